@@ -1,0 +1,32 @@
+#pragma once
+// One numeric module: decimal rounding, ties-to-even rounding, the text of numbers.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace num {
+
+// Rounds in decimal, half away from zero, after reducing the value to 15 significant
+// digits (so 2.675, held as 2.67499999..., gives 2.68). Never returns -0.
+double roundHalfAway(double value, int decimals);
+
+// The same decimal reading, ties to the even digit: the database's round().
+double roundHalfEven(double value, int decimals);
+
+// Shortest text of at most 15 significant digits, no trailing zeros; exponent form
+// ("1E20", "1.5E-7") only where fixed notation would need it.
+std::string text15(double value);
+
+// Delphi-style "%w.dn": thousands separators, d decimals, right-aligned in w columns.
+std::string formatN(double value, int decimals, int width = 0);
+
+// Patterns such as "#,##0.00", "0.0000", "#,##0": separators when the pattern holds a
+// comma, as many decimals as zeros after the point; an empty text for "#"-only patterns
+// of zero.
+std::string formatFloat(std::string_view pattern, double value);
+
+// The platform's plain text-to-number reading: blanks around, optional sign, digits,
+// point, digits, optional exponent; a lone point reads as 0; empty is not a number.
+std::optional<double> parse(std::string_view text);
+
+}  // namespace num

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+
+#include "platform/text/Number.h"
+
+TEST(Number, RoundHalfAwayInDecimal) {
+    struct Case {
+        double value;
+        int decimals;
+        double expected;
+    } cases[] = {
+        {2.675, 2, 2.68},   {1.005, 2, 1.01},      {-2.675, 2, -2.68},   {0.125, 2, 0.13},
+        {1.23455, 4, 1.2346}, {2.5, 0, 3},         {-0.5, 0, -1},        {0.004, 2, 0},
+        {0.3, 0, 0},        {1234567.895, 2, 1234567.9}, {7, -2, 7},     {2.675, -2, 2.68},
+        {0.49, 0, 0},       {0.5, 0, 1},           {0, 0, 0},            {99.995, 2, 100},
+        {1e20, 2, 1e20},    {123456789.125, 2, 123456789.13}, {0.1 + 0.2, 2, 0.3},
+        {-1234.5678, 8, -1234.5678},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(num::roundHalfAway(c.value, c.decimals), c.expected)
+            << c.value << " " << c.decimals;
+}
+
+TEST(Number, RoundNeverGivesNegativeZero) {
+    for (auto [value, n] : {std::pair{-0.001, 0}, {-0.001, 2}, {-0.00001, 4}, {-0.4, 0}}) {
+        double r = num::roundHalfAway(value, n);
+        EXPECT_EQ(r, 0);
+        EXPECT_FALSE(std::signbit(r)) << n;
+    }
+    EXPECT_FALSE(std::signbit(num::roundHalfAway(-0.0, 2)));
+    EXPECT_FALSE(std::signbit(num::roundHalfEven(-0.004, 2)));
+}
+
+TEST(Number, RoundTiesToEven) {
+    struct Case {
+        double value;
+        int decimals;
+        double expected;
+    } cases[] = {{2.5, 0, 2}, {3.5, 0, 4}, {-2.5, 0, -2}, {0.125, 2, 0.12}, {0.135, 2, 0.14},
+                 {2.675, 2, 2.68}, {2.665, 2, 2.66}, {2.6651, 2, 2.67}, {1.00005, 4, 1.0}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(num::roundHalfEven(c.value, c.decimals), c.expected)
+            << c.value << " " << c.decimals;
+}
+
+TEST(Number, Text15) {
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {{0, "0"},          {1, "1"},           {12, "12"},           {0.5, "0.5"},
+                 {-3.25, "-3.25"},  {0.1 + 0.2, "0.3"}, {1.0 / 3, "0.333333333333333"},
+                 {9999, "9999"},    {1e14, "100000000000000"}, {1e15, "1E15"},
+                 {1.5e-7, "1.5E-7"}, {0.0001, "0.0001"}, {123456789012.34, "123456789012.34"},
+                 {-0.0, "0"}};
+    for (const auto& c : cases) EXPECT_EQ(num::text15(c.value), c.text) << c.value;
+}
+
+TEST(Number, ThousandsFormats) {
+    EXPECT_EQ(num::formatN(1234567.891, 2, 12), "1,234,567.89");
+    EXPECT_EQ(num::formatN(1234.5, 2, 12), "    1,234.50");
+    EXPECT_EQ(num::formatN(-1234.5, 2), "-1,234.50");
+    EXPECT_EQ(num::formatN(0, 4, 14), "        0.0000");
+    EXPECT_EQ(num::formatN(2.675, 2), "2.68");
+    EXPECT_EQ(num::formatFloat("#,##0.00", 1234567.891), "1,234,567.89");
+    EXPECT_EQ(num::formatFloat("#,##0.00", -0.001), "0.00");
+    EXPECT_EQ(num::formatFloat("#,##0", 999.5), "1,000");
+    EXPECT_EQ(num::formatFloat("0.0000", 1.5), "1.5000");
+    EXPECT_EQ(num::formatFloat("#,##0.000", 12.3456), "12.346");
+}
+
+TEST(Number, Parse) {
+    EXPECT_EQ(num::parse("12"), 12);
+    EXPECT_EQ(num::parse(" -1.5 "), -1.5);
+    EXPECT_EQ(num::parse("1e3"), 1000);
+    EXPECT_EQ(num::parse("."), 0);
+    EXPECT_EQ(num::parse("5."), 5);
+    EXPECT_EQ(num::parse(".5"), 0.5);
+    for (const char* bad : {"", " ", "abc", "1,000", "1e", "--1", "1 2", "e5", "0x10"})
+        EXPECT_FALSE(num::parse(bad).has_value()) << bad;
+}
