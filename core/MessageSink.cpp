@@ -1,0 +1,44 @@
+#include "core/MessageSink.h"
+
+#include <iostream>
+
+const char* const AppTitle = "Korvel财务系统 V3.94.6";
+
+namespace {
+
+struct StderrSink : MessageSink {
+    MsgAnswer show(const std::string& title, const std::string& text, MsgButtons buttons) override {
+        std::cerr << "[" << title << "] " << text << "\n";
+        return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgAnswer::Ok
+                                                                            : MsgAnswer::Yes;
+    }
+};
+
+StderrSink defaultSink;
+MessageSink* current = &defaultSink;
+
+}  // namespace
+
+MessageSink& messageSink() { return *current; }
+
+MessageSink* setMessageSink(MessageSink* sink) {
+    MessageSink* previous = current;
+    current = sink ? sink : &defaultSink;
+    return previous == &defaultSink ? nullptr : previous;
+}
+
+void ShowMsg(const std::string& text) { messageSink().show(AppTitle, text, MsgButtons::Ok); }
+
+bool AskYesNo(const std::string& text) {
+    return messageSink().show(AppTitle, text, MsgButtons::YesNo) == MsgAnswer::Yes;
+}
+
+MsgAnswer RecordingSink::show(const std::string& title, const std::string& text, MsgButtons buttons) {
+    shown.push_back({title, text, buttons});
+    if (!answers.empty()) {
+        MsgAnswer a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    }
+    return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgAnswer::Ok : MsgAnswer::Yes;
+}
