@@ -1,0 +1,29 @@
+#pragma once
+// Process-wide state of the program: its folders and the logged-in operator. Every
+// folder ends with '/'.
+#include <string>
+
+extern std::string ExeDir;
+extern std::string DataRootDir;
+extern std::string SysDataDir;
+extern std::string ReportDir;
+extern std::string QuickReportDir;
+extern std::string OtherDir;
+extern std::string VoucherTitle;
+extern std::string OperatorName;
+extern std::string OperatorPassword;
+extern bool OperatorIsAdmin;
+extern std::string OperatorRights;
+extern int ChineseImeIndex;
+extern bool ForceIme;
+
+void InitExeDir();
+void LoadDataRootFromIni();
+bool CheckInstallFolderName(const std::string& path);
+void InitDataFolders();
+void FindDataSubfolder(const std::string& root, std::string& name);
+void FindBadChar(const std::string& text, std::string& ch);
+void MakeSafeName(const std::string& text, std::string& name);
+
+// The nested-installation message for a Name that FindDataSubfolder returned.
+std::string NestedInstallMessage(const std::string& name);
