@@ -2,14 +2,7 @@
 // cw.ini access: every call opens the file, does one thing and closes it again, so a
 // value written by one window is what the next read anywhere sees. Section and key
 // names match without regard to ASCII case; comments and other lines are kept.
-#include <stdexcept>
 #include <string>
-
-// Raised when the system refuses a write (read-only file or folder); the text is the
-// message to show.
-struct IniWriteError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // Folder of the running program file + "cw.ini".
 std::string GetIniFileName();
@@ -19,9 +12,11 @@ bool IniValueExists(const std::string& fileName, const std::string& section,
                     const std::string& ident);
 std::string IniReadString(const std::string& fileName, const std::string& section,
                           const std::string& ident, const std::string& defaultValue);
-void IniWriteString(const std::string& fileName, const std::string& section,
+// A write the system refuses (read-only file or folder) shows a message and returns
+// false; nothing of the file is lost.
+bool IniWriteString(const std::string& fileName, const std::string& section,
                     const std::string& ident, const std::string& value);
-void IniDeleteKey(const std::string& fileName, const std::string& section,
+bool IniDeleteKey(const std::string& fileName, const std::string& section,
                   const std::string& ident);
 
 // The running program's file path (from /proc/self/exe); tests and the installation

@@ -1,0 +1,125 @@
+#include "core/MyCheckInput.h"
+
+#include "core/MessageSink.h"
+#include "platform/text/Gbk.h"
+#include "platform/text/Number.h"
+
+namespace {
+
+bool fail(const std::string& caption, const std::string& message) {
+    if (caption != "-1") ShowMsg(message);
+    return false;
+}
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+constexpr char32_t kEsc = 27;
+constexpr char32_t kBackspace = 8;
+
+}  // namespace
+
+bool CheckTextLengthRange(const std::string& caption, const std::string& text, int minLen, int maxLen,
+                          const std::string& minText, const std::string& maxText) {
+    int len = gbk::byteLength(text);
+    if (minLen != -1 && len < minLen) return fail(caption, caption + "太短,请检查!");
+    if (maxLen != -1 && len > maxLen) return fail(caption, caption + "太长,请检查!");
+    bool hasMin = minText != "-1", hasMax = maxText != "-1";
+    bool below = hasMin && gbk::compareBytes(text, minText) < 0;
+    bool above = hasMax && gbk::compareBytes(text, maxText) > 0;
+    if (hasMin && hasMax && (below || above))
+        return fail(caption, "[" + caption + "]越界，应在：[" + minText + "]与[" + maxText + "]之间！");
+    if (below) return fail(caption, "[" + caption + "]越界，应大于：[" + minText + "]！");
+    if (above) return fail(caption, "[" + caption + "]越界，应小于：[" + maxText + "]！");
+    return true;
+}
+
+bool CheckAlnumText(const std::string& caption, const std::string& text, int mode, int minLen,
+                    int maxLen, const std::string& minText, const std::string& maxText) {
+    if (mode >= 1 && mode <= 3) {
+        for (unsigned char c : text) {
+            bool ok = mode == 1 ? (isLetter(c) || isDigit(c)) : mode == 2 ? isLetter(c) : isDigit(c);
+            if (ok) continue;
+            const char* msg = mode == 1 ? "只能输入字母或数字!" : mode == 2 ? "只能输入字母!" : "只能输入数字!";
+            return fail(caption, caption + msg);
+        }
+    }
+    return CheckTextLengthRange(caption, text, minLen, maxLen, minText, maxText);
+}
+
+bool CheckFloatText(const std::string& caption, const std::string& text, double minValue,
+                    double maxValue) {
+    auto value = num::parse(text);
+    if (!value) return fail(caption, caption + "为非法数值,请检查!");
+    double v = *value;
+    bool hasMin = minValue != -1, hasMax = maxValue != -1;
+    if (hasMin && hasMax && (v < minValue || v > maxValue))
+        return fail(caption, "[" + caption + "]越界，应在：[" + num::text15(minValue) + "]与[" +
+                                 num::text15(maxValue) + "]之间！");
+    if (hasMin && v < minValue)
+        return fail(caption, "[" + caption + "]越界，应大于：[" + num::text15(minValue) + "]！");
+    if (hasMax && v > maxValue)
+        return fail(caption, "[" + caption + "]越界，应小于：[" + num::text15(maxValue) + "]！");
+    return true;
+}
+
+bool CheckNumberText(const std::string& caption, const std::string& text, int mode, int maxDecimals,
+                     double minValue, double maxValue) {
+    if (!num::parse(text)) return fail(caption, caption + "为非法数值,请检查!");
+    if (mode == 1) {
+        for (unsigned char c : text)
+            if (!isDigit(c)) return fail(caption, caption + "只能是正整数!");
+    } else if (mode == 2) {
+        for (unsigned char c : text)
+            if (!isDigit(c) && c != '+' && c != '-') return fail(caption, caption + "只能是整数!");
+    }
+    size_t point = text.find('.');
+    if (maxDecimals > 0 && point != std::string::npos &&
+        static_cast<int>(text.size() - point - 1) > maxDecimals)
+        return fail(caption, caption + "小数个数不能超过[" + std::to_string(maxDecimals) + "]位！");
+    return CheckFloatText(caption, text, minValue, maxValue);
+}
+
+void FilterKeyByKind(int kind, char32_t& key) {
+    if (key == kEsc || key == kBackspace || kind == 0) return;
+    bool ascii = key < 0x80;
+    unsigned char c = ascii ? static_cast<unsigned char>(key) : 0;
+    switch (kind) {
+        case 1:
+            if (!(ascii && (isLetter(c) || isDigit(c)))) key = 0;
+            break;
+        case 2:
+            if (!(ascii && isLetter(c))) key = 0;
+            break;
+        case 3:
+            if (!(ascii && isDigit(c))) key = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+void FilterNumericKey(const std::string& text, int selStart, int selLength, char32_t& key, int mode,
+                      int maxDecimals) {
+    if (key == kEsc || key == kBackspace) return;
+    bool digit = key >= '0' && key <= '9';
+    bool sign = key == '+' || key == '-';
+    if (mode == 1 && !digit) key = 0;
+    if (mode == 2 && !(digit || sign)) key = 0;
+    if (mode == 3 && !(digit || sign || key == '.')) key = 0;
+    if (key == '+' || key == '-') {
+        bool hasSign = text.find('-') != std::string::npos || text.find('+') != std::string::npos;
+        if ((hasSign && selLength == 0) || selStart > 0) key = 0;
+    }
+    if (key == '.' && mode == 3) {
+        if ((text.find('.') != std::string::npos && selLength == 0) || selStart == 0) key = 0;
+    }
+    if (key != 0 && maxDecimals >= 1 && selLength == 0 && mode == 3) {
+        size_t dot = text.find('.');
+        if (dot != std::string::npos) {
+            int p = static_cast<int>(dot) + 1;
+            int after = gbk::byteLength(text) - p;
+            if (selStart >= p && after >= maxDecimals) key = 0;
+        }
+    }
+}

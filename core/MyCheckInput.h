@@ -1,0 +1,22 @@
+#pragma once
+// Shared field checks: every window refuses the same keys and answers a bad value with
+// the same words. A caption of "-1" checks silently; a limit of exactly -1 (or "-1")
+// means no limit on that side. Lengths count GBK bytes.
+#include <string>
+
+bool CheckAlnumText(const std::string& caption, const std::string& text, int mode, int minLen,
+                    int maxLen, const std::string& minText, const std::string& maxText);
+bool CheckNumberText(const std::string& caption, const std::string& text, int mode, int maxDecimals,
+                     double minValue, double maxValue);
+bool CheckTextLengthRange(const std::string& caption, const std::string& text, int minLen, int maxLen,
+                          const std::string& minText, const std::string& maxText);
+bool CheckFloatText(const std::string& caption, const std::string& text, double minValue,
+                    double maxValue);
+
+// Key filters: Key is the typed character; a swallowed key becomes 0.
+// Kind 0 passes all, 1 letters and digits, 2 letters, 3 digits; Esc and Backspace always pass.
+void FilterKeyByKind(int kind, char32_t& key);
+// Text, SelStart (GBK bytes before the caret) and SelLength (selected bytes) are read from
+// the box before the character goes in. Mode 1 digits, 2 with a sign, 3 decimal numbers.
+void FilterNumericKey(const std::string& text, int selStart, int selLength, char32_t& key, int mode,
+                      int maxDecimals);

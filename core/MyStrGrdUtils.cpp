@@ -1,0 +1,36 @@
+#include "core/MyStrGrdUtils.h"
+
+#include "platform/text/Gbk.h"
+
+void InsertGridRow(IStringGrid& grid, int index, bool appendOtherwise) {
+    int rows = grid.rowCount();
+    std::vector<std::string> blank(grid.colCount());
+    if (index >= 1 && index <= rows - 1) {
+        grid.setRowCount(rows + 1);
+        for (int r = rows; r > index; --r) grid.setRowCells(r, grid.rowCells(r - 1));
+        grid.setRowCells(index, blank);
+        return;
+    }
+    if (!appendOtherwise) return;
+    grid.setRowCount(rows + 1);
+    grid.setRowCells(rows, blank);
+}
+
+void SortGridRows(IStringGrid& grid, int col, int mode) {
+    if (mode != 0) return;
+    if (col < 0 || col >= grid.colCount()) return;
+    int first = grid.fixedRows(), last = grid.rowCount() - 1;
+    if (grid.rowCount() - grid.fixedRows() < 2) return;
+    // Selection sort as the users have always seen it: of equal texts the upper one is
+    // taken, which makes the order of equal rows change.
+    for (int i = first; i <= last - 1; ++i) {
+        std::vector<std::string> aside = grid.rowCells(i);
+        int m = i + 1;
+        for (int k = i + 2; k <= last; ++k)
+            if (gbk::compareBytes(grid.cell(col, k), grid.cell(col, m)) < 0) m = k;
+        if (gbk::compareBytes(grid.cell(col, m), grid.cell(col, i)) < 0) {
+            grid.setRowCells(i, grid.rowCells(m));
+            grid.setRowCells(m, aside);
+        }
+    }
+}

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "core/MessageSink.h"
+#include "core/MyCheckInput.h"
+
+namespace {
+
+class ChecksTest : public ::testing::Test {
+protected:
+    RecordingSink rec;
+    ScopedMessageSink scope{rec};
+    // Result and the one message shown ("" when none).
+    std::pair<bool, std::string> run(bool result) {
+        std::string text = rec.shown.empty() ? "" : rec.lastText();
+        EXPECT_LE(rec.shown.size(), 1u);
+        rec.shown.clear();
+        return {result, text};
+    }
+};
+
+}  // namespace
+
+TEST_F(ChecksTest, FloatRanges) {
+    struct Case {
+        const char* text;
+        double min, max;
+        bool ok;
+        const char* msg;
+    } cases[] = {
+        {"13", 1, 12, false, "[月]越界，应在：[1]与[12]之间！"},
+        {"12", 1, 12, true, ""},
+        {"1", 1, 12, true, ""},
+        {"abc", 1, 12, false, "月为非法数值,请检查!"},
+        {"", 1, 12, false, "月为非法数值,请检查!"},
+        {"0", 0, -1, true, ""},
+        {"-0.5", 0, -1, false, "[月]越界，应大于：[0]！"},
+        {"100", -1, 100, true, ""},
+        {"100.5", -1, 100, false, "[月]越界，应小于：[100]！"},
+        {"0.4", 0.5, 9999, false, "[月]越界，应在：[0.5]与[9999]之间！"},
+        {" 5 ", 1, 12, true, ""},
+        {"1e1", 1, 12, true, ""},
+    };
+    for (const auto& c : cases) {
+        auto [ok, msg] = run(CheckFloatText("月", c.text, c.min, c.max));
+        EXPECT_EQ(ok, c.ok) << c.text;
+        EXPECT_EQ(msg, c.msg) << c.text;
+    }
+    auto [ok, msg] = run(CheckFloatText("-1", "13", 1, 12));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(msg, "");
+}
+
+TEST_F(ChecksTest, TextLengthsAndTextLimits) {
+    struct Case {
+        const char* text;
+        int minLen, maxLen;
+        const char* minText;
+        const char* maxText;
+        bool ok;
+        const char* msg;
+    } cases[] = {
+        {"2024", 4, 4, "-1", "-1", true, ""},
+        {"202", 4, 4, "-1", "-1", false, "年太短,请检查!"},
+        {"20245", 4, 4, "-1", "-1", false, "年太长,请检查!"},
+        {"账套", 4, 4, "-1", "-1", true, ""},
+        {"9", -1, -1, "1", "12", false, "[年]越界，应在：[1]与[12]之间！"},
+        {"100", -1, -1, "1", "12", true, ""},
+        {"0", -1, -1, "1", "-1", false, "[年]越界，应大于：[1]！"},
+        {"1", -1, -1, "1", "-1", true, ""},
+        {"13", -1, -1, "-1", "12", false, "[年]越界，应小于：[12]！"},
+    };
+    for (const auto& c : cases) {
+        auto [ok, msg] = run(CheckTextLengthRange("年", c.text, c.minLen, c.maxLen, c.minText, c.maxText));
+        EXPECT_EQ(ok, c.ok) << c.text;
+        EXPECT_EQ(msg, c.msg) << c.text;
+    }
+}
+
+TEST_F(ChecksTest, AlnumModes) {
+    struct Case {
+        int mode;
+        const char* text;
+        bool ok;
+        const char* msg;
+    } cases[] = {
+        {1, "ab12", true, ""},       {1, "ab-1", false, "代码只能输入字母或数字!"},
+        {2, "abc", true, ""},        {2, "ab1", false, "代码只能输入字母!"},
+        {3, "123", true, ""},        {3, "12a", false, "代码只能输入数字!"},
+        {3, "一二", false, "代码只能输入数字!"}, {0, "公司名", true, ""},
+        {0, "a", false, "代码太短,请检查!"}, {0, "甲", true, ""},
+    };
+    for (const auto& c : cases) {
+        auto [ok, msg] = run(CheckAlnumText("代码", c.text, c.mode, 2, 20, "-1", "-1"));
+        EXPECT_EQ(ok, c.ok) << c.text;
+        EXPECT_EQ(msg, c.msg) << c.text;
+    }
+}
+
+TEST_F(ChecksTest, NumberText) {
+    struct Case {
+        int mode, maxDecimals;
+        const char* text;
+        bool ok;
+        const char* msg;
+    } cases[] = {
+        {1, 0, "-5", false, "凭证号只能是正整数!"},
+        {1, 0, " 5", false, "凭证号只能是正整数!"},
+        {1, 0, "0", true, ""},
+        {1, 0, "10000", false, "[凭证号]越界，应在：[0]与[9999]之间！"},
+        {2, 0, "-5", false, "[凭证号]越界，应在：[0]与[9999]之间！"},
+        {2, 0, "5.5", false, "凭证号只能是整数!"},
+        {3, 2, "1.234", false, "凭证号小数个数不能超过[2]位！"},
+        {3, 2, "1.23", true, ""},
+        {3, 0, "1.23456", true, ""},
+        {3, 2, "x", false, "凭证号为非法数值,请检查!"},
+    };
+    for (const auto& c : cases) {
+        auto [ok, msg] = run(CheckNumberText("凭证号", c.text, c.mode, c.maxDecimals, 0, 9999));
+        EXPECT_EQ(ok, c.ok) << c.text;
+        EXPECT_EQ(msg, c.msg) << c.text;
+    }
+}
+
+TEST(KeyFilters, ByKind) {
+    struct Case {
+        int kind;
+        char32_t key;
+        bool passes;
+    } cases[] = {{3, U'5', true},  {3, U'a', false}, {3, U'-', false}, {3, U'.', false},
+                 {3, 13, false},   {3, 22, false},   {3, 27, true},    {3, 8, true},
+                 {1, U'a', true},  {1, U'7', true},  {1, U'中', false}, {2, U'Z', true},
+                 {2, U'1', false}, {0, U'中', true}, {9, U'#', true}};
+    for (const auto& c : cases) {
+        char32_t k = c.key;
+        FilterKeyByKind(c.kind, k);
+        EXPECT_EQ(k != 0, c.passes) << c.kind << " " << static_cast<unsigned>(c.key);
+    }
+}
+
+TEST(KeyFilters, Numeric) {
+    struct Case {
+        const char* text;
+        int selStart, selLength;
+        char32_t key;
+        int mode, maxDecimals;
+        bool passes;
+    } cases[] = {
+        {"1.5", 3, 0, U'2', 3, 2, true},    // one decimal typed, caret at the end
+        {"1.55", 4, 0, U'2', 3, 2, false},  // two decimals already
+        {"1.55", 1, 0, U'2', 3, 2, true},   // caret before the point
+        {"1.55", 0, 4, U'2', 3, 2, true},   // whole text selected
+        {"", 0, 0, U'.', 3, 2, false},      // no point first
+        {"", 0, 0, U'-', 3, 2, true},
+        {"-5", 0, 0, U'-', 3, 2, false},    // second sign
+        {"-5", 0, 2, U'-', 3, 2, true},     // replacing the selection
+        {"5", 1, 0, U'-', 3, 2, false},     // sign only at the start
+        {"1.5", 3, 0, U'.', 3, 2, false},   // one point only
+        {"15", 2, 0, U'.', 3, 2, true},
+        {"1", 1, 0, U'a', 1, 0, false},
+        {"1", 1, 0, U'.', 1, 0, false},
+        {"1", 1, 0, 13, 1, 0, false},
+        {"1", 1, 0, 27, 1, 0, true},
+        {"1", 1, 0, 8, 1, 0, true},
+        {"", 0, 0, U'+', 2, 0, true},
+        {"", 0, 0, U'.', 2, 0, false},
+    };
+    for (const auto& c : cases) {
+        char32_t k = c.key;
+        FilterNumericKey(c.text, c.selStart, c.selLength, k, c.mode, c.maxDecimals);
+        EXPECT_EQ(k != 0, c.passes) << c.text << " key " << static_cast<unsigned>(c.key);
+    }
+}
