@@ -1,0 +1,96 @@
+#pragma once
+// The data-access layer: every database of the program is named by its bare file name
+// ("cwSys.mdb", "cwFrm.mdb", "cwWrk.mdb", an account set's cw<id>.mdb), found in SysDataDir
+// and opened through platform/db. Query and connection variables hold an object or
+// nothing; the layer fills them and the caller frees them through the layer.
+//
+// The files are SQLite databases: the passwords below are chosen and handed on as the
+// connection strings always carried them, but SQLite does not encrypt or check them. They
+// come from cw.ini (program folder) section [DbPassword]: key "cwSys" (system database),
+// "cwFrm" (template database), "cwWrk" (the empty account-set database and every account
+// set, the rebuild's scratch copy too).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/Database.h"
+#include "platform/db/RecordSet.h"
+
+// ----- Locations, passwords, connections ------------------------------------------------
+
+extern bool UseDbPassword;      // true; nothing changes it
+extern std::string DbPassword;  // the password of the database resolved last
+// "provider=...;data source=%s;...database password=%s;": path, then password.
+extern const char* const DbConnFormat;
+
+// The caller's connection object (the Parts' ADO connection): the shared connection of
+// one file, open or closed.
+class DbConnection {
+public:
+    DbConnection(std::string path, std::string connectionString)
+        : db_(std::move(path)), connectionString_(std::move(connectionString)) {}
+    const std::string& Path() const { return db_.path(); }
+    const std::string& ConnectionString() const { return connectionString_; }
+    bool Connected() const { return connected_; }
+    void Open();   // throws db::Error
+    void Close() { connected_ = false; }
+    // The database, for statements and transactions on this connection; throws db::Error
+    // when the connection is closed.
+    const db::Database& Db() const;
+
+private:
+    db::Database db_;
+    std::string connectionString_;
+    bool connected_ = false;
+};
+
+using DbConn = std::shared_ptr<DbConnection>;  // empty: no object
+using DbQuery = std::shared_ptr<db::RecordSet>;  // empty: no object
+
+// Full path of a database: a name beginning with '/' is taken as it is, a name that
+// already holds SysDataDir too; any other name is looked up in SysDataDir (never leaving
+// it). Mode 1 takes the name as it is. Case is kept; when the exact file is missing, a file
+// of the same name in other ASCII case in its folder is taken.
+void ResolveDbPath(const std::string& DbName, int Mode, std::string& Path);
+std::string ResolveDbPath(const std::string& DbName, int Mode = 0);
+// Sets DbPassword for Path (system, template or account-set password from cw.ini).
+void SelectDbPassword(const std::string& Path);
+// The connection string of Path with DbPassword.
+std::string DbConnectionString(const std::string& Path);
+
+// The database error message: "●错误信息：\n\n" + text + "\n\n●财务数据所在位置：\n\n" + path.
+std::string DbErrorText(const std::string& providerText, const std::string& path);
+void ShowDbError(const std::string& providerText, const std::string& path);
+
+bool OpenDbConnection(DbConn& Conn, const std::string& DbName);
+void CloseDbConnection(DbConn& Conn, bool FreeIt = true);
+
+// ----- Queries, statements, transactions -------------------------------------------------
+
+bool OpenDbQuery(DbQuery& Query, const std::string& DbName, const std::string& Sql,
+                 bool BatchLock = false, const std::string& P1 = "", const std::string& P2 = "",
+                 const std::string& P3 = "", const std::string& P4 = "", bool CloseFirst = true);
+void CloseDbQuery(DbQuery& Query, bool FreeIt = true);
+
+// Run one statement; a statement error is raised (db::Error) to the caller.
+bool ExecDbSql(const std::string& DbName, const std::string& Sql);
+bool ExecDbSqlOn(DbConn& Conn, const std::string& DbName, const std::string& Sql);
+// Runs one statement; false on any failure, without a message (LastDbCommandError() tells
+// why).
+bool ExecDbCommand(const std::string& DbName, const std::string& Sql, int Kind = 0,
+                   const std::string& P1 = "", const std::string& P2 = "");
+const std::string& LastDbCommandError();
+// All statements in one transaction (blank entries skipped); false for an empty list.
+bool ExecSqlBatch(const std::string& DbName, const std::vector<std::string>& Sqls,
+                  const std::string& SuccessMsg, const std::string& FailMsg);
+
+// ----- Schema inspection, record counts, compacting ---------------------------------------
+
+bool DbTableExists(const std::string& DbName, const std::string& Table);
+bool DbTableExistsOn(DbConn& Conn, const std::string& DbName, const std::string& Table);
+bool DbFieldExists(DbConn& Conn, const std::string& DbName, const std::string& Table,
+                   const std::string& Field);
+int DbRecordCount(const std::string& DbName, const std::string& Sql);
+// Compacts the database into Path + ".bak" and puts the copy in its place; raises
+// db::Error when the compaction itself fails.
+bool CompactAndRepairDb(const std::string& DbName, bool ShowMsg);

@@ -1,0 +1,194 @@
+#pragma once
+// SQLite in place of ADO over Jet.
+//
+// A Database names a file; it is a cheap value. Underneath, the process keeps exactly one
+// SQLite connection per file, shared by every Database, Transaction and RecordSet on that
+// file (two connections of one process would block each other). The connection is checked
+// before each use outside a transaction: a file replaced, restored or removed on disk since
+// is opened anew, never read through the old handle. Database::close(path) drops it before
+// a file is renamed, copied, replaced or deleted.
+//
+// Every connection: rollback journal, synchronous=FULL, foreign keys off, the collation
+// GBK (gbk::compareNoCase), and the Jet functions the statements use: iif, nz, len, left,
+// right, mid, trim, ltrim, rtrim, ucase, lcase, instr, val, int, fix, sgn, cstr, clng,
+// cint, cdbl, ccur, str, space, isnull, now, date(), year, month, day, round (ties to even)
+// and the aggregates first and last.
+//
+// Statements are Jet SQL as the callers write it; before SQLite sees them:
+//   - "..." is a text literal (as in Jet): write identifiers bare or in [brackets];
+//   - a & b becomes a || b; a / b always divides as reals; a mod b becomes a % b;
+//   - SELECT [DISTINCT] TOP n ... becomes ... LIMIT n;
+//   - DELETE * FROM t, DELETE t.* FROM t ..., DELETE a.* FROM t AS a JOIN ... WHERE ...
+//     become plain SQLite deletes;
+//   - [a.b] becomes [a].[b];
+//   - every ORDER BY term compares text with the collation GBK;
+//   - a column declared TEXT(n)/VARCHAR(n)/CHAR(n), SMALLINT/SHORT, BYTE, INTEGER/LONG or
+//     a real type in CREATE TABLE or ALTER TABLE ADD COLUMN gets the CHECK that refuses
+//     what Jet refused (longer text, integers outside the type's range, text that is no
+//     number in a numeric column);
+//   - names of stored queries are expanded (below).
+//
+// Stored queries live in the table StoredQueries of each database:
+//   name   TEXT NOT NULL UNIQUE COLLATE NOCASE
+//   params TEXT NOT NULL DEFAULT ''   the declared parameters in order, comma-separated;
+//                                     each is a name, optionally followed by its type:
+//                                     "myKjdm1 Text, myKjdm2 Text, myYear Integer"
+//                                     (Text, Integer/Short/Long/Byte, Double/Currency;
+//                                     no type means Text)
+//   sql    TEXT NOT NULL              the query's SELECT; it names other stored queries
+//                                     like tables and refers to a parameter as :name
+//                                     (":myKjdm1"); the same name anywhere in the chain is
+//                                     the same value.
+// A statement that names stored queries (in any letter case) runs as
+// "WITH [q1] AS (...), [q2] AS (...) <statement>", every stored query beneath included,
+// dependencies first. Its parameter list is the declared parameters of the queries it
+// names, then of those beneath (depth first), each name once, then any other :name of
+// the statement's own text. Positional values bind to that list in order; a ? of the
+// statement's own text takes the values after it. A text value bound to an Integer or
+// Double parameter is converted (empty text binds null; text that is no number is an
+// Error, as Jet's type mismatch). Expansions are cached per database and text.
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/Value.h"
+
+namespace db {
+
+class RecordSet;
+
+// A failure of the database or of the layer. what() is the provider's text.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const std::string& message, int code = 0)
+        : std::runtime_error(message), code_(code) {}
+    // SQLite's extended result code; 0 for errors of the layer itself.
+    int code() const { return code_; }
+    bool isConstraint() const { return (code_ & 0xff) == 19; }
+    bool isUniqueViolation() const;  // a unique index or primary key refused the row
+    bool isBusy() const { return (code_ & 0xff) == 5 || (code_ & 0xff) == 6; }
+
+private:
+    int code_;
+};
+
+// A parameter declared by a stored query (or found in a statement).
+struct ParamDecl {
+    enum class Type { Text, Integer, Real };
+    std::string name;
+    Type type = Type::Text;
+    // Limits of an integer type (16-bit for Integer/Short, as Jet's Integer).
+    int64_t minValue = INT64_MIN, maxValue = INT64_MAX;
+};
+
+enum class OpenMode {
+    Existing,  // the file must exist
+    Create     // made empty when missing
+};
+
+class Database {
+public:
+    Database() = default;
+    explicit Database(std::string path);
+
+    const std::string& path() const { return path_; }
+    bool isNull() const { return path_.empty(); }
+
+    // Opens (or checks) the shared connection. Throws Error when the file is missing or is
+    // no database.
+    void open(OpenMode mode = OpenMode::Existing) const;
+
+    // Runs one statement (or several separated by ';' when params is empty); returns the
+    // number of rows changed.
+    int64_t exec(std::string_view sql, const Params& params = {}) const;
+    // Runs a statement and reads its whole result into a new record set.
+    std::shared_ptr<RecordSet> query(std::string_view sql, const Params& params = {}) const;
+    // The first column of the first row, null when there is none.
+    Value scalar(std::string_view sql, const Params& params = {}) const;
+
+    // The parameter list of a statement (see above), after stored-query expansion.
+    std::vector<ParamDecl> parameters(std::string_view sql) const;
+    // The SQL SQLite runs for a statement (rewritten and expanded); for tests and logs.
+    std::string expand(std::string_view sql) const;
+
+    int64_t lastInsertId() const;
+    bool inTransaction() const;
+
+    // Tables, views and stored queries, names compared without regard to ASCII case.
+    std::vector<std::string> tableNames() const;  // tables, views, stored queries
+    bool tableExists(std::string_view name) const;
+    // Columns of a table, view or stored query; empty when there is none of that name.
+    std::vector<std::string> columnNames(std::string_view table) const;
+
+    // The stored-query catalogue. setStoredQuery adds or replaces an entry (creating the
+    // catalogue table when missing); params as described above.
+    void setStoredQuery(std::string_view name, std::string_view params, std::string_view sql) const;
+    void removeStoredQuery(std::string_view name) const;
+    bool storedQueryExists(std::string_view name) const;
+
+    // True when another process holds a lock on the file (it is being written); never
+    // true for this process's own connection.
+    bool lockedByOtherProcess() const;
+
+    // Writes a compacted copy of the database to destPath (VACUUM INTO).
+    void compactInto(const std::string& destPath) const;
+
+    // Closes this process's connection to the file at path (before the file is renamed,
+    // copied, replaced or deleted). Throws Error while a transaction is open on it.
+    static void close(const std::string& path);
+    static void closeAll();
+    // True when this process has a connection to the file open.
+    static bool isOpen(const std::string& path);
+
+private:
+    std::string path_;
+};
+
+// A transaction that nests: the outermost one is the database transaction, inner ones are
+// savepoints. Not committed when destroyed: rolled back.
+class Transaction {
+public:
+    explicit Transaction(const Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+    bool active() const { return active_; }
+
+protected:
+    Database db_;
+    int level_ = 0;
+    uint64_t serial_ = 0;
+    bool active_ = false;
+};
+
+// Wraps a long run that writes row by row (imports, period end, data check, copy and
+// renumber, demonstration scenes) in one transaction: one sync to disk instead of
+// thousands, and all or nothing. Every statement and record-set write on the same file
+// from any object joins it; a run that ends without commit() (an exception, an early
+// return) leaves the file as it was.
+class BatchScope : public Transaction {
+public:
+    explicit BatchScope(const Database& db) : Transaction(db) {}
+};
+
+// Literals for the rare text that must be spliced into SQL or a record-set filter (values
+// should be bound as parameters): 'text' with inner quotes doubled.
+std::string quote(std::string_view text);
+// A number as a literal (15 significant digits).
+std::string quote(double value);
+// The text itself when it is a plain decimal number ("2024", "-1.5"), quoted otherwise:
+// for numbers held as text (years, months, ids) that a caller splices in.
+std::string numberOrQuoted(std::string_view text);
+// [name] for an identifier (table or column) that comes from data.
+std::string quoteName(std::string_view name);
+
+// The rewriting of Jet syntax described above, without stored-query expansion.
+std::string rewriteJet(std::string_view sql);
+
+}  // namespace db
