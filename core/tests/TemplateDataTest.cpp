@@ -248,6 +248,8 @@ struct ChartFigures {
 
 const ChartFigures kCharts[] = {
     {51, 267, 80, 3, 247, 10, {}},
+    {1, 278, 112, 3, 258, 9, {}},
+    {55, 97, 35, 2, 83, 8, {}},
 };
 
 std::string KjgsOf(int zdbh) {
