@@ -250,6 +250,10 @@ const ChartFigures kCharts[] = {
     {51, 267, 80, 3, 247, 10, {}},
     {1, 278, 112, 3, 258, 9, {}},
     {55, 97, 35, 2, 83, 8, {}},
+    {41, 486, 110, 5, 362, 14, {{5, 45}, {6, 57}}},
+    {24, 265, 34, 5, 191, 7, {{5, 30}, {6, 8}, {7, 7}, {1, 1}}},
+    {25, 136, 48, 4, 114, 3, {{5, 9}, {6, 6}, {7, 11}, {1, 1}}},
+    {28, 153, 44, 4, 127, 3, {{5, 3}, {6, 4}}},
 };
 
 std::string KjgsOf(int zdbh) {
@@ -299,7 +303,7 @@ TEST_P(ShippedChart, KeepsTheRuleAndTheInvariantsOfAChart) {
         if (budget.count(lb)) {
             EXPECT_EQ(e.zdbh, 41) << "budget category " << lb;
         }
-    for (int lb = 0; lb <= 5; ++lb) EXPECT_TRUE(categories.count(lb)) << "no account of lb " << lb;
+    for (int lb : {0, 1, 2, 3}) EXPECT_TRUE(categories.count(lb)) << "no account of lb " << lb;
 
     const int rows = static_cast<int>(chart.size());
     RecordProperty("rows", std::to_string(rows) + "/" + std::to_string(e.rows));
@@ -320,6 +324,37 @@ const TemplateAccount* Find(const std::vector<TemplateAccount>& chart, const std
     for (const TemplateAccount& a : chart)
         if (a.dm == dm) return &a;
     return nullptr;
+}
+
+// Government accounting keeps budget accounts beside the financial ones; each budget
+// category starts at the account the budget queries and rules take as its first.
+TEST(ShippedTemplates, GovernmentChartCarriesTheBudgetCategories) {
+    std::vector<TemplateAccount> chart;
+    std::string error;
+    ASSERT_TRUE(
+        tpl::ReadChartFile(TemplatesFolder() + "/" + tpl::ChartFileName(41), 41, chart, error))
+        << error;
+    const struct {
+        int lb;
+        const char* first;
+        const char* name;
+    } budgets[] = {{12, "8001", "资金结存"}, {13, "6001", "财政拨款预算收入"}, {15, "7101", "行政支出"}};
+    for (const auto& b : budgets) {
+        const TemplateAccount* first = nullptr;
+        for (const TemplateAccount& a : chart)
+            if (a.lb == b.lb && (!first || a.dm < first->dm)) first = &a;
+        ASSERT_NE(first, nullptr) << b.lb;
+        EXPECT_EQ(first->dm, b.first);
+        EXPECT_EQ(first->mc, b.name);
+        EXPECT_EQ(first->jc, 1);
+    }
+    for (const TemplateAccount& a : chart) {
+        if (a.dm[0] >= '6') {
+            EXPECT_GT(a.lb, 6) << a.dm << ": budget accounts are 6xxx to 8xxx";
+        } else {
+            EXPECT_LT(a.lb, 6) << a.dm;
+        }
+    }
 }
 
 // The demonstration creates its set from the first system of the list and posts to these
