@@ -1,0 +1,116 @@
+#include "platform/vcl/Dialogs.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace vcl {
+
+QString displayText(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QChar('\r'), QChar('\n'));
+    return t;
+}
+
+MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text, MsgButtons buttons) {
+    if (!parent) parent = QApplication::activeWindow();
+    QMessageBox box(parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setWindowTitle(title);
+    box.setText(displayText(text));
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon(buttons == MsgButtons::Ok ? QMessageBox::Information : QMessageBox::Question);
+    QPushButton* ok = nullptr;
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    QPushButton* cancel = nullptr;
+    switch (buttons) {
+        case MsgButtons::Ok: ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole); break;
+        case MsgButtons::OkCancel:
+            ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+            cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+            break;
+        case MsgButtons::YesNo:
+            yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+            no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+            break;
+        case MsgButtons::YesNoCancel:
+            yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+            no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+            cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+            break;
+    }
+    if (ok) ok->setObjectName(QStringLiteral("btnOK"));
+    if (yes) yes->setObjectName(QStringLiteral("btnYes"));
+    if (no) no->setObjectName(QStringLiteral("btnNo"));
+    if (cancel) cancel->setObjectName(QStringLiteral("btnCancel"));
+    box.setDefaultButton(ok ? ok : yes);
+    if (cancel) box.setEscapeButton(cancel);
+    else if (no) box.setEscapeButton(no);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked && clicked == yes) return MsgAnswer::Yes;
+    if (clicked && clicked == no) return MsgAnswer::No;
+    if (clicked && clicked == ok) return MsgAnswer::Ok;
+    // Closed without a button: the escape answer.
+    if (cancel) return MsgAnswer::Cancel;
+    if (no) return MsgAnswer::No;
+    return MsgAnswer::Ok;
+}
+
+MsgAnswer QtMessageSink::show(const std::string& title, const std::string& text, MsgButtons buttons) {
+    return messageBox(nullptr, QString::fromStdString(title), QString::fromStdString(text), buttons);
+}
+
+namespace {
+
+bool prompt(QWidget* parent, const QString& title, const QString& label, QString& value, bool masked) {
+    if (!parent) parent = QApplication::activeWindow();
+    QDialog dlg(parent);
+    dlg.setObjectName(masked ? QStringLiteral("PasswordPrompt") : QStringLiteral("InputPrompt"));
+    dlg.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* lbl = new QLabel(displayText(label), &dlg);
+    auto* edit = new QLineEdit(&dlg);
+    edit->setObjectName(QStringLiteral("edtValue"));
+    if (masked) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    } else {
+        edit->setText(value);
+    }
+    edit->selectAll();
+    auto* buttons = new QDialogButtonBox(&dlg);
+    auto* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    auto* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    ok->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    layout->addWidget(lbl);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    edit->setFocus();
+    if (dlg.exec() != QDialog::Accepted) return false;
+    value = edit->text();
+    return true;
+}
+
+}  // namespace
+
+bool inputQuery(QWidget* parent, const QString& title, const QString& label, QString& value) {
+    return prompt(parent, title, label, value, false);
+}
+
+bool inputPassword(QWidget* parent, const QString& title, const QString& label, QString& value) {
+    return prompt(parent, title, label, value, true);
+}
+
+}  // namespace vcl

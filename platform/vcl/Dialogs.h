@@ -1,0 +1,30 @@
+#pragma once
+// Message boxes and prompts of the window layer. Texts are shown exactly as given
+// (a carriage return breaks the line as on the original platform); the title is the
+// caller's, which for the program's messages is the application title.
+#include <QtCore/QString>
+
+#include "core/MessageSink.h"
+
+class QWidget;
+
+namespace vcl {
+
+// A modal message box; the answer for the buttons shown.
+MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text, MsgButtons buttons);
+
+// The sink that shows the messages of code below the window layer as message boxes.
+// The program installs one at start (setMessageSink).
+class QtMessageSink : public MessageSink {
+public:
+    MsgAnswer show(const std::string& title, const std::string& text, MsgButtons buttons) override;
+};
+
+// A one-line prompt; false when cancelled. The password form masks what is typed.
+bool inputQuery(QWidget* parent, const QString& title, const QString& prompt, QString& value);
+bool inputPassword(QWidget* parent, const QString& title, const QString& prompt, QString& value);
+
+// The box text with carriage returns turned into line breaks.
+QString displayText(const QString& text);
+
+}  // namespace vcl

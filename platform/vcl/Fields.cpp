@@ -1,0 +1,178 @@
+#include "platform/vcl/Fields.h"
+
+#include <algorithm>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QFocusEvent>
+#include <QtGui/QInputMethodEvent>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QWidget>
+
+#include "platform/text/Gbk.h"
+
+namespace vcl {
+
+namespace {
+
+// Runs the three key handlers around the widget's own key handling.
+class KeyEventsFilter : public QObject {
+public:
+    explicit KeyEventsFilter(QWidget* owner) : QObject(owner) { owner->installEventFilter(this); }
+    KeyDownHandler down;
+    KeyPressHandler press;
+    KeyUpHandler up;
+
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (passing_) return false;
+        switch (ev->type()) {
+            case QEvent::KeyPress: return keyPress(obj, static_cast<QKeyEvent*>(ev));
+            case QEvent::KeyRelease: {
+                auto* ke = static_cast<QKeyEvent*>(ev);
+                if (ke->isAutoRepeat() || !up) return false;
+                int vk = virtualKeyOf(ke);
+                if (vk == 0) return false;
+                up(vk, shiftStateOf(ke->modifiers()));
+                return vk == 0;
+            }
+            case QEvent::InputMethod: return inputMethod(obj, static_cast<QInputMethodEvent*>(ev));
+            default: return false;
+        }
+    }
+
+private:
+    bool passing_ = false;
+
+    void pass(QObject* obj, QEvent* ev) {
+        passing_ = true;
+        QCoreApplication::sendEvent(obj, ev);
+        passing_ = false;
+    }
+
+    bool keyPress(QObject* obj, QKeyEvent* ke) {
+        int vk = virtualKeyOf(ke);
+        if (down && vk != 0) down(vk, shiftStateOf(ke->modifiers()));
+        const char32_t typed = keyCharOf(ke);
+        if (typed != 0) {
+            char32_t ch = typed;
+            if (press) press(ch);
+            if (ch == 0) return true;  // swallowed
+            if (ch != typed) {
+                QKeyEvent replaced(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                                   QString::fromUcs4(&ch, 1));
+                pass(obj, &replaced);
+                return true;
+            }
+            return false;
+        }
+        return vk == 0 && virtualKeyOf(ke) != 0;  // a key-down handler swallowed it
+    }
+
+    // Characters composed by an input method are typed characters too.
+    bool inputMethod(QObject* obj, QInputMethodEvent* ie) {
+        if (!press || ie->commitString().isEmpty()) return false;
+        QString kept;
+        bool changed = false;
+        for (char32_t c : ie->commitString().toUcs4()) {
+            char32_t ch = c;
+            press(ch);
+            if (ch != c) changed = true;
+            if (ch != 0) kept += QString::fromUcs4(&ch, 1);
+        }
+        if (!changed) return false;
+        QInputMethodEvent replaced(ie->preeditString(), ie->attributes());
+        replaced.setCommitString(kept, ie->replacementStart(), ie->replacementLength());
+        pass(obj, &replaced);
+        return true;
+    }
+};
+
+KeyEventsFilter* keyFilterOf(QWidget* w) {
+    for (QObject* c : w->children())
+        if (auto* f = dynamic_cast<KeyEventsFilter*>(c)) return f;
+    return new KeyEventsFilter(w);
+}
+
+class ExitCheckFilter : public QObject {
+public:
+    ExitCheckFilter(QWidget* field, std::function<bool()> check)
+        : QObject(field), field_(field), check_(std::move(check)) {
+        field->installEventFilter(this);
+    }
+    void setCheck(std::function<bool()> check) { check_ = std::move(check); }
+
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() != QEvent::FocusOut || busy_ || !check_) return false;
+        const auto reason = static_cast<QFocusEvent*>(ev)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            reason == Qt::MenuBarFocusReason)
+            return false;
+        if (!field_->isVisible()) return false;
+        QWidget* now = QApplication::focusWidget();
+        if (now && (now == field_ || field_->isAncestorOf(now))) return false;
+        busy_ = true;
+        const bool ok = check_();
+        busy_ = false;
+        if (!ok) {
+            QPointer<QWidget> f = field_;
+            QTimer::singleShot(0, f, [f] {
+                if (!f) return;
+                f->setFocus(Qt::OtherFocusReason);
+                if (auto* e = qobject_cast<QLineEdit*>(f.data())) e->selectAll();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget* field_;
+    std::function<bool()> check_;
+    bool busy_ = false;
+};
+
+}  // namespace
+
+void setOnKeyDown(QWidget* w, KeyDownHandler h) { keyFilterOf(w)->down = std::move(h); }
+void setOnKeyPress(QWidget* w, KeyPressHandler h) { keyFilterOf(w)->press = std::move(h); }
+void setOnKeyUp(QWidget* w, KeyUpHandler h) { keyFilterOf(w)->up = std::move(h); }
+
+EditState editStateOf(const QString& text, int selStartChars, int selLengthChars) {
+    EditState s;
+    s.text = text.toStdString();
+    selStartChars = std::clamp(selStartChars, 0, int(text.size()));
+    selLengthChars = std::clamp(selLengthChars, 0, int(text.size()) - selStartChars);
+    s.selStart = gbk::byteLength(text.left(selStartChars).toStdString());
+    s.selLength = gbk::byteLength(text.mid(selStartChars, selLengthChars).toStdString());
+    return s;
+}
+
+EditState editStateOf(const QLineEdit* edit) {
+    if (edit->hasSelectedText())
+        return editStateOf(edit->text(), edit->selectionStart(), int(edit->selectedText().size()));
+    return editStateOf(edit->text(), edit->cursorPosition(), 0);
+}
+
+void setExitCheck(QWidget* field, std::function<bool()> check) {
+    for (QObject* c : field->children()) {
+        if (auto* f = dynamic_cast<ExitCheckFilter*>(c)) {
+            f->setCheck(std::move(check));
+            return;
+        }
+    }
+    if (check) new ExitCheckFilter(field, std::move(check));
+}
+
+void setLatinOnly(QWidget* field) {
+    field->setAttribute(Qt::WA_InputMethodEnabled, false);
+    field->setInputMethodHints(field->inputMethodHints() | Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
+}
+
+void setChineseAllowed(QWidget* field) {
+    field->setAttribute(Qt::WA_InputMethodEnabled, true);
+    field->setInputMethodHints(field->inputMethodHints() & ~Qt::ImhLatinOnly);
+}
+
+}  // namespace vcl

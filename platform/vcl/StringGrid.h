@@ -1,0 +1,307 @@
+#pragma once
+// The string grid every window of the program uses: cells of text addressed as
+// (column, row) from 0, fixed rows and columns that do not scroll, hidden columns
+// (width 0 or -1) and rows (height 0), a cell editor, key handlers in the order
+// KeyDown -> KeyPress -> KeyUp (also for keys typed into the editor), a veto on moving
+// to a cell, row and column dragging that moves the data, rectangle selection and
+// owner drawing. Only what is on screen is painted, so long and wide grids cost what
+// is visible.
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
+#include <QtCore/QVariant>
+#include <QtGui/QColor>
+#include <QtWidgets/QAbstractScrollArea>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/text/StringGrid.h"
+#include "platform/vcl/Keys.h"
+
+class QComboBox;
+class QLineEdit;
+class QPainter;
+
+namespace vcl {
+
+enum GridOption : unsigned {
+    goFixedVertLine = 1u << 0,
+    goFixedHorzLine = 1u << 1,
+    goVertLine = 1u << 2,
+    goHorzLine = 1u << 3,
+    goRangeSelect = 1u << 4,
+    goDrawFocusSelected = 1u << 5,
+    goRowSizing = 1u << 6,
+    goColSizing = 1u << 7,
+    goRowMoving = 1u << 8,
+    goColMoving = 1u << 9,
+    goEditing = 1u << 10,
+    goTabs = 1u << 11,
+    goRowSelect = 1u << 12,
+    goAlwaysShowEditor = 1u << 13,
+    goThumbTracking = 1u << 14,
+};
+using GridOptions = unsigned;
+constexpr GridOptions kDefaultGridOptions =
+    goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
+
+enum GridDrawFlag : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
+using GridDrawState = unsigned;
+
+// A block of cells, inclusive; all -1 when there is no current cell.
+struct GridRect {
+    int left = -1, top = -1, right = -1, bottom = -1;
+    bool operator==(const GridRect&) const = default;
+};
+
+// What Enter does in the grid itself (the window's key handlers run first).
+enum class EnterAction {
+    ToggleEditor,  // opens or closes the cell editor (the classic grid's own behaviour)
+    NextCell,      // moves to the next visible cell to the right, then to the next row
+    None,
+};
+
+class TStringGrid : public QAbstractScrollArea, public IStringGrid {
+    Q_OBJECT
+public:
+    explicit TStringGrid(QWidget* parent = nullptr);
+    ~TStringGrid() override;
+
+    // --- Size and cells (IStringGrid) ---
+    int rowCount() const override { return int(rows_.size()); }
+    int colCount() const override { return colCount_; }
+    int fixedRows() const override { return fixedRows_; }
+    int fixedCols() const override { return fixedCols_; }
+    void setRowCount(int rows) override;
+    void setColCount(int cols);
+    void setFixedRows(int rows);
+    void setFixedCols(int cols);
+    std::string cell(int col, int row) const override;
+    void setCell(int col, int row, const std::string& text) override;
+    std::vector<std::string> rowCells(int row) const override;
+    void setRowCells(int row, const std::vector<std::string>& cells) override;
+    int colWidth(int col) const override;
+    QString cellText(int col, int row) const { return QString::fromStdString(cell(col, row)); }
+    void setCellText(int col, int row, const QString& text) { setCell(col, row, text.toStdString()); }
+    // Data attached to a cell; it moves with its row (and column).
+    QVariant cellObject(int col, int row) const;
+    void setCellObject(int col, int row, const QVariant& value);
+    // Empties every cell of the rows from `fromRow` on (columns from `fromCol`).
+    void clearCells(int fromCol = 0, int fromRow = 0);
+
+    // --- Geometry ---
+    void setColWidth(int col, int width);  // 0 or -1 hides the column
+    int defaultColWidth() const { return defaultColWidth_; }
+    void setDefaultColWidth(int width);  // every column takes it
+    int rowHeight(int row) const;
+    void setRowHeight(int row, int height);  // 0 hides the row
+    int defaultRowHeight() const { return defaultRowHeight_; }
+    void setDefaultRowHeight(int height);  // every row takes it
+    bool isColVisible(int col) const { return colWidth(col) > 0; }
+    bool isRowVisible(int row) const { return rowHeight(row) > 0; }
+    int gridLineWidth() const { return lineWidth_; }
+    void setGridLineWidth(int width);
+
+    // --- Options ---
+    GridOptions options() const { return options_; }
+    void setOptions(GridOptions options);
+    void setOption(GridOption option, bool on);
+    bool hasOption(GridOption option) const { return (options_ & option) != 0; }
+    EnterAction enterAction() const { return enterAction_; }
+    void setEnterAction(EnterAction action) { enterAction_ = action; }
+    // When false, onDrawCell paints the whole cell itself.
+    bool defaultDrawing() const { return defaultDrawing_; }
+    void setDefaultDrawing(bool on);
+    QColor fixedColor() const { return fixedColor_; }
+    void setFixedColor(const QColor& c);
+    QColor cellColor() const { return cellColor_; }
+    void setCellColor(const QColor& c);
+
+    // --- Current cell, selection, scrolling ---
+    int row() const { return row_; }
+    int col() const { return col_; }
+    bool hasCurrentCell() const { return row_ >= 0 && col_ >= 0; }
+    // Moves to a cell as the user would: the selection veto may refuse; true when moved.
+    bool setCurrent(int col, int row);
+    bool setRow(int row) { return setCurrent(col_ < 0 ? firstBodyCol() : col_, row); }
+    bool setCol(int col) { return setCurrent(col, row_ < 0 ? firstBodyRow() : row_); }
+    // The state with no current cell: nothing is highlighted until the next move.
+    void clearCurrentCell();
+    GridRect selection() const;
+    void setSelection(const GridRect& rect);
+    int topRow() const { return topRow_; }
+    void setTopRow(int row);
+    int leftCol() const { return leftCol_; }
+    void setLeftCol(int col);
+    int visibleRowCount() const;  // whole body rows that fit below the fixed rows
+    int visibleColCount() const;
+
+    // --- Hit testing and painting helpers ---
+    // The cell's rectangle in viewport coordinates (empty when not on screen).
+    QRect cellRect(int col, int row) const;
+    // The cell under a viewport point; false outside the cells.
+    bool mouseToCell(QPoint pos, int& col, int& row) const;
+    void invalidateCell(int col, int row);
+    void invalidateRow(int row);
+    void invalidateGrid();
+    // Draws a text into a cell rectangle with a 2-pixel margin.
+    static void drawCellText(QPainter& painter, const QRect& rect, const QString& text,
+                             Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+                             bool wordWrap = false);
+
+    // --- Rows and columns as blocks ---
+    // Moves a row (with its cells, attached data and height) from one index to
+    // another, as a dragged row does; onRowMoved is told.
+    void moveRow(int fromIndex, int toIndex);
+    void moveColumn(int fromIndex, int toIndex);
+    void insertRow(int index);  // a blank row at index (rows from index move down)
+    void deleteRow(int index);
+    // Sorts the body rows by the text of a column (plain GBK byte order; stable).
+    void sortByColumn(int col, bool ascending = true);
+
+    // --- Editor ---
+    bool editorMode() const;
+    void setEditorMode(bool on);
+    QLineEdit* editor() const;
+    // Selection of the editor in GBK bytes (the editor's text when it is shown,
+    // otherwise the current cell with nothing selected).
+    int editorSelStart() const;
+    int editorSelLength() const;
+    // Sets a cell's text as the editor does: the cell changes, onSetEditText is told,
+    // and an editor open on that cell shows the new text.
+    void setEditText(int col, int row, const QString& value);
+
+    // A combo box dropped over a cell: choosing an item writes it with setEditText.
+    QComboBox* dropComboOverCell(int col, int row, const QStringList& items, bool editable = false);
+    // Keeps any widget over a cell (placed now; moved when the grid scrolls).
+    void placeOverCell(QWidget* widget, int col, int row);
+
+    // --- Events (the window's handlers) ---
+    std::function<void(QPainter& canvas, int col, int row, const QRect& rect, GridDrawState state)> onDrawCell;
+    std::function<void(QPainter& canvas)> onDrawOverlay;  // after all cells: headings across cells
+    std::function<void(int col, int row, bool& canSelect)> onSelectCell;
+    std::function<void(int col, int row, const QString& value)> onSetEditText;
+    std::function<void(int& key, ShiftState shift)> onKeyDown;
+    std::function<void(char32_t& key)> onKeyPress;
+    std::function<void(int& key, ShiftState shift)> onKeyUp;
+    std::function<void()> onClick;
+    std::function<void()> onDblClick;
+    std::function<void(Qt::MouseButton button, ShiftState shift, int x, int y)> onMouseDown;
+    std::function<void(Qt::MouseButton button, ShiftState shift, int x, int y)> onMouseUp;
+    std::function<void(int fromIndex, int toIndex)> onRowMoved;
+    std::function<void(int fromIndex, int toIndex)> onColumnMoved;
+    std::function<void(int col, int row)> onFixedCellClick;  // a header click (sorting)
+    std::function<void()> onTopLeftChanged;
+    std::function<void()> onEnter;
+    std::function<void()> onExit;
+    std::function<void(bool& handled)> onMouseWheelDown;
+    std::function<void(bool& handled)> onMouseWheelUp;
+
+    // The grid's own key handling for a virtual key (moves, Tab, Enter, F2 ...); the
+    // window handlers are not called. Used by the editor and by code.
+    void doGridKey(int key, ShiftState shift);
+
+    // Row number of the first/last visible body rows and columns.
+    int firstBodyRow() const;
+    int firstBodyCol() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Row {
+        std::vector<std::string> cells;  // may be shorter than colCount: the rest is empty
+        std::vector<QVariant> objects;   // empty unless data was attached
+        int height;
+    };
+    class Editor;
+    friend class Editor;
+
+    std::vector<Row> rows_;
+    std::vector<int> colWidths_;
+    int colCount_ = 5;
+    int fixedRows_ = 1;
+    int fixedCols_ = 1;
+    int defaultColWidth_ = 64;
+    int defaultRowHeight_ = 24;
+    int lineWidth_ = 1;
+    GridOptions options_ = kDefaultGridOptions;
+    EnterAction enterAction_ = EnterAction::ToggleEditor;
+    bool defaultDrawing_ = true;
+    QColor fixedColor_;
+    QColor cellColor_;
+
+    int row_ = 1, col_ = 1;            // current cell; -1 for none
+    int anchorRow_ = 1, anchorCol_ = 1;  // other corner of the selection
+    int topRow_ = 1, leftCol_ = 1;
+
+    Editor* editor_ = nullptr;
+    bool editorShown_ = false;
+    QString editorOriginal_;
+    bool insideGrid_ = false;  // the focus is on the grid or its editor
+
+    // Mouse gestures.
+    enum class Drag { None, Select, MoveRow, MoveCol, SizeCol, SizeRow, FixedClick };
+    Drag drag_ = Drag::None;
+    QPoint pressPos_;
+    int dragFrom_ = -1, dragTo_ = -1, dragSizeIndex_ = -1, dragSizeStart_ = 0, dragSizeOrigin_ = 0;
+    int fixedClickCol_ = -1, fixedClickRow_ = -1;
+
+    QComboBox* combo_ = nullptr;
+    struct Placed {
+        QWidget* widget;
+        int col, row;
+    };
+    std::vector<Placed> placed_;
+
+    bool scrollDirty_ = true;
+    bool syncingBars_ = false;
+
+    Row& rowAt(int row) { return rows_[size_t(row)]; }
+    const Row& rowAt(int row) const { return rows_[size_t(row)]; }
+    bool validCell(int col, int row) const {
+        return row >= 0 && row < rowCount() && col >= 0 && col < colCount_;
+    }
+    int colLeft(int col) const;  // viewport x of a column's left edge, -1 if not shown
+    int rowTop(int row) const;
+    int maxTopRow() const;
+    int maxLeftCol() const;
+    void updateScrollBars();
+    void ensureVisible(int col, int row);
+    void clampCurrent();
+    bool moveCurrent(int col, int row, bool extend, bool byUser);
+    int nextVisibleRow(int row, int step) const;
+    int nextVisibleCol(int col, int step) const;
+    bool nextCellRight(int& col, int& row) const;
+    bool nextCellLeft(int& col, int& row) const;
+    void paintCell(QPainter& p, int col, int row, const QRect& r, bool hasFocus);
+    void showEditor(bool selectAll = true);
+    void hideEditor(bool commit = true);
+    void positionEditor();
+    void positionPlaced();
+    void editorTextChanged(const QString& text);
+    bool editorKeyPress(QKeyEvent* ke);
+    bool editorKeyRelease(QKeyEvent* ke);
+    bool runKeyDown(int& vk, ShiftState shift);
+    bool canEditCurrent() const;
+    int sizingBoundaryCol(QPoint pos) const;
+    int sizingBoundaryRow(QPoint pos) const;
+    void structureChanged();
+};
+
+}  // namespace vcl

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+#include <string>
+#include <vector>
+
+#include "TestMain.h"
+#include "platform/vcl/Fields.h"
+
+using namespace vcl;
+
+namespace {
+
+struct Form {
+    QWidget window;
+    QLineEdit* edtY;
+    QLineEdit* edtM;
+    QPushButton* btnOK;
+    Form() {
+        ensureApplication();
+        auto* l = new QVBoxLayout(&window);
+        edtY = new QLineEdit(&window);
+        edtM = new QLineEdit(&window);
+        btnOK = new QPushButton(QStringLiteral("确定"), &window);
+        edtY->setObjectName(QStringLiteral("edtY"));
+        edtM->setObjectName(QStringLiteral("edtM"));
+        l->addWidget(edtY);
+        l->addWidget(edtM);
+        l->addWidget(btnOK);
+        showActive(window);
+    }
+};
+
+}  // namespace
+
+TEST(Fields, KeyPressSeesCaretAndSelectionInGbkBytesAndCanSwallowOrChange) {
+    Form f;
+    f.edtY->setFocus();
+    f.edtY->setText(QStringLiteral("账套1"));
+    f.edtY->setCursorPosition(2);
+    std::vector<EditState> seen;
+    std::vector<std::string> order;
+    setOnKeyDown(f.edtY, [&](int& k, ShiftState) { order.push_back("down" + std::to_string(k)); });
+    setOnKeyUp(f.edtY, [&](int& k, ShiftState) { order.push_back("up" + std::to_string(k)); });
+    setOnKeyPress(f.edtY, [&](char32_t& k) {
+        seen.push_back(editStateOf(f.edtY));
+        order.push_back("press");
+        if (k == 'a') k = 0;       // swallowed
+        else if (k == 'b') k = 'B';  // changed
+    });
+    typeText(f.edtY, QStringLiteral("ab"));
+    EXPECT_EQ(f.edtY->text(), QStringLiteral("账套B1"));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].selStart, 4);  // two Chinese characters before the caret: 4 bytes
+    EXPECT_EQ(seen[0].selLength, 0);
+    EXPECT_EQ(seen[0].text, "账套1");
+    f.edtY->selectAll();
+    EXPECT_EQ(editStateOf(f.edtY).selLength, 6);
+    EXPECT_EQ(order, (std::vector<std::string>{"down65", "press", "up65", "down66", "press", "up66"}));
+}
+
+TEST(Fields, ASwallowedClipboardShortcutDoesNotPaste) {
+    Form f;
+    f.edtY->setFocus();
+    QApplication::clipboard();
+    setOnKeyPress(f.edtY, [](char32_t& k) {
+        if (k < '0' || k > '9') k = 0;
+    });
+    sendVirtualKey(f.edtY, 'V', ssCtrl);
+    typeText(f.edtY, QStringLiteral("2x0"));
+    EXPECT_EQ(f.edtY->text(), QStringLiteral("20"));
+}
+
+TEST(Fields, AFailedCheckOnLeavingKeepsTheFocusInTheField) {
+    Form f;
+    int checks = 0;
+    setExitCheck(f.edtM, [&] {
+        ++checks;
+        return f.edtM->text() == QStringLiteral("12");
+    });
+    f.edtM->setFocus();
+    QApplication::processEvents();
+    f.edtM->setText(QStringLiteral("13"));
+    sendVirtualKey(f.edtM, VK_TAB);
+    QApplication::processEvents();
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(QApplication::focusWidget(), f.edtM);
+    EXPECT_EQ(f.edtM->selectedText(), QStringLiteral("13"));
+    f.edtM->setText(QStringLiteral("12"));
+    f.btnOK->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(QApplication::focusWidget(), f.btnOK);
+}
+
+TEST(Fields, InputMethodHints) {
+    Form f;
+    setLatinOnly(f.edtY);
+    EXPECT_FALSE(f.edtY->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_TRUE(f.edtY->inputMethodHints() & Qt::ImhLatinOnly);
+    setChineseAllowed(f.edtY);
+    EXPECT_TRUE(f.edtY->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_FALSE(f.edtY->inputMethodHints() & Qt::ImhLatinOnly);
+}

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <QtGui/QMouseEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+#include <string>
+#include <vector>
+
+#include "TestMain.h"
+#include "platform/vcl/StringGrid.h"
+
+using namespace vcl;
+
+namespace {
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureApplication();
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        grid = new TStringGrid(window.get());
+        grid->setObjectName(QStringLiteral("StringGrid1"));
+        layout->addWidget(grid);
+        window->resize(600, 400);
+        grid->setColCount(6);
+        grid->setRowCount(4);
+        for (int c = 0; c < 6; ++c) grid->setCell(c, 0, "H" + std::to_string(c));
+        for (int r = 1; r < 4; ++r) grid->setCell(0, r, std::to_string(r));
+        showActive(*window);
+        grid->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override { window.reset(); }
+
+    // Where the keyboard goes now: the editor when it is open, else the grid.
+    QWidget* keyTarget() const {
+        QWidget* f = QApplication::focusWidget();
+        return f ? f : grid;
+    }
+    void key(int vk, ShiftState s = 0) { sendVirtualKey(keyTarget(), vk, s); }
+    void type(const QString& text) { typeText(keyTarget(), text); }
+    QPoint centre(int col, int row) const { return grid->cellRect(col, row).center(); }
+    void sendMouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent ev(type, QPointF(pos), grid->viewport()->mapToGlobal(QPointF(pos)), button, buttons,
+                       Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &ev);
+    }
+
+    std::unique_ptr<QWidget> window;
+    TStringGrid* grid = nullptr;
+};
+
+// A signed-decimal key filter with two decimals, as amount cells use: it looks at the
+// cell text and the editor's caret and selection.
+void amountFilter(TStringGrid* grid, char32_t& key) {
+    if (key == 8 || key == 27) return;
+    const bool digit = key >= '0' && key <= '9';
+    if (!digit && key != '-' && key != '.') {
+        key = 0;
+        return;
+    }
+    const std::string text = grid->editorMode() ? grid->editor()->text().toStdString() : grid->cell(grid->col(), grid->row());
+    const int selStart = grid->editorSelStart();
+    const int selLength = grid->editorSelLength();
+    if (key == '-' && (selStart > 0 || (text.find('-') != std::string::npos && selLength == 0))) key = 0;
+    if (key == '.' && (selStart == 0 || (text.find('.') != std::string::npos && selLength == 0))) key = 0;
+    const auto point = text.find('.');
+    if (key != 0 && selLength == 0 && point != std::string::npos && selStart > int(point) &&
+        int(text.size() - point - 1) >= 2)
+        key = 0;
+}
+
+}  // namespace
+
+TEST_F(GridTest, TypingThroughANumericKeyFilterKeepsOnlyAWellFormedAmount) {
+    grid->setOptions(grid->options() | goEditing);
+    grid->onKeyPress = [this](char32_t& k) { amountFilter(grid, k); };
+    ASSERT_TRUE(grid->setCurrent(4, 1));
+    type(QStringLiteral("1a2.3x45"));
+    EXPECT_TRUE(grid->editorMode());
+    EXPECT_EQ(grid->cell(4, 1), "12.34");  // the letters and the third decimal are swallowed
+    // A sign only at the start: the caret is at the end, so "-" is refused.
+    type(QStringLiteral("-"));
+    EXPECT_EQ(grid->cell(4, 1), "12.34");
+    // Replacing the whole text (selected) accepts a sign and a point again.
+    grid->editor()->selectAll();
+    type(QStringLiteral("-.5"));
+    EXPECT_EQ(grid->cell(4, 1), "-.5");
+    key(VK_BACK);
+    EXPECT_EQ(grid->cell(4, 1), "-.");
+}
+
+TEST_F(GridTest, KeyHandlersRunInTheClassicOrderAlsoInsideTheEditor) {
+    grid->setOptions(grid->options() | goEditing);
+    std::vector<std::string> log;
+    grid->onKeyDown = [&](int& k, ShiftState s) { log.push_back("down " + std::to_string(k) + (s & ssCtrl ? "^" : "")); };
+    grid->onKeyPress = [&](char32_t& k) {
+        log.push_back("press " + std::to_string(unsigned(k)));
+        if (k == 'x') k = 'y';  // a handler may change the character
+    };
+    grid->onKeyUp = [&](int& k, ShiftState) { log.push_back("up " + std::to_string(k)); };
+    grid->setCurrent(1, 1);
+    type(QStringLiteral("x"));  // on the grid: opens the editor, which receives the key
+    ASSERT_TRUE(grid->editorMode());
+    EXPECT_EQ(grid->cell(1, 1), "y");
+    key(VK_DELETE, ssCtrl);  // Ctrl+Delete typed into the editor reaches the key-down handler
+    EXPECT_EQ(log, (std::vector<std::string>{"down 88", "press 120", "up 88", "down 46^", "up 46"}));
+}
+
+TEST_F(GridTest, EnterMovesOnToTheNextCellAndRow) {
+    grid->setOptions(grid->options() | goEditing | goAlwaysShowEditor);
+    grid->setEnterAction(EnterAction::NextCell);
+    grid->setColWidth(3, -1);  // hidden columns are skipped
+    grid->setCurrent(2, 1);
+    type(QStringLiteral("5"));
+    key(VK_RETURN);
+    EXPECT_EQ(grid->cell(2, 1), "5");
+    EXPECT_EQ(grid->col(), 4);
+    key(VK_RETURN);
+    key(VK_RETURN);
+    EXPECT_EQ(grid->col(), 1);  // past the last column: first body column of the next row
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_TRUE(grid->editorMode());
+    EXPECT_EQ(grid->editor()->text(), QString());
+}
+
+TEST_F(GridTest, AVetoedCellCannotBeEnteredByKeyOrMouse) {
+    std::vector<std::pair<int, int>> asked;
+    grid->onSelectCell = [&](int c, int r, bool& can) {
+        asked.emplace_back(c, r);
+        if (c == 2) can = false;
+    };
+    int clicks = 0;
+    grid->onClick = [&] { ++clicks; };
+    grid->setCurrent(1, 1);
+    key(VK_RIGHT);
+    EXPECT_EQ(grid->col(), 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(2, 2));
+    EXPECT_EQ(grid->col(), 1);
+    EXPECT_EQ(grid->row(), 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(3, 2));
+    EXPECT_EQ(grid->col(), 3);
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_EQ(asked.back(), std::make_pair(3, 2));
+    EXPECT_EQ(clicks, 2);  // the refused click still counts as a click
+}
+
+TEST_F(GridTest, DraggingARowByItsNumberMovesItsData) {
+    grid->setOptions(grid->options() | goRowMoving);
+    for (int r = 1; r < 4; ++r) grid->setCell(1, r, "row" + std::to_string(r));
+    grid->setCellObject(1, 3, 42);
+    grid->setRowHeight(3, 30);
+    std::pair<int, int> moved{-1, -1};
+    grid->onRowMoved = [&](int from, int to) { moved = {from, to}; };
+    const QPoint from = centre(0, 3), to = centre(0, 1);
+    sendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseMove, from - QPoint(0, 10), Qt::NoButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(moved, std::make_pair(3, 1));
+    EXPECT_EQ(grid->cell(1, 1), "row3");
+    EXPECT_EQ(grid->cell(1, 2), "row1");
+    EXPECT_EQ(grid->cell(1, 3), "row2");
+    EXPECT_EQ(grid->cellObject(1, 1).toInt(), 42);
+    EXPECT_EQ(grid->rowHeight(1), 30);
+}
+
+TEST_F(GridTest, HeaderClickSortsAndHeaderDragMovesColumns) {
+    grid->setOptions(grid->options() | goColMoving);
+    grid->setCell(2, 1, "b");
+    grid->setCell(2, 2, "B");
+    grid->setCell(2, 3, "a");
+    grid->onFixedCellClick = [this](int c, int r) {
+        if (r == 0) grid->sortByColumn(c);
+    };
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(2, 0));
+    EXPECT_EQ(grid->cell(2, 1), "B");  // plain GBK byte order: upper case first
+    EXPECT_EQ(grid->cell(2, 2), "a");
+    EXPECT_EQ(grid->cell(2, 3), "b");
+    EXPECT_EQ(grid->cell(0, 1), "2");  // whole rows moved
+
+    const QPoint from = centre(2, 0), to = centre(4, 0);
+    sendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(grid->cell(4, 0), "H2");
+    EXPECT_EQ(grid->cell(4, 1), "B");
+    EXPECT_EQ(grid->cell(2, 0), "H3");
+}
+
+TEST_F(GridTest, SetEditTextFromCodeUpdatesCellEditorAndHandler) {
+    grid->setOptions(grid->options() | goEditing);
+    std::vector<std::string> seen;
+    grid->onSetEditText = [&](int c, int r, const QString& v) {
+        seen.push_back(std::to_string(c) + "," + std::to_string(r) + "=" + v.toStdString());
+    };
+    grid->setCurrent(4, 2);
+    grid->setEditorMode(true);
+    grid->setEditText(4, 2, QStringLiteral("88.5"));
+    EXPECT_EQ(grid->editor()->text(), QStringLiteral("88.5"));
+    type(QStringLiteral("0"));
+    EXPECT_EQ(grid->cell(4, 2), "88.50");
+    EXPECT_EQ(seen, (std::vector<std::string>{"4,2=88.5", "4,2=88.50"}));
+    // Esc gives the text back that the cell had when the editor opened.
+    key(VK_ESCAPE);
+    EXPECT_FALSE(grid->editorMode());
+    EXPECT_EQ(grid->cell(4, 2), "");
+}
+
+TEST_F(GridTest, AComboDroppedOverACellWritesTheChoice) {
+    std::string written;
+    grid->onSetEditText = [&](int, int, const QString& v) { written = v.toStdString(); };
+    grid->setCurrent(3, 1);
+    QComboBox* combo = grid->dropComboOverCell(3, 1, {QStringLiteral("借"), QStringLiteral("贷")});
+    ASSERT_TRUE(combo->isVisible());
+    EXPECT_EQ(combo->geometry().topLeft(), grid->cellRect(3, 1).topLeft());
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_EQ(grid->cell(3, 1), "贷");
+    EXPECT_EQ(written, "贷");
+    EXPECT_FALSE(combo->isVisible());
+}
+
+TEST_F(GridTest, NoCurrentCellUntilTheFirstMoveAndRangeSelection) {
+    grid->setOptions(grid->options() | goRangeSelect);
+    grid->clearCurrentCell();
+    EXPECT_EQ(grid->selection(), GridRect{});
+    key(VK_DOWN);
+    EXPECT_EQ(grid->row(), 1);
+    EXPECT_EQ(grid->col(), 1);
+    key(VK_DOWN, ssShift);
+    key(VK_RIGHT, ssShift);
+    EXPECT_EQ(grid->selection(), (GridRect{1, 1, 2, 2}));
+    key(VK_LEFT);
+    EXPECT_EQ(grid->selection(), (GridRect{1, 2, 1, 2}));
+}
+
+TEST_F(GridTest, FixedRowsStayWhileLongGridsScroll) {
+    grid->setRowCount(5001);
+    grid->setDefaultRowHeight(20);
+    grid->setCurrent(1, 1);
+    const QRect header = grid->cellRect(2, 0);
+    key(VK_END, ssCtrl);
+    EXPECT_EQ(grid->row(), 5000);
+    EXPECT_GT(grid->topRow(), 4900);
+    EXPECT_FALSE(grid->cellRect(1, 5000).isEmpty());
+    EXPECT_TRUE(grid->cellRect(1, 1).isEmpty());
+    EXPECT_EQ(grid->cellRect(2, 0), header);
+    key(VK_PRIOR);
+    EXPECT_LT(grid->row(), 5000);
+    // The fixed-column count can change while the grid is in use.
+    grid->setFixedCols(2);
+    EXPECT_GE(grid->col(), 2);
+    grid->setRowHeight(4999, 0);  // hidden row: skipped by the arrows
+    grid->setCurrent(1 + 1, 5000);
+    key(VK_UP);
+    EXPECT_EQ(grid->row(), 4998);
+}
+
+TEST_F(GridTest, ServesTheStringGridInterface) {
+    IStringGrid& g = *grid;
+    g.setRowCells(2, {"a", "b"});
+    EXPECT_EQ(g.rowCells(2).size(), 6u);
+    EXPECT_EQ(g.cell(1, 2), "b");
+    EXPECT_EQ(g.cell(5, 2), "");
+    EXPECT_EQ(g.cell(9, 9), "");
+    g.setRowCount(2);
+    EXPECT_EQ(g.rowCount(), 2);
+    EXPECT_EQ(g.colWidth(0), 64);
+    grid->setColWidth(0, -1);
+    EXPECT_EQ(g.colWidth(0), -1);
+}
