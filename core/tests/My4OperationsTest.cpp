@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/My4Operations.h"
+
+namespace {
+
+const std::string kPairsMessage =
+    "非法字串：\r(*  (/  *)  /)  +)  -)  +*  +/  -*  -/  *+  *-  */  /+  /-  /*";
+
+struct EvalCase {
+    const char* expr;
+    bool ok;
+    std::string value;
+    std::string error;
+};
+
+TEST(Arithmetic, DocumentedExpressions) {
+    const EvalCase cases[] = {
+        {"", true, "", ""},
+        {"  　 ", true, "", ""},
+        {"005", true, "005", ""},  // a number alone is not rewritten
+        {"2+3*4", true, "14", ""},
+        {"(1+2)*3", true, "9", ""},
+        {"2*(3+4)", true, "14", ""},
+        {"((2))", true, "2", ""},
+        {"-5*2", true, "-10", ""},
+        {"-5+2", true, "-3", ""},
+        {"5-8+1", true, "-2", ""},
+        {"5--3", true, "2", ""},  // the doubled minus folds to one
+        {"5-(-3)", true, "8", ""},
+        {"1-(2-5)*2", true, "7", ""},
+        {"3*-2", false, "3*-2", kPairsMessage},
+        {"3*(-2)", true, "-6", ""},
+        {"7/0", true, "0", ""},
+        {"0/0", true, "0", ""},
+        {"1/3*3", true, "0.999999999999999", ""},  // every step written back with 15 digits
+        {"0.1+0.2", true, "0.3", ""},
+        {"0.00001*1", true, "1E-5", ""},
+        {"(1+2", false, "(1+2", "括号不匹配"},
+        {")1+2(", false, ")1+2(", "非法字串：\r)1"},
+        {"2(3+4)", true, "2(7)", ""},
+        {"5+", true, "5+", ""},
+        {"1,000+1", true, "1,000+1", ""},
+        {"１２＋３", true, "15", ""},
+        {"2×3", true, "6", ""},
+        {"[1+2]*{3}", true, "9", ""},
+        {"2**3", true, "6", ""},
+        // Changed from the passes as written: a fault no longer passes for success.
+        {"1E300*1E300", false, "1E300*1E300", kArithmeticErrorText},
+        {"-3*(-2)", false, "-3*(-2)", kArithmeticErrorText},          // would end as --6
+        {"(0-3)*(0-2)", false, "(0-3)*(0-2)", kArithmeticErrorText},  // likewise
+        {"1+(0-3)*(0-2)", false, "1+(0-3)*(0-2)", kArithmeticErrorText},
+        {"1E308+1E308", false, "1E308+1E308", kArithmeticErrorText},
+        {"1E400+1", false, "1E400+1", kArithmeticErrorText},
+        {"1E-400+1", true, "1", ""},  // below the double range: 0
+        {"1E300/1E-300", false, "1E300/1E-300", kArithmeticErrorText},
+        // Other results the callers rely on.
+        {" 1 000 + 2 ", true, "1002", ""},
+        {"5-+-3", true, "8", ""},  // folds to 5--3, read as 5 minus -3
+        {"10/4", true, "2.5", ""},
+        {"8/2*2", true, "8", ""},
+        {"2*3-6", true, "0", ""},
+        {"1-(0-3)*2", true, "7", ""},
+        {"5-3*(0-2)", true, "11", ""},
+        {"1E-300*1E-300", true, "0", ""},  // underflow is no fault
+        {"100000000*10000000", true, "1E15", ""},
+        {"1/100000", true, "1E-5", ""},
+        {"1/30000", true, "3.33333333333333E-5", ""},
+        {"a-+-3", true, "a--3", ""},  // text stays text; its doubled sign was typed
+        {"（1+2）＊3", false, "(1+2)＊3", "非法字串：\r)＊"},  // full-width asterisk: not mapped
+        {"(1)中", false, "(1)中", "非法字串：\r)中"},  // the whole character, not half of it
+        // Results below 0.0001 are written with an exponent; they still take part.
+        {"1/100000*3", true, "3E-5", ""},
+        {"1/100000+1", true, "1.00001", ""},
+        {"2-1/100000", true, "1.99999", ""},
+        {"1/100000-1/100000", true, "0", ""},
+        {"100000000*10000000*2+1", true, "2E15", ""},
+        {"0.00001*0.00001*1E10", true, "1", ""},
+    };
+    for (const auto& c : cases) {
+        std::string value = "stale", error = "stale";
+        bool ok = EvaluateArithmetic(c.expr, value, error);
+        EXPECT_EQ(ok, c.ok) << c.expr;
+        EXPECT_EQ(value, c.value) << c.expr;
+        EXPECT_EQ(error, c.error) << c.expr;
+    }
+}
+
+TEST(Arithmetic, Normalisation) {
+    EXPECT_EQ(NormalizeArithmetic(" [1 ＋ ２]×｛3｝ "), "(1+2)*｛3｝");  // full-width braces stay
+    EXPECT_EQ(NormalizeArithmetic("{1}（2）"), "(1)(2)");
+    EXPECT_EQ(NormalizeArithmetic("“a”，‘b’"), "\"a\",'b'");
+    EXPECT_EQ(NormalizeArithmetic("1,000 \"x\""), "1,000\"x\"");  // ASCII commas and quotes stay
+    EXPECT_EQ(NormalizeArithmetic("1÷2"), "1÷2");
+    EXPECT_EQ(NormalizeArithmetic("1+++2"), "1+2");
+    EXPECT_EQ(NormalizeArithmetic("1---2"), "1-2");
+    EXPECT_EQ(NormalizeArithmetic("1+-+-2"),
+              "1--2");  // +- then -+ makes a new pair, not folded again
+    EXPECT_EQ(NormalizeArithmetic("2***3///4"), "2*3/4");
+    EXPECT_EQ(NormalizeArithmetic("１－２"), "1-2");
+}
+
+TEST(Arithmetic, Checks) {
+    struct {
+        const char* text;
+        bool ok;
+        std::string error;
+    } cases[] = {
+        {"", true, ""},
+        {"(1+2)*3", true, ""},
+        {")(", false, "非法字串：\r)("},  // balanced count, wrong order
+        {")1+2(", false, "非法字串：\r)1"},
+        {"(1+2))", false, "括号不匹配"},
+        {"2*(-3)", true, ""},
+        {"(*2)", false, kPairsMessage},
+        {"1-/2", false, kPairsMessage},
+        {"f(1),2", false, "非法字串：\r),"},
+        {"(1+2)", true, ""},  // ")" at the end is allowed
+    };
+    for (const auto& c : cases) {
+        std::string error = "stale";
+        EXPECT_EQ(CheckArithmetic(c.text, error), c.ok) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    std::string error;
+    EXPECT_TRUE(CheckArithmetic("f(1),2<3", error, ",<=>"));  // the formula engine's followers
+    EXPECT_FALSE(CheckArithmetic("f(1)x", error, ",<=>"));
+}
+
+// The formula engine runs the passes on texts with calls and names in them.
+TEST(Arithmetic, PassesOnTheirOwn) {
+    std::string r;
+    EXPECT_TRUE(MultiplyDividePass("2*3+4/8", r));
+    EXPECT_EQ(r, "6+0.5");
+    EXPECT_TRUE(MultiplyDividePass("-3*2", r));
+    EXPECT_EQ(r, "-6");
+    EXPECT_TRUE(MultiplyDividePass("2*x*3", r));  // stops at the first operand that is no number
+    EXPECT_EQ(r, "2*x*3");
+    EXPECT_TRUE(MultiplyDividePass("2*-3", r));  // a signed right operand, as brackets leave it
+    EXPECT_EQ(r, "-6");
+    EXPECT_FALSE(MultiplyDividePass("1E300*1E300", r));
+    EXPECT_EQ(r, "1E300*1E300");
+    EXPECT_THROW(MultiplyDividePass("1E999*2", r), ArithmeticFault);  // its own operand
+
+    EXPECT_EQ(AddSubtractPass(""), "");
+    EXPECT_EQ(AddSubtractPass("100--50"), "150");  // a negative value put in after a minus
+    EXPECT_EQ(AddSubtractPass("1+2-x+4"), "3-x+4");
+    EXPECT_EQ(AddSubtractPass("x+2-5"), "x-3");  // the "+" goes, the result brings its "-"
+    EXPECT_EQ(AddSubtractPass("x-2+5"), "x+3");
+    EXPECT_EQ(AddSubtractPass("x+2-2"), "x");
+    EXPECT_EQ(AddSubtractPass("x-2+2"), "x");
+    EXPECT_EQ(AddSubtractPass("6,0-1"), "6,0-1");  // commas stop it: call arguments stay
+    EXPECT_THROW(AddSubtractPass("1E308+1E308"), ArithmeticFault);
+
+    // As the passes leave it, for a caller that judges faults itself.
+    BracketReduction b = ReduceBrackets("cw(1001,6,2*3)+1E300*1E300");
+    EXPECT_EQ(b.text, "cw(1001,6,6)+1E300*1E300");
+    EXPECT_TRUE(b.mulDivFault);
+    EXPECT_EQ(ReduceBrackets("-3*(-2)").text, "--6");
+    EXPECT_FALSE(ReduceBrackets("-3*(-2)").mulDivFault);
+    EXPECT_EQ(ReduceBrackets("cw(1001,6,0-1)").text, "cw(1001,6,0-1)");
+    EXPECT_EQ(ReduceBrackets("()+1").text, "()+1");  // an empty pair stops the reduction
+    EXPECT_THROW(EvaluateBrackets("-3*(-2)"), ArithmeticFault);
+    EXPECT_EQ(EvaluateBrackets("2*(3+4)-1"), "13");
+}
+
+TEST(Arithmetic, NumberReadingAndText) {
+    for (const char* yes :
+         {"5", " 5", "-5", "+.5", ".", "5.", "E5", "1e-3", "1.5E+10", "-0", "-E5"})
+        EXPECT_TRUE(ReadsAsNumber(yes)) << yes;
+    for (const char* no : {"", " ", "-", "+", "1E", "1E+", "5 ", "1,0", "1.2.3", "--1", "x"})
+        EXPECT_FALSE(ReadsAsNumber(no)) << no;
+
+    struct {
+        double value;
+        const char* text;
+    } texts[] = {{0, "0"},
+                 {-0.0, "0"},
+                 {14, "14"},
+                 {-2.5, "-2.5"},
+                 {0.0001, "0.0001"},
+                 {0.00001, "1E-5"},
+                 {-0.000012345, "-1.2345E-5"},
+                 {1.0 / 3, "0.333333333333333"},
+                 {999999999999999, "999999999999999"},
+                 {1e15, "1E15"},
+                 {1.5e15, "1.5E15"},
+                 {1e-300, "1E-300"}};
+    for (const auto& t : texts) EXPECT_EQ(ArithmeticNumberText(t.value), t.text) << t.value;
+}
+
+}  // namespace
