@@ -3,6 +3,7 @@
 //
 // Each array holds the GBK codes of one letter's characters, grouped by syllable
 // (pinyin) or by full code (wubi); the order inside a list has no effect.
+// clang-format off
 #include "core/InitialsLists.h"
 
 namespace initials {
