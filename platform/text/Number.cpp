@@ -1,7 +1,7 @@
 #include "platform/text/Number.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -18,9 +18,12 @@ struct Decimal {
 Decimal toDecimal15(double v) {
     Decimal d;
     d.negative = std::signbit(v);
+    // Many exact digits first, so the 15th digit is rounded from the true value. The
+    // character conversions ignore the locale: a desktop writing decimal commas must
+    // not change a figure.
     char buf[64];
-    // Many exact digits first, so the 15th digit is rounded from the true value.
-    std::snprintf(buf, sizeof buf, "%.30e", std::fabs(v));
+    auto res = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, 30);
+    *res.ptr = 0;
     std::string all;
     const char* p = buf;
     for (; *p && *p != 'e'; ++p)
@@ -43,11 +46,17 @@ Decimal toDecimal15(double v) {
     return d;
 }
 
+double readDouble(const std::string& text) {
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
 double fromDigits(bool negative, const std::string& digits, int exp10) {
     std::string text = negative ? "-0." : "0.";
     text += digits;
     text += "e" + std::to_string(exp10);
-    return std::strtod(text.c_str(), nullptr);
+    return readDouble(text);
 }
 
 double roundDecimal(double value, int decimals, bool tiesEven) {
@@ -100,8 +109,8 @@ std::string groupThousands(const std::string& intDigits) {
 std::string fixed(double value, int decimals, bool separators) {
     double r = roundHalfAway(value, decimals);
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(r));
-    std::string s = buf;
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(r), std::chars_format::fixed, decimals);
+    std::string s(buf, res.ptr);
     std::string intPart = s.substr(0, s.find('.'));
     std::string frac = s.find('.') == std::string::npos ? "" : s.substr(s.find('.'));
     std::string out = (r < 0 ? "-" : "");
@@ -201,8 +210,17 @@ std::optional<double> parse(std::string_view text) {
     }
     if (i != t.size()) return std::nullopt;
     if (intDigits == 0 && fracDigits == 0) return 0.0;  // a lone point (with a sign)
-    std::string s(t);
-    double v = std::strtod(s.c_str(), nullptr);
+    // Into the one form the locale-free reader takes: sign, digits, point, digits, exponent.
+    size_t start = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    size_t mantissaEnd = t.find_first_of("eE");
+    std::string_view mantissa = t.substr(start, mantissaEnd == std::string_view::npos ? std::string_view::npos
+                                                                                      : mantissaEnd - start);
+    std::string s = t[0] == '-' ? "-" : "";
+    s += intDigits ? std::string(mantissa.substr(0, intDigits)) : "0";
+    s += ".";
+    s += fracDigits ? std::string(mantissa.substr(mantissa.size() - fracDigits)) : "0";
+    if (mantissaEnd != std::string_view::npos) s += std::string(t.substr(mantissaEnd));
+    double v = readDouble(s);
     return v == 0 ? 0.0 : v;
 }
 

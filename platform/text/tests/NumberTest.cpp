@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "platform/text/Number.h"
@@ -79,4 +81,21 @@ TEST(Number, Parse) {
     EXPECT_EQ(num::parse(".5"), 0.5);
     for (const char* bad : {"", " ", "abc", "1,000", "1e", "--1", "1 2", "e5", "0x10"})
         EXPECT_FALSE(num::parse(bad).has_value()) << bad;
+}
+
+TEST(Number, IgnoresTheLocaleDecimalComma) {
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    std::string saved = previous ? previous : "C";
+    bool switched = false;
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "ru_RU.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name)) {
+            switched = true;
+            break;
+        }
+    if (!switched) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    EXPECT_DOUBLE_EQ(num::roundHalfAway(2.675, 2), 2.68);
+    EXPECT_EQ(num::text15(1.5), "1.5");
+    EXPECT_EQ(num::formatN(1234.5, 2), "1,234.50");
+    EXPECT_EQ(num::parse("1.25"), 1.25);
+    std::setlocale(LC_NUMERIC, saved.c_str());
 }
