@@ -262,6 +262,11 @@ const ChartFigures kCharts[] = {
     {14, 324, 100, 4, 285, 9, {}},
     {12, 229, 61, 3, 210, 10, {}},
     {27, 64, 20, 2, 57, 2, {}},
+    {16, 214, 64, 3, 191, 9, {}},
+    {18, 208, 86, 3, 191, 7, {}},
+    {19, 202, 81, 3, 180, 8, {}},
+    {20, 199, 52, 4, 165, 9, {}},
+    {22, 169, 37, 4, 140, 9, {}},
 };
 
 std::string KjgsOf(int zdbh) {
@@ -327,6 +332,61 @@ INSTANTIATE_TEST_SUITE_P(AllSystems, ShippedChart, ::testing::ValuesIn(kCharts),
                          [](const ::testing::TestParamInfo<ChartFigures>& info) {
                              return "zd" + std::to_string(info.param.zdbh);
                          });
+
+// Every system of the list has its chart, and the whole folder loads as the build loads it.
+TEST(ShippedTemplates, WholeFolderLoadsWithAChartPerSystem) {
+    tpl::TemplateData data;
+    std::string error;
+    ASSERT_TRUE(tpl::LoadTemplateData(TemplatesFolder(), data, error)) << error;
+    EXPECT_EQ(data.systems.size(), std::size(kSystems));
+    EXPECT_EQ(std::size(kCharts), std::size(kSystems));
+    for (const tpl::AccountingSystem& s : data.systems) {
+        EXPECT_FALSE(data.accounts[s.zdbh].empty()) << s.zdbh;
+        bool listed = false;
+        for (const ChartFigures& c : kCharts) listed |= c.zdbh == s.zdbh;
+        EXPECT_TRUE(listed) << "no expected figures for system " << s.zdbh;
+    }
+}
+
+bool HasClassificationCode(const std::string& mc) {  // "30101基本工资"
+    if (mc.size() <= 5) return false;
+    for (int i = 0; i < 5; ++i)
+        if (mc[i] < '0' || mc[i] > '9') return false;
+    return static_cast<unsigned char>(mc[5]) >= 0x80;
+}
+
+bool HasClassLetter(const std::string& mc) {  // "A01.基本工资"
+    return mc.size() > 4 && mc[0] >= 'A' && mc[0] <= 'Z' && mc[1] >= '0' && mc[1] <= '9' &&
+           mc[2] >= '0' && mc[2] <= '9' && mc[3] == '.';
+}
+
+// The economic classification of expenditure, for the systems that budget by it.
+TEST(ShippedTemplates, AuxiliarySubjectsAreTheEconomicClassification) {
+    std::vector<tpl::TemplateAuxSubject> rows;
+    std::string error;
+    ASSERT_TRUE(tpl::ReadAuxSubjectsFile(TemplatesFolder() + "/" + tpl::kAuxSubjectsFile, rows,
+                                         error))
+        << error;
+    EXPECT_EQ(rows.size(), 379u);
+    std::map<int, int> perSystem;
+    std::map<int, std::set<std::string>> names;
+    for (const tpl::TemplateAuxSubject& r : rows) {
+        SCOPED_TRACE(r.mc);
+        ++perSystem[r.zdbh];
+        EXPECT_EQ(r.bh, 6);
+        EXPECT_EQ(r.sx, 0);
+        EXPECT_TRUE(names[r.zdbh].insert(r.mc).second) << "name repeated within its category";
+        if (r.zdbh == 41 || r.zdbh == 40) {
+            EXPECT_TRUE(HasClassificationCode(r.mc));
+        } else {
+            EXPECT_TRUE(HasClassLetter(r.mc));
+        }
+    }
+    EXPECT_EQ(perSystem, (std::map<int, int>{{41, 96}, {40, 96}, {24, 64}, {25, 64}, {28, 59}}));
+    EXPECT_TRUE(names[41].count("30101基本工资"));
+    EXPECT_TRUE(names[24].count("A01.基本工资"));
+    EXPECT_EQ(names[41], names[40]);
+}
 
 const TemplateAccount* Find(const std::vector<TemplateAccount>& chart, const std::string& dm) {
     for (const TemplateAccount& a : chart)
