@@ -1,0 +1,189 @@
+#include "platform/workbook/Convert.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace wb {
+namespace {
+
+int timeLimit = 120;
+
+std::string findOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    if (!path) return {};
+    std::string p(path);
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t colon = p.find(':', start);
+        std::string dir = p.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (!dir.empty()) {
+            std::string full = dir + "/" + name;
+            if (::access(full.c_str(), X_OK) == 0) return full;
+        }
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    return {};
+}
+
+std::string makeTempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "korvel-convert-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data())) return {};
+    return buf.data();
+}
+
+// Runs argv in its own process group; false when it fails, exits non-zero or runs past
+// the time limit (then the whole group is stopped).
+bool runWithLimit(const std::vector<std::string>& args, std::string& why) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &fa, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        why = "无法启动 LibreOffice";
+        return false;
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimit);
+    int status = 0;
+    for (;;) {
+        pid_t w = ::waitpid(pid, &status, WNOHANG);
+        if (w == pid) break;
+        if (w < 0) {
+            why = "LibreOffice 运行异常";
+            return false;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(-pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            why = "LibreOffice 转换超时";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        why = "LibreOffice 转换失败";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string libreOfficeProgram() {
+    std::string p = findOnPath("libreoffice");
+    if (p.empty()) p = findOnPath("soffice");
+    return p;
+}
+
+bool libreOfficeAvailable() { return !libreOfficeProgram().empty(); }
+
+void setConversionTimeLimit(int seconds) { timeLimit = seconds > 0 ? seconds : 120; }
+
+std::string legacyWorkbookHint(const std::string& path) {
+    return "该文件是旧格式的 Excel 文件（.xls）：\n" + path +
+           "\n\n本机未安装 LibreOffice，无法读取或写入这种格式。\n请先用电子表程序把它另存为 .xlsx 文件，再选择 .xlsx 文件。";
+}
+
+bool convertWithLibreOffice(const std::string& src, const std::string& format, const std::string& outDir,
+                            std::string& out, std::string* error) {
+    namespace fs = std::filesystem;
+    std::string program = libreOfficeProgram();
+    if (program.empty()) {
+        if (error) *error = legacyWorkbookHint(src);
+        return false;
+    }
+    std::string profile = makeTempDir();
+    if (profile.empty()) {
+        if (error) *error = "无法建立临时文件夹";
+        return false;
+    }
+    std::string why;
+    bool ok = runWithLimit({program, "-env:UserInstallation=file://" + profile, "--headless", "--norestore",
+                            "--nolockcheck", "--convert-to", format, "--outdir", outDir, src},
+                           why);
+    std::error_code ec;
+    fs::remove_all(profile, ec);
+    std::string ext = format.substr(0, format.find(':'));
+    out = (fs::path(outDir) / (fs::path(src).stem().string() + "." + ext)).string();
+    if (ok && !fs::exists(out)) {
+        ok = false;
+        why = "LibreOffice 没有生成文件";
+    }
+    if (!ok && error) *error = why + "：" + src;
+    return ok;
+}
+
+bool convertXlsToXlsx(const std::string& xls, std::string& out, std::string* error) {
+    if (!libreOfficeAvailable()) {
+        if (error) *error = legacyWorkbookHint(xls);
+        return false;
+    }
+    std::string dir = makeTempDir();
+    if (dir.empty()) {
+        if (error) *error = "无法建立临时文件夹";
+        return false;
+    }
+    if (!convertWithLibreOffice(xls, "xlsx", dir, out, error)) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        return false;
+    }
+    return true;
+}
+
+bool convertXlsxToXls(const std::string& xlsx, const std::string& dst, std::string* error) {
+    namespace fs = std::filesystem;
+    if (!libreOfficeAvailable()) {
+        if (error) *error = legacyWorkbookHint(dst);
+        return false;
+    }
+    std::string dir = makeTempDir();
+    if (dir.empty()) {
+        if (error) *error = "无法建立临时文件夹";
+        return false;
+    }
+    // The source gets the target's stem so LibreOffice names its output after it.
+    std::string src = (fs::path(dir) / (fs::path(dst).stem().string() + ".xlsx")).string();
+    std::error_code ec;
+    fs::copy_file(xlsx, src, ec);
+    std::string outDir = dir + "/out";
+    fs::create_directory(outDir, ec);
+    std::string out;
+    bool ok = !ec && convertWithLibreOffice(src, "xls:MS Excel 97", outDir, out, error);
+    if (ok) {
+        fs::copy_file(out, dst, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            ok = false;
+            if (error) *error = "无法写入文件：" + dst;
+        }
+    }
+    fs::remove_all(dir, ec);
+    return ok;
+}
+
+}  // namespace wb

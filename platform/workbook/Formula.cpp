@@ -1,0 +1,655 @@
+#include "platform/workbook/Formula.h"
+
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+#include "platform/text/Number.h"
+
+namespace wb::detail {
+namespace {
+
+enum class Tok { Num, Str, Ref, Func, Ident, Op, LParen, RParen, Comma, Space, End };
+
+struct Token {
+    Tok type;
+    std::string text;  // exactly as written
+    // For Ref: the sheet part (without quotes and "!"), and the reference part.
+    std::string sheet;
+    std::string sheetRaw;  // with quotes and "!"
+    std::string ref;
+};
+
+bool isIdentChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Length of a cell reference ($A$1), a column ($A) or a row ($1) at s[i]; kind 'c' cell,
+// 'C' column only, 'R' row only.
+size_t matchPart(std::string_view s, size_t i, char& kind) {
+    size_t j = i;
+    if (j < s.size() && s[j] == '$') ++j;
+    size_t letters = 0;
+    while (j < s.size() && std::isalpha(static_cast<unsigned char>(s[j])) && letters < 4) {
+        ++j;
+        ++letters;
+    }
+    if (letters > 3) return 0;
+    if (letters > 0) {
+        size_t afterLetters = j;
+        if (j < s.size() && s[j] == '$') ++j;
+        size_t digits = 0;
+        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+            ++j;
+            ++digits;
+        }
+        if (digits > 0) {
+            kind = 'c';
+            return j - i;
+        }
+        kind = 'C';
+        return afterLetters - i;
+    }
+    // Row only.
+    size_t digits = 0;
+    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+        ++j;
+        ++digits;
+    }
+    if (digits == 0) return 0;
+    kind = 'R';
+    return j - i;
+}
+
+// A reference (cell, range, whole rows or columns) starting at s[i]; 0 when none.
+size_t matchRef(std::string_view s, size_t i) {
+    char k1 = 0, k2 = 0;
+    size_t n1 = matchPart(s, i, k1);
+    if (n1 == 0) return 0;
+    size_t end = i + n1;
+    if (end < s.size() && s[end] == ':') {
+        size_t n2 = matchPart(s, end + 1, k2);
+        if (n2 > 0 && (k1 == k2)) {
+            size_t e2 = end + 1 + n2;
+            if (e2 < s.size() && (isIdentChar(s[e2]) || s[e2] == '(')) return 0;
+            return e2 - i;
+        }
+    }
+    if (k1 != 'c') return 0;
+    if (end < s.size() && (isIdentChar(s[end]) || s[end] == '(')) return 0;
+    return n1;
+}
+
+std::vector<Token> lex(std::string_view s) {
+    std::vector<Token> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        char c = s[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            size_t j = i;
+            while (j < s.size() && (s[j] == ' ' || s[j] == '\t' || s[j] == '\r' || s[j] == '\n')) ++j;
+            out.push_back({Tok::Space, std::string(s.substr(i, j - i)), {}, {}, {}});
+            i = j;
+            continue;
+        }
+        if (c == '"') {
+            size_t j = i + 1;
+            while (j < s.size()) {
+                if (s[j] == '"') {
+                    if (j + 1 < s.size() && s[j + 1] == '"') {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            if (j >= s.size()) throw WorkbookError("公式中的引号不成对");
+            out.push_back({Tok::Str, std::string(s.substr(i, j + 1 - i)), {}, {}, {}});
+            i = j + 1;
+            continue;
+        }
+        // Sheet-qualified reference: 'name'!A1 or name!A1.
+        if (c == '\'') {
+            size_t j = i + 1;
+            std::string name;
+            while (j < s.size()) {
+                if (s[j] == '\'') {
+                    if (j + 1 < s.size() && s[j + 1] == '\'') {
+                        name.push_back('\'');
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                name.push_back(s[j++]);
+            }
+            if (j + 1 < s.size() && s[j + 1] == '!') {
+                size_t n = matchRef(s, j + 2);
+                if (n > 0) {
+                    Token t{Tok::Ref, std::string(s.substr(i, j + 2 + n - i)), name,
+                            std::string(s.substr(i, j + 2 - i)), std::string(s.substr(j + 2, n))};
+                    out.push_back(t);
+                    i = j + 2 + n;
+                    continue;
+                }
+            }
+            throw WorkbookError("公式无法识别");
+        }
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '$' ||
+            std::isalpha(static_cast<unsigned char>(c)) || c == '_' ||
+            static_cast<unsigned char>(c) >= 0x80) {
+            // Reference first (A1, $A$1, A1:B2, 1:4, A:C), unless it continues as a name.
+            size_t n = matchRef(s, i);
+            if (n > 0) {
+                std::string ref(s.substr(i, n));
+                out.push_back({Tok::Ref, ref, {}, {}, ref});
+                i += n;
+                continue;
+            }
+            if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
+                size_t j = i;
+                while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.')) ++j;
+                if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+                    size_t k = j + 1;
+                    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+                    if (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) {
+                        while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
+                        j = k;
+                    }
+                }
+                out.push_back({Tok::Num, std::string(s.substr(i, j - i)), {}, {}, {}});
+                i = j;
+                continue;
+            }
+            size_t j = i;
+            while (j < s.size() && (isIdentChar(s[j]) || s[j] == '$')) ++j;
+            std::string word(s.substr(i, j - i));
+            if (j < s.size() && s[j] == '!') {
+                size_t n2 = matchRef(s, j + 1);
+                if (n2 == 0) throw WorkbookError("公式无法识别");
+                out.push_back({Tok::Ref, std::string(s.substr(i, j + 1 + n2 - i)), word,
+                               word + "!", std::string(s.substr(j + 1, n2))});
+                i = j + 1 + n2;
+                continue;
+            }
+            size_t k = j;
+            while (k < s.size() && s[k] == ' ') ++k;
+            out.push_back({k < s.size() && s[k] == '(' ? Tok::Func : Tok::Ident, word, {}, {}, {}});
+            i = j;
+            continue;
+        }
+        if (c == '(') {
+            out.push_back({Tok::LParen, "(", {}, {}, {}});
+        } else if (c == ')') {
+            out.push_back({Tok::RParen, ")", {}, {}, {}});
+        } else if (c == ',') {
+            out.push_back({Tok::Comma, ",", {}, {}, {}});
+        } else if ((c == '<' || c == '>') && i + 1 < s.size() &&
+                   (s[i + 1] == '=' || (c == '<' && s[i + 1] == '>'))) {
+            out.push_back({Tok::Op, std::string(s.substr(i, 2)), {}, {}, {}});
+            ++i;
+        } else if (std::string_view("+-*/^&=<>%").find(c) != std::string_view::npos) {
+            out.push_back({Tok::Op, std::string(1, c), {}, {}, {}});
+        } else {
+            throw WorkbookError("公式无法识别");
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// ---- evaluation ----
+
+struct Unsupported {};
+
+struct Parser {
+    std::vector<Token> toks;
+    size_t pos = 0;
+    const FormulaContext& ctx;
+
+    const Token& peek() {
+        static const Token end{Tok::End, {}, {}, {}, {}};
+        return pos < toks.size() ? toks[pos] : end;
+    }
+    Token take() { return toks[pos++]; }
+    bool isOp(const char* op) { return peek().type == Tok::Op && peek().text == op; }
+
+    static bool isError(const FValue& v) { return v.type == FValue::Err; }
+
+    static FValue toNumber(const FValue& v) {
+        switch (v.type) {
+        case FValue::Blank: return FValue::number(0);
+        case FValue::Num:
+        case FValue::Bool: return FValue::number(v.num);
+        case FValue::Err: return v;
+        case FValue::Str: {
+            auto n = num::parse(v.str);
+            if (n && !v.str.empty()) return FValue::number(*n);
+            return FValue::error("#VALUE!");
+        }
+        }
+        return FValue::error("#VALUE!");
+    }
+    static std::string toText(const FValue& v) {
+        switch (v.type) {
+        case FValue::Blank: return "";
+        case FValue::Num: return num::text15(v.num);
+        case FValue::Bool: return v.num != 0 ? "TRUE" : "FALSE";
+        default: return v.str;
+        }
+    }
+
+    FValue cellValue(const Token& t) {
+        auto r = parseRange(t.ref);
+        if (!r) throw Unsupported{};
+        if (r->wholeRows || r->wholeColumns || r->row1 != r->row2 || r->col1 != r->col2)
+            throw Unsupported{};  // implicit intersection is not ours
+        return ctx.cell(t.sheet, r->row1, r->col1);
+    }
+
+    FValue expr() {
+        FValue a = concat();
+        while (peek().type == Tok::Op &&
+               (peek().text == "=" || peek().text == "<>" || peek().text == "<" || peek().text == ">" ||
+                peek().text == "<=" || peek().text == ">=")) {
+            std::string op = take().text;
+            FValue b = concat();
+            a = compare(a, b, op);
+        }
+        return a;
+    }
+    static int typeRank(const FValue& v) {
+        return v.type == FValue::Num ? 0 : v.type == FValue::Str ? 1 : 2;
+    }
+    FValue compare(FValue a, FValue b, const std::string& op) {
+        if (isError(a)) return a;
+        if (isError(b)) return b;
+        if (a.type == FValue::Blank) a = b.type == FValue::Str ? FValue::text("") : b.type == FValue::Bool ? FValue::boolean(false) : FValue::number(0);
+        if (b.type == FValue::Blank) b = a.type == FValue::Str ? FValue::text("") : a.type == FValue::Bool ? FValue::boolean(false) : FValue::number(0);
+        int c;
+        if (typeRank(a) != typeRank(b)) {
+            c = typeRank(a) < typeRank(b) ? -1 : 1;
+        } else if (a.type == FValue::Str) {
+            std::string x = upper(a.str), y = upper(b.str);
+            c = x < y ? -1 : x > y ? 1 : 0;
+        } else {
+            c = a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
+        }
+        bool r = op == "=" ? c == 0 : op == "<>" ? c != 0 : op == "<" ? c < 0 : op == ">" ? c > 0 : op == "<=" ? c <= 0 : c >= 0;
+        return FValue::boolean(r);
+    }
+    FValue concat() {
+        FValue a = add();
+        while (isOp("&")) {
+            take();
+            FValue b = add();
+            if (isError(a)) continue;
+            if (isError(b)) {
+                a = b;
+                continue;
+            }
+            a = FValue::text(toText(a) + toText(b));
+        }
+        return a;
+    }
+    FValue arith(const FValue& x, const FValue& y, char op) {
+        FValue a = toNumber(x), b = toNumber(y);
+        if (isError(a)) return a;
+        if (isError(b)) return b;
+        double r = 0;
+        switch (op) {
+        case '+': r = a.num + b.num; break;
+        case '-': r = a.num - b.num; break;
+        case '*': r = a.num * b.num; break;
+        case '/':
+            if (b.num == 0) return FValue::error("#DIV/0!");
+            r = a.num / b.num;
+            break;
+        case '^': r = std::pow(a.num, b.num); break;
+        }
+        if (!std::isfinite(r)) return FValue::error("#NUM!");
+        return FValue::number(r);
+    }
+    FValue add() {
+        FValue a = mul();
+        while (isOp("+") || isOp("-")) {
+            char op = take().text[0];
+            FValue b = mul();
+            a = arith(a, b, op);
+        }
+        return a;
+    }
+    FValue mul() {
+        FValue a = pow();
+        while (isOp("*") || isOp("/")) {
+            char op = take().text[0];
+            FValue b = pow();
+            a = arith(a, b, op);
+        }
+        return a;
+    }
+    FValue pow() {
+        FValue a = unary();
+        while (isOp("^")) {
+            take();
+            FValue b = unary();
+            a = arith(a, b, '^');
+        }
+        return a;
+    }
+    FValue unary() {
+        skipSpace();
+        if (isOp("-")) {
+            take();
+            FValue v = toNumber(unary());
+            if (isError(v)) return v;
+            return FValue::number(-v.num + 0.0);
+        }
+        if (isOp("+")) {
+            take();
+            return unary();
+        }
+        FValue v = primary();
+        skipSpace();
+        while (isOp("%")) {
+            take();
+            v = arith(v, FValue::number(100), '/');
+            skipSpace();
+        }
+        return v;
+    }
+    void skipSpace() {
+        while (peek().type == Tok::Space) ++pos;
+    }
+    FValue primary() {
+        skipSpace();
+        const Token& t = peek();
+        FValue v;
+        switch (t.type) {
+        case Tok::Num: {
+            auto n = num::parse(t.text);
+            if (!n) throw Unsupported{};
+            ++pos;
+            v = FValue::number(*n);
+            break;
+        }
+        case Tok::Str: {
+            std::string s;
+            for (size_t i = 1; i + 1 < t.text.size(); ++i) {
+                s.push_back(t.text[i]);
+                if (t.text[i] == '"') ++i;
+            }
+            ++pos;
+            v = FValue::text(s);
+            break;
+        }
+        case Tok::Ref: {
+            Token r = take();
+            v = cellValue(r);
+            if (v.type == FValue::Blank) v = FValue::number(0);
+            break;
+        }
+        case Tok::Ident: {
+            std::string w = upper(t.text);
+            ++pos;
+            if (w == "TRUE") v = FValue::boolean(true);
+            else if (w == "FALSE") v = FValue::boolean(false);
+            else throw Unsupported{};
+            break;
+        }
+        case Tok::Func: v = function(); break;
+        case Tok::LParen: {
+            ++pos;
+            v = expr();
+            skipSpace();
+            if (peek().type != Tok::RParen) throw Unsupported{};
+            ++pos;
+            break;
+        }
+        default: throw Unsupported{};
+        }
+        skipSpace();
+        return v;
+    }
+
+    // Arguments: each either a range (a lone reference) or a value.
+    struct Arg {
+        bool isRange = false;
+        Token ref;
+        FValue value;
+        bool missing = false;
+    };
+    std::vector<Arg> args() {
+        std::vector<Arg> out;
+        skipSpace();
+        if (peek().type != Tok::LParen) throw Unsupported{};
+        ++pos;
+        skipSpace();
+        if (peek().type == Tok::RParen) {
+            ++pos;
+            return out;
+        }
+        for (;;) {
+            skipSpace();
+            Arg a;
+            if (peek().type == Tok::Comma || peek().type == Tok::RParen) {
+                a.missing = true;
+            } else {
+                size_t save = pos;
+                if (peek().type == Tok::Ref) {
+                    Token r = take();
+                    skipSpace();
+                    if (peek().type == Tok::Comma || peek().type == Tok::RParen) {
+                        a.isRange = true;
+                        a.ref = r;
+                    } else {
+                        pos = save;
+                    }
+                }
+                if (!a.isRange) a.value = expr();
+            }
+            out.push_back(a);
+            skipSpace();
+            if (peek().type == Tok::Comma) {
+                ++pos;
+                continue;
+            }
+            if (peek().type == Tok::RParen) {
+                ++pos;
+                return out;
+            }
+            throw Unsupported{};
+        }
+    }
+    FValue scalar(const Arg& a) {
+        if (a.missing) return FValue::number(0);
+        if (!a.isRange) return a.value;
+        FValue v = cellValue(a.ref);
+        return v.type == FValue::Blank ? FValue::number(0) : v;
+    }
+    // Numbers of the arguments as SUM, MIN and MAX take them.
+    bool collect(const std::vector<Arg>& as, std::vector<double>& nums, FValue& err) {
+        for (const Arg& a : as) {
+            if (a.missing) continue;
+            if (a.isRange) {
+                auto r = parseRange(a.ref.ref);
+                if (!r) throw Unsupported{};
+                bool bad = false;
+                ctx.eachCell(a.ref.sheet, *r, [&](const FValue& v) {
+                    if (bad) return;
+                    if (v.type == FValue::Err) {
+                        err = v;
+                        bad = true;
+                    } else if (v.type == FValue::Num) {
+                        nums.push_back(v.num);
+                    }
+                });
+                if (bad) return false;
+            } else {
+                FValue n = toNumber(a.value);
+                if (isError(n)) {
+                    err = n;
+                    return false;
+                }
+                nums.push_back(n.num);
+            }
+        }
+        return true;
+    }
+    FValue function() {
+        std::string name = upper(take().text);
+        std::vector<Arg> as = args();
+        if (name == "SUM" || name == "MIN" || name == "MAX") {
+            std::vector<double> nums;
+            FValue err;
+            if (!collect(as, nums, err)) return err;
+            double r = 0;
+            if (name == "SUM") {
+                for (double d : nums) r += d;
+            } else if (!nums.empty()) {
+                r = nums[0];
+                for (double d : nums) r = name == "MIN" ? std::min(r, d) : std::max(r, d);
+            }
+            return FValue::number(r);
+        }
+        if (name == "IF") {
+            if (as.size() < 2 || as.size() > 3) throw Unsupported{};
+            FValue c = scalar(as[0]);
+            bool cond;
+            if (c.type == FValue::Err) return c;
+            if (c.type == FValue::Str) {
+                std::string u = upper(c.str);
+                if (u == "TRUE") cond = true;
+                else if (u == "FALSE") cond = false;
+                else return FValue::error("#VALUE!");
+            } else {
+                cond = c.num != 0;
+            }
+            if (cond) return scalar(as[1]);
+            if (as.size() == 3) return scalar(as[2]);
+            return FValue::boolean(false);
+        }
+        if (name == "ABS") {
+            if (as.size() != 1) throw Unsupported{};
+            FValue n = toNumber(scalar(as[0]));
+            if (isError(n)) return n;
+            return FValue::number(std::fabs(n.num));
+        }
+        if (name == "ROUND") {
+            if (as.size() != 2) throw Unsupported{};
+            FValue n = toNumber(scalar(as[0]));
+            FValue d = toNumber(scalar(as[1]));
+            if (isError(n)) return n;
+            if (isError(d)) return d;
+            int digits = static_cast<int>(std::trunc(d.num));
+            if (digits < 0) {
+                double p = std::pow(10.0, -digits);
+                return FValue::number(num::roundHalfAway(n.num / p, 0) * p);
+            }
+            return FValue::number(num::roundHalfAway(n.num, digits));
+        }
+        throw Unsupported{};
+    }
+};
+
+}  // namespace
+
+std::optional<FValue> evaluateFormula(std::string_view formula, const FormulaContext& ctx) {
+    try {
+        Parser p{lex(formula), 0, ctx};
+        FValue v = p.expr();
+        p.skipSpace();
+        if (p.pos != p.toks.size()) return std::nullopt;
+        return v;
+    } catch (const Unsupported&) {
+        return std::nullopt;
+    } catch (const WorkbookError&) {
+        return std::nullopt;
+    }
+}
+
+std::string normalizeFormula(std::string_view formula) {
+    std::vector<Token> toks;
+    try {
+        toks = lex(formula);
+    } catch (const WorkbookError&) {
+        return std::string(formula);
+    }
+    std::string out;
+    for (const Token& t : toks) {
+        switch (t.type) {
+        case Tok::Func: out += upper(t.text); break;
+        case Tok::Ident: {
+            std::string u = upper(t.text);
+            out += (u == "TRUE" || u == "FALSE") ? u : t.text;
+            break;
+        }
+        case Tok::Ref: out += t.sheetRaw + upper(t.ref); break;
+        default: out += t.text;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+std::string shiftPart(std::string_view part, int dRows, int dCols) {
+    std::string out;
+    size_t i = 0;
+    bool absCol = false, absRow = false;
+    if (i < part.size() && part[i] == '$') {
+        absCol = true;
+        ++i;
+    }
+    size_t ls = i;
+    while (i < part.size() && std::isalpha(static_cast<unsigned char>(part[i]))) ++i;
+    std::string letters(part.substr(ls, i - ls));
+    if (i < part.size() && part[i] == '$') {
+        absRow = true;
+        ++i;
+    }
+    std::string digits(part.substr(i));
+    if (letters.empty()) absRow = absCol;  // "$1": the dollar belongs to the row
+    if (!letters.empty()) {
+        int c = columnNumber(letters);
+        if (!absCol) c += dCols;
+        if (c < 1 || c > MaxColumns) throw WorkbookError("#REF!");
+        out += (absCol ? "$" : "") + columnLetters(c);
+    }
+    if (!digits.empty()) {
+        int r = std::stoi(digits);
+        if (!absRow) r += dRows;
+        if (r < 1 || r > MaxRows) throw WorkbookError("#REF!");
+        out += (absRow ? "$" : "") + std::to_string(r);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string shiftFormula(std::string_view formula, int dRows, int dCols) {
+    std::vector<Token> toks = lex(formula);
+    std::string out;
+    for (const Token& t : toks) {
+        if (t.type != Tok::Ref) {
+            out += t.text;
+            continue;
+        }
+        std::string_view ref = t.ref;
+        size_t colon = ref.find(':');
+        std::string shifted = shiftPart(ref.substr(0, colon), dRows, dCols);
+        if (colon != std::string_view::npos) shifted += ":" + shiftPart(ref.substr(colon + 1), dRows, dCols);
+        out += t.sheetRaw + shifted;
+    }
+    return out;
+}
+
+}  // namespace wb::detail

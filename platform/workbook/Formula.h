@@ -1,0 +1,46 @@
+#pragma once
+// The small formula language the program writes itself: numbers, text in quotes, TRUE
+// and FALSE, cell and range references (optionally Sheet!), + - * / ^ & and the
+// comparisons, SUM, IF, ROUND, ABS, MIN, MAX. Used to store a computed value beside the
+// formulas we write, so readers that do not recalculate still see the right figures.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/workbook/Workbook.h"
+
+namespace wb::detail {
+
+struct FValue {
+    enum Type { Blank, Num, Str, Bool, Err } type = Blank;
+    double num = 0;
+    std::string str;  // text, or the error code ("#DIV/0!") for Err
+    static FValue number(double v) { return {Num, v, {}}; }
+    static FValue text(std::string s) { return {Str, 0, std::move(s)}; }
+    static FValue boolean(bool b) { return {Bool, b ? 1.0 : 0.0, {}}; }
+    static FValue error(std::string code) { return {Err, 0, std::move(code)}; }
+};
+
+struct FormulaContext {
+    // Value of one cell; sheet is empty for the formula's own sheet.
+    std::function<FValue(const std::string& sheet, int row, int col)> cell;
+    // Calls fn for every non-blank cell of the range (in any order).
+    std::function<void(const std::string& sheet, const RangeRef& r,
+                       const std::function<void(const FValue&)>& fn)>
+        eachCell;
+};
+
+// Value of formula (without "="); nullopt when it uses something outside the language
+// above (then no value is stored and the spreadsheet computes it on load).
+std::optional<FValue> evaluateFormula(std::string_view formula, const FormulaContext& ctx);
+
+// Function names and cell references in upper case, as the spreadsheet stores them;
+// quoted text and sheet names unchanged. Without the leading "=".
+std::string normalizeFormula(std::string_view formula);
+
+// The formula as seen from a cell dRows rows and dCols columns away: relative
+// references move, absolute ones ($A$1) stay (shared formulas of a user's file).
+std::string shiftFormula(std::string_view formula, int dRows, int dCols);
+
+}  // namespace wb::detail

@@ -1,0 +1,131 @@
+#include "platform/workbook/Package.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/workbook/Workbook.h"
+
+namespace wb::detail {
+namespace {
+
+struct ZipCloser {
+    void operator()(zip_t* z) const {
+        if (z) zip_discard(z);
+    }
+};
+
+std::string zipErrorText(int code) {
+    zip_error_t err;
+    zip_error_init_with_code(&err, code);
+    std::string text = zip_error_strerror(&err);
+    zip_error_fini(&err);
+    return text;
+}
+
+}  // namespace
+
+void Package::load(const std::string& path) {
+    int code = 0;
+    std::unique_ptr<zip_t, ZipCloser> z(zip_open(path.c_str(), ZIP_RDONLY, &code));
+    if (!z) throw WorkbookError("无法打开工作簿文件：" + path + "（" + zipErrorText(code) + "）");
+    order_.clear();
+    parts_.clear();
+    zip_int64_t n = zip_get_num_entries(z.get(), 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z.get(), i, 0, &st) != 0 || !st.name)
+            throw WorkbookError("工作簿文件已损坏：" + path);
+        std::string name = st.name;
+        if (!name.empty() && name.back() == '/') continue;  // folder entries carry nothing
+        std::string data;
+        data.resize(static_cast<size_t>(st.size));
+        zip_file_t* f = zip_fopen_index(z.get(), i, 0);
+        if (!f) throw WorkbookError("工作簿文件已损坏：" + path);
+        zip_int64_t got = data.empty() ? 0 : zip_fread(f, data.data(), data.size());
+        zip_fclose(f);
+        if (got != static_cast<zip_int64_t>(data.size()))
+            throw WorkbookError("工作簿文件已损坏：" + path);
+        if (!parts_.count(name)) order_.push_back(name);
+        parts_[name] = std::move(data);
+    }
+}
+
+void Package::save(const std::string& path) const {
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string tmpl = (dir / (".~" + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    int fd = mkstemp(buf.data());
+    if (fd < 0)
+        throw WorkbookError("无法写入文件：" + path + "（" + std::strerror(errno) + "）");
+    ::close(fd);
+    std::string tmp(buf.data());
+    int code = 0;
+    zip_t* z = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!z) {
+        std::remove(tmp.c_str());
+        throw WorkbookError("无法写入文件：" + path + "（" + zipErrorText(code) + "）");
+    }
+    for (const std::string& name : order_) {
+        const std::string& data = parts_.at(name);
+        zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
+        if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            if (src) zip_source_free(src);
+            zip_discard(z);
+            std::remove(tmp.c_str());
+            throw WorkbookError("无法写入文件：" + path);
+        }
+    }
+    if (zip_close(z) != 0) {
+        std::string why = zip_strerror(z);
+        zip_discard(z);
+        std::remove(tmp.c_str());
+        throw WorkbookError("无法写入文件：" + path + "（" + why + "）");
+    }
+    // mkstemp makes the file private; a workbook gets the usual permissions.
+    ::chmod(tmp.c_str(), 0644 & ~[] {
+        mode_t m = umask(0);
+        umask(m);
+        return m;
+    }());
+    std::error_code ec;
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        std::remove(tmp.c_str());
+        throw WorkbookError("无法写入文件：" + path + "（" + ec.message() + "）");
+    }
+}
+
+const std::string& Package::get(const std::string& name) const {
+    auto it = parts_.find(name);
+    if (it == parts_.end()) throw WorkbookError("工作簿缺少部件：" + name);
+    return it->second;
+}
+
+void Package::set(const std::string& name, std::string data) {
+    auto it = parts_.find(name);
+    if (it == parts_.end()) {
+        order_.push_back(name);
+        parts_.emplace(name, std::move(data));
+    } else {
+        it->second = std::move(data);
+    }
+}
+
+void Package::remove(const std::string& name) {
+    if (parts_.erase(name)) order_.erase(std::find(order_.begin(), order_.end(), name));
+}
+
+}  // namespace wb::detail

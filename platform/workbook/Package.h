@@ -1,0 +1,28 @@
+#pragma once
+// The zip package of a workbook: every part as bytes, in the order the file held them.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace wb::detail {
+
+class Package {
+public:
+    // Reads every part; throws WorkbookError when the file is not a zip package.
+    void load(const std::string& path);
+    // Writes every part to a temporary file beside path and renames it over path, so a
+    // failed write never leaves a half-written workbook behind.
+    void save(const std::string& path) const;
+
+    bool has(const std::string& name) const { return parts_.count(name) != 0; }
+    const std::string& get(const std::string& name) const;
+    void set(const std::string& name, std::string data);
+    void remove(const std::string& name);
+    const std::vector<std::string>& names() const { return order_; }
+
+private:
+    std::vector<std::string> order_;
+    std::unordered_map<std::string, std::string> parts_;
+};
+
+}  // namespace wb::detail

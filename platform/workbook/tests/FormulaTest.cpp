@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/workbook/Formula.h"
+
+using namespace wb;
+using namespace wb::detail;
+
+namespace {
+
+// A sheet of a few cells for the evaluator.
+struct FakeCells {
+    std::map<std::pair<int, int>, FValue> cells;
+    FormulaContext ctx() {
+        FormulaContext c;
+        c.cell = [this](const std::string&, int r, int col) {
+            auto it = cells.find({r, col});
+            return it == cells.end() ? FValue{} : it->second;
+        };
+        c.eachCell = [this](const std::string&, const RangeRef& ref, const std::function<void(const FValue&)>& fn) {
+            for (auto& [k, v] : cells)
+                if (ref.contains(k.first, k.second)) fn(v);
+        };
+        return c;
+    }
+};
+
+}  // namespace
+
+TEST(Formula, EvaluatesWhatTheProgramWrites) {
+    FakeCells f;
+    f.cells[{5, 8}] = FValue::number(1234.5);  // H5
+    f.cells[{6, 8}] = FValue::number(-34.5);   // H6
+    f.cells[{7, 8}] = FValue::text("合计");    // H7, text is skipped by SUM
+    f.cells[{5, 10}] = FValue::number(100);    // J5
+    f.cells[{5, 9}] = FValue::text("12");      // I5, numeric text
+    struct Case {
+        const char* formula;
+        FValue::Type type;
+        double num;
+        const char* text;
+    } cases[] = {
+        {"sum(H5:H7)", FValue::Num, 1200, ""},
+        {"SUM(H5:H6,10,J5)", FValue::Num, 1310, ""},
+        {"if(H5<>0,J5 / H5,0)", FValue::Num, 100 / 1234.5, ""},
+        {"IF(K5<>0,J5/K5,0)", FValue::Num, 0, ""},
+        {"H5+H6*2-J5/4", FValue::Num, 1234.5 - 69 - 25, ""},
+        {"-2^2", FValue::Num, 4, ""},
+        {"(1+2)*3", FValue::Num, 9, ""},
+        {"I5+1", FValue::Num, 13, ""},
+        {"J5/0", FValue::Err, 0, "#DIV/0!"},
+        {"H7+1", FValue::Err, 0, "#VALUE!"},
+        {"\"a\"&\"b\"&1", FValue::Str, 0, "ab1"},
+        {"IF(H5>J5,\"大\",\"小\")", FValue::Str, 0, "大"},
+        {"H5>=1234.5", FValue::Bool, 1, ""},
+        {"ROUND(2.675,2)", FValue::Num, 2.68, ""},
+        {"ABS(H6)", FValue::Num, 34.5, ""},
+        {"MAX(H5:H6)", FValue::Num, 1234.5, ""},
+        {"50%", FValue::Num, 0.5, ""},
+        {"Z99", FValue::Num, 0, ""},
+    };
+    for (const Case& c : cases) {
+        auto v = evaluateFormula(c.formula, f.ctx());
+        ASSERT_TRUE(v) << c.formula;
+        EXPECT_EQ(v->type, c.type) << c.formula;
+        if (c.type == FValue::Num || c.type == FValue::Bool) EXPECT_DOUBLE_EQ(v->num, c.num) << c.formula;
+        else EXPECT_EQ(v->str, c.text) << c.formula;
+    }
+}
+
+TEST(Formula, LeavesWhatItDoesNotKnowToTheSpreadsheet) {
+    FakeCells f;
+    for (const char* formula : {"VLOOKUP(A1,B1:C9,2,0)", "myName*2", "SUM(", "A1 B1", "1+", "IF(1)"})
+        EXPECT_FALSE(evaluateFormula(formula, f.ctx())) << formula;
+}
+
+TEST(Formula, NormalisesAndShiftsReferences) {
+    EXPECT_EQ(normalizeFormula("sum(h5:h7)"), "SUM(H5:H7)");
+    EXPECT_EQ(normalizeFormula("if(h5<>0,j5 / h5,0)"), "IF(H5<>0,J5 / H5,0)");
+    EXPECT_EQ(normalizeFormula("\"sum(a1)\"&a1"), "\"sum(a1)\"&A1");
+    EXPECT_EQ(normalizeFormula("'my sheet'!b2+Data!c3"), "'my sheet'!B2+Data!C3");
+    EXPECT_EQ(shiftFormula("A1+$B$2+C$3+$D4", 2, 1), "B3+$B$2+D$3+$D6");
+    EXPECT_EQ(shiftFormula("SUM(A1:A3)*2", 1, 0), "SUM(A2:A4)*2");
+    EXPECT_EQ(shiftFormula("Sheet2!A1&\"A1\"", 0, 2), "Sheet2!C1&\"A1\"");
+}

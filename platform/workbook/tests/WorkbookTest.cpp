@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/tests/TestFiles.h"
+
+using namespace wb;
+
+TEST(Workbook, NewWorkbookHasThreeSheetsAndSheetsAddBeforeTheActiveOne) {
+    auto book = Workbook::create();
+    EXPECT_EQ(book->sheetNames(), (std::vector<std::string>{"Sheet1", "Sheet2", "Sheet3"}));
+    EXPECT_EQ(book->activeSheetIndex(), 1);
+    EXPECT_EQ(book->activeSheet().usedRowCount(), 1);
+    EXPECT_EQ(book->activeSheet().usedColumnCount(), 1);
+
+    // As the fixed-asset ledger does: each new sheet goes in front of the last one.
+    Worksheet& a = book->addSheet();
+    EXPECT_EQ(a.name(), "Sheet4");
+    EXPECT_EQ(a.index(), 1);
+    book->sheet(3).activate();
+    Worksheet& b = book->addSheet();
+    EXPECT_EQ(b.name(), "Sheet5");
+    EXPECT_EQ(b.index(), 3);
+    EXPECT_EQ(book->activeSheetIndex(), 3);
+    EXPECT_EQ(book->sheetNames(), (std::vector<std::string>{"Sheet4", "Sheet1", "Sheet5", "Sheet2", "Sheet3"}));
+
+    book->deleteSheet(1);
+    EXPECT_EQ(book->activeSheet().name(), "Sheet5");
+    // A deleted name is not handed out again, as the spreadsheet numbers on.
+    EXPECT_EQ(book->addSheet().name(), "Sheet6");
+
+    EXPECT_THROW(book->activeSheet().setName("Sheet1"), WorkbookError);
+    EXPECT_THROW(book->activeSheet().setName("a/b"), WorkbookError);
+    book->activeSheet().setName("资产清单");
+    EXPECT_EQ(book->findSheet("资产清单"), &book->activeSheet());
+    EXPECT_EQ(book->findSheet("sheet2")->name(), "Sheet2");
+
+    TempDir dir;
+    book->saveAs(dir.file("s.xlsx"));
+    auto again = Workbook::open(dir.file("s.xlsx"));
+    EXPECT_EQ(again->sheetNames(), book->sheetNames());
+    EXPECT_EQ(again->activeSheet().name(), "资产清单");
+}
+
+TEST(Workbook, TypedWritesBecomeWhatTheSpreadsheetWouldStore) {
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    ws.range("D1:D20").setNumberFormat("@");
+    struct Case {
+        const char* in;
+        CellKind kind;
+        const char* value;
+        const char* format;
+    } cases[] = {
+        {"1234.5", CellKind::Number, "1234.5", "General"},
+        {"50.00", CellKind::Number, "50", "General"},
+        {"-0", CellKind::Number, "0", "General"},
+        {" 12 ", CellKind::Number, "12", "General"},
+        {"1,234.50", CellKind::Number, "1234.5", "#,##0.00"},
+        {"12,34", CellKind::Text, "12,34", "General"},
+        {"12%", CellKind::Number, "0.12", "0%"},
+        {"1e3", CellKind::Number, "1000", "General"},
+        {"(5)", CellKind::Number, "-5", "#,##0_);(#,##0)"},
+        {"100101", CellKind::Number, "100101", "General"},
+        {"12345678901234567", CellKind::Number, "1.23456789012345E16", "General"},
+        {"'100101", CellKind::Text, "100101", "General"},
+        {"'", CellKind::Text, "", "General"},
+        {"2014年", CellKind::Text, "2014年", "General"},
+        {"2024-5-27", CellKind::Number, "2024-5-27", "yyyy-m-d"},
+        {"2024-2-30", CellKind::Text, "2024-2-30", "General"},
+        {"true", CellKind::Boolean, "True", "General"},
+        {"(公式错误)", CellKind::Text, "(公式错误)", "General"},
+        {"=1+1", CellKind::Number, "2", "General"},
+        {"=", CellKind::Text, "=", "General"},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        ws.setValue(row, 1, c.in);
+        ws.setValue(row, 4, c.in);  // text-formatted column
+        ++row;
+    }
+    TempDir dir;
+    book->saveAs(dir.file("t.xlsx"));
+    auto again = Workbook::open(dir.file("t.xlsx"));
+    Worksheet& rs = again->activeSheet();
+    row = 1;
+    for (const Case& c : cases) {
+        EXPECT_EQ(rs.kind(row, 1), c.kind) << c.in;
+        EXPECT_EQ(rs.value(row, 1), c.value) << c.in;
+        EXPECT_EQ(rs.numberFormat(row, 1), c.format) << c.in;
+        std::string asText = c.in[0] == '\'' ? std::string(c.in + 1) : std::string(c.in);
+        EXPECT_EQ(rs.kind(row, 4), asText.empty() ? CellKind::Text : CellKind::Text) << c.in;
+        EXPECT_EQ(rs.value(row, 4), asText) << c.in;
+        ++row;
+    }
+    // Empty text clears the value and keeps the format.
+    rs.setValue(1, 4, "");
+    EXPECT_EQ(rs.kind(1, 4), CellKind::Empty);
+    EXPECT_EQ(rs.numberFormat(1, 4), "@");
+    rs.setValue(1, 1, "");
+    EXPECT_EQ(rs.kind(1, 1), CellKind::Empty);
+}
+
+TEST(Workbook, FormulasWeWriteCarryTheirComputedValues) {
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    // The totals row of the subject summary: written before and after its data.
+    ws.setValue(8, 8, "=sum(H5:H7)");
+    ws.setValue(5, 8, "1234.5");
+    ws.setValue(6, 8, "100");
+    ws.setValue(7, 8, "");
+    ws.setValue(5, 10, "300");
+    ws.setValue(5, 9, "=if(H5<>0,J5 / H5,0)");
+    ws.setValue(6, 9, "=if(K6<>0,J6 / K6,0)");
+    ws.setValue(9, 8, "=H8*2-H5/0");
+    ws.setValue(10, 8, "=Sheet2!A1+1");
+    book->sheet(2).setValue(1, 1, "41");
+    EXPECT_EQ(ws.value(8, 8), "1334.5");
+    EXPECT_EQ(ws.formula(8, 8), "=SUM(H5:H7)");
+    EXPECT_EQ(ws.kind(9, 8), CellKind::Error);
+    EXPECT_THROW(ws.value(9, 8), CellValueError);
+    EXPECT_FALSE(ws.tryValue(9, 8));
+
+    TempDir dir;
+    book->saveAs(dir.file("f.xlsx"));
+    auto parts = readParts(dir.file("f.xlsx"));
+    const std::string& sheet = parts["xl/worksheets/sheet1.xml"];
+    EXPECT_NE(sheet.find("<c r=\"H8\"><f>SUM(H5:H7)</f><v>1334.5</v></c>"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<f>IF(H5&lt;&gt;0,J5 / H5,0)</f>"), std::string::npos);
+    EXPECT_NE(parts["xl/workbook.xml"].find("fullCalcOnLoad=\"1\""), std::string::npos);
+
+    auto again = Workbook::open(dir.file("f.xlsx"));
+    Worksheet& rs = again->activeSheet();
+    EXPECT_EQ(rs.value(8, 8), "1334.5");
+    EXPECT_EQ(rs.value(5, 9), "0.243013365735115");
+    EXPECT_EQ(rs.value(6, 9), "0");
+    EXPECT_EQ(rs.value(10, 8), "42");
+    EXPECT_FALSE(rs.tryValue(9, 8));
+    // A plain value overwrites a formula.
+    rs.setValue(8, 8, "7");
+    EXPECT_EQ(rs.formula(8, 8), "");
+    EXPECT_EQ(rs.value(8, 8), "7");
+}
+
+TEST(Workbook, FormatsWidthsMergesAndPageSetupReadBack) {
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    ws.setColumnWidth(1, 1);
+    ws.range("B1:B1").setColumnWidth(3);
+    ws.setColumnWidth(3, 2.75);
+    ws.setColumnWidth(7, 0);
+    ws.setColumnWidth(8, 11.5);
+    ws.rows(1, 20).setRowHeight(23.25);
+    ws.setRowHeight(1, 25);
+    ws.setRowHeight(5, 0);
+    ws.range("B1:K20").setFontName("宋体").setFontSize(9).setHorizontalAlignment(HAlign::Left).setVerticalAlignment(VAlign::Center);
+    ws.range("B4:K20").setBorders(LineStyle::Thin);
+    ws.range("H5:K20").setHorizontalAlignment(HAlign::Right).setNumberFormat("#,##0.00");
+    ws.range("F5:G20").setWrapText();
+    ws.cells(1, 6).setValue("科目汇总表").setFontSize(16).setBold().setHorizontalAlignment(HAlign::Center);
+    ws.range("B22:D22").setFontColor(Rgb::fromColorNumber(32768)).setFillColor({255, 255, 0}).setItalic().setUnderline();
+    ws.range("L2:N2").setBorder(Edge::Top, LineStyle::Medium).setBorder(Edge::Right, LineStyle::Thin);
+    ws.setValue(4, 9, "借方");
+    ws.range("H4:J4").merge();
+    ws.setValue(4, 2, "行号");
+    ws.range("B4:B5").merge();
+    ws.columns(17, 17).setFontSize(12);
+    ws.setValue(30, 17, "x");  // a new cell takes its column's format
+    PageSetup ps = ws.pageSetup();
+    ps.setPrintTitleRows("1:4");
+    ps.setPaperSize(paper::A3);
+    ps.setOrientation(Orientation::Landscape);
+    ps.setCenterHorizontally(true);
+    ps.setZoom(100);
+    ps.setLeftMargin(20);
+    ps.setRightMargin(20);
+    ps.setTopMargin(0);
+    ws.setRowPageBreak(33);
+    ws.setRowPageBreak(17);
+    book->sheet(2).pageSetup().setPrintTitleRows("$1:$5");
+
+    TempDir dir;
+    book->saveAs(dir.file("fmt.xlsx"));
+    auto again = Workbook::open(dir.file("fmt.xlsx"));
+    Worksheet& rs = again->sheet(1);
+    EXPECT_DOUBLE_EQ(rs.columnWidth(1), 1);
+    EXPECT_DOUBLE_EQ(rs.columnWidth(2), 3);
+    EXPECT_DOUBLE_EQ(rs.columnWidth(3), 2.75);
+    EXPECT_DOUBLE_EQ(rs.columnWidth(7), 0);
+    EXPECT_DOUBLE_EQ(rs.columnWidth(8), 11.5);
+    EXPECT_DOUBLE_EQ(rs.columnWidth(20), 8.38);
+    EXPECT_DOUBLE_EQ(rs.rowHeight(1), 25);
+    EXPECT_DOUBLE_EQ(rs.rowHeight(2), 23.25);
+    EXPECT_DOUBLE_EQ(rs.rowHeight(5), 0);
+    EXPECT_DOUBLE_EQ(rs.rowHeight(40), 13.5);
+    FontInfo title = rs.font(1, 6);
+    EXPECT_EQ(title.name, "宋体");
+    EXPECT_DOUBLE_EQ(title.size, 16);
+    EXPECT_TRUE(title.bold);
+    EXPECT_EQ(rs.horizontalAlignment(1, 6), HAlign::Center);
+    EXPECT_EQ(rs.verticalAlignment(1, 6), VAlign::Center);
+    EXPECT_DOUBLE_EQ(rs.font(3, 3).size, 9);
+    EXPECT_EQ(rs.border(4, 2, Edge::Left), LineStyle::Thin);
+    EXPECT_EQ(rs.border(20, 11, Edge::Bottom), LineStyle::Thin);
+    EXPECT_EQ(rs.border(3, 2, Edge::Bottom), LineStyle::None);
+    EXPECT_EQ(rs.numberFormat(10, 9), "#,##0.00");
+    EXPECT_EQ(rs.horizontalAlignment(10, 9), HAlign::Right);
+    EXPECT_TRUE(rs.wrapText(6, 6));
+    EXPECT_FALSE(rs.wrapText(6, 5));
+    FontInfo green = rs.font(22, 3);
+    ASSERT_TRUE(green.color);
+    EXPECT_EQ(*green.color, (Rgb{0, 128, 0}));
+    EXPECT_TRUE(green.italic);
+    EXPECT_TRUE(green.underline);
+    EXPECT_EQ(rs.fillColor(22, 2), (Rgb{255, 255, 0}));
+    EXPECT_FALSE(rs.fillColor(21, 2));
+    EXPECT_EQ(rs.border(2, 12, Edge::Top), LineStyle::Medium);
+    EXPECT_EQ(rs.border(2, 12, Edge::Right), LineStyle::None);
+    EXPECT_EQ(rs.border(2, 14, Edge::Right), LineStyle::Thin);
+    EXPECT_DOUBLE_EQ(rs.font(30, 17).size, 12);
+    // Merging moved the middle cell's text to the merged cell.
+    EXPECT_EQ(rs.value(4, 8), "借方");
+    EXPECT_EQ(rs.value(4, 9), "");
+    EXPECT_EQ(rs.mergedRanges(), (std::vector<RangeRef>{{4, 8, 4, 10, false, false}, {4, 2, 5, 2, false, false}}));
+    PageSetup rps = rs.pageSetup();
+    EXPECT_EQ(rps.printTitleRows(), "$1:$4");
+    EXPECT_EQ(rps.paperSize(), paper::A3);
+    EXPECT_EQ(rps.orientation(), Orientation::Landscape);
+    EXPECT_TRUE(rps.centerHorizontally());
+    EXPECT_FALSE(rps.centerVertically());
+    EXPECT_EQ(rps.zoom(), 100);
+    EXPECT_DOUBLE_EQ(rps.leftMargin(), 20);
+    EXPECT_DOUBLE_EQ(rps.rightMargin(), 20);
+    EXPECT_DOUBLE_EQ(rps.topMargin(), 0);
+    EXPECT_DOUBLE_EQ(rps.bottomMargin(), 54);
+    EXPECT_EQ(rs.rowPageBreaks(), (std::vector<int>{17, 33}));
+    EXPECT_EQ(again->sheet(2).pageSetup().printTitleRows(), "$1:$5");
+    EXPECT_EQ(again->sheet(3).pageSetup().printTitleRows(), "");
+    auto parts = readParts(dir.file("fmt.xlsx"));
+    EXPECT_NE(parts["xl/workbook.xml"].find("<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">Sheet1!$1:$4</definedName>"),
+              std::string::npos);
+
+    // Print titles follow their sheet when a sheet is added in front of it.
+    again->sheet(2).activate();
+    again->addSheet();
+    EXPECT_EQ(again->sheet(1).pageSetup().printTitleRows(), "$1:$4");
+    EXPECT_EQ(again->sheet(2).pageSetup().printTitleRows(), "");
+    EXPECT_EQ(again->sheet(3).pageSetup().printTitleRows(), "$1:$5");
+}
+
+TEST(Workbook, ErrorsAreReportedNotHidden) {
+    TempDir dir;
+    EXPECT_THROW(Workbook::open(dir.file("missing.xlsx")), WorkbookError);
+    std::string junk = dir.file("junk.xlsx");
+    FILE* f = fopen(junk.c_str(), "w");
+    fputs("not a zip", f);
+    fclose(f);
+    EXPECT_THROW(Workbook::open(junk), WorkbookError);
+    auto book = Workbook::create();
+    EXPECT_THROW(book->save(), WorkbookError);  // never named
+    EXPECT_THROW(book->sheet(4), WorkbookError);
+    EXPECT_THROW(book->activeSheet().range("A1:"), WorkbookError);
+    EXPECT_THROW(book->activeSheet().setColumnWidth(1, -1), WorkbookError);
+    EXPECT_THROW(book->activeSheet().pageSetup().setPrintTitleRows("A1:B2"), WorkbookError);
+    EXPECT_THROW(book->saveAs(dir.file("no/such/folder/x.xlsx")), WorkbookError);
+    book->deleteSheet(3);
+    book->deleteSheet(2);
+    EXPECT_THROW(book->deleteSheet(1), WorkbookError);
+}
