@@ -14,9 +14,13 @@ using tpl::TemplateAccount;
 
 namespace {
 
+// The source tree from KORVEL_SOURCE_DIR; without it, from where this file was compiled
+// (core/tests/ lies two folders below the root).
 std::string TemplatesFolder() {
     const char* root = std::getenv("KORVEL_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/data/templates";
+    if (root && *root) return std::string(root) + "/data/templates";
+    return (fs::path(__FILE__).parent_path().parent_path().parent_path() / "data/templates")
+        .string();
 }
 
 // ---------------------------------------------------------------- the reader itself
@@ -274,6 +278,8 @@ std::string KjgsOf(int zdbh) {
         if (s.zdbh == zdbh) return s.kjgs;
     return "";
 }
+
+void PrintTo(const ChartFigures& f, std::ostream* os) { *os << "system " << f.zdbh; }
 
 class ShippedChart : public ::testing::TestWithParam<ChartFigures> {};
 
