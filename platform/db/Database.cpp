@@ -1,0 +1,778 @@
+#include "platform/db/Database.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "platform/db/Internal.h"
+#include "platform/db/RecordSet.h"
+#include "platform/db/SqlLex.h"
+#include "platform/text/Gbk.h"
+#include "platform/text/Number.h"
+
+namespace db {
+
+using detail::Conn;
+
+bool Error::isUniqueViolation() const {
+    return code_ == SQLITE_CONSTRAINT_UNIQUE || code_ == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
+namespace detail {
+
+namespace {
+
+std::map<std::string, std::unique_ptr<Conn>>& registry() {
+    static std::map<std::string, std::unique_ptr<Conn>> r;
+    return r;
+}
+
+std::string normalizePath(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    if (ec) p = path;
+    return p.lexically_normal().string();
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+std::string lower(std::string_view s) { return gbk::asciiLower(s); }
+
+// Names in table position (after FROM, JOIN, or a comma of a FROM clause) that the test
+// accepts, with their token index.
+std::vector<std::pair<int, std::string>> tableRefs(const std::vector<lex::Token>& t,
+                                                   const std::function<bool(const std::string&)>& accept) {
+    std::vector<std::pair<int, std::string>> out;
+    struct Level {
+        bool inFrom = false;
+        bool expect = false;
+    };
+    std::vector<Level> stack(1);
+    for (int i = 0; i < int(t.size()); ++i) {
+        const lex::Token& tok = t[i];
+        if (!tok.significant()) continue;
+        Level& L = stack.back();
+        if (tok.isPunct("(")) {
+            Level inner;
+            inner.inFrom = L.inFrom && L.expect;
+            inner.expect = inner.inFrom;
+            L.expect = false;
+            stack.push_back(inner);
+            continue;
+        }
+        if (tok.isPunct(")")) {
+            if (stack.size() > 1) stack.pop_back();
+            continue;
+        }
+        if (tok.is("from") || tok.is("join")) {
+            L.inFrom = true;
+            L.expect = true;
+            continue;
+        }
+        if (tok.is("select")) {
+            L.inFrom = false;
+            L.expect = false;
+            continue;
+        }
+        if (L.inFrom) {
+            if (tok.isPunct(",")) {
+                L.expect = true;
+                continue;
+            }
+            if (tok.is("where") || tok.is("group") || tok.is("order") || tok.is("having") || tok.is("union") ||
+                tok.is("limit") || tok.is("window") || tok.is("except") || tok.is("intersect")) {
+                L.inFrom = false;
+                L.expect = false;
+                continue;
+            }
+            if (L.expect) {
+                std::string id = tok.ident();
+                L.expect = false;
+                if (!id.empty()) {
+                    int nx = lex::nextSig(t, i);
+                    bool qualified = nx >= 0 && t[nx].isPunct(".");
+                    if (!qualified && accept(lower(id))) out.push_back({i, lower(id)});
+                }
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int TableInfo::find(std::string_view name) const {
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (gbk::equalNoCase(columns[i], name)) return int(i);
+    return -1;
+}
+
+Conn::~Conn() {
+    for (auto& [sql, st] : statements) sqlite3_finalize(st);
+    if (h) sqlite3_close_v2(h);
+}
+
+void Conn::refreshStat() { ::stat(path.c_str(), &st); }
+
+void Conn::throwError(int rc, const std::string& context) const {
+    std::string msg = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
+    int code = h ? sqlite3_extended_errcode(h) : rc;
+    if (!context.empty()) msg += context;
+    throw Error(msg, code);
+}
+
+void Conn::checkTransactionLost() {
+    if (txDepth > 0 && sqlite3_get_autocommit(h)) {
+        txDepth = 0;
+        std::fill(levelSerial.begin(), levelSerial.end(), 0);
+    }
+}
+
+void Conn::execPlain(const char* sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(h, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        std::string msg = err ? err : sqlite3_errstr(rc);
+        sqlite3_free(err);
+        int code = sqlite3_extended_errcode(h);
+        checkTransactionLost();
+        throw Error(msg, code);
+    }
+}
+
+sqlite3_stmt* Conn::prepare(const std::string& sql) {
+    auto it = statements.find(sql);
+    if (it != statements.end()) {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return it->second;
+    }
+    if (statements.size() > 400) {
+        for (auto& [s, st] : statements) sqlite3_finalize(st);
+        statements.clear();
+    }
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v3(h, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        throwError(rc);
+    }
+    if (!st) throw Error("The statement is empty");
+    statements.emplace(sql, st);
+    return st;
+}
+
+void Conn::schemaChanged() {
+    tables.clear();
+    expansions.clear();
+    ++catalogueVersion;
+}
+
+const TableInfo& Conn::tableInfo(const std::string& table) {
+    std::string key = lower(table);
+    auto it = tables.find(key);
+    if (it != tables.end()) return it->second;
+    TableInfo info;
+    sqlite3_stmt* st = prepare("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?)");
+    sqlite3_bind_text(st, 1, table.c_str(), int(table.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        info.exists = true;
+        info.columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        const unsigned char* type = sqlite3_column_text(st, 1);
+        info.types.push_back(classifyType(type ? reinterpret_cast<const char*>(type) : ""));
+        info.notNull.push_back(sqlite3_column_int(st, 2) != 0);
+        info.hasDefault.push_back(sqlite3_column_type(st, 3) != SQLITE_NULL);
+    }
+    sqlite3_reset(st);
+    return tables.emplace(key, std::move(info)).first->second;
+}
+
+void Conn::loadCatalogue() {
+    if (loadedCatalogue == catalogueVersion) return;
+    catalogue.clear();
+    expansions.clear();
+    sqlite3_stmt* st = prepare("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='StoredQueries' COLLATE NOCASE");
+    bool exists = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+    sqlite3_reset(st);
+    if (exists) {
+        if (!catalogueTriggers) {
+            for (const char* ev : {"INSERT", "UPDATE", "DELETE"}) {
+                std::string sql = std::string("CREATE TEMP TRIGGER IF NOT EXISTS korvel_sq_") + ev + " AFTER " + ev +
+                                  " ON main.StoredQueries BEGIN SELECT korvel_catalogue_changed(); END";
+                execPlain(sql.c_str());
+            }
+            catalogueTriggers = true;
+        }
+        sqlite3_stmt* q = prepare("SELECT name, params, sql FROM StoredQueries");
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            StoredQuery sq;
+            auto text = [&](int c) {
+                const unsigned char* s = sqlite3_column_text(q, c);
+                return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+            };
+            sq.name = text(0);
+            sq.params = parseParams(text(1));
+            sq.sql = rewriteJet(text(2));
+            catalogue.emplace(lower(sq.name), std::move(sq));
+        }
+        sqlite3_reset(q);
+        for (auto& [key, sq] : catalogue) {
+            auto refs = tableRefs(lex::tokenize(sq.sql), [&](const std::string& n) { return catalogue.count(n) > 0; });
+            for (auto& r : refs)
+                if (std::find(sq.refs.begin(), sq.refs.end(), r.second) == sq.refs.end()) sq.refs.push_back(r.second);
+        }
+    }
+    loadedCatalogue = catalogueVersion;
+}
+
+std::shared_ptr<Expanded> Conn::expand(std::string_view raw) {
+    loadCatalogue();
+    std::string key(raw);
+    auto it = expansions.find(key);
+    if (it != expansions.end() && it->second.first == catalogueVersion) return it->second.second;
+
+    auto ex = std::make_shared<Expanded>();
+    std::string rewritten = rewriteJet(raw);
+    std::vector<lex::Token> tokens = lex::tokenize(rewritten);
+    std::vector<std::string> direct;
+    if (!catalogue.empty()) {
+        for (auto& r : tableRefs(tokens, [&](const std::string& n) { return catalogue.count(n) > 0; }))
+            if (std::find(direct.begin(), direct.end(), r.second) == direct.end()) direct.push_back(r.second);
+    }
+    std::vector<std::string> order;  // dependencies first
+    std::set<std::string> done, visiting;
+    std::function<void(const std::string&)> visit = [&](const std::string& name) {
+        if (done.count(name)) return;
+        if (visiting.count(name)) throw Error("The stored query " + catalogue[name].name + " refers to itself");
+        visiting.insert(name);
+        const StoredQuery& sq = catalogue.at(name);
+        for (const ParamDecl& p : sq.params) {
+            bool seen = std::any_of(ex->params.begin(), ex->params.end(),
+                                    [&](const ParamDecl& q) { return gbk::equalNoCase(q.name, p.name); });
+            if (!seen) ex->params.push_back(p);
+        }
+        for (const std::string& r : sq.refs) visit(r);
+        visiting.erase(name);
+        done.insert(name);
+        order.push_back(name);
+    };
+    for (const std::string& d : direct) visit(d);
+
+    std::string sql;
+    if (order.empty()) {
+        sql = rewritten;
+    } else {
+        std::string ctes;
+        for (const std::string& name : order) {
+            const StoredQuery& sq = catalogue.at(name);
+            if (!ctes.empty()) ctes += ", ";
+            ctes += quoteName(sq.name) + " AS (" + sq.sql + ")";
+        }
+        int first = lex::nextSig(tokens, -1);
+        if (first >= 0 && tokens[first].is("with")) {
+            int after = first;
+            int nx = lex::nextSig(tokens, first);
+            if (nx >= 0 && tokens[nx].is("recursive")) after = nx;
+            std::string head, tail;
+            for (int i = 0; i <= after; ++i) head += tokens[i].text;
+            for (int i = after + 1; i < int(tokens.size()); ++i) tail += tokens[i].text;
+            sql = head + " " + ctes + ", " + tail;
+        } else {
+            sql = "WITH " + ctes + " " + rewritten;
+        }
+    }
+    // The statement's own named parameters after the declared ones; ? placeholders last.
+    for (const lex::Token& tok : lex::tokenize(sql)) {
+        if (tok.kind != lex::Kind::Param) continue;
+        if (tok.text[0] == '?') {
+            ++ex->unnamedCount;
+            continue;
+        }
+        std::string name = tok.text.substr(1);
+        bool seen = std::any_of(ex->params.begin(), ex->params.end(),
+                                [&](const ParamDecl& q) { return gbk::equalNoCase(q.name, name); });
+        if (!seen) ex->params.push_back(ParamDecl{name});
+    }
+    ex->sql = std::move(sql);
+    expansions[key] = {catalogueVersion, ex};
+    return ex;
+}
+
+namespace {
+
+Value convertParam(const Value& v, const ParamDecl* decl) {
+    if (!decl || decl->type == ParamDecl::Type::Text || !v.isText()) return v;
+    std::string text = gbk::trim(v.text());
+    if (text.empty()) return Value();
+    std::optional<double> d = num::parse(text);
+    if (!d) throw Error("Data type mismatch in criteria expression: parameter " + decl->name + " = '" + v.text() + "'");
+    if (decl->type == ParamDecl::Type::Real) return Value(*d);
+    double r = num::roundHalfEven(*d, 0);
+    if (r < double(decl->minValue) || r > double(decl->maxValue))
+        throw Error("Overflow: parameter " + decl->name + " = '" + v.text() + "'");
+    return Value(int64_t(r));
+}
+
+void bindValue(sqlite3_stmt* st, int i, const Value& v) {
+    switch (v.type()) {
+    case Value::Type::Null:
+        sqlite3_bind_null(st, i);
+        break;
+    case Value::Type::Integer:
+        sqlite3_bind_int64(st, i, v.asInteger());
+        break;
+    case Value::Type::Real:
+        sqlite3_bind_double(st, i, v.asFloat());
+        break;
+    case Value::Type::Text:
+        sqlite3_bind_text(st, i, v.text().data(), int(v.text().size()), SQLITE_TRANSIENT);
+        break;
+    }
+}
+
+}  // namespace
+
+void Conn::bind(sqlite3_stmt* st, const Expanded& ex, const Params& params) {
+    int count = sqlite3_bind_parameter_count(st);
+    size_t nextUnnamed = ex.params.size();
+    for (int i = 1; i <= count; ++i) {
+        const char* nm = sqlite3_bind_parameter_name(st, i);
+        if (!nm || nm[0] == '?') {
+            if (nextUnnamed < params.size()) bindValue(st, i, params[nextUnnamed]);
+            ++nextUnnamed;
+            continue;
+        }
+        std::string_view name(nm + 1);
+        for (size_t k = 0; k < ex.params.size(); ++k) {
+            if (gbk::equalNoCase(ex.params[k].name, name)) {
+                if (k < params.size()) bindValue(st, i, convertParam(params[k], &ex.params[k]));
+                break;
+            }
+        }
+    }
+}
+
+Conn* findOpen(const std::string& path) {
+    auto& reg = registry();
+    auto it = reg.find(normalizePath(path));
+    return it == reg.end() ? nullptr : it->second.get();
+}
+
+Conn& acquire(const std::string& path, OpenMode mode) {
+    if (path.empty()) throw Error("No database file was named");
+    std::string key = normalizePath(path);
+    auto& reg = registry();
+    auto it = reg.find(key);
+    struct stat st {};
+    bool exists = ::stat(key.c_str(), &st) == 0;
+    if (it != reg.end()) {
+        Conn& c = *it->second;
+        if (c.txDepth > 0) return c;
+        if (exists && sameFile(st, c.st)) return c;
+        // Replaced, restored or removed on disk since: never read through the old handle.
+        reg.erase(it);
+    }
+    if (!exists && mode == OpenMode::Existing) throw Error("Could not find file '" + key + "'.", SQLITE_CANTOPEN);
+    if (exists && S_ISDIR(st.st_mode)) throw Error("'" + key + "' is a folder, not a database file.", SQLITE_CANTOPEN);
+    auto conn = std::make_unique<Conn>();
+    conn->path = key;
+    int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(key.c_str(), &conn->h, flags, nullptr);
+    if (rc != SQLITE_OK) conn->throwError(rc, ": '" + key + "'");
+    sqlite3_extended_result_codes(conn->h, 1);
+    sqlite3_busy_timeout(conn->h, 5000);
+    registerFunctions(conn->h, &conn->catalogueVersion);
+    conn->execPlain("PRAGMA journal_mode=DELETE");  // also proves the file is a database
+    conn->execPlain("PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF");
+    conn->refreshStat();
+    Conn& ref = *conn;
+    reg[key] = std::move(conn);
+    return ref;
+}
+
+std::vector<ParamDecl> parseParams(std::string_view text) {
+    std::vector<ParamDecl> out;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t comma = text.find(',', pos);
+        if (comma == std::string_view::npos) comma = text.size();
+        std::string item = gbk::trim(text.substr(pos, comma - pos));
+        pos = comma + 1;
+        if (item.empty()) continue;
+        size_t sp = item.find_first_of(" \t");
+        std::string name = item.substr(0, sp), type = sp == std::string::npos ? "" : gbk::trim(item.substr(sp));
+        if (!name.empty() && (name[0] == ':' || name[0] == '@')) name.erase(0, 1);
+        if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+        ParamDecl d{name};
+        std::string t = gbk::asciiLower(type);
+        if (t == "integer" || t == "short" || t == "smallint") {
+            d.type = ParamDecl::Type::Integer;
+            d.minValue = -32768;
+            d.maxValue = 32767;
+        } else if (t == "long" || t == "int") {
+            d.type = ParamDecl::Type::Integer;
+            d.minValue = INT32_MIN;
+            d.maxValue = INT32_MAX;
+        } else if (t == "byte") {
+            d.type = ParamDecl::Type::Integer;
+            d.minValue = 0;
+            d.maxValue = 255;
+        } else if (t == "double" || t == "single" || t == "currency" || t == "real" || t == "float" ||
+                   t == "number") {
+            d.type = ParamDecl::Type::Real;
+        }
+        out.push_back(d);
+    }
+    return out;
+}
+
+Value columnValue(sqlite3_stmt* st, int col) {
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER:
+        return Value(int64_t(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(st, col));
+    case SQLITE_NULL:
+        return Value();
+    default: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        return Value(std::string(p ? p : "", size_t(sqlite3_column_bytes(st, col))));
+    }
+    }
+}
+
+}  // namespace detail
+
+// ----- Database ---------------------------------------------------------------------------
+
+Database::Database(std::string path) : path_(std::move(path)) {}
+
+void Database::open(OpenMode mode) const { detail::acquire(path_, mode); }
+
+namespace {
+
+// Splits rewritten-or-raw text into statements at top-level semicolons.
+std::vector<std::string> splitStatements(std::string_view sql) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool any = false;
+    int depth = 0;
+    for (const lex::Token& t : lex::tokenize(sql)) {
+        if (t.isPunct("(")) ++depth;
+        if (t.isPunct(")")) --depth;
+        if (depth <= 0 && t.isPunct(";")) {
+            if (any) out.push_back(cur);
+            cur.clear();
+            any = false;
+            continue;
+        }
+        if (t.significant()) any = true;
+        cur += t.text;
+    }
+    if (any) out.push_back(cur);
+    return out;
+}
+
+bool isDdl(std::string_view sql) {
+    auto t = lex::tokenize(sql);
+    int f = lex::nextSig(t, -1);
+    return f >= 0 && (t[f].is("create") || t[f].is("alter") || t[f].is("drop"));
+}
+
+}  // namespace
+
+int64_t Database::exec(std::string_view sql, const Params& params) const {
+    Conn& c = detail::acquire(path_);
+    std::vector<std::string> parts = splitStatements(sql);
+    if (parts.empty()) return 0;
+    int64_t before = sqlite3_total_changes64(c.h);
+    for (const std::string& part : parts) {
+        auto ex = c.expand(part);
+        sqlite3_stmt* st = c.prepare(ex->sql);
+        c.bind(st, *ex, params);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            std::string msg = sqlite3_errmsg(c.h);
+            int code = sqlite3_extended_errcode(c.h);
+            sqlite3_reset(st);
+            c.checkTransactionLost();
+            if (c.txDepth == 0) c.refreshStat();
+            throw Error(msg, code);
+        }
+        sqlite3_reset(st);
+        if (isDdl(part)) c.schemaChanged();
+    }
+    if (c.txDepth == 0) c.refreshStat();
+    return sqlite3_total_changes64(c.h) - before;
+}
+
+std::shared_ptr<RecordSet> Database::query(std::string_view sql, const Params& params) const {
+    auto rs = std::make_shared<RecordSet>(*this);
+    rs->SetSql(std::string(sql));
+    rs->SetParams(params);
+    rs->Open();
+    return rs;
+}
+
+Value Database::scalar(std::string_view sql, const Params& params) const {
+    Conn& c = detail::acquire(path_);
+    auto ex = c.expand(sql);
+    sqlite3_stmt* st = c.prepare(ex->sql);
+    c.bind(st, *ex, params);
+    int rc = sqlite3_step(st);
+    Value v;
+    if (rc == SQLITE_ROW) v = detail::columnValue(st, 0);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        std::string msg = sqlite3_errmsg(c.h);
+        int code = sqlite3_extended_errcode(c.h);
+        sqlite3_reset(st);
+        throw Error(msg, code);
+    }
+    sqlite3_reset(st);
+    return v;
+}
+
+std::vector<ParamDecl> Database::parameters(std::string_view sql) const {
+    Conn& c = detail::acquire(path_);
+    auto ex = c.expand(sql);
+    std::vector<ParamDecl> out = ex->params;
+    for (int i = 0; i < ex->unnamedCount; ++i) out.push_back(ParamDecl{});
+    return out;
+}
+
+std::string Database::expand(std::string_view sql) const { return detail::acquire(path_).expand(sql)->sql; }
+
+int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(detail::acquire(path_).h); }
+
+bool Database::inTransaction() const {
+    Conn* c = detail::findOpen(path_);
+    return c && c->txDepth > 0;
+}
+
+std::vector<std::string> Database::tableNames() const {
+    Conn& c = detail::acquire(path_);
+    std::vector<std::string> out;
+    sqlite3_stmt* st = c.prepare("SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name");
+    while (sqlite3_step(st) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_reset(st);
+    c.loadCatalogue();
+    for (auto& [key, sq] : c.catalogue) out.push_back(sq.name);
+    return out;
+}
+
+bool Database::tableExists(std::string_view name) const {
+    for (const std::string& t : tableNames())
+        if (gbk::equalNoCase(t, name)) return true;
+    return false;
+}
+
+std::vector<std::string> Database::columnNames(std::string_view table) const {
+    Conn& c = detail::acquire(path_);
+    const detail::TableInfo& info = c.tableInfo(std::string(table));
+    if (info.exists) return info.columns;
+    c.loadCatalogue();
+    if (!c.catalogue.count(gbk::asciiLower(table))) return {};
+    auto ex = c.expand("SELECT * FROM " + quoteName(table));
+    sqlite3_stmt* st = c.prepare(ex->sql);
+    std::vector<std::string> out;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) out.emplace_back(sqlite3_column_name(st, i));
+    return out;
+}
+
+void Database::setStoredQuery(std::string_view name, std::string_view params, std::string_view sql) const {
+    Conn& c = detail::acquire(path_);
+    c.execPlain(
+        "CREATE TABLE IF NOT EXISTS StoredQueries (name TEXT NOT NULL UNIQUE COLLATE NOCASE, "
+        "params TEXT NOT NULL DEFAULT '', sql TEXT NOT NULL)");
+    sqlite3_stmt* st = c.prepare(
+        "INSERT INTO StoredQueries (name, params, sql) VALUES (?, ?, ?) "
+        "ON CONFLICT(name) DO UPDATE SET name=excluded.name, params=excluded.params, sql=excluded.sql");
+    sqlite3_bind_text(st, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, params.data(), int(params.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, sql.data(), int(sql.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) c.throwError(rc);
+    c.schemaChanged();
+    if (c.txDepth == 0) c.refreshStat();
+}
+
+void Database::removeStoredQuery(std::string_view name) const {
+    if (!storedQueryExists(name)) return;
+    Conn& c = detail::acquire(path_);
+    sqlite3_stmt* st = c.prepare("DELETE FROM StoredQueries WHERE name = ?");
+    sqlite3_bind_text(st, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) c.throwError(rc);
+    c.schemaChanged();
+    if (c.txDepth == 0) c.refreshStat();
+}
+
+bool Database::storedQueryExists(std::string_view name) const {
+    Conn& c = detail::acquire(path_);
+    c.loadCatalogue();
+    return c.catalogue.count(gbk::asciiLower(name)) > 0;
+}
+
+bool Database::lockedByOtherProcess() const {
+    Conn& c = detail::acquire(path_);
+    if (c.txDepth > 0) return false;
+    sqlite3_busy_timeout(c.h, 0);
+    int rc = sqlite3_exec(c.h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    bool locked = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+    if (rc == SQLITE_OK) sqlite3_exec(c.h, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(c.h, 5000);
+    return locked;
+}
+
+void Database::compactInto(const std::string& destPath) const {
+    Conn& c = detail::acquire(path_);
+    if (c.txDepth > 0) throw Error("The database cannot be compacted inside a transaction");
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(c.h, "VACUUM INTO ?", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, destPath.c_str(), int(destPath.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+    }
+    std::string msg = sqlite3_errmsg(c.h);
+    int code = sqlite3_extended_errcode(c.h);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) throw Error(msg, code);
+}
+
+void Database::close(const std::string& path) {
+    auto& reg = detail::registry();
+    auto it = reg.find(detail::normalizePath(path));
+    if (it == reg.end()) return;
+    if (it->second->txDepth > 0) throw Error("The database '" + path + "' is in use by a transaction");
+    reg.erase(it);
+}
+
+void Database::closeAll() {
+    auto& reg = detail::registry();
+    for (auto it = reg.begin(); it != reg.end();) {
+        if (it->second->txDepth > 0)
+            ++it;
+        else
+            it = reg.erase(it);
+    }
+}
+
+bool Database::isOpen(const std::string& path) { return detail::findOpen(path) != nullptr; }
+
+// ----- Transactions -----------------------------------------------------------------------
+
+Transaction::Transaction(const Database& db) : db_(db) {
+    Conn& c = detail::acquire(db_.path());
+    level_ = c.txDepth + 1;
+    c.execPlain(("SAVEPOINT korvel_sp" + std::to_string(level_)).c_str());
+    c.txDepth = level_;
+    if (int(c.levelSerial.size()) <= level_) c.levelSerial.resize(level_ + 1, 0);
+    serial_ = c.nextSerial++;
+    c.levelSerial[level_] = serial_;
+    active_ = true;
+}
+
+Transaction::~Transaction() {
+    try {
+        rollback();
+    } catch (...) {
+    }
+}
+
+namespace {
+
+Conn* validFor(const std::string& path, int level, uint64_t serial) {
+    Conn* c = detail::findOpen(path);
+    if (!c) return nullptr;
+    c->checkTransactionLost();
+    if (c->txDepth < level || c->levelSerial[level] != serial) return nullptr;
+    return c;
+}
+
+}  // namespace
+
+void Transaction::commit() {
+    if (!active_) throw Error("The transaction has already ended");
+    active_ = false;
+    Conn* c = validFor(db_.path(), level_, serial_);
+    if (!c) throw Error("The transaction was rolled back after an error");
+    std::string name = "korvel_sp" + std::to_string(level_);
+    try {
+        c->execPlain(("RELEASE " + name).c_str());
+    } catch (...) {
+        if (validFor(db_.path(), level_, serial_)) {
+            sqlite3_exec(c->h, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+            c->txDepth = level_ - 1;
+        }
+        if (c->txDepth == 0) c->refreshStat();
+        throw;
+    }
+    c->txDepth = level_ - 1;
+    if (c->txDepth == 0) c->refreshStat();
+}
+
+void Transaction::rollback() {
+    if (!active_) return;
+    active_ = false;
+    Conn* c = validFor(db_.path(), level_, serial_);
+    if (!c) return;
+    std::string name = "korvel_sp" + std::to_string(level_);
+    c->txDepth = level_ - 1;
+    int rc = sqlite3_exec(c->h, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+    c->checkTransactionLost();
+    if (c->txDepth == 0) {
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(c->h)) sqlite3_exec(c->h, "ROLLBACK", nullptr, nullptr, nullptr);
+        c->refreshStat();
+    }
+    // The catalogue or schema may have been part of what was undone.
+    c->schemaChanged();
+}
+
+// ----- Literals ---------------------------------------------------------------------------
+
+std::string quote(std::string_view text) {
+    std::string out = "'";
+    for (char ch : text) {
+        if (ch == '\'') out += '\'';
+        out += ch;
+    }
+    return out + "'";
+}
+
+std::string quote(double value) { return num::text15(value); }
+
+std::string numberOrQuoted(std::string_view text) {
+    std::string t = gbk::trim(text);
+    size_t i = 0;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    bool digits = false, point = false;
+    for (; i < t.size(); ++i) {
+        if (std::isdigit((unsigned char)t[i]))
+            digits = true;
+        else if (t[i] == '.' && !point)
+            point = true;
+        else
+            return quote(text);
+    }
+    return digits ? t : quote(text);
+}
+
+std::string quoteName(std::string_view name) {
+    std::string out = "[";
+    for (char ch : name)
+        if (ch != ']') out += ch;
+    return out + "]";
+}
+
+}  // namespace db

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/db/tests/TestDb.h"
+
+using db::Database;
+using db::Params;
+using db::Value;
+
+namespace {
+
+const char* kSchema =
+    "CREATE TABLE kjkmGL (id INTEGER PRIMARY KEY AUTOINCREMENT, dm TEXT(40) NOT NULL, mc TEXT(10), "
+    "fx SMALLINT DEFAULT 0, mj BOOLEAN DEFAULT 1);"
+    "CREATE UNIQUE INDEX kjkmGL_dm ON kjkmGL(dm);"
+    "CREATE TABLE pzGL (id INTEGER PRIMARY KEY AUTOINCREMENT, year SMALLINT, month SMALLINT, kjdm TEXT(40), "
+    "jfje DOUBLE DEFAULT 0, dfje DOUBLE DEFAULT 0, zy TEXT(60));";
+
+class DatabaseTest : public TempDbTest {
+protected:
+    Database d;
+    void SetUp() override {
+        TempDbTest::SetUp();
+        d = create("cw1.mdb");
+        d.exec(kSchema);
+    }
+    void addLine(int year, int month, const std::string& kjdm, double jf, double df) {
+        d.exec("INSERT INTO pzGL (year, month, kjdm, jfje, dfje) VALUES (?, ?, ?, ?, ?)",
+               {year, month, kjdm, jf, df});
+    }
+    int64_t count(const std::string& table) { return d.scalar("select count(*) from " + table).asInteger(); }
+};
+
+}  // namespace
+
+TEST_F(DatabaseTest, MissingFileIsAnErrorAndIsNotCreated) {
+    Database missing(file("nothere.mdb"));
+    EXPECT_THROW(missing.open(), db::Error);
+    EXPECT_THROW(missing.exec("select 1"), db::Error);
+    EXPECT_FALSE(std::filesystem::exists(file("nothere.mdb")));
+    std::ofstream(file("junk.mdb")) << "this is no database, just text that is long enough to read";
+    EXPECT_THROW(Database(file("junk.mdb")).open(), db::Error);
+}
+
+TEST_F(DatabaseTest, JetFunctionsAndRoundingToEven) {
+    struct Case {
+        const char* expr;
+        Value want;
+    } cases[] = {
+        {"round(0.125, 2)", 0.12},      {"round(0.135, 2)", 0.14},     {"round(2.5)", 2.0},
+        {"round(-2.675, 2)", -2.68},    {"len('中文ab')", 4},           {"left('中文ab', 1)", "中"},
+        {"right('中文ab', 3)", "文ab"}, {"mid('中文ab', 2, 2)", "文a"}, {"mid('中文ab', 3)", "ab"},
+        {"iif(1 > 2, 'y', 'n')", "n"},  {"nz(null, 5)", 5},            {"nz(null)", 0},
+        {"val(' 12.5abc')", 12.5},      {"val('abc')", 0},             {"instr('abCD', 'cd')", 3},
+        {"instr(4, 'abcabc', 'b')", 5}, {"int(-1.5)", -2},             {"fix(-1.5)", -1},
+        {"cstr(0.1 + 0.2)", "0.3"},     {"cstr(12)", "12"},            {"ucase('ab中')", "AB中"},
+        {"'a' & 'b'", "ab"},            {"7 / 2", 3.5},                {"7 mod 3", 1},
+        {"clng(2.5)", 2},               {"ccur(1.23456)", 1.2346},     {"year('2024-03-05')", 2024},
+        {"month('2024-03-05 10:00:00')", 3}, {"isnull(null)", 1},      {"len(null) is null", 1},
+        {"'ABC' = 'abc'", 0},           {"'ABC' = 'abc' collate GBK", 1}, {"true", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(d.scalar(std::string("select ") + c.expr), c.want) << c.expr;
+    addLine(2024, 1, "1001", 1, 0);
+    addLine(2024, 1, "1001", 2, 0);
+    addLine(2024, 2, "1002", 3, 0);
+    EXPECT_EQ(d.scalar("select first(jfje) from (select * from pzGL order by id)"), Value(1.0));
+    EXPECT_EQ(d.scalar("select last(jfje) from (select * from pzGL order by id)"), Value(3.0));
+}
+
+TEST_F(DatabaseTest, TextOrdersAndComparesByGbkWithoutCase) {
+    // Code-point order would put 不 (U+4E0D) first; GBK puts 啊 (B0A1) first, then 不, 吃.
+    for (const char* mc : {"吃", "不", "啊", "b", "A"}) d.exec("INSERT INTO kjkmGL (dm, mc) VALUES (?, ?)", {mc, mc});
+    auto rs = d.query("select mc from kjkmGL order by mc");
+    std::string got;
+    for (rs->First(); !rs->Eof(); rs->Next()) got += rs->AsString("mc") + ",";
+    EXPECT_EQ(got, "A,b,啊,不,吃,");
+    // Computed text (no column collation) is ordered the same way.
+    rs = d.query("select trim(mc) as m from kjkmGL order by m desc");
+    rs->First();
+    EXPECT_EQ(rs->AsString("m"), "吃");
+    // Equality ignores ASCII case, as Jet did.
+    EXPECT_EQ(d.scalar("select count(*) from kjkmGL where dm = 'a'").asInteger(), 1);
+}
+
+TEST_F(DatabaseTest, JetLimitsAndUniqueIndexesAreRefused) {
+    d.exec("INSERT INTO kjkmGL (dm, mc, fx) VALUES ('1001', '现金', 0)");
+    struct Case {
+        const char* sql;
+    } bad[] = {
+        {"UPDATE kjkmGL SET mc = '一二三四五六七八九十一' WHERE dm = '1001'"},  // 11 > Text(10)
+        {"UPDATE kjkmGL SET fx = 40000"},                                       // 16-bit
+        {"INSERT INTO pzGL (year, jfje) VALUES (2024, 'abc')"},                 // no number
+    };
+    for (const Case& c : bad) {
+        EXPECT_THROW(d.exec(c.sql), db::Error) << c.sql;
+    }
+    EXPECT_EQ(d.scalar("select mc from kjkmGL").asString(), "现金");
+    EXPECT_EQ(d.scalar("select fx from kjkmGL").asInteger(), 0);
+    try {
+        d.exec("INSERT INTO kjkmGL (dm) VALUES ('1001')");
+        FAIL() << "duplicate accepted";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.what();
+    }
+}
+
+TEST_F(DatabaseTest, DeleteFormsOfJet) {
+    for (const char* dm : {"1001", "1002"}) d.exec("INSERT INTO kjkmGL (dm) VALUES (?)", {dm});
+    addLine(2024, 1, "1001", 1, 0);
+    addLine(2024, 1, "9999", 1, 0);  // not in the chart
+    addLine(2023, 1, "9999", 1, 0);
+    d.exec("DELETE a.* FROM pzGL AS a LEFT JOIN kjkmGL AS b ON a.kjdm=b.dm WHERE (year=2024) and (b.dm is null)");
+    EXPECT_EQ(count("pzGL"), 2);
+    EXPECT_EQ(d.scalar("select count(*) from pzGL where kjdm='9999'").asInteger(), 1);
+    d.exec("DELETE * FROM pzGL WHERE (year=2023)");
+    EXPECT_EQ(count("pzGL"), 1);
+    d.exec("delete * from pzGL where true ");
+    EXPECT_EQ(count("pzGL"), 0);
+    auto rs = d.query("SELECT TOP 1 * FROM kjkmGL ORDER BY dm DESC");
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->AsString("dm"), "1002");
+}
+
+TEST_F(DatabaseTest, StoredQueriesExpandWithParametersInDeclaredOrder) {
+    d.setStoredQuery("_1km1y_pzGL", "myKjdm1 Text, myKjdm2 Text, myYear Integer",
+                     "SELECT * FROM pzGL WHERE (kjdm>=:myKjdm1) And (kjdm<=:myKjdm2) and (year=:myYear)");
+    d.setStoredQuery("JD_YM", "",
+                     "SELECT year, month, round(sum(jfje),2) AS jfjeHJ FROM _1KM1Y_PZGL GROUP BY year, month");
+    d.setStoredQuery("JDY_YM_Top", "myKjdm1 Text, myKjdm2 Text, myYear Integer, myMonth Integer",
+                     "SELECT * FROM jd_ym WHERE month <= :myMonth");
+    addLine(2024, 1, "1001", 1.5, 0);
+    addLine(2024, 2, "100101", 2.5, 0);
+    addLine(2024, 3, "1002", 4, 0);
+    addLine(2023, 1, "1001", 8, 0);
+
+    auto names = d.parameters("select * from jdy_ym_top where (jfjeHJ > 0)");
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(names[0].name, "myKjdm1");
+    EXPECT_EQ(names[3].name, "myMonth");
+
+    auto rs = d.query("select * from JDY_YM_TOP where (jfjeHJ > 0) order by month", {"1001", "1001z", "2024", "2"});
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->AsString("jfjeHJ"), "1.5");
+    rs->Next();
+    EXPECT_EQ(rs->AsString("month"), "2");
+
+    // Empty numeric parameters bind null; text that is no number is refused.
+    EXPECT_EQ(d.query("select * from JDY_YM_Top", {"0", "z", "", ""})->RecordCount(), 0);
+    EXPECT_THROW(d.query("select * from JDY_YM_Top", {"0", "z", "abc", "1"}), db::Error);
+    EXPECT_THROW(d.query("select * from JDY_YM_Top", {"0", "z", "70000", "1"}), db::Error);
+
+    // A stored query is listed like a table; its columns are known.
+    EXPECT_TRUE(d.tableExists("jd_ym"));
+    auto cols = d.columnNames("JD_YM");
+    ASSERT_EQ(cols.size(), 3u);
+    EXPECT_EQ(cols[2], "jfjeHJ");
+
+    // Replacing an entry takes effect at once, through the expansion cache.
+    d.setStoredQuery("jd_ym", "", "SELECT year, month, 0 AS jfjeHJ FROM _1km1y_pzGL");
+    EXPECT_EQ(d.query("select * from JDY_YM_Top where jfjeHJ > 0", {"0", "z", "2024", "12"})->RecordCount(), 0);
+
+    // A caller's own ? comes after the declared parameters.
+    auto q = d.query("select * from _1km1y_pzGL where month = ?", {"0", "z", "2024", 3});
+    EXPECT_EQ(q->RecordCount(), 1);
+
+    d.setStoredQuery("loopA", "", "select * from loopB");
+    d.setStoredQuery("loopB", "", "select * from loopA");
+    EXPECT_THROW(d.query("select * from loopA"), db::Error);
+}
+
+TEST_F(DatabaseTest, StoredQueryKeepsItsOwnOrderWhenTheCallerAddsNone) {
+    d.setStoredQuery("kmList", "", "SELECT dm, mc FROM kjkmGL ORDER BY dm");
+    for (const char* dm : {"2001", "1002", "100201", "1003"}) d.exec("INSERT INTO kjkmGL (dm) VALUES (?)", {dm});
+    auto rs = d.query("select * from kmList where dm <> '9'");
+    std::string got;
+    for (rs->First(); !rs->Eof(); rs->Next()) got += rs->AsString("dm") + " ";
+    EXPECT_EQ(got, "1002 100201 1003 2001 ");
+}
+
+TEST_F(DatabaseTest, AFileReplacedOnDiskIsReadAnew) {
+    d.exec("INSERT INTO kjkmGL (dm) VALUES ('old')");
+    EXPECT_EQ(count("kjkmGL"), 1);
+    {
+        Database other = create("other.mdb");
+        other.exec(kSchema);
+        other.exec("INSERT INTO kjkmGL (dm) VALUES ('new1'), ('new2')");
+        Database::close(other.path());
+    }
+    // Replaced by rename (new inode).
+    std::filesystem::rename(file("other.mdb"), file("cw1.mdb"));
+    EXPECT_EQ(count("kjkmGL"), 2);
+    // Overwritten in place (same inode): the copy of a backup restored over the file.
+    Database third = create("third.mdb");
+    third.exec(kSchema);
+    third.exec("INSERT INTO kjkmGL (dm) VALUES ('t1'), ('t2'), ('t3')");
+    Database::close(third.path());
+    std::filesystem::copy_file(file("third.mdb"), file("cw1.mdb"), std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(count("kjkmGL"), 3);
+    // Removed: an error, not the old content.
+    std::filesystem::remove(file("cw1.mdb"));
+    EXPECT_THROW(count("kjkmGL"), db::Error);
+}
+
+TEST_F(DatabaseTest, TransactionsNestAsSavepoints) {
+    {
+        db::Transaction outer(d);
+        d.exec("INSERT INTO kjkmGL (dm) VALUES ('1')");
+        {
+            db::Transaction inner(d);
+            d.exec("INSERT INTO kjkmGL (dm) VALUES ('2')");
+            inner.rollback();
+        }
+        {
+            db::Transaction inner(d);
+            d.exec("INSERT INTO kjkmGL (dm) VALUES ('3')");
+            inner.commit();
+        }
+        EXPECT_THROW(Database::close(d.path()), db::Error);
+        outer.commit();
+    }
+    EXPECT_FALSE(d.inTransaction());
+    EXPECT_EQ(count("kjkmGL"), 2);
+}
+
+TEST_F(DatabaseTest, BatchScopeIsAllOrNothingAndSharedByEveryWriter) {
+    d.exec("INSERT INTO kjkmGL (dm) VALUES ('keep')");
+    auto before = std::filesystem::file_size(d.path());
+    try {
+        db::BatchScope batch(d);
+        for (int i = 0; i < 100; ++i) d.exec("INSERT INTO pzGL (year, kjdm) VALUES (2024, ?)", {std::to_string(i)});
+        // A second object on the same file writes inside the batch without blocking.
+        Database again(d.path());
+        auto rs = again.query("select * from kjkmGL");
+        rs->Append();
+        rs->FieldByName("dm") = "fromRecordSet";
+        rs->Post();
+        EXPECT_EQ(Database(d.path()).scalar("select count(*) from pzGL").asInteger(), 100);
+        throw std::runtime_error("import failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(count("pzGL"), 0);
+    EXPECT_EQ(count("kjkmGL"), 1);
+    EXPECT_EQ(std::filesystem::file_size(d.path()), before);
+    {
+        db::BatchScope batch(d);
+        for (int i = 0; i < 10; ++i) d.exec("INSERT INTO pzGL (year, kjdm) VALUES (2024, ?)", {std::to_string(i)});
+        batch.commit();
+    }
+    Database::close(d.path());
+    EXPECT_EQ(count("pzGL"), 10);
+}
+
+TEST_F(DatabaseTest, ErrorInsideATransactionLeavesEarlierWorkToTheCaller) {
+    db::Transaction t(d);
+    d.exec("INSERT INTO kjkmGL (dm) VALUES ('1')");
+    EXPECT_THROW(d.exec("INSERT INTO kjkmGL (dm) VALUES ('1')"), db::Error);
+    t.rollback();
+    EXPECT_EQ(count("kjkmGL"), 0);
+}
+
+TEST_F(DatabaseTest, CompactIntoWritesAWholeCopy) {
+    for (int i = 0; i < 50; ++i) d.exec("INSERT INTO kjkmGL (dm) VALUES (?)", {std::to_string(i)});
+    d.exec("DELETE FROM kjkmGL WHERE id > 10");
+    d.compactInto(file("copy.mdb"));
+    EXPECT_EQ(Database(file("copy.mdb")).scalar("select count(*) from kjkmGL").asInteger(), 10);
+    EXPECT_FALSE(d.lockedByOtherProcess());
+}
