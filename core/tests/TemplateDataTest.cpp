@@ -240,8 +240,8 @@ TEST(ShippedTemplates, SystemsListMatchesTheCreationWindowsList) {
     }
 }
 
-// Figures of each shipped chart. Rule, levels, code lengths and attribute counts must
-// hold exactly; rows, first-level accounts, leaves and monetary accounts are those the
+// Figures of each shipped chart. Rule, levels, code lengths, monetary accounts and
+// attribute counts must hold exactly; rows, first-level accounts and leaves are those the
 // original template carried and are reported beside ours, since the published charts
 // decide which accounts exist.
 struct ChartFigures {
@@ -312,11 +312,15 @@ TEST_P(ShippedChart, KeepsTheRuleAndTheInvariantsOfAChart) {
         if (a.hb) {
             EXPECT_EQ(a.lb, 0) << a.dm << ": a monetary account is an asset";
         }
+        if (a.sx != 0) {
+            EXPECT_TRUE(a.mj) << a.dm << ": a preset attribute takes effect only on a leaf";
+        }
     }
     EXPECT_EQ(levels, e.levels);
     std::set<int> expectedLengths(lengths.begin(), lengths.begin() + e.levels);
     EXPECT_EQ(codeLengths, expectedLengths);
     EXPECT_EQ(attributes, e.attributes);
+    EXPECT_EQ(monetary, e.monetary);
     const std::set<int> budget = {12, 13, 15};
     for (int lb : categories)
         if (budget.count(lb)) {
@@ -328,7 +332,6 @@ TEST_P(ShippedChart, KeepsTheRuleAndTheInvariantsOfAChart) {
     RecordProperty("rows", std::to_string(rows) + "/" + std::to_string(e.rows));
     RecordProperty("first_level", std::to_string(firstLevel) + "/" + std::to_string(e.firstLevel));
     RecordProperty("leaves", std::to_string(leaves) + "/" + std::to_string(e.leaves));
-    RecordProperty("monetary", std::to_string(monetary) + "/" + std::to_string(e.monetary));
     std::cout << "system " << e.zdbh << ": rows " << rows << " (template " << e.rows
               << "), first-level " << firstLevel << " (" << e.firstLevel << "), leaves " << leaves
               << " (" << e.leaves << "), monetary " << monetary << " (" << e.monetary << ")\n";
