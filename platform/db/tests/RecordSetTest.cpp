@@ -1,1 +1,260 @@
 #include <gtest/gtest.h>
+
+#include "platform/db/tests/TestDb.h"
+
+using db::Database;
+using db::Value;
+
+namespace {
+
+class RecordSetTest : public TempDbTest {
+protected:
+    Database d;
+    void SetUp() override {
+        TempDbTest::SetUp();
+        d = create("cwSys.mdb");
+        d.exec(
+            "CREATE TABLE ztGL (id INTEGER PRIMARY KEY AUTOINCREMENT, mc TEXT(20) NOT NULL DEFAULT '', "
+            "fax TEXT(20), xh SMALLINT DEFAULT 0, IsSelect BOOLEAN DEFAULT 0, je DOUBLE DEFAULT 0, bz TEXT(50))");
+        const char* rows[][3] = {{"甲公司", "_", "3"}, {"乙公司", "default", "1"}, {"丙公司", nullptr, "2"},
+                                 {"Abc", "_", "4"}};
+        for (auto& r : rows)
+            d.exec("INSERT INTO ztGL (mc, fax, xh) VALUES (?, ?, ?)",
+                   {r[0], r[1] ? Value(r[1]) : Value(), std::stoi(r[2])});
+    }
+    std::shared_ptr<db::RecordSet> open(const std::string& sql = "select * from ztGL order by id") {
+        return d.query(sql);
+    }
+    std::string walk(db::RecordSet& rs, const char* field) {
+        std::string out;
+        for (rs.First(); !rs.Eof(); rs.Next()) out += rs.AsString(field) + ",";
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(RecordSetTest, FiltersInAdoSyntax) {
+    auto rs = open("select id, mc as 名称, fax, xh from ztGL order by id");
+    struct Case {
+        const char* filter;
+        const char* names;
+    } cases[] = {
+        {"(fax like %default%)", "乙公司,"},
+        {"(fax like '%DEF%')", "乙公司,"},
+        {"(fax = null)", "丙公司,"},
+        {"(fax <> null)", "甲公司,乙公司,Abc,"},
+        {"fax is not null and not (xh >= 3)", "乙公司,"},
+        {"(名称='abc')", "Abc,"},
+        {"([名称] like '乙%') or (xh=3)", "甲公司,乙公司,"},
+        {"(xh='2')", "丙公司,"},
+        {"(xh>1) and (xh<=3)", "甲公司,丙公司,"},
+        {"(fax<>'_')", "乙公司,"},
+        {"(id=999)", ""},
+    };
+    for (const Case& c : cases) {
+        rs->SetFilter(c.filter);
+        rs->SetFiltered(true);
+        EXPECT_EQ(walk(*rs, "名称"), c.names) << c.filter;
+    }
+    rs->SetFiltered(false);
+    EXPECT_EQ(rs->RecordCount(), 4);
+    EXPECT_THROW(rs->SetFilter("(nosuch=1)"), db::Error);
+    EXPECT_THROW(rs->SetFilter("(xh=1"), db::Error);
+}
+
+TEST_F(RecordSetTest, IndexedEqualityAgreesWithAScanAcrossEdits) {
+    d.exec("DELETE FROM ztGL");
+    {
+        db::BatchScope batch(d);
+        for (int i = 0; i < 300; ++i)
+            d.exec("INSERT INTO ztGL (mc, xh) VALUES (?, ?)", {"n" + std::to_string(i), i % 7});
+        batch.commit();
+    }
+    auto rs = open();
+    rs->SetFiltered(true);
+    for (int k = 0; k < 7; ++k) {
+        rs->SetFilter("(xh=" + std::to_string(k) + ")");
+        int n = 0;
+        for (rs->First(); !rs->Eof(); rs->Next()) {
+            EXPECT_EQ(rs->FieldByName("xh").AsInteger(), k);
+            ++n;
+        }
+        EXPECT_EQ(n, 300 / 7 + (k < 300 % 7 ? 1 : 0));
+    }
+    // An edit moves a row between index entries; an appended row is found at once.
+    rs->SetFilter("(xh=0)");
+    rs->First();
+    rs->Edit();
+    rs->FieldByName("xh") = 5;
+    rs->Post();
+    rs->Append();
+    rs->FieldByName("mc") = "new";
+    rs->FieldByName("xh") = 6;
+    rs->Post();
+    int64_t newId = rs->FieldByName("id").AsInteger();
+    EXPECT_GT(newId, 0);
+    rs->SetFilter("(xh=0)");
+    EXPECT_EQ(rs->RecordCount(), 42);
+    rs->SetFilter("(xh=6) and (mc='NEW')");
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->FieldByName("id").AsInteger(), newId);
+    rs->SetFilter("(xh=5)");
+    EXPECT_EQ(rs->RecordCount(), 44);
+}
+
+TEST_F(RecordSetTest, SharedByReferenceWithCursorFilterAndSort) {
+    auto rs = open();
+    std::shared_ptr<db::RecordSet> other = rs;  // another window holding the same record set
+    rs->SetFilter("(fax like %default%)");
+    rs->SetFiltered(true);
+    EXPECT_EQ(other->RecordCount(), 1);
+    rs->SetFiltered(false);
+
+    rs->SetSort("xh DESC");
+    EXPECT_EQ(walk(*other, "xh"), "4,3,2,1,");
+    rs->SetSort("mc");
+    EXPECT_EQ(walk(*rs, "mc"), "Abc,丙公司,甲公司,乙公司,");  // GBK: 丙 B1FB < 甲 BCD7 < 乙 D2D2
+    rs->SetSort("");
+    EXPECT_EQ(walk(*rs, "mc"), "甲公司,乙公司,丙公司,Abc,");
+
+    rs->SetRecNo(3);
+    EXPECT_EQ(other->RecNo(), 3);
+    auto mark = rs->GetBookmark();
+    rs->First();
+    EXPECT_TRUE(rs->Bof());
+    rs->Prior();
+    EXPECT_TRUE(rs->Bof());
+    rs->Last();
+    rs->Next();
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_EQ(rs->AsString("mc"), "Abc");
+    EXPECT_TRUE(rs->GotoBookmark(mark));
+    EXPECT_EQ(rs->AsString("mc"), "丙公司");
+
+    EXPECT_TRUE(rs->Locate("mc", {"abc"}, {.caseInsensitive = true}));
+    EXPECT_EQ(rs->RecNo(), 4);
+    EXPECT_FALSE(rs->Locate("mc", {"abc"}));
+    EXPECT_EQ(rs->RecNo(), 4);
+    EXPECT_TRUE(rs->Locate("fax;xh", {"_", "3"}));
+    EXPECT_EQ(rs->AsString("mc"), "甲公司");
+    EXPECT_TRUE(rs->Locate("mc", {"乙"}, {.partialKey = true}));
+    EXPECT_EQ(rs->AsString("xh"), "1");
+}
+
+TEST_F(RecordSetTest, PostWritesThroughAndRefusesBadValues) {
+    auto rs = open();
+    rs->Locate("mc", {"乙公司"});
+    struct Bad {
+        const char* field;
+        Value value;
+    } bad[] = {
+        {"xh", "abc"},                                           // no number
+        {"xh", 40000},                                           // outside 16 bits
+        {"je", "1,0"},                                           // no number
+        {"mc", "一二三四五六七八九十一二三四五六七八九十一"},  // 21 > Text(20)
+        {"IsSelect", "maybe"},
+    };
+    for (const Bad& b : bad) {
+        rs->Edit();
+        rs->FieldByName("bz") = "changed";
+        rs->FieldByName(b.field) = b.value;
+        EXPECT_THROW(rs->Post(), db::Error) << b.field;
+        rs->Cancel();
+        EXPECT_EQ(rs->AsString("mc"), "乙公司");
+        EXPECT_TRUE(rs->FieldByName("bz").IsNull());
+    }
+    EXPECT_TRUE(d.scalar("select bz from ztGL where mc='乙公司'").isNull());
+
+    rs->Edit();
+    rs->FieldByName("xh") = " 12 ";
+    rs->FieldByName("je") = "3.5";
+    rs->FieldByName("bz") = "";
+    rs->FieldByName("fax") = "_";
+    rs->FieldByName("IsSelect") = "True";
+    rs->Post();
+    EXPECT_EQ(rs->FieldByName("xh").value(), Value(12));
+    EXPECT_EQ(rs->FieldByName("IsSelect").AsString(), "True");
+    auto back = d.query("select * from ztGL where mc='乙公司'");
+    EXPECT_EQ(back->FieldByName("xh").AsInteger(), 12);
+    EXPECT_EQ(back->FieldByName("je").AsFloat(), 3.5);
+    EXPECT_TRUE(back->FieldByName("bz").IsNull());  // empty text is stored as NULL
+    EXPECT_TRUE(back->FieldByName("IsSelect").AsBoolean());
+
+    // Moving on posts a pending edit, as the VCL's data sets do.
+    rs->Edit();
+    rs->FieldByName("bz") = "auto";
+    rs->Next();
+    EXPECT_EQ(d.scalar("select bz from ztGL where mc='乙公司'").asString(), "auto");
+
+    // Append: defaults and the new id are readable at once.
+    rs->Append();
+    EXPECT_THROW(rs->FieldByName("nosuch"), db::Error);
+    rs->FieldByName("mc") = "丁公司";
+    rs->Post();
+    EXPECT_GT(rs->FieldByName("id").AsInteger(), 4);
+    EXPECT_EQ(rs->FieldByName("xh").AsInteger(), 0);
+    EXPECT_EQ(rs->FieldByName("IsSelect").AsString(), "False");
+    EXPECT_EQ(rs->RecordCount(), 5);
+}
+
+TEST_F(RecordSetTest, DeleteLeavesTheCursorOnTheNextRow) {
+    auto rs = open();
+    rs->SetRecNo(2);
+    rs->Delete();
+    EXPECT_EQ(rs->AsString("mc"), "丙公司");
+    EXPECT_EQ(rs->RecordCount(), 3);
+    rs->Last();
+    rs->Delete();
+    EXPECT_EQ(rs->AsString("mc"), "丙公司");
+    EXPECT_FALSE(rs->Eof());
+    EXPECT_EQ(d.scalar("select count(*) from ztGL").asInteger(), 2);
+    // A filter that named the deleted rows no longer finds them.
+    rs->SetFilter("(mc='Abc') or (mc='乙公司')");
+    rs->SetFiltered(true);
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_THROW(rs->Delete(), db::Error);
+}
+
+TEST_F(RecordSetTest, WritesGoToTheTableBehindAStoredQuery) {
+    d.setStoredQuery("ztList", "", "SELECT id, mc, xh, 'x' AS tag FROM ztGL WHERE xh > 0");
+    auto rs = d.query("select * from ztlist order by xh");
+    ASSERT_EQ(rs->RecordCount(), 4);
+    rs->Edit();
+    rs->FieldByName("mc") = "改名";
+    rs->FieldByName("tag") = "y";  // no table column behind it: kept in memory only
+    rs->Post();
+    EXPECT_EQ(d.scalar("select mc from ztGL where xh = 1").asString(), "改名");
+    EXPECT_EQ(rs->AsString("tag"), "y");
+
+    d.exec("CREATE TABLE other (id INTEGER PRIMARY KEY, v TEXT)");
+    d.exec("INSERT INTO other (id, v) VALUES (1, 'v')");
+    auto join = d.query("select a.mc, b.v from ztGL a, other b where a.id = b.id");
+    join->Append();
+    EXPECT_THROW(join->Post(), db::Error);
+    join->Cancel();
+}
+
+TEST_F(RecordSetTest, ClosedRecordSetRaisesTheClosedDatasetError) {
+    auto rs = std::make_shared<db::RecordSet>(d);
+    rs->SetSql("select * from nosuchtable");
+    EXPECT_THROW(rs->Open(), db::Error);
+    EXPECT_FALSE(rs->Active());
+    try {
+        rs->RecordCount();
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_STREQ(e.what(), db::RecordSet::ClosedText);
+    }
+    rs->SetSql("select * from ztGL");
+    rs->Open();
+    int calls = 0;
+    int id = rs->Subscribe([&] { ++calls; });
+    rs->Next();
+    rs->Unsubscribe(id);
+    rs->Next();
+    EXPECT_EQ(calls, 1);
+    rs->Close();
+    EXPECT_THROW(rs->Eof(), db::Error);
+}
