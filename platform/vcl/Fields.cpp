@@ -56,6 +56,8 @@ private:
         int vk = virtualKeyOf(ke);
         if (down && vk != 0) down(vk, shiftStateOf(ke->modifiers()));
         const char32_t typed = keyCharOf(ke);
+        // Tab moves between the window's controls before a field sees it as a character.
+        if (typed == 9) return vk == 0 && virtualKeyOf(ke) != 0;
         if (typed != 0) {
             char32_t ch = typed;
             if (press) press(ch);
