@@ -1,0 +1,8 @@
+#pragma once
+// What the program installs at start so that code below the window layer reaches the
+// screen: its messages become message boxes with the application title, the
+// clipboard helper writes the system clipboard, the long runs get the progress
+// window; and the shell's windows become creatable by class name.
+
+void InstallWindowServices();
+void RegisterShellWindows();
