@@ -65,8 +65,8 @@ bool ReadLines(const std::string& path, const char* header, std::vector<Line>& o
         if (text.empty() || text[0] == '#') continue;
         if (!headerSeen) {
             if (text != header) {
-                error = name + " line " + std::to_string(number) + ": header must be \"" +
-                        header + "\"";
+                error = name + " line " + std::to_string(number) + ": header must be \"" + header +
+                        "\"";
                 return false;
             }
             headerSeen = true;
@@ -131,8 +131,8 @@ bool IntField(const Line& l, size_t i, const char* column, int lo, int hi, int& 
         return false;
     }
     if (v < lo || v > hi) {
-        error = Where(l, column) + s + " is outside " + std::to_string(lo) + ".." +
-                std::to_string(hi);
+        error =
+            Where(l, column) + s + " is outside " + std::to_string(lo) + ".." + std::to_string(hi);
         return false;
     }
     out = v;
@@ -208,8 +208,8 @@ bool ReadChartFile(const std::string& path, int zdbh, std::vector<TemplateAccoun
         a.zdbh = zdbh;
         if (!TextField(l, 0, "dm", 20, true, a.dm, error) ||
             !TextField(l, 1, "mc", 30, true, a.mc, error) ||
-            !IntField(l, 2, "jc", 0, 255, a.jc, error) ||
-            !BoolField(l, 3, "mj", a.mj, error) || !IntField(l, 4, "lb", 0, 255, a.lb, error) ||
+            !IntField(l, 2, "jc", 0, 255, a.jc, error) || !BoolField(l, 3, "mj", a.mj, error) ||
+            !IntField(l, 4, "lb", 0, 255, a.lb, error) ||
             !IntField(l, 5, "fx", 0, 255, a.fx, error) ||
             !IntField(l, 6, "sx", 0, 255, a.sx, error) || !BoolField(l, 7, "hb", a.hb, error) ||
             !TextField(l, 8, "bz", 20, false, a.bz, error))
@@ -293,8 +293,8 @@ std::vector<std::string> CheckChart(const std::string& kjgs,
         const bool hasChild = next != byCode.end() && next->first.size() > dm.size() &&
                               next->first.compare(0, dm.size(), dm) == 0;
         if (a.mj == hasChild)
-            faults.push_back(dm + (a.mj ? ": mj set but it has children"
-                                        : ": mj clear but it has no children"));
+            faults.push_back(
+                dm + (a.mj ? ": mj set but it has children" : ": mj clear but it has no children"));
         const bool budget = a.lb == 12 || a.lb == 13 || a.lb == 15;
         if (a.lb > 5 && !budget) faults.push_back(dm + ": lb " + std::to_string(a.lb));
         if (a.fx > 1) faults.push_back(dm + ": fx " + std::to_string(a.fx));

@@ -46,9 +46,9 @@ struct TemplateAuxSubject {
 };
 
 struct TemplateData {
-    std::vector<AccountingSystem> systems;                  // in file order
+    std::vector<AccountingSystem> systems;                 // in file order
     std::map<int, std::vector<TemplateAccount>> accounts;  // by zdbh, each in file order
-    std::vector<TemplateAuxSubject> auxSubjects;            // in file order
+    std::vector<TemplateAuxSubject> auxSubjects;           // in file order
 };
 
 // Names of the files inside the templates folder.

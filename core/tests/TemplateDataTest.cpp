@@ -102,8 +102,8 @@ TEST_F(TemplateFileTest, SystemsFileRefusesRepeatedNumberAndBadRule) {
     EXPECT_EQ(systems.at(0).mc, "   企业");  // leading blanks are part of the name
 
     systems.clear();
-    std::string twice = Write("s.tsv", head + "1\t0002\t企业\t0\t4333\t\t\t\n" +
-                                           "1\t0003\t企业2\t0\t4333\t\t\t\n");
+    std::string twice =
+        Write("s.tsv", head + "1\t0002\t企业\t0\t4333\t\t\t\n" + "1\t0003\t企业2\t0\t4333\t\t\t\n");
     EXPECT_FALSE(tpl::ReadSystemsFile(twice, systems, error));
     EXPECT_NE(error.find("repeated"), std::string::npos) << error;
 
@@ -373,8 +373,8 @@ bool HasClassLetter(const std::string& mc) {  // "A01.基本工资"
 TEST(ShippedTemplates, AuxiliarySubjectsAreTheEconomicClassification) {
     std::vector<tpl::TemplateAuxSubject> rows;
     std::string error;
-    ASSERT_TRUE(tpl::ReadAuxSubjectsFile(TemplatesFolder() + "/" + tpl::kAuxSubjectsFile, rows,
-                                         error))
+    ASSERT_TRUE(
+        tpl::ReadAuxSubjectsFile(TemplatesFolder() + "/" + tpl::kAuxSubjectsFile, rows, error))
         << error;
     EXPECT_EQ(rows.size(), 379u);
     std::map<int, int> perSystem;
@@ -415,7 +415,8 @@ TEST(ShippedTemplates, GovernmentChartCarriesTheBudgetCategories) {
         int lb;
         const char* first;
         const char* name;
-    } budgets[] = {{12, "8001", "资金结存"}, {13, "6001", "财政拨款预算收入"}, {15, "7101", "行政支出"}};
+    } budgets[] = {
+        {12, "8001", "资金结存"}, {13, "6001", "财政拨款预算收入"}, {15, "7101", "行政支出"}};
     for (const auto& b : budgets) {
         const TemplateAccount* first = nullptr;
         for (const TemplateAccount& a : chart)
