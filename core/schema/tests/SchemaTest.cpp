@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "core/schema/Schema.h"
+#include "core/schema/tests/TestDbs.h"
+#include "platform/db/RecordSet.h"
+#include "platform/text/Gbk.h"
+
+using schema::DbKind;
+
+namespace {
+
+int64_t count(const db::Database& d, const std::string& sql) { return d.scalar(sql).asInteger(); }
+
+}  // namespace
+
+TEST(SchemaText, EveryTableOfEachDatabaseIsThere) {
+    const std::vector<std::string> wrk = {"kjkmGL", "fzkmGL", "flGL", "yeGL", "pzGL", "pzCheckGL",
+                                          "pzmodelMcGL", "pzmodelDyGL", "pzautoMcGL2", "pzautoDyGL2",
+                                          "pzautoMcGL2_1", "bbmcGL", "bbdyGL", "bbnrGL", "pz2pzMcGL",
+                                          "pz2pzDyGL", "pz2pzKmGL"};
+    EXPECT_EQ(schema::TableNames(DbKind::Wrk), wrk);
+    const std::vector<std::string> sys = {"ztGL", "urGL", "billGL", "zyGL", "wbGL2",
+                                          "erGL", "noteGL", "prnGL", "sjGL"};
+    EXPECT_EQ(schema::TableNames(DbKind::Sys), sys);
+    const std::vector<std::string> frm = {"zdGL0", "kjkmGL0", "fzkmGL0", "pzautoMcGL2_0", "pzautoDyGL2_0",
+                                          "pzautoMcGL2_1_0", "pz2pzMcGL0", "pz2pzDyGL0", "bbmcGL0", "bbdyGL0"};
+    EXPECT_EQ(schema::TableNames(DbKind::Frm), frm);
+    // Lookups for the upgrade ignore ASCII case.
+    EXPECT_NE(schema::CreateTableSql(DbKind::Wrk, "PZGL").find("[XhinPzh] SMALLINT"), std::string::npos);
+    EXPECT_EQ(schema::CreateTableSql(DbKind::Wrk, "pzjzMcGL"), "");
+    EXPECT_EQ(schema::CreateIndexSql(DbKind::Wrk, "kjkmgl").size(), 1u);
+    EXPECT_EQ(schema::ShippedRowsSql(DbKind::Wrk, "pz2pzKmGL").size(), 3u);
+}
+
+TEST(SchemaText, StoredQueryNamesAreUnique) {
+    for (DbKind kind : {DbKind::Sys, DbKind::Frm, DbKind::Wrk}) {
+        std::set<std::string> names;
+        for (const auto& q : schema::StoredQueries(kind)) {
+            EXPECT_TRUE(names.insert(gbk::asciiLower(q.name)).second) << q.name;
+            EXPECT_FALSE(q.sql.empty()) << q.name;
+        }
+    }
+    EXPECT_TRUE(schema::StoredQueries(DbKind::Sys).empty());
+    EXPECT_EQ(schema::StoredQueries(DbKind::Frm).size(), 6u);
+}
+
+class ShippedDbTest : public FreshDbTest {};
+
+TEST_F(ShippedDbTest, SystemDatabaseShipsOneOperatorBillsAndSummaries) {
+    db::Database d = make(DbKind::Sys);
+    EXPECT_EQ(count(d, "select count(*) from ztGL"), 0);
+    auto op = d.query("select * from urGL");
+    ASSERT_EQ(op->RecordCount(), 1);
+    EXPECT_EQ(op->AsString("bh"), "1");
+    EXPECT_EQ(op->AsString("mc"), "管理员");
+    EXPECT_TRUE(op->FieldByName("IsAdmin").AsBoolean());
+    EXPECT_EQ(op->FieldByName("UseCode").AsInteger(), 0);
+    EXPECT_TRUE(op->FieldByName("qx").IsNull());
+    EXPECT_TRUE(op->FieldByName("py").IsNull());
+    // The empty password, hashed: never stored as it is.
+    const std::string hash = op->AsString("mm");
+    EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u) << hash;
+    EXPECT_TRUE(schema::VerifyOperatorPassword(hash, ""));
+    EXPECT_TRUE(schema::VerifyOperatorPassword(hash, "   "));
+    EXPECT_FALSE(schema::VerifyOperatorPassword(hash, "1"));
+
+    auto bills = d.query("select * from billGL");
+    ASSERT_EQ(bills->RecordCount(), 11);
+    EXPECT_EQ(bills->AsString("mc"), "其他");
+    bills->Last();
+    EXPECT_EQ(bills->FieldByName("id").AsInteger(), 11);
+    EXPECT_EQ(bills->AsString("mc"), "银行承兑汇票");
+
+    EXPECT_EQ(count(d, "select count(*) from zyGL"), 24);
+    auto zy = d.query("select * from zyGL where id = 8");
+    EXPECT_EQ(zy->AsString("mc"), "生产耗用五金配件");
+    EXPECT_EQ(zy->AsString("py"), "schywj");
+    EXPECT_EQ(zy->AsString("wb"), "tuaegq");
+    EXPECT_EQ(count(d, "select count(*) from wbGL2"), 0);
+}
+
+TEST_F(ShippedDbTest, TemplateDatabaseListsTheSystemsInDisplayOrder) {
+    db::Database d = make(DbKind::Frm);
+    auto zd = d.query("select * from zdGL0 order by xh,zdbh");
+    ASSERT_EQ(zd->RecordCount(), 20);
+    EXPECT_EQ(zd->FieldByName("zdbh").AsInteger(), 51);
+    EXPECT_EQ(zd->AsString("mc"), "小企业会计准则(小规模、一般)");
+    EXPECT_EQ(zd->AsString("kjgs"), "433333");
+    zd->Next();
+    EXPECT_EQ(zd->AsString("mc"), "   企业会计准则(小规模、一般)");
+    EXPECT_EQ(count(d, "select count(*) from zdGL0 where zdLX = 1"), 1);
+    EXPECT_EQ(count(d, "select zdbh from zdGL0 where zdLX = 1"), 41);
+    EXPECT_EQ(count(d, "select count(*) from zdGL0 where xh like '9%'"), 5);
+    EXPECT_THROW(d.exec("insert into zdGL0 (zdbh, mc, kjgs) values (51, 'x', '4')"), db::Error);
+    // The six stored orderings answer.
+    for (const auto& q : schema::StoredQueries(DbKind::Frm))
+        EXPECT_NO_THROW(d.query("select * from " + q.name)) << q.name;
+}
+
+TEST_F(ShippedDbTest, AccountSetDatabaseHoldsOnlyTheEquivalentAccounts) {
+    db::Database d = make(DbKind::Wrk);
+    for (const auto& t : schema::TableNames(DbKind::Wrk)) {
+        const int64_t n = count(d, "select count(*) from [" + t + "]");
+        EXPECT_EQ(n, t == "pz2pzKmGL" ? 3 : 0) << t;
+    }
+    auto km = d.query("select * from pz2pzKmGL order by id");
+    EXPECT_EQ(km->AsString("kjdm1"), "100101");
+    EXPECT_EQ(km->AsString("kjdm3"), "1021");
+    EXPECT_EQ(km->AsString("LB"), "1");
+    EXPECT_TRUE(km->FieldByName("bz").IsNull());
+    km->Last();
+    EXPECT_EQ(km->AsString("kjdm2"), "2302");
+}
+
+TEST_F(ShippedDbTest, RequiredColumnsUniqueCodesAndWidthsAreEnforced) {
+    db::Database d = make(DbKind::Wrk);
+    d.exec("insert into kjkmGL (dm, mc) values ('1001', '库存现金')");
+    try {
+        d.exec("insert into kjkmGL (dm, mc) values ('1001', '现金')");
+        FAIL() << "a second kjkmGL row with dm 1001 was accepted";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.what();
+    }
+    const char* refused[] = {
+        "insert into kjkmGL (mc) values ('无代码')",
+        "insert into kjkmGL (dm) values ('1002')",
+        "insert into fzkmGL (bh) values (5)",
+        "insert into yeGL (year) values (2024)",
+        "insert into pzGL (year) values (2024)",
+        "insert into bbmcGL (bh) values (1)",
+        "insert into kjkmGL (dm, mc) values ('123456789012345678901', 'x')",  // Text 20
+        "insert into pzGL (kjdm, pzh) values ('1001', 40000)",                // 16-bit
+        "insert into kjkmGL (dm, mc, jc) values ('1003', 'x', 256)",          // Byte
+        "insert into pzGL (kjdm, jfJE) values ('1001', 'abc')",               // Double
+    };
+    for (const char* sql : refused) EXPECT_THROW(d.exec(sql), db::Error) << sql;
+    EXPECT_EQ(count(d, "select count(*) from kjkmGL"), 1);
+    EXPECT_EQ(count(d, "select count(*) from pzGL"), 0);
+}
+
+TEST_F(ShippedDbTest, DefaultsAndBooleansBehaveAsTheOldFilesDid) {
+    db::Database d = make(DbKind::Wrk);
+    d.exec("insert into pzGL (kjdm) values ('1001')");
+    auto p = d.query("select * from pzGL");
+    for (const char* c : {"year", "month", "day", "pzh", "pzh2", "XhinPzh", "fjs", "kjsx", "fzdm1", "fzdm2",
+                          "fzsx", "jfSL", "jfDJ", "jfJE", "dfSL", "dfDJ", "dfJE", "IsAuto", "IsCheck", "IsJZ"})
+        EXPECT_EQ(p->FieldByName(c).AsFloat(), 0) << c;
+    EXPECT_TRUE(p->FieldByName("zy").IsNull());
+    // A Boolean is never Null: an explicit Null falls back to the default.
+    d.exec("insert into fzkmGL (mc, pause) values ('甲', null)");
+    EXPECT_EQ(count(d, "select count(*) from fzkmGL where not pause"), 1);
+    d.exec("update fzkmGL set pause = null");
+    EXPECT_EQ(count(d, "select count(*) from fzkmGL where pause = false"), 1);
+
+    db::Database s = make(DbKind::Sys);
+    s.exec("insert into prnGL (bz) values ('x')");
+    auto prn = s.query("select * from prnGL");
+    EXPECT_EQ(prn->AsString("fName"), "楷体_GB2312");
+    EXPECT_EQ(prn->FieldByName("fSize").AsInteger(), 9);
+    EXPECT_EQ(prn->AsString("fStyle"), "0000");
+    EXPECT_TRUE(prn->FieldByName("Pause").AsBoolean());
+    s.exec("insert into erGL (mc) values ('x')");
+    const std::string t = s.scalar("select addDTime from erGL").asString();
+    EXPECT_EQ(t.size(), 17u) << t;
+    EXPECT_EQ(t[8], ' ') << t;
+    // ztGL: a paused set stays out of "not pause"; names are unique.
+    s.exec("insert into ztGL (mc, dbname, kjgs, dwmc) values ('甲', 'cw1.mdb', '4333', '甲公司')");
+    EXPECT_EQ(count(s, "select count(*) from ztGL where (not IsSelect) and (not pause)"), 1);
+    EXPECT_THROW(s.exec("insert into ztGL (mc, dbname, kjgs, dwmc) values ('甲', 'cw2.mdb', '4333', 'x')"),
+                 db::Error);
+}
+
+TEST_F(ShippedDbTest, AutoNumbersAreNeverReused) {
+    db::Database s = make(DbKind::Sys);
+    s.exec("insert into ztGL (mc, dbname, kjgs, dwmc) values ('甲', 'cw1.mdb', '4333', 'x')");
+    s.exec("insert into ztGL (mc, dbname, kjgs, dwmc) values ('乙', 'cw2.mdb', '4333', 'x')");
+    s.exec("delete from ztGL where ID = 2");
+    s.exec("insert into ztGL (mc, dbname, kjgs, dwmc) values ('丙', 'cw3.mdb', '4333', 'x')");
+    EXPECT_EQ(count(s, "select max(ID) from ztGL"), 3);
+    // New bill types follow the shipped ones.
+    s.exec("insert into billGL (mc) values ('发票')");
+    EXPECT_EQ(count(s, "select id from billGL where mc = '发票'"), 12);
+}
+
+TEST_F(ShippedDbTest, ExistingFileIsRefused) {
+    db::Database d = make(DbKind::Wrk);
+    d.exec("insert into kjkmGL (dm, mc) values ('1001', '库存现金')");
+    db::Database::closeAll();
+    EXPECT_THROW(schema::CreateDatabase(DbKind::Wrk, d.path()), db::Error);
+    EXPECT_EQ(count(d, "select count(*) from kjkmGL"), 1);
+}
