@@ -587,7 +587,7 @@ int Styles::numFmtId(std::string_view code) {
     for (const auto& [id, c] : numFmts_)
         if (c == code) return id;
     for (const auto& [id, c] : builtinFormats())
-        if (c == code && (id <= 4 || id == 9 || id == 10 || id == 49 || id == 14)) return id;
+        if (c == code && (id <= 4 || id == 9 || id == 10 || id == 49)) return id;
     int id = 164;
     while (numFmts_.count(id)) ++id;
     numFmts_[id] = std::string(code);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <tuple>
 
 #include "platform/text/Number.h"
 #include "platform/workbook/Convert.h"
@@ -595,7 +596,17 @@ struct Workbook::Impl {
 
     // Values of our formulas.
     FValue cellValue(Worksheet::Impl& s, int r, int c, int depth);
-    std::optional<FValue> formulaValue(Worksheet::Impl& s, const CellData& cell, int depth);
+    std::optional<FValue> formulaValue(Worksheet::Impl& s, int row, const CellData& cell, int depth);
+    std::string formulaText(Worksheet::Impl& s, int row, const CellData& cell);
+    // Whether a formula cell's value is computed (ours always; the user's while saving
+    // a sheet that changed) rather than taken as stored.
+    bool computes(const Worksheet::Impl& s, const CellData& c) const {
+        return c.hasFormula && c.fType != "array" && c.fType != "dataTable" && (c.ours || (recomputeAll && s.dirty));
+    }
+    bool recomputeAll = false;
+    // Values computed in one pass, so chains of formulas are computed once.
+    std::map<std::tuple<const void*, int, int>, std::optional<FValue>> memo;
+    std::set<std::tuple<const void*, int, int>> inProgress;
     FValue storedValue(const CellData& cell);
     void writeTo(const std::string& target);
 };
@@ -1201,13 +1212,36 @@ FValue Workbook::Impl::storedValue(const CellData& c) {
     return {};
 }
 
-std::optional<FValue> Workbook::Impl::formulaValue(Worksheet::Impl& s, const CellData& cell, int depth) {
-    if (depth > 64) return std::nullopt;  // a circle, or too deep to be ours
+std::string Workbook::Impl::formulaText(Worksheet::Impl& s, int row, const CellData& cell) {
+    if (cell.fType == "shared" && cell.formula.empty()) {
+        auto m = s.sharedMasters.find(cell.fSi);
+        if (m == s.sharedMasters.end()) return {};
+        const CellData* master = s.findCell(m->second.first, m->second.second);
+        if (!master) return {};
+        return detail::shiftFormula(master->formula, row - m->second.first, cell.col - m->second.second);
+    }
+    return cell.formula;
+}
+
+std::optional<FValue> Workbook::Impl::formulaValue(Worksheet::Impl& s, int row, const CellData& cell, int depth) {
+    auto key = std::make_tuple(static_cast<const void*>(&s), row, cell.col);
+    if (auto it = memo.find(key); it != memo.end()) return it->second;
+    if (depth > 2000 || inProgress.count(key)) return std::nullopt;  // a circle, or too deep
+    inProgress.insert(key);
     detail::FormulaContext ctx;
     bool failed = false;
     auto sheetOf = [&](const std::string& name) -> Worksheet::Impl* {
         if (name.empty()) return &s;
         return sheetByName(name);
+    };
+    auto valueOf = [&](Worksheet::Impl& t, int r, const CellData& o) -> FValue {
+        if (!computes(t, o)) return storedValue(o);
+        auto v = formulaValue(t, r, o, depth + 1);
+        if (!v) {
+            failed = true;
+            return {};
+        }
+        return *v;
     };
     ctx.cell = [&](const std::string& sheet, int r, int c) -> FValue {
         Worksheet::Impl* t = sheetOf(sheet);
@@ -1217,16 +1251,7 @@ std::optional<FValue> Workbook::Impl::formulaValue(Worksheet::Impl& s, const Cel
         }
         t->load();
         const CellData* o = t->findCell(r, c);
-        if (!o) return {};
-        if (o->hasFormula && o->ours) {
-            auto v = formulaValue(*t, *o, depth + 1);
-            if (!v) {
-                failed = true;
-                return {};
-            }
-            return *v;
-        }
-        return storedValue(*o);
+        return o ? valueOf(*t, r, *o) : FValue{};
     };
     ctx.eachCell = [&](const std::string& sheet, const RangeRef& ref, const std::function<void(const FValue&)>& fn) {
         Worksheet::Impl* t = sheetOf(sheet);
@@ -1235,24 +1260,20 @@ std::optional<FValue> Workbook::Impl::formulaValue(Worksheet::Impl& s, const Cel
             return;
         }
         t->load();
-        for (auto it = t->rows.lower_bound(ref.row1); it != t->rows.end() && it->first <= ref.row2; ++it) {
-            for (const CellData& o : it->second.cells) {
-                if (o.col < ref.col1 || o.col > ref.col2) continue;
-                if (o.hasFormula && o.ours) {
-                    auto v = formulaValue(*t, o, depth + 1);
-                    if (!v) {
-                        failed = true;
-                        continue;
-                    }
-                    fn(*v);
-                } else {
-                    fn(storedValue(o));
-                }
-            }
-        }
+        for (auto it = t->rows.lower_bound(ref.row1); it != t->rows.end() && it->first <= ref.row2; ++it)
+            for (const CellData& o : it->second.cells)
+                if (o.col >= ref.col1 && o.col <= ref.col2) fn(valueOf(*t, it->first, o));
     };
-    auto v = detail::evaluateFormula(cell.formula, ctx);
-    if (failed) return std::nullopt;
+    std::optional<FValue> v;
+    try {
+        std::string text = formulaText(s, row, cell);
+        if (!text.empty()) v = detail::evaluateFormula(text, ctx);
+    } catch (const WorkbookError&) {
+        v.reset();
+    }
+    if (failed) v.reset();
+    inProgress.erase(key);
+    memo[key] = v;
     return v;
 }
 
@@ -1260,8 +1281,10 @@ FValue Workbook::Impl::cellValue(Worksheet::Impl& s, int r, int c, int depth) {
     s.load();
     const CellData* cell = s.findCell(r, c);
     if (!cell) return {};
-    if (cell->hasFormula && cell->ours) {
-        auto v = formulaValue(s, *cell, depth);
+    if (computes(s, *cell)) {
+        memo.clear();
+        auto v = formulaValue(s, r, *cell, depth);
+        memo.clear();
         return v ? *v : FValue{};
     }
     return storedValue(*cell);
@@ -1270,14 +1293,42 @@ FValue Workbook::Impl::cellValue(Worksheet::Impl& s, int r, int c, int depth) {
 // ================================================================ saving
 
 void Workbook::Impl::writeTo(const std::string& target) {
-    // Computed values of our formulas, with every cell written so far.
+    // A sheet whose formulas name a changed sheet changes with it.
+    if (changed) {
+        std::vector<std::string> dirtyNames;
+        for (auto& ws : sheets)
+            if (ws->impl().dirty) dirtyNames.push_back(lowerAscii(ws->name()));
+        for (auto& ws : sheets) {
+            Worksheet::Impl& s = ws->impl();
+            if (s.dirty || dirtyNames.empty()) continue;
+            s.load();
+            bool refers = false;
+            for (auto& [rn, row] : s.rows) {
+                for (const CellData& c : row.cells) {
+                    if (!c.hasFormula || c.formula.empty()) continue;
+                    std::string f = lowerAscii(c.formula);
+                    for (const std::string& n : dirtyNames)
+                        if (f.find(n + "!") != std::string::npos || f.find(n + "'!") != std::string::npos) refers = true;
+                    if (refers) break;
+                }
+                if (refers) break;
+            }
+            if (refers) s.dirty = true;
+        }
+    }
+    // Every formula of a changed sheet gets the value that fits the cells as they are
+    // now: ours and the user's (SUM, IF, + - * / ...) computed here, the others without
+    // a stored value, so that a spreadsheet which does not recalculate on load computes
+    // them rather than showing an old result.
+    recomputeAll = true;
+    memo.clear();
     for (auto& ws : sheets) {
         Worksheet::Impl& s = ws->impl();
-        if (!s.dirty) continue;
+        if (!s.dirty || s.isChart) continue;
         for (auto& [rn, row] : s.rows) {
             for (CellData& c : row.cells) {
-                if (!c.hasFormula || !c.ours) continue;
-                auto v = formulaValue(s, c, 0);
+                if (!computes(s, c)) continue;
+                auto v = formulaValue(s, rn, c, 0);
                 c.text.clear();
                 c.num = 0;
                 if (!v) {
@@ -1308,6 +1359,8 @@ void Workbook::Impl::writeTo(const std::string& target) {
             }
         }
     }
+    recomputeAll = false;
+    memo.clear();
     // The active sheet opens selected.
     if (active != loadedActive) {
         pugi::xml_node view = ensureOrdered(

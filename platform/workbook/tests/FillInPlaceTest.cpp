@@ -90,7 +90,7 @@ TEST(FillInPlace, HandMadeWorkbookKeepsWhatItDoesNotTouch) {
     const std::string& sheet = after["xl/worksheets/sheet1.xml"];
     for (const char* kept : {"<drawing r:id=\"rId1\"/>", "<unknown xmlns=\"urn:test\">kept</unknown>",
                              "x14ac:dyDescent=\"0.25\"", "<pageSetup paperSize=\"9\" orientation=\"portrait\"/>",
-                             "<c r=\"C3\"><f>B3*2</f><v>40</v></c>", "<c r=\"C4\" t=\"e\"><f>B4/0</f><v>#DIV/0!</v></c>"})
+                             "<c r=\"C3\"><f>B3*2</f><v>400</v></c>", "<c r=\"B4\"><f>SUM(B2:B3)</f><v>100</v></c>", "<c r=\"C4\" t=\"e\"><f>B4/0</f><v>#DIV/0!</v></c>"})
         EXPECT_NE(sheet.find(kept), std::string::npos) << kept << "\n" << sheet;
     EXPECT_NE(after["xl/sharedStrings.xml"].find("<r><rPr><color rgb=\"FFFF0000\"/></rPr><t>红色</t></r>"), std::string::npos);
 
@@ -131,4 +131,31 @@ TEST(FillInPlace, LibreOfficeWorkbookKeepsWhatItDoesNotTouch) {
     auto again = Workbook::open(path);
     expectFilledCells(again->sheet(1));
     EXPECT_EQ(again->sheet(2).value(1, 2), "1.5");
+}
+
+TEST(FillInPlace, UsersFormulasOverFilledCellsAreBroughtUpToDate) {
+    TempDir dir;
+    std::string path = dir.file("users.xlsx");
+    {
+        auto book = Workbook::create();
+        book->sheet(1).setValue(1, 1, "5");
+        book->sheet(1).setValue(1, 2, "=A1+1");
+        book->sheet(2).setValue(1, 1, "=Sheet1!A1*2");
+        book->sheet(2).setValue(1, 2, "=VLOOKUP(5,Sheet1!A1:B1,2,0)");
+        book->sheet(3).setValue(1, 1, "=1+1");
+        book->saveAs(path);
+    }
+    auto before = readParts(path);
+    auto book = Workbook::open(path);  // the formulas are now the user's
+    EXPECT_EQ(book->sheet(2).value(1, 1), "10");
+    EXPECT_EQ(book->sheet(2).kind(1, 2), CellKind::Empty);  // never computed by us
+    book->sheet(1).setValue(1, 1, "7");
+    book->save();
+    auto after = readParts(path);
+    EXPECT_TRUE(after["xl/worksheets/sheet3.xml"] == before["xl/worksheets/sheet3.xml"]);
+    auto again = Workbook::open(path);
+    EXPECT_EQ(again->sheet(1).value(1, 2), "8");
+    EXPECT_EQ(again->sheet(2).value(1, 1), "14");  // names the changed sheet
+    EXPECT_EQ(again->sheet(2).kind(1, 2), CellKind::Empty);
+    EXPECT_EQ(again->sheet(2).formula(1, 2), "=VLOOKUP(5,Sheet1!A1:B1,2,0)");
 }
