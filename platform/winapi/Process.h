@@ -1,0 +1,32 @@
+#pragma once
+// The running processes of the machine, read from /proc, and starting programs of the
+// desktop as processes of their own.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace winapi {
+
+struct ProcessEntry {
+    pid_t pid = 0;
+    uid_t uid = 0;
+    // File name of the program the process runs ("Zanfeld", "soffice.bin"): from its
+    // executable link, else its first argument, else its command name.
+    std::string exeName;
+};
+
+// A snapshot of every process; empty when /proc cannot be read.
+std::vector<ProcessEntry> listProcesses();
+
+// Asks a process to end (SIGTERM) and waits up to timeoutMs for it to go; true when it
+// has ended. Processes of other users cannot be ended and give false.
+bool terminateProcess(pid_t pid, int timeoutMs = 3000);
+
+// The full path of a program found on PATH, or "".
+std::string findProgram(const std::string& name);
+
+// Starts argv as a process of its own that outlives ours (its own session, no shared
+// terminal); no shell is involved. False with *error when it cannot be started.
+bool startDetached(const std::vector<std::string>& argv, std::string* error = nullptr);
+
+}  // namespace winapi

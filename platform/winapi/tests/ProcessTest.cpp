@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/winapi/Process.h"
+
+using namespace winapi;
+
+namespace {
+
+int countNamed(const std::string& name) {
+    auto all = listProcesses();
+    return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const ProcessEntry& p) { return p.exeName == name; }));
+}
+
+}  // namespace
+
+TEST(Process, ListsOurselvesAndProgramsByTheirFileName) {
+    auto all = listProcesses();
+    ASSERT_FALSE(all.empty());
+    auto self = std::find_if(all.begin(), all.end(), [](const ProcessEntry& p) { return p.pid == ::getpid(); });
+    ASSERT_NE(self, all.end());
+    EXPECT_EQ(self->exeName, "test_platform_winapi");
+    EXPECT_EQ(self->uid, ::getuid());
+
+    // A copy of sleep under another name shows with that name, and ends on request.
+    std::string dir = std::filesystem::temp_directory_path() / ("korvel-proc-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string exe = dir + "/KorvelSleeper";
+    std::filesystem::copy_file(findProgram("sleep"), exe, std::filesystem::copy_options::overwrite_existing);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl(exe.c_str(), exe.c_str(), "30", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 200 && countNamed("KorvelSleeper") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(countNamed("KorvelSleeper"), 1);
+    EXPECT_TRUE(terminateProcess(pid));
+    EXPECT_EQ(countNamed("KorvelSleeper"), 0);
+    EXPECT_FALSE(terminateProcess(pid));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Process, StartsProgramsDetachedWithoutAShell) {
+    std::string dir = std::filesystem::temp_directory_path() / ("korvel-start-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // An argument with shell characters reaches the program unchanged.
+    std::string target = dir + "/a b;$(x).txt";
+    ASSERT_TRUE(startDetached({"touch", target}));
+    for (int i = 0; i < 200 && !std::filesystem::exists(target); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(std::filesystem::exists(target));
+    std::string error;
+    EXPECT_FALSE(startDetached({"korvel-no-such-program"}, &error));
+    EXPECT_NE(error.find("korvel-no-such-program"), std::string::npos);
+    EXPECT_FALSE(startDetached({}, &error));
+    EXPECT_EQ(findProgram("korvel-no-such-program"), "");
+    EXPECT_NE(findProgram("sh"), "");
+    std::filesystem::remove_all(dir);
+}
