@@ -1,0 +1,87 @@
+#include "core/MyWinAPI.h"
+
+#include "core/MyIniFile.h"
+#include "platform/text/Gbk.h"
+#include "platform/winapi/Process.h"
+
+namespace {
+
+bool nameMatches(const std::string& exeName, const std::string& processName) {
+    if (gbk::asciiUpper(exeName) == gbk::asciiUpper(processName)) return true;
+    const std::string upper = gbk::asciiUpper(exeName);
+    return upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".EXE") == 0 &&
+           upper.substr(0, upper.size() - 4) == gbk::asciiUpper(processName);
+}
+
+std::string exitEntry(const char* kind, int n) {
+    return IniReadString(GetIniFileName(), "exitExe", kind + std::to_string(n), "");
+}
+
+// Programs that keep our workbooks open while the user looks at them: a backup or a
+// period end that rewrites a report file should not run beside them.
+struct HoldingProgram {
+    const char* listName;
+    const char* processName;
+    const char* shownName;
+};
+const HoldingProgram HoldingPrograms[] = {
+    {"soffice.bin", "soffice.bin", "LibreOffice"},
+    {"et", "et", "WPS表格"},
+};
+
+}  // namespace
+
+bool IsProcessRunning(const std::string& exeName) {
+    for (const winapi::ProcessEntry& p : winapi::listProcesses())
+        if (nameMatches(exeName, p.exeName)) return true;
+    return false;
+}
+
+int CountRunningProcesses(const std::string& exeName) {
+    int n = 0;
+    for (const winapi::ProcessEntry& p : winapi::listProcesses())
+        if (nameMatches(exeName, p.exeName)) ++n;
+    return n;
+}
+
+bool KillProcessesByName(const std::string& exeName) {
+    bool result = false;
+    for (const winapi::ProcessEntry& p : winapi::listProcesses())
+        if (nameMatches(exeName, p.exeName)) result = winapi::terminateProcess(p.pid);
+    return result;
+}
+
+bool IsExeInExitList(const std::string& exeName) {
+    const std::string wanted = gbk::asciiLower(exeName);
+    for (int n = 1; n <= 9; ++n)
+        if (gbk::asciiLower(gbk::trim(exitEntry("exe", n))) == wanted) return true;
+    return false;
+}
+
+void FindRunningListedProgram(std::string& name) {
+    name.clear();
+    for (int n = 1; n <= 9; ++n) {
+        std::string exe = gbk::trim(exitEntry("exe", n));
+        if (gbk::asciiLower(exe) == "zanfeld.exe" || gbk::asciiLower(exe) == "zanfeld") continue;
+        std::string shown = exitEntry("pmp", n);
+        if (gbk::trim(shown).empty()) shown = exe;
+        if (!exe.empty() && IsProcessRunning(exe)) {
+            name = shown;
+            return;
+        }
+    }
+}
+
+void FindSecurityTrayProgram(std::string& name) {
+    name.clear();
+    for (const HoldingProgram& h : HoldingPrograms)
+        if (!IsExeInExitList(h.listName) && IsProcessRunning(h.processName)) {
+            name = h.shownName;
+            return;
+        }
+}
+
+void FindInterferingProgram(std::string& name) {
+    FindRunningListedProgram(name);
+    if (name.empty()) FindSecurityTrayProgram(name);
+}
