@@ -28,16 +28,19 @@ std::string textOf(const QLineEdit* e) { return e->text().toStdString(); }
 }  // namespace
 
 void BindFloatCheck(QLineEdit* edit, const std::string& caption, double minValue, double maxValue) {
-    vcl::setExitCheck(edit, [=] { return CheckFloatText(caption, textOf(edit), minValue, maxValue); });
+    vcl::setExitCheck(edit,
+                      [=] { return CheckFloatText(caption, textOf(edit), minValue, maxValue); });
 }
 
 void BindTextLengthCheck(QLineEdit* edit, const std::string& caption, int minLen, int maxLen,
                          const std::string& minText, const std::string& maxText) {
-    vcl::setExitCheck(edit, [=] { return CheckTextLengthRange(caption, textOf(edit), minLen, maxLen, minText, maxText); });
+    vcl::setExitCheck(edit, [=] {
+        return CheckTextLengthRange(caption, textOf(edit), minLen, maxLen, minText, maxText);
+    });
 }
 
-void BindNumberCheck(QLineEdit* edit, const std::string& caption, int mode, int maxDecimals, double minValue,
-                     double maxValue) {
+void BindNumberCheck(QLineEdit* edit, const std::string& caption, int mode, int maxDecimals,
+                     double minValue, double maxValue) {
     vcl::setExitCheck(edit, [=] {
         return CheckNumberText(caption, textOf(edit), mode, maxDecimals, minValue, maxValue);
     });

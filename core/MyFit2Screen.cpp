@@ -82,7 +82,8 @@ bool isContainer(const QWidget* w) {
 bool managedByLayout(const QWidget* w) {
     const QWidget* p = w->parentWidget();
     if (!p || !p->layout()) return false;
-    return p->layout()->indexOf(const_cast<QWidget*>(w)) >= 0 || w->objectName().startsWith(QLatin1String("qt_"));
+    return p->layout()->indexOf(const_cast<QWidget*>(w)) >= 0 ||
+           w->objectName().startsWith(QLatin1String("qt_"));
 }
 
 // The window's controls in the order the window holds them, nested ones included;
@@ -102,8 +103,10 @@ int ceilInt(double v) { return int(std::ceil(v - 1e-9)); }
 
 double fontSize(const QFont& f) { return f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize(); }
 void setFontSize(QFont& f, double size) {
-    if (f.pointSizeF() > 0) f.setPointSizeF(std::max(1.0, size));
-    else f.setPixelSize(std::max(1, int(size)));
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(std::max(1.0, size));
+    else
+        f.setPixelSize(std::max(1, int(size)));
 }
 
 QColor colorOf(int c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
@@ -132,11 +135,15 @@ void ComputeScreenFactors(int sw, int sh) {
         // The ratios are compared and applied in whole numbers, so that an exact
         // result (1280 x 1024 kept as it is) is not lost to a binary fraction.
         if (KeepAspect43) {
-            if (3 * tw > 4 * th) tw = th * 4 / 3;
-            else th = tw * 3 / 4;
+            if (3 * tw > 4 * th)
+                tw = th * 4 / 3;
+            else
+                th = tw * 3 / 4;
         } else {
-            if (tw * sh > (long long)sw * th) tw = (long long)sw * th / sh;
-            else th = (long long)sh * tw / sw;
+            if (tw * sh > (long long)sw * th)
+                tw = (long long)sw * th / sh;
+            else
+                th = (long long)sh * tw / sw;
         }
     }
     TargetScreenWidth = int(tw);
@@ -178,8 +185,8 @@ void FitFormToScreen(QWidget* form) {
         forEachControl(form, [](QWidget* w) {
             if (managedByLayout(w)) return;
             const QRect r = w->geometry();
-            w->setGeometry(floorInt(r.x() * ScaleX), floorInt(r.y() * ScaleY), floorInt(r.width() * ScaleX),
-                           floorInt(r.height() * ScaleY));
+            w->setGeometry(floorInt(r.x() * ScaleX), floorInt(r.y() * ScaleY),
+                           floorInt(r.width() * ScaleX), floorInt(r.height() * ScaleY));
         });
     }
     const bool mainWindow = form->objectName() == QStringLiteral("frmMain");
@@ -208,7 +215,8 @@ void FitFormToScreen(QWidget* form) {
 void FitGridToScreen(vcl::TStringGrid* grid) {
     if (!grid || !ScreenFitEnabled) return;
     if (ScaleX > 1) {
-        for (int c = 0; c < grid->colCount(); ++c) grid->setColWidth(c, int(grid->colWidth(c) * ScaleX));
+        for (int c = 0; c < grid->colCount(); ++c)
+            grid->setColWidth(c, int(grid->colWidth(c) * ScaleX));
     }
     if (ScaleY > 1) {
         const int h0 = grid->rowHeight(0);
@@ -218,8 +226,8 @@ void FitGridToScreen(vcl::TStringGrid* grid) {
     }
 }
 
-void RefitForm(QWidget* form, int width, int height, double oldScaleX, double oldScaleY, bool oldFit,
-               bool oldBold, bool oldPlusOne) {
+void RefitForm(QWidget* form, int width, int height, double oldScaleX, double oldScaleY,
+               bool oldFit, bool oldBold, bool oldPlusOne) {
     if (!form) return;
     const bool fit = ScreenFitEnabled;
     const int w = fit ? int(width * ScaleX) : width;
@@ -249,9 +257,12 @@ void RefitForm(QWidget* form, int width, int height, double oldScaleX, double ol
         if (!c->testAttribute(Qt::WA_SetFont)) return;
         QFont f = c->font();
         const double s = fontSize(f);
-        if (oldFit && fit) setFontSize(f, floorInt(ceilInt(s / oldFontScale) * FontScale));
-        else if (fit) setFontSize(f, floorInt(s * FontScale));
-        else if (oldFit) setFontSize(f, ceilInt(s / oldFontScale));
+        if (oldFit && fit)
+            setFontSize(f, floorInt(ceilInt(s / oldFontScale) * FontScale));
+        else if (fit)
+            setFontSize(f, floorInt(s * FontScale));
+        else if (oldFit)
+            setFontSize(f, ceilInt(s / oldFontScale));
         if (BoldFonts && !oldBold) f.setBold(true);
         if (oldBold && !BoldFonts) f.setBold(false);
         if (FontsPlusOne && !oldPlusOne) setFontSize(f, fontSize(f) + 1);

@@ -39,5 +39,5 @@ void ComputeScreenFactors(int screenWidth, int screenHeight);
 
 void FitFormToScreen(QWidget* form);
 void FitGridToScreen(vcl::TStringGrid* grid);
-void RefitForm(QWidget* form, int width, int height, double oldScaleX, double oldScaleY, bool oldFit,
-               bool oldBold, bool oldPlusOne);
+void RefitForm(QWidget* form, int width, int height, double oldScaleX, double oldScaleY,
+               bool oldFit, bool oldBold, bool oldPlusOne);

@@ -35,7 +35,8 @@ std::vector<std::string> xkbLayouts() {
         size_t start = 0;
         while (start <= v.size()) {
             const size_t comma = v.find(',', start);
-            const std::string item = gbk::trim(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            const std::string item = gbk::trim(
+                v.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
             if (!item.empty()) out.push_back(item);
             if (comma == std::string::npos) break;
             start = comma + 1;
@@ -110,9 +111,14 @@ KeyboardLayoutHandle ActiveKeyboardLayout() { return active; }
 void SetImeMode(QWidget* control, ImeMode mode) {
     if (!control) return;
     switch (mode) {
-        case ImeMode::Open: vcl::setChineseAllowed(control); break;
+        case ImeMode::Open:
+            vcl::setChineseAllowed(control);
+            break;
         case ImeMode::Close:
-        case ImeMode::Disable: vcl::setLatinOnly(control); break;
-        case ImeMode::DontCare: break;
+        case ImeMode::Disable:
+            vcl::setLatinOnly(control);
+            break;
+        case ImeMode::DontCare:
+            break;
     }
 }

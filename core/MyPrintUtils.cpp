@@ -10,8 +10,9 @@ struct Paper {
     const char* name;
     int code;
 };
-constexpr Paper kPapers[] = {{"A3", prn::PaperA3}, {"A4", prn::PaperA4}, {"A5", prn::PaperA5},
-                             {"B4", prn::PaperB4}, {"B5", prn::PaperB5}, {"自定义", prn::PaperUser}};
+constexpr Paper kPapers[] = {{"A3", prn::PaperA3}, {"A4", prn::PaperA4},
+                             {"A5", prn::PaperA5}, {"B4", prn::PaperB4},
+                             {"B5", prn::PaperB5}, {"自定义", prn::PaperUser}};
 
 bool anyPrinter() { return !prn::printerNames().isEmpty(); }
 
@@ -60,14 +61,18 @@ bool SetPaperAndOrientation(const std::string& paperName, int orientation, int l
         for (const Paper& p : kPapers)
             if (paperName == p.name) prn::setPaperCode(p.code);
     }
-    if (orientation == 0) prn::setOrientationCode(prn::OrientLandscape);
-    else if (orientation == 1) prn::setOrientationCode(prn::OrientPortrait);
+    if (orientation == 0)
+        prn::setOrientationCode(prn::OrientLandscape);
+    else if (orientation == 1)
+        prn::setOrientationCode(prn::OrientPortrait);
     return true;
 }
 
 int DevicePixelsPerInch(bool vertical) { return vertical ? prn::dpiY() : prn::dpiX(); }
 
-double DeviceUnitsToMm(int units, bool vertical) { return units * 25.4 / DevicePixelsPerInch(vertical); }
+double DeviceUnitsToMm(int units, bool vertical) {
+    return units * 25.4 / DevicePixelsPerInch(vertical);
+}
 
 int MmToDeviceUnits(bool vertical, double mm) {
     return int(num::roundHalfEven(DevicePixelsPerInch(vertical) * mm / 25.4, 0));

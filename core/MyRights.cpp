@@ -141,9 +141,11 @@ bool HasRight(int groupCode, int itemCode) {
     if (g) desc = "【" + withoutFullWidthSpaces(RightNames[size_t(pg - 1)]) + "】";
     if (t) {
         // The group's name leads the item's; a code outside the table has no name.
-        const std::string group = pg > 0 ? withoutFullWidthSpaces(RightNames[size_t(pg - 1)]) : std::string();
+        const std::string group =
+            pg > 0 ? withoutFullWidthSpaces(RightNames[size_t(pg - 1)]) : std::string();
         desc = "【" + group + "--" + withoutFullWidthSpaces(RightNames[size_t(pi - 1)]) + "】";
     }
-    ShowMsg("对不起！你没有" + desc + "的权限！\r\r注：\r\r具有管理员身份的操作员可以在登录界面的 [操作员管理] 处设置权限");
+    ShowMsg("对不起！你没有" + desc +
+            "的权限！\r\r注：\r\r具有管理员身份的操作员可以在登录界面的 [操作员管理] 处设置权限");
     return false;
 }

@@ -44,4 +44,6 @@ std::unique_ptr<ProgressWindow> OpenProgressWindow() {
     return std::make_unique<SilentProgress>();
 }
 
-void SetProgressWindowMaker(std::function<std::unique_ptr<ProgressWindow>()> m) { maker() = std::move(m); }
+void SetProgressWindowMaker(std::function<std::unique_ptr<ProgressWindow>()> m) {
+    maker() = std::move(m);
+}

@@ -30,6 +30,8 @@ TfrmProgress::~TfrmProgress() {
 
 void TfrmProgress::closeEvent(QCloseEvent* event) {
     // Only its user ends it, by freeing it.
-    if (event->spontaneous()) event->ignore();
-    else QWidget::closeEvent(event);
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }

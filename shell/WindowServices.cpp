@@ -1,10 +1,10 @@
 #include "shell/WindowServices.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
-#include <QtCore/QPointer>
 
 #include "core/MessageSink.h"
 #include "core/MyCommFrms.h"
@@ -93,5 +93,6 @@ void InstallWindowServices() {
 }
 
 void RegisterShellWindows() {
-    vcl::registerWindowClass(QStringLiteral("TfrmProgress"), [](QWidget* owner) { return new TfrmProgress(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmProgress"),
+                             [](QWidget* owner) { return new TfrmProgress(owner); });
 }

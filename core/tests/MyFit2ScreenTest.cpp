@@ -58,7 +58,8 @@ TEST(ScreenFit, FactorsFollowTheScreenAndTheSettings) {
     for (const auto& c : cases) {
         useSettings(c.s);
         ComputeScreenFactors(c.sw, c.sh);
-        SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " times " + std::to_string(c.s.times));
+        SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " times " +
+                     std::to_string(c.s.times));
         EXPECT_EQ(TargetScreenWidth, c.tw);
         EXPECT_EQ(TargetScreenHeight, c.th);
         EXPECT_DOUBLE_EQ(ScaleX, c.sx);
@@ -71,7 +72,9 @@ TEST(ScreenFit, SettingsAreReadFromTheScreenSection) {
     Restore restore;
     vcl::ensureApplication();
     TempDir tmp;
-    tmp.write("cw.ini", "[Screen]\nFit2Screen=1\nWhichMode=0\nTimes= 50abc\nFontBold=1\nFontName=宋体\nFontColor=x12\n");
+    tmp.write("cw.ini",
+              "[Screen]\nFit2Screen=1\nWhichMode=0\nTimes= "
+              "50abc\nFontBold=1\nFontName=宋体\nFontColor=x12\n");
     SetProgramFilePath(tmp.file("Zanfeld"));
     LoadScreenSettings();
     SetProgramFilePath("");
@@ -146,8 +149,10 @@ TEST(ScreenFit, FontSettingsApplyEvenWithoutScaling) {
         EXPECT_EQ(form.width(), 300);
         EXPECT_TRUE(lbl->font().bold());
         EXPECT_EQ(lbl->font().pointSize(), 10);
-        if (std::string(name) == "frmMain") EXPECT_EQ(lbl->palette().color(QPalette::WindowText), before);
-        else EXPECT_EQ(lbl->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        if (std::string(name) == "frmMain")
+            EXPECT_EQ(lbl->palette().color(QPalette::WindowText), before);
+        else
+            EXPECT_EQ(lbl->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     }
 }
 

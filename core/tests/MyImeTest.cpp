@@ -13,7 +13,8 @@ TEST(KeyboardLayouts, DescriptionsAndChoicesByPosition) {
     EXPECT_EQ(CurrentKeyboardLayout, KeyboardLayouts[0]);
 
     CollectKeyboardLayoutsFrom({{"fcitx5 输入法", true}, {"", false}, {"ibus 输入法", true}});
-    EXPECT_EQ(KeyboardLayoutNames, (std::vector<std::string>{"fcitx5 输入法", "英语(美国)", "ibus 输入法"}));
+    EXPECT_EQ(KeyboardLayoutNames,
+              (std::vector<std::string>{"fcitx5 输入法", "英语(美国)", "ibus 输入法"}));
     ActivateLayoutNo(2);
     EXPECT_TRUE(IsImeActive(1));
     ActivateFirstLayout();

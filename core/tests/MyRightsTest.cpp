@@ -27,7 +27,8 @@ struct Rights : ::testing::Test {
     }
 };
 
-const std::string kNote = "的权限！\r\r注：\r\r具有管理员身份的操作员可以在登录界面的 [操作员管理] 处设置权限";
+const std::string kNote =
+    "的权限！\r\r注：\r\r具有管理员身份的操作员可以在登录界面的 [操作员管理] 处设置权限";
 
 }  // namespace
 

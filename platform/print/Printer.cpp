@@ -85,27 +85,47 @@ int paperCode() {
     const QPageSize size = printer().pageLayout().pageSize();
     if (size.id() == QPageSize::Custom) return PaperUser;
     switch (size.id()) {
-        case QPageSize::A3: return PaperA3;
-        case QPageSize::A4: return PaperA4;
-        case QPageSize::A5: return PaperA5;
-        case QPageSize::B4: return PaperB4;
-        case QPageSize::B5: return PaperB5;
-        case QPageSize::JisB4: return PaperB4;
-        case QPageSize::JisB5: return PaperB5;
-        default: return size.windowsId();
+        case QPageSize::A3:
+            return PaperA3;
+        case QPageSize::A4:
+            return PaperA4;
+        case QPageSize::A5:
+            return PaperA5;
+        case QPageSize::B4:
+            return PaperB4;
+        case QPageSize::B5:
+            return PaperB5;
+        case QPageSize::JisB4:
+            return PaperB4;
+        case QPageSize::JisB5:
+            return PaperB5;
+        default:
+            return size.windowsId();
     }
 }
 
 void setPaperCode(int code) {
     QPageSize::PageSizeId id;
     switch (code) {
-        case PaperA3: id = QPageSize::A3; break;
-        case PaperA4: id = QPageSize::A4; break;
-        case PaperA5: id = QPageSize::A5; break;
+        case PaperA3:
+            id = QPageSize::A3;
+            break;
+        case PaperA4:
+            id = QPageSize::A4;
+            break;
+        case PaperA5:
+            id = QPageSize::A5;
+            break;
         // The settings' B4 and B5 are the JIS sizes (257 x 364, 182 x 257 mm).
-        case PaperB4: id = QPageSize::JisB4; break;
-        case PaperB5: id = QPageSize::JisB5; break;
-        default: id = QPageSize::id(code); break;
+        case PaperB4:
+            id = QPageSize::JisB4;
+            break;
+        case PaperB5:
+            id = QPageSize::JisB5;
+            break;
+        default:
+            id = QPageSize::id(code);
+            break;
     }
     if (id == QPageSize::Custom) return;
     printer().setPageSize(QPageSize(id));
@@ -114,16 +134,20 @@ void setPaperCode(int code) {
 void setCustomPaper(int lengthTenthMm, int widthTenthMm) {
     if (lengthTenthMm <= 0 || widthTenthMm <= 0) return;
     const QSizeF mm(widthTenthMm / 10.0, lengthTenthMm / 10.0);
-    printer().setPageSize(QPageSize(mm, QPageSize::Millimeter, QStringLiteral("自定义"), QPageSize::ExactMatch));
+    printer().setPageSize(
+        QPageSize(mm, QPageSize::Millimeter, QStringLiteral("自定义"), QPageSize::ExactMatch));
 }
 
 int orientationCode() {
-    return printer().pageLayout().orientation() == QPageLayout::Landscape ? OrientLandscape : OrientPortrait;
+    return printer().pageLayout().orientation() == QPageLayout::Landscape ? OrientLandscape
+                                                                          : OrientPortrait;
 }
 
 void setOrientationCode(int code) {
-    if (code == OrientPortrait) printer().setPageOrientation(QPageLayout::Portrait);
-    else if (code == OrientLandscape) printer().setPageOrientation(QPageLayout::Landscape);
+    if (code == OrientPortrait)
+        printer().setPageOrientation(QPageLayout::Portrait);
+    else if (code == OrientLandscape)
+        printer().setPageOrientation(QPageLayout::Landscape);
 }
 
 int dpiX() { return printer().resolution(); }
@@ -140,12 +164,24 @@ QPoint printableOffset() {
     const QMarginsF m = layout.minimumMargins();
     double factor = 1.0;  // layout units to inches
     switch (layout.units()) {
-        case QPageLayout::Millimeter: factor = 1 / 25.4; break;
-        case QPageLayout::Point: factor = 1 / 72.0; break;
-        case QPageLayout::Inch: factor = 1.0; break;
-        case QPageLayout::Pica: factor = 1 / 6.0; break;
-        case QPageLayout::Didot: factor = 0.376065 / 25.4; break;
-        case QPageLayout::Cicero: factor = 4.51278 / 25.4; break;
+        case QPageLayout::Millimeter:
+            factor = 1 / 25.4;
+            break;
+        case QPageLayout::Point:
+            factor = 1 / 72.0;
+            break;
+        case QPageLayout::Inch:
+            factor = 1.0;
+            break;
+        case QPageLayout::Pica:
+            factor = 1 / 6.0;
+            break;
+        case QPageLayout::Didot:
+            factor = 0.376065 / 25.4;
+            break;
+        case QPageLayout::Cicero:
+            factor = 4.51278 / 25.4;
+            break;
     }
     return QPoint(qRound(m.left() * factor * dpiX()), qRound(m.top() * factor * dpiY()));
 }
@@ -171,8 +207,10 @@ void setPdfFolder(const QString& folder) { state().folder = folder; }
 QString pdfFileFor(const QString& stem) {
     QString name = stem.trimmed();
     for (QChar& c : name)
-        if (c == QChar('/') || c == QChar('\\') || c == QChar(':') || c.unicode() < 32) c = QChar('_');
-    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) name = QStringLiteral("print");
+        if (c == QChar('/') || c == QChar('\\') || c == QChar(':') || c.unicode() < 32)
+            c = QChar('_');
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+        name = QStringLiteral("print");
     return QDir(pdfFolder()).filePath(name + QStringLiteral(".pdf"));
 }
 

@@ -16,7 +16,9 @@ void TProgressBar::stepIt() {
     setValue(std::clamp(v, minimum(), maximum()));
 }
 
-void TProgressBar::stepBy(int delta) { setValue(std::clamp(value() + delta, minimum(), maximum())); }
+void TProgressBar::stepBy(int delta) {
+    setValue(std::clamp(value() + delta, minimum(), maximum()));
+}
 
 TCheckListBox::TCheckListBox(QWidget* parent) : QListWidget(parent) {}
 

@@ -18,7 +18,8 @@ QString displayText(const QString& text) {
     return t;
 }
 
-MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text, MsgButtons buttons) {
+MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
+                     MsgButtons buttons) {
     if (!parent) parent = QApplication::activeWindow();
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("MessageBox"));
@@ -31,7 +32,9 @@ MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
     QPushButton* no = nullptr;
     QPushButton* cancel = nullptr;
     switch (buttons) {
-        case MsgButtons::Ok: ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole); break;
+        case MsgButtons::Ok:
+            ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+            break;
         case MsgButtons::OkCancel:
             ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
             cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
@@ -51,8 +54,10 @@ MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
     if (no) no->setObjectName(QStringLiteral("btnNo"));
     if (cancel) cancel->setObjectName(QStringLiteral("btnCancel"));
     box.setDefaultButton(ok ? ok : yes);
-    if (cancel) box.setEscapeButton(cancel);
-    else if (no) box.setEscapeButton(no);
+    if (cancel)
+        box.setEscapeButton(cancel);
+    else if (no)
+        box.setEscapeButton(no);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (clicked && clicked == yes) return MsgAnswer::Yes;
@@ -64,13 +69,16 @@ MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
     return MsgAnswer::Ok;
 }
 
-MsgAnswer QtMessageSink::show(const std::string& title, const std::string& text, MsgButtons buttons) {
-    return messageBox(nullptr, QString::fromStdString(title), QString::fromStdString(text), buttons);
+MsgAnswer QtMessageSink::show(const std::string& title, const std::string& text,
+                              MsgButtons buttons) {
+    return messageBox(nullptr, QString::fromStdString(title), QString::fromStdString(text),
+                      buttons);
 }
 
 namespace {
 
-bool prompt(QWidget* parent, const QString& title, const QString& label, QString& value, bool masked) {
+bool prompt(QWidget* parent, const QString& title, const QString& label, QString& value,
+            bool masked) {
     if (!parent) parent = QApplication::activeWindow();
     QDialog dlg(parent);
     dlg.setObjectName(masked ? QStringLiteral("PasswordPrompt") : QStringLiteral("InputPrompt"));

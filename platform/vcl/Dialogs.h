@@ -11,7 +11,8 @@ class QWidget;
 namespace vcl {
 
 // A modal message box; the answer for the buttons shown.
-MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text, MsgButtons buttons);
+MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
+                     MsgButtons buttons);
 
 // The sink that shows the messages of code below the window layer as message boxes.
 // The program installs one at start (setMessageSink).

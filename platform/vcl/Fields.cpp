@@ -1,7 +1,5 @@
 #include "platform/vcl/Fields.h"
 
-#include <algorithm>
-
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -11,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
+#include <algorithm>
 
 #include "platform/text/Gbk.h"
 
@@ -29,7 +28,8 @@ public:
     bool eventFilter(QObject* obj, QEvent* ev) override {
         if (passing_) return false;
         switch (ev->type()) {
-            case QEvent::KeyPress: return keyPress(obj, static_cast<QKeyEvent*>(ev));
+            case QEvent::KeyPress:
+                return keyPress(obj, static_cast<QKeyEvent*>(ev));
             case QEvent::KeyRelease: {
                 auto* ke = static_cast<QKeyEvent*>(ev);
                 if (ke->isAutoRepeat() || !up) return false;
@@ -38,8 +38,10 @@ public:
                 up(vk, shiftStateOf(ke->modifiers()));
                 return vk == 0;
             }
-            case QEvent::InputMethod: return inputMethod(obj, static_cast<QInputMethodEvent*>(ev));
-            default: return false;
+            case QEvent::InputMethod:
+                return inputMethod(obj, static_cast<QInputMethodEvent*>(ev));
+            default:
+                return false;
         }
     }
 
@@ -169,7 +171,8 @@ void setExitCheck(QWidget* field, std::function<bool()> check) {
 
 void setLatinOnly(QWidget* field) {
     field->setAttribute(Qt::WA_InputMethodEnabled, false);
-    field->setInputMethodHints(field->inputMethodHints() | Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
+    field->setInputMethodHints(field->inputMethodHints() | Qt::ImhLatinOnly |
+                               Qt::ImhNoPredictiveText);
 }
 
 void setChineseAllowed(QWidget* field) {

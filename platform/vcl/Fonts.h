@@ -3,8 +3,8 @@
 // installed here: 宋体 (and 新宋体) -> WenQuanYi Micro Hei Mono (Latin half-width and
 // fixed, as the space-aligned texts need), 楷体_GB2312 -> AR PL UKai, anything else
 // (MS Sans Serif, Tahoma, 默认) -> WenQuanYi Micro Hei.
-#include <QtGui/QFont>
 #include <QtCore/QString>
+#include <QtGui/QFont>
 
 namespace vcl {
 

@@ -2,6 +2,7 @@
 
 #include <QtCore/QMetaMethod>
 #include <QtCore/QMetaObject>
+#include <QtGui/QEnterEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -30,7 +31,8 @@ int findMethod(const QMetaObject* mo, const QString& name) {
 }
 
 struct Registry {
-    std::map<QString, std::pair<QString, WindowFactory>> factories;  // keyed by lower-case class name
+    std::map<QString, std::pair<QString, WindowFactory>>
+        factories;  // keyed by lower-case class name
 };
 
 Registry& registry() {
@@ -81,24 +83,30 @@ void connectHandlers(QWidget* window) {
         const QString name = w->objectName();
         if (name.isEmpty()) continue;
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            if (auto h = handler(name, "Click")) QObject::connect(b, &QAbstractButton::clicked, window, h);
+            if (auto h = handler(name, "Click"))
+                QObject::connect(b, &QAbstractButton::clicked, window, h);
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            if (auto h = handler(name, "Change")) QObject::connect(e, &QLineEdit::textChanged, window, h);
+            if (auto h = handler(name, "Change"))
+                QObject::connect(e, &QLineEdit::textChanged, window, h);
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-            if (auto h = handler(name, "Select")) QObject::connect(c, &QComboBox::activated, window, h);
+            if (auto h = handler(name, "Select"))
+                QObject::connect(c, &QComboBox::activated, window, h);
             if (auto h = handler(name, "Change"))
                 QObject::connect(c, &QComboBox::currentTextChanged, window, h);
         } else if (auto* l = qobject_cast<QListWidget*>(w)) {
-            if (auto h = handler(name, "Click")) QObject::connect(l, &QListWidget::itemClicked, window, h);
+            if (auto h = handler(name, "Click"))
+                QObject::connect(l, &QListWidget::itemClicked, window, h);
             if (auto h = handler(name, "DblClick"))
                 QObject::connect(l, &QListWidget::itemDoubleClicked, window, h);
         } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
             if (auto h = handler(name, "Change"))
                 QObject::connect(s, &QSpinBox::valueChanged, window, h);
         } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
-            if (auto h = handler(name, "Change")) QObject::connect(t, &QPlainTextEdit::textChanged, window, h);
+            if (auto h = handler(name, "Change"))
+                QObject::connect(t, &QPlainTextEdit::textChanged, window, h);
         } else if (auto* x = qobject_cast<QTextEdit*>(w)) {
-            if (auto h = handler(name, "Change")) QObject::connect(x, &QTextEdit::textChanged, window, h);
+            if (auto h = handler(name, "Change"))
+                QObject::connect(x, &QTextEdit::textChanged, window, h);
         }
     }
 }
@@ -126,10 +134,23 @@ QStringList registeredWindowClasses() {
 QWidget* findWindow(const QString& name) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible()) continue;
-        if (sameName(w->objectName(), name) || sameName(QString::fromLatin1(w->metaObject()->className()), name))
+        if (sameName(w->objectName(), name) ||
+            sameName(QString::fromLatin1(w->metaObject()->className()), name))
             return w;
     }
     return nullptr;
+}
+
+void sendHover(QWidget* widget, bool enter) {
+    if (!widget) return;
+    if (enter) {
+        const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
+        QEnterEvent ev(local, widget->mapTo(widget->window(), local), widget->mapToGlobal(local));
+        QCoreApplication::sendEvent(widget, &ev);
+    } else {
+        QEvent ev(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &ev);
+    }
 }
 
 QWidget* findWindowByTitle(const QString& title) {

@@ -44,6 +44,9 @@ QStringList registeredWindowClasses();
 
 // The open top-level window with that objectName (or window class name), if any.
 QWidget* findWindow(const QString& name);
+// Hover as the demonstration makes it: a synthetic enter (or leave) event.
+void sendHover(QWidget* widget, bool enter);
+
 // The open message box or dialog whose title is given (the demonstration finds
 // message boxes by their title).
 QWidget* findWindowByTitle(const QString& title);

@@ -15,19 +15,45 @@ struct KeyPair {
 };
 
 constexpr KeyPair kKeys[] = {
-    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_TAB},
-    {Qt::Key_Return, VK_RETURN},  {Qt::Key_Enter, VK_RETURN},  {Qt::Key_Shift, VK_SHIFT},
-    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},     {Qt::Key_Escape, VK_ESCAPE},
-    {Qt::Key_Space, VK_SPACE},    {Qt::Key_PageUp, VK_PRIOR},  {Qt::Key_PageDown, VK_NEXT},
-    {Qt::Key_End, VK_END},        {Qt::Key_Home, VK_HOME},     {Qt::Key_Left, VK_LEFT},
-    {Qt::Key_Up, VK_UP},          {Qt::Key_Right, VK_RIGHT},   {Qt::Key_Down, VK_DOWN},
-    {Qt::Key_Insert, VK_INSERT},  {Qt::Key_Delete, VK_DELETE}, {Qt::Key_F1, VK_F1},
-    {Qt::Key_F2, VK_F2},          {Qt::Key_F3, VK_F3},         {Qt::Key_F4, VK_F4},
-    {Qt::Key_F5, VK_F5},          {Qt::Key_F6, VK_F6},         {Qt::Key_F7, VK_F7},
-    {Qt::Key_F8, VK_F8},          {Qt::Key_F9, VK_F9},         {Qt::Key_F10, VK_F10},
-    {Qt::Key_F11, VK_F11},        {Qt::Key_F12, VK_F12},       {Qt::Key_Equal, VK_OEM_PLUS},
-    {Qt::Key_Plus, VK_OEM_PLUS},  {Qt::Key_Comma, VK_OEM_COMMA}, {Qt::Key_Minus, VK_OEM_MINUS},
-    {Qt::Key_Period, VK_OEM_PERIOD}, {Qt::Key_Slash, VK_OEM_2}, {Qt::Key_Semicolon, VK_OEM_1},
+    {Qt::Key_Backspace, VK_BACK},
+    {Qt::Key_Tab, VK_TAB},
+    {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN},
+    {Qt::Key_Enter, VK_RETURN},
+    {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL},
+    {Qt::Key_Alt, VK_MENU},
+    {Qt::Key_Escape, VK_ESCAPE},
+    {Qt::Key_Space, VK_SPACE},
+    {Qt::Key_PageUp, VK_PRIOR},
+    {Qt::Key_PageDown, VK_NEXT},
+    {Qt::Key_End, VK_END},
+    {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT},
+    {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Down, VK_DOWN},
+    {Qt::Key_Insert, VK_INSERT},
+    {Qt::Key_Delete, VK_DELETE},
+    {Qt::Key_F1, VK_F1},
+    {Qt::Key_F2, VK_F2},
+    {Qt::Key_F3, VK_F3},
+    {Qt::Key_F4, VK_F4},
+    {Qt::Key_F5, VK_F5},
+    {Qt::Key_F6, VK_F6},
+    {Qt::Key_F7, VK_F7},
+    {Qt::Key_F8, VK_F8},
+    {Qt::Key_F9, VK_F9},
+    {Qt::Key_F10, VK_F10},
+    {Qt::Key_F11, VK_F11},
+    {Qt::Key_F12, VK_F12},
+    {Qt::Key_Equal, VK_OEM_PLUS},
+    {Qt::Key_Plus, VK_OEM_PLUS},
+    {Qt::Key_Comma, VK_OEM_COMMA},
+    {Qt::Key_Minus, VK_OEM_MINUS},
+    {Qt::Key_Period, VK_OEM_PERIOD},
+    {Qt::Key_Slash, VK_OEM_2},
+    {Qt::Key_Semicolon, VK_OEM_1},
 };
 
 }  // namespace
@@ -59,12 +85,17 @@ char32_t keyCharOf(const QKeyEvent* event) {
     const int key = event->key();
     switch (key) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return 13;
-        case Qt::Key_Backspace: return 8;
-        case Qt::Key_Escape: return 27;
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Escape:
+            return 27;
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return 9;
-        default: break;
+        case Qt::Key_Backtab:
+            return 9;
+        default:
+            break;
     }
     if ((event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier)) {
         if (key >= Qt::Key_A && key <= Qt::Key_Z) return char32_t(key - Qt::Key_A + 1);
@@ -102,20 +133,34 @@ QString textOf(int vk, ShiftState s) {
     if (vk >= 'A' && vk <= 'Z') return QString(QChar((s & ssShift) ? vk : vk + 32));
     if (vk >= '0' && vk <= '9') return QString(QChar(vk));
     switch (vk) {
-        case VK_SPACE: return QStringLiteral(" ");
-        case VK_RETURN: return QStringLiteral("\r");
-        case VK_BACK: return QStringLiteral("\b");
-        case VK_ESCAPE: return QString(QChar(27));
-        case VK_TAB: return QStringLiteral("\t");
-        case VK_OEM_PLUS: return (s & ssShift) ? QStringLiteral("+") : QStringLiteral("=");
-        case VK_OEM_MINUS: return (s & ssShift) ? QStringLiteral("_") : QStringLiteral("-");
-        case VK_OEM_PERIOD: return QStringLiteral(".");
-        case VK_OEM_COMMA: return QStringLiteral(",");
-        case VK_OEM_2: return QStringLiteral("/");
-        case VK_ADD: return QStringLiteral("+");
-        case VK_SUBTRACT: return QStringLiteral("-");
-        case VK_DECIMAL: return QStringLiteral(".");
-        default: return {};
+        case VK_SPACE:
+            return QStringLiteral(" ");
+        case VK_RETURN:
+            return QStringLiteral("\r");
+        case VK_BACK:
+            return QStringLiteral("\b");
+        case VK_ESCAPE:
+            return QString(QChar(27));
+        case VK_TAB:
+            return QStringLiteral("\t");
+        case VK_OEM_PLUS:
+            return (s & ssShift) ? QStringLiteral("+") : QStringLiteral("=");
+        case VK_OEM_MINUS:
+            return (s & ssShift) ? QStringLiteral("_") : QStringLiteral("-");
+        case VK_OEM_PERIOD:
+            return QStringLiteral(".");
+        case VK_OEM_COMMA:
+            return QStringLiteral(",");
+        case VK_OEM_2:
+            return QStringLiteral("/");
+        case VK_ADD:
+            return QStringLiteral("+");
+        case VK_SUBTRACT:
+            return QStringLiteral("-");
+        case VK_DECIMAL:
+            return QStringLiteral(".");
+        default:
+            return {};
     }
 }
 
@@ -125,14 +170,22 @@ Qt::Key keyOfChar(QChar c) {
     if (u >= 'A' && u <= 'Z') return Qt::Key(u);
     if (u >= '0' && u <= '9') return Qt::Key(u);
     switch (u) {
-        case ' ': return Qt::Key_Space;
-        case '.': return Qt::Key_Period;
-        case '-': return Qt::Key_Minus;
-        case '+': return Qt::Key_Plus;
-        case '=': return Qt::Key_Equal;
-        case ',': return Qt::Key_Comma;
-        case '/': return Qt::Key_Slash;
-        default: return Qt::Key_unknown;
+        case ' ':
+            return Qt::Key_Space;
+        case '.':
+            return Qt::Key_Period;
+        case '-':
+            return Qt::Key_Minus;
+        case '+':
+            return Qt::Key_Plus;
+        case '=':
+            return Qt::Key_Equal;
+        case ',':
+            return Qt::Key_Comma;
+        case '/':
+            return Qt::Key_Slash;
+        default:
+            return Qt::Key_unknown;
     }
 }
 

@@ -28,7 +28,8 @@ public:
         setFrame(false);
         hide();
         installEventFilter(grid);
-        connect(this, &QLineEdit::textEdited, this, [this](const QString& t) { grid_->editorTextChanged(t); });
+        connect(this, &QLineEdit::textEdited, this,
+                [this](const QString& t) { grid_->editorTextChanged(t); });
     }
     int editCol = -1, editRow = -1;
 
@@ -639,20 +640,26 @@ void TStringGrid::paintCell(QPainter& p, int col, int row, const QRect& r, bool 
     const bool current = col == col_ && row == row_;
     if (!fixed && hasCurrentCell()) {
         const GridRect sel = selection();
-        const bool inSel = col >= sel.left && col <= sel.right && row >= sel.top && row <= sel.bottom;
-        if (inSel && (!current || (options_ & (goDrawFocusSelected | goRowSelect)))) state |= gdSelected;
+        const bool inSel =
+            col >= sel.left && col <= sel.right && row >= sel.top && row <= sel.bottom;
+        if (inSel && (!current || (options_ & (goDrawFocusSelected | goRowSelect))))
+            state |= gdSelected;
         if (current && hasFocus) state |= gdFocused;
     }
     const QPalette& pal = palette();
-    const QColor bg = (state & gdFixed) ? fixedColor_ : (state & gdSelected) ? pal.color(QPalette::Highlight) : cellColor_;
-    const QColor fg = (state & gdSelected) ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
+    const QColor bg = (state & gdFixed)      ? fixedColor_
+                      : (state & gdSelected) ? pal.color(QPalette::Highlight)
+                                             : cellColor_;
+    const QColor fg =
+        (state & gdSelected) ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
     if (defaultDrawing_) {
         p.fillRect(r, bg);
         p.setPen(fg);
         if (!(editorShown_ && current)) {
             const auto& cells = rowAt(row).cells;
             if (size_t(col) < cells.size() && !cells[size_t(col)].empty())
-                drawCellText(p, r, QString::fromStdString(cells[size_t(col)]), Qt::AlignLeft | Qt::AlignVCenter);
+                drawCellText(p, r, QString::fromStdString(cells[size_t(col)]),
+                             Qt::AlignLeft | Qt::AlignVCenter);
         }
     }
     if (onDrawCell) {
@@ -768,9 +775,12 @@ void TStringGrid::moveRow(int from, int to) {
     rows_.insert(rows_.begin() + to, std::move(moving));
     auto follow = [&](int& r) {
         if (r < 0) return;
-        if (r == from) r = to;
-        else if (from < to && r > from && r <= to) --r;
-        else if (from > to && r >= to && r < from) ++r;
+        if (r == from)
+            r = to;
+        else if (from < to && r > from && r <= to)
+            --r;
+        else if (from > to && r >= to && r < from)
+            ++r;
     };
     follow(row_);
     follow(anchorRow_);
@@ -794,9 +804,12 @@ void TStringGrid::moveColumn(int from, int to) {
     moveIn(colWidths_);
     auto follow = [&](int& c) {
         if (c < 0) return;
-        if (c == from) c = to;
-        else if (from < to && c > from && c <= to) --c;
-        else if (from > to && c >= to && c < from) ++c;
+        if (c == from)
+            c = to;
+        else if (from < to && c > from && c <= to)
+            --c;
+        else if (from > to && c >= to && c < from)
+            ++c;
     };
     follow(col_);
     follow(anchorCol_);
@@ -823,7 +836,8 @@ void TStringGrid::sortByColumn(int col, bool ascending) {
     if (col < 0 || col >= colCount_ || rowCount() - fixedRows_ < 2) return;
     hideEditor(true);
     auto textOf = [col](const Row& r) -> std::string_view {
-        return size_t(col) < r.cells.size() ? std::string_view(r.cells[size_t(col)]) : std::string_view();
+        return size_t(col) < r.cells.size() ? std::string_view(r.cells[size_t(col)])
+                                            : std::string_view();
     };
     std::stable_sort(rows_.begin() + fixedRows_, rows_.end(), [&](const Row& a, const Row& b) {
         const int c = gbk::compareBytes(textOf(a), textOf(b));
@@ -839,8 +853,10 @@ QLineEdit* TStringGrid::editor() const { return editor_; }
 bool TStringGrid::editorMode() const { return editorShown_; }
 
 void TStringGrid::setEditorMode(bool on) {
-    if (on) showEditor(true);
-    else hideEditor(true);
+    if (on)
+        showEditor(true);
+    else
+        hideEditor(true);
 }
 
 bool TStringGrid::canEditCurrent() const {
@@ -862,8 +878,10 @@ void TStringGrid::showEditor(bool selectAll) {
     positionEditor();
     editor_->show();
     if (insideGrid_ || hasFocus()) editor_->setFocus(Qt::OtherFocusReason);
-    if (selectAll) editor_->selectAll();
-    else editor_->setCursorPosition(int(editor_->text().size()));
+    if (selectAll)
+        editor_->selectAll();
+    else
+        editor_->setCursorPosition(int(editor_->text().size()));
     invalidateGrid();
 }
 
@@ -895,14 +913,20 @@ void TStringGrid::positionPlaced() {
             continue;
         }
         const QRect r = cellRect(it->col, it->row);
-        if (r.isEmpty()) it->widget->hide();
-        else it->widget->setGeometry(r);
+        if (r.isEmpty())
+            it->widget->hide();
+        else
+            it->widget->setGeometry(r);
         ++it;
     }
     if (combo_ && combo_->isVisible()) {
-        const QRect r = cellRect(combo_->property("gridCol").toInt(), combo_->property("gridRow").toInt());
-        if (r.isEmpty()) combo_->hide();
-        else combo_->setGeometry(r.x(), r.y(), std::max(r.width(), 60), std::max(r.height(), combo_->sizeHint().height()));
+        const QRect r =
+            cellRect(combo_->property("gridCol").toInt(), combo_->property("gridRow").toInt());
+        if (r.isEmpty())
+            combo_->hide();
+        else
+            combo_->setGeometry(r.x(), r.y(), std::max(r.width(), 60),
+                                std::max(r.height(), combo_->sizeHint().height()));
     }
 }
 
@@ -921,7 +945,8 @@ void TStringGrid::setEditText(int col, int row, const QString& value) {
     auto& cells = rowAt(row).cells;
     if (size_t(col) >= cells.size()) cells.resize(size_t(colCount_));
     cells[size_t(col)] = value.toStdString();
-    if (editorShown_ && editor_->editCol == col && editor_->editRow == row && editor_->text() != value)
+    if (editorShown_ && editor_->editCol == col && editor_->editRow == row &&
+        editor_->text() != value)
         editor_->setText(value);
     invalidateCell(col, row);
     if (onSetEditText) onSetEditText(col, row, value);
@@ -937,7 +962,8 @@ int TStringGrid::editorSelLength() const {
     return editStateOf(editor_).selLength;
 }
 
-QComboBox* TStringGrid::dropComboOverCell(int col, int row, const QStringList& items, bool editable) {
+QComboBox* TStringGrid::dropComboOverCell(int col, int row, const QStringList& items,
+                                          bool editable) {
     if (!combo_) {
         combo_ = new QComboBox(viewport());
         combo_->setObjectName(QStringLiteral("CellCombo"));
@@ -968,7 +994,8 @@ QComboBox* TStringGrid::dropComboOverCell(int col, int row, const QStringList& i
 
 void TStringGrid::placeOverCell(QWidget* widget, int col, int row) {
     if (widget->parentWidget() != viewport()) widget->setParent(viewport());
-    auto it = std::find_if(placed_.begin(), placed_.end(), [&](const Placed& p) { return p.widget == widget; });
+    auto it = std::find_if(placed_.begin(), placed_.end(),
+                           [&](const Placed& p) { return p.widget == widget; });
     if (it == placed_.end()) {
         placed_.push_back({widget, col, row});
         connect(widget, &QObject::destroyed, this, [this, widget] {
@@ -992,21 +1019,33 @@ bool TStringGrid::runKeyDown(int& vk, ShiftState shift) {
 }
 
 void TStringGrid::doGridKey(int key, ShiftState shift) {
-    const bool extend = (shift & ssShift) && (options_ & goRangeSelect) && !(options_ & goRowSelect);
+    const bool extend =
+        (shift & ssShift) && (options_ & goRangeSelect) && !(options_ & goRowSelect);
     int c = col_, r = row_;
     if (!hasCurrentCell()) {
         // From "no current cell", a move key enters the first body cell.
         switch (key) {
-            case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT: case VK_PRIOR: case VK_NEXT:
-            case VK_HOME: case VK_END:
+            case VK_UP:
+            case VK_DOWN:
+            case VK_LEFT:
+            case VK_RIGHT:
+            case VK_PRIOR:
+            case VK_NEXT:
+            case VK_HOME:
+            case VK_END:
                 if (moveCurrent(firstBodyCol(), firstBodyRow(), false, true) && onClick) onClick();
                 return;
-            default: break;
+            default:
+                break;
         }
     }
     switch (key) {
-        case VK_UP: r = nextVisibleRow(r, -1); break;
-        case VK_DOWN: r = nextVisibleRow(r, 1); break;
+        case VK_UP:
+            r = nextVisibleRow(r, -1);
+            break;
+        case VK_DOWN:
+            r = nextVisibleRow(r, 1);
+            break;
         case VK_LEFT:
             if (options_ & goRowSelect) {
                 setLeftCol(nextVisibleCol(leftCol_, -1));
@@ -1049,8 +1088,10 @@ void TStringGrid::doGridKey(int key, ShiftState shift) {
                 QAbstractScrollArea::focusNextPrevChild(!(shift & ssShift));
                 return;
             }
-            if (shift & ssShift) nextCellLeft(c, r);
-            else nextCellRight(c, r);
+            if (shift & ssShift)
+                nextCellLeft(c, r);
+            else
+                nextCellRight(c, r);
             if (moveCurrent(c, r, false, true) && onClick) onClick();
             return;
         case VK_F2:
@@ -1062,7 +1103,8 @@ void TStringGrid::doGridKey(int key, ShiftState shift) {
                 if ((options_ & goAlwaysShowEditor) && insideGrid_) showEditor(true);
             }
             return;
-        default: return;
+        default:
+            return;
     }
     if (c == col_ && r == row_) {
         if (!extend && (anchorCol_ != c || anchorRow_ != r)) {
@@ -1108,11 +1150,14 @@ void TStringGrid::keyPressEvent(QKeyEvent* ke) {
         char32_t ch = typed;
         if (onKeyPress) onKeyPress(ch);
         if (ch == 13) {
-            if (enterAction_ == EnterAction::ToggleEditor && canEditCurrent() && !(options_ & goAlwaysShowEditor))
+            if (enterAction_ == EnterAction::ToggleEditor && canEditCurrent() &&
+                !(options_ & goAlwaysShowEditor))
                 showEditor(true);
             else if (enterAction_ == EnterAction::NextCell) {
                 int c = col_, r = row_;
-                if (hasCurrentCell() && nextCellRight(c, r) && moveCurrent(c, r, false, true) && onClick) onClick();
+                if (hasCurrentCell() && nextCellRight(c, r) && moveCurrent(c, r, false, true) &&
+                    onClick)
+                    onClick();
             }
         }
     }
@@ -1138,13 +1183,32 @@ bool TStringGrid::editorKeyPress(QKeyEvent* ke) {
     const bool noSel = !editor_->hasSelectedText();
     bool toGrid = false;
     switch (vk) {
-        case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_ESCAPE: toGrid = true; break;
-        case VK_LEFT: case VK_HOME: toGrid = (shift & ssCtrl) || (noSel && caret == 0); break;
-        case VK_RIGHT: case VK_END: toGrid = (shift & ssCtrl) || (noSel && caret == len); break;
-        case VK_TAB: toGrid = !(shift & ssAlt); break;
-        case VK_DELETE: toGrid = (shift & ssCtrl) != 0; break;
-        case VK_INSERT: toGrid = shift == 0; break;
-        default: break;
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_ESCAPE:
+            toGrid = true;
+            break;
+        case VK_LEFT:
+        case VK_HOME:
+            toGrid = (shift & ssCtrl) || (noSel && caret == 0);
+            break;
+        case VK_RIGHT:
+        case VK_END:
+            toGrid = (shift & ssCtrl) || (noSel && caret == len);
+            break;
+        case VK_TAB:
+            toGrid = !(shift & ssAlt);
+            break;
+        case VK_DELETE:
+            toGrid = (shift & ssCtrl) != 0;
+            break;
+        case VK_INSERT:
+            toGrid = shift == 0;
+            break;
+        default:
+            break;
     }
     if (toGrid) {
         if (runKeyDown(vk, shift)) doGridKey(vk, shift);
@@ -1164,15 +1228,18 @@ bool TStringGrid::editorKeyPress(QKeyEvent* ke) {
             if (enterAction_ == EnterAction::NextCell) {
                 int c = col_, r = row_;
                 if (nextCellRight(c, r) && moveCurrent(c, r, false, true) && onClick) onClick();
-            } else if (enterAction_ == EnterAction::ToggleEditor && !(options_ & goAlwaysShowEditor)) {
+            } else if (enterAction_ == EnterAction::ToggleEditor &&
+                       !(options_ & goAlwaysShowEditor)) {
                 hideEditor(true);
             }
             return true;
         }
         if (!editorShown_) return true;  // a handler closed the editor
         if (ch != typed) {
-            if (ch == 8) editor_->backspace();
-            else editor_->insert(QString::fromUcs4(&ch, 1));
+            if (ch == 8)
+                editor_->backspace();
+            else
+                editor_->insert(QString::fromUcs4(&ch, 1));
             editorTextChanged(editor_->text());
             return true;
         }
@@ -1191,12 +1258,15 @@ bool TStringGrid::editorKeyRelease(QKeyEvent* ke) {
 bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
     if (editor_ && watched == editor_) {
         switch (event->type()) {
-            case QEvent::KeyPress: return editorKeyPress(static_cast<QKeyEvent*>(event));
-            case QEvent::KeyRelease: return editorKeyRelease(static_cast<QKeyEvent*>(event));
+            case QEvent::KeyPress:
+                return editorKeyPress(static_cast<QKeyEvent*>(event));
+            case QEvent::KeyRelease:
+                return editorKeyRelease(static_cast<QKeyEvent*>(event));
             case QEvent::ShortcutOverride: {
                 // Keys the grid handles must not be taken as shortcuts of the window.
                 auto* ke = static_cast<QKeyEvent*>(event);
-                if (ke->key() == Qt::Key_Escape || ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+                if (ke->key() == Qt::Key_Escape || ke->key() == Qt::Key_Return ||
+                    ke->key() == Qt::Key_Enter) {
                     ke->accept();
                     return true;
                 }
@@ -1219,7 +1289,8 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::FocusIn:
             case QEvent::FocusOut: {
                 const auto reason = static_cast<QFocusEvent*>(event)->reason();
-                if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+                if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+                    return false;
                 QWidget* now = QApplication::focusWidget();
                 const bool inside = now && (now == this || isAncestorOf(now));
                 if (inside != insideGrid_) {
@@ -1230,7 +1301,8 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
                 }
                 return false;
             }
-            default: return false;
+            default:
+                return false;
         }
     }
     return QAbstractScrollArea::eventFilter(watched, event);
@@ -1369,7 +1441,8 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
                 viewport()->unsetCursor();
             break;
         case Drag::Select:
-            if (mouseToCell(pos, c, r) && r >= fixedRows_ && c >= fixedCols_ && (c != col_ || r != row_))
+            if (mouseToCell(pos, c, r) && r >= fixedRows_ && c >= fixedCols_ &&
+                (c != col_ || r != row_))
                 moveCurrent(c, r, true, true);
             break;
         case Drag::SizeCol:
@@ -1400,7 +1473,8 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
                 invalidateGrid();
             }
             break;
-        case Drag::FixedClick: break;
+        case Drag::FixedClick:
+            break;
     }
     event->accept();
 }
@@ -1415,15 +1489,18 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
         invalidateGrid();
         if (to >= 0) {
             if (to != from) {
-                if (d == Drag::MoveRow) moveRow(from, to);
-                else moveColumn(from, to);
+                if (d == Drag::MoveRow)
+                    moveRow(from, to);
+                else
+                    moveColumn(from, to);
             }
         } else if (onFixedCellClick) {
             onFixedCellClick(fixedClickCol_, fixedClickRow_);
         }
     } else if (d == Drag::FixedClick) {
         int c, r;
-        if (mouseToCell(pos, c, r) && c == fixedClickCol_ && r == fixedClickRow_ && onFixedCellClick)
+        if (mouseToCell(pos, c, r) && c == fixedClickCol_ && r == fixedClickRow_ &&
+            onFixedCellClick)
             onFixedCellClick(c, r);
     }
     if (onMouseUp) onMouseUp(event->button(), shiftStateOf(event->modifiers()), pos.x(), pos.y());

@@ -82,7 +82,9 @@ public:
     void setRowCells(int row, const std::vector<std::string>& cells) override;
     int colWidth(int col) const override;
     QString cellText(int col, int row) const { return QString::fromStdString(cell(col, row)); }
-    void setCellText(int col, int row, const QString& text) { setCell(col, row, text.toStdString()); }
+    void setCellText(int col, int row, const QString& text) {
+        setCell(col, row, text.toStdString());
+    }
     // Data attached to a cell; it moves with its row (and column).
     QVariant cellObject(int col, int row) const;
     void setCellObject(int col, int row, const QVariant& value);
@@ -177,7 +179,8 @@ public:
     void placeOverCell(QWidget* widget, int col, int row);
 
     // --- Events (the window's handlers) ---
-    std::function<void(QPainter& canvas, int col, int row, const QRect& rect, GridDrawState state)> onDrawCell;
+    std::function<void(QPainter& canvas, int col, int row, const QRect& rect, GridDrawState state)>
+        onDrawCell;
     std::function<void(QPainter& canvas)> onDrawOverlay;  // after all cells: headings across cells
     std::function<void(int col, int row, bool& canSelect)> onSelectCell;
     std::function<void(int col, int row, const QString& value)> onSetEditText;
@@ -246,7 +249,7 @@ private:
     QColor fixedColor_;
     QColor cellColor_;
 
-    int row_ = 1, col_ = 1;            // current cell; -1 for none
+    int row_ = 1, col_ = 1;              // current cell; -1 for none
     int anchorRow_ = 1, anchorCol_ = 1;  // other corner of the selection
     int topRow_ = 1, leftCol_ = 1;
 

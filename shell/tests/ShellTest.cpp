@@ -22,7 +22,8 @@ TEST(ProgressWindow, LayoutAsDesignedAndTheOneInstance) {
     EXPECT_TRUE(frmProgress->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(frmProgress->size(), QSize(533, 95));
     EXPECT_EQ(frmProgress->lblTitle->text(), QStringLiteral("正在完成升级的后续工作，请勿中断！"));
-    EXPECT_EQ(vcl::control<vcl::TProgressBar>(frmProgress, QStringLiteral("pBar1"))->maximum(), 100);
+    EXPECT_EQ(vcl::control<vcl::TProgressBar>(frmProgress, QStringLiteral("pBar1"))->maximum(),
+              100);
     EXPECT_EQ(frmProgress->pBar2->minimum(), 0);
     frmProgress->pBar1->setRange(0, 3);
     frmProgress->pBar1->setStep(1);
@@ -52,7 +53,8 @@ TEST(ProgressWindow, LongRunsDriveTheShellWindowThroughTheInterface) {
         EXPECT_TRUE(frmProgress->isVisible());
         p->stepIt(1);
         EXPECT_EQ(p->position(1), 2);
-        EXPECT_EQ(frmProgress->lblTitle->text(), QStringLiteral("正在将该科目名下的辅助科目更换属性..."));
+        EXPECT_EQ(frmProgress->lblTitle->text(),
+                  QStringLiteral("正在将该科目名下的辅助科目更换属性..."));
         EXPECT_FALSE(frmProgress->pBar2->isVisibleTo(frmProgress));
     }
     EXPECT_EQ(frmProgress, nullptr);  // freed and emptied at the end of the run
@@ -66,5 +68,6 @@ TEST(WindowServices, ClipboardHelperWritesTheSystemClipboard) {
     ScopedMessageSink scope(rec);
     CopyCellToClipboard("  1001 现金 ", true);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1001 现金"));
-    EXPECT_EQ(rec.lastText(), "已将当前格子的内容：1001 现金\r\r复制到剪贴板，可粘贴到需要的位置。");
+    EXPECT_EQ(rec.lastText(),
+              "已将当前格子的内容：1001 现金\r\r复制到剪贴板，可粘贴到需要的位置。");
 }

@@ -32,7 +32,11 @@ TEST_F(PdfPrinter, PaperNumbersOrientationAndPageInDeviceUnits) {
     struct Case {
         int code;
         double widthMm, heightMm;
-    } cases[] = {{PaperA3, 297, 420}, {PaperA4, 210, 297}, {PaperA5, 148, 210}, {PaperB4, 257, 364}, {PaperB5, 182, 257}};
+    } cases[] = {{PaperA3, 297, 420},
+                 {PaperA4, 210, 297},
+                 {PaperA5, 148, 210},
+                 {PaperB4, 257, 364},
+                 {PaperB5, 182, 257}};
     for (const auto& c : cases) {
         setPaperCode(c.code);
         EXPECT_EQ(paperCode(), c.code);
@@ -56,8 +60,10 @@ TEST_F(PdfPrinter, PaperNumbersOrientationAndPageInDeviceUnits) {
 
 TEST_F(PdfPrinter, RunsAreWrittenInsideTheChosenFolder) {
     setPdfFolder(QStringLiteral("/tmp/korvel-pdf"));
-    EXPECT_EQ(pdfFileFor(QStringLiteral("总账_2024年01月")), QStringLiteral("/tmp/korvel-pdf/总账_2024年01月.pdf"));
-    EXPECT_EQ(pdfFileFor(QStringLiteral("../../etc/x")), QStringLiteral("/tmp/korvel-pdf/.._.._etc_x.pdf"));
+    EXPECT_EQ(pdfFileFor(QStringLiteral("总账_2024年01月")),
+              QStringLiteral("/tmp/korvel-pdf/总账_2024年01月.pdf"));
+    EXPECT_EQ(pdfFileFor(QStringLiteral("../../etc/x")),
+              QStringLiteral("/tmp/korvel-pdf/.._.._etc_x.pdf"));
     beginPdfRun(QStringLiteral("凭证"));
     EXPECT_EQ(printer().outputFileName(), QStringLiteral("/tmp/korvel-pdf/凭证.pdf"));
 }

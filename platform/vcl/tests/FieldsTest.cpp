@@ -47,8 +47,10 @@ TEST(Fields, KeyPressSeesCaretAndSelectionInGbkBytesAndCanSwallowOrChange) {
     setOnKeyPress(f.edtY, [&](char32_t& k) {
         seen.push_back(editStateOf(f.edtY));
         order.push_back("press");
-        if (k == 'a') k = 0;       // swallowed
-        else if (k == 'b') k = 'B';  // changed
+        if (k == 'a')
+            k = 0;  // swallowed
+        else if (k == 'b')
+            k = 'B';  // changed
     });
     typeText(f.edtY, QStringLiteral("ab"));
     EXPECT_EQ(f.edtY->text(), QStringLiteral("账套B1"));
@@ -58,7 +60,8 @@ TEST(Fields, KeyPressSeesCaretAndSelectionInGbkBytesAndCanSwallowOrChange) {
     EXPECT_EQ(seen[0].text, "账套1");
     f.edtY->selectAll();
     EXPECT_EQ(editStateOf(f.edtY).selLength, 6);
-    EXPECT_EQ(order, (std::vector<std::string>{"down65", "press", "up65", "down66", "press", "up66"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"down65", "press", "up65", "down66", "press", "up66"}));
 }
 
 TEST(Fields, ASwallowedClipboardShortcutDoesNotPaste) {

@@ -46,7 +46,8 @@ struct BoxAnswer {
             title = box->windowTitle();
             if (auto* mb = qobject_cast<QMessageBox*>(box)) text = mb->text();
             if (auto* edit = box->findChild<QLineEdit*>(QStringLiteral("edtValue"))) {
-                text = edit->echoMode() == QLineEdit::Password ? QStringLiteral("masked") : QStringLiteral("plain");
+                text = edit->echoMode() == QLineEdit::Password ? QStringLiteral("masked")
+                                                               : QStringLiteral("plain");
                 edit->setText(QStringLiteral("secret"));
             }
             if (auto* b = box->findChild<QPushButton*>(button)) b->click();
@@ -60,7 +61,8 @@ TEST(Forms, ControlsAndHandlersByNameWithoutRegardToCase) {
     ensureApplication();
     TfrmSample f;
     ASSERT_NE(findControl(&f, QStringLiteral("btnSave")), nullptr);
-    EXPECT_EQ(findControl(&f, QStringLiteral("BTNSAVE")), findControl(&f, QStringLiteral("btnSave")));
+    EXPECT_EQ(findControl(&f, QStringLiteral("BTNSAVE")),
+              findControl(&f, QStringLiteral("btnSave")));
     EXPECT_EQ(control<QComboBox>(&f, QStringLiteral("cmbzt"))->count(), 2);
     EXPECT_EQ(findControl(&f, QStringLiteral("btnNone")), nullptr);
     EXPECT_TRUE(callHandler(&f, QStringLiteral("btnSaveClick")));
@@ -92,7 +94,8 @@ TEST(Forms, MessageSinkShowsBoxesWithTitleTextAndAnswers) {
     QtMessageSink sink;
     BoxAnswer a;
     a.pressLater(QStringLiteral("btnNo"));
-    EXPECT_EQ(sink.show("Korvel财务系统 V3.94.6", "删除吗？\r\r注：", MsgButtons::YesNo), MsgAnswer::No);
+    EXPECT_EQ(sink.show("Korvel财务系统 V3.94.6", "删除吗？\r\r注：", MsgButtons::YesNo),
+              MsgAnswer::No);
     EXPECT_EQ(a.title, QStringLiteral("Korvel财务系统 V3.94.6"));
     EXPECT_EQ(a.text, QStringLiteral("删除吗？\n\n注："));
     a.pressLater(QStringLiteral("btnYes"));
@@ -107,7 +110,8 @@ TEST(Forms, PasswordPromptIsMasked) {
     BoxAnswer a;
     QString value;
     a.pressLater(QStringLiteral("btnOK"));
-    EXPECT_TRUE(inputPassword(nullptr, QStringLiteral("口令"), QStringLiteral("请输入口令："), value));
+    EXPECT_TRUE(
+        inputPassword(nullptr, QStringLiteral("口令"), QStringLiteral("请输入口令："), value));
     EXPECT_EQ(a.text, QStringLiteral("masked"));
     EXPECT_EQ(value, QStringLiteral("secret"));
     a.pressLater(QStringLiteral("btnCancel"));
@@ -115,6 +119,25 @@ TEST(Forms, PasswordPromptIsMasked) {
     EXPECT_FALSE(inputQuery(nullptr, QStringLiteral("名称"), QStringLiteral("名称："), other));
     EXPECT_EQ(a.text, QStringLiteral("plain"));
     EXPECT_EQ(other, QStringLiteral("keep"));
+}
+
+class HoverProbe : public QWidget {
+public:
+    int enters = 0, leaves = 0;
+
+protected:
+    void enterEvent(QEnterEvent*) override { ++enters; }
+    void leaveEvent(QEvent*) override { ++leaves; }
+};
+
+TEST(Forms, HoverIsASyntheticEnterAndLeave) {
+    ensureApplication();
+    HoverProbe p;
+    p.resize(50, 20);
+    sendHover(&p, true);
+    sendHover(&p, false);
+    EXPECT_EQ(p.enters, 1);
+    EXPECT_EQ(p.leaves, 1);
 }
 
 #include "FormsTest.moc"

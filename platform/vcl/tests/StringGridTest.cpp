@@ -43,9 +43,10 @@ protected:
     void key(int vk, ShiftState s = 0) { sendVirtualKey(keyTarget(), vk, s); }
     void type(const QString& text) { typeText(keyTarget(), text); }
     QPoint centre(int col, int row) const { return grid->cellRect(col, row).center(); }
-    void sendMouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent ev(type, QPointF(pos), grid->viewport()->mapToGlobal(QPointF(pos)), button, buttons,
-                       Qt::NoModifier);
+    void sendMouse(QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                   Qt::MouseButtons buttons) {
+        QMouseEvent ev(type, QPointF(pos), grid->viewport()->mapToGlobal(QPointF(pos)), button,
+                       buttons, Qt::NoModifier);
         QApplication::sendEvent(grid->viewport(), &ev);
     }
 
@@ -62,11 +63,14 @@ void amountFilter(TStringGrid* grid, char32_t& key) {
         key = 0;
         return;
     }
-    const std::string text = grid->editorMode() ? grid->editor()->text().toStdString() : grid->cell(grid->col(), grid->row());
+    const std::string text = grid->editorMode() ? grid->editor()->text().toStdString()
+                                                : grid->cell(grid->col(), grid->row());
     const int selStart = grid->editorSelStart();
     const int selLength = grid->editorSelLength();
-    if (key == '-' && (selStart > 0 || (text.find('-') != std::string::npos && selLength == 0))) key = 0;
-    if (key == '.' && (selStart == 0 || (text.find('.') != std::string::npos && selLength == 0))) key = 0;
+    if (key == '-' && (selStart > 0 || (text.find('-') != std::string::npos && selLength == 0)))
+        key = 0;
+    if (key == '.' && (selStart == 0 || (text.find('.') != std::string::npos && selLength == 0)))
+        key = 0;
     const auto point = text.find('.');
     if (key != 0 && selLength == 0 && point != std::string::npos && selStart > int(point) &&
         int(text.size() - point - 1) >= 2)
@@ -96,7 +100,9 @@ TEST_F(GridTest, TypingThroughANumericKeyFilterKeepsOnlyAWellFormedAmount) {
 TEST_F(GridTest, KeyHandlersRunInTheClassicOrderAlsoInsideTheEditor) {
     grid->setOptions(grid->options() | goEditing);
     std::vector<std::string> log;
-    grid->onKeyDown = [&](int& k, ShiftState s) { log.push_back("down " + std::to_string(k) + (s & ssCtrl ? "^" : "")); };
+    grid->onKeyDown = [&](int& k, ShiftState s) {
+        log.push_back("down " + std::to_string(k) + (s & ssCtrl ? "^" : ""));
+    };
     grid->onKeyPress = [&](char32_t& k) {
         log.push_back("press " + std::to_string(unsigned(k)));
         if (k == 'x') k = 'y';  // a handler may change the character
@@ -107,7 +113,8 @@ TEST_F(GridTest, KeyHandlersRunInTheClassicOrderAlsoInsideTheEditor) {
     ASSERT_TRUE(grid->editorMode());
     EXPECT_EQ(grid->cell(1, 1), "y");
     key(VK_DELETE, ssCtrl);  // Ctrl+Delete typed into the editor reaches the key-down handler
-    EXPECT_EQ(log, (std::vector<std::string>{"down 88", "press 120", "up 88", "down 46^", "up 46"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"down 88", "press 120", "up 88", "down 46^", "up 46"}));
 }
 
 TEST_F(GridTest, EnterMovesOnToTheNextCellAndRow) {
