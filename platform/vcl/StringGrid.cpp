@@ -410,11 +410,14 @@ void TStringGrid::structureChanged() {
     // Bars are brought up to date once, before the next paint; long fills that add
     // rows one by one pay nothing per row.
     invalidateGrid();
-    if (editorShown_ || !placed_.empty() || (combo_ && combo_->isVisible()))
+    if (!positionQueued_ && (editorShown_ || !placed_.empty() || (combo_ && combo_->isVisible()))) {
+        positionQueued_ = true;
         QTimer::singleShot(0, this, [this] {
+            positionQueued_ = false;
             positionEditor();
             positionPlaced();
         });
+    }
 }
 
 void TStringGrid::setTopRow(int row) {
@@ -1085,7 +1088,7 @@ void TStringGrid::doGridKey(int key, ShiftState shift) {
             break;
         case VK_TAB:
             if (!(options_ & goTabs)) {
-                QAbstractScrollArea::focusNextPrevChild(!(shift & ssShift));
+                leaveByTab(!(shift & ssShift));
                 return;
             }
             if (shift & ssShift)
@@ -1308,10 +1311,26 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 
+void TStringGrid::leaveByTab(bool forward) {
+    // The chain is walked from the grid itself: its editor and scroll bars are part of
+    // the grid, not the next control.
+    QWidget* w = this;
+    for (;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == this) return;
+        if (isAncestorOf(w) || w->isWindow()) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window()) &&
+            w->window() == window())
+            break;
+    }
+    w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
 bool TStringGrid::focusNextPrevChild(bool next) {
     // With Tab moving between cells the grid keeps the Tab key.
     if (options_ & goTabs) return false;
-    return QAbstractScrollArea::focusNextPrevChild(next);
+    leaveByTab(next);
+    return true;
 }
 
 void TStringGrid::focusInEvent(QFocusEvent* event) {

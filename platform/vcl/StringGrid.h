@@ -273,6 +273,7 @@ private:
     std::vector<Placed> placed_;
 
     bool scrollDirty_ = true;
+    bool positionQueued_ = false;
     bool syncingBars_ = false;
 
     Row& rowAt(int row) { return rows_[size_t(row)]; }
@@ -305,6 +306,7 @@ private:
     int sizingBoundaryCol(QPoint pos) const;
     int sizingBoundaryRow(QPoint pos) const;
     void structureChanged();
+    void leaveByTab(bool forward);
 };
 
 }  // namespace vcl

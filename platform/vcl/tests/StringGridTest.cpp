@@ -280,3 +280,74 @@ TEST_F(GridTest, ServesTheStringGridInterface) {
     grid->setColWidth(0, -1);
     EXPECT_EQ(g.colWidth(0), -1);
 }
+
+TEST_F(GridTest, OnlyCellsOnScreenAreDrawnWithTheirStates) {
+    grid->setRowCount(10001);
+    grid->setCurrent(2, 3);
+    int calls = 0;
+    GridDrawState currentState = 0, headerState = 0;
+    grid->onDrawCell = [&](QPainter&, int c, int r, const QRect&, GridDrawState st) {
+        ++calls;
+        if (c == 2 && r == 3) currentState = st;
+        if (c == 2 && r == 0) headerState = st;
+    };
+    grid->viewport()->repaint();
+    EXPECT_GT(calls, 0);
+    EXPECT_LT(calls, 6 * 40);  // only what fits in 600 x 400
+    EXPECT_TRUE(headerState & gdFixed);
+    EXPECT_TRUE(currentState & gdFocused);
+    EXPECT_FALSE(currentState & gdSelected);
+    grid->setOptions(grid->options() | goDrawFocusSelected);
+    grid->viewport()->repaint();
+    EXPECT_TRUE(currentState & gdSelected);
+}
+
+TEST_F(GridTest, EnterAndExitOnceForGridAndEditorTogetherAndTabRules) {
+    auto* other = new QLineEdit(window.get());
+    window->layout()->addWidget(other);
+    other->setFocus();
+    QApplication::processEvents();
+    int enters = 0, exits = 0;
+    grid->onEnter = [&] { ++enters; };
+    grid->onExit = [&] { ++exits; };
+    grid->setOptions(grid->options() | goEditing | goAlwaysShowEditor | goTabs);
+    grid->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(grid->editorMode());  // the editor took the focus inside the grid
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 0);
+    key(VK_TAB);  // with Tab among the grid's keys it moves to the next cell
+    EXPECT_EQ(grid->col(), 2);
+    grid->setOptions(grid->options() & ~unsigned(goTabs));
+    key(VK_TAB);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), other);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(enters, 1);
+}
+
+TEST_F(GridTest, RightClickLeavesTheCellAndHeaderEdgesResizeColumns) {
+    grid->setOptions(grid->options() | goColSizing);
+    grid->setCurrent(1, 1);
+    Qt::MouseButton seen = Qt::NoButton;
+    int sx = -1;
+    grid->onMouseDown = [&](Qt::MouseButton b, ShiftState, int x, int) {
+        seen = b;
+        sx = x;
+    };
+    const QPoint p = centre(3, 2);
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, p);
+    EXPECT_EQ(seen, Qt::RightButton);
+    EXPECT_EQ(sx, p.x());
+    EXPECT_EQ(grid->col(), 1);
+    int c, r;
+    ASSERT_TRUE(grid->mouseToCell(p, c, r));
+    EXPECT_EQ(std::make_pair(c, r), std::make_pair(3, 2));
+
+    const QRect h = grid->cellRect(2, 0);
+    const QPoint edge(h.right() + 1, h.center().y());
+    sendMouse(QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseMove, edge + QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseButtonRelease, edge + QPoint(30, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(grid->colWidth(2), 94);
+}
