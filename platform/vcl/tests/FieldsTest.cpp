@@ -13,7 +13,12 @@ using namespace vcl;
 
 namespace {
 
+struct AppReady {
+    AppReady() { ensureApplication(); }
+};
+
 struct Form {
+    AppReady app;  // before any widget
     QWidget window;
     QLineEdit* edtY;
     QLineEdit* edtM;
