@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -370,11 +371,11 @@ Conn& acquire(const std::string& path, OpenMode mode) {
     std::string key = normalizePath(path);
     auto& reg = registry();
     auto it = reg.find(key);
+    if (it != reg.end() && it->second->txDepth > 0) return *it->second;
     struct stat st {};
     bool exists = ::stat(key.c_str(), &st) == 0;
     if (it != reg.end()) {
         Conn& c = *it->second;
-        if (c.txDepth > 0) return c;
         if (exists && sameFile(st, c.st)) return c;
         // Replaced, restored or removed on disk since: never read through the old handle.
         reg.erase(it);
@@ -383,7 +384,8 @@ Conn& acquire(const std::string& path, OpenMode mode) {
     if (exists && S_ISDIR(st.st_mode)) throw Error("'" + key + "' is a folder, not a database file.", SQLITE_CANTOPEN);
     auto conn = std::make_unique<Conn>();
     conn->path = key;
-    int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
+    // One thread (the GUI thread) uses the layer: no locking inside SQLite on every call.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(key.c_str(), &conn->h, flags, nullptr);
     if (rc != SQLITE_OK) conn->throwError(rc, ": '" + key + "'");
     sqlite3_extended_result_codes(conn->h, 1);
@@ -461,6 +463,11 @@ namespace {
 // Splits rewritten-or-raw text into statements at top-level semicolons.
 std::vector<std::string> splitStatements(std::string_view sql) {
     std::vector<std::string> out;
+    if (sql.find(';') == std::string_view::npos) {
+        for (char ch : sql)
+            if (!std::isspace((unsigned char)ch)) return {std::string(sql)};
+        return out;
+    }
     std::string cur;
     bool any = false;
     int depth = 0;
@@ -481,9 +488,17 @@ std::vector<std::string> splitStatements(std::string_view sql) {
 }
 
 bool isDdl(std::string_view sql) {
-    auto t = lex::tokenize(sql);
-    int f = lex::nextSig(t, -1);
-    return f >= 0 && (t[f].is("create") || t[f].is("alter") || t[f].is("drop"));
+    size_t i = 0;
+    while (i < sql.size() && std::isspace((unsigned char)sql[i])) ++i;
+    if (i + 1 < sql.size() && ((sql[i] == '-' && sql[i + 1] == '-') || (sql[i] == '/' && sql[i + 1] == '*'))) {
+        auto t = lex::tokenize(sql);
+        int f = lex::nextSig(t, -1);
+        return f >= 0 && (t[f].is("create") || t[f].is("alter") || t[f].is("drop"));
+    }
+    size_t j = i;
+    while (j < sql.size() && std::isalpha((unsigned char)sql[j])) ++j;
+    std::string w = gbk::asciiLower(sql.substr(i, j - i));
+    return w == "create" || w == "alter" || w == "drop";
 }
 
 }  // namespace

@@ -59,16 +59,16 @@ std::string jetCheck(const std::string& column, const ColumnType& type) {
         if (type.maxChars > 0) return "length(" + c + ")<=" + std::to_string(type.maxChars);
         return {};
     case ColumnType::Kind::Integer: {
-        std::string s = "typeof(" + c + ") IN ('integer','real','null')";
+        std::string s = "typeof(" + c + ")<>'text' AND typeof(" + c + ")<>'blob'";
         if (type.minValue != INT64_MIN)
             s += " AND (" + c + " IS NULL OR " + c + " BETWEEN " + std::to_string(type.minValue) + " AND " +
                  std::to_string(type.maxValue) + ")";
         return s;
     }
     case ColumnType::Kind::Real:
-        return "typeof(" + c + ") IN ('integer','real','null')";
+        return "typeof(" + c + ")<>'text' AND typeof(" + c + ")<>'blob'";
     case ColumnType::Kind::Boolean:
-        return "typeof(" + c + ") IN ('integer','null')";
+        return "typeof(" + c + ")<>'text' AND typeof(" + c + ")<>'blob' AND typeof(" + c + ")<>'real'";
     default:
         return {};
     }

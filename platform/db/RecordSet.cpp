@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -276,12 +277,34 @@ int compareValues(const Value& a, const Value& b) {
 
 std::string numberKey(double d) { return "n" + num::text15(d); }
 
+// Field names are looked up without regard to ASCII case and without building new texts.
+inline unsigned char foldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+struct NoCaseHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const {
+        size_t h = 1469598103934665603ull;
+        for (unsigned char c : s) h = (h ^ foldAscii(c)) * 1099511628211ull;
+        return h;
+    }
+};
+
+struct NoCaseEq {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (foldAscii((unsigned char)a[i]) != foldAscii((unsigned char)b[i])) return false;
+        return true;
+    }
+};
+
 }  // namespace
 
 // ----- Record set -------------------------------------------------------------------------
 
 struct RecordSet::Row {
-    std::vector<Value> v;
+    Value* v = nullptr;  // FieldCount values, in the record set's arena
     uint64_t serial = 0;
     int64_t pos = 0;
     bool deleted = false;
@@ -296,8 +319,30 @@ struct RecordSet::Impl {
     };
     std::vector<Column> cols;
     std::vector<std::string> names;
-    std::unordered_map<std::string, int> byName;  // lower-cased
-    std::vector<std::unique_ptr<Row>> store;
+    std::unordered_map<std::string, int, NoCaseHash, NoCaseEq> byName;
+    // Rows and their values live in chunks: reading and freeing 10,000 rows costs a few
+    // allocations, not tens of thousands.
+    std::deque<Row> store;
+    std::vector<std::unique_ptr<Value[]>> chunks;
+    size_t chunkUsed = 0, chunkSize = 0;
+
+    Row& newRow() {
+        size_t n = std::max<size_t>(cols.size(), 1);
+        if (chunks.empty() || chunkUsed + n > chunkSize) {
+            // Small results stay small; chunks stay below the size that malloc maps anew each time.
+            size_t rowsInChunk = std::min<size_t>(std::max<size_t>(16, (96 * 1024) / (n * sizeof(Value))),
+                                                  std::max<size_t>(16, store.size()));
+            chunkSize = n * rowsInChunk;
+            chunks.emplace_back(new Value[chunkSize]);
+            chunkUsed = 0;
+        }
+        Row& r = store.emplace_back();
+        r.v = chunks.back().get() + chunkUsed;
+        chunkUsed += n;
+        r.serial = nextSerial++;
+        r.pos = nextPos++;
+        return r;
+    }
     std::vector<Row*> order;
     std::vector<Row*> visible;
     int cur = -1;
@@ -318,7 +363,7 @@ struct RecordSet::Impl {
     int nextListener = 1;
 
     int find(std::string_view name) const {
-        auto it = byName.find(gbk::asciiLower(name));
+        auto it = byName.find(name);
         return it == byName.end() ? -1 : it->second;
     }
 
@@ -339,7 +384,7 @@ struct RecordSet::Impl {
         if (it != indexes.end()) return it->second;
         auto& idx = indexes[col];
         for (auto& r : store)
-            if (!r->deleted) addKeys(idx, r.get(), r->v[col]);
+            if (!r.deleted) addKeys(idx, &r, r.v[col]);
         return idx;
     }
 
@@ -439,6 +484,11 @@ void RecordSet::SetSql(std::string sql) {
     sql_ = std::move(sql);
 }
 
+void RecordSet::SetDatabase(Database db) {
+    if (Active()) Close();
+    db_ = std::move(db);
+}
+
 void RecordSet::SetParams(Params params) { params_ = std::move(params); }
 
 void RecordSet::Open() {
@@ -463,7 +513,7 @@ void RecordSet::Open() {
         const char* decl = sqlite3_column_decltype(st, i);
         col.type = classifyType(decl ? decl : "");
         d.names.push_back(col.name);
-        d.byName.emplace(gbk::asciiLower(col.name), i);  // the first of equal names wins
+        d.byName.emplace(col.name, i);  // the first of equal names wins
         d.cols.push_back(std::move(col));
     }
     // The base table: where the id column comes from, else the one table all columns come from.
@@ -488,12 +538,8 @@ void RecordSet::Open() {
     // Collect the rows before reading table information (which uses the statement cache).
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        auto row = std::make_unique<Row>();
-        row->v.reserve(size_t(n));
-        for (int i = 0; i < n; ++i) row->v.push_back(detail::columnValue(st, i));
-        row->serial = d.nextSerial++;
-        row->pos = d.nextPos++;
-        d.store.push_back(std::move(row));
+        Row& row = d.newRow();
+        for (int i = 0; i < n; ++i) row.v[i] = detail::columnValue(st, i);
     }
     if (rc != SQLITE_DONE) {
         std::string msg = sqlite3_errmsg(c.h);
@@ -512,7 +558,7 @@ void RecordSet::Open() {
         }
     }
     d.order.reserve(d.store.size());
-    for (auto& r : d.store) d.order.push_back(r.get());
+    for (auto& r : d.store) d.order.push_back(&r);
     d_ = std::move(fresh);
     state_ = State::Browse;
     if (!sortText_.empty()) SetSort(sortText_);
@@ -773,7 +819,7 @@ void RecordSet::SetSort(std::string sort) {
     }
     d.order.clear();
     for (auto& r : d.store)
-        if (!r->deleted) d.order.push_back(r.get());
+        if (!r.deleted) d.order.push_back(&r);
     if (!keys.empty()) {
         std::stable_sort(d.order.begin(), d.order.end(), [&](Row* a, Row* b) {
             for (const Key& k : keys) {
@@ -848,7 +894,7 @@ void RecordSet::Edit() {
     if (state_ == State::Edit || state_ == State::Insert) return;
     Row* r = d_->current();
     if (!r) throw Error("Cannot edit: the dataset has no current record");
-    d_->pending = r->v;
+    d_->pending.assign(r->v, r->v + d_->cols.size());
     d_->changed.assign(d_->cols.size(), false);
     state_ = State::Edit;
 }
@@ -1013,12 +1059,8 @@ void RecordSet::Post() {
         }
     }
     if (inserting) {
-        auto row = std::make_unique<Row>();
-        row->v = std::move(values);
-        row->serial = d.nextSerial++;
-        row->pos = d.nextPos++;
-        Row* r = row.get();
-        d.store.push_back(std::move(row));
+        Row* r = &d.newRow();
+        std::move(values.begin(), values.end(), r->v);
         d.order.push_back(r);
         d.visible.push_back(r);
         for (auto& [col, idx] : d.indexes) Impl::addKeys(idx, r, r->v[size_t(col)]);
@@ -1029,7 +1071,7 @@ void RecordSet::Post() {
         for (size_t i = 0; i < d.cols.size(); ++i) {
             if (!(r->v[i] == values[i])) d.indexes.erase(int(i));
         }
-        r->v = std::move(values);
+        std::move(values.begin(), values.end(), r->v);
     }
     d.pending.clear();
     d.changed.clear();

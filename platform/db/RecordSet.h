@@ -75,6 +75,8 @@ public:
     RecordSet& operator=(const RecordSet&) = delete;
 
     const Database& database() const { return db_; }
+    // Moves the record set to another database file (closing it when open).
+    void SetDatabase(Database db);
 
     // The statement and its positional parameters; setting the statement closes an open
     // record set.

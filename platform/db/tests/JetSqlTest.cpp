@@ -47,7 +47,7 @@ TEST(JetSql, TableDefinitionsGetJetLimitsAndTheGbkCollation) {
               std::string::npos)
         << sql;
     EXPECT_NE(sql.find("BETWEEN -32768 AND 32767"), std::string::npos) << sql;
-    EXPECT_NE(sql.find("CONSTRAINT [je DOUBLE] CHECK(typeof([je]) IN ('integer','real','null'))"), std::string::npos)
+    EXPECT_NE(sql.find("CONSTRAINT [je DOUBLE] CHECK(typeof([je])<>'text' AND typeof([je])<>'blob')"), std::string::npos)
         << sql;
     EXPECT_NE(sql.find("bz MEMO COLLATE GBK"), std::string::npos) << sql;
     EXPECT_EQ(sql.find("NOCASE COLLATE GBK"), std::string::npos) << sql;

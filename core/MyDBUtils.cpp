@@ -1,0 +1,340 @@
+#include "core/MyDBUtils.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "core/MessageSink.h"
+#include "core/MyIniFile.h"
+#include "core/MyPubStatus.h"
+#include "platform/text/Gbk.h"
+
+namespace fs = std::filesystem;
+
+bool UseDbPassword = true;
+std::string DbPassword;
+const char* const DbConnFormat =
+    "provider=microsoft.jet.oledb.4.0;data source=%s;jet oledb:database password=%s;";
+
+namespace {
+
+std::string lastCommandError;
+
+bool containsNoCase(const std::string& text, const std::string& part) {
+    if (part.empty()) return false;
+    return gbk::asciiLower(text).find(gbk::asciiLower(part)) != std::string::npos;
+}
+
+// When the exact file is missing, a file of that name in other ASCII case in its folder.
+std::string matchCaseInFolder(const std::string& path) {
+    std::error_code ec;
+    if (fs::exists(path, ec)) return path;
+    fs::path p(path);
+    fs::path dir = p.parent_path();
+    std::string name = p.filename().string();
+    if (name.empty() || !fs::is_directory(dir, ec)) return path;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        std::string candidate = entry.path().filename().string();
+        if (gbk::asciiLower(candidate) == gbk::asciiLower(name)) return (dir / candidate).string();
+    }
+    return path;
+}
+
+bool isInside(const fs::path& folder, const fs::path& path) {
+    auto f = folder.lexically_normal(), p = path.lexically_normal();
+    auto fi = f.begin(), pi = p.begin();
+    for (; fi != f.end(); ++fi, ++pi) {
+        if (fi->empty()) continue;  // the trailing '/' of the folder
+        if (pi == p.end() || *fi != *pi) return false;
+    }
+    return true;
+}
+
+const char* const ClosedConnectionText = "Operation is not allowed when the object is closed.";
+
+}  // namespace
+
+// ----- Connections ------------------------------------------------------------------------
+
+void DbConnection::Open() {
+    db_.open();
+    connected_ = true;
+}
+
+const db::Database& DbConnection::Db() const {
+    if (!connected_) throw db::Error(ClosedConnectionText);
+    return db_;
+}
+
+void ResolveDbPath(const std::string& DbName, int Mode, std::string& Path) {
+    std::string n = DbName;
+    if (Mode == 1) {
+        Path = n;
+        return;
+    }
+    // Names written with the Windows separator still name a file below the data folder.
+    for (char& c : n)
+        if (c == '\\') c = '/';
+    if (!n.empty() && n[0] == '/') {
+        Path = n;  // a full path the caller chose
+    } else if (containsNoCase(n, SysDataDir)) {
+        Path = n;
+    } else {
+        fs::path full = fs::path(SysDataDir + n).lexically_normal();
+        // A name from outside never leads out of the data folder.
+        if (!isInside(fs::path(SysDataDir), full)) full = fs::path(SysDataDir) / fs::path(n).filename();
+        Path = full.string();
+    }
+    Path = matchCaseInFolder(Path);
+}
+
+std::string ResolveDbPath(const std::string& DbName, int Mode) {
+    std::string path;
+    ResolveDbPath(DbName, Mode, path);
+    return path;
+}
+
+void SelectDbPassword(const std::string& Path) {
+    if (!UseDbPassword) return;
+    const std::string ini = GetIniFileName();
+    std::string t = gbk::asciiLower(gbk::trim(Path));
+    std::string key = "cwWrk";
+    if (t.find("cwsys.mdb") != std::string::npos) key = "cwSys";
+    if (t.find("cwfrm.mdb") != std::string::npos) key = "cwFrm";
+    DbPassword = IniReadString(ini, "DbPassword", key, "");
+}
+
+std::string DbConnectionString(const std::string& Path) {
+    std::string s = DbConnFormat;
+    size_t p = s.find("%s");
+    s.replace(p, 2, Path);
+    p = s.find("%s", p + Path.size());
+    s.replace(p, 2, DbPassword);
+    return s;
+}
+
+std::string DbErrorText(const std::string& providerText, const std::string& path) {
+    return "●错误信息：\n\n" + providerText + "\n\n●财务数据所在位置：\n\n" + path;
+}
+
+void ShowDbError(const std::string& providerText, const std::string& path) {
+    ShowMsg(DbErrorText(providerText, path));
+}
+
+bool OpenDbConnection(DbConn& Conn, const std::string& DbName) {
+    std::string path;
+    ResolveDbPath(DbName, 0, path);
+    SelectDbPassword(path);
+    CloseDbConnection(Conn, true);
+    Conn = std::make_shared<DbConnection>(path, DbConnectionString(path));
+    try {
+        Conn->Open();
+    } catch (const db::Error& e) {
+        ShowDbError(e.what(), path);
+        return false;
+    }
+    return true;
+}
+
+void CloseDbConnection(DbConn& Conn, bool FreeIt) {
+    if (!Conn) return;
+    Conn->Close();
+    if (FreeIt) Conn.reset();
+}
+
+// ----- Queries ----------------------------------------------------------------------------
+
+bool OpenDbQuery(DbQuery& Query, const std::string& DbName, const std::string& Sql, bool /*BatchLock*/,
+                 const std::string& P1, const std::string& P2, const std::string& P3, const std::string& P4,
+                 bool CloseFirst) {
+    // Every write of a record set goes to the file at once; there is no batch of pending
+    // updates to hold back, so BatchLock changes nothing.
+    std::string path;
+    ResolveDbPath(DbName, 0, path);
+    SelectDbPassword(path);
+    const std::string p[4] = {P1, P2, P3, P4};
+    if (CloseFirst) CloseDbQuery(Query, true);
+    if (Query) {
+        bool sameSql = gbk::asciiLower(Query->Sql()) == gbk::asciiLower(Sql);
+        bool sameFile = gbk::asciiLower(Query->database().path()) == gbk::asciiLower(path);
+        if (sameSql && sameFile && Query->Active()) {
+            const db::Params& bound = Query->BoundParams();
+            size_t n = bound.size();
+            bool same = true;
+            for (size_t i = 0; i < n && i < 4; ++i) same = same && bound[i].asString() == p[i];
+            for (size_t i = n; i < 3; ++i) same = same && p[i].empty();
+            if (same) return true;
+        }
+        if (!sameSql || !sameFile) Query->Close();
+        Query->SetDatabase(db::Database(path));
+    } else {
+        Query = std::make_shared<db::RecordSet>(db::Database(path));
+    }
+    Query->SetSql(Sql);
+    try {
+        // The statement's parameter list, as the provider reported it to ADO.
+        std::vector<db::ParamDecl> declared = Query->database().parameters(Sql);
+        db::Params values;
+        if (declared.size() <= 4)
+            for (size_t i = 0; i < declared.size(); ++i) values.emplace_back(p[i]);
+        Query->SetParams(values);
+        Query->Open();
+    } catch (const db::Error& e) {
+        ShowDbError(e.what(), path);
+        return false;
+    }
+    return true;
+}
+
+void CloseDbQuery(DbQuery& Query, bool FreeIt) {
+    if (!Query) return;
+    Query->Close();
+    if (FreeIt) Query.reset();
+}
+
+bool ExecDbSql(const std::string& DbName, const std::string& Sql) {
+    DbConn conn;
+    if (!OpenDbConnection(conn, DbName)) {
+        CloseDbConnection(conn, true);
+        return false;
+    }
+    try {
+        conn->Db().exec(Sql);
+    } catch (...) {
+        CloseDbConnection(conn, true);
+        throw;
+    }
+    CloseDbConnection(conn, true);
+    return true;
+}
+
+bool ExecDbSqlOn(DbConn& Conn, const std::string& DbName, const std::string& Sql) {
+    if (!OpenDbConnection(Conn, DbName)) return false;
+    Conn->Db().exec(Sql);
+    return true;
+}
+
+bool ExecDbCommand(const std::string& DbName, const std::string& Sql, int Kind, const std::string& P1,
+                   const std::string& P2) {
+    std::string path;
+    ResolveDbPath(DbName, 0, path);
+    SelectDbPassword(path);
+    try {
+        db::Database db(path);
+        if (Kind == 1 || Kind == 2) {
+            // A table or a stored query named by itself.
+            db.exec("SELECT * FROM " + db::quoteName(Sql));
+        } else {
+            size_t n = db.parameters(Sql).size();
+            db::Params values;
+            if (n == 1) values = {P1};
+            if (n == 2) values = {P1, P2};
+            db.exec(Sql, values);
+        }
+    } catch (const std::exception& e) {
+        lastCommandError = e.what();
+        return false;
+    }
+    lastCommandError.clear();
+    return true;
+}
+
+const std::string& LastDbCommandError() { return lastCommandError; }
+
+bool ExecSqlBatch(const std::string& DbName, const std::vector<std::string>& Sqls, const std::string& SuccessMsg,
+                  const std::string& FailMsg) {
+    if (Sqls.empty()) return false;
+    DbConn conn;
+    if (!OpenDbConnection(conn, DbName)) {
+        if (!FailMsg.empty()) ShowMsg(FailMsg);
+        CloseDbConnection(conn, true);
+        return false;
+    }
+    bool ok = true;
+    try {
+        db::Transaction transaction(conn->Db());
+        for (const std::string& sql : Sqls) {
+            if (gbk::trim(sql).empty()) continue;
+            conn->Db().exec(sql);
+        }
+        transaction.commit();
+    } catch (const std::exception&) {
+        ok = false;  // the transaction has rolled everything back
+    }
+    if (ok && !SuccessMsg.empty()) ShowMsg(SuccessMsg);
+    if (!ok && !FailMsg.empty()) ShowMsg(FailMsg);
+    CloseDbConnection(conn, true);
+    return ok;
+}
+
+// ----- Schema inspection, record counts, compacting ---------------------------------------
+
+bool DbTableExists(const std::string& DbName, const std::string& Table) {
+    DbConn conn;
+    if (!OpenDbConnection(conn, DbName)) {
+        CloseDbConnection(conn, true);
+        return false;
+    }
+    bool found;
+    try {
+        found = conn->Db().tableExists(Table);
+    } catch (...) {
+        CloseDbConnection(conn, true);
+        throw;
+    }
+    CloseDbConnection(conn, true);
+    return found;
+}
+
+bool DbTableExistsOn(DbConn& Conn, const std::string& DbName, const std::string& Table) {
+    if (!OpenDbConnection(Conn, DbName)) return false;
+    return Conn->Db().tableExists(Table);
+}
+
+bool DbFieldExists(DbConn& Conn, const std::string& DbName, const std::string& Table, const std::string& Field) {
+    if (!OpenDbConnection(Conn, DbName)) return false;
+    for (const std::string& column : Conn->Db().columnNames(Table))
+        if (gbk::equalNoCase(column, Field)) return true;
+    return false;
+}
+
+int DbRecordCount(const std::string& DbName, const std::string& Sql) {
+    DbQuery query;
+    int count = 0;
+    if (OpenDbQuery(query, DbName, Sql, false, "", "", "", "", true)) count = query->RecordCount();
+    CloseDbQuery(query, true);
+    return count;
+}
+
+bool CompactAndRepairDb(const std::string& DbName, bool ShowMsg) {
+    std::string path;
+    ResolveDbPath(DbName, 0, path);
+    SelectDbPassword(path);
+    const std::string bak = path + ".bak";
+    bool result = false;
+    std::exception_ptr raised;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        if (ShowMsg) ::ShowMsg("要压缩的文件<" + path + ">不存在！");
+    } else {
+        if (fs::exists(bak, ec)) fs::remove(bak, ec);
+        try {
+            db::Database(path).compactInto(bak);
+        } catch (const db::Error&) {
+            raised = std::current_exception();
+            fs::remove(bak, ec);
+        }
+        if (!raised) {
+            // The compacted copy takes the file's place in one step: a failure leaves the old
+            // file whole, and the connection to the old file is dropped first.
+            db::Database::close(path);
+            fs::rename(bak, path, ec);
+            result = !ec;
+            fs::remove(bak, ec);
+        }
+    }
+    if (ShowMsg)
+        ::ShowMsg(result ? "数据库<" + path + ">压缩修复成功！" : "数据库<" + path + ">压缩修复失败！");
+    if (raised) std::rethrow_exception(raised);
+    return result;
+}

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/MessageSink.h"
+#include "core/MyDBUtils.h"
+#include "core/MyIniFile.h"
+#include "core/MyPubStatus.h"
+#include "core/MyVer.h"
+#include "core/tests/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DbUtilsTest : public ::testing::Test {
+protected:
+    TempDir tmp;
+    RecordingSink sink;
+    std::unique_ptr<ScopedMessageSink> scope;
+    std::string savedSysDataDir;
+
+    void SetUp() override {
+        savedSysDataDir = SysDataDir;
+        SetProgramFilePath(tmp.file("Zanfeld"));
+        tmp.write("cw.ini", "[DbPassword]\ncwSys=7458603962\ncwFrm=4970285476\ncwWrk=5860749247\n");
+        tmp.mkdir("sysdata");
+        SysDataDir = tmp.file("sysdata/");
+        scope = std::make_unique<ScopedMessageSink>(sink);
+        db::Database sys(SysDataDir + "cwSys.mdb");
+        sys.open(db::OpenMode::Create);
+        sys.exec(
+            "CREATE TABLE ztGL (id INTEGER PRIMARY KEY AUTOINCREMENT, mc TEXT(20) NOT NULL, fax TEXT(20), "
+            "beginYear SMALLINT, IsSelect BOOLEAN DEFAULT 0, pause BOOLEAN DEFAULT 0, xh SMALLINT DEFAULT 0);"
+            "CREATE UNIQUE INDEX ztGL_mc ON ztGL(mc);"
+            "INSERT INTO ztGL (mc, fax, beginYear) VALUES ('甲', '_', 2023), ('乙', 'default', 2024)");
+        db::Database work(SysDataDir + "cw1.mdb");
+        work.open(db::OpenMode::Create);
+        work.exec(
+            "CREATE TABLE pzGL (id INTEGER PRIMARY KEY AUTOINCREMENT, year SMALLINT, month SMALLINT, "
+            "kjdm TEXT(40), jfje DOUBLE DEFAULT 0, dfje DOUBLE DEFAULT 0);"
+            "CREATE VIEW pzView AS SELECT * FROM pzGL");
+        work.setStoredQuery("_1km1y_pzGL", "myKjdm1 Text, myKjdm2 Text, myYear Integer",
+                            "SELECT * FROM pzGL WHERE (kjdm>=:myKjdm1) And (kjdm<=:myKjdm2) and (year=:myYear)");
+        work.setStoredQuery("JDY_YM_Kmfz5", "myKjdm1 Text, myKjdm2 Text, myYear Integer, myMonth Integer",
+                            "SELECT year, month, kjdm, sum(jfje - dfje) AS jeYE FROM _1km1y_pzGL "
+                            "WHERE month <= :myMonth GROUP BY year, month, kjdm");
+        work.exec(
+            "INSERT INTO pzGL (year, month, kjdm, jfje, dfje) VALUES (2024, 1, '1001', 100, 0), "
+            "(2024, 2, '1001', 0, 30), (2024, 2, '1002', 5, 0), (2023, 1, '1001', 7, 0)");
+    }
+    void TearDown() override {
+        scope.reset();
+        db::Database::closeAll();
+        SetProgramFilePath("");
+        SysDataDir = savedSysDataDir;
+    }
+    int64_t count(const std::string& file, const std::string& table) {
+        return db::Database(SysDataDir + file).scalar("select count(*) from " + table).asInteger();
+    }
+};
+
+}  // namespace
+
+TEST_F(DbUtilsTest, PathsKeepTheirCaseAndStayInTheDataFolder) {
+    EXPECT_EQ(ResolveDbPath("cwSys.mdb"), SysDataDir + "cwSys.mdb");
+    // A name in other case finds the file as it is spelled on disk.
+    EXPECT_EQ(ResolveDbPath("CWSYS.MDB"), SysDataDir + "cwSys.mdb");
+    EXPECT_EQ(ResolveDbPath("cw12.mdb"), SysDataDir + "cw12.mdb");
+    EXPECT_EQ(ResolveDbPath(SysDataDir + "cw1.mdb"), SysDataDir + "cw1.mdb");
+    EXPECT_EQ(ResolveDbPath("/media/Copy/cwSys.mdb"), "/media/Copy/cwSys.mdb");
+    EXPECT_EQ(ResolveDbPath("../../etc/passwd"), SysDataDir + "passwd");
+    EXPECT_EQ(ResolveDbPath("sub\\cw2.mdb"), SysDataDir + "sub/cw2.mdb");
+    EXPECT_EQ(ResolveDbPath("Name", 1), "Name");
+}
+
+TEST_F(DbUtilsTest, PasswordsComeFromTheSettingsByContainment) {
+    struct Case {
+        const char* path;
+        const char* password;
+    } cases[] = {
+        {"/x/sysdata/cwSys.mdb", "7458603962"},   {"/x/CWFRM.MDB", "4970285476"},
+        {"/x/cw12.mdb", "5860749247"},            {"/x/old_cwsys.mdb", "7458603962"},
+        {"/x/cwsys.mdb/cwfrm.mdb", "4970285476"}, {"  /x/cwTmp.mdb ", "5860749247"},
+    };
+    for (const Case& c : cases) {
+        SelectDbPassword(c.path);
+        EXPECT_EQ(DbPassword, c.password) << c.path;
+    }
+    EXPECT_EQ(DbConnectionString("/d/cw1.mdb"),
+              "provider=microsoft.jet.oledb.4.0;data source=/d/cw1.mdb;jet oledb:database password=5860749247;");
+    UseDbPassword = false;
+    SelectDbPassword("/x/cwSys.mdb");
+    EXPECT_EQ(DbPassword, "5860749247");
+    UseDbPassword = true;
+}
+
+TEST_F(DbUtilsTest, MissingDatabaseShowsTheErrorMessageAndReturnsFalse) {
+    DbConn conn;
+    EXPECT_FALSE(OpenDbConnection(conn, "cw99.mdb"));
+    ASSERT_TRUE(conn);  // the caller owns the closed object
+    EXPECT_FALSE(conn->Connected());
+    ASSERT_EQ(sink.shown.size(), 1u);
+    const std::string path = SysDataDir + "cw99.mdb";
+    EXPECT_EQ(sink.lastText(), "●错误信息：\n\nCould not find file '" + path + "'.\n\n●财务数据所在位置：\n\n" + path);
+    EXPECT_EQ(sink.shown[0].title, AppTitle);
+    EXPECT_FALSE(fs::exists(path));
+    CloseDbConnection(conn, true);
+    EXPECT_FALSE(conn);
+    CloseDbConnection(conn, true);  // a second close does nothing
+
+    DbQuery q;
+    EXPECT_FALSE(OpenDbQuery(q, "cw99.mdb", "select * from pzGL"));
+    ASSERT_TRUE(q);
+    EXPECT_FALSE(q->Active());
+    EXPECT_THROW(q->RecordCount(), db::Error);  // the closed-dataset error
+    EXPECT_EQ(DbRecordCount("cw99.mdb", "select * from pzGL"), 0);
+    EXPECT_FALSE(ExecDbSql("cw99.mdb", "delete from pzGL"));
+    EXPECT_FALSE(DbTableExists("cw99.mdb", "pzGL"));
+}
+
+TEST_F(DbUtilsTest, OpenDbQueryBindsByTheDeclaredParameterCount) {
+    DbQuery q;
+    ASSERT_TRUE(OpenDbQuery(q, "cw1.mdb", "select * from jdy_ym_kmfz5 where kjdm like '100%' order by kjdm, month",
+                            false, "0", "z", "2024", "2"));
+    EXPECT_EQ(q->BoundParams().size(), 4u);
+    ASSERT_EQ(q->RecordCount(), 3);
+    EXPECT_EQ(q->FieldByName("jeYE").AsFloat(), 100);
+    // Empty year and month bind empty values: no rows, no error.
+    ASSERT_TRUE(OpenDbQuery(q, "cw1.mdb", "SELECT * FROM JDY_YM_Kmfz5 ", false, "0", "z", "", ""));
+    EXPECT_EQ(q->RecordCount(), 0);
+    // A plain statement ignores P1 to P4.
+    ASSERT_TRUE(OpenDbQuery(q, "cw1.mdb", "select * from pzGL", false, "x", "y", "z", "w"));
+    EXPECT_TRUE(q->BoundParams().empty());
+    EXPECT_EQ(q->RecordCount(), 4);
+    // A year that is no number makes the open fail with the database message.
+    EXPECT_FALSE(OpenDbQuery(q, "cw1.mdb", "select * from jdy_ym_kmfz5", false, "0", "z", "abc", "1"));
+    EXPECT_NE(sink.lastText().find("●错误信息："), std::string::npos);
+    EXPECT_NE(sink.lastText().find("myYear"), std::string::npos);
+}
+
+TEST_F(DbUtilsTest, OpenDbQueryReusesAnOpenResultOnlyWhenNothingChanged) {
+    DbQuery q;
+    ASSERT_TRUE(OpenDbQuery(q, "cw1.mdb", "select * from _1km1y_pzGL", false, "0", "z", "2024"));
+    auto first = q;
+    q->Last();
+    db::Database(SysDataDir + "cw1.mdb").exec("INSERT INTO pzGL (year, month, kjdm) VALUES (2024, 3, '1003')");
+    // Same statement, file and values, CloseFirst false: the open result stays as it was.
+    ASSERT_TRUE(OpenDbQuery(q, "cw1.mdb", "SELECT * FROM _1KM1Y_PZGL", false, "0", "z", "2024", "", false));
+    EXPECT_EQ(q, first);
+    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_EQ(q->RecNo(), 3);
+    // Other values: the same object runs the statement again.
+    ASSERT_TRUE(OpenDbQuery(q, "cw1.mdb", "select * from _1km1y_pzGL", false, "0", "z", "2023", "", false));
+    EXPECT_EQ(q, first);
+    EXPECT_EQ(q->RecordCount(), 1);
+    // CloseFirst true frees the old object and makes a new one.
+    ASSERT_TRUE(OpenDbQuery(q, "cw1.mdb", "select * from _1km1y_pzGL", false, "0", "z", "2024"));
+    EXPECT_NE(q, first);
+    EXPECT_FALSE(first->Active());
+    EXPECT_EQ(q->RecordCount(), 4);
+    CloseDbQuery(q, true);
+    EXPECT_FALSE(q);
+}
+
+TEST_F(DbUtilsTest, ExecSqlBatchIsOneTransaction) {
+    std::vector<std::string> sqls = {
+        "UPDATE ztGL SET beginYear = 2020 WHERE mc = '甲'",
+        "UPDATE ztGL SET xh = 5",
+        "UPDATE ztGL SET mc = '乙' WHERE mc = '甲'",  // unique index: fails
+        "UPDATE ztGL SET fax = 'x'",
+    };
+    EXPECT_FALSE(ExecSqlBatch("cwSys.mdb", sqls, "修改成功！", "修改失败！"));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.lastText(), "修改失败！");
+    EXPECT_EQ(db::Database(SysDataDir + "cwSys.mdb").scalar("select sum(xh) from ztGL").asInteger(), 0);
+    EXPECT_EQ(db::Database(SysDataDir + "cwSys.mdb").scalar("select beginYear from ztGL where mc='甲'").asInteger(),
+              2023);
+
+    EXPECT_FALSE(ExecSqlBatch("cwSys.mdb", {}, "修改成功！", "修改失败！"));
+    EXPECT_EQ(sink.shown.size(), 1u);
+    EXPECT_TRUE(ExecSqlBatch("cwSys.mdb", {"  ", ""}, "修改成功！", "修改失败！"));
+    EXPECT_EQ(sink.lastText(), "修改成功！");
+    sqls.erase(sqls.begin() + 2);
+    EXPECT_TRUE(ExecSqlBatch("cwSys.mdb", sqls, "", "修改失败！"));
+    EXPECT_EQ(sink.shown.size(), 2u);
+    EXPECT_EQ(db::Database(SysDataDir + "cwSys.mdb").scalar("select sum(xh) from ztGL").asInteger(), 10);
+    EXPECT_FALSE(ExecSqlBatch("cw99.mdb", sqls, "", "修改失败！"));
+    EXPECT_EQ(sink.shown.size(), 4u);  // the database message, then FailMsg
+    EXPECT_EQ(sink.lastText(), "修改失败！");
+}
+
+TEST_F(DbUtilsTest, SingleStatementsRaiseOrFailSilently) {
+    try {
+        ExecDbSql("cwSys.mdb", "INSERT INTO ztGL (mc) VALUES ('甲')");
+        FAIL() << "duplicate accepted";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isUniqueViolation());
+    }
+    EXPECT_TRUE(ExecDbSql("cwSys.mdb", "DELETE * FROM ztGL WHERE (mc='甲')"));
+    EXPECT_EQ(count("cwSys.mdb", "ztGL"), 1);
+
+    EXPECT_FALSE(ExecDbCommand("cwSys.mdb", "DELETE FORM ztGL"));
+    EXPECT_FALSE(LastDbCommandError().empty());
+    EXPECT_TRUE(ExecDbCommand("cw1.mdb", "delete * from pzGL where year = :myYear", 0, "2023"));
+    EXPECT_EQ(count("cw1.mdb", "pzGL"), 3);
+    EXPECT_FALSE(ExecDbCommand("cw99.mdb", "delete from pzGL"));
+    EXPECT_TRUE(sink.shown.empty());
+
+    DbConn conn;
+    EXPECT_TRUE(ExecDbSqlOn(conn, "cw1.mdb", "UPDATE pzGL SET month = month"));
+    ASSERT_TRUE(conn);
+    EXPECT_TRUE(conn->Connected());
+    EXPECT_THROW(ExecDbSqlOn(conn, "cw1.mdb", "UPDATE nosuch SET x = 1"), db::Error);
+    CloseDbConnection(conn, true);
+}
+
+TEST_F(DbUtilsTest, SchemaQuestions) {
+    EXPECT_TRUE(DbTableExists("cwSys.mdb", "ZTGL"));
+    EXPECT_FALSE(DbTableExists("cwSys.mdb", "mc"));  // a column, not a table
+    DbConn conn;
+    EXPECT_TRUE(DbTableExistsOn(conn, "cw1.mdb", "pzview"));        // a view
+    EXPECT_TRUE(DbTableExistsOn(conn, "cw1.mdb", "jdy_ym_kmfz5"));  // a stored query
+    EXPECT_TRUE(conn->Connected());
+    EXPECT_TRUE(DbFieldExists(conn, "cwSys.mdb", "ztGL", "BEGINYEAR"));
+    EXPECT_FALSE(DbFieldExists(conn, "cwSys.mdb", "ztGL", "zdLX"));
+    EXPECT_FALSE(DbFieldExists(conn, "cwSys.mdb", "noTable", "mc"));
+    EXPECT_TRUE(DbFieldExists(conn, "cw1.mdb", "JDY_YM_Kmfz5", "jeYE"));
+    CloseDbConnection(conn, true);
+    EXPECT_TRUE(sink.shown.empty());
+
+    EXPECT_EQ(DbRecordCount("cwSys.mdb", "select * from ztGL where (not IsSelect) and (not pause)"), 2);
+    EXPECT_EQ(DbRecordCount("cwSys.mdb", "select * from ztGL where false"), 0);
+    EXPECT_EQ(DbRecordCount("cwSys.mdb", "select * form ztGL"), 0);
+    EXPECT_EQ(sink.shown.size(), 1u);
+}
+
+TEST_F(DbUtilsTest, CompactAndRepairReplacesTheFileByItsCompactedCopy) {
+    db::Database work(SysDataDir + "cw1.mdb");
+    for (int i = 0; i < 2000; ++i) work.exec("INSERT INTO pzGL (year, kjdm) VALUES (2030, ?)", {std::string(40, 'x')});
+    work.exec("DELETE FROM pzGL WHERE year = 2030");
+    auto before = fs::file_size(work.path());
+    tmp.write("sysdata/cw1.mdb.bak", "left over from an earlier run");
+    EXPECT_TRUE(CompactAndRepairDb("cw1.mdb", true));
+    EXPECT_LT(fs::file_size(work.path()), before);
+    EXPECT_FALSE(fs::exists(work.path() + ".bak"));
+    EXPECT_EQ(sink.lastText(), "数据库<" + work.path() + ">压缩修复成功！");
+    EXPECT_EQ(count("cw1.mdb", "pzGL"), 4);
+    DbQuery q;
+    EXPECT_TRUE(OpenDbQuery(q, "cw1.mdb", "select * from JDY_YM_Kmfz5", false, "0", "z", "2024", "12"));
+
+    sink.shown.clear();
+    EXPECT_FALSE(CompactAndRepairDb("cw98.mdb", true));
+    ASSERT_EQ(sink.shown.size(), 2u);
+    EXPECT_EQ(sink.shown[0].text, "要压缩的文件<" + SysDataDir + "cw98.mdb>不存在！");
+    EXPECT_EQ(sink.shown[1].text, "数据库<" + SysDataDir + "cw98.mdb>压缩修复失败！");
+    EXPECT_FALSE(CompactAndRepairDb("cw98.mdb", false));
+    EXPECT_EQ(sink.shown.size(), 2u);
+
+    tmp.write("sysdata/cwBad.mdb", std::string(4096, 'z'));
+    EXPECT_THROW(CompactAndRepairDb("cwBad.mdb", true), db::Error);
+    EXPECT_EQ(sink.lastText(), "数据库<" + SysDataDir + "cwBad.mdb>压缩修复失败！");
+    EXPECT_EQ(tmp.read("sysdata/cwBad.mdb"), std::string(4096, 'z'));
+}
+
+TEST_F(DbUtilsTest, DatabaseRoundsToEvenWhereTheProgramRoundsHalfAway) {
+    DbQuery q;
+    ASSERT_TRUE(OpenDbQuery(q, "cw1.mdb", "select round(0.125, 2) as r"));
+    EXPECT_EQ(q->FieldByName("r").AsString(), "0.12");
+    EXPECT_EQ(VerRoundTo(0.125, 2), 0.13);
+}
