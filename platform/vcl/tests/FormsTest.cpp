@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
+#include <QtGui/QFontInfo>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -9,6 +11,7 @@
 
 #include "TestMain.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
 
 using namespace vcl;
@@ -119,6 +122,28 @@ TEST(Forms, PasswordPromptIsMasked) {
     EXPECT_FALSE(inputQuery(nullptr, QStringLiteral("名称"), QStringLiteral("名称："), other));
     EXPECT_EQ(a.text, QStringLiteral("plain"));
     EXPECT_EQ(other, QStringLiteral("keep"));
+}
+
+TEST(Forms, DesignFontsMapToTheInstalledFonts) {
+    ensureApplication();
+    struct Case {
+        const char* design;
+        const char* family;
+    } cases[] = {{"宋体", "WenQuanYi Micro Hei Mono"},
+                 {"新宋体", "WenQuanYi Micro Hei Mono"},
+                 {"楷体_GB2312", "AR PL UKai CN"},
+                 {"MS Sans Serif", "WenQuanYi Micro Hei"},
+                 {"默认", "WenQuanYi Micro Hei"}};
+    for (const auto& c : cases) {
+        const QFont f = designFont(QString::fromUtf8(c.design), 13);
+        EXPECT_EQ(f.family(), QString::fromUtf8(c.family)) << c.design;
+        EXPECT_EQ(QFontInfo(f).family(), QString::fromUtf8(c.family)) << c.design << ": font not installed";
+        EXPECT_EQ(f.pixelSize(), 13);
+    }
+    // The 宋体 mapping keeps Latin characters fixed-width, for texts aligned by blanks.
+    const QFontMetrics fm(designFont(QStringLiteral("宋体"), 16));
+    EXPECT_EQ(fm.horizontalAdvance(QStringLiteral(" ")), fm.horizontalAdvance(QStringLiteral("W")));
+    EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("i")), fm.horizontalAdvance(QStringLiteral("W")));
 }
 
 class HoverProbe : public QWidget {
