@@ -218,24 +218,26 @@ CREATE TABLE [bbdyGL0] (
   [fontSize] TEXT(10)
 );
 
--- The accounting systems, in display order. memo comes with the template data.
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (51, '小企业会计准则(小规模、一般)', 0, '0001', '433333', 'bbdy_zd51.xlsx', '科目代码6级,最长19位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (1, '   企业会计准则(小规模、一般)', 0, '0002', '433333', 'bbdy_zd1.xlsx', '科目代码6级,最长19位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (55, '个体工商户', 0, '0003', '433333', 'bbdy_zd55.xlsx', '科目代码6级,最长19位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (41, '政府会计制度', 1, '0005', '42222222', 'bbdy_zd41.xlsx', '科目代码8级,最长18位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (6, ' 民间非盈利组织', 0, '0025', '42222222', 'bbdy_zd6.xlsx', '科目代码8级,最长18位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (7, ' 村集体经济组织', 0, '0030', '32222222', 'bbdy_zd7.xlsx', '科目代码8级,最长17位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (31, '农民专业合作社', 0, '0032', '32222222', 'bbdy_zd31.xlsx', '科目代码8级,最长17位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (9, ' 工会', 0, '0040', '32222222', 'bbdy_zd9.xlsx', '科目代码8级,最长17位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (10, '房地产开发企业', 0, '0051', '333333', 'bbdy_zd10.xlsx', '科目代码6级,最长18位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (14, '施工企业', 0, '0055', '433333', 'bbdy_zd14.xlsx', '科目代码6级,最长19位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (12, '旅游、饮食服务业', 0, '0060', '333333', 'bbdy_zd12.xlsx', '科目代码6级,最长18位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (16, '保险中介公司', 0, '0065', '433333', 'bbdy_zd16.xlsx', '科目代码6级,最长19位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (18, '担保企业', 0, '0070', '433333', 'bbdy_zd18.xlsx', '科目代码6级,最长19位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (19, '小额贷款公司', 0, '0072', '433333', 'bbdy_zd19.xlsx', '科目代码6级,最长19位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (27, '食堂', 0, '0075', '32222222', 'bbdy_zd27.xlsx', '科目代码8级,最长17位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (24, '行政单位（2014年起启用）', 0, '9005', '42222222', 'bbdy_zd24.xlsx', '科目代码8级,最长18位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (25, '事业单位（2013年起启用）', 0, '9006', '42222222', 'bbdy_zd25.xlsx', '科目代码8级,最长18位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (28, '中小学校（2014年起启用）', 0, '9035', '42222222', 'bbdy_zd28.xlsx', '科目代码8级,最长18位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (20, '医院', 0, '9081', '42222222', 'bbdy_zd20.xlsx', '科目代码8级,最长18位', NULL);
-INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (22, '基层卫生医疗机构', 0, '9082', '333333', 'bbdy_zd22.xlsx', '科目代码6级,最长18位', NULL);
+-- The accounting systems, in display order. memo comes with the template data
+-- (data/templates/zdGL0.tsv); bbXls keeps the stored name, the workbook itself is
+-- bbdy_zd<zdbh>.xlsx.
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (51, '小企业会计准则(小规模、一般)', 0, '0001', '433333', 'bbdy_zd51.xls', '科目代码6级,最长19位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (1, '   企业会计准则(小规模、一般)', 0, '0002', '433333', 'bbdy_zd1.xls', '科目代码6级,最长19位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (55, '个体工商户', 0, '0003', '433333', 'bbdy_zd55.xls', '科目代码6级,最长19位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (41, '政府会计制度', 1, '0005', '42222222', 'bbdy_zd41.xls', '科目代码8级,最长18位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (6, ' 民间非盈利组织', 0, '0025', '42222222', 'bbdy_zd6.xls', '科目代码8级,最长18位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (7, ' 村集体经济组织', 0, '0030', '32222222', 'bbdy_zd7.xls', '科目代码8级,最长17位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (31, '农民专业合作社', 0, '0032', '32222222', 'bbdy_zd31.xls', '科目代码8级,最长17位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (9, ' 工会', 0, '0040', '32222222', 'bbdy_zd9.xls', '科目代码8级,最长17位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (10, '房地产开发企业', 0, '0051', '333333', 'bbdy_zd10.xls', '科目代码6级,最长18位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (14, '施工企业', 0, '0055', '433333', 'bbdy_zd14.xls', '科目代码6级,最长19位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (12, '旅游、饮食服务业', 0, '0060', '333333', 'bbdy_zd12.xls', '科目代码6级,最长18位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (16, '保险中介公司', 0, '0065', '433333', 'bbdy_zd16.xls', '科目代码6级,最长19位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (18, '担保企业', 0, '0070', '433333', 'bbdy_zd18.xls', '科目代码6级,最长19位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (19, '小额贷款公司', 0, '0072', '433333', 'bbdy_zd19.xls', '科目代码6级,最长19位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (27, '食堂', 0, '0075', '32222222', 'bbdy_zd27.xls', '科目代码8级,最长17位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (24, '行政单位（2014年起启用）', 0, '9005', '42222222', 'bbdy_zd24.xls', '科目代码8级,最长18位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (25, '事业单位（2013年起启用）', 0, '9006', '42222222', 'bbdy_zd25.xls', '科目代码8级,最长18位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (28, '中小学校（2014年起启用）', 0, '9035', '42222222', 'bbdy_zd28.xls', '科目代码8级,最长18位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (20, '医院', 0, '9081', '42222222', 'bbdy_zd20.xls', '科目代码8级,最长18位', NULL);
+INSERT INTO zdGL0 (zdbh, mc, zdLX, xh, kjgs, bbXls, bz, memo) VALUES (22, '基层卫生医疗机构', 0, '9082', '333333', 'bbdy_zd22.xls', '科目代码6级,最长18位', NULL);

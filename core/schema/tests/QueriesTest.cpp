@@ -64,10 +64,14 @@ const db::Params kAllOf2024 = {"0", "z", "2024"};
 
 TEST_F(StoredQueryTest, EveryQueryAnswersOnAnEmptyAccountSet) {
     const std::map<std::string, std::string> value = {{"myKjdm1", "0"}, {"myKjdm2", "z"}, {"myYear", "2024"},
-                                                      {"myMonth", "3"},  {"myFzBH", "5"},  {"myKjdm", "1001"}};
+                                                      {"myMonth", "3"},  {"myFzBH", "5"},  {"myKjdm", "1001"},
+                                                      {"myChangeM", "0"}};
     for (const auto& sq : schema::StoredQueries(DbKind::Wrk)) {
         db::Params p;
-        for (const auto& decl : d_.parameters("select * from " + sq.name)) p.push_back(value.at(decl.name));
+        for (const auto& decl : d_.parameters("select * from " + sq.name)) {
+            ASSERT_TRUE(value.count(decl.name)) << sq.name << " declares " << decl.name;
+            p.push_back(value.at(decl.name));
+        }
         std::shared_ptr<db::RecordSet> rs;
         ASSERT_NO_THROW(rs = q("select * from " + sq.name, p)) << sq.name;
         EXPECT_EQ(rs->RecordCount(), 0) << sq.name;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
+#include "core/TemplateData.h"
 #include "core/schema/Schema.h"
 #include "core/schema/tests/TestDbs.h"
 #include "platform/db/RecordSet.h"
@@ -191,4 +194,29 @@ TEST_F(ShippedDbTest, ExistingFileIsRefused) {
     db::Database::closeAll();
     EXPECT_THROW(schema::CreateDatabase(DbKind::Wrk, d.path()), db::Error);
     EXPECT_EQ(count(d, "select count(*) from kjkmGL"), 1);
+}
+
+// The shipped systems and the template data's list of them must not drift apart: account-set
+// creation reads zdGL0 and the charts come from the template files.
+TEST_F(ShippedDbTest, SystemsAgreeWithTheTemplateData) {
+    const char* root = std::getenv("KORVEL_SOURCE_DIR");
+    const std::filesystem::path src = root && *root ? std::filesystem::path(root)
+                                                    : std::filesystem::path(__FILE__).parent_path() / "../../..";
+    std::vector<tpl::AccountingSystem> systems;
+    std::string error;
+    ASSERT_TRUE(tpl::ReadSystemsFile((src / "data/templates" / tpl::kSystemsFile).string(), systems, error))
+        << error;
+    db::Database d = make(DbKind::Frm);
+    auto rs = d.query("select * from zdGL0 order by xh, zdbh");
+    ASSERT_EQ(rs->RecordCount(), int(systems.size()));
+    for (const auto& s : systems) {
+        SCOPED_TRACE(s.zdbh);
+        ASSERT_TRUE(rs->Locate("zdbh", {s.zdbh}));
+        EXPECT_EQ(rs->AsString("xh"), s.xh);
+        EXPECT_EQ(rs->AsString("mc"), s.mc);
+        EXPECT_EQ(rs->FieldByName("zdLX").AsInteger(), s.zdLX);
+        EXPECT_EQ(rs->AsString("kjgs"), s.kjgs);
+        EXPECT_EQ(rs->AsString("bbXls"), s.bbXls);
+        EXPECT_EQ(rs->AsString("bz"), s.bz);
+    }
 }
