@@ -1524,6 +1524,14 @@ void Workbook::saveAs(const std::string& path) {
     d_->legacy = endsWith(lowerAscii(path), ".xls");
 }
 
+void Workbook::saveCopyAs(const std::string& path) {
+    if (path.empty()) throw WorkbookError("文件名为空，无法保存");
+    bool wasSaved = d_->saved, wasChanged = d_->changed;
+    d_->writeTo(path);
+    d_->saved = wasSaved;
+    d_->changed = wasChanged;
+}
+
 bool Workbook::saved() const { return d_->saved; }
 void Workbook::setSaved(bool saved) { d_->saved = saved; }
 

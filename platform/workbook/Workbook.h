@@ -267,6 +267,8 @@ public:
     // Writes to a new path, which becomes path(). A name ending in ".xls" is written as
     // a legacy workbook through LibreOffice.
     void saveAs(const std::string& path);
+    // Writes a copy; path() and saved() stay as they were.
+    void saveCopyAs(const std::string& path);
     // The spreadsheet's Saved flag: false once anything changed since open or save.
     bool saved() const;
     void setSaved(bool saved);

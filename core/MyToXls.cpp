@@ -1,0 +1,353 @@
+#include "core/MyToXls.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+#include "core/MessageSink.h"
+#include "core/MyIniFile.h"
+#include "core/MyPubStatus.h"
+#include "core/MyVer.h"
+#include "platform/text/Gbk.h"
+#include "platform/winapi/Process.h"
+#include "platform/workbook/Convert.h"
+
+namespace fs = std::filesystem;
+
+const char* const SpreadsheetMissingHint =
+    "本软件的报表或导入导出等需要电子表的地方，\n"
+    "　需要 MicroSoft Excel、或 WPS。\n\r"
+    "但你的机器里未安装 MicroSoft Excel、或 WPS。\n"
+    "　（或虽有安装 Excel 但因某种原因无法检测出来）\n"
+    "\n"
+    "请至少安装其中一个，具体方法[以下二选一即可]：\n"
+    "　1)安装完整版的 MS Office(内含：Excel)；\n"
+    "　2)可上 https://www.wps.cn 下载并安装个人版即可。\n"
+    "\n"
+    "若还无法解决，按以下步骤可彻底解决：\n"
+    "　1)卸载 MS Office（不可省略！）\n"
+    "　2)卸载 WPS      （不可省略！）\n"
+    "　3)安装 WPS（不能是抢鲜版的！）\n"
+    "　4)重启电脑";
+
+const char* const ExportTooFewRowsMessage = "没有数据或数据太少，不予导出（请先查询出数据再导出！";
+const char* const ExportSystemFolderMessage = "请不要将数据导到系统所在文件夹！";
+const char* const ExportFailedMessage = "导出失败！";
+const char* const ExportDoneMessage =
+    "导出完毕！\n\n按格式导出“凭证帐簿报表”请见【输出：基本】-【导出全套证账表到 Excel】";
+const char* const ExportFolderPrompt = "请选择数据要导出的文件夹";
+
+namespace {
+
+ProgramLauncher launcher;
+PdfPreviewHandler pdfPreview;
+FolderBrowser folderBrowser;
+BusyCursorHandler busyCursor;
+
+bool launch(const std::vector<std::string>& argv, std::string* error) {
+    if (launcher) return launcher(argv, error);
+    return winapi::startDetached(argv, error);
+}
+
+// Copies shown for viewing only; removed when the program ends.
+struct ViewCopies {
+    std::mutex lock;
+    std::string folder;
+    ~ViewCopies() {
+        if (!folder.empty()) {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
+    }
+    std::string dir() {
+        std::lock_guard<std::mutex> g(lock);
+        if (folder.empty()) {
+            std::string tmpl = (fs::temp_directory_path() / "korvel-view-XXXXXX").string();
+            if (char* made = ::mkdtemp(tmpl.data())) folder = made;
+        }
+        return folder;
+    }
+};
+ViewCopies viewCopies;
+
+class BusyScope {
+public:
+    BusyScope() {
+        if (busyCursor) busyCursor(true);
+    }
+    ~BusyScope() {
+        if (busyCursor) busyCursor(false);
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+};
+
+// The folder with one trailing '/', "." and ".." resolved, symbolic links followed.
+std::string normalFolder(const std::string& folder) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(fs::path(folder), ec);
+    std::string s = ec ? folder : p.string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s + "/";
+}
+
+// The chosen folder is accepted, or the user has been told why not; "" when cancelled
+// or refused.
+std::string chooseExportFolder() {
+    std::string folder = BrowseForFolder(ExportFolderPrompt);
+    if (folder.empty()) return {};
+    folder = normalFolder(folder);
+    if (!SysDataDir.empty() && gbk::equalNoCase(folder, normalFolder(SysDataDir))) {
+        ShowMsg(ExportSystemFolderMessage);
+        return {};
+    }
+    return folder;
+}
+
+// Asks before an existing file is replaced; the new workbook is written fresh.
+bool mayWrite(const std::string& path) {
+    if (!fs::exists(path)) return true;
+    return AskYesNo("文件已经存在：\n\n" + path + "\n\n要用这次导出的内容替换它吗？");
+}
+
+void saveExport(wb::Workbook& book, const std::string& path) {
+    try {
+        book.saveAs(path);
+    } catch (const wb::WorkbookError& e) {
+        ShowMsg(std::string(ExportFailedMessage) + "\n\n" + e.what());
+        throw;
+    }
+}
+
+}  // namespace
+
+std::string SpreadsheetProgramMissingMessage(const std::string& path) {
+    return "本机没有找到可以打开电子表的程序（LibreOffice Calc 或 WPS 表格），无法显示：\n\n" + path +
+           "\n\n请安装其中一个后再试。";
+}
+
+// ---------------------------------------------------------------- SpreadsheetApp
+
+SpreadsheetApp::SpreadsheetApp() = default;
+SpreadsheetApp::~SpreadsheetApp() = default;
+
+wb::Workbook& SpreadsheetApp::workbook(int index) {
+    if (index < 1 || index > workbookCount()) throw wb::WorkbookError("工作簿不存在：第 " + std::to_string(index) + " 个");
+    return *books_[index - 1];
+}
+
+wb::Workbook& SpreadsheetApp::addWorkbook() {
+    books_.push_back(wb::Workbook::create());
+    active_ = workbookCount() - 1;
+    return *books_.back();
+}
+
+wb::Workbook& SpreadsheetApp::openWorkbook(const std::string& path) {
+    books_.push_back(wb::Workbook::open(path));
+    active_ = workbookCount() - 1;
+    return *books_.back();
+}
+
+wb::Workbook& SpreadsheetApp::activeWorkbook() {
+    if (active_ < 0 || active_ >= workbookCount()) throw wb::WorkbookError("没有打开的工作簿");
+    return *books_[active_];
+}
+
+wb::Worksheet& SpreadsheetApp::activeSheet() { return activeWorkbook().activeSheet(); }
+
+void SpreadsheetApp::closeWorkbooks() {
+    books_.clear();
+    active_ = -1;
+}
+
+bool SpreadsheetApp::setVisible(bool visible) {
+    visible_ = visible;
+    if (!visible) return true;
+    bool ok = true;
+    for (auto& book : books_) {
+        std::string path = book->path();
+        if (path.empty() || !book->saved() || !fs::exists(path)) {
+            try {
+                path = MakeViewCopy(*book);
+            } catch (const wb::WorkbookError& e) {
+                ShowMsg(e.what());
+                ok = false;
+                continue;
+            }
+        }
+        ok = ShowWorkbookFile(path) && ok;
+    }
+    return ok;
+}
+
+bool SpreadsheetApp::printPreview() {
+    wb::Workbook& book = activeWorkbook();
+    if (!wb::libreOfficeAvailable()) return setVisible(true);
+    std::string copy = MakeViewCopy(book);
+    std::string pdf, error;
+    if (!wb::convertWithLibreOffice(copy, "pdf", fs::path(copy).parent_path().string(), pdf, &error)) {
+        ShowMsg(error);
+        return false;
+    }
+    std::string title = book.path().empty() ? fs::path(copy).filename().string() : fs::path(book.path()).filename().string();
+    if (pdfPreview) {
+        pdfPreview(pdf, title);
+        return true;
+    }
+    std::string why;
+    if (!launch({"xdg-open", pdf}, &why)) {
+        ShowMsg(why);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- bridge routines
+
+bool SpreadsheetAppAvailable(bool /*showMsg*/, bool /*showDetails*/) { return true; }
+
+bool CreateSpreadsheetApp(SpreadsheetAppHandle& app, bool closeOld, bool /*showMsg*/, bool /*killRunning*/) {
+    // Releasing the old object leaves what it showed to the user open: those are
+    // processes of their own.
+    if (closeOld) app.reset();
+    app = std::make_unique<SpreadsheetApp>();
+    return true;
+}
+
+void CloseSpreadsheetApp(SpreadsheetAppHandle& app) {
+    if (!app) return;
+    app->closeWorkbooks();
+    app.reset();
+}
+
+void KillSpreadsheetProcesses() {}
+
+bool ShowWorkbookFile(const std::string& path) {
+    std::string choice = IniReadString(GetIniFileName(), "RunParams", "XLS_WPS", "0");
+    std::vector<std::vector<std::string>> tries = {{"libreoffice", "--calc", path}, {"et", path}};
+    if (choice != "0") std::swap(tries[0], tries[1]);
+    tries.push_back({"xdg-open", path});
+    for (const auto& argv : tries) {
+        std::string error;
+        if (launch(argv, &error)) return true;
+    }
+    ShowMsg(SpreadsheetProgramMissingMessage(path));
+    return false;
+}
+
+std::string MakeViewCopy(wb::Workbook& book) {
+    std::string dir = viewCopies.dir();
+    if (dir.empty()) throw wb::WorkbookError("无法建立临时文件夹");
+    std::string stem = book.path().empty() ? "工作簿" : fs::path(book.path()).stem().string();
+    std::string path;
+    for (int n = 1;; ++n) {
+        path = dir + "/" + stem + (n > 1 ? "(" + std::to_string(n) + ")" : "") + ".xlsx";
+        if (!fs::exists(path)) break;
+    }
+    book.saveCopyAs(path);
+    return path;
+}
+
+void SetProgramLauncher(ProgramLauncher l) { launcher = std::move(l); }
+void SetPdfPreviewHandler(PdfPreviewHandler h) { pdfPreview = std::move(h); }
+void SetFolderBrowser(FolderBrowser b) { folderBrowser = std::move(b); }
+void SetBusyCursorHandler(BusyCursorHandler h) { busyCursor = std::move(h); }
+
+std::string BrowseForFolder(const std::string& prompt) { return folderBrowser ? folderBrowser(prompt) : std::string(); }
+
+// ---------------------------------------------------------------- grid exports
+
+std::string ExportFileNameFor(const std::string& title) {
+    std::string name;
+    MakeSafeName(title, name);
+    if (VerRightStr(name, 5) == ".xlsx") return name;
+    if (VerRightStr(name, 4) == ".xls") return name + "x";
+    return name + ".xlsx";
+}
+
+void ExportGridToXls(IStringGrid& grid, const std::string& title, const std::string& heading) {
+    if (grid.rowCount() <= 2) {
+        ShowMsg(ExportTooFewRowsMessage);
+        return;
+    }
+    std::string folder = chooseExportFolder();
+    if (folder.empty()) return;
+    std::string path = folder + ExportFileNameFor(title);
+    BusyScope busy;
+    if (!mayWrite(path)) return;
+    auto book = wb::Workbook::create();
+    try {
+        wb::Worksheet& ws = book->activeSheet();
+        const int cols = grid.colCount();
+        auto width = [&](int c) { return c >= 0 && c < cols ? grid.colWidth(c) : 64; };
+        bool withHeading = !gbk::trim(heading).empty();
+        if (withHeading) {
+            int shown = 0;
+            for (int c = 0; c < cols; ++c)
+                if (width(c) > 0) ++shown;
+            int c = shown / 2;
+            if (c < 2) c = 2;
+            while (width(c - 2) <= 0) ++c;
+            ws.cells(1, c).setValue(heading).setFontSize(16).setBold();
+        }
+        int written = 0;
+        for (int c = 0; c < cols; ++c) {
+            if (width(c) <= 10) continue;
+            int sheetCol = 2 + written++;
+            for (int r = 0; r < grid.rowCount(); ++r) ws.setValue(withHeading ? r + 3 : r + 1, sheetCol, grid.cell(c, r));
+        }
+    } catch (const wb::WorkbookError&) {
+        ShowMsg(ExportFailedMessage);
+        return;
+    }
+    try {
+        saveExport(*book, path);
+    } catch (const wb::WorkbookError&) {
+        return;
+    }
+    ShowMsg(ExportDoneMessage);
+}
+
+void ExportDbGridToXls(IDbGrid& grid, const std::string& title) {
+    if (!grid.datasetHasRecords()) return;
+    std::string folder = chooseExportFolder();
+    if (folder.empty()) return;
+    std::string path = folder + ExportFileNameFor(title);
+    BusyScope busy;
+    if (!mayWrite(path)) return;
+    struct ControlsOff {
+        IDbGrid& g;
+        explicit ControlsOff(IDbGrid& grid) : g(grid) { g.disableControls(); }
+        ~ControlsOff() { g.enableControls(); }
+    } controlsOff(grid);
+    auto book = wb::Workbook::create();
+    try {
+        wb::Worksheet& ws = book->activeSheet();
+        grid.first();
+        const int cols = grid.columnCount();
+        for (int i = 0; i < cols; ++i) {
+            if (grid.columnVisible(i)) ws.setValue(1, i + 1, grid.columnTitle(i));
+            else ws.setColumnWidth(i + 1, 0);
+        }
+        for (int n = 1; !grid.eof(); ++n, grid.next())
+            for (int i = 0; i < cols; ++i)
+                if (grid.columnVisible(i) && grid.columnHasField(i)) ws.setValue(n + 1, i + 1, grid.fieldText(i));
+    } catch (const wb::WorkbookError&) {
+        ShowMsg(ExportFailedMessage);
+        return;
+    }
+    try {
+        saveExport(*book, path);
+    } catch (const wb::WorkbookError&) {
+        return;
+    }
+    ShowMsg(ExportDoneMessage);
+}
+
+void ColumnLetters(int col, std::string& letters) { letters = col >= 1 && col <= 702 ? wb::columnLetters(col) : ""; }
+
+std::string ColumnLetters(int col) {
+    std::string s;
+    ColumnLetters(col, s);
+    return s;
+}
