@@ -170,6 +170,73 @@ sqlite3_stmt* Conn::prepare(const std::string& sql) {
     return st;
 }
 
+namespace {
+
+// Jet lets a select list use the alias of an earlier item ("sum(jfSL) AS 借方数量, ...
+// iif(借方数量<>0, ...)"); SQLite does not. The alias named is replaced by its expression
+// in the select lists that define it; empty when nothing was replaced.
+std::string inlineSelectAlias(const std::string& sql, const std::string& alias) {
+    std::vector<lex::Token> t = lex::tokenize(sql);
+    const int n = int(t.size());
+    std::vector<int> depth(n, 0);
+    for (int i = 0, d = 0; i < n; ++i) {
+        if (t[i].isPunct(")")) --d;
+        depth[i] = d;
+        if (t[i].isPunct("(")) ++d;
+    }
+    std::map<int, std::string> replace;
+    for (int i = 0; i < n; ++i) {
+        if (!t[i].is("select")) continue;
+        const int d0 = depth[i];
+        std::string expr;  // the alias's expression, once its item is passed
+        int itemStart = i + 1;
+        for (int k = i + 1; k <= n; ++k) {
+            bool end = k == n || depth[k] < d0 || (depth[k] == d0 && (t[k].is("from") || t[k].isPunct(";")));
+            if (end || (depth[k] == d0 && t[k].isPunct(","))) {
+                // Item [itemStart, k): "expr AS alias"?
+                int last = lex::prevSig(t, k), as = last > itemStart ? lex::prevSig(t, last) : -1;
+                if (expr.empty() && as >= itemStart && t[as].is("as") && gbk::equalNoCase(t[last].ident(), alias)) {
+                    for (int m = itemStart; m < as; ++m) expr += t[m].text;
+                } else if (!expr.empty()) {
+                    for (int m = itemStart; m < k; ++m) {
+                        int prev = lex::prevSig(t, m), next = lex::nextSig(t, m);
+                        if (!t[m].ident().empty() && gbk::equalNoCase(t[m].ident(), alias) &&
+                            !(prev >= 0 && t[prev].isPunct(".")) && !(next >= 0 && t[next].isPunct("(")) &&
+                            !(prev >= 0 && t[prev].is("as")))
+                            replace[m] = "(" + expr + ")";
+                    }
+                }
+                itemStart = k + 1;
+            }
+            if (end) break;
+        }
+    }
+    if (replace.empty()) return {};
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        auto it = replace.find(i);
+        out += it == replace.end() ? t[i].text : it->second;
+    }
+    return out;
+}
+
+}  // namespace
+
+sqlite3_stmt* Conn::prepareExpanded(Expanded& ex) {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return prepare(ex.sql);
+        } catch (const Error& e) {
+            std::string msg = e.what();
+            const std::string prefix = "no such column: ";
+            if (attempt >= 16 || msg.compare(0, prefix.size(), prefix) != 0) throw;
+            std::string fixed = inlineSelectAlias(ex.sql, msg.substr(prefix.size()));
+            if (fixed.empty()) throw;
+            ex.sql = fixed;  // the cached expansion keeps the form that works
+        }
+    }
+}
+
 void Conn::schemaChanged() {
     tables.clear();
     expansions.clear();
@@ -510,7 +577,7 @@ int64_t Database::exec(std::string_view sql, const Params& params) const {
     int64_t before = sqlite3_total_changes64(c.h);
     for (const std::string& part : parts) {
         auto ex = c.expand(part);
-        sqlite3_stmt* st = c.prepare(ex->sql);
+        sqlite3_stmt* st = c.prepareExpanded(*ex);
         c.bind(st, *ex, params);
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -541,7 +608,7 @@ std::shared_ptr<RecordSet> Database::query(std::string_view sql, const Params& p
 Value Database::scalar(std::string_view sql, const Params& params) const {
     Conn& c = detail::acquire(path_);
     auto ex = c.expand(sql);
-    sqlite3_stmt* st = c.prepare(ex->sql);
+    sqlite3_stmt* st = c.prepareExpanded(*ex);
     c.bind(st, *ex, params);
     int rc = sqlite3_step(st);
     Value v;
@@ -597,7 +664,7 @@ std::vector<std::string> Database::columnNames(std::string_view table) const {
     c.loadCatalogue();
     if (!c.catalogue.count(gbk::asciiLower(table))) return {};
     auto ex = c.expand("SELECT * FROM " + quoteName(table));
-    sqlite3_stmt* st = c.prepare(ex->sql);
+    sqlite3_stmt* st = c.prepareExpanded(*ex);
     std::vector<std::string> out;
     for (int i = 0; i < sqlite3_column_count(st); ++i) out.emplace_back(sqlite3_column_name(st, i));
     return out;

@@ -55,6 +55,8 @@ struct Conn {
     ~Conn();
     void refreshStat();
     sqlite3_stmt* prepare(const std::string& sql);  // cached; reset before return
+    // Prepares an expanded statement; a select-list alias used by a later item is inlined.
+    sqlite3_stmt* prepareExpanded(Expanded& ex);
     void throwError(int rc, const std::string& context = {}) const;
     void execPlain(const char* sql);
     void checkTransactionLost();

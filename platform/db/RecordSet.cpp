@@ -495,7 +495,7 @@ void RecordSet::Open() {
     if (Active()) Close();
     detail::Conn& c = detail::acquire(db_.path());
     auto ex = c.expand(sql_);
-    sqlite3_stmt* st = c.prepare(ex->sql);
+    sqlite3_stmt* st = c.prepareExpanded(*ex);
     c.bind(st, *ex, params_);
 
     auto fresh = std::make_unique<Impl>();

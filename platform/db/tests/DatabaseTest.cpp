@@ -267,3 +267,33 @@ TEST_F(DatabaseTest, CompactIntoWritesAWholeCopy) {
     EXPECT_EQ(Database(file("copy.mdb")).scalar("select count(*) from kjkmGL").asInteger(), 10);
     EXPECT_FALSE(d.lockedByOtherProcess());
 }
+
+TEST_F(DatabaseTest, StatementsOfTheCallersRunAsJetRanThem) {
+    for (const char* dm : {"1001", "1002"}) d.exec("INSERT INTO kjkmGL (dm, mc) VALUES (?, ?)", {dm, std::string("名") + dm});
+    addLine(2024, 1, "1001", 10, 0);
+    addLine(2024, 1, "1001", 20, 0);
+    addLine(2024, 2, "1002", 0, 7);
+    d.setStoredQuery("Kmfz5", "myYear Integer", "SELECT kjdm, sum(jfje) AS jf, sum(dfje) AS df FROM pzGL "
+                                                "WHERE year = :myYear GROUP BY kjdm");
+    // Stored queries named inside a subquery and inside a parenthesised join.
+    auto rs = d.query("SELECT c.*, d.mc AS kjmc FROM (select * FROM kmfz5 ) AS c LEFT JOIN kjkmGL AS d ON c.kjdm=d.dm "
+                      "ORDER BY c.kjdm",
+                      {"2024"});
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->AsString("kjmc"), "名1001");
+    rs = d.query("SELECT a.*, b.mc FROM (KMFZ5 AS a LEFT JOIN kjkmGL AS b ON a.kjdm =b.dm) WHERE a.df > 0", {"2024"});
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->AsString("mc"), "名1002");
+    // A select-list alias used by a later item, as Jet allows.
+    rs = d.query(
+        "select kjdm, sum(jfje) AS 借方金额, count(*) AS 记录条数, round(iif(记录条数<>0,借方金额/记录条数,0),2) as 平均 "
+        "from pzGL group by kjdm order by kjdm");
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->FieldByName("平均").AsFloat(), 15);
+    // Left and Len as functions, Boolean tests, TOP with an order.
+    EXPECT_EQ(d.scalar("SELECT max(len([dm])) AS maxLen FROM kjkmGL").asInteger(), 4);
+    EXPECT_EQ(d.query("select DISTINCT left(kjdm, 3) AS k from pzGL")->RecordCount(), 1);
+    EXPECT_EQ(d.query("select * from kjkmGL where mj=true")->RecordCount(), 2);
+    EXPECT_EQ(d.query("select * from kjkmGL where (not mj)")->RecordCount(), 0);
+    EXPECT_EQ(d.query("SELECT * FROM pzGL WHERE False")->RecordCount(), 0);
+}
