@@ -7,6 +7,7 @@
 #include "core/MyPubStatus.h"
 #include "core/MyToXls.h"
 #include "core/tests/TempDir.h"
+#include "platform/workbook/Convert.h"
 
 namespace fs = std::filesystem;
 
@@ -289,4 +290,30 @@ TEST_F(GridExport, BridgeContractsAndShowingWorkbooks) {
     // Opening what is not a workbook reports it.
     tmp.write("out/bad.xlsx", "x");
     EXPECT_THROW(app->openWorkbook(tmp.file("out/bad.xlsx")), wb::WorkbookError);
+}
+
+TEST_F(GridExport, PrintPreviewShowsAPdfOfTheWorkbook) {
+    SpreadsheetAppHandle app;
+    CreateSpreadsheetApp(app, true, true, false);
+    app->addWorkbook().activeSheet().setValue(1, 1, "科目汇总表");
+    std::string shownPdf, shownTitle;
+    SetPdfPreviewHandler([&](const std::string& pdf, const std::string& title) {
+        shownPdf = pdf;
+        shownTitle = title;
+    });
+    available = {"libreoffice"};
+    tmp.write("cw.ini", "[RunParams]\r\nXLS_WPS=0\r\n");
+    EXPECT_TRUE(app->printPreview());
+    if (wb::libreOfficeAvailable()) {
+        EXPECT_TRUE(fs::exists(shownPdf));
+        EXPECT_EQ(fs::path(shownPdf).extension(), ".pdf");
+        EXPECT_TRUE(launched.empty());
+    } else {
+        // Without LibreOffice the workbook is shown in the spreadsheet program.
+        ASSERT_EQ(launched.size(), 1u);
+        EXPECT_EQ(launched[0][0], "libreoffice");
+    }
+    SetPdfPreviewHandler(nullptr);
+    ReleaseSpreadsheetObjects(shownPdf, shownTitle, app);
+    EXPECT_TRUE(shownPdf.empty());
 }

@@ -165,3 +165,33 @@ print('OK')
     EXPECT_EQ(rc, 0) << out;
     EXPECT_EQ(out, "OK\n");
 }
+
+TEST(ExternalCheck, LegacyXlsGoesThroughLibreOfficeOrIsRefusedClearly) {
+    TempDir dir;
+    buildReport(dir.file("report.xlsx"));
+    std::string xls = dir.file("旧表.xls");
+    if (libreOfficeAvailable()) {
+        std::string error;
+        ASSERT_TRUE(convertXlsxToXls(dir.file("report.xlsx"), xls, &error)) << error;
+        auto book = Workbook::open(xls);
+        EXPECT_EQ(book->sheet(1).value(1, 1), "标题");
+        EXPECT_EQ(book->sheet(1).value(2, 2), "1234.5");
+        book->sheet(1).setValue(7, 1, "√");
+        book->save();  // written back as .xls
+        auto again = Workbook::open(xls);
+        EXPECT_EQ(again->sheet(1).value(7, 1), "√");
+        EXPECT_EQ(again->path(), xls);
+    } else {
+        std::ofstream(xls) << "legacy";
+    }
+    // Without LibreOffice the user is asked for .xlsx.
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", dir.path().c_str(), 1);
+    try {
+        Workbook::open(xls);
+        ADD_FAILURE() << "opened without LibreOffice";
+    } catch (const WorkbookError& e) {
+        EXPECT_NE(std::string(e.what()).find(".xlsx"), std::string::npos) << e.what();
+    }
+    setenv("PATH", oldPath.c_str(), 1);
+}
