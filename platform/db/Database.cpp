@@ -32,11 +32,20 @@ std::map<std::string, std::unique_ptr<Conn>>& registry() {
     return r;
 }
 
+// The key of a file: its absolute path with links resolved, so that two spellings of one
+// file share its connection. Remembered per spelling: callers pass the same few names.
 std::string normalizePath(const std::string& path) {
+    static std::unordered_map<std::string, std::string> known;
+    auto it = known.find(path);
+    if (it != known.end()) return it->second;
     std::error_code ec;
     std::filesystem::path p = std::filesystem::absolute(path, ec);
     if (ec) p = path;
-    return p.lexically_normal().string();
+    std::filesystem::path c = std::filesystem::weakly_canonical(p, ec);
+    std::string key = (ec ? p.lexically_normal() : c).string();
+    // Only files that exist have a settled spelling; a missing one may appear as a link.
+    if (std::filesystem::exists(p, ec) && known.size() < 10000) known.emplace(path, key);
+    return key;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {

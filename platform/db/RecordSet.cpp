@@ -559,6 +559,17 @@ void RecordSet::Open() {
     }
     d.order.reserve(d.store.size());
     for (auto& r : d.store) d.order.push_back(&r);
+    // A filter set before (or kept across a Requery) stays in force on the new rows.
+    if (!gbk::trim(filterText_).empty()) {
+        Impl* fp = fresh.get();
+        auto find = std::function<int(std::string_view)>([fp](std::string_view name) { return fp->find(name); });
+        try {
+            d.filter = FilterParser(filterText_, find).parse();
+        } catch (...) {
+            d_->listeners = std::move(fresh->listeners);
+            throw;
+        }
+    }
     d_ = std::move(fresh);
     state_ = State::Browse;
     if (!sortText_.empty()) SetSort(sortText_);

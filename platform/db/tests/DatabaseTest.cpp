@@ -230,8 +230,9 @@ TEST_F(DatabaseTest, BatchScopeIsAllOrNothingAndSharedByEveryWriter) {
     try {
         db::BatchScope batch(d);
         for (int i = 0; i < 100; ++i) d.exec("INSERT INTO pzGL (year, kjdm) VALUES (2024, ?)", {std::to_string(i)});
-        // A second object on the same file writes inside the batch without blocking.
-        Database again(d.path());
+        // A second object on the same file (named another way) writes inside the batch
+        // without blocking.
+        Database again(file("./cw1.mdb"));
         auto rs = again.query("select * from kjkmGL");
         rs->Append();
         rs->FieldByName("dm") = "fromRecordSet";

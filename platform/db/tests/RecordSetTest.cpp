@@ -101,6 +101,11 @@ TEST_F(RecordSetTest, IndexedEqualityAgreesWithAScanAcrossEdits) {
     EXPECT_EQ(rs->FieldByName("id").AsInteger(), newId);
     rs->SetFilter("(xh=5)");
     EXPECT_EQ(rs->RecordCount(), 44);
+    // The filter stays in force across a Requery, which sees other writers' rows.
+    d.exec("INSERT INTO ztGL (mc, xh) VALUES ('other', 5)");
+    rs->Requery();
+    EXPECT_TRUE(rs->Filtered());
+    EXPECT_EQ(rs->RecordCount(), 45);
 }
 
 TEST_F(RecordSetTest, SharedByReferenceWithCursorFilterAndSort) {
