@@ -7,6 +7,7 @@
 
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Fields.h"
+#include "platform/vcl/StringGrid.h"
 
 std::array<KeyboardLayoutHandle, 10> KeyboardLayouts{};
 std::vector<std::string> KeyboardLayoutNames;
@@ -110,6 +111,11 @@ KeyboardLayoutHandle ActiveKeyboardLayout() { return active; }
 
 void SetImeMode(QWidget* control, ImeMode mode) {
     if (!control) return;
+    // A grid's typing goes into its cell editor.
+    if (auto* grid = dynamic_cast<vcl::TStringGrid*>(control)) {
+        if (mode != ImeMode::DontCare) grid->setEditorInputMethod(mode == ImeMode::Open);
+        return;
+    }
     switch (mode) {
         case ImeMode::Open:
             vcl::setChineseAllowed(control);

@@ -4,6 +4,7 @@
 
 #include "core/MyIme.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/StringGrid.h"
 
 TEST(KeyboardLayouts, DescriptionsAndChoicesByPosition) {
     CollectKeyboardLayoutsFrom({{"", false}});
@@ -42,4 +43,12 @@ TEST(KeyboardLayouts, ImeModeSetsTheFieldsHints) {
     SetImeMode(&name, ImeMode::Open);
     EXPECT_FALSE(code.testAttribute(Qt::WA_InputMethodEnabled));
     EXPECT_TRUE(name.testAttribute(Qt::WA_InputMethodEnabled));
+    vcl::TStringGrid grid;
+    grid.setOptions(grid.options() | vcl::goEditing);
+    SetImeMode(&grid, ImeMode::Close);
+    grid.setCurrent(1, 1);
+    grid.setEditorMode(true);
+    EXPECT_FALSE(grid.editor()->testAttribute(Qt::WA_InputMethodEnabled));
+    SetImeMode(&grid, ImeMode::Open);
+    EXPECT_TRUE(grid.editor()->testAttribute(Qt::WA_InputMethodEnabled));
 }

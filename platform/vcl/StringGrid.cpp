@@ -869,7 +869,10 @@ bool TStringGrid::canEditCurrent() const {
 
 void TStringGrid::showEditor(bool selectAll) {
     if (!canEditCurrent()) return;
-    if (!editor_) editor_ = new Editor(this);
+    if (!editor_) {
+        editor_ = new Editor(this);
+        setEditorInputMethod(editorIme_);
+    }
     editor_->setFont(font());
     if (!editorShown_ || editor_->editCol != col_ || editor_->editRow != row_) {
         editor_->editCol = col_;
@@ -953,6 +956,15 @@ void TStringGrid::setEditText(int col, int row, const QString& value) {
         editor_->setText(value);
     invalidateCell(col, row);
     if (onSetEditText) onSetEditText(col, row, value);
+}
+
+void TStringGrid::setEditorInputMethod(bool chineseAllowed) {
+    editorIme_ = chineseAllowed;
+    if (!editor_) return;
+    if (chineseAllowed)
+        setChineseAllowed(editor_);
+    else
+        setLatinOnly(editor_);
 }
 
 int TStringGrid::editorSelStart() const {

@@ -173,6 +173,10 @@ public:
     // and an editor open on that cell shows the new text.
     void setEditText(int col, int row, const QString& value);
 
+    // Whether the cell editor takes an input method (Chinese) or plain keys only.
+    void setEditorInputMethod(bool chineseAllowed);
+    bool editorInputMethod() const { return editorIme_; }
+
     // A combo box dropped over a cell: choosing an item writes it with setEditText.
     QComboBox* dropComboOverCell(int col, int row, const QStringList& items, bool editable = false);
     // Keeps any widget over a cell (placed now; moved when the grid scrolls).
@@ -274,6 +278,7 @@ private:
 
     bool scrollDirty_ = true;
     bool positionQueued_ = false;
+    bool editorIme_ = true;
     bool syncingBars_ = false;
 
     Row& rowAt(int row) { return rows_[size_t(row)]; }
