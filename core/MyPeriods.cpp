@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/MyDBUtils.h"
 #include "core/MyVer.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
@@ -70,6 +71,20 @@ int ChildCodeLength(std::string_view rule, int level) {
     int sum = 0;
     for (int i = 1; i <= level + 1; ++i) sum += ruleDigit(r, i);
     return sum;
+}
+
+int MaxAccountCodeLength(const std::string& DbName, int Default) {
+    DbQuery query;
+    struct Closer {
+        DbQuery& q;
+        ~Closer() { CloseDbQuery(q, true); }
+    } closer{query};
+    OpenDbQuery(query, DbName, "SELECT max(len([dm])) AS maxLen FROM kjkmGL");
+    if (query->RecordCount() > 0) {
+        const int64_t longest = query->FieldByName("maxLen").AsInteger();
+        if (longest > 0) return static_cast<int>(longest);
+    }
+    return Default;
 }
 
 namespace {

@@ -27,6 +27,10 @@ int CodeLevelByRule(std::string_view rule, std::string_view code);
 // A non-digit in the rule throws std::invalid_argument.
 int ChildCodeLength(std::string_view rule, int level);
 
+// Longest account code of the account-set database DbName; Default when it has no account.
+// A database that cannot be opened shows the layer's message and raises its error.
+int MaxAccountCodeLength(const std::string& DbName, int Default);
+
 // Account attributes (kjkmGL.sx, pzGL.kjsx) and the auxiliary categories (fzkmGL.bh)
 // that serve them.
 std::string AttributeName(int attr, bool blankForNone);
