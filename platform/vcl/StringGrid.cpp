@@ -542,7 +542,7 @@ bool TStringGrid::moveCurrent(int col, int row, bool extend, bool byUser) {
     }
     ensureVisible(col, row);
     invalidateGrid();
-    if ((options_ & goAlwaysShowEditor) && (options_ & goEditing) && insideGrid_) showEditor(false);
+    if ((options_ & goAlwaysShowEditor) && (options_ & goEditing) && insideGrid_) showEditor(true);
     (void)byUser;
     return true;
 }
@@ -1353,7 +1353,7 @@ void TStringGrid::focusInEvent(QFocusEvent* event) {
         if (onEnter) onEnter();
     }
     insideGrid_ = true;
-    if ((options_ & goAlwaysShowEditor) && canEditCurrent()) showEditor(false);
+    if ((options_ & goAlwaysShowEditor) && canEditCurrent()) showEditor(true);
     invalidateGrid();
 }
 

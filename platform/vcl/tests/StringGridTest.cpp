@@ -132,6 +132,15 @@ TEST_F(GridTest, EnterMovesOnToTheNextCellAndRow) {
     EXPECT_EQ(grid->row(), 2);
     EXPECT_TRUE(grid->editorMode());
     EXPECT_EQ(grid->editor()->text(), QString());
+    // Moving into a cell with text selects it all: typing replaces it.
+    grid->setCell(2, 2, "100.00");
+    key(VK_LEFT);
+    key(VK_RIGHT);
+    EXPECT_EQ(grid->col(), 2);
+    EXPECT_EQ(grid->editorSelStart(), 0);
+    EXPECT_EQ(grid->editorSelLength(), 6);
+    type(QStringLiteral("7"));
+    EXPECT_EQ(grid->cell(2, 2), "7");
 }
 
 TEST_F(GridTest, AVetoedCellCannotBeEnteredByKeyOrMouse) {
