@@ -88,6 +88,9 @@ TEST_F(ProcessHelpers, KillEndsEveryMatchingProcessInOneCall) {
 }
 
 TEST_F(ProcessHelpers, InterferingProgramFromTheListThenTheProgramsHoldingOurFiles) {
+    // Other tests convert workbooks with LibreOffice for a second or two at a time.
+    for (int i = 0; i < 300 && (IsProcessRunning("soffice.bin") || IsProcessRunning("et")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (IsProcessRunning("soffice.bin") || IsProcessRunning("et"))
         GTEST_SKIP() << "a spreadsheet program of the machine is running";
     Programs progs(tmp);
