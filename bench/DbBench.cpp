@@ -42,22 +42,28 @@ int main() {
     db::Database d((dir / "cw1.mdb").string());
     d.open(db::OpenMode::Create);
     d.exec(
-        "CREATE TABLE pzGL (id INTEGER PRIMARY KEY AUTOINCREMENT, year SMALLINT, month SMALLINT, pzh LONG, "
-        "kjdm TEXT(40), fzdm1 LONG DEFAULT 0, zy TEXT(60), jfje DOUBLE DEFAULT 0, dfje DOUBLE DEFAULT 0);"
+        "CREATE TABLE pzGL (id INTEGER PRIMARY KEY AUTOINCREMENT, year SMALLINT, month SMALLINT, "
+        "pzh LONG, "
+        "kjdm TEXT(40), fzdm1 LONG DEFAULT 0, zy TEXT(60), jfje DOUBLE DEFAULT 0, dfje DOUBLE "
+        "DEFAULT 0);"
         "CREATE INDEX pzGL_y ON pzGL(year, month)");
     {
         db::BatchScope batch(d);
         for (int i = 0; i < 10000; ++i)
-            d.exec("INSERT INTO pzGL (year, month, pzh, kjdm, fzdm1, zy, jfje) VALUES (2024, ?, ?, ?, ?, ?, ?)",
-                   {i % 12 + 1, i / 12, "1001" + std::to_string(i % 50), i % 1000, "摘要" + std::to_string(i),
-                    i * 1.25});
+            d.exec(
+                "INSERT INTO pzGL (year, month, pzh, kjdm, fzdm1, zy, jfje) VALUES (2024, ?, ?, ?, "
+                "?, ?, ?)",
+                {i % 12 + 1, i / 12, "1001" + std::to_string(i % 50), i % 1000,
+                 "摘要" + std::to_string(i), i * 1.25});
         batch.commit();
     }
-    d.setStoredQuery("_1km1y_pzGL", "myKjdm1 Text, myKjdm2 Text, myYear Integer",
-                     "SELECT * FROM pzGL WHERE (kjdm>=:myKjdm1) And (kjdm<=:myKjdm2) and (year=:myYear)");
-    d.setStoredQuery("JD_YM_Kmfz1", "myKjdm1 Text, myKjdm2 Text, myYear Integer, myMonth Integer",
-                     "SELECT year, month, kjdm, fzdm1, sum(jfje) AS jf, sum(dfje) AS df FROM _1km1y_pzGL "
-                     "WHERE month <= :myMonth GROUP BY year, month, kjdm, fzdm1");
+    d.setStoredQuery(
+        "_1km1y_pzGL", "myKjdm1 Text, myKjdm2 Text, myYear Integer",
+        "SELECT * FROM pzGL WHERE (kjdm>=:myKjdm1) And (kjdm<=:myKjdm2) and (year=:myYear)");
+    d.setStoredQuery(
+        "JD_YM_Kmfz1", "myKjdm1 Text, myKjdm2 Text, myYear Integer, myMonth Integer",
+        "SELECT year, month, kjdm, fzdm1, sum(jfje) AS jf, sum(dfje) AS df FROM _1km1y_pzGL "
+        "WHERE month <= :myMonth GROUP BY year, month, kjdm, fzdm1");
     d.setStoredQuery("JDY_YM_Kmfz5", "myKjdm1 Text, myKjdm2 Text, myYear Integer, myMonth Integer",
                      "SELECT *, round(jf - df, 2) AS jeYE FROM JD_YM_Kmfz1");
 
@@ -86,7 +92,9 @@ int main() {
     report("expand a statement over a 3-level stored-query chain", expand, "-");
     std::vector<double> chain;
     for (int run = 0; run < 20; ++run)
-        chain.push_back(timeMs([&] { d.query("select * from JDY_YM_Kmfz5", {"0", "z", "2024", "12"}); }));
+        chain.push_back(timeMs([&] {
+            d.query("select * from JDY_YM_Kmfz5", {"0", "z", "2024", "12"});
+        }));
     report("  ... and run it over 10,000 lines", chain, "-");
 
     for (int run = 0; run < 5; ++run) {
@@ -94,7 +102,10 @@ int main() {
         inserts.push_back(timeMs([&] {
             db::BatchScope batch(d);
             for (int i = 0; i < 100000; ++i)
-                d.exec("INSERT INTO pzGL (year, month, pzh, kjdm, jfje) VALUES (2030, 1, ?, '1001', ?)", {i, i * 0.5});
+                d.exec(
+                    "INSERT INTO pzGL (year, month, pzh, kjdm, jfje) VALUES (2030, 1, ?, '1001', "
+                    "?)",
+                    {i, i * 0.5});
             batch.commit();
         }));
     }

@@ -82,7 +82,8 @@ void ResolveDbPath(const std::string& DbName, int Mode, std::string& Path) {
     } else {
         fs::path full = fs::path(SysDataDir + n).lexically_normal();
         // A name from outside never leads out of the data folder.
-        if (!isInside(fs::path(SysDataDir), full)) full = fs::path(SysDataDir) / fs::path(n).filename();
+        if (!isInside(fs::path(SysDataDir), full))
+            full = fs::path(SysDataDir) / fs::path(n).filename();
         Path = full.string();
     }
     Path = matchCaseInFolder(Path);
@@ -144,9 +145,9 @@ void CloseDbConnection(DbConn& Conn, bool FreeIt) {
 
 // ----- Queries ----------------------------------------------------------------------------
 
-bool OpenDbQuery(DbQuery& Query, const std::string& DbName, const std::string& Sql, bool /*BatchLock*/,
-                 const std::string& P1, const std::string& P2, const std::string& P3, const std::string& P4,
-                 bool CloseFirst) {
+bool OpenDbQuery(DbQuery& Query, const std::string& DbName, const std::string& Sql,
+                 bool /*BatchLock*/, const std::string& P1, const std::string& P2,
+                 const std::string& P3, const std::string& P4, bool CloseFirst) {
     // Every write of a record set goes to the file at once; there is no batch of pending
     // updates to hold back, so BatchLock changes nothing.
     std::string path;
@@ -214,8 +215,8 @@ bool ExecDbSqlOn(DbConn& Conn, const std::string& DbName, const std::string& Sql
     return true;
 }
 
-bool ExecDbCommand(const std::string& DbName, const std::string& Sql, int Kind, const std::string& P1,
-                   const std::string& P2) {
+bool ExecDbCommand(const std::string& DbName, const std::string& Sql, int Kind,
+                   const std::string& P1, const std::string& P2) {
     std::string path;
     ResolveDbPath(DbName, 0, path);
     SelectDbPassword(path);
@@ -241,8 +242,8 @@ bool ExecDbCommand(const std::string& DbName, const std::string& Sql, int Kind, 
 
 const std::string& LastDbCommandError() { return lastCommandError; }
 
-bool ExecSqlBatch(const std::string& DbName, const std::vector<std::string>& Sqls, const std::string& SuccessMsg,
-                  const std::string& FailMsg) {
+bool ExecSqlBatch(const std::string& DbName, const std::vector<std::string>& Sqls,
+                  const std::string& SuccessMsg, const std::string& FailMsg) {
     if (Sqls.empty()) return false;
     DbConn conn;
     if (!OpenDbConnection(conn, DbName)) {
@@ -291,7 +292,8 @@ bool DbTableExistsOn(DbConn& Conn, const std::string& DbName, const std::string&
     return Conn->Db().tableExists(Table);
 }
 
-bool DbFieldExists(DbConn& Conn, const std::string& DbName, const std::string& Table, const std::string& Field) {
+bool DbFieldExists(DbConn& Conn, const std::string& DbName, const std::string& Table,
+                   const std::string& Field) {
     if (!OpenDbConnection(Conn, DbName)) return false;
     for (const std::string& column : Conn->Db().columnNames(Table))
         if (gbk::equalNoCase(column, Field)) return true;
@@ -334,7 +336,8 @@ bool CompactAndRepairDb(const std::string& DbName, bool ShowMsg) {
         }
     }
     if (ShowMsg)
-        ::ShowMsg(result ? "数据库<" + path + ">压缩修复成功！" : "数据库<" + path + ">压缩修复失败！");
+        ::ShowMsg(result ? "数据库<" + path + ">压缩修复成功！"
+                         : "数据库<" + path + ">压缩修复失败！");
     if (raised) std::rethrow_exception(raised);
     return result;
 }

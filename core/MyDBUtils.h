@@ -32,7 +32,7 @@ public:
     const std::string& Path() const { return db_.path(); }
     const std::string& ConnectionString() const { return connectionString_; }
     bool Connected() const { return connected_; }
-    void Open();   // throws db::Error
+    void Open();  // throws db::Error
     void Close() { connected_ = false; }
     // The database, for statements and transactions on this connection; throws db::Error
     // when the connection is closed.
@@ -44,7 +44,7 @@ private:
     bool connected_ = false;
 };
 
-using DbConn = std::shared_ptr<DbConnection>;  // empty: no object
+using DbConn = std::shared_ptr<DbConnection>;    // empty: no object
 using DbQuery = std::shared_ptr<db::RecordSet>;  // empty: no object
 
 // Full path of a database: a name beginning with '/' is taken as it is, a name that

@@ -30,19 +30,25 @@ protected:
         db::Database sys(SysDataDir + "cwSys.mdb");
         sys.open(db::OpenMode::Create);
         sys.exec(
-            "CREATE TABLE ztGL (id INTEGER PRIMARY KEY AUTOINCREMENT, mc TEXT(20) NOT NULL, fax TEXT(20), "
-            "beginYear SMALLINT, IsSelect BOOLEAN DEFAULT 0, pause BOOLEAN DEFAULT 0, xh SMALLINT DEFAULT 0);"
+            "CREATE TABLE ztGL (id INTEGER PRIMARY KEY AUTOINCREMENT, mc TEXT(20) NOT NULL, fax "
+            "TEXT(20), "
+            "beginYear SMALLINT, IsSelect BOOLEAN DEFAULT 0, pause BOOLEAN DEFAULT 0, xh SMALLINT "
+            "DEFAULT 0);"
             "CREATE UNIQUE INDEX ztGL_mc ON ztGL(mc);"
-            "INSERT INTO ztGL (mc, fax, beginYear) VALUES ('甲', '_', 2023), ('乙', 'default', 2024)");
+            "INSERT INTO ztGL (mc, fax, beginYear) VALUES ('甲', '_', 2023), ('乙', 'default', "
+            "2024)");
         db::Database work(SysDataDir + "cw1.mdb");
         work.open(db::OpenMode::Create);
         work.exec(
-            "CREATE TABLE pzGL (id INTEGER PRIMARY KEY AUTOINCREMENT, year SMALLINT, month SMALLINT, "
+            "CREATE TABLE pzGL (id INTEGER PRIMARY KEY AUTOINCREMENT, year SMALLINT, month "
+            "SMALLINT, "
             "kjdm TEXT(40), jfje DOUBLE DEFAULT 0, dfje DOUBLE DEFAULT 0);"
             "CREATE VIEW pzView AS SELECT * FROM pzGL");
-        work.setStoredQuery("_1km1y_pzGL", "myKjdm1 Text, myKjdm2 Text, myYear Integer",
-                            "SELECT * FROM pzGL WHERE (kjdm>=:myKjdm1) And (kjdm<=:myKjdm2) and (year=:myYear)");
-        work.setStoredQuery("JDY_YM_Kmfz5", "myKjdm1 Text, myKjdm2 Text, myYear Integer, myMonth Integer",
+        work.setStoredQuery(
+            "_1km1y_pzGL", "myKjdm1 Text, myKjdm2 Text, myYear Integer",
+            "SELECT * FROM pzGL WHERE (kjdm>=:myKjdm1) And (kjdm<=:myKjdm2) and (year=:myYear)");
+        work.setStoredQuery("JDY_YM_Kmfz5",
+                            "myKjdm1 Text, myKjdm2 Text, myYear Integer, myMonth Integer",
                             "SELECT year, month, kjdm, sum(jfje - dfje) AS jeYE FROM _1km1y_pzGL "
                             "WHERE month <= :myMonth GROUP BY year, month, kjdm");
         work.exec(
@@ -79,16 +85,20 @@ TEST_F(DbUtilsTest, PasswordsComeFromTheSettingsByContainment) {
         const char* path;
         const char* password;
     } cases[] = {
-        {"/x/sysdata/cwSys.mdb", "7458603962"},   {"/x/CWFRM.MDB", "4970285476"},
-        {"/x/cw12.mdb", "5860749247"},            {"/x/old_cwsys.mdb", "7458603962"},
-        {"/x/cwsys.mdb/cwfrm.mdb", "4970285476"}, {"  /x/cwTmp.mdb ", "5860749247"},
+        {"/x/sysdata/cwSys.mdb", "7458603962"},
+        {"/x/CWFRM.MDB", "4970285476"},
+        {"/x/cw12.mdb", "5860749247"},
+        {"/x/old_cwsys.mdb", "7458603962"},
+        {"/x/cwsys.mdb/cwfrm.mdb", "4970285476"},
+        {"  /x/cwTmp.mdb ", "5860749247"},
     };
     for (const Case& c : cases) {
         SelectDbPassword(c.path);
         EXPECT_EQ(DbPassword, c.password) << c.path;
     }
     EXPECT_EQ(DbConnectionString("/d/cw1.mdb"),
-              "provider=microsoft.jet.oledb.4.0;data source=/d/cw1.mdb;jet oledb:database password=5860749247;");
+              "provider=microsoft.jet.oledb.4.0;data source=/d/cw1.mdb;jet oledb:database "
+              "password=5860749247;");
     UseDbPassword = false;
     SelectDbPassword("/x/cwSys.mdb");
     EXPECT_EQ(DbPassword, "5860749247");
@@ -102,7 +112,8 @@ TEST_F(DbUtilsTest, MissingDatabaseShowsTheErrorMessageAndReturnsFalse) {
     EXPECT_FALSE(conn->Connected());
     ASSERT_EQ(sink.shown.size(), 1u);
     const std::string path = SysDataDir + "cw99.mdb";
-    EXPECT_EQ(sink.lastText(), "●错误信息：\n\nCould not find file '" + path + "'.\n\n●财务数据所在位置：\n\n" + path);
+    EXPECT_EQ(sink.lastText(), "●错误信息：\n\nCould not find file '" + path +
+                                   "'.\n\n●财务数据所在位置：\n\n" + path);
     EXPECT_EQ(sink.shown[0].title, AppTitle);
     EXPECT_FALSE(fs::exists(path));
     CloseDbConnection(conn, true);
@@ -121,8 +132,9 @@ TEST_F(DbUtilsTest, MissingDatabaseShowsTheErrorMessageAndReturnsFalse) {
 
 TEST_F(DbUtilsTest, OpenDbQueryBindsByTheDeclaredParameterCount) {
     DbQuery q;
-    ASSERT_TRUE(OpenDbQuery(q, "cw1.mdb", "select * from jdy_ym_kmfz5 where kjdm like '100%' order by kjdm, month",
-                            false, "0", "z", "2024", "2"));
+    ASSERT_TRUE(OpenDbQuery(
+        q, "cw1.mdb", "select * from jdy_ym_kmfz5 where kjdm like '100%' order by kjdm, month",
+        false, "0", "z", "2024", "2"));
     EXPECT_EQ(q->BoundParams().size(), 4u);
     ASSERT_EQ(q->RecordCount(), 3);
     EXPECT_EQ(q->FieldByName("jeYE").AsFloat(), 100);
@@ -134,7 +146,8 @@ TEST_F(DbUtilsTest, OpenDbQueryBindsByTheDeclaredParameterCount) {
     EXPECT_TRUE(q->BoundParams().empty());
     EXPECT_EQ(q->RecordCount(), 4);
     // A year that is no number makes the open fail with the database message.
-    EXPECT_FALSE(OpenDbQuery(q, "cw1.mdb", "select * from jdy_ym_kmfz5", false, "0", "z", "abc", "1"));
+    EXPECT_FALSE(
+        OpenDbQuery(q, "cw1.mdb", "select * from jdy_ym_kmfz5", false, "0", "z", "abc", "1"));
     EXPECT_NE(sink.lastText().find("●错误信息："), std::string::npos);
     EXPECT_NE(sink.lastText().find("myYear"), std::string::npos);
 }
@@ -144,14 +157,17 @@ TEST_F(DbUtilsTest, OpenDbQueryReusesAnOpenResultOnlyWhenNothingChanged) {
     ASSERT_TRUE(OpenDbQuery(q, "cw1.mdb", "select * from _1km1y_pzGL", false, "0", "z", "2024"));
     auto first = q;
     q->Last();
-    db::Database(SysDataDir + "cw1.mdb").exec("INSERT INTO pzGL (year, month, kjdm) VALUES (2024, 3, '1003')");
+    db::Database(SysDataDir + "cw1.mdb")
+        .exec("INSERT INTO pzGL (year, month, kjdm) VALUES (2024, 3, '1003')");
     // Same statement, file and values, CloseFirst false: the open result stays as it was.
-    ASSERT_TRUE(OpenDbQuery(q, "cw1.mdb", "SELECT * FROM _1KM1Y_PZGL", false, "0", "z", "2024", "", false));
+    ASSERT_TRUE(
+        OpenDbQuery(q, "cw1.mdb", "SELECT * FROM _1KM1Y_PZGL", false, "0", "z", "2024", "", false));
     EXPECT_EQ(q, first);
     EXPECT_EQ(q->RecordCount(), 3);
     EXPECT_EQ(q->RecNo(), 3);
     // Other values: the same object runs the statement again.
-    ASSERT_TRUE(OpenDbQuery(q, "cw1.mdb", "select * from _1km1y_pzGL", false, "0", "z", "2023", "", false));
+    ASSERT_TRUE(
+        OpenDbQuery(q, "cw1.mdb", "select * from _1km1y_pzGL", false, "0", "z", "2023", "", false));
     EXPECT_EQ(q, first);
     EXPECT_EQ(q->RecordCount(), 1);
     // CloseFirst true frees the old object and makes a new one.
@@ -173,8 +189,11 @@ TEST_F(DbUtilsTest, ExecSqlBatchIsOneTransaction) {
     EXPECT_FALSE(ExecSqlBatch("cwSys.mdb", sqls, "修改成功！", "修改失败！"));
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.lastText(), "修改失败！");
-    EXPECT_EQ(db::Database(SysDataDir + "cwSys.mdb").scalar("select sum(xh) from ztGL").asInteger(), 0);
-    EXPECT_EQ(db::Database(SysDataDir + "cwSys.mdb").scalar("select beginYear from ztGL where mc='甲'").asInteger(),
+    EXPECT_EQ(db::Database(SysDataDir + "cwSys.mdb").scalar("select sum(xh) from ztGL").asInteger(),
+              0);
+    EXPECT_EQ(db::Database(SysDataDir + "cwSys.mdb")
+                  .scalar("select beginYear from ztGL where mc='甲'")
+                  .asInteger(),
               2023);
 
     EXPECT_FALSE(ExecSqlBatch("cwSys.mdb", {}, "修改成功！", "修改失败！"));
@@ -184,7 +203,8 @@ TEST_F(DbUtilsTest, ExecSqlBatchIsOneTransaction) {
     sqls.erase(sqls.begin() + 2);
     EXPECT_TRUE(ExecSqlBatch("cwSys.mdb", sqls, "", "修改失败！"));
     EXPECT_EQ(sink.shown.size(), 2u);
-    EXPECT_EQ(db::Database(SysDataDir + "cwSys.mdb").scalar("select sum(xh) from ztGL").asInteger(), 10);
+    EXPECT_EQ(db::Database(SysDataDir + "cwSys.mdb").scalar("select sum(xh) from ztGL").asInteger(),
+              10);
     EXPECT_FALSE(ExecSqlBatch("cw99.mdb", sqls, "", "修改失败！"));
     EXPECT_EQ(sink.shown.size(), 4u);  // the database message, then FailMsg
     EXPECT_EQ(sink.lastText(), "修改失败！");
@@ -229,7 +249,8 @@ TEST_F(DbUtilsTest, SchemaQuestions) {
     CloseDbConnection(conn, true);
     EXPECT_TRUE(sink.shown.empty());
 
-    EXPECT_EQ(DbRecordCount("cwSys.mdb", "select * from ztGL where (not IsSelect) and (not pause)"), 2);
+    EXPECT_EQ(DbRecordCount("cwSys.mdb", "select * from ztGL where (not IsSelect) and (not pause)"),
+              2);
     EXPECT_EQ(DbRecordCount("cwSys.mdb", "select * from ztGL where false"), 0);
     EXPECT_EQ(DbRecordCount("cwSys.mdb", "select * form ztGL"), 0);
     EXPECT_EQ(sink.shown.size(), 1u);
@@ -237,7 +258,12 @@ TEST_F(DbUtilsTest, SchemaQuestions) {
 
 TEST_F(DbUtilsTest, CompactAndRepairReplacesTheFileByItsCompactedCopy) {
     db::Database work(SysDataDir + "cw1.mdb");
-    for (int i = 0; i < 2000; ++i) work.exec("INSERT INTO pzGL (year, kjdm) VALUES (2030, ?)", {std::string(40, 'x')});
+    {
+        db::BatchScope batch(work);
+        for (int i = 0; i < 2000; ++i)
+            work.exec("INSERT INTO pzGL (year, kjdm) VALUES (2030, ?)", {std::string(40, 'x')});
+        batch.commit();
+    }
     work.exec("DELETE FROM pzGL WHERE year = 2030");
     auto before = fs::file_size(work.path());
     tmp.write("sysdata/cw1.mdb.bak", "left over from an earlier run");
@@ -247,7 +273,8 @@ TEST_F(DbUtilsTest, CompactAndRepairReplacesTheFileByItsCompactedCopy) {
     EXPECT_EQ(sink.lastText(), "数据库<" + work.path() + ">压缩修复成功！");
     EXPECT_EQ(count("cw1.mdb", "pzGL"), 4);
     DbQuery q;
-    EXPECT_TRUE(OpenDbQuery(q, "cw1.mdb", "select * from JDY_YM_Kmfz5", false, "0", "z", "2024", "12"));
+    EXPECT_TRUE(
+        OpenDbQuery(q, "cw1.mdb", "select * from JDY_YM_Kmfz5", false, "0", "z", "2024", "12"));
 
     sink.shown.clear();
     EXPECT_FALSE(CompactAndRepairDb("cw98.mdb", true));

@@ -57,8 +57,8 @@ std::string lower(std::string_view s) { return gbk::asciiLower(s); }
 
 // Names in table position (after FROM, JOIN, or a comma of a FROM clause) that the test
 // accepts, with their token index.
-std::vector<std::pair<int, std::string>> tableRefs(const std::vector<lex::Token>& t,
-                                                   const std::function<bool(const std::string&)>& accept) {
+std::vector<std::pair<int, std::string>> tableRefs(
+    const std::vector<lex::Token>& t, const std::function<bool(const std::string&)>& accept) {
     std::vector<std::pair<int, std::string>> out;
     struct Level {
         bool inFrom = false;
@@ -96,8 +96,9 @@ std::vector<std::pair<int, std::string>> tableRefs(const std::vector<lex::Token>
                 L.expect = true;
                 continue;
             }
-            if (tok.is("where") || tok.is("group") || tok.is("order") || tok.is("having") || tok.is("union") ||
-                tok.is("limit") || tok.is("window") || tok.is("except") || tok.is("intersect")) {
+            if (tok.is("where") || tok.is("group") || tok.is("order") || tok.is("having") ||
+                tok.is("union") || tok.is("limit") || tok.is("window") || tok.is("except") ||
+                tok.is("intersect")) {
                 L.inFrom = false;
                 L.expect = false;
                 continue;
@@ -169,7 +170,8 @@ sqlite3_stmt* Conn::prepare(const std::string& sql) {
         statements.clear();
     }
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v3(h, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    int rc = sqlite3_prepare_v3(h, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                                nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         throwError(rc);
@@ -200,17 +202,20 @@ std::string inlineSelectAlias(const std::string& sql, const std::string& alias) 
         std::string expr;  // the alias's expression, once its item is passed
         int itemStart = i + 1;
         for (int k = i + 1; k <= n; ++k) {
-            bool end = k == n || depth[k] < d0 || (depth[k] == d0 && (t[k].is("from") || t[k].isPunct(";")));
+            bool end = k == n || depth[k] < d0 ||
+                       (depth[k] == d0 && (t[k].is("from") || t[k].isPunct(";")));
             if (end || (depth[k] == d0 && t[k].isPunct(","))) {
                 // Item [itemStart, k): "expr AS alias"?
                 int last = lex::prevSig(t, k), as = last > itemStart ? lex::prevSig(t, last) : -1;
-                if (expr.empty() && as >= itemStart && t[as].is("as") && gbk::equalNoCase(t[last].ident(), alias)) {
+                if (expr.empty() && as >= itemStart && t[as].is("as") &&
+                    gbk::equalNoCase(t[last].ident(), alias)) {
                     for (int m = itemStart; m < as; ++m) expr += t[m].text;
                 } else if (!expr.empty()) {
                     for (int m = itemStart; m < k; ++m) {
                         int prev = lex::prevSig(t, m), next = lex::nextSig(t, m);
                         if (!t[m].ident().empty() && gbk::equalNoCase(t[m].ident(), alias) &&
-                            !(prev >= 0 && t[prev].isPunct(".")) && !(next >= 0 && t[next].isPunct("(")) &&
+                            !(prev >= 0 && t[prev].isPunct(".")) &&
+                            !(next >= 0 && t[next].isPunct("(")) &&
                             !(prev >= 0 && t[prev].is("as")))
                             replace[m] = "(" + expr + ")";
                     }
@@ -257,7 +262,8 @@ const TableInfo& Conn::tableInfo(const std::string& table) {
     auto it = tables.find(key);
     if (it != tables.end()) return it->second;
     TableInfo info;
-    sqlite3_stmt* st = prepare("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?)");
+    sqlite3_stmt* st =
+        prepare("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?)");
     sqlite3_bind_text(st, 1, table.c_str(), int(table.size()), SQLITE_TRANSIENT);
     while (sqlite3_step(st) == SQLITE_ROW) {
         info.exists = true;
@@ -275,14 +281,17 @@ void Conn::loadCatalogue() {
     if (loadedCatalogue == catalogueVersion) return;
     catalogue.clear();
     expansions.clear();
-    sqlite3_stmt* st = prepare("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='StoredQueries' COLLATE NOCASE");
+    sqlite3_stmt* st = prepare(
+        "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='StoredQueries' COLLATE "
+        "NOCASE");
     bool exists = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
     sqlite3_reset(st);
     if (exists) {
         if (!catalogueTriggers) {
             for (const char* ev : {"INSERT", "UPDATE", "DELETE"}) {
-                std::string sql = std::string("CREATE TEMP TRIGGER IF NOT EXISTS korvel_sq_") + ev + " AFTER " + ev +
-                                  " ON main.StoredQueries BEGIN SELECT korvel_catalogue_changed(); END";
+                std::string sql =
+                    std::string("CREATE TEMP TRIGGER IF NOT EXISTS korvel_sq_") + ev + " AFTER " +
+                    ev + " ON main.StoredQueries BEGIN SELECT korvel_catalogue_changed(); END";
                 execPlain(sql.c_str());
             }
             catalogueTriggers = true;
@@ -301,9 +310,11 @@ void Conn::loadCatalogue() {
         }
         sqlite3_reset(q);
         for (auto& [key, sq] : catalogue) {
-            auto refs = tableRefs(lex::tokenize(sq.sql), [&](const std::string& n) { return catalogue.count(n) > 0; });
+            auto refs = tableRefs(lex::tokenize(sq.sql),
+                                  [&](const std::string& n) { return catalogue.count(n) > 0; });
             for (auto& r : refs)
-                if (std::find(sq.refs.begin(), sq.refs.end(), r.second) == sq.refs.end()) sq.refs.push_back(r.second);
+                if (std::find(sq.refs.begin(), sq.refs.end(), r.second) == sq.refs.end())
+                    sq.refs.push_back(r.second);
         }
     }
     loadedCatalogue = catalogueVersion;
@@ -320,19 +331,23 @@ std::shared_ptr<Expanded> Conn::expand(std::string_view raw) {
     std::vector<lex::Token> tokens = lex::tokenize(rewritten);
     std::vector<std::string> direct;
     if (!catalogue.empty()) {
-        for (auto& r : tableRefs(tokens, [&](const std::string& n) { return catalogue.count(n) > 0; }))
-            if (std::find(direct.begin(), direct.end(), r.second) == direct.end()) direct.push_back(r.second);
+        for (auto& r :
+             tableRefs(tokens, [&](const std::string& n) { return catalogue.count(n) > 0; }))
+            if (std::find(direct.begin(), direct.end(), r.second) == direct.end())
+                direct.push_back(r.second);
     }
     std::vector<std::string> order;  // dependencies first
     std::set<std::string> done, visiting;
     std::function<void(const std::string&)> visit = [&](const std::string& name) {
         if (done.count(name)) return;
-        if (visiting.count(name)) throw Error("The stored query " + catalogue[name].name + " refers to itself");
+        if (visiting.count(name))
+            throw Error("The stored query " + catalogue[name].name + " refers to itself");
         visiting.insert(name);
         const StoredQuery& sq = catalogue.at(name);
         for (const ParamDecl& p : sq.params) {
-            bool seen = std::any_of(ex->params.begin(), ex->params.end(),
-                                    [&](const ParamDecl& q) { return gbk::equalNoCase(q.name, p.name); });
+            bool seen = std::any_of(ex->params.begin(), ex->params.end(), [&](const ParamDecl& q) {
+                return gbk::equalNoCase(q.name, p.name);
+            });
             if (!seen) ex->params.push_back(p);
         }
         for (const std::string& r : sq.refs) visit(r);
@@ -389,7 +404,9 @@ Value convertParam(const Value& v, const ParamDecl* decl) {
     std::string text = gbk::trim(v.text());
     if (text.empty()) return Value();
     std::optional<double> d = num::parse(text);
-    if (!d) throw Error("Data type mismatch in criteria expression: parameter " + decl->name + " = '" + v.text() + "'");
+    if (!d)
+        throw Error("Data type mismatch in criteria expression: parameter " + decl->name + " = '" +
+                    v.text() + "'");
     if (decl->type == ParamDecl::Type::Real) return Value(*d);
     double r = num::roundHalfEven(*d, 0);
     if (r < double(decl->minValue) || r > double(decl->maxValue))
@@ -399,18 +416,18 @@ Value convertParam(const Value& v, const ParamDecl* decl) {
 
 void bindValue(sqlite3_stmt* st, int i, const Value& v) {
     switch (v.type()) {
-    case Value::Type::Null:
-        sqlite3_bind_null(st, i);
-        break;
-    case Value::Type::Integer:
-        sqlite3_bind_int64(st, i, v.asInteger());
-        break;
-    case Value::Type::Real:
-        sqlite3_bind_double(st, i, v.asFloat());
-        break;
-    case Value::Type::Text:
-        sqlite3_bind_text(st, i, v.text().data(), int(v.text().size()), SQLITE_TRANSIENT);
-        break;
+        case Value::Type::Null:
+            sqlite3_bind_null(st, i);
+            break;
+        case Value::Type::Integer:
+            sqlite3_bind_int64(st, i, v.asInteger());
+            break;
+        case Value::Type::Real:
+            sqlite3_bind_double(st, i, v.asFloat());
+            break;
+        case Value::Type::Text:
+            sqlite3_bind_text(st, i, v.text().data(), int(v.text().size()), SQLITE_TRANSIENT);
+            break;
     }
 }
 
@@ -456,12 +473,15 @@ Conn& acquire(const std::string& path, OpenMode mode) {
         // Replaced, restored or removed on disk since: never read through the old handle.
         reg.erase(it);
     }
-    if (!exists && mode == OpenMode::Existing) throw Error("Could not find file '" + key + "'.", SQLITE_CANTOPEN);
-    if (exists && S_ISDIR(st.st_mode)) throw Error("'" + key + "' is a folder, not a database file.", SQLITE_CANTOPEN);
+    if (!exists && mode == OpenMode::Existing)
+        throw Error("Could not find file '" + key + "'.", SQLITE_CANTOPEN);
+    if (exists && S_ISDIR(st.st_mode))
+        throw Error("'" + key + "' is a folder, not a database file.", SQLITE_CANTOPEN);
     auto conn = std::make_unique<Conn>();
     conn->path = key;
     // One thread (the GUI thread) uses the layer: no locking inside SQLite on every call.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
+                (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(key.c_str(), &conn->h, flags, nullptr);
     if (rc != SQLITE_OK) conn->throwError(rc, ": '" + key + "'");
     sqlite3_extended_result_codes(conn->h, 1);
@@ -485,9 +505,11 @@ std::vector<ParamDecl> parseParams(std::string_view text) {
         pos = comma + 1;
         if (item.empty()) continue;
         size_t sp = item.find_first_of(" \t");
-        std::string name = item.substr(0, sp), type = sp == std::string::npos ? "" : gbk::trim(item.substr(sp));
+        std::string name = item.substr(0, sp),
+                    type = sp == std::string::npos ? "" : gbk::trim(item.substr(sp));
         if (!name.empty() && (name[0] == ':' || name[0] == '@')) name.erase(0, 1);
-        if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+        if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
+            name = name.substr(1, name.size() - 2);
         ParamDecl d{name};
         std::string t = gbk::asciiLower(type);
         if (t == "integer" || t == "short" || t == "smallint") {
@@ -502,8 +524,8 @@ std::vector<ParamDecl> parseParams(std::string_view text) {
             d.type = ParamDecl::Type::Integer;
             d.minValue = 0;
             d.maxValue = 255;
-        } else if (t == "double" || t == "single" || t == "currency" || t == "real" || t == "float" ||
-                   t == "number") {
+        } else if (t == "double" || t == "single" || t == "currency" || t == "real" ||
+                   t == "float" || t == "number") {
             d.type = ParamDecl::Type::Real;
         }
         out.push_back(d);
@@ -513,16 +535,16 @@ std::vector<ParamDecl> parseParams(std::string_view text) {
 
 Value columnValue(sqlite3_stmt* st, int col) {
     switch (sqlite3_column_type(st, col)) {
-    case SQLITE_INTEGER:
-        return Value(int64_t(sqlite3_column_int64(st, col)));
-    case SQLITE_FLOAT:
-        return Value(sqlite3_column_double(st, col));
-    case SQLITE_NULL:
-        return Value();
-    default: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-        return Value(std::string(p ? p : "", size_t(sqlite3_column_bytes(st, col))));
-    }
+        case SQLITE_INTEGER:
+            return Value(int64_t(sqlite3_column_int64(st, col)));
+        case SQLITE_FLOAT:
+            return Value(sqlite3_column_double(st, col));
+        case SQLITE_NULL:
+            return Value();
+        default: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+            return Value(std::string(p ? p : "", size_t(sqlite3_column_bytes(st, col))));
+        }
     }
 }
 
@@ -566,7 +588,8 @@ std::vector<std::string> splitStatements(std::string_view sql) {
 bool isDdl(std::string_view sql) {
     size_t i = 0;
     while (i < sql.size() && std::isspace((unsigned char)sql[i])) ++i;
-    if (i + 1 < sql.size() && ((sql[i] == '-' && sql[i + 1] == '-') || (sql[i] == '/' && sql[i + 1] == '*'))) {
+    if (i + 1 < sql.size() &&
+        ((sql[i] == '-' && sql[i + 1] == '-') || (sql[i] == '/' && sql[i + 1] == '*'))) {
         auto t = lex::tokenize(sql);
         int f = lex::nextSig(t, -1);
         return f >= 0 && (t[f].is("create") || t[f].is("alter") || t[f].is("drop"));
@@ -640,9 +663,13 @@ std::vector<ParamDecl> Database::parameters(std::string_view sql) const {
     return out;
 }
 
-std::string Database::expand(std::string_view sql) const { return detail::acquire(path_).expand(sql)->sql; }
+std::string Database::expand(std::string_view sql) const {
+    return detail::acquire(path_).expand(sql)->sql;
+}
 
-int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(detail::acquire(path_).h); }
+int64_t Database::lastInsertId() const {
+    return sqlite3_last_insert_rowid(detail::acquire(path_).h);
+}
 
 bool Database::inTransaction() const {
     Conn* c = detail::findOpen(path_);
@@ -652,8 +679,10 @@ bool Database::inTransaction() const {
 std::vector<std::string> Database::tableNames() const {
     Conn& c = detail::acquire(path_);
     std::vector<std::string> out;
-    sqlite3_stmt* st = c.prepare("SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name");
-    while (sqlite3_step(st) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_stmt* st =
+        c.prepare("SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name");
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_reset(st);
     c.loadCatalogue();
     for (auto& [key, sq] : c.catalogue) out.push_back(sq.name);
@@ -679,14 +708,16 @@ std::vector<std::string> Database::columnNames(std::string_view table) const {
     return out;
 }
 
-void Database::setStoredQuery(std::string_view name, std::string_view params, std::string_view sql) const {
+void Database::setStoredQuery(std::string_view name, std::string_view params,
+                              std::string_view sql) const {
     Conn& c = detail::acquire(path_);
     c.execPlain(
         "CREATE TABLE IF NOT EXISTS StoredQueries (name TEXT NOT NULL UNIQUE COLLATE NOCASE, "
         "params TEXT NOT NULL DEFAULT '', sql TEXT NOT NULL)");
     sqlite3_stmt* st = c.prepare(
         "INSERT INTO StoredQueries (name, params, sql) VALUES (?, ?, ?) "
-        "ON CONFLICT(name) DO UPDATE SET name=excluded.name, params=excluded.params, sql=excluded.sql");
+        "ON CONFLICT(name) DO UPDATE SET name=excluded.name, params=excluded.params, "
+        "sql=excluded.sql");
     sqlite3_bind_text(st, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, params.data(), int(params.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 3, sql.data(), int(sql.size()), SQLITE_TRANSIENT);
@@ -745,7 +776,8 @@ void Database::close(const std::string& path) {
     auto& reg = detail::registry();
     auto it = reg.find(detail::normalizePath(path));
     if (it == reg.end()) return;
-    if (it->second->txDepth > 0) throw Error("The database '" + path + "' is in use by a transaction");
+    if (it->second->txDepth > 0)
+        throw Error("The database '" + path + "' is in use by a transaction");
     reg.erase(it);
 }
 
@@ -803,7 +835,8 @@ void Transaction::commit() {
         c->execPlain(("RELEASE " + name).c_str());
     } catch (...) {
         if (validFor(db_.path(), level_, serial_)) {
-            sqlite3_exec(c->h, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+            sqlite3_exec(c->h, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr,
+                         nullptr, nullptr);
             c->txDepth = level_ - 1;
         }
         if (c->txDepth == 0) c->refreshStat();
@@ -820,10 +853,12 @@ void Transaction::rollback() {
     if (!c) return;
     std::string name = "korvel_sp" + std::to_string(level_);
     c->txDepth = level_ - 1;
-    int rc = sqlite3_exec(c->h, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(c->h, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr,
+                          nullptr, nullptr);
     c->checkTransactionLost();
     if (c->txDepth == 0) {
-        if (rc != SQLITE_OK && !sqlite3_get_autocommit(c->h)) sqlite3_exec(c->h, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(c->h))
+            sqlite3_exec(c->h, "ROLLBACK", nullptr, nullptr, nullptr);
         c->refreshStat();
     }
     // The catalogue or schema may have been part of what was undone.

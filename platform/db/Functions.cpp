@@ -17,14 +17,15 @@ namespace {
 
 Value argValue(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        return Value(int64_t(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT:
-        return Value(sqlite3_value_double(v));
-    case SQLITE_NULL:
-        return Value();
-    default:
-        return Value(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+        case SQLITE_INTEGER:
+            return Value(int64_t(sqlite3_value_int64(v)));
+        case SQLITE_FLOAT:
+            return Value(sqlite3_value_double(v));
+        case SQLITE_NULL:
+            return Value();
+        default:
+            return Value(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                     sqlite3_value_bytes(v)));
     }
 }
 
@@ -66,17 +67,20 @@ double jetVal(const std::string& text) {
     std::string num;
     if (i < digits.size() && (digits[i] == '+' || digits[i] == '-')) num += digits[i++];
     bool any = false;
-    while (i < digits.size() && std::isdigit((unsigned char)digits[i])) num += digits[i++], any = true;
+    while (i < digits.size() && std::isdigit((unsigned char)digits[i]))
+        num += digits[i++], any = true;
     if (i < digits.size() && digits[i] == '.') {
         num += digits[i++];
-        while (i < digits.size() && std::isdigit((unsigned char)digits[i])) num += digits[i++], any = true;
+        while (i < digits.size() && std::isdigit((unsigned char)digits[i]))
+            num += digits[i++], any = true;
     }
     if (any && i < digits.size() && (digits[i] == 'e' || digits[i] == 'E')) {
         std::string exp = "e";
         size_t j = i + 1;
         if (j < digits.size() && (digits[j] == '+' || digits[j] == '-')) exp += digits[j++];
         bool expDigits = false;
-        while (j < digits.size() && std::isdigit((unsigned char)digits[j])) exp += digits[j++], expDigits = true;
+        while (j < digits.size() && std::isdigit((unsigned char)digits[j]))
+            exp += digits[j++], expDigits = true;
         if (expDigits) num += exp;
     }
     if (!any) return 0;
@@ -253,7 +257,8 @@ void datePart(sqlite3_context* ctx, sqlite3_value* v, int part) {
     std::string s = argValue(v).asString();
     int y = 0, m = 0, d = 0;
     char sep1 = 0, sep2 = 0;
-    if (std::sscanf(s.c_str(), "%d%c%d%c%d", &y, &sep1, &m, &sep2, &d) < 5) return sqlite3_result_null(ctx);
+    if (std::sscanf(s.c_str(), "%d%c%d%c%d", &y, &sep1, &m, &sep2, &d) < 5)
+        return sqlite3_result_null(ctx);
     sqlite3_result_int(ctx, part == 0 ? y : part == 1 ? m : d);
 }
 void fnYear(sqlite3_context* ctx, int, sqlite3_value** argv) { datePart(ctx, argv[0], 0); }
@@ -310,25 +315,47 @@ void registerFunctions(sqlite3* h, uint64_t* catalogueVersion) {
         bool deterministic;
     };
     static const F fns[] = {
-        {"len", 1, fnLen, true},       {"korvel_left", 2, fnLeft, true}, {"korvel_right", 2, fnRight, true},
-        {"mid", 2, fnMid, true},       {"mid", 3, fnMid, true},       {"ucase", 1, fnUcase, true},
-        {"lcase", 1, fnLcase, true},   {"instr", 2, fnInstr, true},   {"instr", 3, fnInstr, true},
-        {"val", 1, fnVal, true},       {"nz", 1, fnNz, true},         {"nz", 2, fnNz, true},
-        {"int", 1, fnInt, true},       {"fix", 1, fnFix, true},       {"sgn", 1, fnSgn, true},
-        {"cstr", 1, fnCstr, true},     {"str", 1, fnStr, true},       {"clng", 1, fnClng, true},
-        {"cint", 1, fnClng, true},     {"cdbl", 1, fnCdbl, true},     {"csng", 1, fnCdbl, true},
-        {"ccur", 1, fnCcur, true},     {"round", 1, fnRound, true},   {"round", 2, fnRound, true},
-        {"space", 1, fnSpace, true},   {"korvel_isnull", 1, fnIsNull, true}, {"now", 0, fnNow, false},
-        {"date", 0, fnDate, false},    {"year", 1, fnYear, true},     {"month", 1, fnMonth, true},
+        {"len", 1, fnLen, true},
+        {"korvel_left", 2, fnLeft, true},
+        {"korvel_right", 2, fnRight, true},
+        {"mid", 2, fnMid, true},
+        {"mid", 3, fnMid, true},
+        {"ucase", 1, fnUcase, true},
+        {"lcase", 1, fnLcase, true},
+        {"instr", 2, fnInstr, true},
+        {"instr", 3, fnInstr, true},
+        {"val", 1, fnVal, true},
+        {"nz", 1, fnNz, true},
+        {"nz", 2, fnNz, true},
+        {"int", 1, fnInt, true},
+        {"fix", 1, fnFix, true},
+        {"sgn", 1, fnSgn, true},
+        {"cstr", 1, fnCstr, true},
+        {"str", 1, fnStr, true},
+        {"clng", 1, fnClng, true},
+        {"cint", 1, fnClng, true},
+        {"cdbl", 1, fnCdbl, true},
+        {"csng", 1, fnCdbl, true},
+        {"ccur", 1, fnCcur, true},
+        {"round", 1, fnRound, true},
+        {"round", 2, fnRound, true},
+        {"space", 1, fnSpace, true},
+        {"korvel_isnull", 1, fnIsNull, true},
+        {"now", 0, fnNow, false},
+        {"date", 0, fnDate, false},
+        {"year", 1, fnYear, true},
+        {"month", 1, fnMonth, true},
         {"day", 1, fnDay, true},
     };
     for (const F& f : fns)
-        sqlite3_create_function_v2(h, f.name, f.args, f.deterministic ? flags : SQLITE_UTF8, nullptr, f.fn, nullptr,
-                                   nullptr, nullptr);
-    sqlite3_create_function_v2(h, "first", 1, SQLITE_UTF8, nullptr, nullptr, firstStep, firstLastFinal, nullptr);
-    sqlite3_create_function_v2(h, "last", 1, SQLITE_UTF8, nullptr, nullptr, lastStep, firstLastFinal, nullptr);
-    sqlite3_create_function_v2(h, "korvel_catalogue_changed", 0, SQLITE_UTF8, catalogueVersion, catalogueChanged,
-                               nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(h, f.name, f.args, f.deterministic ? flags : SQLITE_UTF8,
+                                   nullptr, f.fn, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "first", 1, SQLITE_UTF8, nullptr, nullptr, firstStep,
+                               firstLastFinal, nullptr);
+    sqlite3_create_function_v2(h, "last", 1, SQLITE_UTF8, nullptr, nullptr, lastStep,
+                               firstLastFinal, nullptr);
+    sqlite3_create_function_v2(h, "korvel_catalogue_changed", 0, SQLITE_UTF8, catalogueVersion,
+                               catalogueChanged, nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(h, "GBK", SQLITE_UTF8, nullptr, collateGbk, nullptr);
 }
 

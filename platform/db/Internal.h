@@ -76,6 +76,7 @@ void registerFunctions(sqlite3* h, uint64_t* catalogueVersion);
 std::vector<ParamDecl> parseParams(std::string_view text);
 Value columnValue(sqlite3_stmt* stmt, int col);
 // Text-typed value converted for a column of that type; throws Error with a clear text.
-Value convertForColumn(const Value& v, const ColumnType& type, const std::string& column, bool notNull);
+Value convertForColumn(const Value& v, const ColumnType& type, const std::string& column,
+                       bool notNull);
 
 }  // namespace db::detail

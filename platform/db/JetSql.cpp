@@ -55,30 +55,32 @@ ColumnType classifyType(std::string_view declared) {
 std::string jetCheck(const std::string& column, const ColumnType& type) {
     std::string c = quoteName(column);
     switch (type.kind) {
-    case ColumnType::Kind::Text:
-        if (type.maxChars > 0) return "length(" + c + ")<=" + std::to_string(type.maxChars);
-        return {};
-    case ColumnType::Kind::Integer: {
-        std::string s = "typeof(" + c + ")<>'text' AND typeof(" + c + ")<>'blob'";
-        if (type.minValue != INT64_MIN)
-            s += " AND (" + c + " IS NULL OR " + c + " BETWEEN " + std::to_string(type.minValue) + " AND " +
-                 std::to_string(type.maxValue) + ")";
-        return s;
-    }
-    case ColumnType::Kind::Real:
-        return "typeof(" + c + ")<>'text' AND typeof(" + c + ")<>'blob'";
-    case ColumnType::Kind::Boolean:
-        return "typeof(" + c + ")<>'text' AND typeof(" + c + ")<>'blob' AND typeof(" + c + ")<>'real'";
-    default:
-        return {};
+        case ColumnType::Kind::Text:
+            if (type.maxChars > 0) return "length(" + c + ")<=" + std::to_string(type.maxChars);
+            return {};
+        case ColumnType::Kind::Integer: {
+            std::string s = "typeof(" + c + ")<>'text' AND typeof(" + c + ")<>'blob'";
+            if (type.minValue != INT64_MIN)
+                s += " AND (" + c + " IS NULL OR " + c + " BETWEEN " +
+                     std::to_string(type.minValue) + " AND " + std::to_string(type.maxValue) + ")";
+            return s;
+        }
+        case ColumnType::Kind::Real:
+            return "typeof(" + c + ")<>'text' AND typeof(" + c + ")<>'blob'";
+        case ColumnType::Kind::Boolean:
+            return "typeof(" + c + ")<>'text' AND typeof(" + c + ")<>'blob' AND typeof(" + c +
+                   ")<>'real'";
+        default:
+            return {};
     }
 }
 
 namespace {
 
 bool operandEnd(const Token& t) {
-    return t.kind == Kind::Word || t.kind == Kind::Number || t.kind == Kind::Bracket || t.kind == Kind::String ||
-           t.kind == Kind::Param || t.kind == Kind::BQuote || t.isPunct(")");
+    return t.kind == Kind::Word || t.kind == Kind::Number || t.kind == Kind::Bracket ||
+           t.kind == Kind::String || t.kind == Kind::Param || t.kind == Kind::BQuote ||
+           t.isPunct(")");
 }
 
 bool isAnyWord(const Token& t, std::initializer_list<const char*> words) {
@@ -123,8 +125,8 @@ void rewriteColumnDef(const std::vector<Token>& t, int from, int to, Edits& e) {
     while (k >= 0 && k < to) {
         const Token& tok = t[k];
         if (inType && tok.kind == Kind::Word &&
-            !isAnyWord(tok, {"constraint", "primary", "not", "null", "unique", "check", "default", "collate",
-                             "references", "generated", "as"})) {
+            !isAnyWord(tok, {"constraint", "primary", "not", "null", "unique", "check", "default",
+                             "collate", "references", "generated", "as"})) {
             type += (type.empty() ? "" : " ") + tok.text;
         } else if (inType && tok.isPunct("(") && !type.empty()) {
             int depth = 0;
@@ -145,7 +147,8 @@ void rewriteColumnDef(const std::vector<Token>& t, int from, int to, Edits& e) {
     if (ct.kind == ColumnType::Kind::Text && !collate) add += " COLLATE GBK";
     if (!(primary && ct.kind == ColumnType::Kind::Integer)) {
         std::string check = jetCheck(column, ct);
-        if (!check.empty()) add += " CONSTRAINT " + quoteName(column + " " + type) + " CHECK(" + check + ")";
+        if (!check.empty())
+            add += " CONSTRAINT " + quoteName(column + " " + type) + " CHECK(" + check + ")";
     }
     if (!add.empty()) {
         int last = lex::prevSig(t, to);
@@ -153,7 +156,8 @@ void rewriteColumnDef(const std::vector<Token>& t, int from, int to, Edits& e) {
     }
 }
 
-void rewriteStatement(const std::vector<Token>& t, int s, int end, const std::vector<int>& depth, Edits& e) {
+void rewriteStatement(const std::vector<Token>& t, int s, int end, const std::vector<int>& depth,
+                      Edits& e) {
     int first = lex::nextSig(t, s - 1);
     if (first < 0 || first >= end) return;
 
@@ -166,7 +170,8 @@ void rewriteStatement(const std::vector<Token>& t, int s, int end, const std::ve
         } else if (a > 0 && !t[a].ident().empty() && !t[a].is("from")) {
             int dot = lex::nextSig(t, a), star = dot > 0 ? lex::nextSig(t, dot) : -1;
             int from = star > 0 ? lex::nextSig(t, star) : -1;
-            if (dot > 0 && t[dot].isPunct(".") && t[star].isPunct("*") && from > 0 && t[from].is("from")) {
+            if (dot > 0 && t[dot].isPunct(".") && t[star].isPunct("*") && from > 0 &&
+                t[from].is("from")) {
                 std::string alias = t[a].ident();
                 for (int k = a; k < from; ++k) e.removed.insert(k);
                 // The table behind the alias, and whether the FROM clause is a single table.
@@ -185,15 +190,15 @@ void rewriteStatement(const std::vector<Token>& t, int s, int end, const std::ve
                         int p = lex::prevSig(t, k);
                         if (p > from && t[p].is("as")) p = lex::prevSig(t, p);
                         if (p > from && !t[p].ident().empty() &&
-                            !isAnyWord(t[p], {"join", "on", "and", "or", "not", "where", "from", "inner", "outer",
-                                              "left", "right", "cross"}))
+                            !isAnyWord(t[p], {"join", "on", "and", "or", "not", "where", "from",
+                                              "inner", "outer", "left", "right", "cross"}))
                             table = t[p].ident();
                     }
                 }
                 (void)whereAt;
                 if (!(single && gbk::equalNoCase(table, alias))) {
-                    e.before[from] += "FROM " + quoteName(table) + " WHERE rowid IN (SELECT " + quoteName(alias) +
-                                      ".rowid ";
+                    e.before[from] += "FROM " + quoteName(table) + " WHERE rowid IN (SELECT " +
+                                      quoteName(alias) + ".rowid ";
                     int last = lex::prevSig(t, end);
                     e.after[last] += ")";
                 }
@@ -217,7 +222,8 @@ void rewriteStatement(const std::vector<Token>& t, int s, int end, const std::ve
             if (open > 0) {
                 int d0 = depth[open] + 1, start = open + 1;
                 for (int m = open + 1; m < end; ++m) {
-                    if ((depth[m] == d0 && t[m].isPunct(",")) || (depth[m] == d0 - 1 && t[m].isPunct(")"))) {
+                    if ((depth[m] == d0 && t[m].isPunct(",")) ||
+                        (depth[m] == d0 - 1 && t[m].isPunct(")"))) {
                         rewriteColumnDef(t, start, m, e);
                         start = m + 1;
                         if (t[m].isPunct(")")) break;
@@ -261,7 +267,8 @@ std::string rewriteJet(std::string_view sql) {
     for (int i = 0; i < n; ++i) {
         Token& tok = t[i];
         if (tok.kind == Kind::DQuote) {
-            std::string inner = tok.text.size() >= 2 ? tok.text.substr(1, tok.text.size() - 2) : std::string();
+            std::string inner =
+                tok.text.size() >= 2 ? tok.text.substr(1, tok.text.size() - 2) : std::string();
             std::string lit = "'";
             for (size_t k = 0; k < inner.size(); ++k) {
                 if (inner[k] == '"' && k + 1 < inner.size() && inner[k + 1] == '"') ++k;
@@ -298,7 +305,8 @@ std::string rewriteJet(std::string_view sql) {
     for (int i = 0; i < n; ++i) {
         if (!t[i].is("select")) continue;
         int k = lex::nextSig(t, i);
-        if (k > 0 && (t[k].is("distinct") || t[k].is("all") || t[k].is("distinctrow"))) k = lex::nextSig(t, k);
+        if (k > 0 && (t[k].is("distinct") || t[k].is("all") || t[k].is("distinctrow")))
+            k = lex::nextSig(t, k);
         if (k < 0 || !t[k].is("top")) continue;
         int num = lex::nextSig(t, k);
         if (num < 0 || t[num].kind != Kind::Number) continue;
@@ -340,9 +348,10 @@ std::string rewriteJet(std::string_view sql) {
         };
         int m = by + 1;
         for (; m < n; ++m) {
-            if (depth[m] < d0 || (depth[m] == d0 && (t[m].isPunct(";") ||
-                                                    isAnyWord(t[m], {"limit", "offset", "rows", "range", "groups",
-                                                                     "union", "except", "intersect", "window"})))) {
+            if (depth[m] < d0 ||
+                (depth[m] == d0 && (t[m].isPunct(";") ||
+                                    isAnyWord(t[m], {"limit", "offset", "rows", "range", "groups",
+                                                     "union", "except", "intersect", "window"})))) {
                 break;
             }
             if (depth[m] == d0 && t[m].isPunct(",")) {

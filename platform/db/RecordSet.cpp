@@ -100,15 +100,16 @@ private:
         if (c == '<' || c == '>' || c == '=' || c == '!') {
             std::string op(1, c);
             ++pos_;
-            if (pos_ < s_.size() && (s_[pos_] == '=' || (c == '<' && s_[pos_] == '>'))) op += s_[pos_++];
+            if (pos_ < s_.size() && (s_[pos_] == '=' || (c == '<' && s_[pos_] == '>')))
+                op += s_[pos_++];
             tok_ = {FTok::K::Op, op};
             return;
         }
         size_t start = pos_;
         while (pos_ < s_.size()) {
             char d = s_[pos_];
-            if (std::isspace((unsigned char)d) || d == '(' || d == ')' || d == '<' || d == '>' || d == '=' ||
-                d == '!' || d == '\'')
+            if (std::isspace((unsigned char)d) || d == '(' || d == ')' || d == '<' || d == '>' ||
+                d == '=' || d == '!' || d == '\'')
                 break;
             ++pos_;
         }
@@ -207,7 +208,8 @@ private:
         }
         if (isWord("like")) {
             advance();
-            if (tok_.k != FTok::K::Quoted && tok_.k != FTok::K::Word) fail("a pattern is missing after LIKE");
+            if (tok_.k != FTok::K::Quoted && tok_.k != FTok::K::Word)
+                fail("a pattern is missing after LIKE");
             n->kind = FNode::Kind::Like;
             n->litLower = gbk::asciiLower(tok_.text);
             std::replace(n->litLower.begin(), n->litLower.end(), '*', '%');
@@ -217,15 +219,16 @@ private:
         if (tok_.k != FTok::K::Op) fail("a comparison is missing after " + name);
         const std::string& op = tok_.text;
         n->kind = FNode::Kind::Compare;
-        n->cmp = op == "=" || op == "==" ? Cmp::Eq
+        n->cmp = op == "=" || op == "=="    ? Cmp::Eq
                  : op == "<>" || op == "!=" ? Cmp::Ne
-                 : op == "<"               ? Cmp::Lt
-                 : op == ">"               ? Cmp::Gt
-                 : op == "<="              ? Cmp::Le
-                 : op == ">="              ? Cmp::Ge
-                                           : (fail("unknown operator " + op), Cmp::Eq);
+                 : op == "<"                ? Cmp::Lt
+                 : op == ">"                ? Cmp::Gt
+                 : op == "<="               ? Cmp::Le
+                 : op == ">="               ? Cmp::Ge
+                                            : (fail("unknown operator " + op), Cmp::Eq);
         advance();
-        if (tok_.k != FTok::K::Quoted && tok_.k != FTok::K::Word) fail("a value is missing after " + op);
+        if (tok_.k != FTok::K::Quoted && tok_.k != FTok::K::Word)
+            fail("a value is missing after " + op);
         setLiteral(*n, tok_);
         advance();
         return n;
@@ -257,7 +260,8 @@ bool likeMatch(std::string_view text, std::string_view pat) {
 int compareWithLiteral(const Value& v, const FNode& n) {
     if (v.isNull() || n.lit.isNull()) return -2;
     if (n.litNumber) {
-        std::optional<double> d = v.isNumber() ? std::optional<double>(v.asFloat()) : num::parse(v.text());
+        std::optional<double> d =
+            v.isNumber() ? std::optional<double>(v.asFloat()) : num::parse(v.text());
         if (d) return *d < *n.litNumber ? -1 : *d > *n.litNumber ? 1 : 0;
     }
     int c = gbk::compareNoCase(v.isText() ? v.text() : v.asString(), n.lit.asString());
@@ -330,8 +334,9 @@ struct RecordSet::Impl {
         size_t n = std::max<size_t>(cols.size(), 1);
         if (chunks.empty() || chunkUsed + n > chunkSize) {
             // Small results stay small; chunks stay below the size that malloc maps anew each time.
-            size_t rowsInChunk = std::min<size_t>(std::max<size_t>(16, (96 * 1024) / (n * sizeof(Value))),
-                                                  std::max<size_t>(16, store.size()));
+            size_t rowsInChunk =
+                std::min<size_t>(std::max<size_t>(16, (96 * 1024) / (n * sizeof(Value))),
+                                 std::max<size_t>(16, store.size()));
             chunkSize = n * rowsInChunk;
             chunks.emplace_back(new Value[chunkSize]);
             chunkUsed = 0;
@@ -369,7 +374,8 @@ struct RecordSet::Impl {
 
     Row* current() const { return cur >= 0 && cur < int(visible.size()) ? visible[cur] : nullptr; }
 
-    static void addKeys(std::unordered_map<std::string, std::vector<Row*>>& idx, Row* r, const Value& v) {
+    static void addKeys(std::unordered_map<std::string, std::vector<Row*>>& idx, Row* r,
+                        const Value& v) {
         if (v.isNull()) return;
         if (v.isNumber()) {
             idx[numberKey(v.asFloat())].push_back(r);
@@ -390,38 +396,44 @@ struct RecordSet::Impl {
 
     bool eval(const FNode& n, const Row& r) const {
         switch (n.kind) {
-        case FNode::Kind::And:
-            return eval(*n.kids[0], r) && eval(*n.kids[1], r);
-        case FNode::Kind::Or:
-            return eval(*n.kids[0], r) || eval(*n.kids[1], r);
-        case FNode::Kind::Not:
-            return !eval(*n.kids[0], r);
-        case FNode::Kind::IsNull:
-            return r.v[n.col].isNull() != n.negate;
-        case FNode::Kind::Like: {
-            const Value& v = r.v[n.col];
-            if (v.isNull()) return false;
-            bool m = likeMatch(gbk::asciiLower(v.asString()), n.litLower);
-            return m != n.negate;
-        }
-        case FNode::Kind::Compare: {
-            const Value& v = r.v[n.col];
-            if (n.lit.isNull()) {
-                if (n.cmp == Cmp::Eq) return v.isNull();
-                if (n.cmp == Cmp::Ne) return !v.isNull();
-                return false;
+            case FNode::Kind::And:
+                return eval(*n.kids[0], r) && eval(*n.kids[1], r);
+            case FNode::Kind::Or:
+                return eval(*n.kids[0], r) || eval(*n.kids[1], r);
+            case FNode::Kind::Not:
+                return !eval(*n.kids[0], r);
+            case FNode::Kind::IsNull:
+                return r.v[n.col].isNull() != n.negate;
+            case FNode::Kind::Like: {
+                const Value& v = r.v[n.col];
+                if (v.isNull()) return false;
+                bool m = likeMatch(gbk::asciiLower(v.asString()), n.litLower);
+                return m != n.negate;
             }
-            int c = compareWithLiteral(v, n);
-            if (c == -2) return false;
-            switch (n.cmp) {
-            case Cmp::Eq: return c == 0;
-            case Cmp::Ne: return c != 0;
-            case Cmp::Lt: return c < 0;
-            case Cmp::Gt: return c > 0;
-            case Cmp::Le: return c <= 0;
-            case Cmp::Ge: return c >= 0;
+            case FNode::Kind::Compare: {
+                const Value& v = r.v[n.col];
+                if (n.lit.isNull()) {
+                    if (n.cmp == Cmp::Eq) return v.isNull();
+                    if (n.cmp == Cmp::Ne) return !v.isNull();
+                    return false;
+                }
+                int c = compareWithLiteral(v, n);
+                if (c == -2) return false;
+                switch (n.cmp) {
+                    case Cmp::Eq:
+                        return c == 0;
+                    case Cmp::Ne:
+                        return c != 0;
+                    case Cmp::Lt:
+                        return c < 0;
+                    case Cmp::Gt:
+                        return c > 0;
+                    case Cmp::Le:
+                        return c <= 0;
+                    case Cmp::Ge:
+                        return c >= 0;
+                }
             }
-        }
         }
         return false;
     }
@@ -562,7 +574,8 @@ void RecordSet::Open() {
     // A filter set before (or kept across a Requery) stays in force on the new rows.
     if (!gbk::trim(filterText_).empty()) {
         Impl* fp = fresh.get();
-        auto find = std::function<int(std::string_view)>([fp](std::string_view name) { return fp->find(name); });
+        auto find = std::function<int(std::string_view)>(
+            [fp](std::string_view name) { return fp->find(name); });
         try {
             d.filter = FilterParser(filterText_, find).parse();
         } catch (...) {
@@ -772,7 +785,8 @@ void RecordSet::SetFilter(std::string filter) {
     if (Active()) ensureBrowse();
     std::unique_ptr<FNode> parsed;
     if (!gbk::trim(filter).empty() && Active()) {
-        auto find = std::function<int(std::string_view)>([this](std::string_view n) { return d_->find(n); });
+        auto find = std::function<int(std::string_view)>(
+            [this](std::string_view n) { return d_->find(n); });
         parsed = FilterParser(filter, find).parse();
     }
     filterText_ = std::move(filter);
@@ -790,7 +804,8 @@ void RecordSet::SetFiltered(bool on) {
     filtered_ = on;
     if (!Active()) return;
     if (on && !d_->filter && !gbk::trim(filterText_).empty()) {
-        auto find = std::function<int(std::string_view)>([this](std::string_view n) { return d_->find(n); });
+        auto find = std::function<int(std::string_view)>(
+            [this](std::string_view n) { return d_->find(n); });
         d_->filter = FilterParser(filterText_, find).parse();
     }
     applyView(false);
@@ -823,7 +838,8 @@ void RecordSet::SetSort(std::string sort) {
                 item = gbk::trim(item.substr(0, sp));
             }
         }
-        if (item.size() >= 2 && item.front() == '[' && item.back() == ']') item = item.substr(1, item.size() - 2);
+        if (item.size() >= 2 && item.front() == '[' && item.back() == ']')
+            item = item.substr(1, item.size() - 2);
         int col = d.find(item);
         if (col < 0) throw Error("Sort: field '" + item + "' not found");
         keys.push_back({col, desc});
@@ -861,7 +877,8 @@ bool RecordSet::Locate(std::string_view fields, const Params& values, LocateOpti
         if (c < 0) throw Error("Field '" + name + "' not found");
         cols.push_back(c);
     }
-    if (cols.empty() || cols.size() != values.size()) throw Error("Locate: fields and values do not match");
+    if (cols.empty() || cols.size() != values.size())
+        throw Error("Locate: fields and values do not match");
     auto matches = [&](const Value& v, const Value& want) {
         if (want.isNull() || v.isNull()) return want.isNull() && v.isNull();
         if (v.isNumber() && !want.isText()) return v.asFloat() == want.asFloat();
@@ -922,58 +939,60 @@ void RecordSet::Cancel() {
 
 namespace detail {
 
-Value convertForColumn(const Value& v, const ColumnType& type, const std::string& column, bool notNull) {
+Value convertForColumn(const Value& v, const ColumnType& type, const std::string& column,
+                       bool notNull) {
     auto textOf = [&]() { return v.isText() ? gbk::trim(v.text()) : v.asString(); };
     switch (type.kind) {
-    case ColumnType::Kind::Text: {
-        std::string s = v.asString();
-        if (s.empty()) return notNull ? Value("") : Value();
-        if (type.maxChars > 0) {
-            int chars = 0;
-            size_t pos = 0;
-            while (pos < s.size()) {
-                gbk::next(s, pos);
-                ++chars;
+        case ColumnType::Kind::Text: {
+            std::string s = v.asString();
+            if (s.empty()) return notNull ? Value("") : Value();
+            if (type.maxChars > 0) {
+                int chars = 0;
+                size_t pos = 0;
+                while (pos < s.size()) {
+                    gbk::next(s, pos);
+                    ++chars;
+                }
+                if (chars > type.maxChars)
+                    throw Error("字段“" + column + "”的内容超出其宽度（最多 " +
+                                std::to_string(type.maxChars) + " 个字符）");
             }
-            if (chars > type.maxChars)
-                throw Error("字段“" + column + "”的内容超出其宽度（最多 " + std::to_string(type.maxChars) +
-                            " 个字符）");
+            return Value(s);
         }
-        return Value(s);
-    }
-    case ColumnType::Kind::Integer:
-    case ColumnType::Kind::Real: {
-        if (v.isNull()) return v;
-        double d;
-        if (v.isNumber()) {
-            d = v.asFloat();
-        } else {
-            std::string t = textOf();
+        case ColumnType::Kind::Integer:
+        case ColumnType::Kind::Real: {
+            if (v.isNull()) return v;
+            double d;
+            if (v.isNumber()) {
+                d = v.asFloat();
+            } else {
+                std::string t = textOf();
+                if (t.empty()) return Value();
+                auto p = num::parse(t);
+                if (!p) throw Error("字段“" + column + "”的值“" + v.text() + "”不是数字");
+                d = *p;
+            }
+            if (!std::isfinite(d)) throw Error("字段“" + column + "”的值超出范围");
+            if (type.kind == ColumnType::Kind::Real) return Value(d);
+            double r = num::roundHalfEven(d, 0);
+            if (r < double(type.minValue) || r > double(type.maxValue))
+                throw Error("字段“" + column + "”的值 " + num::text15(d) + " 超出范围（" +
+                            std::to_string(type.minValue) + " 到 " + std::to_string(type.maxValue) +
+                            "）");
+            return Value(int64_t(r));
+        }
+        case ColumnType::Kind::Boolean: {
+            if (v.isNull()) return v;
+            if (v.isNumber()) return Value(v.asFloat() != 0);
+            std::string t = gbk::asciiLower(textOf());
             if (t.empty()) return Value();
-            auto p = num::parse(t);
-            if (!p) throw Error("字段“" + column + "”的值“" + v.text() + "”不是数字");
-            d = *p;
+            if (t == "true" || t == "yes" || t == "是" || t == "-1" || t == "1") return Value(true);
+            if (t == "false" || t == "no" || t == "否" || t == "0") return Value(false);
+            throw Error("字段“" + column + "”的值“" + v.text() + "”不是是/否值");
         }
-        if (!std::isfinite(d)) throw Error("字段“" + column + "”的值超出范围");
-        if (type.kind == ColumnType::Kind::Real) return Value(d);
-        double r = num::roundHalfEven(d, 0);
-        if (r < double(type.minValue) || r > double(type.maxValue))
-            throw Error("字段“" + column + "”的值 " + num::text15(d) + " 超出范围（" + std::to_string(type.minValue) +
-                        " 到 " + std::to_string(type.maxValue) + "）");
-        return Value(int64_t(r));
-    }
-    case ColumnType::Kind::Boolean: {
-        if (v.isNull()) return v;
-        if (v.isNumber()) return Value(v.asFloat() != 0);
-        std::string t = gbk::asciiLower(textOf());
-        if (t.empty()) return Value();
-        if (t == "true" || t == "yes" || t == "是" || t == "-1" || t == "1") return Value(true);
-        if (t == "false" || t == "no" || t == "否" || t == "0") return Value(false);
-        throw Error("字段“" + column + "”的值“" + v.text() + "”不是是/否值");
-    }
-    default:
-        if (v.isText() && v.text().empty()) return notNull ? v : Value();
-        return v;
+        default:
+            if (v.isText() && v.text().empty()) return notNull ? v : Value();
+            return v;
     }
 }
 
@@ -998,7 +1017,8 @@ void RecordSet::Post() {
         for (size_t i = 0; i < d.cols.size(); ++i) {
             if (!d.changed[i] || d.cols[i].baseIndex < 0) continue;
             size_t b = size_t(d.cols[i].baseIndex);
-            values[i] = detail::convertForColumn(values[i], info.types[b], info.columns[b], info.notNull[b]);
+            values[i] = detail::convertForColumn(values[i], info.types[b], info.columns[b],
+                                                 info.notNull[b]);
             // A column set more than once through duplicate names is written once.
             bool dup = false;
             for (int w : writeCols)
@@ -1013,17 +1033,20 @@ void RecordSet::Post() {
             } else {
                 std::string names, marks;
                 for (int w : writeCols) {
-                    names += (names.empty() ? "" : ", ") + quoteName(info.columns[size_t(d.cols[size_t(w)].baseIndex)]);
+                    names += (names.empty() ? "" : ", ") +
+                             quoteName(info.columns[size_t(d.cols[size_t(w)].baseIndex)]);
                     marks += marks.empty() ? "?" : ", ?";
                     params.push_back(values[size_t(w)]);
                 }
-                sql = "INSERT INTO " + quoteName(d.baseTable) + " (" + names + ") VALUES (" + marks + ")";
+                sql = "INSERT INTO " + quoteName(d.baseTable) + " (" + names + ") VALUES (" +
+                      marks + ")";
             }
         } else if (!writeCols.empty()) {
             if (d.idCol < 0) throw Error("This dataset cannot be updated: it has no id column");
             std::string sets;
             for (int w : writeCols) {
-                sets += (sets.empty() ? "" : ", ") + quoteName(info.columns[size_t(d.cols[size_t(w)].baseIndex)]) + "=?";
+                sets += (sets.empty() ? "" : ", ") +
+                        quoteName(info.columns[size_t(d.cols[size_t(w)].baseIndex)]) + "=?";
                 params.push_back(values[size_t(w)]);
             }
             params.push_back(d.current()->v[size_t(d.idCol)]);
@@ -1036,12 +1059,19 @@ void RecordSet::Post() {
                 const Value& v = params[i];
                 int k = int(i) + 1;
                 switch (v.type()) {
-                case Value::Type::Null: sqlite3_bind_null(st, k); break;
-                case Value::Type::Integer: sqlite3_bind_int64(st, k, v.asInteger()); break;
-                case Value::Type::Real: sqlite3_bind_double(st, k, v.asFloat()); break;
-                case Value::Type::Text:
-                    sqlite3_bind_text(st, k, v.text().data(), int(v.text().size()), SQLITE_TRANSIENT);
-                    break;
+                    case Value::Type::Null:
+                        sqlite3_bind_null(st, k);
+                        break;
+                    case Value::Type::Integer:
+                        sqlite3_bind_int64(st, k, v.asInteger());
+                        break;
+                    case Value::Type::Real:
+                        sqlite3_bind_double(st, k, v.asFloat());
+                        break;
+                    case Value::Type::Text:
+                        sqlite3_bind_text(st, k, v.text().data(), int(v.text().size()),
+                                          SQLITE_TRANSIENT);
+                        break;
                 }
             }
             int rc = sqlite3_step(st);
@@ -1056,12 +1086,14 @@ void RecordSet::Post() {
             if (inserting) {
                 // Read the stored row back: the new id and the defaults are seen at once.
                 int64_t rowid = sqlite3_last_insert_rowid(c.h);
-                sqlite3_stmt* back = c.prepare("SELECT * FROM " + quoteName(d.baseTable) + " WHERE rowid=?");
+                sqlite3_stmt* back =
+                    c.prepare("SELECT * FROM " + quoteName(d.baseTable) + " WHERE rowid=?");
                 sqlite3_bind_int64(back, 1, rowid);
                 if (sqlite3_step(back) == SQLITE_ROW) {
                     for (size_t i = 0; i < d.cols.size(); ++i) {
                         int b = d.cols[i].baseIndex;
-                        if (b >= 0 && b < sqlite3_column_count(back)) values[i] = detail::columnValue(back, b);
+                        if (b >= 0 && b < sqlite3_column_count(back))
+                            values[i] = detail::columnValue(back, b);
                     }
                 }
                 sqlite3_reset(back);
@@ -1100,10 +1132,11 @@ void RecordSet::Delete() {
     Impl& d = *d_;
     Row* r = d.current();
     if (!r) throw Error("Cannot delete: the dataset has no current record");
-    if (d.baseTable.empty() || d.idCol < 0) throw Error("This dataset cannot be updated: it has no id column");
+    if (d.baseTable.empty() || d.idCol < 0)
+        throw Error("This dataset cannot be updated: it has no id column");
     detail::Conn& c = detail::acquire(db_.path());
-    sqlite3_stmt* st =
-        c.prepare("DELETE FROM " + quoteName(d.baseTable) + " WHERE " + quoteName(d.cols[size_t(d.idCol)].originColumn) + "=?");
+    sqlite3_stmt* st = c.prepare("DELETE FROM " + quoteName(d.baseTable) + " WHERE " +
+                                 quoteName(d.cols[size_t(d.idCol)].originColumn) + "=?");
     const Value& id = r->v[size_t(d.idCol)];
     if (id.isText())
         sqlite3_bind_text(st, 1, id.text().data(), int(id.text().size()), SQLITE_TRANSIENT);

@@ -149,7 +149,7 @@ public:
     void Append();  // a new row after the visible ones, made current
     void Insert() { Append(); }
     void Edit();
-    void Post();    // throws Error; the pending edit stays so the caller may fix or Cancel
+    void Post();  // throws Error; the pending edit stays so the caller may fix or Cancel
     void Cancel();
     void Delete();  // deletes the current row in the table and here
 

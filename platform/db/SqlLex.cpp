@@ -13,25 +13,28 @@ bool wordChar(unsigned char c) { return std::isalnum(c) || c == '_' || c >= 0x80
 }  // namespace
 
 bool Token::is(std::string_view word) const {
-    return kind == Kind::Word && text.size() == word.size() && gbk::asciiLower(text) == gbk::asciiLower(word);
+    return kind == Kind::Word && text.size() == word.size() &&
+           gbk::asciiLower(text) == gbk::asciiLower(word);
 }
 
 std::string Token::ident() const {
     switch (kind) {
-    case Kind::Word:
-        return text;
-    case Kind::Bracket:
-    case Kind::BQuote:
-        return text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
-    default:
-        return {};
+        case Kind::Word:
+            return text;
+        case Kind::Bracket:
+        case Kind::BQuote:
+            return text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
+        default:
+            return {};
     }
 }
 
 std::vector<Token> tokenize(std::string_view s) {
     std::vector<Token> out;
     size_t i = 0, n = s.size();
-    auto push = [&](Kind k, size_t start) { out.push_back({k, std::string(s.substr(start, i - start))}); };
+    auto push = [&](Kind k, size_t start) {
+        out.push_back({k, std::string(s.substr(start, i - start))});
+    };
     while (i < n) {
         size_t start = i;
         unsigned char c = s[i];
@@ -63,7 +66,8 @@ std::vector<Token> tokenize(std::string_view s) {
             size_t e = s.find(']', i);
             i = e == std::string_view::npos ? n : e + 1;
             push(Kind::Bracket, start);
-        } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit((unsigned char)s[i + 1]))) {
+        } else if (std::isdigit(c) ||
+                   (c == '.' && i + 1 < n && std::isdigit((unsigned char)s[i + 1]))) {
             while (i < n && (std::isdigit((unsigned char)s[i]) || s[i] == '.')) ++i;
             if (i < n && (s[i] == 'e' || s[i] == 'E')) {
                 size_t j = i + 1;
@@ -87,7 +91,8 @@ std::vector<Token> tokenize(std::string_view s) {
             ++i;
             while (i < n && std::isdigit((unsigned char)s[i])) ++i;
             push(Kind::Param, start);
-        } else if ((c == ':' || c == '@' || c == '$') && i + 1 < n && wordChar((unsigned char)s[i + 1])) {
+        } else if ((c == ':' || c == '@' || c == '$') && i + 1 < n &&
+                   wordChar((unsigned char)s[i + 1])) {
             ++i;
             while (i < n && wordChar((unsigned char)s[i])) ++i;
             push(Kind::Param, start);

@@ -15,13 +15,13 @@ enum class Kind {
     BQuote,   // `identifier`
     String,   // '...'
     Number,
-    Param,    // ?, ?NNN, :name, @name, $name
-    Punct     // operators and punctuation; two-character ones are one token
+    Param,  // ?, ?NNN, :name, @name, $name
+    Punct   // operators and punctuation; two-character ones are one token
 };
 
 struct Token {
     Kind kind;
-    std::string text;  // the token's text as written
+    std::string text;                      // the token's text as written
     bool is(std::string_view word) const;  // a Word equal to word, ignoring ASCII case
     bool isPunct(std::string_view p) const { return kind == Kind::Punct && text == p; }
     bool significant() const { return kind != Kind::Space; }

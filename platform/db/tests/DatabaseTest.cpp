@@ -15,7 +15,8 @@ const char* kSchema =
     "CREATE TABLE kjkmGL (id INTEGER PRIMARY KEY AUTOINCREMENT, dm TEXT(40) NOT NULL, mc TEXT(10), "
     "fx SMALLINT DEFAULT 0, mj BOOLEAN DEFAULT 1);"
     "CREATE UNIQUE INDEX kjkmGL_dm ON kjkmGL(dm);"
-    "CREATE TABLE pzGL (id INTEGER PRIMARY KEY AUTOINCREMENT, year SMALLINT, month SMALLINT, kjdm TEXT(40), "
+    "CREATE TABLE pzGL (id INTEGER PRIMARY KEY AUTOINCREMENT, year SMALLINT, month SMALLINT, kjdm "
+    "TEXT(40), "
     "jfje DOUBLE DEFAULT 0, dfje DOUBLE DEFAULT 0, zy TEXT(60));";
 
 class DatabaseTest : public TempDbTest {
@@ -30,7 +31,9 @@ protected:
         d.exec("INSERT INTO pzGL (year, month, kjdm, jfje, dfje) VALUES (?, ?, ?, ?, ?)",
                {year, month, kjdm, jf, df});
     }
-    int64_t count(const std::string& table) { return d.scalar("select count(*) from " + table).asInteger(); }
+    int64_t count(const std::string& table) {
+        return d.scalar("select count(*) from " + table).asInteger();
+    }
 };
 
 }  // namespace
@@ -49,19 +52,42 @@ TEST_F(DatabaseTest, JetFunctionsAndRoundingToEven) {
         const char* expr;
         Value want;
     } cases[] = {
-        {"round(0.125, 2)", 0.12},      {"round(0.135, 2)", 0.14},     {"round(2.5)", 2.0},
-        {"round(-2.675, 2)", -2.68},    {"len('中文ab')", 4},           {"left('中文ab', 1)", "中"},
-        {"right('中文ab', 3)", "文ab"}, {"mid('中文ab', 2, 2)", "文a"}, {"mid('中文ab', 3)", "ab"},
-        {"iif(1 > 2, 'y', 'n')", "n"},  {"nz(null, 5)", 5},            {"nz(null)", 0},
-        {"val(' 12.5abc')", 12.5},      {"val('abc')", 0},             {"instr('abCD', 'cd')", 3},
-        {"instr(4, 'abcabc', 'b')", 5}, {"int(-1.5)", -2},             {"fix(-1.5)", -1},
-        {"cstr(0.1 + 0.2)", "0.3"},     {"cstr(12)", "12"},            {"ucase('ab中')", "AB中"},
-        {"'a' & 'b'", "ab"},            {"7 / 2", 3.5},                {"7 mod 3", 1},
-        {"clng(2.5)", 2},               {"ccur(1.23456)", 1.2346},     {"year('2024-03-05')", 2024},
-        {"month('2024-03-05 10:00:00')", 3}, {"isnull(null)", 1},      {"len(null) is null", 1},
-        {"'ABC' = 'abc'", 0},           {"'ABC' = 'abc' collate GBK", 1}, {"true", 1},
+        {"round(0.125, 2)", 0.12},
+        {"round(0.135, 2)", 0.14},
+        {"round(2.5)", 2.0},
+        {"round(-2.675, 2)", -2.68},
+        {"len('中文ab')", 4},
+        {"left('中文ab', 1)", "中"},
+        {"right('中文ab', 3)", "文ab"},
+        {"mid('中文ab', 2, 2)", "文a"},
+        {"mid('中文ab', 3)", "ab"},
+        {"iif(1 > 2, 'y', 'n')", "n"},
+        {"nz(null, 5)", 5},
+        {"nz(null)", 0},
+        {"val(' 12.5abc')", 12.5},
+        {"val('abc')", 0},
+        {"instr('abCD', 'cd')", 3},
+        {"instr(4, 'abcabc', 'b')", 5},
+        {"int(-1.5)", -2},
+        {"fix(-1.5)", -1},
+        {"cstr(0.1 + 0.2)", "0.3"},
+        {"cstr(12)", "12"},
+        {"ucase('ab中')", "AB中"},
+        {"'a' & 'b'", "ab"},
+        {"7 / 2", 3.5},
+        {"7 mod 3", 1},
+        {"clng(2.5)", 2},
+        {"ccur(1.23456)", 1.2346},
+        {"year('2024-03-05')", 2024},
+        {"month('2024-03-05 10:00:00')", 3},
+        {"isnull(null)", 1},
+        {"len(null) is null", 1},
+        {"'ABC' = 'abc'", 0},
+        {"'ABC' = 'abc' collate GBK", 1},
+        {"true", 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(d.scalar(std::string("select ") + c.expr), c.want) << c.expr;
+    for (const Case& c : cases)
+        EXPECT_EQ(d.scalar(std::string("select ") + c.expr), c.want) << c.expr;
     addLine(2024, 1, "1001", 1, 0);
     addLine(2024, 1, "1001", 2, 0);
     addLine(2024, 2, "1002", 3, 0);
@@ -71,7 +97,8 @@ TEST_F(DatabaseTest, JetFunctionsAndRoundingToEven) {
 
 TEST_F(DatabaseTest, TextOrdersAndComparesByGbkWithoutCase) {
     // Code-point order would put 不 (U+4E0D) first; GBK puts 啊 (B0A1) first, then 不, 吃.
-    for (const char* mc : {"吃", "不", "啊", "b", "A"}) d.exec("INSERT INTO kjkmGL (dm, mc) VALUES (?, ?)", {mc, mc});
+    for (const char* mc : {"吃", "不", "啊", "b", "A"})
+        d.exec("INSERT INTO kjkmGL (dm, mc) VALUES (?, ?)", {mc, mc});
     auto rs = d.query("select mc from kjkmGL order by mc");
     std::string got;
     for (rs->First(); !rs->Eof(); rs->Next()) got += rs->AsString("mc") + ",";
@@ -111,7 +138,9 @@ TEST_F(DatabaseTest, DeleteFormsOfJet) {
     addLine(2024, 1, "1001", 1, 0);
     addLine(2024, 1, "9999", 1, 0);  // not in the chart
     addLine(2023, 1, "9999", 1, 0);
-    d.exec("DELETE a.* FROM pzGL AS a LEFT JOIN kjkmGL AS b ON a.kjdm=b.dm WHERE (year=2024) and (b.dm is null)");
+    d.exec(
+        "DELETE a.* FROM pzGL AS a LEFT JOIN kjkmGL AS b ON a.kjdm=b.dm WHERE (year=2024) and "
+        "(b.dm is null)");
     EXPECT_EQ(count("pzGL"), 2);
     EXPECT_EQ(d.scalar("select count(*) from pzGL where kjdm='9999'").asInteger(), 1);
     d.exec("DELETE * FROM pzGL WHERE (year=2023)");
@@ -124,10 +153,12 @@ TEST_F(DatabaseTest, DeleteFormsOfJet) {
 }
 
 TEST_F(DatabaseTest, StoredQueriesExpandWithParametersInDeclaredOrder) {
-    d.setStoredQuery("_1km1y_pzGL", "myKjdm1 Text, myKjdm2 Text, myYear Integer",
-                     "SELECT * FROM pzGL WHERE (kjdm>=:myKjdm1) And (kjdm<=:myKjdm2) and (year=:myYear)");
-    d.setStoredQuery("JD_YM", "",
-                     "SELECT year, month, round(sum(jfje),2) AS jfjeHJ FROM _1KM1Y_PZGL GROUP BY year, month");
+    d.setStoredQuery(
+        "_1km1y_pzGL", "myKjdm1 Text, myKjdm2 Text, myYear Integer",
+        "SELECT * FROM pzGL WHERE (kjdm>=:myKjdm1) And (kjdm<=:myKjdm2) and (year=:myYear)");
+    d.setStoredQuery(
+        "JD_YM", "",
+        "SELECT year, month, round(sum(jfje),2) AS jfjeHJ FROM _1KM1Y_PZGL GROUP BY year, month");
     d.setStoredQuery("JDY_YM_Top", "myKjdm1 Text, myKjdm2 Text, myYear Integer, myMonth Integer",
                      "SELECT * FROM jd_ym WHERE month <= :myMonth");
     addLine(2024, 1, "1001", 1.5, 0);
@@ -140,7 +171,8 @@ TEST_F(DatabaseTest, StoredQueriesExpandWithParametersInDeclaredOrder) {
     EXPECT_EQ(names[0].name, "myKjdm1");
     EXPECT_EQ(names[3].name, "myMonth");
 
-    auto rs = d.query("select * from JDY_YM_TOP where (jfjeHJ > 0) order by month", {"1001", "1001z", "2024", "2"});
+    auto rs = d.query("select * from JDY_YM_TOP where (jfjeHJ > 0) order by month",
+                      {"1001", "1001z", "2024", "2"});
     ASSERT_EQ(rs->RecordCount(), 2);
     EXPECT_EQ(rs->AsString("jfjeHJ"), "1.5");
     rs->Next();
@@ -159,7 +191,9 @@ TEST_F(DatabaseTest, StoredQueriesExpandWithParametersInDeclaredOrder) {
 
     // Replacing an entry takes effect at once, through the expansion cache.
     d.setStoredQuery("jd_ym", "", "SELECT year, month, 0 AS jfjeHJ FROM _1km1y_pzGL");
-    EXPECT_EQ(d.query("select * from JDY_YM_Top where jfjeHJ > 0", {"0", "z", "2024", "12"})->RecordCount(), 0);
+    EXPECT_EQ(d.query("select * from JDY_YM_Top where jfjeHJ > 0", {"0", "z", "2024", "12"})
+                  ->RecordCount(),
+              0);
 
     // A caller's own ? comes after the declared parameters.
     auto q = d.query("select * from _1km1y_pzGL where month = ?", {"0", "z", "2024", 3});
@@ -172,7 +206,8 @@ TEST_F(DatabaseTest, StoredQueriesExpandWithParametersInDeclaredOrder) {
 
 TEST_F(DatabaseTest, StoredQueryKeepsItsOwnOrderWhenTheCallerAddsNone) {
     d.setStoredQuery("kmList", "", "SELECT dm, mc FROM kjkmGL ORDER BY dm");
-    for (const char* dm : {"2001", "1002", "100201", "1003"}) d.exec("INSERT INTO kjkmGL (dm) VALUES (?)", {dm});
+    for (const char* dm : {"2001", "1002", "100201", "1003"})
+        d.exec("INSERT INTO kjkmGL (dm) VALUES (?)", {dm});
     auto rs = d.query("select * from kmList where dm <> '9'");
     std::string got;
     for (rs->First(); !rs->Eof(); rs->Next()) got += rs->AsString("dm") + " ";
@@ -196,7 +231,8 @@ TEST_F(DatabaseTest, AFileReplacedOnDiskIsReadAnew) {
     third.exec(kSchema);
     third.exec("INSERT INTO kjkmGL (dm) VALUES ('t1'), ('t2'), ('t3')");
     Database::close(third.path());
-    std::filesystem::copy_file(file("third.mdb"), file("cw1.mdb"), std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(file("third.mdb"), file("cw1.mdb"),
+                               std::filesystem::copy_options::overwrite_existing);
     EXPECT_EQ(count("kjkmGL"), 3);
     // Removed: an error, not the old content.
     std::filesystem::remove(file("cw1.mdb"));
@@ -229,7 +265,8 @@ TEST_F(DatabaseTest, BatchScopeIsAllOrNothingAndSharedByEveryWriter) {
     auto before = std::filesystem::file_size(d.path());
     try {
         db::BatchScope batch(d);
-        for (int i = 0; i < 100; ++i) d.exec("INSERT INTO pzGL (year, kjdm) VALUES (2024, ?)", {std::to_string(i)});
+        for (int i = 0; i < 100; ++i)
+            d.exec("INSERT INTO pzGL (year, kjdm) VALUES (2024, ?)", {std::to_string(i)});
         // A second object on the same file (named another way) writes inside the batch
         // without blocking.
         Database again(file("./cw1.mdb"));
@@ -246,7 +283,8 @@ TEST_F(DatabaseTest, BatchScopeIsAllOrNothingAndSharedByEveryWriter) {
     EXPECT_EQ(std::filesystem::file_size(d.path()), before);
     {
         db::BatchScope batch(d);
-        for (int i = 0; i < 10; ++i) d.exec("INSERT INTO pzGL (year, kjdm) VALUES (2024, ?)", {std::to_string(i)});
+        for (int i = 0; i < 10; ++i)
+            d.exec("INSERT INTO pzGL (year, kjdm) VALUES (2024, ?)", {std::to_string(i)});
         batch.commit();
     }
     Database::close(d.path());
@@ -270,24 +308,31 @@ TEST_F(DatabaseTest, CompactIntoWritesAWholeCopy) {
 }
 
 TEST_F(DatabaseTest, StatementsOfTheCallersRunAsJetRanThem) {
-    for (const char* dm : {"1001", "1002"}) d.exec("INSERT INTO kjkmGL (dm, mc) VALUES (?, ?)", {dm, std::string("名") + dm});
+    for (const char* dm : {"1001", "1002"})
+        d.exec("INSERT INTO kjkmGL (dm, mc) VALUES (?, ?)", {dm, std::string("名") + dm});
     addLine(2024, 1, "1001", 10, 0);
     addLine(2024, 1, "1001", 20, 0);
     addLine(2024, 2, "1002", 0, 7);
-    d.setStoredQuery("Kmfz5", "myYear Integer", "SELECT kjdm, sum(jfje) AS jf, sum(dfje) AS df FROM pzGL "
-                                                "WHERE year = :myYear GROUP BY kjdm");
+    d.setStoredQuery("Kmfz5", "myYear Integer",
+                     "SELECT kjdm, sum(jfje) AS jf, sum(dfje) AS df FROM pzGL "
+                     "WHERE year = :myYear GROUP BY kjdm");
     // Stored queries named inside a subquery and inside a parenthesised join.
-    auto rs = d.query("SELECT c.*, d.mc AS kjmc FROM (select * FROM kmfz5 ) AS c LEFT JOIN kjkmGL AS d ON c.kjdm=d.dm "
-                      "ORDER BY c.kjdm",
-                      {"2024"});
+    auto rs = d.query(
+        "SELECT c.*, d.mc AS kjmc FROM (select * FROM kmfz5 ) AS c LEFT JOIN kjkmGL AS d ON "
+        "c.kjdm=d.dm "
+        "ORDER BY c.kjdm",
+        {"2024"});
     ASSERT_EQ(rs->RecordCount(), 2);
     EXPECT_EQ(rs->AsString("kjmc"), "名1001");
-    rs = d.query("SELECT a.*, b.mc FROM (KMFZ5 AS a LEFT JOIN kjkmGL AS b ON a.kjdm =b.dm) WHERE a.df > 0", {"2024"});
+    rs = d.query(
+        "SELECT a.*, b.mc FROM (KMFZ5 AS a LEFT JOIN kjkmGL AS b ON a.kjdm =b.dm) WHERE a.df > 0",
+        {"2024"});
     ASSERT_EQ(rs->RecordCount(), 1);
     EXPECT_EQ(rs->AsString("mc"), "名1002");
     // A select-list alias used by a later item, as Jet allows.
     rs = d.query(
-        "select kjdm, sum(jfje) AS 借方金额, count(*) AS 记录条数, round(iif(记录条数<>0,借方金额/记录条数,0),2) as 平均 "
+        "select kjdm, sum(jfje) AS 借方金额, count(*) AS 记录条数, "
+        "round(iif(记录条数<>0,借方金额/记录条数,0),2) as 平均 "
         "from pzGL group by kjdm order by kjdm");
     ASSERT_EQ(rs->RecordCount(), 2);
     EXPECT_EQ(rs->FieldByName("平均").AsFloat(), 15);

@@ -14,9 +14,13 @@ protected:
         TempDbTest::SetUp();
         d = create("cwSys.mdb");
         d.exec(
-            "CREATE TABLE ztGL (id INTEGER PRIMARY KEY AUTOINCREMENT, mc TEXT(20) NOT NULL DEFAULT '', "
-            "fax TEXT(20), xh SMALLINT DEFAULT 0, IsSelect BOOLEAN DEFAULT 0, je DOUBLE DEFAULT 0, bz TEXT(50))");
-        const char* rows[][3] = {{"甲公司", "_", "3"}, {"乙公司", "default", "1"}, {"丙公司", nullptr, "2"},
+            "CREATE TABLE ztGL (id INTEGER PRIMARY KEY AUTOINCREMENT, mc TEXT(20) NOT NULL DEFAULT "
+            "'', "
+            "fax TEXT(20), xh SMALLINT DEFAULT 0, IsSelect BOOLEAN DEFAULT 0, je DOUBLE DEFAULT 0, "
+            "bz TEXT(50))");
+        const char* rows[][3] = {{"甲公司", "_", "3"},
+                                 {"乙公司", "default", "1"},
+                                 {"丙公司", nullptr, "2"},
                                  {"Abc", "_", "4"}};
         for (auto& r : rows)
             d.exec("INSERT INTO ztGL (mc, fax, xh) VALUES (?, ?, ?)",
@@ -154,9 +158,9 @@ TEST_F(RecordSetTest, PostWritesThroughAndRefusesBadValues) {
         const char* field;
         Value value;
     } bad[] = {
-        {"xh", "abc"},                                           // no number
-        {"xh", 40000},                                           // outside 16 bits
-        {"je", "1,0"},                                           // no number
+        {"xh", "abc"},                                         // no number
+        {"xh", 40000},                                         // outside 16 bits
+        {"je", "1,0"},                                         // no number
         {"mc", "一二三四五六七八九十一二三四五六七八九十一"},  // 21 > Text(20)
         {"IsSelect", "maybe"},
     };
