@@ -31,7 +31,8 @@ void makeDefinition(const std::string& path) {
         }
         ws.setValue(78, 1, "合计");
         for (int c = 2; c <= 5; ++c)
-            ws.setValue(78, c, "=SUM(" + wb::columnLetters(c) + "3:" + wb::columnLetters(c) + "77)");
+            ws.setValue(78, c,
+                        "=SUM(" + wb::columnLetters(c) + "3:" + wb::columnLetters(c) + "77)");
         ws.range("A3:E78").setBorders(wb::LineStyle::Thin).setNumberFormat("#,##0.00");
     }
     book->saveAs(path);
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
                 }
         }
         book->save();
-        std::printf("fill %d formula cells into %d sheets and save: %.3f s\n", filled, book->sheetCount(), seconds(t1));
+        std::printf("fill %d formula cells into %d sheets and save: %.3f s\n", filled,
+                    book->sheetCount(), seconds(t1));
     }
 
     // 2. A 50-sheet formatted export of 100,000 cells.
@@ -71,18 +73,23 @@ int main(int argc, char** argv) {
         auto book = wb::Workbook::create();
         int cells = 0;
         for (int s = 0; s < 50; ++s) {
-            wb::Worksheet& ws = s < 3 ? book->sheet(s + 1) : book->addSheetAt(book->sheetCount() + 1);
+            wb::Worksheet& ws =
+                s < 3 ? book->sheet(s + 1) : book->addSheetAt(book->sheetCount() + 1);
             ws.setValue(1, 9, "明细分类账");
             ws.cells(1, 9).setFontSize(16).setBold();
             ws.setValue(3, 2, "会计科目：1001 现金" + std::to_string(s));
             for (int r = 6; r < 6 + 200; ++r)
                 for (int c = 2; c <= 11; ++c) {
-                    if (c == 8) ws.setValue(r, c, "摘要第" + std::to_string(r) + "行");
-                    else ws.setValue(r, c, std::to_string(r * 100 + c) + ".25");
+                    if (c == 8)
+                        ws.setValue(r, c, "摘要第" + std::to_string(r) + "行");
+                    else
+                        ws.setValue(r, c, std::to_string(r * 100 + c) + ".25");
                     ++cells;
                 }
             ws.range("B4:K205").setBorders(wb::LineStyle::Thin);
-            ws.range("I6:K205").setHorizontalAlignment(wb::HAlign::Right).setNumberFormat("#,##0.00");
+            ws.range("I6:K205")
+                .setHorizontalAlignment(wb::HAlign::Right)
+                .setNumberFormat("#,##0.00");
             ws.range("B4:K5").setHorizontalAlignment(wb::HAlign::Center);
             ws.columns(1, 11).setFontName("宋体").setFontSize(9);
             ws.rows(1, 205).setRowHeight(22.5);
@@ -93,8 +100,8 @@ int main(int argc, char** argv) {
             ws.pageSetup().setOrientation(wb::Orientation::Landscape);
         }
         book->saveAs(dir + "/bench-export.xlsx");
-        std::printf("build a %d-sheet formatted export of %d cells and save: %.3f s\n", book->sheetCount(), cells,
-                    seconds(t2));
+        std::printf("build a %d-sheet formatted export of %d cells and save: %.3f s\n",
+                    book->sheetCount(), cells, seconds(t2));
     }
     fs::remove(def);
     fs::remove(dir + "/bench-export.xlsx");

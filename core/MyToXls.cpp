@@ -122,8 +122,8 @@ void saveExport(wb::Workbook& book, const std::string& path) {
 }  // namespace
 
 std::string SpreadsheetProgramMissingMessage(const std::string& path) {
-    return "本机没有找到可以打开电子表的程序（LibreOffice Calc 或 WPS 表格），无法显示：\n\n" + path +
-           "\n\n请安装其中一个后再试。";
+    return "本机没有找到可以打开电子表的程序（LibreOffice Calc 或 WPS 表格），无法显示：\n\n" +
+           path + "\n\n请安装其中一个后再试。";
 }
 
 // ---------------------------------------------------------------- SpreadsheetApp
@@ -132,7 +132,8 @@ SpreadsheetApp::SpreadsheetApp() = default;
 SpreadsheetApp::~SpreadsheetApp() = default;
 
 wb::Workbook& SpreadsheetApp::workbook(int index) {
-    if (index < 1 || index > workbookCount()) throw wb::WorkbookError("工作簿不存在：第 " + std::to_string(index) + " 个");
+    if (index < 1 || index > workbookCount())
+        throw wb::WorkbookError("工作簿不存在：第 " + std::to_string(index) + " 个");
     return *books_[index - 1];
 }
 
@@ -185,11 +186,13 @@ bool SpreadsheetApp::printPreview() {
     if (!wb::libreOfficeAvailable()) return setVisible(true);
     std::string copy = MakeViewCopy(book);
     std::string pdf, error;
-    if (!wb::convertWithLibreOffice(copy, "pdf", fs::path(copy).parent_path().string(), pdf, &error)) {
+    if (!wb::convertWithLibreOffice(copy, "pdf", fs::path(copy).parent_path().string(), pdf,
+                                    &error)) {
         ShowMsg(error);
         return false;
     }
-    std::string title = book.path().empty() ? fs::path(copy).filename().string() : fs::path(book.path()).filename().string();
+    std::string title = book.path().empty() ? fs::path(copy).filename().string()
+                                            : fs::path(book.path()).filename().string();
     if (pdfPreview) {
         pdfPreview(pdf, title);
         return true;
@@ -206,7 +209,8 @@ bool SpreadsheetApp::printPreview() {
 
 bool SpreadsheetAppAvailable(bool /*showMsg*/, bool /*showDetails*/) { return true; }
 
-bool CreateSpreadsheetApp(SpreadsheetAppHandle& app, bool closeOld, bool /*showMsg*/, bool /*killRunning*/) {
+bool CreateSpreadsheetApp(SpreadsheetAppHandle& app, bool closeOld, bool /*showMsg*/,
+                          bool /*killRunning*/) {
     // Releasing the old object leaves what it showed to the user open: those are
     // processes of their own.
     if (closeOld) app.reset();
@@ -253,7 +257,9 @@ void SetPdfPreviewHandler(PdfPreviewHandler h) { pdfPreview = std::move(h); }
 void SetFolderBrowser(FolderBrowser b) { folderBrowser = std::move(b); }
 void SetBusyCursorHandler(BusyCursorHandler h) { busyCursor = std::move(h); }
 
-std::string BrowseForFolder(const std::string& prompt) { return folderBrowser ? folderBrowser(prompt) : std::string(); }
+std::string BrowseForFolder(const std::string& prompt) {
+    return folderBrowser ? folderBrowser(prompt) : std::string();
+}
 
 // ---------------------------------------------------------------- grid exports
 
@@ -294,7 +300,8 @@ void ExportGridToXls(IStringGrid& grid, const std::string& title, const std::str
         for (int c = 0; c < cols; ++c) {
             if (width(c) <= 10) continue;
             int sheetCol = 2 + written++;
-            for (int r = 0; r < grid.rowCount(); ++r) ws.setValue(withHeading ? r + 3 : r + 1, sheetCol, grid.cell(c, r));
+            for (int r = 0; r < grid.rowCount(); ++r)
+                ws.setValue(withHeading ? r + 3 : r + 1, sheetCol, grid.cell(c, r));
         }
     } catch (const wb::WorkbookError&) {
         ShowMsg(ExportFailedMessage);
@@ -326,12 +333,15 @@ void ExportDbGridToXls(IDbGrid& grid, const std::string& title) {
         grid.first();
         const int cols = grid.columnCount();
         for (int i = 0; i < cols; ++i) {
-            if (grid.columnVisible(i)) ws.setValue(1, i + 1, grid.columnTitle(i));
-            else ws.setColumnWidth(i + 1, 0);
+            if (grid.columnVisible(i))
+                ws.setValue(1, i + 1, grid.columnTitle(i));
+            else
+                ws.setColumnWidth(i + 1, 0);
         }
         for (int n = 1; !grid.eof(); ++n, grid.next())
             for (int i = 0; i < cols; ++i)
-                if (grid.columnVisible(i) && grid.columnHasField(i)) ws.setValue(n + 1, i + 1, grid.fieldText(i));
+                if (grid.columnVisible(i) && grid.columnHasField(i))
+                    ws.setValue(n + 1, i + 1, grid.fieldText(i));
     } catch (const wb::WorkbookError&) {
         ShowMsg(ExportFailedMessage);
         return;
@@ -344,7 +354,9 @@ void ExportDbGridToXls(IDbGrid& grid, const std::string& title) {
     ShowMsg(ExportDoneMessage);
 }
 
-void ColumnLetters(int col, std::string& letters) { letters = col >= 1 && col <= 702 ? wb::columnLetters(col) : ""; }
+void ColumnLetters(int col, std::string& letters) {
+    letters = col >= 1 && col <= 702 ? wb::columnLetters(col) : "";
+}
 
 std::string ColumnLetters(int col) {
     std::string s;

@@ -86,7 +86,8 @@ bool ShowWorkbookFile(const std::string& path);
 std::string MakeViewCopy(wb::Workbook& book);
 
 // Hooks the window layer binds; tests bind fakes.
-using ProgramLauncher = std::function<bool(const std::vector<std::string>& argv, std::string* error)>;
+using ProgramLauncher =
+    std::function<bool(const std::vector<std::string>& argv, std::string* error)>;
 void SetProgramLauncher(ProgramLauncher launcher);  // empty: start detached processes
 using PdfPreviewHandler = std::function<void(const std::string& pdfPath, const std::string& title)>;
 void SetPdfPreviewHandler(PdfPreviewHandler handler);  // empty: the desktop's PDF viewer

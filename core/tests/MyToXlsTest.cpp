@@ -72,7 +72,8 @@ TEST(ColumnLettersTest, OneToZZOnly) {
     struct Case {
         int col;
         const char* letters;
-    } cases[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"}, {676, "YZ"}, {702, "ZZ"}, {703, ""}, {0, ""}, {-1, ""}};
+    } cases[] = {{1, "A"},    {26, "Z"},   {27, "AA"}, {52, "AZ"}, {53, "BA"},
+                 {676, "YZ"}, {702, "ZZ"}, {703, ""},  {0, ""},    {-1, ""}};
     for (const Case& c : cases) {
         std::string out = "x";
         ColumnLetters(c.col, out);
@@ -94,7 +95,9 @@ TEST_F(GridExport, TableStartsInColumnBWithoutAndBelowAHeading) {
     ExportGridToXls(g, "样例_固定资产信息表.xls", "");
     EXPECT_EQ(prompts, (std::vector<std::string>{"请选择数据要导出的文件夹"}));
     ASSERT_EQ(sink.shown.size(), 1u);
-    EXPECT_EQ(sink.lastText(), "导出完毕！\n\n按格式导出“凭证帐簿报表”请见【输出：基本】-【导出全套证账表到 Excel】");
+    EXPECT_EQ(
+        sink.lastText(),
+        "导出完毕！\n\n按格式导出“凭证帐簿报表”请见【输出：基本】-【导出全套证账表到 Excel】");
     EXPECT_EQ(busyCalls, (std::vector<bool>{true, false}));
     auto book = wb::Workbook::open(tmp.file("out/样例_固定资产信息表.xlsx"));
     wb::Worksheet& ws = book->activeSheet();
@@ -153,7 +156,8 @@ TEST_F(GridExport, FileNamesFoldersAndRefusals) {
     for (const Case& c : cases) EXPECT_EQ(ExportFileNameFor(c.title), c.file) << c.title;
 
     PlainStringGrid g = grid(4);
-    for (std::string folder : {tmp.dir() + "data/sysdata", tmp.dir() + "data/SYSDATA/", tmp.dir() + "data/x/../sysdata/"}) {
+    for (std::string folder : {tmp.dir() + "data/sysdata", tmp.dir() + "data/SYSDATA/",
+                               tmp.dir() + "data/x/../sysdata/"}) {
         sink.shown.clear();
         chosen = folder;
         ExportGridToXls(g, "x.xls", "");
@@ -197,7 +201,8 @@ namespace {
 struct FakeDbGrid : IDbGrid {
     std::vector<std::string> titles{"日期", "隐藏", "摘要"};
     std::vector<bool> visible{true, false, true};
-    std::vector<std::vector<std::string>> rows{{"2024-5-1", "x", "提现"}, {"2024-5-2", "y", "还款"}};
+    std::vector<std::vector<std::string>> rows{{"2024-5-1", "x", "提现"},
+                                               {"2024-5-2", "y", "还款"}};
     size_t at = 0;
     int disabled = 0;
     bool datasetHasRecords() const override { return !rows.empty(); }

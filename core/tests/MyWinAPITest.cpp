@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,7 +27,8 @@ public:
     void start(const std::string& name) {
         std::string exe = dir_.file("bin/" + name);
         std::filesystem::create_directories(dir_.file("bin"));
-        if (!std::filesystem::exists(exe)) std::filesystem::copy_file(winapi::findProgram("sleep"), exe);
+        if (!std::filesystem::exists(exe))
+            std::filesystem::copy_file(winapi::findProgram("sleep"), exe);
         int before = CountRunningProcesses(name);
         pid_t pid = ::fork();
         if (pid == 0) {
@@ -120,7 +120,8 @@ TEST_F(ProcessHelpers, ListedEntriesInOrderAndNeverTheProgramItself) {
     FindRunningListedProgram(name);
     EXPECT_EQ(name, "");
     progs.start("KorvelTool");
-    ini("[exitExe]\r\nexe4=KorvelTool.exe\r\npmp4=工具四\r\nexe2=Zanfeld\r\nexe6=KorvelTool\r\npmp6=工具六\r\n");
+    ini("[exitExe]\r\nexe4=KorvelTool.exe\r\npmp4=工具四\r\nexe2=Zanfeld\r\nexe6="
+        "KorvelTool\r\npmp6=工具六\r\n");
     FindRunningListedProgram(name);
     EXPECT_EQ(name, "工具四");
 }

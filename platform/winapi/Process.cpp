@@ -28,7 +28,8 @@ std::string exeNameOf(const std::string& dir) {
     if (n > 0) {
         std::string target(buf, static_cast<size_t>(n));
         const std::string deleted = " (deleted)";
-        if (target.size() > deleted.size() && target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0)
+        if (target.size() > deleted.size() &&
+            target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0)
             target.resize(target.size() - deleted.size());
         return baseName(target);
     }
@@ -82,18 +83,22 @@ bool terminateProcess(pid_t pid, int timeoutMs) {
 }
 
 std::string findProgram(const std::string& name) {
-    if (name.find('/') != std::string::npos) return ::access(name.c_str(), X_OK) == 0 ? name : std::string();
+    if (name.find('/') != std::string::npos)
+        return ::access(name.c_str(), X_OK) == 0 ? name : std::string();
     const char* path = std::getenv("PATH");
     if (!path) return {};
     std::string p(path);
     size_t start = 0;
     while (start <= p.size()) {
         size_t colon = p.find(':', start);
-        std::string dir = p.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        std::string dir =
+            p.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
         if (!dir.empty()) {
             std::string full = dir + "/" + name;
             struct stat st;
-            if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(full.c_str(), X_OK) == 0) return full;
+            if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                ::access(full.c_str(), X_OK) == 0)
+                return full;
         }
         if (colon == std::string::npos) break;
         start = colon + 1;
@@ -152,7 +157,9 @@ bool startDetached(const std::vector<std::string>& args, std::string* error) {
     ssize_t n = ::read(fds[0], &err, sizeof err);
     ::close(fds[0]);
     if (n == sizeof err || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        if (error) *error = "无法启动程序：" + args[0] + (n == sizeof err ? std::string("（") + std::strerror(err) + "）" : "");
+        if (error)
+            *error = "无法启动程序：" + args[0] +
+                     (n == sizeof err ? std::string("（") + std::strerror(err) + "）" : "");
         return false;
     }
     return true;

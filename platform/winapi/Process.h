@@ -1,8 +1,9 @@
 #pragma once
 // The running processes of the machine, read from /proc, and starting programs of the
 // desktop as processes of their own.
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace winapi {

@@ -26,7 +26,8 @@ std::string findOnPath(const std::string& name) {
     size_t start = 0;
     while (start <= p.size()) {
         size_t colon = p.find(':', start);
-        std::string dir = p.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        std::string dir =
+            p.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
         if (!dir.empty()) {
             std::string full = dir + "/" + name;
             if (::access(full.c_str(), X_OK) == 0) return full;
@@ -106,11 +107,12 @@ void setConversionTimeLimit(int seconds) { timeLimit = seconds > 0 ? seconds : 1
 
 std::string legacyWorkbookHint(const std::string& path) {
     return "该文件是旧格式的 Excel 文件（.xls）：\n" + path +
-           "\n\n本机未安装 LibreOffice，无法读取或写入这种格式。\n请先用电子表程序把它另存为 .xlsx 文件，再选择 .xlsx 文件。";
+           "\n\n本机未安装 LibreOffice，无法读取或写入这种格式。\n请先用电子表程序把它另存为 .xlsx "
+           "文件，再选择 .xlsx 文件。";
 }
 
-bool convertWithLibreOffice(const std::string& src, const std::string& format, const std::string& outDir,
-                            std::string& out, std::string* error) {
+bool convertWithLibreOffice(const std::string& src, const std::string& format,
+                            const std::string& outDir, std::string& out, std::string* error) {
     namespace fs = std::filesystem;
     std::string program = libreOfficeProgram();
     if (program.empty()) {
@@ -123,9 +125,10 @@ bool convertWithLibreOffice(const std::string& src, const std::string& format, c
         return false;
     }
     std::string why;
-    bool ok = runWithLimit({program, "-env:UserInstallation=file://" + profile, "--headless", "--norestore",
-                            "--nolockcheck", "--convert-to", format, "--outdir", outDir, src},
-                           why);
+    bool ok = runWithLimit(
+        {program, "-env:UserInstallation=file://" + profile, "--headless", "--norestore",
+         "--nolockcheck", "--convert-to", format, "--outdir", outDir, src},
+        why);
     std::error_code ec;
     fs::remove_all(profile, ec);
     std::string ext = format.substr(0, format.find(':'));

@@ -16,8 +16,8 @@ void setConversionTimeLimit(int seconds);
 
 // Converts src into format ("xlsx", "xls", "pdf", "csv" ...) in outDir; out receives the
 // path of the file made. On failure returns false with a message for the user in *error.
-bool convertWithLibreOffice(const std::string& src, const std::string& format, const std::string& outDir,
-                            std::string& out, std::string* error);
+bool convertWithLibreOffice(const std::string& src, const std::string& format,
+                            const std::string& outDir, std::string& out, std::string* error);
 
 // An .xls file as .xlsx in a new private temporary folder (the caller removes the
 // folder, the parent of out).

@@ -88,7 +88,8 @@ std::vector<Token> lex(std::string_view s) {
         char c = s[i];
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
             size_t j = i;
-            while (j < s.size() && (s[j] == ' ' || s[j] == '\t' || s[j] == '\r' || s[j] == '\n')) ++j;
+            while (j < s.size() && (s[j] == ' ' || s[j] == '\t' || s[j] == '\r' || s[j] == '\n'))
+                ++j;
             out.push_back({Tok::Space, std::string(s.substr(i, j - i)), {}, {}, {}});
             i = j;
             continue;
@@ -150,7 +151,9 @@ std::vector<Token> lex(std::string_view s) {
             }
             if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
                 size_t j = i;
-                while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.')) ++j;
+                while (j < s.size() &&
+                       (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.'))
+                    ++j;
                 if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
                     size_t k = j + 1;
                     if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
@@ -169,8 +172,8 @@ std::vector<Token> lex(std::string_view s) {
             if (j < s.size() && s[j] == '!') {
                 size_t n2 = matchRef(s, j + 1);
                 if (n2 == 0) throw WorkbookError("公式无法识别");
-                out.push_back({Tok::Ref, std::string(s.substr(i, j + 1 + n2 - i)), word,
-                               word + "!", std::string(s.substr(j + 1, n2))});
+                out.push_back({Tok::Ref, std::string(s.substr(i, j + 1 + n2 - i)), word, word + "!",
+                               std::string(s.substr(j + 1, n2))});
                 i = j + 1 + n2;
                 continue;
             }
@@ -226,24 +229,31 @@ struct Parser {
 
     static FValue toNumber(const FValue& v) {
         switch (v.type) {
-        case FValue::Blank: return FValue::number(0);
-        case FValue::Num:
-        case FValue::Bool: return FValue::number(v.num);
-        case FValue::Err: return v;
-        case FValue::Str: {
-            auto n = num::parse(v.str);
-            if (n && !v.str.empty()) return FValue::number(*n);
-            return FValue::error("#VALUE!");
-        }
+            case FValue::Blank:
+                return FValue::number(0);
+            case FValue::Num:
+            case FValue::Bool:
+                return FValue::number(v.num);
+            case FValue::Err:
+                return v;
+            case FValue::Str: {
+                auto n = num::parse(v.str);
+                if (n && !v.str.empty()) return FValue::number(*n);
+                return FValue::error("#VALUE!");
+            }
         }
         return FValue::error("#VALUE!");
     }
     static std::string toText(const FValue& v) {
         switch (v.type) {
-        case FValue::Blank: return "";
-        case FValue::Num: return num::text15(v.num);
-        case FValue::Bool: return v.num != 0 ? "TRUE" : "FALSE";
-        default: return v.str;
+            case FValue::Blank:
+                return "";
+            case FValue::Num:
+                return num::text15(v.num);
+            case FValue::Bool:
+                return v.num != 0 ? "TRUE" : "FALSE";
+            default:
+                return v.str;
         }
     }
 
@@ -258,8 +268,8 @@ struct Parser {
     FValue expr() {
         FValue a = concat();
         while (peek().type == Tok::Op &&
-               (peek().text == "=" || peek().text == "<>" || peek().text == "<" || peek().text == ">" ||
-                peek().text == "<=" || peek().text == ">=")) {
+               (peek().text == "=" || peek().text == "<>" || peek().text == "<" ||
+                peek().text == ">" || peek().text == "<=" || peek().text == ">=")) {
             std::string op = take().text;
             FValue b = concat();
             a = compare(a, b, op);
@@ -272,8 +282,14 @@ struct Parser {
     FValue compare(FValue a, FValue b, const std::string& op) {
         if (isError(a)) return a;
         if (isError(b)) return b;
-        if (a.type == FValue::Blank) a = b.type == FValue::Str ? FValue::text("") : b.type == FValue::Bool ? FValue::boolean(false) : FValue::number(0);
-        if (b.type == FValue::Blank) b = a.type == FValue::Str ? FValue::text("") : a.type == FValue::Bool ? FValue::boolean(false) : FValue::number(0);
+        if (a.type == FValue::Blank)
+            a = b.type == FValue::Str    ? FValue::text("")
+                : b.type == FValue::Bool ? FValue::boolean(false)
+                                         : FValue::number(0);
+        if (b.type == FValue::Blank)
+            b = a.type == FValue::Str    ? FValue::text("")
+                : a.type == FValue::Bool ? FValue::boolean(false)
+                                         : FValue::number(0);
         int c;
         if (typeRank(a) != typeRank(b)) {
             c = typeRank(a) < typeRank(b) ? -1 : 1;
@@ -283,7 +299,12 @@ struct Parser {
         } else {
             c = a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
         }
-        bool r = op == "=" ? c == 0 : op == "<>" ? c != 0 : op == "<" ? c < 0 : op == ">" ? c > 0 : op == "<=" ? c <= 0 : c >= 0;
+        bool r = op == "="    ? c == 0
+                 : op == "<>" ? c != 0
+                 : op == "<"  ? c < 0
+                 : op == ">"  ? c > 0
+                 : op == "<=" ? c <= 0
+                              : c >= 0;
         return FValue::boolean(r);
     }
     FValue concat() {
@@ -306,14 +327,22 @@ struct Parser {
         if (isError(b)) return b;
         double r = 0;
         switch (op) {
-        case '+': r = a.num + b.num; break;
-        case '-': r = a.num - b.num; break;
-        case '*': r = a.num * b.num; break;
-        case '/':
-            if (b.num == 0) return FValue::error("#DIV/0!");
-            r = a.num / b.num;
-            break;
-        case '^': r = std::pow(a.num, b.num); break;
+            case '+':
+                r = a.num + b.num;
+                break;
+            case '-':
+                r = a.num - b.num;
+                break;
+            case '*':
+                r = a.num * b.num;
+                break;
+            case '/':
+                if (b.num == 0) return FValue::error("#DIV/0!");
+                r = a.num / b.num;
+                break;
+            case '^':
+                r = std::pow(a.num, b.num);
+                break;
         }
         if (!std::isfinite(r)) return FValue::error("#NUM!");
         return FValue::number(r);
@@ -374,47 +403,53 @@ struct Parser {
         const Token& t = peek();
         FValue v;
         switch (t.type) {
-        case Tok::Num: {
-            auto n = num::parse(t.text);
-            if (!n) throw Unsupported{};
-            ++pos;
-            v = FValue::number(*n);
-            break;
-        }
-        case Tok::Str: {
-            std::string s;
-            for (size_t i = 1; i + 1 < t.text.size(); ++i) {
-                s.push_back(t.text[i]);
-                if (t.text[i] == '"') ++i;
+            case Tok::Num: {
+                auto n = num::parse(t.text);
+                if (!n) throw Unsupported{};
+                ++pos;
+                v = FValue::number(*n);
+                break;
             }
-            ++pos;
-            v = FValue::text(s);
-            break;
-        }
-        case Tok::Ref: {
-            Token r = take();
-            v = cellValue(r);
-            if (v.type == FValue::Blank) v = FValue::number(0);
-            break;
-        }
-        case Tok::Ident: {
-            std::string w = upper(t.text);
-            ++pos;
-            if (w == "TRUE") v = FValue::boolean(true);
-            else if (w == "FALSE") v = FValue::boolean(false);
-            else throw Unsupported{};
-            break;
-        }
-        case Tok::Func: v = function(); break;
-        case Tok::LParen: {
-            ++pos;
-            v = expr();
-            skipSpace();
-            if (peek().type != Tok::RParen) throw Unsupported{};
-            ++pos;
-            break;
-        }
-        default: throw Unsupported{};
+            case Tok::Str: {
+                std::string s;
+                for (size_t i = 1; i + 1 < t.text.size(); ++i) {
+                    s.push_back(t.text[i]);
+                    if (t.text[i] == '"') ++i;
+                }
+                ++pos;
+                v = FValue::text(s);
+                break;
+            }
+            case Tok::Ref: {
+                Token r = take();
+                v = cellValue(r);
+                if (v.type == FValue::Blank) v = FValue::number(0);
+                break;
+            }
+            case Tok::Ident: {
+                std::string w = upper(t.text);
+                ++pos;
+                if (w == "TRUE")
+                    v = FValue::boolean(true);
+                else if (w == "FALSE")
+                    v = FValue::boolean(false);
+                else
+                    throw Unsupported{};
+                break;
+            }
+            case Tok::Func:
+                v = function();
+                break;
+            case Tok::LParen: {
+                ++pos;
+                v = expr();
+                skipSpace();
+                if (peek().type != Tok::RParen) throw Unsupported{};
+                ++pos;
+                break;
+            }
+            default:
+                throw Unsupported{};
         }
         skipSpace();
         return v;
@@ -527,9 +562,12 @@ struct Parser {
             if (c.type == FValue::Err) return c;
             if (c.type == FValue::Str) {
                 std::string u = upper(c.str);
-                if (u == "TRUE") cond = true;
-                else if (u == "FALSE") cond = false;
-                else return FValue::error("#VALUE!");
+                if (u == "TRUE")
+                    cond = true;
+                else if (u == "FALSE")
+                    cond = false;
+                else
+                    return FValue::error("#VALUE!");
             } else {
                 cond = c.num != 0;
             }
@@ -586,14 +624,19 @@ std::string normalizeFormula(std::string_view formula) {
     std::string out;
     for (const Token& t : toks) {
         switch (t.type) {
-        case Tok::Func: out += upper(t.text); break;
-        case Tok::Ident: {
-            std::string u = upper(t.text);
-            out += (u == "TRUE" || u == "FALSE") ? u : t.text;
-            break;
-        }
-        case Tok::Ref: out += t.sheetRaw + upper(t.ref); break;
-        default: out += t.text;
+            case Tok::Func:
+                out += upper(t.text);
+                break;
+            case Tok::Ident: {
+                std::string u = upper(t.text);
+                out += (u == "TRUE" || u == "FALSE") ? u : t.text;
+                break;
+            }
+            case Tok::Ref:
+                out += t.sheetRaw + upper(t.ref);
+                break;
+            default:
+                out += t.text;
         }
     }
     return out;
@@ -646,7 +689,8 @@ std::string shiftFormula(std::string_view formula, int dRows, int dCols) {
         std::string_view ref = t.ref;
         size_t colon = ref.find(':');
         std::string shifted = shiftPart(ref.substr(0, colon), dRows, dCols);
-        if (colon != std::string_view::npos) shifted += ":" + shiftPart(ref.substr(colon + 1), dRows, dCols);
+        if (colon != std::string_view::npos)
+            shifted += ":" + shiftPart(ref.substr(colon + 1), dRows, dCols);
         out += t.sheetRaw + shifted;
     }
     return out;

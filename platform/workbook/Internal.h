@@ -1,9 +1,8 @@
 #pragma once
 // Pieces of the workbook model shared between its source files.
-#include <pugixml.hpp>
-
 #include <map>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,7 +24,7 @@ void loadXml(pugi::xml_document& doc, const std::string& data, const std::string
 std::string escapeText(std::string_view s);  // element text
 std::string escapeAttr(std::string_view s);
 std::string decodeEscapedChars(std::string s);  // _xHHHH_ of the file format
-std::string numberText(double v);                 // shortest text that reads back the same
+std::string numberText(double v);               // shortest text that reads back the same
 bool parseNumber(std::string_view s, double& out);
 
 // ---- styles ----
@@ -80,10 +79,12 @@ public:
     // The style that is xf with one change; the same change of the same style gives
     // the same index, and equal styles are shared.
     int withFont(int xf, const std::string& opKey, const std::function<void(FontData&)>& change);
-    int withBorder(int xf, const std::string& opKey, const std::function<void(BorderData&)>& change);
+    int withBorder(int xf, const std::string& opKey,
+                   const std::function<void(BorderData&)>& change);
     int withFill(int xf, std::optional<Rgb> color);
     int withNumFmt(int xf, std::string_view code);
-    int withAlignment(int xf, const std::string& attr, const std::string& value);  // "" value removes
+    int withAlignment(int xf, const std::string& attr,
+                      const std::string& value);  // "" value removes
     int withAttr(int xf, const std::string& attr, const std::string& value);
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/workbook/Package.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -9,8 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/workbook/Workbook.h"
 
@@ -68,8 +68,7 @@ void Package::save(const std::string& path) const {
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     int fd = mkstemp(buf.data());
-    if (fd < 0)
-        throw WorkbookError("无法写入文件：" + path + "（" + std::strerror(errno) + "）");
+    if (fd < 0) throw WorkbookError("无法写入文件：" + path + "（" + std::strerror(errno) + "）");
     ::close(fd);
     std::string tmp(buf.data());
     int code = 0;
@@ -95,11 +94,12 @@ void Package::save(const std::string& path) const {
         throw WorkbookError("无法写入文件：" + path + "（" + why + "）");
     }
     // mkstemp makes the file private; a workbook gets the usual permissions.
-    ::chmod(tmp.c_str(), 0644 & ~[] {
-        mode_t m = umask(0);
-        umask(m);
-        return m;
-    }());
+    ::chmod(
+        tmp.c_str(), 0644 & ~[] {
+            mode_t m = umask(0);
+            umask(m);
+            return m;
+        }());
     std::error_code ec;
     fs::rename(tmp, target, ec);
     if (ec) {

@@ -32,7 +32,9 @@ std::string prefixOf(pugi::xml_node node) {
 namespace {
 struct StringWriter : pugi::xml_writer {
     std::string out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+    void write(const void* data, size_t size) override {
+        out.append(static_cast<const char*>(data), size);
+    }
 };
 }  // namespace
 
@@ -50,8 +52,8 @@ std::string docXml(const pugi::xml_document& doc) {
 
 void loadXml(pugi::xml_document& doc, const std::string& data, const std::string& partName) {
     pugi::xml_parse_result r = doc.load_buffer(
-        data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_declaration,
-        pugi::encoding_utf8);
+        data.data(), data.size(),
+        pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_declaration, pugi::encoding_utf8);
     if (!r) throw WorkbookError("工作簿部件无法解析：" + partName + "（" + r.description() + "）");
 }
 
@@ -60,18 +62,26 @@ std::string escapeText(std::string_view s) {
     out.reserve(s.size());
     for (char c : s) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\r': out += "&#13;"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
-                char buf[16];
-                std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned char>(c));
-                out += buf;
-            } else {
-                out.push_back(c);
-            }
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
+                    char buf[16];
+                    std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned char>(c));
+                    out += buf;
+                } else {
+                    out.push_back(c);
+                }
         }
     }
     return out;
@@ -82,14 +92,29 @@ std::string escapeAttr(std::string_view s) {
     out.reserve(s.size());
     for (char c : s) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\t': out += "&#9;"; break;
-        default: out.push_back(c);
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
+            case '\n':
+                out += "&#10;";
+                break;
+            case '\t':
+                out += "&#9;";
+                break;
+            default:
+                out.push_back(c);
         }
     }
     return out;
@@ -102,9 +127,12 @@ std::string decodeEscapedChars(std::string s) {
     size_t i = 0;
     while (i < s.size()) {
         if (i + 7 <= s.size() && s[i] == '_' && s[i + 1] == 'x' && s[i + 6] == '_' &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 2])) && std::isxdigit(static_cast<unsigned char>(s[i + 3])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 4])) && std::isxdigit(static_cast<unsigned char>(s[i + 5]))) {
-            unsigned cp = static_cast<unsigned>(std::strtoul(s.substr(i + 2, 4).c_str(), nullptr, 16));
+            std::isxdigit(static_cast<unsigned char>(s[i + 2])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 3])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 4])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 5]))) {
+            unsigned cp =
+                static_cast<unsigned>(std::strtoul(s.substr(i + 2, 4).c_str(), nullptr, 16));
             if (cp < 0x80) {
                 out.push_back(static_cast<char>(cp));
             } else if (cp < 0x800) {
@@ -161,12 +189,12 @@ std::optional<Rgb> colorFromAttrs(const std::string& attrs) {
         return Rgb{uint8_t((n >> 16) & 0xFF), uint8_t((n >> 8) & 0xFF), uint8_t(n & 0xFF)};
     }
     if (auto a = c.attribute("indexed")) {
-        static const Rgb palette[] = {{0, 0, 0},       {255, 255, 255}, {255, 0, 0},   {0, 255, 0},
-                                      {0, 0, 255},     {255, 255, 0},   {255, 0, 255}, {0, 255, 255},
-                                      {0, 0, 0},       {255, 255, 255}, {255, 0, 0},   {0, 255, 0},
-                                      {0, 0, 255},     {255, 255, 0},   {255, 0, 255}, {0, 255, 255},
-                                      {128, 0, 0},     {0, 128, 0},     {0, 0, 128},   {128, 128, 0},
-                                      {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {128, 128, 128}};
+        static const Rgb palette[] = {
+            {0, 0, 0},     {255, 255, 255}, {255, 0, 0},     {0, 255, 0},    {0, 0, 255},
+            {255, 255, 0}, {255, 0, 255},   {0, 255, 255},   {0, 0, 0},      {255, 255, 255},
+            {255, 0, 0},   {0, 255, 0},     {0, 0, 255},     {255, 255, 0},  {255, 0, 255},
+            {0, 255, 255}, {128, 0, 0},     {0, 128, 0},     {0, 0, 128},    {128, 128, 0},
+            {128, 0, 128}, {0, 128, 128},   {192, 192, 192}, {128, 128, 128}};
         int i = a.as_int(-1);
         if (i >= 0 && i < int(sizeof palette / sizeof palette[0])) return palette[i];
     }
@@ -193,18 +221,25 @@ Xf parseXf(pugi::xml_node n) {
     Xf x;
     for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
         std::string_view name = a.name();
-        if (name == "numFmtId") x.numFmtId = a.as_int();
-        else if (name == "fontId") x.fontId = a.as_int();
-        else if (name == "fillId") x.fillId = a.as_int();
-        else if (name == "borderId") x.borderId = a.as_int();
-        else if (name == "xfId") x.xfId = a.as_int();
-        else x.attrs[a.name()] = a.value();
+        if (name == "numFmtId")
+            x.numFmtId = a.as_int();
+        else if (name == "fontId")
+            x.fontId = a.as_int();
+        else if (name == "fillId")
+            x.fillId = a.as_int();
+        else if (name == "borderId")
+            x.borderId = a.as_int();
+        else if (name == "xfId")
+            x.xfId = a.as_int();
+        else
+            x.attrs[a.name()] = a.value();
     }
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         std::string_view ln = localName(c.name());
         if (ln == "alignment") {
-            for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) x.alignment[a.name()] = a.value();
+            for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute())
+                x.alignment[a.name()] = a.value();
         } else if (ln == "protection") {
             x.protection = nodeXml(c);
         } else {
@@ -227,17 +262,24 @@ FontData parseFont(const std::string& xml) {
             pugi::xml_attribute v = c.attribute("val");
             return !v || (std::strcmp(v.value(), "0") != 0 && std::strcmp(v.value(), "false") != 0);
         };
-        if (ln == "b") f.bold = flag();
-        else if (ln == "i") f.italic = flag();
-        else if (ln == "strike") f.strike = flag();
+        if (ln == "b")
+            f.bold = flag();
+        else if (ln == "i")
+            f.italic = flag();
+        else if (ln == "strike")
+            f.strike = flag();
         else if (ln == "u") {
             pugi::xml_attribute v = c.attribute("val");
             f.underline = v ? v.value() : "single";
             if (f.underline == "none") f.underline.clear();
-        } else if (ln == "sz") f.size = c.attribute("val").as_double(11);
-        else if (ln == "name") f.name = c.attribute("val").value();
-        else if (ln == "color") f.color = attrsOf(c);
-        else f.other += nodeXml(c);
+        } else if (ln == "sz")
+            f.size = c.attribute("val").as_double(11);
+        else if (ln == "name")
+            f.name = c.attribute("val").value();
+        else if (ln == "color")
+            f.color = attrsOf(c);
+        else
+            f.other += nodeXml(c);
     }
     return f;
 }
@@ -259,12 +301,18 @@ BorderData parseBorder(const std::string& xml) {
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         std::string_view ln = localName(c.name());
-        if (ln == "left" || ln == "start") b.left = parseEdge(c);
-        else if (ln == "right" || ln == "end") b.right = parseEdge(c);
-        else if (ln == "top") b.top = parseEdge(c);
-        else if (ln == "bottom") b.bottom = parseEdge(c);
-        else if (ln == "diagonal") b.diagonal = parseEdge(c);
-        else b.other += nodeXml(c);
+        if (ln == "left" || ln == "start")
+            b.left = parseEdge(c);
+        else if (ln == "right" || ln == "end")
+            b.right = parseEdge(c);
+        else if (ln == "top")
+            b.top = parseEdge(c);
+        else if (ln == "bottom")
+            b.bottom = parseEdge(c);
+        else if (ln == "diagonal")
+            b.diagonal = parseEdge(c);
+        else
+            b.other += nodeXml(c);
     }
     return b;
 }
@@ -274,20 +322,42 @@ std::string edgeXml(const char* name, const BorderEdge& e) {
     s += name;
     if (e.style.empty()) return s + "/>";
     s += " style=\"" + e.style + "\">";
-    if (!e.color.empty()) s += "<color " + e.color + "/>";
-    else s += "<color indexed=\"64\"/>";
+    if (!e.color.empty())
+        s += "<color " + e.color + "/>";
+    else
+        s += "<color indexed=\"64\"/>";
     return s + "</" + name + ">";
 }
 
 const std::map<int, std::string>& builtinFormats() {
-    static const std::map<int, std::string> m = {
-        {0, "General"},     {1, "0"},          {2, "0.00"},        {3, "#,##0"},      {4, "#,##0.00"},
-        {9, "0%"},          {10, "0.00%"},     {11, "0.00E+00"},   {12, "# ?/?"},     {13, "# ?\?/?\?"},
-        {14, "yyyy-m-d"},   {15, "d-mmm-yy"},  {16, "d-mmm"},      {17, "mmm-yy"},    {18, "h:mm AM/PM"},
-        {19, "h:mm:ss AM/PM"}, {20, "h:mm"},   {21, "h:mm:ss"},    {22, "yyyy-m-d h:mm"},
-        {37, "#,##0 ;(#,##0)"}, {38, "#,##0 ;[Red](#,##0)"}, {39, "#,##0.00;(#,##0.00)"},
-        {40, "#,##0.00;[Red](#,##0.00)"}, {45, "mm:ss"}, {46, "[h]:mm:ss"}, {47, "mmss.0"},
-        {48, "##0.0E+0"},   {49, "@"}};
+    static const std::map<int, std::string> m = {{0, "General"},
+                                                 {1, "0"},
+                                                 {2, "0.00"},
+                                                 {3, "#,##0"},
+                                                 {4, "#,##0.00"},
+                                                 {9, "0%"},
+                                                 {10, "0.00%"},
+                                                 {11, "0.00E+00"},
+                                                 {12, "# ?/?"},
+                                                 {13, "# ?\?/?\?"},
+                                                 {14, "yyyy-m-d"},
+                                                 {15, "d-mmm-yy"},
+                                                 {16, "d-mmm"},
+                                                 {17, "mmm-yy"},
+                                                 {18, "h:mm AM/PM"},
+                                                 {19, "h:mm:ss AM/PM"},
+                                                 {20, "h:mm"},
+                                                 {21, "h:mm:ss"},
+                                                 {22, "yyyy-m-d h:mm"},
+                                                 {37, "#,##0 ;(#,##0)"},
+                                                 {38, "#,##0 ;[Red](#,##0)"},
+                                                 {39, "#,##0.00;(#,##0.00)"},
+                                                 {40, "#,##0.00;[Red](#,##0.00)"},
+                                                 {45, "mm:ss"},
+                                                 {46, "[h]:mm:ss"},
+                                                 {47, "mmss.0"},
+                                                 {48, "##0.0E+0"},
+                                                 {49, "@"}};
     return m;
 }
 
@@ -296,13 +366,20 @@ bool codeIsDate(const std::string& code) {
     bool inQuote = false, inBracket = false;
     for (size_t i = 0; i < code.size(); ++i) {
         char c = code[i];
-        if (c == '"') inQuote = !inQuote;
-        else if (inQuote) continue;
-        else if (c == '[') inBracket = true;
-        else if (c == ']') inBracket = false;
-        else if (inBracket) continue;
-        else if (c == '\\' || c == '_' || c == '*') ++i;
-        else if (std::strchr("yYmMdDhHsS", c)) return true;
+        if (c == '"')
+            inQuote = !inQuote;
+        else if (inQuote)
+            continue;
+        else if (c == '[')
+            inBracket = true;
+        else if (c == ']')
+            inBracket = false;
+        else if (inBracket)
+            continue;
+        else if (c == '\\' || c == '_' || c == '*')
+            ++i;
+        else if (std::strchr("yYmMdDhHsS", c))
+            return true;
     }
     return false;
 }
@@ -312,9 +389,10 @@ bool codeIsDate(const std::string& code) {
 std::string Xf::key() const { return xml(); }
 
 std::string Xf::xml() const {
-    std::string s = "<xf numFmtId=\"" + std::to_string(numFmtId) + "\" fontId=\"" + std::to_string(fontId) +
-                    "\" fillId=\"" + std::to_string(fillId) + "\" borderId=\"" + std::to_string(borderId) +
-                    "\" xfId=\"" + std::to_string(xfId) + "\"";
+    std::string s = "<xf numFmtId=\"" + std::to_string(numFmtId) + "\" fontId=\"" +
+                    std::to_string(fontId) + "\" fillId=\"" + std::to_string(fillId) +
+                    "\" borderId=\"" + std::to_string(borderId) + "\" xfId=\"" +
+                    std::to_string(xfId) + "\"";
     for (const auto& [k, v] : attrs) s += " " + k + "=\"" + escapeAttr(v) + "\"";
     if (alignment.empty() && protection.empty() && extra.empty()) return s + "/>";
     s += ">";
@@ -343,8 +421,8 @@ std::string FontData::xml() const {
 std::string BorderData::xml() const {
     std::string s = "<border";
     if (!attrs.empty()) s += " " + attrs;
-    s += ">" + edgeXml("left", left) + edgeXml("right", right) + edgeXml("top", top) + edgeXml("bottom", bottom) +
-         edgeXml("diagonal", diagonal) + other + "</border>";
+    s += ">" + edgeXml("left", left) + edgeXml("right", right) + edgeXml("top", top) +
+         edgeXml("bottom", bottom) + edgeXml("diagonal", diagonal) + other + "</border>";
     return s;
 }
 
@@ -354,12 +432,15 @@ void Styles::loadDefault() {
     load(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
         "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-        "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"宋体\"/><charset val=\"134\"/></font></fonts>"
+        "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"宋体\"/><charset "
+        "val=\"134\"/></font></fonts>"
         "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
         "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
         "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-        "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+        "borderId=\"0\"/></cellStyleXfs>"
+        "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+        "xfId=\"0\"/></cellXfs>"
         "<cellStyles count=\"1\"><cellStyle name=\"常规\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
         "</styleSheet>");
 }
@@ -377,7 +458,8 @@ void Styles::load(const std::string& xml) {
     borderIndex_.clear();
     xfIndex_.clear();
     memo_.clear();
-    auto collect = [](pugi::xml_node list, std::vector<std::string>& out, std::unordered_map<std::string, int>& idx) {
+    auto collect = [](pugi::xml_node list, std::vector<std::string>& out,
+                      std::unordered_map<std::string, int>& idx) {
         for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
             std::string x = nodeXml(c);
@@ -402,7 +484,8 @@ void Styles::load(const std::string& xml) {
         dirty_ = true;
     }
     if (fills_.size() < 2) {
-        fills_ = {"<fill><patternFill patternType=\"none\"/></fill>", "<fill><patternFill patternType=\"gray125\"/></fill>"};
+        fills_ = {"<fill><patternFill patternType=\"none\"/></fill>",
+                  "<fill><patternFill patternType=\"gray125\"/></fill>"};
         dirty_ = true;
     }
     if (borders_.empty()) {
@@ -422,8 +505,9 @@ std::string Styles::save() const {
     d.reset(doc_);
     pugi::xml_node root = d.document_element();
     std::string prefix = prefixOf(root);
-    static const char* order[] = {"numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs",
-                                  "cellStyles", "dxfs", "tableStyles", "colors", "extLst"};
+    static const char* order[] = {"numFmts",      "fonts",   "fills",      "borders",
+                                  "cellStyleXfs", "cellXfs", "cellStyles", "dxfs",
+                                  "tableStyles",  "colors",  "extLst"};
     auto place = [&](const char* name) {
         pugi::xml_node n = child(root, name);
         if (n) return n;
@@ -443,20 +527,24 @@ std::string Styles::save() const {
         std::string body;
         for (const std::string& s : items) body += s;
         pugi::xml_document frag;
-        std::string wrapped = "<w xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                              "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
-                              "xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\" "
-                              "xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\">" +
-                              body + "</w>";
-        frag.load_buffer(wrapped.data(), wrapped.size(), pugi::parse_default | pugi::parse_ws_pcdata);
-        for (pugi::xml_node c = frag.first_child().first_child(); c; c = c.next_sibling()) list.append_copy(c);
+        std::string wrapped =
+            "<w xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+            "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+            "xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\" "
+            "xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\">" +
+            body + "</w>";
+        frag.load_buffer(wrapped.data(), wrapped.size(),
+                         pugi::parse_default | pugi::parse_ws_pcdata);
+        for (pugi::xml_node c = frag.first_child().first_child(); c; c = c.next_sibling())
+            list.append_copy(c);
         if (!list.attribute("count")) list.append_attribute("count");
         list.attribute("count").set_value(static_cast<unsigned>(items.size()));
     };
     if (!numFmts_.empty()) {
         std::vector<std::string> items;
         for (const auto& [id, code] : numFmts_)
-            items.push_back("<numFmt numFmtId=\"" + std::to_string(id) + "\" formatCode=\"" + escapeAttr(code) + "\"/>");
+            items.push_back("<numFmt numFmtId=\"" + std::to_string(id) + "\" formatCode=\"" +
+                            escapeAttr(code) + "\"/>");
         fill("numFmts", items);
     }
     fill("fonts", fonts_);
@@ -505,7 +593,8 @@ bool Styles::isGeneralFormat(int x) const { return xf(x).numFmtId == 0; }
 
 bool Styles::isDateFormat(int x) const {
     int id = xf(x).numFmtId;
-    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+        (id >= 50 && id <= 58))
         return true;
     if (id < 164) return false;
     return codeIsDate(numFmtCode(id));
@@ -523,7 +612,8 @@ int Styles::internXf(Xf x) {
 }
 
 namespace {
-int intern(const std::string& xml, std::vector<std::string>& list, std::unordered_map<std::string, int>& idx, bool& dirty) {
+int intern(const std::string& xml, std::vector<std::string>& list,
+           std::unordered_map<std::string, int>& idx, bool& dirty) {
     auto it = idx.find(xml);
     if (it != idx.end()) return it->second;
     int i = static_cast<int>(list.size());
@@ -536,9 +626,12 @@ int intern(const std::string& xml, std::vector<std::string>& list, std::unordere
 
 int Styles::internFont(const std::string& xml) { return intern(xml, fonts_, fontIndex_, dirty_); }
 int Styles::internFill(const std::string& xml) { return intern(xml, fills_, fillIndex_, dirty_); }
-int Styles::internBorder(const std::string& xml) { return intern(xml, borders_, borderIndex_, dirty_); }
+int Styles::internBorder(const std::string& xml) {
+    return intern(xml, borders_, borderIndex_, dirty_);
+}
 
-int Styles::withFont(int x, const std::string& opKey, const std::function<void(FontData&)>& change) {
+int Styles::withFont(int x, const std::string& opKey,
+                     const std::function<void(FontData&)>& change) {
     std::string memoKey = std::to_string(x) + "\x1f" + "font\x1f" + opKey;
     auto it = memo_.find(memoKey);
     if (it != memo_.end()) return it->second;
@@ -552,7 +645,8 @@ int Styles::withFont(int x, const std::string& opKey, const std::function<void(F
     return r;
 }
 
-int Styles::withBorder(int x, const std::string& opKey, const std::function<void(BorderData&)>& change) {
+int Styles::withBorder(int x, const std::string& opKey,
+                       const std::function<void(BorderData&)>& change) {
     std::string memoKey = std::to_string(x) + "\x1f" + "border\x1f" + opKey;
     auto it = memo_.find(memoKey);
     if (it != memo_.end()) return it->second;
@@ -567,13 +661,14 @@ int Styles::withBorder(int x, const std::string& opKey, const std::function<void
 }
 
 int Styles::withFill(int x, std::optional<Rgb> color) {
-    std::string memoKey = std::to_string(x) + "\x1f" + "fill\x1f" + (color ? rgbAttr(*color) : "none");
+    std::string memoKey =
+        std::to_string(x) + "\x1f" + "fill\x1f" + (color ? rgbAttr(*color) : "none");
     auto it = memo_.find(memoKey);
     if (it != memo_.end()) return it->second;
     Xf n = xf(x);
     if (color)
-        n.fillId = internFill("<fill><patternFill patternType=\"solid\"><fgColor " + rgbAttr(*color) +
-                              "/><bgColor indexed=\"64\"/></patternFill></fill>");
+        n.fillId = internFill("<fill><patternFill patternType=\"solid\"><fgColor " +
+                              rgbAttr(*color) + "/><bgColor indexed=\"64\"/></patternFill></fill>");
     else
         n.fillId = 0;
     n.attrs["applyFill"] = "1";
@@ -612,8 +707,10 @@ int Styles::withAlignment(int x, const std::string& attr, const std::string& val
     auto it = memo_.find(memoKey);
     if (it != memo_.end()) return it->second;
     Xf n = xf(x);
-    if (value.empty()) n.alignment.erase(attr);
-    else n.alignment[attr] = value;
+    if (value.empty())
+        n.alignment.erase(attr);
+    else
+        n.alignment[attr] = value;
     n.attrs["applyAlignment"] = "1";
     int r = internXf(std::move(n));
     memo_.emplace(std::move(memoKey), r);
@@ -625,8 +722,10 @@ int Styles::withAttr(int x, const std::string& attr, const std::string& value) {
     auto it = memo_.find(memoKey);
     if (it != memo_.end()) return it->second;
     Xf n = xf(x);
-    if (value.empty()) n.attrs.erase(attr);
-    else n.attrs[attr] = value;
+    if (value.empty())
+        n.attrs.erase(attr);
+    else
+        n.attrs[attr] = value;
     int r = internXf(std::move(n));
     memo_.emplace(std::move(memoKey), r);
     return r;

@@ -85,7 +85,8 @@ std::optional<RangeRef> parseRange(std::string_view address) {
         if (!parseEnd(a, r1, c1) || r1 == 0 || c1 == 0) return std::nullopt;
         return RangeRef{r1, c1, r1, c1, false, false};
     }
-    if (!parseEnd(a.substr(0, colon), r1, c1) || !parseEnd(a.substr(colon + 1), r2, c2)) return std::nullopt;
+    if (!parseEnd(a.substr(0, colon), r1, c1) || !parseEnd(a.substr(colon + 1), r2, c2))
+        return std::nullopt;
     RangeRef r;
     if (r1 > 0 && c1 > 0 && r2 > 0 && c2 > 0) {
         r = {std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2), false, false};
@@ -113,13 +114,18 @@ namespace {
 
 const char* const NsMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char* const NsRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-const char* const RelWorksheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+const char* const RelWorksheet =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 const char* const RelSharedStrings =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
-const char* const RelStyles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
-const char* const CtWorksheet = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
-const char* const CtSharedStrings = "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
-const char* const CtStyles = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+const char* const RelStyles =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+const char* const CtWorksheet =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+const char* const CtSharedStrings =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
+const char* const CtStyles =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
 const char* const Placeholder = "KORVEL-SHEETDATA-PLACEHOLDER";
 
 // Column widths: the file stores character widths with the cell padding, in 1/256ths,
@@ -177,7 +183,8 @@ std::string dateText(double serial) {
     long secs = std::lround(frac * 86400);
     if (secs > 0 && secs < 86400) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, " %ld:%02ld:%02ld", secs / 3600, (secs / 60) % 60, secs % 60);
+        std::snprintf(buf, sizeof buf, " %ld:%02ld:%02ld", secs / 3600, (secs / 60) % 60,
+                      secs % 60);
         if (days == 0) return std::string(buf + 1);
         s += buf;
     }
@@ -222,7 +229,8 @@ bool parseTypedNumber(std::string_view in, double& out, std::string& format) {
     size_t groupLen = 0, intDigits = 0;
     while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == ',')) {
         if (s[i] == ',') {
-            if (intDigits == 0 || (grouped && groupLen != 3) || (!grouped && intDigits > 3)) return false;
+            if (intDigits == 0 || (grouped && groupLen != 3) || (!grouped && intDigits > 3))
+                return false;
             grouped = true;
             groupLen = 0;
         } else {
@@ -263,8 +271,8 @@ bool parseTypedNumber(std::string_view in, double& out, std::string& format) {
     size_t first = digits.find_first_not_of('0');
     if (first != std::string::npos && digits.size() - first > 15)
         for (size_t k = first + 15; k < digits.size(); ++k) digits[k] = '0';
-    std::string text = digits.substr(0, intDigits) + "." + digits.substr(intDigits) + "e" +
-                       std::to_string(exp);
+    std::string text =
+        digits.substr(0, intDigits) + "." + digits.substr(intDigits) + "e" + std::to_string(exp);
     if (text[0] == '.') text.insert(text.begin(), '0');
     double v = std::strtod(text.c_str(), nullptr);
     if (!std::isfinite(v)) return false;
@@ -272,9 +280,12 @@ bool parseTypedNumber(std::string_view in, double& out, std::string& format) {
     if (percent) v /= 100;
     if (v == 0) v = 0;  // no -0
     out = v;
-    if (percent) format = fracDigits > 0 ? "0.00%" : "0%";
-    else if (grouped) format = point && fracDigits > 0 ? "#,##0.00" : "#,##0";
-    else if (paren) format = "#,##0_);(#,##0)";
+    if (percent)
+        format = fracDigits > 0 ? "0.00%" : "0%";
+    else if (grouped)
+        format = point && fracDigits > 0 ? "#,##0.00" : "#,##0";
+    else if (paren)
+        format = "#,##0_);(#,##0)";
     return true;
 }
 
@@ -389,21 +400,60 @@ struct ColData {
     bool operator==(const ColData&) const = default;
 };
 
-const char* const SheetOrder[] = {
-    "sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr",
-    "sheetProtection", "protectedRanges", "scenarios", "autoFilter", "sortState", "dataConsolidate",
-    "customSheetViews", "mergeCells", "phoneticPr", "conditionalFormatting", "dataValidations", "hyperlinks",
-    "printOptions", "pageMargins", "pageSetup", "headerFooter", "rowBreaks", "colBreaks", "customProperties",
-    "cellWatches", "ignoredErrors", "smartTags", "drawing", "legacyDrawing", "legacyDrawingHF", "drawingHF",
-    "picture", "oleObjects", "controls", "webPublishItems", "tableParts", "extLst"};
+const char* const SheetOrder[] = {"sheetPr",
+                                  "dimension",
+                                  "sheetViews",
+                                  "sheetFormatPr",
+                                  "cols",
+                                  "sheetData",
+                                  "sheetCalcPr",
+                                  "sheetProtection",
+                                  "protectedRanges",
+                                  "scenarios",
+                                  "autoFilter",
+                                  "sortState",
+                                  "dataConsolidate",
+                                  "customSheetViews",
+                                  "mergeCells",
+                                  "phoneticPr",
+                                  "conditionalFormatting",
+                                  "dataValidations",
+                                  "hyperlinks",
+                                  "printOptions",
+                                  "pageMargins",
+                                  "pageSetup",
+                                  "headerFooter",
+                                  "rowBreaks",
+                                  "colBreaks",
+                                  "customProperties",
+                                  "cellWatches",
+                                  "ignoredErrors",
+                                  "smartTags",
+                                  "drawing",
+                                  "legacyDrawing",
+                                  "legacyDrawingHF",
+                                  "drawingHF",
+                                  "picture",
+                                  "oleObjects",
+                                  "controls",
+                                  "webPublishItems",
+                                  "tableParts",
+                                  "extLst"};
 
-const char* const WorkbookOrder[] = {
-    "fileVersion", "fileSharing", "workbookPr", "workbookProtection", "bookViews", "sheets", "functionGroups",
-    "externalReferences", "definedNames", "calcPr", "oleSize", "customWorkbookViews", "pivotCaches",
-    "smartTagPr", "smartTagTypes", "webPublishing", "fileRecoveryPr", "webPublishObjects", "extLst"};
+const char* const WorkbookOrder[] = {"fileVersion",    "fileSharing",
+                                     "workbookPr",     "workbookProtection",
+                                     "bookViews",      "sheets",
+                                     "functionGroups", "externalReferences",
+                                     "definedNames",   "calcPr",
+                                     "oleSize",        "customWorkbookViews",
+                                     "pivotCaches",    "smartTagPr",
+                                     "smartTagTypes",  "webPublishing",
+                                     "fileRecoveryPr", "webPublishObjects",
+                                     "extLst"};
 
 template <size_t N>
-pugi::xml_node ensureOrdered(pugi::xml_node root, const char* local, const char* const (&order)[N]) {
+pugi::xml_node ensureOrdered(pugi::xml_node root, const char* local,
+                             const char* const (&order)[N]) {
     if (pugi::xml_node n = detail::child(root, local)) return n;
     size_t mine = 0;
     while (mine < N && std::strcmp(order[mine], local) != 0) ++mine;
@@ -514,7 +564,8 @@ struct Worksheet::Impl {
     }
     CellData& cellAt(int r, int c) {
         if (r < 1 || r > MaxRows || c < 1 || c > MaxColumns)
-            throw WorkbookError("单元格超出工作表范围：" + std::to_string(r) + "," + std::to_string(c));
+            throw WorkbookError("单元格超出工作表范围：" + std::to_string(r) + "," +
+                                std::to_string(c));
         RowData& row = rows[r];
         auto it = std::lower_bound(row.cells.begin(), row.cells.end(), c,
                                    [](const CellData& x, int v) { return x.col < v; });
@@ -588,7 +639,8 @@ struct Workbook::Impl {
     void noteSheetName(const std::string& name) {
         std::string l = lowerAscii(name);
         if (l.size() > 5 && l.compare(0, 5, "sheet") == 0 &&
-            std::all_of(l.begin() + 5, l.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) &&
+            std::all_of(l.begin() + 5, l.end(),
+                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) &&
             l.size() < 12)
             sheetCounter = std::max(sheetCounter, std::stoi(l.substr(5)));
     }
@@ -596,12 +648,14 @@ struct Workbook::Impl {
 
     // Values of our formulas.
     FValue cellValue(Worksheet::Impl& s, int r, int c, int depth);
-    std::optional<FValue> formulaValue(Worksheet::Impl& s, int row, const CellData& cell, int depth);
+    std::optional<FValue> formulaValue(Worksheet::Impl& s, int row, const CellData& cell,
+                                       int depth);
     std::string formulaText(Worksheet::Impl& s, int row, const CellData& cell);
     // Whether a formula cell's value is computed (ours always; the user's while saving
     // a sheet that changed) rather than taken as stored.
     bool computes(const Worksheet::Impl& s, const CellData& c) const {
-        return c.hasFormula && c.fType != "array" && c.fType != "dataTable" && (c.ours || (recomputeAll && s.dirty));
+        return c.hasFormula && c.fType != "array" && c.fType != "dataTable" &&
+               (c.ours || (recomputeAll && s.dirty));
     }
     bool recomputeAll = false;
     // Values computed in one pass, so chains of formulas are computed once.
@@ -619,7 +673,8 @@ void Workbook::Impl::loadPackage() {
     for (pugi::xml_node r = rootRels.document_element().first_child(); r; r = r.next_sibling())
         if (relTypeTail(r.attribute("Type").value()) == "officeDocument")
             wbPart = resolvePart("", r.attribute("Target").value());
-    if (wbPart.empty() || !pkg.has(wbPart)) throw WorkbookError("不是有效的 Excel 工作簿（.xlsx）文件");
+    if (wbPart.empty() || !pkg.has(wbPart))
+        throw WorkbookError("不是有效的 Excel 工作簿（.xlsx）文件");
     wbRelsPart = relsPartOf(wbPart);
     detail::loadXml(wbDoc, pkg.get(wbPart), wbPart);
     detail::loadXml(relsDoc, pkg.get(wbRelsPart), wbRelsPart);
@@ -640,7 +695,9 @@ void Workbook::Impl::loadPackage() {
         for (pugi::xml_attribute a = s.first_attribute(); a; a = a.next_attribute())
             if (detail::localName(a.name()) == "id" && std::strchr(a.name(), ':')) rid = a.value();
         auto it = rels.find(rid);
-        if (it == rels.end()) throw WorkbookError("工作簿结构有误：找不到工作表 " + std::string(s.attribute("name").value()));
+        if (it == rels.end())
+            throw WorkbookError("工作簿结构有误：找不到工作表 " +
+                                std::string(s.attribute("name").value()));
         auto ws = std::make_unique<Worksheet>(*self);
         ws->impl().book = this;
         ws->impl().sheetNode = s;
@@ -650,7 +707,8 @@ void Workbook::Impl::loadPackage() {
         sheets.push_back(std::move(ws));
     }
     if (sheets.empty()) throw WorkbookError("工作簿中没有工作表");
-    pugi::xml_node view = detail::child(detail::child(wbDoc.document_element(), "bookViews"), "workbookView");
+    pugi::xml_node view =
+        detail::child(detail::child(wbDoc.document_element(), "bookViews"), "workbookView");
     active = view ? view.attribute("activeTab").as_int(0) : 0;
     if (active < 0 || active >= static_cast<int>(sheets.size())) active = 0;
     loadedActive = active;
@@ -705,8 +763,8 @@ int Workbook::Impl::addString(const std::string& s) {
     sstText.push_back(s);
     bool space = !s.empty() && (std::isspace(static_cast<unsigned char>(s.front())) ||
                                 std::isspace(static_cast<unsigned char>(s.back())));
-    sstRaw.push_back(std::string(space ? "<si><t xml:space=\"preserve\">" : "<si><t>") + detail::escapeText(s) +
-                     "</t></si>");
+    sstRaw.push_back(std::string(space ? "<si><t xml:space=\"preserve\">" : "<si><t>") +
+                     detail::escapeText(s) + "</t></si>");
     sstIndex.emplace(s, i);
     if (sstPart.empty()) {
         sstPart = resolvePart(wbPart, "sharedStrings.xml");
@@ -727,7 +785,8 @@ std::string Workbook::Impl::newRelId() {
     }
 }
 
-void Workbook::Impl::addRel(const std::string& type, const std::string& target, const std::string& id) {
+void Workbook::Impl::addRel(const std::string& type, const std::string& target,
+                            const std::string& id) {
     pugi::xml_node root = relsDoc.document_element();
     pugi::xml_node r = root.append_child((detail::prefixOf(root) + "Relationship").c_str());
     r.append_attribute("Id") = id.c_str();
@@ -809,9 +868,12 @@ void Worksheet::Impl::load() {
         return;
     }
     if (pugi::xml_node fp = detail::child(r, "sheetFormatPr")) {
-        if (fp.attribute("defaultRowHeight")) defaultRowHeight = fp.attribute("defaultRowHeight").as_double(13.5);
-        if (fp.attribute("defaultColWidth")) defaultColWidth = widthFromFile(fp.attribute("defaultColWidth").as_double());
-        else if (fp.attribute("baseColWidth")) defaultColWidth = fp.attribute("baseColWidth").as_double(8) + 0.38;
+        if (fp.attribute("defaultRowHeight"))
+            defaultRowHeight = fp.attribute("defaultRowHeight").as_double(13.5);
+        if (fp.attribute("defaultColWidth"))
+            defaultColWidth = widthFromFile(fp.attribute("defaultColWidth").as_double());
+        else if (fp.attribute("baseColWidth"))
+            defaultColWidth = fp.attribute("baseColWidth").as_double(8) + 0.38;
     }
     if (pugi::xml_node colsNode = detail::child(r, "cols")) {
         for (pugi::xml_node c = colsNode.first_child(); c; c = c.next_sibling()) {
@@ -831,7 +893,8 @@ void Worksheet::Impl::load() {
                     cd.style = a.as_int();
                     cd.hasStyle = true;
                 } else {
-                    cd.other += std::string(" ") + a.name() + "=\"" + detail::escapeAttr(a.value()) + "\"";
+                    cd.other +=
+                        std::string(" ") + a.name() + "=\"" + detail::escapeAttr(a.value()) + "\"";
                 }
             }
             int lo = std::max(1, c.attribute("min").as_int(1));
@@ -851,12 +914,19 @@ void Worksheet::Impl::load() {
         for (pugi::xml_attribute a = rn.first_attribute(); a; a = a.next_attribute()) {
             std::string_view n = a.name();
             if (n == "r" || n == "spans") continue;
-            if (n == "ht") row.ht = a.as_double();
-            else if (n == "customHeight") row.customHeight = a.as_bool();
-            else if (n == "hidden") row.hidden = a.as_bool();
-            else if (n == "s") row.style = a.as_int();
-            else if (n == "customFormat") row.customFormat = a.as_bool();
-            else row.otherAttrs += std::string(" ") + a.name() + "=\"" + detail::escapeAttr(a.value()) + "\"";
+            if (n == "ht")
+                row.ht = a.as_double();
+            else if (n == "customHeight")
+                row.customHeight = a.as_bool();
+            else if (n == "hidden")
+                row.hidden = a.as_bool();
+            else if (n == "s")
+                row.style = a.as_int();
+            else if (n == "customFormat")
+                row.customFormat = a.as_bool();
+            else
+                row.otherAttrs +=
+                    std::string(" ") + a.name() + "=\"" + detail::escapeAttr(a.value()) + "\"";
         }
         int lastCol = 0;
         for (pugi::xml_node cn = rn.first_child(); cn; cn = cn.next_sibling()) {
@@ -877,7 +947,8 @@ void Worksheet::Impl::load() {
                 } else if (n == "t") {
                     t = a.value();
                 } else {
-                    cd.extraAttrs += std::string(" ") + a.name() + "=\"" + detail::escapeAttr(a.value()) + "\"";
+                    cd.extraAttrs +=
+                        std::string(" ") + a.name() + "=\"" + detail::escapeAttr(a.value()) + "\"";
                 }
             }
             (void)cr;
@@ -896,10 +967,15 @@ void Worksheet::Impl::load() {
                     cd.formula = k.child_value();
                     for (pugi::xml_attribute a = k.first_attribute(); a; a = a.next_attribute()) {
                         std::string_view n = a.name();
-                        if (n == "t") cd.fType = a.value();
-                        else if (n == "ref") cd.fRef = a.value();
-                        else if (n == "si") cd.fSi = a.as_int();
-                        else cd.fOther += std::string(" ") + a.name() + "=\"" + detail::escapeAttr(a.value()) + "\"";
+                        if (n == "t")
+                            cd.fType = a.value();
+                        else if (n == "ref")
+                            cd.fRef = a.value();
+                        else if (n == "si")
+                            cd.fSi = a.as_int();
+                        else
+                            cd.fOther += std::string(" ") + a.name() + "=\"" +
+                                         detail::escapeAttr(a.value()) + "\"";
                     }
                     if (cd.fType == "shared" && !cd.fRef.empty() && cd.fSi >= 0)
                         sharedMasters[cd.fSi] = {rowNo, cc};
@@ -908,7 +984,8 @@ void Worksheet::Impl::load() {
                     bool rich = false;
                     for (pugi::xml_node c = k.first_child(); c; c = c.next_sibling()) {
                         std::string_view l2 = detail::localName(c.name());
-                        if (l2 == "t") text += c.child_value();
+                        if (l2 == "t")
+                            text += c.child_value();
                         else if (l2 == "r") {
                             rich = true;
                             text += detail::child(c, "t").child_value();
@@ -952,8 +1029,10 @@ void Worksheet::Impl::load() {
             }
             auto it = std::lower_bound(row.cells.begin(), row.cells.end(), cc,
                                        [](const CellData& x, int val) { return x.col < val; });
-            if (it != row.cells.end() && it->col == cc) *it = std::move(cd);
-            else row.cells.insert(it, std::move(cd));
+            if (it != row.cells.end() && it->col == cc)
+                *it = std::move(cd);
+            else
+                row.cells.insert(it, std::move(cd));
         }
     }
     while (data.first_child()) data.remove_child(data.first_child());
@@ -969,7 +1048,8 @@ void Worksheet::Impl::load() {
             std::string other;
             for (pugi::xml_attribute a = b.first_attribute(); a; a = a.next_attribute())
                 if (std::strcmp(a.name(), "id") != 0)
-                    other += std::string(" ") + a.name() + "=\"" + detail::escapeAttr(a.value()) + "\"";
+                    other +=
+                        std::string(" ") + a.name() + "=\"" + detail::escapeAttr(a.value()) + "\"";
             breaks[b.attribute("id").as_int()] = other;
         }
         r.remove_child(rb);
@@ -1015,7 +1095,8 @@ std::string Worksheet::Impl::serialize() {
             pugi::xml_node c = colsNode.append_child((px + "col").c_str());
             c.append_attribute("min") = lo;
             c.append_attribute("max") = hi;
-            c.append_attribute("width") = detail::numberText(cd.hasWidth ? cd.width : widthToFile(defaultColWidth)).c_str();
+            c.append_attribute("width") =
+                detail::numberText(cd.hasWidth ? cd.width : widthToFile(defaultColWidth)).c_str();
             if (cd.hasStyle) c.append_attribute("style") = cd.style;
             if (cd.hidden) c.append_attribute("hidden") = "1";
             if (cd.customWidth) c.append_attribute("customWidth") = "1";
@@ -1023,7 +1104,8 @@ std::string Worksheet::Impl::serialize() {
                 pugi::xml_document tmp;
                 std::string x = "<c" + cd.other + "/>";
                 if (tmp.load_string(x.c_str()))
-                    for (pugi::xml_attribute a = tmp.first_child().first_attribute(); a; a = a.next_attribute())
+                    for (pugi::xml_attribute a = tmp.first_child().first_attribute(); a;
+                         a = a.next_attribute())
                         c.append_attribute(a.name()) = a.value();
             }
             it = jt;
@@ -1057,7 +1139,8 @@ std::string Worksheet::Impl::serialize() {
                 pugi::xml_document tmp;
                 std::string x = "<b" + other + "/>";
                 if (tmp.load_string(x.c_str()))
-                    for (pugi::xml_attribute a = tmp.first_child().first_attribute(); a; a = a.next_attribute())
+                    for (pugi::xml_attribute a = tmp.first_child().first_attribute(); a;
+                         a = a.next_attribute())
                         b.append_attribute(a.name()) = a.value();
             }
         }
@@ -1072,7 +1155,8 @@ std::string Worksheet::Impl::serialize() {
 
     std::string body;
     body.reserve(rows.size() * 64);
-    std::string rowTag = "<" + px + "row", rowEnd = "</" + px + "row>", cTag = "<" + px + "c", cEnd = "</" + px + "c>";
+    std::string rowTag = "<" + px + "row", rowEnd = "</" + px + "row>", cTag = "<" + px + "c",
+                cEnd = "</" + px + "c>";
     for (const auto& [rn, row] : rows) {
         bool attrs = row.customHeight || row.hidden || row.customFormat || !row.otherAttrs.empty();
         if (row.cells.empty() && !attrs) continue;
@@ -1092,30 +1176,35 @@ std::string Worksheet::Impl::serialize() {
             if (c.style) body += " s=\"" + std::to_string(c.style) + "\"";
             std::string value;
             switch (c.type) {
-            case CellData::Blank: break;
-            case CellData::Num: value = "<" + px + "v>" + detail::numberText(c.num) + "</" + px + "v>"; break;
-            case CellData::Sst:
-                body += " t=\"s\"";
-                value = "<" + px + "v>" + std::to_string(c.sst) + "</" + px + "v>";
-                break;
-            case CellData::Inline:
-                body += " t=\"inlineStr\"";
-                value = !c.inlineRaw.empty() ? c.inlineRaw
-                                             : "<" + px + "is><" + px + "t xml:space=\"preserve\">" +
-                                                   detail::escapeText(c.text) + "</" + px + "t></" + px + "is>";
-                break;
-            case CellData::Str:
-                body += " t=\"str\"";
-                value = "<" + px + "v>" + detail::escapeText(c.text) + "</" + px + "v>";
-                break;
-            case CellData::Bool:
-                body += " t=\"b\"";
-                value = "<" + px + "v>" + std::string(c.num != 0 ? "1" : "0") + "</" + px + "v>";
-                break;
-            case CellData::Err:
-                body += " t=\"e\"";
-                value = "<" + px + "v>" + detail::escapeText(c.text) + "</" + px + "v>";
-                break;
+                case CellData::Blank:
+                    break;
+                case CellData::Num:
+                    value = "<" + px + "v>" + detail::numberText(c.num) + "</" + px + "v>";
+                    break;
+                case CellData::Sst:
+                    body += " t=\"s\"";
+                    value = "<" + px + "v>" + std::to_string(c.sst) + "</" + px + "v>";
+                    break;
+                case CellData::Inline:
+                    body += " t=\"inlineStr\"";
+                    value = !c.inlineRaw.empty()
+                                ? c.inlineRaw
+                                : "<" + px + "is><" + px + "t xml:space=\"preserve\">" +
+                                      detail::escapeText(c.text) + "</" + px + "t></" + px + "is>";
+                    break;
+                case CellData::Str:
+                    body += " t=\"str\"";
+                    value = "<" + px + "v>" + detail::escapeText(c.text) + "</" + px + "v>";
+                    break;
+                case CellData::Bool:
+                    body += " t=\"b\"";
+                    value =
+                        "<" + px + "v>" + std::string(c.num != 0 ? "1" : "0") + "</" + px + "v>";
+                    break;
+                case CellData::Err:
+                    body += " t=\"e\"";
+                    value = "<" + px + "v>" + detail::escapeText(c.text) + "</" + px + "v>";
+                    break;
             }
             body += c.extraAttrs;
             std::string f;
@@ -1125,8 +1214,10 @@ std::string Worksheet::Impl::serialize() {
                 if (!c.fRef.empty()) f += " ref=\"" + c.fRef + "\"";
                 if (c.fSi >= 0) f += " si=\"" + std::to_string(c.fSi) + "\"";
                 f += c.fOther;
-                if (c.formula.empty()) f += "/>";
-                else f += ">" + detail::escapeText(c.formula) + "</" + px + "f>";
+                if (c.formula.empty())
+                    f += "/>";
+                else
+                    f += ">" + detail::escapeText(c.formula) + "</" + px + "f>";
             }
             if (f.empty() && value.empty() && c.extraChildren.empty()) {
                 body += "/>";
@@ -1153,7 +1244,8 @@ void Worksheet::Impl::detachFormula(int r, int c) {
         std::string master = cell->formula;
         auto ref = parseRange(cell->fRef);
         if (ref) {
-            for (auto it = rows.lower_bound(ref->row1); it != rows.end() && it->first <= ref->row2; ++it) {
+            for (auto it = rows.lower_bound(ref->row1); it != rows.end() && it->first <= ref->row2;
+                 ++it) {
                 for (CellData& o : it->second.cells) {
                     if (o.col < ref->col1 || o.col > ref->col2) continue;
                     if (&o == cell || !o.hasFormula || o.fType != "shared" || o.fSi != si) continue;
@@ -1201,13 +1293,19 @@ void Worksheet::Impl::clearValue(int r, int c) {
 
 FValue Workbook::Impl::storedValue(const CellData& c) {
     switch (c.type) {
-    case CellData::Blank: return {};
-    case CellData::Num: return FValue::number(c.num);
-    case CellData::Sst: return FValue::text(sstAt(c.sst));
-    case CellData::Inline:
-    case CellData::Str: return FValue::text(c.text);
-    case CellData::Bool: return FValue::boolean(c.num != 0);
-    case CellData::Err: return FValue::error(c.text);
+        case CellData::Blank:
+            return {};
+        case CellData::Num:
+            return FValue::number(c.num);
+        case CellData::Sst:
+            return FValue::text(sstAt(c.sst));
+        case CellData::Inline:
+        case CellData::Str:
+            return FValue::text(c.text);
+        case CellData::Bool:
+            return FValue::boolean(c.num != 0);
+        case CellData::Err:
+            return FValue::error(c.text);
     }
     return {};
 }
@@ -1218,12 +1316,14 @@ std::string Workbook::Impl::formulaText(Worksheet::Impl& s, int row, const CellD
         if (m == s.sharedMasters.end()) return {};
         const CellData* master = s.findCell(m->second.first, m->second.second);
         if (!master) return {};
-        return detail::shiftFormula(master->formula, row - m->second.first, cell.col - m->second.second);
+        return detail::shiftFormula(master->formula, row - m->second.first,
+                                    cell.col - m->second.second);
     }
     return cell.formula;
 }
 
-std::optional<FValue> Workbook::Impl::formulaValue(Worksheet::Impl& s, int row, const CellData& cell, int depth) {
+std::optional<FValue> Workbook::Impl::formulaValue(Worksheet::Impl& s, int row,
+                                                   const CellData& cell, int depth) {
     auto key = std::make_tuple(static_cast<const void*>(&s), row, cell.col);
     if (auto it = memo.find(key); it != memo.end()) return it->second;
     if (depth > 2000 || inProgress.count(key)) return std::nullopt;  // a circle, or too deep
@@ -1253,14 +1353,16 @@ std::optional<FValue> Workbook::Impl::formulaValue(Worksheet::Impl& s, int row, 
         const CellData* o = t->findCell(r, c);
         return o ? valueOf(*t, r, *o) : FValue{};
     };
-    ctx.eachCell = [&](const std::string& sheet, const RangeRef& ref, const std::function<void(const FValue&)>& fn) {
+    ctx.eachCell = [&](const std::string& sheet, const RangeRef& ref,
+                       const std::function<void(const FValue&)>& fn) {
         Worksheet::Impl* t = sheetOf(sheet);
         if (!t) {
             failed = true;
             return;
         }
         t->load();
-        for (auto it = t->rows.lower_bound(ref.row1); it != t->rows.end() && it->first <= ref.row2; ++it)
+        for (auto it = t->rows.lower_bound(ref.row1); it != t->rows.end() && it->first <= ref.row2;
+             ++it)
             for (const CellData& o : it->second.cells)
                 if (o.col >= ref.col1 && o.col <= ref.col2) fn(valueOf(*t, it->first, o));
     };
@@ -1308,7 +1410,9 @@ void Workbook::Impl::writeTo(const std::string& target) {
                     if (!c.hasFormula || c.formula.empty()) continue;
                     std::string f = lowerAscii(c.formula);
                     for (const std::string& n : dirtyNames)
-                        if (f.find(n + "!") != std::string::npos || f.find(n + "'!") != std::string::npos) refers = true;
+                        if (f.find(n + "!") != std::string::npos ||
+                            f.find(n + "'!") != std::string::npos)
+                            refers = true;
                     if (refers) break;
                 }
                 if (refers) break;
@@ -1336,25 +1440,25 @@ void Workbook::Impl::writeTo(const std::string& target) {
                     continue;
                 }
                 switch (v->type) {
-                case FValue::Blank:
-                    c.type = CellData::Num;
-                    break;
-                case FValue::Num:
-                    c.type = CellData::Num;
-                    c.num = v->num;
-                    break;
-                case FValue::Str:
-                    c.type = CellData::Str;
-                    c.text = v->str;
-                    break;
-                case FValue::Bool:
-                    c.type = CellData::Bool;
-                    c.num = v->num;
-                    break;
-                case FValue::Err:
-                    c.type = CellData::Err;
-                    c.text = v->str;
-                    break;
+                    case FValue::Blank:
+                        c.type = CellData::Num;
+                        break;
+                    case FValue::Num:
+                        c.type = CellData::Num;
+                        c.num = v->num;
+                        break;
+                    case FValue::Str:
+                        c.type = CellData::Str;
+                        c.text = v->str;
+                        break;
+                    case FValue::Bool:
+                        c.type = CellData::Bool;
+                        c.num = v->num;
+                        break;
+                    case FValue::Err:
+                        c.type = CellData::Err;
+                        c.text = v->str;
+                        break;
                 }
             }
         }
@@ -1363,8 +1467,9 @@ void Workbook::Impl::writeTo(const std::string& target) {
     memo.clear();
     // The active sheet opens selected.
     if (active != loadedActive) {
-        pugi::xml_node view = ensureOrdered(
-            ensureOrdered(wbDoc.document_element(), "bookViews", WorkbookOrder), "workbookView", WorkbookOrder);
+        pugi::xml_node view =
+            ensureOrdered(ensureOrdered(wbDoc.document_element(), "bookViews", WorkbookOrder),
+                          "workbookView", WorkbookOrder);
         setAttr(view, "activeTab", std::to_string(active));
         if (view.attribute("firstSheet") && view.attribute("firstSheet").as_int() > active)
             view.attribute("firstSheet").set_value(active);
@@ -1378,8 +1483,10 @@ void Workbook::Impl::writeTo(const std::string& target) {
             bool want = static_cast<int>(i) == active;
             bool has = sv.attribute("tabSelected").as_bool();
             if (want == has) continue;
-            if (want) setAttr(sv, "tabSelected", "1");
-            else sv.remove_attribute("tabSelected");
+            if (want)
+                setAttr(sv, "tabSelected", "1");
+            else
+                sv.remove_attribute("tabSelected");
             s.dirty = true;
         }
     }
@@ -1389,7 +1496,8 @@ void Workbook::Impl::writeTo(const std::string& target) {
     }
     if (stylesLoaded && styles.dirty()) pkg.set(stylesPart, styles.save());
     if (sstDirty) {
-        std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<sst xmlns=\"";
+        std::string x =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<sst xmlns=\"";
         x += NsMain;
         x += "\" uniqueCount=\"" + std::to_string(sstRaw.size()) + "\">";
         for (const std::string& si : sstRaw) x += si;
@@ -1447,37 +1555,53 @@ std::unique_ptr<Workbook> Workbook::create() {
     std::unique_ptr<Workbook> book(new Workbook());
     Impl& d = *book->d_;
     std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
-    std::string ct = decl +
-                     "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                     "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                     "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                     "<Override PartName=\"/xl/workbook.xml\" "
-                     "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
-    std::string rels = decl + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    std::string ct =
+        decl +
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" "
+        "ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+    std::string rels =
+        decl +
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     std::string sheetsXml;
     for (int i = 1; i <= 3; ++i) {
         std::string n = std::to_string(i);
-        ct += "<Override PartName=\"/xl/worksheets/sheet" + n + ".xml\" ContentType=\"" + CtWorksheet + "\"/>";
-        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + RelWorksheet + "\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+        ct += "<Override PartName=\"/xl/worksheets/sheet" + n + ".xml\" ContentType=\"" +
+              CtWorksheet + "\"/>";
+        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + RelWorksheet +
+                "\" Target=\"worksheets/sheet" + n + ".xml\"/>";
         sheetsXml += "<sheet name=\"Sheet" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
         d.pkg.set("xl/worksheets/sheet" + n + ".xml",
                   decl + "<worksheet xmlns=\"" + NsMain + "\" xmlns:r=\"" + NsRel +
-                      "\"><dimension ref=\"A1\"/><sheetViews><sheetView " + (i == 1 ? "tabSelected=\"1\" " : "") +
-                      "workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"13.5\"/><sheetData/>"
-                      "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
+                      "\"><dimension ref=\"A1\"/><sheetViews><sheetView " +
+                      (i == 1 ? "tabSelected=\"1\" " : "") +
+                      "workbookViewId=\"0\"/></sheetViews><sheetFormatPr "
+                      "defaultRowHeight=\"13.5\"/><sheetData/>"
+                      "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+                      "header=\"0.3\" footer=\"0.3\"/>"
                       "</worksheet>");
     }
-    ct += "<Override PartName=\"/xl/styles.xml\" ContentType=\"" + std::string(CtStyles) + "\"/></Types>";
-    rels += "<Relationship Id=\"rId4\" Type=\"" + std::string(RelStyles) + "\" Target=\"styles.xml\"/></Relationships>";
+    ct += "<Override PartName=\"/xl/styles.xml\" ContentType=\"" + std::string(CtStyles) +
+          "\"/></Types>";
+    rels += "<Relationship Id=\"rId4\" Type=\"" + std::string(RelStyles) +
+            "\" Target=\"styles.xml\"/></Relationships>";
     d.pkg.set("[Content_Types].xml", ct);
-    d.pkg.set("_rels/.rels",
-              decl + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                     "<Relationship Id=\"rId1\" "
-                     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-                     "Target=\"xl/workbook.xml\"/></Relationships>");
-    d.pkg.set("xl/workbook.xml", decl + "<workbook xmlns=\"" + NsMain + "\" xmlns:r=\"" + NsRel +
-                                     "\"><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>" + sheetsXml +
-                                     "</sheets><calcPr calcId=\"191029\"/></workbook>");
+    d.pkg.set(
+        "_rels/.rels",
+        decl +
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId1\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+            "officeDocument\" "
+            "Target=\"xl/workbook.xml\"/></Relationships>");
+    d.pkg.set("xl/workbook.xml",
+              decl + "<workbook xmlns=\"" + NsMain + "\" xmlns:r=\"" + NsRel +
+                  "\"><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>" + sheetsXml +
+                  "</sheets><calcPr calcId=\"191029\"/></workbook>");
     d.pkg.set("xl/_rels/workbook.xml.rels", rels);
     detail::Styles st;
     st.loadDefault();
@@ -1538,7 +1662,8 @@ void Workbook::setSaved(bool saved) { d_->saved = saved; }
 int Workbook::sheetCount() const { return static_cast<int>(d_->sheets.size()); }
 
 Worksheet& Workbook::sheet(int index) {
-    if (index < 1 || index > sheetCount()) throw WorkbookError("工作表不存在：第 " + std::to_string(index) + " 张");
+    if (index < 1 || index > sheetCount())
+        throw WorkbookError("工作表不存在：第 " + std::to_string(index) + " 张");
     return *d_->sheets[index - 1];
 }
 
@@ -1558,14 +1683,16 @@ Worksheet& Workbook::activeSheet() { return *d_->sheets[d_->active]; }
 int Workbook::activeSheetIndex() const { return d_->active + 1; }
 
 void Workbook::activate(int index) {
-    if (index < 1 || index > sheetCount()) throw WorkbookError("工作表不存在：第 " + std::to_string(index) + " 张");
+    if (index < 1 || index > sheetCount())
+        throw WorkbookError("工作表不存在：第 " + std::to_string(index) + " 张");
     d_->active = index - 1;
 }
 
 Worksheet& Workbook::addSheet() { return d_->insertSheet(d_->active); }
 
 Worksheet& Workbook::addSheetAt(int index) {
-    if (index < 1 || index > sheetCount() + 1) throw WorkbookError("工作表位置无效：" + std::to_string(index));
+    if (index < 1 || index > sheetCount() + 1)
+        throw WorkbookError("工作表位置无效：" + std::to_string(index));
     return d_->insertSheet(index - 1);
 }
 
@@ -1576,16 +1703,20 @@ Worksheet& Workbook::Impl::insertSheet(int pos) {
     std::string target = "worksheets/sheet" + std::to_string(n) + ".xml";
     std::string part = resolvePart(wbPart, target);
     std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
-    pkg.set(part, decl + "<worksheet xmlns=\"" + NsMain + "\" xmlns:r=\"" + NsRel +
-                      "\"><dimension ref=\"A1\"/><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"
-                      "<sheetFormatPr defaultRowHeight=\"13.5\"/><sheetData/>"
-                      "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
-                      "</worksheet>");
+    pkg.set(
+        part,
+        decl + "<worksheet xmlns=\"" + NsMain + "\" xmlns:r=\"" + NsRel +
+            "\"><dimension ref=\"A1\"/><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"
+            "<sheetFormatPr defaultRowHeight=\"13.5\"/><sheetData/>"
+            "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+            "footer=\"0.3\"/>"
+            "</worksheet>");
     std::string rid = newRelId();
     addRel(RelWorksheet, target, rid);
     addOverride(part, CtWorksheet);
     int sheetId = 0;
-    for (auto& s : sheets) sheetId = std::max(sheetId, s->impl().sheetNode.attribute("sheetId").as_int());
+    for (auto& s : sheets)
+        sheetId = std::max(sheetId, s->impl().sheetNode.attribute("sheetId").as_int());
     ++sheetId;
     std::string name;
     do {
@@ -1593,15 +1724,18 @@ Worksheet& Workbook::Impl::insertSheet(int pos) {
     } while (sheetByName(name));
     pugi::xml_node sheetsNode = detail::child(wbDoc.document_element(), "sheets");
     std::string px = detail::prefixOf(wbDoc.document_element());
-    pugi::xml_node node = pos < static_cast<int>(sheets.size())
-                              ? sheetsNode.insert_child_before((px + "sheet").c_str(), sheets[pos]->impl().sheetNode)
-                              : sheetsNode.append_child((px + "sheet").c_str());
+    pugi::xml_node node =
+        pos < static_cast<int>(sheets.size())
+            ? sheetsNode.insert_child_before((px + "sheet").c_str(), sheets[pos]->impl().sheetNode)
+            : sheetsNode.append_child((px + "sheet").c_str());
     node.append_attribute("name") = name.c_str();
     node.append_attribute("sheetId") = sheetId;
     // The relationship prefix as the workbook declares it.
     std::string rpx = "r";
-    for (pugi::xml_attribute a = wbDoc.document_element().first_attribute(); a; a = a.next_attribute())
-        if (std::string_view(a.value()) == NsRel && std::strncmp(a.name(), "xmlns:", 6) == 0) rpx = a.name() + 6;
+    for (pugi::xml_attribute a = wbDoc.document_element().first_attribute(); a;
+         a = a.next_attribute())
+        if (std::string_view(a.value()) == NsRel && std::strncmp(a.name(), "xmlns:", 6) == 0)
+            rpx = a.name() + 6;
     node.append_attribute((rpx + ":id").c_str()) = rid.c_str();
     wbDirty = true;
     shiftLocalSheetIds(pos, 1, -1);
@@ -1622,7 +1756,8 @@ Worksheet& Workbook::Impl::insertSheet(int pos) {
 }
 
 void Workbook::deleteSheet(int index) {
-    if (index < 1 || index > sheetCount()) throw WorkbookError("工作表不存在：第 " + std::to_string(index) + " 张");
+    if (index < 1 || index > sheetCount())
+        throw WorkbookError("工作表不存在：第 " + std::to_string(index) + " 张");
     if (sheetCount() == 1) throw WorkbookError("工作簿至少要保留一张工作表");
     Impl& d = *d_;
     int pos = index - 1;
@@ -1644,8 +1779,10 @@ void Workbook::deleteSheet(int index) {
     d.shiftLocalSheetIds(pos + 1, -1, pos);
     d.sheets.erase(d.sheets.begin() + pos);
     if (d.active > pos || d.active >= sheetCount()) d.active = std::max(0, d.active - 1);
-    if (d.loadedActive > pos) --d.loadedActive;
-    else if (d.loadedActive == pos) d.loadedActive = -1;
+    if (d.loadedActive > pos)
+        --d.loadedActive;
+    else if (d.loadedActive == pos)
+        d.loadedActive = -1;
     d.markChanged();
 }
 
@@ -1705,13 +1842,17 @@ std::optional<std::string> Worksheet::tryValue(int row, int col) const {
     if (!c) return std::string();
     FValue v = d_->book->cellValue(*d_, row, col, 0);
     switch (v.type) {
-    case FValue::Blank: return std::string();
-    case FValue::Num:
-        if (d_->book->st().isDateFormat(c->style)) return dateText(v.num);
-        return num::text15(v.num);
-    case FValue::Str: return v.str;
-    case FValue::Bool: return std::string(v.num != 0 ? "True" : "False");
-    case FValue::Err: return std::nullopt;
+        case FValue::Blank:
+            return std::string();
+        case FValue::Num:
+            if (d_->book->st().isDateFormat(c->style)) return dateText(v.num);
+            return num::text15(v.num);
+        case FValue::Str:
+            return v.str;
+        case FValue::Bool:
+            return std::string(v.num != 0 ? "True" : "False");
+        case FValue::Err:
+            return std::nullopt;
     }
     return std::string();
 }
@@ -1727,11 +1868,16 @@ CellKind Worksheet::kind(int row, int col) const {
     if (!d_->findCell(row, col)) return CellKind::Empty;
     FValue v = d_->book->cellValue(*d_, row, col, 0);
     switch (v.type) {
-    case FValue::Blank: return CellKind::Empty;
-    case FValue::Num: return CellKind::Number;
-    case FValue::Str: return CellKind::Text;
-    case FValue::Bool: return CellKind::Boolean;
-    case FValue::Err: return CellKind::Error;
+        case FValue::Blank:
+            return CellKind::Empty;
+        case FValue::Num:
+            return CellKind::Number;
+        case FValue::Str:
+            return CellKind::Text;
+        case FValue::Bool:
+            return CellKind::Boolean;
+        case FValue::Err:
+            return CellKind::Error;
     }
     return CellKind::Empty;
 }
@@ -1746,7 +1892,8 @@ std::string Worksheet::formula(int row, int col) const {
         const CellData* master = d_->findCell(m->second.first, m->second.second);
         if (!master) return {};
         try {
-            return "=" + detail::shiftFormula(master->formula, row - m->second.first, col - m->second.second);
+            return "=" + detail::shiftFormula(master->formula, row - m->second.first,
+                                              col - m->second.second);
         } catch (const WorkbookError&) {
             return "=#REF!";
         }
@@ -1764,29 +1911,34 @@ void Worksheet::setValue(int row, int col, std::string_view text) {
     detail::Styles& st = d_->book->st();
     Typed t = typeInput(text, st.isTextFormat(probe.style));
     switch (t.kind) {
-    case Typed::Empty: d_->clearValue(row, col); return;
-    case Typed::Formula: setFormula(row, col, t.text); return;
-    case Typed::Text: {
-        setText(row, col, t.text);
-        CellData& c = d_->cellAt(row, col);
-        if (t.quoted) c.style = st.withAttr(c.style, "quotePrefix", "1");
-        return;
-    }
-    case Typed::Number: {
-        setNumber(row, col, t.number);
-        CellData& c = d_->cellAt(row, col);
-        if (!t.format.empty() && st.isGeneralFormat(c.style)) c.style = st.withNumFmt(c.style, t.format);
-        return;
-    }
-    case Typed::Boolean: {
-        d_->detachFormula(row, col);
-        CellData& c = d_->cellAt(row, col);
-        c.type = CellData::Bool;
-        c.num = t.number;
-        c.text.clear();
-        c.inlineRaw.clear();
-        return;
-    }
+        case Typed::Empty:
+            d_->clearValue(row, col);
+            return;
+        case Typed::Formula:
+            setFormula(row, col, t.text);
+            return;
+        case Typed::Text: {
+            setText(row, col, t.text);
+            CellData& c = d_->cellAt(row, col);
+            if (t.quoted) c.style = st.withAttr(c.style, "quotePrefix", "1");
+            return;
+        }
+        case Typed::Number: {
+            setNumber(row, col, t.number);
+            CellData& c = d_->cellAt(row, col);
+            if (!t.format.empty() && st.isGeneralFormat(c.style))
+                c.style = st.withNumFmt(c.style, t.format);
+            return;
+        }
+        case Typed::Boolean: {
+            d_->detachFormula(row, col);
+            CellData& c = d_->cellAt(row, col);
+            c.type = CellData::Bool;
+            c.num = t.number;
+            c.text.clear();
+            c.inlineRaw.clear();
+            return;
+        }
     }
 }
 
@@ -1835,11 +1987,11 @@ void Worksheet::clearValue(int row, int col) {
 }
 
 Range Worksheet::range(int row1, int col1, int row2, int col2) {
-    if (row1 < 1 || col1 < 1 || row2 < 1 || col2 < 1 || row1 > MaxRows || row2 > MaxRows || col1 > MaxColumns ||
-        col2 > MaxColumns)
+    if (row1 < 1 || col1 < 1 || row2 < 1 || col2 < 1 || row1 > MaxRows || row2 > MaxRows ||
+        col1 > MaxColumns || col2 > MaxColumns)
         throw WorkbookError("区域超出工作表范围");
-    return Range(*this, {std::min(row1, row2), std::min(col1, col2), std::max(row1, row2), std::max(col1, col2),
-                         false, false});
+    return Range(*this, {std::min(row1, row2), std::min(col1, col2), std::max(row1, row2),
+                         std::max(col1, col2), false, false});
 }
 
 Range Worksheet::range(std::string_view address) {
@@ -1849,19 +2001,22 @@ Range Worksheet::range(std::string_view address) {
 }
 
 Range Worksheet::rows(int row1, int row2) {
-    if (row1 < 1 || row2 < 1 || row1 > MaxRows || row2 > MaxRows) throw WorkbookError("行号超出范围");
+    if (row1 < 1 || row2 < 1 || row1 > MaxRows || row2 > MaxRows)
+        throw WorkbookError("行号超出范围");
     return Range(*this, {std::min(row1, row2), 1, std::max(row1, row2), MaxColumns, true, false});
 }
 
 Range Worksheet::columns(int col1, int col2) {
-    if (col1 < 1 || col2 < 1 || col1 > MaxColumns || col2 > MaxColumns) throw WorkbookError("列号超出范围");
+    if (col1 < 1 || col2 < 1 || col1 > MaxColumns || col2 > MaxColumns)
+        throw WorkbookError("列号超出范围");
     return Range(*this, {1, std::min(col1, col2), MaxRows, std::max(col1, col2), false, true});
 }
 
 double Worksheet::columnWidth(int col) const {
     d_->load();
     auto it = d_->cols.find(col);
-    if (it == d_->cols.end() || !it->second.hasWidth) return it != d_->cols.end() && it->second.hidden ? 0 : d_->defaultColWidth;
+    if (it == d_->cols.end() || !it->second.hasWidth)
+        return it != d_->cols.end() && it->second.hidden ? 0 : d_->defaultColWidth;
     if (it->second.hidden) return 0;
     return widthFromFile(it->second.width);
 }
@@ -1933,14 +2088,22 @@ HAlign hAlignOf(const std::string& s) {
 }
 const char* hAlignText(HAlign a) {
     switch (a) {
-    case HAlign::General: return "";
-    case HAlign::Left: return "left";
-    case HAlign::Center: return "center";
-    case HAlign::Right: return "right";
-    case HAlign::Fill: return "fill";
-    case HAlign::Justify: return "justify";
-    case HAlign::CenterAcrossSelection: return "centerContinuous";
-    case HAlign::Distributed: return "distributed";
+        case HAlign::General:
+            return "";
+        case HAlign::Left:
+            return "left";
+        case HAlign::Center:
+            return "center";
+        case HAlign::Right:
+            return "right";
+        case HAlign::Fill:
+            return "fill";
+        case HAlign::Justify:
+            return "justify";
+        case HAlign::CenterAcrossSelection:
+            return "centerContinuous";
+        case HAlign::Distributed:
+            return "distributed";
     }
     return "";
 }
@@ -1953,24 +2116,37 @@ VAlign vAlignOf(const std::string& s) {
 }
 const char* vAlignText(VAlign a) {
     switch (a) {
-    case VAlign::Bottom: return "";
-    case VAlign::Center: return "center";
-    case VAlign::Top: return "top";
-    case VAlign::Justify: return "justify";
-    case VAlign::Distributed: return "distributed";
+        case VAlign::Bottom:
+            return "";
+        case VAlign::Center:
+            return "center";
+        case VAlign::Top:
+            return "top";
+        case VAlign::Justify:
+            return "justify";
+        case VAlign::Distributed:
+            return "distributed";
     }
     return "";
 }
 const char* lineText(LineStyle s) {
     switch (s) {
-    case LineStyle::None: return "";
-    case LineStyle::Thin: return "thin";
-    case LineStyle::Medium: return "medium";
-    case LineStyle::Thick: return "thick";
-    case LineStyle::Dashed: return "dashed";
-    case LineStyle::Dotted: return "dotted";
-    case LineStyle::Double: return "double";
-    case LineStyle::Hair: return "hair";
+        case LineStyle::None:
+            return "";
+        case LineStyle::Thin:
+            return "thin";
+        case LineStyle::Medium:
+            return "medium";
+        case LineStyle::Thick:
+            return "thick";
+        case LineStyle::Dashed:
+            return "dashed";
+        case LineStyle::Dotted:
+            return "dotted";
+        case LineStyle::Double:
+            return "double";
+        case LineStyle::Hair:
+            return "hair";
     }
     return "";
 }
@@ -2024,11 +2200,16 @@ LineStyle Worksheet::border(int row, int col, Edge edge) const {
     detail::Styles& st = d_->book->st();
     detail::BorderData b = st.border(st.xf(c ? c->style : d_->defaultStyle(row, col)).borderId);
     switch (edge) {
-    case Edge::Left: return lineOf(b.left.style);
-    case Edge::Right: return lineOf(b.right.style);
-    case Edge::Top: return lineOf(b.top.style);
-    case Edge::Bottom: return lineOf(b.bottom.style);
-    default: return LineStyle::None;
+        case Edge::Left:
+            return lineOf(b.left.style);
+        case Edge::Right:
+            return lineOf(b.right.style);
+        case Edge::Top:
+            return lineOf(b.top.style);
+        case Edge::Bottom:
+            return lineOf(b.bottom.style);
+        default:
+            return LineStyle::None;
     }
 }
 
@@ -2054,8 +2235,10 @@ std::vector<int> Worksheet::rowPageBreaks() const {
 void Worksheet::setRowPageBreak(int row, bool on) {
     if (row < 2 || row > MaxRows) throw WorkbookError("分页行号无效");
     d_->touch();
-    if (on) d_->breaks.emplace(row - 1, std::string());
-    else d_->breaks.erase(row - 1);
+    if (on)
+        d_->breaks.emplace(row - 1, std::string());
+    else
+        d_->breaks.erase(row - 1);
 }
 
 // ================================================================ Range
@@ -2064,7 +2247,8 @@ namespace {
 
 // Applies change to the style of every cell of the range (and to the row or column
 // format of whole rows and columns).
-void applyStyle(Worksheet& ws, const RangeRef& r, const std::function<int(int style, int row, int col)>& change) {
+void applyStyle(Worksheet& ws, const RangeRef& r,
+                const std::function<int(int style, int row, int col)>& change) {
     Worksheet::Impl& s = ws.impl();
     s.touch();
     if (r.wholeColumns) {
@@ -2122,7 +2306,8 @@ Range& Range::clearContents() {
     Worksheet::Impl& s = sheet_->impl();
     s.touch();
     std::vector<std::pair<int, int>> cells;
-    for (auto it = s.rows.lower_bound(ref_.row1); it != s.rows.end() && it->first <= ref_.row2; ++it)
+    for (auto it = s.rows.lower_bound(ref_.row1); it != s.rows.end() && it->first <= ref_.row2;
+         ++it)
         for (const CellData& c : it->second.cells)
             if (c.col >= ref_.col1 && c.col <= ref_.col2) cells.emplace_back(it->first, c.col);
     for (auto [r, c] : cells) s.clearValue(r, c);
@@ -2144,7 +2329,8 @@ Range& Range::setFontName(std::string_view name) {
 Range& Range::setFontSize(double points) {
     detail::Styles& st = stylesOf(*sheet_);
     applyStyle(*sheet_, ref_, [&](int x, int, int) {
-        return st.withFont(x, "size=" + detail::numberText(points), [&](detail::FontData& f) { f.size = points; });
+        return st.withFont(x, "size=" + detail::numberText(points),
+                           [&](detail::FontData& f) { f.size = points; });
     });
     return *this;
 }
@@ -2168,7 +2354,8 @@ Range& Range::setItalic(bool on) {
 Range& Range::setUnderline(bool on) {
     detail::Styles& st = stylesOf(*sheet_);
     applyStyle(*sheet_, ref_, [&](int x, int, int) {
-        return st.withFont(x, on ? "u=1" : "u=0", [&](detail::FontData& f) { f.underline = on ? "single" : ""; });
+        return st.withFont(x, on ? "u=1" : "u=0",
+                           [&](detail::FontData& f) { f.underline = on ? "single" : ""; });
     });
     return *this;
 }
@@ -2184,19 +2371,22 @@ Range& Range::setFontColor(Rgb color) {
 
 Range& Range::setHorizontalAlignment(HAlign a) {
     detail::Styles& st = stylesOf(*sheet_);
-    applyStyle(*sheet_, ref_, [&](int x, int, int) { return st.withAlignment(x, "horizontal", hAlignText(a)); });
+    applyStyle(*sheet_, ref_,
+               [&](int x, int, int) { return st.withAlignment(x, "horizontal", hAlignText(a)); });
     return *this;
 }
 
 Range& Range::setVerticalAlignment(VAlign a) {
     detail::Styles& st = stylesOf(*sheet_);
-    applyStyle(*sheet_, ref_, [&](int x, int, int) { return st.withAlignment(x, "vertical", vAlignText(a)); });
+    applyStyle(*sheet_, ref_,
+               [&](int x, int, int) { return st.withAlignment(x, "vertical", vAlignText(a)); });
     return *this;
 }
 
 Range& Range::setWrapText(bool on) {
     detail::Styles& st = stylesOf(*sheet_);
-    applyStyle(*sheet_, ref_, [&](int x, int, int) { return st.withAlignment(x, "wrapText", on ? "1" : ""); });
+    applyStyle(*sheet_, ref_,
+               [&](int x, int, int) { return st.withAlignment(x, "wrapText", on ? "1" : ""); });
     return *this;
 }
 
@@ -2221,22 +2411,31 @@ Range& Range::setBorder(Edge edge, LineStyle style) {
     applyStyle(*sheet_, ref_, [&](int x, int row, int col) {
         bool left = false, right = false, top = false, bottom = false;
         switch (edge) {
-        case Edge::Left: left = col == r.col1; break;
-        case Edge::Right: right = col == r.col2; break;
-        case Edge::Top: top = row == r.row1; break;
-        case Edge::Bottom: bottom = row == r.row2; break;
-        case Edge::InsideVertical:
-            left = col > r.col1;
-            right = col < r.col2;
-            break;
-        case Edge::InsideHorizontal:
-            top = row > r.row1;
-            bottom = row < r.row2;
-            break;
+            case Edge::Left:
+                left = col == r.col1;
+                break;
+            case Edge::Right:
+                right = col == r.col2;
+                break;
+            case Edge::Top:
+                top = row == r.row1;
+                break;
+            case Edge::Bottom:
+                bottom = row == r.row2;
+                break;
+            case Edge::InsideVertical:
+                left = col > r.col1;
+                right = col < r.col2;
+                break;
+            case Edge::InsideHorizontal:
+                top = row > r.row1;
+                bottom = row < r.row2;
+                break;
         }
         if (row == 0 || col == 0) left = right = top = bottom = false;  // row/column formats
         if (!left && !right && !top && !bottom) return x;
-        std::string key = std::string(left ? "L" : "") + (right ? "R" : "") + (top ? "T" : "") + (bottom ? "B" : "") + "=" + s;
+        std::string key = std::string(left ? "L" : "") + (right ? "R" : "") + (top ? "T" : "") +
+                          (bottom ? "B" : "") + "=" + s;
         return st.withBorder(x, key, [&](detail::BorderData& b) {
             if (left) b.left = {s, {}};
             if (right) b.right = {s, {}};
@@ -2270,16 +2469,19 @@ Range& Range::merge() {
     Worksheet::Impl& s = sheet_->impl();
     s.touch();
     auto overlaps = [&](const RangeRef& m) {
-        return !(m.row2 < ref_.row1 || m.row1 > ref_.row2 || m.col2 < ref_.col1 || m.col1 > ref_.col2);
+        return !(m.row2 < ref_.row1 || m.row1 > ref_.row2 || m.col2 < ref_.col1 ||
+                 m.col1 > ref_.col2);
     };
     s.merges.erase(std::remove_if(s.merges.begin(), s.merges.end(), overlaps), s.merges.end());
     if (ref_.row1 == ref_.row2 && ref_.col1 == ref_.col2) return *this;
     // The upper-left-most value stays, in the first cell.
     const CellData* keep = nullptr;
     int keepRow = 0;
-    for (auto it = s.rows.lower_bound(ref_.row1); it != s.rows.end() && it->first <= ref_.row2 && !keep; ++it)
+    for (auto it = s.rows.lower_bound(ref_.row1);
+         it != s.rows.end() && it->first <= ref_.row2 && !keep; ++it)
         for (const CellData& c : it->second.cells)
-            if (c.col >= ref_.col1 && c.col <= ref_.col2 && (c.type != CellData::Blank || c.hasFormula)) {
+            if (c.col >= ref_.col1 && c.col <= ref_.col2 &&
+                (c.type != CellData::Blank || c.hasFormula)) {
                 keep = &c;
                 keepRow = it->first;
                 break;
@@ -2289,7 +2491,8 @@ Range& Range::merge() {
         int firstStyle = s.cellAt(ref_.row1, ref_.col1).style;
         if (moved.hasFormula && !moved.formula.empty()) {
             try {
-                moved.formula = detail::shiftFormula(moved.formula, ref_.row1 - keepRow, ref_.col1 - moved.col);
+                moved.formula =
+                    detail::shiftFormula(moved.formula, ref_.row1 - keepRow, ref_.col1 - moved.col);
             } catch (const WorkbookError&) {
                 moved.formula = "#REF!";
             }
@@ -2315,8 +2518,8 @@ Range& Range::unmerge() {
     s.touch();
     s.merges.erase(std::remove_if(s.merges.begin(), s.merges.end(),
                                   [&](const RangeRef& m) {
-                                      return !(m.row2 < ref_.row1 || m.row1 > ref_.row2 || m.col2 < ref_.col1 ||
-                                               m.col1 > ref_.col2);
+                                      return !(m.row2 < ref_.row1 || m.row1 > ref_.row2 ||
+                                               m.col2 < ref_.col1 || m.col1 > ref_.col2);
                                   }),
                    s.merges.end());
     return *this;
@@ -2348,7 +2551,8 @@ void setMargin(Worksheet& ws, const char* name, double points) {
     s.touch();
     pugi::xml_node m = s.ensure("pageMargins");
     static const std::pair<const char*, const char*> defaults[] = {
-        {"left", "0.7"}, {"right", "0.7"}, {"top", "0.75"}, {"bottom", "0.75"}, {"header", "0.3"}, {"footer", "0.3"}};
+        {"left", "0.7"},    {"right", "0.7"},  {"top", "0.75"},
+        {"bottom", "0.75"}, {"header", "0.3"}, {"footer", "0.3"}};
     for (const auto& [k, v] : defaults)
         if (!m.attribute(k)) m.append_attribute(k) = v;
     m.attribute(name).set_value(detail::numberText(points / 72).c_str());
@@ -2373,13 +2577,15 @@ void PageSetup::setPaperSize(int code) {
 
 Orientation PageSetup::orientation() const {
     pugi::xml_node p = pageSetupNode(*sheet_);
-    return p && std::strcmp(p.attribute("orientation").value(), "landscape") == 0 ? Orientation::Landscape
-                                                                                 : Orientation::Portrait;
+    return p && std::strcmp(p.attribute("orientation").value(), "landscape") == 0
+               ? Orientation::Landscape
+               : Orientation::Portrait;
 }
 
 void PageSetup::setOrientation(Orientation o) {
     sheet_->impl().touch();
-    setAttr(sheet_->impl().ensure("pageSetup"), "orientation", o == Orientation::Landscape ? "landscape" : "portrait");
+    setAttr(sheet_->impl().ensure("pageSetup"), "orientation",
+            o == Orientation::Landscape ? "landscape" : "portrait");
 }
 
 int PageSetup::zoom() const {
@@ -2388,7 +2594,8 @@ int PageSetup::zoom() const {
 }
 
 void PageSetup::setZoom(int percent) {
-    if (percent < 10 || percent > 400) throw WorkbookError("缩放比例无效：" + std::to_string(percent));
+    if (percent < 10 || percent > 400)
+        throw WorkbookError("缩放比例无效：" + std::to_string(percent));
     Worksheet::Impl& s = sheet_->impl();
     s.touch();
     setAttr(s.ensure("pageSetup"), "scale", std::to_string(percent));
@@ -2440,7 +2647,8 @@ std::string PageSetup::printTitleRows() const {
     size_t start = 0;
     while (start <= text.size()) {
         size_t comma = text.find(',', start);
-        std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::string piece =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (auto r = parseRange(piece); r && r->wholeRows) return rangeAddress(*r);
         if (comma == std::string::npos) break;
         start = comma + 1;
@@ -2469,7 +2677,8 @@ void PageSetup::setPrintTitleRows(std::string_view rows) {
     size_t start = 0;
     while (!old.empty() && start <= old.size()) {
         size_t comma = old.find(',', start);
-        std::string piece = old.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::string piece =
+            old.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (auto pr = parseRange(piece); pr && pr->wholeColumns) text = piece + "," + text;
         if (comma == std::string::npos) break;
         start = comma + 1;

@@ -74,7 +74,16 @@ struct Rgb {
     long colorNumber() const { return long(r) + long(g) * 256 + long(b) * 65536; }
 };
 
-enum class HAlign { General, Left, Center, Right, Fill, Justify, CenterAcrossSelection, Distributed };
+enum class HAlign {
+    General,
+    Left,
+    Center,
+    Right,
+    Fill,
+    Justify,
+    CenterAcrossSelection,
+    Distributed
+};
 enum class VAlign { Bottom, Center, Top, Justify, Distributed };
 enum class LineStyle { None, Thin, Medium, Thick, Dashed, Dotted, Double, Hair };
 enum class Edge { Left, Top, Bottom, Right, InsideVertical, InsideHorizontal };
@@ -274,7 +283,7 @@ public:
     void setSaved(bool saved);
 
     int sheetCount() const;
-    Worksheet& sheet(int index);  // 1-based; throws WorkbookError
+    Worksheet& sheet(int index);                  // 1-based; throws WorkbookError
     Worksheet* findSheet(std::string_view name);  // without regard to case
     std::vector<std::string> sheetNames() const;
     Worksheet& activeSheet();

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +14,8 @@ namespace {
 
 int countNamed(const std::string& name) {
     auto all = listProcesses();
-    return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const ProcessEntry& p) { return p.exeName == name; }));
+    return static_cast<int>(std::count_if(
+        all.begin(), all.end(), [&](const ProcessEntry& p) { return p.exeName == name; }));
 }
 
 }  // namespace
@@ -23,16 +23,19 @@ int countNamed(const std::string& name) {
 TEST(Process, ListsOurselvesAndProgramsByTheirFileName) {
     auto all = listProcesses();
     ASSERT_FALSE(all.empty());
-    auto self = std::find_if(all.begin(), all.end(), [](const ProcessEntry& p) { return p.pid == ::getpid(); });
+    auto self = std::find_if(all.begin(), all.end(),
+                             [](const ProcessEntry& p) { return p.pid == ::getpid(); });
     ASSERT_NE(self, all.end());
     EXPECT_EQ(self->exeName, "test_platform_winapi");
     EXPECT_EQ(self->uid, ::getuid());
 
     // A copy of sleep under another name shows with that name, and ends on request.
-    std::string dir = std::filesystem::temp_directory_path() / ("korvel-proc-" + std::to_string(::getpid()));
+    std::string dir =
+        std::filesystem::temp_directory_path() / ("korvel-proc-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string exe = dir + "/KorvelSleeper";
-    std::filesystem::copy_file(findProgram("sleep"), exe, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(findProgram("sleep"), exe,
+                               std::filesystem::copy_options::overwrite_existing);
     pid_t pid = ::fork();
     if (pid == 0) {
         ::execl(exe.c_str(), exe.c_str(), "30", static_cast<char*>(nullptr));
@@ -48,7 +51,8 @@ TEST(Process, ListsOurselvesAndProgramsByTheirFileName) {
 }
 
 TEST(Process, StartsProgramsDetachedWithoutAShell) {
-    std::string dir = std::filesystem::temp_directory_path() / ("korvel-start-" + std::to_string(::getpid()));
+    std::string dir =
+        std::filesystem::temp_directory_path() / ("korvel-start-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     // An argument with shell characters reaches the program unchanged.
     std::string target = dir + "/a b;$(x).txt";

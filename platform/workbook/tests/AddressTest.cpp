@@ -8,7 +8,8 @@ TEST(Address, ColumnLettersBothWays) {
     struct Case {
         int col;
         const char* letters;
-    } cases[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}};
+    } cases[] = {{1, "A"},   {26, "Z"},   {27, "AA"},   {52, "AZ"},
+                 {53, "BA"}, {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}};
     for (const Case& c : cases) {
         EXPECT_EQ(columnLetters(c.col), c.letters) << c.col;
         EXPECT_EQ(columnNumber(c.letters), c.col) << c.letters;

@@ -51,9 +51,11 @@ std::vector<std::vector<std::string>> readCsv(const std::string& path) {
 }
 
 // The first sheet as LibreOffice computes and shows it.
-std::vector<std::vector<std::string>> libreOfficeCsv(const std::string& xlsx, const std::string& outDir) {
+std::vector<std::vector<std::string>> libreOfficeCsv(const std::string& xlsx,
+                                                     const std::string& outDir) {
     std::string out, error;
-    if (!convertWithLibreOffice(xlsx, "csv:Text - txt - csv (StarCalc):44,34,76", outDir, out, &error)) {
+    if (!convertWithLibreOffice(xlsx, "csv:Text - txt - csv (StarCalc):44,34,76", outDir, out,
+                                &error)) {
         ADD_FAILURE() << error;
         return {};
     }
@@ -158,7 +160,8 @@ values = openpyxl.load_workbook(path, data_only=True)['Sheet1']
 assert values['B4'].value == 1234.5 and values['C2'].value == '大' and values['B5'].value == '#DIV/0!'
 print('OK')
 )";
-    std::string cmd = py + " " + dir.file("check.py") + " " + dir.file("report.xlsx") + " > " + dir.file("out.txt") + " 2>&1";
+    std::string cmd = py + " " + dir.file("check.py") + " " + dir.file("report.xlsx") + " > " +
+                      dir.file("out.txt") + " 2>&1";
     int rc = std::system(cmd.c_str());
     std::ifstream in(dir.file("out.txt"));
     std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -12,9 +12,9 @@ using namespace wb;
 namespace {
 
 // Parts that filling cells may rewrite; every other part must stay as it was.
-const std::set<std::string> MayChange = {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml",
-                                         "xl/workbook.xml",          "xl/_rels/workbook.xml.rels",
-                                         "[Content_Types].xml"};
+const std::set<std::string> MayChange = {
+    "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml",       "xl/styles.xml",
+    "xl/workbook.xml",          "xl/_rels/workbook.xml.rels", "[Content_Types].xml"};
 
 // The fill every fixture gets: a number as text, an apostrophe text, a mark, one of
 // our formulas.
@@ -88,11 +88,15 @@ TEST(FillInPlace, HandMadeWorkbookKeepsWhatItDoesNotTouch) {
     EXPECT_EQ(after["xl/_rels/workbook.xml.rels"].find("calcChain"), std::string::npos);
     EXPECT_NE(after["xl/workbook.xml"].find("fullCalcOnLoad=\"1\""), std::string::npos);
     const std::string& sheet = after["xl/worksheets/sheet1.xml"];
-    for (const char* kept : {"<drawing r:id=\"rId1\"/>", "<unknown xmlns=\"urn:test\">kept</unknown>",
-                             "x14ac:dyDescent=\"0.25\"", "<pageSetup paperSize=\"9\" orientation=\"portrait\"/>",
-                             "<c r=\"C3\"><f>B3*2</f><v>400</v></c>", "<c r=\"B4\"><f>SUM(B2:B3)</f><v>100</v></c>", "<c r=\"C4\" t=\"e\"><f>B4/0</f><v>#DIV/0!</v></c>"})
+    for (const char* kept :
+         {"<drawing r:id=\"rId1\"/>", "<unknown xmlns=\"urn:test\">kept</unknown>",
+          "x14ac:dyDescent=\"0.25\"", "<pageSetup paperSize=\"9\" orientation=\"portrait\"/>",
+          "<c r=\"C3\"><f>B3*2</f><v>400</v></c>", "<c r=\"B4\"><f>SUM(B2:B3)</f><v>100</v></c>",
+          "<c r=\"C4\" t=\"e\"><f>B4/0</f><v>#DIV/0!</v></c>"})
         EXPECT_NE(sheet.find(kept), std::string::npos) << kept << "\n" << sheet;
-    EXPECT_NE(after["xl/sharedStrings.xml"].find("<r><rPr><color rgb=\"FFFF0000\"/></rPr><t>红色</t></r>"), std::string::npos);
+    EXPECT_NE(after["xl/sharedStrings.xml"].find(
+                  "<r><rPr><color rgb=\"FFFF0000\"/></rPr><t>红色</t></r>"),
+              std::string::npos);
 
     auto again = Workbook::open(path);
     expectFilledCells(again->sheet(1));
@@ -127,7 +131,8 @@ TEST(FillInPlace, LibreOfficeWorkbookKeepsWhatItDoesNotTouch) {
 
     auto after = readParts(path);
     expectUntouchedPartsSame(before, after);
-    EXPECT_NE(after["xl/worksheets/sheet1.xml"].find("<drawing r:id=\"rId1\"/>"), std::string::npos);
+    EXPECT_NE(after["xl/worksheets/sheet1.xml"].find("<drawing r:id=\"rId1\"/>"),
+              std::string::npos);
     auto again = Workbook::open(path);
     expectFilledCells(again->sheet(1));
     EXPECT_EQ(again->sheet(2).value(1, 2), "1.5");

@@ -18,7 +18,8 @@ struct FakeCells {
             auto it = cells.find({r, col});
             return it == cells.end() ? FValue{} : it->second;
         };
-        c.eachCell = [this](const std::string&, const RangeRef& ref, const std::function<void(const FValue&)>& fn) {
+        c.eachCell = [this](const std::string&, const RangeRef& ref,
+                            const std::function<void(const FValue&)>& fn) {
             for (auto& [k, v] : cells)
                 if (ref.contains(k.first, k.second)) fn(v);
         };
@@ -64,14 +65,17 @@ TEST(Formula, EvaluatesWhatTheProgramWrites) {
         auto v = evaluateFormula(c.formula, f.ctx());
         ASSERT_TRUE(v) << c.formula;
         EXPECT_EQ(v->type, c.type) << c.formula;
-        if (c.type == FValue::Num || c.type == FValue::Bool) EXPECT_DOUBLE_EQ(v->num, c.num) << c.formula;
-        else EXPECT_EQ(v->str, c.text) << c.formula;
+        if (c.type == FValue::Num || c.type == FValue::Bool)
+            EXPECT_DOUBLE_EQ(v->num, c.num) << c.formula;
+        else
+            EXPECT_EQ(v->str, c.text) << c.formula;
     }
 }
 
 TEST(Formula, LeavesWhatItDoesNotKnowToTheSpreadsheet) {
     FakeCells f;
-    for (const char* formula : {"VLOOKUP(A1,B1:C9,2,0)", "myName*2", "SUM(", "A1 B1", "1+", "IF(1)"})
+    for (const char* formula :
+         {"VLOOKUP(A1,B1:C9,2,0)", "myName*2", "SUM(", "A1 B1", "1+", "IF(1)"})
         EXPECT_FALSE(evaluateFormula(formula, f.ctx())) << formula;
 }
 

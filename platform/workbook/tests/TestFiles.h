@@ -9,7 +9,8 @@
 class TempDir {
 public:
     TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "korvel-wbtest-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "korvel-wbtest-XXXXXX").string();
         path_ = mkdtemp(tmpl.data());
     }
     ~TempDir() {

@@ -21,7 +21,8 @@ TEST(Workbook, NewWorkbookHasThreeSheetsAndSheetsAddBeforeTheActiveOne) {
     EXPECT_EQ(b.name(), "Sheet5");
     EXPECT_EQ(b.index(), 3);
     EXPECT_EQ(book->activeSheetIndex(), 3);
-    EXPECT_EQ(book->sheetNames(), (std::vector<std::string>{"Sheet4", "Sheet1", "Sheet5", "Sheet2", "Sheet3"}));
+    EXPECT_EQ(book->sheetNames(),
+              (std::vector<std::string>{"Sheet4", "Sheet1", "Sheet5", "Sheet2", "Sheet3"}));
 
     book->deleteSheet(1);
     EXPECT_EQ(book->activeSheet().name(), "Sheet5");
@@ -124,7 +125,8 @@ TEST(Workbook, FormulasWeWriteCarryTheirComputedValues) {
     book->saveAs(dir.file("f.xlsx"));
     auto parts = readParts(dir.file("f.xlsx"));
     const std::string& sheet = parts["xl/worksheets/sheet1.xml"];
-    EXPECT_NE(sheet.find("<c r=\"H8\"><f>SUM(H5:H7)</f><v>1334.5</v></c>"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<c r=\"H8\"><f>SUM(H5:H7)</f><v>1334.5</v></c>"), std::string::npos)
+        << sheet;
     EXPECT_NE(sheet.find("<f>IF(H5&lt;&gt;0,J5 / H5,0)</f>"), std::string::npos);
     EXPECT_NE(parts["xl/workbook.xml"].find("fullCalcOnLoad=\"1\""), std::string::npos);
 
@@ -152,13 +154,27 @@ TEST(Workbook, FormatsWidthsMergesAndPageSetupReadBack) {
     ws.rows(1, 20).setRowHeight(23.25);
     ws.setRowHeight(1, 25);
     ws.setRowHeight(5, 0);
-    ws.range("B1:K20").setFontName("宋体").setFontSize(9).setHorizontalAlignment(HAlign::Left).setVerticalAlignment(VAlign::Center);
+    ws.range("B1:K20")
+        .setFontName("宋体")
+        .setFontSize(9)
+        .setHorizontalAlignment(HAlign::Left)
+        .setVerticalAlignment(VAlign::Center);
     ws.range("B4:K20").setBorders(LineStyle::Thin);
     ws.range("H5:K20").setHorizontalAlignment(HAlign::Right).setNumberFormat("#,##0.00");
     ws.range("F5:G20").setWrapText();
-    ws.cells(1, 6).setValue("科目汇总表").setFontSize(16).setBold().setHorizontalAlignment(HAlign::Center);
-    ws.range("B22:D22").setFontColor(Rgb::fromColorNumber(32768)).setFillColor({255, 255, 0}).setItalic().setUnderline();
-    ws.range("L2:N2").setBorder(Edge::Top, LineStyle::Medium).setBorder(Edge::Right, LineStyle::Thin);
+    ws.cells(1, 6)
+        .setValue("科目汇总表")
+        .setFontSize(16)
+        .setBold()
+        .setHorizontalAlignment(HAlign::Center);
+    ws.range("B22:D22")
+        .setFontColor(Rgb::fromColorNumber(32768))
+        .setFillColor({255, 255, 0})
+        .setItalic()
+        .setUnderline();
+    ws.range("L2:N2")
+        .setBorder(Edge::Top, LineStyle::Medium)
+        .setBorder(Edge::Right, LineStyle::Thin);
     ws.setValue(4, 9, "借方");
     ws.range("H4:J4").merge();
     ws.setValue(4, 2, "行号");
@@ -220,7 +236,8 @@ TEST(Workbook, FormatsWidthsMergesAndPageSetupReadBack) {
     // Merging moved the middle cell's text to the merged cell.
     EXPECT_EQ(rs.value(4, 8), "借方");
     EXPECT_EQ(rs.value(4, 9), "");
-    EXPECT_EQ(rs.mergedRanges(), (std::vector<RangeRef>{{4, 8, 4, 10, false, false}, {4, 2, 5, 2, false, false}}));
+    EXPECT_EQ(rs.mergedRanges(),
+              (std::vector<RangeRef>{{4, 8, 4, 10, false, false}, {4, 2, 5, 2, false, false}}));
     PageSetup rps = rs.pageSetup();
     EXPECT_EQ(rps.printTitleRows(), "$1:$4");
     EXPECT_EQ(rps.paperSize(), paper::A3);
@@ -236,7 +253,8 @@ TEST(Workbook, FormatsWidthsMergesAndPageSetupReadBack) {
     EXPECT_EQ(again->sheet(2).pageSetup().printTitleRows(), "$1:$5");
     EXPECT_EQ(again->sheet(3).pageSetup().printTitleRows(), "");
     auto parts = readParts(dir.file("fmt.xlsx"));
-    EXPECT_NE(parts["xl/workbook.xml"].find("<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">Sheet1!$1:$4</definedName>"),
+    EXPECT_NE(parts["xl/workbook.xml"].find("<definedName name=\"_xlnm.Print_Titles\" "
+                                            "localSheetId=\"0\">Sheet1!$1:$4</definedName>"),
               std::string::npos);
 
     // Print titles follow their sheet when a sheet is added in front of it.
