@@ -1,6 +1,7 @@
 // Rewriting of the Jet syntax the callers write into what SQLite runs.
 #include "platform/db/JetSql.h"
 
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -284,6 +285,19 @@ std::string rewriteJet(std::string_view sql) {
                 e.replace[i] = "[" + inner.substr(0, dot) + "].[" + inner.substr(dot + 1) + "]";
         } else if (tok.isPunct("&")) {
             e.replace[i] = "||";
+        } else if (tok.isPunct("+")) {
+            // Jet joins texts with + as well: next to a text literal that is no number, it
+            // is a concatenation.
+            int p = lex::prevSig(t, i), q = lex::nextSig(t, i);
+            auto textLiteral = [&](int k) {
+                if (k < 0 || (t[k].kind != Kind::String && t[k].kind != Kind::DQuote)) return false;
+                std::string inner = t[k].text.substr(1, t[k].text.size() - 2);
+                char* end = nullptr;
+                std::strtod(inner.c_str(), &end);
+                return inner.empty() || end == inner.c_str() || *end != '\0';
+            };
+            if (p >= 0 && operandEnd(t[p]) && (textLiteral(p) || textLiteral(q)))
+                e.replace[i] = "||";
         } else if (tok.isPunct("/")) {
             int p = lex::prevSig(t, i);
             if (p >= 0 && operandEnd(t[p])) e.replace[i] = "*1.0/";

@@ -169,6 +169,8 @@ private:
             n.lit = Value(t.text);
         } else if (gbk::asciiLower(t.text) == "null") {
             n.lit = Value();
+        } else if (gbk::asciiLower(t.text) == "true" || gbk::asciiLower(t.text) == "false") {
+            n.lit = Value(gbk::asciiLower(t.text) == "true");
         } else if (auto d = num::parse(t.text)) {
             n.lit = Value(*d);
         } else {

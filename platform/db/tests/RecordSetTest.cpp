@@ -39,7 +39,7 @@ protected:
 }  // namespace
 
 TEST_F(RecordSetTest, FiltersInAdoSyntax) {
-    auto rs = open("select id, mc as 名称, fax, xh from ztGL order by id");
+    auto rs = open("select id, mc as 名称, fax, xh, IsSelect from ztGL order by id");
     struct Case {
         const char* filter;
         const char* names;
@@ -55,6 +55,7 @@ TEST_F(RecordSetTest, FiltersInAdoSyntax) {
         {"(xh>1) and (xh<=3)", "甲公司,丙公司,"},
         {"(fax<>'_')", "乙公司,"},
         {"(id=999)", ""},
+        {"(IsSelect=false) and (xh=1)", "乙公司,"},
     };
     for (const Case& c : cases) {
         rs->SetFilter(c.filter);
