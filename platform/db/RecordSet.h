@@ -91,7 +91,9 @@ public:
     // Runs the statement again; keeps filter and sort, and the cursor on the same `id`
     // when that row is still there.
     void Requery();
+    void Refresh() { Requery(); }
     bool Active() const { return state_ != State::Inactive; }
+    void SetActive(bool on) { on ? Open() : Close(); }
     State state() const { return state_; }
 
     // Columns.
