@@ -93,7 +93,10 @@ public:
     void Requery();
     void Refresh() { Requery(); }
     bool Active() const { return state_ != State::Inactive; }
-    void SetActive(bool on) { on ? Open() : Close(); }
+    void SetActive(bool on) {
+        if (on && !Active()) Open();
+        if (!on) Close();
+    }
     State state() const { return state_; }
 
     // Columns.
