@@ -1795,7 +1795,11 @@ std::string Worksheet::name() const { return d_->sheetNode.attribute("name").val
 
 void Worksheet::setName(std::string_view name) {
     std::string n(name);
-    if (n.empty() || n.size() > 31 * 3 || n.find_first_of(":\\/?*[]") != std::string::npos)
+    size_t chars = 0;
+    for (char c : n)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
+    if (chars == 0 || chars > 31 || n.find_first_of(":\\/?*[]") != std::string::npos ||
+        n.front() == '\'' || n.back() == '\'')
         throw WorkbookError("工作表名称无效：" + n);
     Workbook::Impl& b = *d_->book;
     Impl* other = b.sheetByName(n);
@@ -1910,6 +1914,9 @@ void Worksheet::setValue(int row, int col, std::string_view text) {
     CellData& probe = d_->cellAt(row, col);
     detail::Styles& st = d_->book->st();
     Typed t = typeInput(text, st.isTextFormat(probe.style));
+    // The apostrophe mark of an earlier text belongs to that text only.
+    if (!t.quoted && st.xf(probe.style).attrs.count("quotePrefix"))
+        probe.style = st.withAttr(probe.style, "quotePrefix", "");
     switch (t.kind) {
         case Typed::Empty:
             d_->clearValue(row, col);

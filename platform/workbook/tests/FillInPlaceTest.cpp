@@ -164,3 +164,73 @@ TEST(FillInPlace, UsersFormulasOverFilledCellsAreBroughtUpToDate) {
     EXPECT_EQ(again->sheet(2).kind(1, 2), CellKind::Empty);
     EXPECT_EQ(again->sheet(2).formula(1, 2), "=VLOOKUP(5,Sheet1!A1:B1,2,0)");
 }
+
+TEST(FillInPlace, PrefixedPartsWithoutStylesOrStringsGetWhatTheyNeed) {
+    // Some generators write every element with a prefix and leave out the optional
+    // styles and shared-strings parts.
+    TempDir dir;
+    std::string path = dir.file("prefixed.xlsx");
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    writeParts(
+        path,
+        {{"[Content_Types].xml",
+          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+          "<Default Extension=\"rels\" "
+          "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+          "<Override PartName=\"/xl/workbook.xml\" "
+          "ContentType=\"application/"
+          "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+          "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+          "ContentType=\"application/"
+          "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>"},
+         {"_rels/.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"R1\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "officeDocument\" Target=\"/xl/workbook.xml\"/></Relationships>"},
+         {"xl/workbook.xml",
+          "<x:workbook xmlns:x=\"" + main +
+              "\" "
+              "xmlns:rel=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+              "<x:sheets><x:sheet name=\"数据\" sheetId=\"7\" "
+              "rel:id=\"R9\"/></x:sheets></x:workbook>"},
+         {"xl/_rels/workbook.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"R9\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "worksheet\" Target=\"/xl/worksheets/sheet1.xml\"/></Relationships>"},
+         {"xl/worksheets/sheet1.xml", "<x:worksheet xmlns:x=\"" + main +
+                                          "\"><x:sheetData><x:row><x:c><x:v>1</x:v></x:c><x:c "
+                                          "t=\"inlineStr\"><x:is><x:t>名</x:t></x:is></x:c></x:row>"
+                                          "</x:sheetData></x:worksheet>"}});
+    auto book = Workbook::open(path);
+    Worksheet& ws = book->activeSheet();
+    EXPECT_EQ(ws.name(), "数据");
+    EXPECT_EQ(ws.value(1, 1), "1");
+    EXPECT_EQ(ws.value(1, 2), "名");
+    ws.setValue(2, 1, "文字");
+    ws.range("A2:B2").merge().setBold();
+    ws.pageSetup().setPrintTitleRows("1:1");
+    book->addSheet().setValue(1, 1, "=数据!A1+1");
+    book->save();
+
+    auto again = Workbook::open(path);
+    EXPECT_EQ(again->sheetNames(), (std::vector<std::string>{"Sheet1", "数据"}));
+    Worksheet& rs = again->sheet(2);
+    EXPECT_EQ(rs.value(2, 1), "文字");
+    EXPECT_TRUE(rs.font(2, 1).bold);
+    EXPECT_EQ(rs.value(1, 2), "名");
+    EXPECT_EQ(rs.pageSetup().printTitleRows(), "$1:$1");
+    EXPECT_EQ(again->sheet(1).value(1, 1), "2");
+    auto parts = readParts(path);
+    EXPECT_NE(
+        parts["xl/worksheets/sheet1.xml"].find("<x:row r=\"2\"><x:c r=\"A2\" s=\"1\" t=\"s\">"),
+        std::string::npos)
+        << parts["xl/worksheets/sheet1.xml"];
+    EXPECT_NE(parts["xl/workbook.xml"].find("rel:id=\"R"), std::string::npos);
+    EXPECT_TRUE(parts.count("xl/sharedStrings.xml"));
+    EXPECT_TRUE(parts.count("xl/styles.xml"));
+    EXPECT_NE(parts["xl/workbook.xml"].find("'数据'!$1:$1"), std::string::npos)
+        << parts["xl/workbook.xml"];
+}
