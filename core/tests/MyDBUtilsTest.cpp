@@ -145,6 +145,12 @@ TEST_F(DbUtilsTest, OpenDbQueryBindsByTheDeclaredParameterCount) {
     ASSERT_TRUE(OpenDbQuery(q, "cw1.mdb", "select * from pzGL", false, "x", "y", "z", "w"));
     EXPECT_TRUE(q->BoundParams().empty());
     EXPECT_EQ(q->RecordCount(), 4);
+    // Five declared parameters: none is bound.
+    db::Database(SysDataDir + "cw1.mdb")
+        .setStoredQuery("five", "a, b, c, d, e", "SELECT :a AS a, :e AS e FROM pzGL");
+    ASSERT_TRUE(OpenDbQuery(q, "cw1.mdb", "select * from five", false, "1", "2", "3", "4"));
+    EXPECT_TRUE(q->BoundParams().empty());
+    EXPECT_TRUE(q->FieldByName("a").IsNull());
     // A year that is no number makes the open fail with the database message.
     EXPECT_FALSE(
         OpenDbQuery(q, "cw1.mdb", "select * from jdy_ym_kmfz5", false, "0", "z", "abc", "1"));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -304,6 +305,15 @@ TEST_F(DatabaseTest, CompactIntoWritesAWholeCopy) {
     d.exec("DELETE FROM kjkmGL WHERE id > 10");
     d.compactInto(file("copy.mdb"));
     EXPECT_EQ(Database(file("copy.mdb")).scalar("select count(*) from kjkmGL").asInteger(), 10);
+    EXPECT_FALSE(d.lockedByOtherProcess());
+    // Another program writing to the file (here a connection of its own) holds its lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(d.path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM kjkmGL", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_TRUE(d.lockedByOtherProcess());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
     EXPECT_FALSE(d.lockedByOtherProcess());
 }
 
