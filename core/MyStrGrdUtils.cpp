@@ -6,9 +6,10 @@ void InsertGridRow(IStringGrid& grid, int index, bool appendOtherwise) {
     int rows = grid.rowCount();
     std::vector<std::string> blank(grid.colCount());
     if (index >= 1 && index <= rows - 1) {
+        // The new blank last row moves up to Index; what the rows carry moves with them.
         grid.setRowCount(rows + 1);
-        for (int r = rows; r > index; --r) grid.setRowCells(r, grid.rowCells(r - 1));
-        grid.setRowCells(index, blank);
+        grid.setRowCells(rows, blank);
+        grid.relocateRow(rows, index);
         return;
     }
     if (!appendOtherwise) return;
@@ -24,13 +25,13 @@ void SortGridRows(IStringGrid& grid, int col, int mode) {
     // Selection sort as the users have always seen it: of equal texts the upper one is
     // taken, which makes the order of equal rows change.
     for (int i = first; i <= last - 1; ++i) {
-        std::vector<std::string> aside = grid.rowCells(i);
         int m = i + 1;
         for (int k = i + 2; k <= last; ++k)
             if (gbk::compareBytes(grid.cell(col, k), grid.cell(col, m)) < 0) m = k;
         if (gbk::compareBytes(grid.cell(col, m), grid.cell(col, i)) < 0) {
-            grid.setRowCells(i, grid.rowCells(m));
-            grid.setRowCells(m, aside);
+            // Rows i and m change places, whole.
+            grid.relocateRow(m, i);
+            grid.relocateRow(i + 1, m);
         }
     }
 }

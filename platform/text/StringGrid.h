@@ -14,9 +14,18 @@ public:
     virtual void setRowCount(int rows) = 0;
     virtual std::string cell(int col, int row) const = 0;
     virtual void setCell(int col, int row, const std::string& text) = 0;
-    // Whole rows move with the data attached to their cells.
     virtual std::vector<std::string> rowCells(int row) const = 0;
     virtual void setRowCells(int row, const std::vector<std::string>& cells) = 0;
+    // Moves a whole row to another position, the rows between shifting by one; a grid
+    // that attaches data or heights to rows moves those with it. Not a user's drag: no
+    // row-moved event, and the current cell stays where it is.
+    virtual void relocateRow(int from, int to) {
+        if (from == to) return;
+        std::vector<std::string> moving = rowCells(from);
+        int step = from < to ? 1 : -1;
+        for (int r = from; r != to; r += step) setRowCells(r, rowCells(r + step));
+        setRowCells(to, moving);
+    }
     // Widths in pixels; 0 or -1 hides a column.
     virtual int colWidth(int /*col*/) const { return 64; }
 };

@@ -791,6 +791,15 @@ void TStringGrid::moveRow(int from, int to) {
     if (onRowMoved) onRowMoved(from, to);
 }
 
+void TStringGrid::relocateRow(int from, int to) {
+    if (from < 0 || from >= rowCount() || to < 0 || to >= rowCount() || from == to) return;
+    hideEditor(true);
+    Row moving = std::move(rows_[size_t(from)]);
+    rows_.erase(rows_.begin() + from);
+    rows_.insert(rows_.begin() + to, std::move(moving));
+    structureChanged();
+}
+
 void TStringGrid::moveColumn(int from, int to) {
     if (from < 0 || from >= colCount_ || to < 0 || to >= colCount_ || from == to) return;
     hideEditor(true);

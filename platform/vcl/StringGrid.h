@@ -155,6 +155,8 @@ public:
     // Moves a row (with its cells, attached data and height) from one index to
     // another, as a dragged row does; onRowMoved is told.
     void moveRow(int fromIndex, int toIndex);
+    // The row routines' move: cells, attached data and height go along, silently.
+    void relocateRow(int from, int to) override;
     void moveColumn(int fromIndex, int toIndex);
     void insertRow(int index);  // a blank row at index (rows from index move down)
     void deleteRow(int index);
