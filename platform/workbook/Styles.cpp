@@ -479,24 +479,25 @@ void Styles::load(const std::string& xml) {
         xfIndex_.emplace(x.key(), static_cast<int>(xfs_.size()));
         xfs_.push_back(std::move(x));
     }
+    bool completed = false;  // a list the file left empty gets its required entry
     if (fonts_.empty()) {
         fonts_.push_back("<font><sz val=\"11\"/><name val=\"宋体\"/></font>");
-        dirty_ = true;
+        completed = true;
     }
     if (fills_.size() < 2) {
         fills_ = {"<fill><patternFill patternType=\"none\"/></fill>",
                   "<fill><patternFill patternType=\"gray125\"/></fill>"};
-        dirty_ = true;
+        completed = true;
     }
     if (borders_.empty()) {
         borders_.push_back("<border><left/><right/><top/><bottom/><diagonal/></border>");
-        dirty_ = true;
+        completed = true;
     }
     if (xfs_.empty()) {
         xfs_.push_back(Xf{});
-        dirty_ = true;
+        completed = true;
     }
-    dirty_ = false;
+    dirty_ = completed;
 }
 
 std::string Styles::save() const {

@@ -1395,14 +1395,17 @@ FValue Workbook::Impl::cellValue(Worksheet::Impl& s, int r, int c, int depth) {
 // ================================================================ saving
 
 void Workbook::Impl::writeTo(const std::string& target) {
-    // A sheet whose formulas name a changed sheet changes with it.
-    if (changed) {
+    // A sheet whose formulas name a changed sheet changes with it, and so on down the
+    // chain of sheets.
+    for (bool grew = changed; grew;) {
+        grew = false;
         std::vector<std::string> dirtyNames;
         for (auto& ws : sheets)
             if (ws->impl().dirty) dirtyNames.push_back(lowerAscii(ws->name()));
+        if (dirtyNames.empty()) break;
         for (auto& ws : sheets) {
             Worksheet::Impl& s = ws->impl();
-            if (s.dirty || dirtyNames.empty()) continue;
+            if (s.dirty) continue;
             s.load();
             bool refers = false;
             for (auto& [rn, row] : s.rows) {
@@ -1417,7 +1420,10 @@ void Workbook::Impl::writeTo(const std::string& target) {
                 }
                 if (refers) break;
             }
-            if (refers) s.dirty = true;
+            if (refers) {
+                s.dirty = true;
+                grew = true;
+            }
         }
     }
     // Every formula of a changed sheet gets the value that fits the cells as they are

@@ -147,7 +147,8 @@ TEST(FillInPlace, UsersFormulasOverFilledCellsAreBroughtUpToDate) {
         book->sheet(1).setValue(1, 2, "=A1+1");
         book->sheet(2).setValue(1, 1, "=Sheet1!A1*2");
         book->sheet(2).setValue(1, 2, "=VLOOKUP(5,Sheet1!A1:B1,2,0)");
-        book->sheet(3).setValue(1, 1, "=1+1");
+        book->sheet(3).setValue(1, 1, "=Sheet2!A1+1");
+        book->addSheetAt(4).setValue(1, 1, "=1+1");
         book->saveAs(path);
     }
     auto before = readParts(path);
@@ -157,10 +158,11 @@ TEST(FillInPlace, UsersFormulasOverFilledCellsAreBroughtUpToDate) {
     book->sheet(1).setValue(1, 1, "7");
     book->save();
     auto after = readParts(path);
-    EXPECT_TRUE(after["xl/worksheets/sheet3.xml"] == before["xl/worksheets/sheet3.xml"]);
+    EXPECT_TRUE(after["xl/worksheets/sheet4.xml"] == before["xl/worksheets/sheet4.xml"]);
     auto again = Workbook::open(path);
     EXPECT_EQ(again->sheet(1).value(1, 2), "8");
     EXPECT_EQ(again->sheet(2).value(1, 1), "14");  // names the changed sheet
+    EXPECT_EQ(again->sheet(3).value(1, 1), "15");  // names a sheet that names it
     EXPECT_EQ(again->sheet(2).kind(1, 2), CellKind::Empty);
     EXPECT_EQ(again->sheet(2).formula(1, 2), "=VLOOKUP(5,Sheet1!A1:B1,2,0)");
 }
