@@ -16,7 +16,8 @@
 //
 // Statements are Jet SQL as the callers write it; before SQLite sees them:
 //   - "..." is a text literal (as in Jet): write identifiers bare or in [brackets];
-//   - a & b becomes a || b; a / b always divides as reals; a mod b becomes a % b;
+//   - a & b becomes a || b, and so does a + 'text'; a / b always divides as reals;
+//     a mod b becomes a % b; left(), right() and isnull() work as functions;
 //   - SELECT [DISTINCT] TOP n ... becomes ... LIMIT n;
 //   - DELETE * FROM t, DELETE t.* FROM t ..., DELETE a.* FROM t AS a JOIN ... WHERE ...
 //     become plain SQLite deletes;
@@ -26,7 +27,10 @@
 //     a real type in CREATE TABLE or ALTER TABLE ADD COLUMN gets the CHECK that refuses
 //     what Jet refused (longer text, integers outside the type's range, text that is no
 //     number in a numeric column);
-//   - names of stored queries are expanded (below).
+//   - names of stored queries are expanded (below);
+//   - a select-list item may use the alias of an earlier item (Jet allowed it).
+// What stays different: & binds tighter than + and - (write parentheses), booleans are
+// 1/0 (True is 1, not -1), and a date literal #...# is not understood (bind a value).
 //
 // Stored queries live in the table StoredQueries of each database:
 //   name   TEXT NOT NULL UNIQUE COLLATE NOCASE
