@@ -255,6 +255,7 @@ void Conn::schemaChanged() {
     tables.clear();
     expansions.clear();
     ++catalogueVersion;
+    catalogueTriggers = false;  // a rollback may have taken them away; made again if missing
 }
 
 const TableInfo& Conn::tableInfo(const std::string& table) {

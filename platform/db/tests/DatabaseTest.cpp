@@ -213,6 +213,17 @@ TEST_F(DatabaseTest, StoredQueryKeepsItsOwnOrderWhenTheCallerAddsNone) {
     std::string got;
     for (rs->First(); !rs->Eof(); rs->Next()) got += rs->AsString("dm") + " ";
     EXPECT_EQ(got, "1002 100201 1003 2001 ");
+
+    // The catalogue changed by a plain statement is seen at once, also when it was first
+    // read inside a transaction that was rolled back.
+    Database::close(d.path());
+    {
+        db::Transaction t(d);
+        EXPECT_EQ(d.query("select * from kmList")->RecordCount(), 4);
+        t.rollback();
+    }
+    d.exec("UPDATE StoredQueries SET sql = 'SELECT 1 AS one' WHERE name = 'KMLIST'");
+    EXPECT_EQ(d.query("select * from kmList")->FieldNames().at(0), "one");
 }
 
 TEST_F(DatabaseTest, AFileReplacedOnDiskIsReadAnew) {
