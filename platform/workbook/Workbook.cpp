@@ -1621,19 +1621,30 @@ std::unique_ptr<Workbook> Workbook::open(const std::string& path) {
     std::unique_ptr<Workbook> book(new Workbook());
     Impl& d = *book->d_;
     if (!std::filesystem::exists(path)) throw WorkbookError("文件不存在：" + path);
-    if (endsWith(lowerAscii(path), ".xls")) {
+    // An .xls file, or a legacy workbook that only carries the new name, is read
+    // through LibreOffice.
+    auto loadConverted = [&] {
         std::string converted, error;
         if (!convertXlsToXlsx(path, converted, &error)) throw WorkbookError(error);
+        std::error_code ec;
         try {
             d.pkg.load(converted);
         } catch (...) {
-            std::filesystem::remove_all(std::filesystem::path(converted).parent_path());
+            std::filesystem::remove_all(std::filesystem::path(converted).parent_path(), ec);
             throw;
         }
-        std::filesystem::remove_all(std::filesystem::path(converted).parent_path());
+        std::filesystem::remove_all(std::filesystem::path(converted).parent_path(), ec);
+    };
+    if (endsWith(lowerAscii(path), ".xls")) {
+        loadConverted();
         d.legacy = true;
     } else {
-        d.pkg.load(path);
+        try {
+            d.pkg.load(path);
+        } catch (const WorkbookError&) {
+            if (!libreOfficeAvailable()) throw;
+            loadConverted();
+        }
     }
     d.path = path;
     d.loadPackage();
