@@ -633,6 +633,23 @@ const std::vector<std::string>& RecordSet::FieldNames() const {
 
 int RecordSet::FieldIndex(std::string_view name) const { return d_->find(name); }
 
+RecordSet::FieldKind RecordSet::Kind(int index) const {
+    checkActive();
+    if (index < 0 || index >= int(d_->cols.size())) return FieldKind::Unknown;
+    switch (d_->cols[size_t(index)].type.kind) {
+        case ColumnType::Kind::Text:
+            return FieldKind::Text;
+        case ColumnType::Kind::Integer:
+            return FieldKind::Integer;
+        case ColumnType::Kind::Real:
+            return FieldKind::Real;
+        case ColumnType::Kind::Boolean:
+            return FieldKind::Boolean;
+        default:
+            return FieldKind::Unknown;
+    }
+}
+
 Field RecordSet::FieldByName(std::string_view name) {
     checkActive();
     int i = d_->find(name);

@@ -103,7 +103,10 @@ public:
     int FieldCount() const;
     const std::vector<std::string>& FieldNames() const;
     int FieldIndex(std::string_view name) const;  // -1 when none
-    Field FieldByName(std::string_view name);     // throws Error when there is no such field
+    // The declared kind of a column (Unknown for computed columns), for data-aware views.
+    enum class FieldKind { Unknown, Text, Integer, Real, Boolean };
+    FieldKind Kind(int index) const;
+    Field FieldByName(std::string_view name);  // throws Error when there is no such field
     Field Fields(int index);
     // Shorthands for FieldByName(name).value() / .AsString().
     const Value& operator[](std::string_view name);

@@ -205,6 +205,9 @@ TEST_F(RecordSetTest, PostWritesThroughAndRefusesBadValues) {
     EXPECT_GT(rs->FieldByName("id").AsInteger(), 4);
     EXPECT_EQ(rs->FieldByName("xh").AsInteger(), 0);
     EXPECT_EQ(rs->FieldByName("IsSelect").AsString(), "False");
+    EXPECT_EQ(rs->Kind(rs->FieldIndex("mc")), db::RecordSet::FieldKind::Text);
+    EXPECT_EQ(rs->Kind(rs->FieldIndex("xh")), db::RecordSet::FieldKind::Integer);
+    EXPECT_EQ(rs->Kind(rs->FieldIndex("je")), db::RecordSet::FieldKind::Real);
     EXPECT_EQ(rs->RecordCount(), 5);
 }
 
