@@ -366,3 +366,16 @@ CREATE TABLE [pz2pzKmGL] (
 INSERT INTO pz2pzKmGL (id, LB, kjdm1, kjdm2, kjdm3, bz) VALUES (1, '1', '100101', '100201', '1021', NULL);
 INSERT INTO pz2pzKmGL (id, LB, kjdm1, kjdm2, kjdm3, bz) VALUES (2, '1', '1211', '1212', '1214', NULL);
 INSERT INTO pz2pzKmGL (id, LB, kjdm1, kjdm2, kjdm3, bz) VALUES (3, '1', '2301', '2302', '2305', NULL);
+
+-- Planner statistics of a typical busy account set: about 1,000 accounts, 2,000 auxiliary
+-- subjects, 5,000 opening rows and 200,000 voucher lines over a few years. SQLite reads
+-- them instead of guessing; without them it takes every indexed equality as picking ten
+-- rows, and then rescans the derived account lists (full names) for every voucher line
+-- it joins them to instead of indexing them once. A new index gets its row here.
+ANALYZE;
+DELETE FROM sqlite_stat1;
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('kjkmGL', 'kjkmGL_dm', '1000 1');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('fzkmGL', NULL, '2000');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('yeGL', 'yeGL_year', '5000 2000');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('pzGL', 'pzGL_year_month_pzh', '200000 70000 6000 10');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('pzGL', 'pzGL_year_kjdm', '200000 70000 100');

@@ -178,13 +178,14 @@ ORDER BY dm;
 -- query: kjkmIsUse
 -- params:
 SELECT k.dm FROM kjkmGL AS k
-WHERE EXISTS (SELECT 1 FROM pzGL AS p WHERE p.kjdm = k.dm) OR EXISTS (SELECT 1 FROM yeGL AS y WHERE y.kjdm = k.dm)
+WHERE k.dm IN (SELECT p.kjdm FROM pzGL AS p) OR k.dm IN (SELECT y.kjdm FROM yeGL AS y)
 ORDER BY k.dm;
 
 -- query: kjkmNotUse
 -- params:
 SELECT k.dm FROM kjkmGL AS k
-WHERE NOT EXISTS (SELECT 1 FROM pzGL AS p WHERE p.kjdm = k.dm) AND NOT EXISTS (SELECT 1 FROM yeGL AS y WHERE y.kjdm = k.dm)
+WHERE k.dm NOT IN (SELECT p.kjdm FROM pzGL AS p WHERE p.kjdm IS NOT NULL)
+  AND k.dm NOT IN (SELECT y.kjdm FROM yeGL AS y WHERE y.kjdm IS NOT NULL)
 ORDER BY k.dm;
 
 -- Auxiliary-subject lists.
@@ -210,15 +211,16 @@ ORDER BY mc;
 -- query: fzkmIsUse
 -- params:
 SELECT f.ID AS id FROM fzkmGL AS f
-WHERE EXISTS (SELECT 1 FROM pzGL AS p WHERE p.fzdm1 = f.ID) OR EXISTS (SELECT 1 FROM pzGL AS p WHERE p.fzdm2 = f.ID)
-   OR EXISTS (SELECT 1 FROM yeGL AS y WHERE y.fzdm1 = f.ID)
+WHERE f.ID IN (SELECT p.fzdm1 FROM pzGL AS p) OR f.ID IN (SELECT p.fzdm2 FROM pzGL AS p)
+   OR f.ID IN (SELECT y.fzdm1 FROM yeGL AS y)
 ORDER BY f.ID;
 
 -- query: fzkmNotUse
 -- params:
 SELECT f.ID AS id FROM fzkmGL AS f
-WHERE NOT EXISTS (SELECT 1 FROM pzGL AS p WHERE p.fzdm1 = f.ID) AND NOT EXISTS (SELECT 1 FROM pzGL AS p WHERE p.fzdm2 = f.ID)
-  AND NOT EXISTS (SELECT 1 FROM yeGL AS y WHERE y.fzdm1 = f.ID)
+WHERE f.ID NOT IN (SELECT p.fzdm1 FROM pzGL AS p WHERE p.fzdm1 IS NOT NULL)
+  AND f.ID NOT IN (SELECT p.fzdm2 FROM pzGL AS p WHERE p.fzdm2 IS NOT NULL)
+  AND f.ID NOT IN (SELECT y.fzdm1 FROM yeGL AS y WHERE y.fzdm1 IS NOT NULL)
 ORDER BY f.ID;
 
 -- Voucher lists: each keeps the rows of the one before and adds names.
