@@ -226,11 +226,25 @@ void CloseSpreadsheetApp(SpreadsheetAppHandle& app) {
 
 void KillSpreadsheetProcesses() {}
 
-bool ShowWorkbookFile(const std::string& path) {
+namespace {
+// The programs that can show a workbook, in the order XLS_WPS asks for.
+std::vector<std::vector<std::string>> showCommands(const std::string& path) {
     std::string choice = IniReadString(GetIniFileName(), "RunParams", "XLS_WPS", "0");
     std::vector<std::vector<std::string>> tries = {{"libreoffice", "--calc", path}, {"et", path}};
     if (choice != "0") std::swap(tries[0], tries[1]);
     tries.push_back({"xdg-open", path});
+    return tries;
+}
+}  // namespace
+
+std::string SpreadsheetProgramInstalled() {
+    for (const auto& argv : showCommands(""))
+        if (!winapi::findProgram(argv[0]).empty()) return argv[0];
+    return {};
+}
+
+bool ShowWorkbookFile(const std::string& path) {
+    auto tries = showCommands(path);
     for (const auto& argv : tries) {
         std::string error;
         if (launch(argv, &error)) return true;

@@ -82,6 +82,9 @@ void KillSpreadsheetProcesses();
 // LibreOffice Calc first, otherwise WPS first; then the desktop default). A missing
 // program gets SpreadsheetProgramMissingMessage. Arguments go as a vector, no shell.
 bool ShowWorkbookFile(const std::string& path);
+// The desktop program ShowWorkbookFile would start first ("libreoffice", "et",
+// "xdg-open"), or "" when there is none.
+std::string SpreadsheetProgramInstalled();
 // A private copy of the workbook in the temporary folder, removed when the program ends.
 std::string MakeViewCopy(wb::Workbook& book);
 

@@ -93,13 +93,18 @@ void Package::save(const std::string& path) const {
         std::remove(tmp.c_str());
         throw WorkbookError("无法写入文件：" + path + "（" + why + "）");
     }
-    // mkstemp makes the file private; a workbook gets the usual permissions.
-    ::chmod(
-        tmp.c_str(), 0644 & ~[] {
-            mode_t m = umask(0);
-            umask(m);
-            return m;
-        }());
+    // mkstemp makes the file private; a replaced workbook keeps its permissions, a new
+    // one gets the usual ones.
+    struct stat old;
+    mode_t mode;
+    if (::stat(path.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::chmod(tmp.c_str(), mode);
     std::error_code ec;
     fs::rename(tmp, target, ec);
     if (ec) {

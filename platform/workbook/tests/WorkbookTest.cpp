@@ -284,3 +284,20 @@ TEST(Workbook, ErrorsAreReportedNotHidden) {
     book->deleteSheet(2);
     EXPECT_THROW(book->deleteSheet(1), WorkbookError);
 }
+
+TEST(Workbook, SavingInPlaceKeepsTheFilesPermissions) {
+    TempDir dir;
+    std::string path = dir.file("private.xlsx");
+    Workbook::create()->saveAs(path);
+    std::filesystem::permissions(
+        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    auto book = Workbook::open(path);
+    book->activeSheet().setValue(1, 1, "x");
+    book->save();
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // No temporary file is left beside it.
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
