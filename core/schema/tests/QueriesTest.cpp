@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -78,6 +79,21 @@ TEST_F(StoredQueryTest, EveryQueryAnswersOnAnEmptyAccountSet) {
     }
 }
 
+TEST_F(StoredQueryTest, TheBaseListVoucherNumberAndCheckFamiliesAreComplete) {
+    const char* const names[] = {
+        "_1km1y_pzGL", "_1km1y_yeGL", "_1km1yx_pzGL", "_1km1yx_yeGL", "_1km_kjkmGL", "km0j", "km1j",
+        "km2j", "km3j", "km4j", "km5j", "km6j", "km7j", "km8j", "kmj1", "kmj2", "kmj3", "kmj4",
+        "kmj5", "kmj6", "kmj7", "kmj8", "kjkmEnd", "kjkmEndALL", "kjkmEndALL_B", "kjkmEndALL_sx",
+        "kjkmEndNot", "kjkmIsUse", "kjkmNotUse", "fzkmGL_sx_1bh1kj", "fzkmGL_sx_all", "fzkmIsUse",
+        "fzkmNotUse", "A1", "A2", "A3", "A4", "A5", "A2_1j", "A3_1j", "Pzh_YMPzhALL",
+        "Pzh_YMPzhALL2", "Pzh_YMPzhIllegal", "pzh_YMPzhSum_1", "pzh_YMPzhSum_2", "Pzh_YMPzhSum",
+        "ys_pzh_pzh2", "JD_YM", "JD_YM2", "JD_YM0", "JD_YM_Not", "JD_YM_Pzh", "JD_YM_pzh2",
+        "JD_YM_pzh0", "JD_YM_Pzh_Not", "pzGLx", "pzGLy", "pzGLxy", "pzGLyx",
+    };
+    for (const char* name : names) EXPECT_TRUE(d_.storedQueryExists(name)) << name;
+    EXPECT_EQ(std::size(names), 59u);
+}
+
 TEST_F(StoredQueryTest, DeclaredParametersBindInTheirOrder) {
     auto names = [&](const std::string& sql) {
         std::vector<std::string> out;
@@ -121,6 +137,9 @@ TEST_F(StoredQueryTest, FullAccountNamesJoinTheLevelsWithTwoBlanks) {
     EXPECT_EQ(b->RecordCount(), 8);
     EXPECT_EQ(b->FieldIndex("mc1"), 1);
     EXPECT_EQ(d_.scalar("select count(*) from kjkmEndALL_B").asInteger(), 48);
+    // A missing middle level keeps its two blanks between the levels that exist.
+    d_.exec("insert into kjkmGL (dm, mc, jc, mj) values ('1012009001', '零钱', 3, true)");
+    EXPECT_EQ(name("1012009001"), "其他货币资金    零钱");
 }
 
 TEST_F(StoredQueryTest, AccountPickerListAndAccountLists) {
