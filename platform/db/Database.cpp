@@ -570,13 +570,31 @@ std::vector<std::string> splitStatements(std::string_view sql) {
     std::string cur;
     bool any = false;
     int depth = 0;
+    // A trigger's body (BEGIN ... END) holds statements of its own.
+    int words = 0, block = 0, cases = 0;
+    bool trigger = false, create = false;
     for (const lex::Token& t : lex::tokenize(sql)) {
         if (t.isPunct("(")) ++depth;
         if (t.isPunct(")")) --depth;
-        if (depth <= 0 && t.isPunct(";")) {
+        if (t.kind == lex::Kind::Word) {
+            if (words == 0) create = t.is("create");
+            if (create && words < 4 && t.is("trigger")) trigger = true;
+            ++words;
+            if (trigger && t.is("begin")) ++block;
+            if (trigger && t.is("case")) ++cases;
+            if (trigger && t.is("end")) {
+                if (cases > 0)
+                    --cases;
+                else if (block > 0)
+                    --block;
+            }
+        }
+        if (depth <= 0 && block == 0 && t.isPunct(";")) {
             if (any) out.push_back(cur);
             cur.clear();
             any = false;
+            words = 0;
+            trigger = create = false;
             continue;
         }
         if (t.significant()) any = true;

@@ -105,8 +105,8 @@ public:
     // no database.
     void open(OpenMode mode = OpenMode::Existing) const;
 
-    // Runs one statement (or several separated by ';' when params is empty); returns the
-    // number of rows changed.
+    // Runs one statement, or several separated by ';' (each is given the same params);
+    // returns the number of rows changed.
     int64_t exec(std::string_view sql, const Params& params = {}) const;
     // Runs a statement and reads its whole result into a new record set.
     std::shared_ptr<RecordSet> query(std::string_view sql, const Params& params = {}) const;

@@ -311,6 +311,17 @@ TEST_F(DatabaseTest, ErrorInsideATransactionLeavesEarlierWorkToTheCaller) {
     EXPECT_EQ(count("kjkmGL"), 0);
 }
 
+TEST_F(DatabaseTest, ScriptsSplitIntoStatementsButNotInsideATrigger) {
+    d.exec(
+        "CREATE TABLE log (n INTEGER); -- a comment; with a semicolon\n"
+        "CREATE TRIGGER kjkm_log AFTER INSERT ON kjkmGL BEGIN "
+        "  INSERT INTO log VALUES (CASE WHEN new.fx = 1 THEN 1 ELSE 0 END); "
+        "  INSERT INTO log VALUES (2); "
+        "END; INSERT INTO kjkmGL (dm, fx) VALUES ('1', 1);");
+    EXPECT_EQ(count("log"), 2);
+    EXPECT_EQ(d.scalar("select sum(n) from log").asInteger(), 3);
+}
+
 TEST_F(DatabaseTest, CompactIntoWritesAWholeCopy) {
     for (int i = 0; i < 50; ++i) d.exec("INSERT INTO kjkmGL (dm) VALUES (?)", {std::to_string(i)});
     d.exec("DELETE FROM kjkmGL WHERE id > 10");
