@@ -1326,7 +1326,7 @@ std::optional<FValue> Workbook::Impl::formulaValue(Worksheet::Impl& s, int row,
                                                    const CellData& cell, int depth) {
     auto key = std::make_tuple(static_cast<const void*>(&s), row, cell.col);
     if (auto it = memo.find(key); it != memo.end()) return it->second;
-    if (depth > 2000 || inProgress.count(key)) return std::nullopt;  // a circle, or too deep
+    if (depth > 1000 || inProgress.count(key)) return std::nullopt;  // a circle, or too deep
     inProgress.insert(key);
     detail::FormulaContext ctx;
     bool failed = false;
