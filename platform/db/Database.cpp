@@ -791,6 +791,63 @@ void Database::compactInto(const std::string& destPath) const {
     if (rc != SQLITE_DONE) throw Error(msg, code);
 }
 
+void Database::backupTo(const std::string& destPath) const {
+    Conn& c = detail::acquire(path_);
+    Database::close(destPath);
+    sqlite3* dest = nullptr;
+    int rc =
+        sqlite3_open_v2(destPath.c_str(), &dest,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::string msg;
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* b = sqlite3_backup_init(dest, "main", c.h, "main");
+        if (b) {
+            rc = sqlite3_backup_step(b, -1);
+            sqlite3_backup_finish(b);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        } else {
+            rc = sqlite3_errcode(dest);
+        }
+    }
+    if (rc != SQLITE_OK) msg = dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc);
+    sqlite3_close_v2(dest);
+    if (rc != SQLITE_OK) throw Error(msg + ": '" + destPath + "'", rc);
+}
+
+namespace {
+
+bool closeForFileOperation(const std::string& path) {
+    try {
+        Database::close(path);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool Database::copyFile(const std::string& from, const std::string& to, bool overwrite) {
+    if (!closeForFileOperation(from) || !closeForFileOperation(to)) return false;
+    std::error_code ec;
+    auto opt = overwrite ? std::filesystem::copy_options::overwrite_existing
+                         : std::filesystem::copy_options::none;
+    return std::filesystem::copy_file(from, to, opt, ec) && !ec;
+}
+
+bool Database::renameFile(const std::string& from, const std::string& to) {
+    if (!closeForFileOperation(from) || !closeForFileOperation(to)) return false;
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    return !ec;
+}
+
+bool Database::removeFile(const std::string& path) {
+    if (!closeForFileOperation(path)) return false;
+    std::error_code ec;
+    return std::filesystem::remove(path, ec) && !ec;
+}
+
 void Database::close(const std::string& path) {
     auto& reg = detail::registry();
     auto it = reg.find(detail::normalizePath(path));

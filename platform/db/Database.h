@@ -140,9 +140,18 @@ public:
     // Writes a compacted copy of the database to destPath (VACUUM INTO).
     void compactInto(const std::string& destPath) const;
 
+    // Copies the database, live, to destPath (replacing that file) with SQLite's backup:
+    // the copy is a whole database even while this process uses the source.
+    void backupTo(const std::string& destPath) const;
+
     // Closes this process's connection to the file at path (before the file is renamed,
     // copied, replaced or deleted). Throws Error while a transaction is open on it.
     static void close(const std::string& path);
+    // File operations on database files that close the connections of both names first;
+    // false (and nothing done) when a transaction is open on either or the system refuses.
+    static bool copyFile(const std::string& from, const std::string& to, bool overwrite);
+    static bool renameFile(const std::string& from, const std::string& to);
+    static bool removeFile(const std::string& path);
     static void closeAll();
     // True when this process has a connection to the file open.
     static bool isOpen(const std::string& path);

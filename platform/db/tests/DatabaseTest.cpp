@@ -322,6 +322,28 @@ TEST_F(DatabaseTest, ScriptsSplitIntoStatementsButNotInsideATrigger) {
     EXPECT_EQ(d.scalar("select sum(n) from log").asInteger(), 3);
 }
 
+TEST_F(DatabaseTest, FileOperationsCloseTheConnectionFirst) {
+    d.exec("INSERT INTO kjkmGL (dm) VALUES ('1')");
+    d.backupTo(file("live.mdb"));
+    EXPECT_EQ(Database(file("live.mdb")).scalar("select count(*) from kjkmGL").asInteger(), 1);
+    d.exec("INSERT INTO kjkmGL (dm) VALUES ('2')");
+    d.backupTo(file("live.mdb"));  // replaces the copy, which was open
+    EXPECT_EQ(Database(file("live.mdb")).scalar("select count(*) from kjkmGL").asInteger(), 2);
+
+    EXPECT_FALSE(Database::copyFile(d.path(), file("live.mdb"), false));
+    EXPECT_TRUE(Database::copyFile(d.path(), file("copy.mdb"), false));
+    {
+        db::Transaction t(d);
+        EXPECT_FALSE(Database::renameFile(d.path(), file("moved.mdb")));
+        EXPECT_FALSE(Database::removeFile(d.path()));
+    }
+    EXPECT_TRUE(Database::renameFile(file("copy.mdb"), file("moved.mdb")));
+    EXPECT_EQ(Database(file("moved.mdb")).scalar("select count(*) from kjkmGL").asInteger(), 2);
+    EXPECT_TRUE(Database::removeFile(file("moved.mdb")));
+    EXPECT_FALSE(Database::isOpen(file("moved.mdb")));
+    EXPECT_FALSE(std::filesystem::exists(file("moved.mdb")));
+}
+
 TEST_F(DatabaseTest, CompactIntoWritesAWholeCopy) {
     for (int i = 0; i < 50; ++i) d.exec("INSERT INTO kjkmGL (dm) VALUES (?)", {std::to_string(i)});
     d.exec("DELETE FROM kjkmGL WHERE id > 10");
