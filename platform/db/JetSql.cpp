@@ -285,6 +285,48 @@ std::string rewriteJet(std::string_view sql) {
                 e.replace[i] = "[" + inner.substr(0, dot) + "].[" + inner.substr(dot + 1) + "]";
         } else if (tok.isPunct("&")) {
             e.replace[i] = "||";
+            // Jet's & binds more loosely than + - * /, SQLite's || more tightly: an operand
+            // holding arithmetic is put in parentheses.
+            auto stops = [&](int k) {
+                const Token& x = t[k];
+                if (x.isPunct(",") || x.isPunct(";") || x.isPunct("&") || x.isPunct("=") ||
+                    x.isPunct("<>") || x.isPunct("<") || x.isPunct(">") || x.isPunct("<=") ||
+                    x.isPunct(">=") || x.isPunct("!=") || x.isPunct("=="))
+                    return true;
+                return isAnyWord(
+                    x, {"select", "where",   "and",      "or",    "not", "when",   "then",
+                        "else",   "end",     "case",     "as",    "on",  "having", "by",
+                        "like",   "between", "is",       "in",    "set", "from",   "order",
+                        "group",  "collate", "distinct", "values"});
+            };
+            auto arithmetic = [&](const Token& x) {
+                return x.isPunct("+") || x.isPunct("-") || x.isPunct("*") || x.isPunct("/") ||
+                       x.isPunct("%");
+            };
+            int from = i, to = i;
+            bool wrapLeft = false, wrapRight = false;
+            for (int k = i - 1; k >= 0; --k) {
+                if (depth[k] < depth[i] ||
+                    (depth[k] == depth[i] && (t[k].isPunct("(") || stops(k))))
+                    break;
+                if (t[k].significant()) from = k;
+                if (depth[k] == depth[i] && arithmetic(t[k])) wrapLeft = true;
+            }
+            for (int k = i + 1; k < n; ++k) {
+                if (depth[k] < depth[i] ||
+                    (depth[k] == depth[i] && (t[k].isPunct(")") || stops(k))))
+                    break;
+                if (t[k].significant()) to = k;
+                if (depth[k] == depth[i] && arithmetic(t[k])) wrapRight = true;
+            }
+            if (wrapLeft && from < i) {
+                e.before[from] += "(";
+                e.after[lex::prevSig(t, i)] += ")";
+            }
+            if (wrapRight && to > i) {
+                e.before[lex::nextSig(t, i)] += "(";
+                e.after[to] += ")";
+            }
         } else if (tok.isPunct("+")) {
             // Jet joins texts with + as well: next to a text literal that is no number, it
             // is a concatenation.

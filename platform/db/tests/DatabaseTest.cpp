@@ -75,6 +75,7 @@ TEST_F(DatabaseTest, JetFunctionsAndRoundingToEven) {
         {"cstr(12)", "12"},
         {"ucase('ab中')", "AB中"},
         {"'a' & 'b'", "ab"},
+        {"2024 & '-' & 1 + 1", "2024-2"},
         {"7 / 2", 3.5},
         {"7 mod 3", 1},
         {"clng(2.5)", 2},

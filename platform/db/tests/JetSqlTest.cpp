@@ -29,6 +29,7 @@ TEST(JetSql, RewritesTheJetFormsCallersWrite) {
         {"select dm & ' ' & mc as s from t", "select dm || ' ' || mc as s from t"},
         {"select a/b, c mod 3 from t", "select a*1.0/b, c % 3 from t"},
         {"select mc1 + ' ' + mc from t", "select mc1 || ' ' || mc from t"},
+        {"select year & '-' & month + 1 as ym from t", "select year || '-' || (month + 1) as ym from t"},
         {"select a + '1', -1 + b from t", "select a + '1', -1 + b from t"},
         {"select * from t where ([a.year] = 1)", "select * from t where ([a].[year] = 1)"},
         {"select * from t where mc = \"it's\"", "select * from t where mc = 'it''s'"},
