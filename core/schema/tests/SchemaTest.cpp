@@ -220,3 +220,16 @@ TEST_F(ShippedDbTest, SystemsAgreeWithTheTemplateData) {
         EXPECT_EQ(rs->AsString("bz"), s.bz);
     }
 }
+
+TEST(OperatorPasswords, HashedTrimmedAndWithoutCase) {
+    const std::string hash = schema::HashOperatorPassword(" Secret1 ");
+    EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u);
+    EXPECT_LE(hash.size(), 128u);  // fits urGL.mm
+    EXPECT_NE(hash, schema::HashOperatorPassword("secret1"));  // salted
+    EXPECT_TRUE(schema::VerifyOperatorPassword(hash, "secret1"));
+    EXPECT_TRUE(schema::VerifyOperatorPassword(hash, "SECRET1  "));
+    EXPECT_FALSE(schema::VerifyOperatorPassword(hash, "secret2"));
+    // A value that is no hash (an old plain password, an empty column) never matches.
+    EXPECT_FALSE(schema::VerifyOperatorPassword("secret1", "secret1"));
+    EXPECT_FALSE(schema::VerifyOperatorPassword("", ""));
+}
