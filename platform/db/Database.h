@@ -29,8 +29,8 @@
 //     number in a numeric column);
 //   - names of stored queries are expanded (below);
 //   - a select-list item may use the alias of an earlier item (Jet allowed it).
-// What stays different: & binds tighter than + and - (write parentheses), booleans are
-// 1/0 (True is 1, not -1), and a date literal #...# is not understood (bind a value).
+// What stays different: booleans are 1/0 (True is 1, not -1), a date literal #...# is not
+// understood (bind a value), and \ (integer division) is not known (use int(a / b)).
 //
 // Stored queries live in the table StoredQueries of each database:
 //   name   TEXT NOT NULL UNIQUE COLLATE NOCASE
