@@ -1,9 +1,12 @@
 #include "platform/workbook/Workbook.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -523,6 +526,34 @@ std::string relsPartOf(const std::string& part) {
     return dir + "_rels/" + file + ".rels";
 }
 
+// Runs fn on a thread with a stack large enough for deep formula chains, and waits;
+// false (fn not run) when no such thread can be made.
+bool runWithLargeStack(const std::function<void()>& fn) {
+    struct Job {
+        const std::function<void()>* fn;
+        std::exception_ptr error;
+    } job{&fn, nullptr};
+    auto body = [](void* arg) -> void* {
+        Job* j = static_cast<Job*>(arg);
+        try {
+            (*j->fn)();
+        } catch (...) {
+            j->error = std::current_exception();
+        }
+        return nullptr;
+    };
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, size_t(1) << 30);
+    pthread_t thread;
+    bool started = pthread_create(&thread, &attr, body, &job) == 0;
+    pthread_attr_destroy(&attr);
+    if (!started) return false;
+    pthread_join(thread, nullptr);
+    if (job.error) std::rethrow_exception(job.error);
+    return true;
+}
+
 }  // namespace
 
 // ================================================================ implementation records
@@ -658,6 +689,9 @@ struct Workbook::Impl {
                (c.ours || (recomputeAll && s.dirty));
     }
     bool recomputeAll = false;
+    // How deep formulas may refer to formulas: the save pass runs on a thread with a
+    // large stack, so long running-balance chains are computed whichever way they run.
+    int depthLimit = 1000;
     // Values computed in one pass, so chains of formulas are computed once.
     std::map<std::tuple<const void*, int, int>, std::optional<FValue>> memo;
     std::set<std::tuple<const void*, int, int>> inProgress;
@@ -1326,7 +1360,7 @@ std::optional<FValue> Workbook::Impl::formulaValue(Worksheet::Impl& s, int row,
                                                    const CellData& cell, int depth) {
     auto key = std::make_tuple(static_cast<const void*>(&s), row, cell.col);
     if (auto it = memo.find(key); it != memo.end()) return it->second;
-    if (depth > 1000 || inProgress.count(key)) return std::nullopt;  // a circle, or too deep
+    if (depth > depthLimit || inProgress.count(key)) return std::nullopt;  // a circle, or too deep
     inProgress.insert(key);
     detail::FormulaContext ctx;
     bool failed = false;
@@ -1431,45 +1465,53 @@ void Workbook::Impl::writeTo(const std::string& target) {
     // a stored value, so that a spreadsheet which does not recalculate on load computes
     // them rather than showing an old result.
     recomputeAll = true;
+    depthLimit = 100000;
     memo.clear();
-    for (auto& ws : sheets) {
-        Worksheet::Impl& s = ws->impl();
-        if (!s.dirty || s.isChart) continue;
-        for (auto& [rn, row] : s.rows) {
-            for (CellData& c : row.cells) {
-                if (!computes(s, c)) continue;
-                auto v = formulaValue(s, rn, c, 0);
-                c.text.clear();
-                c.num = 0;
-                if (!v) {
-                    c.type = CellData::Blank;
-                    continue;
-                }
-                switch (v->type) {
-                    case FValue::Blank:
-                        c.type = CellData::Num;
-                        break;
-                    case FValue::Num:
-                        c.type = CellData::Num;
-                        c.num = v->num;
-                        break;
-                    case FValue::Str:
-                        c.type = CellData::Str;
-                        c.text = v->str;
-                        break;
-                    case FValue::Bool:
-                        c.type = CellData::Bool;
-                        c.num = v->num;
-                        break;
-                    case FValue::Err:
-                        c.type = CellData::Err;
-                        c.text = v->str;
-                        break;
+    auto pass = [&] {
+        for (auto& ws : sheets) {
+            Worksheet::Impl& s = ws->impl();
+            if (!s.dirty || s.isChart) continue;
+            for (auto& [rn, row] : s.rows) {
+                for (CellData& c : row.cells) {
+                    if (!computes(s, c)) continue;
+                    auto v = formulaValue(s, rn, c, 0);
+                    c.text.clear();
+                    c.num = 0;
+                    if (!v) {
+                        c.type = CellData::Blank;
+                        continue;
+                    }
+                    switch (v->type) {
+                        case FValue::Blank:
+                            c.type = CellData::Num;
+                            break;
+                        case FValue::Num:
+                            c.type = CellData::Num;
+                            c.num = v->num;
+                            break;
+                        case FValue::Str:
+                            c.type = CellData::Str;
+                            c.text = v->str;
+                            break;
+                        case FValue::Bool:
+                            c.type = CellData::Bool;
+                            c.num = v->num;
+                            break;
+                        case FValue::Err:
+                            c.type = CellData::Err;
+                            c.text = v->str;
+                            break;
+                    }
                 }
             }
         }
+    };
+    if (!runWithLargeStack(pass)) {
+        depthLimit = 1000;  // the usual stack: deep chains stay for the spreadsheet
+        pass();
     }
     recomputeAll = false;
+    depthLimit = 1000;
     memo.clear();
     // The active sheet opens selected.
     if (active != loadedActive) {

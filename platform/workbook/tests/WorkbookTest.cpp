@@ -301,3 +301,22 @@ TEST(Workbook, SavingInPlaceKeepsTheFilesPermissions) {
     for (auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
     EXPECT_EQ(files, 1);
 }
+
+TEST(Workbook, CircularAndVeryLongChainsLeaveTheValueToTheSpreadsheet) {
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    ws.setValue(1, 1, "=A2+1");
+    ws.setValue(2, 1, "=A1+1");
+    for (int r = 1; r <= 3000; ++r) {
+        ws.setValue(r, 2, "1");
+        if (r < 3000) ws.setValue(r, 3, "=C" + std::to_string(r + 1) + "+B" + std::to_string(r));
+    }
+    TempDir dir;
+    book->saveAs(dir.file("c.xlsx"));
+    auto again = Workbook::open(dir.file("c.xlsx"));
+    Worksheet& rs = again->activeSheet();
+    EXPECT_EQ(rs.kind(1, 1), CellKind::Empty);
+    EXPECT_EQ(rs.formula(1, 1), "=A2+1");
+    EXPECT_EQ(rs.value(2999, 3), "1");  // the short end of the chain is computed
+    EXPECT_EQ(rs.value(2000, 3), "1000");
+}
