@@ -57,7 +57,48 @@ void loadXml(pugi::xml_document& doc, const std::string& data, const std::string
     if (!r) throw WorkbookError("工作簿部件无法解析：" + partName + "（" + r.description() + "）");
 }
 
-std::string escapeText(std::string_view s) {
+namespace {
+
+// Length of the valid UTF-8 sequence at s[i], 0 when the bytes there are not one.
+size_t utf8Length(std::string_view s, size_t i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return 1;
+    size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+    if (c == 0xE0 && c1 < 0xA0) return 0;   // overlong
+    if (c == 0xED && c1 >= 0xA0) return 0;  // surrogates
+    if (c == 0xF0 && c1 < 0x90) return 0;
+    if (c == 0xF4 && c1 >= 0x90) return 0;
+    if (c == 0xEF && c1 == 0xBF && n == 3 && static_cast<unsigned char>(s[i + 2]) >= 0xBE)
+        return 0;  // U+FFFE, U+FFFF are not XML characters
+    return n;
+}
+
+// Bytes that are not UTF-8 would make the part unreadable: each becomes U+FFFD.
+std::string validUtf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        size_t n = utf8Length(s, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(s.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string escapeText(std::string_view in) {
+    std::string valid = validUtf8(in);
+    std::string_view s = valid;
     std::string out;
     out.reserve(s.size());
     for (char c : s) {
@@ -87,7 +128,9 @@ std::string escapeText(std::string_view s) {
     return out;
 }
 
-std::string escapeAttr(std::string_view s) {
+std::string escapeAttr(std::string_view in) {
+    std::string valid = validUtf8(in);
+    std::string_view s = valid;
     std::string out;
     out.reserve(s.size());
     for (char c : s) {

@@ -320,3 +320,19 @@ TEST(Workbook, CircularAndVeryLongChainsLeaveTheValueToTheSpreadsheet) {
     EXPECT_EQ(rs.value(2999, 3), "1");  // the short end of the chain is computed
     EXPECT_EQ(rs.value(2000, 3), "1000");
 }
+
+TEST(Workbook, TextThatIsNotUtf8NeverBreaksTheFile) {
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    ws.setValue(1, 1, std::string("ab\xD6") + "c");  // half of a GBK character
+    ws.setValue(2, 1, "tab\there\nline\rreturn\x01");
+    ws.setValue(3, 1, "<&>\"'");
+    TempDir dir;
+    book->saveAs(dir.file("u.xlsx"));
+    auto again = Workbook::open(dir.file("u.xlsx"));
+    EXPECT_EQ(again->activeSheet().value(1, 1),
+              "ab\xEF\xBF\xBD"
+              "c");
+    EXPECT_EQ(again->activeSheet().value(2, 1), "tab\there\nline\rreturn\x01");
+    EXPECT_EQ(again->activeSheet().value(3, 1), "<&>\"'");
+}
