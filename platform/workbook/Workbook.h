@@ -95,6 +95,31 @@ namespace paper {
 inline constexpr int A3 = 8, A4 = 9, A5 = 11, B4 = 12, B5 = 13;
 }
 
+// The spreadsheet's constants as the program's layouts quote them, and their meaning
+// here.
+namespace xl {
+inline constexpr int Left = -4131, Center = -4108, Right = -4152;  // HorizontalAlignment
+inline constexpr int Top = -4160, Bottom = -4107;                  // VerticalAlignment (Center too)
+inline constexpr int Continuous = 1, Dash = -4115, Dot = -4118, Double = -4119, LineNone = -4142;
+inline constexpr int Portrait = 1, Landscape = 2;
+}  // namespace xl
+inline HAlign hAlignFromXl(int v) {
+    return v == xl::Left     ? HAlign::Left
+           : v == xl::Center ? HAlign::Center
+           : v == xl::Right  ? HAlign::Right
+                             : HAlign::General;
+}
+inline VAlign vAlignFromXl(int v) {
+    return v == xl::Top ? VAlign::Top : v == xl::Center ? VAlign::Center : VAlign::Bottom;
+}
+inline LineStyle lineStyleFromXl(int v) {
+    return v == xl::Continuous ? LineStyle::Thin
+           : v == xl::Dash     ? LineStyle::Dashed
+           : v == xl::Dot      ? LineStyle::Dotted
+           : v == xl::Double   ? LineStyle::Double
+                               : LineStyle::None;
+}
+
 struct FontInfo {
     std::string name;
     double size = 11;

@@ -44,3 +44,13 @@ TEST(Address, RangesParseAndPrintAsTheSpreadsheetDoes) {
     for (const char* bad : {"", "A", "4", "A0", "XFE1", "A1:", "A1:4", "1:A", "A$$1", "A1048577"})
         EXPECT_FALSE(parseRange(bad)) << bad;
 }
+
+TEST(Address, SpreadsheetConstantsMapToOurs) {
+    EXPECT_EQ(hAlignFromXl(-4108), HAlign::Center);
+    EXPECT_EQ(hAlignFromXl(-4152), HAlign::Right);
+    EXPECT_EQ(vAlignFromXl(-4108), VAlign::Center);
+    EXPECT_EQ(lineStyleFromXl(1), LineStyle::Thin);
+    EXPECT_EQ(lineStyleFromXl(-4142), LineStyle::None);
+    EXPECT_EQ(Rgb::fromColorNumber(32768), (Rgb{0, 128, 0}));
+    EXPECT_EQ((Rgb{255, 0, 0}).colorNumber(), 255);
+}
