@@ -55,12 +55,18 @@ protected:
         FindInterferingProgram(name);
         return name;
     }
+    // Nothing found, unless a LibreOffice of another test started meanwhile.
+    void expectNothing() {
+        std::string name = interfering();
+        if (name == "LibreOffice" && IsProcessRunning("soffice.bin")) return;
+        EXPECT_EQ(name, "");
+    }
     TempDir tmp;
 };
 
 }  // namespace
 
-TEST_F(ProcessHelpers, CountsAndFindsProgramsByFileName) {
+TEST_F(ProcessHelpers, CountsFindsAndListsProgramsByFileName) {
     Programs progs(tmp);
     EXPECT_EQ(CountRunningProcesses("Zanfeld.exe"), 0);
     progs.start("Zanfeld");
@@ -76,6 +82,18 @@ TEST_F(ProcessHelpers, CountsAndFindsProgramsByFileName) {
     progs.start("Excel.exe");
     EXPECT_TRUE(IsProcessRunning("EXCEL.EXE"));
     EXPECT_FALSE(IsProcessRunning("Excel"));
+
+    // Listed entries in order, never the program itself although it runs. (One test with
+    // the counts, so that no other test runs a Zanfeld while these count.)
+    ini("[exitExe]\r\nexe1=ZANFELD.exe\r\npmp1=我自己\r\nexe9=KorvelNotRunning.exe\r\npmp9=九\r\n");
+    std::string name = "x";
+    FindRunningListedProgram(name);
+    EXPECT_EQ(name, "");
+    progs.start("KorvelTool");
+    ini("[exitExe]\r\nexe4=KorvelTool.exe\r\npmp4=工具四\r\nexe2=Zanfeld\r\n"
+        "exe6=KorvelTool\r\npmp6=工具六\r\n");
+    FindRunningListedProgram(name);
+    EXPECT_EQ(name, "工具四");
 }
 
 TEST_F(ProcessHelpers, KillEndsEveryMatchingProcessInOneCall) {
@@ -95,7 +113,7 @@ TEST_F(ProcessHelpers, InterferingProgramFromTheListThenTheProgramsHoldingOurFil
         GTEST_SKIP() << "a spreadsheet program of the machine is running";
     Programs progs(tmp);
     ini(DefaultIniText());
-    EXPECT_EQ(interfering(), "");
+    expectNothing();
     EXPECT_TRUE(IsExeInExitList("360tray.exe"));
     EXPECT_FALSE(IsExeInExitList(" 360Tray.exe"));
     progs.start("QQPCTray.exe");
@@ -104,24 +122,10 @@ TEST_F(ProcessHelpers, InterferingProgramFromTheListThenTheProgramsHoldingOurFil
     // Without the section the list is empty; LibreOffice holding a file is reported.
     ini("[general]\r\nver=94\r\n");
     EXPECT_FALSE(IsExeInExitList("qqpctray.exe"));
-    EXPECT_EQ(interfering(), "");
+    expectNothing();
     progs.start("soffice.bin");
     EXPECT_EQ(interfering(), "LibreOffice");
     // Listed by the user with a blank display name: the exe value as written.
     ini("[exitExe]\r\nexe3= soffice.bin \r\npmp3=  \r\n");
     EXPECT_EQ(interfering(), "soffice.bin");
-}
-
-TEST_F(ProcessHelpers, ListedEntriesInOrderAndNeverTheProgramItself) {
-    Programs progs(tmp);
-    progs.start("Zanfeld");
-    ini("[exitExe]\r\nexe1=ZANFELD.exe\r\npmp1=我自己\r\nexe9=KorvelNotRunning.exe\r\npmp9=九\r\n");
-    std::string name = "x";
-    FindRunningListedProgram(name);
-    EXPECT_EQ(name, "");
-    progs.start("KorvelTool");
-    ini("[exitExe]\r\nexe4=KorvelTool.exe\r\npmp4=工具四\r\nexe2=Zanfeld\r\nexe6="
-        "KorvelTool\r\npmp6=工具六\r\n");
-    FindRunningListedProgram(name);
-    EXPECT_EQ(name, "工具四");
 }
