@@ -633,7 +633,10 @@ std::string Styles::numFmtCode(int id) const {
 }
 
 bool Styles::isTextFormat(int x) const { return numFmtCode(xf(x).numFmtId) == "@"; }
-bool Styles::isGeneralFormat(int x) const { return xf(x).numFmtId == 0; }
+bool Styles::isGeneralFormat(int x) const {
+    int id = xf(x).numFmtId;
+    return id == 0 || numFmtCode(id) == "General";
+}
 
 bool Styles::isDateFormat(int x) const {
     int id = xf(x).numFmtId;
