@@ -184,9 +184,9 @@ inline constexpr const char* A1 = "a1";
 // The three database passwords, kept as settings with the values the files always had.
 namespace dbpassword {
 inline constexpr const char* Section = "DbPassword";
-inline constexpr const char* System = "System";          // cwSys.mdb
-inline constexpr const char* Template = "Template";      // cwFrm.mdb
-inline constexpr const char* AccountSet = "AccountSet";  // cwWrk.mdb, cw<id>.mdb, cwTmp.mdb
+inline constexpr const char* System = "cwSys";      // cwSys.mdb
+inline constexpr const char* Template = "cwFrm";    // cwFrm.mdb
+inline constexpr const char* AccountSet = "cwWrk";  // cwWrk.mdb, cw<id>.mdb, cwTmp.mdb
 }  // namespace dbpassword
 
 inline constexpr const char* BaseParameters = "baseParameters";

@@ -7,6 +7,7 @@
 #include "core/MyFiles.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "platform/db/Database.h"
 #include "platform/text/Gbk.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +58,8 @@ std::vector<std::string> entriesMatching(const std::string& dir, const std::stri
 void moveFile(const std::string& from, const std::string& to) {
     std::error_code ec;
     if (!fs::is_regular_file(from, ec)) return;
+    // A database file is whole only with its connection closed.
+    db::Database::close(from);
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     if (ec) return;
     fs::remove(from, ec);

@@ -238,7 +238,7 @@ std::string DefaultIniText() {
         t += std::string(line) + crlf;
     t += "[Screen]\n";
     for (const char* line : {"", "Fit2Screen=1", "WhichMode=1", "", "[Temp]", "", "[DbPassword]",
-                             "System=7458603962", "Template=4970285476", "AccountSet=5860749247", ""})
+                             "cwSys=7458603962", "cwFrm=4970285476", "cwWrk=5860749247", ""})
         t += std::string(line) + crlf;
     return t;
 }

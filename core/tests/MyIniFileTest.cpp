@@ -100,6 +100,6 @@ TEST(DefaultIni, HoldsTheShippedSectionsAndThePasswords) {
     EXPECT_EQ(t.rfind("[general]\r\nver=94\r\n\r\n;upgrade=9\r\n", 0), 0u);
     EXPECT_NE(t.find("[Screen]\n\r\nFit2Screen=1\r\nWhichMode=1\r\n"), std::string::npos);
     EXPECT_NE(t.find("pmp2=电脑管家\r\n"), std::string::npos);
-    EXPECT_NE(t.find("[DbPassword]\r\nSystem=7458603962\r\nTemplate=4970285476\r\nAccountSet=5860749247"),
+    EXPECT_NE(t.find("[DbPassword]\r\ncwSys=7458603962\r\ncwFrm=4970285476\r\ncwWrk=5860749247"),
               std::string::npos);
 }
