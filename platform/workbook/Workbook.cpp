@@ -1683,9 +1683,13 @@ std::unique_ptr<Workbook> Workbook::open(const std::string& path) {
     } else {
         try {
             d.pkg.load(path);
-        } catch (const WorkbookError&) {
+        } catch (const WorkbookError& notZip) {
             if (!libreOfficeAvailable()) throw;
-            loadConverted();
+            try {
+                loadConverted();
+            } catch (const WorkbookError&) {
+                throw notZip;  // not a workbook of any kind: say what we found first
+            }
         }
     }
     d.path = path;
