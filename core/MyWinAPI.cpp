@@ -7,10 +7,7 @@
 namespace {
 
 bool nameMatches(const std::string& exeName, const std::string& processName) {
-    if (gbk::asciiUpper(exeName) == gbk::asciiUpper(processName)) return true;
-    const std::string upper = gbk::asciiUpper(exeName);
-    return upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".EXE") == 0 &&
-           upper.substr(0, upper.size() - 4) == gbk::asciiUpper(processName);
+    return winapi::programNameMatches(exeName, processName);
 }
 
 std::string exitEntry(const char* kind, int n) {

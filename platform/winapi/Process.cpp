@@ -68,6 +68,24 @@ std::vector<ProcessEntry> listProcesses() {
     return out;
 }
 
+bool programNameMatches(const std::string& name, const std::string& exeName) {
+    auto upper = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return s;
+    };
+    const std::string n = upper(name), e = upper(exeName);
+    if (n == e) return true;
+    return n.size() > 4 && n.compare(n.size() - 4, 4, ".EXE") == 0 &&
+           n.substr(0, n.size() - 4) == e;
+}
+
+bool isProgramRunning(const std::string& name) {
+    for (const ProcessEntry& p : listProcesses())
+        if (programNameMatches(name, p.exeName)) return true;
+    return false;
+}
+
 bool terminateProcess(pid_t pid, int timeoutMs) {
     if (pid <= 0) return false;
     if (::kill(pid, SIGTERM) != 0) return false;

@@ -19,6 +19,14 @@ struct ProcessEntry {
 // A snapshot of every process; empty when /proc cannot be read.
 std::vector<ProcessEntry> listProcesses();
 
+// A program name as the Windows program wrote it matches a process: equal file names
+// without regard to ASCII case, and a name ending in ".exe" also matches the program
+// without that ending ("Zanfeld.exe" is the program Zanfeld). A name without its
+// extension never matches a program that has one.
+bool programNameMatches(const std::string& name, const std::string& exeName);
+// A process of that program runs (the setup program's FindProc).
+bool isProgramRunning(const std::string& name);
+
 // Asks a process to end (SIGTERM) and waits up to timeoutMs for it to go; true when it
 // has ended. Processes of other users cannot be ended and give false.
 bool terminateProcess(pid_t pid, int timeoutMs = 3000);

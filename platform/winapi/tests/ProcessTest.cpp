@@ -68,3 +68,18 @@ TEST(Process, StartsProgramsDetachedWithoutAShell) {
     EXPECT_NE(findProgram("sh"), "");
     std::filesystem::remove_all(dir);
 }
+
+TEST(Process, ProgramNamesAsTheWindowsProgramWroteThem) {
+    struct Case {
+        const char* name;
+        const char* exe;
+        bool match;
+    } cases[] = {{"Zanfeld.exe", "Zanfeld", true},     {"ZANFELD.EXE", "zanfeld", true},
+                 {"Zanfeld", "Zanfeld", true},         {"Excel.exe", "EXCEL.EXE", true},
+                 {"Excel", "EXCEL.EXE", false},        {"Zanfeld.ex", "Zanfeld", false},
+                 {"soffice.bin", "soffice.bin", true}, {".exe", "", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(programNameMatches(c.name, c.exe), c.match) << c.name << " " << c.exe;
+    EXPECT_TRUE(isProgramRunning("test_platform_winapi.exe"));
+    EXPECT_FALSE(isProgramRunning("korvel-no-such-program"));
+}
