@@ -80,12 +80,17 @@ void Package::save(const std::string& path) const {
     for (const std::string& name : order_) {
         const std::string& data = parts_.at(name);
         zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
-        if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        zip_int64_t index =
+            src ? zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (index < 0) {
             if (src) zip_source_free(src);
             zip_discard(z);
             std::remove(tmp.c_str());
             throw WorkbookError("无法写入文件：" + path);
         }
+        // The fastest deflate level: sheet XML is so repetitive that it still shrinks to
+        // a tenth, and big exports are written several times faster.
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     }
     if (zip_close(z) != 0) {
         std::string why = zip_strerror(z);
