@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/IniKeys.h"
 #include "core/MyFiles.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
@@ -102,4 +103,23 @@ bool MigrateDataFolders() {
         }
     }
     return true;
+}
+
+namespace {
+// Blanks and control characters around a cw.ini value carry no meaning.
+std::string trimIniValue(const std::string& v) {
+    size_t b = 0, e = v.size();
+    while (b < e && static_cast<unsigned char>(v[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(v[e - 1]) <= ' ') --e;
+    return v.substr(b, e - b);
+}
+}  // namespace
+
+bool UpgradeDatabases() {
+    const std::string iniName = WithSlash(DataRootDir) + "cw.ini";
+    const std::string flag = trimIniValue(IniReadString(iniName, ini::general::Section, ini::general::Upgrade, "0"));
+    const std::string ver = trimIniValue(IniReadString(iniName, ini::general::Section, ini::general::Ver, "0"));
+    if (flag == "0" && ver == "94") return true;
+    // The steps follow; until they are in, an asked-for upgrade is not claimed done.
+    return false;
 }
