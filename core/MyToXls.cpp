@@ -185,6 +185,17 @@ bool SpreadsheetApp::printPreview() {
     wb::Workbook& book = activeWorkbook();
     if (!wb::libreOfficeAvailable()) return setVisible(true);
     std::string copy = MakeViewCopy(book);
+    // The preview shows the active sheet only, as the sheet's PrintPreview does.
+    try {
+        auto only = wb::Workbook::open(copy);
+        int keep = book.activeSheetIndex();
+        for (int i = only->sheetCount(); i >= 1; --i)
+            if (i != keep) only->deleteSheet(i);
+        only->save();
+    } catch (const wb::WorkbookError& e) {
+        ShowMsg(e.what());
+        return false;
+    }
     std::string pdf, error;
     if (!wb::convertWithLibreOffice(copy, "pdf", fs::path(copy).parent_path().string(), pdf,
                                     &error)) {
