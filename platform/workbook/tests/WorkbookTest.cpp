@@ -336,3 +336,29 @@ TEST(Workbook, TextThatIsNotUtf8NeverBreaksTheFile) {
     EXPECT_EQ(again->activeSheet().value(2, 1), "tab\there\nline\rreturn\x01");
     EXPECT_EQ(again->activeSheet().value(3, 1), "<&>\"'");
 }
+
+TEST(Workbook, RangeOperationsActOnEveryCell) {
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    ws.range("A1:A3").setValue("2");
+    ws.range("B1:B3").setFormula("=A1*10");  // moves with each row, as the spreadsheet does
+    EXPECT_EQ(ws.formula(3, 2), "=A3*10");
+    EXPECT_EQ(ws.value(3, 2), "20");
+    ws.range("A1:C3").setFillColor({1, 2, 3});
+    ws.range("A2:B2").clearContents();
+    EXPECT_EQ(ws.kind(2, 1), CellKind::Empty);
+    EXPECT_EQ(ws.formula(2, 2), "");
+    EXPECT_EQ(ws.fillColor(2, 1), (Rgb{1, 2, 3}));  // contents go, formats stay
+    ws.range("A1:C3").clearFill();
+    EXPECT_FALSE(ws.fillColor(1, 1));
+    ws.range("A5:C6").merge();
+    ws.range("B6").unmerge();
+    EXPECT_TRUE(ws.mergedRanges().empty());
+    EXPECT_EQ(ws.range("B4:K10").address(), "$B$4:$K$10");
+    EXPECT_EQ(ws.rows(1, 4).address(), "$1:$4");
+    // Rows formatted as a whole give their format to cells made later.
+    ws.rows(20, 21).setVerticalAlignment(VAlign::Center);
+    ws.setValue(21, 7, "x");
+    EXPECT_EQ(ws.verticalAlignment(21, 7), VAlign::Center);
+    EXPECT_EQ(ws.verticalAlignment(22, 7), VAlign::Bottom);
+}
