@@ -77,49 +77,63 @@ FROM JDY_YM_Kmfz3 AS f
 LEFT JOIN kjkmGL AS k ON k.dm = f.kjdm;
 
 -- The most used query of the system. It gives what the chain JDY_YM_Kmfz1 .. JDY_YM_Kmfz4
--- gives plus the balances, but in one pass over the year's lines and opening rows: the
--- month's figures are the lines of the month, the cumulative ones every line up to the
--- month and the pre-start totals of the opening rows whose month is not after it. The
--- opening rows are joined afterwards, so two opening rows of one pair give two rows.
+-- gives plus the balances, computed directly: one pass over the year's lines up to the
+-- month (pg: the month's and the cumulative sums per pair), the pre-start totals of the
+-- opening rows per pair (oa), then one row per opening row (two opening rows of one pair
+-- give two rows, as the chain's join does) and one row per pair with lines but no opening
+-- row. A cumulative figure is Null only when neither the lines nor the opening rows have
+-- one; sums are rounded once, after adding both parts.
 -- query: JDY_YM_Kmfz5
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer, myMonth Integer
-SELECT :myYear AS year, :myMonth AS month, g.kjdm, g.fzdm1, y.ncSL, y.ncJE, y.SL, y.JE,
-       g.jfslYJ, g.jfjeYJ, g.dfslYJ, g.dfjeYJ, g.jfslLJ, g.jfjeLJ, g.dfslLJ, g.dfjeLJ,
+WITH pg AS MATERIALIZED (
+    SELECT p.kjdm, p.fzdm1,
+           sum(CASE WHEN p.month = :myMonth THEN p.jfSL END) AS yjSL1,
+           sum(CASE WHEN p.month = :myMonth THEN p.jfJE END) AS yjJE1,
+           sum(CASE WHEN p.month = :myMonth THEN p.dfSL END) AS yjSL2,
+           sum(CASE WHEN p.month = :myMonth THEN p.dfJE END) AS yjJE2,
+           sum(p.jfSL) AS ljSL1, sum(p.jfJE) AS ljJE1, sum(p.dfSL) AS ljSL2, sum(p.dfJE) AS ljJE2
+    FROM pzGL AS p
+    WHERE p.year = :myYear AND p.kjdm >= :myKjdm1 AND p.kjdm <= :myKjdm2 AND p.month <= :myMonth
+    GROUP BY p.kjdm, p.fzdm1
+), oa AS MATERIALIZED (
+    SELECT o.kjdm, o.fzdm1,
+           sum(CASE WHEN o.month <= :myMonth THEN o.jfslLJ END) AS ljSL1,
+           sum(CASE WHEN o.month <= :myMonth THEN o.jfjeLJ END) AS ljJE1,
+           sum(CASE WHEN o.month <= :myMonth THEN o.dfslLJ END) AS ljSL2,
+           sum(CASE WHEN o.month <= :myMonth THEN o.dfjeLJ END) AS ljJE2
+    FROM yeGL AS o
+    WHERE o.year = :myYear AND o.kjdm >= :myKjdm1 AND o.kjdm <= :myKjdm2
+    GROUP BY o.kjdm, o.fzdm1
+), r AS (
+    SELECT y.kjdm, y.fzdm1, y.ncSL, y.ncJE, y.SL, y.JE,
+           m.yjSL1, m.yjJE1, m.yjSL2, m.yjJE2,
+           CASE WHEN m.ljSL1 IS NULL AND a.ljSL1 IS NULL THEN NULL ELSE coalesce(m.ljSL1, 0) + coalesce(a.ljSL1, 0) END AS ljSL1,
+           CASE WHEN m.ljJE1 IS NULL AND a.ljJE1 IS NULL THEN NULL ELSE coalesce(m.ljJE1, 0) + coalesce(a.ljJE1, 0) END AS ljJE1,
+           CASE WHEN m.ljSL2 IS NULL AND a.ljSL2 IS NULL THEN NULL ELSE coalesce(m.ljSL2, 0) + coalesce(a.ljSL2, 0) END AS ljSL2,
+           CASE WHEN m.ljJE2 IS NULL AND a.ljJE2 IS NULL THEN NULL ELSE coalesce(m.ljJE2, 0) + coalesce(a.ljJE2, 0) END AS ljJE2
+    FROM yeGL AS y
+    JOIN oa AS a ON a.kjdm = y.kjdm AND a.fzdm1 IS y.fzdm1
+    LEFT JOIN pg AS m ON m.kjdm = y.kjdm AND m.fzdm1 IS y.fzdm1
+    WHERE y.year = :myYear AND y.kjdm >= :myKjdm1 AND y.kjdm <= :myKjdm2
+    UNION ALL
+    SELECT m.kjdm, m.fzdm1, NULL, NULL, NULL, NULL, m.yjSL1, m.yjJE1, m.yjSL2, m.yjJE2,
+           m.ljSL1, m.ljJE1, m.ljSL2, m.ljJE2
+    FROM pg AS m
+    LEFT JOIN oa AS a ON a.kjdm = m.kjdm AND a.fzdm1 IS m.fzdm1
+    WHERE a.kjdm IS NULL
+)
+SELECT :myYear AS year, :myMonth AS month, r.kjdm, r.fzdm1, r.ncSL, r.ncJE, r.SL, r.JE,
+       round(r.yjSL1, 4) AS jfslYJ, round(r.yjJE1, 2) AS jfjeYJ, round(r.yjSL2, 4) AS dfslYJ, round(r.yjJE2, 2) AS dfjeYJ,
+       round(r.ljSL1, 4) AS jfslLJ, round(r.ljJE1, 2) AS jfjeLJ, round(r.ljSL2, 4) AS dfslLJ, round(r.ljJE2, 2) AS dfjeLJ,
        k.lb AS kjlb, k.fx AS kjfx, k.sx AS kjsx, k.hb AS kjhb,
        CASE WHEN k.fx = 0
-            THEN round(coalesce(y.ncSL, 0) + coalesce(g.jfslLJ, 0) - coalesce(g.dfslLJ, 0), 4)
-            ELSE round(coalesce(y.ncSL, 0) - coalesce(g.jfslLJ, 0) + coalesce(g.dfslLJ, 0), 4) END AS slYE,
+            THEN round(coalesce(r.ncSL, 0) + coalesce(round(r.ljSL1, 4), 0) - coalesce(round(r.ljSL2, 4), 0), 4)
+            ELSE round(coalesce(r.ncSL, 0) - coalesce(round(r.ljSL1, 4), 0) + coalesce(round(r.ljSL2, 4), 0), 4) END AS slYE,
        CASE WHEN k.fx = 0
-            THEN round(coalesce(y.ncJE, 0) + coalesce(g.jfjeLJ, 0) - coalesce(g.dfjeLJ, 0), 2)
-            ELSE round(coalesce(y.ncJE, 0) - coalesce(g.jfjeLJ, 0) + coalesce(g.dfjeLJ, 0), 2) END AS jeYE
-FROM (
-    SELECT u.kjdm, u.fzdm1,
-           round(sum(u.yjSL1), 4) AS jfslYJ, round(sum(u.yjJE1), 2) AS jfjeYJ,
-           round(sum(u.yjSL2), 4) AS dfslYJ, round(sum(u.yjJE2), 2) AS dfjeYJ,
-           round(sum(u.ljSL1), 4) AS jfslLJ, round(sum(u.ljJE1), 2) AS jfjeLJ,
-           round(sum(u.ljSL2), 4) AS dfslLJ, round(sum(u.ljJE2), 2) AS dfjeLJ
-    FROM (
-        SELECT p.kjdm, p.fzdm1,
-               CASE WHEN p.month = :myMonth THEN p.jfSL END AS yjSL1,
-               CASE WHEN p.month = :myMonth THEN p.jfJE END AS yjJE1,
-               CASE WHEN p.month = :myMonth THEN p.dfSL END AS yjSL2,
-               CASE WHEN p.month = :myMonth THEN p.dfJE END AS yjJE2,
-               p.jfSL AS ljSL1, p.jfJE AS ljJE1, p.dfSL AS ljSL2, p.dfJE AS ljJE2
-        FROM pzGL AS p
-        WHERE p.year = :myYear AND p.kjdm >= :myKjdm1 AND p.kjdm <= :myKjdm2 AND p.month <= :myMonth
-        UNION ALL
-        SELECT o.kjdm, o.fzdm1, NULL, NULL, NULL, NULL,
-               CASE WHEN o.month <= :myMonth THEN o.jfslLJ END,
-               CASE WHEN o.month <= :myMonth THEN o.jfjeLJ END,
-               CASE WHEN o.month <= :myMonth THEN o.dfslLJ END,
-               CASE WHEN o.month <= :myMonth THEN o.dfjeLJ END
-        FROM yeGL AS o
-        WHERE o.year = :myYear AND o.kjdm >= :myKjdm1 AND o.kjdm <= :myKjdm2
-    ) AS u
-    GROUP BY u.kjdm, u.fzdm1
-) AS g
-LEFT JOIN yeGL AS y ON y.year = :myYear AND y.kjdm = g.kjdm AND y.fzdm1 = g.fzdm1
-LEFT JOIN kjkmGL AS k ON k.dm = g.kjdm;
+            THEN round(coalesce(r.ncJE, 0) + coalesce(round(r.ljJE1, 2), 0) - coalesce(round(r.ljJE2, 2), 0), 2)
+            ELSE round(coalesce(r.ncJE, 0) - coalesce(round(r.ljJE1, 2), 0) + coalesce(round(r.ljJE2, 2), 0), 2) END AS jeYE
+FROM r
+LEFT JOIN kjkmGL AS k ON k.dm = r.kjdm;
 
 -- Names and labels on top of the balances.
 -- query: JDY_YM_Kmfz6_1
