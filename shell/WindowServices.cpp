@@ -4,14 +4,17 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 
 #include "core/MessageSink.h"
 #include "core/MyCommFrms.h"
+#include "core/MyToXls.h"
 #include "core/ProgressWindow.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "shell/MyPdfPreview.h"
 #include "shell/MyProgress.h"
 
 namespace {
@@ -90,9 +93,22 @@ void InstallWindowServices() {
         if (QClipboard* c = QGuiApplication::clipboard()) c->setText(QString::fromStdString(text));
     });
     SetProgressWindowMaker([] { return std::make_unique<ShellProgress>(); });
+    SetFolderBrowser([](const std::string& prompt) {
+        QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString::fromStdString(prompt));
+        return dir.isEmpty() ? std::string() : dir.toStdString();
+    });
+    SetBusyCursorHandler([](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
+    SetPdfPreviewHandler(ShowPdfPreview);
 }
 
 void RegisterShellWindows() {
     vcl::registerWindowClass(QStringLiteral("TfrmProgress"),
                              [](QWidget* owner) { return new TfrmProgress(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmPdfPreview"),
+                             [](QWidget* owner) { return new TfrmPdfPreview(owner); });
 }
