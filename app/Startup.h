@@ -1,0 +1,18 @@
+#pragma once
+// The program's start: the chain of checks on the installation folder and its databases
+// (each can end the program with a message), then the main and login windows, the
+// modal login, and the main window's message loop.
+#include <string>
+
+// Steps up to the screen check: the folders, cw.ini, the databases, the schema upgrade,
+// a nested installation. False when the program must end (the message has been shown).
+bool RunStartupChecks();
+// The screen-size warning for a screen of W x H pixels; empty when it is large enough.
+std::string ScreenSizeMessage(int width, int height);
+// Account-set databases in the folder: files cw*.mdb other than the three templates.
+int CountAccountSetDatabases(const std::string& sysDataDir);
+// The no-account-set hint shown over the main window after the login.
+extern const char* const NoAccountSetHint;
+// The whole start: checks, windows, login, then the message loop; the process's exit code.
+// The QApplication must exist (and the window services be installed).
+int RunZanfeld();

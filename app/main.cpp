@@ -1,0 +1,24 @@
+// The Zanfeld program: no arguments; everything else is the start-up chain.
+#include <QtWidgets/QApplication>
+
+#include "app/Startup.h"
+#include "core/MessageSink.h"
+#include "core/MyFit2Screen.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Fonts.h"
+#include "shell/WindowServices.h"
+
+// The version marker the installer reads from the program file without running it.
+[[gnu::used]] static const char kVersionMarker[] = "KORVEL-PROGRAM-VERSION:3.94.6";
+
+int main(int argc, char** argv) {
+    vcl::preferX11Platform();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zanfeld"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(AppTitle));
+    QApplication::setFont(vcl::uiFont());
+    InstallWindowServices();
+    RegisterShellWindows();
+    LoadScreenSettings();
+    return RunZanfeld();
+}

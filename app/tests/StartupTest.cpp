@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <fstream>
+
+#include "app/Startup.h"
+#include "core/MessageSink.h"
+#include "core/MyIniFile.h"
+#include "core/MyPubStatus.h"
+#include "platform/vcl/Application.h"
+
+namespace {
+
+// An installation folder: the program file's place, cw.ini and sysdata/ with the three
+// databases (empty files are enough for the checks: the data version needs no upgrade).
+class StartupFolder : public ::testing::Test {
+protected:
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/korvelstartXXXXXX")};
+    std::string root;
+
+    void SetUp() override {
+        vcl::ensureApplication();
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path().toStdString() + "/";
+        SetProgramFilePath(root + "Zanfeld");
+        write("cw.ini", DefaultIniText());
+        QDir().mkpath(QString::fromStdString(root + "sysdata"));
+        for (const char* f : {"sysdata/cwSys.mdb", "sysdata/cwFrm.mdb", "sysdata/cwWrk.mdb"}) write(f, "");
+    }
+    void TearDown() override { SetProgramFilePath(""); }
+    void write(const std::string& rel, const std::string& text) {
+        std::ofstream(root + rel, std::ios::binary) << text;
+    }
+    void remove(const std::string& rel) { QFile::remove(QString::fromStdString(root + rel)); }
+    static bool anyContains(const RecordingSink& rec, const std::string& part) {
+        for (const auto& s : rec.shown)
+            if (s.text.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(StartupFolder, ACompleteFolderPassesWithThePathsFixed) {
+    write("cw.ini", "");  // an empty cw.ini: the program folder is the data folder
+    RecordingSink rec;
+    ScopedMessageSink scope(rec);
+    EXPECT_TRUE(RunStartupChecks());
+    EXPECT_EQ(ExeDir, root);
+    EXPECT_EQ(DataRootDir, root);
+    EXPECT_EQ(SysDataDir, root + "sysdata/");
+    EXPECT_TRUE(QDir(QString::fromStdString(root + "报表")).exists());  // made by the migration
+    EXPECT_FALSE(anyContains(rec, "丢失"));
+}
+
+TEST_F(StartupFolder, MissingFilesEndTheStartWithTheirMessage) {
+    struct Case {
+        std::vector<std::string> removed;
+        std::string expected;
+        std::string notExpected;
+    };
+    const std::vector<Case> cases = {
+        {{"cw.ini"}, "同在一个文件夹中有个  cw.ini 文件！", ""},
+        // cwSys.mdb comes first and alone.
+        {{"sysdata/cwSys.mdb", "sysdata/cwFrm.mdb"}, "　　cwSys.mdb　丢失！无法运行！", "cwFrm.mdb、cwWrk.mdb"},
+        {{"sysdata/cwWrk.mdb"}, "　　cwFrm.mdb、cwWrk.mdb", "cwSys.mdb　丢失"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        for (const auto& r : c.removed) remove(r);
+        RecordingSink rec;
+        ScopedMessageSink scope(rec);
+        EXPECT_FALSE(RunStartupChecks()) << c.expected;
+        ASSERT_EQ(rec.shown.size(), 1u) << c.expected;
+        EXPECT_NE(rec.lastText().find(c.expected), std::string::npos) << rec.lastText();
+        if (!c.notExpected.empty()) {
+            EXPECT_EQ(rec.lastText().find(c.notExpected), std::string::npos) << rec.lastText();
+        }
+        EXPECT_EQ(rec.shown[0].title, AppTitle);
+    }
+}
+
+TEST_F(StartupFolder, ANestedInstallationIsRefused) {
+    QDir().mkpath(QString::fromStdString(root + "copy/sysdata"));
+    write("copy/sysdata/cwSys.mdb", "");
+    RecordingSink rec;
+    ScopedMessageSink scope(rec);
+    EXPECT_FALSE(RunStartupChecks());
+    EXPECT_TRUE(anyContains(rec, "但其下又嵌套安装了一个：" + root + "copy"));
+}
+
+TEST(StartupScreen, TooSmallScreensAreNamedByTheirShortDirection) {
+    struct Case {
+        int w, h;
+        std::string expected;  // "" = no warning
+    };
+    const std::vector<Case> cases = {
+        {1000, 700, "该分辨率（纵向）太小了"},
+        {900, 800, "该分辨率（横向）太小了"},
+        {900, 600, "该分辨率太小了、以至于无法完整显示各个界面！"},
+        {974, 718, ""},
+        {1920, 1080, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string text = ScreenSizeMessage(c.w, c.h);
+        if (c.expected.empty()) {
+            EXPECT_TRUE(text.empty()) << c.w << "x" << c.h;
+        } else {
+            EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+            EXPECT_EQ(text.rfind("你当前的屏幕分辨率为：" + std::to_string(c.w) + " * " +
+                                     std::to_string(c.h) + "\r",
+                                 0),
+                      0u);
+            EXPECT_NE(text.find("请将屏幕分辨率设置为大于或等于：1024 * 768"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(StartupFolder, AccountSetDatabasesAreCountedBesideTheTemplates) {
+    EXPECT_EQ(CountAccountSetDatabases(root + "sysdata/"), 0);
+    write("sysdata/other.mdb", "");
+    EXPECT_EQ(CountAccountSetDatabases(root + "sysdata/"), 0);
+    write("sysdata/cw1.mdb", "");
+    EXPECT_EQ(CountAccountSetDatabases(root + "sysdata/"), 1);
+    EXPECT_EQ(CountAccountSetDatabases(root + "missing/"), 0);
+}
+
+}  // namespace
