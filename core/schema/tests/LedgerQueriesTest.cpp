@@ -234,6 +234,41 @@ TEST_F(LedgerTest, LinesThatShareMonthVoucherAndSummaryShareTheirBalance) {
               (Rows{"3|10|200", "3|10|200", "8|20|0", "9|100|0"}));
 }
 
+TEST_F(LedgerTest, GeneralLedgerAgreesWithItsChainForEveryRange) {
+    // Leaves of both directions under one level-1 account, a second opening month, a line
+    // without voucher number, lines on a code without a level-1 account, ties on summary.
+    account("2221", "应交税费", 1, false, 1);
+    account("222101", "进项税额", 2, true, 0);
+    account("222102", "销项税额", 2, true, 1);
+    opening({.kjdm = "222102", .ncJE = 30, .jfjeLJ = 1, .dfjeLJ = 2, .JE = 31});
+    opening({.month = 4, .kjdm = "100202", .ncJE = 5, .jfjeLJ = 6, .dfjeLJ = 7, .JE = 4});
+    line({.month = 2, .pzh = 3, .xh = 1, .zy = "进项", .kjdm = "222101", .jfJE = 13});
+    line({.month = 2, .pzh = 3, .xh = 2, .zy = "销项", .kjdm = "222102", .dfJE = 26.125});
+    line({.month = 2, .pzh = 3, .xh = 3, .zy = "销项", .kjdm = "222102", .dfJE = 0.005});
+    line({.month = 2, .pzh = 0, .xh = 1, .zy = "无号", .kjdm = "100202", .jfJE = 1});
+    line({.month = 2, .pzh = 4, .xh = 1, .zy = "错码", .kjdm = "9999", .jfJE = 8});
+    const std::vector<std::string> cols = {"kjdm", "flag", "kjfx", "year", "month", "day",
+                                           "pzh",  "fjs",  "zy",   "jfje", "dfje",  "yeje"};
+    const std::string chain =
+        "select * from Zbzz7 union all select * from Zbzz12 order by kjdm, year, month, flag, pzh, "
+        "zy, kjfx";
+    for (const auto& range : std::vector<std::pair<std::string, std::string>>{
+             {"0", "z"}, {"1002", "1002z"}, {"2221", "2221z"}, {"1", "1z"}, {"9", "9z"}}) {
+        const db::Params p = {range.first, range.second, "2024"};
+        EXPECT_EQ(
+            rows("select * from Zbzz13 order by kjdm, year, month, flag, pzh, zy, kjfx", p, cols),
+            rows(chain, p, cols))
+            << range.first;
+    }
+    EXPECT_EQ(
+        rows("select * from Zbzz13 where month = 2 and kjdm = '2221' order by flag, pzh, zy, kjfx",
+             {"0", "z", "2024"}, {"flag", "kjfx", "zy", "jfje", "dfje", "yeje"}),
+        (Rows{"3|0|进项|13|0|-18", "3|1|销项|0|26.13|44.13", "8|0|月    计|13|0|0",
+              "8|1|月    计|0|26.13|0",
+              // The cumulative totals of a level-1 account add both directions' months.
+              "9|0|累    计|14|28.13|0", "9|1|累    计|14|28.13|0"}));
+}
+
 TEST_F(LedgerTest, ParametersBindInTheDocumentedOrder) {
     for (const char* name :
          {"Zbzz13", "Zbzz16", "ZbmxA13", "ZbmxA16", "Zbmf14", "Zbmf15", "Zbmf16", "gdzc_mx1"})

@@ -112,11 +112,73 @@ SELECT kjdm, 9, kjfx, year, month, 0, 0, 0, '累    计', jfje, dfje FROM Zbzz10
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
 SELECT kjdm, flag, kjfx, year, month, day, pzh, fjs, zy, jfje, dfje, 0 AS yeje FROM Zbzz11;
 
+-- The general ledger gives what Zbzz7 and Zbzz12 give together, computed directly: the
+-- year's lines are read once (through the code index for one account's range, by a plain
+-- scan when the whole chart is asked for, which is cheaper than 200,000 index lookups),
+-- merged per level-1 account, direction, day, voucher, attachments and summary (v), and
+-- the month totals (m), opening lines (o) and cumulative totals (c) are taken from there.
 -- query: Zbzz13
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
-SELECT kjdm, flag, kjfx, year, month, day, pzh, fjs, zy, jfje, dfje, yeje FROM Zbzz7
+WITH w AS (SELECT DISTINCT length(dm) AS n FROM kjkmGL WHERE jc = 1),
+pl AS (
+    SELECT kjdm, month, day, pzh, fjs, zy, jfJE, dfJE FROM pzGL
+    WHERE year = :myYear AND kjdm >= :myKjdm1 AND kjdm <= :myKjdm2
+      AND NOT (:myKjdm1 <= '0' AND :myKjdm2 >= 'z')
+    UNION ALL
+    SELECT kjdm, month, day, pzh, fjs, zy, jfJE, dfJE FROM pzGL
+    WHERE +year = :myYear AND +kjdm >= :myKjdm1 AND +kjdm <= :myKjdm2
+      AND :myKjdm1 <= '0' AND :myKjdm2 >= 'z'
+),
+v AS MATERIALIZED (
+    SELECT a.dm AS kjdm, k.fx AS kjfx, p.month, p.day, p.pzh, p.fjs, p.zy, sum(p.jfJE) AS sj, sum(p.dfJE) AS sd
+    FROM pl AS p
+    LEFT JOIN kjkmGL AS k ON k.dm = p.kjdm
+    JOIN w
+    JOIN kjkmGL AS a ON a.dm = substr(p.kjdm, 1, w.n) AND a.jc = 1
+    GROUP BY a.dm, p.month, p.pzh, p.zy, k.fx, p.day, p.fjs
+),
+o AS MATERIALIZED (
+    SELECT a.dm AS kjdm, k.fx AS kjfx, y.month,
+           round(sum(CASE WHEN k.fx = 0 THEN y.JE ELSE 0 END), 2) AS jf,
+           round(sum(CASE WHEN k.fx = 0 THEN 0 ELSE y.JE END), 2) AS df,
+           sum(y.jfjeLJ) AS lj, sum(y.dfjeLJ) AS ld
+    FROM yeGL AS y
+    LEFT JOIN kjkmGL AS k ON k.dm = y.kjdm
+    JOIN w
+    JOIN kjkmGL AS a ON a.dm = substr(y.kjdm, 1, w.n) AND a.jc = 1
+    WHERE y.year = :myYear AND y.kjdm >= :myKjdm1 AND y.kjdm <= :myKjdm2
+    GROUP BY a.dm, k.fx, y.month
+),
+m AS MATERIALIZED (
+    SELECT kjdm, kjfx, month, round(sum(sj), 2) AS jf, round(sum(sd), 2) AS df FROM v GROUP BY kjdm, kjfx, month
+),
+r AS (
+    SELECT kjdm, flag, kjfx, month, day, pzh, fjs, zy, jf, df,
+           sum(jf) OVER win AS rj, sum(df) OVER win AS rd
+    FROM (SELECT kjdm, CASE WHEN month = 1 THEN 0 ELSE 1 END AS flag, kjfx, month, 0 AS day, 0 AS pzh, 0 AS fjs,
+                 CASE WHEN month = 1 THEN '上年结转' ELSE '上月结转' END AS zy, jf, df
+          FROM o
+          UNION ALL
+          SELECT kjdm, 3, kjfx, month, day, pzh, fjs, zy, round(sj, 2), round(sd, 2) FROM v)
+    WINDOW win AS (PARTITION BY kjdm ORDER BY month, pzh, zy)
+),
+c AS (
+    SELECT kjdm, kjfx, month, round(sum(jf) OVER cum, 2) AS jf, round(sum(df) OVER cum, 2) AS df
+    FROM (SELECT kjdm, kjfx, month, sum(jf) AS jf, sum(df) AS df
+          FROM (SELECT kjdm, kjfx, month, lj AS jf, ld AS df FROM o
+                UNION ALL
+                SELECT kjdm, kjfx, month, jf, df FROM m)
+          GROUP BY kjdm, kjfx, month)
+    WINDOW cum AS (PARTITION BY kjdm ORDER BY month)
+)
+SELECT kjdm, flag, kjfx, :myYear AS year, month, day, pzh, fjs, zy,
+       CASE WHEN flag < 3 THEN 0 ELSE jf END AS jfje, CASE WHEN flag < 3 THEN 0 ELSE df END AS dfje,
+       CASE WHEN kjfx = 0 THEN round(rj - rd, 2) ELSE round(rd - rj, 2) END AS yeje
+FROM r
 UNION ALL
-SELECT kjdm, flag, kjfx, year, month, day, pzh, fjs, zy, jfje, dfje, yeje FROM Zbzz12
+SELECT kjdm, 8, kjfx, :myYear, month, 0, 0, 0, '月    计', jf, df, 0 FROM m
+UNION ALL
+SELECT kjdm, 9, kjfx, :myYear, month, 0, 0, 0, '累    计', jf, df, 0 FROM c
 ORDER BY kjdm, year, month, flag, pzh, zy;
 
 -- query: Zbzz16
