@@ -2,9 +2,11 @@
 // 1,000 leaf accounts under 100 level-1 accounts, 2,000 auxiliary subjects, opening balances
 // and 20,000 vouchers of 10 lines (200,000 lines) over the 12 months of 2024.
 //
-// Usage: bench_queries [folder] [--runs N]
+// Usage: bench_queries [folder] [--runs N] [--covering-index]
 // The account set is made once as <folder>/cwBench.mdb (default: the system's temporary
-// folder) and reused by later runs; delete it to make it anew. Each query is opened through
+// folder) and reused by later runs; delete it to make it anew. --covering-index adds an
+// index on pzGL (year, kjdm, fzdm1, month and the amounts) to the set before timing, to
+// measure what that index would bring. Each query is opened through
 // the database layer as the windows open it (the whole result read into a record set) and
 // the median of the runs is printed.
 #include <algorithm>
@@ -293,10 +295,13 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path();
     int runs = 11;
+    bool coveringIndex = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--covering-index")
+            coveringIndex = true;
         else
             dir = a;
     }
@@ -305,6 +310,19 @@ int main(int argc, char** argv) {
         if (!fs::exists(path)) makeAccountSet(path);
         db::Database d(path);
         d.open();
+        // The catalogue of the set is brought up to the current query text.
+        schema::InstallStoredQueries(d, schema::DbKind::Wrk);
+        if (coveringIndex)
+            d.exec(
+                "CREATE INDEX IF NOT EXISTS pzGL_bench_cover ON pzGL "
+                "(year, kjdm, fzdm1, month, jfSL, jfJE, dfSL, dfJE)");
+        std::printf("SQLite %s, covering index on pzGL: %s\n",
+                    d.scalar("select sqlite_version()").asString().c_str(),
+                    d.scalar("select count(*) from sqlite_master where type = 'index' and sql like "
+                             "'%jfSL, jfJE%'")
+                            .asInteger()
+                        ? "yes"
+                        : "no");
         const std::string busyLeaf = d.scalar(
                                           "select kjdm from pzGL where year = 2024 group by kjdm "
                                           "order by count(*) desc limit 1")

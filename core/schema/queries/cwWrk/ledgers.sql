@@ -388,7 +388,8 @@ SELECT kjdm, fzdm1, flag, kjfx, kjsx, year, month, day, pzh, XhinPzh, fjs, zy,
        jfsl, CASE WHEN jfsl <> 0 THEN round(jfje / jfsl, 4) ELSE 0 END AS jfdj, jfje,
        dfsl, CASE WHEN dfsl <> 0 THEN round(dfje / dfsl, 4) ELSE 0 END AS dfdj, dfje,
        yesl, CASE WHEN yesl <> 0 THEN round(yeje / yesl, 4) ELSE 0 END AS yedj, yeje
-FROM Zbmf13;
+FROM Zbmf13
+ORDER BY kjdm, fzdm1, year, month, flag, pzh, XhinPzh;
 
 -- query: Zbmf15
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
