@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <vector>
 
 #include "core/IniKeys.h"
+#include "core/MessageSink.h"
+#include "core/MyDBUpgradeInternal.h"
+#include "core/MyDBUtils.h"
 #include "core/MyFiles.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "platform/db/Database.h"
+#include "platform/db/JetSql.h"
 #include "platform/text/Gbk.h"
 
 namespace fs = std::filesystem;
@@ -54,13 +60,21 @@ std::vector<std::string> entriesMatching(const std::string& dir, const std::stri
     return out;
 }
 
-// Copy, replacing a target of the same name; the source goes only after a good copy.
-// Folders are never moved.
+
+// A move within the data folder is a rename: the file is never half there. Only when the
+// system refuses it is the file copied (replacing a namesake) and the source removed after
+// a good copy. Folders are never moved.
 void moveFile(const std::string& from, const std::string& to) {
     std::error_code ec;
     if (!fs::is_regular_file(from, ec)) return;
-    // A database file is whole only with its connection closed.
-    db::Database::close(from);
+    try {
+        db::Database::close(from);  // a database file is whole only with its connection closed
+    } catch (const db::Error&) {
+        return;
+    }
+    fs::rename(from, to, ec);
+    if (!ec) return;
+    ec.clear();
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     if (ec) return;
     fs::remove(from, ec);
@@ -73,31 +87,33 @@ bool MigrateDataFolders() {
         const char* folder;
         std::vector<std::string> patterns;
     };
-    // Workbooks are .xlsx here; old folders may still hold .xls ones.
+    // Only files the program knows move: a database goes with its rollback journal (an
+    // interrupted write is undone from it), workbooks may be .xls of old folders or .xlsx.
+    // What the last step takes is what the old layout kept beside the program: databases
+    // and workbooks the earlier steps did not take (their folders existed already, or the
+    // workbooks were the handy tables of 其他), the help and manual, the generated batch files.
     const Step steps[] = {
-        {"sysdata", {"*.mdb", "*.ldb", "bbdy_zd*.xls", "bbdy_zd*.xlsx", "报表定义_*.xls", "报表定义_*.xlsx"}},
+        {"sysdata",
+         {"*.mdb", "*.mdb-journal", "*.ldb", "bbdy_zd*.xls", "bbdy_zd*.xlsx", "报表定义_*.xls", "报表定义_*.xlsx"}},
         {"报表", {"报表_帐套*.xls", "报表_帐套*.xlsx"}},
         {"快捷报表", {"快捷表_*.xls", "快捷表_*.xlsx"}},
-        {"其他", {"*"}},
+        {"其他", {"*.mdb", "*.mdb-journal", "*.ldb", "*.xls", "*.xlsx", "quenbrook*", "korv_reg_*.bat"}},
     };
     const std::string root = WithSlash(DataRootDir);
-    // The running program stays where it is, whatever its name: unlike a locked file
-    // on other systems, moving it here would succeed and break the installation.
+    // The running program stays where it is, whatever its name: unlike a locked file on
+    // other systems, moving it here would succeed and break the installation.
     const std::string self = ProgramFilePath();
-    for (int i = 0; i < 4; ++i) {
-        const Step& step = steps[i];
-        std::string target = root + step.folder;
+    for (const Step& step : steps) {
+        const std::string target = root + step.folder;
         std::error_code ec;
         if (fs::exists(target, ec) || !FindInFolderNoCase(root, step.folder).empty()) continue;
         fs::create_directories(target, ec);
-        if (ec || !fs::is_directory(target)) continue;
+        if (ec || !fs::is_directory(target, ec)) continue;
         for (const auto& pattern : step.patterns) {
             for (const auto& name : entriesMatching(root, pattern)) {
-                if (i == 3) {
-                    std::string lower = gbk::asciiLower(name);
-                    if (lower == "cw.ini" || lower == "zanfeld.exe" || lower == "zanfeld") continue;
-                    if (root + name == self) continue;
-                }
+                const std::string lower = gbk::asciiLower(name);
+                if (lower == "cw.ini" || lower == "zanfeld.exe" || lower == "zanfeld") continue;
+                if (root + name == self) continue;
                 moveFile(root + name, target + "/" + name);
             }
         }
@@ -105,7 +121,20 @@ bool MigrateDataFolders() {
     return true;
 }
 
+// ----- Schema upgrade -----------------------------------------------------------------------
+
 namespace {
+
+const char* const SysDbName = "cwSys.mdb";
+
+// The run's value of [general] upgrade; "0" outside a run.
+std::string upgradeFlag = "0";
+// Account sets (ztGL id) whose rebuild or rule tables failed in this run: step 3 leaves
+// their bbMode alone, so the next start takes them up again.
+std::set<int64_t> failedSets;
+
+std::string iniName() { return WithSlash(DataRootDir) + "cw.ini"; }
+
 // Blanks and control characters around a cw.ini value carry no meaning.
 std::string trimIniValue(const std::string& v) {
     size_t b = 0, e = v.size();
@@ -113,13 +142,269 @@ std::string trimIniValue(const std::string& v) {
     while (e > b && static_cast<unsigned char>(v[e - 1]) <= ' ') --e;
     return v.substr(b, e - b);
 }
+
+bool isDue(int64_t bbMode) { return upgradeFlag == "9" || bbMode < DataVersion; }
+
+bool hasColumn(const db::Database& database, const std::string& table, const std::string& column) {
+    for (const upgrade::ColumnInfo& c : upgrade::TableColumns(database, table))
+        if (gbk::equalNoCase(c.name, column)) return true;
+    return false;
+}
+
+// The loop the three steps share: Routine for every due account set, in the order ztGL
+// gives them; a failure is reported by name and the loop goes on.
+bool forEachDueAccountSet(const std::string& sql, const std::function<bool(const std::string&)>& routine,
+                          bool markVersion) {
+    bool result = true;
+    DbQuery q;
+    if (!OpenDbQuery(q, SysDbName, sql)) {
+        CloseDbQuery(q);
+        return false;
+    }
+    upgrade::StartBar(1, q->RecordCount() + 1);
+    for (q->First(); !q->Eof(); q->Next()) {
+        upgrade::StepBar(1);
+        int64_t id = 0;
+        try {
+            id = q->FieldByName("id").AsInteger();
+            const int64_t bbMode = q->FieldByName("bbMode").AsInteger();
+            const std::string dbname = q->AsString("dbname");
+            const std::string mc = q->AsString("mc");
+            if (!isDue(bbMode)) continue;
+            if (!routine(dbname)) {
+                ShowMsg("账套【" + mc + "】升级失败！");
+                result = false;
+                failedSets.insert(id);
+                continue;
+            }
+            // A set counts as upgraded only when its database is there and every step
+            // succeeded for it.
+            if (markVersion && !failedSets.count(id) && FileExists(ResolveDbPath(dbname, 0))) {
+                q->Edit();
+                q->FieldByName("bbMode") = DataVersion;
+                q->Post();
+            }
+        } catch (const std::exception&) {
+            result = false;
+            failedSets.insert(id);
+            if (q->state() == db::RecordSet::State::Edit) q->Cancel();
+        }
+    }
+    upgrade::FinishBar(1);
+    CloseDbQuery(q, true);
+    return result;
+}
+
 }  // namespace
 
-bool UpgradeDatabases() {
-    const std::string iniName = WithSlash(DataRootDir) + "cw.ini";
-    const std::string flag = trimIniValue(IniReadString(iniName, ini::general::Section, ini::general::Upgrade, "0"));
-    const std::string ver = trimIniValue(IniReadString(iniName, ini::general::Section, ini::general::Ver, "0"));
-    if (flag == "0" && ver == "94") return true;
-    // The steps follow; until they are in, an asked-for upgrade is not claimed done.
+const std::vector<std::string>& UpgradeTableNames() {
+    static const std::vector<std::string> names = {
+        "kjkmGL",      "fzkmGL",      "yeGL",      "pzGL",      "pzmodelMcGL", "pzmodelDyGL", "pzjzMcGL",
+        "pzjzDyGL",    "pzautoMcGL2", "pzautoDyGL2", "flGL",    "pzautoMcGL",  "pzautoDyGL",  "bbmcGL",
+        "bbdyGL",      "bbnrGL",      "pz2pzMcGL", "pz2pzDyGL", "pz2pzKmGL",   "pzautoMcGL2_1", "pzCheckGL"};
+    return names;
+}
+
+std::string UpgradedCodingRule(const std::string& kjgs) {
+    static const std::pair<const char*, const char*> rules[] = {
+        {"4222", "42222222"}, {"42222", "42222222"}, {"4333", "433333"}, {"32222", "32222222"}, {"33333", "333333"}};
+    for (const auto& [from, to] : rules)
+        if (kjgs == from) return to;
+    return kjgs;
+}
+
+bool DbObjectExistsInFile(const std::string& Path, const std::string& Name, int Kind) {
+    DbConn conn;
+    if (!OpenDbConnection(conn, Path)) {
+        CloseDbConnection(conn, true);
+        return false;
+    }
+    std::vector<std::string> names;
+    try {
+        const db::Database& d = conn->Db();
+        if (Kind == 0 || Kind == 2) {
+            auto rs = d.query(
+                "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite^_%' "
+                "ESCAPE '^' AND name <> 'StoredQueries' COLLATE NOCASE");
+            for (rs->First(); !rs->Eof(); rs->Next()) names.push_back(rs->Fields(0).AsString());
+        }
+        if ((Kind == 1 || Kind == 2) && !upgrade::StoredTableName(d, "StoredQueries").empty()) {
+            auto rs = d.query("SELECT name FROM StoredQueries");
+            for (rs->First(); !rs->Eof(); rs->Next()) names.push_back(rs->Fields(0).AsString());
+        }
+    } catch (const db::Error&) {
+        names.clear();
+    }
+    CloseDbConnection(conn, true);
+    for (const std::string& n : names)
+        if (gbk::equalNoCase(n, Name)) return true;
     return false;
+}
+
+bool RebuildAccountSetDbs() {
+    bool result = forEachDueAccountSet("select id,mc,dbname,bbMode from ztGL", RebuildAccountSetDb, false);
+    upgrade::FreeProgress();
+    return result;
+}
+
+bool UpgradeRuleTables() {
+    bool result = forEachDueAccountSet("select id,mc,dbname,bbMode from ztGL", CreateRuleTables, false);
+    // The exchange rates of the old table are not carried over: its layout is unknown here.
+    try {
+        const db::Database sys(ResolveDbPath(SysDbName, 0));
+        db::Transaction transaction(sys);
+        const std::string old = upgrade::StoredTableName(sys, "wbGL");
+        if (!old.empty()) sys.exec("DROP TABLE " + db::quoteName(old));
+        if (upgrade::StoredTableName(sys, "wbGL2").empty())
+            upgrade::CreateTableFromSchema(sys, schema::DbKind::Sys, "wbGL2");
+        transaction.commit();
+    } catch (const std::exception&) {
+        result = false;
+    }
+    upgrade::FreeProgress();
+    return result;
+}
+
+bool UpgradeAccountSetColumns() {
+    const std::string sysPath = ResolveDbPath(SysDbName, 0);
+    // The declared width of ztGL.kjgs before the loop; 0 when there is no such column.
+    int kjgsSize = 0;
+    try {
+        for (const upgrade::ColumnInfo& c : upgrade::TableColumns(db::Database(sysPath), "ztGL")) {
+            if (gbk::asciiLower(c.name) != "kjgs") continue;
+            db::ColumnType type = db::classifyType(c.type);
+            if (type.kind == db::ColumnType::Kind::Text) kjgsSize = type.maxChars > 0 ? type.maxChars : 255;
+        }
+    } catch (const db::Error&) {
+        kjgsSize = 0;
+    }
+    bool result = forEachDueAccountSet("select id,mc,dbname,bbMode,kjGS from ztGL", AlterAccountSetTables, true);
+    // The wider coding rules, for every account set whether due or not, all at once.
+    try {
+        const db::Database sys(sysPath);
+        if (kjgsSize < 8) upgrade::AlterColumnToSchema(sys, schema::DbKind::Sys, "ztGL", "kjgs");
+        db::Transaction transaction(sys);
+        for (const char* old : {"4222", "42222", "4333", "32222", "33333"})
+            sys.exec("UPDATE ztGL SET kjgs = ? WHERE kjgs = ? COLLATE BINARY", {UpgradedCodingRule(old), old});
+        transaction.commit();
+    } catch (const std::exception&) {
+        result = false;
+    }
+    upgrade::FreeProgress();
+    return result;
+}
+
+bool AlterAccountSetTables(const std::string& DbName) {
+    upgrade::StartBar(2, 5);
+    const std::string path = ResolveDbPath(DbName, 0);
+    if (!FileExists(path)) {
+        upgrade::FinishBar(2);
+        return true;
+    }
+    bool result = false;
+    DbConn conn;
+    if (OpenDbConnection(conn, path)) {
+        try {
+            const db::Database& d = conn->Db();
+            db::Transaction transaction(d);
+            static const std::pair<const char*, const char*> widened[] = {
+                {"kjkmGL", "dm"}, {"pzmodelDyGL", "kjdm"}, {"yeGL", "kjdm"}, {"pzGL", "kjdm"}};
+            for (const auto& [table, column] : widened) {
+                upgrade::AlterColumnToSchema(d, schema::DbKind::Wrk, table, column);
+                upgrade::StepBar(2);
+            }
+            // Each addition stands alone: one that fails is left out and the next one runs.
+            auto add = [&](const char* table, const char* column, const char* fallback) {
+                try {
+                    db::Transaction one(d);
+                    upgrade::AddColumn(d, schema::DbKind::Wrk, table, column, fallback);
+                    one.commit();
+                } catch (const std::exception&) {
+                }
+            };
+            if (!hasColumn(d, "fzkmGL", "wbMC")) add("fzkmGL", "wbMC", "wbMC string(20)");
+            if (!hasColumn(d, "fzkmGL", "f_y1")) {
+                static const std::pair<const char*, const char*> assetColumns[] = {
+                    {"f_m1", "f_m1 short default 0"},         {"f_y2", "f_y2 short default 0"},
+                    {"f_m2", "f_m2 short default 0"},         {"f_per_per", "f_per_per float default 0"},
+                    {"f_kjdm", "f_kjdm string(20)"},          {"f_fzdm1", "f_fzdm1 Long default 0"},
+                    {"f_no", "f_no string(20)"},              {"f_lb", "f_lb string(20)"},
+                    {"f_firm", "f_firm string(40)"},          {"f_buy_y", "f_buy_y short default 0"},
+                    {"f_buy_m", "f_buy_m short default 0"},   {"f_use_y", "f_use_y short default 0"},
+                    {"f_resi_v", "f_resi_v float default 0"}, {"f_fzdm0", "f_fzdm0 Long default 0"},
+                    {"f_depart", "f_depart string(20)"},      {"f_deprmode", "f_deprmode string(20)"},
+                    {"f_addmode", "f_addmode string(20)"},    {"f_status", "f_status string(20)"},
+                    {"f_tmp", "f_tmp string(20)"},            {"f_y1", "f_y1 short default 0"}};
+                for (const auto& [column, fallback] : assetColumns) add("fzkmGL", column, fallback);
+            }
+            if (!hasColumn(d, "pzGL", "pzh2")) add("pzGL", "pzh2", "pzh2 short default 0");
+            transaction.commit();
+            upgrade::StepBar(2);
+            result = true;
+        } catch (const std::exception&) {
+            result = false;  // the transaction has put every table back as it was
+        }
+    }
+    CloseDbConnection(conn, true);
+    upgrade::FinishBar(2);
+    return result;
+}
+
+bool UpgradeDatabases() {
+    const std::string ini = iniName();
+    const std::string flag = trimIniValue(IniReadString(ini, ini::general::Section, ini::general::Upgrade, "0"));
+    const std::string ver = trimIniValue(IniReadString(ini, ini::general::Section, ini::general::Ver, "0"));
+    if (flag == "0" && ver == DataVersionText) return true;
+
+    if (!DbObjectExistsInFile(ResolveDbPath("cwWrk.mdb", 0), "pzautoMcGL2_1", 0)) {
+        ShowMsg(std::string("您的系统数据[cwWrk.mdb]不正确（可能是由不正确的升级导致的），") + "\r\r" + "处理方法：" +
+                "\r\r" + "先用新版本再次升级（将自动解决该问题）。" + "\r" + "然后再运行财务软件。");
+        return false;
+    }
+
+    // Columns of the account-set table that older system databases lack; a failure is
+    // left for the steps to meet.
+    {
+        DbConn conn;
+        if (!OpenDbConnection(conn, SysDbName)) {
+            CloseDbConnection(conn, true);
+            return false;  // nothing was done; the next start tries again
+        }
+        const db::Database& sys = conn->Db();
+        for (const auto& [column, fallback] : {std::pair<const char*, const char*>{"zdLX", "zdLX short default 0"},
+                                               std::pair<const char*, const char*>{"TID", "TID string(50)"}}) {
+            try {
+                if (!hasColumn(sys, "ztGL", column)) upgrade::AddColumn(sys, schema::DbKind::Sys, "ztGL", column, fallback);
+            } catch (const std::exception&) {
+            }
+        }
+        CloseDbConnection(conn, true);
+    }
+
+    {
+        DbQuery q;
+        if (!OpenDbQuery(q, SysDbName, "select id,dbname,bbMode from ztGL")) {
+            CloseDbQuery(q, true);
+            return false;
+        }
+        const bool empty = q->RecordCount() == 0;
+        CloseDbQuery(q, true);
+        if (empty) {
+            IniDeleteKey(ini, ini::general::Section, ini::general::Upgrade);
+            return true;
+        }
+    }
+
+    upgradeFlag = flag;
+    failedSets.clear();
+    const bool rebuilt = RebuildAccountSetDbs();
+    const bool rules = UpgradeRuleTables();
+    const bool columns = UpgradeAccountSetColumns();
+    upgradeFlag = "0";
+    failedSets.clear();
+    const bool result = rebuilt && rules && columns;
+
+    IniDeleteKey(ini, ini::general::Section, ini::general::Upgrade);
+    if (result) IniWriteString(ini, ini::general::Section, ini::general::Ver, DataVersionText);
+    return result;
 }

@@ -1,0 +1,318 @@
+// Table changes of the upgrade on SQLite. Jet changed a column's type in place and copied
+// tables into another file with make-table statements that lost every default, index and
+// key; here a table is always made from the current schema text and its rows copied by
+// column name, inside one transaction, so nothing of the layout is lost and a failed copy
+// leaves the table as it was.
+#include <cctype>
+#include <memory>
+
+#include "core/MyDBUpgradeInternal.h"
+#include "platform/db/JetSql.h"
+#include "platform/db/RecordSet.h"
+#include "platform/text/Gbk.h"
+
+namespace upgrade {
+
+namespace {
+
+std::unique_ptr<ProgressWindow>& window() {
+    static std::unique_ptr<ProgressWindow> w;
+    return w;
+}
+
+int barMaximum[2] = {100, 100};
+
+// Splits the column list of a CREATE TABLE statement at its top-level commas.
+std::vector<std::string> columnDefinitions(const std::string& createSql) {
+    std::vector<std::string> out;
+    size_t open = createSql.find('(');
+    size_t close = createSql.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close <= open) return out;
+    std::string cur;
+    int depth = 0;
+    bool quoted = false;
+    for (size_t i = open + 1; i < close; ++i) {
+        char c = createSql[i];
+        if (c == '\'') quoted = !quoted;
+        if (!quoted) {
+            if (c == '(') ++depth;
+            if (c == ')') --depth;
+            if (c == ',' && depth == 0) {
+                out.push_back(gbk::trim(cur));
+                cur.clear();
+                continue;
+            }
+        }
+        cur += c;
+    }
+    if (!gbk::trim(cur).empty()) out.push_back(gbk::trim(cur));
+    return out;
+}
+
+// The name a column definition begins with, and the rest of it.
+std::pair<std::string, std::string> splitName(const std::string& def) {
+    if (!def.empty() && def[0] == '[') {
+        size_t end = def.find(']');
+        if (end == std::string::npos) return {def, ""};
+        return {def.substr(1, end - 1), gbk::trim(def.substr(end + 1))};
+    }
+    size_t sp = def.find_first_of(" \t\r\n");
+    if (sp == std::string::npos) return {def, ""};
+    return {def.substr(0, sp), gbk::trim(def.substr(sp))};
+}
+
+bool isConstraintWord(const std::string& word) {
+    static const char* const words[] = {"constraint", "primary", "unique", "check", "foreign"};
+    for (const char* w : words)
+        if (gbk::equalNoCase(word, w)) return true;
+    return false;
+}
+
+// The declared type at the front of what follows a column name: the words up to the
+// first constraint keyword.
+std::string leadingType(const std::string& rest) {
+    static const char* const stops[] = {"not",     "null",    "default", "primary", "unique", "check",
+                                        "collate", "references", "constraint", "generated", "as"};
+    std::string type;
+    size_t i = 0;
+    while (i < rest.size()) {
+        while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+        size_t j = i;
+        int depth = 0;
+        while (j < rest.size() && (depth > 0 || (rest[j] != ' ' && rest[j] != '\t'))) {
+            if (rest[j] == '(') ++depth;
+            if (rest[j] == ')') --depth;
+            ++j;
+        }
+        std::string word = rest.substr(i, j - i);
+        if (word.empty()) break;
+        bool stop = false;
+        for (const char* s : stops)
+            if (gbk::equalNoCase(word.substr(0, word.find('(')), s)) stop = true;
+        if (stop) break;
+        if (!type.empty()) type += ' ';
+        type += word;
+        i = j;
+    }
+    return type;
+}
+
+bool sameType(const std::string& a, const std::string& b) {
+    db::ColumnType x = db::classifyType(a), y = db::classifyType(b);
+    return x.kind == y.kind && x.maxChars == y.maxChars && x.minValue == y.minValue &&
+           x.maxValue == y.maxValue && x.memo == y.memo;
+}
+
+// A default that ALTER TABLE ADD COLUMN accepts: a number, a quoted text or NULL.
+bool isLiteral(const std::string& sql) {
+    if (sql.empty()) return false;
+    if (sql.front() == '\'' && sql.back() == '\'') return true;
+    if (gbk::equalNoCase(sql, "null")) return true;
+    size_t i = (sql[0] == '-' || sql[0] == '+') ? 1 : 0;
+    if (i >= sql.size()) return false;
+    for (; i < sql.size(); ++i)
+        if (!(std::isdigit(static_cast<unsigned char>(sql[i])) || sql[i] == '.')) return false;
+    return true;
+}
+
+std::string qualified(const std::string& schemaName, const std::string& table) {
+    return db::quoteName(schemaName) + "." + db::quoteName(table);
+}
+
+bool hasSequenceTable(const db::Database& database, const std::string& schemaName) {
+    return database
+               .scalar("SELECT count(*) FROM " + db::quoteName(schemaName) +
+                       ".sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'")
+               .asInteger() > 0;
+}
+
+}  // namespace
+
+ProgressWindow& Progress() {
+    auto& w = window();
+    if (!w) {
+        w = OpenProgressWindow();
+        w->setTitle("正在完成升级的后续工作，请勿中断！");
+        w->showNow();
+    }
+    return *w;
+}
+
+void FreeProgress() { window().reset(); }
+
+void StartBar(int bar, int maximum) {
+    barMaximum[bar == 2 ? 1 : 0] = maximum;
+    Progress().setBar(bar, 1, maximum, 1, 0, true);
+}
+
+void StepBar(int bar) { Progress().stepIt(bar); }
+
+void FinishBar(int bar) { Progress().setPosition(bar, barMaximum[bar == 2 ? 1 : 0]); }
+
+std::vector<ColumnInfo> TableColumns(const db::Database& database, std::string_view table,
+                                     std::string_view schemaName) {
+    std::vector<ColumnInfo> out;
+    auto rs = database.query(
+        "SELECT name, type, [notnull], dflt_value, pk FROM pragma_table_info(?, ?) ORDER BY cid",
+        {std::string(table), std::string(schemaName)});
+    for (rs->First(); !rs->Eof(); rs->Next()) {
+        ColumnInfo c;
+        c.name = rs->Fields(0).AsString();
+        c.type = rs->Fields(1).AsString();
+        c.notNull = rs->Fields(2).AsInteger() != 0;
+        c.defaultSql = rs->Fields(3).AsString();
+        c.primaryKey = rs->Fields(4).AsInteger() != 0;
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::string StoredTableName(const db::Database& database, std::string_view table,
+                            std::string_view schemaName) {
+    return database
+        .scalar("SELECT name FROM " + db::quoteName(schemaName) +
+                    ".sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                {std::string(table)})
+        .asString();
+}
+
+std::vector<std::pair<std::string, std::string>> SchemaColumnDefs(schema::DbKind kind,
+                                                                  std::string_view table) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const std::string& def : columnDefinitions(schema::CreateTableSql(kind, table))) {
+        auto [name, rest] = splitName(def);
+        if (isConstraintWord(name)) continue;
+        out.emplace_back(name, def);
+    }
+    return out;
+}
+
+std::string SchemaColumnType(schema::DbKind kind, std::string_view table, std::string_view column) {
+    for (const auto& [name, def] : SchemaColumnDefs(kind, table))
+        if (gbk::equalNoCase(name, column)) return leadingType(splitName(def).second);
+    return {};
+}
+
+void AddColumn(const db::Database& database, schema::DbKind kind, std::string_view table,
+               std::string_view column, std::string_view fallbackDef) {
+    std::string def(fallbackDef);
+    for (const auto& [name, text] : SchemaColumnDefs(kind, table))
+        if (gbk::equalNoCase(name, column)) def = text;
+    database.exec("ALTER TABLE " + db::quoteName(table) + " ADD COLUMN " + def);
+}
+
+int64_t FillTableFrom(const db::Database& target, schema::DbKind kind, const std::string& table,
+                      const std::string& sourceSchema, const std::string& sourceTable) {
+    const std::vector<ColumnInfo> source = TableColumns(target, sourceTable, sourceSchema);
+    if (source.empty()) throw db::Error("no such table: " + sourceSchema + "." + sourceTable);
+
+    const std::string createSql = schema::CreateTableSql(kind, table);
+    if (!createSql.empty()) {
+        target.exec(createSql);
+    } else {
+        // A table the current layout no longer has (old rule tables kept for conversion):
+        // it keeps its own columns.
+        std::string sql = "CREATE TABLE " + db::quoteName(table) + " (";
+        bool first = true;
+        int keys = 0;
+        for (const ColumnInfo& c : source) keys += c.primaryKey ? 1 : 0;
+        for (const ColumnInfo& c : source) {
+            sql += first ? "" : ", ";
+            first = false;
+            sql += db::quoteName(c.name);
+            if (!c.type.empty()) sql += " " + c.type;
+            if (c.primaryKey && keys == 1 && db::classifyType(c.type).kind == db::ColumnType::Kind::Integer)
+                sql += " PRIMARY KEY";
+            if (c.notNull) sql += " NOT NULL";
+            if (!c.defaultSql.empty()) sql += " DEFAULT (" + c.defaultSql + ")";
+        }
+        sql += ")";
+        target.exec(sql);
+    }
+
+    // Columns of the old table that the current layout does not know stay with their rows.
+    std::vector<ColumnInfo> made = TableColumns(target, table);
+    auto find = [](const std::vector<ColumnInfo>& cols, const std::string& name) -> const ColumnInfo* {
+        for (const ColumnInfo& c : cols)
+            if (gbk::equalNoCase(c.name, name)) return &c;
+        return nullptr;
+    };
+    bool added = false;
+    for (const ColumnInfo& c : source) {
+        if (find(made, c.name)) continue;
+        std::string def = db::quoteName(c.name) + (c.type.empty() ? "" : " " + c.type);
+        if (isLiteral(c.defaultSql)) def += " DEFAULT " + c.defaultSql;
+        target.exec("ALTER TABLE " + db::quoteName(table) + " ADD COLUMN " + def);
+        added = true;
+    }
+    if (added) made = TableColumns(target, table);
+
+    std::string into, from;
+    for (const ColumnInfo& c : made) {
+        const ColumnInfo* s = find(source, c.name);
+        if (!s) continue;
+        into += (into.empty() ? "" : ", ") + db::quoteName(c.name);
+        from += (from.empty() ? "" : ", ") + db::quoteName(s->name);
+    }
+    const std::string src = qualified(sourceSchema, sourceTable);
+    target.exec("INSERT INTO " + qualified("main", table) + " (" + into + ") SELECT " + from + " FROM " + src);
+
+    const int64_t copied = target.scalar("SELECT count(*) FROM " + qualified("main", table)).asInteger();
+    const int64_t expected = target.scalar("SELECT count(*) FROM " + src).asInteger();
+    if (copied != expected)
+        throw db::Error("表 " + table + " 复制后记录数不符：原有 " + std::to_string(expected) + " 条，复制了 " +
+                        std::to_string(copied) + " 条");
+
+    // Ids are never handed out twice: the counter goes on from where the old table left it.
+    if (hasSequenceTable(target, sourceSchema) && hasSequenceTable(target, "main")) {
+        db::Value seq = target.scalar("SELECT seq FROM " + db::quoteName(sourceSchema) +
+                                          ".sqlite_sequence WHERE name = ? COLLATE NOCASE",
+                                      {sourceTable});
+        if (!seq.isNull())
+            target.exec("UPDATE main.sqlite_sequence SET seq = ? WHERE name = ? COLLATE NOCASE AND seq < ?",
+                        {seq.asInteger(), table, seq.asInteger()});
+    }
+    return copied;
+}
+
+void CreateSchemaIndexes(const db::Database& database, schema::DbKind kind, std::string_view table) {
+    for (const std::string& sql : schema::CreateIndexSql(kind, table)) database.exec(sql);
+}
+
+void CreateTableFromSchema(const db::Database& database, schema::DbKind kind, std::string_view table) {
+    const std::string sql = schema::CreateTableSql(kind, table);
+    if (sql.empty()) throw db::Error("the current layout has no table " + std::string(table));
+    db::Transaction transaction(database);
+    database.exec(sql);
+    CreateSchemaIndexes(database, kind, table);
+    transaction.commit();
+}
+
+bool AlterColumnToSchema(const db::Database& database, schema::DbKind kind, std::string_view table,
+                         std::string_view column) {
+    const std::string stored = StoredTableName(database, table);
+    if (stored.empty()) throw db::Error("no such table: " + std::string(table));
+    const ColumnInfo* current = nullptr;
+    const std::vector<ColumnInfo> columns = TableColumns(database, stored);
+    for (const ColumnInfo& c : columns)
+        if (gbk::equalNoCase(c.name, column)) current = &c;
+    if (!current) throw db::Error("no such column: " + std::string(table) + "." + std::string(column));
+    const std::string wanted = SchemaColumnType(kind, table, column);
+    if (wanted.empty()) throw db::Error("the current layout has no column " + std::string(column));
+    if (sameType(current->type, wanted)) return false;
+
+    // The schema text spells the table as the layout names it.
+    std::string name(table);
+    for (const std::string& t : schema::TableNames(kind))
+        if (gbk::equalNoCase(t, table)) name = t;
+    const std::string parked = "korvel_old_" + name;
+    db::Transaction transaction(database);
+    database.exec("ALTER TABLE " + db::quoteName(stored) + " RENAME TO " + db::quoteName(parked));
+    FillTableFrom(database, kind, name, "main", parked);
+    database.exec("DROP TABLE " + db::quoteName(parked));
+    CreateSchemaIndexes(database, kind, name);
+    transaction.commit();
+    return true;
+}
+
+}  // namespace upgrade

@@ -1,0 +1,96 @@
+// The rebuild of an account-set database on the current empty one: a work copy of
+// cwWrk.mdb gets the program's stored queries and the set's tables, and takes the old
+// file's place only when every table came across whole.
+#include <filesystem>
+
+#include "core/MyDBUpgrade.h"
+#include "core/MyDBUpgradeInternal.h"
+#include "core/MyDBUtils.h"
+#include "core/MyFiles.h"
+#include "core/MyPubStatus.h"
+#include "platform/text/Gbk.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const OldSchema = "korvel_old";
+
+// A run that stopped between the two renames of a swap left the database under its
+// parking name only: it goes back under its own name before anything else.
+void recoverParkedDatabase(const std::string& path, const std::string& parked) {
+    if (!FileExists(path) && FileExists(parked)) db::Database::renameFile(parked, path);
+}
+
+void fillWorkCopy(const db::Database& work, const std::string& oldPath) {
+    work.exec("ATTACH DATABASE ? AS " + std::string(OldSchema), {oldPath});
+    try {
+        db::BatchScope batch(work);
+        schema::InstallStoredQueries(work, schema::DbKind::Wrk);
+        for (const std::string& name : UpgradeTableNames()) {
+            const std::string stored = upgrade::StoredTableName(work, name);
+            if (!stored.empty()) work.exec("DROP TABLE " + db::quoteName(stored));
+            upgrade::StepBar(2);
+        }
+        upgrade::Progress().setPosition(2, 1);
+        for (const std::string& name : UpgradeTableNames()) {
+            // A table the old database never had is left out; the later steps make the
+            // rule and check tables and the missing columns.
+            const std::string stored = upgrade::StoredTableName(work, name, OldSchema);
+            if (!stored.empty()) {
+                upgrade::FillTableFrom(work, schema::DbKind::Wrk, name, OldSchema, stored);
+                upgrade::CreateSchemaIndexes(work, schema::DbKind::Wrk, name);
+            }
+            upgrade::StepBar(2);
+        }
+        batch.commit();
+    } catch (...) {
+        try {
+            work.exec("DETACH DATABASE " + std::string(OldSchema));
+        } catch (const db::Error&) {
+        }
+        throw;
+    }
+    work.exec("DETACH DATABASE " + std::string(OldSchema));
+}
+
+}  // namespace
+
+bool RebuildAccountSetDb(const std::string& DbName) {
+    upgrade::StartBar(2, 22);
+    const std::string workPath = WithSlash(SysDataDir) + "cwTmp.mdb";
+    const std::string path = ResolveDbPath(DbName, 0);
+    const std::string parked = path + ".tmp";
+    recoverParkedDatabase(path, parked);
+    if (!FileExists(path)) return true;
+
+    bool result = false;
+    try {
+        // A work copy left by an interrupted run is no one's data.
+        if (FileExists(workPath) && !db::Database::removeFile(workPath))
+            throw db::Error("the old work copy cannot be removed");
+        if (!db::Database::copyFile(ResolveDbPath("cwWrk.mdb", 0), workPath, false))
+            throw db::Error("the empty account-set database cannot be copied");
+        db::Database::close(path);
+        fillWorkCopy(db::Database(workPath), path);
+        db::Database::close(workPath);
+
+        // The rebuilt file keeps the old one's permissions.
+        std::error_code ec;
+        fs::permissions(workPath, fs::status(path, ec).permissions(), ec);
+        // The old file steps aside under its parking name until the new one is in place;
+        // whatever fails, the set's data stay under the set's own name.
+        if (!db::Database::renameFile(path, parked)) throw db::Error("the database cannot be renamed");
+        if (!db::Database::renameFile(workPath, path)) {
+            db::Database::renameFile(parked, path);
+            throw db::Error("the rebuilt database cannot take the old one's place");
+        }
+        db::Database::removeFile(parked);
+        result = true;
+    } catch (const std::exception&) {
+        result = false;
+        db::Database::removeFile(workPath);  // the old database was not touched
+    }
+    upgrade::FinishBar(2);
+    return result;
+}

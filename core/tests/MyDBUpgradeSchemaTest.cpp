@@ -1,0 +1,513 @@
+// The schema upgrade on databases of older installations made from SQL text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "core/MessageSink.h"
+#include "core/MyDBUpgrade.h"
+#include "core/MyDBUpgradeInternal.h"
+#include "core/MyIniFile.h"
+#include "core/MyPubStatus.h"
+#include "core/schema/Schema.h"
+#include "core/tests/TempDir.h"
+#include "core/tests/fixtures/OldDatabases.h"
+#include "platform/db/RecordSet.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The current empty account-set database, made once per test program.
+const std::string& currentTemplate() {
+    static TempDir dir;
+    static const std::string path = [] {
+        std::string p = dir.file("cwWrk.mdb");
+        schema::CreateDatabase(schema::DbKind::Wrk, p);
+        db::Database::close(p);
+        return p;
+    }();
+    return path;
+}
+
+// Everything a database holds: its schema and every row of every table, in order.
+std::string contentOf(const std::string& path) {
+    const db::Database d(path);
+    std::string out;
+    auto objects = d.query("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
+    for (objects->First(); !objects->Eof(); objects->Next()) {
+        out += objects->AsString("type") + " " + objects->AsString("name") + ": " + objects->AsString("sql") + "\n";
+        if (objects->AsString("type") != "table") continue;
+        auto rows = d.query("SELECT * FROM " + db::quoteName(objects->AsString("name")) + " ORDER BY rowid");
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            for (int i = 0; i < rows->FieldCount(); ++i) out += rows->Fields(i).AsString() + "|";
+            out += "\n";
+        }
+    }
+    db::Database::close(path);
+    return out;
+}
+
+class UpgradeTest : public ::testing::Test {
+protected:
+    TempDir tmp;
+    RecordingSink sink;
+    std::unique_ptr<ScopedMessageSink> scoped;
+    std::string sysdata;
+
+    void SetUp() override {
+        scoped = std::make_unique<ScopedMessageSink>(sink);
+        DataRootDir = tmp.dir();
+        sysdata = tmp.dir() + "sysdata/";
+        SysDataDir = sysdata;
+        SetProgramFilePath(tmp.file("Zanfeld"));
+        tmp.mkdir("sysdata");
+        fs::copy_file(currentTemplate(), sysdata + "cwWrk.mdb");
+        fixtures::MakeDatabase(sysdata + "cwSys.mdb", fixtures::OldSystemSql);
+    }
+    void TearDown() override {
+        db::Database::closeAll();
+        SetProgramFilePath("");
+    }
+
+    db::Database sys() const { return db::Database(sysdata + "cwSys.mdb"); }
+    db::Database set(int id) const { return db::Database(sysdata + "cw" + std::to_string(id) + ".mdb"); }
+
+    // An account set in ztGL, with its old database unless withDatabase is false.
+    void addSet(int id, const std::string& name, const std::string& kjgs, int bbMode, bool withDatabase = true) {
+        sys().exec("INSERT INTO ztGL (ID, mc, dbname, kjgs, dwmc, bbMode) VALUES (?, ?, ?, ?, ?, ?)",
+                   {id, name, "cw" + std::to_string(id) + ".mdb", kjgs, name, bbMode});
+        if (withDatabase) fixtures::MakeDatabase(set(id).path(), fixtures::OldAccountSetSql);
+    }
+    void writeIni(const std::string& ver, const std::string& upgrade) {
+        std::string text = "[general]\n";
+        if (!ver.empty()) text += "ver=" + ver + "\n";
+        if (!upgrade.empty()) text += "upgrade=" + upgrade + "\n";
+        tmp.write("cw.ini", text);
+    }
+    std::string ini(const std::string& key) const {
+        return IniValueExists(tmp.file("cw.ini"), "general", key)
+                   ? IniReadString(tmp.file("cw.ini"), "general", key, "")
+                   : "<absent>";
+    }
+    int64_t bbMode(int id) const {
+        return sys().scalar("SELECT bbMode FROM ztGL WHERE ID = ?", {id}).asInteger();
+    }
+    static int64_t count(const db::Database& d, const std::string& table) {
+        return d.scalar("SELECT count(*) FROM " + db::quoteName(table)).asInteger();
+    }
+    static bool hasTable(const db::Database& d, const std::string& table) {
+        return !upgrade::StoredTableName(d, table).empty();
+    }
+    static std::string columnType(const db::Database& d, const std::string& table, const std::string& column) {
+        for (const auto& c : upgrade::TableColumns(d, table))
+            if (c.name == column) return c.type;
+        return "";
+    }
+    static std::vector<std::string> columnNames(const db::Database& d, const std::string& table) {
+        std::vector<std::string> out;
+        for (const auto& c : upgrade::TableColumns(d, table)) out.push_back(c.name);
+        return out;
+    }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& m : sink.shown) out.push_back(m.text);
+        return out;
+    }
+};
+
+}  // namespace
+
+// ----- When the upgrade runs ----------------------------------------------------------------
+
+TEST_F(UpgradeTest, VersionAndFlagDecideWhetherAnythingRuns) {
+    struct Case {
+        std::string ver, upgrade;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"94", "", false}, {" 94 ", "", false}, {"94", "0", false}, {"94", " 0 ", false},
+        {"", "", true},    {"95", "", true},    {"93", "", true},   {"94", "1", true},
+        {"94", "9", true}, {"0", "0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("ver=" + c.ver + " upgrade=" + c.upgrade);
+        // A system database that cannot be opened: a run that touches it fails.
+        fs::remove(sysdata + "cwSys.mdb");
+        writeIni(c.ver, c.upgrade);
+        const std::string iniBefore = tmp.read("cw.ini");
+        sink.shown.clear();
+        const bool result = UpgradeDatabases();
+        EXPECT_EQ(result, !c.runs);
+        EXPECT_EQ(sink.shown.empty(), !c.runs);
+        // A run that could not reach the account sets leaves cw.ini for the next start.
+        EXPECT_EQ(tmp.read("cw.ini"), iniBefore);
+    }
+}
+
+TEST_F(UpgradeTest, NewerVersionRunsForSetsBelow94Only) {
+    addSet(1, "甲", "4222", 82);
+    addSet(2, "乙", "4222", 94);
+    writeIni("95", "");
+    EXPECT_TRUE(UpgradeDatabases());
+    // Set 2 was not due: its database kept its old layout.
+    EXPECT_TRUE(hasTable(set(2), "pzjzMcGL"));
+    EXPECT_FALSE(hasTable(set(1), "pzjzMcGL"));
+    EXPECT_EQ(bbMode(1), 94);
+    // The system database's blocks ran all the same.
+    EXPECT_TRUE(hasTable(sys(), "wbGL2"));
+    EXPECT_EQ(sys().scalar("SELECT kjgs FROM ztGL WHERE ID = 2").asString(), "42222222");
+    EXPECT_EQ(ini("ver"), "94");
+}
+
+TEST_F(UpgradeTest, FlagNineProcessesEverySetThenGoes) {
+    addSet(1, "甲", "4222", 82);
+    addSet(2, "乙", "4222", 94);
+    addSet(3, "丙", "4222", 120);
+    writeIni("94", "9");
+    EXPECT_TRUE(UpgradeDatabases());
+    for (int id : {1, 2, 3}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(hasTable(set(id), "pzjzMcGL"));
+        EXPECT_EQ(count(set(id), "pzautoMcGL2"), 3);
+        EXPECT_EQ(bbMode(id), 94);
+    }
+    EXPECT_EQ(ini("upgrade"), "<absent>");
+    EXPECT_EQ(ini("ver"), "94");
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_F(UpgradeTest, EmptyAccountSetTableOnlyAddsSystemColumns) {
+    writeIni("0", "0");
+    EXPECT_TRUE(UpgradeDatabases());
+    EXPECT_FALSE(columnType(sys(), "ztGL", "zdLX").empty());
+    EXPECT_EQ(columnType(sys(), "ztGL", "TID"), "TEXT(50)");
+    EXPECT_EQ(ini("upgrade"), "<absent>");
+    EXPECT_EQ(ini("ver"), "0");
+    EXPECT_FALSE(hasTable(sys(), "wbGL2"));
+}
+
+TEST_F(UpgradeTest, OutdatedTemplateStopsBeforeAnything) {
+    addSet(1, "甲", "4333", 82);
+    {
+        db::Database wrk(sysdata + "cwWrk.mdb");
+        wrk.exec("DROP TABLE pzautoMcGL2_1");
+    }
+    db::Database::closeAll();
+    writeIni("0", "9");
+    const std::string iniBefore = tmp.read("cw.ini");
+    const std::string setBefore = contentOf(set(1).path());
+    EXPECT_FALSE(UpgradeDatabases());
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].text,
+              "您的系统数据[cwWrk.mdb]不正确（可能是由不正确的升级导致的），\r\r处理方法：\r\r"
+              "先用新版本再次升级（将自动解决该问题）。\r然后再运行财务软件。");
+    EXPECT_EQ(tmp.read("cw.ini"), iniBefore);
+    db::Database::closeAll();
+    EXPECT_EQ(contentOf(set(1).path()), setBefore);
+    EXPECT_EQ(sys().scalar("SELECT kjgs FROM ztGL").asString(), "4333");
+}
+
+// ----- System database ----------------------------------------------------------------------
+
+TEST_F(UpgradeTest, CodingRulesWidenForEverySet) {
+    const std::map<std::string, std::string> rules = {
+        {"4222", "42222222"}, {"42222", "42222222"}, {"4333", "433333"}, {"32222", "32222222"},
+        {"33333", "333333"},  {"4222 ", "4222 "},    {"422", "422"},     {"43333", "43333"}};
+    int id = 0;
+    for (const auto& [before, after] : rules) {
+        ++id;
+        addSet(id, "套" + std::to_string(id), before, 94, false);
+    }
+    addSet(++id, "多套4333", "4333", 82);
+    writeIni("93", "");
+    EXPECT_TRUE(UpgradeDatabases());
+    EXPECT_EQ(columnType(sys(), "ztGL", "kjgs"), "TEXT(8)");
+    id = 0;
+    for (const auto& [before, after] : rules)
+        EXPECT_EQ(sys().scalar("SELECT kjgs FROM ztGL WHERE ID = ?", {++id}).asString(), after) << "'" << before << "'";
+    EXPECT_EQ(sys().scalar("SELECT kjgs FROM ztGL WHERE ID = ?", {++id}).asString(), "433333");
+    // The rebuilt ztGL keeps its ids, its unique names and its AutoNumber counter.
+    EXPECT_THROW(sys().exec("INSERT INTO ztGL (mc, dbname, kjgs, dwmc) VALUES ('套1', 'x', '4', 'x')"), db::Error);
+    sys().exec("INSERT INTO ztGL (mc, dbname, kjgs, dwmc) VALUES ('新', 'x', '4', 'x')");
+    EXPECT_EQ(sys().lastInsertId(), id + 1);
+    EXPECT_EQ(UpgradedCodingRule("4333"), "433333");
+    EXPECT_EQ(UpgradedCodingRule("4222 "), "4222 ");
+}
+
+TEST_F(UpgradeTest, ExchangeRateTableReplacesTheOldOne) {
+    addSet(1, "甲", "4222", 82);
+    writeIni("0", "");
+    EXPECT_TRUE(UpgradeDatabases());
+    EXPECT_FALSE(hasTable(sys(), "wbGL"));
+    ASSERT_TRUE(hasTable(sys(), "wbGL2"));
+    EXPECT_EQ(columnNames(sys(), "wbGL2"),
+              (std::vector<std::string>{"id", "mc", "year", "m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8", "m9", "m10",
+                                        "m11", "m12", "bz"}));
+}
+
+// ----- Rule tables --------------------------------------------------------------------------
+
+TEST_F(UpgradeTest, OldTransferRulesBecomeCurrentRules) {
+    addSet(1, "甲", "4222", 82);
+    EXPECT_TRUE(CreateRuleTables("cw1.mdb"));
+    const db::Database d = set(1);
+    EXPECT_FALSE(hasTable(d, "pzjzMcGL"));
+    EXPECT_FALSE(hasTable(d, "pzjzDyGL"));
+    EXPECT_FALSE(hasTable(d, "pzautoMcGL"));
+    EXPECT_FALSE(hasTable(d, "pzautoDyGL"));
+    EXPECT_EQ(count(d, "pzautoMcGL2_1"), 0);
+    EXPECT_EQ(count(d, "pzCheckGL"), 0);
+    auto rules = d.query("SELECT xh, bh, LB, zy0, iWhen, toKjdm, toKjfx, fjs, toUseYe FROM pzautoMcGL2 ORDER BY bh");
+    ASSERT_EQ(rules->RecordCount(), 3);
+    struct Rule {
+        int bh;
+        const char* zy0;
+        int iWhen, toKjfx;
+    };
+    const Rule expected[] = {{1, "结转收入", 12, 1}, {2, "结转成本", 0, 0}, {3, "结转费用", 3, 0}};
+    for (const Rule& r : expected) {
+        SCOPED_TRACE(r.bh);
+        EXPECT_EQ(rules->AsString("LB"), "2");
+        EXPECT_EQ(rules->FieldByName("xh").AsInteger(), r.bh);
+        EXPECT_EQ(rules->FieldByName("bh").AsInteger(), r.bh);
+        EXPECT_EQ(rules->AsString("zy0"), r.zy0);
+        EXPECT_EQ(rules->FieldByName("iWhen").AsInteger(), r.iWhen);
+        EXPECT_EQ(rules->AsString("toKjdm"), "4103");
+        EXPECT_EQ(rules->FieldByName("toKjfx").AsInteger(), r.toKjfx);
+        rules->Next();
+    }
+    auto lines = d.query("SELECT bh, fromKjdm, fromKjfx, fromFzdm1 FROM pzautoDyGL2 ORDER BY id");
+    ASSERT_EQ(lines->RecordCount(), 5);
+    std::vector<std::string> seen;
+    for (; !lines->Eof(); lines->Next())
+        seen.push_back(lines->AsString("bh") + ":" + lines->AsString("fromKjdm") + ":" + lines->AsString("fromKjfx"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1:6001:1", "1:6051:1", "2:6401:0", "3:6601:0", "3:6602:0"}));
+    // Created from the current layout: defaults and indexes are there.
+    EXPECT_EQ(d.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'pzautoMcGL2_1'")
+                  .asInteger(),
+              int64_t(schema::CreateIndexSql(schema::DbKind::Wrk, "pzautoMcGL2_1").size()));
+    // A second run finds every current table and changes nothing.
+    EXPECT_TRUE(CreateRuleTables("cw1.mdb"));
+    EXPECT_EQ(count(d, "pzautoMcGL2"), 3);
+}
+
+TEST_F(UpgradeTest, OldTransferTablesStayUntilConverted) {
+    addSet(1, "甲", "4222", 82);
+    addSet(2, "乙", "4222", 82);
+    addSet(3, "丙", "4222", 82);
+    // 1: the source lines are missing: nothing to convert, the rules stay.
+    set(1).exec("DROP TABLE pzjzDyGL");
+    // 2: a current rule table already exists: no conversion is due.
+    upgrade::CreateTableFromSchema(set(2), schema::DbKind::Wrk, "pzautoMcGL2");
+    EXPECT_TRUE(CreateRuleTables("cw1.mdb"));
+    EXPECT_TRUE(CreateRuleTables("cw2.mdb"));
+    EXPECT_EQ(count(set(1), "pzjzMcGL"), 3);
+    EXPECT_EQ(count(set(1), "pzautoMcGL2"), 0);
+    EXPECT_EQ(count(set(1), "pzautoDyGL2"), 0);
+    EXPECT_EQ(count(set(2), "pzjzMcGL"), 3);
+    EXPECT_EQ(count(set(2), "pzjzDyGL"), 5);
+    EXPECT_TRUE(hasTable(set(2), "pzautoDyGL2"));
+    // 3: a line the conversion cannot read: nothing happened at all.
+    set(3).exec("ALTER TABLE pzjzDyGL RENAME COLUMN fromDM TO fromDM_old");
+    db::Database::closeAll();
+    const std::string before = contentOf(set(3).path());
+    EXPECT_FALSE(CreateRuleTables("cw3.mdb"));
+    db::Database::closeAll();
+    EXPECT_EQ(contentOf(set(3).path()), before);
+    EXPECT_FALSE(hasTable(set(3), "pzautoMcGL2"));
+    EXPECT_TRUE(hasTable(set(3), "pzautoMcGL"));
+}
+
+TEST(OldRuleNumberTest, TextBecomesAWholeNumber) {
+    const std::pair<const char*, int> cases[] = {
+        {" 12 ", 12}, {"12", 12}, {"", 0},      {"   ", 0},    {"3月", 3},      {"月3", 0},
+        {"-4", -4},   {"+4", 4},  {"-4x", 0},   {"12.7", 12},  {"99999", 32767}, {"-99999", -32768},
+        {"007", 7},   {"\t5\t", 5}};
+    for (const auto& [text, value] : cases) EXPECT_EQ(OldRuleNumber(text), value) << "'" << text << "'";
+}
+
+// ----- Columns ------------------------------------------------------------------------------
+
+TEST_F(UpgradeTest, ColumnsWidenAndAreAdded) {
+    addSet(1, "甲", "4222", 82);
+    EXPECT_TRUE(AlterAccountSetTables("cw1.mdb"));
+    const db::Database d = set(1);
+    for (const char* table : {"kjkmGL", "pzmodelDyGL", "yeGL", "pzGL"}) {
+        const char* column = std::string(table) == "kjkmGL" ? "dm" : "kjdm";
+        EXPECT_EQ(columnType(d, table, column), "TEXT(20)") << table;
+    }
+    // Rows, ids and the unique code survive the widening.
+    EXPECT_EQ(count(d, "kjkmGL"), 4);
+    EXPECT_EQ(count(d, "pzGL"), 4);
+    EXPECT_EQ(d.scalar("SELECT zy FROM pzGL WHERE ID = 3").asString(), "收款");
+    d.exec("INSERT INTO kjkmGL (dm, mc) VALUES ('10020100000000000001', '二十位代码')");
+    EXPECT_THROW(d.exec("INSERT INTO kjkmGL (dm, mc) VALUES ('1001', '重复')"), db::Error);
+    // A column the current layout does not have stays with its values.
+    EXPECT_EQ(d.scalar("SELECT oldMark FROM kjkmGL WHERE dm = '1002'").asString(), "旧");
+    auto fz = columnNames(d, "fzkmGL");
+    ASSERT_GE(fz.size(), 21u);
+    EXPECT_EQ(fz.back(), "f_y1");
+    EXPECT_NE(std::find(fz.begin(), fz.end(), "wbMC"), fz.end());
+    EXPECT_NE(std::find(fz.begin(), fz.end(), "f_per_per"), fz.end());
+    EXPECT_EQ(d.scalar("SELECT f_fzdm0 FROM fzkmGL WHERE ID = 1").asInteger(), 0);
+    EXPECT_FALSE(columnType(d, "pzGL", "pzh2").empty());
+    // Done once: a second run changes nothing.
+    EXPECT_TRUE(AlterAccountSetTables("cw1.mdb"));
+    EXPECT_EQ(columnNames(d, "fzkmGL"), fz);
+}
+
+TEST_F(UpgradeTest, AssetColumnsAreNotAddedWhenTheLastIsThere) {
+    addSet(1, "甲", "4222", 82);
+    set(1).exec("ALTER TABLE fzkmGL ADD COLUMN f_y1 SMALLINT DEFAULT 0");
+    EXPECT_TRUE(AlterAccountSetTables("cw1.mdb"));
+    auto fz = columnNames(set(1), "fzkmGL");
+    EXPECT_EQ(std::find(fz.begin(), fz.end(), "f_m1"), fz.end());
+    EXPECT_NE(std::find(fz.begin(), fz.end(), "wbMC"), fz.end());
+}
+
+TEST_F(UpgradeTest, FailedWideningLeavesEveryTableAsItWas) {
+    addSet(1, "甲", "4222", 82);
+    // A voucher line whose summary does not fit the current width.
+    set(1).exec("UPDATE pzGL SET zy = ? WHERE ID = 1", {std::string(45, 'x')});
+    EXPECT_FALSE(AlterAccountSetTables("cw1.mdb"));
+    EXPECT_EQ(columnType(set(1), "kjkmGL", "dm"), "TEXT(12)");
+    EXPECT_EQ(columnType(set(1), "pzGL", "kjdm"), "TEXT(12)");
+    EXPECT_FALSE(hasTable(set(1), "korvel_old_pzGL"));
+    EXPECT_EQ(count(set(1), "pzGL"), 4);
+}
+
+// ----- Rebuild ------------------------------------------------------------------------------
+
+TEST_F(UpgradeTest, RebuildCarriesTheListedTablesOntoTheCurrentDatabase) {
+    addSet(1, "甲", "4222", 82);
+    tmp.write("sysdata/cwTmp.mdb", "left by an interrupted run");
+    EXPECT_TRUE(RebuildAccountSetDb("cw1.mdb"));
+    const db::Database d = set(1);
+    std::map<std::string, int64_t> rows = {{"kjkmGL", 4}, {"fzkmGL", 3}, {"yeGL", 2},  {"pzGL", 4},
+                                           {"pzmodelMcGL", 1}, {"pzmodelDyGL", 2}, {"pzjzMcGL", 3},
+                                           {"pzjzDyGL", 5}, {"pzautoMcGL", 1}, {"pzautoDyGL", 0}, {"flGL", 0}};
+    for (const auto& [table, n] : rows) EXPECT_EQ(count(d, table), n) << table;
+    // Listed tables the old database did not have are left to the later steps, though the
+    // template has them; a table outside the list is not carried.
+    for (const char* table : {"pzautoMcGL2", "pzautoDyGL2", "pzautoMcGL2_1", "pzCheckGL", "bbmcGL", "oldNotes"})
+        EXPECT_FALSE(hasTable(d, table)) << table;
+    // The program's stored queries, not the stale one.
+    const auto& queries = schema::StoredQueries(schema::DbKind::Wrk);
+    ASSERT_FALSE(queries.empty());
+    EXPECT_TRUE(d.storedQueryExists(queries.front().name));
+    EXPECT_TRUE(d.storedQueryExists(queries.back().name));
+    EXPECT_FALSE(d.storedQueryExists("oldQuery"));
+    // The current layout with its index; the old columns keep their values.
+    EXPECT_EQ(columnType(d, "kjkmGL", "dm"), "TEXT(20)");
+    EXPECT_THROW(d.exec("INSERT INTO kjkmGL (dm, mc) VALUES ('1001', '重复')"), db::Error);
+    EXPECT_EQ(d.scalar("SELECT mc FROM fzkmGL WHERE ID = 2").asString(), "东方公司");
+    EXPECT_EQ(d.scalar("SELECT oldMark FROM kjkmGL WHERE dm = '1002'").asString(), "旧");
+    // Deleted subjects' ids are not handed out again.
+    d.exec("INSERT INTO fzkmGL (bh, mc) VALUES (1, '李四')");
+    EXPECT_EQ(d.lastInsertId(), 51);
+    EXPECT_FALSE(fs::exists(sysdata + "cwTmp.mdb"));
+    EXPECT_FALSE(fs::exists(sysdata + "cw1.mdb.tmp"));
+}
+
+TEST_F(UpgradeTest, RebuildThatCannotCopyATableKeepsTheOldDatabase) {
+    addSet(1, "甲", "4222", 82);
+    addSet(2, "乙", "4222", 82);
+    // A voucher template whose name does not fit the current width.
+    set(1).exec("UPDATE pzmodelMcGL SET mc = ?", {std::string(45, 'x')});
+    db::Database::closeAll();
+    const std::string before = contentOf(set(1).path());
+    EXPECT_FALSE(RebuildAccountSetDb("cw1.mdb"));
+    db::Database::closeAll();
+    EXPECT_EQ(contentOf(set(1).path()), before);
+    EXPECT_FALSE(fs::exists(sysdata + "cwTmp.mdb"));
+
+    // In the whole upgrade: one message naming the set; the other set is upgraded; the
+    // failed one is not marked, so the next start takes it up again.
+    writeIni("0", "0");
+    EXPECT_FALSE(UpgradeDatabases());
+    EXPECT_EQ(messages(), (std::vector<std::string>{"账套【甲】升级失败！"}));
+    EXPECT_EQ(bbMode(1), 82);
+    EXPECT_EQ(bbMode(2), 94);
+    EXPECT_EQ(count(set(1), "oldNotes"), 1);  // still the old file
+    EXPECT_EQ(ini("upgrade"), "<absent>");
+    EXPECT_EQ(ini("ver"), "0");
+}
+
+TEST_F(UpgradeTest, RebuildOfAMissingDatabaseDoesNothing) {
+    EXPECT_TRUE(RebuildAccountSetDb("cw7.mdb"));
+    EXPECT_FALSE(fs::exists(sysdata + "cw7.mdb"));
+    EXPECT_FALSE(fs::exists(sysdata + "cwTmp.mdb"));
+}
+
+TEST_F(UpgradeTest, ADatabaseLeftUnderItsParkingNameComesBack) {
+    addSet(1, "甲", "4222", 82);
+    db::Database::closeAll();
+    fs::rename(set(1).path(), set(1).path() + ".tmp");
+    EXPECT_TRUE(RebuildAccountSetDb("cw1.mdb"));
+    EXPECT_EQ(count(set(1), "pzGL"), 4);
+    EXPECT_FALSE(fs::exists(set(1).path() + ".tmp"));
+}
+
+// ----- The whole run ------------------------------------------------------------------------
+
+TEST_F(UpgradeTest, WholeRunOverOldSets) {
+    addSet(1, "甲", "4333", 82);
+    addSet(2, "乙", "4222", 82, false);  // registered, but its database is missing
+    addSet(3, "丙", "4222 ", 94);
+    writeIni("82", "");
+    EXPECT_TRUE(UpgradeDatabases());
+    EXPECT_TRUE(sink.shown.empty());
+    const db::Database d = set(1);
+    EXPECT_EQ(count(d, "pzautoMcGL2"), 3);
+    EXPECT_EQ(d.scalar("SELECT count(*) FROM pzautoMcGL2 WHERE LB = '2'").asInteger(), 3);
+    EXPECT_EQ(count(d, "pzautoDyGL2"), 5);
+    EXPECT_EQ(d.scalar("SELECT iWhen FROM pzautoMcGL2 WHERE bh = 1").asInteger(), 12);
+    for (const char* gone : {"pzjzMcGL", "pzjzDyGL", "pzautoMcGL", "pzautoDyGL", "oldNotes"})
+        EXPECT_FALSE(hasTable(d, gone)) << gone;
+    for (const char* made : {"pzautoMcGL2_1", "pzCheckGL"}) EXPECT_TRUE(hasTable(d, made)) << made;
+    EXPECT_EQ(columnType(d, "pzGL", "kjdm"), "TEXT(20)");
+    EXPECT_FALSE(columnType(d, "fzkmGL", "f_y1").empty());
+    EXPECT_EQ(count(d, "pzGL"), 4);
+    EXPECT_EQ(bbMode(1), 94);
+    EXPECT_EQ(bbMode(2), 82);  // no database, not upgraded
+    EXPECT_FALSE(fs::exists(set(2).path()));
+    EXPECT_EQ(sys().scalar("SELECT kjgs FROM ztGL WHERE ID = 1").asString(), "433333");
+    EXPECT_EQ(sys().scalar("SELECT kjgs FROM ztGL WHERE ID = 3").asString(), "4222 ");
+    EXPECT_FALSE(columnType(sys(), "ztGL", "zdLX").empty());
+    EXPECT_FALSE(columnType(sys(), "ztGL", "TID").empty());
+    EXPECT_EQ(ini("ver"), "94");
+    EXPECT_EQ(ini("upgrade"), "<absent>");
+    // Nothing asked any more.
+    sink.shown.clear();
+    EXPECT_TRUE(UpgradeDatabases());
+}
+
+TEST_F(UpgradeTest, ReceivedSetsForceTheUpgrade) {
+    // What receiving account sets does: a new row of an older set, then ver and upgrade "0".
+    addSet(1, "甲", "4222", 94);
+    addSet(2, "收来的", "4333", 82);
+    writeIni("94", "");
+    IniWriteString(tmp.file("cw.ini"), "general", "upgrade", "0");
+    IniWriteString(tmp.file("cw.ini"), "general", "ver", "0");
+    EXPECT_TRUE(UpgradeDatabases());
+    EXPECT_EQ(bbMode(2), 94);
+    EXPECT_EQ(count(set(2), "pzautoMcGL2"), 3);
+    EXPECT_TRUE(hasTable(set(1), "pzjzMcGL"));  // already current: not touched
+    EXPECT_EQ(ini("ver"), "94");
+}
+
+TEST_F(UpgradeTest, ObjectsOfAFileByKind) {
+    addSet(1, "甲", "4222", 82);
+    const std::string path = set(1).path();
+    db::Database::closeAll();
+    EXPECT_TRUE(DbObjectExistsInFile(path, "PZJZMCGL", 0));
+    EXPECT_TRUE(DbObjectExistsInFile(path, "pzjzmcgl", 2));
+    EXPECT_FALSE(DbObjectExistsInFile(path, "pzjzMcGL", 1));
+    EXPECT_TRUE(DbObjectExistsInFile(path, "OLDQUERY", 1));
+    EXPECT_FALSE(DbObjectExistsInFile(path, "oldQuery", 0));
+    EXPECT_FALSE(DbObjectExistsInFile(path, "StoredQueries", 0));
+    EXPECT_FALSE(DbObjectExistsInFile(path, "sqlite_sequence", 2));
+    EXPECT_FALSE(DbObjectExistsInFile(path, "nothing", 2));
+    EXPECT_TRUE(sink.shown.empty());
+}
