@@ -43,4 +43,7 @@ public:
     TfrmNotYet(const QString& className, const QString& caption, QWidget* owner = nullptr);
     QLabel* lblName;
     QLabel* lblNotYet;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -320,12 +320,10 @@ void TfrmLogin::btnUsersClick() {
 void TfrmLogin::btnCloseClick() { close(); }
 
 void TfrmLogin::Panel3DblClick() {
+    // Eight GBK bytes per column, padded with blanks.
     auto pad8 = [](const std::string& s) {
         std::string t = VerLeftStr(s, 8);
-        const std::string shown = t;
-        // Pad by characters, as the list was designed for.
-        int chars = static_cast<int>(QString::fromStdString(shown).size());
-        for (; chars < 8; ++chars) t += ' ';
+        for (int n = gbk::byteLength(t); n < 8; ++n) t += ' ';
         return t;
     };
     std::string text = "\r系统中所有操作员如下：\r\r代号　　名称　　是否管理员身份\r";
