@@ -30,7 +30,7 @@ GROUP BY a.dm, y.kjfx, y.year, y.month;
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
 SELECT kjdm, CASE WHEN month = 1 THEN 0 ELSE 1 END AS flag, kjfx, year, month,
        0 AS day, 0 AS pzh, 0 AS fjs,
-       CASE WHEN month = 1 THEN '上年结转' ELSE '上月结转' END AS zy,
+       CASE WHEN month = 1 THEN '上年结转' ELSE '上月结转' END COLLATE GBK AS zy,
        jfHJ AS jfje, dfHJ AS dfje
 FROM Zbzz2;
 
@@ -102,7 +102,7 @@ WINDOW w AS (PARTITION BY kjdm, year ORDER BY month);
 
 -- query: Zbzz11
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
-SELECT kjdm, 8 AS flag, kjfx, year, month, 0 AS day, 0 AS pzh, 0 AS fjs, '月    计' AS zy,
+SELECT kjdm, 8 AS flag, kjfx, year, month, 0 AS day, 0 AS pzh, 0 AS fjs, '月    计' COLLATE GBK AS zy,
        jfjeHJ AS jfje, dfjeHJ AS dfje
 FROM Zbzz8
 UNION ALL
@@ -156,7 +156,7 @@ r AS (
     SELECT kjdm, flag, kjfx, month, day, pzh, fjs, zy, jf, df,
            sum(jf) OVER win AS rj, sum(df) OVER win AS rd
     FROM (SELECT kjdm, CASE WHEN month = 1 THEN 0 ELSE 1 END AS flag, kjfx, month, 0 AS day, 0 AS pzh, 0 AS fjs,
-                 CASE WHEN month = 1 THEN '上年结转' ELSE '上月结转' END AS zy, jf, df
+                 CASE WHEN month = 1 THEN '上年结转' ELSE '上月结转' END COLLATE GBK AS zy, jf, df
           FROM o
           UNION ALL
           SELECT kjdm, 3, kjfx, month, day, pzh, fjs, zy, round(sj, 2), round(sd, 2) FROM v)
@@ -198,7 +198,7 @@ GROUP BY kjdm, kjfx, kjsx, year, month;
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
 SELECT kjdm, CASE WHEN month = 1 THEN 0 ELSE 1 END AS flag, kjfx, kjsx, year, month,
        0 AS day, 0 AS pzh, 0 AS fjs,
-       CASE WHEN month = 1 THEN '上年结转' ELSE '上月结转' END AS zy,
+       CASE WHEN month = 1 THEN '上年结转' ELSE '上月结转' END COLLATE GBK AS zy,
        jfHJ AS jfje, dfHJ AS dfje
 FROM ZbmxA2;
 
@@ -258,7 +258,7 @@ WINDOW w AS (PARTITION BY kjdm, year ORDER BY month);
 
 -- query: ZbmxA11
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
-SELECT kjdm, 8 AS flag, kjfx, kjsx, year, month, 0 AS day, 0 AS pzh, 0 AS fjs, '月    计' AS zy,
+SELECT kjdm, 8 AS flag, kjfx, kjsx, year, month, 0 AS day, 0 AS pzh, 0 AS fjs, '月    计' COLLATE GBK AS zy,
        jfjeHJ AS jfje, dfjeHJ AS dfje
 FROM ZbmxA8
 UNION ALL
@@ -287,8 +287,8 @@ FROM ZbmxA13;
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
 SELECT kjdm, fzdm1, CASE WHEN month = 1 THEN 0 ELSE 1 END AS flag, kjfx, kjsx, year, month,
        0 AS day, 0 AS pzh, 0 AS XhinPzh, 0 AS fjs,
-       CASE WHEN month = 1 THEN '上年结转' ELSE '上月结转' END AS zy,
-       0 AS fzdm2, ' ' AS qtxx1, ' ' AS qtxx2, jfsl, jfje, dfsl, dfje
+       CASE WHEN month = 1 THEN '上年结转' ELSE '上月结转' END COLLATE GBK AS zy,
+       0 AS fzdm2, ' ' COLLATE GBK AS qtxx1, ' ' COLLATE GBK AS qtxx2, jfsl, jfje, dfsl, dfje
 FROM yeGL4y;
 
 -- query: Zbmf4
@@ -360,7 +360,7 @@ WINDOW w AS (PARTITION BY kjdm, fzdm1, year ORDER BY month);
 -- query: Zbmf11
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
 SELECT kjdm, fzdm1, 8 AS flag, kjfx, kjsx, year, month, 0 AS day, 0 AS pzh, 0 AS XhinPzh,
-       0 AS fjs, '月    计' AS zy, 0 AS fzdm2, ' ' AS qtxx1, ' ' AS qtxx2,
+       0 AS fjs, '月    计' COLLATE GBK AS zy, 0 AS fzdm2, ' ' COLLATE GBK AS qtxx1, ' ' COLLATE GBK AS qtxx2,
        jfslHJ AS jfsl, jfjeHJ AS jfje, dfslHJ AS dfsl, dfjeHJ AS dfje
 FROM Zbmf8
 UNION ALL
