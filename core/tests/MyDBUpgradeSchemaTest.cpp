@@ -511,3 +511,82 @@ TEST_F(UpgradeTest, ObjectsOfAFileByKind) {
     EXPECT_FALSE(DbObjectExistsInFile(path, "nothing", 2));
     EXPECT_TRUE(sink.shown.empty());
 }
+
+TEST_F(UpgradeTest, SetWhoseRulesFailedIsTakenUpAgainAtTheNextStart) {
+    addSet(1, "甲", "4222", 82);
+    addSet(2, "乙", "4222", 82);
+    set(1).exec("ALTER TABLE pzjzDyGL RENAME COLUMN fromDM TO fromDM_old");
+    writeIni("0", "");
+    EXPECT_FALSE(UpgradeDatabases());
+    EXPECT_EQ(messages(), (std::vector<std::string>{"账套【甲】升级失败！"}));
+    EXPECT_EQ(bbMode(1), 82);
+    EXPECT_EQ(bbMode(2), 94);
+    EXPECT_EQ(count(set(1), "pzjzMcGL"), 3);  // not converted, so not dropped
+    EXPECT_EQ(ini("ver"), "0");
+
+    set(1).exec("ALTER TABLE pzjzDyGL RENAME COLUMN fromDM_old TO fromDM");
+    sink.shown.clear();
+    EXPECT_TRUE(UpgradeDatabases());
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_EQ(bbMode(1), 94);
+    EXPECT_EQ(count(set(1), "pzautoDyGL2"), 5);
+    EXPECT_FALSE(hasTable(set(1), "pzjzMcGL"));
+    EXPECT_EQ(ini("ver"), "94");
+}
+
+namespace {
+
+// Counts the progress windows the upgrade makes and what it does with them.
+struct ProgressLog {
+    int made = 0, alive = 0, shown = 0;
+    std::string title;
+    int bar1Maximum = 0, bar1Reached = 0, bar2Maximum = 0;
+};
+
+class LoggedProgress : public ProgressWindow {
+public:
+    explicit LoggedProgress(ProgressLog& log) : log_(log) {
+        ++log_.made;
+        ++log_.alive;
+    }
+    ~LoggedProgress() override { --log_.alive; }
+    void setTitle(const std::string& title) override { log_.title = title; }
+    void setBarVisible(int, bool) override {}
+    void setBar(int bar, int minimum, int maximum, int, int position, bool) override {
+        pos_[bar - 1] = position;
+        max_[bar - 1] = maximum;
+        if (bar == 1) log_.bar1Maximum = maximum;
+        if (bar == 2) log_.bar2Maximum = std::max(log_.bar2Maximum, maximum);
+        EXPECT_EQ(minimum, 1);
+    }
+    void setPosition(int bar, int position) override {
+        pos_[bar - 1] = position;
+        if (bar == 1) log_.bar1Reached = std::max(log_.bar1Reached, position);
+    }
+    int position(int bar) const override { return pos_[bar - 1]; }
+    void stepIt(int bar) override { setPosition(bar, std::min(pos_[bar - 1] + 1, max_[bar - 1])); }
+    void showNow() override { ++log_.shown; }
+
+private:
+    ProgressLog& log_;
+    int pos_[2] = {0, 0}, max_[2] = {100, 100};
+};
+
+}  // namespace
+
+TEST_F(UpgradeTest, EachStepShowsTheProgressWindowAndFreesIt) {
+    ProgressLog log;
+    SetProgressWindowMaker([&log] { return std::make_unique<LoggedProgress>(log); });
+    addSet(1, "甲", "4222", 82);
+    addSet(2, "乙", "4222", 82);
+    writeIni("0", "");
+    EXPECT_TRUE(UpgradeDatabases());
+    SetProgressWindowMaker(nullptr);
+    EXPECT_EQ(log.made, 3);  // one per step
+    EXPECT_EQ(log.shown, 3);
+    EXPECT_EQ(log.alive, 0);
+    EXPECT_EQ(log.title, "正在完成升级的后续工作，请勿中断！");
+    EXPECT_EQ(log.bar1Maximum, 3);  // two account sets plus one
+    EXPECT_EQ(log.bar1Reached, 3);
+    EXPECT_EQ(log.bar2Maximum, 22);  // the rebuild's 21 tables plus one
+}
