@@ -3,13 +3,21 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "app/Startup.h"
 #include "core/MessageSink.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/Schema.h"
 #include "platform/vcl/Application.h"
+#include "shell/MyLogin.h"
+#include "shell/MyMain.h"
 
 namespace {
 
@@ -123,6 +131,72 @@ TEST_F(StartupFolder, AccountSetDatabasesAreCountedBesideTheTemplates) {
     write("sysdata/cw1.mdb", "");
     EXPECT_EQ(CountAccountSetDatabases(root + "sysdata/"), 1);
     EXPECT_EQ(CountAccountSetDatabases(root + "missing/"), 0);
+}
+
+// Calls Act once Ready holds (polling: the windows come up inside the start-up's loops).
+void when(std::function<bool()> ready, std::function<void()> act) {
+    auto tries = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [=, weak = std::weak_ptr<std::function<void()>>(poll)] {
+        if (ready()) {
+            act();
+            return;
+        }
+        if (++*tries < 500)
+            if (auto p = weak.lock()) QTimer::singleShot(10, [p] { (*p)(); });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(); });
+}
+
+class WholeRun : public StartupFolder {
+protected:
+    void SetUp() override {
+        StartupFolder::SetUp();
+        remove("sysdata/cwSys.mdb");
+        schema::CreateDatabase(schema::DbKind::Sys, root + "sysdata/cwSys.mdb");
+        OperatorName.clear();
+    }
+};
+
+TEST_F(WholeRun, LoginShowsTheMainWindowAndClosingItOnTheFirstRemindsAndEnds) {
+    RecordingSink rec;
+    ScopedMessageSink scope(rec);
+    QApplication::setQuitOnLastWindowClosed(true);
+    when([] { return frmLogin && frmLogin->isVisible(); }, [] {
+        frmLogin->edtBH->setText(QStringLiteral("1"));
+        frmLogin->btnOKClick();
+    });
+    bool mainShown = false;
+    when([] { return frmMain && frmMain->isVisible(); }, [&] {
+        mainShown = true;
+        frmMain->today = [] { return QDate(2026, 12, 1); };
+        frmMain->removableDrive = [](const std::string&) { return false; };
+        frmMain->close();
+    });
+    EXPECT_EQ(RunZanfeld(), 0);
+    EXPECT_TRUE(mainShown);
+    EXPECT_EQ(OperatorName, "管理员");
+    EXPECT_EQ(frmMain, nullptr);
+    EXPECT_EQ(frmLogin, nullptr);
+    ASSERT_GE(rec.shown.size(), 2u);
+    EXPECT_EQ(rec.shown[rec.shown.size() - 2].text, NoAccountSetHint);
+    EXPECT_NE(rec.lastText().find("（每月一日提示）"), std::string::npos);
+}
+
+TEST_F(WholeRun, LeavingTheLoginEndsWithoutAMainWindow) {
+    RecordingSink rec;
+    ScopedMessageSink scope(rec);
+    bool mainShown = false;
+    when([] { return frmLogin && frmLogin->isVisible(); }, [&] {
+        mainShown = frmMain && frmMain->isVisible();
+        frmLogin->btnCloseClick();
+    });
+    EXPECT_EQ(RunZanfeld(), 0);
+    EXPECT_FALSE(mainShown);
+    EXPECT_TRUE(OperatorName.empty());
+    EXPECT_EQ(frmMain, nullptr);
+    EXPECT_EQ(frmLogin, nullptr);
+    for (const auto& s : rec.shown) EXPECT_EQ(s.text.find("系统中没有账套"), std::string::npos);
 }
 
 }  // namespace
