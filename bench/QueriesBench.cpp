@@ -338,8 +338,16 @@ int main(int argc, char** argv) {
 
         bench(d, runs, "JDY_YM_Kmfz5 (\"0\",\"z\",2024,12)", "select * from JDY_YM_Kmfz5",
               {"0", "z", "2024", "12"}, "150 ms");
-        bench(d, runs, "JDY_YM_Kmfz5 one account range", "select * from JDY_YM_Kmfz5",
+        bench(d, runs, "JDY_YM_Kmfz5 the busiest account range", "select * from JDY_YM_Kmfz5",
               {range, range + "z", "2024", "12"}, "5 ms");
+        // A level-1 account of median traffic.
+        const std::string typical =
+            d.scalar(
+                 "select substr(kjdm, 1, 4) as c from pzGL where year = 2024 "
+                 "group by c order by count(*), c limit 1 offset 50")
+                .asString();
+        bench(d, runs, ("JDY_YM_Kmfz5 a typical account range (" + typical + ")").c_str(),
+              "select * from JDY_YM_Kmfz5", {typical, typical + "z", "2024", "12"}, "5 ms");
         bench(d, runs, "JDY_YM_Kmmx1 (\"0\",\"z\",2024,12)", "select * from JDY_YM_Kmmx1",
               {"0", "z", "2024", "12"}, "-");
         bench(d, runs, "ZbmxA13 one busy leaf, the year", "select * from ZbmxA13",
