@@ -71,6 +71,8 @@ bool RebuildAccountSetDb(const std::string& DbName) {
             throw db::Error("the old work copy cannot be removed");
         if (!db::Database::copyFile(ResolveDbPath("cwWrk.mdb", 0), workPath, false))
             throw db::Error("the empty account-set database cannot be copied");
+        // Another program writing the set now would lose its writes with the old file.
+        if (db::Database(path).lockedByOtherProcess()) throw db::Error("the database is in use elsewhere");
         db::Database::close(path);
         fillWorkCopy(db::Database(workPath), path);
         db::Database::close(workPath);

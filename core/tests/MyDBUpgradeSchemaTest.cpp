@@ -1,5 +1,8 @@
 // The schema upgrade on databases of older installations made from SQL text.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -432,6 +435,39 @@ TEST_F(UpgradeTest, RebuildThatCannotCopyATableKeepsTheOldDatabase) {
     EXPECT_EQ(count(set(1), "oldNotes"), 1);  // still the old file
     EXPECT_EQ(ini("upgrade"), "<absent>");
     EXPECT_EQ(ini("ver"), "0");
+}
+
+TEST_F(UpgradeTest, RebuildLeavesADatabaseThatAnotherProgramIsWriting) {
+    addSet(1, "甲", "4222", 82);
+    db::Database::closeAll();
+    const std::string path = set(1).path();
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Another program in the middle of a write.
+        sqlite3* h = nullptr;
+        sqlite3_open(path.c_str(), &h);
+        sqlite3_exec(h, "BEGIN IMMEDIATE; INSERT INTO oldNotes (txt) VALUES ('写入中')", nullptr, nullptr, nullptr);
+        char c = 1;
+        (void)!write(ready[1], &c, 1);
+        (void)!read(done[0], &c, 1);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_FALSE(RebuildAccountSetDb("cw1.mdb"));
+    (void)!write(done[1], &c, 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+    // The other program's write is in the set's database.
+    EXPECT_EQ(count(set(1), "oldNotes"), 2);
+    EXPECT_FALSE(fs::exists(sysdata + "cwTmp.mdb"));
 }
 
 TEST_F(UpgradeTest, RebuildOfAMissingDatabaseDoesNothing) {
