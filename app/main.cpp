@@ -2,7 +2,6 @@
 #include <QtWidgets/QApplication>
 
 #include "app/Startup.h"
-#include "core/MessageSink.h"
 #include "core/MyFit2Screen.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Fonts.h"
@@ -15,7 +14,6 @@ int main(int argc, char** argv) {
     vcl::preferX11Platform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zanfeld"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(AppTitle));
     QApplication::setFont(vcl::uiFont());
     InstallWindowServices();
     RegisterShellWindows();

@@ -141,6 +141,12 @@ void TMouseLabel::mouseDoubleClickEvent(QMouseEvent* event) {
         onDblClick();
         return;
     }
+    // A double click on a link or tile is its click, never the window's background picture
+    // chooser.
+    if (onClick) {
+        event->accept();
+        return;
+    }
     QLabel::mouseDoubleClickEvent(event);
 }
 
