@@ -60,7 +60,6 @@ std::vector<std::string> entriesMatching(const std::string& dir, const std::stri
     return out;
 }
 
-
 // A move within the data folder is a rename: the file is never half there. Only when the
 // system refuses it is the file copied (replacing a namesake) and the source removed after
 // a good copy. Folders are never moved.
@@ -113,7 +112,8 @@ bool MigrateDataFolders() {
             for (const auto& name : entriesMatching(root, pattern)) {
                 const std::string lower = gbk::asciiLower(name);
                 if (lower == "cw.ini" || lower == "zanfeld.exe" || lower == "zanfeld") continue;
-                if (root + name == self) continue;
+                std::error_code same;
+                if (root + name == self || fs::equivalent(root + name, self, same)) continue;
                 moveFile(root + name, target + "/" + name);
             }
         }

@@ -263,14 +263,20 @@ int64_t FillTableFrom(const db::Database& target, schema::DbKind kind, const std
         throw db::Error("表 " + table + " 复制后记录数不符：原有 " + std::to_string(expected) + " 条，复制了 " +
                         std::to_string(copied) + " 条");
 
-    // Ids are never handed out twice: the counter goes on from where the old table left it.
+    // Ids are never handed out twice: the counter goes on from where the old table left
+    // it, also when the rows that used the last ids are gone.
     if (hasSequenceTable(target, sourceSchema) && hasSequenceTable(target, "main")) {
-        db::Value seq = target.scalar("SELECT seq FROM " + db::quoteName(sourceSchema) +
-                                          ".sqlite_sequence WHERE name = ? COLLATE NOCASE",
-                                      {sourceTable});
-        if (!seq.isNull())
-            target.exec("UPDATE main.sqlite_sequence SET seq = ? WHERE name = ? COLLATE NOCASE AND seq < ?",
-                        {seq.asInteger(), table, seq.asInteger()});
+        const db::Value seq = target.scalar("SELECT seq FROM " + db::quoteName(sourceSchema) +
+                                                ".sqlite_sequence WHERE name = ? COLLATE NOCASE",
+                                            {sourceTable});
+        const std::string madeSql =
+            target.scalar("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?", {table}).asString();
+        if (!seq.isNull() && gbk::asciiLower(madeSql).find("autoincrement") != std::string::npos) {
+            const int64_t counted =
+                target.exec("UPDATE main.sqlite_sequence SET seq = max(seq, ?) WHERE name = ?", {seq.asInteger(), table});
+            if (counted == 0)
+                target.exec("INSERT INTO main.sqlite_sequence (name, seq) VALUES (?, ?)", {table, seq.asInteger()});
+        }
     }
     return copied;
 }

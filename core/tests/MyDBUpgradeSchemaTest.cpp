@@ -334,6 +334,7 @@ TEST(OldRuleNumberTest, TextBecomesAWholeNumber) {
 
 TEST_F(UpgradeTest, ColumnsWidenAndAreAdded) {
     addSet(1, "甲", "4222", 82);
+    set(1).exec("INSERT INTO kjkmGL (dm, mc) VALUES ('9999', '删掉的'); DELETE FROM kjkmGL WHERE dm = '9999'");
     EXPECT_TRUE(AlterAccountSetTables("cw1.mdb"));
     const db::Database d = set(1);
     for (const char* table : {"kjkmGL", "pzmodelDyGL", "yeGL", "pzGL"}) {
@@ -345,6 +346,7 @@ TEST_F(UpgradeTest, ColumnsWidenAndAreAdded) {
     EXPECT_EQ(count(d, "pzGL"), 4);
     EXPECT_EQ(d.scalar("SELECT zy FROM pzGL WHERE ID = 3").asString(), "收款");
     d.exec("INSERT INTO kjkmGL (dm, mc) VALUES ('10020100000000000001', '二十位代码')");
+    EXPECT_EQ(d.lastInsertId(), 6);  // the deleted account's id is not handed out again
     EXPECT_THROW(d.exec("INSERT INTO kjkmGL (dm, mc) VALUES ('1001', '重复')"), db::Error);
     // A column the current layout does not have stays with its values.
     EXPECT_EQ(d.scalar("SELECT oldMark FROM kjkmGL WHERE dm = '1002'").asString(), "旧");
@@ -409,6 +411,8 @@ TEST_F(UpgradeTest, RebuildCarriesTheListedTablesOntoTheCurrentDatabase) {
     // Deleted subjects' ids are not handed out again.
     d.exec("INSERT INTO fzkmGL (bh, mc) VALUES (1, '李四')");
     EXPECT_EQ(d.lastInsertId(), 51);
+    d.exec("INSERT INTO flGL (mc) VALUES ('新')");
+    EXPECT_EQ(d.lastInsertId(), 2);
     EXPECT_FALSE(fs::exists(sysdata + "cwTmp.mdb"));
     EXPECT_FALSE(fs::exists(sysdata + "cw1.mdb.tmp"));
 }
