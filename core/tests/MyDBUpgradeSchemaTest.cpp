@@ -238,6 +238,19 @@ TEST_F(UpgradeTest, CodingRulesWidenForEverySet) {
     EXPECT_EQ(UpgradedCodingRule("4222 "), "4222 ");
 }
 
+TEST_F(UpgradeTest, CodingRuleColumnOfEightOrMoreIsNotRebuilt) {
+    db::Database::closeAll();
+    fs::remove(sysdata + "cwSys.mdb");
+    std::string sql = fixtures::OldSystemSql;
+    sql.replace(sql.find("[kjgs] TEXT(5)"), 14, "[kjgs] TEXT(10)");
+    fixtures::MakeDatabase(sysdata + "cwSys.mdb", sql);
+    addSet(1, "甲", "4222", 82);
+    writeIni("0", "");
+    EXPECT_TRUE(UpgradeDatabases());
+    EXPECT_EQ(columnType(sys(), "ztGL", "kjgs"), "TEXT(10)");
+    EXPECT_EQ(sys().scalar("SELECT kjgs FROM ztGL").asString(), "42222222");
+}
+
 TEST_F(UpgradeTest, ExchangeRateTableReplacesTheOldOne) {
     addSet(1, "甲", "4222", 82);
     writeIni("0", "");
