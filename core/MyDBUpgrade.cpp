@@ -55,8 +55,9 @@ std::vector<std::string> entriesMatching(const std::string& dir, const std::stri
         std::string name = it->path().filename().string();
         if (wildcardMatch(pattern, name)) out.push_back(name);
     }
-    std::sort(out.begin(), out.end(),
-              [](const std::string& a, const std::string& b) { return gbk::compareBytes(a, b) < 0; });
+    std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+        return gbk::compareBytes(a, b) < 0;
+    });
     return out;
 }
 
@@ -93,10 +94,12 @@ bool MigrateDataFolders() {
     // workbooks were the handy tables of 其他), the help and manual, the generated batch files.
     const Step steps[] = {
         {"sysdata",
-         {"*.mdb", "*.mdb-journal", "*.ldb", "bbdy_zd*.xls", "bbdy_zd*.xlsx", "报表定义_*.xls", "报表定义_*.xlsx"}},
+         {"*.mdb", "*.mdb-journal", "*.ldb", "bbdy_zd*.xls", "bbdy_zd*.xlsx", "报表定义_*.xls",
+          "报表定义_*.xlsx"}},
         {"报表", {"报表_帐套*.xls", "报表_帐套*.xlsx"}},
         {"快捷报表", {"快捷表_*.xls", "快捷表_*.xlsx"}},
-        {"其他", {"*.mdb", "*.mdb-journal", "*.ldb", "*.xls", "*.xlsx", "quenbrook*", "korv_reg_*.bat"}},
+        {"其他",
+         {"*.mdb", "*.mdb-journal", "*.ldb", "*.xls", "*.xlsx", "quenbrook*", "korv_reg_*.bat"}},
     };
     const std::string root = WithSlash(DataRootDir);
     // The running program stays where it is, whatever its name: unlike a locked file on
@@ -153,7 +156,8 @@ bool hasColumn(const db::Database& database, const std::string& table, const std
 
 // The loop the three steps share: Routine for every due account set, in the order ztGL
 // gives them; a failure is reported by name and the loop goes on.
-bool forEachDueAccountSet(const std::string& sql, const std::function<bool(const std::string&)>& routine,
+bool forEachDueAccountSet(const std::string& sql,
+                          const std::function<bool(const std::string&)>& routine,
                           bool markVersion) {
     bool result = true;
     DbQuery q;
@@ -199,15 +203,19 @@ bool forEachDueAccountSet(const std::string& sql, const std::function<bool(const
 
 const std::vector<std::string>& UpgradeTableNames() {
     static const std::vector<std::string> names = {
-        "kjkmGL",      "fzkmGL",      "yeGL",      "pzGL",      "pzmodelMcGL", "pzmodelDyGL", "pzjzMcGL",
-        "pzjzDyGL",    "pzautoMcGL2", "pzautoDyGL2", "flGL",    "pzautoMcGL",  "pzautoDyGL",  "bbmcGL",
-        "bbdyGL",      "bbnrGL",      "pz2pzMcGL", "pz2pzDyGL", "pz2pzKmGL",   "pzautoMcGL2_1", "pzCheckGL"};
+        "kjkmGL",     "fzkmGL",        "yeGL",        "pzGL",        "pzmodelMcGL", "pzmodelDyGL",
+        "pzjzMcGL",   "pzjzDyGL",      "pzautoMcGL2", "pzautoDyGL2", "flGL",        "pzautoMcGL",
+        "pzautoDyGL", "bbmcGL",        "bbdyGL",      "bbnrGL",      "pz2pzMcGL",   "pz2pzDyGL",
+        "pz2pzKmGL",  "pzautoMcGL2_1", "pzCheckGL"};
     return names;
 }
 
 std::string UpgradedCodingRule(const std::string& kjgs) {
-    static const std::pair<const char*, const char*> rules[] = {
-        {"4222", "42222222"}, {"42222", "42222222"}, {"4333", "433333"}, {"32222", "32222222"}, {"33333", "333333"}};
+    static const std::pair<const char*, const char*> rules[] = {{"4222", "42222222"},
+                                                                {"42222", "42222222"},
+                                                                {"4333", "433333"},
+                                                                {"32222", "32222222"},
+                                                                {"33333", "333333"}};
     for (const auto& [from, to] : rules)
         if (kjgs == from) return to;
     return kjgs;
@@ -224,7 +232,8 @@ bool DbObjectExistsInFile(const std::string& Path, const std::string& Name, int 
         const db::Database& d = conn->Db();
         if (Kind == 0 || Kind == 2) {
             auto rs = d.query(
-                "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite^_%' "
+                "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE "
+                "'sqlite^_%' "
                 "ESCAPE '^' AND name <> 'StoredQueries' COLLATE NOCASE");
             for (rs->First(); !rs->Eof(); rs->Next()) names.push_back(rs->Fields(0).AsString());
         }
@@ -242,13 +251,15 @@ bool DbObjectExistsInFile(const std::string& Path, const std::string& Name, int 
 }
 
 bool RebuildAccountSetDbs() {
-    bool result = forEachDueAccountSet("select id,mc,dbname,bbMode from ztGL", RebuildAccountSetDb, false);
+    bool result =
+        forEachDueAccountSet("select id,mc,dbname,bbMode from ztGL", RebuildAccountSetDb, false);
     upgrade::FreeProgress();
     return result;
 }
 
 bool UpgradeRuleTables() {
-    bool result = forEachDueAccountSet("select id,mc,dbname,bbMode from ztGL", CreateRuleTables, false);
+    bool result =
+        forEachDueAccountSet("select id,mc,dbname,bbMode from ztGL", CreateRuleTables, false);
     // The exchange rates of the old table are not carried over: its layout is unknown here.
     try {
         const db::Database sys(ResolveDbPath(SysDbName, 0));
@@ -273,19 +284,22 @@ bool UpgradeAccountSetColumns() {
         for (const upgrade::ColumnInfo& c : upgrade::TableColumns(db::Database(sysPath), "ztGL")) {
             if (gbk::asciiLower(c.name) != "kjgs") continue;
             db::ColumnType type = db::classifyType(c.type);
-            if (type.kind == db::ColumnType::Kind::Text) kjgsSize = type.maxChars > 0 ? type.maxChars : 255;
+            if (type.kind == db::ColumnType::Kind::Text)
+                kjgsSize = type.maxChars > 0 ? type.maxChars : 255;
         }
     } catch (const db::Error&) {
         kjgsSize = 0;
     }
-    bool result = forEachDueAccountSet("select id,mc,dbname,bbMode,kjGS from ztGL", AlterAccountSetTables, true);
+    bool result = forEachDueAccountSet("select id,mc,dbname,bbMode,kjGS from ztGL",
+                                       AlterAccountSetTables, true);
     // The wider coding rules, for every account set whether due or not, all at once.
     try {
         const db::Database sys(sysPath);
         if (kjgsSize < 8) upgrade::AlterColumnToSchema(sys, schema::DbKind::Sys, "ztGL", "kjgs");
         db::Transaction transaction(sys);
         for (const char* old : {"4222", "42222", "4333", "32222", "33333"})
-            sys.exec("UPDATE ztGL SET kjgs = ? WHERE kjgs = ? COLLATE BINARY", {UpgradedCodingRule(old), old});
+            sys.exec("UPDATE ztGL SET kjgs = ? WHERE kjgs = ? COLLATE BINARY",
+                     {UpgradedCodingRule(old), old});
         transaction.commit();
     } catch (const std::exception&) {
         result = false;
@@ -325,16 +339,26 @@ bool AlterAccountSetTables(const std::string& DbName) {
             if (!hasColumn(d, "fzkmGL", "wbMC")) add("fzkmGL", "wbMC", "wbMC string(20)");
             if (!hasColumn(d, "fzkmGL", "f_y1")) {
                 static const std::pair<const char*, const char*> assetColumns[] = {
-                    {"f_m1", "f_m1 short default 0"},         {"f_y2", "f_y2 short default 0"},
-                    {"f_m2", "f_m2 short default 0"},         {"f_per_per", "f_per_per float default 0"},
-                    {"f_kjdm", "f_kjdm string(20)"},          {"f_fzdm1", "f_fzdm1 Long default 0"},
-                    {"f_no", "f_no string(20)"},              {"f_lb", "f_lb string(20)"},
-                    {"f_firm", "f_firm string(40)"},          {"f_buy_y", "f_buy_y short default 0"},
-                    {"f_buy_m", "f_buy_m short default 0"},   {"f_use_y", "f_use_y short default 0"},
-                    {"f_resi_v", "f_resi_v float default 0"}, {"f_fzdm0", "f_fzdm0 Long default 0"},
-                    {"f_depart", "f_depart string(20)"},      {"f_deprmode", "f_deprmode string(20)"},
-                    {"f_addmode", "f_addmode string(20)"},    {"f_status", "f_status string(20)"},
-                    {"f_tmp", "f_tmp string(20)"},            {"f_y1", "f_y1 short default 0"}};
+                    {"f_m1", "f_m1 short default 0"},
+                    {"f_y2", "f_y2 short default 0"},
+                    {"f_m2", "f_m2 short default 0"},
+                    {"f_per_per", "f_per_per float default 0"},
+                    {"f_kjdm", "f_kjdm string(20)"},
+                    {"f_fzdm1", "f_fzdm1 Long default 0"},
+                    {"f_no", "f_no string(20)"},
+                    {"f_lb", "f_lb string(20)"},
+                    {"f_firm", "f_firm string(40)"},
+                    {"f_buy_y", "f_buy_y short default 0"},
+                    {"f_buy_m", "f_buy_m short default 0"},
+                    {"f_use_y", "f_use_y short default 0"},
+                    {"f_resi_v", "f_resi_v float default 0"},
+                    {"f_fzdm0", "f_fzdm0 Long default 0"},
+                    {"f_depart", "f_depart string(20)"},
+                    {"f_deprmode", "f_deprmode string(20)"},
+                    {"f_addmode", "f_addmode string(20)"},
+                    {"f_status", "f_status string(20)"},
+                    {"f_tmp", "f_tmp string(20)"},
+                    {"f_y1", "f_y1 short default 0"}};
                 for (const auto& [column, fallback] : assetColumns) add("fzkmGL", column, fallback);
             }
             if (!hasColumn(d, "pzGL", "pzh2")) add("pzGL", "pzh2", "pzh2 short default 0");
@@ -352,13 +376,16 @@ bool AlterAccountSetTables(const std::string& DbName) {
 
 bool UpgradeDatabases() {
     const std::string ini = iniName();
-    const std::string flag = trimIniValue(IniReadString(ini, ini::general::Section, ini::general::Upgrade, "0"));
-    const std::string ver = trimIniValue(IniReadString(ini, ini::general::Section, ini::general::Ver, "0"));
+    const std::string flag =
+        trimIniValue(IniReadString(ini, ini::general::Section, ini::general::Upgrade, "0"));
+    const std::string ver =
+        trimIniValue(IniReadString(ini, ini::general::Section, ini::general::Ver, "0"));
     if (flag == "0" && ver == DataVersionText) return true;
 
     if (!DbObjectExistsInFile(ResolveDbPath("cwWrk.mdb", 0), "pzautoMcGL2_1", 0)) {
-        ShowMsg(std::string("您的系统数据[cwWrk.mdb]不正确（可能是由不正确的升级导致的），") + "\r\r" + "处理方法：" +
-                "\r\r" + "先用新版本再次升级（将自动解决该问题）。" + "\r" + "然后再运行财务软件。");
+        ShowMsg(std::string("您的系统数据[cwWrk.mdb]不正确（可能是由不正确的升级导致的），") +
+                "\r\r" + "处理方法：" + "\r\r" + "先用新版本再次升级（将自动解决该问题）。" + "\r" +
+                "然后再运行财务软件。");
         return false;
     }
 
@@ -371,10 +398,12 @@ bool UpgradeDatabases() {
             return false;  // nothing was done; the next start tries again
         }
         const db::Database& sys = conn->Db();
-        for (const auto& [column, fallback] : {std::pair<const char*, const char*>{"zdLX", "zdLX short default 0"},
-                                               std::pair<const char*, const char*>{"TID", "TID string(50)"}}) {
+        for (const auto& [column, fallback] :
+             {std::pair<const char*, const char*>{"zdLX", "zdLX short default 0"},
+              std::pair<const char*, const char*>{"TID", "TID string(50)"}}) {
             try {
-                if (!hasColumn(sys, "ztGL", column)) upgrade::AddColumn(sys, schema::DbKind::Sys, "ztGL", column, fallback);
+                if (!hasColumn(sys, "ztGL", column))
+                    upgrade::AddColumn(sys, schema::DbKind::Sys, "ztGL", column, fallback);
             } catch (const std::exception&) {
             }
         }

@@ -71,8 +71,9 @@ bool isConstraintWord(const std::string& word) {
 // The declared type at the front of what follows a column name: the words up to the
 // first constraint keyword.
 std::string leadingType(const std::string& rest) {
-    static const char* const stops[] = {"not",     "null",    "default", "primary", "unique", "check",
-                                        "collate", "references", "constraint", "generated", "as"};
+    static const char* const stops[] = {"not",        "null",      "default", "primary",
+                                        "unique",     "check",     "collate", "references",
+                                        "constraint", "generated", "as"};
     std::string type;
     size_t i = 0;
     while (i < rest.size()) {
@@ -221,7 +222,8 @@ int64_t FillTableFrom(const db::Database& target, schema::DbKind kind, const std
             first = false;
             sql += db::quoteName(c.name);
             if (!c.type.empty()) sql += " " + c.type;
-            if (c.primaryKey && keys == 1 && db::classifyType(c.type).kind == db::ColumnType::Kind::Integer)
+            if (c.primaryKey && keys == 1 &&
+                db::classifyType(c.type).kind == db::ColumnType::Kind::Integer)
                 sql += " PRIMARY KEY";
             if (c.notNull) sql += " NOT NULL";
             if (!c.defaultSql.empty()) sql += " DEFAULT (" + c.defaultSql + ")";
@@ -232,7 +234,8 @@ int64_t FillTableFrom(const db::Database& target, schema::DbKind kind, const std
 
     // Columns of the old table that the current layout does not know stay with their rows.
     std::vector<ColumnInfo> made = TableColumns(target, table);
-    auto find = [](const std::vector<ColumnInfo>& cols, const std::string& name) -> const ColumnInfo* {
+    auto find = [](const std::vector<ColumnInfo>& cols,
+                   const std::string& name) -> const ColumnInfo* {
         for (const ColumnInfo& c : cols)
             if (gbk::equalNoCase(c.name, name)) return &c;
         return nullptr;
@@ -255,13 +258,15 @@ int64_t FillTableFrom(const db::Database& target, schema::DbKind kind, const std
         from += (from.empty() ? "" : ", ") + db::quoteName(s->name);
     }
     const std::string src = qualified(sourceSchema, sourceTable);
-    target.exec("INSERT INTO " + qualified("main", table) + " (" + into + ") SELECT " + from + " FROM " + src);
+    target.exec("INSERT INTO " + qualified("main", table) + " (" + into + ") SELECT " + from +
+                " FROM " + src);
 
-    const int64_t copied = target.scalar("SELECT count(*) FROM " + qualified("main", table)).asInteger();
+    const int64_t copied =
+        target.scalar("SELECT count(*) FROM " + qualified("main", table)).asInteger();
     const int64_t expected = target.scalar("SELECT count(*) FROM " + src).asInteger();
     if (copied != expected)
-        throw db::Error("表 " + table + " 复制后记录数不符：原有 " + std::to_string(expected) + " 条，复制了 " +
-                        std::to_string(copied) + " 条");
+        throw db::Error("表 " + table + " 复制后记录数不符：原有 " + std::to_string(expected) +
+                        " 条，复制了 " + std::to_string(copied) + " 条");
 
     // Ids are never handed out twice: the counter goes on from where the old table left
     // it, also when the rows that used the last ids are gone.
@@ -270,22 +275,29 @@ int64_t FillTableFrom(const db::Database& target, schema::DbKind kind, const std
                                                 ".sqlite_sequence WHERE name = ? COLLATE NOCASE",
                                             {sourceTable});
         const std::string madeSql =
-            target.scalar("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?", {table}).asString();
+            target
+                .scalar("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?",
+                        {table})
+                .asString();
         if (!seq.isNull() && gbk::asciiLower(madeSql).find("autoincrement") != std::string::npos) {
             const int64_t counted =
-                target.exec("UPDATE main.sqlite_sequence SET seq = max(seq, ?) WHERE name = ?", {seq.asInteger(), table});
+                target.exec("UPDATE main.sqlite_sequence SET seq = max(seq, ?) WHERE name = ?",
+                            {seq.asInteger(), table});
             if (counted == 0)
-                target.exec("INSERT INTO main.sqlite_sequence (name, seq) VALUES (?, ?)", {table, seq.asInteger()});
+                target.exec("INSERT INTO main.sqlite_sequence (name, seq) VALUES (?, ?)",
+                            {table, seq.asInteger()});
         }
     }
     return copied;
 }
 
-void CreateSchemaIndexes(const db::Database& database, schema::DbKind kind, std::string_view table) {
+void CreateSchemaIndexes(const db::Database& database, schema::DbKind kind,
+                         std::string_view table) {
     for (const std::string& sql : schema::CreateIndexSql(kind, table)) database.exec(sql);
 }
 
-void CreateTableFromSchema(const db::Database& database, schema::DbKind kind, std::string_view table) {
+void CreateTableFromSchema(const db::Database& database, schema::DbKind kind,
+                           std::string_view table) {
     const std::string sql = schema::CreateTableSql(kind, table);
     if (sql.empty()) throw db::Error("the current layout has no table " + std::string(table));
     db::Transaction transaction(database);
@@ -302,7 +314,8 @@ bool AlterColumnToSchema(const db::Database& database, schema::DbKind kind, std:
     const std::vector<ColumnInfo> columns = TableColumns(database, stored);
     for (const ColumnInfo& c : columns)
         if (gbk::equalNoCase(c.name, column)) current = &c;
-    if (!current) throw db::Error("no such column: " + std::string(table) + "." + std::string(column));
+    if (!current)
+        throw db::Error("no such column: " + std::string(table) + "." + std::string(column));
     const std::string wanted = SchemaColumnType(kind, table, column);
     if (wanted.empty()) throw db::Error("the current layout has no column " + std::string(column));
     if (sameType(current->type, wanted)) return false;

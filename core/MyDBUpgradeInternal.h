@@ -23,7 +23,7 @@ void FinishBar(int bar);
 // A column as SQLite reports it.
 struct ColumnInfo {
     std::string name;
-    std::string type;        // the declared type, "TEXT(20)"
+    std::string type;  // the declared type, "TEXT(20)"
     bool notNull = false;
     std::string defaultSql;  // the default's SQL text; empty for none
     bool primaryKey = false;
@@ -68,6 +68,7 @@ int64_t FillTableFrom(const db::Database& target, schema::DbKind kind, const std
 void CreateSchemaIndexes(const db::Database& database, schema::DbKind kind, std::string_view table);
 
 // Creates Table from the schema text with its indexes.
-void CreateTableFromSchema(const db::Database& database, schema::DbKind kind, std::string_view table);
+void CreateTableFromSchema(const db::Database& database, schema::DbKind kind,
+                           std::string_view table);
 
 }  // namespace upgrade

@@ -72,7 +72,8 @@ bool RebuildAccountSetDb(const std::string& DbName) {
         if (!db::Database::copyFile(ResolveDbPath("cwWrk.mdb", 0), workPath, false))
             throw db::Error("the empty account-set database cannot be copied");
         // Another program writing the set now would lose its writes with the old file.
-        if (db::Database(path).lockedByOtherProcess()) throw db::Error("the database is in use elsewhere");
+        if (db::Database(path).lockedByOtherProcess())
+            throw db::Error("the database is in use elsewhere");
         db::Database::close(path);
         fillWorkCopy(db::Database(workPath), path);
         db::Database::close(workPath);
@@ -82,7 +83,8 @@ bool RebuildAccountSetDb(const std::string& DbName) {
         fs::permissions(workPath, fs::status(path, ec).permissions(), ec);
         // The old file steps aside under its parking name until the new one is in place;
         // whatever fails, the set's data stay under the set's own name.
-        if (!db::Database::renameFile(path, parked)) throw db::Error("the database cannot be renamed");
+        if (!db::Database::renameFile(path, parked))
+            throw db::Error("the database cannot be renamed");
         if (!db::Database::renameFile(workPath, path)) {
             db::Database::renameFile(parked, path);
             throw db::Error("the rebuilt database cannot take the old one's place");

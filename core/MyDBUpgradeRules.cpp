@@ -50,17 +50,21 @@ bool ConvertOldTransferRules(const std::string& DbPath) {
         db::Transaction transaction(d);
         auto rules = d.query("select * from pzjzMcGL");
         for (rules->First(); !rules->Eof(); rules->Next()) {
-            d.exec("INSERT INTO pzautoMcGL2 (xh, bh, LB, zy0, fjs, iWhere, iWhen, beginY, beginM, endY, endM, "
-                   "toKjdm, toKjfx, toFzdm1, toUseYe) VALUES (?, ?, '2', ?, 0, 0, ?, 0, 0, 0, 0, ?, ?, 0, 0)",
-                   {rules->FieldByName("xh").AsInteger(), rules->FieldByName("bh").AsInteger(),
-                    textOrNull(*rules, "zy"), OldRuleNumber(rules->FieldByName("bz").AsString()),
-                    textOrNull(*rules, "toDM"), OldRuleNumber(rules->FieldByName("toFX").AsString())});
+            d.exec(
+                "INSERT INTO pzautoMcGL2 (xh, bh, LB, zy0, fjs, iWhere, iWhen, beginY, beginM, "
+                "endY, endM, "
+                "toKjdm, toKjfx, toFzdm1, toUseYe) VALUES (?, ?, '2', ?, 0, 0, ?, 0, 0, 0, 0, ?, "
+                "?, 0, 0)",
+                {rules->FieldByName("xh").AsInteger(), rules->FieldByName("bh").AsInteger(),
+                 textOrNull(*rules, "zy"), OldRuleNumber(rules->FieldByName("bz").AsString()),
+                 textOrNull(*rules, "toDM"), OldRuleNumber(rules->FieldByName("toFX").AsString())});
         }
         auto lines = d.query("select * from pzjzDyGL");
         for (lines->First(); !lines->Eof(); lines->Next()) {
-            d.exec("INSERT INTO pzautoDyGL2 (bh, fromKjdm, fromKjfx, fromFzdm1) VALUES (?, ?, ?, 0)",
-                   {lines->FieldByName("bh").AsInteger(), textOrNull(*lines, "fromDM"),
-                    OldRuleNumber(lines->FieldByName("fromFX").AsString())});
+            d.exec(
+                "INSERT INTO pzautoDyGL2 (bh, fromKjdm, fromKjfx, fromFzdm1) VALUES (?, ?, ?, 0)",
+                {lines->FieldByName("bh").AsInteger(), textOrNull(*lines, "fromDM"),
+                 OldRuleNumber(lines->FieldByName("fromFX").AsString())});
         }
         transaction.commit();
     } catch (const std::exception&) {
@@ -81,9 +85,12 @@ bool CreateRuleTables(const std::string& DbName) {
     if (OpenDbConnection(conn, path)) {
         try {
             const db::Database& d = conn->Db();
-            auto has = [&](const char* table) { return !upgrade::StoredTableName(d, table).empty(); };
-            const bool hadMc2 = has("pzautoMcGL2"), hadDy2 = has("pzautoDyGL2"), hadMc21 = has("pzautoMcGL2_1"),
-                       hadCheck = has("pzCheckGL"), hadJzMc = has("pzjzMcGL"), hadJzDy = has("pzjzDyGL");
+            auto has = [&](const char* table) {
+                return !upgrade::StoredTableName(d, table).empty();
+            };
+            const bool hadMc2 = has("pzautoMcGL2"), hadDy2 = has("pzautoDyGL2"),
+                       hadMc21 = has("pzautoMcGL2_1"), hadCheck = has("pzCheckGL"),
+                       hadJzMc = has("pzjzMcGL"), hadJzDy = has("pzjzDyGL");
             // Everything below happens together or not at all: a failed conversion leaves
             // the database as it was, to be tried again at the next start.
             db::Transaction transaction(d);

@@ -37,11 +37,14 @@ const std::string& currentTemplate() {
 std::string contentOf(const std::string& path) {
     const db::Database d(path);
     std::string out;
-    auto objects = d.query("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
+    auto objects =
+        d.query("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
     for (objects->First(); !objects->Eof(); objects->Next()) {
-        out += objects->AsString("type") + " " + objects->AsString("name") + ": " + objects->AsString("sql") + "\n";
+        out += objects->AsString("type") + " " + objects->AsString("name") + ": " +
+               objects->AsString("sql") + "\n";
         if (objects->AsString("type") != "table") continue;
-        auto rows = d.query("SELECT * FROM " + db::quoteName(objects->AsString("name")) + " ORDER BY rowid");
+        auto rows = d.query("SELECT * FROM " + db::quoteName(objects->AsString("name")) +
+                            " ORDER BY rowid");
         for (rows->First(); !rows->Eof(); rows->Next()) {
             for (int i = 0; i < rows->FieldCount(); ++i) out += rows->Fields(i).AsString() + "|";
             out += "\n";
@@ -74,12 +77,16 @@ protected:
     }
 
     db::Database sys() const { return db::Database(sysdata + "cwSys.mdb"); }
-    db::Database set(int id) const { return db::Database(sysdata + "cw" + std::to_string(id) + ".mdb"); }
+    db::Database set(int id) const {
+        return db::Database(sysdata + "cw" + std::to_string(id) + ".mdb");
+    }
 
     // An account set in ztGL, with its old database unless withDatabase is false.
-    void addSet(int id, const std::string& name, const std::string& kjgs, int bbMode, bool withDatabase = true) {
-        sys().exec("INSERT INTO ztGL (ID, mc, dbname, kjgs, dwmc, bbMode) VALUES (?, ?, ?, ?, ?, ?)",
-                   {id, name, "cw" + std::to_string(id) + ".mdb", kjgs, name, bbMode});
+    void addSet(int id, const std::string& name, const std::string& kjgs, int bbMode,
+                bool withDatabase = true) {
+        sys().exec(
+            "INSERT INTO ztGL (ID, mc, dbname, kjgs, dwmc, bbMode) VALUES (?, ?, ?, ?, ?, ?)",
+            {id, name, "cw" + std::to_string(id) + ".mdb", kjgs, name, bbMode});
         if (withDatabase) fixtures::MakeDatabase(set(id).path(), fixtures::OldAccountSetSql);
     }
     void writeIni(const std::string& ver, const std::string& upgrade) {
@@ -102,7 +109,8 @@ protected:
     static bool hasTable(const db::Database& d, const std::string& table) {
         return !upgrade::StoredTableName(d, table).empty();
     }
-    static std::string columnType(const db::Database& d, const std::string& table, const std::string& column) {
+    static std::string columnType(const db::Database& d, const std::string& table,
+                                  const std::string& column) {
         for (const auto& c : upgrade::TableColumns(d, table))
             if (c.name == column) return c.type;
         return "";
@@ -228,10 +236,13 @@ TEST_F(UpgradeTest, CodingRulesWidenForEverySet) {
     EXPECT_EQ(columnType(sys(), "ztGL", "kjgs"), "TEXT(8)");
     id = 0;
     for (const auto& [before, after] : rules)
-        EXPECT_EQ(sys().scalar("SELECT kjgs FROM ztGL WHERE ID = ?", {++id}).asString(), after) << "'" << before << "'";
+        EXPECT_EQ(sys().scalar("SELECT kjgs FROM ztGL WHERE ID = ?", {++id}).asString(), after)
+            << "'" << before << "'";
     EXPECT_EQ(sys().scalar("SELECT kjgs FROM ztGL WHERE ID = ?", {++id}).asString(), "433333");
     // The rebuilt ztGL keeps its ids, its unique names and its AutoNumber counter.
-    EXPECT_THROW(sys().exec("INSERT INTO ztGL (mc, dbname, kjgs, dwmc) VALUES ('套1', 'x', '4', 'x')"), db::Error);
+    EXPECT_THROW(
+        sys().exec("INSERT INTO ztGL (mc, dbname, kjgs, dwmc) VALUES ('套1', 'x', '4', 'x')"),
+        db::Error);
     sys().exec("INSERT INTO ztGL (mc, dbname, kjgs, dwmc) VALUES ('新', 'x', '4', 'x')");
     EXPECT_EQ(sys().lastInsertId(), id + 1);
     EXPECT_EQ(UpgradedCodingRule("4333"), "433333");
@@ -258,8 +269,8 @@ TEST_F(UpgradeTest, ExchangeRateTableReplacesTheOldOne) {
     EXPECT_FALSE(hasTable(sys(), "wbGL"));
     ASSERT_TRUE(hasTable(sys(), "wbGL2"));
     EXPECT_EQ(columnNames(sys(), "wbGL2"),
-              (std::vector<std::string>{"id", "mc", "year", "m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8", "m9", "m10",
-                                        "m11", "m12", "bz"}));
+              (std::vector<std::string>{"id", "mc", "year", "m1", "m2", "m3", "m4", "m5", "m6",
+                                        "m7", "m8", "m9", "m10", "m11", "m12", "bz"}));
 }
 
 // ----- Rule tables --------------------------------------------------------------------------
@@ -274,7 +285,8 @@ TEST_F(UpgradeTest, OldTransferRulesBecomeCurrentRules) {
     EXPECT_FALSE(hasTable(d, "pzautoDyGL"));
     EXPECT_EQ(count(d, "pzautoMcGL2_1"), 0);
     EXPECT_EQ(count(d, "pzCheckGL"), 0);
-    auto rules = d.query("SELECT xh, bh, LB, zy0, iWhen, toKjdm, toKjfx, fjs, toUseYe FROM pzautoMcGL2 ORDER BY bh");
+    auto rules = d.query(
+        "SELECT xh, bh, LB, zy0, iWhen, toKjdm, toKjfx, fjs, toUseYe FROM pzautoMcGL2 ORDER BY bh");
     ASSERT_EQ(rules->RecordCount(), 3);
     struct Rule {
         int bh;
@@ -297,10 +309,13 @@ TEST_F(UpgradeTest, OldTransferRulesBecomeCurrentRules) {
     ASSERT_EQ(lines->RecordCount(), 5);
     std::vector<std::string> seen;
     for (; !lines->Eof(); lines->Next())
-        seen.push_back(lines->AsString("bh") + ":" + lines->AsString("fromKjdm") + ":" + lines->AsString("fromKjfx"));
-    EXPECT_EQ(seen, (std::vector<std::string>{"1:6001:1", "1:6051:1", "2:6401:0", "3:6601:0", "3:6602:0"}));
+        seen.push_back(lines->AsString("bh") + ":" + lines->AsString("fromKjdm") + ":" +
+                       lines->AsString("fromKjfx"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1:6001:1", "1:6051:1", "2:6401:0", "3:6601:0",
+                                              "3:6602:0"}));
     // Created from the current layout: defaults and indexes are there.
-    EXPECT_EQ(d.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'pzautoMcGL2_1'")
+    EXPECT_EQ(d.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = "
+                       "'pzautoMcGL2_1'")
                   .asInteger(),
               int64_t(schema::CreateIndexSql(schema::DbKind::Wrk, "pzautoMcGL2_1").size()));
     // A second run finds every current table and changes nothing.
@@ -337,17 +352,20 @@ TEST_F(UpgradeTest, OldTransferTablesStayUntilConverted) {
 
 TEST(OldRuleNumberTest, TextBecomesAWholeNumber) {
     const std::pair<const char*, int> cases[] = {
-        {" 12 ", 12}, {"12", 12}, {"", 0},      {"   ", 0},    {"3月", 3},      {"月3", 0},
-        {"-4", -4},   {"+4", 4},  {"-4x", 0},   {"12.7", 12},  {"99999", 32767}, {"-99999", -32768},
-        {"007", 7},   {"\t5\t", 5}};
-    for (const auto& [text, value] : cases) EXPECT_EQ(OldRuleNumber(text), value) << "'" << text << "'";
+        {" 12 ", 12},     {"12", 12},         {"", 0},    {"   ", 0},  {"3月", 3},
+        {"月3", 0},       {"-4", -4},         {"+4", 4},  {"-4x", 0},  {"12.7", 12},
+        {"99999", 32767}, {"-99999", -32768}, {"007", 7}, {"\t5\t", 5}};
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(OldRuleNumber(text), value) << "'" << text << "'";
 }
 
 // ----- Columns ------------------------------------------------------------------------------
 
 TEST_F(UpgradeTest, ColumnsWidenAndAreAdded) {
     addSet(1, "甲", "4222", 82);
-    set(1).exec("INSERT INTO kjkmGL (dm, mc) VALUES ('9999', '删掉的'); DELETE FROM kjkmGL WHERE dm = '9999'");
+    set(1).exec(
+        "INSERT INTO kjkmGL (dm, mc) VALUES ('9999', '删掉的'); DELETE FROM kjkmGL WHERE dm = "
+        "'9999'");
     EXPECT_TRUE(AlterAccountSetTables("cw1.mdb"));
     const db::Database d = set(1);
     for (const char* table : {"kjkmGL", "pzmodelDyGL", "yeGL", "pzGL"}) {
@@ -402,13 +420,15 @@ TEST_F(UpgradeTest, RebuildCarriesTheListedTablesOntoTheCurrentDatabase) {
     tmp.write("sysdata/cwTmp.mdb", "left by an interrupted run");
     EXPECT_TRUE(RebuildAccountSetDb("cw1.mdb"));
     const db::Database d = set(1);
-    std::map<std::string, int64_t> rows = {{"kjkmGL", 4}, {"fzkmGL", 3}, {"yeGL", 2},  {"pzGL", 4},
-                                           {"pzmodelMcGL", 1}, {"pzmodelDyGL", 2}, {"pzjzMcGL", 3},
-                                           {"pzjzDyGL", 5}, {"pzautoMcGL", 1}, {"pzautoDyGL", 0}, {"flGL", 0}};
+    std::map<std::string, int64_t> rows = {
+        {"kjkmGL", 4},      {"fzkmGL", 3},      {"yeGL", 2},     {"pzGL", 4},
+        {"pzmodelMcGL", 1}, {"pzmodelDyGL", 2}, {"pzjzMcGL", 3}, {"pzjzDyGL", 5},
+        {"pzautoMcGL", 1},  {"pzautoDyGL", 0},  {"flGL", 0}};
     for (const auto& [table, n] : rows) EXPECT_EQ(count(d, table), n) << table;
     // Listed tables the old database did not have are left to the later steps, though the
     // template has them; a table outside the list is not carried.
-    for (const char* table : {"pzautoMcGL2", "pzautoDyGL2", "pzautoMcGL2_1", "pzCheckGL", "bbmcGL", "oldNotes"})
+    for (const char* table :
+         {"pzautoMcGL2", "pzautoDyGL2", "pzautoMcGL2_1", "pzCheckGL", "bbmcGL", "oldNotes"})
         EXPECT_FALSE(hasTable(d, table)) << table;
     // The program's stored queries, not the stale one.
     const auto& queries = schema::StoredQueries(schema::DbKind::Wrk);
@@ -467,7 +487,8 @@ TEST_F(UpgradeTest, RebuildLeavesADatabaseThatAnotherProgramIsWriting) {
         // Another program in the middle of a write.
         sqlite3* h = nullptr;
         sqlite3_open(path.c_str(), &h);
-        sqlite3_exec(h, "BEGIN IMMEDIATE; INSERT INTO oldNotes (txt) VALUES ('写入中')", nullptr, nullptr, nullptr);
+        sqlite3_exec(h, "BEGIN IMMEDIATE; INSERT INTO oldNotes (txt) VALUES ('写入中')", nullptr,
+                     nullptr, nullptr);
         char c = 1;
         (void)!write(ready[1], &c, 1);
         (void)!read(done[0], &c, 1);

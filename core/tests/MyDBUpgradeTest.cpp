@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,11 +30,30 @@ TEST_F(MigrationTest, FlatFolderIsSorted) {
     // An old flat folder: the program, cw.ini, databases (one with its rollback journal),
     // workbooks of both formats, quick reports, help and batch files, and files the program
     // does not know.
-    for (const char* name :
-         {"cw.ini", "Zanfeld", "cwSys.mdb", "cwFrm.mdb", "cwWrk.mdb", "cw1.mdb", "cw1.mdb-journal", "cw1.ldb",
-          "bbdy_zd1.xls", "bbdy_zd2.xlsx", "报表定义_帐套1.xls", "报表定义_帐套2.xlsx", "报表_帐套1_202401.xls",
-          "报表_帐套2_202402.xlsx", "快捷表_利润.xlsx", "快捷表_费用.xls", "财务实用小表格.xls", "报表_其他.xlsx",
-          "quenbrook.chm", "Quenbrook.html", "korv_reg_ado.bat", "Readme.TXT", "photo.jpg", "other.bat"})
+    for (const char* name : {"cw.ini",
+                             "Zanfeld",
+                             "cwSys.mdb",
+                             "cwFrm.mdb",
+                             "cwWrk.mdb",
+                             "cw1.mdb",
+                             "cw1.mdb-journal",
+                             "cw1.ldb",
+                             "bbdy_zd1.xls",
+                             "bbdy_zd2.xlsx",
+                             "报表定义_帐套1.xls",
+                             "报表定义_帐套2.xlsx",
+                             "报表_帐套1_202401.xls",
+                             "报表_帐套2_202402.xlsx",
+                             "快捷表_利润.xlsx",
+                             "快捷表_费用.xls",
+                             "财务实用小表格.xls",
+                             "报表_其他.xlsx",
+                             "quenbrook.chm",
+                             "Quenbrook.html",
+                             "korv_reg_ado.bat",
+                             "Readme.TXT",
+                             "photo.jpg",
+                             "other.bat"})
         tmp.write(name, name);
     tmp.mkdir("备份");
     EXPECT_TRUE(MigrateDataFolders());
@@ -61,7 +79,8 @@ TEST_F(MigrationTest, FlatFolderIsSorted) {
     for (const auto& e : fs::directory_iterator(tmp.dir()))
         if (e.is_regular_file()) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"Readme.TXT", "Zanfeld", "cw.ini", "other.bat", "photo.jpg"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"Readme.TXT", "Zanfeld", "cw.ini", "other.bat",
+                                              "photo.jpg"}));
     EXPECT_TRUE(fs::is_directory(tmp.file("备份")));
 }
 
