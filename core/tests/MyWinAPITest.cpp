@@ -68,15 +68,16 @@ protected:
 
 TEST_F(ProcessHelpers, CountsFindsAndListsProgramsByFileName) {
     Programs progs(tmp);
-    EXPECT_EQ(CountRunningProcesses("Zanfeld.exe"), 0);
+    // Counted against what already runs: a Zanfeld of the user's may be open.
+    const int base = CountRunningProcesses("Zanfeld.exe");
     progs.start("Zanfeld");
-    EXPECT_EQ(CountRunningProcesses("Zanfeld.exe"), 1);
-    EXPECT_EQ(CountRunningProcesses("ZANFELD.EXE"), 1);
-    EXPECT_EQ(CountRunningProcesses("Zanfeld"), 1);
+    EXPECT_EQ(CountRunningProcesses("Zanfeld.exe"), base + 1);
+    EXPECT_EQ(CountRunningProcesses("ZANFELD.EXE"), base + 1);
+    EXPECT_EQ(CountRunningProcesses("Zanfeld"), base + 1);
     EXPECT_EQ(CountRunningProcesses("Zanfeld.ex"), 0);
     EXPECT_EQ(CountRunningProcesses("Zanfel"), 0);
     progs.start("Zanfeld");
-    EXPECT_EQ(CountRunningProcesses("Zanfeld.exe"), 2);
+    EXPECT_EQ(CountRunningProcesses("Zanfeld.exe"), base + 2);
     EXPECT_TRUE(IsProcessRunning("zanfeld.exe"));
     // A name without its extension does not match a program that has one.
     progs.start("Excel.exe");
