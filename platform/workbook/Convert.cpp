@@ -1,5 +1,7 @@
 #include "platform/workbook/Convert.h"
 
+#include "platform/winapi/Process.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,25 +20,6 @@ namespace wb {
 namespace {
 
 int timeLimit = 120;
-
-std::string findOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    if (!path) return {};
-    std::string p(path);
-    size_t start = 0;
-    while (start <= p.size()) {
-        size_t colon = p.find(':', start);
-        std::string dir =
-            p.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (!dir.empty()) {
-            std::string full = dir + "/" + name;
-            if (::access(full.c_str(), X_OK) == 0) return full;
-        }
-        if (colon == std::string::npos) break;
-        start = colon + 1;
-    }
-    return {};
-}
 
 std::string makeTempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "korvel-convert-XXXXXX").string();
@@ -96,8 +79,8 @@ bool runWithLimit(const std::vector<std::string>& args, std::string& why) {
 }  // namespace
 
 std::string libreOfficeProgram() {
-    std::string p = findOnPath("libreoffice");
-    if (p.empty()) p = findOnPath("soffice");
+    std::string p = winapi::findProgram("libreoffice");
+    if (p.empty()) p = winapi::findProgram("soffice");
     return p;
 }
 
