@@ -362,6 +362,8 @@ bool AlterAccountSetTables(const std::string& DbName) {
                 for (const auto& [column, fallback] : assetColumns) add("fzkmGL", column, fallback);
             }
             if (!hasColumn(d, "pzGL", "pzh2")) add("pzGL", "pzh2", "pzh2 short default 0");
+            // Indexes that later layouts added (the balances' covering index of pzGL).
+            upgrade::CreateMissingSchemaIndexes(d, schema::DbKind::Wrk);
             transaction.commit();
             upgrade::StepBar(2);
             result = true;

@@ -296,6 +296,62 @@ void CreateSchemaIndexes(const db::Database& database, schema::DbKind kind,
     for (const std::string& sql : schema::CreateIndexSql(kind, table)) database.exec(sql);
 }
 
+namespace {
+
+// The index name of a CREATE [UNIQUE] INDEX statement of the schema text.
+std::string indexNameOf(const std::string& createSql) {
+    const std::string lower = gbk::asciiLower(createSql);
+    size_t pos = lower.find("index");
+    if (pos == std::string::npos) return "";
+    pos = createSql.find_first_not_of(" \t\r\n", pos + 5);
+    if (pos == std::string::npos) return "";
+    if (createSql[pos] == '[') {
+        const size_t end = createSql.find(']', pos);
+        return end == std::string::npos ? "" : createSql.substr(pos + 1, end - pos - 1);
+    }
+    const size_t end = createSql.find_first_of(" \t\r\n(", pos);
+    return createSql.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+}
+
+}  // namespace
+
+int CreateMissingSchemaIndexes(const db::Database& database, schema::DbKind kind) {
+    const bool keepsStatistics = !StoredTableName(database, "sqlite_stat1").empty();
+    const std::vector<std::string> statRows = schema::ShippedRowsSql(kind, "sqlite_stat1");
+    int made = 0;
+    for (const std::string& table : schema::TableNames(kind)) {
+        const std::string stored = StoredTableName(database, table);
+        if (stored.empty()) continue;
+        for (const std::string& sql : schema::CreateIndexSql(kind, table)) {
+            const std::string name = indexNameOf(sql);
+            if (name.empty() ||
+                database
+                        .scalar("SELECT count(*) FROM main.sqlite_master WHERE type = 'index' AND "
+                                "name = ? COLLATE NOCASE",
+                                {name})
+                        .asInteger() > 0)
+                continue;
+            try {
+                db::Transaction one(database);
+                database.exec(sql);
+                if (keepsStatistics &&
+                    database
+                            .scalar("SELECT count(*) FROM main.sqlite_stat1 WHERE idx = ? "
+                                    "COLLATE NOCASE",
+                                    {name})
+                            .asInteger() == 0) {
+                    for (const std::string& row : statRows)
+                        if (row.find("'" + name + "'") != std::string::npos) database.exec(row);
+                }
+                one.commit();
+                ++made;
+            } catch (const db::Error&) {
+            }
+        }
+    }
+    return made;
+}
+
 void CreateTableFromSchema(const db::Database& database, schema::DbKind kind,
                            std::string_view table) {
     const std::string sql = schema::CreateTableSql(kind, table);

@@ -66,6 +66,12 @@ bool AlterColumnToSchema(const db::Database& database, schema::DbKind kind, std:
 int64_t FillTableFrom(const db::Database& target, schema::DbKind kind, const std::string& table,
                       const std::string& sourceSchema, const std::string& sourceTable);
 void CreateSchemaIndexes(const db::Database& database, schema::DbKind kind, std::string_view table);
+// Creates every index of the schema text that a table of the database lacks (a table the
+// database does not have is left alone), each with its planner statistics row when the
+// database keeps statistics and has none for it. An index that cannot be made (a unique
+// index over duplicates) is left out and the others are still made. Returns the number
+// made.
+int CreateMissingSchemaIndexes(const db::Database& database, schema::DbKind kind);
 
 // Creates Table from the schema text with its indexes.
 void CreateTableFromSchema(const db::Database& database, schema::DbKind kind,

@@ -402,6 +402,39 @@ TEST_F(UpgradeTest, AssetColumnsAreNotAddedWhenTheLastIsThere) {
     EXPECT_NE(std::find(fz.begin(), fz.end(), "wbMC"), fz.end());
 }
 
+TEST_F(UpgradeTest, IndexesOfTheCurrentLayoutThatASetLacksAreMade) {
+    addSet(1, "甲", "4222", 82);
+    EXPECT_TRUE(AlterAccountSetTables("cw1.mdb"));
+    const db::Database d = set(1);
+    auto indexCount = [&](const std::string& name) {
+        return d
+            .scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?", {name})
+            .asInteger();
+    };
+    auto statOf = [&](const std::string& name) {
+        return d.scalar("SELECT stat FROM sqlite_stat1 WHERE idx = ?", {name}).asString();
+    };
+    // A set made before the covering index of the voucher lines existed: its columns are
+    // current, so no table is rebuilt, and it keeps statistics without a row for the index.
+    d.exec("DROP INDEX pzGL_year_kjdm_fzdm1");
+    d.exec("ANALYZE");
+    ASSERT_EQ(statOf("pzGL_year_kjdm_fzdm1"), "");
+    // A unique index its rows do not allow is left out without failing the step.
+    d.exec("DROP INDEX kjkmGL_dm");
+    d.exec("INSERT INTO kjkmGL (dm, mc) VALUES ('1002', '重码')");
+    const int64_t lines = count(d, "pzGL");
+    EXPECT_TRUE(AlterAccountSetTables("cw1.mdb"));
+    EXPECT_EQ(indexCount("pzGL_year_kjdm_fzdm1"), 1);
+    EXPECT_EQ(statOf("pzGL_year_kjdm_fzdm1"), "200000 70000 100 20 5 1 1 1 1");
+    EXPECT_EQ(indexCount("kjkmGL_dm"), 0);
+    EXPECT_EQ(count(d, "pzGL"), lines);
+    EXPECT_EQ(d.scalar("SELECT count(*) FROM sqlite_stat1 WHERE idx = 'pzGL_year_kjdm_fzdm1'")
+                  .asInteger(),
+              1);
+    // Nothing is left to make: a second run makes none.
+    EXPECT_EQ(upgrade::CreateMissingSchemaIndexes(d, schema::DbKind::Wrk), 0);
+}
+
 TEST_F(UpgradeTest, FailedWideningLeavesEveryTableAsItWas) {
     addSet(1, "甲", "4222", 82);
     // A voucher line whose summary does not fit the current width.

@@ -137,6 +137,10 @@ CREATE TABLE [pzGL] (
 
 CREATE INDEX [pzGL_year_month_pzh] ON [pzGL] ([year], [month], [pzh]);
 CREATE INDEX [pzGL_year_kjdm] ON [pzGL] ([year], [kjdm]);
+-- Holds everything the month-end balances read, in the order they group by: a year's
+-- sums per account and auxiliary subject are one pass over it, with no sort and no
+-- visit to the table.
+CREATE INDEX [pzGL_year_kjdm_fzdm1] ON [pzGL] ([year], [kjdm], [fzdm1], [month], [jfSL], [jfJE], [dfSL], [dfJE]);
 
 -- 06 Custom check rules of the data check.
 CREATE TABLE [pzCheckGL] (
@@ -379,3 +383,4 @@ INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('fzkmGL', NULL, '2000');
 INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('yeGL', 'yeGL_year', '5000 2000');
 INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('pzGL', 'pzGL_year_month_pzh', '200000 70000 6000 10');
 INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('pzGL', 'pzGL_year_kjdm', '200000 70000 100');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('pzGL', 'pzGL_year_kjdm_fzdm1', '200000 70000 100 20 5 1 1 1 1');
