@@ -2,13 +2,14 @@
 // 1,000 leaf accounts under 100 level-1 accounts, 2,000 auxiliary subjects, opening balances
 // and 20,000 vouchers of 10 lines (200,000 lines) over the 12 months of 2024.
 //
-// Usage: bench_queries [folder] [--runs N] [--covering-index]
+// Usage: bench_queries [folder] [--runs N] [--covering-index] [--only TEXT]
 // The account set is made once as <folder>/cwBench.mdb (default: the system's temporary
 // folder) and reused by later runs; delete it to make it anew. --covering-index adds an
 // index on pzGL (year, kjdm, fzdm1, month and the amounts) to the set before timing, to
 // measure what that index would bring. Each query is opened through
 // the database layer as the windows open it (the whole result read into a record set) and
-// the median of the runs is printed.
+// the median of the runs is printed. --only times just the queries whose label contains
+// TEXT (for profiling one of them).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -270,6 +271,8 @@ void makeAccountSet(const std::string& path) {
                 static_cast<long long>(d.scalar("select count(*) from yeGL").asInteger()));
 }
 
+std::string onlyLabel;
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -277,6 +280,7 @@ double median(std::vector<double> v) {
 
 void bench(const db::Database& d, int runs, const char* what, const std::string& sql,
            const db::Params& params, const char* target) {
+    if (!onlyLabel.empty() && std::string(what).find(onlyLabel) == std::string::npos) return;
     std::vector<double> ms;
     int rows = 0;
     for (int i = 0; i < runs; ++i) {
@@ -300,6 +304,8 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--only" && i + 1 < argc)
+            onlyLabel = argv[++i];
         else if (a == "--covering-index")
             coveringIndex = true;
         else

@@ -490,6 +490,9 @@ Conn& acquire(const std::string& path, OpenMode mode) {
     registerFunctions(conn->h, &conn->catalogueVersion);
     conn->execPlain("PRAGMA journal_mode=DELETE");  // also proves the file is a database
     conn->execPlain("PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF");
+    // A year of voucher lines with its indexes is some 20 MB; the default 2 MB page cache
+    // would read most of it from the file again on every ledger or balance opened.
+    conn->execPlain("PRAGMA cache_size=-65536");
     conn->refreshStat();
     Conn& ref = *conn;
     reg[key] = std::move(conn);
