@@ -219,10 +219,32 @@ void fnCcur(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultNumber(ctx, num::roundHalfEven(numberArg(argv[0]), 4));
 }
 
+// num::roundHalfEven rounds the value's 15 significant digits as text, which is slow for the
+// tens of thousands of sums a balance sheet rounds. A value within a millionth of a unit
+// of its last kept decimal (every sum of amounts in cents is) rounds to that decimal
+// whatever its 15 digits are, as long as those digits reach well below it (|value| times
+// the power of ten under 1e9), and the whole number of units divided by the power of ten
+// is the same nearest double as the digits read back. Everything else (ties, large values,
+// text) takes the text route.
+bool roundNearWhole(double value, int decimals, double& out) {
+    static const double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (decimals < 0 || decimals > 8) return false;
+    const double scaled = value * kPow10[decimals];
+    if (!(std::fabs(scaled) < 1e9)) return false;
+    const double units = std::nearbyint(scaled);
+    if (!(std::fabs(scaled - units) < 1e-6)) return false;
+    out = units == 0 ? 0.0 : units / kPow10[decimals];
+    return true;
+}
+
 void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
     int decimals = argc > 1 ? int(sqlite3_value_int64(argv[1])) : 0;
-    double r = num::roundHalfEven(numberArg(argv[0]), decimals);
+    const int type = sqlite3_value_type(argv[0]);
+    double r = 0;
+    if (!((type == SQLITE_FLOAT || type == SQLITE_INTEGER) &&
+          roundNearWhole(sqlite3_value_double(argv[0]), decimals, r)))
+        r = num::roundHalfEven(numberArg(argv[0]), decimals);
     if (decimals <= 0 && std::fabs(r) < 9e15 && sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
         sqlite3_result_int64(ctx, sqlite3_int64(r));
     else

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "platform/db/tests/TestDb.h"
+#include "platform/text/Number.h"
 
 using db::Database;
 using db::Params;
@@ -46,6 +50,42 @@ TEST_F(DatabaseTest, MissingFileIsAnErrorAndIsNotCreated) {
     EXPECT_FALSE(std::filesystem::exists(file("nothere.mdb")));
     std::ofstream(file("junk.mdb")) << "this is no database, just text that is long enough to read";
     EXPECT_THROW(Database(file("junk.mdb")).open(), db::Error);
+}
+
+// The database's round gives, to the bit, what num::roundHalfEven gives: sums of amounts
+// in cents and quantities, ties, values just off a tie, large and tiny values, negatives.
+TEST_F(DatabaseTest, RoundAgreesWithTheDecimalRoundingToTheBit) {
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<int64_t> cents(-100000000, 100000000);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<double> values = {0.0,    -0.0,   0.125,  0.135,     -2.675,   2.5,
+                                  0.005,  -0.005, 0.0049, 0.0051,    1e-9,     999999.995,
+                                  1e7,    1e9,    1e12,   123456789012.345, 9.999999999995,
+                                  -1e-300, 0.1 + 0.2, 1.0 / 3};
+    for (int i = 0; i < 4000; ++i) {
+        // A sum of a few amounts in cents, as the balances round them.
+        double sum = 0;
+        for (int k = 0; k < 1 + i % 7; ++k) sum += double(cents(rng)) / 100.0;
+        values.push_back(sum);
+        values.push_back(double(cents(rng)) / 10000.0 * 3.7);
+        values.push_back(unit(rng) * std::pow(10.0, double(i % 24) - 12));
+        // Just off and on a tie of the second decimal.
+        const double tie = (double(cents(rng)) + 0.5) / 100.0;
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 1e300));
+        values.push_back(std::nextafter(tie, -1e300));
+    }
+    for (double v : values) {
+        for (int decimals : {0, 1, 2, 3, 4, 6, 8, 9, -1}) {
+            const double want = num::roundHalfEven(v, decimals);
+            const double got = d.scalar("select round(?, ?)", {v, decimals}).asFloat();
+            uint64_t a = 0, b = 0;
+            std::memcpy(&a, &want, sizeof a);
+            std::memcpy(&b, &got, sizeof b);
+            ASSERT_EQ(a, b) << std::hexfloat << v << " to " << decimals << ": " << got
+                            << " instead of " << want;
+        }
+    }
 }
 
 TEST_F(DatabaseTest, JetFunctionsAndRoundingToEven) {
