@@ -4,9 +4,9 @@
 //
 // Usage: bench_queries [folder] [--runs N] [--covering-index] [--only TEXT]
 // The account set is made once as <folder>/cwBench.mdb (default: the system's temporary
-// folder) and reused by later runs; delete it to make it anew. --covering-index adds an
-// index on pzGL (year, kjdm, fzdm1, month and the amounts) to the set before timing, to
-// measure what that index would bring. Each query is opened through
+// folder) and reused by later runs; delete it to make it anew. The layout has a covering
+// index on pzGL (year, kjdm, fzdm1, month and the amounts); --covering-index adds one to a
+// set made before it was there. Each query is opened through
 // the database layer as the windows open it (the whole result read into a record set) and
 // the median of the runs is printed. --only times just the queries whose label contains
 // TEXT (for profiling one of them).
@@ -325,7 +325,7 @@ int main(int argc, char** argv) {
         std::printf("SQLite %s, covering index on pzGL: %s\n",
                     d.scalar("select sqlite_version()").asString().c_str(),
                     d.scalar("select count(*) from sqlite_master where type = 'index' and sql like "
-                             "'%jfSL, jfJE%'")
+                             "'%jfSL%jfJE%'")
                             .asInteger()
                         ? "yes"
                         : "no");

@@ -77,12 +77,14 @@ FROM JDY_YM_Kmfz3 AS f
 LEFT JOIN kjkmGL AS k ON k.dm = f.kjdm;
 
 -- The most used query of the system. It gives what the chain JDY_YM_Kmfz1 .. JDY_YM_Kmfz4
--- gives plus the balances, computed directly: one pass over the year's lines up to the
--- month (pg: the month's and the cumulative sums per pair), the pre-start totals of the
--- opening rows per pair (oa), then one row per opening row (two opening rows of one pair
--- give two rows, as the chain's join does) and one row per pair with lines but no opening
--- row. A cumulative figure is Null only when neither the lines nor the opening rows have
--- one; sums are rounded once, after adding both parts.
+-- gives plus the balances, computed directly. The year's lines up to the month are summed
+-- per pair in one pass over the covering index pzGL_year_kjdm_fzdm1 (pg: the month's and
+-- the cumulative sums, no sort, no visit to the table); each opening row carries the
+-- pre-start totals of its pair (yr). Then one row per pair with lines, once per opening row
+-- of the pair (two opening rows of one pair give two rows, as the chain's join does) or
+-- once without one, and one row per opening row of a pair without lines up to the month.
+-- A cumulative figure is Null only when neither the lines nor the opening rows have one;
+-- sums are rounded once, after adding both parts.
 -- query: JDY_YM_Kmfz5
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer, myMonth Integer
 WITH pg AS MATERIALIZED (
@@ -95,32 +97,30 @@ WITH pg AS MATERIALIZED (
     FROM pzGL AS p
     WHERE p.year = :myYear AND p.kjdm >= :myKjdm1 AND p.kjdm <= :myKjdm2 AND p.month <= :myMonth
     GROUP BY p.kjdm, p.fzdm1
-), oa AS MATERIALIZED (
-    SELECT o.kjdm, o.fzdm1,
-           sum(CASE WHEN o.month <= :myMonth THEN o.jfslLJ END) AS ljSL1,
-           sum(CASE WHEN o.month <= :myMonth THEN o.jfjeLJ END) AS ljJE1,
-           sum(CASE WHEN o.month <= :myMonth THEN o.dfslLJ END) AS ljSL2,
-           sum(CASE WHEN o.month <= :myMonth THEN o.dfjeLJ END) AS ljJE2
-    FROM yeGL AS o
-    WHERE o.year = :myYear AND o.kjdm >= :myKjdm1 AND o.kjdm <= :myKjdm2
-    GROUP BY o.kjdm, o.fzdm1
-), r AS (
+), yr AS MATERIALIZED (
     SELECT y.kjdm, y.fzdm1, y.ncSL, y.ncJE, y.SL, y.JE,
-           m.yjSL1, m.yjJE1, m.yjSL2, m.yjJE2,
-           CASE WHEN m.ljSL1 IS NULL AND a.ljSL1 IS NULL THEN NULL ELSE coalesce(m.ljSL1, 0) + coalesce(a.ljSL1, 0) END AS ljSL1,
-           CASE WHEN m.ljJE1 IS NULL AND a.ljJE1 IS NULL THEN NULL ELSE coalesce(m.ljJE1, 0) + coalesce(a.ljJE1, 0) END AS ljJE1,
-           CASE WHEN m.ljSL2 IS NULL AND a.ljSL2 IS NULL THEN NULL ELSE coalesce(m.ljSL2, 0) + coalesce(a.ljSL2, 0) END AS ljSL2,
-           CASE WHEN m.ljJE2 IS NULL AND a.ljJE2 IS NULL THEN NULL ELSE coalesce(m.ljJE2, 0) + coalesce(a.ljJE2, 0) END AS ljJE2
+           sum(CASE WHEN y.month <= :myMonth THEN y.jfslLJ END) OVER pair AS ljSL1,
+           sum(CASE WHEN y.month <= :myMonth THEN y.jfjeLJ END) OVER pair AS ljJE1,
+           sum(CASE WHEN y.month <= :myMonth THEN y.dfslLJ END) OVER pair AS ljSL2,
+           sum(CASE WHEN y.month <= :myMonth THEN y.dfjeLJ END) OVER pair AS ljJE2
     FROM yeGL AS y
-    JOIN oa AS a ON a.kjdm = y.kjdm AND a.fzdm1 IS y.fzdm1
-    LEFT JOIN pg AS m ON m.kjdm = y.kjdm AND m.fzdm1 IS y.fzdm1
     WHERE y.year = :myYear AND y.kjdm >= :myKjdm1 AND y.kjdm <= :myKjdm2
-    UNION ALL
-    SELECT m.kjdm, m.fzdm1, NULL, NULL, NULL, NULL, m.yjSL1, m.yjJE1, m.yjSL2, m.yjJE2,
-           m.ljSL1, m.ljJE1, m.ljSL2, m.ljJE2
+    WINDOW pair AS (PARTITION BY y.kjdm, y.fzdm1)
+), r AS (
+    SELECT m.kjdm, m.fzdm1, y.ncSL, y.ncJE, y.SL, y.JE,
+           m.yjSL1, m.yjJE1, m.yjSL2, m.yjJE2,
+           CASE WHEN m.ljSL1 IS NULL AND y.ljSL1 IS NULL THEN NULL ELSE coalesce(m.ljSL1, 0) + coalesce(y.ljSL1, 0) END AS ljSL1,
+           CASE WHEN m.ljJE1 IS NULL AND y.ljJE1 IS NULL THEN NULL ELSE coalesce(m.ljJE1, 0) + coalesce(y.ljJE1, 0) END AS ljJE1,
+           CASE WHEN m.ljSL2 IS NULL AND y.ljSL2 IS NULL THEN NULL ELSE coalesce(m.ljSL2, 0) + coalesce(y.ljSL2, 0) END AS ljSL2,
+           CASE WHEN m.ljJE2 IS NULL AND y.ljJE2 IS NULL THEN NULL ELSE coalesce(m.ljJE2, 0) + coalesce(y.ljJE2, 0) END AS ljJE2
     FROM pg AS m
-    LEFT JOIN oa AS a ON a.kjdm = m.kjdm AND a.fzdm1 IS m.fzdm1
-    WHERE a.kjdm IS NULL
+    LEFT JOIN yr AS y ON y.kjdm = m.kjdm AND y.fzdm1 IS m.fzdm1
+    UNION ALL
+    SELECT y.kjdm, y.fzdm1, y.ncSL, y.ncJE, y.SL, y.JE, NULL, NULL, NULL, NULL,
+           y.ljSL1, y.ljJE1, y.ljSL2, y.ljJE2
+    FROM yr AS y
+    WHERE NOT EXISTS (SELECT 1 FROM pzGL AS p WHERE p.year = :myYear AND p.kjdm = y.kjdm
+                      AND p.fzdm1 IS y.fzdm1 AND p.month <= :myMonth)
 )
 SELECT :myYear AS year, :myMonth AS month, r.kjdm, r.fzdm1, r.ncSL, r.ncJE, r.SL, r.JE,
        round(r.yjSL1, 4) AS jfslYJ, round(r.yjJE1, 2) AS jfjeYJ, round(r.yjSL2, 4) AS dfslYJ, round(r.yjJE2, 2) AS dfjeYJ,
