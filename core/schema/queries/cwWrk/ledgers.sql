@@ -115,27 +115,36 @@ SELECT kjdm, flag, kjfx, year, month, day, pzh, fjs, zy, jfje, dfje, 0 AS yeje F
 -- The general ledger gives what Zbzz7 and Zbzz12 give together, computed directly: the
 -- year's lines are read once (through the code index for one account's range, by a plain
 -- scan when the whole chart is asked for, which is cheaper than 200,000 index lookups),
--- merged per level-1 account, direction, day, voucher, attachments and summary (v), and
--- the month totals (m), opening lines (o) and cumulative totals (c) are taken from there.
+-- each takes its level-1 account and direction from a small map of the codes booked in
+-- the year (km: a thousand lookups instead of two per line), they are merged per level-1
+-- account, direction, day, voucher, attachments and summary (v), and the month totals (m),
+-- opening lines (o) and cumulative totals (c) are taken from there.
 -- query: Zbzz13
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
 WITH w AS (SELECT DISTINCT length(dm) AS n FROM kjkmGL WHERE jc = 1),
+km AS MATERIALIZED (
+    SELECT d.kjdm, a.dm AS l1, k.fx
+    FROM (SELECT DISTINCT kjdm FROM pzGL
+          WHERE year = :myYear AND kjdm >= :myKjdm1 AND kjdm <= :myKjdm2) AS d
+    LEFT JOIN kjkmGL AS k ON k.dm = d.kjdm
+    JOIN w
+    JOIN kjkmGL AS a ON a.dm = substr(d.kjdm, 1, w.n) AND a.jc = 1
+),
 pl AS (
-    SELECT kjdm, month, day, pzh, fjs, zy, jfJE, dfJE FROM pzGL
-    WHERE year = :myYear AND kjdm >= :myKjdm1 AND kjdm <= :myKjdm2
+    SELECT m.l1, m.fx, p.month, p.day, p.pzh, p.fjs, p.zy, p.jfJE, p.dfJE
+    FROM pzGL AS p JOIN km AS m ON m.kjdm = p.kjdm
+    WHERE p.year = :myYear AND p.kjdm >= :myKjdm1 AND p.kjdm <= :myKjdm2
       AND NOT (:myKjdm1 <= '0' AND :myKjdm2 >= 'z')
     UNION ALL
-    SELECT kjdm, month, day, pzh, fjs, zy, jfJE, dfJE FROM pzGL
-    WHERE +year = :myYear AND +kjdm >= :myKjdm1 AND +kjdm <= :myKjdm2
+    SELECT m.l1, m.fx, p.month, p.day, p.pzh, p.fjs, p.zy, p.jfJE, p.dfJE
+    FROM pzGL AS p JOIN km AS m ON m.kjdm = p.kjdm
+    WHERE +p.year = :myYear AND +p.kjdm >= :myKjdm1 AND +p.kjdm <= :myKjdm2
       AND :myKjdm1 <= '0' AND :myKjdm2 >= 'z'
 ),
 v AS MATERIALIZED (
-    SELECT a.dm AS kjdm, k.fx AS kjfx, p.month, p.day, p.pzh, p.fjs, p.zy, sum(p.jfJE) AS sj, sum(p.dfJE) AS sd
-    FROM pl AS p
-    LEFT JOIN kjkmGL AS k ON k.dm = p.kjdm
-    JOIN w
-    JOIN kjkmGL AS a ON a.dm = substr(p.kjdm, 1, w.n) AND a.jc = 1
-    GROUP BY a.dm, p.month, p.pzh, p.zy, k.fx, p.day, p.fjs
+    SELECT l1 AS kjdm, fx AS kjfx, month, day, pzh, fjs, zy, sum(jfJE) AS sj, sum(dfJE) AS sd
+    FROM pl
+    GROUP BY l1, month, pzh, zy, fx, day, fjs
 ),
 o AS MATERIALIZED (
     SELECT a.dm AS kjdm, k.fx AS kjfx, y.month,
