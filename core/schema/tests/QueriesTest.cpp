@@ -236,6 +236,41 @@ TEST_F(StoredQueryTest, VoucherNumbers) {
     EXPECT_EQ(q("select * from Pzh_YMPzhALL2 where pzh = 4")->AsString("pzh2"), "2");
 }
 
+// The one-pass voucher-number summary gives what its two parts joined give, also for lines
+// without voucher number, month or year, and for a budget number on one line only.
+TEST_F(StoredQueryTest, VoucherNumberSummaryAgreesWithItsParts) {
+    fill();
+    const std::string chain =
+        "select s.year, s.month, s.pzhMax, s.pzh2Max, c.pzhSum from pzh_YMPzhSum_1 as s "
+        "left join pzh_YMPzhSum_2 as c on c.year = s.year and c.month = s.month "
+        "order by s.year, s.month";
+    auto text = [&](const std::string& sql) {
+        std::vector<std::string> out;
+        auto rs = q(sql);
+        for (rs->First(); !rs->Eof(); rs->Next()) {
+            std::string row;
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                row += (rs->Fields(i).IsNull() ? "null" : rs->Fields(i).AsString()) + "|";
+            out.push_back(row);
+        }
+        return out;
+    };
+    EXPECT_EQ(text("select * from Pzh_YMPzhSum"), text(chain));
+    d_.exec("update pzGL set pzh2 = 7 where pzh = 1");
+    for (const char* sql :
+         {"insert into pzGL (year, month, pzh, kjdm) values (2024, 3, null, '1001')",
+          "insert into pzGL (year, month, pzh, kjdm) values (2024, 3, null, '1002')",
+          "insert into pzGL (year, month, pzh, kjdm) values (2024, 5, 9, '1001')",
+          "insert into pzGL (year, month, pzh, kjdm) values (2024, null, 2, '1001')",
+          "insert into pzGL (year, month, pzh, kjdm) values (null, 4, 2, '1001')"})
+        d_.exec(sql);
+    const auto rows = text("select * from Pzh_YMPzhSum");
+    EXPECT_EQ(rows, text(chain));
+    EXPECT_EQ(rows, (std::vector<std::string>{"null|4|2|0|null|", "2023|12|7|0|1|",
+                                              "2024|null|2|0|null|", "2024|3|4|7|4|",
+                                              "2024|5|9|0|1|"}));
+}
+
 TEST_F(StoredQueryTest, VoucherChecksRoundTheTotals) {
     fill();
     auto m = q("select * from JD_YM0", kAllOf2024);

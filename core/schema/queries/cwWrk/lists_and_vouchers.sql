@@ -292,12 +292,18 @@ SELECT year, month, max(pzh) AS pzhMax, max(pzh2) AS pzh2Max FROM pzGL GROUP BY 
 -- params:
 SELECT year, month, count(*) AS pzhSum FROM Pzh_YMPzhALL GROUP BY year, month;
 
--- pzhSum below pzhMax shows a gap in the numbering.
+-- pzhSum below pzhMax shows a gap in the numbering. What pzh_YMPzhSum_1 joined to
+-- pzh_YMPzhSum_2 gives, in one pass over the lines: the distinct voucher numbers count a
+-- missing number once, as the distinct list does, and a line without year or month has
+-- no count, as the join finds none for it.
 -- query: Pzh_YMPzhSum
 -- params:
-SELECT s.year, s.month, s.pzhMax, s.pzh2Max, c.pzhSum
-FROM pzh_YMPzhSum_1 AS s LEFT JOIN pzh_YMPzhSum_2 AS c ON c.year = s.year AND c.month = s.month
-ORDER BY s.year, s.month;
+SELECT year, month, max(pzh) AS pzhMax, max(pzh2) AS pzh2Max,
+       CASE WHEN year IS NOT NULL AND month IS NOT NULL
+            THEN count(DISTINCT pzh) + max(pzh IS NULL) END AS pzhSum
+FROM pzGL
+GROUP BY year, month
+ORDER BY year, month;
 
 -- The budget vouchers of a month, once per budget number they carry.
 -- query: ys_pzh_pzh2
