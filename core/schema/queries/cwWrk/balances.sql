@@ -80,8 +80,9 @@ LEFT JOIN kjkmGL AS k ON k.dm = f.kjdm;
 -- gives plus the balances, computed directly. The year's lines up to the month are summed
 -- per pair in one pass over the covering index pzGL_year_kjdm_fzdm1 (pg: the month's and
 -- the cumulative sums, no sort, no visit to the table); each opening row carries the
--- pre-start totals of its pair (yr). Then one row per pair with lines, once per opening row
--- of the pair (two opening rows of one pair give two rows, as the chain's join does) or
+-- pre-start totals of its pair (yr); the month's sums are filtered aggregates, so the
+-- other months' lines cost no summing. Then one row per pair with lines, once per opening
+-- row of the pair (two opening rows of one pair give two rows, as the chain's join does) or
 -- once without one, and one row per opening row of a pair without lines up to the month.
 -- A cumulative figure is Null only when neither the lines nor the opening rows have one;
 -- sums are rounded once, after adding both parts.
@@ -89,10 +90,10 @@ LEFT JOIN kjkmGL AS k ON k.dm = f.kjdm;
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer, myMonth Integer
 WITH pg AS MATERIALIZED (
     SELECT p.kjdm, p.fzdm1,
-           sum(CASE WHEN p.month = :myMonth THEN p.jfSL END) AS yjSL1,
-           sum(CASE WHEN p.month = :myMonth THEN p.jfJE END) AS yjJE1,
-           sum(CASE WHEN p.month = :myMonth THEN p.dfSL END) AS yjSL2,
-           sum(CASE WHEN p.month = :myMonth THEN p.dfJE END) AS yjJE2,
+           sum(p.jfSL) FILTER (WHERE p.month = :myMonth) AS yjSL1,
+           sum(p.jfJE) FILTER (WHERE p.month = :myMonth) AS yjJE1,
+           sum(p.dfSL) FILTER (WHERE p.month = :myMonth) AS yjSL2,
+           sum(p.dfJE) FILTER (WHERE p.month = :myMonth) AS yjJE2,
            sum(p.jfSL) AS ljSL1, sum(p.jfJE) AS ljJE1, sum(p.dfSL) AS ljSL2, sum(p.dfJE) AS ljJE2
     FROM pzGL AS p
     WHERE p.year = :myYear AND p.kjdm >= :myKjdm1 AND p.kjdm <= :myKjdm2 AND p.month <= :myMonth
