@@ -223,14 +223,15 @@ void fnCcur(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 // tens of thousands of sums a balance sheet rounds. A value within a millionth of a unit
 // of its last kept decimal (every sum of amounts in cents is) rounds to that decimal
 // whatever its 15 digits are, as long as those digits reach well below it (|value| times
-// the power of ten under 1e9), and the whole number of units divided by the power of ten
+// the power of ten under 1e12: the digits and the product then err by less than a
+// hundredth of a unit), and the whole number of units divided by the power of ten
 // is the same nearest double as the digits read back. Everything else (ties, large values,
 // text) takes the text route.
 bool roundNearWhole(double value, int decimals, double& out) {
     static const double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     if (decimals < 0 || decimals > 8) return false;
     const double scaled = value * kPow10[decimals];
-    if (!(std::fabs(scaled) < 1e9)) return false;
+    if (!(std::fabs(scaled) < 1e12)) return false;
     const double units = std::nearbyint(scaled);
     if (!(std::fabs(scaled - units) < 1e-6)) return false;
     out = units == 0 ? 0.0 : units / kPow10[decimals];

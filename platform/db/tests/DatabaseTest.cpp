@@ -69,6 +69,9 @@ TEST_F(DatabaseTest, RoundAgreesWithTheDecimalRoundingToTheBit) {
         values.push_back(sum);
         values.push_back(double(cents(rng)) / 10000.0 * 3.7);
         values.push_back(unit(rng) * std::pow(10.0, double(i % 24) - 12));
+        // Balances of many millions and billions, whole cents and not.
+        values.push_back(double(cents(rng)) * double(1 + i % 5000) / 100.0);
+        values.push_back(std::nextafter(double(cents(rng)) * 1000.0 / 100.0, 0.0));
         // Just off and on a tie of the second decimal.
         const double tie = (double(cents(rng)) + 0.5) / 100.0;
         values.push_back(tie);
