@@ -264,6 +264,31 @@ TEST_F(BalanceTest, NextYearOpeningRows) {
               (Rows{"4|0"}));
 }
 
+TEST_F(BalanceTest, NextYearOpeningRowsAgreeWithTheirChain) {
+    // Two opening rows of one pair, opening rows without lines, lines and opening rows
+    // without an auxiliary subject (Null), a pair with lines only.
+    opening({.kjdm = "1122", .fzdm1 = a_, .ncJE = 1, .JE = 3});
+    opening({.kjdm = "2221", .fzdm1 = b_, .ncJE = 4, .JE = 4, .SL = 2});
+    line({.month = 3, .pzh = 1, .zy = "新", .kjdm = "1405", .fzdm1 = b_, .jfJE = 9, .jfSL = 1});
+    for (const char* sql :
+         {"insert into yeGL (year, month, kjdm, fzdm1, JE, SL) values (2024, 1, '1405', null, 5, 1)",
+          "insert into yeGL (year, month, kjdm, fzdm1, JE, SL) values (2024, 1, '1405', null, 6, 1)",
+          "insert into yeGL (year, month, kjdm, fzdm1, JE, SL) values (2024, 1, '6001', null, 7, 0)",
+          "insert into pzGL (year, month, pzh, kjdm, fzdm1, jfJE) values (2024, 2, 5, '6001', null, 8)",
+          "insert into pzGL (year, month, pzh, kjdm, fzdm1, dfJE) values (2024, 2, 5, '2202', null, 8)"})
+        d_.exec(sql);
+    const std::vector<std::string> cols = {"year", "month", "kjdm", "fzdm1", "SL",
+                                           "JE",   "ncSL",  "ncJE", "kjsx",  "fzsx"};
+    const std::string order = " order by kjdm, fzdm1, JE";
+    const Rows direct = rows("select * from NC6" + order, {"2024"}, cols);
+    EXPECT_EQ(direct,
+              rows("select n.*, case when z.sx <> 0 then z.sx else 0 end as fzsx from NC6_1 as n "
+                   "left join fzkmGL as z on z.ID = n.fzdm1" + order,
+                   {"2024"}, cols));
+    EXPECT_EQ(direct.size(), 13u);
+    EXPECT_TRUE(rows("select * from NC6", {"2023"}, {"kjdm"}).empty());
+}
+
 TEST_F(BalanceTest, ParametersBindInTheDocumentedOrder) {
     const std::vector<std::string> ym = {"myKjdm1", "myKjdm2", "myYear", "myMonth"};
     const std::vector<std::string> y = {"myKjdm1", "myKjdm2", "myYear"};

@@ -430,8 +430,45 @@ FROM NC4;
 -- params: myYear Integer
 SELECT n.*, k.sx AS kjsx FROM NC5 AS n LEFT JOIN kjkmGL AS k ON k.dm = n.kjdm;
 
+-- NC6 gives what NC6_1 with the auxiliary subjects' attribute gives, computed directly:
+-- the year's lines summed per pair in one pass over the covering index (pg), then every
+-- pair with lines, once per opening row of the pair or once without one; the opening rows
+-- of pairs without lines; and once each account whose opening rows have no auxiliary
+-- subject at all (Null), when its lines have none either. As in the chain, a Null subject
+-- matches nothing, so such a row takes neither opening figures nor movements.
 -- query: NC6
 -- params: myYear Integer
-SELECT n.*, CASE WHEN z.sx <> 0 THEN z.sx ELSE 0 END AS fzsx
-FROM NC6_1 AS n
-LEFT JOIN fzkmGL AS z ON z.ID = n.fzdm1;
+WITH pg AS MATERIALIZED (
+    SELECT kjdm, fzdm1, sum(jfSL) AS jfsl, sum(jfJE) AS jfje, sum(dfSL) AS dfsl, sum(dfJE) AS dfje
+    FROM pzGL WHERE year = :myYear
+    GROUP BY kjdm, fzdm1
+), yr AS MATERIALIZED (
+    SELECT kjdm, fzdm1, SL, JE FROM yeGL WHERE year = :myYear
+), r AS (
+    SELECT m.kjdm, m.fzdm1, y.SL AS SL1, y.JE AS JE1,
+           CASE WHEN m.fzdm1 IS NULL THEN NULL WHEN k.fx = 0 THEN m.jfsl - m.dfsl ELSE m.dfsl - m.jfsl END AS SL2,
+           CASE WHEN m.fzdm1 IS NULL THEN NULL WHEN k.fx = 0 THEN m.jfje - m.dfje ELSE m.dfje - m.jfje END AS JE2,
+           k.sx AS kjsx
+    FROM pg AS m
+    LEFT JOIN yr AS y ON y.kjdm = m.kjdm AND y.fzdm1 = m.fzdm1
+    LEFT JOIN kjkmGL AS k ON k.dm = m.kjdm
+    UNION ALL
+    SELECT y.kjdm, y.fzdm1, y.SL, y.JE, NULL, NULL, k.sx
+    FROM yr AS y
+    LEFT JOIN kjkmGL AS k ON k.dm = y.kjdm
+    WHERE y.fzdm1 IS NOT NULL
+      AND NOT EXISTS (SELECT 1 FROM pzGL AS p WHERE p.year = :myYear AND p.kjdm = y.kjdm AND p.fzdm1 = y.fzdm1)
+    UNION ALL
+    SELECT n.kjdm, NULL, NULL, NULL, NULL, NULL, k.sx
+    FROM (SELECT DISTINCT kjdm FROM yr WHERE fzdm1 IS NULL) AS n
+    LEFT JOIN kjkmGL AS k ON k.dm = n.kjdm
+    WHERE NOT EXISTS (SELECT 1 FROM pzGL AS p WHERE p.year = :myYear AND p.kjdm = n.kjdm AND p.fzdm1 IS NULL)
+)
+SELECT :myYear + 1 AS year, 1 AS month, r.kjdm, r.fzdm1,
+       (CASE WHEN r.SL1 <> 0 THEN r.SL1 ELSE 0 END) + (CASE WHEN r.SL2 <> 0 THEN r.SL2 ELSE 0 END) AS SL,
+       (CASE WHEN r.JE1 <> 0 THEN r.JE1 ELSE 0 END) + (CASE WHEN r.JE2 <> 0 THEN r.JE2 ELSE 0 END) AS JE,
+       (CASE WHEN r.SL1 <> 0 THEN r.SL1 ELSE 0 END) + (CASE WHEN r.SL2 <> 0 THEN r.SL2 ELSE 0 END) AS ncSL,
+       (CASE WHEN r.JE1 <> 0 THEN r.JE1 ELSE 0 END) + (CASE WHEN r.JE2 <> 0 THEN r.JE2 ELSE 0 END) AS ncJE,
+       r.kjsx, CASE WHEN z.sx <> 0 THEN z.sx ELSE 0 END AS fzsx
+FROM r
+LEFT JOIN fzkmGL AS z ON z.ID = r.fzdm1;
