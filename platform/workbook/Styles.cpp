@@ -96,44 +96,15 @@ std::string validUtf8(std::string_view s) {
 
 }  // namespace
 
-std::string escapeText(std::string_view in) {
-    std::string valid = validUtf8(in);
-    std::string_view s = valid;
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '\r':
-                out += "&#13;";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
-                    char buf[16];
-                    std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned char>(c));
-                    out += buf;
-                } else {
-                    out.push_back(c);
-                }
-        }
-    }
-    return out;
-}
+namespace {
 
-std::string escapeAttr(std::string_view in) {
+// Attribute values also escape quotes and keep their line breaks and tabs as character
+// references; other control characters, which XML cannot carry, become _xHHHH_.
+std::string escapeXml(std::string_view in, bool attribute) {
     std::string valid = validUtf8(in);
-    std::string_view s = valid;
     std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
+    out.reserve(valid.size());
+    for (char c : valid) {
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -145,23 +116,35 @@ std::string escapeAttr(std::string_view in) {
                 out += "&gt;";
                 break;
             case '"':
-                out += "&quot;";
+                out += attribute ? "&quot;" : "\"";
                 break;
             case '\r':
                 out += "&#13;";
                 break;
             case '\n':
-                out += "&#10;";
+                out += attribute ? "&#10;" : "\n";
                 break;
             case '\t':
-                out += "&#9;";
+                out += attribute ? "&#9;" : "\t";
                 break;
             default:
-                out.push_back(c);
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char buf[16];
+                    std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned char>(c));
+                    out += buf;
+                } else {
+                    out.push_back(c);
+                }
         }
     }
     return out;
 }
+
+}  // namespace
+
+std::string escapeText(std::string_view in) { return escapeXml(in, false); }
+
+std::string escapeAttr(std::string_view in) { return escapeXml(in, true); }
 
 std::string decodeEscapedChars(std::string s) {
     size_t pos = s.find("_x");
