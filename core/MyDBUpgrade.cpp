@@ -309,71 +309,54 @@ bool UpgradeAccountSetColumns() {
 }
 
 bool AlterAccountSetTables(const std::string& DbName) {
-    upgrade::StartBar(2, 5);
-    const std::string path = ResolveDbPath(DbName, 0);
-    if (!FileExists(path)) {
-        upgrade::FinishBar(2);
-        return true;
-    }
-    bool result = false;
-    DbConn conn;
-    if (OpenDbConnection(conn, path)) {
-        try {
-            const db::Database& d = conn->Db();
-            db::Transaction transaction(d);
-            static const std::pair<const char*, const char*> widened[] = {
-                {"kjkmGL", "dm"}, {"pzmodelDyGL", "kjdm"}, {"yeGL", "kjdm"}, {"pzGL", "kjdm"}};
-            for (const auto& [table, column] : widened) {
-                upgrade::AlterColumnToSchema(d, schema::DbKind::Wrk, table, column);
-                upgrade::StepBar(2);
-            }
-            // Each addition stands alone: one that fails is left out and the next one runs.
-            auto add = [&](const char* table, const char* column, const char* fallback) {
-                try {
-                    db::Transaction one(d);
-                    upgrade::AddColumn(d, schema::DbKind::Wrk, table, column, fallback);
-                    one.commit();
-                } catch (const std::exception&) {
-                }
-            };
-            if (!hasColumn(d, "fzkmGL", "wbMC")) add("fzkmGL", "wbMC", "wbMC string(20)");
-            if (!hasColumn(d, "fzkmGL", "f_y1")) {
-                static const std::pair<const char*, const char*> assetColumns[] = {
-                    {"f_m1", "f_m1 short default 0"},
-                    {"f_y2", "f_y2 short default 0"},
-                    {"f_m2", "f_m2 short default 0"},
-                    {"f_per_per", "f_per_per float default 0"},
-                    {"f_kjdm", "f_kjdm string(20)"},
-                    {"f_fzdm1", "f_fzdm1 Long default 0"},
-                    {"f_no", "f_no string(20)"},
-                    {"f_lb", "f_lb string(20)"},
-                    {"f_firm", "f_firm string(40)"},
-                    {"f_buy_y", "f_buy_y short default 0"},
-                    {"f_buy_m", "f_buy_m short default 0"},
-                    {"f_use_y", "f_use_y short default 0"},
-                    {"f_resi_v", "f_resi_v float default 0"},
-                    {"f_fzdm0", "f_fzdm0 Long default 0"},
-                    {"f_depart", "f_depart string(20)"},
-                    {"f_deprmode", "f_deprmode string(20)"},
-                    {"f_addmode", "f_addmode string(20)"},
-                    {"f_status", "f_status string(20)"},
-                    {"f_tmp", "f_tmp string(20)"},
-                    {"f_y1", "f_y1 short default 0"}};
-                for (const auto& [column, fallback] : assetColumns) add("fzkmGL", column, fallback);
-            }
-            if (!hasColumn(d, "pzGL", "pzh2")) add("pzGL", "pzh2", "pzh2 short default 0");
-            // Indexes that later layouts added (the balances' covering index of pzGL).
-            upgrade::CreateMissingSchemaIndexes(d, schema::DbKind::Wrk);
-            transaction.commit();
+    return upgrade::WithAccountSetDb(DbName, 5, [&](const db::Database& d, const std::string&) {
+        db::Transaction transaction(d);
+        static const std::pair<const char*, const char*> widened[] = {
+            {"kjkmGL", "dm"}, {"pzmodelDyGL", "kjdm"}, {"yeGL", "kjdm"}, {"pzGL", "kjdm"}};
+        for (const auto& [table, column] : widened) {
+            upgrade::AlterColumnToSchema(d, schema::DbKind::Wrk, table, column);
             upgrade::StepBar(2);
-            result = true;
-        } catch (const std::exception&) {
-            result = false;  // the transaction has put every table back as it was
         }
-    }
-    CloseDbConnection(conn, true);
-    upgrade::FinishBar(2);
-    return result;
+        // Each addition stands alone: one that fails is left out and the next one runs.
+        auto add = [&](const char* table, const char* column, const char* fallback) {
+            try {
+                db::Transaction one(d);
+                upgrade::AddColumn(d, schema::DbKind::Wrk, table, column, fallback);
+                one.commit();
+            } catch (const std::exception&) {
+            }
+        };
+        if (!hasColumn(d, "fzkmGL", "wbMC")) add("fzkmGL", "wbMC", "wbMC string(20)");
+        if (!hasColumn(d, "fzkmGL", "f_y1")) {
+            static const std::pair<const char*, const char*> assetColumns[] = {
+                {"f_m1", "f_m1 short default 0"},
+                {"f_y2", "f_y2 short default 0"},
+                {"f_m2", "f_m2 short default 0"},
+                {"f_per_per", "f_per_per float default 0"},
+                {"f_kjdm", "f_kjdm string(20)"},
+                {"f_fzdm1", "f_fzdm1 Long default 0"},
+                {"f_no", "f_no string(20)"},
+                {"f_lb", "f_lb string(20)"},
+                {"f_firm", "f_firm string(40)"},
+                {"f_buy_y", "f_buy_y short default 0"},
+                {"f_buy_m", "f_buy_m short default 0"},
+                {"f_use_y", "f_use_y short default 0"},
+                {"f_resi_v", "f_resi_v float default 0"},
+                {"f_fzdm0", "f_fzdm0 Long default 0"},
+                {"f_depart", "f_depart string(20)"},
+                {"f_deprmode", "f_deprmode string(20)"},
+                {"f_addmode", "f_addmode string(20)"},
+                {"f_status", "f_status string(20)"},
+                {"f_tmp", "f_tmp string(20)"},
+                {"f_y1", "f_y1 short default 0"}};
+            for (const auto& [column, fallback] : assetColumns) add("fzkmGL", column, fallback);
+        }
+        if (!hasColumn(d, "pzGL", "pzh2")) add("pzGL", "pzh2", "pzh2 short default 0");
+        // Indexes that later layouts added (the balances' covering index of pzGL).
+        upgrade::CreateMissingSchemaIndexes(d, schema::DbKind::Wrk);
+        transaction.commit();
+        upgrade::StepBar(2);
+    });
 }
 
 bool UpgradeDatabases() {

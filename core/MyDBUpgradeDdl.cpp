@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "core/MyDBUpgradeInternal.h"
+#include "core/MyDBUtils.h"
+#include "core/MyFiles.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
@@ -149,6 +151,30 @@ void StartBar(int bar, int maximum) {
 void StepBar(int bar) { Progress().stepIt(bar); }
 
 void FinishBar(int bar) { Progress().setPosition(bar, barMaximum[bar == 2 ? 1 : 0]); }
+
+bool WithAccountSetDb(
+    const std::string& DbName, int steps,
+    const std::function<void(const db::Database&, const std::string& path)>& work) {
+    StartBar(2, steps);
+    const std::string path = ResolveDbPath(DbName, 0);
+    if (!FileExists(path)) {
+        FinishBar(2);
+        return true;
+    }
+    bool result = false;
+    DbConn conn;
+    if (OpenDbConnection(conn, path)) {
+        try {
+            work(conn->Db(), path);
+            result = true;
+        } catch (const std::exception&) {
+            result = false;  // the work's transaction has put the database back as it was
+        }
+    }
+    CloseDbConnection(conn, true);
+    FinishBar(2);
+    return result;
+}
 
 std::vector<ColumnInfo> TableColumns(const db::Database& database, std::string_view table,
                                      std::string_view schemaName) {
@@ -325,8 +351,7 @@ int CreateMissingSchemaIndexes(const db::Database& database, schema::DbKind kind
         for (const std::string& sql : schema::CreateIndexSql(kind, table)) {
             const std::string name = indexNameOf(sql);
             if (name.empty() ||
-                database
-                        .scalar("SELECT count(*) FROM main.sqlite_master WHERE type = 'index' AND "
+                database.scalar("SELECT count(*) FROM main.sqlite_master WHERE type = 'index' AND "
                                 "name = ? COLLATE NOCASE",
                                 {name})
                         .asInteger() > 0)
@@ -335,8 +360,7 @@ int CreateMissingSchemaIndexes(const db::Database& database, schema::DbKind kind
                 db::Transaction one(database);
                 database.exec(sql);
                 if (keepsStatistics &&
-                    database
-                            .scalar("SELECT count(*) FROM main.sqlite_stat1 WHERE idx = ? "
+                    database.scalar("SELECT count(*) FROM main.sqlite_stat1 WHERE idx = ? "
                                     "COLLATE NOCASE",
                                     {name})
                             .asInteger() == 0) {

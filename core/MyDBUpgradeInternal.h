@@ -1,6 +1,7 @@
 #pragma once
 // What the upgrade's source files share: the progress window of a run and the table
 // changes, carried out on SQLite as the current schema text has them.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,13 @@ void FreeProgress();
 void StartBar(int bar, int maximum);
 void StepBar(int bar);
 void FinishBar(int bar);
+
+// The frame of every per-database change of the upgrade: bar 2 over Steps, the database
+// named by DbName opened (a missing file is nothing to do: true), Work run on it, the
+// connection closed. False when it cannot be opened or Work throws.
+bool WithAccountSetDb(
+    const std::string& DbName, int steps,
+    const std::function<void(const db::Database&, const std::string& path)>& work);
 
 // A column as SQLite reports it.
 struct ColumnInfo {

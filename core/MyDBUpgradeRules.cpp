@@ -74,17 +74,8 @@ bool ConvertOldTransferRules(const std::string& DbPath) {
 }
 
 bool CreateRuleTables(const std::string& DbName) {
-    upgrade::StartBar(2, 5);
-    const std::string path = ResolveDbPath(DbName, 0);
-    if (!FileExists(path)) {
-        upgrade::FinishBar(2);
-        return true;
-    }
-    bool result = false;
-    DbConn conn;
-    if (OpenDbConnection(conn, path)) {
-        try {
-            const db::Database& d = conn->Db();
+    return upgrade::WithAccountSetDb(
+        DbName, 5, [&](const db::Database& d, const std::string& path) {
             auto has = [&](const char* table) {
                 return !upgrade::StoredTableName(d, table).empty();
             };
@@ -116,12 +107,5 @@ bool CreateRuleTables(const std::string& DbName) {
             }
             upgrade::StepBar(2);
             transaction.commit();
-            result = true;
-        } catch (const std::exception&) {
-            result = false;
-        }
-    }
-    CloseDbConnection(conn, true);
-    upgrade::FinishBar(2);
-    return result;
+        });
 }
