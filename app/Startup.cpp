@@ -6,12 +6,12 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 
-#include "core/MessageSink.h"
+#include "platform/base/MessageSink.h"
 #include "core/MyDBUpgrade.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
-#include "shell/MyLogin.h"
-#include "shell/MyMain.h"
+#include "shell/ui/MyLogin.h"
+#include "shell/ui/MyMain.h"
 
 const char* const NoAccountSetHint =
     "系统中没有账套，你可以：\r\r１、在【账套管理－－创建新账套】处创建一个账套；或\r\r"

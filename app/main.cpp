@@ -2,10 +2,10 @@
 #include <QtWidgets/QApplication>
 
 #include "app/Startup.h"
-#include "core/MyFit2Screen.h"
+#include "core/ui/MyFit2Screen.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Fonts.h"
-#include "shell/WindowServices.h"
+#include "shell/ui/WindowServices.h"
 
 // The version marker the installer reads from the program file without running it.
 [[gnu::used]] static const char kVersionMarker[] = "KORVEL-PROGRAM-VERSION:3.94.6";

@@ -1,6 +1,6 @@
 #include "core/MyCheckInput.h"
 
-#include "core/MessageSink.h"
+#include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
 

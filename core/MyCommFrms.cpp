@@ -1,6 +1,6 @@
 #include "core/MyCommFrms.h"
 
-#include "core/MessageSink.h"
+#include "platform/base/MessageSink.h"
 #include "core/MyVer.h"
 #include "platform/text/Gbk.h"
 

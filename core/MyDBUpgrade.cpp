@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/IniKeys.h"
-#include "core/MessageSink.h"
+#include "platform/base/MessageSink.h"
 #include "core/MyDBUpgradeInternal.h"
 #include "core/MyDBUtils.h"
 #include "core/MyFiles.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "core/MessageSink.h"
+#include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/MessageSink.h"
+#include "platform/base/MessageSink.h"
 #include "core/MyFiles.h"
 #include "core/MyIniFile.h"
 #include "platform/text/Gbk.h"

@@ -1,6 +1,6 @@
 #include "core/MyRights.h"
 
-#include "core/MessageSink.h"
+#include "platform/base/MessageSink.h"
 #include "core/MyPubStatus.h"
 #include "core/MyVer.h"
 

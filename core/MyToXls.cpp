@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "core/MessageSink.h"
+#include "platform/base/MessageSink.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyVer.h"

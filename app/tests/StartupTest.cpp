@@ -2,7 +2,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -11,13 +10,15 @@
 #include <memory>
 
 #include "app/Startup.h"
-#include "core/MessageSink.h"
+#include "platform/base/MessageSink.h"
+#include "testsupport/RecordingSink.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/schema/Schema.h"
 #include "platform/vcl/Application.h"
-#include "shell/MyLogin.h"
-#include "shell/MyMain.h"
+#include "testsupport/TempDir.h"
+#include "shell/ui/MyLogin.h"
+#include "shell/ui/MyMain.h"
 
 namespace {
 
@@ -25,13 +26,12 @@ namespace {
 // databases (empty files are enough for the checks: the data version needs no upgrade).
 class StartupFolder : public ::testing::Test {
 protected:
-    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/korvelstartXXXXXX")};
+    TempDir dir;
     std::string root;
 
     void SetUp() override {
         vcl::ensureApplication();
-        ASSERT_TRUE(dir.isValid());
-        root = dir.path().toStdString() + "/";
+        root = dir.dir();
         SetProgramFilePath(root + "Zanfeld");
         write("cw.ini", DefaultIniText());
         QDir().mkpath(QString::fromStdString(root + "sysdata"));
@@ -42,11 +42,6 @@ protected:
         std::ofstream(root + rel, std::ios::binary) << text;
     }
     void remove(const std::string& rel) { QFile::remove(QString::fromStdString(root + rel)); }
-    static bool anyContains(const RecordingSink& rec, const std::string& part) {
-        for (const auto& s : rec.shown)
-            if (s.text.find(part) != std::string::npos) return true;
-        return false;
-    }
 };
 
 TEST_F(StartupFolder, ACompleteFolderPassesWithThePathsFixed) {
@@ -58,7 +53,7 @@ TEST_F(StartupFolder, ACompleteFolderPassesWithThePathsFixed) {
     EXPECT_EQ(DataRootDir, root);
     EXPECT_EQ(SysDataDir, root + "sysdata/");
     EXPECT_TRUE(QDir(QString::fromStdString(root + "报表")).exists());  // made by the migration
-    EXPECT_FALSE(anyContains(rec, "丢失"));
+    EXPECT_FALSE(rec.anyContains("丢失"));
 }
 
 TEST_F(StartupFolder, MissingFilesEndTheStartWithTheirMessage) {
@@ -94,7 +89,7 @@ TEST_F(StartupFolder, ANestedInstallationIsRefused) {
     RecordingSink rec;
     ScopedMessageSink scope(rec);
     EXPECT_FALSE(RunStartupChecks());
-    EXPECT_TRUE(anyContains(rec, "但其下又嵌套安装了一个：" + root + "copy"));
+    EXPECT_TRUE(rec.anyContains("但其下又嵌套安装了一个：" + root + "copy"));
 }
 
 TEST(StartupScreen, TooSmallScreensAreNamedByTheirShortDirection) {

@@ -7,14 +7,15 @@
 #include <filesystem>
 #include <map>
 
-#include "core/MessageSink.h"
+#include "platform/base/MessageSink.h"
+#include "testsupport/RecordingSink.h"
 #include "core/MyDBUpgrade.h"
 #include "core/MyDBUpgradeInternal.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/schema/Schema.h"
-#include "core/tests/TempDir.h"
-#include "core/tests/fixtures/OldDatabases.h"
+#include "testsupport/TempDir.h"
+#include "fixtures/OldDatabases.h"
 #include "platform/db/RecordSet.h"
 
 namespace fs = std::filesystem;

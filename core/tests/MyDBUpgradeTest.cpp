@@ -7,7 +7,7 @@
 #include "core/MyDBUpgrade.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
-#include "core/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace fs = std::filesystem;
 

@@ -2,12 +2,13 @@
 
 #include <filesystem>
 
-#include "core/MessageSink.h"
+#include "platform/base/MessageSink.h"
+#include "testsupport/RecordingSink.h"
 #include "core/MyDBUtils.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyVer.h"
-#include "core/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace fs = std::filesystem;
 

@@ -2,9 +2,10 @@
 
 #include <filesystem>
 
-#include "core/MessageSink.h"
+#include "platform/base/MessageSink.h"
+#include "testsupport/RecordingSink.h"
 #include "core/MyIniFile.h"
-#include "core/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace {
 

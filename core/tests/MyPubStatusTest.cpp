@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 
-#include "core/MessageSink.h"
+#include "platform/base/MessageSink.h"
+#include "testsupport/RecordingSink.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
-#include "core/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace {
 

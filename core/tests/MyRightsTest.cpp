@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/MessageSink.h"
+#include "platform/base/MessageSink.h"
+#include "testsupport/RecordingSink.h"
 #include "core/MyPubStatus.h"
 #include "core/MyRights.h"
 

@@ -2,11 +2,12 @@
 
 #include <filesystem>
 
-#include "core/MessageSink.h"
+#include "platform/base/MessageSink.h"
+#include "testsupport/RecordingSink.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyToXls.h"
-#include "core/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 #include "platform/workbook/Convert.h"
 
 namespace fs = std::filesystem;

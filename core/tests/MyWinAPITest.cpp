@@ -9,7 +9,7 @@
 
 #include "core/MyIniFile.h"
 #include "core/MyWinAPI.h"
-#include "core/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 #include "platform/winapi/Process.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "core/TemplateData.h"
+#include "testsupport/TempDir.h"
 
 namespace fs = std::filesystem;
 using tpl::TemplateAccount;
@@ -27,18 +28,12 @@ std::string TemplatesFolder() {
 
 class TemplateFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("korvel_tpl_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-        return (dir_ / name).string();
+        temp_.write(name, text);
+        return temp_.file(name);
     }
-    fs::path dir_;
+    TempDir temp_;
+    fs::path dir_{temp_.path()};
 };
 
 const char* const kChartHead = "dm\tmc\tjc\tmj\tlb\tfx\tsx\thb\tbz\n";

@@ -4,7 +4,7 @@
 // caller's, which for the program's messages is the application title.
 #include <QtCore/QString>
 
-#include "core/MessageSink.h"
+#include "platform/base/MessageSink.h"
 
 class QWidget;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/schema/tests/AccountSetFixture.h"
+#include "testsupport/AccountSetFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/MyStrUtils.h"
-#include "core/schema/tests/TestDbs.h"
+#include "testsupport/DbFixtures.h"
 #include "platform/db/RecordSet.h"
 
 // The shipped summaries carry their initials cut at six letters. Their pinyin initials are

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/schema/tests/AccountSetFixture.h"
+#include "testsupport/AccountSetFixture.h"
 
 namespace {
 

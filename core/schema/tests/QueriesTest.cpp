@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/schema/Schema.h"
-#include "core/schema/tests/TestDbs.h"
+#include "testsupport/DbFixtures.h"
 #include "platform/db/RecordSet.h"
 
 using schema::DbKind;

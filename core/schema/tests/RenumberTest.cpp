@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "core/MessageSink.h"
+#include "platform/base/MessageSink.h"
+#include "testsupport/RecordingSink.h"
 #include "core/MyPeriods.h"
 #include "core/MyRenumber.h"
-#include "core/schema/tests/TestDbs.h"
+#include "testsupport/DbFixtures.h"
 #include "platform/db/RecordSet.h"
 
 namespace {

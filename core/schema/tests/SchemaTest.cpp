@@ -7,7 +7,7 @@
 
 #include "core/TemplateData.h"
 #include "core/schema/Schema.h"
-#include "core/schema/tests/TestDbs.h"
+#include "testsupport/DbFixtures.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
 

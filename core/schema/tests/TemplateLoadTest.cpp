@@ -4,7 +4,7 @@
 
 #include "core/TemplateData.h"
 #include "core/TemplateLoad.h"
-#include "core/schema/tests/TestDbs.h"
+#include "testsupport/DbFixtures.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "platform/db/tests/TestDb.h"
+#include "testsupport/DbFixtures.h"
 #include "platform/text/Number.h"
 
 using db::Database;

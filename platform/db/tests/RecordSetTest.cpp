@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/db/tests/TestDb.h"
+#include "testsupport/DbFixtures.h"
 
 using db::Database;
 using db::Value;

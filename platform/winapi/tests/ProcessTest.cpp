@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/winapi/Process.h"
+#include "testsupport/TempDir.h"
 
 using namespace winapi;
 
@@ -30,10 +31,8 @@ TEST(Process, ListsOurselvesAndProgramsByTheirFileName) {
     EXPECT_EQ(self->uid, ::getuid());
 
     // A copy of sleep under another name shows with that name, and ends on request.
-    std::string dir =
-        std::filesystem::temp_directory_path() / ("korvel-proc-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string exe = dir + "/KorvelSleeper";
+    TempDir temp;
+    std::string exe = temp.file("KorvelSleeper");
     std::filesystem::copy_file(findProgram("sleep"), exe,
                                std::filesystem::copy_options::overwrite_existing);
     pid_t pid = ::fork();
@@ -47,15 +46,12 @@ TEST(Process, ListsOurselvesAndProgramsByTheirFileName) {
     EXPECT_TRUE(terminateProcess(pid));
     EXPECT_EQ(countNamed("KorvelSleeper"), 0);
     EXPECT_FALSE(terminateProcess(pid));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Process, StartsProgramsDetachedWithoutAShell) {
-    std::string dir =
-        std::filesystem::temp_directory_path() / ("korvel-start-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    TempDir temp;
     // An argument with shell characters reaches the program unchanged.
-    std::string target = dir + "/a b;$(x).txt";
+    std::string target = temp.file("a b;$(x).txt");
     ASSERT_TRUE(startDetached({"touch", target}));
     for (int i = 0; i < 200 && !std::filesystem::exists(target); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -66,7 +62,6 @@ TEST(Process, StartsProgramsDetachedWithoutAShell) {
     EXPECT_FALSE(startDetached({}, &error));
     EXPECT_EQ(findProgram("korvel-no-such-program"), "");
     EXPECT_NE(findProgram("sh"), "");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Process, ProgramNamesAsTheWindowsProgramWroteThem) {

@@ -9,7 +9,7 @@
 
 #include "platform/workbook/Convert.h"
 #include "platform/workbook/Workbook.h"
-#include "platform/workbook/tests/Fixtures.h"
+#include "Fixtures.h"
 
 using namespace wb;
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "platform/workbook/Workbook.h"
-#include "platform/workbook/tests/Fixtures.h"
+#include "Fixtures.h"
 
 using namespace wb;
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/workbook/Convert.h"
-#include "platform/workbook/tests/TestFiles.h"
+#include "TestFiles.h"
 
 namespace fixture {
 

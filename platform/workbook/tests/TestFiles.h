@@ -6,23 +6,7 @@
 #include <map>
 #include <string>
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "korvel-wbtest-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+#include "testsupport/TempDir.h"
 
 // Every part of a zip package by name.
 inline std::map<std::string, std::string> readParts(const std::string& path) {

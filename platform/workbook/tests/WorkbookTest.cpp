@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/workbook/Workbook.h"
-#include "platform/workbook/tests/TestFiles.h"
+#include "TestFiles.h"
 
 using namespace wb;
 

@@ -1,0 +1,65 @@
+#include "core/MyZtList.h"
+
+#include <filesystem>
+
+#include "core/MyPubStatus.h"
+#include "platform/base/MessageSink.h"
+
+namespace {
+
+const char* const kWithPaused = "select * from ztGL where (not IsSelect) order by xh,id";
+const char* const kWithoutPaused =
+    "select * from ztGL where (not IsSelect) and (not pause) order by xh,id";
+
+}  // namespace
+
+bool OpenAccountSetList(DbQuery& query, bool includePaused) {
+    // A failed open has been reported by the data layer; the selector stays empty.
+    if (!OpenDbQuery(query, "cwSys.mdb", includePaused ? kWithPaused : kWithoutPaused, false, "",
+                     "", "", "", true))
+        return false;
+    if (!query || !query->Active()) return false;
+    if (query->RecordCount() == 0) {
+        if (includePaused)
+            ShowMsg(
+                "系统中没有账套，你可以：\r\r１、在【账套管理－－创建新账套】处创建一个账套；或\r\r"
+                "２、点击左下【看演示、学操作】，先学习如何操作本软件。");
+        else
+            ShowMsg(
+                "系统中没有账套  或 "
+                "\n\n账套被暂停而无法更改其中的数据！\n\n注：可在[账套管理]-[创建账套]"
+                "中增加账套；\n　　可在[账套管理]-[删除或暂停账套]中恢复被暂停的账套。");
+        return false;
+    }
+    query->First();
+    return true;
+}
+
+std::string DefaultAccountSetName(DbQuery& query) {
+    if (!query || !query->Active()) return {};
+    std::string name;
+    query->SetFiltered(false);
+    query->SetFilter("(fax like %default%)");
+    query->SetFiltered(true);
+    if (query->RecordCount() > 0) {
+        query->First();
+        name = query->AsString("mc");
+    }
+    query->SetFiltered(false);
+    query->First();
+    return name;
+}
+
+bool AccountSetDbExists(const std::string& dbName, bool showMsg) {
+    // A full path (leading '/') is tested as it is; a bare name in SysDataDir, never
+    // leaving it, matched without regard to ASCII case where the exact name is missing.
+    const std::string path = ResolveDbPath(dbName, 0);
+    std::error_code ec;
+    const bool exists = !path.empty() && std::filesystem::is_regular_file(path, ec);
+    if (!exists && showMsg)
+        ShowMsg(
+            "账套所对应的数据库不存在!\n\n文件夹：" + SysDataDir + "  下的:" + dbName +
+            "  丢失！\n\n" +
+            "很可能是你在移动软件位置时遗漏了该文件，\n去源位置找到该文件并复制到本文件夹下即可。");
+    return exists;
+}

@@ -1,0 +1,272 @@
+#include "core/ui/MyFit2Screen.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolBox>
+#include <QtWidgets/QWidget>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "core/IniKeys.h"
+#include "core/MyIniFile.h"
+#include "platform/vcl/Fonts.h"
+#include "platform/vcl/StringGrid.h"
+
+bool ScreenFitEnabled = false;
+bool KeepAspect43 = false;
+int EnlargePercent = 300;
+bool BoldFonts = false;
+bool FontsPlusOne = false;
+std::string ScreenFontName = "默认";
+int ScreenFontColor = 0;
+bool UseScreenFontName = false;
+bool UseScreenFontColor = false;
+int TargetScreenWidth = 1024;
+int TargetScreenHeight = 768;
+double ScaleX = 1.0;
+double ScaleY = 1.0;
+double FontScale = 1.0;
+
+namespace {
+
+int screenWidth = 1024;
+int screenHeight = 768;
+
+// The leading integer of a text (blanks skipped), 0 when it does not begin with one.
+int leadingInt(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+    long long v = 0;
+    bool any = false;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9' && v < 100000000) {
+        v = v * 10 + (s[i++] - '0');
+        any = true;
+    }
+    if (!any) return 0;
+    return int(neg ? -v : v);
+}
+
+// A whole integer, 0 for anything else.
+int wholeInt(const std::string& s) {
+    if (s.empty()) return 0;
+    size_t i = 0;
+    if (s[0] == '-' || s[0] == '+') i = 1;
+    if (i >= s.size()) return 0;
+    for (size_t j = i; j < s.size(); ++j)
+        if (s[j] < '0' || s[j] > '9') return 0;
+    try {
+        return std::stoi(s);
+    } catch (...) {
+        return 0;
+    }
+}
+
+bool isContainer(const QWidget* w) {
+    if (qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QLabel*>(w)) return false;
+    return w->metaObject() == &QWidget::staticMetaObject || qobject_cast<const QFrame*>(w) ||
+           qobject_cast<const QGroupBox*>(w) || qobject_cast<const QTabWidget*>(w) ||
+           qobject_cast<const QStackedWidget*>(w) || qobject_cast<const QSplitter*>(w) ||
+           qobject_cast<const QToolBox*>(w) || w->objectName().startsWith(QLatin1String("qt_"));
+}
+
+bool managedByLayout(const QWidget* w) {
+    const QWidget* p = w->parentWidget();
+    if (!p || !p->layout()) return false;
+    return p->layout()->indexOf(const_cast<QWidget*>(w)) >= 0 ||
+           w->objectName().startsWith(QLatin1String("qt_"));
+}
+
+// The window's controls in the order the window holds them, nested ones included;
+// the inner parts of composite controls (a list's viewport, a combo's edit) and other
+// windows are not controls of their own.
+void forEachControl(QWidget* form, const std::function<void(QWidget*)>& fn) {
+    for (QObject* o : form->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow()) continue;
+        if (!w->objectName().startsWith(QLatin1String("qt_"))) fn(w);
+        if (isContainer(w)) forEachControl(w, fn);
+    }
+}
+
+int floorInt(double v) { return int(std::floor(v)); }
+int ceilInt(double v) { return int(std::ceil(v - 1e-9)); }
+
+double fontSize(const QFont& f) { return f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize(); }
+void setFontSize(QFont& f, double size) {
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(std::max(1.0, size));
+    else
+        f.setPixelSize(std::max(1, int(size)));
+}
+
+QColor colorOf(int c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+void applyColor(QWidget* w, const QColor& c) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::Text, c);
+    pal.setColor(QPalette::ButtonText, c);
+    w->setPalette(pal);
+}
+
+}  // namespace
+
+void ComputeScreenFactors(int sw, int sh) {
+    screenWidth = sw > 0 ? sw : 1024;
+    screenHeight = sh > 0 ? sh : 768;
+    sw = screenWidth;
+    sh = screenHeight;
+    long long tw = sw, th = sh;
+    if (ScreenFitEnabled) {
+        tw = (long long)(EnlargePercent + 100) * 1024 / 100;
+        th = (long long)(EnlargePercent + 100) * 768 / 100;
+        tw = std::min<long long>(std::max<long long>(tw, 1024), sw);
+        th = std::min<long long>(std::max<long long>(th, 768), sh);
+        // The ratios are compared and applied in whole numbers, so that an exact
+        // result (1280 x 1024 kept as it is) is not lost to a binary fraction.
+        if (KeepAspect43) {
+            if (3 * tw > 4 * th)
+                tw = th * 4 / 3;
+            else
+                th = tw * 3 / 4;
+        } else {
+            if (tw * sh > (long long)sw * th)
+                tw = (long long)sw * th / sh;
+            else
+                th = (long long)sh * tw / sw;
+        }
+    }
+    TargetScreenWidth = int(tw);
+    TargetScreenHeight = int(th);
+    ScaleX = std::max(1.0, double(tw) / 1024.0);
+    ScaleY = std::max(1.0, double(th) / 768.0);
+    FontScale = std::min(ScaleX, ScaleY);
+}
+
+void LoadScreenSettings() {
+    const std::string file = GetIniFileName();
+    auto read = [&](const char* key, const char* def) {
+        return IniReadString(file, ini::screen::Section, key, def);
+    };
+    ScreenFitEnabled = read(ini::screen::Fit2Screen, "0") != "0";
+    KeepAspect43 = read(ini::screen::WhichMode, "0") != "0";
+    EnlargePercent = leadingInt(read(ini::screen::Times, "300"));
+    BoldFonts = read(ini::screen::FontBold, "0") != "0";
+    FontsPlusOne = read(ini::screen::FontAdd1, "0") != "0";
+    ScreenFontName = read(ini::screen::FontName, "默认");
+    ScreenFontColor = wholeInt(read(ini::screen::FontColor, "0"));
+    UseScreenFontName = ScreenFontName != "默认";
+    UseScreenFontColor = ScreenFontColor != 0;
+    int sw = 1024, sh = 768;
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (QScreen* s = app->primaryScreen()) {
+            sw = s->geometry().width();
+            sh = s->geometry().height();
+        }
+    ComputeScreenFactors(sw, sh);
+}
+
+void FitFormToScreen(QWidget* form) {
+    if (!form) return;
+    if (ScreenFitEnabled) {
+        const QRect g = form->geometry();
+        form->move(floorInt(g.x() * ScaleX), floorInt(g.y() * ScaleY));
+        form->resize(floorInt(g.width() * ScaleX), floorInt(g.height() * ScaleY));
+        forEachControl(form, [](QWidget* w) {
+            if (managedByLayout(w)) return;
+            const QRect r = w->geometry();
+            w->setGeometry(floorInt(r.x() * ScaleX), floorInt(r.y() * ScaleY),
+                           floorInt(r.width() * ScaleX), floorInt(r.height() * ScaleY));
+        });
+    }
+    const bool mainWindow = form->objectName() == QStringLiteral("frmMain");
+    const QString fontName = vcl::mapFontName(QString::fromStdString(ScreenFontName));
+    forEachControl(form, [&](QWidget* w) {
+        // Setting a name or a colour gives the control a font of its own, which is
+        // then scaled too; a control that follows its parent's font keeps following.
+        if (UseScreenFontName) {
+            QFont f = w->font();
+            f.setFamily(fontName);
+            w->setFont(f);
+        }
+        if (UseScreenFontColor && !mainWindow) {
+            applyColor(w, colorOf(ScreenFontColor));
+            w->setFont(w->font());
+        }
+        if (!w->testAttribute(Qt::WA_SetFont)) return;
+        QFont f = w->font();
+        if (ScreenFitEnabled) setFontSize(f, ceilInt(fontSize(f) * FontScale));
+        if (BoldFonts) f.setBold(true);
+        if (FontsPlusOne) setFontSize(f, fontSize(f) + 1);
+        w->setFont(f);
+    });
+}
+
+void FitGridToScreen(vcl::TStringGrid* grid) {
+    if (!grid || !ScreenFitEnabled) return;
+    if (ScaleX > 1) {
+        for (int c = 0; c < grid->colCount(); ++c)
+            grid->setColWidth(c, int(grid->colWidth(c) * ScaleX));
+    }
+    if (ScaleY > 1) {
+        const int h0 = grid->rowHeight(0);
+        const int h1 = grid->rowCount() > 1 ? grid->rowHeight(1) : grid->defaultRowHeight();
+        grid->setDefaultRowHeight(int(h1 * ScaleY));
+        if (grid->rowCount() > 0) grid->setRowHeight(0, int(h0 * ScaleY));
+    }
+}
+
+void RefitForm(QWidget* form, int width, int height, double oldScaleX, double oldScaleY,
+               bool oldFit, bool oldBold, bool oldPlusOne) {
+    if (!form) return;
+    const bool fit = ScreenFitEnabled;
+    const int w = fit ? int(width * ScaleX) : width;
+    const int h = fit ? int(height * ScaleY) : height;
+    form->resize(w, h);
+    form->move((screenWidth - form->width()) / 2, (screenHeight - form->height()) / 2);
+    auto refit = [&](int v, double oldF, double newF) {
+        if (oldFit && fit) return floorInt(ceilInt(v / oldF) * newF);
+        if (fit) return floorInt(v * newF);
+        if (oldFit) return ceilInt(v / oldF);
+        return v;
+    };
+    forEachControl(form, [&](QWidget* c) {
+        if (managedByLayout(c)) return;
+        const QRect r = c->geometry();
+        c->setGeometry(refit(r.x(), oldScaleX, ScaleX), refit(r.y(), oldScaleY, ScaleY),
+                       refit(r.width(), oldScaleX, ScaleX), refit(r.height(), oldScaleY, ScaleY));
+    });
+    const double oldFontScale = std::min(oldScaleX, oldScaleY);
+    const QString fontName = vcl::mapFontName(QString::fromStdString(ScreenFontName));
+    forEachControl(form, [&](QWidget* c) {
+        if (UseScreenFontName) {
+            QFont f = c->font();
+            f.setFamily(fontName);
+            c->setFont(f);
+        }
+        if (!c->testAttribute(Qt::WA_SetFont)) return;
+        QFont f = c->font();
+        const double s = fontSize(f);
+        if (oldFit && fit)
+            setFontSize(f, floorInt(ceilInt(s / oldFontScale) * FontScale));
+        else if (fit)
+            setFontSize(f, floorInt(s * FontScale));
+        else if (oldFit)
+            setFontSize(f, ceilInt(s / oldFontScale));
+        if (BoldFonts && !oldBold) f.setBold(true);
+        if (oldBold && !BoldFonts) f.setBold(false);
+        if (FontsPlusOne && !oldPlusOne) setFontSize(f, fontSize(f) + 1);
+        if (oldPlusOne && !FontsPlusOne) setFontSize(f, fontSize(f) - 1);
+        c->setFont(f);
+    });
+}

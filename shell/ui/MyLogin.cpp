@@ -1,0 +1,337 @@
+#include "shell/ui/MyLogin.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+#include <cstdlib>
+
+#include "platform/base/MessageSink.h"
+#include "core/ui/MyFit2Screen.h"
+#include "core/MyIniFile.h"
+#include "core/MyPubStatus.h"
+#include "core/MyRights.h"
+#include "core/MyVer.h"
+#include "core/schema/Schema.h"
+#include "platform/text/Gbk.h"
+#include "shell/ui/MyLoginAdm.h"
+#include "shell/ui/MyLoginPwd.h"
+#include "shell/ui/MyMainArt.h"
+
+TfrmLogin* frmLogin = nullptr;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string lowTrim(const QString& s) { return gbk::asciiLower(gbk::trim(s.toStdString())); }
+
+void setBackground(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+// The button panel reports double clicks on its empty part.
+class ButtonPanel : public QFrame {
+public:
+    using QFrame::QFrame;
+    std::function<void()> onDblClick;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent*) override {
+        if (onDblClick) onDblClick();
+    }
+};
+
+// The stored password matches: through its hash; a row without one has the empty password.
+bool passwordMatches(const std::string& stored, const std::string& entered) {
+    if (gbk::trim(stored).empty()) return entered.empty();
+    return schema::VerifyOperatorPassword(stored, entered);
+}
+
+}  // namespace
+
+TfrmLogin::TfrmLogin(QWidget* owner) : QDialog(owner) {
+    frmLogin = this;
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    Panel1 = new QLabel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    {
+        auto* row = new QHBoxLayout(Panel1);
+        auto* icon = new QLabel(Panel1);
+        icon->setPixmap(mainart::loginIcon(32));
+        auto* title = new QLabel(QStringLiteral("操作员登录"), Panel1);
+        QFont f = title->font();
+        f.setPixelSize(20);
+        f.setBold(true);
+        title->setFont(f);
+        row->addWidget(icon);
+        row->addWidget(title);
+        row->addStretch();
+    }
+    Panel1->setMinimumHeight(50);
+    root->addWidget(Panel1);
+
+    auto* fields = new QGridLayout;
+    fields->setContentsMargins(40, 20, 40, 12);
+    fields->setVerticalSpacing(10);
+    edtBH = new QLineEdit(this);
+    edtBH->setObjectName(QStringLiteral("edtBH"));
+    edtBH->setMaxLength(4);
+    edtBH->setToolTip(QStringLiteral("可回车移动"));
+    edtMC = new QLineEdit(this);
+    edtMC->setObjectName(QStringLiteral("edtMC"));
+    edtMC->setReadOnly(true);
+    edtMC->setEnabled(false);
+    edtMC->setToolTip(QStringLiteral("不能输入"));
+    edtMM = new QLineEdit(this);
+    edtMM->setObjectName(QStringLiteral("edtMM"));
+    edtMM->setMaxLength(10);
+    edtMM->setEchoMode(QLineEdit::Password);
+    edtMM->setToolTip(QStringLiteral("可回车移动"));
+    edtBH->setInputMethodHints(Qt::ImhLatinOnly);
+    edtMM->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    fields->addWidget(new QLabel(QStringLiteral("代    号"), this), 0, 0);
+    fields->addWidget(edtBH, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("名    称"), this), 1, 0);
+    fields->addWidget(edtMC, 1, 1);
+    fields->addWidget(new QLabel(QStringLiteral("密    码"), this), 2, 0);
+    fields->addWidget(edtMM, 2, 1);
+    root->addLayout(fields);
+
+    auto* panel3 = new ButtonPanel(this);
+    Panel3 = panel3;
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    panel3->onDblClick = [this] { Panel3DblClick(); };
+    auto* buttons = new QHBoxLayout(Panel3);
+    auto button = [this, buttons](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, Panel3);
+        b->setObjectName(QString::fromLatin1(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    btnOK = button("btnOK", QStringLiteral("登　录"));
+    btnPwd = button("btnPwd", QStringLiteral("修改密码"));
+    btnUsers = button("btnUsers", QStringLiteral("操作员管理"));
+    btnClose = button("btnClose", QStringLiteral("退　出"));
+    btnClose->setShortcut(QKeySequence(QStringLiteral("Alt+Z")));
+    for (auto* b : {btnPwd, btnUsers, btnClose}) b->setAutoDefault(false);
+    btnOK->setAutoDefault(true);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmLogin::btnOKClick);
+    connect(btnPwd, &QPushButton::clicked, this, &TfrmLogin::btnPwdClick);
+    connect(btnUsers, &QPushButton::clicked, this, &TfrmLogin::btnUsersClick);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmLogin::btnCloseClick);
+    root->addWidget(Panel3);
+
+    Panel4 = new QLabel(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setMinimumHeight(26);
+    Panel4->setAlignment(Qt::AlignCenter);
+    Panel4->setWordWrap(true);
+    root->addWidget(Panel4);
+
+    edtBH->installEventFilter(this);
+    edtMM->installEventFilter(this);
+    setFixedSize(430, 290);
+
+    // FormCreate.
+    iniName_ = GetIniFileName();
+    setWindowTitle(QString::fromUtf8(AppTitle));
+    if (IniReadString(iniName_, "AppChange", "change", "no") == "yes")
+        setWindowTitle(q(IniReadString(iniName_, "AppChange", "caption", "")));
+    setBackground(Panel1, QColor(236, 233, 216));
+    openOperators();
+    if (operatorCount() == 0) {
+        setBackground(Panel4, QColor(173, 216, 230));
+        Panel4->setText(QStringLiteral("系统中没有操作员，请点击[操作员管理]增加。"));
+    } else if (operatorCount() == 1) {
+        qryOperators->First();
+        edtBH->setText(q(qryOperators->AsString("bh")));
+        edtMC->setText(q(qryOperators->AsString("mc")));
+        Panel4->setText(QStringLiteral("默认操作员代号为 1，密码为空；点击[操作员管理]可增加新操作员"));
+    }
+    InitRightsTable();
+}
+
+TfrmLogin::~TfrmLogin() {
+    CloseDbQuery(qryOperators, true);
+    if (frmLogin == this) frmLogin = nullptr;
+}
+
+void TfrmLogin::openOperators() {
+    if (!OpenDbQuery(qryOperators, "cwSys.mdb", "select * from urGL")) CloseDbQuery(qryOperators, true);
+}
+
+int TfrmLogin::operatorCount() const {
+    return qryOperators && qryOperators->Active() ? qryOperators->RecordCount() : 0;
+}
+
+void TfrmLogin::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmLogin::FormShow() {
+    FitFormToScreen(this);
+    edtBH->setFocus();
+}
+
+void TfrmLogin::FormClose() { CloseDbQuery(qryOperators, true); }
+
+void TfrmLogin::done(int result) {
+    if (!closed_) {
+        closed_ = true;
+        FormClose();
+    }
+    QDialog::done(result);
+}
+
+void TfrmLogin::keyPressEvent(QKeyEvent* event) {
+    // Escape does not close the window: only the exit button does.
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+}
+
+bool TfrmLogin::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (watched == edtBH) edtMM->setFocus();
+            if (watched == edtMM) btnOK->setFocus();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && watched == edtBH) {
+        edtBHExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmLogin::edtBHExit() {
+    LookUpOperator();
+    edtMC->setText(q(foundName_));
+}
+
+bool TfrmLogin::LookUpOperator() {
+    foundCode_.clear();
+    foundName_.clear();
+    foundPassword_.clear();
+    foundRights_.clear();
+    foundAdmin_ = false;
+    enteredCode_ = lowTrim(edtBH->text());
+    enteredName_ = gbk::trim(edtMC->text().toStdString());
+    enteredPassword_ = lowTrim(edtMM->text());
+    if (enteredCode_.empty() || operatorCount() == 0) return false;
+    for (qryOperators->First(); !qryOperators->Eof(); qryOperators->Next()) {
+        if (gbk::asciiLower(gbk::trim(qryOperators->AsString("bh"))) != enteredCode_) continue;
+        foundCode_ = enteredCode_;
+        storedCode_ = qryOperators->AsString("bh");
+        foundName_ = gbk::trim(qryOperators->AsString("mc"));
+        foundPassword_ = qryOperators->AsString("mm");
+        foundAdmin_ = qryOperators->FieldByName("IsAdmin").AsBoolean();
+        foundRights_ = qryOperators->AsString("qx");
+        return true;
+    }
+    return false;
+}
+
+bool TfrmLogin::CheckLoginInput() {
+    if (operatorCount() == 0) {
+        ShowMsg("系统中没有操作员，请点击[操作员管理]增加。");
+        return false;
+    }
+    if (gbk::trim(edtBH->text().toStdString()).empty()) {
+        ShowMsg("请输入操作员代号。");
+        return false;
+    }
+    if (!LookUpOperator()) {
+        ShowMsg("没有该操作员！");
+        return false;
+    }
+    if (!passwordMatches(foundPassword_, enteredPassword_)) {
+        ShowMsg("密码错误！");
+        return false;
+    }
+    return true;
+}
+
+void TfrmLogin::btnOKClick() {
+    if (!CheckLoginInput()) return;
+    OperatorName = foundName_;
+    OperatorPassword = enteredPassword_;
+    OperatorIsAdmin = foundAdmin_;
+    OperatorRights = foundRights_;
+    ChineseImeIndex = 0;
+    ChineseImeIndex = std::atoi(IniReadString(iniName_, "RunParams", "IME_chn", "0").c_str());
+    ForceIme = IniReadString(iniName_, "RunParams", "IME_force", "0") == "1";
+    close();
+}
+
+void TfrmLogin::btnPwdClick() {
+    if (!CheckLoginInput()) return;
+    const QString name = QString::fromStdString(gbk::trim(edtMC->text().toStdString()));
+    TfrmLoginPwd dialog(this);
+    dialog.move(x() + frameGeometry().width(), y());
+    dialog.Label1->setText(QStringLiteral("将") + name + QStringLiteral("的密码修改为："));
+    dialog.exec();
+    if (!PasswordSaved) return;
+    if (!ExecSysStatement("update urGL set mm = ? where bh = ?",
+                          {schema::HashOperatorPassword(NewPassword), storedCode_}))
+        return;
+    openOperators();
+    ShowMsg(name.toStdString() + "的密码已修改！");
+}
+
+void TfrmLogin::btnUsersClick() {
+    const int count = operatorCount();
+    if (count > 0) {
+        if (!CheckLoginInput()) return;
+        if (count > 1 && !foundAdmin_) {
+            ShowMsg("对不起，您不是管理员身份，无法进入。\r\r注：是否管理员身份，可由具有管理员身份的操作员\r\r"
+                    "　　进入登录界面的【操作员管理】处查看。");
+            return;
+        }
+        if (count == 1 && !foundAdmin_) {
+            if (!ExecSysStatement("update urGL set IsAdmin = ? where bh = ?", {true, storedCode_}))
+                return;
+        }
+    }
+    {
+        TfrmLoginAdm adm(this);
+        adm.exec();
+    }
+    openOperators();
+    if (operatorCount() >= 1) {
+        setBackground(Panel4, QColor(211, 211, 211));
+        Panel4->clear();
+        edtBH->setFocus();
+    }
+}
+
+void TfrmLogin::btnCloseClick() { close(); }
+
+void TfrmLogin::Panel3DblClick() {
+    // Eight GBK bytes per column, padded with blanks.
+    auto pad8 = [](const std::string& s) {
+        std::string t = VerLeftStr(s, 8);
+        for (int n = gbk::byteLength(t); n < 8; ++n) t += ' ';
+        return t;
+    };
+    std::string text = "\r系统中所有操作员如下：\r\r代号　　名称　　是否管理员身份\r";
+    if (operatorCount() > 0) {
+        for (qryOperators->First(); !qryOperators->Eof(); qryOperators->Next()) {
+            text += pad8(qryOperators->AsString("bh")) + pad8(qryOperators->AsString("mc")) +
+                    (qryOperators->FieldByName("IsAdmin").AsBoolean() ? "　是" : "不是") + "\r";
+        }
+    }
+    ShowMsg(text);
+}

@@ -1,0 +1,470 @@
+#include "shell/ui/MyLoginAdm.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "platform/base/MessageSink.h"
+#include "core/ui/MyFit2Screen.h"
+#include "core/MyRights.h"
+#include "core/MyVer.h"
+#include "core/schema/Schema.h"
+#include "platform/text/Gbk.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Fonts.h"
+
+TfrmUserQX* frmUserQX = nullptr;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string lowTrim(const QString& s) { return gbk::asciiLower(gbk::trim(s.toStdString())); }
+
+void setGrey(QWidget* w) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, QColor(211, 211, 211));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+bool ExecSysStatement(const std::string& sql, const db::Params& params) {
+    const std::string path = ResolveDbPath("cwSys.mdb");
+    try {
+        db::Database(path).exec(sql, params);
+        return true;
+    } catch (const std::exception& e) {
+        ShowDbError(e.what(), path);
+        return false;
+    }
+}
+
+// ----- Operator administration ----------------------------------------------------------
+
+TfrmLoginAdm::TfrmLoginAdm(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("frmLoginAdm"));
+    setWindowTitle(QString::fromUtf8(AppTitle));
+    auto* root = new QVBoxLayout(this);
+    lblTitle = new QLabel(QStringLiteral("操作员管理"), this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    {
+        QFont f = lblTitle->font();
+        f.setPixelSize(20);
+        f.setBold(true);
+        lblTitle->setFont(f);
+    }
+    root->addWidget(lblTitle);
+
+    auto* body = new QGridLayout;
+    Panel1 = new QLabel(QStringLiteral("所有操作员"), this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel2 = new QLabel(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    for (auto* p : {Panel1, Panel2}) {
+        p->setAlignment(Qt::AlignCenter);
+        p->setMinimumHeight(24);
+    }
+    lstUsers = new QListWidget(this);
+    lstUsers->setObjectName(QStringLiteral("lstUsers"));
+    lstUsers->setMaximumWidth(150);
+    body->addWidget(Panel1, 0, 0);
+    body->addWidget(Panel2, 0, 1);
+    body->addWidget(lstUsers, 1, 0);
+
+    auto* panel3 = new QWidget(this);
+    panel3->setObjectName(QStringLiteral("Panel3"));
+    auto* fields = new QGridLayout(panel3);
+    auto field = [panel3](const char* name, int maxLength) {
+        auto* e = new QLineEdit(panel3);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(maxLength);
+        return e;
+    };
+    edtBH = field("edtBH", 4);
+    edtBH->setInputMethodHints(Qt::ImhLatinOnly);
+    edtMC = field("edtMC", 8);
+    edtMM1 = field("edtMM1", 10);
+    edtMM2 = field("edtMM2", 10);
+    for (auto* e : {edtMM1, edtMM2}) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    }
+    lblMM1 = new QLabel(QStringLiteral("密　　码"), panel3);
+    lblMM2 = new QLabel(QStringLiteral("二次输入"), panel3);
+    chkIsAdm = new QCheckBox(QStringLiteral("设为管理员"), panel3);
+    chkIsAdm->setObjectName(QStringLiteral("chkIsAdm"));
+    lblMemo = new QLabel(panel3);
+    lblMemo->setObjectName(QStringLiteral("lblMemo"));
+    lblMemo2 = new QLabel(panel3);
+    lblMemo2->setObjectName(QStringLiteral("lblMemo2"));
+    for (auto* l : {lblMemo, lblMemo2}) l->setWordWrap(true);
+    fields->addWidget(new QLabel(QStringLiteral("代　　号"), panel3), 0, 0);
+    fields->addWidget(edtBH, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("名　　称"), panel3), 1, 0);
+    fields->addWidget(edtMC, 1, 1);
+    fields->addWidget(lblMemo, 1, 2);
+    fields->addWidget(lblMM1, 2, 0);
+    fields->addWidget(edtMM1, 2, 1);
+    fields->addWidget(lblMM2, 3, 0);
+    fields->addWidget(edtMM2, 3, 1);
+    fields->addWidget(chkIsAdm, 4, 1);
+    fields->addWidget(lblMemo2, 4, 2);
+    btnSave = makeButton(panel3, "btnSave", QStringLiteral("保  存"));
+    btnCancel = makeButton(panel3, "btnCancel", QStringLiteral("放  弃"));
+    auto* saveRow = new QHBoxLayout;
+    saveRow->addWidget(btnSave);
+    saveRow->addWidget(btnCancel);
+    saveRow->addStretch();
+    fields->addLayout(saveRow, 5, 1, 1, 2);
+    fields->setColumnStretch(2, 1);
+    body->addWidget(panel3, 1, 1);
+    root->addLayout(body);
+
+    Panel4 = new QLabel(QStringLiteral("第一个操作员将自动为管理员(必须始终保持至少一个管理员)"), this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setAlignment(Qt::AlignCenter);
+    Panel4->setMinimumHeight(24);
+    root->addWidget(Panel4);
+    auto* buttons = new QHBoxLayout;
+    btnQX = makeButton(this, "btnQX", QStringLiteral("设置操作员权限"));
+    btnAdd = makeButton(this, "btnAdd", QStringLiteral("增加"));
+    btnDel = makeButton(this, "btnDel", QStringLiteral("删除"));
+    btnModi = makeButton(this, "btnModi", QStringLiteral("修改"));
+    btnClose = makeButton(this, "btnClose", QStringLiteral("退出"));
+    btnClose->setShortcut(QKeySequence(QStringLiteral("Alt+Z")));
+    for (auto* b : {btnQX, btnAdd, btnDel, btnModi, btnClose}) buttons->addWidget(b);
+    root->addLayout(buttons);
+
+    connect(lstUsers, &QListWidget::itemClicked, this, &TfrmLoginAdm::lstUsersClick);
+    connect(lstUsers, &QListWidget::currentRowChanged, this, [this] { lstUsersClick(); });
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmLoginAdm::btnAddClick);
+    connect(btnModi, &QPushButton::clicked, this, &TfrmLoginAdm::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &TfrmLoginAdm::btnDelClick);
+    connect(btnSave, &QPushButton::clicked, this, &TfrmLoginAdm::btnSaveClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmLoginAdm::btnCancelClick);
+    connect(btnQX, &QPushButton::clicked, this, &TfrmLoginAdm::btnQXClick);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmLoginAdm::btnCloseClick);
+    connect(this, &QDialog::finished, this, &TfrmLoginAdm::FormClose);
+    resize(620, 400);
+
+    // FormCreate.
+    lblMemo->setText(QStringLiteral("←以某操作员登陆并填制凭证，则该操作员即为凭证制单人"));
+    lblMemo2->setText(QStringLiteral("←设为管理员的操作员，才具有删除账套、设置他人操作权限等功能"));
+    for (auto* p : {Panel1, Panel2, Panel4}) setGrey(p);
+    SetOperatorEditMode(0);
+    reopen();
+    FillOperatorList();
+    FitFormToScreen(this);
+}
+
+TfrmLoginAdm::~TfrmLoginAdm() { FormClose(); }
+
+void TfrmLoginAdm::reopen() {
+    if (!OpenDbQuery(qryUsers, "cwSys.mdb", "select bh,mc,xh,mm,IsAdmin from urGL order by bh"))
+        CloseDbQuery(qryUsers, true);
+}
+
+void TfrmLoginAdm::FormClose() {
+    CloseDbQuery(qryUsers, true);
+    delete frmUserQX;
+    frmUserQX = nullptr;
+}
+
+void TfrmLoginAdm::SetOperatorEditMode(int mode) {
+    const bool browse = mode == 0;
+    Panel2->setText(mode == 0   ? QStringLiteral("操作员信息")
+                    : mode == 1 ? QStringLiteral("增加操作员")
+                                : QStringLiteral("修改操作员信息"));
+    lstUsers->setEnabled(browse);
+    for (QWidget* w : {static_cast<QWidget*>(edtMM1), static_cast<QWidget*>(edtMM2),
+                       static_cast<QWidget*>(lblMM1), static_cast<QWidget*>(lblMM2)})
+        w->setVisible(mode == 1);
+    if (mode != 0) {
+        edtMM1->clear();
+        edtMM2->clear();
+    }
+    btnSave->setVisible(!browse);
+    btnCancel->setVisible(!browse);
+    edtBH->setEnabled(!browse);
+    edtMC->setEnabled(!browse);
+    chkIsAdm->setEnabled(!browse);
+    if (mode == 1) chkIsAdm->setChecked(false);
+    btnAdd->setEnabled(browse);
+    btnDel->setEnabled(browse);
+    btnModi->setEnabled(browse);
+}
+
+void TfrmLoginAdm::FillOperatorList() {
+    const QSignalBlocker block(lstUsers);
+    lstUsers->clear();
+    selectedCode_.clear();
+    if (!qryUsers) return;
+    for (qryUsers->First(); !qryUsers->Eof(); qryUsers->Next())
+        lstUsers->addItem(q(qryUsers->AsString("mc")));
+}
+
+bool TfrmLoginAdm::locateSelected() {
+    if (!qryUsers || lstUsers->count() == 0 || !lstUsers->currentItem()) return false;
+    const std::string name = lstUsers->currentItem()->text().toStdString();
+    for (qryUsers->First(); !qryUsers->Eof(); qryUsers->Next())
+        if (qryUsers->AsString("mc") == name) return true;
+    return false;
+}
+
+void TfrmLoginAdm::lstUsersClick() {
+    if (EditMode != 0 || !locateSelected()) return;
+    selectedCode_ = qryUsers->AsString("bh");
+    edtBH->setText(q(selectedCode_));
+    edtMC->setText(q(qryUsers->AsString("mc")));
+    chkIsAdm->setChecked(qryUsers->FieldByName("IsAdmin").AsBoolean());
+}
+
+void TfrmLoginAdm::btnAddClick() {
+    EditMode = 1;
+    SetOperatorEditMode(1);
+    edtBH->clear();
+    edtMC->clear();
+    edtMM1->clear();
+    edtMM2->clear();
+    edtBH->setFocus();
+}
+
+void TfrmLoginAdm::btnModiClick() {
+    if (!lstUsers->currentItem() || selectedCode_.empty()) {
+        ShowMsg("请选择一个操作员。");
+        return;
+    }
+    EditMode = 3;
+    SetOperatorEditMode(3);
+    edtBH->setFocus();
+}
+
+void TfrmLoginAdm::btnCancelClick() {
+    EditMode = 0;
+    SetOperatorEditMode(0);
+}
+
+void TfrmLoginAdm::btnDelClick() {
+    if (lstUsers->count() == 1) {
+        ShowMsg("只剩下一个操作员，不能再删除了。");
+        return;
+    }
+    if (!lstUsers->currentItem() || selectedCode_.empty() || !locateSelected()) {
+        ShowMsg("请选择一个操作员。");
+        return;
+    }
+    if (qryUsers->FieldByName("IsAdmin").AsBoolean()) {
+        int admins = 0;
+        for (qryUsers->First(); !qryUsers->Eof(); qryUsers->Next())
+            if (qryUsers->FieldByName("IsAdmin").AsBoolean()) ++admins;
+        if (admins < 2) {
+            ShowMsg("该操作员是唯一的管理员，不能删除。\r\r（必须始终保持至少一个管理员）");
+            return;
+        }
+    }
+    if (!ExecSysStatement("delete from urGL where bh = ?", {selectedCode_})) return;
+    reopen();
+    FillOperatorList();
+}
+
+bool TfrmLoginAdm::SaveOperatorRow(int mode) {
+    const std::string code = lowTrim(edtBH->text());
+    const std::string name = lowTrim(edtMC->text());
+    const std::string pw1 = lowTrim(edtMM1->text());
+    const std::string pw2 = lowTrim(edtMM2->text());
+    if (code.empty() || name.empty()) {
+        ShowMsg("代号与名称必须输入");
+        return false;
+    }
+    if (mode == 1 && pw1 != pw2) {
+        ShowMsg("两次密码不符");
+        return false;
+    }
+    if (qryUsers) {
+        for (qryUsers->First(); !qryUsers->Eof(); qryUsers->Next()) {
+            if (mode == 3 && qryUsers->AsString("bh") == selectedCode_) continue;
+            if (gbk::asciiLower(qryUsers->AsString("bh")) == code ||
+                gbk::asciiLower(qryUsers->AsString("mc")) == name) {
+                ShowMsg("代号和名称不能与现有操作员重复！");
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void TfrmLoginAdm::btnSaveClick() {
+    if (!SaveOperatorRow(EditMode)) return;
+    int admins = 0;
+    bool rowIsAdmin = false;
+    const int rows = qryUsers ? qryUsers->RecordCount() : 0;
+    if (qryUsers) {
+        for (qryUsers->First(); !qryUsers->Eof(); qryUsers->Next()) {
+            const bool admin = qryUsers->FieldByName("IsAdmin").AsBoolean();
+            if (admin) ++admins;
+            if (admin && qryUsers->AsString("bh") == selectedCode_) rowIsAdmin = true;
+        }
+    }
+    const std::string code = lowTrim(edtBH->text());
+    const std::string name = lowTrim(edtMC->text());
+    // The first operator is always an administrator; the only one keeps the role.
+    if (rows == 0) chkIsAdm->setChecked(true);
+    if (EditMode == 3 && admins < 2 && rowIsAdmin) chkIsAdm->setChecked(true);
+    const bool isAdmin = chkIsAdm->isChecked();
+    bool ok = false;
+    if (EditMode == 1) {
+        ok = ExecSysStatement(
+            "insert into urGL (bh, mc, mm, IsAdmin, UseCode) values (?, ?, ?, ?, 0)",
+            {code, name, schema::HashOperatorPassword(lowTrim(edtMM1->text())), isAdmin});
+    } else if (EditMode == 3) {
+        ok = ExecSysStatement("update urGL set bh = ?, mc = ?, IsAdmin = ? where bh = ?",
+                              {code, name, isAdmin, selectedCode_});
+    }
+    if (!ok) return;
+    reopen();
+    FillOperatorList();
+    EditMode = 0;
+    SetOperatorEditMode(0);
+}
+
+void TfrmLoginAdm::btnQXClick() {
+    if (!frmUserQX) frmUserQX = new TfrmUserQX(nullptr);
+    frmUserQX->exec();
+    delete frmUserQX;
+    frmUserQX = nullptr;
+}
+
+void TfrmLoginAdm::btnCloseClick() { close(); }
+
+// ----- Rights editor --------------------------------------------------------------------
+
+TfrmUserQX::TfrmUserQX(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("frmUserQX"));
+    setWindowTitle(QStringLiteral("操作员权限设置"));
+    auto* root = new QGridLayout(this);
+    root->addWidget(new QLabel(QStringLiteral("现有操作员如下："), this), 0, 0);
+    lblQX = new QLabel(QStringLiteral("请设置："), this);
+    lblQX->setObjectName(QStringLiteral("lblQX"));
+    root->addWidget(lblQX, 0, 1);
+    lstUser = new QListWidget(this);
+    lstUser->setObjectName(QStringLiteral("lstUser"));
+    lstUser->setMaximumWidth(200);
+    {
+        QFont f = vcl::designFont(QStringLiteral("宋体"), 14);
+        lstUser->setFont(f);
+    }
+    chkLstQX = new vcl::TCheckListBox(this);
+    chkLstQX->setObjectName(QStringLiteral("chkLstQX"));
+    root->addWidget(lstUser, 1, 0);
+    root->addWidget(chkLstQX, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    btnSave = makeButton(this, "btnSave", QStringLiteral("保存"));
+    btnClose = makeButton(this, "btnClose", QStringLiteral("退出"));
+    btnClose->setShortcut(QKeySequence(QStringLiteral("Alt+Z")));
+    buttons->addStretch();
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnClose);
+    root->addLayout(buttons, 2, 0, 1, 2);
+    connect(lstUser, &QListWidget::itemClicked, this, &TfrmUserQX::lstUserClick);
+    connect(lstUser, &QListWidget::currentRowChanged, this, [this] { lstUserClick(); });
+    connect(chkLstQX, &QListWidget::itemChanged, this, [this] {
+        if (!filling_) chkLstQXClickCheck();
+    });
+    connect(btnSave, &QPushButton::clicked, this, &TfrmUserQX::btnSaveClick);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmUserQX::btnCloseClick);
+    resize(620, 560);
+
+    // FormCreate.
+    if (!OpenDbQuery(qryUserRights, "cwSys.mdb", "select * from urGL order by mc"))
+        CloseDbQuery(qryUserRights, true);
+    {
+        const QSignalBlocker block(lstUser);
+        lstUser->clear();
+        if (qryUserRights)
+            for (qryUserRights->First(); !qryUserRights->Eof(); qryUserRights->Next())
+                lstUser->addItem(
+                    q(VerLeftStr(qryUserRights->AsString("bh") + "      ", 6) + qryUserRights->AsString("mc")));
+    }
+    FillRightsCheckList();
+    btnSave->setEnabled(false);
+    FitFormToScreen(this);
+}
+
+TfrmUserQX::~TfrmUserQX() { FormClose(); }
+
+void TfrmUserQX::FormClose() { CloseDbQuery(qryUserRights, true); }
+
+void TfrmUserQX::FillRightsCheckList() {
+    filling_ = true;
+    chkLstQX->clear();
+    if (RightNames.empty()) InitRightsTable();
+    for (const auto& name : RightNames) chkLstQX->addCheckItem(q(name));
+    filling_ = false;
+}
+
+void TfrmUserQX::ExtractRightStates() {
+    states_ = VerLeftStr(rights_ + std::string(120, '1'), 72);
+}
+
+void TfrmUserQX::ShowRightStates() {
+    filling_ = true;
+    for (int i = 0; i < chkLstQX->count() && i < 72; ++i)
+        chkLstQX->setChecked(i, states_[size_t(i)] == '1');
+    filling_ = false;
+}
+
+std::string TfrmUserQX::MergeRightStates(const std::string& states) const {
+    std::string merged(120, '1');
+    const std::string first = VerLeftStr(states + std::string(72, '1'), 72);
+    merged.replace(0, 72, first);
+    return merged;
+}
+
+void TfrmUserQX::lstUserClick() {
+    QListWidgetItem* item = lstUser->currentItem();
+    if (!item || !qryUserRights) return;
+    lblQX->setText(QStringLiteral("请设置：") + item->text());
+    code_ = gbk::trim(VerLeftStr(item->text().toStdString(), 4));
+    bool found = false;
+    for (qryUserRights->First(); !qryUserRights->Eof(); qryUserRights->Next())
+        if (qryUserRights->AsString("bh") == code_) {
+            found = true;
+            break;
+        }
+    if (!found) return;
+    name_ = qryUserRights->AsString("mc");
+    rights_ = VerLeftStr(qryUserRights->AsString("qx") + std::string(120, '1'), 120);
+    ExtractRightStates();
+    ShowRightStates();
+    btnSave->setEnabled(false);
+}
+
+void TfrmUserQX::chkLstQXClickCheck() {
+    if (lstUser->currentItem() && !code_.empty()) btnSave->setEnabled(true);
+}
+
+void TfrmUserQX::btnSaveClick() {
+    if (code_.empty()) return;
+    std::string states;
+    for (int i = 0; i < 72 && i < chkLstQX->count(); ++i) states += chkLstQX->checked(i) ? '1' : '0';
+    const std::string merged = MergeRightStates(states);
+    if (!ExecSysStatement("update urGL set qx = ? where bh = ?", {merged, code_})) return;
+    qryUserRights->Requery();
+    btnSave->setEnabled(false);
+    ShowMsg("保存完毕！");
+}
+
+void TfrmUserQX::btnCloseClick() { close(); }

@@ -1,0 +1,114 @@
+#include "shell/ui/WindowServices.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLabel>
+
+#include "platform/base/MessageSink.h"
+#include "core/MyCommFrms.h"
+#include "core/MyToXls.h"
+#include "core/ProgressWindow.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "shell/ui/MyPdfPreview.h"
+#include "shell/ui/MyProgress.h"
+
+namespace {
+
+// The shell's progress window behind the interface the long runs use.
+class ShellProgress : public ProgressWindow {
+public:
+    ShellProgress() {
+        if (!frmProgress) frmProgress = new TfrmProgress(nullptr);
+        window_ = frmProgress;
+    }
+    ~ShellProgress() override {
+        if (window_) {
+            for (auto* bar : {window_->pBar1, window_->pBar2}) bar->setValue(bar->maximum());
+            delete window_.data();
+        }
+    }
+    void setTitle(const std::string& title) override {
+        if (window_) window_->lblTitle->setText(QString::fromStdString(title));
+    }
+    void setBarVisible(int bar, bool visible) override {
+        if (auto* b = at(bar)) b->setVisible(visible);
+    }
+    void setBar(int bar, int minimum, int maximum, int step, int pos, bool smooth) override {
+        if (auto* b = at(bar)) {
+            b->setSmooth(smooth);
+            b->setRange(minimum, maximum);
+            b->setStep(step);
+            b->setValue(pos);
+        }
+    }
+    void setPosition(int bar, int pos) override {
+        if (auto* b = at(bar)) {
+            b->setValue(pos);
+            paint();
+        }
+    }
+    int position(int bar) const override {
+        auto* self = const_cast<ShellProgress*>(this);
+        auto* b = self->at(bar);
+        return b ? b->value() : 0;
+    }
+    void stepIt(int bar) override {
+        if (auto* b = at(bar)) {
+            b->stepIt();
+            paint();
+        }
+    }
+    void showNow() override {
+        if (!window_) return;
+        window_->show();
+        paint();
+    }
+
+private:
+    QPointer<TfrmProgress> window_;
+    vcl::TProgressBar* at(int bar) {
+        if (!window_) return nullptr;
+        return bar == 2 ? window_->pBar2 : window_->pBar1;
+    }
+    void paint() {
+        if (window_ && window_->isVisible()) {
+            window_->repaint();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+};
+
+vcl::QtMessageSink qtSink;
+
+}  // namespace
+
+void InstallWindowServices() {
+    setMessageSink(&qtSink);
+    SetClipboardWriter([](const std::string& text) {
+        if (QClipboard* c = QGuiApplication::clipboard()) c->setText(QString::fromStdString(text));
+    });
+    SetProgressWindowMaker([] { return std::make_unique<ShellProgress>(); });
+    SetFolderBrowser([](const std::string& prompt) {
+        QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString::fromStdString(prompt));
+        return dir.isEmpty() ? std::string() : dir.toStdString();
+    });
+    SetBusyCursorHandler([](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
+    SetPdfPreviewHandler(ShowPdfPreview);
+}
+
+void RegisterShellWindows() {
+    vcl::registerWindowClass(QStringLiteral("TfrmProgress"),
+                             [](QWidget* owner) { return new TfrmProgress(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmPdfPreview"),
+                             [](QWidget* owner) { return new TfrmPdfPreview(owner); });
+}

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+#include "LauncherFixture.h"
+#include "core/MyRights.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+#include "shell/ui/MyLogin.h"
+#include "shell/ui/MyLoginAdm.h"
+#include "shell/ui/MyLoginPwd.h"
+
+namespace {
+
+void type(QWidget* window, const char* field, const QString& text) {
+    auto* e = vcl::control<QLineEdit>(window, QString::fromLatin1(field));
+    ASSERT_NE(e, nullptr) << field;
+    e->setText(text);
+}
+
+void selectName(QListWidget* list, const QString& text) {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == text) {
+            list->setCurrentRow(i);
+            return;
+        }
+    FAIL() << "no item " << text.toStdString();
+}
+
+class Login : public LauncherFolder {
+protected:
+    // Adds an operator through the administration window.
+    void addOperator(const QString& code, const QString& name, const QString& pw, bool admin) {
+        TfrmLoginAdm adm;
+        adm.btnAddClick();
+        adm.edtBH->setText(code);
+        adm.edtMC->setText(name);
+        adm.edtMM1->setText(pw);
+        adm.edtMM2->setText(pw);
+        adm.chkIsAdm->setChecked(admin);
+        adm.btnSaveClick();
+        ASSERT_EQ(adm.EditMode, 0) << rec.lastText();
+    }
+    db::Value column(const std::string& col, const std::string& bh) {
+        return sys().scalar("select " + col + " from urGL where bh = ?", {bh});
+    }
+};
+
+TEST_F(Login, TheShippedAdministratorLogsInWithTheEmptyPassword) {
+    IniWriteString(root + "cw.ini", "RunParams", "IME_chn", "2");
+    IniWriteString(root + "cw.ini", "RunParams", "IME_force", "1");
+    TfrmLogin login;
+    EXPECT_EQ(login.edtBH->text(), QStringLiteral("1"));
+    EXPECT_EQ(login.edtMC->text(), QStringLiteral("管理员"));
+    EXPECT_EQ(login.Panel4->text(), QStringLiteral("默认操作员代号为 1，密码为空；点击[操作员管理]可增加新操作员"));
+    EXPECT_EQ(login.edtMM->echoMode(), QLineEdit::Password);
+    login.Panel3DblClick();  // the operator list, without passwords
+    EXPECT_EQ(rec.lastText(), "\r系统中所有操作员如下：\r\r代号　　名称　　是否管理员身份\r"
+                              "1       管理员  　是\r");
+    struct Attempt {
+        QString code, password;
+        std::string message;
+    };
+    for (const Attempt& a : {Attempt{"9", "", "没有该操作员！"}, Attempt{"", "", "请输入操作员代号。"},
+                             Attempt{"1", "x", "密码错误！"}}) {
+        type(&login, "edtBH", a.code);
+        type(&login, "edtMM", a.password);
+        login.btnOKClick();
+        EXPECT_EQ(rec.lastText(), a.message);
+        EXPECT_TRUE(OperatorName.empty());
+    }
+    type(&login, "edtBH", QStringLiteral(" 1 "));
+    type(&login, "edtMM", QString());
+    ASSERT_TRUE(vcl::callHandler(&login, QStringLiteral("btnOKClick")));
+    EXPECT_EQ(OperatorName, "管理员");
+    EXPECT_TRUE(OperatorRights.empty());
+    EXPECT_TRUE(OperatorIsAdmin);
+    EXPECT_EQ(ChineseImeIndex, 2);
+    EXPECT_TRUE(ForceIme);
+}
+
+TEST_F(Login, PasswordChangeStoresAHashAndTheNewPasswordIsCheckedWithoutCase) {
+    {
+        TfrmLogin login;
+        type(&login, "edtBH", "1");
+        onModal([](QWidget* dialog) {
+            auto* pwd = qobject_cast<TfrmLoginPwd*>(dialog);
+            ASSERT_NE(pwd, nullptr);
+            EXPECT_EQ(pwd->Label1->text(), QStringLiteral("将管理员的密码修改为："));
+            EXPECT_EQ(pwd->edtMM1->echoMode(), QLineEdit::Password);
+            pwd->edtMM1->setText(QStringLiteral(" AbC "));
+            pwd->edtMM2->setText(QStringLiteral("abd"));
+            pwd->btnSave->click();  // differs: the dialog stays
+            EXPECT_TRUE(pwd->isVisible());
+            pwd->edtMM2->setText(QStringLiteral("abc"));
+            pwd->btnSave->click();
+        });
+        login.btnPwdClick();
+        EXPECT_TRUE(shown("两次密码不符！"));
+        EXPECT_EQ(rec.lastText(), "管理员的密码已修改！");
+    }
+    const std::string stored = column("mm", "1").asString();
+    EXPECT_EQ(stored.find("abc"), std::string::npos);
+    EXPECT_EQ(stored.rfind("$argon2id$", 0), 0u);
+    TfrmLogin login;
+    type(&login, "edtBH", "1");
+    type(&login, "edtMM", "");
+    login.btnOKClick();
+    EXPECT_EQ(rec.lastText(), "密码错误！");
+    type(&login, "edtMM", QStringLiteral(" ABC"));
+    login.btnOKClick();
+    EXPECT_EQ(OperatorName, "管理员");
+    EXPECT_EQ(OperatorPassword, "abc");
+}
+
+TEST_F(Login, OperatorAdministrationKeepsCodesNamesAndTheLastAdministrator) {
+    addOperator("2", "Zhang", "Pw", false);
+    EXPECT_EQ(column("mc", "2").asString(), "zhang");
+    EXPECT_EQ(column("IsAdmin", "2").asInteger(), 0);
+    EXPECT_TRUE(schema::VerifyOperatorPassword(column("mm", "2").asString(), "pw"));
+
+    TfrmLoginAdm adm;
+    ASSERT_EQ(adm.lstUsers->count(), 2);
+    // A name that differs only in case is a duplicate; so is a code.
+    adm.btnAddClick();
+    adm.edtBH->setText("3");
+    adm.edtMC->setText("ZHANG");
+    adm.btnSaveClick();
+    EXPECT_EQ(rec.lastText(), "代号和名称不能与现有操作员重复！");
+    EXPECT_EQ(adm.EditMode, 1);
+    adm.edtMC->setText("li");
+    adm.edtMM1->setText("a");
+    adm.edtMM2->setText("b");
+    adm.btnSaveClick();
+    EXPECT_EQ(rec.lastText(), "两次密码不符");
+    adm.btnCancelClick();
+    // The only administrator can neither be deleted nor lose the role.
+    selectName(adm.lstUsers, QStringLiteral("管理员"));
+    adm.btnDelClick();
+    EXPECT_NE(rec.lastText().find("唯一的管理员"), std::string::npos);
+    adm.btnModiClick();
+    ASSERT_EQ(adm.EditMode, 3);
+    adm.chkIsAdm->setChecked(false);
+    adm.btnSaveClick();  // its own code and name are no duplicates
+    EXPECT_EQ(adm.EditMode, 0);
+    EXPECT_EQ(column("IsAdmin", "1").asInteger(), 1);
+    // Giving an operator another's name is refused.
+    selectName(adm.lstUsers, QStringLiteral("zhang"));
+    adm.btnModiClick();
+    adm.edtMC->setText(QStringLiteral("管理员"));
+    adm.btnSaveClick();
+    EXPECT_EQ(rec.lastText(), "代号和名称不能与现有操作员重复！");
+    adm.btnCancelClick();
+    selectName(adm.lstUsers, QStringLiteral("zhang"));
+    adm.btnDelClick();
+    EXPECT_EQ(adm.lstUsers->count(), 1);
+    adm.lstUsers->setCurrentRow(0);
+    adm.btnDelClick();
+    EXPECT_EQ(rec.lastText(), "只剩下一个操作员，不能再删除了。");
+    adm.lstUsers->clearSelection();
+    adm.lstUsers->setCurrentItem(nullptr);
+    adm.btnModiClick();
+    EXPECT_EQ(rec.lastText(), "请选择一个操作员。");
+}
+
+TEST_F(Login, TheFirstOperatorOfAnEmptyTableBecomesAdministrator) {
+    sys().exec("delete from urGL");
+    {
+        TfrmLogin login;
+        EXPECT_EQ(login.Panel4->text(), QStringLiteral("系统中没有操作员，请点击[操作员管理]增加。"));
+        login.btnOKClick();
+        EXPECT_EQ(rec.lastText(), "系统中没有操作员，请点击[操作员管理]增加。");
+    }
+    addOperator("a1", "Wang", "", false);
+    EXPECT_EQ(column("IsAdmin", "a1").asInteger(), 1);
+    TfrmLogin login;
+    type(&login, "edtBH", "A1");
+    login.btnOKClick();
+    EXPECT_EQ(OperatorName, "wang");
+}
+
+TEST_F(Login, OnlyAdministratorsEnterOperatorAdministration) {
+    addOperator("2", "clerk", "pw", false);
+    TfrmLogin login;
+    type(&login, "edtBH", "2");
+    type(&login, "edtMM", "pw");
+    bool opened = false;
+    onModal([&](QWidget* w) {
+        opened = true;
+        w->close();
+    });
+    login.btnUsersClick();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(rec.lastText().rfind("对不起，您不是管理员身份，无法进入。", 0), 0u);
+    type(&login, "edtBH", "1");
+    type(&login, "edtMM", "");
+    onModal([&](QWidget* w) {
+        opened = qobject_cast<TfrmLoginAdm*>(w) != nullptr;
+        w->close();
+    });
+    login.btnUsersClick();
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(Login, TheRightsEditorShowsAndStoresTheRightsString) {
+    addOperator("2", "clerk", "", false);
+    sys().exec("update urGL set qx = ? where bh = '2'", {std::string(30, '0')});
+    TfrmUserQX qx;
+    ASSERT_EQ(qx.chkLstQX->count(), 72);
+    ASSERT_EQ(qx.lstUser->count(), 2);
+    // Lines are the code padded to 6 followed by the name, ordered by name.
+    QListWidgetItem* clerk = qx.lstUser->findItems(QStringLiteral("2     clerk"), Qt::MatchExactly).value(0);
+    ASSERT_NE(clerk, nullptr);
+    qx.lstUser->setCurrentItem(clerk);
+    EXPECT_EQ(qx.lblQX->text(), QStringLiteral("请设置：2     clerk"));
+    EXPECT_FALSE(qx.chkLstQX->checked(29));
+    EXPECT_TRUE(qx.chkLstQX->checked(30));  // beyond the stored string: granted
+    EXPECT_FALSE(qx.btnSave->isEnabled());
+    for (int i = 0; i < 72; ++i) qx.chkLstQX->setChecked(i, true);
+    qx.chkLstQX->item(RightPosition(51) - 1)->setCheckState(Qt::Unchecked);  // a click
+    EXPECT_TRUE(qx.btnSave->isEnabled());
+    qx.btnSaveClick();
+    EXPECT_EQ(rec.lastText(), "保存完毕！");
+    const std::string stored = column("qx", "2").asString();
+    ASSERT_EQ(stored.size(), 120u);
+    EXPECT_EQ(stored[size_t(RightPosition(51) - 1)], '0');
+    EXPECT_EQ(stored.substr(72), std::string(48, '1'));
+    // The administrator's empty string shows every box checked.
+    qx.lstUser->setCurrentItem(qx.lstUser->findItems(QStringLiteral("1     管理员"), Qt::MatchExactly).value(0));
+    for (int i = 0; i < 72; ++i) EXPECT_TRUE(qx.chkLstQX->checked(i)) << i;
+
+    TfrmLogin login;
+    type(&login, "edtBH", "2");
+    login.btnOKClick();
+    EXPECT_EQ(OperatorRights, stored);
+    EXPECT_FALSE(HasRight(50, 51));
+    EXPECT_TRUE(HasRight(50, 64));
+}
+
+}  // namespace

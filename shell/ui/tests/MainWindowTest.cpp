@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtCore/QTimer>
+
+#include "LauncherFixture.h"
+#include "core/MyRights.h"
+#include "platform/vcl/Forms.h"
+#include "shell/ui/FunctionWindow.h"
+#include "shell/ui/MyMain.h"
+
+namespace {
+
+int visibleTiles(TfrmMain& w) {
+    int n = 0;
+    for (auto* t : w.tileImages) n += t->isVisibleTo(&w) ? 1 : 0;
+    return n;
+}
+
+// A list-tested window whose account-set list holds a given number of rows.
+class TestListedWindow : public QWidget, public AccountSetListed, public LedgerNameSettings {
+public:
+    static inline int rows = 0;
+    static inline int alive = 0;
+    static inline QString ledgerQuery, accountTable, titleAtTest;
+    QLabel* lblTitle;
+    TestListedWindow() {
+        ++alive;
+        lblTitle = new QLabel(this);
+        lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    }
+    ~TestListedWindow() override { --alive; }
+    int accountSetCount() const override {
+        titleAtTest = lblTitle->text();
+        return rows;
+    }
+    void setLedgerNames(const QString& q, const QString& t) override {
+        ledgerQuery = q;
+        accountTable = t;
+    }
+};
+
+std::string rightsDenying(int code) {
+    std::string r(72, '1');
+    r[size_t(RightPosition(code) - 1)] = '0';
+    return r;
+}
+
+TEST_F(LauncherFolder, HoveringAGroupLaysOutItsTilesArrowsAndHelp) {
+    TfrmMain w;
+    EXPECT_FALSE(w.Memo1->isVisibleTo(&w));  // general help written but hidden at first
+    EXPECT_EQ(visibleTiles(w), 0);
+    struct Case {
+        const char* label;
+        int group, tiles, arrows;
+        const char* firstCaption;
+    };
+    const Case cases[] = {{"LabelA", 1, 5, 0, "创建新账套"}, {"LabelB", 2, 4, 3, "会计科目与辅助科目设置"},
+                          {"LabelC", 3, 3, 3, "凭证输入"},   {"LabelD", 4, 12, 0, "凭证一览表"},
+                          {"LabelE", 5, 7, 0, "科目12个月数据表"}, {"LabelF", 6, 6, 0, "账套状态"}};
+    for (const auto& c : cases) {
+        vcl::sendHover(vcl::findControl(&w, QString::fromLatin1(c.label)), true);
+        EXPECT_EQ(w.CurGroup, c.group);
+        EXPECT_EQ(visibleTiles(w), c.tiles) << c.label;
+        int arrows = 0;
+        for (auto* a : w.arrows) arrows += a->isVisibleTo(&w) ? 1 : 0;
+        EXPECT_EQ(arrows, c.arrows) << c.label;
+        EXPECT_EQ(vcl::control<QLabel>(&w, QStringLiteral("Label1"))->text(), QString::fromUtf8(c.firstCaption));
+        EXPECT_TRUE(w.Memo1->isVisibleTo(&w));
+        EXPECT_FALSE(w.ImgMain->isVisibleTo(&w));
+        EXPECT_EQ(w.memoLines().front().toStdString(), MainGroups()[size_t(c.group - 1)].help.front());
+    }
+    // Group 2 starts one arrow's width further left than the plain rule.
+    vcl::sendHover(w.groupLabels[1], true);
+    const int plain = w.Shape1->x() + int(w.Shape1->width() / 3.0 - w.tileLabels[0]->width());
+    EXPECT_EQ(w.tileImages[0]->x(), plain - w.arrows[0]->width());
+    // A background click hides the memo until the next group hover.
+    w.FormClick();
+    EXPECT_FALSE(w.Memo1->isVisibleTo(&w));
+}
+
+TEST_F(LauncherFolder, ItemHelpScrollsOnlyWhenLong) {
+    TfrmMain w;
+    vcl::sendHover(w.groupLabels[1], true);
+    vcl::sendHover(w.tileLabels[0], true);  // 2.1: five bullets
+    EXPECT_EQ(w.memoLines().front(), QStringLiteral("●可在本部分增加、删除、修改或设置会计科目、辅助科目。"));
+    EXPECT_GT(w.memoLines().size(), 8);
+    EXPECT_EQ(w.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    vcl::sendHover(w.groupLabels[3], true);
+    vcl::sendHover(w.tileLabels[0], true);  // 4.1: three lines
+    EXPECT_EQ(w.memoLines().size(), 3);
+    EXPECT_EQ(w.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(w.tileLabels[0]->palette().color(QPalette::WindowText), QColor(0, 80, 255));
+}
+
+TEST_F(LauncherFolder, ATileWithTheRightOpensItsWindowModallyAndFreesIt) {
+    TfrmMain w;
+    w.show();
+    vcl::sendHover(w.groupLabels[2], true);
+    QString title, text, name;
+    bool timerDuringLaunch = true;
+    onModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        name = modal->objectName();
+        if (auto* l = vcl::control<QLabel>(modal, QStringLiteral("lblNotYet"))) text = l->text();
+        timerDuringLaunch = w.Timer1->isActive();
+        modal->close();
+    });
+    ASSERT_TRUE(vcl::callHandler(&w, QStringLiteral("Label1Click")));
+    EXPECT_EQ(title, QStringLiteral("凭证输入"));
+    EXPECT_EQ(name, QStringLiteral("TfrmPzSr"));
+    EXPECT_EQ(text, QStringLiteral("此功能尚未提供"));
+    EXPECT_FALSE(timerDuringLaunch);
+    EXPECT_TRUE(w.Timer1->isActive());
+    for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TfrmNotYet*>(top), nullptr);
+    EXPECT_TRUE(rec.shown.empty());
+}
+
+TEST_F(LauncherFolder, ATileRefusedByTheRightsStringShowsTheRefusalAndOpensNothing) {
+    TfrmMain w;
+    vcl::sendHover(w.groupLabels[2], true);
+    const std::string note = "的权限！\r\r注：\r\r具有管理员身份的操作员可以在登录界面的 [操作员管理] 处设置权限";
+    struct Case {
+        int denied;
+        std::string desc;
+    };
+    for (const Case& c : {Case{51, "【日常业务--凭证输入】"}, Case{50, "【日常业务】"}}) {
+        OperatorRights = rightsDenying(c.denied);
+        rec.shown.clear();
+        bool opened = false;
+        onModal([&](QWidget* modal) {
+            opened = true;
+            modal->close();
+        });
+        w.LaunchTile(1);
+        QApplication::processEvents();
+        EXPECT_FALSE(opened);
+        ASSERT_EQ(rec.shown.size(), 1u);
+        EXPECT_EQ(rec.lastText(), "对不起！你没有" + c.desc + note);
+        EXPECT_TRUE(w.Timer1->isActive());
+    }
+    // Tile 4 of group 3 has no item: nothing happens.
+    OperatorRights.clear();
+    rec.shown.clear();
+    w.LaunchTile(4);
+    EXPECT_TRUE(rec.shown.empty());
+}
+
+TEST_F(LauncherFolder, AListTestedWindowWithoutAccountSetsIsFreedUnshown) {
+    vcl::registerWindowClass(QStringLiteral("TfrmScZz2"), [](QWidget*) { return new TestListedWindow; });
+    int freedCleanups = 0;
+    RegisterLaunchCleanup([&freedCleanups] { ++freedCleanups; });
+    TfrmMain w;
+    vcl::sendHover(w.groupLabels[3], true);
+    TestListedWindow::rows = 0;
+    bool opened = false;
+    onModal([&](QWidget* modal) {
+        opened = true;
+        modal->close();
+    });
+    w.LaunchTile(5);
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(TestListedWindow::alive, 0);
+    // The general ledger is prepared before the list test.
+    EXPECT_EQ(TestListedWindow::titleAtTest, QStringLiteral("总分类账"));
+    EXPECT_EQ(TestListedWindow::ledgerQuery, QStringLiteral("zbzz13"));
+    EXPECT_EQ(TestListedWindow::accountTable, QStringLiteral("kjkmGL"));
+    TestListedWindow::rows = 1;
+    onModal([&](QWidget* modal) {
+        opened = true;
+        modal->close();
+    });
+    w.LaunchTile(5);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(TestListedWindow::alive, 0);
+    EXPECT_EQ(freedCleanups, 2);  // pickers are freed after every launch
+}
+
+TEST(BackupReminder, RemovableDrivesWeeklyOthersOnTheFirst) {
+    struct Case {
+        bool removable;
+        QDate day;
+        std::string ending;  // "" = no reminder
+    };
+    const Case cases[] = {
+        {false, QDate(2026, 12, 1), "（每月一日提示）"},   // a Tuesday
+        {false, QDate(2026, 12, 2), ""},
+        {false, QDate(2026, 12, 7), ""},                   // a Monday
+        {true, QDate(2026, 12, 7), "（每周一提示）"},
+        {true, QDate(2026, 12, 1), ""},                    // the 1st, not a Monday
+    };
+    for (const auto& c : cases) {
+        const std::string text = BackupReminderText(c.removable, c.day);
+        if (c.ending.empty()) {
+            EXPECT_TRUE(text.empty()) << c.day.toString().toStdString();
+        } else {
+            ASSERT_GE(text.size(), c.ending.size());
+            EXPECT_EQ(text.substr(text.size() - c.ending.size()), c.ending);
+            EXPECT_NE(text.find("\r\r\r本软件的备份有两种方法，请见[其他功能－－数据备份与恢复]中的说明\r\r\r"),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST_F(LauncherFolder, ClosingOnTheFirstOfTheMonthRemindsOfBackups) {
+    TfrmMain w;
+    w.today = [] { return QDate(2026, 12, 1); };
+    w.removableDrive = [](const std::string&) { return false; };
+    w.show();
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    ASSERT_EQ(rec.shown.size(), 1u);
+    EXPECT_EQ(rec.lastText(),
+              "请注意定期备份你的数据！\r\r\r本软件的备份有两种方法，请见[其他功能－－数据备份与恢复]中的说明"
+              "\r\r\r（每月一日提示）");
+}
+
+TEST_F(LauncherFolder, MarqueeTypesOneCharacterPerTickAndStartsAgain) {
+    TfrmMain w;
+    w.marqueeText = QStringLiteral("一二三四五六七八九十");
+    w.marqueeStep = 1;
+    // Steps count GBK bytes: a Chinese character appears every second tick.
+    w.Timer1Timer();
+    EXPECT_EQ(w.lblHeader4->text(), QString());
+    w.Timer1Timer();
+    EXPECT_EQ(w.lblHeader4->text(), QStringLiteral("一"));
+    for (int i = 3; i <= 54; ++i) w.Timer1Timer();
+    EXPECT_EQ(w.lblHeader4->text(), w.marqueeText);
+    w.Timer1Timer();  // step 55 restarts
+    w.Timer1Timer();
+    EXPECT_EQ(w.lblHeader4->text(), QStringLiteral("一"));
+    w.lblHeader4MouseEnter();
+    EXPECT_FALSE(w.Timer1->isActive());
+    w.lblHeader4MouseLeave();
+    EXPECT_TRUE(w.Timer1->isActive());
+}
+
+TEST_F(LauncherFolder, AppChangeAndAgentCustomiseTheHeader) {
+    writeIni("[AppChange]\r\nchange=yes\r\ncaption=某某代理\r\ntitle1=某某财务\r\ntitle2=口号\r\n"
+             "[Agent]\r\nag1=\r\nag0=张三\r\n");
+    {
+        TfrmMain w;
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("某某代理"));
+        EXPECT_EQ(w.lblHeader1->text(), QStringLiteral("某某财务"));
+        EXPECT_EQ(w.lblHeader1_back->text(), QStringLiteral("某某财务"));
+        EXPECT_EQ(w.lblHeader2->text(), QStringLiteral("口号"));
+        EXPECT_FALSE(w.lblHeader3->isVisibleTo(&w));
+        EXPECT_FALSE(w.lblOnlineHelp->isVisibleTo(&w));
+        EXPECT_EQ(w.marqueeText, QStringLiteral("使用者：张三"));
+        EXPECT_TRUE(w.lblHeader3->text().isEmpty());  // ag1..ag3 all empty
+    }
+    writeIni("[AppChange]\r\nchange=Yes\r\ncaption=某某代理\r\n");
+    TfrmMain w;
+    EXPECT_EQ(w.windowTitle().toStdString(), AppTitle);
+    EXPECT_TRUE(w.lblOnlineHelp->isVisibleTo(&w));
+}
+
+TEST_F(LauncherFolder, TheManualLinkSaysWhereTheMissingManualBelongs) {
+    TfrmMain w;
+    w.lblOnlineHelpClick();
+    ASSERT_EQ(rec.shown.size(), 1u);
+    EXPECT_EQ(rec.lastText().rfind("帮助文件不存在！", 0), 0u);
+    EXPECT_NE(rec.lastText().find(OtherDir), std::string::npos);
+}
+
+}  // namespace
