@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "core/IniKeys.h"
+#include "core/IniDefaults.h"
 #include "platform/base/MessageSink.h"
 #include "core/MyDBUpgradeInternal.h"
 #include "core/MyDBUtils.h"
@@ -362,9 +362,9 @@ bool AlterAccountSetTables(const std::string& DbName) {
 bool UpgradeDatabases() {
     const std::string ini = iniName();
     const std::string flag =
-        trimIniValue(IniReadString(ini, ini::general::Section, ini::general::Upgrade, "0"));
+        trimIniValue(IniReadSetting(ini, {ini::general::Section, ini::general::Upgrade}));
     const std::string ver =
-        trimIniValue(IniReadString(ini, ini::general::Section, ini::general::Ver, "0"));
+        trimIniValue(IniReadSetting(ini, {ini::general::Section, ini::general::Ver}));
     if (flag == "0" && ver == DataVersionText) return true;
 
     if (!DbObjectExistsInFile(ResolveDbPath("cwWrk.mdb", 0), "pzautoMcGL2_1", 0)) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/base/MessageSink.h"
+#include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "platform/text/Gbk.h"
@@ -99,10 +100,10 @@ void SelectDbPassword(const std::string& Path) {
     if (!UseDbPassword) return;
     const std::string ini = GetIniFileName();
     std::string t = gbk::asciiLower(gbk::trim(Path));
-    std::string key = "cwWrk";
-    if (t.find("cwsys.mdb") != std::string::npos) key = "cwSys";
-    if (t.find("cwfrm.mdb") != std::string::npos) key = "cwFrm";
-    DbPassword = IniReadString(ini, "DbPassword", key, "");
+    const char* key = ini::dbpassword::AccountSet;
+    if (t.find("cwsys.mdb") != std::string::npos) key = ini::dbpassword::System;
+    if (t.find("cwfrm.mdb") != std::string::npos) key = ini::dbpassword::Template;
+    DbPassword = IniReadSetting(ini, ini::dbpassword::Section, key);
 }
 
 std::string DbConnectionString(const std::string& Path) {

@@ -12,6 +12,7 @@
 
 #include "platform/base/MessageSink.h"
 #include "core/ui/MyFit2Screen.h"
+#include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyRights.h"
@@ -140,8 +141,8 @@ TfrmLogin::TfrmLogin(QWidget* owner) : QDialog(owner) {
     // FormCreate.
     iniName_ = GetIniFileName();
     setWindowTitle(QString::fromUtf8(AppTitle));
-    if (IniReadString(iniName_, "AppChange", "change", "no") == "yes")
-        setWindowTitle(q(IniReadString(iniName_, "AppChange", "caption", "")));
+    if (IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Change}) == "yes")
+        setWindowTitle(q(IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Caption})));
     setBackground(Panel1, QColor(236, 233, 216));
     openOperators();
     if (operatorCount() == 0) {
@@ -256,8 +257,9 @@ void TfrmLogin::btnOKClick() {
     OperatorIsAdmin = foundAdmin_;
     OperatorRights = foundRights_;
     ChineseImeIndex = 0;
-    ChineseImeIndex = std::atoi(IniReadString(iniName_, "RunParams", "IME_chn", "0").c_str());
-    ForceIme = IniReadString(iniName_, "RunParams", "IME_force", "0") == "1";
+    using namespace ini::runparams;
+    ChineseImeIndex = std::atoi(IniReadSetting(iniName_, {Section, ImeChn}).c_str());
+    ForceIme = IniReadSetting(iniName_, {Section, ImeForce}) == "1";
     close();
 }
 
