@@ -57,7 +57,7 @@ const OperatorRow* storedAs(const std::vector<OperatorRow>& rows, std::string_vi
 // Runs Work on cwSys.mdb; a failure shows the database's message and gives Failed.
 template <class Result, class Work>
 Result onSysDb(Result failed, Work&& work) {
-    const std::string path = ResolveDbPath(SysDbName);
+    const std::string path = ResolveDbPath(SysDbName, DbPathMode::InDataFolder);
     try {
         return work(db::Database(path));
     } catch (const std::exception& e) {
