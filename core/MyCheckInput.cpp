@@ -34,17 +34,24 @@ bool CheckTextLengthRange(const std::string& caption, const std::string& text, i
     return true;
 }
 
-bool CheckAlnumText(const std::string& caption, const std::string& text, int mode, int minLen,
+bool CheckAlnumText(const std::string& caption, const std::string& text, CharClass mode, int minLen,
                     int maxLen, const std::string& minText, const std::string& maxText) {
-    if (mode >= 1 && mode <= 3) {
+    const bool both = mode == CharClass::LettersOrDigits, letters = mode == CharClass::Letters;
+    if (both || letters || mode == CharClass::Digits) {
         for (unsigned char c : text) {
-            bool ok = mode == 1 ? (isLetter(c) || isDigit(c)) : mode == 2 ? isLetter(c) : isDigit(c);
+            bool ok = both ? (isLetter(c) || isDigit(c)) : letters ? isLetter(c) : isDigit(c);
             if (ok) continue;
-            const char* msg = mode == 1 ? "只能输入字母或数字!" : mode == 2 ? "只能输入字母!" : "只能输入数字!";
+            const char* msg = both ? "只能输入字母或数字!" : letters ? "只能输入字母!" : "只能输入数字!";
             return fail(caption, caption + msg);
         }
     }
     return CheckTextLengthRange(caption, text, minLen, maxLen, minText, maxText);
+}
+
+bool CheckAlnumText(const std::string& caption, const std::string& text, int mode, int minLen,
+                    int maxLen, const std::string& minText, const std::string& maxText) {
+    return CheckAlnumText(caption, text, static_cast<CharClass>(mode), minLen, maxLen, minText,
+                          maxText);
 }
 
 bool CheckFloatText(const std::string& caption, const std::string& text, double minValue,
@@ -65,11 +72,17 @@ bool CheckFloatText(const std::string& caption, const std::string& text, double 
 
 bool CheckNumberText(const std::string& caption, const std::string& text, int mode, int maxDecimals,
                      double minValue, double maxValue) {
+    return CheckNumberText(caption, text, static_cast<NumericMode>(mode), maxDecimals, minValue,
+                           maxValue);
+}
+
+bool CheckNumberText(const std::string& caption, const std::string& text, NumericMode mode,
+                     int maxDecimals, double minValue, double maxValue) {
     if (!num::parse(text)) return fail(caption, caption + "为非法数值,请检查!");
-    if (mode == 1) {
+    if (mode == NumericMode::Digits) {
         for (unsigned char c : text)
             if (!isDigit(c)) return fail(caption, caption + "只能是正整数!");
-    } else if (mode == 2) {
+    } else if (mode == NumericMode::Signed) {
         for (unsigned char c : text)
             if (!isDigit(c) && c != '+' && c != '-') return fail(caption, caption + "只能是整数!");
     }
@@ -80,41 +93,49 @@ bool CheckNumberText(const std::string& caption, const std::string& text, int mo
     return CheckFloatText(caption, text, minValue, maxValue);
 }
 
-void FilterKeyByKind(int kind, char32_t& key) {
-    if (key == kEsc || key == kBackspace || kind == 0) return;
+void FilterKeyByKind(CharClass kind, char32_t& key) {
+    if (key == kEsc || key == kBackspace || kind == CharClass::Any) return;
     bool ascii = key < 0x80;
     unsigned char c = ascii ? static_cast<unsigned char>(key) : 0;
     switch (kind) {
-        case 1:
+        case CharClass::LettersOrDigits:
             if (!(ascii && (isLetter(c) || isDigit(c)))) key = 0;
             break;
-        case 2:
+        case CharClass::Letters:
             if (!(ascii && isLetter(c))) key = 0;
             break;
-        case 3:
+        case CharClass::Digits:
             if (!(ascii && isDigit(c))) key = 0;
             break;
-        default:
+        default:  // Any, and numbers of no class
             break;
     }
 }
 
+void FilterKeyByKind(int kind, char32_t& key) { FilterKeyByKind(static_cast<CharClass>(kind), key); }
+
 void FilterNumericKey(const std::string& text, int selStart, int selLength, char32_t& key, int mode,
                       int maxDecimals) {
+    FilterNumericKey(text, selStart, selLength, key, static_cast<NumericMode>(mode), maxDecimals);
+}
+
+void FilterNumericKey(const std::string& text, int selStart, int selLength, char32_t& key,
+                      NumericMode mode, int maxDecimals) {
     if (key == kEsc || key == kBackspace) return;
+    const bool decimal = mode == NumericMode::Decimal;
     bool digit = key >= '0' && key <= '9';
     bool sign = key == '+' || key == '-';
-    if (mode == 1 && !digit) key = 0;
-    if (mode == 2 && !(digit || sign)) key = 0;
-    if (mode == 3 && !(digit || sign || key == '.')) key = 0;
+    if (mode == NumericMode::Digits && !digit) key = 0;
+    if (mode == NumericMode::Signed && !(digit || sign)) key = 0;
+    if (decimal && !(digit || sign || key == '.')) key = 0;
     if (key == '+' || key == '-') {
         bool hasSign = text.find('-') != std::string::npos || text.find('+') != std::string::npos;
         if ((hasSign && selLength == 0) || selStart > 0) key = 0;
     }
-    if (key == '.' && mode == 3) {
+    if (key == '.' && decimal) {
         if ((text.find('.') != std::string::npos && selLength == 0) || selStart == 0) key = 0;
     }
-    if (key != 0 && maxDecimals >= 1 && selLength == 0 && mode == 3) {
+    if (key != 0 && maxDecimals >= 1 && selLength == 0 && decimal) {
         size_t dot = text.find('.');
         if (dot != std::string::npos) {
             int p = static_cast<int>(dot) + 1;

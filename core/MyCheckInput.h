@@ -4,8 +4,31 @@
 // means no limit on that side. Lengths count GBK bytes.
 #include <string>
 
+// The characters a code field takes (the numbers callers may pass instead).
+enum class CharClass {
+    Any = 0,
+    LettersOrDigits = 1,  // ASCII letters and digits
+    Letters = 2,          // ASCII letters
+    Digits = 3,
+};
+// The characters a number field takes (the numbers callers may pass instead).
+enum class NumericMode {
+    Free = 0,     // no character check
+    Digits = 1,   // a whole number without sign
+    Signed = 2,   // digits and a sign
+    Decimal = 3,  // digits, a sign and the decimal point
+};
+
+// Mode: the characters allowed (checked before the length and range); then as
+// CheckTextLengthRange.
+bool CheckAlnumText(const std::string& caption, const std::string& text, CharClass mode, int minLen,
+                    int maxLen, const std::string& minText, const std::string& maxText);
 bool CheckAlnumText(const std::string& caption, const std::string& text, int mode, int minLen,
                     int maxLen, const std::string& minText, const std::string& maxText);
+// A number: Digits refuses anything but digits, Signed also a sign; at most MaxDecimals
+// decimals (0: any); then as CheckFloatText.
+bool CheckNumberText(const std::string& caption, const std::string& text, NumericMode mode,
+                     int maxDecimals, double minValue, double maxValue);
 bool CheckNumberText(const std::string& caption, const std::string& text, int mode, int maxDecimals,
                      double minValue, double maxValue);
 bool CheckTextLengthRange(const std::string& caption, const std::string& text, int minLen, int maxLen,
@@ -15,8 +38,11 @@ bool CheckFloatText(const std::string& caption, const std::string& text, double 
 
 // Key filters: Key is the typed character; a swallowed key becomes 0.
 // Kind 0 passes all, 1 letters and digits, 2 letters, 3 digits; Esc and Backspace always pass.
+void FilterKeyByKind(CharClass kind, char32_t& key);
 void FilterKeyByKind(int kind, char32_t& key);
 // Text, SelStart (GBK bytes before the caret) and SelLength (selected bytes) are read from
 // the box before the character goes in. Mode 1 digits, 2 with a sign, 3 decimal numbers.
+void FilterNumericKey(const std::string& text, int selStart, int selLength, char32_t& key,
+                      NumericMode mode, int maxDecimals);
 void FilterNumericKey(const std::string& text, int selStart, int selLength, char32_t& key, int mode,
                       int maxDecimals);

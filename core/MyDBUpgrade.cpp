@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "core/IniKeys.h"
+#include "core/IniDefaults.h"
 #include "platform/base/MessageSink.h"
 #include "core/MyDBUpgradeInternal.h"
 #include "core/MyDBUtils.h"
@@ -183,7 +183,8 @@ bool forEachDueAccountSet(const std::string& sql,
             }
             // A set counts as upgraded only when its database is there and every step
             // succeeded for it.
-            if (markVersion && !failedSets.count(id) && FileExists(ResolveDbPath(dbname, 0))) {
+            if (markVersion && !failedSets.count(id) &&
+                FileExists(ResolveDbPath(dbname, DbPathMode::InDataFolder))) {
                 q->Edit();
                 q->FieldByName("bbMode") = DataVersion;
                 q->Post();
@@ -262,7 +263,7 @@ bool UpgradeRuleTables() {
         forEachDueAccountSet("select id,mc,dbname,bbMode from ztGL", CreateRuleTables, false);
     // The exchange rates of the old table are not carried over: its layout is unknown here.
     try {
-        const db::Database sys(ResolveDbPath(SysDbName, 0));
+        const db::Database sys(ResolveDbPath(SysDbName, DbPathMode::InDataFolder));
         db::Transaction transaction(sys);
         const std::string old = upgrade::StoredTableName(sys, "wbGL");
         if (!old.empty()) sys.exec("DROP TABLE " + db::quoteName(old));
@@ -277,7 +278,7 @@ bool UpgradeRuleTables() {
 }
 
 bool UpgradeAccountSetColumns() {
-    const std::string sysPath = ResolveDbPath(SysDbName, 0);
+    const std::string sysPath = ResolveDbPath(SysDbName, DbPathMode::InDataFolder);
     // The declared width of ztGL.kjgs before the loop; 0 when there is no such column.
     int kjgsSize = 0;
     try {
@@ -362,12 +363,13 @@ bool AlterAccountSetTables(const std::string& DbName) {
 bool UpgradeDatabases() {
     const std::string ini = iniName();
     const std::string flag =
-        trimIniValue(IniReadString(ini, ini::general::Section, ini::general::Upgrade, "0"));
+        trimIniValue(IniReadSetting(ini, {ini::general::Section, ini::general::Upgrade}));
     const std::string ver =
-        trimIniValue(IniReadString(ini, ini::general::Section, ini::general::Ver, "0"));
+        trimIniValue(IniReadSetting(ini, {ini::general::Section, ini::general::Ver}));
     if (flag == "0" && ver == DataVersionText) return true;
 
-    if (!DbObjectExistsInFile(ResolveDbPath("cwWrk.mdb", 0), "pzautoMcGL2_1", 0)) {
+    if (!DbObjectExistsInFile(ResolveDbPath("cwWrk.mdb", DbPathMode::InDataFolder), "pzautoMcGL2_1",
+                              DbObjectKind::TableOrView)) {
         ShowMsg(std::string("您的系统数据[cwWrk.mdb]不正确（可能是由不正确的升级导致的），") +
                 "\r\r" + "处理方法：" + "\r\r" + "先用新版本再次升级（将自动解决该问题）。" + "\r" +
                 "然后再运行财务软件。");

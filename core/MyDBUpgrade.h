@@ -63,6 +63,11 @@ bool AlterAccountSetTables(const std::string& DbName);
 // Whether Name is a table or view (Kind 0), a stored query (Kind 1) or either (Kind 2) of
 // the database file at Path, without regard to case.
 bool DbObjectExistsInFile(const std::string& Path, const std::string& Name, int Kind);
+enum class DbObjectKind { TableOrView = 0, StoredQuery = 1, Either = 2 };
+inline bool DbObjectExistsInFile(const std::string& Path, const std::string& Name,
+                                 DbObjectKind Kind) {
+    return DbObjectExistsInFile(Path, Name, static_cast<int>(Kind));
+}
 
 // The coding rule after the upgrade ("4333" gives "433333"); the text itself when it is
 // none of the old rules (compared exactly, blanks included).

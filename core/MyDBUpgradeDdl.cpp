@@ -156,7 +156,7 @@ bool WithAccountSetDb(
     const std::string& DbName, int steps,
     const std::function<void(const db::Database&, const std::string& path)>& work) {
     StartBar(2, steps);
-    const std::string path = ResolveDbPath(DbName, 0);
+    const std::string path = ResolveDbPath(DbName, DbPathMode::InDataFolder);
     if (!FileExists(path)) {
         FinishBar(2);
         return true;

@@ -59,7 +59,7 @@ void fillWorkCopy(const db::Database& work, const std::string& oldPath) {
 bool RebuildAccountSetDb(const std::string& DbName) {
     upgrade::StartBar(2, 22);
     const std::string workPath = WithSlash(SysDataDir) + "cwTmp.mdb";
-    const std::string path = ResolveDbPath(DbName, 0);
+    const std::string path = ResolveDbPath(DbName, DbPathMode::InDataFolder);
     const std::string parked = path + ".tmp";
     recoverParkedDatabase(path, parked);
     if (!FileExists(path)) return true;
@@ -69,7 +69,8 @@ bool RebuildAccountSetDb(const std::string& DbName) {
         // A work copy left by an interrupted run is no one's data.
         if (FileExists(workPath) && !db::Database::removeFile(workPath))
             throw db::Error("the old work copy cannot be removed");
-        if (!db::Database::copyFile(ResolveDbPath("cwWrk.mdb", 0), workPath, false))
+        if (!db::Database::copyFile(ResolveDbPath("cwWrk.mdb", DbPathMode::InDataFolder), workPath,
+                                    false))
             throw db::Error("the empty account-set database cannot be copied");
         // Another program writing the set now would lose its writes with the old file.
         if (db::Database(path).lockedByOtherProcess())

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/base/MessageSink.h"
+#include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "platform/text/Gbk.h"
@@ -66,9 +67,9 @@ const db::Database& DbConnection::Db() const {
     return db_;
 }
 
-void ResolveDbPath(const std::string& DbName, int Mode, std::string& Path) {
+void ResolveDbPath(const std::string& DbName, DbPathMode Mode, std::string& Path) {
     std::string n = DbName;
-    if (Mode == 1) {
+    if (Mode == DbPathMode::AsGiven) {
         Path = n;
         return;
     }
@@ -89,20 +90,28 @@ void ResolveDbPath(const std::string& DbName, int Mode, std::string& Path) {
     Path = matchCaseInFolder(Path);
 }
 
-std::string ResolveDbPath(const std::string& DbName, int Mode) {
+std::string ResolveDbPath(const std::string& DbName, DbPathMode Mode) {
     std::string path;
     ResolveDbPath(DbName, Mode, path);
     return path;
+}
+
+void ResolveDbPath(const std::string& DbName, int Mode, std::string& Path) {
+    ResolveDbPath(DbName, static_cast<DbPathMode>(Mode), Path);
+}
+
+std::string ResolveDbPath(const std::string& DbName, int Mode) {
+    return ResolveDbPath(DbName, static_cast<DbPathMode>(Mode));
 }
 
 void SelectDbPassword(const std::string& Path) {
     if (!UseDbPassword) return;
     const std::string ini = GetIniFileName();
     std::string t = gbk::asciiLower(gbk::trim(Path));
-    std::string key = "cwWrk";
-    if (t.find("cwsys.mdb") != std::string::npos) key = "cwSys";
-    if (t.find("cwfrm.mdb") != std::string::npos) key = "cwFrm";
-    DbPassword = IniReadString(ini, "DbPassword", key, "");
+    const char* key = ini::dbpassword::AccountSet;
+    if (t.find("cwsys.mdb") != std::string::npos) key = ini::dbpassword::System;
+    if (t.find("cwfrm.mdb") != std::string::npos) key = ini::dbpassword::Template;
+    DbPassword = IniReadSetting(ini, ini::dbpassword::Section, key);
 }
 
 std::string DbConnectionString(const std::string& Path) {
@@ -124,7 +133,7 @@ void ShowDbError(const std::string& providerText, const std::string& path) {
 
 bool OpenDbConnection(DbConn& Conn, const std::string& DbName) {
     std::string path;
-    ResolveDbPath(DbName, 0, path);
+    ResolveDbPath(DbName, DbPathMode::InDataFolder, path);
     SelectDbPassword(path);
     CloseDbConnection(Conn, true);
     Conn = std::make_shared<DbConnection>(path, DbConnectionString(path));
@@ -151,7 +160,7 @@ bool OpenDbQuery(DbQuery& Query, const std::string& DbName, const std::string& S
     // Every write of a record set goes to the file at once; there is no batch of pending
     // updates to hold back, so BatchLock changes nothing.
     std::string path;
-    ResolveDbPath(DbName, 0, path);
+    ResolveDbPath(DbName, DbPathMode::InDataFolder, path);
     SelectDbPassword(path);
     const std::string p[4] = {P1, P2, P3, P4};
     if (CloseFirst) CloseDbQuery(Query, true);
@@ -217,12 +226,17 @@ bool ExecDbSqlOn(DbConn& Conn, const std::string& DbName, const std::string& Sql
 
 bool ExecDbCommand(const std::string& DbName, const std::string& Sql, int Kind,
                    const std::string& P1, const std::string& P2) {
+    return ExecDbCommand(DbName, Sql, static_cast<DbCommandKind>(Kind), P1, P2);
+}
+
+bool ExecDbCommand(const std::string& DbName, const std::string& Sql, DbCommandKind Kind,
+                   const std::string& P1, const std::string& P2) {
     std::string path;
-    ResolveDbPath(DbName, 0, path);
+    ResolveDbPath(DbName, DbPathMode::InDataFolder, path);
     SelectDbPassword(path);
     try {
         db::Database db(path);
-        if (Kind == 1 || Kind == 2) {
+        if (Kind == DbCommandKind::Table || Kind == DbCommandKind::StoredQuery) {
             // A table or a stored query named by itself.
             db.exec("SELECT * FROM " + db::quoteName(Sql));
         } else {
@@ -310,7 +324,7 @@ int DbRecordCount(const std::string& DbName, const std::string& Sql) {
 
 bool CompactAndRepairDb(const std::string& DbName, bool ShowMsg) {
     std::string path;
-    ResolveDbPath(DbName, 0, path);
+    ResolveDbPath(DbName, DbPathMode::InDataFolder, path);
     SelectDbPassword(path);
     const std::string bak = path + ".bak";
     bool result = false;

@@ -47,12 +47,21 @@ private:
 using DbConn = std::shared_ptr<DbConnection>;    // empty: no object
 using DbQuery = std::shared_ptr<db::RecordSet>;  // empty: no object
 
+// How ResolveDbPath takes a name (the numbers callers may pass instead).
+enum class DbPathMode {
+    InDataFolder = 0,  // found as below
+    AsGiven = 1,       // the name is the path
+};
+
 // Full path of a database: a name beginning with '/' is taken as it is, a name that
 // already holds SysDataDir too; any other name is looked up in SysDataDir (never leaving
-// it). Mode 1 takes the name as it is. Case is kept; when the exact file is missing, a file
-// of the same name in other ASCII case in its folder is taken.
+// it). AsGiven takes the name as it is. Case is kept; when the exact file is missing, a
+// file of the same name in other ASCII case in its folder is taken.
+void ResolveDbPath(const std::string& DbName, DbPathMode Mode, std::string& Path);
+std::string ResolveDbPath(const std::string& DbName, DbPathMode Mode = DbPathMode::InDataFolder);
+// Mode as a number: 1 as given, any other in the data folder.
 void ResolveDbPath(const std::string& DbName, int Mode, std::string& Path);
-std::string ResolveDbPath(const std::string& DbName, int Mode = 0);
+std::string ResolveDbPath(const std::string& DbName, int Mode);
 // Sets DbPassword for Path (system, template or account-set password from cw.ini).
 void SelectDbPassword(const std::string& Path);
 // The connection string of Path with DbPassword.
@@ -75,9 +84,19 @@ void CloseDbQuery(DbQuery& Query, bool FreeIt = true);
 // Run one statement; a statement error is raised (db::Error) to the caller.
 bool ExecDbSql(const std::string& DbName, const std::string& Sql);
 bool ExecDbSqlOn(DbConn& Conn, const std::string& DbName, const std::string& Sql);
+// What ExecDbCommand's Sql is (the numbers callers may pass instead).
+enum class DbCommandKind {
+    Text = 0,         // a statement; P1 and P2 bind its parameters
+    Table = 1,        // the name of a table, read whole
+    StoredQuery = 2,  // the name of a stored query, run
+};
 // Runs one statement; false on any failure, without a message (LastDbCommandError() tells
 // why).
-bool ExecDbCommand(const std::string& DbName, const std::string& Sql, int Kind = 0,
+bool ExecDbCommand(const std::string& DbName, const std::string& Sql,
+                   DbCommandKind Kind = DbCommandKind::Text, const std::string& P1 = "",
+                   const std::string& P2 = "");
+// Kind as a number: 1 table, 2 stored query, any other a statement.
+bool ExecDbCommand(const std::string& DbName, const std::string& Sql, int Kind,
                    const std::string& P1 = "", const std::string& P2 = "");
 const std::string& LastDbCommandError();
 // All statements in one transaction (blank entries skipped); false for an empty list.

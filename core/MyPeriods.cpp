@@ -154,8 +154,12 @@ std::string CategoryFilterSql(int attr) {
 }
 
 bool AttributesCompatible(int targetAttr, int sourceAttr, int mode) {
-    if (mode == 0) return targetAttr == sourceAttr;
-    if (mode == 1) return AttributeCategory(targetAttr) == AttributeCategory(sourceAttr);
+    return AttributesCompatible(targetAttr, sourceAttr, static_cast<AttrMatch>(mode));
+}
+
+bool AttributesCompatible(int targetAttr, int sourceAttr, AttrMatch mode) {
+    if (mode == AttrMatch::Equal) return targetAttr == sourceAttr;
+    if (mode == AttrMatch::SameCategory) return AttributeCategory(targetAttr) == AttributeCategory(sourceAttr);
     if (targetAttr == 0 || targetAttr == sourceAttr) return true;
     if (targetAttr == 3 && sourceAttr == 4) return true;
     return (targetAttr == 1 && sourceAttr == 2) || (targetAttr == 2 && sourceAttr == 1);

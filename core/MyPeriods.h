@@ -39,8 +39,16 @@ std::string AttributeCategoryName(int attr, bool blankForNone);
 // A condition on bh, placed after WHERE in queries on fzkmGL or used as a filter.
 std::string CategoryFilterSql(int attr);
 
+// How AttributesCompatible compares (the numbers callers may pass instead; a number other
+// than 0 and 1 compares as Transfer).
+enum class AttrMatch {
+    Equal = 0,
+    SameCategory = 1,
+    Transfer = 2,  // what the period-end transfers allow from Source into Target
+};
 // Mode 0: equal. Mode 1: same category. Any other mode: what the period-end transfers
 // allow from a sending account (Source) into a receiving one (Target).
+bool AttributesCompatible(int targetAttr, int sourceAttr, AttrMatch mode);
 bool AttributesCompatible(int targetAttr, int sourceAttr, int mode);
 
 // Amount / Quantity agrees with Price (both rounded to 4 decimals) within 0.35.

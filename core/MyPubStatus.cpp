@@ -7,6 +7,7 @@
 
 #include "platform/base/MessageSink.h"
 #include "core/MyFiles.h"
+#include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "platform/text/Gbk.h"
 
@@ -61,8 +62,8 @@ void LoadDataRootFromIni() {
     DataRootDir = WithSlash(programFolder());
     std::string ini = DataRootDir + "cw.ini";
     if (!FileExists(ini)) return;
-    std::string d = IniReadString(ini, "DATA", "DataRootDir", DataRootDir);
-    VoucherTitle = IniReadString(ini, "PzSr", "Title", "记  账  凭  证");
+    std::string d = IniReadString(ini, ini::data::Section, ini::data::DataRootDir, DataRootDir);
+    VoucherTitle = IniReadSetting(ini, {ini::pzsr::Section, ini::pzsr::Title});
     d = gbk::trim(d);
     if (d.empty()) return;
     // A relative folder is taken from the program folder, not from wherever the

@@ -18,7 +18,11 @@ void InsertGridRow(IStringGrid& grid, int index, bool appendOtherwise) {
 }
 
 void SortGridRows(IStringGrid& grid, int col, int mode) {
-    if (mode != 0) return;
+    SortGridRows(grid, col, static_cast<GridSort>(mode));
+}
+
+void SortGridRows(IStringGrid& grid, int col, GridSort mode) {
+    if (mode != GridSort::Ascending) return;
     if (col < 0 || col >= grid.colCount()) return;
     int first = grid.fixedRows(), last = grid.rowCount() - 1;
     if (grid.rowCount() - grid.fixedRows() < 2) return;

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/base/MessageSink.h"
+#include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyVer.h"
@@ -240,7 +241,8 @@ void KillSpreadsheetProcesses() {}
 namespace {
 // The programs that can show a workbook, in the order XLS_WPS asks for.
 std::vector<std::vector<std::string>> showCommands(const std::string& path) {
-    std::string choice = IniReadString(GetIniFileName(), "RunParams", "XLS_WPS", "0");
+    std::string choice =
+        IniReadSetting(GetIniFileName(), {ini::runparams::Section, ini::runparams::XlsWps});
     std::vector<std::vector<std::string>> tries = {{"libreoffice", "--calc", path}, {"et", path}};
     if (choice != "0") std::swap(tries[0], tries[1]);
     tries.push_back({"xdg-open", path});

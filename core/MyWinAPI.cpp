@@ -1,5 +1,6 @@
 #include "core/MyWinAPI.h"
 
+#include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "platform/text/Gbk.h"
 #include "platform/winapi/Process.h"
@@ -10,8 +11,9 @@ bool nameMatches(const std::string& exeName, const std::string& processName) {
     return winapi::programNameMatches(exeName, processName);
 }
 
-std::string exitEntry(const char* kind, int n) {
-    return IniReadString(GetIniFileName(), "exitExe", kind + std::to_string(n), "");
+// [exitExe] exe<n> (a program's file name) or pmp<n> (the name to show for it).
+std::string exitEntry(const std::string& key) {
+    return IniReadSetting(GetIniFileName(), ini::exitexe::Section, key);
 }
 
 // Programs that keep our workbooks open while the user looks at them: a backup or a
@@ -51,16 +53,16 @@ bool KillProcessesByName(const std::string& exeName) {
 bool IsExeInExitList(const std::string& exeName) {
     const std::string wanted = gbk::asciiLower(exeName);
     for (int n = 1; n <= 9; ++n)
-        if (gbk::asciiLower(gbk::trim(exitEntry("exe", n))) == wanted) return true;
+        if (gbk::asciiLower(gbk::trim(exitEntry(ini::exitexe::ExeKey(n)))) == wanted) return true;
     return false;
 }
 
 void FindRunningListedProgram(std::string& name) {
     name.clear();
     for (int n = 1; n <= 9; ++n) {
-        std::string exe = gbk::trim(exitEntry("exe", n));
+        std::string exe = gbk::trim(exitEntry(ini::exitexe::ExeKey(n)));
         if (gbk::asciiLower(exe) == "zanfeld.exe" || gbk::asciiLower(exe) == "zanfeld") continue;
-        std::string shown = exitEntry("pmp", n);
+        std::string shown = exitEntry(ini::exitexe::PmpKey(n));
         if (gbk::trim(shown).empty()) shown = exe;
         if (!exe.empty() && IsProcessRunning(exe)) {
             name = shown;

@@ -53,7 +53,7 @@ std::string DefaultAccountSetName(DbQuery& query) {
 bool AccountSetDbExists(const std::string& dbName, bool showMsg) {
     // A full path (leading '/') is tested as it is; a bare name in SysDataDir, never
     // leaving it, matched without regard to ASCII case where the exact name is missing.
-    const std::string path = ResolveDbPath(dbName, 0);
+    const std::string path = ResolveDbPath(dbName, DbPathMode::InDataFolder);
     std::error_code ec;
     const bool exists = !path.empty() && std::filesystem::is_regular_file(path, ec);
     if (!exists && showMsg)

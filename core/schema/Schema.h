@@ -57,6 +57,7 @@ void CreateDatabase(DbKind kind, const std::string& path);
 // Operator passwords (urGL.mm) are never stored: the column holds a salted Argon2id hash
 // (libsodium crypto_pwhash_str) of the password trimmed and in lower case, as the login
 // compares it. Throws std::runtime_error when libsodium cannot hash (out of memory).
+// The primitive, for the shipped administrator; the program goes through MyOperators.
 std::string HashOperatorPassword(std::string_view password);
 // True when Password (trimmed and lower-cased) matches the stored hash.
 bool VerifyOperatorPassword(std::string_view storedHash, std::string_view password);

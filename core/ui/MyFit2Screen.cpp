@@ -15,7 +15,7 @@
 #include <cmath>
 #include <functional>
 
-#include "core/IniKeys.h"
+#include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/StringGrid.h"
@@ -155,16 +155,14 @@ void ComputeScreenFactors(int sw, int sh) {
 
 void LoadScreenSettings() {
     const std::string file = GetIniFileName();
-    auto read = [&](const char* key, const char* def) {
-        return IniReadString(file, ini::screen::Section, key, def);
-    };
-    ScreenFitEnabled = read(ini::screen::Fit2Screen, "0") != "0";
-    KeepAspect43 = read(ini::screen::WhichMode, "0") != "0";
-    EnlargePercent = leadingInt(read(ini::screen::Times, "300"));
-    BoldFonts = read(ini::screen::FontBold, "0") != "0";
-    FontsPlusOne = read(ini::screen::FontAdd1, "0") != "0";
-    ScreenFontName = read(ini::screen::FontName, "默认");
-    ScreenFontColor = wholeInt(read(ini::screen::FontColor, "0"));
+    using namespace ini::screen;
+    ScreenFitEnabled = IniReadSetting(file, {Section, Fit2Screen}) != "0";
+    KeepAspect43 = IniReadSetting(file, {Section, WhichMode}) != "0";
+    EnlargePercent = leadingInt(IniReadSetting(file, {Section, Times}));
+    BoldFonts = IniReadSetting(file, {Section, FontBold}) != "0";
+    FontsPlusOne = IniReadSetting(file, {Section, FontAdd1}) != "0";
+    ScreenFontName = IniReadSetting(file, {Section, FontName});
+    ScreenFontColor = wholeInt(IniReadSetting(file, {Section, FontColor}));
     UseScreenFontName = ScreenFontName != "默认";
     UseScreenFontColor = ScreenFontColor != 0;
     int sw = 1024, sh = 768;

@@ -12,11 +12,11 @@
 
 #include "platform/base/MessageSink.h"
 #include "core/ui/MyFit2Screen.h"
+#include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyRights.h"
 #include "core/MyVer.h"
-#include "core/schema/Schema.h"
 #include "platform/text/Gbk.h"
 #include "shell/ui/MyLoginAdm.h"
 #include "shell/ui/MyLoginPwd.h"
@@ -47,12 +47,6 @@ protected:
         if (onDblClick) onDblClick();
     }
 };
-
-// The stored password matches: through its hash; a row without one has the empty password.
-bool passwordMatches(const std::string& stored, const std::string& entered) {
-    if (gbk::trim(stored).empty()) return entered.empty();
-    return schema::VerifyOperatorPassword(stored, entered);
-}
 
 }  // namespace
 
@@ -147,34 +141,29 @@ TfrmLogin::TfrmLogin(QWidget* owner) : QDialog(owner) {
     // FormCreate.
     iniName_ = GetIniFileName();
     setWindowTitle(QString::fromUtf8(AppTitle));
-    if (IniReadString(iniName_, "AppChange", "change", "no") == "yes")
-        setWindowTitle(q(IniReadString(iniName_, "AppChange", "caption", "")));
+    if (IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Change}) == "yes")
+        setWindowTitle(q(IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Caption})));
     setBackground(Panel1, QColor(236, 233, 216));
     openOperators();
     if (operatorCount() == 0) {
         setBackground(Panel4, QColor(173, 216, 230));
         Panel4->setText(QStringLiteral("系统中没有操作员，请点击[操作员管理]增加。"));
     } else if (operatorCount() == 1) {
-        qryOperators->First();
-        edtBH->setText(q(qryOperators->AsString("bh")));
-        edtMC->setText(q(qryOperators->AsString("mc")));
+        edtBH->setText(q(qryOperators.front().code));
+        edtMC->setText(q(qryOperators.front().name));
         Panel4->setText(QStringLiteral("默认操作员代号为 1，密码为空；点击[操作员管理]可增加新操作员"));
     }
     InitRightsTable();
 }
 
 TfrmLogin::~TfrmLogin() {
-    CloseDbQuery(qryOperators, true);
     if (frmLogin == this) frmLogin = nullptr;
 }
 
-void TfrmLogin::openOperators() {
-    if (!OpenDbQuery(qryOperators, "cwSys.mdb", "select * from urGL")) CloseDbQuery(qryOperators, true);
-}
+// A table that cannot be read has been reported; the window then has no operator.
+void TfrmLogin::openOperators() { qryOperators = ReadOperators(OperatorOrder::AsStored); }
 
-int TfrmLogin::operatorCount() const {
-    return qryOperators && qryOperators->Active() ? qryOperators->RecordCount() : 0;
-}
+int TfrmLogin::operatorCount() const { return int(qryOperators.size()); }
 
 void TfrmLogin::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -186,7 +175,7 @@ void TfrmLogin::FormShow() {
     edtBH->setFocus();
 }
 
-void TfrmLogin::FormClose() { CloseDbQuery(qryOperators, true); }
+void TfrmLogin::FormClose() { qryOperators.clear(); }
 
 void TfrmLogin::done(int result) {
     if (!closed_) {
@@ -224,24 +213,21 @@ void TfrmLogin::edtBHExit() {
 bool TfrmLogin::LookUpOperator() {
     foundCode_.clear();
     foundName_.clear();
-    foundPassword_.clear();
+    foundPasswordHash_.clear();
     foundRights_.clear();
     foundAdmin_ = false;
     enteredCode_ = lowTrim(edtBH->text());
     enteredName_ = gbk::trim(edtMC->text().toStdString());
     enteredPassword_ = lowTrim(edtMM->text());
-    if (enteredCode_.empty() || operatorCount() == 0) return false;
-    for (qryOperators->First(); !qryOperators->Eof(); qryOperators->Next()) {
-        if (gbk::asciiLower(gbk::trim(qryOperators->AsString("bh"))) != enteredCode_) continue;
-        foundCode_ = enteredCode_;
-        storedCode_ = qryOperators->AsString("bh");
-        foundName_ = gbk::trim(qryOperators->AsString("mc"));
-        foundPassword_ = qryOperators->AsString("mm");
-        foundAdmin_ = qryOperators->FieldByName("IsAdmin").AsBoolean();
-        foundRights_ = qryOperators->AsString("qx");
-        return true;
-    }
-    return false;
+    const OperatorRow* row = FindOperator(qryOperators, enteredCode_);
+    if (!row) return false;
+    foundCode_ = enteredCode_;
+    storedCode_ = row->code;
+    foundName_ = gbk::trim(row->name);
+    foundPasswordHash_ = row->passwordHash;
+    foundAdmin_ = row->isAdmin;
+    foundRights_ = row->rights;
+    return true;
 }
 
 bool TfrmLogin::CheckLoginInput() {
@@ -257,7 +243,7 @@ bool TfrmLogin::CheckLoginInput() {
         ShowMsg("没有该操作员！");
         return false;
     }
-    if (!passwordMatches(foundPassword_, enteredPassword_)) {
+    if (!VerifyOperatorPassword(foundPasswordHash_, enteredPassword_)) {
         ShowMsg("密码错误！");
         return false;
     }
@@ -271,8 +257,9 @@ void TfrmLogin::btnOKClick() {
     OperatorIsAdmin = foundAdmin_;
     OperatorRights = foundRights_;
     ChineseImeIndex = 0;
-    ChineseImeIndex = std::atoi(IniReadString(iniName_, "RunParams", "IME_chn", "0").c_str());
-    ForceIme = IniReadString(iniName_, "RunParams", "IME_force", "0") == "1";
+    using namespace ini::runparams;
+    ChineseImeIndex = std::atoi(IniReadSetting(iniName_, {Section, ImeChn}).c_str());
+    ForceIme = IniReadSetting(iniName_, {Section, ImeForce}) == "1";
     close();
 }
 
@@ -284,9 +271,7 @@ void TfrmLogin::btnPwdClick() {
     dialog.Label1->setText(QStringLiteral("将") + name + QStringLiteral("的密码修改为："));
     dialog.exec();
     if (!PasswordSaved) return;
-    if (!ExecSysStatement("update urGL set mm = ? where bh = ?",
-                          {schema::HashOperatorPassword(NewPassword), storedCode_}))
-        return;
+    if (!ChangeOperator(storedCode_, {.password = NewPassword})) return;
     openOperators();
     ShowMsg(name.toStdString() + "的密码已修改！");
 }
@@ -301,8 +286,7 @@ void TfrmLogin::btnUsersClick() {
             return;
         }
         if (count == 1 && !foundAdmin_) {
-            if (!ExecSysStatement("update urGL set IsAdmin = ? where bh = ?", {true, storedCode_}))
-                return;
+            if (!ChangeOperator(storedCode_, {.isAdmin = true})) return;
         }
     }
     {
@@ -327,11 +311,7 @@ void TfrmLogin::Panel3DblClick() {
         return t;
     };
     std::string text = "\r系统中所有操作员如下：\r\r代号　　名称　　是否管理员身份\r";
-    if (operatorCount() > 0) {
-        for (qryOperators->First(); !qryOperators->Eof(); qryOperators->Next()) {
-            text += pad8(qryOperators->AsString("bh")) + pad8(qryOperators->AsString("mc")) +
-                    (qryOperators->FieldByName("IsAdmin").AsBoolean() ? "　是" : "不是") + "\r";
-        }
-    }
+    for (const OperatorRow& row : qryOperators)
+        text += pad8(row.code) + pad8(row.name) + (row.isAdmin ? "　是" : "不是") + "\r";
     ShowMsg(text);
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The login window: an operator logs in by code and password before the main window is
-// shown; it is also the way to password change and operator administration. Passwords
-// are kept as salted hashes in urGL.mm and compared through the hash.
+// shown; it is also the way to password change and operator administration. Operators
+// are read and written through MyOperators; passwords are compared through their hash.
 #include <QtWidgets/QDialog>
 #include <string>
+#include <vector>
 
-#include "core/MyDBUtils.h"
+#include "core/MyOperators.h"
 
 class QLabel;
 class QLineEdit;
@@ -29,7 +30,8 @@ public:
     QPushButton* btnClose;
     QLabel* Panel4;
 
-    DbQuery qryOperators;
+    // The operators, read when the window opens and again after administration.
+    std::vector<OperatorRow> qryOperators;
 
 public slots:
     void FormShow();
@@ -51,7 +53,7 @@ private:
     std::string iniName_;
     std::string enteredCode_, enteredName_, enteredPassword_;
     std::string storedCode_;  // urGL.bh as stored, for writing the row
-    std::string foundCode_, foundName_, foundPassword_, foundRights_;
+    std::string foundCode_, foundName_, foundPasswordHash_, foundRights_;
     bool foundAdmin_ = false;
     bool closed_ = false;
     int operatorCount() const;

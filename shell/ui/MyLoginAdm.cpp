@@ -13,7 +13,6 @@
 #include "core/ui/MyFit2Screen.h"
 #include "core/MyRights.h"
 #include "core/MyVer.h"
-#include "core/schema/Schema.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Fonts.h"
@@ -32,6 +31,22 @@ void setGrey(QWidget* w) {
     w->setAutoFillBackground(true);
 }
 
+// A list line that carries the operator's stored code for later use.
+void addOperatorItem(QListWidget* list, const std::string& text, const std::string& code) {
+    auto* item = new QListWidgetItem(q(text), list);
+    item->setData(Qt::UserRole, q(code));
+}
+
+std::string codeOf(const QListWidgetItem* item) {
+    return item ? item->data(Qt::UserRole).toString().toStdString() : std::string();
+}
+
+const OperatorRow* withCode(const std::vector<OperatorRow>& rows, const std::string& code) {
+    for (const OperatorRow& r : rows)
+        if (r.code == code) return &r;
+    return nullptr;
+}
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -40,17 +55,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) 
 }
 
 }  // namespace
-
-bool ExecSysStatement(const std::string& sql, const db::Params& params) {
-    const std::string path = ResolveDbPath("cwSys.mdb");
-    try {
-        db::Database(path).exec(sql, params);
-        return true;
-    } catch (const std::exception& e) {
-        ShowDbError(e.what(), path);
-        return false;
-    }
-}
 
 // ----- Operator administration ----------------------------------------------------------
 
@@ -172,13 +176,10 @@ TfrmLoginAdm::TfrmLoginAdm(QWidget* owner) : QDialog(owner) {
 
 TfrmLoginAdm::~TfrmLoginAdm() { FormClose(); }
 
-void TfrmLoginAdm::reopen() {
-    if (!OpenDbQuery(qryUsers, "cwSys.mdb", "select bh,mc,xh,mm,IsAdmin from urGL order by bh"))
-        CloseDbQuery(qryUsers, true);
-}
+void TfrmLoginAdm::reopen() { qryUsers = ReadOperators(OperatorOrder::ByCode); }
 
 void TfrmLoginAdm::FormClose() {
-    CloseDbQuery(qryUsers, true);
+    qryUsers.clear();
     delete frmUserQX;
     frmUserQX = nullptr;
 }
@@ -211,25 +212,22 @@ void TfrmLoginAdm::FillOperatorList() {
     const QSignalBlocker block(lstUsers);
     lstUsers->clear();
     selectedCode_.clear();
-    if (!qryUsers) return;
-    for (qryUsers->First(); !qryUsers->Eof(); qryUsers->Next())
-        lstUsers->addItem(q(qryUsers->AsString("mc")));
+    for (const OperatorRow& row : qryUsers) addOperatorItem(lstUsers, row.name, row.code);
 }
 
-bool TfrmLoginAdm::locateSelected() {
-    if (!qryUsers || lstUsers->count() == 0 || !lstUsers->currentItem()) return false;
-    const std::string name = lstUsers->currentItem()->text().toStdString();
-    for (qryUsers->First(); !qryUsers->Eof(); qryUsers->Next())
-        if (qryUsers->AsString("mc") == name) return true;
-    return false;
+const OperatorRow* TfrmLoginAdm::locateSelected() const {
+    if (lstUsers->count() == 0 || !lstUsers->currentItem()) return nullptr;
+    return withCode(qryUsers, codeOf(lstUsers->currentItem()));
 }
 
 void TfrmLoginAdm::lstUsersClick() {
-    if (EditMode != 0 || !locateSelected()) return;
-    selectedCode_ = qryUsers->AsString("bh");
-    edtBH->setText(q(selectedCode_));
-    edtMC->setText(q(qryUsers->AsString("mc")));
-    chkIsAdm->setChecked(qryUsers->FieldByName("IsAdmin").AsBoolean());
+    if (EditMode != 0) return;
+    const OperatorRow* row = locateSelected();
+    if (!row) return;
+    selectedCode_ = row->code;
+    edtBH->setText(q(row->code));
+    edtMC->setText(q(row->name));
+    chkIsAdm->setChecked(row->isAdmin);
 }
 
 void TfrmLoginAdm::btnAddClick() {
@@ -266,16 +264,18 @@ void TfrmLoginAdm::btnDelClick() {
         ShowMsg("请选择一个操作员。");
         return;
     }
-    if (qryUsers->FieldByName("IsAdmin").AsBoolean()) {
-        int admins = 0;
-        for (qryUsers->First(); !qryUsers->Eof(); qryUsers->Next())
-            if (qryUsers->FieldByName("IsAdmin").AsBoolean()) ++admins;
-        if (admins < 2) {
+    switch (DeleteOperator(selectedCode_)) {
+        case OperatorDeletion::Deleted:
+            break;
+        case OperatorDeletion::LastOperator:
+            ShowMsg("只剩下一个操作员，不能再删除了。");
+            return;
+        case OperatorDeletion::LastAdministrator:
             ShowMsg("该操作员是唯一的管理员，不能删除。\r\r（必须始终保持至少一个管理员）");
             return;
-        }
+        case OperatorDeletion::Failed:
+            return;
     }
-    if (!ExecSysStatement("delete from urGL where bh = ?", {selectedCode_})) return;
     reopen();
     FillOperatorList();
 }
@@ -293,15 +293,9 @@ bool TfrmLoginAdm::SaveOperatorRow(int mode) {
         ShowMsg("两次密码不符");
         return false;
     }
-    if (qryUsers) {
-        for (qryUsers->First(); !qryUsers->Eof(); qryUsers->Next()) {
-            if (mode == 3 && qryUsers->AsString("bh") == selectedCode_) continue;
-            if (gbk::asciiLower(qryUsers->AsString("bh")) == code ||
-                gbk::asciiLower(qryUsers->AsString("mc")) == name) {
-                ShowMsg("代号和名称不能与现有操作员重复！");
-                return false;
-            }
-        }
+    if (OperatorClashes(qryUsers, code, name, mode == 3 ? selectedCode_ : std::string())) {
+        ShowMsg("代号和名称不能与现有操作员重复！");
+        return false;
     }
     return true;
 }
@@ -310,29 +304,23 @@ void TfrmLoginAdm::btnSaveClick() {
     if (!SaveOperatorRow(EditMode)) return;
     int admins = 0;
     bool rowIsAdmin = false;
-    const int rows = qryUsers ? qryUsers->RecordCount() : 0;
-    if (qryUsers) {
-        for (qryUsers->First(); !qryUsers->Eof(); qryUsers->Next()) {
-            const bool admin = qryUsers->FieldByName("IsAdmin").AsBoolean();
-            if (admin) ++admins;
-            if (admin && qryUsers->AsString("bh") == selectedCode_) rowIsAdmin = true;
-        }
+    const int rows = int(qryUsers.size());
+    for (const OperatorRow& row : qryUsers) {
+        if (row.isAdmin) ++admins;
+        if (row.isAdmin && row.code == selectedCode_) rowIsAdmin = true;
     }
     const std::string code = lowTrim(edtBH->text());
     const std::string name = lowTrim(edtMC->text());
-    // The first operator is always an administrator; the only one keeps the role.
+    // The first operator is always an administrator; the only one keeps the role. The
+    // operators unit holds to both; the box shows it.
     if (rows == 0) chkIsAdm->setChecked(true);
     if (EditMode == 3 && admins < 2 && rowIsAdmin) chkIsAdm->setChecked(true);
     const bool isAdmin = chkIsAdm->isChecked();
     bool ok = false;
-    if (EditMode == 1) {
-        ok = ExecSysStatement(
-            "insert into urGL (bh, mc, mm, IsAdmin, UseCode) values (?, ?, ?, ?, 0)",
-            {code, name, schema::HashOperatorPassword(lowTrim(edtMM1->text())), isAdmin});
-    } else if (EditMode == 3) {
-        ok = ExecSysStatement("update urGL set bh = ?, mc = ?, IsAdmin = ? where bh = ?",
-                              {code, name, isAdmin, selectedCode_});
-    }
+    if (EditMode == 1)
+        ok = AddOperator(code, name, lowTrim(edtMM1->text()), isAdmin);
+    else if (EditMode == 3)
+        ok = ChangeOperator(selectedCode_, {.code = code, .name = name, .isAdmin = isAdmin});
     if (!ok) return;
     reopen();
     FillOperatorList();
@@ -388,15 +376,12 @@ TfrmUserQX::TfrmUserQX(QWidget* owner) : QDialog(owner) {
     resize(620, 560);
 
     // FormCreate.
-    if (!OpenDbQuery(qryUserRights, "cwSys.mdb", "select * from urGL order by mc"))
-        CloseDbQuery(qryUserRights, true);
+    qryUserRights = ReadOperators(OperatorOrder::ByName);
     {
         const QSignalBlocker block(lstUser);
         lstUser->clear();
-        if (qryUserRights)
-            for (qryUserRights->First(); !qryUserRights->Eof(); qryUserRights->Next())
-                lstUser->addItem(
-                    q(VerLeftStr(qryUserRights->AsString("bh") + "      ", 6) + qryUserRights->AsString("mc")));
+        for (const OperatorRow& row : qryUserRights)
+            addOperatorItem(lstUser, VerLeftStr(row.code + "      ", 6) + row.name, row.code);
     }
     FillRightsCheckList();
     btnSave->setEnabled(false);
@@ -405,7 +390,7 @@ TfrmUserQX::TfrmUserQX(QWidget* owner) : QDialog(owner) {
 
 TfrmUserQX::~TfrmUserQX() { FormClose(); }
 
-void TfrmUserQX::FormClose() { CloseDbQuery(qryUserRights, true); }
+void TfrmUserQX::FormClose() { qryUserRights.clear(); }
 
 void TfrmUserQX::FillRightsCheckList() {
     filling_ = true;
@@ -435,18 +420,14 @@ std::string TfrmUserQX::MergeRightStates(const std::string& states) const {
 
 void TfrmUserQX::lstUserClick() {
     QListWidgetItem* item = lstUser->currentItem();
-    if (!item || !qryUserRights) return;
+    if (!item) return;
     lblQX->setText(QStringLiteral("请设置：") + item->text());
-    code_ = gbk::trim(VerLeftStr(item->text().toStdString(), 4));
-    bool found = false;
-    for (qryUserRights->First(); !qryUserRights->Eof(); qryUserRights->Next())
-        if (qryUserRights->AsString("bh") == code_) {
-            found = true;
-            break;
-        }
-    if (!found) return;
-    name_ = qryUserRights->AsString("mc");
-    rights_ = VerLeftStr(qryUserRights->AsString("qx") + std::string(120, '1'), 120);
+    // The code travels with the line: a code cut back out of padded text could be wrong.
+    code_ = codeOf(item);
+    const OperatorRow* row = withCode(qryUserRights, code_);
+    if (!row) return;
+    name_ = row->name;
+    rights_ = VerLeftStr(row->rights + std::string(120, '1'), 120);
     ExtractRightStates();
     ShowRightStates();
     btnSave->setEnabled(false);
@@ -461,8 +442,8 @@ void TfrmUserQX::btnSaveClick() {
     std::string states;
     for (int i = 0; i < 72 && i < chkLstQX->count(); ++i) states += chkLstQX->checked(i) ? '1' : '0';
     const std::string merged = MergeRightStates(states);
-    if (!ExecSysStatement("update urGL set qx = ? where bh = ?", {merged, code_})) return;
-    qryUserRights->Requery();
+    if (!ChangeOperator(code_, {.rights = merged})) return;
+    qryUserRights = ReadOperators(OperatorOrder::ByName);
     btnSave->setEnabled(false);
     ShowMsg("保存完毕！");
 }

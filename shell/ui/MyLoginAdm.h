@@ -1,13 +1,13 @@
 #pragma once
 // Operator administration (reached from the login window): add, modify and delete the
-// operators of urGL and set the administrator role; the rights editor and the store of
-// operator rows it shares with the login window. A new operator's password is stored as
-// a salted hash. At least one administrator always remains: the last one can neither be
-// deleted nor lose the role.
+// operators and set the administrator role; and the rights editor. Rows are read and
+// written through MyOperators, which stores a new operator's password as a salted hash and
+// keeps at least one administrator: the last one can neither be deleted nor lose the role.
 #include <QtWidgets/QDialog>
 #include <string>
+#include <vector>
 
-#include "core/MyDBUtils.h"
+#include "core/MyOperators.h"
 
 class QCheckBox;
 class QLabel;
@@ -17,10 +17,6 @@ class QPushButton;
 namespace vcl {
 class TCheckListBox;
 }
-
-// One statement on cwSys.mdb with bound parameters; false after showing the database
-// error. urGL has no id column, so rows are changed by their code.
-bool ExecSysStatement(const std::string& sql, const db::Params& params);
 
 class TfrmUserQX;
 
@@ -52,7 +48,8 @@ public:
     QPushButton* btnModi;
     QPushButton* btnClose;
 
-    DbQuery qryUsers;
+    // The operators in code order, read when the window opens and after every change.
+    std::vector<OperatorRow> qryUsers;
     int EditMode = 0;
 
 public slots:
@@ -73,7 +70,7 @@ private:
     bool SaveOperatorRow(int mode);
     void FillOperatorList();
     void reopen();
-    bool locateSelected();
+    const OperatorRow* locateSelected() const;
 };
 
 class TfrmUserQX : public QDialog {
@@ -88,7 +85,8 @@ public:
     QPushButton* btnSave;
     QPushButton* btnClose;
 
-    DbQuery qryUserRights;
+    // The operators in name order, read when the window opens and after a save.
+    std::vector<OperatorRow> qryUserRights;
 
 public slots:
     void FormShow() {}

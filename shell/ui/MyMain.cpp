@@ -24,6 +24,7 @@
 
 #include "platform/base/MessageSink.h"
 #include "core/ui/MyFit2Screen.h"
+#include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyRights.h"
@@ -339,7 +340,7 @@ TfrmMain::TfrmMain(QWidget* owner) : QWidget(owner, Qt::Window) {
     // FormCreate.
     setWindowTitle(QString::fromUtf8(AppTitle));
     iniName_ = GetIniFileName();
-    const std::string image = IniReadString(iniName_, "AppChange", "image", "");
+    const std::string image = IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Image});
     if (!image.empty() && QFileInfo(q(image)).isFile()) {
         QPixmap pm(q(image));
         if (pm.isNull()) {
@@ -351,22 +352,22 @@ TfrmMain::TfrmMain(QWidget* owner) : QWidget(owner, Qt::Window) {
             Memo1->hide();
         }
     }
-    if (IniReadString(iniName_, "AppChange", "change", "no") == "yes") {
-        setWindowTitle(q(IniReadString(iniName_, "AppChange", "caption", "")));
-        lblHeader1->setText(q(IniReadString(iniName_, "AppChange", "title1", "")));
+    if (IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Change}) == "yes") {
+        setWindowTitle(q(IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Caption})));
+        lblHeader1->setText(q(IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Title1})));
         lblHeader1_back->setText(lblHeader1->text());
-        lblHeader2->setText(q(IniReadString(iniName_, "AppChange", "title2", "")));
+        lblHeader2->setText(q(IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Title2})));
         lblHeader3->hide();
         lblHeader4->hide();
         lblOnlineHelp->hide();
         lblOnlineMessage->hide();
     }
     marqueeText = QString::fromUtf8(kDefaultMarquee);
-    if (IniValueExists(iniName_, "Agent", "ag1")) {
-        marqueeText = QStringLiteral("使用者：") + q(IniReadString(iniName_, "Agent", "ag0", ""));
-        const QString a1 = q(IniReadString(iniName_, "Agent", "ag1", ""));
-        const QString a2 = q(IniReadString(iniName_, "Agent", "ag2", ""));
-        const QString a3 = q(IniReadString(iniName_, "Agent", "ag3", ""));
+    if (IniValueExists(iniName_, ini::agent::Section, ini::agent::Ag1)) {
+        marqueeText = QStringLiteral("使用者：") + q(IniReadSetting(iniName_, {ini::agent::Section, ini::agent::Ag0}));
+        const QString a1 = q(IniReadSetting(iniName_, {ini::agent::Section, ini::agent::Ag1}));
+        const QString a2 = q(IniReadSetting(iniName_, {ini::agent::Section, ini::agent::Ag2}));
+        const QString a3 = q(IniReadSetting(iniName_, {ini::agent::Section, ini::agent::Ag3}));
         if (!a1.isEmpty() || !a2.isEmpty() || !a3.isEmpty())
             lblHeader3->setText(QStringLiteral("使用者信息\n") + a1 + "\n" + a2 + "\n" + a3);
     } else {
@@ -750,7 +751,7 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
     Bevel1->resize(width(), Bevel1->height());
     lblHeader3->move(ImgHeader->width() - lblHeader3->width() - 10, lblHeader3->y());
     lblHeader4->move(ImgHeader->width() - lblHeader4->width() - 10, lblHeader4->y());
-    const std::string image = IniReadString(iniName_, "AppChange", "image", "");
+    const std::string image = IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Image});
     if (hasBackground_ && !image.empty() && QFileInfo(q(image)).isFile()) placeBackground();
 }
 
@@ -781,7 +782,7 @@ void TfrmMain::FormDblClick() {
         this, QStringLiteral("选择背景图片"), QString(),
         QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif)"));
     if (file.isEmpty()) return;
-    IniWriteString(iniName_, "AppChange", "image", file.toStdString());
+    IniWriteString(iniName_, ini::appchange::Section, ini::appchange::Image, file.toStdString());
     QPixmap pm(file);
     if (pm.isNull()) return;  // the setting stays; a picture that will not load is ignored
     ImgMain->setPixmap(pm);
