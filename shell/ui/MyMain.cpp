@@ -5,6 +5,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMetaMethod>
 #include <QtCore/QPointer>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTimer>
@@ -21,6 +22,7 @@
 #include <QtWidgets/QScrollBar>
 #include <cmath>
 #include <fstream>
+#include <type_traits>
 
 #include "platform/base/MessageSink.h"
 #include "core/ui/MyFit2Screen.h"
@@ -41,11 +43,11 @@ int DemoHomeTop = 0;
 
 namespace {
 
-const QColor kLink(72, 209, 204);
-const QColor kLinkHover(250, 0, 0);
-const QColor kInfoHover(75, 0, 130);
-const QColor kDemo(0, 250, 154);
-const QColor kTeal(95, 158, 160);
+constexpr QColor kLink(72, 209, 204);
+constexpr QColor kLinkHover(250, 0, 0);
+constexpr QColor kInfoHover(75, 0, 130);
+constexpr QColor kDemo(0, 250, 154);
+constexpr QColor kTeal(95, 158, 160);
 
 // The default marquee: 55 characters.
 const char* const kDefaultMarquee =
@@ -68,16 +70,6 @@ QStringList bulletLines(const std::vector<const char*>& lines, bool trailingBlan
         if (trailingBlank || i + 1 < lines.size()) out << QString();
     }
     return out;
-}
-
-QFrame* makeBevel(QWidget* parent, const char* name) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setFrameShape(QFrame::Panel);
-    f->setFrameShadow(QFrame::Raised);
-    f->setAttribute(Qt::WA_TransparentForMouseEvents);
-    f->hide();
-    return f;
 }
 
 std::string readSmallFile(const std::string& path) {
@@ -168,6 +160,290 @@ void TShape::mouseReleaseEvent(QMouseEvent* event) {
     if (onClick) onClick();
 }
 
+// ----- The control table ----------------------------------------------------------------
+//
+// Every control of the window is one row below, back to front, at the design size (a
+// 980 x 700 client area on the 1024 x 768 design screen). createControls makes them all;
+// FitFormToScreen then scales them like any window's controls, and the group hovers place
+// the tiles and arrows. A control's class is the class the window keeps it as.
+
+namespace {
+
+// What a row makes of its control beyond the class.
+enum class Kind {
+    Label,   // a caption or a picture
+    Frame,   // a white frame with curved corners and a teal edge
+    Shadow,  // the grey shadow under a frame
+    Line,    // the sunken line under the header
+    Panel,   // the raised frame a link shows while hovered
+    Memo,    // the read-only help memo
+};
+
+// The picture a label draws for itself, at its design size.
+enum class Art { None, Header, GroupButton, ForwardArrow };
+
+enum Flag : unsigned {
+    Stretch = 1,  // the picture fills the label
+    Deaf = 2,     // the mouse reaches what lies below
+    Hidden = 4,   // shown later, by the hover that needs it
+    Hand = 8,     // the pointing hand of a link or tile
+    Wrap = 16,    // the caption wraps at the label's width
+};
+
+// The events a control answers, each by the handler named after it (LabelAMouseEnter,
+// Image1MouseMove, lblDemoClick), as the design binds them. A control answers only the
+// events of its row: a label with a click handler swallows double clicks, which elsewhere
+// open the background picture chooser.
+enum Event : unsigned { Enter = 1, Leave = 2, Move = 4, Click = 8 };
+
+struct FontSpec {
+    const char* design;  // a design font name; nullptr: the window's font, resized
+    int pixels;          // 0: the control follows the window's font
+    bool bold;
+};
+
+// What the controls of one look share.
+struct Look {
+    Kind kind;
+    FontSpec font;
+    QColor colour;        // a label's or the memo's text, a frame's fill; invalid: inherited
+    Qt::Alignment align;  // empty: the label's own
+    Art art;
+    unsigned flags;
+};
+
+// Repeated controls: Count copies named Name + A, B … or Name + 1, 2 …, each Step further
+// on. Consecutive rows of one series are made copy by copy (ImageA, LabelA, ImageB …), so
+// that each caption lies right above its own picture.
+struct Series {
+    int count;
+    bool lettered;
+    QPoint step;
+};
+
+using Make = QWidget* (*)(TfrmMain& form, int copy);
+
+struct ControlRow {
+    const char* name;
+    QRect rect;  // a follower's left and top: its offset from the control it follows
+    const char* caption;
+    const Look* look;
+    unsigned events;
+    Make make;
+    const char* follows = nullptr;  // takes that control's size and, moved, its place
+    const Series* series = nullptr;
+};
+
+// Creates a control of the class of the window's member and keeps it there (in an array
+// member, at the copy's index).
+template <auto Member>
+QWidget* make(TfrmMain& form, int copy) {
+    auto& kept = form.*Member;
+    using Kept = std::remove_reference_t<decltype(kept)>;
+    if constexpr (std::is_pointer_v<Kept>) {
+        kept = new std::remove_pointer_t<Kept>(&form);
+        return kept;
+    } else {
+        using Control = std::remove_pointer_t<typename Kept::value_type>;
+        return kept[size_t(copy)] = new Control(&form);
+    }
+}
+using F = TfrmMain;
+
+constexpr FontSpec kOwnFont{nullptr, 0, false};
+constexpr FontSpec kTitleFont{"楷体_GB2312", 40, true};
+constexpr FontSpec kGroupFont{"默认", 18, true};
+constexpr FontSpec kLinkFont{nullptr, 16, true};
+constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment kTopCentre = Qt::AlignHCenter | Qt::AlignTop;
+constexpr const char* kSlogan = "代理记账、中小单位的首选软件";
+
+// clang-format off
+//                              kind          font        colour           align       art                flags
+constexpr Look kHeaderBand   = {Kind::Label,  kOwnFont,   {},              {},         Art::Header,       Stretch};
+constexpr Look kHeaderLine   = {Kind::Line,   kOwnFont,   {},              {},         Art::None,         0};
+constexpr Look kTitle        = {Kind::Label,  kTitleFont, {255, 255, 0},   {},         Art::None,         0};
+constexpr Look kTitleShadow  = {Kind::Label,  kTitleFont, {0, 0, 255},     {},         Art::None,         0};
+constexpr Look kHeaderText   = {Kind::Label,  kOwnFont,   kTeal,           {},         Art::None,         0};
+constexpr Look kHeaderInfo   = {Kind::Label,  kOwnFont,   kTeal,           kRight,     Art::None,         0};
+constexpr Look kFrame        = {Kind::Frame,  kOwnFont,   {255, 255, 255}, {},         Art::None,         0};
+constexpr Look kShadow       = {Kind::Shadow, kOwnFont,   {190, 190, 190}, {},         Art::None,         0};
+constexpr Look kMemo         = {Kind::Memo,   kOwnFont,   {47, 79, 79},    {},         Art::None,         0};
+constexpr Look kGroupButton  = {Kind::Label,  kOwnFont,   {},              {},         Art::GroupButton,  0};
+constexpr Look kGroupCaption = {Kind::Label,  kGroupFont, {255, 255, 255}, kCentre,    Art::None,         0};
+constexpr Look kTileIcon     = {Kind::Label,  kOwnFont,   {},              {},         Art::None,         Hand | Hidden};
+constexpr Look kTileCaption  = {Kind::Label,  kOwnFont,   {},              kTopCentre, Art::None,         Wrap | Hand | Hidden};
+constexpr Look kArrow        = {Kind::Label,  kOwnFont,   {},              {},         Art::ForwardArrow, Deaf | Hidden};
+constexpr Look kLinkFrame    = {Kind::Panel,  kOwnFont,   {},              {},         Art::None,         Deaf | Hidden};
+constexpr Look kFooter       = {Kind::Label,  kOwnFont,   kLink,           {},         Art::None,         0};
+constexpr Look kInfoLink     = {Kind::Label,  kOwnFont,   kLink,           kCentre,    Art::None,         Hand};
+constexpr Look kManualLink   = {Kind::Label,  kLinkFont,  kLink,           kCentre,    Art::None,         Hand};
+constexpr Look kDemoLink     = {Kind::Label,  kLinkFont,  kDemo,           kCentre,    Art::None,         Hand};
+constexpr Look kLogo         = {Kind::Label,  kOwnFont,   {},              {},         Art::None,         Stretch | Deaf};
+
+constexpr Series kGroups{6, true, {0, 68}};  // the group buttons, top to bottom
+constexpr Series kTiles{14, false, {}};      // placed by each group hover
+constexpr Series kArrows{4, false, {}};      // placed by the hovers of groups 2 and 3
+
+constexpr ControlRow kControls[] = {
+//   name                left top width height  caption           look            events                 made as                        follows / series
+    {"ImgHeader",        {  0,   0, 980,  81}, nullptr,          &kHeaderBand,   0,                     make<&F::ImgHeader>},
+    {"Shape2Back",       {  5,   5,   0,   0}, nullptr,          &kShadow,       0,                     make<&F::Shape2Back>,          "Shape2"},
+    {"Shape1Back",       {  5,   5,   0,   0}, nullptr,          &kShadow,       0,                     make<&F::Shape1Back>,          "Shape1"},
+    {"Bevel1",           {  0,  82, 980,   3}, nullptr,          &kHeaderLine,   0,                     make<&F::Bevel1>},
+    {"lblHeader1_back",  {  2,   2,   0,   0}, "Korvel财务",     &kTitleShadow,  0,                     make<&F::lblHeader1_back>,     "lblHeader1"},
+    {"lblHeader1",       { 20,   4, 300,  52}, "Korvel财务",     &kTitle,        Enter,                 make<&F::lblHeader1>},
+    {"lblHeader2",       { 40,  56, 330,  22}, kSlogan,          &kHeaderText,   0,                     make<&F::lblHeader2>},
+    {"lblHeader3",       {710,   2, 260,  56}, nullptr,          &kHeaderInfo,   Enter | Leave,         make<&F::lblHeader3>},
+    {"lblHeader4",       {370,  58, 600,  22}, nullptr,          &kHeaderInfo,   Enter | Leave,         make<&F::lblHeader4>},
+    {"Shape1",           {195,  98, 760, 412}, nullptr,          &kFrame,        Move,                  make<&F::Shape1>},
+    {"Shape2",           {195, 528, 760, 132}, nullptr,          &kFrame,        0,                     make<&F::Shape2>},
+    {"Memo1",            {207, 536, 738, 116}, nullptr,          &kMemo,         0,                     make<&F::Memo1>},
+    {"Image",            { 15, 110, 165,  50}, nullptr,          &kGroupButton,  0,                     make<&F::groupImages>,         nullptr, &kGroups},
+    {"Label",            { 15, 110, 165,  50}, nullptr,          &kGroupCaption, Enter,                 make<&F::groupLabels>,         nullptr, &kGroups},
+    {"Image",            {  0,   0,  50,  50}, nullptr,          &kTileIcon,     Move | Click,          make<&F::tileImages>,          nullptr, &kTiles},
+    {"Label",            {  0,   0,  73,  45}, nullptr,          &kTileCaption,  Enter | Click,         make<&F::tileLabels>,          nullptr, &kTiles},
+    {"ImgArrow",         {  0,   0,  65,  25}, nullptr,          &kArrow,        0,                     make<&F::arrows>,              nullptr, &kArrows},
+    {"bvlDemo",          {  0,  -3,   0,   0}, nullptr,          &kLinkFrame,    0,                     make<&F::bvlDemo>,             "lblDemo"},
+    {"bvlOnlineHelp",    {  0,  -3,   0,   0}, nullptr,          &kLinkFrame,    0,                     make<&F::bvlOnlineHelp>,       "lblOnlineHelp"},
+    {"bvlDataRootDir",   {  0,  -3,   0,   0}, nullptr,          &kLinkFrame,    0,                     make<&F::bvlDataRootDir>,      "lblDataRootDir"},
+    {"bvlOnlineMessage", {  0,  -3,   0,   0}, nullptr,          &kLinkFrame,    0,                     make<&F::bvlOnlineMessage>,    "lblOnlineMessage"},
+    {"lblDataRootDir",   {195, 670, 660,  22}, nullptr,          &kFooter,       Enter | Leave,         make<&F::lblDataRootDir>},
+    {"lblOnlineMessage", {875, 670,  80,  22}, "U盘使用",        &kInfoLink,     Click | Enter | Leave, make<&F::lblOnlineMessage>},
+    {"lblOnlineHelp",    { 30, 580, 140,  26}, "操作手册",       &kManualLink,   Click | Enter | Leave, make<&F::lblOnlineHelp>},
+    {"lblDemo",          { 30, 540, 140,  26}, "看演示、学操作", &kDemoLink,     Click | Enter | Leave, make<&F::lblDemo>},
+    {"ImgMain",          {},                   nullptr,          &kLogo,         0,                     make<&F::ImgMain>},
+};
+// clang-format on
+// The group captions come from the group table; the logo's place and size from Shape1's,
+// or the background picture's from the window's (FormCreate).
+
+QString copyName(const ControlRow& row, int copy) {
+    const QString name = QString::fromLatin1(row.name);
+    if (!row.series) return name;
+    return row.series->lettered ? name + QChar(char16_t(u'A' + copy))
+                                : name + QString::number(copy + 1);
+}
+
+// The window's handler of that name; none when the window has none (tiles 13 and 14 exist
+// but are never shown and have no handlers).
+std::function<void()> handlerOf(TfrmMain& form, const QString& name) {
+    const QMetaObject* mo = form.metaObject();
+    const QByteArray signature = (name + QStringLiteral("()")).toLatin1();
+    const int index = mo->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
+    if (index < 0) return {};
+    const QMetaMethod method = mo->method(index);
+    return [&form, method] { method.invoke(&form, Qt::DirectConnection); };
+}
+
+void bindEvents(TfrmMain& form, QWidget* control, unsigned events) {
+    auto on = [&](Event event, const char* suffix) -> std::function<void()> {
+        if (!(events & event)) return {};
+        return handlerOf(form, control->objectName() + QLatin1String(suffix));
+    };
+    if (auto* label = qobject_cast<TMouseLabel*>(control)) {
+        label->onEnter = on(Enter, "MouseEnter");
+        label->onLeave = on(Leave, "MouseLeave");
+        label->onMove = on(Move, "MouseMove");
+        label->onClick = on(Click, "Click");
+    } else if (auto* shape = qobject_cast<TShape*>(control)) {
+        shape->onMove = on(Move, "MouseMove");
+        shape->onClick = on(Click, "Click");
+    }
+}
+
+QPixmap artOf(Art art, const QSize& size) {
+    switch (art) {
+    case Art::Header: return mainart::header(size.width(), size.height());
+    case Art::GroupButton: return mainart::groupButton(size.width(), size.height());
+    case Art::ForwardArrow: return mainart::arrow(false);
+    case Art::None: break;
+    }
+    return {};
+}
+
+void applyLook(QWidget* control, const Look& look, const QSize& designSize) {
+    switch (look.kind) {
+    case Kind::Label: {
+        auto* label = qobject_cast<QLabel*>(control);
+        if (look.colour.isValid()) setTextColour(label, look.colour);
+        if (look.align) label->setAlignment(look.align);
+        if (look.flags & Wrap) label->setWordWrap(true);
+        if (look.flags & Stretch) label->setScaledContents(true);
+        if (look.art != Art::None) label->setPixmap(artOf(look.art, designSize));
+        break;
+    }
+    case Kind::Frame:
+        qobject_cast<TShape*>(control)->brush = look.colour;
+        qobject_cast<TShape*>(control)->pen = kTeal;
+        break;
+    case Kind::Shadow: qobject_cast<TShape*>(control)->brush = look.colour; break;
+    case Kind::Line:
+    case Kind::Panel: {
+        auto* frame = qobject_cast<QFrame*>(control);
+        frame->setFrameShape(look.kind == Kind::Line ? QFrame::HLine : QFrame::Panel);
+        frame->setFrameShadow(look.kind == Kind::Line ? QFrame::Sunken : QFrame::Raised);
+        break;
+    }
+    case Kind::Memo: {
+        auto* memo = qobject_cast<QPlainTextEdit*>(control);
+        if (look.colour.isValid()) setTextColour(memo, look.colour);
+        memo->setReadOnly(true);
+        memo->setFrameShape(QFrame::NoFrame);
+        memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        break;
+    }
+    }
+    if (look.font.design) {
+        control->setFont(vcl::designFont(QString::fromUtf8(look.font.design), look.font.pixels,
+                                         look.font.bold));
+    } else if (look.font.pixels) {
+        QFont f = control->font();
+        f.setPixelSize(look.font.pixels);
+        f.setBold(look.font.bold);
+        control->setFont(f);
+    }
+    if (look.flags & Deaf) control->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (look.flags & Hand) control->setCursor(Qt::PointingHandCursor);
+    if (look.flags & Hidden) control->hide();
+}
+
+}  // namespace
+
+void TfrmMain::createControls() {
+    std::vector<std::pair<QWidget*, const ControlRow*>> followers;
+    for (size_t first = 0; first < std::size(kControls);) {
+        const Series* series = kControls[first].series;
+        size_t end = first + 1;
+        while (series && end < std::size(kControls) && kControls[end].series == series) ++end;
+        for (int copy = 0; copy < (series ? series->count : 1); ++copy) {
+            for (size_t r = first; r < end; ++r) {
+                const ControlRow& row = kControls[r];
+                QWidget* control = row.make(*this, copy);
+                control->setObjectName(copyName(row, copy));
+                if (row.caption)
+                    qobject_cast<QLabel*>(control)->setText(QString::fromUtf8(row.caption));
+                const QPoint step = series ? series->step * copy : QPoint();
+                if (row.follows)
+                    followers.emplace_back(control, &row);
+                else if (!row.rect.isNull())
+                    control->setGeometry(row.rect.translated(step));
+                applyLook(control, *row.look, row.rect.size());
+                bindEvents(*this, control, row.events);
+            }
+        }
+        first = end;
+    }
+    for (auto [control, row] : followers) {
+        const auto* leader =
+            findChild<QWidget*>(QString::fromLatin1(row->follows), Qt::FindDirectChildrenOnly);
+        control->setGeometry(leader->geometry().translated(row->rect.topLeft()));
+    }
+    for (size_t g = 0; g < groupLabels.size(); ++g)
+        groupLabels[g]->setText(QString::fromUtf8(MainGroups()[g].caption));
+}
+
 // ----- Creation -------------------------------------------------------------------------
 
 TfrmMain::TfrmMain(QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -182,157 +458,7 @@ TfrmMain::TfrmMain(QWidget* owner) : QWidget(owner, Qt::Window) {
         p.setColor(QPalette::Window, QColor(240, 248, 255));
         setPalette(p);
     }
-
-    auto name = [](QWidget* w, const QString& n) {
-        w->setObjectName(n);
-        return w;
-    };
-
-    ImgHeader = new QLabel(this);
-    name(ImgHeader, QStringLiteral("ImgHeader"));
-    ImgHeader->setScaledContents(true);
-    ImgHeader->setGeometry(0, 0, 980, 81);
-    ImgHeader->setPixmap(mainart::header(980, 81));
-    Bevel1 = new QFrame(this);
-    name(Bevel1, QStringLiteral("Bevel1"));
-    Bevel1->setFrameShape(QFrame::HLine);
-    Bevel1->setFrameShadow(QFrame::Sunken);
-    Bevel1->setGeometry(0, 82, 980, 3);
-
-    lblHeader1_back = new QLabel(QStringLiteral("Korvel财务"), this);
-    name(lblHeader1_back, QStringLiteral("lblHeader1_back"));
-    lblHeader1 = new TMouseLabel(this);
-    lblHeader1->setText(QStringLiteral("Korvel财务"));
-    lblHeader1->onEnter = [this] { lblHeader1MouseEnter(); };
-    name(lblHeader1, QStringLiteral("lblHeader1"));
-    lblHeader1->setFont(vcl::designFont(QStringLiteral("楷体_GB2312"), 40, true));
-    lblHeader1->setGeometry(20, 4, 300, 52);
-    lblHeader2 = new QLabel(QStringLiteral("代理记账、中小单位的首选软件"), this);
-    name(lblHeader2, QStringLiteral("lblHeader2"));
-    lblHeader2->setGeometry(40, 56, 330, 22);
-    lblHeader3 = new TMouseLabel(this);
-    name(lblHeader3, QStringLiteral("lblHeader3"));
-    lblHeader3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblHeader3->setGeometry(710, 2, 260, 56);
-    lblHeader4 = new TMouseLabel(this);
-    name(lblHeader4, QStringLiteral("lblHeader4"));
-    lblHeader4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblHeader4->setGeometry(370, 58, 600, 22);
-
-    Shape1Back = new TShape(this);
-    name(Shape1Back, QStringLiteral("Shape1Back"));
-    Shape2Back = new TShape(this);
-    name(Shape2Back, QStringLiteral("Shape2Back"));
-    Shape1Back->brush = Shape2Back->brush = QColor(190, 190, 190);
-    Shape1 = new TShape(this);
-    name(Shape1, QStringLiteral("Shape1"));
-    Shape1->brush = QColor(255, 255, 255);
-    Shape1->setGeometry(195, 98, 760, 412);
-    Shape1->onMove = [this] { Shape1MouseMove(); };
-    Shape2 = new TShape(this);
-    name(Shape2, QStringLiteral("Shape2"));
-    Shape2->brush = QColor(255, 255, 255);
-    Shape2->setGeometry(195, 528, 760, 132);
-
-    Memo1 = new QPlainTextEdit(this);
-    name(Memo1, QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setGeometry(207, 536, 738, 116);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-
-    ImgMain = new QLabel(this);
-    name(ImgMain, QStringLiteral("ImgMain"));
-    ImgMain->setScaledContents(true);
-    ImgMain->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    const QFont groupFont = vcl::designFont(QStringLiteral("默认"), 18, true);
-    for (int g = 0; g < 6; ++g) {
-        const QChar letter(QLatin1Char(static_cast<char>('A' + g)));
-        auto* img = new QLabel(this);
-        name(img, QStringLiteral("Image") + letter);
-        img->setGeometry(15, 110 + g * 68, 165, 50);
-        img->setPixmap(mainart::groupButton(165, 50));
-        groupImages[g] = img;
-        auto* lbl = new TMouseLabel(this);
-        name(lbl, QStringLiteral("Label") + letter);
-        lbl->setText(QString::fromUtf8(MainGroups()[g].caption));
-        lbl->setFont(groupFont);
-        lbl->setAlignment(Qt::AlignCenter);
-        lbl->setGeometry(img->geometry());
-        setTextColour(lbl, Qt::white);
-        lbl->onEnter = [this, g] { groupHover(g + 1); };
-        groupLabels[g] = lbl;
-    }
-
-    for (int k = 0; k < 14; ++k) {
-        auto* img = new TMouseLabel(this);
-        name(img, QStringLiteral("Image%1").arg(k + 1));
-        img->resize(50, 50);
-        img->onMove = [this, k] { itemIconHover(k + 1); };
-        img->onClick = [this, k] { LaunchTile(k + 1); };
-        img->setCursor(Qt::PointingHandCursor);
-        tileImages[k] = img;
-        auto* lbl = new TMouseLabel(this);
-        name(lbl, QStringLiteral("Label%1").arg(k + 1));
-        lbl->setWordWrap(true);
-        lbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        lbl->resize(73, 45);
-        lbl->onEnter = [this, k] { itemCaptionHover(k + 1); };
-        lbl->onClick = [this, k] { LaunchTile(k + 1); };
-        lbl->setCursor(Qt::PointingHandCursor);
-        tileLabels[k] = lbl;
-    }
-    for (int a = 0; a < 4; ++a) {
-        auto* arrow = new QLabel(this);
-        name(arrow, QStringLiteral("ImgArrow%1").arg(a + 1));
-        arrow->resize(65, 25);
-        arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
-        arrows[a] = arrow;
-    }
-
-    lblDemo = new TMouseLabel(this);
-    name(lblDemo, QStringLiteral("lblDemo"));
-    lblDemo->setText(QStringLiteral("看演示、学操作"));
-    lblDemo->setGeometry(30, 540, 140, 26);
-    lblDemo->setAlignment(Qt::AlignCenter);
-    lblDemo->setCursor(Qt::PointingHandCursor);
-    lblDemo->onClick = [this] { lblDemoClick(); };
-    lblDemo->onEnter = [this] { lblDemoMouseEnter(); };
-    lblDemo->onLeave = [this] { lblDemoMouseLeave(); };
-    bvlDemo = makeBevel(this, "bvlDemo");
-    lblOnlineHelp = new TMouseLabel(this);
-    name(lblOnlineHelp, QStringLiteral("lblOnlineHelp"));
-    lblOnlineHelp->setText(QStringLiteral("操作手册"));
-    lblOnlineHelp->setGeometry(30, 580, 140, 26);
-    lblOnlineHelp->setAlignment(Qt::AlignCenter);
-    lblOnlineHelp->setCursor(Qt::PointingHandCursor);
-    lblOnlineHelp->onClick = [this] { lblOnlineHelpClick(); };
-    lblOnlineHelp->onEnter = [this] { lblOnlineHelpMouseEnter(); };
-    lblOnlineHelp->onLeave = [this] { lblOnlineHelpMouseLeave(); };
-    bvlOnlineHelp = makeBevel(this, "bvlOnlineHelp");
-    lblDataRootDir = new TMouseLabel(this);
-    name(lblDataRootDir, QStringLiteral("lblDataRootDir"));
-    lblDataRootDir->setGeometry(195, 670, 660, 22);
-    lblDataRootDir->onEnter = [this] { lblDataRootDirMouseEnter(); };
-    lblDataRootDir->onLeave = [this] { lblDataRootDirMouseLeave(); };
-    bvlDataRootDir = makeBevel(this, "bvlDataRootDir");
-    lblOnlineMessage = new TMouseLabel(this);
-    name(lblOnlineMessage, QStringLiteral("lblOnlineMessage"));
-    lblOnlineMessage->setText(QStringLiteral("U盘使用"));
-    lblOnlineMessage->setGeometry(875, 670, 80, 22);
-    lblOnlineMessage->setAlignment(Qt::AlignCenter);
-    lblOnlineMessage->setCursor(Qt::PointingHandCursor);
-    lblOnlineMessage->onClick = [this] { lblOnlineMessageClick(); };
-    lblOnlineMessage->onEnter = [this] { lblOnlineMessageMouseEnter(); };
-    lblOnlineMessage->onLeave = [this] { lblOnlineMessageMouseLeave(); };
-    bvlOnlineMessage = makeBevel(this, "bvlOnlineMessage");
-
-    lblHeader3->onEnter = [this] { lblHeader3MouseEnter(); };
-    lblHeader3->onLeave = [this] { lblHeader3MouseLeave(); };
-    lblHeader4->onEnter = [this] { lblHeader4MouseEnter(); };
-    lblHeader4->onLeave = [this] { lblHeader4MouseLeave(); };
-
+    createControls();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
@@ -373,29 +499,9 @@ TfrmMain::TfrmMain(QWidget* owner) : QWidget(owner, Qt::Window) {
     } else {
         lblHeader3->setText(QStringLiteral("Korvel财务系统 V3.94.6\n绿色软件：全部数据均在安装文件夹中"));
     }
-    Shape1->pen = Shape2->pen = kTeal;
-    setTextColour(lblHeader1, QColor(255, 255, 0));
-    setTextColour(lblHeader1_back, QColor(0, 0, 255));
-    lblHeader1_back->setFont(lblHeader1->font());
-    lblHeader1_back->setGeometry(lblHeader1->geometry().translated(2, 2));
-    for (QLabel* l : {static_cast<QLabel*>(lblHeader2), static_cast<QLabel*>(lblHeader3),
-                      static_cast<QLabel*>(lblHeader4)})
-        setTextColour(l, kTeal);
-    setTextColour(Memo1, QColor(47, 79, 79));
-    for (auto [label, frame] : {std::pair{lblDataRootDir, bvlDataRootDir},
-                                std::pair{lblOnlineMessage, bvlOnlineMessage},
-                                std::pair{lblOnlineHelp, bvlOnlineHelp}, std::pair{lblDemo, bvlDemo}}) {
-        setTextColour(label, label == lblDemo ? kDemo : kLink);
-        frame->setGeometry(label->geometry().translated(0, -3));
-        label->raise();
-    }
-    {
-        QFont f = lblDemo->font();
-        f.setPixelSize(16);
-        f.setBold(true);
-        lblDemo->setFont(f);
-        lblOnlineHelp->setFont(f);
-    }
+    // The links stay in front of a background picture.
+    for (TMouseLabel* link : {lblDataRootDir, lblOnlineMessage, lblOnlineHelp, lblDemo})
+        link->raise();
     if (QScreen* s = QGuiApplication::primaryScreen(); s && s->size().width() <= 800)
         setWindowState(windowState() | Qt::WindowMaximized);
     if (!hasBackground_) {
@@ -408,19 +514,6 @@ TfrmMain::TfrmMain(QWidget* owner) : QWidget(owner, Qt::Window) {
                              static_cast<int>(std::nearbyint(Shape1->y() + (Shape1->height() - h) / 2)),
                              iw, ih);
         ImgMain->raise();
-    }
-    Shape1Back->setGeometry(Shape1->geometry().translated(5, 5));
-    Shape2Back->setGeometry(Shape2->geometry().translated(5, 5));
-    Shape1Back->lower();
-    Shape2Back->lower();
-    ImgHeader->lower();
-    for (int k = 0; k < 14; ++k) {
-        tileImages[k]->hide();
-        tileLabels[k]->hide();
-    }
-    for (auto* a : arrows) {
-        a->hide();
-        a->setPixmap(mainart::arrow(false));
     }
     ShowGeneralHelp();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
@@ -499,21 +592,14 @@ void TfrmMain::groupHover(int g) {
         tileLabels[k - 1]->setText(item ? QString::fromUtf8(item->caption) : QString());
         tileImages[k - 1]->setPixmap(icon);
     }
-    auto place = [](QLabel* arrow, int left, int top, bool ret) {
-        arrow->move(left, top);
-        arrow->setPixmap(mainart::arrow(ret));
-        arrow->show();
-        arrow->raise();
-    };
-    auto* t = tileImages.data();
-    if (g == 2) {
-        place(arrows[0], t[0]->x() + t[0]->width() + 110, t[0]->y() + 20, false);
-        place(arrows[1], t[1]->x() + t[1]->width() + 70, t[1]->y() + 20, false);
-        place(arrows[2], t[2]->x() + t[2]->width() + 110, t[2]->y() + 20, false);
-    } else if (g == 3) {
-        place(arrows[0], t[0]->x() + t[0]->width() + 55, t[0]->y() + 20, false);
-        place(arrows[1], t[1]->x() + t[1]->width() + 55, t[1]->y(), false);
-        place(arrows[2], t[1]->x() + t[2]->width() + 55, t[2]->y() + 35, true);
+    for (size_t a = 0; a < group.arrows.size() && a < arrows.size(); ++a) {
+        const FlowArrow& flow = group.arrows[a];
+        const QWidget* beside = tileImages[size_t(flow.beside - 1)];
+        const QWidget* level = tileImages[size_t(flow.level - 1)];
+        arrows[a]->move(beside->x() + beside->width() + flow.dx, level->y() + flow.dy);
+        arrows[a]->setPixmap(mainart::arrow(flow.returns));
+        arrows[a]->show();
+        arrows[a]->raise();
     }
     setMemo(bulletLines(group.help, g == 1), 1000, true);
 }

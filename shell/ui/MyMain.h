@@ -34,11 +34,22 @@ struct MainItem {
 const std::vector<MainItem>& MainItems();
 const MainItem* FindMainItem(int group, int tile);
 
+// A flow arrow of a group: right of tile Beside (its left + the tiles' width + dx) and dy
+// below the top of tile Level, showing the return arrow's picture or the forward one.
+struct FlowArrow {
+    int beside;
+    int level;
+    int dx;
+    int dy;
+    bool returns;
+};
+
 struct MainGroup {
     const char* caption;
     int rightCode;
     int tiles;
     int columns;
+    std::vector<FlowArrow> arrows;  // ImgArrow1 .. in order
     std::vector<const char*> help;
 };
 const std::array<MainGroup, 6>& MainGroups();
@@ -224,6 +235,8 @@ private:
     std::string iniName_;
     bool hasBackground_ = false;
     bool closing_ = false;
+    // Makes every control of the window from its control table.
+    void createControls();
     void groupHover(int g);
     void itemIconHover(int k);
     void itemCaptionHover(int k);

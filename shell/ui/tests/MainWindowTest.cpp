@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -177,6 +178,110 @@ TEST_F(LauncherFolder, AListTestedWindowWithoutAccountSetsIsFreedUnshown) {
     EXPECT_TRUE(opened);
     EXPECT_EQ(TestListedWindow::alive, 0);
     EXPECT_EQ(freedCleanups, 2);  // pickers are freed after every launch
+}
+
+enum class Gesture { Enter, Leave, Move, Click, DoubleClick };
+
+void perform(QWidget* control, Gesture gesture) {
+    const QPointF local(control->width() / 2.0, control->height() / 2.0);
+    const QPointF global = control->mapToGlobal(local);
+    auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, local, global, button, held, Qt::NoModifier);
+        QApplication::sendEvent(control, &event);
+    };
+    switch (gesture) {
+    case Gesture::Enter: vcl::sendHover(control, true); break;
+    case Gesture::Leave: vcl::sendHover(control, false); break;
+    case Gesture::Move: send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton); break;
+    case Gesture::Click:
+        send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+        break;
+    case Gesture::DoubleClick:
+        send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+        break;
+    }
+}
+
+// Counts the double clicks that reach the window itself (its background picture chooser)
+// and keeps them from it.
+class WindowDoubleClicks : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonDblClick) return false;
+        ++count;
+        return true;
+    }
+};
+
+TEST_F(LauncherFolder, EachControlAnswersTheMouseByTheHandlersOfItsDesign) {
+    TfrmMain w;
+    w.show();
+    WindowDoubleClicks toWindow;
+    w.installEventFilter(&toWindow);
+    vcl::sendHover(w.groupLabels[2], true);  // group 3: three tiles
+    OperatorRights = rightsDenying(50);      // a tile click is refused with a message
+    auto colour = [&](const char* name) {
+        return vcl::findControl(&w, QString::fromLatin1(name))->palette().color(
+            QPalette::WindowText);
+    };
+    auto shown = [&](const char* name) {
+        return vcl::findControl(&w, QString::fromLatin1(name))->isVisibleTo(&w);
+    };
+    auto said = [&](const std::string& start) {
+        return rec.shown.size() == 1 && rec.lastText().rfind(start, 0) == 0;
+    };
+    auto memoStarts = [&](const char* start) {
+        return w.memoLines().front().startsWith(QString::fromUtf8(start));
+    };
+    const QColor hovered(0, 80, 255), teal(95, 158, 160);
+    struct Case {
+        const char* control;
+        Gesture gesture;
+        std::function<bool()> answered;
+    };
+    const Case cases[] = {
+        {"lblHeader1", Gesture::Enter, [&] { return memoStarts("●这是一款适用于个人兼职会计"); }},
+        {"lblHeader3", Gesture::Enter, [&] { return colour("lblHeader3") == QColor(255, 255, 0); }},
+        {"lblHeader3", Gesture::Leave, [&] { return colour("lblHeader3") == teal; }},
+        {"lblHeader4", Gesture::Enter, [&] { return !w.Timer1->isActive(); }},
+        {"lblHeader4", Gesture::Leave, [&] { return w.Timer1->isActive(); }},
+        {"lblDemo", Gesture::Enter, [&] { return shown("bvlDemo") && memoStarts("●点击该处让系统自我演示。"); }},
+        {"lblDemo", Gesture::Leave, [&] { return !shown("bvlDemo"); }},
+        {"lblOnlineHelp", Gesture::Enter, [&] { return shown("bvlOnlineHelp"); }},
+        {"lblOnlineHelp", Gesture::Leave, [&] { return !shown("bvlOnlineHelp"); }},
+        {"lblDataRootDir", Gesture::Enter, [&] { return shown("bvlDataRootDir"); }},
+        {"lblDataRootDir", Gesture::Leave, [&] { return !shown("bvlDataRootDir"); }},
+        {"lblOnlineMessage", Gesture::Enter, [&] { return shown("bvlOnlineMessage") && memoStarts("●Ｕ盘使用的说明："); }},
+        {"lblOnlineMessage", Gesture::Leave, [&] { return !shown("bvlOnlineMessage"); }},
+        {"Label3", Gesture::Enter, [&] { return memoStarts("●本部分将由系统自动完成期末结转凭证"); }},
+        {"Image2", Gesture::Move, [&] { return colour("Label2") == hovered; }},
+        {"Shape1", Gesture::Move, [&] { return colour("Label2") != hovered; }},
+        {"Image1", Gesture::Click, [&] { return said("对不起！你没有【日常业务】"); }},
+        {"Label2", Gesture::Click, [&] { return said("对不起！你没有【日常业务】"); }},
+        {"lblOnlineMessage", Gesture::Click, [&] { return said("本软件可直接在 U盘中使用"); }},
+        {"lblOnlineHelp", Gesture::Click, [&] { return said("帮助文件不存在！"); }},
+        {"lblDemo", Gesture::Click, [&] { return DemoRunning; }},
+        // A control with a click handler keeps double clicks; one without passes them on.
+        {"lblOnlineMessage", Gesture::DoubleClick, [&] { return toWindow.count == 0; }},
+        {"Label1", Gesture::DoubleClick, [&] { return toWindow.count == 0; }},
+        {"lblHeader1", Gesture::DoubleClick, [&] { return toWindow.count == 1; }},
+        {"lblDataRootDir", Gesture::DoubleClick, [&] { return toWindow.count == 1; }},
+    };
+    for (const Case& c : cases) {
+        rec.shown.clear();
+        toWindow.count = 0;
+        QWidget* control = vcl::findControl(&w, QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr) << c.control;
+        perform(control, c.gesture);
+        EXPECT_TRUE(c.answered()) << c.control << " gesture " << int(c.gesture);
+    }
+    // The demonstration's stand-in goes with its window.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<TfrmNotYet*>(top)) top->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(DemoRunning);
 }
 
 TEST(BackupReminder, RemovableDrivesWeeklyOthersOnTheFirst) {
