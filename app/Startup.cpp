@@ -6,8 +6,10 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 
+#include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "core/MyDBUpgrade.h"
+#include "core/MyFiles.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "shell/ui/MyLogin.h"
@@ -61,6 +63,9 @@ bool RunStartupChecks() {
     if (!CheckInstallFolderName(DataRootDir)) return false;
     MigrateDataFolders();
     InitDataFolders();
+    // From here on the run's warnings, and the failures passed over on purpose, have their
+    // file; what came before (the folder migration) is written there first.
+    InstallLogFile(WithSlash(OtherDir) + LogFileName);
     std::string missing;
     if (!fileExists(SysDataDir + "cwSys.mdb")) missing += "cwSys.mdb ";
     if (!missing.empty()) {

@@ -6,6 +6,7 @@
 
 // Steps up to the screen check: the folders, cw.ini, the databases, the schema upgrade,
 // a nested installation. False when the program must end (the message has been shown).
+// Once the data folders are known, the log goes to 其他/Zanfeld.log.
 bool RunStartupChecks();
 // The screen-size warning for a screen of W x H pixels; empty when it is large enough.
 std::string ScreenSizeMessage(int width, int height);

@@ -3,6 +3,7 @@
 
 #include "app/Startup.h"
 #include "core/ui/MyFit2Screen.h"
+#include "platform/base/Log.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Fonts.h"
 #include "shell/ui/WindowServices.h"
@@ -11,6 +12,8 @@
 [[gnu::used]] static const char kVersionMarker[] = "KORVEL-PROGRAM-VERSION:3.94.6";
 
 int main(int argc, char** argv) {
+    // Lines are held until the start-up knows the 其他/ folder that keeps the log file.
+    InstallLogHandler();
     vcl::preferX11Platform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zanfeld"));

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <vector>
 
 #include "core/IniDefaults.h"
@@ -13,6 +12,7 @@
 #include "core/MyFiles.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "platform/base/Log.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/text/Gbk.h"
@@ -69,15 +69,20 @@ void moveFile(const std::string& from, const std::string& to) {
     if (!fs::is_regular_file(from, ec)) return;
     try {
         db::Database::close(from);  // a database file is whole only with its connection closed
-    } catch (const db::Error&) {
+    } catch (const db::Error& e) {
+        LogPassedOver(lcUpgrade(), "'" + from + "' stays: " + e.what());
         return;
     }
     fs::rename(from, to, ec);
     if (!ec) return;
     ec.clear();
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) return;
+    if (ec) {
+        LogPassedOver(lcUpgrade(), "'" + from + "' stays: " + ec.message());
+        return;
+    }
     fs::remove(from, ec);
+    if (ec) LogPassedOver(lcUpgrade(), "'" + from + "' was copied and stays: " + ec.message());
 }
 
 }  // namespace
@@ -110,7 +115,10 @@ bool MigrateDataFolders() {
         std::error_code ec;
         if (fs::exists(target, ec) || !FindInFolderNoCase(root, step.folder).empty()) continue;
         fs::create_directories(target, ec);
-        if (ec || !fs::is_directory(target, ec)) continue;
+        if (ec || !fs::is_directory(target, ec)) {
+            LogPassedOver(lcUpgrade(), "no folder '" + target + "': " + ec.message());
+            continue;
+        }
         for (const auto& pattern : step.patterns) {
             for (const auto& name : entriesMatching(root, pattern)) {
                 const std::string lower = gbk::asciiLower(name);
@@ -130,12 +138,6 @@ namespace {
 
 const char* const SysDbName = "cwSys.mdb";
 
-// The run's value of [general] upgrade; "0" outside a run.
-std::string upgradeFlag = "0";
-// Account sets (ztGL id) whose rebuild or rule tables failed in this run: step 3 leaves
-// their bbMode alone, so the next start takes them up again.
-std::set<int64_t> failedSets;
-
 std::string iniName() { return WithSlash(DataRootDir) + "cw.ini"; }
 
 // Blanks and control characters around a cw.ini value carry no meaning.
@@ -146,8 +148,6 @@ std::string trimIniValue(const std::string& v) {
     return v.substr(b, e - b);
 }
 
-bool isDue(int64_t bbMode) { return upgradeFlag == "9" || bbMode < DataVersion; }
-
 bool hasColumn(const db::Database& database, const std::string& table, const std::string& column) {
     for (const upgrade::ColumnInfo& c : upgrade::TableColumns(database, table))
         if (gbk::equalNoCase(c.name, column)) return true;
@@ -156,8 +156,8 @@ bool hasColumn(const db::Database& database, const std::string& table, const std
 
 // The loop the three steps share: Routine for every due account set, in the order ztGL
 // gives them; a failure is reported by name and the loop goes on.
-bool forEachDueAccountSet(const std::string& sql,
-                          const std::function<bool(const std::string&)>& routine,
+bool forEachDueAccountSet(upgrade::Run& run, const std::string& sql,
+                          const std::function<bool(upgrade::Run&, const std::string&)>& routine,
                           bool markVersion) {
     bool result = true;
     DbQuery q;
@@ -165,39 +165,51 @@ bool forEachDueAccountSet(const std::string& sql,
         CloseDbQuery(q);
         return false;
     }
-    upgrade::StartBar(1, q->RecordCount() + 1);
+    run.startBar(1, q->RecordCount() + 1);
     for (q->First(); !q->Eof(); q->Next()) {
-        upgrade::StepBar(1);
+        run.stepBar(1);
         int64_t id = 0;
         try {
             id = q->FieldByName("id").AsInteger();
             const int64_t bbMode = q->FieldByName("bbMode").AsInteger();
             const std::string dbname = q->AsString("dbname");
             const std::string mc = q->AsString("mc");
-            if (!isDue(bbMode)) continue;
-            if (!routine(dbname)) {
+            if (!run.isDue(bbMode)) continue;
+            if (!routine(run, dbname)) {
                 ShowMsg("账套【" + mc + "】升级失败！");
                 result = false;
-                failedSets.insert(id);
+                run.markFailed(id);
                 continue;
             }
             // A set counts as upgraded only when its database is there and every step
             // succeeded for it.
-            if (markVersion && !failedSets.count(id) &&
-                FileExists(ResolveDbPath(dbname, DbPathMode::InDataFolder))) {
+            if (markVersion && !run.hasFailed(id) && FileExists(ResolveDbPath(dbname, DbPathMode::InDataFolder))) {
                 q->Edit();
                 q->FieldByName("bbMode") = DataVersion;
                 q->Post();
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            LogPassedOver(lcUpgrade(), "account set " + std::to_string(id) + ": " + e.what());
             result = false;
-            failedSets.insert(id);
+            run.markFailed(id);
             if (q->state() == db::RecordSet::State::Edit) q->Cancel();
         }
     }
-    upgrade::FinishBar(1);
+    run.finishBar(1);
     CloseDbQuery(q, true);
     return result;
+}
+
+// Columns that came into a table together: every column of the schema text's table whose
+// name begins with Prefix, with Last at the end (a table that has Last has the group).
+std::vector<std::string> schemaColumnGroup(schema::DbKind kind, std::string_view table,
+                                           std::string_view prefix, std::string_view last) {
+    std::vector<std::string> out;
+    for (const schema::Column& c : schema::Columns(kind, table))
+        if (gbk::asciiLower(c.name).rfind(prefix, 0) == 0 && !gbk::equalNoCase(c.name, last))
+            out.push_back(c.name);
+    out.emplace_back(last);
+    return out;
 }
 
 }  // namespace
@@ -242,7 +254,8 @@ bool DbObjectExistsInFile(const std::string& Path, const std::string& Name, int 
             auto rs = d.query("SELECT name FROM StoredQueries");
             for (rs->First(); !rs->Eof(); rs->Next()) names.push_back(rs->Fields(0).AsString());
         }
-    } catch (const db::Error&) {
+    } catch (const db::Error& e) {
+        LogPassedOver(lcUpgrade(), Path + ": " + e.what());
         names.clear();
     }
     CloseDbConnection(conn, true);
@@ -252,15 +265,35 @@ bool DbObjectExistsInFile(const std::string& Path, const std::string& Name, int 
 }
 
 bool RebuildAccountSetDbs() {
-    bool result =
-        forEachDueAccountSet("select id,mc,dbname,bbMode from ztGL", RebuildAccountSetDb, false);
-    upgrade::FreeProgress();
-    return result;
+    upgrade::Run run;
+    return upgrade::RebuildAccountSetDbs(run);
 }
 
 bool UpgradeRuleTables() {
-    bool result =
-        forEachDueAccountSet("select id,mc,dbname,bbMode from ztGL", CreateRuleTables, false);
+    upgrade::Run run;
+    return upgrade::UpgradeRuleTables(run);
+}
+
+bool UpgradeAccountSetColumns() {
+    upgrade::Run run;
+    return upgrade::UpgradeAccountSetColumns(run);
+}
+
+bool AlterAccountSetTables(const std::string& DbName) {
+    upgrade::Run run;
+    return upgrade::AlterAccountSetTables(run, DbName);
+}
+
+bool upgrade::RebuildAccountSetDbs(Run& run) {
+    bool result = forEachDueAccountSet(run, "select id,mc,dbname,bbMode from ztGL",
+                                       upgrade::RebuildAccountSetDb, false);
+    run.endStep();
+    return result;
+}
+
+bool upgrade::UpgradeRuleTables(Run& run) {
+    bool result = forEachDueAccountSet(run, "select id,mc,dbname,bbMode from ztGL",
+                                       upgrade::CreateRuleTables, false);
     // The exchange rates of the old table are not carried over: its layout is unknown here.
     try {
         const db::Database sys(ResolveDbPath(SysDbName, DbPathMode::InDataFolder));
@@ -270,14 +303,15 @@ bool UpgradeRuleTables() {
         if (upgrade::StoredTableName(sys, "wbGL2").empty())
             upgrade::CreateTableFromSchema(sys, schema::DbKind::Sys, "wbGL2");
         transaction.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        LogPassedOver(lcUpgrade(), e.what());
         result = false;
     }
-    upgrade::FreeProgress();
+    run.endStep();
     return result;
 }
 
-bool UpgradeAccountSetColumns() {
+bool upgrade::UpgradeAccountSetColumns(Run& run) {
     const std::string sysPath = ResolveDbPath(SysDbName, DbPathMode::InDataFolder);
     // The declared width of ztGL.kjgs before the loop; 0 when there is no such column.
     int kjgsSize = 0;
@@ -288,11 +322,12 @@ bool UpgradeAccountSetColumns() {
             if (type.kind == db::ColumnType::Kind::Text)
                 kjgsSize = type.maxChars > 0 ? type.maxChars : 255;
         }
-    } catch (const db::Error&) {
+    } catch (const db::Error& e) {
+        LogPassedOver(lcUpgrade(), e.what());
         kjgsSize = 0;
     }
-    bool result = forEachDueAccountSet("select id,mc,dbname,bbMode,kjGS from ztGL",
-                                       AlterAccountSetTables, true);
+    bool result = forEachDueAccountSet(run, "select id,mc,dbname,bbMode,kjGS from ztGL",
+                                       upgrade::AlterAccountSetTables, true);
     // The wider coding rules, for every account set whether due or not, all at once.
     try {
         const db::Database sys(sysPath);
@@ -302,61 +337,44 @@ bool UpgradeAccountSetColumns() {
             sys.exec("UPDATE ztGL SET kjgs = ? WHERE kjgs = ? COLLATE BINARY",
                      {UpgradedCodingRule(old), old});
         transaction.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        LogPassedOver(lcUpgrade(), e.what());
         result = false;
     }
-    upgrade::FreeProgress();
+    run.endStep();
     return result;
 }
 
-bool AlterAccountSetTables(const std::string& DbName) {
-    return upgrade::WithAccountSetDb(DbName, 5, [&](const db::Database& d, const std::string&) {
+bool upgrade::AlterAccountSetTables(Run& run, const std::string& DbName) {
+    return WithAccountSetDb(run, DbName, 5, [&](const db::Database& d, const std::string&) {
         db::Transaction transaction(d);
         static const std::pair<const char*, const char*> widened[] = {
             {"kjkmGL", "dm"}, {"pzmodelDyGL", "kjdm"}, {"yeGL", "kjdm"}, {"pzGL", "kjdm"}};
         for (const auto& [table, column] : widened) {
-            upgrade::AlterColumnToSchema(d, schema::DbKind::Wrk, table, column);
-            upgrade::StepBar(2);
+            AlterColumnToSchema(d, schema::DbKind::Wrk, table, column);
+            run.stepBar(2);
         }
         // Each addition stands alone: one that fails is left out and the next one runs.
-        auto add = [&](const char* table, const char* column, const char* fallback) {
+        auto add = [&](const char* table, const std::string& column) {
             try {
                 db::Transaction one(d);
-                upgrade::AddColumn(d, schema::DbKind::Wrk, table, column, fallback);
+                AddColumn(d, schema::DbKind::Wrk, table, column);
                 one.commit();
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                LogPassedOver(lcUpgrade(), DbName + ": " + e.what());
             }
         };
-        if (!hasColumn(d, "fzkmGL", "wbMC")) add("fzkmGL", "wbMC", "wbMC string(20)");
-        if (!hasColumn(d, "fzkmGL", "f_y1")) {
-            static const std::pair<const char*, const char*> assetColumns[] = {
-                {"f_m1", "f_m1 short default 0"},
-                {"f_y2", "f_y2 short default 0"},
-                {"f_m2", "f_m2 short default 0"},
-                {"f_per_per", "f_per_per float default 0"},
-                {"f_kjdm", "f_kjdm string(20)"},
-                {"f_fzdm1", "f_fzdm1 Long default 0"},
-                {"f_no", "f_no string(20)"},
-                {"f_lb", "f_lb string(20)"},
-                {"f_firm", "f_firm string(40)"},
-                {"f_buy_y", "f_buy_y short default 0"},
-                {"f_buy_m", "f_buy_m short default 0"},
-                {"f_use_y", "f_use_y short default 0"},
-                {"f_resi_v", "f_resi_v float default 0"},
-                {"f_fzdm0", "f_fzdm0 Long default 0"},
-                {"f_depart", "f_depart string(20)"},
-                {"f_deprmode", "f_deprmode string(20)"},
-                {"f_addmode", "f_addmode string(20)"},
-                {"f_status", "f_status string(20)"},
-                {"f_tmp", "f_tmp string(20)"},
-                {"f_y1", "f_y1 short default 0"}};
-            for (const auto& [column, fallback] : assetColumns) add("fzkmGL", column, fallback);
-        }
-        if (!hasColumn(d, "pzGL", "pzh2")) add("pzGL", "pzh2", "pzh2 short default 0");
+        if (!hasColumn(d, "fzkmGL", "wbMC")) add("fzkmGL", "wbMC");
+        // The fixed-asset columns (f_...) came together; f_y1 is added last.
+        if (!hasColumn(d, "fzkmGL", "f_y1"))
+            for (const std::string& column :
+                 schemaColumnGroup(schema::DbKind::Wrk, "fzkmGL", "f_", "f_y1"))
+                add("fzkmGL", column);
+        if (!hasColumn(d, "pzGL", "pzh2")) add("pzGL", "pzh2");
         // Indexes that later layouts added (the balances' covering index of pzGL).
-        upgrade::CreateMissingSchemaIndexes(d, schema::DbKind::Wrk);
+        CreateMissingSchemaIndexes(d, schema::DbKind::Wrk);
         transaction.commit();
-        upgrade::StepBar(2);
+        run.stepBar(2);
     });
 }
 
@@ -385,13 +403,12 @@ bool UpgradeDatabases() {
             return false;  // nothing was done; the next start tries again
         }
         const db::Database& sys = conn->Db();
-        for (const auto& [column, fallback] :
-             {std::pair<const char*, const char*>{"zdLX", "zdLX short default 0"},
-              std::pair<const char*, const char*>{"TID", "TID string(50)"}}) {
+        for (const char* column : {"zdLX", "TID"}) {
             try {
                 if (!hasColumn(sys, "ztGL", column))
-                    upgrade::AddColumn(sys, schema::DbKind::Sys, "ztGL", column, fallback);
-            } catch (const std::exception&) {
+                    upgrade::AddColumn(sys, schema::DbKind::Sys, "ztGL", column);
+            } catch (const std::exception& e) {
+                LogPassedOver(lcUpgrade(), e.what());
             }
         }
         CloseDbConnection(conn, true);
@@ -411,13 +428,10 @@ bool UpgradeDatabases() {
         }
     }
 
-    upgradeFlag = flag;
-    failedSets.clear();
-    const bool rebuilt = RebuildAccountSetDbs();
-    const bool rules = UpgradeRuleTables();
-    const bool columns = UpgradeAccountSetColumns();
-    upgradeFlag = "0";
-    failedSets.clear();
+    upgrade::Run run(flag);
+    const bool rebuilt = upgrade::RebuildAccountSetDbs(run);
+    const bool rules = upgrade::UpgradeRuleTables(run);
+    const bool columns = upgrade::UpgradeAccountSetColumns(run);
     const bool result = rebuilt && rules && columns;
 
     IniDeleteKey(ini, ini::general::Section, ini::general::Upgrade);

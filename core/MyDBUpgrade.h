@@ -57,7 +57,8 @@ bool ConvertOldTransferRules(const std::string& DbPath);
 int OldRuleNumber(const std::string& text);
 
 // Widens the account-code columns and adds the currency, fixed-asset and voucher-number
-// columns of one account-set database, in one transaction. True when the file is missing.
+// columns of one account-set database, in one transaction, each as the schema text
+// defines it. True when the file is missing.
 bool AlterAccountSetTables(const std::string& DbName);
 
 // Whether Name is a table or view (Kind 0), a stored query (Kind 1) or either (Kind 2) of

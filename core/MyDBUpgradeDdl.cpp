@@ -4,11 +4,9 @@
 // column name, inside one transaction, so nothing of the layout is lost and a failed copy
 // leaves the table as it was.
 #include <cctype>
-#include <memory>
 
 #include "core/MyDBUpgradeInternal.h"
-#include "core/MyDBUtils.h"
-#include "core/MyFiles.h"
+#include "platform/base/Log.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
@@ -16,89 +14,6 @@
 namespace upgrade {
 
 namespace {
-
-std::unique_ptr<ProgressWindow>& window() {
-    static std::unique_ptr<ProgressWindow> w;
-    return w;
-}
-
-int barMaximum[2] = {100, 100};
-
-// Splits the column list of a CREATE TABLE statement at its top-level commas.
-std::vector<std::string> columnDefinitions(const std::string& createSql) {
-    std::vector<std::string> out;
-    size_t open = createSql.find('(');
-    size_t close = createSql.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close <= open) return out;
-    std::string cur;
-    int depth = 0;
-    bool quoted = false;
-    for (size_t i = open + 1; i < close; ++i) {
-        char c = createSql[i];
-        if (c == '\'') quoted = !quoted;
-        if (!quoted) {
-            if (c == '(') ++depth;
-            if (c == ')') --depth;
-            if (c == ',' && depth == 0) {
-                out.push_back(gbk::trim(cur));
-                cur.clear();
-                continue;
-            }
-        }
-        cur += c;
-    }
-    if (!gbk::trim(cur).empty()) out.push_back(gbk::trim(cur));
-    return out;
-}
-
-// The name a column definition begins with, and the rest of it.
-std::pair<std::string, std::string> splitName(const std::string& def) {
-    if (!def.empty() && def[0] == '[') {
-        size_t end = def.find(']');
-        if (end == std::string::npos) return {def, ""};
-        return {def.substr(1, end - 1), gbk::trim(def.substr(end + 1))};
-    }
-    size_t sp = def.find_first_of(" \t\r\n");
-    if (sp == std::string::npos) return {def, ""};
-    return {def.substr(0, sp), gbk::trim(def.substr(sp))};
-}
-
-bool isConstraintWord(const std::string& word) {
-    static const char* const words[] = {"constraint", "primary", "unique", "check", "foreign"};
-    for (const char* w : words)
-        if (gbk::equalNoCase(word, w)) return true;
-    return false;
-}
-
-// The declared type at the front of what follows a column name: the words up to the
-// first constraint keyword.
-std::string leadingType(const std::string& rest) {
-    static const char* const stops[] = {"not",        "null",      "default", "primary",
-                                        "unique",     "check",     "collate", "references",
-                                        "constraint", "generated", "as"};
-    std::string type;
-    size_t i = 0;
-    while (i < rest.size()) {
-        while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
-        size_t j = i;
-        int depth = 0;
-        while (j < rest.size() && (depth > 0 || (rest[j] != ' ' && rest[j] != '\t'))) {
-            if (rest[j] == '(') ++depth;
-            if (rest[j] == ')') --depth;
-            ++j;
-        }
-        std::string word = rest.substr(i, j - i);
-        if (word.empty()) break;
-        bool stop = false;
-        for (const char* s : stops)
-            if (gbk::equalNoCase(word.substr(0, word.find('(')), s)) stop = true;
-        if (stop) break;
-        if (!type.empty()) type += ' ';
-        type += word;
-        i = j;
-    }
-    return type;
-}
 
 bool sameType(const std::string& a, const std::string& b) {
     db::ColumnType x = db::classifyType(a), y = db::classifyType(b);
@@ -131,51 +46,6 @@ bool hasSequenceTable(const db::Database& database, const std::string& schemaNam
 
 }  // namespace
 
-ProgressWindow& Progress() {
-    auto& w = window();
-    if (!w) {
-        w = OpenProgressWindow();
-        w->setTitle("正在完成升级的后续工作，请勿中断！");
-        w->showNow();
-    }
-    return *w;
-}
-
-void FreeProgress() { window().reset(); }
-
-void StartBar(int bar, int maximum) {
-    barMaximum[bar == 2 ? 1 : 0] = maximum;
-    Progress().setBar(bar, 1, maximum, 1, 0, true);
-}
-
-void StepBar(int bar) { Progress().stepIt(bar); }
-
-void FinishBar(int bar) { Progress().setPosition(bar, barMaximum[bar == 2 ? 1 : 0]); }
-
-bool WithAccountSetDb(
-    const std::string& DbName, int steps,
-    const std::function<void(const db::Database&, const std::string& path)>& work) {
-    StartBar(2, steps);
-    const std::string path = ResolveDbPath(DbName, DbPathMode::InDataFolder);
-    if (!FileExists(path)) {
-        FinishBar(2);
-        return true;
-    }
-    bool result = false;
-    DbConn conn;
-    if (OpenDbConnection(conn, path)) {
-        try {
-            work(conn->Db(), path);
-            result = true;
-        } catch (const std::exception&) {
-            result = false;  // the work's transaction has put the database back as it was
-        }
-    }
-    CloseDbConnection(conn, true);
-    FinishBar(2);
-    return result;
-}
-
 std::vector<ColumnInfo> TableColumns(const db::Database& database, std::string_view table,
                                      std::string_view schemaName) {
     std::vector<ColumnInfo> out;
@@ -203,29 +73,13 @@ std::string StoredTableName(const db::Database& database, std::string_view table
         .asString();
 }
 
-std::vector<std::pair<std::string, std::string>> SchemaColumnDefs(schema::DbKind kind,
-                                                                  std::string_view table) {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const std::string& def : columnDefinitions(schema::CreateTableSql(kind, table))) {
-        auto [name, rest] = splitName(def);
-        if (isConstraintWord(name)) continue;
-        out.emplace_back(name, def);
-    }
-    return out;
-}
-
-std::string SchemaColumnType(schema::DbKind kind, std::string_view table, std::string_view column) {
-    for (const auto& [name, def] : SchemaColumnDefs(kind, table))
-        if (gbk::equalNoCase(name, column)) return leadingType(splitName(def).second);
-    return {};
-}
-
 void AddColumn(const db::Database& database, schema::DbKind kind, std::string_view table,
-               std::string_view column, std::string_view fallbackDef) {
-    std::string def(fallbackDef);
-    for (const auto& [name, text] : SchemaColumnDefs(kind, table))
-        if (gbk::equalNoCase(name, column)) def = text;
-    database.exec("ALTER TABLE " + db::quoteName(table) + " ADD COLUMN " + def);
+               std::string_view column) {
+    const auto def = schema::FindColumn(kind, table, column);
+    if (!def)
+        throw db::Error("the current layout has no column " + std::string(table) + "." +
+                        std::string(column));
+    database.exec("ALTER TABLE " + db::quoteName(table) + " ADD COLUMN " + def->definition);
 }
 
 int64_t FillTableFrom(const db::Database& target, schema::DbKind kind, const std::string& table,
@@ -369,7 +223,8 @@ int CreateMissingSchemaIndexes(const db::Database& database, schema::DbKind kind
                 }
                 one.commit();
                 ++made;
-            } catch (const db::Error&) {
+            } catch (const db::Error& e) {
+                LogPassedOver(lcUpgrade(), "index " + name + " of " + stored + ": " + e.what());
             }
         }
     }
@@ -396,9 +251,9 @@ bool AlterColumnToSchema(const db::Database& database, schema::DbKind kind, std:
         if (gbk::equalNoCase(c.name, column)) current = &c;
     if (!current)
         throw db::Error("no such column: " + std::string(table) + "." + std::string(column));
-    const std::string wanted = SchemaColumnType(kind, table, column);
-    if (wanted.empty()) throw db::Error("the current layout has no column " + std::string(column));
-    if (sameType(current->type, wanted)) return false;
+    const auto wanted = schema::FindColumn(kind, table, column);
+    if (!wanted) throw db::Error("the current layout has no column " + std::string(column));
+    if (sameType(current->type, wanted->type)) return false;
 
     // The schema text spells the table as the layout names it.
     std::string name(table);

@@ -1,7 +1,12 @@
 #pragma once
-// What the upgrade's source files share: the progress window of a run and the table
-// changes, carried out on SQLite as the current schema text has them.
+// What the upgrade's source files share: the run that carries the upgrade's state through
+// its steps, the steps themselves within a run, and the table changes, carried out on
+// SQLite as the current schema text has them. Column definitions come only from the
+// schema text (schema::Columns); the upgrade spells none of its own.
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,20 +17,52 @@
 
 namespace upgrade {
 
-// The one progress window of the upgrade: made, titled and shown when there is none.
-ProgressWindow& Progress();
-// Frees it (the end of each step).
-void FreeProgress();
-// Bar 1 or 2 from 1 to Maximum, step 1, smooth.
-void StartBar(int bar, int maximum);
-void StepBar(int bar);
-void FinishBar(int bar);
+// One run of the upgrade: the value of cw.ini [general] `upgrade` it was asked with, the
+// account sets that failed in it (step 3 leaves their data version alone, so the next
+// start takes them up again), and the progress window of the step under way. The public
+// routines of MyDBUpgrade.h make a run of their own when called alone.
+class Run {
+public:
+    // Flag "0" is a run outside UpgradeDatabases: only sets below the data version are due.
+    explicit Run(std::string flag = "0");
+    ~Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    // Whether an account set of data version BbMode is taken up: every set for flag "9".
+    bool isDue(int64_t bbMode) const;
+    void markFailed(int64_t accountSet) { failed_.insert(accountSet); }
+    bool hasFailed(int64_t accountSet) const { return failed_.count(accountSet) > 0; }
+
+    // The step's progress window: made, titled and shown when there is none.
+    ProgressWindow& progress();
+    // The end of a step: its window goes; the next step makes its own.
+    void endStep() { window_.reset(); }
+    // Bar 1 or 2 from 1 to Maximum, step 1, smooth.
+    void startBar(int bar, int maximum);
+    void stepBar(int bar);
+    void finishBar(int bar);
+
+private:
+    std::string flag_;
+    std::set<int64_t> failed_;
+    std::unique_ptr<ProgressWindow> window_;
+    int barMaximum_[2] = {100, 100};
+};
+
+// The steps and per-database routines of MyDBUpgrade.h, within Run.
+bool RebuildAccountSetDbs(Run& run);
+bool UpgradeRuleTables(Run& run);
+bool UpgradeAccountSetColumns(Run& run);
+bool RebuildAccountSetDb(Run& run, const std::string& DbName);
+bool CreateRuleTables(Run& run, const std::string& DbName);
+bool AlterAccountSetTables(Run& run, const std::string& DbName);
 
 // The frame of every per-database change of the upgrade: bar 2 over Steps, the database
 // named by DbName opened (a missing file is nothing to do: true), Work run on it, the
-// connection closed. False when it cannot be opened or Work throws.
+// connection closed. False when it cannot be opened or Work throws (the failure is logged).
 bool WithAccountSetDb(
-    const std::string& DbName, int steps,
+    Run& run, const std::string& DbName, int steps,
     const std::function<void(const db::Database&, const std::string& path)>& work);
 
 // A column as SQLite reports it.
@@ -44,18 +81,10 @@ std::vector<ColumnInfo> TableColumns(const db::Database& database, std::string_v
 std::string StoredTableName(const db::Database& database, std::string_view table,
                             std::string_view schemaName = "main");
 
-// The column definitions of Table in the schema text ("[dm] TEXT(20) NOT NULL"), by
-// column name; empty when the schema text has no such table.
-std::vector<std::pair<std::string, std::string>> SchemaColumnDefs(schema::DbKind kind,
-                                                                  std::string_view table);
-// The declared type of one column in the schema text ("TEXT(20)"); empty when none.
-std::string SchemaColumnType(schema::DbKind kind, std::string_view table, std::string_view column);
-
-// ALTER TABLE ADD COLUMN with the column's definition from the schema text, or with
-// FallbackDef (column name and type) when the schema text does not have the column.
-// Throws db::Error.
+// ALTER TABLE ADD COLUMN with the column's definition from the schema text. Throws
+// db::Error, also when the schema text does not have the column.
 void AddColumn(const db::Database& database, schema::DbKind kind, std::string_view table,
-               std::string_view column, std::string_view fallbackDef);
+               std::string_view column);
 
 // A changed column type or width: when Column's declared type differs from the schema
 // text's, the table is made anew from the schema text, the rows copied by column name and
@@ -77,8 +106,8 @@ void CreateSchemaIndexes(const db::Database& database, schema::DbKind kind, std:
 // Creates every index of the schema text that a table of the database lacks (a table the
 // database does not have is left alone), each with its planner statistics row when the
 // database keeps statistics and has none for it. An index that cannot be made (a unique
-// index over duplicates) is left out and the others are still made. Returns the number
-// made.
+// index over duplicates) is left out, with a line in the log, and the others are still
+// made. Returns the number made.
 int CreateMissingSchemaIndexes(const db::Database& database, schema::DbKind kind);
 
 // Creates Table from the schema text with its indexes.

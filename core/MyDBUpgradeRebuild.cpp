@@ -8,6 +8,7 @@
 #include "core/MyDBUtils.h"
 #include "core/MyFiles.h"
 #include "core/MyPubStatus.h"
+#include "platform/base/Log.h"
 #include "platform/text/Gbk.h"
 
 namespace fs = std::filesystem;
@@ -19,10 +20,11 @@ const char* const OldSchema = "korvel_old";
 // A run that stopped between the two renames of a swap left the database under its
 // parking name only: it goes back under its own name before anything else.
 void recoverParkedDatabase(const std::string& path, const std::string& parked) {
-    if (!FileExists(path) && FileExists(parked)) db::Database::renameFile(parked, path);
+    if (!FileExists(path) && FileExists(parked) && !db::Database::renameFile(parked, path))
+        LogPassedOver(lcUpgrade(), "'" + parked + "' cannot go back to '" + path + "'");
 }
 
-void fillWorkCopy(const db::Database& work, const std::string& oldPath) {
+void fillWorkCopy(upgrade::Run& run, const db::Database& work, const std::string& oldPath) {
     work.exec("ATTACH DATABASE ? AS " + std::string(OldSchema), {oldPath});
     try {
         db::BatchScope batch(work);
@@ -30,9 +32,9 @@ void fillWorkCopy(const db::Database& work, const std::string& oldPath) {
         for (const std::string& name : UpgradeTableNames()) {
             const std::string stored = upgrade::StoredTableName(work, name);
             if (!stored.empty()) work.exec("DROP TABLE " + db::quoteName(stored));
-            upgrade::StepBar(2);
+            run.stepBar(2);
         }
-        upgrade::Progress().setPosition(2, 1);
+        run.progress().setPosition(2, 1);
         for (const std::string& name : UpgradeTableNames()) {
             // A table the old database never had is left out; the later steps make the
             // rule and check tables and the missing columns.
@@ -41,13 +43,14 @@ void fillWorkCopy(const db::Database& work, const std::string& oldPath) {
                 upgrade::FillTableFrom(work, schema::DbKind::Wrk, name, OldSchema, stored);
                 upgrade::CreateSchemaIndexes(work, schema::DbKind::Wrk, name);
             }
-            upgrade::StepBar(2);
+            run.stepBar(2);
         }
         batch.commit();
     } catch (...) {
         try {
             work.exec("DETACH DATABASE " + std::string(OldSchema));
-        } catch (const db::Error&) {
+        } catch (const db::Error& e) {
+            LogPassedOver(lcUpgrade(), e.what());  // the failure that matters is rethrown
         }
         throw;
     }
@@ -57,7 +60,12 @@ void fillWorkCopy(const db::Database& work, const std::string& oldPath) {
 }  // namespace
 
 bool RebuildAccountSetDb(const std::string& DbName) {
-    upgrade::StartBar(2, 22);
+    upgrade::Run run;
+    return upgrade::RebuildAccountSetDb(run, DbName);
+}
+
+bool upgrade::RebuildAccountSetDb(Run& run, const std::string& DbName) {
+    run.startBar(2, 22);
     const std::string workPath = WithSlash(SysDataDir) + "cwTmp.mdb";
     const std::string path = ResolveDbPath(DbName, DbPathMode::InDataFolder);
     const std::string parked = path + ".tmp";
@@ -76,7 +84,7 @@ bool RebuildAccountSetDb(const std::string& DbName) {
         if (db::Database(path).lockedByOtherProcess())
             throw db::Error("the database is in use elsewhere");
         db::Database::close(path);
-        fillWorkCopy(db::Database(workPath), path);
+        fillWorkCopy(run, db::Database(workPath), path);
         db::Database::close(workPath);
 
         // The rebuilt file keeps the old one's permissions.
@@ -87,15 +95,20 @@ bool RebuildAccountSetDb(const std::string& DbName) {
         if (!db::Database::renameFile(path, parked))
             throw db::Error("the database cannot be renamed");
         if (!db::Database::renameFile(workPath, path)) {
-            db::Database::renameFile(parked, path);
+            if (!db::Database::renameFile(parked, path))
+                LogPassedOver(lcUpgrade(), "'" + parked + "' cannot go back to '" + path + "'");
             throw db::Error("the rebuilt database cannot take the old one's place");
         }
-        db::Database::removeFile(parked);
+        if (!db::Database::removeFile(parked))
+            LogPassedOver(lcUpgrade(), "the old database '" + parked + "' stays");
         result = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         result = false;
-        db::Database::removeFile(workPath);  // the old database was not touched
+        LogPassedOver(lcUpgrade(), DbName + " is not rebuilt: " + e.what());
+        // The old database was not touched.
+        if (FileExists(workPath) && !db::Database::removeFile(workPath))
+            LogPassedOver(lcUpgrade(), "the work copy '" + workPath + "' stays");
     }
-    upgrade::FinishBar(2);
+    run.finishBar(2);
     return result;
 }

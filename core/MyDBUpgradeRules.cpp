@@ -6,6 +6,7 @@
 #include "core/MyDBUpgradeInternal.h"
 #include "core/MyDBUtils.h"
 #include "core/MyFiles.h"
+#include "platform/base/Log.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
 
@@ -67,15 +68,21 @@ bool ConvertOldTransferRules(const std::string& DbPath) {
                  OldRuleNumber(lines->FieldByName("fromFX").AsString())});
         }
         transaction.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        LogPassedOver(lcUpgrade(), DbPath + ": " + e.what());
         return false;  // nothing of the conversion stays
     }
     return true;
 }
 
 bool CreateRuleTables(const std::string& DbName) {
-    return upgrade::WithAccountSetDb(
-        DbName, 5, [&](const db::Database& d, const std::string& path) {
+    upgrade::Run run;
+    return upgrade::CreateRuleTables(run, DbName);
+}
+
+bool upgrade::CreateRuleTables(Run& run, const std::string& DbName) {
+    return WithAccountSetDb(
+        run, DbName, 5, [&](const db::Database& d, const std::string& path) {
             auto has = [&](const char* table) {
                 return !upgrade::StoredTableName(d, table).empty();
             };
@@ -89,23 +96,23 @@ bool CreateRuleTables(const std::string& DbName) {
                 const std::string stored = upgrade::StoredTableName(d, oldest);
                 if (!stored.empty()) d.exec("DROP TABLE " + db::quoteName(stored));
             }
-            upgrade::StepBar(2);
+            run.stepBar(2);
             if (!hadMc2) upgrade::CreateTableFromSchema(d, schema::DbKind::Wrk, "pzautoMcGL2");
             if (!hadDy2) upgrade::CreateTableFromSchema(d, schema::DbKind::Wrk, "pzautoDyGL2");
             if (!hadMc21) upgrade::CreateTableFromSchema(d, schema::DbKind::Wrk, "pzautoMcGL2_1");
             if (!hadCheck) upgrade::CreateTableFromSchema(d, schema::DbKind::Wrk, "pzCheckGL");
-            upgrade::StepBar(2);
+            run.stepBar(2);
             // The old transfer tables go only once their rows are in the current tables; while
             // a current rule table already existed, or one of the pair is missing, they stay.
             const bool due = !hadMc2 && !hadDy2 && hadJzMc && hadJzDy;
             const bool converted = due && ConvertOldTransferRules(path);
-            upgrade::StepBar(2);
+            run.stepBar(2);
             if (due && !converted) throw db::Error("the old transfer rules could not be converted");
             if (converted) {
                 d.exec("DROP TABLE " + db::quoteName(upgrade::StoredTableName(d, "pzjzMcGL")));
                 d.exec("DROP TABLE " + db::quoteName(upgrade::StoredTableName(d, "pzjzDyGL")));
             }
-            upgrade::StepBar(2);
+            run.stepBar(2);
             transaction.commit();
         });
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/Startup.h"
+#include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "testsupport/RecordingSink.h"
 #include "core/MyIniFile.h"
@@ -37,7 +38,10 @@ protected:
         QDir().mkpath(QString::fromStdString(root + "sysdata"));
         for (const char* f : {"sysdata/cwSys.mdb", "sysdata/cwFrm.mdb", "sysdata/cwWrk.mdb"}) write(f, "");
     }
-    void TearDown() override { SetProgramFilePath(""); }
+    void TearDown() override {
+        InstallLogFile("");
+        SetProgramFilePath("");
+    }
     void write(const std::string& rel, const std::string& text) {
         std::ofstream(root + rel, std::ios::binary) << text;
     }
@@ -54,6 +58,17 @@ TEST_F(StartupFolder, ACompleteFolderPassesWithThePathsFixed) {
     EXPECT_EQ(SysDataDir, root + "sysdata/");
     EXPECT_TRUE(QDir(QString::fromStdString(root + "报表")).exists());  // made by the migration
     EXPECT_FALSE(rec.anyContains("丢失"));
+}
+
+TEST_F(StartupFolder, TheRunLogsIntoItsOtherFolder) {
+    RecordingSink rec;
+    ScopedMessageSink scope(rec);
+    EXPECT_TRUE(RunStartupChecks());
+    EXPECT_EQ(CurrentLogFile(), root + "其他/Zanfeld.log");
+    qCWarning(lcApp) << "a warning of the run";
+    std::ifstream in(root + "其他/Zanfeld.log");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(" warning korvel.app: a warning of the run"), std::string::npos) << text;
 }
 
 TEST_F(StartupFolder, MissingFilesEndTheStartWithTheirMessage) {

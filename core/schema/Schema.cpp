@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/db/SqlLex.h"
 #include "platform/text/Gbk.h"
 
 namespace schema {
@@ -194,6 +195,74 @@ std::vector<std::string> statementsOf(DbKind kind, Statement::Kind what, std::st
 std::string CreateTableSql(DbKind kind, std::string_view table) {
     auto found = statementsOf(kind, Statement::Kind::CreateTable, table);
     return found.empty() ? std::string() : found.front();
+}
+
+namespace {
+
+// A word that begins a table constraint, or ends the type of a column definition.
+bool isWordOf(const db::lex::Token& token, std::initializer_list<std::string_view> words) {
+    for (std::string_view w : words)
+        if (token.is(w)) return true;
+    return false;
+}
+
+// The column defined by the tokens [from, to) of a column list; nothing for a constraint.
+std::optional<Column> columnOf(const std::vector<db::lex::Token>& t, int from, int to) {
+    using db::lex::nextSig;
+    const int first = nextSig(t, from - 1);
+    if (first < 0 || first >= to) return std::nullopt;
+    if (isWordOf(t[first], {"constraint", "primary", "unique", "check", "foreign"}))
+        return std::nullopt;
+    Column column;
+    column.name = t[first].ident();
+    if (column.name.empty()) return std::nullopt;
+    // The type: the words up to the first constraint word, with their "(n)".
+    for (int k = nextSig(t, first); k >= 0 && k < to; k = nextSig(t, k)) {
+        if (t[k].kind == db::lex::Kind::Word &&
+            !isWordOf(t[k], {"constraint", "primary", "not", "null", "unique", "check", "default",
+                             "collate", "references", "generated", "as"})) {
+            column.type += (column.type.empty() ? "" : " ") + t[k].text;
+        } else if (t[k].isPunct("(") && !column.type.empty()) {
+            for (int depth = 0; k < to; ++k) {
+                column.type += t[k].text;
+                if (t[k].isPunct("(")) ++depth;
+                if (t[k].isPunct(")") && --depth == 0) break;
+            }
+        } else {
+            break;
+        }
+    }
+    for (int k = first; k < to; ++k) column.definition += t[k].text;
+    column.definition = gbk::trim(column.definition);
+    return column;
+}
+
+}  // namespace
+
+std::vector<Column> Columns(DbKind kind, std::string_view table) {
+    std::vector<Column> out;
+    const std::vector<db::lex::Token> t = db::lex::tokenize(CreateTableSql(kind, table));
+    const int n = int(t.size());
+    int open = 0;
+    while (open < n && !t[open].isPunct("(")) ++open;
+    int start = open + 1, depth = 0;
+    for (int i = open + 1; i < n; ++i) {
+        const bool close = t[i].isPunct(")") && depth == 0;
+        if (close || (depth == 0 && t[i].isPunct(","))) {
+            if (auto column = columnOf(t, start, i)) out.push_back(std::move(*column));
+            start = i + 1;
+            if (close) break;
+        }
+        if (t[i].isPunct("(")) ++depth;
+        if (t[i].isPunct(")")) --depth;
+    }
+    return out;
+}
+
+std::optional<Column> FindColumn(DbKind kind, std::string_view table, std::string_view name) {
+    for (Column& column : Columns(kind, table))
+        if (gbk::equalNoCase(column.name, name)) return std::move(column);
+    return std::nullopt;
 }
 
 std::vector<std::string> CreateIndexSql(DbKind kind, std::string_view table) {

@@ -7,6 +7,7 @@
 // compiled into the program. The build makes the files from it (korvel_make_databases),
 // and the schema upgrade takes a table's CREATE statement from here, so defaults, NOT NULL
 // flags, AUTOINCREMENT and indexes are never lost.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,19 @@ std::vector<std::string> TableNames(DbKind kind);
 std::string CreateTableSql(DbKind kind, std::string_view table);
 // The CREATE INDEX statements of Table.
 std::vector<std::string> CreateIndexSql(DbKind kind, std::string_view table);
+
+// A column as the CREATE TABLE statement of the schema text defines it: the one spelling
+// of its type, default and flags, which the upgrade takes when it adds or changes it.
+struct Column {
+    std::string name;        // "kjgs"
+    std::string type;        // the declared type, "TEXT(8)"
+    std::string definition;  // the whole definition, "[kjgs] TEXT(8) NOT NULL"
+};
+// The columns of Table in order, table constraints left out; empty when the database has
+// no such table (name without regard to ASCII case).
+std::vector<Column> Columns(DbKind kind, std::string_view table);
+// The column of Table named Name (without regard to ASCII case); nullopt when none.
+std::optional<Column> FindColumn(DbKind kind, std::string_view table, std::string_view name);
 // The shipped rows of Table (INSERT statements).
 std::vector<std::string> ShippedRowsSql(DbKind kind, std::string_view table);
 

@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
+#include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "testsupport/RecordingSink.h"
 #include "core/MyDBUpgrade.h"
@@ -640,6 +643,46 @@ TEST_F(UpgradeTest, SetWhoseRulesFailedIsTakenUpAgainAtTheNextStart) {
     EXPECT_EQ(count(set(1), "pzautoDyGL2"), 5);
     EXPECT_FALSE(hasTable(set(1), "pzjzMcGL"));
     EXPECT_EQ(ini("ver"), "94");
+}
+
+// ----- The log of a run ---------------------------------------------------------------------
+
+TEST_F(UpgradeTest, AFailedStatementLeavesLinesNamingItsStatementAndRoutine) {
+    tmp.mkdir("其他");
+    const std::string log = tmp.file("其他/Zanfeld.log");
+    InstallLogFile(log);
+    addSet(1, "甲", "4222", 82);
+    // A voucher line whose summary does not fit the current width: the copy of pzGL fails.
+    set(1).exec("UPDATE pzGL SET zy = ? WHERE ID = 1", {std::string(45, 'x')});
+    writeIni("0", "");
+    EXPECT_FALSE(UpgradeDatabases());
+    InstallLogFile("");
+    // The user is told as before, and nothing more.
+    ASSERT_FALSE(messages().empty());
+    for (const std::string& m : messages()) EXPECT_EQ(m, "账套【甲】升级失败！");
+
+    std::vector<std::string> lines;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    auto has = [&](const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        });
+    };
+    // The database layer names the statement as it ran and the upgrade routine that ran it.
+    EXPECT_TRUE(
+        has(" warning korvel.db: upgrade::FillTableFrom: CHECK constraint failed: zy "
+            "TEXT(40) (SQLite 275); statement: INSERT INTO [main].[pzGL] ([ID], "))
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has("SELECT [ID], [year], [month], [day], [pzh], [XhinPzh], [zy], [kjdm]"));
+    // The steps that passed the failure over say which set and why.
+    EXPECT_TRUE(
+        has(" warning korvel.upgrade: upgrade::RebuildAccountSetDb: passed over: cw1.mdb "
+            "is not rebuilt: CHECK constraint failed: zy TEXT(40)"));
+    EXPECT_TRUE(
+        has(" warning korvel.upgrade: upgrade::WithAccountSetDb: passed over: cw1.mdb: "
+            "CHECK constraint failed: zy TEXT(40)"));
+    EXPECT_EQ(bbMode(1), 82);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 
+#include "platform/base/Log.h"
 #include "platform/db/Internal.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SqlLex.h"
@@ -126,17 +127,78 @@ int TableInfo::find(std::string_view name) const {
 }
 
 Conn::~Conn() {
-    for (auto& [sql, st] : statements) sqlite3_finalize(st);
+    // A statement still borrowed keeps the handle open until it ends (sqlite3_close_v2).
+    statements.clear();
     if (h) sqlite3_close_v2(h);
 }
 
 void Conn::refreshStat() { ::stat(path.c_str(), &st); }
 
-void Conn::throwError(int rc, const std::string& context) const {
+void Conn::fail(int rc, sqlite3_stmt* stmt, std::string_view sql, std::string_view context) {
     std::string msg = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
-    int code = h ? sqlite3_extended_errcode(h) : rc;
-    if (!context.empty()) msg += context;
-    throw Error(msg, code);
+    const int code = h ? sqlite3_extended_errcode(h) : rc;
+    msg += context;
+    std::string statement(sql);
+    if (stmt) {
+        if (char* expanded = sqlite3_expanded_sql(stmt)) {
+            statement = expanded;
+            sqlite3_free(expanded);
+        } else if (const char* text = sqlite3_sql(stmt)) {
+            statement = text;
+        }
+        sqlite3_reset(stmt);
+    }
+    if (h) {
+        // SQLite may have rolled the whole transaction back (a full disk, an I/O error).
+        checkTransactionLost();
+        if (txDepth == 0) refreshStat();
+    }
+    throw Error(msg, code, std::move(statement));
+}
+
+// ----- Statements -------------------------------------------------------------------------
+
+void bindValue(sqlite3_stmt* st, int i, const Value& v) {
+    switch (v.type()) {
+        case Value::Type::Null:
+            sqlite3_bind_null(st, i);
+            break;
+        case Value::Type::Integer:
+            sqlite3_bind_int64(st, i, v.asInteger());
+            break;
+        case Value::Type::Real:
+            sqlite3_bind_double(st, i, v.asFloat());
+            break;
+        case Value::Type::Text:
+            sqlite3_bind_text(st, i, v.text().data(), int(v.text().size()), SQLITE_TRANSIENT);
+            break;
+    }
+}
+
+void Stmt::bind(int index, const Value& value) const { bindValue(get(), index, value); }
+
+void Stmt::release() {
+    if (!entry_) return;
+    sqlite3_reset(entry_->handle);
+    sqlite3_clear_bindings(entry_->handle);
+    entry_->inUse = false;
+    entry_.reset();
+}
+
+// The least recently used statements that no one holds go, until a quarter of the cache
+// is free again.
+void Conn::evictIdleStatements() {
+    std::vector<std::pair<uint64_t, const std::string*>> idle;
+    for (const auto& [sql, entry] : statements)
+        if (!entry->inUse) idle.emplace_back(entry->lastUse, &sql);
+    std::sort(idle.begin(), idle.end());
+    const size_t target = StatementCacheSize * 3 / 4;
+    std::vector<std::string> gone;
+    for (const auto& [lastUse, sql] : idle) {
+        if (statements.size() - gone.size() <= target) break;
+        gone.push_back(*sql);
+    }
+    for (const std::string& sql : gone) statements.erase(sql);
 }
 
 void Conn::checkTransactionLost() {
@@ -147,38 +209,33 @@ void Conn::checkTransactionLost() {
 }
 
 void Conn::execPlain(const char* sql) {
-    char* err = nullptr;
-    int rc = sqlite3_exec(h, sql, nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        std::string msg = err ? err : sqlite3_errstr(rc);
-        sqlite3_free(err);
-        int code = sqlite3_extended_errcode(h);
-        checkTransactionLost();
-        throw Error(msg, code);
-    }
+    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc, nullptr, sql);
 }
 
-sqlite3_stmt* Conn::prepare(const std::string& sql) {
+Stmt Conn::prepare(const std::string& sql) {
     auto it = statements.find(sql);
-    if (it != statements.end()) {
-        sqlite3_reset(it->second);
-        sqlite3_clear_bindings(it->second);
-        return it->second;
+    if (it != statements.end() && !it->second->inUse) {
+        it->second->inUse = true;
+        it->second->lastUse = ++statementClock;
+        return Stmt(it->second);
     }
-    if (statements.size() > 400) {
-        for (auto& [s, st] : statements) sqlite3_finalize(st);
-        statements.clear();
-    }
+    const bool cached = it == statements.end();
+    if (cached && statements.size() >= StatementCacheSize) evictIdleStatements();
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v3(h, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
-                                nullptr);
+    const int rc = sqlite3_prepare_v3(h, sql.c_str(), int(sql.size()),
+                                      cached ? SQLITE_PREPARE_PERSISTENT : 0, &st, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
-        throwError(rc);
+        fail(rc, nullptr, sql);
     }
-    if (!st) throw Error("The statement is empty");
-    statements.emplace(sql, st);
-    return st;
+    if (!st) throw Error("The statement is empty", 0, sql);
+    auto entry = std::make_shared<CachedStatement>(st);
+    entry->inUse = true;
+    entry->lastUse = ++statementClock;
+    // The same text while its cached statement is borrowed: this one is the caller's alone.
+    if (cached) statements.emplace(sql, entry);
+    return Stmt(std::move(entry));
 }
 
 namespace {
@@ -236,7 +293,7 @@ std::string inlineSelectAlias(const std::string& sql, const std::string& alias) 
 
 }  // namespace
 
-sqlite3_stmt* Conn::prepareExpanded(Expanded& ex) {
+Stmt Conn::prepareExpanded(Expanded& ex) {
     for (int attempt = 0;; ++attempt) {
         try {
             return prepare(ex.sql);
@@ -263,9 +320,8 @@ const TableInfo& Conn::tableInfo(const std::string& table) {
     auto it = tables.find(key);
     if (it != tables.end()) return it->second;
     TableInfo info;
-    sqlite3_stmt* st =
-        prepare("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?)");
-    sqlite3_bind_text(st, 1, table.c_str(), int(table.size()), SQLITE_TRANSIENT);
+    Stmt st = prepare("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?)");
+    st.bind(1, Value(table));
     while (sqlite3_step(st) == SQLITE_ROW) {
         info.exists = true;
         info.columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
@@ -274,7 +330,7 @@ const TableInfo& Conn::tableInfo(const std::string& table) {
         info.notNull.push_back(sqlite3_column_int(st, 2) != 0);
         info.hasDefault.push_back(sqlite3_column_type(st, 3) != SQLITE_NULL);
     }
-    sqlite3_reset(st);
+    st.release();
     return tables.emplace(key, std::move(info)).first->second;
 }
 
@@ -282,11 +338,11 @@ void Conn::loadCatalogue() {
     if (loadedCatalogue == catalogueVersion) return;
     catalogue.clear();
     expansions.clear();
-    sqlite3_stmt* st = prepare(
+    Stmt st = prepare(
         "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='StoredQueries' COLLATE "
         "NOCASE");
     bool exists = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
-    sqlite3_reset(st);
+    st.release();
     if (exists) {
         if (!catalogueTriggers) {
             for (const char* ev : {"INSERT", "UPDATE", "DELETE"}) {
@@ -297,7 +353,7 @@ void Conn::loadCatalogue() {
             }
             catalogueTriggers = true;
         }
-        sqlite3_stmt* q = prepare("SELECT name, params, sql FROM StoredQueries");
+        Stmt q = prepare("SELECT name, params, sql FROM StoredQueries");
         while (sqlite3_step(q) == SQLITE_ROW) {
             StoredQuery sq;
             auto text = [&](int c) {
@@ -309,7 +365,7 @@ void Conn::loadCatalogue() {
             sq.sql = rewriteJet(text(2));
             catalogue.emplace(lower(sq.name), std::move(sq));
         }
-        sqlite3_reset(q);
+        q.release();
         for (auto& [key, sq] : catalogue) {
             auto refs = tableRefs(lex::tokenize(sq.sql),
                                   [&](const std::string& n) { return catalogue.count(n) > 0; });
@@ -415,23 +471,6 @@ Value convertParam(const Value& v, const ParamDecl* decl) {
     return Value(int64_t(r));
 }
 
-void bindValue(sqlite3_stmt* st, int i, const Value& v) {
-    switch (v.type()) {
-        case Value::Type::Null:
-            sqlite3_bind_null(st, i);
-            break;
-        case Value::Type::Integer:
-            sqlite3_bind_int64(st, i, v.asInteger());
-            break;
-        case Value::Type::Real:
-            sqlite3_bind_double(st, i, v.asFloat());
-            break;
-        case Value::Type::Text:
-            sqlite3_bind_text(st, i, v.text().data(), int(v.text().size()), SQLITE_TRANSIENT);
-            break;
-    }
-}
-
 }  // namespace
 
 void Conn::bind(sqlite3_stmt* st, const Expanded& ex, const Params& params) {
@@ -484,7 +523,7 @@ Conn& acquire(const std::string& path, OpenMode mode) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
                 (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(key.c_str(), &conn->h, flags, nullptr);
-    if (rc != SQLITE_OK) conn->throwError(rc, ": '" + key + "'");
+    if (rc != SQLITE_OK) conn->fail(rc, nullptr, {}, ": '" + key + "'");
     sqlite3_extended_result_codes(conn->h, 1);
     sqlite3_busy_timeout(conn->h, 5000);
     registerFunctions(conn->h, &conn->catalogueVersion);
@@ -554,11 +593,38 @@ Value columnValue(sqlite3_stmt* st, int col) {
 
 }  // namespace detail
 
+// ----- The frame of the entry points -------------------------------------------------------
+
+namespace detail {
+
+namespace {
+int entryDepth = 0;  // one thread (the GUI thread) uses the layer
+}
+
+EntryFrame::EntryFrame() : outermost_(entryDepth++ == 0) {}
+EntryFrame::~EntryFrame() { --entryDepth; }
+
+void EntryFrame::leaving(Error& error, const Caller& where, std::string_view sql) const {
+    error.routine_ = RoutineName(where);
+    if (error.statement_.empty()) error.statement_ = std::string(sql);
+    if (!outermost_) return;
+    std::string line = error.routine_ + ": " + error.what();
+    if (error.code_ != 0) line += " (SQLite " + std::to_string(error.code_) + ")";
+    if (!error.statement_.empty()) line += "; statement: " + Abbreviated(error.statement_, 2000);
+    qCWarning(lcDb).noquote() << QString::fromStdString(line);
+}
+
+}  // namespace detail
+
+using detail::atEntry;
+
 // ----- Database ---------------------------------------------------------------------------
 
 Database::Database(std::string path) : path_(std::move(path)) {}
 
-void Database::open(OpenMode mode) const { detail::acquire(path_, mode); }
+void Database::open(OpenMode mode, Caller where) const {
+    atEntry(where, {}, [&] { detail::acquire(path_, mode); });
+}
 
 namespace {
 
@@ -624,73 +690,69 @@ bool isDdl(std::string_view sql) {
 
 }  // namespace
 
-int64_t Database::exec(std::string_view sql, const Params& params) const {
-    Conn& c = detail::acquire(path_);
-    std::vector<std::string> parts = splitStatements(sql);
-    if (parts.empty()) return 0;
-    int64_t before = sqlite3_total_changes64(c.h);
-    for (const std::string& part : parts) {
-        auto ex = c.expand(part);
-        sqlite3_stmt* st = c.prepareExpanded(*ex);
+int64_t Database::exec(std::string_view sql, const Params& params, Caller where) const {
+    return atEntry(where, sql, [&]() -> int64_t {
+        Conn& c = detail::acquire(path_);
+        std::vector<std::string> parts = splitStatements(sql);
+        if (parts.empty()) return 0;
+        int64_t before = sqlite3_total_changes64(c.h);
+        for (const std::string& part : parts) {
+            auto ex = c.expand(part);
+            detail::Stmt st = c.prepareExpanded(*ex);
+            c.bind(st, *ex, params);
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE) c.fail(rc, st);
+            st.release();
+            if (isDdl(part)) c.schemaChanged();
+        }
+        if (c.txDepth == 0) c.refreshStat();
+        return sqlite3_total_changes64(c.h) - before;
+    });
+}
+
+std::shared_ptr<RecordSet> Database::query(std::string_view sql, const Params& params,
+                                           Caller where) const {
+    return atEntry(where, sql, [&] {
+        auto rs = std::make_shared<RecordSet>(*this);
+        rs->SetSql(std::string(sql));
+        rs->SetParams(params);
+        rs->Open(where);
+        return rs;
+    });
+}
+
+Value Database::scalar(std::string_view sql, const Params& params, Caller where) const {
+    return atEntry(where, sql, [&] {
+        Conn& c = detail::acquire(path_);
+        auto ex = c.expand(sql);
+        detail::Stmt st = c.prepareExpanded(*ex);
         c.bind(st, *ex, params);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE) {
-            std::string msg = sqlite3_errmsg(c.h);
-            int code = sqlite3_extended_errcode(c.h);
-            sqlite3_reset(st);
-            c.checkTransactionLost();
-            if (c.txDepth == 0) c.refreshStat();
-            throw Error(msg, code);
-        }
-        sqlite3_reset(st);
-        if (isDdl(part)) c.schemaChanged();
-    }
-    if (c.txDepth == 0) c.refreshStat();
-    return sqlite3_total_changes64(c.h) - before;
+        int rc = sqlite3_step(st);
+        Value v;
+        if (rc == SQLITE_ROW) v = detail::columnValue(st, 0);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) c.fail(rc, st);
+        return v;
+    });
 }
 
-std::shared_ptr<RecordSet> Database::query(std::string_view sql, const Params& params) const {
-    auto rs = std::make_shared<RecordSet>(*this);
-    rs->SetSql(std::string(sql));
-    rs->SetParams(params);
-    rs->Open();
-    return rs;
+std::vector<ParamDecl> Database::parameters(std::string_view sql, Caller where) const {
+    return atEntry(where, sql, [&] {
+        Conn& c = detail::acquire(path_);
+        auto ex = c.expand(sql);
+        std::vector<ParamDecl> out = ex->params;
+        for (int i = 0; i < ex->unnamedCount; ++i) out.push_back(ParamDecl{});
+        return out;
+    });
 }
 
-Value Database::scalar(std::string_view sql, const Params& params) const {
-    Conn& c = detail::acquire(path_);
-    auto ex = c.expand(sql);
-    sqlite3_stmt* st = c.prepareExpanded(*ex);
-    c.bind(st, *ex, params);
-    int rc = sqlite3_step(st);
-    Value v;
-    if (rc == SQLITE_ROW) v = detail::columnValue(st, 0);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        std::string msg = sqlite3_errmsg(c.h);
-        int code = sqlite3_extended_errcode(c.h);
-        sqlite3_reset(st);
-        throw Error(msg, code);
-    }
-    sqlite3_reset(st);
-    return v;
+std::string Database::expand(std::string_view sql, Caller where) const {
+    return atEntry(where, sql, [&] { return detail::acquire(path_).expand(sql)->sql; });
 }
 
-std::vector<ParamDecl> Database::parameters(std::string_view sql) const {
-    Conn& c = detail::acquire(path_);
-    auto ex = c.expand(sql);
-    std::vector<ParamDecl> out = ex->params;
-    for (int i = 0; i < ex->unnamedCount; ++i) out.push_back(ParamDecl{});
-    return out;
-}
-
-std::string Database::expand(std::string_view sql) const {
-    return detail::acquire(path_).expand(sql)->sql;
-}
-
-int64_t Database::lastInsertId() const {
-    return sqlite3_last_insert_rowid(detail::acquire(path_).h);
+int64_t Database::lastInsertId(Caller where) const {
+    return atEntry(where, {}, [&] { return sqlite3_last_insert_rowid(detail::acquire(path_).h); });
 }
 
 bool Database::inTransaction() const {
@@ -698,123 +760,146 @@ bool Database::inTransaction() const {
     return c && c->txDepth > 0;
 }
 
-std::vector<std::string> Database::tableNames() const {
-    Conn& c = detail::acquire(path_);
-    std::vector<std::string> out;
-    sqlite3_stmt* st =
-        c.prepare("SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name");
-    while (sqlite3_step(st) == SQLITE_ROW)
-        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_reset(st);
-    c.loadCatalogue();
-    for (auto& [key, sq] : c.catalogue) out.push_back(sq.name);
-    return out;
+std::vector<std::string> Database::tableNames(Caller where) const {
+    return atEntry(where, {}, [&] {
+        Conn& c = detail::acquire(path_);
+        std::vector<std::string> out;
+        detail::Stmt st = c.prepare(
+            "SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name");
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        st.release();
+        c.loadCatalogue();
+        for (auto& [key, sq] : c.catalogue) out.push_back(sq.name);
+        return out;
+    });
 }
 
-bool Database::tableExists(std::string_view name) const {
-    for (const std::string& t : tableNames())
+bool Database::tableExists(std::string_view name, Caller where) const {
+    for (const std::string& t : tableNames(where))
         if (gbk::equalNoCase(t, name)) return true;
     return false;
 }
 
-std::vector<std::string> Database::columnNames(std::string_view table) const {
-    Conn& c = detail::acquire(path_);
-    const detail::TableInfo& info = c.tableInfo(std::string(table));
-    if (info.exists) return info.columns;
-    c.loadCatalogue();
-    if (!c.catalogue.count(gbk::asciiLower(table))) return {};
-    auto ex = c.expand("SELECT * FROM " + quoteName(table));
-    sqlite3_stmt* st = c.prepareExpanded(*ex);
-    std::vector<std::string> out;
-    for (int i = 0; i < sqlite3_column_count(st); ++i) out.emplace_back(sqlite3_column_name(st, i));
-    return out;
+std::vector<std::string> Database::columnNames(std::string_view table, Caller where) const {
+    return atEntry(where, {}, [&]() -> std::vector<std::string> {
+        Conn& c = detail::acquire(path_);
+        const detail::TableInfo& info = c.tableInfo(std::string(table));
+        if (info.exists) return info.columns;
+        c.loadCatalogue();
+        if (!c.catalogue.count(gbk::asciiLower(table))) return {};
+        auto ex = c.expand("SELECT * FROM " + quoteName(table));
+        detail::Stmt st = c.prepareExpanded(*ex);
+        std::vector<std::string> out;
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            out.emplace_back(sqlite3_column_name(st, i));
+        return out;
+    });
 }
 
-void Database::setStoredQuery(std::string_view name, std::string_view params,
-                              std::string_view sql) const {
-    Conn& c = detail::acquire(path_);
-    c.execPlain(
-        "CREATE TABLE IF NOT EXISTS StoredQueries (name TEXT NOT NULL UNIQUE COLLATE NOCASE, "
-        "params TEXT NOT NULL DEFAULT '', sql TEXT NOT NULL)");
-    sqlite3_stmt* st = c.prepare(
-        "INSERT INTO StoredQueries (name, params, sql) VALUES (?, ?, ?) "
-        "ON CONFLICT(name) DO UPDATE SET name=excluded.name, params=excluded.params, "
-        "sql=excluded.sql");
-    sqlite3_bind_text(st, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, params.data(), int(params.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 3, sql.data(), int(sql.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) c.throwError(rc);
-    c.schemaChanged();
-    if (c.txDepth == 0) c.refreshStat();
+void Database::setStoredQuery(std::string_view name, std::string_view params, std::string_view sql,
+                              Caller where) const {
+    atEntry(where, {}, [&] {
+        Conn& c = detail::acquire(path_);
+        c.execPlain(
+            "CREATE TABLE IF NOT EXISTS StoredQueries (name TEXT NOT NULL UNIQUE COLLATE NOCASE, "
+            "params TEXT NOT NULL DEFAULT '', sql TEXT NOT NULL)");
+        detail::Stmt st = c.prepare(
+            "INSERT INTO StoredQueries (name, params, sql) VALUES (?, ?, ?) "
+            "ON CONFLICT(name) DO UPDATE SET name=excluded.name, params=excluded.params, "
+            "sql=excluded.sql");
+        st.bind(1, Value(name));
+        st.bind(2, Value(params));
+        st.bind(3, Value(sql));
+        int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) c.fail(rc, st);
+        st.release();
+        c.schemaChanged();
+        if (c.txDepth == 0) c.refreshStat();
+    });
 }
 
-void Database::removeStoredQuery(std::string_view name) const {
-    if (!storedQueryExists(name)) return;
-    Conn& c = detail::acquire(path_);
-    sqlite3_stmt* st = c.prepare("DELETE FROM StoredQueries WHERE name = ?");
-    sqlite3_bind_text(st, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) c.throwError(rc);
-    c.schemaChanged();
-    if (c.txDepth == 0) c.refreshStat();
+void Database::removeStoredQuery(std::string_view name, Caller where) const {
+    atEntry(where, {}, [&] {
+        if (!storedQueryExists(name, where)) return;
+        Conn& c = detail::acquire(path_);
+        detail::Stmt st = c.prepare("DELETE FROM StoredQueries WHERE name = ?");
+        st.bind(1, Value(name));
+        int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) c.fail(rc, st);
+        st.release();
+        c.schemaChanged();
+        if (c.txDepth == 0) c.refreshStat();
+    });
 }
 
-bool Database::storedQueryExists(std::string_view name) const {
-    Conn& c = detail::acquire(path_);
-    c.loadCatalogue();
-    return c.catalogue.count(gbk::asciiLower(name)) > 0;
+bool Database::storedQueryExists(std::string_view name, Caller where) const {
+    return atEntry(where, {}, [&] {
+        Conn& c = detail::acquire(path_);
+        c.loadCatalogue();
+        return c.catalogue.count(gbk::asciiLower(name)) > 0;
+    });
 }
 
-bool Database::lockedByOtherProcess() const {
-    Conn& c = detail::acquire(path_);
-    if (c.txDepth > 0) return false;
-    sqlite3_busy_timeout(c.h, 0);
-    int rc = sqlite3_exec(c.h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    bool locked = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-    if (rc == SQLITE_OK) sqlite3_exec(c.h, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(c.h, 5000);
-    return locked;
+bool Database::lockedByOtherProcess(Caller where) const {
+    return atEntry(where, {}, [&] {
+        Conn& c = detail::acquire(path_);
+        if (c.txDepth > 0) return false;
+        sqlite3_busy_timeout(c.h, 0);
+        int rc = sqlite3_exec(c.h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        bool locked = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+        if (rc == SQLITE_OK) sqlite3_exec(c.h, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(c.h, 5000);
+        return locked;
+    });
 }
 
-void Database::compactInto(const std::string& destPath) const {
-    Conn& c = detail::acquire(path_);
-    if (c.txDepth > 0) throw Error("The database cannot be compacted inside a transaction");
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(c.h, "VACUUM INTO ?", -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, destPath.c_str(), int(destPath.size()), SQLITE_TRANSIENT);
-        rc = sqlite3_step(st);
-    }
-    std::string msg = sqlite3_errmsg(c.h);
-    int code = sqlite3_extended_errcode(c.h);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw Error(msg, code);
-}
-
-void Database::backupTo(const std::string& destPath) const {
-    Conn& c = detail::acquire(path_);
-    Database::close(destPath);
-    sqlite3* dest = nullptr;
-    int rc =
-        sqlite3_open_v2(destPath.c_str(), &dest,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    std::string msg;
-    if (rc == SQLITE_OK) {
-        sqlite3_backup* b = sqlite3_backup_init(dest, "main", c.h, "main");
-        if (b) {
-            rc = sqlite3_backup_step(b, -1);
-            sqlite3_backup_finish(b);
-            if (rc == SQLITE_DONE) rc = SQLITE_OK;
-        } else {
-            rc = sqlite3_errcode(dest);
+void Database::compactInto(const std::string& destPath, Caller where) const {
+    atEntry(where, {}, [&] {
+        Conn& c = detail::acquire(path_);
+        if (c.txDepth > 0) throw Error("The database cannot be compacted inside a transaction");
+        // Not kept in the cache: a VACUUM is rare and holds nothing worth preparing again.
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(c.h, "VACUUM INTO ?", -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            detail::bindValue(st, 1, Value(destPath));
+            rc = sqlite3_step(st);
         }
-    }
-    if (rc != SQLITE_OK) msg = dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc);
-    sqlite3_close_v2(dest);
-    if (rc != SQLITE_OK) throw Error(msg + ": '" + destPath + "'", rc);
+        if (rc != SQLITE_DONE) {
+            try {
+                c.fail(rc, st, "VACUUM INTO ?");
+            } catch (...) {
+                sqlite3_finalize(st);
+                throw;
+            }
+        }
+        sqlite3_finalize(st);
+    });
+}
+
+void Database::backupTo(const std::string& destPath, Caller where) const {
+    atEntry(where, {}, [&] {
+        Conn& c = detail::acquire(path_);
+        Database::close(destPath, where);
+        sqlite3* dest = nullptr;
+        int rc = sqlite3_open_v2(destPath.c_str(), &dest,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        std::string msg;
+        if (rc == SQLITE_OK) {
+            sqlite3_backup* b = sqlite3_backup_init(dest, "main", c.h, "main");
+            if (b) {
+                rc = sqlite3_backup_step(b, -1);
+                sqlite3_backup_finish(b);
+                if (rc == SQLITE_DONE) rc = SQLITE_OK;
+            } else {
+                rc = sqlite3_errcode(dest);
+            }
+        }
+        if (rc != SQLITE_OK) msg = dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc);
+        sqlite3_close_v2(dest);
+        if (rc != SQLITE_OK) throw Error(msg + ": '" + destPath + "'", rc);
+    });
 }
 
 namespace {
@@ -851,13 +936,15 @@ bool Database::removeFile(const std::string& path) {
     return std::filesystem::remove(path, ec) && !ec;
 }
 
-void Database::close(const std::string& path) {
-    auto& reg = detail::registry();
-    auto it = reg.find(detail::normalizePath(path));
-    if (it == reg.end()) return;
-    if (it->second->txDepth > 0)
-        throw Error("The database '" + path + "' is in use by a transaction");
-    reg.erase(it);
+void Database::close(const std::string& path, Caller where) {
+    atEntry(where, {}, [&] {
+        auto& reg = detail::registry();
+        auto it = reg.find(detail::normalizePath(path));
+        if (it == reg.end()) return;
+        if (it->second->txDepth > 0)
+            throw Error("The database '" + path + "' is in use by a transaction");
+        reg.erase(it);
+    });
 }
 
 void Database::closeAll() {
@@ -874,21 +961,26 @@ bool Database::isOpen(const std::string& path) { return detail::findOpen(path) !
 
 // ----- Transactions -----------------------------------------------------------------------
 
-Transaction::Transaction(const Database& db) : db_(db) {
-    Conn& c = detail::acquire(db_.path());
-    level_ = c.txDepth + 1;
-    c.execPlain(("SAVEPOINT korvel_sp" + std::to_string(level_)).c_str());
-    c.txDepth = level_;
-    if (int(c.levelSerial.size()) <= level_) c.levelSerial.resize(level_ + 1, 0);
-    serial_ = c.nextSerial++;
-    c.levelSerial[level_] = serial_;
-    active_ = true;
+Transaction::Transaction(const Database& db, Caller where) : db_(db) {
+    atEntry(where, {}, [&] {
+        Conn& c = detail::acquire(db_.path());
+        level_ = c.txDepth + 1;
+        c.execPlain(("SAVEPOINT korvel_sp" + std::to_string(level_)).c_str());
+        c.txDepth = level_;
+        if (int(c.levelSerial.size()) <= level_) c.levelSerial.resize(level_ + 1, 0);
+        serial_ = c.nextSerial++;
+        c.levelSerial[level_] = serial_;
+        active_ = true;
+    });
 }
 
 Transaction::~Transaction() {
     try {
         rollback();
+    } catch (const std::exception& e) {
+        LogPassedOver(lcDb(), "rollback of '" + db_.path() + "': " + e.what());
     } catch (...) {
+        LogPassedOver(lcDb(), "rollback of '" + db_.path() + "'");
     }
 }
 
@@ -904,25 +996,27 @@ Conn* validFor(const std::string& path, int level, uint64_t serial) {
 
 }  // namespace
 
-void Transaction::commit() {
-    if (!active_) throw Error("The transaction has already ended");
-    active_ = false;
-    Conn* c = validFor(db_.path(), level_, serial_);
-    if (!c) throw Error("The transaction was rolled back after an error");
-    std::string name = "korvel_sp" + std::to_string(level_);
-    try {
-        c->execPlain(("RELEASE " + name).c_str());
-    } catch (...) {
-        if (validFor(db_.path(), level_, serial_)) {
-            sqlite3_exec(c->h, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr,
-                         nullptr, nullptr);
-            c->txDepth = level_ - 1;
+void Transaction::commit(Caller where) {
+    atEntry(where, {}, [&] {
+        if (!active_) throw Error("The transaction has already ended");
+        active_ = false;
+        Conn* c = validFor(db_.path(), level_, serial_);
+        if (!c) throw Error("The transaction was rolled back after an error");
+        std::string name = "korvel_sp" + std::to_string(level_);
+        try {
+            c->execPlain(("RELEASE " + name).c_str());
+        } catch (...) {
+            if (validFor(db_.path(), level_, serial_)) {
+                sqlite3_exec(c->h, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr,
+                             nullptr, nullptr);
+                c->txDepth = level_ - 1;
+            }
+            if (c->txDepth == 0) c->refreshStat();
+            throw;
         }
+        c->txDepth = level_ - 1;
         if (c->txDepth == 0) c->refreshStat();
-        throw;
-    }
-    c->txDepth = level_ - 1;
-    if (c->txDepth == 0) c->refreshStat();
+    });
 }
 
 void Transaction::rollback() {
@@ -934,6 +1028,9 @@ void Transaction::rollback() {
     c->txDepth = level_ - 1;
     int rc = sqlite3_exec(c->h, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr,
                           nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        LogPassedOver(lcDb(),
+                      "rolling back " + name + " of '" + db_.path() + "': " + sqlite3_errmsg(c->h));
     c->checkTransactionLost();
     if (c->txDepth == 0) {
         if (rc != SQLITE_OK && !sqlite3_get_autocommit(c->h))

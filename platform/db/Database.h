@@ -53,6 +53,7 @@
 // Error, as Jet's type mismatch). Expansions are cached per database and text.
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -63,21 +64,40 @@
 namespace db {
 
 class RecordSet;
+namespace detail {
+struct EntryFrame;
+}
 
-// A failure of the database or of the layer. what() is the provider's text.
+// A failure of the database or of the layer. what() is the provider's text (what the user
+// is shown); the statement and the routine are for the log. Every Error that leaves the
+// layer through one of the entry points below (they take the caller's source location)
+// names the caller's routine and is written once to the log category korvel.db.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const std::string& message, int code = 0)
-        : std::runtime_error(message), code_(code) {}
+    explicit Error(const std::string& message, int code = 0, std::string statement = {})
+        : std::runtime_error(message), code_(code), statement_(std::move(statement)) {}
     // SQLite's extended result code; 0 for errors of the layer itself.
     int code() const { return code_; }
     bool isConstraint() const { return (code_ & 0xff) == 19; }
     bool isUniqueViolation() const;  // a unique index or primary key refused the row
     bool isBusy() const { return (code_ & 0xff) == 5 || (code_ & 0xff) == 6; }
+    // The statement that failed as SQLite ran it: rewritten, stored queries expanded, the
+    // bound values in place. The caller's text when it failed before SQLite had it; empty
+    // for failures outside a statement.
+    const std::string& statement() const { return statement_; }
+    // The routine that called into the layer ("upgrade::AddColumn"); empty when the
+    // Error did not pass an entry point.
+    const std::string& routine() const { return routine_; }
 
 private:
+    friend struct detail::EntryFrame;
     int code_;
+    std::string statement_;
+    std::string routine_;
 };
+
+// The caller's place, given to the entry points below by default.
+using Caller = std::source_location;
 
 // A parameter declared by a stored query (or found in a statement).
 struct ParamDecl {
@@ -103,50 +123,56 @@ public:
 
     // Opens (or checks) the shared connection. Throws Error when the file is missing or is
     // no database.
-    void open(OpenMode mode = OpenMode::Existing) const;
+    void open(OpenMode mode = OpenMode::Existing, Caller where = Caller::current()) const;
 
     // Runs one statement, or several separated by ';' (each is given the same params);
     // returns the number of rows changed.
-    int64_t exec(std::string_view sql, const Params& params = {}) const;
+    int64_t exec(std::string_view sql, const Params& params = {},
+                 Caller where = Caller::current()) const;
     // Runs a statement and reads its whole result into a new record set.
-    std::shared_ptr<RecordSet> query(std::string_view sql, const Params& params = {}) const;
+    std::shared_ptr<RecordSet> query(std::string_view sql, const Params& params = {},
+                                     Caller where = Caller::current()) const;
     // The first column of the first row, null when there is none.
-    Value scalar(std::string_view sql, const Params& params = {}) const;
+    Value scalar(std::string_view sql, const Params& params = {},
+                 Caller where = Caller::current()) const;
 
     // The parameter list of a statement (see above), after stored-query expansion.
-    std::vector<ParamDecl> parameters(std::string_view sql) const;
+    std::vector<ParamDecl> parameters(std::string_view sql, Caller where = Caller::current()) const;
     // The SQL SQLite runs for a statement (rewritten and expanded); for tests and logs.
-    std::string expand(std::string_view sql) const;
+    std::string expand(std::string_view sql, Caller where = Caller::current()) const;
 
-    int64_t lastInsertId() const;
+    int64_t lastInsertId(Caller where = Caller::current()) const;
     bool inTransaction() const;
 
     // Tables, views and stored queries, names compared without regard to ASCII case.
-    std::vector<std::string> tableNames() const;  // tables, views, stored queries
-    bool tableExists(std::string_view name) const;
+    // Tables, views, stored queries.
+    std::vector<std::string> tableNames(Caller where = Caller::current()) const;
+    bool tableExists(std::string_view name, Caller where = Caller::current()) const;
     // Columns of a table, view or stored query; empty when there is none of that name.
-    std::vector<std::string> columnNames(std::string_view table) const;
+    std::vector<std::string> columnNames(std::string_view table,
+                                         Caller where = Caller::current()) const;
 
     // The stored-query catalogue. setStoredQuery adds or replaces an entry (creating the
     // catalogue table when missing); params as described above.
-    void setStoredQuery(std::string_view name, std::string_view params, std::string_view sql) const;
-    void removeStoredQuery(std::string_view name) const;
-    bool storedQueryExists(std::string_view name) const;
+    void setStoredQuery(std::string_view name, std::string_view params, std::string_view sql,
+                        Caller where = Caller::current()) const;
+    void removeStoredQuery(std::string_view name, Caller where = Caller::current()) const;
+    bool storedQueryExists(std::string_view name, Caller where = Caller::current()) const;
 
     // True when another process holds a lock on the file (it is being written); never
     // true for this process's own connection.
-    bool lockedByOtherProcess() const;
+    bool lockedByOtherProcess(Caller where = Caller::current()) const;
 
     // Writes a compacted copy of the database to destPath (VACUUM INTO).
-    void compactInto(const std::string& destPath) const;
+    void compactInto(const std::string& destPath, Caller where = Caller::current()) const;
 
     // Copies the database, live, to destPath (replacing that file) with SQLite's backup:
     // the copy is a whole database even while this process uses the source.
-    void backupTo(const std::string& destPath) const;
+    void backupTo(const std::string& destPath, Caller where = Caller::current()) const;
 
     // Closes this process's connection to the file at path (before the file is renamed,
     // copied, replaced or deleted). Throws Error while a transaction is open on it.
-    static void close(const std::string& path);
+    static void close(const std::string& path, Caller where = Caller::current());
     // File operations on database files that close the connections of both names first;
     // false (and nothing done) when a transaction is open on either or the system refuses.
     static bool copyFile(const std::string& from, const std::string& to, bool overwrite);
@@ -164,12 +190,12 @@ private:
 // savepoints. Not committed when destroyed: rolled back.
 class Transaction {
 public:
-    explicit Transaction(const Database& db);
+    explicit Transaction(const Database& db, Caller where = Caller::current());
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    void commit();
+    void commit(Caller where = Caller::current());
     void rollback();
     bool active() const { return active_; }
 
@@ -187,7 +213,8 @@ protected:
 // return) leaves the file as it was.
 class BatchScope : public Transaction {
 public:
-    explicit BatchScope(const Database& db) : Transaction(db) {}
+    explicit BatchScope(const Database& db, Caller where = Caller::current())
+        : Transaction(db, where) {}
 };
 
 // Literals for the rare text that must be spliced into SQL or a record-set filter (values

@@ -1,5 +1,6 @@
 #pragma once
-// The shared connection behind every Database value of one file.
+// The shared connection behind every Database value of one file, its statement cache and
+// the frame that every entry point of the layer puts around its work.
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -7,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,7 +39,56 @@ struct TableInfo {
     int find(std::string_view name) const;
 };
 
+// A prepared statement kept by the cache; finalized when neither the cache nor a borrower
+// holds it any more.
+struct CachedStatement {
+    explicit CachedStatement(sqlite3_stmt* h) : handle(h) {}
+    ~CachedStatement() { sqlite3_finalize(handle); }
+    CachedStatement(const CachedStatement&) = delete;
+    CachedStatement& operator=(const CachedStatement&) = delete;
+
+    sqlite3_stmt* handle;
+    bool inUse = false;
+    uint64_t lastUse = 0;
+};
+
+// A statement borrowed from the connection's cache (Conn::prepare). While it is held the
+// cache never finalizes it, and preparing the same text again gives a statement of its
+// own, so a borrower's cursor is never reset under it. When it ends, the statement is
+// reset, its values are cleared and it is free for the next prepare. It may outlive its
+// connection: the handle is closed when the last statement ends.
+class Stmt {
+public:
+    Stmt() = default;
+    explicit Stmt(std::shared_ptr<CachedStatement> entry) : entry_(std::move(entry)) {}
+    Stmt(Stmt&& other) noexcept = default;
+    Stmt& operator=(Stmt&& other) noexcept {
+        if (this != &other) {
+            release();
+            entry_ = std::move(other.entry_);
+        }
+        return *this;
+    }
+    ~Stmt() { release(); }
+
+    sqlite3_stmt* get() const { return entry_ ? entry_->handle : nullptr; }
+    operator sqlite3_stmt*() const { return get(); }
+    // Binds Value to the 1-based parameter Index.
+    void bind(int index, const Value& value) const;
+    // Gives the statement back to the cache now.
+    void release();
+
+private:
+    std::shared_ptr<CachedStatement> entry_;
+};
+
+// Binds a value to a statement's 1-based parameter: null, integer, real or text.
+void bindValue(sqlite3_stmt* stmt, int index, const Value& value);
+
 struct Conn {
+    // Statements kept prepared; more are made when every kept one is in use.
+    static constexpr size_t StatementCacheSize = 400;
+
     sqlite3* h = nullptr;
     std::string path;
     struct stat st {};
@@ -49,15 +100,22 @@ struct Conn {
     bool catalogueTriggers = false;
     std::unordered_map<std::string, StoredQuery> catalogue;  // by lower-cased name
     std::unordered_map<std::string, std::pair<uint64_t, std::shared_ptr<Expanded>>> expansions;
-    std::unordered_map<std::string, sqlite3_stmt*> statements;
+    std::unordered_map<std::string, std::shared_ptr<CachedStatement>> statements;
+    uint64_t statementClock = 0;
     std::unordered_map<std::string, TableInfo> tables;  // by lower-cased name
 
     ~Conn();
     void refreshStat();
-    sqlite3_stmt* prepare(const std::string& sql);  // cached; reset before return
+    // A statement of the cache, borrowed until the Stmt ends; throws Error.
+    Stmt prepare(const std::string& sql);
     // Prepares an expanded statement; a select-list alias used by a later item is inlined.
-    sqlite3_stmt* prepareExpanded(Expanded& ex);
-    void throwError(int rc, const std::string& context = {}) const;
+    Stmt prepareExpanded(Expanded& ex);
+    // Raises the connection's last failure as an Error: SQLite's message (Rc's text when
+    // there is no handle) and extended code, with Context appended; the statement as it
+    // ran (Stmt's expanded text, else Sql). The statement is reset and the transaction
+    // state brought up to date first.
+    [[noreturn]] void fail(int rc, sqlite3_stmt* stmt, std::string_view sql = {},
+                           std::string_view context = {});
     void execPlain(const char* sql);
     void checkTransactionLost();
     void schemaChanged();
@@ -65,7 +123,35 @@ struct Conn {
     void loadCatalogue();
     std::shared_ptr<Expanded> expand(std::string_view sql);
     void bind(sqlite3_stmt* stmt, const Expanded& ex, const Params& params);
+
+private:
+    void evictIdleStatements();
 };
+
+// The frame of an entry point: an Error that leaves it names the caller's routine (the
+// outermost entry's caller wins) and the statement when it has none yet; the outermost
+// entry writes it to korvel.db. Errors caught inside the layer are never logged.
+struct EntryFrame {
+    EntryFrame();
+    ~EntryFrame();
+    EntryFrame(const EntryFrame&) = delete;
+    EntryFrame& operator=(const EntryFrame&) = delete;
+    void leaving(Error& error, const Caller& where, std::string_view sql) const;
+
+private:
+    bool outermost_;
+};
+
+template <class Body>
+auto atEntry(const Caller& where, std::string_view sql, Body&& body) -> decltype(body()) {
+    EntryFrame frame;
+    try {
+        return body();
+    } catch (Error& error) {
+        frame.leaving(error, where, sql);
+        throw;
+    }
+}
 
 // The connection for a path, opened or checked (throws Error).
 Conn& acquire(const std::string& path, OpenMode mode = OpenMode::Existing);

@@ -507,11 +507,15 @@ void RecordSet::SetDatabase(Database db) {
 
 void RecordSet::SetParams(Params params) { params_ = std::move(params); }
 
-void RecordSet::Open() {
+void RecordSet::Open(Caller where) {
+    detail::atEntry(where, sql_, [&] { openRows(); });
+}
+
+void RecordSet::openRows() {
     if (Active()) Close();
     detail::Conn& c = detail::acquire(db_.path());
     auto ex = c.expand(sql_);
-    sqlite3_stmt* st = c.prepareExpanded(*ex);
+    detail::Stmt st = c.prepareExpanded(*ex);
     c.bind(st, *ex, params_);
 
     auto fresh = std::make_unique<Impl>();
@@ -558,13 +562,10 @@ void RecordSet::Open() {
         for (int i = 0; i < n; ++i) row.v[i] = detail::columnValue(st, i);
     }
     if (rc != SQLITE_DONE) {
-        std::string msg = sqlite3_errmsg(c.h);
-        int code = sqlite3_extended_errcode(c.h);
-        sqlite3_reset(st);
         d_->listeners = std::move(fresh->listeners);
-        throw Error(msg, code);
+        c.fail(rc, st);
     }
-    sqlite3_reset(st);
+    st.release();
     if (!d.baseTable.empty()) {
         const detail::TableInfo& info = c.tableInfo(d.baseTable);
         for (auto& col : d.cols) {
@@ -605,12 +606,12 @@ void RecordSet::Close() {
     notify();
 }
 
-void RecordSet::Requery() {
+void RecordSet::Requery(Caller where) {
     checkActive();
     ensureBrowse();
     Value id;
     if (Row* r = d_->current(); r && d_->idCol >= 0) id = r->v[d_->idCol];
-    Open();
+    Open(where);
     if (!id.isNull() && d_->idCol >= 0) {
         for (size_t i = 0; i < d_->visible.size(); ++i) {
             if (d_->visible[i]->v[d_->idCol] == id) {
@@ -1019,7 +1020,11 @@ Value convertForColumn(const Value& v, const ColumnType& type, const std::string
 
 }  // namespace detail
 
-void RecordSet::Post() {
+void RecordSet::Post(Caller where) {
+    detail::atEntry(where, {}, [&] { postEdit(); });
+}
+
+void RecordSet::postEdit() {
     checkActive();
     if (state_ != State::Edit && state_ != State::Insert) return;
     Impl& d = *d_;
@@ -1075,41 +1080,17 @@ void RecordSet::Post() {
                   quoteName(d.cols[size_t(d.idCol)].originColumn) + "=?";
         }
         if (!sql.empty()) {
-            sqlite3_stmt* st = c.prepare(sql);
-            for (size_t i = 0; i < params.size(); ++i) {
-                const Value& v = params[i];
-                int k = int(i) + 1;
-                switch (v.type()) {
-                    case Value::Type::Null:
-                        sqlite3_bind_null(st, k);
-                        break;
-                    case Value::Type::Integer:
-                        sqlite3_bind_int64(st, k, v.asInteger());
-                        break;
-                    case Value::Type::Real:
-                        sqlite3_bind_double(st, k, v.asFloat());
-                        break;
-                    case Value::Type::Text:
-                        sqlite3_bind_text(st, k, v.text().data(), int(v.text().size()),
-                                          SQLITE_TRANSIENT);
-                        break;
-                }
-            }
+            detail::Stmt st = c.prepare(sql);
+            for (size_t i = 0; i < params.size(); ++i) st.bind(int(i) + 1, params[i]);
             int rc = sqlite3_step(st);
-            if (rc != SQLITE_DONE) {
-                std::string msg = sqlite3_errmsg(c.h);
-                int code = sqlite3_extended_errcode(c.h);
-                sqlite3_reset(st);
-                c.checkTransactionLost();
-                throw Error(msg, code);
-            }
-            sqlite3_reset(st);
+            if (rc != SQLITE_DONE) c.fail(rc, st);
+            st.release();
             if (inserting) {
                 // Read the stored row back: the new id and the defaults are seen at once.
                 int64_t rowid = sqlite3_last_insert_rowid(c.h);
-                sqlite3_stmt* back =
+                detail::Stmt back =
                     c.prepare("SELECT * FROM " + quoteName(d.baseTable) + " WHERE rowid=?");
-                sqlite3_bind_int64(back, 1, rowid);
+                back.bind(1, Value(rowid));
                 if (sqlite3_step(back) == SQLITE_ROW) {
                     for (size_t i = 0; i < d.cols.size(); ++i) {
                         int b = d.cols[i].baseIndex;
@@ -1117,7 +1098,7 @@ void RecordSet::Post() {
                             values[i] = detail::columnValue(back, b);
                     }
                 }
-                sqlite3_reset(back);
+                back.release();
             }
             if (c.txDepth == 0) c.refreshStat();
         }
@@ -1143,7 +1124,11 @@ void RecordSet::Post() {
     notify();
 }
 
-void RecordSet::Delete() {
+void RecordSet::Delete(Caller where) {
+    detail::atEntry(where, {}, [&] { deleteRow(); });
+}
+
+void RecordSet::deleteRow() {
     checkActive();
     if (state_ == State::Insert) {
         Cancel();
@@ -1156,22 +1141,13 @@ void RecordSet::Delete() {
     if (d.baseTable.empty() || d.idCol < 0)
         throw Error("This dataset cannot be updated: it has no id column");
     detail::Conn& c = detail::acquire(db_.path());
-    sqlite3_stmt* st = c.prepare("DELETE FROM " + quoteName(d.baseTable) + " WHERE " +
-                                 quoteName(d.cols[size_t(d.idCol)].originColumn) + "=?");
+    detail::Stmt st = c.prepare("DELETE FROM " + quoteName(d.baseTable) + " WHERE " +
+                                quoteName(d.cols[size_t(d.idCol)].originColumn) + "=?");
     const Value& id = r->v[size_t(d.idCol)];
-    if (id.isText())
-        sqlite3_bind_text(st, 1, id.text().data(), int(id.text().size()), SQLITE_TRANSIENT);
-    else
-        sqlite3_bind_int64(st, 1, id.asInteger());
+    st.bind(1, id.isText() ? id : Value(id.asInteger()));
     int rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE) {
-        std::string msg = sqlite3_errmsg(c.h);
-        int code = sqlite3_extended_errcode(c.h);
-        sqlite3_reset(st);
-        c.checkTransactionLost();
-        throw Error(msg, code);
-    }
-    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) c.fail(rc, st);
+    st.release();
     if (c.txDepth == 0) c.refreshStat();
     r->deleted = true;
     d.order.erase(std::find(d.order.begin(), d.order.end(), r));

@@ -86,15 +86,15 @@ public:
     const Params& BoundParams() const { return params_; }
 
     // Runs the statement and reads all rows; throws Error (the record set stays closed).
-    void Open();
+    void Open(Caller where = Caller::current());
     void Close();
     // Runs the statement again; keeps filter and sort, and the cursor on the same `id`
     // when that row is still there.
-    void Requery();
-    void Refresh() { Requery(); }
+    void Requery(Caller where = Caller::current());
+    void Refresh(Caller where = Caller::current()) { Requery(where); }
     bool Active() const { return state_ != State::Inactive; }
-    void SetActive(bool on) {
-        if (on && !Active()) Open();
+    void SetActive(bool on, Caller where = Caller::current()) {
+        if (on && !Active()) Open(where);
         if (!on) Close();
     }
     State state() const { return state_; }
@@ -157,9 +157,11 @@ public:
     void Append();  // a new row after the visible ones, made current
     void Insert() { Append(); }
     void Edit();
-    void Post();  // throws Error; the pending edit stays so the caller may fix or Cancel
+    // Throws Error; the pending edit stays so the caller may fix or Cancel.
+    void Post(Caller where = Caller::current());
     void Cancel();
-    void Delete();  // deletes the current row in the table and here
+    // Deletes the current row in the table and here.
+    void Delete(Caller where = Caller::current());
 
     // Tells a listener that rows, the cursor or the filter changed (data-aware views).
     using Listener = std::function<void()>;
@@ -185,6 +187,10 @@ private:
     void checkActive() const;
     void notify();
     void ensureBrowse();
+    // The work of Open, Post and Delete, inside the frame of their entry points.
+    void openRows();
+    void postEdit();
+    void deleteRow();
     void applyView(bool keepCursor);
 };
 

@@ -50,6 +50,68 @@ TEST(SchemaText, StoredQueryNamesAreUnique) {
     EXPECT_EQ(schema::StoredQueries(DbKind::Frm).size(), 6u);
 }
 
+TEST(SchemaText, ColumnsAreReadFromTheCreateStatements) {
+    struct Case {
+        DbKind kind;
+        const char* table;
+        const char* column;
+        const char* name;
+        const char* type;
+        const char* definition;
+    } cases[] = {
+        {DbKind::Sys, "ztGL", "KJGS", "kjgs", "TEXT(8)", "[kjgs] TEXT(8) NOT NULL"},
+        {DbKind::Sys, "ZTGL", "tid", "TID", "TEXT(50)", "[TID] TEXT(50)"},
+        {DbKind::Wrk, "pzGL", "id", "ID", "INTEGER", "[ID] INTEGER PRIMARY KEY AUTOINCREMENT"},
+        {DbKind::Wrk, "fzkmGL", "pause", "pause", "BOOLEAN",
+         "[pause] BOOLEAN NOT NULL ON CONFLICT REPLACE DEFAULT 0"},
+        {DbKind::Wrk, "fzkmGL", "f_per_per", "f_per_per", "DOUBLE", "[f_per_per] DOUBLE DEFAULT 0"},
+        {DbKind::Sys, "ztGL", "beginYear", "beginYear", "SMALLINT",
+         "[beginYear] SMALLINT NOT NULL DEFAULT 0"},
+    };
+    for (const Case& c : cases) {
+        const auto column = schema::FindColumn(c.kind, c.table, c.column);
+        ASSERT_TRUE(column) << c.table << "." << c.column;
+        EXPECT_EQ(column->name, c.name);
+        EXPECT_EQ(column->type, c.type) << c.column;
+        EXPECT_EQ(column->definition, c.definition) << c.column;
+    }
+    EXPECT_FALSE(schema::FindColumn(DbKind::Wrk, "pzGL", "nothere"));
+    EXPECT_TRUE(schema::Columns(DbKind::Wrk, "pzjzMcGL").empty());
+    EXPECT_EQ(schema::Columns(DbKind::Wrk, "fzkmGL").back().name, "f_tmp");
+}
+
+// A table made from the column definitions alone is the table the schema text makes:
+// reading them loses no type, width, default, flag or key.
+class SchemaColumnsTest : public TempDbTest {};
+
+TEST_F(SchemaColumnsTest, EveryTableMadeFromItsColumnDefinitionsIsTheSchemaTable) {
+    const db::Database d = create("columns.mdb");
+    db::BatchScope scratch(d);  // never committed
+    auto layout = [&](const std::string& table) {
+        std::string out;
+        auto rs = d.query("SELECT name, type, [notnull], dflt_value, pk FROM pragma_table_info(?)",
+                          {table});
+        for (rs->First(); !rs->Eof(); rs->Next())
+            for (int i = 0; i < rs->FieldCount(); ++i) out += rs->Fields(i).AsString() + "|";
+        return out;
+    };
+    int tables = 0;
+    for (DbKind kind : {DbKind::Sys, DbKind::Frm, DbKind::Wrk}) {
+        for (const std::string& table : schema::TableNames(kind)) {
+            std::string copy = "CREATE TABLE [copy_" + table + "] (";
+            for (const auto& column : schema::Columns(kind, table))
+                copy += (copy.back() == '(' ? "" : ", ") + column.definition;
+            d.exec(schema::CreateTableSql(kind, table));
+            d.exec(copy + ")");
+            EXPECT_EQ(layout("copy_" + table), layout(table)) << table;
+            EXPECT_NE(layout(table), "") << table;
+            d.exec("DROP TABLE [" + table + "]; DROP TABLE [copy_" + table + "]");
+            ++tables;
+        }
+    }
+    EXPECT_EQ(tables, 36);
+}
+
 class ShippedDbTest : public FreshDbTest {};
 
 TEST_F(ShippedDbTest, SystemDatabaseShipsOneOperatorBillsAndSummaries) {
