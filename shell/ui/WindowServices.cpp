@@ -14,8 +14,17 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "shell/ui/FunctionWindow.h"
+#include "shell/ui/MyCalc.h"
+#include "shell/ui/MyDspYE.h"
+#include "shell/ui/MyHelp.h"
+#include "shell/ui/MyParams.h"
 #include "shell/ui/MyPdfPreview.h"
 #include "shell/ui/MyProgress.h"
+#include "shell/ui/MyPzSr_addFzkm.h"
+#include "shell/ui/MySelect2.h"
+#include "shell/ui/MySelectKm2.h"
+#include "shell/ui/MyZt_search.h"
 
 namespace {
 
@@ -111,4 +120,29 @@ void RegisterShellWindows() {
                              [](QWidget* owner) { return new TfrmProgress(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmPdfPreview"),
                              [](QWidget* owner) { return new TfrmPdfPreview(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmParams"),
+                             [](QWidget* owner) { return new TfrmParams(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmSelectKm2"),
+                             [](QWidget* owner) { return new TfrmSelectKm2(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmSelect2"),
+                             [](QWidget* owner) { return new TfrmSelect2(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmPzSr_addFzkm"),
+                             [](QWidget* owner) { return new TfrmPzSr_addFzkm(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmDspYE"),
+                             [](QWidget* owner) { return new TfrmDspYE(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmZt_search"),
+                             [](QWidget* owner) { return new TfrmZt_search(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmCalc"),
+                             [](QWidget* owner) { return new TfrmCalc(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmHelp"),
+                             [](QWidget* owner) { return new TfrmHelp(owner); });
+    // After every function window the two pickers it may have kept are freed.
+    static bool pickersFreedAfterLaunch = false;
+    if (!pickersFreedAfterLaunch) {
+        pickersFreedAfterLaunch = true;
+        RegisterLaunchCleanup([] {
+            delete frmSelectKm2;
+            delete frmSelect2;
+        });
+    }
 }

@@ -1,0 +1,27 @@
+#pragma once
+// The program's built-in help texts, one topic per key. Each topic is a file under
+// data/help/ compiled into the program (data/help/README.md gives the format): a caption
+// line, empty for a topic without caption, then the topic's lines as they are shown,
+// blanks and empty lines kept. Nothing is read from disk at run time.
+#include <string>
+#include <utility>
+#include <vector>
+
+struct HelpTopicText {
+    int key = 0;
+    std::string caption;             // empty: the window's caption stays empty
+    std::vector<std::string> lines;  // in order, empty lines included
+};
+
+// The topic of a key; nullptr for a key that has none.
+const HelpTopicText* FindHelpTopic(int key);
+// Every key that has a topic, ascending.
+std::vector<int> HelpTopicKeys();
+
+namespace helptext {
+// The embedded files (generated at build time): key and whole file text.
+const std::vector<std::pair<int, const char*>>& TopicFiles();
+// Splits one file's text into its topic: the first line is the caption, the rest the
+// lines; a final line break ends the last line and adds none; "\r\n" reads as "\n".
+HelpTopicText ParseTopicFile(int key, const std::string& text);
+}  // namespace helptext

@@ -1,0 +1,26 @@
+#include "shell/PickerQueries.h"
+
+#include <cstdio>
+
+std::string AccountPickerSql(const std::string& where) {
+    return "SELECT * FROM kjkmEndALL_sx " + where;
+}
+
+bool OpenAccountPickerQuery(DbQuery& query, const std::string& dbName, const std::string& where) {
+    return OpenDbQuery(query, dbName, AccountPickerSql(where));
+}
+
+bool OpenPickerQuery(DbQuery& query, const std::string& dbName, const std::string& sql,
+                     const std::string& param1, const std::string& param2) {
+    return OpenDbQuery(query, dbName, sql, false, param1, param2);
+}
+
+bool DeleteOneSummary(const std::string& dbName, const std::string& name) {
+    if (ExecDbCommand(dbName, "DELETE FROM zyGL WHERE id = (SELECT min(id) FROM zyGL WHERE mc = ?)",
+                      0, name))
+        return true;
+    // The picker tells the operator nothing (the row stays in the list when it is read
+    // again); the reason goes to the log.
+    std::fprintf(stderr, "summary not deleted: %s\n", LastDbCommandError().c_str());
+    return false;
+}
