@@ -1,6 +1,7 @@
 // The Zanfeld program: no arguments; everything else is the start-up chain.
 #include <QtWidgets/QApplication>
 
+#include "app/CallPoints.h"
 #include "app/Startup.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/Log.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     QApplication::setFont(vcl::uiFont());
     InstallWindowServices();
     RegisterShellWindows();
+    InstallCallPoints();
     LoadScreenSettings();
     return RunZanfeld();
 }
