@@ -263,7 +263,9 @@ bool likeMatch(std::string_view text, std::string_view pat) {
 // Compares a row value with a filter literal: -2 when they cannot be compared (nulls).
 int compareWithLiteral(const Value& v, const FNode& n) {
     if (v.isNull() || n.lit.isNull()) return -2;
-    if (n.litNumber) {
+    // A text column compares with a quoted literal as text, as codes must ('1001' < '2');
+    // numbers compare as numbers with any literal that reads as one.
+    if (n.litNumber && (v.isNumber() || n.lit.isNumber())) {
         std::optional<double> d =
             v.isNumber() ? std::optional<double>(v.asFloat()) : num::parse(v.text());
         if (d) return *d < *n.litNumber ? -1 : *d > *n.litNumber ? 1 : 0;

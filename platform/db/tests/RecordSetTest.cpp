@@ -69,6 +69,30 @@ TEST_F(RecordSetTest, FiltersInAdoSyntax) {
     EXPECT_THROW(rs->SetFilter("(xh=1"), db::Error);
 }
 
+TEST_F(RecordSetTest, CodesCompareAsTextWithQuotedLiterals) {
+    d.exec("CREATE TABLE km (dm TEXT(20), xh SMALLINT)");
+    for (const char* dm : {"1001", "10", "2001", "1002", "9"})
+        d.exec("INSERT INTO km (dm, xh) VALUES (?, ?)", {dm, std::stoi(dm)});
+    auto rs = open("select dm, xh from km order by dm");
+    struct Case {
+        const char* filter;
+        const char* codes;
+    } cases[] = {
+        // A code range is a text range: 1001 does not lie at or after '2'.
+        {"(dm >= '2')", "2001,9,"},
+        {"(dm >= '100') and (dm <= '100做')", "1001,1002,"},
+        {"(dm < '1002')", "10,1001,"},
+        // A number column still compares as a number, quoted or not.
+        {"(xh >= '1001')", "1001,1002,2001,"},
+        {"(xh < 100)", "10,9,"},
+    };
+    for (const Case& c : cases) {
+        rs->SetFilter(c.filter);
+        rs->SetFiltered(true);
+        EXPECT_EQ(walk(*rs, "dm"), c.codes) << c.filter;
+    }
+}
+
 TEST_F(RecordSetTest, IndexedEqualityAgreesWithAScanAcrossEdits) {
     d.exec("DELETE FROM ztGL");
     {
