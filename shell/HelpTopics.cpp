@@ -1,6 +1,7 @@
 #include "shell/HelpTopics.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 
 namespace helptext {
@@ -27,6 +28,16 @@ HelpTopicText ParseTopicFile(int key, const std::string& text) {
     return topic;
 }
 
+std::optional<int> TopicKeyOf(std::string_view fileName) {
+    constexpr std::string_view suffix = ".txt";
+    if (fileName.size() <= suffix.size() || !fileName.ends_with(suffix)) return std::nullopt;
+    const std::string_view stem = fileName.substr(0, fileName.size() - suffix.size());
+    int key = 0;
+    const auto [end, ec] = std::from_chars(stem.data(), stem.data() + stem.size(), key);
+    if (ec != std::errc() || end != stem.data() + stem.size()) return std::nullopt;
+    return key;
+}
+
 }  // namespace helptext
 
 namespace {
@@ -34,8 +45,9 @@ namespace {
 const std::map<int, HelpTopicText>& topics() {
     static const std::map<int, HelpTopicText> all = [] {
         std::map<int, HelpTopicText> m;
-        for (const auto& [key, text] : helptext::TopicFiles())
-            m[key] = helptext::ParseTopicFile(key, text);
+        for (const auto& file : helptext::TopicFiles())
+            if (const auto key = helptext::TopicKeyOf(file.name))
+                m[*key] = helptext::ParseTopicFile(*key, file.text);
         return m;
     }();
     return all;

@@ -3,7 +3,9 @@
 // data/help/ compiled into the program (data/help/README.md gives the format): a caption
 // line, empty for a topic without caption, then the topic's lines as they are shown,
 // blanks and empty lines kept. Nothing is read from disk at run time.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,8 +21,16 @@ const HelpTopicText* FindHelpTopic(int key);
 std::vector<int> HelpTopicKeys();
 
 namespace helptext {
-// The embedded files (generated at build time): key and whole file text.
-const std::vector<std::pair<int, const char*>>& TopicFiles();
+// An embedded topic file: its name ("411.txt", named after its key) and whole text.
+struct HelpTopicFile {
+    const char* name;
+    const char* text;
+};
+// The embedded files (generated at build time from data/help).
+const std::vector<HelpTopicFile>& TopicFiles();
+// The key a file is named after ("411.txt" → 411, "-1.txt" → -1); nullopt for any
+// other name.
+std::optional<int> TopicKeyOf(std::string_view fileName);
 // Splits one file's text into its topic: the first line is the caption, the rest the
 // lines; a final line break ends the last line and adds none; "\r\n" reads as "\n".
 HelpTopicText ParseTopicFile(int key, const std::string& text);

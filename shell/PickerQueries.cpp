@@ -1,6 +1,6 @@
 #include "shell/PickerQueries.h"
 
-#include <cstdio>
+#include "platform/base/Log.h"
 
 std::string AccountPickerSql(const std::string& where) {
     return "SELECT * FROM kjkmEndALL_sx " + where;
@@ -17,10 +17,10 @@ bool OpenPickerQuery(DbQuery& query, const std::string& dbName, const std::strin
 
 bool DeleteOneSummary(const std::string& dbName, const std::string& name) {
     if (ExecDbCommand(dbName, "DELETE FROM zyGL WHERE id = (SELECT min(id) FROM zyGL WHERE mc = ?)",
-                      0, name))
+                      DbCommandKind::Text, name))
         return true;
     // The picker tells the operator nothing (the row stays in the list when it is read
     // again); the reason goes to the log.
-    std::fprintf(stderr, "summary not deleted: %s\n", LastDbCommandError().c_str());
+    LogPassedOver(lcDb(), "summary not deleted: " + LastDbCommandError());
     return false;
 }

@@ -94,4 +94,16 @@ TEST(HelpTopics, TheFileFormat) {
     EXPECT_TRUE(helptext::ParseTopicFile(9, "").lines.empty());
 }
 
+// A topic file is found by the key its name gives; a misnamed file would silently be no
+// topic, so every shipped file must carry one.
+TEST(HelpTopics, FilesAreNamedAfterTheirKeys) {
+    EXPECT_EQ(helptext::TopicKeyOf("411.txt"), 411);
+    EXPECT_EQ(helptext::TopicKeyOf("-1.txt"), -1);
+    for (const char* bad : {"411", "a.txt", "4 1.txt", ".txt", "411.txt.bak", "2032.md"})
+        EXPECT_EQ(helptext::TopicKeyOf(bad), std::nullopt) << bad;
+    ASSERT_FALSE(helptext::TopicFiles().empty());
+    for (const auto& file : helptext::TopicFiles())
+        EXPECT_TRUE(helptext::TopicKeyOf(file.name)) << file.name;
+}
+
 }  // namespace
