@@ -244,7 +244,12 @@ bool modify(const std::string& fileName, Change change) {
         return false;
     }
     IniText ini;
-    readText(target, ini);
+    std::error_code ec;
+    if (!readText(target, ini) && fs::exists(target, ec)) {
+        // A file that cannot be read is not replaced by one holding only this key.
+        reportWriteFailure(fileName);
+        return false;
+    }
     if (!change(ini)) return true;
     if (!replaceFile(target, render(ini))) {
         reportWriteFailure(fileName);

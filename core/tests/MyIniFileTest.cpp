@@ -84,6 +84,16 @@ TEST_F(IniTest, ReadOnlyFileRefusesWithAMessageAndKeepsItsContent) {
     EXPECT_EQ(tmp.read("cw.ini"), "[a]\r\nb=1\r\n");
 }
 
+// A file this user may write but not read is not replaced by one holding only the key.
+TEST_F(IniTest, UnreadableFileIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "an administrator reads every file";
+    tmp.write("cw.ini", "[a]\r\nb=1\r\n");
+    ASSERT_EQ(::chmod(ini.c_str(), 0200), 0);
+    EXPECT_FALSE(IniWriteString(ini, "a", "c", "2"));
+    ASSERT_EQ(::chmod(ini.c_str(), 0600), 0);
+    EXPECT_EQ(tmp.read("cw.ini"), "[a]\r\nb=1\r\n");
+}
+
 TEST_F(IniTest, LongValuesAreCutAt2047Bytes) {
     std::string longValue(3000, 'x');
     IniWriteString(ini, "Temp", "k", longValue);
