@@ -62,14 +62,14 @@ double valueOf(std::string_view s) {
 // (1.5E15, 1E-5) however it is written, and a bracket pair kept in the result is a token
 // of its own, which no byte of the input can pass for.
 enum class Kind : unsigned char {
-    Number,       // digits, point, exponent; never a sign of its own unless computed
-    Sign,         // + or -
-    MulDiv,       // * or /
-    Open,         // ( not reduced
-    Close,        // ) not reduced
-    KeptOpen,     // a bracket pair that stays in the result (2(7), a call's brackets)
-    KeptClose,
-    Other,        // anything else, kept as it is
+    Number,     // digits, point, exponent; never a sign of its own unless computed
+    Sign,       // + or -
+    MulDiv,     // * or /
+    Open,       // ( not reduced
+    Close,      // ) not reduced
+    KeptOpen,   // a bracket pair that stays in the result (2(7), a call's brackets)
+    KeptClose,  // and its closing bracket
+    Other,      // anything else, kept as it is
 };
 
 struct Token {
@@ -120,11 +120,11 @@ Tokens tokenize(std::string_view s) {
             out.push_back(Token{Kind::Number, std::string(s.substr(b, i - b)), {}});
             continue;
         }
-        Kind k = isSign(c) ? Kind::Sign
+        Kind k = isSign(c)                ? Kind::Sign
                  : (c == '*' || c == '/') ? Kind::MulDiv
-                 : c == '(' ? Kind::Open
-                 : c == ')' ? Kind::Close
-                            : Kind::Other;
+                 : c == '('               ? Kind::Open
+                 : c == ')'               ? Kind::Close
+                                          : Kind::Other;
         if (k == Kind::Other && !out.empty() && out.back().kind == Kind::Other)
             out.back().text.push_back(c);
         else
@@ -152,17 +152,17 @@ std::string textOf(const Tokens& tokens) {
 bool endsOperand(const Token* t) {
     if (!t) return false;
     switch (t->kind) {
-    case Kind::Number:
-    case Kind::Close:
-    case Kind::KeptClose:
-        return true;
-    case Kind::Other: {
-        unsigned char c = static_cast<unsigned char>(t->text.back());
-        return c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-               (c >= 'A' && c <= 'Z') || c == '_' || c == '"' || c == '\'';
-    }
-    default:
-        return false;
+        case Kind::Number:
+        case Kind::Close:
+        case Kind::KeptClose:
+            return true;
+        case Kind::Other: {
+            unsigned char c = static_cast<unsigned char>(t->text.back());
+            return c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                   (c >= 'A' && c <= 'Z') || c == '_' || c == '"' || c == '\'';
+        }
+        default:
+            return false;
     }
 }
 
@@ -175,7 +175,8 @@ void placeNumber(Tokens& out, Token number) {
         number.text.erase(0, 1);
         if (number.cached) number.cached = negative ? -*number.cached : *number.cached;
         if (negative) out.back().text[0] = out.back().op() == '-' ? '+' : '-';
-        if (out.back().op() == '+' && !endsOperand(out.size() >= 2 ? &out[out.size() - 2] : nullptr))
+        if (out.back().op() == '+' &&
+            !endsOperand(out.size() >= 2 ? &out[out.size() - 2] : nullptr))
             out.pop_back();
     }
     out.push_back(std::move(number));

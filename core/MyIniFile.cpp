@@ -87,7 +87,8 @@ bool entryOf(const std::string& text, std::string& key, std::string& value) {
     if (eq == std::string_view::npos) return false;
     key = gbk::trim(t.substr(0, eq));
     std::string v = gbk::trim(t.substr(eq + 1));
-    if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
+    if (v.size() >= 2 &&
+        ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
         v = v.substr(1, v.size() - 2);
     value = v;
     return !key.empty();
@@ -132,7 +133,9 @@ std::string dominantEnd(const std::vector<Line>& lines) {
 // A name or value that would write other lines than its own: a line break anywhere, a
 // "]" in a section name, a "=" in a key, a key that would read as a comment or a header.
 bool writable(const std::string& section, const std::string& ident, const std::string& value) {
-    auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
+    auto breaks = [](std::string_view s) {
+        return s.find_first_of("\r\n") != std::string_view::npos;
+    };
     std::string_view sec = gbk::trimView(section), key = gbk::trimView(ident);
     if (sec.empty() || breaks(sec) || sec.find(']') != std::string_view::npos) return false;
     if (key.empty() || breaks(key) || key.find('=') != std::string_view::npos) return false;
@@ -230,7 +233,8 @@ bool replaceFile(const std::string& target, const std::string& content) {
 }
 
 void reportWriteFailure(const std::string& fileName) {
-    ShowMsg("配置文件" + fileName + " 无法写入！\n\n请检查该文件及其所在的文件夹是否为只读，改为可写后再试。");
+    ShowMsg("配置文件" + fileName +
+            " 无法写入！\n\n请检查该文件及其所在的文件夹是否为只读，改为可写后再试。");
 }
 
 // Read, change and replace under the lock. change() edits the text and says whether
@@ -283,7 +287,8 @@ bool IniFileExists(bool showMsg) {
     return false;
 }
 
-bool IniValueExists(const std::string& fileName, const std::string& section, const std::string& ident) {
+bool IniValueExists(const std::string& fileName, const std::string& section,
+                    const std::string& ident) {
     IniText ini;
     if (!readText(fileName, ini)) return false;
     return locate(ini.lines, section, ident).keyLine >= 0;
@@ -330,7 +335,8 @@ bool IniWriteString(const std::string& fileName, const std::string& section,
     });
 }
 
-bool IniDeleteKey(const std::string& fileName, const std::string& section, const std::string& ident) {
+bool IniDeleteKey(const std::string& fileName, const std::string& section,
+                  const std::string& ident) {
     // Nothing to delete: the file is left alone, not even locked.
     if (!IniValueExists(fileName, section, ident)) return true;
     return modify(fileName, [&](IniText& ini) {
@@ -344,10 +350,10 @@ bool IniDeleteKey(const std::string& fileName, const std::string& section, const
 std::string DefaultIniText() {
     const std::string crlf = "\r\n";
     std::string t;
-    for (const char* line : {"[general]", "ver=94", "", ";upgrade=9", "", "[baseParameters]", "",
-                             "[Agent]", "", "[exitExe]", "exe1=360Tray.exe", "pmp1=360",
-                             "exe2=QQPCTray.exe", "pmp2=电脑管家", "", "[RunParams]",
-                             "ShowMultiJD=1", "CheckMultiJD=1", ""})
+    for (const char* line :
+         {"[general]", "ver=94", "", ";upgrade=9", "", "[baseParameters]", "", "[Agent]", "",
+          "[exitExe]", "exe1=360Tray.exe", "pmp1=360", "exe2=QQPCTray.exe", "pmp2=电脑管家", "",
+          "[RunParams]", "ShowMultiJD=1", "CheckMultiJD=1", ""})
         t += std::string(line) + crlf;
     t += "[Screen]\n";
     for (const char* line : {"", "Fit2Screen=1", "WhichMode=1", "", "[Temp]", "", "[DbPassword]",

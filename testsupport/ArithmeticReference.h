@@ -30,11 +30,11 @@ inline Quad absq(Quad x) { return x < 0 ? -x : x; }
 
 struct Outcome {
     bool wellFormed = false;
-    bool determined = true;   // false: a divisor near zero or a step near the double range
-    bool mustFail = false;    // a step certainly leaves the double range
-    bool untouched = false;   // no operation: the evaluator gives the number back as typed
+    bool determined = true;  // false: a divisor near zero or a step near the double range
+    bool mustFail = false;   // a step certainly leaves the double range
+    bool untouched = false;  // no operation: the evaluator gives the number back as typed
     Quad value = 0;
-    Quad bound = 0;           // how far an honest result may lie from value
+    Quad bound = 0;  // how far an honest result may lie from value
 };
 
 class Reference {

@@ -51,12 +51,9 @@ TEST(Initials, NamesAndSingleCharacters) {
 // of common account names and a character common in given names.
 TEST(Initials, ExtensionCharactersBetweenLevelOneRows) {
     const NameCase cases[] = {
-        {"應交稅費", "yjsf", "zuzz"},
-        {"累計折舊", "ljzj", "lzrz"},
-        {"會計", "hj", "zz"},
-        {"祎", "y", "z"},
-        {"張祎", "zy", "zz"},
-        {"應收賬款", "yszk", "znzf"},
+        {"應交稅費", "yjsf", "zuzz"}, {"累計折舊", "ljzj", "lzrz"},
+        {"會計", "hj", "zz"},         {"祎", "y", "z"},
+        {"張祎", "zy", "zz"},         {"應收賬款", "yszk", "znzf"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PinyinInitials(c.text), c.pinyin) << c.text;

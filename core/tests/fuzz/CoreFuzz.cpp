@@ -12,8 +12,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cfloat>
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -60,8 +60,8 @@ std::string escaped(const std::string& s) {
 }
 
 [[noreturn]] void fail(const std::string& what, const std::string& input) {
-    std::fprintf(stderr, "FAULT after %llu executions (seed %llu): %s\ninput: \"%s\"\n", executions, seed,
-                 what.c_str(), escaped(input).c_str());
+    std::fprintf(stderr, "FAULT after %llu executions (seed %llu): %s\ninput: \"%s\"\n", executions,
+                 seed, what.c_str(), escaped(input).c_str());
     std::abort();
 }
 
@@ -76,22 +76,84 @@ struct QuietSink : MessageSink {
 // ==== evaluator
 
 const char* const kPieces[] = {
-    "0", "1", "2", "7", "9", ".", "5.", ".5", "0.1", "1.5e3", "1E300", "1e-300", "1e400", "1E-400",
-    "E", "e", "e5", "+", "-", "*", "/", "(", ")", "[", "]", "{", "}", "（", "）", "＋", "－", "×",
-    "１", "９", "，", ",", " ", "　", "\xFE", "\xFF", "\r", "\n", "x", "cw(", "\"", "'", "中",
-    "99999999999999999999", "1500000000000", "-(", "--", "+-", "-+-", "()", ")(", "÷", "\x80",
+    "0",
+    "1",
+    "2",
+    "7",
+    "9",
+    ".",
+    "5.",
+    ".5",
+    "0.1",
+    "1.5e3",
+    "1E300",
+    "1e-300",
+    "1e400",
+    "1E-400",
+    "E",
+    "e",
+    "e5",
+    "+",
+    "-",
+    "*",
+    "/",
+    "(",
+    ")",
+    "[",
+    "]",
+    "{",
+    "}",
+    "（",
+    "）",
+    "＋",
+    "－",
+    "×",
+    "１",
+    "９",
+    "，",
+    ",",
+    " ",
+    "　",
+    "\xFE",
+    "\xFF",
+    "\r",
+    "\n",
+    "x",
+    "cw(",
+    "\"",
+    "'",
+    "中",
+    "99999999999999999999",
+    "1500000000000",
+    "-(",
+    "--",
+    "+-",
+    "-+-",
+    "()",
+    ")(",
+    "÷",
+    "\x80",
 };
 
 std::string number() {
     switch (pick(6)) {
-    case 0: return std::to_string(pick(10));
-    case 1: return std::to_string(pick(1000000000));
-    case 2: return std::to_string(pick(100000)) + "." + std::to_string(pick(100000));
-    case 3: return std::to_string(1 + pick(9)) + (chance(50) ? "." + std::to_string(pick(1000)) : "") +
-                   (chance(50) ? "e" : "E") + (chance(50) ? "-" : chance(50) ? "+" : "") +
+        case 0:
+            return std::to_string(pick(10));
+        case 1:
+            return std::to_string(pick(1000000000));
+        case 2:
+            return std::to_string(pick(100000)) + "." + std::to_string(pick(100000));
+        case 3:
+            return std::to_string(1 + pick(9)) +
+                   (chance(50) ? "." + std::to_string(pick(1000)) : "") + (chance(50) ? "e" : "E") +
+                   (chance(50)   ? "-"
+                    : chance(50) ? "+"
+                                 : "") +
                    std::to_string(pick(320));
-    case 4: return "0.000" + std::to_string(1 + pick(999));
-    default: return std::to_string(pick(100));
+        case 4:
+            return "0.000" + std::to_string(1 + pick(999));
+        default:
+            return std::to_string(pick(100));
     }
 }
 
@@ -131,12 +193,14 @@ void mutate(std::string& s) {
     for (int e = 0; e < edits; ++e) {
         size_t at = pick(s.size() + 1);
         switch (pick(3)) {
-        case 0: s.insert(at, kPieces[pick(std::size(kPieces))]); break;
-        case 1:
-            if (!s.empty()) s.erase(pick(s.size()), 1 + pick(3));
-            break;
-        default:
-            if (!s.empty()) s[pick(s.size())] = static_cast<char>(pick(256));
+            case 0:
+                s.insert(at, kPieces[pick(std::size(kPieces))]);
+                break;
+            case 1:
+                if (!s.empty()) s.erase(pick(s.size()), 1 + pick(3));
+                break;
+            default:
+                if (!s.empty()) s[pick(s.size())] = static_cast<char>(pick(256));
         }
     }
 }
@@ -144,34 +208,39 @@ void mutate(std::string& s) {
 std::string evaluatorInput() {
     std::string s;
     switch (pick(10)) {
-    case 0:
-    case 1:
-    case 2:
-    case 3: s = sum(static_cast<int>(pick(6))); break;
-    case 4:
-    case 5:
-    case 6: s = sum(static_cast<int>(pick(4))); mutate(s); break;
-    case 7:
-        for (size_t n = pick(40); n > 0; --n) s += kPieces[pick(std::size(kPieces))];
-        break;
-    case 8:
-        for (size_t n = pick(24); n > 0; --n) s += static_cast<char>(pick(256));
-        break;
-    default: {
-        if (!chance(10)) {
-            s = sum(2);
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            s = sum(static_cast<int>(pick(6)));
             break;
+        case 4:
+        case 5:
+        case 6:
+            s = sum(static_cast<int>(pick(4)));
+            mutate(s);
+            break;
+        case 7:
+            for (size_t n = pick(40); n > 0; --n) s += kPieces[pick(std::size(kPieces))];
+            break;
+        case 8:
+            for (size_t n = pick(24); n > 0; --n) s += static_cast<char>(pick(256));
+            break;
+        default: {
+            if (!chance(10)) {
+                s = sum(2);
+                break;
+            }
+            // Long: many terms or deep brackets, so no pass may recurse per operator or bracket.
+            std::string piece = chance(50) ? "+" + sum(1) : "-(" + sum(1) + ")";
+            size_t times = 200 + pick(3000);
+            if (chance(50)) {
+                s = std::string(times, '(') + number() + std::string(times, ')');
+            } else {
+                s = number();
+                for (size_t i = 0; i < times; ++i) s += piece;
+            }
         }
-        // Long: many terms or deep brackets, so no pass may recurse per operator or bracket.
-        std::string piece = chance(50) ? "+" + sum(1) : "-(" + sum(1) + ")";
-        size_t times = 200 + pick(3000);
-        if (chance(50)) {
-            s = std::string(times, '(') + number() + std::string(times, ')');
-        } else {
-            s = number();
-            for (size_t i = 0; i < times; ++i) s += piece;
-        }
-    }
     }
     return s;
 }
@@ -219,9 +288,13 @@ void runEvaluator(const std::string& input) {
 const char* const kSections[] = {"a", "B", "RunParams", "中文"};
 const char* const kKeys[] = {"k", "J", "XLS_WPS", "键"};
 const char* const kLinePieces[] = {
-    "[a]", "[b]", "[ A ]", "[RunParams]", "[中文]", "[a", "]", "[]", "k=1", "K = 2", "j=", "J=\"q\"",
-    "XLS_WPS=1", "xls_wps = 0", "键=值", ";k=3", "=x", "x", "k", " ", "\t", "\r\n", "\n", "\r", "\r\r\n",
-    "\xEF\xBB\xBF", "\x00", "\xFF", "[a]k=1", "k=1=2", "ver=94",
+    "[a]",          "[b]",     "[ A ]",     "[RunParams]", "[中文]",
+    "[a",           "]",       "[]",        "k=1",         "K = 2",
+    "j=",           "J=\"q\"", "XLS_WPS=1", "xls_wps = 0", "键=值",
+    ";k=3",         "=x",      "x",         "k",           " ",
+    "\t",           "\r\n",    "\n",        "\r",          "\r\r\n",
+    "\xEF\xBB\xBF", "\x00",    "\xFF",      "[a]k=1",      "k=1=2",
+    "ver=94",
 };
 
 std::string settingsText() {
@@ -257,7 +330,9 @@ Snapshot snapshot(const std::string& file) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
             s.exists[i][j] = IniValueExists(file, kSections[i], kKeys[j]);
-            s.value[i][j] = IniReadString(file, kSections[i], kKeys[j], "\x01" "absent");
+            s.value[i][j] = IniReadString(file, kSections[i], kKeys[j],
+                                          "\x01"
+                                          "absent");
         }
     return s;
 }
@@ -281,8 +356,8 @@ void runSettings(const std::string& folder) {
 
     bool ok = deleting ? IniDeleteKey(file, kSections[si], kKeys[ki])
                        : IniWriteString(file, kSections[si], kKeys[ki], value);
-    std::string context = text + "\n--- " + (deleting ? "delete " : "write ") + kSections[si] + " " +
-                          kKeys[ki] + " = " + value;
+    std::string context = text + "\n--- " + (deleting ? "delete " : "write ") + kSections[si] +
+                          " " + kKeys[ki] + " = " + value;
     if (breaking && !deleting) {
         if (ok) fail("a value with a line break was written", context);
         if (readFile(file) != text) fail("a refused write changed the file", context);
@@ -293,12 +368,15 @@ void runSettings(const std::string& folder) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
             if (i == si && j == ki) continue;
-            if (before.exists[i][j] != after.exists[i][j] || before.value[i][j] != after.value[i][j])
-                fail(std::string("another key changed: [") + kSections[i] + "] " + kKeys[j] + " was \"" +
-                         escaped(before.value[i][j]) + "\", is \"" + escaped(after.value[i][j]) + "\"",
+            if (before.exists[i][j] != after.exists[i][j] ||
+                before.value[i][j] != after.value[i][j])
+                fail(std::string("another key changed: [") + kSections[i] + "] " + kKeys[j] +
+                         " was \"" + escaped(before.value[i][j]) + "\", is \"" +
+                         escaped(after.value[i][j]) + "\"",
                      context);
         }
-    if (!deleting && after.value[si][ki] != value) fail("the value written does not read back", context);
+    if (!deleting && after.value[si][ki] != value)
+        fail("the value written does not read back", context);
     if (deleting && !before.exists[si][ki] && readFile(file) != text)
         fail("deleting an absent key changed the file", context);
     if (executions % 64 == 0)
@@ -311,8 +389,25 @@ void runSettings(const std::string& folder) {
 // ==== numbers
 
 std::string numberText() {
-    const char* pieces[] = {"0", "1", "9", ".", "e", "E", "+", "-", " ", "\t", "x", ",", "400", "-400",
-                            "308", "1.7976931348623157", "4.9", "e-324", "00000000000000000000"};
+    const char* pieces[] = {"0",
+                            "1",
+                            "9",
+                            ".",
+                            "e",
+                            "E",
+                            "+",
+                            "-",
+                            " ",
+                            "\t",
+                            "x",
+                            ",",
+                            "400",
+                            "-400",
+                            "308",
+                            "1.7976931348623157",
+                            "4.9",
+                            "e-324",
+                            "00000000000000000000"};
     std::string s;
     if (chance(5)) return std::string(1 + pick(500), static_cast<char>('0' + pick(10)));
     for (size_t n = pick(12); n > 0; --n) s += pieces[pick(std::size(pieces))];
@@ -321,23 +416,26 @@ std::string numberText() {
 
 double anyDouble() {
     switch (pick(4)) {
-    case 0: {
-        unsigned long long bits = rng();
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        return d;
-    }
-    case 1: {
-        const double edges[] = {DBL_MAX, -DBL_MAX, DBL_MIN, 4.9e-324, 0.0, -0.0, 2.675, 1e15, 1e300,
-                                1.7976931348623e308, INFINITY, NAN};
-        return edges[pick(std::size(edges))];
-    }
-    default: return std::uniform_real_distribution<double>(-1e6, 1e6)(rng);
+        case 0: {
+            unsigned long long bits = rng();
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            return d;
+        }
+        case 1: {
+            const double edges[] = {DBL_MAX,  -DBL_MAX, DBL_MIN, 4.9e-324, 0.0,
+                                    -0.0,     2.675,    1e15,    1e300,    1.7976931348623e308,
+                                    INFINITY, NAN};
+            return edges[pick(std::size(edges))];
+        }
+        default:
+            return std::uniform_real_distribution<double>(-1e6, 1e6)(rng);
     }
 }
 
 int anyDecimals() {
-    const int edges[] = {0, 1, 2, 4, 8, -2, -4, 15, 18, 19, 340, 600, INT_MAX, INT_MIN, INT_MIN + 1, INT_MAX - 1};
+    const int edges[] = {0,  1,  2,   4,   8,       -2,      -4,          15,
+                         18, 19, 340, 600, INT_MAX, INT_MIN, INT_MIN + 1, INT_MAX - 1};
     return chance(50) ? edges[pick(std::size(edges))] : static_cast<int>(pick(40)) - 20;
 }
 
@@ -346,23 +444,28 @@ void runNumbers(QuietSink& sink) {
     std::optional<double> v = num::parse(text);
     if (v && !std::isfinite(*v)) fail("a number read as infinite", text);
     sink.shown = 0;
-    bool accepted = CheckNumberText("-1", text, static_cast<int>(pick(4)), static_cast<int>(pick(4)), 0, 9999);
-    if (accepted && !(v && *v >= 0 && *v <= 9999)) fail("the number check accepted what is no number in range", text);
+    bool accepted =
+        CheckNumberText("-1", text, static_cast<int>(pick(4)), static_cast<int>(pick(4)), 0, 9999);
+    if (accepted && !(v && *v >= 0 && *v <= 9999))
+        fail("the number check accepted what is no number in range", text);
     CheckFloatText("x", text, -1, 12);
 
     double d = anyDouble();
     int decimals = anyDecimals();
     std::string context = std::to_string(d) + " with " + std::to_string(decimals);
-    for (double r : {num::roundHalfAway(d, decimals), num::roundHalfEven(d, decimals), VerRoundTo(d, decimals)}) {
+    for (double r : {num::roundHalfAway(d, decimals), num::roundHalfEven(d, decimals),
+                     VerRoundTo(d, decimals)}) {
         if (std::isfinite(d) && !std::isfinite(r)) fail("rounding left the range", context);
-        if (std::isfinite(d) && std::fabs(d) > 1 && r == 0) fail("rounding lost a large value", context);
+        if (std::isfinite(d) && std::fabs(d) > 1 && r == 0)
+            fail("rounding lost a large value", context);
     }
     int width = static_cast<int>(pick(64));
     std::string f = num::formatN(d, decimals, width);
     if (static_cast<int>(f.size()) < width) fail("formatN narrower than its width", context);
     if (std::isfinite(d) && f.find_first_not_of("0123456789,.- ") != std::string::npos)
         fail("formatN wrote a byte that is no part of a number: " + escaped(f), context);
-    std::string pattern = chance(50) ? "#,##0." + std::string(pick(30), '0') : "0." + std::string(pick(30), '#');
+    std::string pattern =
+        chance(50) ? "#,##0." + std::string(pick(30), '0') : "0." + std::string(pick(30), '#');
     std::string ff = num::formatFloat(pattern, d);
     if (std::isfinite(d) && ff.find_first_not_of("0123456789,.-") != std::string::npos)
         fail("formatFloat wrote a byte that is no part of a number: " + escaped(ff), context);
@@ -375,7 +478,8 @@ void runNumbers(QuietSink& sink) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s evaluator|settings|numbers [--seconds N] [--seed S]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s evaluator|settings|numbers [--seconds N] [--seed S]\n",
+                     argv[0]);
         return 2;
     }
     std::string target = argv[1];
@@ -391,7 +495,9 @@ int main(int argc, char** argv) {
     std::string folder;
     if (target == "settings") {
         // Memory-backed where there is one: each write syncs its file.
-        std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path().string();
+        std::string base = ::access("/dev/shm", W_OK) == 0
+                               ? "/dev/shm"
+                               : std::filesystem::temp_directory_path().string();
         std::string tmpl = base + "/korvelfuzzXXXXXX";
         if (!::mkdtemp(tmpl.data())) return 2;
         folder = tmpl;
@@ -401,7 +507,9 @@ int main(int argc, char** argv) {
     }
 
     auto start = std::chrono::steady_clock::now();
-    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     while (elapsed() < seconds) {
         for (int batch = 0; batch < 16; ++batch, ++executions) {
             if (target == "evaluator")
@@ -413,6 +521,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!folder.empty()) std::filesystem::remove_all(folder);
-    std::printf("%s: %llu executions in %.1f s (seed %llu), no fault\n", target.c_str(), executions, elapsed(), seed);
+    std::printf("%s: %llu executions in %.1f s (seed %llu), no fault\n", target.c_str(), executions,
+                elapsed(), seed);
     return 0;
 }
