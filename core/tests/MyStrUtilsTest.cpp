@@ -61,22 +61,22 @@ TEST(Initials, ExtensionCharactersBetweenLevelOneRows) {
     }
 }
 
-// The characters whose list is named: each gives its named list's letter, and the list
-// for o holds exactly the six it names.
-TEST(Initials, CharactersOfNamedLists) {
-    struct Named {
+// Characters pinned to the lists the earlier releases had them in: each gives its list's
+// letter, and the list for o holds exactly its six.
+TEST(Initials, CharactersPinnedToTheirLists) {
+    struct Pinned {
         const initials::LetterList* lists;
         size_t count;
         char letter;
         const char* chars;
-    } named[] = {
+    } pinned[] = {
         {initials::kPinyinLists, 22, 'a', "锕腌嗄娭诶嗳锿騃欸霭"},
         {initials::kPinyinLists, 22, 'y', "吖桠伢岈玡釾睚疋迓垭"},
         {initials::kPinyinLists, 22, 'o', "噢讴瓯熰耦怄"},
         {initials::kWubiLists, 25, 'a', "莽苊茇戎苦葳荐藉菲若"},
         {initials::kWubiLists, 25, 'g', "玮迂玩琶王五环一瑟琴"},
     };
-    for (const auto& n : named) {
+    for (const auto& n : pinned) {
         bool pinyin = n.lists == initials::kPinyinLists;
         const initials::LetterList* list = nullptr;
         for (size_t i = 0; i < n.count; ++i)

@@ -75,7 +75,7 @@ struct QuietSink : MessageSink {
 
 // ==== evaluator
 
-const char* const kPieces[] = {
+const char* const kFragments[] = {
     "0",
     "1",
     "2",
@@ -194,7 +194,7 @@ void mutate(std::string& s) {
         size_t at = pick(s.size() + 1);
         switch (pick(3)) {
             case 0:
-                s.insert(at, kPieces[pick(std::size(kPieces))]);
+                s.insert(at, kFragments[pick(std::size(kFragments))]);
                 break;
             case 1:
                 if (!s.empty()) s.erase(pick(s.size()), 1 + pick(3));
@@ -221,7 +221,7 @@ std::string evaluatorInput() {
             mutate(s);
             break;
         case 7:
-            for (size_t n = pick(40); n > 0; --n) s += kPieces[pick(std::size(kPieces))];
+            for (size_t n = pick(40); n > 0; --n) s += kFragments[pick(std::size(kFragments))];
             break;
         case 8:
             for (size_t n = pick(24); n > 0; --n) s += static_cast<char>(pick(256));
@@ -232,13 +232,13 @@ std::string evaluatorInput() {
                 break;
             }
             // Long: many terms or deep brackets, so no pass may recurse per operator or bracket.
-            std::string piece = chance(50) ? "+" + sum(1) : "-(" + sum(1) + ")";
+            std::string repeated = chance(50) ? "+" + sum(1) : "-(" + sum(1) + ")";
             size_t times = 200 + pick(3000);
             if (chance(50)) {
                 s = std::string(times, '(') + number() + std::string(times, ')');
             } else {
                 s = number();
-                for (size_t i = 0; i < times; ++i) s += piece;
+                for (size_t i = 0; i < times; ++i) s += repeated;
             }
         }
     }
@@ -287,7 +287,7 @@ void runEvaluator(const std::string& input) {
 
 const char* const kSections[] = {"a", "B", "RunParams", "中文"};
 const char* const kKeys[] = {"k", "J", "XLS_WPS", "键"};
-const char* const kLinePieces[] = {
+const char* const kLineFragments[] = {
     "[a]",          "[b]",     "[ A ]",     "[RunParams]", "[中文]",
     "[a",           "]",       "[]",        "k=1",         "K = 2",
     "j=",           "J=\"q\"", "XLS_WPS=1", "xls_wps = 0", "键=值",
@@ -306,9 +306,9 @@ std::string settingsText() {
         } else if (chance(2)) {
             s += "k=" + std::string(2000 + pick(100), 'v');
         } else {
-            std::string piece = kLinePieces[pick(std::size(kLinePieces))];
-            if (piece.empty()) piece.push_back('\0');
-            s += piece;
+            std::string fragment = kLineFragments[pick(std::size(kLineFragments))];
+            if (fragment.empty()) fragment.push_back('\0');
+            s += fragment;
         }
         if (chance(60)) s += chance(70) ? "\r\n" : chance(50) ? "\n" : "\r";
     }
@@ -389,28 +389,28 @@ void runSettings(const std::string& folder) {
 // ==== numbers
 
 std::string numberText() {
-    const char* pieces[] = {"0",
-                            "1",
-                            "9",
-                            ".",
-                            "e",
-                            "E",
-                            "+",
-                            "-",
-                            " ",
-                            "\t",
-                            "x",
-                            ",",
-                            "400",
-                            "-400",
-                            "308",
-                            "1.7976931348623157",
-                            "4.9",
-                            "e-324",
-                            "00000000000000000000"};
+    const char* fragments[] = {"0",
+                               "1",
+                               "9",
+                               ".",
+                               "e",
+                               "E",
+                               "+",
+                               "-",
+                               " ",
+                               "\t",
+                               "x",
+                               ",",
+                               "400",
+                               "-400",
+                               "308",
+                               "1.7976931348623157",
+                               "4.9",
+                               "e-324",
+                               "00000000000000000000"};
     std::string s;
     if (chance(5)) return std::string(1 + pick(500), static_cast<char>('0' + pick(10)));
-    for (size_t n = pick(12); n > 0; --n) s += pieces[pick(std::size(pieces))];
+    for (size_t n = pick(12); n > 0; --n) s += fragments[pick(std::size(fragments))];
     return s;
 }
 
@@ -463,12 +463,12 @@ void runNumbers(QuietSink& sink) {
     std::string f = num::formatN(d, decimals, width);
     if (static_cast<int>(f.size()) < width) fail("formatN narrower than its width", context);
     if (std::isfinite(d) && f.find_first_not_of("0123456789,.- ") != std::string::npos)
-        fail("formatN wrote a byte that is no part of a number: " + escaped(f), context);
+        fail("formatN wrote a byte that is not of a number: " + escaped(f), context);
     std::string pattern =
         chance(50) ? "#,##0." + std::string(pick(30), '0') : "0." + std::string(pick(30), '#');
     std::string ff = num::formatFloat(pattern, d);
     if (std::isfinite(d) && ff.find_first_not_of("0123456789,.-") != std::string::npos)
-        fail("formatFloat wrote a byte that is no part of a number: " + escaped(ff), context);
+        fail("formatFloat wrote a byte that is not of a number: " + escaped(ff), context);
     std::string t = num::text15(d);
     if (std::isfinite(d) && std::fabs(d) < 1.797693134862315e308 && !num::parse(t))
         fail("text15 wrote what does not read: " + t, context);
