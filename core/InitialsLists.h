@@ -12,8 +12,8 @@ struct LetterList {
     std::span<const uint16_t> codes;
 };
 
-// a..y without i, u, v: GB2312 level-2 and GBK extension characters (never a code the
-// level-1 pinyin ranges decide).
+// a..y without i, u, v: GB2312 level-2 and GBK extension characters, also those whose
+// codes fall between two level-1 rows (never a level-1 character: the ranges decide them).
 extern const LetterList kPinyinLists[22];
 // a..y: GB2312 characters, by the first key of their full five-stroke code.
 extern const LetterList kWubiLists[25];

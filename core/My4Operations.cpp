@@ -2,10 +2,11 @@
 
 #include <locale.h>
 
-#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
@@ -13,11 +14,6 @@
 const char* const kArithmeticErrorText = "四则运算出现错误";
 
 namespace {
-
-// Stand-ins for a bracket pair that stays in the result: bytes that never occur in UTF-8
-// text, so neither the passes nor a pasted control character can take them for anything.
-constexpr char kOpenMark = '\xFE';
-constexpr char kCloseMark = '\xFF';
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isSign(char c) { return c == '+' || c == '-'; }
@@ -62,159 +58,333 @@ double valueOf(std::string_view s) {
     return v;
 }
 
-// 1-based access, as the rules are written.
-char at(std::string_view s, int i) { return s[static_cast<size_t>(i) - 1]; }
-std::string_view bytes(std::string_view s, int from, int to) {
-    if (to < from) return {};
-    return s.substr(static_cast<size_t>(from) - 1, static_cast<size_t>(to - from + 1));
-}
-int length(std::string_view s) { return static_cast<int>(s.size()); }
+// The evaluator works on tokens, not on the text itself: an operand is a whole number
+// (1.5E15, 1E-5) however it is written, and a bracket pair kept in the result is a token
+// of its own, which no byte of the input can pass for.
+enum class Kind : unsigned char {
+    Number,     // digits, point, exponent; never a sign of its own unless computed
+    Sign,       // + or -
+    MulDiv,     // * or /
+    Open,       // ( not reduced
+    Close,      // ) not reduced
+    KeptOpen,   // a bracket pair that stays in the result (2(7), a call's brackets)
+    KeptClose,  // and its closing bracket
+    Other,      // anything else, kept as it is
+};
 
-// Whether the sign at j belongs to an exponent (1E-5 as results below 0.0001 are written):
-// an "E" after a digit or point before it, a digit after it.
-bool isExponentSign(std::string_view s, int j) {
-    if (j < 3 || j >= length(s) || !isSign(at(s, j))) return false;
-    char e = at(s, j - 1), before = at(s, j - 2);
-    return (e == 'E' || e == 'e') && (isDigit(before) || before == '.') && isDigit(at(s, j + 1));
-}
+struct Token {
+    Kind kind;
+    std::string text;
+    mutable std::optional<double> cached;
 
-// p: the left operand of the operator at i is bytes p+1 .. i-1 (the longest stretch
-// before the operator that reads backwards as a number).
-int leftStart(std::string_view s, int i) {
-    std::string rev(bytes(s, 1, i - 1));
-    std::reverse(rev.begin(), rev.end());
-    int k = readFailure(rev);
-    int p = k == 0 ? 0 : i - k;
-    // Read backwards, a number with a signed exponent ends at the exponent's sign: 1E-5*3
-    // would multiply 5. Take the mantissa in as well.
-    if (p >= 1 && isExponentSign(s, p)) {
-        int m = p - 2;
-        while (m >= 1 && (isDigit(at(s, m)) || at(s, m) == '.')) --m;
-        if (readFailure(bytes(s, m + 1, i - 1)) == 0) p = m;
+    char op() const { return text[0]; }
+    double value() const {
+        if (!cached) cached = valueOf(text);
+        return *cached;
     }
-    return p;
-}
+};
 
-// q: the right operand of the operator at i is bytes i+1 .. q-1 (a sign right after the
-// operator belongs to it).
-int rightEnd(std::string_view s, int i) {
-    int k = readFailure(s.substr(static_cast<size_t>(i)));
-    return k == 0 ? length(s) + 1 : i + k;
-}
+Token signToken(char c) { return Token{Kind::Sign, std::string(1, c), {}}; }
 
-double checked(double v) {
+// A computed result, held as its number text says: 15 significant digits, as the text
+// would be read back.
+Token resultToken(double v) {
     if (!std::isfinite(v)) throw ArithmeticFault("result out of range");
-    return v;
+    std::string text = ArithmeticNumberText(v);
+    double back = valueOf(text);  // 1.79769313486232E308 no longer fits
+    return Token{Kind::Number, std::move(text), back};
 }
 
-// One run of the multiply/divide pass. Each evaluated operator starts a nested run on
-// the new text; a fault leaving that run ends this one with the text as it stood here.
-bool mulDiv(std::string cur, std::string& result, bool& anyFault) {
-    const int n = length(cur);
-    for (int i = 2; i <= n && i <= length(cur); ++i) {
-        char op = at(cur, i);
-        if (op != '*' && op != '/') continue;
-        int p = leftStart(cur, i);
-        std::string_view leftText = bytes(cur, p + 1, i - 1);
-        if (readFailure(leftText) != 0) break;
-        double left = valueOf(leftText);  // a fault here belongs to whoever ran this run
-        int q = rightEnd(cur, i);
-        std::string_view rightText = bytes(cur, i + 1, q - 1);
-        if (readFailure(rightText) != 0) break;
-        double right = valueOf(rightText);
+using Tokens = std::vector<Token>;
+
+Tokens tokenize(std::string_view s) {
+    Tokens out;
+    size_t i = 0, n = s.size();
+    while (i < n) {
+        char c = s[i];
+        if (isDigit(c) || c == '.') {
+            size_t b = i;
+            while (i < n && isDigit(s[i])) ++i;
+            if (i < n && s[i] == '.') {
+                ++i;
+                while (i < n && isDigit(s[i])) ++i;
+            }
+            if (i < n && (s[i] == 'E' || s[i] == 'e')) {
+                size_t j = i + 1;
+                if (j < n && isSign(s[j])) ++j;
+                if (j < n && isDigit(s[j])) {
+                    while (j < n && isDigit(s[j])) ++j;
+                    i = j;
+                }
+            }
+            out.push_back(Token{Kind::Number, std::string(s.substr(b, i - b)), {}});
+            continue;
+        }
+        Kind k = isSign(c)                ? Kind::Sign
+                 : (c == '*' || c == '/') ? Kind::MulDiv
+                 : c == '('               ? Kind::Open
+                 : c == ')'               ? Kind::Close
+                                          : Kind::Other;
+        if (k == Kind::Other && !out.empty() && out.back().kind == Kind::Other)
+            out.back().text.push_back(c);
+        else
+            out.push_back(Token{k, std::string(1, c), {}});
+        ++i;
+    }
+    return out;
+}
+
+std::string textOf(const Tokens& tokens) {
+    std::string out;
+    for (const Token& t : tokens) {
+        if (t.kind == Kind::KeptOpen)
+            out += '(';
+        else if (t.kind == Kind::KeptClose)
+            out += ')';
+        else
+            out += t.text;
+    }
+    return out;
+}
+
+// Whether a token ends an operand, so that a sign after it is a binary plus or minus (a
+// name, a number, a closing bracket) rather than the sign of what follows.
+bool endsOperand(const Token* t) {
+    if (!t) return false;
+    switch (t->kind) {
+        case Kind::Number:
+        case Kind::Close:
+        case Kind::KeptClose:
+            return true;
+        case Kind::Other: {
+            unsigned char c = static_cast<unsigned char>(t->text.back());
+            return c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                   (c >= 'A' && c <= 'Z') || c == '_' || c == '"' || c == '\'';
+        }
+        default:
+            return false;
+    }
+}
+
+// Puts a number where a left operand or a bracket stood. A negative number right after
+// a sign turns that sign round (5-(-3) is 5+3, -3*(-2) is 6), so two signs never stand
+// in a row for a later pass to stumble over; a plus left as a sign of its own goes.
+void placeNumber(Tokens& out, Token number) {
+    if (!out.empty() && out.back().kind == Kind::Sign && isSign(number.text[0])) {
+        bool negative = number.text[0] == '-';
+        number.text.erase(0, 1);
+        if (number.cached) number.cached = negative ? -*number.cached : *number.cached;
+        if (negative) out.back().text[0] = out.back().op() == '-' ? '+' : '-';
+        if (out.back().op() == '+' &&
+            !endsOperand(out.size() >= 2 ? &out[out.size() - 2] : nullptr))
+            out.pop_back();
+    }
+    out.push_back(std::move(number));
+}
+
+// Every * and / from the left. The first operator without a number on both sides ends
+// the pass (2*x*3 stays); a fault while computing ends it too, reported as failure with
+// the tokens as they stood at that operator. A fault reading an operand is raised.
+bool mulDiv(Tokens& tokens) {
+    Tokens out;
+    out.reserve(tokens.size());
+    const size_t n = tokens.size();
+    bool ok = true;
+    size_t i = 0;
+    for (; i < n; ++i) {
+        const Token& t = tokens[i];
+        if (t.kind != Kind::MulDiv) {
+            out.push_back(std::move(tokens[i]));
+            continue;
+        }
+        if (out.empty() || out.back().kind != Kind::Number) break;
+        size_t j = i + 1;
+        bool negate = false;
+        for (; j < n && tokens[j].kind == Kind::Sign; ++j) negate ^= tokens[j].op() == '-';
+        if (j >= n || tokens[j].kind != Kind::Number) break;
+        double left = out.back().value();
+        double right = tokens[j].value();
+        if (negate) right = -right;
+        Token result;
         try {
-            double v = checked(op == '*' ? left * right : (right == 0 ? 0.0 : left / right));
-            std::string next(bytes(cur, 1, p));
-            next += ArithmeticNumberText(v);
-            next += std::string_view(cur).substr(static_cast<size_t>(q) - 1);
-            std::string reduced;
-            mulDiv(std::move(next), reduced, anyFault);  // its own success is not looked at
-            cur = std::move(reduced);
+            double v = t.op() == '*' ? left * right : (right == 0 ? 0.0 : left / right);
+            result = resultToken(v);
         } catch (const ArithmeticFault&) {
-            anyFault = true;
-            result = std::move(cur);
-            return false;
+            ok = false;
+            break;
+        }
+        out.pop_back();
+        placeNumber(out, std::move(result));
+        i = j;
+    }
+    for (; i < n; ++i) out.push_back(std::move(tokens[i]));
+    tokens = std::move(out);
+    return ok;
+}
+
+// Every + and - from the left whose operands are plain numbers: the left one stands
+// after a sign or at the start, the right one is followed by a sign or the end (so
+// 1+2*x, x*2+1 and 6,0-1 stay). Signs before the left operand belong to it; the result
+// is written back after whatever precedes them, as a plus or minus where that ends an
+// operand (x-2+5 gives x+3, x+2-2 gives x), as a signed number elsewhere.
+void addSub(Tokens& tokens) {
+    Tokens out;
+    out.reserve(tokens.size());
+    const size_t n = tokens.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Token& t = tokens[i];
+        if (t.kind != Kind::Sign || out.empty() || out.back().kind != Kind::Number) {
+            out.push_back(std::move(tokens[i]));
+            continue;
+        }
+        size_t k = out.size() - 1, r = k;
+        while (r > 0 && out[r - 1].kind == Kind::Sign) --r;
+        const Token* before = r > 0 ? &out[r - 1] : nullptr;
+        size_t j = i + 1;
+        bool negateRight = false;
+        for (; j < n && tokens[j].kind == Kind::Sign; ++j) negateRight ^= tokens[j].op() == '-';
+        bool leftPlain = r < k || !before;
+        bool rightPlain = j < n && tokens[j].kind == Kind::Number &&
+                          (j + 1 == n || tokens[j + 1].kind == Kind::Sign);
+        if (!leftPlain || !rightPlain) {
+            out.push_back(std::move(tokens[i]));
+            continue;
+        }
+        bool negateLeft = false;
+        for (size_t s = r; s < k; ++s) negateLeft ^= out[s].op() == '-';
+        double left = out[k].value(), right = tokens[j].value();
+        if (negateLeft) left = -left;
+        if (negateRight) right = -right;
+        Token result = resultToken(t.op() == '+' ? left + right : left - right);
+        bool binary = endsOperand(before);
+        out.resize(r);
+        if (!binary) {
+            out.push_back(std::move(result));
+        } else if (result.value() != 0) {
+            bool negative = result.text[0] == '-';
+            out.push_back(signToken(negative ? '-' : '+'));
+            if (negative) {
+                result.text.erase(0, 1);
+                result.cached = -*result.cached;
+            }
+            out.push_back(std::move(result));
+        }  // else the zero goes, and its sign with it
+        i = j;
+    }
+    // Nothing left but signs and a number (--5, as -+-5 folds): the number they make.
+    if (out.size() >= 3 && out.back().kind == Kind::Number) {
+        bool allSigns = true, negative = false;
+        for (size_t s = 0; s + 1 < out.size(); ++s) {
+            allSigns = allSigns && out[s].kind == Kind::Sign;
+            negative ^= out[s].kind == Kind::Sign && out[s].op() == '-';
+        }
+        if (allSigns) {
+            double v = out.back().value();
+            Token folded = resultToken(negative ? -v : v);
+            out.clear();
+            out.push_back(std::move(folded));
         }
     }
-    result = std::move(cur);
-    return true;
+    tokens = std::move(out);
 }
 
-// Only digits, points and blanks (and the exponent of a number written as 1E-5): the
-// stretch between an operator and its neighbours.
-bool plainRegion(std::string_view s, int from, int to) {
-    for (int j = from; j <= to; ++j) {
-        char c = at(s, j);
-        if (!(isDigit(c) || c == '.' || c == ' ' || c == 'E' || c == 'e' || isExponentSign(s, j)))
-            return false;
+// The number a reduced bracket content stands for: a number, or one sign and a number.
+std::optional<Token> asNumber(const Tokens& r) {
+    if (r.size() == 1 && r[0].kind == Kind::Number) return r[0];
+    if (r.size() == 2 && r[0].kind == Kind::Sign && r[1].kind == Kind::Number &&
+        !isSign(r[1].text[0])) {
+        Token t{Kind::Number, r[0].text + r[1].text, {}};
+        if (r[1].cached) t.cached = r[0].op() == '-' ? -*r[1].cached : *r[1].cached;
+        return t;
     }
-    return true;
+    return std::nullopt;
 }
 
-std::string addSub(std::string cur) {
-    if (cur.empty()) return cur;
-    const int n = length(cur);
-    for (int i = 2; i <= n && i <= length(cur); ++i) {
-        char op = at(cur, i);
-        if (!isSign(op) || isExponentSign(cur, i)) continue;
-        int regionStart = 1, regionEnd = length(cur);
-        for (int j = i - 1; j >= 1; --j)
-            if (isSign(at(cur, j)) && !isExponentSign(cur, j)) {
-                regionStart = j + 1;
-                break;
-            }
-        for (int j = i + 1; j <= length(cur); ++j)
-            if (isSign(at(cur, j)) && !isExponentSign(cur, j)) {
-                regionEnd = j - 1;
-                break;
-            }
-        if (!plainRegion(cur, regionStart, i - 1) || !plainRegion(cur, i + 1, regionEnd)) continue;
-        int p = leftStart(cur, i);
-        if (p >= 1 && at(cur, p) == '-') --p;  // a minus right before the operand is its sign
-        std::string_view leftText = bytes(cur, p + 1, i - 1);
-        int q = rightEnd(cur, i);
-        std::string_view rightText = bytes(cur, i + 1, q - 1);
-        if (readFailure(leftText) != 0 || readFailure(rightText) != 0) continue;
-        double left = valueOf(leftText);
-        double right = valueOf(rightText);
-        double v = checked(op == '+' ? left + right : left - right);
-        std::string t = ArithmeticNumberText(v);
-        if (p >= 1) {
-            // The sign at the junction with the text before the operand.
-            if (v < 0 && left > 0) {
-                --p;  // the "+" before the operand goes; t brings its "-"
-            } else if (v > 0 && left < 0) {
-                t.insert(0, "+");  // the operand's "-" went into it
-            } else if (v == 0 && left > 0) {
-                --p;
-                t.clear();
-            } else if (v == 0 && left < 0) {
-                t.clear();
-            }
-        }
-        std::string next(bytes(cur, 1, p));
-        next += t;
-        next += std::string_view(cur).substr(static_cast<size_t>(q) - 1);
-        std::string().swap(cur);
-        cur = addSub(std::move(next));
-    }
-    return cur;
-}
-
-// Adjacent "+"/"-" pairs: the trace of a negative product written behind a sign.
-int signPairs(std::string_view s) {
-    int count = 0;
-    for (size_t i = 0; i + 1 < s.size(); ++i)
-        if (isSign(s[i]) && isSign(s[i + 1])) ++count;
-    return count;
-}
-
-void replaceAll(std::string& s, std::string_view from, std::string_view to) {
+std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(s.size());
     size_t pos = 0;
-    while ((pos = s.find(from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
+    for (;;) {
+        size_t hit = s.find(from, pos);
+        if (hit == std::string_view::npos) break;
+        out.append(s.substr(pos, hit - pos));
+        out.append(to);
+        pos = hit + from.size();
     }
+    out.append(s.substr(pos));
+    return out;
+}
+
+struct Reduction {
+    Tokens tokens;
+    bool mulDivFault = false;
+};
+
+// Brackets from the rightmost innermost outwards, then the passes over what is left.
+// The pairs are those that rewriting would meet: each "(" from the right with the first
+// ")" after it not yet taken. A "(" with no such ")", or with "()" , ends the reduction
+// there: it and every "(" to its left stay as typed, and so does what lies outside all
+// reduced pairs. Each pair's content is reduced on its own and depends only on what
+// precedes its "(", so the pairs are done in one pass from the left, without recursion.
+Reduction reduce(std::string_view expr) {
+    Tokens tokens = tokenize(expr);
+    const size_t n = tokens.size();
+    std::vector<size_t> closeOf(n, SIZE_MAX);
+    std::vector<char> reducedClose(n, 0);
+    std::vector<size_t> closes;
+    bool stopped = false;
+    for (size_t i = n; i-- > 0;) {
+        if (tokens[i].kind == Kind::Close) {
+            closes.push_back(i);
+        } else if (tokens[i].kind == Kind::Open) {
+            if (closes.empty() || closes.back() == i + 1) {
+                stopped = true;
+                break;
+            }
+            closeOf[i] = closes.back();
+            reducedClose[closes.back()] = 1;
+            closes.pop_back();
+        }
+    }
+    bool finalPasses = !stopped && closes.empty();
+
+    Reduction out;
+    auto passes = [&out](Tokens& segment) {
+        if (mulDiv(segment))
+            addSub(segment);
+        else
+            out.mulDivFault = true;
+    };
+    std::vector<Tokens> frames(1);
+    for (size_t i = 0; i < n; ++i) {
+        Token& t = tokens[i];
+        if (t.kind == Kind::Open && closeOf[i] != SIZE_MAX) {
+            frames.emplace_back();
+            continue;
+        }
+        if (!(t.kind == Kind::Close && reducedClose[i])) {
+            frames.back().push_back(std::move(t));
+            continue;
+        }
+        Tokens inner = std::move(frames.back());
+        frames.pop_back();
+        passes(inner);
+        Tokens& outer = frames.back();
+        const Token* before = outer.empty() ? nullptr : &outer.back();
+        bool replace = !before || before->kind == Kind::Open || before->kind == Kind::Sign ||
+                       before->kind == Kind::MulDiv;
+        std::optional<Token> number = replace ? asNumber(inner) : std::nullopt;
+        if (number) {
+            placeNumber(outer, std::move(*number));
+        } else {
+            outer.push_back(Token{Kind::KeptOpen, "(", {}});
+            for (Token& x : inner) outer.push_back(std::move(x));
+            outer.push_back(Token{Kind::KeptClose, ")", {}});
+        }
+    }
+    if (finalPasses) passes(frames.front());
+    out.tokens = std::move(frames.front());
+    return out;
 }
 
 }  // namespace
@@ -241,25 +411,23 @@ std::string ArithmeticNumberText(double value) {
 }
 
 std::string NormalizeArithmetic(std::string_view expr) {
-    std::string s(expr);
-    replaceAll(s, " ", "");
-    replaceAll(s, "　", "");
+    std::string s = replaceAll(expr, " ", "");
+    s = replaceAll(s, "　", "");
     static const std::pair<std::string_view, std::string_view> kMap[] = {
         {"[", "("},  {"]", ")"},  {"{", "("},  {"}", ")"},  {"，", ","}, {"“", "\""},
         {"”", "\""}, {"‘", "'"},  {"’", "'"},  {"（", "("}, {"）", ")"}, {"＋", "+"},
         {"－", "-"}, {"×", "*"},  {"０", "0"}, {"１", "1"}, {"２", "2"}, {"３", "3"},
         {"４", "4"}, {"５", "5"}, {"６", "6"}, {"７", "7"}, {"８", "8"}, {"９", "9"},
     };
-    for (const auto& [from, to] : kMap) replaceAll(s, from, to);
+    for (const auto& [from, to] : kMap) s = replaceAll(s, from, to);
     // Each rule once, in this order: minus, plus, minus ends as "--" on purpose.
     static const std::pair<std::string_view, std::string_view> kFolds[] = {
         {"++", "+"}, {"--", "-"}, {"+-", "-"}, {"-+", "-"}, {"**", "*"}, {"//", "/"},
     };
     for (const auto& [pair, single] : kFolds)
-        while (s.find(pair) != std::string::npos) replaceAll(s, pair, single);
+        while (s.find(pair) != std::string::npos) s = replaceAll(s, pair, single);
     return s;
 }
-
 bool CheckArithmetic(std::string_view expr, std::string& errorText,
                      std::string_view extraFollowers) {
     errorText.clear();
@@ -296,60 +464,29 @@ bool CheckArithmetic(std::string_view expr, std::string& errorText,
 }
 
 bool MultiplyDividePass(std::string_view text, std::string& result) {
-    bool anyFault = false;
-    return mulDiv(std::string(text), result, anyFault);
+    Tokens tokens = tokenize(text);
+    bool ok = mulDiv(tokens);
+    result = textOf(tokens);
+    return ok;
 }
 
-std::string AddSubtractPass(std::string_view text) { return addSub(std::string(text)); }
+std::string AddSubtractPass(std::string_view text) {
+    Tokens tokens = tokenize(text);
+    addSub(tokens);
+    return textOf(tokens);
+}
 
 BracketReduction ReduceBrackets(std::string_view expr) {
-    BracketReduction out;
-    std::string s(expr);
-    auto reduce = [&out](std::string text) {
-        std::string r;
-        if (mulDiv(std::move(text), r, out.mulDivFault)) r = addSub(std::move(r));
-        return r;
-    };
-    for (;;) {
-        size_t b = s.rfind('(');
-        if (b == std::string::npos) {
-            if (s.find(')') == std::string::npos) s = reduce(std::move(s));
-            break;
-        }
-        size_t e = s.find(')', b + 1);
-        if (e == std::string::npos || e == b + 1) break;
-        std::string r = reduce(s.substr(b + 1, e - b - 1));
-        bool dropBrackets =
-            ReadsAsNumber(r) &&
-            (b == 0 || std::string_view("(*+-/").find(s[b - 1]) != std::string_view::npos);
-        std::string next = s.substr(0, b);
-        if (dropBrackets) {
-            next += r;
-        } else {
-            // The pair stays (a call's brackets, or a number right after a digit: 2(7)),
-            // hidden from the later rounds.
-            next += kOpenMark;
-            next += r;
-            next += kCloseMark;
-        }
-        next += std::string_view(s).substr(e + 1);
-        s = std::move(next);
-    }
-    std::replace(s.begin(), s.end(), kOpenMark, '(');
-    std::replace(s.begin(), s.end(), kCloseMark, ')');
-    out.text = std::move(s);
-    return out;
+    Reduction r = reduce(expr);
+    return BracketReduction{textOf(r.tokens), r.mulDivFault};
 }
 
 std::string EvaluateBrackets(std::string_view expr) {
-    BracketReduction r = ReduceBrackets(expr);
+    Reduction r = reduce(expr);
     // Left as it is, an overflowing product would come back with its operators standing,
     // as if nothing had gone wrong.
     if (r.mulDivFault) throw ArithmeticFault("multiplication or division out of range");
-    // A negative product written behind a unary minus (-3*(-2) gives --6) is a doubled
-    // sign that the add/subtract pass cannot read: the result would be no number.
-    if (signPairs(r.text) > signPairs(expr)) throw ArithmeticFault("expression left unevaluated");
-    return std::move(r.text);
+    return textOf(r.tokens);
 }
 
 bool EvaluateArithmetic(std::string_view expr, std::string& value, std::string& errorText) {

@@ -1,14 +1,17 @@
 #pragma once
-// Typed four-operations arithmetic, evaluated by rewriting the text: brackets innermost
-// first (the rightmost innermost pair first), then * and / left to right, then + and -
-// left to right, each result written back as a number text. Whatever cannot be evaluated
-// (letters, commas, a trailing operator, a number directly before a bracket) stays in
-// the text as it is.
+// Typed four-operations arithmetic, evaluated as the rewriting of its text would: brackets
+// innermost first (the rightmost innermost pair first), then * and / left to right, then
+// + and - left to right, each result written back as a number text of 15 significant
+// digits. Whatever cannot be evaluated (letters, commas, a trailing operator, a number
+// directly before a bracket) stays in the text as it is. An expression of numbers, the
+// four operators and brackets that the check accepts always comes out as its value.
 //
 // The calculator and the voucher fetch tool call EvaluateArithmetic (or its three steps);
 // the report formula engine calls the passes below on its own normalised text. Texts are
 // UTF-8; the evaluator only acts on ASCII bytes, which never occur inside a multi-byte
-// character. No routine keeps state or shows a message: the callers show ErrorText.
+// character. No routine keeps state or shows a message: the callers show ErrorText. The
+// work is done on a list of tokens without recursion, so the length of an expression is
+// bounded by memory alone.
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,8 +45,7 @@ bool CheckArithmetic(std::string_view expr, std::string& errorText,
 
 // The brackets and both passes. Raises ArithmeticFault for any fault, also one that the
 // multiply/divide pass caught (which would leave the operators standing, as in
-// 1E300*1E300), and when the passes leave a doubled sign they cannot read (-3*(-2)
-// would end as --6).
+// 1E300*1E300).
 std::string EvaluateBrackets(std::string_view expr);
 inline void EvaluateBrackets(std::string_view expr, std::string& value) {
     value = EvaluateBrackets(expr);
@@ -58,9 +60,11 @@ struct BracketReduction {
 };
 BracketReduction ReduceBrackets(std::string_view expr);
 
-// Every * and / of a text without brackets. False when a fault ended the run, which
-// then returns the text as it stood at that operator; a fault while reading the
-// run's own operands is raised instead.
+// Every * and / of a text without brackets, from the left, up to the first operator
+// without a number on both sides. False when a fault ended the run, which then returns
+// the text as it stood at that operator; a fault while reading the run's own operands
+// is raised instead. A negative result after a sign turns the sign round (5-3*-2 gives
+// 5+6), so two signs never stand in a row.
 bool MultiplyDividePass(std::string_view text, std::string& result);
 
 // Every + and - of a text without brackets; raises ArithmeticFault on overflow.

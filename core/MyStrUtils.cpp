@@ -12,8 +12,8 @@ namespace {
 constexpr int kWindowBytes = 500;
 
 // GB2312 puts its level-1 characters in pinyin order, so a code range per letter decides
-// them; the comparison is on the whole code, so GBK extension characters whose trail
-// byte falls between two level-1 rows take the letter of the range too.
+// them. Only them: the GBK extension characters whose codes fall between two level-1 rows
+// (trail byte below 0xA1: 稅, 計, 舊, 祎) are in no such order and are found in the lists.
 struct PinyinRange {
     uint16_t first, last;
     char letter;
@@ -55,9 +55,15 @@ char fromTable(const LetterTable& table, uint16_t code) {
     return letter ? letter : 'z';
 }
 
+bool isLevel1(uint16_t code) {
+    int lead = code >> 8, trail = code & 0xFF;
+    return lead >= 0xB0 && lead <= 0xD7 && trail >= 0xA1 && code <= 0xD7F9;
+}
+
 char pinyinLetter(uint16_t code) {
-    for (const auto& r : kPinyinRanges)
-        if (code >= r.first && code <= r.last) return r.letter;
+    if (isLevel1(code))
+        for (const auto& r : kPinyinRanges)
+            if (code >= r.first && code <= r.last) return r.letter;
     return fromTable(pinyinTable(), code);
 }
 

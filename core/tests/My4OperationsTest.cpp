@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include "core/My4Operations.h"
+#include "testsupport/ArithmeticReference.h"
 
 namespace {
 
@@ -49,9 +52,10 @@ TEST(Arithmetic, DocumentedExpressions) {
         {"2**3", true, "6", ""},
         // Changed from the passes as written: a fault no longer passes for success.
         {"1E300*1E300", false, "1E300*1E300", kArithmeticErrorText},
-        {"-3*(-2)", false, "-3*(-2)", kArithmeticErrorText},          // would end as --6
-        {"(0-3)*(0-2)", false, "(0-3)*(0-2)", kArithmeticErrorText},  // likewise
-        {"1+(0-3)*(0-2)", false, "1+(0-3)*(0-2)", kArithmeticErrorText},
+        // A negative product behind a minus turns the minus round instead of leaving --6.
+        {"-3*(-2)", true, "6", ""},
+        {"(0-3)*(0-2)", true, "6", ""},
+        {"1+(0-3)*(0-2)", true, "7", ""},
         {"1E308+1E308", false, "1E308+1E308", kArithmeticErrorText},
         {"1E400+1", false, "1E400+1", kArithmeticErrorText},
         {"1E-400+1", true, "1", ""},  // below the double range: 0
@@ -158,11 +162,11 @@ TEST(Arithmetic, PassesOnTheirOwn) {
     BracketReduction b = ReduceBrackets("cw(1001,6,2*3)+1E300*1E300");
     EXPECT_EQ(b.text, "cw(1001,6,6)+1E300*1E300");
     EXPECT_TRUE(b.mulDivFault);
-    EXPECT_EQ(ReduceBrackets("-3*(-2)").text, "--6");
+    EXPECT_EQ(ReduceBrackets("-3*(-2)").text, "6");
     EXPECT_FALSE(ReduceBrackets("-3*(-2)").mulDivFault);
     EXPECT_EQ(ReduceBrackets("cw(1001,6,0-1)").text, "cw(1001,6,0-1)");
     EXPECT_EQ(ReduceBrackets("()+1").text, "()+1");  // an empty pair stops the reduction
-    EXPECT_THROW(EvaluateBrackets("-3*(-2)"), ArithmeticFault);
+    EXPECT_EQ(EvaluateBrackets("-3*(-2)"), "6");
     EXPECT_EQ(EvaluateBrackets("2*(3+4)-1"), "13");
 }
 
@@ -189,6 +193,197 @@ TEST(Arithmetic, NumberReadingAndText) {
                  {1.5e15, "1.5E15"},
                  {1e-300, "1E-300"}};
     for (const auto& t : texts) EXPECT_EQ(ArithmeticNumberText(t.value), t.text) << t.value;
+}
+
+// Cases that came out wrong while reporting success: an operand written with a point and
+// an exponent, a result in exponent form used again, a sign before a bracket, products
+// and quotients of negative brackets.
+TEST(Arithmetic, OperandsSignsAndBracketsThatOnceWentWrong) {
+    const EvalCase cases[] = {
+        {"1.5e3+1", true, "1501", ""},
+        {"1.5E3*2", true, "3000", ""},
+        {"2*1.5e3", true, "3000", ""},
+        {"0.5E-3+1", true, "1.0005", ""},
+        {"1500000000000*1000/1000", true, "1500000000000", ""},  // via 1.5E15
+        {"1/100000*100000", true, "1", ""},                      // via 1E-5
+        {"1E15-1E15+3", true, "3", ""},
+        {"-(3-5)+2", true, "4", ""},
+        {"-(3-5)", true, "2", ""},
+        {"-(2)", true, "-2", ""},
+        {"-(-2)*3", true, "6", ""},
+        {"-(1+1)*(0-3)", true, "6", ""},
+        {"-(-(-(1)))", true, "-1", ""},
+        {"+(2-5)", true, "-3", ""},
+        {"5-(-(4))", true, "9", ""},
+        {"2-(-3)*4", true, "14", ""},
+        {"(1-3)*(2-5)", true, "6", ""},
+        {"(-2)*(-3)", true, "6", ""},
+        {"(-6)/(-3)", true, "2", ""},
+        {"(-2)*(-3)*(-1)", true, "-6", ""},
+        {"10-(1-3)*(2-5)", true, "4", ""},
+        {"1-(0-2)/(0-4)", true, "0.5", ""},
+        {"(-2)*(-3)-(-1)*(-1)", true, "5", ""},
+        {"-+-5", true, "5", ""},           // folds to --5
+        {"(-+-5)*2", true, "10", ""},
+        {"5-+-3*2", true, "11", ""},       // 5--3*2
+        {"5-+-3*(0-2)", true, "-1", ""},   // 5--3*-2
+        {"(-2)", true, "-2", ""},          // a signed number alone stays as typed
+        {"(005)", true, "005", ""},
+        {"2/(1-1)", true, "0", ""},
+    };
+    for (const auto& c : cases) {
+        std::string value, error;
+        bool ok = EvaluateArithmetic(c.expr, value, error);
+        EXPECT_EQ(ok, c.ok) << c.expr;
+        EXPECT_EQ(value, c.value) << c.expr;
+        EXPECT_EQ(error, c.error) << c.expr;
+    }
+}
+
+// The reference the generated expressions are judged by must itself see these faults.
+TEST(Arithmetic, TheReferenceCatchesWrongResults) {
+    auto judge = [](const char* expr, bool ok, const char* value) {
+        return arithref::judge(arithref::evaluate(expr), ok, value);
+    };
+    EXPECT_NE(judge("1.5e3+1", true, "1.5001"), "");
+    EXPECT_NE(judge("-(3-5)+2", true, "-"), "");
+    EXPECT_NE(judge("(1-3)*(2-5)", false, ""), "");
+    EXPECT_NE(judge("1500000000000*1000/1000", true, "1.5000000000000"), "");
+    EXPECT_NE(judge("1E300*1E300", true, "1E300*1E300"), "");
+    EXPECT_EQ(judge("1E300*1E300", false, ""), "");
+    EXPECT_EQ(judge("1/3*3", true, "0.999999999999999"), "");  // each step's 15 digits
+    EXPECT_NE(judge("1/3*3", true, "0.99999999999"), "");
+    EXPECT_EQ(judge("7/(2-2)", true, "0"), "");
+}
+
+// Random well-formed expressions that the normalisation leaves as they are: integers and
+// decimals, exponents up to 1E300, brackets inside brackets, a minus at the start and
+// after "(". Whatever the evaluator reports as success must be the value, to the
+// rounding of its steps; it may refuse only what leaves the double range.
+class ExpressionMaker {
+public:
+    explicit ExpressionMaker(unsigned seed) : rng_(seed) {}
+
+    std::string make() { return sum(3); }
+
+private:
+    std::mt19937 rng_;
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    std::string digits(int n, bool leadingNonZero) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += static_cast<char>('0' + (i == 0 && leadingNonZero ? 1 + pick(9) : pick(10)));
+        return s;
+    }
+
+    std::string number() {
+        switch (pick(8)) {
+        case 0:
+            return std::to_string(pick(10));
+        case 1:
+        case 2:
+            return digits(1 + pick(9), true);
+        case 3:
+            return digits(1 + pick(6), true) + "." + digits(1 + pick(6), false);
+        case 4:
+            return "0." + digits(1 + pick(8), false);
+        case 5: {
+            std::string e = pick(2) ? "e" : "E";
+            const char* sign[] = {"", "+", "-"};
+            return digits(1, true) + (pick(2) ? "." + digits(1 + pick(4), false) : "") + e +
+                   sign[pick(3)] + std::to_string(pick(301));
+        }
+        case 6:
+            return digits(1 + pick(3), true) + "e" + std::to_string(pick(20));
+        default:
+            return digits(1 + pick(3), true) + "." + digits(1 + pick(3), false) + "E-" +
+                   std::to_string(1 + pick(12));
+        }
+    }
+
+    std::string primary(int depth) {
+        if (depth > 0 && pick(10) < 3) return "(" + sum(depth - 1) + ")";
+        return number();
+    }
+
+    std::string term(int depth, bool first) {
+        std::string t = first && pick(4) == 0 ? "-" : "";
+        int factors = 1 + pick(3);
+        for (int i = 0; i < factors; ++i) {
+            if (i) t += pick(2) ? "*" : "/";
+            t += primary(depth);
+        }
+        return t;
+    }
+
+    std::string sum(int depth) {
+        std::string s;
+        int terms = 1 + pick(4);
+        for (int i = 0; i < terms; ++i) {
+            if (i) s += pick(2) ? "+" : "-";
+            s += term(depth, i == 0);
+        }
+        return s;
+    }
+};
+
+TEST(Arithmetic, GeneratedExpressionsComeOutAsTheirValue) {
+    ExpressionMaker maker(20240611);
+    int judged = 0, total = 0;
+    for (int n = 0; n < 20000; ++n) {
+        std::string expr = maker.make();
+        ASSERT_EQ(NormalizeArithmetic(expr), expr);
+        std::string error;
+        ASSERT_TRUE(CheckArithmetic(expr, error)) << expr;
+        arithref::Outcome o = arithref::evaluate(expr);
+        ASSERT_TRUE(o.wellFormed) << expr;
+        std::string value;
+        bool ok = EvaluateArithmetic(expr, value, error);
+        std::string fault = arithref::judge(o, ok, value);
+        ASSERT_EQ(fault, "") << expr << " gave " << (ok ? value : error);
+        ++total;
+        if (o.determined && !o.mustFail) ++judged;
+    }
+    // Most cases must be judged for the test to mean anything.
+    EXPECT_GT(judged, total * 8 / 10);
+}
+
+// Length costs time and memory, never the stack.
+TEST(Arithmetic, VeryLongExpressions) {
+    std::string value, error;
+    std::string sum = "1";
+    for (int i = 1; i < 35000; ++i) sum += "+1";
+    ASSERT_TRUE(EvaluateArithmetic(sum, value, error));
+    EXPECT_EQ(value, "35000");
+
+    std::string mixed;
+    for (int i = 0; i < 35000; ++i) mixed += i % 2 ? "-(2*3)" : "+(-1)*(-6)";
+    ASSERT_TRUE(EvaluateArithmetic("0" + mixed, value, error));
+    EXPECT_EQ(value, "0");
+
+    std::string deep = std::string(35000, '(') + "2" + std::string(35000, ')') + "*3";
+    ASSERT_TRUE(EvaluateArithmetic(deep, value, error));
+    EXPECT_EQ(value, "6");
+
+    std::string negations;
+    for (int i = 0; i < 35001; ++i) negations += "-(";
+    negations += "1" + std::string(35001, ')');
+    ASSERT_TRUE(EvaluateArithmetic(negations, value, error));
+    EXPECT_EQ(value, "-1");
+}
+
+// Bytes 0xFE and 0xFF (not UTF-8, but pasted text may hold them) are text like any other:
+// nothing of the input passes for a bracket kept in the result.
+TEST(Arithmetic, NoInputByteStandsForABracket) {
+    std::string value, error;
+    const std::string marks[] = {"\xFE" "1+2" "\xFF", "2*\xFE" "3\xFF", "\xFF(1+2)*\xFE", "f(\xFE)"};
+    for (const std::string& m : marks) {
+        ASSERT_TRUE(EvaluateArithmetic(m, value, error)) << m;
+        EXPECT_EQ(std::count(value.begin(), value.end(), '('), std::count(m.begin(), m.end(), '(')) << m;
+        EXPECT_EQ(std::count(value.begin(), value.end(), ')'), std::count(m.begin(), m.end(), ')')) << m;
+    }
+    EXPECT_EQ(ReduceBrackets("2(\xFE" "1+1\xFF)").text, "2(\xFE" "1+1\xFF)");
+    EXPECT_EQ(ReduceBrackets("\xFE" "1+1\xFF").text, "\xFE" "1+1\xFF");
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST_F(ChecksTest, AlnumModes) {
 TEST_F(ChecksTest, NumberText) {
     struct Case {
         int mode, maxDecimals;
-        const char* text;
+        std::string text;
         bool ok;
         const char* msg;
     } cases[] = {
@@ -114,6 +114,11 @@ TEST_F(ChecksTest, NumberText) {
         {3, 2, "1.23", true, ""},
         {3, 0, "1.23456", true, ""},
         {3, 2, "x", false, "凭证号为非法数值,请检查!"},
+        // Beyond the double range is no number (it once read as 0, which lies in range).
+        {3, 0, "1e400", false, "凭证号为非法数值,请检查!"},
+        {1, 0, "1" + std::string(400, '0'), false, "凭证号为非法数值,请检查!"},
+        {1, 0, std::string(400, '0'), true, ""},  // many digits, but only zero
+        {3, 0, "1e-400", true, ""},               // below the range: 0
     };
     for (const auto& c : cases) {
         auto [ok, msg] = run(CheckNumberText("凭证号", c.text, c.mode, c.maxDecimals, 0, 9999));

@@ -46,6 +46,54 @@ TEST(Initials, NamesAndSingleCharacters) {
     }
 }
 
+// Extension characters whose codes lie between two level-1 rows are no level-1
+// characters: the range around the code says nothing of their reading. Traditional forms
+// of common account names and a character common in given names.
+TEST(Initials, ExtensionCharactersBetweenLevelOneRows) {
+    const NameCase cases[] = {
+        {"應交稅費", "yjsf", "zuzz"}, {"累計折舊", "ljzj", "lzrz"},
+        {"會計", "hj", "zz"},         {"祎", "y", "z"},
+        {"張祎", "zy", "zz"},         {"應收賬款", "yszk", "znzf"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PinyinInitials(c.text), c.pinyin) << c.text;
+        EXPECT_EQ(WubiInitials(c.text), c.wubi) << c.text;
+    }
+}
+
+// Characters pinned to the lists the earlier releases had them in: each gives its list's
+// letter, and the list for o holds exactly its six.
+TEST(Initials, CharactersPinnedToTheirLists) {
+    struct Pinned {
+        const initials::LetterList* lists;
+        size_t count;
+        char letter;
+        const char* chars;
+    } pinned[] = {
+        {initials::kPinyinLists, 22, 'a', "锕腌嗄娭诶嗳锿騃欸霭"},
+        {initials::kPinyinLists, 22, 'y', "吖桠伢岈玡釾睚疋迓垭"},
+        {initials::kPinyinLists, 22, 'o', "噢讴瓯熰耦怄"},
+        {initials::kWubiLists, 25, 'a', "莽苊茇戎苦葳荐藉菲若"},
+        {initials::kWubiLists, 25, 'g', "玮迂玩琶王五环一瑟琴"},
+    };
+    for (const auto& n : pinned) {
+        bool pinyin = n.lists == initials::kPinyinLists;
+        const initials::LetterList* list = nullptr;
+        for (size_t i = 0; i < n.count; ++i)
+            if (n.lists[i].letter == n.letter) list = &n.lists[i];
+        ASSERT_NE(list, nullptr);
+        std::set<uint16_t> codes(list->codes.begin(), list->codes.end());
+        std::string text = n.chars;
+        for (size_t pos = 0; pos < text.size();) {
+            gbk::Char c = gbk::next(text, pos);
+            EXPECT_TRUE(codes.count(c.code)) << c.utf8 << " not in list " << n.letter;
+            std::string got = pinyin ? PinyinInitial(c.utf8) : WubiInitial(c.utf8);
+            EXPECT_EQ(got, std::string(1, n.letter)) << c.utf8;
+        }
+    }
+    EXPECT_EQ(initials::kPinyinLists[13].codes.size(), 6u);  // the whole list for o
+}
+
 TEST(Initials, OneCharacterTakesTheFirstOnly) {
     EXPECT_EQ(PinyinInitial("现金"), "x");
     EXPECT_EQ(WubiInitial("现金"), "g");
@@ -85,7 +133,9 @@ TEST(Initials, Slices) {
 
 // The look-up must answer as the lists searched in letter order would, and the lists
 // must keep to their code areas (the ranges decide level 1, so a pinyin list entry there
-// would never be reached and means the generator went wrong).
+// would never be reached and means the generator went wrong). Extension characters whose
+// codes lie between level-1 rows are list entries like any other and must answer with
+// their list's letter, not with the range around their code.
 TEST(Initials, ListsAgreeWithLetterOrderSearch) {
     auto check = [](const auto& lists, bool pinyin) -> size_t {
         std::set<uint16_t> seen;
@@ -101,7 +151,7 @@ TEST(Initials, ListsAgreeWithLetterOrderSearch) {
                 }
                 int lead = code >> 8, trail = code & 0xFF;
                 if (pinyin) {
-                    EXPECT_FALSE(code >= 0xB0A1 && code <= 0xD7F9) << std::hex << code;
+                    EXPECT_FALSE(lead >= 0xB0 && lead <= 0xD7 && trail >= 0xA1) << std::hex << code;
                 } else {
                     EXPECT_TRUE(lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1) << std::hex << code;
                 }
@@ -117,7 +167,6 @@ TEST(Initials, ListsAgreeWithLetterOrderSearch) {
                 }
                 utf8 += static_cast<char>(0x80 | (cp & 0x3F));
                 std::string got = pinyin ? PinyinInitial(utf8) : WubiInitial(utf8);
-                if (pinyin && code > 0xB0A1 && code < 0xD7F9) continue;
                 if (got != std::string(1, list.letter)) {
                     ADD_FAILURE() << utf8 << " gives " << got << ", list " << list.letter;
                     return 0;
@@ -126,7 +175,7 @@ TEST(Initials, ListsAgreeWithLetterOrderSearch) {
         }
         return seen.size();
     };
-    EXPECT_GT(check(initials::kPinyinLists, true), 3000u);
+    EXPECT_GT(check(initials::kPinyinLists, true), 10000u);
     EXPECT_GT(check(initials::kWubiLists, false), 6000u);
     EXPECT_EQ(initials::kPinyinLists[13].letter, 'o');  // a..y without i, u, v
     EXPECT_EQ(initials::kWubiLists[24].letter, 'y');

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 
 #include "core/MyVer.h"
@@ -36,6 +38,12 @@ TEST(MyVer, RoundToExamples) {
                  {1.005, 2, 1.01},  {1.23455, 4, 1.2346}, {2.5, 0, 3},     {-0.5, 0, -1},
                  {0.49, 0, 0},      {0.5, 0, 1},       {1234567.895, 2, 1234567.9}, {7, -2, 7}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(VerRoundTo(c.value, c.decimals), c.expected);
+    // The ends of the range and of Decimals: the value unchanged, not 0.
+    EXPECT_EQ(VerRoundTo(DBL_MAX, 2), DBL_MAX);
+    EXPECT_EQ(VerRoundTo(-DBL_MAX, 4), -DBL_MAX);
+    EXPECT_EQ(VerRoundTo(1e300, 2), 1e300);
+    EXPECT_EQ(VerRoundTo(1234.5678, INT_MAX), 1234.5678);
+    EXPECT_EQ(VerRoundTo(1234.5678, INT_MIN), 1234.5678);
     double z = VerRoundTo(-0.001, 2);
     EXPECT_EQ(z, 0);
     EXPECT_FALSE(std::signbit(z));

@@ -1,8 +1,13 @@
 #include "platform/text/Number.h"
 
+#include <locale.h>
+
+#include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace num {
@@ -46,13 +51,18 @@ Decimal toDecimal15(double v) {
     return d;
 }
 
-double readDouble(const std::string& text) {
-    double v = 0;
-    std::from_chars(text.data(), text.data() + text.size(), v);
+// The nearest double of a decimal text in the one form built here (sign, digits, point,
+// digits, exponent); none when it lies beyond the double range. A value below the range
+// reads as 0, as it would be written down. The C locale: a desktop writing decimal commas
+// must not change a figure.
+std::optional<double> readDouble(const std::string& text) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    double v = strtod_l(text.c_str(), nullptr, cLocale);
+    if (std::isinf(v)) return std::nullopt;
     return v;
 }
 
-double fromDigits(bool negative, const std::string& digits, int exp10) {
+std::optional<double> fromDigits(bool negative, const std::string& digits, long long exp10) {
     std::string text = negative ? "-0." : "0.";
     text += digits;
     text += "e" + std::to_string(exp10);
@@ -61,10 +71,16 @@ double fromDigits(bool negative, const std::string& digits, int exp10) {
 
 double roundDecimal(double value, int decimals, bool tiesEven) {
     if (!std::isfinite(value) || value == 0) return value == 0 ? 0.0 : value;
-    int n = decimals < 0 ? -decimals : decimals;
+    // Wide enough for any Decimals, INT_MIN included.
+    long long n = decimals < 0 ? -static_cast<long long>(decimals) : decimals;
     Decimal d = toDecimal15(value);
-    int keep = d.exp10 + n;  // digits kept, counted from the first
-    if (keep >= 15) return fromDigits(d.negative, d.digits, d.exp10) + 0.0;
+    long long keep = d.exp10 + n;  // digits kept, counted from the first
+    if (keep >= 15) {
+        // Nothing to round away but the representation error; a value so near the top of
+        // the range that its 15 digits no longer fit stays as it is.
+        std::optional<double> r = fromDigits(d.negative, d.digits, d.exp10);
+        return r ? *r + 0.0 : value;
+    }
     if (keep < 0) return 0.0;
     std::string kept = d.digits.substr(0, keep);
     char first = d.digits[keep];
@@ -90,8 +106,9 @@ double roundDecimal(double value, int decimals, bool tiesEven) {
         }
     }
     if (kept.empty() || kept.find_first_not_of('0') == std::string::npos) return 0.0;
-    double r = fromDigits(d.negative, kept, exp10);
-    return r == 0 ? 0.0 : r;
+    std::optional<double> r = fromDigits(d.negative, kept, exp10);
+    if (!r) return value;
+    return *r == 0 ? 0.0 : *r;
 }
 
 std::string groupThousands(const std::string& intDigits) {
@@ -105,11 +122,18 @@ std::string groupThousands(const std::string& intDigits) {
     return out;
 }
 
-// Fixed text with the given decimals, rounded half away from zero in decimal.
+// Fixed text with the given decimals, rounded half away from zero in decimal. At most 18
+// decimals, as the platform's number formats gave: with them the widest double (309
+// digits before the point) fits the buffer.
+constexpr int kMaxDecimals = 18;
+
 std::string fixed(double value, int decimals, bool separators) {
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
     double r = roundHalfAway(value, decimals);
-    char buf[512];
+    if (!std::isfinite(r)) return num::text15(r);
+    char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(r), std::chars_format::fixed, decimals);
+    if (res.ec != std::errc()) return num::text15(r);  // cannot happen within the limits above
     std::string s(buf, res.ptr);
     std::string intPart = s.substr(0, s.find('.'));
     std::string frac = s.find('.') == std::string::npos ? "" : s.substr(s.find('.'));
@@ -220,8 +244,9 @@ std::optional<double> parse(std::string_view text) {
     s += ".";
     s += fracDigits ? std::string(mantissa.substr(mantissa.size() - fracDigits)) : "0";
     if (mantissaEnd != std::string_view::npos) s += std::string(t.substr(mantissaEnd));
-    double v = readDouble(s);
-    return v == 0 ? 0.0 : v;
+    std::optional<double> v = readDouble(s);
+    if (!v) return std::nullopt;  // beyond the double range: no number, not 0
+    return *v == 0 ? 0.0 : *v;
 }
 
 }  // namespace num

@@ -7,7 +7,9 @@
 namespace num {
 
 // Rounds in decimal, half away from zero, after reducing the value to 15 significant
-// digits (so 2.675, held as 2.67499999..., gives 2.68). Never returns -0.
+// digits (so 2.675, held as 2.67499999..., gives 2.68). Never returns -0. Any Decimals is
+// taken (its absolute value); a value whose 15 digits would not fit the double range
+// (the very top of it) comes back unchanged.
 double roundHalfAway(double value, int decimals);
 
 // The same decimal reading, ties to the even digit: the database's round().
@@ -17,7 +19,8 @@ double roundHalfEven(double value, int decimals);
 // ("1E20", "1.5E-7") only where fixed notation would need it.
 std::string text15(double value);
 
-// Delphi-style "%w.dn": thousands separators, d decimals, right-aligned in w columns.
+// Delphi-style "%w.dn": thousands separators, d decimals (0 to 18), right-aligned in w
+// columns.
 std::string formatN(double value, int decimals, int width = 0);
 
 // Patterns such as "#,##0.00", "0.0000", "#,##0": separators when the pattern holds a
@@ -26,7 +29,8 @@ std::string formatN(double value, int decimals, int width = 0);
 std::string formatFloat(std::string_view pattern, double value);
 
 // The platform's plain text-to-number reading: blanks around, optional sign, digits,
-// point, digits, optional exponent; a lone point reads as 0; empty is not a number.
+// point, digits, optional exponent; a lone point reads as 0; empty is not a number, nor
+// is a value beyond the double range ("1e400", 400 digits). One below it reads as 0.
 std::optional<double> parse(std::string_view text);
 
 }  // namespace num

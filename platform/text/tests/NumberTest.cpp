@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <string>
@@ -81,6 +83,58 @@ TEST(Number, Parse) {
     EXPECT_EQ(num::parse(".5"), 0.5);
     for (const char* bad : {"", " ", "abc", "1,000", "1e", "--1", "1 2", "e5", "0x10"})
         EXPECT_FALSE(num::parse(bad).has_value()) << bad;
+}
+
+// A value beyond the double range is no number; it must not read as 0 (which passes
+// every range check that admits 0).
+TEST(Number, ParseBeyondTheDoubleRange) {
+    const std::string tooBig[] = {"1e400", "-1E309", "1" + std::string(400, '0'),
+                                  "1" + std::string(400, '0') + ".5", "179769313486232e294"};
+    for (const auto& t : tooBig) EXPECT_FALSE(num::parse(t).has_value()) << t;
+    EXPECT_EQ(num::parse("1.7976931348623157e308"), DBL_MAX);
+    EXPECT_EQ(num::parse(std::string(400, '0') + "1"), 1);
+    EXPECT_EQ(num::parse("0." + std::string(400, '0') + "1"), 0);  // below the range: 0
+    EXPECT_EQ(num::parse("1e-400"), 0);
+    EXPECT_FALSE(std::signbit(*num::parse("-1e-400")));
+    EXPECT_EQ(num::parse("4.9e-324"), 4.9e-324);
+}
+
+// Extreme values and digit counts: the value as it is, never 0 and never an overflow of
+// the digit arithmetic.
+TEST(Number, RoundingAtTheEdges) {
+    struct Case {
+        double value;
+        int decimals;
+        double expected;
+    } cases[] = {
+        {DBL_MAX, 2, DBL_MAX},        {-DBL_MAX, 0, -DBL_MAX},  {1.7976931348623e308, 4, 1.7976931348623e308},
+        {1e300, 2, 1e300},            {1.5, INT_MAX, 1.5},      {1.5, INT_MIN, 1.5},
+        {2.675, INT_MAX, 2.675},      {-2.675, INT_MIN + 1, -2.675}, {0.125, INT_MAX - 1, 0.125},
+        {4.9e-324, 2, 0},             {4.9e-324, INT_MAX, 4.9e-324}, {1e-300, 310, 1e-300},
+        {123.456, -1, 123.5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(num::roundHalfAway(c.value, c.decimals), c.expected) << c.value << " " << c.decimals;
+        EXPECT_EQ(num::roundHalfEven(c.value, c.decimals), c.expected) << c.value << " " << c.decimals;
+    }
+}
+
+// Every byte of a formatted number is part of the number: no decimals count, value or
+// width brings in bytes that were never written.
+TEST(Number, FormatsAtTheEdges) {
+    auto plain = [](const std::string& s) {
+        return s.find_first_not_of("0123456789,.- ") == std::string::npos;
+    };
+    for (double v : {DBL_MAX, -DBL_MAX, 1e308, 4.9e-324, -1.5, 0.0})
+        for (int decimals : {0, 2, 18, 19, 600, INT_MAX}) {
+            std::string s = num::formatN(v, decimals, 20);
+            EXPECT_TRUE(plain(s)) << v << " " << decimals << " " << s;
+            EXPECT_GE(s.size(), 20u);
+        }
+    EXPECT_EQ(num::formatN(-1.5, 600), "-1.500000000000000000");  // 18 decimals at most
+    EXPECT_EQ(num::formatN(1234.5, 2, 600).size(), 600u);
+    EXPECT_EQ(num::formatN(1e308, 2).size(), 309u + 102u + 3u);  // 309 digits, 102 commas, .00
+    EXPECT_EQ(num::formatFloat("0." + std::string(700, '0'), 0.5), "0.500000000000000000");
 }
 
 TEST(Number, IgnoresTheLocaleDecimalComma) {
