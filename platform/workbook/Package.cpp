@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "platform/workbook/Workbook.h"
 
@@ -136,6 +137,41 @@ void Package::set(const std::string& name, std::string data) {
 
 void Package::remove(const std::string& name) {
     if (parts_.erase(name)) order_.erase(std::find(order_.begin(), order_.end(), name));
+}
+
+std::string relTypeTail(const char* type) {
+    std::string_view t(type);
+    size_t slash = t.rfind('/');
+    return std::string(slash == std::string_view::npos ? t : t.substr(slash + 1));
+}
+
+std::string resolvePart(const std::string& sourcePart, const std::string& target) {
+    if (!target.empty() && target[0] == '/') return target.substr(1);
+    std::string base = sourcePart.substr(0, sourcePart.rfind('/') + 1);
+    std::vector<std::string> segs;
+    std::string all = base + target;
+    size_t i = 0;
+    while (i <= all.size()) {
+        size_t j = all.find('/', i);
+        if (j == std::string::npos) j = all.size();
+        std::string seg = all.substr(i, j - i);
+        if (seg == "..") {
+            if (!segs.empty()) segs.pop_back();
+        } else if (!seg.empty() && seg != ".") {
+            segs.push_back(seg);
+        }
+        i = j + 1;
+    }
+    std::string out;
+    for (size_t k = 0; k < segs.size(); ++k) out += (k ? "/" : "") + segs[k];
+    return out;
+}
+
+std::string relsPartOf(const std::string& part) {
+    size_t slash = part.rfind('/');
+    std::string dir = slash == std::string::npos ? "" : part.substr(0, slash + 1);
+    std::string file = slash == std::string::npos ? part : part.substr(slash + 1);
+    return dir + "_rels/" + file + ".rels";
 }
 
 }  // namespace wb::detail

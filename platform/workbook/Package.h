@@ -25,4 +25,12 @@ private:
     std::unordered_map<std::string, std::string> parts_;
 };
 
+// The last segment of a relationship type ("worksheet", "styles" ...): the same in the
+// transitional and the strict form of the format.
+std::string relTypeTail(const char* type);
+// A relationship target resolved against the folder of its source part.
+std::string resolvePart(const std::string& sourcePart, const std::string& target);
+// The relationships part of a part ("xl/workbook.xml" -> "xl/_rels/workbook.xml.rels").
+std::string relsPartOf(const std::string& part);
+
 }  // namespace wb::detail
