@@ -10,10 +10,8 @@
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
-#include <set>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -292,10 +290,8 @@ struct Workbook::Impl {
     }
     Worksheet& insertSheet(int pos);
 
-    // Values of our formulas (Recalc.cpp).
-    FValue cellValue(Worksheet::Impl& s, int r, int c);
-    std::optional<FValue> formulaValue(Worksheet::Impl& s, int row, const CellData& cell,
-                                       int depth);
+    // Values of formulas (Recalc.cpp).
+    FValue storedValue(const CellData& cell);
     std::string formulaText(Worksheet::Impl& s, int row, const CellData& cell);
     // Whether a formula cell's value is computed (ours always; the user's while saving
     // a sheet that changed) rather than taken as stored.
@@ -304,13 +300,8 @@ struct Workbook::Impl {
                (c.ours || (recomputeAll && s.dirty));
     }
     bool recomputeAll = false;
-    // How deep formulas may refer to formulas: the save pass runs on a thread with a
-    // large stack, so long running-balance chains are computed whichever way they run.
-    int depthLimit = 1000;
-    // Values computed in one pass, so chains of formulas are computed once.
-    std::map<std::tuple<const void*, int, int>, std::optional<FValue>> memo;
-    std::set<std::tuple<const void*, int, int>> inProgress;
-    FValue storedValue(const CellData& cell);
+    // The value of a cell as the spreadsheet shows it now.
+    FValue cellValue(Worksheet::Impl& s, int r, int c);
     // Stores the computed value of every computing formula of the changed sheets.
     void recompute();
 
