@@ -22,6 +22,15 @@ void Workbook::Impl::loadPackage() {
         throw WorkbookError("不是有效的 Excel 工作簿（.xlsx）文件");
     wbRelsPart = relsPartOf(wbPart);
     detail::loadXml(wbDoc, pkg.get(wbPart), wbPart);
+    if (detail::namespaceOf(wbDoc.document_element()) == NsStrictMain) {
+        mainNs = NsStrictMain;
+        relNs = NsStrictRel;
+    }
+    {
+        std::string v =
+            detail::child(wbDoc.document_element(), "workbookPr").attribute("date1904").value();
+        date1904 = v == "1" || v == "true";
+    }
     detail::loadXml(relsDoc, pkg.get(wbRelsPart), wbRelsPart);
     detail::loadXml(ctDoc, pkg.get("[Content_Types].xml"), "[Content_Types].xml");
     std::map<std::string, std::pair<std::string, std::string>> rels;  // id -> (type tail, part)
@@ -64,10 +73,10 @@ void Workbook::Impl::loadStyles() {
     if (!stylesPart.empty() && pkg.has(stylesPart)) {
         styles.load(pkg.get(stylesPart));
     } else {
-        styles.loadDefault();
+        styles.loadDefault(mainNs);
         stylesPart = resolvePart(wbPart, "styles.xml");
         std::string id = newRelId();
-        addRel(RelStyles, "styles.xml", id);
+        addRel(relType("styles"), "styles.xml", id);
         addOverride(stylesPart, CtStyles);
         pkg.set(stylesPart, styles.save());
     }
@@ -211,7 +220,7 @@ std::unique_ptr<Workbook> Workbook::create() {
                   "</sheets><calcPr calcId=\"191029\"/></workbook>");
     d.pkg.set("xl/_rels/workbook.xml.rels", rels);
     detail::Styles st;
-    st.loadDefault();
+    st.loadDefault(NsMain);
     d.pkg.set("xl/styles.xml", st.save());
     d.loadPackage();
     d.changed = true;
@@ -327,14 +336,14 @@ Worksheet& Workbook::Impl::insertSheet(int pos) {
     std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
     pkg.set(
         part,
-        decl + "<worksheet xmlns=\"" + NsMain + "\" xmlns:r=\"" + NsRel +
+        decl + "<worksheet xmlns=\"" + mainNs + "\" xmlns:r=\"" + relNs +
             "\"><dimension ref=\"A1\"/><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"
             "<sheetFormatPr defaultRowHeight=\"13.5\"/><sheetData/>"
             "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
             "footer=\"0.3\"/>"
             "</worksheet>");
     std::string rid = newRelId();
-    addRel(RelWorksheet, target, rid);
+    addRel(relType("worksheet"), target, rid);
     addOverride(part, CtWorksheet);
     int sheetId = 0;
     for (auto& s : sheets)
@@ -352,12 +361,16 @@ Worksheet& Workbook::Impl::insertSheet(int pos) {
             : sheetsNode.append_child((px + "sheet").c_str());
     node.append_attribute("name") = name.c_str();
     node.append_attribute("sheetId") = sheetId;
-    // The relationship prefix as the workbook declares it.
-    std::string rpx = "r";
+    // The relationship prefix as the workbook declares it; declared on the new entry
+    // where the workbook part has none of its own.
+    std::string rpx;
     for (pugi::xml_attribute a = wbDoc.document_element().first_attribute(); a;
          a = a.next_attribute())
-        if (std::string_view(a.value()) == NsRel && std::strncmp(a.name(), "xmlns:", 6) == 0)
-            rpx = a.name() + 6;
+        if (a.value() == relNs && std::strncmp(a.name(), "xmlns:", 6) == 0) rpx = a.name() + 6;
+    if (rpx.empty()) {
+        rpx = "r";
+        node.append_attribute("xmlns:r") = relNs.c_str();
+    }
     node.append_attribute((rpx + ":id").c_str()) = rid.c_str();
     wbDirty = true;
     shiftLocalSheetIds(pos, 1, -1);
@@ -399,6 +412,7 @@ void Workbook::deleteSheet(int index) {
     s.sheetNode.parent().remove_child(s.sheetNode);
     d.relsDirty = d.wbDirty = true;
     d.shiftLocalSheetIds(pos + 1, -1, pos);
+    d.sheetNamesChanged = true;
     d.sheets.erase(d.sheets.begin() + pos);
     if (d.active > pos || d.active >= sheetCount()) d.active = std::max(0, d.active - 1);
     if (d.loadedActive > pos)
@@ -438,6 +452,7 @@ void Worksheet::setName(std::string_view name) {
         node.text().set(text.c_str());
     }
     b.noteSheetName(n);
+    b.sheetNamesChanged = true;
     b.wbDirty = true;
     b.markChanged();
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/text/Number.h"
+
 namespace wb::detail {
 namespace {
 
@@ -31,8 +33,26 @@ void civilFromDays(long z, long& y, unsigned& m, unsigned& d) {
     y += m <= 2;
 }
 
-// Serial days of the spreadsheet (1900 date system) from 1899-12-30.
-const long SerialEpoch = daysFromCivil(1899, 12, 30);
+// Serial day numbers. In the 1900 date system day 1 is 1900-01-01 and day 60 the
+// 1900-02-29 that never was (the spreadsheet keeps an old mistake), so from day 61 on the
+// days count from 1899-12-30. In the 1904 date system day 0 is 1904-01-01.
+const long Epoch1900 = daysFromCivil(1899, 12, 30);
+const long Epoch1900Early = daysFromCivil(1899, 12, 31);
+const long Epoch1904 = daysFromCivil(1904, 1, 1);
+const long LastSerial1900 = daysFromCivil(9999, 12, 31) - Epoch1900;
+
+// The serial of a date; false when the date system has none for it.
+bool serialOfDate(long y, unsigned m, unsigned d, bool date1904, double& serial) {
+    long days = daysFromCivil(y, m, d);
+    if (date1904) {
+        if (days < Epoch1904) return false;
+        serial = static_cast<double>(days - Epoch1904);
+    } else {
+        long s = days - Epoch1900;
+        serial = static_cast<double>(s >= 61 ? s : days - Epoch1900Early);
+    }
+    return true;
+}
 
 // Numeric text as the spreadsheet reads typed input: blanks around, a sign or
 // parentheses, thousands separators in groups of three, a point, an exponent, a trailing
@@ -123,7 +143,7 @@ bool parseTypedNumber(std::string_view in, double& out, std::string& format) {
     return true;
 }
 
-bool parseTypedDate(std::string_view s, double& serial) {
+bool parseTypedDate(std::string_view s, bool date1904, double& serial) {
     int parts[3];
     int n = 0;
     size_t i = 0;
@@ -144,19 +164,27 @@ bool parseTypedDate(std::string_view s, double& serial) {
     static const int mdays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     if (d > mdays[m - 1] || (m == 2 && d == 29 && !leap)) return false;
-    serial = static_cast<double>(daysFromCivil(y, m, d) - SerialEpoch);
-    return true;
+    return serialOfDate(y, static_cast<unsigned>(m), static_cast<unsigned>(d), date1904, serial);
 }
 
 }  // namespace
 
-std::string dateText(double serial) {
+std::string dateText(double serial, bool date1904) {
+    // Outside the calendar the spreadsheet shows no date; the number stays.
+    if (!(serial >= 0 && serial < LastSerial1900 + 1)) return num::text15(serial);
     long days = static_cast<long>(std::floor(serial));
     double frac = serial - days;
     long y;
     unsigned m, d;
-    civilFromDays(days + SerialEpoch, y, m, d);
-    std::string s = std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d);
+    std::string s;
+    if (date1904) {
+        civilFromDays(days + Epoch1904, y, m, d);
+    } else if (days == 60) {
+        y = 1900, m = 2, d = 29;
+    } else {
+        civilFromDays(days + (days >= 61 ? Epoch1900 : Epoch1900Early), y, m, d);
+    }
+    s = std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d);
     long secs = std::lround(frac * 86400);
     if (secs > 0 && secs < 86400) {
         char buf[32];
@@ -168,7 +196,7 @@ std::string dateText(double serial) {
     return s;
 }
 
-Typed typeInput(std::string_view text, bool textFormat) {
+Typed typeInput(std::string_view text, bool textFormat, bool date1904) {
     Typed t;
     if (text.empty()) {
         t.kind = Typed::Empty;
@@ -200,7 +228,7 @@ Typed typeInput(std::string_view text, bool textFormat) {
         t.kind = Typed::Number;
         return t;
     }
-    if (parseTypedDate(text, t.number)) {
+    if (parseTypedDate(text, date1904, t.number)) {
         t.kind = Typed::Number;
         t.format = "yyyy-m-d";
         return t;

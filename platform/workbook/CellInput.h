@@ -15,10 +15,12 @@ struct Typed {
     bool quoted = false;
 };
 
-// The spreadsheet's reading of typed input; textFormat for a text-formatted cell.
-Typed typeInput(std::string_view text, bool textFormat);
+// The spreadsheet's reading of typed input; textFormat for a text-formatted cell,
+// date1904 for a workbook that counts its dates from 1904.
+Typed typeInput(std::string_view text, bool textFormat, bool date1904);
 
-// "2024-5-27", "2024-5-27 13:05:00" or "13:05:00" for a serial date.
-std::string dateText(double serial);
+// "2024-5-27", "2024-5-27 13:05:00" or "13:05:00" for a serial date of the 1900 or the
+// 1904 date system; the number itself outside the calendar.
+std::string dateText(double serial, bool date1904);
 
 }  // namespace wb::detail

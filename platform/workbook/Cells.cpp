@@ -50,6 +50,7 @@ void Worksheet::Impl::detachFormula(int r, int c) {
 }
 
 void Worksheet::Impl::clearValue(int r, int c) {
+    noteChange(r, c);
     detachFormula(r, c);
     RowData* row = findRow(r);
     if (!row) return;
@@ -91,7 +92,7 @@ std::optional<std::string> Worksheet::tryValue(int row, int col) const {
         case FValue::Blank:
             return std::string();
         case FValue::Num:
-            if (d_->book->st().isDateFormat(c->style)) return dateText(v.num);
+            if (d_->book->st().isDateFormat(c->style)) return dateText(v.num, d_->book->date1904);
             return num::text15(v.num);
         case FValue::Str:
             return v.str;
@@ -155,7 +156,7 @@ void Worksheet::setValue(int row, int col, std::string_view text) {
     }
     CellData& probe = d_->cellAt(row, col);
     detail::Styles& st = d_->book->st();
-    Typed t = typeInput(text, st.isTextFormat(probe.style));
+    Typed t = typeInput(text, st.isTextFormat(probe.style), d_->book->date1904);
     // The apostrophe mark of an earlier text belongs to that text only.
     if (!t.quoted && st.xf(probe.style).attrs.count("quotePrefix"))
         probe.style = st.withAttr(probe.style, "quotePrefix", "");
@@ -182,6 +183,7 @@ void Worksheet::setValue(int row, int col, std::string_view text) {
         case Typed::Boolean: {
             d_->detachFormula(row, col);
             CellData& c = d_->cellAt(row, col);
+            d_->noteChange(row, col);
             c.type = CellData::Bool;
             c.num = t.number;
             c.text.clear();
@@ -193,6 +195,7 @@ void Worksheet::setValue(int row, int col, std::string_view text) {
 
 void Worksheet::setText(int row, int col, std::string_view text) {
     d_->touch();
+    d_->noteChange(row, col);
     d_->detachFormula(row, col);
     int idx = d_->book->addString(std::string(text));
     CellData& c = d_->cellAt(row, col);
@@ -204,6 +207,7 @@ void Worksheet::setText(int row, int col, std::string_view text) {
 
 void Worksheet::setNumber(int row, int col, double value) {
     d_->touch();
+    d_->noteChange(row, col);
     d_->detachFormula(row, col);
     CellData& c = d_->cellAt(row, col);
     c.type = CellData::Num;
@@ -220,6 +224,7 @@ void Worksheet::setFormula(int row, int col, std::string_view formula) {
         d_->clearValue(row, col);
         return;
     }
+    d_->noteChange(row, col);
     d_->detachFormula(row, col);
     CellData& c = d_->cellAt(row, col);
     c.hasFormula = true;
@@ -305,6 +310,7 @@ void Worksheet::setRowHeight(int row, double height) {
     RowData& r = d_->rows[row];
     r.hidden = height == 0;
     r.ht = height;
+    r.hasHt = true;
     r.customHeight = true;
 }
 
@@ -384,6 +390,7 @@ Range& Range::merge() {
         moved.style = firstStyle;
         s.detachFormula(ref_.row1, ref_.col1);
         s.cellAt(ref_.row1, ref_.col1) = moved;
+        s.noteChange(ref_.row1, ref_.col1);
     }
     for (int r = ref_.row1; r <= ref_.row2; ++r)
         for (int c = ref_.col1; c <= ref_.col2; ++c)

@@ -1,7 +1,5 @@
 #include "platform/workbook/Convert.h"
 
-#include "platform/winapi/Process.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +11,8 @@
 #include <filesystem>
 #include <thread>
 #include <vector>
+
+#include "platform/winapi/Process.h"
 
 extern char** environ;
 

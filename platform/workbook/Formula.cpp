@@ -183,6 +183,22 @@ std::vector<Token> lex(std::string_view s) {
             i = j;
             continue;
         }
+        if (c == '#') {
+            // An error value written as a constant ("#N/A").
+            bool known = false;
+            for (const char* e :
+                 {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"}) {
+                std::string_view ev(e);
+                if (s.substr(i, ev.size()) == ev) {
+                    out.push_back({Tok::Ident, std::string(ev), {}, {}, {}});
+                    i += ev.size();
+                    known = true;
+                    break;
+                }
+            }
+            if (!known) throw WorkbookError("公式无法识别");
+            continue;
+        }
         if (c == '(') {
             out.push_back({Tok::LParen, "(", {}, {}, {}});
         } else if (c == ')') {
@@ -433,6 +449,8 @@ struct Parser {
                     v = FValue::boolean(true);
                 else if (w == "FALSE")
                     v = FValue::boolean(false);
+                else if (w[0] == '#')
+                    v = FValue::error(w);
                 else
                     throw Unsupported{};
                 break;
@@ -612,6 +630,32 @@ std::optional<FValue> evaluateFormula(std::string_view formula, const FormulaCon
     } catch (const WorkbookError&) {
         return std::nullopt;
     }
+}
+
+std::optional<std::vector<FormulaRef>> formulaReferences(std::string_view formula) {
+    std::vector<Token> toks;
+    try {
+        toks = lex(formula);
+    } catch (const WorkbookError&) {
+        return std::nullopt;
+    }
+    std::vector<FormulaRef> out;
+    for (const Token& t : toks) {
+        if (t.type == Tok::Ref) {
+            auto r = parseRange(t.ref);
+            if (!r) return std::nullopt;
+            out.push_back({t.sheet, *r});
+        } else if (t.type == Tok::Func) {
+            std::string name = upper(t.text);
+            if (name.compare(0, 6, "_XLFN.") == 0) name = name.substr(6);
+            if (name == "INDIRECT" || name == "OFFSET") return std::nullopt;
+        } else if (t.type == Tok::Ident) {
+            std::string name = upper(t.text);
+            if (name != "TRUE" && name != "FALSE" && name[0] != '#')
+                return std::nullopt;  // a defined name
+        }
+    }
+    return out;
 }
 
 std::string normalizeFormula(std::string_view formula) {

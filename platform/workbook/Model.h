@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +27,10 @@ namespace wb::detail {
 inline constexpr const char* NsMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 inline constexpr const char* NsRel =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+// The strict form of the format names its namespaces and relationship types apart.
+inline constexpr const char* NsStrictMain = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+inline constexpr const char* NsStrictRel =
+    "http://purl.oclc.org/ooxml/officeDocument/relationships";
 inline constexpr const char* RelWorksheet =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 inline constexpr const char* RelSharedStrings =
@@ -118,7 +123,8 @@ struct CellData {
     int style = 0;
     Type type = Blank;
     bool hasFormula = false;
-    bool ours = false;  // a formula we wrote: its value is computed on save
+    bool ours = false;   // a formula we wrote: its value is computed on save
+    bool stale = false;  // the user's formula over a changed cell: its result is not kept
     double num = 0;
     int sst = -1;
     std::string text;       // Inline, Str, Err
@@ -132,10 +138,13 @@ struct CellData {
 struct RowData {
     std::vector<CellData> cells;  // ascending col
     double ht = 0;
+    bool hasHt = false;  // a height without customHeight is still the row's height
     bool customHeight = false;
     bool hidden = false;
     int style = 0;
+    bool hasStyle = false;
     bool customFormat = false;
+    bool hasSpans = false;  // written again, for the cells the row has now
     std::string otherAttrs;
 
     CellData* find(int col) {
@@ -176,6 +185,7 @@ struct Worksheet::Impl {
     std::vector<RangeRef> merges;
     std::map<int, std::string> breaks;  // row id (0-based: break after it) -> other attributes
     std::map<int, std::pair<int, int>> sharedMasters;
+    std::set<std::pair<int, int>> changedCells;  // (row, col) whose value was written
     double defaultRowHeight = 13.5;
     double defaultColWidth = 8.38;
 
@@ -215,6 +225,7 @@ struct Worksheet::Impl {
         cd.style = defaultStyle(r, c);
         return *row.cells.insert(it, cd);
     }
+    void noteChange(int r, int c) { changedCells.emplace(r, c); }
     void detachFormula(int r, int c);
     void clearValue(int r, int c);
 };
@@ -235,8 +246,15 @@ struct Workbook::Impl {
     bool stylesLoaded = false;
     std::string stylesPart;
 
+    // The namespaces of the file's own flavour (transitional or strict), for the parts,
+    // elements and relationships we add.
+    std::string mainNs = detail::NsMain, relNs = detail::NsRel;
+    std::string relType(const char* tail) const { return relNs + "/" + tail; }
+    bool date1904 = false;  // serial dates count from 1904-01-01
+
     bool sstLoaded = false, sstDirty = false;
     std::string sstPart;
+    pugi::xml_document sstDoc;  // the part without its texts
     std::vector<std::string> sstText, sstRaw;
     std::unordered_map<std::string, int> sstIndex;
 
@@ -293,17 +311,22 @@ struct Workbook::Impl {
     // Values of formulas (Recalc.cpp).
     FValue storedValue(const CellData& cell);
     std::string formulaText(Worksheet::Impl& s, int row, const CellData& cell);
-    // Whether a formula cell's value is computed (ours always; the user's while saving
-    // a sheet that changed) rather than taken as stored.
+    // Whether a formula cell's value is computed rather than taken as stored: ours
+    // always; the user's while saving a sheet that changed, when a cell it may depend
+    // on changed or the file stored no result for it.
     bool computes(const Worksheet::Impl& s, const CellData& c) const {
         return c.hasFormula && c.fType != "array" && c.fType != "dataTable" &&
-               (c.ours || (recomputeAll && s.dirty));
+               (c.ours || (recomputeAll && s.dirty && (c.stale || c.type == CellData::Blank)));
     }
     bool recomputeAll = false;
     // The value of a cell as the spreadsheet shows it now.
     FValue cellValue(Worksheet::Impl& s, int r, int c);
     // Stores the computed value of every computing formula of the changed sheets.
     void recompute();
+    // Marks the user's formulas that may depend on a changed cell (Stale.cpp), and their
+    // sheets as changed.
+    void markStale();
+    bool sheetNamesChanged = false;  // a sheet was renamed or deleted since the last save
 
     void writeTo(const std::string& target);
 };

@@ -46,8 +46,12 @@ void Package::load(const std::string& path) {
         zip_stat_init(&st);
         if (zip_stat_index(z.get(), i, 0, &st) != 0 || !st.name)
             throw WorkbookError("工作簿文件已损坏：" + path);
+        // Some zip tools of Windows write their folder separators as backslashes; the
+        // names are paths all the same.
         std::string name = st.name;
-        if (!name.empty() && name.back() == '/') continue;  // folder entries carry nothing
+        std::replace(name.begin(), name.end(), '\\', '/');
+        while (!name.empty() && name.front() == '/') name.erase(name.begin());
+        if (name.empty() || name.back() == '/') continue;  // folder entries carry nothing
         std::string data;
         data.resize(static_cast<size_t>(st.size));
         zip_file_t* f = zip_fopen_index(z.get(), i, 0);

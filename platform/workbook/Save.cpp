@@ -11,41 +11,13 @@ namespace wb {
 using namespace detail;
 
 void Workbook::Impl::writeTo(const std::string& target) {
-    // A sheet whose formulas name a changed sheet changes with it, and so on down the
-    // chain of sheets.
-    for (bool grew = changed; grew;) {
-        grew = false;
-        std::vector<std::string> dirtyNames;
-        for (auto& ws : sheets)
-            if (ws->impl().dirty) dirtyNames.push_back(lowerAscii(ws->name()));
-        if (dirtyNames.empty()) break;
-        for (auto& ws : sheets) {
-            Worksheet::Impl& s = ws->impl();
-            if (s.dirty) continue;
-            s.load();
-            bool refers = false;
-            for (auto& [rn, row] : s.rows) {
-                for (const CellData& c : row.cells) {
-                    if (!c.hasFormula || c.formula.empty()) continue;
-                    std::string f = lowerAscii(c.formula);
-                    for (const std::string& n : dirtyNames)
-                        if (f.find(n + "!") != std::string::npos ||
-                            f.find(n + "'!") != std::string::npos)
-                            refers = true;
-                    if (refers) break;
-                }
-                if (refers) break;
-            }
-            if (refers) {
-                s.dirty = true;
-                grew = true;
-            }
-        }
-    }
-    // Every formula of a changed sheet gets the value that fits the cells as they are
-    // now: ours and the user's (SUM, IF, + - * / ...) computed here, the others without
-    // a stored value, so that a spreadsheet which does not recalculate on load computes
-    // them rather than showing an old result.
+    // The user's formulas over changed cells lose their stored results; their sheets
+    // are written again.
+    if (changed) markStale();
+    // Those formulas and ours get the value that fits the cells as they are now where
+    // our evaluator can compute it (SUM, IF, + - * / ...), the others no stored value, so
+    // that a spreadsheet which does not recalculate on load computes them rather than
+    // showing an old result.
     recompute();
     // The active sheet opens selected.
     if (active != loadedActive) {
@@ -113,7 +85,14 @@ void Workbook::Impl::writeTo(const std::string& target) {
     } else {
         pkg.save(target);
     }
-    for (auto& ws : sheets) ws->impl().dirty = false;
+    for (auto& ws : sheets) {
+        Worksheet::Impl& s = ws->impl();
+        s.dirty = false;
+        s.changedCells.clear();
+        for (auto& [rn, row] : s.rows)
+            for (CellData& c : row.cells) c.stale = false;
+    }
+    sheetNamesChanged = false;
     wbDirty = relsDirty = ctDirty = sstDirty = false;
     loadedActive = active;
     changed = false;

@@ -68,20 +68,25 @@ void Worksheet::Impl::load() {
         RowData& row = rows[rowNo];
         for (pugi::xml_attribute a = rn.first_attribute(); a; a = a.next_attribute()) {
             std::string_view n = a.name();
-            if (n == "r" || n == "spans") continue;
-            if (n == "ht")
+            if (n == "r") continue;
+            if (n == "spans") {
+                row.hasSpans = true;
+            } else if (n == "ht") {
                 row.ht = a.as_double();
-            else if (n == "customHeight")
+                row.hasHt = true;
+            } else if (n == "customHeight") {
                 row.customHeight = a.as_bool();
-            else if (n == "hidden")
+            } else if (n == "hidden") {
                 row.hidden = a.as_bool();
-            else if (n == "s")
+            } else if (n == "s") {
                 row.style = a.as_int();
-            else if (n == "customFormat")
+                row.hasStyle = true;
+            } else if (n == "customFormat") {
                 row.customFormat = a.as_bool();
-            else
+            } else {
                 row.otherAttrs +=
                     std::string(" ") + a.name() + "=\"" + detail::escapeAttr(a.value()) + "\"";
+            }
         }
         int lastCol = 0;
         for (pugi::xml_node cn = rn.first_child(); cn; cn = cn.next_sibling()) {
@@ -313,11 +318,17 @@ std::string Worksheet::Impl::serialize() {
     std::string rowTag = "<" + px + "row", rowEnd = "</" + px + "row>", cTag = "<" + px + "c",
                 cEnd = "</" + px + "c>";
     for (const auto& [rn, row] : rows) {
-        bool attrs = row.customHeight || row.hidden || row.customFormat || !row.otherAttrs.empty();
+        bool attrs = row.hasHt || row.customHeight || row.hidden || row.hasStyle ||
+                     row.customFormat || !row.otherAttrs.empty();
         if (row.cells.empty() && !attrs) continue;
         body += rowTag + " r=\"" + std::to_string(rn) + "\"";
-        if (row.customFormat) body += " s=\"" + std::to_string(row.style) + "\" customFormat=\"1\"";
-        if (row.customHeight || row.hidden) body += " ht=\"" + detail::numberText(row.ht) + "\"";
+        if (row.hasSpans && !row.cells.empty())
+            body += " spans=\"" + std::to_string(row.cells.front().col) + ":" +
+                    std::to_string(row.cells.back().col) + "\"";
+        if (row.hasStyle || row.customFormat) body += " s=\"" + std::to_string(row.style) + "\"";
+        if (row.customFormat) body += " customFormat=\"1\"";
+        if (row.hasHt || row.customHeight || row.hidden)
+            body += " ht=\"" + detail::numberText(row.ht) + "\"";
         if (row.hidden) body += " hidden=\"1\"";
         if (row.customHeight) body += " customHeight=\"1\"";
         body += row.otherAttrs;

@@ -269,10 +269,12 @@ std::string BorderData::xml() const {
 
 // ---------------------------------------------------------------- Styles
 
-void Styles::loadDefault() {
+void Styles::loadDefault(const std::string& ns) {
     load(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<styleSheet xmlns=\"" +
+        ns +
+        "\">"
         "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"宋体\"/><charset "
         "val=\"134\"/></font></fonts>"
         "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
@@ -377,8 +379,10 @@ std::string Styles::save() const {
             body + "</w>";
         frag.load_buffer(wrapped.data(), wrapped.size(),
                          pugi::parse_default | pugi::parse_ws_pcdata);
+        // Our records are written without a prefix; in a part that names the main
+        // namespace by a prefix they take it, or they would fall out of the namespace.
         for (pugi::xml_node c = frag.first_child().first_child(); c; c = c.next_sibling())
-            list.append_copy(c);
+            prefixElements(list.append_copy(c), prefix);
         if (!list.attribute("count")) list.append_attribute("count");
         list.attribute("count").set_value(static_cast<unsigned>(items.size()));
     };
@@ -437,12 +441,12 @@ bool Styles::isGeneralFormat(int x) const {
 }
 
 bool Styles::isDateFormat(int x) const {
+    // A format the file defines is judged by its code, whatever its number: some
+    // producers define their date formats under numbers below 164.
     int id = xf(x).numFmtId;
-    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
-        (id >= 50 && id <= 58))
-        return true;
-    if (id < 164) return false;
-    return codeIsDate(numFmtCode(id));
+    if (auto it = numFmts_.find(id); it != numFmts_.end()) return codeIsDate(it->second);
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
 }
 
 int Styles::internXf(Xf x) {

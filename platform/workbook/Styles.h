@@ -50,7 +50,8 @@ struct BorderData {
 class Styles {
 public:
     void load(const std::string& xml);
-    void loadDefault();
+    // The styles of a new workbook, in the namespace ns.
+    void loadDefault(const std::string& ns);
     std::string save() const;
     bool dirty() const { return dirty_; }
 

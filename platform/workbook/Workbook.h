@@ -15,7 +15,13 @@
 // Saving a workbook that was changed drops the calculation chain and asks for a full
 // recalculation on load, so the user's own formulas over cells we filled are right when
 // the file is opened; the formulas we write ourselves (SUM, IF, + - * /, comparisons,
-// cell references) also get their computed value stored.
+// cell references) also get their computed value stored. The user's formulas keep the
+// results their file stored, unless a cell they may depend on was written: those are
+// computed again where our evaluator can, and otherwise saved without a result.
+//
+// Files of every producer are read and written as they come: parts whose elements carry
+// a namespace prefix, the strict namespaces, dates counted from 1904, package entries
+// named with backslashes.
 #include <cstdint>
 #include <memory>
 #include <optional>

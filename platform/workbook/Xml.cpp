@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/workbook/Workbook.h"
 
@@ -15,16 +17,58 @@ std::string_view localName(const char* name) {
     return colon == std::string_view::npos ? n : n.substr(colon + 1);
 }
 
-pugi::xml_node child(pugi::xml_node parent, std::string_view local) {
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && localName(c.name()) == local) return c;
-    return {};
-}
-
 std::string prefixOf(pugi::xml_node node) {
     std::string_view n(node.name());
     size_t colon = n.find(':');
     return colon == std::string_view::npos ? std::string() : std::string(n.substr(0, colon + 1));
+}
+
+namespace {
+
+// The attribute that declares the namespace of node's own prefix.
+std::string declarationOf(pugi::xml_node node) {
+    std::string px = prefixOf(node);
+    return px.empty() ? std::string("xmlns") : "xmlns:" + px.substr(0, px.size() - 1);
+}
+
+}  // namespace
+
+std::string namespaceOf(pugi::xml_node node) {
+    std::string decl = declarationOf(node);
+    for (pugi::xml_node n = node; n; n = n.parent())
+        if (pugi::xml_attribute a = n.attribute(decl.c_str())) return a.value();
+    return {};
+}
+
+pugi::xml_node child(pugi::xml_node parent, std::string_view local) {
+    std::string parentPx = prefixOf(parent), parentNs;
+    bool parentNsKnown = false;
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element || localName(c.name()) != local) continue;
+        // The usual case: the same prefix, not declared anew.
+        if (prefixOf(c) == parentPx && !c.attribute(declarationOf(c).c_str())) return c;
+        if (!parentNsKnown) {
+            parentNs = namespaceOf(parent);
+            parentNsKnown = true;
+        }
+        if (namespaceOf(c) == parentNs) return c;
+    }
+    return {};
+}
+
+void prefixElements(pugi::xml_node node, const std::string& px) {
+    if (px.empty() || !node) return;
+    std::vector<pugi::xml_node> todo{node};
+    while (!todo.empty()) {
+        pugi::xml_node n = todo.back();
+        todo.pop_back();
+        if (n.type() != pugi::node_element) continue;
+        if (std::strchr(n.name(), ':') == nullptr) {
+            if (n.attribute("xmlns")) continue;
+            n.set_name((px + n.name()).c_str());
+        }
+        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) todo.push_back(c);
+    }
 }
 
 namespace {

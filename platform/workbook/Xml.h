@@ -11,8 +11,14 @@
 namespace wb::detail {
 
 std::string_view localName(const char* name);
+// The first child element with this local name in the parent's namespace.
 pugi::xml_node child(pugi::xml_node parent, std::string_view local);
 std::string prefixOf(pugi::xml_node node);  // "x:" or ""
+// The namespace of an element, from the declarations in scope.
+std::string namespaceOf(pugi::xml_node node);
+// Gives every element of the tree that has no prefix the prefix px ("x:"), except below
+// an element that declares a default namespace of its own.
+void prefixElements(pugi::xml_node node, const std::string& px);
 std::string nodeXml(pugi::xml_node node);
 std::string docXml(const pugi::xml_document& doc);
 void loadXml(pugi::xml_document& doc, const std::string& data, const std::string& partName);
