@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/workbook/Convert.h"
+#include "platform/workbook/Files.h"
 #include "platform/workbook/Model.h"
 
 namespace wb {
@@ -71,7 +72,7 @@ void Workbook::Impl::loadPackage() {
 void Workbook::Impl::loadStyles() {
     if (stylesLoaded) return;
     if (!stylesPart.empty() && pkg.has(stylesPart)) {
-        styles.load(pkg.get(stylesPart));
+        guarded(stylesPart, [&] { styles.load(pkg.get(stylesPart)); });
     } else {
         styles.loadDefault(mainNs);
         stylesPart = resolvePart(wbPart, "styles.xml");
@@ -230,38 +231,39 @@ std::unique_ptr<Workbook> Workbook::create() {
 std::unique_ptr<Workbook> Workbook::open(const std::string& path) {
     std::unique_ptr<Workbook> book(new Workbook());
     Impl& d = *book->d_;
-    if (!std::filesystem::exists(path)) throw WorkbookError("文件不存在：" + path);
-    // An .xls file, or a legacy workbook that only carries the new name, is read
-    // through LibreOffice.
-    auto loadConverted = [&] {
-        std::string converted, error;
-        if (!convertXlsToXlsx(path, converted, &error)) throw WorkbookError(error);
-        std::error_code ec;
-        try {
-            d.pkg.load(converted);
-        } catch (...) {
-            std::filesystem::remove_all(std::filesystem::path(converted).parent_path(), ec);
-            throw;
-        }
-        std::filesystem::remove_all(std::filesystem::path(converted).parent_path(), ec);
-    };
-    if (endsWith(lowerAscii(path), ".xls")) {
-        loadConverted();
-        d.legacy = true;
-    } else {
-        try {
+    // What the file holds decides how it is read, not its name alone: an empty or cut
+    // short file is refused here, never handed to a converter that would make an empty
+    // workbook of it.
+    FileKind kind = fileKind(path);
+    bool legacyName = endsWith(lowerAscii(path), ".xls");
+    if (kind == FileKind::Missing) throw WorkbookError("文件不存在：" + path);
+    if (kind == FileKind::Empty)
+        throw WorkbookError("工作簿文件是空的（0 字节），无法打开：" + path);
+    if (kind == FileKind::Legacy && !legacyFileWhole(path))
+        throw WorkbookError("工作簿文件不完整或已损坏，无法打开：" + path);
+    if (kind == FileKind::Other && !legacyName)
+        throw WorkbookError("无法打开工作簿文件：" + path + "（不是 Excel 工作簿）");
+    guarded(path, [&] {
+        if (kind == FileKind::Zip) {
             d.pkg.load(path);
-        } catch (const WorkbookError& notZip) {
-            if (!libreOfficeAvailable()) throw;
+        } else {
+            // A legacy workbook, or an old tool's HTML or XML workbook named .xls, is
+            // read through LibreOffice.
+            std::string converted, error;
+            if (!convertXlsToXlsx(path, converted, &error)) throw WorkbookError(error);
+            std::error_code ec;
             try {
-                loadConverted();
-            } catch (const WorkbookError&) {
-                throw notZip;  // not a workbook of any kind: say what we found first
+                d.pkg.load(converted);
+            } catch (...) {
+                std::filesystem::remove_all(std::filesystem::path(converted).parent_path(), ec);
+                throw;
             }
+            std::filesystem::remove_all(std::filesystem::path(converted).parent_path(), ec);
         }
-    }
-    d.path = path;
-    d.loadPackage();
+        d.legacy = legacyName;
+        d.path = path;
+        d.loadPackage();
+    });
     return book;
 }
 
@@ -269,12 +271,12 @@ const std::string& Workbook::path() const { return d_->path; }
 
 void Workbook::save() {
     if (d_->path.empty()) throw WorkbookError("工作簿尚未命名，无法保存");
-    d_->writeTo(d_->path);
+    guarded(d_->path, [&] { d_->writeTo(d_->path); });
 }
 
 void Workbook::saveAs(const std::string& path) {
     if (path.empty()) throw WorkbookError("文件名为空，无法保存");
-    d_->writeTo(path);
+    guarded(path, [&] { d_->writeTo(path); });
     d_->path = path;
     d_->legacy = endsWith(lowerAscii(path), ".xls");
 }
@@ -282,7 +284,7 @@ void Workbook::saveAs(const std::string& path) {
 void Workbook::saveCopyAs(const std::string& path) {
     if (path.empty()) throw WorkbookError("文件名为空，无法保存");
     bool wasSaved = d_->saved, wasChanged = d_->changed;
-    d_->writeTo(path);
+    guarded(path, [&] { d_->writeTo(path); });
     d_->saved = wasSaved;
     d_->changed = wasChanged;
 }

@@ -178,11 +178,12 @@ void applyStyle(Worksheet& ws, const RangeRef& r,
     Worksheet::Impl& s = ws.impl();
     s.touch();
     if (r.wholeColumns) {
-        for (int c = r.col1; c <= r.col2; ++c) {
-            ColData& cd = s.cols[c];
-            cd.style = change(cd.hasStyle ? cd.style : 0, 0, c);
+        // Columns that share a format share the changed one (the change of a column's
+        // own format does not depend on which column it is).
+        s.cols.update(r.col1, r.col2, [&](ColData& cd) {
+            cd.style = change(cd.hasStyle ? cd.style : 0, 0, r.col1);
             cd.hasStyle = true;
-        }
+        });
         for (auto& [rn, row] : s.rows) {
             if (row.customFormat) row.style = change(row.style, rn, 0);
             for (CellData& c : row.cells)

@@ -268,18 +268,17 @@ Range Worksheet::columns(int col1, int col2) {
 
 double Worksheet::columnWidth(int col) const {
     d_->load();
-    auto it = d_->cols.find(col);
-    if (it == d_->cols.end() || !it->second.hasWidth)
-        return it != d_->cols.end() && it->second.hidden ? 0 : d_->defaultColWidth;
-    if (it->second.hidden) return 0;
-    return widthFromFile(it->second.width);
+    const ColData* c = d_->cols.find(col);
+    if (!c || !c->hasWidth) return c && c->hidden ? 0 : d_->defaultColWidth;
+    if (c->hidden) return 0;
+    return widthFromFile(c->width);
 }
 
 void Worksheet::setColumnWidth(int col, double width) {
     if (col < 1 || col > MaxColumns) throw WorkbookError("列号超出范围");
     if (width < 0 || width > 255) throw WorkbookError("列宽无效");
     d_->touch();
-    ColData& c = d_->cols[col];
+    ColData& c = d_->cols.at(col);
     if (width == 0) {
         c.hidden = true;
         if (!c.hasWidth) {

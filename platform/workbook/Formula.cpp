@@ -233,6 +233,19 @@ struct Parser {
     std::vector<Token> toks;
     size_t pos = 0;
     const FormulaContext& ctx;
+    // Nesting of parentheses, calls and signs: the spreadsheet allows 64 levels; text
+    // nested deeper is left to it rather than recursed into.
+    int depth = 0;
+    struct Nest {
+        int& depth;
+        explicit Nest(int& d) : depth(d) {
+            if (++depth > 256) {
+                --depth;
+                throw Unsupported{};
+            }
+        }
+        ~Nest() { --depth; }
+    };
 
     const Token& peek() {
         static const Token end{Tok::End, {}, {}, {}, {}};
@@ -282,6 +295,7 @@ struct Parser {
     }
 
     FValue expr() {
+        Nest nest(depth);
         FValue a = concat();
         while (peek().type == Tok::Op &&
                (peek().text == "=" || peek().text == "<>" || peek().text == "<" ||
@@ -391,6 +405,7 @@ struct Parser {
         return a;
     }
     FValue unary() {
+        Nest nest(depth);
         skipSpace();
         if (isOp("-")) {
             take();
@@ -712,6 +727,7 @@ std::string shiftPart(std::string_view part, int dRows, int dCols) {
         out += (absCol ? "$" : "") + columnLetters(c);
     }
     if (!digits.empty()) {
+        if (digits.size() > 7) throw WorkbookError("#REF!");
         int r = std::stoi(digits);
         if (!absRow) r += dRows;
         if (r < 1 || r > MaxRows) throw WorkbookError("#REF!");

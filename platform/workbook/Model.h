@@ -6,11 +6,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <pugixml.hpp>
-#include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -114,6 +116,24 @@ inline std::string lowerAscii(std::string s) {
     return s;
 }
 
+// Runs fn, turning the failures of the standard library that a damaged or hostile file
+// can cause (memory exhausted, a size or number out of range) into the model's own
+// error, which is what callers catch.
+template <class F>
+decltype(auto) guarded(const std::string& what, F&& fn) {
+    try {
+        return fn();
+    } catch (const WorkbookError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw WorkbookError("内存不足，无法处理工作簿：" + what);
+    } catch (const std::length_error&) {
+        throw WorkbookError("内存不足，无法处理工作簿：" + what);
+    } catch (const std::exception& e) {
+        throw WorkbookError("工作簿内容有误，无法处理：" + what + "（" + e.what() + "）");
+    }
+}
+
 // The sheet name as an address names it: quoted when it is not a plain word.
 std::string quoteSheetName(const std::string& name);
 
@@ -166,6 +186,31 @@ struct ColData {
     bool operator==(const ColData&) const = default;
 };
 
+// Column formats as runs of columns that share them, the way the file stores them: a
+// run is set, split or changed in time that grows with the runs, not with the columns
+// they span.
+class ColMap {
+public:
+    bool empty() const { return runs_.empty(); }
+    const ColData* find(int col) const;
+    // The format of one column, made a run of its own (from nothing when it had none).
+    ColData& at(int col);
+    // Columns lo..hi get d, over whatever they had.
+    void assign(int lo, int hi, const ColData& d);
+    // Calls change for every run within lo..hi, made first where the columns had none.
+    void update(int lo, int hi, const std::function<void(ColData&)>& change);
+    // Calls fn(lo, hi, data) for each run, neighbours with the same format joined.
+    void forEachRun(const std::function<void(int lo, int hi, const ColData&)>& fn) const;
+
+private:
+    struct Run {
+        int hi;
+        ColData data;
+    };
+    void split(int at);        // a run that holds `at` and starts before it is cut there
+    std::map<int, Run> runs_;  // by first column
+};
+
 }  // namespace wb::detail
 
 namespace wb {
@@ -181,17 +226,19 @@ struct Worksheet::Impl {
     bool loaded = false, dirty = false, isChart = false;
     pugi::xml_document doc;
     std::map<int, RowData> rows;
-    std::map<int, ColData> cols;
+    detail::ColMap cols;
     std::vector<RangeRef> merges;
     std::map<int, std::string> breaks;  // row id (0-based: break after it) -> other attributes
     std::map<int, std::pair<int, int>> sharedMasters;
-    std::set<std::pair<int, int>> changedCells;  // (row, col) whose value was written
+    // (row, col) whose value was written, in the order written; sorted when read.
+    std::vector<std::pair<int, int>> changedCells;
     double defaultRowHeight = 13.5;
     double defaultColWidth = 8.38;
 
     void load();
     std::string serialize();
     void touch();
+    std::string loadError;  // why the part could not be read
     pugi::xml_node root() { return doc.document_element(); }
     pugi::xml_node ensure(const char* local) {
         return detail::ensureOrdered(root(), local, detail::SheetOrder);
@@ -208,8 +255,8 @@ struct Worksheet::Impl {
     int defaultStyle(int r, int c) const {
         auto it = rows.find(r);
         if (it != rows.end() && it->second.customFormat) return it->second.style;
-        auto ci = cols.find(c);
-        if (ci != cols.end() && ci->second.hasStyle) return ci->second.style;
+        const ColData* ci = cols.find(c);
+        if (ci && ci->hasStyle) return ci->style;
         return 0;
     }
     CellData& cellAt(int r, int c) {
@@ -225,7 +272,8 @@ struct Worksheet::Impl {
         cd.style = defaultStyle(r, c);
         return *row.cells.insert(it, cd);
     }
-    void noteChange(int r, int c) { changedCells.emplace(r, c); }
+    void noteChange(int r, int c) { changedCells.emplace_back(r, c); }
+    void read();
     void detachFormula(int r, int c);
     void clearValue(int r, int c);
 };
@@ -271,6 +319,8 @@ struct Workbook::Impl {
     }
     void loadStyles();
     void loadSst();
+    void readSst();
+    std::string sstError;  // why the part could not be read
     int addString(const std::string& s);
     const std::string& sstAt(int i) {
         loadSst();

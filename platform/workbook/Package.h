@@ -8,7 +8,8 @@ namespace wb::detail {
 
 class Package {
 public:
-    // Reads every part; throws WorkbookError when the file is not a zip package.
+    // Reads every part; throws WorkbookError when the file is not a whole zip package,
+    // or when its parts would expand beyond sane bounds (see Package.cpp).
     void load(const std::string& path);
     // Writes every part to a temporary file beside path and renames it over path, so a
     // failed write never leaves a half-written workbook behind.

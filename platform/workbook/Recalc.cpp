@@ -166,7 +166,7 @@ FValue Workbook::Impl::cellValue(Worksheet::Impl& s, int r, int c) {
     const CellData* cell = s.findCell(r, c);
     if (!cell) return {};
     if (computes(s, *cell)) {
-        auto v = Evaluator(*this).value(s, r, c);
+        auto v = guarded(s.part, [&] { return Evaluator(*this).value(s, r, c); });
         return v ? *v : FValue{};
     }
     return storedValue(*cell);

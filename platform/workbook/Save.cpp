@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/workbook/Convert.h"
+#include "platform/workbook/Files.h"
 #include "platform/workbook/Model.h"
 
 namespace wb {
@@ -76,11 +77,23 @@ void Workbook::Impl::writeTo(const std::string& target) {
     if (ctDirty) pkg.set("[Content_Types].xml", detail::docXml(ctDoc));
 
     if (endsWith(lowerAscii(target), ".xls")) {
-        std::string tmp = target + ".korvel-tmp.xlsx";
-        pkg.save(tmp);
+        // The package goes to a folder of our own first; the .xls replaces the target
+        // only once LibreOffice has made all of it.
+        std::string dir = privateTempDir();
+        if (dir.empty()) throw WorkbookError("无法建立临时文件夹");
+        std::string tmp = dir + "/" + std::filesystem::path(target).stem().string() + ".xlsx";
         std::string error;
-        bool ok = convertXlsxToXls(tmp, target, &error);
-        std::filesystem::remove(tmp);
+        bool ok = false;
+        try {
+            pkg.save(tmp);
+            ok = convertXlsxToXls(tmp, target, &error);
+        } catch (...) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+            throw;
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
         if (!ok) throw WorkbookError(error);
     } else {
         pkg.save(target);

@@ -16,9 +16,22 @@ const char* const Placeholder = "KORVEL-SHAREDSTRINGS-PLACEHOLDER";
 }  // namespace
 
 void Workbook::Impl::loadSst() {
+    if (!sstError.empty()) throw WorkbookError(sstError);
     if (sstLoaded) return;
     sstLoaded = true;
     if (sstPart.empty() || !pkg.has(sstPart)) return;
+    try {
+        guarded(sstPart, [&] { readSst(); });
+    } catch (const WorkbookError& e) {
+        sstError = e.what();
+        sstText.clear();
+        sstRaw.clear();
+        sstIndex.clear();
+        throw;
+    }
+}
+
+void Workbook::Impl::readSst() {
     detail::loadXml(sstDoc, pkg.get(sstPart), sstPart);
     pugi::xml_node root = sstDoc.document_element();
     pugi::xml_node firstSi;

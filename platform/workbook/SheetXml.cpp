@@ -10,12 +10,105 @@ namespace wb {
 using namespace detail;
 
 namespace {
+
 const char* const Placeholder = "KORVEL-SHEETDATA-PLACEHOLDER";
+
+// A row number as the file writes it: digits only, within the sheet; 0 otherwise.
+int rowNumber(const char* text) {
+    long n = 0;
+    if (!*text) return 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return 0;
+        n = n * 10 + (*p - '0');
+        if (n > MaxRows) return 0;
+    }
+    return static_cast<int>(n);
+}
+
 }  // namespace
 
+namespace detail {
+
+const ColData* ColMap::find(int col) const {
+    auto it = runs_.upper_bound(col);
+    if (it == runs_.begin()) return nullptr;
+    --it;
+    return col <= it->second.hi ? &it->second.data : nullptr;
+}
+
+void ColMap::split(int at) {
+    auto it = runs_.upper_bound(at);
+    if (it == runs_.begin()) return;
+    --it;
+    if (it->first == at || it->second.hi < at) return;
+    Run tail{it->second.hi, it->second.data};
+    it->second.hi = at - 1;
+    runs_.emplace(at, std::move(tail));
+}
+
+ColData& ColMap::at(int col) {
+    split(col);
+    split(col + 1);
+    auto it = runs_.find(col);
+    if (it == runs_.end()) it = runs_.emplace(col, Run{col, ColData{}}).first;
+    return it->second.data;
+}
+
+void ColMap::assign(int lo, int hi, const ColData& d) {
+    split(lo);
+    split(hi + 1);
+    runs_.erase(runs_.lower_bound(lo), runs_.upper_bound(hi));
+    runs_.emplace(lo, Run{hi, d});
+}
+
+void ColMap::update(int lo, int hi, const std::function<void(ColData&)>& change) {
+    split(lo);
+    split(hi + 1);
+    int next = lo;  // the first column not yet visited
+    for (auto it = runs_.lower_bound(lo); next <= hi;) {
+        if (it == runs_.end() || it->first > hi || it->first > next) {
+            int gapEnd = it == runs_.end() || it->first > hi ? hi : it->first - 1;
+            it = runs_.emplace_hint(it, next, Run{gapEnd, ColData{}});
+        }
+        change(it->second.data);
+        next = it->second.hi + 1;
+        ++it;
+    }
+}
+
+void ColMap::forEachRun(const std::function<void(int, int, const ColData&)>& fn) const {
+    for (auto it = runs_.begin(); it != runs_.end();) {
+        int lo = it->first, hi = it->second.hi;
+        const ColData& d = it->second.data;
+        auto jt = std::next(it);
+        while (jt != runs_.end() && jt->first == hi + 1 && jt->second.data == d) {
+            hi = jt->second.hi;
+            ++jt;
+        }
+        fn(lo, hi, d);
+        it = jt;
+    }
+}
+
+}  // namespace detail
+
 void Worksheet::Impl::load() {
+    // A sheet that could not be read stays refused, rather than read in part.
+    if (!loadError.empty()) throw WorkbookError(loadError);
     if (loaded) return;
     loaded = true;
+    try {
+        guarded(part, [&] { read(); });
+    } catch (const WorkbookError& e) {
+        loadError = e.what();
+        rows.clear();
+        merges.clear();
+        breaks.clear();
+        throw;
+    }
+}
+
+void Worksheet::Impl::read() {
     detail::loadXml(doc, book->pkg.get(part), part);
     pugi::xml_node r = root();
     if (detail::localName(r.name()) != "worksheet") {
@@ -54,7 +147,7 @@ void Worksheet::Impl::load() {
             }
             int lo = std::max(1, c.attribute("min").as_int(1));
             int hi = std::min(MaxColumns, c.attribute("max").as_int(lo));
-            for (int k = lo; k <= hi; ++k) cols[k] = cd;
+            if (lo <= hi) cols.assign(lo, hi, cd);
         }
         r.remove_child(colsNode);
     }
@@ -63,7 +156,10 @@ void Worksheet::Impl::load() {
     int lastRow = 0;
     for (pugi::xml_node rn = data.first_child(); rn; rn = rn.next_sibling()) {
         if (rn.type() != pugi::node_element) continue;
-        int rowNo = rn.attribute("r") ? rn.attribute("r").as_int() : lastRow + 1;
+        int rowNo = rn.attribute("r") ? rowNumber(rn.attribute("r").value()) : lastRow + 1;
+        if (rowNo < 1 || rowNo > MaxRows)
+            throw WorkbookError("工作表中的行号无效（" + std::string(rn.attribute("r").value()) +
+                                "）：" + part);
         lastRow = rowNo;
         RowData& row = rows[rowNo];
         for (pugi::xml_attribute a = rn.first_attribute(); a; a = a.next_attribute()) {
@@ -97,11 +193,12 @@ void Worksheet::Impl::load() {
             for (pugi::xml_attribute a = cn.first_attribute(); a; a = a.next_attribute()) {
                 std::string_view n = a.name();
                 if (n == "r") {
-                    auto ref = parseRange(a.value());
-                    if (ref) {
-                        cr = ref->row1;
-                        cc = ref->col1;
-                    }
+                    auto ref = std::strchr(a.value(), ':') ? std::nullopt : parseRange(a.value());
+                    if (!ref || ref->wholeRows || ref->wholeColumns)
+                        throw WorkbookError("工作表中的单元格地址无效（" + std::string(a.value()) +
+                                            "）：" + part);
+                    cr = ref->row1;
+                    cc = ref->col1;
                 } else if (n == "s") {
                     cd.style = a.as_int();
                 } else if (n == "t") {
@@ -112,6 +209,9 @@ void Worksheet::Impl::load() {
                 }
             }
             (void)cr;
+            if (cc > MaxColumns)
+                throw WorkbookError("工作表中的单元格超出范围（第 " + std::to_string(rowNo) +
+                                    " 行）：" + part);
             cd.col = cc;
             lastCol = cc;
             std::string v;
@@ -210,7 +310,8 @@ void Worksheet::Impl::load() {
                 if (std::strcmp(a.name(), "id") != 0)
                     other +=
                         std::string(" ") + a.name() + "=\"" + detail::escapeAttr(a.value()) + "\"";
-            breaks[b.attribute("id").as_int()] = other;
+            int id = b.attribute("id").as_int();
+            if (id >= 1 && id < MaxRows) breaks[id] = other;  // others break nothing
         }
         r.remove_child(rb);
     }
@@ -243,15 +344,7 @@ std::string Worksheet::Impl::serialize() {
     if (pugi::xml_node old = detail::child(r, "cols")) r.remove_child(old);
     if (!cols.empty()) {
         pugi::xml_node colsNode = ensure("cols");
-        auto it = cols.begin();
-        while (it != cols.end()) {
-            int lo = it->first, hi = lo;
-            const ColData& cd = it->second;
-            auto jt = std::next(it);
-            while (jt != cols.end() && jt->first == hi + 1 && jt->second == cd) {
-                hi = jt->first;
-                ++jt;
-            }
+        cols.forEachRun([&](int lo, int hi, const ColData& cd) {
             pugi::xml_node c = colsNode.append_child((px + "col").c_str());
             c.append_attribute("min") = lo;
             c.append_attribute("max") = hi;
@@ -268,8 +361,7 @@ std::string Worksheet::Impl::serialize() {
                          a = a.next_attribute())
                         c.append_attribute(a.name()) = a.value();
             }
-            it = jt;
-        }
+        });
     }
 
     // Merges.

@@ -8,6 +8,7 @@
 // a changed cell or a formula that may; when what it names cannot be known from its text
 // (INDIRECT, OFFSET, defined names, a sheet that no longer exists); or when it takes
 // part in a circle. Chains are followed with an explicit stack, as values are.
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 
@@ -114,7 +115,8 @@ private:
             Worksheet::Impl* t = ref.sheet.empty() ? &s : book_.sheetByName(ref.sheet);
             if (!t) return false;
             const RangeRef& r = ref.range;
-            for (auto it = t->changedCells.lower_bound({r.row1, 0});
+            for (auto it = std::lower_bound(t->changedCells.begin(), t->changedCells.end(),
+                                            std::pair<int, int>(r.row1, 0));
                  it != t->changedCells.end() && it->first <= r.row2; ++it)
                 if (it->second >= r.col1 && it->second <= r.col2) return false;
             const SheetIndex& idx = index_[t];
@@ -142,7 +144,12 @@ private:
 
 void Workbook::Impl::markStale() {
     bool anyChange = sheetNamesChanged;
-    for (auto& ws : sheets) anyChange = anyChange || !ws->impl().changedCells.empty();
+    for (auto& ws : sheets) {
+        auto& changes = ws->impl().changedCells;
+        std::sort(changes.begin(), changes.end());
+        changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
+        anyChange = anyChange || !changes.empty();
+    }
     if (!anyChange) return;
     StaleFinder finder(*this);
     for (auto& ws : sheets) {
