@@ -1,7 +1,5 @@
 #include "platform/workbook/Convert.h"
 
-#include "platform/winapi/Process.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,20 +12,16 @@
 #include <thread>
 #include <vector>
 
+#include "platform/winapi/Process.h"
+#include "platform/workbook/Files.h"
+#include "platform/workbook/Workbook.h"
+
 extern char** environ;
 
 namespace wb {
 namespace {
 
 int timeLimit = 120;
-
-std::string makeTempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "korvel-convert-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!::mkdtemp(buf.data())) return {};
-    return buf.data();
-}
 
 // Runs argv in its own process group; false when it fails, exits non-zero or runs past
 // the time limit (then the whole group is stopped).
@@ -102,7 +96,7 @@ bool convertWithLibreOffice(const std::string& src, const std::string& format,
         if (error) *error = legacyWorkbookHint(src);
         return false;
     }
-    std::string profile = makeTempDir();
+    std::string profile = detail::privateTempDir();
     if (profile.empty()) {
         if (error) *error = "无法建立临时文件夹";
         return false;
@@ -129,7 +123,7 @@ bool convertXlsToXlsx(const std::string& xls, std::string& out, std::string* err
         if (error) *error = legacyWorkbookHint(xls);
         return false;
     }
-    std::string dir = makeTempDir();
+    std::string dir = detail::privateTempDir();
     if (dir.empty()) {
         if (error) *error = "无法建立临时文件夹";
         return false;
@@ -148,7 +142,7 @@ bool convertXlsxToXls(const std::string& xlsx, const std::string& dst, std::stri
         if (error) *error = legacyWorkbookHint(dst);
         return false;
     }
-    std::string dir = makeTempDir();
+    std::string dir = detail::privateTempDir();
     if (dir.empty()) {
         if (error) *error = "无法建立临时文件夹";
         return false;
@@ -162,10 +156,14 @@ bool convertXlsxToXls(const std::string& xlsx, const std::string& dst, std::stri
     std::string out;
     bool ok = !ec && convertWithLibreOffice(src, "xls:MS Excel 97", outDir, out, error);
     if (ok) {
-        fs::copy_file(out, dst, fs::copy_options::overwrite_existing, ec);
-        if (ec) {
+        // The old file is replaced only by a whole new one: copying over it in place
+        // would leave it cut short if the program were stopped in between.
+        try {
+            detail::replaceFile(dst,
+                                [&](const std::string& tmp) { detail::copyContents(out, tmp); });
+        } catch (const WorkbookError& e) {
             ok = false;
-            if (error) *error = "无法写入文件：" + dst;
+            if (error) *error = e.what();
         }
     }
     fs::remove_all(dir, ec);

@@ -183,6 +183,22 @@ std::vector<Token> lex(std::string_view s) {
             i = j;
             continue;
         }
+        if (c == '#') {
+            // An error value written as a constant ("#N/A").
+            bool known = false;
+            for (const char* e :
+                 {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"}) {
+                std::string_view ev(e);
+                if (s.substr(i, ev.size()) == ev) {
+                    out.push_back({Tok::Ident, std::string(ev), {}, {}, {}});
+                    i += ev.size();
+                    known = true;
+                    break;
+                }
+            }
+            if (!known) throw WorkbookError("公式无法识别");
+            continue;
+        }
         if (c == '(') {
             out.push_back({Tok::LParen, "(", {}, {}, {}});
         } else if (c == ')') {
@@ -217,6 +233,19 @@ struct Parser {
     std::vector<Token> toks;
     size_t pos = 0;
     const FormulaContext& ctx;
+    // Nesting of parentheses, calls and signs: the spreadsheet allows 64 levels; text
+    // nested deeper is left to it rather than recursed into.
+    int depth = 0;
+    struct Nest {
+        int& depth;
+        explicit Nest(int& d) : depth(d) {
+            if (++depth > 256) {
+                --depth;
+                throw Unsupported{};
+            }
+        }
+        ~Nest() { --depth; }
+    };
 
     const Token& peek() {
         static const Token end{Tok::End, {}, {}, {}, {}};
@@ -266,6 +295,7 @@ struct Parser {
     }
 
     FValue expr() {
+        Nest nest(depth);
         FValue a = concat();
         while (peek().type == Tok::Op &&
                (peek().text == "=" || peek().text == "<>" || peek().text == "<" ||
@@ -375,6 +405,7 @@ struct Parser {
         return a;
     }
     FValue unary() {
+        Nest nest(depth);
         skipSpace();
         if (isOp("-")) {
             take();
@@ -433,6 +464,8 @@ struct Parser {
                     v = FValue::boolean(true);
                 else if (w == "FALSE")
                     v = FValue::boolean(false);
+                else if (w[0] == '#')
+                    v = FValue::error(w);
                 else
                     throw Unsupported{};
                 break;
@@ -614,6 +647,32 @@ std::optional<FValue> evaluateFormula(std::string_view formula, const FormulaCon
     }
 }
 
+std::optional<std::vector<FormulaRef>> formulaReferences(std::string_view formula) {
+    std::vector<Token> toks;
+    try {
+        toks = lex(formula);
+    } catch (const WorkbookError&) {
+        return std::nullopt;
+    }
+    std::vector<FormulaRef> out;
+    for (const Token& t : toks) {
+        if (t.type == Tok::Ref) {
+            auto r = parseRange(t.ref);
+            if (!r) return std::nullopt;
+            out.push_back({t.sheet, *r});
+        } else if (t.type == Tok::Func) {
+            std::string name = upper(t.text);
+            if (name.compare(0, 6, "_XLFN.") == 0) name = name.substr(6);
+            if (name == "INDIRECT" || name == "OFFSET") return std::nullopt;
+        } else if (t.type == Tok::Ident) {
+            std::string name = upper(t.text);
+            if (name != "TRUE" && name != "FALSE" && name[0] != '#')
+                return std::nullopt;  // a defined name
+        }
+    }
+    return out;
+}
+
 std::string normalizeFormula(std::string_view formula) {
     std::vector<Token> toks;
     try {
@@ -668,6 +727,7 @@ std::string shiftPart(std::string_view part, int dRows, int dCols) {
         out += (absCol ? "$" : "") + columnLetters(c);
     }
     if (!digits.empty()) {
+        if (digits.size() > 7) throw WorkbookError("#REF!");
         int r = std::stoi(digits);
         if (!absRow) r += dRows;
         if (r < 1 || r > MaxRows) throw WorkbookError("#REF!");

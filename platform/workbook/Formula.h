@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/workbook/Workbook.h"
 
@@ -34,6 +35,16 @@ struct FormulaContext {
 // Value of formula (without "="); nullopt when it uses something outside the language
 // above (then no value is stored and the spreadsheet computes it on load).
 std::optional<FValue> evaluateFormula(std::string_view formula, const FormulaContext& ctx);
+
+// A cell or range a formula refers to; sheet is empty for the formula's own sheet.
+struct FormulaRef {
+    std::string sheet;
+    RangeRef range;
+};
+// Every cell and range the formula refers to; nullopt when they cannot be known from its
+// text alone: INDIRECT and OFFSET, defined names, external or structured references,
+// and text we do not read.
+std::optional<std::vector<FormulaRef>> formulaReferences(std::string_view formula);
 
 // Function names and cell references in upper case, as the spreadsheet stores them;
 // quoted text and sheet names unchanged. Without the leading "=".

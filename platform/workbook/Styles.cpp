@@ -1,199 +1,14 @@
+#include "platform/workbook/Styles.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <sstream>
 
-#include "platform/workbook/Internal.h"
+#include "platform/workbook/Xml.h"
 
 namespace wb::detail {
-
-// ---------------------------------------------------------------- XML helpers
-
-std::string_view localName(const char* name) {
-    std::string_view n(name);
-    size_t colon = n.find(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
-}
-
-pugi::xml_node child(pugi::xml_node parent, std::string_view local) {
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && localName(c.name()) == local) return c;
-    return {};
-}
-
-std::string prefixOf(pugi::xml_node node) {
-    std::string_view n(node.name());
-    size_t colon = n.find(':');
-    return colon == std::string_view::npos ? std::string() : std::string(n.substr(0, colon + 1));
-}
-
-namespace {
-struct StringWriter : pugi::xml_writer {
-    std::string out;
-    void write(const void* data, size_t size) override {
-        out.append(static_cast<const char*>(data), size);
-    }
-};
-}  // namespace
-
-std::string nodeXml(pugi::xml_node node) {
-    StringWriter w;
-    node.print(w, "", pugi::format_raw, pugi::encoding_utf8);
-    return w.out;
-}
-
-std::string docXml(const pugi::xml_document& doc) {
-    StringWriter w;
-    doc.save(w, "", pugi::format_raw, pugi::encoding_utf8);
-    return w.out;
-}
-
-void loadXml(pugi::xml_document& doc, const std::string& data, const std::string& partName) {
-    pugi::xml_parse_result r = doc.load_buffer(
-        data.data(), data.size(),
-        pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_declaration, pugi::encoding_utf8);
-    if (!r) throw WorkbookError("工作簿部件无法解析：" + partName + "（" + r.description() + "）");
-}
-
-namespace {
-
-// Length of the valid UTF-8 sequence at s[i], 0 when the bytes there are not one.
-size_t utf8Length(std::string_view s, size_t i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) return 1;
-    size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-    unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
-    if (c == 0xE0 && c1 < 0xA0) return 0;   // overlong
-    if (c == 0xED && c1 >= 0xA0) return 0;  // surrogates
-    if (c == 0xF0 && c1 < 0x90) return 0;
-    if (c == 0xF4 && c1 >= 0x90) return 0;
-    if (c == 0xEF && c1 == 0xBF && n == 3 && static_cast<unsigned char>(s[i + 2]) >= 0xBE)
-        return 0;  // U+FFFE, U+FFFF are not XML characters
-    return n;
-}
-
-// Bytes that are not UTF-8 would make the part unreadable: each becomes U+FFFD.
-std::string validUtf8(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) {
-        size_t n = utf8Length(s, i);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(s.substr(i, n));
-            i += n;
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
-namespace {
-
-// Attribute values also escape quotes and keep their line breaks and tabs as character
-// references; other control characters, which XML cannot carry, become _xHHHH_.
-std::string escapeXml(std::string_view in, bool attribute) {
-    std::string valid = validUtf8(in);
-    std::string out;
-    out.reserve(valid.size());
-    for (char c : valid) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += attribute ? "&quot;" : "\"";
-                break;
-            case '\r':
-                out += "&#13;";
-                break;
-            case '\n':
-                out += attribute ? "&#10;" : "\n";
-                break;
-            case '\t':
-                out += attribute ? "&#9;" : "\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char buf[16];
-                    std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned char>(c));
-                    out += buf;
-                } else {
-                    out.push_back(c);
-                }
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
-std::string escapeText(std::string_view in) { return escapeXml(in, false); }
-
-std::string escapeAttr(std::string_view in) { return escapeXml(in, true); }
-
-std::string decodeEscapedChars(std::string s) {
-    size_t pos = s.find("_x");
-    if (pos == std::string::npos) return s;
-    std::string out;
-    size_t i = 0;
-    while (i < s.size()) {
-        if (i + 7 <= s.size() && s[i] == '_' && s[i + 1] == 'x' && s[i + 6] == '_' &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 2])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 3])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 4])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 5]))) {
-            unsigned cp =
-                static_cast<unsigned>(std::strtoul(s.substr(i + 2, 4).c_str(), nullptr, 16));
-            if (cp < 0x80) {
-                out.push_back(static_cast<char>(cp));
-            } else if (cp < 0x800) {
-                out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-                out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-            } else {
-                out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-                out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-            }
-            i += 7;
-        } else {
-            out.push_back(s[i++]);
-        }
-    }
-    return out;
-}
-
-std::string numberText(double v) {
-    if (v == 0) return "0";
-    char buf[40];
-    for (int prec = 15; prec <= 17; ++prec) {
-        std::snprintf(buf, sizeof buf, "%.*g", prec, v);
-        if (std::strtod(buf, nullptr) == v) break;
-    }
-    return buf;
-}
-
-bool parseNumber(std::string_view s, double& out) {
-    if (s.empty()) return false;
-    std::string t(s);
-    char* end = nullptr;
-    out = std::strtod(t.c_str(), &end);
-    return end && *end == '\0';
-}
 
 std::string rgbAttr(Rgb c) {
     char buf[32];
@@ -454,10 +269,12 @@ std::string BorderData::xml() const {
 
 // ---------------------------------------------------------------- Styles
 
-void Styles::loadDefault() {
+void Styles::loadDefault(const std::string& ns) {
     load(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<styleSheet xmlns=\"" +
+        ns +
+        "\">"
         "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"宋体\"/><charset "
         "val=\"134\"/></font></fonts>"
         "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
@@ -562,8 +379,10 @@ std::string Styles::save() const {
             body + "</w>";
         frag.load_buffer(wrapped.data(), wrapped.size(),
                          pugi::parse_default | pugi::parse_ws_pcdata);
+        // Our records are written without a prefix; in a part that names the main
+        // namespace by a prefix they take it, or they would fall out of the namespace.
         for (pugi::xml_node c = frag.first_child().first_child(); c; c = c.next_sibling())
-            list.append_copy(c);
+            prefixElements(list.append_copy(c), prefix);
         if (!list.attribute("count")) list.append_attribute("count");
         list.attribute("count").set_value(static_cast<unsigned>(items.size()));
     };
@@ -622,12 +441,12 @@ bool Styles::isGeneralFormat(int x) const {
 }
 
 bool Styles::isDateFormat(int x) const {
+    // A format the file defines is judged by its code, whatever its number: some
+    // producers define their date formats under numbers below 164.
     int id = xf(x).numFmtId;
-    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
-        (id >= 50 && id <= 58))
-        return true;
-    if (id < 164) return false;
-    return codeIsDate(numFmtCode(id));
+    if (auto it = numFmts_.find(id); it != numFmts_.end()) return codeIsDate(it->second);
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
 }
 
 int Styles::internXf(Xf x) {

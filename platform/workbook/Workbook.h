@@ -15,7 +15,13 @@
 // Saving a workbook that was changed drops the calculation chain and asks for a full
 // recalculation on load, so the user's own formulas over cells we filled are right when
 // the file is opened; the formulas we write ourselves (SUM, IF, + - * /, comparisons,
-// cell references) also get their computed value stored.
+// cell references) also get their computed value stored. The user's formulas keep the
+// results their file stored, unless a cell they may depend on was written: those are
+// computed again where our evaluator can, and otherwise saved without a result.
+//
+// Files of every producer are read and written as they come: parts whose elements carry
+// a namespace prefix, the strict namespaces, dates counted from 1904, package entries
+// named with backslashes.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -289,14 +295,19 @@ public:
     // not yet saved (path() is empty).
     static std::unique_ptr<Workbook> create();
     // Opens an .xlsx (or .xlsm) file. An .xls file is converted by LibreOffice when it
-    // is installed (see Convert.h); otherwise WorkbookError says so.
+    // is installed (see Convert.h); otherwise WorkbookError says so. An empty or cut
+    // short file, or one made to exhaust the memory (a zip bomb, sizes its directory
+    // makes up), is refused with WorkbookError; so is a sheet with row numbers or cell
+    // addresses outside the sheet, when it is first read. Every failure reaches the
+    // caller as WorkbookError.
     static std::unique_ptr<Workbook> open(const std::string& path);
     ~Workbook();
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
 
     const std::string& path() const;
-    // Writes to path(); the file is replaced only once the new one is complete.
+    // Writes to path(); the file is replaced only once the new one is complete (also an
+    // .xls, which LibreOffice writes), so a save cut short leaves the old file whole.
     void save();
     // Writes to a new path, which becomes path(). A name ending in ".xls" is written as
     // a legacy workbook through LibreOffice.

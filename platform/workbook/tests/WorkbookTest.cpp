@@ -321,6 +321,40 @@ TEST(Workbook, CircularAndVeryLongChainsLeaveTheValueToTheSpreadsheet) {
     EXPECT_EQ(rs.value(2000, 3), "1000");
 }
 
+TEST(Workbook, ChainsOfAHundredThousandFormulasAreComputedWhicheverWayTheyRun) {
+    // A running balance down a long ledger: column A adds to the cell above, column B to
+    // the cell below, so one chain is met from its end and the other from its start.
+    constexpr int n = 100000;
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    ws.setNumber(1, 1, 1);
+    ws.setNumber(n, 2, 1);
+    for (int r = 2; r <= n; ++r) {
+        ws.setFormula(r, 1, "A" + std::to_string(r - 1) + "+1");
+        ws.setFormula(n + 1 - r, 2, "B" + std::to_string(n + 2 - r) + "+1");
+    }
+    EXPECT_EQ(ws.value(n, 1), "100000");
+    EXPECT_EQ(ws.value(1, 2), "100000");
+
+    TempDir dir;
+    book->saveAs(dir.file("chain.xlsx"));
+    const std::string sheet = readParts(dir.file("chain.xlsx"))["xl/worksheets/sheet1.xml"];
+    EXPECT_NE(sheet.find("<c r=\"A100000\"><f>A99999+1</f><v>100000</v></c>"), std::string::npos);
+    EXPECT_NE(sheet.find("<c r=\"B1\"><f>B2+1</f><v>100000</v></c>"), std::string::npos);
+
+    // Reopened, the chains are the user's: a change at their start runs down both.
+    auto again = Workbook::open(dir.file("chain.xlsx"));
+    Worksheet& rs = again->activeSheet();
+    EXPECT_EQ(rs.value(n, 1), "100000");
+    rs.setNumber(1, 1, 5);
+    rs.setNumber(n, 2, 5);
+    again->save();
+    auto third = Workbook::open(dir.file("chain.xlsx"));
+    EXPECT_EQ(third->activeSheet().value(n, 1), "100004");
+    EXPECT_EQ(third->activeSheet().value(1, 2), "100004");
+    EXPECT_EQ(third->activeSheet().value(n / 2, 1), std::to_string(n / 2 + 4));
+}
+
 TEST(Workbook, TextThatIsNotUtf8NeverBreaksTheFile) {
     auto book = Workbook::create();
     Worksheet& ws = book->activeSheet();

@@ -1,5 +1,9 @@
 #pragma once
-// Pieces of the workbook model shared between its source files.
+// The styles part of a workbook: cell formats (xf), fonts, fills, borders and number
+// formats. A change to a cell's format makes a new format from the old one with that one
+// difference, sharing equal formats; the lists are rebuilt on save and everything else
+// of the part stays as it was.
+#include <functional>
 #include <map>
 #include <optional>
 #include <pugixml.hpp>
@@ -8,26 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/workbook/Formula.h"
-#include "platform/workbook/Package.h"
 #include "platform/workbook/Workbook.h"
 
 namespace wb::detail {
 
-// ---- XML helpers ----
-std::string_view localName(const char* name);
-pugi::xml_node child(pugi::xml_node parent, std::string_view local);
-std::string prefixOf(pugi::xml_node node);  // "x:" or ""
-std::string nodeXml(pugi::xml_node node);
-std::string docXml(const pugi::xml_document& doc);
-void loadXml(pugi::xml_document& doc, const std::string& data, const std::string& partName);
-std::string escapeText(std::string_view s);  // element text
-std::string escapeAttr(std::string_view s);
-std::string decodeEscapedChars(std::string s);  // _xHHHH_ of the file format
-std::string numberText(double v);               // shortest text that reads back the same
-bool parseNumber(std::string_view s, double& out);
-
-// ---- styles ----
 struct Xf {
     int numFmtId = 0, fontId = 0, fillId = 0, borderId = 0, xfId = 0;
     std::map<std::string, std::string> attrs;      // other attributes (applyX, quotePrefix ...)
@@ -62,7 +50,8 @@ struct BorderData {
 class Styles {
 public:
     void load(const std::string& xml);
-    void loadDefault();
+    // The styles of a new workbook, in the namespace ns.
+    void loadDefault(const std::string& ns);
     std::string save() const;
     bool dirty() const { return dirty_; }
 

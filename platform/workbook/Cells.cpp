@@ -1,0 +1,424 @@
+// Cell contents: reading values, writing typed text, numbers, texts and formulas,
+// ranges, merges, column widths and row heights.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/text/Number.h"
+#include "platform/workbook/CellInput.h"
+#include "platform/workbook/Model.h"
+
+namespace wb {
+
+using namespace detail;
+
+void Worksheet::Impl::detachFormula(int r, int c) {
+    RowData* row = findRow(r);
+    if (!row) return;
+    CellData* cell = row->find(c);
+    if (!cell || !cell->hasFormula) return;
+    if (cell->fType == "shared" && !cell->fRef.empty() && cell->fSi >= 0) {
+        // The other cells of the group take the formula as their own.
+        int si = cell->fSi;
+        std::string master = cell->formula;
+        auto ref = parseRange(cell->fRef);
+        if (ref) {
+            for (auto it = rows.lower_bound(ref->row1); it != rows.end() && it->first <= ref->row2;
+                 ++it) {
+                for (CellData& o : it->second.cells) {
+                    if (o.col < ref->col1 || o.col > ref->col2) continue;
+                    if (&o == cell || !o.hasFormula || o.fType != "shared" || o.fSi != si) continue;
+                    try {
+                        o.formula = detail::shiftFormula(master, it->first - r, o.col - c);
+                    } catch (const WorkbookError&) {
+                        o.formula = "#REF!";
+                    }
+                    o.fType.clear();
+                    o.fRef.clear();
+                    o.fSi = -1;
+                }
+            }
+        }
+        sharedMasters.erase(si);
+    }
+    cell->hasFormula = false;
+    cell->ours = false;
+    cell->formula.clear();
+    cell->fType.clear();
+    cell->fRef.clear();
+    cell->fOther.clear();
+    cell->fSi = -1;
+}
+
+void Worksheet::Impl::clearValue(int r, int c) {
+    noteChange(r, c);
+    detachFormula(r, c);
+    RowData* row = findRow(r);
+    if (!row) return;
+    auto it = std::lower_bound(row->cells.begin(), row->cells.end(), c,
+                               [](const CellData& x, int v) { return x.col < v; });
+    if (it == row->cells.end() || it->col != c) return;
+    if (it->style == 0 && it->extraAttrs.empty() && it->extraChildren.empty()) {
+        row->cells.erase(it);
+        return;
+    }
+    it->type = CellData::Blank;
+    it->text.clear();
+    it->inlineRaw.clear();
+    it->sst = -1;
+    it->num = 0;
+}
+
+int Worksheet::usedRowCount() const {
+    d_->load();
+    for (auto it = d_->rows.rbegin(); it != d_->rows.rend(); ++it)
+        if (!it->second.cells.empty()) return it->first;
+    return 1;
+}
+
+int Worksheet::usedColumnCount() const {
+    d_->load();
+    int m = 0;
+    for (const auto& [r, row] : d_->rows)
+        if (!row.cells.empty()) m = std::max(m, row.cells.back().col);
+    return std::max(1, m);
+}
+
+std::optional<std::string> Worksheet::tryValue(int row, int col) const {
+    d_->load();
+    const CellData* c = d_->findCell(row, col);
+    if (!c) return std::string();
+    FValue v = d_->book->cellValue(*d_, row, col);
+    switch (v.type) {
+        case FValue::Blank:
+            return std::string();
+        case FValue::Num:
+            if (d_->book->st().isDateFormat(c->style)) return dateText(v.num, d_->book->date1904);
+            return num::text15(v.num);
+        case FValue::Str:
+            return v.str;
+        case FValue::Bool:
+            return std::string(v.num != 0 ? "True" : "False");
+        case FValue::Err:
+            return std::nullopt;
+    }
+    return std::string();
+}
+
+std::string Worksheet::value(int row, int col) const {
+    auto v = tryValue(row, col);
+    if (!v) throw CellValueError("单元格 " + cellAddress(row, col) + " 的值是错误值，无法读取");
+    return *v;
+}
+
+CellKind Worksheet::kind(int row, int col) const {
+    d_->load();
+    if (!d_->findCell(row, col)) return CellKind::Empty;
+    FValue v = d_->book->cellValue(*d_, row, col);
+    switch (v.type) {
+        case FValue::Blank:
+            return CellKind::Empty;
+        case FValue::Num:
+            return CellKind::Number;
+        case FValue::Str:
+            return CellKind::Text;
+        case FValue::Bool:
+            return CellKind::Boolean;
+        case FValue::Err:
+            return CellKind::Error;
+    }
+    return CellKind::Empty;
+}
+
+std::string Worksheet::formula(int row, int col) const {
+    d_->load();
+    const CellData* c = d_->findCell(row, col);
+    if (!c || !c->hasFormula) return {};
+    if (c->fType == "shared" && c->formula.empty()) {
+        auto m = d_->sharedMasters.find(c->fSi);
+        if (m == d_->sharedMasters.end()) return {};
+        const CellData* master = d_->findCell(m->second.first, m->second.second);
+        if (!master) return {};
+        try {
+            return "=" + detail::shiftFormula(master->formula, row - m->second.first,
+                                              col - m->second.second);
+        } catch (const WorkbookError&) {
+            return "=#REF!";
+        }
+    }
+    return "=" + c->formula;
+}
+
+void Worksheet::setValue(int row, int col, std::string_view text) {
+    d_->touch();
+    if (text.empty()) {
+        d_->clearValue(row, col);
+        return;
+    }
+    CellData& probe = d_->cellAt(row, col);
+    detail::Styles& st = d_->book->st();
+    Typed t = typeInput(text, st.isTextFormat(probe.style), d_->book->date1904);
+    // The apostrophe mark of an earlier text belongs to that text only.
+    if (!t.quoted && st.xf(probe.style).attrs.count("quotePrefix"))
+        probe.style = st.withAttr(probe.style, "quotePrefix", "");
+    switch (t.kind) {
+        case Typed::Empty:
+            d_->clearValue(row, col);
+            return;
+        case Typed::Formula:
+            setFormula(row, col, t.text);
+            return;
+        case Typed::Text: {
+            setText(row, col, t.text);
+            CellData& c = d_->cellAt(row, col);
+            if (t.quoted) c.style = st.withAttr(c.style, "quotePrefix", "1");
+            return;
+        }
+        case Typed::Number: {
+            setNumber(row, col, t.number);
+            CellData& c = d_->cellAt(row, col);
+            if (!t.format.empty() && st.isGeneralFormat(c.style))
+                c.style = st.withNumFmt(c.style, t.format);
+            return;
+        }
+        case Typed::Boolean: {
+            d_->detachFormula(row, col);
+            CellData& c = d_->cellAt(row, col);
+            d_->noteChange(row, col);
+            c.type = CellData::Bool;
+            c.num = t.number;
+            c.text.clear();
+            c.inlineRaw.clear();
+            return;
+        }
+    }
+}
+
+void Worksheet::setText(int row, int col, std::string_view text) {
+    d_->touch();
+    d_->noteChange(row, col);
+    d_->detachFormula(row, col);
+    int idx = d_->book->addString(std::string(text));
+    CellData& c = d_->cellAt(row, col);
+    c.type = CellData::Sst;
+    c.sst = idx;
+    c.text.clear();
+    c.inlineRaw.clear();
+}
+
+void Worksheet::setNumber(int row, int col, double value) {
+    d_->touch();
+    d_->noteChange(row, col);
+    d_->detachFormula(row, col);
+    CellData& c = d_->cellAt(row, col);
+    c.type = CellData::Num;
+    c.num = std::isfinite(value) ? value + 0.0 : 0.0;
+    c.text.clear();
+    c.inlineRaw.clear();
+}
+
+void Worksheet::setFormula(int row, int col, std::string_view formula) {
+    d_->touch();
+    std::string_view f = formula;
+    if (!f.empty() && f.front() == '=') f.remove_prefix(1);
+    if (f.empty()) {
+        d_->clearValue(row, col);
+        return;
+    }
+    d_->noteChange(row, col);
+    d_->detachFormula(row, col);
+    CellData& c = d_->cellAt(row, col);
+    c.hasFormula = true;
+    c.ours = true;
+    c.formula = detail::normalizeFormula(f);
+    c.type = CellData::Blank;
+    c.text.clear();
+    c.inlineRaw.clear();
+}
+
+void Worksheet::clearValue(int row, int col) {
+    d_->touch();
+    d_->clearValue(row, col);
+}
+
+Range Worksheet::range(int row1, int col1, int row2, int col2) {
+    if (row1 < 1 || col1 < 1 || row2 < 1 || col2 < 1 || row1 > MaxRows || row2 > MaxRows ||
+        col1 > MaxColumns || col2 > MaxColumns)
+        throw WorkbookError("区域超出工作表范围");
+    return Range(*this, {std::min(row1, row2), std::min(col1, col2), std::max(row1, row2),
+                         std::max(col1, col2), false, false});
+}
+
+Range Worksheet::range(std::string_view address) {
+    auto r = parseRange(address);
+    if (!r) throw WorkbookError("区域地址无效：" + std::string(address));
+    return Range(*this, *r);
+}
+
+Range Worksheet::rows(int row1, int row2) {
+    if (row1 < 1 || row2 < 1 || row1 > MaxRows || row2 > MaxRows)
+        throw WorkbookError("行号超出范围");
+    return Range(*this, {std::min(row1, row2), 1, std::max(row1, row2), MaxColumns, true, false});
+}
+
+Range Worksheet::columns(int col1, int col2) {
+    if (col1 < 1 || col2 < 1 || col1 > MaxColumns || col2 > MaxColumns)
+        throw WorkbookError("列号超出范围");
+    return Range(*this, {1, std::min(col1, col2), MaxRows, std::max(col1, col2), false, true});
+}
+
+double Worksheet::columnWidth(int col) const {
+    d_->load();
+    const ColData* c = d_->cols.find(col);
+    if (!c || !c->hasWidth) return c && c->hidden ? 0 : d_->defaultColWidth;
+    if (c->hidden) return 0;
+    return widthFromFile(c->width);
+}
+
+void Worksheet::setColumnWidth(int col, double width) {
+    if (col < 1 || col > MaxColumns) throw WorkbookError("列号超出范围");
+    if (width < 0 || width > 255) throw WorkbookError("列宽无效");
+    d_->touch();
+    ColData& c = d_->cols.at(col);
+    if (width == 0) {
+        c.hidden = true;
+        if (!c.hasWidth) {
+            c.width = 0;
+            c.hasWidth = true;
+        }
+    } else {
+        c.hidden = false;
+        c.width = widthToFile(width);
+        c.hasWidth = true;
+    }
+    c.customWidth = true;
+}
+
+double Worksheet::rowHeight(int row) const {
+    d_->load();
+    auto it = d_->rows.find(row);
+    if (it == d_->rows.end()) return d_->defaultRowHeight;
+    if (it->second.hidden) return 0;
+    if (it->second.customHeight || it->second.ht > 0) return it->second.ht;
+    return d_->defaultRowHeight;
+}
+
+void Worksheet::setRowHeight(int row, double height) {
+    if (row < 1 || row > MaxRows) throw WorkbookError("行号超出范围");
+    if (height < 0 || height > 409.5) throw WorkbookError("行高无效");
+    d_->touch();
+    RowData& r = d_->rows[row];
+    r.hidden = height == 0;
+    r.ht = height;
+    r.hasHt = true;
+    r.customHeight = true;
+}
+
+std::vector<RangeRef> Worksheet::mergedRanges() const {
+    d_->load();
+    return d_->merges;
+}
+
+std::string Range::value() const { return sheet_->value(ref_.row1, ref_.col1); }
+
+Range& Range::setValue(std::string_view text) {
+    for (int r = ref_.row1; r <= ref_.row2; ++r)
+        for (int c = ref_.col1; c <= ref_.col2; ++c) sheet_->setValue(r, c, text);
+    return *this;
+}
+
+Range& Range::setFormula(std::string_view formula) {
+    // The formula is written as for the first cell and moves with each cell.
+    std::string_view f = formula;
+    if (!f.empty() && f.front() == '=') f.remove_prefix(1);
+    for (int r = ref_.row1; r <= ref_.row2; ++r)
+        for (int c = ref_.col1; c <= ref_.col2; ++c)
+            sheet_->setFormula(r, c, detail::shiftFormula(f, r - ref_.row1, c - ref_.col1));
+    return *this;
+}
+
+Range& Range::clearContents() {
+    Worksheet::Impl& s = sheet_->impl();
+    s.touch();
+    std::vector<std::pair<int, int>> cells;
+    for (auto it = s.rows.lower_bound(ref_.row1); it != s.rows.end() && it->first <= ref_.row2;
+         ++it)
+        for (const CellData& c : it->second.cells)
+            if (c.col >= ref_.col1 && c.col <= ref_.col2) cells.emplace_back(it->first, c.col);
+    for (auto [r, c] : cells) s.clearValue(r, c);
+    return *this;
+}
+
+Range& Range::merge() {
+    if (ref_.wholeRows || ref_.wholeColumns) throw WorkbookError("整行或整列不能合并");
+    Worksheet::Impl& s = sheet_->impl();
+    s.touch();
+    auto overlaps = [&](const RangeRef& m) {
+        return !(m.row2 < ref_.row1 || m.row1 > ref_.row2 || m.col2 < ref_.col1 ||
+                 m.col1 > ref_.col2);
+    };
+    s.merges.erase(std::remove_if(s.merges.begin(), s.merges.end(), overlaps), s.merges.end());
+    if (ref_.row1 == ref_.row2 && ref_.col1 == ref_.col2) return *this;
+    // The upper-left-most value stays, in the first cell.
+    const CellData* keep = nullptr;
+    int keepRow = 0;
+    for (auto it = s.rows.lower_bound(ref_.row1);
+         it != s.rows.end() && it->first <= ref_.row2 && !keep; ++it)
+        for (const CellData& c : it->second.cells)
+            if (c.col >= ref_.col1 && c.col <= ref_.col2 &&
+                (c.type != CellData::Blank || c.hasFormula)) {
+                keep = &c;
+                keepRow = it->first;
+                break;
+            }
+    if (keep && (keepRow != ref_.row1 || keep->col != ref_.col1)) {
+        CellData moved = *keep;
+        int firstStyle = s.cellAt(ref_.row1, ref_.col1).style;
+        if (moved.hasFormula && !moved.formula.empty()) {
+            try {
+                moved.formula =
+                    detail::shiftFormula(moved.formula, ref_.row1 - keepRow, ref_.col1 - moved.col);
+            } catch (const WorkbookError&) {
+                moved.formula = "#REF!";
+            }
+        }
+        s.detachFormula(keepRow, moved.col);
+        moved.fType.clear();
+        moved.fRef.clear();
+        moved.fSi = -1;
+        moved.col = ref_.col1;
+        moved.style = firstStyle;
+        s.detachFormula(ref_.row1, ref_.col1);
+        s.cellAt(ref_.row1, ref_.col1) = moved;
+        s.noteChange(ref_.row1, ref_.col1);
+    }
+    for (int r = ref_.row1; r <= ref_.row2; ++r)
+        for (int c = ref_.col1; c <= ref_.col2; ++c)
+            if (r != ref_.row1 || c != ref_.col1) s.clearValue(r, c);
+    s.merges.push_back({ref_.row1, ref_.col1, ref_.row2, ref_.col2, false, false});
+    return *this;
+}
+
+Range& Range::unmerge() {
+    Worksheet::Impl& s = sheet_->impl();
+    s.touch();
+    s.merges.erase(std::remove_if(s.merges.begin(), s.merges.end(),
+                                  [&](const RangeRef& m) {
+                                      return !(m.row2 < ref_.row1 || m.row1 > ref_.row2 ||
+                                               m.col2 < ref_.col1 || m.col1 > ref_.col2);
+                                  }),
+                   s.merges.end());
+    return *this;
+}
+
+Range& Range::setColumnWidth(double width) {
+    for (int c = ref_.col1; c <= ref_.col2; ++c) sheet_->setColumnWidth(c, width);
+    return *this;
+}
+
+Range& Range::setRowHeight(double height) {
+    if (ref_.wholeColumns) throw WorkbookError("整列不能设置行高");
+    for (int r = ref_.row1; r <= ref_.row2; ++r) sheet_->setRowHeight(r, height);
+    return *this;
+}
+
+}  // namespace wb

@@ -1,0 +1,41 @@
+#pragma once
+// Workbook files on disk: what a file holds before we hand it to a reader, and replacing
+// a file so that a save cut short (a kill, a full disk, a failed conversion) leaves the
+// old file whole.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace wb::detail {
+
+enum class FileKind {
+    Missing,
+    Empty,   // zero bytes: never a workbook
+    Zip,     // an .xlsx package (whole or not)
+    Legacy,  // an .xls compound file
+    Other,   // anything else (HTML and XML workbooks of old tools, or junk)
+};
+FileKind fileKind(const std::string& path);
+
+// For a legacy compound file: false when the file ends before sectors its allocation
+// table uses (a file cut short in copying or saving).
+bool legacyFileWhole(const std::string& path);
+
+// Writes a new file through write(tmp), a temporary file in path's folder, then puts it
+// in place of path by a rename; path keeps its permissions. On any failure the temporary
+// file goes and path stays as it was.
+void replaceFile(const std::string& path, const std::function<void(const std::string& tmp)>& write);
+
+// A new folder of our own in the system's temporary folder; "" when none can be made.
+std::string privateTempDir();
+
+// Copies the bytes of from into to (an existing file, truncated).
+void copyContents(const std::string& from, const std::string& to);
+
+// For tests: called at named points of every save ("copying" after the first block of a
+// copy, "before-rename" once the new file is complete), so a test can stop the process
+// there.
+void setSaveFaultHook(std::function<void(std::string_view stage)> hook);
+
+}  // namespace wb::detail

@@ -1,0 +1,384 @@
+#pragma once
+// The records behind Workbook and Worksheet, shared by the source files of the model:
+// the package and its main parts, each sheet's rows, cells and columns as read from its
+// XML, and the names of the parts and relationships we add.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <new>
+#include <optional>
+#include <pugixml.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/workbook/Formula.h"
+#include "platform/workbook/Package.h"
+#include "platform/workbook/Styles.h"
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/Xml.h"
+
+namespace wb::detail {
+
+inline constexpr const char* NsMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+inline constexpr const char* NsRel =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+// The strict form of the format names its namespaces and relationship types apart.
+inline constexpr const char* NsStrictMain = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+inline constexpr const char* NsStrictRel =
+    "http://purl.oclc.org/ooxml/officeDocument/relationships";
+inline constexpr const char* RelWorksheet =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+inline constexpr const char* RelSharedStrings =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+inline constexpr const char* RelStyles =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+inline constexpr const char* CtWorksheet =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+inline constexpr const char* CtSharedStrings =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
+inline constexpr const char* CtStyles =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+
+// Children of <worksheet> and <workbook> in the order the schema fixes.
+inline constexpr const char* SheetOrder[] = {"sheetPr",
+                                             "dimension",
+                                             "sheetViews",
+                                             "sheetFormatPr",
+                                             "cols",
+                                             "sheetData",
+                                             "sheetCalcPr",
+                                             "sheetProtection",
+                                             "protectedRanges",
+                                             "scenarios",
+                                             "autoFilter",
+                                             "sortState",
+                                             "dataConsolidate",
+                                             "customSheetViews",
+                                             "mergeCells",
+                                             "phoneticPr",
+                                             "conditionalFormatting",
+                                             "dataValidations",
+                                             "hyperlinks",
+                                             "printOptions",
+                                             "pageMargins",
+                                             "pageSetup",
+                                             "headerFooter",
+                                             "rowBreaks",
+                                             "colBreaks",
+                                             "customProperties",
+                                             "cellWatches",
+                                             "ignoredErrors",
+                                             "smartTags",
+                                             "drawing",
+                                             "legacyDrawing",
+                                             "legacyDrawingHF",
+                                             "drawingHF",
+                                             "picture",
+                                             "oleObjects",
+                                             "controls",
+                                             "webPublishItems",
+                                             "tableParts",
+                                             "extLst"};
+inline constexpr const char* WorkbookOrder[] = {"fileVersion",    "fileSharing",
+                                                "workbookPr",     "workbookProtection",
+                                                "bookViews",      "sheets",
+                                                "functionGroups", "externalReferences",
+                                                "definedNames",   "calcPr",
+                                                "oleSize",        "customWorkbookViews",
+                                                "pivotCaches",    "smartTagPr",
+                                                "smartTagTypes",  "webPublishing",
+                                                "fileRecoveryPr", "webPublishObjects",
+                                                "extLst"};
+
+// Column widths: the file stores character widths with the cell padding, in 1/256ths,
+// for a maximum digit width of 7 pixels (the default fonts).
+inline double widthToFile(double w) { return w <= 0 ? 0 : std::round((w * 7 + 5) / 7 * 256) / 256; }
+inline double widthFromFile(double w) {
+    double cw = (w * 7 - 5) / 7;
+    if (cw < 0) cw = 0;
+    return std::round(cw * 100) / 100;
+}
+
+inline bool endsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+inline std::string lowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// Runs fn, turning the failures of the standard library that a damaged or hostile file
+// can cause (memory exhausted, a size or number out of range) into the model's own
+// error, which is what callers catch.
+template <class F>
+decltype(auto) guarded(const std::string& what, F&& fn) {
+    try {
+        return fn();
+    } catch (const WorkbookError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw WorkbookError("内存不足，无法处理工作簿：" + what);
+    } catch (const std::length_error&) {
+        throw WorkbookError("内存不足，无法处理工作簿：" + what);
+    } catch (const std::exception& e) {
+        throw WorkbookError("工作簿内容有误，无法处理：" + what + "（" + e.what() + "）");
+    }
+}
+
+// The sheet name as an address names it: quoted when it is not a plain word.
+std::string quoteSheetName(const std::string& name);
+
+struct CellData {
+    enum Type : uint8_t { Blank, Num, Sst, Inline, Str, Bool, Err };
+    int col = 0;
+    int style = 0;
+    Type type = Blank;
+    bool hasFormula = false;
+    bool ours = false;   // a formula we wrote: its value is computed on save
+    bool stale = false;  // the user's formula over a changed cell: its result is not kept
+    double num = 0;
+    int sst = -1;
+    std::string text;       // Inline, Str, Err
+    std::string inlineRaw;  // a rich inline string kept as written
+    std::string formula;    // without "="
+    std::string fType, fRef, fOther;
+    int fSi = -1;
+    std::string extraAttrs, extraChildren;
+};
+
+struct RowData {
+    std::vector<CellData> cells;  // ascending col
+    double ht = 0;
+    bool hasHt = false;  // a height without customHeight is still the row's height
+    bool customHeight = false;
+    bool hidden = false;
+    int style = 0;
+    bool hasStyle = false;
+    bool customFormat = false;
+    bool hasSpans = false;  // written again, for the cells the row has now
+    std::string otherAttrs;
+
+    CellData* find(int col) {
+        auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                                   [](const CellData& c, int v) { return c.col < v; });
+        return it != cells.end() && it->col == col ? &*it : nullptr;
+    }
+    const CellData* find(int col) const { return const_cast<RowData*>(this)->find(col); }
+};
+
+struct ColData {
+    double width = 0;
+    bool hasWidth = false;
+    bool customWidth = false;
+    bool hidden = false;
+    int style = 0;
+    bool hasStyle = false;
+    std::string other;
+    bool operator==(const ColData&) const = default;
+};
+
+// Column formats as runs of columns that share them, the way the file stores them: a
+// run is set, split or changed in time that grows with the runs, not with the columns
+// they span.
+class ColMap {
+public:
+    bool empty() const { return runs_.empty(); }
+    const ColData* find(int col) const;
+    // The format of one column, made a run of its own (from nothing when it had none).
+    ColData& at(int col);
+    // Columns lo..hi get d, over whatever they had.
+    void assign(int lo, int hi, const ColData& d);
+    // Calls change for every run within lo..hi, made first where the columns had none.
+    void update(int lo, int hi, const std::function<void(ColData&)>& change);
+    // Calls fn(lo, hi, data) for each run, neighbours with the same format joined.
+    void forEachRun(const std::function<void(int lo, int hi, const ColData&)>& fn) const;
+
+private:
+    struct Run {
+        int hi;
+        ColData data;
+    };
+    void split(int at);        // a run that holds `at` and starts before it is cut there
+    std::map<int, Run> runs_;  // by first column
+};
+
+}  // namespace wb::detail
+
+namespace wb {
+
+struct Worksheet::Impl {
+    using CellData = detail::CellData;
+    using RowData = detail::RowData;
+    using ColData = detail::ColData;
+
+    Workbook::Impl* book = nullptr;
+    pugi::xml_node sheetNode;  // <sheet> in workbook.xml
+    std::string part;
+    bool loaded = false, dirty = false, isChart = false;
+    pugi::xml_document doc;
+    std::map<int, RowData> rows;
+    detail::ColMap cols;
+    std::vector<RangeRef> merges;
+    std::map<int, std::string> breaks;  // row id (0-based: break after it) -> other attributes
+    std::map<int, std::pair<int, int>> sharedMasters;
+    // (row, col) whose value was written, in the order written; sorted when read.
+    std::vector<std::pair<int, int>> changedCells;
+    double defaultRowHeight = 13.5;
+    double defaultColWidth = 8.38;
+
+    void load();
+    std::string serialize();
+    void touch();
+    std::string loadError;  // why the part could not be read
+    pugi::xml_node root() { return doc.document_element(); }
+    pugi::xml_node ensure(const char* local) {
+        return detail::ensureOrdered(root(), local, detail::SheetOrder);
+    }
+
+    RowData* findRow(int r) {
+        auto it = rows.find(r);
+        return it == rows.end() ? nullptr : &it->second;
+    }
+    const CellData* findCell(int r, int c) const {
+        auto it = rows.find(r);
+        return it == rows.end() ? nullptr : it->second.find(c);
+    }
+    int defaultStyle(int r, int c) const {
+        auto it = rows.find(r);
+        if (it != rows.end() && it->second.customFormat) return it->second.style;
+        const ColData* ci = cols.find(c);
+        if (ci && ci->hasStyle) return ci->style;
+        return 0;
+    }
+    CellData& cellAt(int r, int c) {
+        if (r < 1 || r > MaxRows || c < 1 || c > MaxColumns)
+            throw WorkbookError("单元格超出工作表范围：" + std::to_string(r) + "," +
+                                std::to_string(c));
+        RowData& row = rows[r];
+        auto it = std::lower_bound(row.cells.begin(), row.cells.end(), c,
+                                   [](const CellData& x, int v) { return x.col < v; });
+        if (it != row.cells.end() && it->col == c) return *it;
+        CellData cd;
+        cd.col = c;
+        cd.style = defaultStyle(r, c);
+        return *row.cells.insert(it, cd);
+    }
+    void noteChange(int r, int c) { changedCells.emplace_back(r, c); }
+    void read();
+    void detachFormula(int r, int c);
+    void clearValue(int r, int c);
+};
+
+struct Workbook::Impl {
+    using CellData = detail::CellData;
+    using FValue = detail::FValue;
+
+    Workbook* self = nullptr;
+    detail::Package pkg;
+    std::string path;
+    bool legacy = false;  // an .xls read or written through the converter
+    std::string wbPart, wbRelsPart;
+    pugi::xml_document wbDoc, relsDoc, ctDoc;
+    bool wbDirty = false, relsDirty = false, ctDirty = false;
+
+    detail::Styles styles;
+    bool stylesLoaded = false;
+    std::string stylesPart;
+
+    // The namespaces of the file's own flavour (transitional or strict), for the parts,
+    // elements and relationships we add.
+    std::string mainNs = detail::NsMain, relNs = detail::NsRel;
+    std::string relType(const char* tail) const { return relNs + "/" + tail; }
+    bool date1904 = false;  // serial dates count from 1904-01-01
+
+    bool sstLoaded = false, sstDirty = false;
+    std::string sstPart;
+    pugi::xml_document sstDoc;  // the part without its texts
+    std::vector<std::string> sstText, sstRaw;
+    std::unordered_map<std::string, int> sstIndex;
+
+    std::vector<std::unique_ptr<Worksheet>> sheets;
+    int active = 0, loadedActive = 0;
+    int sheetCounter = 0;
+    bool changed = false;  // content changed since the file was read
+    bool saved = true;
+
+    void loadPackage();
+    detail::Styles& st() {
+        if (!stylesLoaded) loadStyles();
+        return styles;
+    }
+    void loadStyles();
+    void loadSst();
+    void readSst();
+    std::string sstError;  // why the part could not be read
+    int addString(const std::string& s);
+    const std::string& sstAt(int i) {
+        loadSst();
+        static const std::string empty;
+        return i >= 0 && i < static_cast<int>(sstText.size()) ? sstText[i] : empty;
+    }
+    std::string sstXml() const;
+    std::string newRelId();
+    void addRel(const std::string& type, const std::string& target, const std::string& id);
+    void addOverride(const std::string& part, const std::string& type);
+    void removeOverride(const std::string& part);
+    void markChanged() {
+        changed = true;
+        saved = false;
+    }
+    int indexOf(const Worksheet::Impl* s) const {
+        for (size_t i = 0; i < sheets.size(); ++i)
+            if (&sheets[i]->impl() == s) return static_cast<int>(i);
+        return -1;
+    }
+    Worksheet::Impl* sheetByName(const std::string& name) {
+        for (auto& s : sheets)
+            if (detail::lowerAscii(s->name()) == detail::lowerAscii(name)) return &s->impl();
+        return nullptr;
+    }
+    pugi::xml_node definedName(const std::string& name, int localSheetId, bool create);
+    void shiftLocalSheetIds(int from, int delta, int removed);
+    void noteSheetName(const std::string& name) {
+        std::string l = detail::lowerAscii(name);
+        if (l.size() > 5 && l.compare(0, 5, "sheet") == 0 &&
+            std::all_of(l.begin() + 5, l.end(),
+                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) &&
+            l.size() < 12)
+            sheetCounter = std::max(sheetCounter, std::stoi(l.substr(5)));
+    }
+    Worksheet& insertSheet(int pos);
+
+    // Values of formulas (Recalc.cpp).
+    FValue storedValue(const CellData& cell);
+    std::string formulaText(Worksheet::Impl& s, int row, const CellData& cell);
+    // Whether a formula cell's value is computed rather than taken as stored: ours
+    // always; the user's while saving a sheet that changed, when a cell it may depend
+    // on changed or the file stored no result for it.
+    bool computes(const Worksheet::Impl& s, const CellData& c) const {
+        return c.hasFormula && c.fType != "array" && c.fType != "dataTable" &&
+               (c.ours || (recomputeAll && s.dirty && (c.stale || c.type == CellData::Blank)));
+    }
+    bool recomputeAll = false;
+    // The value of a cell as the spreadsheet shows it now.
+    FValue cellValue(Worksheet::Impl& s, int r, int c);
+    // Stores the computed value of every computing formula of the changed sheets.
+    void recompute();
+    // Marks the user's formulas that may depend on a changed cell (Stale.cpp), and their
+    // sheets as changed.
+    void markStale();
+    bool sheetNamesChanged = false;  // a sheet was renamed or deleted since the last save
+
+    void writeTo(const std::string& target);
+};
+
+}  // namespace wb

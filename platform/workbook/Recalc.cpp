@@ -1,0 +1,218 @@
+// Values of formulas: the stored result of the user's formulas, the computed value of
+// ours (and of the user's on a sheet being saved after a change).
+//
+// Formulas refer to formulas, sometimes in chains a hundred thousand cells long (a
+// running balance down a ledger), so a formula is never computed by recursing into the
+// ones it names: each is tried with the values known so far, the formulas it still needs
+// go on an explicit stack above it, and it is tried again once they have values.
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/workbook/Model.h"
+
+namespace wb {
+
+using namespace detail;
+
+namespace {
+
+struct CellKey {
+    const Worksheet::Impl* sheet;
+    int row, col;
+    bool operator==(const CellKey&) const = default;
+};
+
+struct CellKeyHash {
+    size_t operator()(const CellKey& k) const {
+        uint64_t h = reinterpret_cast<uintptr_t>(k.sheet);
+        h = h * 0x9E3779B97F4A7C15ULL ^ (uint64_t(uint32_t(k.row)) << 16 ^ uint32_t(k.col));
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
+
+class Evaluator {
+public:
+    explicit Evaluator(Workbook::Impl& book) : book_(book) {}
+
+    // The value of a formula cell; nullopt when it cannot be computed here (a function
+    // outside our language, a circle, a sheet that does not exist).
+    std::optional<FValue> value(Worksheet::Impl& sheet, int row, int col) {
+        CellKey key{&sheet, row, col};
+        if (auto it = done_.find(key); it != done_.end()) return it->second;
+        std::vector<CellKey> stack{key};
+        std::vector<CellKey> missing;
+        while (!stack.empty()) {
+            CellKey top = stack.back();
+            if (done_.count(top)) {
+                stack.pop_back();
+                continue;
+            }
+            // Every active cell lies below this one on the stack and waits for it, so
+            // meeting one again is a circle.
+            active_.insert(top);
+            missing.clear();
+            bool failed = false;
+            std::optional<FValue> v = attempt(top, missing, failed);
+            if (!missing.empty()) {
+                stack.insert(stack.end(), missing.begin(), missing.end());
+                continue;
+            }
+            if (failed) v.reset();
+            active_.erase(top);
+            done_[top] = v;
+            stack.pop_back();
+        }
+        return done_[key];
+    }
+
+private:
+    // One try of a formula: cells it names that still need computing are listed in
+    // missing and read as blank meanwhile.
+    std::optional<FValue> attempt(const CellKey& key, std::vector<CellKey>& missing, bool& failed) {
+        Worksheet::Impl& s = *const_cast<Worksheet::Impl*>(key.sheet);
+        const CellData* cell = s.findCell(key.row, key.col);
+        if (!cell) return FValue{};
+        auto sheetOf = [&](const std::string& name) -> Worksheet::Impl* {
+            if (name.empty()) return &s;
+            return book_.sheetByName(name);
+        };
+        auto valueOf = [&](Worksheet::Impl& t, int r, const CellData& o) -> FValue {
+            if (!book_.computes(t, o)) return book_.storedValue(o);
+            CellKey k{&t, r, o.col};
+            if (auto it = done_.find(k); it != done_.end()) {
+                if (!it->second) failed = true;
+                return it->second ? *it->second : FValue{};
+            }
+            if (active_.count(k))
+                failed = true;  // a circle
+            else
+                missing.push_back(k);
+            return {};
+        };
+        FormulaContext ctx;
+        ctx.cell = [&](const std::string& sheet, int r, int c) -> FValue {
+            Worksheet::Impl* t = sheetOf(sheet);
+            if (!t) {
+                failed = true;
+                return FValue::error("#REF!");
+            }
+            t->load();
+            const CellData* o = t->findCell(r, c);
+            return o ? valueOf(*t, r, *o) : FValue{};
+        };
+        ctx.eachCell = [&](const std::string& sheet, const RangeRef& ref,
+                           const std::function<void(const FValue&)>& fn) {
+            Worksheet::Impl* t = sheetOf(sheet);
+            if (!t) {
+                failed = true;
+                return;
+            }
+            t->load();
+            for (auto it = t->rows.lower_bound(ref.row1);
+                 it != t->rows.end() && it->first <= ref.row2; ++it)
+                for (const CellData& o : it->second.cells)
+                    if (o.col >= ref.col1 && o.col <= ref.col2) fn(valueOf(*t, it->first, o));
+        };
+        try {
+            std::string text = book_.formulaText(s, key.row, *cell);
+            if (text.empty()) return std::nullopt;
+            return evaluateFormula(text, ctx);
+        } catch (const WorkbookError&) {
+            return std::nullopt;
+        }
+    }
+
+    Workbook::Impl& book_;
+    std::unordered_map<CellKey, std::optional<FValue>, CellKeyHash> done_;
+    std::unordered_set<CellKey, CellKeyHash> active_;
+};
+
+}  // namespace
+
+FValue Workbook::Impl::storedValue(const CellData& c) {
+    switch (c.type) {
+        case CellData::Blank:
+            return {};
+        case CellData::Num:
+            return FValue::number(c.num);
+        case CellData::Sst:
+            return FValue::text(sstAt(c.sst));
+        case CellData::Inline:
+        case CellData::Str:
+            return FValue::text(c.text);
+        case CellData::Bool:
+            return FValue::boolean(c.num != 0);
+        case CellData::Err:
+            return FValue::error(c.text);
+    }
+    return {};
+}
+
+std::string Workbook::Impl::formulaText(Worksheet::Impl& s, int row, const CellData& cell) {
+    if (cell.fType == "shared" && cell.formula.empty()) {
+        auto m = s.sharedMasters.find(cell.fSi);
+        if (m == s.sharedMasters.end()) return {};
+        const CellData* master = s.findCell(m->second.first, m->second.second);
+        if (!master) return {};
+        return detail::shiftFormula(master->formula, row - m->second.first,
+                                    cell.col - m->second.second);
+    }
+    return cell.formula;
+}
+
+FValue Workbook::Impl::cellValue(Worksheet::Impl& s, int r, int c) {
+    s.load();
+    const CellData* cell = s.findCell(r, c);
+    if (!cell) return {};
+    if (computes(s, *cell)) {
+        auto v = guarded(s.part, [&] { return Evaluator(*this).value(s, r, c); });
+        return v ? *v : FValue{};
+    }
+    return storedValue(*cell);
+}
+
+void Workbook::Impl::recompute() {
+    recomputeAll = true;
+    Evaluator eval(*this);
+    for (auto& ws : sheets) {
+        Worksheet::Impl& s = ws->impl();
+        if (!s.dirty || s.isChart) continue;
+        for (auto& [rn, row] : s.rows) {
+            for (CellData& c : row.cells) {
+                if (!computes(s, c)) continue;
+                auto v = eval.value(s, rn, c.col);
+                c.text.clear();
+                c.num = 0;
+                if (!v) {
+                    c.type = CellData::Blank;
+                    continue;
+                }
+                switch (v->type) {
+                    case FValue::Blank:
+                        c.type = CellData::Num;
+                        break;
+                    case FValue::Num:
+                        c.type = CellData::Num;
+                        c.num = v->num;
+                        break;
+                    case FValue::Str:
+                        c.type = CellData::Str;
+                        c.text = v->str;
+                        break;
+                    case FValue::Bool:
+                        c.type = CellData::Bool;
+                        c.num = v->num;
+                        break;
+                    case FValue::Err:
+                        c.type = CellData::Err;
+                        c.text = v->str;
+                        break;
+                }
+            }
+        }
+    }
+    recomputeAll = false;
+}
+
+}  // namespace wb

@@ -1,0 +1,494 @@
+// A worksheet part read into rows, cells, columns, merges and page breaks, and written
+// back: the cells as text, everything else of the part through its document.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/workbook/Model.h"
+
+namespace wb {
+
+using namespace detail;
+
+namespace {
+
+const char* const Placeholder = "KORVEL-SHEETDATA-PLACEHOLDER";
+
+// A row number as the file writes it: digits only, within the sheet; 0 otherwise.
+int rowNumber(const char* text) {
+    long n = 0;
+    if (!*text) return 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return 0;
+        n = n * 10 + (*p - '0');
+        if (n > MaxRows) return 0;
+    }
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
+namespace detail {
+
+const ColData* ColMap::find(int col) const {
+    auto it = runs_.upper_bound(col);
+    if (it == runs_.begin()) return nullptr;
+    --it;
+    return col <= it->second.hi ? &it->second.data : nullptr;
+}
+
+void ColMap::split(int at) {
+    auto it = runs_.upper_bound(at);
+    if (it == runs_.begin()) return;
+    --it;
+    if (it->first == at || it->second.hi < at) return;
+    Run tail{it->second.hi, it->second.data};
+    it->second.hi = at - 1;
+    runs_.emplace(at, std::move(tail));
+}
+
+ColData& ColMap::at(int col) {
+    split(col);
+    split(col + 1);
+    auto it = runs_.find(col);
+    if (it == runs_.end()) it = runs_.emplace(col, Run{col, ColData{}}).first;
+    return it->second.data;
+}
+
+void ColMap::assign(int lo, int hi, const ColData& d) {
+    split(lo);
+    split(hi + 1);
+    runs_.erase(runs_.lower_bound(lo), runs_.upper_bound(hi));
+    runs_.emplace(lo, Run{hi, d});
+}
+
+void ColMap::update(int lo, int hi, const std::function<void(ColData&)>& change) {
+    split(lo);
+    split(hi + 1);
+    int next = lo;  // the first column not yet visited
+    for (auto it = runs_.lower_bound(lo); next <= hi;) {
+        if (it == runs_.end() || it->first > hi || it->first > next) {
+            int gapEnd = it == runs_.end() || it->first > hi ? hi : it->first - 1;
+            it = runs_.emplace_hint(it, next, Run{gapEnd, ColData{}});
+        }
+        change(it->second.data);
+        next = it->second.hi + 1;
+        ++it;
+    }
+}
+
+void ColMap::forEachRun(const std::function<void(int, int, const ColData&)>& fn) const {
+    for (auto it = runs_.begin(); it != runs_.end();) {
+        int lo = it->first, hi = it->second.hi;
+        const ColData& d = it->second.data;
+        auto jt = std::next(it);
+        while (jt != runs_.end() && jt->first == hi + 1 && jt->second.data == d) {
+            hi = jt->second.hi;
+            ++jt;
+        }
+        fn(lo, hi, d);
+        it = jt;
+    }
+}
+
+}  // namespace detail
+
+void Worksheet::Impl::load() {
+    // A sheet that could not be read stays refused, rather than read in part.
+    if (!loadError.empty()) throw WorkbookError(loadError);
+    if (loaded) return;
+    loaded = true;
+    try {
+        guarded(part, [&] { read(); });
+    } catch (const WorkbookError& e) {
+        loadError = e.what();
+        rows.clear();
+        merges.clear();
+        breaks.clear();
+        throw;
+    }
+}
+
+void Worksheet::Impl::read() {
+    detail::loadXml(doc, book->pkg.get(part), part);
+    pugi::xml_node r = root();
+    if (detail::localName(r.name()) != "worksheet") {
+        isChart = true;
+        return;
+    }
+    if (pugi::xml_node fp = detail::child(r, "sheetFormatPr")) {
+        if (fp.attribute("defaultRowHeight"))
+            defaultRowHeight = fp.attribute("defaultRowHeight").as_double(13.5);
+        if (fp.attribute("defaultColWidth"))
+            defaultColWidth = widthFromFile(fp.attribute("defaultColWidth").as_double());
+        else if (fp.attribute("baseColWidth"))
+            defaultColWidth = fp.attribute("baseColWidth").as_double(8) + 0.38;
+    }
+    if (pugi::xml_node colsNode = detail::child(r, "cols")) {
+        for (pugi::xml_node c = colsNode.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            ColData cd;
+            for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+                std::string_view n = a.name();
+                if (n == "min" || n == "max") continue;
+                if (n == "width") {
+                    cd.width = a.as_double();
+                    cd.hasWidth = true;
+                } else if (n == "customWidth") {
+                    cd.customWidth = a.as_bool();
+                } else if (n == "hidden") {
+                    cd.hidden = a.as_bool();
+                } else if (n == "style") {
+                    cd.style = a.as_int();
+                    cd.hasStyle = true;
+                } else {
+                    cd.other +=
+                        std::string(" ") + a.name() + "=\"" + detail::escapeAttr(a.value()) + "\"";
+                }
+            }
+            int lo = std::max(1, c.attribute("min").as_int(1));
+            int hi = std::min(MaxColumns, c.attribute("max").as_int(lo));
+            if (lo <= hi) cols.assign(lo, hi, cd);
+        }
+        r.remove_child(colsNode);
+    }
+    pugi::xml_node data = detail::child(r, "sheetData");
+    if (!data) data = ensure("sheetData");
+    int lastRow = 0;
+    for (pugi::xml_node rn = data.first_child(); rn; rn = rn.next_sibling()) {
+        if (rn.type() != pugi::node_element) continue;
+        int rowNo = rn.attribute("r") ? rowNumber(rn.attribute("r").value()) : lastRow + 1;
+        if (rowNo < 1 || rowNo > MaxRows)
+            throw WorkbookError("工作表中的行号无效（" + std::string(rn.attribute("r").value()) +
+                                "）：" + part);
+        lastRow = rowNo;
+        RowData& row = rows[rowNo];
+        for (pugi::xml_attribute a = rn.first_attribute(); a; a = a.next_attribute()) {
+            std::string_view n = a.name();
+            if (n == "r") continue;
+            if (n == "spans") {
+                row.hasSpans = true;
+            } else if (n == "ht") {
+                row.ht = a.as_double();
+                row.hasHt = true;
+            } else if (n == "customHeight") {
+                row.customHeight = a.as_bool();
+            } else if (n == "hidden") {
+                row.hidden = a.as_bool();
+            } else if (n == "s") {
+                row.style = a.as_int();
+                row.hasStyle = true;
+            } else if (n == "customFormat") {
+                row.customFormat = a.as_bool();
+            } else {
+                row.otherAttrs +=
+                    std::string(" ") + a.name() + "=\"" + detail::escapeAttr(a.value()) + "\"";
+            }
+        }
+        int lastCol = 0;
+        for (pugi::xml_node cn = rn.first_child(); cn; cn = cn.next_sibling()) {
+            if (cn.type() != pugi::node_element) continue;
+            CellData cd;
+            int cr = rowNo, cc = lastCol + 1;
+            std::string t;
+            for (pugi::xml_attribute a = cn.first_attribute(); a; a = a.next_attribute()) {
+                std::string_view n = a.name();
+                if (n == "r") {
+                    auto ref = std::strchr(a.value(), ':') ? std::nullopt : parseRange(a.value());
+                    if (!ref || ref->wholeRows || ref->wholeColumns)
+                        throw WorkbookError("工作表中的单元格地址无效（" + std::string(a.value()) +
+                                            "）：" + part);
+                    cr = ref->row1;
+                    cc = ref->col1;
+                } else if (n == "s") {
+                    cd.style = a.as_int();
+                } else if (n == "t") {
+                    t = a.value();
+                } else {
+                    cd.extraAttrs +=
+                        std::string(" ") + a.name() + "=\"" + detail::escapeAttr(a.value()) + "\"";
+                }
+            }
+            (void)cr;
+            if (cc > MaxColumns)
+                throw WorkbookError("工作表中的单元格超出范围（第 " + std::to_string(rowNo) +
+                                    " 行）：" + part);
+            cd.col = cc;
+            lastCol = cc;
+            std::string v;
+            bool hasV = false;
+            for (pugi::xml_node k = cn.first_child(); k; k = k.next_sibling()) {
+                if (k.type() != pugi::node_element) continue;
+                std::string_view ln = detail::localName(k.name());
+                if (ln == "v") {
+                    v = k.child_value();
+                    hasV = true;
+                } else if (ln == "f") {
+                    cd.hasFormula = true;
+                    cd.formula = k.child_value();
+                    for (pugi::xml_attribute a = k.first_attribute(); a; a = a.next_attribute()) {
+                        std::string_view n = a.name();
+                        if (n == "t")
+                            cd.fType = a.value();
+                        else if (n == "ref")
+                            cd.fRef = a.value();
+                        else if (n == "si")
+                            cd.fSi = a.as_int();
+                        else
+                            cd.fOther += std::string(" ") + a.name() + "=\"" +
+                                         detail::escapeAttr(a.value()) + "\"";
+                    }
+                    if (cd.fType == "shared" && !cd.fRef.empty() && cd.fSi >= 0)
+                        sharedMasters[cd.fSi] = {rowNo, cc};
+                } else if (ln == "is") {
+                    std::string text;
+                    bool rich = false;
+                    for (pugi::xml_node c = k.first_child(); c; c = c.next_sibling()) {
+                        std::string_view l2 = detail::localName(c.name());
+                        if (l2 == "t")
+                            text += c.child_value();
+                        else if (l2 == "r") {
+                            rich = true;
+                            text += detail::child(c, "t").child_value();
+                        }
+                    }
+                    cd.text = detail::decodeEscapedChars(text);
+                    if (rich) cd.inlineRaw = detail::nodeXml(k);
+                    cd.type = CellData::Inline;
+                } else {
+                    cd.extraChildren += detail::nodeXml(k);
+                }
+            }
+            if (t == "s") {
+                if (hasV) {
+                    cd.type = CellData::Sst;
+                    cd.sst = std::atoi(v.c_str());
+                }
+            } else if (t == "str" || t == "d") {
+                if (hasV) {
+                    cd.type = CellData::Str;
+                    cd.text = detail::decodeEscapedChars(v);
+                }
+            } else if (t == "b") {
+                if (hasV) {
+                    cd.type = CellData::Bool;
+                    cd.num = std::atoi(v.c_str()) != 0;
+                }
+            } else if (t == "e") {
+                if (hasV) {
+                    cd.type = CellData::Err;
+                    cd.text = v;
+                }
+            } else if (t == "inlineStr") {
+                cd.type = CellData::Inline;
+            } else if (hasV) {
+                double d;
+                if (detail::parseNumber(v, d)) {
+                    cd.type = CellData::Num;
+                    cd.num = d;
+                }
+            }
+            auto it = std::lower_bound(row.cells.begin(), row.cells.end(), cc,
+                                       [](const CellData& x, int val) { return x.col < val; });
+            if (it != row.cells.end() && it->col == cc)
+                *it = std::move(cd);
+            else
+                row.cells.insert(it, std::move(cd));
+        }
+    }
+    while (data.first_child()) data.remove_child(data.first_child());
+    if (pugi::xml_node mc = detail::child(r, "mergeCells")) {
+        for (pugi::xml_node m = mc.first_child(); m; m = m.next_sibling())
+            if (m.type() == pugi::node_element)
+                if (auto ref = parseRange(m.attribute("ref").value())) merges.push_back(*ref);
+        r.remove_child(mc);
+    }
+    if (pugi::xml_node rb = detail::child(r, "rowBreaks")) {
+        for (pugi::xml_node b = rb.first_child(); b; b = b.next_sibling()) {
+            if (b.type() != pugi::node_element) continue;
+            std::string other;
+            for (pugi::xml_attribute a = b.first_attribute(); a; a = a.next_attribute())
+                if (std::strcmp(a.name(), "id") != 0)
+                    other +=
+                        std::string(" ") + a.name() + "=\"" + detail::escapeAttr(a.value()) + "\"";
+            int id = b.attribute("id").as_int();
+            if (id >= 1 && id < MaxRows) breaks[id] = other;  // others break nothing
+        }
+        r.remove_child(rb);
+    }
+}
+
+void Worksheet::Impl::touch() {
+    load();
+    if (isChart) throw WorkbookError("图表工作表不能写入单元格");
+    dirty = true;
+    book->markChanged();
+}
+
+std::string Worksheet::Impl::serialize() {
+    pugi::xml_node r = root();
+    std::string px = detail::prefixOf(r);
+    // Dimension of the used cells.
+    int maxRow = 0, maxCol = 0, minRow = 0, minCol = 0;
+    for (const auto& [rn, row] : rows) {
+        if (row.cells.empty()) continue;
+        if (!minRow) minRow = rn;
+        maxRow = rn;
+        minCol = minCol ? std::min(minCol, row.cells.front().col) : row.cells.front().col;
+        maxCol = std::max(maxCol, row.cells.back().col);
+    }
+    std::string dim = maxRow ? cellAddress(minRow, minCol) : "A1";
+    if (maxRow && (maxRow != minRow || maxCol != minCol)) dim += ":" + cellAddress(maxRow, maxCol);
+    setAttr(ensure("dimension"), "ref", dim);
+
+    // Columns.
+    if (pugi::xml_node old = detail::child(r, "cols")) r.remove_child(old);
+    if (!cols.empty()) {
+        pugi::xml_node colsNode = ensure("cols");
+        cols.forEachRun([&](int lo, int hi, const ColData& cd) {
+            pugi::xml_node c = colsNode.append_child((px + "col").c_str());
+            c.append_attribute("min") = lo;
+            c.append_attribute("max") = hi;
+            c.append_attribute("width") =
+                detail::numberText(cd.hasWidth ? cd.width : widthToFile(defaultColWidth)).c_str();
+            if (cd.hasStyle) c.append_attribute("style") = cd.style;
+            if (cd.hidden) c.append_attribute("hidden") = "1";
+            if (cd.customWidth) c.append_attribute("customWidth") = "1";
+            if (!cd.other.empty()) {
+                pugi::xml_document tmp;
+                std::string x = "<c" + cd.other + "/>";
+                if (tmp.load_string(x.c_str()))
+                    for (pugi::xml_attribute a = tmp.first_child().first_attribute(); a;
+                         a = a.next_attribute())
+                        c.append_attribute(a.name()) = a.value();
+            }
+        });
+    }
+
+    // Merges.
+    if (pugi::xml_node old = detail::child(r, "mergeCells")) r.remove_child(old);
+    if (!merges.empty()) {
+        pugi::xml_node mc = ensure("mergeCells");
+        mc.append_attribute("count") = static_cast<unsigned>(merges.size());
+        for (const RangeRef& m : merges) {
+            std::string a = cellAddress(m.row1, m.col1) + ":" + cellAddress(m.row2, m.col2);
+            mc.append_child((px + "mergeCell").c_str()).append_attribute("ref") = a.c_str();
+        }
+    }
+
+    // Page breaks.
+    if (pugi::xml_node old = detail::child(r, "rowBreaks")) r.remove_child(old);
+    if (!breaks.empty()) {
+        pugi::xml_node rb = ensure("rowBreaks");
+        rb.append_attribute("count") = static_cast<unsigned>(breaks.size());
+        rb.append_attribute("manualBreakCount") = static_cast<unsigned>(breaks.size());
+        for (const auto& [id, other] : breaks) {
+            pugi::xml_node b = rb.append_child((px + "brk").c_str());
+            b.append_attribute("id") = id;
+            if (other.empty()) {
+                b.append_attribute("max") = 16383;
+                b.append_attribute("man") = 1;
+            } else {
+                pugi::xml_document tmp;
+                std::string x = "<b" + other + "/>";
+                if (tmp.load_string(x.c_str()))
+                    for (pugi::xml_attribute a = tmp.first_child().first_attribute(); a;
+                         a = a.next_attribute())
+                        b.append_attribute(a.name()) = a.value();
+            }
+        }
+    }
+
+    // Cells: written as text, the rest of the part through the document.
+    pugi::xml_node data = ensure("sheetData");
+    while (data.first_child()) data.remove_child(data.first_child());
+    data.append_child(pugi::node_pcdata).set_value(Placeholder);
+    std::string xml = detail::docXml(doc);
+    while (data.first_child()) data.remove_child(data.first_child());
+
+    std::string body;
+    body.reserve(rows.size() * 64);
+    std::string rowTag = "<" + px + "row", rowEnd = "</" + px + "row>", cTag = "<" + px + "c",
+                cEnd = "</" + px + "c>";
+    for (const auto& [rn, row] : rows) {
+        bool attrs = row.hasHt || row.customHeight || row.hidden || row.hasStyle ||
+                     row.customFormat || !row.otherAttrs.empty();
+        if (row.cells.empty() && !attrs) continue;
+        body += rowTag + " r=\"" + std::to_string(rn) + "\"";
+        if (row.hasSpans && !row.cells.empty())
+            body += " spans=\"" + std::to_string(row.cells.front().col) + ":" +
+                    std::to_string(row.cells.back().col) + "\"";
+        if (row.hasStyle || row.customFormat) body += " s=\"" + std::to_string(row.style) + "\"";
+        if (row.customFormat) body += " customFormat=\"1\"";
+        if (row.hasHt || row.customHeight || row.hidden)
+            body += " ht=\"" + detail::numberText(row.ht) + "\"";
+        if (row.hidden) body += " hidden=\"1\"";
+        if (row.customHeight) body += " customHeight=\"1\"";
+        body += row.otherAttrs;
+        if (row.cells.empty()) {
+            body += "/>";
+            continue;
+        }
+        body += ">";
+        for (const CellData& c : row.cells) {
+            body += cTag + " r=\"" + columnLetters(c.col) + std::to_string(rn) + "\"";
+            if (c.style) body += " s=\"" + std::to_string(c.style) + "\"";
+            std::string value;
+            switch (c.type) {
+                case CellData::Blank:
+                    break;
+                case CellData::Num:
+                    value = "<" + px + "v>" + detail::numberText(c.num) + "</" + px + "v>";
+                    break;
+                case CellData::Sst:
+                    body += " t=\"s\"";
+                    value = "<" + px + "v>" + std::to_string(c.sst) + "</" + px + "v>";
+                    break;
+                case CellData::Inline:
+                    body += " t=\"inlineStr\"";
+                    value = !c.inlineRaw.empty()
+                                ? c.inlineRaw
+                                : "<" + px + "is><" + px + "t xml:space=\"preserve\">" +
+                                      detail::escapeText(c.text) + "</" + px + "t></" + px + "is>";
+                    break;
+                case CellData::Str:
+                    body += " t=\"str\"";
+                    value = "<" + px + "v>" + detail::escapeText(c.text) + "</" + px + "v>";
+                    break;
+                case CellData::Bool:
+                    body += " t=\"b\"";
+                    value =
+                        "<" + px + "v>" + std::string(c.num != 0 ? "1" : "0") + "</" + px + "v>";
+                    break;
+                case CellData::Err:
+                    body += " t=\"e\"";
+                    value = "<" + px + "v>" + detail::escapeText(c.text) + "</" + px + "v>";
+                    break;
+            }
+            body += c.extraAttrs;
+            std::string f;
+            if (c.hasFormula) {
+                f = "<" + px + "f";
+                if (!c.fType.empty()) f += " t=\"" + c.fType + "\"";
+                if (!c.fRef.empty()) f += " ref=\"" + c.fRef + "\"";
+                if (c.fSi >= 0) f += " si=\"" + std::to_string(c.fSi) + "\"";
+                f += c.fOther;
+                if (c.formula.empty())
+                    f += "/>";
+                else
+                    f += ">" + detail::escapeText(c.formula) + "</" + px + "f>";
+            }
+            if (f.empty() && value.empty() && c.extraChildren.empty()) {
+                body += "/>";
+            } else {
+                // Inline strings carry their text in <is>, which follows <f>.
+                body += ">" + f + value + c.extraChildren + cEnd;
+            }
+        }
+        body += rowEnd;
+    }
+    size_t at = xml.find(Placeholder);
+    if (at != std::string::npos) xml.replace(at, std::strlen(Placeholder), body);
+    return xml;
+}
+
+}  // namespace wb
