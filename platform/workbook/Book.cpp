@@ -251,14 +251,13 @@ std::unique_ptr<Workbook> Workbook::open(const std::string& path) {
             // read through LibreOffice.
             std::string converted, error;
             if (!convertXlsToXlsx(path, converted, &error)) throw WorkbookError(error);
-            std::error_code ec;
             try {
                 d.pkg.load(converted);
             } catch (...) {
-                std::filesystem::remove_all(std::filesystem::path(converted).parent_path(), ec);
+                detail::removeTempFolder(std::filesystem::path(converted).parent_path().string());
                 throw;
             }
-            std::filesystem::remove_all(std::filesystem::path(converted).parent_path(), ec);
+            detail::removeTempFolder(std::filesystem::path(converted).parent_path().string());
         }
         d.legacy = legacyName;
         d.path = path;

@@ -106,8 +106,7 @@ bool convertWithLibreOffice(const std::string& src, const std::string& format,
         {program, "-env:UserInstallation=file://" + profile, "--headless", "--norestore",
          "--nolockcheck", "--convert-to", format, "--outdir", outDir, src},
         why);
-    std::error_code ec;
-    fs::remove_all(profile, ec);
+    detail::removeTempFolder(profile);
     std::string ext = format.substr(0, format.find(':'));
     out = (fs::path(outDir) / (fs::path(src).stem().string() + "." + ext)).string();
     if (ok && !fs::exists(out)) {
@@ -129,8 +128,7 @@ bool convertXlsToXlsx(const std::string& xls, std::string& out, std::string* err
         return false;
     }
     if (!convertWithLibreOffice(xls, "xlsx", dir, out, error)) {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        detail::removeTempFolder(dir);
         return false;
     }
     return true;
@@ -166,7 +164,7 @@ bool convertXlsxToXls(const std::string& xlsx, const std::string& dst, std::stri
             if (error) *error = e.what();
         }
     }
-    fs::remove_all(dir, ec);
+    detail::removeTempFolder(dir);
     return ok;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/workbook/Files.h"
 
+#include "platform/base/Log.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/base/Log.h"
 #include "platform/workbook/Workbook.h"
 
 namespace wb::detail {
@@ -138,8 +141,11 @@ void replaceFile(const std::string& path,
         std::remove(tmp.c_str());
         throw;
     }
+    // The rename is durable only once the folder is synced; a folder that cannot be synced
+    // still holds the whole new file, so the save stands.
     Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (d.fd >= 0) ::fsync(d.fd);
+    if (d.fd < 0 || ::fsync(d.fd) != 0)
+        LogPassedOver(lcWorkbook(), "folder " + dir.string() + " not synced: " + std::strerror(errno));
 }
 
 std::string privateTempDir() {
@@ -148,6 +154,12 @@ std::string privateTempDir() {
     buf.push_back('\0');
     if (!::mkdtemp(buf.data())) return {};
     return buf.data();
+}
+
+void removeTempFolder(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    if (ec) LogPassedOver(lcWorkbook(), "temporary folder " + dir + " not removed: " + ec.message());
 }
 
 void copyContents(const std::string& from, const std::string& to) {

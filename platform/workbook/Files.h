@@ -29,6 +29,9 @@ void replaceFile(const std::string& path, const std::function<void(const std::st
 
 // A new folder of our own in the system's temporary folder; "" when none can be made.
 std::string privateTempDir();
+// Removes such a folder with everything in it; a folder that will not go is logged and
+// left (it holds only copies).
+void removeTempFolder(const std::string& dir);
 
 // Copies the bytes of from into to (an existing file, truncated).
 void copyContents(const std::string& from, const std::string& to);

@@ -88,12 +88,10 @@ void Workbook::Impl::writeTo(const std::string& target) {
             pkg.save(tmp);
             ok = convertXlsxToXls(tmp, target, &error);
         } catch (...) {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
+            detail::removeTempFolder(dir);
             throw;
         }
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        detail::removeTempFolder(dir);
         if (!ok) throw WorkbookError(error);
     } else {
         pkg.save(target);
