@@ -101,11 +101,16 @@ TEST_F(LauncherFolder, ATileWithTheRightOpensItsWindowModallyAndFreesIt) {
     w.show();
     vcl::sendHover(w.groupLabels[2], true);
     QString title, text, name;
+    QFont heading, body;
     bool timerDuringLaunch = true;
     onModal([&](QWidget* modal) {
         title = modal->windowTitle();
         name = modal->objectName();
-        if (auto* l = vcl::control<QLabel>(modal, QStringLiteral("lblNotYet"))) text = l->text();
+        if (auto* l = vcl::control<QLabel>(modal, QStringLiteral("lblNotYet"))) {
+            text = l->text();
+            body = l->font();
+        }
+        if (auto* l = vcl::control<QLabel>(modal, QStringLiteral("lblName"))) heading = l->font();
         timerDuringLaunch = w.Timer1->isActive();
         modal->close();
     });
@@ -113,6 +118,8 @@ TEST_F(LauncherFolder, ATileWithTheRightOpensItsWindowModallyAndFreesIt) {
     EXPECT_EQ(title, QStringLiteral("凭证输入"));
     EXPECT_EQ(name, QStringLiteral("TfrmPzSr"));
     EXPECT_EQ(text, QStringLiteral("此功能尚未提供"));
+    EXPECT_GT(QFontInfo(heading).pixelSize(), QFontInfo(body).pixelSize());
+    EXPECT_TRUE(heading.bold());
     EXPECT_FALSE(timerDuringLaunch);
     EXPECT_TRUE(w.Timer1->isActive());
     for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TfrmNotYet*>(top), nullptr);
