@@ -17,6 +17,7 @@
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/schema/Schema.h"
+#include "core/ui/MyFit2Screen.h"
 #include "platform/db/Database.h"
 #include "platform/vcl/Application.h"
 #include "testsupport/TempDir.h"
@@ -54,6 +55,23 @@ private:
             return;
         std::fprintf(stderr, "%s\n", qPrintable(text));
         if (current()) current()->seen.push_back(text.toStdString());
+    }
+};
+
+// The screen fitting of the shipped cw.ini for a screen of the given size, while it lives;
+// then no fitting on the 1024 x 768 design screen again.
+struct FittedScreen {
+    FittedScreen(int width, int height) {
+        LoadScreenSettings();
+        ComputeScreenFactors(width, height);
+    }
+    ~FittedScreen() {
+        ScreenFitEnabled = KeepAspect43 = BoldFonts = FontsPlusOne = false;
+        UseScreenFontName = UseScreenFontColor = false;
+        EnlargePercent = 300;
+        ScreenFontName = "默认";
+        ScreenFontColor = 0;
+        ComputeScreenFactors(1024, 768);
     }
 };
 
