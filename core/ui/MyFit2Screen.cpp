@@ -1,6 +1,7 @@
 #include "core/ui/MyFit2Screen.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QGroupBox>
@@ -37,6 +38,7 @@ double FontScale = 1.0;
 
 namespace {
 
+QPoint screenOrigin(0, 0);
 int screenWidth = 1024;
 int screenHeight = 768;
 
@@ -72,11 +74,14 @@ int wholeInt(const std::string& s) {
 }
 
 bool isContainer(const QWidget* w) {
-    if (qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QLabel*>(w)) return false;
+    if (qobject_cast<const QAbstractScrollArea*>(w)) return false;
+    // A label is a control, unless it lays out controls of its own (a captioned panel).
+    if (qobject_cast<const QLabel*>(w)) return w->layout() != nullptr;
     return w->metaObject() == &QWidget::staticMetaObject || qobject_cast<const QFrame*>(w) ||
            qobject_cast<const QGroupBox*>(w) || qobject_cast<const QTabWidget*>(w) ||
            qobject_cast<const QStackedWidget*>(w) || qobject_cast<const QSplitter*>(w) ||
-           qobject_cast<const QToolBox*>(w) || w->objectName().startsWith(QLatin1String("qt_"));
+           qobject_cast<const QToolBox*>(w) || w->layout() != nullptr ||
+           w->objectName().startsWith(QLatin1String("qt_"));
 }
 
 bool managedByLayout(const QWidget* w) {
@@ -107,6 +112,32 @@ void setFontSize(QFont& f, double size) {
         f.setPointSizeF(std::max(1.0, size));
     else
         f.setPixelSize(std::max(1, int(size)));
+}
+
+using Scale = std::function<int(int)>;
+
+// A picture grows with its box; a label that stretches its picture needs nothing more.
+void scalePicture(QWidget* w, const Scale& sx, const Scale& sy) {
+    auto* label = qobject_cast<QLabel*>(w);
+    if (!label || label->hasScaledContents()) return;
+    const QPixmap pm = label->pixmap();
+    if (pm.isNull()) return;
+    const qreal dpr = pm.devicePixelRatio();
+    const int width = int(pm.width() / dpr), height = int(pm.height() / dpr);
+    QPixmap scaled = pm.scaled(int(sx(width) * dpr), int(sy(height) * dpr), Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(dpr);
+    label->setPixmap(scaled);
+}
+
+// A window that limits its size (a fixed-size dialog, a least size) keeps the limits in
+// proportion, or its new size would be cut back to the design's.
+void scaleLimits(QWidget* form, const Scale& sx, const Scale& sy) {
+    const QSize low = form->minimumSize(), high = form->maximumSize();
+    form->setMinimumSize(0, 0);
+    form->setMaximumSize(high.width() < QWIDGETSIZE_MAX ? sx(high.width()) : QWIDGETSIZE_MAX,
+                         high.height() < QWIDGETSIZE_MAX ? sy(high.height()) : QWIDGETSIZE_MAX);
+    form->setMinimumSize(sx(low.width()), sy(low.height()));
 }
 
 QColor colorOf(int c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
@@ -153,6 +184,18 @@ void ComputeScreenFactors(int sw, int sh) {
     FontScale = std::min(ScaleX, ScaleY);
 }
 
+int ScreenWidth() { return screenWidth; }
+int ScreenHeight() { return screenHeight; }
+
+void CenterFormOnScreen(QWidget* form) {
+    if (!form) return;
+    // A layout may still enlarge the window when it is shown: centre the size it will have.
+    const QSize client = form->size().expandedTo(form->minimumSizeHint());
+    const QSize frame = client + (form->frameGeometry().size() - form->geometry().size());
+    form->move(screenOrigin.x() + (screenWidth - frame.width()) / 2,
+               screenOrigin.y() + (screenHeight - frame.height()) / 2);
+}
+
 void LoadScreenSettings() {
     const std::string file = GetIniFileName();
     using namespace ini::screen;
@@ -168,6 +211,7 @@ void LoadScreenSettings() {
     int sw = 1024, sh = 768;
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         if (QScreen* s = app->primaryScreen()) {
+            screenOrigin = s->geometry().topLeft();
             sw = s->geometry().width();
             sh = s->geometry().height();
         }
@@ -177,14 +221,17 @@ void LoadScreenSettings() {
 void FitFormToScreen(QWidget* form) {
     if (!form) return;
     if (ScreenFitEnabled) {
+        const Scale sx = [](int v) { return floorInt(v * ScaleX); };
+        const Scale sy = [](int v) { return floorInt(v * ScaleY); };
         const QRect g = form->geometry();
-        form->move(floorInt(g.x() * ScaleX), floorInt(g.y() * ScaleY));
-        form->resize(floorInt(g.width() * ScaleX), floorInt(g.height() * ScaleY));
-        forEachControl(form, [](QWidget* w) {
+        scaleLimits(form, sx, sy);
+        form->move(sx(g.x()), sy(g.y()));
+        form->resize(sx(g.width()), sy(g.height()));
+        forEachControl(form, [&](QWidget* w) {
+            scalePicture(w, sx, sy);
             if (managedByLayout(w)) return;
             const QRect r = w->geometry();
-            w->setGeometry(floorInt(r.x() * ScaleX), floorInt(r.y() * ScaleY),
-                           floorInt(r.width() * ScaleX), floorInt(r.height() * ScaleY));
+            w->setGeometry(sx(r.x()), sy(r.y()), sx(r.width()), sy(r.height()));
         });
     }
     const bool mainWindow = form->objectName() == QStringLiteral("frmMain");
@@ -208,6 +255,14 @@ void FitFormToScreen(QWidget* form) {
         if (FontsPlusOne) setFontSize(f, fontSize(f) + 1);
         w->setFont(f);
     });
+    // Last, so that a control whose own font left the size to the window's is not
+    // enlarged twice; the controls that follow the window's font grow with it.
+    if (ScreenFitEnabled) {
+        QFont f = form->font();
+        const double size = fontSize(f);
+        setFontSize(f, ceilInt(size * FontScale));
+        if (fontSize(f) != size) form->setFont(f);
+    }
 }
 
 void FitGridToScreen(vcl::TStringGrid* grid) {
@@ -228,23 +283,33 @@ void RefitForm(QWidget* form, int width, int height, double oldScaleX, double ol
                bool oldFit, bool oldBold, bool oldPlusOne) {
     if (!form) return;
     const bool fit = ScreenFitEnabled;
-    const int w = fit ? int(width * ScaleX) : width;
-    const int h = fit ? int(height * ScaleY) : height;
-    form->resize(w, h);
-    form->move((screenWidth - form->width()) / 2, (screenHeight - form->height()) / 2);
     auto refit = [&](int v, double oldF, double newF) {
         if (oldFit && fit) return floorInt(ceilInt(v / oldF) * newF);
         if (fit) return floorInt(v * newF);
         if (oldFit) return ceilInt(v / oldF);
         return v;
     };
+    const Scale sx = [&](int v) { return refit(v, oldScaleX, ScaleX); };
+    const Scale sy = [&](int v) { return refit(v, oldScaleY, ScaleY); };
+    const int w = fit ? int(width * ScaleX) : width;
+    const int h = fit ? int(height * ScaleY) : height;
+    scaleLimits(form, sx, sy);
+    form->resize(w, h);
+    form->move(screenOrigin.x() + (screenWidth - form->width()) / 2,
+               screenOrigin.y() + (screenHeight - form->height()) / 2);
     forEachControl(form, [&](QWidget* c) {
+        scalePicture(c, sx, sy);
         if (managedByLayout(c)) return;
         const QRect r = c->geometry();
-        c->setGeometry(refit(r.x(), oldScaleX, ScaleX), refit(r.y(), oldScaleY, ScaleY),
-                       refit(r.width(), oldScaleX, ScaleX), refit(r.height(), oldScaleY, ScaleY));
+        c->setGeometry(sx(r.x()), sy(r.y()), sx(r.width()), sy(r.height()));
     });
     const double oldFontScale = std::min(oldScaleX, oldScaleY);
+    auto refitSize = [&](double s) {
+        if (oldFit && fit) return double(floorInt(ceilInt(s / oldFontScale) * FontScale));
+        if (fit) return double(floorInt(s * FontScale));
+        if (oldFit) return double(ceilInt(s / oldFontScale));
+        return s;
+    };
     const QString fontName = vcl::mapFontName(QString::fromStdString(ScreenFontName));
     forEachControl(form, [&](QWidget* c) {
         if (UseScreenFontName) {
@@ -254,17 +319,15 @@ void RefitForm(QWidget* form, int width, int height, double oldScaleX, double ol
         }
         if (!c->testAttribute(Qt::WA_SetFont)) return;
         QFont f = c->font();
-        const double s = fontSize(f);
-        if (oldFit && fit)
-            setFontSize(f, floorInt(ceilInt(s / oldFontScale) * FontScale));
-        else if (fit)
-            setFontSize(f, floorInt(s * FontScale));
-        else if (oldFit)
-            setFontSize(f, ceilInt(s / oldFontScale));
+        setFontSize(f, refitSize(fontSize(f)));
         if (BoldFonts && !oldBold) f.setBold(true);
         if (oldBold && !BoldFonts) f.setBold(false);
         if (FontsPlusOne && !oldPlusOne) setFontSize(f, fontSize(f) + 1);
         if (oldPlusOne && !FontsPlusOne) setFontSize(f, fontSize(f) - 1);
         c->setFont(f);
     });
+    QFont f = form->font();
+    const double size = fontSize(f);
+    setFontSize(f, refitSize(size));
+    if (fontSize(f) != size) form->setFont(f);
 }

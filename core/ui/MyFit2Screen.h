@@ -6,8 +6,10 @@
 // again to the main window after the settings change (RefitForm). Windows are never
 // made smaller than designed.
 //
-// Controls placed by a Qt layout are left to the layout (the window's size carries
-// them); controls placed at fixed positions are scaled one by one, as designed.
+// Fitting scales a window as a whole: its size and size limits, every control placed
+// at a fixed position, the fonts (the window's own font too, so that controls which
+// follow it grow with their boxes) and the pictures that labels show. Controls placed by
+// a Qt layout are left to the layout (the window's size and the larger fonts carry them).
 #include <string>
 
 class QWidget;
@@ -36,6 +38,14 @@ void LoadScreenSettings();
 // The factors for a screen of the given size from the settings variables as they
 // stand (LoadScreenSettings calls it after reading them).
 void ComputeScreenFactors(int screenWidth, int screenHeight);
+
+// The screen the factors were computed for: the primary screen, or the size a test gave
+// to ComputeScreenFactors.
+int ScreenWidth();
+int ScreenHeight();
+// Places a window (with its frame, when the system has given it one) in the middle of
+// that screen.
+void CenterFormOnScreen(QWidget* form);
 
 void FitFormToScreen(QWidget* form);
 void FitGridToScreen(vcl::TStringGrid* grid);

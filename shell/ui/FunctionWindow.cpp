@@ -3,15 +3,14 @@
 #include <QtCore/QEvent>
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
-#include <QtGui/QScreen>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 #include <vector>
 
+#include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
 
 namespace {
@@ -73,8 +72,13 @@ TfrmNotYet::TfrmNotYet(const QString& className, const QString& caption, QWidget
     lblName = new QLabel(caption, this);
     lblName->setObjectName(QStringLiteral("lblName"));
     lblName->setAlignment(Qt::AlignCenter);
+    // The heading is larger than the text; the program's fonts are sized in pixels, and
+    // such a font has no point size to enlarge.
     QFont f = lblName->font();
-    f.setPointSizeF(f.pointSizeF() * 1.4);
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * 1.4);
+    else
+        f.setPixelSize(qRound(f.pixelSize() * 1.4));
     f.setBold(true);
     lblName->setFont(f);
     lblNotYet = new QLabel(QStringLiteral("此功能尚未提供"), this);
@@ -85,11 +89,8 @@ TfrmNotYet::TfrmNotYet(const QString& className, const QString& caption, QWidget
     layout->addWidget(lblNotYet);
     layout->addStretch();
     resize(360, 180);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = rect();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    FitFormToScreen(this);
+    CenterFormOnScreen(this);
 }
 
 void TfrmNotYet::keyPressEvent(QKeyEvent* event) {

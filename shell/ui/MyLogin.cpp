@@ -18,6 +18,7 @@
 #include "core/MyRights.h"
 #include "core/MyVer.h"
 #include "platform/text/Gbk.h"
+#include "shell/ui/ButtonKeys.h"
 #include "shell/ui/MyLoginAdm.h"
 #include "shell/ui/MyLoginPwd.h"
 #include "shell/ui/MyMainArt.h"
@@ -119,8 +120,7 @@ TfrmLogin::TfrmLogin(QWidget* owner) : QDialog(owner) {
     btnUsers = button("btnUsers", QStringLiteral("操作员管理"));
     btnClose = button("btnClose", QStringLiteral("退　出"));
     btnClose->setShortcut(QKeySequence(QStringLiteral("Alt+Z")));
-    for (auto* b : {btnPwd, btnUsers, btnClose}) b->setAutoDefault(false);
-    btnOK->setAutoDefault(true);
+    PressFocusedButtonOnEnter(this);
     connect(btnOK, &QPushButton::clicked, this, &TfrmLogin::btnOKClick);
     connect(btnPwd, &QPushButton::clicked, this, &TfrmLogin::btnPwdClick);
     connect(btnUsers, &QPushButton::clicked, this, &TfrmLogin::btnUsersClick);
@@ -171,7 +171,11 @@ void TfrmLogin::showEvent(QShowEvent* event) {
 }
 
 void TfrmLogin::FormShow() {
-    FitFormToScreen(this);
+    if (!fitted_) {
+        fitted_ = true;
+        FitFormToScreen(this);
+    }
+    CenterFormOnScreen(this);
     edtBH->setFocus();
 }
 

@@ -56,6 +56,7 @@ private:
     std::string foundCode_, foundName_, foundPasswordHash_, foundRights_;
     bool foundAdmin_ = false;
     bool closed_ = false;
+    bool fitted_ = false;  // fitting scales the current geometry: once per window
     int operatorCount() const;
     void openOperators();
     bool LookUpOperator();

@@ -16,6 +16,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Fonts.h"
+#include "shell/ui/ButtonKeys.h"
 
 TfrmUserQX* frmUserQX = nullptr;
 
@@ -134,6 +135,15 @@ TfrmLoginAdm::TfrmLoginAdm(QWidget* owner) : QDialog(owner) {
     saveRow->addStretch();
     fields->addLayout(saveRow, 5, 1, 1, 2);
     fields->setColumnStretch(2, 1);
+    // The password rows and the save buttons come and go with the mode; they keep their
+    // places meanwhile, so that the fields around them stay where they are.
+    for (QWidget* w : {static_cast<QWidget*>(edtMM1), static_cast<QWidget*>(edtMM2),
+                       static_cast<QWidget*>(lblMM1), static_cast<QWidget*>(lblMM2),
+                       static_cast<QWidget*>(btnSave), static_cast<QWidget*>(btnCancel)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     body->addWidget(panel3, 1, 1);
     root->addLayout(body);
 
@@ -152,8 +162,10 @@ TfrmLoginAdm::TfrmLoginAdm(QWidget* owner) : QDialog(owner) {
     for (auto* b : {btnQX, btnAdd, btnDel, btnModi, btnClose}) buttons->addWidget(b);
     root->addLayout(buttons);
 
+    // A selection, not the current row: the list makes its first row current when it takes
+    // the focus, which selects nobody.
     connect(lstUsers, &QListWidget::itemClicked, this, &TfrmLoginAdm::lstUsersClick);
-    connect(lstUsers, &QListWidget::currentRowChanged, this, [this] { lstUsersClick(); });
+    connect(lstUsers, &QListWidget::itemSelectionChanged, this, &TfrmLoginAdm::lstUsersClick);
     connect(btnAdd, &QPushButton::clicked, this, &TfrmLoginAdm::btnAddClick);
     connect(btnModi, &QPushButton::clicked, this, &TfrmLoginAdm::btnModiClick);
     connect(btnDel, &QPushButton::clicked, this, &TfrmLoginAdm::btnDelClick);
@@ -162,6 +174,7 @@ TfrmLoginAdm::TfrmLoginAdm(QWidget* owner) : QDialog(owner) {
     connect(btnQX, &QPushButton::clicked, this, &TfrmLoginAdm::btnQXClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmLoginAdm::btnCloseClick);
     connect(this, &QDialog::finished, this, &TfrmLoginAdm::FormClose);
+    PressFocusedButtonOnEnter(this);
     resize(620, 400);
 
     // FormCreate.
@@ -172,6 +185,7 @@ TfrmLoginAdm::TfrmLoginAdm(QWidget* owner) : QDialog(owner) {
     reopen();
     FillOperatorList();
     FitFormToScreen(this);
+    CenterFormOnScreen(this);
 }
 
 TfrmLoginAdm::~TfrmLoginAdm() { FormClose(); }
@@ -216,14 +230,18 @@ void TfrmLoginAdm::FillOperatorList() {
 }
 
 const OperatorRow* TfrmLoginAdm::locateSelected() const {
-    if (lstUsers->count() == 0 || !lstUsers->currentItem()) return nullptr;
-    return withCode(qryUsers, codeOf(lstUsers->currentItem()));
+    const QList<QListWidgetItem*> chosen = lstUsers->selectedItems();
+    if (chosen.isEmpty()) return nullptr;
+    return withCode(qryUsers, codeOf(chosen.front()));
 }
 
 void TfrmLoginAdm::lstUsersClick() {
     if (EditMode != 0) return;
     const OperatorRow* row = locateSelected();
-    if (!row) return;
+    if (!row) {
+        selectedCode_.clear();
+        return;
+    }
     selectedCode_ = row->code;
     edtBH->setText(q(row->code));
     edtMC->setText(q(row->name));
@@ -241,7 +259,7 @@ void TfrmLoginAdm::btnAddClick() {
 }
 
 void TfrmLoginAdm::btnModiClick() {
-    if (!lstUsers->currentItem() || selectedCode_.empty()) {
+    if (!locateSelected() || selectedCode_.empty()) {
         ShowMsg("请选择一个操作员。");
         return;
     }
@@ -260,7 +278,7 @@ void TfrmLoginAdm::btnDelClick() {
         ShowMsg("只剩下一个操作员，不能再删除了。");
         return;
     }
-    if (!lstUsers->currentItem() || selectedCode_.empty() || !locateSelected()) {
+    if (selectedCode_.empty() || !locateSelected()) {
         ShowMsg("请选择一个操作员。");
         return;
     }
@@ -278,6 +296,10 @@ void TfrmLoginAdm::btnDelClick() {
     }
     reopen();
     FillOperatorList();
+    // Nobody is selected now: the fields no longer show the operator who has gone.
+    edtBH->clear();
+    edtMC->clear();
+    chkIsAdm->setChecked(false);
 }
 
 bool TfrmLoginAdm::SaveOperatorRow(int mode) {
@@ -366,13 +388,16 @@ TfrmUserQX::TfrmUserQX(QWidget* owner) : QDialog(owner) {
     buttons->addWidget(btnSave);
     buttons->addWidget(btnClose);
     root->addLayout(buttons, 2, 0, 1, 2);
+    // The editor starts with nobody selected: the current row the list takes with the focus
+    // is no choice.
     connect(lstUser, &QListWidget::itemClicked, this, &TfrmUserQX::lstUserClick);
-    connect(lstUser, &QListWidget::currentRowChanged, this, [this] { lstUserClick(); });
+    connect(lstUser, &QListWidget::itemSelectionChanged, this, &TfrmUserQX::lstUserClick);
     connect(chkLstQX, &QListWidget::itemChanged, this, [this] {
         if (!filling_) chkLstQXClickCheck();
     });
     connect(btnSave, &QPushButton::clicked, this, &TfrmUserQX::btnSaveClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmUserQX::btnCloseClick);
+    PressFocusedButtonOnEnter(this);
     resize(620, 560);
 
     // FormCreate.
@@ -386,6 +411,7 @@ TfrmUserQX::TfrmUserQX(QWidget* owner) : QDialog(owner) {
     FillRightsCheckList();
     btnSave->setEnabled(false);
     FitFormToScreen(this);
+    CenterFormOnScreen(this);
 }
 
 TfrmUserQX::~TfrmUserQX() { FormClose(); }
@@ -419,7 +445,7 @@ std::string TfrmUserQX::MergeRightStates(const std::string& states) const {
 }
 
 void TfrmUserQX::lstUserClick() {
-    QListWidgetItem* item = lstUser->currentItem();
+    QListWidgetItem* item = lstUser->selectedItems().value(0);
     if (!item) return;
     lblQX->setText(QStringLiteral("请设置：") + item->text());
     // The code travels with the line: a code cut back out of padded text could be wrong.
@@ -434,7 +460,7 @@ void TfrmUserQX::lstUserClick() {
 }
 
 void TfrmUserQX::chkLstQXClickCheck() {
-    if (lstUser->currentItem() && !code_.empty()) btnSave->setEnabled(true);
+    if (!lstUser->selectedItems().isEmpty() && !code_.empty()) btnSave->setEnabled(true);
 }
 
 void TfrmUserQX::btnSaveClick() {

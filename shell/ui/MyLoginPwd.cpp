@@ -11,6 +11,7 @@
 #include "platform/base/MessageSink.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/text/Gbk.h"
+#include "shell/ui/ButtonKeys.h"
 
 std::string NewPassword;
 bool PasswordSaved = false;
@@ -42,13 +43,13 @@ TfrmLoginPwd::TfrmLoginPwd(QWidget* owner) : QDialog(owner) {
     btnCancel = new QPushButton(QStringLiteral("放弃"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setShortcut(QKeySequence(QStringLiteral("Alt+Z")));
-    btnCancel->setAutoDefault(false);
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);
     root->addLayout(buttons);
     connect(btnSave, &QPushButton::clicked, this, &TfrmLoginPwd::btnSaveClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmLoginPwd::btnCancelClick);
+    PressFocusedButtonOnEnter(this);
     resize(300, 160);
     PasswordSaved = false;
     NewPassword.clear();

@@ -14,12 +14,12 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
-#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 #include <cmath>
 #include <fstream>
 #include <type_traits>
@@ -129,6 +129,104 @@ void TMouseLabel::mouseReleaseEvent(QMouseEvent* event) {
     }
     QLabel::mouseReleaseEvent(event);
 }
+void TMouseLabel::setPicture(std::function<QPixmap(QSize)> painter) {
+    picture_ = std::move(painter);
+    if (picture_)
+        setPixmap(picture_(size()));
+    else
+        clear();
+}
+
+void TMouseLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    if (picture_) setPixmap(picture_(size()));
+}
+
+void TMouseLabel::setBalancedWrap(bool on) {
+    balanced_ = on;
+    update();
+}
+
+namespace {
+
+// Marks that never begin a line, and those that never end one.
+bool closesText(QChar c) {
+    return QStringLiteral("、，。；：！？）)」』】》,.;:!?").contains(c);
+}
+bool opensText(QChar c) { return QStringLiteral("（(「『【《").contains(c); }
+
+// Whether a line may break before character i: not inside a number or a Latin word, not
+// before a closing mark, not after an opening one.
+bool mayBreakBefore(const QString& text, int i) {
+    const QChar a = text[i - 1], b = text[i];
+    if (a.unicode() < 128 && b.unicode() < 128 && a.isLetterOrNumber() && b.isLetterOrNumber())
+        return false;
+    return !closesText(b) && !opensText(a);
+}
+
+// Fills lines up to Limit pixels, breaking at the last place allowed (or anywhere, when a
+// line has no such place).
+QStringList packLines(const QString& text, const QFontMetrics& fm, int limit) {
+    QStringList lines;
+    int start = 0;
+    while (start < text.size()) {
+        // The line holds text[start, end); it takes the next character while that fits.
+        int end = start + 1;
+        int lastBreak = -1;
+        while (end < text.size() &&
+               fm.horizontalAdvance(text.mid(start, end + 1 - start)) <= limit) {
+            if (mayBreakBefore(text, end)) lastBreak = end;
+            ++end;
+        }
+        if (end < text.size() && !mayBreakBefore(text, end) && lastBreak > start) end = lastBreak;
+        lines << text.mid(start, end - start);
+        start = end;
+    }
+    return lines;
+}
+
+}  // namespace
+
+QStringList TMouseLabel::captionLines() const {
+    const QString t = text();
+    const int width = contentsRect().width();
+    const QFontMetrics fm(font());
+    if (!balanced_ || t.isEmpty() || width <= 0 || fm.horizontalAdvance(t) <= width) return {t};
+    const int count = int(packLines(t, fm, width).size());
+    // The narrowest measure that needs no more lines than the full width does.
+    int low = 1, high = width;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (packLines(t, fm, mid).size() <= count)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return packLines(t, fm, low);
+}
+
+void TMouseLabel::paintEvent(QPaintEvent* event) {
+    if (!balanced_ || text().isEmpty()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    const QFontMetrics fm(font());
+    const QStringList lines = captionLines();
+    const QRect box = contentsRect();
+    const int height = int(lines.size()) * fm.lineSpacing();
+    int y = box.top();
+    if (alignment() & Qt::AlignVCenter) y += (box.height() - height) / 2;
+    if (alignment() & Qt::AlignBottom) y += box.height() - height;
+    const int across = int(alignment() & Qt::AlignHorizontal_Mask);
+    for (const QString& line : lines) {
+        style()->drawItemText(&p, QRect(box.left(), y, box.width(), fm.lineSpacing()),
+                              across | Qt::AlignTop, palette(), isEnabled(), line,
+                              foregroundRole());
+        y += fm.lineSpacing();
+    }
+}
+
 void TMouseLabel::mouseDoubleClickEvent(QMouseEvent* event) {
     if (onDblClick) {
         onDblClick();
@@ -147,7 +245,7 @@ TShape::TShape(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 void TShape::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(brush.alpha() == 0 ? QPen(pen, 1.5) : Qt::NoPen);
+    p.setPen(pen.isValid() ? QPen(pen, 1.5) : QPen(Qt::NoPen));
     p.setBrush(brush);
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
 }
@@ -187,7 +285,7 @@ enum Flag : unsigned {
     Deaf = 2,     // the mouse reaches what lies below
     Hidden = 4,   // shown later, by the hover that needs it
     Hand = 8,     // the pointing hand of a link or tile
-    Wrap = 16,    // the caption wraps at the label's width
+    Wrap = 16,    // the caption wraps at the label's width, in lines of balanced width
 };
 
 // The events a control answers, each by the handler named after it (LabelAMouseEnter,
@@ -261,7 +359,7 @@ constexpr const char* kSlogan = "代理记账、中小单位的首选软件";
 
 // clang-format off
 //                              kind          font        colour           align       art                flags
-constexpr Look kHeaderBand   = {Kind::Label,  kOwnFont,   {},              {},         Art::Header,       Stretch};
+constexpr Look kHeaderBand   = {Kind::Label,  kOwnFont,   {},              {},         Art::Header,       0};
 constexpr Look kHeaderLine   = {Kind::Line,   kOwnFont,   {},              {},         Art::None,         0};
 constexpr Look kTitle        = {Kind::Label,  kTitleFont, {255, 255, 0},   {},         Art::None,         0};
 constexpr Look kTitleShadow  = {Kind::Label,  kTitleFont, {0, 0, 255},     {},         Art::None,         0};
@@ -303,7 +401,7 @@ constexpr ControlRow kControls[] = {
     {"Image",            { 15, 110, 165,  50}, nullptr,          &kGroupButton,  0,                     make<&F::groupImages>,         nullptr, &kGroups},
     {"Label",            { 15, 110, 165,  50}, nullptr,          &kGroupCaption, Enter,                 make<&F::groupLabels>,         nullptr, &kGroups},
     {"Image",            {  0,   0,  50,  50}, nullptr,          &kTileIcon,     Move | Click,          make<&F::tileImages>,          nullptr, &kTiles},
-    {"Label",            {  0,   0,  73,  45}, nullptr,          &kTileCaption,  Enter | Click,         make<&F::tileLabels>,          nullptr, &kTiles},
+    {"Label",            {  0,   0,  86,  45}, nullptr,          &kTileCaption,  Enter | Click,         make<&F::tileLabels>,          nullptr, &kTiles},
     {"ImgArrow",         {  0,   0,  65,  25}, nullptr,          &kArrow,        0,                     make<&F::arrows>,              nullptr, &kArrows},
     {"bvlDemo",          {  0,  -3,   0,   0}, nullptr,          &kLinkFrame,    0,                     make<&F::bvlDemo>,             "lblDemo"},
     {"bvlOnlineHelp",    {  0,  -3,   0,   0}, nullptr,          &kLinkFrame,    0,                     make<&F::bvlOnlineHelp>,       "lblOnlineHelp"},
@@ -353,25 +451,30 @@ void bindEvents(TfrmMain& form, QWidget* control, unsigned events) {
     }
 }
 
-QPixmap artOf(Art art, const QSize& size) {
+std::function<QPixmap(QSize)> painterOf(Art art) {
     switch (art) {
-    case Art::Header: return mainart::header(size.width(), size.height());
-    case Art::GroupButton: return mainart::groupButton(size.width(), size.height());
-    case Art::ForwardArrow: return mainart::arrow(false);
+    case Art::Header: return [](QSize s) { return mainart::header(s.width(), s.height()); };
+    case Art::GroupButton:
+        return [](QSize s) { return mainart::groupButton(s.width(), s.height()); };
+    case Art::ForwardArrow: return [](QSize s) { return mainart::arrow(false, s); };
     case Art::None: break;
     }
     return {};
 }
 
-void applyLook(QWidget* control, const Look& look, const QSize& designSize) {
+void applyLook(QWidget* control, const Look& look) {
     switch (look.kind) {
     case Kind::Label: {
         auto* label = qobject_cast<QLabel*>(control);
         if (look.colour.isValid()) setTextColour(label, look.colour);
         if (look.align) label->setAlignment(look.align);
-        if (look.flags & Wrap) label->setWordWrap(true);
+        if (look.flags & Wrap) {
+            label->setWordWrap(true);
+            if (auto* caption = qobject_cast<TMouseLabel*>(label)) caption->setBalancedWrap(true);
+        }
         if (look.flags & Stretch) label->setScaledContents(true);
-        if (look.art != Art::None) label->setPixmap(artOf(look.art, designSize));
+        if (auto* picture = qobject_cast<TMouseLabel*>(label); picture && look.art != Art::None)
+            picture->setPicture(painterOf(look.art));
         break;
     }
     case Kind::Frame:
@@ -429,7 +532,7 @@ void TfrmMain::createControls() {
                     followers.emplace_back(control, &row);
                 else if (!row.rect.isNull())
                     control->setGeometry(row.rect.translated(step));
-                applyLook(control, *row.look, row.rect.size());
+                applyLook(control, *row.look);
                 bindEvents(*this, control, row.events);
             }
         }
@@ -472,6 +575,7 @@ TfrmMain::TfrmMain(QWidget* owner) : QWidget(owner, Qt::Window) {
         if (pm.isNull()) {
             ShowMsg("无法载入背景图片：" + image);
         } else {
+            ImgMain->setPicture({});
             ImgMain->setPixmap(pm);
             hasBackground_ = true;
             placeBackground();
@@ -502,17 +606,15 @@ TfrmMain::TfrmMain(QWidget* owner) : QWidget(owner, Qt::Window) {
     // The links stay in front of a background picture.
     for (TMouseLabel* link : {lblDataRootDir, lblOnlineMessage, lblOnlineHelp, lblDemo})
         link->raise();
-    if (QScreen* s = QGuiApplication::primaryScreen(); s && s->size().width() <= 800)
-        setWindowState(windowState() | Qt::WindowMaximized);
     if (!hasBackground_) {
         const double h = 0.8 * Shape1->height();
         const double w = h * 313 / 223;
         const int iw = static_cast<int>(std::nearbyint(w));
         const int ih = static_cast<int>(std::nearbyint(h));
-        ImgMain->setPixmap(mainart::logo(iw, ih));
         ImgMain->setGeometry(static_cast<int>(std::nearbyint(Shape1->x() + (Shape1->width() - w) / 2)),
                              static_cast<int>(std::nearbyint(Shape1->y() + (Shape1->height() - h) / 2)),
                              iw, ih);
+        ImgMain->setPicture([](QSize s) { return mainart::logo(s.width(), s.height()); });
         ImgMain->raise();
     }
     ShowGeneralHelp();
@@ -525,6 +627,16 @@ TfrmMain::TfrmMain(QWidget* owner) : QWidget(owner, Qt::Window) {
     Timer1->setInterval(500);
     Timer1->start();
     FitFormToScreen(this);
+    // A screen too small for the design: the window takes the whole screen and gives up its
+    // least size, which the screen cannot hold (the start-up has warned). Done after the
+    // fitting, which would otherwise place it anew and so end the maximised state (on such
+    // a screen the fitting changes nothing else).
+    if (ScreenWidth() <= 800) {
+        setMinimumSize(0, 0);
+        setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+        CenterFormOnScreen(this);
+    }
 }
 
 TfrmMain::~TfrmMain() {
@@ -586,18 +698,22 @@ void TfrmMain::groupHover(int g) {
     ImgMain->hide();
     CurGroup = g;
     LayoutGroupItems(group.tiles, group.columns);
-    const QPixmap icon = mainart::groupIcon(g - 1);
     for (int k = 1; k <= group.tiles; ++k) {
         const MainItem* item = FindMainItem(g, k);
         tileLabels[k - 1]->setText(item ? QString::fromUtf8(item->caption) : QString());
-        tileImages[k - 1]->setPixmap(icon);
+        tileImages[k - 1]->setPicture([g](QSize s) { return mainart::groupIcon(g - 1, s); });
     }
+    // The arrows' offsets are design pixels, fitted like everything else.
+    const double fx = ScreenFitEnabled ? ScaleX : 1.0;
+    const double fy = ScreenFitEnabled ? ScaleY : 1.0;
     for (size_t a = 0; a < group.arrows.size() && a < arrows.size(); ++a) {
         const FlowArrow& flow = group.arrows[a];
         const QWidget* beside = tileImages[size_t(flow.beside - 1)];
         const QWidget* level = tileImages[size_t(flow.level - 1)];
-        arrows[a]->move(beside->x() + beside->width() + flow.dx, level->y() + flow.dy);
-        arrows[a]->setPixmap(mainart::arrow(flow.returns));
+        arrows[a]->move(beside->x() + beside->width() + int(flow.dx * fx),
+                        level->y() + int(flow.dy * fy));
+        const bool returns = flow.returns;
+        arrows[a]->setPicture([returns](QSize s) { return mainart::arrow(returns, s); });
         arrows[a]->show();
         arrows[a]->raise();
     }
@@ -627,10 +743,11 @@ void TfrmMain::LayoutGroupItems(int n, int c) {
         const int left = ((k - 1) % c) * (icon->width() + H) + S.left() + M;
         const int top = ((k - 1) / c) * (icon->height() + cap->height() + V) + S.top() + T;
         icon->move(left, top);
-        cap->move(left - 10, top + icon->height());
+        // The caption is centred under its icon (it is wider than the icon).
+        cap->move(left - (cap->width() - icon->width()) / 2, top + icon->height());
     }
-    for (auto* icon : tileImages) icon->clear();
-    arrows[2]->clear();
+    for (auto* icon : tileImages) icon->setPicture({});
+    arrows[2]->setPicture({});
     for (auto* cap : tileLabels) setTextColour(cap, Qt::black);
     for (int k = 1; k <= n && k <= 12; ++k) {
         tileImages[k - 1]->show();
@@ -738,8 +855,21 @@ void TfrmMain::lblHeader3MouseEnter() {
 }
 void TfrmMain::lblHeader3MouseLeave() { setTextColour(lblHeader3, kTeal); }
 
+// The hover frame surrounds the link's text, whatever box the label has (the footer line
+// is sized to its text, the other links centre theirs in a wider box).
+void TfrmMain::frameAroundText(const QLabel* label, QFrame* frame) {
+    const QFontMetrics fm(label->font());
+    const Qt::Alignment align =
+        QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+    const QRect text = QStyle::alignedRect(label->layoutDirection(), align,
+                                           fm.size(0, label->text()), label->contentsRect());
+    const int margin = frame->frameWidth() + 2;
+    frame->setGeometry(text.translated(label->pos()).adjusted(-margin, -margin, margin, margin));
+}
+
 void TfrmMain::linkEnter(TMouseLabel* label, QFrame* frame, const QColor& color) {
     setTextColour(label, color);
+    frameAroundText(label, frame);
     frame->show();
     frame->raise();
     label->raise();
@@ -816,7 +946,7 @@ void TfrmMain::lblOnlineHelpClick() {
 void TfrmMain::FormShow() {
     lblDataRootDir->setText(q("操作员：" + OperatorName + "；财务数据所在文件夹：" + DataRootDir));
     lblDataRootDir->adjustSize();
-    bvlDataRootDir->setGeometry(lblDataRootDir->geometry().translated(0, -3));
+    frameAroundText(lblDataRootDir, bvlDataRootDir);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -833,7 +963,6 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
         tileLabels[k]->hide();
     }
     ImgHeader->resize(width(), ImgHeader->height());
-    ImgHeader->setPixmap(mainart::header(width(), ImgHeader->height()));
     Bevel1->resize(width(), Bevel1->height());
     lblHeader3->move(ImgHeader->width() - lblHeader3->width() - 10, lblHeader3->y());
     lblHeader4->move(ImgHeader->width() - lblHeader4->width() - 10, lblHeader4->y());
@@ -871,6 +1000,7 @@ void TfrmMain::FormDblClick() {
     IniWriteString(iniName_, ini::appchange::Section, ini::appchange::Image, file.toStdString());
     QPixmap pm(file);
     if (pm.isNull()) return;  // the setting stays; a picture that will not load is ignored
+    ImgMain->setPicture({});
     ImgMain->setPixmap(pm);
     hasBackground_ = true;
     placeBackground();

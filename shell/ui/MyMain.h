@@ -60,12 +60,24 @@ std::string BackupReminderText(bool removableDrive, const QDate& day);
 // Whether the folder lies on a removable drive (from /sys/block).
 bool IsOnRemovableDrive(const std::string& folder);
 
-// A label that reports mouse enter, leave, move, click and double click.
+// A label that reports mouse enter, leave, move, click and double click. Given a painter,
+// it draws its picture for whatever size it has, so that screen fitting enlarges the
+// pictures as crisply as their boxes. A caption may be laid out in lines of balanced width.
 class TMouseLabel : public QLabel {
     Q_OBJECT
 public:
     explicit TMouseLabel(QWidget* parent = nullptr);
     std::function<void()> onEnter, onLeave, onMove, onClick, onDblClick;
+
+    // Draws the picture now and again whenever the label is resized; an empty painter
+    // clears the picture.
+    void setPicture(std::function<QPixmap(QSize)> painter);
+    // A caption too wide for one line wraps into as few lines as the greedy wrap would
+    // need, of about equal width, instead of filling the first line and leaving a
+    // character or two alone on the last.
+    void setBalancedWrap(bool on);
+    // The lines the caption is drawn in.
+    QStringList captionLines() const;
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -73,14 +85,21 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::function<QPixmap(QSize)> picture_;
+    bool balanced_ = false;
 };
 
-// A frame with curved corners (a filled one serves as a shadow).
+// A frame with curved corners: an edge in the pen's colour around a fill in the brush's
+// (a shadow has a fill and no edge).
 class TShape : public QWidget {
     Q_OBJECT
 public:
     explicit TShape(QWidget* parent = nullptr);
-    QColor pen{0, 0, 0};
+    QColor pen;  // none: no edge
     QColor brush{Qt::transparent};
     std::function<void()> onMove, onClick;
 
@@ -97,14 +116,14 @@ public:
     ~TfrmMain() override;
 
     // Components (objectName = the name here).
-    QLabel* ImgHeader;
+    TMouseLabel* ImgHeader;
     QFrame* Bevel1;
     TMouseLabel* lblHeader1;
     QLabel* lblHeader1_back;
     QLabel* lblHeader2;
     TMouseLabel* lblHeader3;
     TMouseLabel* lblHeader4;
-    std::array<QLabel*, 6> groupImages{};     // ImageA .. ImageF
+    std::array<TMouseLabel*, 6> groupImages{};  // ImageA .. ImageF
     std::array<TMouseLabel*, 6> groupLabels{};  // LabelA .. LabelF
     TShape* Shape1;
     TShape* Shape2;
@@ -112,8 +131,8 @@ public:
     TShape* Shape2Back;
     std::array<TMouseLabel*, 14> tileImages{};  // Image1 .. Image14
     std::array<TMouseLabel*, 14> tileLabels{};  // Label1 .. Label14
-    std::array<QLabel*, 4> arrows{};            // ImgArrow1 .. ImgArrow4
-    QLabel* ImgMain;
+    std::array<TMouseLabel*, 4> arrows{};       // ImgArrow1 .. ImgArrow4
+    TMouseLabel* ImgMain;
     QPlainTextEdit* Memo1;
     TMouseLabel* lblDemo;
     QFrame* bvlDemo;
@@ -247,6 +266,7 @@ private:
     void setMemo(const QStringList& lines, int scrollFrom, bool visible);
     void placeBackground();
     void linkEnter(TMouseLabel* label, QFrame* frame, const QColor& color);
+    void frameAroundText(const QLabel* label, QFrame* frame);
     void linkLeave(TMouseLabel* label, QFrame* frame, const QColor& color);
 };
 

@@ -21,10 +21,11 @@ const QColor kGroupColours[6] = {{41, 128, 185}, {39, 174, 96}, {211, 84, 0},
 
 }  // namespace
 
-QPixmap groupIcon(int index) {
-    QPixmap pm = blank(50, 50);
+QPixmap groupIcon(int index, QSize size) {
+    QPixmap pm = blank(qMax(1, size.width()), qMax(1, size.height()));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size.width() / 50.0, size.height() / 50.0);
     const QColor base = kGroupColours[(index % 6 + 6) % 6];
     QLinearGradient g(0, 0, 0, 50);
     g.setColorAt(0, base.lighter(140));
@@ -79,10 +80,11 @@ QPixmap groupIcon(int index) {
     return pm;
 }
 
-QPixmap arrow(bool returnArrow) {
-    QPixmap pm = blank(65, 25);
+QPixmap arrow(bool returnArrow, QSize size) {
+    QPixmap pm = blank(qMax(1, size.width()), qMax(1, size.height()));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size.width() / 65.0, size.height() / 25.0);
     const QColor c(95, 158, 160);
     p.setPen(QPen(c, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     if (!returnArrow) {
@@ -109,14 +111,17 @@ QPixmap header(int width, int height) {
     g.setColorAt(1, QColor(176, 224, 230));
     p.fillRect(pm.rect(), g);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(255, 255, 255, 40), 2));
+    // The rings keep their proportions to the band's height.
+    const double k = height / 81.0;
+    p.setPen(QPen(QColor(255, 255, 255, 40), 2 * k));
     for (int i = 0; i < 6; ++i)
-        p.drawEllipse(QPointF(width * 0.55 + i * 60, height * 0.9), 90.0 - i * 8, 50.0 - i * 4);
+        p.drawEllipse(QPointF(width * 0.55 + i * 60 * k, height * 0.9), (90.0 - i * 8) * k,
+                      (50.0 - i * 4) * k);
     return pm;
 }
 
 QPixmap groupButton(int width, int height) {
-    QPixmap pm = blank(width, height);
+    QPixmap pm = blank(qMax(1, width), qMax(1, height));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, height);
@@ -124,7 +129,8 @@ QPixmap groupButton(int width, int height) {
     g.setColorAt(1, QColor(32, 90, 110));
     p.setPen(QPen(QColor(20, 60, 80), 1));
     p.setBrush(g);
-    p.drawRoundedRect(QRectF(1, 1, width - 2, height - 2), 10, 10);
+    const double radius = height / 5.0;  // 10 at the design height of 50
+    p.drawRoundedRect(QRectF(1, 1, width - 2, height - 2), radius, radius);
     return pm;
 }
 

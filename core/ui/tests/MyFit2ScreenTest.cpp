@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QtGui/QPixmap>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
@@ -105,7 +107,19 @@ TEST(ScreenFit, FormsAndGridsAreScaledAsDesigned) {
     auto* follows = new QPushButton(QStringLiteral("确定"), &form);
     follows->setObjectName(QStringLiteral("btnOK"));
     follows->setGeometry(40, 60, 75, 25);
-    const int formFontSize = form.font().pointSize();
+    auto* picture = new QLabel(&form);
+    picture->setGeometry(300, 8, 32, 32);
+    QPixmap icon(32, 32);
+    icon.fill(Qt::blue);
+    picture->setPixmap(icon);
+    // A captioned panel: a label that lays out a title of its own.
+    auto* panel = new QLabel(&form);
+    panel->setGeometry(0, 200, 400, 50);
+    auto* title = new QLabel(QStringLiteral("操作员登录"), panel);
+    (new QHBoxLayout(panel))->addWidget(title);
+    QFont twenty = title->font();
+    twenty.setPixelSize(20);
+    title->setFont(twenty);
     FitFormToScreen(&form);
     EXPECT_EQ(form.width(), 500);
     EXPECT_EQ(form.height(), 400);
@@ -113,7 +127,19 @@ TEST(ScreenFit, FormsAndGridsAreScaledAsDesigned) {
     EXPECT_EQ(own->font().pointSize(), 12);  // 9 x 1.25 rounded up
     EXPECT_EQ(follows->geometry(), QRect(50, 80, 93, 33));
     EXPECT_FALSE(follows->testAttribute(Qt::WA_SetFont));  // still follows the window's font
-    EXPECT_EQ(form.font().pointSize(), formFontSize);
+    // The window's own font (13 px) grows too, and the controls that follow it with it.
+    EXPECT_EQ(form.font().pixelSize(), 17);
+    EXPECT_EQ(follows->font().pixelSize(), 17);
+    // Pictures grow with their boxes; the panel's title is a control of the window.
+    EXPECT_EQ(picture->geometry(), QRect(375, 10, 40, 42));
+    EXPECT_EQ(picture->pixmap().size(), QSize(40, 42));
+    EXPECT_EQ(title->font().pixelSize(), 25);
+    // A window of fixed size keeps it in proportion.
+    QWidget dialog;
+    dialog.setFixedSize(430, 290);
+    FitFormToScreen(&dialog);
+    EXPECT_EQ(dialog.size(), QSize(537, 386));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
 
     vcl::TStringGrid grid;
     grid.setColCount(3);
@@ -162,6 +188,9 @@ TEST(ScreenFit, RefitUndoesTheOldFactorsAndAppliesTheNew) {
     useSettings({true, false, 300});
     ComputeScreenFactors(1920, 1080);  // 1.875 x 1.40625
     QWidget form;
+    QFont fitted = form.font();
+    fitted.setPixelSize(19);  // the window's 13 px fitted by 1.40625
+    form.setFont(fitted);
     auto* lbl = new QLabel(QStringLiteral("x"), &form);
     lbl->setGeometry(150, 141, 300, 141);
     QFont f = lbl->font();
@@ -176,6 +205,7 @@ TEST(ScreenFit, RefitUndoesTheOldFactorsAndAppliesTheNew) {
     // 141 / 1.40625 = 100.3 -> 101, x 1.125 = 113.6 -> 113.
     EXPECT_EQ(lbl->geometry(), QRect(120, 113, 240, 113));
     EXPECT_EQ(lbl->font().pointSize(), 11);  // ceil(13/1.40625)=10 x 1.125 = 11.25 -> 11
+    EXPECT_EQ(form.font().pixelSize(), 15);  // ceil(19/1.40625)=14 x 1.125 = 15.75 -> 15
     ScreenFitEnabled = false;
     RefitForm(&form, 980, 700, ScaleX, ScaleY, true, false, false);
     EXPECT_EQ(form.size(), QSize(980, 700));

@@ -1,22 +1,79 @@
 #pragma once
 // A data folder with a real cwSys.mdb (the shipped administrator "1" with the empty
 // password) and the default cw.ini, for the main and login window tests; messages go to a
-// recorder.
+// recorder, and a test fails on any warning Qt writes while it runs.
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/base/MessageSink.h"
 #include "testsupport/RecordingSink.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/schema/Schema.h"
+#include "core/ui/MyFit2Screen.h"
 #include "platform/db/Database.h"
 #include "platform/vcl/Application.h"
 #include "testsupport/TempDir.h"
+
+// Records Qt's warnings (and worse) while it lives. The headless platform's notes that it
+// cannot do what a window system would (raise a window, pass size hints on) and the
+// environment's missing runtime folder are not the program's and are passed over.
+class QtWarnings {
+public:
+    QtWarnings() {
+        current() = this;
+        previous_ = qInstallMessageHandler(&QtWarnings::record);
+    }
+    ~QtWarnings() {
+        qInstallMessageHandler(previous_);
+        current() = nullptr;
+    }
+    std::vector<std::string> seen;
+    std::string joined() const {
+        std::string all;
+        for (const auto& s : seen) all += s + "\n";
+        return all;
+    }
+
+private:
+    QtMessageHandler previous_ = nullptr;
+    static QtWarnings*& current() {
+        static QtWarnings* instance = nullptr;
+        return instance;
+    }
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtDebugMsg || type == QtInfoMsg) return;
+        if (text.startsWith(QLatin1String("This plugin does not support")) ||
+            text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+            return;
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        if (current()) current()->seen.push_back(text.toStdString());
+    }
+};
+
+// The screen fitting of the shipped cw.ini for a screen of the given size, while it lives;
+// then no fitting on the 1024 x 768 design screen again.
+struct FittedScreen {
+    FittedScreen(int width, int height) {
+        LoadScreenSettings();
+        ComputeScreenFactors(width, height);
+    }
+    ~FittedScreen() {
+        ScreenFitEnabled = KeepAspect43 = BoldFonts = FontsPlusOne = false;
+        UseScreenFontName = UseScreenFontColor = false;
+        EnlargePercent = 300;
+        ScreenFontName = "默认";
+        ScreenFontColor = 0;
+        ComputeScreenFactors(1024, 768);
+    }
+};
 
 class LauncherFolder : public ::testing::Test {
 protected:
@@ -24,8 +81,10 @@ protected:
     std::string root;
     RecordingSink rec;
     std::unique_ptr<ScopedMessageSink> scope;
+    std::unique_ptr<QtWarnings> warnings;
 
     void SetUp() override {
+        warnings = std::make_unique<QtWarnings>();
         vcl::ensureApplication();
         QApplication::setQuitOnLastWindowClosed(false);
         root = dir.dir();
@@ -48,6 +107,8 @@ protected:
     void TearDown() override {
         scope.reset();
         SetProgramFilePath("");
+        EXPECT_TRUE(warnings->seen.empty()) << "Qt warned:\n" << warnings->joined();
+        warnings.reset();
     }
     void writeIni(const std::string& text) { std::ofstream(root + "cw.ini", std::ios::binary) << text; }
     db::Database sys() const { return db::Database(root + "sysdata/cwSys.mdb"); }

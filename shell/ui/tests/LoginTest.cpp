@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -10,6 +11,7 @@
 #include "core/MyRights.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Keys.h"
 #include "shell/ui/MyLogin.h"
 #include "shell/ui/MyLoginAdm.h"
 #include "shell/ui/MyLoginPwd.h"
@@ -29,6 +31,18 @@ void selectName(QListWidget* list, const QString& text) {
             return;
         }
     FAIL() << "no item " << text.toStdString();
+}
+
+// Shows a window as the active one, with the focus on its control of that name.
+void focusOn(QWidget* window, const char* name) {
+    window->show();
+    window->activateWindow();
+    QApplication::processEvents();
+    QWidget* control = vcl::findControl(window, QString::fromLatin1(name));
+    ASSERT_NE(control, nullptr) << name;
+    control->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), control) << name;
 }
 
 class Login : public LauncherFolder {
@@ -210,6 +224,10 @@ TEST_F(Login, TheRightsEditorShowsAndStoresTheRightsString) {
     addOperator("2", "clerk", "", false);
     sys().exec("update urGL set qx = ? where bh = '2'", {std::string(30, '0')});
     TfrmUserQX qx;
+    // It starts with nobody selected, though the list, focused, has a current row.
+    focusOn(&qx, "lstUser");
+    EXPECT_TRUE(qx.lstUser->selectedItems().isEmpty());
+    EXPECT_EQ(qx.lblQX->text(), QStringLiteral("请设置："));
     ASSERT_EQ(qx.chkLstQX->count(), 72);
     ASSERT_EQ(qx.lstUser->count(), 2);
     // Lines are the code padded to 6 followed by the name, ordered by name.
@@ -239,6 +257,155 @@ TEST_F(Login, TheRightsEditorShowsAndStoresTheRightsString) {
     EXPECT_EQ(OperatorRights, stored);
     EXPECT_FALSE(HasRight(50, 51));
     EXPECT_TRUE(HasRight(50, 64));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Login, EnterAndSpacePressTheFocusedButtonAndEnterMovesThroughTheFields) {
+    struct Case {
+        const char* focus;
+        int key;
+        const char* expected;  // the control focused afterwards, or what happened
+    };
+    const Case cases[] = {
+        {"edtBH", vcl::VK_RETURN, "edtMM"},
+        {"edtMM", vcl::VK_RETURN, "btnOK"},
+        {"btnOK", vcl::VK_RETURN, "logged in"},
+        {"btnOK", vcl::VK_SPACE, "logged in"},
+        {"btnClose", vcl::VK_RETURN, "closed"},
+        {"btnClose", vcl::VK_SPACE, "closed"},
+        {"btnUsers", vcl::VK_RETURN, "administration"},
+        {"btnUsers", vcl::VK_SPACE, "administration"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.focus) + " key " + std::to_string(c.key));
+        OperatorName.clear();
+        TfrmLogin login;
+        focusOn(&login, c.focus);
+        bool administration = false;
+        onModal([&](QWidget* w) {
+            administration = qobject_cast<TfrmLoginAdm*>(w) != nullptr;
+            w->close();
+        });
+        vcl::sendVirtualKey(nullptr, c.key);
+        QApplication::processEvents();
+        const std::string expected = c.expected;
+        if (expected == "logged in") {
+            EXPECT_EQ(OperatorName, "管理员");
+            EXPECT_FALSE(login.isVisible());
+        } else if (expected == "closed") {
+            EXPECT_TRUE(OperatorName.empty());
+            EXPECT_FALSE(login.isVisible());
+        } else if (expected == "administration") {
+            EXPECT_TRUE(administration);
+            EXPECT_TRUE(OperatorName.empty());
+            EXPECT_TRUE(login.isVisible());
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(),
+                      vcl::findControl(&login, QString::fromLatin1(c.expected)));
+            EXPECT_TRUE(OperatorName.empty());
+            EXPECT_TRUE(login.isVisible());
+        }
+        EXPECT_FALSE(administration && expected != "administration");
+    }
+}
+
+TEST_F(Login, EnterOnAFocusedAdministrationButtonPressesItAndNowhereElse) {
+    struct Case {
+        const char* focus;
+        int modeAfter;
+        bool saved;
+    };
+    const Case cases[] = {{"btnSave", 0, true}, {"btnCancel", 0, false}, {"edtMC", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus);
+        sys().exec("delete from urGL where bh = '5'");
+        TfrmLoginAdm adm;
+        adm.show();
+        adm.btnAddClick();
+        adm.edtBH->setText(QStringLiteral("5"));
+        adm.edtMC->setText(QStringLiteral("li"));
+        focusOn(&adm, c.focus);
+        vcl::sendVirtualKey(nullptr, vcl::VK_RETURN);
+        EXPECT_EQ(adm.EditMode, c.modeAfter);
+        EXPECT_EQ(sys().scalar("select count(*) from urGL where bh = '5'").asInteger(),
+                  c.saved ? 1 : 0);
+        adm.btnCancelClick();
+    }
+}
+
+TEST_F(Login, OperatorFieldsKeepTheirPlacesAndADeletedOperatorLeavesThem) {
+    addOperator("2", "clerk", "", false);
+    TfrmLoginAdm adm;
+    adm.show();
+    QApplication::processEvents();
+    auto places = [&] {
+        QApplication::processEvents();
+        std::vector<QRect> r;
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{adm.edtBH, adm.edtMC, adm.chkIsAdm, adm.lblMemo2})
+            r.push_back(QRect(w->mapTo(&adm, QPoint()), w->size()));
+        return r;
+    };
+    const std::vector<QRect> browsing = places();
+    adm.btnAddClick();
+    EXPECT_TRUE(adm.edtMM1->isVisible());
+    EXPECT_EQ(places(), browsing);
+    adm.btnCancelClick();
+    EXPECT_FALSE(adm.edtMM1->isVisible());
+    EXPECT_EQ(places(), browsing);
+    selectName(adm.lstUsers, QStringLiteral("clerk"));
+    EXPECT_EQ(adm.edtMC->text(), QStringLiteral("clerk"));
+    adm.btnModiClick();
+    EXPECT_EQ(places(), browsing);
+    adm.btnCancelClick();
+    selectName(adm.lstUsers, QStringLiteral("clerk"));
+    adm.btnDelClick();
+    EXPECT_EQ(adm.lstUsers->count(), 1);
+    EXPECT_TRUE(adm.lstUsers->selectedItems().isEmpty());
+    EXPECT_TRUE(adm.edtBH->text().isEmpty());
+    EXPECT_TRUE(adm.edtMC->text().isEmpty());
+    EXPECT_FALSE(adm.chkIsAdm->isChecked());
+}
+
+// The login window (fitted when it is shown) and the two operator windows (fitted when
+// they are made) open in the middle of the screen at each common size; the login window
+// has no buttons in its title bar.
+TEST_F(Login, TheLoginAndOperatorWindowsOpenCentredOnEachScreen) {
+    struct Case {
+        int width, height;
+        double factor;
+    };
+    for (const Case c : {Case{1024, 768, 1.0}, Case{1366, 768, 1.0}, Case{1920, 1080, 1.40625}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        FittedScreen screen(c.width, c.height);
+        auto centred = [&](QWidget& window) {
+            window.show();
+            QApplication::processEvents();
+            const QPoint centre = window.frameGeometry().center();
+            EXPECT_LE(std::abs(centre.x() - c.width / 2), 2) << window.objectName().toStdString();
+            EXPECT_LE(std::abs(centre.y() - c.height / 2), 2) << window.objectName().toStdString();
+        };
+        {
+            TfrmLogin login;
+            centred(login);
+            EXPECT_EQ(login.size(), QSize(int(430 * c.factor), int(290 * c.factor)));
+            const Qt::WindowFlags flags = login.windowFlags();
+            EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+            EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint |
+                                  Qt::WindowContextHelpButtonHint));
+        }
+        {
+            TfrmLoginAdm adm;
+            centred(adm);
+        }
+        {
+            TfrmUserQX qx;
+            centred(qx);
+        }
+    }
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
-#include <QtCore/QTimer>
+#include <QtWidgets/QStyle>
+#include <cmath>
 
 #include "LauncherFixture.h"
 #include "core/MyRights.h"
@@ -82,6 +86,140 @@ TEST_F(LauncherFolder, HoveringAGroupLaysOutItsTilesArrowsAndHelp) {
     EXPECT_FALSE(w.Memo1->isVisibleTo(&w));
 }
 
+// Where a label draws its text or its picture, in the window's coordinates.
+QRect textRect(const QLabel* label) {
+    const QSize size = QFontMetrics(label->font()).size(0, label->text());
+    return QStyle::alignedRect(label->layoutDirection(), label->alignment(), size,
+                               label->contentsRect())
+        .translated(label->pos());
+}
+QRect pictureRect(const QLabel* label) {
+    const QPixmap pm = label->pixmap();
+    const QSize size = label->hasScaledContents() ? label->contentsRect().size()
+                                                  : pm.size() / pm.devicePixelRatio();
+    return QStyle::alignedRect(label->layoutDirection(), label->alignment(), size,
+                               label->contentsRect())
+        .translated(label->pos());
+}
+
+// The main window at the three common screen sizes, fitted by the shipped cw.ini (scaling
+// on, 4:3): only 1920 x 1080 enlarges, by 1.40625. Set KORVEL_SCREENSHOTS to a folder to
+// have each size rendered there (group 4 hovered) as main-<width>x<height>.png.
+TEST_F(LauncherFolder, TheMainWindowIsFittedAsAWholeOnEachScreen) {
+    struct Case {
+        int width, height;
+        double factor;
+    };
+    for (const Case c : {Case{1024, 768, 1.0}, Case{1366, 768, 1.0}, Case{1920, 1080, 1.40625}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        FittedScreen screen(c.width, c.height);
+        OperatorName = "管理员";
+        TfrmMain w;
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(w.size(), QSize(int(980 * c.factor), int(700 * c.factor)));
+        const QPoint centre = w.frameGeometry().center();
+        EXPECT_LE(std::abs(centre.x() - c.width / 2), 2);
+        EXPECT_LE(std::abs(centre.y() - c.height / 2), 2);
+        // Controls that follow the window's font grow with their boxes.
+        const int font = int(std::ceil(13 * c.factor));
+        for (const QWidget* follower : std::initializer_list<const QWidget*>{
+                 w.Memo1, w.lblHeader2, w.lblDataRootDir, w.tileLabels[0]})
+            EXPECT_EQ(follower->font().pixelSize(), font) << follower->objectName().toStdString();
+        // The two white frames show their teal edge.
+        const QImage image = w.grab().toImage();
+        for (const TShape* frame : {w.Shape1, w.Shape2}) {
+            bool edge = false;
+            for (int x = frame->x(); x < frame->x() + 3; ++x) {
+                const QColor px = image.pixelColor(x, frame->geometry().center().y());
+                const int distance = std::abs(px.red() - 95) + std::abs(px.green() - 158) +
+                                     std::abs(px.blue() - 160);
+                edge = edge || distance < 90;
+            }
+            EXPECT_TRUE(edge) << frame->objectName().toStdString();
+        }
+        for (size_t g = 0; g < 6; ++g) {
+            EXPECT_TRUE(pictureRect(w.groupImages[g]).contains(textRect(w.groupLabels[g])))
+                << w.groupLabels[g]->text().toStdString();
+        }
+        for (int g = 1; g <= 6; ++g) {
+            vcl::sendHover(w.groupLabels[size_t(g - 1)], true);
+            QApplication::processEvents();
+            for (int k = 0; k < MainGroups()[size_t(g - 1)].tiles; ++k) {
+                const TMouseLabel* icon = w.tileImages[size_t(k)];
+                const TMouseLabel* caption = w.tileLabels[size_t(k)];
+                const std::string name = caption->text().toStdString();
+                EXPECT_EQ(pictureRect(icon), icon->geometry()) << name;
+                const int offCentre =
+                    caption->geometry().center().x() - icon->geometry().center().x();
+                EXPECT_LE(std::abs(offCentre), 1) << name;
+                const QFontMetrics fm(caption->font());
+                const QStringList lines = caption->captionLines();
+                EXPECT_EQ(lines.join(QString()), caption->text());
+                EXPECT_LE(lines.size() * fm.lineSpacing(), caption->height()) << name;
+                for (const QString& line : lines) {
+                    EXPECT_LE(fm.horizontalAdvance(line), caption->width()) << name;
+                    // No character is left alone on a line of its own.
+                    if (lines.size() > 1) {
+                        EXPECT_GE(line.size(), 2) << name;
+                    }
+                }
+                if (caption->text().size() <= 6) {
+                    EXPECT_EQ(lines.size(), 1) << name;
+                }
+            }
+            for (const TMouseLabel* arrow : w.arrows) {
+                if (arrow->isVisibleTo(&w) && !arrow->pixmap().isNull()) {
+                    EXPECT_EQ(pictureRect(arrow), arrow->geometry());
+                }
+            }
+        }
+        const QString shots = qEnvironmentVariable("KORVEL_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            vcl::sendHover(w.groupLabels[3], true);
+            QApplication::processEvents();
+            const QString file = QDir(shots).filePath(
+                QStringLiteral("main-%1x%2.png").arg(c.width).arg(c.height));
+            EXPECT_TRUE(w.grab().save(file)) << file.toStdString();
+        }
+    }
+}
+
+TEST_F(LauncherFolder, OnASmallScreenTheMainWindowTakesTheWholeScreen) {
+    FittedScreen screen(800, 600);
+    TfrmMain w;
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    // Its least size would hold it larger than the screen.
+    EXPECT_EQ(w.minimumSize(), QSize(0, 0));
+}
+
+TEST_F(LauncherFolder, TheHoverFrameOfALinkSurroundsItsText) {
+    FittedScreen screen(1920, 1080);
+    OperatorName = "管理员";
+    TfrmMain w;
+    w.show();
+    QApplication::processEvents();
+    struct Case {
+        const char* link;
+        const char* frame;
+    };
+    const Case cases[] = {{"lblDataRootDir", "bvlDataRootDir"},
+                          {"lblOnlineMessage", "bvlOnlineMessage"},
+                          {"lblOnlineHelp", "bvlOnlineHelp"},
+                          {"lblDemo", "bvlDemo"}};
+    for (const Case& c : cases) {
+        auto* link = vcl::control<QLabel>(&w, QString::fromLatin1(c.link));
+        auto* frame = vcl::control<QFrame>(&w, QString::fromLatin1(c.frame));
+        vcl::sendHover(link, true);
+        ASSERT_TRUE(frame->isVisibleTo(&w)) << c.frame;
+        // The frame's edges lie outside the text, all round.
+        const QRect inside = frame->geometry().adjusted(frame->frameWidth(), frame->frameWidth(),
+                                                        -frame->frameWidth(), -frame->frameWidth());
+        EXPECT_TRUE(inside.contains(textRect(link))) << c.link;
+        vcl::sendHover(link, false);
+    }
+}
+
 TEST_F(LauncherFolder, ItemHelpScrollsOnlyWhenLong) {
     TfrmMain w;
     vcl::sendHover(w.groupLabels[1], true);
@@ -101,11 +239,16 @@ TEST_F(LauncherFolder, ATileWithTheRightOpensItsWindowModallyAndFreesIt) {
     w.show();
     vcl::sendHover(w.groupLabels[2], true);
     QString title, text, name;
+    QFont heading, body;
     bool timerDuringLaunch = true;
     onModal([&](QWidget* modal) {
         title = modal->windowTitle();
         name = modal->objectName();
-        if (auto* l = vcl::control<QLabel>(modal, QStringLiteral("lblNotYet"))) text = l->text();
+        if (auto* l = vcl::control<QLabel>(modal, QStringLiteral("lblNotYet"))) {
+            text = l->text();
+            body = l->font();
+        }
+        if (auto* l = vcl::control<QLabel>(modal, QStringLiteral("lblName"))) heading = l->font();
         timerDuringLaunch = w.Timer1->isActive();
         modal->close();
     });
@@ -113,6 +256,8 @@ TEST_F(LauncherFolder, ATileWithTheRightOpensItsWindowModallyAndFreesIt) {
     EXPECT_EQ(title, QStringLiteral("凭证输入"));
     EXPECT_EQ(name, QStringLiteral("TfrmPzSr"));
     EXPECT_EQ(text, QStringLiteral("此功能尚未提供"));
+    EXPECT_GT(QFontInfo(heading).pixelSize(), QFontInfo(body).pixelSize());
+    EXPECT_TRUE(heading.bold());
     EXPECT_FALSE(timerDuringLaunch);
     EXPECT_TRUE(w.Timer1->isActive());
     for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TfrmNotYet*>(top), nullptr);
