@@ -21,7 +21,9 @@ namespace {
 
 const char* const kFailed = "创建失败！请检查。";
 
-db::Database frmDatabase() { return db::Database(ResolveDbPath("cwFrm.mdb", DbPathMode::InDataFolder)); }
+db::Database frmDatabase() {
+    return db::Database(ResolveDbPath("cwFrm.mdb", DbPathMode::InDataFolder));
+}
 
 // A file name taken from the template database: a plain name of its folder or nothing.
 bool plainFileName(const std::string& name) {
@@ -36,7 +38,8 @@ struct SeedTable {
 
 // Tax rules (LB "6") and their sub-entries come later through the period-end rule copy.
 const SeedTable kSeedTables[] = {
-    {"kjkmGL", "select dm,mc,py,wb,jc,mj,lb,fx,sx,hb,bz from kjkmGL0 where zdbh=? order by dm", false},
+    {"kjkmGL", "select dm,mc,py,wb,jc,mj,lb,fx,sx,hb,bz from kjkmGL0 where zdbh=? order by dm",
+     false},
     {"fzkmGL", "select bh,mc,py,wb,sx,dwmc,bz from fzkmGL0 where zdbh=? order by bh,mc", false},
     {"pzAutoMcGL2", "select * from pzAutoMcGL2_0 where (zdbh=?) and (LB<>'6') order by xh", false},
     {"pzAutoDyGL2", "select * from pzAutoDyGL2_0 where zdbh=? order by bh,fromKjdm", false},
@@ -48,7 +51,8 @@ void removeCreated(const std::string& path) {
     if (path.empty()) return;
     std::error_code ec;
     if (!fs::exists(fs::path(path), ec)) return;
-    if (!db::Database::removeFile(path)) std::cerr << "accountsets: could not remove " << path << '\n';
+    if (!db::Database::removeFile(path))
+        std::cerr << "accountsets: could not remove " << path << '\n';
 }
 
 }  // namespace
@@ -77,7 +81,9 @@ std::vector<AccountingSystemRow> ReadAccountingSystems() {
     return rows;
 }
 
-bool IsDiscontinuedSystem(const AccountingSystemRow& system) { return system.xh.rfind('9', 0) == 0; }
+bool IsDiscontinuedSystem(const AccountingSystemRow& system) {
+    return system.xh.rfind('9', 0) == 0;
+}
 
 std::string SystemEntryText(const AccountingSystemRow& system) {
     return std::to_string(system.zdbh) + "    " + system.mc;
@@ -124,7 +130,8 @@ std::vector<TemplateChartLine> ReadTemplateChart(int zdbh) {
     try {
         auto q = frm.query("select dm, mc, jc from kjkmGL0 where zdbh=? order by dm", {zdbh});
         for (q->First(); !q->Eof(); q->Next())
-            lines.push_back({q->AsString("dm"), q->AsString("mc"), int(q->FieldByName("jc").AsInteger())});
+            lines.push_back(
+                {q->AsString("dm"), q->AsString("mc"), int(q->FieldByName("jc").AsInteger())});
     } catch (const std::exception& e) {
         ShowDbError(e.what(), frm.path());
         lines.clear();
@@ -156,7 +163,8 @@ std::vector<std::string> CodingRuleFaults(std::string_view typed) {
     return faults;
 }
 
-void SeedTableFromTemplate(db::RecordSet& source, const db::Database& into, const std::string& target) {
+void SeedTableFromTemplate(db::RecordSet& source, const db::Database& into,
+                           const std::string& target) {
     // Column names come from the template database's own tables, never from typed text.
     const std::vector<std::string>& names = source.FieldNames();
     for (source.First(); !source.Eof(); source.Next()) {
@@ -175,8 +183,9 @@ void SeedTableFromTemplate(db::RecordSet& source, const db::Database& into, cons
             into.exec("insert into " + db::quoteName(target) + " default values");
             continue;
         }
-        into.exec("insert into " + db::quoteName(target) + " (" + columns + ") values (" + marks + ")",
-                  values);
+        into.exec(
+            "insert into " + db::quoteName(target) + " (" + columns + ") values (" + marks + ")",
+            values);
     }
 }
 
@@ -198,16 +207,19 @@ int64_t CreateAccountSet(const NewAccountSet& n, const std::function<void()>& st
     try {
         db::Transaction registry(sys);
         sys.exec(
-            "insert into ztGL (mc, zdLX, py, wb, beginYear, beginMonth, jzYear, jzMonth, dwmc, dwzg, "
-            "dwkj, dwsh, dwjz, kjgs, eMail, bbMode, dbname) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "insert into ztGL (mc, zdLX, py, wb, beginYear, beginMonth, jzYear, jzMonth, dwmc, "
+            "dwzg, "
+            "dwkj, dwsh, dwjz, kjgs, eMail, bbMode, dbname) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, "
             "?, ?, ?, ?, 82, 'tmp.mdb')",
-            {n.name, n.zdbh ? n.zdLX : 0, PinyinInitialsOf(n.name, 1, 40), WubiInitialsOf(n.name, 1, 40),
-             n.beginYear, n.beginMonth, n.beginYear, n.beginMonth, n.unitName, n.dwzg, n.dwkj, n.dwsh,
-             n.dwjz, n.kjgs, "ZD=" + gbk::trim(n.systemEntry)});
+            {n.name, n.zdbh ? n.zdLX : 0, PinyinInitialsOf(n.name, 1, 40),
+             WubiInitialsOf(n.name, 1, 40), n.beginYear, n.beginMonth, n.beginYear, n.beginMonth,
+             n.unitName, n.dwzg, n.dwkj, n.dwsh, n.dwjz, n.kjgs, "ZD=" + gbk::trim(n.systemEntry)});
         const int64_t id = sys.lastInsertId();
         advance();
         const std::string dbName = AccountSetDbName(id);
-        sys.exec("update ztGL set dbname = ?, bbXls = ? where id = ?", {dbName, ReportDefinitionName(id), id});
+        sys.exec("update ztGL set dbname = ?, bbXls = ? where id = ?",
+                 {dbName, ReportDefinitionName(id), id});
         advance();
 
         if (FileExistsNoCase(SysDataDir, dbName)) {
@@ -221,7 +233,8 @@ int64_t CreateAccountSet(const NewAccountSet& n, const std::function<void()>& st
 
         const std::string candidate = SysDataDir + dbName;
         failedIn = candidate;
-        if (!db::Database::copyFile(ResolveDbPath("cwWrk.mdb", DbPathMode::InDataFolder), candidate, false))
+        if (!db::Database::copyFile(ResolveDbPath("cwWrk.mdb", DbPathMode::InDataFolder), candidate,
+                                    false))
             throw db::Error("cwWrk.mdb could not be copied to " + candidate);
         newDbPath = candidate;
         advance();
@@ -229,12 +242,14 @@ int64_t CreateAccountSet(const NewAccountSet& n, const std::function<void()>& st
         if (n.zdbh != 0) {
             const std::string definition = ReportDefinitionPath(id);
             const std::string tplName = WorkbookFileName(n.templateWorkbook);
-            const std::string tplPath = plainFileName(tplName) ? FindInFolderNoCase(SysDataDir, tplName) : "";
+            const std::string tplPath =
+                plainFileName(tplName) ? FindInFolderNoCase(SysDataDir, tplName) : "";
             std::error_code ec;
             if (!tplPath.empty() && !fs::exists(fs::path(definition), ec)) {
                 failedIn = definition;
                 if (!fs::copy_file(fs::path(tplPath), fs::path(definition), ec) || ec)
-                    throw db::Error("the report template " + tplPath + " could not be copied: " + ec.message());
+                    throw db::Error("the report template " + tplPath +
+                                    " could not be copied: " + ec.message());
                 copiedDefinition = definition;
             }
             advance();

@@ -70,9 +70,9 @@ struct NewAccountSet {
     std::string unitName{};  // trimmed by the caller
     std::string dwzg{}, dwkj{}, dwsh{}, dwjz{};
     std::string kjgs{};
-    std::string systemEntry{};  // the chosen entry of the system list, as listed
-    int zdbh = 0;               // 0: no system
-    int zdLX = 0;               // of the chosen system
+    std::string systemEntry{};       // the chosen entry of the system list, as listed
+    int zdbh = 0;                    // 0: no system
+    int zdLX = 0;                    // of the chosen system
     std::string templateWorkbook{};  // the system's bbXls, trimmed; empty for none
 };
 
@@ -86,4 +86,5 @@ int64_t CreateAccountSet(const NewAccountSet& set, const std::function<void()>& 
 // Copies every row of Source into table Target of database Into: each column of the
 // source by name, but id and zdbh, and no Null (the target's default applies). Throws
 // db::Error (a source column the target lacks, a refused value).
-void SeedTableFromTemplate(db::RecordSet& source, const db::Database& into, const std::string& target);
+void SeedTableFromTemplate(db::RecordSet& source, const db::Database& into,
+                           const std::string& target);

@@ -116,7 +116,8 @@ bool AccountSetNameTaken(std::string_view name, int64_t exceptId) {
     return onSysDb(true, [&](const db::Database& sys) {
         auto q = sys.query("select id, mc from ztGL");
         for (q->First(); !q->Eof(); q->Next())
-            if (q->FieldByName("id").AsInteger() != exceptId && gbk::trim(q->AsString("mc")) == wanted)
+            if (q->FieldByName("id").AsInteger() != exceptId &&
+                gbk::trim(q->AsString("mc")) == wanted)
                 return true;
         return false;
     });
@@ -126,7 +127,9 @@ bool AccountSetNameTaken(std::string_view name, int64_t exceptId) {
 
 std::string AccountSetDbName(int64_t id) { return "cw" + std::to_string(id) + ".mdb"; }
 
-std::string ReportDefinitionName(int64_t id) { return "报表定义_帐套" + std::to_string(id) + ".xls"; }
+std::string ReportDefinitionName(int64_t id) {
+    return "报表定义_帐套" + std::to_string(id) + ".xls";
+}
 
 std::string WorkbookFileName(std::string_view storedName) {
     std::string name(storedName);
@@ -174,7 +177,8 @@ FlagChange SetAccountSetPaused(int64_t id, bool paused) {
 bool SaveHiddenFlags(const std::vector<std::pair<int64_t, bool>>& hidden) {
     return onSysDb(false, [&](const db::Database& sys) {
         db::Transaction tx(sys);
-        for (const auto& [id, on] : hidden) sys.exec("update ztGL set IsSelect = ? where id = ?", {on, id});
+        for (const auto& [id, on] : hidden)
+            sys.exec("update ztGL set IsSelect = ? where id = ?", {on, id});
         tx.commit();
         return true;
     });
@@ -211,11 +215,12 @@ bool SaveAccountSetInfo(int64_t id, const AccountSetInfo& info, bool makeDefault
     return onSysDb(false, [&](const db::Database& sys) {
         db::Transaction tx(sys);
         const int64_t changed = sys.exec(
-            "update ztGL set mc = ?, dwmc = ?, dwzg = ?, dwkj = ?, dwsh = ?, dwjz = ?, address = ?, "
+            "update ztGL set mc = ?, dwmc = ?, dwzg = ?, dwkj = ?, dwsh = ?, dwjz = ?, address = "
+            "?, "
             "post = ?, tel = ?, bankDetail = ?, bankNumber = ?, TID = ?, bz = ?, py = ?, wb = ? "
             "where id = ?",
-            {info.mc, info.dwmc, info.dwzg, info.dwkj, info.dwsh, info.dwjz, info.address, info.post,
-             info.tel, info.bankDetail, info.bankNumber, info.TID, info.bz,
+            {info.mc, info.dwmc, info.dwzg, info.dwkj, info.dwsh, info.dwjz, info.address,
+             info.post, info.tel, info.bankDetail, info.bankNumber, info.TID, info.bz,
              PinyinInitialsOf(info.mc, 1, 40), WubiInitialsOf(info.mc, 1, 40), id});
         if (changed == 0) return false;
         sys.exec("update ztGL set fax = '_'");
@@ -239,7 +244,8 @@ bool SaveAccountSetOrder(const std::vector<int64_t>& idsInListOrder) {
 }
 
 std::string SortOrderKey(SetOrder order, bool idAscending, int64_t id, std::string_view name) {
-    if (order == SetOrder::ByPinyin) return (PinyinInitialsOf(name, 1, 40) + "00000000").substr(0, 8);
+    if (order == SetOrder::ByPinyin)
+        return (PinyinInitialsOf(name, 1, 40) + "00000000").substr(0, 8);
     return lastEight(std::to_string(idAscending ? id : 999999 - id));
 }
 
@@ -247,7 +253,8 @@ bool SortAccountSets(const std::vector<int64_t>& ids, SetOrder order, bool idAsc
     return onSysDb(false, [&](const db::Database& sys) {
         db::Transaction tx(sys);
         for (int64_t id : ids) {
-            const std::string name = sys.scalar("select mc from ztGL where id = ?", {id}).asString();
+            const std::string name =
+                sys.scalar("select mc from ztGL where id = ?", {id}).asString();
             sys.exec("update ztGL set xh = ? where id = ?",
                      {SortOrderKey(order, idAscending, id, name), id});
         }

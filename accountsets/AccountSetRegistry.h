@@ -72,10 +72,10 @@ FlagChange SetAccountSetPaused(int64_t id, bool paused);
 bool SaveHiddenFlags(const std::vector<std::pair<int64_t, bool>>& hidden);
 
 enum class SetDeletion {
-    Deleted,        // the row and the set's files are gone
-    FileInUse,      // another program holds the database open: nothing changed
-    FileKept,       // the database file could not be deleted: nothing changed
-    Failed,         // the database's message has been shown: nothing changed
+    Deleted,    // the row and the set's files are gone
+    FileInUse,  // another program holds the database open: nothing changed
+    FileKept,   // the database file could not be deleted: nothing changed
+    Failed,     // the database's message has been shown: nothing changed
 };
 // Deletes the set: its registry row and database file together (the row stays when the
 // file cannot go), then the rollback journal, the report definition and the monthly

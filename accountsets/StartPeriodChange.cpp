@@ -8,7 +8,9 @@
 
 namespace {
 
-std::string period(int year, int month) { return std::to_string(year) + "." + std::to_string(month); }
+std::string period(int year, int month) {
+    return std::to_string(year) + "." + std::to_string(month);
+}
 
 }  // namespace
 
@@ -20,28 +22,33 @@ std::string NewPeriodText(const StartPeriodMove& m) {
     return "新启用年月 [" + period(m.newYear, m.newMonth) + "]";
 }
 
-std::vector<std::string> StartMonthChangeText(int mode, const std::optional<StartPeriodMove>& move) {
+std::vector<std::string> StartMonthChangeText(int mode,
+                                              const std::optional<StartPeriodMove>& move) {
     std::vector<std::string> lines{""};
     if (mode == 10) {
-        lines.insert(lines.end(), {"●影响：", "", "　如果新启用年月改成了 1月份，那么将有以下影响：", "",
-                                   "　比如：", "　将 2012年03月 改为 2012年01月，",
-                                   "　如果原来在[基础设置]-[初始余额输入]中输入了：",
-                                   "　　　2012年初余额、和 2012.03月初余额，",
-                                   "　那么2012.03月初余额将被清除，只保留2012年初余额。", "", "",
-                                   "　此外，不影响其他数据。"});
+        lines.insert(
+            lines.end(),
+            {"●影响：", "", "　如果新启用年月改成了 1月份，那么将有以下影响：", "", "　比如：",
+             "　将 2012年03月 改为 2012年01月，", "　如果原来在[基础设置]-[初始余额输入]中输入了：",
+             "　　　2012年初余额、和 2012.03月初余额，",
+             "　那么2012.03月初余额将被清除，只保留2012年初余额。", "", "",
+             "　此外，不影响其他数据。"});
         return lines;
     }
     if (!move || move->unchanged()) return lines;
     const StartPeriodMove& m = *move;
     if (mode == 11) {
         if (m.toJanuary())
-            lines.insert(lines.end(), {"●影响：", "", "　原来输入的" + OldPeriodText(m) + "的月初余额将被清零！"});
+            lines.insert(lines.end(), {"●影响：", "",
+                                       "　原来输入的" + OldPeriodText(m) + "的月初余额将被清零！"});
         if (m.newYear > m.oldYear)
-            lines.insert(lines.end(),
-                         {"", " 比 " + std::to_string(m.newYear) + " 年更早的初始余额数据将被清除！"});
+            lines.insert(lines.end(), {"", " 比 " + std::to_string(m.newYear) +
+                                               " 年更早的初始余额数据将被清除！"});
     } else if (mode == 21) {
-        lines.insert(lines.end(), {"●修改成功后还需要做哪些事？", "", "　1)在[基础设置]－[初始余额输入]中，",
-                                   "　　输入" + NewPeriodText(m) + " 的初始余额，", "　　并[全面检测]通过。", ""});
+        lines.insert(
+            lines.end(),
+            {"●修改成功后还需要做哪些事？", "", "　1)在[基础设置]－[初始余额输入]中，",
+             "　　输入" + NewPeriodText(m) + " 的初始余额，", "　　并[全面检测]通过。", ""});
         if (!m.movesLater())
             lines.insert(lines.end(), {"　2)补充输入：", "　　" + NewPeriodText(m) + " 到 ",
                                        "　　" + OldPeriodText(m) + " 之间的凭证。", ""});
@@ -52,8 +59,10 @@ std::vector<std::string> StartMonthChangeText(int mode, const std::optional<Star
 bool VouchersBefore(const std::string& dbName, int year, int month) {
     const db::Database set(ResolveDbPath(dbName, DbPathMode::InDataFolder));
     try {
-        return !set.scalar("select top 1 id from pzGL where (([year] < ?) or (([year] = ?) and ([month] < ?)))",
-                           {year, year, month})
+        return !set.scalar(
+                       "select top 1 id from pzGL where (([year] < ?) or (([year] = ?) and "
+                       "([month] < ?)))",
+                       {year, year, month})
                     .isNull();
     } catch (const std::exception& e) {
         ShowDbError(e.what(), set.path());
@@ -62,15 +71,17 @@ bool VouchersBefore(const std::string& dbName, int year, int month) {
 }
 
 std::string VouchersBeforeMessage(const StartPeriodMove& move) {
-    return NewPeriodText(move) + "以前的月份不能有凭证，" + "\n" + "\n" + "需要先删除那些凭证才能改启用年月";
+    return NewPeriodText(move) + "以前的月份不能有凭证，" + "\n" + "\n" +
+           "需要先删除那些凭证才能改启用年月";
 }
 
 bool ChangeStartPeriod(int64_t setId, const std::string& dbName, const StartPeriodMove& m) {
     const db::Database sys(ResolveDbPath("cwSys.mdb", DbPathMode::InDataFolder));
     auto writeRegistry = [&](int beginYear, int beginMonth, int jzYear, int jzMonth) {
         db::Transaction tx(sys);
-        sys.exec("update ztGL set beginYear = ?, beginMonth = ?, jzYear = ?, jzMonth = ? where id = ?",
-                 {beginYear, beginMonth, jzYear, jzMonth, setId});
+        sys.exec(
+            "update ztGL set beginYear = ?, beginMonth = ?, jzYear = ?, jzMonth = ? where id = ?",
+            {beginYear, beginMonth, jzYear, jzMonth, setId});
         tx.commit();
     };
     try {
@@ -85,7 +96,8 @@ bool ChangeStartPeriod(int64_t setId, const std::string& dbName, const StartPeri
     try {
         db::Transaction tx(set);
         if (m.newYear > m.oldYear)
-            set.exec("delete from yeGL where (year >= ?) and (year <= ?)", {m.oldYear + 1, m.newYear});
+            set.exec("delete from yeGL where (year >= ?) and (year <= ?)",
+                     {m.oldYear + 1, m.newYear});
         else if (m.newYear < m.oldYear)
             set.exec("delete from yeGL where year = ?", {m.newYear});
         if (m.toJanuary())

@@ -1,6 +1,7 @@
 // The Zanfeld program: no arguments; everything else is the start-up chain.
 #include <QtWidgets/QApplication>
 
+#include "accountsets/ui/AccountSetWindows.h"
 #include "app/Startup.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/vcl/Application.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QApplication::setFont(vcl::uiFont());
     InstallWindowServices();
     RegisterShellWindows();
+    RegisterAccountSetWindows();
     LoadScreenSettings();
     return RunZanfeld();
 }

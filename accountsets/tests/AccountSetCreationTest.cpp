@@ -43,15 +43,27 @@ protected:
     // Budget-entry and period-end rule templates as the rule subsystems will ship them.
     void templateRules() {
         const db::Database f = frm();
-        f.exec("insert into pz2pzMcGL0 (zdbh, bh, xh, zy0, zy_yes1) values (0, 1, 1, 'A01差旅费', '差旅费')");
+        f.exec(
+            "insert into pz2pzMcGL0 (zdbh, bh, xh, zy0, zy_yes1) values (0, 1, 1, 'A01差旅费', "
+            "'差旅费')");
         f.exec("insert into pz2pzMcGL0 (zdbh, bh, xh, zy0) values (0, 2, 2, 'A02工资')");
         f.exec("insert into pz2pzMcGL0 (zdbh, bh, xh, zy0) values (24, 3, 3, 'B01其他制度')");
-        f.exec("insert into pz2pzDyGL0 (zdbh, bh, xh, jd, kjdm, jd2, kjdm2) values (0, 1, 1, '借', '5001', '借', '7201')");
+        f.exec(
+            "insert into pz2pzDyGL0 (zdbh, bh, xh, jd, kjdm, jd2, kjdm2) values (0, 1, 1, '借', "
+            "'5001', '借', '7201')");
         f.exec("insert into pz2pzDyGL0 (zdbh, bh, xh, jd, kjdm) values (0, 1, 2, '贷', '1002')");
-        f.exec("insert into pzAutoMcGL2_0 (zdbh, xh, bh, LB, zy0, iWhen) values (41, 1, 1, '2', '期末自动结转收入', 1)");
-        f.exec("insert into pzAutoMcGL2_0 (zdbh, xh, bh, LB, zy0) values (41, 2, 2, '6', '税1_期末自动结转')");
-        f.exec("insert into pzAutoMcGL2_0 (zdbh, xh, bh, LB, zy0) values (51, 1, 1, '2', '期末自动结转费用')");
-        f.exec("insert into pzAutoDyGL2_0 (zdbh, bh, fromKjdm, zdy_jfje) values (41, 1, '4001', '?je')");
+        f.exec(
+            "insert into pzAutoMcGL2_0 (zdbh, xh, bh, LB, zy0, iWhen) values (41, 1, 1, '2', "
+            "'期末自动结转收入', 1)");
+        f.exec(
+            "insert into pzAutoMcGL2_0 (zdbh, xh, bh, LB, zy0) values (41, 2, 2, '6', "
+            "'税1_期末自动结转')");
+        f.exec(
+            "insert into pzAutoMcGL2_0 (zdbh, xh, bh, LB, zy0) values (51, 1, 1, '2', "
+            "'期末自动结转费用')");
+        f.exec(
+            "insert into pzAutoDyGL2_0 (zdbh, bh, fromKjdm, zdy_jfje) values (41, 1, '4001', "
+            "'?je')");
     }
     std::string read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -77,8 +89,9 @@ TEST_F(Creation, TheSystemListOffersEveryShippedSystemInOrderWithItsRuleAndDescr
     struct Entry {
         const char* text;
         int number;
-    } entries[] = {{"     ( 不选择 )", 0}, {"51    小企业会计准则", 51}, {"1       企业会计准则", 1},
-                   {"41    政府会计制度", 41}, {"9     工会", 9}, {"", 0}};
+    } entries[] = {{"     ( 不选择 )", 0},      {"51    小企业会计准则", 51},
+                   {"1       企业会计准则", 1}, {"41    政府会计制度", 41},
+                   {"9     工会", 9},           {"", 0}};
     for (const auto& e : entries) EXPECT_EQ(SystemNumberOfEntry(e.text), e.number) << e.text;
     EXPECT_EQ(SystemDescription("●适用于：[\\]小企业"), "●适用于：\n小企业\n\n");
 
@@ -145,8 +158,10 @@ TEST_F(Creation, ASmallEnterpriseSetGetsItsRegistryRowChartAndReportDefinition) 
 
     // The template chart with its initials, row for row.
     const db::Database created = setDb(id);
-    auto chart = created.query("select dm, mc, py, wb, jc, mj, lb, fx, sx, hb from kjkmGL order by dm");
-    auto tpl = frm().query("select dm, mc, py, wb, jc, mj, lb, fx, sx, hb from kjkmGL0 where zdbh = 51 order by dm");
+    auto chart =
+        created.query("select dm, mc, py, wb, jc, mj, lb, fx, sx, hb from kjkmGL order by dm");
+    auto tpl = frm().query(
+        "select dm, mc, py, wb, jc, mj, lb, fx, sx, hb from kjkmGL0 where zdbh = 51 order by dm");
     ASSERT_GT(tpl->RecordCount(), 200);
     ASSERT_EQ(chart->RecordCount(), tpl->RecordCount());
     for (chart->First(), tpl->First(); !chart->Eof(); chart->Next(), tpl->Next())
@@ -171,12 +186,14 @@ TEST_F(Creation, GovernmentAccountingSeedsTheBudgetEntryRulesButNoTaxRules) {
     const db::Database created = setDb(id);
     // The chart with its preset attributes, and the classification subjects.
     for (const char* cond : {"1 = 1", "sx = 6", "sx = 5"})
-        EXPECT_EQ(count(created, std::string("select count(*) from kjkmGL where ") + cond),
-                  count(frm(), std::string("select count(*) from kjkmGL0 where zdbh = 41 and ") + cond))
+        EXPECT_EQ(
+            count(created, std::string("select count(*) from kjkmGL where ") + cond),
+            count(frm(), std::string("select count(*) from kjkmGL0 where zdbh = 41 and ") + cond))
             << cond;
     EXPECT_GT(count(created, "select count(*) from kjkmGL where sx = 6"), 0);
     EXPECT_GT(count(created, "select count(*) from fzkmGL where bh = 6"), 0);
-    EXPECT_EQ(count(created, "select count(*) from fzkmGL"), count(frm(), "select count(*) from fzkmGL0 where zdbh = 41"));
+    EXPECT_EQ(count(created, "select count(*) from fzkmGL"),
+              count(frm(), "select count(*) from fzkmGL0 where zdbh = 41"));
     // Rules of every system (zdbh 0) and of this one; another system's rule stays out.
     EXPECT_EQ(count(created, "select count(*) from pz2pzMcGL"), 2);
     EXPECT_EQ(created.scalar("select zy_yes1 from pz2pzMcGL where bh = 1").asString(), "差旅费");
@@ -226,7 +243,8 @@ TEST_F(Creation, AnExistingDatabaseFileOfTheNewIdIsRefusedAndLeftAsItWas) {
         touch(SysDataDir + "报表定义_帐套1.xlsx", "an older definition");
         EXPECT_EQ(CreateAccountSet(request("测试账套", 51)), 0);
         EXPECT_EQ(rec_.lastText(),
-                  "系统要产生的文件 cw1.mdb 已经同名文件存在，无法创建！请先将该文件删除或移出当前文件夹。");
+                  "系统要产生的文件 cw1.mdb "
+                  "已经同名文件存在，无法创建！请先将该文件删除或移出当前文件夹。");
         EXPECT_EQ(count(sys(), "select count(*) from ztGL"), 0);
         EXPECT_EQ(read(SysDataDir + present), "someone else's data");
         EXPECT_EQ(read(SysDataDir + "报表定义_帐套1.xlsx"), "an older definition");
@@ -237,7 +255,8 @@ TEST_F(Creation, AnExistingDatabaseFileOfTheNewIdIsRefusedAndLeftAsItWas) {
     touch(SysDataDir + "cw1.mdb-journal", "a stale journal");
     EXPECT_EQ(CreateAccountSet(request("测试账套", 51)), 1);
     EXPECT_FALSE(exists(SysDataDir + "cw1.mdb-journal"));
-    EXPECT_EQ(count(setDb(1), "select count(*) from kjkmGL"), count(frm(), "select count(*) from kjkmGL0 where zdbh = 51"));
+    EXPECT_EQ(count(setDb(1), "select count(*) from kjkmGL"),
+              count(frm(), "select count(*) from kjkmGL0 where zdbh = 51"));
 }
 
 TEST_F(Creation, AnExistingReportDefinitionIsNeitherOverwrittenNorRemovedOnFailure) {
@@ -253,9 +272,14 @@ TEST_F(Creation, AnExistingReportDefinitionIsNeitherOverwrittenNorRemovedOnFailu
 
 TEST_F(Creation, SeedingCopiesByColumnNameAndFailsOnAColumnTheTargetLacks) {
     const db::Database target = setDb(addSet({.mc = "甲"}));
-    auto source = frm().query("select 3 as zdbh, 7 as id, '1001' as dm, '现金' as mc, null as bz, 1 as mj");
+    auto source =
+        frm().query("select 3 as zdbh, 7 as id, '1001' as dm, '现金' as mc, null as bz, 1 as mj");
     SeedTableFromTemplate(*source, target, "kjkmGL");
-    EXPECT_EQ(count(target, "select count(*) from kjkmGL where dm = '1001' and mc = '现金' and mj and bz is null"), 1);
+    EXPECT_EQ(
+        count(
+            target,
+            "select count(*) from kjkmGL where dm = '1001' and mc = '现金' and mj and bz is null"),
+        1);
     EXPECT_NE(target.scalar("select ID from kjkmGL").asInteger(), 7);
     auto wrong = frm().query("select '1002' as dm, '银行' as mc, 'x' as nosuch");
     EXPECT_THROW(SeedTableFromTemplate(*wrong, target, "kjkmGL"), db::Error);

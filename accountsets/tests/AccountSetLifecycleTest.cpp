@@ -36,7 +36,8 @@ protected:
         set_ = setDb(id_);
         auto row = [this](int year, int month, const char* kjdm, double nc, double je, double lj) {
             set_.exec(
-                "insert into yeGL (year, month, kjdm, ncJE, ncSL, JE, SL, jfjeLJ, dfjeLJ, jfslLJ, dfslLJ) "
+                "insert into yeGL (year, month, kjdm, ncJE, ncSL, JE, SL, jfjeLJ, dfjeLJ, jfslLJ, "
+                "dfslLJ) "
                 "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {year, month, kjdm, nc, nc / 10, je, je / 10, lj, lj + 1, lj / 10, lj / 10 + 1});
         };
@@ -48,17 +49,20 @@ protected:
     StartPeriodMove move(int y, int m) { return {2012, 3, 2012, 3, y, m}; }
     Lines balances() {
         Lines out;
-        auto q = set_.query("select year, month, kjdm, JE, SL, jfjeLJ, dfjeLJ, jfslLJ, dfslLJ from yeGL order by year, kjdm");
+        auto q = set_.query(
+            "select year, month, kjdm, JE, SL, jfjeLJ, dfjeLJ, jfslLJ, dfslLJ from yeGL order by "
+            "year, kjdm");
         for (q->First(); !q->Eof(); q->Next()) {
             std::string line;
-            for (int i = 0; i < q->FieldCount(); ++i) line += (i ? "|" : "") + q->Fields(i).AsString();
+            for (int i = 0; i < q->FieldCount(); ++i)
+                line += (i ? "|" : "") + q->Fields(i).AsString();
             out.push_back(line);
         }
         return out;
     }
     std::string registryPeriods() {
-        return column(id_, "beginYear").asString() + "." + column(id_, "beginMonth").asString() + " " +
-               column(id_, "jzYear").asString() + "." + column(id_, "jzMonth").asString();
+        return column(id_, "beginYear").asString() + "." + column(id_, "beginMonth").asString() +
+               " " + column(id_, "jzYear").asString() + "." + column(id_, "jzMonth").asString();
     }
     int64_t id_ = 0;
     db::Database set_;
@@ -95,22 +99,26 @@ TEST_F(Lifecycle, DeletingRemovesTheRowTheDatabaseAndTheSetsWorkbooksOnly) {
     touch(db + "-journal");
     touch(SysDataDir + "报表定义_帐套1.xlsx");
     touch(SysDataDir + "报表定义_帐套2.xlsx");
-    for (const char* f : {"报表_帐套1_202401.xlsx", "报表_帐套1_202402.xls", "报表_帐套12_202401.xlsx",
-                          "报表_帐套2_202401.xlsx", "报表_帐套1_202401.pdf"})
+    for (const char* f :
+         {"报表_帐套1_202401.xlsx", "报表_帐套1_202402.xls", "报表_帐套12_202401.xlsx",
+          "报表_帐套2_202401.xlsx", "报表_帐套1_202401.pdf"})
         touch(ReportDir + f);
-    EXPECT_EQ(MonthlyReportPaths(1), (Lines{ReportDir + "报表_帐套1_202401.xlsx", ReportDir + "报表_帐套1_202402.xls"}));
+    EXPECT_EQ(MonthlyReportPaths(1),
+              (Lines{ReportDir + "报表_帐套1_202401.xlsx", ReportDir + "报表_帐套1_202402.xls"}));
 
     const std::optional<AccountSetRecord> set = ReadAccountSet(id);
     ASSERT_TRUE(set);
     setDb(id).scalar("select count(*) from kjkmGL");  // a connection the deletion must close
     EXPECT_EQ(DeleteAccountSet(*set), SetDeletion::Deleted);
     EXPECT_FALSE(ReadAccountSet(id));
-    for (const std::string& gone : {db, db + "-journal", SysDataDir + "报表定义_帐套1.xlsx",
-                                    ReportDir + "报表_帐套1_202401.xlsx", ReportDir + "报表_帐套1_202402.xls"})
+    for (const std::string& gone :
+         {db, db + "-journal", SysDataDir + "报表定义_帐套1.xlsx",
+          ReportDir + "报表_帐套1_202401.xlsx", ReportDir + "报表_帐套1_202402.xls"})
         EXPECT_FALSE(exists(gone)) << gone;
-    for (const std::string& kept : {SysDataDir + "cw2.mdb", SysDataDir + "报表定义_帐套2.xlsx",
-                                    ReportDir + "报表_帐套12_202401.xlsx", ReportDir + "报表_帐套2_202401.xlsx",
-                                    ReportDir + "报表_帐套1_202401.pdf"})
+    for (const std::string& kept :
+         {SysDataDir + "cw2.mdb", SysDataDir + "报表定义_帐套2.xlsx",
+          ReportDir + "报表_帐套12_202401.xlsx", ReportDir + "报表_帐套2_202401.xlsx",
+          ReportDir + "报表_帐套1_202401.pdf"})
         EXPECT_TRUE(exists(kept)) << kept;
     EXPECT_TRUE(ReadAccountSet(other));
     EXPECT_TRUE(rec_.shown.empty());
@@ -144,7 +152,8 @@ TEST_F(Lifecycle, AnInformationSaveRewritesEveryDefaultMarker) {
     const int64_t a = addSet({.mc = "甲", .fax = "default"});
     const int64_t b = addSet({.mc = "乙"});
     const int64_t c = addSet({.mc = "丙", .fax = "default"});
-    AccountSetInfo info{.mc = "测试账套", .dwmc = "某某科技有限公司", .post = "100001", .TID = "91110000"};
+    AccountSetInfo info{
+        .mc = "测试账套", .dwmc = "某某科技有限公司", .post = "100001", .TID = "91110000"};
     ASSERT_TRUE(SaveAccountSetInfo(b, info, true));
     EXPECT_EQ(columnOfAll("fax"), (Lines{"_", "default", "_"}));
     EXPECT_EQ(column(b, "mc").asString(), "测试账套");
@@ -204,8 +213,8 @@ TEST_F(Lifecycle, TheStatusLinesTellTheRegistryAndWhetherTheFilesArePresent) {
 
     EXPECT_EQ(AccountSetSummaryLines(set),
               (Lines{"", "账套名称：测试账套", "单位名称：某某科技有限公司", "编码规则：433333",
-                     "启用年月：2012年3月", "记账年月：2012年3月", "数据库名：cw1.mdb( 该文件存在 )",
-                     "账套状态：暂停"}));
+                     "启用年月：2012年3月", "记账年月：2012年3月",
+                     "数据库名：cw1.mdb( 该文件存在 )", "账套状态：暂停"}));
 
     // A missing database is said in a box as well.
     std::filesystem::remove(SysDataDir + "cw1.mdb");
@@ -217,12 +226,14 @@ TEST_F(Lifecycle, TheStatusLinesTellTheRegistryAndWhetherTheFilesArePresent) {
     struct Case {
         const char* eMail;
         const char* shown;
-    } cases[] = {{"ZD=41    政府会计制度", "41    政府会计制度"},
-                 {"  ZD=51    小企业会计准则(小规模、一般)\r\n", "51    小企业会计准则(小规模、一般)"},
-                 {"zd=51    小企业会计准则", "未知"},
-                 {"", "未知"},
-                 {"ZD=( 不选择 )", "( 不选择 )"},
-                 {"ZD=一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十", "一二三四五六七八九十一二三四五六七八九十一二三四五"}};
+    } cases[] = {
+        {"ZD=41    政府会计制度", "41    政府会计制度"},
+        {"  ZD=51    小企业会计准则(小规模、一般)\r\n", "51    小企业会计准则(小规模、一般)"},
+        {"zd=51    小企业会计准则", "未知"},
+        {"", "未知"},
+        {"ZD=( 不选择 )", "( 不选择 )"},
+        {"ZD=一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十",
+         "一二三四五六七八九十一二三四五六七八九十一二三四五"}};
     for (const Case& c : cases) EXPECT_EQ(AccountingSystemOfSet(c.eMail), c.shown) << c.eMail;
 }
 
@@ -235,11 +246,13 @@ TEST_F(StartPeriod, ToJanuaryOfTheSameYearKeepsOnlyTheYearStartBalances) {
 }
 
 TEST_F(StartPeriod, ALaterStartIsRefusedWhileVouchersPrecedeIt) {
-    set_.exec("insert into pzGL (year, month, day, pzh, kjdm, jfJE) values (2012, 2, 1, 1, '1001', 5)");
+    set_.exec(
+        "insert into pzGL (year, month, day, pzh, kjdm, jfJE) values (2012, 2, 1, 1, '1001', 5)");
     const StartPeriodMove m = move(2012, 5);
     EXPECT_TRUE(m.movesLater());
     EXPECT_TRUE(VouchersBefore("cw1.mdb", 2012, 5));
-    EXPECT_EQ(VouchersBeforeMessage(m), "新启用年月 [2012.5]以前的月份不能有凭证，\n\n需要先删除那些凭证才能改启用年月");
+    EXPECT_EQ(VouchersBeforeMessage(m),
+              "新启用年月 [2012.5]以前的月份不能有凭证，\n\n需要先删除那些凭证才能改启用年月");
     EXPECT_FALSE(VouchersBefore("cw1.mdb", 2012, 2));
     set_.exec("update pzGL set year = 2011, month = 12");
     EXPECT_TRUE(VouchersBefore("cw1.mdb", 2012, 1));
@@ -280,8 +293,9 @@ TEST_F(StartPeriod, TheExplanationFollowsTheMove) {
                      " 比 2014 年更早的初始余额数据将被清除！"}));
     EXPECT_EQ(StartMonthChangeText(11, move(2012, 5)), (Lines{""}));
     const Lines later = StartMonthChangeText(21, move(2012, 5));
-    EXPECT_EQ(later, (Lines{"", "●修改成功后还需要做哪些事？", "", "　1)在[基础设置]－[初始余额输入]中，",
-                            "　　输入新启用年月 [2012.5] 的初始余额，", "　　并[全面检测]通过。", ""}));
+    EXPECT_EQ(later,
+              (Lines{"", "●修改成功后还需要做哪些事？", "", "　1)在[基础设置]－[初始余额输入]中，",
+                     "　　输入新启用年月 [2012.5] 的初始余额，", "　　并[全面检测]通过。", ""}));
     const Lines earlier = StartMonthChangeText(21, move(2012, 1));
     EXPECT_EQ(earlier.size(), later.size() + 4);
     EXPECT_EQ(earlier[8], "　　新启用年月 [2012.1] 到 ");

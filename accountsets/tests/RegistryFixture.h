@@ -30,9 +30,9 @@ protected:
         schema::CreateDatabase(schema::DbKind::Frm, SysDataDir + "cwFrm.mdb");
         const char* source = std::getenv("KORVEL_SOURCE_DIR");
         std::string error;
-        ASSERT_TRUE(LoadTemplatesIntoFrm(SysDataDir + "cwFrm.mdb",
-                                         std::string(source && *source ? source : ".") + "/data/templates",
-                                         error))
+        ASSERT_TRUE(LoadTemplatesIntoFrm(
+            SysDataDir + "cwFrm.mdb",
+            std::string(source && *source ? source : ".") + "/data/templates", error))
             << error;
     }
     void TearDown() override {
@@ -85,10 +85,11 @@ protected:
         db::Database::close(path);
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-        const std::string sql = "CREATE TRIGGER fail_ins_" + table + " BEFORE INSERT ON " + table +
-                                " BEGIN SELECT RAISE(ABORT, 'injected failure'); END; CREATE TRIGGER fail_upd_" +
-                                table + " BEFORE UPDATE ON " + table +
-                                " BEGIN SELECT RAISE(ABORT, 'injected failure'); END;";
+        const std::string sql =
+            "CREATE TRIGGER fail_ins_" + table + " BEFORE INSERT ON " + table +
+            " BEGIN SELECT RAISE(ABORT, 'injected failure'); END; CREATE TRIGGER fail_upd_" +
+            table + " BEFORE UPDATE ON " + table +
+            " BEGIN SELECT RAISE(ABORT, 'injected failure'); END;";
         char* err = nullptr;
         const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &err);
         const std::string message = err ? err : "";
