@@ -12,10 +12,12 @@
 #include "WindowFixture.h"
 #include "accountsets/ui/MyZtAdd.h"
 #include "core/MyDBUtils.h"
+#include "core/MyToXls.h"
 #include "core/ui/MyZtSelect.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/workbook/Workbook.h"
 
 namespace {
 
@@ -213,4 +215,31 @@ TEST_F(ZtAdd, FieldsTakeDigitsMoveOnEnterAndHintTheirUse) {
     vcl::typeText(w.EditC1, QStringLiteral("4x3"));
     EXPECT_EQ(w.EditC1->text(), QStringLiteral("43"));
     w.close();
+}
+
+TEST_F(ZtAdd, ADoubleClickOnTheLastPreviewRowShowsACopyOfTheReportTemplate) {
+    wb::Workbook::create()->saveAs(SysDataDir + "bbdy_zd51.xlsx");
+    std::vector<std::vector<std::string>> launched;
+    SetProgramLauncher([&launched](const std::vector<std::string>& argv, std::string*) {
+        launched.push_back(argv);
+        return true;
+    });
+    {
+        TfrmZtAdd w;
+        w.lstZD->setCurrentRow(1);
+        w.StringGrid1->setCurrent(1, 1);
+        w.StringGrid1DblClick();  // not the last row: nothing opens
+        EXPECT_TRUE(launched.empty());
+        EXPECT_TRUE(rec.shown.empty());
+        ASSERT_TRUE(w.StringGrid1->setCurrent(1, w.StringGrid1->rowCount() - 1));
+        w.StringGrid1DblClick();
+        EXPECT_EQ(rec.lastText(),
+                  "即将打开该制度对应的报表模板，\r\r但仅供观看，绝不能做任何修改！");
+        ASSERT_EQ(launched.size(), 1u);
+        const std::string shownFile = launched[0].back();
+        EXPECT_NE(shownFile, SysDataDir + "bbdy_zd51.xlsx");
+        EXPECT_NE(shownFile.find("bbdy_zd51"), std::string::npos);
+        EXPECT_TRUE(exists(shownFile));
+    }
+    SetProgramLauncher(nullptr);
 }
