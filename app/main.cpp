@@ -1,6 +1,7 @@
 // The Zanfeld program: no arguments; everything else is the start-up chain.
 #include <QtWidgets/QApplication>
 
+#include "accountsets/ui/AccountSetWindows.h"
 #include "app/CallPoints.h"
 #include "app/Startup.h"
 #include "core/ui/MyFit2Screen.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     InstallWindowServices();
     RegisterShellWindows();
     InstallCallPoints();
+    RegisterAccountSetWindows();
     LoadScreenSettings();
     return RunZanfeld();
 }

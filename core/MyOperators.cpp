@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/MyDBUtils.h"
+#include "core/MyPubStatus.h"
 #include "core/schema/Schema.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
@@ -182,4 +183,11 @@ std::string HashOperatorPassword(std::string_view password) {
 bool VerifyOperatorPassword(std::string_view storedHash, std::string_view password) {
     if (gbk::trimView(storedHash).empty()) return lowTrim(password).empty();
     return schema::VerifyOperatorPassword(storedHash, password);
+}
+
+bool VerifyLoggedInOperator(std::string_view password) {
+    if (OperatorCode.empty()) return false;
+    const std::vector<OperatorRow> rows = ReadOperators(OperatorOrder::AsStored);
+    const OperatorRow* row = storedAs(rows, OperatorCode);
+    return row && VerifyOperatorPassword(row->passwordHash, password);
 }

@@ -77,3 +77,7 @@ std::string HashOperatorPassword(std::string_view password);
 // True when Password (trimmed, lower case) is the one StoredHash was made from; a blank
 // StoredHash stands for the empty password.
 bool VerifyOperatorPassword(std::string_view storedHash, std::string_view password);
+// True when Password (trimmed, lower case) is the password of the logged-in operator
+// (OperatorCode): the prompts before deleting or re-dating an account set and before the
+// hide window ask for it again. False when nobody is logged in or the operator is gone.
+bool VerifyLoggedInOperator(std::string_view password);

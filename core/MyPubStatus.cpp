@@ -21,6 +21,7 @@ std::string QuickReportDir;
 std::string OtherDir;
 std::string VoucherTitle = "记  账  凭  证";
 std::string OperatorName;
+std::string OperatorCode;
 std::string OperatorPassword;
 bool OperatorIsAdmin = false;
 std::string OperatorRights;

@@ -11,6 +11,9 @@ extern std::string QuickReportDir;
 extern std::string OtherDir;
 extern std::string VoucherTitle;
 extern std::string OperatorName;
+// The logged-in operator's code as urGL.bh stores it; the password prompts that guard
+// destructive steps check against that operator's hash.
+extern std::string OperatorCode;
 extern std::string OperatorPassword;
 extern bool OperatorIsAdmin;
 extern std::string OperatorRights;

@@ -197,3 +197,21 @@ TEST_F(Operators, AMissingDatabaseIsReportedOnceAndWritesNothing) {
     EXPECT_EQ(DeleteOperator("1"), OperatorDeletion::Failed);
     EXPECT_EQ(rec.shown.size(), 4u);
 }
+
+TEST_F(Operators, TheLoggedInOperatorIsCheckedByTheStoredCodeAgainstItsHash) {
+    ASSERT_TRUE(AddOperator("7", "li", " Pw7 ", false));
+    const std::string saved = OperatorCode;
+    struct Case {
+        const char* code;  // as OperatorCode holds it
+        const char* typed;
+        bool ok;
+    } cases[] = {{"7", "pw7", true},   {"7", " PW7", true}, {"7", "pw", false},
+                 {"7", "", false},     {"1", "", true},     {"1", "pw7", false},
+                 {"", "", false},      {"9", "", false}};
+    for (const Case& c : cases) {
+        OperatorCode = c.code;
+        EXPECT_EQ(VerifyLoggedInOperator(c.typed), c.ok) << c.code << " / " << c.typed;
+    }
+    OperatorCode = saved;
+    EXPECT_TRUE(rec.shown.empty());
+}

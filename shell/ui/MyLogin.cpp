@@ -257,6 +257,7 @@ bool TfrmLogin::CheckLoginInput() {
 void TfrmLogin::btnOKClick() {
     if (!CheckLoginInput()) return;
     OperatorName = foundName_;
+    OperatorCode = storedCode_;
     OperatorPassword = enteredPassword_;
     OperatorIsAdmin = foundAdmin_;
     OperatorRights = foundRights_;

@@ -99,6 +99,7 @@ protected:
         QuickReportDir = root + "快捷报表/";
         OtherDir = root + "其他/";
         OperatorName.clear();
+        OperatorCode.clear();
         OperatorPassword.clear();
         OperatorRights.clear();
         OperatorIsAdmin = false;

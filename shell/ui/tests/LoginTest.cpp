@@ -91,6 +91,7 @@ TEST_F(Login, TheShippedAdministratorLogsInWithTheEmptyPassword) {
     type(&login, "edtMM", QString());
     ASSERT_TRUE(vcl::callHandler(&login, QStringLiteral("btnOKClick")));
     EXPECT_EQ(OperatorName, "管理员");
+    EXPECT_EQ(OperatorCode, "1");
     EXPECT_TRUE(OperatorRights.empty());
     EXPECT_TRUE(OperatorIsAdmin);
     EXPECT_EQ(ChineseImeIndex, 2);

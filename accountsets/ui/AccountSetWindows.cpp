@@ -1,0 +1,24 @@
+#include "accountsets/ui/AccountSetWindows.h"
+
+#include "accountsets/ui/MyScZt.h"
+#include "accountsets/ui/MyZTModiYM.h"
+#include "accountsets/ui/MyZtAdd.h"
+#include "accountsets/ui/MyZtDel.h"
+#include "accountsets/ui/MyZtDel2.h"
+#include "accountsets/ui/MyZtModi.h"
+#include "platform/vcl/Forms.h"
+
+void RegisterAccountSetWindows() {
+    vcl::registerWindowClass(QStringLiteral("TfrmZtAdd"),
+                             [](QWidget* owner) { return new TfrmZtAdd(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmZtDel"),
+                             [](QWidget* owner) { return new TfrmZtDel(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmZtDel2"),
+                             [](QWidget* owner) { return new TfrmZtDel2(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmZTModiYM"),
+                             [](QWidget* owner) { return new TfrmZTModiYM(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmZtModi"),
+                             [](QWidget* owner) { return new TfrmZtModi(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmScZt"),
+                             [](QWidget* owner) { return new TfrmScZt(owner); });
+}

@@ -1,0 +1,143 @@
+#include "accountsets/ui/MyScZt.h"
+
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "accountsets/AccountSetStatus.h"
+#include "accountsets/ui/AccountSetWindowKit.h"
+#include "core/ui/MyFit2Screen.h"
+#include "core/ui/MyZtSelect.h"
+#include "platform/vcl/Forms.h"
+
+TfrmScZt* frmScZt = nullptr;
+
+namespace {
+
+QFrame* rule(QWidget* parent, const char* name) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+}  // namespace
+
+TfrmScZt::TfrmScZt(QWidget* owner) : QDialog(owner) {
+    frmScZt = this;
+    setObjectName(QStringLiteral("frmScZt"));
+    setWindowTitle(QString());
+    kit::designFont(this, 15);
+    auto* root = new QVBoxLayout(this);
+    Label1 = kit::label(this, "Label1", QStringLiteral("账套状态与信息"));
+    kit::titleFont(Label1, 23);
+    Label1->setAlignment(Qt::AlignCenter);
+    root->addWidget(Label1);
+    Bevel1 = rule(this, "Bevel1");
+    root->addWidget(Bevel1);
+
+    auto* grid = new QGridLayout;
+    auto* heading = new QHBoxLayout;
+    pnlZT = kit::label(this, "pnlZT", QString());
+    pnlZT->setAlignment(Qt::AlignCenter);
+    pnlZT->setMinimumHeight(41);
+    pnlZT_filter = kit::button(this, "pnlZT_filter", QStringLiteral("搜"));
+    pnlZT_filter->setFixedSize(21, 21);
+    heading->addWidget(pnlZT, 1);
+    heading->addWidget(pnlZT_filter);
+    Panel2 = kit::label(this, "Panel2", QStringLiteral("所选账套的状态与信息"));
+    Panel2->setAlignment(Qt::AlignCenter);
+    lstZT = new QListWidget(this);
+    lstZT->setObjectName(QStringLiteral("lstZT"));
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid->addLayout(heading, 0, 0);
+    grid->addWidget(Panel2, 0, 1);
+    grid->addWidget(lstZT, 1, 0);
+    grid->addWidget(Memo1, 1, 1);
+    grid->setColumnStretch(0, 233);
+    grid->setColumnStretch(1, 577);
+    root->addLayout(grid, 1);
+    Panel3 = kit::label(this, "Panel3", QString());
+    Panel3->setMinimumHeight(41);
+    root->addWidget(Panel3);
+    Panel4 = new QWidget(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    auto* closeRow = new QHBoxLayout(Panel4);
+    closeRow->addStretch();
+    btnClose = kit::button(Panel4, "btnClose", QStringLiteral("退出&Z"));
+    btnClose->setMinimumSize(105, 41);
+    closeRow->addWidget(btnClose);
+    root->addWidget(Panel4);
+    Bevel2 = rule(this, "Bevel2");
+    root->addWidget(Bevel2);
+    vcl::connectHandlers(this);
+    connect(lstZT, &QListWidget::currentRowChanged, this, [this] { lstZTClick(); });
+    connect(this, &QDialog::finished, this, &TfrmScZt::FormClose);
+    resize(829, 589);
+
+    // FormCreate.
+    for (QWidget* w : {static_cast<QWidget*>(pnlZT), static_cast<QWidget*>(Panel2),
+                       static_cast<QWidget*>(Panel3), static_cast<QWidget*>(pnlZT_filter)})
+        kit::paint(w, kit::kPanelGrey);
+    {
+        const QSignalBlocker quiet(lstZT);
+        FillAccountSetList(AccountSetQuery, lstZT, true);
+    }
+    pnlZT->setText(QStringLiteral("现有账套( 共 %1 个)").arg(lstZT->count()));
+    Memo1->clear();
+    pnlZT_filter->setVisible(lstZT->count() >= 5);
+    FitFormToScreen(this);
+}
+
+TfrmScZt::~TfrmScZt() {
+    FormClose();
+    if (frmScZt == this) frmScZt = nullptr;
+}
+
+int TfrmScZt::accountSetCount() const {
+    return AccountSetQuery && AccountSetQuery->Active() ? AccountSetQuery->RecordCount() : 0;
+}
+
+void TfrmScZt::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmScZt::FormShow() {
+    const int index = DefaultAccountSetIndexInList(AccountSetQuery, lstZT);
+    if (index >= 0) {
+        const QSignalBlocker quiet(lstZT);
+        lstZT->setCurrentRow(index);
+        lstZTClick();
+    }
+}
+
+void TfrmScZt::FormClose() { CloseDbQuery(AccountSetQuery, true); }
+
+void TfrmScZt::btnCloseClick() { close(); }
+
+void TfrmScZt::lstZTClick() {
+    QListWidgetItem* item = lstZT->currentItem();
+    if (lstZT->count() == 0 || !item) return;
+    Memo1->hide();
+    Memo1->clear();
+    if (const auto set = kit::RecordOfItem(AccountSetQuery, item->data(Qt::UserRole).toLongLong()))
+        kit::setLines(Memo1, AccountSetStatusLines(*set));
+    Memo1->show();
+}
+
+void TfrmScZt::pnlZT_filterClick() {
+    {
+        const QSignalBlocker quiet(lstZT);
+        FillAccountSetList(AccountSetQuery, lstZT, true);
+    }
+    lstZT->setFocus();
+}

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QDate>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTabWidget>
+
+#include "WindowFixture.h"
+#include "accountsets/ui/MyZtAdd.h"
+#include "core/MyDBUtils.h"
+#include "core/MyToXls.h"
+#include "core/ui/MyZtSelect.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Keys.h"
+#include "platform/vcl/StringGrid.h"
+#include "platform/workbook/Workbook.h"
+
+namespace {
+
+class ZtAdd : public WindowFolder {
+protected:
+    // Fills the window as a user would, by component names.
+    static void fill(TfrmZtAdd& w, const QString& name, const QString& unit, int systemRow) {
+        vcl::control<QLineEdit>(&w, QStringLiteral("EditA1"))->setText(name);
+        ASSERT_TRUE(vcl::callHandler(&w, QStringLiteral("ButtonA1Click")));
+        vcl::control<QLineEdit>(&w, QStringLiteral("EditB1"))->setText(unit);
+        vcl::control<QLineEdit>(&w, QStringLiteral("EditB4"))->setText(QStringLiteral("孙审核"));
+        ASSERT_TRUE(vcl::callHandler(&w, QStringLiteral("ButtonB2Click")));
+        auto* list = vcl::control<QListWidget>(&w, QStringLiteral("lstZD"));
+        list->setCurrentRow(systemRow);
+        ASSERT_TRUE(vcl::callHandler(&w, QStringLiteral("lstZDClick")));
+        ASSERT_TRUE(vcl::callHandler(&w, QStringLiteral("ButtonC2Click")));
+    }
+};
+
+}  // namespace
+
+TEST_F(ZtAdd, ASetCreatedThroughTheFourPagesIsListedFirstEverywhere) {
+    addSet({.mc = "已排序账套", .xh = "00000000"});
+    TfrmZtAdd w;
+    w.FormShow();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("创建新账套"));
+    EXPECT_EQ(w.EditA2->text().toInt(), QDate::currentDate().year());
+    EXPECT_EQ(w.EditA3->text().toInt(), QDate::currentDate().month());
+    EXPECT_EQ(w.EditC1->text(), QStringLiteral("4333"));
+    EXPECT_TRUE(
+        w.MemoC1->toPlainText().contains(QStringLiteral("所以强烈推荐选择一个会计科目体系！")));
+    ASSERT_EQ(w.lstZD->count(), 16);  // no system and the 15 current systems
+    EXPECT_EQ(w.lstZD->item(0)->text(), QStringLiteral("     ( 不选择 )"));
+    EXPECT_EQ(w.lstZD->currentRow(), -1);
+
+    fill(w, QStringLiteral("测试账套"), QStringLiteral("某某科技有限公司"), 1);
+    EXPECT_EQ(w.PageControl1->currentIndex(), 3);
+    EXPECT_EQ(w.lblC3Memo->text(), QStringLiteral("51    小企业会计准则(小规模、一般)"));
+    EXPECT_EQ(w.EditC1->text(), QStringLiteral("433333"));
+    EXPECT_FALSE(w.EditC1->isEnabled());
+    EXPECT_EQ(w.TemplateWorkbookName, "bbdy_zd51.xls");
+    EXPECT_TRUE(
+        w.MemoC1->toPlainText().endsWith(QStringLiteral("  可在[基础设置]-[会计科目设置]中进行")));
+    ASSERT_GT(w.StringGrid1->rowCount(), 200);
+    EXPECT_EQ(w.StringGrid1->rowCount(), int(w.PreviewQuery.size()) + 1);
+    EXPECT_EQ(w.StringGrid1->cellText(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(w.StringGrid1->cellText(1, 1), QStringLiteral("1001"));
+
+    ASSERT_TRUE(vcl::callHandler(&w, QStringLiteral("ButtonD2Click")));
+    EXPECT_EQ(rec.lastText(), "创建完成！请按照系统的说明进行后续的建账工作。");
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(w.prgBar1->value(), 100);
+    EXPECT_EQ(column(2, "mc").asString(), "测试账套");
+    EXPECT_EQ(column(2, "dwsh").asString(), "孙审核");
+    EXPECT_EQ(column(2, "beginYear").asInteger(), QDate::currentDate().year());
+    EXPECT_TRUE(exists(SysDataDir + "cw2.mdb"));
+
+    // Every kind of selector lists it first.
+    for (bool includePaused : {false, true}) {
+        DbQuery q;
+        QComboBox combo;
+        ASSERT_TRUE(FillAccountSetCombo(q, &combo, includePaused));
+        EXPECT_EQ(combo.itemText(0), QStringLiteral("测试账套"));
+        QListWidget list;
+        ASSERT_TRUE(FillAccountSetList(q, &list, includePaused));
+        EXPECT_EQ(list.item(0)->text(), QStringLiteral("测试账套"));
+        vcl::TCheckListBox checks;
+        ASSERT_TRUE(FillAccountSetCheckList(q, &checks, includePaused));
+        EXPECT_EQ(checks.item(0)->text(), QStringLiteral("测试账套"));
+    }
+}
+
+TEST_F(ZtAdd, EachRefusalNamesTheFaultOnItsPageAndCreatesNothing) {
+    addSet({.mc = "测试账套"});
+    struct Case {
+        QString name, unit;
+        int systemRow;
+        QString rule;  // typed with no system
+        std::string message;
+        int page;
+    } cases[] = {
+        {QStringLiteral(" a "),
+         QStringLiteral("某某科技有限公司"),
+         1,
+         {},
+         "账套名称太短,请检查!",
+         0},
+        {QStringLiteral(" 测试账套 "),
+         QStringLiteral("某某科技有限公司"),
+         1,
+         {},
+         "系统中已存在同名账套！\r\r请另起一个账套名称。",
+         0},
+        {QStringLiteral("新账套"), QStringLiteral("某公司"), 1, {}, "单位名称太短,请检查!", 1},
+        {QStringLiteral("新账套"),
+         QStringLiteral("某某科技有限公司"),
+         -1,
+         {},
+         "请选择一个会计科目体系！",
+         2},
+        {QStringLiteral("新账套"), QStringLiteral("某某科技有限公司"), 0, QStringLiteral("4303"),
+         "编码规则中不能包含 0", 2},
+        {QStringLiteral("新账套"), QStringLiteral("某某科技有限公司"), 0, QStringLiteral("9"),
+         "编码长度应为 2 至 8 位！", 2},
+        {QStringLiteral("新账套"), QStringLiteral("某某科技有限公司"), 0, QStringLiteral("9993"),
+         "编码中各位总和不能超过 20 ！", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        TfrmZtAdd w;
+        fill(w, c.name, c.unit, c.systemRow);
+        if (!c.rule.isEmpty()) w.EditC1->setText(c.rule);
+        rec.shown.clear();
+        w.ButtonD2Click();
+        EXPECT_EQ(rec.lastText(), c.message);
+        EXPECT_EQ(w.PageControl1->currentIndex(), c.page);
+        EXPECT_NE(w.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(sys().scalar("select count(*) from ztGL").asInteger(), 1);
+    // A start month that is no month is caught at 确定 too, on page 1.
+    TfrmZtAdd w;
+    fill(w, QStringLiteral("新账套"), QStringLiteral("某某科技有限公司"), 1);
+    w.EditA3->setText(QStringLiteral("13"));
+    w.ButtonD2Click();
+    EXPECT_EQ(rec.lastText(), "[启用月]越界，应在：[1]与[12]之间！");
+    EXPECT_EQ(w.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(sys().scalar("select count(*) from ztGL").asInteger(), 1);
+}
+
+TEST_F(ZtAdd, NoSystemKeepsTheTypedRuleAndChoosingOneReplacesIt) {
+    TfrmZtAdd w;
+    fill(w, QStringLiteral("手工账套"), QStringLiteral("某某科技有限公司"), 0);
+    EXPECT_TRUE(w.EditC1->isEnabled());
+    EXPECT_EQ(w.StringGrid1->rowCount(), 2);
+    EXPECT_TRUE(
+        w.MemoC1->toPlainText().contains(QStringLiteral("●强烈建议你选择一个会计科目体系！")));
+    w.EditC1->setText(QStringLiteral("3222"));
+    w.lstZD->setCurrentRow(1);
+    EXPECT_EQ(w.EditC1->text(), QStringLiteral("433333"));
+    w.lstZD->setCurrentRow(0);
+    EXPECT_EQ(w.EditC1->text(), QStringLiteral("4333"));
+    EXPECT_TRUE(w.TemplateWorkbookName.empty());
+    w.EditC1->setText(QStringLiteral("3222"));
+    w.ButtonD2Click();
+    ASSERT_EQ(rec.lastText(), "创建完成！请按照系统的说明进行后续的建账工作。");
+    EXPECT_EQ(column(1, "kjgs").asString(), "3222");
+    EXPECT_EQ(column(1, "eMail").asString(), "ZD=( 不选择 )");
+
+    // Discontinued systems come and go with the box.
+    TfrmZtAdd again;
+    again.chkPause_zd->click();
+    EXPECT_EQ(again.lstZD->count(), 21);
+    EXPECT_EQ(again.lstZD->item(20)->text(), QStringLiteral("22    基层卫生医疗机构"));
+    again.chkPause_zd->click();
+    EXPECT_EQ(again.lstZD->count(), 16);
+}
+
+TEST_F(ZtAdd, FieldsTakeDigitsMoveOnEnterAndHintTheirUse) {
+    TfrmZtAdd w;
+    w.show();
+    QApplication::processEvents();
+    w.EditA2->clear();
+    w.EditA2->setFocus();
+    vcl::typeText(w.EditA2, QStringLiteral("2a0-2.4"));
+    EXPECT_EQ(w.EditA2->text(), QStringLiteral("2024"));
+    EXPECT_EQ(
+        w.PanelA3->text(),
+        QStringLiteral("启用年月指可以开始填制凭证、登记账簿、制作报表的那个月份。本项必须填写"));
+    w.EditA1->setFocus();
+    EXPECT_EQ(w.PanelA3->text().left(8), QStringLiteral("账套名称用来区分"));
+    vcl::sendVirtualKey(w.EditA1, vcl::VK_RETURN);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.EditA2);
+    vcl::sendVirtualKey(w.EditA2, vcl::VK_UP);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.EditA1);
+
+    // A month out of range keeps the focus in its field.
+    w.EditA3->setText(QStringLiteral("0"));
+    w.EditA3->setFocus();
+    QApplication::processEvents();
+    w.EditA1->setFocus();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(rec.lastText(), "[启用月]越界，应在：[1]与[12]之间！");
+    EXPECT_EQ(QApplication::focusWidget(), w.EditA3);
+    w.EditA3->setText(QStringLiteral("3"));
+
+    w.PageControl1->setCurrentIndex(2);
+    w.lstZD->setCurrentRow(0);
+    w.EditC1->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.MemoC1->toPlainText().contains(QStringLiteral("●关于编码规则的说明")));
+    w.EditC1->clear();
+    vcl::typeText(w.EditC1, QStringLiteral("4x3"));
+    EXPECT_EQ(w.EditC1->text(), QStringLiteral("43"));
+    w.close();
+}
+
+TEST_F(ZtAdd, ADoubleClickOnTheLastPreviewRowShowsACopyOfTheReportTemplate) {
+    wb::Workbook::create()->saveAs(SysDataDir + "bbdy_zd51.xlsx");
+    std::vector<std::vector<std::string>> launched;
+    SetProgramLauncher([&launched](const std::vector<std::string>& argv, std::string*) {
+        launched.push_back(argv);
+        return true;
+    });
+    {
+        TfrmZtAdd w;
+        w.lstZD->setCurrentRow(1);
+        w.StringGrid1->setCurrent(1, 1);
+        w.StringGrid1DblClick();  // not the last row: nothing opens
+        EXPECT_TRUE(launched.empty());
+        EXPECT_TRUE(rec.shown.empty());
+        ASSERT_TRUE(w.StringGrid1->setCurrent(1, w.StringGrid1->rowCount() - 1));
+        w.StringGrid1DblClick();
+        EXPECT_EQ(rec.lastText(),
+                  "即将打开该制度对应的报表模板，\r\r但仅供观看，绝不能做任何修改！");
+        ASSERT_EQ(launched.size(), 1u);
+        const std::string shownFile = launched[0].back();
+        EXPECT_NE(shownFile, SysDataDir + "bbdy_zd51.xlsx");
+        EXPECT_NE(shownFile.find("bbdy_zd51"), std::string::npos);
+        EXPECT_TRUE(exists(shownFile));
+    }
+    SetProgramLauncher(nullptr);
+}
