@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <iostream>
 
 #include "accountsets/AccountSetRegistry.h"
 #include "core/MyDBUtils.h"
@@ -10,6 +9,7 @@
 #include "core/MyPubStatus.h"
 #include "core/MyStrUtils.h"
 #include "core/MyVer.h"
+#include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 
@@ -52,7 +52,7 @@ void removeCreated(const std::string& path) {
     std::error_code ec;
     if (!fs::exists(fs::path(path), ec)) return;
     if (!db::Database::removeFile(path))
-        std::cerr << "accountsets: could not remove " << path << '\n';
+        LogPassedOver(lcFiles(), "could not remove " + path);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <iostream>
 
 #include "core/MyDBUtils.h"
 #include "core/MyFiles.h"
 #include "core/MyPubStatus.h"
 #include "core/MyStrUtils.h"
+#include "platform/base/Log.h"
 #include "platform/db/Database.h"
 #include "platform/text/Gbk.h"
 
@@ -32,7 +32,7 @@ Result onSysDb(Result failed, Work&& work) {
 
 // A file we meant to remove and could not: the set goes on without it.
 void logLeftOver(const std::string& path, const std::string& why) {
-    std::cerr << "accountsets: left " << path << " in place: " << why << '\n';
+    LogPassedOver(lcFiles(), "left " + path + " in place: " + why);
 }
 
 bool removeQuietly(const std::string& path) {

@@ -134,10 +134,18 @@ void TfrmScZt::lstZTClick() {
     Memo1->show();
 }
 
+QWidget* TfrmScZt::ZtSelector() { return lstZT; }
+
 void TfrmScZt::pnlZT_filterClick() {
     {
         const QSignalBlocker quiet(lstZT);
         FillAccountSetList(AccountSetQuery, lstZT, true);
     }
+    // Over the list heading: the frame's height above the client area, less 8.
+    const QRect frame = frameGeometry();
+    const int caption = frame.height() - height();
+    const QPoint button = pnlZT_filter->mapTo(this, QPoint(0, 0));
+    const QPoint heading = pnlZT->mapTo(this, QPoint(0, 0));
+    RunZtSearch(this, QPoint(frame.left() + button.x(), frame.top() + heading.y() + caption - 8));
     lstZT->setFocus();
 }

@@ -6,6 +6,7 @@
 
 #include "core/MyDBUtils.h"
 #include "shell/ui/FunctionWindow.h"
+#include "shell/ui/MyZt_search.h"
 
 class QFrame;
 class QLabel;
@@ -13,12 +14,13 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
-class TfrmScZt : public QDialog, public AccountSetListed {
+class TfrmScZt : public QDialog, public AccountSetListed, public ZtSearchHost {
     Q_OBJECT
 public:
     explicit TfrmScZt(QWidget* owner = nullptr);
     ~TfrmScZt() override;
     int accountSetCount() const override;
+    QWidget* ZtSelector() override;
 
     QLabel* Label1;
     QFrame* Bevel1;

@@ -380,8 +380,15 @@ void TfrmZtModi::SaveAccountSetOrder(int mode) {
 void TfrmZtModi::btnOrder1Click() { SaveAccountSetOrder(1); }
 void TfrmZtModi::btnOrder2Click() { SaveAccountSetOrder(2); }
 
+QWidget* TfrmZtModi::ZtSelector() { return lstZT; }
+
 void TfrmZtModi::pnlZT_filterClick() {
     AccountSetDbName.clear();
     fill(true);
+    // Under the 搜 button: the frame's height above the client area, less 8.
+    const QRect frame = frameGeometry();
+    const int caption = frame.height() - height();
+    const QPoint button = pnlZT_filter->mapTo(this, QPoint(0, 0));
+    RunZtSearch(this, QPoint(frame.left() + button.x(), frame.top() + button.y() + caption - 8));
     lstZT->setFocus();
 }

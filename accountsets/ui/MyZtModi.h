@@ -11,6 +11,7 @@
 
 #include "core/MyDBUtils.h"
 #include "shell/ui/FunctionWindow.h"
+#include "shell/ui/MyZt_search.h"
 
 class QCheckBox;
 class QLabel;
@@ -34,12 +35,13 @@ private:
     TfrmZtModi* window_;
 };
 
-class TfrmZtModi : public QDialog, public AccountSetListed {
+class TfrmZtModi : public QDialog, public AccountSetListed, public ZtSearchHost {
     Q_OBJECT
 public:
     explicit TfrmZtModi(QWidget* owner = nullptr);
     ~TfrmZtModi() override;
     int accountSetCount() const override;
+    QWidget* ZtSelector() override;
 
     QLabel* lblTitle;
     QLabel* pnlZT;

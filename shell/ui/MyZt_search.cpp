@@ -203,3 +203,12 @@ void TfrmZt_search::Memo1DblClick() {
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QCoreApplication::sendEvent(Memo1, &down);
 }
+
+void RunZtSearch(QWidget* caller, const QPoint& topLeft) {
+    if (!frmZt_search) new TfrmZt_search(nullptr);
+    ZtSearchCaller = caller;
+    frmZt_search->move(topLeft);
+    frmZt_search->exec();
+    delete frmZt_search;
+    frmZt_search = nullptr;
+}

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QComboBox;
+class QPoint;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -66,3 +67,10 @@ private:
 extern TfrmZt_search* frmZt_search;
 // The window whose selector is filtered; it implements ZtSearchHost.
 extern QWidget* ZtSearchCaller;
+
+// The middle of the calling sequence, shared by every window with a 搜 button: creates
+// frmZt_search when empty, sets ZtSearchCaller to Caller, places the box with its top left
+// at TopLeft (screen coordinates), shows it modally, then frees it and empties
+// frmZt_search. The caller refills its selector before and runs its own selection handler
+// after.
+void RunZtSearch(QWidget* caller, const QPoint& topLeft);

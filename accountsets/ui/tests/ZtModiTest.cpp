@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -9,6 +10,7 @@
 #include "WindowFixture.h"
 #include "accountsets/ui/MyScZt.h"
 #include "accountsets/ui/MyZtModi.h"
+#include "platform/vcl/Forms.h"
 
 namespace {
 
@@ -172,9 +174,25 @@ TEST_F(ZtModi, TheStatusWindowShowsTheDefaultSetAndListsPausedButNotHiddenSets) 
         EXPECT_EQ(lines[23], QStringLiteral(" 传    真：default"));
         choose(w.lstZT, QStringLiteral("丁账套"));
         EXPECT_TRUE(w.Memo1->toPlainText().contains(QStringLiteral(" 账套名称：丁账套")));
+        // The search first relists every set with nothing chosen, then narrows the list
+        // to the typed part of a name; the list stays narrowed when the box closes.
+        QStringList relisted;
+        QString typedInto;
+        onModal([&](QWidget* box) {
+            relisted = names(w.lstZT);
+            auto* edit = vcl::control<QLineEdit>(box, QStringLiteral("edtZT_filter"));
+            ASSERT_NE(edit, nullptr);
+            typedInto = box->objectName();
+            EXPECT_EQ(w.lstZT->currentRow(), -1);
+            edit->insert(QStringLiteral("丁"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
         w.pnlZT_filterClick();
-        EXPECT_EQ(w.lstZT->count(), 3);
-        EXPECT_EQ(w.lstZT->currentRow(), -1);
+        EXPECT_EQ(typedInto, QStringLiteral("frmZt_search"));
+        EXPECT_EQ(relisted.size(), 3);
+        EXPECT_EQ(names(w.lstZT), QStringList{QStringLiteral("丁账套")});
+        EXPECT_EQ(frmZt_search, nullptr);
+        EXPECT_TRUE(w.lstZT->hasFocus() || !w.isVisible());
     }
     addSet({.mc = "戊账套"});
     addSet({.mc = "己账套"});
