@@ -1,0 +1,86 @@
+#pragma once
+// The cash-flow functions of the report formulas: 流入 and 流出 with their period variants.
+// Each voucher that moves a monetary account and one of the named accounts contributes the
+// cash it moved, apportioned to the named accounts by their share of the voucher: the
+// inflow is the monetary debit times the targets' credit over all credits, the outflow the
+// monetary credit times the targets' debit over all debits.
+//
+// Promises: the functions only read. The per-voucher, per-account sums of this year (up to
+// the report month) and of last year are read once per run; the account-flow functions
+// read the same tables. A negative amount counts on the other side, a negative debit and a
+// negative credit of one account both (debit -100 and credit -20 count as debit 20 and
+// credit 100). In a government-accounting set only accounts of categories up to 6 take part.
+//
+// Refuses: more than 100 account prefixes in one call, by FormulaEvalError.
+#include <string>
+#include <vector>
+
+#include "reports/FormulaContext.h"
+#include "reports/FormulaData.h"
+
+// One account of one voucher: the debit and credit sums of its lines.
+struct VoucherAccount {
+    int year = 0, month = 0, pzh = 0;
+    std::string kjdm;
+    double debit = 0, credit = 0;  // jfje1, dfje1
+    bool monetary = false;         // the account is one of the monetary accounts
+};
+
+// The rows of a year in voucher order (year, month, pzh).
+class VoucherAccountTable {
+public:
+    bool Loaded() const { return loaded_; }
+    const std::vector<VoucherAccount>& rows() const { return rows_; }
+    // Positions of the rows of months m1 to m2, in voucher order.
+    std::pair<size_t, size_t> Months(int m1, int m2) const;
+
+private:
+    friend class CashFlowFunctions;
+    std::vector<VoucherAccount> rows_;
+    bool loaded_ = false;
+};
+
+class CashFlowFunctions {
+public:
+    // The cash-flow functions' copies of the formula context.
+    std::string DbName;
+    int ReportYear = 0, ReportMonth = 0;
+    int RangeFirstMonth = 1, RangeLastMonth = 0;
+    int SystemKind = 0;
+    std::vector<std::string> MonetaryAccounts;
+    int CashPeriodCode = 0;  // set by the dispatcher before each call
+    std::vector<std::string> CashTargets;
+
+    void SetContext(const FormulaContext& context);
+    // Reads both years' tables; false (the database's message shown) when they cannot be read.
+    bool PrepareCashFlowData();
+    void FreeCashFlowData();
+    const VoucherAccountTable& ThisYear() const { return thisYear_; }  // CashThisYear
+    const VoucherAccountTable& LastYear() const { return lastYear_; }  // CashLastYear
+
+    double CalcCashIn(const std::string& Accounts) { return calc(1, Accounts); }
+    double CalcCashOut(const std::string& Accounts) { return calc(0, Accounts); }
+    // Direction 1 inflow, 0 outflow, over the rows of CashPeriodCode.
+    double SumCashFlow(int Direction, const VoucherAccountTable& data);
+
+    void TrimMonetaryAccounts();
+    void SplitCashTargets(const std::string& Accounts);
+    enum class MatchKind { Monetary, Target };
+    bool MatchCashAccount(MatchKind kind, const std::string& Code) const;
+
+private:
+    double calc(int direction, const std::string& accounts);
+    bool load(VoucherAccountTable& table, bool wholeYear, int year);
+    VoucherAccountTable thisYear_, lastYear_;
+};
+
+// 1, 4, 7 or 10: the first month of a month's quarter.
+int QuarterFirstMonth(int month);
+
+// The table and the months a period code reads (codes 11 to 25, as the cash-flow functions
+// apply them); false for a code that reads nothing.
+struct PeriodRows {
+    bool lastYear = false;
+    int firstMonth = 0, lastMonth = 0;
+};
+bool PeriodRowsOf(int code, int reportMonth, int rangeFirst, int rangeLast, PeriodRows& rows);
