@@ -97,10 +97,6 @@ public:
     enum AccountColumn { ncYE0, jfYJ, dfYJ, jfLJ, dfLJ, YE, ncYE1 };
 
     void Reset(const std::string& dbName);
-    // Counts the resets, so a second unit preparing right after the first can tell that
-    // the period it needs was read just now.
-    int Generation() const { return generation_; }
-    bool Has(int year, int month) const { return periods_.count({year, month}) != 0; }
     // Reads a period now; false (the database's message shown) when it cannot be read.
     bool Load(int year, int month);
     // The tables of a period, read when first asked for; FormulaCallFailed when the read
@@ -114,8 +110,70 @@ private:
     };
     Period& period(int year, int month);
     std::string dbName_;
-    int generation_ = 0;
     std::map<std::pair<int, int>, Period> periods_;  // nodes stay put: tables are handed out
+};
+
+// One account of one voucher: the debit and credit sums of its lines, unrounded.
+struct VoucherAccount {
+    int year = 0, month = 0, pzh = 0;
+    std::string kjdm;  // trimmed
+    double debit = 0, credit = 0;  // jfje1, dfje1
+    int lb = 0;                    // the account's category; kNoCategory when not in the chart
+    int codeRank = 0;              // the code's place among the table's codes, in code order
+    static constexpr int kNoCategory = 1 << 30;
+};
+
+// The accounts of the vouchers of one year in voucher order (year, month, pzh), with the
+// vouchers' bounds and an index by account code, so a flow over a few accounts visits the
+// vouchers that name them instead of every voucher of the year.
+class VoucherAccountTable {
+public:
+    bool Loaded() const { return loaded_; }
+    const std::vector<VoucherAccount>& rows() const { return rows_; }
+    // Positions of the rows of months m1 to m2, in voucher order.
+    std::pair<size_t, size_t> Months(int m1, int m2) const;
+    // The rows of the voucher a row belongs to.
+    std::pair<size_t, size_t> VoucherOf(size_t row) const;
+    // The rows whose code begins with the prefix (or equals it), in no particular order.
+    std::vector<size_t> RowsWithPrefix(std::string_view prefix) const;
+    std::vector<size_t> RowsWithCode(std::string_view code) const;
+
+private:
+    friend class RunData;
+    void index();
+    std::vector<VoucherAccount> rows_;
+    std::vector<size_t> voucherFirst_;  // per row: the first row of its voucher
+    std::vector<size_t> byCode_;        // rows in code order
+    bool loaded_ = false;
+};
+
+// What a run reads once and its units share: the balances of the report period (and of
+// other periods as they are asked for), and what the voucher lines of this and last year
+// give, summed in one pass over them: the month sums per account (CwMonthSums), the month
+// sums of lines with an attribute per account and auxiliary subject (FzMonthSums), and the
+// per-voucher, per-account sums of this year up to the report month and of last year.
+//
+// Each unit's prepare calls Freshen: the data is read again unless another unit read it
+// for the same set and period since this unit's last prepare, so a run or refresh that
+// prepares the units one after the other reads it once, and a unit prepared alone after
+// vouchers were written never sees the old figures.
+class RunData {
+public:
+    PeriodBalances Balances;
+    FigureTable CwMonthSums;  // year, month, kjdm: jfjeHJ, dfjeHJ (2 decimals)
+    FigureTable FzMonthSums;  // ... and fzdm1, fzkmmc: jfjeHJ, dfjeHJ, jfslHJ, dfslHJ
+    VoucherAccountTable ThisYear, LastYear;
+
+    // False (the database's message shown) when the data cannot be read.
+    bool Freshen(int& seen, const std::string& dbName, int year, int month);
+    void Clear();
+
+private:
+    bool read(const std::string& dbName, int year, int month);
+    int generation_ = 0;
+    bool loaded_ = false;
+    std::string dbName_;
+    int year_ = 0, month_ = 0;
 };
 
 // A query opened as the data functions open theirs (OpenDbQuery with close-first, its

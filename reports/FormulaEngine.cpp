@@ -1,8 +1,9 @@
 #include "reports/FormulaEngine.h"
 
 FormulaEngine::FormulaEngine() {
-    Cw.UseBalances(&balances_);
-    Fz1.UseBalances(&balances_);
+    Cw.UseRunData(&run_);
+    Fz1.UseRunData(&run_);
+    CashFlow.UseRunData(&run_);
 }
 
 FormulaEngine::~FormulaEngine() { Free(); }
@@ -26,7 +27,7 @@ void FormulaEngine::Free() {
     FreeCwData();
     Free1FzData();
     FreeCashFlowData();
-    balances_.Reset(std::string());
+    run_.Clear();
 }
 
 bool FormulaEngine::PrepareCwData() { return Cw.PrepareCwData(); }

@@ -103,6 +103,6 @@ public:
                           const std::string& month, int mode) override;
 
 private:
-    PeriodBalances balances_;
+    RunData run_;
     FormulaHandlers* sequences_ = nullptr;
 };

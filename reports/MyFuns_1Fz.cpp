@@ -6,16 +6,6 @@ namespace {
 
 using P = PeriodBalances;
 
-// Lines of accounts with an attribute, per month, account and auxiliary subject, with the
-// subject's name.
-const char* const kFzMonthSumsSql =
-    "SELECT s.*, d.mc AS fzkmmc FROM ("
-    "SELECT year, month, kjdm, fzdm1, round(sum(jfsl), 4) AS jfslHJ, "
-    "round(sum(dfsl), 4) AS dfslHJ, round(sum(jfje), 2) AS jfjeHJ, round(sum(dfje), 2) AS dfjeHJ "
-    "FROM pzGL WHERE kjsx > 0 AND year > :fromYear AND year <= :toYear "
-    "GROUP BY year, month, kjdm, fzdm1) AS s "
-    "LEFT JOIN fzkmGL AS d ON s.fzdm1 = d.id ORDER BY s.year, s.month, s.kjdm, s.fzdm1";
-
 int quarterFirstMonth(int month) { return (month - 1) / 3 * 3 + 1; }
 
 }  // namespace
@@ -32,24 +22,13 @@ void FzItemFunctions::SetContext(const FormulaContext& c) {
 
 bool FzItemFunctions::Prepare1FzData() {
     Free1FzData();
-    if (!balances_) return false;
-    // cw() prepares first in every run and refresh and reads the same period: a reset
-    // since this unit last prepared means the balances are fresh.
-    if (balances_->Generation() == seenGeneration_) balances_->Reset(DbName);
-    if (!balances_->Has(ReportYear, ReportMonth) && !balances_->Load(ReportYear, ReportMonth))
-        return false;
-    seenGeneration_ = balances_->Generation();
-    if (!LoadFigureTable(monthSums_, DbName, kFzMonthSumsSql,
-                         {std::to_string(ReportYear - 2), std::to_string(ReportYear)},
-                         {"jfjeHJ", "dfjeHJ", "jfslHJ", "dfslHJ"}, true))
-        return false;
+    if (!run_ || !run_->Freshen(seen_, DbName, ReportYear, ReportMonth)) return false;
     prepared_ = true;
     return true;
 }
 
 void FzItemFunctions::Free1FzData() {
     prepared_ = false;
-    monthSums_.Clear();
 }
 
 double FzItemFunctions::SumFzColumn(const FigureTable& data, int column, const std::string& code,
@@ -110,13 +89,13 @@ double FzItemFunctions::CalcFzItem(const std::string& Code, const std::string& N
                            priceAmount, NameMode);
     };
     auto cache = [&](int a, int qn) {
-        return sum(balances_->Subjects(Y, M), a, qn, PeriodTest::None, Y, M, 0);
+        return sum(run_->Balances.Subjects(Y, M), a, qn, PeriodTest::None, Y, M, 0);
     };
     auto scratch = [&](int a, int qn, int y, int m, PeriodTest test = PeriodTest::YearMonth) {
-        return sum(balances_->Subjects(y, m), a, qn, test, y, m, 0);
+        return sum(run_->Balances.Subjects(y, m), a, qn, test, y, m, 0);
     };
     auto sums = [&](int a, int qn, int y, int m1, int m2) {
-        return sum(monthSums_, a, qn, PeriodTest::YearMonths, y, m1, m2);
+        return sum(run_->FzMonthSums, a, qn, PeriodTest::YearMonths, y, m1, m2);
     };
     auto opening = [&](int y, int m) {
         return m == 1 ? scratch(P::ncJE, P::ncSL, y, 1) : scratch(P::jeYE, P::slYE, y, m - 1);

@@ -24,10 +24,11 @@ public:
     int SetStartYear = 0, SetStartMonth = 0;
 
     void SetContext(const FormulaContext& context);
-    void UseBalances(PeriodBalances* balances) { balances_ = balances; }
+    // The data of the run it shares with the other units (the engine hands it over).
+    void UseRunData(RunData* run) { run_ = run; }
 
-    // Reads the month sums (and the report period's balances, unless cw() has just read
-    // them); false (the database's message shown) when they cannot be read.
+    // Reads the run's data unless cw() has just read it; false (the database's message
+    // shown) when it cannot be read.
     bool Prepare1FzData();
     void Free1FzData();
 
@@ -50,8 +51,7 @@ public:
 
 private:
     enum MonthSumColumn { jfjeHJ, dfjeHJ, jfslHJ, dfslHJ };
-    PeriodBalances* balances_ = nullptr;
-    FigureTable monthSums_;  // FzMonthSums
-    int seenGeneration_ = -1;
+    RunData* run_ = nullptr;
+    int seen_ = -1;
     bool prepared_ = false;
 };

@@ -14,6 +14,7 @@ class AccountFlowFunctions {
 public:
     int ReportMonth = 0;
     int RangeFirstMonth = 1, RangeLastMonth = 0;
+    int SystemKind = 0;
     int FlowPeriodCode = 0;  // set by the dispatcher before each call
     std::string FlowFrom, FlowTo;
 

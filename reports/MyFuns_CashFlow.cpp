@@ -9,24 +9,6 @@
 
 namespace {
 
-const char* const kThisYearSql =
-    "SELECT year, month, pzh, kjdm, sum(jfje) AS jfje1, sum(dfje) AS dfje1 FROM pzGL "
-    "WHERE year = :year AND month <= :month GROUP BY year, month, pzh, kjdm "
-    "ORDER BY year, month, pzh";
-const char* const kLastYearSql =
-    "SELECT year, month, pzh, kjdm, sum(jfje) AS jfje1, sum(dfje) AS dfje1 FROM pzGL "
-    "WHERE year = :year GROUP BY year, month, pzh, kjdm ORDER BY year, month, pzh";
-// Government accounting: budget accounts (categories above 6) and codes missing from the
-// chart take no part.
-const char* const kThisYearGovSql =
-    "SELECT g.* FROM (SELECT year, month, pzh, kjdm, sum(jfje) AS jfje1, sum(dfje) AS dfje1 "
-    "FROM pzGL WHERE year = :year AND month <= :month GROUP BY year, month, pzh, kjdm) AS g "
-    "LEFT JOIN kjkmGL AS k ON g.kjdm = k.dm WHERE k.lb <= 6 ORDER BY g.year, g.month, g.pzh";
-const char* const kLastYearGovSql =
-    "SELECT g.* FROM (SELECT year, month, pzh, kjdm, sum(jfje) AS jfje1, sum(dfje) AS dfje1 "
-    "FROM pzGL WHERE year = :year GROUP BY year, month, pzh, kjdm) AS g "
-    "LEFT JOIN kjkmGL AS k ON g.kjdm = k.dm WHERE k.lb <= 6 ORDER BY g.year, g.month, g.pzh";
-
 constexpr size_t kMaxTargets = 100;
 
 }  // namespace
@@ -51,14 +33,6 @@ bool PeriodRowsOf(int code, int M, int S, int E, PeriodRows& rows) {
     }
 }
 
-std::pair<size_t, size_t> VoucherAccountTable::Months(int m1, int m2) const {
-    auto lo = std::lower_bound(rows_.begin(), rows_.end(), m1,
-                               [](const VoucherAccount& r, int m) { return r.month < m; });
-    auto hi = std::upper_bound(lo, rows_.end(), m2,
-                               [](int m, const VoucherAccount& r) { return m < r.month; });
-    return {size_t(lo - rows_.begin()), size_t(hi - rows_.begin())};
-}
-
 void CashFlowFunctions::SetContext(const FormulaContext& c) {
     DbName = c.DbName;
     ReportYear = c.ReportYear;
@@ -69,48 +43,39 @@ void CashFlowFunctions::SetContext(const FormulaContext& c) {
     MonetaryAccounts = c.MonetaryAccounts;
 }
 
-bool CashFlowFunctions::load(VoucherAccountTable& table, bool wholeYear, int year) {
-    table.rows_.clear();
-    table.loaded_ = false;
-    const bool gov = SystemKind == 1;
-    const char* sql = wholeYear ? (gov ? kLastYearGovSql : kLastYearSql)
-                                : (gov ? kThisYearGovSql : kThisYearSql);
-    DbQuery query;
-    if (!OpenDbQuery(query, DbName, sql, false, std::to_string(year),
-                     wholeYear ? "" : std::to_string(ReportMonth)))
-        return false;
-    TrimMonetaryAccounts();
-    std::unordered_set<std::string> monetary;
-    for (const auto& m : MonetaryAccounts) monetary.insert(gbk::asciiLower(m));
-    auto& rs = *query;
-    const int y = rs.FieldIndex("year"), m = rs.FieldIndex("month"), p = rs.FieldIndex("pzh");
-    const int k = rs.FieldIndex("kjdm"), d = rs.FieldIndex("jfje1"), c = rs.FieldIndex("dfje1");
-    table.rows_.reserve(size_t(rs.RecordCount()));
-    for (rs.First(); !rs.Eof(); rs.Next()) {
-        VoucherAccount r;
-        r.year = int(rs.Fields(y).AsInteger());
-        r.month = int(rs.Fields(m).AsInteger());
-        r.pzh = int(rs.Fields(p).AsInteger());
-        r.kjdm = rs.Fields(k).AsString();
-        r.debit = rs.Fields(d).AsFloat();
-        r.credit = rs.Fields(c).AsFloat();
-        const std::string code = TrimBlanks(r.kjdm);
-        r.monetary = !code.empty() && monetary.count(gbk::asciiLower(code)) != 0;
-        table.rows_.push_back(std::move(r));
-    }
-    CloseDbQuery(query, true);
-    table.loaded_ = true;
-    return true;
+const VoucherAccountTable& CashFlowFunctions::ThisYear() const {
+    static const VoucherAccountTable none;
+    return prepared_ ? run_->ThisYear : none;
+}
+
+const VoucherAccountTable& CashFlowFunctions::LastYear() const {
+    static const VoucherAccountTable none;
+    return prepared_ ? run_->LastYear : none;
 }
 
 bool CashFlowFunctions::PrepareCashFlowData() {
     FreeCashFlowData();
-    return load(thisYear_, false, ReportYear) && load(lastYear_, true, ReportYear - 1);
+    if (!run_ || !run_->Freshen(seen_, DbName, ReportYear, ReportMonth)) return false;
+    TrimMonetaryAccounts();
+    std::unordered_set<std::string> monetary;
+    for (const auto& m : MonetaryAccounts) monetary.insert(gbk::asciiLower(m));
+    auto mark = [&](const VoucherAccountTable& table, std::vector<char>& flags) {
+        flags.clear();
+        for (const VoucherAccount& r : table.rows()) {
+            const std::string code = TrimBlanks(r.kjdm);
+            flags.push_back(!code.empty() && monetary.count(gbk::asciiLower(code)) != 0);
+        }
+    };
+    mark(run_->ThisYear, monetaryThis_);
+    mark(run_->LastYear, monetaryLast_);
+    prepared_ = true;
+    return true;
 }
 
 void CashFlowFunctions::FreeCashFlowData() {
-    thisYear_ = VoucherAccountTable();
-    lastYear_ = VoucherAccountTable();
+    prepared_ = false;
+    monetaryThis_.clear();
+    monetaryLast_.clear();
 }
 
 void CashFlowFunctions::TrimMonetaryAccounts() {
@@ -159,46 +124,43 @@ double CashFlowFunctions::calc(int direction, const std::string& accounts) {
         throw FormulaEvalError("more than 100 accounts in a cash-flow call");
     PeriodRows period;
     if (!PeriodRowsOf(code, ReportMonth, RangeFirstMonth, RangeLastMonth, period)) return 0;
-    return VerRoundTo(SumCashFlow(direction, period.lastYear ? lastYear_ : thisYear_), 2);
+    return VerRoundTo(SumCashFlow(direction, period.lastYear ? LastYear() : ThisYear()), 2);
 }
 
 double CashFlowFunctions::SumCashFlow(int Direction, const VoucherAccountTable& data) {
     PeriodRows period;
-    if (!data.Loaded() ||
+    if (!prepared_ || !data.Loaded() ||
         !PeriodRowsOf(CashPeriodCode, ReportMonth, RangeFirstMonth, RangeLastMonth, period))
         return 0;
     std::vector<std::string_view> targets;
+    bool everyAccount = false;
     for (std::string_view t : CashTargets) {
         if (t.ends_with('*')) t.remove_suffix(1);
+        if (t.empty()) everyAccount = true;  // an empty entry names every account
         targets.push_back(t);
     }
-    auto isTarget = [&](const std::string& kjdm) {
-        std::string_view code = kjdm;
-        while (code.starts_with(' ')) code.remove_prefix(1);
-        while (code.ends_with(' ')) code.remove_suffix(1);
+    auto isTarget = [&](const std::string& code) {
         if (code.empty()) return false;
         for (std::string_view t : targets)
-            if (code.starts_with(t)) return true;
+            if (std::string_view(code).starts_with(t)) return true;
         return false;
     };
+    const std::vector<char>& monetary = &data == &run_->LastYear ? monetaryLast_ : monetaryThis_;
     const auto& rows = data.rows();
-    auto [lo, hi] = data.Months(period.firstMonth, period.lastMonth);
-    double result = 0;
-    size_t i = lo;
-    while (i < hi) {
+
+    // One voucher: its cash apportioned to the targets.
+    auto voucherFlow = [&](size_t first, size_t last) {
         double totD = 0, totC = 0, monD = 0, monC = 0, tgtD = 0, tgtC = 0;
         bool money = false, target = false;
-        const VoucherAccount& head = rows[i];
-        for (; i < hi && rows[i].month == head.month && rows[i].pzh == head.pzh &&
-               rows[i].year == head.year;
-             ++i) {
+        for (size_t i = first; i < last; ++i) {
             const VoucherAccount& r = rows[i];
+            if (!TakesPart(r, SystemKind)) continue;
             // A red amount counts on the other side.
             const double d = std::max(r.debit, 0.0) + std::max(-r.credit, 0.0);
             const double c = std::max(r.credit, 0.0) + std::max(-r.debit, 0.0);
             totD += d;
             totC += c;
-            if (r.monetary) {
+            if (monetary[i]) {
                 monD += d;
                 monC += c;
                 money = true;
@@ -209,9 +171,28 @@ double CashFlowFunctions::SumCashFlow(int Direction, const VoucherAccountTable& 
                 target = true;
             }
         }
-        if (!money || !target) continue;
-        if (Direction == 1 && totC != 0) result += monD * tgtC / totC;
-        if (Direction == 0 && totD != 0) result += monC * tgtD / totD;
+        if (!money || !target) return 0.0;
+        if (Direction == 1) return totC != 0 ? monD * tgtC / totC : 0.0;
+        return totD != 0 ? monC * tgtD / totD : 0.0;
+    };
+
+    auto [lo, hi] = data.Months(period.firstMonth, period.lastMonth);
+    double result = 0;
+    if (everyAccount) {
+        for (size_t i = lo; i < hi;) {
+            const size_t last = data.VoucherOf(i).second;
+            result += voucherFlow(i, last);
+            i = last;
+        }
+        return result;
     }
+    // Only the vouchers that name a target can contribute; they are taken in voucher order.
+    std::vector<size_t> firsts;
+    for (std::string_view t : targets)
+        for (size_t r : data.RowsWithPrefix(t))
+            if (r >= lo && r < hi) firsts.push_back(data.VoucherOf(r).first);
+    std::sort(firsts.begin(), firsts.end());
+    firsts.erase(std::unique(firsts.begin(), firsts.end()), firsts.end());
+    for (size_t first : firsts) result += voucherFlow(first, data.VoucherOf(first).second);
     return result;
 }

@@ -18,28 +18,6 @@
 #include "reports/FormulaContext.h"
 #include "reports/FormulaData.h"
 
-// One account of one voucher: the debit and credit sums of its lines.
-struct VoucherAccount {
-    int year = 0, month = 0, pzh = 0;
-    std::string kjdm;
-    double debit = 0, credit = 0;  // jfje1, dfje1
-    bool monetary = false;         // the account is one of the monetary accounts
-};
-
-// The rows of a year in voucher order (year, month, pzh).
-class VoucherAccountTable {
-public:
-    bool Loaded() const { return loaded_; }
-    const std::vector<VoucherAccount>& rows() const { return rows_; }
-    // Positions of the rows of months m1 to m2, in voucher order.
-    std::pair<size_t, size_t> Months(int m1, int m2) const;
-
-private:
-    friend class CashFlowFunctions;
-    std::vector<VoucherAccount> rows_;
-    bool loaded_ = false;
-};
-
 class CashFlowFunctions {
 public:
     // The cash-flow functions' copies of the formula context.
@@ -52,11 +30,15 @@ public:
     std::vector<std::string> CashTargets;
 
     void SetContext(const FormulaContext& context);
-    // Reads both years' tables; false (the database's message shown) when they cannot be read.
+    // The data of the run it shares with the other units (the engine hands it over).
+    void UseRunData(RunData* run) { run_ = run; }
+    // Reads the run's data unless another unit has just read it, and marks the monetary
+    // accounts; false (the database's message shown) when it cannot be read.
     bool PrepareCashFlowData();
     void FreeCashFlowData();
-    const VoucherAccountTable& ThisYear() const { return thisYear_; }  // CashThisYear
-    const VoucherAccountTable& LastYear() const { return lastYear_; }  // CashLastYear
+    // CashThisYear and CashLastYear; empty tables before prepare.
+    const VoucherAccountTable& ThisYear() const;
+    const VoucherAccountTable& LastYear() const;
 
     double CalcCashIn(const std::string& Accounts) { return calc(1, Accounts); }
     double CalcCashOut(const std::string& Accounts) { return calc(0, Accounts); }
@@ -70,9 +52,17 @@ public:
 
 private:
     double calc(int direction, const std::string& accounts);
-    bool load(VoucherAccountTable& table, bool wholeYear, int year);
-    VoucherAccountTable thisYear_, lastYear_;
+    RunData* run_ = nullptr;
+    int seen_ = -1;
+    bool prepared_ = false;
+    std::vector<char> monetaryThis_, monetaryLast_;  // per row of each table
 };
+
+// Whether a row takes part in the flows of a set of the kind: in government accounting
+// only accounts of the chart with categories up to 6 (no budget accounts).
+inline bool TakesPart(const VoucherAccount& row, int systemKind) {
+    return systemKind != 1 || row.lb <= 6;
+}
 
 // 1, 4, 7 or 10: the first month of a month's quarter.
 int QuarterFirstMonth(int month);

@@ -10,12 +10,6 @@ namespace {
 
 using P = PeriodBalances;
 
-// The month sums of voucher lines of two years per account; opening balances do not count.
-const char* const kMonthSumsSql =
-    "SELECT year, month, kjdm, round(sum(jfje), 2) AS jfjeHJ, round(sum(dfje), 2) AS dfjeHJ "
-    "FROM pzGL WHERE year > :fromYear AND year <= :toYear "
-    "GROUP BY year, month, kjdm ORDER BY year, month, kjdm";
-
 int quarterFirstMonth(int month) { return (month - 1) / 3 * 3 + 1; }
 
 // The total of the column over the selected rows that pass the period test (and the extra
@@ -79,25 +73,19 @@ void CwFunctions::SetContext(const FormulaContext& c) {
 
 bool CwFunctions::PrepareCwData() {
     FreeCwData();
-    if (!balances_) return false;
-    balances_->Reset(CwDbName);
-    if (!balances_->Load(CwYear, CwMonth)) return false;
-    if (!LoadFigureTable(monthSums_, CwDbName, kMonthSumsSql,
-                         {num2(CwYear - 2), num2(CwYear)}, {"jfjeHJ", "dfjeHJ"}, false))
-        return false;
+    if (!run_ || !run_->Freshen(seen_, CwDbName, CwYear, CwMonth)) return false;
     prepared_ = true;
     return true;
 }
 
 void CwFunctions::FreeCwData() {
     prepared_ = false;
-    monthSums_.Clear();
     chart_.clear();
     chartRead_ = false;
 }
 
 const FigureTable& CwFunctions::accountsAt(int year, int month) {
-    return balances_->Accounts(year, month);
+    return run_->Balances.Accounts(year, month);
 }
 
 double CwFunctions::SumCwColumn(const FigureTable& data, int column, const std::string& code,
@@ -147,7 +135,7 @@ double CwFunctions::CalcCwPlain(const std::string& Code, int Item, const std::st
                            Amount2);
     };
     auto sums = [&](int column, int y, int m1, int m2) {
-        return SumCwColumn(monthSums_, column, Code, PeriodTest::YearMonths, y, m1, m2, Amount1,
+        return SumCwColumn(run_->CwMonthSums, column, Code, PeriodTest::YearMonths, y, m1, m2, Amount1,
                            Amount2);
     };
     // The balance at the beginning of month m of year y: the year's opening in January,
@@ -228,7 +216,7 @@ double CwFunctions::CalcCwByFz(const std::string& Code, int Item, const std::str
     if (!prepared_) return 0;
 
     auto at = [&](int column, int y, int m, PeriodTest test) {
-        return SumCwColumnSigned(balances_->Subjects(y, m), column, Code, test, y, m, 0, sign);
+        return SumCwColumnSigned(run_->Balances.Subjects(y, m), column, Code, test, y, m, 0, sign);
     };
     switch (base) {
         case 1: return at(P::ncJE, Y, M, PeriodTest::None);
@@ -255,7 +243,7 @@ double CwFunctions::CalcJfDf(int Kind, int Side, const std::string& Code,
         m = M + n;
         if (m < 1) y = Y - 1, m += 12;
     }
-    return SumCwColumn(monthSums_, Side == 0 ? jfjeHJ : dfjeHJ, Code, PeriodTest::YearMonth, y, m,
+    return SumCwColumn(run_->CwMonthSums, Side == 0 ? jfjeHJ : dfjeHJ, Code, PeriodTest::YearMonth, y, m,
                        0, "1.11", "1.11");
 }
 

@@ -27,8 +27,8 @@ public:
     int CwBeginYear = 0, CwBeginMonth = 0;  // BY, BM
 
     void SetContext(const FormulaContext& context);
-    // The balances it shares with the auxiliary functions (the engine hands them over).
-    void UseBalances(PeriodBalances* balances) { balances_ = balances; }
+    // The data of the run it shares with the other units (the engine hands it over).
+    void UseRunData(RunData* run) { run_ = run; }
 
     // Reads the balances of the report period and the month sums of the years Y-1 and Y;
     // false (the database's message shown) when either cannot be read.
@@ -84,8 +84,8 @@ private:
     const FigureTable& accountsAt(int year, int month);
     const std::vector<ChartRow>& chart();
 
-    PeriodBalances* balances_ = nullptr;
-    FigureTable monthSums_;  // CwMonthSums
+    RunData* run_ = nullptr;
+    int seen_ = -1;
     std::vector<ChartRow> chart_;
     bool chartRead_ = false;
     bool prepared_ = false;
