@@ -84,8 +84,6 @@ TEST_F(FormulaTest, ArithmeticAndItsChecks) {
     EXPECT_TRUE(calls.empty());
 }
 
-// What the arithmetic passes still get wrong: a sign before a bracket, a decimal point
-// before an exponent.
 TEST_F(FormulaTest, DISABLED_SignsBeforeBracketsAndExponentOperands) {
     EXPECT_EQ(eval("-(3-5)+2").value, "4");
     EXPECT_EQ(eval("1.5e3+1").value, "1501");
