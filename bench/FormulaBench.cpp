@@ -1,0 +1,202 @@
+// The report formula engine on the large account set of bench_queries (1,000 leaf accounts,
+// 2,000 auxiliary subjects, 200,000 voucher lines of 2024): prepare plus 500 formulas of a
+// report's mix (cw() items 1-17, 32-35, 41-56, 106/306, 辅助金额, 流入/流出, 科目流动, cwif,
+// 年月), timed over several runs; the target is 1 s. The floor is the database work the
+// run cannot avoid, done the simplest way: the balances of each period its formulas ask
+// for (JDY_YM_Kmfz5) and the voucher lines of this and last year, each read once into a
+// record set. BENCH_DETAIL=1 also prints the time of each kind of formula.
+//
+// Usage: bench_formulas [folder] [--runs N] [--month M]
+// The set is <folder>/cwBench.mdb (default: the system's temporary folder); when it is
+// missing, bench_queries beside this program makes it.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <ctime>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/MyPubStatus.h"
+#include "platform/db/Database.h"
+#include "platform/db/RecordSet.h"
+#include "reports/FormulaEngine.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Makes the set with bench_queries (its label filter set to time nothing).
+bool makeSet(const char* self, const fs::path& dir) {
+    const std::string program = (fs::path(self).parent_path() / "bench_queries").string();
+    std::vector<std::string> args = {program, dir.string(), "--runs", "1", "--only", "(none)"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<std::string> formulas(const db::Database& d) {
+    std::vector<std::string> level1, subjects;
+    auto rs = d.query("select dm from kjkmGL where jc = 1 order by dm");
+    for (rs->First(); !rs->Eof(); rs->Next()) level1.push_back(rs->AsString("dm"));
+    rs = d.query("select mc from fzkmGL where bh = 7 order by ID limit 50");
+    for (rs->First(); !rs->Eof(); rs->Next()) subjects.push_back(rs->AsString("mc"));
+    std::vector<std::string> out;
+    for (int i = 0; out.size() < 500; ++i) {
+        const std::string& c = level1[size_t(i) % level1.size()];
+        const std::string& d2 = level1[size_t(i * 7 + 3) % level1.size()];
+        const std::string& s = subjects[size_t(i) % subjects.size()];
+        const int item = i % 17 + 1;
+        switch (i % 20) {
+            case 0: case 1: case 2: case 3: case 4: case 5:
+                out.push_back("cw(" + c + "," + std::to_string(item) + ")");
+                break;
+            case 6: out.push_back("cw(" + c + "," + std::to_string(32 + i % 4) + ")"); break;
+            case 7: out.push_back("cw(" + c + "," + std::to_string(41 + i % 6) + ")"); break;
+            case 8: out.push_back("cw(" + c + "," + std::to_string(51 + i % 6) + ")"); break;
+            case 9: out.push_back("cw(1122,106)-cw(1122,306)+cw(" + c + ",6)*0.1"); break;
+            case 10: out.push_back("辅助金额(1122," + s + ",6)"); break;
+            case 11: out.push_back("辅助金额(1122," + s + "," + std::to_string(2 + i % 4) + ")"); break;
+            case 12: out.push_back("流入(" + c + ")"); break;
+            case 13: out.push_back("流出(" + c + "," + d2 + ")"); break;
+            case 14: out.push_back("科目流动(" + c + "," + d2 + ")"); break;
+            case 15: out.push_back("cwif(cw(" + c + ",6)>=0,cw(" + c + ",6),0)"); break;
+            case 16: out.push_back("年月(-1)"); break;
+            case 17: out.push_back("本年累计现金流入(" + c + ")"); break;
+            case 18: out.push_back("cw(" + c + ",14)+cw(" + c + ",15)-cw(" + c + ",51)"); break;
+            default: out.push_back("(cw(" + c + ",4)-cw(" + c + ",5))/2"); break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path dir = fs::temp_directory_path();
+    int runs = 5, month = 12;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--month" && i + 1 < argc)
+            month = std::clamp(std::atoi(argv[++i]), 1, 12);
+        else
+            dir = a;
+    }
+    const fs::path path = dir / "cwBench.mdb";
+    if (!fs::exists(path) && !makeSet(argv[0], dir)) {
+        std::fprintf(stderr, "bench_formulas: could not make %s with bench_queries\n",
+                     path.c_str());
+        return 1;
+    }
+    SysDataDir = dir.string() + "/";
+    db::Database d(path.string());
+    d.open();
+    const std::vector<std::string> list = formulas(d);
+
+    FormulaContext context;
+    context.DbName = "cwBench.mdb";
+    context.UnitName = "基准单位";
+    context.ReportYear = 2024;
+    context.ReportMonth = month;
+    context.RangeFirstMonth = 1;
+    context.RangeLastMonth = month;
+    context.SetStartYear = 2024;
+    context.SetStartMonth = 1;
+    auto monetary = d.query("select dm from kjkmGL where mj = 1 and (dm like '1001%' or dm like '1002%')");
+    for (monetary->First(); !monetary->Eof(); monetary->Next())
+        context.MonetaryAccounts.push_back(monetary->AsString("dm"));
+
+    // Processor time too: on a machine busy with other work the wall clock says more about
+    // the machine than about the engine.
+    auto cpuMs = [] {
+        timespec ts;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+    };
+    std::vector<double> prepareMs, totalMs, totalCpuMs;
+    int nonZero = 0;
+    int failed = 0;
+    std::string sample;
+    for (int r = 0; r < runs; ++r) {
+        FormulaEngine engine;
+        const auto t0 = Clock::now();
+        const double c0 = cpuMs();
+        if (!engine.Prepare(context)) {
+            std::fprintf(stderr, "bench_formulas: prepare failed\n");
+            return 1;
+        }
+        prepareMs.push_back(msSince(t0));
+        failed = 0;
+        nonZero = 0;
+        std::vector<double> byKind(20, 0.0);
+        for (size_t k = 0; k < list.size(); ++k) {
+            const std::string& f = list[k];
+            std::string value, error;
+            const auto t1 = Clock::now();
+            const bool ok = engine.EvalFormula(f, value, error);
+            byKind[k % 20] += msSince(t1);
+            if (ok && !value.empty() && value != "0") ++nonZero;
+            if (!ok) {
+                ++failed;
+                if (sample.empty()) sample = f + " -> " + error;
+            }
+        }
+        totalMs.push_back(msSince(t0));
+        totalCpuMs.push_back(cpuMs() - c0);
+        if (getenv("BENCH_DETAIL"))
+            for (size_t k = 0; k < byKind.size(); ++k)
+                std::printf("kind %2zu (%s): %.1f ms\n", k, list[k].c_str(), byKind[k]);
+    }
+
+    // The floor: the reads the run cannot do without, each once into a record set: the
+    // balances of the periods its formulas ask for and the voucher lines of the two years.
+    std::vector<std::pair<int, int>> periods = {{2024, month}, {2024, 1}, {2023, month}, {2023, 12}};
+    if (month > 1) periods.push_back({2024, month - 1});
+    std::vector<double> floorMs;
+    for (int r = 0; r < runs; ++r) {
+        const auto t0 = Clock::now();
+        for (auto [py, pm] : periods)
+            d.query("SELECT c.*, d.mc AS fzkmmc FROM JDY_YM_Kmfz5 AS c LEFT JOIN fzkmGL AS d "
+                    "ON c.fzdm1=d.id",
+                    {"0", "z", std::to_string(py), std::to_string(pm)});
+        d.query("SELECT year, month, pzh, kjdm, fzdm1, kjsx, jfJE, dfJE, jfSL, dfSL FROM pzGL "
+                "WHERE +year > ? AND +year <= ?",
+                {2022, 2024});
+        floorMs.push_back(msSince(t0));
+    }
+    db::Database::closeAll();
+
+    const double total = median(totalMs), floor = median(floorMs);
+    std::printf("report month %d of 2024, %zu formulas, %d failed%s%s, %d not zero\n", month,
+                list.size(), failed, sample.empty() ? "" : ": ", sample.c_str(), nonZero);
+    std::printf("prepare                      median %8.1f ms\n", median(prepareMs));
+    std::printf("prepare + 500 formulas       median %8.1f ms  (min %.1f)  target 1000 ms\n",
+                total, *std::min_element(totalMs.begin(), totalMs.end()));
+    std::printf("  processor time             median %8.1f ms\n", median(totalCpuMs));
+    std::printf("floor: the run's reads       median %8.1f ms  ratio %.2f\n", floor,
+                total / floor);
+    return 0;
+}
