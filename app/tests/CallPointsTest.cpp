@@ -26,7 +26,14 @@ TEST_F(CallPointsTest, TheUpkeepAsksTheAccountSetsWhetherASubjectIsUsed) {
     account("1122", "应收账款", 1, true, 0, 1);
     const int64_t counterparty = subject(1, "某公司");
     const int64_t unused = subject(1, "另一家公司");
-    line({.year = 2024, .month = 3, .pzh = 5, .kjdm = "1122", .jfJE = 10, .fzdm2 = counterparty});
+    Line booked;
+    booked.year = 2024;
+    booked.month = 3;
+    booked.pzh = 5;
+    booked.kjdm = "1122";
+    booked.jfJE = 10;
+    booked.fzdm2 = counterparty;
+    line(booked);
 
     RegisterAuxSubjectUseTest({});
     InstallCallPoints();
