@@ -242,3 +242,108 @@ TEST_F(Login, TheRightsEditorShowsAndStoresTheRightsString) {
 }
 
 }  // namespace
+
+namespace {
+
+class RightsOfChineseCodes : public Login {
+protected:
+    // The rights editor on the line of the operator stored with Code.
+    static QListWidgetItem* lineOf(TfrmUserQX& qx, const std::string& code) {
+        for (int i = 0; i < qx.lstUser->count(); ++i)
+            if (qx.lstUser->item(i)->data(Qt::UserRole).toString().toStdString() == code)
+                return qx.lstUser->item(i);
+        return nullptr;
+    }
+};
+
+TEST_F(RightsOfChineseCodes, RightsAreSavedToTheOperatorOfTheLineOnly) {
+    // Codes whose GBK bytes are not their characters, one a prefix of another, one of
+    // the full four characters.
+    addOperator(QStringLiteral("会计员"), QStringLiteral("张三"), "", false);
+    addOperator(QStringLiteral("会计"), QStringLiteral("李四"), "", false);
+    addOperator(QStringLiteral("会计主管"), QStringLiteral("王五"), "", false);
+    struct Case {
+        std::string code;
+        QString line;  // the code padded to six characters, then the name
+    } cases[] = {{"会计员", QStringLiteral("会计员   张三")},
+                 {"会计", QStringLiteral("会计    李四")},
+                 {"会计主管", QStringLiteral("会计主管  王五")}};
+    for (const Case& c : cases) {
+        TfrmUserQX qx;
+        QListWidgetItem* line = lineOf(qx, c.code);
+        ASSERT_NE(line, nullptr) << c.code;
+        EXPECT_EQ(line->text(), c.line) << c.code;
+        qx.lstUser->setCurrentItem(line);
+        EXPECT_EQ(qx.lblQX->text(), QStringLiteral("请设置：") + c.line);
+        for (int i = 0; i < 72; ++i) qx.chkLstQX->setChecked(i, false);
+        qx.chkLstQX->item(0)->setCheckState(Qt::Unchecked);  // a click
+        qx.btnSaveClick();
+        EXPECT_EQ(rec.lastText(), "保存完毕！") << c.code;
+        // This operator lost every right; every other operator kept what it had.
+        EXPECT_EQ(column("qx", c.code).asString(), std::string(72, '0') + std::string(48, '1'))
+            << c.code;
+        for (const Case& other : cases) {
+            if (&other == &c) break;
+            EXPECT_EQ(column("qx", other.code).asString(),
+                      std::string(72, '0') + std::string(48, '1'))
+                << other.code;
+        }
+        for (const Case* later = &c + 1; later != std::end(cases); ++later)
+            EXPECT_TRUE(column("qx", later->code).isNull()) << later->code;
+        EXPECT_TRUE(column("qx", "1").isNull());
+    }
+}
+
+TEST_F(RightsOfChineseCodes, ASaveThatChangesNoRowSaysSoAndNeverThatItSaved) {
+    // Each window read the operator 会计员, which another window removed before the save.
+    struct Case {
+        const char* window;
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {"rights editor",
+         [this] {
+             TfrmUserQX qx;
+             qx.lstUser->setCurrentItem(lineOf(qx, "会计员"));
+             sys().exec("delete from urGL where bh = ?", {std::string("会计员")});
+             qx.chkLstQX->item(3)->setCheckState(Qt::Unchecked);
+             qx.btnSaveClick();
+             EXPECT_FALSE(rec.anyContains("保存完毕！"));
+         }},
+        {"operator administration",
+         [this] {
+             TfrmLoginAdm adm;
+             selectName(adm.lstUsers, QStringLiteral("张三"));
+             adm.btnModiClick();
+             adm.edtMC->setText(QStringLiteral("张三丰"));
+             sys().exec("delete from urGL where bh = ?", {std::string("会计员")});
+             adm.btnSaveClick();
+             EXPECT_EQ(adm.EditMode, 3);  // still modifying: nothing was saved
+         }},
+        {"password change",
+         [this] {
+             TfrmLogin login;
+             type(&login, "edtBH", QStringLiteral("会计员"));
+             onModal([](QWidget* dialog) {
+                 auto* pwd = qobject_cast<TfrmLoginPwd*>(dialog);
+                 ASSERT_NE(pwd, nullptr);
+                 pwd->edtMM1->setText(QStringLiteral("abc"));
+                 pwd->edtMM2->setText(QStringLiteral("abc"));
+                 pwd->btnSave->click();
+             });
+             sys().exec("delete from urGL where bh = ?", {std::string("会计员")});
+             login.btnPwdClick();
+             EXPECT_FALSE(rec.anyContains("的密码已修改！"));
+         }},
+    };
+    for (const Case& c : cases) {
+        addOperator(QStringLiteral("会计员"), QStringLiteral("张三"), "", false);
+        rec.shown.clear();
+        c.save();
+        EXPECT_EQ(rec.lastText(), "操作员【会计员】已不存在（可能已被删除），未能保存！")
+            << c.window;
+        EXPECT_EQ(sys().scalar("select count(*) from urGL").asInteger(), 1) << c.window;
+    }
+}
+
+}  // namespace
