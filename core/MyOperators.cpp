@@ -79,8 +79,21 @@ Result onSysDb(Result failed, Work&& work) {
 }  // namespace
 
 std::vector<OperatorRow> ReadOperators(OperatorOrder order) {
-    return onSysDb(std::vector<OperatorRow>(),
-                   [order](const db::Database& sys) { return readRows(sys, order); });
+    return ReadOperatorTable(order).rows;
+}
+
+OperatorTable ReadOperatorTable(OperatorOrder order) {
+    OperatorTable table;
+    const std::string path = ResolveDbPath(SysDbName, DbPathMode::InDataFolder);
+    try {
+        table.rows = readRows(db::Database(path), order);
+    } catch (const std::exception& e) {
+        ShowDbError(e.what(), path);
+        table.rows.clear();
+        table.readable = false;
+        table.error = e.what();
+    }
+    return table;
 }
 
 const OperatorRow* FindOperator(const std::vector<OperatorRow>& rows, std::string_view code) {

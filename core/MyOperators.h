@@ -39,6 +39,16 @@ enum class OperatorOrder {
 
 // Every operator; empty after the database's message when cwSys.mdb cannot be read.
 std::vector<OperatorRow> ReadOperators(OperatorOrder order = OperatorOrder::AsStored);
+
+// The operator table as the login reads it, which must tell a table it could not read
+// (cwSys.mdb locked by another process past the wait, damaged, unreadable) from one that
+// is empty: only an empty one lets anyone in to create the first operator.
+struct OperatorTable {
+    std::vector<OperatorRow> rows;
+    bool readable = true;
+    std::string error;  // the database's text when not readable (its message has been shown)
+};
+OperatorTable ReadOperatorTable(OperatorOrder order = OperatorOrder::AsStored);
 // The operator whose code, trimmed and without regard to ASCII case, is Code (trimmed),
 // as the login looks it up; the first such row in stored order.
 std::optional<OperatorRow> ReadOperator(std::string_view code);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "core/MyOperators.h"
 #include "core/MyPubStatus.h"
 #include "platform/base/MessageSink.h"
@@ -218,4 +220,20 @@ TEST_F(Operators, AMissingDatabaseIsReportedOnceAndWritesNothing) {
     EXPECT_FALSE(ChangeOperator("1", {.name = "x"}));
     EXPECT_EQ(DeleteOperator("1"), OperatorDeletion::Failed);
     EXPECT_EQ(rec.shown.size(), 4u);
+}
+
+TEST_F(Operators, AnEmptyTableIsReadAnUnreadableOneIsNoEmptyTable) {
+    sys.exec("delete from urGL");
+    const OperatorTable empty = ReadOperatorTable();
+    EXPECT_TRUE(empty.readable);
+    EXPECT_TRUE(empty.rows.empty());
+    EXPECT_TRUE(rec.shown.empty());
+    db::Database::closeAll();
+    std::ofstream(sys.path(), std::ios::binary | std::ios::trunc) << std::string(2048, 'x');
+    const OperatorTable unreadable = ReadOperatorTable();
+    EXPECT_FALSE(unreadable.readable);
+    EXPECT_TRUE(unreadable.rows.empty());
+    EXPECT_NE(unreadable.error.find("not a database"), std::string::npos) << unreadable.error;
+    ASSERT_EQ(rec.shown.size(), 1u);
+    EXPECT_EQ(rec.lastText().rfind("●错误信息：", 0), 0u);
 }

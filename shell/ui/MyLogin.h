@@ -56,8 +56,12 @@ private:
     std::string foundCode_, foundName_, foundPasswordHash_, foundRights_;
     bool foundAdmin_ = false;
     bool closed_ = false;
+    // The database's text when the operator table could not be read: then nobody logs
+    // in and nobody reaches the administration.
+    std::string unreadable_;
     int operatorCount() const;
     void openOperators();
+    bool refuseUnreadable() const;
     bool LookUpOperator();
     bool CheckLoginInput();
 };
