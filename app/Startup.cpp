@@ -61,6 +61,7 @@ bool RunStartupChecks() {
     }
     LoadDataRootFromIni();
     if (!CheckInstallFolderName(DataRootDir)) return false;
+    if (!CheckDataRootPlace(DataRootDir)) return false;
     MigrateDataFolders();
     InitDataFolders();
     // From here on the run's warnings, and the failures passed over on purpose, have their

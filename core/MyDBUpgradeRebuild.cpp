@@ -68,6 +68,13 @@ bool upgrade::RebuildAccountSetDb(Run& run, const std::string& DbName) {
     run.startBar(2, 22);
     const std::string workPath = WithSlash(SysDataDir) + "cwTmp.mdb";
     const std::string path = ResolveDbPath(DbName, DbPathMode::InDataFolder);
+    if (path.empty()) {
+        // A name that leads out of the data folder is no set of ours to rebuild.
+        LogPassedOver(lcUpgrade(),
+                      DbName + " is not rebuilt: the name leads out of the data folder");
+        run.finishBar(2);
+        return false;
+    }
     const std::string parked = path + ".tmp";
     recoverParkedDatabase(path, parked);
     if (!FileExists(path)) return true;

@@ -37,6 +37,11 @@ bool WithAccountSetDb(
     const std::function<void(const db::Database&, const std::string& path)>& work) {
     run.startBar(2, steps);
     const std::string path = ResolveDbPath(DbName, DbPathMode::InDataFolder);
+    if (path.empty()) {
+        LogPassedOver(lcUpgrade(), DbName + ": the name leads out of the data folder");
+        run.finishBar(2);
+        return false;
+    }
     if (!FileExists(path)) {
         run.finishBar(2);
         return true;

@@ -20,6 +20,10 @@ extern bool ForceIme;
 void InitExeDir();
 void LoadDataRootFromIni();
 bool CheckInstallFolderName(const std::string& path);
+// False, after a message, when the main data folder is the root folder, the user's home
+// folder or the desktop folder itself: the start would make its sub-folders there and move
+// the files it knows into them.
+bool CheckDataRootPlace(const std::string& path);
 void InitDataFolders();
 void FindDataSubfolder(const std::string& root, std::string& name);
 void FindBadChar(const std::string& text, std::string& ch);

@@ -107,6 +107,44 @@ TEST_F(StartupFolder, ANestedInstallationIsRefused) {
     EXPECT_TRUE(rec.anyContains("但其下又嵌套安装了一个：" + root + "copy"));
 }
 
+TEST_F(StartupFolder, ADataRootThatIsTheRootTheHomeOrTheDesktopFolderIsRefused) {
+    // The data folder gets sysdata/, 报表/, 快捷报表/ and 其他/ and the migration moves its
+    // databases and workbooks into them: never in / or the user's own folders.
+    const std::string home = root + "home";
+    QDir().mkpath(QString::fromStdString(home + "/Desktop"));
+    const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(home));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/.config"));
+    struct Case {
+        std::string configured;  // cw.ini [DATA] DataRootDir
+        std::string folder;      // where nothing may appear
+    } cases[] = {
+        {home, home},
+        {home + "/", home},
+        {home + "/Desktop/../", home},
+        {home + "/Desktop", home + "/Desktop"},
+        {"/", "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.configured);
+        write("cw.ini", "[DATA]\r\nDataRootDir=" + c.configured + "\r\n");
+        const bool hadReports = QDir(QString::fromStdString(c.folder + "/报表")).exists();
+        RecordingSink rec;
+        ScopedMessageSink scope(rec);
+        EXPECT_FALSE(RunStartupChecks());
+        ASSERT_EQ(rec.shown.size(), 1u);
+        EXPECT_NE(rec.lastText().find("不能是根文件夹、你的个人主文件夹或桌面"), std::string::npos)
+            << rec.lastText();
+        EXPECT_FALSE(QDir(QString::fromStdString(c.folder + "/sysdata")).exists());
+        EXPECT_EQ(QDir(QString::fromStdString(c.folder + "/报表")).exists(), hadReports);
+    }
+    qputenv("HOME", savedHome);
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
 TEST(StartupScreen, TooSmallScreensAreNamedByTheirShortDirection) {
     struct Case {
         int w, h;

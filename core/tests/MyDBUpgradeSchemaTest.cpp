@@ -545,6 +545,52 @@ TEST_F(UpgradeTest, RebuildLeavesADatabaseThatAnotherProgramIsWriting) {
     EXPECT_FALSE(fs::exists(sysdata + "cwTmp.mdb"));
 }
 
+TEST_F(UpgradeTest, ASetWhoseDatabaseNameLeadsOutOfTheDataFolderIsRefused) {
+    // Database files outside the data folder that names from cwSys.mdb (or a received set)
+    // point at: absolute, escaping with "..", or carrying the data folder's own text.
+    tmp.mkdir("elsewhere");
+    const std::string outside = tmp.file("elsewhere/evil.mdb");
+    fixtures::MakeDatabase(outside, fixtures::OldAccountSetSql);
+    db::Database::closeAll();
+    const std::string before = contentOf(outside);
+    const std::string names[] = {
+        outside,
+        "../elsewhere/evil.mdb",
+        "x/../../" + sysdata.substr(1) + "../elsewhere/evil.mdb",
+        sysdata + "../elsewhere/evil.mdb",
+    };
+    // A crafted cwSys.mdb holds names of any length.
+    sys().exec("PRAGMA ignore_check_constraints = ON");
+    int id = 1;
+    for (const std::string& name : names) {
+        sys().exec(
+            "INSERT INTO ztGL (ID, mc, dbname, kjgs, dwmc, bbMode) VALUES (?, ?, ?, ?, ?, ?)",
+            {id, "外" + std::to_string(id), name, "4222", "外", 82});
+        ++id;
+    }
+    sys().exec("PRAGMA ignore_check_constraints = OFF");
+    addSet(9, "甲", "4222", 82);
+    writeIni("82", "9");
+    EXPECT_FALSE(UpgradeDatabases());
+    db::Database::closeAll();
+    EXPECT_TRUE(contentOf(outside) == before) << "the file outside was changed";
+    const std::vector<std::string> shown = messages();
+    for (int i = 1; i < id; ++i) {
+        EXPECT_EQ(bbMode(i), 82) << names[i - 1];
+        const std::string failed = "账套【外" + std::to_string(i) + "】升级失败！";
+        EXPECT_NE(std::find(shown.begin(), shown.end(), failed), shown.end()) << names[i - 1];
+    }
+    // The set inside is upgraded as ever.
+    EXPECT_EQ(bbMode(9), 94);
+    EXPECT_TRUE(hasTable(set(9), "pzCheckGL"));
+    // Each per-database routine alone refuses them too.
+    EXPECT_FALSE(RebuildAccountSetDb(names[0]));
+    EXPECT_FALSE(CreateRuleTables(names[1]));
+    EXPECT_FALSE(AlterAccountSetTables(names[2]));
+    db::Database::closeAll();
+    EXPECT_TRUE(contentOf(outside) == before) << "the file outside was changed";
+}
+
 TEST_F(UpgradeTest, RebuildOfAMissingDatabaseDoesNothing) {
     EXPECT_TRUE(RebuildAccountSetDb("cw7.mdb"));
     EXPECT_FALSE(fs::exists(sysdata + "cw7.mdb"));

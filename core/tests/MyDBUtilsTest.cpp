@@ -75,10 +75,62 @@ TEST_F(DbUtilsTest, PathsKeepTheirCaseAndStayInTheDataFolder) {
     EXPECT_EQ(ResolveDbPath("CWSYS.MDB"), SysDataDir + "cwSys.mdb");
     EXPECT_EQ(ResolveDbPath("cw12.mdb"), SysDataDir + "cw12.mdb");
     EXPECT_EQ(ResolveDbPath(SysDataDir + "cw1.mdb"), SysDataDir + "cw1.mdb");
-    EXPECT_EQ(ResolveDbPath("/media/Copy/cwSys.mdb"), "/media/Copy/cwSys.mdb");
-    EXPECT_EQ(ResolveDbPath("../../etc/passwd"), SysDataDir + "passwd");
     EXPECT_EQ(ResolveDbPath("sub\\cw2.mdb"), SysDataDir + "sub/cw2.mdb");
     EXPECT_EQ(ResolveDbPath("Name", 1), "Name");
+}
+
+TEST_F(DbUtilsTest, ANameThatLeadsOutOfTheDataFolderIsRefused) {
+    // The data folder's text inside a name is no pass: a name is resolved, then its result
+    // must lie in the folder. Refused names resolve to nothing.
+    const std::string folder = SysDataDir;
+    const std::string inner = folder.substr(1);  // the folder's text without its leading '/'
+    struct Case {
+        std::string name, resolved;  // resolved empty: refused
+    } cases[] = {
+        {"/media/Copy/cwSys.mdb", ""},
+        {"/etc/passwd", ""},
+        {"../../etc/passwd", ""},
+        {"..\\..\\evil.mdb", ""},
+        {"x/../../" + inner + "../../evil.mdb", ""},
+        {folder + "../evil.mdb", ""},
+        {folder + "sub/../../evil.mdb", ""},
+        {"sub/../cw1.mdb", ""},
+        {"", ""},
+        {".", ""},
+        {folder, ""},
+        {std::string("cw1.mdb") + '\0' + "/../../../evil.mdb", ""},
+        {folder + "cw1.mdb", folder + "cw1.mdb"},
+        {folder + "./cw1.mdb", folder + "cw1.mdb"},
+        {"./cw1.mdb", folder + "cw1.mdb"},
+        {"cw1.mdb", folder + "cw1.mdb"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ResolveDbPath(c.name), c.resolved) << c.name;
+        std::string path = "x";
+        ResolveDbPath(c.name, DbPathMode::InDataFolder, path);
+        EXPECT_EQ(path, c.resolved) << c.name;
+    }
+    // Every routine of the layer refuses such a name with the database error message and
+    // touches no file outside.
+    tmp.write("outside.mdb", "");
+    db::Database(tmp.file("outside.mdb")).open(db::OpenMode::Create);
+    db::Database::closeAll();
+    const std::string outside = tmp.file("outside.mdb");
+    const std::string escaping = "../outside.mdb";
+    DbConn conn;
+    DbQuery query;
+    EXPECT_FALSE(OpenDbConnection(conn, outside));
+    EXPECT_FALSE(OpenDbQuery(query, escaping, "select 1"));
+    EXPECT_FALSE(ExecDbCommand(outside, "create table t (a)"));
+    EXPECT_FALSE(ExecDbSql(escaping, "create table t (a)"));
+    EXPECT_FALSE(DbTableExists(outside, "t"));
+    EXPECT_FALSE(CompactAndRepairDb(escaping, false));
+    EXPECT_EQ(db::Database(outside).tableNames(), std::vector<std::string>{});
+    ASSERT_GE(sink.shown.size(), 4u);
+    for (const auto& shown : sink.shown) {
+        EXPECT_EQ(shown.text.rfind("●错误信息：", 0), 0u) << shown.text;
+        EXPECT_NE(shown.text.find("不在数据文件夹"), std::string::npos) << shown.text;
+    }
 }
 
 TEST_F(DbUtilsTest, PasswordsComeFromTheSettingsByContainment) {
