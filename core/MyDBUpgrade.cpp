@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "core/IniDefaults.h"
-#include "platform/base/MessageSink.h"
 #include "core/MyDBUpgradeInternal.h"
 #include "core/MyDBUtils.h"
 #include "core/MyFiles.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "platform/base/FaultPoint.h"
 #include "platform/base/Log.h"
+#include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/text/Gbk.h"
@@ -181,12 +182,14 @@ bool forEachDueAccountSet(upgrade::Run& run, const std::string& sql,
                 run.markFailed(id);
                 continue;
             }
+            FaultPoint("upgrade: a set's step done");
             // A set counts as upgraded only when its database is there and every step
             // succeeded for it.
             if (markVersion && !run.hasFailed(id) && FileExists(ResolveDbPath(dbname, DbPathMode::InDataFolder))) {
                 q->Edit();
                 q->FieldByName("bbMode") = DataVersion;
                 q->Post();
+                FaultPoint("upgrade: a set marked upgraded");
             }
         } catch (const std::exception& e) {
             LogPassedOver(lcUpgrade(), "account set " + std::to_string(id) + ": " + e.what());

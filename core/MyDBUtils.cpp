@@ -7,6 +7,7 @@
 #include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "platform/base/FaultPoint.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
@@ -366,11 +367,11 @@ bool CompactAndRepairDb(const std::string& DbName, bool ShowMsg) {
             fs::remove(bak, ec);
         }
         if (!raised) {
-            // The compacted copy takes the file's place in one step: a failure leaves the old
-            // file whole, and the connection to the old file is dropped first.
-            db::Database::close(path);
-            fs::rename(bak, path, ec);
-            result = !ec;
+            FaultPoint("compact: copy made");
+            // The compacted copy takes the file's place in one step, with its permissions;
+            // a set's file that is a link stays one, and the copy replaces what it leads
+            // to. A failure leaves the old file whole.
+            result = db::Database::replaceFile(bak, path);
             fs::remove(bak, ec);
         }
     }

@@ -9,17 +9,18 @@
 #include <fstream>
 #include <map>
 
-#include "platform/base/Log.h"
-#include "platform/base/MessageSink.h"
-#include "testsupport/RecordingSink.h"
 #include "core/MyDBUpgrade.h"
 #include "core/MyDBUpgradeInternal.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/schema/Schema.h"
-#include "testsupport/TempDir.h"
 #include "fixtures/OldDatabases.h"
+#include "platform/base/Log.h"
+#include "platform/base/MessageSink.h"
 #include "platform/db/RecordSet.h"
+#include "testsupport/KillPoints.h"
+#include "testsupport/RecordingSink.h"
+#include "testsupport/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -589,6 +590,81 @@ TEST_F(UpgradeTest, ASetWhoseDatabaseNameLeadsOutOfTheDataFolderIsRefused) {
     EXPECT_FALSE(AlterAccountSetTables(names[2]));
     db::Database::closeAll();
     EXPECT_TRUE(contentOf(outside) == before) << "the file outside was changed";
+}
+
+TEST_F(UpgradeTest, ALinkedSetIsUpgradedThroughItsLinkWhichStays) {
+    addSet(1, "甲", "4222", 82);
+    db::Database::closeAll();
+    tmp.mkdir("elsewhere");
+    const std::string link = set(1).path(), target = tmp.file("elsewhere/cw1.mdb");
+    fs::rename(link, target);
+    fs::create_symlink(target, link);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    writeIni("82", "");
+    EXPECT_TRUE(UpgradeDatabases()) << (messages().empty() ? "" : messages().front());
+    db::Database::closeAll();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link).string(), target);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(bbMode(1), 94);
+    // What every step wrote is in the file the link leads to, read as the next start will.
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(link.c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto exists = [h](const std::string& sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr);
+        const bool found = st && sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+        return found;
+    };
+    EXPECT_TRUE(exists("SELECT 1 FROM StoredQueries WHERE name = 'JDY_YM_Kmfz5'"));  // rebuild
+    EXPECT_TRUE(exists("SELECT 1 FROM sqlite_master WHERE name = 'pzCheckGL'"));     // rules
+    EXPECT_TRUE(
+        exists("SELECT 1 FROM pragma_table_info('fzkmGL') WHERE name = 'f_y1'"));  // columns
+    EXPECT_TRUE(exists("SELECT 1 FROM pzGL WHERE ID = 4"));
+    sqlite3_close(h);
+    EXPECT_FALSE(fs::exists(link + ".tmp"));
+    EXPECT_FALSE(fs::exists(sysdata + "cwTmp.mdb"));
+}
+
+TEST_F(UpgradeTest, AnUpgradeKilledAtAnyStepLeavesTheLinkedSetWholeAndLinked) {
+    addSet(1, "甲", "4222", 82);
+    db::Database::closeAll();
+    tmp.mkdir("elsewhere");
+    const std::string link = set(1).path(), target = tmp.file("elsewhere/cw1.mdb");
+    fs::rename(link, tmp.file("cw1.original"));
+    const std::string sysBefore = tmp.file("cwSys.original");
+    fs::copy_file(sysdata + "cwSys.mdb", sysBefore);
+    auto fresh = [&] {
+        db::Database::closeAll();
+        fs::remove(link);
+        fs::remove(target);
+        fs::copy_file(tmp.file("cw1.original"), target);
+        fs::create_symlink(target, link);
+        fs::copy_file(sysBefore, sysdata + "cwSys.mdb", fs::copy_options::overwrite_existing);
+        writeIni("82", "");
+    };
+    fresh();
+    const std::vector<std::string> points = FaultPointsPassed([] { UpgradeDatabases(); });
+    ASSERT_FALSE(points.empty());
+    for (size_t k = 1; k <= points.size(); ++k) {
+        SCOPED_TRACE(points[k - 1]);
+        fresh();
+        EXPECT_TRUE(KilledAtFaultPoint(int(k), [] { UpgradeDatabases(); }));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link).string(), target);
+        EXPECT_EQ(count(set(1), "pzGL"), 4);
+        EXPECT_EQ(set(1).scalar("PRAGMA integrity_check").asString(), "ok");
+        // The next start finishes the upgrade through the link.
+        EXPECT_TRUE(UpgradeDatabases());
+        db::Database::closeAll();
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(bbMode(1), 94);
+        EXPECT_TRUE(hasTable(set(1), "pzCheckGL"));
+        EXPECT_EQ(count(set(1), "pzGL"), 4);
+    }
+    RecordProperty("kills", int(points.size()));
 }
 
 TEST_F(UpgradeTest, RebuildOfAMissingDatabaseDoesNothing) {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
-#include "platform/base/MessageSink.h"
-#include "testsupport/RecordingSink.h"
 #include "core/MyDBUtils.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyVer.h"
+#include "platform/base/MessageSink.h"
+#include "testsupport/KillPoints.h"
+#include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -347,6 +350,138 @@ TEST_F(DbUtilsTest, CompactAndRepairReplacesTheFileByItsCompactedCopy) {
     EXPECT_THROW(CompactAndRepairDb("cwBad.mdb", true), db::Error);
     EXPECT_EQ(sink.lastText(), "数据库<" + SysDataDir + "cwBad.mdb>压缩修复失败！");
     EXPECT_EQ(tmp.read("sysdata/cwBad.mdb"), std::string(4096, 'z'));
+}
+
+namespace {
+
+// The rows of pzGL of year 2031 as a plain SQLite connection reads them through Path:
+// what the next start will see, past any name this run's layer remembers.
+std::vector<std::string> rowsSeenAnew(const std::string& path) {
+    std::vector<std::string> out;
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT kjdm FROM pzGL WHERE year = 2031 ORDER BY ID", -1, &st,
+                           nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return out;
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// Another file system for a link's target when the machine has one at hand.
+std::string otherFileSystemFolder(const std::string& besides) {
+    struct stat a {
+    }, b{};
+    if (::stat(besides.c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev)
+        return {};
+    char tmpl[] = "/dev/shm/korvelXXXXXX";
+    return ::mkdtemp(tmpl) ? std::string(tmpl) : std::string();
+}
+
+}  // namespace
+
+TEST_F(DbUtilsTest, ALinkedSetKeepsItsLinkItsModeAndTheWritesAfterACompaction) {
+    ::umask(022);
+    const std::string link = SysDataDir + "cw1.mdb";
+    const std::string other = otherFileSystemFolder(tmp.path());
+    struct Case {
+        const char* what;
+        std::string targetFolder;  // empty: no link, the file itself
+    } cases[] = {
+        {"the file itself", ""},
+        {"a link to another folder", tmp.file("elsewhere")},
+        {"a link to another file system", other},
+    };
+    for (const Case& c : cases) {
+        if (c.what == cases[2].what && other.empty()) continue;  // no second file system here
+        SCOPED_TRACE(c.what);
+        db::Database::closeAll();
+        std::string target = link;
+        if (!c.targetFolder.empty()) {
+            fs::create_directories(c.targetFolder);
+            target = c.targetFolder + "/cw1.mdb";
+            fs::remove(target);
+            fs::copy_file(link, target);
+            fs::remove(link);
+            fs::create_symlink(target, link);
+        }
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+        const db::Database set(ResolveDbPath("cw1.mdb"));
+        set.exec("INSERT INTO pzGL (year, kjdm) VALUES (2031, 'before')");
+        ASSERT_TRUE(CompactAndRepairDb("cw1.mdb", false));
+        set.exec("INSERT INTO pzGL (year, kjdm) VALUES (2031, 'after')");
+        db::Database::closeAll();
+        EXPECT_EQ(rowsSeenAnew(link), (std::vector<std::string>{"before", "after"}));
+        if (!c.targetFolder.empty()) {
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(fs::read_symlink(link).string(), target);
+        }
+        EXPECT_EQ(modeOf(target), 0600u);
+        EXPECT_FALSE(fs::exists(link + ".bak"));
+        // The set as it was for the next case.
+        if (!c.targetFolder.empty()) {
+            fs::remove(link);
+            fs::copy_file(target, link);
+        }
+        db::Database(link).exec("DELETE FROM pzGL WHERE year = 2031");
+    }
+    if (!other.empty()) fs::remove_all(other);
+}
+
+TEST_F(DbUtilsTest, ACompactionKilledAtAnyStepLeavesTheLinkedSetWholeAndLinked) {
+    const std::string link = SysDataDir + "cw1.mdb";
+    const std::string other = otherFileSystemFolder(tmp.path());
+    int kills = 0;
+    for (const std::string& folder : {tmp.file("elsewhere"), other}) {
+        if (folder.empty()) continue;  // no second file system here
+        SCOPED_TRACE(folder);
+        db::Database::closeAll();
+        fs::create_directories(folder);
+        const std::string target = folder + "/cw1.mdb";
+        if (!fs::is_symlink(link)) {
+            fs::rename(link, tmp.file("cw1.original"));
+            db::Database(tmp.file("cw1.original"))
+                .exec("INSERT INTO pzGL (year, kjdm) VALUES (2031, 'kept')");
+        }
+        auto fresh = [&] {
+            db::Database::closeAll();
+            fs::remove(link);
+            fs::remove(target);
+            fs::copy_file(tmp.file("cw1.original"), target);
+            fs::create_symlink(target, link);
+        };
+        fresh();
+        const std::vector<std::string> points =
+            FaultPointsPassed([] { CompactAndRepairDb("cw1.mdb", false); });
+        ASSERT_GE(points.size(), 3u);
+        for (size_t k = 1; k <= points.size(); ++k) {
+            SCOPED_TRACE(points[k - 1]);
+            fresh();
+            EXPECT_TRUE(KilledAtFaultPoint(int(k), [] { CompactAndRepairDb("cw1.mdb", false); }));
+            // The next start: the set is where the link leads, whole, with every row.
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(fs::read_symlink(link).string(), target);
+            EXPECT_EQ(rowsSeenAnew(link), std::vector<std::string>{"kept"});
+            EXPECT_EQ(db::Database(link).scalar("PRAGMA integrity_check").asString(), "ok");
+            EXPECT_EQ(count("cw1.mdb", "pzGL"), 5);
+            // And the next compaction succeeds over whatever the killed one left.
+            EXPECT_TRUE(CompactAndRepairDb("cw1.mdb", false));
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(rowsSeenAnew(link), std::vector<std::string>{"kept"});
+        }
+        kills += int(points.size());
+    }
+    RecordProperty("kills", kills);
+    if (!other.empty()) fs::remove_all(other);
 }
 
 TEST_F(DbUtilsTest, DatabaseRoundsToEvenWhereTheProgramRoundsHalfAway) {
