@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -86,6 +87,39 @@ void moveFile(const std::string& from, const std::string& to) {
     if (ec) LogPassedOver(lcUpgrade(), "'" + from + "' was copied and stays: " + ec.message());
 }
 
+// The step of the migration under way, named in a hidden file of the main data folder
+// from before its folder is made until the last step is done. A start killed in between
+// leaves it, and the next start finishes what it names: without it, the folder of an
+// unfinished step would look like one made by hand, its step would be skipped, and the
+// last step would carry the databases still waiting into 其他/.
+const char* const MigrationMarker = ".korvel-migration";
+
+// What the marker names: "" when there is none, the step's folder, or "*" when it cannot
+// be read (every step is then finished).
+std::string unfinishedStep(const std::string& root) {
+    std::error_code ec;
+    if (!fs::exists(root + MigrationMarker, ec)) return {};
+    std::ifstream in(root + MigrationMarker, std::ios::binary);
+    std::string step;
+    std::getline(in, step);
+    return in || in.eof() ? (step.empty() ? "*" : step) : "*";
+}
+
+// Names Step in the marker, in one rename: the marker never holds half a name.
+bool markStep(const std::string& root, const std::string& step) {
+    const std::string tmp = root + MigrationMarker + ".new";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << step << "\n";
+        out.flush();
+        if (!out) return false;
+    }
+    std::error_code ec;
+    fs::rename(tmp, root + MigrationMarker, ec);
+    if (ec) fs::remove(tmp, ec);
+    return !ec;
+}
+
 }  // namespace
 
 bool MigrateDataFolders() {
@@ -111,15 +145,30 @@ bool MigrateDataFolders() {
     // The running program stays where it is, whatever its name: unlike a locked file on
     // other systems, moving it here would succeed and break the installation.
     const std::string self = ProgramFilePath();
+    const std::string unfinished = unfinishedStep(root);
+    bool marked = false;
     for (const Step& step : steps) {
-        const std::string target = root + step.folder;
+        std::string target = root + step.folder;
         std::error_code ec;
-        if (fs::exists(target, ec) || !FindInFolderNoCase(root, step.folder).empty()) continue;
+        const std::string existing = FindInFolderNoCase(root, step.folder);
+        const bool resume = unfinished == "*" || unfinished == step.folder;
+        if (!resume && (fs::exists(target, ec) || !existing.empty())) continue;
+        if (!existing.empty() && fs::is_directory(existing, ec)) target = existing;
+        if (!markStep(root, step.folder)) {
+            // Without its marker a step killed halfway could not be told from a folder made
+            // by hand: it waits for a start that can write one.
+            LogPassedOver(lcUpgrade(), "no migration marker in '" + root + "'; '" + step.folder +
+                                           "' is not made");
+            continue;
+        }
+        marked = true;
+        FaultPoint("migrate: step marked");
         fs::create_directories(target, ec);
         if (ec || !fs::is_directory(target, ec)) {
             LogPassedOver(lcUpgrade(), "no folder '" + target + "': " + ec.message());
             continue;
         }
+        FaultPoint("migrate: folder made");
         for (const auto& pattern : step.patterns) {
             for (const auto& name : entriesMatching(root, pattern)) {
                 const std::string lower = gbk::asciiLower(name);
@@ -127,8 +176,14 @@ bool MigrateDataFolders() {
                 std::error_code same;
                 if (root + name == self || fs::equivalent(root + name, self, same)) continue;
                 moveFile(root + name, target + "/" + name);
+                FaultPoint("migrate: file moved");
             }
         }
+    }
+    if (marked || !unfinished.empty()) {
+        std::error_code ec;
+        fs::remove(root + MigrationMarker, ec);
+        if (ec) LogPassedOver(lcUpgrade(), "the migration marker stays: " + ec.message());
     }
     return true;
 }
