@@ -1,6 +1,7 @@
 #include "core/MyPubStatus.h"
 
 #include <QtCore/QStandardPaths>
+#include <QtCore/QStringDecoder>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -103,6 +104,18 @@ bool CheckInstallFolderName(const std::string& path) {
         return false;
     }
     return true;
+}
+
+bool CheckFolderNameText(const std::string& path) {
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString shown = decode(QByteArrayView(path.data(), qsizetype(path.size())));
+    if (!decode.hasError()) return true;
+    // Shown with the odd bytes as replacement marks, which is all a message can show.
+    ShowMsg("你把软件安装在以下的文件夹里：\n\n" + shown.toStdString() + "\n\n\n" +
+            "该文件夹的名称中有不是有效的 UTF-8 文字的字节（可能是在别的系统中用别的编码"
+            "取的名字），软件无法使用这样的文件夹。" +
+            "\n\n" + "请先将文件夹改名（只用汉字、英文字母、数字）后，再运行软件。");
+    return false;
 }
 
 bool CheckDataRootPlace(const std::string& path) {

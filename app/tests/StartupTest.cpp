@@ -5,21 +5,22 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 
 #include "app/Startup.h"
-#include "platform/base/Log.h"
-#include "platform/base/MessageSink.h"
-#include "testsupport/RecordingSink.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/schema/Schema.h"
+#include "platform/base/Log.h"
+#include "platform/base/MessageSink.h"
 #include "platform/vcl/Application.h"
-#include "testsupport/TempDir.h"
 #include "shell/ui/MyLogin.h"
 #include "shell/ui/MyMain.h"
+#include "testsupport/RecordingSink.h"
+#include "testsupport/TempDir.h"
 
 namespace {
 
@@ -143,6 +144,37 @@ TEST_F(StartupFolder, ADataRootThatIsTheRootTheHomeOrTheDesktopFolderIsRefused) 
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+TEST_F(StartupFolder, AFolderNameThatIsNoUtf8TextIsNamedAsTheFault) {
+    // Names made on another system in another code page: bytes that are no UTF-8 text.
+    const std::string odd = std::string("账套") + char(0xB2) + char(0xE2) + "x";
+    struct Case {
+        const char* what;
+        std::string program;     // the program file
+        std::string configured;  // cw.ini [DATA] DataRootDir, "" for none
+    } cases[] = {
+        {"the installation folder", root + odd + "/Zanfeld", ""},
+        {"the configured data folder", root + "Zanfeld", root + odd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = c.program.substr(0, c.program.rfind('/') + 1);
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(root + odd);
+        std::ofstream(folder + "cw.ini", std::ios::binary)
+            << (c.configured.empty() ? std::string()
+                                     : "[DATA]\r\nDataRootDir=" + c.configured + "\r\n");
+        SetProgramFilePath(c.program);
+        RecordingSink rec;
+        ScopedMessageSink scope(rec);
+        EXPECT_FALSE(RunStartupChecks());
+        ASSERT_EQ(rec.shown.size(), 1u);
+        EXPECT_NE(rec.lastText().find("不是有效的 UTF-8 文字"), std::string::npos)
+            << rec.lastText();
+        EXPECT_EQ(rec.lastText().find("cw.ini"), std::string::npos) << rec.lastText();
+        EXPECT_FALSE(std::filesystem::exists(root + odd + "/sysdata"));
+    }
 }
 
 TEST(StartupScreen, TooSmallScreensAreNamedByTheirShortDirection) {
