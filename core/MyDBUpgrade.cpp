@@ -231,6 +231,12 @@ bool forEachDueAccountSet(upgrade::Run& run, const std::string& sql,
             const std::string dbname = q->AsString("dbname");
             const std::string mc = q->AsString("mc");
             if (!run.isDue(bbMode)) continue;
+            if (run.isDamaged(dbname)) {
+                // Reported when it was found; nothing more is written to it.
+                result = false;
+                run.markFailed(id);
+                continue;
+            }
             if (!routine(run, dbname)) {
                 ShowMsg("账套【" + mc + "】升级失败！");
                 result = false;

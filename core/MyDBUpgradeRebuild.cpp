@@ -104,6 +104,7 @@ bool upgrade::RebuildAccountSetDb(Run& run, const std::string& DbName) {
     } catch (const std::exception& e) {
         result = false;
         LogPassedOver(lcUpgrade(), DbName + " is not rebuilt: " + e.what());
+        if (IsDamagedDatabase(e)) run.markDamaged(DbName);
         // The old database was not touched.
         if (FileExists(workPath) && !db::Database::removeFile(workPath))
             LogPassedOver(lcUpgrade(), "the work copy '" + workPath + "' stays");

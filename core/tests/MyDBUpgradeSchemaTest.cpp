@@ -667,6 +667,37 @@ TEST_F(UpgradeTest, AnUpgradeKilledAtAnyStepLeavesTheLinkedSetWholeAndLinked) {
     RecordProperty("kills", int(points.size()));
 }
 
+TEST_F(UpgradeTest, ASetWhoseRebuildMetADamagedFileIsNotWrittenByTheLaterSteps) {
+    addSet(1, "甲", "4222", 82);
+    addSet(2, "乙", "4222", 82);
+    // The vouchers' table of set 1 damaged on disk; its other tables read as ever.
+    {
+        const db::Database d = set(1);
+        const int64_t page =
+            d.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'pzGL'").asInteger();
+        const int64_t size = d.scalar("PRAGMA page_size").asInteger();
+        db::Database::closeAll();
+        std::fstream f(d.path(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp((page - 1) * size + 8);
+        const std::string junk(size_t(size - 16), '\x5a');
+        f.write(junk.data(), std::streamsize(junk.size()));
+    }
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes(set(1).path());
+    writeIni("82", "");
+    EXPECT_FALSE(UpgradeDatabases());
+    db::Database::closeAll();
+    EXPECT_TRUE(bytes(set(1).path()) == before) << "the damaged set was written to";
+    EXPECT_EQ(messages(), (std::vector<std::string>{"账套【甲】升级失败！"}));
+    EXPECT_EQ(bbMode(1), 82);
+    EXPECT_EQ(bbMode(2), 94);
+    EXPECT_TRUE(hasTable(set(2), "pzCheckGL"));
+    EXPECT_FALSE(fs::exists(sysdata + "cwTmp.mdb"));
+}
+
 TEST_F(UpgradeTest, RebuildOfAMissingDatabaseDoesNothing) {
     EXPECT_TRUE(RebuildAccountSetDb("cw7.mdb"));
     EXPECT_FALSE(fs::exists(sysdata + "cw7.mdb"));

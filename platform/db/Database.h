@@ -83,6 +83,8 @@ public:
     bool isConstraint() const { return (code_ & 0xff) == 19; }
     bool isUniqueViolation() const;  // a unique index or primary key refused the row
     bool isBusy() const { return (code_ & 0xff) == 5 || (code_ & 0xff) == 6; }
+    // The file is damaged or is no database at all (SQLITE_CORRUPT, SQLITE_NOTADB).
+    bool isCorrupt() const { return (code_ & 0xff) == 11 || (code_ & 0xff) == 26; }
     // The statement that failed as SQLite ran it: rewritten, stored queries expanded, the
     // bound values in place. The caller's text when it failed before SQLite had it; empty
     // for failures outside a statement.
