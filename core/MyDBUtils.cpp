@@ -138,6 +138,21 @@ void ShowDbError(const std::string& providerText, const std::string& path) {
     ShowMsg(DbErrorText(providerText, path));
 }
 
+std::string DbErrorText(const std::exception& error, const std::string& path) {
+    std::string text = DbErrorText(error.what(), path);
+    const auto* e = dynamic_cast<const db::Error*>(&error);
+    // The provider's text alone leaves the user with a file that fails every time.
+    if (e && e->isCorrupt())
+        text +=
+            "\n\n●处理办法：\n\n该数据库文件已损坏（或不是本软件的数据库文件），无法读写。"
+            "请先退出本软件，再用最近一次备份中的同名文件替换它（从备份恢复），然后重新运行软件。";
+    return text;
+}
+
+void ShowDbError(const std::exception& error, const std::string& path) {
+    ShowMsg(DbErrorText(error, path));
+}
+
 bool OpenDbConnection(DbConn& Conn, const std::string& DbName) {
     std::string path;
     ResolveDbPath(DbName, DbPathMode::InDataFolder, path);
@@ -151,7 +166,7 @@ bool OpenDbConnection(DbConn& Conn, const std::string& DbName) {
     try {
         Conn->Open();
     } catch (const db::Error& e) {
-        ShowDbError(e.what(), path);
+        ShowDbError(e, path);
         return false;
     }
     return true;
@@ -210,7 +225,7 @@ bool OpenDbQuery(DbQuery& Query, const std::string& DbName, const std::string& S
         Query->SetParams(values);
         Query->Open();
     } catch (const db::Error& e) {
-        ShowDbError(e.what(), path);
+        ShowDbError(e, path);
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 // come from cw.ini (program folder) section [DbPassword]: key "cwSys" (system database),
 // "cwFrm" (template database), "cwWrk" (the empty account-set database and every account
 // set, the rebuild's scratch copy too).
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,10 @@ std::string DbNameRefusedText(const std::string& DbName);
 // The database error message: "●错误信息：\n\n" + text + "\n\n●财务数据所在位置：\n\n" + path.
 std::string DbErrorText(const std::string& providerText, const std::string& path);
 void ShowDbError(const std::string& providerText, const std::string& path);
+// The same for a failure caught from the layer, with its text; when it reports a damaged
+// file (db::Error::isCorrupt) the message goes on with what to do: restore from a backup.
+std::string DbErrorText(const std::exception& error, const std::string& path);
+void ShowDbError(const std::exception& error, const std::string& path);
 
 bool OpenDbConnection(DbConn& Conn, const std::string& DbName);
 void CloseDbConnection(DbConn& Conn, bool FreeIt = true);

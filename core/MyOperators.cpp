@@ -71,7 +71,7 @@ Result onSysDb(Result failed, Work&& work) {
     try {
         return work(db::Database(path));
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), path);
+        ShowDbError(e, path);
         return failed;
     }
 }
@@ -88,7 +88,7 @@ OperatorTable ReadOperatorTable(OperatorOrder order) {
     try {
         table.rows = readRows(db::Database(path), order);
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), path);
+        ShowDbError(e, path);
         table.rows.clear();
         table.readable = false;
         table.error = e.what();

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "core/MyDBUtils.h"
 #include "core/MyIniFile.h"
@@ -184,6 +186,62 @@ TEST_F(DbUtilsTest, MissingDatabaseShowsTheErrorMessageAndReturnsFalse) {
     EXPECT_EQ(DbRecordCount("cw99.mdb", "select * from pzGL"), 0);
     EXPECT_FALSE(ExecDbSql("cw99.mdb", "delete from pzGL"));
     EXPECT_FALSE(DbTableExists("cw99.mdb", "pzGL"));
+}
+
+TEST_F(DbUtilsTest, ADamagedDatabaseIsReportedWithWhatToDo) {
+    // No database at all, and one whose voucher table is damaged.
+    tmp.write("sysdata/cwBad.mdb", std::string(4096, 'z'));
+    {
+        const db::Database d(SysDataDir + "cw1.mdb");
+        const int64_t page =
+            d.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'pzGL'").asInteger();
+        const int64_t size = d.scalar("PRAGMA page_size").asInteger();
+        db::Database::closeAll();
+        std::fstream f(d.path(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp((page - 1) * size);
+        const std::string junk(size_t(size), '\x5a');
+        f.write(junk.data(), std::streamsize(junk.size()));
+    }
+    const std::string advice =
+        "\n\n●处理办法：\n\n该数据库文件已损坏（或不是本软件的数据库文件），无法读写。"
+        "请先退出本软件，再用最近一次备份中的同名文件替换它（从备份恢复），然后重新运行软件。";
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        std::string file, providerText;
+        bool damaged;
+    } cases[] = {
+        {"a connection to no database",
+         [] {
+             DbConn c;
+             OpenDbConnection(c, "cwBad.mdb");
+         },
+         "cwBad.mdb", "file is not a database", true},
+        {"a query of a damaged table",
+         [] {
+             DbQuery q;
+             OpenDbQuery(q, "cw1.mdb", "select * from pzGL");
+         },
+         "cw1.mdb", "database disk image is malformed", true},
+        {"a missing file",
+         [] {
+             DbQuery q;
+             OpenDbQuery(q, "cw99.mdb", "select * from pzGL");
+         },
+         "cw99.mdb", "Could not find file", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink.shown.clear();
+        c.open();
+        ASSERT_EQ(sink.shown.size(), 1u);
+        const std::string& text = sink.lastText();
+        // The frame and the provider's text as ever, then what to do for a damaged file.
+        EXPECT_EQ(text.rfind("●错误信息：\n\n", 0), 0u) << text;
+        EXPECT_NE(text.find(c.providerText), std::string::npos) << text;
+        const std::string located = "\n\n●财务数据所在位置：\n\n" + SysDataDir + c.file;
+        EXPECT_EQ(text.substr(text.find(located)), located + (c.damaged ? advice : "")) << text;
+    }
 }
 
 TEST_F(DbUtilsTest, OpenDbQueryBindsByTheDeclaredParameterCount) {
