@@ -5,6 +5,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 
+#include "core/LeftoverFiles.h"
 #include "core/MyDBUpgrade.h"
 #include "core/MyFiles.h"
 #include "core/MyIniFile.h"
@@ -69,6 +70,8 @@ bool RunStartupChecks() {
     // From here on the run's warnings, and the failures passed over on purpose, have their
     // file; what came before (the folder migration) is written there first.
     InstallLogFile(WithSlash(OtherDir) + LogFileName);
+    // Scratch of saves, conversions, compactions and rebuilds a killed run left behind.
+    RemoveLeftoversAtStart();
     std::string missing;
     if (!fileExists(SysDataDir + "cwSys.mdb")) missing += "cwSys.mdb ";
     if (!missing.empty()) {

@@ -5,6 +5,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -175,6 +176,69 @@ TEST_F(StartupFolder, AFolderNameThatIsNoUtf8TextIsNamedAsTheFault) {
         EXPECT_EQ(rec.lastText().find("cw.ini"), std::string::npos) << rec.lastText();
         EXPECT_FALSE(std::filesystem::exists(root + odd + "/sysdata"));
     }
+}
+
+TEST_F(StartupFolder, WhatKilledSavesAndConversionsLeftIsRemovedAtTheNextStart) {
+    namespace fs = std::filesystem;
+    const std::string temp = root + "tmp/";
+    for (const char* folder : {"报表", "快捷报表", "其他", "tmp/korvel-convert-Ab12Cd",
+                               "tmp/korvel-view-Xy34Zw", "elsewhere"})
+        fs::create_directories(root + folder);
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temp));
+    // Hidden halves of saves, an .xls save's intermediate workbook, the scratch copies of a
+    // rebuild and a compaction, conversion and viewing folders holding copies of data, and
+    // a staged copy beside the file an account set's link leads to.
+    const std::vector<std::string> leftovers = {
+        "报表/.~报表_帐套1_202401.xlsx.Ab12Cd",
+        "报表/报表_帐套1_202402.xls.korvel-tmp.xlsx",
+        "报表/.~报表_帐套1_202402.xls.korvel-tmp.xlsx.q9W8e7",
+        "快捷报表/.~快捷表_利润.xlsx.000001",
+        "其他/.~科目余额表.xlsx.zzzzzz",
+        ".~cw.ini.xlsx.aaaaaa",
+        "sysdata/cwTmp.mdb",
+        "sysdata/cw1.mdb.bak",
+        "sysdata/.~cw1.mdb.Qw3rT5",
+        "tmp/korvel-convert-Ab12Cd/账套.xlsx",
+        "tmp/korvel-view-Xy34Zw/报表.xlsx",
+        "elsewhere/.~cw2.mdb.Zx9Cv8"};
+    // What looks alike and is someone's: LibreOffice's lock, a file parked by an older
+    // upgrade, the user's own files and temporary folders of other programs.
+    const std::vector<std::string> kept = {"报表/.~lock.报表_帐套1_202401.xlsx#",
+                                           "报表/报表_帐套1_202401.xlsx",
+                                           "sysdata/cw1.mdb.tmp",
+                                           "其他/.~notes",
+                                           "其他/备忘.bak",
+                                           "elsewhere/.~other.mdb.Zx9Cv8",
+                                           "elsewhere/cw2.mdb",
+                                           "tmp/korvel-other/x",
+                                           "tmp/korvelAb12Cd/x"};
+    for (const auto& f : leftovers) {
+        fs::create_directories(fs::path(root + f).parent_path());
+        write(f, "left over");
+    }
+    for (const auto& f : kept) {
+        fs::create_directories(fs::path(root + f).parent_path());
+        write(f, "kept");
+    }
+    fs::create_symlink(root + "elsewhere/cw2.mdb", root + "sysdata/cw2.mdb");
+    // Old enough that no other running program of the user can be writing them.
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    for (const auto& f : leftovers) fs::last_write_time(root + f, old);
+    for (const char* d : {"tmp/korvel-convert-Ab12Cd", "tmp/korvel-view-Xy34Zw"})
+        fs::last_write_time(root + d, old);
+    RecordingSink rec;
+    ScopedMessageSink scope(rec);
+    EXPECT_TRUE(RunStartupChecks());
+    for (const auto& f : leftovers) EXPECT_FALSE(fs::exists(root + f)) << f;
+    for (const char* d : {"tmp/korvel-convert-Ab12Cd", "tmp/korvel-view-Xy34Zw"})
+        EXPECT_FALSE(fs::exists(root + d)) << d;
+    for (const auto& f : kept) EXPECT_TRUE(fs::exists(root + f)) << f;
+    EXPECT_TRUE(fs::is_symlink(root + "sysdata/cw2.mdb"));
+    if (savedTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
 }
 
 TEST(StartupScreen, TooSmallScreensAreNamedByTheirShortDirection) {
