@@ -97,7 +97,7 @@ bool AttachDataToAuxSubject(int beginYear, int beginMonth, const AuxSubjectChoos
                                           {code})
                                      .asBoolean();
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), d.path());
+        ShowDbError(e, d.path());
         return false;
     }
     MigrationStatements.clear();
@@ -198,7 +198,7 @@ bool CheckAttrChangeSharing(std::string_view code) {
                            {shared->FieldByName("fzdm1").AsInteger()})
                       .asString();
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), d.path());
+        ShowDbError(e, d.path());
         return true;
     }
     ShowMsg(sharingMessage(c, other, subject));

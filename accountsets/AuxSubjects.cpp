@@ -139,7 +139,7 @@ bool FindFirstAuxUse(const std::string& dbName, int64_t id, std::string& useText
         }
         return used;
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), d.path());
+        ShowDbError(e, d.path());
         return true;
     }
 }
@@ -156,7 +156,7 @@ std::vector<AuxChoice> AuxChoicesForAttribute(const std::string& dbName, int att
                            int(rs->FieldByName("bh").AsInteger()), rs->FieldByName("mc").AsString(),
                            int(rs->FieldByName("sx").AsInteger())});
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), d.path());
+        ShowDbError(e, d.path());
         out.clear();
     }
     return out;

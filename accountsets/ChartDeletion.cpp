@@ -41,7 +41,7 @@ bool FindFirstAccountUse(std::string_view code, std::string& useText) {
         }
         return used;
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), d.path());
+        ShowDbError(e, d.path());
         return true;
     }
 }
@@ -111,7 +111,7 @@ bool DeleteAuxSubject(const std::string& dbName, int64_t id, std::string_view na
         d.exec("delete from fzkmGL where ID = ?", {id});
         return true;
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), d.path());
+        ShowDbError(e, d.path());
         return false;
     }
 }

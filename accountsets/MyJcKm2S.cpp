@@ -147,7 +147,7 @@ bool AccountCodeUsed(std::string_view code, UseScope scope) {
         return false;
     } catch (const std::exception& e) {
         // Read as used: a guess of "unused" would let a delete or a re-code lose data.
-        ShowDbError(e.what(), d.path());
+        ShowDbError(e, d.path());
         return true;
     }
 }

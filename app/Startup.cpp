@@ -1,17 +1,17 @@
 #include "app/Startup.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFileInfo>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 
-#include "platform/base/Log.h"
-#include "platform/base/MessageSink.h"
+#include "core/LeftoverFiles.h"
 #include "core/MyDBUpgrade.h"
 #include "core/MyFiles.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "platform/base/Log.h"
+#include "platform/base/MessageSink.h"
 #include "shell/ui/MyLogin.h"
 #include "shell/ui/MyMain.h"
 
@@ -21,7 +21,8 @@ const char* const NoAccountSetHint =
 
 namespace {
 
-bool fileExists(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile(); }
+// On the bytes of the name: a name that is no UTF-8 text must not look missing.
+bool fileExists(const std::string& path) { return FileExists(path); }
 
 const char* const kMovedWrongly =
     "注：该问题很可能是由于不正确的移动软件位置所引起，\r\r"
@@ -53,6 +54,7 @@ int CountAccountSetDatabases(const std::string& sysDataDir) {
 
 bool RunStartupChecks() {
     InitExeDir();
+    if (!CheckFolderNameText(ExeDir)) return false;
     if (!fileExists(ExeDir + "cw.ini")) {
         ShowMsg("系统运行所必须的文件丢失，请确保：\r\r与 " + ExeDir + "Zanfeld\r\r" +
                 "同在一个文件夹中有个  cw.ini 文件！\r\r原因：可能是移动软件时没有完整移动 \r\r" +
@@ -60,12 +62,16 @@ bool RunStartupChecks() {
         return false;
     }
     LoadDataRootFromIni();
+    if (!CheckFolderNameText(DataRootDir)) return false;
     if (!CheckInstallFolderName(DataRootDir)) return false;
+    if (!CheckDataRootPlace(DataRootDir)) return false;
     MigrateDataFolders();
     InitDataFolders();
     // From here on the run's warnings, and the failures passed over on purpose, have their
     // file; what came before (the folder migration) is written there first.
     InstallLogFile(WithSlash(OtherDir) + LogFileName);
+    // Scratch of saves, conversions, compactions and rebuilds a killed run left behind.
+    RemoveLeftoversAtStart();
     std::string missing;
     if (!fileExists(SysDataDir + "cwSys.mdb")) missing += "cwSys.mdb ";
     if (!missing.empty()) {

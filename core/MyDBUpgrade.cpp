@@ -2,17 +2,19 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
 #include "core/IniDefaults.h"
-#include "platform/base/MessageSink.h"
 #include "core/MyDBUpgradeInternal.h"
 #include "core/MyDBUtils.h"
 #include "core/MyFiles.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "platform/base/FaultPoint.h"
 #include "platform/base/Log.h"
+#include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/text/Gbk.h"
@@ -85,6 +87,39 @@ void moveFile(const std::string& from, const std::string& to) {
     if (ec) LogPassedOver(lcUpgrade(), "'" + from + "' was copied and stays: " + ec.message());
 }
 
+// The step of the migration under way, named in a hidden file of the main data folder
+// from before its folder is made until the last step is done. A start killed in between
+// leaves it, and the next start finishes what it names: without it, the folder of an
+// unfinished step would look like one made by hand, its step would be skipped, and the
+// last step would carry the databases still waiting into 其他/.
+const char* const MigrationMarker = ".korvel-migration";
+
+// What the marker names: "" when there is none, the step's folder, or "*" when it cannot
+// be read (every step is then finished).
+std::string unfinishedStep(const std::string& root) {
+    std::error_code ec;
+    if (!fs::exists(root + MigrationMarker, ec)) return {};
+    std::ifstream in(root + MigrationMarker, std::ios::binary);
+    std::string step;
+    std::getline(in, step);
+    return in || in.eof() ? (step.empty() ? "*" : step) : "*";
+}
+
+// Names Step in the marker, in one rename: the marker never holds half a name.
+bool markStep(const std::string& root, const std::string& step) {
+    const std::string tmp = root + MigrationMarker + ".new";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << step << "\n";
+        out.flush();
+        if (!out) return false;
+    }
+    std::error_code ec;
+    fs::rename(tmp, root + MigrationMarker, ec);
+    if (ec) fs::remove(tmp, ec);
+    return !ec;
+}
+
 }  // namespace
 
 bool MigrateDataFolders() {
@@ -110,15 +145,30 @@ bool MigrateDataFolders() {
     // The running program stays where it is, whatever its name: unlike a locked file on
     // other systems, moving it here would succeed and break the installation.
     const std::string self = ProgramFilePath();
+    const std::string unfinished = unfinishedStep(root);
+    bool marked = false;
     for (const Step& step : steps) {
-        const std::string target = root + step.folder;
+        std::string target = root + step.folder;
         std::error_code ec;
-        if (fs::exists(target, ec) || !FindInFolderNoCase(root, step.folder).empty()) continue;
+        const std::string existing = FindInFolderNoCase(root, step.folder);
+        const bool resume = unfinished == "*" || unfinished == step.folder;
+        if (!resume && (fs::exists(target, ec) || !existing.empty())) continue;
+        if (!existing.empty() && fs::is_directory(existing, ec)) target = existing;
+        if (!markStep(root, step.folder)) {
+            // Without its marker a step killed halfway could not be told from a folder made
+            // by hand: it waits for a start that can write one.
+            LogPassedOver(lcUpgrade(), "no migration marker in '" + root + "'; '" + step.folder +
+                                           "' is not made");
+            continue;
+        }
+        marked = true;
+        FaultPoint("migrate: step marked");
         fs::create_directories(target, ec);
         if (ec || !fs::is_directory(target, ec)) {
             LogPassedOver(lcUpgrade(), "no folder '" + target + "': " + ec.message());
             continue;
         }
+        FaultPoint("migrate: folder made");
         for (const auto& pattern : step.patterns) {
             for (const auto& name : entriesMatching(root, pattern)) {
                 const std::string lower = gbk::asciiLower(name);
@@ -126,8 +176,14 @@ bool MigrateDataFolders() {
                 std::error_code same;
                 if (root + name == self || fs::equivalent(root + name, self, same)) continue;
                 moveFile(root + name, target + "/" + name);
+                FaultPoint("migrate: file moved");
             }
         }
+    }
+    if (marked || !unfinished.empty()) {
+        std::error_code ec;
+        fs::remove(root + MigrationMarker, ec);
+        if (ec) LogPassedOver(lcUpgrade(), "the migration marker stays: " + ec.message());
     }
     return true;
 }
@@ -175,18 +231,26 @@ bool forEachDueAccountSet(upgrade::Run& run, const std::string& sql,
             const std::string dbname = q->AsString("dbname");
             const std::string mc = q->AsString("mc");
             if (!run.isDue(bbMode)) continue;
+            if (run.isDamaged(dbname)) {
+                // Reported when it was found; nothing more is written to it.
+                result = false;
+                run.markFailed(id);
+                continue;
+            }
             if (!routine(run, dbname)) {
                 ShowMsg("账套【" + mc + "】升级失败！");
                 result = false;
                 run.markFailed(id);
                 continue;
             }
+            FaultPoint("upgrade: a set's step done");
             // A set counts as upgraded only when its database is there and every step
             // succeeded for it.
             if (markVersion && !run.hasFailed(id) && FileExists(ResolveDbPath(dbname, DbPathMode::InDataFolder))) {
                 q->Edit();
                 q->FieldByName("bbMode") = DataVersion;
                 q->Post();
+                FaultPoint("upgrade: a set marked upgraded");
             }
         } catch (const std::exception& e) {
             LogPassedOver(lcUpgrade(), "account set " + std::to_string(id) + ": " + e.what());

@@ -10,7 +10,10 @@
 // Creates the missing sub-folders of DataRootDir and moves the files of the old flat layout
 // that the program knows into them (databases, the report workbooks, quick reports, its
 // help and batch files); a step whose folder already exists is skipped, unknown files and
-// the running program stay where they are. Shows nothing; always true.
+// the running program stay where they are. A start killed halfway is finished by the next:
+// the step under way is named in a hidden marker file (.korvel-migration) of DataRootDir
+// from before its folder appears until the last step is done, and the step it names is run
+// again though its folder exists. Shows nothing; always true.
 bool MigrateDataFolders();
 
 // ----- Schema upgrade ---------------------------------------------------------------------

@@ -33,6 +33,11 @@ public:
     bool isDue(int64_t bbMode) const;
     void markFailed(int64_t accountSet) { failed_.insert(accountSet); }
     bool hasFailed(int64_t accountSet) const { return failed_.count(accountSet) > 0; }
+    // A set's database found damaged (by its DbName): the later steps leave it untouched,
+    // since writing to a damaged file can only spread the damage; it is left for the user
+    // to restore.
+    void markDamaged(const std::string& dbName) { damaged_.insert(dbName); }
+    bool isDamaged(const std::string& dbName) const { return damaged_.count(dbName) > 0; }
 
     // The step's progress window: made, titled and shown when there is none.
     ProgressWindow& progress();
@@ -46,11 +51,15 @@ public:
 private:
     std::string flag_;
     std::set<int64_t> failed_;
+    std::set<std::string> damaged_;
     std::unique_ptr<ProgressWindow> window_;
     int barMaximum_[2] = {100, 100};
 };
 
 // The steps and per-database routines of MyDBUpgrade.h, within Run.
+// Whether Error is the database layer's report of a damaged file.
+bool IsDamagedDatabase(const std::exception& error);
+
 bool RebuildAccountSetDbs(Run& run);
 bool UpgradeRuleTables(Run& run);
 bool UpgradeAccountSetColumns(Run& run);
@@ -60,7 +69,8 @@ bool AlterAccountSetTables(Run& run, const std::string& DbName);
 
 // The frame of every per-database change of the upgrade: bar 2 over Steps, the database
 // named by DbName opened (a missing file is nothing to do: true), Work run on it, the
-// connection closed. False when it cannot be opened or Work throws (the failure is logged).
+// connection closed. False when it cannot be opened or Work throws (the failure is logged);
+// a damaged file is marked so in the run.
 bool WithAccountSetDb(
     Run& run, const std::string& DbName, int steps,
     const std::function<void(const db::Database&, const std::string& path)>& work);

@@ -17,8 +17,9 @@ namespace {
 
 const char* const OldSchema = "korvel_old";
 
-// A run that stopped between the two renames of a swap left the database under its
-// parking name only: it goes back under its own name before anything else.
+// A run of an older version that stopped between the two renames of its swap left the
+// database under its parking name only: it goes back under its own name before anything
+// else.
 void recoverParkedDatabase(const std::string& path, const std::string& parked) {
     if (!FileExists(path) && FileExists(parked) && !db::Database::renameFile(parked, path))
         LogPassedOver(lcUpgrade(), "'" + parked + "' cannot go back to '" + path + "'");
@@ -68,6 +69,13 @@ bool upgrade::RebuildAccountSetDb(Run& run, const std::string& DbName) {
     run.startBar(2, 22);
     const std::string workPath = WithSlash(SysDataDir) + "cwTmp.mdb";
     const std::string path = ResolveDbPath(DbName, DbPathMode::InDataFolder);
+    if (path.empty()) {
+        // A name that leads out of the data folder is no set of ours to rebuild.
+        LogPassedOver(lcUpgrade(),
+                      DbName + " is not rebuilt: the name leads out of the data folder");
+        run.finishBar(2);
+        return false;
+    }
     const std::string parked = path + ".tmp";
     recoverParkedDatabase(path, parked);
     if (!FileExists(path)) return true;
@@ -87,24 +95,16 @@ bool upgrade::RebuildAccountSetDb(Run& run, const std::string& DbName) {
         fillWorkCopy(run, db::Database(workPath), path);
         db::Database::close(workPath);
 
-        // The rebuilt file keeps the old one's permissions.
-        std::error_code ec;
-        fs::permissions(workPath, fs::status(path, ec).permissions(), ec);
-        // The old file steps aside under its parking name until the new one is in place;
-        // whatever fails, the set's data stay under the set's own name.
-        if (!db::Database::renameFile(path, parked))
-            throw db::Error("the database cannot be renamed");
-        if (!db::Database::renameFile(workPath, path)) {
-            if (!db::Database::renameFile(parked, path))
-                LogPassedOver(lcUpgrade(), "'" + parked + "' cannot go back to '" + path + "'");
+        // The rebuilt file takes the old one's place in one step, with its permissions;
+        // whatever fails, the set's data stay under the set's own name. A set's file that
+        // is a link stays one: the later steps and the next start write where it leads.
+        if (!db::Database::replaceFile(workPath, path))
             throw db::Error("the rebuilt database cannot take the old one's place");
-        }
-        if (!db::Database::removeFile(parked))
-            LogPassedOver(lcUpgrade(), "the old database '" + parked + "' stays");
         result = true;
     } catch (const std::exception& e) {
         result = false;
         LogPassedOver(lcUpgrade(), DbName + " is not rebuilt: " + e.what());
+        if (IsDamagedDatabase(e)) run.markDamaged(DbName);
         // The old database was not touched.
         if (FileExists(workPath) && !db::Database::removeFile(workPath))
             LogPassedOver(lcUpgrade(), "the work copy '" + workPath + "' stays");

@@ -32,11 +32,21 @@ void Run::stepBar(int bar) { progress().stepIt(bar); }
 
 void Run::finishBar(int bar) { progress().setPosition(bar, barMaximum_[bar == 2 ? 1 : 0]); }
 
+bool IsDamagedDatabase(const std::exception& error) {
+    const auto* e = dynamic_cast<const db::Error*>(&error);
+    return e && e->isCorrupt();
+}
+
 bool WithAccountSetDb(
     Run& run, const std::string& DbName, int steps,
     const std::function<void(const db::Database&, const std::string& path)>& work) {
     run.startBar(2, steps);
     const std::string path = ResolveDbPath(DbName, DbPathMode::InDataFolder);
+    if (path.empty()) {
+        LogPassedOver(lcUpgrade(), DbName + ": the name leads out of the data folder");
+        run.finishBar(2);
+        return false;
+    }
     if (!FileExists(path)) {
         run.finishBar(2);
         return true;
@@ -50,6 +60,7 @@ bool WithAccountSetDb(
         } catch (const std::exception& e) {
             // The work's transaction has put the database back as it was.
             LogPassedOver(lcUpgrade(), DbName + ": " + e.what());
+            if (IsDamagedDatabase(e)) run.markDamaged(DbName);
         }
     }
     CloseDbConnection(conn, true);

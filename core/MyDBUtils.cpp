@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/base/MessageSink.h"
 #include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "platform/base/FaultPoint.h"
+#include "platform/base/Log.h"
+#include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 
 namespace fs = std::filesystem;
@@ -20,11 +22,6 @@ const char* const DbConnFormat =
 namespace {
 
 std::string lastCommandError;
-
-bool containsNoCase(const std::string& text, const std::string& part) {
-    if (part.empty()) return false;
-    return gbk::asciiLower(text).find(gbk::asciiLower(part)) != std::string::npos;
-}
 
 // When the exact file is missing, a file of that name in other ASCII case in its folder.
 std::string matchCaseInFolder(const std::string& path) {
@@ -41,14 +38,29 @@ std::string matchCaseInFolder(const std::string& path) {
     return path;
 }
 
-bool isInside(const fs::path& folder, const fs::path& path) {
-    auto f = folder.lexically_normal(), p = path.lexically_normal();
-    auto fi = f.begin(), pi = p.begin();
-    for (; fi != f.end(); ++fi, ++pi) {
-        if (fi->empty()) continue;  // the trailing '/' of the folder
-        if (pi == p.end() || *fi != *pi) return false;
-    }
-    return true;
+// Path (lexically normal) names an entry below Folder, not the folder itself.
+bool liesBelow(const fs::path& folder, const fs::path& path) {
+    const fs::path rel = path.lexically_relative(folder);
+    if (rel.empty() || rel == ".") return false;
+    return *rel.begin() != "..";
+}
+
+// The file a database name stands for, or "" when the name is refused: it must name a file
+// below the data folder once "." and ".." are resolved. A relative name may hold no ".." at
+// all, since a link inside the folder would make the system resolve it elsewhere than we
+// do; a name comes from cwSys.mdb, a received set or a file as often as from the program.
+std::string fileInDataFolder(std::string name) {
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    if (name.empty() || name.find('\0') != std::string::npos || SysDataDir.empty()) return {};
+    const bool absolute = name.front() == '/';
+    if (!absolute)
+        for (const fs::path& part : fs::path(name))
+            if (part == "..") return {};
+    const fs::path folder = fs::path(SysDataDir).lexically_normal();
+    const fs::path full = (absolute ? fs::path(name) : folder / name).lexically_normal();
+    if (!liesBelow(folder, full) || !full.has_filename()) return {};
+    return full.string();
 }
 
 const char* const ClosedConnectionText = "Operation is not allowed when the object is closed.";
@@ -68,24 +80,15 @@ const db::Database& DbConnection::Db() const {
 }
 
 void ResolveDbPath(const std::string& DbName, DbPathMode Mode, std::string& Path) {
-    std::string n = DbName;
     if (Mode == DbPathMode::AsGiven) {
-        Path = n;
+        Path = DbName;
         return;
     }
-    // Names written with the Windows separator still name a file below the data folder.
-    for (char& c : n)
-        if (c == '\\') c = '/';
-    if (!n.empty() && n[0] == '/') {
-        Path = n;  // a full path the caller chose
-    } else if (containsNoCase(n, SysDataDir)) {
-        Path = n;
-    } else {
-        fs::path full = fs::path(SysDataDir + n).lexically_normal();
-        // A name from outside never leads out of the data folder.
-        if (!isInside(fs::path(SysDataDir), full))
-            full = fs::path(SysDataDir) / fs::path(n).filename();
-        Path = full.string();
+    Path = fileInDataFolder(DbName);
+    if (Path.empty()) {
+        qCWarning(lcFiles).noquote() << "database name refused, it leads out of the data folder:"
+                                     << QString::fromStdString(DbName);
+        return;
     }
     Path = matchCaseInFolder(Path);
 }
@@ -123,6 +126,10 @@ std::string DbConnectionString(const std::string& Path) {
     return s;
 }
 
+std::string DbNameRefusedText(const std::string& DbName) {
+    return "数据库文件名 " + DbName + " 不在数据文件夹 " + SysDataDir + " 之内，拒绝打开。";
+}
+
 std::string DbErrorText(const std::string& providerText, const std::string& path) {
     return "●错误信息：\n\n" + providerText + "\n\n●财务数据所在位置：\n\n" + path;
 }
@@ -131,16 +138,35 @@ void ShowDbError(const std::string& providerText, const std::string& path) {
     ShowMsg(DbErrorText(providerText, path));
 }
 
+std::string DbErrorText(const std::exception& error, const std::string& path) {
+    std::string text = DbErrorText(error.what(), path);
+    const auto* e = dynamic_cast<const db::Error*>(&error);
+    // The provider's text alone leaves the user with a file that fails every time.
+    if (e && e->isCorrupt())
+        text +=
+            "\n\n●处理办法：\n\n该数据库文件已损坏（或不是本软件的数据库文件），无法读写。"
+            "请先退出本软件，再用最近一次备份中的同名文件替换它（从备份恢复），然后重新运行软件。";
+    return text;
+}
+
+void ShowDbError(const std::exception& error, const std::string& path) {
+    ShowMsg(DbErrorText(error, path));
+}
+
 bool OpenDbConnection(DbConn& Conn, const std::string& DbName) {
     std::string path;
     ResolveDbPath(DbName, DbPathMode::InDataFolder, path);
     SelectDbPassword(path);
     CloseDbConnection(Conn, true);
     Conn = std::make_shared<DbConnection>(path, DbConnectionString(path));
+    if (path.empty()) {
+        ShowDbError(DbNameRefusedText(DbName), DbName);
+        return false;
+    }
     try {
         Conn->Open();
     } catch (const db::Error& e) {
-        ShowDbError(e.what(), path);
+        ShowDbError(e, path);
         return false;
     }
     return true;
@@ -164,6 +190,15 @@ bool OpenDbQuery(DbQuery& Query, const std::string& DbName, const std::string& S
     SelectDbPassword(path);
     const std::string p[4] = {P1, P2, P3, P4};
     if (CloseFirst) CloseDbQuery(Query, true);
+    if (path.empty()) {
+        // The variable keeps a closed query, as after any failed open.
+        if (Query)
+            Query->Close();
+        else
+            Query = std::make_shared<db::RecordSet>(db::Database());
+        ShowDbError(DbNameRefusedText(DbName), DbName);
+        return false;
+    }
     if (Query) {
         bool sameSql = gbk::asciiLower(Query->Sql()) == gbk::asciiLower(Sql);
         bool sameFile = gbk::asciiLower(Query->database().path()) == gbk::asciiLower(path);
@@ -190,7 +225,7 @@ bool OpenDbQuery(DbQuery& Query, const std::string& DbName, const std::string& S
         Query->SetParams(values);
         Query->Open();
     } catch (const db::Error& e) {
-        ShowDbError(e.what(), path);
+        ShowDbError(e, path);
         return false;
     }
     return true;
@@ -234,6 +269,10 @@ bool ExecDbCommand(const std::string& DbName, const std::string& Sql, DbCommandK
     std::string path;
     ResolveDbPath(DbName, DbPathMode::InDataFolder, path);
     SelectDbPassword(path);
+    if (path.empty()) {
+        lastCommandError = DbNameRefusedText(DbName);
+        return false;
+    }
     try {
         db::Database db(path);
         if (Kind == DbCommandKind::Table || Kind == DbCommandKind::StoredQuery) {
@@ -330,7 +369,9 @@ bool CompactAndRepairDb(const std::string& DbName, bool ShowMsg) {
     bool result = false;
     std::exception_ptr raised;
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
+    if (path.empty()) {
+        if (ShowMsg) ShowDbError(DbNameRefusedText(DbName), DbName);
+    } else if (!fs::is_regular_file(path, ec)) {
         if (ShowMsg) ::ShowMsg("要压缩的文件<" + path + ">不存在！");
     } else {
         if (fs::exists(bak, ec)) fs::remove(bak, ec);
@@ -341,11 +382,11 @@ bool CompactAndRepairDb(const std::string& DbName, bool ShowMsg) {
             fs::remove(bak, ec);
         }
         if (!raised) {
-            // The compacted copy takes the file's place in one step: a failure leaves the old
-            // file whole, and the connection to the old file is dropped first.
-            db::Database::close(path);
-            fs::rename(bak, path, ec);
-            result = !ec;
+            FaultPoint("compact: copy made");
+            // The compacted copy takes the file's place in one step, with its permissions;
+            // a set's file that is a link stays one, and the copy replaces what it leads
+            // to. A failure leaves the old file whole.
+            result = db::Database::replaceFile(bak, path);
             fs::remove(bak, ec);
         }
     }

@@ -9,6 +9,7 @@
 // come from cw.ini (program folder) section [DbPassword]: key "cwSys" (system database),
 // "cwFrm" (template database), "cwWrk" (the empty account-set database and every account
 // set, the rebuild's scratch copy too).
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,10 +54,13 @@ enum class DbPathMode {
     AsGiven = 1,       // the name is the path
 };
 
-// Full path of a database: a name beginning with '/' is taken as it is, a name that
-// already holds SysDataDir too; any other name is looked up in SysDataDir (never leaving
-// it). AsGiven takes the name as it is. Case is kept; when the exact file is missing, a
-// file of the same name in other ASCII case in its folder is taken.
+// Full path of a database named by a file name below SysDataDir ("cw12.mdb", or a full
+// path that lies below SysDataDir): resolved, then required to lie in the folder. A name
+// that leads elsewhere (a full path outside, ".." in a relative name, the folder itself,
+// an empty name) is refused: Path is empty, and every routine below fails on it with the
+// database error message. AsGiven takes the name as it is (only for paths the program
+// makes itself). Case is kept; when the exact file is missing, a file of the same name in
+// other ASCII case in its folder is taken.
 void ResolveDbPath(const std::string& DbName, DbPathMode Mode, std::string& Path);
 std::string ResolveDbPath(const std::string& DbName, DbPathMode Mode = DbPathMode::InDataFolder);
 // Mode as a number: 1 as given, any other in the data folder.
@@ -67,9 +71,15 @@ void SelectDbPassword(const std::string& Path);
 // The connection string of Path with DbPassword.
 std::string DbConnectionString(const std::string& Path);
 
+// The provider's text of a refused database name, for the database error message.
+std::string DbNameRefusedText(const std::string& DbName);
 // The database error message: "●错误信息：\n\n" + text + "\n\n●财务数据所在位置：\n\n" + path.
 std::string DbErrorText(const std::string& providerText, const std::string& path);
 void ShowDbError(const std::string& providerText, const std::string& path);
+// The same for a failure caught from the layer, with its text; when it reports a damaged
+// file (db::Error::isCorrupt) the message goes on with what to do: restore from a backup.
+std::string DbErrorText(const std::exception& error, const std::string& path);
+void ShowDbError(const std::exception& error, const std::string& path);
 
 bool OpenDbConnection(DbConn& Conn, const std::string& DbName);
 void CloseDbConnection(DbConn& Conn, bool FreeIt = true);

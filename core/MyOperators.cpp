@@ -5,6 +5,7 @@
 #include "core/MyDBUtils.h"
 #include "core/MyPubStatus.h"
 #include "core/schema/Schema.h"
+#include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
@@ -55,6 +56,15 @@ const OperatorRow* storedAs(const std::vector<OperatorRow>& rows, std::string_vi
     return nullptr;
 }
 
+const char* const BlankText = "代号与名称必须输入";
+const char* const ClashText = "代号和名称不能与现有操作员重复！";
+
+// Tells the user why a save wrote nothing; false, for the caller to return.
+bool refuse(const std::string& text) {
+    ShowMsg(text);
+    return false;
+}
+
 // Runs Work on cwSys.mdb; a failure shows the database's message and gives Failed.
 template <class Result, class Work>
 Result onSysDb(Result failed, Work&& work) {
@@ -62,7 +72,7 @@ Result onSysDb(Result failed, Work&& work) {
     try {
         return work(db::Database(path));
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), path);
+        ShowDbError(e, path);
         return failed;
     }
 }
@@ -70,8 +80,21 @@ Result onSysDb(Result failed, Work&& work) {
 }  // namespace
 
 std::vector<OperatorRow> ReadOperators(OperatorOrder order) {
-    return onSysDb(std::vector<OperatorRow>(),
-                   [order](const db::Database& sys) { return readRows(sys, order); });
+    return ReadOperatorTable(order).rows;
+}
+
+OperatorTable ReadOperatorTable(OperatorOrder order) {
+    OperatorTable table;
+    const std::string path = ResolveDbPath(SysDbName, DbPathMode::InDataFolder);
+    try {
+        table.rows = readRows(db::Database(path), order);
+    } catch (const std::exception& e) {
+        ShowDbError(e, path);
+        table.rows.clear();
+        table.readable = false;
+        table.error = e.what();
+    }
+    return table;
 }
 
 const OperatorRow* FindOperator(const std::vector<OperatorRow>& rows, std::string_view code) {
@@ -101,19 +124,19 @@ bool OperatorClashes(const std::vector<OperatorRow>& rows, std::string_view code
 bool AddOperator(std::string_view code, std::string_view name, std::string_view password,
                  bool isAdmin) {
     const std::string c = lowTrim(code), n = lowTrim(name);
-    if (c.empty() || n.empty()) return false;
+    if (c.empty() || n.empty()) return refuse(BlankText);
     return onSysDb(false, [&](const db::Database& sys) {
         // Hashing takes a while; it is done before the table is locked.
         const std::string hash = HashOperatorPassword(password);
         db::Transaction tx(sys);
         const std::vector<OperatorRow> rows = readRows(sys, OperatorOrder::AsStored);
-        if (OperatorClashes(rows, c, n)) return false;
+        if (OperatorClashes(rows, c, n)) return refuse(ClashText);
         const bool admin = isAdmin || rows.empty();
         const int64_t added =
             sys.exec("insert into urGL (bh, mc, mm, IsAdmin, UseCode) values (?, ?, ?, ?, 0)",
                      {c, n, hash, admin});
         tx.commit();
-        return added == 1;
+        return added == 1 || refuse(ClashText);
     });
 }
 
@@ -128,12 +151,12 @@ bool ChangeOperator(std::string_view code, const OperatorChange& change) {
     std::string newCode, newName;
     if (change.code) {
         newCode = lowTrim(*change.code);
-        if (newCode.empty()) return false;
+        if (newCode.empty()) return refuse(BlankText);
         set("bh", newCode);
     }
     if (change.name) {
         newName = lowTrim(*change.name);
-        if (newName.empty()) return false;
+        if (newName.empty()) return refuse(BlankText);
         set("mc", newName);
     }
     if (sets.empty() && !change.password && !change.isAdmin && !change.rights) return false;
@@ -142,12 +165,12 @@ bool ChangeOperator(std::string_view code, const OperatorChange& change) {
         db::Transaction tx(sys);
         const std::vector<OperatorRow> rows = readRows(sys, OperatorOrder::AsStored);
         const OperatorRow* row = storedAs(rows, code);
-        if (!row) return false;
+        if (!row) return refuse(OperatorGoneText(code));
         for (const OperatorRow& r : rows) {
             if (r.code == row->code) continue;
             if ((change.code && lowTrim(r.code) == newCode) ||
                 (change.name && lowTrim(r.name) == newName))
-                return false;
+                return refuse(ClashText);
         }
         if (change.isAdmin) {
             // The only administrator keeps the role: someone must be able to manage operators.
@@ -158,7 +181,7 @@ bool ChangeOperator(std::string_view code, const OperatorChange& change) {
         values.push_back(std::string(code));
         const int64_t changed = sys.exec("update urGL set " + sets + " where bh = ?", values);
         tx.commit();
-        return changed > 0;
+        return changed > 0 || refuse(OperatorGoneText(code));
     });
 }
 
@@ -174,6 +197,10 @@ OperatorDeletion DeleteOperator(std::string_view code) {
         tx.commit();
         return deleted > 0 ? OperatorDeletion::Deleted : OperatorDeletion::Failed;
     });
+}
+
+std::string OperatorGoneText(std::string_view code) {
+    return "操作员【" + std::string(code) + "】已不存在（可能已被删除），未能保存！";
 }
 
 std::string HashOperatorPassword(std::string_view password) {

@@ -1,14 +1,16 @@
 #include "core/MyPubStatus.h"
 
+#include <QtCore/QStandardPaths>
+#include <QtCore/QStringDecoder>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
-#include "platform/base/MessageSink.h"
-#include "core/MyFiles.h"
 #include "core/IniDefaults.h"
+#include "core/MyFiles.h"
 #include "core/MyIniFile.h"
+#include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +105,39 @@ bool CheckInstallFolderName(const std::string& path) {
         return false;
     }
     return true;
+}
+
+bool CheckFolderNameText(const std::string& path) {
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString shown = decode(QByteArrayView(path.data(), qsizetype(path.size())));
+    if (!decode.hasError()) return true;
+    // Shown with the odd bytes as replacement marks, which is all a message can show.
+    ShowMsg("你把软件安装在以下的文件夹里：\n\n" + shown.toStdString() + "\n\n\n" +
+            "该文件夹的名称中有不是有效的 UTF-8 文字的字节（可能是在别的系统中用别的编码"
+            "取的名字），软件无法使用这样的文件夹。" +
+            "\n\n" + "请先将文件夹改名（只用汉字、英文字母、数字）后，再运行软件。");
+    return false;
+}
+
+bool CheckDataRootPlace(const std::string& path) {
+    // Compared with links and "." or ".." resolved: /home/u/Desktop/.. is the home folder.
+    auto same = [](const std::string& a, const std::string& b) {
+        if (a.empty() || b.empty()) return false;
+        std::error_code ec;
+        const fs::path x = fs::weakly_canonical(a, ec);
+        if (ec) return false;
+        const fs::path y = fs::weakly_canonical(b, ec);
+        return !ec && x == y;
+    };
+    const char* home = std::getenv("HOME");
+    const std::string desktop =
+        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
+    if (!same(path, "/") && !(home && same(path, home)) && !same(path, desktop)) return true;
+    ShowMsg("Korvel财务软件的主文件夹为：\n\n" + path + "\n\n" +
+            "主文件夹不能是根文件夹、你的个人主文件夹或桌面：软件要在其中建立 sysdata、报表、"
+            "快捷报表、其他 等文件夹，并把数据文件移入其中。\n\n" +
+            "请把软件安装到一个单独的文件夹（例如 ~/Korvel财务/）后，再运行软件。");
+    return false;
 }
 
 void InitDataFolders() {

@@ -23,6 +23,14 @@ extern bool ForceIme;
 void InitExeDir();
 void LoadDataRootFromIni();
 bool CheckInstallFolderName(const std::string& path);
+// False, after a message, when the folder's name holds bytes that are no UTF-8 text (a name
+// made in another code page): such a name cannot be shown or passed on intact, and every
+// file in it would look missing.
+bool CheckFolderNameText(const std::string& path);
+// False, after a message, when the main data folder is the root folder, the user's home
+// folder or the desktop folder itself: the start would make its sub-folders there and move
+// the files it knows into them.
+bool CheckDataRootPlace(const std::string& path);
 void InitDataFolders();
 void FindDataSubfolder(const std::string& root, std::string& name);
 void FindBadChar(const std::string& text, std::string& ch);

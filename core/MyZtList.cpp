@@ -51,8 +51,8 @@ std::string DefaultAccountSetName(DbQuery& query) {
 }
 
 bool AccountSetDbExists(const std::string& dbName, bool showMsg) {
-    // A full path (leading '/') is tested as it is; a bare name in SysDataDir, never
-    // leaving it, matched without regard to ASCII case where the exact name is missing.
+    // A name in SysDataDir (a full path only when it lies there), matched without regard
+    // to ASCII case where the exact name is missing; a name leading elsewhere is missing.
     const std::string path = ResolveDbPath(dbName, DbPathMode::InDataFolder);
     std::error_code ec;
     const bool exists = !path.empty() && std::filesystem::is_regular_file(path, ec);

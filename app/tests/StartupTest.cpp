@@ -5,21 +5,23 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 
 #include "app/Startup.h"
-#include "platform/base/Log.h"
-#include "platform/base/MessageSink.h"
-#include "testsupport/RecordingSink.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/schema/Schema.h"
+#include "platform/base/Log.h"
+#include "platform/base/MessageSink.h"
 #include "platform/vcl/Application.h"
-#include "testsupport/TempDir.h"
 #include "shell/ui/MyLogin.h"
 #include "shell/ui/MyMain.h"
+#include "testsupport/RecordingSink.h"
+#include "testsupport/TempDir.h"
 
 namespace {
 
@@ -105,6 +107,138 @@ TEST_F(StartupFolder, ANestedInstallationIsRefused) {
     ScopedMessageSink scope(rec);
     EXPECT_FALSE(RunStartupChecks());
     EXPECT_TRUE(rec.anyContains("但其下又嵌套安装了一个：" + root + "copy"));
+}
+
+TEST_F(StartupFolder, ADataRootThatIsTheRootTheHomeOrTheDesktopFolderIsRefused) {
+    // The data folder gets sysdata/, 报表/, 快捷报表/ and 其他/ and the migration moves its
+    // databases and workbooks into them: never in / or the user's own folders.
+    const std::string home = root + "home";
+    QDir().mkpath(QString::fromStdString(home + "/Desktop"));
+    const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(home));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/.config"));
+    struct Case {
+        std::string configured;  // cw.ini [DATA] DataRootDir
+        std::string folder;      // where nothing may appear
+    } cases[] = {
+        {home, home},
+        {home + "/", home},
+        {home + "/Desktop/../", home},
+        {home + "/Desktop", home + "/Desktop"},
+        {"/", "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.configured);
+        write("cw.ini", "[DATA]\r\nDataRootDir=" + c.configured + "\r\n");
+        const bool hadReports = QDir(QString::fromStdString(c.folder + "/报表")).exists();
+        RecordingSink rec;
+        ScopedMessageSink scope(rec);
+        EXPECT_FALSE(RunStartupChecks());
+        ASSERT_EQ(rec.shown.size(), 1u);
+        EXPECT_NE(rec.lastText().find("不能是根文件夹、你的个人主文件夹或桌面"), std::string::npos)
+            << rec.lastText();
+        EXPECT_FALSE(QDir(QString::fromStdString(c.folder + "/sysdata")).exists());
+        EXPECT_EQ(QDir(QString::fromStdString(c.folder + "/报表")).exists(), hadReports);
+    }
+    qputenv("HOME", savedHome);
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+TEST_F(StartupFolder, AFolderNameThatIsNoUtf8TextIsNamedAsTheFault) {
+    // Names made on another system in another code page: bytes that are no UTF-8 text.
+    const std::string odd = std::string("账套") + char(0xB2) + char(0xE2) + "x";
+    struct Case {
+        const char* what;
+        std::string program;     // the program file
+        std::string configured;  // cw.ini [DATA] DataRootDir, "" for none
+    } cases[] = {
+        {"the installation folder", root + odd + "/Zanfeld", ""},
+        {"the configured data folder", root + "Zanfeld", root + odd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = c.program.substr(0, c.program.rfind('/') + 1);
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(root + odd);
+        std::ofstream(folder + "cw.ini", std::ios::binary)
+            << (c.configured.empty() ? std::string()
+                                     : "[DATA]\r\nDataRootDir=" + c.configured + "\r\n");
+        SetProgramFilePath(c.program);
+        RecordingSink rec;
+        ScopedMessageSink scope(rec);
+        EXPECT_FALSE(RunStartupChecks());
+        ASSERT_EQ(rec.shown.size(), 1u);
+        EXPECT_NE(rec.lastText().find("不是有效的 UTF-8 文字"), std::string::npos)
+            << rec.lastText();
+        EXPECT_EQ(rec.lastText().find("cw.ini"), std::string::npos) << rec.lastText();
+        EXPECT_FALSE(std::filesystem::exists(root + odd + "/sysdata"));
+    }
+}
+
+TEST_F(StartupFolder, WhatKilledSavesAndConversionsLeftIsRemovedAtTheNextStart) {
+    namespace fs = std::filesystem;
+    const std::string temp = root + "tmp/";
+    for (const char* folder : {"报表", "快捷报表", "其他", "tmp/korvel-convert-Ab12Cd",
+                               "tmp/korvel-view-Xy34Zw", "elsewhere"})
+        fs::create_directories(root + folder);
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temp));
+    // Hidden halves of saves, an .xls save's intermediate workbook, the scratch copies of a
+    // rebuild and a compaction, conversion and viewing folders holding copies of data, and
+    // a staged copy beside the file an account set's link leads to.
+    const std::vector<std::string> leftovers = {
+        "报表/.~报表_帐套1_202401.xlsx.Ab12Cd",
+        "报表/报表_帐套1_202402.xls.korvel-tmp.xlsx",
+        "报表/.~报表_帐套1_202402.xls.korvel-tmp.xlsx.q9W8e7",
+        "快捷报表/.~快捷表_利润.xlsx.000001",
+        "其他/.~科目余额表.xlsx.zzzzzz",
+        ".~cw.ini.xlsx.aaaaaa",
+        "sysdata/cwTmp.mdb",
+        "sysdata/cw1.mdb.bak",
+        "sysdata/.~cw1.mdb.Qw3rT5",
+        "tmp/korvel-convert-Ab12Cd/账套.xlsx",
+        "tmp/korvel-view-Xy34Zw/报表.xlsx",
+        "elsewhere/.~cw2.mdb.Zx9Cv8"};
+    // What looks alike and is someone's: LibreOffice's lock, a file parked by an older
+    // upgrade, the user's own files and temporary folders of other programs.
+    const std::vector<std::string> kept = {"报表/.~lock.报表_帐套1_202401.xlsx#",
+                                           "报表/报表_帐套1_202401.xlsx",
+                                           "sysdata/cw1.mdb.tmp",
+                                           "其他/.~notes",
+                                           "其他/备忘.bak",
+                                           "elsewhere/.~other.mdb.Zx9Cv8",
+                                           "elsewhere/cw2.mdb",
+                                           "tmp/korvel-other/x",
+                                           "tmp/korvelAb12Cd/x"};
+    for (const auto& f : leftovers) {
+        fs::create_directories(fs::path(root + f).parent_path());
+        write(f, "left over");
+    }
+    for (const auto& f : kept) {
+        fs::create_directories(fs::path(root + f).parent_path());
+        write(f, "kept");
+    }
+    fs::create_symlink(root + "elsewhere/cw2.mdb", root + "sysdata/cw2.mdb");
+    // Old enough that no other running program of the user can be writing them.
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    for (const auto& f : leftovers) fs::last_write_time(root + f, old);
+    for (const char* d : {"tmp/korvel-convert-Ab12Cd", "tmp/korvel-view-Xy34Zw"})
+        fs::last_write_time(root + d, old);
+    RecordingSink rec;
+    ScopedMessageSink scope(rec);
+    EXPECT_TRUE(RunStartupChecks());
+    for (const auto& f : leftovers) EXPECT_FALSE(fs::exists(root + f)) << f;
+    for (const char* d : {"tmp/korvel-convert-Ab12Cd", "tmp/korvel-view-Xy34Zw"})
+        EXPECT_FALSE(fs::exists(root + d)) << d;
+    for (const auto& f : kept) EXPECT_TRUE(fs::exists(root + f)) << f;
+    EXPECT_TRUE(fs::is_symlink(root + "sysdata/cw2.mdb"));
+    if (savedTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
 }
 
 TEST(StartupScreen, TooSmallScreensAreNamedByTheirShortDirection) {

@@ -9,17 +9,18 @@
 #include <fstream>
 #include <map>
 
-#include "platform/base/Log.h"
-#include "platform/base/MessageSink.h"
-#include "testsupport/RecordingSink.h"
 #include "core/MyDBUpgrade.h"
 #include "core/MyDBUpgradeInternal.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/schema/Schema.h"
-#include "testsupport/TempDir.h"
 #include "fixtures/OldDatabases.h"
+#include "platform/base/Log.h"
+#include "platform/base/MessageSink.h"
 #include "platform/db/RecordSet.h"
+#include "testsupport/KillPoints.h"
+#include "testsupport/RecordingSink.h"
+#include "testsupport/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -542,6 +543,158 @@ TEST_F(UpgradeTest, RebuildLeavesADatabaseThatAnotherProgramIsWriting) {
     for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
     // The other program's write is in the set's database.
     EXPECT_EQ(count(set(1), "oldNotes"), 2);
+    EXPECT_FALSE(fs::exists(sysdata + "cwTmp.mdb"));
+}
+
+TEST_F(UpgradeTest, ASetWhoseDatabaseNameLeadsOutOfTheDataFolderIsRefused) {
+    // Database files outside the data folder that names from cwSys.mdb (or a received set)
+    // point at: absolute, escaping with "..", or carrying the data folder's own text.
+    tmp.mkdir("elsewhere");
+    const std::string outside = tmp.file("elsewhere/evil.mdb");
+    fixtures::MakeDatabase(outside, fixtures::OldAccountSetSql);
+    db::Database::closeAll();
+    const std::string before = contentOf(outside);
+    const std::string names[] = {
+        outside,
+        "../elsewhere/evil.mdb",
+        "x/../../" + sysdata.substr(1) + "../elsewhere/evil.mdb",
+        sysdata + "../elsewhere/evil.mdb",
+    };
+    // A crafted cwSys.mdb holds names of any length.
+    sys().exec("PRAGMA ignore_check_constraints = ON");
+    int id = 1;
+    for (const std::string& name : names) {
+        sys().exec(
+            "INSERT INTO ztGL (ID, mc, dbname, kjgs, dwmc, bbMode) VALUES (?, ?, ?, ?, ?, ?)",
+            {id, "外" + std::to_string(id), name, "4222", "外", 82});
+        ++id;
+    }
+    sys().exec("PRAGMA ignore_check_constraints = OFF");
+    addSet(9, "甲", "4222", 82);
+    writeIni("82", "9");
+    EXPECT_FALSE(UpgradeDatabases());
+    db::Database::closeAll();
+    EXPECT_TRUE(contentOf(outside) == before) << "the file outside was changed";
+    const std::vector<std::string> shown = messages();
+    for (int i = 1; i < id; ++i) {
+        EXPECT_EQ(bbMode(i), 82) << names[i - 1];
+        const std::string failed = "账套【外" + std::to_string(i) + "】升级失败！";
+        EXPECT_NE(std::find(shown.begin(), shown.end(), failed), shown.end()) << names[i - 1];
+    }
+    // The set inside is upgraded as ever.
+    EXPECT_EQ(bbMode(9), 94);
+    EXPECT_TRUE(hasTable(set(9), "pzCheckGL"));
+    // Each per-database routine alone refuses them too.
+    EXPECT_FALSE(RebuildAccountSetDb(names[0]));
+    EXPECT_FALSE(CreateRuleTables(names[1]));
+    EXPECT_FALSE(AlterAccountSetTables(names[2]));
+    db::Database::closeAll();
+    EXPECT_TRUE(contentOf(outside) == before) << "the file outside was changed";
+}
+
+TEST_F(UpgradeTest, ALinkedSetIsUpgradedThroughItsLinkWhichStays) {
+    addSet(1, "甲", "4222", 82);
+    db::Database::closeAll();
+    tmp.mkdir("elsewhere");
+    const std::string link = set(1).path(), target = tmp.file("elsewhere/cw1.mdb");
+    fs::rename(link, target);
+    fs::create_symlink(target, link);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    writeIni("82", "");
+    EXPECT_TRUE(UpgradeDatabases()) << (messages().empty() ? "" : messages().front());
+    db::Database::closeAll();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link).string(), target);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(bbMode(1), 94);
+    // What every step wrote is in the file the link leads to, read as the next start will.
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(link.c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto exists = [h](const std::string& sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr);
+        const bool found = st && sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+        return found;
+    };
+    EXPECT_TRUE(exists("SELECT 1 FROM StoredQueries WHERE name = 'JDY_YM_Kmfz5'"));  // rebuild
+    EXPECT_TRUE(exists("SELECT 1 FROM sqlite_master WHERE name = 'pzCheckGL'"));     // rules
+    EXPECT_TRUE(
+        exists("SELECT 1 FROM pragma_table_info('fzkmGL') WHERE name = 'f_y1'"));  // columns
+    EXPECT_TRUE(exists("SELECT 1 FROM pzGL WHERE ID = 4"));
+    sqlite3_close(h);
+    EXPECT_FALSE(fs::exists(link + ".tmp"));
+    EXPECT_FALSE(fs::exists(sysdata + "cwTmp.mdb"));
+}
+
+TEST_F(UpgradeTest, AnUpgradeKilledAtAnyStepLeavesTheLinkedSetWholeAndLinked) {
+    addSet(1, "甲", "4222", 82);
+    db::Database::closeAll();
+    tmp.mkdir("elsewhere");
+    const std::string link = set(1).path(), target = tmp.file("elsewhere/cw1.mdb");
+    fs::rename(link, tmp.file("cw1.original"));
+    const std::string sysBefore = tmp.file("cwSys.original");
+    fs::copy_file(sysdata + "cwSys.mdb", sysBefore);
+    auto fresh = [&] {
+        db::Database::closeAll();
+        fs::remove(link);
+        fs::remove(target);
+        fs::copy_file(tmp.file("cw1.original"), target);
+        fs::create_symlink(target, link);
+        fs::copy_file(sysBefore, sysdata + "cwSys.mdb", fs::copy_options::overwrite_existing);
+        writeIni("82", "");
+    };
+    fresh();
+    const std::vector<std::string> points = FaultPointsPassed([] { UpgradeDatabases(); });
+    ASSERT_FALSE(points.empty());
+    for (size_t k = 1; k <= points.size(); ++k) {
+        SCOPED_TRACE(points[k - 1]);
+        fresh();
+        EXPECT_TRUE(KilledAtFaultPoint(int(k), [] { UpgradeDatabases(); }));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link).string(), target);
+        EXPECT_EQ(count(set(1), "pzGL"), 4);
+        EXPECT_EQ(set(1).scalar("PRAGMA integrity_check").asString(), "ok");
+        // The next start finishes the upgrade through the link.
+        EXPECT_TRUE(UpgradeDatabases());
+        db::Database::closeAll();
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(bbMode(1), 94);
+        EXPECT_TRUE(hasTable(set(1), "pzCheckGL"));
+        EXPECT_EQ(count(set(1), "pzGL"), 4);
+    }
+    RecordProperty("kills", int(points.size()));
+}
+
+TEST_F(UpgradeTest, ASetWhoseRebuildMetADamagedFileIsNotWrittenByTheLaterSteps) {
+    addSet(1, "甲", "4222", 82);
+    addSet(2, "乙", "4222", 82);
+    // The vouchers' table of set 1 damaged on disk; its other tables read as ever.
+    {
+        const db::Database d = set(1);
+        const int64_t page =
+            d.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'pzGL'").asInteger();
+        const int64_t size = d.scalar("PRAGMA page_size").asInteger();
+        db::Database::closeAll();
+        std::fstream f(d.path(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp((page - 1) * size + 8);
+        const std::string junk(size_t(size - 16), '\x5a');
+        f.write(junk.data(), std::streamsize(junk.size()));
+    }
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes(set(1).path());
+    writeIni("82", "");
+    EXPECT_FALSE(UpgradeDatabases());
+    db::Database::closeAll();
+    EXPECT_TRUE(bytes(set(1).path()) == before) << "the damaged set was written to";
+    EXPECT_EQ(messages(), (std::vector<std::string>{"账套【甲】升级失败！"}));
+    EXPECT_EQ(bbMode(1), 82);
+    EXPECT_EQ(bbMode(2), 94);
+    EXPECT_TRUE(hasTable(set(2), "pzCheckGL"));
     EXPECT_FALSE(fs::exists(sysdata + "cwTmp.mdb"));
 }
 

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "core/MyDBUpgrade.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "testsupport/KillPoints.h"
 #include "testsupport/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -124,4 +129,111 @@ TEST_F(MigrationTest, ReadOnlyFolderMovesNothing) {
     fs::permissions(tmp.dir(), fs::perms::owner_all);
     EXPECT_TRUE(has("cwSys.mdb"));
     EXPECT_FALSE(has("sysdata"));
+}
+
+namespace {
+
+// An old flat folder: the program, cw.ini, the three databases and an account set, two
+// workbooks, a help file, and many old copies that sort before the databases, so that a
+// start killed while it moves them has not yet reached the databases.
+void makeFlatFolder(const TempDir& tmp, int copies) {
+    for (const char* name : {"cw.ini", "Zanfeld", "cwSys.mdb", "cwFrm.mdb", "cwWrk.mdb", "cw1.mdb",
+                             "报表_帐套1_202401.xlsx", "快捷表_利润.xlsx", "quenbrook.html"})
+        tmp.write(name, name);
+    for (int i = 0; i < copies; ++i) tmp.write("a" + std::to_string(10000 + i) + ".mdb", "copy");
+}
+
+// Where the flat folder's files must be once the migration is done, whatever happened.
+void expectMigrated(const TempDir& tmp, int copies) {
+    auto has = [&](const std::string& name) { return fs::exists(tmp.file(name)); };
+    for (const char* db : {"cwSys.mdb", "cwFrm.mdb", "cwWrk.mdb", "cw1.mdb"}) {
+        EXPECT_TRUE(has(std::string("sysdata/") + db)) << db;
+        EXPECT_FALSE(has(std::string("其他/") + db)) << db;
+        EXPECT_EQ(tmp.read(std::string("sysdata/") + db), db);
+    }
+    EXPECT_TRUE(has("报表/报表_帐套1_202401.xlsx"));
+    EXPECT_TRUE(has("快捷报表/快捷表_利润.xlsx"));
+    EXPECT_TRUE(has("其他/quenbrook.html"));
+    int inSysdata = 0;
+    for (const auto& e : fs::directory_iterator(tmp.file("sysdata")))
+        if (e.path().filename().string()[0] == 'a') ++inSysdata;
+    EXPECT_EQ(inSysdata, copies);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(tmp.dir()))
+        if (!e.is_directory()) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Zanfeld", "cw.ini"}));
+}
+
+}  // namespace
+
+TEST_F(MigrationTest, AFirstStartKilledWhileTheDatabasesWaitToMoveStartsNormallyNextTime) {
+    const int copies = 4000;
+    makeFlatFolder(tmp, copies);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        MigrateDataFolders();
+        _exit(0);
+    }
+    // Killed once sysdata/ has taken some of the copies: the databases come after them.
+    auto moved = [&] {
+        int n = 0;
+        std::error_code ec;
+        for (fs::directory_iterator it(tmp.file("sysdata"), ec), end; !ec && it != end;
+             it.increment(ec))
+            ++n;
+        return n;
+    };
+    for (int i = 0; i < 20000 && moved() < 20; ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    // The next start (should the machine have let the first one finish, it finds nothing
+    // left to do).
+    MigrateDataFolders();
+    expectMigrated(tmp, copies);
+}
+
+TEST_F(MigrationTest, AFirstStartKilledAtEveryStepOfTheMigrationIsFinishedByTheNext) {
+    const int copies = 2;
+    auto fresh = [&] {
+        for (const auto& e : fs::directory_iterator(tmp.dir())) fs::remove_all(e.path());
+        makeFlatFolder(tmp, copies);
+    };
+    fresh();
+    const std::vector<std::string> points = FaultPointsPassed([] { MigrateDataFolders(); });
+    ASSERT_GE(points.size(), 15u);  // each step marked and its folder made, each file moved
+    int kills = 0;
+    for (size_t k = 1; k <= points.size(); ++k) {
+        SCOPED_TRACE(std::to_string(k) + ": " + points[k - 1]);
+        fresh();
+        ASSERT_TRUE(KilledAtFaultPoint(int(k), [] { MigrateDataFolders(); }));
+        ++kills;
+        // The next start is killed too, halfway through what it has left.
+        const std::vector<std::string> resumed = [&] {
+            // Counted on a copy of the folder as the kill left it.
+            TempDir copy;
+            fs::copy(tmp.dir(), copy.dir(), fs::copy_options::recursive);
+            const std::string saved = DataRootDir;
+            DataRootDir = copy.dir();
+            std::vector<std::string> p = FaultPointsPassed([] { MigrateDataFolders(); });
+            DataRootDir = saved;
+            return p;
+        }();
+        if (resumed.size() >= 2) {
+            EXPECT_TRUE(KilledAtFaultPoint(int(resumed.size() / 2), [] { MigrateDataFolders(); }));
+            ++kills;
+        }
+        MigrateDataFolders();
+        expectMigrated(tmp, copies);
+        EXPECT_FALSE(fs::exists(tmp.file(".korvel-migration")));
+        // What the start checks next.
+        InitDataFolders();
+        EXPECT_EQ(SysDataDir, tmp.file("sysdata/"));
+        for (const char* db : {"cwSys.mdb", "cwFrm.mdb", "cwWrk.mdb"})
+            EXPECT_TRUE(fs::exists(SysDataDir + db));
+    }
+    RecordProperty("kills", kills);
 }

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
-#include "platform/base/MessageSink.h"
-#include "testsupport/RecordingSink.h"
 #include "core/MyDBUtils.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyVer.h"
+#include "platform/base/MessageSink.h"
+#include "testsupport/KillPoints.h"
+#include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -75,10 +80,62 @@ TEST_F(DbUtilsTest, PathsKeepTheirCaseAndStayInTheDataFolder) {
     EXPECT_EQ(ResolveDbPath("CWSYS.MDB"), SysDataDir + "cwSys.mdb");
     EXPECT_EQ(ResolveDbPath("cw12.mdb"), SysDataDir + "cw12.mdb");
     EXPECT_EQ(ResolveDbPath(SysDataDir + "cw1.mdb"), SysDataDir + "cw1.mdb");
-    EXPECT_EQ(ResolveDbPath("/media/Copy/cwSys.mdb"), "/media/Copy/cwSys.mdb");
-    EXPECT_EQ(ResolveDbPath("../../etc/passwd"), SysDataDir + "passwd");
     EXPECT_EQ(ResolveDbPath("sub\\cw2.mdb"), SysDataDir + "sub/cw2.mdb");
     EXPECT_EQ(ResolveDbPath("Name", 1), "Name");
+}
+
+TEST_F(DbUtilsTest, ANameThatLeadsOutOfTheDataFolderIsRefused) {
+    // The data folder's text inside a name is no pass: a name is resolved, then its result
+    // must lie in the folder. Refused names resolve to nothing.
+    const std::string folder = SysDataDir;
+    const std::string inner = folder.substr(1);  // the folder's text without its leading '/'
+    struct Case {
+        std::string name, resolved;  // resolved empty: refused
+    } cases[] = {
+        {"/media/Copy/cwSys.mdb", ""},
+        {"/etc/passwd", ""},
+        {"../../etc/passwd", ""},
+        {"..\\..\\evil.mdb", ""},
+        {"x/../../" + inner + "../../evil.mdb", ""},
+        {folder + "../evil.mdb", ""},
+        {folder + "sub/../../evil.mdb", ""},
+        {"sub/../cw1.mdb", ""},
+        {"", ""},
+        {".", ""},
+        {folder, ""},
+        {std::string("cw1.mdb") + '\0' + "/../../../evil.mdb", ""},
+        {folder + "cw1.mdb", folder + "cw1.mdb"},
+        {folder + "./cw1.mdb", folder + "cw1.mdb"},
+        {"./cw1.mdb", folder + "cw1.mdb"},
+        {"cw1.mdb", folder + "cw1.mdb"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ResolveDbPath(c.name), c.resolved) << c.name;
+        std::string path = "x";
+        ResolveDbPath(c.name, DbPathMode::InDataFolder, path);
+        EXPECT_EQ(path, c.resolved) << c.name;
+    }
+    // Every routine of the layer refuses such a name with the database error message and
+    // touches no file outside.
+    tmp.write("outside.mdb", "");
+    db::Database(tmp.file("outside.mdb")).open(db::OpenMode::Create);
+    db::Database::closeAll();
+    const std::string outside = tmp.file("outside.mdb");
+    const std::string escaping = "../outside.mdb";
+    DbConn conn;
+    DbQuery query;
+    EXPECT_FALSE(OpenDbConnection(conn, outside));
+    EXPECT_FALSE(OpenDbQuery(query, escaping, "select 1"));
+    EXPECT_FALSE(ExecDbCommand(outside, "create table t (a)"));
+    EXPECT_FALSE(ExecDbSql(escaping, "create table t (a)"));
+    EXPECT_FALSE(DbTableExists(outside, "t"));
+    EXPECT_FALSE(CompactAndRepairDb(escaping, false));
+    EXPECT_EQ(db::Database(outside).tableNames(), std::vector<std::string>{});
+    ASSERT_GE(sink.shown.size(), 4u);
+    for (const auto& shown : sink.shown) {
+        EXPECT_EQ(shown.text.rfind("●错误信息：", 0), 0u) << shown.text;
+        EXPECT_NE(shown.text.find("不在数据文件夹"), std::string::npos) << shown.text;
+    }
 }
 
 TEST_F(DbUtilsTest, PasswordsComeFromTheSettingsByContainment) {
@@ -129,6 +186,62 @@ TEST_F(DbUtilsTest, MissingDatabaseShowsTheErrorMessageAndReturnsFalse) {
     EXPECT_EQ(DbRecordCount("cw99.mdb", "select * from pzGL"), 0);
     EXPECT_FALSE(ExecDbSql("cw99.mdb", "delete from pzGL"));
     EXPECT_FALSE(DbTableExists("cw99.mdb", "pzGL"));
+}
+
+TEST_F(DbUtilsTest, ADamagedDatabaseIsReportedWithWhatToDo) {
+    // No database at all, and one whose voucher table is damaged.
+    tmp.write("sysdata/cwBad.mdb", std::string(4096, 'z'));
+    {
+        const db::Database d(SysDataDir + "cw1.mdb");
+        const int64_t page =
+            d.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'pzGL'").asInteger();
+        const int64_t size = d.scalar("PRAGMA page_size").asInteger();
+        db::Database::closeAll();
+        std::fstream f(d.path(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp((page - 1) * size);
+        const std::string junk(size_t(size), '\x5a');
+        f.write(junk.data(), std::streamsize(junk.size()));
+    }
+    const std::string advice =
+        "\n\n●处理办法：\n\n该数据库文件已损坏（或不是本软件的数据库文件），无法读写。"
+        "请先退出本软件，再用最近一次备份中的同名文件替换它（从备份恢复），然后重新运行软件。";
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        std::string file, providerText;
+        bool damaged;
+    } cases[] = {
+        {"a connection to no database",
+         [] {
+             DbConn c;
+             OpenDbConnection(c, "cwBad.mdb");
+         },
+         "cwBad.mdb", "file is not a database", true},
+        {"a query of a damaged table",
+         [] {
+             DbQuery q;
+             OpenDbQuery(q, "cw1.mdb", "select * from pzGL");
+         },
+         "cw1.mdb", "database disk image is malformed", true},
+        {"a missing file",
+         [] {
+             DbQuery q;
+             OpenDbQuery(q, "cw99.mdb", "select * from pzGL");
+         },
+         "cw99.mdb", "Could not find file", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink.shown.clear();
+        c.open();
+        ASSERT_EQ(sink.shown.size(), 1u);
+        const std::string& text = sink.lastText();
+        // The frame and the provider's text as ever, then what to do for a damaged file.
+        EXPECT_EQ(text.rfind("●错误信息：\n\n", 0), 0u) << text;
+        EXPECT_NE(text.find(c.providerText), std::string::npos) << text;
+        const std::string located = "\n\n●财务数据所在位置：\n\n" + SysDataDir + c.file;
+        EXPECT_EQ(text.substr(text.find(located)), located + (c.damaged ? advice : "")) << text;
+    }
 }
 
 TEST_F(DbUtilsTest, OpenDbQueryBindsByTheDeclaredParameterCount) {
@@ -295,6 +408,138 @@ TEST_F(DbUtilsTest, CompactAndRepairReplacesTheFileByItsCompactedCopy) {
     EXPECT_THROW(CompactAndRepairDb("cwBad.mdb", true), db::Error);
     EXPECT_EQ(sink.lastText(), "数据库<" + SysDataDir + "cwBad.mdb>压缩修复失败！");
     EXPECT_EQ(tmp.read("sysdata/cwBad.mdb"), std::string(4096, 'z'));
+}
+
+namespace {
+
+// The rows of pzGL of year 2031 as a plain SQLite connection reads them through Path:
+// what the next start will see, past any name this run's layer remembers.
+std::vector<std::string> rowsSeenAnew(const std::string& path) {
+    std::vector<std::string> out;
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT kjdm FROM pzGL WHERE year = 2031 ORDER BY ID", -1, &st,
+                           nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return out;
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// Another file system for a link's target when the machine has one at hand.
+std::string otherFileSystemFolder(const std::string& besides) {
+    struct stat a {
+    }, b{};
+    if (::stat(besides.c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev)
+        return {};
+    char tmpl[] = "/dev/shm/korvelXXXXXX";
+    return ::mkdtemp(tmpl) ? std::string(tmpl) : std::string();
+}
+
+}  // namespace
+
+TEST_F(DbUtilsTest, ALinkedSetKeepsItsLinkItsModeAndTheWritesAfterACompaction) {
+    ::umask(022);
+    const std::string link = SysDataDir + "cw1.mdb";
+    const std::string other = otherFileSystemFolder(tmp.path());
+    struct Case {
+        const char* what;
+        std::string targetFolder;  // empty: no link, the file itself
+    } cases[] = {
+        {"the file itself", ""},
+        {"a link to another folder", tmp.file("elsewhere")},
+        {"a link to another file system", other},
+    };
+    for (const Case& c : cases) {
+        if (c.what == cases[2].what && other.empty()) continue;  // no second file system here
+        SCOPED_TRACE(c.what);
+        db::Database::closeAll();
+        std::string target = link;
+        if (!c.targetFolder.empty()) {
+            fs::create_directories(c.targetFolder);
+            target = c.targetFolder + "/cw1.mdb";
+            fs::remove(target);
+            fs::copy_file(link, target);
+            fs::remove(link);
+            fs::create_symlink(target, link);
+        }
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+        const db::Database set(ResolveDbPath("cw1.mdb"));
+        set.exec("INSERT INTO pzGL (year, kjdm) VALUES (2031, 'before')");
+        ASSERT_TRUE(CompactAndRepairDb("cw1.mdb", false));
+        set.exec("INSERT INTO pzGL (year, kjdm) VALUES (2031, 'after')");
+        db::Database::closeAll();
+        EXPECT_EQ(rowsSeenAnew(link), (std::vector<std::string>{"before", "after"}));
+        if (!c.targetFolder.empty()) {
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(fs::read_symlink(link).string(), target);
+        }
+        EXPECT_EQ(modeOf(target), 0600u);
+        EXPECT_FALSE(fs::exists(link + ".bak"));
+        // The set as it was for the next case.
+        if (!c.targetFolder.empty()) {
+            fs::remove(link);
+            fs::copy_file(target, link);
+        }
+        db::Database(link).exec("DELETE FROM pzGL WHERE year = 2031");
+    }
+    if (!other.empty()) fs::remove_all(other);
+}
+
+TEST_F(DbUtilsTest, ACompactionKilledAtAnyStepLeavesTheLinkedSetWholeAndLinked) {
+    const std::string link = SysDataDir + "cw1.mdb";
+    const std::string other = otherFileSystemFolder(tmp.path());
+    int kills = 0;
+    for (const std::string& folder : {tmp.file("elsewhere"), other}) {
+        if (folder.empty()) continue;  // no second file system here
+        SCOPED_TRACE(folder);
+        db::Database::closeAll();
+        fs::create_directories(folder);
+        const std::string target = folder + "/cw1.mdb";
+        if (!fs::is_symlink(link)) {
+            fs::rename(link, tmp.file("cw1.original"));
+            db::Database(tmp.file("cw1.original"))
+                .exec("INSERT INTO pzGL (year, kjdm) VALUES (2031, 'kept')");
+        }
+        auto fresh = [&] {
+            db::Database::closeAll();
+            fs::remove(link);
+            fs::remove(target);
+            fs::copy_file(tmp.file("cw1.original"), target);
+            fs::create_symlink(target, link);
+        };
+        fresh();
+        const std::vector<std::string> points =
+            FaultPointsPassed([] { CompactAndRepairDb("cw1.mdb", false); });
+        ASSERT_GE(points.size(), 3u);
+        for (size_t k = 1; k <= points.size(); ++k) {
+            SCOPED_TRACE(points[k - 1]);
+            fresh();
+            EXPECT_TRUE(KilledAtFaultPoint(int(k), [] { CompactAndRepairDb("cw1.mdb", false); }));
+            // The next start: the set is where the link leads, whole, with every row.
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(fs::read_symlink(link).string(), target);
+            EXPECT_EQ(rowsSeenAnew(link), std::vector<std::string>{"kept"});
+            EXPECT_EQ(db::Database(link).scalar("PRAGMA integrity_check").asString(), "ok");
+            EXPECT_EQ(count("cw1.mdb", "pzGL"), 5);
+            // And the next compaction succeeds over whatever the killed one left.
+            EXPECT_TRUE(CompactAndRepairDb("cw1.mdb", false));
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(rowsSeenAnew(link), std::vector<std::string>{"kept"});
+        }
+        kills += int(points.size());
+    }
+    RecordProperty("kills", kills);
+    if (!other.empty()) fs::remove_all(other);
 }
 
 TEST_F(DbUtilsTest, DatabaseRoundsToEvenWhereTheProgramRoundsHalfAway) {

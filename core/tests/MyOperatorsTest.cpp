@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "core/MyOperators.h"
 #include "core/MyPubStatus.h"
 #include "platform/base/MessageSink.h"
@@ -112,12 +114,21 @@ TEST_F(Operators, AddStoresTrimmedLowerCaseCodesAndNamesAndRefusesClashes) {
     EXPECT_TRUE(column("qx", "x2").isNull());
     EXPECT_TRUE(VerifyOperatorPassword(column("mm", "x2").asString(), "pw"));
 
+    // Each refusal tells the user why: the caller adds nothing.
+    const std::string clash = "代号和名称不能与现有操作员重复！", blank = "代号与名称必须输入";
     struct Case {
         const char *code, *name;
-    } refused[] = {{"x2", "li"}, {"X2", "li"}, {"3", "ZHANG"}, {"3", "管理员"},
-                   {"", "li"},   {"3", " "},   {"1", "li"}};
-    for (const Case& c : refused)
+        const std::string& message;
+    } refused[] = {{"x2", "li", clash},    {"X2", "li", clash}, {"3", "ZHANG", clash},
+                   {"3", "管理员", clash}, {"", "li", blank},   {"3", " ", blank},
+                   {"1", "li", clash}};
+    for (const Case& c : refused) {
+        rec.shown.clear();
         EXPECT_FALSE(AddOperator(c.code, c.name, "", true)) << c.code << c.name;
+        ASSERT_EQ(rec.shown.size(), 1u) << c.code << c.name;
+        EXPECT_EQ(rec.lastText(), c.message) << c.code << c.name;
+    }
+    rec.shown.clear();
     EXPECT_EQ(rowCount(), 2);
     // Values are bound, never spliced: quotes are stored as typed.
     ASSERT_TRUE(AddOperator("q'", "o'neil", "a'b", false));
@@ -144,8 +155,11 @@ TEST_F(Operators, ChangeWritesOnlyTheGivenColumnsOfTheRowKeyedOnItsStoredCode) {
     EXPECT_TRUE(VerifyOperatorPassword(column("mm", "2").asString(), "newpw"));
     ASSERT_TRUE(ChangeOperator("2", {.isAdmin = true}));
     EXPECT_EQ(column("IsAdmin", "2").asInteger(), 1);
-    // Keyed on the code as stored: " B " is found only so.
+    // Keyed on the code as stored: " B " is found only so; a save that finds no row is a
+    // failure the user is told of.
     EXPECT_FALSE(ChangeOperator("b", {.name = "x"}));
+    EXPECT_EQ(rec.lastText(), "操作员【b】已不存在（可能已被删除），未能保存！");
+    rec.shown.clear();
     ASSERT_TRUE(ChangeOperator(" B ", {.code = " C ", .name = " Other2 "}));
     EXPECT_EQ(column("mc", "c").asString(), "other2");
 
@@ -153,15 +167,25 @@ TEST_F(Operators, ChangeWritesOnlyTheGivenColumnsOfTheRowKeyedOnItsStoredCode) {
         const char* what;
         std::string code;
         OperatorChange change;
+        std::string message;  // empty: a caller's mistake, nothing shown
     } refused[] = {
-        {"no row has the code", "9", {.name = "nine"}},
-        {"nothing to change", "2", {}},
-        {"blank new code", "2", {.code = " "}},
-        {"blank new name", "2", {.name = ""}},
-        {"another's code, other case", "2", {.code = "C"}},
-        {"another's name, other case", "2", {.name = "OTHER2"}},
+        {"no row has the code",
+         "9",
+         {.name = "nine"},
+         "操作员【9】已不存在（可能已被删除），未能保存！"},
+        {"nothing to change", "2", {}, ""},
+        {"blank new code", "2", {.code = " "}, "代号与名称必须输入"},
+        {"blank new name", "2", {.name = ""}, "代号与名称必须输入"},
+        {"another's code, other case", "2", {.code = "C"}, "代号和名称不能与现有操作员重复！"},
+        {"another's name, other case", "2", {.name = "OTHER2"}, "代号和名称不能与现有操作员重复！"},
     };
-    for (const Case& c : refused) EXPECT_FALSE(ChangeOperator(c.code, c.change)) << c.what;
+    for (const Case& c : refused) {
+        rec.shown.clear();
+        EXPECT_FALSE(ChangeOperator(c.code, c.change)) << c.what;
+        EXPECT_EQ(rec.lastText(), c.message) << c.what;
+        EXPECT_EQ(rec.shown.size(), c.message.empty() ? 0u : 1u) << c.what;
+    }
+    rec.shown.clear();
     EXPECT_EQ(column("mc", "2").asString(), "clerk");
     EXPECT_EQ(column("bh", "c").asString(), "c");
     // The own code and name are no clash.
@@ -214,4 +238,20 @@ TEST_F(Operators, TheLoggedInOperatorIsCheckedByTheStoredCodeAgainstItsHash) {
     }
     OperatorCode = saved;
     EXPECT_TRUE(rec.shown.empty());
+}
+
+TEST_F(Operators, AnEmptyTableIsReadAnUnreadableOneIsNoEmptyTable) {
+    sys.exec("delete from urGL");
+    const OperatorTable empty = ReadOperatorTable();
+    EXPECT_TRUE(empty.readable);
+    EXPECT_TRUE(empty.rows.empty());
+    EXPECT_TRUE(rec.shown.empty());
+    db::Database::closeAll();
+    std::ofstream(sys.path(), std::ios::binary | std::ios::trunc) << std::string(2048, 'x');
+    const OperatorTable unreadable = ReadOperatorTable();
+    EXPECT_FALSE(unreadable.readable);
+    EXPECT_TRUE(unreadable.rows.empty());
+    EXPECT_NE(unreadable.error.find("not a database"), std::string::npos) << unreadable.error;
+    ASSERT_EQ(rec.shown.size(), 1u);
+    EXPECT_EQ(rec.lastText().rfind("●错误信息：", 0), 0u);
 }

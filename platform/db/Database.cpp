@@ -1,14 +1,18 @@
 #include "platform/db/Database.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <set>
 
+#include "platform/base/FaultPoint.h"
 #include "platform/base/Log.h"
 #include "platform/db/Internal.h"
 #include "platform/db/RecordSet.h"
@@ -33,19 +37,29 @@ std::map<std::string, std::unique_ptr<Conn>>& registry() {
     return r;
 }
 
-// The key of a file: its absolute path with links resolved, so that two spellings of one
-// file share its connection. Remembered per spelling: callers pass the same few names.
-std::string normalizePath(const std::string& path) {
+// Spellings whose key is settled, remembered since callers pass the same few names.
+std::unordered_map<std::string, std::string>& knownNames() {
     static std::unordered_map<std::string, std::string> known;
+    return known;
+}
+
+// The key of a file: its absolute path with links resolved, so that two spellings of one
+// file share its connection.
+std::string normalizePath(const std::string& path) {
+    auto& known = knownNames();
     auto it = known.find(path);
     if (it != known.end()) return it->second;
     std::error_code ec;
     std::filesystem::path p = std::filesystem::absolute(path, ec);
     if (ec) p = path;
+    const std::filesystem::path plain = p.lexically_normal();
     std::filesystem::path c = std::filesystem::weakly_canonical(p, ec);
-    std::string key = (ec ? p.lexically_normal() : c).string();
-    // Only files that exist have a settled spelling; a missing one may appear as a link.
-    if (std::filesystem::exists(p, ec) && known.size() < 10000) known.emplace(path, key);
+    std::string key = (ec ? plain : c).string();
+    // Only a file that exists and is reached through no link has a settled spelling: a
+    // missing one may appear as a link, and a link may be made to lead elsewhere (or be
+    // replaced by a file) at any time, so a linked name is followed anew on every use.
+    if (!ec && key == plain.string() && std::filesystem::exists(p, ec) && known.size() < 10000)
+        known.emplace(path, key);
     return key;
 }
 
@@ -930,6 +944,86 @@ bool Database::renameFile(const std::string& from, const std::string& to) {
     return !ec;
 }
 
+namespace {
+
+bool syncFile(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A copy of From in a new hidden file beside Target, on the disk when this returns; its
+// name, or "" when it cannot be made.
+std::string stageCopyBeside(const std::string& from, const std::filesystem::path& target) {
+    std::string name =
+        (target.parent_path() / (".~" + target.filename().string() + ".XXXXXX")).string();
+    const int out = ::mkstemp(name.data());
+    if (out < 0) return {};
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = in >= 0;
+    std::vector<char> chunk(1 << 16);
+    while (ok) {
+        const ssize_t n = ::read(in, chunk.data(), chunk.size());
+        if (n == 0) break;
+        if (n < 0) {
+            ok = errno == EINTR;
+            continue;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, chunk.data() + done, size_t(n - done));
+            if (w > 0)
+                done += w;
+            else if (!(w < 0 && errno == EINTR))
+                ok = false;
+        }
+    }
+    if (in >= 0) ::close(in);
+    ok = ::fsync(out) == 0 && ok;
+    ok = ::close(out) == 0 && ok;
+    if (!ok) {
+        ::unlink(name.c_str());
+        return {};
+    }
+    return name;
+}
+
+}  // namespace
+
+bool Database::replaceFile(const std::string& from, const std::string& path) {
+    if (!closeForFileOperation(from) || !closeForFileOperation(path)) return false;
+    detail::knownNames().clear();
+    std::error_code ec;
+    // The file the name leads to: it is replaced, and a link to it stays a link. (Renaming
+    // over the link itself would leave the link's file behind, still named by anyone who
+    // followed the link before, and the set would no longer live where its user put it.)
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0 && ::stat(from.c_str(), &st) != 0) return false;
+    const mode_t mode = st.st_mode & 07777;
+    // The new content is on the disk before any name leads to it.
+    if (::chmod(from.c_str(), mode) != 0 || !syncFile(from, O_RDONLY)) return false;
+    FaultPoint("replace: new file ready");
+    if (::rename(from.c_str(), target.c_str()) != 0) {
+        if (errno != EXDEV) return false;
+        const std::string staged = stageCopyBeside(from, target);
+        if (staged.empty()) return false;
+        FaultPoint("replace: copy staged beside the target");
+        if (::chmod(staged.c_str(), mode) != 0 || ::rename(staged.c_str(), target.c_str()) != 0) {
+            ::unlink(staged.c_str());
+            return false;
+        }
+        FaultPoint("replace: target replaced");
+        ::unlink(from.c_str());
+    } else {
+        FaultPoint("replace: target replaced");
+    }
+    syncFile(target.parent_path().string(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
 bool Database::removeFile(const std::string& path) {
     if (!closeForFileOperation(path)) return false;
     std::error_code ec;
@@ -944,10 +1038,13 @@ void Database::close(const std::string& path, Caller where) {
         if (it->second->txDepth > 0)
             throw Error("The database '" + path + "' is in use by a transaction");
         reg.erase(it);
+        // The file may now be renamed, replaced or linked anew: names are followed afresh.
+        detail::knownNames().clear();
     });
 }
 
 void Database::closeAll() {
+    detail::knownNames().clear();
     auto& reg = detail::registry();
     for (auto it = reg.begin(); it != reg.end();) {
         if (it->second->txDepth > 0)

@@ -5,8 +5,10 @@
 // SQLite connection per file, shared by every Database, Transaction and RecordSet on that
 // file (two connections of one process would block each other). The connection is checked
 // before each use outside a transaction: a file replaced, restored or removed on disk since
-// is opened anew, never read through the old handle. Database::close(path) drops it before
-// a file is renamed, copied, replaced or deleted.
+// is opened anew, never read through the old handle. A name that passes through a symbolic
+// link is followed again on every use, so a link that now leads elsewhere (or is no link
+// any more) is obeyed. Database::close(path) drops the connection before a file is
+// renamed, copied, replaced or deleted.
 //
 // Every connection: rollback journal, synchronous=FULL, foreign keys off, the collation
 // GBK (gbk::compareNoCase), and the Jet functions the statements use: iif, nz, len, left,
@@ -81,6 +83,8 @@ public:
     bool isConstraint() const { return (code_ & 0xff) == 19; }
     bool isUniqueViolation() const;  // a unique index or primary key refused the row
     bool isBusy() const { return (code_ & 0xff) == 5 || (code_ & 0xff) == 6; }
+    // The file is damaged or is no database at all (SQLITE_CORRUPT, SQLITE_NOTADB).
+    bool isCorrupt() const { return (code_ & 0xff) == 11 || (code_ & 0xff) == 26; }
     // The statement that failed as SQLite ran it: rewritten, stored queries expanded, the
     // bound values in place. The caller's text when it failed before SQLite had it; empty
     // for failures outside a statement.
@@ -177,6 +181,12 @@ public:
     // false (and nothing done) when a transaction is open on either or the system refuses.
     static bool copyFile(const std::string& from, const std::string& to, bool overwrite);
     static bool renameFile(const std::string& from, const std::string& to);
+    // Puts the file From in the place of the file Path names, in one step: where Path is a
+    // symbolic link (or passes through one), the file it leads to is replaced and the link
+    // stays; the new file gets the replaced one's permission bits. On another file system
+    // From is first copied beside the target. False, with the target untouched, when a
+    // transaction is open on either file or the system refuses; From then stays.
+    static bool replaceFile(const std::string& from, const std::string& path);
     static bool removeFile(const std::string& path);
     static void closeAll();
     // True when this process has a connection to the file open.

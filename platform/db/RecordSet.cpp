@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/base/Log.h"
 #include "platform/db/Internal.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
@@ -37,6 +38,11 @@ struct FTok {
     std::string text;
 };
 
+// Brackets and NOTs nest at most this deep: a filter typed or built by the program never
+// comes near it, and a text of a hundred thousand brackets is refused instead of taking
+// the stack. Chains of AND or OR do not nest: they become one node with many children.
+constexpr int MaxFilterDepth = 200;
+
 class FilterParser {
 public:
     FilterParser(std::string_view text, const std::function<int(std::string_view)>& findCol)
@@ -55,9 +61,26 @@ private:
     size_t pos_ = 0;
     FTok tok_{FTok::K::End, {}};
     const std::function<int(std::string_view)>& findCol_;
+    int depth_ = 0;
+
+    // One more level of brackets or NOT for the life of the object.
+    class Deeper {
+    public:
+        explicit Deeper(FilterParser& p) : p_(p) {
+            if (++p_.depth_ > MaxFilterDepth)
+                p_.fail("nested more than " + std::to_string(MaxFilterDepth) + " levels deep");
+        }
+        ~Deeper() { --p_.depth_; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+
+    private:
+        FilterParser& p_;
+    };
 
     [[noreturn]] void fail(const std::string& why) {
-        throw Error("Filter \"" + std::string(s_) + "\": " + why);
+        // A long filter is cut in the middle: the message names it, it does not repeat it.
+        throw Error("Filter \"" + Abbreviated(s_, 200) + "\": " + why);
     }
 
     void advance() {
@@ -121,33 +144,34 @@ private:
     }
 
     std::unique_ptr<FNode> parseOr() {
-        auto left = parseAnd();
+        auto first = parseAnd();
+        if (!isWord("or")) return first;
+        auto n = std::make_unique<FNode>();
+        n->kind = FNode::Kind::Or;
+        n->kids.push_back(std::move(first));
         while (isWord("or")) {
             advance();
-            auto n = std::make_unique<FNode>();
-            n->kind = FNode::Kind::Or;
-            n->kids.push_back(std::move(left));
             n->kids.push_back(parseAnd());
-            left = std::move(n);
         }
-        return left;
+        return n;
     }
 
     std::unique_ptr<FNode> parseAnd() {
-        auto left = parseFactor();
+        auto first = parseFactor();
+        if (!isWord("and")) return first;
+        auto n = std::make_unique<FNode>();
+        n->kind = FNode::Kind::And;
+        n->kids.push_back(std::move(first));
         while (isWord("and")) {
             advance();
-            auto n = std::make_unique<FNode>();
-            n->kind = FNode::Kind::And;
-            n->kids.push_back(std::move(left));
             n->kids.push_back(parseFactor());
-            left = std::move(n);
         }
-        return left;
+        return n;
     }
 
     std::unique_ptr<FNode> parseFactor() {
         if (isWord("not")) {
+            Deeper deeper(*this);
             advance();
             auto n = std::make_unique<FNode>();
             n->kind = FNode::Kind::Not;
@@ -155,6 +179,7 @@ private:
             return n;
         }
         if (tok_.k == FTok::K::LParen) {
+            Deeper deeper(*this);
             advance();
             auto n = parseOr();
             if (tok_.k != FTok::K::RParen) fail("missing )");
@@ -403,9 +428,13 @@ struct RecordSet::Impl {
     bool eval(const FNode& n, const Row& r) const {
         switch (n.kind) {
             case FNode::Kind::And:
-                return eval(*n.kids[0], r) && eval(*n.kids[1], r);
+                for (const auto& kid : n.kids)
+                    if (!eval(*kid, r)) return false;
+                return true;
             case FNode::Kind::Or:
-                return eval(*n.kids[0], r) || eval(*n.kids[1], r);
+                for (const auto& kid : n.kids)
+                    if (eval(*kid, r)) return true;
+                return false;
             case FNode::Kind::Not:
                 return !eval(*n.kids[0], r);
             case FNode::Kind::IsNull:
@@ -458,16 +487,18 @@ struct RecordSet::Impl {
             return out;
         }
         if (n.kind == FNode::Kind::And) {
-            if (auto c = candidates(*n.kids[0])) return c;
-            return candidates(*n.kids[1]);
+            for (const auto& kid : n.kids)
+                if (auto c = candidates(*kid)) return c;
+            return std::nullopt;
         }
         if (n.kind == FNode::Kind::Or) {
-            auto a = candidates(*n.kids[0]);
-            if (!a) return std::nullopt;
-            auto b = candidates(*n.kids[1]);
-            if (!b) return std::nullopt;
-            a->insert(a->end(), b->begin(), b->end());
-            return a;
+            std::vector<Row*> all;
+            for (const auto& kid : n.kids) {
+                auto c = candidates(*kid);
+                if (!c) return std::nullopt;
+                all.insert(all.end(), c->begin(), c->end());
+            }
+            return all;
         }
         return std::nullopt;
     }

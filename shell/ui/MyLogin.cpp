@@ -145,7 +145,10 @@ TfrmLogin::TfrmLogin(QWidget* owner) : QDialog(owner) {
         setWindowTitle(q(IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Caption})));
     setBackground(Panel1, QColor(236, 233, 216));
     openOperators();
-    if (operatorCount() == 0) {
+    if (!unreadable_.empty()) {
+        Panel4->setText(QStringLiteral("系统数据库无法读取，不能登录。"));
+        btnUsers->setEnabled(false);
+    } else if (operatorCount() == 0) {
         setBackground(Panel4, QColor(173, 216, 230));
         Panel4->setText(QStringLiteral("系统中没有操作员，请点击[操作员管理]增加。"));
     } else if (operatorCount() == 1) {
@@ -160,8 +163,20 @@ TfrmLogin::~TfrmLogin() {
     if (frmLogin == this) frmLogin = nullptr;
 }
 
-// A table that cannot be read has been reported; the window then has no operator.
-void TfrmLogin::openOperators() { qryOperators = ReadOperators(OperatorOrder::AsStored); }
+// A table that cannot be read has been reported. It is no empty table: an empty one lets
+// anyone into the administration, an unreadable one lets nobody in.
+void TfrmLogin::openOperators() {
+    OperatorTable table = ReadOperatorTable(OperatorOrder::AsStored);
+    qryOperators = std::move(table.rows);
+    unreadable_ = table.readable ? std::string() : table.error;
+}
+
+bool TfrmLogin::refuseUnreadable() const {
+    if (unreadable_.empty()) return false;
+    ShowMsg("系统数据库无法读取，不能登录，也不能进入[操作员管理]。\r\r●错误信息：\r\r" +
+            unreadable_);
+    return true;
+}
 
 int TfrmLogin::operatorCount() const { return int(qryOperators.size()); }
 
@@ -235,6 +250,7 @@ bool TfrmLogin::LookUpOperator() {
 }
 
 bool TfrmLogin::CheckLoginInput() {
+    if (refuseUnreadable()) return false;
     if (operatorCount() == 0) {
         ShowMsg("系统中没有操作员，请点击[操作员管理]增加。");
         return false;
@@ -282,6 +298,7 @@ void TfrmLogin::btnPwdClick() {
 }
 
 void TfrmLogin::btnUsersClick() {
+    if (refuseUnreadable()) return;
     const int count = operatorCount();
     if (count > 0) {
         if (!CheckLoginInput()) return;

@@ -57,8 +57,12 @@ private:
     bool foundAdmin_ = false;
     bool closed_ = false;
     bool fitted_ = false;  // fitting scales the current geometry: once per window
+    // The database's text when the operator table could not be read: then nobody logs
+    // in and nobody reaches the administration.
+    std::string unreadable_;
     int operatorCount() const;
     void openOperators();
+    bool refuseUnreadable() const;
     bool LookUpOperator();
     bool CheckLoginInput();
 };

@@ -38,6 +38,15 @@ void addOperatorItem(QListWidget* list, const std::string& text, const std::stri
     item->setData(Qt::UserRole, q(code));
 }
 
+// The first Count characters of Text followed by Count blanks: characters, not GBK bytes,
+// so a code of four Chinese characters is shown whole.
+std::string padChars(const std::string& text, int count) {
+    const std::string padded = text + std::string(size_t(count), ' ');
+    size_t pos = 0;
+    for (int n = 0; n < count && pos < padded.size(); ++n) gbk::next(padded, pos);
+    return padded.substr(0, pos);
+}
+
 std::string codeOf(const QListWidgetItem* item) {
     return item ? item->data(Qt::UserRole).toString().toStdString() : std::string();
 }
@@ -292,7 +301,9 @@ void TfrmLoginAdm::btnDelClick() {
             ShowMsg("该操作员是唯一的管理员，不能删除。\r\r（必须始终保持至少一个管理员）");
             return;
         case OperatorDeletion::Failed:
-            return;
+            // Gone already, or the database's message has been shown: the list shows the
+            // table as it is.
+            break;
     }
     reopen();
     FillOperatorList();
@@ -343,7 +354,7 @@ void TfrmLoginAdm::btnSaveClick() {
         ok = AddOperator(code, name, lowTrim(edtMM1->text()), isAdmin);
     else if (EditMode == 3)
         ok = ChangeOperator(selectedCode_, {.code = code, .name = name, .isAdmin = isAdmin});
-    if (!ok) return;
+    if (!ok) return;  // the user has been told why; the window stays in its mode
     reopen();
     FillOperatorList();
     EditMode = 0;
@@ -406,7 +417,7 @@ TfrmUserQX::TfrmUserQX(QWidget* owner) : QDialog(owner) {
         const QSignalBlocker block(lstUser);
         lstUser->clear();
         for (const OperatorRow& row : qryUserRights)
-            addOperatorItem(lstUser, VerLeftStr(row.code + "      ", 6) + row.name, row.code);
+            addOperatorItem(lstUser, padChars(row.code, 6) + row.name, row.code);
     }
     FillRightsCheckList();
     btnSave->setEnabled(false);
@@ -468,6 +479,7 @@ void TfrmUserQX::btnSaveClick() {
     std::string states;
     for (int i = 0; i < 72 && i < chkLstQX->count(); ++i) states += chkLstQX->checked(i) ? '1' : '0';
     const std::string merged = MergeRightStates(states);
+    // A save that wrote nothing has been explained; it never says it saved.
     if (!ChangeOperator(code_, {.rights = merged})) return;
     qryUserRights = ReadOperators(OperatorOrder::ByName);
     btnSave->setEnabled(false);

@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/MessageSink.h"
-#include "testsupport/RecordingSink.h"
 #include "core/MyPeriods.h"
+#include "core/MyPubStatus.h"
 #include "core/MyRenumber.h"
-#include "testsupport/DbFixtures.h"
+#include "platform/base/MessageSink.h"
 #include "platform/db/RecordSet.h"
+#include "testsupport/DbFixtures.h"
+#include "testsupport/RecordingSink.h"
 
 namespace {
 
@@ -16,10 +17,27 @@ struct Line {
     int day, pzh;
 };
 
-class RenumberTest : public FreshDbTest {
+// The temporary folder is the data folder: the data-access layer opens only files there.
+class InDataFolderTest : public FreshDbTest {
 protected:
     void SetUp() override {
         FreshDbTest::SetUp();
+        savedSysDataDir_ = SysDataDir;
+        SysDataDir = dir_.string() + "/";
+    }
+    void TearDown() override {
+        SysDataDir = savedSysDataDir_;
+        FreshDbTest::TearDown();
+    }
+
+private:
+    std::string savedSysDataDir_;
+};
+
+class RenumberTest : public InDataFolderTest {
+protected:
+    void SetUp() override {
+        InDataFolderTest::SetUp();
         d_ = make(schema::DbKind::Wrk);
         // Every line written gets logged, so tests see which rows were touched.
         d_.exec("create table wlog (lineId integer)");
@@ -135,7 +153,7 @@ TEST_F(RenumberTest, MissingDatabaseReportsAndRaises) {
     EXPECT_NE(sink.lastText().find("●财务数据所在位置："), std::string::npos) << sink.lastText();
 }
 
-class LongestCodeTest : public FreshDbTest {};
+class LongestCodeTest : public InDataFolderTest {};
 
 TEST_F(LongestCodeTest, LongestAccountCodeOrTheDefault) {
     db::Database d = make(schema::DbKind::Wrk);

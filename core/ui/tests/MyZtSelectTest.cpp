@@ -118,8 +118,9 @@ TEST_F(Selectors, DatabaseFileOfASet) {
     tmp.write("cw9.mdb", "x");
     EXPECT_TRUE(AccountSetDbExists("cw7.mdb", true));
     EXPECT_TRUE(AccountSetDbExists(tmp.file("sysdata/cw7.mdb"), true));
-    EXPECT_TRUE(AccountSetDbExists(tmp.file("cw9.mdb"), true));  // a full path is tested as it is
     EXPECT_TRUE(rec.shown.empty());
+    // A full path outside the data folder is no set's database, even where a file lies.
+    EXPECT_FALSE(AccountSetDbExists(tmp.file("cw9.mdb"), false));
     EXPECT_FALSE(AccountSetDbExists("cw8.mdb", false));
     EXPECT_TRUE(rec.shown.empty());
     EXPECT_FALSE(AccountSetDbExists("cw8.mdb", true));

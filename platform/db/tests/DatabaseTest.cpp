@@ -295,6 +295,60 @@ TEST_F(DatabaseTest, AFileReplacedOnDiskIsReadAnew) {
     EXPECT_THROW(count("kjkmGL"), db::Error);
 }
 
+TEST_F(DatabaseTest, ALinkIsFollowedAnewAndAReplacementGoesThroughIt) {
+    namespace fs = std::filesystem;
+    // Two files and a link to the first, written through the link.
+    for (const char* name : {"a.mdb", "b.mdb"}) {
+        Database x = create(name);
+        x.exec(kSchema);
+        x.exec("INSERT INTO kjkmGL (dm) VALUES (?)", {std::string(name)});
+    }
+    fs::create_symlink(file("a.mdb"), file("set.mdb"));
+    const Database set(file("set.mdb"));
+    auto dms = [&](const std::string& path) {
+        std::vector<std::string> out;
+        auto rs = Database(path).query("select dm from kjkmGL order by id");
+        for (rs->First(); !rs->Eof(); rs->Next()) out.push_back(rs->AsString("dm"));
+        return out;
+    };
+    set.exec("INSERT INTO kjkmGL (dm) VALUES ('through the link')");
+    EXPECT_EQ(dms(file("a.mdb")), (std::vector<std::string>{"a.mdb", "through the link"}));
+    // Led elsewhere by someone else, without a word to this process: obeyed at once.
+    fs::remove(file("set.mdb"));
+    fs::create_symlink(file("b.mdb"), file("set.mdb"));
+    set.exec("INSERT INTO kjkmGL (dm) VALUES ('led to b')");
+    EXPECT_EQ(dms(file("b.mdb")), (std::vector<std::string>{"b.mdb", "led to b"}));
+    EXPECT_EQ(dms(file("a.mdb")).size(), 2u);
+    // A replacement through the link: the link stays, what it leads to is replaced with
+    // its permissions, and later writes land in the new file.
+    {
+        Database fresh = create("fresh.mdb");
+        fresh.exec(kSchema);
+        fresh.exec("INSERT INTO kjkmGL (dm) VALUES ('fresh')");
+    }
+    fs::permissions(file("b.mdb"), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(Database::replaceFile(file("fresh.mdb"), file("set.mdb")));
+    EXPECT_TRUE(fs::is_symlink(file("set.mdb")));
+    EXPECT_FALSE(fs::exists(file("fresh.mdb")));
+    EXPECT_EQ(fs::status(file("b.mdb")).permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write);
+    set.exec("INSERT INTO kjkmGL (dm) VALUES ('after')");
+    EXPECT_EQ(dms(file("b.mdb")), (std::vector<std::string>{"fresh", "after"}));
+    // A link made into a plain file is no link any more.
+    Database::close(file("set.mdb"));
+    fs::remove(file("set.mdb"));
+    fs::copy_file(file("a.mdb"), file("set.mdb"));
+    set.exec("INSERT INTO kjkmGL (dm) VALUES ('own')");
+    EXPECT_EQ(dms(file("set.mdb")).back(), "own");
+    EXPECT_EQ(dms(file("a.mdb")).size(), 2u);
+    // Refused inside a transaction on either file; nothing changes.
+    {
+        db::Transaction t(set);
+        EXPECT_FALSE(Database::replaceFile(file("b.mdb"), file("set.mdb")));
+    }
+    EXPECT_TRUE(fs::exists(file("b.mdb")));
+}
+
 TEST_F(DatabaseTest, TransactionsNestAsSavepoints) {
     {
         db::Transaction outer(d);

@@ -138,6 +138,41 @@ TEST_F(RecordSetTest, IndexedEqualityAgreesWithAScanAcrossEdits) {
     EXPECT_EQ(rs->RecordCount(), 45);
 }
 
+TEST_F(RecordSetTest, DeepFiltersAreRefusedAndLongOnesStillWork) {
+    auto rs = open();
+    auto repeat = [](const std::string& part, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += part;
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string filter;
+        const char* names;  // nullptr: refused with an Error
+    } cases[] = {
+        {"100,000 brackets", repeat("(", 100000) + "xh=1" + repeat(")", 100000), nullptr},
+        {"100,000 brackets never closed", repeat("(", 100000), nullptr},
+        {"100,000 nots", repeat("not ", 100000) + "xh=1", nullptr},
+        {"100,000 nots in brackets", repeat("not (", 100000) + "xh=1" + repeat(")", 100000),
+         nullptr},
+        {"brackets a hand writes", repeat("(", 50) + "xh=1" + repeat(")", 50), "乙公司,"},
+        {"nots a hand writes", repeat("not ", 51) + "xh=1", "甲公司,丙公司,Abc,"},
+        {"100,000 alternatives", "(xh=9)" + repeat(" or (xh=9)", 100000) + " or (xh=2)", "丙公司,"},
+        {"100,000 conditions", "(xh>0)" + repeat(" and (xh>0)", 100000) + " and (xh<2)", "乙公司,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rs->SetFiltered(false);
+        if (!c.names) {
+            EXPECT_THROW(rs->SetFilter(c.filter), db::Error);
+            continue;
+        }
+        rs->SetFilter(c.filter);
+        rs->SetFiltered(true);
+        EXPECT_EQ(walk(*rs, "mc"), c.names);
+    }
+}
+
 TEST_F(RecordSetTest, SharedByReferenceWithCursorFilterAndSort) {
     auto rs = open();
     std::shared_ptr<db::RecordSet> other = rs;  // another window holding the same record set

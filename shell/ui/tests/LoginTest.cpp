@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -6,6 +9,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <filesystem>
 
 #include "LauncherFixture.h"
 #include "core/MyRights.h"
@@ -406,6 +410,221 @@ TEST_F(Login, TheLoginAndOperatorWindowsOpenCentredOnEachScreen) {
             TfrmUserQX qx;
             centred(qx);
         }
+    }
+}
+
+class RightsOfChineseCodes : public Login {
+protected:
+    // The rights editor on the line of the operator stored with Code.
+    static QListWidgetItem* lineOf(TfrmUserQX& qx, const std::string& code) {
+        for (int i = 0; i < qx.lstUser->count(); ++i)
+            if (qx.lstUser->item(i)->data(Qt::UserRole).toString().toStdString() == code)
+                return qx.lstUser->item(i);
+        return nullptr;
+    }
+};
+
+TEST_F(RightsOfChineseCodes, RightsAreSavedToTheOperatorOfTheLineOnly) {
+    // Codes whose GBK bytes are not their characters, one a prefix of another, one of
+    // the full four characters.
+    addOperator(QStringLiteral("会计员"), QStringLiteral("张三"), "", false);
+    addOperator(QStringLiteral("会计"), QStringLiteral("李四"), "", false);
+    addOperator(QStringLiteral("会计主管"), QStringLiteral("王五"), "", false);
+    struct Case {
+        std::string code;
+        QString line;  // the code padded to six characters, then the name
+    } cases[] = {{"会计员", QStringLiteral("会计员   张三")},
+                 {"会计", QStringLiteral("会计    李四")},
+                 {"会计主管", QStringLiteral("会计主管  王五")}};
+    for (const Case& c : cases) {
+        TfrmUserQX qx;
+        QListWidgetItem* line = lineOf(qx, c.code);
+        ASSERT_NE(line, nullptr) << c.code;
+        EXPECT_EQ(line->text(), c.line) << c.code;
+        qx.lstUser->setCurrentItem(line);
+        EXPECT_EQ(qx.lblQX->text(), QStringLiteral("请设置：") + c.line);
+        for (int i = 0; i < 72; ++i) qx.chkLstQX->setChecked(i, false);
+        qx.chkLstQX->item(0)->setCheckState(Qt::Unchecked);  // a click
+        qx.btnSaveClick();
+        EXPECT_EQ(rec.lastText(), "保存完毕！") << c.code;
+        // This operator lost every right; every other operator kept what it had.
+        EXPECT_EQ(column("qx", c.code).asString(), std::string(72, '0') + std::string(48, '1'))
+            << c.code;
+        for (const Case& other : cases) {
+            if (&other == &c) break;
+            EXPECT_EQ(column("qx", other.code).asString(),
+                      std::string(72, '0') + std::string(48, '1'))
+                << other.code;
+        }
+        for (const Case* later = &c + 1; later != std::end(cases); ++later)
+            EXPECT_TRUE(column("qx", later->code).isNull()) << later->code;
+        EXPECT_TRUE(column("qx", "1").isNull());
+    }
+}
+
+TEST_F(RightsOfChineseCodes, ASaveThatChangesNoRowSaysSoAndNeverThatItSaved) {
+    // Each window read the operator 会计员, which another window removed before the save.
+    struct Case {
+        const char* window;
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {"rights editor",
+         [this] {
+             TfrmUserQX qx;
+             qx.lstUser->setCurrentItem(lineOf(qx, "会计员"));
+             sys().exec("delete from urGL where bh = ?", {std::string("会计员")});
+             qx.chkLstQX->item(3)->setCheckState(Qt::Unchecked);
+             qx.btnSaveClick();
+             EXPECT_FALSE(rec.anyContains("保存完毕！"));
+         }},
+        {"operator administration",
+         [this] {
+             TfrmLoginAdm adm;
+             selectName(adm.lstUsers, QStringLiteral("张三"));
+             adm.btnModiClick();
+             adm.edtMC->setText(QStringLiteral("张三丰"));
+             sys().exec("delete from urGL where bh = ?", {std::string("会计员")});
+             adm.btnSaveClick();
+             EXPECT_EQ(adm.EditMode, 3);  // still modifying: nothing was saved
+         }},
+        {"password change",
+         [this] {
+             TfrmLogin login;
+             type(&login, "edtBH", QStringLiteral("会计员"));
+             onModal([](QWidget* dialog) {
+                 auto* pwd = qobject_cast<TfrmLoginPwd*>(dialog);
+                 ASSERT_NE(pwd, nullptr);
+                 pwd->edtMM1->setText(QStringLiteral("abc"));
+                 pwd->edtMM2->setText(QStringLiteral("abc"));
+                 pwd->btnSave->click();
+             });
+             sys().exec("delete from urGL where bh = ?", {std::string("会计员")});
+             login.btnPwdClick();
+             EXPECT_FALSE(rec.anyContains("的密码已修改！"));
+         }},
+    };
+    for (const Case& c : cases) {
+        addOperator(QStringLiteral("会计员"), QStringLiteral("张三"), "", false);
+        rec.shown.clear();
+        c.save();
+        EXPECT_EQ(rec.lastText(), "操作员【会计员】已不存在（可能已被删除），未能保存！")
+            << c.window;
+        EXPECT_EQ(sys().scalar("select count(*) from urGL").asInteger(), 1) << c.window;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Another process holding cwSys.mdb locked for writing until the object goes.
+class LockedByAnotherProcess {
+public:
+    explicit LockedByAnotherProcess(const std::string& path) {
+        int ready[2];
+        if (pipe(ready) != 0 || pipe(release_) != 0) return;
+        child_ = fork();
+        if (child_ == 0) {
+            sqlite3* h = nullptr;
+            sqlite3_open(path.c_str(), &h);
+            sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+            char c = 1;
+            (void)!write(ready[1], &c, 1);
+            (void)!read(release_[0], &c, 1);
+            _exit(0);
+        }
+        char c = 0;
+        (void)!read(ready[0], &c, 1);
+        close(ready[0]);
+        close(ready[1]);
+    }
+    ~LockedByAnotherProcess() {
+        char c = 1;
+        (void)!write(release_[1], &c, 1);
+        int status = 0;
+        if (child_ > 0) waitpid(child_, &status, 0);
+        close(release_[0]);
+        close(release_[1]);
+    }
+
+private:
+    pid_t child_ = -1;
+    int release_[2] = {-1, -1};
+};
+
+// Overwrites the first page of urGL with garbage: the file opens, the table does not read.
+void damageOperatorTable(const db::Database& sys) {
+    const int64_t page =
+        sys.scalar("select rootpage from sqlite_master where name = 'urGL'").asInteger();
+    const int64_t size = sys.scalar("pragma page_size").asInteger();
+    db::Database::close(sys.path());
+    std::fstream f(sys.path(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((page - 1) * size);
+    const std::string junk(size_t(size), '\x5a');
+    f.write(junk.data(), std::streamsize(junk.size()));
+}
+
+class UnreadableOperators : public Login {};
+
+TEST_F(UnreadableOperators, ALoginThatCannotReadTheOperatorsOffersNoAdministration) {
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<void>()> make;  // the state lasts as long as the result
+        const char* providerText;                     // part of the database's message
+    };
+    const std::string path = root + "sysdata/cwSys.mdb";
+    const Case cases[] = {
+        {"locked by another process past the wait",
+         [&] { return std::make_shared<LockedByAnotherProcess>(path); }, "locked"},
+        {"no database",
+         [&] {
+             db::Database::closeAll();
+             std::ofstream(path, std::ios::binary) << std::string(4096, 'x');
+             return std::shared_ptr<void>();
+         },
+         "not a database"},
+        {"the operator table damaged",
+         [&] {
+             damageOperatorTable(sys());
+             return std::shared_ptr<void>();
+         },
+         "malformed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Database::closeAll();
+        std::filesystem::remove(path);
+        schema::CreateDatabase(schema::DbKind::Sys, path);
+        db::Database::closeAll();
+        const std::shared_ptr<void> state = c.make();
+        rec.shown.clear();
+        TfrmLogin login;
+        ASSERT_FALSE(rec.shown.empty());
+        EXPECT_NE(rec.shown.front().text.find(c.providerText), std::string::npos)
+            << rec.shown.front().text;
+        EXPECT_EQ(login.Panel4->text(), QStringLiteral("系统数据库无法读取，不能登录。"));
+        EXPECT_FALSE(login.btnUsers->isEnabled());
+        // Neither the administration nor a login, whatever is pressed.
+        bool opened = false;
+        onModal([&](QWidget* w) {
+            opened = true;
+            w->close();
+        });
+        for (const char* handler : {"btnUsersClick", "btnOKClick", "btnPwdClick"}) {
+            rec.shown.clear();
+            ASSERT_TRUE(vcl::callHandler(&login, QString::fromLatin1(handler)));
+            EXPECT_FALSE(opened) << handler;
+            EXPECT_TRUE(OperatorName.empty()) << handler;
+            ASSERT_EQ(rec.shown.size(), 1u) << handler;
+            EXPECT_EQ(
+                rec.lastText().rfind("系统数据库无法读取，不能登录，也不能进入[操作员管理]。", 0),
+                0u)
+                << rec.lastText();
+            EXPECT_NE(rec.lastText().find(c.providerText), std::string::npos) << handler;
+        }
+        EXPECT_FALSE(rec.anyContains("系统中没有操作员"));
+        QApplication::processEvents();
     }
 }
 
