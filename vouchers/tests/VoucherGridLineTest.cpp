@@ -1,6 +1,8 @@
 // The voucher grid line's routines, loading a stored voucher and browsing a month.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "EntryFixture.h"
 #include "vouchers/VoucherLineTable.h"
 
@@ -260,4 +262,30 @@ TEST_F(Loading, NavigationStaysInTheMonthAndSaysWhereItEnds) {
     NavigateVouchers(*ctx, Navigation::First);
     EXPECT_EQ(grid.rowCount(), 2);
     EXPECT_EQ(head(HeaderField::Number), "1");
+}
+
+TEST_F(GridLine, SettingsAreReadWithTheirDefaults) {
+    const std::string ini = (dir_ / "cw.ini").string();
+    struct Case {
+        std::string text;
+        bool autoAdd, storedOrder, multiJDHint, imeChn;
+        size_t hints;
+    } cases[] = {
+        {"", false, true, true, false, 0},
+        {"[RunParams]\nAutoAddPZ=1\nPZOrder=1\nShowMultiJD=1\nIME_chn=3\n[First]\nFirst_pz_Add_zy="
+         "\n"
+         "First_pz_Modi_je=1\n",
+         true, false, false, true, 2},
+        {"[RunParams]\nAutoAddPZ=yes\nPZOrder=2\nShowMultiJD=0\n", false, false, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(ini, std::ios::binary) << c.text;
+        const EntrySettings s = LoadEntrySettings(ini);
+        EXPECT_EQ(s.autoAddPZ, c.autoAdd) << c.text;
+        EXPECT_EQ(s.storedOrder, c.storedOrder) << c.text;
+        EXPECT_EQ(s.multiJDHint, c.multiJDHint) << c.text;
+        EXPECT_EQ(s.imeChnSet, c.imeChn) << c.text;
+        EXPECT_EQ(s.firstHintsShown.size(), c.hints) << c.text;
+        EXPECT_EQ(s.quickButtons, "0");
+    }
 }

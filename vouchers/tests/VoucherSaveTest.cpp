@@ -396,3 +396,14 @@ TEST_F(Saving, WithAutoAddTheNextVoucherStartsAtOnce) {
     EXPECT_EQ(view.startedNew, 1);
     EXPECT_EQ(rec.lastText(), "保存成功！");
 }
+
+TEST_F(Saving, AmountsAreStoredAsTheValidationRoundedThem) {
+    open();
+    ASSERT_TRUE(StartAddingVoucher(*ctx));
+    produce(1, {.kjdm = "1001", .jf = "1,234.564"});
+    produce(2, {.kjdm = "2202", .df = "1234.564"});
+    produce(3, {.kjdm = "1001", .jf = "0.004"});
+    produce(4, {.kjdm = "2202", .df = "0.004"});
+    ASSERT_TRUE(save()) << rec.lastText();
+    EXPECT_EQ(stored(1), (Texts{"1001|1234.56|0", "2202|0|1234.56", "1001|0|0", "2202|0|0"}));
+}

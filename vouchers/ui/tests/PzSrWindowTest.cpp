@@ -7,6 +7,7 @@
 
 #include "VoucherWindowFixture.h"
 #include "core/IniKeys.h"
+#include "core/ui/MyFit2Screen.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyZt_search.h"
 #include "shell/ui/TRadioGroup.h"
@@ -394,4 +395,13 @@ TEST_F(PzSrWindow, TheTileOpensTheVoucherWindowByItsClassName) {
     EXPECT_EQ(dynamic_cast<AccountSetListed*>(w.get())->accountSetCount(), 1);
     w.reset();
     EXPECT_EQ(frmPzSr, nullptr);
+}
+
+TEST_F(PzSrWindow, OnANarrowScreenTheWindowOpensMaximised) {
+    for (const auto& [width, maximised] : {std::pair{800, true}, std::pair{1024, false}}) {
+        ComputeScreenFactors(width, 600);
+        TfrmPzSr w;
+        EXPECT_EQ(w.windowState().testFlag(Qt::WindowMaximized), maximised) << width;
+    }
+    ComputeScreenFactors(1024, 768);
 }
