@@ -9,6 +9,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Fonts.h"
 #include "shell/ui/WindowServices.h"
+#include "vouchers/ui/VoucherWindows.h"
 
 // The version marker the installer reads from the program file without running it.
 [[gnu::used]] static const char kVersionMarker[] = "KORVEL-PROGRAM-VERSION:3.94.6";
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     RegisterShellWindows();
     InstallCallPoints();
     RegisterAccountSetWindows();
+    RegisterVoucherWindows();
     LoadScreenSettings();
     return RunZanfeld();
 }

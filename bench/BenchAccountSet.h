@@ -1,0 +1,10 @@
+#pragma once
+// The large account set the benchmarks share, of the 企业会计准则 kind: 1,000 leaf accounts
+// under 100 level-1 accounts, 2,000 auxiliary subjects, opening balances of January and
+// 20,000 vouchers of 10 lines (200,000 lines) over the 12 months of 2024, the same every
+// time it is made (a fixed seed). Benchmarks make it once in their folder as cwBench.mdb
+// and reuse it.
+#include <string>
+
+// Makes the account set at Path (an account-set database made from the empty one).
+void MakeBenchAccountSet(const std::string& path);

@@ -1,0 +1,234 @@
+// The voucher window on the large account set of bench_queries (BenchAccountSet.h),
+// bookkeeping month 2024.12:
+//   - choosing the account set in the selector (cmbZTSelect) until the month's last voucher
+//     is shown: the number query, the voucher's lines, the account and auxiliary lists and
+//     the grid. Target 100 ms. Floor: the same four reads straight through the database
+//     layer, nothing shown.
+//   - saving a new voucher of 10 lines (the save's checks, the validation and the write in
+//     one transaction, synchronous=FULL, on disk; the voucher read back and shown). Target
+//     5 ms. Floor: the same 10 rows inserted by one prepared statement in one transaction.
+// Each saved voucher is removed again (not timed), so the set stays as made.
+//
+// Usage: QT_QPA_PLATFORM=offscreen bench_voucher [folder] [--runs N]
+// The account set is made once as <folder>/cwBench.mdb (default: the system's temporary
+// folder; bench_queries makes the same file); the installation the window needs is made
+// beside it in <folder>/voucherbench/.
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchAccountSet.h"
+#include "core/MyIniFile.h"
+#include "core/MyPubStatus.h"
+#include "core/schema/Schema.h"
+#include "platform/base/MessageSink.h"
+#include "platform/db/Database.h"
+#include "platform/db/RecordSet.h"
+#include "platform/text/StringGrid.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/StringGrid.h"
+#include "vouchers/EntryContext.h"
+#include "vouchers/VoucherEntryActions.h"
+#include "vouchers/VoucherGridLine.h"
+#include "vouchers/VoucherLoad.h"
+#include "vouchers/VoucherSave.h"
+#include "vouchers/ui/MyPzSr.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void report(const char* what, const std::vector<double>& ms, const std::vector<double>& floor,
+            const char* target) {
+    const double m = median(ms), f = median(floor);
+    std::printf("%-44s median %8.2f ms  (min %.2f)  floor %7.2f ms  ratio %5.1f  target %s\n", what,
+                m, *std::min_element(ms.begin(), ms.end()), f, f > 0 ? m / f : 0.0, target);
+}
+
+// Messages are answered Yes and not shown.
+struct SilentSink : MessageSink {
+    int shown = 0;
+    std::string last;
+    MsgAnswer show(const std::string&, const std::string& text, MsgButtons) override {
+        ++shown;
+        last = text;
+        return MsgAnswer::Yes;
+    }
+};
+
+struct NoChoice : RenumberChooser {
+    RenumberChoice ChooseRenumbering(const std::string&, const std::string&, int, int) override {
+        return RenumberChoice::GiveUp;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path folder = fs::temp_directory_path();
+    int runs = 21;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else
+            folder = a;
+    }
+    try {
+        const std::string set = (folder / "cwBench.mdb").string();
+        if (!fs::exists(set)) MakeBenchAccountSet(set);
+        // The installation: cw.ini, cwSys.mdb with one set in bookkeeping month 2024.12,
+        // the set's database beside it.
+        const fs::path root = folder / "voucherbench";
+        fs::create_directories(root / "sysdata");
+        SetProgramFilePath((root / "Zanfeld").string());
+        std::ofstream((root / "cw.ini").string(), std::ios::binary) << DefaultIniText();
+        ExeDir = DataRootDir = root.string() + "/";
+        SysDataDir = ExeDir + "sysdata/";
+        const std::string sysPath = SysDataDir + "cwSys.mdb";
+        const std::string dbPath = SysDataDir + "cwBench.mdb";
+        db::Database::closeAll();
+        fs::remove(sysPath);
+        schema::CreateDatabase(schema::DbKind::Sys, sysPath);
+        db::Database(sysPath).exec(
+            "insert into ztGL (mc, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, dwmc, "
+            "dwsh, dwjz, dwzg) values ('大账套', 'cwBench.mdb', '42', 2024, 1, 2024, 12, "
+            "'某某集团', '审核', '记账', '主管')");
+        fs::copy_file(set, dbPath, fs::copy_options::overwrite_existing);
+        const db::Database d(dbPath);
+        schema::InstallStoredQueries(d, schema::DbKind::Wrk);
+        OperatorName = "张三";
+        OperatorRights.clear();
+        SilentSink sink;
+        ScopedMessageSink scope(sink);
+
+        vcl::ensureApplication();
+        std::printf("account set: %lld lines, the last voucher of 2024.12 is %lld\n",
+                    static_cast<long long>(d.scalar("select count(*) from pzGL").asInteger()),
+                    static_cast<long long>(
+                        d.scalar("select max(pzh) from pzGL where year = 2024 and month = 12")
+                            .asInteger()));
+
+        // 1. Choosing the set in the window.
+        std::vector<double> choose, chooseFloor;
+        {
+            TfrmPzSr w;
+            for (int i = 0; i < runs; ++i) {
+                w.cmbZT->setCurrentIndex(0);
+                const auto t0 = Clock::now();
+                w.cmbZTSelect();
+                choose.push_back(msSince(t0));
+            }
+            if (w.StringGrid1->rowCount() != 11 || w.Entry.lists.Account("100101") == nullptr) {
+                std::fprintf(stderr, "bench_voucher: the window did not show the last voucher\n");
+                return 1;
+            }
+        }
+        for (int i = 0; i < runs; ++i) {
+            const auto t0 = Clock::now();
+            auto number =
+                d.query("select max(pzh) as pzhMax from pzGL where year = 2024 and month = 12");
+            auto lines = d.query(
+                "select * from pzGL where year = 2024 and month = 12 and pzh = ? order by "
+                "XhInPzh,id",
+                {number->FieldByName("pzhMax").value()});
+            auto accounts = d.query("select dm,py,wb,mc,lb,fx,sx,jc,hb from kjkmEndALL");
+            auto aux = d.query("select id,mc,sx,dwmc,wbMC from fzkmGL ");
+            chooseFloor.push_back(msSince(t0));
+        }
+        report("cmbZTSelect until the last voucher is shown", choose, chooseFloor, "100 ms");
+
+        // 2. Saving a new voucher of 10 lines.
+        std::vector<double> save, saveFloor;
+        PlainStringGrid grid(kVoucherGridCols, 2, 1, 1);
+        PlainVoucherHeader header;
+        EntryContext ctx(grid, header);
+        OpenSet chosen;
+        chosen.name = "大账套";
+        chosen.dbName = "cwBench.mdb";
+        chosen.beginYear = 2024;
+        chosen.beginMonth = 1;
+        chosen.jzYear = 2024;
+        chosen.jzMonth = 12;
+        if (OpenAccountSetForEntry(ctx, chosen) != SetOpening::Opened) return 1;
+        ctx.settings.multiJDHint = false;
+        NoChoice chooser;
+        // Accounts without attribute: the lines need no auxiliary data.
+        const char* const codes[10] = {"101201", "110101", "113101", "113201", "140101",
+                                       "200101", "210101", "221101", "222101", "400101"};
+        for (int i = 0; i < runs; ++i) {
+            if (!StartAddingVoucher(ctx)) return 1;
+            grid.setRowCount(11);
+            for (int r = 1; r <= 10; ++r) {
+                const AccountEntry* a = ctx.lists.Account(codes[r - 1]);
+                std::vector<std::string> c(kVoucherGridCols);
+                c[vcol::LineNo] = std::to_string(r);
+                c[vcol::Summary] = "销售商品";
+                c[vcol::AccountName] = a->mc;
+                c[vcol::AccountCode] = a->dm;
+                c[vcol::AccountAttr] = c[vcol::StoredAccountAttr] = std::to_string(a->sx);
+                c[vcol::Category] = std::to_string(a->lb);
+                c[vcol::Side] = std::to_string(a->fx);
+                for (int k : {vcol::AuxId, vcol::AuxAttr, vcol::StoredAuxAttr, vcol::CounterId,
+                              vcol::DebitQty, vcol::DebitPrice, vcol::CreditQty, vcol::CreditPrice})
+                    c[k] = "0";
+                c[vcol::Debit] = r <= 5 ? "1000.25" : "0";
+                c[vcol::Credit] = r <= 5 ? "0" : "1000.25";
+                c[vcol::Changed] = "*";
+                grid.setRowCells(r, c);
+            }
+            const std::string number = header.Text(HeaderField::Number);
+            const auto t0 = Clock::now();
+            const bool saved = SaveVoucher(ctx, chooser);
+            save.push_back(msSince(t0));
+            if (!saved) {
+                std::fprintf(stderr, "bench_voucher: the save was refused: %s\n",
+                             sink.last.c_str());
+                return 1;
+            }
+            d.exec("delete from pzGL where year = 2024 and month = 12 and pzh = ?", {number});
+        }
+        for (int i = 0; i < runs; ++i) {
+            const auto t0 = Clock::now();
+            {
+                db::Transaction t(d);
+                for (int r = 1; r <= 10; ++r)
+                    d.exec(
+                        "insert into pzGL (year, month, day, pzh, XhinPzh, fjs, zy, kjdm, jfJE, "
+                        "dfJE) "
+                        "values (2024, 12, 1, 30000, ?, 0, '销售商品', ?, ?, ?)",
+                        {r, codes[r - 1], r <= 5 ? 1000.25 : 0.0, r <= 5 ? 0.0 : 1000.25});
+                t.commit();
+            }
+            saveFloor.push_back(msSince(t0));
+            d.exec("delete from pzGL where pzh = 30000");
+        }
+        report("saving a new voucher of 10 lines", save, saveFloor, "5 ms");
+        ctx.lists.Close();
+        CloseDbQuery(ctx.VoucherQuery, true);
+        CloseDbQuery(ctx.NumberQuery, true);
+        CloseDbQuery(ctx.NumberList, true);
+        db::Database::closeAll();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_voucher: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

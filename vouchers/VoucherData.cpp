@@ -1,0 +1,74 @@
+#include "vouchers/VoucherData.h"
+
+#include <memory>
+
+db::Database EntryDatabase(const std::string& dbName) {
+    std::string path;
+    ResolveDbPath(dbName, DbPathMode::InDataFolder, path);
+    SelectDbPassword(path);
+    return db::Database(path);
+}
+
+bool OpenBoundQuery(DbQuery& query, const std::string& dbName, const std::string& sql,
+                    const db::Params& params) {
+    CloseDbQuery(query, true);
+    const db::Database d = EntryDatabase(dbName);
+    auto opened = std::make_shared<db::RecordSet>(d);
+    opened->SetSql(sql);
+    opened->SetParams(params);
+    try {
+        opened->Open();
+    } catch (const db::Error& e) {
+        ShowDbError(e.what(), d.path());
+        return false;
+    }
+    query = std::move(opened);
+    return true;
+}
+
+bool OpenVoucherLineQuery(DbQuery& query, const std::string& dbName, int year, int month, int pzh,
+                          bool storedOrder) {
+    const std::string sql =
+        std::string("select * from pzGL where year = ? and month = ? and pzh = ? order by ") +
+        (storedOrder ? "XhInPzh,id" : "dfje,jfje,id");
+    return OpenBoundQuery(query, dbName, sql, {year, month, pzh});
+}
+
+bool OpenNumberQuery(DbQuery& query, const std::string& dbName, int year, int month) {
+    return OpenBoundQuery(query, dbName, "select * from Pzh_YMPzhSum where year = ? and month = ?",
+                          {year, month});
+}
+
+bool OpenNumberList(DbQuery& query, const std::string& dbName, int year, int month) {
+    return OpenBoundQuery(query, dbName,
+                          "select id,pzh from pzGL where year = ? and month = ? order by pzh",
+                          {year, month});
+}
+
+std::optional<int> CountVoucherLines(const std::string& dbName, int year, int month, int pzh) {
+    const db::Database d = EntryDatabase(dbName);
+    try {
+        return int(d.scalar("select count(*) from pzGL where year = ? and month = ? and pzh = ?",
+                            {year, month, pzh})
+                       .asInteger());
+    } catch (const db::Error& e) {
+        ShowDbError(e.what(), d.path());
+        return std::nullopt;
+    }
+}
+
+void ShiftNumbersOfMonth(const db::Database& d, int year, int month, int from, int step) {
+    d.exec("UPDATE pzGL SET [pzh]=[pzh]+? WHERE (year=?) and (month=?) and (pzh>=?)",
+           {step, year, month, from});
+}
+
+void MoveVoucherNumber(const db::Database& d, int year, int month, int a, int b) {
+    d.exec("UPDATE pzGL SET [pzh]=? WHERE (year=?) and (month=?) and (pzh=?)", {b, year, month, a});
+}
+
+void SwapVoucherNumbers(const db::Database& d, int year, int month, int a, int b) {
+    d.exec(
+        "UPDATE pzGL SET [pzh]=(CASE WHEN pzh=? THEN ? ELSE ? END) "
+        "WHERE (year=?) and (month=?) and (pzh=? or pzh=?)",
+        {a, b, a, year, month, a, b});
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Every statement voucher entry runs on an account set's database, in one place. Values
+// are always bound: the header's year, month and number reach these routines as integers,
+// never as text spliced into SQL. A failure of the database shows its message ("●错误信息："
+// with the provider's text and the file's place) unless a routine says otherwise, and the
+// routine reports it.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/MyDBUtils.h"
+
+// The database of an account set by its bare file name (found in SysDataDir).
+db::Database EntryDatabase(const std::string& dbName);
+
+// Opens Sql with the values bound by position into Query (freeing what it held); false,
+// with Query empty, after the database's message.
+bool OpenBoundQuery(DbQuery& query, const std::string& dbName, const std::string& sql,
+                    const db::Params& params);
+
+// The lines of one voucher: in XhinPzh order (ties by ID), or with StoredOrder false the
+// debit lines first (rising credit, then rising debit, then ID).
+bool OpenVoucherLineQuery(DbQuery& query, const std::string& dbName, int year, int month, int pzh,
+                          bool storedOrder);
+
+// The month's row of Pzh_YMPzhSum (pzhMax, pzh2Max, pzhSum); the query holds no row for a
+// month without vouchers.
+bool OpenNumberQuery(DbQuery& query, const std::string& dbName, int year, int month);
+// The month's lines as (id, pzh) by pzh.
+bool OpenNumberList(DbQuery& query, const std::string& dbName, int year, int month);
+
+// The number of lines stored under (year, month, pzh); none after the database's message
+// (a count that cannot run never counts a number as free).
+std::optional<int> CountVoucherLines(const std::string& dbName, int year, int month, int pzh);
+
+// Renumbering statements, each run inside the caller's transaction; they raise db::Error.
+// Every voucher of the month from From on, up (+1) or down (-1) by one.
+void ShiftNumbersOfMonth(const db::Database& d, int year, int month, int from, int step);
+// The lines of number A get number B.
+void MoveVoucherNumber(const db::Database& d, int year, int month, int a, int b);
+// Numbers A and B change places in one statement: no line is parked anywhere.
+void SwapVoucherNumbers(const db::Database& d, int year, int month, int a, int b);

@@ -1,0 +1,203 @@
+#include "vouchers/VoucherEntryActions.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "core/MyRights.h"
+#include "platform/base/MessageSink.h"
+#include "vouchers/VoucherGridLine.h"
+#include "vouchers/VoucherLoad.h"
+#include "vouchers/VoucherRenumber.h"
+
+namespace {
+
+const char* const kBlank = "\n\n";
+
+// Whether the header's month lies before the bookkeeping month; a header that holds no
+// month counts as open.
+bool headerMonthClosed(const EntryContext& ctx) {
+    const auto y = WholeNumber(ctx.Head(HeaderField::Year));
+    const auto m = WholeNumber(ctx.Head(HeaderField::Month));
+    return y && m && PeriodClosed(ctx, int(*y), int(*m));
+}
+
+void backToBrowsing(EntryContext& ctx) {
+    ctx.EntryMode = VoucherEntryMode::Browsing;
+    ctx.EntryModified = false;
+    ctx.view->ApplyEntryMode();
+}
+
+}  // namespace
+
+int AddRightItem(bool closedMonth) { return closedMonth ? 53 : 52; }
+int DeleteRightItem(bool ownVoucher, bool closedMonth) {
+    return (ownVoucher ? 54 : 56) + (closedMonth ? 1 : 0);
+}
+int ModifyRightItem(bool ownVoucher, bool closedMonth) {
+    return (ownVoucher ? 58 : 60) + (closedMonth ? 1 : 0);
+}
+
+bool StartAddingVoucher(EntryContext& ctx) {
+    if (!ctx.set.IsOpen()) return false;
+    if (!HasRight(50, AddRightItem(headerMonthClosed(ctx)))) return false;
+    ctx.EntryMode = VoucherEntryMode::Adding;
+    ctx.EntryModified = false;
+    ctx.DebitTotal = ctx.CreditTotal = 0;
+    ctx.view->TotalsShown({});
+    ctx.view->ApplyEntryMode();
+    const auto year = WholeNumber(ctx.Head(HeaderField::Year));
+    const auto month = WholeNumber(ctx.Head(HeaderField::Month));
+    const std::optional<int> max =
+        year && month ? MonthMaxNumber(ctx, int(*year), int(*month)) : std::nullopt;
+    if (max) {
+        const auto shown = WholeNumber(ctx.Head(HeaderField::Number));
+        if (shown && *max > *shown) {
+            if (AskYesNo("选择 Yes，则：在当前号：" + ctx.Head(HeaderField::Number) +
+                         "号前插入新凭证，" + kBlank +
+                         "　　　　　　　并将所有后续凭证号后移一位；" + kBlank +
+                         "选择 No ，则：自己输入所要增加的凭证号。"))
+                ShiftVoucherNumbers(ctx, int(*shown), ShiftDirection::Up);
+        } else {
+            ctx.SetHead(HeaderField::Number, std::to_string((shown ? *shown : *max) + 1));
+        }
+    }
+    ctx.SetHead(HeaderField::Attachments, "0");
+    ClearVoucherGrid(ctx);
+    ctx.view->FocusHeader(HeaderField::Year);
+    return true;
+}
+
+bool StartModifyingVoucher(EntryContext& ctx) {
+    if (!ctx.VoucherQuery || !ctx.VoucherQuery->Active()) return false;
+    if (ctx.EntryMode == VoucherEntryMode::Browsing && ctx.LineCount() <= 1)
+        ShowMsg(
+            "若要修改凭证，需要先输入：年、月、凭证号，\n找到要修改的凭证，再点击【修改本笔】按钮"
+            "。");
+    if (!VoucherHasLines(ctx)) return false;
+    if (!HasRight(50, ModifyRightItem(OwnVoucher(ctx), headerMonthClosed(ctx)))) return false;
+    if (GeneratedVoucher(ctx)) {
+        ShowMsg(
+            "本号凭证为系统自动产生的，不能修改！\n\n注：在运行[日常业务]-[期末处理]时，系统将：\n"
+            "    1)自动删除这些自动产生的凭证，\n      同时重新产生新的自动凭证；\n"
+            "    2)对自动凭证重新编号。");
+        return false;
+    }
+    ctx.EntryMode = VoucherEntryMode::Modifying;
+    ctx.EntryModified = false;
+    ctx.remembered = {ctx.Head(HeaderField::Year), ctx.Head(HeaderField::Month),
+                      ctx.Head(HeaderField::Number), ctx.Head(HeaderField::Day),
+                      ctx.Head(HeaderField::Attachments)};
+    ctx.view->ApplyEntryMode();
+    ctx.view->MoveGridCursor(vcol::Summary, 1);
+    ctx.view->FocusGrid();
+    return true;
+}
+
+bool DeleteStoredLines(EntryContext& ctx) {
+    if (!ctx.VoucherQuery) return true;
+    db::RecordSet& q = *ctx.VoucherQuery;
+    const db::Database d = q.database();
+    try {
+        db::Transaction t(d);
+        while (q.RecordCount() > 0) {
+            q.First();
+            q.Delete();
+        }
+        t.commit();
+        return true;
+    } catch (const db::Error& e) {
+        try {
+            q.Requery();
+        } catch (const db::Error&) {
+            CloseDbQuery(ctx.VoucherQuery, true);
+        }
+        ShowDbError(e.what(), d.path());
+        return false;
+    }
+}
+
+bool DeleteShownVoucher(EntryContext& ctx) {
+    for (HeaderField f : {HeaderField::Year, HeaderField::Month, HeaderField::Number})
+        if (Trimmed(ctx.Head(f)).empty()) {
+            ShowMsg("请注意：年、月、凭证号都不能为空！");
+            return false;
+        }
+    if (!ctx.VoucherQuery || !ctx.VoucherQuery->Active()) return false;
+    if (!HasRight(50, DeleteRightItem(OwnVoucher(ctx), headerMonthClosed(ctx)))) return false;
+    if (!AskYesNo("确实要删除本笔凭证吗？")) return false;
+    const bool stored = VoucherHasLines(ctx);
+    if (stored && GeneratedVoucher(ctx))
+        ShowMsg(
+            "提醒：本号凭证为系统自动产生，即使需要重新结账，\n      "
+            "即重做[期末处理]，也不必手工删除。\n\n"
+            "      在运行[日常业务]-[期末处理]时，系统将：\n    1)自动删除这些自动产生的凭证，\n"
+            "      同时重新产生新的自动凭证；\n    2)对自动凭证重新编号。");
+    if (ctx.EntryMode == VoucherEntryMode::Adding) {
+        // An unsaved voucher is only abandoned.
+        ClearVoucherGrid(ctx);
+    } else if (stored) {
+        if (!DeleteStoredLines(ctx)) return false;
+        ClearVoucherGrid(ctx);
+        ShowMsg("删除完毕！");
+    } else {
+        ClearVoucherGrid(ctx);
+        const std::string number = ctx.Head(HeaderField::Number);
+        if (AskYesNo("当前凭证号 #" + number + " 为空 " + kBlank +
+                     "是否要将本号之后的所有凭证号都前移一位？"))
+            if (const auto from = WholeNumber(number))
+                ShiftVoucherNumbers(ctx, int(*from), ShiftDirection::Down);
+    }
+    backToBrowsing(ctx);
+    return true;
+}
+
+int AppendVoucherLine(EntryContext& ctx, int currentRow) {
+    IStringGrid& g = ctx.grid;
+    for (int r = 1; r <= ctx.LineCount(); ++r) {
+        const bool noCode = Trimmed(g.cell(vcol::AccountCode, r)).empty();
+        const bool noName = Trimmed(g.cell(vcol::AccountName, r)).empty();
+        if (!noCode) continue;
+        ShowMsg("第" + std::to_string(r) + "行非法！" + kBlank +
+                (noName ? std::string("该行的会计科目为空！") + kBlank +
+                              "如果不需要，请删除该空行；否则请完整输入。"
+                        : std::string("输入会计科目代码(或拼音码/五笔码)后请回车，") + kBlank +
+                              "这样会计科目名称才能出现！"));
+        ctx.view->MoveGridCursor(vcol::Summary, r);
+        ctx.view->FocusGrid();
+        return 0;
+    }
+    const int added = g.rowCount();
+    g.setRowCount(added + 1);
+    RenumberLines(g);
+    ctx.view->MoveGridCursor(vcol::Summary, added);
+    if (currentRow >= 1 && currentRow < added)
+        g.setCell(vcol::Summary, added, g.cell(vcol::Summary, currentRow));
+    g.setCell(vcol::Changed, added, "*");
+    ctx.EntryModified = true;
+    ctx.view->FocusGrid();
+    ctx.view->ShowHint("若需对各行排序，可用鼠标按住行号并拖动到需要的位置即可。");
+    return added;
+}
+
+int RemoveVoucherLine(EntryContext& ctx, int row) {
+    IStringGrid& g = ctx.grid;
+    if (row < 1 || row > ctx.LineCount()) return row;
+    for (int c = 1; c < kVoucherGridCols; ++c) g.setCell(c, row, "");
+    ctx.EntryModified = true;
+    if (ctx.LineCount() == 1) return row;
+    RemoveGridRow(g, row);
+    const int stays = std::min(row, ctx.LineCount());
+    RenumberLines(g);
+    g.setCell(vcol::Changed, stays, "*");
+    return stays;
+}
+
+bool CancelEntry(EntryContext& ctx) {
+    if (!AskYesNo("确实要放弃吗？")) return false;
+    const bool modifying = ctx.EntryMode == VoucherEntryMode::Modifying;
+    ClearVoucherGrid(ctx);
+    if (modifying) LoadVoucherToGrid(ctx);
+    backToBrowsing(ctx);
+    return true;
+}

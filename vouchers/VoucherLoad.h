@@ -1,0 +1,58 @@
+#pragma once
+// Loading and browsing vouchers: a voucher is addressed by the header's year, month and
+// number texts; its lines are read into the voucher query and shown in the grid, the
+// header and the window's labels. Loading always leaves the window browsing with the
+// changed flag down. Navigation never leaves the month.
+#include <optional>
+#include <string>
+
+#include "vouchers/EntryContext.h"
+
+// Empties every line (one empty line remains) and the panels; the attachments field
+// becomes "0" unless the window is adding.
+void ClearVoucherGrid(EntryContext& ctx);
+
+// Opens the voucher query on the lines of (Year, Month, Number); the open query is kept
+// when Force is false and the key equals the remembered one. A key that is not three
+// whole numbers leaves the query closed (an empty voucher).
+void OpenVoucherLines(EntryContext& ctx, const std::string& year, const std::string& month,
+                      const std::string& number, bool force);
+
+// Shows the voucher query in the grid and the header and returns the window to browsing.
+void LoadVoucherToGrid(EntryContext& ctx);
+
+// OpenVoucherLines (not forced) on the header's key, ClearVoucherGrid, LoadVoucherToGrid.
+void LoadHeaderVoucher(EntryContext& ctx);
+
+// The month's highest voucher number from Pzh_YMPzhSum (the number query is read
+// afresh); none when the month has no voucher or the query failed (its message shown).
+std::optional<int> MonthMaxNumber(EntryContext& ctx, int year, int month);
+
+// The four navigation buttons. Each returns true when it loaded a voucher.
+enum class Navigation { First, Previous, Next, Last };
+bool NavigateVouchers(EntryContext& ctx, Navigation step);
+
+// Whether (Year, Month) lies before the set's bookkeeping month (a closed month).
+bool PeriodClosed(const EntryContext& ctx, int year, int month);
+// The stored maker of the shown voucher's first line equals the operator.
+bool OwnVoucher(EntryContext& ctx);
+// The shown voucher's first line is a generated one (IsAuto).
+bool GeneratedVoucher(EntryContext& ctx);
+// The voucher query is open and holds lines.
+bool VoucherHasLines(const EntryContext& ctx);
+// A column of the shown voucher's first stored line as text ("" without lines); the
+// query's cursor stays where it stood.
+std::string FirstLineText(const EntryContext& ctx, const char* column);
+
+// "[启用年月:2023.1;记账年月:2024.5]": the set's start and bookkeeping months.
+std::string PeriodCaption(const OpenSet& set);
+
+// The chosen account set opened in the window: its database must exist (else its message
+// and DatabaseMissing: the window closes), the header goes to its bookkeeping month with
+// day 1 and the month's last voucher number (1 when the month has none), the account and
+// auxiliary lists are opened (ListFailed after the data layer's message) and that voucher
+// is shown. The window is browsing afterwards in every case.
+enum class SetOpening { Opened, DatabaseMissing, ListFailed };
+SetOpening OpenAccountSetForEntry(EntryContext& ctx, const OpenSet& chosen);
+// No set: the window's state emptied (the selector holds no choice).
+void CloseAccountSetForEntry(EntryContext& ctx);

@@ -1,0 +1,113 @@
+#include "vouchers/VoucherRenumber.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/base/MessageSink.h"
+#include "vouchers/VoucherData.h"
+#include "vouchers/VoucherLoad.h"
+
+namespace {
+
+const char* const kMoved = "凭证号移动成功！";
+const char* const kNotMoved = "凭证号没有被移动！";
+
+void reportNotMoved(const db::Database& d, const std::string& providerText) {
+    ShowMsg(std::string(kNotMoved) + "\n\n" + DbErrorText(providerText, d.path()));
+}
+
+// Runs the moves of one renumbering in one transaction; the database's text on failure.
+template <typename Moves>
+std::optional<std::string> inOneTransaction(const db::Database& d, Moves moves) {
+    try {
+        db::Transaction t(d);
+        moves();
+        t.commit();
+        return std::nullopt;
+    } catch (const db::Error& e) {
+        return std::string(e.what());
+    }
+}
+
+void rereadNumbers(EntryContext& ctx, int year, int month) {
+    OpenNumberQuery(ctx.NumberQuery, ctx.set.dbName, year, month);
+    OpenNumberList(ctx.NumberList, ctx.set.dbName, year, month);
+}
+
+}  // namespace
+
+int GapAfterInsert(int oldNumber, int newNumber) {
+    return newNumber >= oldNumber ? oldNumber : oldNumber + 1;
+}
+
+bool ShiftVoucherNumbers(EntryContext& ctx, int from, ShiftDirection direction) {
+    const std::string yearText = ctx.Head(HeaderField::Year);
+    const std::string monthText = ctx.Head(HeaderField::Month);
+    const auto year = WholeNumber(yearText), month = WholeNumber(monthText);
+    if (!year || !month) {
+        ShowMsg(kNotMoved);
+        return false;
+    }
+    if (!OpenNumberList(ctx.NumberList, ctx.set.dbName, int(*year), int(*month))) return false;
+    if (ctx.NumberList->RecordCount() == 0) return false;
+    const db::Database d = EntryDatabase(ctx.set.dbName);
+    const std::optional<std::string> failure = inOneTransaction(d, [&] {
+        ShiftNumbersOfMonth(d, int(*year), int(*month), from,
+                            direction == ShiftDirection::Up ? 1 : -1);
+    });
+    rereadNumbers(ctx, int(*year), int(*month));
+    ctx.SetHead(HeaderField::Number, std::to_string(from));
+    OpenVoucherLines(ctx, yearText, monthText, std::to_string(from), true);
+    if (direction == ShiftDirection::Down) LoadVoucherToGrid(ctx);
+    if (failure) {
+        reportNotMoved(d, *failure);
+        return false;
+    }
+    ShowMsg(kMoved);
+    return true;
+}
+
+bool ChangeVoucherNumber(EntryContext& ctx, RenumberChooser& chooser) {
+    const std::string yearText = ctx.Head(HeaderField::Year);
+    const std::string monthText = ctx.Head(HeaderField::Month);
+    const auto year = WholeNumber(yearText), month = WholeNumber(monthText);
+    const auto oldNumber = WholeNumber(ctx.remembered.number);
+    const auto newNumber = WholeNumber(ctx.Head(HeaderField::Number));
+    if (!year || !month || !oldNumber || !newNumber) {
+        ShowMsg(kNotMoved);
+        return false;
+    }
+    const int y = int(*year), m = int(*month), o = int(*oldNumber), t = int(*newNumber);
+    const RenumberChoice choice = chooser.ChooseRenumbering(yearText, monthText, o, t);
+    if (choice != RenumberChoice::Swap && choice != RenumberChoice::InsertBefore &&
+        choice != RenumberChoice::Merge)
+        return false;
+    const db::Database d = EntryDatabase(ctx.set.dbName);
+    const std::optional<std::string> failure = inOneTransaction(d, [&] {
+        switch (choice) {
+            case RenumberChoice::Swap:
+                SwapVoucherNumbers(d, y, m, o, t);
+                break;
+            case RenumberChoice::InsertBefore:
+                ShiftNumbersOfMonth(d, y, m, t, 1);
+                MoveVoucherNumber(d, y, m, t > o ? o : o + 1, t);
+                break;
+            default:
+                MoveVoucherNumber(d, y, m, o, t);
+                break;
+        }
+    });
+    if (failure) {
+        reportNotMoved(d, *failure);
+        return false;
+    }
+    if (choice == RenumberChoice::InsertBefore) ShowMsg(kMoved);
+    rereadNumbers(ctx, y, m);
+    OpenVoucherLines(ctx, yearText, monthText, std::to_string(t), true);
+    ctx.EntryMode = VoucherEntryMode::Browsing;
+    ctx.EntryModified = false;
+    ctx.view->ApplyEntryMode();
+    ClearVoucherGrid(ctx);
+    LoadVoucherToGrid(ctx);
+    return true;
+}

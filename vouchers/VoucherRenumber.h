@@ -1,0 +1,39 @@
+#pragma once
+// Moving voucher numbers of the month the header shows: every voucher from a number on up
+// or down by one (to open a number for an inserted voucher, or to close a gap), and the
+// settling of a modification that only changes a voucher's number onto a taken one: the
+// two vouchers change places, the voucher is inserted before the other, or the two are
+// merged, as the operator chooses.
+//
+// Each move runs in one transaction: a failure changes no number, says "凭证号没有被移动！"
+// with the database's message, and the window keeps its mode. A swap is one statement
+// that parks no line anywhere, so no other line set (an old number-0 one) is mixed in.
+#include "vouchers/EntryContext.h"
+
+// The choice of TfrmPzSr_2pzhs_chg.
+enum class RenumberChoice { Swap = 0, InsertBefore = 1, Merge = 2, GiveUp = 9 };
+
+// Asks the operator how to settle Old -> New of (Year, Month); GiveUp when the dialog is
+// left without a choice. The window's dialog implements it; tests answer it.
+class RenumberChooser {
+public:
+    virtual ~RenumberChooser() = default;
+    virtual RenumberChoice ChooseRenumbering(const std::string& year, const std::string& month,
+                                             int oldNumber, int newNumber) = 0;
+};
+
+// The number left empty by inserting Old before New: Old when New >= Old, else Old + 1.
+int GapAfterInsert(int oldNumber, int newNumber);
+
+enum class ShiftDirection { Up = 0, Down = 1 };
+// Moves every voucher of the header's month numbered From or above by one. A month
+// without lines: nothing, no message. Afterwards the number query and list are read again
+// and the voucher query stands on From; moving down shows the voucher that now carries
+// From. Reports "凭证号移动成功！". True when the numbers moved.
+bool ShiftVoucherNumbers(EntryContext& ctx, int from, ShiftDirection direction);
+
+// The modification's number change onto a taken number: the header's number is the new
+// one, the number remembered when the modification started the old one. After a swap,
+// an insert or a merge the window browses the voucher now numbered New; giving up (or a
+// failure) leaves it modifying with the header as typed. True when numbers moved.
+bool ChangeVoucherNumber(EntryContext& ctx, RenumberChooser& chooser);

@@ -1,0 +1,321 @@
+#include "vouchers/VoucherSave.h"
+
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "core/MyPubStatus.h"
+#include "core/MyRights.h"
+#include "platform/base/MessageSink.h"
+#include "vouchers/VoucherData.h"
+#include "vouchers/VoucherEntryActions.h"
+#include "vouchers/VoucherGridLine.h"
+#include "vouchers/VoucherLineTable.h"
+#include "vouchers/VoucherLoad.h"
+#include "vouchers/VoucherValidation.h"
+
+namespace {
+
+const char* const kBlank = "\n\n";
+
+const char* const kLaterMonthQuestion =
+    "你所输入的日期不是记账年月[即：默认输入凭证的年月]，保存吗？\n\n"
+    "注：软件允许增、删、改任何月份的凭证，这里仅作为提醒。  \n\n\n"
+    "　　记账年月的变化规律是：\n\n"
+    "　　在【期末处理】处处理了 4月份后，这里就会默认处在 5月份，\n\n"
+    "　　　　　　　　　　处理了 5月份后，这里就会默认处在 6月份，\n\n"
+    "　　　　　　　　　　...... 以此类推。\n\n"
+    "　　　　　　　　　　再去处理了 4月份后，这里又会处在 5月份。";
+
+const char* const kClosedMonthQuestion =
+    "该凭证是已经结账(即【期末处理】)过的月份，保存吗？\n\n"
+    "注：软件允许增、删、改任何月份的凭证，这里仅作为提醒。\n\n"
+    "    但是，对已结账(即[期末处理])过的月份的凭证再变动，\n"
+    "    在全部完成后，还应再去运行[期末处理]，以确保正确。\n"
+    "   (从变动的月份开始，一直运行到最近的月份)。";
+
+struct Key {
+    int year = 0, month = 0, day = 0, number = 0;
+};
+
+bool anyLineMarked(const EntryContext& ctx) {
+    for (int r = 1; r <= ctx.LineCount(); ++r)
+        if (Trimmed(ctx.grid.cell(vcol::Changed, r)) == "*") return true;
+    return false;
+}
+
+void markEveryLine(EntryContext& ctx) {
+    for (int r = 1; r <= ctx.LineCount(); ++r) ctx.grid.setCell(vcol::Changed, r, "*");
+    ctx.EntryModified = true;
+}
+
+// Step 2: the header read as whole numbers.
+std::optional<Key> readHeader(EntryContext& ctx) {
+    for (HeaderField f :
+         {HeaderField::Year, HeaderField::Month, HeaderField::Day, HeaderField::Number})
+        if (Trimmed(ctx.Head(f)).empty()) {
+            ShowMsg("请注意：年、月、日、凭证号都不能为空！");
+            return std::nullopt;
+        }
+    const std::pair<HeaderField, const char*> fields[] = {{HeaderField::Year, "年"},
+                                                          {HeaderField::Month, "月"},
+                                                          {HeaderField::Day, "日"},
+                                                          {HeaderField::Number, "凭证号"}};
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        const auto v = WholeNumber(ctx.Head(fields[i].first));
+        if (!v || *v < INT16_MIN || *v > INT16_MAX) {
+            ShowMsg(std::string(fields[i].second) + "为非法数值,请检查!");
+            return std::nullopt;
+        }
+        values[i] = int(*v);
+    }
+    return Key{values[0], values[1], values[2], values[3]};
+}
+
+// Step 10: a modification that changes the header. Returns true to go on with the save;
+// Finished tells whether the renumbering choice took the save over.
+bool settleHeaderChange(EntryContext& ctx, const Key& key, RenumberChooser& chooser,
+                        bool& finished) {
+    finished = false;
+    auto changed = [&](HeaderField f, const std::string& before) {
+        return Trimmed(ctx.Head(f)) != Trimmed(before);
+    };
+    const HeaderTexts& old = ctx.remembered;
+    const bool yearOrMonth =
+        changed(HeaderField::Year, old.year) || changed(HeaderField::Month, old.month);
+    const bool number = changed(HeaderField::Number, old.number);
+    const bool dayOrAttachments =
+        changed(HeaderField::Day, old.day) || changed(HeaderField::Attachments, old.attachments);
+    if (!yearOrMonth && !number) {
+        if (dayOrAttachments) markEveryLine(ctx);
+        return true;
+    }
+    const std::optional<int> taken =
+        CountVoucherLines(ctx.set.dbName, key.year, key.month, key.number);
+    if (!taken) return false;
+    if (*taken == 0) {
+        markEveryLine(ctx);
+        return true;
+    }
+    const std::string from =
+        "你要将" + old.year + "年" + old.month + "月" + old.number + "号凭证改为：";
+    if (yearOrMonth) {
+        ShowMsg(from + ctx.Head(HeaderField::Year) + "年" + ctx.Head(HeaderField::Month) + "月" +
+                ctx.Head(HeaderField::Number) + "号，\r但目标凭证号已经存在，不允许更改！");
+        return false;
+    }
+    if (dayOrAttachments || anyLineMarked(ctx)) {
+        ShowMsg(
+            from + ctx.Head(HeaderField::Number) +
+            "号，\r但目标凭证号已经存在，不允许更改！\r注：\r若要对两号凭证进行互换、或前插，则："
+            "\r只能更改凭证号，不能更改任何其他内容才行！");
+        return false;
+    }
+    finished = true;
+    return ChangeVoucherNumber(ctx, chooser);
+}
+
+// Step 11: a voucher of one line without an account.
+bool dropOneLineVoucher(EntryContext& ctx, const Key& key) {
+    if (ctx.EntryMode == VoucherEntryMode::Adding) {
+        ClearVoucherGrid(ctx);
+        ShowMsg("凭证不完整：只有一行，没有保存！");
+        ctx.EntryMode = VoucherEntryMode::Browsing;
+        ctx.EntryModified = false;
+        ctx.view->ApplyEntryMode();
+        return true;
+    }
+    // Emptying a stored voucher in a modification deletes it: only with the right to
+    // delete it and after the same question the delete button asks.
+    ShowMsg("凭证不完整：只有一行，没有保存！");
+    if (!HasRight(50, DeleteRightItem(OwnVoucher(ctx), PeriodClosed(ctx, key.year, key.month))))
+        return false;
+    if (!AskYesNo("确实要删除本笔凭证吗？")) return false;
+    if (!DeleteStoredLines(ctx)) return false;
+    ClearVoucherGrid(ctx);
+    ctx.EntryMode = VoucherEntryMode::Browsing;
+    ctx.EntryModified = false;
+    ctx.view->ApplyEntryMode();
+    ShowMsg("删除完毕！");
+    return true;
+}
+
+// Steps 13 and 14 in one transaction; false after the database's message.
+bool writeLines(EntryContext& ctx, const Key& key) {
+    const bool adding = ctx.EntryMode == VoucherEntryMode::Adding;
+    if (adding && !OpenVoucherLineQuery(ctx.VoucherQuery, ctx.set.dbName, key.year, key.month,
+                                        key.number, ctx.settings.storedOrder))
+        return false;
+    if (!ctx.VoucherQuery) return false;
+    db::RecordSet& q = *ctx.VoucherQuery;
+    const db::Database d = q.database();
+    int failedLine = 0;
+    try {
+        db::Transaction t(d);
+        auto append = [&](int line) {
+            failedLine = line;
+            q.Append();
+            WriteVoucherLine(ctx, q, line, true);
+            q.Post();
+        };
+        if (adding) {
+            for (int line = 1; line <= ctx.LineCount(); ++line) append(line);
+        } else {
+            // What the file holds now, not what was read when the voucher was shown: a row
+            // deleted meanwhile must not be taken as there to edit.
+            q.Requery();
+            std::unordered_set<std::string> named;
+            for (int line = 1; line <= ctx.LineCount(); ++line)
+                named.insert(Trimmed(ctx.grid.cell(vcol::LineId, line)));
+            for (q.First(); !q.Eof();) {
+                if (named.count(q.AsString("ID")))
+                    q.Next();
+                else
+                    q.Delete();
+            }
+            for (int line = 1; line <= ctx.LineCount(); ++line) {
+                const std::string id = Trimmed(ctx.grid.cell(vcol::LineId, line));
+                const auto storedId = WholeNumber(id);
+                const bool stored = !id.empty() && storedId && q.Locate("ID", {*storedId});
+                if (!stored) {
+                    // A new line, or one whose stored row has gone: it is stored anew.
+                    append(line);
+                } else if (Trimmed(ctx.grid.cell(vcol::Changed, line)) == "*") {
+                    failedLine = line;
+                    q.Edit();
+                    WriteVoucherLine(ctx, q, line, false);
+                    q.Post();
+                }
+            }
+        }
+        t.commit();
+    } catch (const db::Error& e) {
+        if (q.state() != db::RecordSet::State::Browse) q.Cancel();
+        // The record set shows what the file holds again.
+        try {
+            q.Requery();
+        } catch (const db::Error&) {
+            CloseDbQuery(ctx.VoucherQuery, true);
+        }
+        std::string text = e.what();
+        if (failedLine > 0) text = "第" + std::to_string(failedLine) + "行：" + text;
+        ShowDbError(text, d.path());
+        if (failedLine > 0) ctx.view->MoveGridCursor(-1, failedLine);
+        return false;
+    }
+    if (!adding) ctx.ModiZDOK = 0;
+    return true;
+}
+
+}  // namespace
+
+int DaysInMonth(int year, int month) {
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+bool SaveVoucher(EntryContext& ctx, RenumberChooser& chooser) {
+    if (!ctx.set.IsOpen() || !ctx.Editing()) return false;
+    const bool adding = ctx.EntryMode == VoucherEntryMode::Adding;
+    // 1, 2.
+    if (Trimmed(ctx.Head(HeaderField::Attachments)).empty())
+        ctx.SetHead(HeaderField::Attachments, "0");
+    const std::optional<Key> read = readHeader(ctx);
+    if (!read) return false;
+    const Key key = *read;
+    // 3.
+    const bool closed = PeriodClosed(ctx, key.year, key.month);
+    const int right = adding ? (closed ? 53 : 52) : ModifyRightItem(OwnVoucher(ctx), closed);
+    if (!HasRight(50, right)) return false;
+    // 4.
+    if (!adding) {
+        const HeaderTexts& old = ctx.remembered;
+        const std::pair<HeaderField, const std::string*> compared[] = {
+            {HeaderField::Year, &old.year},
+            {HeaderField::Month, &old.month},
+            {HeaderField::Number, &old.number},
+            {HeaderField::Day, &old.day},
+            {HeaderField::Attachments, &old.attachments}};
+        for (const auto& [field, before] : compared)
+            if (Trimmed(ctx.Head(field)) != Trimmed(*before)) ctx.EntryModified = true;
+        if (anyLineMarked(ctx)) ctx.EntryModified = true;
+        if (!ctx.EntryModified) {
+            ShowMsg("没有修改，不必保存！");
+            return false;
+        }
+    }
+    // 5, 6.
+    if (key.day > DaysInMonth(key.year, key.month) || key.day < 1) {
+        ShowMsg("日 大于该月份的最大日期，非法！请修改！");
+        return false;
+    }
+    if (int64_t(key.year) * 12 + key.month < int64_t(ctx.set.beginYear) * 12 + ctx.set.beginMonth) {
+        ShowMsg("年月小于账套的启用年月，非法！请修改！");
+        return false;
+    }
+    // 7.
+    const int64_t period = int64_t(key.year) * 12 + key.month;
+    const int64_t bookkeeping = int64_t(ctx.set.jzYear) * 12 + ctx.set.jzMonth;
+    if (period > bookkeeping && !AskYesNo(kLaterMonthQuestion)) return false;
+    if (period < bookkeeping && !AskYesNo(kClosedMonthQuestion)) return false;
+    // 8.
+    if (key.number <= 0) {
+        ShowMsg("非法凭证号，请更换！");
+        return false;
+    }
+    // 9.
+    if (adding) {
+        const std::optional<int> taken =
+            CountVoucherLines(ctx.set.dbName, key.year, key.month, key.number);
+        if (!taken) return false;
+        if (*taken > 0) {
+            if (!AskYesNo("该凭证号（" + ctx.Head(HeaderField::Year) + "." +
+                          ctx.Head(HeaderField::Month) + "#" + ctx.Head(HeaderField::Number) +
+                          "）已经存在！你可以：" + kBlank +
+                          "选择 Yes，则：插在原来的该号凭证的前面" + kBlank +
+                          "　　　　　　　并将所有后续凭证号后移；" + kBlank +
+                          "选择 No ，则：重新输入凭证号再保存。"))
+                return false;
+            if (!ShiftVoucherNumbers(ctx, key.number, ShiftDirection::Up)) return false;
+        }
+    }
+    // 10.
+    if (!adding) {
+        bool finished = false;
+        const bool goOn = settleHeaderChange(ctx, key, chooser, finished);
+        if (finished) return goOn;
+        if (!goOn) return false;
+    }
+    // 11.
+    if (ctx.LineCount() == 1 && Trimmed(ctx.grid.cell(vcol::AccountCode, 1)).empty())
+        return dropOneLineVoucher(ctx, key);
+    // 12.
+    if (!ValidateVoucherLines(ctx)) {
+        ctx.view->FocusGrid();
+        return false;
+    }
+    // 13, 14.
+    if (!writeLines(ctx, key)) return false;
+    // 15.
+    OpenVoucherLines(ctx, ctx.Head(HeaderField::Year), ctx.Head(HeaderField::Month),
+                     ctx.Head(HeaderField::Number), true);
+    // 16.
+    if (ctx.view->TakePickerListsChanged()) {
+        ctx.lists.OpenAccounts(ctx.set.dbName);
+        ctx.lists.OpenAuxiliaries(ctx.set.dbName);
+    }
+    // 17.
+    ctx.EntryMode = VoucherEntryMode::Browsing;
+    ctx.EntryModified = false;
+    ctx.view->ApplyEntryMode();
+    if (adding && ctx.settings.autoAddPZ && !ctx.view->DemoActive()) {
+        ctx.view->StartNewVoucher();
+        return true;
+    }
+    LoadVoucherToGrid(ctx);
+    ShowMsg("保存成功！");
+    return true;
+}

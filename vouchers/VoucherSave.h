@@ -1,0 +1,21 @@
+#pragma once
+// Saving the voucher the window is adding or modifying ("保存&S"): the header, the rights
+// and the period are checked, the number settled, the lines validated, and then the grid
+// lines are written into pzGL. A modification rewrites only what changed: stored lines
+// that left the grid are deleted, new lines appended, changed lines edited.
+//
+// The writes of one save run in one transaction: a failure writes nothing, shows the
+// database's message and leaves the window in its mode with the grid as it stood; the
+// success ("保存成功！", or the next voucher started with AutoAddPZ) is reported only after
+// the commit. A number whose line count cannot be read is not taken as free: the save is
+// refused. A changed line whose stored row has gone is appended, never skipped.
+#include "vouchers/EntryContext.h"
+#include "vouchers/VoucherRenumber.h"
+
+// True when the voucher was written, or the one-line voucher dropped, or its number
+// changed by the renumbering choice (the window browses afterwards); false after a refusal
+// (the mode is kept).
+bool SaveVoucher(EntryContext& ctx, RenumberChooser& chooser);
+
+// The number of days of a month, leap years counted; 0 for a month outside 1..12.
+int DaysInMonth(int year, int month);

@@ -1,0 +1,39 @@
+#pragma once
+// The up-down control attached to a number field (the voucher window's year and month):
+// its arrows step the number the field shows by one within a range, without wrapping. A
+// step is told at once (Clicked); the release of the mouse button after one or many steps
+// of a held arrow is told once (MouseUp).
+#include <QtWidgets/QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+class TUpDown : public QWidget {
+    Q_OBJECT
+public:
+    explicit TUpDown(QWidget* parent = nullptr);
+    void setAssociate(QLineEdit* field) { field_ = field; }
+    QLineEdit* associate() const { return field_; }
+    void setRange(int min, int max);
+    int min() const { return min_; }
+    int max() const { return max_; }
+    // The position when the field holds no number.
+    void setPosition(int position) { position_ = position; }
+    int position() const { return position_; }
+    // One step of an arrow, as a click on it: the field's number (or the position) moves by
+    // one, held within the range; Clicked follows.
+    void step(bool up);
+
+    QToolButton* upButton() const { return up_; }
+    QToolButton* downButton() const { return down_; }
+
+signals:
+    void clicked(bool up);
+    void mouseUp();
+
+private:
+    QLineEdit* field_ = nullptr;
+    QToolButton* up_;
+    QToolButton* down_;
+    int min_ = 0, max_ = 100, position_ = 0;
+};

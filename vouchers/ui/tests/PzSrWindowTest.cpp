@@ -1,0 +1,407 @@
+// The voucher window driven through its component names, as an operator would.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QRadioButton>
+
+#include "VoucherWindowFixture.h"
+#include "core/IniKeys.h"
+#include "core/ui/MyFit2Screen.h"
+#include "shell/ui/FunctionWindow.h"
+#include "shell/ui/MyZt_search.h"
+#include "shell/ui/TRadioGroup.h"
+#include "vouchers/ui/MyPzSr_2pzhs_chg.h"
+#include "vouchers/ui/TUpDown.h"
+#include "vouchers/ui/VoucherWindows.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+QString text(TfrmPzSr& w, const char* name) {
+    if (auto* e = vcl::control<QLineEdit>(&w, QString::fromLatin1(name))) return e->text();
+    if (auto* l = vcl::control<QLabel>(&w, QString::fromLatin1(name))) return l->text();
+    return QStringLiteral("<none>");
+}
+void setText(TfrmPzSr& w, const char* name, const QString& value) {
+    vcl::control<QLineEdit>(&w, QString::fromLatin1(name))->setText(value);
+}
+bool call(TfrmPzSr& w, const char* handler) {
+    return vcl::callHandler(&w, QString::fromLatin1(handler));
+}
+bool enabled(TfrmPzSr& w, const char* name) {
+    return vcl::findControl(&w, QString::fromLatin1(name))->isEnabled();
+}
+Texts column(TfrmPzSr& w, int col) {
+    Texts out;
+    for (int r = 1; r < w.StringGrid1->rowCount(); ++r) out.push_back(w.StringGrid1->cell(col, r));
+    return out;
+}
+
+class PzSrWindow : public VoucherWindowTest {};
+
+}  // namespace
+
+TEST_F(PzSrWindow, OneSetOpensAtOnceAndADefaultOnlyWhenItIsNotFirst) {
+    addSet({.mc = "甲账套"});
+    {
+        TfrmPzSr w;
+        EXPECT_EQ(w.accountSetCount(), 1);
+        EXPECT_EQ(text(w, "lblTitle"), QStringLiteral("记  账  凭  证"));
+        w.FormShow();
+        EXPECT_EQ(w.cmbZT->currentText(), QStringLiteral("甲账套"));
+        EXPECT_FALSE(w.DbName.empty());
+        EXPECT_FALSE(w.pnlZT_filter->isVisibleTo(&w));
+    }
+    addSet({.mc = "乙账套", .fax = "default"});
+    {
+        TfrmPzSr w;
+        w.FormShow();
+        EXPECT_EQ(w.cmbZT->currentText(), QStringLiteral("乙账套"));
+        EXPECT_TRUE(enabled(w, "btnAdd1"));
+    }
+    sys().exec("update ztGL set fax = 'default' where mc = '甲账套'");
+    sys().exec("update ztGL set fax = '_' where mc = '乙账套'");
+    TfrmPzSr w;
+    w.FormShow();
+    EXPECT_EQ(w.cmbZT->currentIndex(), -1);
+    EXPECT_TRUE(w.DbName.empty());
+    // Nothing chosen: everything but the selector is disabled.
+    EXPECT_TRUE(enabled(w, "cmbZT"));
+    for (const char* name : {"edtY", "edtPzh", "btnFirst", "btnAdd1", "btnDel1", "btnSave"})
+        EXPECT_FALSE(enabled(w, name)) << name;
+    // The demonstration opens no set by itself.
+    sys().exec("delete from ztGL where mc = '乙账套'");
+    VoucherDemoActive = true;
+    TfrmPzSr demo;
+    demo.FormShow();
+    EXPECT_EQ(demo.cmbZT->currentIndex(), -1);
+}
+
+TEST_F(PzSrWindow, BrowsingAMonthStepsThroughItsNumbers) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    for (int k = 1; k <= 7; ++k) voucher(d, k, {{"1001", 10.0 * k, 0}, {"6001", 0, 10.0 * k}});
+    TfrmPzSr w;
+    w.FormShow();
+    EXPECT_EQ(text(w, "lblJzYM"), QStringLiteral("[启用年月:2023.1;记账年月:2024.5]"));
+    EXPECT_EQ(text(w, "edtY"), QStringLiteral("2024"));
+    EXPECT_EQ(text(w, "edtM"), QStringLiteral("5"));
+    EXPECT_EQ(text(w, "edtPzh"), QStringLiteral("7"));
+    EXPECT_EQ(text(w, "edtD"), QStringLiteral("8"));
+    EXPECT_EQ(column(w, vcol::Debit), (Texts{"70", "0"}));
+    EXPECT_EQ(text(w, "Panel3"), QStringLiteral("       70.00"));
+    EXPECT_EQ(text(w, "lblZD"), QStringLiteral("制单：张三"));
+    EXPECT_EQ(text(w, "lblZG"), QStringLiteral("主管："));
+    EXPECT_EQ(text(w, "lblModiZD"), QStringLiteral("『←修改本行』"));
+    EXPECT_EQ(w.StringGrid1->cell(vcol::Summary, 0), "摘要");
+    EXPECT_FALSE(w.StringGrid1->hasOption(vcl::goEditing));
+
+    setText(w, "edtPzh", QStringLiteral("5"));
+    call(w, "btnNextClick");
+    EXPECT_EQ(text(w, "edtPzh"), QStringLiteral("6"));
+    EXPECT_EQ(column(w, vcol::Debit), (Texts{"60", "0"}));
+    call(w, "btnLastClick");
+    EXPECT_EQ(text(w, "edtPzh"), QStringLiteral("7"));
+    call(w, "btnLastClick");
+    EXPECT_EQ(rec.lastText(), "7# 已经是2024年5月的最大凭证号！");
+    call(w, "btnFirstClick");
+    EXPECT_EQ(text(w, "edtPzh"), QStringLiteral("1"));
+    setText(w, "edtPzh", QString());
+    call(w, "btnPreClick");
+    EXPECT_EQ(rec.lastText(), "凭证号为非法数值,请检查!");
+    EXPECT_EQ(text(w, "edtPzh"), QString());
+
+    // The month stepper loads at every step; the year stepper when the button is released.
+    setText(w, "edtPzh", QStringLiteral("3"));
+    w.UpDownM->step(true);
+    EXPECT_EQ(text(w, "edtM"), QStringLiteral("6"));
+    EXPECT_EQ(w.StringGrid1->rowCount(), 2);
+    EXPECT_EQ(w.StringGrid1->cell(vcol::AccountCode, 1), "");
+    w.UpDownM->step(false);
+    EXPECT_EQ(column(w, vcol::Debit), (Texts{"30", "0"}));
+    w.UpDownY->step(true);
+    EXPECT_EQ(text(w, "edtY"), QStringLiteral("2025"));
+    EXPECT_EQ(column(w, vcol::Debit), (Texts{"30", "0"}));
+    w.UpDownY->step(false);
+    EXPECT_EQ(text(w, "edtY"), QStringLiteral("2024"));
+    emit w.UpDownY->mouseUp();
+    EXPECT_EQ(column(w, vcol::Debit), (Texts{"30", "0"}));
+    for (int i = 0; i < 10; ++i) w.UpDownM->step(true);
+    EXPECT_EQ(text(w, "edtM"), QStringLiteral("12"));  // no wrapping
+}
+
+TEST_F(PzSrWindow, LeavingAHeaderFieldChecksItAndKeepsTheFocusOnFailure) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}}, 6);
+    TfrmPzSr w;
+    showActive(w);
+    ASSERT_FALSE(w.DbName.empty());
+    w.edtY->setFocus();
+    QApplication::processEvents();
+    w.edtY->setText(QStringLiteral("24"));
+    w.edtM->setFocus();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(rec.lastText(), "年太短,请检查!");
+    EXPECT_EQ(QApplication::focusWidget(), w.edtY);
+    w.edtY->setText(QStringLiteral("2024"));
+    // Typing takes digits only; Enter moves on and the month is checked on leaving.
+    w.edtM->setFocus();
+    QApplication::processEvents();
+    w.edtM->selectAll();
+    vcl::typeText(w.edtM, QStringLiteral("1x3"));
+    EXPECT_EQ(w.edtM->text(), QStringLiteral("13"));
+    vcl::sendVirtualKey(w.edtM, vcl::VK_RETURN);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(rec.lastText(), "[月]越界，应在：[1]与[12]之间！");
+    EXPECT_EQ(QApplication::focusWidget(), w.edtM);
+    EXPECT_EQ(text(w, "Panel6"), QStringLiteral("回车移动到下一编辑框"));
+    // A month that passes loads its voucher with the number in the field.
+    w.edtM->setText(QStringLiteral("6"));
+    w.edtPzh->setText(QStringLiteral("1"));
+    vcl::sendVirtualKey(w.edtM, vcl::VK_RETURN);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.edtPzh);  // the day is closed while browsing
+    EXPECT_EQ(column(w, vcol::Debit), (Texts{"10", "0"}));
+    w.close();
+}
+
+TEST_F(PzSrWindow, LinesFollowPZOrderAndAGeneratedVoucherIsMarkedAndKept) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, {{"6001", 0, 100}, {"1001", 60, 0}, {"1002", 40, 0}}, 5, true, "系统");
+    writeSetting(ini::runparams::Section, ini::runparams::PZOrder, "1");
+    TfrmPzSr w;
+    w.FormShow();
+    EXPECT_EQ(column(w, vcol::Debit), (Texts{"40", "60", "0"}));
+    EXPECT_EQ(column(w, vcol::Credit), (Texts{"0", "0", "100"}));
+    EXPECT_TRUE(w.lblIsAuto->isVisibleTo(&w));
+    EXPECT_EQ(text(w, "lblIsAuto"), QStringLiteral("【本笔由系统自动生成】"));
+    call(w, "btnModiClick");
+    EXPECT_EQ(rec.lastText().rfind("本号凭证为系统自动产生的，不能修改！", 0), 0u);
+    EXPECT_EQ(w.EntryMode, VoucherEntryMode::Browsing);
+    // Leaving the number field on a number without lines shows it empty, unmarked.
+    setText(w, "edtPzh", QStringLiteral("2"));
+    call(w, "edtPzhExit");
+    EXPECT_EQ(w.StringGrid1->rowCount(), 2);
+    EXPECT_FALSE(w.lblIsAuto->isVisibleTo(&w));
+}
+
+TEST_F(PzSrWindow, AddSaveModifyCancelDelete) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
+    TfrmPzSr w;
+    w.FormShow();
+    call(w, "btnAdd1Click");
+    EXPECT_EQ(w.EntryMode, VoucherEntryMode::Adding);
+    EXPECT_EQ(text(w, "edtPzh"), QStringLiteral("2"));
+    EXPECT_FALSE(enabled(w, "cmbZT"));
+    EXPECT_FALSE(enabled(w, "btnNext"));
+    EXPECT_TRUE(enabled(w, "btnSave"));
+    EXPECT_TRUE(enabled(w, "edtD"));
+    EXPECT_TRUE(w.StringGrid1->hasOption(vcl::goEditing));
+    fillLine(w, 1, "1002", "250.5", "0");
+    call(w, "btnAdd2Click");
+    EXPECT_EQ(w.StringGrid1->rowCount(), 3);
+    EXPECT_EQ(text(w, "Panel6"),
+              QStringLiteral("若需对各行排序，可用鼠标按住行号并拖动到需要的位置即可。"));
+    fillLine(w, 2, "1122", "0", "250.5");
+    w.StringGrid1->setCell(vcol::AuxName, 2, "甲公司");
+    w.StringGrid1->setCell(vcol::AuxId, 2, "1");
+    setText(w, "edtFjs", QStringLiteral("3"));
+    call(w, "btnSaveClick");
+    EXPECT_EQ(rec.lastText(), "保存成功！");
+    EXPECT_EQ(w.EntryMode, VoucherEntryMode::Browsing);
+    EXPECT_EQ(stored(d, 2), (Texts{"1002|250.5|0", "1122|0|250.5"}));
+    EXPECT_EQ(text(w, "Panel4"), QStringLiteral("      250.50"));
+
+    // Modify: a changed amount, then cancel; then a saved change.
+    call(w, "btnModiClick");
+    EXPECT_EQ(w.EntryMode, VoucherEntryMode::Modifying);
+    EXPECT_TRUE(enabled(w, "btnDel1"));
+    w.StringGrid1->setCell(vcol::Debit, 1, "99");
+    w.StringGrid1->setCell(vcol::Changed, 1, "*");
+    w.EntryModified = true;
+    call(w, "btnCancelClick");
+    EXPECT_TRUE(rec.saw("确实要放弃吗？"));
+    EXPECT_EQ(column(w, vcol::Debit), (Texts{"250.5", "0"}));
+    call(w, "btnModiClick");
+    w.StringGrid1->setCurrent(vcol::Debit, 2);
+    call(w, "btnDel2Click");
+    fillLine(w, 2, "2202", "0", "250.5");
+    call(w, "btnSaveClick");
+    EXPECT_EQ(stored(d, 2), (Texts{"1002|250.5|0", "2202|0|250.5"}));
+
+    // Delete it: a gap stays.
+    call(w, "btnDel1Click");
+    EXPECT_EQ(rec.lastText(), "删除完毕！");
+    EXPECT_TRUE(stored(d, 2).empty());
+    EXPECT_EQ(stored(d, 1).size(), 2u);
+}
+
+TEST_F(PzSrWindow, ClosingAfterAChangeAsksAndYesKeepsTheWindow) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
+    TfrmPzSr w;
+    showActive(w);
+    call(w, "btnAdd1Click");
+    call(w, "btnCloseClick");  // adding without a change closes without asking
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(rec.saw("你可能修改了数据,要保存吗?"));
+
+    TfrmPzSr again;
+    showActive(again);
+    call(again, "btnModiClick");
+    again.StringGrid1->setCell(vcol::Summary, 1, "改");
+    again.EntryModified = true;
+    call(again, "btnCloseClick");
+    EXPECT_TRUE(rec.saw("你可能修改了数据,要保存吗?"));
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_EQ(again.EntryMode, VoucherEntryMode::Modifying);
+    rec.questions = {MsgAnswer::No};
+    call(again, "btnCloseClick");
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(stored(d, 1), (Texts{"1001|10|0", "6001|0|10"}));
+}
+
+TEST_F(PzSrWindow, TheSearchNarrowsTheSelectorAndOpensTheChosenSet) {
+    for (const char* name : {"甲账套", "乙账套", "丙账套", "丁账套"}) addSet({.mc = name});
+    {
+        TfrmPzSr four;
+        four.FormShow();
+        EXPECT_FALSE(four.pnlZT_filter->isVisibleTo(&four));
+    }
+    addSet({.mc = "测试公司"});
+    TfrmPzSr w;
+    w.FormShow();
+    EXPECT_TRUE(w.pnlZT_filter->isVisibleTo(&w));
+    EXPECT_EQ(w.cmbZT->currentIndex(), -1);
+    onModal([](QWidget* box) {
+        auto* edit = vcl::control<QLineEdit>(box, QStringLiteral("edtZT_filter"));
+        ASSERT_NE(edit, nullptr);
+        edit->insert(QStringLiteral("公司"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    call(w, "pnlZT_filterClick");
+    EXPECT_EQ(w.cmbZT->count(), 1);
+    EXPECT_EQ(w.cmbZT->currentText(), QStringLiteral("测试公司"));
+    EXPECT_EQ(w.Entry.set.name, "测试公司");
+    EXPECT_EQ(frmZt_search, nullptr);
+    // A text that matches no set leaves the selector empty and opens nothing.
+    const std::string before = w.DbName;
+    onModal([](QWidget* box) {
+        auto* edit = vcl::control<QLineEdit>(box, QStringLiteral("edtZT_filter"));
+        edit->insert(QStringLiteral("无此账套"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    call(w, "pnlZT_filterClick");
+    EXPECT_EQ(w.cmbZT->count(), 0);
+    EXPECT_FALSE(enabled(w, "btnAdd1"));
+}
+
+TEST_F(PzSrWindow, ANumberChangedOntoATakenOneAsksHowToSettleIt) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    for (int k = 1; k <= 5; ++k) voucher(d, k, {{"1001", 10.0 * k, 0}, {"6001", 0, 10.0 * k}});
+    TfrmPzSr w;
+    w.FormShow();
+    setText(w, "edtPzh", QStringLiteral("2"));
+    call(w, "edtPzhExit");
+    call(w, "btnModiClick");
+    setText(w, "edtPzh", QStringLiteral("5"));
+    QString caption;
+    QStringList items;
+    onModal([&](QWidget* dialog) {
+        caption = vcl::control<QLabel>(dialog, QStringLiteral("Panel1"))->text();
+        auto* group =
+            dynamic_cast<TRadioGroup*>(vcl::findControl(dialog, QStringLiteral("rdoGrp")));
+        for (int i = 0; i < group->count(); ++i) items << group->button(i)->text();
+        vcl::control<QPushButton>(dialog, QStringLiteral("btnYes"))->click();  // nothing chosen
+        group->setItemIndex(1);
+        vcl::control<QPushButton>(dialog, QStringLiteral("btnYes"))->click();
+    });
+    call(w, "btnSaveClick");
+    EXPECT_EQ(caption, QStringLiteral(
+                           "你想把2024年5月的2号凭证改为5号，但5号凭证已经存在，请选择处理方式："));
+    EXPECT_EQ(items,
+              (QStringList{QStringLiteral("两号互换"),
+                           QStringLiteral("将2号插入5号之前，原5号及其后续凭证顺延["
+                                          "处理后，2号将为空号；对空号[删除本笔]可消去空号]"),
+                           QStringLiteral("将2号并入5号里")}));
+    EXPECT_TRUE(rec.saw("请选择一个处理方式！"));
+    EXPECT_EQ(stored(d, 5), (Texts{"1001|20|0", "6001|0|20"}));
+    EXPECT_EQ(stored(d, 6), (Texts{"1001|50|0", "6001|0|50"}));
+    EXPECT_TRUE(stored(d, 2).empty());
+    EXPECT_EQ(w.EntryMode, VoucherEntryMode::Browsing);
+    EXPECT_EQ(text(w, "edtPzh"), QStringLiteral("5"));
+    EXPECT_EQ(frmPzSr_2pzhs_chg, nullptr);
+}
+
+TEST_F(PzSrWindow, LaterWindowsOpenByClassNameAndSayTheyAreNotYetProvided) {
+    addSet({.mc = "甲账套", .zdLX = 1});
+    TfrmPzSr w;
+    call(w, "btnPrintClick");
+    EXPECT_EQ(rec.lastText(), "请先选择一个账套！");
+    w.FormShow();
+    EXPECT_TRUE(w.pnl_zfkjzd->isVisibleTo(&w));
+    struct Case {
+        const char* handler;
+        QString className;
+    } cases[] = {
+        {"btnPrintClick", QStringLiteral("TfrmPrintSet2")},
+        {"btnGenPzh2Click", QStringLiteral("TfrmZfkjzd_genPzh2")},
+        {"btnGenYsFLClick", QStringLiteral("TfrmZfkjzd_genYSFL")},
+        {"btnSetYsFLClick", QStringLiteral("TfrmZfkjzd_setYSFL")},
+        {"btnOtherClick", QStringLiteral("PzSrOtherMenu")},
+    };
+    for (const Case& c : cases) {
+        QString opened, notice;
+        onModal([&](QWidget* window) {
+            opened = window->objectName();
+            if (auto* l = vcl::control<QLabel>(window, QStringLiteral("lblNotYet")))
+                notice = l->text();
+            window->close();
+        });
+        call(w, c.handler);
+        EXPECT_EQ(opened, c.className) << c.handler;
+        EXPECT_EQ(notice, QStringLiteral("此功能尚未提供")) << c.handler;
+    }
+    // The budget windows first want browsing, then their rights.
+    call(w, "btnAdd1Click");
+    call(w, "btnGenYsFLClick");
+    EXPECT_EQ(rec.lastText(), "增加、修改凭证时不能操作该项！凭证保存后再操作。");
+}
+
+TEST_F(PzSrWindow, ASetWhoseDatabaseIsGoneClosesTheWindow) {
+    addSet({.mc = "甲账套"});
+    addSet({.mc = "乙账套"});
+    std::filesystem::remove(SysDataDir + "cw2.mdb");
+    TfrmPzSr w;
+    showActive(w);
+    w.cmbZT->setCurrentIndex(1);
+    call(w, "cmbZTSelect");
+    EXPECT_TRUE(rec.shown.back().text.find("cw2.mdb") != std::string::npos);
+    EXPECT_TRUE(w.DbName.empty());
+    QApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(PzSrWindow, TheTileOpensTheVoucherWindowByItsClassName) {
+    RegisterVoucherWindows();
+    addSet({.mc = "甲账套"});
+    std::unique_ptr<QWidget> w(vcl::createWindow(QStringLiteral("TfrmPzSr")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(frmPzSr, w.get());
+    EXPECT_EQ(dynamic_cast<AccountSetListed*>(w.get())->accountSetCount(), 1);
+    w.reset();
+    EXPECT_EQ(frmPzSr, nullptr);
+}
+
+TEST_F(PzSrWindow, OnANarrowScreenTheWindowOpensMaximised) {
+    for (const auto& [width, maximised] : {std::pair{800, true}, std::pair{1024, false}}) {
+        ComputeScreenFactors(width, 600);
+        TfrmPzSr w;
+        EXPECT_EQ(w.windowState().testFlag(Qt::WindowMaximized), maximised) << width;
+    }
+    ComputeScreenFactors(1024, 768);
+}
