@@ -475,6 +475,9 @@ void TfrmJcKjFz::OpenChartQueries() {
         JcKjFzUsedCodes.emplace();
         LoadUsedAccountCodes(*JcKjFzUsedCodes, JcKjFzDbName);
     }
+    // An account's change can give subjects to its bare rows: the used subjects are read
+    // again when next needed.
+    JcKjFzUsedAux.reset();
 }
 
 void TfrmJcKjFz::OpenAuxQueries() {
@@ -482,11 +485,14 @@ void TfrmJcKjFz::OpenAuxQueries() {
     const int kind = rdoGrpFzLb->itemIndex();
     JcKjFzAuxFilter = AuxKindFilterSql(kind);
     OpenAuxKindQuery(JcKjFzAuxQuery, JcKjFzDbName, kind);
-    JcKjFzUsedAux.reset();
-    if (chkFZ_use->isChecked()) {
-        JcKjFzUsedAux.emplace();
-        LoadUsedAuxSubjects(*JcKjFzUsedAux, JcKjFzDbName);
-    }
+    // Read once the grid has subjects to colour (a scan of every voucher line); editing
+    // subjects changes no use, so the list holds until the chart is read again.
+    if (chkFZ_use->isChecked() && kind >= 0 && !JcKjFzUsedAux) loadUsedAux();
+}
+
+void TfrmJcKjFz::loadUsedAux() {
+    JcKjFzUsedAux.emplace();
+    LoadUsedAuxSubjects(*JcKjFzUsedAux, JcKjFzDbName);
 }
 
 // ----- Grids ------------------------------------------------------------------------------
@@ -606,10 +612,7 @@ void TfrmJcKjFz::chkKJ_useClick() {
 }
 
 void TfrmJcKjFz::chkFZ_useClick() {
-    if (!JcKjFzUsedAux && setOpen()) {
-        JcKjFzUsedAux.emplace();
-        LoadUsedAuxSubjects(*JcKjFzUsedAux, JcKjFzDbName);
-    }
+    if (!JcKjFzUsedAux && setOpen()) loadUsedAux();
     StrGrd_fz->invalidateGrid();
 }
 

@@ -179,6 +179,7 @@ private:
     void selectRow(vcl::TStringGrid* grid, int row);
     void afterAuxEdit(int auxKind);
     void afterBatchImport(int kindIndex);
+    void loadUsedAux();
     void openLaterWindow(const QString& className, const QString& caption, bool pinned);
     bool filling_ = false;
     bool menuOpen_ = false;
@@ -202,8 +203,8 @@ extern std::array<int, 8> JcKjFzCumLen;    // index k-1: the code length up to l
 extern DbQuery JcKjFzChartQuery;           // "select * from kjkmGL order by dm ", updatable
 extern std::optional<UsedAccountCodes> JcKjFzUsedCodes;  // open while loaded
 extern DbQuery JcKjFzAuxQuery;  // the subjects of the kind shown, ordered by name
-extern std::optional<UsedAuxSubjects> JcKjFzUsedAux;
-extern std::string JcKjFzAuxFilter;  // the condition of the kind shown
+extern std::optional<UsedAuxSubjects> JcKjFzUsedAux;  // read when a kind is first shown
+extern std::string JcKjFzAuxFilter;                   // the condition of the kind shown
 // The kind of the last account click; -1 none; -21, -22, -23 after adding, deleting and
 // modifying a subject, so that the next account click always reloads.
 extern int JcKjFzAuxKind;

@@ -334,3 +334,37 @@ TEST_F(ChartEditors, F6ShowsTheAccountsWithTheirAttributes) {
                                   QStringLiteral("    农业银行"), QStringLiteral("应收账款"),
                                   QStringLiteral("固定资产"), QStringLiteral("累计折旧")}));
 }
+
+TEST_F(ChartEditors, AUsedAccountsFirstAttributeTakesTheChosenSubjectAndColoursIt) {
+    account("2241", "其他应付款", true, 0, 1, 1);
+    const int64_t other = subject(7, "其他");
+    subject(7, "甲公司");
+    voucherLine("2241");
+    choose(QStringLiteral("甲账套"));
+    window->chkFZ_use->click();
+    window->rdoGrpFzLb->button(4)->click();
+    const int row = rowOf(window->StrGrd_fz, 1, QStringLiteral("其他"));
+    EXPECT_NE(window->AuxCellBackground(1, row), QColor(173, 216, 230));
+
+    QStringList offered;
+    clickCode(QStringLiteral("2241"));
+    inAccountEditor("btnModi_kjClick", [&](TfrmJcKm2S* e) {
+        e->rdoGrpSX->button(7)->click();
+        onModalNamed(QStringLiteral("frmJcKm2S_sel1FzID"), [&](QWidget* w) {
+            auto* list = vcl::control<QComboBox>(w, QStringLiteral("cmbFzkm"));
+            for (int i = 0; i < list->count(); ++i) offered << list->itemText(i);
+            vcl::control<QPushButton>(w, QStringLiteral("btnYES"))->click();
+            EXPECT_EQ(rec.lastText(),
+                      "请先选择一个辅助科目！\n\n如果没有，可先去【辅助科目】里增加。");
+            list->setCurrentIndex(list->findText(QStringLiteral("其他")));
+            vcl::control<QPushButton>(w, QStringLiteral("btnYES"))->click();
+        });
+        e->btnSave->click();
+    });
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("甲公司"), QStringLiteral("其他")}));
+    EXPECT_EQ(rec.lastText().rfind("修改成功！\r\n\r\n你设置了 [单位] 属性，", 0), 0u);
+    EXPECT_EQ(value("select fzdm1 from pzGL where kjdm = '2241'"), std::to_string(other));
+    clickCode(QStringLiteral("2241"));
+    EXPECT_EQ(window->AuxCellBackground(1, rowOf(window->StrGrd_fz, 1, QStringLiteral("其他"))),
+              QColor(173, 216, 230));
+}
