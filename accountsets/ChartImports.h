@@ -11,10 +11,10 @@ struct ChartImportCalls {
     // Writes and shows the format workbook: 11 auxiliary subjects, 12 fixed-asset cards.
     std::function<void(int kind)> WriteImportTemplates;
     // Import from a workbook into fzkmGL of the set's database (bare file name); each
-    // reports its refusals and its success itself.
-    std::function<bool(const std::string& fileName, const std::string& dbName, bool flag)>
+    // reports its refusals and its success itself and tells whether the run reached its end.
+    std::function<bool(const std::string& fileName, const std::string& dbName)>
         ImportAuxSubjectsFromXls;
-    std::function<bool(const std::string& fileName, const std::string& dbName, bool flag)>
+    std::function<bool(const std::string& fileName, const std::string& dbName)>
         ImportAssetCardsFromXls;
 };
 

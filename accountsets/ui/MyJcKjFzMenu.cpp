@@ -171,7 +171,7 @@ void TfrmJcKjFz::RunWorkbookImport(int kind) {
     const ChartImportCalls& calls = RegisteredChartImportCalls();
     const auto& import = kind == 1 ? calls.ImportAuxSubjectsFromXls : calls.ImportAssetCardsFromXls;
     if (import)
-        import(file, JcKjFzDbName, true);
+        import(file, JcKjFzDbName);
     else
         notProvided(kind == 1 ? "ImportAuxSubjectsFromXls" : "ImportAssetCardsFromXls",
                     kItems[kind == 1 ? 4 : 6]);

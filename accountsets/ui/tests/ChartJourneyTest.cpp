@@ -335,10 +335,8 @@ TEST_F(ShortcutMenu, WithoutRight35TheImportsAndBatchEntriesAreRefused) {
 TEST_F(ShortcutMenu, ImportsGoThroughTheCallPointsWithTheChosenWorkbook) {
     std::vector<std::string> calls;
     ChartImportCalls installed;
-    installed.ImportAuxSubjectsFromXls = [&](const std::string& file, const std::string& db,
-                                             bool flag) {
-        calls.push_back("aux " + std::filesystem::path(file).filename().string() + " " + db +
-                        (flag ? " true" : " false"));
+    installed.ImportAuxSubjectsFromXls = [&](const std::string& file, const std::string& db) {
+        calls.push_back("aux " + std::filesystem::path(file).filename().string() + " " + db);
         return true;
     };
     installed.WriteImportTemplates = [&](int kind) {
@@ -357,8 +355,8 @@ TEST_F(ShortcutMenu, ImportsGoThroughTheCallPointsWithTheChosenWorkbook) {
                  [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     window->RunChartShortcut(4);
     window->RunChartShortcut(5);
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "aux 客户.XLSX cw" + std::to_string(setId) + ".mdb true", "format 11"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"aux 客户.XLSX cw" + std::to_string(setId) + ".mdb",
+                                               "format 11"}));
     EXPECT_EQ(window->rdoGrpFzLb->itemIndex(), 4) << "单位 after an import, cancelled too";
 }
 
