@@ -299,6 +299,7 @@ void TfrmJcKm2S::FormCreate() {
         {QStringLiteral("资产"), QStringLiteral("负债"), q(AccountCategoryCaption(2, JcKm2SZdLX)),
          QStringLiteral("收入"), QStringLiteral("成本"), QStringLiteral("费用")},
         3);
+    rdoGrpLB->setMinimumHeight(54);
     rdoGrpLB->onClick = [this] { rdoGrpLBClick(); };
     for (int i = 0; i < rdoGrpLB->count(); ++i)
         kit::onFocusIn(rdoGrpLB->button(i), [this] { rdoGrpLBEnter(); });
