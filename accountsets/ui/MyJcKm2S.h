@@ -2,8 +2,8 @@
 // The account editor: the dialog in which the operator adds one account to an account
 // set's chart or changes one (code, name of this level, note, category, balance
 // direction, monetary flag, attribute), with an explanation pane that follows the field
-// entered. The chart window creates it for each use (Part of the chart's hub: it works
-// on JcKjFzChartQuery), sets the unit variables of MyJcKm2S and the captions, shows it
+// entered. The chart window creates it for each use (it works on the chart window's
+// JcKjFzChartQuery), sets the unit variables of MyJcKm2S and the captions, shows it
 // modally, reads JcKm2SOK and edtKjdm afterwards and frees it.
 //
 // The checks and the saves are the account sets' (AccountEditor.h); the window collects
