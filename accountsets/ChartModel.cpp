@@ -102,10 +102,8 @@ void ChartModel::index() {
 
 // The voucher lines' codes are found by walking the (year, kjdm) index from one code to
 // the next, a seek per code instead of a pass over every line; lines without a year are
-// looked up apart, since the walk over the years skips them. Subjects have no such index
-// for fzdm2, so those are plain scans, merged here rather than by a UNION that would sort
-// every line again.
-void ChartModel::LoadUse(const db::Database& d) {
+// looked up apart, since the walk over the years skips them.
+void UsedAccountCodes::Load(const db::Database& d) {
     auto codes = d.query(
         "with recursive usedYears(y) as ("
         " select min(year) from pzGL"
@@ -126,7 +124,19 @@ void ChartModel::LoadUse(const db::Database& d) {
         used.push_back(gbk::trim(codes->Fields(0).AsString()));
     std::sort(used.begin(), used.end());
     used.erase(std::unique(used.begin(), used.end()), used.end());
+    codes_ = std::move(used);
+}
 
+bool UsedAccountCodes::IsUsed(std::string_view code) const {
+    if (code.empty()) return false;
+    auto it = std::lower_bound(codes_.begin(), codes_.end(), code,
+                               [](const std::string& u, std::string_view c) { return u < c; });
+    return it != codes_.end() && it->starts_with(code);
+}
+
+// Subjects have no index for fzdm2, so these are plain scans, merged here rather than by a
+// UNION that would sort every line again.
+void UsedAuxSubjects::Load(const db::Database& d) {
     std::unordered_set<int64_t> aux;
     for (const char* sql : {"select distinct fzdm1 from yeGL where fzdm1 > 0",
                             "select distinct fzdm1 from pzGL where fzdm1 > 0",
@@ -134,8 +144,15 @@ void ChartModel::LoadUse(const db::Database& d) {
         auto ids = d.query(sql);
         for (ids->First(); !ids->Eof(); ids->Next()) aux.insert(ids->Fields(0).AsInteger());
     }
+    ids_ = std::move(aux);
+}
 
-    usedCodes_ = std::move(used);
+void ChartModel::LoadUse(const db::Database& d) {
+    UsedAccountCodes codes;
+    UsedAuxSubjects aux;
+    codes.Load(d);
+    aux.Load(d);
+    usedCodes_ = std::move(codes);
     usedAux_ = std::move(aux);
 }
 
@@ -167,9 +184,4 @@ std::vector<size_t> ChartModel::StaleLeafFlags() const {
     return out;
 }
 
-bool ChartModel::IsUsed(std::string_view code) const {
-    if (code.empty()) return false;
-    auto it = std::lower_bound(usedCodes_.begin(), usedCodes_.end(), code,
-                               [](const std::string& u, std::string_view c) { return u < c; });
-    return it != usedCodes_.end() && it->starts_with(code);
-}
+bool ChartModel::IsUsed(std::string_view code) const { return usedCodes_.IsUsed(code); }

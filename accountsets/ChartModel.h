@@ -25,6 +25,34 @@ struct ChartAccount {
     AccountFields fields;  // dm trimmed; mj as stored
 };
 
+// The account codes that voucher lines (pzGL) and balance rows (yeGL) name, for the test
+// "the account or one below it is used". A snapshot: load it again after the data change.
+class UsedAccountCodes {
+public:
+    // Raises the database's error and keeps the old list when the read fails.
+    void Load(const db::Database& d);
+    // Whether a used code begins with Code (the account itself or one below it is used).
+    bool IsUsed(std::string_view code) const;
+    size_t size() const { return codes_.size(); }
+    bool empty() const { return codes_.empty(); }
+
+private:
+    std::vector<std::string> codes_;  // sorted, distinct, trimmed
+};
+
+// The auxiliary subjects (fzkmGL ids) that voucher lines name (fzdm1, or fzdm2 as a
+// counterparty) or balance rows name (fzdm1).
+class UsedAuxSubjects {
+public:
+    void Load(const db::Database& d);
+    bool IsUsed(int64_t id) const { return ids_.count(id) != 0; }
+    size_t size() const { return ids_.size(); }
+    bool empty() const { return ids_.empty(); }
+
+private:
+    std::unordered_set<int64_t> ids_;
+};
+
 // Leaf flags of a list of codes: true where no other code of the list begins with the
 // code and is longer. Codes in any order; the flags follow the list's order.
 std::vector<bool> LeafFlagsOf(const std::vector<std::string>& codes);
@@ -55,7 +83,7 @@ public:
     // The account or one below it is named by a voucher line or balance row (after LoadUse).
     bool IsUsed(std::string_view code) const;
     bool IsUsed(size_t i) const { return IsUsed(accounts_[i].fields.dm); }
-    bool IsAuxUsed(int64_t id) const { return usedAux_.count(id) != 0; }
+    bool IsAuxUsed(int64_t id) const { return usedAux_.IsUsed(id); }
     size_t UsedCodeCount() const { return usedCodes_.size(); }
     size_t UsedAuxCount() const { return usedAux_.size(); }
 
@@ -64,6 +92,6 @@ private:
     std::vector<ChartAccount> accounts_;
     std::vector<bool> leaf_;
     std::unordered_map<std::string, size_t> byCode_;
-    std::vector<std::string> usedCodes_;  // sorted, distinct
-    std::unordered_set<int64_t> usedAux_;
+    UsedAccountCodes usedCodes_;
+    UsedAuxSubjects usedAux_;
 };

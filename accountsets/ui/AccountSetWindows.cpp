@@ -1,5 +1,6 @@
 #include "accountsets/ui/AccountSetWindows.h"
 
+#include "accountsets/ui/MyJcKjFz.h"
 #include "accountsets/ui/MyScZt.h"
 #include "accountsets/ui/MyZTModiYM.h"
 #include "accountsets/ui/MyZtAdd.h"
@@ -21,4 +22,6 @@ void RegisterAccountSetWindows() {
                              [](QWidget* owner) { return new TfrmZtModi(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmScZt"),
                              [](QWidget* owner) { return new TfrmScZt(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmJcKjFz"),
+                             [](QWidget* owner) { return new TfrmJcKjFz(owner); });
 }

@@ -1,0 +1,35 @@
+#pragma once
+// "【会计科目－核算属性】对照表": the accounts of a set that carry an attribute, with the
+// attribute's name, so that the operator entering auxiliary subjects sees which kinds the
+// chart needs. The subject editor opens it with F6; Esc closes it.
+#include <QtWidgets/QDialog>
+#include <string>
+
+class QLabel;
+class TRadioGroup;
+namespace vcl {
+class TStringGrid;
+}
+
+class TfrmJcFz2DspKj : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmJcFz2DspKj(QWidget* owner = nullptr);
+    ~TfrmJcFz2DspKj() override;
+
+    TRadioGroup* rdoGrpOrder;
+    QLabel* Label1;
+    vcl::TStringGrid* StringGrid1;
+
+public slots:
+    void FormShow();
+    void FormClose();
+    void rdoGrpOrderClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+extern TfrmJcFz2DspKj* frmJcFz2DspKj;
+extern std::string JcFz2DspKjDbName;  // the set's database file, set before showing

@@ -1,0 +1,350 @@
+// The chart window's adding, changing and deleting of accounts and auxiliary subjects:
+// each handler checks the operator's right and that a set is open, hands the set to the
+// editor (or to the deletion of the account sets), and after a save reloads the grid and
+// puts the cursor on the new or changed row.
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include "accountsets/AuxSubjects.h"
+#include "accountsets/ChartDeletion.h"
+#include "accountsets/ChartView.h"
+#include "accountsets/ui/AccountSetWindowKit.h"
+#include "accountsets/ui/MyJcFz2S.h"
+#include "accountsets/ui/MyJcKjFz.h"
+#include "accountsets/ui/MyJcKm2S.h"
+#include "core/MyRights.h"
+#include "platform/base/MessageSink.h"
+#include "platform/text/Gbk.h"
+#include "platform/vcl/StringGrid.h"
+#include "shell/ui/TRadioGroup.h"
+
+using kit::q;
+using kit::s;
+
+namespace {
+
+// The account editor for the open set, its captions set; Mode 0 add, 2 modify.
+TfrmJcKm2S* accountEditor(int mode, const QString& setName, const QString& title) {
+    JcKm2SZdLX = JcKjFzZdLX;
+    if (!frmJcKm2S) new TfrmJcKm2S(nullptr);
+    JcKm2SMode = mode;
+    JcKm2SDbName = JcKjFzDbName;
+    JcKm2SSetName = s(setName);
+    JcKm2SRule = JcKjFzKjgs;
+    JcKm2SOK = 0;
+    frmJcKm2S->lblTitle->setText(title);
+    frmJcKm2S->lblZtMc->setText(QStringLiteral("账套名称： ") + setName);
+    frmJcKm2S->lblKjgs->setText(QStringLiteral("编码规则： ") + q(JcKjFzKjgs));
+    return frmJcKm2S;
+}
+
+void freeAccountEditor() {
+    delete frmJcKm2S;
+    frmJcKm2S = nullptr;
+}
+
+TfrmJcFz2S* auxEditor(int mode, const QString& setName, const QString& title) {
+    if (!frmJcFz2S) new TfrmJcFz2S(nullptr);
+    JcFz2SMode = mode;
+    JcFz2SDbName = JcKjFzDbName;
+    JcFz2SIdText.clear();
+    JcFz2SOldName.clear();
+    JcFz2SChanged = 0;
+    frmJcFz2S->lblTitle->setText(title);
+    frmJcFz2S->lblZtmc->setText(QStringLiteral("账套名称： ") + setName);
+    return frmJcFz2S;
+}
+
+void freeAuxEditor() {
+    delete frmJcFz2S;
+    frmJcFz2S = nullptr;
+}
+
+// The current body row of a grid with a non-empty cell in Col; -1 when none.
+int currentRowWith(const vcl::TStringGrid* grid, int col) {
+    const int row = grid->row();
+    if (row < 1 || row >= grid->rowCount()) return -1;
+    return gbk::trimView(grid->cell(col, row)).empty() ? -1 : row;
+}
+
+// The last body row whose cell in Col equals Text; 1 when none.
+int lastRowWith(const vcl::TStringGrid* grid, int col, const std::string& text) {
+    int found = 1;
+    for (int r = 1; r < grid->rowCount(); ++r)
+        if (grid->cell(col, r) == text) found = r;
+    return found;
+}
+
+// Walks the chart query to the account with that code; false when it has none.
+bool positionOnCode(db::RecordSet& chart, const std::string& code) {
+    for (chart.First(); !chart.Eof(); chart.Next())
+        if (gbk::trim(chart.AsString("dm")) == code) return true;
+    return false;
+}
+
+}  // namespace
+
+void TfrmJcKjFz::selectRow(vcl::TStringGrid* grid, int row) {
+    const int last = grid->rowCount() - 1;
+    if (last < 1) return;
+    grid->setTopRow(1);
+    grid->setCurrent(1, std::clamp(row, 1, last));  // a row that is gone changes nothing
+}
+
+void TfrmJcKjFz::selectChartCode(const QString& code) {
+    selectRow(StrGrd_kj, lastRowWith(StrGrd_kj, 1, s(code.trimmed())));
+}
+
+void TfrmJcKjFz::reloadChart(bool resetOption) {
+    if (resetOption) {
+        // Back to 显示全部, which empties the quick filter too.
+        rdoGrpKJ_dsp->setItemIndex(0);
+        filling_ = true;
+        edtFilter_kj->clear();
+        filling_ = false;
+    }
+    StrGrd_kj->setUpdatesEnabled(false);
+    OpenChartQueries();
+    ClearChartGrid();
+    SetChartGridColumns();
+    LoadChartGrid(resetOption ? QString() : edtFilter_kj->text());
+    StrGrd_kj->setUpdatesEnabled(true);
+}
+
+// ----- Accounts ---------------------------------------------------------------------------
+
+void TfrmJcKjFz::btnAdd_kjClick() {
+    if (!HasRight(30, 32)) return;
+    if (!setOpen()) {
+        ShowMsg("请先选择一个账套！");
+        return;
+    }
+    TfrmJcKm2S* editor = accountEditor(0, setName(), QStringLiteral("增加会计科目"));
+    editor->exec();
+    if (JcKm2SOK == 1) {
+        const QString saved = editor->edtKjdm->text();
+        reloadChart(true);
+        selectChartCode(saved);
+    }
+    freeAccountEditor();
+}
+
+void TfrmJcKjFz::btnModi_kjClick() {
+    if (!HasRight(30, 34)) return;
+    if (!setOpen()) {
+        ShowMsg("请先选择一个账套！");
+        return;
+    }
+    const int row = currentRowWith(StrGrd_kj, 1);
+    if (row < 0 || !JcKjFzChartQuery) return;
+    const std::string code = gbk::trim(StrGrd_kj->cell(1, row));
+    TfrmJcKm2S* editor = accountEditor(2, setName(), QStringLiteral("修改会计科目"));
+    if (!positionOnCode(*JcKjFzChartQuery, code)) {
+        freeAccountEditor();
+        return;
+    }
+    db::RecordSet& c = *JcKjFzChartQuery;
+    JcKm2SOld = AccountFields{};
+    JcKm2SOld.dm = code;
+    JcKm2SOld.mc = c.AsString("mc");
+    JcKm2SOld.bz = c.AsString("bz");
+    JcKm2SOld.py = c.AsString("py");
+    JcKm2SOld.wb = c.AsString("wb");
+    JcKm2SOld.jc = int(c.FieldByName("jc").AsInteger());
+    JcKm2SOld.mj = c.FieldByName("mj").AsBoolean();
+    JcKm2SOld.hb = c.FieldByName("hb").AsBoolean();
+    JcKm2SOld.lb = int(c.FieldByName("lb").AsInteger());
+    JcKm2SOld.fx = int(c.FieldByName("fx").AsInteger());
+    JcKm2SOld.sx = int(c.FieldByName("sx").AsInteger());
+    editor->exec();
+    if (JcKm2SOK == 1) {
+        reloadChart(true);
+        selectRow(StrGrd_kj, row);
+    }
+    freeAccountEditor();
+}
+
+void TfrmJcKjFz::AddRelatedAccountClick(int position) {
+    if (!HasRight(30, 32)) return;
+    const int row = currentRowWith(StrGrd_kj, 1);
+    if (!setOpen() || row < 0 || !JcKjFzChartQuery) return;
+    const std::string code = gbk::trim(StrGrd_kj->cell(1, row));
+    if (!positionOnCode(*JcKjFzChartQuery, code)) return;
+    db::RecordSet& c = *JcKjFzChartQuery;
+    const int jc = int(c.FieldByName("jc").AsInteger());
+    AccountFields like;
+    like.lb = int(c.FieldByName("lb").AsInteger());
+    like.fx = int(c.FieldByName("fx").AsInteger());
+    like.sx = int(c.FieldByName("sx").AsInteger());
+    like.hb = c.FieldByName("hb").AsBoolean();
+    const bool child = position == 1;
+    if (!child && jc <= 1) {
+        btnAdd_kjClick();
+        return;
+    }
+    TfrmJcKm2S* editor = accountEditor(0, setName(), QStringLiteral("增加会计科目"));
+    LoadCodingRule();
+    const std::string proposal = ProposeRelatedAccountCode(c, code, jc, child);
+    const AccountForm f = AccountFormOf(like);
+    editor->edtKjdm->setText(q(proposal));
+    editor->edtKmmc->clear();
+    editor->edtBZ->clear();
+    editor->rdoGrpLB->setItemIndex(f.category);
+    editor->chkIsYskm->setVisible(f.budget);
+    editor->chkIsYskm->setChecked(f.budget);
+    editor->rdoGrpFX->setItemIndex(f.direction);
+    editor->rdoGrpHB->setItemIndex(f.monetary);
+    editor->rdoGrpSX->setItemIndex(f.attribute);
+    editor->rdoGrpSX2->setItemIndex(f.assetSide);
+    editor->rdoGrpSX2->setVisible(f.attribute == 8);
+    editor->exec();
+    if (JcKm2SOK == 1) {
+        const QString saved = editor->edtKjdm->text();
+        reloadChart(false);
+        selectChartCode(saved);
+    }
+    freeAccountEditor();
+}
+
+bool TfrmJcKjFz::FindFirstAccountUse(const std::string& code, std::string& useText) {
+    JcKm2SDbName = JcKjFzDbName;
+    return ::FindFirstAccountUse(code, useText);
+}
+
+bool TfrmJcKjFz::IsSoleChildAccount(const std::string& code) {
+    if (!JcKjFzChartQuery) return false;
+    JcKm2SRule = JcKjFzKjgs;
+    LoadCodingRule();
+    return ::IsSoleChildAccount(*JcKjFzChartQuery, code);
+}
+
+void TfrmJcKjFz::btnDel_kjClick() {
+    if (!HasRight(30, 33)) return;
+    if (!setOpen()) {
+        ShowMsg("请先选择一个账套！");
+        return;
+    }
+    const int row = currentRowWith(StrGrd_kj, 1);
+    if (row < 0 || !JcKjFzChartQuery) return;
+    const std::string code = gbk::trim(StrGrd_kj->cell(1, row));
+    const std::string name = gbk::trim(StrGrd_kj->cell(2, row));
+    JcKm2SDbName = JcKjFzDbName;
+    JcKm2SRule = JcKjFzKjgs;
+    LoadCodingRule();
+    if (!DeleteAccountAndChildren(*JcKjFzChartQuery, code, name)) return;
+    reloadChart(true);
+    selectRow(StrGrd_kj, row);
+    ShowMsg("删除成功！");
+}
+
+// ----- Auxiliary subjects -----------------------------------------------------------------
+
+void TfrmJcKjFz::afterAuxEdit(int auxKind) {
+    ClearGridSelection(StrGrd_kj);
+    JcKjFzAuxKind = auxKind;
+    JcKjFzAuxFilter = " (bh=-1) ";
+    lblArrow->hide();
+    lblCanUse->hide();
+    rdoGrpFzLb->setEnabled(true);
+    pnl_fz3->clear();
+    standardAuxHints();
+}
+
+void TfrmJcKjFz::btnAdd_fzClick() {
+    if (!HasRight(30, 35)) return;
+    if (!setOpen()) {
+        ShowMsg("请先选择一个有效账套！");
+        return;
+    }
+    TfrmJcFz2S* editor = auxEditor(0, setName(), QStringLiteral("增加辅助科目"));
+    editor->exec();
+    if (JcFz2SChanged == 1) {
+        const int kind = editor->rdoGrpLB->itemIndex();
+        const std::string name = gbk::trim(s(editor->edtMC->text()));
+        ClearGridSelection(StrGrd_kj);
+        lblArrow->hide();
+        lblCanUse->hide();
+        JcKjFzAuxKind = -21;
+        JcKjFzAuxFilter = " (bh=-1) ";
+        rdoGrpFzLb->setItemIndex(-1);
+        rdoGrpFzLb->setItemIndex(kind, true);
+        selectRow(StrGrd_fz, lastRowWith(StrGrd_fz, 1, name));
+        afterAuxEdit(-21);
+    }
+    freeAuxEditor();
+}
+
+void TfrmJcKjFz::btnModi_fzClick() {
+    if (!HasRight(30, 37)) return;
+    if (!setOpen()) {
+        ShowMsg("请先选择一个有效账套！");
+        return;
+    }
+    const int row = currentRowWith(StrGrd_fz, kAuxIdCol);
+    if (row < 0 || !JcKjFzAuxQuery) return;
+    const QString idText = q(gbk::trim(StrGrd_fz->cell(kAuxIdCol, row)));
+    if (!JcKjFzAuxQuery->Locate("ID", {idText.toLongLong()})) return;
+    db::RecordSet& a = *JcKjFzAuxQuery;
+    TfrmJcFz2S* editor = auxEditor(2, setName(), QStringLiteral("修改辅助科目"));
+    JcFz2SIdText = s(idText);
+    JcFz2SOldName = gbk::trim(a.AsString("mc"));
+    const int kind = AuxKindIndex(int(a.FieldByName("bh").AsInteger()));
+    editor->rdoGrpLB->setItemIndex(kind);
+    auto cell = [&](int col) { return StrGrd_fz->cellText(col, row); };
+    editor->edtMC->setText(cell(1));
+    if (kind >= 0 && kind <= 4) {
+        const bool foreign = a.FieldByName("sx").AsInteger() == 1;
+        editor->edtWB2->setText(foreign ? q(gbk::trim(a.AsString("wbMC"))) : QString());
+        QLineEdit* const boxes[9] = {editor->edtDwmc,   editor->edtAddress, editor->edtBankDetail,
+                                     editor->edtBankNO, editor->edtRen,     editor->edtTel,
+                                     editor->edtFax,    editor->edtEMail,   editor->edtMemo};
+        for (int i = 0; i < 9; ++i) boxes[i]->setText(cell(4 + i));
+        const QString currency = cell(3).trimmed();
+        editor->rdoGrpWB->setItemIndex(
+            !currency.isEmpty() && currency != QStringLiteral("人民币") ? 0 : 1);
+    } else {
+        editor->edtDwmc->setText(kind == 5 ? cell(2) : QString());
+        editor->edtMemo->setText(cell(12));
+        for (QLineEdit* e :
+             {editor->edtAddress, editor->edtBankDetail, editor->edtBankNO, editor->edtRen,
+              editor->edtTel, editor->edtFax, editor->edtEMail, editor->edtWB2})
+            e->clear();
+        editor->rdoGrpWB->setItemIndex(1);
+    }
+    editor->exec();
+    if (JcFz2SChanged == 1) {
+        StrGrd_fz->setUpdatesEnabled(false);
+        OpenAuxQueries();
+        ClearAuxGrid();
+        SetAuxGridColumns();
+        LoadAuxGrid();
+        StrGrd_fz->setUpdatesEnabled(true);
+        selectRow(StrGrd_fz, row);
+        afterAuxEdit(-23);
+    }
+    freeAuxEditor();
+}
+
+void TfrmJcKjFz::btnDel_fzClick() {
+    if (!HasRight(30, 36)) return;
+    if (!setOpen()) {
+        ShowMsg("请先选择一个有效账套！");
+        return;
+    }
+    const int row = currentRowWith(StrGrd_fz, kAuxIdCol);
+    if (row < 0) return;
+    const int64_t id = std::stoll(gbk::trim(StrGrd_fz->cell(kAuxIdCol, row)));
+    const std::string name = gbk::trim(StrGrd_fz->cell(1, row));
+    if (!DeleteAuxSubject(JcKjFzDbName, id, name)) return;
+    StrGrd_fz->setUpdatesEnabled(false);
+    OpenAuxQueries();
+    ClearAuxGrid();
+    SetAuxGridColumns();
+    LoadAuxGrid();
+    StrGrd_fz->setUpdatesEnabled(true);
+    afterAuxEdit(-22);
+    selectRow(StrGrd_fz, row);
+    ShowMsg("删除成功！");
+}

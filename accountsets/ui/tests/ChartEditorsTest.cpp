@@ -1,0 +1,370 @@
+// The account editor and the auxiliary-subject editor as the chart window opens them:
+// their refusals, the presets of a sibling or child, the reloads and positions after a
+// save, and the deletions.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+
+#include "ChartWindowFixture.h"
+#include "accountsets/ui/MyJcFz2DspKj.h"
+
+namespace {
+
+class ChartEditors : public ChartWindow {
+protected:
+    void SetUp() override {
+        ChartWindow::SetUp();
+        makeSet("甲账套");
+        account("1001", "库存现金", true, 0, 0, 0, true);
+        account("1002", "银行存款", false, 0, 0, 0, true);
+        account("1002001", "工商银行", false, 2, 0, 0, true);
+        account("1002001001", "基本户", true, 2, 0, 0, true);
+        account("1002002", "农业银行", true, 2, 0, 0, true);
+        account("1122", "应收账款", true, 7);
+        account("1601", "固定资产", true, 14);
+        account("1602", "累计折旧", true, 13, 0, 1);
+        account("5001", "生产成本", true, 0, 4);
+        open();
+    }
+    // Runs Act in the account editor that Handler opens.
+    void inAccountEditor(const char* handler, std::function<void(TfrmJcKm2S*)> act) {
+        onModalNamed(QStringLiteral("frmJcKm2S"), [act](QWidget* w) {
+            auto* e = static_cast<TfrmJcKm2S*>(w);
+            act(e);
+            if (e->isVisible()) e->btnCancel->click();
+        });
+        ASSERT_TRUE(vcl::callHandler(window, QString::fromLatin1(handler)));
+    }
+    void inAuxEditor(std::function<void()> open, std::function<void(TfrmJcFz2S*)> act) {
+        onModalNamed(QStringLiteral("frmJcFz2S"), [act](QWidget* w) {
+            auto* e = static_cast<TfrmJcFz2S*>(w);
+            act(e);
+            if (e->isVisible()) e->close();
+        });
+        open();
+    }
+    static void fillAccount(TfrmJcKm2S* e, const QString& code, const QString& name, int category,
+                            int direction, int attribute = 0, int monetary = 1) {
+        e->edtKjdm->setText(code);
+        typeInto(e->edtKmmc, name);
+        e->rdoGrpLB->button(category)->click();
+        e->rdoGrpFX->button(direction)->click();
+        e->rdoGrpHB->button(monetary)->click();
+        e->rdoGrpSX->button(attribute)->click();
+    }
+    static void fillSubject(TfrmJcFz2S* e, int kind, const QString& name) {
+        if (kind >= 0) e->rdoGrpLB->button(kind)->click();
+        typeInto(e->edtMC, name);
+    }
+};
+
+}  // namespace
+
+TEST_F(ChartEditors, AccountEditorRefusalsKeepItOpen) {
+    clickCode(QStringLiteral("1001"));
+    std::vector<std::string> seen;
+    inAccountEditor("btnModi_kjClick", [&](TfrmJcKm2S* e) {
+        EXPECT_EQ(e->lblTitle->text(), QStringLiteral("修改会计科目"));
+        EXPECT_EQ(e->lblZtMc->text(), QStringLiteral("账套名称： 甲账套"));
+        EXPECT_EQ(e->lblKjgs->text(), QStringLiteral("编码规则： 4333"));
+        EXPECT_EQ(e->edtKmmc->text(), QStringLiteral("库存现金"));
+        EXPECT_EQ(e->rdoGrpHB->itemIndex(), 0);
+        e->edtKjdm->setText(QStringLiteral("1001001"));
+        e->btnSave->click();
+        seen.push_back(rec.lastText());
+        EXPECT_TRUE(e->isVisible());
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"不允许将上级直接变成下级！"}));
+    EXPECT_EQ(JcKm2SOK, 0) << "退出";
+    EXPECT_EQ(frmJcKm2S, nullptr) << "freed after each use";
+
+    clickCode(QStringLiteral("1601"));
+    inAccountEditor("btnModi_kjClick", [&](TfrmJcKm2S* e) {
+        EXPECT_EQ(e->rdoGrpSX->itemIndex(), 8);
+        EXPECT_EQ(e->rdoGrpSX2->itemIndex(), 1);
+        EXPECT_TRUE(e->rdoGrpSX2->isVisible());
+        e->rdoGrpSX2->button(0)->click();
+        e->btnSave->click();
+        EXPECT_TRUE(e->isVisible());
+    });
+    EXPECT_EQ(rec.lastText().rfind("只能有一个科目[一般是累计折旧科目]的属性是 [折旧] ！", 0), 0u);
+    EXPECT_EQ(value("select sx from kjkmGL where dm = '1601'"), "14");
+
+    inAccountEditor("btnAdd_kjClick", [&](TfrmJcKm2S* e) {
+        EXPECT_EQ(e->lblTitle->text(), QStringLiteral("增加会计科目"));
+        fillAccount(e, QStringLiteral("5001001"), QStringLiteral("直接材料"), 4, 1);
+        e->btnSave->click();
+        EXPECT_EQ(
+            rec.lastText(),
+            "负债、权益、收入类科目正常余额方向应为贷方，\r\r成本、费用　　　类科目正常余额方向应为"
+            "借方。");
+        fillAccount(e, QStringLiteral("1122001"), QStringLiteral("坏账"), 1, 1);
+        e->btnSave->click();
+        EXPECT_EQ(rec.lastText(),
+                  "所有明细科目，其[科目类别]必须与一级科目一致！\r\r该科目的一级科目的[科目类别]"
+                  "为：资产");
+        EXPECT_TRUE(e->isVisible());
+    });
+    EXPECT_EQ(JcKm2SOK, 0);
+    EXPECT_EQ(value("select count(*) from kjkmGL"), "9");
+}
+
+TEST_F(ChartEditors, AnAddedAccountIsSelectedAfterTheReload) {
+    window->rdoGrpKJ_dsp->button(1)->click();
+    inAccountEditor("btnAdd_kjClick", [](TfrmJcKm2S* e) {
+        // 资产 with 贷方 is allowed.
+        fillAccount(e, QStringLiteral("1603"), QStringLiteral("固定资产减值准备"), 0, 1);
+        e->edtKjdmEnter();
+        EXPECT_TRUE(e->Memo1->toPlainText().startsWith(
+            QStringLiteral("●【科目代码】应输入从第一级到本级的全部代码。\n")));
+        e->btnSave->click();
+    });
+    EXPECT_EQ(rec.lastText(), "增加成功！");
+    EXPECT_EQ(window->rdoGrpKJ_dsp->itemIndex(), 0) << "back to 显示全部";
+    const vcl::TStringGrid* g = window->StrGrd_kj;
+    EXPECT_EQ(g->rowCount(), 11);
+    EXPECT_EQ(g->cellText(1, g->row()), QStringLiteral("1603"));
+    EXPECT_EQ(g->cellText(5, g->row()), QStringLiteral("贷方"));
+}
+
+TEST_F(ChartEditors, SiblingsAndChildrenGetAFreeCodeAndTheClickedAccountsProperties) {
+    clickCode(QStringLiteral("1002001"), Qt::RightButton);
+    ASSERT_NE(window->popKj, nullptr);
+    QAction* sibling = window->popKj->actions().at(0);
+    QAction* child = window->popKj->actions().at(1);
+    onModalNamed(QStringLiteral("frmJcKm2S"), [](QWidget* w) {
+        auto* e = static_cast<TfrmJcKm2S*>(w);
+        EXPECT_EQ(e->edtKjdm->text(), QStringLiteral("1002003"));
+        EXPECT_EQ(e->edtKmmc->text(), QString());
+        EXPECT_EQ(e->rdoGrpSX->itemIndex(), 2);
+        EXPECT_EQ(e->rdoGrpHB->itemIndex(), 0);
+        EXPECT_EQ(e->rdoGrpFX->itemIndex(), 0);
+        e->btnCancel->click();
+    });
+    sibling->trigger();
+    onModalNamed(QStringLiteral("frmJcKm2S"), [](QWidget* w) {
+        auto* e = static_cast<TfrmJcKm2S*>(w);
+        EXPECT_EQ(e->edtKjdm->text(), QStringLiteral("1002001002"));
+        typeInto(e->edtKmmc, QStringLiteral("一般户"));
+        e->btnSave->click();
+    });
+    child->trigger();
+    EXPECT_EQ(rec.lastText(), "增加成功！");
+    EXPECT_EQ(window->StrGrd_kj->cellText(2, window->StrGrd_kj->row()),
+              QStringLiteral("        一般户"));
+    EXPECT_EQ(value("select sx from kjkmGL where dm = '1002001002'"), "2");
+
+    // The sibling of a level-1 account is a plain add.
+    clickCode(QStringLiteral("1122"), Qt::RightButton);
+    onModalNamed(QStringLiteral("frmJcKm2S"), [](QWidget* w) {
+        auto* e = static_cast<TfrmJcKm2S*>(w);
+        EXPECT_EQ(e->edtKjdm->text(), QString());
+        EXPECT_EQ(e->rdoGrpSX->itemIndex(), -1);
+        e->btnCancel->click();
+    });
+    window->popKj->actions().at(0)->trigger();
+}
+
+TEST_F(ChartEditors, DeletingAnAccountAsksAndRefusesUsedOnes) {
+    voucherLine("1002001001", 0, 0, 7);
+    clickCode(QStringLiteral("1002"));
+    window->btnDel_kjClick();
+    EXPECT_EQ(rec.shown[rec.shown.size() - 2].text,
+              "1002 银行存款\n\n删除上级科目，其下级也将被一并删除，确认吗？");
+    EXPECT_EQ(rec.lastText(),
+              "非法：[1002 银行存款] 或其下级已经使用过，不能删除！\r\r如：2024年3月7号凭证");
+    EXPECT_EQ(value("select count(*) from kjkmGL"), "9");
+
+    clickCode(QStringLiteral("1002002"));
+    const int row = window->StrGrd_kj->row();
+    window->btnDel_kjClick();
+    EXPECT_EQ(rec.lastText(), "删除成功！");
+    EXPECT_EQ(rowOf(window->StrGrd_kj, 1, QStringLiteral("1002002")), -1);
+    EXPECT_EQ(window->StrGrd_kj->row(), row);
+
+    // A used sole child gives its data back to its parent.
+    clickCode(QStringLiteral("1002001001"));
+    window->btnDel_kjClick();
+    EXPECT_EQ(rec.lastText(), "删除成功！");
+    EXPECT_EQ(value("select kjdm from pzGL"), "1002001");
+    EXPECT_EQ(
+        window->StrGrd_kj->cellText(7, rowOf(window->StrGrd_kj, 1, QStringLiteral("1002001"))),
+        QStringLiteral("是"));
+}
+
+TEST_F(ChartEditors, SubjectNamesAreCheckedWithinTheirKind) {
+    set().exec("insert into fzkmGL (bh, mc) values (7, '张三 ')");
+    std::vector<std::string> said;
+    inAuxEditor([this] { window->btnAdd_fzClick(); },
+                [&](TfrmJcFz2S* e) {
+                    EXPECT_EQ(e->lblTitle->text(), QStringLiteral("增加辅助科目"));
+                    EXPECT_EQ(e->lblZtmc->text(), QStringLiteral("账套名称： 甲账套"));
+                    EXPECT_FALSE(e->btnAddMore->isEnabled());
+                    typeInto(e->edtMC, QStringLiteral("张三"));
+                    e->btnSave->click();
+                    said.push_back(rec.lastText());
+                    fillSubject(e, 4, QStringLiteral("张三"));
+                    EXPECT_TRUE(e->edtAddress->isVisibleTo(e));
+                    EXPECT_FALSE(e->edtDwmc->isVisibleTo(e));
+                    e->btnSave->click();
+                    said.push_back(rec.lastText());
+                    typeInto(e->edtMC, QStringLiteral("50%公司"));
+                    e->btnSave->click();
+                    said.push_back(rec.lastText());
+                    fillSubject(e, 2, QStringLiteral("张三"));
+                    EXPECT_FALSE(e->edtAddress->isVisibleTo(e));
+                    EXPECT_TRUE(e->edtRen->isVisibleTo(e));
+                    e->rdoGrpWB->button(0)->click();
+                    EXPECT_TRUE(e->edtWB2->isVisibleTo(e));
+                    e->btnSave->click();
+                    said.push_back(rec.lastText());
+                    e->rdoGrpWB->button(1)->click();
+                    EXPECT_FALSE(e->edtWB2->isVisibleTo(e));
+                    e->btnSave->click();
+                    said.push_back(rec.lastText());
+                    EXPECT_FALSE(e->btnSave->isEnabled()) << "saved: the boxes rest";
+                    EXPECT_TRUE(e->btnAddMore->isEnabled());
+                    e->btnAddMore->click();
+                    EXPECT_EQ(e->edtMC->text(), QString());
+                    EXPECT_EQ(e->rdoGrpLB->itemIndex(), 2) << "the kind stays";
+                    typeInto(e->edtMC, QStringLiteral("李四"));
+                    e->btnSave->click();
+                    said.push_back(rec.lastText());
+                    e->btnAddExit->click();
+                });
+    EXPECT_EQ(said,
+              (std::vector<std::string>{
+                  "请选择一个辅助科目类别。", "[单位]类别里已经有了[张三]，不能再增加了！",
+                  "名称里不要包含　*　%\n否则今后在运行一些地方时可能出错！\n\n( 注：名称中需要 % "
+                  "时，可用 ％ 替代即可，\n      ％为汉字全角状态下输入的 % )",
+                  "选择了外币，就必须输入外币名称！", "保存成功！",
+                  "保存成功！\n\n如果需要录入的数据较多，\n可以通过上一界面的 "
+                  "[其他快捷－－从外部Excel文件导入]"}));
+    // The window shows the kind of the last save with its name chosen.
+    EXPECT_EQ(window->rdoGrpFzLb->itemIndex(), 2);
+    EXPECT_TRUE(window->rdoGrpFzLb->isEnabled());
+    EXPECT_EQ(window->StrGrd_fz->cellText(1, window->StrGrd_fz->row()), QStringLiteral("李四"));
+    EXPECT_EQ(JcKjFzAuxKind, -21);
+    EXPECT_EQ(window->lblFz1->text(),
+              QStringLiteral("△点击左侧某个会计科目，可显示该科目可用的辅助科目"));
+    EXPECT_EQ(value("select count(*) from fzkmGL where bh = 5"), "2");
+    // The next account click reads the list again.
+    clickCode(QStringLiteral("1122"));
+    EXPECT_EQ(window->rdoGrpFzLb->itemIndex(), 4);
+}
+
+TEST_F(ChartEditors, RenamingAUsedSubjectAsksAndNoKeepsTheEditorOpen) {
+    const int64_t zhang = subject(7, "张三");
+    const int64_t dollars = subject(1, "美元户", 1);
+    voucherLine("1122", zhang);
+    window->rdoGrpFzLb->button(4)->click();
+    click(window->StrGrd_fz, 1);
+    inAuxEditor(
+        [this] { window->btnModi_fzClick(); },
+        [&](TfrmJcFz2S* e) {
+            EXPECT_EQ(e->lblTitle->text(), QStringLiteral("修改辅助科目"));
+            EXPECT_FALSE(e->rdoGrpLB->isVisibleTo(e));
+            EXPECT_FALSE(e->btnAddMore->isVisibleTo(e));
+            EXPECT_EQ(e->edtMC->text(), QStringLiteral("张三"));
+            typeInto(e->edtMC, QStringLiteral("张三丰"));
+            rec.answers = {MsgAnswer::No};
+            e->btnSave->click();
+            EXPECT_TRUE(e->isVisible());
+            EXPECT_EQ(
+                rec.lastText(),
+                "将【张三】改为【张三丰】\n\n以前用过的这个旧名称也将全部变成改后的名称，确定吗？");
+            e->btnSave->click();  // Yes
+            EXPECT_FALSE(e->isVisible());
+        });
+    EXPECT_EQ(rec.lastText(), "保存成功！");
+    EXPECT_EQ(value("select mc from fzkmGL where ID = ?", {zhang}), "张三丰");
+    EXPECT_EQ(window->StrGrd_fz->cellText(1, 1), QStringLiteral("张三丰"));
+    EXPECT_EQ(JcKjFzAuxKind, -23);
+
+    // A 户头 in foreign currency without its name: 是 and an empty box.
+    window->rdoGrpFzLb->button(0)->click();
+    click(window->StrGrd_fz, rowOf(window->StrGrd_fz, kAuxIdCol, QString::number(dollars)));
+    inAuxEditor([this] { window->btnModi_fzClick(); },
+                [&](TfrmJcFz2S* e) {
+                    EXPECT_EQ(e->rdoGrpWB->itemIndex(), 0);
+                    EXPECT_EQ(e->edtWB2->text(), QString());
+                    EXPECT_TRUE(e->edtWB2->isVisibleTo(e));
+                    EXPECT_TRUE(e->edtBankDetail->isVisibleTo(e));
+                    e->btnCancel->click();
+                });
+    EXPECT_EQ(JcFz2SChanged, 0);
+}
+
+TEST_F(ChartEditors, DeletingASubjectRefusesAUsedOne) {
+    const int64_t used = subject(7, "甲公司");
+    subject(7, "乙公司");
+    openingBalance("1122", used);
+    window->rdoGrpFzLb->button(4)->click();
+    click(window->StrGrd_fz, rowOf(window->StrGrd_fz, 1, QStringLiteral("甲公司")));
+    window->btnDel_fzClick();
+    EXPECT_EQ(rec.lastText(), "非法：[甲公司] 已经使用过，不能删除！\r\r如：\r2024年初余额");
+    click(window->StrGrd_fz, rowOf(window->StrGrd_fz, 1, QStringLiteral("乙公司")));
+    window->btnDel_fzClick();
+    EXPECT_EQ(rec.shown[rec.shown.size() - 2].text, "乙公司\n\n确实要删除该辅助科目吗？");
+    EXPECT_EQ(rec.lastText(), "删除成功！");
+    EXPECT_EQ(column(window->StrGrd_fz, 1), (QStringList{QStringLiteral("甲公司")}));
+    EXPECT_EQ(JcKjFzAuxKind, -22);
+}
+
+TEST_F(ChartEditors, F6ShowsTheAccountsWithTheirAttributes) {
+    bool shown = false;
+    QStringList names;
+    inAuxEditor([this] { window->btnAdd_fzClick(); },
+                [&](TfrmJcFz2S* e) {
+                    onModalNamed(QStringLiteral("frmJcFz2DspKj"), [&](QWidget* w) {
+                        shown = true;
+                        auto* t = static_cast<TfrmJcFz2DspKj*>(w);
+                        for (int r = 1; r < t->StringGrid1->rowCount(); ++r)
+                            names << t->StringGrid1->cellText(2, r);
+                        QTest::keyClick(t->StringGrid1, Qt::Key_Escape);
+                    });
+                    QTest::keyClick(e->edtMC, Qt::Key_F6);
+                    JcFz2SDbName.clear();
+                    QTest::keyClick(e->edtMC, Qt::Key_F6);  // nothing without a set
+                });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("    工商银行"), QStringLiteral("        基本户"),
+                                  QStringLiteral("    农业银行"), QStringLiteral("应收账款"),
+                                  QStringLiteral("固定资产"), QStringLiteral("累计折旧")}));
+}
+
+TEST_F(ChartEditors, AUsedAccountsFirstAttributeTakesTheChosenSubjectAndColoursIt) {
+    account("2241", "其他应付款", true, 0, 1, 1);
+    const int64_t other = subject(7, "其他");
+    subject(7, "甲公司");
+    voucherLine("2241");
+    choose(QStringLiteral("甲账套"));
+    window->chkFZ_use->click();
+    window->rdoGrpFzLb->button(4)->click();
+    const int row = rowOf(window->StrGrd_fz, 1, QStringLiteral("其他"));
+    EXPECT_NE(window->AuxCellBackground(1, row), QColor(173, 216, 230));
+
+    QStringList offered;
+    clickCode(QStringLiteral("2241"));
+    inAccountEditor("btnModi_kjClick", [&](TfrmJcKm2S* e) {
+        e->rdoGrpSX->button(7)->click();
+        onModalNamed(QStringLiteral("frmJcKm2S_sel1FzID"), [&](QWidget* w) {
+            auto* list = vcl::control<QComboBox>(w, QStringLiteral("cmbFzkm"));
+            for (int i = 0; i < list->count(); ++i) offered << list->itemText(i);
+            vcl::control<QPushButton>(w, QStringLiteral("btnYES"))->click();
+            EXPECT_EQ(rec.lastText(),
+                      "请先选择一个辅助科目！\n\n如果没有，可先去【辅助科目】里增加。");
+            list->setCurrentIndex(list->findText(QStringLiteral("其他")));
+            vcl::control<QPushButton>(w, QStringLiteral("btnYES"))->click();
+        });
+        e->btnSave->click();
+    });
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("甲公司"), QStringLiteral("其他")}));
+    EXPECT_EQ(rec.lastText().rfind("修改成功！\r\n\r\n你设置了 [单位] 属性，", 0), 0u);
+    EXPECT_EQ(value("select fzdm1 from pzGL where kjdm = '2241'"), std::to_string(other));
+    clickCode(QStringLiteral("2241"));
+    EXPECT_EQ(window->AuxCellBackground(1, rowOf(window->StrGrd_fz, 1, QStringLiteral("其他"))),
+              QColor(173, 216, 230));
+}
