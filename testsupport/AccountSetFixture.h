@@ -27,7 +27,7 @@ protected:
     }
     struct Opening {
         int year = 2024, month = 1;
-        std::string kjdm;
+        std::string kjdm{};
         int64_t fzdm1 = 0;
         int kjsx = 0;
         double ncJE = 0, jfjeLJ = 0, dfjeLJ = 0, JE = 0;
@@ -43,8 +43,8 @@ protected:
     }
     struct Line {
         int year = 2024, month = 1, day = 1, pzh = 1, xh = 1;
-        std::string zy;
-        std::string kjdm;
+        std::string zy{};
+        std::string kjdm{};
         int64_t fzdm1 = 0;
         double jfJE = 0, dfJE = 0, jfSL = 0, dfSL = 0;
         int kjsx = 0;
