@@ -8,6 +8,7 @@
 #include "platform/base/Log.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Fonts.h"
+#include "reports/ui/ReportWindows.h"
 #include "shell/ui/WindowServices.h"
 
 // The version marker the installer reads from the program file without running it.
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     RegisterShellWindows();
     InstallCallPoints();
     RegisterAccountSetWindows();
+    RegisterReportWindows();
     LoadScreenSettings();
     return RunZanfeld();
 }
