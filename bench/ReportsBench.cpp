@@ -39,8 +39,7 @@ int main(int argc, char** argv) {
     }
     const fs::path path = dir / "cwBench.mdb";
     if (!fs::exists(path) && !makeSet(argv[0], dir)) {
-        std::fprintf(stderr, "bench_reports: could not make %s with bench_queries\n",
-                     path.c_str());
+        std::fprintf(stderr, "bench_reports: could not make %s with bench_queries\n", path.c_str());
         return 1;
     }
     SysDataDir = dir.string() + "/";
@@ -87,8 +86,10 @@ int main(int argc, char** argv) {
     int values = 0, errors = 0, names = 0, amounts = 0;
     for (size_t k = 0; k < list.size(); ++k) {
         const std::string v = sheet.value(int(k) + 2, 2);
-        if (v == "(公式错误)") ++errors;
-        else if (!v.empty()) ++values;
+        if (v == "(公式错误)")
+            ++errors;
+        else if (!v.empty())
+            ++values;
     }
     for (int row = 2; row < 302; ++row) {
         if (!sheet.value(row, 4).empty()) ++names;
@@ -96,18 +97,21 @@ int main(int argc, char** argv) {
     }
 
     // The floor: the run's reads, and the workbook read and written again as it is.
-    std::vector<std::pair<int, int>> periods = {{2024, month}, {2024, 1}, {2023, month}, {2023, 12}};
+    std::vector<std::pair<int, int>> periods = {
+        {2024, month}, {2024, 1}, {2023, month}, {2023, 12}};
     if (month > 1) periods.push_back({2024, month - 1});
     std::vector<double> floorMs;
     for (int r = 0; r < runs; ++r) {
         const auto t0 = Clock::now();
         for (auto [py, pm] : periods)
-            d.query("SELECT c.*, d.mc AS fzkmmc FROM JDY_YM_Kmfz5 AS c LEFT JOIN fzkmGL AS d "
-                    "ON c.fzdm1=d.id",
-                    {"0", "z", std::to_string(py), std::to_string(pm)});
-        d.query("SELECT year, month, pzh, kjdm, fzdm1, kjsx, jfJE, dfJE, jfSL, dfSL FROM pzGL "
-                "WHERE +year > ? AND +year <= ?",
-                {2022, 2024});
+            d.query(
+                "SELECT c.*, d.mc AS fzkmmc FROM JDY_YM_Kmfz5 AS c LEFT JOIN fzkmGL AS d "
+                "ON c.fzdm1=d.id",
+                {"0", "z", std::to_string(py), std::to_string(pm)});
+        d.query(
+            "SELECT year, month, pzh, kjdm, fzdm1, kjsx, jfJE, dfJE, jfSL, dfSL FROM pzGL "
+            "WHERE +year > ? AND +year <= ?",
+            {2022, 2024});
         auto copy = wb::Workbook::open(report);
         copy->saveAs((work / "copy.xlsx").string());
         floorMs.push_back(msSince(t0));
@@ -115,12 +119,12 @@ int main(int argc, char** argv) {
     db::Database::closeAll();
 
     const double total = median(totalMs), floor = median(floorMs);
-    std::printf("report month %d of 2024: %zu formulas (%d with a value, %d failed), "
-                "sequences of %d names and %d amounts\n",
-                month, list.size(), values, errors, names, amounts);
-    std::printf("quick report made and saved  median %8.1f ms  (min %.1f)  target 2000 ms\n",
-                total, *std::min_element(totalMs.begin(), totalMs.end()));
-    std::printf("floor: reads, workbook saved median %8.1f ms  ratio %.2f\n", floor,
-                total / floor);
+    std::printf(
+        "report month %d of 2024: %zu formulas (%d with a value, %d failed), "
+        "sequences of %d names and %d amounts\n",
+        month, list.size(), values, errors, names, amounts);
+    std::printf("quick report made and saved  median %8.1f ms  (min %.1f)  target 2000 ms\n", total,
+                *std::min_element(totalMs.begin(), totalMs.end()));
+    std::printf("floor: reads, workbook saved median %8.1f ms  ratio %.2f\n", floor, total / floor);
     return total <= 2000 ? 0 : 2;
 }

@@ -1,6 +1,7 @@
 #include "reports/GeneratedReports.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "core/MyFiles.h"
@@ -9,6 +10,12 @@
 #include "platform/text/Gbk.h"
 
 namespace fs = std::filesystem;
+
+std::string MonthReportPath(int64_t id, int year, int month) {
+    char period[16];
+    std::snprintf(period, sizeof period, "%04d%02d", year, month);
+    return ReportDir + "报表_帐套" + std::to_string(id) + "_" + period + ".xlsx";
+}
 
 std::vector<std::string> GeneratedReportNames(int64_t id) {
     const std::string prefix = "报表_帐套" + std::to_string(id) + "_";

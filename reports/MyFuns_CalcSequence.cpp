@@ -113,7 +113,7 @@ KjSeqFilter ExpandKjSeqParams(std::vector<std::string>& calls, int count) {
         replaceAll(call, ",)", ")");
         // 科目代码= stands for 过滤科目= when the call has no 过滤科目=.
         const std::string above = contains(call, "过滤科目=") ? keywordValue(call, "过滤科目=")
-                                                             : keywordValue(call, "科目代码=");
+                                                              : keywordValue(call, "科目代码=");
         const std::string level = keywordValue(call, "取数级别=");
         if (amounts)
             call = name + "(" + above + "," + keywordValue(call, "取数代号=") + "," + level + "," +
@@ -190,9 +190,8 @@ FzSeq2Params ExpandFzSeq2Params(std::vector<std::string>& calls, int count) {
             size_t from = 0;
             for (int k = 0; k < 15 && from <= accounts.size(); ++k) {
                 const size_t comma = accounts.find(',', from);
-                const std::string code = TrimBlanks(
-                    accounts.substr(from, comma == std::string::npos ? std::string::npos
-                                                                     : comma - from));
+                const std::string code = TrimBlanks(accounts.substr(
+                    from, comma == std::string::npos ? std::string::npos : comma - from));
                 if (!code.empty()) params.accountPrefixes.push_back(code);
                 if (comma == std::string::npos) break;
                 from = comma + 1;
@@ -230,16 +229,23 @@ bool ParseFzKind(const std::vector<std::string>& calls, int count,
         const std::string arg1 = call.substr(
             open + 1, comma == std::string::npos ? std::string::npos : comma - open - 1);
         if (textKind(call)) {
-            if (arg1 == "户头") category = 1;
-            else if (arg1 == "实物") category = 3;
-            else if (arg1 == "项目") category = 5;
-            else if (arg1 == "部门") category = 6;
-            else if (arg1 == "单位") category = 7;
+            if (arg1 == "户头")
+                category = 1;
+            else if (arg1 == "实物")
+                category = 3;
+            else if (arg1 == "项目")
+                category = 5;
+            else if (arg1 == "部门")
+                category = 6;
+            else if (arg1 == "单位")
+                category = 7;
             else if (arg1 == "摊销或预提" || arg1 == "待摊或预提" || arg1 == "摊提项目" ||
                      arg1 == "摊提项")
                 category = 9;
-            else if (arg1 == "固定资产") category = 13;
-            else category = 0;
+            else if (arg1 == "固定资产")
+                category = 13;
+            else
+                category = 0;
         } else {
             for (const LeafAccountAttribute& a : leafAccounts) {
                 if (!std::string_view(a.dm).starts_with(arg1)) continue;
@@ -254,14 +260,12 @@ bool ParseFzKind(const std::vector<std::string>& calls, int count,
 // ----- The evaluators ----------------------------------------------------------------------
 
 bool FormulaEngine::EvalKjSequence(const std::string& formula, std::vector<std::string>& values,
-                                   int& count, std::string& errorText,
-                                   SequenceProgress* progress) {
+                                   int& count, std::string& errorText, SequenceProgress* progress) {
     return evalSequence(SequenceKind::Accounts, formula, values, count, errorText, progress);
 }
 
 bool FormulaEngine::EvalFzSequence(const std::string& formula, std::vector<std::string>& values,
-                                   int& count, std::string& errorText,
-                                   SequenceProgress* progress) {
+                                   int& count, std::string& errorText, SequenceProgress* progress) {
     return evalSequence(SequenceKind::Subjects, formula, values, count, errorText, progress);
 }
 
@@ -302,7 +306,9 @@ bool FormulaEngine::evalSequence(SequenceKind kind, const std::string& formula,
     FzSeq2Params fz2Params;
     int maxRows = int(values.size());
     switch (kind) {
-        case SequenceKind::Accounts: kjFilter = ExpandKjSeqParams(calls2, n); break;
+        case SequenceKind::Accounts:
+            kjFilter = ExpandKjSeqParams(calls2, n);
+            break;
         case SequenceKind::Subjects:
             if (!ExpandFzSeqParams(calls2, n, fzParams, errorText)) return false;
             maxRows = std::min(maxRows, fzParams.maxRows);

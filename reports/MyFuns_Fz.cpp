@@ -31,8 +31,7 @@ bool FzSeqFunctions::PrepareFzSeqData(bool OpenLeafAccounts, bool OpenSubjects,
                          "select dm,sx from kjkmGL where (mj<>0) and (sx>0) order by sx,dm"))
             return false;
         for (query->First(); !query->Eof(); query->Next())
-            leaves_.push_back(
-                {query->AsString("dm"), int(query->FieldByName("sx").AsInteger())});
+            leaves_.push_back({query->AsString("dm"), int(query->FieldByName("sx").AsInteger())});
         CloseDbQuery(query, true);
         leavesRead_ = true;
     }
@@ -67,17 +66,21 @@ std::string FzSeqFunctions::ListFzTexts(const std::string& Id, int Kind) {
     const auto found = byId_.find(id);
     if (found == byId_.end()) return std::string();
     switch (Kind) {
-        case 1: return found->second->mc;
-        case 2: return found->second->bz;
-        case 3: return found->second->dwmc;
-        default: return std::string();
+        case 1:
+            return found->second->mc;
+        case 2:
+            return found->second->bz;
+        case 3:
+            return found->second->dwmc;
+        default:
+            return std::string();
     }
 }
 
 double FzSeqFunctions::ListFzAmounts(const std::string& Id, const std::string& Code,
                                      const std::string& Item, int Mode) {
     if (!run_) return 0;
-    const AuxPeriod period{ReportYear,   ReportMonth,  RangeFirstMonth,
+    const AuxPeriod period{ReportYear,     ReportMonth,  RangeFirstMonth,
                            RangeLastMonth, SetStartYear, SetStartMonth};
     return AuxSequenceAmount(*run_, index_, period, Id, Code, Item, "0", Mode, false, INT_MIN);
 }

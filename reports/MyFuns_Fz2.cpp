@@ -41,10 +41,14 @@ std::string FzSeq2Functions::ListFzTexts2(const std::string& Id, int Kind) {
     if (found == byId_.end()) return std::string();
     const AuxSubject& s = subjects_[found->second];
     switch (Kind) {
-        case 1: return s.mc;
-        case 2: return s.bz;
-        case 3: return s.dwmc;
-        default: return std::string();
+        case 1:
+            return s.mc;
+        case 2:
+            return s.bz;
+        case 3:
+            return s.dwmc;
+        default:
+            return std::string();
     }
 }
 
@@ -52,7 +56,7 @@ double FzSeq2Functions::ListFzAmounts2(const std::string& Id, const std::string&
                                        const std::string& Item, const std::string& Month,
                                        int Mode) {
     if (!run_) return 0;
-    const AuxPeriod period{ReportYear,   ReportMonth,  RangeFirstMonth,
+    const AuxPeriod period{ReportYear,     ReportMonth,  RangeFirstMonth,
                            RangeLastMonth, SetStartYear, SetStartMonth};
     // The month sums of the years the formula lists its subjects by.
     return AuxSequenceAmount(*run_, index_, period, Id, Code, Item, Month, Mode, true,

@@ -70,14 +70,17 @@ std::string KjSeqFunctions::ListKmTexts(const std::string& Code, int Kind) {
     if (found == byCode_.end()) return std::string();
     const Account& a = *found->second;
     switch (Kind) {
-        case 1: return a.dm;
+        case 1:
+            return a.dm;
         case 2: {
             std::string indent;
             for (int level = 1; level < a.jc; ++level) indent += "  ";
             return indent + a.mc;
         }
-        case 3: return a.fx == 0 ? "借方" : "贷方";
-        default: return std::string();
+        case 3:
+            return a.fx == 0 ? "借方" : "贷方";
+        default:
+            return std::string();
     }
 }
 
@@ -118,9 +121,7 @@ double KjSeqFunctions::ListKmAmounts(const std::string& Code, const std::string&
         return SumKjSeqColumn(run_->CwMonthSums, column, Code, PeriodTest::YearMonths, y, m1, m2,
                               sign);
     };
-    auto opening = [&](int y, int m) {
-        return m == 1 ? at(P::ncYE0, y, 1) : at(P::YE, y, m - 1);
-    };
+    auto opening = [&](int y, int m) { return m == 1 ? at(P::ncYE0, y, 1) : at(P::YE, y, m - 1); };
     static const int movement[] = {P::jfYJ, P::dfYJ, P::jfLJ, P::dfLJ, P::YE};
 
     if (n != 0 && item >= 2 && item <= 6) {
@@ -132,11 +133,10 @@ double KjSeqFunctions::ListKmAmounts(const std::string& Code, const std::string&
         return at(movement[item - 2], y, m);
     }
     const int base = item - sign;
-    const bool known =
-        sign != 0 ? (base == 1 || base == 6 || base == 7 || base == 12 || base == 13)
-                  : ((base >= 1 && base <= 17) || (base >= 32 && base <= 35) || base == 38 ||
-                     base == 39 || (base >= 41 && base <= 46) || (base >= 51 && base <= 56) ||
-                     base == 62 || base == 63);
+    const bool known = sign != 0 ? (base == 1 || base == 6 || base == 7 || base == 12 || base == 13)
+                                 : ((base >= 1 && base <= 17) || (base >= 32 && base <= 35) ||
+                                    base == 38 || base == 39 || (base >= 41 && base <= 46) ||
+                                    (base >= 51 && base <= 56) || base == 62 || base == 63);
     if (!known) {
         // No column of that name: an account with data fails, one without gives 0.
         const FigureTable& data = run_->Balances.Accounts(Y, M);
@@ -148,28 +148,62 @@ double KjSeqFunctions::ListKmAmounts(const std::string& Code, const std::string&
         return 0;
     }
     switch (base) {
-        case 1: return cache(P::ncYE0);
-        case 2: case 3: case 4: case 5: case 6: return cache(movement[base - 2]);
-        case 7: return at(P::ncYE0, Y - 1, M, PeriodTest::Year);
-        case 8: case 9: case 10: case 11: case 12: return at(movement[base - 8], Y - 1, M);
+        case 1:
+            return cache(P::ncYE0);
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            return cache(movement[base - 2]);
+        case 7:
+            return at(P::ncYE0, Y - 1, M, PeriodTest::Year);
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+            return at(movement[base - 8], Y - 1, M);
         case 13:
             if (Y == BY && M == BM) return at(P::ncYE1, Y, M);
             return opening(Y, M);
-        case 14: case 15:
+        case 14:
+        case 15:
             return M == 1 ? at(movement[base - 14], Y - 1, 12) : at(movement[base - 14], Y, M - 1);
-        case 16: return at(P::jfLJ, Y - 1, 12);
-        case 17: return at(P::dfLJ, Y - 1, 12);
-        case 32: return sums(jfjeHJ, Y, q, M);
-        case 33: return sums(dfjeHJ, Y, q, M);
-        case 34: return sums(jfjeHJ, Y, S, E);
-        case 35: return sums(dfjeHJ, Y, S, E);
-        case 38: return sums(jfjeHJ, Y - 1, S, E);
-        case 39: return sums(dfjeHJ, Y - 1, S, E);
-        case 41: return opening(Y, S);
-        case 42: case 43: case 44: case 45: case 46: return at(movement[base - 42], Y, S);
-        case 51: return opening(Y, E);
-        case 52: case 53: case 54: case 55: case 56: return at(movement[base - 52], Y, E);
-        case 62: return sums(jfjeHJ, Y - 1, q, M);
+        case 16:
+            return at(P::jfLJ, Y - 1, 12);
+        case 17:
+            return at(P::dfLJ, Y - 1, 12);
+        case 32:
+            return sums(jfjeHJ, Y, q, M);
+        case 33:
+            return sums(dfjeHJ, Y, q, M);
+        case 34:
+            return sums(jfjeHJ, Y, S, E);
+        case 35:
+            return sums(dfjeHJ, Y, S, E);
+        case 38:
+            return sums(jfjeHJ, Y - 1, S, E);
+        case 39:
+            return sums(dfjeHJ, Y - 1, S, E);
+        case 41:
+            return opening(Y, S);
+        case 42:
+        case 43:
+        case 44:
+        case 45:
+        case 46:
+            return at(movement[base - 42], Y, S);
+        case 51:
+            return opening(Y, E);
+        case 52:
+        case 53:
+        case 54:
+        case 55:
+        case 56:
+            return at(movement[base - 52], Y, E);
+        case 62:
+            return sums(jfjeHJ, Y - 1, q, M);
         default:  // 63
             return sums(dfjeHJ, Y - 1, q, M);
     }

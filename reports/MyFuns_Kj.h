@@ -58,7 +58,8 @@ public:
     std::string ListKmTexts(const std::string& Code, int Kind);
     // The amount of the cw() item Item for the month Month (0 the report month, below 0
     // months back, from 1 a month of the report year) of the account and its sub-accounts.
-    double ListKmAmounts(const std::string& Code, const std::string& Item, const std::string& Month);
+    double ListKmAmounts(const std::string& Code, const std::string& Item,
+                         const std::string& Month);
     // The total of a column over the rows whose code begins with Code (a trailing "*"
     // dropped) that pass the test, rounded to 2 decimals, then the sign rule.
     static double SumKjSeqColumn(const FigureTable& data, int column, const std::string& Code,

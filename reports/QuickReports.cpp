@@ -35,8 +35,7 @@ const char* const kGenerateFailed = "▲错误：生成报表时产生错。";
 const char* const kCopyFailed = "▲产生错误！\r\r  请先手工关闭所有的 Excel 文件再运行这里。";
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           gbk::equalNoCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && gbk::equalNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool endsWithNoCase(std::string_view text, std::string_view suffix) {
@@ -248,8 +247,11 @@ std::string GenerateQuickReport(const QuickReportRun& run, ReportProgress* progr
     }
     std::string error;
     switch (FillReportCopy(engine, source, target, ScanSheets::First, progress, error)) {
-        case ReportCopyResult::Done: return target;
-        case ReportCopyResult::SourceUnreadable: ShowMsg(error); break;
+        case ReportCopyResult::Done:
+            return target;
+        case ReportCopyResult::SourceUnreadable:
+            ShowMsg(error);
+            break;
         case ReportCopyResult::TargetUnwritable:
             LogPassedOver(lcFiles(), "writing " + target + ": " + error);
             ShowMsg(kCopyFailed);

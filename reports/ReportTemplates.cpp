@@ -16,8 +16,8 @@ std::vector<std::string> splitOn(const std::string& text, std::string_view sep) 
     size_t from = 0;
     for (;;) {
         const size_t at = text.find(sep, from);
-        out.push_back(gbk::trim(text.substr(from, at == std::string::npos ? std::string::npos
-                                                                         : at - from)));
+        out.push_back(
+            gbk::trim(text.substr(from, at == std::string::npos ? std::string::npos : at - from)));
         if (at == std::string::npos) break;
         from = at + sep.size();
     }
@@ -25,11 +25,16 @@ std::vector<std::string> splitOn(const std::string& text, std::string_view sep) 
 }
 
 bool periodOf(const std::string& word, Period& p) {
-    if (word == "end") p = Period::End;
-    else if (word == "start") p = Period::Start;
-    else if (word == "month") p = Period::Month;
-    else if (word == "year") p = Period::Year;
-    else return false;
+    if (word == "end")
+        p = Period::End;
+    else if (word == "start")
+        p = Period::Start;
+    else if (word == "month")
+        p = Period::Month;
+    else if (word == "year")
+        p = Period::Year;
+    else
+        return false;
     return true;
 }
 
@@ -108,7 +113,8 @@ bool parseTerms(const std::string& expression, std::vector<Term>& terms, std::st
     bool first = true;
     while (i < e.size()) {
         Term t;
-        if (e[i] == '+' || e[i] == '-') t.sign = e[i++];
+        if (e[i] == '+' || e[i] == '-')
+            t.sign = e[i++];
         else if (!first) {
             error = "expected + or - at " + e.substr(i);
             return false;
@@ -229,7 +235,8 @@ bool ParseTemplate(const std::string& text, Template& out, std::string& error) {
         if (line.empty() || line[0] == '#') continue;
         const size_t space = line.find(' ');
         const std::string word = line.substr(0, space);
-        const std::string rest = space == std::string::npos ? std::string() : gbk::trim(line.substr(space));
+        const std::string rest =
+            space == std::string::npos ? std::string() : gbk::trim(line.substr(space));
         if (word == "system") {
             const size_t s2 = rest.find(' ');
             out.zdbh = std::atoi(rest.substr(0, s2).c_str());
@@ -240,7 +247,8 @@ bool ParseTemplate(const std::string& text, Template& out, std::string& error) {
                 if (!code.empty()) out.surplus.push_back(code);
         } else if (word == "closes") {
             const std::vector<std::string> pair = splitOn(rest, " ");
-            if (pair.size() != 2) return fail("closes is an account and the account it closes into");
+            if (pair.size() != 2)
+                return fail("closes is an account and the account it closes into");
             out.closedInto[pair[0]] = pair[1];
         } else if (word == "costs") {
             for (const std::string& code : splitOn(rest, " "))
@@ -293,8 +301,10 @@ bool AmountFormula(const std::string& expression, Period period, std::string& fo
     for (const Term& t : terms) {
         std::string part;
         if (!termFormula(t, period, rests, part, error)) return false;
-        if (t.sign == '-') formula += '-';
-        else if (!formula.empty()) formula += '+';
+        if (t.sign == '-')
+            formula += '-';
+        else if (!formula.empty())
+            formula += '+';
         formula += part;
     }
     return true;
@@ -474,11 +484,16 @@ std::unique_ptr<wb::Workbook> BuildTemplateWorkbook(const Template& tpl) {
             sheet.range(kFirstItemRow, c0 + 1, lastItemRow, c0 + 1)
                 .setHorizontalAlignment(wb::HAlign::Center);
             if (!s.sides[k].amounts.empty())
-                sheet.range(kFirstItemRow, c0 + 2, lastItemRow, c0 + 1 + int(s.sides[k].amounts.size()))
+                sheet
+                    .range(kFirstItemRow, c0 + 2, lastItemRow,
+                           c0 + 1 + int(s.sides[k].amounts.size()))
                     .setNumberFormat("#,##0.00");
         }
-        sheet.range(1, 1, 1, g.lastColumn).merge().setFontSize(16).setBold().setHorizontalAlignment(
-            wb::HAlign::Center);
+        sheet.range(1, 1, 1, g.lastColumn)
+            .merge()
+            .setFontSize(16)
+            .setBold()
+            .setHorizontalAlignment(wb::HAlign::Center);
         sheet.setRowHeight(1, 28);
         sheet.range(2, g.lastColumn, 3, g.lastColumn).setHorizontalAlignment(wb::HAlign::Right);
         sheet.range(kHeadingRow, 1, kHeadingRow, g.lastColumn)
@@ -493,8 +508,10 @@ std::unique_ptr<wb::Workbook> BuildTemplateWorkbook(const Template& tpl) {
     }
     for (const Cell& c : cells) {
         wb::Worksheet& sheet = book->sheet(c.sheet);
-        if (!c.text.empty() && c.text[0] == '=') sheet.setFormula(c.row, c.col, c.text);
-        else sheet.setText(c.row, c.col, c.text);
+        if (!c.text.empty() && c.text[0] == '=')
+            sheet.setFormula(c.row, c.col, c.text);
+        else
+            sheet.setText(c.row, c.col, c.text);
     }
     book->activate(1);
     return book;
@@ -510,10 +527,12 @@ std::vector<std::string> FormulaAccountCodes(const std::string& formula) {
         const int commas = SplitCallArgs(call, name, args, 200);
         const std::string upper = gbk::asciiUpper(name);
         size_t take = 0;
-        if (upper == "CW" || upper == "计算" || upper == "财务") take = 1;
+        if (upper == "CW" || upper == "计算" || upper == "财务")
+            take = 1;
         else if (name.find("流入") != std::string::npos || name.find("流出") != std::string::npos)
             take = size_t(commas) + 1;
-        else if (name.find("科目流动") != std::string::npos) take = 2;
+        else if (name.find("科目流动") != std::string::npos)
+            take = 2;
         for (size_t i = 0; i < take && i < args.size(); ++i)
             if (!args[i].empty()) codes.push_back(args[i]);
     }

@@ -45,8 +45,10 @@ public:
     // A value is written as it would be typed, except that a text beginning with "=" (a
     // name, a remark) stays text instead of becoming a spreadsheet formula.
     void put(int r, int c, const std::string& value) {
-        if (!value.empty() && value[0] == '=') sheet_.setText(r, c, value);
-        else sheet_.setValue(r, c, value);
+        if (!value.empty() && value[0] == '=')
+            sheet_.setText(r, c, value);
+        else
+            sheet_.setValue(r, c, value);
     }
 
     void run() {
@@ -88,15 +90,19 @@ private:
     void single(int r, int c, const std::string& formula) {
         std::string value, error;
         engine_.EvalFormula(formula, value, error);
-        if (!error.empty()) sheet_.setValue(r, c, kFormulaError);
-        else put(r, c, value == "0" ? std::string() : value);
+        if (!error.empty())
+            sheet_.setValue(r, c, kFormulaError);
+        else
+            put(r, c, value == "0" ? std::string() : value);
     }
 
     Next auxiliary(int r, int c, const std::string& formula, Layout layout, bool second) {
         int n = 0;
         std::string error;
-        if (second) engine_.EvalFzSequence2(formula, values_, n, error, sequences_);
-        else engine_.EvalFzSequence(formula, values_, n, error, sequences_);
+        if (second)
+            engine_.EvalFzSequence2(formula, values_, n, error, sequences_);
+        else
+            engine_.EvalFzSequence(formula, values_, n, error, sequences_);
         if (!error.empty()) {
             sheet_.setValue(r, c, kFormulaError);
             return Next::Cell;
@@ -172,8 +178,10 @@ ScanResult ScanReportSheets(FormulaEngine& engine, wb::Workbook& book, ScanSheet
         return ScanResult::Failed;
     }
     try {
-        if (saveAs.empty()) book.save();
-        else book.saveAs(saveAs);
+        if (saveAs.empty())
+            book.save();
+        else
+            book.saveAs(saveAs);
     } catch (const std::exception& e) {
         errorText = e.what();
         return ScanResult::SaveFailed;
@@ -193,9 +201,12 @@ ReportCopyResult FillReportCopy(FormulaEngine& engine, const std::string& source
         return ReportCopyResult::SourceUnreadable;
     }
     switch (ScanReportSheets(engine, *book, sheets, progress, errorText, target)) {
-        case ScanResult::Done: return ReportCopyResult::Done;
-        case ScanResult::SaveFailed: return ReportCopyResult::TargetUnwritable;
-        case ScanResult::Failed: break;
+        case ScanResult::Done:
+            return ReportCopyResult::Done;
+        case ScanResult::SaveFailed:
+            return ReportCopyResult::TargetUnwritable;
+        case ScanResult::Failed:
+            break;
     }
     return ReportCopyResult::Failed;
 }

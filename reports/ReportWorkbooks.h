@@ -43,8 +43,9 @@ enum class ScanResult {
     SaveFailed,  // the filled workbook could not be written; the file is as it was
 };
 
-// Scans the open workbook, with the formula context set and the engine prepared. On success the first sheet is active and the
-// workbook is saved: in place, or as SaveAs when given (the workbook then names it).
+// Scans the open workbook, with the formula context set and the engine prepared. On success the
+// first sheet is active and the workbook is saved: in place, or as SaveAs when given (the workbook
+// then names it).
 ScanResult ScanReportSheets(FormulaEngine& engine, wb::Workbook& book, ScanSheets sheets,
                             ReportProgress* progress, std::string& errorText,
                             const std::string& saveAs = std::string());

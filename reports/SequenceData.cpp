@@ -68,10 +68,14 @@ int SequenceSignRule(int item) {
 
 double ApplySignRule(double total, int rule) {
     switch (rule) {
-        case 100: return total > 0 ? total : 0;
-        case 200: return total < 0 ? total : 0;
-        case 300: return total < 0 ? -total : 0;
-        default: return total;
+        case 100:
+            return total > 0 ? total : 0;
+        case 200:
+            return total < 0 ? total : 0;
+        case 300:
+            return total < 0 ? -total : 0;
+        default:
+            return total;
     }
 }
 
@@ -190,46 +194,80 @@ AuxFigure ResolveAuxItem(RunData& run, const FigureTable& monthSums, const AuxPe
         return at(movement[item - 2], y, m);
     }
     const int base = item - f.sign;
-    const bool known =
-        f.sign != 0 ? (base == 1 || base == 6 || base == 7 || base == 12 || base == 13)
-                    : ((base >= 1 && base <= 17) || (base >= 32 && base <= 35) || base == 38 ||
-                       base == 39 || (base >= 41 && base <= 46) || (base >= 51 && base <= 56) ||
-                       base == 62 || base == 63);
+    const bool known = f.sign != 0
+                           ? (base == 1 || base == 6 || base == 7 || base == 12 || base == 13)
+                           : ((base >= 1 && base <= 17) || (base >= 32 && base <= 35) ||
+                              base == 38 || base == 39 || (base >= 41 && base <= 46) ||
+                              (base >= 51 && base <= 56) || base == 62 || base == 63);
     if (!known) {
         f.known = false;
         return f;
     }
     switch (base) {
-        case 1: return cache({P::ncJE, P::ncSL});
-        case 2: case 3: case 4: case 5: case 6: return cache(movement[base - 2]);
-        case 7: return at({P::ncJE, P::ncSL}, Y - 1, M, PeriodTest::Year);
-        case 8: case 9: case 10: case 11: case 12: return at(movement[base - 8], Y - 1, M);
+        case 1:
+            return cache({P::ncJE, P::ncSL});
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            return cache(movement[base - 2]);
+        case 7:
+            return at({P::ncJE, P::ncSL}, Y - 1, M, PeriodTest::Year);
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+            return at(movement[base - 8], Y - 1, M);
         case 13:
             if (Y == BY && M == BM) return at({P::JE, P::SL}, Y, M);
             return opening(Y, M);
-        case 14: case 15:
+        case 14:
+        case 15:
             return M == 1 ? at(movement[base - 14], Y - 1, 12) : at(movement[base - 14], Y, M - 1);
-        case 16: return at(movement[2], Y - 1, 12);
-        case 17: return at(movement[3], Y - 1, 12);
-        case 32: return sums(jfjeHJ, jfslHJ, Y, q, M);
-        case 33: return sums(dfjeHJ, dfslHJ, Y, q, M);
-        case 34: return sums(jfjeHJ, jfslHJ, Y, S, E);
-        case 35: return sums(dfjeHJ, dfslHJ, Y, S, E);
-        case 38: return sums(jfjeHJ, jfslHJ, Y - 1, S, E);
-        case 39: return sums(dfjeHJ, dfslHJ, Y - 1, S, E);
-        case 41: return opening(Y, S);
-        case 42: case 43: case 44: case 45: case 46: return at(movement[base - 42], Y, S);
-        case 51: return opening(Y, E);
-        case 52: case 53: case 54: case 55: case 56: return at(movement[base - 52], Y, E);
-        case 62: return sums(jfjeHJ, jfslHJ, Y - 1, q, M);
+        case 16:
+            return at(movement[2], Y - 1, 12);
+        case 17:
+            return at(movement[3], Y - 1, 12);
+        case 32:
+            return sums(jfjeHJ, jfslHJ, Y, q, M);
+        case 33:
+            return sums(dfjeHJ, dfslHJ, Y, q, M);
+        case 34:
+            return sums(jfjeHJ, jfslHJ, Y, S, E);
+        case 35:
+            return sums(dfjeHJ, dfslHJ, Y, S, E);
+        case 38:
+            return sums(jfjeHJ, jfslHJ, Y - 1, S, E);
+        case 39:
+            return sums(dfjeHJ, dfslHJ, Y - 1, S, E);
+        case 41:
+            return opening(Y, S);
+        case 42:
+        case 43:
+        case 44:
+        case 45:
+        case 46:
+            return at(movement[base - 42], Y, S);
+        case 51:
+            return opening(Y, E);
+        case 52:
+        case 53:
+        case 54:
+        case 55:
+        case 56:
+            return at(movement[base - 52], Y, E);
+        case 62:
+            return sums(jfjeHJ, jfslHJ, Y - 1, q, M);
         default:  // 63
             return sums(dfjeHJ, dfslHJ, Y - 1, q, M);
     }
 }
 
 double SumSubjectColumn(SubjectRows& index, const FigureTable& data, int column,
-                        const std::string& code, const std::string& id, PeriodTest test,
-                        int year, int month, int month2, int decimals, int sign, int priceColumn,
+                        const std::string& code, const std::string& id, PeriodTest test, int year,
+                        int month, int month2, int decimals, int sign, int priceColumn,
                         bool allAccounts) {
     if (!data.Loaded() || data.size() == 0) return 0;
     bool none = false;

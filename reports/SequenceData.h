@@ -83,16 +83,16 @@ struct AuxFigure {
 struct AuxPeriod {
     int Y = 0, M = 0, S = 1, E = 0, BY = 0, BM = 0;
 };
-AuxFigure ResolveAuxItem(RunData& run, const FigureTable& monthSums, const AuxPeriod& p,
-                         int item, int month);
+AuxFigure ResolveAuxItem(RunData& run, const FigureTable& monthSums, const AuxPeriod& p, int item,
+                         int month);
 
 // The total of Column over the rows of subject Id (its fzdm1 as text) whose account begins
 // with Code (every account when AllAccounts) and that pass the test, rounded to Decimals;
 // with a price column, that column's total divided by the rounded total; then the sign
 // rule. Empty Code or "*" gives 0; a trailing "*" is dropped.
 double SumSubjectColumn(SubjectRows& index, const FigureTable& data, int column,
-                        const std::string& code, const std::string& id, PeriodTest test,
-                        int year, int month, int month2, int decimals, int sign, int priceColumn,
+                        const std::string& code, const std::string& id, PeriodTest test, int year,
+                        int month, int month2, int decimals, int sign, int priceColumn,
                         bool allAccounts);
 // Whether any row of subject Id under Code is in the table (an item outside the table then
 // fails its call).

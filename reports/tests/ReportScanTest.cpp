@@ -41,9 +41,9 @@ protected:
         wb::Worksheet& texts = book->sheet(1);
         std::string longFormula = "1";
         while (longFormula.size() < 1000) longFormula += "+1";  // 1001 bytes
-        const char* column[] = {"？cw(1002,6)", "余额：?cw(1002,6)", "??x",  "???1+2",
-                                "?0",           "?0.00",             "　?1+1", " ?1+1",
-                                "?cw(1002,6",   "?abc(1)"};
+        const char* column[] = {
+            "？cw(1002,6)", "余额：?cw(1002,6)", "??x",    "???1+2", "?0", "?0.00", "　?1+1",
+            " ?1+1",        "?cw(1002,6",        "?abc(1)"};
         int r = 1;
         for (const char* t : column) texts.setText(r++, 1, t);
         texts.setText(r++, 1, "?" + longFormula);
@@ -74,13 +74,13 @@ protected:
         EXPECT_EQ(texts.value(2, 1), "余额：?cw(1002,6)");
         EXPECT_EQ(texts.value(3, 1), "??x");
         EXPECT_EQ(texts.value(4, 1), "3");
-        EXPECT_EQ(texts.kind(5, 1), wb::CellKind::Empty);  // the value "0"
+        EXPECT_EQ(texts.kind(5, 1), wb::CellKind::Empty);   // the value "0"
         EXPECT_EQ(texts.kind(6, 1), wb::CellKind::Number);  // "0.00" written as it stands
         EXPECT_EQ(texts.value(7, 1), "　?1+1");
         EXPECT_EQ(texts.value(8, 1), "2");
         EXPECT_EQ(texts.value(9, 1), "(公式错误)");
-        EXPECT_EQ(texts.value(10, 1), "(公式错误)");         // an unknown name
-        EXPECT_EQ(texts.value(11, 1), "(公式错误)");         // over 1000 bytes
+        EXPECT_EQ(texts.value(10, 1), "(公式错误)");  // an unknown name
+        EXPECT_EQ(texts.value(11, 1), "(公式错误)");  // over 1000 bytes
         EXPECT_EQ(texts.value(12, 1), "510");
 
         wb::Worksheet& across = book.sheet(2);
@@ -160,7 +160,8 @@ TEST_F(ReportScanTest, FillsTheCasesOfAWorkbookLibreOfficeWrote) {
     temp_.mkdir("lo");
     const std::string ours = makeCases(temp_.file("ours/cases.xlsx"));
     std::string theirs, error;
-    ASSERT_TRUE(wb::convertWithLibreOffice(ours, "xlsx", temp_.file("lo"), theirs, &error)) << error;
+    ASSERT_TRUE(wb::convertWithLibreOffice(ours, "xlsx", temp_.file("lo"), theirs, &error))
+        << error;
     scanAndCheck(theirs);
 }
 
@@ -170,8 +171,8 @@ TEST_F(ReportScanTest, AFailedScanWritesNothingAndReleasesTheEngine) {
     prepare();
     std::string error;
     // The target's folder is missing: the report cannot be written.
-    EXPECT_EQ(FillReportCopy(engine_, source, temp_.file("none/x.xlsx"), ScanSheets::First,
-                             nullptr, error),
+    EXPECT_EQ(FillReportCopy(engine_, source, temp_.file("none/x.xlsx"), ScanSheets::First, nullptr,
+                             error),
               ReportCopyResult::TargetUnwritable);
     EXPECT_FALSE(engine_.Cw.Prepared());
     EXPECT_FALSE(std::filesystem::exists(temp_.file("none/x.xlsx")));

@@ -164,11 +164,15 @@ protected:
                         expenses.push_back({a.dm, amount});
                         expense += amount;
                         break;
-                    case 0: case 4:
-                        if (a.fx == 0) post(month, pzh, a.dm, cash, amount);
-                        else post(month, pzh, cash, a.dm, amount);
+                    case 0:
+                    case 4:
+                        if (a.fx == 0)
+                            post(month, pzh, a.dm, cash, amount);
+                        else
+                            post(month, pzh, cash, a.dm, amount);
                         break;
-                    case 1: case 2:
+                    case 1:
+                    case 2:
                         if (!isSurplus(a.dm)) post(month, pzh, cash, a.dm, amount);
                         break;
                     case 13:  // budget income and expenses, on the budget's own money
@@ -183,9 +187,9 @@ protected:
             // Accounts closed elsewhere than into the surplus.
             for (auto* list : {&incomes, &expenses})
                 for (auto it = list->begin(); it != list->end();) {
-                    const auto into = std::find_if(closedInto.begin(), closedInto.end(), [&](const auto& c) {
-                        return it->first.rfind(c.first, 0) == 0;
-                    });
+                    const auto into = std::find_if(
+                        closedInto.begin(), closedInto.end(),
+                        [&](const auto& c) { return it->first.rfind(c.first, 0) == 0; });
                     if (into == closedInto.end()) {
                         ++it;
                         continue;
@@ -204,26 +208,45 @@ protected:
             ++pzh;
             int xh = 0;
             for (const auto& [code, amount] : incomes)
-                line({.year = 2024, .month = month, .pzh = pzh, .xh = ++xh, .kjdm = code,
+                line({.year = 2024,
+                      .month = month,
+                      .pzh = pzh,
+                      .xh = ++xh,
+                      .kjdm = code,
                       .jfJE = amount});
-            line({.year = 2024, .month = month, .pzh = pzh, .xh = ++xh, .kjdm = surplus,
+            line({.year = 2024,
+                  .month = month,
+                  .pzh = pzh,
+                  .xh = ++xh,
+                  .kjdm = surplus,
                   .dfJE = income});
             ++pzh;
             xh = 0;
-            line({.year = 2024, .month = month, .pzh = pzh, .xh = ++xh, .kjdm = surplus,
+            line({.year = 2024,
+                  .month = month,
+                  .pzh = pzh,
+                  .xh = ++xh,
+                  .kjdm = surplus,
                   .jfJE = expense});
             for (const auto& [code, amount] : expenses)
-                line({.year = 2024, .month = month, .pzh = pzh, .xh = ++xh, .kjdm = code,
+                line({.year = 2024,
+                      .month = month,
+                      .pzh = pzh,
+                      .xh = ++xh,
+                      .kjdm = code,
                       .dfJE = amount});
             if (!budgetBalance.empty()) {
                 for (const auto& a : b.leaves) {
                     if (a.lb != 13 && a.lb != 15) continue;
-                    const double net = d_.scalar("select sum(dfJE) - sum(jfJE) from pzGL where "
-                                                 "kjdm = ? and year = 2024 and month = ?",
-                                                 {a.dm, month})
+                    const double net = d_.scalar(
+                                             "select sum(dfJE) - sum(jfJE) from pzGL where "
+                                             "kjdm = ? and year = 2024 and month = ?",
+                                             {a.dm, month})
                                            .asFloat();
-                    if (net > 0) post(month, pzh, a.dm, budgetBalance, net);
-                    else if (net < 0) post(month, pzh, budgetBalance, a.dm, -net);
+                    if (net > 0)
+                        post(month, pzh, a.dm, budgetBalance, net);
+                    else if (net < 0)
+                        post(month, pzh, budgetBalance, a.dm, -net);
                 }
             }
         }
@@ -234,9 +257,10 @@ protected:
     double netCredit(const std::vector<std::string>& codes, int fromMonth) {
         double v = 0;
         for (const std::string& c : codes)
-            v += d_.scalar("select coalesce(sum(dfJE) - sum(jfJE), 0) from pzGL where year = 2024 "
-                           "and month >= ? and month <= 3 and substr(kjdm, 1, length(?)) = ?",
-                           {fromMonth, c, c})
+            v += d_.scalar(
+                       "select coalesce(sum(dfJE) - sum(jfJE), 0) from pzGL where year = 2024 "
+                       "and month >= ? and month <= 3 and substr(kjdm, 1, length(?)) = ?",
+                       {fromMonth, c, c})
                      .asFloat();
         return v;
     }
@@ -245,9 +269,10 @@ protected:
         std::set<std::string> leaves;
         for (const std::string& c : monetary) leaves.insert(c);
         for (const std::string& c : leaves)
-            v += d_.scalar("select coalesce(sum(jfJE) - sum(dfJE), 0) from pzGL where year = 2024 "
-                           "and month >= ? and month <= 3 and kjdm = ?",
-                           {fromMonth, c})
+            v += d_.scalar(
+                       "select coalesce(sum(jfJE) - sum(dfJE), 0) from pzGL where year = 2024 "
+                       "and month >= ? and month <= 3 and kjdm = ?",
+                       {fromMonth, c})
                      .asFloat();
         return v;
     }
@@ -451,17 +476,34 @@ class DemonstrationSet : public SystemTemplate {};
 TEST_F(DemonstrationSet, TheStatementsOfTheDemonstrationData) {
     std::string error;
     ASSERT_GT(BookTemplateChart(d_, 51, error), 0) << error;
-    for (const auto& [code, sx] : std::vector<std::pair<std::string, int>>{
-             {"1001", 1}, {"1002", 1}, {"1122", 7}, {"1221", 7}, {"2202", 7}, {"2241", 7},
-             {"1405", 4}, {"5001", 4}})
+    for (const auto& [code, sx] : std::vector<std::pair<std::string, int>>{{"1001", 1},
+                                                                           {"1002", 1},
+                                                                           {"1122", 7},
+                                                                           {"1221", 7},
+                                                                           {"2202", 7},
+                                                                           {"2241", 7},
+                                                                           {"1405", 4},
+                                                                           {"5001", 4}})
         d_.exec("update kjkmGL set sx = ? where dm = ?", {sx, code});
     std::map<std::string, int64_t> id;
-    for (const auto& [name, bh] : std::vector<std::pair<std::string, int>>{
-             {"现金库", 1}, {"张三", 7}, {"茅台酒", 3}, {"农行湖滨支行", 1}, {"中华烟", 3},
-             {"甲公司", 7}, {"五粮液", 3}, {"乙公司", 7}, {"工行鹭江分理处", 1}, {"丙公司", 7}})
+    for (const auto& [name, bh] : std::vector<std::pair<std::string, int>>{{"现金库", 1},
+                                                                           {"张三", 7},
+                                                                           {"茅台酒", 3},
+                                                                           {"农行湖滨支行", 1},
+                                                                           {"中华烟", 3},
+                                                                           {"甲公司", 7},
+                                                                           {"五粮液", 3},
+                                                                           {"乙公司", 7},
+                                                                           {"工行鹭江分理处", 1},
+                                                                           {"丙公司", 7}})
         id[name] = subject(bh, name);
-    opening({.year = 2024, .month = 3, .kjdm = "1002", .fzdm1 = id["现金库"], .kjsx = 1,
-             .ncJE = 5000000, .JE = 5000000});
+    opening({.year = 2024,
+             .month = 3,
+             .kjdm = "1002",
+             .fzdm1 = id["现金库"],
+             .kjsx = 1,
+             .ncJE = 5000000,
+             .JE = 5000000});
     opening({.year = 2024, .month = 3, .kjdm = "3001", .ncJE = 5000000, .JE = 5000000});
     struct L {
         int pzh;
@@ -472,16 +514,24 @@ TEST_F(DemonstrationSet, TheStatementsOfTheDemonstrationData) {
         double qty, amount;
     };
     const L lines[] = {
-        {1, "1001", "现金库", 1, false, 0, 30000},      {1, "1002", "工行鹭江分理处", 1, true, 0, 30000},
-        {2, "1405", "茅台酒", 4, false, 1000, 550000},  {2, "1405", "五粮液", 4, false, 2000, 700000},
-        {2, "2202", "甲公司", 7, true, 0, 250000},      {2, "1002", "工行鹭江分理处", 1, true, 0, 1000000},
-        {3, "1122", "乙公司", 7, false, 0, 1000000},    {3, "1122", "丙公司", 7, false, 0, 1008500},
-        {3, "5001", "茅台酒", 4, true, 800, 1000000},   {3, "5001", "五粮液", 4, true, 1000, 950000},
-        {3, "2221001001", "", 0, true, 0, 58500},       {4, "5602006", "", 0, false, 0, 5600},
+        {1, "1001", "现金库", 1, false, 0, 30000},
+        {1, "1002", "工行鹭江分理处", 1, true, 0, 30000},
+        {2, "1405", "茅台酒", 4, false, 1000, 550000},
+        {2, "1405", "五粮液", 4, false, 2000, 700000},
+        {2, "2202", "甲公司", 7, true, 0, 250000},
+        {2, "1002", "工行鹭江分理处", 1, true, 0, 1000000},
+        {3, "1122", "乙公司", 7, false, 0, 1000000},
+        {3, "1122", "丙公司", 7, false, 0, 1008500},
+        {3, "5001", "茅台酒", 4, true, 800, 1000000},
+        {3, "5001", "五粮液", 4, true, 1000, 950000},
+        {3, "2221001001", "", 0, true, 0, 58500},
+        {4, "5602006", "", 0, false, 0, 5600},
         {4, "1001", "现金库", 1, true, 0, 5600},
         // Closing entries: income leaves debited, expenses leave credited.
-        {5, "5001", "茅台酒", 4, false, 0, 1000000},    {5, "5001", "五粮液", 4, false, 0, 950000},
-        {5, "3103", "", 0, true, 0, 1950000},           {6, "3103", "", 0, false, 0, 5600},
+        {5, "5001", "茅台酒", 4, false, 0, 1000000},
+        {5, "5001", "五粮液", 4, false, 0, 950000},
+        {5, "3103", "", 0, true, 0, 1950000},
+        {6, "3103", "", 0, false, 0, 5600},
         {6, "5602006", "", 0, true, 0, 5600},
     };
     int xh = 0, last = 0;
@@ -489,14 +539,22 @@ TEST_F(DemonstrationSet, TheStatementsOfTheDemonstrationData) {
         xh = l.pzh == last ? xh + 1 : 1;
         last = l.pzh;
         const int64_t fz = *l.subject ? id[l.subject] : 0;
-        line({.year = 2024, .month = 3, .pzh = l.pzh, .xh = xh, .kjdm = l.kjdm, .fzdm1 = fz,
-              .jfJE = l.credit ? 0 : l.amount, .dfJE = l.credit ? l.amount : 0,
-              .jfSL = l.credit ? 0 : l.qty, .dfSL = l.credit ? l.qty : 0, .kjsx = l.sx});
+        line({.year = 2024,
+              .month = 3,
+              .pzh = l.pzh,
+              .xh = xh,
+              .kjdm = l.kjdm,
+              .fzdm1 = fz,
+              .jfJE = l.credit ? 0 : l.amount,
+              .dfJE = l.credit ? l.amount : 0,
+              .jfSL = l.credit ? 0 : l.qty,
+              .dfSL = l.credit ? l.qty : 0,
+              .kjsx = l.sx});
     }
 
     rpt::Template tpl;
-    ASSERT_TRUE(rpt::ParseTemplate(
-        slurp(sourceDir() + "/data/reports/bbdy_zd51.txt"), tpl, error)) << error;
+    ASSERT_TRUE(rpt::ParseTemplate(slurp(sourceDir() + "/data/reports/bbdy_zd51.txt"), tpl, error))
+        << error;
     const std::string source = temp_.file("bbdy.xlsx"), report = temp_.file("report.xlsx");
     rpt::BuildTemplateWorkbook(tpl)->saveAs(source);
     FormulaEngine engine;
@@ -518,7 +576,8 @@ TEST_F(DemonstrationSet, TheStatementsOfTheDemonstrationData) {
     ASSERT_TRUE(rpt::LayOutTemplate(tpl, cells, error));
     std::map<std::string, std::map<rpt::Period, double>> v;
     for (const rpt::Cell& c : cells)
-        if (!c.tag.empty()) v[c.tag][c.period] = numberOf(filled->sheet(c.sheet).value(c.row, c.col));
+        if (!c.tag.empty())
+            v[c.tag][c.period] = numberOf(filled->sheet(c.sheet).value(c.row, c.col));
     EXPECT_DOUBLE_EQ(v["assets"][rpt::Period::End], 7252900);
     EXPECT_DOUBLE_EQ(v["liabilities"][rpt::Period::End], 308500);
     EXPECT_DOUBLE_EQ(v["equity"][rpt::Period::End], 6944400);

@@ -49,7 +49,8 @@ protected:
     }
     // The first values of a result (up to its count).
     static std::vector<std::string> listed(const Result& r) {
-        return {r.values.begin(), r.values.begin() + std::min<long>(r.count, long(r.values.size()))};
+        return {r.values.begin(),
+                r.values.begin() + std::min<long>(r.count, long(r.values.size()))};
     }
     using Values = std::vector<std::string>;
 
@@ -77,7 +78,7 @@ TEST_F(SequenceTest, AccountSequencesListTheFilteredChartWithIndentedNames) {
     Result r = run(Kind::Accounts, "会计科目名称序列(过滤科目=5602,取数级别=2)");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(listed(r), (Values{"  办公费", "  差旅费"}));  // not 5602, not level 3
-    EXPECT_EQ(r.values[2], "");                               // cleared beyond the rows
+    EXPECT_EQ(r.values[2], "");                              // cleared beyond the rows
 
     r = run(Kind::Accounts, "会计科目名称序列(过滤科目=5602)");
     EXPECT_EQ(listed(r), (Values{"  办公费", "    文具", "  差旅费"}));
@@ -149,12 +150,10 @@ TEST_F(SequenceTest, AuxiliarySequencesKeepTheirMaximumAndCategory) {
         const char* formula;
         int count;
     } cases[] = {
-        {"辅助科目名称序列(户头,50)", 50},
-        {"辅助科目名称序列(户头,5000)", 3000},
-        {"辅助科目名称序列(户头,0)", 3000},
-        {"辅助科目名称序列(户头)", 3000},
-        {"辅助科目名称序列(户头,)", 2000},  // an empty maximum keeps the starting 2000
-        {"辅助科目名称序列(客户)", 1},      // no category: one empty value
+        {"辅助科目名称序列(户头,50)", 50},     {"辅助科目名称序列(户头,5000)", 3000},
+        {"辅助科目名称序列(户头,0)", 3000},    {"辅助科目名称序列(户头)", 3000},
+        {"辅助科目名称序列(户头,)", 2000},      // an empty maximum keeps the starting 2000
+        {"辅助科目名称序列(客户)", 1},          // no category: one empty value
         {"辅助科目名称序列(户头,10,9999)", 1},  // no subject under 9999
     };
     for (const Case& c : cases) {
@@ -208,8 +207,8 @@ TEST_F(SequenceTest, SequenceTwoListsEveryCategoryOfItsAccountsAndYears) {
     line({.year = 2023, .month = 12, .pzh = 9, .kjdm = "1121", .fzdm1 = c, .jfJE = 700, .kjsx = 1});
     line({.year = 2023, .month = 12, .pzh = 9, .kjdm = "1122", .fzdm1 = c, .jfJE = 50, .kjsx = 1});
     line({.year = 2022, .month = 3, .pzh = 9, .kjdm = "1121", .fzdm1 = old, .jfJE = 1, .kjsx = 1});
-    line({.year = 2024, .month = 1, .pzh = 9, .kjdm = "1122", .fzdm1 = other, .jfJE = 1,
-          .kjsx = 1});
+    line(
+        {.year = 2024, .month = 1, .pzh = 9, .kjdm = "1122", .fzdm1 = other, .jfJE = 1, .kjsx = 1});
     prepare(1);
 
     // By category, then initials: 丙户 (1, a), 乙户 (1, b), 甲单位 (7, a).
@@ -241,14 +240,13 @@ TEST_F(SequenceTest, SequenceTwoListsEveryCategoryOfItsAccountsAndYears) {
 
 TEST_F(SequenceTest, CodesFromFormulasAreValuesNotSql) {
     account("1121", "应收票据", 1, true, 0, 1);
-    line({.year = 2024, .month = 1, .pzh = 9, .kjdm = "1121", .fzdm1 = jia_, .jfJE = 10,
-          .kjsx = 1});
+    line(
+        {.year = 2024, .month = 1, .pzh = 9, .kjdm = "1121", .fzdm1 = jia_, .jfJE = 10, .kjsx = 1});
     prepare();
     EXPECT_EQ(ReadSubjectsInUse("cw001.mdb", 2024, 2, {"1122"}).size(), 3u);
     EXPECT_TRUE(ReadSubjectsInUse("cw001.mdb", 2024, 2, {"1122') or (1=1"}).empty());
     EXPECT_TRUE(ReadSubjectsInUse("cw001.mdb", 2024, 2, {"1122' OR '1'='1"}).empty());
-    const Result r =
-        run(Kind::Subjects2, "辅助科目名称序列2(过滤科目=1122'or'1'='1)");
+    const Result r = run(Kind::Subjects2, "辅助科目名称序列2(过滤科目=1122'or'1'='1)");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(listed(r), (Values{""}));
     EXPECT_TRUE(sink_.shown.empty()) << sink_.lastText();
@@ -268,8 +266,10 @@ TEST_F(SequenceTest, FailuresOfTheFormulaItself) {
         SCOPED_TRACE(c.formula);
         const Result r = run(Kind::Accounts, c.formula);
         EXPECT_FALSE(r.ok);
-        if (c.error) EXPECT_EQ(r.error, c.error);
-        else EXPECT_EQ(r.error.rfind("非法字串：", 0), 0u) << r.error;
+        if (c.error)
+            EXPECT_EQ(r.error, c.error);
+        else
+            EXPECT_EQ(r.error.rfind("非法字串：", 0), 0u) << r.error;
         EXPECT_EQ(r.values[0], "");
     }
 }

@@ -33,10 +33,12 @@ namespace {
 
 const char* const kNothingToDesign = "目前没有任何可设计的表，请先点击【新增一张表】增加表。";
 
-const std::vector<std::string> kDesignLines = {
-    "", "  设计时可以利用本系统的任何财务公式。", "",
-    "  请参见【基础设置－－报表设计－－财务公式一览表】",
-    "          并可将之导出到 Excel 以方便随时查阅。", ""};
+const std::vector<std::string> kDesignLines = {"",
+                                               "  设计时可以利用本系统的任何财务公式。",
+                                               "",
+                                               "  请参见【基础设置－－报表设计－－财务公式一览表】",
+                                               "          并可将之导出到 Excel 以方便随时查阅。",
+                                               ""};
 
 const std::vector<std::string> kNoteLines = {
     " 说明：",
@@ -273,8 +275,8 @@ void TfrmQtBB::btnRenameClick() {
     }
     const QString old = item->text();
     QString typed = old;
-    if (!vcl::inputQuery(this, QStringLiteral("请输入新文件名　"), QStringLiteral("请输入新文件名："),
-                         typed))
+    if (!vcl::inputQuery(this, QStringLiteral("请输入新文件名　"),
+                         QStringLiteral("请输入新文件名："), typed))
         typed = old;
     std::string renamed;
     if (!RenameQuickReport(s(old), s(typed), listed(), renamed) || renamed.empty()) return;

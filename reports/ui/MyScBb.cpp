@@ -135,8 +135,10 @@ void TfrmScBb::showEvent(QShowEvent* event) {
 void TfrmScBb::FormShow() {
     pnlZT_filter->setVisible(lstZT->count() >= 5);
     int index = -1;
-    if (lstZT->count() == 1) index = 0;
-    else index = DefaultAccountSetIndexInList(AccountSetQuery, lstZT);
+    if (lstZT->count() == 1)
+        index = 0;
+    else
+        index = DefaultAccountSetIndexInList(AccountSetQuery, lstZT);
     if (index < 0) return;
     {
         const QSignalBlocker quiet(lstZT);

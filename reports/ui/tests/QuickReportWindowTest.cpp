@@ -13,8 +13,8 @@
 #include "platform/vcl/Controls.h"
 #include "platform/workbook/Convert.h"
 #include "reports/ui/MyQtBB.h"
-#include "reports/ui/ReportWindows.h"
 #include "reports/ui/ReportWindowKit.h"
+#include "reports/ui/ReportWindows.h"
 #include "testsupport/TemplateChart.h"
 
 namespace {
@@ -26,10 +26,12 @@ protected:
         db::Database d = addSet(1, "红星商贸");
         std::string error;
         ASSERT_GT(BookTemplateChart(d, 51, error), 0) << error;
-        d.exec("insert into yeGL (year, month, kjdm, ncJE, JE) values (2024, 1, '1002', 5000, 5000)");
+        d.exec(
+            "insert into yeGL (year, month, kjdm, ncJE, JE) values (2024, 1, '1002', 5000, 5000)");
         d.exec(
             "insert into pzGL (year, month, day, pzh, XhInPzh, zy, kjdm, jfJE, dfJE) values "
-            "(2024, 3, 5, 1, 1, '提现', '1001', 300, 0), (2024, 3, 5, 1, 2, '提现', '1002', 0, 300)");
+            "(2024, 3, 5, 1, 1, '提现', '1001', 300, 0), (2024, 3, 5, 1, 2, '提现', '1002', 0, "
+            "300)");
     }
 
     static void choose(QListWidget* list, const QString& name) {
@@ -89,7 +91,8 @@ TEST_F(QuickReportWindow, ANewUserCreatesDesignsAndGeneratesAQuickReport) {
     // A name without the prefix, a name that leaves the folder, a name that is taken.
     answerPrompt(QStringLiteral("abc"));
     w.btnCreateClick();
-    EXPECT_EQ(rec.lastText(), "你所起的文件名字不符合要求！\r\r文件名必须以    快捷表_    几个字开头！");
+    EXPECT_EQ(rec.lastText(),
+              "你所起的文件名字不符合要求！\r\r文件名必须以    快捷表_    几个字开头！");
     EXPECT_FALSE(exists(QuickReportDir + "abc.xlsx"));
     answerPrompt(QStringLiteral("快捷表_../x"));
     w.btnCreateClick();

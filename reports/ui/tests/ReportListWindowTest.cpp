@@ -80,7 +80,8 @@ TEST_F(ReportListWindow, OpensACopyForViewingAndDeletesAfterAsking) {
     EXPECT_FALSE(exists(ReportDir + "报表_帐套1_200712.xlsx"));
     w.chkOrder->click();
     EXPECT_EQ(items(w.ListBox1), QStringList{QStringLiteral("报表_帐套1_200701.xlsx")});
-    EXPECT_EQ(w.Panel2->text(), QStringLiteral("(共有 2 个，每个可能有多张报表)"));  // until clicked
+    EXPECT_EQ(w.Panel2->text(),
+              QStringLiteral("(共有 2 个，每个可能有多张报表)"));  // until clicked
 }
 
 TEST_F(ReportListWindow, TheEqualsKeyOpensTheCalculator) {

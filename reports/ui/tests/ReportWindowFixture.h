@@ -85,7 +85,8 @@ protected:
         const std::string dbname = "cw" + std::to_string(id) + ".mdb";
         sys().exec(
             "insert into ztGL (ID, mc, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, dwmc, "
-            "fax, eMail, bbMode) values (?, ?, ?, '433333', 2024, 1, 2024, 3, '红星商贸有限公司', ?, "
+            "fax, eMail, bbMode) values (?, ?, ?, '433333', 2024, 1, 2024, 3, '红星商贸有限公司', "
+            "?, "
             "'ZD=51    小企业会计准则(小规模、一般)', 82)",
             {id, mc, dbname, isDefault ? db::Value("default") : db::Value()});
         if (withDatabase) std::filesystem::copy_file(SysDataDir + "cwWrk.mdb", SysDataDir + dbname);
