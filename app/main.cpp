@@ -8,6 +8,7 @@
 #include "platform/base/Log.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Fonts.h"
+#include "reports/ui/ReportWindows.h"
 #include "shell/ui/WindowServices.h"
 #include "vouchers/ui/VoucherWindows.h"
 
@@ -25,7 +26,11 @@ int main(int argc, char** argv) {
     RegisterShellWindows();
     InstallCallPoints();
     RegisterAccountSetWindows();
+    // The windows of each later subsystem, in subsystem order.
     RegisterVoucherWindows();
+
+    RegisterReportWindows();
+
     LoadScreenSettings();
     return RunZanfeld();
 }

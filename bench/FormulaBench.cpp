@@ -9,9 +9,6 @@
 // Usage: bench_formulas [folder] [--runs N] [--month M]
 // The set is <folder>/cwBench.mdb (default: the system's temporary folder); when it is
 // missing, bench_queries beside this program makes it.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <ctime>
 #include <chrono>
@@ -24,74 +21,11 @@
 #include "core/MyPubStatus.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
+
+#include "BenchSet.h"
 #include "reports/FormulaEngine.h"
 
-extern char** environ;
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-namespace fs = std::filesystem;
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Makes the set with bench_queries (its label filter set to time nothing).
-bool makeSet(const char* self, const fs::path& dir) {
-    const std::string program = (fs::path(self).parent_path() / "bench_queries").string();
-    std::vector<std::string> args = {program, dir.string(), "--runs", "1", "--only", "(none)"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::vector<std::string> formulas(const db::Database& d) {
-    std::vector<std::string> level1, subjects;
-    auto rs = d.query("select dm from kjkmGL where jc = 1 order by dm");
-    for (rs->First(); !rs->Eof(); rs->Next()) level1.push_back(rs->AsString("dm"));
-    rs = d.query("select mc from fzkmGL where bh = 7 order by ID limit 50");
-    for (rs->First(); !rs->Eof(); rs->Next()) subjects.push_back(rs->AsString("mc"));
-    std::vector<std::string> out;
-    for (int i = 0; out.size() < 500; ++i) {
-        const std::string& c = level1[size_t(i) % level1.size()];
-        const std::string& d2 = level1[size_t(i * 7 + 3) % level1.size()];
-        const std::string& s = subjects[size_t(i) % subjects.size()];
-        const int item = i % 17 + 1;
-        switch (i % 20) {
-            case 0: case 1: case 2: case 3: case 4: case 5:
-                out.push_back("cw(" + c + "," + std::to_string(item) + ")");
-                break;
-            case 6: out.push_back("cw(" + c + "," + std::to_string(32 + i % 4) + ")"); break;
-            case 7: out.push_back("cw(" + c + "," + std::to_string(41 + i % 6) + ")"); break;
-            case 8: out.push_back("cw(" + c + "," + std::to_string(51 + i % 6) + ")"); break;
-            case 9: out.push_back("cw(1122,106)-cw(1122,306)+cw(" + c + ",6)*0.1"); break;
-            case 10: out.push_back("辅助金额(1122," + s + ",6)"); break;
-            case 11: out.push_back("辅助金额(1122," + s + "," + std::to_string(2 + i % 4) + ")"); break;
-            case 12: out.push_back("流入(" + c + ")"); break;
-            case 13: out.push_back("流出(" + c + "," + d2 + ")"); break;
-            case 14: out.push_back("科目流动(" + c + "," + d2 + ")"); break;
-            case 15: out.push_back("cwif(cw(" + c + ",6)>=0,cw(" + c + ",6),0)"); break;
-            case 16: out.push_back("年月(-1)"); break;
-            case 17: out.push_back("本年累计现金流入(" + c + ")"); break;
-            case 18: out.push_back("cw(" + c + ",14)+cw(" + c + ",15)-cw(" + c + ",51)"); break;
-            default: out.push_back("(cw(" + c + ",4)-cw(" + c + ",5))/2"); break;
-        }
-    }
-    return out;
-}
-
-}  // namespace
+using namespace benchset;
 
 int main(int argc, char** argv) {
     fs::path dir = fs::temp_directory_path();

@@ -184,3 +184,10 @@ bool CheckPriceText(std::string_view quantityText, std::string_view priceText,
     auto value = [](std::string_view t) { return num::parse(t).value_or(0.0); };
     return PriceMatchesAmount(value(quantityText), value(priceText), value(amountText));
 }
+
+int DaysInMonth(int year, int month) {
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}

@@ -56,3 +56,6 @@ bool PriceMatchesAmount(double quantity, double price, double amount);
 // The same on texts; a text that is not a number counts as 0.
 bool CheckPriceText(std::string_view quantityText, std::string_view priceText,
                     std::string_view amountText);
+
+// The days of a month of the Gregorian calendar; 0 for a month outside 1..12.
+int DaysInMonth(int year, int month);

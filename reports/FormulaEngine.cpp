@@ -2,7 +2,10 @@
 
 FormulaEngine::FormulaEngine() {
     Cw.UseRunData(&run_);
+    Kj.UseRunData(&run_);
     Fz1.UseRunData(&run_);
+    Fz.UseRunData(&run_);
+    Fz2.UseRunData(&run_);
     CashFlow.UseRunData(&run_);
 }
 
@@ -11,13 +14,20 @@ FormulaEngine::~FormulaEngine() { Free(); }
 bool FormulaEngine::Prepare(const FormulaContext& context) {
     Context = context;
     Cw.SetContext(context);
+    Kj.SetContext(context);
     Fz1.SetContext(context);
+    Fz.SetContext(context);
+    Fz2.SetContext(context);
     CashFlow.SetContext(context);
     AnyFlow.SetContext(context);
     return Refresh();
 }
 
 bool FormulaEngine::Refresh() {
+    // The sequence units read their lists anew after vouchers were written.
+    FreeKjSeqData();
+    FreeFzSeqData();
+    FreeFzSeq2Data();
     if (PrepareCwData() && Prepare1FzData() && PrepareCashFlowData()) return true;
     Free();
     return false;
@@ -25,8 +35,12 @@ bool FormulaEngine::Refresh() {
 
 void FormulaEngine::Free() {
     FreeCwData();
+    FreeKjSeqData();
     Free1FzData();
+    FreeFzSeqData();
+    FreeFzSeq2Data();
     FreeCashFlowData();
+    CashFlow.MonetaryAccounts.clear();
     run_.Clear();
 }
 
@@ -40,7 +54,10 @@ bool FormulaEngine::PrepareCashFlowData() {
 }
 
 void FormulaEngine::FreeCwData() { Cw.FreeCwData(); }
+void FormulaEngine::FreeKjSeqData() { Kj.FreeKjSeqData(); }
 void FormulaEngine::Free1FzData() { Fz1.Free1FzData(); }
+void FormulaEngine::FreeFzSeqData() { Fz.FreeFzSeqData(); }
+void FormulaEngine::FreeFzSeq2Data() { Fz2.FreeFzSeq2Data(); }
 
 void FormulaEngine::FreeCashFlowData() {
     AnyFlow.UseTables(nullptr, nullptr);
@@ -75,34 +92,29 @@ double FormulaEngine::CalcCashOut(int periodCode, const std::string& accounts) {
 }
 
 std::string FormulaEngine::ListKmTexts(const std::string& code, int kind) {
-    return sequences_ ? sequences_->ListKmTexts(code, kind)
-                      : FormulaHandlers::ListKmTexts(code, kind);
+    return Kj.ListKmTexts(code, kind);
 }
 
 double FormulaEngine::ListKmAmounts(const std::string& code, const std::string& item,
                                     const std::string& month) {
-    return sequences_ ? sequences_->ListKmAmounts(code, item, month)
-                      : FormulaHandlers::ListKmAmounts(code, item, month);
+    return Kj.ListKmAmounts(code, item, month);
 }
 
 std::string FormulaEngine::ListFzTexts(const std::string& id, int kind) {
-    return sequences_ ? sequences_->ListFzTexts(id, kind) : FormulaHandlers::ListFzTexts(id, kind);
+    return Fz.ListFzTexts(id, kind);
 }
 
 double FormulaEngine::ListFzAmounts(const std::string& id, const std::string& code,
                                     const std::string& item, int mode) {
-    return sequences_ ? sequences_->ListFzAmounts(id, code, item, mode)
-                      : FormulaHandlers::ListFzAmounts(id, code, item, mode);
+    return Fz.ListFzAmounts(id, code, item, mode);
 }
 
 std::string FormulaEngine::ListFzTexts2(const std::string& id, int kind) {
-    return sequences_ ? sequences_->ListFzTexts2(id, kind)
-                      : FormulaHandlers::ListFzTexts2(id, kind);
+    return Fz2.ListFzTexts2(id, kind);
 }
 
 double FormulaEngine::ListFzAmounts2(const std::string& id, const std::string& code,
                                      const std::string& item, const std::string& month,
                                      int mode) {
-    return sequences_ ? sequences_->ListFzAmounts2(id, code, item, month, mode)
-                      : FormulaHandlers::ListFzAmounts2(id, code, item, month, mode);
+    return Fz2.ListFzAmounts2(id, code, item, month, mode);
 }

@@ -5,6 +5,7 @@
 //   FormulaEngine engine;
 //   if (!engine.Prepare(context)) return;   // every unit reads its data; false: stop
 //   engine.EvalFormula(...), engine.CalcCw(...)   // any number of formulas
+//   engine.EvalKjSequence(...) ...           // and of sequence formulas
 //   engine.Refresh();                        // after writing vouchers, same context
 //   engine.Free();                           // or let the engine go
 //
@@ -22,6 +23,19 @@
 #include "reports/MyFuns_Calc.h"
 #include "reports/MyFuns_CashFlow.h"
 #include "reports/MyFuns_Cw.h"
+#include "reports/MyFuns_Fz.h"
+#include "reports/MyFuns_Fz2.h"
+#include "reports/MyFuns_Kj.h"
+
+// What a sequence evaluator reports while it walks its rows (a progress bar and its
+// label in the windows): the number of rows and the caption "↑　正在提取：" + formula,
+// then one step per row.
+class SequenceProgress {
+public:
+    virtual ~SequenceProgress() = default;
+    virtual void Begin(int steps, const std::string& caption) = 0;
+    virtual void Step() = 0;
+};
 
 class FormulaEngine : public FormulaHandlers {
 public:
@@ -35,6 +49,10 @@ public:
     FzItemFunctions Fz1;             // 辅助金额, 辅助数量, 辅助单价
     CashFlowFunctions CashFlow;      // 流入, 流出
     AccountFlowFunctions AnyFlow;    // 科目流动
+    KjSeqFunctions Kj;               // 会计科目…序列
+    FzSeqFunctions Fz;               // 辅助科目…序列
+    FzSeq2Functions Fz2;             // 辅助科目…序列2
+    int SeqFzCategory = 0;           // the category of the auxiliary sequence evaluated last
 
     // The protocol: every unit takes its copy of the context and reads its data.
     bool Prepare(const FormulaContext& context);
@@ -47,14 +65,28 @@ public:
     bool Prepare1FzData();
     bool PrepareCashFlowData();  // hands its tables to the account flows too
     void FreeCwData();
+    void FreeKjSeqData();
     void Free1FzData();
+    void FreeFzSeqData();
+    void FreeFzSeq2Data();
     void FreeCashFlowData();
 
     bool EvalFormula(const std::string& formula, std::string& value, std::string& errorText);
     bool CallFormulaFunction(const std::string& callText, std::string& value);
 
-    // The sequence functions, once the sequence evaluators attach theirs.
-    void UseSequenceHandlers(FormulaHandlers* handlers) { sequences_ = handlers; }
+    // A sequence formula into the value list (its size, 3001 for the workbook scans, is the
+    // most values it takes): the accounts of the chart (count: the accounts listed, 0 for
+    // none), the auxiliary subjects of one category, the subjects of sequence 2 (count: the
+    // rows produced; one empty value when there is none). A row whose call fails holds
+    // "函数计算出错！", one whose arithmetic fails "四则运算出现错误". False with the error
+    // text: "（传入错误！）" for an empty list, the syntax messages, "（四则运算出现错误）",
+    // "参数太少".
+    bool EvalKjSequence(const std::string& formula, std::vector<std::string>& values, int& count,
+                        std::string& errorText, SequenceProgress* progress = nullptr);
+    bool EvalFzSequence(const std::string& formula, std::vector<std::string>& values, int& count,
+                        std::string& errorText, SequenceProgress* progress = nullptr);
+    bool EvalFzSequence2(const std::string& formula, std::vector<std::string>& values, int& count,
+                         std::string& errorText, SequenceProgress* progress = nullptr);
 
     // FormulaHandlers, forwarded to the units.
     std::string GetUnitNameText() override { return Cw.GetUnitNameText(); }
@@ -103,6 +135,9 @@ public:
                           const std::string& month, int mode) override;
 
 private:
+    enum class SequenceKind { Accounts, Subjects, Subjects2 };
+    bool evalSequence(SequenceKind kind, const std::string& formula,
+                      std::vector<std::string>& values, int& count, std::string& errorText,
+                      SequenceProgress* progress);
     RunData run_;
-    FormulaHandlers* sequences_ = nullptr;
 };

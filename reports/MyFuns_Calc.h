@@ -20,6 +20,8 @@
 
 #include "core/My4Operations.h"
 #include "reports/FormulaData.h"
+#include "reports/MyFuns_Kj.h"
+#include "reports/SequenceData.h"
 
 // ----- The formula text ------------------------------------------------------------------
 
@@ -119,3 +121,48 @@ public:
 // 15 significant digits. False with an empty value when the name is unknown or the handler
 // fails; FormulaEvalError for a call of more than 200 arguments.
 bool CallFormulaFunction(std::string_view callText, FormulaHandlers& handlers, std::string& value);
+
+// ----- Sequence formulas -------------------------------------------------------------------
+// A formula whose calls include a sequence call (one whose text contains "序列") yields a
+// list of values, one per account or auxiliary subject; the evaluators are the engine's
+// (FormulaEngine::EvalKjSequence …). These routines rewrite a formula's calls for them:
+// each sequence call gets fixed argument places, and the placeholder that every row
+// replaces by its key.
+
+extern const char* const kSeqPlaceholder;  // "此处转为真实辅助ID"
+bool IsSequenceCall(std::string_view callText);
+
+// 会计科目…序列: keywords 过滤科目= (or 科目代码=), 取数级别=, 取数代号=, 取数月份= with their
+// defaults; each call becomes Name(filter,level), or Name(filter,item,level,month) for the
+// amounts. The filter of the last sequence call is returned.
+KjSeqFilter ExpandKjSeqParams(std::vector<std::string>& calls, int count);
+
+// 辅助科目…序列: positional arguments (category or account code, maximum rows, item, and
+// account-code prefixes); each call becomes Name(arg1,max,P…) or Name(arg1,arg2,max,P…).
+// False with "参数太少" for an amount, quantity or unit-price call of one argument.
+struct FzSeqParams {
+    std::vector<std::string> accountPrefixes;
+    int maxRows = 3000;
+};
+bool ExpandFzSeqParams(std::vector<std::string>& calls, int count, FzSeqParams& params,
+                       std::string& errorText);
+
+// 辅助科目…序列2: keywords 过滤科目=, 过滤行数=, 过滤年份=, 科目代码= (取数科目=,
+// 取数科目代码=), 取数代号=, 取数月份=; each call becomes Name(code,item,month) or Name().
+struct FzSeq2Params {
+    std::vector<std::string> accountPrefixes;  // at most 15; none for "z"
+    int maxRows = 3000;
+    int years = 2;
+};
+FzSeq2Params ExpandFzSeq2Params(std::vector<std::string>& calls, int count);
+
+// Puts the placeholder first into every sequence call: Name(a,b) becomes
+// Name(此处转为真实辅助ID,a,b).
+void MarkSequenceCall(std::vector<std::string>& calls, int count);
+
+// The auxiliary category of an auxiliary sequence (after ExpandFzSeqParams): named by the
+// text forms (户头 1, 实物 3, 项目 5, 部门 6, 单位 7, 摊销或预提 … 9, 固定资产 13), taken from
+// the first leaf account with an attribute under the code for the amount forms (2 read
+// as 1, 4 as 3, 14 as 13). False when the category stays 0.
+bool ParseFzKind(const std::vector<std::string>& calls, int count,
+                 const std::vector<LeafAccountAttribute>& leafAccounts, int& category);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "core/MyPeriods.h"
 #include "core/MyVer.h"
 #include "platform/text/Number.h"
 
@@ -49,13 +50,6 @@ double applyBounds(double total, const std::string& amount1, const std::string& 
 std::string num2(int v) { return std::to_string(v); }
 
 }  // namespace
-
-int DaysInMonth(int year, int month) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) return 0;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
 
 void CwFunctions::SetContext(const FormulaContext& c) {
     CwDbName = c.DbName;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MyPeriods.h"
 #include "reports/FormulaContext.h"
 #include "reports/FormulaData.h"
 
@@ -93,6 +94,3 @@ private:
 
 // Whether an item below 100 is one of cw()'s (1-17, 31-35, 38, 39, 41-46, 51-56, 61-63).
 bool IsCwPlainItem(int item);
-
-// Days of a month in the Gregorian calendar.
-int DaysInMonth(int year, int month);

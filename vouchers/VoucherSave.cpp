@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/MyPeriods.h"
 #include "core/MyPubStatus.h"
 #include "core/MyRights.h"
 #include "platform/base/MessageSink.h"
@@ -209,13 +210,6 @@ bool writeLines(EntryContext& ctx, const Key& key) {
 }
 
 }  // namespace
-
-int DaysInMonth(int year, int month) {
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) return 0;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
 
 bool SaveVoucher(EntryContext& ctx, RenumberChooser& chooser) {
     if (!ctx.set.IsOpen() || !ctx.Editing()) return false;

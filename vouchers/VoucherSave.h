@@ -9,6 +9,7 @@
 // success ("保存成功！", or the next voucher started with AutoAddPZ) is reported only after
 // the commit. A number whose line count cannot be read is not taken as free: the save is
 // refused. A changed line whose stored row has gone is appended, never skipped.
+#include "core/MyPeriods.h"
 #include "vouchers/EntryContext.h"
 #include "vouchers/VoucherRenumber.h"
 
@@ -17,5 +18,3 @@
 // (the mode is kept).
 bool SaveVoucher(EntryContext& ctx, RenumberChooser& chooser);
 
-// The number of days of a month, leap years counted; 0 for a month outside 1..12.
-int DaysInMonth(int year, int month);

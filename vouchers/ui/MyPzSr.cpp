@@ -38,7 +38,7 @@
 #include "vouchers/VoucherLoad.h"
 #include "vouchers/VoucherSave.h"
 #include "vouchers/ui/LaterWindows.h"
-#include "vouchers/ui/TUpDown.h"
+#include "platform/vcl/UpDown.h"
 
 TfrmPzSr* frmPzSr = nullptr;
 bool VoucherDemoActive = false;

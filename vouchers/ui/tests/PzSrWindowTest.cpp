@@ -12,7 +12,7 @@
 #include "shell/ui/MyZt_search.h"
 #include "shell/ui/TRadioGroup.h"
 #include "vouchers/ui/MyPzSr_2pzhs_chg.h"
-#include "vouchers/ui/TUpDown.h"
+#include "platform/vcl/UpDown.h"
 #include "vouchers/ui/VoucherWindows.h"
 
 namespace {

@@ -1,8 +1,9 @@
 #pragma once
-// The up-down control attached to a number field (the voucher window's year and month):
-// its arrows step the number the field shows by one within a range, without wrapping. A
-// step is told at once (Clicked); the release of the mouse button after one or many steps
-// of a held arrow is told once (MouseUp).
+// The up-down control attached to a number field (a year or a month): its arrows step the
+// number the field shows by one within a range, without wrapping; a held arrow repeats.
+// Each step is told at once (clicked); the release of the mouse button after one or many
+// steps is told once, after the last step (mouseUp), so a check on leaving sees the
+// stepped number.
 #include <QtWidgets/QWidget>
 
 class QLineEdit;
@@ -17,8 +18,8 @@ public:
     void setRange(int min, int max);
     int min() const { return min_; }
     int max() const { return max_; }
-    // The position when the field holds no number.
-    void setPosition(int position) { position_ = position; }
+    // Held within the range; the associated field shows it.
+    void setPosition(int position);
     int position() const { return position_; }
     // One step of an arrow, as a click on it: the field's number (or the position) moves by
     // one, held within the range; Clicked follows.

@@ -1,4 +1,4 @@
-#include "vouchers/ui/TUpDown.h"
+#include "platform/vcl/UpDown.h"
 
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
@@ -18,19 +18,24 @@ TUpDown::TUpDown(QWidget* parent) : QWidget(parent) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedSize(17, 11);
         layout->addWidget(b);
-        connect(b, &QToolButton::released, this, [this] {
-            // A held arrow repeats its click; only the final release counts.
+        connect(b, &QToolButton::clicked, this, [this, b] {
+            step(b == up_);
+            // A held arrow repeats its click while down; the click of the final release
+            // comes with the button up, after its step.
             if (!up_->isDown() && !down_->isDown()) emit mouseUp();
         });
     }
-    connect(up_, &QToolButton::clicked, this, [this] { step(true); });
-    connect(down_, &QToolButton::clicked, this, [this] { step(false); });
 }
 
 void TUpDown::setRange(int min, int max) {
     min_ = min;
     max_ = max;
     position_ = std::clamp(position_, min_, max_);
+}
+
+void TUpDown::setPosition(int position) {
+    position_ = std::clamp(position, min_, max_);
+    if (field_) field_->setText(QString::number(position_));
 }
 
 void TUpDown::step(bool up) {

@@ -1,0 +1,66 @@
+#pragma once
+// Quick reports: report workbooks of the operator's own design on the shelf of the quick-
+// report folder (快捷报表/, names beginning with "快捷表_"), created, added, renamed and
+// deleted there, and generated on demand for any account set, year and month: the
+// workbook's first sheet is filled by the report formula engine and written into the
+// report folder (报表/) under the same name. Generating changes nothing in the account
+// set. The window (reports/ui/MyQtBB) asks and chooses; everything it does to files and
+// data is here.
+//
+// Promises: names this shelf makes are in lower case and end in ".xlsx" (a chosen .xls is
+// converted); a name that would leave its folder ("/", "\", "..") is refused; a failed
+// generation writes nothing and the earlier generated copy stays as it was. Messages go
+// through the message sink.
+#include <string>
+#include <vector>
+
+#include "accountsets/AccountSetRegistry.h"
+#include "reports/FormulaContext.h"
+#include "reports/ReportWorkbooks.h"
+
+extern const char* const QuickReportPrefix;  // "快捷表_"
+
+// The shelf: every workbook of the quick-report folder ("*.xls*") whose name holds
+// "快捷表_", in ascending order (ASCII letters without case).
+std::vector<std::string> ListQuickReports();
+
+// True when Name is refused for a new workbook or a new name, after its message: not
+// beginning with "快捷表_", leaving the folder, or taken by a listed entry or a file.
+bool CheckQuickReportName(const std::string& name, const std::vector<std::string>& listed);
+
+// The file name of a typed name: trimmed, ASCII letters lowered, ".xlsx" at the end (".xls"
+// becomes ".xlsx"). Empty for an empty name or the bare prefix.
+std::string QuickReportFileName(const std::string& typed);
+
+// A new empty workbook (three sheets) on the shelf; false after the message.
+bool CreateQuickReport(const std::string& name);
+
+// Copies a workbook from elsewhere onto the shelf as "快捷表_" + its lower-cased name
+// (converted to .xlsx when it is an .xls); NewName receives the name it got. False after
+// the message when the file is on the shelf already, the name is taken or the copy fails.
+bool AddQuickReport(const std::string& chosenPath, std::string& newName);
+
+// Renames a workbook and its generated copy; NewName receives the file name the typed
+// name became (empty when nothing was to be done). False after the message; true also
+// when nothing was to be done (an empty name, the same name).
+bool RenameQuickReport(const std::string& oldName, const std::string& typedName,
+                       const std::vector<std::string>& listed, std::string& newName);
+
+// Deletes a workbook and its generated copy; false after "删除失败！".
+bool DeleteQuickReport(const std::string& name);
+
+// Where a workbook of the shelf is generated: the report folder, the same name (".xlsx").
+std::string GeneratedQuickReportPath(const std::string& name);
+
+// The codes of the set's monetary accounts (kjkmGL hb), in the table's order.
+std::vector<std::string> GetMonetaryAccounts(const std::string& dbName);
+
+// What a generation needs: the workbook's name on the shelf, the account set and the
+// period as typed.
+struct QuickReportRun {
+    std::string name;
+    AccountSetRecord set;
+    std::string yearText, monthText;
+};
+// Generates the report; its path on success (empty after the messages that say why).
+std::string GenerateQuickReport(const QuickReportRun& run, ReportProgress* progress);

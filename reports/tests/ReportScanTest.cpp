@@ -1,0 +1,224 @@
+// The sheet scan over a workbook of the cases, once as our model writes it and once as
+// LibreOffice writes it (its sheets keep their used range where it starts, rows 20 to 29
+// say, and its strings shared), on the fixture set for May 2024.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "EngineFixture.h"
+#include "platform/workbook/Convert.h"
+#include "reports/ReportWorkbooks.h"
+
+namespace {
+
+class ReportScanTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        // Used subjects: 22 account holders, 21 units, 5 goods. The last holder and the last
+        // unit are named like a formula, so the cell they land in shows whether the scan
+        // went on below the sequence.
+        for (int i = 0; i < 18; ++i) used(1, "户" + std::to_string(i), "1122", 1);
+        used(1, "?1+1", "1122", 1, "zz");
+        for (int i = 0; i < 20; ++i) used(7, "单位" + std::to_string(i), "2202", 7);
+        used(7, "?1+1", "2202", 7, "zz");
+        for (int i = 0; i < 4; ++i) used(3, "货" + std::to_string(i), "1405", 4);
+        account("5602", "管理费用", 1, false, 0);
+        account("560201", "办公费", 2, true, 0);
+        account("560202", "差旅费", 2, true, 0);
+        account("560203", "招待费", 2, true, 0);
+    }
+    void used(int bh, const std::string& name, const std::string& kjdm, int kjsx,
+              const std::string& py = "z") {
+        d_.exec("insert into fzkmGL (bh, mc, py) values (?, ?, ?)", {bh, name, py});
+        opening({.kjdm = kjdm, .fzdm1 = d_.lastInsertId(), .kjsx = kjsx, .ncJE = 1, .JE = 1});
+    }
+
+    // The workbook of the cases: one sheet per case.
+    std::string makeCases(const std::string& path) {
+        auto book = wb::Workbook::create();
+        while (book->sheetCount() < 5) book->addSheetAt(book->sheetCount() + 1);
+        wb::Worksheet& texts = book->sheet(1);
+        std::string longFormula = "1";
+        while (longFormula.size() < 1000) longFormula += "+1";  // 1001 bytes
+        const char* column[] = {
+            "？cw(1002,6)", "余额：?cw(1002,6)", "??x",    "???1+2", "?0", "?0.00", "　?1+1",
+            " ?1+1",        "?cw(1002,6",        "?abc(1)"};
+        int r = 1;
+        for (const char* t : column) texts.setText(r++, 1, t);
+        texts.setText(r++, 1, "?" + longFormula);
+        texts.setText(r++, 1, "?1" + longFormula.substr(0, 999));  // 1000 bytes
+        wb::Worksheet& across = book->sheet(2);
+        across.setText(1, 198, "?辅助科目名称横向序列(实物)");
+        across.setText(2, 1, "?辅助科目名称横向序列(单位,3)");
+        wb::Worksheet& down = book->sheet(3);
+        down.setText(10, 1, "十行");
+        // 10 used rows: the scan area ends at row 25.
+        down.setText(3, 2, "?辅助科目名称序列(户头)");  // 22 values: rows 3 to 24, the end
+        down.setText(3, 3, "?辅助科目名称序列(单位)");  // 21 values: rows 3 to 23
+        wb::Worksheet& accounts = book->sheet(4);
+        accounts.setText(1, 1, "?会计科目代码序列(过滤科目=5602)");
+        accounts.setText(4, 1, "旧值");
+        accounts.setText(1, 2, "?会计科目代码序列(过滤科目=9999)");
+        wb::Worksheet& low = book->sheet(5);
+        for (int row = 20; row <= 29; ++row) low.setText(row, 2, "第" + std::to_string(row) + "行");
+        low.setText(28, 2, "?1+2");
+        book->activate(3);
+        book->saveAs(path);
+        return path;
+    }
+
+    void expectFilled(wb::Workbook& book) {
+        wb::Worksheet& texts = book.sheet(1);
+        EXPECT_EQ(texts.value(1, 1), "6930");
+        EXPECT_EQ(texts.value(2, 1), "余额：?cw(1002,6)");
+        EXPECT_EQ(texts.value(3, 1), "??x");
+        EXPECT_EQ(texts.value(4, 1), "3");
+        EXPECT_EQ(texts.kind(5, 1), wb::CellKind::Empty);   // the value "0"
+        EXPECT_EQ(texts.kind(6, 1), wb::CellKind::Number);  // "0.00" written as it stands
+        EXPECT_EQ(texts.value(7, 1), "　?1+1");
+        EXPECT_EQ(texts.value(8, 1), "2");
+        EXPECT_EQ(texts.value(9, 1), "(公式错误)");
+        EXPECT_EQ(texts.value(10, 1), "(公式错误)");  // an unknown name
+        EXPECT_EQ(texts.value(11, 1), "(公式错误)");  // over 1000 bytes
+        EXPECT_EQ(texts.value(12, 1), "510");
+
+        wb::Worksheet& across = book.sheet(2);
+        EXPECT_EQ(across.value(1, 198), "商品A");
+        EXPECT_EQ(across.value(1, 199), "货0");
+        EXPECT_EQ(across.value(1, 200), "货1");
+        EXPECT_EQ(across.kind(1, 201), wb::CellKind::Empty);
+        EXPECT_EQ(across.value(2, 1), "单位0");
+        EXPECT_EQ(across.value(2, 3), "单位2");
+        EXPECT_EQ(across.kind(2, 4), wb::CellKind::Empty);
+
+        wb::Worksheet& down = book.sheet(3);
+        EXPECT_EQ(down.value(3, 2), "甲公司");
+        EXPECT_EQ(down.value(23, 2), "户17");
+        EXPECT_EQ(down.value(24, 2), "?1+1");  // the column ended with the sequence
+        EXPECT_EQ(down.value(3, 3), "单位0");
+        EXPECT_EQ(down.value(22, 3), "单位19");
+        EXPECT_EQ(down.value(23, 3), "2");  // the scan went on at row 4 and met it
+
+        wb::Worksheet& accounts = book.sheet(4);
+        EXPECT_EQ(accounts.value(1, 1), "560201");
+        EXPECT_EQ(accounts.value(3, 1), "560203");
+        EXPECT_EQ(accounts.kind(4, 1), wb::CellKind::Empty);  // the slot after the accounts
+        EXPECT_EQ(accounts.kind(1, 2), wb::CellKind::Empty);  // no accounts: its own cell
+
+        wb::Worksheet& low = book.sheet(5);
+        EXPECT_EQ(low.value(28, 2), "3");
+        EXPECT_EQ(low.value(29, 2), "第29行");
+        EXPECT_EQ(book.activeSheetIndex(), 1);
+    }
+
+    struct Recorder : ReportProgress {
+        std::vector<std::string> log;
+        int cells = 0, steps = 0;
+        void SheetBegins(int sheet, int n) override {
+            log.push_back(SheetLabelText(sheet) + std::to_string(n));
+        }
+        void CellDone() override { ++cells; }
+        bool ShowsSequences() const override { return true; }
+        void Begin(int n, const std::string& caption) override {
+            log.push_back(caption + " " + std::to_string(n));
+        }
+        void Step() override { ++steps; }
+        void ScanEnds() override { log.push_back("end"); }
+    };
+
+    void scanAndCheck(const std::string& path) {
+        prepare();
+        auto book = wb::Workbook::open(path);
+        Recorder progress;
+        std::string error;
+        ASSERT_EQ(ScanReportSheets(engine_, *book, ScanSheets::All, &progress, error),
+                  ScanResult::Done)
+            << error;
+        EXPECT_FALSE(engine_.Cw.Prepared());  // released
+        auto saved = wb::Workbook::open(path);
+        expectFilled(*saved);
+        // Sheet 1: 12 used rows and 1 column, so 27 x 11 cells are scanned.
+        ASSERT_FALSE(progress.log.empty());
+        EXPECT_EQ(progress.log.front(), "报表1：297");
+        EXPECT_EQ(progress.log.back(), "end");
+        EXPECT_NE(std::find(progress.log.begin(), progress.log.end(),
+                            "↑　正在提取：辅助科目名称序列(户头) 22"),
+                  progress.log.end());
+    }
+};
+
+}  // namespace
+
+TEST_F(ReportScanTest, FillsTheCasesOfAWorkbookOfOurOwn) {
+    scanAndCheck(makeCases(temp_.file("cases.xlsx")));
+}
+
+TEST_F(ReportScanTest, FillsTheCasesOfAWorkbookLibreOfficeWrote) {
+    if (!wb::libreOfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    temp_.mkdir("ours");
+    temp_.mkdir("lo");
+    const std::string ours = makeCases(temp_.file("ours/cases.xlsx"));
+    std::string theirs, error;
+    ASSERT_TRUE(wb::convertWithLibreOffice(ours, "xlsx", temp_.file("lo"), theirs, &error))
+        << error;
+    scanAndCheck(theirs);
+}
+
+TEST_F(ReportScanTest, AFailedScanWritesNothingAndReleasesTheEngine) {
+    const std::string source = makeCases(temp_.file("cases.xlsx"));
+    temp_.write("报表/old.xlsx", "the earlier report");
+    prepare();
+    std::string error;
+    // The target's folder is missing: the report cannot be written.
+    EXPECT_EQ(FillReportCopy(engine_, source, temp_.file("none/x.xlsx"), ScanSheets::First, nullptr,
+                             error),
+              ReportCopyResult::TargetUnwritable);
+    EXPECT_FALSE(engine_.Cw.Prepared());
+    EXPECT_FALSE(std::filesystem::exists(temp_.file("none/x.xlsx")));
+    // An unreadable source: the earlier report stays as it was.
+    prepare();
+    temp_.write("broken.xlsx", "no workbook");
+    EXPECT_EQ(FillReportCopy(engine_, temp_.file("broken.xlsx"), temp_.file("报表/old.xlsx"),
+                             ScanSheets::First, nullptr, error),
+              ReportCopyResult::SourceUnreadable);
+    EXPECT_FALSE(engine_.Cw.Prepared());
+    EXPECT_EQ(temp_.read("报表/old.xlsx"), "the earlier report");
+    // A good copy: only the first sheet is filled.
+    prepare();
+    ASSERT_EQ(FillReportCopy(engine_, source, temp_.file("报表/old.xlsx"), ScanSheets::First,
+                             nullptr, error),
+              ReportCopyResult::Done)
+        << error;
+    auto copy = wb::Workbook::open(temp_.file("报表/old.xlsx"));
+    EXPECT_EQ(copy->sheet(1).value(1, 1), "6930");
+    EXPECT_EQ(copy->sheet(5).value(28, 2), "?1+2");
+}
+
+TEST(ReportFormulaText, WhatMakesACellAFormula) {
+    struct Case {
+        const char* cell;
+        const char* formula;  // nullptr: no formula
+    } cases[] = {
+        {"?cw(1002,6)", "cw(1002,6)"},
+        {"？cw(1002,6)", "cw(1002,6)"},
+        {" \t?x\r\n", "x"},
+        {"　?x", nullptr},
+        {"??x", nullptr},
+        {"???x", "x"},
+        {"？？？x", "x"},
+        {"????x", nullptr},
+        {"?", ""},
+        {"余额：?x", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        std::string formula;
+        const bool is = ReportFormulaOf(c.cell, formula);
+        EXPECT_EQ(is, c.formula != nullptr);
+        if (c.formula) {
+            EXPECT_EQ(formula, c.formula);
+        }
+    }
+}

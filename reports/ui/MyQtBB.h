@@ -1,0 +1,109 @@
+#pragma once
+// "快捷会计报表": the shelf of quick-report workbooks in 快捷报表/. The operator creates,
+// adds, renames and deletes them, designs them in the desktop's spreadsheet program and
+// generates any of them for an account set, year and month: the first sheet is filled by
+// the report formula engine into 报表/ and shown as a temporary copy. Nothing in the
+// account set changes. The files and the figures are the logic's (reports/QuickReports);
+// this window asks and chooses.
+#include <QtWidgets/QDialog>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "accountsets/AccountSetRegistry.h"
+#include "core/MyDBUtils.h"
+#include "core/MyToXls.h"
+#include "shell/ui/FunctionWindow.h"
+#include "shell/ui/MyZt_search.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class TUpDown;
+namespace vcl {
+class TProgressBar;
+}
+
+class TfrmQtBB : public QDialog, public AccountSetListed, public ZtSearchHost {
+    Q_OBJECT
+public:
+    explicit TfrmQtBB(QWidget* owner = nullptr);
+    ~TfrmQtBB() override;
+    int accountSetCount() const override;
+    QWidget* ZtSelector() override;
+
+    QLabel* lblTitle;
+    QPlainTextEdit* memDesign;
+    QPlainTextEdit* Memo1;
+    QLabel* pnlBB;
+    QListWidget* lstBB;
+    QWidget* Panel1;
+    QComboBox* cmbZT;
+    QPushButton* pnlZT_filter;
+    QLabel* lblBeginYM;
+    QLabel* lblJzYM;
+    QLineEdit* edtY;
+    TUpDown* UpDownY;
+    QLineEdit* edtM;
+    TUpDown* UpDownM;
+    vcl::TProgressBar* prgBar1;
+    vcl::TProgressBar* prgBar2;
+    QLabel* lblPrgBar2;
+    QPushButton* btnAdd;
+    QPushButton* btnCreate;
+    QPushButton* btnDel;
+    QPushButton* btnRename;
+    QPushButton* btnDesign;
+    QPushButton* btnRun;
+    QPushButton* btnClose;
+
+    DbQuery AccountSetQuery;
+    // The chosen set (cmbZTSelect) and its database name, emptied when the file is missing.
+    std::optional<AccountSetRecord> SelectedSet;
+    std::string DbName;
+    std::vector<std::string> MonetaryAccounts;
+    // The window's spreadsheet application: design and generation open their workbook in
+    // it; it is closed by the next of them and when the window closes.
+    SpreadsheetAppHandle QuickReportApp;
+    // The open-file dialog of btnAddClick: the chosen path, empty when cancelled.
+    std::function<QString(QWidget*)> OpenDialog1;
+
+    bool CheckQuickReportName(const std::string& name);
+    void GetMonetaryAccounts();
+    void edtYKeyPress(char32_t& key);
+    void edtYKeyUp(int& key, unsigned shift);
+    void edtMKeyPress(char32_t& key);
+    void edtMKeyUp(int& key, unsigned shift);
+
+public slots:
+    void FormShow();
+    void FormClose();
+    void btnCloseClick();
+    void btnAddClick();
+    void btnCreateClick();
+    void btnDelClick();
+    void btnRenameClick();
+    void btnDesignClick();
+    void btnRunClick();
+    void cmbZTSelect();
+    void pnlZT_filterClick();
+    void edtYExit();
+    void edtMExit();
+    void UpDownYMouseUp();
+    void UpDownMMouseUp();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::vector<std::string> listed() const;
+    void showCount(bool afterChange);
+    bool yearOk();
+    bool monthOk();
+};
+
+extern TfrmQtBB* frmQtBB;

@@ -1,0 +1,284 @@
+// The quick-report window driven through its controls as a new user would: creating,
+// designing, generating, renaming, deleting and adding workbooks on the shelf.
+#include <gtest/gtest.h>
+
+#include <QtCore/QDate>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+
+#include "ReportWindowFixture.h"
+#include "platform/vcl/Controls.h"
+#include "platform/workbook/Convert.h"
+#include "reports/ui/MyQtBB.h"
+#include "platform/vcl/UpDown.h"
+#include "reports/ui/ReportWindowKit.h"
+#include "reports/ui/ReportWindows.h"
+#include "testsupport/TemplateChart.h"
+
+namespace {
+
+class QuickReportWindow : public ReportWindowFolder {
+protected:
+    void SetUp() override {
+        ReportWindowFolder::SetUp();
+        db::Database d = addSet(1, "红星商贸");
+        std::string error;
+        ASSERT_GT(BookTemplateChart(d, 51, error), 0) << error;
+        d.exec(
+            "insert into yeGL (year, month, kjdm, ncJE, JE) values (2024, 1, '1002', 5000, 5000)");
+        d.exec(
+            "insert into pzGL (year, month, day, pzh, XhInPzh, zy, kjdm, jfJE, dfJE) values "
+            "(2024, 3, 5, 1, 1, '提现', '1001', 300, 0), (2024, 3, 5, 1, 2, '提现', '1002', 0, "
+            "300)");
+    }
+
+    static void choose(QListWidget* list, const QString& name) {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text() == name) {
+                list->setCurrentRow(i);
+                return;
+            }
+        FAIL() << "no item " << name.toStdString();
+    }
+    static QStringList items(const QListWidget* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+        return out;
+    }
+    // What the user designs in the spreadsheet program.
+    void design(const std::string& name) {
+        auto book = wb::Workbook::open(QuickReportDir + name);
+        book->sheet(1).setText(1, 1, "?单位()");
+        book->sheet(1).setText(2, 1, "银行存款");
+        book->sheet(1).setText(2, 2, "?cw(1002,6)");
+        book->sheet(1).setText(3, 1, "库存现金");
+        book->sheet(1).setText(3, 2, "?cw(1001,6)");
+        book->sheet(2).setText(1, 1, "?cw(1001,6)");  // only the first sheet is generated
+        book->save();
+    }
+    std::string lastShown() const {
+        return launched.empty() ? std::string() : launched.back().back();
+    }
+};
+
+}  // namespace
+
+TEST_F(QuickReportWindow, ANewUserCreatesDesignsAndGeneratesAQuickReport) {
+    TfrmQtBB w;
+    w.FormShow();
+    EXPECT_EQ(w.lblTitle->text(), QStringLiteral("快捷会计报表"));
+    EXPECT_EQ(w.pnlBB->text(), QStringLiteral("现有表( 共 0 张 )"));
+    EXPECT_EQ(w.Memo1->toPlainText().split('\n').size(), 10);
+    EXPECT_EQ(w.cmbZT->currentIndex(), -1);  // no set preselected
+    EXPECT_FALSE(w.prgBar2->isVisibleTo(&w));
+
+    // The preset name and a cancelled box create nothing.
+    auto prompt = answerPrompt(QString(), true);
+    w.btnCreateClick();
+    EXPECT_TRUE(prompt->seen);
+    EXPECT_EQ(prompt->title, QStringLiteral("请输入文件名　"));
+    EXPECT_EQ(prompt->preset, QStringLiteral("快捷表_"));
+    EXPECT_TRUE(rec.shown.empty());
+
+    answerPrompt(QStringLiteral("快捷表_Cash"));
+    w.btnCreateClick();
+    EXPECT_TRUE(exists(QuickReportDir + "快捷表_cash.xlsx"));
+    EXPECT_EQ(items(w.lstBB), QStringList{QStringLiteral("快捷表_cash.xlsx")});
+    EXPECT_EQ(w.pnlBB->text(), QStringLiteral("现有表( 共 1 张)"));
+
+    // A name without the prefix, a name that leaves the folder, a name that is taken.
+    answerPrompt(QStringLiteral("abc"));
+    w.btnCreateClick();
+    EXPECT_EQ(rec.lastText(),
+              "你所起的文件名字不符合要求！\r\r文件名必须以    快捷表_    几个字开头！");
+    EXPECT_FALSE(exists(QuickReportDir + "abc.xlsx"));
+    answerPrompt(QStringLiteral("快捷表_../x"));
+    w.btnCreateClick();
+    EXPECT_EQ(rec.lastText(), "文件名中不能含有 /、\\ 或 ..，\r请另起文件名！");
+    EXPECT_FALSE(exists(root + "x.xlsx"));
+    EXPECT_FALSE(exists(root + "快捷表_../x.xlsx"));
+    answerPrompt(QStringLiteral("快捷表_CASH.xlsx"));
+    w.btnCreateClick();
+    EXPECT_EQ(rec.lastText(), "文件夹中已经存在同名文件，不能重名！\r请另起文件名！");
+    EXPECT_EQ(w.lstBB->count(), 1);
+
+    // Design opens the workbook itself in the spreadsheet program.
+    w.btnDesignClick();
+    EXPECT_EQ(rec.lastText(), "请先选择一张表以便设计它。");
+    choose(w.lstBB, QStringLiteral("快捷表_cash.xlsx"));
+    w.btnDesignClick();
+    EXPECT_EQ(lastShown(), QuickReportDir + "快捷表_cash.xlsx");
+    design("快捷表_cash.xlsx");
+
+    // Generating needs a set; then writes the report and shows a copy of it.
+    w.btnRunClick();
+    EXPECT_EQ(rec.lastText(), "请先选择一个账套，以便从中取数。");
+    w.cmbZT->setCurrentIndex(0);
+    ASSERT_TRUE(vcl::callHandler(&w, QStringLiteral("cmbZTSelect")));
+    EXPECT_EQ(w.lblBeginYM->text(), QStringLiteral("启用年月：2024.1；"));
+    EXPECT_EQ(w.lblJzYM->text(), QStringLiteral("记账年月：2024.3"));
+    w.edtY->setText(QStringLiteral("2024"));
+    w.edtM->setText(QStringLiteral("3"));
+    const size_t before = launched.size();
+    ASSERT_TRUE(vcl::callHandler(&w, QStringLiteral("btnRunClick")));
+    const std::string report = ReportDir + "快捷表_cash.xlsx";
+    ASSERT_TRUE(exists(report)) << rec.lastText();
+    auto filled = wb::Workbook::open(report);
+    EXPECT_EQ(filled->sheet(1).value(1, 1), "红星商贸有限公司");
+    EXPECT_EQ(filled->sheet(1).value(2, 2), "4700");
+    EXPECT_EQ(filled->sheet(1).value(3, 2), "300");
+    EXPECT_EQ(filled->sheet(2).value(1, 1), "?cw(1001,6)");
+    ASSERT_EQ(launched.size(), before + 1);
+    EXPECT_EQ(std::filesystem::path(lastShown()).filename().string(), "快捷表_cash.xlsx");
+    EXPECT_NE(lastShown(), report);  // a copy for viewing
+    EXPECT_EQ(wb::Workbook::open(QuickReportDir + "快捷表_cash.xlsx")->sheet(1).value(2, 2),
+              "?cw(1002,6)");
+    EXPECT_EQ(w.prgBar1->value(), w.prgBar1->maximum());
+}
+
+TEST_F(QuickReportWindow, RenamingAndDeletingTakeTheGeneratedCopyAlong) {
+    TfrmQtBB w;
+    w.FormShow();
+    w.btnRenameClick();
+    EXPECT_EQ(rec.lastText(), "请先选择一张要更名的表。");
+    w.btnDelClick();
+    EXPECT_EQ(rec.lastText(), "请先选择一张要删除的报表。");
+
+    answerPrompt(QStringLiteral("快捷表_a"));
+    w.btnCreateClick();
+    answerPrompt(QStringLiteral("快捷表_c"));
+    w.btnCreateClick();
+    std::ofstream(ReportDir + "快捷表_a.xlsx") << "generated";
+    choose(w.lstBB, QStringLiteral("快捷表_a.xlsx"));
+    answerPrompt(QStringLiteral("快捷表_B"));
+    w.btnRenameClick();
+    EXPECT_EQ(rec.lastText(), "更名成功！");
+    EXPECT_EQ(items(w.lstBB),
+              (QStringList{QStringLiteral("快捷表_b.xlsx"), QStringLiteral("快捷表_c.xlsx")}));
+    EXPECT_TRUE(exists(QuickReportDir + "快捷表_b.xlsx"));
+    EXPECT_TRUE(exists(ReportDir + "快捷表_b.xlsx"));
+    EXPECT_FALSE(exists(ReportDir + "快捷表_a.xlsx"));
+
+    // The same name in other letter case changes nothing; a taken name is refused.
+    choose(w.lstBB, QStringLiteral("快捷表_b.xlsx"));
+    rec.shown.clear();
+    answerPrompt(QStringLiteral("快捷表_B.xlsx"));
+    w.btnRenameClick();
+    EXPECT_TRUE(rec.shown.empty());
+    answerPrompt(QStringLiteral("快捷表_c"));
+    w.btnRenameClick();
+    EXPECT_EQ(rec.lastText(), "文件夹中已经存在同名文件，不能重名！\r请另起文件名！");
+
+    rec.answers = {MsgAnswer::No};
+    w.btnDelClick();
+    EXPECT_EQ(rec.lastText(), "确实要删除当前所选中的表吗？");
+    EXPECT_TRUE(exists(QuickReportDir + "快捷表_b.xlsx"));
+    w.btnDelClick();
+    EXPECT_EQ(rec.lastText(), "删除成功！");
+    EXPECT_FALSE(exists(QuickReportDir + "快捷表_b.xlsx"));
+    EXPECT_FALSE(exists(ReportDir + "快捷表_b.xlsx"));
+    EXPECT_EQ(w.pnlBB->text(), QStringLiteral("现有表( 共 1 张)"));
+}
+
+TEST_F(QuickReportWindow, AddingCopiesAWorkbookFromElsewhereUnderThePrefix) {
+    dir.mkdir("外部");
+    wb::Workbook::create()->saveAs(root + "外部/Balance.xlsx");
+    TfrmQtBB w;
+    w.FormShow();
+    QString chosen = QString::fromStdString(root + "外部/Balance.xlsx");
+    w.OpenDialog1 = [&](QWidget*) { return chosen; };
+    w.btnAddClick();
+    EXPECT_EQ(rec.lastText(), "加入完毕！");
+    EXPECT_TRUE(exists(QuickReportDir + "快捷表_balance.xlsx"));
+    EXPECT_EQ(w.pnlBB->text(), QStringLiteral("现有表( 共 1 张)"));
+    w.btnAddClick();
+    EXPECT_EQ(rec.lastText(), "本系统中已存在同名文件，无法加入！");
+    chosen = QString::fromStdString(QuickReportDir + "快捷表_balance.xlsx");
+    w.btnAddClick();
+    EXPECT_EQ(rec.lastText(), "不能从本处选择！");
+    chosen.clear();  // cancelled
+    rec.shown.clear();
+    w.btnAddClick();
+    EXPECT_TRUE(rec.shown.empty());
+
+    // A legacy workbook is converted on the way in.
+    if (!wb::libreOfficeAvailable()) return;
+    std::string xls, error;
+    ASSERT_TRUE(wb::convertXlsxToXls(root + "外部/Balance.xlsx", root + "外部/Old.XLS", &error))
+        << error;
+    chosen = QString::fromStdString(root + "外部/Old.XLS");
+    w.btnAddClick();
+    EXPECT_EQ(rec.lastText(), "加入完毕！");
+    EXPECT_NO_THROW(wb::Workbook::open(QuickReportDir + "快捷表_old.xlsx"));
+}
+
+TEST_F(QuickReportWindow, AFailedGenerationWritesAndShowsNothing) {
+    addSet(2, "丢失数据库的账套", false);
+    answerPrompt(QStringLiteral("快捷表_x"));
+    TfrmQtBB w;
+    w.FormShow();
+    w.btnCreateClick();
+    choose(w.lstBB, QStringLiteral("快捷表_x.xlsx"));
+
+    // A set without its database is refused when chosen and when generated.
+    w.cmbZT->setCurrentIndex(w.cmbZT->findText(QStringLiteral("丢失数据库的账套")));
+    w.cmbZTSelect();
+    EXPECT_NE(rec.lastText().find("账套所对应的数据库不存在"), std::string::npos);
+    EXPECT_TRUE(w.DbName.empty());
+    rec.shown.clear();
+    w.btnRunClick();
+    ASSERT_EQ(rec.shown.size(), 1u);
+    EXPECT_NE(rec.lastText().find("cw2.mdb"), std::string::npos);
+    EXPECT_FALSE(exists(ReportDir + "快捷表_x.xlsx"));
+
+    // A workbook that cannot be read: its reason, no report, nothing shown.
+    w.cmbZT->setCurrentIndex(w.cmbZT->findText(QStringLiteral("红星商贸")));
+    w.cmbZTSelect();
+    std::ofstream(QuickReportDir + "快捷表_x.xlsx", std::ios::trunc) << "not a workbook";
+    rec.shown.clear();
+    w.btnRunClick();
+    EXPECT_FALSE(rec.shown.empty());
+    EXPECT_FALSE(exists(ReportDir + "快捷表_x.xlsx"));
+    EXPECT_TRUE(launched.empty());
+}
+
+TEST_F(QuickReportWindow, YearAndMonthStayInTheirRanges) {
+    TfrmQtBB w;
+    EXPECT_EQ(w.edtY->text(), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(w.edtM->text(), QString::number(QDate::currentDate().month()));
+    w.edtM->setText(QStringLiteral("12"));
+    w.UpDownM->step(true);
+    EXPECT_EQ(w.edtM->text(), QStringLiteral("12"));
+    w.edtY->setText(QStringLiteral("3000"));
+    w.UpDownY->step(true);
+    EXPECT_EQ(w.edtY->text(), QStringLiteral("3000"));
+    w.UpDownY->step(false);
+    EXPECT_EQ(w.edtY->text(), QStringLiteral("2999"));
+
+    w.edtY->setText(QStringLiteral("202"));
+    rec.shown.clear();
+    w.edtYExit();
+    ASSERT_EQ(rec.shown.size(), 1u);
+    w.edtM->setText(QStringLiteral("13"));
+    rec.shown.clear();
+    w.UpDownMMouseUp();
+    ASSERT_EQ(rec.shown.size(), 1u);
+
+    // Only digits reach the year; Enter moves on to the month.
+    char32_t key = U'x';
+    w.edtYKeyPress(key);
+    EXPECT_EQ(key, U'\0');
+    key = U'7';
+    w.edtYKeyPress(key);
+    EXPECT_EQ(key, U'7');
+}
+
+TEST(ReportWindowRegistry, TheTilesOpenTheWindowsByClassName) {
+    vcl::ensureApplication();
+    RegisterReportWindows();
+    for (const char* name : {"TfrmQtBB", "TfrmScBb"})
+        EXPECT_TRUE(vcl::isWindowClassRegistered(QString::fromLatin1(name))) << name;
+}

@@ -1,0 +1,98 @@
+// The generated-report list driven through its controls: listing a set's month reports
+// newest first, opening one for viewing, deleting one, the calculator on "=".
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+
+#include "ReportWindowFixture.h"
+#include "reports/ui/MyScBb.h"
+#include "shell/ui/MyCalc.h"
+
+namespace {
+
+class ReportListWindow : public ReportWindowFolder {
+protected:
+    void SetUp() override {
+        ReportWindowFolder::SetUp();
+        addSet(1, "一号账套", true, true);
+        addSet(11, "十一号账套");
+        for (const char* name : {"报表_帐套1_200701.xlsx", "报表_帐套1_200712.xlsx",
+                                 "报表_帐套11_200701.xlsx", "快捷表_a.xlsx"})
+            wb::Workbook::create()->saveAs(ReportDir + name);
+    }
+    static QStringList items(const QListWidget* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(ReportListWindow, ListsTheChosenSetsReportsNewestFirst) {
+    TfrmScBb w;
+    EXPECT_EQ(w.pnlZT->text(), QStringLiteral("选择账套( 共 2 个)"));
+    EXPECT_TRUE(w.chkOrder->isChecked());
+    EXPECT_FALSE(w.ListBox2->isVisibleTo(&w));
+    w.FormShow();  // the default set is chosen
+    EXPECT_EQ(w.lstZT->currentRow(), 0);
+    const QStringList newestFirst = {QStringLiteral("报表_帐套1_200712.xlsx"),
+                                     QStringLiteral("报表_帐套1_200701.xlsx")};
+    EXPECT_EQ(items(w.ListBox1), newestFirst);
+    EXPECT_EQ(w.Panel2->text(), QStringLiteral("(共有 2 个，每个可能有多张报表)"));
+    w.chkOrder->click();
+    EXPECT_EQ(items(w.ListBox1), (QStringList{newestFirst[1], newestFirst[0]}));
+    w.chkOrder->click();
+
+    w.lstZT->setCurrentRow(1);
+    w.lstZTClick();
+    EXPECT_EQ(items(w.ListBox1), QStringList{QStringLiteral("报表_帐套11_200701.xlsx")});
+    addSet(3, "三号账套");
+    TfrmScBb empty;
+    empty.lstZT->setCurrentItem(
+        empty.lstZT->findItems(QStringLiteral("三号账套"), Qt::MatchExactly).value(0));
+    empty.lstZTClick();
+    EXPECT_EQ(empty.ListBox1->count(), 0);
+    EXPECT_EQ(empty.Panel2->text(), QStringLiteral("(共有 0 个，每个可能有多张报表)"));
+}
+
+TEST_F(ReportListWindow, OpensACopyForViewingAndDeletesAfterAsking) {
+    TfrmScBb w;
+    w.FormShow();
+    w.btnQueryClick();
+    EXPECT_EQ(rec.lastText(), "请先选择一个账套与具体的报表。");
+    w.ListBox1->setCurrentRow(0);
+    w.ListBox1DblClick();
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(launched.back().back()).filename().string(),
+              "报表_帐套1_200712.xlsx");
+    EXPECT_NE(launched.back().back(), ReportDir + "报表_帐套1_200712.xlsx");
+
+    rec.answers = {MsgAnswer::No};
+    w.btnDelClick();
+    EXPECT_EQ(rec.lastText(), "确实要删除当前所选中的报表吗？");
+    EXPECT_TRUE(exists(ReportDir + "报表_帐套1_200712.xlsx"));
+    w.btnDelClick();
+    EXPECT_EQ(rec.lastText(), "删除成功！");
+    EXPECT_FALSE(exists(ReportDir + "报表_帐套1_200712.xlsx"));
+    w.chkOrder->click();
+    EXPECT_EQ(items(w.ListBox1), QStringList{QStringLiteral("报表_帐套1_200701.xlsx")});
+    EXPECT_EQ(w.Panel2->text(),
+              QStringLiteral("(共有 2 个，每个可能有多张报表)"));  // until clicked
+}
+
+TEST_F(ReportListWindow, TheEqualsKeyOpensTheCalculator) {
+    TfrmScBb w;
+    w.show();
+    w.ListBox1->setFocus();
+    QTest::keyClick(w.ListBox1, Qt::Key_Equal);
+    ASSERT_NE(frmCalc, nullptr);
+    EXPECT_EQ(CalcMode, 3);
+    EXPECT_EQ(frmCalc->parent(), &w);
+    w.close();
+    w.FormClose();
+    EXPECT_EQ(frmCalc, nullptr);
+}
