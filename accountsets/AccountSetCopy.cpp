@@ -134,17 +134,17 @@ void writeOpeningRows(const db::Database& copy, const std::vector<OpeningRow>& r
 // The partial copy's changes to the new database, all in one transaction: the content
 // not chosen goes, the vouchers always go, the opening rows are derived from the data as
 // copied (the source at the moment of the copy).
-void trimPartialCopy(const db::Database& copy, const AccountSetRecord& source,
-                     const CopyChoice& c, const CopyProgress& progress) {
+void trimPartialCopy(const db::Database& copy, const AccountSetRecord& source, const CopyChoice& c,
+                     const CopyProgress& progress) {
     auto stage = [&progress] {
         if (progress.stageDone) progress.stageDone();
     };
     const bool aux = c.auxSubjects || c.openingBalances;
     std::vector<OpeningRow> opening;
     if (c.openingBalances) {
-        const OpeningRule rule = PartialCopyOpeningRule(source.beginYear, source.beginMonth,
-                                                        source.jzYear, source.jzMonth,
-                                                        c.beginYear, c.beginMonth);
+        const OpeningRule rule =
+            PartialCopyOpeningRule(source.beginYear, source.beginMonth, source.jzYear,
+                                   source.jzMonth, c.beginYear, c.beginMonth);
         opening = PartialCopyOpeningRows(copy, rule, c.beginMonth);
     }
     std::unordered_set<int64_t> keep;
@@ -247,7 +247,8 @@ int64_t CopyAccountSet(const AccountSetRecord& source, const CopyChoice& c,
     auto stage = [&progress] {
         if (progress.stageDone) progress.stageDone();
     };
-    const std::string sourcePath = ResolveDbPath(gbk::trim(source.dbname), DbPathMode::InDataFolder);
+    const std::string sourcePath =
+        ResolveDbPath(gbk::trim(source.dbname), DbPathMode::InDataFolder);
     std::error_code ec;
     if (sourcePath.empty() || !fs::is_regular_file(fs::path(sourcePath), ec)) {
         ShowMsg("源账套所对应的数据库不存在，无法复制！");

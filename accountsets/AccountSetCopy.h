@@ -76,15 +76,15 @@ struct CopyChoice {
     int beginYear = 0, beginMonth = 0;  // the new start period of a partial copy
     bool baseInfo = true;               // 基本信息: the unit data
     bool auxSubjects = true;            // 辅助科目
-    bool auxOnlyWithBalance = true;     // 没有余额的辅助科目不复制 (with 初始余额 only)
-    bool openingBalances = true;        // 初始余额
-    bool periodEndRules = true;         // 期末结转凭证设置
-    bool reportDesign = true;           // 报表设计
+    bool auxOnlyWithBalance = true;  // 没有余额的辅助科目不复制 (with 初始余额 only)
+    bool openingBalances = true;     // 初始余额
+    bool periodEndRules = true;      // 期末结转凭证设置
+    bool reportDesign = true;        // 报表设计
 };
 
 // What the window shows while a copy runs; each call may raise to stop the copy.
 struct CopyProgress {
-    std::function<void()> stageDone;       // after each of the ten stages
+    std::function<void()> stageDone;          // after each of the ten stages
     std::function<void(int rows)> rowsBegin;  // the number of opening rows about to be written
     std::function<void()> rowDone;
 };

@@ -108,8 +108,8 @@ struct Plan {
     const OtherAccountSet* set = nullptr;
     std::string oldId;
     std::string database;
-    std::string definition;             // empty when it has none
-    std::vector<std::string> monthly;   // its monthly report workbooks
+    std::string definition;            // empty when it has none
+    std::vector<std::string> monthly;  // its monthly report workbooks
 };
 
 Plan planOf(const OtherInstallation& other, const OtherAccountSet& set) {
@@ -118,14 +118,13 @@ Plan planOf(const OtherInstallation& other, const OtherAccountSet& set) {
     const db::Value* id = columnOf(set, "id");
     const std::optional<std::string> oldId = id ? foreignId(*id) : std::nullopt;
     if (!oldId)
-        throw Refusal{wrongData("账套【" + set.mc + "】的编号“" + (id ? id->asString() : "") +
-                                "”不正确。")};
+        throw Refusal{
+            wrongData("账套【" + set.mc + "】的编号“" + (id ? id->asString() : "") + "”不正确。")};
     plan.oldId = *oldId;
     const db::Value* dbname = columnOf(set, "dbname");
     const std::string name = dbname ? gbk::trim(dbname->asString()) : std::string();
     if (!plainDbName(name))
-        throw Refusal{
-            wrongData("账套【" + set.mc + "】的数据库文件名“" + name + "”不正确。")};
+        throw Refusal{wrongData("账套【" + set.mc + "】的数据库文件名“" + name + "”不正确。")};
     const std::string found = FindInFolderNoCase(other.dataDir, name);
     if (found.empty() || !regularFile(found))
         throw Refusal{"所要接收的账套：【" + set.mc + "】所对应的数据库文件：" + other.dataDir +
@@ -145,7 +144,7 @@ Plan planOf(const OtherInstallation& other, const OtherAccountSet& set) {
     std::string reports = FindInFolderNoCase(other.root, "报表");
     std::error_code ec;
     reports = !reports.empty() && fs::is_directory(fs::path(reports), ec) ? WithSlash(reports)
-                                                                         : other.root;
+                                                                          : other.root;
     const std::string prefix = "报表_帐套" + plan.oldId + "_";
     for (const auto& entry : fs::directory_iterator(fs::path(reports), ec)) {
         const std::string file = entry.path().filename().string();
@@ -280,8 +279,8 @@ bool ReadOtherAccountSets(const OtherInstallation& other, std::vector<OtherAccou
     sets.clear();
     const std::string system = FindInFolderNoCase(other.dataDir, "cwSys.mdb");
     if (system.empty() || !regularFile(system) || !insideFolder(system, other.root)) {
-        LogPassedOver(lcFiles(), "no system database of the other installation in " +
-                                     other.dataDir);
+        LogPassedOver(lcFiles(),
+                      "no system database of the other installation in " + other.dataDir);
         return false;
     }
     const std::string folder = privateFolder();
@@ -318,7 +317,8 @@ std::string ReceiveNameClashMessage(const std::string& name) {
            "】与目前系统中重名。\n\n请先更改其中一方的该账套名称。";
 }
 
-bool ReceiveAccountSets(const OtherInstallation& other, const std::vector<OtherAccountSet>& chosen) {
+bool ReceiveAccountSets(const OtherInstallation& other,
+                        const std::vector<OtherAccountSet>& chosen) {
     const db::Database sys(ResolveDbPath("cwSys.mdb", DbPathMode::InDataFolder));
     std::vector<Plan> plans;
     std::vector<std::string> ourColumns;
@@ -365,11 +365,12 @@ bool ReceiveAccountSets(const OtherInstallation& other, const std::vector<OtherA
             const std::string oldPrefix = "报表_帐套" + plan.oldId + "_";
             const std::string newPrefix = "报表_帐套" + std::to_string(id) + "_";
             std::vector<std::pair<std::string, std::string>> workbooks;  // from, to
-            if (!plan.definition.empty()) workbooks.emplace_back(plan.definition, SysDataDir + definition);
+            if (!plan.definition.empty())
+                workbooks.emplace_back(plan.definition, SysDataDir + definition);
             for (const std::string& path : plan.monthly)
-                workbooks.emplace_back(path, ReportDir + newPrefix +
-                                                 fs::path(path).filename().string().substr(
-                                                     oldPrefix.size()));
+                workbooks.emplace_back(
+                    path, ReportDir + newPrefix +
+                              fs::path(path).filename().string().substr(oldPrefix.size()));
             if (targetThere(SysDataDir, dbName)) throw Refusal{existingMessage(dbName)};
             for (const auto& [from, to] : workbooks) {
                 const fs::path target(to);

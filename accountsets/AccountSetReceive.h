@@ -40,7 +40,7 @@ enum class OtherFolder {
 OtherFolder LocateOtherInstallation(const std::string& chosen, OtherInstallation& found);
 
 extern const char* const ThisInstallationMessage;  // "不能从当前的Korvel系统中接收！"
-extern const char* const OtherDataWrongMessage;    // "另一Korvel系统的数据不正确，无法接收！"
+extern const char* const OtherDataWrongMessage;  // "另一Korvel系统的数据不正确，无法接收！"
 // The message for a folder that holds no installation, naming the folder as chosen.
 std::string NoOtherSystemMessage(const std::string& chosen);
 

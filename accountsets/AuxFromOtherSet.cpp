@@ -44,8 +44,7 @@ bool SameAccountSetDb(const std::string& a, const std::string& b) {
 }
 
 int ImportAuxSubjectsFromSet(const std::string& sourceDb, const std::string& targetDb,
-                             const AuxImportChoice& choice,
-                             const std::function<void(int)>& begin,
+                             const AuxImportChoice& choice, const std::function<void(int)>& begin,
                              const std::function<void()>& step) {
     const db::Database source(ResolveDbPath(gbk::trim(sourceDb), DbPathMode::InDataFolder));
     const db::Database target(ResolveDbPath(gbk::trim(targetDb), DbPathMode::InDataFolder));

@@ -23,12 +23,14 @@ protected:
     void SetUp() override {
         RegistryTest::SetUp();
         source = addSet({.mc = "源账套", .beginYear = 2024, .beginMonth = 3});
-        sys().exec("update ztGL set jzMonth = 4, dwmc = '源单位', dwzg = '主管', zdLX = 0 "
-                   "where id = ?",
-                   {source});
+        sys().exec(
+            "update ztGL set jzMonth = 4, dwmc = '源单位', dwzg = '主管', zdLX = 0 "
+            "where id = ?",
+            {source});
         const db::Database s = setDb(source);
-        s.exec("insert into kjkmGL (dm, mc, jc, mj, fx, sx) values ('1001', '库存现金', 1, 1, 0, "
-               "0), ('1122', '应收账款', 1, 1, 0, 7), ('2202', '应付账款', 1, 1, 1, 0)");
+        s.exec(
+            "insert into kjkmGL (dm, mc, jc, mj, fx, sx) values ('1001', '库存现金', 1, 1, 0, "
+            "0), ('1122', '应收账款', 1, 1, 0, 7), ('2202', '应付账款', 1, 1, 1, 0)");
         s.exec("insert into fzkmGL (bh, mc) values (7, '零余额公司'), (7, '无余额公司')");
         s.exec(
             "insert into yeGL (year, month, kjdm, fzdm1, kjsx, ncJE, JE, jfjeLJ, dfjeLJ) values "
@@ -57,9 +59,10 @@ protected:
     }
     std::string openingOf(int64_t id, const std::string& kjdm) {
         return setDb(id)
-            .scalar("select year || '.' || month || ' ' || ncJE || ' ' || JE || ' ' || jfjeLJ || "
-                    "' ' || dfjeLJ from yeGL where kjdm = ?",
-                    {kjdm})
+            .scalar(
+                "select year || '.' || month || ' ' || ncJE || ' ' || JE || ' ' || jfjeLJ || "
+                "' ' || dfjeLJ from yeGL where kjdm = ?",
+                {kjdm})
             .asString();
     }
     int64_t rows(int64_t id, const std::string& table) {
@@ -119,8 +122,7 @@ TEST_F(CopyTest, APartialCopyStartsWithTheSourcesBalancesOfItsRule) {
         const std::string name = "复制" + std::to_string(c.year) + "_" + std::to_string(c.month);
         SCOPED_TRACE(name);
         int stages = 0, written = 0, announced = -1;
-        CopyProgress progress{[&] { ++stages; }, [&](int n) { announced = n; },
-                              [&] { ++written; }};
+        CopyProgress progress{[&] { ++stages; }, [&](int n) { announced = n; }, [&] { ++written; }};
         const int64_t id = CopyAccountSet(record(), partial(name, c.year, c.month), progress);
         ASSERT_GT(id, 0) << rec_.lastText();
         EXPECT_EQ(stages, 10);
@@ -173,8 +175,9 @@ TEST_F(CopyTest, SubjectsWithoutBalanceRowsAreLeftOutOnRequest) {
     // A subject that only the new opening rows name stays too: the source's bookkeeping
     // month lies in the next year, whose balances have no row yet.
     setDb(source).exec("insert into fzkmGL (bh, mc) values (7, '三月公司')");
-    setDb(source).exec("insert into pzGL (year, month, pzh, kjdm, fzdm1, jfJE) values (2024, 3, "
-                       "9, '1122', 3, 50)");
+    setDb(source).exec(
+        "insert into pzGL (year, month, pzh, kjdm, fzdm1, jfJE) values (2024, 3, "
+        "9, '1122', 3, 50)");
     sys().exec("update ztGL set jzYear = 2025, jzMonth = 1 where id = ?", {source});
     const int64_t later = CopyAccountSet(record(), partial("三月后", 2024, 4));
     ASSERT_GT(later, 0);
@@ -224,7 +227,7 @@ TEST_F(CopyTest, AFileInTheWayRefusesTheCopyAndKeepsTheFile) {
     touch(SysDataDir + "报表定义_帐套" + std::to_string(next) + ".XLSX");
     EXPECT_EQ(CopyAccountSet(record(), partial("挡路", 2024, 4)), 0);
     EXPECT_EQ(rec_.lastText(), "系统要产生的文件：报表定义_帐套" + std::to_string(next) +
-                                  ".xlsx已存在同名文件，无法创建！");
+                                   ".xlsx已存在同名文件，无法创建！");
     EXPECT_EQ(setCount(), 1);
     EXPECT_FALSE(exists(SysDataDir + "cw" + std::to_string(next) + ".mdb"));
 }

@@ -37,7 +37,8 @@ protected:
         addSet({.mc = "abc账套", .hidden = true});
 
         other_ = root_ + "other/";
-        for (const char* sub : {"sysdata", "报表", "快捷报表"}) fs::create_directories(other_ + sub);
+        for (const char* sub : {"sysdata", "报表", "快捷报表"})
+            fs::create_directories(other_ + sub);
         schema::CreateDatabase(schema::DbKind::Sys, other_ + "sysdata/cwSys.mdb");
     }
     void TearDown() override {
@@ -134,10 +135,11 @@ TEST_F(ReceiveTest, TheInstallationIsFoundFromItsRootOrItsDataFolder) {
         EXPECT_EQ(found.root, c.root);
         EXPECT_EQ(found.dataDir, c.dataDir);
     }
-    EXPECT_EQ(NoOtherSystemMessage("/某处/").rfind("你所选择的另一Korvel系统的文件夹：\n\n/某处/\n\n"
-                                                  "　不正确，无法接收！原因可能有：",
-                                                  0),
-              0u);
+    EXPECT_EQ(
+        NoOtherSystemMessage("/某处/").rfind("你所选择的另一Korvel系统的文件夹：\n\n/某处/\n\n"
+                                             "　不正确，无法接收！原因可能有：",
+                                             0),
+        0u);
 }
 
 TEST_F(ReceiveTest, TwoSetsComeInUnderNewIdsWithTheirWorkbooks) {
@@ -194,8 +196,9 @@ TEST_F(ReceiveTest, TwoSetsComeInUnderNewIdsWithTheirWorkbooks) {
     // Nothing of the foreign file runs here: the received database has this installation's
     // objects only.
     const db::Database received = setDb(3);
-    EXPECT_EQ(received.scalar("select count(*) from sqlite_master where type in ('trigger', "
-                              "'view') or name = 'spy'")
+    EXPECT_EQ(received
+                  .scalar("select count(*) from sqlite_master where type in ('trigger', "
+                          "'view') or name = 'spy'")
                   .asInteger(),
               0);
     EXPECT_EQ(received.scalar("select sql from StoredQueries where name = 'kjkmEndALL'").asString(),
@@ -234,7 +237,8 @@ TEST_F(ReceiveTest, ARefusalBeforeOrWhileWritingLeavesThisInstallationAsItWas) {
         {"a missing database",
          {"甲公司", "无库公司"},
          [] {},
-         "所要接收的账套：【无库公司】所对应的数据库文件：" + other_ + "sysdata/cw9.mdb不存在，无法接收！"},
+         "所要接收的账套：【无库公司】所对应的数据库文件：" + other_ +
+             "sysdata/cw9.mdb不存在，无法接收！"},
         {"the new set's database exists here",
          {"甲公司"},
          [this] { touch(SysDataDir + "cw3.mdb", "someone's"); },

@@ -56,8 +56,8 @@ TEST_F(ShortcutLogic, SubjectsComeOverUnlessTheTargetHasTheirKindAndExactName) {
     subject(target, 5, "张三");
     subject(target, 7, "张三 ");
     int rows = -1, steps = 0;
-    EXPECT_EQ(ImportAuxSubjectsFromSet(dbName(source), dbName(target), {}, [&](int n) { rows = n; },
-                                       [&] { ++steps; }),
+    EXPECT_EQ(ImportAuxSubjectsFromSet(
+                  dbName(source), dbName(target), {}, [&](int n) { rows = n; }, [&] { ++steps; }),
               2);
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(steps, 2);
@@ -76,13 +76,15 @@ TEST_F(ShortcutLogic, TheBalanceOptionTakesOnlySubjectsWithAnAmountOrAQuantityAt
     const int64_t amount = subject(source, 3, "有金额");
     subject(source, 3, "没有行");
     const db::Database s = setDb(source);
-    s.exec("insert into yeGL (year, month, kjdm, fzdm1, ncJE, ncSL) values (2024, 1, '1405', ?, 0, "
-           "0), (2024, 1, '1405', ?, 0, 5), (2024, 1, '1405', ?, 80, 0)",
-           {zero, quantity, amount});
+    s.exec(
+        "insert into yeGL (year, month, kjdm, fzdm1, ncJE, ncSL) values (2024, 1, '1405', ?, 0, "
+        "0), (2024, 1, '1405', ?, 0, 5), (2024, 1, '1405', ?, 80, 0)",
+        {zero, quantity, amount});
     // Moved out again before March: a balance in February, none at the end of March.
-    s.exec("insert into pzGL (year, month, pzh, kjdm, fzdm1, jfJE, dfJE) values (2024, 2, 1, "
-           "'1405', ?, 30, 0), (2024, 3, 1, '1405', ?, 0, 30)",
-           {zero, zero});
+    s.exec(
+        "insert into pzGL (year, month, pzh, kjdm, fzdm1, jfJE, dfJE) values (2024, 2, 1, "
+        "'1405', ?, 30, 0), (2024, 3, 1, '1405', ?, 0, 30)",
+        {zero, zero});
     EXPECT_EQ(run(true, 2024, 3), 2);
     EXPECT_EQ(names(target), "3只有数量,3有金额");
     EXPECT_EQ(run(true, 2024, 2), 1);
@@ -161,8 +163,8 @@ TEST_F(ShortcutLogic, DedicationListsTheKindOfTheAttributeAndSavesOnlyChanges) {
     EXPECT_EQ(listed("1002", 2), "工行,农行,");
     EXPECT_EQ(listed("1601", 13), "车床,");
     EXPECT_EQ(listed("1001", 0), "");
-    EXPECT_EQ(DedicationEntryAttribute("1122001             应收账款" + std::string(100, ' ') + "7"),
-              7);
+    EXPECT_EQ(
+        DedicationEntryAttribute("1122001             应收账款" + std::string(100, ' ') + "7"), 7);
     EXPECT_EQ(DedicationEntryAttribute("1002   银行存款  13"), 13);
     EXPECT_EQ(DedicationEntryAttribute("1002   银行存款  "), 0);
 
@@ -187,7 +189,8 @@ TEST_F(ShortcutLogic, DedicationListsTheKindOfTheAttributeAndSavesOnlyChanges) {
     EXPECT_EQ(t.scalar("select flMc from fzkmGL where id = ?", {li}).asString(), " ");
     EXPECT_EQ(t.scalar("select flMc from fzkmGL where id = ?", {wang}).asString(), "1122001");
     const int64_t plain = subject(target, 7, "空的");
-    EXPECT_EQ(SaveDedication(dbName(target), "1122001", {{plain, false}}), DedicationSave::Unchanged);
+    EXPECT_EQ(SaveDedication(dbName(target), "1122001", {{plain, false}}),
+              DedicationSave::Unchanged);
     EXPECT_TRUE(t.scalar("select flMc from fzkmGL where id = ?", {plain}).isNull());
 
     // One transaction: the second write fails, the first is undone.
@@ -202,9 +205,10 @@ TEST_F(ShortcutLogic, DedicationListsTheKindOfTheAttributeAndSavesOnlyChanges) {
 
 TEST_F(ShortcutLogic, BatchAttributesChangeOnlyUnusedLeaves) {
     const db::Database t = setDb(target);
-    t.exec("insert into kjkmGL (dm, mc, jc, mj, fx, sx) values ('1001', '库存现金', 1, 1, 0, 2), "
-           "('1122', '应收账款', 1, 0, 0, 0), ('1122001', '甲公司', 2, 1, 0, 7), ('1122002', "
-           "'乙公司', 2, 1, 0, 0), ('2202', '应付账款', 1, 1, 1, 0)");
+    t.exec(
+        "insert into kjkmGL (dm, mc, jc, mj, fx, sx) values ('1001', '库存现金', 1, 1, 0, 2), "
+        "('1122', '应收账款', 1, 0, 0, 0), ('1122001', '甲公司', 2, 1, 0, 7), ('1122002', "
+        "'乙公司', 2, 1, 0, 0), ('2202', '应付账款', 1, 1, 1, 0)");
     t.exec("insert into pzGL (year, month, pzh, kjdm, jfJE) values (2024, 1, 1, '1122001', 10)");
     std::vector<BatchAttributeRow> rows;
     ASSERT_TRUE(ReadBatchAttributeRows(dbName(target), rows));
@@ -214,7 +218,8 @@ TEST_F(ShortcutLogic, BatchAttributesChangeOnlyUnusedLeaves) {
                        "|" + std::to_string(r.sx) + (r.used ? "|used" : "|"));
     EXPECT_EQ(seen, (std::vector<std::string>{"1001|库存现金|0|leaf|2|", "1122|应收账款|0||0|used",
                                               "1122001|    甲公司|0|leaf|7|used",
-                                              "1122002|    乙公司|0|leaf|0|", "2202|应付账款|1|leaf|0|"}));
+                                              "1122002|    乙公司|0|leaf|0|",
+                                              "2202|应付账款|1|leaf|0|"}));
 
     for (int sx : {0, 1, 2, 3, 4, 5, 6, 7, 13, 14, 9})
         EXPECT_EQ(AttributeOfBatchColumn(BatchColumnOfAttribute(sx)), sx) << sx;
@@ -226,8 +231,8 @@ TEST_F(ShortcutLogic, BatchAttributesChangeOnlyUnusedLeaves) {
     EXPECT_FALSE(BatchSearchMatches("1001", ""));
 
     // A used leaf and a parent are left as they are even when asked.
-    ASSERT_TRUE(SaveBatchAttributes(
-        dbName(target), {{"1122002", 5}, {"2202", 13}, {"1122001", 6}, {"1122", 6}}));
+    ASSERT_TRUE(SaveBatchAttributes(dbName(target),
+                                    {{"1122002", 5}, {"2202", 13}, {"1122001", 6}, {"1122", 6}}));
     EXPECT_EQ(t.scalar("select group_concat(dm || ':' || sx) from (select dm, sx from kjkmGL "
                        "order by dm)")
                   .asString(),
