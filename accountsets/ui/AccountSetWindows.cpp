@@ -1,7 +1,11 @@
 #include "accountsets/ui/AccountSetWindows.h"
 
+#include "accountsets/ui/MyJcFz2FrmQtZT.h"
 #include "accountsets/ui/MyJcKjFz.h"
+#include "accountsets/ui/MyJcKjFzFilt.h"
+#include "accountsets/ui/MyJcKm2S_set_sx.h"
 #include "accountsets/ui/MyScZt.h"
+#include "accountsets/ui/MyZTCopy.h"
 #include "accountsets/ui/MyZTModiYM.h"
 #include "accountsets/ui/MyZtAdd.h"
 #include "accountsets/ui/MyZtDel.h"
@@ -24,4 +28,12 @@ void RegisterAccountSetWindows() {
                              [](QWidget* owner) { return new TfrmScZt(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmJcKjFz"),
                              [](QWidget* owner) { return new TfrmJcKjFz(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmZTCopy"),
+                             [](QWidget* owner) { return new TfrmZTCopy(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmJcFz2FrmQtZT"),
+                             [](QWidget* owner) { return new TfrmJcFz2FrmQtZT(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmJcKjFzFilt"),
+                             [](QWidget* owner) { return new TfrmJcKjFzFilt(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmJcKm2S_set_sx"),
+                             [](QWidget* owner) { return new TfrmJcKm2S_set_sx(owner); });
 }

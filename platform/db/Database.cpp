@@ -918,6 +918,108 @@ void Database::backupTo(const std::string& destPath, Caller where) const {
 
 namespace {
 
+// Runs one plain statement on a raw handle; the error text, or "" on success.
+std::string execRaw(sqlite3* h, const std::string& sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &err);
+    std::string msg = rc == SQLITE_OK ? std::string() : (err ? err : sqlite3_errstr(rc));
+    sqlite3_free(err);
+    return msg;
+}
+
+// Drops what could run code of the copied file: views, triggers and the stored-query
+// catalogue. The error text, or "" on success.
+std::string stripToTables(sqlite3* h) {
+    std::vector<std::pair<std::string, std::string>> objects;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h,
+                           "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') "
+                           "OR (type = 'table' AND name = 'StoredQueries' COLLATE NOCASE)",
+                           -1, &st, nullptr) != SQLITE_OK)
+        return sqlite3_errmsg(h);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* type = sqlite3_column_text(st, 0);
+        const unsigned char* name = sqlite3_column_text(st, 1);
+        if (type && name)
+            objects.emplace_back(reinterpret_cast<const char*>(type),
+                                 reinterpret_cast<const char*>(name));
+    }
+    const int rc = sqlite3_finalize(st);
+    if (rc != SQLITE_OK) return sqlite3_errstr(rc);
+    // Triggers first: a trigger on a view goes with its view.
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [type, name] : objects) {
+        const std::string kind = type == "trigger" ? "TRIGGER" : type == "view" ? "VIEW" : "TABLE";
+        std::string msg = execRaw(h, "DROP " + kind + " IF EXISTS " + quoteName(name));
+        if (!msg.empty()) return msg;
+    }
+    return {};
+}
+
+}  // namespace
+
+void Database::copyUntrusted(const std::string& from, const std::string& destPath, Caller where) {
+    atEntry(where, {}, [&] {
+        std::error_code ec;
+        // A device or a pipe under a database's name would block the read or never end.
+        if (!std::filesystem::is_regular_file(from, ec))
+            throw Error("not a database file: '" + from + "'", SQLITE_CANTOPEN);
+        Database::close(destPath, where);
+        sqlite3* src = nullptr;
+        sqlite3* dest = nullptr;
+        int rc = sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        std::string msg;
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(src, 1);
+            // The file's schema is not trusted: its views and triggers may call nothing.
+            sqlite3_db_config(src, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+            rc = sqlite3_open_v2(destPath.c_str(), &dest,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+            if (rc != SQLITE_OK) msg = dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc);
+        } else {
+            msg = src ? sqlite3_errmsg(src) : sqlite3_errstr(rc);
+        }
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(dest, 1);
+            sqlite3_db_config(dest, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+            sqlite3_db_config(dest, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+            sqlite3_backup* b = sqlite3_backup_init(dest, "main", src, "main");
+            if (b) {
+                rc = sqlite3_backup_step(b, -1);
+                sqlite3_backup_finish(b);
+                if (rc == SQLITE_DONE) {
+                    rc = SQLITE_OK;
+                } else {
+                    // The source's own code tells why (a journal that would have to be
+                    // played back, a file that is no database).
+                    const int srcCode = sqlite3_extended_errcode(src);
+                    if (srcCode != SQLITE_OK && srcCode != SQLITE_DONE) rc = srcCode;
+                    msg = sqlite3_errstr(rc);
+                }
+            } else {
+                rc = sqlite3_extended_errcode(dest);
+                msg = sqlite3_errmsg(dest);
+            }
+        }
+        if (rc == SQLITE_OK) {
+            msg = stripToTables(dest);
+            if (!msg.empty()) rc = SQLITE_ERROR;
+        }
+        sqlite3_close_v2(src);
+        sqlite3_close_v2(dest);
+        if (rc != SQLITE_OK) {
+            std::filesystem::remove(destPath, ec);
+            std::filesystem::remove(destPath + "-journal", ec);
+            throw Error(msg + ": '" + from + "'", rc);
+        }
+    });
+}
+
+namespace {
+
 bool closeForFileOperation(const std::string& path) {
     try {
         Database::close(path);

@@ -174,6 +174,17 @@ public:
     // the copy is a whole database even while this process uses the source.
     void backupTo(const std::string& destPath, Caller where = Caller::current()) const;
 
+    // Copies a database file whose content is not trusted and which this process must not
+    // change (another installation's) to destPath, replacing that file. From is read through
+    // a connection of its own, opened read-only, by SQLite's backup: nothing of From is
+    // written (a journal left beside it is not played back; the copy then fails instead) and
+    // no statement of it runs. The copy keeps tables and indexes only: its views, triggers
+    // and stored-query catalogue are dropped before it is closed, so nothing the file brought
+    // runs when the copy is used. Throws Error when From is no regular file or no database,
+    // is being written, or destPath cannot be written; destPath is then removed.
+    static void copyUntrusted(const std::string& from, const std::string& destPath,
+                              Caller where = Caller::current());
+
     // Closes this process's connection to the file at path (before the file is renamed,
     // copied, replaced or deleted). Throws Error while a transaction is open on it.
     static void close(const std::string& path, Caller where = Caller::current());

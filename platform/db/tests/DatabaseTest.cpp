@@ -442,6 +442,98 @@ TEST_F(DatabaseTest, FileOperationsCloseTheConnectionFirst) {
     EXPECT_FALSE(std::filesystem::exists(file("moved.mdb")));
 }
 
+namespace {
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void rawExec(const std::string& path, const std::string& sql) {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &h), SQLITE_OK);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &err);
+    const std::string message = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(h);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+}  // namespace
+
+TEST_F(DatabaseTest, AnUntrustedCopyKeepsTablesAndChangesNothingOfItsSource) {
+    // Another program's file with objects that would run when used: a view, a trigger and
+    // a stored query of the same name as a table.
+    const std::string foreign = file("foreign.mdb");
+    rawExec(foreign,
+            "CREATE TABLE ztGL (id INTEGER PRIMARY KEY, mc TEXT);"
+            "INSERT INTO ztGL (mc) VALUES ('甲'), ('乙');"
+            "CREATE INDEX ztGL_mc ON ztGL (mc);"
+            "CREATE TABLE log (n INTEGER);"
+            "CREATE VIEW v AS SELECT * FROM ztGL;"
+            "CREATE TRIGGER t AFTER INSERT ON ztGL BEGIN INSERT INTO log VALUES (1); END;"
+            "CREATE TABLE StoredQueries (name TEXT, params TEXT, sql TEXT);"
+            "INSERT INTO StoredQueries VALUES ('ztGL', '', 'SELECT 99 AS mc');");
+    const std::string before = fileBytes(foreign);
+
+    Database::copyUntrusted(foreign, file("copy.mdb"));
+    EXPECT_EQ(fileBytes(foreign), before);
+    EXPECT_FALSE(std::filesystem::exists(foreign + "-journal"));
+    const Database copy(file("copy.mdb"));
+    EXPECT_EQ(copy.scalar("select group_concat(mc, ',') from ztGL").asString(), "甲,乙");
+    EXPECT_EQ(copy.scalar("select group_concat(type || ' ' || name, ',') from sqlite_master "
+                          "order by name")
+                  .asString(),
+              "table ztGL,index ztGL_mc,table log");
+    copy.exec("insert into ztGL (mc) values ('丙')");
+    EXPECT_EQ(copy.scalar("select count(*) from log").asInteger(), 0);
+
+    // Copying again replaces the copy, even while this process has it open.
+    rawExec(foreign, "DELETE FROM ztGL WHERE mc = '乙'");
+    Database::copyUntrusted(foreign, file("copy.mdb"));
+    EXPECT_EQ(copy.scalar("select count(*) from ztGL").asInteger(), 1);
+}
+
+TEST_F(DatabaseTest, AnUntrustedCopyRefusesWhatItCannotReadWholeWithoutTouchingIt) {
+    // A file left in the middle of a write: its journal would have to be played back.
+    const std::string live = file("live.mdb");
+    rawExec(live,
+            "PRAGMA page_size=1024; CREATE TABLE t (x TEXT);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO t SELECT hex(randomblob(100)) FROM n;");
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(live.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA cache_size=2; BEGIN; UPDATE t SET x = 'changed';",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::filesystem::create_directories(dir / "crashed");
+    const std::string crashed = (dir / "crashed" / "live.mdb").string();
+    std::filesystem::copy_file(live, crashed);
+    ASSERT_TRUE(std::filesystem::exists(live + "-journal"));
+    std::filesystem::copy_file(live + "-journal", crashed + "-journal");
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    const std::string crashedBytes = fileBytes(crashed);
+    const std::string journalBytes = fileBytes(crashed + "-journal");
+
+    struct Case {
+        const char* what;
+        std::string from;
+    } cases[] = {{"a hot journal", crashed},
+                 {"no database", file("text.mdb")},
+                 {"a folder", (dir / "crashed").string()},
+                 {"missing", file("missing.mdb")}};
+    std::ofstream(file("text.mdb")) << "not a database at all, just some text";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(Database::copyUntrusted(c.from, file("out.mdb")), db::Error);
+        EXPECT_FALSE(std::filesystem::exists(file("out.mdb")));
+    }
+    EXPECT_EQ(fileBytes(crashed), crashedBytes);
+    EXPECT_EQ(fileBytes(crashed + "-journal"), journalBytes);
+}
+
 TEST_F(DatabaseTest, CompactIntoWritesAWholeCopy) {
     for (int i = 0; i < 50; ++i) d.exec("INSERT INTO kjkmGL (dm) VALUES (?)", {std::to_string(i)});
     d.exec("DELETE FROM kjkmGL WHERE id > 10");

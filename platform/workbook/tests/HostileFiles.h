@@ -2,7 +2,7 @@
 // Workbooks made to harm or cut short, written byte by byte so that their zip directory
 // can say what it likes: a zip bomb, a part whose directory claims 4 GB, one that claims
 // less than it holds, 60,000 column entries, row numbers of 0 or below. Used by the
-// tests and by bench/HostileWorkbookBench.
+// tests and by bench/HostileBench.
 #include <zlib.h>
 
 #include <algorithm>
