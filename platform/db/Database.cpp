@@ -13,6 +13,7 @@
 #include "platform/db/Internal.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SqlLex.h"
+#include "platform/db/TableFunction.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
 
@@ -499,6 +500,10 @@ Conn* findOpen(const std::string& path) {
     return it == reg.end() ? nullptr : it->second.get();
 }
 
+void forEachOpen(const std::function<void(Conn&)>& body) {
+    for (auto& [key, conn] : registry()) body(*conn);
+}
+
 Conn& acquire(const std::string& path, OpenMode mode) {
     if (path.empty()) throw Error("No database file was named");
     std::string key = normalizePath(path);
@@ -527,6 +532,7 @@ Conn& acquire(const std::string& path, OpenMode mode) {
     sqlite3_extended_result_codes(conn->h, 1);
     sqlite3_busy_timeout(conn->h, 5000);
     registerFunctions(conn->h, &conn->catalogueVersion);
+    installTableFunctions(*conn);
     conn->execPlain("PRAGMA journal_mode=DELETE");  // also proves the file is a database
     conn->execPlain("PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF");
     // A year of voucher lines with its indexes is some 20 MB; the default 2 MB page cache

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -157,6 +158,8 @@ auto atEntry(const Caller& where, std::string_view sql, Body&& body) -> decltype
 Conn& acquire(const std::string& path, OpenMode mode = OpenMode::Existing);
 // The connection when it is open, else nullptr; no check.
 Conn* findOpen(const std::string& path);
+// Calls Body for every open connection.
+void forEachOpen(const std::function<void(Conn&)>& body);
 
 void registerFunctions(sqlite3* h, uint64_t* catalogueVersion);
 std::vector<ParamDecl> parseParams(std::string_view text);
