@@ -57,10 +57,7 @@ Value::Type Statement::type(int column) const {
 int64_t Statement::integer(int column) const { return sqlite3_column_int64(h_, column); }
 double Statement::real(int column) const { return sqlite3_column_double(h_, column); }
 
-std::string_view Statement::text(int column) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(h_, column));
-    return p ? std::string_view(p, size_t(sqlite3_column_bytes(h_, column))) : std::string_view();
-}
+std::string_view Statement::text(int column) const { return field(column).text(); }
 
 Value Statement::value(int column) const { return detail::columnValue(h_, column); }
 
@@ -84,9 +81,13 @@ Value::Type Statement::Field::type() const {
 }
 int64_t Statement::Field::integer() const { return sqlite3_value_int64(v_); }
 double Statement::Field::real() const { return sqlite3_value_double(v_); }
+// Text as its bytes, without the terminating zero that would reallocate the value (the
+// database is UTF-8); other types as their text.
 std::string_view Statement::Field::text() const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v_));
-    return p ? std::string_view(p, size_t(sqlite3_value_bytes(v_))) : std::string_view();
+    const void* p =
+        sqlite3_value_type(v_) == SQLITE_TEXT ? sqlite3_value_blob(v_) : sqlite3_value_text(v_);
+    return p ? std::string_view(static_cast<const char*>(p), size_t(sqlite3_value_bytes(v_)))
+             : std::string_view();
 }
 
 Statement Reader::prepare(const std::string& sql) { return Statement(*conn_, conn_->prepare(sql)); }
@@ -137,9 +138,62 @@ struct FunctionCursor {
     sqlite3_vtab_cursor base{};
     Params arguments;
     TableFunction::Keys keys;
-    std::unique_ptr<ComputedRows> rows;
+    std::shared_ptr<const ComputedRows> rows;
     bool computed = false;
     size_t pos = 0;
+};
+
+// Results kept on a connection while its data stamp stays the same.
+struct KeptResult {
+    const TableFunction* function;
+    Params arguments;
+    TableFunction::Keys keys;
+    std::shared_ptr<const ComputedRows> rows;
+    uint64_t lastUse;
+};
+
+struct ResultStore {
+    detail::Conn::DataStamp stamp;
+    std::vector<KeptResult> results;
+    size_t rows = 0;
+    uint64_t clock = 0;
+
+    // The store of a connection, emptied when the data may have changed since it was filled.
+    static ResultStore& of(Conn& conn) {
+        if (!conn.functionResults) conn.functionResults = std::make_shared<ResultStore>();
+        auto& store = *static_cast<ResultStore*>(conn.functionResults.get());
+        const detail::Conn::DataStamp now = conn.dataStamp();
+        if (!(store.stamp == now)) {
+            store.results.clear();
+            store.rows = 0;
+            store.stamp = now;
+        }
+        return store;
+    }
+    std::shared_ptr<const ComputedRows> find(const TableFunction* f, const Params& arguments,
+                                             const TableFunction::Keys& keys) {
+        for (KeptResult& r : results)
+            if (r.function == f && r.arguments == arguments && r.keys == keys) {
+                r.lastUse = ++clock;
+                return r.rows;
+            }
+        return nullptr;
+    }
+    void keep(const TableFunction* f, const Params& arguments, const TableFunction::Keys& keys,
+              std::shared_ptr<const ComputedRows> kept) {
+        const size_t n = kept->size();
+        if (n > KeptResults::Rows) return;
+        while (!results.empty() &&
+               (results.size() >= KeptResults::Results || rows + n > KeptResults::Rows)) {
+            auto oldest = std::min_element(
+                results.begin(), results.end(),
+                [](const KeptResult& a, const KeptResult& b) { return a.lastUse < b.lastUse; });
+            rows -= oldest->rows->size();
+            results.erase(oldest);
+        }
+        results.push_back({f, arguments, keys, std::move(kept), ++clock});
+        rows += n;
+    }
 };
 
 FunctionTable& tableOf(sqlite3_vtab* vtab) { return *reinterpret_cast<FunctionTable*>(vtab); }
@@ -276,14 +330,20 @@ int xFilter(sqlite3_vtab_cursor* cur, int mask, const char*, int argc, sqlite3_v
     c.computed = false;
     try {
         if (nullKey) {
-            c.rows = std::make_unique<NoRows>();
+            c.rows = std::make_shared<NoRows>();
         } else {
-            Reader reader = TableFunctionAccess::reader(*t.conn);
-            c.rows = f.compute(reader, arguments, keys);
-            if (!c.rows) c.rows = std::make_unique<NoRows>();
+            ResultStore* store = f.keep ? &ResultStore::of(*t.conn) : nullptr;
+            c.rows = store ? store->find(&f, arguments, keys) : nullptr;
+            if (!c.rows) {
+                Reader reader = TableFunctionAccess::reader(*t.conn);
+                std::shared_ptr<const ComputedRows> rows = f.compute(reader, arguments, keys);
+                if (!rows) rows = std::make_shared<NoRows>();
+                if (store) store->keep(&f, arguments, keys, rows);
+                c.rows = std::move(rows);
+            }
         }
     } catch (const std::exception& e) {
-        c.rows = std::make_unique<NoRows>();
+        c.rows = std::make_shared<NoRows>();
         sqlite3_free(cur->pVtab->zErrMsg);
         cur->pVtab->zErrMsg = sqlite3_mprintf("%s: %s", f.name.c_str(), e.what());
         return SQLITE_ERROR;

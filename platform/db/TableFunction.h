@@ -12,7 +12,10 @@
 // statement puts on its key columns, and may narrow its work to them: the statement still
 // checks every row, so giving more rows is never wrong. A cursor keeps its last result
 // while the statement runs, so a join that asks again with the same values does not compute
-// again; nothing is kept from one statement to the next, so a result is never stale.
+// again. A function that asks for it (`keep`) also has its results kept on the connection
+// while the data stays as it was: the next statement with the same arguments and keys
+// reads them again without computing, until this connection changes a row, rolls back or
+// changes the schema, or another connection commits (a few results and rows at most).
 //
 // What a function promises the statement: its rows come in `order` (ascending; numbers
 // before text, text by the collation GBK, null first), so an ORDER BY on a prefix of it
@@ -127,12 +130,19 @@ struct TableFunction {
     std::vector<int> keys;               // columns whose equality constraints compute is given
     std::vector<int> order;              // the columns the rows are ordered by
     std::vector<int> constant;           // columns that hold one value in every row
+    bool keep = false;                   // results kept while the data stays as it was
 
     // One entry per key column: the value the statement asks it to equal, or nullopt.
     using Keys = std::vector<std::optional<Value>>;
     std::function<std::unique_ptr<ComputedRows>(Reader& reader, const Params& arguments,
                                                 const Keys& keys)>
         compute;
+};
+
+// How many results and rows a connection keeps at most.
+struct KeptResults {
+    static constexpr size_t Results = 16;
+    static constexpr size_t Rows = 250000;
 };
 
 // Makes the function known on every connection of the process; a function of the same name

@@ -3,6 +3,7 @@
 // stored query standing on one, errors that name the function.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,11 @@ struct SquareRows : db::ComputedRows {
 
 // korvel_test_squares(lo, hi): n, its square and the name table t gives it, for n from lo
 // to hi, in order of n; an equality on n is handed over. hi below lo fails.
-void registerSquares() {
+// korvel_test_kept_squares: the same, its results kept while the data stays as it was.
+void registerSquares(bool keep) {
     db::TableFunction f;
-    f.name = "korvel_test_squares";
+    f.name = keep ? "korvel_test_kept_squares" : "korvel_test_squares";
+    f.keep = keep;
     f.columns = {"n", "square", "name"};
     f.arguments = {"lo", "hi"};
     f.keys = {0};
@@ -55,7 +58,7 @@ class TableFunctionTest : public TempDbTest {
 protected:
     db::Database d;
     void SetUp() override {
-        static const bool once = (registerSquares(), true);
+        static const bool once = (registerSquares(false), registerSquares(true), true);
         (void)once;
         calls.clear();
         d = create("cw1.mdb");
@@ -161,6 +164,68 @@ TEST_F(TableFunctionTest, FailuresNameTheFunction) {
     EXPECT_THROW(d.query("select * from korvel_test_squares(1)"), db::Error);
     EXPECT_THROW(d.query("select * from korvel_test_squares"), db::Error);
     EXPECT_THROW(d.exec("delete from korvel_test_squares where n = 1"), db::Error);
+}
+
+TEST_F(TableFunctionTest, KeptResultsLastWhileTheDataStaysAsItWas) {
+    const std::string sql = "select * from korvel_test_kept_squares(?, ?)";
+    auto names = [&](const db::Params& p) { return column(sql, p, "name"); };
+    // Computations while Change runs and the statement is read once more after it.
+    auto computations = [&](const std::function<void()>& change) {
+        names({1, 2});
+        calls.clear();
+        change();
+        names({1, 2});
+        return calls.size();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        size_t computations;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, 0},
+        {"a read of its own", [&] { d.scalar("select count(*) from t"); }, 0},
+        {"other arguments between (computed once)",
+         [&] {
+             names({2, 3});
+         },
+         1},
+        // Its commit moves the file's data version: counted as a change, to be safe.
+        {"a write that changed no row", [&] { d.exec("update t set name = 'x' where n = 9"); }, 1},
+        {"a row changed", [&] { d.exec("update t set name = '新' where n = 1"); }, 1},
+        {"a row changed in a transaction rolled back (read inside and after)",
+         [&] {
+             db::Transaction tx(d);
+             d.exec("update t set name = '半' where n = 2");
+             EXPECT_EQ(names({1, 2}).back(), "半");
+             EXPECT_EQ(names({1, 2}).back(), "半");
+         },
+         2},
+        {"a savepoint rolled back (read inside and after)",
+         [&] {
+             db::Transaction outer(d);
+             {
+                 db::Transaction inner(d);
+                 d.exec("update t set name = '内' where n = 2");
+                 EXPECT_EQ(names({1, 2}).back(), "内");
+             }
+             outer.commit();
+         },
+         2},
+        {"another connection committed",
+         [&] {
+             sqlite3* raw = nullptr;
+             ASSERT_EQ(sqlite3_open(d.path().c_str(), &raw), SQLITE_OK);
+             sqlite3_exec(raw, "update t set name = '外' where n = 1", nullptr, nullptr, nullptr);
+             sqlite3_close(raw);
+         },
+         1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(computations(c.change), c.computations) << c.what;
+    // What is read is what the table holds.
+    EXPECT_EQ(names({1, 2}), (Lines{"外", "名2"}));
+    d.exec("delete from t");
+    EXPECT_EQ(names({1, 2}), (Lines{"", ""}));
 }
 
 TEST_F(TableFunctionTest, AFunctionRegisteredLaterIsKnownOnOpenConnections) {
