@@ -8,7 +8,6 @@
 // pair, or one without; a pair with opening rows only gives one row per opening row, as
 // the chain's left joins do.
 #include <algorithm>
-#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,11 +20,41 @@ namespace schema::computed {
 
 namespace {
 
-// SQL's "CASE WHEN kjfx = 0 THEN <debit> ELSE <credit> END": an account missing from the
-// chart (Null direction) takes the credit branch.
-bool debitSide(const Chart& chart, int32_t account) {
-    return account >= 0 && chart.at(account).fx.isZero();
-}
+// The chart's accounts in code order, met by a walk whose codes only grow.
+class ChartWalk {
+public:
+    ChartWalk(db::Reader& reader, const std::string& condition, const db::Params& binds,
+              TextPool& pool) {
+        db::Statement st = reader.prepare("SELECT dm, lb, fx, sx, hb, jc FROM kjkmGL" + condition +
+                                          " ORDER BY dm");
+        for (size_t i = 0; i < binds.size(); ++i) st.bind(int(i + 1), binds[i]);
+        while (st.step()) {
+            codes_.push_back(std::string(st.text(0)));
+            accounts_.push_back({read(st, 1, pool), read(st, 2, pool), read(st, 3, pool),
+                                 read(st, 4, pool), read(st, 5, pool)});
+        }
+    }
+    // The account of Code, or -1; codes asked in the collation's order.
+    int32_t find(std::string_view code) {
+        if (code == last_) return lastFound_;
+        while (at_ < codes_.size() && gbk::compareNoCase(codes_[at_], code) < 0) ++at_;
+        last_.assign(code);
+        lastFound_ =
+            at_ < codes_.size() && gbk::compareNoCase(codes_[at_], code) == 0 ? int32_t(at_) : -1;
+        return lastFound_;
+    }
+    const Account& at(int32_t i) const { return accounts_[size_t(i)]; }
+    // SQL's "CASE WHEN kjfx = 0 THEN <debit> ELSE <credit> END": an account missing from
+    // the chart (Null direction) takes the credit branch.
+    bool debitSide(int32_t i) const { return i >= 0 && accounts_[size_t(i)].fx.isZero(); }
+
+private:
+    std::vector<std::string> codes_;
+    std::vector<Account> accounts_;
+    size_t at_ = 0;
+    std::string last_ = std::string(1, '\0');
+    int32_t lastFound_ = -1;
+};
 
 // A pair's key as it is read, the code's text kept for the next row to compare.
 struct PairReader {
@@ -73,27 +102,32 @@ private:
     const db::Value& to_;
 };
 
-// The order of the pairs: code in the collation GBK, then subject (Null first).
-int comparePairs(uint32_t codeA, const Datum& subjectA, uint32_t codeB, const Datum& subjectB,
-                 const TextPool& pool) {
-    const uint32_t a = pool.rankOf(codeA), b = pool.rankOf(codeB);
-    if (a != b) return a < b ? -1 : 1;
+// The order of the pairs: code in the collation GBK, then subject (Null first, numbers,
+// then text in the collation).
+int comparePairs(std::string_view codeA, const Datum& subjectA, std::string_view codeB,
+                 const Datum& subjectB, const TextPool& pool) {
+    if (const int c = gbk::compareNoCase(codeA, codeB)) return c < 0 ? -1 : 1;
+    if (subjectA.kind() == Datum::Kind::Text && subjectB.kind() == Datum::Kind::Text) {
+        const int c =
+            gbk::compareNoCase(pool.text(subjectA.textId()), pool.text(subjectB.textId()));
+        return (c > 0) - (c < 0);
+    }
+    if (subjectA.kind() == Datum::Kind::Text) return 1;
+    if (subjectB.kind() == Datum::Kind::Text) return -1;
     return compare(subjectA, subjectB, pool);
 }
 
 // Lines of one pair: their four amounts and quantities (jfSL, jfJE, dfSL, dfJE) summed
-// for the month asked and up to it.
+// for the month asked and up to it (the whole year for next year's opening).
 struct LinePair {
-    uint32_t code;
+    uint32_t code = 0;
     Datum subject;
     Sums4 month, upTo;
 };
 
 struct OpeningRow {
     uint32_t code;
-    Datum subject;
     Datum ncSL, ncJE, SL, JE;
-    size_t pair;  // index of the row's pair in OpeningPairs
 };
 
 // Opening rows of one pair: their pre-start totals up to the month asked, summed.
@@ -102,6 +136,11 @@ struct OpeningPair {
     Datum subject;
     size_t first, count;  // rows in the opening row list
     Sums4 upTo;
+};
+
+struct Openings {
+    std::vector<OpeningRow> rows;
+    std::vector<OpeningPair> pairs;
 };
 
 // The where-clause terms of a key the statement hands over, and their values.
@@ -117,6 +156,66 @@ struct KeyFilter {
         for (size_t i = 0; i < binds.size(); ++i) st.bind(int(5 + i), binds[i]);
     }
 };
+
+// Opening rows of a statement reading (kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ,
+// jfjeLJ, dfslLJ, dfjeLJ) in (kjdm, fzdm1) order; the pre-start totals of rows whose month
+// is not after Month are summed per pair.
+Openings readOpenings(db::Statement& st, const std::optional<double>& month, TextPool& pool) {
+    Openings o;
+    PairReader pair;
+    while (st.step()) {
+        if (pair.next(st.field(0), st.field(1), pool))
+            o.pairs.push_back({pair.code, pair.subject, o.rows.size(), 0, {}});
+        OpeningPair& p = o.pairs.back();
+        ++p.count;
+        o.rows.push_back({pool.intern(st.text(0)), read(st, 3, pool), read(st, 4, pool),
+                          read(st, 5, pool), read(st, 6, pool)});
+        const db::Statement::Field m = st.field(2);
+        if (!(month && !m.isNull() && m.real() <= *month)) continue;
+        for (int i = 0; i < 4; ++i) {
+            const double v = term(st, 7 + i);
+            if (!std::isnan(v)) p.upTo.v[i].add(v);
+        }
+    }
+    return o;
+}
+
+// Walks the lines of Statement in (kjdm, fzdm1) order, its first two columns the pair,
+// and merges their pairs with the opening pairs: Emit(lines or null, opening pair or null)
+// once per pair, in order. AddLine adds a row to its pair's sums; End stops the walk at the
+// first code beyond it.
+template <class AddLine, class Emit>
+void mergePairs(db::Statement& st, const Openings& openings, TextPool& pool, const RangeEnd* end,
+                AddLine addLine, Emit emit) {
+    size_t oi = 0;
+    // The opening pairs before the line pair, then the line pair with its own or alone.
+    auto flushBefore = [&](const LinePair& l) {
+        while (oi < openings.pairs.size()) {
+            const OpeningPair& o = openings.pairs[oi];
+            const int c =
+                comparePairs(pool.text(o.code), o.subject, pool.text(l.code), l.subject, pool);
+            if (c > 0) break;
+            ++oi;
+            if (c == 0) return emit(&l, &o);
+            emit(nullptr, &o);
+        }
+        emit(&l, nullptr);
+    };
+    PairReader pair;
+    LinePair current;
+    bool any = false;
+    while (st.step()) {
+        if (pair.next(st.field(0), st.field(1), pool)) {
+            if (pair.codeChanged && end && end->beyond(pair.lastCode)) break;
+            if (any) flushBefore(current);
+            current = LinePair{pair.code, pair.subject, {}, {}};
+            any = true;
+        }
+        addLine(st, current);
+    }
+    if (any) flushBefore(current);
+    for (; oi < openings.pairs.size(); ++oi) emit(nullptr, &openings.pairs[oi]);
+}
 
 // ----- JDY_YM_Kmfz5 ------------------------------------------------------------------------
 
@@ -135,138 +234,92 @@ std::unique_ptr<db::ComputedRows> monthBalances(db::Reader& reader, const db::Pa
                                                 const db::TableFunction::Keys& keys) {
     const db::Value &from = args[0], &to = args[1], &year = args[2], &monthArg = args[3];
     const std::optional<double> month = numberArgument(monthArg);
-    KeyFilter lineKeys, openingKeys, chartKeys;
-    lineKeys.add(keys[0], "kjdm");
-    lineKeys.add(keys[1], "fzdm1");
-    openingKeys = lineKeys;
-    chartKeys.add(keys[0], "dm");
-
+    KeyFilter pairKeys;
+    pairKeys.add(keys[0], "kjdm");
+    pairKeys.add(keys[1], "fzdm1");
     auto pool = std::make_shared<TextPool>();
-    std::deque<LinePair> lines;
+
+    Openings openings;
+    {
+        db::Statement st = reader.prepare(
+            "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
+            "FROM yeGL WHERE year = ?1 AND kjdm >= ?2 AND kjdm <= ?3" +
+            pairKeys.sql + " ORDER BY kjdm, fzdm1, ID");
+        st.bind(1, year);
+        st.bind(2, from);
+        st.bind(3, to);
+        pairKeys.bind(st);
+        openings = readOpenings(st, month, *pool);
+    }
+    db::Params chartBinds = {from, to};
+    if (keys[0]) chartBinds.push_back(*keys[0]);
+    ChartWalk chart(reader,
+                    " WHERE dm >= ?1 AND dm <= ?2" + std::string(keys[0] ? " AND dm = ?3" : ""),
+                    chartBinds, *pool);
+
+    std::vector<BalanceRow> rows;
+    auto emit = [&](const LinePair* l, const OpeningPair* o) {
+        const uint32_t code = l ? l->code : o->code;
+        const int32_t account = chart.find(pool->text(code));
+        const bool debit = chart.debitSide(account);
+        const size_t first = o ? o->first : 0, count = o ? o->count : 1;
+        for (size_t k = first; k < first + count; ++k) {
+            BalanceRow r;
+            r.code = l ? l->code : openings.rows[k].code;
+            r.account = account;
+            r.opening = o ? int32_t(k) : -1;
+            r.subject = l ? l->subject : o->subject;
+            for (int i = 0; i < 4; ++i) {
+                r.figures[i] = l ? roundedOrNull(l->month.v[i], kDecimals[i]) : Null;
+                DecimalSum upTo;
+                if (l) upTo.add(l->upTo.v[i]);
+                if (o) upTo.add(o->upTo.v[i]);
+                r.figures[4 + i] = roundedOrNull(upTo, kDecimals[i]);
+            }
+            // The balance starts from the year-start figure and adds the whole cumulative
+            // movement as rounded; Null terms count 0.
+            for (int q = 0; q < 2; ++q) {
+                DecimalSum balance;
+                if (o) {
+                    const Datum& start = q == 0 ? openings.rows[k].ncSL : openings.rows[k].ncJE;
+                    if (start.isNumber()) balance.add(start.number());
+                }
+                const double in = r.figures[4 + q], out = r.figures[6 + q];
+                if (!std::isnan(in)) balance.add(debit ? in : -in);
+                if (!std::isnan(out)) balance.add(debit ? -out : out);
+                (q == 0 ? r.slYE : r.jeYE) = balance.rounded(kDecimals[q]);
+            }
+            rows.push_back(r);
+        }
+    };
     {
         const RangeEnd end(to);
         db::Statement st = reader.prepare(
             "SELECT kjdm, fzdm1, month, jfSL, jfJE, dfSL, dfJE FROM pzGL "
             "WHERE year = ?1 AND kjdm >= ?2" +
-            end.sql("kjdm", 3) + " AND month <= ?4" + lineKeys.sql + " ORDER BY kjdm, fzdm1");
+            end.sql("kjdm", 3) + " AND month <= ?4" + pairKeys.sql + " ORDER BY kjdm, fzdm1");
         st.bind(1, year);
         st.bind(2, from);
         st.bind(3, to);
         st.bind(4, monthArg);
-        lineKeys.bind(st);
-        PairReader pair;
-        LinePair* cur = nullptr;
-        while (st.step()) {
-            if (pair.next(st.field(0), st.field(1), *pool)) {
-                if (pair.codeChanged && end.beyond(pair.lastCode)) break;
-                lines.push_back({pair.code, pair.subject, {}, {}});
-                cur = &lines.back();
-            }
-            const db::Statement::Field m = st.field(2);
-            const bool inMonth = month && !m.isNull() && m.real() == *month;
-            for (int i = 0; i < 4; ++i) {
-                const double v = term(st, 3 + i);
-                if (std::isnan(v)) continue;
-                cur->upTo.v[i].add(v);
-                if (inMonth) cur->month.v[i].add(v);
-            }
-        }
-    }
-    std::vector<OpeningRow> openings;
-    std::vector<OpeningPair> openingPairs;
-    {
-        db::Statement st = reader.prepare(
-            "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
-            "FROM yeGL WHERE year = ?1 AND kjdm >= ?2 AND kjdm <= ?3" +
-            openingKeys.sql + " ORDER BY kjdm, fzdm1, ID");
-        st.bind(1, year);
-        st.bind(2, from);
-        st.bind(3, to);
-        openingKeys.bind(st);
-        PairReader pair;
-        while (st.step()) {
-            if (pair.next(st.field(0), st.field(1), *pool))
-                openingPairs.push_back({pair.code, pair.subject, openings.size(), 0, {}});
-            OpeningPair& p = openingPairs.back();
-            ++p.count;
-            openings.push_back({pool->intern(st.text(0)), pair.subject, read(st, 3, *pool),
-                                read(st, 4, *pool), read(st, 5, *pool), read(st, 6, *pool),
-                                openingPairs.size() - 1});
-            const bool counts = month && !st.isNull(2) && st.real(2) <= *month;
-            for (int i = 0; counts && i < 4; ++i) {
-                const double v = term(st, 7 + i);
-                if (!std::isnan(v)) p.upTo.v[i].add(v);
-            }
-        }
-    }
-    Chart chart;
-    {
-        db::Params binds = {from, to};
-        for (const auto& v : chartKeys.binds) binds.push_back(v);
-        chart.load(reader,
-                   " WHERE dm >= ?1 AND dm <= ?2" + (keys[0] ? std::string(" AND dm = ?3") : ""),
-                   binds, *pool);
-    }
-    pool->rank();
-    chart.index(*pool);
-
-    std::vector<BalanceRow> rows;
-    rows.reserve(lines.size() + openings.size());
-    auto emit = [&](uint32_t code, const Datum& subject, const LinePair* l, int32_t opening,
-                    const OpeningPair* o) {
-        BalanceRow r;
-        r.code = code;
-        r.account = chart.find(code, *pool);
-        r.opening = opening;
-        r.subject = subject;
-        for (int i = 0; i < 4; ++i) {
-            r.figures[i] = l ? roundedOrNull(l->month.v[i], kDecimals[i]) : Null;
-            DecimalSum upTo;
-            if (l) upTo.add(l->upTo.v[i]);
-            if (o) upTo.add(o->upTo.v[i]);
-            r.figures[4 + i] = roundedOrNull(upTo, kDecimals[i]);
-        }
-        // The balance starts from the year-start figure and adds the whole cumulative
-        // movement as rounded; Null terms count 0.
-        const bool debit = debitSide(chart, r.account);
-        for (int q = 0; q < 2; ++q) {
-            DecimalSum balance;
-            if (opening >= 0) {
-                const Datum& start =
-                    q == 0 ? openings[size_t(opening)].ncSL : openings[size_t(opening)].ncJE;
-                if (start.isNumber()) balance.add(start.number());
-            }
-            const double in = r.figures[4 + q], out = r.figures[6 + q];
-            if (!std::isnan(in)) balance.add(debit ? in : -in);
-            if (!std::isnan(out)) balance.add(debit ? -out : out);
-            (q == 0 ? r.slYE : r.jeYE) = balance.rounded(kDecimals[q]);
-        }
-        rows.push_back(r);
-    };
-    size_t li = 0, oi = 0;
-    while (li < lines.size() || oi < openingPairs.size()) {
-        int c = li == lines.size() ? 1
-                : oi == openingPairs.size()
-                    ? -1
-                    : comparePairs(lines[li].code, lines[li].subject, openingPairs[oi].code,
-                                   openingPairs[oi].subject, *pool);
-        if (c < 0) {
-            emit(lines[li].code, lines[li].subject, &lines[li], -1, nullptr);
-            ++li;
-        } else if (c > 0) {
-            const OpeningPair& o = openingPairs[oi++];
-            for (size_t k = o.first; k < o.first + o.count; ++k)
-                emit(openings[k].code, o.subject, nullptr, int32_t(k), &o);
-        } else {
-            const OpeningPair& o = openingPairs[oi++];
-            for (size_t k = o.first; k < o.first + o.count; ++k)
-                emit(lines[li].code, lines[li].subject, &lines[li], int32_t(k), &o);
-            ++li;
-        }
+        pairKeys.bind(st);
+        mergePairs(
+            st, openings, *pool, &end,
+            [&month](const db::Statement& line, LinePair& pair) {
+                const db::Statement::Field m = line.field(2);
+                const bool inMonth = month && !m.isNull() && m.real() == *month;
+                for (int i = 0; i < 4; ++i) {
+                    const double v = term(line, 3 + i);
+                    if (std::isnan(v)) continue;
+                    pair.upTo.v[i].add(v);
+                    if (inMonth) pair.month.v[i].add(v);
+                }
+            },
+            emit);
     }
 
-    auto cell = [pool, openings = std::move(openings), chart = std::move(chart), year, monthArg](
-                    const BalanceRow& r, int column, db::Cell& out) {
+    auto cell = [pool, openings = std::move(openings.rows), chart = std::move(chart), year,
+                 monthArg](const BalanceRow& r, int column, db::Cell& out) {
         const OpeningRow* o = r.opening >= 0 ? &openings[size_t(r.opening)] : nullptr;
         const Account* a = r.account >= 0 ? &chart.at(r.account) : nullptr;
         switch (column) {
@@ -311,7 +364,6 @@ std::unique_ptr<db::ComputedRows> monthBalances(db::Reader& reader, const db::Pa
 struct OpeningNextRow {
     uint32_t code;
     int32_t account;
-    int32_t opening;  // -1: none
     Datum subject;
     Datum SL, JE;  // integer 0 when both terms are 0 or Null, else the real sum
     Datum fzsx;
@@ -332,45 +384,15 @@ std::unique_ptr<db::ComputedRows> nextYearOpening(db::Reader& reader, const db::
                                                   const db::TableFunction::Keys&) {
     const db::Value& year = args[0];
     auto pool = std::make_shared<TextPool>();
-    // The year's whole movement per pair: jfSL, jfJE, dfSL, dfJE.
-    std::deque<LinePair> lines;
+    Openings openings;
     {
         db::Statement st = reader.prepare(
-            "SELECT kjdm, fzdm1, jfSL, jfJE, dfSL, dfJE FROM pzGL WHERE year = ?1 "
-            "ORDER BY kjdm, fzdm1");
+            "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
+            "FROM yeGL WHERE year = ?1 ORDER BY kjdm, fzdm1, ID");
         st.bind(1, year);
-        PairReader pair;
-        LinePair* cur = nullptr;
-        while (st.step()) {
-            if (pair.next(st.field(0), st.field(1), *pool)) {
-                lines.push_back({pair.code, pair.subject, {}, {}});
-                cur = &lines.back();
-            }
-            for (int i = 0; i < 4; ++i) {
-                const double v = term(st, 2 + i);
-                if (!std::isnan(v)) cur->upTo.v[i].add(v);
-            }
-        }
+        openings = readOpenings(st, std::nullopt, *pool);
     }
-    std::vector<OpeningRow> openings;
-    std::vector<OpeningPair> openingPairs;
-    {
-        db::Statement st = reader.prepare(
-            "SELECT kjdm, fzdm1, SL, JE FROM yeGL WHERE year = ?1 ORDER BY kjdm, fzdm1, ID");
-        st.bind(1, year);
-        PairReader pair;
-        while (st.step()) {
-            if (pair.next(st.field(0), st.field(1), *pool))
-                openingPairs.push_back({pair.code, pair.subject, openings.size(), 0, {}});
-            ++openingPairs.back().count;
-            openings.push_back({pool->intern(st.text(0)), pair.subject, Datum(), Datum(),
-                                read(st, 2, *pool), read(st, 3, *pool), openingPairs.size() - 1});
-        }
-    }
-    Chart chart;
-    chart.load(reader, "", {}, *pool);
-    pool->rank();
-    chart.index(*pool);
+    ChartWalk chart(reader, "", {}, *pool);
     // Foreign-currency markers of the subjects that have one.
     std::unordered_map<int64_t, Datum> markers;
     {
@@ -379,17 +401,14 @@ std::unique_ptr<db::ComputedRows> nextYearOpening(db::Reader& reader, const db::
     }
 
     std::vector<OpeningNextRow> rows;
-    auto emit = [&](uint32_t code, const Datum& subject, const LinePair* l, int32_t opening) {
-        OpeningNextRow r;
-        r.code = code;
-        r.account = chart.find(code, *pool);
-        r.opening = opening;
-        r.subject = subject;
+    auto emit = [&](const LinePair* l, const OpeningPair* o) {
+        const uint32_t code = l ? l->code : o->code;
+        const int32_t account = chart.find(pool->text(code));
         // The year's net movement on the account's side; Null when a side saw no value.
         DecimalSum net[2];
         bool netNull[2] = {true, true};
         if (l) {
-            const bool debit = debitSide(chart, r.account);
+            const bool debit = chart.debitSide(account);
             for (int q = 0; q < 2; ++q) {
                 const DecimalSum &in = l->upTo.v[q], &out = l->upTo.v[2 + q];
                 netNull[q] = in.isNull() || out.isNull();
@@ -397,40 +416,41 @@ std::unique_ptr<db::ComputedRows> nextYearOpening(db::Reader& reader, const db::
                 net[q].subtract(debit ? out : in);
             }
         }
-        const OpeningRow* o = opening >= 0 ? &openings[size_t(opening)] : nullptr;
-        for (int q = 0; q < 2; ++q)
-            (q == 0 ? r.SL : r.JE) = sumOfNonZero(o ? (q == 0 ? o->SL : o->JE) : Datum(),
-                                                  netNull[q] ? DecimalSum() : net[q]);
-        r.fzsx = Datum::integer(0);
-        if (subject.isNumber()) {
-            const double id = subject.number();
-            if (id == std::floor(id)) {
-                auto it = markers.find(int64_t(id));
-                if (it != markers.end()) r.fzsx = it->second;
-            }
+        const Datum subject = l ? l->subject : o->subject;
+        Datum fzsx = Datum::integer(0);
+        if (subject.isNumber() && subject.number() == std::floor(subject.number())) {
+            auto it = markers.find(int64_t(subject.number()));
+            if (it != markers.end()) fzsx = it->second;
         }
-        rows.push_back(r);
+        const size_t first = o ? o->first : 0, count = o ? o->count : 1;
+        for (size_t k = first; k < first + count; ++k) {
+            const OpeningRow* start = o ? &openings.rows[k] : nullptr;
+            OpeningNextRow r;
+            r.code = l ? l->code : start->code;
+            r.account = account;
+            r.subject = subject;
+            for (int q = 0; q < 2; ++q)
+                (q == 0 ? r.SL : r.JE) =
+                    sumOfNonZero(start ? (q == 0 ? start->SL : start->JE) : Datum(),
+                                 netNull[q] ? DecimalSum() : net[q]);
+            r.fzsx = fzsx;
+            rows.push_back(r);
+        }
     };
-    size_t li = 0, oi = 0;
-    while (li < lines.size() || oi < openingPairs.size()) {
-        int c = li == lines.size() ? 1
-                : oi == openingPairs.size()
-                    ? -1
-                    : comparePairs(lines[li].code, lines[li].subject, openingPairs[oi].code,
-                                   openingPairs[oi].subject, *pool);
-        if (c < 0) {
-            emit(lines[li].code, lines[li].subject, &lines[li], -1);
-            ++li;
-        } else if (c > 0) {
-            const OpeningPair& o = openingPairs[oi++];
-            for (size_t k = o.first; k < o.first + o.count; ++k)
-                emit(openings[k].code, o.subject, nullptr, int32_t(k));
-        } else {
-            const OpeningPair& o = openingPairs[oi++];
-            for (size_t k = o.first; k < o.first + o.count; ++k)
-                emit(lines[li].code, lines[li].subject, &lines[li], int32_t(k));
-            ++li;
-        }
+    {
+        db::Statement st = reader.prepare(
+            "SELECT kjdm, fzdm1, jfSL, jfJE, dfSL, dfJE FROM pzGL WHERE year = ?1 "
+            "ORDER BY kjdm, fzdm1");
+        st.bind(1, year);
+        mergePairs(
+            st, openings, *pool, nullptr,
+            [](const db::Statement& line, LinePair& pair) {
+                for (int i = 0; i < 4; ++i) {
+                    const double v = term(line, 2 + i);
+                    if (!std::isnan(v)) pair.upTo.v[i].add(v);
+                }
+            },
+            emit);
     }
 
     // "myYear + 1" as SQL adds.
@@ -532,6 +552,7 @@ std::unique_ptr<db::ComputedRows> voucherNumbers(db::Reader& reader, const db::P
 
 db::TableFunction MonthBalancesFunction() {
     db::TableFunction f;
+    f.keep = true;
     f.name = "korvel_month_balances";
     f.columns = {"year",   "month",  "kjdm",   "fzdm1",  "ncSL",   "ncJE",   "SL",     "JE",
                  "jfslYJ", "jfjeYJ", "dfslYJ", "dfjeYJ", "jfslLJ", "jfjeLJ", "dfslLJ", "dfjeLJ",
@@ -546,6 +567,7 @@ db::TableFunction MonthBalancesFunction() {
 
 db::TableFunction NextYearOpeningFunction() {
     db::TableFunction f;
+    f.keep = true;
     f.name = "korvel_next_year_opening";
     f.columns = {"year", "month", "kjdm", "fzdm1", "SL", "JE", "ncSL", "ncJE", "kjsx", "fzsx"};
     f.arguments = {"myYear"};
@@ -557,6 +579,7 @@ db::TableFunction NextYearOpeningFunction() {
 
 db::TableFunction VoucherNumbersFunction() {
     db::TableFunction f;
+    f.keep = true;
     f.name = "korvel_voucher_numbers";
     f.columns = {"year", "month", "pzhMax", "pzh2Max", "pzhSum"};
     f.keys = {0, 1};

@@ -6,9 +6,11 @@
 //
 // Each term is taken as a whole number of millionths when it is one within a few units in
 // its last place (every amount or quantity typed, imported or rounded to six decimals or
-// fewer is), and those add exactly as integers. A term that is none (a computed 1/3) adds
+// fewer is, and so is one summed in binary before it was stored), and those add exactly as
+// integers. A term that is none (a computed 1/3) adds
 // to a binary remainder; a sum with a remainder rounds as the database's round does.
 // Null terms are skipped; a sum that saw none is Null, as SQL's sum().
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -45,10 +47,12 @@ public:
         const double scaled = x * Scale;
         if (std::fabs(scaled) < kExactLimit) {
             // A whole number of millionths, to within a few units in its last place: the
-            // scaled value's own error is half a unit in its last place, x's the same.
+            // scaled value's own error is half a unit in its last place, x's the same, and an
+            // amount computed in binary before it was stored (a total of other amounts) may
+            // be some units off (up to a relative 2^-40, at most 5e-8 of a unit).
             const double units = std::nearbyint(scaled);
-            if (std::fabs(scaled - units) <= std::fabs(scaled) * 0x1p-50) {
-                units_ += static_cast<int64_t>(units);
+            if (std::fabs(scaled - units) <= std::min(std::fabs(scaled) * 0x1p-40, 0.05)) {
+                addUnits(static_cast<int64_t>(units));
                 return;
             }
         }
@@ -57,13 +61,16 @@ public:
     void add(const DecimalSum& other) {
         if (!other.any_) return;
         any_ = true;
-        units_ += other.units_;
+        addUnits(other.units_);
         rest_ += other.rest_;
     }
     void subtract(const DecimalSum& other) {
         if (!other.any_) return;
         any_ = true;
-        units_ -= other.units_;
+        if (other.units_ == INT64_MIN)
+            rest_ -= static_cast<double>(other.units_) / Scale;
+        else
+            addUnits(-other.units_);
         rest_ -= other.rest_;
     }
     bool isNull() const { return !any_; }
@@ -75,12 +82,12 @@ public:
     // The sum rounded to Decimals (0..6), a tie to the even digit.
     double rounded(int decimals) const {
         if (rest_ != 0 || decimals < 0 || decimals > ScaleDecimals)
-            return roundBinary(value(), decimals);
+            return roundAsDatabase(value(), decimals);
         static const int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
         const int64_t step = kPow10[ScaleDecimals - decimals];
-        __int128 q = units_ / step;
-        const __int128 r = units_ % step;
-        const __int128 twice = (r < 0 ? -r : r) * 2;
+        int64_t q = units_ / step;
+        const int64_t r = units_ % step;
+        const int64_t twice = (r < 0 ? -r : r) * 2;
         if (twice > step || (twice == step && (q % 2) != 0)) q += r < 0 ? -1 : 1;
         const double out = static_cast<double>(q) / static_cast<double>(kPow10[decimals]);
         return out == 0 ? 0.0 : out;
@@ -89,9 +96,20 @@ public:
 private:
     // Terms whose millionths stay below 2^53 are whole numbers in a double.
     static constexpr double kExactLimit = 9007199254740992.0;
-    static double roundBinary(double v, int decimals) { return roundAsDatabase(v, decimals); }
 
-    __int128 units_ = 0;
+    // Whole millionths beyond what 64 bits hold (sums past nine million million) go on in
+    // binary.
+    void addUnits(int64_t u) {
+        int64_t sum;
+        if (__builtin_add_overflow(units_, u, &sum)) {
+            rest_ += (static_cast<double>(units_) + static_cast<double>(u)) / Scale;
+            units_ = 0;
+        } else {
+            units_ = sum;
+        }
+    }
+
+    int64_t units_ = 0;
     double rest_ = 0;
     bool any_ = false;
 };

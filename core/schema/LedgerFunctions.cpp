@@ -979,6 +979,7 @@ std::unique_ptr<db::ComputedRows> auxiliaryLedger(db::Reader& reader, const db::
 
 db::TableFunction GeneralLedgerFunction() {
     db::TableFunction f;
+    f.keep = true;
     f.name = "korvel_general_ledger";
     f.columns = {"kjdm", "flag", "kjfx", "year", "month", "day",
                  "pzh",  "fjs",  "zy",   "jfje", "dfje",  "yeje"};
@@ -994,6 +995,7 @@ db::TableFunction GeneralLedgerFunction() {
 
 db::TableFunction DetailLedgerFunction() {
     db::TableFunction f;
+    f.keep = true;
     f.name = "korvel_detail_ledger";
     f.columns = {"kjdm", "flag", "kjfx", "kjsx", "year", "month", "day",
                  "pzh",  "fjs",  "zy",   "jfje", "dfje", "yeje"};
@@ -1009,6 +1011,7 @@ db::TableFunction DetailLedgerFunction() {
 
 db::TableFunction AuxiliaryLedgerFunction() {
     db::TableFunction f;
+    f.keep = true;
     f.name = "korvel_auxiliary_ledger";
     f.columns = {"kjdm", "fzdm1",   "flag", "kjfx", "kjsx",  "year",  "month", "day",
                  "pzh",  "XhinPzh", "fjs",  "zy",   "fzdm2", "qtxx1", "qtxx2", "jfsl",
