@@ -28,10 +28,10 @@ const char kLastMonth[] = "上月结转";
 const char kMonthTotal[] = "月    计";
 const char kCumulative[] = "累    计";
 
-// How the lines of a code range are read: the whole chart ("0" to "z", as the windows ask
-// for it) in the table's own order, which is cheaper than a lookup of every line through
-// the code index; a narrower range through the code index, in code order. A text bound is
-// checked once per code (Units), not by the statement on every line.
+// How the auxiliary ledger's lines of a code range are read: the whole chart ("0" to "z",
+// as the windows ask for it) in the table's own order, which is cheaper than a lookup of
+// every line through the code index; a narrower range through the code index, in code
+// order. A text bound is checked once per code (Units), not by the statement on every line.
 std::string linesFrom(const db::Value& from, const db::Value& to) {
     if (from.isText() && to.isText() && from.text() <= "0" && to.text() >= "z")
         return " FROM pzGL NOT INDEXED WHERE year = ?1";
@@ -156,6 +156,41 @@ void sortRuns(std::vector<Row>& rows, Less less, SameUnit sameUnit) {
     }
 }
 
+// The same, where a run is out of order: by a 64-bit key where Key gives one for every row
+// of the run (ties by Less), else by Less alone.
+template <class Row, class Less, class SameUnit, class Key>
+void sortRunsKeyed(std::vector<Row>& rows, Less less, SameUnit sameUnit, Key key) {
+    std::vector<std::pair<uint64_t, uint32_t>> keys;
+    std::vector<Row> sorted;
+    size_t b = 0;
+    while (b < rows.size()) {
+        size_t e = b + 1;
+        while (e < rows.size() && sameUnit(rows[b], rows[e])) ++e;
+        const auto first = rows.begin() + long(b), last = rows.begin() + long(e);
+        if (!std::is_sorted(first, last, less)) {
+            keys.clear();
+            bool keyed = true;
+            for (size_t i = b; keyed && i < e; ++i) {
+                uint64_t k = 0;
+                keyed = key(rows[i], k);
+                keys.push_back({k, uint32_t(i)});
+            }
+            if (keyed) {
+                std::sort(keys.begin(), keys.end(), [&](const auto& x, const auto& y) {
+                    return x.first != y.first ? x.first < y.first
+                                              : less(rows[x.second], rows[y.second]);
+                });
+                sorted.clear();
+                for (const auto& [k, i] : keys) sorted.push_back(std::move(rows[i]));
+                std::move(sorted.begin(), sorted.end(), first);
+            } else {
+                std::sort(first, last, less);
+            }
+        }
+        b = e;
+    }
+}
+
 // Emits four runs of one account's rows, each in month order, month by month: opening
 // lines, voucher lines, month totals, cumulative totals (the flags 0/1, 3, 8, 9).
 template <class Row, class Out>
@@ -236,24 +271,24 @@ std::unique_ptr<db::ComputedRows> ledger(bool general, db::Reader& reader, const
         chart.load(reader, where, binds, *pool);
     }
     Units units(general, chart, *pool, keys[0], from, to);
-    const bool codeOrder = inCodeOrder(from, to);
     const std::string keySql = keyInSql ? " AND kjdm = ?4" : "";
 
+    // The lines in the order of the index pzGL_year_kjdm_month_pzh, which holds all they
+    // need: each account's lines come in the order of the running balance.
     std::vector<Line> lines;
     {
-        db::Statement st =
-            reader.prepare("SELECT kjdm, kjsx, month, day, pzh, fjs, zy, jfJE, dfJE" +
-                           linesFrom(from, to) + keySql + (codeOrder ? " ORDER BY kjdm" : ""));
+        db::Statement st = reader.prepare(
+            "SELECT kjdm, kjsx, month, day, pzh, fjs, zy, jfJE, dfJE FROM pzGL "
+            "WHERE year = ?1 AND kjdm >= ?2" +
+            std::string(to.isText() ? "" : " AND kjdm <= ?3") + keySql +
+            " ORDER BY kjdm, month, pzh, zy, day, fjs, kjsx");
         st.bind(1, year);
         st.bind(2, from);
         st.bind(3, to);
         if (keyInSql) st.bind(4, *keys[0]);
         while (st.step()) {
             const CodeUnits& cu = units.of(st.field(0).text());
-            if (!cu.inRange) {
-                if (codeOrder) break;
-                continue;
-            }
+            if (!cu.inRange) break;  // in code order: every later code is beyond too
             if (cu.count == 0) continue;
             Line l{0,
                    cu.code,
@@ -310,25 +345,45 @@ std::unique_ptr<db::ComputedRows> ledger(bool general, db::Reader& reader, const
         return p.rankOf(a.unit) == p.rankOf(b.unit);
     };
     // Lines in the order of the running balance (month, voucher, summary), then by the
-    // rest of what merges them.
+    // rest of what merges them (as the index orders them).
     auto lineOrder = [&p](const Line& a, const Line& b) {
         int c = compareFast(a.month, b.month, p);
         if (!c) c = compareFast(a.pzh, b.pzh, p);
         if (!c) c = compareFast(a.zy, b.zy, p);
         if (!c) c = compareFast(a.fx, b.fx, p);
-        if (!c) c = compareFast(a.sx, b.sx, p);
         if (!c) c = compareFast(a.day, b.day, p);
         if (!c) c = compareFast(a.fjs, b.fjs, p);
+        if (!c) c = compareFast(a.sx, b.sx, p);
         return c < 0;
+    };
+    // (month, voucher, summary) in 64 bits where they fit: a level-1 account's lines come
+    // leaf by leaf and are sorted by it.
+    auto lineKey = [&p](const Line& l, uint64_t& key) {
+        auto small = [](const Datum& d, int64_t low, int64_t high, uint64_t& out) {
+            if (d.isNull()) return out = 0, true;
+            if (d.kind() != Datum::Kind::Integer) return false;
+            if (d.integerValue() < low || d.integerValue() > high) return false;
+            out = uint64_t(d.integerValue() - low + 1);
+            return true;
+        };
+        uint64_t month = 0, pzh = 0, zy = 0;
+        if (!small(l.month, 0, 254, month) || !small(l.pzh, -32768, 32767, pzh)) return false;
+        if (l.zy.kind() == Datum::Kind::Text)
+            zy = uint64_t(p.rankOf(l.zy.textId())) + 1;
+        else if (!l.zy.isNull())
+            return false;
+        if (zy >= (uint64_t(1) << 21)) return false;
+        key = month << 38 | pzh << 21 | zy;
+        return true;
     };
     auto sameMerge = [&p](const Line& a, const Line& b) {
         return compareFast(a.month, b.month, p) == 0 && compareFast(a.pzh, b.pzh, p) == 0 &&
                compareFast(a.zy, b.zy, p) == 0 && compareFast(a.fx, b.fx, p) == 0 &&
-               compareFast(a.sx, b.sx, p) == 0 && compareFast(a.day, b.day, p) == 0 &&
-               compareFast(a.fjs, b.fjs, p) == 0;
+               compareFast(a.day, b.day, p) == 0 && compareFast(a.fjs, b.fjs, p) == 0 &&
+               compareFast(a.sx, b.sx, p) == 0;
     };
     groupByUnit(lines, p);
-    sortRuns(lines, lineOrder, sameUnit);
+    sortRunsKeyed(lines, lineOrder, sameUnit, lineKey);
     groupByUnit(openings, p);
     sortRuns(
         openings,
