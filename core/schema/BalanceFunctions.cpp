@@ -102,18 +102,10 @@ private:
     const db::Value& to_;
 };
 
-// The order of the pairs: code in the collation GBK, then subject (Null first, numbers,
-// then text in the collation).
+// The order of the pairs: code in the collation GBK, then subject (Null first).
 int comparePairs(std::string_view codeA, const Datum& subjectA, std::string_view codeB,
                  const Datum& subjectB, const TextPool& pool) {
     if (const int c = gbk::compareNoCase(codeA, codeB)) return c < 0 ? -1 : 1;
-    if (subjectA.kind() == Datum::Kind::Text && subjectB.kind() == Datum::Kind::Text) {
-        const int c =
-            gbk::compareNoCase(pool.text(subjectA.textId()), pool.text(subjectB.textId()));
-        return (c > 0) - (c < 0);
-    }
-    if (subjectA.kind() == Datum::Kind::Text) return 1;
-    if (subjectB.kind() == Datum::Kind::Text) return -1;
     return compare(subjectA, subjectB, pool);
 }
 

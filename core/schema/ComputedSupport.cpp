@@ -38,6 +38,11 @@ void TextPool::rank() {
     }
 }
 
+int TextPool::compareUnranked(uint32_t a, uint32_t b) const {
+    const int c = gbk::compareNoCase(texts_[a], texts_[b]);
+    return (c > 0) - (c < 0);
+}
+
 void Datum::put(db::Cell& out, const TextPool& pool) const {
     switch (kind_) {
         case Kind::Null:
@@ -72,10 +77,7 @@ int compare(const Datum& a, const Datum& b, const TextPool& pool) {
     const int ga = group(a.kind()), gb = group(b.kind());
     if (ga != gb) return ga < gb ? -1 : 1;
     if (ga == 0) return 0;
-    if (ga == 2) {
-        const uint32_t ra = pool.rankOf(a.textId()), rb = pool.rankOf(b.textId());
-        return ra < rb ? -1 : ra > rb ? 1 : 0;
-    }
+    if (ga == 2) return pool.compare(a.textId(), b.textId());
     if (a.kind() == Datum::Kind::Integer && b.kind() == Datum::Kind::Integer)
         return a.integerValue() < b.integerValue() ? -1 : a.integerValue() > b.integerValue();
     const double x = a.number(), y = b.number();
@@ -97,11 +99,6 @@ void Chart::load(db::Reader& reader, const std::string& condition, const db::Par
 int32_t Chart::find(std::string_view code) const {
     auto it = byFolded_.find(gbk::asciiLower(code));
     return it == byFolded_.end() ? -1 : it->second;
-}
-
-void Chart::index(const TextPool& pool) {
-    byRank_.assign(pool.size(), -1);
-    for (size_t i = 0; i < codes_.size(); ++i) byRank_[pool.rankOf(codes_[i])] = int32_t(i);
 }
 
 std::optional<double> numberArgument(const db::Value& v) {

@@ -25,6 +25,12 @@ public:
     // Ranks of every text interned so far; call again after interning more.
     void rank();
     uint32_t rankOf(uint32_t id) const { return ranks_[id]; }
+    // The order of two texts: by rank where both have one, else by the collation itself.
+    int compare(uint32_t a, uint32_t b) const {
+        if (a < ranks_.size() && b < ranks_.size())
+            return (ranks_[a] > ranks_[b]) - (ranks_[a] < ranks_[b]);
+        return compareUnranked(a, b);
+    }
     size_t size() const { return texts_.size(); }
 
 private:
@@ -32,6 +38,8 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
+    int compareUnranked(uint32_t a, uint32_t b) const;
+
     std::vector<std::string> texts_;
     std::vector<uint32_t> ranks_;
     std::unordered_map<std::string, uint32_t, Hash, std::equal_to<>> ids_;
@@ -106,10 +114,7 @@ inline int compareFast(const Datum& a, const Datum& b, const TextPool& pool) {
     if (a.kind() == b.kind()) {
         if (a.kind() == Datum::Kind::Integer)
             return (a.integerValue() > b.integerValue()) - (a.integerValue() < b.integerValue());
-        if (a.kind() == Datum::Kind::Text) {
-            const uint32_t x = pool.rankOf(a.textId()), y = pool.rankOf(b.textId());
-            return (x > y) - (x < y);
-        }
+        if (a.kind() == Datum::Kind::Text) return pool.compare(a.textId(), b.textId());
         if (a.kind() == Datum::Kind::Null) return 0;
     }
     return compare(a, b, pool);
@@ -176,11 +181,6 @@ public:
               TextPool& pool);
     // The account of Code, or -1.
     int32_t find(std::string_view code) const;
-    // By the rank of an interned code, once the pool is ranked and index() has run.
-    void index(const TextPool& pool);
-    int32_t find(uint32_t textId, const TextPool& pool) const {
-        return byRank_[pool.rankOf(textId)];
-    }
     const Account& at(int32_t i) const { return accounts_[size_t(i)]; }
     size_t size() const { return accounts_.size(); }
     uint32_t code(int32_t i) const { return codes_[size_t(i)]; }
@@ -189,7 +189,6 @@ private:
     std::vector<uint32_t> codes_;
     std::vector<Account> accounts_;
     std::unordered_map<std::string, int32_t> byFolded_;
-    std::vector<int32_t> byRank_;
 };
 
 }  // namespace schema::computed
