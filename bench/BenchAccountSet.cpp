@@ -125,24 +125,19 @@ const Level1 kLevel1[] = {
     {"2314", "代理业务负债", 1, 0},
 };
 constexpr int kLeavesPerLevel1 = 10;
+constexpr int kLastYear = BenchLastYear;
 
 // Auxiliary categories by the attribute of the account that uses them.
 int categoryOf(int sx) {
     switch (sx) {
         case 2:
-            return 2;
         case 3:
-            return 3;
         case 4:
-            return 4;
         case 5:
-            return 5;
         case 6:
-            return 6;
         case 7:
-            return 7;
         case 9:
-            return 9;
+            return sx;
         case 13:
         case 14:
             return 14;
@@ -157,10 +152,13 @@ struct Leaf {
     int sx;
 };
 
+// The set: the chart, the subjects, opening balances of January of the first year, and
+// LinesPerYear voucher lines in each of Years years ending with 2024.
 }  // namespace
 
-void MakeBenchAccountSet(const std::string& path) {
+void MakeBenchAccountSet(const std::string& path, int linesPerYear, int years) {
     std::printf("making %s ...\n", path.c_str());
+    std::fflush(stdout);
     auto t0 = Clock::now();
     schema::CreateDatabase(schema::DbKind::Wrk, path);
     db::Database d(path);
@@ -203,6 +201,7 @@ void MakeBenchAccountSet(const std::string& path) {
 
     // Opening balances of January: every leaf, and up to five subjects of each leaf that
     // has a category.
+    const int firstYear = kLastYear - years + 1;
     std::uniform_int_distribution<int> cents(100, 10000000);
     for (const Leaf& leaf : leaves) {
         const int n = categoryOf(leaf.sx) ? 5 : 1;
@@ -212,44 +211,47 @@ void MakeBenchAccountSet(const std::string& path) {
                 (leaf.sx == 3 || leaf.sx == 4 || leaf.sx == 14) ? double(cents(rng) % 1000) : 0.0;
             d.exec(
                 "insert into yeGL (year, month, kjdm, fzdm1, kjsx, ncJE, JE, ncSL, SL) "
-                "values (2024, 1, ?, ?, ?, ?, ?, ?, ?)",
-                {leaf.dm, subjectFor(leaf, rng), leaf.sx, je, je, sl, sl});
+                "values (?, 1, ?, ?, ?, ?, ?, ?, ?)",
+                {firstYear, leaf.dm, subjectFor(leaf, rng), leaf.sx, je, je, sl, sl});
         }
     }
 
-    // 20,000 vouchers of 10 lines, 5 debit and 5 credit, over the 12 months. Leaves are
-    // picked with a skew, so some accounts are busy.
+    // Vouchers of 10 lines, 5 debit and 5 credit, over the 12 months. Leaves are picked
+    // with a skew, so some accounts are busy.
     const char* const summaries[] = {"销售商品",   "采购材料", "支付货款", "收到货款",
                                      "报销费用",   "计提工资", "缴纳税费", "结转成本",
                                      "银行手续费", "计提折旧", "领用材料", "收到投资"};
     std::uniform_real_distribution<double> u(0, 1);
     std::uniform_int_distribution<int> amount(100, 5000000);
-    int pzh = 0, month = 0;
-    for (int v = 0; v < 20000; ++v) {
-        const int m = v * 12 / 20000 + 1;
-        if (m != month) {
-            month = m;
-            pzh = 0;
-        }
-        ++pzh;
-        const int day = 1 + v % 28;
-        const char* zy = summaries[rng() % 12];
-        double debitTotal = 0;
-        for (int k = 0; k < 10; ++k) {
-            const Leaf& leaf = leaves[size_t(double(leaves.size()) * u(rng) * u(rng))];
-            double je = amount(rng) / 100.0;
-            if (k == 9) je = debitTotal > 0 ? debitTotal : je;  // balances the voucher roughly
-            const bool debit = k < 5;
-            if (debit) debitTotal += je;
-            if (k >= 5 && k < 9) debitTotal -= je;
-            const double sl =
-                (leaf.sx == 3 || leaf.sx == 4 || leaf.sx == 14) ? double(1 + rng() % 50) : 0.0;
-            d.exec(
-                "insert into pzGL (year, month, day, pzh, XhinPzh, fjs, zy, kjdm, kjsx, fzdm1, "
-                "jfSL, jfJE, dfSL, dfJE) "
-                "values (2024, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)",
-                {m, day, pzh, k + 1, zy, leaf.dm, leaf.sx, subjectFor(leaf, rng), debit ? sl : 0.0,
-                 debit ? je : 0.0, debit ? 0.0 : sl, debit ? 0.0 : je});
+    const int vouchers = linesPerYear / 10;
+    for (int year = firstYear; year <= kLastYear; ++year) {
+        int pzh = 0, month = 0;
+        for (int v = 0; v < vouchers; ++v) {
+            const int m = int(int64_t(v) * 12 / vouchers) + 1;
+            if (m != month) {
+                month = m;
+                pzh = 0;
+            }
+            ++pzh;
+            const int day = 1 + v % 28;
+            const char* zy = summaries[rng() % 12];
+            double debitTotal = 0;
+            for (int k = 0; k < 10; ++k) {
+                const Leaf& leaf = leaves[size_t(double(leaves.size()) * u(rng) * u(rng))];
+                double je = amount(rng) / 100.0;
+                if (k == 9) je = debitTotal > 0 ? debitTotal : je;  // balances the voucher roughly
+                const bool debit = k < 5;
+                if (debit) debitTotal += je;
+                if (k >= 5 && k < 9) debitTotal -= je;
+                const double sl =
+                    (leaf.sx == 3 || leaf.sx == 4 || leaf.sx == 14) ? double(1 + rng() % 50) : 0.0;
+                d.exec(
+                    "insert into pzGL (year, month, day, pzh, XhinPzh, fjs, zy, kjdm, kjsx, "
+                    "fzdm1, jfSL, jfJE, dfSL, dfJE) "
+                    "values (?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    {year, m, day, pzh, k + 1, zy, leaf.dm, leaf.sx, subjectFor(leaf, rng),
+                     debit ? sl : 0.0, debit ? je : 0.0, debit ? 0.0 : sl, debit ? 0.0 : je});
+            }
         }
     }
     batch.commit();
@@ -258,3 +260,5 @@ void MakeBenchAccountSet(const std::string& path) {
                 static_cast<long long>(d.scalar("select count(*) from pzGL").asInteger()),
                 static_cast<long long>(d.scalar("select count(*) from yeGL").asInteger()));
 }
+
+void MakeBenchAccountSet(const std::string& path) { MakeBenchAccountSet(path, 200000, 1); }

@@ -6,5 +6,11 @@
 // and reuse it.
 #include <string>
 
+// The last year of every set made here.
+inline constexpr int BenchLastYear = 2024;
+
 // Makes the account set at Path (an account-set database made from the empty one).
 void MakeBenchAccountSet(const std::string& path);
+// The same chart, subjects and kind of vouchers with LinesPerYear voucher lines in each of
+// Years years ending with 2024 (opening balances in January of the first year).
+void MakeBenchAccountSet(const std::string& path, int linesPerYear, int years);

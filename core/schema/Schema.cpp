@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "core/schema/ComputedQueries.h"
 #include "platform/db/SqlLex.h"
 #include "platform/text/Gbk.h"
 
@@ -276,6 +277,7 @@ std::vector<std::string> ShippedRowsSql(DbKind kind, std::string_view table) {
 const std::vector<StoredQuery>& StoredQueries(DbKind kind) { return parsed(kind).queries; }
 
 void InstallStoredQueries(const db::Database& database, DbKind kind) {
+    RegisterComputedQueries();
     for (const StoredQuery& q : StoredQueries(kind)) database.setStoredQuery(q.name, q.params, q.sql);
 }
 
@@ -284,6 +286,7 @@ void CreateDatabase(DbKind kind, const std::string& path) {
     std::error_code ec;
     if (fs::exists(path, ec)) throw db::Error("The database file exists already: " + path);
     db::Database database(path);
+    RegisterComputedQueries();
     try {
         database.open(db::OpenMode::Create);
         db::Transaction tx(database);

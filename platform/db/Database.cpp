@@ -17,6 +17,7 @@
 #include "platform/db/Internal.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SqlLex.h"
+#include "platform/db/TableFunction.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
 
@@ -322,7 +323,16 @@ Stmt Conn::prepareExpanded(Expanded& ex) {
     }
 }
 
+Conn::DataStamp Conn::dataStamp() const {
+    DataStamp s;
+    sqlite3_file_control(h, "main", SQLITE_FCNTL_DATA_VERSION, &s.fileVersion);
+    s.undo = undoGeneration;
+    s.changes = sqlite3_total_changes64(h);
+    return s;
+}
+
 void Conn::schemaChanged() {
+    ++undoGeneration;
     tables.clear();
     expansions.clear();
     ++catalogueVersion;
@@ -513,6 +523,10 @@ Conn* findOpen(const std::string& path) {
     return it == reg.end() ? nullptr : it->second.get();
 }
 
+void forEachOpen(const std::function<void(Conn&)>& body) {
+    for (auto& [key, conn] : registry()) body(*conn);
+}
+
 Conn& acquire(const std::string& path, OpenMode mode) {
     if (path.empty()) throw Error("No database file was named");
     std::string key = normalizePath(path);
@@ -541,6 +555,10 @@ Conn& acquire(const std::string& path, OpenMode mode) {
     sqlite3_extended_result_codes(conn->h, 1);
     sqlite3_busy_timeout(conn->h, 5000);
     registerFunctions(conn->h, &conn->catalogueVersion);
+    installTableFunctions(*conn);
+    // Also a rollback the layer did not issue (SQLite rolls back on some failures).
+    sqlite3_rollback_hook(
+        conn->h, [](void* c) { ++static_cast<Conn*>(c)->undoGeneration; }, conn.get());
     conn->execPlain("PRAGMA journal_mode=DELETE");  // also proves the file is a database
     conn->execPlain("PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF");
     // A year of voucher lines with its indexes is some 20 MB; the default 2 MB page cache
@@ -590,17 +608,27 @@ std::vector<ParamDecl> parseParams(std::string_view text) {
     return out;
 }
 
+// The column's value is fetched once and read from there: each sqlite3_column_* call
+// enters the connection, and a record set reads every cell of its rows. The connection is
+// used by one thread only, which reading the fetched value directly needs. Text is taken
+// as its bytes (the database is UTF-8): asking for it as text would first give the value a
+// terminating zero, which reallocates it.
 Value columnValue(sqlite3_stmt* st, int col) {
-    switch (sqlite3_column_type(st, col)) {
+    sqlite3_value* v = sqlite3_column_value(st, col);
+    switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
-            return Value(int64_t(sqlite3_column_int64(st, col)));
+            return Value(int64_t(sqlite3_value_int64(v)));
         case SQLITE_FLOAT:
-            return Value(sqlite3_column_double(st, col));
+            return Value(sqlite3_value_double(v));
         case SQLITE_NULL:
             return Value();
+        case SQLITE_TEXT: {
+            const char* p = static_cast<const char*>(sqlite3_value_blob(v));
+            return Value(std::string(p ? p : "", size_t(sqlite3_value_bytes(v))));
+        }
         default: {
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-            return Value(std::string(p ? p : "", size_t(sqlite3_column_bytes(st, col))));
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return Value(std::string(p ? p : "", size_t(sqlite3_value_bytes(v))));
         }
     }
 }

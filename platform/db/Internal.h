@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -96,6 +97,11 @@ struct Conn {
     std::vector<uint64_t> levelSerial{0};
     uint64_t nextSerial = 1;
     uint64_t catalogueVersion = 1;  // bumped by the catalogue's triggers
+    // Bumped whenever what the file holds may have gone back or changed in a way the
+    // change counters do not show: a rollback (whole or to a savepoint), a schema change.
+    uint64_t undoGeneration = 0;
+    // Results of table functions kept while the data stays as it was (TableFunction.cpp).
+    std::shared_ptr<void> functionResults;
     uint64_t loadedCatalogue = 0;
     bool catalogueTriggers = false;
     std::unordered_map<std::string, StoredQuery> catalogue;  // by lower-cased name
@@ -119,6 +125,16 @@ struct Conn {
     void execPlain(const char* sql);
     void checkTransactionLost();
     void schemaChanged();
+    // Changes when the data of the main database may have changed, by this connection
+    // (also inside an open transaction) or by a commit of another: read inside a statement,
+    // where SQLite has looked for other connections' commits.
+    struct DataStamp {
+        unsigned int fileVersion = 0;  // SQLITE_FCNTL_DATA_VERSION
+        uint64_t undo = 0;             // undoGeneration
+        int64_t changes = 0;           // rows changed by this connection
+        bool operator==(const DataStamp&) const = default;
+    };
+    DataStamp dataStamp() const;
     const TableInfo& tableInfo(const std::string& table);
     void loadCatalogue();
     std::shared_ptr<Expanded> expand(std::string_view sql);
@@ -157,6 +173,8 @@ auto atEntry(const Caller& where, std::string_view sql, Body&& body) -> decltype
 Conn& acquire(const std::string& path, OpenMode mode = OpenMode::Existing);
 // The connection when it is open, else nullptr; no check.
 Conn* findOpen(const std::string& path);
+// Calls Body for every open connection.
+void forEachOpen(const std::function<void(Conn&)>& body);
 
 void registerFunctions(sqlite3* h, uint64_t* catalogueVersion);
 std::vector<ParamDecl> parseParams(std::string_view text);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/Log.h"
 #include "platform/winapi/Process.h"
 #include "platform/workbook/Files.h"
 #include "platform/workbook/Workbook.h"
@@ -96,22 +97,29 @@ bool convertWithLibreOffice(const std::string& src, const std::string& format,
         if (error) *error = legacyWorkbookHint(src);
         return false;
     }
-    std::string profile = detail::privateTempDir();
-    if (profile.empty()) {
-        if (error) *error = "无法建立临时文件夹";
-        return false;
-    }
-    std::string why;
-    bool ok = runWithLimit(
-        {program, "-env:UserInstallation=file://" + profile, "--headless", "--norestore",
-         "--nolockcheck", "--convert-to", format, "--outdir", outDir, src},
-        why);
-    detail::removeTempFolder(profile);
     std::string ext = format.substr(0, format.find(':'));
     out = (fs::path(outDir) / (fs::path(src).stem().string() + "." + ext)).string();
-    if (ok && !fs::exists(out)) {
-        ok = false;
-        why = "LibreOffice 没有生成文件";
+    std::string why;
+    bool ok = false;
+    // LibreOffice now and then ends without a word and without its file when several
+    // copies start at once; one more try with a fresh profile gets the file.
+    for (int attempt = 1; attempt <= 2 && !ok; ++attempt) {
+        std::string profile = detail::privateTempDir();
+        if (profile.empty()) {
+            if (error) *error = "无法建立临时文件夹";
+            return false;
+        }
+        ok = runWithLimit(
+            {program, "-env:UserInstallation=file://" + profile, "--headless", "--norestore",
+             "--nolockcheck", "--convert-to", format, "--outdir", outDir, src},
+            why);
+        detail::removeTempFolder(profile);
+        if (!ok) break;  // a refusal or a time-out is LibreOffice's answer: no second try
+        if (!fs::exists(out)) {
+            ok = false;
+            why = "LibreOffice 没有生成文件";
+            if (attempt == 1) LogPassedOver(lcWorkbook(), why + ": " + src + " (trying again)");
+        }
     }
     if (!ok && error) *error = why + "：" + src;
     return ok;

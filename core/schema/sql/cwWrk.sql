@@ -135,8 +135,13 @@ CREATE TABLE [pzGL] (
   [bz] TEXT(20)
 );
 
-CREATE INDEX [pzGL_year_month_pzh] ON [pzGL] ([year], [month], [pzh]);
-CREATE INDEX [pzGL_year_kjdm] ON [pzGL] ([year], [kjdm]);
+-- Voucher numbers in order with their budget numbers: a month's vouchers, and the numbers
+-- in use per month, read without a visit to the table.
+CREATE INDEX [pzGL_year_month_pzh_pzh2] ON [pzGL] ([year], [month], [pzh], [pzh2]);
+-- Holds everything the general and detail ledgers read, in the order their lines run:
+-- an account's lines of a year are one pass over it, with no sort and no visit to the
+-- table (it also serves every lookup of a year's lines by code).
+CREATE INDEX [pzGL_year_kjdm_month_pzh] ON [pzGL] ([year], [kjdm], [month], [pzh], [zy], [day], [fjs], [kjsx], [jfJE], [dfJE]);
 -- Holds everything the month-end balances read, in the order they group by: a year's
 -- sums per account and auxiliary subject are one pass over it, with no sort and no
 -- visit to the table.
@@ -381,6 +386,6 @@ DELETE FROM sqlite_stat1;
 INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('kjkmGL', 'kjkmGL_dm', '1000 1');
 INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('fzkmGL', NULL, '2000');
 INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('yeGL', 'yeGL_year', '5000 2000');
-INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('pzGL', 'pzGL_year_month_pzh', '200000 70000 6000 10');
-INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('pzGL', 'pzGL_year_kjdm', '200000 70000 100');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('pzGL', 'pzGL_year_month_pzh_pzh2', '200000 70000 6000 10 10');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('pzGL', 'pzGL_year_kjdm_month_pzh', '200000 70000 100 10 2 1 1 1 1 1 1');
 INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('pzGL', 'pzGL_year_kjdm_fzdm1', '200000 70000 100 20 5 1 1 1 1');

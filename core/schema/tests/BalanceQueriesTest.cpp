@@ -266,7 +266,9 @@ TEST_F(BalanceTest, NextYearOpeningRows) {
 
 TEST_F(BalanceTest, NextYearOpeningRowsAgreeWithTheirChain) {
     // Two opening rows of one pair, opening rows without lines, lines and opening rows
-    // without an auxiliary subject (Null), a pair with lines only.
+    // without an auxiliary subject (Null), a pair with lines only. A Null subject pairs
+    // with a Null: 1405's two opening rows without subject give a row each, as the two
+    // opening rows of 1122/甲 do.
     opening({.kjdm = "1122", .fzdm1 = a_, .ncJE = 1, .JE = 3});
     opening({.kjdm = "2221", .fzdm1 = b_, .ncJE = 4, .JE = 4, .SL = 2});
     line({.month = 3, .pzh = 1, .zy = "新", .kjdm = "1405", .fzdm1 = b_, .jfJE = 9, .jfSL = 1});
@@ -285,9 +287,84 @@ TEST_F(BalanceTest, NextYearOpeningRowsAgreeWithTheirChain) {
               rows("select n.*, case when z.sx <> 0 then z.sx else 0 end as fzsx from NC6_1 as n "
                    "left join fzkmGL as z on z.ID = n.fzdm1" + order,
                    {"2024"}, cols));
-    EXPECT_EQ(direct.size(), 13u);
+    EXPECT_EQ(direct.size(), 14u);
     EXPECT_TRUE(rows("select * from NC6", {"2023"}, {"kjdm"}).empty());
 }
+
+// Opening rows and lines without an auxiliary subject (Null): the Null subject is a
+// subject of its own in the balance table and in next year's opening alike, so the year-end
+// close writes the figure the balance table shows for December.
+struct NullSubjectCase {
+    const char* what;
+    const char* kjdm;
+    const char* setup;  // statements after the fixture's own rows
+    const char* jeYE;   // JDY_YM_Kmfz5 (kjdm, Null) at December
+};
+
+class NullSubjectTest : public AccountSetTest,
+                        public ::testing::WithParamInterface<NullSubjectCase> {};
+
+TEST_P(NullSubjectTest, NextYearOpeningIsTheClosingBalanceOfTheBalanceTable) {
+    account("1122", "应收账款", 1, true, 0, 7);
+    account("2202", "应付账款", 1, true, 1, 7);
+    const NullSubjectCase& c = GetParam();
+    d_.exec(c.setup);
+    const std::string where = std::string("kjdm = '") + c.kjdm + "' and fzdm1 is null";
+    const Rows balance = rows("select * from JDY_YM_Kmfz5 where " + where,
+                             {"0", "z", "2024", "12"}, {"jeYE"});
+    const Rows next = rows("select * from NC6 where " + where, {"2024"}, {"JE"});
+    EXPECT_EQ(balance, (Rows{c.jeYE})) << c.what;
+    EXPECT_EQ(next, (Rows{c.jeYE})) << c.what;
+    // The chains agree with the computed queries on it.
+    EXPECT_EQ(rows("select * from NC6_1 where " + where, {"2024"}, {"JE"}), next) << c.what;
+    EXPECT_EQ(rows("select * from JDY_YM_Kmfz4 where " + where, {"0", "z", "2024", "12"},
+                   {"ncJE", "jfjeLJ", "dfjeLJ"}),
+              rows("select * from JDY_YM_Kmfz5 where " + where, {"0", "z", "2024", "12"},
+                   {"ncJE", "jfjeLJ", "dfjeLJ"}))
+        << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NullSubjectTest,
+    ::testing::Values(
+        NullSubjectCase{"an opening row and a line on a debit account", "1122",
+                        "insert into yeGL (year, month, kjdm, fzdm1, ncJE, JE) "
+                        "values (2024, 1, '1122', null, 500, 500);"
+                        "insert into pzGL (year, month, pzh, kjdm, fzdm1, jfJE) "
+                        "values (2024, 3, 1, '1122', null, 100)",
+                        "600"},
+        NullSubjectCase{"an opening row and a line on a credit account", "2202",
+                        "insert into yeGL (year, month, kjdm, fzdm1, ncJE, JE) "
+                        "values (2024, 1, '2202', null, 500, 500);"
+                        "insert into pzGL (year, month, pzh, kjdm, fzdm1, jfJE, dfJE) "
+                        "values (2024, 7, 1, '2202', null, 30, 130)",
+                        "600"},
+        NullSubjectCase{"an opening row without lines", "1122",
+                        "insert into yeGL (year, month, kjdm, fzdm1, ncJE, JE) "
+                        "values (2024, 1, '1122', null, 250.5, 250.5)",
+                        "250.5"},
+        NullSubjectCase{"lines without an opening row", "2202",
+                        "insert into pzGL (year, month, pzh, kjdm, fzdm1, dfJE) "
+                        "values (2024, 2, 1, '2202', null, 70);"
+                        "insert into pzGL (year, month, pzh, kjdm, fzdm1, dfJE) "
+                        "values (2024, 12, 4, '2202', null, 0.5)",
+                        "70.5"},
+        NullSubjectCase{"a start in May: pre-start totals in the opening row", "1122",
+                        "insert into yeGL (year, month, kjdm, fzdm1, ncJE, jfjeLJ, dfjeLJ, JE) "
+                        "values (2024, 5, '1122', null, 100, 400, 150, 350);"
+                        "insert into pzGL (year, month, pzh, kjdm, fzdm1, dfJE) "
+                        "values (2024, 6, 1, '1122', null, 50)",
+                        "300"},
+        NullSubjectCase{"a subject beside the Null one keeps to itself", "1122",
+                        "insert into yeGL (year, month, kjdm, fzdm1, ncJE, JE) "
+                        "values (2024, 1, '1122', null, 10, 10);"
+                        "insert into yeGL (year, month, kjdm, fzdm1, ncJE, JE) "
+                        "values (2024, 1, '1122', 7, 1000, 1000);"
+                        "insert into pzGL (year, month, pzh, kjdm, fzdm1, jfJE) "
+                        "values (2024, 3, 1, '1122', 7, 5);"
+                        "insert into pzGL (year, month, pzh, kjdm, fzdm1, jfJE) "
+                        "values (2024, 3, 2, '1122', null, 1)",
+                        "11"}));
 
 TEST_F(BalanceTest, ParametersBindInTheDocumentedOrder) {
     const std::vector<std::string> ym = {"myKjdm1", "myKjdm2", "myYear", "myMonth"};

@@ -269,6 +269,51 @@ TEST_F(LedgerTest, GeneralLedgerAgreesWithItsChainForEveryRange) {
               "9|0|累    计|14|28.13|0", "9|1|累    计|14|28.13|0"}));
 }
 
+// Balances that are decimal ties: amounts add as decimals, so a balance of -7752.375 rounds
+// to the even -7752.38, where the difference of the two binary running sums of these lines
+// (-7752.374999999069) would round to -7752.37. Each case books four lines of three decimals
+// on one leaf and reads the last line's balance in each ledger.
+struct TieCase {
+    const char* what;
+    int fx;                 // the leaf's direction
+    double debits[2];
+    double credits[2];
+    const char* balance;    // of the last voucher line
+};
+
+class TieTest : public AccountSetTest, public ::testing::WithParamInterface<TieCase> {};
+
+TEST_P(TieTest, ABalanceThatIsADecimalTieRoundsToTheEvenDigit) {
+    const TieCase& c = GetParam();
+    account("1122", "应收账款", 1, false, c.fx);
+    account("112201", "甲", 2, true, c.fx);
+    const int64_t firm = subject(7, "甲单位");
+    int pzh = 0;
+    for (double je : c.debits)
+        line({.month = 2, .pzh = ++pzh, .zy = "借", .kjdm = "112201", .fzdm1 = firm, .jfJE = je});
+    for (double je : c.credits)
+        line({.month = 2, .pzh = ++pzh, .zy = "贷", .kjdm = "112201", .fzdm1 = firm, .dfJE = je});
+    const std::string last = " where flag = 3 and pzh = 4";
+    EXPECT_EQ(rows("select * from ZbmxA13" + last, {"112201", "112201", "2024"}, {"yeje"}),
+              (Rows{c.balance}))
+        << c.what;
+    EXPECT_EQ(rows("select * from Zbmf14" + last, {"112201", "112201", "2024"}, {"yeje"}),
+              (Rows{c.balance}))
+        << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TieTest,
+    ::testing::Values(
+        TieCase{"a debit leaf with a credit balance", 0, {2613876.409, 1774312.742},
+                {4075703.878, 320237.648}, "-7752.38"},
+        TieCase{"a credit leaf with a debit balance", 1, {4075703.878, 320237.648},
+                {2613876.409, 1774312.742}, "-7752.38"},
+        TieCase{"a tie at an odd digit goes down", 0, {2613876.409, 1774312.742},
+                {4075703.878, 320237.638}, "-7752.36"},
+        TieCase{"no tie", 0, {2613876.409, 1774312.742}, {4075703.878, 320237.649},
+                "-7752.38"}));
+
 TEST_F(LedgerTest, ParametersBindInTheDocumentedOrder) {
     for (const char* name :
          {"Zbzz13", "Zbzz16", "ZbmxA13", "ZbmxA16", "Zbmf14", "Zbmf15", "Zbmf16", "gdzc_mx1"})

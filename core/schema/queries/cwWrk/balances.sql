@@ -4,7 +4,8 @@
 -- declared parameters in binding order, then one SELECT ending with a semicolon.
 --
 -- Every balance is signed on the account's direction kjfx (0 debit, 1 credit); an account
--- missing from the chart has a Null direction and takes the credit branch. Sums are rounded
+-- missing from the chart has a Null direction and takes the credit branch. A Null
+-- auxiliary subject pairs with a Null subject (IS), in every query here and in the ledgers. Sums are rounded
 -- after summing with the database's round (a tie goes to the even digit): amounts to 2
 -- decimals, quantities to 4. A figure without a source row stays Null, except the balances
 -- slYE and jeYE, which count every Null term as 0.
@@ -53,14 +54,14 @@ SELECT kjdm, fzdm1 FROM JDY_YM_Kmfz2;
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer, myMonth Integer
 SELECT k.kjdm, k.fzdm1, y.ncSL, y.ncJE, y.SL, y.JE
 FROM JDY_YM_Kmfz3_1 AS k
-LEFT JOIN _1km1y_yeGL AS y ON y.kjdm = k.kjdm AND y.fzdm1 = k.fzdm1;
+LEFT JOIN _1km1y_yeGL AS y ON y.kjdm = k.kjdm AND y.fzdm1 IS k.fzdm1;
 
 -- query: JDY_YM_Kmfz3_3
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer, myMonth Integer
 SELECT a.kjdm, a.fzdm1, a.ncSL, a.ncJE, a.SL, a.JE,
        m.jfslYJ, m.jfjeYJ, m.dfslYJ, m.dfjeYJ
 FROM JDY_YM_Kmfz3_2 AS a
-LEFT JOIN JDY_YM_Kmfz1 AS m ON m.kjdm = a.kjdm AND m.fzdm1 = a.fzdm1;
+LEFT JOIN JDY_YM_Kmfz1 AS m ON m.kjdm = a.kjdm AND m.fzdm1 IS a.fzdm1;
 
 -- query: JDY_YM_Kmfz3
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer, myMonth Integer
@@ -68,7 +69,7 @@ SELECT :myYear AS year, :myMonth AS month, a.kjdm, a.fzdm1, a.ncSL, a.ncJE, a.SL
        a.jfslYJ, a.jfjeYJ, a.dfslYJ, a.dfjeYJ,
        c.jfslLJ, c.jfjeLJ, c.dfslLJ, c.dfjeLJ
 FROM JDY_YM_Kmfz3_3 AS a
-LEFT JOIN JDY_YM_Kmfz2 AS c ON c.kjdm = a.kjdm AND c.fzdm1 = a.fzdm1;
+LEFT JOIN JDY_YM_Kmfz2 AS c ON c.kjdm = a.kjdm AND c.fzdm1 IS a.fzdm1;
 
 -- query: JDY_YM_Kmfz4
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer, myMonth Integer
@@ -76,65 +77,16 @@ SELECT f.*, k.lb AS kjlb, k.fx AS kjfx, k.sx AS kjsx, k.hb AS kjhb
 FROM JDY_YM_Kmfz3 AS f
 LEFT JOIN kjkmGL AS k ON k.dm = f.kjdm;
 
--- The most used query of the system. It gives what the chain JDY_YM_Kmfz1 .. JDY_YM_Kmfz4
--- gives plus the balances, computed directly. The year's lines up to the month are summed
--- per pair in one pass over the covering index pzGL_year_kjdm_fzdm1 (pg: the month's and
--- the cumulative sums, no sort, no visit to the table); each opening row carries the
--- pre-start totals of its pair (yr); the month's sums are filtered aggregates, so the
--- other months' lines cost no summing. Then one row per pair with lines, once per opening
--- row of the pair (two opening rows of one pair give two rows, as the chain's join does) or
--- once without one, and one row per opening row of a pair without lines up to the month.
--- A cumulative figure is Null only when neither the lines nor the opening rows have one;
--- sums are rounded once, after adding both parts.
+-- The most used query of the system: what the chain JDY_YM_Kmfz1 .. JDY_YM_Kmfz4 gives plus
+-- the balances, computed by code (core/schema/BalanceFunctions.cpp) in one walk of the
+-- covering index pzGL_year_kjdm_fzdm1, with sums that add as decimals. A pair with two
+-- opening rows gives two rows, as the chain's join does; rows come in (kjdm, fzdm1) order.
 -- query: JDY_YM_Kmfz5
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer, myMonth Integer
-WITH pg AS MATERIALIZED (
-    SELECT p.kjdm, p.fzdm1,
-           sum(p.jfSL) FILTER (WHERE p.month = :myMonth) AS yjSL1,
-           sum(p.jfJE) FILTER (WHERE p.month = :myMonth) AS yjJE1,
-           sum(p.dfSL) FILTER (WHERE p.month = :myMonth) AS yjSL2,
-           sum(p.dfJE) FILTER (WHERE p.month = :myMonth) AS yjJE2,
-           sum(p.jfSL) AS ljSL1, sum(p.jfJE) AS ljJE1, sum(p.dfSL) AS ljSL2, sum(p.dfJE) AS ljJE2
-    FROM pzGL AS p
-    WHERE p.year = :myYear AND p.kjdm >= :myKjdm1 AND p.kjdm <= :myKjdm2 AND p.month <= :myMonth
-    GROUP BY p.kjdm, p.fzdm1
-), yr AS MATERIALIZED (
-    SELECT y.kjdm, y.fzdm1, y.ncSL, y.ncJE, y.SL, y.JE,
-           sum(CASE WHEN y.month <= :myMonth THEN y.jfslLJ END) OVER pair AS ljSL1,
-           sum(CASE WHEN y.month <= :myMonth THEN y.jfjeLJ END) OVER pair AS ljJE1,
-           sum(CASE WHEN y.month <= :myMonth THEN y.dfslLJ END) OVER pair AS ljSL2,
-           sum(CASE WHEN y.month <= :myMonth THEN y.dfjeLJ END) OVER pair AS ljJE2
-    FROM yeGL AS y
-    WHERE y.year = :myYear AND y.kjdm >= :myKjdm1 AND y.kjdm <= :myKjdm2
-    WINDOW pair AS (PARTITION BY y.kjdm, y.fzdm1)
-), r AS (
-    SELECT m.kjdm, m.fzdm1, y.ncSL, y.ncJE, y.SL, y.JE,
-           m.yjSL1, m.yjJE1, m.yjSL2, m.yjJE2,
-           CASE WHEN m.ljSL1 IS NULL AND y.ljSL1 IS NULL THEN NULL ELSE coalesce(m.ljSL1, 0) + coalesce(y.ljSL1, 0) END AS ljSL1,
-           CASE WHEN m.ljJE1 IS NULL AND y.ljJE1 IS NULL THEN NULL ELSE coalesce(m.ljJE1, 0) + coalesce(y.ljJE1, 0) END AS ljJE1,
-           CASE WHEN m.ljSL2 IS NULL AND y.ljSL2 IS NULL THEN NULL ELSE coalesce(m.ljSL2, 0) + coalesce(y.ljSL2, 0) END AS ljSL2,
-           CASE WHEN m.ljJE2 IS NULL AND y.ljJE2 IS NULL THEN NULL ELSE coalesce(m.ljJE2, 0) + coalesce(y.ljJE2, 0) END AS ljJE2
-    FROM pg AS m
-    LEFT JOIN yr AS y ON y.kjdm = m.kjdm AND y.fzdm1 IS m.fzdm1
-    UNION ALL
-    SELECT y.kjdm, y.fzdm1, y.ncSL, y.ncJE, y.SL, y.JE, NULL, NULL, NULL, NULL,
-           y.ljSL1, y.ljJE1, y.ljSL2, y.ljJE2
-    FROM yr AS y
-    WHERE NOT EXISTS (SELECT 1 FROM pzGL AS p WHERE p.year = :myYear AND p.kjdm = y.kjdm
-                      AND p.fzdm1 IS y.fzdm1 AND p.month <= :myMonth)
-)
-SELECT :myYear AS year, :myMonth AS month, r.kjdm, r.fzdm1, r.ncSL, r.ncJE, r.SL, r.JE,
-       round(r.yjSL1, 4) AS jfslYJ, round(r.yjJE1, 2) AS jfjeYJ, round(r.yjSL2, 4) AS dfslYJ, round(r.yjJE2, 2) AS dfjeYJ,
-       round(r.ljSL1, 4) AS jfslLJ, round(r.ljJE1, 2) AS jfjeLJ, round(r.ljSL2, 4) AS dfslLJ, round(r.ljJE2, 2) AS dfjeLJ,
-       k.lb AS kjlb, k.fx AS kjfx, k.sx AS kjsx, k.hb AS kjhb,
-       CASE WHEN k.fx = 0
-            THEN round(coalesce(r.ncSL, 0) + coalesce(round(r.ljSL1, 4), 0) - coalesce(round(r.ljSL2, 4), 0), 4)
-            ELSE round(coalesce(r.ncSL, 0) - coalesce(round(r.ljSL1, 4), 0) + coalesce(round(r.ljSL2, 4), 0), 4) END AS slYE,
-       CASE WHEN k.fx = 0
-            THEN round(coalesce(r.ncJE, 0) + coalesce(round(r.ljJE1, 2), 0) - coalesce(round(r.ljJE2, 2), 0), 2)
-            ELSE round(coalesce(r.ncJE, 0) - coalesce(round(r.ljJE1, 2), 0) + coalesce(round(r.ljJE2, 2), 0), 2) END AS jeYE
-FROM r
-LEFT JOIN kjkmGL AS k ON k.dm = r.kjdm;
+SELECT year, month, kjdm, fzdm1, ncSL, ncJE, SL, JE,
+       jfslYJ, jfjeYJ, dfslYJ, dfjeYJ, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ,
+       kjlb, kjfx, kjsx, kjhb, slYE, jeYE
+FROM korvel_month_balances(:myKjdm1, :myKjdm2, :myYear, :myMonth);
 
 -- Names and labels on top of the balances.
 -- query: JDY_YM_Kmfz6_1
@@ -409,13 +361,13 @@ SELECT kjdm, fzdm1 FROM yeGLy;
 -- params: myYear Integer
 SELECT k.kjdm, k.fzdm1, y.SL AS SL1, y.JE AS JE1
 FROM NC4_1 AS k
-LEFT JOIN yeGLy AS y ON y.kjdm = k.kjdm AND y.fzdm1 = k.fzdm1;
+LEFT JOIN yeGLy AS y ON y.kjdm = k.kjdm AND y.fzdm1 IS k.fzdm1;
 
 -- query: NC4
 -- params: myYear Integer
 SELECT a.*, c.SL2, c.JE2
 FROM NC4_2 AS a
-LEFT JOIN NC3 AS c ON c.kjdm = a.kjdm AND c.fzdm1 = a.fzdm1;
+LEFT JOIN NC3 AS c ON c.kjdm = a.kjdm AND c.fzdm1 IS a.fzdm1;
 
 -- query: NC5
 -- params: myYear Integer
@@ -430,45 +382,11 @@ FROM NC4;
 -- params: myYear Integer
 SELECT n.*, k.sx AS kjsx FROM NC5 AS n LEFT JOIN kjkmGL AS k ON k.dm = n.kjdm;
 
--- NC6 gives what NC6_1 with the auxiliary subjects' attribute gives, computed directly:
--- the year's lines summed per pair in one pass over the covering index (pg), then every
--- pair with lines, once per opening row of the pair or once without one; the opening rows
--- of pairs without lines; and once each account whose opening rows have no auxiliary
--- subject at all (Null), when its lines have none either. As in the chain, a Null subject
--- matches nothing, so such a row takes neither opening figures nor movements.
+-- NC6 gives what NC6_1 with the auxiliary subjects' attribute gives, computed by code
+-- (core/schema/BalanceFunctions.cpp): the year's lines summed per pair in one walk of the
+-- covering index, merged with the opening rows per pair. The next year's opening of a pair
+-- is its balance-table closing figure for December.
 -- query: NC6
 -- params: myYear Integer
-WITH pg AS MATERIALIZED (
-    SELECT kjdm, fzdm1, sum(jfSL) AS jfsl, sum(jfJE) AS jfje, sum(dfSL) AS dfsl, sum(dfJE) AS dfje
-    FROM pzGL WHERE year = :myYear
-    GROUP BY kjdm, fzdm1
-), yr AS MATERIALIZED (
-    SELECT kjdm, fzdm1, SL, JE FROM yeGL WHERE year = :myYear
-), r AS (
-    SELECT m.kjdm, m.fzdm1, y.SL AS SL1, y.JE AS JE1,
-           CASE WHEN m.fzdm1 IS NULL THEN NULL WHEN k.fx = 0 THEN m.jfsl - m.dfsl ELSE m.dfsl - m.jfsl END AS SL2,
-           CASE WHEN m.fzdm1 IS NULL THEN NULL WHEN k.fx = 0 THEN m.jfje - m.dfje ELSE m.dfje - m.jfje END AS JE2,
-           k.sx AS kjsx
-    FROM pg AS m
-    LEFT JOIN yr AS y ON y.kjdm = m.kjdm AND y.fzdm1 = m.fzdm1
-    LEFT JOIN kjkmGL AS k ON k.dm = m.kjdm
-    UNION ALL
-    SELECT y.kjdm, y.fzdm1, y.SL, y.JE, NULL, NULL, k.sx
-    FROM yr AS y
-    LEFT JOIN kjkmGL AS k ON k.dm = y.kjdm
-    WHERE y.fzdm1 IS NOT NULL
-      AND NOT EXISTS (SELECT 1 FROM pzGL AS p WHERE p.year = :myYear AND p.kjdm = y.kjdm AND p.fzdm1 = y.fzdm1)
-    UNION ALL
-    SELECT n.kjdm, NULL, NULL, NULL, NULL, NULL, k.sx
-    FROM (SELECT DISTINCT kjdm FROM yr WHERE fzdm1 IS NULL) AS n
-    LEFT JOIN kjkmGL AS k ON k.dm = n.kjdm
-    WHERE NOT EXISTS (SELECT 1 FROM pzGL AS p WHERE p.year = :myYear AND p.kjdm = n.kjdm AND p.fzdm1 IS NULL)
-)
-SELECT :myYear + 1 AS year, 1 AS month, r.kjdm, r.fzdm1,
-       (CASE WHEN r.SL1 <> 0 THEN r.SL1 ELSE 0 END) + (CASE WHEN r.SL2 <> 0 THEN r.SL2 ELSE 0 END) AS SL,
-       (CASE WHEN r.JE1 <> 0 THEN r.JE1 ELSE 0 END) + (CASE WHEN r.JE2 <> 0 THEN r.JE2 ELSE 0 END) AS JE,
-       (CASE WHEN r.SL1 <> 0 THEN r.SL1 ELSE 0 END) + (CASE WHEN r.SL2 <> 0 THEN r.SL2 ELSE 0 END) AS ncSL,
-       (CASE WHEN r.JE1 <> 0 THEN r.JE1 ELSE 0 END) + (CASE WHEN r.JE2 <> 0 THEN r.JE2 ELSE 0 END) AS ncJE,
-       r.kjsx, CASE WHEN z.sx <> 0 THEN z.sx ELSE 0 END AS fzsx
-FROM r
-LEFT JOIN fzkmGL AS z ON z.ID = r.fzdm1;
+SELECT year, month, kjdm, fzdm1, SL, JE, ncSL, ncJE, kjsx, fzsx
+FROM korvel_next_year_opening(:myYear);

@@ -8,10 +8,12 @@
 -- later start month ("上月结转"), 3 voucher line, 8 month total ("月    计"), 9 cumulative
 -- total ("累    计"); the labels have four blanks between their two characters.
 --
--- Running balances are window sums. The default frame of an ordered window runs from the
--- partition's start to the current row's last peer, so rows that share month, voucher
--- number and summary (line number in the auxiliary ledger) are "up to" one another and
--- show the same balance, as the ledgers require. The layer compares the text terms of
+-- The chains below compute the ledgers in SQL; Zbzz13, ZbmxA13 and Zbmf14 give the same
+-- rows computed by code, and are what the readers open. In the chains running balances
+-- are window sums. The default frame of an ordered window runs from the partition's start
+-- to the current row's last peer, so rows that share month, voucher number and summary
+-- (line number in the auxiliary ledger) are "up to" one another and show the same balance,
+-- as the ledgers require. The layer compares the text terms of
 -- every ORDER BY (window orders included) with the collation GBK, the order the readers
 -- sort by. Cumulative totals are window sums over the months in the same way.
 
@@ -112,82 +114,14 @@ SELECT kjdm, 9, kjfx, year, month, 0, 0, 0, '累    计', jfje, dfje FROM Zbzz10
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
 SELECT kjdm, flag, kjfx, year, month, day, pzh, fjs, zy, jfje, dfje, 0 AS yeje FROM Zbzz11;
 
--- The general ledger gives what Zbzz7 and Zbzz12 give together, computed directly: the
--- year's lines are read once (through the code index for one account's range, by a plain
--- scan when the whole chart is asked for, which is cheaper than 200,000 index lookups),
--- each takes its level-1 account and direction from a small map of the codes booked in
--- the year (km: a thousand lookups instead of two per line), they are merged per level-1
--- account, direction, day, voucher, attachments and summary (v), and the month totals (m),
--- opening lines (o) and cumulative totals (c) are taken from there.
+-- The general ledger gives what Zbzz7 and Zbzz12 give together, computed by code
+-- (core/schema/LedgerFunctions.cpp): the year's lines read once and sorted per level-1
+-- account, the running balance and the cumulative totals taken in passes over them, sums
+-- added as decimals.
 -- query: Zbzz13
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
-WITH w AS (SELECT DISTINCT length(dm) AS n FROM kjkmGL WHERE jc = 1),
-km AS MATERIALIZED (
-    SELECT d.kjdm, a.dm AS l1, k.fx
-    FROM (SELECT DISTINCT kjdm FROM pzGL
-          WHERE year = :myYear AND kjdm >= :myKjdm1 AND kjdm <= :myKjdm2) AS d
-    LEFT JOIN kjkmGL AS k ON k.dm = d.kjdm
-    JOIN w
-    JOIN kjkmGL AS a ON a.dm = substr(d.kjdm, 1, w.n) AND a.jc = 1
-),
-pl AS (
-    SELECT m.l1, m.fx, p.month, p.day, p.pzh, p.fjs, p.zy, p.jfJE, p.dfJE
-    FROM pzGL AS p JOIN km AS m ON m.kjdm = p.kjdm
-    WHERE p.year = :myYear AND p.kjdm >= :myKjdm1 AND p.kjdm <= :myKjdm2
-      AND NOT (:myKjdm1 <= '0' AND :myKjdm2 >= 'z')
-    UNION ALL
-    SELECT m.l1, m.fx, p.month, p.day, p.pzh, p.fjs, p.zy, p.jfJE, p.dfJE
-    FROM pzGL AS p JOIN km AS m ON m.kjdm = p.kjdm
-    WHERE +p.year = :myYear AND +p.kjdm >= :myKjdm1 AND +p.kjdm <= :myKjdm2
-      AND :myKjdm1 <= '0' AND :myKjdm2 >= 'z'
-),
-v AS MATERIALIZED (
-    SELECT l1 AS kjdm, fx AS kjfx, month, day, pzh, fjs, zy, sum(jfJE) AS sj, sum(dfJE) AS sd
-    FROM pl
-    GROUP BY l1, month, pzh, zy, fx, day, fjs
-),
-o AS MATERIALIZED (
-    SELECT a.dm AS kjdm, k.fx AS kjfx, y.month,
-           round(sum(CASE WHEN k.fx = 0 THEN y.JE ELSE 0 END), 2) AS jf,
-           round(sum(CASE WHEN k.fx = 0 THEN 0 ELSE y.JE END), 2) AS df,
-           sum(y.jfjeLJ) AS lj, sum(y.dfjeLJ) AS ld
-    FROM yeGL AS y
-    LEFT JOIN kjkmGL AS k ON k.dm = y.kjdm
-    JOIN w
-    JOIN kjkmGL AS a ON a.dm = substr(y.kjdm, 1, w.n) AND a.jc = 1
-    WHERE y.year = :myYear AND y.kjdm >= :myKjdm1 AND y.kjdm <= :myKjdm2
-    GROUP BY a.dm, k.fx, y.month
-),
-m AS MATERIALIZED (
-    SELECT kjdm, kjfx, month, round(sum(sj), 2) AS jf, round(sum(sd), 2) AS df FROM v GROUP BY kjdm, kjfx, month
-),
-r AS (
-    SELECT kjdm, flag, kjfx, month, day, pzh, fjs, zy, jf, df,
-           sum(jf) OVER win AS rj, sum(df) OVER win AS rd
-    FROM (SELECT kjdm, CASE WHEN month = 1 THEN 0 ELSE 1 END AS flag, kjfx, month, 0 AS day, 0 AS pzh, 0 AS fjs,
-                 CASE WHEN month = 1 THEN '上年结转' ELSE '上月结转' END COLLATE GBK AS zy, jf, df
-          FROM o
-          UNION ALL
-          SELECT kjdm, 3, kjfx, month, day, pzh, fjs, zy, round(sj, 2), round(sd, 2) FROM v)
-    WINDOW win AS (PARTITION BY kjdm ORDER BY month, pzh, zy)
-),
-c AS (
-    SELECT kjdm, kjfx, month, round(sum(jf) OVER cum, 2) AS jf, round(sum(df) OVER cum, 2) AS df
-    FROM (SELECT kjdm, kjfx, month, sum(jf) AS jf, sum(df) AS df
-          FROM (SELECT kjdm, kjfx, month, lj AS jf, ld AS df FROM o
-                UNION ALL
-                SELECT kjdm, kjfx, month, jf, df FROM m)
-          GROUP BY kjdm, kjfx, month)
-    WINDOW cum AS (PARTITION BY kjdm ORDER BY month)
-)
-SELECT kjdm, flag, kjfx, :myYear AS year, month, day, pzh, fjs, zy,
-       CASE WHEN flag < 3 THEN 0 ELSE jf END AS jfje, CASE WHEN flag < 3 THEN 0 ELSE df END AS dfje,
-       CASE WHEN kjfx = 0 THEN round(rj - rd, 2) ELSE round(rd - rj, 2) END AS yeje
-FROM r
-UNION ALL
-SELECT kjdm, 8, kjfx, :myYear, month, 0, 0, 0, '月    计', jf, df, 0 FROM m
-UNION ALL
-SELECT kjdm, 9, kjfx, :myYear, month, 0, 0, 0, '累    计', jf, df, 0 FROM c
+SELECT kjdm, flag, kjfx, year, month, day, pzh, fjs, zy, jfje, dfje, yeje
+FROM korvel_general_ledger(:myKjdm1, :myKjdm2, :myYear)
 ORDER BY kjdm, year, month, flag, pzh, zy;
 
 -- query: Zbzz16
@@ -277,11 +211,12 @@ SELECT kjdm, 9, kjfx, kjsx, year, month, 0, 0, 0, '累    计', jfje, dfje FROM 
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
 SELECT kjdm, flag, kjfx, kjsx, year, month, day, pzh, fjs, zy, jfje, dfje, 0 AS yeje FROM ZbmxA11;
 
+-- The detail ledger gives what ZbmxA7 and ZbmxA12 give together, computed by code in the
+-- way of the general ledger, per account as booked.
 -- query: ZbmxA13
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
-SELECT kjdm, flag, kjfx, kjsx, year, month, day, pzh, fjs, zy, jfje, dfje, yeje FROM ZbmxA7
-UNION ALL
-SELECT kjdm, flag, kjfx, kjsx, year, month, day, pzh, fjs, zy, jfje, dfje, yeje FROM ZbmxA12
+SELECT kjdm, flag, kjfx, kjsx, year, month, day, pzh, fjs, zy, jfje, dfje, yeje
+FROM korvel_detail_ledger(:myKjdm1, :myKjdm2, :myYear)
 ORDER BY kjdm, year, month, flag, pzh, zy;
 
 -- query: ZbmxA16
@@ -389,15 +324,14 @@ SELECT * FROM Zbmf12
 ORDER BY kjdm, fzdm1, year, month, flag, pzh, XhinPzh;
 
 -- Prices: amount over quantity, 0 where the quantity is 0 (on a foreign-currency subject
--- the exchange rate).
+-- the exchange rate). What Zbmf13 gives with them, computed by code
+-- (core/schema/LedgerFunctions.cpp): the lines of each account and subject sorted once,
+-- the running balance and cumulative totals taken in passes over them.
 -- query: Zbmf14
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
 SELECT kjdm, fzdm1, flag, kjfx, kjsx, year, month, day, pzh, XhinPzh, fjs, zy,
-       fzdm2, qtxx1, qtxx2,
-       jfsl, CASE WHEN jfsl <> 0 THEN round(jfje / jfsl, 4) ELSE 0 END AS jfdj, jfje,
-       dfsl, CASE WHEN dfsl <> 0 THEN round(dfje / dfsl, 4) ELSE 0 END AS dfdj, dfje,
-       yesl, CASE WHEN yesl <> 0 THEN round(yeje / yesl, 4) ELSE 0 END AS yedj, yeje
-FROM Zbmf13
+       fzdm2, qtxx1, qtxx2, jfsl, jfdj, jfje, dfsl, dfdj, dfje, yesl, yedj, yeje
+FROM korvel_auxiliary_ledger(:myKjdm1, :myKjdm2, :myYear)
 ORDER BY kjdm, fzdm1, year, month, flag, pzh, XhinPzh;
 
 -- query: Zbmf15

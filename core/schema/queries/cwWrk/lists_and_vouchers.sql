@@ -293,16 +293,14 @@ SELECT year, month, max(pzh) AS pzhMax, max(pzh2) AS pzh2Max FROM pzGL GROUP BY 
 SELECT year, month, count(*) AS pzhSum FROM Pzh_YMPzhALL GROUP BY year, month;
 
 -- pzhSum below pzhMax shows a gap in the numbering. What pzh_YMPzhSum_1 joined to
--- pzh_YMPzhSum_2 gives, in one pass over the lines: the distinct voucher numbers count a
--- missing number once, as the distinct list does, and a line without year or month has
--- no count, as the join finds none for it.
+-- pzh_YMPzhSum_2 gives, computed by code (core/schema/BalanceFunctions.cpp) in one walk of
+-- the index pzGL_year_month_pzh_pzh2: the distinct voucher numbers count a missing number
+-- once, as the distinct list does, and a line without year or month has no count, as the
+-- join finds none for it. A condition on year and month narrows the walk to that month.
 -- query: Pzh_YMPzhSum
 -- params:
-SELECT year, month, max(pzh) AS pzhMax, max(pzh2) AS pzh2Max,
-       CASE WHEN year IS NOT NULL AND month IS NOT NULL
-            THEN count(DISTINCT pzh) + max(pzh IS NULL) END AS pzhSum
-FROM pzGL
-GROUP BY year, month
+SELECT year, month, pzhMax, pzh2Max, pzhSum
+FROM korvel_voucher_numbers()
 ORDER BY year, month;
 
 -- The budget vouchers of a month, once per budget number they carry.

@@ -1,0 +1,583 @@
+// Month-end balances per account and auxiliary subject (JDY_YM_Kmfz5), next year's
+// opening rows (NC6) and the voucher numbers of each month (Pzh_YMPzhSum).
+//
+// Balances and openings are a merge of two streams in (code, subject) order: the year's
+// voucher lines summed per pair in one walk of the covering index pzGL_year_kjdm_fzdm1
+// (its order is the grouping, so nothing is sorted and the table is never visited), and
+// the year's opening rows per pair. A pair with lines gives one row per opening row of the
+// pair, or one without; a pair with opening rows only gives one row per opening row, as
+// the chain's left joins do.
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/schema/ComputedFunctions.h"
+#include "core/schema/ComputedSupport.h"
+#include "platform/text/Gbk.h"
+
+namespace schema::computed {
+
+namespace {
+
+// The chart's accounts in code order, met by a walk whose codes only grow.
+class ChartWalk {
+public:
+    ChartWalk(db::Reader& reader, const std::string& condition, const db::Params& binds,
+              TextPool& pool) {
+        db::Statement st = reader.prepare("SELECT dm, lb, fx, sx, hb, jc FROM kjkmGL" + condition +
+                                          " ORDER BY dm");
+        for (size_t i = 0; i < binds.size(); ++i) st.bind(int(i + 1), binds[i]);
+        while (st.step()) {
+            codes_.push_back(std::string(st.text(0)));
+            accounts_.push_back({read(st, 1, pool), read(st, 2, pool), read(st, 3, pool),
+                                 read(st, 4, pool), read(st, 5, pool)});
+        }
+    }
+    // The account of Code, or -1; codes asked in the collation's order.
+    int32_t find(std::string_view code) {
+        if (code == last_) return lastFound_;
+        while (at_ < codes_.size() && gbk::compareNoCase(codes_[at_], code) < 0) ++at_;
+        last_.assign(code);
+        lastFound_ =
+            at_ < codes_.size() && gbk::compareNoCase(codes_[at_], code) == 0 ? int32_t(at_) : -1;
+        return lastFound_;
+    }
+    const Account& at(int32_t i) const { return accounts_[size_t(i)]; }
+    // SQL's "CASE WHEN kjfx = 0 THEN <debit> ELSE <credit> END": an account missing from
+    // the chart (Null direction) takes the credit branch.
+    bool debitSide(int32_t i) const { return i >= 0 && accounts_[size_t(i)].fx.isZero(); }
+
+private:
+    std::vector<std::string> codes_;
+    std::vector<Account> accounts_;
+    size_t at_ = 0;
+    std::string last_ = std::string(1, '\0');
+    int32_t lastFound_ = -1;
+};
+
+// A pair's key as it is read, the code's text kept for the next row to compare.
+struct PairReader {
+    std::string lastCode;
+    uint32_t code = 0;
+    Datum subject;
+    bool started = false;
+    bool codeChanged = false;
+
+    // True when the row's code and subject begin a new pair.
+    bool next(const db::Statement::Field& codeField, const db::Statement::Field& subjectField,
+              TextPool& pool) {
+        const std::string_view c = codeField.text();
+        const Datum s = read(subjectField, pool);
+        codeChanged = !started || c != lastCode;
+        bool same = started && (!codeChanged || gbk::equalNoCase(c, lastCode));
+        same = same && s.kind() == subject.kind() &&
+               (s.isNull() || (s.kind() == Datum::Kind::Text ? s.textId() == subject.textId()
+                                                             : s.number() == subject.number()));
+        if (codeChanged) {
+            lastCode.assign(c);
+            if (!same) code = pool.intern(c);
+        }
+        if (same) return false;
+        subject = s;
+        started = true;
+        return true;
+    }
+};
+
+// The end of a code range: a text bound is checked as each code begins, which the
+// statement would otherwise do on every line with the collation GBK.
+struct RangeEnd {
+    explicit RangeEnd(const db::Value& to) : to_(to) {}
+    // The statement's own bound when the end is no text.
+    std::string sql(const char* column, int parameter) const {
+        return to_.isText() ? std::string()
+                            : std::string(" AND ") + column + " <= ?" + std::to_string(parameter);
+    }
+    bool beyond(std::string_view code) const {
+        return to_.isText() && gbk::compareNoCase(code, to_.text()) > 0;
+    }
+
+private:
+    const db::Value& to_;
+};
+
+// The order of the pairs: code in the collation GBK, then subject (Null first).
+int comparePairs(std::string_view codeA, const Datum& subjectA, std::string_view codeB,
+                 const Datum& subjectB, const TextPool& pool) {
+    if (const int c = gbk::compareNoCase(codeA, codeB)) return c < 0 ? -1 : 1;
+    return compare(subjectA, subjectB, pool);
+}
+
+// Lines of one pair: their four amounts and quantities (jfSL, jfJE, dfSL, dfJE) summed
+// for the month asked and up to it (the whole year for next year's opening).
+struct LinePair {
+    uint32_t code = 0;
+    Datum subject;
+    Sums4 month, upTo;
+};
+
+struct OpeningRow {
+    uint32_t code;
+    Datum ncSL, ncJE, SL, JE;
+};
+
+// Opening rows of one pair: their pre-start totals up to the month asked, summed.
+struct OpeningPair {
+    uint32_t code;
+    Datum subject;
+    size_t first, count;  // rows in the opening row list
+    Sums4 upTo;
+};
+
+struct Openings {
+    std::vector<OpeningRow> rows;
+    std::vector<OpeningPair> pairs;
+};
+
+// The where-clause terms of a key the statement hands over, and their values.
+struct KeyFilter {
+    std::string sql;
+    db::Params binds;
+    void add(const std::optional<db::Value>& key, const std::string& term) {
+        if (!key) return;
+        sql += " AND " + term + " = ?" + std::to_string(5 + binds.size());
+        binds.push_back(*key);
+    }
+    void bind(db::Statement& st) const {
+        for (size_t i = 0; i < binds.size(); ++i) st.bind(int(5 + i), binds[i]);
+    }
+};
+
+// Opening rows of a statement reading (kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ,
+// jfjeLJ, dfslLJ, dfjeLJ) in (kjdm, fzdm1) order; the pre-start totals of rows whose month
+// is not after Month are summed per pair.
+Openings readOpenings(db::Statement& st, const std::optional<double>& month, TextPool& pool) {
+    Openings o;
+    PairReader pair;
+    while (st.step()) {
+        if (pair.next(st.field(0), st.field(1), pool))
+            o.pairs.push_back({pair.code, pair.subject, o.rows.size(), 0, {}});
+        OpeningPair& p = o.pairs.back();
+        ++p.count;
+        o.rows.push_back({pool.intern(st.text(0)), read(st, 3, pool), read(st, 4, pool),
+                          read(st, 5, pool), read(st, 6, pool)});
+        const db::Statement::Field m = st.field(2);
+        if (!(month && !m.isNull() && m.real() <= *month)) continue;
+        for (int i = 0; i < 4; ++i) {
+            const double v = term(st, 7 + i);
+            if (!std::isnan(v)) p.upTo.v[i].add(v);
+        }
+    }
+    return o;
+}
+
+// Walks the lines of Statement in (kjdm, fzdm1) order, its first two columns the pair,
+// and merges their pairs with the opening pairs: Emit(lines or null, opening pair or null)
+// once per pair, in order. AddLine adds a row to its pair's sums; End stops the walk at the
+// first code beyond it.
+template <class AddLine, class Emit>
+void mergePairs(db::Statement& st, const Openings& openings, TextPool& pool, const RangeEnd* end,
+                AddLine addLine, Emit emit) {
+    size_t oi = 0;
+    // The opening pairs before the line pair, then the line pair with its own or alone.
+    auto flushBefore = [&](const LinePair& l) {
+        while (oi < openings.pairs.size()) {
+            const OpeningPair& o = openings.pairs[oi];
+            const int c =
+                comparePairs(pool.text(o.code), o.subject, pool.text(l.code), l.subject, pool);
+            if (c > 0) break;
+            ++oi;
+            if (c == 0) return emit(&l, &o);
+            emit(nullptr, &o);
+        }
+        emit(&l, nullptr);
+    };
+    PairReader pair;
+    LinePair current;
+    bool any = false;
+    while (st.step()) {
+        if (pair.next(st.field(0), st.field(1), pool)) {
+            if (pair.codeChanged && end && end->beyond(pair.lastCode)) break;
+            if (any) flushBefore(current);
+            current = LinePair{pair.code, pair.subject, {}, {}};
+            any = true;
+        }
+        addLine(st, current);
+    }
+    if (any) flushBefore(current);
+    for (; oi < openings.pairs.size(); ++oi) emit(nullptr, &openings.pairs[oi]);
+}
+
+// ----- JDY_YM_Kmfz5 ------------------------------------------------------------------------
+
+struct BalanceRow {
+    uint32_t code;
+    int32_t account;  // -1: missing from the chart
+    int32_t opening;  // -1: none
+    Datum subject;
+    double figures[8];  // jfslYJ, jfjeYJ, dfslYJ, dfjeYJ, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ
+    double slYE, jeYE;
+};
+
+const int kDecimals[4] = {4, 2, 4, 2};  // quantities, amounts
+
+std::unique_ptr<db::ComputedRows> monthBalances(db::Reader& reader, const db::Params& args,
+                                                const db::TableFunction::Keys& keys) {
+    const db::Value &from = args[0], &to = args[1], &year = args[2], &monthArg = args[3];
+    const std::optional<double> month = numberArgument(monthArg);
+    KeyFilter pairKeys;
+    pairKeys.add(keys[0], "kjdm");
+    pairKeys.add(keys[1], "fzdm1");
+    auto pool = std::make_shared<TextPool>();
+
+    Openings openings;
+    {
+        db::Statement st = reader.prepare(
+            "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
+            "FROM yeGL WHERE year = ?1 AND kjdm >= ?2 AND kjdm <= ?3" +
+            pairKeys.sql + " ORDER BY kjdm, fzdm1, ID");
+        st.bind(1, year);
+        st.bind(2, from);
+        st.bind(3, to);
+        pairKeys.bind(st);
+        openings = readOpenings(st, month, *pool);
+    }
+    db::Params chartBinds = {from, to};
+    if (keys[0]) chartBinds.push_back(*keys[0]);
+    ChartWalk chart(reader,
+                    " WHERE dm >= ?1 AND dm <= ?2" + std::string(keys[0] ? " AND dm = ?3" : ""),
+                    chartBinds, *pool);
+
+    std::vector<BalanceRow> rows;
+    auto emit = [&](const LinePair* l, const OpeningPair* o) {
+        const uint32_t code = l ? l->code : o->code;
+        const int32_t account = chart.find(pool->text(code));
+        const bool debit = chart.debitSide(account);
+        const size_t first = o ? o->first : 0, count = o ? o->count : 1;
+        for (size_t k = first; k < first + count; ++k) {
+            BalanceRow r;
+            r.code = l ? l->code : openings.rows[k].code;
+            r.account = account;
+            r.opening = o ? int32_t(k) : -1;
+            r.subject = l ? l->subject : o->subject;
+            for (int i = 0; i < 4; ++i) {
+                r.figures[i] = l ? roundedOrNull(l->month.v[i], kDecimals[i]) : Null;
+                DecimalSum upTo;
+                if (l) upTo.add(l->upTo.v[i]);
+                if (o) upTo.add(o->upTo.v[i]);
+                r.figures[4 + i] = roundedOrNull(upTo, kDecimals[i]);
+            }
+            // The balance starts from the year-start figure and adds the whole cumulative
+            // movement as rounded; Null terms count 0.
+            for (int q = 0; q < 2; ++q) {
+                DecimalSum balance;
+                if (o) {
+                    const Datum& start = q == 0 ? openings.rows[k].ncSL : openings.rows[k].ncJE;
+                    if (start.isNumber()) balance.add(start.number());
+                }
+                const double in = r.figures[4 + q], out = r.figures[6 + q];
+                if (!std::isnan(in)) balance.add(debit ? in : -in);
+                if (!std::isnan(out)) balance.add(debit ? -out : out);
+                (q == 0 ? r.slYE : r.jeYE) = balance.rounded(kDecimals[q]);
+            }
+            rows.push_back(r);
+        }
+    };
+    {
+        const RangeEnd end(to);
+        db::Statement st = reader.prepare(
+            "SELECT kjdm, fzdm1, month, jfSL, jfJE, dfSL, dfJE FROM pzGL "
+            "WHERE year = ?1 AND kjdm >= ?2" +
+            end.sql("kjdm", 3) + " AND month <= ?4" + pairKeys.sql + " ORDER BY kjdm, fzdm1");
+        st.bind(1, year);
+        st.bind(2, from);
+        st.bind(3, to);
+        st.bind(4, monthArg);
+        pairKeys.bind(st);
+        mergePairs(
+            st, openings, *pool, &end,
+            [&month](const db::Statement& line, LinePair& pair) {
+                const db::Statement::Field m = line.field(2);
+                const bool inMonth = month && !m.isNull() && m.real() == *month;
+                for (int i = 0; i < 4; ++i) {
+                    const double v = term(line, 3 + i);
+                    if (std::isnan(v)) continue;
+                    pair.upTo.v[i].add(v);
+                    if (inMonth) pair.month.v[i].add(v);
+                }
+            },
+            emit);
+    }
+
+    auto cell = [pool, openings = std::move(openings.rows), chart = std::move(chart), year,
+                 monthArg](const BalanceRow& r, int column, db::Cell& out) {
+        const OpeningRow* o = r.opening >= 0 ? &openings[size_t(r.opening)] : nullptr;
+        const Account* a = r.account >= 0 ? &chart.at(r.account) : nullptr;
+        switch (column) {
+            case 0:
+                return out.value(year);
+            case 1:
+                return out.value(monthArg);
+            case 2:
+                return out.text(pool->text(r.code));
+            case 3:
+                return r.subject.put(out, *pool);
+            case 4:
+            case 5:
+            case 6:
+            case 7: {
+                if (!o) return out.null();
+                const Datum* d[] = {&o->ncSL, &o->ncJE, &o->SL, &o->JE};
+                return d[column - 4]->put(out, *pool);
+            }
+            case 16:
+            case 17:
+            case 18:
+            case 19: {
+                if (!a) return out.null();
+                const Datum* d[] = {&a->lb, &a->fx, &a->sx, &a->hb};
+                return d[column - 16]->put(out, *pool);
+            }
+            case 20:
+                return out.real(r.slYE);
+            case 21:
+                return out.real(r.jeYE);
+            default:
+                return putReal(out, r.figures[column - 8]);
+        }
+    };
+    return std::make_unique<VectorRows<BalanceRow, decltype(cell)>>(std::move(rows),
+                                                                    std::move(cell));
+}
+
+// ----- NC6 ---------------------------------------------------------------------------------
+
+struct OpeningNextRow {
+    uint32_t code;
+    int32_t account;
+    Datum subject;
+    Datum SL, JE;  // integer 0 when both terms are 0 or Null, else the real sum
+    Datum fzsx;
+};
+
+// "(CASE WHEN a <> 0 THEN a ELSE 0 END) + (CASE WHEN b <> 0 THEN b ELSE 0 END)".
+Datum sumOfNonZero(const Datum& a, const DecimalSum& b) {
+    DecimalSum s;
+    const bool aCounts = a.isNumber() && a.number() != 0;
+    const bool bCounts = !b.isNull() && b.value() != 0;
+    if (!aCounts && !bCounts) return Datum::integer(0);
+    if (aCounts) s.add(a.number());
+    if (bCounts) s.add(b);
+    return Datum::real(s.value());
+}
+
+std::unique_ptr<db::ComputedRows> nextYearOpening(db::Reader& reader, const db::Params& args,
+                                                  const db::TableFunction::Keys&) {
+    const db::Value& year = args[0];
+    auto pool = std::make_shared<TextPool>();
+    Openings openings;
+    {
+        db::Statement st = reader.prepare(
+            "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
+            "FROM yeGL WHERE year = ?1 ORDER BY kjdm, fzdm1, ID");
+        st.bind(1, year);
+        openings = readOpenings(st, std::nullopt, *pool);
+    }
+    ChartWalk chart(reader, "", {}, *pool);
+    // Foreign-currency markers of the subjects that have one.
+    std::unordered_map<int64_t, Datum> markers;
+    {
+        db::Statement st = reader.prepare("SELECT ID, sx FROM fzkmGL WHERE sx <> 0");
+        while (st.step()) markers[st.integer(0)] = read(st, 1, *pool);
+    }
+
+    std::vector<OpeningNextRow> rows;
+    auto emit = [&](const LinePair* l, const OpeningPair* o) {
+        const uint32_t code = l ? l->code : o->code;
+        const int32_t account = chart.find(pool->text(code));
+        // The year's net movement on the account's side; Null when a side saw no value.
+        DecimalSum net[2];
+        bool netNull[2] = {true, true};
+        if (l) {
+            const bool debit = chart.debitSide(account);
+            for (int q = 0; q < 2; ++q) {
+                const DecimalSum &in = l->upTo.v[q], &out = l->upTo.v[2 + q];
+                netNull[q] = in.isNull() || out.isNull();
+                net[q] = debit ? in : out;
+                net[q].subtract(debit ? out : in);
+            }
+        }
+        const Datum subject = l ? l->subject : o->subject;
+        Datum fzsx = Datum::integer(0);
+        if (subject.isNumber() && subject.number() == std::floor(subject.number())) {
+            auto it = markers.find(int64_t(subject.number()));
+            if (it != markers.end()) fzsx = it->second;
+        }
+        const size_t first = o ? o->first : 0, count = o ? o->count : 1;
+        for (size_t k = first; k < first + count; ++k) {
+            const OpeningRow* start = o ? &openings.rows[k] : nullptr;
+            OpeningNextRow r;
+            r.code = l ? l->code : start->code;
+            r.account = account;
+            r.subject = subject;
+            for (int q = 0; q < 2; ++q)
+                (q == 0 ? r.SL : r.JE) =
+                    sumOfNonZero(start ? (q == 0 ? start->SL : start->JE) : Datum(),
+                                 netNull[q] ? DecimalSum() : net[q]);
+            r.fzsx = fzsx;
+            rows.push_back(r);
+        }
+    };
+    {
+        db::Statement st = reader.prepare(
+            "SELECT kjdm, fzdm1, jfSL, jfJE, dfSL, dfJE FROM pzGL WHERE year = ?1 "
+            "ORDER BY kjdm, fzdm1");
+        st.bind(1, year);
+        mergePairs(
+            st, openings, *pool, nullptr,
+            [](const db::Statement& line, LinePair& pair) {
+                for (int i = 0; i < 4; ++i) {
+                    const double v = term(line, 2 + i);
+                    if (!std::isnan(v)) pair.upTo.v[i].add(v);
+                }
+            },
+            emit);
+    }
+
+    // "myYear + 1" as SQL adds.
+    db::Value nextYear;
+    if (year.type() == db::Value::Type::Integer)
+        nextYear = db::Value(year.asInteger() + 1);
+    else if (!year.isNull())
+        nextYear = db::Value(year.asFloat() + 1);
+    auto cell = [pool, chart = std::move(chart), nextYear](const OpeningNextRow& r, int column,
+                                                           db::Cell& out) {
+        switch (column) {
+            case 0:
+                return out.value(nextYear);
+            case 1:
+                return out.integer(1);
+            case 2:
+                return out.text(pool->text(r.code));
+            case 3:
+                return r.subject.put(out, *pool);
+            case 4:
+            case 6:
+                return r.SL.put(out, *pool);
+            case 5:
+            case 7:
+                return r.JE.put(out, *pool);
+            case 8:
+                return r.account >= 0 ? chart.at(r.account).sx.put(out, *pool) : out.null();
+            default:
+                return r.fzsx.put(out, *pool);
+        }
+    };
+    return std::make_unique<VectorRows<OpeningNextRow, decltype(cell)>>(std::move(rows),
+                                                                        std::move(cell));
+}
+
+// ----- Pzh_YMPzhSum ------------------------------------------------------------------------
+
+struct NumbersRow {
+    Datum year, month, pzhMax, pzh2Max;
+    int64_t count;  // distinct voucher numbers, a missing one counted once
+    bool countNull;
+};
+
+// SQL's max(): Null values are skipped.
+void takeMax(Datum& max, const Datum& v, const TextPool& pool) {
+    if (v.isNull()) return;
+    if (max.isNull() || compare(v, max, pool) > 0) max = v;
+}
+
+std::unique_ptr<db::ComputedRows> voucherNumbers(db::Reader& reader, const db::Params&,
+                                                 const db::TableFunction::Keys& keys) {
+    auto pool = std::make_shared<TextPool>();
+    std::string where;
+    if (keys[0]) where += " AND year = ?1";
+    if (keys[1]) where += " AND month = ?2";
+    if (!where.empty()) where = " WHERE" + where.substr(4);
+    // The index on (year, month, pzh, pzh2) holds all of it in this order.
+    db::Statement st = reader.prepare("SELECT year, month, pzh, pzh2 FROM pzGL" + where +
+                                      " ORDER BY year, month, pzh");
+    if (keys[0]) st.bind(1, *keys[0]);
+    if (keys[1]) st.bind(2, *keys[1]);
+    std::vector<NumbersRow> rows;
+    Datum lastPzh;
+    bool anyPzh = false;
+    while (st.step()) {
+        const Datum y = read(st, 0, *pool), m = read(st, 1, *pool);
+        const Datum pzh = read(st, 2, *pool), pzh2 = read(st, 3, *pool);
+        if (rows.empty() || !sameGroup(rows.back().year, y, *pool) ||
+            !sameGroup(rows.back().month, m, *pool)) {
+            rows.push_back({y, m, Datum(), Datum(), 0, y.isNull() || m.isNull()});
+            anyPzh = false;
+        }
+        NumbersRow& r = rows.back();
+        if (!anyPzh || !sameGroup(lastPzh, pzh, *pool)) ++r.count;
+        lastPzh = pzh;
+        anyPzh = true;
+        takeMax(r.pzhMax, pzh, *pool);
+        takeMax(r.pzh2Max, pzh2, *pool);
+    }
+    auto cell = [pool](const NumbersRow& r, int column, db::Cell& out) {
+        switch (column) {
+            case 0:
+                return r.year.put(out, *pool);
+            case 1:
+                return r.month.put(out, *pool);
+            case 2:
+                return r.pzhMax.put(out, *pool);
+            case 3:
+                return r.pzh2Max.put(out, *pool);
+            default:
+                return r.countNull ? out.null() : out.integer(r.count);
+        }
+    };
+    return std::make_unique<VectorRows<NumbersRow, decltype(cell)>>(std::move(rows),
+                                                                    std::move(cell));
+}
+
+}  // namespace
+
+db::TableFunction MonthBalancesFunction() {
+    db::TableFunction f;
+    f.keep = true;
+    f.name = "korvel_month_balances";
+    f.columns = {"year",   "month",  "kjdm",   "fzdm1",  "ncSL",   "ncJE",   "SL",     "JE",
+                 "jfslYJ", "jfjeYJ", "dfslYJ", "dfjeYJ", "jfslLJ", "jfjeLJ", "dfslLJ", "dfjeLJ",
+                 "kjlb",   "kjfx",   "kjsx",   "kjhb",   "slYE",   "jeYE"};
+    f.arguments = {"myKjdm1", "myKjdm2", "myYear", "myMonth"};
+    f.keys = {2, 3};
+    f.order = {2, 3};
+    f.constant = {0, 1};
+    f.compute = monthBalances;
+    return f;
+}
+
+db::TableFunction NextYearOpeningFunction() {
+    db::TableFunction f;
+    f.keep = true;
+    f.name = "korvel_next_year_opening";
+    f.columns = {"year", "month", "kjdm", "fzdm1", "SL", "JE", "ncSL", "ncJE", "kjsx", "fzsx"};
+    f.arguments = {"myYear"};
+    f.order = {2, 3};
+    f.constant = {0, 1};
+    f.compute = nextYearOpening;
+    return f;
+}
+
+db::TableFunction VoucherNumbersFunction() {
+    db::TableFunction f;
+    f.keep = true;
+    f.name = "korvel_voucher_numbers";
+    f.columns = {"year", "month", "pzhMax", "pzh2Max", "pzhSum"};
+    f.keys = {0, 1};
+    f.order = {0, 1};
+    f.compute = voucherNumbers;
+    return f;
+}
+
+}  // namespace schema::computed
