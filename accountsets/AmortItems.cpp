@@ -140,7 +140,8 @@ void LoadAmortGrid(IStringGrid& grid, CardSetQueries& queries) {
         }
         grid.setRowCells(row, cells);
     }
-    for (int r = kCardFirstRow; r < grid.rowCount(); ++r) grid.setCell(AmortNo, r, CardRowNumber(r));
+    for (int r = kCardFirstRow; r < grid.rowCount(); ++r)
+        grid.setCell(AmortNo, r, CardRowNumber(r));
 }
 
 bool ValidateAmortGrid(IStringGrid& grid, bool setChosen) {

@@ -40,11 +40,11 @@ enum AmortCol : int {
     AmortDebitKjsx = 18,
     AmortDebitFzdm = 19,  // f_fzdm1
     AmortDebitFzsx = 20,
-    AmortCreditKjdm = 21, // f_tmp
+    AmortCreditKjdm = 21,  // f_tmp
     AmortCreditKjsx = 22,
-    AmortCreditFzdm = 23, // f_fzdm0
+    AmortCreditFzdm = 23,  // f_fzdm0
     AmortCreditFzsx = 24,
-    AmortMark = 25,       // "*" when changed
+    AmortMark = 25,  // "*" when changed
 };
 constexpr int kAmortGridCols = 26;
 

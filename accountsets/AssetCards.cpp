@@ -102,11 +102,11 @@ void LoadAssetGrid(IStringGrid& grid, CardSetQueries& queries) {
     for (cards.First(); !cards.Eof(); cards.Next(), ++row) {
         std::vector<std::string> cells(kAssetGridCols);
         const std::pair<AssetCol, const char*> shown[] = {
-            {AssetName, "mc"},        {AssetUnit, "dwmc"},         {AssetMemo, "bz"},
-            {AssetYear, "f_y1"},      {AssetMonth, "f_m1"},        {AssetResidual, "f_resi_v"},
-            {AssetMonthly, "f_per_per"}, {AssetNumber, "f_no"},    {AssetClass, "f_lb"},
-            {AssetMaker, "f_firm"},   {AssetBuyYear, "f_buy_y"},   {AssetBuyMonth, "f_buy_m"},
-            {AssetUseYears, "f_use_y"}, {AssetDepart, "f_depart"}, {AssetStatus, "f_status"}};
+            {AssetName, "mc"},           {AssetUnit, "dwmc"},       {AssetMemo, "bz"},
+            {AssetYear, "f_y1"},         {AssetMonth, "f_m1"},      {AssetResidual, "f_resi_v"},
+            {AssetMonthly, "f_per_per"}, {AssetNumber, "f_no"},     {AssetClass, "f_lb"},
+            {AssetMaker, "f_firm"},      {AssetBuyYear, "f_buy_y"}, {AssetBuyMonth, "f_buy_m"},
+            {AssetUseYears, "f_use_y"},  {AssetDepart, "f_depart"}, {AssetStatus, "f_status"}};
         for (const auto& [col, field] : shown) cells[size_t(col)] = cards.AsString(field);
 
         const std::string kjdm = CardCodeText(cards["f_kjdm"]);
@@ -127,7 +127,8 @@ void LoadAssetGrid(IStringGrid& grid, CardSetQueries& queries) {
         cells[AssetFzdm] = fzdm;
         grid.setRowCells(row, cells);
     }
-    for (int r = kCardFirstRow; r < grid.rowCount(); ++r) grid.setCell(AssetNo, r, CardRowNumber(r));
+    for (int r = kCardFirstRow; r < grid.rowCount(); ++r)
+        grid.setCell(AssetNo, r, CardRowNumber(r));
 }
 
 bool ValidateAssetGrid(IStringGrid& grid, bool setChosen, const CardSetQueries& queries) {
@@ -152,8 +153,8 @@ bool ValidateAssetGrid(IStringGrid& grid, bool setChosen, const CardSetQueries& 
         if (subject.empty())
             for (int c : {AssetFzdm, AssetFzsx}) grid.setCell(c, r, "0");
         if (grid.cell(AssetKjdm, r) == "0") grid.setCell(AssetKjdm, r, "");
-        for (int c : {AssetFzdm, AssetKjsx, AssetFzsx, AssetYear, AssetMonth, AssetResidual,
-                      AssetMonthly})
+        for (int c :
+             {AssetFzdm, AssetKjsx, AssetFzsx, AssetYear, AssetMonth, AssetResidual, AssetMonthly})
             if (grid.cell(c, r).empty()) grid.setCell(c, r, "0");
     }
 
@@ -200,11 +201,11 @@ bool SaveAssetCards(const std::string& dbName, const IStringGrid& grid) {
                 "f_lb = ?, f_firm = ?, f_depart = ?, f_status = ?, f_y1 = ?, f_m1 = ?, "
                 "f_buy_y = ?, f_buy_m = ?, f_use_y = ?, f_resi_v = ?, f_per_per = ? "
                 "where ID = ? and (bh = 13 or bh = 14)",
-                {text(AssetKjdm), idOf(grid.cell(AssetFzdm, r)), text(AssetUnit),
-                 text(AssetMemo), text(AssetNumber), text(AssetClass), text(AssetMaker),
-                 text(AssetDepart), text(AssetStatus), whole(AssetYear), whole(AssetMonth),
-                 whole(AssetBuyYear), whole(AssetBuyMonth), whole(AssetUseYears),
-                 amount(AssetResidual), amount(AssetMonthly), idOf(grid.cell(AssetId, r))});
+                {text(AssetKjdm), idOf(grid.cell(AssetFzdm, r)), text(AssetUnit), text(AssetMemo),
+                 text(AssetNumber), text(AssetClass), text(AssetMaker), text(AssetDepart),
+                 text(AssetStatus), whole(AssetYear), whole(AssetMonth), whole(AssetBuyYear),
+                 whole(AssetBuyMonth), whole(AssetUseYears), amount(AssetResidual),
+                 amount(AssetMonthly), idOf(grid.cell(AssetId, r))});
             if (changed != 1) {
                 ShowMsg("第 " + CardRowNumber(r) + " 行的固定资产 [" + grid.cell(AssetName, r) +
                         "] 已不在本账套中（可能已被删除），\n本次没有保存任何一行！\n\n"

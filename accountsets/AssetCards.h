@@ -19,30 +19,30 @@
 #include "platform/text/StringGrid.h"
 
 enum AssetCol : int {
-    AssetNo = 0,        // 行号
-    AssetId = 1,        // fzkmGL.ID
-    AssetMark = 2,      // "*" when changed
-    AssetKjdm = 3,      // expense account code (f_kjdm)
-    AssetFzdm = 4,      // its auxiliary subject's id (f_fzdm1), "0" for none
-    AssetKjsx = 5,      // the account's attribute, "0" for none
-    AssetFzsx = 6,      // the subject's sx
-    AssetName = 7,      // mc
-    AssetUnit = 8,      // dwmc
-    AssetMemo = 9,      // bz
-    AssetYear = 10,     // f_y1
-    AssetMonth = 11,    // f_m1
-    AssetResidual = 12, // f_resi_v
-    AssetMonthly = 13,  // f_per_per
-    AssetAccount = 14,  // code, two blanks, full name of the expense account
-    AssetSubject = 15,  // name of its auxiliary subject
-    AssetNumber = 16,   // f_no
-    AssetClass = 17,    // f_lb
-    AssetMaker = 18,    // f_firm
-    AssetBuyYear = 19,  // f_buy_y
-    AssetBuyMonth = 20, // f_buy_m
-    AssetUseYears = 21, // f_use_y
-    AssetDepart = 22,   // f_depart
-    AssetStatus = 23,   // f_status
+    AssetNo = 0,         // 行号
+    AssetId = 1,         // fzkmGL.ID
+    AssetMark = 2,       // "*" when changed
+    AssetKjdm = 3,       // expense account code (f_kjdm)
+    AssetFzdm = 4,       // its auxiliary subject's id (f_fzdm1), "0" for none
+    AssetKjsx = 5,       // the account's attribute, "0" for none
+    AssetFzsx = 6,       // the subject's sx
+    AssetName = 7,       // mc
+    AssetUnit = 8,       // dwmc
+    AssetMemo = 9,       // bz
+    AssetYear = 10,      // f_y1
+    AssetMonth = 11,     // f_m1
+    AssetResidual = 12,  // f_resi_v
+    AssetMonthly = 13,   // f_per_per
+    AssetAccount = 14,   // code, two blanks, full name of the expense account
+    AssetSubject = 15,   // name of its auxiliary subject
+    AssetNumber = 16,    // f_no
+    AssetClass = 17,     // f_lb
+    AssetMaker = 18,     // f_firm
+    AssetBuyYear = 19,   // f_buy_y
+    AssetBuyMonth = 20,  // f_buy_m
+    AssetUseYears = 21,  // f_use_y
+    AssetDepart = 22,    // f_depart
+    AssetStatus = 23,    // f_status
 };
 constexpr int kAssetGridCols = 24;
 

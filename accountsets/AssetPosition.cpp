@@ -5,9 +5,8 @@
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
 
-bool ReadAssetPosition(const std::string& dbName, const std::string& year,
-                       const std::string& month, const std::string& assetId,
-                       std::optional<AssetPosition>& position) {
+bool ReadAssetPosition(const std::string& dbName, const std::string& year, const std::string& month,
+                       const std::string& assetId, std::optional<AssetPosition>& position) {
     position.reset();
     DbQuery query;
     if (!OpenDbQuery(query, dbName, "select * from gdzc_pcb where (gdzcJE>0) and (netValue>0)",
@@ -16,11 +15,10 @@ bool ReadAssetPosition(const std::string& dbName, const std::string& year,
     const std::string id = gbk::trim(assetId);
     for (query->First(); !query->Eof(); query->Next()) {
         if (query->AsString("ID") != id) continue;
-        position = AssetPosition{query->FieldByName("gdzcSL").AsFloat(),
-                                 query->FieldByName("gdzcDJ").AsFloat(),
-                                 query->FieldByName("gdzcJE").AsFloat(),
-                                 query->FieldByName("ljzjJE").AsFloat(),
-                                 query->FieldByName("netValue").AsFloat()};
+        position = AssetPosition{
+            query->FieldByName("gdzcSL").AsFloat(), query->FieldByName("gdzcDJ").AsFloat(),
+            query->FieldByName("gdzcJE").AsFloat(), query->FieldByName("ljzjJE").AsFloat(),
+            query->FieldByName("netValue").AsFloat()};
         break;
     }
     CloseDbQuery(query, true);
@@ -43,10 +41,11 @@ std::vector<std::string> AssetPositionLines(const std::optional<AssetPosition>& 
                 "●计提折旧时，折旧额＝",
                 "",
                 "　截至计提折旧年月时的盘存数量×每计量单位的月折旧额"};
-    const std::pair<const char*, double> figures[] = {
-        {"● 数　　量 ＝", position->quantity},     {"● 单　　价 ＝", position->unitPrice},
-        {"● 总　原值 ＝", position->cost},         {"● 累计折旧 ＝", position->depreciation},
-        {"● 净　　值 ＝", position->netValue}};
+    const std::pair<const char*, double> figures[] = {{"● 数　　量 ＝", position->quantity},
+                                                      {"● 单　　价 ＝", position->unitPrice},
+                                                      {"● 总　原值 ＝", position->cost},
+                                                      {"● 累计折旧 ＝", position->depreciation},
+                                                      {"● 净　　值 ＝", position->netValue}};
     std::vector<std::string> lines;
     for (const auto& [label, value] : figures) {
         if (!lines.empty()) lines.emplace_back();

@@ -19,9 +19,8 @@ struct AssetPosition {
 // Reads the asset's row of "select * from gdzc_pcb where (gdzcJE>0) and (netValue>0)"
 // for the year and month (texts as the window holds them; offset 0). False after the
 // data layer's message; otherwise Position is empty when the asset has no such row.
-bool ReadAssetPosition(const std::string& dbName, const std::string& year,
-                       const std::string& month, const std::string& assetId,
-                       std::optional<AssetPosition>& position);
+bool ReadAssetPosition(const std::string& dbName, const std::string& year, const std::string& month,
+                       const std::string& assetId, std::optional<AssetPosition>& position);
 
 // "截至" year "年" month "月，[ " name " ]的信息如下：".
 std::string AssetPositionCaption(const std::string& year, const std::string& month,

@@ -21,8 +21,8 @@ bool CardSetQueries::Open(const std::string& dbName, const std::string& cardsSql
     for (accounts->First(); !accounts->Eof(); accounts->Next()) {
         const std::string dm = gbk::trim(accounts->AsString("dm"));
         // The first of equal codes wins, as a filter positioned on its first match.
-        accountsByCode_.try_emplace(
-            dm, CardAccount{accounts->AsString("mc"), int(accounts->FieldByName("sx").AsInteger())});
+        accountsByCode_.try_emplace(dm, CardAccount{accounts->AsString("mc"),
+                                                    int(accounts->FieldByName("sx").AsInteger())});
     }
     for (subjects->First(); !subjects->Eof(); subjects->Next()) {
         CardSubject s{subjects->FieldByName("id").AsInteger(),

@@ -69,10 +69,19 @@ TEST_F(AmortItemsTest, LoadingShowsEachItemWithItsAccountsAndSubjects) {
     EXPECT_EQ(g.cell(AmortCreditFzdm, 2), "") << "the id of a subject that is gone";
 
     std::vector<std::string> second(kAmortGridCols);
-    second = {"2",       "2241  预提费用", "房租", "预提类", "按季付", "2024", "2", "500", "1500",
-              "6602002  管理费用  部门费用", "行政部", "2241  预提费用", "房租", "2241", "9",
-              std::to_string(rent), "0", "6602002", "6", std::to_string(office), "0", "2241",
-              "9", std::to_string(rent), "0", ""};
+    second = {"2",      "2241  预提费用",
+              "房租",   "预提类",
+              "按季付", "2024",
+              "2",      "500",
+              "1500",   "6602002  管理费用  部门费用",
+              "行政部", "2241  预提费用",
+              "房租",   "2241",
+              "9",      std::to_string(rent),
+              "0",      "6602002",
+              "6",      std::to_string(office),
+              "0",      "2241",
+              "9",      std::to_string(rent),
+              "0",      ""};
     EXPECT_EQ(g.rowCells(3), second);
 
     // The credit account of the first row has lost its subject.
@@ -108,8 +117,10 @@ TEST_F(AmortItemsTest, TheChecksRunOverAllRowsOneKindAfterTheOther) {
     struct Case {
         const char *kind, *monthly, *total;
         bool passes;
-    } cases[] = {{"预提类", "500", "300", false}, {"摊销类", "500", "300", true},
-                 {"预提类", "300", "300", true},  {"预提类", "-", "", true},
+    } cases[] = {{"预提类", "500", "300", false},
+                 {"摊销类", "500", "300", true},
+                 {"预提类", "300", "300", true},
+                 {"预提类", "-", "", true},
                  {"预提类", "0.01", ".", false}};
     ClearAmortPickerCell(g, 2, AmortCredit);
     for (const Case& c : cases) {
@@ -220,8 +231,9 @@ TEST_F(AmortItemsTest, WhatTheItemsStoreDrivesTheMonthlyVouchers) {
     ASSERT_TRUE(ValidateAmortGrid(g, true)) << sink.lastText();
     ASSERT_TRUE(SaveAmortItems("cw001.mdb", g));
     const db::Params march = {"0", "z", "2024", "3"};
-    EXPECT_EQ(rows("select * from dtyt_jf", march, {"kjdm_yz", "f_lb", "kjdm_jf", "fzdm_jf", "jfJE"}),
-              (Rows{"1801|摊销类|6602001|0|50", "2241|预提类|6602001|0|50"}));
+    EXPECT_EQ(
+        rows("select * from dtyt_jf", march, {"kjdm_yz", "f_lb", "kjdm_jf", "fzdm_jf", "jfJE"}),
+        (Rows{"1801|摊销类|6602001|0|50", "2241|预提类|6602001|0|50"}));
     EXPECT_EQ(rows("select * from dtyt_df", march, {"kjdm_df", "fzdm_df", "dfJE"}),
               (Rows{"1801|" + std::to_string(decor) + "|50",
                     "2241|" + std::to_string(interest) + "|50"}));

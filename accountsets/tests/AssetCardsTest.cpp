@@ -195,8 +195,9 @@ TEST_F(AssetCardsTest, TheCheckTidiesTheHiddenColumnsOfEveryRow) {
             EXPECT_EQ(g.cell(col, row), "0") << col << " " << row;
     }
     EXPECT_EQ(g.cell(AssetMonthly, 3), "80");
-    EXPECT_EQ(AssetSaveNote(g),
-              "\n\n注：\n折旧计入的科目没有选择！[如：第 1 行]\n可以不选择，但这样的资产将不予折旧");
+    EXPECT_EQ(
+        AssetSaveNote(g),
+        "\n\n注：\n折旧计入的科目没有选择！[如：第 1 行]\n可以不选择，但这样的资产将不予折旧");
 }
 
 TEST_F(AssetCardsTest, APickLeavesTheAccountOrSubjectAndDeleteTakesThemAway) {
@@ -230,10 +231,12 @@ TEST_F(AssetCardsTest, SavingWritesTheMarkedRowsAsTypedAndRounded) {
     PutAssetAccount(g, 2, "6602001", "管理费用  折旧费", "6");
     PutAssetSubject(g, 2, std::to_string(workshop), "一车间", "0");
     const std::pair<int, const char*> typed[] = {
-        {AssetUnit, "台"},      {AssetMemo, "二十个字以内的备注"}, {AssetYear, "2024"},
-        {AssetMonth, "3"},      {AssetResidual, "-"},              {AssetMonthly, "12.345"},
-        {AssetNumber, "A-01"},  {AssetClass, "机床"},              {AssetMaker, "某厂"},
-        {AssetBuyYear, "2023"}, {AssetBuyMonth, ""},               {AssetUseYears, "10"},
+        {AssetUnit, "台"},       {AssetMemo, "二十个字以内的备注"},
+        {AssetYear, "2024"},     {AssetMonth, "3"},
+        {AssetResidual, "-"},    {AssetMonthly, "12.345"},
+        {AssetNumber, "A-01"},   {AssetClass, "机床"},
+        {AssetMaker, "某厂"},    {AssetBuyYear, "2023"},
+        {AssetBuyMonth, ""},     {AssetUseYears, "10"},
         {AssetDepart, "一车间"}, {AssetStatus, "在用"}};
     for (const auto& [col, text] : typed) g.setCell(col, 2, text);
     g.setCell(AssetMark, 2, "*");
@@ -241,12 +244,12 @@ TEST_F(AssetCardsTest, SavingWritesTheMarkedRowsAsTypedAndRounded) {
     ASSERT_TRUE(ValidateAssetGrid(g, true, queries));
     ASSERT_TRUE(SaveAssetCards("cw001.mdb", g));
     EXPECT_TRUE(sink.shown.empty());
-    EXPECT_EQ(rows("select * from fzkmGL where ID = ?", {lathe},
-                   {"dwmc", "bz", "f_y1", "f_m1", "f_resi_v", "f_per_per", "f_kjdm", "f_fzdm1",
-                    "f_no", "f_lb", "f_firm", "f_buy_y", "f_buy_m", "f_use_y", "f_depart",
-                    "f_status"}),
-              (Rows{"台|二十个字以内的备注|2024|3|0|12.35|6602001|" + std::to_string(workshop) +
-                    "|A-01|机床|某厂|2023|0|10|一车间|在用"}));
+    EXPECT_EQ(
+        rows("select * from fzkmGL where ID = ?", {lathe},
+             {"dwmc", "bz", "f_y1", "f_m1", "f_resi_v", "f_per_per", "f_kjdm", "f_fzdm1", "f_no",
+              "f_lb", "f_firm", "f_buy_y", "f_buy_m", "f_use_y", "f_depart", "f_status"}),
+        (Rows{"台|二十个字以内的备注|2024|3|0|12.35|6602001|" + std::to_string(workshop) +
+              "|A-01|机床|某厂|2023|0|10|一车间|在用"}));
     EXPECT_EQ(rows("select bz, f_per_per from fzkmGL where ID = ?", {mill}, {"bz", "f_per_per"}),
               (Rows{"旧备注|7"}));
     // Without an account the code is stored as nothing, as an emptied field is.
@@ -303,10 +306,18 @@ TEST_F(AssetCardsTest, WhatTheCardsStoreDrivesTheMonthsDepreciation) {
     for (const Card& c : cards) {
         const int64_t id = named(13, c.name, "");
         ids.push_back(id);
-        opening({.kjdm = "1601", .fzdm1 = id, .kjsx = 14, .ncJE = c.cost, .JE = c.cost,
-                 .ncSL = c.units, .SL = c.units});
+        opening({.kjdm = "1601",
+                 .fzdm1 = id,
+                 .kjsx = 14,
+                 .ncJE = c.cost,
+                 .JE = c.cost,
+                 .ncSL = c.units,
+                 .SL = c.units});
         if (c.depreciation != 0)
-            opening({.kjdm = "1602", .fzdm1 = id, .kjsx = 13, .ncJE = c.depreciation,
+            opening({.kjdm = "1602",
+                     .fzdm1 = id,
+                     .kjsx = 13,
+                     .ncJE = c.depreciation,
                      .JE = c.depreciation});
     }
     PlainStringGrid g = loaded();
@@ -333,15 +344,20 @@ TEST_F(AssetCardsTest, WhatTheCardsStoreDrivesTheMonthsDepreciation) {
     ASSERT_TRUE(SaveAssetCards("cw001.mdb", g));
 
     const db::Params may = {"2024", "5", "0"};
-    EXPECT_EQ(rows("select * from gdzc2_zjb2 order by f_fzdm1", may,
-                   {"f_kjdm", "f_fzdm1", "zj1m_km"}),
-              (Rows{"6602001|" + std::to_string(workshop) + "|300",
-                    "6602001|" + std::to_string(second) + "|300"}));
+    EXPECT_EQ(
+        rows("select * from gdzc2_zjb2 order by f_fzdm1", may, {"f_kjdm", "f_fzdm1", "zj1m_km"}),
+        (Rows{"6602001|" + std::to_string(workshop) + "|300",
+              "6602001|" + std::to_string(second) + "|300"}));
     // The remainder above 2 × 100 is charged; booked, the milling machine leaves the list.
     EXPECT_EQ(rows("select * from gdzc2_zjb1 where id = ?", {"2024", "5", "0", ids[1]},
                    {"netValue2", "zj1m"}),
               (Rows{"300|400"}));
-    line({.month = 5, .pzh = 9, .zy = "折旧", .kjdm = "1602", .fzdm1 = ids[1], .dfJE = 300,
+    line({.month = 5,
+          .pzh = 9,
+          .zy = "折旧",
+          .kjdm = "1602",
+          .fzdm1 = ids[1],
+          .dfJE = 300,
           .kjsx = 13});
     EXPECT_EQ(rows("select * from gdzc2_zjb1 order by id", {"2024", "6", "0"}, {"mc"}),
               (Rows{"车床", "磨床"}));

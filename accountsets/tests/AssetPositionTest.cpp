@@ -19,10 +19,18 @@ protected:
     int64_t card(const std::string& name, double units, double cost, double depreciation) {
         const int64_t id = named(13, name, "");
         if (units != 0 || cost != 0)
-            opening({.kjdm = "1601", .fzdm1 = id, .kjsx = 14, .ncJE = cost, .JE = cost,
-                     .ncSL = units, .SL = units});
+            opening({.kjdm = "1601",
+                     .fzdm1 = id,
+                     .kjsx = 14,
+                     .ncJE = cost,
+                     .JE = cost,
+                     .ncSL = units,
+                     .SL = units});
         if (depreciation != 0)
-            opening({.kjdm = "1602", .fzdm1 = id, .kjsx = 13, .ncJE = depreciation,
+            opening({.kjdm = "1602",
+                     .fzdm1 = id,
+                     .kjsx = 13,
+                     .ncJE = depreciation,
                      .JE = depreciation});
         return id;
     }
@@ -50,7 +58,8 @@ protected:
 }  // namespace
 
 TEST_F(AssetPositionTest, TheFiguresOfACardAtTheMonth) {
-    EXPECT_EQ(AssetPositionCaption("2024", "5", "1号机床"), "截至2024年5月，[ 1号机床 ]的信息如下：");
+    EXPECT_EQ(AssetPositionCaption("2024", "5", "1号机床"),
+              "截至2024年5月，[ 1号机床 ]的信息如下：");
     struct Case {
         double units, cost, depreciation;
         std::vector<std::string> texts;
@@ -83,8 +92,7 @@ TEST_F(AssetPositionTest, WithoutAnythingToDepreciateTheViewSaysWhereFiguresCome
     line({.month = 2, .pzh = 1, .kjdm = "1601", .fzdm1 = negative, .dfJE = 100, .kjsx = 14});
     // Bought in June: nothing at May, figures at June.
     const int64_t june = card("六月购入", 0, 0, 0);
-    line({.month = 6, .pzh = 2, .kjdm = "1601", .fzdm1 = june, .jfJE = 800, .jfSL = 2,
-          .kjsx = 14});
+    line({.month = 6, .pzh = 2, .kjdm = "1601", .fzdm1 = june, .jfJE = 800, .jfSL = 2, .kjsx = 14});
     for (int64_t id : {worn, bare, negative, june}) EXPECT_EQ(shown(id), explanation) << id;
     EXPECT_EQ(shown(june, "6"), figures({"2.00", "400.00", "800.00", "0.00", "800.00"}));
 }
