@@ -1,5 +1,7 @@
 #include "accountsets/ui/AccountSetWindows.h"
 
+#include "accountsets/ui/MyJcFz2S_set_dtyt.h"
+#include "accountsets/ui/MyJcFz2S_set_gdzc.h"
 #include "accountsets/ui/MyJcKjFz.h"
 #include "accountsets/ui/MyScZt.h"
 #include "accountsets/ui/MyZTModiYM.h"
@@ -24,4 +26,8 @@ void RegisterAccountSetWindows() {
                              [](QWidget* owner) { return new TfrmScZt(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmJcKjFz"),
                              [](QWidget* owner) { return new TfrmJcKjFz(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmJcFz2S_set_gdzc"),
+                             [](QWidget* owner) { return new TfrmJcFz2S_set_gdzc(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmJcFz2S_set_dtyt"),
+                             [](QWidget* owner) { return new TfrmJcFz2S_set_dtyt(owner); });
 }
