@@ -1,6 +1,8 @@
 #include "accountsets/ui/AccountSetWindows.h"
 
 #include "accountsets/ui/MyJcFz2FrmQtZT.h"
+#include "accountsets/ui/MyJcFz2S_set_dtyt.h"
+#include "accountsets/ui/MyJcFz2S_set_gdzc.h"
 #include "accountsets/ui/MyJcKjFz.h"
 #include "accountsets/ui/MyJcKjFzFilt.h"
 #include "accountsets/ui/MyJcKm2S_set_sx.h"
@@ -36,4 +38,8 @@ void RegisterAccountSetWindows() {
                              [](QWidget* owner) { return new TfrmJcKjFzFilt(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmJcKm2S_set_sx"),
                              [](QWidget* owner) { return new TfrmJcKm2S_set_sx(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmJcFz2S_set_gdzc"),
+                             [](QWidget* owner) { return new TfrmJcFz2S_set_gdzc(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmJcFz2S_set_dtyt"),
+                             [](QWidget* owner) { return new TfrmJcFz2S_set_dtyt(owner); });
 }

@@ -33,6 +33,13 @@ public:
     }
     int editCol = -1, editRow = -1;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QLineEdit::keyPressEvent(event);
+        // Passed up to the grid (and on to the window), which must not hand it back.
+        if (!event->isAccepted()) grid_->passedUp_ = event;
+    }
+
 private:
     TStringGrid* grid_;
 };
@@ -1142,9 +1149,18 @@ void TStringGrid::doGridKey(int key, ShiftState shift) {
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* ke) {
+    if (ke == passedUp_) {
+        // A key the editor had and left (a function key no handler took): it goes on to
+        // the window rather than back into the editor.
+        passedUp_ = nullptr;
+        ke->ignore();
+        return;
+    }
     if (editorShown_ && editor_->isVisible()) {
-        // Keys sent to the grid while its editor is open belong to the editor.
+        // Keys sent to the grid while its editor is open belong to the editor; one it
+        // leaves has already gone on from there to the window.
         QCoreApplication::sendEvent(editor_, ke);
+        ke->accept();
         return;
     }
     int vk = virtualKeyOf(ke);
@@ -1283,6 +1299,7 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
     if (editor_ && watched == editor_) {
         switch (event->type()) {
             case QEvent::KeyPress:
+                passedUp_ = nullptr;
                 return editorKeyPress(static_cast<QKeyEvent*>(event));
             case QEvent::KeyRelease:
                 return editorKeyRelease(static_cast<QKeyEvent*>(event));
@@ -1310,6 +1327,11 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
                 editorTextChanged(editor_->text());
                 return true;
             }
+            case QEvent::MouseButtonDblClick:
+                // A double click on the cell editor is a double click on the grid, as the
+                // classic in-place editor passed it on; the editor still selects its word.
+                if (onDblClick) onDblClick();
+                return false;
             case QEvent::FocusIn:
             case QEvent::FocusOut: {
                 const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -19,6 +19,7 @@
 #include "platform/vcl/Keys.h"
 
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QPainter;
 
@@ -262,6 +263,8 @@ private:
     Editor* editor_ = nullptr;
     bool editorShown_ = false;
     QString editorOriginal_;
+    // A key the editor left unhandled, on its way up to the grid and the window.
+    const QKeyEvent* passedUp_ = nullptr;
     bool insideGrid_ = false;  // the focus is on the grid or its editor
 
     // Mouse gestures.

@@ -226,6 +226,50 @@ TEST_F(GridTest, SetEditTextFromCodeUpdatesCellEditorAndHandler) {
     EXPECT_EQ(grid->cell(4, 2), "");
 }
 
+TEST_F(GridTest, ADoubleClickOnTheOpenEditorIsTheGridsDoubleClick) {
+    grid->setOptions(grid->options() | goEditing | goAlwaysShowEditor);
+    int doubleClicks = 0;
+    grid->onDblClick = [&] { ++doubleClicks; };
+    grid->setCurrent(2, 1);
+    grid->setCell(2, 1, "一个 词");
+    grid->setEditorMode(true);
+    ASSERT_TRUE(grid->editorMode());
+    QTest::mouseDClick(grid->editor(), Qt::LeftButton);
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_TRUE(grid->editorMode());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre(3, 2));
+    EXPECT_EQ(doubleClicks, 2);
+}
+
+TEST_F(GridTest, AKeyTheEditorAndHandlersLeaveGoesOnToTheWindowOnce) {
+    // The window sees what its controls leave (a key preview of function keys).
+    struct Counter : QObject {
+        int f5 = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F5)
+                ++f5;
+            return false;
+        }
+    } window_;
+    window->installEventFilter(&window_);
+    grid->setOptions(grid->options() | goEditing | goAlwaysShowEditor);
+    int downs = 0, ups = 0;
+    grid->onKeyDown = [&](int& k, ShiftState) { downs += k == VK_F5; };
+    grid->onKeyUp = [&](int& k, ShiftState) { ups += k == VK_F5; };
+    grid->setCurrent(2, 1);
+    grid->setEditorMode(true);
+    ASSERT_TRUE(grid->editor()->hasFocus());
+    key(VK_F5);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(ups, 1);
+    EXPECT_EQ(window_.f5, 1);
+    // Sent to the grid itself, the key still belongs to the open editor.
+    sendVirtualKey(grid, VK_F5);
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(window_.f5, 2);
+    window->removeEventFilter(&window_);
+}
+
 TEST_F(GridTest, AComboDroppedOverACellWritesTheChoice) {
     std::string written;
     grid->onSetEditText = [&](int, int, const QString& v) { written = v.toStdString(); };

@@ -1,0 +1,146 @@
+#include "accountsets/CardGrids.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/MyVer.h"
+#include "platform/text/Gbk.h"
+#include "platform/text/Number.h"
+
+const char* const CardPickerKeyHint = "按F5 或双击 或回车，均可弹出子窗口以便选择一个科目。";
+
+bool CardSetQueries::Open(const std::string& dbName, const std::string& cardsSql) {
+    Close();
+    if (!OpenDbQuery(accounts, dbName, "select * from kjkmEndALL order by dm") ||
+        !OpenDbQuery(subjects, dbName, "select id,bh,mc,sx,py from fzkmGL order by py") ||
+        !OpenDbQuery(cards, dbName, cardsSql)) {
+        Close();
+        return false;
+    }
+    for (accounts->First(); !accounts->Eof(); accounts->Next()) {
+        const std::string dm = gbk::trim(accounts->AsString("dm"));
+        // The first of equal codes wins, as a filter positioned on its first match.
+        accountsByCode_.try_emplace(dm, CardAccount{accounts->AsString("mc"),
+                                                    int(accounts->FieldByName("sx").AsInteger())});
+    }
+    for (subjects->First(); !subjects->Eof(); subjects->Next()) {
+        CardSubject s{subjects->FieldByName("id").AsInteger(),
+                      int(subjects->FieldByName("bh").AsInteger()), subjects->AsString("mc"),
+                      int(subjects->FieldByName("sx").AsInteger())};
+        subjectsById_.try_emplace(s.id, s);
+        subjectList_.push_back(std::move(s));
+    }
+    accounts->First();
+    subjects->First();
+    return true;
+}
+
+void CardSetQueries::Close() {
+    CloseDbQuery(accounts, true);
+    CloseDbQuery(subjects, true);
+    CloseDbQuery(cards, true);
+    accountsByCode_.clear();
+    subjectsById_.clear();
+    subjectList_.clear();
+}
+
+const CardAccount* CardSetQueries::Account(std::string_view code) const {
+    const std::string key = gbk::trim(VerLeftStr(code, 20));
+    if (key.empty()) return nullptr;
+    const auto it = accountsByCode_.find(key);
+    return it == accountsByCode_.end() ? nullptr : &it->second;
+}
+
+const CardSubject* CardSetQueries::Subject(int64_t id) const {
+    if (id <= 0) return nullptr;
+    const auto it = subjectsById_.find(id);
+    return it == subjectsById_.end() ? nullptr : &it->second;
+}
+
+bool CardSetQueries::SubjectNamed(std::string_view name, const std::vector<int>& kinds) const {
+    const std::string_view wanted = gbk::trimView(name);
+    return std::any_of(subjectList_.begin(), subjectList_.end(), [&](const CardSubject& s) {
+        return std::find(kinds.begin(), kinds.end(), s.bh) != kinds.end() &&
+               gbk::equalNoCase(gbk::trimView(s.mc), wanted);
+    });
+}
+
+double CardNumber(std::string_view text) {
+    const std::optional<double> v = num::parse(text);
+    return v && std::isfinite(*v) ? *v : 0.0;
+}
+
+int CardWholeNumber(std::string_view text) {
+    const std::string_view t = gbk::trimView(text);
+    size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    if (i == t.size()) return 0;
+    long long value = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9') return 0;
+        value = value * 10 + (t[i] - '0');
+        if (value > 32768) return 0;
+    }
+    if (negative) value = -value;
+    return value < -32768 || value > 32767 ? 0 : int(value);
+}
+
+std::string CardIdText(const db::Value& value) {
+    const int64_t id = value.isNull() ? 0 : value.asInteger();
+    return std::to_string(id);
+}
+
+std::string CardCodeText(const db::Value& value) { return gbk::trim(value.asString()); }
+
+namespace {
+// Bytes of the UTF-8 sequence that a lead byte starts (1 for stray bytes).
+size_t sequenceLength(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+}  // namespace
+
+int CardCharCount(std::string_view text) {
+    int count = 0;
+    for (size_t i = 0; i < text.size(); i += sequenceLength(static_cast<unsigned char>(text[i])))
+        ++count;
+    return count;
+}
+
+std::string CardCutToChars(std::string_view text, int maxChars) {
+    size_t i = 0;
+    for (int n = 0; n < maxChars && i < text.size(); ++n)
+        i += sequenceLength(static_cast<unsigned char>(text[i]));
+    return std::string(text.substr(0, std::min(i, text.size())));
+}
+
+bool CardKeyFits(CardCellKind kind, int maxChars, std::string_view text, int selectedChars,
+                 char32_t key) {
+    if (key < 32) return true;
+    if (kind != CardCellKind::Text && kind != CardCellKind::Digits) return true;
+    const int limit = kind == CardCellKind::Digits ? kCardDigitsMax : maxChars;
+    if (limit <= 0) return true;
+    return CardCharCount(text) - std::max(0, selectedChars) + 1 <= limit;
+}
+
+std::string CardPeriodCaption(const std::string& beginYear, const std::string& beginMonth,
+                              const std::string& jzYear, const std::string& jzMonth) {
+    return "[" + beginYear + "." + beginMonth + "～" + jzYear + "." + jzMonth + "]";
+}
+
+bool AnyCardMarked(const IStringGrid& grid, int markCol) {
+    for (int r = kCardFirstRow; r < grid.rowCount(); ++r)
+        if (grid.cell(markCol, r) == "*") return true;
+    return false;
+}
+
+void ClearCardMarks(IStringGrid& grid, int markCol) {
+    for (int r = kCardFirstRow; r < grid.rowCount(); ++r)
+        if (!grid.cell(markCol, r).empty()) grid.setCell(markCol, r, "");
+}
+
+std::string CardRowNumber(int row) { return std::to_string(row - 1); }

@@ -1,0 +1,117 @@
+#pragma once
+// What the two card grids share, the fixed-asset cards (AssetCards.h) and the
+// amortisation and accrual items (AmortItems.h): the look-ups of one account set that
+// turn the codes and ids a card stores into the names the grid shows, the reading of
+// the numbers typed into cells, and the limits that keep a typed cell within what its
+// column can hold.
+//
+// Both grids have two header rows; their data rows begin at row 2 and a row's number
+// as the operator sees it is its index minus one. Cells are text as the grid holds it.
+//
+// Promises: a text that is no number reads as 0 (a lone sign or point too), never an
+// error; the look-ups are read once when a set is opened and answer from memory.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/MyDBUtils.h"
+#include "platform/text/StringGrid.h"
+
+constexpr int kCardFirstRow = 2;
+
+// A leaf account as the card grids show it: its full name and attribute.
+struct CardAccount {
+    std::string mc;
+    int sx = 0;
+};
+// An auxiliary subject as the card grids show it.
+struct CardSubject {
+    int64_t id = 0;
+    int bh = 0;
+    std::string mc;
+    int sx = 0;
+};
+
+// The three queries a card window keeps for its set: the leaf accounts
+// ("select * from kjkmEndALL order by dm"), all auxiliary subjects
+// ("select id,bh,mc,sx,py from fzkmGL order by py") and the cards of its kind.
+class CardSetQueries {
+public:
+    // Opens the three on the set's database (bare file name). False after the data
+    // layer's message; nothing is then open.
+    bool Open(const std::string& dbName, const std::string& cardsSql);
+    void Close();
+    bool IsOpen() const { return cards && cards->Active(); }
+
+    DbQuery accounts, subjects, cards;
+
+    // The leaf account whose code is the first 20 bytes of Code, trimmed; null when none.
+    const CardAccount* Account(std::string_view code) const;
+    // The subject with that id; null when none (or the id is not above 0).
+    const CardSubject* Subject(int64_t id) const;
+    // Whether a subject of one of the kinds is named Name (compared as the database
+    // compares names: without regard to ASCII case, trimmed).
+    bool SubjectNamed(std::string_view name, const std::vector<int>& kinds) const;
+
+private:
+    std::unordered_map<std::string, CardAccount> accountsByCode_;
+    std::unordered_map<int64_t, CardSubject> subjectsById_;
+    std::vector<CardSubject> subjectList_;
+};
+
+// The value of a number cell: a decimal number, or 0 for anything else (empty, a lone
+// sign or point, text, a value beyond the double range).
+double CardNumber(std::string_view text);
+// The value of a whole-number cell: 0 unless the text is an optional sign and digits
+// within the range of the 16-bit column it goes to.
+int CardWholeNumber(std::string_view text);
+// The text of a stored id for a hidden column: the number, "0" for null or 0.
+std::string CardIdText(const db::Value& value);
+// The text of a stored code, trimmed, as the first 20 bytes the look-up compares.
+std::string CardCodeText(const db::Value& value);
+
+// What a cell of a card grid takes from the keyboard.
+enum class CardCellKind {
+    Fixed,    // shown only (names, row numbers, hidden columns)
+    Text,     // free text up to the column's width
+    Digits,   // a whole number of at most kCardDigitsMax digits
+    Decimal,  // a signed number with at most 2 decimals
+    Picker,   // filled by a picker, cleared by Delete or Backspace
+    Choice,   // chosen from a list over the cell
+};
+constexpr int kCardDigitsMax = 4;
+
+// A column of a card grid: its two header captions, its design width (-1 hidden), what
+// it takes from the keyboard and, for text, the column's width in characters.
+struct CardColumn {
+    const char* heading0;
+    const char* heading1;
+    int width;
+    CardCellKind kind;
+    int maxChars;
+};
+
+// Characters in a UTF-8 text (code points, as the database counts a text's width).
+int CardCharCount(std::string_view text);
+// The text cut to at most MaxChars characters (whole characters only).
+std::string CardCutToChars(std::string_view text, int maxChars);
+// Whether a key typed into a cell of the kind and width (characters) may go in: the
+// cell's text (as the editor holds it) with SelectedChars characters selected would
+// grow beyond the limit. Backspace and control characters always pass.
+bool CardKeyFits(CardCellKind kind, int maxChars, std::string_view text, int selectedChars,
+                 char32_t key);
+
+// The changed marks ("*" in MarkCol) of the data rows.
+bool AnyCardMarked(const IStringGrid& grid, int markCol);
+void ClearCardMarks(IStringGrid& grid, int markCol);
+// The number of the data row as the operator sees it (row − 1), as text.
+std::string CardRowNumber(int row);
+
+// "[" start year "." start month "～" bookkeeping year "." bookkeeping month "]".
+std::string CardPeriodCaption(const std::string& beginYear, const std::string& beginMonth,
+                              const std::string& jzYear, const std::string& jzMonth);
+
+// The hint both windows show when a picker column takes a typed key.
+extern const char* const CardPickerKeyHint;
