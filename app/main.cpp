@@ -4,6 +4,7 @@
 #include "accountsets/ui/AccountSetWindows.h"
 #include "app/CallPoints.h"
 #include "app/Startup.h"
+#include "books/ui/BooksWindows.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/Log.h"
 #include "platform/vcl/Application.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     InstallCallPoints();
     RegisterAccountSetWindows();
     RegisterVoucherWindows();
+    RegisterBooksWindows();
     LoadScreenSettings();
     return RunZanfeld();
 }
