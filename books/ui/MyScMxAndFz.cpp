@@ -80,26 +80,7 @@ TfrmScMxAndFz::TfrmScMxAndFz(QWidget* owner) : TOutputWindow(FrameParts{}, owner
     chkDspYJLJ->setObjectName(QStringLiteral("chkDspYJLJ"));
     chkDspSLWB = new QCheckBox(QStringLiteral("显示数量或外币信息"), Panel1);
     chkDspSLWB->setObjectName(QStringLiteral("chkDspSLWB"));
-    auto* line = new QHBoxLayout(Panel1);
-    line->setContentsMargins(4, 3, 4, 3);
-    line->addWidget(lblZT);
-    line->addWidget(cmbZT);
-    line->addWidget(pnlZT_filter);
-    line->addWidget(lblBeginYM);
-    line->addStretch(1);
-    line->addWidget(lblPeriod);
-    line->addWidget(edtY1);
-    line->addWidget(UpDownY1);
-    line->addWidget(kit::label(Panel1, "", QStringLiteral("年")));
-    line->addWidget(edtM1);
-    line->addWidget(UpDownM1);
-    line->addWidget(kit::label(Panel1, "", QStringLiteral("月至")));
-    line->addWidget(edtM2);
-    line->addWidget(UpDownM2);
-    line->addWidget(kit::label(Panel1, "", QStringLiteral("月")));
-    line->addSpacing(12);
-    line->addWidget(chkDspYJLJ);
-    line->addWidget(chkDspSLWB);
+    LayOutPanel1({chkDspYJLJ, chkDspSLWB});
     root->addWidget(Panel1);
 
     auto* middle = new QHBoxLayout;

@@ -51,25 +51,7 @@ TfrmScRjz2::TfrmScRjz2(QWidget* owner) : TOutputWindow(journalParts(), owner) {
 
     chkDspALL = new QCheckBox(QStringLiteral("显示外币信息"), Panel1);
     chkDspALL->setObjectName(QStringLiteral("chkDspALL"));
-    auto* line = new QHBoxLayout(Panel1);
-    line->setContentsMargins(4, 3, 4, 3);
-    line->addWidget(lblZT);
-    line->addWidget(cmbZT);
-    line->addWidget(pnlZT_filter);
-    line->addWidget(lblBeginYM);
-    line->addStretch(1);
-    line->addWidget(lblPeriod);
-    line->addWidget(edtY1);
-    line->addWidget(UpDownY1);
-    line->addWidget(kit::label(Panel1, "", QStringLiteral("年")));
-    line->addWidget(edtM1);
-    line->addWidget(UpDownM1);
-    line->addWidget(kit::label(Panel1, "", QStringLiteral("月至")));
-    line->addWidget(edtM2);
-    line->addWidget(UpDownM2);
-    line->addWidget(kit::label(Panel1, "", QStringLiteral("月")));
-    line->addSpacing(12);
-    line->addWidget(chkDspALL);
+    LayOutPanel1({chkDspALL});
     root->addWidget(Panel1);
 
     auto* middle = new QHBoxLayout;

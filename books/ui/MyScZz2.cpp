@@ -51,25 +51,7 @@ TfrmScZz2::TfrmScZz2(QWidget* owner) : TOutputWindow(zzParts(), owner) {
     // The selector and the period.
     chkDspYJLJ = new QCheckBox(QStringLiteral("只显示月计累计，不显示明细数据"), Panel1);
     chkDspYJLJ->setObjectName(QStringLiteral("chkDspYJLJ"));
-    auto* line = new QHBoxLayout(Panel1);
-    line->setContentsMargins(4, 3, 4, 3);
-    line->addWidget(lblZT);
-    line->addWidget(cmbZT);
-    line->addWidget(pnlZT_filter);
-    line->addWidget(lblBeginYM);
-    line->addStretch(1);
-    line->addWidget(lblPeriod);
-    line->addWidget(edtY1);
-    line->addWidget(UpDownY1);
-    line->addWidget(kit::label(Panel1, "", QStringLiteral("年")));
-    line->addWidget(edtM1);
-    line->addWidget(UpDownM1);
-    line->addWidget(kit::label(Panel1, "", QStringLiteral("月至")));
-    line->addWidget(edtM2);
-    line->addWidget(UpDownM2);
-    line->addWidget(kit::label(Panel1, "", QStringLiteral("月")));
-    line->addSpacing(12);
-    line->addWidget(chkDspYJLJ);
+    LayOutPanel1({chkDspYJLJ});
     root->addWidget(Panel1);
 
     auto* middle = new QHBoxLayout;

@@ -12,6 +12,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include "accountsets/ui/AccountSetWindowKit.h"
 #include "books/LedgerLines.h"
@@ -500,7 +501,41 @@ void TOutputWindow::openCalculator() {
     frmCalc->activateWindow();
 }
 
-// ----- Lists and export ------------------------------------------------------------------------
+// ----- Layout, lists and export
+// ------------------------------------------------------------------------
+
+void TOutputWindow::LayOutPanel1(const std::vector<QWidget*>& extras) {
+    auto* rows = new QVBoxLayout(Panel1);
+    rows->setContentsMargins(4, 3, 4, 3);
+    rows->setSpacing(3);
+    auto* first = new QHBoxLayout;
+    first->addWidget(lblZT);
+    first->addWidget(ZtSelector());
+    first->addWidget(pnlZT_filter);
+    first->addSpacing(8);
+    first->addWidget(lblBeginYM);
+    first->addStretch(1);
+    rows->addLayout(first);
+    auto* second = new QHBoxLayout;
+    second->addWidget(lblPeriod);
+    second->addWidget(edtY1);
+    second->addWidget(UpDownY1);
+    second->addWidget(kit::label(Panel1, "", QStringLiteral("年")));
+    if (parts_.monthRange) {
+        second->addWidget(edtM1);
+        second->addWidget(UpDownM1);
+        second->addWidget(kit::label(Panel1, "", QStringLiteral("月至")));
+        second->addWidget(edtM2);
+        second->addWidget(UpDownM2);
+        second->addWidget(kit::label(Panel1, "", QStringLiteral("月")));
+    }
+    for (QWidget* w : extras) {
+        second->addSpacing(16);
+        second->addWidget(w);
+    }
+    second->addStretch(1);
+    rows->addLayout(second);
+}
 
 void TOutputWindow::FillList(QListWidget* list, const std::vector<ListEntry>& entries,
                              bool checkable) {

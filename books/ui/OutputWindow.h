@@ -166,6 +166,9 @@ protected:
     static int TickedCount(const QListWidget* list);
     // Ticks or unticks every item of a check list.
     static void TickAll(QListWidget* list, bool on);
+    // Places the selector panel's controls: the selector, 搜 and the periods on the first
+    // line, the period fields and then Extras on the second.
+    void LayOutPanel1(const std::vector<QWidget*>& extras);
     // The grid's export: the file name of the parts and the title as heading.
     void ExportGrid(std::initializer_list<std::string> nameParts, const std::string& heading);
     // The shared sub-windows the window opened, freed when it closes.
