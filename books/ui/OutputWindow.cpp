@@ -325,10 +325,12 @@ void TOutputWindow::selectionChanged() {
 }
 
 void TOutputWindow::pnlZT_filterClick() {
-    if (cmbZT)
+    if (cmbZT) {
         FillAccountSetCombo(ZtQuery, cmbZT, true);
-    else
+    } else {
         FillAccountSetList(ZtQuery, lstZT, true);
+        lblZT->setText(QStringLiteral("选择账套( 共 %1 个)").arg(lstZT->count()));
+    }
     QWidget* selector = ZtSelector();
     const QRect outer = frameGeometry();
     const int frameHeight = outer.height() - height();

@@ -2,16 +2,46 @@
 // the search button, the period checks, the right-click, the "=" key, the grid search and
 // its colours, closing.
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QVBoxLayout>
+#include <filesystem>
 
 #include "BooksWindowFixture.h"
 #include "books/OutputFrame.h"
 #include "books/ui/MyScZz2.h"
+#include "books/ui/OutputWindow.h"
 #include "platform/vcl/Controls.h"
 #include "shell/ui/MyCalc.h"
 #include "shell/ui/MyZt_search.h"
 #include "vouchers/ui/TUpDown.h"
 
 namespace {
+
+// The frame in its list form, as the windows with a list of sets build it.
+class ListFormWindow : public TOutputWindow {
+public:
+    ListFormWindow() : TOutputWindow(listParts()) {
+        auto* root = new QVBoxLayout(this);
+        root->addWidget(Panel1);
+        root->addWidget(StringGrid1);
+        root->addWidget(Panel4);
+        root->addWidget(Panel5);
+        LayOutPanel1({});
+        FormCreate();
+    }
+    int resets = 0, chosen = 0;
+
+protected:
+    void ResetWindow(Reset) override { ++resets; }
+    void AccountSetChosen() override { ++chosen; }
+
+private:
+    static FrameParts listParts() {
+        FrameParts p;
+        p.selector = SelectorForm::List;
+        p.monthRange = false;
+        return p;
+    }
+};
 
 class Frame : public BooksWindowTest {
 protected:
@@ -191,6 +221,29 @@ TEST_F(Frame, SearchMarksCellsWithoutTheirThousandsSeparators) {
     EXPECT_EQ(w.CellBackground(7, 1), plain);
     EXPECT_EQ(w.CellBackground(7, 3), QColor(192, 192, 192)) << "the cumulative shade";
     EXPECT_EQ(w.CellBackground(7, 2), QColor(220, 220, 220));
+}
+
+TEST_F(Frame, TheListFormCountsItsSetsAndChoosesByAClick) {
+    cashSet("甲账套");
+    cashSet("乙账套", "default");
+    ListFormWindow w;
+    EXPECT_EQ(w.cmbZT, nullptr);
+    EXPECT_EQ(w.edtM1, nullptr);
+    EXPECT_EQ(w.lblZT->text(), QStringLiteral("选择账套( 共 2 个)"));
+    w.show();
+    EXPECT_EQ(w.lstZT->currentItem()->text(), QStringLiteral("乙账套"));
+    EXPECT_EQ(w.lblBeginYM->text(), QStringLiteral("(启用年月：2024.1；记账年月：2024.5)"));
+    EXPECT_EQ(w.chosen, 1);
+    w.lstZT->setCurrentRow(0);
+    EXPECT_TRUE(vcl::callHandler(&w, QStringLiteral("lstZTClick")));
+    EXPECT_EQ(w.Set.setName, "甲账套");
+    EXPECT_EQ(w.chosen, 2);
+    // A set whose database is gone stays chosen, without data.
+    std::filesystem::remove(SysDataDir + w.Set.dbName);
+    w.lstZTClick();
+    EXPECT_TRUE(w.SetChosen());
+    EXPECT_FALSE(w.DataReady());
+    EXPECT_TRUE(rec.anyContains("账套所对应的数据库不存在!"));
 }
 
 }  // namespace
