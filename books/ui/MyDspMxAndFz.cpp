@@ -15,6 +15,7 @@
 #include "books/ui/GridPainting.h"
 #include "books/ui/KeyPreview.h"
 #include "books/ui/MyDspPz.h"
+#include "books/ui/PeriodUpDown.h"
 #include "core/MyCheckInput.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
@@ -22,7 +23,6 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
-#include "vouchers/ui/TUpDown.h"
 
 TfrmDspMxAndFz* frmDspMxAndFz = nullptr;
 std::string DspMxDbName;
@@ -126,10 +126,10 @@ void TfrmDspMxAndFz::FormCreate() {
     CenterFormOnScreen(this);
     const bool ready = DspMxReady;
     DspMxReady = false;  // the year's first assignment loads nothing
+    UpDownY->setRange(1970, 3000);
+    if (const std::optional<int> y = WholeNumber(DspMxYear)) UpDownY->setPosition(*y);
     edtY->setText(q(DspMxYear));
     DspMxReady = ready;
-    UpDownY->setRange(1970, 3000);
-    UpDownY->setPosition(WholeNumber(DspMxYear).value_or(1970));
 }
 
 void TfrmDspMxAndFz::setupGrid() {
@@ -286,8 +286,8 @@ QString TfrmDspMxAndFz::year() const { return q(DspMxYear); }
 void TfrmDspMxAndFz::setYear(const QString& v) {
     DspMxYear = s(v);
     if (DspMxReady) return;
+    if (const std::optional<int> y = WholeNumber(DspMxYear)) UpDownY->setPosition(*y);
     edtY->setText(v);
-    UpDownY->setPosition(WholeNumber(DspMxYear).value_or(1970));
 }
 QString TfrmDspMxAndFz::month() const { return q(DspMxMonth); }
 void TfrmDspMxAndFz::setMonth(const QString& v) { DspMxMonth = s(v); }

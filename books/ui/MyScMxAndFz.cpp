@@ -14,6 +14,7 @@
 #include "books/LedgerPrint.h"
 #include "books/ui/LedgerPrintEntry.h"
 #include "books/ui/MyDspPz.h"
+#include "books/ui/PeriodUpDown.h"
 #include "core/MyPeriods.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
@@ -22,7 +23,6 @@
 #include "platform/vcl/Fields.h"
 #include "shell/ui/MyHelp.h"
 #include "shell/ui/TRadioGroup.h"
-#include "vouchers/ui/TUpDown.h"
 
 TfrmScMxAndFz* frmScMxAndFz = nullptr;
 

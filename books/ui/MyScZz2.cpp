@@ -14,13 +14,13 @@
 #include "books/LedgerPrint.h"
 #include "books/ui/LedgerPrintEntry.h"
 #include "books/ui/MyDspPz.h"
+#include "books/ui/PeriodUpDown.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Fields.h"
 #include "shell/ui/TRadioGroup.h"
-#include "vouchers/ui/TUpDown.h"
 
 TfrmScZz2* frmScZz2 = nullptr;
 

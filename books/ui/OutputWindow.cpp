@@ -17,6 +17,7 @@
 #include "accountsets/ui/AccountSetWindowKit.h"
 #include "books/LedgerLines.h"
 #include "books/ui/KeyPreview.h"
+#include "books/ui/PeriodUpDown.h"
 #include "core/MyCheckInput.h"
 #include "core/MyCommFrms.h"
 #include "core/MyToXls.h"
@@ -29,7 +30,6 @@
 #include "platform/vcl/Forms.h"
 #include "shell/ui/MyCalc.h"
 #include "shell/ui/MyHelp.h"
-#include "vouchers/ui/TUpDown.h"
 
 using kit::q;
 using kit::s;

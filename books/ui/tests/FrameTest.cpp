@@ -9,10 +9,10 @@
 #include "books/OutputFrame.h"
 #include "books/ui/MyScZz2.h"
 #include "books/ui/OutputWindow.h"
+#include "books/ui/PeriodUpDown.h"
 #include "platform/vcl/Controls.h"
 #include "shell/ui/MyCalc.h"
 #include "shell/ui/MyZt_search.h"
-#include "vouchers/ui/TUpDown.h"
 
 namespace {
 
