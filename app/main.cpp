@@ -4,6 +4,7 @@
 #include "accountsets/ui/AccountSetWindows.h"
 #include "app/CallPoints.h"
 #include "app/Startup.h"
+#include "books/ui/BooksWindows.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/Log.h"
 #include "platform/vcl/Application.h"
@@ -26,10 +27,22 @@ int main(int argc, char** argv) {
     RegisterShellWindows();
     InstallCallPoints();
     RegisterAccountSetWindows();
-    // The windows of each later subsystem, in subsystem order.
+    // The windows of each later subsystem, one line each, in subsystem order.
     RegisterVoucherWindows();
 
+    RegisterBooksWindows();
+
+    // opening
+
     RegisterReportWindows();
+
+    // monthend
+
+    // printexport
+
+    // analysis
+
+    // tools
 
     LoadScreenSettings();
     return RunZanfeld();

@@ -1,0 +1,126 @@
+#include "books/OutputFrame.h"
+
+#include <algorithm>
+
+#include "accountsets/AccountSetRegistry.h"
+#include "core/MyCheckInput.h"
+#include "core/MyZtList.h"
+#include "platform/text/Gbk.h"
+#include "platform/text/Number.h"
+
+const char* const kOutputWindowHint =
+    "[无汉字输入法时]按等号调出计算器；\r\r右击表格中的数字可自动进入计算器进行合计";
+const char* const kLedgerGridHint = "双击显示相关凭证；\r\r右击某格子可将该格子内容复制到粘贴板";
+const char* const kLoadingText = "正在导入数据，请稍候......";
+const char* const kLedgerNoDataText =
+    "没有显示数据！注意：输入正确的年、月后，还须再点击[ 不能勾选 ]科目！";
+
+std::optional<ChosenSet> ChooseAccountSet(DbQuery& query, std::optional<int64_t> itemId,
+                                          const std::string& itemText) {
+    if (!query || !query->Active()) return std::nullopt;
+    db::RecordSet& sets = *query;
+    const std::string name = gbk::trim(itemText);
+    bool found = false;
+    for (sets.First(); !sets.Eof(); sets.Next()) {
+        found = itemId ? sets.FieldByName("ID").AsInteger() == *itemId
+                       : gbk::trim(sets.AsString("mc")) == name;
+        if (found) break;
+    }
+    if (!found) return std::nullopt;
+    const AccountSetRecord row = AccountSetFromQuery(sets);
+    ChosenSet set;
+    set.id = row.id;
+    set.dbName = gbk::trim(row.dbname);
+    set.setName = row.mc;
+    set.unitName = row.dwmc;
+    set.beginYear = row.beginYear;
+    set.beginMonth = row.beginMonth;
+    set.jzYear = row.jzYear;
+    set.jzMonth = row.jzMonth;
+    const std::string rule = gbk::trim(row.kjgs);
+    set.level1Length = !rule.empty() && rule[0] >= '1' && rule[0] <= '9' ? rule[0] - '0' : 0;
+    set.zdLX = row.zdLX;
+    if (!AccountSetDbExists(set.dbName, true)) set.dbName.clear();
+    return set;
+}
+
+std::string PeriodCaption(const ChosenSet& set, SelectorForm form) {
+    const std::string begin = std::to_string(set.beginYear) + "." + std::to_string(set.beginMonth);
+    const std::string jz = std::to_string(set.jzYear) + "." + std::to_string(set.jzMonth);
+    if (form == SelectorForm::Combo) return "[启用年月:" + begin + ";" + "记账年月:" + jz + "]";
+    return "(启用年月：" + begin + "；" + "记账年月：" + jz + ")";
+}
+
+bool CheckYearField(const std::string& text) {
+    return CheckTextLengthRange("年", text, 4, 4, "-1", "-1");
+}
+
+bool CheckStartMonthField(const std::string& text) { return CheckFloatText("起始月", text, 1, 12); }
+
+bool CheckEndMonthField(const std::string& text, const std::string& startMonthText) {
+    const std::optional<double> start = num::parse(startMonthText);
+    return CheckFloatText("终止月", text, start ? *start : 1, 12);
+}
+
+std::optional<int> WholeNumber(const std::string& text) {
+    const std::string t = gbk::trim(text);
+    if (t.empty() || t.size() > 9) return std::nullopt;
+    size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+    if (i == t.size()) return std::nullopt;
+    for (size_t k = i; k < t.size(); ++k)
+        if (t[k] < '0' || t[k] > '9') return std::nullopt;
+    return std::stoi(t);
+}
+
+std::optional<LedgerPeriod> ReadLedgerPeriod(const std::string& year, const std::string& firstMonth,
+                                             const std::string& lastMonth) {
+    const std::optional<int> y = WholeNumber(year), m1 = WholeNumber(firstMonth),
+                             m2 = WholeNumber(lastMonth);
+    if (!y || !m1 || !m2) return std::nullopt;
+    return LedgerPeriod{*y, *m1, *m2};
+}
+
+std::string DrawnCellText(const std::string& cellText, CellFormat format) {
+    const std::string t = gbk::trim(cellText);
+    if (t.empty() || format == CellFormat::Plain) return t;
+    const std::optional<double> v = num::parse(t);
+    if (!v) return t;
+    return num::formatN(*v, format == CellFormat::Amount ? 2 : 4,
+                        format == CellFormat::Amount ? 12 : 14);
+}
+
+RowShade ShadeOfSummary(const std::string& summary) {
+    const std::string s = gbk::asciiLower(summary);
+    if (s.find("月    计") != std::string::npos) return RowShade::MonthTotal;
+    if (s.find("累    计") != std::string::npos) return RowShade::Cumulative;
+    return RowShade::None;
+}
+
+bool SearchMarks(const std::string& drawnText, const std::string& searchText, CellFormat format) {
+    const std::string search = gbk::asciiLower(gbk::trim(searchText));
+    if (search.empty()) return false;
+    std::string shown = gbk::asciiLower(drawnText);
+    if (format != CellFormat::Plain)
+        shown.erase(std::remove(shown.begin(), shown.end(), ','), shown.end());
+    return shown.find(search) != std::string::npos;
+}
+
+RightClickAction RightClickOn(const std::string& cellText, bool calculatorOpen) {
+    const std::string t = gbk::trim(cellText);
+    if (t.empty()) return RightClickAction::Nothing;
+    if (calculatorOpen && num::parse(t)) return RightClickAction::FeedCalculator;
+    return RightClickAction::Copy;
+}
+
+std::string OutputExportName(std::initializer_list<std::string> parts) {
+    std::string name;
+    bool first = true;
+    for (const std::string& p : parts) {
+        if (!first) name += "_";
+        name += p;
+        first = false;
+    }
+    name += ".xls";
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name;
+}
