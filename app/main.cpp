@@ -5,6 +5,7 @@
 #include "app/CallPoints.h"
 #include "app/Startup.h"
 #include "core/ui/MyFit2Screen.h"
+#include "monthend/ui/MonthEndWindows.h"
 #include "platform/base/Log.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Fonts.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     InstallCallPoints();
     RegisterAccountSetWindows();
     RegisterVoucherWindows();
+    RegisterMonthEndWindows();
     LoadScreenSettings();
     return RunZanfeld();
 }

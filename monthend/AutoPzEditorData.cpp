@@ -160,6 +160,54 @@ bool OffersAsCostAccount(const LeafAccount& a) {
     return a.lb >= 4 && (a.sx == 0 || a.sx == 3 || a.sx == 4);
 }
 
+std::vector<std::string> FetchModeCaptions() {
+    return {"   01) 0----月末余额",           "   02) 1----月初余额",
+            "   03) 2----本月借方",           "   04) 3----本月贷方",
+            "   05) 4----本月借方－贷方",     "   06) 5----本月贷方－借方",
+            "   07) 6----季初余额",           "   08) 7----本季度借方",
+            "   09) 8----本季度贷方",         "   10) 9----本季度借方－贷方",
+            "   11)10----本季度贷方－借方",   "   12)11----年初余额",
+            "   13)12----本年累计借方",       "   14)13----本年累计贷方",
+            "   15)14----本年累计借方－贷方", "   16)15----本年累计月贷方－借方",
+            "   17)16----( 预留 )",           "   18)17----上月借方",
+            "   19)18----上月贷方",           "   20)19----上月借方－贷方",
+            "   21)20----上月贷方－借方"};
+}
+
+std::vector<std::string> ConditionModeCaptions() {
+    return {"   00)  <= 0 元",
+            "   01)  >  0 元",
+            "   02)  <= m 元",
+            "   03)  >  m 元 ",
+            "   04)  0 元 <  并且  <= m 元",
+            "   05)  m 元 <  并且  <= n 元"};
+}
+
+std::vector<std::string> NegativeCaptions() {
+    return {"   00) 负数转为 0", "   01) 负数保持不变", "   02) 负数转为正数"};
+}
+
+std::vector<std::string> CalcModeCaptions() {
+    return {"   00)  金额",
+            "   01)  金额 - m元/月",
+            "   02)  金额 - m元/季",
+            "   03)  金额 * m％   ",
+            "   04) (金额 - m元/月) * n％",
+            "   05) (金额 - m元/季) * n％",
+            "   06) (金额 * m％) - n元/月",
+            "   07) (金额 * m％) - n元/季",
+            "   08) (预留，不要选！)",
+            "   09) (预留，不要选！)",
+            "   10) (预留，不要选！)",
+            "   11) 金额分2段：分别适用不同的比率",
+            "   12) 金额分3段：分别适用不同的比率"};
+}
+
+std::vector<std::string> RoundingCaptions() {
+    return {"保留0位小数", "保留1位小数",  "保留2位小数",
+            "保留到元位",  "保留到十元位", "保留到百元位"};
+}
+
 std::vector<std::string> CarryForwardSketch(int side, std::string_view targetText) {
     if (side < 0 || targetText.empty()) return {};
     const std::string t = LeftChars(targetText, 50);

@@ -85,6 +85,13 @@ bool OffersAsStockAccount(const LeafAccount& a);    // class 0, attribute 4
 bool OffersAsRevenueAccount(const LeafAccount& a);  // class 3, attribute 4
 bool OffersAsCostAccount(const LeafAccount& a);     // class 4 or above, attribute 0, 3 or 4
 
+// The items of the tax sub-entry's option lists, in code order (item i is code i).
+std::vector<std::string> FetchModeCaptions();      // 21 fetch modes
+std::vector<std::string> ConditionModeCaptions();  // 6 condition modes
+std::vector<std::string> NegativeCaptions();       // 3 handlings of a negative amount
+std::vector<std::string> CalcModeCaptions();       // 13 calculation modes
+std::vector<std::string> RoundingCaptions();       // 6 roundings (items of num_roundTo)
+
 // The carry-forward sketch of mem_2_DspPZ for a side (0 借方, 1 贷方) and the target's
 // picker text; empty when either is missing.
 std::vector<std::string> CarryForwardSketch(int side, std::string_view targetText);
