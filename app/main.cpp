@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "books/ui/BooksWindows.h"
 #include "core/ui/MyFit2Screen.h"
+#include "monthend/ui/MonthEndWindows.h"
 #include "platform/base/Log.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Fonts.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
 
     RegisterReportWindows();
 
-    // monthend
+    RegisterMonthEndWindows();
 
     // printexport
 

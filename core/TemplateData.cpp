@@ -1,9 +1,11 @@
 #include "core/TemplateData.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "platform/text/Gbk.h"
 
@@ -14,6 +16,15 @@ namespace {
 const char* const kSystemsHeader = "zdbh\txh\tmc\tzdLX\tkjgs\tbbXls\tbz\tmemo";
 const char* const kChartHeader = "dm\tmc\tjc\tmj\tlb\tfx\tsx\thb\tbz";
 const char* const kAuxHeader = "zdbh\tbh\tmc\tsx\txh\tbz";
+const char* const kRulesHeader =
+    "zdbh\txh\tbh\tLB\tzy0\tfjs\tiWhere\tiWhen\tbeginY\tbeginM\tendY\tendM\tkm_sp\tkm_sr\t"
+    "km_cb\tkm_dj\ttoKjdm\ttoKjfx\ttoUseYe\tbz";
+const char* const kRuleLinesHeader = "zdbh\tbh\tfromKjdm";
+const char* const kTaxEntriesHeader =
+    "zdbh\tbh\txh\tzy1\tcondi_if\tcondi_kjdmStr\tcondi_fetchMode\tcondi_calcMode\tcondi_p1\t"
+    "condi_p2\tnum_kjdmStr\tnum_fetchMode\tnum_neg_is_0\tnum_calcMode\tnum_p1\tnum_p2\tnum_r1\t"
+    "num_r2\tnum_r3\tnum_roundTo\tjf_Kjdm\tdf_Kjdm";
+constexpr int kShortMin = -32768, kShortMax = 32767;
 
 // One data line of a file, split at tabs, with what a message needs to name it.
 struct Line {
@@ -139,6 +150,22 @@ bool IntField(const Line& l, size_t i, const char* column, int lo, int hi, int& 
     return true;
 }
 
+bool DoubleField(const Line& l, size_t i, const char* column, double& out, std::string& error) {
+    const std::string& s = l.fields[i];
+    double v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) {
+        error = Where(l, column) + "\"" + s + "\" is not a number";
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool ShortField(const Line& l, size_t i, const char* column, int& out, std::string& error) {
+    return IntField(l, i, column, kShortMin, kShortMax, out, error);
+}
+
 bool BoolField(const Line& l, size_t i, const char* column, bool& out, std::string& error) {
     int v = 0;
     if (!IntField(l, i, column, 0, 1, v, error)) return false;
@@ -241,6 +268,84 @@ bool ReadAuxSubjectsFile(const std::string& path, std::vector<TemplateAuxSubject
     return true;
 }
 
+bool ReadRulesFile(const std::string& path, std::vector<TemplateRule>& out, std::string& error) {
+    std::vector<Line> lines;
+    if (!ReadLines(path, kRulesHeader, lines, error)) return false;
+    for (const Line& l : lines) {
+        TemplateRule r;
+        if (!IntField(l, 0, "zdbh", 0, 255, r.zdbh, error) ||
+            !ShortField(l, 1, "xh", r.xh, error) || !ShortField(l, 2, "bh", r.bh, error) ||
+            !TextField(l, 3, "LB", 20, true, r.LB, error) ||
+            !TextField(l, 4, "zy0", 40, true, r.zy0, error) ||
+            !ShortField(l, 5, "fjs", r.fjs, error) ||
+            !ShortField(l, 6, "iWhere", r.iWhere, error) ||
+            !ShortField(l, 7, "iWhen", r.iWhen, error) ||
+            !ShortField(l, 8, "beginY", r.beginY, error) ||
+            !ShortField(l, 9, "beginM", r.beginM, error) ||
+            !ShortField(l, 10, "endY", r.endY, error) ||
+            !ShortField(l, 11, "endM", r.endM, error) ||
+            !TextField(l, 12, "km_sp", 20, false, r.km_sp, error) ||
+            !TextField(l, 13, "km_sr", 20, false, r.km_sr, error) ||
+            !TextField(l, 14, "km_cb", 20, false, r.km_cb, error) ||
+            !ShortField(l, 15, "km_dj", r.km_dj, error) ||
+            !TextField(l, 16, "toKjdm", 20, false, r.toKjdm, error) ||
+            !ShortField(l, 17, "toKjfx", r.toKjfx, error) ||
+            !ShortField(l, 18, "toUseYe", r.toUseYe, error) ||
+            !TextField(l, 19, "bz", 20, false, r.bz, error))
+            return false;
+        out.push_back(std::move(r));
+    }
+    return true;
+}
+
+bool ReadRuleLinesFile(const std::string& path, std::vector<TemplateRuleLine>& out,
+                       std::string& error) {
+    std::vector<Line> lines;
+    if (!ReadLines(path, kRuleLinesHeader, lines, error)) return false;
+    for (const Line& l : lines) {
+        TemplateRuleLine r;
+        if (!IntField(l, 0, "zdbh", 0, 255, r.zdbh, error) ||
+            !ShortField(l, 1, "bh", r.bh, error) ||
+            !TextField(l, 2, "fromKjdm", 20, true, r.fromKjdm, error))
+            return false;
+        out.push_back(std::move(r));
+    }
+    return true;
+}
+
+bool ReadTaxEntriesFile(const std::string& path, std::vector<TemplateTaxEntry>& out,
+                        std::string& error) {
+    std::vector<Line> lines;
+    if (!ReadLines(path, kTaxEntriesHeader, lines, error)) return false;
+    for (const Line& l : lines) {
+        TemplateTaxEntry e;
+        if (!IntField(l, 0, "zdbh", 0, 255, e.zdbh, error) ||
+            !ShortField(l, 1, "bh", e.bh, error) || !ShortField(l, 2, "xh", e.xh, error) ||
+            !TextField(l, 3, "zy1", 40, true, e.zy1, error) ||
+            !ShortField(l, 4, "condi_if", e.condi_if, error) ||
+            !TextField(l, 5, "condi_kjdmStr", 250, false, e.condi_kjdmStr, error) ||
+            !ShortField(l, 6, "condi_fetchMode", e.condi_fetchMode, error) ||
+            !ShortField(l, 7, "condi_calcMode", e.condi_calcMode, error) ||
+            !DoubleField(l, 8, "condi_p1", e.condi_p1, error) ||
+            !DoubleField(l, 9, "condi_p2", e.condi_p2, error) ||
+            !TextField(l, 10, "num_kjdmStr", 250, true, e.num_kjdmStr, error) ||
+            !ShortField(l, 11, "num_fetchMode", e.num_fetchMode, error) ||
+            !ShortField(l, 12, "num_neg_is_0", e.num_neg_is_0, error) ||
+            !ShortField(l, 13, "num_calcMode", e.num_calcMode, error) ||
+            !DoubleField(l, 14, "num_p1", e.num_p1, error) ||
+            !DoubleField(l, 15, "num_p2", e.num_p2, error) ||
+            !DoubleField(l, 16, "num_r1", e.num_r1, error) ||
+            !DoubleField(l, 17, "num_r2", e.num_r2, error) ||
+            !DoubleField(l, 18, "num_r3", e.num_r3, error) ||
+            !ShortField(l, 19, "num_roundTo", e.num_roundTo, error) ||
+            !TextField(l, 20, "jf_Kjdm", 20, true, e.jf_Kjdm, error) ||
+            !TextField(l, 21, "df_Kjdm", 20, true, e.df_Kjdm, error))
+            return false;
+        out.push_back(std::move(e));
+    }
+    return true;
+}
+
 bool LoadTemplateData(const std::string& folder, TemplateData& out, std::string& error) {
     out = TemplateData{};
     const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
@@ -249,7 +354,35 @@ bool LoadTemplateData(const std::string& folder, TemplateData& out, std::string&
         std::vector<TemplateAccount>& chart = out.accounts[s.zdbh];
         if (!ReadChartFile(base + ChartFileName(s.zdbh), s.zdbh, chart, error)) return false;
     }
-    return ReadAuxSubjectsFile(base + kAuxSubjectsFile, out.auxSubjects, error);
+    if (!ReadAuxSubjectsFile(base + kAuxSubjectsFile, out.auxSubjects, error)) return false;
+    std::vector<TemplateRule> rules;
+    std::vector<TemplateRuleLine> lines;
+    std::vector<TemplateTaxEntry> entries;
+    if (!ReadRulesFile(base + kRulesFile, rules, error) ||
+        !ReadRuleLinesFile(base + kRuleLinesFile, lines, error) ||
+        !ReadTaxEntriesFile(base + kTaxEntriesFile, entries, error))
+        return false;
+    // Rule rows of a system not listed would never be offered: refuse them.
+    auto listed = [&out, &error](int zdbh, const char* file) {
+        for (const AccountingSystem& s : out.systems)
+            if (s.zdbh == zdbh) return true;
+        error =
+            std::string(file) + ": system " + std::to_string(zdbh) + " is not in " + kSystemsFile;
+        return false;
+    };
+    for (TemplateRule& r : rules) {
+        if (!listed(r.zdbh, kRulesFile)) return false;
+        out.rules[r.zdbh].rules.push_back(std::move(r));
+    }
+    for (TemplateRuleLine& l : lines) {
+        if (!listed(l.zdbh, kRuleLinesFile)) return false;
+        out.rules[l.zdbh].lines.push_back(std::move(l));
+    }
+    for (TemplateTaxEntry& e : entries) {
+        if (!listed(e.zdbh, kTaxEntriesFile)) return false;
+        out.rules[e.zdbh].entries.push_back(std::move(e));
+    }
+    return true;
 }
 
 std::vector<std::string> CheckChart(const std::string& kjgs,
@@ -309,6 +442,181 @@ std::vector<std::string> CheckChart(const std::string& kjgs,
             faults.push_back(dm + ": lb/fx/hb differ from its level-1 account " + top->dm);
     }
     if (depreciation > 1) faults.push_back("more than one account with sx 13");
+    return faults;
+}
+
+namespace {
+
+std::string RuleName(const TemplateRule& r) {
+    return "rule " + std::to_string(r.bh) + " (" + r.zy0 + ")";
+}
+
+// The codes of a list "code,code,": false when it is not in that form.
+bool SplitList(const std::string& text, std::vector<std::string>& codes) {
+    codes.clear();
+    if (text.empty() || text.back() != ',') return false;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t comma = text.find(',', start);
+        const std::string code = text.substr(start, comma - start);
+        if (code.empty()) return false;
+        codes.push_back(code);
+        start = comma + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckRules(const AccountingSystem& system,
+                                    const std::vector<TemplateAccount>& chart,
+                                    const TemplateRuleSet& set) {
+    std::vector<std::string> faults;
+    std::map<std::string, const TemplateAccount*> byCode;
+    for (const TemplateAccount& a : chart) byCode.emplace(a.dm, &a);
+    // The leaf of that code, or nullptr after a fault naming Who.
+    auto leaf = [&](const std::string& code, const std::string& who) -> const TemplateAccount* {
+        auto it = byCode.find(code);
+        if (it == byCode.end()) {
+            faults.push_back(who + ": account " + code + " is not in the chart");
+            return nullptr;
+        }
+        if (!it->second->mj) {
+            faults.push_back(who + ": account " + code + " is no leaf");
+            return nullptr;
+        }
+        return it->second;
+    };
+
+    std::map<int, const TemplateRule*> byNumber;
+    std::set<std::string> summaries;
+    for (const TemplateRule& r : set.rules) {
+        if (r.LB != "2" && r.LB != "6")
+            faults.push_back(RuleName(r) + ": only carry-forward and tax rules are shipped");
+        if (!byNumber.emplace(r.bh, &r).second) faults.push_back(RuleName(r) + ": bh repeated");
+        if (r.zy0.find_first_not_of(' ') == std::string::npos)
+            faults.push_back(RuleName(r) + ": summary blank");
+        else if (!summaries.insert(r.zy0).second)
+            faults.push_back(RuleName(r) + ": summary repeated");
+    }
+    std::map<int, std::vector<std::string>> sourcesOf;
+    for (const TemplateRuleLine& l : set.lines) {
+        auto it = byNumber.find(l.bh);
+        if (it == byNumber.end() || it->second->LB != "2") {
+            faults.push_back("line " + l.fromKjdm + " of bh " + std::to_string(l.bh) +
+                             ": no carry-forward rule of that number");
+            continue;
+        }
+        sourcesOf[l.bh].push_back(l.fromKjdm);
+    }
+    std::map<int, int> entriesOf;
+    for (const TemplateTaxEntry& e : set.entries) {
+        auto it = byNumber.find(e.bh);
+        if (it == byNumber.end() || it->second->LB != "6") {
+            faults.push_back("sub-entry " + e.zy1 + " of bh " + std::to_string(e.bh) +
+                             ": no tax rule of that number");
+            continue;
+        }
+        ++entriesOf[e.bh];
+        const std::string who = RuleName(*it->second) + " sub-entry " + e.zy1;
+        leaf(e.jf_Kjdm, who);
+        leaf(e.df_Kjdm, who);
+        std::vector<std::pair<const std::string*, const char*>> lists = {{&e.num_kjdmStr, "num"}};
+        if (e.condi_if == 1) lists.push_back({&e.condi_kjdmStr, "condition"});
+        for (const auto& [text, kind] : lists) {
+            std::vector<std::string> codes;
+            if (!SplitList(*text, codes)) {
+                faults.push_back(who + ": " + kind + " list \"" + *text +
+                                 "\" is not \"code,\" form");
+                continue;
+            }
+            if (codes.size() > 29 || CharCount(*text) > 250)
+                faults.push_back(who + ": " + kind +
+                                 " list longer than 29 codes or 250 characters");
+            for (const std::string& c : codes)
+                if (!byCode.count(c))
+                    faults.push_back(who + ": account " + c + " is not in the chart");
+        }
+    }
+
+    std::set<std::string> monthlySources;
+    for (const TemplateRule& r : set.rules) {
+        if (r.LB == "6") {
+            if (!entriesOf.count(r.bh)) faults.push_back(RuleName(r) + ": no sub-entry");
+            continue;
+        }
+        if (r.LB != "2") continue;
+        const std::vector<std::string>& sources = sourcesOf[r.bh];
+        if (sources.empty()) faults.push_back(RuleName(r) + ": no source account");
+        if (r.toKjfx != 0 && r.toKjfx != 1)
+            faults.push_back(RuleName(r) + ": toKjfx " + std::to_string(r.toKjfx));
+        if (r.toUseYe < 0 || r.toUseYe > 2)
+            faults.push_back(RuleName(r) + ": toUseYe " + std::to_string(r.toUseYe));
+        if (r.bz != "0" && r.bz != "1" && r.bz != "2")
+            faults.push_back(RuleName(r) + ": bz \"" + r.bz + "\"");
+        if (r.iWhere != 0) faults.push_back(RuleName(r) + ": iWhere " + std::to_string(r.iWhere));
+        const TemplateAccount* target = leaf(r.toKjdm, RuleName(r) + " target");
+        std::set<std::string> seen;
+        bool income = false, expenses = false;
+        for (const std::string& code : sources) {
+            if (!seen.insert(code).second)
+                faults.push_back(RuleName(r) + ": source " + code + " repeated");
+            const TemplateAccount* source = leaf(code, RuleName(r) + " source");
+            if (!source) continue;
+            income |= source->lb == 3;
+            expenses |= source->lb == 5;
+        }
+        if (target && target->lb == 2 && income && r.toKjfx != 1)
+            faults.push_back(RuleName(r) + ": income must be credited to the equity target");
+        if (target && target->lb == 2 && expenses && r.toKjfx != 0)
+            faults.push_back(RuleName(r) + ": expenses must be debited to the equity target");
+        if (r.iWhen == 0) monthlySources.insert(sources.begin(), sources.end());
+    }
+
+    if (!set.rules.empty())
+        for (const TemplateAccount& a : chart) {
+            if (!a.mj || (a.lb != 3 && a.lb != 5)) continue;
+            if (a.mc.find("损益调整") != std::string::npos ||
+                a.mc.find("利润调整") != std::string::npos)
+                continue;
+            if (!monthlySources.count(a.dm))
+                faults.push_back(a.dm + " " + a.mc + ": carried forward by no monthly rule");
+        }
+
+    // Generation order: xh, LB, bh.
+    std::vector<const TemplateRule*> order;
+    for (const TemplateRule& r : set.rules) order.push_back(&r);
+    std::stable_sort(order.begin(), order.end(), [](const TemplateRule* a, const TemplateRule* b) {
+        return std::tie(a->xh, a->LB, a->bh) < std::tie(b->xh, b->LB, b->bh);
+    });
+    std::map<int, size_t> position;
+    for (size_t i = 0; i < order.size(); ++i) position[order[i]->bh] = i;
+    auto targetLb = [&byCode](const TemplateRule& r) {
+        auto it = byCode.find(r.toKjdm);
+        return it == byCode.end() ? -1 : it->second->lb;
+    };
+    if (system.zdLX != 1) {
+        const TemplateRule* equity = nullptr;
+        for (const TemplateRule* r : order) {
+            if (r->LB != "2") continue;
+            if (targetLb(*r) == 2)
+                equity = r;
+            else if (equity)
+                faults.push_back(RuleName(*r) + ": into another category after " +
+                                 RuleName(*equity) + " into equity");
+        }
+    }
+    for (const TemplateRule& r : set.rules) {
+        if (r.LB != "2") continue;
+        for (const TemplateRule& feeder : set.rules) {
+            if (feeder.LB != "2" || &feeder == &r) continue;
+            const std::vector<std::string>& sources = sourcesOf[r.bh];
+            if (std::find(sources.begin(), sources.end(), feeder.toKjdm) == sources.end()) continue;
+            if (position[feeder.bh] > position[r.bh])
+                faults.push_back(RuleName(r) + ": comes before " + RuleName(feeder) +
+                                 ", which carries into its source " + feeder.toKjdm);
+        }
+    }
     return faults;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The shipped template data of the accounting systems (cwFrm.mdb's zdGL0, kjkmGL0 and
-// fzkmGL0), kept as UTF-8 text files under data/templates/ and loaded at build time.
+// The shipped template data of the accounting systems (cwFrm.mdb's zdGL0, kjkmGL0,
+// fzkmGL0 and the period-end rule templates pzautoMcGL2_0, pzautoDyGL2_0 and
+// pzautoMcGL2_1_0), kept as UTF-8 text files under data/templates/ and loaded at build
+// time.
 // The file format is described in data/templates/README.md. Initials (py, wb) are not
 // stored: the loader computes them from the names.
 #include <map>
@@ -45,21 +47,70 @@ struct TemplateAuxSubject {
     std::string bz;
 };
 
+// One row of pzautoMcGL2_0: a period-end rule of a system. Columns not in the file keep
+// their defaults (km_cb_Fzdm1, toFzdm1 0).
+struct TemplateRule {
+    int zdbh = 0, xh = 0, bh = 0;
+    std::string LB, zy0;
+    int fjs = 0, iWhere = 0, iWhen = 0;
+    int beginY = 0, beginM = 0, endY = 0, endM = 0;
+    std::string km_sp, km_sr, km_cb;
+    int km_dj = 0;
+    std::string toKjdm;
+    int toKjfx = 0, toUseYe = 0;
+    std::string bz;
+};
+
+// One row of pzautoDyGL2_0: a source account of a carry-forward rule (the only lines the
+// shipped rules have).
+struct TemplateRuleLine {
+    int zdbh = 0, bh = 0;
+    std::string fromKjdm;
+};
+
+// One row of pzautoMcGL2_1_0: a sub-entry of a tax rule, the columns the rule editor
+// writes.
+struct TemplateTaxEntry {
+    int zdbh = 0, bh = 0, xh = 0;
+    std::string zy1;
+    int condi_if = 0;
+    std::string condi_kjdmStr;
+    int condi_fetchMode = 0, condi_calcMode = 0;
+    double condi_p1 = 0, condi_p2 = 0;
+    std::string num_kjdmStr;
+    int num_fetchMode = 0, num_neg_is_0 = 0, num_calcMode = 0;
+    double num_p1 = 0, num_p2 = 0, num_r1 = 0, num_r2 = 0, num_r3 = 0;
+    int num_roundTo = 0;
+    std::string jf_Kjdm, df_Kjdm;
+};
+
+// The rules of one system with their lines and sub-entries, each in file order.
+struct TemplateRuleSet {
+    std::vector<TemplateRule> rules;
+    std::vector<TemplateRuleLine> lines;
+    std::vector<TemplateTaxEntry> entries;
+};
+
 struct TemplateData {
     std::vector<AccountingSystem> systems;                 // in file order
     std::map<int, std::vector<TemplateAccount>> accounts;  // by zdbh, each in file order
     std::vector<TemplateAuxSubject> auxSubjects;           // in file order
+    std::map<int, TemplateRuleSet> rules;                  // by zdbh; systems without rules absent
 };
 
 // Names of the files inside the templates folder.
 inline constexpr const char* kSystemsFile = "zdGL0.tsv";
 inline constexpr const char* kAuxSubjectsFile = "fzkmGL0.tsv";
+inline constexpr const char* kRulesFile = "pzautoMcGL2_0.tsv";
+inline constexpr const char* kRuleLinesFile = "pzautoDyGL2_0.tsv";
+inline constexpr const char* kTaxEntriesFile = "pzautoMcGL2_1_0.tsv";
 // "kjkmGL0_" + zdbh + ".tsv"
 std::string ChartFileName(int zdbh);
 
-// Reads zdGL0.tsv, the chart file of every system it lists and fzkmGL0.tsv from
-// `folder`. Every field is checked against its column (type, range, width, required);
-// the first fault ends the load with false and a message naming file, line and column.
+// Reads zdGL0.tsv, the chart file of every system it lists, fzkmGL0.tsv and the three
+// rule files from `folder`; every rule row must belong to a listed system. Every field is checked
+// against its column (type, range, width, required); the first fault ends the load with false and a
+// message naming file, line and column.
 bool LoadTemplateData(const std::string& folder, TemplateData& out, std::string& error);
 
 // Single-file readers, used by LoadTemplateData and by tests on hand-made files.
@@ -69,6 +120,11 @@ bool ReadChartFile(const std::string& path, int zdbh, std::vector<TemplateAccoun
                    std::string& error);
 bool ReadAuxSubjectsFile(const std::string& path, std::vector<TemplateAuxSubject>& out,
                          std::string& error);
+bool ReadRulesFile(const std::string& path, std::vector<TemplateRule>& out, std::string& error);
+bool ReadRuleLinesFile(const std::string& path, std::vector<TemplateRuleLine>& out,
+                       std::string& error);
+bool ReadTaxEntriesFile(const std::string& path, std::vector<TemplateTaxEntry>& out,
+                        std::string& error);
 
 // Cumulative code lengths of a coding rule ("433333" gives 4, 7, 10, 13, 16, 19); empty
 // when the rule is not 2 to 8 digits 1-9 summing to at most 20.
@@ -80,5 +136,24 @@ std::vector<int> RuleLevelLengths(const std::string& kjgs);
 // lb, fx and hb of their level-1 account, at most one sx 13. Returns one line per fault.
 std::vector<std::string> CheckChart(const std::string& kjgs,
                                     const std::vector<TemplateAccount>& chart);
+
+// What a system's shipped rules keep against its chart (the rule editor's own checks are
+// applied by the month-end tests on top):
+//   - only carry-forward (LB "2") and tax (LB "6") rules; bh and zy0 (exactly) unique,
+//     zy0 not blank; every line and sub-entry belongs to a rule of its kind, every
+//     carry-forward rule has lines and every tax rule sub-entries;
+//   - the target, every source and the debit and credit account of a sub-entry are leaf
+//     accounts of the chart; a list is codes of the chart each followed by ",", within 250
+//     characters and 29 codes;
+//   - into an equity account (lb 2) income (lb 3) is credited and expenses (lb 5) debited;
+//   - where the system has rules, every leaf of lb 3 or 5 (but 损益调整 and 利润调整) is a
+//     source of a monthly rule;
+//   - in generation order (xh, LB, bh), no carry-forward into another category follows one
+//     into equity (not for government accounting, ZdLX 1), and a rule comes after every
+//     rule that carries into one of its sources.
+// Returns one line per fault.
+std::vector<std::string> CheckRules(const AccountingSystem& system,
+                                    const std::vector<TemplateAccount>& chart,
+                                    const TemplateRuleSet& rules);
 
 }  // namespace tpl

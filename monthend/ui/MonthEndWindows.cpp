@@ -1,0 +1,15 @@
+#include "monthend/ui/MonthEndWindows.h"
+
+#include "monthend/ui/MyJcAutoPz.h"
+#include "monthend/ui/MyJcAutoPz_copy.h"
+#include "monthend/ui/MyJcAutoPz_set.h"
+#include "platform/vcl/Forms.h"
+
+void RegisterMonthEndWindows() {
+    vcl::registerWindowClass(QStringLiteral("TfrmJcAutoPz"),
+                             [](QWidget* owner) { return new TfrmJcAutoPz(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmJcAutoPz_set"),
+                             [](QWidget* owner) { return new TfrmJcAutoPz_set(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmJcAutoPz_copy"),
+                             [](QWidget* owner) { return new TfrmJcAutoPz_copy(owner); });
+}

@@ -1,0 +1,120 @@
+#pragma once
+// An installation folder for the rule windows: cw.ini, sysdata/ with the shipped databases
+// (the templates loaded) and account sets created from a system's templates as the
+// creation window creates them; the administrator "1" logged in with every right.
+// Messages go to a recorder that answers Yes unless told otherwise.
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "accountsets/AccountSetCreation.h"
+#include "core/MyIniFile.h"
+#include "core/MyPubStatus.h"
+#include "core/TemplateLoad.h"
+#include "core/schema/Schema.h"
+#include "platform/base/MessageSink.h"
+#include "platform/db/Database.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "testsupport/RecordingSink.h"
+#include "testsupport/TempDir.h"
+
+class RuleWindows : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string root;
+    RecordingSink rec;
+    std::unique_ptr<ScopedMessageSink> scope;
+
+    void SetUp() override {
+        vcl::ensureApplication();
+        QApplication::setQuitOnLastWindowClosed(false);
+        root = dir.dir();
+        SetProgramFilePath(root + "Zanfeld");
+        std::ofstream(root + "cw.ini", std::ios::binary) << DefaultIniText();
+        for (const char* sub : {"sysdata", "报表", "快捷报表", "其他"})
+            std::filesystem::create_directories(root + sub);
+        ExeDir = DataRootDir = root;
+        SysDataDir = root + "sysdata/";
+        ReportDir = root + "报表/";
+        QuickReportDir = root + "快捷报表/";
+        OtherDir = root + "其他/";
+        for (auto kind : {schema::DbKind::Sys, schema::DbKind::Wrk, schema::DbKind::Frm})
+            schema::CreateDatabase(kind, SysDataDir + schema::FileName(kind));
+        const char* source = std::getenv("KORVEL_SOURCE_DIR");
+        std::string error;
+        ASSERT_TRUE(LoadTemplatesIntoFrm(
+            SysDataDir + "cwFrm.mdb",
+            std::string(source && *source ? source : ".") + "/data/templates", error))
+            << error;
+        OperatorName = "管理员";
+        OperatorCode = "1";
+        OperatorPassword.clear();
+        OperatorRights.clear();
+        OperatorIsAdmin = true;
+        scope = std::make_unique<ScopedMessageSink>(rec);
+    }
+    void TearDown() override {
+        scope.reset();
+        OperatorName.clear();
+        OperatorCode.clear();
+        OperatorIsAdmin = false;
+        OperatorRights.clear();
+        SetProgramFilePath("");
+        db::Database::closeAll();
+    }
+
+    // A set created from system Zdbh (51 小企业会计准则 by default); returns its database.
+    db::Database createSet(const std::string& name, int zdbh = 51,
+                           const std::string& kjgs = "433333", int year = 2024, int month = 3) {
+        NewAccountSet n;
+        n.name = name;
+        n.beginYear = year;
+        n.beginMonth = month;
+        n.unitName = "某某科技有限公司";
+        n.kjgs = kjgs;
+        n.zdbh = zdbh;
+        n.systemEntry = std::to_string(zdbh) + "    小企业会计准则(小规模、一般)";
+        const int64_t id = CreateAccountSet(n);
+        EXPECT_GT(id, 0) << rec.lastText();
+        return db::Database(SysDataDir + "cw" + std::to_string(id) + ".mdb");
+    }
+    db::Database sys() const { return db::Database(SysDataDir + "cwSys.mdb"); }
+    bool saw(const std::string& text) const {
+        for (const auto& s : rec.shown)
+            if (s.text == text) return true;
+        return false;
+    }
+};
+
+// Runs Act on the modal window of that objectName once it is up (polling, since it opens
+// inside a handler); the window is closed afterwards when Act left it open.
+inline void onModalNamed(const QString& name, std::function<void(QWidget*)> act) {
+    auto tries = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [name, act, tries, weak = std::weak_ptr<std::function<void()>>(poll)] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->objectName() == name) {
+            act(w);
+            if (w->isVisible()) w->close();
+            return;
+        }
+        if (++*tries < 500)
+            if (auto p = weak.lock()) QTimer::singleShot(10, [p] { (*p)(); });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(); });
+}
+
+// Types Chinese text into a box (QTest's key clicks take ASCII only).
+inline void typeInto(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->clear();
+    box->insert(text);
+}
