@@ -33,6 +33,17 @@ public:
     }
     int editCol = -1, editRow = -1;
 
+protected:
+    // A key the edit box does not use (a function key) goes on to the widgets around the
+    // grid, as a key the grid does not use would: never back up into the grid, which hands
+    // every key to its open editor again.
+    void keyPressEvent(QKeyEvent* event) override {
+        QLineEdit::keyPressEvent(event);
+        if (event->isAccepted()) return;
+        if (QWidget* outer = grid_->parentWidget()) QCoreApplication::sendEvent(outer, event);
+        event->accept();
+    }
+
 private:
     TStringGrid* grid_;
 };
