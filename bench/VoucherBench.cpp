@@ -241,6 +241,8 @@ int main(int argc, char** argv) {
                 w.StringGrid1Click();
             };
             std::vector<double> first, firstFloor, other, otherFloor;
+            const std::string number = w.edtPzh->text().toStdString();
+            // Click and floor take turns, so both meet the same load of the machine.
             for (int i = 0; i < runs; ++i) {
                 w.Balance.Forget();
                 auto t0 = Clock::now();
@@ -255,14 +257,7 @@ int main(int argc, char** argv) {
                 w.ShowColumnHint();
                 w.ShowLineDetail();
                 otherFloor.push_back(msSince(t0));
-            }
-            if (w.lblYE3->text().isEmpty() || w.Balance.BalanceReads() != runs) {
-                std::fprintf(stderr, "bench_voucher: no balance was shown\n");
-                return 1;
-            }
-            const std::string number = w.edtPzh->text().toStdString();
-            for (int i = 0; i < runs; ++i) {
-                const auto t0 = Clock::now();
+                t0 = Clock::now();
                 auto prev = d.query(
                     "select kjdm, fzdm1, sum(jfJE) - sum(dfJE) as je from pzGL where year = 2024 "
                     "and month <= 11 group by kjdm, fzdm1");
@@ -271,6 +266,10 @@ int main(int argc, char** argv) {
                     "and month = 12 and pzh < ? group by kjdm, fzdm1",
                     {number});
                 firstFloor.push_back(msSince(t0));
+            }
+            if (w.lblYE3->text().isEmpty() || w.Balance.BalanceReads() != runs) {
+                std::fprintf(stderr, "bench_voucher: no balance was shown\n");
+                return 1;
             }
             click(1);
             std::printf("  (voucher 2024.12 #%s line 1: %s %s)\n", number.c_str(),
