@@ -80,6 +80,7 @@ TEST_F(Views, LedgerViewOpensAtItsMonthAndClosesWithEsc) {
 
 // F7 on a voucher line hands the view its request through the voucher window's interface.
 TEST_F(Views, TheVoucherWindowsRequestOpensTheLedgerAtItsMonth) {
+    RegisterBooksWindows();
     DspMxYear = "1999";
     std::unique_ptr<QWidget> w(vcl::createWindow(QStringLiteral("TfrmDspMxAndFz"), nullptr));
     auto* ledger = dynamic_cast<LedgerViewWindow*>(w.get());
