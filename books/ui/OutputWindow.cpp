@@ -238,6 +238,7 @@ void TOutputWindow::showEvent(QShowEvent* event) {
 void TOutputWindow::FormShow() {
     const int count = cmbZT ? cmbZT->count() : lstZT->count();
     pnlZT_filter->setVisible(count >= 5);
+    if (!parts_.preselect) return;
     int index = -1;
     if (count == 1)
         index = 0;
@@ -314,7 +315,7 @@ void TOutputWindow::selectionChanged() {
     setChosen_ = chosen.has_value();
     Set = chosen.value_or(ChosenSet{});
     if (!setChosen_) return;
-    edtY1->setText(QString::number(Set.jzYear));
+    if (parts_.yearFromSet) edtY1->setText(QString::number(Set.jzYear));
     lastYear_ = edtY1->text();
     if (parts_.monthRange) {
         lastM1_ = edtM1->text();

@@ -50,6 +50,12 @@ public:
         bool searchField = true;  // "查找：" edtSearch
         bool helpButton = true;   // btnHelp "操作说明"
         QString gridHint = QString::fromUtf8(kLedgerGridHint);
+        // FormShow selects the only set or the default one; a window opened for one set
+        // waits for the operator's click instead.
+        bool preselect = true;
+        // Choosing a set puts its bookkeeping year into edtY1; a window whose year its
+        // opener fixed keeps it.
+        bool yearFromSet = true;
     };
     explicit TOutputWindow(const FrameParts& parts, QWidget* owner = nullptr);
     ~TOutputWindow() override;

@@ -145,6 +145,28 @@ TEST_F(GridTest, AKeyTheEditorDoesNotUseReachesTheHandlerOnceAndThenTheWindow) {
     EXPECT_TRUE(grid->editorMode());
 }
 
+TEST_F(GridTest, AKeyTheKeyDownHandlerSwallowsOrTurnsIsNotTheEditorsAnyMore) {
+    grid->setOptions(grid->options() | goEditing | goAlwaysShowEditor);
+    grid->setCell(2, 1, "70");
+    grid->onKeyDown = [](int& k, ShiftState) {
+        if (k == VK_DELETE) k = VK_RETURN;  // the window refuses Delete on this row
+        if (k == VK_LEFT) k = 0;
+    };
+    ASSERT_TRUE(grid->setCurrent(2, 1));
+    ASSERT_TRUE(grid->editorMode());
+    grid->editor()->setCursorPosition(0);
+    key(VK_DELETE);
+    EXPECT_EQ(grid->cell(2, 1), "70");
+    grid->editor()->setCursorPosition(1);
+    key(VK_LEFT);
+    EXPECT_EQ(grid->editor()->cursorPosition(), 1);
+    // A key the handler leaves alone is still the editor's.
+    grid->onKeyDown = {};
+    grid->editor()->setCursorPosition(0);
+    key(VK_DELETE);
+    EXPECT_EQ(grid->cell(2, 1), "0");
+}
+
 TEST_F(GridTest, EnterMovesOnToTheNextCellAndRow) {
     grid->setOptions(grid->options() | goEditing | goAlwaysShowEditor);
     grid->setEnterAction(EnterAction::NextCell);
