@@ -1,10 +1,12 @@
 #include "books/OutputFrame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "accountsets/AccountSetRegistry.h"
 #include "core/MyCheckInput.h"
 #include "core/MyZtList.h"
+#include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
 
@@ -60,6 +62,22 @@ bool CheckStartMonthField(const std::string& text) { return CheckFloatText("起�
 bool CheckEndMonthField(const std::string& text, const std::string& startMonthText) {
     const std::optional<double> start = num::parse(startMonthText);
     return CheckFloatText("终止月", text, start ? *start : 1, 12);
+}
+
+std::optional<int> CheckedWholeNumber(const std::string& caption, const std::string& text,
+                                      double minValue, double maxValue) {
+    if (!CheckFloatText(caption, text, minValue, maxValue)) return std::nullopt;
+    const double v = *num::parse(text);
+    if (v != std::floor(v) || std::fabs(v) > 1e9) {
+        ShowMsg(caption + "为非法数值,请检查!");
+        return std::nullopt;
+    }
+    return static_cast<int>(v);
+}
+
+std::optional<int> CheckedYear(const std::string& text) {
+    if (!CheckYearField(text)) return std::nullopt;
+    return CheckedWholeNumber("年", text, -1, -1);
 }
 
 std::optional<int> WholeNumber(const std::string& text) {
