@@ -94,8 +94,9 @@ bool debitSide(db::RecordSet& t, int sideIndex) {
 }
 
 std::string figureText(double value, int decimals) {
-    const double r = VerRoundTo(value, decimals);
-    return r == 0 ? std::string() : num::text15(r);
+    if (value == 0) return {};
+    std::string t = RoundedText(value, decimals);
+    return t == "0" ? std::string() : t;
 }
 
 std::string text(db::RecordSet& t, int index) {
@@ -167,9 +168,8 @@ BalanceRowTest BalanceTextTest(BalanceLevel level, const std::string& typed) {
 }
 
 void ClearBalanceGrid(IStringGrid& grid) {
-    for (int r = 1; r < grid.rowCount(); ++r)
-        for (int c = 1; c < grid.colCount(); ++c) grid.setCell(c, r, "");
     grid.setRowCount(2);
+    for (int c = 1; c < grid.colCount(); ++c) grid.setCell(c, 1, "");
     grid.setCell(0, 1, "1");
 }
 
@@ -180,6 +180,8 @@ void FillBalanceTable(IStringGrid& grid, db::RecordSet& table, BalanceLevel leve
     const Source s = sourceOf(table, level);
     const bool aux = auxLevel(level);
     std::vector<std::string> cells(size_t(grid.colCount()));
+    // The rows are known unless a test narrows them: the grid grows once.
+    if (!test) grid.setRowCount(std::max(2, table.RecordCount() + 1));
     int r = 0;
     for (table.First(); !table.Eof(); table.Next()) {
         if (test && !test(table)) continue;

@@ -5,6 +5,7 @@
 
 #include "accountsets/AccountSetRegistry.h"
 #include "core/MyCheckInput.h"
+#include "core/MyVer.h"
 #include "core/MyZtList.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
@@ -96,6 +97,36 @@ std::optional<LedgerPeriod> ReadLedgerPeriod(const std::string& year, const std:
                              m2 = WholeNumber(lastMonth);
     if (!y || !m1 || !m2) return std::nullopt;
     return LedgerPeriod{*y, *m1, *m2};
+}
+
+std::string RoundedText(double value, int decimals) {
+    static constexpr long long kScale[] = {1, 10, 100, 1000, 10000};
+    if (decimals >= 0 && decimals <= 4 && std::isfinite(value)) {
+        const long long scale = kScale[decimals];
+        const double scaled = value * double(scale);
+        const double nearest = std::round(scaled);
+        // Away from a tie the value's 15-digit reading rounds to the same integer.
+        if (std::fabs(scaled) < 1e12 && std::fabs(scaled - nearest) < 0.4) {
+            const long long n = static_cast<long long>(nearest);
+            if (n == 0) return "0";
+            const unsigned long long a = n < 0 ? 0ULL - static_cast<unsigned long long>(n)
+                                               : static_cast<unsigned long long>(n);
+            std::string text = n < 0 ? "-" : "";
+            text += std::to_string(a / static_cast<unsigned long long>(scale));
+            unsigned long long fraction = a % static_cast<unsigned long long>(scale);
+            if (fraction != 0) {
+                int digits = decimals;
+                while (fraction % 10 == 0) {
+                    fraction /= 10;
+                    --digits;
+                }
+                const std::string f = std::to_string(fraction);
+                text += "." + std::string(size_t(digits) - f.size(), '0') + f;
+            }
+            return text;
+        }
+    }
+    return num::text15(VerRoundTo(value, decimals));
 }
 
 std::string DrawnCellText(const std::string& cellText, CellFormat format) {

@@ -75,6 +75,13 @@ std::optional<LedgerPeriod> ReadLedgerPeriod(const std::string& year, const std:
 
 // ----- The result grid -------------------------------------------------------------------
 
+// The plain decimal text of a value rounded as VerRoundTo rounds it (num::text15 of
+// VerRoundTo(Value, Decimals)): "1234567.5", "-166", "0.3". A grid of tens of thousands of
+// figures is filled with it, so a figure that lies clearly on one side of a rounding tie is
+// written from its scaled integer without the round trip through decimal text; ties and
+// very large values take that round trip.
+std::string RoundedText(double value, int decimals);
+
 // How a column's cells are drawn in data rows: as stored, as an amount ("%12.2n") or as a
 // quantity, price, foreign amount or rate ("%14.4n").
 enum class CellFormat { Plain, Amount, Quantity };

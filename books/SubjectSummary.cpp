@@ -1,6 +1,7 @@
 #include "books/SubjectSummary.h"
 
 #include "books/BooksQuery.h"
+#include "books/OutputFrame.h"
 #include "core/MyVer.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
@@ -80,9 +81,8 @@ std::array<int, kSummaryCols> SummaryWidths(SummaryLevel level, bool showQuantit
 }
 
 void ClearSummaryGrid(IStringGrid& grid) {
-    for (int r = 1; r < grid.rowCount(); ++r)
-        for (int c = 1; c < grid.colCount(); ++c) grid.setCell(c, r, "");
     grid.setRowCount(2);
+    for (int c = 1; c < grid.colCount(); ++c) grid.setCell(c, 1, "");
     grid.setCell(0, 1, "1");
 }
 
@@ -90,8 +90,8 @@ namespace {
 
 // The plain text of a sum rounded to Decimals, empty for 0.
 std::string sumText(const db::Value& v, int decimals) {
-    const double rounded = VerRoundTo(v.asFloat(), decimals);
-    return rounded == 0 ? std::string() : num::text15(rounded);
+    const std::string t = RoundedText(v.asFloat(), decimals);
+    return t == "0" ? std::string() : t;
 }
 
 }  // namespace

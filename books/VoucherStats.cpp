@@ -126,9 +126,8 @@ int VoucherStatsColumnWidth(const StatsColumn& column, int zdLX) {
 }
 
 void ClearVoucherStatsGrid(IStringGrid& grid) {
-    for (int r = 1; r < grid.rowCount(); ++r)
-        for (int c = 1; c < grid.colCount(); ++c) grid.setCell(c, r, "");
     grid.setRowCount(2);
+    for (int c = 1; c < grid.colCount(); ++c) grid.setCell(c, 1, "");
 }
 
 void FillVoucherStats(IStringGrid& grid, db::RecordSet& rows, int stat) {
