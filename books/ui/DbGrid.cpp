@@ -3,6 +3,7 @@
 #include <QtCore/QAbstractTableModel>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHeaderView>
+#include <algorithm>
 
 #include "platform/db/RecordSet.h"
 
@@ -116,11 +117,20 @@ TDBGrid::~TDBGrid() = default;
 void TDBGrid::SetDataSet(const DbQuery& query) {
     model_->reset([&] { data_ = query; });
     applyColumns();
+    followCursor(0);
 }
 
 void TDBGrid::Refresh() {
+    const int column = std::max(0, CurrentColumn());
     model_->reset([] {});
     applyColumns();
+    followCursor(column);
+}
+
+void TDBGrid::followCursor(int column) {
+    // The current row is the record set's cursor, as after a sort that kept it on its row.
+    if (!data_ || !data_->Active() || data_->RecNo() == 0 || columns_.empty()) return;
+    setCurrentIndex(model_->index(data_->RecNo() - 1, std::min(column, int(columns_.size()) - 1)));
 }
 
 void TDBGrid::ClearColumns() {

@@ -94,5 +94,6 @@ private:
     uint64_t keptCursor_ = 0;
     bool exporting_ = false;
     void applyColumns();
+    void followCursor(int column);
     void currentMoved(const QModelIndex& current);
 };

@@ -99,10 +99,14 @@ TEST_F(VoucherList, QueryListsColoursSortsAndTotals) {
     w.edtJF1->clear();
     w.edtJF2->clear();
     w.btnQueryClick();
+    EXPECT_EQ(w.DBGrid1->CurrentRow(), 0) << "the list's cursor is the current row";
+    w.DBGrid1->SetCurrent(3, 6);
     const std::vector<std::string> up = {"付O'Neil", "结转", "买笔", "买纸10%", "买纸105"};
     w.DBGrid1TitleClick(6);
     EXPECT_EQ(w.ListQuery->Sort(), "zy ASC");
     EXPECT_EQ(column(w, 6), up);
+    EXPECT_EQ(w.DBGrid1->DisplayText(6, w.DBGrid1->CurrentRow()), QStringLiteral("结转"))
+        << "the current line stays current through the sort";
     w.DBGrid1TitleClick(6);
     EXPECT_EQ(w.ListQuery->Sort(), "zy DESC");
     EXPECT_EQ(column(w, 6), std::vector<std::string>(up.rbegin(), up.rend()));
