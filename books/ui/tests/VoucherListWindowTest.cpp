@@ -13,6 +13,8 @@
 #include "platform/db/RecordSet.h"
 #include "platform/vcl/Controls.h"
 #include "shell/ui/MyCalc.h"
+#include "shell/ui/MySelect2.h"
+#include "shell/ui/MySelectKm2.h"
 #include "shell/ui/TRadioGroup.h"
 
 namespace {
@@ -147,6 +149,44 @@ TEST_F(VoucherList, CurrentLineInformationClipboardVoucherAndQuantities) {
     w.chkDspALL->click();
     EXPECT_TRUE(w.DBGrid1->isColumnHidden(14));
     EXPECT_FALSE(w.DBGrid1->columnVisible(17));
+}
+
+TEST_F(VoucherList, PickersFillTheNameFieldsAndTheListMatchesThem) {
+    TfrmScPz1 w;
+    w.show();
+    // A row of a picker's grid by the text of any of its cells.
+    auto choose = [](vcl::TStringGrid* g, const std::string& text) {
+        for (int r = 1; r < g->rowCount(); ++r)
+            for (int c = 0; c < g->colCount(); ++c)
+                if (g->cell(c, r) == text) {
+                    g->setCurrent(std::max(c, 1), r);
+                    return true;
+                }
+        return false;
+    };
+    onModal([&](QWidget* picker) {
+        auto* p = static_cast<TfrmSelect2*>(picker);
+        EXPECT_TRUE(choose(p->StringGrid1, "O'Neil"));
+        p->btnConfirmClick();
+    });
+    w.btnFZClick();
+    EXPECT_EQ(w.edtFZ->text(), QStringLiteral("O'Neil"));
+    onModal([&](QWidget* picker) {
+        auto* p = static_cast<TfrmSelectKm2*>(picker);
+        EXPECT_TRUE(choose(p->StringGrid1, "银行存款"));
+        p->btnConfirmClick();
+    });
+    w.btnKMClick();
+    EXPECT_EQ(w.edtKM->text(), QStringLiteral("银行存款"));
+    w.btnQueryClick();
+    EXPECT_EQ(column(w, 6), std::vector<std::string>{}) << "no line of 1002 with O'Neil";
+    w.edtFZ->clear();
+    w.btnQueryClick();
+    EXPECT_EQ(column(w, 6), std::vector<std::string>{"付O'Neil"});
+    // A picker left with 取消 empties its field.
+    onModal([](QWidget* picker) { static_cast<TfrmSelectKm2*>(picker)->btnCancelClick(); });
+    w.btnKMClick();
+    EXPECT_EQ(w.edtKM->text(), QString());
 }
 
 TEST_F(VoucherList, MalformedFieldsAreRefusedBeforeTheDatabase) {
