@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the summaries, statistics and balance tables share on top of the output-window
+// What the summaries, statistics and balance tables share on top of the output-window
 // frame: the list form's set column (the panel pnlZT with its count and 搜 above the list of
 // sets), the period line, a group of level buttons, the opening of the read-only ledger
 // view for a row, and the stand-in for a print or export that a later part provides.
