@@ -338,6 +338,11 @@ void TOutputWindow::pnlZT_filterClick() {
     const QPoint at = selector->mapTo(this, QPoint(0, 0));
     const QPoint button = pnlZT_filter->mapTo(this, QPoint(0, 0));
     RunZtSearch(this, QPoint(outer.left() + button.x(), outer.top() + at.y() + frameHeight - 8));
+    if (!parts_.chooseAfterSearch) {
+        Set.dbName.clear();
+        selector->setFocus();
+        return;
+    }
     const bool selected = cmbZT ? cmbZT->count() > 0 && cmbZT->currentIndex() >= 0
                                 : lstZT->count() > 0 && lstZT->currentItem() != nullptr;
     if (selected) selectionChanged();
@@ -466,7 +471,10 @@ void TOutputWindow::edtSearchChange() {
 
 void TOutputWindow::StringGrid1MouseUp(Qt::MouseButton button) {
     if (button != Qt::RightButton || !StringGrid1->hasCurrentCell()) return;
-    const std::string text = StringGrid1->cell(StringGrid1->col(), StringGrid1->row());
+    RightClickText(StringGrid1->cell(StringGrid1->col(), StringGrid1->row()));
+}
+
+void TOutputWindow::RightClickText(const std::string& text) {
     switch (RightClickOn(text, frmCalc && frmCalc->isVisible())) {
         case RightClickAction::Copy:
             CopyCellToClipboard(text, true);
