@@ -257,11 +257,11 @@ void TfrmScJd2::StringGrid1DblClick() {
     r.setName = Set.setName;
     r.year = gbk::trim(StringGrid1->cell(1, row));
     r.month = gbk::trim(StringGrid1->cell(2, row));
-    r.code = code;
-    r.name = name;
-    r.auxId = target->auxId;
-    r.auxName = target->auxName;
-    r.quantityBox = false;
+    r.kjdm = code;
+    r.kjmc = name;
+    r.fzId = target->auxId;
+    r.fzmc = target->auxName;
+    r.quantityBoxShown = false;
     ShowLedgerView(this, r);
 }
 

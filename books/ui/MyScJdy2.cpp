@@ -352,12 +352,12 @@ void TfrmScJdy2::StringGrid1DblClick() {
     r.setName = Set.setName;
     r.year = s(edtY1->text());
     r.month = s(edtM1->text());
-    r.code = code;
-    r.name = name;
-    r.auxId = target->auxId;
-    r.auxName = target->auxName;
-    r.accountAttr = target->accountAttr;
-    r.quantityBox = target->kind == 2 && (target->accountAttr == 4 || target->accountAttr == 14);
+    r.kjdm = code;
+    r.kjmc = name;
+    r.fzId = target->auxId;
+    r.fzmc = target->auxName;
+    r.kjsx = target->accountAttr;
+    r.quantityBoxShown = target->kind == 2 && (target->accountAttr == 4 || target->accountAttr == 14);
     ShowLedgerView(this, r);
 }
 

@@ -84,19 +84,19 @@ void ShowLedgerView(QWidget* owner, const LedgerViewRequest& r) {
     DspMxReady = false;
     if (!frmDspMxAndFz) new TfrmDspMxAndFz(owner);
     DspMxKind = r.kind;
-    DspMxFzId = r.kind == 2 ? r.auxId : std::string();
-    DspMxKjsx = r.kind == 2 ? r.accountAttr : 0;
+    DspMxFzId = r.kind == 2 ? r.fzId : std::string();
+    DspMxKjsx = r.kind == 2 ? r.kjsx : 0;
     DspMxFzsx = 0;
     DspMxDbName = r.dbName;
     DspMxSetName = r.setName;
     DspMxMonth = r.month;
-    DspMxKjdm = r.code;
-    DspMxKjmc = r.name;
+    DspMxKjdm = r.kjdm;
+    DspMxKjmc = r.kjmc;
     TfrmDspMxAndFz* view = frmDspMxAndFz;
-    view->chkDspSLWB->setVisible(r.quantityBox);
+    view->chkDspSLWB->setVisible(r.quantityBoxShown);
     view->lblZtmc->setText(QString::fromStdString("账套：" + r.setName));
     view->lblKjFzmc->setText(QString::fromStdString(
-        r.kind == 2 ? "科目：" + r.name + "－－" + r.auxName : "科目：" + r.name));
+        r.kind == 2 ? "科目：" + r.kjmc + "－－" + r.fzmc : "科目：" + r.kjmc));
     DspMxReady = true;
     view->exec();
     delete view;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "vouchers/VoucherGridKeys.h"
+
 class QBoxLayout;
 class QFrame;
 class QGroupBox;
@@ -30,14 +32,8 @@ QGroupBox* RadioGroup(QWidget* parent, const char* name, const QString& title,
 // The read-only ledger of one subject (kind 0 a level-1 subject, 1 a subject as booked, 2 a
 // subject with one auxiliary subject), opened over Owner as every opener does: the view's
 // globals set, its captions "账套：" + set and "科目：" + name (with "－－" + the auxiliary
-// subject for kind 2), its quantity box shown as asked; shown modally and freed.
-struct LedgerViewRequest {
-    int kind = 1;
-    std::string dbName, setName, year, month, code, name;
-    std::string auxId, auxName;
-    int accountAttr = 0;
-    bool quantityBox = false;
-};
+// subject for kind 2), its quantity box shown as asked; shown modally and freed. The
+// request is the one voucher entry's F7 hands the view; its captions are not used here.
 void ShowLedgerView(QWidget* owner, const LedgerViewRequest& request);
 
 // The stand-in that names a function a later part provides and says "此功能尚未提供",

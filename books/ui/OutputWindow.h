@@ -50,7 +50,7 @@ public:
         bool searchField = true;  // "查找：" edtSearch
         bool helpButton = true;   // btnHelp "操作说明"
         // A chosen set puts its bookkeeping year into the year field; the windows that keep
-        // the year the user typed turn this off.
+        // the year the user typed, or the one their opener fixed, turn this off.
         bool yearFromSet = true;
         // After the account-set search the set left chosen is shown at once; the list-form
         // windows that show a set only when it is clicked turn this off (the search then
@@ -60,9 +60,6 @@ public:
         // FormShow selects the only set or the default one; a window opened for one set
         // waits for the operator's click instead.
         bool preselect = true;
-        // Choosing a set puts its bookkeeping year into edtY1; a window whose year its
-        // opener fixed keeps it.
-        bool yearFromSet = true;
     };
     explicit TOutputWindow(const FrameParts& parts, QWidget* owner = nullptr);
     ~TOutputWindow() override;
