@@ -371,12 +371,16 @@ long VoucherAccountTable::Fold(int year, int month, int pzh, const std::string& 
         std::lower_bound(byCode_.begin(), byCode_.end(), kjdm,
                          [&](size_t r, const std::string& c) { return rows_[r].kjdm < c; });
     v.codeRank = sameCode != byCode_.end() ? rows_[*sameCode].codeRank : int(rows_.size());
+    // Rows after the new one (none when it comes last, as a new voucher of the month does)
+    // move one place on.
+    if (at < rows_.size()) {
+        for (size_t& f : voucherFirst_)
+            if (f >= at) ++f;
+        for (size_t& r : byCode_)
+            if (r >= at) ++r;
+    }
     rows_.insert(rows_.begin() + long(at), std::move(v));
-    for (size_t& f : voucherFirst_)
-        if (f >= at) ++f;
     voucherFirst_.insert(voucherFirst_.begin() + long(at), first);
-    for (size_t& r : byCode_)
-        if (r >= at) ++r;
     const auto place =
         std::upper_bound(byCode_.begin(), byCode_.end(), kjdm,
                          [&](const std::string& c, size_t r) { return c < rows_[r].kjdm; });
