@@ -135,3 +135,26 @@ TEST_F(Generation, WithoutManualLinesTheSettingCanHoldTheRulesBack) {
     EXPECT_TRUE(autoVouchers().empty());  // the old ones are gone all the same
     EXPECT_TRUE(host.has("故本月不生成全部的自动凭证"));
 }
+
+TEST_F(Generation, RenumberingAndBudgetNumbersBelongToTheMonth) {
+    books.carryForward(1, "结转损益", {"6001", "6401"}, "4103", 1);
+    books.d.exec("delete from pzGL where pzh = 6");  // a gap: 1 to 5, 7
+    std::vector<std::string> calls;
+    BudgetNumberingOfMonth = [&](const std::string& db, const std::string& y, const std::string& m,
+                                 bool show) {
+        calls.push_back(db + " " + y + "." + m + (show ? " shown" : ""));
+        return true;
+    };
+    run({id}, 2024, 3, 0, 0, {.renumber = true});
+    EXPECT_TRUE(host.has("　☆2024年3月份的凭证号已经重排。"));
+    EXPECT_EQ(
+        rows(books.d, "select distinct pzh from pzGL where month = 3 order by pzh", {}, {"pzh"}),
+        (Rows{"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(autoVouchers().front(), "3|7|6001|10000|0");
+    EXPECT_TRUE(calls.empty()) << "not a government-accounting set";
+
+    sys().exec("update ztGL set zdLX = 1, jzMonth = 3 where id = ?", {id});
+    run({id}, 2024, 3);
+    EXPECT_EQ(calls, std::vector<std::string>{"cw" + std::to_string(id) + ".mdb 2024.3"});
+    BudgetNumberingOfMonth = nullptr;
+}
