@@ -1,26 +1,12 @@
 #include "monthend/autovouchers/AutoVoucherRun.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/MyVer.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Number.h"
 #include "reports/FormulaEngine.h"
-
-namespace {
-
-// The first Count characters of a UTF-8 text.
-std::string firstChars(const std::string& text, size_t count) {
-    size_t at = 0, chars = 0;
-    while (at < text.size() && chars < count) {
-        const unsigned char c = static_cast<unsigned char>(text[at]);
-        at += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        ++chars;
-    }
-    return text.substr(0, std::min(at, text.size()));
-}
-
-}  // namespace
 
 void AutoVoucherRun::Log(const std::string& line) const {
     if (Out) Out->LogLine(line);
@@ -33,12 +19,11 @@ void AutoVoucherRun::Step() const {
 const AutoVoucherRun::Account* AutoVoucherRun::FindAccount(const std::string& code) {
     if (!chart_) {
         chart_.emplace();
-        auto rs = Set.query("select dm, sx, mj, fx, mc from kjkmGL order by ID");
+        auto rs = Set.query("select dm, sx, mj, mc from kjkmGL order by ID");
         for (rs->First(); !rs->Eof(); rs->Next())
-            chart_->emplace(
-                rs->AsString("dm"),
-                Account{int(rs->FieldByName("sx").AsInteger()), rs->FieldByName("mj").AsBoolean(),
-                        int(rs->FieldByName("fx").AsInteger()), rs->AsString("mc")});
+            chart_->emplace(rs->AsString("dm"),
+                            Account{int(rs->FieldByName("sx").AsInteger()),
+                                    rs->FieldByName("mj").AsBoolean(), rs->AsString("mc")});
     }
     auto it = chart_->find(code);
     return it == chart_->end() ? nullptr : &it->second;
@@ -76,7 +61,7 @@ void AppendAutoVoucherLine(AutoVoucherRun& Window, int Year, int Month, int Day,
          Pzh,
          XhInPzh,
          Fjs,
-         firstChars(Zy, 40),
+         FirstChars(Zy, 40),
          Kjdm,
          Fzdm1,
          Kjsx,
@@ -120,4 +105,13 @@ std::pair<double, double> AutoVoucherTotals(AutoVoucherRun& Window, int Pzh) {
         {Window.Year, Window.Month, Pzh});
     return {num::roundHalfAway(rs->FieldByName("j").AsFloat(), 2),
             num::roundHalfAway(rs->FieldByName("d").AsFloat(), 2)};
+}
+
+std::string FirstChars(const std::string& text, size_t count) {
+    size_t at = 0;
+    for (size_t chars = 0; at < text.size() && chars < count; ++chars) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        at += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    }
+    return text.substr(0, std::min(at, text.size()));
 }

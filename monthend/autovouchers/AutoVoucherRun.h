@@ -36,8 +36,7 @@ public:
 // The account set and month of one run of the generators, with what they look up often.
 class AutoVoucherRun {
 public:
-    std::string DbName;       // PeriodEndDbName: the set's database, as OpenDbQuery takes it
-    db::Database Set;         // its file
+    db::Database Set;         // the set's database (PeriodEndDbName)
     int Year = 0, Month = 0;  // PeriodEndYear, PeriodEndMonth
     int Day = 0;              // the last day of the month
     std::string YearText, MonthText;    // the same as decimal text, the month without a zero
@@ -50,12 +49,11 @@ public:
     void Log(const std::string& line) const;
     void Step() const;
 
-    // The account of the chart with exactly that code: its attribute and whether it is a
-    // leaf; none when the chart has no such code. Read once per run.
+    // The account of the chart with exactly that code: its attribute, whether it is a leaf,
+    // its own name; none when the chart has no such code. Read once per run.
     struct Account {
         int sx = 0;
         bool leaf = false;
-        int fx = 0;
         std::string mc;
     };
     const Account* FindAccount(const std::string& code);
@@ -80,6 +78,9 @@ void AppendAutoVoucherLine(AutoVoucherRun& Window, int Year, int Month, int Day,
 // number down, and has the engine read the month anew. Throws db::Error, or
 // std::runtime_error when the engine cannot read the month again.
 void RemoveAutoVoucher(AutoVoucherRun& Window, int Pzh, int LastPzh);
+
+// The first Count characters of a text (a column's width counts characters).
+std::string FirstChars(const std::string& text, size_t count);
 
 // The debit and credit totals of the automatic voucher Pzh of the run's month, each
 // rounded to 2 decimals.

@@ -30,16 +30,6 @@ std::string cellText(const std::string& stored) {
 
 bool isFormula(const std::string& cell) { return !cell.empty() && cell[0] == '?'; }
 
-// The first Count characters of a UTF-8 text.
-std::string firstChars(const std::string& text, size_t count) {
-    size_t at = 0;
-    for (size_t chars = 0; at < text.size() && chars < count; ++chars) {
-        const unsigned char c = static_cast<unsigned char>(text[at]);
-        at += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    }
-    return text.substr(0, std::min(at, text.size()));
-}
-
 // The line that takes the balancing amount.
 struct BalancingLine {
     int xh = 0;
@@ -56,7 +46,7 @@ double EvalAutoVoucherFormula(AutoVoucherRun& Window, const std::string& CellTex
     const std::string text = cellText(CellText);
     if (text.empty() || !isFormula(text)) return 0;
     try {
-        const std::string formula = firstChars(text.substr(1), 1000);
+        const std::string formula = FirstChars(text.substr(1), 1000);
         std::string value = "(公式错误)", error;
         if (formula.find("序列") == std::string::npos && Window.Engine)
             Window.Engine->EvalFormula(formula, value, error);

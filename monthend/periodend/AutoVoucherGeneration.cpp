@@ -24,7 +24,6 @@ std::string text(int v) { return std::to_string(v); }
 // The run of the generators for the month at hand, from the period-end state.
 AutoVoucherRun runOf(PeriodEndHost& form) {
     AutoVoucherRun run;
-    run.DbName = PeriodEndDbName;
     run.Set = db::Database(ResolveDbPath(PeriodEndDbName));
     run.Year = PeriodEndYear;
     run.Month = PeriodEndMonth;

@@ -61,16 +61,6 @@ void lines(PeriodEndOutput& out, std::initializer_list<std::string> texts) {
     for (const std::string& t : texts) out.LogLine(t);
 }
 
-// The first Count characters of a UTF-8 text.
-std::string firstChars(const std::string& t, size_t count) {
-    size_t at = 0;
-    for (size_t chars = 0; at < t.size() && chars < count; ++chars) {
-        const unsigned char c = static_cast<unsigned char>(t[at]);
-        at += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    }
-    return t.substr(0, std::min(at, t.size()));
-}
-
 // Writes a set's bookkeeping month; false after the database's message.
 bool writeBookMonth(int64_t id, int year, int month) {
     const std::string path = ResolveDbPath("cwSys.mdb");
@@ -166,7 +156,7 @@ bool CheckPeriodEndRange(PeriodEndHost& Form, bool MultiMonth) {
             lines(Form, {"", "　△提示：本次没有处理！", ""});
             return false;
         }
-        if (!VerifyLoggedInOperator(firstChars(*typed, 10))) {
+        if (!VerifyLoggedInOperator(FirstChars(*typed, 10))) {
             lines(Form, {"", "　△提示：要求确认的密码不符，没有处理！", ""});
             ShowMsg("密码不符，没有处理！");
             return false;

@@ -95,7 +95,6 @@ protected:
         c.MonetaryAccounts = {"1001", "1002"};
         EXPECT_TRUE(engine_.Prepare(c)) << sink_.lastText();
         run_ = AutoVoucherRun();
-        run_.DbName = "cw001.mdb";
         run_.Set = d_;
         run_.Year = 2024;
         run_.Month = month;
