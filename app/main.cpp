@@ -7,6 +7,7 @@
 #include "books/ui/BooksWindows.h"
 #include "core/ui/MyFit2Screen.h"
 #include "monthend/ui/MonthEndWindows.h"
+#include "opening/ui/OpeningWindows.h"
 #include "platform/base/Log.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Fonts.h"
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
 
     RegisterBooksWindows();
 
-    // opening
+    RegisterOpeningWindows();
 
     RegisterReportWindows();
 

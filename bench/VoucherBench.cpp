@@ -7,6 +7,12 @@
 //   - saving a new voucher of 10 lines (the save's checks, the validation and the write in
 //     one transaction, synchronous=FULL, on disk; the voucher read back and shown). Target
 //     5 ms. Floor: the same 10 rows inserted by one prepared statement in one transaction.
+//   - the first click on a line of the month's last voucher, until the balance before the
+//     voucher is shown (the previous month's balances of every account from JDY_YM_Kmfz5
+//     and the month's earlier vouchers summed). Target 200 ms. Floor: the two sums straight
+//     from pzGL by plain GROUP BY statements (no opening balances, nothing shown).
+//   - a click on another line of that voucher (the aggregates looked up). Target 5 ms.
+//     Floor: the same click without the balance (the line panels and the hint).
 // Each saved voucher is removed again (not timed), so the set stays as made.
 //
 // Usage: QT_QPA_PLATFORM=offscreen bench_voucher [folder] [--runs N]
@@ -15,6 +21,8 @@
 // beside it in <folder>/voucherbench/.
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -221,6 +229,55 @@ int main(int argc, char** argv) {
             d.exec("delete from pzGL where pzh = 30000");
         }
         report("saving a new voucher of 10 lines", save, saveFloor, "5 ms");
+
+        // 3 and 4. Clicking on lines of the last voucher of 2024.12: the balance before it.
+        {
+            TfrmPzSr w;
+            w.cmbZT->setCurrentIndex(0);
+            w.cmbZTSelect();
+            const int lines = w.StringGrid1->rowCount() - 1;
+            auto click = [&w](int row) {
+                w.StringGrid1->setCurrent(vcol::Summary, row);
+                w.StringGrid1Click();
+            };
+            std::vector<double> first, firstFloor, other, otherFloor;
+            const std::string number = w.edtPzh->text().toStdString();
+            // Click and floor take turns, so both meet the same load of the machine.
+            for (int i = 0; i < runs; ++i) {
+                w.Balance.Forget();
+                auto t0 = Clock::now();
+                click(1);
+                first.push_back(msSince(t0));
+                t0 = Clock::now();
+                click(2 + i % (lines - 1));
+                other.push_back(msSince(t0));
+                // The same click without the balance: the line panels and the hint only.
+                t0 = Clock::now();
+                w.StringGrid1->setCurrent(vcol::Summary, 2 + i % (lines - 1));
+                w.ShowColumnHint();
+                w.ShowLineDetail();
+                otherFloor.push_back(msSince(t0));
+                t0 = Clock::now();
+                auto prev = d.query(
+                    "select kjdm, fzdm1, sum(jfJE) - sum(dfJE) as je from pzGL where year = 2024 "
+                    "and month <= 11 group by kjdm, fzdm1");
+                auto month = d.query(
+                    "select kjdm, fzdm1, sum(jfJE) - sum(dfJE) as je from pzGL where year = 2024 "
+                    "and month = 12 and pzh < ? group by kjdm, fzdm1",
+                    {number});
+                firstFloor.push_back(msSince(t0));
+            }
+            if (w.lblYE3->text().isEmpty() || w.Balance.BalanceReads() != runs) {
+                std::fprintf(stderr, "bench_voucher: no balance was shown\n");
+                return 1;
+            }
+            click(1);
+            std::printf("  (voucher 2024.12 #%s line 1: %s %s)\n", number.c_str(),
+                        w.lblYE1->text().toStdString().c_str(),
+                        w.lblYE3->text().toStdString().c_str());
+            report("first click on a line: balance before it", first, firstFloor, "200 ms");
+            report("a click on another line of it", other, otherFloor, "5 ms");
+        }
         ctx.lists.Close();
         CloseDbQuery(ctx.VoucherQuery, true);
         CloseDbQuery(ctx.NumberQuery, true);

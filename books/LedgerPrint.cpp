@@ -15,14 +15,14 @@ std::string LedgerYear;
 std::string LedgerMonth1;
 std::string LedgerMonth2;
 
-const char* const kChooseSetFirst = "请先选择一个账套!";
+const char* const kLedgerChooseSetFirst = "请先选择一个账套!";
 const char* const kTickAccountsToPrint = "请勾选要打印的科目，勾选多个科目则一次性打印。";
 const char* const kTickDetailToPrint =
     "请勾选要打印的科目，勾选多个科目则一次性打印。\r\r打印明细账、辅助账的具体勾选方法，请见本处的"
     "操作说明。";
 const char* const kTickedBothLists =
     "勾选方法不对！\r\r打印明细账、辅助账的具体勾选方法，请见本处的操作说明。";
-const char* const kChooseAccountFirst = "请先选择一个会计科目!";
+const char* const kLedgerChooseAccountFirst = "请先选择一个会计科目!";
 const char* const kOneTickedAtExport =
     "提示：\r\r你勾选了科目，但只在需要打印时才去勾选科目。\r\r当需要查询、导出时，应点击 "
     "[不是勾选] "

@@ -1,10 +1,13 @@
 #include "books/OutputFrame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "accountsets/AccountSetRegistry.h"
 #include "core/MyCheckInput.h"
+#include "core/MyVer.h"
 #include "core/MyZtList.h"
+#include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
 
@@ -62,6 +65,22 @@ bool CheckEndMonthField(const std::string& text, const std::string& startMonthTe
     return CheckFloatText("终止月", text, start ? *start : 1, 12);
 }
 
+std::optional<int> CheckedWholeNumber(const std::string& caption, const std::string& text,
+                                      double minValue, double maxValue) {
+    if (!CheckFloatText(caption, text, minValue, maxValue)) return std::nullopt;
+    const double v = *num::parse(text);
+    if (v != std::floor(v) || std::fabs(v) > 1e9) {
+        ShowMsg(caption + "为非法数值,请检查!");
+        return std::nullopt;
+    }
+    return static_cast<int>(v);
+}
+
+std::optional<int> CheckedYear(const std::string& text) {
+    if (!CheckYearField(text)) return std::nullopt;
+    return CheckedWholeNumber("年", text, -1, -1);
+}
+
 std::optional<int> WholeNumber(const std::string& text) {
     const std::string t = gbk::trim(text);
     if (t.empty() || t.size() > 9) return std::nullopt;
@@ -78,6 +97,36 @@ std::optional<LedgerPeriod> ReadLedgerPeriod(const std::string& year, const std:
                              m2 = WholeNumber(lastMonth);
     if (!y || !m1 || !m2) return std::nullopt;
     return LedgerPeriod{*y, *m1, *m2};
+}
+
+std::string RoundedText(double value, int decimals) {
+    static constexpr long long kScale[] = {1, 10, 100, 1000, 10000};
+    if (decimals >= 0 && decimals <= 4 && std::isfinite(value)) {
+        const long long scale = kScale[decimals];
+        const double scaled = value * double(scale);
+        const double nearest = std::round(scaled);
+        // Away from a tie the value's 15-digit reading rounds to the same integer.
+        if (std::fabs(scaled) < 1e12 && std::fabs(scaled - nearest) < 0.4) {
+            const long long n = static_cast<long long>(nearest);
+            if (n == 0) return "0";
+            const unsigned long long a = n < 0 ? 0ULL - static_cast<unsigned long long>(n)
+                                               : static_cast<unsigned long long>(n);
+            std::string text = n < 0 ? "-" : "";
+            text += std::to_string(a / static_cast<unsigned long long>(scale));
+            unsigned long long fraction = a % static_cast<unsigned long long>(scale);
+            if (fraction != 0) {
+                int digits = decimals;
+                while (fraction % 10 == 0) {
+                    fraction /= 10;
+                    --digits;
+                }
+                const std::string f = std::to_string(fraction);
+                text += "." + std::string(size_t(digits) - f.size(), '0') + f;
+            }
+            return text;
+        }
+    }
+    return num::text15(VerRoundTo(value, decimals));
 }
 
 std::string DrawnCellText(const std::string& cellText, CellFormat format) {

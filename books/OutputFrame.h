@@ -55,6 +55,15 @@ bool CheckEndMonthField(const std::string& text, const std::string& startMonthTe
 // A whole number in a field's text (blanks around allowed); none for anything else.
 std::optional<int> WholeNumber(const std::string& text);
 
+// A field that must hold a whole number within MinValue..MaxValue (a bound of -1: none), as
+// the statements take it: CheckFloatText's messages under Caption, and "<Caption>为非法数值,
+// 请检查!" for a number with a fraction. None after the message.
+std::optional<int> CheckedWholeNumber(const std::string& caption, const std::string& text,
+                                      double minValue, double maxValue);
+// The year field as a statement takes it: exactly 4 characters (CheckYearField), then a
+// whole number ("年为非法数值,请检查!").
+std::optional<int> CheckedYear(const std::string& text);
+
 // The year and month range a ledger is opened for; none when a text is no whole number.
 struct LedgerPeriod {
     int year = 0;
@@ -65,6 +74,13 @@ std::optional<LedgerPeriod> ReadLedgerPeriod(const std::string& year, const std:
                                              const std::string& lastMonth);
 
 // ----- The result grid -------------------------------------------------------------------
+
+// The plain decimal text of a value rounded as VerRoundTo rounds it (num::text15 of
+// VerRoundTo(Value, Decimals)): "1234567.5", "-166", "0.3". A grid of tens of thousands of
+// figures is filled with it, so a figure that lies clearly on one side of a rounding tie is
+// written from its scaled integer without the round trip through decimal text; ties and
+// very large values take that round trip.
+std::string RoundedText(double value, int decimals);
 
 // How a column's cells are drawn in data rows: as stored, as an amount ("%12.2n") or as a
 // quantity, price, foreign amount or rate ("%14.4n").

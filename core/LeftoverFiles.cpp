@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -100,7 +101,10 @@ int RemoveLeftoverFiles(const std::vector<std::string>& folders, const std::stri
             sweepFolder(sweep, target.parent_path().string(),
                         [&file](const std::string& name) { return isHiddenCopy(name, file); });
         }
-    // Conversion and viewing folders of this user; another user's are not ours to judge.
+    // Conversion and viewing folders of this user; another user's are not ours to judge. A
+    // conversion ends within its two-minute limit, so a folder written in the last ten
+    // minutes may belong to one still running in another program: it goes at a later start.
+    Sweep tempSweep(std::max(minimumAge, std::chrono::seconds(std::chrono::minutes(10))));
     if (!tempFolder.empty())
         for (fs::directory_iterator it(tempFolder, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
@@ -109,9 +113,9 @@ int RemoveLeftoverFiles(const std::vector<std::string>& folders, const std::stri
             if (!startsWith(name, "korvel-convert-") && !startsWith(name, "korvel-view-")) continue;
             struct stat st {};
             if (::lstat(it->path().c_str(), &st) != 0 || st.st_uid != ::getuid()) continue;
-            sweep.remove(it->path());
+            tempSweep.remove(it->path());
         }
-    return sweep.removed();
+    return sweep.removed() + tempSweep.removed();
 }
 
 int RemoveLeftoversAtStart() {

@@ -47,6 +47,7 @@ EntrySettings LoadEntrySettings(const std::string& iniName) {
 // ----- Lists ----------------------------------------------------------------------------------
 
 bool EntryLists::OpenAccounts(const std::string& dbName) {
+    inOrder_.clear();
     byCode_.clear();
     if (!OpenBoundQuery(accounts, dbName, "select dm,py,wb,mc,lb,fx,sx,jc,hb from kjkmEndALL", {}))
         return false;
@@ -55,6 +56,7 @@ bool EntryLists::OpenAccounts(const std::string& dbName) {
               mc = q.FieldIndex("mc"), lb = q.FieldIndex("lb"), fx = q.FieldIndex("fx"),
               sx = q.FieldIndex("sx"), jc = q.FieldIndex("jc"), hb = q.FieldIndex("hb");
     byCode_.reserve(size_t(q.RecordCount()));
+    inOrder_.reserve(size_t(q.RecordCount()));
     for (q.First(); !q.Eof(); q.Next()) {
         AccountEntry a;
         a.dm = q.Fields(dm).AsString();
@@ -67,7 +69,8 @@ bool EntryLists::OpenAccounts(const std::string& dbName) {
         a.jc = int(q.Fields(jc).AsInteger());
         a.hb = q.Fields(hb).AsBoolean();
         // The first of two equal codes wins, as a walk from the first row finds it.
-        byCode_.emplace(a.dm, std::move(a));
+        byCode_.emplace(a.dm, inOrder_.size());
+        inOrder_.push_back(std::move(a));
     }
     q.First();
     return true;
@@ -97,13 +100,20 @@ bool EntryLists::OpenAuxiliaries(const std::string& dbName) {
 void EntryLists::Close() {
     CloseDbQuery(accounts, true);
     CloseDbQuery(auxiliaries, true);
+    inOrder_.clear();
     byCode_.clear();
     byId_.clear();
 }
 
 const AccountEntry* EntryLists::Account(std::string_view dm) const {
     auto it = byCode_.find(std::string(dm));
-    return it == byCode_.end() ? nullptr : &it->second;
+    return it == byCode_.end() ? nullptr : &inOrder_[it->second];
+}
+
+const AccountEntry* EntryLists::AccountByCodeOrInitials(std::string_view text) const {
+    for (const AccountEntry& a : inOrder_)
+        if (a.dm == text || a.py == text || a.wb == text) return &a;
+    return nullptr;
 }
 
 const AuxEntry* EntryLists::Aux(int64_t id) const {
@@ -112,7 +122,7 @@ const AuxEntry* EntryLists::Aux(int64_t id) const {
 }
 
 int EntryLists::MaxLevel() const {
-    for (const auto& [code, a] : byCode_)
+    for (const AccountEntry& a : inOrder_)
         if (a.jc >= 5) return 5;
     return 4;
 }

@@ -102,12 +102,16 @@ public:
     const AuxEntry* Aux(int64_t id) const;
     // 4, or 5 when some listed account has level 5 or more.
     int MaxLevel() const;
+    // The first account in list order (code order) whose dm, py or wb equals Text
+    // exactly; nullptr when none does.
+    const AccountEntry* AccountByCodeOrInitials(std::string_view text) const;
 
     DbQuery accounts;
     DbQuery auxiliaries;
 
 private:
-    std::unordered_map<std::string, AccountEntry> byCode_;
+    std::vector<AccountEntry> inOrder_;
+    std::unordered_map<std::string, size_t> byCode_;  // index into inOrder_
     std::unordered_map<int64_t, AuxEntry> byId_;
 };
 
@@ -151,6 +155,20 @@ public:
     virtual void CloseWindow() {}
 };
 
+// The current line's balance before the shown voucher as last computed
+// (BalanceBeforeVoucher.h), handed to the line data dialog; all 0 unless computed.
+struct LineBalance {
+    double previousQuantity = 0, previousPrice = 0, previousAmount = 0;  // end of last month
+    double beforeQuantity = 0, beforePrice = 0, beforeAmount = 0;        // before this voucher
+};
+
+// The line the operator works on while modifying, as it stood at the last key or mouse
+// press: typed changes are marked against it.
+struct LineSnapshot {
+    int row = 1;  // never below 1
+    std::string summary, debit, credit;
+};
+
 // The signer dialog's confirmation and choice (ModiZDOK, rdoGrpMode).
 enum class SignerChoice { CurrentVoucher = 0, Batch = 1 };
 
@@ -177,6 +195,8 @@ struct EntryContext {
     double DebitTotal = 0, CreditTotal = 0;
     int ModiZDOK = 0;
     SignerChoice signerChoice = SignerChoice::CurrentVoucher;
+    LineBalance lineBalance;
+    LineSnapshot snapshot;
 
     // Shorthands.
     std::string Head(HeaderField f) const { return header.Text(f); }

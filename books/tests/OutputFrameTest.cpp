@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "books/OutputFrame.h"
+#include "core/MyVer.h"
 #include "platform/base/MessageSink.h"
+#include "platform/text/Number.h"
 #include "testsupport/RecordingSink.h"
 
 namespace {
@@ -56,6 +58,43 @@ TEST(GridDrawing, NumbersAreFormattedOnlyWhenDrawn) {
     EXPECT_EQ(ShadeOfSummary("月    计"), RowShade::MonthTotal);
     EXPECT_EQ(ShadeOfSummary(" 累    计"), RowShade::Cumulative);
     EXPECT_EQ(ShadeOfSummary("月计"), RowShade::None);
+}
+
+TEST(GridFigures, RoundedTextIsTheTextOfTheRoundedValue) {
+    // Every case agrees with the round trip through decimal text it stands for; ties round
+    // half away from zero on the value's 15-digit reading (2.675 gives 2.68).
+    struct Case {
+        double value;
+        int decimals;
+        std::string text;
+    } const cases[] = {
+        {1234567.5, 2, "1234567.5"},
+        {-166, 2, "-166"},
+        {0.1 + 0.2, 2, "0.3"},
+        {0.1 + 0.2, 4, "0.3"},
+        {2.675, 2, "2.68"},
+        {-2.675, 2, "-2.68"},
+        {0.125, 2, "0.13"},
+        {0.12345, 4, "0.1235"},
+        {0.12346, 4, "0.1235"},
+        {0.004, 2, "0"},
+        {-0.004, 2, "0"},
+        {0.05, 2, "0.05"},
+        {10.1, 4, "10.1"},
+        {3, 0, "3"},
+        {2.5, 0, "3"},
+        {1e13 + 0.25, 2, "10000000000000.3"},
+        {12.3456789, 6, "12.345679"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoundedText(c.value, c.decimals), c.text) << c.value;
+        EXPECT_EQ(RoundedText(c.value, c.decimals), num::text15(VerRoundTo(c.value, c.decimals)))
+            << c.value;
+    }
+    for (int i = -100000; i <= 100000; i += 7) {
+        const double v = i / 1000.0 + 0.0001 * (i % 13);
+        for (int d : {2, 4}) ASSERT_EQ(RoundedText(v, d), num::text15(VerRoundTo(v, d))) << v;
+    }
 }
 
 TEST(GridDrawing, SearchIgnoresSeparatorsOfNumberColumns) {

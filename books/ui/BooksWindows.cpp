@@ -2,12 +2,24 @@
 
 #include "books/ui/MyDspMxAndFz.h"
 #include "books/ui/MyDspPz.h"
+#include "books/ui/MyScJd2.h"
+#include "books/ui/MyScJdy2.h"
 #include "books/ui/MyScMxAndFz.h"
+#include "books/ui/MyScPz1.h"
+#include "books/ui/MyScPz4.h"
 #include "books/ui/MyScRjz2.h"
 #include "books/ui/MyScZz2.h"
 #include "platform/vcl/Forms.h"
 
 void RegisterBooksWindows() {
+    vcl::registerWindowClass(QStringLiteral("TfrmScPz1"),
+                             [](QWidget* owner) { return new TfrmScPz1(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmScPz4"),
+                             [](QWidget* owner) { return new TfrmScPz4(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmScJd2"),
+                             [](QWidget* owner) { return new TfrmScJd2(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmScJdy2"),
+                             [](QWidget* owner) { return new TfrmScJdy2(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmScZz2"),
                              [](QWidget* owner) { return new TfrmScZz2(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmScMxAndFz"),

@@ -279,6 +279,21 @@ void TfrmDspMxAndFz::FormClose() {
 // ----- Properties -----------------------------------------------------------------------------
 
 QString TfrmDspMxAndFz::dbName() const { return q(DspMxDbName); }
+void TfrmDspMxAndFz::SetLedgerRequest(const LedgerViewRequest& request) {
+    setReady(false);
+    setYear(q(request.year));
+    setMonth(q(request.month));
+    setDbName(q(request.dbName));
+    setSetName(q(request.setName));
+    setKind(request.kind);
+    setCode(q(request.kjdm));
+    setName(q(request.kjmc));
+    setAuxId(q(request.fzId));
+    setAccountAttr(request.kjsx);
+    setAuxAttr(request.fzsx);
+    setReady(true);
+}
+
 void TfrmDspMxAndFz::setDbName(const QString& v) { DspMxDbName = s(v); }
 QString TfrmDspMxAndFz::setName() const { return q(DspMxSetName); }
 void TfrmDspMxAndFz::setSetName(const QString& v) { DspMxSetName = s(v); }

@@ -21,6 +21,7 @@
 
 #include "books/LedgerLines.h"
 #include "core/MyDBUtils.h"
+#include "vouchers/ui/LaterWindows.h"
 
 class QCheckBox;
 class QLabel;
@@ -31,7 +32,7 @@ namespace vcl {
 class TStringGrid;
 }
 
-class TfrmDspMxAndFz : public QDialog {
+class TfrmDspMxAndFz : public QDialog, public LedgerViewWindow {
     Q_OBJECT
     Q_PROPERTY(QString DspMxDbName READ dbName WRITE setDbName)
     Q_PROPERTY(QString DspMxSetName READ setName WRITE setSetName)
@@ -47,6 +48,8 @@ class TfrmDspMxAndFz : public QDialog {
 public:
     explicit TfrmDspMxAndFz(QWidget* owner = nullptr);
     ~TfrmDspMxAndFz() override;
+    // F7 on a voucher line: the request into the unit values, as an opener sets them.
+    void SetLedgerRequest(const LedgerViewRequest& request) override;
 
     QLabel* lblTitle;
     QLabel* lblESC;

@@ -478,7 +478,7 @@ void TfrmScMxAndFz::StringGrid1DblClick() {
 
 void TfrmScMxAndFz::btnPrintClick() {
     if (!DataReady()) {
-        ShowMsg(kChooseSetFirst);
+        ShowMsg(kLedgerChooseSetFirst);
         return;
     }
     const int accounts = TickedCount(chkLstKjdm), subjects = TickedCount(chkLstFzdm);

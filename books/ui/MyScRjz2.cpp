@@ -278,11 +278,11 @@ void TfrmScRjz2::StringGrid1DblClick() {
 
 void TfrmScRjz2::btnPrintClick() {
     if (!DataReady()) {
-        ShowMsg(kChooseSetFirst);
+        ShowMsg(kLedgerChooseSetFirst);
         return;
     }
     if (lstKjdm->currentRow() < 0) {
-        ShowMsg(kChooseAccountFirst);
+        ShowMsg(kLedgerChooseAccountFirst);
         return;
     }
     if (TickedCount(chkLstFzdm) == 0) {

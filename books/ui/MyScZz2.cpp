@@ -298,7 +298,7 @@ void TfrmScZz2::StringGrid1DblClick() {
 
 void TfrmScZz2::btnPrintClick() {
     if (!DataReady()) {
-        ShowMsg(kChooseSetFirst);
+        ShowMsg(kLedgerChooseSetFirst);
         return;
     }
     if (TickedCount(chkLstKjdm) == 0) {

@@ -238,6 +238,7 @@ void TOutputWindow::showEvent(QShowEvent* event) {
 void TOutputWindow::FormShow() {
     const int count = cmbZT ? cmbZT->count() : lstZT->count();
     pnlZT_filter->setVisible(count >= 5);
+    if (!parts_.preselect) return;
     int index = -1;
     if (count == 1)
         index = 0;
@@ -314,7 +315,7 @@ void TOutputWindow::selectionChanged() {
     setChosen_ = chosen.has_value();
     Set = chosen.value_or(ChosenSet{});
     if (!setChosen_) return;
-    edtY1->setText(QString::number(Set.jzYear));
+    if (parts_.yearFromSet) edtY1->setText(QString::number(Set.jzYear));
     lastYear_ = edtY1->text();
     if (parts_.monthRange) {
         lastM1_ = edtM1->text();
@@ -337,6 +338,11 @@ void TOutputWindow::pnlZT_filterClick() {
     const QPoint at = selector->mapTo(this, QPoint(0, 0));
     const QPoint button = pnlZT_filter->mapTo(this, QPoint(0, 0));
     RunZtSearch(this, QPoint(outer.left() + button.x(), outer.top() + at.y() + frameHeight - 8));
+    if (!parts_.chooseAfterSearch) {
+        Set.dbName.clear();
+        selector->setFocus();
+        return;
+    }
     const bool selected = cmbZT ? cmbZT->count() > 0 && cmbZT->currentIndex() >= 0
                                 : lstZT->count() > 0 && lstZT->currentItem() != nullptr;
     if (selected) selectionChanged();
@@ -465,7 +471,10 @@ void TOutputWindow::edtSearchChange() {
 
 void TOutputWindow::StringGrid1MouseUp(Qt::MouseButton button) {
     if (button != Qt::RightButton || !StringGrid1->hasCurrentCell()) return;
-    const std::string text = StringGrid1->cell(StringGrid1->col(), StringGrid1->row());
+    RightClickText(StringGrid1->cell(StringGrid1->col(), StringGrid1->row()));
+}
+
+void TOutputWindow::RightClickText(const std::string& text) {
     switch (RightClickOn(text, frmCalc && frmCalc->isVisible())) {
         case RightClickAction::Copy:
             CopyCellToClipboard(text, true);

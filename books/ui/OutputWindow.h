@@ -49,7 +49,17 @@ public:
         bool monthRange = true;   // edtM1, edtM2 with their up-downs
         bool searchField = true;  // "查找：" edtSearch
         bool helpButton = true;   // btnHelp "操作说明"
+        // A chosen set puts its bookkeeping year into the year field; the windows that keep
+        // the year the user typed, or the one their opener fixed, turn this off.
+        bool yearFromSet = true;
+        // After the account-set search the set left chosen is shown at once; the list-form
+        // windows that show a set only when it is clicked turn this off (the search then
+        // drops the chosen set's database name and gives the list the focus).
+        bool chooseAfterSearch = true;
         QString gridHint = QString::fromUtf8(kLedgerGridHint);
+        // FormShow selects the only set or the default one; a window opened for one set
+        // waits for the operator's click instead.
+        bool preselect = true;
     };
     explicit TOutputWindow(const FrameParts& parts, QWidget* owner = nullptr);
     ~TOutputWindow() override;
@@ -117,10 +127,12 @@ public slots:
     void lstZTClick();
     void pnlZT_filterClick();
     void edtSearchChange();
-    // The leaving checks; false (after the check's message) keeps the focus in the field.
-    bool edtY1Exit();
-    bool edtM1Exit();
-    bool edtM2Exit();
+    // The leaving checks; false (after the check's message) keeps the focus in the field. A
+    // window whose fields take other ranges, or that clears its result on every leave,
+    // overrides them.
+    virtual bool edtY1Exit();
+    virtual bool edtM1Exit();
+    virtual bool edtM2Exit();
     void UpDownY1Changing();
     void UpDownY1MouseUp();
     virtual void StringGrid1DblClick() {}
@@ -169,6 +181,9 @@ protected:
     // Places the selector panel's controls: the selector, 搜 and the periods on the first
     // line, the period fields and then Extras on the second.
     void LayOutPanel1(const std::vector<QWidget*>& extras);
+    // What a right-click does with a cell's text: nothing when blank, the number into the
+    // open calculator, else the text onto the clipboard with the copy's message.
+    void RightClickText(const std::string& text);
     // The grid's export: the file name of the parts and the title as heading.
     void ExportGrid(std::initializer_list<std::string> nameParts, const std::string& heading);
     // The shared sub-windows the window opened, freed when it closes.

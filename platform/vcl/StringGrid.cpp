@@ -1258,7 +1258,8 @@ bool TStringGrid::editorKeyPress(QKeyEvent* ke) {
         }
         return true;
     }
-    const bool downKept = runKeyDown(vk, shift);
+    const int pressed = vk;
+    runKeyDown(vk, shift);
     const char32_t typed = keyCharOf(ke);
     if (typed != 0) {
         char32_t ch = typed;
@@ -1285,7 +1286,9 @@ bool TStringGrid::editorKeyPress(QKeyEvent* ke) {
         }
         return false;
     }
-    return !downKept && vk != 0;
+    // A key the key-down handler swallowed (0) or turned into another (Delete into Enter)
+    // is not the editor's any more: it must not delete or move the caret.
+    return vk != pressed;
 }
 
 bool TStringGrid::editorKeyRelease(QKeyEvent* ke) {

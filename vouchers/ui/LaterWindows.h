@@ -4,9 +4,12 @@
 // signer dialog. Each is created by its class name from the window registry; until a
 // class is registered, the stand-in that names the function and says "此功能尚未提供"
 // opens instead. A window that takes the voucher window's values implements one of the
-// interfaces below, so the voucher window does not depend on the later subsystems.
+// interfaces below, so the voucher window does not depend on the later subsystems. The
+// detail-ledger view of F7 on a voucher line (TfrmDspMxAndFz) opens the same way.
 #include <QtCore/QString>
 #include <string>
+
+#include "vouchers/VoucherGridKeys.h"
 
 class QWidget;
 
@@ -40,4 +43,16 @@ public:
     // Target 2 is the printer.
     virtual void PrintVouchers(int target) = 0;
     virtual void CloseVoucherPrintData() = 0;
+};
+
+// The detail-ledger view (TfrmDspMxAndFz) as F7 on a voucher line opens it: the view takes
+// the request into its unit values (year, month, database, set name, kind, account code
+// and name, subject id, account and subject attributes), with its reload on a change of
+// year off while they are set and on again at the end, just before it is shown. Its
+// captions lblZtmc and lblKjFzmc and the visibility of chkDspSLWB are set by the voucher
+// window through their component names.
+class LedgerViewWindow {
+public:
+    virtual ~LedgerViewWindow() = default;
+    virtual void SetLedgerRequest(const LedgerViewRequest& request) = 0;
 };

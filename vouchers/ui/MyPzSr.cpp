@@ -39,6 +39,7 @@
 #include "vouchers/VoucherSave.h"
 #include "vouchers/ui/LaterWindows.h"
 #include "platform/vcl/UpDown.h"
+#include "vouchers/ui/MyPzSr2.h"
 
 TfrmPzSr* frmPzSr = nullptr;
 bool VoucherDemoActive = false;
@@ -114,13 +115,7 @@ TfrmPzSr::TfrmPzSr(QWidget* owner)
     connect(UpDownY, &TUpDown::mouseUp, this, &TfrmPzSr::UpDownYMouseUp);
     connect(UpDownM, &TUpDown::clicked, this, [this] { UpDownMClick(); });
     StringGrid1->onDblClick = [this] { StringGrid1DblClick(); };
-    StringGrid1->onSetEditText = [this](int col, int row, const QString& value) {
-        StringGrid1SetEditText(col, row, value);
-    };
-    StringGrid1->onClick = [this] {
-        ShowColumnHint();
-        ShowLineDetail();
-    };
+    bindGridHandlers();
     StringGrid1->viewport()->setMouseTracking(true);
     StringGrid1->viewport()->installEventFilter(this);
     new ClickFilter(lblModiZD, [this] { lblModiZDClick(); });
@@ -492,6 +487,7 @@ void TfrmPzSr::FormClose() {
     delete frmSelectKm2;
     delete frmSelect2;
     delete frmDspYE;
+    delete frmPzSr2;
     delete frmPzSr_2pzhs_chg;
     delete printSettings_.data();
 }
@@ -516,6 +512,7 @@ QWidget* TfrmPzSr::ZtSelector() { return cmbZT; }
 bool TfrmPzSr::setChosen() const { return cmbZT->currentIndex() >= 0 && !DbName.empty(); }
 
 void TfrmPzSr::cmbZTSelect() {
+    Balance.Forget();
     Entry.EntryMode = VoucherEntryMode::Browsing;
     Entry.EntryModified = false;
     Entry.remembered = {};
@@ -824,6 +821,7 @@ void TfrmPzSr::btnModiClick() {
 void TfrmPzSr::btnDel1Click() {
     if (!setChosen()) return;
     DeleteShownVoucher(Entry);
+    Balance.Forget();
     ShowLineDetail();
 }
 
@@ -847,6 +845,8 @@ void TfrmPzSr::btnDel2Click() {
 void TfrmPzSr::btnSaveClick() {
     if (!setChosen() || browsing()) return;
     SaveVoucher(Entry, *Chooser);
+    // Earlier vouchers of the month may have changed, or their numbers.
+    Balance.Forget();
     ShowLineDetail();
 }
 
@@ -854,11 +854,6 @@ void TfrmPzSr::btnCancelClick() {
     if (!setChosen() || browsing()) return;
     CancelEntry(Entry);
     ShowLineDetail();
-}
-
-void TfrmPzSr::StringGrid1SetEditText(int col, int row, const QString&) {
-    if (Entry.GridFilling || row < 1) return;
-    if (col == vcol::Debit || col == vcol::Credit) ShowVoucherTotals();
 }
 
 // ----- The calculator's target --------------------------------------------------------------
@@ -963,6 +958,7 @@ void TfrmPzSr::openBudgetWindow(const QString& className, const QString& caption
     if (tool) tool->SetVoucherKey(DbName, s(edtY->text()), s(edtM->text()), s(edtPzh->text()));
     ShowWindowModal(w.get());
     if (!tool || !tool->VoucherChanged()) return;
+    Balance.Forget();
     OpenVoucherLines(s(edtY->text()), s(edtM->text()), s(edtPzh->text()), true);
     if (reloadGrid)
         LoadVoucherToGrid();

@@ -1,9 +1,12 @@
 #pragma once
 // The voucher window "凭证输入": one voucher of the chosen account set at a time, its date,
 // number, attachments and signers above a grid of lines. The operator browses the vouchers
-// of a month, adds, modifies, deletes and renumbers them, and prints the shown one.
+// of a month, adds, modifies, deletes and renumbers them, and prints the shown one. The
+// grid's keys open the summary, account and auxiliary pickers, the line data dialog
+// (TfrmPzSr2), the balance pop-up, the detail-ledger view and the calculator; under the
+// grid the current line's balance before the voucher is shown (MyPzSrGrid.cpp).
 //
-// The window holds no rule of its own: every routine of the Parts' names below calls the
+// The window holds no rule of its own: every routine below calls the
 // voucher-entry logic (vouchers/) on the window's EntryContext, whose grid is StringGrid1
 // and whose header is the five header fields; the logic reaches the panels, labels and
 // cursor back through EntryView. Tools of later work reach the open window through
@@ -17,6 +20,7 @@
 #include "shell/CalcLines.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyZt_search.h"
+#include "vouchers/BalanceBeforeVoucher.h"
 #include "vouchers/EntryContext.h"
 #include "vouchers/ui/MyPzSr_2pzhs_chg.h"
 
@@ -24,6 +28,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPushButton;
 class TUpDown;
 namespace vcl {
@@ -124,7 +129,7 @@ public:
     // The renumbering choice (the dialog unless a caller puts another in).
     RenumberChooser* Chooser;
 
-    // ----- Routines of the Parts ---------------------------------------------------------
+    // ----- Routines of the window ---------------------------------------------------------
     void SetupVoucherGrid();
     void ClearVoucherGrid();
     void LoadEntrySettings();
@@ -163,7 +168,25 @@ public:
     void SetCell(int col, int row, const std::string& text) override;
     void SetEditText(int col, int row, const std::string& text) override;
     void SetModified() override;
+
+    // ----- The grid: keys, pickers, typing, drawing ---------------------------------------
+    void StringGrid1KeyDown(int& key, unsigned shift);
+    void StringGrid1KeyUp(int& key, unsigned shift);
+    void StringGrid1KeyPress(char32_t& key);
     void StringGrid1SetEditText(int col, int row, const QString& value);
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                             unsigned state);
+    void StringGrid1SelectCell(int col, int row, bool& canSelect);
+    void StringGrid1MouseDown(Qt::MouseButton button, unsigned shift, int x, int y);
+    void StringGrid1RowMoved(int fromIndex, int toIndex);
+    void AutoBalanceLine(int row);
+    void ShowFirstUseHint();
+    void ShowBalanceBeforeVoucher();
+    // The shortcut command "保存当前行摘要".
+    void SaveLineSummary();
+    // The balance figures of the current line's account (kept for the tests and the
+    // benchmark; the window forgets them whenever it wrote vouchers).
+    BalanceBeforeVoucher Balance;
 
 public slots:
     void FormShow();
@@ -175,6 +198,8 @@ public slots:
     void pnl_dspOtherClick();
     void StringGrid1MouseMove();
     void StringGrid1DblClick();
+    void StringGrid1Click();
+    void StringGrid1Enter();
     void btnHelpClick();
     void btnCloseClick();
     void btn1Click();
@@ -238,6 +263,7 @@ private:
     PzhsChgDialogChooser dialogChooser_;
     QPointer<QWidget> printSettings_;
     QColor gridFontColour_;
+    int enteredCol_ = -1;  // the grid column last selected (the input method follows it)
     bool showing_ = false;
     bool closed_ = false;
 
@@ -254,6 +280,16 @@ private:
     void openBudgetWindow(const QString& className, const QString& caption, int rightItem,
                           bool reloadGrid);
     void parkSideTab(bool shown);
+    void bindGridHandlers();
+    void gridRegainsKeyboard();
+    void gridCellInputMethod(int col);
+    void openSummaryPicker(int row);
+    void openAccountPicker(int row);
+    void openAuxPicker(int row);
+    void openLineDialog(int col, int row);
+    void openCalculator(int row);
+    void showBalancePopup(int row);
+    void showLedgerView(int row);
 };
 
 extern TfrmPzSr* frmPzSr;

@@ -78,6 +78,37 @@ TEST_F(Views, LedgerViewOpensAtItsMonthAndClosesWithEsc) {
     EXPECT_EQ(frmDspMxAndFz, nullptr);
 }
 
+// F7 on a voucher line hands the view its request through the voucher window's interface.
+TEST_F(Views, TheVoucherWindowsRequestOpensTheLedgerAtItsMonth) {
+    RegisterBooksWindows();
+    DspMxYear = "1999";
+    std::unique_ptr<QWidget> w(vcl::createWindow(QStringLiteral("TfrmDspMxAndFz"), nullptr));
+    auto* ledger = dynamic_cast<LedgerViewWindow*>(w.get());
+    ASSERT_NE(ledger, nullptr);
+    LedgerViewRequest request;
+    request.year = "2024";
+    request.month = "7";
+    request.dbName = dbName;
+    request.setName = "甲账套";
+    request.kind = 1;
+    request.kjdm = "6602";
+    request.kjmc = "管理费用";
+    request.fzId = "0";
+    ledger->SetLedgerRequest(request);
+    auto* view = static_cast<TfrmDspMxAndFz*>(w.get());
+    EXPECT_EQ(view->edtY->text(), QStringLiteral("2024"));
+    EXPECT_EQ(DspMxKjdm, "6602");
+    EXPECT_EQ(DspMxMonth, "7");
+    EXPECT_TRUE(DspMxReady);
+    int current = -1;
+    onModal([&](QWidget*) {
+        current = view->StringGrid1->row();
+        vcl::sendVirtualKey(view->StringGrid1, vcl::VK_ESCAPE);
+    });
+    view->exec();
+    EXPECT_EQ(current, 19);  // July's first line, as an opener setting the values gets
+}
+
 TEST_F(Views, VoucherViewShowsBudgetNumberGeneratedMarkLineOrderAndJournalData) {
     line(d, {.month = 8,
              .day = 3,

@@ -117,6 +117,56 @@ TEST_F(GridTest, KeyHandlersRunInTheClassicOrderAlsoInsideTheEditor) {
               (std::vector<std::string>{"down 88", "press 120", "up 88", "down 46^", "up 46"}));
 }
 
+TEST_F(GridTest, AKeyTheEditorDoesNotUseReachesTheHandlerOnceAndThenTheWindow) {
+    grid->setOptions(grid->options() | goEditing | goAlwaysShowEditor);
+    int downs = 0, ups = 0, around = 0;
+    grid->onKeyDown = [&](int& k, ShiftState) { downs += k == VK_F5; };
+    grid->onKeyUp = [&](int& k, ShiftState) { ups += k == VK_F5; };
+    struct Seen : QObject {
+        int* count;
+        explicit Seen(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress &&
+                static_cast<QKeyEvent*>(e)->key() == Qt::Key_F5)
+                ++*count;
+            return false;
+        }
+    } seen(&around);
+    window->installEventFilter(&seen);
+    grid->setCurrent(1, 1);
+    grid->setEditorMode(true);
+    ASSERT_TRUE(grid->editorMode());
+    // Into the editor, and into the grid whose editor is open.
+    sendVirtualKey(grid->editor(), VK_F5);
+    sendVirtualKey(grid, VK_F5);
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(ups, 2);
+    EXPECT_EQ(around, 2);
+    EXPECT_TRUE(grid->editorMode());
+}
+
+TEST_F(GridTest, AKeyTheKeyDownHandlerSwallowsOrTurnsIsNotTheEditorsAnyMore) {
+    grid->setOptions(grid->options() | goEditing | goAlwaysShowEditor);
+    grid->setCell(2, 1, "70");
+    grid->onKeyDown = [](int& k, ShiftState) {
+        if (k == VK_DELETE) k = VK_RETURN;  // the window refuses Delete on this row
+        if (k == VK_LEFT) k = 0;
+    };
+    ASSERT_TRUE(grid->setCurrent(2, 1));
+    ASSERT_TRUE(grid->editorMode());
+    grid->editor()->setCursorPosition(0);
+    key(VK_DELETE);
+    EXPECT_EQ(grid->cell(2, 1), "70");
+    grid->editor()->setCursorPosition(1);
+    key(VK_LEFT);
+    EXPECT_EQ(grid->editor()->cursorPosition(), 1);
+    // A key the handler leaves alone is still the editor's.
+    grid->onKeyDown = {};
+    grid->editor()->setCursorPosition(0);
+    key(VK_DELETE);
+    EXPECT_EQ(grid->cell(2, 1), "0");
+}
+
 TEST_F(GridTest, EnterMovesOnToTheNextCellAndRow) {
     grid->setOptions(grid->options() | goEditing | goAlwaysShowEditor);
     grid->setEnterAction(EnterAction::NextCell);

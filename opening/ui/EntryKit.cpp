@@ -1,0 +1,58 @@
+#include "opening/ui/EntryKit.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include "platform/vcl/Forms.h"
+#include "shell/ui/FunctionWindow.h"
+#include "shell/ui/MyCalc.h"
+#include "vouchers/ui/LaterWindows.h"
+
+vcl::GridOptions EntryGridOptions() {
+    return vcl::goFixedVertLine | vcl::goFixedHorzLine | vcl::goVertLine | vcl::goHorzLine |
+           vcl::goColSizing | vcl::goRowSizing | vcl::goRowMoving | vcl::goEditing |
+           vcl::goAlwaysShowEditor | vcl::goTabs | vcl::goDrawFocusSelected;
+}
+
+vcl::GridOptions SearchingGridOptions() {
+    return (EntryGridOptions() & ~unsigned(vcl::goEditing | vcl::goAlwaysShowEditor)) |
+           vcl::goColSizing | vcl::goRowSizing;
+}
+
+std::optional<std::string> RunEntryCalculator(QWidget* owner, int row) {
+    const bool sameUse = frmCalc && CalcMode == 9 && CalcRow == row;
+    if (frmCalc && CalcRow != row) delete frmCalc;
+    if (!frmCalc) new TfrmCalc(owner);
+    if (!sameUse) frmCalc->btnClearClick();
+    CalcRow = row;
+    CalcMode = 9;
+    CalcSent = 0;
+    ShowWindowModal(frmCalc);
+    if (CalcSent != 1 || !frmCalc) return std::nullopt;
+    return frmCalc->edtJG->text().toStdString();
+}
+
+QColor ButtonFaceColour() { return QApplication::palette().color(QPalette::Button); }
+
+QColor WindowColour() { return QApplication::palette().color(QPalette::Window); }
+
+void PaintEntryCell(QPainter& painter, const QRect& rect, const QColor& background,
+                    const QColor& text, const QString& shown, Qt::Alignment horizontal) {
+    painter.fillRect(rect, background);
+    painter.setPen(text);
+    vcl::TStringGrid::drawCellText(painter, rect, shown, horizontal | Qt::AlignVCenter);
+}
+
+void ShowImportWindow(const QString& className, const QString& caption, QWidget* owner,
+                      const std::function<void(QWidget*)>& prepare) {
+    QWidget* window = CreateLaterWindow(className, caption, owner);
+    if (prepare) prepare(window);
+    ShowWindowModal(window);
+    delete window;
+}
+
+void SetWindowLabel(QWidget* window, const char* name, const QString& text) {
+    if (auto* label = vcl::control<QLabel>(window, QString::fromLatin1(name))) label->setText(text);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// What the two opening-balance entry windows share: the grid options while entering and
+// while the search field has the focus, the calculator of an amount cell (it sends its
+// total back to the cell it was called from), the painting of one cell, and opening a
+// window of the workbook import by class name (the stand-in that says "此功能尚未提供"
+// until the import comes).
+#include <QtCore/QString>
+#include <QtGui/QColor>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/vcl/StringGrid.h"
+
+class QPainter;
+class QRect;
+class QWidget;
+
+// Column and row sizing, row moving, editing with the editor always shown, tabs and the
+// focus drawn; no range selection.
+vcl::GridOptions EntryGridOptions();
+// While searching: no editing, column and row sizing on.
+vcl::GridOptions SearchingGridOptions();
+
+// "=" in an amount cell: the calculator as the opening-balance caller (kind 9), shown
+// modally. A calculator kept for another grid row is freed; the lines stay only when it was
+// last opened from this caller for the same row. The total when the operator sent it.
+std::optional<std::string> RunEntryCalculator(QWidget* owner, int row);
+
+QColor ButtonFaceColour();
+QColor WindowColour();
+
+// Fills the cell and draws its text on one line, vertically centred.
+void PaintEntryCell(QPainter& painter, const QRect& rect, const QColor& background,
+                    const QColor& text, const QString& shown, Qt::Alignment horizontal);
+
+// Creates the import window ClassName (or the stand-in captioned Caption), lets Prepare
+// set its labels, shows it modally and frees it.
+void ShowImportWindow(const QString& className, const QString& caption, QWidget* owner,
+                      const std::function<void(QWidget*)>& prepare);
+// Sets a label of a window found by component name, when it has one.
+void SetWindowLabel(QWidget* window, const char* name, const QString& text);

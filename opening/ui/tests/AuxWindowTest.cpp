@@ -1,0 +1,220 @@
+// The auxiliary entry TfrmJcYe3_fz: its columns for quantities, currencies or amounts only,
+// what a row that is off shows, the refusal of the currency column of a row without
+// currency, the January pair, and the save with the entry window reloading afterwards.
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include "OpeningWindowFixture.h"
+#include "opening/ui/MyJcYe3.h"
+#include "opening/ui/MyJcYe3_fz.h"
+#include "opening/ui/MyXlsToGrd2YE.h"
+#include "shell/ui/TRadioGroup.h"
+
+namespace {
+
+class AuxWindow : public OpeningWindowTest {
+protected:
+    // Hands an account over as the entry window does.
+    void handOver(const std::string& code, const std::string& name, int attr, int month,
+                  const std::string& direction = "借") {
+        AuxDbName = dbName;
+        AuxAccountCode = code;
+        AuxAccountName = name;
+        AuxDirection = direction;
+        AuxAttrName = attr == 4 ? "实物加数量" : "日记账";
+        AuxAttrText = std::to_string(attr);
+        AuxAttr = attr;
+        AuxBeginYear = 2024;
+        AuxBeginMonth = month;
+        AuxSaved = 0;
+    }
+    static int rowOf(TfrmJcYe3_fz& w, const std::string& name) {
+        for (int r = kFirstSubjectRow; r < w.StringGrid1->rowCount(); ++r)
+            if (w.StringGrid1->cell(acol::Name, r) == name) return r;
+        return -1;
+    }
+    static std::vector<int> shownValueColumns(TfrmJcYe3_fz& w) {
+        std::vector<int> out;
+        for (int c = acol::YearStartQty; c <= acol::MonthStart; ++c)
+            if (w.StringGrid1->isColVisible(c)) out.push_back(c);
+        return out;
+    }
+    static void type(TfrmJcYe3_fz& w, int col, int row, const std::string& text) {
+        w.StringGrid1->setFocus();
+        ASSERT_TRUE(w.StringGrid1->setCurrent(col, row));
+        vcl::typeText(w.StringGrid1, QString::fromStdString(text));
+    }
+};
+
+TEST_F(AuxWindow, QuantitiesArePairedAndARowOffOnlyByQuantityShowsIt) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 4});
+    chart(d);
+    const int64_t steel = subject(d, 3, "钢材", 0, "吨");
+    subject(d, 3, "木材", 0, "方");
+    opening(d, {.month = 4,
+                .kjdm = "1403",
+                .fzdm1 = steel,
+                .kjsx = 4,
+                .ncJE = 100,
+                .jfjeLJ = 20,
+                .JE = 120,
+                .ncSL = 10,
+                .jfslLJ = 2,
+                .SL = 9});
+    handOver("1403", "原材料", 4, 4);
+    TfrmJcYe3_fz w;
+    showActive(w);
+    EXPECT_EQ(w.lblTitle->text(), QStringLiteral("1403 原材料（属性＝实物加数量；余额方向＝借)"));
+    EXPECT_EQ(shownValueColumns(w), (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_TRUE(w.rdoGrpDspSLJE->isVisibleTo(&w));
+    EXPECT_EQ(w.StringGrid1->cell(acol::Unit, rowOf(w, "钢材")), "吨");
+    EXPECT_EQ(w.StringGrid1->cell(acol::Difference, rowOf(w, "钢材")), "3(数量)");
+    EXPECT_EQ(w.CellText(acol::YearStartQty, rowOf(w, "钢材")), QStringLiteral("10.0000"));
+    // Only the second values, then only the amounts.
+    w.rdoGrpDspSLJE->setItemIndex(0, true);
+    EXPECT_EQ(shownValueColumns(w), (std::vector<int>{3, 5, 7, 9}));
+    w.rdoGrpDspSLJE->setItemIndex(1, true);
+    EXPECT_EQ(shownValueColumns(w), (std::vector<int>{4, 6, 8, 10}));
+    EXPECT_EQ(w.StringGrid1->cell(acol::MonthStart, 0), "            月初余额");
+    w.rdoGrpDspSLJE->setItemIndex(2, true);
+    // Typing a quantity keeps 4 decimals and says what is off.
+    type(w, acol::MonthStartQty, rowOf(w, "钢材"), "12.34567");
+    EXPECT_EQ(w.StringGrid1->cell(acol::MonthStartQty, rowOf(w, "钢材")), "12.3456");
+    EXPECT_EQ(w.StringGrid1->cell(acol::Difference, rowOf(w, "钢材")), "-0.3456(数量)");
+    EXPECT_EQ(w.StringGrid1->cell(acol::Mark, rowOf(w, "钢材")), "*");
+    w.StringGrid1->setCell(acol::Mark, rowOf(w, "钢材"), "");
+}
+
+TEST_F(AuxWindow, ThePickerRefusesWhileRowsAreUnsavedThenSaysItIsNotProvidedYet) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 4});
+    chart(d);
+    subject(d, 3, "钢材", 0, "吨");
+    handOver("1403", "原材料", 4, 4);
+    TfrmJcYe3_fz w;
+    showActive(w);
+    type(w, acol::YearStart, kFirstSubjectRow, "5");
+    QTest::mouseClick(w.btnFetchFrmXLS, Qt::LeftButton);
+    EXPECT_EQ(
+        rec.lastText(),
+        "你已经录入了一些数据，请先保存，\r\r否则下面将调出的子窗口会冲掉目前已经录入的数据！");
+    w.StringGrid1->setCell(acol::Mark, kFirstSubjectRow, "");
+    QString shown;
+    onModal([&](QWidget* m) {
+        if (auto* l = m->findChild<QLabel*>(QStringLiteral("lblNotYet"))) shown = l->text();
+        m->close();
+    });
+    QTest::mouseClick(w.btnFetchFrmXLS, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringLiteral("此功能尚未提供"));
+    EXPECT_EQ(XlsYeCaller, 2);
+    EXPECT_EQ(XlsYeAccountCode, "1403");
+    EXPECT_EQ(XlsYeAccountAttr, 4);
+    EXPECT_TRUE(XlsYeWithQty);
+}
+
+TEST_F(AuxWindow, SubjectsWithoutCurrencyLeaveAmountsOnly) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 4});
+    chart(d);
+    subject(d, 1, "工行基本户");
+    subject(d, 2, "建行一般户");
+    handOver("1002", "银行存款", 2, 4);
+    TfrmJcYe3_fz w;
+    showActive(w);
+    EXPECT_EQ(shownValueColumns(w), (std::vector<int>{4, 6, 8, 10}));
+    EXPECT_FALSE(w.rdoGrpDspSLJE->isVisibleTo(&w));
+    EXPECT_FALSE(w.StringGrid1->isColVisible(acol::Unit));
+    EXPECT_EQ(w.StringGrid1->rowCount(), kFirstSubjectRow + 2);
+    // Enter moves two columns on with amounts only.
+    type(w, acol::YearStart, kFirstSubjectRow, "5");
+    vcl::sendVirtualKey(w.StringGrid1->editor(), vcl::VK_RETURN);
+    EXPECT_EQ(w.StringGrid1->col(), acol::Debits);
+    w.StringGrid1->setCell(acol::Mark, kFirstSubjectRow, "");
+}
+
+TEST_F(AuxWindow, TheCurrencyColumnOfARowWithoutCurrencyTakesNothing) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 4});
+    chart(d);
+    subject(d, 1, "美元户", 1, "", "美元");
+    const int64_t cny = subject(d, 1, "人民币户");
+    opening(d, {.month = 4,
+                .kjdm = "1002",
+                .fzdm1 = cny,
+                .kjsx = 2,
+                .ncJE = 9,
+                .JE = 9,
+                .ncSL = 2,
+                .SL = 2});
+    handOver("1002", "银行存款", 2, 4);
+    TfrmJcYe3_fz w;
+    showActive(w);
+    EXPECT_EQ(w.StringGrid1->cell(acol::Unit, 0), "外币");
+    EXPECT_EQ(w.StringGrid1->cell(acol::Unit, rowOf(w, "美元户")), "美元");
+    const int row = rowOf(w, "人民币户");
+    type(w, acol::YearStartQty, row, "7");
+    EXPECT_EQ(rec.lastText(), "该行无外币，不能在外币列录入！");
+    EXPECT_EQ(w.StringGrid1->cell(acol::YearStartQty, row), "2");
+    EXPECT_EQ(w.CellTextColour(acol::YearStartQty, row), w.CellBackground(acol::YearStartQty, row))
+        << "nothing shows in it";
+    type(w, acol::YearStart, row, "30");
+    type(w, acol::MonthStart, row, "30");
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "保存完毕");
+    EXPECT_EQ(AuxSaved, 1);
+    EXPECT_EQ(stored(d, 2024, 4),
+              (std::vector<std::string>{"1002|" + std::to_string(cny) + "|30|0|0|30|2|2"}))
+        << "its quantity columns stay as they were";
+}
+
+TEST_F(AuxWindow, AJanuaryStartHasTheYearStartPairOnly) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 1});
+    chart(d);
+    const int64_t steel = subject(d, 3, "钢材", 0, "吨");
+    handOver("1403", "原材料", 4, 1);
+    TfrmJcYe3_fz w;
+    showActive(w);
+    EXPECT_EQ(shownValueColumns(w), (std::vector<int>{3, 4}));
+    EXPECT_FALSE(w.StringGrid1->isColVisible(acol::Difference));
+    EXPECT_FALSE(w.rdoGrpDspSLJE->isVisibleTo(&w));
+    type(w, acol::YearStartQty, rowOf(w, "钢材"), "12.5");
+    vcl::sendVirtualKey(w.StringGrid1->editor(), vcl::VK_RETURN);
+    type(w, acol::YearStart, rowOf(w, "钢材"), "300");
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    EXPECT_EQ(stored(d, 2024, 1), (std::vector<std::string>{"1403|" + std::to_string(steel) +
+                                                            "|300|0|0|300|12.5|12.5"}));
+}
+
+// From the entry window: F5 on the account, a row cleared and saved, and the entry window
+// back on the same account.
+TEST_F(AuxWindow, ClearingARowDeletesItAndTheEntryWindowReloadsOnTheAccount) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 4});
+    chart(d);
+    const int64_t steel = subject(d, 3, "钢材", 0, "吨");
+    const int64_t wood = subject(d, 3, "木材", 0, "方");
+    opening(d, {.month = 4, .kjdm = "1403", .fzdm1 = steel, .kjsx = 4, .ncJE = 100, .JE = 100});
+    opening(d, {.month = 4, .kjdm = "1403", .fzdm1 = wood, .kjsx = 4, .ncJE = 50, .JE = 50});
+    TfrmJcYe3 entry;
+    showActive(entry);
+    const int row = OpeningRowOfCode(*entry.StringGrid1, "1403");
+    EXPECT_EQ(entry.StringGrid1->cell(ocol::YearStart, row), "150");
+    entry.StringGrid1->setFocus();
+    ASSERT_TRUE(entry.StringGrid1->setCurrent(ocol::YearStart, row));
+    onModal([this](QWidget* m) {
+        auto* w = dynamic_cast<TfrmJcYe3_fz*>(m);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->lblZT->text(), QStringLiteral("账套名称：甲账套"));
+        const int steelRow = rowOf(*w, "钢材");
+        for (int c = acol::YearStartQty; c <= acol::MonthStart; ++c)
+            w->StringGrid1->setEditText(c, steelRow, QString());
+        w->StringGrid1->setCell(acol::Mark, steelRow, "*");
+        QTest::mouseClick(w->btnSave, Qt::LeftButton);
+        EXPECT_EQ(rec.lastText(), "保存完毕");
+        QTest::mouseClick(w->btnClose, Qt::LeftButton);
+    });
+    entry.StringGrid1DblClick();
+    EXPECT_EQ(stored(d, 2024, 4),
+              (std::vector<std::string>{"1403|" + std::to_string(wood) + "|50|0|0|50|0|0"}));
+    EXPECT_EQ(entry.StringGrid1->cell(ocol::YearStart, row), "50");
+    EXPECT_EQ(entry.StringGrid1->row(), row);
+    EXPECT_EQ(entry.StringGrid1->col(), ocol::Attribute);
+}
+
+}  // namespace

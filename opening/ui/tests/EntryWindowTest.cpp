@@ -1,0 +1,379 @@
+// The opening-balance entry TfrmJcYe3 driven through its component names as an operator
+// does: typing and pasting amounts, the totals and the hint, 全面检测, 保存 with its
+// question, its transaction and the January rule, the keys of the grid, the calculator,
+// the warning about duplicated rows and closing with unsaved rows.
+#include <sqlite3.h>
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "OpeningWindowFixture.h"
+#include "opening/ui/EntryKit.h"
+#include "opening/ui/MyJcYE_FrmXLS.h"
+#include "opening/ui/MyJcYe3.h"
+#include "opening/ui/MyJcYe3_fz.h"
+#include "opening/ui/MyXlsToGrd2YE.h"
+#include "shell/ui/MyCalc.h"
+
+namespace {
+
+class EntryWindow : public OpeningWindowTest {
+protected:
+    static int rowOf(TfrmJcYe3& w, const std::string& code) {
+        return OpeningRowOfCode(*w.StringGrid1, code);
+    }
+    // Puts the cursor on a cell as a click does (the grid has the focus, the editor opens).
+    static void at(TfrmJcYe3& w, int col, int row) {
+        w.StringGrid1->setFocus();
+        ASSERT_TRUE(w.StringGrid1->setCurrent(col, row));
+    }
+    // Types the values of a row from column 6 on, Enter after each as the operator does.
+    static void typeRow(TfrmJcYe3& w, const std::string& code,
+                        const std::vector<std::string>& values) {
+        at(w, ocol::YearStart, rowOf(w, code));
+        for (const std::string& v : values) {
+            vcl::typeText(w.StringGrid1, QString::fromStdString(v));
+            keyInto(w.StringGrid1, vcl::VK_RETURN);
+        }
+    }
+    // Pastes a text into a cell (the editor's change, as a paste makes it).
+    static void paste(TfrmJcYe3& w, int col, const std::string& code, const std::string& text) {
+        const int row = rowOf(w, code);
+        w.StringGrid1->setEditText(col, row, QString::fromStdString(text));
+        w.StringGrid1->setCell(ocol::Mark, row, "*");
+    }
+    static std::string cell(TfrmJcYe3& w, int col, const std::string& code) {
+        return w.StringGrid1->cell(col, rowOf(w, code));
+    }
+    static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // Raises a database error for every store of Code into yeGL.
+    static void failStoresOf(const db::Database& d, const std::string& code) {
+        db::Database::close(d.path());
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(d.path().c_str(), &raw), SQLITE_OK);
+        const std::string sql = "create trigger f before insert on yeGL when new.kjdm = '" + code +
+                                "' begin select raise(abort, '磁盘已满'); end;";
+        ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+};
+
+TEST_F(EntryWindow, TypingShowsEachRowsDifferenceTheSidesTotalsAndTheHint) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    TfrmJcYe3 w;
+    showActive(w);
+    ASSERT_TRUE(w.Usable()) << "the only set is chosen at once";
+    EXPECT_EQ(w.lblYM->text(), QStringLiteral("△启用年月：2024年3月"));
+    typeRow(w, "1001", {"100", "30", "10", "120"});
+    EXPECT_EQ(cell(w, ocol::Debits, "1001"), "30");
+    EXPECT_EQ(cell(w, ocol::MonthStart, "1001"), "120");
+    EXPECT_EQ(cell(w, ocol::Difference, "1001"), "");
+    EXPECT_EQ(cell(w, ocol::Mark, "1001"), "*");
+    EXPECT_EQ(w.StringGrid1->row(), rowOf(w, "1001") + 1)
+        << "Enter in column 9 goes on to the next row";
+    EXPECT_EQ(w.StringGrid1->col(), ocol::YearStart);
+    typeRow(w, "3001", {"100", "30", "10", "80"});
+    EXPECT_EQ(cell(w, ocol::Difference, "3001"), "");
+
+    at(w, ocol::MonthStart, rowOf(w, "1001"));
+    vcl::typeText(w.StringGrid1, QStringLiteral("100"));
+    EXPECT_EQ(cell(w, ocol::Difference, "1001"), "20");
+    EXPECT_EQ(w.CellBackground(ocol::Difference, rowOf(w, "1001")), QColor(Qt::red));
+    EXPECT_EQ(w.CellBackground(ocol::Difference, rowOf(w, "3001")), ButtonFaceColour());
+
+    // The sides' totals: credit 500 against debit 500, then 400.
+    for (const char* code : {"1001", "3001"})
+        for (int col : {ocol::Debits, ocol::Credits}) paste(w, col, code, "0");
+    paste(w, ocol::YearStart, "3001", "500");
+    paste(w, ocol::MonthStart, "3001", "500");
+    paste(w, ocol::YearStart, "1001", "500");
+    paste(w, ocol::MonthStart, "1001", "500");
+    EXPECT_EQ(w.StringGrid1->cell(ocol::YearStart, kSetDifferenceRow), "");
+    EXPECT_EQ(w.StringGrid1->cell(ocol::Difference, kSetDifferenceRow), "");
+    EXPECT_TRUE(w.StringGrid1->toolTip().isEmpty());
+    paste(w, ocol::YearStart, "1001", "400");
+    EXPECT_EQ(w.StringGrid1->cell(ocol::YearStart, kDebitTotalRow), "400");
+    EXPECT_EQ(w.StringGrid1->cell(ocol::YearStart, kCreditTotalRow), "500");
+    EXPECT_EQ(w.StringGrid1->cell(ocol::YearStart, kSetDifferenceRow), "-100");
+    EXPECT_EQ(w.StringGrid1->cell(ocol::Difference, kSetDifferenceRow), "不平");
+    EXPECT_EQ(w.StringGrid1->toolTip(),
+              QStringLiteral("目前不平，请点击下方 [全面检测] 查看原因！"));
+    EXPECT_EQ(w.CellText(ocol::YearStart, kCreditTotalRow), QStringLiteral("500.00"));
+    w.StringGrid1->setCell(ocol::Mark, rowOf(w, "1001"), "");
+    w.StringGrid1->setCell(ocol::Mark, rowOf(w, "3001"), "");
+}
+
+TEST_F(EntryWindow, PastedAmountsAreTidiedAtEveryStartMonth) {
+    chart(addSet({.mc = "三月账套", .beginMonth = 3}));
+    chart(addSet({.mc = "一月账套", .beginMonth = 1}));
+    TfrmJcYe3 w;
+    showActive(w);
+    for (int index : {0, 1}) {
+        w.cmbZT->setCurrentIndex(index);
+        w.cmbZTSelect();
+        paste(w, ocol::YearStart, "1001", "1,234.56");
+        paste(w, ocol::MonthStart, "1001", "100\r\n");
+        EXPECT_EQ(cell(w, ocol::YearStart, "1001"), "1234.56") << index;
+        EXPECT_EQ(cell(w, ocol::MonthStart, "1001"), "100") << index;
+        EXPECT_EQ(w.StringGrid1->cell(ocol::YearStart, kDebitTotalRow), "1234.56") << index;
+        w.StringGrid1->setCell(ocol::Mark, rowOf(w, "1001"), "");
+    }
+}
+
+TEST_F(EntryWindow, TheFullCheckAnswersWithTheFirstFaultOrThatAllIsRight) {
+    chart(addSet({.mc = "甲账套", .beginMonth = 3}));
+    TfrmJcYe3 w;
+    showActive(w);
+    click(w.btnCheck);
+    ASSERT_EQ(rec.shown.size(), 2u);
+    EXPECT_EQ(rec.shown[0].text, "余额表为空！\r\r注：\r如果所有科目均无余额，则可以都不输入。");
+    EXPECT_EQ(rec.shown[1].text, "数据正确！");
+    typeRow(w, "1001", {"100", "30", "10", "100"});
+    click(w.btnCheck);
+    EXPECT_EQ(rec.lastText().rfind("第 1 行的科目：1001 库存现金 不平！", 0), 0u) << rec.lastText();
+    paste(w, ocol::MonthStart, "1001", "120");
+    paste(w, ocol::YearStart, "3001", "90");
+    paste(w, ocol::MonthStart, "3001", "90");
+    click(w.btnCheck);
+    EXPECT_EQ(rec.lastText().rfind("所有科目的年初借方余额必须等于贷方余额！请见前两行！", 0), 0u)
+        << rec.lastText();
+    paste(w, ocol::YearStart, "3001", "100");
+    paste(w, ocol::MonthStart, "3001", "120");
+    paste(w, ocol::Credits, "3001", "20");
+    rec.shown.clear();
+    click(w.btnCheck);
+    EXPECT_EQ(rec.lastText(), "数据正确！");
+    EXPECT_EQ(rec.shown.size(), 1u);
+    for (const char* code : {"1001", "3001"})
+        w.StringGrid1->setCell(ocol::Mark, rowOf(w, code), "");
+}
+
+TEST_F(EntryWindow, SavingAsksOnceDeletesZerosKeepsQuantitiesAndReloads) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    opening(d, {.kjdm = "2001", .ncJE = 9, .JE = 9, .ncSL = 4, .SL = 4});
+    opening(d, {.kjdm = "1001", .ncJE = 5, .JE = 5});
+    TfrmJcYe3 w;
+    showActive(w);
+    EXPECT_EQ(cell(w, ocol::YearStart, "2001"), "9");
+    click(w.btnSave);
+    EXPECT_EQ(rec.lastText(), "没有修改，不必保存！");
+    typeRow(w, "2001", {"50", "0", "0", "40"});
+    typeRow(w, "3001", {"100", "30", "10", "10"});
+    typeRow(w, "1001", {"0", "0", "0", "0"});
+    rec.shown.clear();
+    click(w.btnSave);
+    ASSERT_EQ(rec.shown.size(), 2u);
+    EXPECT_EQ(rec.shown[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(rec.shown[0].text.rfind("第 6 行的科目：2001 短期借款 不平！　必须满足以下等式：", 0),
+              0u)
+        << rec.shown[0].text;
+    EXPECT_EQ(rec.shown[1].text, "保存完毕");
+    EXPECT_EQ(stored(d, 2024, 3),
+              (std::vector<std::string>{"2001|0|50|0|0|40|4|4", "3001|0|100|30|10|10|0|0"}));
+    EXPECT_FALSE(AnyOpeningRowMarked(*w.StringGrid1)) << "reloaded, nothing marked";
+    EXPECT_EQ(cell(w, ocol::Difference, "2001"), "10");
+    EXPECT_EQ(cell(w, ocol::YearStart, "1001"), "");
+}
+
+TEST_F(EntryWindow, AFailureMidwayLeavesTheRowsAndTheMarksAsTheyWere) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    opening(d, {.kjdm = "1001", .ncJE = 5, .JE = 5});
+    TfrmJcYe3 w;
+    showActive(w);
+    typeRow(w, "1001", {"100", "0", "0", "100"});
+    typeRow(w, "3001", {"100", "0", "0", "100"});
+    failStoresOf(d, "3001");
+    click(w.btnSave);
+    EXPECT_NE(rec.lastText().find("●错误信息："), std::string::npos) << rec.lastText();
+    EXPECT_FALSE(saw("保存完毕"));
+    EXPECT_EQ(stored(d, 2024, 3), (std::vector<std::string>{"1001|0|5|0|0|5|0|0"}));
+    EXPECT_EQ(cell(w, ocol::Mark, "1001"), "*");
+    EXPECT_EQ(cell(w, ocol::YearStart, "1001"), "100");
+    for (const char* code : {"1001", "3001"})
+        w.StringGrid1->setCell(ocol::Mark, rowOf(w, code), "");
+}
+
+TEST_F(EntryWindow, AJanuaryStartShowsTheYearStartOnlyAndStoresItAsTheMonthStart) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 1});
+    chart(d);
+    TfrmJcYe3 w;
+    showActive(w);
+    for (int col : {ocol::Debits, ocol::Credits, ocol::MonthStart})
+        EXPECT_FALSE(w.StringGrid1->isColVisible(col)) << col;
+    EXPECT_EQ(w.StringGrid1->cell(ocol::Name, kSetDifferenceRow), "年初借贷差");
+    typeRow(w, "1001", {"300"});
+    EXPECT_EQ(w.StringGrid1->row(), rowOf(w, "1001") + 1);
+    EXPECT_EQ(w.StringGrid1->col(), ocol::YearStart);
+    typeRow(w, "3001", {"200"});
+    EXPECT_EQ(cell(w, ocol::Difference, "1001"), "");
+    EXPECT_EQ(w.StringGrid1->cell(ocol::Difference, kSetDifferenceRow), "不平");
+    click(w.btnSave);
+    EXPECT_EQ(rec.lastText(), "保存完毕");
+    EXPECT_EQ(stored(d, 2024, 1),
+              (std::vector<std::string>{"1001|0|300|0|0|300|0|0", "3001|0|200|0|0|200|0|0"}));
+}
+
+TEST_F(EntryWindow, KeysOfTheGridKeepToTheirRows) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    opening(d, {.kjdm = "1002", .fzdm1 = 99, .kjsx = 2, .ncJE = 70, .JE = 70});
+    TfrmJcYe3 w;
+    showActive(w);
+    // Delete on a non-leaf row: its message, and the key becomes Enter.
+    at(w, ocol::YearStart, rowOf(w, "1122"));
+    int key = vcl::VK_DELETE;
+    w.StringGrid1KeyDown(key, 0);
+    EXPECT_EQ(key, vcl::VK_RETURN);
+    EXPECT_EQ(
+        rec.lastText(),
+        "本行科目：1122 应收账款\r\r不是末级的科目，不能更改！系统将自动汇总（但不会显示）！");
+    // On a row with an attribute, typed Delete and digits change nothing.
+    at(w, ocol::YearStart, rowOf(w, "1002"));
+    keyInto(w.StringGrid1, vcl::VK_DELETE);
+    vcl::typeText(w.StringGrid1, QStringLiteral("5"));
+    EXPECT_EQ(cell(w, ocol::YearStart, "1002"), "70");
+    EXPECT_EQ(rec.lastText(),
+              "本行科目：1002 银行存款\r\r有属性，不能直接录入，请按 F5 或 "
+              "双击，然后在弹出的窗口里录入！");
+    EXPECT_EQ(cell(w, ocol::Mark, "1002"), "");
+    // Letters are dropped.
+    at(w, ocol::YearStart, rowOf(w, "1001"));
+    vcl::typeText(w.StringGrid1, QStringLiteral("1a2"));
+    EXPECT_EQ(cell(w, ocol::YearStart, "1001"), "12");
+    // F5 on a row without attribute explains; after an unsaved edit it refuses.
+    keyInto(w.StringGrid1, vcl::VK_F5);
+    EXPECT_EQ(rec.lastText().rfind("本行科目：1001 库存现金\r\r没有属性，可以直接录入。", 0), 0u);
+    at(w, ocol::YearStart, rowOf(w, "1002"));
+    keyInto(w.StringGrid1, vcl::VK_F5);
+    EXPECT_EQ(
+        rec.lastText(),
+        "你已经录入了一些数据，请先保存，\r\r否则下面将调出的子窗口会冲掉目前已经录入的数据！");
+    EXPECT_EQ(frmJcYe3_fz, nullptr);
+    // The imports refuse as well, for the same reason.
+    click(w.btnFrmXLS);
+    EXPECT_EQ(
+        rec.lastText(),
+        "你已经录入了一些数据，请先保存，\r\r否则下面将调出的子窗口会冲掉目前已经录入的数据！");
+    w.StringGrid1->setCell(ocol::Mark, rowOf(w, "1001"), "");
+    // F5 on an attribute whose category has no subject warns and opens the window anyway.
+    bool opened = false;
+    onModal([&](QWidget* m) {
+        opened = m == frmJcYe3_fz;
+        m->close();
+    });
+    keyInto(w.StringGrid1, vcl::VK_F5);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(saw(kNoAuxSubjectYet));
+    EXPECT_EQ(AuxAccountCode, "1002");
+    EXPECT_EQ(AuxAttr, 2);
+    EXPECT_EQ(AuxDirection, "借");
+}
+
+TEST_F(EntryWindow, TheCalculatorsTotalGoesIntoTheCellAndMarksTheRow) {
+    chart(addSet({.mc = "甲账套", .beginMonth = 3}));
+    TfrmJcYe3 w;
+    showActive(w);
+    at(w, ocol::Debits, rowOf(w, "1001"));
+    onModal([](QWidget* m) {
+        ASSERT_EQ(m, frmCalc);
+        EXPECT_EQ(CalcMode, 9);
+        EXPECT_TRUE(frmCalc->btnSend->isVisibleTo(frmCalc));
+        frmCalc->StringGrid1->setEditText(1, 1, QStringLiteral("12+30"));
+        QTest::mouseClick(frmCalc->btnSend, Qt::LeftButton);
+    });
+    vcl::typeText(w.StringGrid1, QStringLiteral("="));
+    EXPECT_EQ(cell(w, ocol::Debits, "1001"), "42");
+    EXPECT_EQ(cell(w, ocol::Mark, "1001"), "*");
+    EXPECT_EQ(cell(w, ocol::Difference, "1001"), "42") << "the edit is taken as typed";
+    w.StringGrid1->setCell(ocol::Mark, rowOf(w, "1001"), "");
+}
+
+TEST_F(EntryWindow, TwoAttributeFreeRowsOfOneAccountWarnAtEveryChoiceOfTheSet) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    opening(d, {.kjdm = "2001", .ncJE = 1, .JE = 1});
+    opening(d, {.kjdm = "2001", .ncJE = 2, .JE = 2});
+    TfrmJcYe3 w;
+    showActive(w);
+    w.cmbZTSelect();
+    int warnings = 0;
+    for (const auto& s : rec.shown)
+        warnings += s.text.find("代码为 [2001] 的会计科目") != std::string::npos;
+    EXPECT_EQ(warnings, 2);
+    typeRow(w, "2001", {"8", "0", "0", "8"});
+    click(w.btnSave);
+    EXPECT_EQ(stored(d, 2024, 3),
+              (std::vector<std::string>{"2001|0|8|0|0|8|0|0", "2001|0|2|0|0|2|0|0"}));
+}
+
+TEST_F(EntryWindow, ClosingWithUnsavedRowsAsksFirst) {
+    chart(addSet({.mc = "甲账套", .beginMonth = 3}));
+    TfrmJcYe3 w;
+    showActive(w);
+    typeRow(w, "1001", {"5"});
+    rec.answers = {MsgAnswer::Yes};
+    click(w.btnClose);
+    EXPECT_EQ(rec.lastText(), "你已经录入了数据，是否先保存？");
+    EXPECT_TRUE(w.isVisible()) << "Yes keeps the window open to save";
+    rec.answers = {MsgAnswer::No};
+    click(w.btnClose);
+    EXPECT_FALSE(w.isVisible());
+}
+
+// The workbook import, its format and the sheet-area picker come later: after their
+// refusals the buttons open the stand-in, with the hand-over values set.
+TEST_F(EntryWindow, TheImportButtonsRefuseThenSayTheFunctionIsNotProvidedYet) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    TfrmJcYe3 w;
+    showActive(w);
+    click(w.btnFrmXLS);
+    EXPECT_EQ(rec.lastText(), "没有任何会计科目！无法导入！");
+    click(w.btnFetchFrmXLS);
+    EXPECT_EQ(rec.lastText(), "没有任何会计科目！无法操作！");
+    chart(d);
+    w.cmbZTSelect();
+    const std::pair<QPushButton*, const char*> buttons[] = {{w.btnFrmGS, "WriteImportTemplates"},
+                                                            {w.btnFrmXLS, "TfrmJcYE_FrmXLS"},
+                                                            {w.btnFetchFrmXLS, "TfrmXlsToGrd2YE"}};
+    for (const auto& [button, name] : buttons) {
+        QString shown;
+        onModal([&](QWidget* m) {
+            if (auto* l = m->findChild<QLabel*>(QStringLiteral("lblNotYet"))) shown = l->text();
+            EXPECT_EQ(m->objectName(), QString::fromLatin1(name));
+            m->close();
+        });
+        click(button);
+        EXPECT_EQ(shown, QStringLiteral("此功能尚未提供")) << name;
+    }
+    EXPECT_EQ(JcYeXlsDbName, dbName);
+    EXPECT_EQ(JcYeXlsBeginMonth, 3);
+    EXPECT_EQ(JcYeXlsCodeRule, "4222");
+    EXPECT_EQ(XlsYeCaller, 1);
+    EXPECT_FALSE(XlsYeJanuary);
+}
+
+TEST_F(EntryWindow, WithoutAUsableSetEveryActionAsksForOne) {
+    addSet({.mc = "甲账套"});
+    addSet({.mc = "乙账套"});
+    TfrmJcYe3 w;
+    showActive(w);
+    EXPECT_FALSE(w.Usable()) << "two sets, none the default";
+    for (QPushButton* b : {w.btnCheck, w.btnSave, w.btnDisp, w.btnFrmGS, w.btnFrmXLS,
+                           w.btnFetchFrmXLS, w.btnToXLS}) {
+        rec.shown.clear();
+        click(b);
+        EXPECT_EQ(rec.lastText(), "请先选择一个账套！") << b->objectName().toStdString();
+    }
+    w.StringGrid1->setFocus();
+    keyInto(w.StringGrid1, vcl::VK_F5);
+    EXPECT_EQ(rec.lastText(), "请先选择一个账套！");
+    w.edtSearch->insert(QStringLiteral("现金"));
+    EXPECT_EQ(rec.lastText(), "请先选择一个有效账套！");
+}
+
+}  // namespace

@@ -1,0 +1,607 @@
+// The voucher grid driven as an operator drives it: keys sent to StringGrid1, the pickers,
+// dialogs and views they open found by their component names, the cells read back.
+#include <gtest/gtest.h>
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+
+#include "VoucherWindowFixture.h"
+#include "core/IniKeys.h"
+#include "platform/text/Number.h"
+#include "shell/ui/MyCalc.h"
+#include "shell/ui/MySelect2.h"
+#include "shell/ui/MySelectKm2.h"
+#include "vouchers/LineData.h"
+#include "vouchers/ui/MyPzSr2.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class PzSrGrid : public VoucherWindowTest {
+protected:
+    db::Database d;
+
+    void SetUp() override {
+        VoucherWindowTest::SetUp();
+        LastUnitPrice = LastExchangeRate = 0;
+        d = addSet({.mc = "甲账套"});
+        d.exec(
+            "insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx, hb) values "
+            "('1405', '库存商品', 1, 1, 0, 0, 4, 0), ('1012', '其他货币资金', 1, 1, 0, 0, 2, 0)");
+        d.exec("update kjkmGL set py = 'kcxj', wb = 'dlgq' where dm = '1001'");
+        d.exec(
+            "insert into fzkmGL (bh, mc, sx, dwmc, wbMC) values (3, '钢材', 0, '吨', ''), "
+            "(1, '美国客户', 1, '', '美元'), (1, '丙公司', 0, '', ''), (7, '乙单位', 0, '', '')");
+        quiet();
+    }
+
+    // Every one-time hint counts as shown.
+    void quiet() {
+        writeSetting(ini::runparams::Section, ini::runparams::ImeChn, "0");
+        for (const char* key :
+             {ini::first::PzUseCalc, ini::first::PzAddKj, ini::first::PzAddFz,
+              ini::first::PzAddJe, ini::first::PzModiZy, ini::first::PzModiKj,
+              ini::first::PzModiFz, ini::first::PzModiJe, ini::first::SelectKj,
+              ini::first::SelectFz})
+            writeSetting(ini::first::Section, key, "1");
+    }
+    int64_t subject(const std::string& mc) {
+        return d.scalar("select id from fzkmGL where mc = ?", {mc}).asInteger();
+    }
+
+    static bool call(TfrmPzSr& w, const char* handler) {
+        return vcl::callHandler(&w, QString::fromLatin1(handler));
+    }
+    // A key on the grid. A picker or dialog that closed has given the window back its
+    // activation, as the desktop does (the headless platform does not).
+    static void key(TfrmPzSr& w, int vk) {
+        if (QApplication::activeWindow() != &w) QApplication::setActiveWindow(&w);
+        vcl::sendVirtualKey(w.StringGrid1, vk);
+    }
+    static void at(TfrmPzSr& w, int col, int row) {
+        w.StringGrid1->setFocus();
+        w.StringGrid1->setCurrent(col, row);
+    }
+    static std::string cell(TfrmPzSr& w, int col, int row) { return w.StringGrid1->cell(col, row); }
+    static Texts cells(TfrmPzSr& w, int row, std::initializer_list<int> cols) {
+        Texts out;
+        for (int c : cols) out.push_back(w.StringGrid1->cell(c, row));
+        return out;
+    }
+    // A line of an account with its subject, as the pickers leave it.
+    void withSubject(TfrmPzSr& w, int row, const std::string& code, const std::string& subject,
+                     const std::string& debit, const std::string& credit) {
+        fillLine(w, row, code, debit, credit);
+        const int64_t id = this->subject(subject);
+        w.StringGrid1->setCell(vcol::AuxName, row, subject);
+        w.StringGrid1->setCell(vcol::AuxId, row, std::to_string(id));
+        const std::string sx = std::to_string(w.Entry.lists.Aux(id)->sx);
+        w.StringGrid1->setCell(vcol::AuxAttr, row, sx);
+        w.StringGrid1->setCell(vcol::StoredAuxAttr, row, sx);
+    }
+    // Picks the row of a picker grid whose column Col holds Text and confirms.
+    static void pick(QWidget* picker, int col, const std::string& text) {
+        auto* g = vcl::control<vcl::TStringGrid>(picker, QStringLiteral("StringGrid1"));
+        ASSERT_NE(g, nullptr);
+        for (int r = 1; r < g->rowCount(); ++r)
+            if (g->cell(col, r) == text) {
+                g->setCurrent(col == 1 ? 1 : 2, r);
+                vcl::control<QPushButton>(picker, QStringLiteral("btnConfirm"))->click();
+                return;
+            }
+        ADD_FAILURE() << "not listed: " << text;
+    }
+};
+
+}  // namespace
+
+TEST_F(PzSrGrid, SpaceMovesTheAmountOrBalancesTheLine) {
+    TfrmPzSr w;
+    showActive(w);
+    call(w, "btnAdd1Click");
+    fillLine(w, 1, "1405", "100", "0");
+    w.StringGrid1->setCell(vcol::DebitQty, 1, "4");
+    w.StringGrid1->setCell(vcol::DebitPrice, 1, "25");
+    at(w, vcol::Debit, 1);
+    key(w, vcl::VK_SPACE);
+    EXPECT_EQ(cells(w, 1, {4, 5, 13, 14, 15, 16}), (Texts{"0", "100", "0", "0", "4", "25"}));
+    EXPECT_EQ(w.StringGrid1->col(), vcol::Credit);
+    EXPECT_EQ(w.Panel4->text(), QStringLiteral("      100.00"));
+    // Totals 300/200 and an empty line: Space in the credit gives 100, in the debit -100.
+    fillLine(w, 1, "1001", "300", "0");
+    fillLine(w, 2, "1002", "0", "200");
+    for (const auto& [col, expected] : {std::pair{vcol::Credit, Texts{"", "100"}},
+                                        std::pair{vcol::Debit, Texts{"-100", ""}}}) {
+        fillLine(w, 3, "6602", "", "");
+        w.ShowVoucherTotals();
+        at(w, col, 3);
+        key(w, vcl::VK_SPACE);
+        EXPECT_EQ(cells(w, 3, {4, 5}), expected);
+        EXPECT_EQ(w.StringGrid1->col(), col);
+    }
+}
+
+TEST_F(PzSrGrid, EnterOnTheLastCreditAddsALineOnlyToAnUnbalancedVoucher) {
+    TfrmPzSr w;
+    showActive(w);
+    call(w, "btnAdd1Click");
+    fillLine(w, 1, "1001", "50", "0");
+    fillLine(w, 2, "6001", "0", "50");
+    // Chinese is typed into the summary only.
+    for (int col = vcol::Summary; col <= vcol::Credit; ++col) {
+        at(w, col, 1);
+        EXPECT_EQ(w.StringGrid1->editorInputMethod(), col == vcol::Summary) << col;
+    }
+    w.ShowVoucherTotals();
+    at(w, vcol::Credit, 2);
+    key(w, vcl::VK_RETURN);
+    EXPECT_EQ(w.StringGrid1->rowCount(), 3);
+    EXPECT_EQ(w.StringGrid1->col(), vcol::Credit);
+    w.StringGrid1->setEditText(vcol::Credit, 2, QStringLiteral("40"));
+    key(w, vcl::VK_RETURN);
+    EXPECT_EQ(w.StringGrid1->rowCount(), 4);
+    EXPECT_EQ(w.StringGrid1->row(), 3);
+    EXPECT_EQ(cell(w, vcol::Summary, 3), "摘要");
+    // Enter in the credit of a line that is not the last goes to the next summary.
+    at(w, vcol::Credit, 1);
+    key(w, vcl::VK_RETURN);
+    EXPECT_EQ(w.StringGrid1->row(), 2);
+    EXPECT_EQ(w.StringGrid1->col(), vcol::Summary);
+}
+
+TEST_F(PzSrGrid, ACodeOrInitialsAndEnterTakeTheAccountAChineseNameThePicker) {
+    TfrmPzSr w;
+    showActive(w);
+    call(w, "btnAdd1Click");
+    for (const QString& typed : {QStringLiteral("1001"), QStringLiteral("KCXJ")}) {
+        fillLine(w, 1, "6602", "70", "0");
+        w.StringGrid1->setCell(vcol::AccountName, 1, "");
+        at(w, vcol::AccountName, 1);
+        vcl::typeText(w.StringGrid1, typed);
+        key(w, vcl::VK_RETURN);
+        EXPECT_EQ(cells(w, 1, {2, 4, 5, 6}), (Texts{"库存现金", "0", "0", "1001"})) << typed.toStdString();
+        EXPECT_EQ(w.StringGrid1->col(), vcol::AuxName);
+    }
+    // A Chinese name is no code: Enter opens the picker on the incomplete cell.
+    fillLine(w, 1, "6602", "70", "0");
+    w.StringGrid1->setCell(vcol::AccountCode, 1, "");
+    at(w, vcol::AccountName, 1);
+    w.StringGrid1->setEditText(vcol::AccountName, 1, QStringLiteral("库存现金"));
+    QString opened;
+    onModal([&](QWidget* picker) {
+        opened = picker->objectName();
+        vcl::control<QPushButton>(picker, QStringLiteral("btnCancel"))->click();
+    });
+    key(w, vcl::VK_RETURN);
+    EXPECT_EQ(opened, QStringLiteral("frmSelectKm2"));
+    EXPECT_EQ(cells(w, 1, {2, 4, 6}), (Texts{"库存现金", "70", ""}));
+    EXPECT_EQ(w.StringGrid1->col(), vcol::AccountName);
+    // A code that no account has: the cell empties and the picker takes over.
+    w.StringGrid1->setEditText(vcol::AccountName, 1, QStringLiteral("9"));
+    onModal([&](QWidget* picker) { pick(picker, 1, "2202"); });
+    key(w, vcl::VK_RETURN);
+    EXPECT_EQ(cells(w, 1, {2, 6, 24}), (Texts{"应付账款", "2202", "1"}));
+}
+
+TEST_F(PzSrGrid, SubjectsPickedTogetherOnTheLastLineMakeALineEach) {
+    TfrmPzSr w;
+    showActive(w);
+    call(w, "btnAdd1Click");
+    fillLine(w, 1, "1122", "90", "0");
+    at(w, vcol::AuxName, 1);
+    onModal([](QWidget* picker) {
+        auto* g = vcl::control<vcl::TStringGrid>(picker, QStringLiteral("StringGrid1"));
+        ASSERT_EQ(g->rowCount(), 4);  // 丙公司, 甲公司, 美国客户
+        g->setSelection({2, 1, 2, 3});
+        vcl::control<QPushButton>(picker, QStringLiteral("btnConfirm"))->click();
+    });
+    key(w, vcl::VK_F5);
+    ASSERT_EQ(w.StringGrid1->rowCount(), 4);
+    EXPECT_EQ((Texts{cell(w, 3, 1), cell(w, 3, 2), cell(w, 3, 3)}),
+              (Texts{"丙公司", "甲公司", "美国客户"}));
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(cells(w, r, {0, 4, 6, 19}), (Texts{std::to_string(r), "90", "1122", "*"}));
+    EXPECT_EQ(cell(w, vcol::AuxAttr, 3), "1");
+    EXPECT_EQ(w.StringGrid1->row(), 1);
+    EXPECT_EQ(w.StringGrid1->col(), vcol::Debit);
+    // On a line that is not the last, only the chosen subject is taken.
+    at(w, vcol::AuxName, 2);
+    onModal([](QWidget* picker) {
+        auto* g = vcl::control<vcl::TStringGrid>(picker, QStringLiteral("StringGrid1"));
+        g->setSelection({2, 1, 2, 3});
+        vcl::control<QPushButton>(picker, QStringLiteral("btnConfirm"))->click();
+    });
+    key(w, vcl::VK_F5);
+    EXPECT_EQ(w.StringGrid1->rowCount(), 4);
+    EXPECT_EQ(cell(w, vcol::AuxName, 2), "丙公司");
+    // An account without attribute says why; none chosen yet says so too.
+    fillLine(w, 2, "1001", "1", "0");
+    at(w, vcol::AuxName, 2);
+    key(w, vcl::VK_F5);
+    EXPECT_EQ(rec.lastText().substr(0, rec.lastText().find('\r')),
+              "对应的会计科目没有属性，所以无法选择辅助科目。");
+}
+
+TEST_F(PzSrGrid, TypingADigitEmptiesTheOtherSideAndAModifiedLineStaysMarked) {
+    voucher(d, 1, {{"1001", 100, 0}, {"1002", 100, 0}, {"6001", 0, 200}});
+    TfrmPzSr w;
+    showActive(w);
+    call(w, "btnModiClick");
+    ASSERT_EQ(w.EntryMode, VoucherEntryMode::Modifying);
+    at(w, vcol::Debit, 2);
+    vcl::typeText(w.StringGrid1, QStringLiteral("120"));
+    EXPECT_EQ(cell(w, vcol::Debit, 2), "120");
+    EXPECT_EQ(cell(w, vcol::Changed, 2), "*");
+    EXPECT_EQ(w.Panel3->text(), QStringLiteral("      220.00"));
+    w.StringGrid1->editor()->selectAll();
+    vcl::typeText(w.StringGrid1, QStringLiteral("100"));
+    EXPECT_EQ(cell(w, vcol::Debit, 2), "100");
+    EXPECT_EQ(cell(w, vcol::Changed, 2), "*");
+    EXPECT_EQ(cell(w, vcol::Changed, 1), "");
+    // "5" into a debit beside a credit empties the credit with its quantity and price; "0"
+    // leaves them.
+    at(w, vcol::Debit, 3);
+    w.StringGrid1->setCell(vcol::CreditQty, 3, "3");
+    w.StringGrid1->setCell(vcol::CreditPrice, 3, "10");
+    w.StringGrid1->setCell(vcol::Credit, 3, "30");
+    w.StringGrid1->setCell(vcol::Debit, 3, "");
+    vcl::typeText(w.StringGrid1, QStringLiteral("0"));
+    EXPECT_EQ(cells(w, 3, {4, 5, 15, 16}), (Texts{"0", "30", "3", "10"}));
+    vcl::typeText(w.StringGrid1, QStringLiteral("5"));
+    EXPECT_EQ(cells(w, 3, {4, 5, 15, 16}), (Texts{"05", "", "", ""}));
+    // The auxiliary name takes no typing.
+    at(w, vcol::AuxName, 3);
+    vcl::typeText(w.StringGrid1, QStringLiteral("x"));
+    EXPECT_EQ(cell(w, vcol::AuxName, 3), "");
+}
+
+TEST_F(PzSrGrid, AmountsAreDrawnFormattedRightAlignedAndBudgetLinesShaded) {
+    TfrmPzSr w;
+    showActive(w);
+    call(w, "btnAdd1Click");
+    fillLine(w, 1, "1001", "1234567.5", "0");
+    fillLine(w, 2, "1002", "0", "3");
+    fillLine(w, 3, "1002", "0", "3");
+    w.StringGrid1->setCell(vcol::Category, 2, "12");
+    w.StringGrid1->setCell(vcol::Mark, 2, "ys_auto");
+    w.StringGrid1->setCell(vcol::Category, 3, "15");
+    const QRect rect(0, 0, 141, 40);
+    auto draw = [&](int col, int row, const QColor& brush) {
+        QImage image(rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        p.setFont(w.StringGrid1->font());
+        p.setBrush(brush);
+        w.StringGrid1DrawCell(p, col, row, rect, vcl::gdSelected | vcl::gdFocused);
+        return image;
+    };
+    auto expected = [&](const QString& text, const QColor& fill, Qt::Alignment align) {
+        QImage image(rect.size(), QImage::Format_RGB32);
+        image.fill(fill);
+        QPainter p(&image);
+        p.setFont(w.StringGrid1->font());
+        p.setPen(w.StringGrid1->palette().color(QPalette::Text));
+        vcl::TStringGrid::drawCellText(p, rect, text, align);
+        return image;
+    };
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    // A selected cell keeps white: no highlight colour.
+    EXPECT_EQ(draw(vcol::Debit, 1, Qt::darkBlue),
+              expected(QStringLiteral("1,234,567.50"), Qt::white, right));
+    EXPECT_EQ(cell(w, vcol::Debit, 1), "1234567.5");
+    EXPECT_EQ(draw(vcol::Credit, 2, Qt::white),
+              expected(QStringLiteral("3.00"), QColor(192, 220, 192), right));
+    EXPECT_EQ(draw(0, 3, Qt::white), expected(QStringLiteral("3"), QColor(166, 202, 240),
+                                               Qt::AlignCenter));
+    EXPECT_EQ(draw(vcol::Debit, 0, QColor(211, 211, 211)),
+              expected(QStringLiteral("借方金额"), QColor(211, 211, 211), Qt::AlignCenter));
+    // A summary of 17 Chinese characters wraps from the top; 16 stay on one line.
+    const QString seventeen = QStringLiteral("一二三四五六七八九十一二三四五六七");
+    w.StringGrid1->setCellText(vcol::Summary, 1, seventeen);
+    QImage wrapped(rect.size(), QImage::Format_RGB32);
+    wrapped.fill(Qt::white);
+    {
+        QPainter p(&wrapped);
+        p.setFont(w.StringGrid1->font());
+        p.setPen(w.StringGrid1->palette().color(QPalette::Text));
+        vcl::TStringGrid::drawCellText(p, rect, seventeen, Qt::AlignLeft | Qt::AlignTop, true);
+    }
+    EXPECT_EQ(draw(vcol::Summary, 1, Qt::white), wrapped);
+    w.StringGrid1->setCellText(vcol::Summary, 1, seventeen.left(16));
+    EXPECT_EQ(draw(vcol::Summary, 1, Qt::white),
+              expected(seventeen.left(16), Qt::white, Qt::AlignLeft | Qt::AlignVCenter));
+}
+
+TEST_F(PzSrGrid, F5PicksASummaryF6ShowsTheBalanceF7TheLedgerView) {
+    TfrmPzSr w;
+    showActive(w);
+    call(w, "btnAdd1Click");
+    at(w, vcol::Summary, 1);
+    bool ctrlDelNote = false;
+    onModal([&](QWidget* picker) {
+        ctrlDelNote = vcl::findControl(picker, QStringLiteral("lblCtrlDel"))->isVisible();
+        pick(picker, 4, "提取现金");
+    });
+    key(w, vcl::VK_F5);
+    EXPECT_TRUE(ctrlDelNote);
+    EXPECT_EQ(cell(w, vcol::Summary, 1), "提取现金");
+    EXPECT_EQ(cell(w, vcol::Changed, 1), "*");
+
+    withSubject(w, 1, "1122", "甲公司", "10", "0");
+    QString shown, notice, name;
+    onModal([&](QWidget* popup) {
+        shown = popup->objectName();
+        name = vcl::control<QLabel>(popup, QStringLiteral("lblKM"))->text();
+        popup->close();
+    });
+    key(w, vcl::VK_F6);
+    EXPECT_EQ(shown, QStringLiteral("frmDspYE"));
+    EXPECT_EQ(name, QStringLiteral("会计科目：1122 应收账款"));
+    onModal([&](QWidget* view) {
+        shown = view->objectName();
+        notice = vcl::control<QLabel>(view, QStringLiteral("lblNotYet"))->text();
+        view->close();
+    });
+    key(w, vcl::VK_F7);
+    EXPECT_EQ(shown, QStringLiteral("TfrmDspMxAndFz"));
+    EXPECT_EQ(notice, QStringLiteral("此功能尚未提供"));
+    // Browsing, F6 still shows the balance; without an account nothing opens.
+    call(w, "btnCancelClick");
+    w.StringGrid1->setRowCount(3);
+    fillLine(w, 1, "1001", "1", "0");
+    shown.clear();
+    onModal([&](QWidget* popup) {
+        shown = popup->objectName();
+        popup->close();
+    });
+    at(w, vcol::Summary, 1);
+    key(w, vcl::VK_F6);
+    EXPECT_EQ(shown, QStringLiteral("frmDspYE"));
+}
+
+TEST_F(PzSrGrid, TheLineDialogTakesQuantityAndPriceAndGivesBackOnlyWhatWasSaved) {
+    TfrmPzSr w;
+    showActive(w);
+    call(w, "btnAdd1Click");
+    withSubject(w, 1, "1405", "钢材", "", "");
+    at(w, vcol::Debit, 1);
+    QString caption, title;
+    onModal([&](QWidget* dialog) {
+        caption = dialog->windowTitle();
+        title = vcl::control<QLabel>(dialog, QStringLiteral("lblKjmcFzmc"))->text();
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        (void)QTest::qWaitForWindowActive(dialog, 1000);
+        auto* sl = vcl::control<QLineEdit>(dialog, QStringLiteral("edtSL"));
+        auto* dj = vcl::control<QLineEdit>(dialog, QStringLiteral("edtDJ"));
+        sl->setText(QStringLiteral("2"));
+        dj->setFocus();
+        dj->setText(QStringLiteral("3.5"));
+        vcl::control<QLineEdit>(dialog, QStringLiteral("edtJE"))->setFocus();
+        QApplication::processEvents();
+        vcl::control<QPushButton>(dialog, QStringLiteral("btnSave"))->click();
+    });
+    key(w, vcl::VK_F5);
+    EXPECT_EQ(caption, QStringLiteral("输入凭证的辅助信息"));
+    EXPECT_EQ(title, QStringLiteral("库存商品 钢材"));
+    EXPECT_EQ(cells(w, 1, {4, 5, 13, 14, 17, 19}), (Texts{"7", "0", "2", "3.5", "", "*"}));
+    EXPECT_EQ(w.Panel3->text(), QStringLiteral("        7.00"));
+    // 放弃 after typing: every value as before, the line still marked.
+    w.StringGrid1->setCell(vcol::Changed, 1, "");
+    onModal([&](QWidget* dialog) {
+        vcl::control<QLineEdit>(dialog, QStringLiteral("edtSL"))->setText(QStringLiteral("9"));
+        vcl::control<QCheckBox>(dialog, QStringLiteral("chkQmth"))->setChecked(true);
+        vcl::control<QPushButton>(dialog, QStringLiteral("btnCancel"))->click();
+    });
+    key(w, vcl::VK_F5);
+    EXPECT_EQ(cells(w, 1, {4, 13, 14, 17, 19}), (Texts{"7", "2", "3.5", "", "*"}));
+    // Enter on the credit of a line whose amount is no quantity x price opens it too.
+    w.StringGrid1->setCell(vcol::DebitQty, 1, "5");
+    at(w, vcol::Debit, 1);
+    bool opened = false;
+    onModal([&](QWidget* dialog) {
+        opened = true;
+        EXPECT_EQ(vcl::control<QLineEdit>(dialog, QStringLiteral("edtSL"))->text(),
+                  QStringLiteral("5"));
+        dialog->close();
+    });
+    key(w, vcl::VK_RETURN);
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(PzSrGrid, TheCalculatorSendsIntoTheCellAndKeepsItsLinesForTheSameLine) {
+    TfrmPzSr w;
+    showActive(w);
+    call(w, "btnAdd1Click");
+    fillLine(w, 1, "1001", "0", "12");
+    fillLine(w, 2, "1002", "0", "0");
+    w.StringGrid1->setCell(vcol::CreditQty, 1, "1");
+    at(w, vcol::Debit, 1);
+    onModal([](QWidget* calc) {
+        auto* g = vcl::control<vcl::TStringGrid>(calc, QStringLiteral("StringGrid1"));
+        g->setEditText(1, 1, QStringLiteral("1/3"));
+        vcl::control<QPushButton>(calc, QStringLiteral("btnSend"))->click();
+    });
+    vcl::typeText(w.StringGrid1, QStringLiteral("="));
+    EXPECT_EQ(cells(w, 1, {4, 5, 15, 16, 19}), (Texts{"0.33", "0", "0", "0", "*"}));
+    EXPECT_EQ(w.Panel3->text(), QStringLiteral("        0.33"));
+    EXPECT_EQ(CalcMode, 0);
+    // The same line again finds its lines; another line starts empty.
+    std::string kept;
+    onModal([&](QWidget* calc) {
+        kept = vcl::control<vcl::TStringGrid>(calc, QStringLiteral("StringGrid1"))->cell(1, 1);
+        calc->close();
+    });
+    vcl::typeText(w.StringGrid1, QStringLiteral("="));
+    EXPECT_EQ(kept, "1/3");
+    at(w, vcol::Credit, 2);
+    onModal([&](QWidget* calc) {
+        kept = vcl::control<vcl::TStringGrid>(calc, QStringLiteral("StringGrid1"))->cell(1, 1);
+        calc->close();
+    });
+    vcl::typeText(w.StringGrid1, QStringLiteral("="));
+    EXPECT_EQ(kept, "");
+    EXPECT_EQ(cell(w, vcol::Credit, 2), "0");  // the "=" itself never reaches the cell
+    // Another voucher number gets a new calculator.
+    onModal([](QWidget* calc) {
+        vcl::control<vcl::TStringGrid>(calc, QStringLiteral("StringGrid1"))
+            ->setEditText(1, 1, QStringLiteral("5"));
+        calc->close();
+    });
+    vcl::typeText(w.StringGrid1, QStringLiteral("="));
+    const TfrmCalc* before = frmCalc;
+    w.edtPzh->setText(QStringLiteral("8"));
+    onModal([&](QWidget* calc) {
+        kept = vcl::control<vcl::TStringGrid>(calc, QStringLiteral("StringGrid1"))->cell(1, 1);
+        calc->close();
+    });
+    vcl::typeText(w.StringGrid1, QStringLiteral("="));
+    EXPECT_EQ(kept, "");
+    EXPECT_EQ(CalcPzh, 8);
+    EXPECT_NE(frmCalc, nullptr);
+    (void)before;
+}
+
+TEST_F(PzSrGrid, ClicksShowTheBalanceGuidanceAndDraggedLinesTheirNote) {
+    d.exec("insert into yeGL (year, month, kjdm, ncJE) values (2024, 1, '2202', 120)");
+    voucher(d, 1, {{"2202", 20, 0}}, 4);
+    voucher(d, 1, {{"2202", 0, 30}, {"1001", 0, 500}});
+    voucher(d, 2, {{"2202", 0, 7}, {"1001", 7, 0}});
+    TfrmPzSr w;
+    showActive(w);
+    ASSERT_EQ(w.edtPzh->text(), QStringLiteral("2"));
+    at(w, vcol::Summary, 1);
+    w.StringGrid1Click();
+    EXPECT_EQ(w.lblYE1->text(), QStringLiteral("2202　应付账款："));
+    EXPECT_EQ(w.lblYE2->text(), QStringLiteral("上　月　余额：100.00"));
+    EXPECT_EQ(w.lblYE3->text(), QStringLiteral("至本笔前余额：130.00"));
+    EXPECT_EQ(w.lblYE3->palette().color(QPalette::WindowText),
+              w.lblCurLn->palette().color(QPalette::WindowText));
+    // Another line of the voucher: a monetary account overdrawn before it, in red.
+    QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, {},
+                      w.StringGrid1->cellRect(vcol::AccountName, 2).center());
+    EXPECT_EQ(w.StringGrid1->row(), 2);
+    EXPECT_EQ(w.lblYE3->text(), QStringLiteral("至本笔前余额：-500.00"));
+    EXPECT_EQ(w.lblYE3->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(w.Balance.BalanceReads(), 1);
+    EXPECT_EQ(w.Balance.SumReads(), 1);
+    // Dragging a line while browsing marks every line and says how to keep the order.
+    w.StringGrid1->moveRow(2, 1);
+    EXPECT_EQ(cells(w, 1, {0, 6, 19}), (Texts{"1", "1001", "*"}));
+    EXPECT_EQ(cells(w, 2, {0, 6, 19}), (Texts{"2", "2202", "*"}));
+    EXPECT_FALSE(w.EntryModified);
+    EXPECT_EQ(rec.lastText().rfind("●全部拖动排序后", 0), 0u);
+    // An empty voucher while browsing: a click or a key gets the guidance.
+    w.edtPzh->setText(QStringLiteral("9"));
+    call(w, "edtPzhExit");
+    ASSERT_EQ(w.StringGrid1->rowCount(), 2);
+    QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, {},
+                      w.StringGrid1->cellRect(vcol::Summary, 1).center());
+    EXPECT_EQ(rec.lastText().rfind("若要查询一笔　凭证", 0), 0u);
+    const size_t shown = rec.shown.size();
+    key(w, vcl::VK_DOWN);
+    EXPECT_EQ(rec.shown.size(), shown + 1);
+}
+
+TEST_F(PzSrGrid, AOneTimeHintShowsOnceAndAgainAfterItsKeyIsDeleted) {
+    IniDeleteKey(root + "cw.ini", ini::first::Section, ini::first::PzAddKj);
+    for (int round = 0; round < 3; ++round) {
+        TfrmPzSr w;
+        showActive(w);
+        call(w, "btnAdd1Click");
+        at(w, vcol::AccountName, 1);
+        const size_t before = rec.shown.size();
+        key(w, vcl::VK_LEFT);
+        key(w, vcl::VK_RIGHT);
+        const size_t hints = rec.shown.size() - before;
+        EXPECT_EQ(hints, round == 1 ? 0u : 1u) << round;
+        if (hints) {
+            EXPECT_EQ(rec.shown[before].text.rfind("输入会计科目的方法：", 0), 0u);
+        }
+        if (round == 1) IniDeleteKey(root + "cw.ini", ini::first::Section, ini::first::PzAddKj);
+        call(w, "btnCancelClick");
+    }
+    // Never while the demonstration runs.
+    IniDeleteKey(root + "cw.ini", ini::first::Section, ini::first::PzAddKj);
+    VoucherDemoActive = true;
+    TfrmPzSr demo;
+    showActive(demo);
+    demo.cmbZT->setCurrentIndex(0);
+    call(demo, "cmbZTSelect");
+    call(demo, "btnAdd1Click");
+    at(demo, vcol::AccountName, 1);
+    const size_t before = rec.shown.size();
+    key(demo, vcl::VK_RIGHT);
+    EXPECT_EQ(rec.shown.size(), before);
+    VoucherDemoActive = false;
+}
+
+TEST_F(PzSrGrid, TheCurrentSummaryGoesIntoTheLibrary) {
+    TfrmPzSr w;
+    showActive(w);
+    call(w, "btnAdd1Click");
+    fillLine(w, 1, "1001", "1", "0");
+    w.StringGrid1->setCell(vcol::Summary, 1, " 收到押金 ");
+    at(w, vcol::Summary, 1);
+    w.SaveLineSummary();
+    EXPECT_EQ(rec.lastText(), "摘要保存完毕！");
+    EXPECT_EQ(sys().scalar("select py from zyGL where mc = '收到押金'").asString(), "sdyj");
+    w.SaveLineSummary();
+    EXPECT_EQ(rec.lastText(), "摘要库中已经有此摘要：[收到押金]");
+}
+
+// A new user's first voucher, keys only where the user would use keys.
+TEST_F(PzSrGrid, ANewVoucherTypedAsANewUserWould) {
+    TfrmPzSr w;
+    showActive(w);
+    call(w, "btnAdd1Click");
+    ASSERT_EQ(w.edtPzh->text(), QStringLiteral("1"));
+    at(w, vcol::Summary, 1);
+    onModal([](QWidget* picker) { pick(picker, 4, "提取现金"); });
+    key(w, vcl::VK_F5);
+    key(w, vcl::VK_RETURN);
+    ASSERT_EQ(w.StringGrid1->col(), vcol::AccountName);
+    vcl::typeText(w.StringGrid1, QStringLiteral("1001"));
+    key(w, vcl::VK_RETURN);
+    EXPECT_EQ(cell(w, vcol::AccountName, 1), "库存现金");
+    key(w, vcl::VK_RETURN);  // no subject needed
+    ASSERT_EQ(w.StringGrid1->col(), vcol::Debit);
+    vcl::typeText(w.StringGrid1, QStringLiteral("100"));
+    key(w, vcl::VK_RETURN);
+    key(w, vcl::VK_RETURN);
+    ASSERT_EQ(w.StringGrid1->rowCount(), 3);
+    EXPECT_EQ(cell(w, vcol::Summary, 2), "提取现金");
+    // The new line: an account kept per holder and its holder, both by F5.
+    at(w, vcol::AccountName, 2);
+    onModal([](QWidget* picker) { pick(picker, 1, "1122"); });
+    key(w, vcl::VK_F5);
+    EXPECT_EQ(cells(w, 2, {2, 6, 7}), (Texts{"应收账款", "1122", "1"}));
+    at(w, vcol::AuxName, 2);
+    onModal([](QWidget* picker) { pick(picker, 4, "甲公司"); });
+    key(w, vcl::VK_F5);
+    EXPECT_EQ(cell(w, vcol::AuxName, 2), "甲公司");
+    at(w, vcol::Credit, 2);
+    key(w, vcl::VK_SPACE);
+    EXPECT_EQ(cell(w, vcol::Credit, 2), "100");
+    EXPECT_EQ(w.Panel9->text(), QString());
+    call(w, "btnSaveClick");
+    EXPECT_EQ(rec.lastText(), "保存成功！");
+    EXPECT_EQ(stored(d, 1), (Texts{"1001|100|0", "1122|0|100"}));
+
+    // A stock line: F5 in its debit opens the dialog; quantity 2 and price 3.5 give 7.
+    call(w, "btnAdd1Click");
+    withSubject(w, 1, "1405", "钢材", "", "");
+    at(w, vcol::Debit, 1);
+    onModal([](QWidget* dialog) {
+        vcl::control<QLineEdit>(dialog, QStringLiteral("edtSL"))->setText(QStringLiteral("2"));
+        auto* dj = vcl::control<QLineEdit>(dialog, QStringLiteral("edtDJ"));
+        dj->setText(QStringLiteral("3.5"));
+        vcl::callHandler(dialog, QStringLiteral("edtDJExit"));
+        vcl::callHandler(dialog, QStringLiteral("btnSaveClick"));
+    });
+    key(w, vcl::VK_F5);
+    EXPECT_EQ(cells(w, 1, {4, 13, 14}), (Texts{"7", "2", "3.5"}));
+}
