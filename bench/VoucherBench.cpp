@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "bench/BenchAccountSet.h"
+#include "bench/BenchInstall.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/schema/Schema.h"
@@ -90,38 +91,13 @@ struct NoChoice : RenumberChooser {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path folder = fs::temp_directory_path();
-    int runs = 21;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--runs" && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else
-            folder = a;
-    }
+    const BenchArgs args = ReadBenchArgs(argc, argv, 21);
+    const int runs = args.runs;
     try {
-        const std::string set = (folder / "cwBench.mdb").string();
-        if (!fs::exists(set)) MakeBenchAccountSet(set);
-        // The installation: cw.ini, cwSys.mdb with one set in bookkeeping month 2024.12,
-        // the set's database beside it.
-        const fs::path root = folder / "voucherbench";
-        fs::create_directories(root / "sysdata");
-        SetProgramFilePath((root / "Zanfeld").string());
-        std::ofstream((root / "cw.ini").string(), std::ios::binary) << DefaultIniText();
-        ExeDir = DataRootDir = root.string() + "/";
-        SysDataDir = ExeDir + "sysdata/";
-        const std::string sysPath = SysDataDir + "cwSys.mdb";
-        const std::string dbPath = SysDataDir + "cwBench.mdb";
-        db::Database::closeAll();
-        fs::remove(sysPath);
-        schema::CreateDatabase(schema::DbKind::Sys, sysPath);
-        db::Database(sysPath).exec(
-            "insert into ztGL (mc, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, dwmc, "
-            "dwsh, dwjz, dwzg) values ('大账套', 'cwBench.mdb', '42', 2024, 1, 2024, 12, "
-            "'某某集团', '审核', '记账', '主管')");
-        fs::copy_file(set, dbPath, fs::copy_options::overwrite_existing);
+        const std::string dbPath = InstallBenchSet(args.folder, "voucherbench");
+        db::Database(SysDataDir + "cwSys.mdb")
+            .exec("update ztGL set dwsh = '审核', dwjz = '记账', dwzg = '主管'");
         const db::Database d(dbPath);
-        schema::InstallStoredQueries(d, schema::DbKind::Wrk);
         OperatorName = "张三";
         OperatorRights.clear();
         SilentSink sink;

@@ -159,6 +159,31 @@ void FigureTable::Add(Row row, const std::vector<double>& values) {
     rows_.push_back(std::move(row));
 }
 
+size_t FigureTable::Insert(Row row, const std::vector<double>& values) {
+    auto before = [](const Row& a, const Row& b) {
+        if (a.kjdm != b.kjdm) return a.kjdm < b.kjdm;
+        return std::tie(a.year, a.month, a.fzdm1) < std::tie(b.year, b.month, b.fzdm1);
+    };
+    // After the rows of the code that do not come after it, so equal rows keep their order.
+    const auto at = std::upper_bound(rows_.begin(), rows_.end(), row, before);
+    row.first = values_.size();
+    for (size_t i = 0; i < width_; ++i) values_.push_back(i < values.size() ? values[i] : 0.0);
+    const auto placed = rows_.insert(at, std::move(row));
+    return size_t(placed - rows_.begin());
+}
+
+std::vector<size_t> FigureTable::Find(std::string_view kjdm, int year, int month,
+                                      int64_t fzdm1) const {
+    std::vector<size_t> out;
+    auto [lo, hi] = PrefixRange(kjdm);
+    for (size_t i = lo; i < hi; ++i) {
+        const Row& r = rows_[i];
+        if (r.kjdm == kjdm && r.year == year && r.month == month && r.fzdm1 == fzdm1)
+            out.push_back(i);
+    }
+    return out;
+}
+
 void FigureTable::Seal() {
     auto byCode = [](const Row& a, const Row& b) { return a.kjdm < b.kjdm; };
     if (!std::is_sorted(rows_.begin(), rows_.end(), byCode))
@@ -223,6 +248,60 @@ bool PeriodBalances::Load(int year, int month) {
     return true;
 }
 
+void PeriodBalances::Fold(const PostedLine& line, bool debitSide, const std::string& subjectName) {
+    auto add = [](double a, double b, int decimals) { return num::roundHalfEven(a + b, decimals); };
+    for (auto& [key, p] : periods_) {
+        const auto [year, month] = key;
+        if (year != line.year || month < line.month || !p.subjects.Loaded()) continue;
+        FigureTable& t = p.subjects;
+        std::vector<size_t> rows = t.Find(line.kjdm, year, month, line.fzdm1);
+        if (rows.empty()) {
+            FigureTable::Row row;
+            row.kjdm = line.kjdm;
+            row.year = year;
+            row.month = month;
+            row.fzdm1 = line.fzdm1;
+            row.fzkmmc = subjectName;
+            rows.push_back(t.Insert(std::move(row), {}));
+        }
+        // Every row of the pair counts the line (two opening rows of a pair give two rows).
+        for (size_t i : rows) {
+            if (month == line.month) {
+                t.SetValue(i, jfjeYJ, add(t.value(i, jfjeYJ), line.jfje, 2));
+                t.SetValue(i, dfjeYJ, add(t.value(i, dfjeYJ), line.dfje, 2));
+                t.SetValue(i, jfslYJ, add(t.value(i, jfslYJ), line.jfsl, 4));
+                t.SetValue(i, dfslYJ, add(t.value(i, dfslYJ), line.dfsl, 4));
+            }
+            t.SetValue(i, jfjeLJ, add(t.value(i, jfjeLJ), line.jfje, 2));
+            t.SetValue(i, dfjeLJ, add(t.value(i, dfjeLJ), line.dfje, 2));
+            t.SetValue(i, jfslLJ, add(t.value(i, jfslLJ), line.jfsl, 4));
+            t.SetValue(i, dfslLJ, add(t.value(i, dfslLJ), line.dfsl, 4));
+            const double je = t.value(i, jfjeLJ) - t.value(i, dfjeLJ);
+            const double sl = t.value(i, jfslLJ) - t.value(i, dfslLJ);
+            t.SetValue(i, jeYE, num::roundHalfEven(t.value(i, ncJE) + (debitSide ? je : -je), 2));
+            t.SetValue(i, slYE, num::roundHalfEven(t.value(i, ncSL) + (debitSide ? sl : -sl), 4));
+        }
+        // The account's sums, as sumPerAccount makes them.
+        static const int from[] = {ncJE, jfjeYJ, dfjeYJ, jfjeLJ, dfjeLJ, jeYE, JE};
+        std::vector<double> sums(7, 0.0);
+        auto [lo, hi] = t.PrefixRange(line.kjdm);
+        for (size_t i = lo; i < hi; ++i)
+            if (t.row(i).kjdm == line.kjdm)
+                for (int c = 0; c < 7; ++c) sums[size_t(c)] += t.value(i, from[c]);
+        for (double& v : sums) v = num::roundHalfEven(v, 2);
+        std::vector<size_t> account = p.accounts.Find(line.kjdm, year, month, 0);
+        if (account.empty()) {
+            FigureTable::Row row;
+            row.kjdm = line.kjdm;
+            row.year = year;
+            row.month = month;
+            p.accounts.Insert(std::move(row), sums);
+        } else {
+            for (int c = 0; c < 7; ++c) p.accounts.SetValue(account[0], c, sums[size_t(c)]);
+        }
+    }
+}
+
 const FigureTable& PeriodBalances::Subjects(int year, int month) {
     return period(year, month).subjects;
 }
@@ -261,6 +340,55 @@ void VoucherAccountTable::index() {
     loaded_ = true;
 }
 
+long VoucherAccountTable::Fold(int year, int month, int pzh, const std::string& kjdm, int lb,
+                               double debit, double credit) {
+    auto key = [](const VoucherAccount& r) { return std::tie(r.year, r.month, r.pzh); };
+    const auto voucher = std::make_tuple(year, month, pzh);
+    const auto lo =
+        std::lower_bound(rows_.begin(), rows_.end(), voucher,
+                         [&](const VoucherAccount& r, const auto& v) { return key(r) < v; });
+    const auto hi =
+        std::upper_bound(lo, rows_.end(), voucher,
+                         [&](const auto& v, const VoucherAccount& r) { return v < key(r); });
+    for (auto it = lo; it != hi; ++it)
+        if (it->kjdm == kjdm) {
+            it->debit += debit;
+            it->credit += credit;
+            return -1;
+        }
+    const size_t at = size_t(hi - rows_.begin());
+    const size_t first = lo != hi ? size_t(lo - rows_.begin()) : at;
+    VoucherAccount v;
+    v.year = year;
+    v.month = month;
+    v.pzh = pzh;
+    v.kjdm = kjdm;
+    v.lb = lb;
+    v.debit = debit;
+    v.credit = credit;
+    // The code order index places the row itself; its rank orders only a fresh index().
+    const auto sameCode =
+        std::lower_bound(byCode_.begin(), byCode_.end(), kjdm,
+                         [&](size_t r, const std::string& c) { return rows_[r].kjdm < c; });
+    v.codeRank = sameCode != byCode_.end() ? rows_[*sameCode].codeRank : int(rows_.size());
+    // Rows after the new one (none when it comes last, as a new voucher of the month does)
+    // move one place on.
+    if (at < rows_.size()) {
+        for (size_t& f : voucherFirst_)
+            if (f >= at) ++f;
+        for (size_t& r : byCode_)
+            if (r >= at) ++r;
+    }
+    rows_.insert(rows_.begin() + long(at), std::move(v));
+    voucherFirst_.insert(voucherFirst_.begin() + long(at), first);
+    const auto place =
+        std::upper_bound(byCode_.begin(), byCode_.end(), kjdm,
+                         [&](const std::string& c, size_t r) { return c < rows_[r].kjdm; });
+    byCode_.insert(place, at);
+    loaded_ = true;
+    return long(at);
+}
+
 std::vector<size_t> VoucherAccountTable::RowsWithPrefix(std::string_view prefix) const {
     auto lo = std::lower_bound(byCode_.begin(), byCode_.end(), prefix,
                                [&](size_t r, std::string_view p) { return rows_[r].kjdm < p; });
@@ -280,6 +408,9 @@ std::vector<size_t> VoucherAccountTable::RowsWithCode(std::string_view code) con
 }
 
 void RunData::Clear() {
+    subjectNames_.clear();
+    categories_.clear();
+    debitSide_.clear();
     Balances.Reset(std::string());
     CwMonthSums.Clear();
     FzMonthSums.Clear();
@@ -329,18 +460,21 @@ bool RunData::read(const std::string& dbName, int year, int month) {
     Balances.Reset(dbName);
     if (!Balances.Load(year, month)) return false;
 
-    // The names of the subjects and the categories of the accounts.
-    std::unordered_map<int64_t, std::string> subjectNames;
-    std::unordered_map<std::string, int> categories;
+    // The names of the subjects and the categories and balance sides of the accounts.
+    std::unordered_map<int64_t, std::string>& subjectNames = subjectNames_;
+    std::unordered_map<std::string, int>& categories = categories_;
     DbQuery query;
     if (!OpenDbQuery(query, dbName, "SELECT id, mc FROM fzkmGL")) return false;
     for (query->First(); !query->Eof(); query->Next())
         subjectNames.emplace(query->Fields(0).AsInteger(), query->Fields(1).AsString());
-    if (!OpenDbQuery(query, dbName, "SELECT dm, lb FROM kjkmGL")) return false;
-    for (query->First(); !query->Eof(); query->Next())
+    if (!OpenDbQuery(query, dbName, "SELECT dm, lb, fx FROM kjkmGL")) return false;
+    for (query->First(); !query->Eof(); query->Next()) {
         categories.emplace(query->Fields(0).AsString(),
                            query->Fields(1).IsNull() ? VoucherAccount::kNoCategory
                                                      : int(query->Fields(1).AsInteger()));
+        debitSide_.emplace(query->Fields(0).AsString(),
+                           !query->Fields(2).IsNull() && query->Fields(2).AsInteger() == 0);
+    }
 
     if (!OpenDbQuery(query, dbName, kLinesSql, false, std::to_string(year - 2),
                      std::to_string(year)))
@@ -505,4 +639,50 @@ bool RunData::read(const std::string& dbName, int year, int month) {
     LastYear.index();
     loaded_ = true;
     return true;
+}
+
+RunData::Folded RunData::Fold(const PostedLine& line) {
+    Folded folded;
+    if (!loaded_) return folded;
+    auto name = subjectNames_.find(line.fzdm1);
+    const std::string subjectName = name != subjectNames_.end() ? name->second : std::string();
+    auto side = debitSide_.find(line.kjdm);
+    Balances.Fold(line, side != debitSide_.end() && side->second, subjectName);
+
+    // The month sums of the two years read.
+    if (line.year == year_ || line.year == year_ - 1) {
+        auto add = [](FigureTable& t, size_t i, int column, double v, int decimals) {
+            t.SetValue(i, column, num::roundHalfEven(t.value(i, column) + v, decimals));
+        };
+        FigureTable::Row row;
+        row.kjdm = line.kjdm;
+        row.year = line.year;
+        row.month = line.month;
+        std::vector<size_t> at = CwMonthSums.Find(line.kjdm, line.year, line.month, 0);
+        if (at.empty()) at.push_back(CwMonthSums.Insert(row, {}));
+        add(CwMonthSums, at[0], 0, line.jfje, 2);
+        add(CwMonthSums, at[0], 1, line.dfje, 2);
+        if (line.kjsx > 0) {
+            row.fzdm1 = line.fzdm1;
+            row.fzkmmc = subjectName;
+            at = FzMonthSums.Find(line.kjdm, line.year, line.month, line.fzdm1);
+            if (at.empty()) at.push_back(FzMonthSums.Insert(row, {}));
+            add(FzMonthSums, at[0], 0, line.jfje, 2);
+            add(FzMonthSums, at[0], 1, line.dfje, 2);
+            add(FzMonthSums, at[0], 2, line.jfsl, 4);
+            add(FzMonthSums, at[0], 3, line.dfsl, 4);
+        }
+    }
+
+    // The per-voucher tables: this year up to the report month, and last year.
+    auto category = categories_.find(line.kjdm);
+    const int lb = category != categories_.end() ? category->second : VoucherAccount::kNoCategory;
+    const std::string code = TrimBlanks(line.kjdm);
+    if (line.year == year_ && line.month <= month_)
+        folded.thisYearRow =
+            ThisYear.Fold(line.year, line.month, line.pzh, code, lb, line.jfje, line.dfje);
+    else if (line.year == year_ - 1)
+        folded.lastYearRow =
+            LastYear.Fold(line.year, line.month, line.pzh, code, lb, line.jfje, line.dfje);
+    return folded;
 }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,13 @@ public:
     void Start(size_t width);
     void Add(Row row, const std::vector<double>& values);
     void Seal();
+    // A sealed table changed in place, for a line folded in after it was read: a value
+    // set, and a row added where the query would have put it (its code's place, then year,
+    // month and subject ascending among the rows of that code); returns the row's position.
+    void SetValue(size_t i, int column, double v) { values_[rows_[i].first + size_t(column)] = v; }
+    size_t Insert(Row row, const std::vector<double>& values);
+    // Positions of the rows with exactly that code, year, month and subject.
+    std::vector<size_t> Find(std::string_view kjdm, int year, int month, int64_t fzdm1) const;
     void Clear();
     bool Loaded() const { return loaded_; }
     size_t size() const { return rows_.size(); }
@@ -81,6 +89,16 @@ private:
     std::vector<double> values_;
     size_t width_ = 0;
     bool loaded_ = false;
+};
+
+// A voucher line written after a run's data was read: period end writes its automatic
+// vouchers line by line while the formulas of later lines and rules read the month.
+struct PostedLine {
+    int year = 0, month = 0, pzh = 0;
+    std::string kjdm;
+    int64_t fzdm1 = 0;
+    int kjsx = 0;
+    double jfje = 0, dfje = 0, jfsl = 0, dfsl = 0;
 };
 
 // The balances of one period, as the stored query JDY_YM_Kmfz5 gives them for all accounts,
@@ -103,6 +121,10 @@ public:
     // fails.
     const FigureTable& Subjects(int year, int month);
     const FigureTable& Accounts(int year, int month);
+    // A posted line added to every period read so far that counts it (its year, its month
+    // and later): a new row for a pair the period did not have. DebitSide is the account's
+    // balance side as the query takes it (an account missing from the chart is not).
+    void Fold(const PostedLine& line, bool debitSide, const std::string& subjectName);
 
 private:
     struct Period {
@@ -137,6 +159,11 @@ public:
     // The rows whose code begins with the prefix (or equals it), in no particular order.
     std::vector<size_t> RowsWithPrefix(std::string_view prefix) const;
     std::vector<size_t> RowsWithCode(std::string_view code) const;
+    // A line's amounts added to its voucher's row of the account, or a new row at the end
+    // of its voucher (the table stays in voucher order); the new row's position, -1 when an
+    // existing row took the amounts.
+    long Fold(int year, int month, int pzh, const std::string& kjdm, int lb, double debit,
+              double credit);
 
 private:
     friend class RunData;
@@ -168,8 +195,19 @@ public:
     bool Freshen(int& seen, const std::string& dbName, int year, int month);
     void Clear();
 
+    // A posted line folded into everything read so far, as reading it anew would give it;
+    // the positions of the rows it added to the voucher tables (-1: none).
+    struct Folded {
+        long thisYearRow = -1, lastYearRow = -1;
+    };
+    Folded Fold(const PostedLine& line);
+
 private:
     bool read(const std::string& dbName, int year, int month);
+    // What a fold needs of the chart and the subjects, read with the lines.
+    std::unordered_map<int64_t, std::string> subjectNames_;
+    std::unordered_map<std::string, int> categories_;
+    std::unordered_map<std::string, bool> debitSide_;
     int generation_ = 0;
     bool loaded_ = false;
     std::string dbName_;

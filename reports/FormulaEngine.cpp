@@ -44,6 +44,16 @@ void FormulaEngine::Free() {
     run_.Clear();
 }
 
+void FormulaEngine::FoldVoucherLine(const PostedLine& line) {
+    const RunData::Folded folded = run_.Fold(line);
+    if (folded.thisYearRow >= 0) CashFlow.RowAdded(false, size_t(folded.thisYearRow));
+    if (folded.lastYearRow >= 0) CashFlow.RowAdded(true, size_t(folded.lastYearRow));
+    // The sequences' lists are read again when next asked for, as after a Refresh.
+    FreeKjSeqData();
+    FreeFzSeqData();
+    FreeFzSeq2Data();
+}
+
 bool FormulaEngine::PrepareCwData() { return Cw.PrepareCwData(); }
 bool FormulaEngine::Prepare1FzData() { return Fz1.Prepare1FzData(); }
 

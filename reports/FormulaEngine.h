@@ -59,6 +59,11 @@ public:
     // After vouchers were written: the same context, the data read again.
     bool Refresh();
     void Free();
+    // A voucher line written after the prepare, folded into the data read so far, so the
+    // formulas that follow see it as after a Refresh, without reading the year again (period
+    // end writes its automatic vouchers line by line). Nothing when the engine is not
+    // prepared.
+    void FoldVoucherLine(const PostedLine& line);
 
     // The protocol's single steps, in the order Prepare runs them.
     bool PrepareCwData();

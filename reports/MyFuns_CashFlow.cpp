@@ -61,15 +61,28 @@ bool CashFlowFunctions::PrepareCashFlowData() {
     for (const auto& m : MonetaryAccounts) monetary.insert(gbk::asciiLower(m));
     auto mark = [&](const VoucherAccountTable& table, std::vector<char>& flags) {
         flags.clear();
-        for (const VoucherAccount& r : table.rows()) {
-            const std::string code = TrimBlanks(r.kjdm);
-            flags.push_back(!code.empty() && monetary.count(gbk::asciiLower(code)) != 0);
-        }
+        for (const VoucherAccount& r : table.rows()) flags.push_back(isMonetary(monetary, r));
     };
     mark(run_->ThisYear, monetaryThis_);
     mark(run_->LastYear, monetaryLast_);
     prepared_ = true;
     return true;
+}
+
+bool CashFlowFunctions::isMonetary(const std::unordered_set<std::string>& monetary,
+                                   const VoucherAccount& row) {
+    const std::string code = TrimBlanks(row.kjdm);
+    return !code.empty() && monetary.count(gbk::asciiLower(code)) != 0;
+}
+
+void CashFlowFunctions::RowAdded(bool lastYear, size_t row) {
+    if (!prepared_) return;
+    std::unordered_set<std::string> monetary;
+    for (const auto& m : MonetaryAccounts) monetary.insert(gbk::asciiLower(m));
+    std::vector<char>& flags = lastYear ? monetaryLast_ : monetaryThis_;
+    const VoucherAccountTable& table = lastYear ? run_->LastYear : run_->ThisYear;
+    if (row > flags.size() || row >= table.rows().size()) return;
+    flags.insert(flags.begin() + long(row), isMonetary(monetary, table.rows()[row]));
 }
 
 void CashFlowFunctions::FreeCashFlowData() {

@@ -13,6 +13,7 @@
 //
 // Refuses: more than 100 account prefixes in one call, by FormulaEvalError.
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "reports/FormulaContext.h"
@@ -36,6 +37,9 @@ public:
     // accounts; false (the database's message shown) when it cannot be read.
     bool PrepareCashFlowData();
     void FreeCashFlowData();
+    // A row the run's data added to a table after the prepare (a folded voucher line):
+    // its monetary mark put in its place.
+    void RowAdded(bool lastYear, size_t row);
     // CashThisYear and CashLastYear; empty tables before prepare.
     const VoucherAccountTable& ThisYear() const;
     const VoucherAccountTable& LastYear() const;
@@ -52,6 +56,8 @@ public:
 
 private:
     double calc(int direction, const std::string& accounts);
+    static bool isMonetary(const std::unordered_set<std::string>& monetary,
+                           const VoucherAccount& row);
     RunData* run_ = nullptr;
     int seen_ = -1;
     bool prepared_ = false;

@@ -3,6 +3,7 @@
 #include "monthend/ui/MyJcAutoPz.h"
 #include "monthend/ui/MyJcAutoPz_copy.h"
 #include "monthend/ui/MyJcAutoPz_set.h"
+#include "monthend/ui/MyPzQm.h"
 #include "platform/vcl/Forms.h"
 
 void RegisterMonthEndWindows() {
@@ -12,4 +13,6 @@ void RegisterMonthEndWindows() {
                              [](QWidget* owner) { return new TfrmJcAutoPz_set(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmJcAutoPz_copy"),
                              [](QWidget* owner) { return new TfrmJcAutoPz_copy(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmPzQm"),
+                             [](QWidget* owner) { return new TfrmPzQm(owner); });
 }

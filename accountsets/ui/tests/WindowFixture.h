@@ -26,6 +26,7 @@
 #include "platform/vcl/Forms.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/ui/InstallFolder.h"
 
 class WindowFolder : public ::testing::Test {
 protected:
@@ -35,27 +36,9 @@ protected:
     std::unique_ptr<ScopedMessageSink> scope;
 
     void SetUp() override {
-        vcl::ensureApplication();
-        QApplication::setQuitOnLastWindowClosed(false);
         root = dir.dir();
-        SetProgramFilePath(root + "Zanfeld");
-        std::ofstream(root + "cw.ini", std::ios::binary) << DefaultIniText();
-        for (const char* sub : {"sysdata", "报表", "快捷报表", "其他"})
-            std::filesystem::create_directories(root + sub);
-        ExeDir = DataRootDir = root;
-        SysDataDir = root + "sysdata/";
-        ReportDir = root + "报表/";
-        QuickReportDir = root + "快捷报表/";
-        OtherDir = root + "其他/";
-        schema::CreateDatabase(schema::DbKind::Sys, SysDataDir + "cwSys.mdb");
-        schema::CreateDatabase(schema::DbKind::Wrk, SysDataDir + "cwWrk.mdb");
-        schema::CreateDatabase(schema::DbKind::Frm, SysDataDir + "cwFrm.mdb");
-        const char* source = std::getenv("KORVEL_SOURCE_DIR");
         std::string error;
-        ASSERT_TRUE(LoadTemplatesIntoFrm(
-            SysDataDir + "cwFrm.mdb",
-            std::string(source && *source ? source : ".") + "/data/templates", error))
-            << error;
+        ASSERT_TRUE(InstallTestFolder(root, {.formDb = true}, error)) << error;
         OperatorName = "管理员";
         OperatorCode = "1";
         OperatorPassword.clear();
@@ -69,8 +52,7 @@ protected:
         OperatorCode.clear();
         OperatorIsAdmin = false;
         OperatorRights.clear();
-        SetProgramFilePath("");
-        db::Database::closeAll();
+        LeaveTestFolder();
     }
 
     db::Database sys() const { return db::Database(SysDataDir + "cwSys.mdb"); }
@@ -110,21 +92,6 @@ protected:
         return sys().scalar("select " + col + " from ztGL where id = ?", {id});
     }
 };
-
-// Runs Act on the modal window once it is up (polling, since it opens inside a handler).
-inline void onModal(std::function<void(QWidget*)> act) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, tries, weak = std::weak_ptr<std::function<void()>>(poll)] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            act(w);
-            return;
-        }
-        if (++*tries < 300)
-            if (auto p = weak.lock()) QTimer::singleShot(10, [p] { (*p)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-}
 
 // Answers the next password prompt with Typed (or cancels it), remembering its title and
 // whether it was masked.

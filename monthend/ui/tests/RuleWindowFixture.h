@@ -25,6 +25,7 @@
 #include "platform/vcl/Forms.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/ui/InstallFolder.h"
 
 class RuleWindows : public ::testing::Test {
 protected:
@@ -34,26 +35,9 @@ protected:
     std::unique_ptr<ScopedMessageSink> scope;
 
     void SetUp() override {
-        vcl::ensureApplication();
-        QApplication::setQuitOnLastWindowClosed(false);
         root = dir.dir();
-        SetProgramFilePath(root + "Zanfeld");
-        std::ofstream(root + "cw.ini", std::ios::binary) << DefaultIniText();
-        for (const char* sub : {"sysdata", "报表", "快捷报表", "其他"})
-            std::filesystem::create_directories(root + sub);
-        ExeDir = DataRootDir = root;
-        SysDataDir = root + "sysdata/";
-        ReportDir = root + "报表/";
-        QuickReportDir = root + "快捷报表/";
-        OtherDir = root + "其他/";
-        for (auto kind : {schema::DbKind::Sys, schema::DbKind::Wrk, schema::DbKind::Frm})
-            schema::CreateDatabase(kind, SysDataDir + schema::FileName(kind));
-        const char* source = std::getenv("KORVEL_SOURCE_DIR");
         std::string error;
-        ASSERT_TRUE(LoadTemplatesIntoFrm(
-            SysDataDir + "cwFrm.mdb",
-            std::string(source && *source ? source : ".") + "/data/templates", error))
-            << error;
+        ASSERT_TRUE(InstallTestFolder(root, {.formDb = true}, error)) << error;
         OperatorName = "管理员";
         OperatorCode = "1";
         OperatorPassword.clear();
@@ -67,8 +51,7 @@ protected:
         OperatorCode.clear();
         OperatorIsAdmin = false;
         OperatorRights.clear();
-        SetProgramFilePath("");
-        db::Database::closeAll();
+        LeaveTestFolder();
     }
 
     // A set created from system Zdbh (51 小企业会计准则 by default); returns its database.

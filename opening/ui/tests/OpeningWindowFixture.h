@@ -31,6 +31,7 @@
 #include "platform/vcl/StringGrid.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/ui/InstallFolder.h"
 
 class OpeningWindowTest : public ::testing::Test {
 protected:
@@ -42,21 +43,10 @@ protected:
     std::string exportFolder;
 
     void SetUp() override {
-        vcl::ensureApplication();
-        QApplication::setQuitOnLastWindowClosed(false);
         root = dir.dir();
-        SetProgramFilePath(root + "Zanfeld");
-        std::ofstream(root + "cw.ini", std::ios::binary) << DefaultIniText();
-        for (const char* sub : {"sysdata", "报表", "快捷报表", "其他", "导出"})
-            std::filesystem::create_directories(root + sub);
-        ExeDir = DataRootDir = root;
-        SysDataDir = root + "sysdata/";
-        ReportDir = root + "报表/";
-        QuickReportDir = root + "快捷报表/";
-        OtherDir = root + "其他/";
+        std::string error;
+        ASSERT_TRUE(InstallTestFolder(root, {.extraFolders = {"导出"}}, error)) << error;
         exportFolder = root + "导出";
-        schema::CreateDatabase(schema::DbKind::Sys, SysDataDir + "cwSys.mdb");
-        schema::CreateDatabase(schema::DbKind::Wrk, SysDataDir + "cwWrk.mdb");
         OperatorName = "张三";
         OperatorRights.clear();
         scope = std::make_unique<ScopedMessageSink>(rec);
@@ -68,8 +58,7 @@ protected:
         SetClipboardWriter({});
         scope.reset();
         OperatorName.clear();
-        SetProgramFilePath("");
-        db::Database::closeAll();
+        LeaveTestFolder();
     }
 
     db::Database sys() const { return db::Database(SysDataDir + "cwSys.mdb"); }
@@ -164,22 +153,6 @@ inline void showActive(QWidget& w) {
     w.activateWindow();
     QApplication::setActiveWindow(&w);
     (void)QTest::qWaitForWindowActive(&w, 1000);
-}
-
-// Runs Act on the next modal window once it is up (polling, since it opens inside a
-// handler).
-inline void onModal(std::function<void(QWidget*)> act) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, tries, weak = std::weak_ptr<std::function<void()>>(poll)] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            act(w);
-            return;
-        }
-        if (++*tries < 300)
-            if (auto p = weak.lock()) QTimer::singleShot(10, [p] { (*p)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
 // Typing into the focused grid as the operator does: each character a key press; digits,

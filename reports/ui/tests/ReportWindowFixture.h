@@ -26,6 +26,7 @@
 #include "platform/vcl/Forms.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/ui/InstallFolder.h"
 
 class ReportWindowFolder : public ::testing::Test {
 protected:
@@ -36,20 +37,9 @@ protected:
     std::vector<std::vector<std::string>> launched;  // the programs started, by argument list
 
     void SetUp() override {
-        vcl::ensureApplication();
-        QApplication::setQuitOnLastWindowClosed(false);
         root = dir.dir();
-        SetProgramFilePath(root + "Zanfeld");
-        std::ofstream(root + "cw.ini", std::ios::binary) << DefaultIniText();
-        for (const char* sub : {"sysdata", "报表", "快捷报表", "其他"})
-            std::filesystem::create_directories(root + sub);
-        ExeDir = DataRootDir = root;
-        SysDataDir = root + "sysdata/";
-        ReportDir = root + "报表/";
-        QuickReportDir = root + "快捷报表/";
-        OtherDir = root + "其他/";
-        schema::CreateDatabase(schema::DbKind::Sys, SysDataDir + "cwSys.mdb");
-        schema::CreateDatabase(schema::DbKind::Wrk, SysDataDir + "cwWrk.mdb");
+        std::string error;
+        ASSERT_TRUE(InstallTestFolder(root, {}, error)) << error;
         OperatorName = "管理员";
         OperatorCode = "1";
         OperatorRights.clear();
@@ -66,8 +56,7 @@ protected:
         OperatorName.clear();
         OperatorCode.clear();
         OperatorIsAdmin = false;
-        SetProgramFilePath("");
-        db::Database::closeAll();
+        LeaveTestFolder();
     }
 
     db::Database sys() const { return db::Database(SysDataDir + "cwSys.mdb"); }
@@ -93,21 +82,6 @@ protected:
         return db::Database(SysDataDir + dbname);
     }
 };
-
-// Runs Act on the modal window once it is up (polling, since it opens inside a handler).
-inline void onModal(std::function<void(QWidget*)> act) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, tries, weak = std::weak_ptr<std::function<void()>>(poll)] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            act(w);
-            return;
-        }
-        if (++*tries < 300)
-            if (auto p = weak.lock()) QTimer::singleShot(10, [p] { (*p)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-}
 
 // Answers the next one-line prompt with Typed (or cancels it), as a user types it.
 struct PromptSeen {

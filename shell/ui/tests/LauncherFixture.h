@@ -22,6 +22,7 @@
 #include "platform/db/Database.h"
 #include "platform/vcl/Application.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/ui/InstallFolder.h"
 
 // Records Qt's warnings (and worse) while it lives. The headless platform's notes that it
 // cannot do what a window system would (raise a window, pass size hints on) and the
@@ -124,17 +125,3 @@ protected:
     }
 };
 
-// Runs Act on the modal window once it is up (polling, since it opens inside a handler).
-inline void onModal(std::function<void(QWidget*)> act) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, tries, weak = std::weak_ptr<std::function<void()>>(poll)] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            act(w);
-            return;
-        }
-        if (++*tries < 300)
-            if (auto p = weak.lock()) QTimer::singleShot(10, [p] { (*p)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-}

@@ -32,6 +32,7 @@
 #include "platform/vcl/StringGrid.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/ui/InstallFolder.h"
 #include "vouchers/VoucherGridLine.h"
 #include "vouchers/ui/MyPzSr.h"
 
@@ -61,20 +62,9 @@ protected:
     std::unique_ptr<ScopedMessageSink> scope;
 
     void SetUp() override {
-        vcl::ensureApplication();
-        QApplication::setQuitOnLastWindowClosed(false);
         root = dir.dir();
-        SetProgramFilePath(root + "Zanfeld");
-        std::ofstream(root + "cw.ini", std::ios::binary) << DefaultIniText();
-        for (const char* sub : {"sysdata", "报表", "快捷报表", "其他"})
-            std::filesystem::create_directories(root + sub);
-        ExeDir = DataRootDir = root;
-        SysDataDir = root + "sysdata/";
-        ReportDir = root + "报表/";
-        QuickReportDir = root + "快捷报表/";
-        OtherDir = root + "其他/";
-        schema::CreateDatabase(schema::DbKind::Sys, SysDataDir + "cwSys.mdb");
-        schema::CreateDatabase(schema::DbKind::Wrk, SysDataDir + "cwWrk.mdb");
+        std::string error;
+        ASSERT_TRUE(InstallTestFolder(root, {}, error)) << error;
         OperatorName = "张三";
         OperatorRights.clear();
         OperatorIsAdmin = false;
@@ -85,8 +75,7 @@ protected:
         scope.reset();
         OperatorName.clear();
         OperatorRights.clear();
-        SetProgramFilePath("");
-        db::Database::closeAll();
+        LeaveTestFolder();
     }
 
     db::Database sys() const { return db::Database(SysDataDir + "cwSys.mdb"); }
@@ -163,21 +152,6 @@ inline void showActive(QWidget& w) {
     w.activateWindow();
     QApplication::setActiveWindow(&w);
     (void)QTest::qWaitForWindowActive(&w, 1000);
-}
-
-// Runs Act on the modal window once it is up (polling, since it opens inside a handler).
-inline void onModal(std::function<void(QWidget*)> act) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, tries, weak = std::weak_ptr<std::function<void()>>(poll)] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            act(w);
-            return;
-        }
-        if (++*tries < 300)
-            if (auto p = weak.lock()) QTimer::singleShot(10, [p] { (*p)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
 // Fills a grid line as a line producer does: the account from the window's list, the

@@ -1,0 +1,71 @@
+#include "monthend/periodend/MonthReport.h"
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+#include "monthend/periodend/PeriodEndRun.h"
+#include "platform/base/Log.h"
+#include "platform/workbook/Workbook.h"
+#include "reports/FormulaEngine.h"
+#include "reports/ReportWorkbooks.h"
+
+namespace {
+
+// The scan's progress on the inner bar, with the sheet label.
+class ScanProgress : public ReportProgress {
+public:
+    explicit ScanProgress(PeriodEndHost& form) : form_(form) {}
+    void SheetBegins(int sheet, int cells) override {
+        form_.InnerRange(cells);
+        form_.InnerLabel(SheetLabelText(sheet));
+    }
+    void CellDone() override { form_.InnerStep(); }
+
+private:
+    PeriodEndHost& form_;
+};
+
+void reportFailed(PeriodEndHost& form, const std::string& cause) {
+    form.LogLine("　▲错误：生成报表时产生错。");
+    form.LogLine("");
+    form.LogLine("　　处理方法：");
+    form.LogLine("　　请在[基础设置]－[报表设计]中检查报表定义是否正确。");
+    LogPassedOver(lcFiles(), "filling " + PeriodEndReportPath + ": " + cause);
+    std::error_code ec;
+    std::filesystem::remove(PeriodEndReportPath, ec);
+}
+
+}  // namespace
+
+void GenerateMonthReport(PeriodEndHost& Form) {
+    FormulaEngine& engine = PeriodEndEngine();
+    std::unique_ptr<wb::Workbook> book;
+    try {
+        book = wb::Workbook::open(ReportDefPath);
+        bool filled = false;
+        for (int s = 1; s <= book->sheetCount() && !filled; ++s)
+            filled = book->sheet(s).usedRowCount() >= 3 && book->sheet(s).usedColumnCount() >= 3;
+        if (!filled) ReportMissingReportDefinition(Form, true);
+    } catch (const std::exception& e) {
+        engine.Free();
+        reportFailed(Form, e.what());
+        return;
+    }
+    ScanProgress progress(Form);
+    std::string error;
+    switch (
+        ScanReportSheets(engine, *book, ScanSheets::All, &progress, error, PeriodEndReportPath)) {
+        case ScanResult::Done:
+            break;
+        case ScanResult::SaveFailed:
+            Form.LogLine("　▲错误：报表文件[" + PeriodEndReportPath + "]");
+            Form.LogLine("　　处理方法：");
+            Form.LogLine("　　请先手工关闭所有的 Excel 文件再运行这里。");
+            LogPassedOver(lcFiles(), "writing " + PeriodEndReportPath + ": " + error);
+            break;
+        case ScanResult::Failed:
+            reportFailed(Form, error);
+            break;
+    }
+}

@@ -1,0 +1,343 @@
+#include "monthend/periodend/PeriodEndRun.h"
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <optional>
+
+#include "accountsets/AccountSetRegistry.h"
+#include "core/MyDBUtils.h"
+#include "core/MyOperators.h"
+#include "core/MyPeriods.h"
+#include "core/MyPubStatus.h"
+#include "core/MyRenumber.h"
+#include "core/MyRights.h"
+#include "core/MyZtList.h"
+#include "monthend/periodend/AutoVoucherGeneration.h"
+#include "monthend/periodend/MonthReport.h"
+#include "monthend/periodend/NextYearOpening.h"
+#include "platform/base/MessageSink.h"
+#include "platform/text/Gbk.h"
+#include "reports/FormulaEngine.h"
+#include "reports/GeneratedReports.h"
+#include "reports/QuickReports.h"
+
+const char* const PeriodEndDoneText = "期末处理已经完成，请看界面上的说明。";
+const char* const PeriodEndDoneErrorsText = "期末处理已经完成，但有错误，请看界面上的说明。";
+
+namespace {
+
+std::string text(int v) { return std::to_string(v); }
+
+// The window, with a note of whether an error line went into the log.
+class WatchedHost : public PeriodEndHost {
+public:
+    explicit WatchedHost(PeriodEndHost& inner) : inner_(inner) {}
+    bool sawError() const { return sawError_; }
+    void LogLine(const std::string& line) override {
+        if (line.find("▲") != std::string::npos) sawError_ = true;
+        inner_.LogLine(line);
+    }
+    void InnerRange(int max) override { inner_.InnerRange(max); }
+    void InnerStep() override { inner_.InnerStep(); }
+    void InnerFull() override { inner_.InnerFull(); }
+    void InnerLabel(const std::string& t) override { inner_.InnerLabel(t); }
+    void ClearLog() override { inner_.ClearLog(); }
+    void OuterRange(int max) override { inner_.OuterRange(max); }
+    void OuterStep() override { inner_.OuterStep(); }
+    void OuterFull() override { inner_.OuterFull(); }
+    void Yield() override { inner_.Yield(); }
+    std::optional<std::string> AskPassword(const std::string& title,
+                                           const std::string& prompt) override {
+        return inner_.AskPassword(title, prompt);
+    }
+
+private:
+    PeriodEndHost& inner_;
+    bool sawError_ = false;
+};
+
+void lines(PeriodEndOutput& out, std::initializer_list<std::string> texts) {
+    for (const std::string& t : texts) out.LogLine(t);
+}
+
+// Writes a set's bookkeeping month; false after the database's message.
+bool writeBookMonth(int64_t id, int year, int month) {
+    const std::string path = ResolveDbPath("cwSys.mdb");
+    try {
+        db::Database(path).exec("update ztGL set jzYear = ?, jzMonth = ? where id = ?",
+                                {year, month, id});
+        return true;
+    } catch (const std::exception& e) {
+        ShowDbError(e, path);
+        return false;
+    }
+}
+
+// The right a start month needs against the set's bookkeeping month: two months back or
+// more 68 and 67, one month back 67, else 66.
+bool rangeAllowed(const PeriodEndSetChoice& set, int startYear, int startMonth) {
+    const int n = ComparePeriods(set.jzYear, set.jzMonth, startYear, startMonth, true);
+    if (n < -1) return HasRight(50, 68) && HasRight(50, 67);
+    if (n == -1) return HasRight(50, 67);
+    return HasRight(50, 66);
+}
+
+void readSet(const AccountSetRecord& r) {
+    PeriodEndSetId = r.id;
+    PeriodEndDbName = gbk::trim(r.dbname);
+    PeriodEndSetName = r.mc;
+    PeriodEndUnitName = r.dwmc;
+    PeriodEndTaxId = r.TID;
+    PeriodEndSupervisor = r.dwzg;
+    PeriodEndAccountant = r.dwkj;
+    PeriodEndBookkeeper = r.dwjz;
+    PeriodEndAuditor = r.dwsh;
+    PeriodEndZdLX = r.zdLX;
+    PeriodEndBeginYear = r.beginYear;
+    PeriodEndBeginMonth = r.beginMonth;
+    PeriodEndBookYear = r.jzYear;
+    PeriodEndBookMonth = r.jzMonth;
+}
+
+}  // namespace
+
+void LoadMonetaryAccounts() { MonetaryAccounts = GetMonetaryAccounts(PeriodEndDbName); }
+
+void ReportMissingReportDefinition(PeriodEndOutput& Form, bool Blank) {
+    lines(Form, {"　▲错误：", "　　报表定义表：" + SysDataDir + ReportDefName,
+                 Blank ? "　　内容空白！所以本月生成的报表也将是空白的。"
+                       : "　　不存在！所以本月报表没有生成。",
+                 "", "　　说明：", "　　在创建账套时，系统都会为每个账套配上一个报表定义表，",
+                 "　　每次期末处理时，都会根据报表定义表来生成实际的报表，",
+                 "　　如果没有报表定义表，就无法生成实际的报表，",
+                 "　　如果报表定义表空白，生成实际的报表也会是空白的。", "", "　　错误产生原因：",
+                 "　　手工拷贝软件到另一个位置时漏掉了：" + ReportDefName,
+                 "　　或其他原因导致这个文件丢失。", "", "　　处理方法：",
+                 "　　进入[基础设置－报表设计]、点击[从别处导入]，", "　　这样即可恢复它。", ""});
+}
+
+bool CheckPeriodEndRange(PeriodEndHost& Form, bool MultiMonth) {
+    const std::string L = MultiMonth ? "年月(指开始年月)" : "年月";
+    if (PeriodEndDbName.empty()) {
+        lines(Form,
+              {"", "　▲严重错误：账套没有对应的数据库！", "　　处理方法：（严重！无法处理）！"});
+        return false;
+    }
+    if (!AccountSetDbExists(PeriodEndDbName, false)) {
+        lines(Form,
+              {"", "　▲严重错误：账套对应的数据库不存在！", "　　处理方法：（严重！无法处理）！"});
+        return false;
+    }
+    if (RangeEndYear - RangeStartYear > 3) {
+        lines(Form, {"", "　▲错误：", "　　一次性处理最多不能超过 3 年！", "", "　　处理方法：",
+                     "　　请重新输入右侧的起止年月，然后再处理。"});
+        return false;
+    }
+    if (ComparePeriods(RangeStartYear, RangeStartMonth, RangeEndYear, RangeEndMonth, false) < 0) {
+        lines(Form,
+              {"", "　▲错误：", "　　你所输入的终止年月不能早于起始年月！", "　　本次没有处理！",
+               "", "　　处理方法：", "　　请重新正确输入右侧的年月，然后再处理。"});
+        return false;
+    }
+    if (ComparePeriods(PeriodEndBeginYear, PeriodEndBeginMonth, RangeStartYear, RangeStartMonth,
+                       false) < 0) {
+        lines(Form, {"", "　▲错误：", "　　你所输入的" + L + "不能早于该账套的启用年月！",
+                     "　　早于启用年月就无法处理，所以本次没有处理！", "", "　　处理方法：",
+                     "　　请重新正确输入右侧的年月，然后再处理。"});
+        return false;
+    }
+    if (RangeStartYear < PeriodEndBookYear && (PeriodEndBookMonth >= 6 || RangeStartMonth <= 6)) {
+        const std::optional<std::string> typed = Form.AskPassword(
+            "请再次确认！",
+            "你要处理的月份比较早，为防止误操作，\r"
+            "请输入你进入本软件时在【操作员登录】界面的密码（是密码，不是代号！）：\r");
+        if (!typed) {
+            lines(Form, {"", "　△提示：本次没有处理！", ""});
+            return false;
+        }
+        if (!VerifyLoggedInOperator(FirstChars(*typed, 10))) {
+            lines(Form, {"", "　△提示：要求确认的密码不符，没有处理！", ""});
+            ShowMsg("密码不符，没有处理！");
+            return false;
+        }
+    }
+    if (ComparePeriods(PeriodEndBookYear, PeriodEndBookMonth, RangeStartYear, RangeStartMonth,
+                       false) > 0) {
+        const std::string book = text(PeriodEndBookYear) + "年" + text(PeriodEndBookMonth) + "月";
+        lines(Form, {"", "　▲错误：", "　　你所输入的" + L + "太大！所以本次没有处理！", "",
+                     "　　请按以下方法操作：", "　1)先勾选账套；", "　2)再输入年、月",
+                     "　　输入的" + L + "不能晚于本账套的记账年月，即：" + book,
+                     "　　若要处理更晚的年月，必须从：" + book + "　开始处理，",
+                     "　　逐月处理到需要的年、月；不能跳月份处理！"});
+        return false;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(ReportDefPath, ec)) ReportMissingReportDefinition(Form, false);
+    return true;
+}
+
+bool PrepareFormulaContext(PeriodEndHost& Form, bool RefreshOnly) {
+    FormulaEngine& engine = PeriodEndEngine();
+    Form.InnerRange(11);
+    if (RefreshOnly) {
+        const bool ok = engine.Refresh();
+        Form.InnerFull();
+        return ok;
+    }
+    FormulaContext context;
+    context.DbName = PeriodEndDbName;
+    context.UnitName = PeriodEndUnitName;
+    context.TaxNo = PeriodEndTaxId;
+    context.Supervisor = PeriodEndSupervisor;
+    context.Accountant = PeriodEndAccountant;
+    context.ReportYear = PeriodEndYear;
+    context.ReportMonth = PeriodEndMonth;
+    context.RangeFirstMonth = 1;
+    context.RangeLastMonth = PeriodEndMonth;
+    context.SetStartYear = PeriodEndBeginYear;
+    context.SetStartMonth = PeriodEndBeginMonth;
+    context.SystemKind = PeriodEndZdLX;
+    LoadMonetaryAccounts();
+    context.MonetaryAccounts = MonetaryAccounts;
+    Form.InnerStep();
+    const bool ok = engine.Prepare(context);
+    if (MonetaryAccounts.empty())
+        lines(Form, {"　▲错误：", "　　你没有选择货币性代码(即现金/银行存款等科目)",
+                     "　　这样无法生成现金流量报表。", "　　若有类似[流入/流出]公式则以零替代。",
+                     "", "　　处理方法：", "　　在[基础设置]－[会计科目设置]中，",
+                     "　　将现金、银行存款等科目的货币属性设为：是。"});
+    Form.InnerFull();
+    return ok;
+}
+
+bool RenumberAfterPeriodEnd(PeriodEndHost& Form) {
+    if (!RenumberMonthVouchers(PeriodEndDbName, PeriodEndYear, PeriodEndMonth, false)) return false;
+    Form.LogLine("　☆" + PeriodEndYearText + "年" + PeriodEndMonthText + "月份的凭证号已经重排。");
+    return true;
+}
+
+bool ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& Choices) {
+    if (!PeriodEndDemoMode) Form.Yield();
+    PeriodEndReportPath = MonthReportPath(PeriodEndSetId, PeriodEndYear, PeriodEndMonth);
+    MonthReportName = std::filesystem::path(PeriodEndReportPath).filename().string();
+    if (RangeStartYear != RangeEndYear || RangeStartMonth != RangeEndMonth)
+        lines(Form, {"", "----------" + PeriodEndYearText + "年" + PeriodEndMonthText + "月", ""});
+
+    bool nextYear = false;
+    try {
+        const db::Database set(ResolveDbPath(PeriodEndDbName));
+        db::BatchScope month(set);
+        GenerateAutoVouchers(Form);
+        if (Choices.renumber) RenumberAfterPeriodEnd(Form);
+        if (PeriodEndZdLX == 1 && BudgetNumberingOfMonth)
+            BudgetNumberingOfMonth(PeriodEndDbName, PeriodEndYearText, PeriodEndMonthText, false);
+        if (PeriodEndMonth == 12) {
+            nextYear = true;
+            CarryForwardToNextYear(Form);
+        }
+        month.commit();
+    } catch (const std::exception& e) {
+        // The month stands as it was before; the engine's data held its lines.
+        PeriodEndEngine().Free();
+        if (nextYear)
+            lines(Form, {"　▲错误：新一年度的数据没有生成。", "", "　　处理方法：",
+                         "　　请检查是否有他人打开了数据或同时运行该功能，",
+                         "　　请其退出，然后再运行此处功能。"});
+        else
+            lines(Form, {"　▲错误：期末结转数据没有正确生成。", "", "　　处理方法：",
+                         "　　先去[日常业务]－[凭证检查]处进行检查，再运行本处。"});
+        lines(Form, {"　　（" + std::string(e.what()) + "）", ""});
+        return false;
+    }
+
+    std::error_code ec;
+    if (Choices.noReport) {
+        std::filesystem::remove(PeriodEndReportPath, ec);
+    } else if (std::filesystem::exists(ReportDefPath, ec)) {
+        GenerateMonthReport(Form);
+    }
+    PeriodEndEngine().Free();
+    Form.Yield();
+    return true;
+}
+
+PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& Host) {
+    RunStartTime = std::chrono::system_clock::now();
+    if (Request.sets.empty()) {
+        ShowMsg("请勾选账套，可以多选。");
+        return PeriodEndResult::Refused;
+    }
+    const bool multi = Request.choices.multiMonth;
+    RangeStartYear = std::atoi(Request.startYear.c_str());
+    RangeStartMonth = std::atoi(Request.startMonth.c_str());
+    RangeEndYear = std::atoi((multi ? Request.endYear : Request.startYear).c_str());
+    RangeEndMonth = std::atoi((multi ? Request.endMonth : Request.startMonth).c_str());
+
+    for (const PeriodEndSetChoice& set : Request.sets)
+        if (!rangeAllowed(set, RangeStartYear, RangeStartMonth)) {
+            if (Request.sets.size() > 1) ShowMsg(set.name + "\r\r" + "该账套的操作权限超出！");
+            return PeriodEndResult::Refused;
+        }
+
+    WatchedHost Form(Host);
+    Form.ClearLog();
+    Form.OuterRange(int(Request.sets.size()));
+    for (const PeriodEndSetChoice& choice : Request.sets) {
+        const std::optional<AccountSetRecord> record = ReadAccountSet(choice.id);
+        if (!record) continue;
+        readSet(*record);
+        if (ComparePeriods(PeriodEndBeginYear, PeriodEndBeginMonth, PeriodEndBookYear,
+                           PeriodEndBookMonth, false) < 0) {
+            PeriodEndBookYear = PeriodEndBeginYear;
+            PeriodEndBookMonth = PeriodEndBeginMonth;
+            writeBookMonth(PeriodEndSetId, PeriodEndBookYear, PeriodEndBookMonth);
+        }
+        ReportDefName = WorkbookFileName(ReportDefinitionName(PeriodEndSetId));
+        ReportDefPath = ReportDefinitionPath(PeriodEndSetId);
+        lines(Form, {"", "●账套之：" + PeriodEndSetName});
+        if (!CheckPeriodEndRange(Form, multi)) continue;
+
+        // The months of the range, year by year.
+        std::optional<std::pair<int, int>> failedAt;
+        for (int y = RangeStartYear; y <= RangeEndYear && !failedAt; ++y) {
+            const int first = y == RangeStartYear ? RangeStartMonth : 1;
+            const int last = y == RangeEndYear ? RangeEndMonth : 12;
+            for (int m = first; m <= last; ++m) {
+                PeriodEndYear = y;
+                PeriodEndMonth = m;
+                PeriodEndYearText = text(y);
+                PeriodEndMonthText = text(m);
+                if (!ProcessPeriodEndMonth(Form, Request.choices)) {
+                    failedAt = {y, m};
+                    break;
+                }
+            }
+        }
+        int newYear = PeriodEndYear, newMonth = PeriodEndMonth;
+        if (!failedAt && !Request.choices.stayInMonth) {
+            if (++newMonth > 12) newMonth = 1, ++newYear;
+        }
+        writeBookMonth(PeriodEndSetId, newYear, newMonth);
+        Form.OuterStep();
+        Form.Yield();
+    }
+
+    lines(Form, {"", "--------------------------", "", "△提示：如果没有提示错误，",
+                 "　　　　则可以在[数据输出]-[会计报表]中查看报表了。", "",
+                 "　　　　如果再发现以前月份有错，可以再去增/删/改以前的凭证，",
+                 "　　　　然后只要再做一下这里的〖期末处理〗即可。",
+                 "　　　（从增/删/改的那个月份开始，一直做到现在的月份）", ""});
+    if (PeriodEndMonth == 12)
+        lines(Form, {"　　　　处理完第12月份后，如果没有错误，",
+                     "　　　　就可以直接做下年度的凭证了，而不需要再做其它任何事情了！"});
+    Form.OuterFull();
+    Form.InnerFull();
+    RunEndTime = std::chrono::system_clock::now();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(RunEndTime - RunStartTime).count();
+    lines(Form, {"", "---------- 本次处理共耗时：" + std::to_string(seconds) + " 秒 ----------"});
+    const bool errors = Form.sawError();
+    ShowMsg(errors ? PeriodEndDoneErrorsText : PeriodEndDoneText);
+    return errors ? PeriodEndResult::DoneWithErrors : PeriodEndResult::Done;
+}

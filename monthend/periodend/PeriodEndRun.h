@@ -1,0 +1,71 @@
+#pragma once
+// The period-end run (期末处理), what the window's 开始 does: for every ticked account set
+// the rights and the range of months are checked, then each month is processed (its
+// automatic vouchers regenerated, its vouchers renumbered when asked, the budget vouchers of
+// government-accounting sets numbered, December's next-year opening balances written, the
+// month's report filled or its old report deleted) and the set's bookkeeping month moved on.
+// Everything the run has to say goes into the window's log; only a few refusals are message
+// boxes.
+//
+// Promises: a month's writes (the old automatic lines deleted, each rule's voucher, the
+// renumbering, the budget numbers, December's next-year rows) are one transaction. A failure
+// among them rolls the month back whole, logs its error block and ends that set's run, its
+// bookkeeping month left at the failed month; the sets after it are processed. Years,
+// months and names reach the databases only as bound values.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "monthend/periodend/PeriodEndState.h"
+
+// The window's choices.
+struct PeriodEndChoices {
+    bool multiMonth = false;   // the end fields are shown ([RunParams] QM_multiMon "1")
+    bool renumber = false;     // chkSortPzh: close the gaps among the month's numbers first
+    bool noReport = false;     // chkNotGenBB: no report, the old one deleted
+    bool stayInMonth = false;  // rdoGrpYM item 1: the bookkeeping month stays at the last month
+};
+
+// A ticked set as the window lists it (its id is the item's data; the bookkeeping month as
+// its list shows it).
+struct PeriodEndSetChoice {
+    int64_t id = 0;
+    std::string name;
+    int jzYear = 0, jzMonth = 0;
+};
+
+struct PeriodEndRequest {
+    std::vector<PeriodEndSetChoice> sets;                  // ticked, in list order
+    std::string startYear, startMonth, endYear, endMonth;  // edtY, edtM, edtY2, edtM2
+    PeriodEndChoices choices;
+};
+
+enum class PeriodEndResult {
+    Refused,         // nothing ticked or a right missing: the message has been shown
+    Done,            // "期末处理已经完成，请看界面上的说明。" has been shown
+    DoneWithErrors,  // the log holds a "▲" line; the closing message says so
+};
+
+// btnStartClick's work. The window clears nothing itself: the run clears the log.
+PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& Form);
+
+// The range tests of the set in the state; each refusal writes its block and gives false.
+// MultiMonth names the start "年月(指开始年月)" in the texts.
+bool CheckPeriodEndRange(PeriodEndHost& Form, bool MultiMonth);
+// The block about a missing (Blank false) or blank (Blank true) report definition.
+void ReportMissingReportDefinition(PeriodEndOutput& Form, bool Blank);
+// One month of one set (PeriodEndYear/PeriodEndMonth); false when its writes failed and
+// were rolled back.
+bool ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& Choices);
+// Hands the set and month to the formula engine; RefreshOnly reads the data again for the
+// same context. False when the data cannot be read (the database's message shown).
+bool PrepareFormulaContext(PeriodEndHost& Form, bool RefreshOnly);
+// Closes the gaps among the month's voucher numbers; true (and a log line) when it did.
+bool RenumberAfterPeriodEnd(PeriodEndHost& Form);
+// MonetaryAccounts := the codes of the set's monetary accounts.
+void LoadMonetaryAccounts();
+
+// The texts of the run's closing message box.
+extern const char* const PeriodEndDoneText;  // "期末处理已经完成，请看界面上的说明。"
+extern const char* const
+    PeriodEndDoneErrorsText;  // "期末处理已经完成，但有错误，请看界面上的说明。"

@@ -1,0 +1,142 @@
+// The run over the ticked sets: the rights a start month needs, the password asked before
+// early months, the range checks, and where each set's bookkeeping month ends up.
+#include "PeriodEndFixture.h"
+#include "core/MyRights.h"
+
+namespace {
+
+// Every right but the ones denied.
+std::string rightsDenying(std::initializer_list<int> codes) {
+    InitRightsTable();
+    std::string rights(RightCodes.size(), '1');
+    for (int c : codes) rights[size_t(RightPosition(c) - 1)] = '0';
+    return rights;
+}
+
+}  // namespace
+
+TEST_F(PeriodEndTest, TheStartMonthDecidesTheRightsNeeded) {
+    const int64_t id = addSet("甲", 2024, 1, 2024, 5);
+    struct Case {
+        int startMonth;
+        std::initializer_list<int> denied;
+        bool refused;
+    };
+    const Case cases[] = {
+        {3, {68}, true}, {3, {67}, true},      {3, {66}, false},  // two months back: 68 and 67
+        {4, {67}, true}, {4, {68, 66}, false},                    // one month back: 67
+        {5, {66}, true}, {5, {67, 68}, false},                    // the bookkeeping month: 66
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startMonth);
+        sys().exec("update ztGL set jzYear = 2024, jzMonth = 5 where id = ?", {id});
+        OperatorRights = rightsDenying(c.denied);
+        rec.shown.clear();
+        EXPECT_EQ(run({id}, 2024, c.startMonth) == PeriodEndResult::Refused, c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(rec.anyContains("期末处理"));
+            EXPECT_EQ(bookMonth(id), std::make_pair(2024, 5));
+        }
+    }
+    // With more than one set the refusal names the set.
+    const int64_t other = addSet("乙", 2024, 1, 2024, 5);
+    OperatorRights = rightsDenying({67});
+    rec.shown.clear();
+    EXPECT_EQ(run({other, id}, 2024, 4), PeriodEndResult::Refused);
+    EXPECT_EQ(rec.lastText(), "乙\r\r该账套的操作权限超出！");
+
+    OperatorRights.clear();
+    EXPECT_EQ(run({}, 2024, 4), PeriodEndResult::Refused);
+    EXPECT_EQ(rec.lastText(), "请勾选账套，可以多选。");
+}
+
+TEST_F(PeriodEndTest, EarlyMonthsAskForThePasswordAgain) {
+    const int64_t id = addSet("甲", 2024, 1, 2025, 3);
+    // Book month 2025.3: a start in 2024.9 asks nothing.
+    EXPECT_EQ(run({id}, 2024, 9), PeriodEndResult::DoneWithErrors);  // no report definition
+    EXPECT_EQ(host.asked, 0);
+    EXPECT_EQ(bookMonth(id), std::make_pair(2024, 10));
+
+    struct Case {
+        std::optional<std::string> typed;
+        const char* logged;
+        bool processed;
+    };
+    const Case cases[] = {
+        {std::string("secret"), "　△提示：要求确认的密码不符，没有处理！", false},
+        {std::nullopt, "　△提示：本次没有处理！", false},
+        {std::string(""), "", true},  // the administrator's empty password
+    };
+    for (const Case& c : cases) {
+        sys().exec("update ztGL set jzYear = 2025, jzMonth = 3 where id = ?", {id});
+        host.password = c.typed;
+        host.asked = 0;
+        rec.shown.clear();
+        run({id}, 2024, 6);
+        EXPECT_EQ(host.asked, 1);
+        if (*c.logged) {
+            EXPECT_TRUE(host.has(c.logged));
+        }
+        EXPECT_EQ(shown("密码不符，没有处理！"), c.typed && !c.processed);
+        EXPECT_EQ(bookMonth(id), c.processed ? std::make_pair(2024, 7) : std::make_pair(2025, 3));
+    }
+}
+
+TEST_F(PeriodEndTest, TheRangeChecksRefuseWithTheirBlocks) {
+    const int64_t id = addSet("甲", 2022, 1, 2025, 1);
+    host.password = "";
+    run({id}, 2021, 1, 2025, 1);
+    EXPECT_TRUE(host.has("　　一次性处理最多不能超过 3 年！"));
+    // Four calendar years pass that test (the years alone are compared) and meet the next.
+    run({id}, 2021, 1, 2024, 12);
+    EXPECT_FALSE(host.has("不能超过 3 年"));
+    EXPECT_TRUE(host.has("　　你所输入的年月(指开始年月)不能早于该账套的启用年月！"));
+    run({id}, 2024, 5, 2024, 4);
+    EXPECT_TRUE(host.has("　　你所输入的终止年月不能早于起始年月！"));
+    run({id}, 2025, 2);
+    EXPECT_TRUE(host.has("　　你所输入的年月太大！所以本次没有处理！"));
+    EXPECT_TRUE(host.has("　　输入的年月不能晚于本账套的记账年月，即：2025年1月"));
+    EXPECT_EQ(bookMonth(id), std::make_pair(2025, 1));
+    // A set without its database file.
+    std::filesystem::remove(SysDataDir + "cw" + std::to_string(id) + ".mdb");
+    run({id}, 2025, 1);
+    EXPECT_TRUE(host.has("　▲严重错误：账套对应的数据库不存在！"));
+}
+
+TEST_F(PeriodEndTest, TheBookkeepingMonthMovesOnOrStays) {
+    const int64_t id = addSet("甲", 2024, 1, 2024, 12);
+    run({id}, 2024, 12);
+    EXPECT_EQ(bookMonth(id), std::make_pair(2025, 1));
+    sys().exec("update ztGL set jzYear = 2024, jzMonth = 12 where id = ?", {id});
+    run({id}, 2024, 12, 0, 0, {.stayInMonth = true});
+    EXPECT_EQ(bookMonth(id), std::make_pair(2024, 12));
+
+    // A bookkeeping month before the start is put at the start first.
+    const int64_t late = addSet("乙", 2024, 3, 2024, 1);
+    run({late}, 2024, 5);
+    EXPECT_TRUE(host.has("太大"));
+    EXPECT_EQ(bookMonth(late), std::make_pair(2024, 3));
+}
+
+TEST_F(PeriodEndTest, ARangeProcessesEveryMonthInTurn) {
+    const int64_t id = addSet("甲", 2023, 11, 2024, 2);
+    const Books books{setDb(id)};
+    books.account("1002", "银行存款", 1, true, 0);
+    books.account("4103", "本年利润", 1, true, 1);
+    books.account("6001", "主营业务收入", 1, true, 1);
+    books.carryForward(1, "结转收入", {"6001"}, "4103", 1);
+    for (int m : {11, 12})
+        books.voucher(2023, m, 1, {{"1002", 100.0 * m, 0}, {"6001", 0, 100.0 * m}});
+    for (int m : {1, 2}) books.voucher(2024, m, 1, {{"1002", 10.0 * m, 0}, {"6001", 0, 10.0 * m}});
+    run({id}, 2023, 11, 2024, 2);
+    EXPECT_TRUE(host.has("----------2023年12月"));
+    EXPECT_TRUE(host.has("----------2024年2月"));
+    EXPECT_EQ(
+        rows(books.d, "select * from pzGL where IsAuto <> 0 and kjdm = '6001' order by year, month",
+             {}, {"year", "month", "pzh", "jfJE"}),
+        (Rows{"2023|11|2|1100", "2023|12|2|1200", "2024|1|2|10", "2024|2|2|20"}));
+    // December's close opened 2024 with the profit.
+    EXPECT_EQ(rows(books.d, "select * from yeGL where year = 2024", {}, {"kjdm", "JE"}),
+              (Rows{"1002|2300", "4103|2300"}));
+    EXPECT_EQ(bookMonth(id), std::make_pair(2024, 3));
+}

@@ -1,0 +1,59 @@
+#include "testsupport/ui/InstallFolder.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "core/MyIniFile.h"
+#include "core/MyPubStatus.h"
+#include "core/TemplateLoad.h"
+#include "core/schema/Schema.h"
+#include "platform/db/Database.h"
+#include "platform/vcl/Application.h"
+
+bool InstallTestFolder(const std::string& root, const InstallFolderOptions& options,
+                       std::string& error) {
+    vcl::ensureApplication();
+    QApplication::setQuitOnLastWindowClosed(false);
+    SetProgramFilePath(root + "Zanfeld");
+    std::ofstream(root + "cw.ini", std::ios::binary) << DefaultIniText();
+    for (const char* sub : {"sysdata", "报表", "快捷报表", "其他"})
+        std::filesystem::create_directories(root + sub);
+    for (const auto& sub : options.extraFolders) std::filesystem::create_directories(root + sub);
+    ExeDir = DataRootDir = root;
+    SysDataDir = root + "sysdata/";
+    ReportDir = root + "报表/";
+    QuickReportDir = root + "快捷报表/";
+    OtherDir = root + "其他/";
+    schema::CreateDatabase(schema::DbKind::Sys, SysDataDir + "cwSys.mdb");
+    if (options.workDb) schema::CreateDatabase(schema::DbKind::Wrk, SysDataDir + "cwWrk.mdb");
+    if (!options.formDb) return true;
+    schema::CreateDatabase(schema::DbKind::Frm, SysDataDir + "cwFrm.mdb");
+    const char* source = std::getenv("KORVEL_SOURCE_DIR");
+    return LoadTemplatesIntoFrm(SysDataDir + "cwFrm.mdb",
+                                std::string(source && *source ? source : ".") +
+                                    "/data/templates",
+                                error);
+}
+
+void LeaveTestFolder() {
+    SetProgramFilePath("");
+    db::Database::closeAll();
+}
+
+void onModal(std::function<void(QWidget*)> act) {
+    auto tries = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, tries, weak = std::weak_ptr<std::function<void()>>(poll)] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            act(w);
+            return;
+        }
+        if (++*tries < 300)
+            if (auto p = weak.lock()) QTimer::singleShot(10, [p] { (*p)(); });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(); });
+}

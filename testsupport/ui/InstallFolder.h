@@ -1,0 +1,30 @@
+#pragma once
+// Window tests run the program's windows against a folder laid out as an installation:
+// cw.ini (the default one), sysdata/ with cwSys.mdb, and 报表/, 快捷报表/, 其他/. The
+// program's path and folders point into it while the test runs, so what a window reads or
+// writes stays inside the test's temporary folder.
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+struct InstallFolderOptions {
+    bool workDb = true;  // sysdata/cwWrk.mdb, the empty account-set database sets copy
+    bool formDb = false;  // sysdata/cwFrm.mdb with the template charts and rules loaded
+    std::vector<std::string> extraFolders{};  // made beside the usual ones
+};
+
+// Makes Root (ending in "/") an installation, points the program at it and makes sure the
+// application object exists and stays when its last window closes. False, with Error,
+// when the templates could not be loaded.
+bool InstallTestFolder(const std::string& root, const InstallFolderOptions& options,
+                       std::string& error);
+
+// Lets go of the installation: the program's path is cleared and every database closed,
+// so the temporary folder can be removed.
+void LeaveTestFolder();
+
+// Runs Act on the modal window once it is up; it polls, since a modal window opens inside
+// the handler that the test is still calling.
+void onModal(std::function<void(QWidget*)> act);
