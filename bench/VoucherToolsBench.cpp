@@ -24,17 +24,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "bench/BenchAccountSet.h"
+#include "bench/BenchInstall.h"
 #include "core/MyDBUtils.h"
-#include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
-#include "core/schema/Schema.h"
 #include "core/ui/MyZtSelect.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
@@ -89,45 +86,24 @@ int64_t count(const db::Database& d, const std::string& sql) { return d.scalar(s
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path folder = fs::temp_directory_path();
-    int runs = 11;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--runs" && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else
-            folder = a;
-    }
+    const BenchArgs args = ReadBenchArgs(argc, argv, 11);
+    const int runs = args.runs;
     try {
-        const std::string set = (folder / "cwBench.mdb").string();
-        if (!fs::exists(set)) MakeBenchAccountSet(set);
-        // The installation: cw.ini, cwSys.mdb with the large set and a second set of the
-        // same chart and subjects without vouchers, both in bookkeeping month 2024.12.
-        const fs::path root = folder / "vouchertoolsbench";
-        fs::create_directories(root / "sysdata");
-        SetProgramFilePath((root / "Zanfeld").string());
-        std::ofstream((root / "cw.ini").string(), std::ios::binary) << DefaultIniText();
-        ExeDir = DataRootDir = root.string() + "/";
-        SysDataDir = ExeDir + "sysdata/";
-        const std::string sysPath = SysDataDir + "cwSys.mdb";
-        const std::string dbPath = SysDataDir + "cwBench.mdb";
+        // The installation of the large set, and a second set of the same chart and subjects
+        // without vouchers, both in bookkeeping month 2024.12.
+        const std::string dbPath = InstallBenchSet(args.folder, "vouchertoolsbench");
         const std::string secondPath = SysDataDir + "cwBench2.mdb";
-        db::Database::closeAll();
-        fs::remove(sysPath);
-        schema::CreateDatabase(schema::DbKind::Sys, sysPath);
-        const db::Database sys(sysPath);
-        sys.exec(
-            "insert into ztGL (mc, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, dwmc, xh) "
-            "values ('大账套', 'cwBench.mdb', '42', 2024, 1, 2024, 12, '某某集团', 1)");
-        sys.exec(
-            "insert into ztGL (mc, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, dwmc, xh) "
-            "values ('第二账套', 'cwBench2.mdb', '42', 2024, 1, 2024, 12, '某某分公司', 2)");
-        fs::copy_file(set, dbPath, fs::copy_options::overwrite_existing);
-        fs::copy_file(set, secondPath, fs::copy_options::overwrite_existing);
+        db::Database(SysDataDir + "cwSys.mdb")
+            .exec(
+                "insert into ztGL (mc, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, "
+                "dwmc) values ('第二账套', 'cwBench2.mdb', '42', 2024, 1, 2024, 12, '某某分公司')");
+        if (!db::Database::copyFile(dbPath, secondPath, true)) {
+            std::fprintf(stderr, "bench_voucher_tools: cannot copy the set to %s\n",
+                         secondPath.c_str());
+            return 1;
+        }
         const db::Database d(dbPath);
-        schema::InstallStoredQueries(d, schema::DbKind::Wrk);
         const db::Database second(secondPath);
-        schema::InstallStoredQueries(second, schema::DbKind::Wrk);
         second.exec("delete from pzGL");
         second.exec("vacuum");
         OperatorName = "张三";
