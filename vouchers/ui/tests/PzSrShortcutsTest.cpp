@@ -435,6 +435,71 @@ TEST_F(PzSrShortcuts, VouchersMoveWithinTheSetAndComeFromAnotherInstallation) {
     EXPECT_EQ(dir.read("别处/sysdata/cw3.mdb"), before);
 }
 
+TEST_F(PzSrShortcuts, VouchersComeFromAnotherSetWithItsSubjectsOrAreRefusedForAMissingAccount) {
+    for (int k = 1; k <= 2; ++k) voucher(d, k, {{"1001", 10, 0}, {"6001", 0, 10}});
+    db::Database other = addSet({.mc = "乙账套"});
+    other.exec("insert into fzkmGL (bh, mc, sx) values (1, '乙公司', 0)");
+    const int64_t holder = other.lastInsertId();
+    for (int k = 1; k <= 2; ++k)
+        other.exec(
+            "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, kjsx, fzdm1, jfJE, zdRen) "
+            "values (2024, 5, 31, ?, 1, '别处的', '1122', 1, ?, ?, '李四')",
+            {k, holder, 7.0 * k});
+    other.exec("insert into kjkmGL (dm, mc, jc, mj) values ('6603', '财务费用', 1, 1)");
+    other.exec(
+        "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, jfJE) values (2024, 6, 1, 1, "
+        "1, '利息', '6603', 3)");
+    TfrmPzSr w;
+    w.FormShow();
+    w.cmbZT->setCurrentIndex(w.cmbZT->findText(QStringLiteral("甲账套")));
+    w.cmbZTSelect();
+    onModal([&](QWidget* window) {
+        auto* o = qobject_cast<TfrmPzSr_FrmOther*>(window);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->lblTitle->text(), QStringLiteral("从本处的另一账套中复制凭证"));
+        EXPECT_FALSE(o->pnlDir_frm->isVisibleTo(o));
+        EXPECT_TRUE(o->pnlZT_frm->isVisibleTo(o));
+        EXPECT_FALSE(o->pnlDel_Old->isVisibleTo(o));
+        ASSERT_EQ(o->cmbZT_frm->count(), 2);
+        EXPECT_EQ(o->cmbZT_frm->currentIndex(), -1);
+        EXPECT_EQ(o->edtY_to->text(), QStringLiteral("2024"));
+        EXPECT_EQ(o->edtM_to->text(), QStringLiteral("5"));
+        // Nothing chosen yet.
+        o->btnYESClick();
+        EXPECT_EQ(rec.lastText(), "请选择一个正确的源账套！");
+        o->cmbZT_frm->setCurrentIndex(o->cmbZT_frm->findText(QStringLiteral("乙账套")));
+        o->cmbZT_frmSelect();
+        o->edtY_frm->setText(QStringLiteral("2024"));
+        o->edtM_frm->setText(QStringLiteral("6"));
+        o->edtPzh1_frm->setText(QStringLiteral("1"));
+        o->edtPzh2_frm->setText(QStringLiteral("1"));
+        o->edtM_to->setText(QStringLiteral("6"));
+        o->btnYESClick();
+        EXPECT_EQ(rec.lastText(),
+                  "要复制的凭证里面会计科目代码：6603\r在目标账套里面不存在该科目！\r"
+                  "请先在【甲账套】里面补充该科目后再复制。");
+        o->edtM_frm->setText(QStringLiteral("5"));
+        o->edtPzh2_frm->setText(QStringLiteral("2"));
+        o->edtM_to->setText(QStringLiteral("4"));
+        o->rdoGrpEqu->setItemIndex(2);
+        o->btnYESClick();
+        EXPECT_EQ(rec.lastText(), "复制完毕！共复制【2】份凭证。");
+        o->btnNOClick();
+    });
+    fromMenu(w, shortcut::CopyFromSet);
+    // April has no voucher: the numbers stay; day 31 becomes 30; the subject came along.
+    EXPECT_EQ(numbers(4), (Texts{"1", "2"}));
+    EXPECT_EQ(d.scalar("select max(day) from pzGL where month = 4").asInteger(), 30);
+    const int64_t added = d.scalar("select id from fzkmGL where mc = '乙公司' and bh = 1").asInteger();
+    EXPECT_GT(added, 0);
+    EXPECT_EQ(d.scalar("select count(*) from pzGL where month = 4 and fzdm1 = ?", {added}).asInteger(), 2);
+    EXPECT_EQ(numbers(5), (Texts{"1", "2"}));
+    // The window shows the target month at the first source number.
+    EXPECT_EQ(text(w, "edtM"), QStringLiteral("4"));
+    EXPECT_EQ(text(w, "edtPzh"), QStringLiteral("1"));
+    EXPECT_EQ(column(w.StringGrid1, vcol::AuxName), (Texts{"乙公司"}));
+}
+
 TEST_F(PzSrShortcuts, LaterToolsOpenByClassNameAndSayTheyAreNotYetProvided) {
     voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
     TfrmPzSr w;
