@@ -513,6 +513,8 @@ void TfrmPzSr::lblModiZDClick() {
     if (!UpdateSignersOfRange(DbName, pzkit::numberOf(w->edtY), pzkit::numberOf(w->edtM),
                               pzkit::numberOf(w->edtPzh1), pzkit::numberOf(w->edtPzh2), signers))
         return;
+    // The range is written and the voucher read back: nothing is left to save, so the
+    // changed flag stays down and closing the window asks nothing.
     reloadHeaderVoucher();
     ShowMsg("批量修改完成！");
 }

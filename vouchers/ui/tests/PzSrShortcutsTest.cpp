@@ -230,6 +230,7 @@ TEST_F(PzSrShortcuts, SignersOfTheModifiedVoucherOrOfARange) {
     EXPECT_EQ(seen[10], "11王五");
     EXPECT_EQ(seen[11], "12王五");
     EXPECT_EQ(w.Entry.ModiZDOK, 0);
+    EXPECT_FALSE(w.Entry.EntryModified);  // all written: closing asks nothing
 
     // The current voucher only: the labels change now, the save writes the names.
     setText(w, "edtPzh", QStringLiteral("12"));
