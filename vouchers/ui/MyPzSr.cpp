@@ -9,6 +9,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 #include <memory>
@@ -40,6 +41,9 @@
 #include "vouchers/ui/LaterWindows.h"
 #include "platform/vcl/UpDown.h"
 #include "vouchers/ui/MyPzSr2.h"
+#include "vouchers/ui/MyPzSr_DelSome.h"
+#include "vouchers/ui/MyPzSr_modiZD.h"
+#include "vouchers/ui/MyPzSr_setQuick.h"
 
 TfrmPzSr* frmPzSr = nullptr;
 bool VoucherDemoActive = false;
@@ -460,11 +464,6 @@ void TfrmPzSr::FormShow() {
 
 void TfrmPzSr::LoadEntrySettings() { Entry.settings = ::LoadEntrySettings(IniName); }
 
-void TfrmPzSr::LayoutQuickButtons() {
-    // The quick buttons appear with the shortcut commands they run.
-    for (QPushButton* b : {btn1, btn2, btn3, btn4, btn5, btn6}) b->hide();
-}
-
 void TfrmPzSr::reject() {
     if (Entry.EntryModified && AskYesNo("你可能修改了数据,要保存吗?")) return;
     FormClose();
@@ -490,6 +489,15 @@ void TfrmPzSr::FormClose() {
     delete frmPzSr2;
     delete frmPzSr_2pzhs_chg;
     delete printSettings_.data();
+    // The shortcut commands' kept windows; the copy-or-reverse window lives on.
+    delete frmPzSr_setQuick;
+    delete frmPzSr_modiZD;
+    delete frmPzSr_DelSome;
+    for (QPointer<QWidget>* kept :
+         {&templates_, &voucherImport_, &exchangeDifference_, &depreciation_, &amortisation_})
+        delete kept->data();
+    delete shortcutMenu_;
+    shortcutMenu_ = nullptr;
 }
 
 void TfrmPzSr::CloseWindow() {
@@ -916,30 +924,12 @@ void TfrmPzSr::pnl_dspOtherClick() { btnOtherClick(); }
 
 void TfrmPzSr::btnHelpClick() { ShowHelpTopic(5, true); }
 
-void TfrmPzSr::RunShortcutByName(const QString& name) {
-    std::unique_ptr<QWidget> w(CreateLaterWindow(QStringLiteral("PzSrShortcut"), name));
-    ShowWindowModal(w.get());
-}
-
 void TfrmPzSr::btn1Click() { RunShortcutByName(btn1->text()); }
 void TfrmPzSr::btn2Click() { RunShortcutByName(btn2->text()); }
 void TfrmPzSr::btn3Click() { RunShortcutByName(btn3->text()); }
 void TfrmPzSr::btn4Click() { RunShortcutByName(btn4->text()); }
 void TfrmPzSr::btn5Click() { RunShortcutByName(btn5->text()); }
 void TfrmPzSr::btn6Click() { RunShortcutByName(btn6->text()); }
-
-void TfrmPzSr::btnOtherClick() {
-    std::unique_ptr<QWidget> w(
-        CreateLaterWindow(QStringLiteral("PzSrOtherMenu"), QStringLiteral("其他快捷")));
-    ShowWindowModal(w.get());
-}
-
-void TfrmPzSr::lblModiZDClick() {
-    if (!setChosen() || lblModiZD->text().isEmpty()) return;
-    std::unique_ptr<QWidget> w(
-        CreateLaterWindow(QStringLiteral("TfrmPzSr_modiZD"), QStringLiteral("修改制单人等")));
-    ShowWindowModal(w.get());
-}
 
 bool TfrmPzSr::budgetButtonAllowed(int rightItem) {
     if (!setChosen()) return false;

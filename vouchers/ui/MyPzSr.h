@@ -22,10 +22,13 @@
 #include "shell/ui/MyZt_search.h"
 #include "vouchers/BalanceBeforeVoucher.h"
 #include "vouchers/EntryContext.h"
+#include "vouchers/ui/LaterWindows.h"
 #include "vouchers/ui/MyPzSr_2pzhs_chg.h"
 
+class QAction;
 class QComboBox;
 class QFrame;
+class QMenu;
 class QLabel;
 class QLineEdit;
 class QPainter;
@@ -140,8 +143,15 @@ public:
     void OpenVoucherLines(const std::string& year, const std::string& month,
                           const std::string& number, bool force);
     void LoadVoucherToGrid();
+    // The shortcut commands (其他快捷, MyPzSrMenu.cpp): the quick buttons of cw.ini [PzSr]
+    // custom, a command by its short name, and the dispatcher of the menu's items.
     void LayoutQuickButtons();
     void RunShortcutByName(const QString& name);
+    void RunShortcutMenuItem(QAction* Sender);
+    void OpenQuickButtonSettings();
+    void CopyCurrentVoucher();
+    void ReverseCurrentVoucher();
+    void FetchXlsAreaForLine();
 
     // Key handlers of the header fields (virtual-key codes and typed characters).
     void edtYKeyPress(char32_t& key);
@@ -261,6 +271,10 @@ protected:
 
 private:
     PzhsChgDialogChooser dialogChooser_;
+    QMenu* shortcutMenu_ = nullptr;
+    // Windows of the shortcut commands kept for the next use; freed when the window closes.
+    QPointer<QWidget> templates_, voucherImport_, exchangeDifference_, depreciation_,
+        amortisation_;
     QPointer<QWidget> printSettings_;
     QColor gridFontColour_;
     int enteredCol_ = -1;  // the grid column last selected (the input method follows it)
@@ -290,7 +304,26 @@ private:
     void openCalculator(int row);
     void showBalancePopup(int row);
     void showLedgerView(int row);
+    // MyPzSrMenu.cpp.
+    QMenu* buildShortcutMenu();
+    void reloadHeaderVoucher();
+    void reopenEntryLists();
+    void goToVoucher(const std::string& year, const std::string& month, const std::string& number);
+    QWidget* shortcutWindow(QPointer<QWidget>& kept, const QString& className, int command);
+    void runTemplates(int command);
+    void runVoucherImport();
+    void runBatchCopy(int kind);
+    void runFreeRenumbering();
+    void runRenumberingByDate();
+    void runRangeDeletion();
+    void runCopyOrReverseFound();
+    void runPeriodVoucher(int command);
+    void runFetchOrAllocation(int command);
+    ShortcutToolRequest toolRequest(int command) const;
 };
+
+// The 其他快捷 menu while it is shown (the demonstration closes it); nullptr otherwise.
+extern QMenu* PzSrOtherMenu;
 
 extern TfrmPzSr* frmPzSr;
 // True while the guided demonstration's window is open: the voucher window then opens no

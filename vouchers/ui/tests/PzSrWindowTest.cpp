@@ -352,7 +352,6 @@ TEST_F(PzSrWindow, LaterWindowsOpenByClassNameAndSayTheyAreNotYetProvided) {
         {"btnGenPzh2Click", QStringLiteral("TfrmZfkjzd_genPzh2")},
         {"btnGenYsFLClick", QStringLiteral("TfrmZfkjzd_genYSFL")},
         {"btnSetYsFLClick", QStringLiteral("TfrmZfkjzd_setYSFL")},
-        {"btnOtherClick", QStringLiteral("PzSrOtherMenu")},
     };
     for (const Case& c : cases) {
         QString opened, notice;

@@ -1,0 +1,520 @@
+// The voucher window's shortcut commands: the 其他快捷 menu, the quick buttons, the
+// dispatcher that checks rights and the entry mode before a command runs and brings the
+// window up to date afterwards, and the signer command of the signature strip. The
+// commands' rules live in vouchers/ (VoucherShortcuts, VoucherCopyReverse,
+// VoucherBatchEdits, VoucherCopyRun, VoucherFreeRenumber); the windows of later work open
+// by class name and say "此功能尚未提供" until they exist.
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <memory>
+
+#include "accountsets/ui/AccountSetWindowKit.h"
+#include "core/MyRights.h"
+#include "core/ui/MyZtSelect.h"
+#include "platform/base/MessageSink.h"
+#include "platform/text/Gbk.h"
+#include "platform/vcl/StringGrid.h"
+#include "platform/vcl/UpDown.h"
+#include "shell/ui/FunctionWindow.h"
+#include "shell/ui/TRadioGroup.h"
+#include "vouchers/VoucherBatchEdits.h"
+#include "vouchers/VoucherCopyReverse.h"
+#include "vouchers/VoucherData.h"
+#include "vouchers/VoucherGridLine.h"
+#include "vouchers/VoucherLoad.h"
+#include "vouchers/VoucherShortcuts.h"
+#include "vouchers/ui/MyPzSr.h"
+#include "vouchers/ui/MyPzSr_CopyReverse.h"
+#include "vouchers/ui/MyPzSr_DelSome.h"
+#include "vouchers/ui/MyPzSr_FrmOther.h"
+#include "vouchers/ui/MyPzSr_SortPzh.h"
+#include "vouchers/ui/MyPzSr_modiPzh.h"
+#include "vouchers/ui/MyPzSr_modiZD.h"
+#include "vouchers/ui/MyPzSr_setQuick.h"
+#include "vouchers/ui/ShortcutDialogKit.h"
+
+QMenu* PzSrOtherMenu = nullptr;
+
+using kit::q;
+using kit::s;
+
+namespace {
+
+const char* const kChooseSet = "请先选择一个账套！";
+
+// The class names of the commands' windows that later work provides.
+QString laterClassOf(int command) {
+    switch (command) {
+        case shortcut::SaveTemplate:
+        case shortcut::LoadTemplate:
+            return QStringLiteral("TfrmPzModel");
+        case shortcut::ImportXls:
+            return QStringLiteral("TfrmPzSr_FrmXLS");
+        case shortcut::ExchangeDifference:
+            return QStringLiteral("TfrmPzSr_hdsy");
+        case shortcut::Depreciation:
+            return QStringLiteral("TfrmPzSr_zj");
+        case shortcut::Amortisation:
+            return QStringLiteral("TfrmPzSr_dtyt");
+        case shortcut::SheetArea:
+            return QStringLiteral("TfrmXlsToGrd2PZ");
+        case shortcut::BatchFetch:
+            return QStringLiteral("TfrmPzSr_FetchData");
+        default:
+            return QStringLiteral("TfrmPzSr_kmfp");
+    }
+}
+
+ShortcutToolResult resultOf(QWidget* w) {
+    auto* tool = dynamic_cast<ShortcutToolWindow*>(w);
+    return tool ? tool->ShortcutResult() : ShortcutToolResult{};
+}
+
+}  // namespace
+
+// ----- Menu and quick buttons ---------------------------------------------------------------
+
+QMenu* TfrmPzSr::buildShortcutMenu() {
+    delete shortcutMenu_;
+    shortcutMenu_ = new QMenu(this);
+    shortcutMenu_->setObjectName(QStringLiteral("PzSrOtherMenu"));
+    for (int i = 0; i < kShortcutCount; ++i) {
+        QAction* item = shortcutMenu_->addAction(QString::fromUtf8(kShortcuts[size_t(i)].caption));
+        item->setSeparator(IsShortcutSeparator(i));
+    }
+    return shortcutMenu_;
+}
+
+void TfrmPzSr::btnOtherClick() {
+    if (!setChosen()) {
+        ShowMsg(kChooseSet);
+        return;
+    }
+    QMenu* menu = buildShortcutMenu();
+    QPointer<QAction> chosen;
+    const QMetaObject::Connection picked =
+        connect(menu, &QMenu::triggered, this, [&chosen](QAction* item) { chosen = item; });
+    // The command runs once the menu has closed; a menu closed from code chose nothing.
+    PzSrOtherMenu = menu;
+    menu->exec(btnOther->mapToGlobal(QPoint(0, btnOther->height())));
+    PzSrOtherMenu = nullptr;
+    disconnect(picked);
+    if (chosen) RunShortcutMenuItem(chosen);
+}
+
+void TfrmPzSr::LayoutQuickButtons() {
+    QPushButton* const buttons[6] = {btn1, btn2, btn3, btn4, btn5, btn6};
+    pnl_custom->hide();
+    for (QPushButton* b : buttons) b->hide();
+    const QuickButtonLayout layout = QuickButtonsOf(Entry.settings.quickButtons);
+    for (size_t i = 0; i < 6; ++i) {
+        if (layout.captions[i].empty()) continue;
+        buttons[i]->setText(q(layout.captions[i]));
+        buttons[i]->show();
+    }
+    pnl_custom->setVisible(layout.panelShown);
+}
+
+void TfrmPzSr::RunShortcutByName(const QString& name) {
+    if (!setChosen()) {
+        ShowMsg(kChooseSet);
+        return;
+    }
+    const std::string text = s(name);
+    if (gbk::byteLength(text) <= 2) return;
+    const int index = ShortcutIndexOfName(text);
+    if (index < 0) {
+        ShowMsg(text + "  名称不规范，无法运行！请在[其他快捷——设置]里重新进行设置。 ");
+        return;
+    }
+    RunShortcutMenuItem(buildShortcutMenu()->actions().at(index));
+}
+
+void TfrmPzSr::OpenQuickButtonSettings() {
+    if (!frmPzSr_setQuick) new TfrmPzSr_setQuick(nullptr);
+    frmPzSr_setQuick->exec();
+    LoadEntrySettings();
+    LayoutQuickButtons();
+}
+
+void TfrmPzSr::RunShortcutMenuItem(QAction* Sender) {
+    if (!setChosen() || !Sender) return;
+    auto* menu = qobject_cast<QMenu*>(Sender->parent());
+    const int index = menu ? int(menu->actions().indexOf(Sender)) : -1;
+    if (index < 0 || IsShortcutSeparator(index)) return;
+    if (!ShortcutAllowed(index, Entry.EntryMode)) return;
+    using namespace shortcut;
+    switch (index) {
+        case Settings:
+            OpenQuickButtonSettings();
+            break;
+        case SaveSummary:
+            SaveLineSummary();
+            break;
+        case SaveTemplate:
+        case LoadTemplate:
+            runTemplates(index);
+            break;
+        case ExportXls:
+            ShowMsg("请在【数据输出－－凭证一览表】中导出凭证，\r\r其导出后的 Excel文件符合在这里导入的格式。");
+            break;
+        case ImportXls:
+            runVoucherImport();
+            break;
+        case CopyFromInstallation:
+        case CopyFromSet:
+        case CopyWithinSet:
+            runBatchCopy(index - CopyFromInstallation + 1);
+            break;
+        case FreeRenumber:
+            runFreeRenumbering();
+            break;
+        case RenumberByDate:
+            runRenumberingByDate();
+            break;
+        case DeleteRange:
+            runRangeDeletion();
+            break;
+        case CopyCurrent:
+            CopyCurrentVoucher();
+            break;
+        case ReverseCurrent:
+            ReverseCurrentVoucher();
+            break;
+        case CopyOrReverseFound:
+            runCopyOrReverseFound();
+            break;
+        case ExchangeDifference:
+        case Depreciation:
+        case Amortisation:
+            runPeriodVoucher(index);
+            break;
+        case SheetArea:
+            FetchXlsAreaForLine();
+            break;
+        case BatchFetch:
+        case Allocation:
+            runFetchOrAllocation(index);
+            break;
+        default:
+            break;
+    }
+}
+
+// ----- Afterwards ---------------------------------------------------------------------------
+
+void TfrmPzSr::reloadHeaderVoucher() {
+    OpenVoucherLines(s(edtY->text()), s(edtM->text()), s(edtPzh->text()), true);
+    LoadVoucherToGrid();
+    ShowLineDetail();
+    StringGrid1->setFocus();
+}
+
+void TfrmPzSr::reopenEntryLists() {
+    Entry.lists.OpenAuxiliaries(DbName);
+    const auto year = WholeNumber(s(edtY->text()));
+    const auto month = WholeNumber(s(edtM->text()));
+    if (!year || !month) return;
+    OpenNumberQuery(Entry.NumberQuery, DbName, int(*year), int(*month));
+    OpenNumberList(Entry.NumberList, DbName, int(*year), int(*month));
+}
+
+void TfrmPzSr::goToVoucher(const std::string& year, const std::string& month,
+                           const std::string& number) {
+    edtY->setText(q(year));
+    edtM->setText(q(month));
+    edtPzh->setText(q(number));
+    reloadHeaderVoucher();
+}
+
+ShortcutToolRequest TfrmPzSr::toolRequest(int command) const {
+    ShortcutToolRequest r;
+    r.command = command;
+    r.dbName = DbName;
+    r.setName = gbk::trim(s(cmbZT->currentText()));
+    r.periodLabel = ShortcutPeriodLabel(Entry.set);
+    r.beginYear = Entry.set.beginYear;
+    r.beginMonth = Entry.set.beginMonth;
+    r.jzYear = Entry.set.jzYear;
+    r.jzMonth = Entry.set.jzMonth;
+    r.year = s(edtY->text());
+    r.month = s(edtM->text());
+    r.number = s(edtPzh->text());
+    // The coding rule from the window's list of sets, by the chosen item's id.
+    const int item = cmbZT->currentIndex();
+    if (item >= 0) {
+        DbQuery sets = AccountSetQuery;
+        if (const auto set = kit::RecordOfItem(sets, cmbZT->itemData(item).toLongLong()))
+            r.kjgs = gbk::trim(set->kjgs);
+    }
+    return r;
+}
+
+QWidget* TfrmPzSr::shortcutWindow(QPointer<QWidget>& kept, const QString& className, int command) {
+    if (!kept) kept = CreateLaterWindow(className, QString::fromUtf8(kShortcuts[size_t(command)].caption));
+    return kept;
+}
+
+// ----- The commands -------------------------------------------------------------------------
+
+void TfrmPzSr::runTemplates(int command) {
+    QWidget* w = shortcutWindow(templates_, laterClassOf(command), command);
+    ShortcutToolRequest r = toolRequest(command);
+    r.mode = command == shortcut::SaveTemplate ? 0 : 1;
+    r.summary = StringGrid1->cell(vcol::Summary, 1);
+    if (auto* tool = dynamic_cast<ShortcutToolWindow*>(w)) tool->SetShortcutRequest(r);
+    ShowWindowModal(w);
+    if (command == shortcut::LoadTemplate) {
+        delete templates_.data();
+        ShowVoucherTotals();
+    }
+}
+
+void TfrmPzSr::runVoucherImport() {
+    QWidget* w = shortcutWindow(voucherImport_, laterClassOf(shortcut::ImportXls), shortcut::ImportXls);
+    if (auto* tool = dynamic_cast<ShortcutToolWindow*>(w))
+        tool->SetShortcutRequest(toolRequest(shortcut::ImportXls));
+    ShowWindowModal(w);
+    const ShortcutToolResult done = resultOf(voucherImport_);
+    if (!done.done) return;
+    Balance.Forget();
+    reopenEntryLists();
+    goToVoucher(done.year, done.month, "1");
+    delete voucherImport_.data();
+}
+
+void TfrmPzSr::runBatchCopy(int kind) {
+    using namespace MyPzSr_FrmOther;
+    auto w = std::make_unique<TfrmPzSr_FrmOther>(nullptr);
+    CopySourceKind = kind;
+    CopyDone = false;
+    CopyTargetDbName = DbName;
+    CopyTargetKjgs = toolRequest(0).kjgs;
+    CopyTargetBeginYear = Entry.set.beginYear;
+    CopyTargetBeginMonth = Entry.set.beginMonth;
+    CopyTargetJzYear = Entry.set.jzYear;
+    CopyTargetJzMonth = Entry.set.jzMonth;
+    w->lblZtmc_to->setText(q(gbk::trim(s(cmbZT->currentText()))));
+    w->exec();
+    if (!CopyDone) return;
+    Balance.Forget();
+    reopenEntryLists();
+    goToVoucher(s(w->edtY_to->text()), s(w->edtM_to->text()), s(w->edtPzh1_frm->text()));
+}
+
+void TfrmPzSr::runFreeRenumbering() {
+    ModiPzhDbName = DbName;
+    ModiPzhJzYear = Entry.set.jzYear;
+    ModiPzhJzMonth = Entry.set.jzMonth;
+    ModiPzhOK = 0;
+    auto w = std::make_unique<TfrmPzSr_modiPzh>(nullptr);
+    w->lblZTmc->setText(cmbZT->currentText());
+    w->lblJzYM->setText(lblJzYM->text());
+    const auto year = WholeNumber(s(edtY->text()));
+    const auto month = WholeNumber(s(edtM->text()));
+    if (year) w->UpDownY->setPosition(int(*year));
+    if (month) w->UpDownM->setPosition(int(*month));
+    w->edtY->setText(edtY->text());
+    w->edtM->setText(edtM->text());
+    w->exec();
+    if (ModiPzhOK != 1) return;
+    Balance.Forget();
+    reloadHeaderVoucher();
+}
+
+void TfrmPzSr::runRenumberingByDate() {
+    auto w = std::make_unique<TfrmPzSr_SortPzh>(nullptr);
+    w->lblZtmc->setText(q(gbk::trim(s(cmbZT->currentText()))));
+    w->lblYM->setText(q(ShortcutPeriodLabel(Entry.set)));
+    SortPzhDbName = DbName;
+    SortPzhDone = false;
+    w->edtY->setText(edtY->text());
+    w->edtM->setText(edtM->text());
+    w->exec();
+    if (!SortPzhDone) return;
+    Balance.Forget();
+    reloadHeaderVoucher();
+}
+
+void TfrmPzSr::runRangeDeletion() {
+    if (!frmPzSr_DelSome) new TfrmPzSr_DelSome(nullptr);
+    TfrmPzSr_DelSome* w = frmPzSr_DelSome;
+    w->lblZtmc->setText(q(gbk::trim(s(cmbZT->currentText()))));
+    w->lblYM->setText(q(ShortcutPeriodLabel(Entry.set)));
+    w->edtY->setText(edtY->text());
+    w->edtM->setText(edtM->text());
+    w->edtPzh1->setText(QStringLiteral("0"));
+    w->edtPzh2->setText(QStringLiteral("0"));
+    DelSomeOK = false;
+    w->exec();
+    if (!DelSomeOK) {
+        delete w;
+        return;
+    }
+    // A failed deletion keeps the dialog for the next use.
+    if (!DeleteVoucherRange(DbName, pzkit::numberOf(w->edtY), pzkit::numberOf(w->edtM),
+                            pzkit::numberOf(w->edtPzh1), pzkit::numberOf(w->edtPzh2)))
+        return;
+    Balance.Forget();
+    ShowMsg("开始删除！");
+    reloadHeaderVoucher();
+    delete w;
+    ShowMsg("删除完成！");
+}
+
+void TfrmPzSr::CopyCurrentVoucher() {
+    if (!::CopyCurrentVoucher(Entry)) return;
+    lblIsAuto->hide();
+    ShowLineDetail();
+}
+
+void TfrmPzSr::ReverseCurrentVoucher() {
+    if (!::ReverseCurrentVoucher(Entry)) return;
+    lblIsAuto->hide();
+    ShowLineDetail();
+}
+
+void TfrmPzSr::runCopyOrReverseFound() {
+    if (Entry.EntryMode != VoucherEntryMode::Adding) {
+        ShowMsg("请先点击[新增一笔]，并输入年、月、凭证号。");
+        return;
+    }
+    if (!frmPzSr_CopyReverse) new TfrmPzSr_CopyReverse(nullptr);
+    TfrmPzSr_CopyReverse* w = frmPzSr_CopyReverse;
+    // The set is chosen when the window is shown; until then no list is read.
+    CopyRevDbName.clear();
+    CopyRevBeginYear = Entry.set.beginYear;
+    CopyRevBeginMonth = Entry.set.beginMonth;
+    CopyRevJzYear = Entry.set.jzYear;
+    CopyRevJzMonth = Entry.set.jzMonth;
+    FillAccountSetCombo(w->AccountSetQuery, w->cmbZT, false);
+    // The voucher window's set, by its id (the two selectors may list different sets when
+    // this one was refilled with the paused sets).
+    int item = w->cmbZT->findData(cmbZT->itemData(cmbZT->currentIndex()));
+    if (item < 0) item = cmbZT->currentIndex() < w->cmbZT->count() ? cmbZT->currentIndex() : -1;
+    w->cmbZT->setCurrentIndex(item);
+    w->lblJzYM->setText(lblJzYM->text());
+    if (const auto year = WholeNumber(s(edtY->text()))) w->UpDownY->setPosition(int(*year));
+    w->edtY->setText(edtY->text());
+    w->exec();
+    ShowVoucherTotals();
+    ShowLineDetail();
+}
+
+void TfrmPzSr::runPeriodVoucher(int command) {
+    if (command != shortcut::Amortisation && Entry.EntryMode != VoucherEntryMode::Adding) {
+        ShowMsg(std::string("请先点击[新增一笔]，并输入年、月、凭证号，\n\n") +
+                (command == shortcut::ExchangeDifference ? "再生成调汇凭证。" : "再生成折旧凭证。"));
+        return;
+    }
+    QPointer<QWidget>& kept = command == shortcut::ExchangeDifference ? exchangeDifference_
+                              : command == shortcut::Depreciation     ? depreciation_
+                                                                      : amortisation_;
+    QWidget* w = shortcutWindow(kept, laterClassOf(command), command);
+    if (auto* tool = dynamic_cast<ShortcutToolWindow*>(w)) tool->SetShortcutRequest(toolRequest(command));
+    ShowWindowModal(w);
+    if (command != shortcut::Amortisation) {
+        ShowVoucherTotals();
+        return;
+    }
+    const ShortcutToolResult done = resultOf(kept);
+    if (done.count <= 0) return;
+    Balance.Forget();
+    goToVoucher(done.year, done.month, done.number);
+}
+
+void TfrmPzSr::FetchXlsAreaForLine() {
+    if (browsing()) {
+        ShowMsg("必须处在增加、或修改凭证时，才能使用本功能！");
+        return;
+    }
+    const int row = StringGrid1->row();
+    const std::string attr = gbk::trim(StringGrid1->cell(vcol::AccountAttr, row));
+    if (row < 1 || gbk::trim(StringGrid1->cell(vcol::AccountName, row)).empty() || attr.empty() ||
+        attr == "0") {
+        ShowMsg("必须先选择一个有属性的会计科目，并让光标处在该行，才能使用本功能！");
+        return;
+    }
+    for (int r = row + 1; r < StringGrid1->rowCount(); ++r)
+        if (!gbk::trim(StringGrid1->cell(vcol::AccountName, r)).empty()) {
+            ShowMsg("所选科目下方的行不能有数据，否则其数据将被冲掉！");
+            return;
+        }
+    std::unique_ptr<QWidget> w(CreateLaterWindow(laterClassOf(shortcut::SheetArea),
+                                                 q(kShortcuts[shortcut::SheetArea].caption)));
+    ShortcutToolRequest r = toolRequest(shortcut::SheetArea);
+    r.summary = StringGrid1->cell(vcol::Summary, row);
+    r.accountCode = StringGrid1->cell(vcol::AccountCode, row);
+    r.accountName = StringGrid1->cell(vcol::AccountName, row);
+    r.attribute = int(WholeNumber(attr).value_or(0));
+    if (auto* tool = dynamic_cast<ShortcutToolWindow*>(w.get())) tool->SetShortcutRequest(r);
+    ShowWindowModal(w.get());
+    if (resultOf(w.get()).done) Entry.lists.OpenAuxiliaries(DbName);
+}
+
+void TfrmPzSr::runFetchOrAllocation(int command) {
+    std::unique_ptr<QWidget> w(
+        CreateLaterWindow(laterClassOf(command), q(kShortcuts[size_t(command)].caption)));
+    if (auto* tool = dynamic_cast<ShortcutToolWindow*>(w.get()))
+        tool->SetShortcutRequest(toolRequest(command));
+    ShowWindowModal(w.get());
+    w.reset();
+    StringGrid1->setCurrent(vcol::Credit, StringGrid1->rowCount() - 1);
+    StringGrid1->setFocus();
+    ShowColumnHint();
+    ShowLineDetail();
+    ShowBalanceBeforeVoucher();
+    StringGrid1->invalidateGrid();
+}
+
+// ----- Signers ------------------------------------------------------------------------------
+
+void TfrmPzSr::lblModiZDClick() {
+    if (!setChosen()) return;
+    for (int item : {58, 59, 60, 61})
+        if (!HasRight(50, item)) return;
+    if (Entry.EntryMode != VoucherEntryMode::Modifying) {
+        ShowMsg("先点击『修改本笔』，再点击『←修改本行』，才能修改制单人等信息！");
+        return;
+    }
+    if (!frmPzSr_modiZD) new TfrmPzSr_modiZD(nullptr);
+    TfrmPzSr_modiZD* w = frmPzSr_modiZD;
+    const Signers signers = SignersOf(Entry.set);
+    ModiZDOK = 0;
+    NewZgRen = signers.zgRen;
+    NewJzRen = signers.jzRen;
+    NewShRen = signers.shRen;
+    NewZdRen = signers.zdRen;
+    w->edtY->setText(edtY->text());
+    w->edtM->setText(edtM->text());
+    w->edtPzh1->setText(QStringLiteral("0"));
+    w->edtPzh2->setText(QStringLiteral("0"));
+    w->exec();
+    if (ModiZDOK == 0) return;
+    for (int r = 1; r <= Entry.LineCount(); ++r) StringGrid1->setCell(vcol::Changed, r, "*");
+    Entry.EntryModified = true;
+    if (w->rdoGrpMode->itemIndex() != 1) {
+        // The voucher being modified: its lines take the names when it is saved.
+        Entry.ModiZDOK = 1;
+        Entry.signerChoice = SignerChoice::CurrentVoucher;
+        lblSH->setText(q("审核:" + signers.shRen));
+        lblJZ->setText(q("记账:" + signers.jzRen));
+        lblZG->setText(q("主管:" + signers.zgRen));
+        lblZD->setText(q("制单:" + signers.zdRen));
+        return;
+    }
+    // Written or not, the range leaves the save to stamp the signers of the lines it writes.
+    Entry.signerChoice = SignerChoice::Batch;
+    Entry.ModiZDOK = 0;
+    if (!UpdateSignersOfRange(DbName, pzkit::numberOf(w->edtY), pzkit::numberOf(w->edtM),
+                              pzkit::numberOf(w->edtPzh1), pzkit::numberOf(w->edtPzh2), signers))
+        return;
+    // The range is written and the voucher read back: nothing is left to save, so the
+    // changed flag stays down and closing the window asks nothing.
+    reloadHeaderVoucher();
+    ShowMsg("批量修改完成！");
+}

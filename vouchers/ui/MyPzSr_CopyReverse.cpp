@@ -1,0 +1,291 @@
+#include "vouchers/ui/MyPzSr_CopyReverse.h"
+
+#include <QtGui/QCloseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "accountsets/ui/AccountSetWindowKit.h"
+#include "core/MyCheckInput.h"
+#include "core/MyZtList.h"
+#include "core/ui/MyFit2Screen.h"
+#include "platform/base/MessageSink.h"
+#include "platform/text/Gbk.h"
+#include "platform/vcl/Fields.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Keys.h"
+#include "platform/vcl/StringGrid.h"
+#include "platform/vcl/UpDown.h"
+#include "shell/ui/TRadioGroup.h"
+#include "vouchers/VoucherLoad.h"
+#include "vouchers/ui/MyPzSr.h"
+
+std::string CopyRevDbName;
+int CopyRevBeginYear = 0, CopyRevBeginMonth = 0, CopyRevJzYear = 0, CopyRevJzMonth = 0;
+TfrmPzSr_CopyReverse* frmPzSr_CopyReverse = nullptr;
+
+using kit::q;
+using kit::s;
+
+namespace {
+
+const char* const kHeaders[6] = {"行号", "年", "月", "凭证号", "凭证第一行的摘要", "制单人"};
+const int kWidths[6] = {58, 85, 85, 85, 280, 105};
+const QColor kFocused(0xC0, 0xDC, 0xC0);
+
+}  // namespace
+
+TfrmPzSr_CopyReverse::TfrmPzSr_CopyReverse(QWidget* owner) : QDialog(owner) {
+    frmPzSr_CopyReverse = this;
+    setObjectName(QStringLiteral("frmPzSr_CopyReverse"));
+    setWindowTitle(QString::fromUtf8(AppTitle));
+    kit::designFont(this, 13);
+    auto* root = new QVBoxLayout(this);
+    lblTitle = kit::label(this, "lblTitle", QStringLiteral("复制、或冲销一笔凭证"));
+    kit::titleFont(lblTitle, 22);
+    lblTitle->setAlignment(Qt::AlignCenter);
+    root->addWidget(lblTitle);
+
+    auto* top = new QHBoxLayout;
+    cmbZT = new QComboBox(this);
+    cmbZT->setObjectName(QStringLiteral("cmbZT"));
+    cmbZT->setMinimumWidth(190);
+    lblJzYM = kit::label(this, "lblJzYM", QString());
+    edtY = kit::edit(this, "edtY", 0);
+    edtY->setFixedWidth(52);
+    vcl::setLatinOnly(edtY);
+    UpDownY = new TUpDown(this);
+    UpDownY->setObjectName(QStringLiteral("UpDownY"));
+    edtFilter = kit::edit(this, "edtFilter", 0);
+    vcl::setChineseAllowed(edtFilter);
+    btnFilter = kit::button(this, "btnFilter", QStringLiteral("查找摘要"));
+    top->addWidget(kit::label(this, "", QStringLiteral("账套：")));
+    top->addWidget(cmbZT);
+    top->addWidget(lblJzYM);
+    top->addWidget(edtY);
+    top->addWidget(UpDownY);
+    top->addWidget(kit::label(this, "", QStringLiteral("年")));
+    top->addWidget(edtFilter, 1);
+    top->addWidget(btnFilter);
+    root->addLayout(top);
+    lblMemo1 = kit::label(this, "lblMemo1", QStringLiteral("清空后点击 [查找摘要] 即显示全部"));
+    lblMemo1->setAlignment(Qt::AlignRight);
+    root->addWidget(lblMemo1);
+
+    StringGrid1 = new vcl::TStringGrid(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    root->addWidget(StringGrid1, 1);
+
+    auto* bottom = new QHBoxLayout;
+    rdoGrp1 = new TRadioGroup(QString(), this);
+    rdoGrp1->setObjectName(QStringLiteral("rdoGrp1"));
+    rdoGrp1->setMinimumSize(360, 44);
+    btnYES = kit::button(this, "btnYES", QStringLiteral("确定&S"));
+    btnNO = kit::button(this, "btnNO", QStringLiteral("取消&Z"));
+    lblMemo2 = kit::label(this, "lblMemo2", QStringLiteral("光标处在某行时，回车、或双击均为 [确定]"));
+    bottom->addWidget(rdoGrp1);
+    bottom->addWidget(btnYES);
+    bottom->addWidget(btnNO);
+    bottom->addWidget(lblMemo2, 1);
+    root->addLayout(bottom);
+
+    vcl::connectHandlers(this);
+    vcl::setOnKeyPress(edtY, [this](char32_t& key) { edtYKeyPress(key); });
+    vcl::setOnKeyUp(edtY, [this](int& key, vcl::ShiftState sh) { edtYKeyUp(key, sh); });
+    vcl::setOnKeyUp(edtFilter, [this](int& key, vcl::ShiftState sh) { edtFilterKeyUp(key, sh); });
+    vcl::setOnKeyUp(btnFilter, [this](int& key, vcl::ShiftState sh) { btnFilterKeyUp(key, sh); });
+    vcl::setExitCheck(edtY, [this] { return edtYExit(); });
+    connect(UpDownY, &TUpDown::mouseUp, this, &TfrmPzSr_CopyReverse::UpDownYMouseUp);
+    FormCreate();
+}
+
+TfrmPzSr_CopyReverse::~TfrmPzSr_CopyReverse() {
+    FormClose();
+    CloseDbQuery(AccountSetQuery, true);
+    if (frmPzSr_CopyReverse == this) frmPzSr_CopyReverse = nullptr;
+}
+
+void TfrmPzSr_CopyReverse::FormCreate() {
+    kit::paint(cmbZT, palette().color(QPalette::Button));
+    UpDownY->setAssociate(edtY);
+    UpDownY->setRange(1972, 3000);
+    rdoGrp1->setItems({QStringLiteral("复制当前选中的凭证"), QStringLiteral("冲销当前选中的凭证")}, 2);
+    rdoGrp1->setItemIndex(0);
+    vcl::TStringGrid* g = StringGrid1;
+    g->setColCount(6);
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    for (int c = 0; c < 6; ++c) {
+        g->setCell(c, 0, kHeaders[c]);
+        g->setColWidth(c, kWidths[c]);
+    }
+    g->setDefaultRowHeight(38);
+    g->setOptions(vcl::kDefaultGridOptions | vcl::goColSizing | vcl::goRowSizing | vcl::goRowMoving);
+    g->setEnterAction(vcl::EnterAction::None);
+    g->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r, vcl::GridDrawState st) {
+        StringGrid1DrawCell(p, col, row, r, st);
+    };
+    g->onKeyUp = [this](int& key, vcl::ShiftState sh) { StringGrid1KeyUp(key, sh); };
+    g->onDblClick = [this] { StringGrid1DblClick(); };
+    clearGrid();
+    FitGridToScreen(g);
+    resize(809, 543);
+    FitFormToScreen(this);
+    CenterFormOnScreen(this);
+}
+
+void TfrmPzSr_CopyReverse::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmPzSr_CopyReverse::FormShow() {
+    cmbZTSelect();
+    edtFilter->setFocus();
+}
+
+void TfrmPzSr_CopyReverse::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QDialog::closeEvent(event);
+}
+
+void TfrmPzSr_CopyReverse::FormClose() {
+    vouchers_.clear();
+    vouchers_.shrink_to_fit();
+}
+
+void TfrmPzSr_CopyReverse::cmbZTSelect() {
+    const int index = cmbZT->currentIndex();
+    if (index < 0) return;
+    const auto set = kit::RecordOfItem(AccountSetQuery, cmbZT->itemData(index).toLongLong());
+    if (!set) return;
+    CopyRevDbName = gbk::trim(set->dbname);
+    CopyRevBeginYear = set->beginYear;
+    CopyRevBeginMonth = set->beginMonth;
+    CopyRevJzYear = set->jzYear;
+    CopyRevJzMonth = set->jzMonth;
+    if (!AccountSetDbExists(CopyRevDbName, true)) {
+        CopyRevDbName.clear();
+        close();
+        return;
+    }
+    lblJzYM->setText(q("[启用年月:" + std::to_string(CopyRevBeginYear) + "." +
+                       std::to_string(CopyRevBeginMonth) + ";" + "记账年月:" +
+                       std::to_string(CopyRevJzYear) + "." + std::to_string(CopyRevJzMonth) + "]"));
+    ReloadVoucherList();
+}
+
+void TfrmPzSr_CopyReverse::ReloadVoucherList() {
+    vouchers_.clear();
+    const auto year = WholeNumber(s(edtY->text()));
+    if (year && !CopyRevDbName.empty()) ReadVoucherHeads(CopyRevDbName, int(*year), 0, vouchers_);
+    btnFilterClick();
+}
+
+void TfrmPzSr_CopyReverse::edtYChange() {
+    if (gbk::trim(s(edtY->text())).size() >= 4) ReloadVoucherList();
+}
+
+void TfrmPzSr_CopyReverse::UpDownYMouseUp() {}
+
+void TfrmPzSr_CopyReverse::edtYKeyPress(char32_t& key) { FilterKeyByKind(CharClass::Digits, key); }
+
+bool TfrmPzSr_CopyReverse::edtYExit() {
+    return CheckTextLengthRange("年", s(edtY->text()), 4, 4, "-1", "-1");
+}
+
+void TfrmPzSr_CopyReverse::edtYKeyUp(int& key, unsigned) {
+    if (key == vcl::VK_RETURN) edtFilter->setFocus();
+}
+
+void TfrmPzSr_CopyReverse::edtFilterKeyUp(int& key, unsigned) {
+    if (key == vcl::VK_RETURN) btnFilterClick();
+    if (key == vcl::VK_DOWN) StringGrid1->setFocus();
+    if (key == vcl::VK_UP) edtY->setFocus();
+}
+
+void TfrmPzSr_CopyReverse::btnFilterKeyUp(int& key, unsigned) {
+    if (key == vcl::VK_RETURN) btnFilterClick();
+    if (key == vcl::VK_DOWN) StringGrid1->setFocus();
+    if (key == vcl::VK_UP) edtFilter->setFocus();
+}
+
+void TfrmPzSr_CopyReverse::btnFilterClick() {
+    const std::string search = s(edtFilter->text());
+    std::vector<const VoucherHeadRow*> shown;
+    shown.reserve(vouchers_.size());
+    for (const VoucherHeadRow& v : vouchers_)
+        if (SummaryMatches(v.zy, search)) shown.push_back(&v);
+    fillGrid(shown);
+}
+
+void TfrmPzSr_CopyReverse::clearGrid() {
+    vcl::TStringGrid* g = StringGrid1;
+    g->setRowCount(2);
+    for (int c = 1; c < 6; ++c) g->setCell(c, 1, "");
+    g->setCell(0, 1, "1");
+}
+
+void TfrmPzSr_CopyReverse::fillGrid(const std::vector<const VoucherHeadRow*>& rows) {
+    vcl::TStringGrid* g = StringGrid1;
+    const bool visible = g->isVisible();
+    g->setVisible(false);
+    clearGrid();
+    g->setRowCount(std::max<int>(2, int(rows.size()) + 1));
+    std::vector<std::string> cells(6);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const VoucherHeadRow& v = *rows[i];
+        cells[0] = std::to_string(i + 1);
+        cells[1] = std::to_string(v.year);
+        cells[2] = std::to_string(v.month);
+        cells[3] = std::to_string(v.pzh);
+        cells[4] = v.zy;
+        cells[5] = v.zdRen;
+        g->setRowCells(int(i) + 1, cells);
+    }
+    g->setCurrent(1, 1);
+    g->setVisible(visible);
+}
+
+void TfrmPzSr_CopyReverse::StringGrid1DrawCell(QPainter& canvas, int col, int row,
+                                               const QRect& rect, unsigned state) {
+    const QString text = q(StringGrid1->cell(col, row));
+    if (row > 0 && (state & vcl::gdFocused)) {
+        canvas.fillRect(rect.adjusted(1, 1, -1, -1), kFocused);
+        canvas.setPen(Qt::black);
+        vcl::TStringGrid::drawCellText(canvas, rect, text, Qt::AlignLeft | Qt::AlignTop);
+        return;
+    }
+    canvas.fillRect(rect.adjusted(1, 1, -1, -1), canvas.brush());
+    vcl::TStringGrid::drawCellText(canvas, rect, text,
+                                   row > 0 && col == 4 ? Qt::AlignLeft | Qt::AlignVCenter
+                                                       : Qt::AlignCenter);
+}
+
+void TfrmPzSr_CopyReverse::StringGrid1KeyUp(int& key, unsigned) {
+    if (key == vcl::VK_RETURN) btnYESClick();
+    if (key == vcl::VK_LEFT && StringGrid1->col() == 1) edtFilter->setFocus();
+}
+
+void TfrmPzSr_CopyReverse::StringGrid1DblClick() { btnYESClick(); }
+
+void TfrmPzSr_CopyReverse::btnYESClick() {
+    if (CopyRevDbName.empty() || !frmPzSr) return;
+    const int row = StringGrid1->row();
+    const auto year = WholeNumber(StringGrid1->cell(1, row));
+    const auto month = WholeNumber(StringGrid1->cell(2, row));
+    const auto number = WholeNumber(StringGrid1->cell(3, row));
+    if (row < 1 || !year || !month || !number) return;
+    const bool reverse = rdoGrp1->itemIndex() == 1;
+    if (BringStoredVoucher(frmPzSr->Entry, CopyRevDbName, int(*year), int(*month), int(*number),
+                           reverse ? BringMode::Reverse : BringMode::Copy) == 0)
+        return;
+    ShowMsg(reverse ? "冲销成功！" : "复制成功！");
+    close();
+}
+
+void TfrmPzSr_CopyReverse::btnNOClick() { close(); }

@@ -1,0 +1,80 @@
+#include "vouchers/ui/MyPzSr_SortPzh.h"
+
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "accountsets/ui/AccountSetWindowKit.h"
+#include "core/ui/MyFit2Screen.h"
+#include "platform/base/MessageSink.h"
+#include "platform/vcl/Forms.h"
+#include "vouchers/VoucherBatchEdits.h"
+#include "vouchers/ui/ShortcutDialogKit.h"
+
+std::string SortPzhDbName;
+bool SortPzhDone = false;
+TfrmPzSr_SortPzh* frmPzSr_SortPzh = nullptr;
+
+using kit::s;
+
+TfrmPzSr_SortPzh::TfrmPzSr_SortPzh(QWidget* owner) : QDialog(owner) {
+    frmPzSr_SortPzh = this;
+    setObjectName(QStringLiteral("frmPzSr_SortPzh"));
+    setWindowTitle(QStringLiteral("按凭证日期重排凭证号"));
+    kit::designFont(this, 13);
+    auto* root = new QVBoxLayout(this);
+    auto* set = new QHBoxLayout;
+    set->addWidget(kit::label(this, "", QStringLiteral("当前账套：")));
+    lblZtmc = kit::label(this, "lblZtmc", QString());
+    lblZtmc->setStyleSheet(QStringLiteral("color: blue"));
+    set->addWidget(lblZtmc);
+    set->addStretch(1);
+    root->addLayout(set);
+    lblYM = kit::label(this, "lblYM", QString());
+    root->addWidget(lblYM);
+    auto* month = new QHBoxLayout;
+    edtY = pzkit::digitField(this, "edtY", 52);
+    edtM = pzkit::digitField(this, "edtM", 32);
+    month->addWidget(kit::label(this, "", QStringLiteral("排序月份：")));
+    month->addWidget(edtY);
+    month->addWidget(kit::label(this, "", QStringLiteral("年")));
+    month->addWidget(edtM);
+    month->addWidget(kit::label(this, "", QStringLiteral("月")));
+    month->addStretch(1);
+    root->addLayout(month);
+    auto* buttons = new QHBoxLayout;
+    btnYes = kit::button(this, "btnYes", QStringLiteral("确认&S"));
+    btnNO = kit::button(this, "btnNO", QStringLiteral("退出&Z"));
+    buttons->addStretch(1);
+    buttons->addWidget(btnYes);
+    buttons->addWidget(btnNO);
+    buttons->addStretch(1);
+    root->addLayout(buttons);
+    vcl::connectHandlers(this);
+    pzkit::checkOnExit(edtY, pzkit::yearCheck(edtY, " 年 "));
+    pzkit::checkOnExit(edtM, pzkit::numberCheck(edtM, " 月份 ", 1, 12));
+    resize(420, 170);
+    FitFormToScreen(this);
+}
+
+TfrmPzSr_SortPzh::~TfrmPzSr_SortPzh() {
+    if (frmPzSr_SortPzh == this) frmPzSr_SortPzh = nullptr;
+}
+
+void TfrmPzSr_SortPzh::btnYesClick() {
+    if (!pzkit::allPass({{edtY, pzkit::yearCheck(edtY, " 年 ")},
+                         {edtM, pzkit::numberCheck(edtM, " 月份 ", 1, 12)}}))
+        return;
+    if (RenumberMonthByDate(SortPzhDbName, pzkit::numberOf(edtY), pzkit::numberOf(edtM)))
+        ShowMsg(s(edtY->text()) + "年" + s(edtM->text()) + "月份的凭证号已经重排。");
+    SortPzhDone = true;
+    accept();
+}
+
+void TfrmPzSr_SortPzh::btnNOClick() {
+    SortPzhDone = false;
+    reject();
+}

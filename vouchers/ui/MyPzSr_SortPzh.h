@@ -1,0 +1,36 @@
+#pragma once
+// "按凭证日期重排凭证号": renumbers the vouchers of one month 1, 2, 3 ... in the order of their
+// day (within one day, of their old numbers), in one transaction.
+//
+// Inputs (set by the voucher window before showing): SortPzhDbName, the captions of lblZtmc
+// and lblYM, the fields edtY and edtM. Output: SortPzhDone, set after 确认 ran the
+// renumbering (also when it failed), cleared by 退出. 确认 checks the fields again first; a
+// failing one keeps the focus and nothing runs.
+#include <QtWidgets/QDialog>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TfrmPzSr_SortPzh : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmPzSr_SortPzh(QWidget* owner = nullptr);
+    ~TfrmPzSr_SortPzh() override;
+
+    QLabel* lblZtmc;
+    QLabel* lblYM;
+    QLineEdit* edtY;
+    QLineEdit* edtM;
+    QPushButton* btnYes;
+    QPushButton* btnNO;
+
+public slots:
+    void btnYesClick();
+    void btnNOClick();
+};
+
+extern std::string SortPzhDbName;
+extern bool SortPzhDone;
+extern TfrmPzSr_SortPzh* frmPzSr_SortPzh;

@@ -1,0 +1,35 @@
+#pragma once
+// What the voucher window's shortcut dialogs share: the year, month and number fields
+// that take digits only while typing and are checked when left (a failing field shows the
+// check's message and keeps the focus), the same checks run again when the dialog is
+// confirmed, and reading a checked field as an integer.
+#include <QtCore/QString>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+class QLineEdit;
+class QWidget;
+
+namespace pzkit {
+
+// A field for a year, month or number: digits only while typing, Latin input.
+QLineEdit* digitField(QWidget* parent, const char* name, int width);
+
+// A field's check; each shows its own message when it fails.
+using FieldCheck = std::function<bool()>;
+// Exactly 4 characters, all digits.
+FieldCheck yearCheck(QLineEdit* field, const std::string& caption);
+// A whole number from Min to Max (-1: no limit on that side).
+FieldCheck numberCheck(QLineEdit* field, const std::string& caption, double min, double max);
+
+// Installs the check on leaving the field.
+void checkOnExit(QLineEdit* field, FieldCheck check);
+// Runs the checks in order; the first failing field takes the focus. True when all pass.
+bool allPass(std::initializer_list<std::pair<QLineEdit*, FieldCheck>> checks);
+
+// The field's whole number (0 when it holds none; call after its check passed).
+int numberOf(const QLineEdit* field);
+
+}  // namespace pzkit
