@@ -56,3 +56,36 @@ public:
     virtual ~LedgerViewWindow() = default;
     virtual void SetLedgerRequest(const LedgerViewRequest& request) = 0;
 };
+
+// The shortcut commands' windows of later work: templates (TfrmPzModel, commands 4 and 5),
+// the voucher import (TfrmPzSr_FrmXLS, 8), the exchange-difference, depreciation and
+// amortisation vouchers (TfrmPzSr_hdsy 21, TfrmPzSr_zj 22, TfrmPzSr_dtyt 23), a sheet area
+// into the current line (TfrmXlsToGrd2PZ, 25), batch fetch (TfrmPzSr_FetchData, 26) and
+// allocation (TfrmPzSr_kmfp, 27). Each takes the request before it is shown; lines it
+// produces go into the open voucher window's grid (frmPzSr) under the rules of the voucher
+// grid line, and a window that writes pzGL itself calls frmPzSr->Balance.Forget(). The
+// voucher window reads the result after the window closes.
+struct ShortcutToolRequest {
+    int command = 0;  // the shortcut's index
+    int mode = 0;     // templates: 0 save the shown voucher as a template, 1 load one
+    std::string dbName, setName, periodLabel, kjgs;
+    int beginYear = 0, beginMonth = 0, jzYear = 0, jzMonth = 0;
+    std::string year, month, number;  // the header
+    // The current grid line (the sheet area), and the template's name (the first summary).
+    std::string summary, accountCode, accountName;
+    int attribute = 0;
+};
+struct ShortcutToolResult {
+    // The import ran (8), vouchers were written (23, with count), subjects were added (25).
+    bool done = false;
+    int count = 0;
+    // Where the voucher window goes afterwards: the import's year and last month (8), the
+    // amortisation's year, month and first voucher number (23).
+    std::string year, month, number;
+};
+class ShortcutToolWindow {
+public:
+    virtual ~ShortcutToolWindow() = default;
+    virtual void SetShortcutRequest(const ShortcutToolRequest& request) = 0;
+    virtual ShortcutToolResult ShortcutResult() const = 0;
+};
