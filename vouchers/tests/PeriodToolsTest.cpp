@@ -339,3 +339,31 @@ TEST_F(SheetArea_, AnXlsGivesTheSameAreaAsItsXlsx) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Exchange, OnlyTickedAccountsWithADifferenceOfACentOrMoreAreRevalued) {
+    // 100 USD booked at 660.004: revalued at 6.6 it is the same cent.
+    d_.exec("update pzGL set jfJE = 660.004 where kjdm = '1122' and pzh = 1");
+    EXPECT_EQ(GenerateExchangeDiffLines(*ctx, "cw001.mdb", "2024", "5", "6603", {"1122"}),
+              ExchangeDiffResult::NoDifference);
+    // The subject without a currency name under the same account is never revalued, and
+    // the credit account is not ticked.
+    d_.exec("update pzGL set jfJE = 600 where kjdm = '1122' and pzh = 1");
+    ASSERT_EQ(GenerateExchangeDiffLines(*ctx, "cw001.mdb", "2024", "5", "6603", {"1122"}),
+              ExchangeDiffResult::Written);
+    EXPECT_EQ(lines(), (Texts{"应收账款|美国客户|60|0", "财务费用||-60|0.00"}));
+}
+
+TEST_F(Depreciation, ACardBelowHalfACentIsLeftOutAndTheLastDebitKeepsTheBalance) {
+    leaf("1601", "固定资产", 0, 0, 14);
+    leaf("1602", "累计折旧", 0, 1, 13);
+    card("车床", 100, 3, 6000, 600);
+    card("旧表", 50, 1, 100, 99.996);  // 0.004 left
+    open();
+    StartAddingVoucher(*ctx);
+    ASSERT_EQ(GenerateDepreciationLines(*ctx, "cw001.mdb", "2024", "1"), DepreciationResult::Written);
+    EXPECT_EQ(lines(), (Texts{"管理费用||300|0.00", "累计折旧|车床|0.00|300"}));
+}
+
+}  // namespace

@@ -365,3 +365,51 @@ TEST_F(Tools, AllocationLinesBalanceWithTheTargetsFirstWhenOutOnTheCredit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tools, NothingIsSavedWhileNoVoucherIsShownAndAStaleSchemeTicksNothing) {
+    open();
+    const size_t before = rec.texts().size();
+    EXPECT_EQ(SaveVoucherAsTemplate(*ctx, "空"), TemplateSaveResult::NoVoucher);
+    EXPECT_EQ(rec.texts().size(), before);
+    EXPECT_EQ(rows("select count(*) as n from pzModelMcGL", {}, {"n"}), Texts{"0"});
+    PlainStringGrid g(kFetchGridCols, 2, 1, 1);
+    fill(g, {{"6602", "管理费用", "10", "", "0", "0", false}});
+    FetchScheme s;
+    s.lines.push_back({"9999", "0", "A*2"});
+    s.lines.push_back({"6602", "5", "A*2"});  // another subject
+    EXPECT_EQ(ApplyFetchScheme(g, s), 0);
+    EXPECT_EQ(g.cell(fcol::Tick, 1), "");
+}
+
+TEST_F(Tools, TheOpeningOfTheMonthUndoesItsMovementsBySide) {
+    opening({.year = 2024, .month = 1, .kjdm = "6602", .ncJE = 100, .JE = 100});
+    opening({.year = 2024, .month = 1, .kjdm = "2202", .ncJE = 70, .JE = 70});
+    voucher(1, {{"6602", 500, 0}, {"2202", 0, 30}, {"1001", 0, 470}});
+    DbQuery q;
+    ASSERT_TRUE(OpenFetchFigures(q, "cw001.mdb", "2024", "5"));
+    PlainStringGrid g(kAllocGridCols, 2, 1, 1);
+    FillFetchGrid(g, *q, 10);
+    Texts got;
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (g.cell(fcol::Code, r) == "6602" || g.cell(fcol::Code, r) == "2202")
+            got.push_back(g.cell(fcol::Code, r) + "|" + g.cell(fcol::Amount, r) + "|" + g.cell(fcol::Direction, r));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (Texts{"2202|70|贷", "6602|100|借"}));
+}
+
+TEST_F(Tools, TheLastTargetInTheGridsOrderTakesTheRoundingDifference) {
+    PlainStringGrid from(kAllocGridCols, 2, 1, 1), to(kAllocGridCols, 2, 1, 1);
+    fill(from, {{"6602", "管理费用", "100"}});
+    fill(to, {{"5001", "甲", "1"}, {"5002", "乙", "1"}, {"5003", "丙", "1"}});
+    ASSERT_TRUE(AllocateAmounts(from, to, AllocMethod::ByAmount));
+    EXPECT_EQ(to.cell(fcol::AmountResult, 3), "33.34");
+    to.relocateRow(3, 1);  // sorted another way
+    ASSERT_TRUE(AllocateAmounts(from, to, AllocMethod::ByAmount));
+    EXPECT_EQ(to.cell(fcol::Code, 3), "5002");
+    EXPECT_EQ(to.cell(fcol::AmountResult, 3), "33.34");
+    EXPECT_EQ(to.cell(fcol::AmountResult, 1), "33.33");
+}
+
+}  // namespace
