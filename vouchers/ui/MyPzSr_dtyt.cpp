@@ -1,5 +1,6 @@
 #include "vouchers/ui/MyPzSr_dtyt.h"
 
+#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -42,6 +43,8 @@ TfrmPzSr_dtyt::TfrmPzSr_dtyt(QWidget* owner) : QDialog(owner) {
     auto* number = new QHBoxLayout;
     lblYM = kit::label(this, "lblYM", {});
     edtPzh1 = kit::edit(this, "edtPzh1", 9);
+    // Digits only, as the key filter of number fields takes them.
+    edtPzh1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtPzh1));
     UpDownPzh1 = new TUpDown(this);
     UpDownPzh1->setObjectName(QStringLiteral("UpDownPzh1"));
     UpDownPzh1->setAssociate(edtPzh1);

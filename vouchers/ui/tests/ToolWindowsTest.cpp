@@ -348,6 +348,8 @@ TEST_F(ToolWindows, AmortisationVouchersAreWrittenUnderTheProposedNumbers) {
     auto* first = ctl<QLineEdit>(t.get(), "edtPzh1");
     EXPECT_EQ(first->text(), QStringLiteral("2"));
     EXPECT_TRUE(ctl<QPlainTextEdit>(t.get(), "mem_pzh")->toPlainText().contains(QStringLiteral("将占用凭证号：2024年5月2号")));
+    QTest::keyClicks(first, "x");
+    EXPECT_EQ(first->text(), QStringLiteral("2"));
     first->setText(QStringLiteral("1"));
     call(t.get(), "btnYESClick");
     EXPECT_TRUE(rec.saw("2024年5月1号凭证已经被占用，无法生成！\n\n请重新输入起始凭证号"));
