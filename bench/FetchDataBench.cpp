@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < runs; ++i) {
             const auto f0 = Clock::now();
             DbQuery q;
-            if (!OpenDbQuery(q, "cwBench.mdb", "select * from jdy_ym_kmfz6", false, "0", "z", "2024", "12"))
+            if (!OpenDbQuery(q, "cwBench.mdb", "select * from jdy_ym_kmfz6", false, "0", "z",
+                             "2024", "12"))
                 throw std::runtime_error(sink.last);
             floor.push_back(msSince(f0));
             CloseDbQuery(q);
@@ -134,12 +135,14 @@ int main(int argc, char** argv) {
             w.close();
         }
         if (rows < 100) {
-            std::fprintf(stderr, "bench_fetch_data: the figures are not shown: %s\n", sink.last.c_str());
+            std::fprintf(stderr, "bench_fetch_data: the figures are not shown: %s\n",
+                         sink.last.c_str());
             return 1;
         }
-        std::printf("批量提取 shown for 2024.12, %d rows: median %8.2f ms  floor %8.2f ms  ratio %4.1f  "
-                    "target 300 ms\n",
-                    rows, median(shown), median(floor), median(shown) / median(floor));
+        std::printf(
+            "批量提取 shown for 2024.12, %d rows: median %8.2f ms  floor %8.2f ms  ratio %4.1f  "
+            "target 300 ms\n",
+            rows, median(shown), median(floor), median(shown) / median(floor));
         std::printf("load average after: %s\n", loadAverage().c_str());
         db::Database::closeAll();
     } catch (const std::exception& e) {

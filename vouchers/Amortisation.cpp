@@ -19,7 +19,8 @@ int AmortVouchersDue(const std::string& dbName, const std::string& year, const s
 
 std::vector<std::string> AmortNumberRangeLines(int count, const std::string& year,
                                                const std::string& month, const std::string& first) {
-    std::vector<std::string> lines{"", "本期可以摊销或预提的凭证数有：" + std::to_string(count) + " 份"};
+    std::vector<std::string> lines{
+        "", "本期可以摊销或预提的凭证数有：" + std::to_string(count) + " 份"};
     const auto n = WholeNumber(first);
     if (!n) return lines;
     const std::string suffix = count <= 1 ? "号" : "～" + std::to_string(*n + count - 1) + "号";
@@ -28,7 +29,8 @@ std::vector<std::string> AmortNumberRangeLines(int count, const std::string& yea
 }
 
 std::string AmortSummary(const std::string& kind, const std::string& accountName) {
-    return CutSummary("期末自动" + std::string(kind == "预提类" ? "预提" : "摊销") + accountName + "项目");
+    return CutSummary("期末自动" + std::string(kind == "预提类" ? "预提" : "摊销") + accountName +
+                      "项目");
 }
 
 AmortResult GenerateAmortVouchers(const OpenSet& set, const std::string& year,
@@ -43,7 +45,8 @@ AmortResult GenerateAmortVouchers(const OpenSet& set, const std::string& year,
     };
     try {
         for (int n = first; n < first + count; ++n)
-            if (d.scalar("select count(*) from pzGL where year = ? and month = ? and pzh = ?", {y, m, n})
+            if (d.scalar("select count(*) from pzGL where year = ? and month = ? and pzh = ?",
+                         {y, m, n})
                     .asInteger() > 0) {
                 ShowMsg(year + "年" + month + "月" + std::to_string(n) +
                         "号凭证已经被占用，无法生成！\n\n请重新输入起始凭证号");
@@ -52,7 +55,8 @@ AmortResult GenerateAmortVouchers(const OpenSet& set, const std::string& year,
         std::map<std::string, std::pair<std::string, int>> leaves;  // dm -> full name, sx
         auto acc = d.query("select * from kjkmEndALL ");
         for (acc->First(); !acc->Eof(); acc->Next())
-            leaves[acc->AsString("dm")] = {acc->AsString("mc"), int(acc->FieldByName("sx").AsInteger())};
+            leaves[acc->AsString("dm")] = {acc->AsString("mc"),
+                                           int(acc->FieldByName("sx").AsInteger())};
         auto read = [&](const char* sql, const char* kjdm, const char* fzdm, const char* je) {
             DbQuery q;
             std::vector<Row> out;
@@ -63,9 +67,11 @@ AmortResult GenerateAmortVouchers(const OpenSet& set, const std::string& year,
                                q->FieldByName(fzdm).AsInteger(), q->FieldByName(je).AsFloat()});
             return out;
         };
-        const std::vector<Row> due = read("select * from dtyt_pzh", "kjdm_yz", "kjdm_yz", "kjdm_yz");
+        const std::vector<Row> due =
+            read("select * from dtyt_pzh", "kjdm_yz", "kjdm_yz", "kjdm_yz");
         const std::vector<Row> debits = read("select * from dtyt_jf", "kjdm_jf", "fzdm_jf", "jfJE");
-        const std::vector<Row> credits = read("select * from dtyt_df", "kjdm_df", "fzdm_df", "dfJE");
+        const std::vector<Row> credits =
+            read("select * from dtyt_df", "kjdm_df", "fzdm_df", "dfJE");
 
         db::Transaction t(d);
         int p = first - 1;
@@ -74,16 +80,18 @@ AmortResult GenerateAmortVouchers(const OpenSet& set, const std::string& year,
             int xh = 0;
             double j = 0, c = 0;
             const auto item = leaves.find(v.yz);
-            const std::string zy = AmortSummary(v.lb, item == leaves.end() ? std::string() : item->second.first);
+            const std::string zy =
+                AmortSummary(v.lb, item == leaves.end() ? std::string() : item->second.first);
             auto write = [&](const Row& r, double jf, double df) {
                 const auto leaf = leaves.find(r.kjdm);
                 d.exec(
                     "insert into pzGL (IsAuto, zdRen, shRen, jzRen, zgRen, year, month, day, pzh, "
-                    "XhInPzh, fjs, zy, kjdm, fzdm1, kjsx, fzsx, jfSL, jfDJ, dfSL, dfDJ, jfJE, dfJE) "
+                    "XhInPzh, fjs, zy, kjdm, fzdm1, kjsx, fzsx, jfSL, jfDJ, dfSL, dfDJ, jfJE, "
+                    "dfJE) "
                     "values (0, ?, ?, ?, ?, ?, ?, 1, ?, ?, 0, ?, ?, ?, ?, 0, 0, 0, 0, 0, ?, ?)",
-                    {OperatorName, set.auditor, set.bookkeeper, set.supervisor, y, m, p, ++xh, zy, r.kjdm,
-                     r.fzdm, leaf == leaves.end() ? 0 : leaf->second.second, VerRoundTo(jf, 2),
-                     VerRoundTo(df, 2)});
+                    {OperatorName, set.auditor, set.bookkeeper, set.supervisor, y, m, p, ++xh, zy,
+                     r.kjdm, r.fzdm, leaf == leaves.end() ? 0 : leaf->second.second,
+                     VerRoundTo(jf, 2), VerRoundTo(df, 2)});
             };
             for (const Row& r : debits) {
                 if (r.yz != v.yz || r.lb != v.lb) continue;

@@ -64,8 +64,9 @@ DepreciationResult GenerateDepreciationLines(EntryContext& ctx, const std::strin
     try {
         auto acc = d.query("select * from kjkmEndALL ");
         for (acc->First(); !acc->Eof(); acc->Next()) {
-            Leaf l{acc->AsString("dm"), acc->AsString("mc"), int(acc->FieldByName("sx").AsInteger()),
-                   int(acc->FieldByName("lb").AsInteger()), int(acc->FieldByName("fx").AsInteger())};
+            Leaf l{acc->AsString("dm"), acc->AsString("mc"),
+                   int(acc->FieldByName("sx").AsInteger()), int(acc->FieldByName("lb").AsInteger()),
+                   int(acc->FieldByName("fx").AsInteger())};
             leaves[l.dm] = l;
         }
         for (const auto& [dm, l] : leaves)  // code order
@@ -80,7 +81,8 @@ DepreciationResult GenerateDepreciationLines(EntryContext& ctx, const std::strin
         for (q->First(); !q->Eof(); q->Next()) {
             const double rest = q->FieldByName("netValue2").AsFloat();
             if (rest >= 0.0049)
-                cards.push_back({q->AsString("id"), q->AsString("mc"), q->FieldByName("zj1m").AsFloat(), rest});
+                cards.push_back(
+                    {q->AsString("id"), q->AsString("mc"), q->FieldByName("zj1m").AsFloat(), rest});
         }
         if (cards.empty()) return DepreciationResult::NothingDue;
         if (!OpenDbQuery(q, dbName, "SELECT * FROM gdzc2_zjb2 ", false, year, month, "0"))
@@ -91,8 +93,8 @@ DepreciationResult GenerateDepreciationLines(EntryContext& ctx, const std::strin
         CloseDbQuery(q);
         auto aux = d.query("select id,mc,sx from fzkmGL");
         for (aux->First(); !aux->Eof(); aux->Next())
-            subjects[aux->FieldByName("id").AsInteger()] = {aux->AsString("mc"),
-                                                            int(aux->FieldByName("sx").AsInteger())};
+            subjects[aux->FieldByName("id").AsInteger()] = {
+                aux->AsString("mc"), int(aux->FieldByName("sx").AsInteger())};
     } catch (const db::Error& e) {
         ShowDbError(e, d.path());
         return DepreciationResult::Failed;
@@ -120,7 +122,8 @@ DepreciationResult GenerateDepreciationLines(EntryContext& ctx, const std::strin
         const auto leaf = leaves.find(ch.kjdm);
         const auto sub = subjects.find(ch.fzdm1);
         writeLine(g, row, ch.kjdm, leaf == leaves.end() ? nullptr : &leaf->second,
-                  sub == subjects.end() ? std::string() : sub->second.first, std::to_string(ch.fzdm1),
+                  sub == subjects.end() ? std::string() : sub->second.first,
+                  std::to_string(ch.fzdm1),
                   sub == subjects.end() ? "0" : std::to_string(sub->second.second),
                   num::text15(VerRoundTo(b, 2)), "0.00");
     }

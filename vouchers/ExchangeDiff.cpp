@@ -33,7 +33,8 @@ std::optional<ExchangeAccountLists> ReadExchangeAccountLists(const std::string& 
             if (rs->FieldByName("mj").AsBoolean()) {
                 const ExchangeAccountItem item{dm, ExchangeItemText(dm, sx, rs->AsString("mc"))};
                 if (lb >= 4) out.gainLoss.push_back(item);
-                if (sx > 0 && sx != 3 && sx != 4 && sx != 13 && sx != 14) out.revalued.push_back(item);
+                if (sx > 0 && sx != 3 && sx != 4 && sx != 13 && sx != 14)
+                    out.revalued.push_back(item);
             }
             if (dj == 1) out.chosenGainLoss = dm;
             if (dj == 2) out.ticked.insert(dm);
@@ -52,7 +53,8 @@ bool SaveExchangeAccountChoice(const std::string& dbName, const std::string& gai
         db::Transaction t(d);
         d.exec("update kjkmGL set dj = 0 where dj <> 0");
         if (!gainLossCode.empty()) d.exec("update kjkmGL set dj = 1 where dm = ?", {gainLossCode});
-        for (const std::string& code : ticked) d.exec("update kjkmGL set dj = 2 where dm = ?", {code});
+        for (const std::string& code : ticked)
+            d.exec("update kjkmGL set dj = 2 where dm = ?", {code});
         t.commit();
     } catch (const db::Error& e) {
         ShowDbError(e, d.path());
@@ -95,16 +97,18 @@ ExchangeDiffResult GenerateExchangeDiffLines(EntryContext& ctx, const std::strin
         if (!OpenDbQuery(work, dbName, "select * from wb_ye_mc", false, "0", "z", year, month))
             return ExchangeDiffResult::Failed;
         for (work->First(); !work->Eof(); work->Next())
-            items.push_back({work->AsString("kjdm"), work->AsString("fzdm1"), work->AsString("wbMC"),
-                             int(work->FieldByName("kjlb").AsInteger()),
+            items.push_back({work->AsString("kjdm"), work->AsString("fzdm1"),
+                             work->AsString("wbMC"), int(work->FieldByName("kjlb").AsInteger()),
                              int(work->FieldByName("kjfx").AsInteger()),
                              int(work->FieldByName("kjsx").AsInteger()),
-                             work->FieldByName("slYE").AsFloat(), work->FieldByName("jeYE").AsFloat()});
+                             work->FieldByName("slYE").AsFloat(),
+                             work->FieldByName("jeYE").AsFloat()});
         CloseDbQuery(work);
         if (items.empty()) return ExchangeDiffResult::NoBalances;
         auto chart = d.query("select dm, mc, lb, fx, sx from kjkmGL");
         for (chart->First(); !chart->Eof(); chart->Next())
-            accounts[chart->AsString("dm")] = {chart->AsString("mc"), int(chart->FieldByName("lb").AsInteger()),
+            accounts[chart->AsString("dm")] = {chart->AsString("mc"),
+                                               int(chart->FieldByName("lb").AsInteger()),
                                                int(chart->FieldByName("fx").AsInteger()),
                                                int(chart->FieldByName("sx").AsInteger())};
         auto subjects = d.query("select id, mc from fzkmGL where sx > 0");
@@ -112,11 +116,13 @@ ExchangeDiffResult GenerateExchangeDiffLines(EntryContext& ctx, const std::strin
             auxNames[subjects->FieldByName("id").AsInteger()] = subjects->AsString("mc");
         // The rates of the ticked subjects' currencies, all present before any line.
         for (const Item& it : items) {
-            if (!ticked.count(it.kjdm) || gbk::trim(it.wbMC).empty() || rates.count(it.wbMC)) continue;
+            if (!ticked.count(it.kjdm) || gbk::trim(it.wbMC).empty() || rates.count(it.wbMC))
+                continue;
             const std::optional<double> rate = StoredRate(it.wbMC, m);
             if (!rate || *rate == 0) {
                 ShowMsg("外币 [" + it.wbMC + "] 没有" + std::to_string(m) +
-                        "月的期末汇率，无法生成汇兑损益凭证！\n\n请在 [第二步：输入期末汇率] 中输入并保存。");
+                        "月的期末汇率，无法生成汇兑损益凭证！\n\n请在 [第二步：输入期末汇率] "
+                        "中输入并保存。");
                 return ExchangeDiffResult::MissingRate;
             }
             rates[it.wbMC] = *rate;
@@ -146,15 +152,30 @@ ExchangeDiffResult GenerateExchangeDiffLines(EntryContext& ctx, const std::strin
         const std::string kjsx = std::to_string(it.kjsx);
         const auto aux = auxNames.find(int64_t(LenientNumber(it.fzdm1)));
         putLine(g, written,
-                {{vcol::Summary, "期末自动调汇"}, {vcol::AccountName, accounts[it.kjdm].mc},
+                {{vcol::Summary, "期末自动调汇"},
+                 {vcol::AccountName, accounts[it.kjdm].mc},
                  {vcol::AuxName, aux == auxNames.end() ? std::string() : aux->second},
-                 {vcol::Debit, num::text15(debit)}, {vcol::Credit, num::text15(credit)},
-                 {vcol::AccountCode, it.kjdm}, {vcol::AccountAttr, kjsx}, {vcol::AuxId, it.fzdm1},
-                 {vcol::AuxAttr, "1"}, {vcol::CounterId, "0"}, {vcol::BillType, "0"}, {vcol::BillNo, "0"},
-                 {vcol::DebitQty, "0.0"}, {vcol::DebitPrice, "0.0"}, {vcol::CreditQty, "0.0"},
-                 {vcol::CreditPrice, "0.0"}, {vcol::Mark, "1"}, {vcol::LineId, ""}, {vcol::Changed, "*"},
-                 {vcol::CounterName, ""}, {vcol::StoredAccountAttr, kjsx}, {vcol::StoredAuxAttr, "1"},
-                 {vcol::Category, std::to_string(it.kjlb)}, {vcol::Side, std::to_string(it.kjfx)}});
+                 {vcol::Debit, num::text15(debit)},
+                 {vcol::Credit, num::text15(credit)},
+                 {vcol::AccountCode, it.kjdm},
+                 {vcol::AccountAttr, kjsx},
+                 {vcol::AuxId, it.fzdm1},
+                 {vcol::AuxAttr, "1"},
+                 {vcol::CounterId, "0"},
+                 {vcol::BillType, "0"},
+                 {vcol::BillNo, "0"},
+                 {vcol::DebitQty, "0.0"},
+                 {vcol::DebitPrice, "0.0"},
+                 {vcol::CreditQty, "0.0"},
+                 {vcol::CreditPrice, "0.0"},
+                 {vcol::Mark, "1"},
+                 {vcol::LineId, ""},
+                 {vcol::Changed, "*"},
+                 {vcol::CounterName, ""},
+                 {vcol::StoredAccountAttr, kjsx},
+                 {vcol::StoredAuxAttr, "1"},
+                 {vcol::Category, std::to_string(it.kjlb)},
+                 {vcol::Side, std::to_string(it.kjfx)}});
         if (i + 1 < items.size()) g.setRowCount(g.rowCount() + 1);
     }
     if (written == 0) {
@@ -164,15 +185,32 @@ ExchangeDiffResult GenerateExchangeDiffLines(EntryContext& ctx, const std::strin
     const AccountRow& gl = accounts[gainLossCode];
     g.setRowCount(g.rowCount() + 1);
     putLine(g, written + 1,
-            {{vcol::Summary, "期末自动调汇"}, {vcol::AccountName, gl.mc}, {vcol::AuxName, ""},
-             {vcol::Debit, num::text15(total)}, {vcol::Credit, "0.00"}, {vcol::AccountCode, gainLossCode},
-             {vcol::AccountAttr, std::to_string(gl.sx)}, {vcol::AuxId, "0"}, {vcol::AuxAttr, "0"},
-             {vcol::CounterId, "0"}, {vcol::BillType, "0"}, {vcol::BillNo, "0"}, {vcol::DebitQty, "0.0"},
-             {vcol::DebitPrice, "0.0"}, {vcol::CreditQty, "0.0"}, {vcol::CreditPrice, "0.0"},
-             {vcol::Mark, ""}, {vcol::LineId, ""}, {vcol::Changed, "*"}, {vcol::CounterName, ""},
-             {vcol::StoredAccountAttr, std::to_string(gl.sx)}, {vcol::StoredAuxAttr, "0"},
-             {vcol::Category, std::to_string(gl.lb)}, {vcol::Side, std::to_string(gl.fx)}});
-    if (g.rowCount() > 2 && g.cell(vcol::Summary, g.rowCount() - 1).empty()) g.setRowCount(g.rowCount() - 1);
+            {{vcol::Summary, "期末自动调汇"},
+             {vcol::AccountName, gl.mc},
+             {vcol::AuxName, ""},
+             {vcol::Debit, num::text15(total)},
+             {vcol::Credit, "0.00"},
+             {vcol::AccountCode, gainLossCode},
+             {vcol::AccountAttr, std::to_string(gl.sx)},
+             {vcol::AuxId, "0"},
+             {vcol::AuxAttr, "0"},
+             {vcol::CounterId, "0"},
+             {vcol::BillType, "0"},
+             {vcol::BillNo, "0"},
+             {vcol::DebitQty, "0.0"},
+             {vcol::DebitPrice, "0.0"},
+             {vcol::CreditQty, "0.0"},
+             {vcol::CreditPrice, "0.0"},
+             {vcol::Mark, ""},
+             {vcol::LineId, ""},
+             {vcol::Changed, "*"},
+             {vcol::CounterName, ""},
+             {vcol::StoredAccountAttr, std::to_string(gl.sx)},
+             {vcol::StoredAuxAttr, "0"},
+             {vcol::Category, std::to_string(gl.lb)},
+             {vcol::Side, std::to_string(gl.fx)}});
+    if (g.rowCount() > 2 && g.cell(vcol::Summary, g.rowCount() - 1).empty())
+        g.setRowCount(g.rowCount() - 1);
     ctx.EntryModified = true;
     return ExchangeDiffResult::Written;
 }

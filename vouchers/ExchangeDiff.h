@@ -20,9 +20,10 @@ struct ExchangeAccountItem {
 };
 struct ExchangeAccountLists {
     std::vector<ExchangeAccountItem> gainLoss;  // leaf accounts of category 4 or more
-    std::vector<ExchangeAccountItem> revalued;  // leaf accounts with attribute > 0, not 3, 4, 13, 14
-    std::string chosenGainLoss;                 // the account marked 1, empty when none
-    std::set<std::string> ticked;               // the accounts marked 2
+    std::vector<ExchangeAccountItem>
+        revalued;                  // leaf accounts with attribute > 0, not 3, 4, 13, 14
+    std::string chosenGainLoss;    // the account marked 1, empty when none
+    std::set<std::string> ticked;  // the accounts marked 2
 };
 
 std::string ExchangeItemText(const std::string& code, int sx, const std::string& mc);

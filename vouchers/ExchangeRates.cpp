@@ -9,8 +9,8 @@
 #include "vouchers/VoucherData.h"
 
 const char* const kRateGridHeaders[kRateGridCols] = {
-    "行号", "修改标记", "外币名称", "一月", "二月", "三月", "四月", "五月",
-    "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"};
+    "行号", "修改标记", "外币名称", "一月", "二月", "三月",   "四月",  "五月",
+    "六月", "七月",     "八月",     "九月", "十月", "十一月", "十二月"};
 
 namespace {
 const char* const kSys = "cwSys.mdb";
@@ -24,7 +24,8 @@ bool LoadRateGrid(IStringGrid& grid, const std::string& dbName) {
     const db::Database sys = EntryDatabase(kSys);
     const db::Database set = EntryDatabase(dbName);
     try {
-        auto currencies = set.query("select distinct wbMC from fzkmGL where (wbMC is not null) order by wbMC");
+        auto currencies =
+            set.query("select distinct wbMC from fzkmGL where (wbMC is not null) order by wbMC");
         db::Transaction t(sys);
         for (currencies->First(); !currencies->Eof(); currencies->Next()) {
             const std::string name = currencies->AsString("wbMC");
@@ -108,8 +109,9 @@ int RemoveRateGridRow(IStringGrid& grid, int row) {
 std::optional<double> StoredRate(const std::string& currency, int month) {
     if (month < 1 || month > 12) return std::nullopt;
     const db::Database sys = EntryDatabase(kSys);
-    auto rs = sys.query("select " + monthColumn(month) + " as rate from wbGL2 where mc = ? order by id",
-                        {currency});
+    auto rs =
+        sys.query("select " + monthColumn(month) + " as rate from wbGL2 where mc = ? order by id",
+                  {currency});
     rs->First();
     if (rs->Eof()) return std::nullopt;
     return rs->FieldByName("rate").AsFloat();

@@ -20,7 +20,8 @@ std::optional<SheetArea> ReadSheetArea(const std::string& path) {
         SheetArea a;
         a.rows = sheet.usedRowCount();
         a.cols = sheet.usedColumnCount();
-        for (int c = 1; c <= a.cols; ++c) a.columnWidths.push_back(std::max(1.0, sheet.columnWidth(c)));
+        for (int c = 1; c <= a.cols; ++c)
+            a.columnWidths.push_back(std::max(1.0, sheet.columnWidth(c)));
         for (int r = 1; r <= a.rows; ++r) a.rowHeights.push_back(std::max(1.0, sheet.rowHeight(r)));
         a.cells.assign(size_t(a.rows), std::vector<std::string>(size_t(a.cols)));
         for (int r = 1; r <= a.rows; ++r)
@@ -46,7 +47,8 @@ void SheetAreaToGrid(const SheetArea& area, IStringGrid& grid) {
     for (int r = 1; r <= area.rows; ++r) {
         row.assign(size_t(cols), std::string());
         row[0] = std::to_string(r);
-        for (int c = 1; c <= area.cols; ++c) row[size_t(c)] = area.cells[size_t(r - 1)][size_t(c - 1)];
+        for (int c = 1; c <= area.cols; ++c)
+            row[size_t(c)] = area.cells[size_t(r - 1)][size_t(c - 1)];
         grid.setRowCells(r, row);
     }
 }
@@ -58,8 +60,8 @@ void ResetAreaGrid(IStringGrid& grid) {
 }
 
 std::string AreaRectText(const AreaRect& r) {
-    return "(" + std::to_string(r.top) + "," + std::to_string(r.left) + "),(" + std::to_string(r.bottom) +
-           "," + std::to_string(r.right) + ")";
+    return "(" + std::to_string(r.top) + "," + std::to_string(r.left) + "),(" +
+           std::to_string(r.bottom) + "," + std::to_string(r.right) + ")";
 }
 
 bool CategorySubjects::Open(const std::string& dbName, int attr) {
@@ -71,8 +73,9 @@ bool CategorySubjects::Open(const std::string& dbName, int attr) {
     try {
         auto rs = d.query("select id,bh,mc,sx,py,wb from fzkmGL where " + CategoryFilterSql(attr));
         for (rs->First(); !rs->Eof(); rs->Next())
-            byName_.push_back({rs->AsString("mc"), {rs->FieldByName("id").AsInteger(),
-                                                    int(rs->FieldByName("sx").AsInteger())}});
+            byName_.push_back(
+                {rs->AsString("mc"),
+                 {rs->FieldByName("id").AsInteger(), int(rs->FieldByName("sx").AsInteger())}});
     } catch (const db::Error& e) {
         ShowDbError(e, d.path());
         return false;
@@ -93,7 +96,8 @@ void ClearAreaMarks(IStringGrid& grid) {
     for (int r = 1; r < grid.rowCount(); ++r) grid.setCell(m, r, {});
 }
 
-void MarkUnknownAuxNames(IStringGrid& grid, const AreaRect& rect, const CategorySubjects& subjects) {
+void MarkUnknownAuxNames(IStringGrid& grid, const AreaRect& rect,
+                         const CategorySubjects& subjects) {
     ClearAreaMarks(grid);
     const int m = MarkerColumn(grid);
     for (int r = rect.top; r <= rect.bottom; ++r) {
@@ -102,9 +106,10 @@ void MarkUnknownAuxNames(IStringGrid& grid, const AreaRect& rect, const Category
     }
 }
 
-SheetFillOutcome FillSheetAreaIntoVoucher(EntryContext& ctx, IStringGrid& area, const AreaRect& rect,
-                                          CategorySubjects& subjects, const SheetFillRequest& q,
-                                          bool workbook, int startRow, int openedRow) {
+SheetFillOutcome FillSheetAreaIntoVoucher(EntryContext& ctx, IStringGrid& area,
+                                          const AreaRect& rect, CategorySubjects& subjects,
+                                          const SheetFillRequest& q, bool workbook, int startRow,
+                                          int openedRow) {
     SheetFillOutcome out;
     out.nextRow = startRow;
     const int n = rect.columns();
@@ -130,25 +135,30 @@ SheetFillOutcome FillSheetAreaIntoVoucher(EntryContext& ctx, IStringGrid& area, 
         return out;
     }
     if (!q.autoAdd && allMarked) {
-        ShowMsg("所选区域的科目均不存在（见红色标记）！\r如果想自动增加，请勾选 [若辅助科目不存在则自动增加] 后再点击 [填入凭证]");
+        ShowMsg(
+            "所选区域的科目均不存在（见红色标记）！\r如果想自动增加，请勾选 "
+            "[若辅助科目不存在则自动增加] 后再点击 [填入凭证]");
         return out;
     }
     if (!q.autoAdd && someUnknown &&
-        AskYesNo("所选区域中有些科目目前不存在（见红色标记）！\r是否自动增加（须先勾选 [若辅助科目不存在则自动增加] 后再点击 [填入凭证]）？"))
+        AskYesNo("所选区域中有些科目目前不存在（见红色标记）！\r是否自动增加（须先勾选 "
+                 "[若辅助科目不存在则自动增加] 后再点击 [填入凭证]）？"))
         return out;
     const bool stock = q.sx == 4 || q.sx == 14;
     if (stock && n == 2 &&
-        !AskYesNo("实物加数量属性、或固定资产原值属性需要数量、金额（或单价），\r所以需要选择三列，但你只选择了两列、故只有金额，\r是否仍然填入凭证？"))
+        !AskYesNo("实物加数量属性、或固定资产原值属性需要数量、金额（或单价），\r所以需要选择三列，"
+                  "但你只选择了两列、故只有金额，\r是否仍然填入凭证？"))
         return out;
     if (!stock && n > 2 &&
-        !AskYesNo(subjects.CategoryName() + " 属性只需要选择两列，\r但你选择了不止两列、所选的第二列将被当作金额，\r是否按照此规则填入凭证？"))
+        !AskYesNo(subjects.CategoryName() + " 属性只需要选择两列，\r但你选择了不止两列、所选的第二"
+                                            "列将被当作金额，\r是否按照此规则填入凭证？"))
         return out;
     for (int a = rect.top; a <= rect.bottom; ++a) {
         if (name(a).empty()) continue;
         for (int b = a + 1; b <= rect.bottom; ++b)
             if (name(b) == name(a)) {
-                ShowMsg("所选区域的名称有重名！请检查：\r\r第" + std::to_string(a) + "行与第" + std::to_string(b) +
-                        "行均为：" + name(a));
+                ShowMsg("所选区域的名称有重名！请检查：\r\r第" + std::to_string(a) + "行与第" +
+                        std::to_string(b) + "行均为：" + name(a));
                 return out;
             }
     }
@@ -184,7 +194,9 @@ SheetFillOutcome FillSheetAreaIntoVoucher(EntryContext& ctx, IStringGrid& area, 
         if (nm.empty() || marked(r)) continue;
         const auto* subject = subjects.Find(nm);
         if (!subject) continue;
-        auto figure = [&](int offset) { return num::parse(area.cell(rect.left + offset, r)).value_or(0.0); };
+        auto figure = [&](int offset) {
+            return num::parse(area.cell(rect.left + offset, r)).value_or(0.0);
+        };
         double qty = 0, price = 0, amount = 0;
         if (n == 2 || !stock) {
             amount = VerRoundTo(figure(1), 2);

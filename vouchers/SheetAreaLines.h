@@ -17,9 +17,9 @@
 #include "vouchers/EntryContext.h"
 
 struct SheetArea {
-    int rows = 0, cols = 0;            // the used range counted from A1
-    std::vector<double> columnWidths;  // sheet units, at least 1
-    std::vector<double> rowHeights;    // points, at least 1
+    int rows = 0, cols = 0;                       // the used range counted from A1
+    std::vector<double> columnWidths;             // sheet units, at least 1
+    std::vector<double> rowHeights;               // points, at least 1
     std::vector<std::vector<std::string>> cells;  // [row-1][col-1], trimmed; unreadable " "
 };
 // Sheet 1 of the workbook; nullopt after the workbook layer's message.
@@ -63,8 +63,8 @@ void MarkUnknownAuxNames(IStringGrid& grid, const AreaRect& rect, const Category
 struct SheetFillRequest {
     std::string dbName, zy, kjdm, kmmc;
     int sx = 0;
-    bool credit = false;   // "作为贷方"
-    bool autoAdd = false;  // "若辅助科目不存在则自动增加"
+    bool credit = false;         // "作为贷方"
+    bool autoAdd = false;        // "若辅助科目不存在则自动增加"
     bool quantityPrice = false;  // "有三列时为数量单价"
 };
 struct SheetFillOutcome {
@@ -75,6 +75,7 @@ struct SheetFillOutcome {
 // The checks, questions, subjects and lines of "填入凭证", from voucher row StartRow on
 // (the line the window was opened on, whose columns 21 to 24 the later lines copy).
 // Workbook: whether one was opened.
-SheetFillOutcome FillSheetAreaIntoVoucher(EntryContext& ctx, IStringGrid& area, const AreaRect& rect,
-                                          CategorySubjects& subjects, const SheetFillRequest& request,
-                                          bool workbook, int startRow, int openedRow);
+SheetFillOutcome FillSheetAreaIntoVoucher(EntryContext& ctx, IStringGrid& area,
+                                          const AreaRect& rect, CategorySubjects& subjects,
+                                          const SheetFillRequest& request, bool workbook,
+                                          int startRow, int openedRow);

@@ -33,19 +33,23 @@ bool CheckAllocation(const IStringGrid& from, IStringGrid& to, AllocMethod metho
     if (method == AllocMethod::ByTyped) {
         for (int r : targets)
             if (gbk::trim(to.cell(fcol::Formula, r)).empty()) {
-                ShowMsg("你选择了手工录入分配依据，就应该在下方表格的[录入]列录入！\n\n请见：第行号为" +
-                        to.cell(fcol::RowNo, r) + "的行");
+                ShowMsg(
+                    "你选择了手工录入分配依据，就应该在下方表格的[录入]列录入！\n\n请见：第行号为" +
+                    to.cell(fcol::RowNo, r) + "的行");
                 return false;
             }
         for (int r : targets)
-            to.setCell(fcol::Formula, r, num::text15(num::parse(to.cell(fcol::Formula, r)).value_or(0.0)));
+            to.setCell(fcol::Formula, r,
+                       num::text15(num::parse(to.cell(fcol::Formula, r)).value_or(0.0)));
     }
     if (mode == 2) {
         bool any = false;
         for (int r : targets)
             if (!to.cell(fcol::AmountResult, r).empty()) any = true;
         if (!any) {
-            ShowMsg("下方表格中，已选中的行，其 [分配后金额] 列均为空！\n\n请先点击 [分配] 按钮进行分配。");
+            ShowMsg(
+                "下方表格中，已选中的行，其 [分配后金额] 列均为空！\n\n请先点击 [分配] "
+                "按钮进行分配。");
             return false;
         }
     }
@@ -56,7 +60,8 @@ bool AllocateAmounts(const IStringGrid& from, IStringGrid& to, AllocMethod metho
     const std::vector<int> targets = tickedRows(to);
     const int n = int(targets.size());
     for (int r : targets)
-        for (int c : {int(fcol::QtyResult), int(fcol::AmountResult), int(fcol::ShareQty), int(fcol::ShareAmount)})
+        for (int c : {int(fcol::QtyResult), int(fcol::AmountResult), int(fcol::ShareQty),
+                      int(fcol::ShareAmount)})
             to.setCell(c, r, "0");
     if (n == 0) return false;
     for (int k : tickedRows(from)) {
@@ -81,7 +86,8 @@ bool AllocateAmounts(const IStringGrid& from, IStringGrid& to, AllocMethod metho
             }
             double given = 0;
             for (int i = 0; i < n - 1; ++i) {
-                shares[size_t(i)] = VerRoundTo(a * LenientNumber(to.cell(basisCol, targets[size_t(i)])) / total, 2);
+                shares[size_t(i)] =
+                    VerRoundTo(a * LenientNumber(to.cell(basisCol, targets[size_t(i)])) / total, 2);
                 given += shares[size_t(i)];
             }
             shares[size_t(n - 1)] = a - given;
@@ -89,8 +95,9 @@ bool AllocateAmounts(const IStringGrid& from, IStringGrid& to, AllocMethod metho
         for (int i = 0; i < n; ++i) {
             const int r = targets[size_t(i)];
             to.setCell(fcol::ShareAmount, r, num::text15(shares[size_t(i)]));
-            to.setCell(fcol::AmountResult, r,
-                       num::text15(LenientNumber(to.cell(fcol::AmountResult, r)) + shares[size_t(i)]));
+            to.setCell(
+                fcol::AmountResult, r,
+                num::text15(LenientNumber(to.cell(fcol::AmountResult, r)) + shares[size_t(i)]));
         }
     }
     for (int r : targets)
@@ -113,7 +120,8 @@ int AllocToVoucherLines(IStringGrid& g, const IStringGrid& rows, bool targets, b
         if (row >= g.rowCount()) g.setRowCount(row + 1);
         const std::string attr = rows.cell(fcol::AccountAttr, k);
         const std::string auxAttr = rows.cell(fcol::AuxAttr, k);
-        const std::string own = targets ? fromFirst : FirstLevelName(rows.cell(fcol::AccountName, k));
+        const std::string own =
+            targets ? fromFirst : FirstLevelName(rows.cell(fcol::AccountName, k));
         g.setCell(vcol::Summary, row, "科目分配(" + own + "→" + toFirst + ")");
         g.setCell(vcol::AccountName, row, rows.cell(fcol::AccountName, k));
         g.setCell(vcol::AuxName, row, rows.cell(fcol::AuxName, k));
@@ -131,7 +139,8 @@ int AllocToVoucherLines(IStringGrid& g, const IStringGrid& rows, bool targets, b
         } else {
             const std::string amount = rows.cell(fcol::Amount, k);
             const std::string qty = rows.cell(fcol::Quantity, k);
-            const double price = LinePrice(attr, auxAttr, LenientNumber(qty), LenientNumber(amount));
+            const double price =
+                LinePrice(attr, auxAttr, LenientNumber(qty), LenientNumber(amount));
             g.setCell(debit ? vcol::Debit : vcol::Credit, row, amount);
             g.setCell(debit ? vcol::DebitQty : vcol::CreditQty, row, qty);
             g.setCell(debit ? vcol::DebitPrice : vcol::CreditPrice, row, num::text15(price));

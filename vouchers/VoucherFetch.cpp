@@ -12,11 +12,17 @@
 #include "vouchers/VoucherGridLine.h"
 #include "vouchers/VoucherTemplates.h"
 
-const char* const kFetchKindNames[11] = {
-    "年初余额",     "本月借方",     "本月贷方",
-    "本年借方累计", "本年贷方累计", "月末余额",
-    "本月借方减贷方", "本月贷方减借方", "本年借方累计减贷方累计",
-    "本年贷方累计减借方累计", "月初余额"};
+const char* const kFetchKindNames[11] = {"年初余额",
+                                         "本月借方",
+                                         "本月贷方",
+                                         "本年借方累计",
+                                         "本年贷方累计",
+                                         "月末余额",
+                                         "本月借方减贷方",
+                                         "本月贷方减借方",
+                                         "本年借方累计减贷方累计",
+                                         "本年贷方累计减借方累计",
+                                         "月初余额"};
 
 namespace {
 
@@ -25,38 +31,63 @@ struct FigureColumns {
     int ncSL, ncJE, jfslYJ, jfjeYJ, dfslYJ, dfjeYJ, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ, slYE, jeYE;
     int kjdm, kjkmmc, fzkmmc, kjfx, fzdm1, fzkmsx, kjsx, kjlb;
     explicit FigureColumns(const db::RecordSet& q)
-        : ncSL(q.FieldIndex("ncSL")), ncJE(q.FieldIndex("ncJE")), jfslYJ(q.FieldIndex("jfslYJ")),
-          jfjeYJ(q.FieldIndex("jfjeYJ")), dfslYJ(q.FieldIndex("dfslYJ")),
-          dfjeYJ(q.FieldIndex("dfjeYJ")), jfslLJ(q.FieldIndex("jfslLJ")),
-          jfjeLJ(q.FieldIndex("jfjeLJ")), dfslLJ(q.FieldIndex("dfslLJ")),
-          dfjeLJ(q.FieldIndex("dfjeLJ")), slYE(q.FieldIndex("slYE")), jeYE(q.FieldIndex("jeYE")),
-          kjdm(q.FieldIndex("kjdm")), kjkmmc(q.FieldIndex("kjkmmc")),
-          fzkmmc(q.FieldIndex("fzkmmc")), kjfx(q.FieldIndex("kjfx")),
-          fzdm1(q.FieldIndex("fzdm1")), fzkmsx(q.FieldIndex("fzkmsx")),
-          kjsx(q.FieldIndex("kjsx")), kjlb(q.FieldIndex("kjlb")) {}
+        : ncSL(q.FieldIndex("ncSL")),
+          ncJE(q.FieldIndex("ncJE")),
+          jfslYJ(q.FieldIndex("jfslYJ")),
+          jfjeYJ(q.FieldIndex("jfjeYJ")),
+          dfslYJ(q.FieldIndex("dfslYJ")),
+          dfjeYJ(q.FieldIndex("dfjeYJ")),
+          jfslLJ(q.FieldIndex("jfslLJ")),
+          jfjeLJ(q.FieldIndex("jfjeLJ")),
+          dfslLJ(q.FieldIndex("dfslLJ")),
+          dfjeLJ(q.FieldIndex("dfjeLJ")),
+          slYE(q.FieldIndex("slYE")),
+          jeYE(q.FieldIndex("jeYE")),
+          kjdm(q.FieldIndex("kjdm")),
+          kjkmmc(q.FieldIndex("kjkmmc")),
+          fzkmmc(q.FieldIndex("fzkmmc")),
+          kjfx(q.FieldIndex("kjfx")),
+          fzdm1(q.FieldIndex("fzdm1")),
+          fzkmsx(q.FieldIndex("fzkmsx")),
+          kjsx(q.FieldIndex("kjsx")),
+          kjlb(q.FieldIndex("kjlb")) {}
 };
 
 double num(db::RecordSet& q, int col) { return col < 0 ? 0.0 : q.Fields(col).AsFloat(); }
-std::string text(db::RecordSet& q, int col) { return col < 0 ? std::string() : q.Fields(col).AsString(); }
+std::string text(db::RecordSet& q, int col) {
+    return col < 0 ? std::string() : q.Fields(col).AsString();
+}
 
 KindFigures figures(db::RecordSet& q, const FigureColumns& c, int kind) {
     switch (kind) {
-        case 0: return {num(q, c.ncSL), num(q, c.ncJE)};
-        case 1: return {num(q, c.jfslYJ), num(q, c.jfjeYJ)};
-        case 2: return {num(q, c.dfslYJ), num(q, c.dfjeYJ)};
-        case 3: return {num(q, c.jfslLJ), num(q, c.jfjeLJ)};
-        case 4: return {num(q, c.dfslLJ), num(q, c.dfjeLJ)};
-        case 6: return {num(q, c.jfslYJ) - num(q, c.dfslYJ), num(q, c.jfjeYJ) - num(q, c.dfjeYJ)};
-        case 7: return {num(q, c.dfslYJ) - num(q, c.jfslYJ), num(q, c.dfjeYJ) - num(q, c.jfjeYJ)};
-        case 8: return {num(q, c.jfslLJ) - num(q, c.dfslLJ), num(q, c.jfjeLJ) - num(q, c.dfjeLJ)};
-        case 9: return {num(q, c.dfslLJ) - num(q, c.jfslLJ), num(q, c.dfjeLJ) - num(q, c.jfjeLJ)};
+        case 0:
+            return {num(q, c.ncSL), num(q, c.ncJE)};
+        case 1:
+            return {num(q, c.jfslYJ), num(q, c.jfjeYJ)};
+        case 2:
+            return {num(q, c.dfslYJ), num(q, c.dfjeYJ)};
+        case 3:
+            return {num(q, c.jfslLJ), num(q, c.jfjeLJ)};
+        case 4:
+            return {num(q, c.dfslLJ), num(q, c.dfjeLJ)};
+        case 6:
+            return {num(q, c.jfslYJ) - num(q, c.dfslYJ), num(q, c.jfjeYJ) - num(q, c.dfjeYJ)};
+        case 7:
+            return {num(q, c.dfslYJ) - num(q, c.jfslYJ), num(q, c.dfjeYJ) - num(q, c.jfjeYJ)};
+        case 8:
+            return {num(q, c.jfslLJ) - num(q, c.dfslLJ), num(q, c.jfjeLJ) - num(q, c.dfjeLJ)};
+        case 9:
+            return {num(q, c.dfslLJ) - num(q, c.jfslLJ), num(q, c.dfjeLJ) - num(q, c.jfjeLJ)};
         case 10: {
             const double s = num(q, c.slYE), a = num(q, c.jeYE);
             if (q.Fields(c.kjfx).AsInteger() == 0)
-                return {s - num(q, c.jfslYJ) + num(q, c.dfslYJ), a - num(q, c.jfjeYJ) + num(q, c.dfjeYJ)};
-            return {s + num(q, c.jfslYJ) - num(q, c.dfslYJ), a + num(q, c.jfjeYJ) - num(q, c.dfjeYJ)};
+                return {s - num(q, c.jfslYJ) + num(q, c.dfslYJ),
+                        a - num(q, c.jfjeYJ) + num(q, c.dfjeYJ)};
+            return {s + num(q, c.jfslYJ) - num(q, c.dfslYJ),
+                    a + num(q, c.jfjeYJ) - num(q, c.dfjeYJ)};
         }
-        default: return {num(q, c.slYE), num(q, c.jeYE)};
+        default:
+            return {num(q, c.slYE), num(q, c.jeYE)};
     }
 }
 
@@ -120,7 +151,8 @@ std::string FetchExpression(const std::string& formula, const std::string& sourc
         if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
     // Runs of "A" collapse: "AA" becomes "A" throughout, thirty times over.
     for (int i = 0; i < 30; ++i)
-        for (size_t p = f.find("AA"); p != std::string::npos; p = f.find("AA", p)) f.replace(p, 2, "A");
+        for (size_t p = f.find("AA"); p != std::string::npos; p = f.find("AA", p))
+            f.replace(p, 2, "A");
     if (gbk::trim(source).empty()) return "0";
     std::string out;
     for (char ch : f) {
@@ -142,7 +174,8 @@ void EvaluateFetchRow(IStringGrid& grid, int row) {
     }
     std::string error;
     for (const auto& [source, result, decimals] :
-         {std::tuple{fcol::Quantity, fcol::QtyResult, 4}, std::tuple{fcol::Amount, fcol::AmountResult, 2}}) {
+         {std::tuple{fcol::Quantity, fcol::QtyResult, 4},
+          std::tuple{fcol::Amount, fcol::AmountResult, 2}}) {
         std::string value, err;
         EvaluateArithmetic(FetchExpression(formula, grid.cell(source, row)), value, err);
         if (!value.empty() && std::string("+-*/").find(value.back()) != std::string::npos)
@@ -169,18 +202,23 @@ bool CheckFetchGrid(const IStringGrid& grid, int mode, bool calc) {
         return false;
     }
     if (mode == 1 && !calc) {
-        ShowMsg("只有对数据进行计算的才允许保存该设置\n\n注：勾选[对数据进行四则运算]即可对数据进行计算");
+        ShowMsg(
+            "只有对数据进行计算的才允许保存该设置\n\n注：勾选[对数据进行四则运算]"
+            "即可对数据进行计算");
         return false;
     }
     if (calc) {
         if (!formula) {
             ShowMsg(
-                "没有任何的算式对数据进行计算！\n\n注：1)在[算式]列录入四则运算式可以对数据进行计算\n"
+                "没有任何的算式对数据进行计算！\n\n注：1)在[算式]"
+                "列录入四则运算式可以对数据进行计算\n"
                 "　　2)如果不需要计算，请不要勾选[对数据进行四则运算]");
             return false;
         }
         if (error) {
-            ShowMsg("[算式]列存在错误的四则运算式，请检查！\n\n 注：[运算后数量]、[运算后金额]为红色即表示错误");
+            ShowMsg(
+                "[算式]列存在错误的四则运算式，请检查！\n\n "
+                "注：[运算后数量]、[运算后金额]为红色即表示错误");
             return false;
         }
     }
@@ -259,9 +297,10 @@ SchemeSaveResult SaveFetchScheme(const std::string& dbName, const std::string& n
                {bh, mc, std::to_string(kind), std::to_string(side)});
         for (int r = 1; r < grid.rowCount(); ++r) {
             if (!RowTicked(grid, r)) continue;
-            d.exec("insert into pzModelDyGL (bh, kjdm, fzdm1, zy) values (?, ?, ?, ?)",
-                   {bh, grid.cell(fcol::Code, r), WholeNumber(grid.cell(fcol::AuxId, r)).value_or(0),
-                    grid.cell(fcol::Formula, r)});
+            d.exec(
+                "insert into pzModelDyGL (bh, kjdm, fzdm1, zy) values (?, ?, ?, ?)",
+                {bh, grid.cell(fcol::Code, r), WholeNumber(grid.cell(fcol::AuxId, r)).value_or(0),
+                 grid.cell(fcol::Formula, r)});
         }
         t.commit();
     } catch (const db::Error& e) {

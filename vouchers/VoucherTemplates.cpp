@@ -108,8 +108,8 @@ TemplateSaveResult SaveVoucherAsTemplate(EntryContext& ctx, const std::string& n
                 "insert into pzModelDyGL (bh, zy, kjdm, fzdm1, qtxx1, jfSL, jfDJ, jfJE, dfSL, "
                 "dfDJ, dfJE) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {bh, q["zy"], q["kjdm"], q["fzdm1"].asInteger(), q["qtxx1"], q["jfSL"].asFloat(),
-                 q["jfDJ"].asFloat(), q["jfJE"].asFloat(), q["dfSL"].asFloat(),
-                 q["dfDJ"].asFloat(), q["dfJE"].asFloat()});
+                 q["jfDJ"].asFloat(), q["jfJE"].asFloat(), q["dfSL"].asFloat(), q["dfDJ"].asFloat(),
+                 q["dfJE"].asFloat()});
         t.commit();
     } catch (const db::Error& e) {
         if (mark) q.GotoBookmark(mark);

@@ -33,8 +33,8 @@ protected:
     Texts lines() const {
         Texts out;
         for (int r = 1; r < grid.rowCount(); ++r)
-            out.push_back(grid.cell(vcol::AccountName, r) + "|" + grid.cell(vcol::AuxName, r) + "|" +
-                          grid.cell(vcol::Debit, r) + "|" + grid.cell(vcol::Credit, r));
+            out.push_back(grid.cell(vcol::AccountName, r) + "|" + grid.cell(vcol::AuxName, r) +
+                          "|" + grid.cell(vcol::Debit, r) + "|" + grid.cell(vcol::Credit, r));
         return out;
     }
 };
@@ -88,9 +88,30 @@ protected:
         d_.exec("update fzkmGL set wbMC = '英镑' where ID = ?", {gbp});
         none = subject(1, "无币客户", 1);
         const int64_t usd = aux["美国客户"];
-        line({.month = 5, .pzh = 1, .xh = 1, .kjdm = "1122", .fzdm1 = usd, .jfJE = 650, .jfSL = 100, .kjsx = 1});
-        line({.month = 5, .pzh = 1, .xh = 2, .kjdm = "2203", .fzdm1 = usd, .dfJE = 650, .dfSL = 100, .kjsx = 1});
-        line({.month = 5, .pzh = 2, .xh = 1, .kjdm = "1122", .fzdm1 = none, .jfJE = 80, .jfSL = 10, .kjsx = 1});
+        line({.month = 5,
+              .pzh = 1,
+              .xh = 1,
+              .kjdm = "1122",
+              .fzdm1 = usd,
+              .jfJE = 650,
+              .jfSL = 100,
+              .kjsx = 1});
+        line({.month = 5,
+              .pzh = 1,
+              .xh = 2,
+              .kjdm = "2203",
+              .fzdm1 = usd,
+              .dfJE = 650,
+              .dfSL = 100,
+              .kjsx = 1});
+        line({.month = 5,
+              .pzh = 2,
+              .xh = 1,
+              .kjdm = "1122",
+              .fzdm1 = none,
+              .jfJE = 80,
+              .jfSL = 10,
+              .kjsx = 1});
         sys().exec("insert into wbGL2 (mc, m5) values ('美元', 6.6)");
         open();
         StartAddingVoucher(*ctx);
@@ -130,22 +151,43 @@ TEST_F(Exchange, DifferencesRevalueAtTheStoredRateAndBalanceOnTheGainLossAccount
     grid.setRowCells(1, std::vector<std::string>(kVoucherGridCols));
     ASSERT_EQ(GenerateExchangeDiffLines(*ctx, "cw001.mdb", "2024", "5", "6603", {"1122", "2203"}),
               ExchangeDiffResult::Written);
-    EXPECT_EQ(lines(), (Texts{"应收账款|美国客户|10|0", "预收账款|美国客户|0|10", "财务费用||0|0.00"}));
+    EXPECT_EQ(lines(),
+              (Texts{"应收账款|美国客户|10|0", "预收账款|美国客户|0|10", "财务费用||0|0.00"}));
 
     // After the lines are saved there is no difference left.
-    line({.month = 5, .pzh = 3, .xh = 1, .kjdm = "1122", .fzdm1 = aux["美国客户"], .jfJE = 10, .kjsx = 1});
-    line({.month = 5, .pzh = 3, .xh = 2, .kjdm = "2203", .fzdm1 = aux["美国客户"], .dfJE = 10, .kjsx = 1});
+    line({.month = 5,
+          .pzh = 3,
+          .xh = 1,
+          .kjdm = "1122",
+          .fzdm1 = aux["美国客户"],
+          .jfJE = 10,
+          .kjsx = 1});
+    line({.month = 5,
+          .pzh = 3,
+          .xh = 2,
+          .kjdm = "2203",
+          .fzdm1 = aux["美国客户"],
+          .dfJE = 10,
+          .kjsx = 1});
     EXPECT_EQ(GenerateExchangeDiffLines(*ctx, "cw001.mdb", "2024", "5", "6603", {"1122", "2203"}),
               ExchangeDiffResult::NoDifference);
     EXPECT_TRUE(shown("没有汇兑差，故本次没有生成汇兑损益凭证。"));
 }
 
 TEST_F(Exchange, ACurrencyWithoutRateStopsBeforeAnyLine) {
-    line({.month = 5, .pzh = 4, .xh = 1, .kjdm = "1122", .fzdm1 = gbp, .jfJE = 90, .jfSL = 10, .kjsx = 1});
+    line({.month = 5,
+          .pzh = 4,
+          .xh = 1,
+          .kjdm = "1122",
+          .fzdm1 = gbp,
+          .jfJE = 90,
+          .jfSL = 10,
+          .kjsx = 1});
     EXPECT_EQ(GenerateExchangeDiffLines(*ctx, "cw001.mdb", "2024", "5", "6603", {"1122"}),
               ExchangeDiffResult::MissingRate);
     EXPECT_EQ(rec.texts().back(),
-              "外币 [英镑] 没有5月的期末汇率，无法生成汇兑损益凭证！\n\n请在 [第二步：输入期末汇率] 中输入并保存。");
+              "外币 [英镑] 没有5月的期末汇率，无法生成汇兑损益凭证！\n\n请在 "
+              "[第二步：输入期末汇率] 中输入并保存。");
     EXPECT_EQ(grid.rowCount(), 2);
     EXPECT_EQ(grid.cell(vcol::AccountName, 1), "");
     // A month without any foreign balance writes nothing and says nothing.
@@ -159,12 +201,20 @@ TEST_F(Exchange, ACurrencyWithoutRateStopsBeforeAnyLine) {
 
 class Depreciation : public PeriodTools {
 protected:
-    int64_t card(const std::string& mc, double perMonth, double qty, double value, double accumulated) {
+    int64_t card(const std::string& mc, double perMonth, double qty, double value,
+                 double accumulated) {
         const int64_t id = subject(14, mc);
-        d_.exec("update fzkmGL set f_per_per = ?, f_resi_v = 0, f_kjdm = '6602', f_fzdm1 = 0, "
-                "f_y1 = 2024, f_m1 = 1 where ID = ?",
-                {perMonth, id});
-        opening({.kjdm = "1601", .fzdm1 = id, .kjsx = 14, .ncJE = value, .JE = value, .ncSL = qty, .SL = qty});
+        d_.exec(
+            "update fzkmGL set f_per_per = ?, f_resi_v = 0, f_kjdm = '6602', f_fzdm1 = 0, "
+            "f_y1 = 2024, f_m1 = 1 where ID = ?",
+            {perMonth, id});
+        opening({.kjdm = "1601",
+                 .fzdm1 = id,
+                 .kjsx = 14,
+                 .ncJE = value,
+                 .JE = value,
+                 .ncSL = qty,
+                 .SL = qty});
         opening({.kjdm = "1602", .fzdm1 = id, .kjsx = 13, .ncJE = accumulated, .JE = accumulated});
         return id;
     }
@@ -177,7 +227,8 @@ TEST_F(Depreciation, CardsAreCreditedUpToTheirRemainderAndTheDebitsBalance) {
     card("电脑", 50, 2, 1000, 940);  // 2 x 50 a month, 60 left
     open();
     StartAddingVoucher(*ctx);
-    ASSERT_EQ(GenerateDepreciationLines(*ctx, "cw001.mdb", "2024", "1"), DepreciationResult::Written);
+    ASSERT_EQ(GenerateDepreciationLines(*ctx, "cw001.mdb", "2024", "1"),
+              DepreciationResult::Written);
     Texts got = lines();
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0], "管理费用||360|0.00");
@@ -192,9 +243,11 @@ TEST_F(Depreciation, CardsAreCreditedUpToTheirRemainderAndTheDebitsBalance) {
 TEST_F(Depreciation, WithoutAnAccumulatedAccountOrACardNothingIsWritten) {
     open();
     StartAddingVoucher(*ctx);
-    EXPECT_EQ(GenerateDepreciationLines(*ctx, "cw001.mdb", "2024", "1"), DepreciationResult::NoAccount);
+    EXPECT_EQ(GenerateDepreciationLines(*ctx, "cw001.mdb", "2024", "1"),
+              DepreciationResult::NoAccount);
     leaf("1602", "累计折旧", 0, 1, 13);
-    EXPECT_EQ(GenerateDepreciationLines(*ctx, "cw001.mdb", "2024", "1"), DepreciationResult::NothingDue);
+    EXPECT_EQ(GenerateDepreciationLines(*ctx, "cw001.mdb", "2024", "1"),
+              DepreciationResult::NothingDue);
     EXPECT_EQ(grid.rowCount(), 2);
     EXPECT_FALSE(ctx->EntryModified);
 }
@@ -210,9 +263,10 @@ protected:
         auto item = [&](const std::string& mc, const std::string& kind, const std::string& on,
                         double perMonth, double total, double balance) {
             const int64_t id = subject(9, mc);
-            d_.exec("update fzkmGL set f_lb = ?, f_no = ?, f_kjdm = '6602', f_fzdm1 = 0, f_tmp = ?, "
-                    "f_fzdm0 = ID, f_per_per = ?, f_resi_v = ?, f_y1 = 2024, f_m1 = 1 where ID = ?",
-                    {kind, on, on, perMonth, total, id});
+            d_.exec(
+                "update fzkmGL set f_lb = ?, f_no = ?, f_kjdm = '6602', f_fzdm1 = 0, f_tmp = ?, "
+                "f_fzdm0 = ID, f_per_per = ?, f_resi_v = ?, f_y1 = 2024, f_m1 = 1 where ID = ?",
+                {kind, on, on, perMonth, total, id});
             opening({.kjdm = on, .fzdm1 = id, .ncJE = balance, .JE = balance});
         };
         item("装修费", "摊销类", "1801", 80, 0, 200);
@@ -222,9 +276,11 @@ protected:
     }
     OpenSet set;
     Texts stored() {
-        return rows("select pzh, zy, kjdm, jfJE, dfJE, zdRen, shRen from pzGL where year = 2024 and month = 1 "
-                    "order by pzh, XhInPzh",
-                    {}, {"pzh", "zy", "kjdm", "jfJE", "dfJE", "zdRen", "shRen"});
+        return rows(
+            "select pzh, zy, kjdm, jfJE, dfJE, zdRen, shRen from pzGL where year = 2024 and month "
+            "= 1 "
+            "order by pzh, XhInPzh",
+            {}, {"pzh", "zy", "kjdm", "jfJE", "dfJE", "zdRen", "shRen"});
     }
 };
 
@@ -247,8 +303,9 @@ TEST_F(Amortise, ATakenNumberOrAFailureWritesNothing) {
     EXPECT_EQ(GenerateAmortVouchers(set, "2024", "1", 3, 2), AmortResult::NumberTaken);
     EXPECT_EQ(rec.texts().back(), "2024年1月4号凭证已经被占用，无法生成！\n\n请重新输入起始凭证号");
     EXPECT_EQ(stored().size(), 1u);
-    d_.exec("create trigger fail_second before insert on pzGL when new.pzh = 6 "
-            "begin select raise(abort, '第二张写不进去'); end");
+    d_.exec(
+        "create trigger fail_second before insert on pzGL when new.pzh = 6 "
+        "begin select raise(abort, '第二张写不进去'); end");
     EXPECT_EQ(GenerateAmortVouchers(set, "2024", "1", 5, 2), AmortResult::Failed);
     EXPECT_NE(rec.texts().back().find("第二张写不进去"), std::string::npos);
     EXPECT_EQ(stored().size(), 1u);
@@ -258,7 +315,8 @@ TEST_F(Amortise, ATakenNumberOrAFailureWritesNothing) {
 
 class SheetArea_ : public PeriodTools {
 protected:
-    std::string book(const std::vector<std::vector<std::string>>& cells, const std::string& name = "area.xlsx") {
+    std::string book(const std::vector<std::vector<std::string>>& cells,
+                     const std::string& name = "area.xlsx") {
         auto b = wb::Workbook::create();
         for (size_t r = 0; r < cells.size(); ++r)
             for (size_t c = 0; c < cells[r].size(); ++c)
@@ -285,8 +343,11 @@ TEST_F(SheetArea_, QuantitiesWithPricesOrAmountsBecomeLinesOfTheAccount) {
     StartAddingVoucher(*ctx);
     grid.setCell(vcol::AccountName, 1, "库存商品");
     grid.setCell(vcol::Category, 1, "0");
-    const std::string path = book({{"名称", "数量", "金额"}, {"钢材", "3", "2.5"}, {"铝材", "0", "10"},
-                                   {"", "", ""}, {"钢材", "3", "10"}});
+    const std::string path = book({{"名称", "数量", "金额"},
+                                   {"钢材", "3", "2.5"},
+                                   {"铝材", "0", "10"},
+                                   {"", "", ""},
+                                   {"钢材", "3", "10"}});
     const auto a = ReadSheetArea(path);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->rows, 5);
@@ -315,7 +376,9 @@ TEST_F(SheetArea_, QuantitiesWithPricesOrAmountsBecomeLinesOfTheAccount) {
     // An unknown name: the question, answered No, skips it; ticking the option adds it.
     rec.questions.push_back(MsgAnswer::No);
     out = fill({3, 3, 1, 3}, false, false, out.nextRow);
-    EXPECT_TRUE(shown("所选区域的科目均不存在（见红色标记）！\r如果想自动增加，请勾选 [若辅助科目不存在则自动增加] 后再点击 [填入凭证]"));
+    EXPECT_TRUE(
+        shown("所选区域的科目均不存在（见红色标记）！\r如果想自动增加，请勾选 "
+              "[若辅助科目不存在则自动增加] 后再点击 [填入凭证]"));
     out = fill({3, 3, 1, 3}, false, true, 3);
     ASSERT_TRUE(out.subjectsAdded);
     EXPECT_EQ(grid.cell(vcol::AuxName, 3), "铝材");
@@ -362,7 +425,8 @@ TEST_F(Depreciation, ACardBelowHalfACentIsLeftOutAndTheLastDebitKeepsTheBalance)
     card("旧表", 50, 1, 100, 99.996);  // 0.004 left
     open();
     StartAddingVoucher(*ctx);
-    ASSERT_EQ(GenerateDepreciationLines(*ctx, "cw001.mdb", "2024", "1"), DepreciationResult::Written);
+    ASSERT_EQ(GenerateDepreciationLines(*ctx, "cw001.mdb", "2024", "1"),
+              DepreciationResult::Written);
     EXPECT_EQ(lines(), (Texts{"管理费用||300|0.00", "累计折旧|车床|0.00|300"}));
 }
 

@@ -114,9 +114,10 @@ TEST_F(Tools, TheFilterMatchesTypedTextLiterally) {
 
 TEST_F(Tools, CallingReplacesASingleLineOrAppendsAndHonoursTheOptions) {
     template_(7, "付款");
-    d_.exec("insert into pzModelDyGL (bh, zy, kjdm, fzdm1, jfJE, jfSL, jfDJ) values "
-            "(7, '付货款', '1405', ?, 10, 4, 2.5)",
-            {aux["钢材"]});
+    d_.exec(
+        "insert into pzModelDyGL (bh, zy, kjdm, fzdm1, jfJE, jfSL, jfDJ) values "
+        "(7, '付货款', '1405', ?, 10, 4, 2.5)",
+        {aux["钢材"]});
     d_.exec("insert into pzModelDyGL (bh, zy, kjdm, dfJE) values (7, '付货款', '1002', 10)");
     open();
     StartAddingVoucher(*ctx);
@@ -193,12 +194,10 @@ TEST_F(Tools, FormulasStandForTheFigureAndReportTheirErrors) {
         const char* result;
         bool error;
     };
-    for (const Case& c : {Case{"a*0.35", "1000", "", "350", false},
-                          Case{"AAA-500", "1000", "", "500", false},
-                          Case{"a*0.35", "", "", "", false},
-                          Case{"A-1000", "1000", "", "", false},
-                          Case{"(A-500)*0.35+10", "1000", "4", "185", false},
-                          Case{"A*)", "1000", "", "", true}}) {
+    for (const Case& c :
+         {Case{"a*0.35", "1000", "", "350", false}, Case{"AAA-500", "1000", "", "500", false},
+          Case{"a*0.35", "", "", "", false}, Case{"A-1000", "1000", "", "", false},
+          Case{"(A-500)*0.35+10", "1000", "4", "185", false}, Case{"A*)", "1000", "", "", true}}) {
         fill(g, {{"6602", "管理费用", c.amount, c.qty, "0", "0", true, c.formula}});
         g.setCell(fcol::AmountResult, 1, "999");  // an earlier result
         EvaluateFetchRow(g, 1);
@@ -210,14 +209,17 @@ TEST_F(Tools, FormulasStandForTheFigureAndReportTheirErrors) {
     EXPECT_EQ(g.cell(fcol::QtyResult, 1), "");
     // An error blocks saving and writing.
     EXPECT_FALSE(CheckFetchGrid(g, 2, true));
-    EXPECT_TRUE(shown("[算式]列存在错误的四则运算式，请检查！\n\n 注：[运算后数量]、[运算后金额]为红色即表示错误"));
+    EXPECT_TRUE(
+        shown("[算式]列存在错误的四则运算式，请检查！\n\n "
+              "注：[运算后数量]、[运算后金额]为红色即表示错误"));
 }
 
 TEST_F(Tools, WritingFillsASingleEmptyRowOrAppends) {
     open();
     StartAddingVoucher(*ctx);
     PlainStringGrid g(kFetchGridCols, 2, 1, 1);
-    fill(g, {{"1405", "库存商品", "10", "4", "4"}, {"6602", "管理费用", "7", "", "0", "0", false},
+    fill(g, {{"1405", "库存商品", "10", "4", "4"},
+             {"6602", "管理费用", "7", "", "0", "0", false},
              {"2202", "应付账款", "3"}});
     struct Case {
         int rowsBefore;  // lines already in the grid, filled
@@ -263,7 +265,8 @@ TEST_F(Tools, ChecksRefuseWhatCannotBeSavedOrWritten) {
     EXPECT_TRUE(shown("没有选中任何科目！\n\n注：通过双击可以选中需要的科目"));
     g.setCell(fcol::Tick, 1, "*");
     EXPECT_FALSE(CheckFetchGrid(g, 1, false));
-    EXPECT_TRUE(shown("只有对数据进行计算的才允许保存该设置\n\n注：勾选[对数据进行四则运算]即可对数据进行计算"));
+    EXPECT_TRUE(shown(
+        "只有对数据进行计算的才允许保存该设置\n\n注：勾选[对数据进行四则运算]即可对数据进行计算"));
     EXPECT_FALSE(CheckFetchGrid(g, 1, true));
     EXPECT_TRUE(rec.texts().back().starts_with("没有任何的算式对数据进行计算！"));
     EXPECT_TRUE(CheckFetchGrid(g, 2, false));
@@ -278,10 +281,12 @@ TEST_F(Tools, SchemesAreNumberedDownwardsAndCalledBackByCodeAndSubject) {
     EXPECT_EQ(SaveFetchScheme("cw001.mdb", "计提", 6, 0, g), SchemeSaveResult::Refused);
     EXPECT_TRUE(shown("名称：计提 已经存在，不能重名！"));
     ASSERT_EQ(SaveFetchScheme("cw001.mdb", "第二", 2, 1, g), SchemeSaveResult::Saved);
-    EXPECT_EQ(rows("select bh, mc, py, wb from pzModelMcGL order by bh", {}, {"bh", "mc", "py", "wb"}),
-              (Texts{"254|第二|2|1", "255|计提|6|0"}));
-    EXPECT_EQ(rows("select kjdm, fzdm1, zy from pzModelDyGL where bh = 255", {}, {"kjdm", "fzdm1", "zy"}),
-              Texts{"6602|0|a*0.35"});
+    EXPECT_EQ(
+        rows("select bh, mc, py, wb from pzModelMcGL order by bh", {}, {"bh", "mc", "py", "wb"}),
+        (Texts{"254|第二|2|1", "255|计提|6|0"}));
+    EXPECT_EQ(
+        rows("select kjdm, fzdm1, zy from pzModelDyGL where bh = 255", {}, {"kjdm", "fzdm1", "zy"}),
+        Texts{"6602|0|a*0.35"});
 
     // Called onto a fresh grid where the account stands in row 2.
     fill(g, {{"1001", "库存现金", "50", "", "0", "0", false},
@@ -304,25 +309,35 @@ TEST_F(Tools, SharesAddUpToTheAllocatedAmountWithTheRestOnTheLastTarget) {
     struct Case {
         const char* name;
         AllocMethod method;
-        std::vector<std::string> amounts;     // the allocated accounts
-        std::vector<std::string> bases;       // targets' amount (method 0) or typed basis
+        std::vector<std::string> amounts;  // the allocated accounts
+        std::vector<std::string> bases;    // targets' amount (method 0) or typed basis
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
         {"equally", AllocMethod::Equally, {"1000"}, {"", "", ""}, {"333.33", "333.33", "333.34"}},
-        {"by amount", AllocMethod::ByAmount, {"1000"}, {"200", "300", "500"}, {"200", "300", "500"}},
+        {"by amount",
+         AllocMethod::ByAmount,
+         {"1000"},
+         {"200", "300", "500"},
+         {"200", "300", "500"}},
         {"two over two", AllocMethod::Equally, {"100", "50"}, {"", ""}, {"75", "75"}},
-        {"typed 1,1,1", AllocMethod::ByTyped, {"1000"}, {"1", "1", "1"}, {"333.33", "333.33", "333.34"}},
+        {"typed 1,1,1",
+         AllocMethod::ByTyped,
+         {"1000"},
+         {"1", "1", "1"},
+         {"333.33", "333.33", "333.34"}},
     };
     for (const Case& c : cases) {
         PlainStringGrid from(kAllocGridCols, 2, 1, 1), to(kAllocGridCols, 2, 1, 1);
         std::vector<FetchRow> f, t;
         for (const auto& a : c.amounts) f.push_back({"6602", "管理费用", a});
-        for (const auto& b : c.bases) t.push_back({"5001", "生产成本", c.method == AllocMethod::ByAmount ? b : "1"});
+        for (const auto& b : c.bases)
+            t.push_back({"5001", "生产成本", c.method == AllocMethod::ByAmount ? b : "1"});
         fill(from, f);
         fill(to, t);
         if (c.method == AllocMethod::ByTyped)
-            for (size_t i = 0; i < c.bases.size(); ++i) to.setCell(fcol::Formula, int(i) + 1, c.bases[i]);
+            for (size_t i = 0; i < c.bases.size(); ++i)
+                to.setCell(fcol::Formula, int(i) + 1, c.bases[i]);
         ASSERT_TRUE(CheckAllocation(from, to, c.method, 1)) << c.name;
         ASSERT_TRUE(AllocateAmounts(from, to, c.method)) << c.name;
         for (size_t i = 0; i < c.expected.size(); ++i)
@@ -337,11 +352,13 @@ TEST_F(Tools, SharesAddUpToTheAllocatedAmountWithTheRestOnTheLastTarget) {
     // A typed basis missing, and writing before allocating.
     to.setCell(fcol::Formula, 1, "2");
     EXPECT_FALSE(CheckAllocation(from, to, AllocMethod::ByTyped, 1));
-    EXPECT_TRUE(shown("你选择了手工录入分配依据，就应该在下方表格的[录入]列录入！\n\n请见：第行号为0002的行"));
+    EXPECT_TRUE(shown(
+        "你选择了手工录入分配依据，就应该在下方表格的[录入]列录入！\n\n请见：第行号为0002的行"));
     to.setCell(fcol::AmountResult, 1, "");
     to.setCell(fcol::AmountResult, 2, "");
     EXPECT_FALSE(CheckAllocation(from, to, AllocMethod::Equally, 2));
-    EXPECT_TRUE(shown("下方表格中，已选中的行，其 [分配后金额] 列均为空！\n\n请先点击 [分配] 按钮进行分配。"));
+    EXPECT_TRUE(shown(
+        "下方表格中，已选中的行，其 [分配后金额] 列均为空！\n\n请先点击 [分配] 按钮进行分配。"));
 }
 
 TEST_F(Tools, AllocationLinesBalanceWithTheTargetsFirstWhenOutOnTheCredit) {
@@ -349,13 +366,16 @@ TEST_F(Tools, AllocationLinesBalanceWithTheTargetsFirstWhenOutOnTheCredit) {
     StartAddingVoucher(*ctx);
     PlainStringGrid from(kAllocGridCols, 2, 1, 1), to(kAllocGridCols, 2, 1, 1);
     fill(from, {{"6602", "管理费用  工资", "900"}});
-    fill(to, {{"5001", "生产成本  车间", "1"}, {"5002", "制造费用", "1", "", "0", "0", false},
+    fill(to, {{"5001", "生产成本  车间", "1"},
+              {"5002", "制造费用", "1", "", "0", "0", false},
               {"5003", "生产成本  二车间", "2"}});
     ASSERT_TRUE(AllocateAmounts(from, to, AllocMethod::ByAmount));
     ASSERT_TRUE(CheckAllocation(from, to, AllocMethod::ByAmount, 2));
     WriteAllocationToVoucher(*ctx, from, to, false);
-    EXPECT_EQ(lines(), (Texts{"生产成本  车间|300|", "生产成本  二车间|600|", "管理费用  工资||900"}));
-    for (int r = 1; r <= 3; ++r) EXPECT_EQ(grid.cell(vcol::Summary, r), "科目分配(管理费用→生产成本)");
+    EXPECT_EQ(lines(),
+              (Texts{"生产成本  车间|300|", "生产成本  二车间|600|", "管理费用  工资||900"}));
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(grid.cell(vcol::Summary, r), "科目分配(管理费用→生产成本)");
     EXPECT_TRUE(ctx->EntryModified);
     // Out on the debit: the allocated account first, after the existing lines.
     WriteAllocationToVoucher(*ctx, from, to, true);
@@ -394,7 +414,8 @@ TEST_F(Tools, TheOpeningOfTheMonthUndoesItsMovementsBySide) {
     Texts got;
     for (int r = 1; r < g.rowCount(); ++r)
         if (g.cell(fcol::Code, r) == "6602" || g.cell(fcol::Code, r) == "2202")
-            got.push_back(g.cell(fcol::Code, r) + "|" + g.cell(fcol::Amount, r) + "|" + g.cell(fcol::Direction, r));
+            got.push_back(g.cell(fcol::Code, r) + "|" + g.cell(fcol::Amount, r) + "|" +
+                          g.cell(fcol::Direction, r));
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (Texts{"2202|70|贷", "6602|100|借"}));
 }

@@ -81,7 +81,8 @@ TfrmPzModel::TfrmPzModel(QWidget* owner) : QDialog(owner) {
     btnGet = kit::button(this, "btnGet", QStringLiteral("调出&D"));
     btnCancel1 = kit::button(this, "btnCancel1", QStringLiteral("放弃&Z"));
     btnDel = kit::button(this, "btnDel", QStringLiteral("删除&E"));
-    for (QWidget* c : std::initializer_list<QWidget*>{chkCallOut_ZY, chkCallOut_JE, btnGet, btnCancel1})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{chkCallOut_ZY, chkCallOut_JE, btnGet, btnCancel1})
         call->addWidget(c);
     call->addStretch();
     call->addWidget(btnDel);
@@ -89,11 +90,13 @@ TfrmPzModel::TfrmPzModel(QWidget* owner) : QDialog(owner) {
     list->addLayout(right, 1);
     root->addLayout(list, 1);
 
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r, vcl::GridDrawState) {
+    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
+                                     vcl::GridDrawState) {
         const std::string lb = StringGrid1->cell(vcol::Category, row);
         QColor fill = row == 0 ? StringGrid1->fixedColor() : QColor(Qt::white);
         if (row > 0 && lb.size() == 2 && lb[0] == '1')
-            fill = StringGrid1->cell(vcol::Mark, row) == "ys_auto" ? QColor(204, 255, 204) : QColor(204, 236, 255);
+            fill = StringGrid1->cell(vcol::Mark, row) == "ys_auto" ? QColor(204, 255, 204)
+                                                                   : QColor(204, 236, 255);
         p.fillRect(r, fill);
         p.setPen(Qt::black);
         std::string text = StringGrid1->cell(col, row);
@@ -138,7 +141,8 @@ void TfrmPzModel::FormShow() {
     fillList();
     emptyPreview();
     Panel0->setVisible(!calling);
-    for (QWidget* w : std::initializer_list<QWidget*>{btnGet, btnCancel1, chkCallOut_ZY, chkCallOut_JE})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{btnGet, btnCancel1, chkCallOut_ZY, chkCallOut_JE})
         w->setVisible(calling);
 }
 
@@ -162,8 +166,8 @@ void TfrmPzModel::LoadTemplateToGrid() {
     QListWidgetItem* item = lstMC->currentItem();
     EntryContext* e = toolkit::VoucherEntry();
     if (!item || !e) return;
-    ::LoadTemplateToGrid(e->lists, PzModelDbName, item->data(Qt::UserRole).toInt(), chkCallOut_ZY->isChecked(),
-                         chkCallOut_JE->isChecked(), *StringGrid1);
+    ::LoadTemplateToGrid(e->lists, PzModelDbName, item->data(Qt::UserRole).toInt(),
+                         chkCallOut_ZY->isChecked(), chkCallOut_JE->isChecked(), *StringGrid1);
     StringGrid1->invalidateGrid();
     edtFilter->setFocus();
 }

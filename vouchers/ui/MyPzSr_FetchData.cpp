@@ -51,8 +51,10 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(QWidget* owner) : QDialog(owner) {
     kit::titleFont(lblTitle, 18);
     lblTitle->setAlignment(Qt::AlignCenter);
     root->addWidget(lblTitle);
-    lblMemo = kit::label(this, "lblMemo",
-                         QStringLiteral("说明：按照以下操作即可一次性选择科目、及其数据直接填入凭证，以提高录入效率"));
+    lblMemo = kit::label(
+        this, "lblMemo",
+        QStringLiteral(
+            "说明：按照以下操作即可一次性选择科目、及其数据直接填入凭证，以提高录入效率"));
     root->addWidget(lblMemo);
 
     auto* top = new QGridLayout;
@@ -86,16 +88,19 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(QWidget* owner) : QDialog(owner) {
     rdoGrpFX->setItems({QStringLiteral("借方"), QStringLiteral("贷方")}, 2);
     rdoGrpFX->setItemIndex(1);
     top->addWidget(rdoGrpFX, 0, 4, 2, 1);
-    chkCalc = new QCheckBox(QStringLiteral("对数据进行四则运算（勾选本项、则以运算后数据填入凭证）"), this);
+    chkCalc = new QCheckBox(
+        QStringLiteral("对数据进行四则运算（勾选本项、则以运算后数据填入凭证）"), this);
     chkCalc->setObjectName(QStringLiteral("chkCalc"));
     top->addWidget(chkCalc, 1, 0, 1, 2);
-    lblGS = kit::label(this, "lblGS", QStringLiteral("算式举例( A 代表原数据 )：A*0.35、(A-500)*0.35+10、等等"));
+    lblGS = kit::label(this, "lblGS",
+                       QStringLiteral("算式举例( A 代表原数据 )：A*0.35、(A-500)*0.35+10、等等"));
     lblGS->hide();
     top->addWidget(lblGS, 1, 2, 1, 2);
     root->addLayout(top);
 
     auto* buttons = new QHBoxLayout;
-    Label4 = kit::label(this, "Label4", QStringLiteral("↓ 双击科目名称即选中、再次双击即取消；点击列头排序"));
+    Label4 = kit::label(this, "Label4",
+                        QStringLiteral("↓ 双击科目名称即选中、再次双击即取消；点击列头排序"));
     buttons->addWidget(Label4);
     chkDspOnlySel = new QCheckBox(QStringLiteral("仅显示已选中的科目"), this);
     chkDspOnlySel->setObjectName(QStringLiteral("chkDspOnlySel"));
@@ -111,12 +116,11 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(QWidget* owner) : QDialog(owner) {
     auto* body = new QHBoxLayout;
     StringGrid1 = new vcl::TStringGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    toolkit::LayoutGrid(StringGrid1,
-                        {"行号", "会计代码", "会计科目", "辅助科目", "方向", "数量", "金额", "算式",
-                         "运算后数量", "运算后金额", "选中标记", "算式错误内容", "fzdm1", "fzkmsx",
-                         "kjsx", "kjlb", "kjfx"},
-                        {35, 75, 150, 120, 30, 100, 100, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
-                        kRowHeight);
+    toolkit::LayoutGrid(
+        StringGrid1,
+        {"行号", "会计代码", "会计科目", "辅助科目", "方向", "数量", "金额", "算式", "运算后数量",
+         "运算后金额", "选中标记", "算式错误内容", "fzdm1", "fzkmsx", "kjsx", "kjlb", "kjfx"},
+        {35, 75, 150, 120, 30, 100, 100, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, kRowHeight);
     StringGrid1->setOption(vcl::goEditing, true);
     StringGrid1->setOption(vcl::goRowMoving, true);
     body->addWidget(StringGrid1, 1);
@@ -130,7 +134,8 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(QWidget* owner) : QDialog(owner) {
     memItem = new QPlainTextEdit(pnl_item);
     memItem->setObjectName(QStringLiteral("memItem"));
     memItem->setReadOnly(true);
-    kit::setLines(memItem, {"先在左侧选择好[年、月、数据类别]，再双击以下某个项目，即可调出到左侧"});
+    kit::setLines(memItem,
+                  {"先在左侧选择好[年、月、数据类别]，再双击以下某个项目，即可调出到左侧"});
     memItem->setMaximumHeight(70);
     panel->addWidget(memItem);
     lstMC = new QListWidget(pnl_item);
@@ -207,7 +212,8 @@ void TfrmPzSr_FetchData::FormShow() {
     if (edtY->text().isEmpty())
         if (EntryContext* e = toolkit::VoucherEntry()) edtY->setText(q(e->Head(HeaderField::Year)));
     if (edtM->text().isEmpty())
-        if (EntryContext* e = toolkit::VoucherEntry()) edtM->setText(q(e->Head(HeaderField::Month)));
+        if (EntryContext* e = toolkit::VoucherEntry())
+            edtM->setText(q(e->Head(HeaderField::Month)));
     if (const auto y = WholeNumber(s(edtY->text()))) UpDownY->setPosition(int(*y));
     if (const auto m = WholeNumber(s(edtM->text()))) UpDownM->setPosition(int(*m));
     fillList();
@@ -291,7 +297,9 @@ void TfrmPzSr_FetchData::keyPress(char32_t& key) {
         if (!control) key = 0;
         return;
     }
-    const bool allowed = control || (key < 128 && std::string("()*+-./0123456789Aa").find(char(key)) != std::string::npos);
+    const bool allowed =
+        control ||
+        (key < 128 && std::string("()*+-./0123456789Aa").find(char(key)) != std::string::npos);
     if (!allowed) {
         key = 0;
         return;
@@ -312,7 +320,8 @@ void TfrmPzSr_FetchData::btnSaveClick() {
     if (!CheckFetchGrid(*StringGrid1, 1, chkCalc->isChecked())) return;
     EntryContext* e = toolkit::VoucherEntry();
     QString name = e ? q(e->grid.cell(vcol::Summary, 1)) : QString();
-    if (!vcl::inputQuery(this, QString::fromUtf8(AppTitle), QStringLiteral("请录入新名称："), name)) {
+    if (!vcl::inputQuery(this, QString::fromUtf8(AppTitle), QStringLiteral("请录入新名称："),
+                         name)) {
         ShowMsg("要保存设置，必须命名一个名称！");
         return;
     }
@@ -369,7 +378,8 @@ void TfrmPzSr_FetchData::btnRenameClick() {
         return;
     }
     QString name = q(ModelNameOfEntry(s(item->text())));
-    if (!vcl::inputQuery(this, QString::fromUtf8(AppTitle), QStringLiteral("请录入新名称："), name)) return;
+    if (!vcl::inputQuery(this, QString::fromUtf8(AppTitle), QStringLiteral("请录入新名称："), name))
+        return;
     const int bh = item->data(Qt::UserRole).toInt();
     if (!RenameModel(FetchDbName, bh, s(name))) return;
     item->setText(q(ModelListEntry(s(name), bh)));

@@ -44,7 +44,8 @@ TfrmPzSr_dtyt::TfrmPzSr_dtyt(QWidget* owner) : QDialog(owner) {
     lblYM = kit::label(this, "lblYM", {});
     edtPzh1 = kit::edit(this, "edtPzh1", 9);
     // Digits only, as the key filter of number fields takes them.
-    edtPzh1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtPzh1));
+    edtPzh1->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtPzh1));
     UpDownPzh1 = new TUpDown(this);
     UpDownPzh1->setObjectName(QStringLiteral("UpDownPzh1"));
     UpDownPzh1->setAssociate(edtPzh1);
@@ -109,27 +110,31 @@ void TfrmPzSr_dtyt::FormShow() {
     btnYES->setEnabled(true);
     lblZtmc->setText(q("账套名称：" + AmortSetName));
     lblYM->setText(q("生成期间：" + AmortYear + "年" + AmortMonth + "月，请录入起始凭证号："));
-    kit::setLines(Memo1, {"", "1)自动摊销或预提的完整使用流程请参照：", "",
-                          "　[基础设置]－[会计科目设置]界面上的[如何启用固定资产功能？]", "",
-                          "2)自动摊销或预提有两种方法：", "　（前提是满足属性设置、以及具备一些信息的条件）", "", "",
-                          "　[手动法]，即本处点击 [确定]，可以马上看到结果", "",
-                          "　[自动法]，先在 [基础设置]－[自动生成凭证的设置]里点击 [增加]，",
-                          "　　　　　　选择 [摊销或预提类]，[保存] 即可，",
-                          "　　　　　　以后每月在 [期末处理]时自动生成折旧凭证。", "", "",
-                          "　可根据自己的情况任选一种即可。"});
+    kit::setLines(
+        Memo1, {"", "1)自动摊销或预提的完整使用流程请参照：", "",
+                "　[基础设置]－[会计科目设置]界面上的[如何启用固定资产功能？]", "",
+                "2)自动摊销或预提有两种方法：", "　（前提是满足属性设置、以及具备一些信息的条件）",
+                "", "", "　[手动法]，即本处点击 [确定]，可以马上看到结果", "",
+                "　[自动法]，先在 [基础设置]－[自动生成凭证的设置]里点击 [增加]，",
+                "　　　　　　选择 [摊销或预提类]，[保存] 即可，",
+                "　　　　　　以后每月在 [期末处理]时自动生成折旧凭证。", "", "",
+                "　可根据自己的情况任选一种即可。"});
     AmortVoucherCount = std::max(0, AmortVouchersDue(AmortDbName, AmortYear, AmortMonth));
     if (AmortVoucherCount == 0) {
         kit::setLines(mem_pzh, {"", "本期没有可以摊销或预提的凭证！", ""});
-        kit::setLines(Memo1, {"", "", "", "　请按以下提示自查：", "", "　1)在会计科目设置中，必须对某些科目设置 [摊销或预提] 属性",
-                              "", "　2)[基础设置－会计科目设置－其他快捷－摊销或预提基本信息]必须完整", "",
-                              "　3)对于摊销类科目，必须先发生（如：待摊费用科目必须先有数据才能摊销）", ""});
+        kit::setLines(
+            Memo1, {"", "", "", "　请按以下提示自查：", "",
+                    "　1)在会计科目设置中，必须对某些科目设置 [摊销或预提] 属性", "",
+                    "　2)[基础设置－会计科目设置－其他快捷－摊销或预提基本信息]必须完整", "",
+                    "　3)对于摊销类科目，必须先发生（如：待摊费用科目必须先有数据才能摊销）", ""});
         btnYES->setEnabled(false);
         return;
     }
     // An empty or unreadable number in the voucher window proposes 1.
     const int current = int(WholeNumber(currentNumber_).value_or(0));
     edtPzh1->setText(QString::number(std::max(0, current) + 1));
-    if (const auto n = WholeNumber(s(edtPzh1->text()))) UpDownPzh1->setPosition(int(std::min<int64_t>(*n, 500)));
+    if (const auto n = WholeNumber(s(edtPzh1->text())))
+        UpDownPzh1->setPosition(int(std::min<int64_t>(*n, 500)));
     ShowAmortNumberRange();
 }
 
@@ -137,7 +142,8 @@ void TfrmPzSr_dtyt::ShowAmortNumberRange() {
     AmortFirstPzh = int(WholeNumber(s(edtPzh1->text())).value_or(0));
     AmortLastPzh = AmortFirstPzh + AmortVoucherCount - 1;
     if (AmortVoucherCount > 0)
-        kit::setLines(mem_pzh, AmortNumberRangeLines(AmortVoucherCount, AmortYear, AmortMonth, s(edtPzh1->text())));
+        kit::setLines(mem_pzh, AmortNumberRangeLines(AmortVoucherCount, AmortYear, AmortMonth,
+                                                     s(edtPzh1->text())));
 }
 
 void TfrmPzSr_dtyt::edtPzh1Change() { ShowAmortNumberRange(); }

@@ -34,9 +34,25 @@ using kit::s;
 namespace {
 
 const int kRowHeight = 30;
-const std::vector<const char*> kTitles = {
-    "行号", "会计代码", "会计科目", "辅助科目", "方向", "数量", "金额", "录入", "分配后数量", "分配后金额",
-    "选中标记", "", "fzdm1", "fzkmsx", "kjsx", "kjlb", "kjfx", "分配后数量（过渡）", "分配后金额（过渡）"};
+const std::vector<const char*> kTitles = {"行号",
+                                          "会计代码",
+                                          "会计科目",
+                                          "辅助科目",
+                                          "方向",
+                                          "数量",
+                                          "金额",
+                                          "录入",
+                                          "分配后数量",
+                                          "分配后金额",
+                                          "选中标记",
+                                          "",
+                                          "fzdm1",
+                                          "fzkmsx",
+                                          "kjsx",
+                                          "kjlb",
+                                          "kjfx",
+                                          "分配后数量（过渡）",
+                                          "分配后金额（过渡）"};
 
 QComboBox* kindBox(QWidget* parent, const char* name) {
     auto* box = new QComboBox(parent);
@@ -112,14 +128,16 @@ TfrmPzSr_kmfp::TfrmPzSr_kmfp(QWidget* owner) : QDialog(owner) {
     lower->addWidget(kit::label(this, "lblToHint", QStringLiteral("双击选中或取消→")));
     rdoGrpMode = new TRadioGroup(QStringLiteral("[ 分配方法 ]"), this);
     rdoGrpMode->setObjectName(QStringLiteral("rdoGrpMode"));
-    rdoGrpMode->setItems({QStringLiteral("按目标科目的数额大小分摊"), QStringLiteral("每个目标科目分摊同样的数额"),
-                          QStringLiteral("手工录入分摊依据（如：工作量）")},
-                         1);
+    rdoGrpMode->setItems(
+        {QStringLiteral("按目标科目的数额大小分摊"), QStringLiteral("每个目标科目分摊同样的数额"),
+         QStringLiteral("手工录入分摊依据（如：工作量）")},
+        1);
     rdoGrpMode->setItemIndex(0);
     lower->addWidget(rdoGrpMode);
     cmbJE_to = kindBox(this, "cmbJE_to");
     lower->addWidget(cmbJE_to);
-    lblMemo_to = kit::label(this, "lblMemo_to", QStringLiteral("请在右侧下方表格的 [录入] 列录入分配依据→"));
+    lblMemo_to =
+        kit::label(this, "lblMemo_to", QStringLiteral("请在右侧下方表格的 [录入] 列录入分配依据→"));
     lblMemo_to->hide();
     lower->addWidget(lblMemo_to);
     lower->addStretch();
@@ -140,7 +158,8 @@ TfrmPzSr_kmfp::TfrmPzSr_kmfp(QWidget* owner) : QDialog(owner) {
             if (!control) key = 0;
             return;
         }
-        if (!control && !(key < 128 && std::string("-.0123456789").find(char(key)) != std::string::npos)) {
+        if (!control &&
+            !(key < 128 && std::string("-.0123456789").find(char(key)) != std::string::npos)) {
             key = 0;
             return;
         }
@@ -220,7 +239,8 @@ void TfrmPzSr_kmfp::showColumns() {
     const bool sl = chkDspSL->isChecked();
     cmbJE_to->setVisible(method == 0);
     lblMemo_to->setVisible(method == 2);
-    for (vcl::TStringGrid* g : {StringGrid1, StringGrid2}) g->setColWidth(fcol::Quantity, sl ? 100 : -1);
+    for (vcl::TStringGrid* g : {StringGrid1, StringGrid2})
+        g->setColWidth(fcol::Quantity, sl ? 100 : -1);
     StringGrid2->setColWidth(fcol::Formula, method == 2 ? 100 : -1);
     StringGrid2->setColWidth(fcol::QtyResult, sl ? 100 : -1);
     StringGrid2->setColWidth(fcol::AmountResult, 100);

@@ -53,8 +53,10 @@ TfrmXlsToGrd2PZ::TfrmXlsToGrd2PZ(QWidget* owner) : QDialog(owner) {
     Memo1->setStyleSheet(QStringLiteral("color: olive; background: transparent"));
     Memo1->setMaximumHeight(90);
     kit::setLines(Memo1, {"", "　①　操作步骤：选择一个_Excel文件　→　鼠标选取区域　→　填入凭证；",
-                          "　②　可以拖动列头以调整列的前后顺序；" + kBlanks20 + "④　当选中２列时，依次表示：辅助科目名称、金额；",
-                          "　③　至少应该选中２列；选中后、红色表示对应单元的科目不存在；" + kBlanks20.substr(0, 8 * 3) +
+                          "　②　可以拖动列头以调整列的前后顺序；" + kBlanks20 +
+                              "④　当选中２列时，依次表示：辅助科目名称、金额；",
+                          "　③　至少应该选中２列；选中后、红色表示对应单元的科目不存在；" +
+                              kBlanks20.substr(0, 8 * 3) +
                               "⑤　当选中３列时，依次表示：辅助科目名称、数量、金额或单价"});
     root->addWidget(Memo1);
     Panel1 = new QFrame(this);
@@ -89,20 +91,28 @@ TfrmXlsToGrd2PZ::TfrmXlsToGrd2PZ(QWidget* owner) : QDialog(owner) {
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     root->addWidget(StringGrid1, 1);
     SetUpAreaGrid();
-    StringGrid1->onMouseDown = [this](Qt::MouseButton, vcl::ShiftState, int, int) { ClearAreaMarks(*StringGrid1); };
+    StringGrid1->onMouseDown = [this](Qt::MouseButton, vcl::ShiftState, int, int) {
+        ClearAreaMarks(*StringGrid1);
+    };
     StringGrid1->onKeyDown = [this](int&, vcl::ShiftState) { ClearAreaMarks(*StringGrid1); };
-    StringGrid1->onMouseUp = [this](Qt::MouseButton, vcl::ShiftState, int, int) { MarkUnknownAuxNames(); };
+    StringGrid1->onMouseUp = [this](Qt::MouseButton, vcl::ShiftState, int, int) {
+        MarkUnknownAuxNames();
+    };
     StringGrid1->onKeyUp = [this](int&, vcl::ShiftState) { MarkUnknownAuxNames(); };
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r, vcl::GridDrawState st) {
+    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
+                                     vcl::GridDrawState st) {
         const bool marked = row > 0 && StringGrid1->cell(MarkerColumn(*StringGrid1), row) == "*";
         QColor fill = (st & vcl::gdFixed) ? StringGrid1->fixedColor() : QColor(Qt::white);
-        if (marked && col == area_.left) fill = Qt::red;
-        else if (!marked && row == StringGrid1->row() && col == StringGrid1->col()) fill = QColor(192, 220, 192);
+        if (marked && col == area_.left)
+            fill = Qt::red;
+        else if (!marked && row == StringGrid1->row() && col == StringGrid1->col())
+            fill = QColor(192, 220, 192);
         p.fillRect(r, fill);
         p.setPen(palette().color(QPalette::WindowText));
         const bool centre = row == 0 || col == 0;
-        vcl::TStringGrid::drawCellText(p, r, StringGrid1->cellText(col, row),
-                                       centre ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+        vcl::TStringGrid::drawCellText(
+            p, r, StringGrid1->cellText(col, row),
+            centre ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     };
     StringGrid1->setDefaultDrawing(false);
     vcl::connectHandlers(this);
@@ -133,7 +143,8 @@ void TfrmXlsToGrd2PZ::SetUpAreaGrid() {
     g->setColCount(5);
     g->setFixedRows(1);
     g->setFixedCols(1);
-    for (auto o : {vcl::goColSizing, vcl::goRowSizing, vcl::goColMoving, vcl::goRowMoving, vcl::goRangeSelect})
+    for (auto o : {vcl::goColSizing, vcl::goRowSizing, vcl::goColMoving, vcl::goRowMoving,
+                   vcl::goRangeSelect})
         g->setOption(o, true);
     g->setOption(vcl::goEditing, false);
     ResetAreaGrid(*g);
@@ -155,14 +166,16 @@ void TfrmXlsToGrd2PZ::FormShow() {
 
 void TfrmXlsToGrd2PZ::chkAutoAddFzClick() {
     if (chkAutoAddFz->isChecked())
-        ShowMsg("勾选了本项，则：所选区域中的红色部分（即：现有辅助科目中不存在）\r将自动被增加到辅助科目的 [" +
-                subjects_.CategoryName() + "] 类中去。");
+        ShowMsg(
+            "勾选了本项，则：所选区域中的红色部分（即：现有辅助科目中不存在）\r将自动被增加到辅助科"
+            "目的 [" +
+            subjects_.CategoryName() + "] 类中去。");
 }
 
 void TfrmXlsToGrd2PZ::btnOpenXLSClick() {
     lblXLS->clear();
-    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                      QStringLiteral("Excel 文件(*.xls *.xlsx *.XLS *.XLSX)"));
+    const QString file = QFileDialog::getOpenFileName(
+        this, QString(), QString(), QStringLiteral("Excel 文件(*.xls *.xlsx *.XLS *.XLSX)"));
     if (file.isEmpty()) return;
     OpenWorkbook(file);
 }
@@ -195,10 +208,16 @@ void TfrmXlsToGrd2PZ::MarkUnknownAuxNames() {
 void TfrmXlsToGrd2PZ::btnYESClick() {
     EntryContext* e = toolkit::VoucherEntry();
     if (!e) return;
-    SheetFillRequest r{XlsToPzDbName, XlsToPzZy, XlsToPzKjdm, XlsToPzKmmc, XlsToPzSx,
-                       rdoGrpFX->itemIndex() == 1, chkAutoAddFz->isChecked(), chkSLDJ->isChecked()};
-    const SheetFillOutcome out =
-        FillSheetAreaIntoVoucher(*e, *StringGrid1, area_, subjects_, r, workbook_, nextRow_, openedRow_);
+    SheetFillRequest r{XlsToPzDbName,
+                       XlsToPzZy,
+                       XlsToPzKjdm,
+                       XlsToPzKmmc,
+                       XlsToPzSx,
+                       rdoGrpFX->itemIndex() == 1,
+                       chkAutoAddFz->isChecked(),
+                       chkSLDJ->isChecked()};
+    const SheetFillOutcome out = FillSheetAreaIntoVoucher(*e, *StringGrid1, area_, subjects_, r,
+                                                          workbook_, nextRow_, openedRow_);
     if (out.subjectsAdded) XlsToPzFzAdded = true;
     StringGrid1->invalidateGrid();
     if (!out.filled) return;

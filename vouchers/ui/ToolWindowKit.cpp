@@ -25,8 +25,9 @@ void LayoutGrid(vcl::TStringGrid* grid, const std::vector<const char*>& titles,
     }
 }
 
-void DrawFigureCell(const vcl::TStringGrid& grid, QPainter& canvas, int col, int row, const QRect& rect,
-                    const std::vector<int>& amountCols, const std::vector<int>& qtyCols, int formulaCol) {
+void DrawFigureCell(const vcl::TStringGrid& grid, QPainter& canvas, int col, int row,
+                    const QRect& rect, const std::vector<int>& amountCols,
+                    const std::vector<int>& qtyCols, int formulaCol) {
     const bool ticked = row > 0 && RowTicked(grid, row);
     QColor fill = row == 0 ? grid.fixedColor() : ticked ? QColor(204, 255, 204) : QColor(Qt::white);
     if (col == formulaCol && (row == 0 || ticked)) fill = QColor(204, 236, 255);
@@ -37,8 +38,10 @@ void DrawFigureCell(const vcl::TStringGrid& grid, QPainter& canvas, int col, int
     std::string text = grid.cell(col, row);
     if (row > 0 && !text.empty()) {
         const auto value = num::parse(text);
-        if (value && std::count(amountCols.begin(), amountCols.end(), col)) text = num::formatN(*value, 2, 12);
-        if (value && std::count(qtyCols.begin(), qtyCols.end(), col)) text = num::formatN(*value, 4, 14);
+        if (value && std::count(amountCols.begin(), amountCols.end(), col))
+            text = num::formatN(*value, 2, 12);
+        if (value && std::count(qtyCols.begin(), qtyCols.end(), col))
+            text = num::formatN(*value, 4, 14);
     }
     const bool centre = row == 0 || col == 0 || col == fcol::Direction;
     vcl::TStringGrid::drawCellText(canvas, rect, QString::fromStdString(text),

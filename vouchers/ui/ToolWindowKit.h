@@ -27,8 +27,9 @@ void LayoutGrid(vcl::TStringGrid* grid, const std::vector<const char*>& titles,
 // Drawing of the fetch and allocation grids: amounts (Amount columns) "%12.2n", quantities
 // "%14.4n", ticked rows light green, the formula column light blue on ticked rows and in
 // the title, results red on a row with an error; titles, column 0 and column 4 centred.
-void DrawFigureCell(const vcl::TStringGrid& grid, QPainter& canvas, int col, int row, const QRect& rect,
-                    const std::vector<int>& amountCols, const std::vector<int>& qtyCols, int formulaCol);
+void DrawFigureCell(const vcl::TStringGrid& grid, QPainter& canvas, int col, int row,
+                    const QRect& rect, const std::vector<int>& amountCols,
+                    const std::vector<int>& qtyCols, int formulaCol);
 
 // Hides the unticked rows (or shows every row at Height again).
 void ShowOnlyTicked(vcl::TStringGrid* grid, bool only, int height);

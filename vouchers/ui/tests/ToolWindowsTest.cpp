@@ -10,15 +10,17 @@
 #include "shell/ui/TRadioGroup.h"
 #include "vouchers/SheetAreaLines.h"
 #include "vouchers/VoucherFetch.h"
-#include "vouchers/ui/MyXlsToGrd2PZ.h"
 #include "vouchers/ui/LaterWindows.h"
+#include "vouchers/ui/MyXlsToGrd2PZ.h"
 #include "vouchers/ui/VoucherWindows.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
 
-bool call(QWidget* w, const char* handler) { return vcl::callHandler(w, QString::fromLatin1(handler)); }
+bool call(QWidget* w, const char* handler) {
+    return vcl::callHandler(w, QString::fromLatin1(handler));
+}
 template <typename T>
 T* ctl(QWidget* w, const char* name) {
     T* c = vcl::control<T>(w, QString::fromLatin1(name));
@@ -152,8 +154,8 @@ TEST_F(ToolWindows, FetchSchemesAreSavedCalledAndDeletedFromThePanel) {
 }
 
 TEST_F(ToolWindows, EveryToolOpensByItsClassName) {
-    for (const char* name : {"TfrmPzModel", "TfrmPzSr_FetchData", "TfrmPzSr_kmfp", "TfrmXlsToGrd2PZ",
-                             "TfrmPzSr_hdsy", "TfrmPzSr_zj", "TfrmPzSr_dtyt"}) {
+    for (const char* name : {"TfrmPzModel", "TfrmPzSr_FetchData", "TfrmPzSr_kmfp",
+                             "TfrmXlsToGrd2PZ", "TfrmPzSr_hdsy", "TfrmPzSr_zj", "TfrmPzSr_dtyt"}) {
         std::unique_ptr<QWidget> w(vcl::createWindow(QString::fromLatin1(name)));
         ASSERT_TRUE(w) << name;
         EXPECT_NE(dynamic_cast<ShortcutToolWindow*>(w.get()), nullptr) << name;
@@ -216,19 +218,22 @@ TEST_F(ToolWindows, AllocationSpreadsAnExpenseOverTickedTargetsIntoTheVoucher) {
     call(&w, "btnAdd1Click");
     auto t = tool(w, "TfrmPzSr_kmfp");
     t->show();
-    EXPECT_TRUE(ctl<QLabel>(t.get(), "Panel1")->text().startsWith(QStringLiteral("甲账套(2024.5)　→　")));
+    EXPECT_TRUE(
+        ctl<QLabel>(t.get(), "Panel1")->text().startsWith(QStringLiteral("甲账套(2024.5)　→　")));
     auto* from = ctl<vcl::TStringGrid>(t.get(), "StringGrid1");
     auto* to = ctl<vcl::TStringGrid>(t.get(), "StringGrid2");
     from->setCurrent(fcol::AccountName, rowOf(from, fcol::Code, "6602"));
     call(t.get(), "StringGrid1DblClick");
     call(t.get(), "btnCalcClick");
-    EXPECT_TRUE(rec.saw("没有选中任何目标科目！\n\n注：可以对下方表格进行双击，以选中要分配到哪些科目去"));
+    EXPECT_TRUE(
+        rec.saw("没有选中任何目标科目！\n\n注：可以对下方表格进行双击，以选中要分配到哪些科目去"));
     for (const char* code : {"1001", "1002"}) {
         to->setCurrent(fcol::AccountName, rowOf(to, fcol::Code, code));
         call(t.get(), "StringGrid2DblClick");
     }
     call(t.get(), "btnToPZClick");
-    EXPECT_TRUE(rec.saw("下方表格中，已选中的行，其 [分配后金额] 列均为空！\n\n请先点击 [分配] 按钮进行分配。"));
+    EXPECT_TRUE(rec.saw(
+        "下方表格中，已选中的行，其 [分配后金额] 列均为空！\n\n请先点击 [分配] 按钮进行分配。"));
     call(t.get(), "btnCalcClick");
     EXPECT_EQ(to->cell(fcol::AmountResult, rowOf(to, fcol::Code, "1001")), "400");
     EXPECT_EQ(to->cell(fcol::AmountResult, rowOf(to, fcol::Code, "1002")), "600");
@@ -251,12 +256,15 @@ TEST_F(ToolWindows, AllocationSpreadsAnExpenseOverTickedTargetsIntoTheVoucher) {
 
 TEST_F(ToolWindows, TheExchangeWizardKeepsChoiceAndRatesAndWritesTheDifference) {
     const db::Database d = addSet({.mc = "甲账套"});
-    d.exec("insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx) values ('6603', '财务费用', 1, 1, 5, 0, 0)");
+    d.exec(
+        "insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx) values ('6603', '财务费用', 1, 1, 5, 0, "
+        "0)");
     d.exec("insert into fzkmGL (bh, mc, sx, wbMC) values (1, '美国客户', 1, '美元')");
     const int64_t usd = d.lastInsertId();
-    d.exec("insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, fzdm1, kjsx, jfJE, jfSL) "
-           "values (2024, 5, 1, 1, 1, '外币', '1122', ?, 1, 650, 100)",
-           {usd});
+    d.exec(
+        "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, fzdm1, kjsx, jfJE, jfSL) "
+        "values (2024, 5, 1, 1, 1, '外币', '1122', ?, 1, 650, 100)",
+        {usd});
     TfrmPzSr w;
     w.FormShow();
     call(&w, "btnAdd1Click");
@@ -314,32 +322,47 @@ TEST_F(ToolWindows, DepreciationAndAmortisationExplainWhenNothingIsDue) {
     EXPECT_EQ(ctl<QLabel>(zj.get(), "lblYM")->text(), QStringLiteral("生成期间：2024年5月"));
     call(zj.get(), "btnYESClick");
     EXPECT_FALSE(ctl<QPushButton>(zj.get(), "btnYES")->isEnabled());
-    EXPECT_TRUE(ctl<QPlainTextEdit>(zj.get(), "Memo1")->toPlainText().contains(QStringLiteral("故无法自动生成折旧凭证！")));
-    d.exec("insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx) values ('1602', '累计折旧', 1, 1, 0, 1, 13)");
+    EXPECT_TRUE(ctl<QPlainTextEdit>(zj.get(), "Memo1")
+                    ->toPlainText()
+                    .contains(QStringLiteral("故无法自动生成折旧凭证！")));
+    d.exec(
+        "insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx) values ('1602', '累计折旧', 1, 1, 0, 1, "
+        "13)");
     w.Entry.lists.OpenAccounts(w.DbName);
     zj->hide();
     zj->show();
     EXPECT_TRUE(ctl<QPushButton>(zj.get(), "btnYES")->isEnabled());
     call(zj.get(), "btnYESClick");
-    EXPECT_TRUE(ctl<QPlainTextEdit>(zj.get(), "Memo1")->toPlainText().contains(QStringLiteral("生成的折旧为 0 ，原因如下：")));
+    EXPECT_TRUE(ctl<QPlainTextEdit>(zj.get(), "Memo1")
+                    ->toPlainText()
+                    .contains(QStringLiteral("生成的折旧为 0 ，原因如下：")));
 
     call(&w, "btnCancelClick");
     auto dt = tool(w, "TfrmPzSr_dtyt");
     dt->show();
     EXPECT_FALSE(ctl<QPushButton>(dt.get(), "btnYES")->isEnabled());
-    EXPECT_TRUE(ctl<QPlainTextEdit>(dt.get(), "mem_pzh")->toPlainText().contains(QStringLiteral("本期没有可以摊销或预提的凭证！")));
+    EXPECT_TRUE(ctl<QPlainTextEdit>(dt.get(), "mem_pzh")
+                    ->toPlainText()
+                    .contains(QStringLiteral("本期没有可以摊销或预提的凭证！")));
     call(dt.get(), "btnNOClick");
     EXPECT_EQ(dynamic_cast<ShortcutToolWindow*>(dt.get())->ShortcutResult().count, 0);
 }
 
 TEST_F(ToolWindows, AmortisationVouchersAreWrittenUnderTheProposedNumbers) {
     const db::Database d = addSet({.mc = "甲账套"});
-    d.exec("insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx) values ('1801', '长期待摊费用', 1, 1, 0, 0, 9)");
-    d.exec("insert into fzkmGL (bh, mc, f_lb, f_no, f_kjdm, f_fzdm1, f_tmp, f_per_per, f_resi_v, f_y1, f_m1) "
-           "values (9, '装修费', '摊销类', '1801', '6602', 0, '1801', 80, 0, 2024, 1)");
+    d.exec(
+        "insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx) values ('1801', '长期待摊费用', 1, 1, 0, "
+        "0, 9)");
+    d.exec(
+        "insert into fzkmGL (bh, mc, f_lb, f_no, f_kjdm, f_fzdm1, f_tmp, f_per_per, f_resi_v, "
+        "f_y1, f_m1) "
+        "values (9, '装修费', '摊销类', '1801', '6602', 0, '1801', 80, 0, 2024, 1)");
     const int64_t item = d.lastInsertId();
     d.exec("update fzkmGL set f_fzdm0 = ID where ID = ?", {item});
-    d.exec("insert into yeGL (year, month, kjdm, fzdm1, ncJE, JE) values (2024, 1, '1801', ?, 500, 500)", {item});
+    d.exec(
+        "insert into yeGL (year, month, kjdm, fzdm1, ncJE, JE) values (2024, 1, '1801', ?, 500, "
+        "500)",
+        {item});
     voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
     TfrmPzSr w;
     w.FormShow();
@@ -347,7 +370,9 @@ TEST_F(ToolWindows, AmortisationVouchersAreWrittenUnderTheProposedNumbers) {
     t->show();
     auto* first = ctl<QLineEdit>(t.get(), "edtPzh1");
     EXPECT_EQ(first->text(), QStringLiteral("2"));
-    EXPECT_TRUE(ctl<QPlainTextEdit>(t.get(), "mem_pzh")->toPlainText().contains(QStringLiteral("将占用凭证号：2024年5月2号")));
+    EXPECT_TRUE(ctl<QPlainTextEdit>(t.get(), "mem_pzh")
+                    ->toPlainText()
+                    .contains(QStringLiteral("将占用凭证号：2024年5月2号")));
     QTest::keyClicks(first, "x");
     EXPECT_EQ(first->text(), QStringLiteral("2"));
     first->setText(QStringLiteral("1"));
@@ -365,9 +390,11 @@ TEST_F(ToolWindows, ASheetAreaBecomesLinesOfTheCurrentAccount) {
     const db::Database d = addSet({.mc = "甲账套"});
     d.exec("insert into fzkmGL (bh, mc, sx) values (1, '乙公司', 0)");
     auto book = wb::Workbook::create();
-    const std::vector<std::vector<std::string>> cells = {{"单位", "金额"}, {"甲公司", "100.456"}, {"乙公司", "20"}, {"丙公司", "5"}};
+    const std::vector<std::vector<std::string>> cells = {
+        {"单位", "金额"}, {"甲公司", "100.456"}, {"乙公司", "20"}, {"丙公司", "5"}};
     for (size_t r = 0; r < cells.size(); ++r)
-        for (size_t c = 0; c < cells[r].size(); ++c) book->sheet(1).setValue(int(r) + 1, int(c) + 1, cells[r][c]);
+        for (size_t c = 0; c < cells[r].size(); ++c)
+            book->sheet(1).setValue(int(r) + 1, int(c) + 1, cells[r][c]);
     const std::string path = root + "其他/area.xlsx";
     book->saveAs(path);
     TfrmPzSr w;
