@@ -49,7 +49,7 @@ AmortResult GenerateAmortVouchers(const OpenSet& set, const std::string& year,
                          {y, m, n})
                     .asInteger() > 0) {
                 ShowMsg(year + "年" + month + "月" + std::to_string(n) +
-                        "号凭证已经被占用，无法生成！\n\n请重新输入起始凭证号");
+                        "号凭证已经被占用，无法生成！\r\r请重新输入起始凭证号");
                 return AmortResult::NumberTaken;
             }
         std::map<std::string, std::pair<std::string, int>> leaves;  // dm -> full name, sx

@@ -301,7 +301,7 @@ TEST_F(Amortise, OneBalancedVoucherPerItemAccountAndKindUnderFreeNumbers) {
 TEST_F(Amortise, ATakenNumberOrAFailureWritesNothing) {
     line({.month = 1, .pzh = 4, .xh = 1, .zy = "已有", .kjdm = "1001", .jfJE = 1});
     EXPECT_EQ(GenerateAmortVouchers(set, "2024", "1", 3, 2), AmortResult::NumberTaken);
-    EXPECT_EQ(rec.texts().back(), "2024年1月4号凭证已经被占用，无法生成！\n\n请重新输入起始凭证号");
+    EXPECT_EQ(rec.texts().back(), "2024年1月4号凭证已经被占用，无法生成！\r\r请重新输入起始凭证号");
     EXPECT_EQ(stored().size(), 1u);
     d_.exec(
         "create trigger fail_second before insert on pzGL when new.pzh = 6 "

@@ -377,7 +377,7 @@ TEST_F(ToolWindows, AmortisationVouchersAreWrittenUnderTheProposedNumbers) {
     EXPECT_EQ(first->text(), QStringLiteral("2"));
     first->setText(QStringLiteral("1"));
     call(t.get(), "btnYESClick");
-    EXPECT_TRUE(rec.saw("2024年5月1号凭证已经被占用，无法生成！\n\n请重新输入起始凭证号"));
+    EXPECT_TRUE(rec.saw("2024年5月1号凭证已经被占用，无法生成！\r\r请重新输入起始凭证号"));
     first->setText(QStringLiteral("7"));
     call(t.get(), "btnYESClick");
     const ShortcutToolResult r = dynamic_cast<ShortcutToolWindow*>(t.get())->ShortcutResult();
