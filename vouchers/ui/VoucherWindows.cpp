@@ -1,4 +1,5 @@
 #include "vouchers/ui/VoucherWindows.h"
+#include "vouchers/ui/VoucherToolWindows.h"
 
 #include "platform/vcl/Forms.h"
 #include "vouchers/ui/MyPzSr.h"
@@ -12,6 +13,7 @@
 #include "vouchers/ui/MyPzSr_setQuick.h"
 
 void RegisterVoucherWindows() {
+    RegisterVoucherToolWindows();
     vcl::registerWindowClass(QStringLiteral("TfrmPzSr"),
                              [](QWidget* owner) { return new TfrmPzSr(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmPzSr_2pzhs_chg"),

@@ -1,0 +1,28 @@
+#pragma once
+// Amortisation and accrual vouchers by hand: one complete voucher per item account and kind
+// (dtyt_pzh), under consecutive voucher numbers from a chosen first one, written straight
+// into pzGL. The numbers are checked and every voucher written in one transaction: a number
+// already taken stops the run before anything is written, and a failure in any voucher
+// leaves none of them stored.
+#include <string>
+
+#include "vouchers/EntryContext.h"
+
+// The number of vouchers due for the month; -1 after the database's message.
+int AmortVouchersDue(const std::string& dbName, const std::string& year, const std::string& month);
+
+// The lines of mem_pzh for a count and the first number as typed: an empty first number
+// shows only the count line.
+std::vector<std::string> AmortNumberRangeLines(int count, const std::string& year,
+                                               const std::string& month, const std::string& first);
+
+// The summary of a voucher: "期末自动" + "摊销"/"预提" + the item account's full name +
+// "项目", cut as the voucher window cuts summaries.
+std::string AmortSummary(const std::string& kind, const std::string& accountName);
+
+enum class AmortResult { NumberTaken, Written, Failed };
+// Writes the vouchers numbered First .. First + Count - 1 of the month (day 1, no
+// attachments), signed by the operator and the set's signers; Count is what
+// AmortVouchersDue found.
+AmortResult GenerateAmortVouchers(const OpenSet& set, const std::string& year,
+                                  const std::string& month, int first, int count);

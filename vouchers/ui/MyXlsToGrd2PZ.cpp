@@ -1,0 +1,226 @@
+#include "vouchers/ui/MyXlsToGrd2PZ.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "accountsets/ui/AccountSetWindowKit.h"
+#include "core/ui/MyFit2Screen.h"
+#include "platform/base/MessageSink.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StringGrid.h"
+#include "shell/ui/TRadioGroup.h"
+#include "vouchers/ui/MyPzSr.h"
+#include "vouchers/ui/ToolWindowKit.h"
+
+std::string XlsToPzDbName;
+std::string XlsToPzZy;
+std::string XlsToPzKjdm;
+std::string XlsToPzKmmc;
+int XlsToPzSx = 0;
+bool XlsToPzFzAdded = false;
+TfrmXlsToGrd2PZ* frmXlsToGrd2PZ = nullptr;
+
+using kit::q;
+using kit::s;
+
+namespace {
+const std::string kBlanks20 = [] {
+    std::string b;
+    for (int i = 0; i < 20; ++i) b += "　";
+    return b;
+}();
+}  // namespace
+
+TfrmXlsToGrd2PZ::TfrmXlsToGrd2PZ(QWidget* owner) : QDialog(owner) {
+    frmXlsToGrd2PZ = this;
+    setObjectName(QStringLiteral("frmXlsToGrd2PZ"));
+    setWindowTitle(QStringLiteral("选取电子表的局部数据填入凭证"));
+    kit::designFont(this, 13);
+    auto* root = new QVBoxLayout(this);
+    lblTitle = kit::label(this, "lblTitle", QStringLiteral("选取电子表的局部数据填入凭证"));
+    kit::titleFont(lblTitle, 18);
+    lblTitle->setAlignment(Qt::AlignCenter);
+    root->addWidget(lblTitle);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setStyleSheet(QStringLiteral("color: olive; background: transparent"));
+    Memo1->setMaximumHeight(90);
+    kit::setLines(Memo1, {"", "　①　操作步骤：选择一个_Excel文件　→　鼠标选取区域　→　填入凭证；",
+                          "　②　可以拖动列头以调整列的前后顺序；" + kBlanks20 +
+                              "④　当选中２列时，依次表示：辅助科目名称、金额；",
+                          "　③　至少应该选中２列；选中后、红色表示对应单元的科目不存在；" +
+                              kBlanks20.substr(0, 8 * 3) +
+                              "⑤　当选中３列时，依次表示：辅助科目名称、数量、金额或单价"});
+    root->addWidget(Memo1);
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* p1 = new QHBoxLayout(Panel1);
+    btnOpenXLS = kit::button(Panel1, "btnOpenXLS", QStringLiteral("选择一个Excel文件"));
+    lblXLS = kit::label(Panel1, "lblXLS", {});
+    lbl_x_y = kit::label(Panel1, "lbl_x_y", {});
+    p1->addWidget(btnOpenXLS);
+    p1->addWidget(lblXLS, 1);
+    p1->addWidget(lbl_x_y);
+    root->addWidget(Panel1);
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* p2 = new QHBoxLayout(Panel2);
+    btnYES = kit::button(Panel2, "btnYES", QStringLiteral("填入凭证"));
+    rdoGrpFX = new TRadioGroup(QString(), Panel2);
+    rdoGrpFX->setObjectName(QStringLiteral("rdoGrpFX"));
+    rdoGrpFX->setItems({QStringLiteral("作为借方"), QStringLiteral("作为贷方")}, 2);
+    rdoGrpFX->setItemIndex(0);
+    chkAutoAddFz = new QCheckBox(QStringLiteral("若辅助科目不存在则自动增加"), Panel2);
+    chkAutoAddFz->setObjectName(QStringLiteral("chkAutoAddFz"));
+    chkSLDJ = new QCheckBox(QStringLiteral("有三列时为数量单价（不勾则数量金额）"), Panel2);
+    chkSLDJ->setObjectName(QStringLiteral("chkSLDJ"));
+    p2->addWidget(btnYES);
+    p2->addWidget(rdoGrpFX);
+    p2->addWidget(chkAutoAddFz);
+    p2->addWidget(chkSLDJ);
+    p2->addStretch();
+    root->addWidget(Panel2);
+    StringGrid1 = new vcl::TStringGrid(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    root->addWidget(StringGrid1, 1);
+    SetUpAreaGrid();
+    StringGrid1->onMouseDown = [this](Qt::MouseButton, vcl::ShiftState, int, int) {
+        ClearAreaMarks(*StringGrid1);
+    };
+    StringGrid1->onKeyDown = [this](int&, vcl::ShiftState) { ClearAreaMarks(*StringGrid1); };
+    StringGrid1->onMouseUp = [this](Qt::MouseButton, vcl::ShiftState, int, int) {
+        MarkUnknownAuxNames();
+    };
+    StringGrid1->onKeyUp = [this](int&, vcl::ShiftState) { MarkUnknownAuxNames(); };
+    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
+                                     vcl::GridDrawState st) {
+        const bool marked = row > 0 && StringGrid1->cell(MarkerColumn(*StringGrid1), row) == "*";
+        QColor fill = (st & vcl::gdFixed) ? StringGrid1->fixedColor() : QColor(Qt::white);
+        if (marked && col == area_.left)
+            fill = Qt::red;
+        else if (!marked && row == StringGrid1->row() && col == StringGrid1->col())
+            fill = QColor(192, 220, 192);
+        p.fillRect(r, fill);
+        p.setPen(palette().color(QPalette::WindowText));
+        const bool centre = row == 0 || col == 0;
+        vcl::TStringGrid::drawCellText(
+            p, r, StringGrid1->cellText(col, row),
+            centre ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    };
+    StringGrid1->setDefaultDrawing(false);
+    vcl::connectHandlers(this);
+    resize(900, 640);
+    FitFormToScreen(this);
+}
+
+TfrmXlsToGrd2PZ::~TfrmXlsToGrd2PZ() {
+    if (frmXlsToGrd2PZ == this) frmXlsToGrd2PZ = nullptr;
+}
+
+void TfrmXlsToGrd2PZ::SetShortcutRequest(const ShortcutToolRequest& request) {
+    XlsToPzDbName = request.dbName;
+    XlsToPzZy = request.summary;
+    XlsToPzKjdm = request.accountCode;
+    XlsToPzKmmc = request.accountName;
+    XlsToPzSx = request.attribute;
+}
+
+ShortcutToolResult TfrmXlsToGrd2PZ::ShortcutResult() const {
+    ShortcutToolResult r;
+    r.done = XlsToPzFzAdded;
+    return r;
+}
+
+void TfrmXlsToGrd2PZ::SetUpAreaGrid() {
+    vcl::TStringGrid* g = StringGrid1;
+    g->setColCount(5);
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    for (auto o : {vcl::goColSizing, vcl::goRowSizing, vcl::goColMoving, vcl::goRowMoving,
+                   vcl::goRangeSelect})
+        g->setOption(o, true);
+    g->setOption(vcl::goEditing, false);
+    ResetAreaGrid(*g);
+    g->setDefaultRowHeight(35);
+    g->setColWidth(0, 28);
+    for (int c = 1; c < 5; ++c) g->setColWidth(c, 100);
+}
+
+void TfrmXlsToGrd2PZ::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmXlsToGrd2PZ::FormShow() {
+    XlsToPzFzAdded = false;
+    subjects_.Open(XlsToPzDbName, XlsToPzSx);
+    if (frmPzSr) openedRow_ = nextRow_ = std::max(1, frmPzSr->StringGrid1->row());
+}
+
+void TfrmXlsToGrd2PZ::chkAutoAddFzClick() {
+    if (chkAutoAddFz->isChecked())
+        ShowMsg(
+            "勾选了本项，则：所选区域中的红色部分（即：现有辅助科目中不存在）\r将自动被增加到辅助科"
+            "目的 [" +
+            subjects_.CategoryName() + "] 类中去。");
+}
+
+void TfrmXlsToGrd2PZ::btnOpenXLSClick() {
+    lblXLS->clear();
+    const QString file = QFileDialog::getOpenFileName(
+        this, QString(), QString(), QStringLiteral("Excel 文件(*.xls *.xlsx *.XLS *.XLSX)"));
+    if (file.isEmpty()) return;
+    OpenWorkbook(file);
+}
+
+bool TfrmXlsToGrd2PZ::OpenWorkbook(const QString& fileName) {
+    lblXLS->setText(fileName);
+    const std::optional<SheetArea> a = ReadSheetArea(s(fileName));
+    if (!a) return false;
+    vcl::TStringGrid* g = StringGrid1;
+    g->setColCount(a->cols + 2);
+    SheetAreaToGrid(*a, *g);
+    for (int c = 1; c <= a->cols; ++c) g->setColWidth(c, int(10 * a->columnWidths[size_t(c - 1)]));
+    g->setColWidth(a->cols + 1, -1);
+    for (int r = 1; r <= a->rows; ++r) g->setRowHeight(r, int(3 * a->rowHeights[size_t(r - 1)]));
+    workbook_ = true;
+    area_ = AreaRect{};
+    g->invalidateGrid();
+    return true;
+}
+
+void TfrmXlsToGrd2PZ::MarkUnknownAuxNames() {
+    if (!workbook_) return;
+    const vcl::GridRect sel = StringGrid1->selection();
+    area_ = AreaRect{sel.top, sel.bottom, sel.left, sel.right};
+    lbl_x_y->setText(q(AreaRectText(area_)));
+    ::MarkUnknownAuxNames(*StringGrid1, area_, subjects_);
+    StringGrid1->invalidateGrid();
+}
+
+void TfrmXlsToGrd2PZ::btnYESClick() {
+    EntryContext* e = toolkit::VoucherEntry();
+    if (!e) return;
+    SheetFillRequest r{XlsToPzDbName,
+                       XlsToPzZy,
+                       XlsToPzKjdm,
+                       XlsToPzKmmc,
+                       XlsToPzSx,
+                       rdoGrpFX->itemIndex() == 1,
+                       chkAutoAddFz->isChecked(),
+                       chkSLDJ->isChecked()};
+    const SheetFillOutcome out = FillSheetAreaIntoVoucher(*e, *StringGrid1, area_, subjects_, r,
+                                                          workbook_, nextRow_, openedRow_);
+    if (out.subjectsAdded) XlsToPzFzAdded = true;
+    StringGrid1->invalidateGrid();
+    if (!out.filled) return;
+    nextRow_ = out.nextRow;
+    e->view->MoveGridCursor(-1, nextRow_);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// A sheet area into voucher lines (选取电子表的局部数据填入凭证): the first sheet of a chosen
+// workbook is shown in a grid; the selected area's first column names auxiliary subjects of
+// the current line's account, the next columns hold amounts, or quantities with amounts or
+// prices; 填入凭证 writes one line per known name into the voucher window's grid, from the
+// current line on, and may first add the missing names as subjects. The window stays open
+// for further areas. The user's workbook is only read.
+#include <QtWidgets/QDialog>
+#include <optional>
+#include <string>
+
+#include "vouchers/SheetAreaLines.h"
+#include "vouchers/ui/LaterWindows.h"
+
+class QCheckBox;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class TRadioGroup;
+namespace vcl {
+class TStringGrid;
+}
+
+// Set by the voucher window before it shows the window.
+extern std::string XlsToPzDbName;
+extern std::string XlsToPzZy;
+extern std::string XlsToPzKjdm;
+extern std::string XlsToPzKmmc;
+extern int XlsToPzSx;
+// Set once subjects were added; the voucher window then reopens its subject list.
+extern bool XlsToPzFzAdded;
+
+class TfrmXlsToGrd2PZ : public QDialog, public ShortcutToolWindow {
+    Q_OBJECT
+public:
+    explicit TfrmXlsToGrd2PZ(QWidget* owner = nullptr);
+    ~TfrmXlsToGrd2PZ() override;
+
+    void SetShortcutRequest(const ShortcutToolRequest& request) override;
+    ShortcutToolResult ShortcutResult() const override;
+
+    QLabel* lblTitle;
+    QPlainTextEdit* Memo1;
+    QFrame* Panel1;
+    QPushButton* btnOpenXLS;
+    QLabel* lblXLS;
+    QLabel* lbl_x_y;
+    QFrame* Panel2;
+    QPushButton* btnYES;
+    TRadioGroup* rdoGrpFX;
+    QCheckBox* chkAutoAddFz;
+    QCheckBox* chkSLDJ;
+    vcl::TStringGrid* StringGrid1;
+
+    // Opens a workbook as the file dialog's choice does; false when it cannot be read.
+    bool OpenWorkbook(const QString& fileName);
+    AreaRect Area() const { return area_; }
+
+public slots:
+    void FormShow();
+    void btnOpenXLSClick();
+    void btnYESClick();
+    void chkAutoAddFzClick();
+    void MarkUnknownAuxNames();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetUpAreaGrid();
+    AreaRect area_;
+    CategorySubjects subjects_;
+    bool workbook_ = false;
+    int openedRow_ = 1;
+    int nextRow_ = 1;
+};
+
+extern TfrmXlsToGrd2PZ* frmXlsToGrd2PZ;

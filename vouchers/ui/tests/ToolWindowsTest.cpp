@@ -1,0 +1,427 @@
+// The voucher window's tool windows driven through their component names: created by
+// class name as the shortcut menu creates them, working on the open voucher window.
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+
+#include "VoucherWindowFixture.h"
+#include "platform/workbook/Workbook.h"
+#include "shell/ui/TRadioGroup.h"
+#include "vouchers/SheetAreaLines.h"
+#include "vouchers/VoucherFetch.h"
+#include "vouchers/ui/LaterWindows.h"
+#include "vouchers/ui/MyXlsToGrd2PZ.h"
+#include "vouchers/ui/VoucherWindows.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+bool call(QWidget* w, const char* handler) {
+    return vcl::callHandler(w, QString::fromLatin1(handler));
+}
+template <typename T>
+T* ctl(QWidget* w, const char* name) {
+    T* c = vcl::control<T>(w, QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+Texts column(vcl::TStringGrid* g, int col) {
+    Texts out;
+    for (int r = 1; r < g->rowCount(); ++r) out.push_back(g->cell(col, r));
+    return out;
+}
+// The row of a grid whose column Col holds Text; 0 when none.
+int rowOf(vcl::TStringGrid* g, int col, const std::string& text) {
+    for (int r = 1; r < g->rowCount(); ++r)
+        if (g->cell(col, r) == text) return r;
+    return 0;
+}
+
+class ToolWindows : public VoucherWindowTest {
+protected:
+    void SetUp() override {
+        VoucherWindowTest::SetUp();
+        RegisterVoucherWindows();
+    }
+    // The tool window of ClassName, created as the menu creates it, with the request of
+    // the voucher window W.
+    std::unique_ptr<QWidget> tool(TfrmPzSr& w, const char* className, int mode = 0) {
+        std::unique_ptr<QWidget> t(vcl::createWindow(QString::fromLatin1(className)));
+        EXPECT_TRUE(t);
+        ShortcutToolRequest r;
+        r.mode = mode;
+        r.dbName = w.DbName;
+        r.setName = "甲账套";
+        r.year = w.edtY->text().toStdString();
+        r.month = w.edtM->text().toStdString();
+        r.number = w.edtPzh->text().toStdString();
+        r.summary = w.StringGrid1->cell(vcol::Summary, 1);
+        const int row = std::max(1, w.StringGrid1->row());
+        r.accountCode = w.StringGrid1->cell(vcol::AccountCode, row);
+        r.accountName = w.StringGrid1->cell(vcol::AccountName, row);
+        r.attribute = std::atoi(w.StringGrid1->cell(vcol::AccountAttr, row).c_str());
+        auto* shortcut = dynamic_cast<ShortcutToolWindow*>(t.get());
+        EXPECT_NE(shortcut, nullptr) << className;
+        if (shortcut) shortcut->SetShortcutRequest(r);
+        return t;
+    }
+};
+
+}  // namespace
+
+TEST_F(ToolWindows, ANewUserFetchesTwoBalancesIntoANewVoucherAndSavesIt) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, {{"1001", 300, 0}, {"1002", 500, 0}, {"6001", 0, 800}});
+    TfrmPzSr w;
+    w.FormShow();
+    call(&w, "btnAdd1Click");
+    auto t = tool(w, "TfrmPzSr_FetchData");
+    t->show();
+    auto* g = ctl<vcl::TStringGrid>(t.get(), "StringGrid1");
+    EXPECT_EQ(ctl<QComboBox>(t.get(), "cmbDataLB")->currentText(), QStringLiteral("月末余额"));
+    EXPECT_EQ(ctl<QLineEdit>(t.get(), "edtY")->text(), QStringLiteral("2024"));
+    const int cash = rowOf(g, fcol::Code, "1001"), bank = rowOf(g, fcol::Code, "1002");
+    ASSERT_GT(cash, 0);
+    ASSERT_GT(bank, 0);
+    EXPECT_EQ(g->cell(fcol::Amount, cash), "300");
+    for (int row : {cash, bank}) {
+        g->setCurrent(fcol::AccountName, row);
+        call(t.get(), "StringGrid1DblClick");
+    }
+    call(t.get(), "btnWrite2PZClick");
+    EXPECT_TRUE(rec.saw("填入完毕！"));
+    EXPECT_FALSE(t->isVisible());
+    t.reset();
+    EXPECT_EQ(column(w.StringGrid1, vcol::AccountName), (Texts{"库存现金", "银行存款"}));
+    EXPECT_EQ(column(w.StringGrid1, vcol::Credit), (Texts{"300", "500"}));
+    EXPECT_TRUE(w.EntryModified);
+    fillLine(w, 3, "6602", "800", "0");
+    for (int r = 1; r <= 3; ++r) w.StringGrid1->setCell(vcol::Summary, r, "结转");
+    call(&w, "btnSaveClick");
+    EXPECT_EQ(rec.lastText(), "保存成功！");
+    EXPECT_EQ(stored(d, 2), (Texts{"1001|0|300", "1002|0|500", "6602|800|0"}));
+}
+
+TEST_F(ToolWindows, FetchSchemesAreSavedCalledAndDeletedFromThePanel) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, {{"6602", 1000, 0}, {"1001", 0, 1000}});
+    TfrmPzSr w;
+    w.FormShow();
+    call(&w, "btnAdd1Click");
+    auto t = tool(w, "TfrmPzSr_FetchData");
+    t->show();
+    auto* g = ctl<vcl::TStringGrid>(t.get(), "StringGrid1");
+    auto* calc = ctl<QCheckBox>(t.get(), "chkCalc");
+    calc->setChecked(true);
+    call(t.get(), "chkCalcClick");
+    EXPECT_TRUE(ctl<QLabel>(t.get(), "lblGS")->isVisibleTo(t.get()));
+    const int row = rowOf(g, fcol::Code, "6602");
+    // Typing a formula into an unticked row is refused.
+    g->setCurrent(fcol::Formula, row);
+    char32_t key = U'5';
+    g->onKeyPress(key);
+    EXPECT_EQ(key, 0u);
+    EXPECT_TRUE(rec.saw("请先选中该行[双击该行]，才能能对其运算！"));
+    g->setCurrent(fcol::AccountName, row);
+    call(t.get(), "StringGrid1DblClick");
+    g->setCurrent(fcol::Formula, row);
+    g->setEditText(fcol::Formula, row, QStringLiteral("a*0.35"));
+    EXPECT_EQ(g->cell(fcol::AmountResult, row), "350");
+    onModal([](QWidget* box) {
+        if (auto* e = box->findChild<QLineEdit*>()) e->setText(QStringLiteral("计提三成"));
+        QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
+    });
+    call(t.get(), "btnSaveClick");
+    EXPECT_TRUE(rec.saw("保存完毕！\n\n以后可以通过双击右侧列表中的方案调出该设置。"));
+    auto* list = ctl<QListWidget>(t.get(), "lstMC");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(ctl<QFrame>(t.get(), "pnl_item")->isVisibleTo(t.get()));
+
+    // Another month's kind, then the scheme called: the kind and the formula come back.
+    ctl<QComboBox>(t.get(), "cmbDataLB")->setCurrentIndex(1);
+    call(t.get(), "cmbDataLBSelect");
+    EXPECT_EQ(g->cell(fcol::Tick, row), "");
+    list->setCurrentRow(0);
+    call(t.get(), "lstMCDblClick");
+    EXPECT_EQ(ctl<QComboBox>(t.get(), "cmbDataLB")->currentIndex(), kMonthEndBalanceKind);
+    EXPECT_EQ(g->cell(fcol::Tick, row), "*");
+    EXPECT_EQ(g->cell(fcol::AmountResult, row), "350");
+    call(t.get(), "btnDelClick");
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_TRUE(rec.saw("删除完毕"));
+}
+
+TEST_F(ToolWindows, EveryToolOpensByItsClassName) {
+    for (const char* name : {"TfrmPzModel", "TfrmPzSr_FetchData", "TfrmPzSr_kmfp",
+                             "TfrmXlsToGrd2PZ", "TfrmPzSr_hdsy", "TfrmPzSr_zj", "TfrmPzSr_dtyt"}) {
+        std::unique_ptr<QWidget> w(vcl::createWindow(QString::fromLatin1(name)));
+        ASSERT_TRUE(w) << name;
+        EXPECT_NE(dynamic_cast<ShortcutToolWindow*>(w.get()), nullptr) << name;
+        EXPECT_NE(w->findChild<QLabel*>(), nullptr) << name;
+    }
+}
+
+TEST_F(ToolWindows, ATemplateIsSavedFromTheShownVoucherAndCalledIntoANewOne) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, {{"6602", 120, 0}, {"1001", 0, 120}});
+    TfrmPzSr w;
+    w.FormShow();
+    {
+        auto t = tool(w, "TfrmPzModel", 0);
+        t->show();
+        EXPECT_TRUE(ctl<QFrame>(t.get(), "Panel0")->isVisibleTo(t.get()));
+        EXPECT_FALSE(ctl<QPushButton>(t.get(), "btnGet")->isVisibleTo(t.get()));
+        EXPECT_EQ(ctl<QLineEdit>(t.get(), "edtMC")->text(), QStringLiteral("摘要"));
+        ctl<QLineEdit>(t.get(), "edtMC")->setText(QStringLiteral("报销"));
+        call(t.get(), "btnAddClick");
+        EXPECT_TRUE(rec.saw("增加成功！"));
+    }
+    call(&w, "btnAdd1Click");
+    auto t = tool(w, "TfrmPzModel", 1);
+    t->show();
+    EXPECT_FALSE(ctl<QFrame>(t.get(), "Panel0")->isVisibleTo(t.get()));
+    auto* list = ctl<QListWidget>(t.get(), "lstMC");
+    EXPECT_EQ(list->toolTip(), QStringLiteral("双击即马上调出！"));
+    ctl<QLineEdit>(t.get(), "edtFilter")->insert(QStringLiteral("没有"));
+    EXPECT_EQ(list->count(), 0);
+    ctl<QLineEdit>(t.get(), "edtFilter")->clear();
+    ASSERT_EQ(list->count(), 1);
+    call(t.get(), "btnGetClick");
+    EXPECT_TRUE(rec.saw("请在列表中选择一个模板"));
+    list->setCurrentRow(0);
+    call(t.get(), "lstMCClick");
+    auto* preview = ctl<vcl::TStringGrid>(t.get(), "StringGrid1");
+    EXPECT_EQ(column(preview, vcol::AccountName), (Texts{"管理费用", "库存现金"}));
+    ctl<QCheckBox>(t.get(), "chkCallOut_JE")->setChecked(false);
+    call(t.get(), "chkCallOut_JEClick");
+    call(t.get(), "lstMCDblClick");
+    EXPECT_TRUE(rec.saw("调出成功！"));
+    EXPECT_EQ(column(w.StringGrid1, vcol::AccountCode), (Texts{"6602", "1001"}));
+    EXPECT_EQ(column(w.StringGrid1, vcol::Debit), (Texts{"", ""}));
+    EXPECT_TRUE(w.EntryModified);
+    // Deleting it from the list.
+    t = tool(w, "TfrmPzModel", 1);
+    t->show();
+    list = ctl<QListWidget>(t.get(), "lstMC");
+    list->setCurrentRow(0);
+    call(t.get(), "btnDelClick");
+    EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(ToolWindows, AllocationSpreadsAnExpenseOverTickedTargetsIntoTheVoucher) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, {{"6602", 1000, 0}, {"1001", 200, 0}, {"1002", 300, 0}, {"6001", 0, 1500}});
+    TfrmPzSr w;
+    w.FormShow();
+    call(&w, "btnAdd1Click");
+    auto t = tool(w, "TfrmPzSr_kmfp");
+    t->show();
+    EXPECT_TRUE(
+        ctl<QLabel>(t.get(), "Panel1")->text().startsWith(QStringLiteral("甲账套(2024.5)　→　")));
+    auto* from = ctl<vcl::TStringGrid>(t.get(), "StringGrid1");
+    auto* to = ctl<vcl::TStringGrid>(t.get(), "StringGrid2");
+    from->setCurrent(fcol::AccountName, rowOf(from, fcol::Code, "6602"));
+    call(t.get(), "StringGrid1DblClick");
+    call(t.get(), "btnCalcClick");
+    EXPECT_TRUE(
+        rec.saw("没有选中任何目标科目！\n\n注：可以对下方表格进行双击，以选中要分配到哪些科目去"));
+    for (const char* code : {"1001", "1002"}) {
+        to->setCurrent(fcol::AccountName, rowOf(to, fcol::Code, code));
+        call(t.get(), "StringGrid2DblClick");
+    }
+    call(t.get(), "btnToPZClick");
+    EXPECT_TRUE(rec.saw(
+        "下方表格中，已选中的行，其 [分配后金额] 列均为空！\n\n请先点击 [分配] 按钮进行分配。"));
+    call(t.get(), "btnCalcClick");
+    EXPECT_EQ(to->cell(fcol::AmountResult, rowOf(to, fcol::Code, "1001")), "400");
+    EXPECT_EQ(to->cell(fcol::AmountResult, rowOf(to, fcol::Code, "1002")), "600");
+    // The typed basis column shows only for method 2.
+    auto* mode = ctl<TRadioGroup>(t.get(), "rdoGrpMode");
+    mode->setItemIndex(2, true);
+    call(t.get(), "rdoGrpModeClick");
+    EXPECT_GT(to->colWidth(fcol::Formula), 0);
+    EXPECT_TRUE(ctl<QLabel>(t.get(), "lblMemo_to")->isVisibleTo(t.get()));
+    mode->setItemIndex(0, true);
+    call(t.get(), "rdoGrpModeClick");
+    call(t.get(), "btnToPZClick");
+    EXPECT_TRUE(rec.saw("填入完毕！"));
+    t.reset();
+    EXPECT_EQ(column(w.StringGrid1, vcol::AccountCode), (Texts{"1001", "1002", "6602"}));
+    EXPECT_EQ(column(w.StringGrid1, vcol::Debit), (Texts{"400", "600", ""}));
+    EXPECT_EQ(column(w.StringGrid1, vcol::Credit), (Texts{"", "", "1000"}));
+    EXPECT_EQ(w.StringGrid1->cell(vcol::Summary, 3), "科目分配(管理费用→库存现金)");
+}
+
+TEST_F(ToolWindows, TheExchangeWizardKeepsChoiceAndRatesAndWritesTheDifference) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    d.exec(
+        "insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx) values ('6603', '财务费用', 1, 1, 5, 0, "
+        "0)");
+    d.exec("insert into fzkmGL (bh, mc, sx, wbMC) values (1, '美国客户', 1, '美元')");
+    const int64_t usd = d.lastInsertId();
+    d.exec(
+        "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, fzdm1, kjsx, jfJE, jfSL) "
+        "values (2024, 5, 1, 1, 1, '外币', '1122', ?, 1, 650, 100)",
+        {usd});
+    TfrmPzSr w;
+    w.FormShow();
+    call(&w, "btnAdd1Click");
+    auto t = tool(w, "TfrmPzSr_hdsy");
+    t->show();
+    EXPECT_EQ(ctl<QLabel>(t.get(), "lblYM")->text(), QStringLiteral("生成月份：2024年5月"));
+    EXPECT_FALSE(ctl<QPushButton>(t.get(), "btnSave")->isVisibleTo(t.get()));
+    call(t.get(), "btnSaveClick");
+    auto* step = ctl<TRadioGroup>(t.get(), "rdoGrp_step");
+    step->setItemIndex(1, true);
+    call(t.get(), "rdoGrp_stepClick");
+    EXPECT_TRUE(ctl<QFrame>(t.get(), "pnl_1")->isVisibleTo(t.get()));
+    EXPECT_EQ(ctl<QPushButton>(t.get(), "btnSave")->text(), QStringLiteral("保存"));
+    call(t.get(), "btnSaveClick");
+    EXPECT_TRUE(rec.saw("第一步不符合要求，请看其说明！"));
+    auto* gain = ctl<QComboBox>(t.get(), "cmb_1_hdsy");
+    gain->setCurrentIndex(gain->findData(QStringLiteral("6603")));
+    auto* list = ctl<QListWidget>(t.get(), "chkLst_1_wbkm");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().contains(QStringLiteral("【")));
+    list->item(0)->setCheckState(Qt::Checked);
+    call(t.get(), "btnSaveClick");
+    EXPECT_TRUE(rec.saw("保存完毕"));
+    // Step 2: the rate typed and saved.
+    step->setItemIndex(2, true);
+    call(t.get(), "rdoGrp_stepClick");
+    auto* rates = ctl<vcl::TStringGrid>(t.get(), "StringGrid1");
+    EXPECT_EQ(rates->cell(2, 1), "美元");
+    rates->setCurrent(2 + 5, 1);
+    char32_t key = U'6';
+    rates->onKeyPress(key);
+    EXPECT_EQ(rates->cell(1, 1), "*");
+    rates->setCell(2 + 5, 1, "6.6");
+    call(t.get(), "btnSaveClick");
+    // Step 3 after opening again: the choice is restored from the chart.
+    t = tool(w, "TfrmPzSr_hdsy");
+    t->show();
+    EXPECT_EQ(ctl<QListWidget>(t.get(), "chkLst_1_wbkm")->item(0)->checkState(), Qt::Checked);
+    step = ctl<TRadioGroup>(t.get(), "rdoGrp_step");
+    step->setItemIndex(3, true);
+    call(t.get(), "rdoGrp_stepClick");
+    EXPECT_EQ(ctl<QPushButton>(t.get(), "btnSave")->text(), QStringLiteral("确定"));
+    call(t.get(), "btnSaveClick");
+    EXPECT_EQ(column(w.StringGrid1, vcol::Debit), (Texts{"10", "-10"}));
+    EXPECT_EQ(column(w.StringGrid1, vcol::AccountName), (Texts{"应收账款", "财务费用"}));
+}
+
+TEST_F(ToolWindows, DepreciationAndAmortisationExplainWhenNothingIsDue) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    TfrmPzSr w;
+    w.FormShow();
+    call(&w, "btnAdd1Click");
+    auto zj = tool(w, "TfrmPzSr_zj");
+    zj->show();
+    EXPECT_EQ(ctl<QLabel>(zj.get(), "lblYM")->text(), QStringLiteral("生成期间：2024年5月"));
+    call(zj.get(), "btnYESClick");
+    EXPECT_FALSE(ctl<QPushButton>(zj.get(), "btnYES")->isEnabled());
+    EXPECT_TRUE(ctl<QPlainTextEdit>(zj.get(), "Memo1")
+                    ->toPlainText()
+                    .contains(QStringLiteral("故无法自动生成折旧凭证！")));
+    d.exec(
+        "insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx) values ('1602', '累计折旧', 1, 1, 0, 1, "
+        "13)");
+    w.Entry.lists.OpenAccounts(w.DbName);
+    zj->hide();
+    zj->show();
+    EXPECT_TRUE(ctl<QPushButton>(zj.get(), "btnYES")->isEnabled());
+    call(zj.get(), "btnYESClick");
+    EXPECT_TRUE(ctl<QPlainTextEdit>(zj.get(), "Memo1")
+                    ->toPlainText()
+                    .contains(QStringLiteral("生成的折旧为 0 ，原因如下：")));
+
+    call(&w, "btnCancelClick");
+    auto dt = tool(w, "TfrmPzSr_dtyt");
+    dt->show();
+    EXPECT_FALSE(ctl<QPushButton>(dt.get(), "btnYES")->isEnabled());
+    EXPECT_TRUE(ctl<QPlainTextEdit>(dt.get(), "mem_pzh")
+                    ->toPlainText()
+                    .contains(QStringLiteral("本期没有可以摊销或预提的凭证！")));
+    call(dt.get(), "btnNOClick");
+    EXPECT_EQ(dynamic_cast<ShortcutToolWindow*>(dt.get())->ShortcutResult().count, 0);
+}
+
+TEST_F(ToolWindows, AmortisationVouchersAreWrittenUnderTheProposedNumbers) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    d.exec(
+        "insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx) values ('1801', '长期待摊费用', 1, 1, 0, "
+        "0, 9)");
+    d.exec(
+        "insert into fzkmGL (bh, mc, f_lb, f_no, f_kjdm, f_fzdm1, f_tmp, f_per_per, f_resi_v, "
+        "f_y1, f_m1) "
+        "values (9, '装修费', '摊销类', '1801', '6602', 0, '1801', 80, 0, 2024, 1)");
+    const int64_t item = d.lastInsertId();
+    d.exec("update fzkmGL set f_fzdm0 = ID where ID = ?", {item});
+    d.exec(
+        "insert into yeGL (year, month, kjdm, fzdm1, ncJE, JE) values (2024, 1, '1801', ?, 500, "
+        "500)",
+        {item});
+    voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
+    TfrmPzSr w;
+    w.FormShow();
+    auto t = tool(w, "TfrmPzSr_dtyt");
+    t->show();
+    auto* first = ctl<QLineEdit>(t.get(), "edtPzh1");
+    EXPECT_EQ(first->text(), QStringLiteral("2"));
+    EXPECT_TRUE(ctl<QPlainTextEdit>(t.get(), "mem_pzh")
+                    ->toPlainText()
+                    .contains(QStringLiteral("将占用凭证号：2024年5月2号")));
+    QTest::keyClicks(first, "x");
+    EXPECT_EQ(first->text(), QStringLiteral("2"));
+    first->setText(QStringLiteral("1"));
+    call(t.get(), "btnYESClick");
+    EXPECT_TRUE(rec.saw("2024年5月1号凭证已经被占用，无法生成！\r\r请重新输入起始凭证号"));
+    first->setText(QStringLiteral("7"));
+    call(t.get(), "btnYESClick");
+    const ShortcutToolResult r = dynamic_cast<ShortcutToolWindow*>(t.get())->ShortcutResult();
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(r.number, "7");
+    EXPECT_EQ(stored(d, 7), (Texts{"6602|80|0", "1801|0|80"}));
+}
+
+TEST_F(ToolWindows, ASheetAreaBecomesLinesOfTheCurrentAccount) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    d.exec("insert into fzkmGL (bh, mc, sx) values (1, '乙公司', 0)");
+    auto book = wb::Workbook::create();
+    const std::vector<std::vector<std::string>> cells = {
+        {"单位", "金额"}, {"甲公司", "100.456"}, {"乙公司", "20"}, {"丙公司", "5"}};
+    for (size_t r = 0; r < cells.size(); ++r)
+        for (size_t c = 0; c < cells[r].size(); ++c)
+            book->sheet(1).setValue(int(r) + 1, int(c) + 1, cells[r][c]);
+    const std::string path = root + "其他/area.xlsx";
+    book->saveAs(path);
+    TfrmPzSr w;
+    w.FormShow();
+    call(&w, "btnAdd1Click");
+    fillLine(w, 1, "1122", "0", "0");
+    w.StringGrid1->setCell(vcol::Summary, 1, "收款");
+    w.StringGrid1->setCurrent(vcol::Debit, 1);
+    auto t = tool(w, "TfrmXlsToGrd2PZ");
+    t->show();
+    auto* x = dynamic_cast<TfrmXlsToGrd2PZ*>(t.get());
+    call(t.get(), "btnYESClick");
+    EXPECT_TRUE(rec.saw("请先选择一个外部的 Excel文件！"));
+    ASSERT_TRUE(x->OpenWorkbook(QString::fromStdString(path)));
+    auto* g = ctl<vcl::TStringGrid>(t.get(), "StringGrid1");
+    EXPECT_EQ(g->cell(1, 2), "甲公司");
+    g->setSelection({1, 2, 2, 4});
+    call(t.get(), "MarkUnknownAuxNames");
+    EXPECT_EQ(ctl<QLabel>(t.get(), "lbl_x_y")->text(), QStringLiteral("(2,1),(4,2)"));
+    EXPECT_EQ(g->cell(MarkerColumn(*g), 4), "*");
+    rec.questions.push_back(MsgAnswer::No);  // 丙公司 is not added
+    ctl<TRadioGroup>(t.get(), "rdoGrpFX")->setItemIndex(1);
+    call(t.get(), "btnYESClick");
+    EXPECT_TRUE(rec.saw("填入成功！\r\r你可以继续操作以便填入，或者退出。"));
+    EXPECT_EQ(column(w.StringGrid1, vcol::AuxName), (Texts{"甲公司", "乙公司", ""}));
+    EXPECT_EQ(column(w.StringGrid1, vcol::Credit), (Texts{"100.46", "20", ""}));
+    EXPECT_EQ(column(w.StringGrid1, vcol::Summary), (Texts{"收款", "收款", ""}));
+    // The workbook is untouched.
+    EXPECT_EQ(wb::Workbook::open(path)->sheet(1).value(2, 2), "100.456");
+}
