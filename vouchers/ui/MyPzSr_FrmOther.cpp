@@ -206,6 +206,11 @@ void TfrmPzSr_FrmOther::FormShow() {
     pnlZT_frm->setVisible(kind != 3);
     pnlDel_Old->setVisible(kind == 3);
     if (kind == 2) FillAccountSetCombo(accountSets_, cmbZT_frm, false);
+    // The list opens with nothing chosen, so the source of an earlier copy must not stay.
+    if (kind != 3) {
+        CopySourceDbName.clear();
+        CopySourceKjgs.clear();
+    }
     if (kind == 3) CopySourceDbName = CopyTargetDbName;
     if (edtY_to->text().isEmpty() && CopyTargetJzYear > 0) {
         edtY_to->setText(QString::number(CopyTargetJzYear));

@@ -21,6 +21,7 @@
 #include "vouchers/ui/MyPzSr_modiPzh.h"
 #include "vouchers/ui/MyPzSr_modiZD.h"
 #include "vouchers/ui/MyPzSr_setQuick.h"
+#include "vouchers/ui/VoucherWindows.h"
 
 namespace {
 
@@ -499,9 +500,25 @@ TEST_F(PzSrShortcuts, VouchersComeFromAnotherSetWithItsSubjectsOrAreRefusedForAM
     EXPECT_EQ(text(w, "edtM"), QStringLiteral("4"));
     EXPECT_EQ(text(w, "edtPzh"), QStringLiteral("1"));
     EXPECT_EQ(column(w.StringGrid1, vcol::AuxName), (Texts{"乙公司"}));
+    // Opened again, it starts with no source: the last copy's set is not taken unseen.
+    onModal([&](QWidget* window) {
+        auto* o = qobject_cast<TfrmPzSr_FrmOther*>(window);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->cmbZT_frm->currentIndex(), -1);
+        o->edtY_frm->setText(QStringLiteral("2024"));
+        o->edtM_frm->setText(QStringLiteral("5"));
+        o->edtPzh1_frm->setText(QStringLiteral("1"));
+        o->edtPzh2_frm->setText(QStringLiteral("2"));
+        o->btnYESClick();
+        EXPECT_EQ(rec.lastText(), "请选择一个正确的源账套！");
+        o->btnNOClick();
+    });
+    fromMenu(w, shortcut::CopyFromSet);
+    EXPECT_EQ(numbers(4), (Texts{"1", "2"}));
 }
 
-TEST_F(PzSrShortcuts, LaterToolsOpenByClassNameAndSayTheyAreNotYetProvided) {
+TEST_F(PzSrShortcuts, ToolsOpenByClassNameAndTheImportSaysItIsNotYetProvided) {
+    RegisterVoucherWindows();
     voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
     TfrmPzSr w;
     w.FormShow();
@@ -532,8 +549,13 @@ TEST_F(PzSrShortcuts, LaterToolsOpenByClassNameAndSayTheyAreNotYetProvided) {
             window->close();
         });
         fromMenu(w, c.command);
-        EXPECT_EQ(opened, c.className) << c.command;
-        EXPECT_EQ(notice, QStringLiteral("此功能尚未提供")) << c.command;
+        // A built window carries its instance name (frmXxx), the stand-in the class name.
+        EXPECT_EQ(opened, c.command == shortcut::ImportXls ? c.className : c.className.mid(1))
+            << c.command;
+        // Only the voucher import of the opening balances' work is still missing.
+        EXPECT_EQ(notice, c.command == shortcut::ImportXls ? QStringLiteral("此功能尚未提供")
+                                                           : QString())
+            << c.command;
     }
     // The period vouchers want a voucher being added.
     call(w, "btnCancelClick");
