@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/BenchAccountSet.h"
+#include "bench/BenchInstall.h"
 #include "core/IniDefaults.h"
 #include "core/MyDBUtils.h"
 #include "core/MyIniFile.h"
@@ -72,32 +73,11 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path folder = fs::temp_directory_path();
-    int runs = 5;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--runs" && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else
-            folder = a;
-    }
+    const BenchArgs args = ReadBenchArgs(argc, argv, 5);
+    const int runs = args.runs;
     try {
-        const std::string set = (folder / "cwBench.mdb").string();
-        if (!fs::exists(set)) MakeBenchAccountSet(set);
-        const fs::path root = folder / "fetchdatabench";
-        fs::create_directories(root / "sysdata");
-        SetProgramFilePath((root / "Zanfeld").string());
-        std::ofstream((root / "cw.ini").string(), std::ios::binary) << DefaultIniText();
-        ExeDir = DataRootDir = root.string() + "/";
-        SysDataDir = ExeDir + "sysdata/";
-        const std::string sysPath = SysDataDir + "cwSys.mdb";
-        const std::string dbPath = SysDataDir + "cwBench.mdb";
-        db::Database::closeAll();
-        fs::remove(sysPath);
-        schema::CreateDatabase(schema::DbKind::Sys, sysPath);
-        fs::copy_file(set, dbPath, fs::copy_options::overwrite_existing);
+        const std::string dbPath = InstallBenchSet(args.folder, "fetchdatabench");
         const db::Database d(dbPath);
-        schema::InstallStoredQueries(d, schema::DbKind::Wrk);
         SilentSink sink;
         ScopedMessageSink scope(sink);
         vcl::ensureApplication();
