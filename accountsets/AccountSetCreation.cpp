@@ -51,8 +51,7 @@ void removeCreated(const std::string& path) {
     if (path.empty()) return;
     std::error_code ec;
     if (!fs::exists(fs::path(path), ec)) return;
-    if (!db::Database::removeFile(path))
-        LogPassedOver(lcFiles(), "could not remove " + path);
+    if (!db::Database::removeFile(path)) LogPassedOver(lcFiles(), "could not remove " + path);
 }
 
 }  // namespace

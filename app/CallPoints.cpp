@@ -3,6 +3,4 @@
 #include "accountsets/AuxSubjects.h"
 #include "shell/AuxSubjectUse.h"
 
-void InstallCallPoints() {
-    RegisterAuxSubjectUseTest(&FindFirstAuxUse);
-}
+void InstallCallPoints() { RegisterAuxSubjectUseTest(&FindFirstAuxUse); }

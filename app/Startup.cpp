@@ -56,9 +56,10 @@ bool RunStartupChecks() {
     InitExeDir();
     if (!CheckFolderNameText(ExeDir)) return false;
     if (!fileExists(ExeDir + "cw.ini")) {
-        ShowMsg("系统运行所必须的文件丢失，请确保：\r\r与 " + ExeDir + "Zanfeld\r\r" +
-                "同在一个文件夹中有个  cw.ini 文件！\r\r原因：可能是移动软件时没有完整移动 \r\r" +
-                "解决办法：\r\r1)移动软件时应整体移动；\r\r2)用新版本重新升级一下即可自动恢复该文件。");
+        ShowMsg(
+            "系统运行所必须的文件丢失，请确保：\r\r与 " + ExeDir + "Zanfeld\r\r" +
+            "同在一个文件夹中有个  cw.ini 文件！\r\r原因：可能是移动软件时没有完整移动 \r\r" +
+            "解决办法：\r\r1)移动软件时应整体移动；\r\r2)用新版本重新升级一下即可自动恢复该文件。");
         return false;
     }
     LoadDataRootFromIni();
@@ -90,8 +91,9 @@ bool RunStartupChecks() {
         return false;
     }
     if (!UpgradeDatabases())
-        ShowMsg("系统有误(可能是由不正确的升级导致的)，请完整升级到最新版本！\r\r"
-                "以下仍将进入系统，但某些地方可能无法正确运行！");
+        ShowMsg(
+            "系统有误(可能是由不正确的升级导致的)，请完整升级到最新版本！\r\r"
+            "以下仍将进入系统，但某些地方可能无法正确运行！");
     std::string nested;
     FindDataSubfolder(DataRootDir, nested);
     if (!nested.empty()) {

@@ -10,19 +10,18 @@
 // The set is <folder>/cwBench.mdb (default: the system's temporary folder); when it is
 // missing, bench_queries beside this program makes it.
 #include <algorithm>
-#include <ctime>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BenchSet.h"
 #include "core/MyPubStatus.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
-
-#include "BenchSet.h"
 #include "reports/FormulaEngine.h"
 
 using namespace benchset;
@@ -59,7 +58,8 @@ int main(int argc, char** argv) {
     context.RangeLastMonth = month;
     context.SetStartYear = 2024;
     context.SetStartMonth = 1;
-    auto monetary = d.query("select dm from kjkmGL where mj = 1 and (dm like '1001%' or dm like '1002%')");
+    auto monetary =
+        d.query("select dm from kjkmGL where mj = 1 and (dm like '1001%' or dm like '1002%')");
     for (monetary->First(); !monetary->Eof(); monetary->Next())
         context.MonetaryAccounts.push_back(monetary->AsString("dm"));
 
@@ -107,18 +107,21 @@ int main(int argc, char** argv) {
 
     // The floor: the reads the run cannot do without, each once into a record set: the
     // balances of the periods its formulas ask for and the voucher lines of the two years.
-    std::vector<std::pair<int, int>> periods = {{2024, month}, {2024, 1}, {2023, month}, {2023, 12}};
+    std::vector<std::pair<int, int>> periods = {
+        {2024, month}, {2024, 1}, {2023, month}, {2023, 12}};
     if (month > 1) periods.push_back({2024, month - 1});
     std::vector<double> floorMs;
     for (int r = 0; r < runs; ++r) {
         const auto t0 = Clock::now();
         for (auto [py, pm] : periods)
-            d.query("SELECT c.*, d.mc AS fzkmmc FROM JDY_YM_Kmfz5 AS c LEFT JOIN fzkmGL AS d "
-                    "ON c.fzdm1=d.id",
-                    {"0", "z", std::to_string(py), std::to_string(pm)});
-        d.query("SELECT year, month, pzh, kjdm, fzdm1, kjsx, jfJE, dfJE, jfSL, dfSL FROM pzGL "
-                "WHERE +year > ? AND +year <= ?",
-                {2022, 2024});
+            d.query(
+                "SELECT c.*, d.mc AS fzkmmc FROM JDY_YM_Kmfz5 AS c LEFT JOIN fzkmGL AS d "
+                "ON c.fzdm1=d.id",
+                {"0", "z", std::to_string(py), std::to_string(pm)});
+        d.query(
+            "SELECT year, month, pzh, kjdm, fzdm1, kjsx, jfJE, dfJE, jfSL, dfSL FROM pzGL "
+            "WHERE +year > ? AND +year <= ?",
+            {2022, 2024});
         floorMs.push_back(msSince(t0));
     }
     db::Database::closeAll();
@@ -127,10 +130,9 @@ int main(int argc, char** argv) {
     std::printf("report month %d of 2024, %zu formulas, %d failed%s%s, %d not zero\n", month,
                 list.size(), failed, sample.empty() ? "" : ": ", sample.c_str(), nonZero);
     std::printf("prepare                      median %8.1f ms\n", median(prepareMs));
-    std::printf("prepare + 500 formulas       median %8.1f ms  (min %.1f)  target 1000 ms\n",
-                total, *std::min_element(totalMs.begin(), totalMs.end()));
+    std::printf("prepare + 500 formulas       median %8.1f ms  (min %.1f)  target 1000 ms\n", total,
+                *std::min_element(totalMs.begin(), totalMs.end()));
     std::printf("  processor time             median %8.1f ms\n", median(totalCpuMs));
-    std::printf("floor: the run's reads       median %8.1f ms  ratio %.2f\n", floor,
-                total / floor);
+    std::printf("floor: the run's reads       median %8.1f ms  ratio %.2f\n", floor, total / floor);
     return 0;
 }

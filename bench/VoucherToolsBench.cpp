@@ -115,10 +115,11 @@ int main(int argc, char** argv) {
             count(d, "select count(*) from pzGL where year = 2024 and month = 12");
         const int64_t decemberVouchers =
             count(d, "select count(distinct pzh) from pzGL where year = 2024 and month = 12");
-        std::printf("account set: %lld lines; 2024.12: %lld vouchers, %lld lines; load average %s\n",
-                    static_cast<long long>(count(d, "select count(*) from pzGL")),
-                    static_cast<long long>(decemberVouchers), static_cast<long long>(decemberLines),
-                    loadAverage().c_str());
+        std::printf(
+            "account set: %lld lines; 2024.12: %lld vouchers, %lld lines; load average %s\n",
+            static_cast<long long>(count(d, "select count(*) from pzGL")),
+            static_cast<long long>(decemberVouchers), static_cast<long long>(decemberLines),
+            loadAverage().c_str());
 
         // 1. The voucher list of 复制、或冲销一笔凭证.
         {
@@ -263,7 +264,8 @@ int main(int argc, char** argv) {
                         "update pzGL set pzh = -(pzh + ?) where year = 2024 and month = 12 and "
                         "pzh > 0",
                         {-shift});
-                    d.exec("update pzGL set pzh = -pzh where year = 2024 and month = 12 and pzh < 0");
+                    d.exec(
+                        "update pzGL set pzh = -pzh where year = 2024 and month = 12 and pzh < 0");
                     t.commit();
                 }
                 renumberFloor.push_back(msSince(f0));

@@ -55,11 +55,11 @@ void SetLedgerPrintState(const LedgerPrintJob& job);
 void ClearLedgerPrintState();
 
 // The print buttons' refusals.
-extern const char* const kLedgerChooseSetFirst;       // "请先选择一个账套!"
-extern const char* const kTickAccountsToPrint;  // general ledger and journal
-extern const char* const kTickDetailToPrint;    // detail ledger, nothing ticked
-extern const char* const kTickedBothLists;      // detail ledger, ticks in both lists
-extern const char* const kLedgerChooseAccountFirst;   // journal, no account clicked
+extern const char* const kLedgerChooseSetFirst;      // "请先选择一个账套!"
+extern const char* const kTickAccountsToPrint;       // general ledger and journal
+extern const char* const kTickDetailToPrint;         // detail ledger, nothing ticked
+extern const char* const kTickedBothLists;           // detail ledger, ticks in both lists
+extern const char* const kLedgerChooseAccountFirst;  // journal, no account clicked
 // The export buttons' refusals while entries are ticked.
 extern const char* const kOneTickedAtExport;
 extern const char* const kSeveralTickedAtExport;

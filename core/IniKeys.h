@@ -8,7 +8,7 @@ namespace ini {
 
 namespace general {
 inline constexpr const char* Section = "general";
-inline constexpr const char* Ver = "ver";  // data version, "94" current
+inline constexpr const char* Ver = "ver";          // data version, "94" current
 inline constexpr const char* Upgrade = "upgrade";  // "0", "9" or other
 }  // namespace general
 
@@ -57,10 +57,10 @@ inline constexpr const char* CheckFzBm = "CheckFZ_bm";
 inline constexpr const char* CheckFzDw = "CheckFZ_dw";
 inline constexpr const char* CheckFzSameLB = "CheckFZ_SameLB";
 inline constexpr const char* CheckOptions[19] = {
-    CheckZtDwmc,   CheckKjkmLbFx, CheckAutoPzKjkm, CheckAutoPzOrder, CheckJdyYe0,
-    CheckJdyJdph,  CheckJdyNega,  CheckJdySL,      CheckPzSzFx,      CheckPzZy,
-    CheckPzMultiJD, CheckPzLogic, CheckClean,      CheckFzHt,        CheckFzSw,
-    CheckFzXm,     CheckFzBm,     CheckFzDw,       CheckFzSameLB,
+    CheckZtDwmc,    CheckKjkmLbFx, CheckAutoPzKjkm, CheckAutoPzOrder, CheckJdyYe0,
+    CheckJdyJdph,   CheckJdyNega,  CheckJdySL,      CheckPzSzFx,      CheckPzZy,
+    CheckPzMultiJD, CheckPzLogic,  CheckClean,      CheckFzHt,        CheckFzSw,
+    CheckFzXm,      CheckFzBm,     CheckFzDw,       CheckFzSameLB,
 };
 }  // namespace runparams
 
@@ -221,8 +221,8 @@ inline constexpr const char* A1 = "a1";
 // The three database passwords, kept as settings with the values the files always had.
 namespace dbpassword {
 inline constexpr const char* Section = "DbPassword";
-inline constexpr const char* System = "cwSys";  // cwSys.mdb
-inline constexpr const char* Template = "cwFrm";  // cwFrm.mdb
+inline constexpr const char* System = "cwSys";      // cwSys.mdb
+inline constexpr const char* Template = "cwFrm";    // cwFrm.mdb
 inline constexpr const char* AccountSet = "cwWrk";  // cwWrk.mdb, cw<id>.mdb, cwTmp.mdb
 }  // namespace dbpassword
 

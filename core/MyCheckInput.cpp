@@ -19,8 +19,8 @@ constexpr char32_t kBackspace = 8;
 
 }  // namespace
 
-bool CheckTextLengthRange(const std::string& caption, const std::string& text, int minLen, int maxLen,
-                          const std::string& minText, const std::string& maxText) {
+bool CheckTextLengthRange(const std::string& caption, const std::string& text, int minLen,
+                          int maxLen, const std::string& minText, const std::string& maxText) {
     int len = gbk::byteLength(text);
     if (minLen != -1 && len < minLen) return fail(caption, caption + "太短,请检查!");
     if (maxLen != -1 && len > maxLen) return fail(caption, caption + "太长,请检查!");
@@ -28,7 +28,8 @@ bool CheckTextLengthRange(const std::string& caption, const std::string& text, i
     bool below = hasMin && gbk::compareBytes(text, minText) < 0;
     bool above = hasMax && gbk::compareBytes(text, maxText) > 0;
     if (hasMin && hasMax && (below || above))
-        return fail(caption, "[" + caption + "]越界，应在：[" + minText + "]与[" + maxText + "]之间！");
+        return fail(caption,
+                    "[" + caption + "]越界，应在：[" + minText + "]与[" + maxText + "]之间！");
     if (below) return fail(caption, "[" + caption + "]越界，应大于：[" + minText + "]！");
     if (above) return fail(caption, "[" + caption + "]越界，应小于：[" + maxText + "]！");
     return true;
@@ -41,7 +42,9 @@ bool CheckAlnumText(const std::string& caption, const std::string& text, CharCla
         for (unsigned char c : text) {
             bool ok = both ? (isLetter(c) || isDigit(c)) : letters ? isLetter(c) : isDigit(c);
             if (ok) continue;
-            const char* msg = both ? "只能输入字母或数字!" : letters ? "只能输入字母!" : "只能输入数字!";
+            const char* msg = both      ? "只能输入字母或数字!"
+                              : letters ? "只能输入字母!"
+                                        : "只能输入数字!";
             return fail(caption, caption + msg);
         }
     }
@@ -112,7 +115,9 @@ void FilterKeyByKind(CharClass kind, char32_t& key) {
     }
 }
 
-void FilterKeyByKind(int kind, char32_t& key) { FilterKeyByKind(static_cast<CharClass>(kind), key); }
+void FilterKeyByKind(int kind, char32_t& key) {
+    FilterKeyByKind(static_cast<CharClass>(kind), key);
+}
 
 void FilterNumericKey(const std::string& text, int selStart, int selLength, char32_t& key, int mode,
                       int maxDecimals) {

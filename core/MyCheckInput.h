@@ -31,8 +31,8 @@ bool CheckNumberText(const std::string& caption, const std::string& text, Numeri
                      int maxDecimals, double minValue, double maxValue);
 bool CheckNumberText(const std::string& caption, const std::string& text, int mode, int maxDecimals,
                      double minValue, double maxValue);
-bool CheckTextLengthRange(const std::string& caption, const std::string& text, int minLen, int maxLen,
-                          const std::string& minText, const std::string& maxText);
+bool CheckTextLengthRange(const std::string& caption, const std::string& text, int minLen,
+                          int maxLen, const std::string& minText, const std::string& maxText);
 bool CheckFloatText(const std::string& caption, const std::string& text, double minValue,
                     double maxValue);
 

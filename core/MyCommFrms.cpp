@@ -1,7 +1,7 @@
 #include "core/MyCommFrms.h"
 
-#include "platform/base/MessageSink.h"
 #include "core/MyVer.h"
+#include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 
 namespace {
@@ -38,8 +38,8 @@ std::string BuildQuickFilterSql(const std::string& codeField, const std::string&
     if (in.empty()) return {};
     std::string low = quoted(in), high = quoted(in + "做"), pattern = quoted("%" + in + "%");
     auto term = [&](const std::string& column) {
-        return "( " + column + " >= " + low + " and " + column + " <= " + high + ") or ( " + column +
-               " like " + pattern + ")";
+        return "( " + column + " >= " + low + " and " + column + " <= " + high + ") or ( " +
+               column + " like " + pattern + ")";
     };
     std::string out;
     for (const std::string* field : {&codeField, &pinyinField, &wubiField})
@@ -53,7 +53,8 @@ std::string BuildQuickFilterSql(const std::string& codeField, const std::string&
     return out;
 }
 
-bool SplitFields(const std::string& text, const std::string& delim, std::vector<std::string>& fields) {
+bool SplitFields(const std::string& text, const std::string& delim,
+                 std::vector<std::string>& fields) {
     if (fields.empty()) fields.resize(1);
     fields[0] = text;
     if (delim.empty() || text.find(delim) == std::string::npos) return false;
@@ -97,5 +98,6 @@ void CopyCellToClipboard(const std::string& text, bool showMsg) {
     std::string t = gbk::trim(text);
     if (t.empty()) return;
     if (clipboardWriter()) clipboardWriter()(t);
-    if (showMsg) ShowMsg("已将当前格子的内容：" + t + "\r\r" + "复制到剪贴板，可粘贴到需要的位置。");
+    if (showMsg)
+        ShowMsg("已将当前格子的内容：" + t + "\r\r" + "复制到剪贴板，可粘贴到需要的位置。");
 }

@@ -13,7 +13,8 @@ std::string BuildQuickFilterSql(const std::string& codeField, const std::string&
 // Fields[0] is Text in every case; when Text holds Delim, the items go into the slots
 // (blanks and quotation marks dropped, the comma separating too) and the result is true.
 // Items beyond the caller's slots are dropped.
-bool SplitFields(const std::string& text, const std::string& delim, std::vector<std::string>& fields);
+bool SplitFields(const std::string& text, const std::string& delim,
+                 std::vector<std::string>& fields);
 // True when Text begins with one of the prefixes; an empty prefix ends the list.
 bool StartsWithAny(const std::string& text, const std::vector<std::string>& prefixes);
 // Ascending by GBK bytes, case-sensitive; equal texts keep their order.

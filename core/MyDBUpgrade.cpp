@@ -246,7 +246,8 @@ bool forEachDueAccountSet(upgrade::Run& run, const std::string& sql,
             FaultPoint("upgrade: a set's step done");
             // A set counts as upgraded only when its database is there and every step
             // succeeded for it.
-            if (markVersion && !run.hasFailed(id) && FileExists(ResolveDbPath(dbname, DbPathMode::InDataFolder))) {
+            if (markVersion && !run.hasFailed(id) &&
+                FileExists(ResolveDbPath(dbname, DbPathMode::InDataFolder))) {
                 q->Edit();
                 q->FieldByName("bbMode") = DataVersion;
                 q->Post();

@@ -81,38 +81,35 @@ bool CreateRuleTables(const std::string& DbName) {
 }
 
 bool upgrade::CreateRuleTables(Run& run, const std::string& DbName) {
-    return WithAccountSetDb(
-        run, DbName, 5, [&](const db::Database& d, const std::string& path) {
-            auto has = [&](const char* table) {
-                return !upgrade::StoredTableName(d, table).empty();
-            };
-            const bool hadMc2 = has("pzautoMcGL2"), hadDy2 = has("pzautoDyGL2"),
-                       hadMc21 = has("pzautoMcGL2_1"), hadCheck = has("pzCheckGL"),
-                       hadJzMc = has("pzjzMcGL"), hadJzDy = has("pzjzDyGL");
-            // Everything below happens together or not at all: a failed conversion leaves
-            // the database as it was, to be tried again at the next start.
-            db::Transaction transaction(d);
-            for (const char* oldest : {"pzautoMcGL", "pzautoDyGL"}) {
-                const std::string stored = upgrade::StoredTableName(d, oldest);
-                if (!stored.empty()) d.exec("DROP TABLE " + db::quoteName(stored));
-            }
-            run.stepBar(2);
-            if (!hadMc2) upgrade::CreateTableFromSchema(d, schema::DbKind::Wrk, "pzautoMcGL2");
-            if (!hadDy2) upgrade::CreateTableFromSchema(d, schema::DbKind::Wrk, "pzautoDyGL2");
-            if (!hadMc21) upgrade::CreateTableFromSchema(d, schema::DbKind::Wrk, "pzautoMcGL2_1");
-            if (!hadCheck) upgrade::CreateTableFromSchema(d, schema::DbKind::Wrk, "pzCheckGL");
-            run.stepBar(2);
-            // The old transfer tables go only once their rows are in the current tables; while
-            // a current rule table already existed, or one of the pair is missing, they stay.
-            const bool due = !hadMc2 && !hadDy2 && hadJzMc && hadJzDy;
-            const bool converted = due && ConvertOldTransferRules(path);
-            run.stepBar(2);
-            if (due && !converted) throw db::Error("the old transfer rules could not be converted");
-            if (converted) {
-                d.exec("DROP TABLE " + db::quoteName(upgrade::StoredTableName(d, "pzjzMcGL")));
-                d.exec("DROP TABLE " + db::quoteName(upgrade::StoredTableName(d, "pzjzDyGL")));
-            }
-            run.stepBar(2);
-            transaction.commit();
-        });
+    return WithAccountSetDb(run, DbName, 5, [&](const db::Database& d, const std::string& path) {
+        auto has = [&](const char* table) { return !upgrade::StoredTableName(d, table).empty(); };
+        const bool hadMc2 = has("pzautoMcGL2"), hadDy2 = has("pzautoDyGL2"),
+                   hadMc21 = has("pzautoMcGL2_1"), hadCheck = has("pzCheckGL"),
+                   hadJzMc = has("pzjzMcGL"), hadJzDy = has("pzjzDyGL");
+        // Everything below happens together or not at all: a failed conversion leaves
+        // the database as it was, to be tried again at the next start.
+        db::Transaction transaction(d);
+        for (const char* oldest : {"pzautoMcGL", "pzautoDyGL"}) {
+            const std::string stored = upgrade::StoredTableName(d, oldest);
+            if (!stored.empty()) d.exec("DROP TABLE " + db::quoteName(stored));
+        }
+        run.stepBar(2);
+        if (!hadMc2) upgrade::CreateTableFromSchema(d, schema::DbKind::Wrk, "pzautoMcGL2");
+        if (!hadDy2) upgrade::CreateTableFromSchema(d, schema::DbKind::Wrk, "pzautoDyGL2");
+        if (!hadMc21) upgrade::CreateTableFromSchema(d, schema::DbKind::Wrk, "pzautoMcGL2_1");
+        if (!hadCheck) upgrade::CreateTableFromSchema(d, schema::DbKind::Wrk, "pzCheckGL");
+        run.stepBar(2);
+        // The old transfer tables go only once their rows are in the current tables; while
+        // a current rule table already existed, or one of the pair is missing, they stay.
+        const bool due = !hadMc2 && !hadDy2 && hadJzMc && hadJzDy;
+        const bool converted = due && ConvertOldTransferRules(path);
+        run.stepBar(2);
+        if (due && !converted) throw db::Error("the old transfer rules could not be converted");
+        if (converted) {
+            d.exec("DROP TABLE " + db::quoteName(upgrade::StoredTableName(d, "pzjzMcGL")));
+            d.exec("DROP TABLE " + db::quoteName(upgrade::StoredTableName(d, "pzjzDyGL")));
+        }
+        run.stepBar(2);
+        transaction.commit();
+    });
 }

@@ -42,7 +42,8 @@ std::string FindPathNoCase(const std::string& dir, const std::string& relative) 
     size_t pos = 0;
     while (pos <= relative.size()) {
         size_t slash = relative.find('/', pos);
-        std::string part = relative.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        std::string part =
+            relative.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
         if (!part.empty()) {
             current = FindInFolderNoCase(current, part);
             if (current.empty()) return {};

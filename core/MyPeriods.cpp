@@ -96,60 +96,93 @@ constexpr const char* kIllegal = "(非法)";
 
 std::string AttributeName(int attr, bool blankForNone) {
     switch (attr) {
-        case 0: return blankForNone ? "" : kNone;
-        case 1: return "户头";
-        case 2: return "日记账";
-        case 3: return "实物";
-        case 4: return "实物加数量";
-        case 5: return "项目";
-        case 6: return "部门";
-        case 7: return "单位";
-        case 9: return "摊销或预提";
-        case 13: return "固定资产折旧";
-        case 14: return "固定资产原值";
-        default: return kIllegal;
+        case 0:
+            return blankForNone ? "" : kNone;
+        case 1:
+            return "户头";
+        case 2:
+            return "日记账";
+        case 3:
+            return "实物";
+        case 4:
+            return "实物加数量";
+        case 5:
+            return "项目";
+        case 6:
+            return "部门";
+        case 7:
+            return "单位";
+        case 9:
+            return "摊销或预提";
+        case 13:
+            return "固定资产折旧";
+        case 14:
+            return "固定资产原值";
+        default:
+            return kIllegal;
     }
 }
 
 int AttributeCategory(int attr) {
     switch (attr) {
-        case 2: return 1;
-        case 4: return 3;
-        case 14: return 13;
-        default: return attr;
+        case 2:
+            return 1;
+        case 4:
+            return 3;
+        case 14:
+            return 13;
+        default:
+            return attr;
     }
 }
 
 std::string AttributeCategoryName(int attr, bool blankForNone) {
     switch (attr) {
-        case 0: return blankForNone ? "" : kNone;
+        case 0:
+            return blankForNone ? "" : kNone;
         case 1:
-        case 2: return "户头";
+        case 2:
+            return "户头";
         case 3:
-        case 4: return "实物";
-        case 5: return "项目";
-        case 6: return "部门";
-        case 7: return "单位";
-        case 9: return "摊销或预提";
+        case 4:
+            return "实物";
+        case 5:
+            return "项目";
+        case 6:
+            return "部门";
+        case 7:
+            return "单位";
+        case 9:
+            return "摊销或预提";
         case 13:
-        case 14: return "固定资产";
-        default: return kIllegal;
+        case 14:
+            return "固定资产";
+        default:
+            return kIllegal;
     }
 }
 
 std::string CategoryFilterSql(int attr) {
     switch (attr) {
         case 1:
-        case 2: return " ((bh = 1) or (bh = 2)) ";
+        case 2:
+            return " ((bh = 1) or (bh = 2)) ";
         case 3:
-        case 4: return " ((bh = 3) or (bh = 4)) ";
-        case 5: return "  (bh = 5) ";
-        case 6: return "  (bh = 6) ";
-        case 7: return "  (bh = 7) ";
-        case 9: return "  (bh = 9) ";
+        case 4:
+            return " ((bh = 3) or (bh = 4)) ";
+        case 5:
+            return "  (bh = 5) ";
+        case 6:
+            return "  (bh = 6) ";
+        case 7:
+            return "  (bh = 7) ";
+        case 9:
+            return "  (bh = 9) ";
         case 13:
-        case 14: return " ((bh =13) or (bh =14)) ";
-        default: return "  (bh = 0) ";
+        case 14:
+            return " ((bh =13) or (bh =14)) ";
+        default:
+            return "  (bh = 0) ";
     }
 }
 
@@ -159,7 +192,8 @@ bool AttributesCompatible(int targetAttr, int sourceAttr, int mode) {
 
 bool AttributesCompatible(int targetAttr, int sourceAttr, AttrMatch mode) {
     if (mode == AttrMatch::Equal) return targetAttr == sourceAttr;
-    if (mode == AttrMatch::SameCategory) return AttributeCategory(targetAttr) == AttributeCategory(sourceAttr);
+    if (mode == AttrMatch::SameCategory)
+        return AttributeCategory(targetAttr) == AttributeCategory(sourceAttr);
     if (targetAttr == 0 || targetAttr == sourceAttr) return true;
     if (targetAttr == 3 && sourceAttr == 4) return true;
     return (targetAttr == 1 && sourceAttr == 2) || (targetAttr == 2 && sourceAttr == 1);

@@ -35,18 +35,17 @@ namespace {
 std::string fromCodes(std::initializer_list<char> codes) { return std::string(codes); }
 
 // Forbidden in the installation folder's name.
-const std::string kFolderSet = fromCodes({0x7E, 0x23, 0x24, 0x25, 0x5E, 0x26, 0x2A, 0x28, 0x29, 0x2B,
-                                          0x2D, 0x2A, 0x2F, 0x3D, 0x2C, 0x60, 0x22, 0x3B, 0x21, 0x3F,
-                                          0x5B, 0x5D, 0x3C, 0x3E, 0x7B, 0x7D, 0x7C, 0x3A, 0x27});
+const std::string kFolderSet = fromCodes(
+    {0x7E, 0x23, 0x24, 0x25, 0x5E, 0x26, 0x2A, 0x28, 0x29, 0x2B, 0x2D, 0x2A, 0x2F, 0x3D, 0x2C,
+     0x60, 0x22, 0x3B, 0x21, 0x3F, 0x5B, 0x5D, 0x3C, 0x3E, 0x7B, 0x7D, 0x7C, 0x3A, 0x27});
 // Searched by FindBadChar.
-const std::string kBadCharSet = fromCodes({0x7E, 0x23, 0x40, 0x24, 0x25, 0x5E, 0x26, 0x2A, 0x28, 0x29,
-                                           0x2B, 0x2D, 0x2A, 0x2F, 0x5C, 0x3D, 0x2C, 0x60, 0x22, 0x3B,
-                                           0x21, 0x3F, 0x5B, 0x5D, 0x3C, 0x3E, 0x7B, 0x7D, 0x7C, 0x3A,
-                                           0x27});
+const std::string kBadCharSet = fromCodes(
+    {0x7E, 0x23, 0x40, 0x24, 0x25, 0x5E, 0x26, 0x2A, 0x28, 0x29, 0x2B, 0x2D, 0x2A, 0x2F, 0x5C, 0x3D,
+     0x2C, 0x60, 0x22, 0x3B, 0x21, 0x3F, 0x5B, 0x5D, 0x3C, 0x3E, 0x7B, 0x7D, 0x7C, 0x3A, 0x27});
 // Replaced in export file names.
-const std::string kFileNameSet = fromCodes({0x60, 0x7E, 0x21, 0x40, 0x23, 0x24, 0x25, 0x5E, 0x26, 0x2A,
-                                            0x28, 0x29, 0x2B, 0x2D, 0x3D, 0x2F, 0x5C, 0x7C, 0x3F, 0x3C,
-                                            0x3E, 0x3A, 0x3B, 0x2C});
+const std::string kFileNameSet =
+    fromCodes({0x60, 0x7E, 0x21, 0x40, 0x23, 0x24, 0x25, 0x5E, 0x26, 0x2A, 0x28, 0x29,
+               0x2B, 0x2D, 0x3D, 0x2F, 0x5C, 0x7C, 0x3F, 0x3C, 0x3E, 0x3A, 0x3B, 0x2C});
 
 std::string programFolder() {
     std::string path = ProgramFilePath();
@@ -98,9 +97,10 @@ bool CheckInstallFolderName(const std::string& path) {
     for (char c : kFolderSet) {
         if (names.find(c) == std::string::npos) continue;
         ShowMsg("你把软件安装在以下的文件夹里：\n\n" + path + "\n\n\n" +
-                "文件夹名称只允许包含：汉字、英文字母、数字，" + "\n" + "而不能包含以下奇怪的字符：" +
-                "\n\n" + kFolderSet + "\n\n\n" + "但你的文件夹名称中有一个奇怪字符是  " + std::string(1, c) +
-                "\n\n\n" + "请先将你的文件夹名称中奇怪的字符删除后，再运行软件。" + "\n" +
+                "文件夹名称只允许包含：汉字、英文字母、数字，" + "\n" +
+                "而不能包含以下奇怪的字符：" + "\n\n" + kFolderSet + "\n\n\n" +
+                "但你的文件夹名称中有一个奇怪字符是  " + std::string(1, c) + "\n\n\n" +
+                "请先将你的文件夹名称中奇怪的字符删除后，再运行软件。" + "\n" +
                 "　　不删除的话，以后将产生错误！");
         return false;
     }
@@ -144,7 +144,10 @@ void InitDataFolders() {
     struct Pair {
         std::string* var;
         const char* name;
-    } pairs[] = {{&SysDataDir, "sysdata"}, {&ReportDir, "报表"}, {&QuickReportDir, "快捷报表"}, {&OtherDir, "其他"}};
+    } pairs[] = {{&SysDataDir, "sysdata"},
+                 {&ReportDir, "报表"},
+                 {&QuickReportDir, "快捷报表"},
+                 {&OtherDir, "其他"}};
     for (auto& p : pairs) {
         *p.var = DataRootDir;
         std::string found = FindInFolderNoCase(DataRootDir, p.name);
@@ -162,8 +165,9 @@ void FindDataSubfolder(const std::string& root, std::string& name) {
         if (e.empty() || e.front() == '.') continue;  // hidden entries
         entries.push_back(e);
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const std::string& a, const std::string& b) { return gbk::compareBytes(a, b) < 0; });
+    std::sort(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
+        return gbk::compareBytes(a, b) < 0;
+    });
     for (const auto& e : entries) {
         if (!DirectoryExists(WithSlash(root) + e)) continue;
         if (FileExists(FindPathNoCase(WithSlash(root) + e, "sysdata/cwSys.mdb"))) {
@@ -174,8 +178,8 @@ void FindDataSubfolder(const std::string& root, std::string& name) {
 }
 
 std::string NestedInstallMessage(const std::string& name) {
-    return "当前软件的数据位置　为：" + DataRootDir + "\r\r" + "但其下又嵌套安装了一个：" + DataRootDir + name +
-           "\r\r" + "这是不允许的！请先去移开再运行本软件。";
+    return "当前软件的数据位置　为：" + DataRootDir + "\r\r" + "但其下又嵌套安装了一个：" +
+           DataRootDir + name + "\r\r" + "这是不允许的！请先去移开再运行本软件。";
 }
 
 void FindBadChar(const std::string& text, std::string& ch) {

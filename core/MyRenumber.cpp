@@ -15,7 +15,8 @@ struct QueryGuard {
 };
 
 std::string monthFilter(int year, int month) {
-    return " where (year = " + std::to_string(year) + ") and (month = " + std::to_string(month) + ")";
+    return " where (year = " + std::to_string(year) + ") and (month = " + std::to_string(month) +
+           ")";
 }
 
 // True when the month's voucher numbers, ascending, are not exactly 1 to n; false for a
@@ -40,10 +41,10 @@ bool RenumberMonthVouchers(const std::string& DbName, int Year, int Month, bool 
 
     DbQuery lines;
     QueryGuard guard{lines};
-    const std::string sql = ByDate ? "select id,year,month,day,pzh from pzGL" + monthFilter(Year, Month) +
-                                         " order by year,month,day,pzh"
-                                   : "select id,year,month,pzh from pzGL" + monthFilter(Year, Month) +
-                                         " order by year,month,pzh";
+    const std::string sql = ByDate ? "select id,year,month,day,pzh from pzGL" +
+                                         monthFilter(Year, Month) + " order by year,month,day,pzh"
+                                   : "select id,year,month,pzh from pzGL" +
+                                         monthFilter(Year, Month) + " order by year,month,pzh";
     OpenDbQuery(lines, DbName, sql);
 
     // A voucher is all lines of one old number, wherever they stand in the order; by date
@@ -54,8 +55,10 @@ bool RenumberMonthVouchers(const std::string& DbName, int Year, int Month, bool 
         const int64_t old = lines->FieldByName("pzh").AsInteger();
         const int64_t day = ByDate ? lines->FieldByName("day").AsInteger() : 0;
         auto it = firstDay.find(old);
-        if (it == firstDay.end()) firstDay.emplace(old, day);
-        else it->second = std::min(it->second, day);
+        if (it == firstDay.end())
+            firstDay.emplace(old, day);
+        else
+            it->second = std::min(it->second, day);
     }
     std::vector<std::pair<int64_t, int64_t>> order;  // (earliest day, old number)
     for (const auto& [old, day] : firstDay) order.emplace_back(day, old);

@@ -1,8 +1,8 @@
 #include "core/MyRights.h"
 
-#include "platform/base/MessageSink.h"
 #include "core/MyPubStatus.h"
 #include "core/MyVer.h"
+#include "platform/base/MessageSink.h"
 
 std::vector<int> RightCodes;
 std::vector<std::string> RightNames;

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <mutex>
 
-#include "platform/base/MessageSink.h"
 #include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyVer.h"
+#include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/winapi/Process.h"
 #include "platform/workbook/Convert.h"

@@ -26,11 +26,16 @@ int LeadingInt(std::string_view text) {
 std::string TrimBlanks(std::string_view text) {
     constexpr std::string_view kWide = "　";
     for (;;) {
-        if (text.starts_with(' ')) text.remove_prefix(1);
-        else if (text.starts_with(kWide)) text.remove_prefix(kWide.size());
-        else if (text.ends_with(' ')) text.remove_suffix(1);
-        else if (text.ends_with(kWide)) text.remove_suffix(kWide.size());
-        else break;
+        if (text.starts_with(' '))
+            text.remove_prefix(1);
+        else if (text.starts_with(kWide))
+            text.remove_prefix(kWide.size());
+        else if (text.ends_with(' '))
+            text.remove_suffix(1);
+        else if (text.ends_with(kWide))
+            text.remove_suffix(kWide.size());
+        else
+            break;
     }
     return std::string(text);
 }
@@ -449,7 +454,6 @@ const char* const kLinesSql =
     "SELECT year, month, pzh, kjdm, fzdm1, kjsx, jfJE, dfJE, jfSL, dfSL FROM pzGL "
     "WHERE +year > CAST(:fromYear AS INTEGER) AND +year <= CAST(:toYear AS INTEGER)";
 
-
 }  // namespace
 
 bool RunData::read(const std::string& dbName, int year, int month) {
@@ -469,9 +473,9 @@ bool RunData::read(const std::string& dbName, int year, int month) {
         subjectNames.emplace(query->Fields(0).AsInteger(), query->Fields(1).AsString());
     if (!OpenDbQuery(query, dbName, "SELECT dm, lb, fx FROM kjkmGL")) return false;
     for (query->First(); !query->Eof(); query->Next()) {
-        categories.emplace(query->Fields(0).AsString(),
-                           query->Fields(1).IsNull() ? VoucherAccount::kNoCategory
-                                                     : int(query->Fields(1).AsInteger()));
+        categories.emplace(query->Fields(0).AsString(), query->Fields(1).IsNull()
+                                                            ? VoucherAccount::kNoCategory
+                                                            : int(query->Fields(1).AsInteger()));
         debitSide_.emplace(query->Fields(0).AsString(),
                            !query->Fields(2).IsNull() && query->Fields(2).AsInteger() == 0);
     }
@@ -550,7 +554,8 @@ bool RunData::read(const std::string& dbName, int year, int month) {
         bucket.assign(byCode.begin() + long(first[c]), byCode.begin() + long(first[c + 1]));
         if (bucket.empty()) continue;
         std::stable_sort(bucket.begin(), bucket.end(), [&](size_t a, size_t b) {
-            return std::tie(lines[a].year, lines[a].month) < std::tie(lines[b].year, lines[b].month);
+            return std::tie(lines[a].year, lines[a].month) <
+                   std::tie(lines[b].year, lines[b].month);
         });
         const std::string& code = codes[size_t(lines[bucket[0]].code)];
         for (size_t i = 0; i < bucket.size();) {
@@ -575,7 +580,8 @@ bool RunData::read(const std::string& dbName, int year, int month) {
             return lines[a].fzdm1 < lines[b].fzdm1;  // within each month, already in order
         });
         std::stable_sort(subjects.begin(), subjects.end(), [&](size_t a, size_t b) {
-            return std::tie(lines[a].year, lines[a].month) < std::tie(lines[b].year, lines[b].month);
+            return std::tie(lines[a].year, lines[a].month) <
+                   std::tie(lines[b].year, lines[b].month);
         });
         for (size_t i = 0; i < subjects.size();) {
             const Line& head = lines[subjects[i]];

@@ -110,8 +110,22 @@ struct PostedLine {
 class PeriodBalances {
 public:
     // Columns of the subject table and of the account table.
-    enum SubjectColumn { ncJE, JE, jfjeYJ, dfjeYJ, jfjeLJ, dfjeLJ, jeYE,
-                         ncSL, SL, jfslYJ, dfslYJ, jfslLJ, dfslLJ, slYE };
+    enum SubjectColumn {
+        ncJE,
+        JE,
+        jfjeYJ,
+        dfjeYJ,
+        jfjeLJ,
+        dfjeLJ,
+        jeYE,
+        ncSL,
+        SL,
+        jfslYJ,
+        dfslYJ,
+        jfslLJ,
+        dfslLJ,
+        slYE
+    };
     enum AccountColumn { ncYE0, jfYJ, dfYJ, jfLJ, dfLJ, YE, ncYE1 };
 
     void Reset(const std::string& dbName);
@@ -138,7 +152,7 @@ private:
 // One account of one voucher: the debit and credit sums of its lines, unrounded.
 struct VoucherAccount {
     int year = 0, month = 0, pzh = 0;
-    std::string kjdm;  // trimmed
+    std::string kjdm;              // trimmed
     double debit = 0, credit = 0;  // jfje1, dfje1
     int lb = 0;                    // the account's category; kNoCategory when not in the chart
     int codeRank = 0;              // the code's place among the table's codes, in code order
@@ -217,5 +231,5 @@ private:
 // A query opened as the data functions open theirs (OpenDbQuery with close-first, its
 // message shown on failure) and read into a table; false when it could not be opened.
 bool LoadFigureTable(FigureTable& table, const std::string& dbName, const std::string& sql,
-                     const std::vector<std::string>& params, const std::vector<std::string>& columns,
-                     bool withSubject);
+                     const std::vector<std::string>& params,
+                     const std::vector<std::string>& columns, bool withSubject);

@@ -80,10 +80,9 @@ bool FormulaEngine::CallFormulaFunction(const std::string& callText, std::string
 
 bool FormulaEngine::EvalFormula(const std::string& formula, std::string& value,
                                 std::string& errorText) {
-    return ::EvalFormula(formula, value, errorText,
-                         [this](const std::string& call, std::string& v) {
-                             return CallFormulaFunction(call, v);
-                         });
+    return ::EvalFormula(
+        formula, value, errorText,
+        [this](const std::string& call, std::string& v) { return CallFormulaFunction(call, v); });
 }
 
 double FormulaEngine::CalcKmFlow(int periodCode, const std::string& from, const std::string& to) {
@@ -124,7 +123,6 @@ std::string FormulaEngine::ListFzTexts2(const std::string& id, int kind) {
 }
 
 double FormulaEngine::ListFzAmounts2(const std::string& id, const std::string& code,
-                                     const std::string& item, const std::string& month,
-                                     int mode) {
+                                     const std::string& item, const std::string& month, int mode) {
     return Fz2.ListFzAmounts2(id, code, item, month, mode);
 }

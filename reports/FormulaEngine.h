@@ -45,14 +45,14 @@ public:
     FormulaEngine& operator=(const FormulaEngine&) = delete;
 
     FormulaContext Context;
-    CwFunctions Cw;                  // cw(), JF/DF, YE, km(), unit texts and dates
-    FzItemFunctions Fz1;             // 辅助金额, 辅助数量, 辅助单价
-    CashFlowFunctions CashFlow;      // 流入, 流出
-    AccountFlowFunctions AnyFlow;    // 科目流动
-    KjSeqFunctions Kj;               // 会计科目…序列
-    FzSeqFunctions Fz;               // 辅助科目…序列
-    FzSeq2Functions Fz2;             // 辅助科目…序列2
-    int SeqFzCategory = 0;           // the category of the auxiliary sequence evaluated last
+    CwFunctions Cw;                // cw(), JF/DF, YE, km(), unit texts and dates
+    FzItemFunctions Fz1;           // 辅助金额, 辅助数量, 辅助单价
+    CashFlowFunctions CashFlow;    // 流入, 流出
+    AccountFlowFunctions AnyFlow;  // 科目流动
+    KjSeqFunctions Kj;             // 会计科目…序列
+    FzSeqFunctions Fz;             // 辅助科目…序列
+    FzSeq2Functions Fz2;           // 辅助科目…序列2
+    int SeqFzCategory = 0;         // the category of the auxiliary sequence evaluated last
 
     // The protocol: every unit takes its copy of the context and reads its data.
     bool Prepare(const FormulaContext& context);

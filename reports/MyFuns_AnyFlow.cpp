@@ -29,8 +29,10 @@ double AccountFlowFunctions::CalcKmFlow(const std::string& From, const std::stri
     FlowFrom = From;
     FlowTo = To;
     const VoucherAccountTable* data = nullptr;
-    if (code >= 11 && code <= 15) data = flowThisYear_;
-    else if (code >= 21 && code <= 25) data = flowLastYear_;
+    if (code >= 11 && code <= 15)
+        data = flowThisYear_;
+    else if (code >= 21 && code <= 25)
+        data = flowLastYear_;
     if (!data) return 0;
     return VerRoundTo(SumKmFlow(*data), 2);
 }

@@ -70,8 +70,8 @@ std::string collapseSignRuns(std::string_view s) {
         size_t j = i;
         bool minus = false;
         for (; j < s.size() && isSign(s[j]); ++j) minus ^= s[j] == '-';
-        const bool unary = out.empty() || std::string_view("(*/").find(out.back()) !=
-                                              std::string_view::npos;
+        const bool unary =
+            out.empty() || std::string_view("(*/").find(out.back()) != std::string_view::npos;
         if (minus || !unary) out += minus ? '-' : '+';
         i = j;
     }
@@ -80,8 +80,8 @@ std::string collapseSignRuns(std::string_view s) {
 
 // The names whose formulas are computed by the script evaluator first.
 bool namesDataFunction(std::string_view formula) {
-    for (std::string_view name : {"cw", "cwif", "流动", "流入", "流出", "辅助金额", "辅助单价",
-                                  "辅助数量"})
+    for (std::string_view name :
+         {"cw", "cwif", "流动", "流入", "流出", "辅助金额", "辅助单价", "辅助数量"})
         if (containsNoCase(formula, name)) return true;
     return false;
 }
@@ -166,9 +166,12 @@ std::string EvalCwif(std::string_view text, const FormulaCall& call) {
     std::vector<size_t> commas;
     int depth = 0;
     for (size_t i = 5; i + 1 < text.size(); ++i) {
-        if (text[i] == '(') ++depth;
-        else if (text[i] == ')') depth = depth > 0 ? depth - 1 : 0;
-        else if (text[i] == ',' && depth == 0) commas.push_back(i);
+        if (text[i] == '(')
+            ++depth;
+        else if (text[i] == ')')
+            depth = depth > 0 ? depth - 1 : 0;
+        else if (text[i] == ',' && depth == 0)
+            commas.push_back(i);
     }
     if (commas.size() != 2) throw FormulaEvalError("cwif needs a condition and two values");
     const std::string_view condition = text.substr(5, commas[0] - 5);
@@ -193,7 +196,8 @@ bool EvalFormula(std::string_view formula, std::string& value, std::string& erro
         return false;
     }
     try {
-        value = containsNoCase(t, "cwif(") ? EvalCwif(value, call) : ReplaceFormulaCalls(value, call);
+        value =
+            containsNoCase(t, "cwif(") ? EvalCwif(value, call) : ReplaceFormulaCalls(value, call);
     } catch (const FormulaCallFailed&) {
         value = errorText = kCallFailedText;
         return false;
@@ -218,8 +222,7 @@ bool EvalFormula(std::string_view formula, std::string& value, std::string& erro
     return true;
 }
 
-int SplitFormulaCalls(std::string_view formula, std::vector<std::string>& calls,
-                      size_t capacity) {
+int SplitFormulaCalls(std::string_view formula, std::vector<std::string>& calls, size_t capacity) {
     calls.clear();
     constexpr std::string_view kNoStart = "()*+-./0123456789";
     size_t i = 0;

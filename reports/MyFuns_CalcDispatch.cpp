@@ -109,17 +109,21 @@ const Table& nameTable() {
         // and CASHOUT do; 上年累计… reads last year's January to the report month.
         add(t, {"CASHIN_THIS_YM", "本年本月流入", "本年本月现金流入"}, {H::CashIn, 11});
         add(t, {"CASHOUT_THIS_YM", "本年本月流出", "本年本月现金流出"}, {H::CashOut, 11});
-        add(t, {"CASHIN", "CASHIN_THIS_YM1M2", "流入", "现金流入", "本年起止月流入",
-                "本年起止月现金流入", "IN"},
+        add(t,
+            {"CASHIN", "CASHIN_THIS_YM1M2", "流入", "现金流入", "本年起止月流入",
+             "本年起止月现金流入", "IN"},
             {H::CashIn, 12});
-        add(t, {"CASHOUT", "CASHOUT_THIS_YM1M2", "流出", "现金流出", "本年起止月流出",
-                "本年起止月现金流出", "OUT"},
+        add(t,
+            {"CASHOUT", "CASHOUT_THIS_YM1M2", "流出", "现金流出", "本年起止月流出",
+             "本年起止月现金流出", "OUT"},
             {H::CashOut, 12});
-        add(t, {"CASHIN_THIS_Y1M", "本年累计流入", "本年累计现金流入", "本年一月至本月流入",
-                "本年一月至本月现金流入"},
+        add(t,
+            {"CASHIN_THIS_Y1M", "本年累计流入", "本年累计现金流入", "本年一月至本月流入",
+             "本年一月至本月现金流入"},
             {H::CashIn, 13});
-        add(t, {"CASHOUT_THIS_Y1M", "本年累计流出", "本年累计现金流出", "本年一月至本月流出",
-                "本年一月至本月现金流出"},
+        add(t,
+            {"CASHOUT_THIS_Y1M", "本年累计流出", "本年累计现金流出", "本年一月至本月流出",
+             "本年一月至本月现金流出"},
             {H::CashOut, 13});
         add(t, {"本年本季流入", "本年本季度流入", "本年本季现金流入", "本年本季度现金流入"},
             {H::CashIn, 14});
@@ -129,11 +133,13 @@ const Table& nameTable() {
         add(t, {"CASHOUT_THIS_YM0", "本年上月流出", "本年上月现金流出"}, {H::CashOut, 16});
         add(t, {"CASHIN_LAST_YM", "上年本月流入", "上年本月现金流入"}, {H::CashIn, 21});
         add(t, {"CASHOUT_LAST_YM", "上年本月流出", "上年本月现金流出"}, {H::CashOut, 21});
-        add(t, {"CASHIN_LAST_YM1M2", "上年同期流入", "上年同期现金流入", "上年起止月流入",
-                "上年起止月现金流入"},
+        add(t,
+            {"CASHIN_LAST_YM1M2", "上年同期流入", "上年同期现金流入", "上年起止月流入",
+             "上年起止月现金流入"},
             {H::CashIn, 22});
-        add(t, {"CASHOUT_LAST_YM1M2", "上年同期流出", "上年同期现金流出", "上年起止月流出",
-                "上年起止月现金流出"},
+        add(t,
+            {"CASHOUT_LAST_YM1M2", "上年同期流出", "上年同期现金流出", "上年起止月流出",
+             "上年起止月现金流出"},
             {H::CashOut, 22});
         add(t, {"上年一月至本月流入", "上年一月至本月现金流入", "上年累计流入", "上年累计现金流入"},
             {H::CashIn, 23});
@@ -164,8 +170,10 @@ std::string joinAccounts(const std::vector<std::string>& args) {
     std::string joined;
     for (const std::string& a : args) {
         if (a.empty()) continue;
-        if (blankText(joined)) joined = a;
-        else joined += "," + a;
+        if (blankText(joined))
+            joined = a;
+        else
+            joined += "," + a;
     }
     return joined;
 }
@@ -208,43 +216,87 @@ bool CallFormulaFunction(std::string_view callText, FormulaHandlers& h, std::str
     auto arg = [&](int n) -> const std::string& { return args[size_t(n - 1)]; };
     try {
         switch (e.handler) {
-            case H::Unit: value = h.GetUnitNameText(); break;
-            case H::Unit2: value = h.GetUnitName2Text(); break;
-            case H::Supervisor: value = h.GetSupervisorText(); break;
-            case H::Accountant: value = h.GetAccountantText(); break;
-            case H::TaxNo: value = h.GetTaxNoText(); break;
-            case H::Year: value = h.GetYearText(arg(1)); break;
-            case H::Month: value = h.GetMonthText(arg(1)); break;
-            case H::Day: value = h.GetDayText(arg(1)); break;
-            case H::YearMonth: value = h.GetYearMonthText(arg(1), arg(2)); break;
-            case H::Date: value = h.GetDateText(); break;
-            case H::MonthRange: value = h.GetMonthRangeText(); break;
-            case H::Quarter: value = h.GetQuarterText(); break;
-            case H::Km: value = h.GetKmName(arg(1), arg(2)); break;
+            case H::Unit:
+                value = h.GetUnitNameText();
+                break;
+            case H::Unit2:
+                value = h.GetUnitName2Text();
+                break;
+            case H::Supervisor:
+                value = h.GetSupervisorText();
+                break;
+            case H::Accountant:
+                value = h.GetAccountantText();
+                break;
+            case H::TaxNo:
+                value = h.GetTaxNoText();
+                break;
+            case H::Year:
+                value = h.GetYearText(arg(1));
+                break;
+            case H::Month:
+                value = h.GetMonthText(arg(1));
+                break;
+            case H::Day:
+                value = h.GetDayText(arg(1));
+                break;
+            case H::YearMonth:
+                value = h.GetYearMonthText(arg(1), arg(2));
+                break;
+            case H::Date:
+                value = h.GetDateText();
+                break;
+            case H::MonthRange:
+                value = h.GetMonthRangeText();
+                break;
+            case H::Quarter:
+                value = h.GetQuarterText();
+                break;
+            case H::Km:
+                value = h.GetKmName(arg(1), arg(2));
+                break;
             case H::Cw:
                 // "1.11" stands for an amount not given.
-                value = numberText(h.CalcCw(arg(1), arg(2), count < 3 ? "0" : arg(3),
-                                            count < 4 ? "1.11" : arg(4),
-                                            count < 5 ? "1.11" : arg(5)));
+                value =
+                    numberText(h.CalcCw(arg(1), arg(2), count < 3 ? "0" : arg(3),
+                                        count < 4 ? "1.11" : arg(4), count < 5 ? "1.11" : arg(5)));
                 break;
-            case H::JfDf: value = numberText(h.CalcJfDf(e.a, e.b, arg(1), arg(2))); break;
-            case H::Ye: value = numberText(h.CalcYe(e.a, arg(1), arg(2))); break;
+            case H::JfDf:
+                value = numberText(h.CalcJfDf(e.a, e.b, arg(1), arg(2)));
+                break;
+            case H::Ye:
+                value = numberText(h.CalcYe(e.a, arg(1), arg(2)));
+                break;
             case H::FzItem:
                 value = numberText(h.CalcFzItem(arg(1), arg(2), arg(3), arg(4), arg(5), e.a));
                 break;
-            case H::KmTexts: value = h.ListKmTexts(arg(1), e.a); break;
-            case H::KmAmounts: value = numberText(h.ListKmAmounts(arg(1), arg(3), arg(5))); break;
-            case H::FzTexts: value = h.ListFzTexts(arg(1), e.a); break;
+            case H::KmTexts:
+                value = h.ListKmTexts(arg(1), e.a);
+                break;
+            case H::KmAmounts:
+                value = numberText(h.ListKmAmounts(arg(1), arg(3), arg(5)));
+                break;
+            case H::FzTexts:
+                value = h.ListFzTexts(arg(1), e.a);
+                break;
             case H::FzAmounts:
                 value = numberText(h.ListFzAmounts(arg(1), arg(2), arg(3), e.a));
                 break;
-            case H::FzTexts2: value = h.ListFzTexts2(arg(1), e.a); break;
+            case H::FzTexts2:
+                value = h.ListFzTexts2(arg(1), e.a);
+                break;
             case H::FzAmounts2:
                 value = numberText(h.ListFzAmounts2(arg(1), arg(2), arg(3), arg(4), e.a));
                 break;
-            case H::KmFlow: value = numberText(h.CalcKmFlow(e.a, arg(1), arg(2))); break;
-            case H::CashIn: value = numberText(h.CalcCashIn(e.a, joinAccounts(args))); break;
-            case H::CashOut: value = numberText(h.CalcCashOut(e.a, joinAccounts(args))); break;
+            case H::KmFlow:
+                value = numberText(h.CalcKmFlow(e.a, arg(1), arg(2)));
+                break;
+            case H::CashIn:
+                value = numberText(h.CalcCashIn(e.a, joinAccounts(args)));
+                break;
+            case H::CashOut:
+                value = numberText(h.CalcCashOut(e.a, joinAccounts(args)));
+                break;
         }
     } catch (const FormulaEvalError&) {
         throw;

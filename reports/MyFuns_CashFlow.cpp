@@ -19,11 +19,26 @@ bool PeriodRowsOf(int code, int M, int S, int E, PeriodRows& rows) {
     const int q = QuarterFirstMonth(M);
     rows.lastYear = code >= 21;
     switch (code) {
-        case 11: case 21: rows.firstMonth = M, rows.lastMonth = M; return true;
-        case 12: case 22: rows.firstMonth = S, rows.lastMonth = E; return true;
-        case 13: case 23: rows.firstMonth = INT_MIN, rows.lastMonth = M; return true;
-        case 14: case 24: rows.firstMonth = q, rows.lastMonth = M; return true;
-        case 15: case 25: rows.firstMonth = INT_MIN, rows.lastMonth = INT_MAX; return true;
+        case 11:
+        case 21:
+            rows.firstMonth = M, rows.lastMonth = M;
+            return true;
+        case 12:
+        case 22:
+            rows.firstMonth = S, rows.lastMonth = E;
+            return true;
+        case 13:
+        case 23:
+            rows.firstMonth = INT_MIN, rows.lastMonth = M;
+            return true;
+        case 14:
+        case 24:
+            rows.firstMonth = q, rows.lastMonth = M;
+            return true;
+        case 15:
+        case 25:
+            rows.firstMonth = INT_MIN, rows.lastMonth = INT_MAX;
+            return true;
         case 16:
             rows.lastYear = M == 1;
             rows.firstMonth = rows.lastMonth = M == 1 ? 12 : M - 1;

@@ -23,9 +23,12 @@ double sumRows(const FigureTable& data, int column, const std::string& code, Per
         if (!data.PassesPeriod(i, test, year, month, month2)) continue;
         if (extra && !extra(data.row(i))) continue;
         double v = data.value(i, column);
-        if (sign == 100) v = v > 0 ? v : 0;
-        else if (sign == 200) v = v < 0 ? v : 0;
-        else if (sign == 300) v = v < 0 ? -v : 0;
+        if (sign == 100)
+            v = v > 0 ? v : 0;
+        else if (sign == 200)
+            v = v < 0 ? v : 0;
+        else if (sign == 300)
+            v = v < 0 ? -v : 0;
         total += v;
     }
     return VerRoundTo(total, 2);
@@ -90,9 +93,8 @@ double CwFunctions::SumCwColumn(const FigureTable& data, int column, const std::
     return applyBounds(total, TrimBlanks(amount1), TrimBlanks(amount2));
 }
 
-double CwFunctions::SumCwColumnSigned(const FigureTable& data, int column,
-                                      const std::string& code, PeriodTest test, int year,
-                                      int month, int month2, int sign) {
+double CwFunctions::SumCwColumnSigned(const FigureTable& data, int column, const std::string& code,
+                                      PeriodTest test, int year, int month, int month2, int sign) {
     if (!data.Loaded() || data.size() == 0) return 0;
     return sumRows(data, column, code, test, year, month, month2, sign);
 }
@@ -129,8 +131,8 @@ double CwFunctions::CalcCwPlain(const std::string& Code, int Item, const std::st
                            Amount2);
     };
     auto sums = [&](int column, int y, int m1, int m2) {
-        return SumCwColumn(run_->CwMonthSums, column, Code, PeriodTest::YearMonths, y, m1, m2, Amount1,
-                           Amount2);
+        return SumCwColumn(run_->CwMonthSums, column, Code, PeriodTest::YearMonths, y, m1, m2,
+                           Amount1, Amount2);
     };
     // The balance at the beginning of month m of year y: the year's opening in January,
     // else the balance at the end of the month before.
@@ -158,41 +160,73 @@ double CwFunctions::CalcCwPlain(const std::string& Code, int Item, const std::st
         return atPeriod(movementColumn[Item - 2], y, m);
     }
     switch (Item) {
-        case 1: return cache(P::ncYE0);
-        case 2: return cache(P::jfYJ);
-        case 3: return cache(P::dfYJ);
-        case 4: return cache(P::jfLJ);
-        case 5: return cache(P::dfLJ);
-        case 6: return cache(P::YE);
-        case 7: return atPeriod(P::ncYE0, Y - 1, M, PeriodTest::Year);
-        case 8: case 9: case 10: case 11: case 12:
+        case 1:
+            return cache(P::ncYE0);
+        case 2:
+            return cache(P::jfYJ);
+        case 3:
+            return cache(P::dfYJ);
+        case 4:
+            return cache(P::jfLJ);
+        case 5:
+            return cache(P::dfLJ);
+        case 6:
+            return cache(P::YE);
+        case 7:
+            return atPeriod(P::ncYE0, Y - 1, M, PeriodTest::Year);
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 12:
             return atPeriod(movementColumn[Item - 8], Y - 1, M);
         case 13:
             if (Y == BY && M == BM) return atPeriod(P::ncYE1, Y, M);
             return opening(Y, M);
-        case 14: case 15:
+        case 14:
+        case 15:
             return M == 1 ? atPeriod(Item == 14 ? P::jfYJ : P::dfYJ, Y - 1, 12)
                           : atPeriod(Item == 14 ? P::jfYJ : P::dfYJ, Y, M - 1);
-        case 16: return atPeriod(P::jfLJ, Y - 1, 12);
-        case 17: return atPeriod(P::dfLJ, Y - 1, 12);
-        case 31: return quarterOpening(Y, q);
-        case 32: return sums(jfjeHJ, Y, q, M);
-        case 33: return sums(dfjeHJ, Y, q, M);
-        case 34: return sums(jfjeHJ, Y, S, E);
-        case 35: return sums(dfjeHJ, Y, S, E);
-        case 38: return sums(jfjeHJ, Y - 1, S, E);
-        case 39: return sums(dfjeHJ, Y - 1, S, E);
-        case 41: return opening(Y, S);
-        case 42: case 43: case 44: case 45: case 46:
+        case 16:
+            return atPeriod(P::jfLJ, Y - 1, 12);
+        case 17:
+            return atPeriod(P::dfLJ, Y - 1, 12);
+        case 31:
+            return quarterOpening(Y, q);
+        case 32:
+            return sums(jfjeHJ, Y, q, M);
+        case 33:
+            return sums(dfjeHJ, Y, q, M);
+        case 34:
+            return sums(jfjeHJ, Y, S, E);
+        case 35:
+            return sums(dfjeHJ, Y, S, E);
+        case 38:
+            return sums(jfjeHJ, Y - 1, S, E);
+        case 39:
+            return sums(dfjeHJ, Y - 1, S, E);
+        case 41:
+            return opening(Y, S);
+        case 42:
+        case 43:
+        case 44:
+        case 45:
+        case 46:
             return atPeriod(movementColumn[Item - 42], Y, S);
-        case 51: return opening(Y, E);
-        case 52: case 53: case 54: case 55: case 56:
+        case 51:
+            return opening(Y, E);
+        case 52:
+        case 53:
+        case 54:
+        case 55:
+        case 56:
             return atPeriod(movementColumn[Item - 52], Y, E);
         case 61:
             // Last year's quarter, with the start-year rule of item 31.
             if (Y - 1 < BY) return 0;
             return quarterOpening(Y - 1, q);
-        case 62: return sums(jfjeHJ, Y - 1, q, M);
+        case 62:
+            return sums(jfjeHJ, Y - 1, q, M);
         default:  // 63
             return sums(dfjeHJ, Y - 1, q, M);
     }
@@ -213,10 +247,14 @@ double CwFunctions::CalcCwByFz(const std::string& Code, int Item, const std::str
         return SumCwColumnSigned(run_->Balances.Subjects(y, m), column, Code, test, y, m, 0, sign);
     };
     switch (base) {
-        case 1: return at(P::ncJE, Y, M, PeriodTest::None);
-        case 6: return at(P::jeYE, Y, M, PeriodTest::None);
-        case 7: return at(P::ncJE, Y - 1, M, PeriodTest::Year);
-        case 12: return at(P::jeYE, Y - 1, M, PeriodTest::YearMonth);
+        case 1:
+            return at(P::ncJE, Y, M, PeriodTest::None);
+        case 6:
+            return at(P::jeYE, Y, M, PeriodTest::None);
+        case 7:
+            return at(P::ncJE, Y - 1, M, PeriodTest::Year);
+        case 12:
+            return at(P::jeYE, Y - 1, M, PeriodTest::YearMonth);
         default:  // 13
             if (Y == BY && M == BM) return at(P::JE, Y, M, PeriodTest::YearMonth);
             return M == 1 ? at(P::ncJE, Y, 1, PeriodTest::YearMonth)
@@ -237,8 +275,8 @@ double CwFunctions::CalcJfDf(int Kind, int Side, const std::string& Code,
         m = M + n;
         if (m < 1) y = Y - 1, m += 12;
     }
-    return SumCwColumn(run_->CwMonthSums, Side == 0 ? jfjeHJ : dfjeHJ, Code, PeriodTest::YearMonth, y, m,
-                       0, "1.11", "1.11");
+    return SumCwColumn(run_->CwMonthSums, Side == 0 ? jfjeHJ : dfjeHJ, Code, PeriodTest::YearMonth,
+                       y, m, 0, "1.11", "1.11");
 }
 
 double CwFunctions::CalcYe(int Kind, const std::string& Code, const std::string& Month) {
@@ -340,8 +378,7 @@ std::string CwFunctions::GetDayText(const std::string& flag) const {
     return TrimBlanks(flag) == "1" ? days : days + "日";
 }
 
-std::string CwFunctions::GetYearMonthText(const std::string& shift,
-                                          const std::string& flag) const {
+std::string CwFunctions::GetYearMonthText(const std::string& shift, const std::string& flag) const {
     std::string s = TrimBlanks(shift), f = TrimBlanks(flag);
     if (s.empty()) s = "0";
     if (f.empty()) f = "0";

@@ -68,10 +68,9 @@ bool BalanceBeforeVoucher::loadBalances(EntryContext& ctx, int year, int month) 
         previous_.reserve(size_t(b.RecordCount()));
         // The first row of a pair is the one a filter would stand on.
         for (b.First(); !b.Eof(); b.Next())
-            previous_.try_emplace(
-                pairKey(b.Fields(kjdm).AsString(), b.Fields(fzdm1).AsInteger()),
-                Previous{fieldNumber(b, sl), fieldNumber(b, je), fieldNumber(b, slYE),
-                         fieldNumber(b, jeYE)});
+            previous_.try_emplace(pairKey(b.Fields(kjdm).AsString(), b.Fields(fzdm1).AsInteger()),
+                                  Previous{fieldNumber(b, sl), fieldNumber(b, je),
+                                           fieldNumber(b, slYE), fieldNumber(b, jeYE)});
     } catch (const db::Error& err) {
         previous_.clear();
         ShowDbError(err, d.path());
@@ -96,10 +95,9 @@ bool BalanceBeforeVoucher::loadSums(EntryContext& ctx, int year, int month, int 
                   dfSL = e.FieldIndex("dfSL1"), dfJE = e.FieldIndex("dfJE1");
         earlier_.reserve(size_t(e.RecordCount()));
         for (e.First(); !e.Eof(); e.Next())
-            earlier_.try_emplace(
-                pairKey(e.Fields(kjdm).AsString(), e.Fields(fzdm1).AsInteger()),
-                Earlier{fieldNumber(e, jfSL), fieldNumber(e, jfJE), fieldNumber(e, dfSL),
-                        fieldNumber(e, dfJE)});
+            earlier_.try_emplace(pairKey(e.Fields(kjdm).AsString(), e.Fields(fzdm1).AsInteger()),
+                                 Earlier{fieldNumber(e, jfSL), fieldNumber(e, jfJE),
+                                         fieldNumber(e, dfSL), fieldNumber(e, dfJE)});
     } catch (const db::Error& err) {
         earlier_.clear();
         ShowDbError(err, d.path());
@@ -145,8 +143,8 @@ BalanceLabels BalanceBeforeVoucher::Show(EntryContext& ctx, int row) {
     }
     Earlier moved;
     if (auto it = earlier_.find(pair); it != earlier_.end()) moved = it->second;
-    ctx.lineBalance = BalanceFromFigures(quantity, amount, account->fx != 0, moved.jfSL,
-                                         moved.jfJE, moved.dfSL, moved.dfJE);
+    ctx.lineBalance = BalanceFromFigures(quantity, amount, account->fx != 0, moved.jfSL, moved.jfJE,
+                                         moved.dfSL, moved.dfJE);
 
     const std::string name =
         fzdm1 != 0 ? g.cell(vcol::AuxName, row) : g.cell(vcol::AccountName, row);

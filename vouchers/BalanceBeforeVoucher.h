@@ -8,9 +8,10 @@
 // balances of every account and subject (the stored query JDY_YM_Kmfz5 over all accounts)
 // and the debit and credit sums of the month's earlier vouchers. Moving between lines of
 // the same voucher only looks them up. The previous month's balances do not depend on the
-// voucher's number, so moving to another voucher of the same month reads only the sums. Year, month and number reach the database as bound
-// values; a header that holds no whole numbers shows nothing. A read that fails shows the
-// database's message and leaves the figures at 0; the next line entered reads again.
+// voucher's number, so moving to another voucher of the same month reads only the sums. Year, month
+// and number reach the database as bound values; a header that holds no whole numbers shows
+// nothing. A read that fails shows the database's message and leaves the figures at 0; the next
+// line entered reads again.
 #include <optional>
 #include <string>
 #include <unordered_map>

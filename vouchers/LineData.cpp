@@ -69,9 +69,7 @@ void LineDataToLine(EntryContext& ctx, int row, const LineDataValues& v) {
     MarkLineChanged(ctx, row);
 }
 
-bool StockLine(const LineDataValues& v) {
-    return v.accountAttr == "4" || v.accountAttr == "14";
-}
+bool StockLine(const LineDataValues& v) { return v.accountAttr == "4" || v.accountAttr == "14"; }
 bool ForeignLine(const LineDataValues& v) { return v.auxAttr == "1"; }
 bool JournalLine(const LineDataValues& v) { return v.accountAttr == "2"; }
 
@@ -97,9 +95,9 @@ LineDataLayout LayoutFor(const LineDataValues& v) {
     l.amountCaption = debit ? "借方金额" : "贷方金额";
     l.quantityDecimals = stock ? 4 : 2;
     if (!(journal && v.auxAttr == "0")) {
-        l.balanceText = std::string(stock ? "【本笔凭证之前的数量余额为："
-                                          : "【本笔凭证之前的外币余额为：") +
-                        gbk::trim(num::formatN(v.balance.beforeQuantity, 4, 12)) + "】";
+        l.balanceText =
+            std::string(stock ? "【本笔凭证之前的数量余额为：" : "【本笔凭证之前的外币余额为：") +
+            gbk::trim(num::formatN(v.balance.beforeQuantity, 4, 12)) + "】";
         l.balanceRed = v.balance.beforeQuantity < 0;
     }
     return l;

@@ -45,19 +45,19 @@ LineDataValues LineDataFromLine(EntryContext& ctx, int col, int row);
 void LineDataToLine(EntryContext& ctx, int row, const LineDataValues& values);
 
 // The kinds of line the dialog serves and what each shows.
-bool StockLine(const LineDataValues& v);     // account attribute "4" or "14"
-bool ForeignLine(const LineDataValues& v);   // auxiliary attribute "1"
-bool JournalLine(const LineDataValues& v);   // account attribute "2"
+bool StockLine(const LineDataValues& v);    // account attribute "4" or "14"
+bool ForeignLine(const LineDataValues& v);  // auxiliary attribute "1"
+bool JournalLine(const LineDataValues& v);  // account attribute "2"
 struct LineDataLayout {
-    bool numbers = false;         // Panel1: quantity, price, amount
-    bool journal = false;         // Panel2: counterparty, bill type, bill number
-    bool journalOnTop = false;    // Panel2 stands where Panel1 would
-    bool adjustmentBox = false;   // chkQmth
+    bool numbers = false;        // Panel1: quantity, price, amount
+    bool journal = false;        // Panel2: counterparty, bill type, bill number
+    bool journalOnTop = false;   // Panel2 stands where Panel1 would
+    bool adjustmentBox = false;  // chkQmth
     std::string adjustmentCaption;
     std::string quantityCaption, priceCaption, amountCaption;
-    int quantityDecimals = 2;     // typed into the quantity field
-    std::string balanceText;      // lblBYSLYE; empty for a journal line in the set's currency
-    bool balanceRed = false;      // the balance before this voucher is below 0
+    int quantityDecimals = 2;  // typed into the quantity field
+    std::string balanceText;   // lblBYSLYE; empty for a journal line in the set's currency
+    bool balanceRed = false;   // the balance before this voucher is below 0
 };
 LineDataLayout LayoutFor(const LineDataValues& v);
 

@@ -40,8 +40,9 @@ bool startFromShown(EntryContext& ctx, bool reverse) {
         return false;
     }
     if (ctx.grid.rowCount() <= 2) {
-        ShowMsg(std::string(w.empty) + "\n\n要" + verb + "一笔凭证，可输入年、月、凭证号，\n以便定位到" +
-                w.locate + "，然后即可" + verb + "。");
+        ShowMsg(std::string(w.empty) + "\n\n要" + verb +
+                "一笔凭证，可输入年、月、凭证号，\n以便定位到" + w.locate + "，然后即可" + verb +
+                "。");
         return false;
     }
     const std::string y = ctx.Head(HeaderField::Year), m = ctx.Head(HeaderField::Month),

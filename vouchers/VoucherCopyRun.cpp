@@ -82,7 +82,8 @@ struct SubjectKey {
 
 class VoucherCopyRun {
 public:
-    VoucherCopyRun(const VoucherCopyRequest& r, const VoucherCopyProgress& p) : req_(r), progress_(p) {}
+    VoucherCopyRun(const VoucherCopyRequest& r, const VoucherCopyProgress& p)
+        : req_(r), progress_(p) {}
 
     VoucherCopyOutcome Run();
 
@@ -91,8 +92,7 @@ public:
     // False when the policy that copies nothing met a taken number (its message shown).
     bool CopyVoucherRange();
     void CopyOneVoucher(int toYear, int toMonth, int newNumber, int sourceNumber);
-    void CopyVoucherLine(int toYear, int toMonth, int newNumber, int64_t auxId,
-                         int64_t counterId);
+    void CopyVoucherLine(int toYear, int toMonth, int newNumber, int64_t auxId, int64_t counterId);
     int64_t MapAuxSubjectId(int64_t sourceId) const;
 
 private:
@@ -104,8 +104,8 @@ private:
     // The source lines of the range, by number then line order.
     std::shared_ptr<db::RecordSet> lines_;
     std::map<int64_t, std::vector<int>> linesOfNumber_;  // number -> record numbers
-    int current_ = 0;                                     // the record CopyVoucherLine copies
-    std::vector<std::string> sharedColumns_;              // copied by name
+    int current_ = 0;                                    // the record CopyVoucherLine copies
+    std::vector<std::string> sharedColumns_;             // copied by name
     std::string insertSql_;
     std::map<int64_t, SubjectKey> sourceSubjects_;  // id -> category and name
     std::map<SubjectKey, int64_t> targetSubjects_;  // first id of each category and name
@@ -141,10 +141,10 @@ bool VoucherCopyRun::CheckCopyAccounts() {
             return false;
         }
         if (it->second != kjsx) {
-            ShowMsg("要复制的凭证里面会计科目代码：" + kjdm +
-                    " 的属性为：" + AttributeName(int(kjsx), false) + kCR + "但在【" +
-                    req_.targetName + "】里属性为：" + AttributeName(int(it->second), false) +
-                    kCR + "两者不一样，无法复制！");
+            ShowMsg("要复制的凭证里面会计科目代码：" + kjdm + " 的属性为：" +
+                    AttributeName(int(kjsx), false) + kCR + "但在【" + req_.targetName +
+                    "】里属性为：" + AttributeName(int(it->second), false) + kCR +
+                    "两者不一样，无法复制！");
             return false;
         }
     }
@@ -186,7 +186,8 @@ int64_t VoucherCopyRun::MapAuxSubjectId(int64_t sourceId) const {
 }
 
 void VoucherCopyRun::prepareLineCopy() {
-    static const std::set<std::string> own = {"id", "year", "month", "pzh", "fzdm1", "fzdm2", "day"};
+    static const std::set<std::string> own = {"id",    "year",  "month", "pzh",
+                                              "fzdm1", "fzdm2", "day"};
     const std::vector<std::string> targetColumns = target_.columnNames("pzGL");
     sharedColumns_.clear();
     std::string columns, marks;
@@ -200,8 +201,9 @@ void VoucherCopyRun::prepareLineCopy() {
         columns += db::quoteName(*t) + ", ";
         marks += "?, ";
     }
-    insertSql_ = "insert into pzGL (" + columns + "[year], [month], [pzh], [day], [fzdm1], [fzdm2]) values (" +
-                 marks + "?, ?, ?, ?, ?, ?)";
+    insertSql_ = "insert into pzGL (" + columns +
+                 "[year], [month], [pzh], [day], [fzdm1], [fzdm2]) values (" + marks +
+                 "?, ?, ?, ?, ?, ?)";
 }
 
 bool VoucherCopyRun::CopyVoucherRange() {
@@ -222,9 +224,8 @@ bool VoucherCopyRun::CopyVoucherRange() {
                 return false;
             }
 
-    lines_ = source_.query(std::string("select * from pzGL where ") + kRange +
-                               " order by pzh,XhInPzh,id",
-                           range());
+    lines_ = source_.query(
+        std::string("select * from pzGL where ") + kRange + " order by pzh,XhInPzh,id", range());
     linesOfNumber_.clear();
     const int pzh = lines_->FieldIndex("pzh");
     for (lines_->First(); !lines_->Eof(); lines_->Next())
@@ -263,10 +264,11 @@ void VoucherCopyRun::CopyOneVoucher(int toYear, int toMonth, int newNumber, int 
         for (int record : records) {
             lines_->SetRecNo(record);
             const db::Value day = (*lines_)["day"];
-            target_.exec("update pzGL set [year] = ?, [month] = ?, [pzh] = ?, [day] = ? where id = ?",
-                         {toYear, toMonth, newNumber,
-                          day.isNull() ? day : db::Value(std::min<int64_t>(day.asInteger(), days)),
-                          (*lines_)["id"]});
+            target_.exec(
+                "update pzGL set [year] = ?, [month] = ?, [pzh] = ?, [day] = ? where id = ?",
+                {toYear, toMonth, newNumber,
+                 day.isNull() ? day : db::Value(std::min<int64_t>(day.asInteger(), days)),
+                 (*lines_)["id"]});
         }
     } else {
         for (int record : records) {
@@ -294,8 +296,8 @@ void VoucherCopyRun::CopyVoucherLine(int toYear, int toMonth, int newNumber, int
     const db::Value day = lines_->FieldIndex("day") >= 0 ? (*lines_)["day"] : db::Value();
     values.insert(values.end(),
                   {toYear, toMonth, newNumber,
-                   day.isNull() ? day : db::Value(std::min<int64_t>(day.asInteger(), days)),
-                   auxId, counterId});
+                   day.isNull() ? day : db::Value(std::min<int64_t>(day.asInteger(), days)), auxId,
+                   counterId});
     target_.exec(insertSql_, values);
 }
 
@@ -314,9 +316,9 @@ VoucherCopyOutcome VoucherCopyRun::Run() {
     }
     stage();
     // 2. The fields.
-    const std::optional<int> fields[6] = {fieldNumber(req_.fromYear), fieldNumber(req_.fromMonth),
-                                          fieldNumber(req_.firstNumber), fieldNumber(req_.lastNumber),
-                                          fieldNumber(req_.toYear), fieldNumber(req_.toMonth)};
+    const std::optional<int> fields[6] = {
+        fieldNumber(req_.fromYear),   fieldNumber(req_.fromMonth), fieldNumber(req_.firstNumber),
+        fieldNumber(req_.lastNumber), fieldNumber(req_.toYear),    fieldNumber(req_.toMonth)};
     // A month outside 1 to 12 (pasted past the field's check) has no days to hold a line.
     const auto monthOk = [](const std::optional<int>& m) { return m && *m >= 1 && *m <= 12; };
     for (const auto& f : fields)
@@ -392,8 +394,10 @@ VoucherCopyOutcome VoucherCopyRun::Run() {
         // 9. The vouchers.
         const bool copiedAll = CopyVoucherRange();
         stage();
-        if (copiedAll) batch.commit();
-        else batch.rollback();
+        if (copiedAll)
+            batch.commit();
+        else
+            batch.rollback();
         if (!copiedAll) copied_ = 0;
     } catch (const std::exception& e) {
         ShowDbError(e, failedIn);

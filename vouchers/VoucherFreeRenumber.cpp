@@ -18,7 +18,9 @@ namespace {
 
 const char* const kCR = "\r";
 
-bool isVoucherRow(const IStringGrid& g, int row) { return !gbk::trim(g.cell(rncol::Month, row)).empty(); }
+bool isVoucherRow(const IStringGrid& g, int row) {
+    return !gbk::trim(g.cell(rncol::Month, row)).empty();
+}
 
 std::optional<int64_t> numberIn(const IStringGrid& g, int col, int row) {
     return WholeNumber(g.cell(col, row));
@@ -91,16 +93,16 @@ bool CheckRenumbering(IStringGrid& g, int jzYear, int jzMonth, int year, int mon
         if (!na) continue;
         for (int b = a + 1; b <= last; ++b)
             if (numberIn(g, rncol::NewNumber, b) == na) {
-                ShowMsg("两个新号重复：" + std::to_string(*na) + kCR + kCR + "请见第 " + rowText(a) +
-                        " 行与第 " + rowText(b) + " 行");
+                ShowMsg("两个新号重复：" + std::to_string(*na) + kCR + kCR + "请见第 " +
+                        rowText(a) + " 行与第 " + rowText(b) + " 行");
                 return false;
             }
     }
     for (int r = 1; r <= last; ++r) {
         const auto n = numberIn(g, rncol::NewNumber, r);
         if (n && *n > 9999) {
-            ShowMsg("新凭证号：" + std::to_string(*n) + " 太大" + kCR + kCR + "请见第 " + rowText(r) +
-                    " 行");
+            ShowMsg("新凭证号：" + std::to_string(*n) + " 太大" + kCR + kCR + "请见第 " +
+                    rowText(r) + " 行");
             return false;
         }
     }
@@ -137,14 +139,16 @@ bool WriteRenumbering(const std::string& dbName, int year, int month, const IStr
         // The lines of each changed voucher, by id: a line that already carries a negative
         // number (or any other number) is never mixed in.
         std::vector<std::pair<int64_t, int64_t>> moves;  // id, new number
-        auto lines = d.query("SELECT id, pzh FROM pzGL WHERE (year=?) and (month=?) ORDER BY pzh, id",
-                             {year, month});
+        auto lines =
+            d.query("SELECT id, pzh FROM pzGL WHERE (year=?) and (month=?) ORDER BY pzh, id",
+                    {year, month});
         const int id = lines->FieldIndex("id"), pzh = lines->FieldIndex("pzh");
         for (lines->First(); !lines->Eof(); lines->Next()) {
             auto it = changes.find(lines->Fields(pzh).AsInteger());
             if (it != changes.end()) moves.emplace_back(lines->Fields(id).AsInteger(), it->second);
         }
-        for (const auto& [line, to] : moves) d.exec("UPDATE pzGL SET pzh=? WHERE id=?", {-to, line});
+        for (const auto& [line, to] : moves)
+            d.exec("UPDATE pzGL SET pzh=? WHERE id=?", {-to, line});
         for (const auto& [line, to] : moves) d.exec("UPDATE pzGL SET pzh=? WHERE id=?", {to, line});
         batch.commit();
         return true;

@@ -38,9 +38,7 @@ void clearColumns(IStringGrid& g, int row, int from, int to) {
 }
 
 // An amount cell that counts as empty for balancing.
-bool zeroText(const std::string& t) {
-    return t.empty() || t == "0" || t == "0.0" || t == "0.00";
-}
+bool zeroText(const std::string& t) { return t.empty() || t == "0" || t == "0.0" || t == "0.00"; }
 
 }  // namespace
 
@@ -63,8 +61,7 @@ bool GridMayAct(EntryContext& ctx) {
 
 int SpaceInAmountCell(EntryContext& ctx, int col, int row) {
     IStringGrid& g = ctx.grid;
-    if ((col != vcol::Debit && col != vcol::Credit) || row < 1 || row > ctx.LineCount())
-        return -1;
+    if ((col != vcol::Debit && col != vcol::Credit) || row < 1 || row > ctx.LineCount()) return -1;
     const double d = LenientNumber(g.cell(vcol::Debit, row));
     const double c = LenientNumber(g.cell(vcol::Credit, row));
     auto move = [&](int amountFrom, int amountTo, int qtyFrom, int qtyTo, int priceFrom,

@@ -76,7 +76,8 @@ void GridKeyPress(EntryContext& ctx, int col, int row, char32_t& key, const std:
             if (key >= U'1' && key <= U'9') {
                 const int otherSide[2][3] = {{vcol::Credit, vcol::CreditQty, vcol::CreditPrice},
                                              {vcol::Debit, vcol::DebitQty, vcol::DebitPrice}};
-                for (int c : otherSide[col == vcol::Debit ? 0 : 1]) g.setCell(c, row, std::string());
+                for (int c : otherSide[col == vcol::Debit ? 0 : 1])
+                    g.setCell(c, row, std::string());
             }
             FilterNumericKey(text, selStart, selLength, key, NumericMode::Decimal, 2);
             return;
@@ -91,10 +92,10 @@ void GridEditText(EntryContext& ctx, int col, int row, const std::string& text) 
     if (ctx.EntryMode != VoucherEntryMode::Modifying || ctx.GridFilling || col < 1) return;
     if (ctx.snapshot.row <= 0) ctx.snapshot.row = 1;
     if (row != ctx.snapshot.row) return;
-    const bool changed = ((col == vcol::Summary || col == vcol::AccountName) &&
-                          text != ctx.snapshot.summary) ||
-                         (col == vcol::Debit && text != ctx.snapshot.debit) ||
-                         (col == vcol::Credit && text != ctx.snapshot.credit);
+    const bool changed =
+        ((col == vcol::Summary || col == vcol::AccountName) && text != ctx.snapshot.summary) ||
+        (col == vcol::Debit && text != ctx.snapshot.debit) ||
+        (col == vcol::Credit && text != ctx.snapshot.credit);
     if (changed) MarkLineChanged(ctx, row);
 }
 
@@ -153,14 +154,14 @@ std::optional<FirstUseHint> DueFirstUseHint(const EntryContext& ctx, int col, in
         }
         if (col == vcol::AccountName) {
             h.key = first::PzAddKj;
-            h.message = joinLines({"输入会计科目的方法：", "", "当光标处于 [会计科目] 列时，", "",
-                                   "按回车键、或　按F5键　就会弹出【会计科目选择】窗口来选择", "",
-                                   kOnce});
+            h.message =
+                joinLines({"输入会计科目的方法：", "", "当光标处于 [会计科目] 列时，", "",
+                           "按回车键、或　按F5键　就会弹出【会计科目选择】窗口来选择", "", kOnce});
         } else if (col == vcol::AuxName && hasAttribute) {
             h.key = first::PzAddFz;
-            h.message = joinLines({"输入辅助科目的方法：", "", "当光标处于 [辅助科目] 列时，", "",
-                                   "按回车键、或　按F5键　就会弹出【辅助科目选择】窗口来选择", "",
-                                   kOnce});
+            h.message =
+                joinLines({"输入辅助科目的方法：", "", "当光标处于 [辅助科目] 列时，", "",
+                           "按回车键、或　按F5键　就会弹出【辅助科目选择】窗口来选择", "", kOnce});
         } else if (col == vcol::Debit && extra) {
             h.key = first::PzAddJe;
             h.message = joinLines({"输入【数量、单价】[或外币、汇率]的方法：", "",
@@ -178,14 +179,14 @@ std::optional<FirstUseHint> DueFirstUseHint(const EntryContext& ctx, int col, in
                                    "以后就可以在 [摘要]列 按F5键　调出该摘要", "", kOnce});
         } else if (col == vcol::AccountName) {
             h.key = first::PzModiKj;
-            h.message = joinLines({"若要修改会计科目，", "", "当光标处于 [会计科目] 列时，", "",
-                                   "按F5键　就会弹出【会计科目选择】窗口，即可重新选择一个", "",
-                                   kOnce});
+            h.message =
+                joinLines({"若要修改会计科目，", "", "当光标处于 [会计科目] 列时，", "",
+                           "按F5键　就会弹出【会计科目选择】窗口，即可重新选择一个", "", kOnce});
         } else if (col == vcol::AuxName && hasAttribute) {
             h.key = first::PzModiFz;
-            h.message = joinLines({"若要修改辅助科目，", "", "当光标处于 [辅助科目] 列时，", "",
-                                   "按F5键　就会弹出【辅助科目选择】窗口，即可重新选择一个", "",
-                                   kOnce});
+            h.message =
+                joinLines({"若要修改辅助科目，", "", "当光标处于 [辅助科目] 列时，", "",
+                           "按F5键　就会弹出【辅助科目选择】窗口，即可重新选择一个", "", kOnce});
         } else if ((col == vcol::Debit || col == vcol::Credit) && extra) {
             h.key = first::PzModiJe;
             h.message = joinLines({"若要修改【数量、单价】[或外币、汇率]，", "",

@@ -17,4 +17,3 @@
 // changed by the renumbering choice (the window browses afterwards); false after a refusal
 // (the mode is kept).
 bool SaveVoucher(EntryContext& ctx, RenumberChooser& chooser);
-

@@ -38,7 +38,8 @@ protected:
         SetProgramFilePath(root + "Zanfeld");
         write("cw.ini", DefaultIniText());
         QDir().mkpath(QString::fromStdString(root + "sysdata"));
-        for (const char* f : {"sysdata/cwSys.mdb", "sysdata/cwFrm.mdb", "sysdata/cwWrk.mdb"}) write(f, "");
+        for (const char* f : {"sysdata/cwSys.mdb", "sysdata/cwFrm.mdb", "sysdata/cwWrk.mdb"})
+            write(f, "");
     }
     void TearDown() override {
         InstallLogFile("");
@@ -82,7 +83,9 @@ TEST_F(StartupFolder, MissingFilesEndTheStartWithTheirMessage) {
     const std::vector<Case> cases = {
         {{"cw.ini"}, "同在一个文件夹中有个  cw.ini 文件！", ""},
         // cwSys.mdb comes first and alone.
-        {{"sysdata/cwSys.mdb", "sysdata/cwFrm.mdb"}, "　　cwSys.mdb　丢失！无法运行！", "cwFrm.mdb、cwWrk.mdb"},
+        {{"sysdata/cwSys.mdb", "sysdata/cwFrm.mdb"},
+         "　　cwSys.mdb　丢失！无法运行！",
+         "cwFrm.mdb、cwWrk.mdb"},
         {{"sysdata/cwWrk.mdb"}, "　　cwFrm.mdb、cwWrk.mdb", "cwSys.mdb　丢失"},
     };
     for (const auto& c : cases) {
@@ -306,17 +309,19 @@ TEST_F(WholeRun, LoginShowsTheMainWindowAndClosingItOnTheFirstRemindsAndEnds) {
     RecordingSink rec;
     ScopedMessageSink scope(rec);
     QApplication::setQuitOnLastWindowClosed(true);
-    when([] { return frmLogin && frmLogin->isVisible(); }, [] {
-        frmLogin->edtBH->setText(QStringLiteral("1"));
-        frmLogin->btnOKClick();
-    });
+    when([] { return frmLogin && frmLogin->isVisible(); },
+         [] {
+             frmLogin->edtBH->setText(QStringLiteral("1"));
+             frmLogin->btnOKClick();
+         });
     bool mainShown = false;
-    when([] { return frmMain && frmMain->isVisible(); }, [&] {
-        mainShown = true;
-        frmMain->today = [] { return QDate(2026, 12, 1); };
-        frmMain->removableDrive = [](const std::string&) { return false; };
-        frmMain->close();
-    });
+    when([] { return frmMain && frmMain->isVisible(); },
+         [&] {
+             mainShown = true;
+             frmMain->today = [] { return QDate(2026, 12, 1); };
+             frmMain->removableDrive = [](const std::string&) { return false; };
+             frmMain->close();
+         });
     EXPECT_EQ(RunZanfeld(), 0);
     EXPECT_TRUE(mainShown);
     EXPECT_EQ(OperatorName, "管理员");
@@ -331,10 +336,11 @@ TEST_F(WholeRun, LeavingTheLoginEndsWithoutAMainWindow) {
     RecordingSink rec;
     ScopedMessageSink scope(rec);
     bool mainShown = false;
-    when([] { return frmLogin && frmLogin->isVisible(); }, [&] {
-        mainShown = frmMain && frmMain->isVisible();
-        frmLogin->btnCloseClick();
-    });
+    when([] { return frmLogin && frmLogin->isVisible(); },
+         [&] {
+             mainShown = frmMain && frmMain->isVisible();
+             frmLogin->btnCloseClick();
+         });
     EXPECT_EQ(RunZanfeld(), 0);
     EXPECT_FALSE(mainShown);
     EXPECT_TRUE(OperatorName.empty());

@@ -15,7 +15,6 @@
 #include "books/ui/GridPainting.h"
 #include "books/ui/KeyPreview.h"
 #include "books/ui/MyDspPz.h"
-#include "platform/vcl/UpDown.h"
 #include "core/MyCheckInput.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
@@ -23,6 +22,7 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/UpDown.h"
 
 TfrmDspMxAndFz* frmDspMxAndFz = nullptr;
 std::string DspMxDbName;

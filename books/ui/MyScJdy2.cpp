@@ -357,7 +357,8 @@ void TfrmScJdy2::StringGrid1DblClick() {
     r.fzId = target->auxId;
     r.fzmc = target->auxName;
     r.kjsx = target->accountAttr;
-    r.quantityBoxShown = target->kind == 2 && (target->accountAttr == 4 || target->accountAttr == 14);
+    r.quantityBoxShown =
+        target->kind == 2 && (target->accountAttr == 4 || target->accountAttr == 14);
     ShowLedgerView(this, r);
 }
 

@@ -15,12 +15,12 @@
 #include "books/LedgerPrint.h"
 #include "books/ui/LedgerPrintEntry.h"
 #include "books/ui/MyDspPz.h"
-#include "platform/vcl/UpDown.h"
 #include "core/MyPeriods.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/UpDown.h"
 
 TfrmScRjz2* frmScRjz2 = nullptr;
 

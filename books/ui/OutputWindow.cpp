@@ -17,7 +17,6 @@
 #include "accountsets/ui/AccountSetWindowKit.h"
 #include "books/LedgerLines.h"
 #include "books/ui/KeyPreview.h"
-#include "platform/vcl/UpDown.h"
 #include "core/MyCheckInput.h"
 #include "core/MyCommFrms.h"
 #include "core/MyToXls.h"
@@ -28,6 +27,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/UpDown.h"
 #include "shell/ui/MyCalc.h"
 #include "shell/ui/MyHelp.h"
 

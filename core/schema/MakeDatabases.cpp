@@ -18,12 +18,14 @@ int main(int argc, char** argv) {
     const fs::path dir = argv[1];
     try {
         fs::create_directories(dir);
-        for (schema::DbKind kind : {schema::DbKind::Sys, schema::DbKind::Frm, schema::DbKind::Wrk}) {
+        for (schema::DbKind kind :
+             {schema::DbKind::Sys, schema::DbKind::Frm, schema::DbKind::Wrk}) {
             const fs::path file = dir / schema::FileName(kind);
             fs::remove(file);  // a build output: made anew each time
             schema::CreateDatabase(kind, file.string());
             std::string error;
-            if (kind == schema::DbKind::Frm && argc == 3 && !LoadTemplatesIntoFrm(file.string(), argv[2], error)) {
+            if (kind == schema::DbKind::Frm && argc == 3 &&
+                !LoadTemplatesIntoFrm(file.string(), argv[2], error)) {
                 std::fprintf(stderr, "korvel_make_databases: %s\n", error.c_str());
                 fs::remove(file);
                 return 1;

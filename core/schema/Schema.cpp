@@ -18,9 +18,12 @@ namespace {
 
 std::string dbStem(DbKind kind) {
     switch (kind) {
-        case DbKind::Sys: return "cwSys";
-        case DbKind::Frm: return "cwFrm";
-        case DbKind::Wrk: return "cwWrk";
+        case DbKind::Sys:
+            return "cwSys";
+        case DbKind::Frm:
+            return "cwFrm";
+        case DbKind::Wrk:
+            return "cwWrk";
     }
     return {};
 }
@@ -74,7 +77,9 @@ std::vector<std::string> headWords(std::string_view sql, size_t count) {
 Statement classify(std::string sql) {
     Statement st;
     auto w = headWords(sql, 8);
-    auto is = [&](size_t i, const char* word) { return i < w.size() && gbk::equalNoCase(w[i], word); };
+    auto is = [&](size_t i, const char* word) {
+        return i < w.size() && gbk::equalNoCase(w[i], word);
+    };
     if (is(0, "create") && is(1, "table") && w.size() > 2) {
         st.kind = Statement::Kind::CreateTable;
         st.table = unquote(w[2]);
@@ -118,7 +123,8 @@ void parseQueries(std::string_view file, std::string_view text, std::vector<Stor
     for (std::string_view line : lines(text)) {
         std::string_view t = gbk::trimView(line);
         if (startsWithNoCase(t, "-- query:")) {
-            if (open) throw std::logic_error(std::string(file) + ": query without a closing semicolon");
+            if (open)
+                throw std::logic_error(std::string(file) + ": query without a closing semicolon");
             out.push_back({gbk::trim(t.substr(9)), {}, {}});
             q = &out.back();
             open = true;
@@ -156,8 +162,10 @@ const Parsed& parsed(DbKind kind) {
     const std::string queryDir = "queries/" + stem + "/";
     for (const SourceFile& f : SourceFiles()) {
         std::string_view path = f.path;
-        if (path == sqlPath) p.statements = parseSchema(f.text);
-        else if (path.substr(0, queryDir.size()) == queryDir) parseQueries(path, f.text, p.queries);
+        if (path == sqlPath)
+            p.statements = parseSchema(f.text);
+        else if (path.substr(0, queryDir.size()) == queryDir)
+            parseQueries(path, f.text, p.queries);
     }
     return cache.emplace(kind, std::move(p)).first->second;
 }
@@ -166,9 +174,12 @@ const Parsed& parsed(DbKind kind) {
 
 const char* FileName(DbKind kind) {
     switch (kind) {
-        case DbKind::Sys: return "cwSys.mdb";
-        case DbKind::Frm: return "cwFrm.mdb";
-        case DbKind::Wrk: return "cwWrk.mdb";
+        case DbKind::Sys:
+            return "cwSys.mdb";
+        case DbKind::Frm:
+            return "cwFrm.mdb";
+        case DbKind::Wrk:
+            return "cwWrk.mdb";
     }
     return "";
 }
@@ -278,7 +289,8 @@ const std::vector<StoredQuery>& StoredQueries(DbKind kind) { return parsed(kind)
 
 void InstallStoredQueries(const db::Database& database, DbKind kind) {
     RegisterComputedQueries();
-    for (const StoredQuery& q : StoredQueries(kind)) database.setStoredQuery(q.name, q.params, q.sql);
+    for (const StoredQuery& q : StoredQueries(kind))
+        database.setStoredQuery(q.name, q.params, q.sql);
 }
 
 void CreateDatabase(DbKind kind, const std::string& path) {

@@ -223,11 +223,11 @@ TEST(Arithmetic, OperandsSignsAndBracketsThatOnceWentWrong) {
         {"10-(1-3)*(2-5)", true, "4", ""},
         {"1-(0-2)/(0-4)", true, "0.5", ""},
         {"(-2)*(-3)-(-1)*(-1)", true, "5", ""},
-        {"-+-5", true, "5", ""},           // folds to --5
+        {"-+-5", true, "5", ""},  // folds to --5
         {"(-+-5)*2", true, "10", ""},
-        {"5-+-3*2", true, "11", ""},       // 5--3*2
-        {"5-+-3*(0-2)", true, "-1", ""},   // 5--3*-2
-        {"(-2)", true, "-2", ""},          // a signed number alone stays as typed
+        {"5-+-3*2", true, "11", ""},      // 5--3*2
+        {"5-+-3*(0-2)", true, "-1", ""},  // 5--3*-2
+        {"(-2)", true, "-2", ""},         // a signed number alone stays as typed
         {"(005)", true, "005", ""},
         {"2/(1-1)", true, "0", ""},
     };
@@ -272,32 +272,33 @@ private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     std::string digits(int n, bool leadingNonZero) {
         std::string s;
-        for (int i = 0; i < n; ++i) s += static_cast<char>('0' + (i == 0 && leadingNonZero ? 1 + pick(9) : pick(10)));
+        for (int i = 0; i < n; ++i)
+            s += static_cast<char>('0' + (i == 0 && leadingNonZero ? 1 + pick(9) : pick(10)));
         return s;
     }
 
     std::string number() {
         switch (pick(8)) {
-        case 0:
-            return std::to_string(pick(10));
-        case 1:
-        case 2:
-            return digits(1 + pick(9), true);
-        case 3:
-            return digits(1 + pick(6), true) + "." + digits(1 + pick(6), false);
-        case 4:
-            return "0." + digits(1 + pick(8), false);
-        case 5: {
-            std::string e = pick(2) ? "e" : "E";
-            const char* sign[] = {"", "+", "-"};
-            return digits(1, true) + (pick(2) ? "." + digits(1 + pick(4), false) : "") + e +
-                   sign[pick(3)] + std::to_string(pick(301));
-        }
-        case 6:
-            return digits(1 + pick(3), true) + "e" + std::to_string(pick(20));
-        default:
-            return digits(1 + pick(3), true) + "." + digits(1 + pick(3), false) + "E-" +
-                   std::to_string(1 + pick(12));
+            case 0:
+                return std::to_string(pick(10));
+            case 1:
+            case 2:
+                return digits(1 + pick(9), true);
+            case 3:
+                return digits(1 + pick(6), true) + "." + digits(1 + pick(6), false);
+            case 4:
+                return "0." + digits(1 + pick(8), false);
+            case 5: {
+                std::string e = pick(2) ? "e" : "E";
+                const char* sign[] = {"", "+", "-"};
+                return digits(1, true) + (pick(2) ? "." + digits(1 + pick(4), false) : "") + e +
+                       sign[pick(3)] + std::to_string(pick(301));
+            }
+            case 6:
+                return digits(1 + pick(3), true) + "e" + std::to_string(pick(20));
+            default:
+                return digits(1 + pick(3), true) + "." + digits(1 + pick(3), false) + "E-" +
+                       std::to_string(1 + pick(12));
         }
     }
 
@@ -376,14 +377,30 @@ TEST(Arithmetic, VeryLongExpressions) {
 // nothing of the input passes for a bracket kept in the result.
 TEST(Arithmetic, NoInputByteStandsForABracket) {
     std::string value, error;
-    const std::string marks[] = {"\xFE" "1+2" "\xFF", "2*\xFE" "3\xFF", "\xFF(1+2)*\xFE", "f(\xFE)"};
+    const std::string marks[] = {
+        "\xFE"
+        "1+2"
+        "\xFF",
+        "2*\xFE"
+        "3\xFF",
+        "\xFF(1+2)*\xFE", "f(\xFE)"};
     for (const std::string& m : marks) {
         ASSERT_TRUE(EvaluateArithmetic(m, value, error)) << m;
-        EXPECT_EQ(std::count(value.begin(), value.end(), '('), std::count(m.begin(), m.end(), '(')) << m;
-        EXPECT_EQ(std::count(value.begin(), value.end(), ')'), std::count(m.begin(), m.end(), ')')) << m;
+        EXPECT_EQ(std::count(value.begin(), value.end(), '('), std::count(m.begin(), m.end(), '('))
+            << m;
+        EXPECT_EQ(std::count(value.begin(), value.end(), ')'), std::count(m.begin(), m.end(), ')'))
+            << m;
     }
-    EXPECT_EQ(ReduceBrackets("2(\xFE" "1+1\xFF)").text, "2(\xFE" "1+1\xFF)");
-    EXPECT_EQ(ReduceBrackets("\xFE" "1+1\xFF").text, "\xFE" "1+1\xFF");
+    EXPECT_EQ(ReduceBrackets("2(\xFE"
+                             "1+1\xFF)")
+                  .text,
+              "2(\xFE"
+              "1+1\xFF)");
+    EXPECT_EQ(ReduceBrackets("\xFE"
+                             "1+1\xFF")
+                  .text,
+              "\xFE"
+              "1+1\xFF");
 }
 
 }  // namespace

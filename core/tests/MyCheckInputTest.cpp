@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/MyCheckInput.h"
 #include "platform/base/MessageSink.h"
 #include "testsupport/RecordingSink.h"
-#include "core/MyCheckInput.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ TEST_F(ChecksTest, TextLengthsAndTextLimits) {
         {"13", -1, -1, "-1", "12", false, "[年]越界，应小于：[12]！"},
     };
     for (const auto& c : cases) {
-        auto [ok, msg] = run(CheckTextLengthRange("年", c.text, c.minLen, c.maxLen, c.minText, c.maxText));
+        auto [ok, msg] =
+            run(CheckTextLengthRange("年", c.text, c.minLen, c.maxLen, c.minText, c.maxText));
         EXPECT_EQ(ok, c.ok) << c.text;
         EXPECT_EQ(msg, c.msg) << c.text;
     }
@@ -84,11 +85,16 @@ TEST_F(ChecksTest, AlnumModes) {
         bool ok;
         const char* msg;
     } cases[] = {
-        {1, "ab12", true, ""},       {1, "ab-1", false, "代码只能输入字母或数字!"},
-        {2, "abc", true, ""},        {2, "ab1", false, "代码只能输入字母!"},
-        {3, "123", true, ""},        {3, "12a", false, "代码只能输入数字!"},
-        {3, "一二", false, "代码只能输入数字!"}, {0, "公司名", true, ""},
-        {0, "a", false, "代码太短,请检查!"}, {0, "甲", true, ""},
+        {1, "ab12", true, ""},
+        {1, "ab-1", false, "代码只能输入字母或数字!"},
+        {2, "abc", true, ""},
+        {2, "ab1", false, "代码只能输入字母!"},
+        {3, "123", true, ""},
+        {3, "12a", false, "代码只能输入数字!"},
+        {3, "一二", false, "代码只能输入数字!"},
+        {0, "公司名", true, ""},
+        {0, "a", false, "代码太短,请检查!"},
+        {0, "甲", true, ""},
     };
     for (const auto& c : cases) {
         auto [ok, msg] = run(CheckAlnumText("代码", c.text, c.mode, 2, 20, "-1", "-1"));
@@ -132,8 +138,8 @@ TEST(KeyFilters, ByKind) {
         int kind;
         char32_t key;
         bool passes;
-    } cases[] = {{3, U'5', true},  {3, U'a', false}, {3, U'-', false}, {3, U'.', false},
-                 {3, 13, false},   {3, 22, false},   {3, 27, true},    {3, 8, true},
+    } cases[] = {{3, U'5', true},  {3, U'a', false}, {3, U'-', false},  {3, U'.', false},
+                 {3, 13, false},   {3, 22, false},   {3, 27, true},     {3, 8, true},
                  {1, U'a', true},  {1, U'7', true},  {1, U'中', false}, {2, U'Z', true},
                  {2, U'1', false}, {0, U'中', true}, {9, U'#', true}};
     for (const auto& c : cases) {
@@ -156,19 +162,14 @@ TEST(KeyFilters, Numeric) {
         {"1.55", 1, 0, U'2', 3, 2, true},   // caret before the point
         {"1.55", 0, 4, U'2', 3, 2, true},   // whole text selected
         {"", 0, 0, U'.', 3, 2, false},      // no point first
-        {"", 0, 0, U'-', 3, 2, true},
-        {"-5", 0, 0, U'-', 3, 2, false},    // second sign
-        {"-5", 0, 2, U'-', 3, 2, true},     // replacing the selection
-        {"5", 1, 0, U'-', 3, 2, false},     // sign only at the start
-        {"1.5", 3, 0, U'.', 3, 2, false},   // one point only
-        {"15", 2, 0, U'.', 3, 2, true},
-        {"1", 1, 0, U'a', 1, 0, false},
-        {"1", 1, 0, U'.', 1, 0, false},
-        {"1", 1, 0, 13, 1, 0, false},
-        {"1", 1, 0, 27, 1, 0, true},
-        {"1", 1, 0, 8, 1, 0, true},
-        {"", 0, 0, U'+', 2, 0, true},
-        {"", 0, 0, U'.', 2, 0, false},
+        {"", 0, 0, U'-', 3, 2, true},      {"-5", 0, 0, U'-', 3, 2, false},  // second sign
+        {"-5", 0, 2, U'-', 3, 2, true},    // replacing the selection
+        {"5", 1, 0, U'-', 3, 2, false},    // sign only at the start
+        {"1.5", 3, 0, U'.', 3, 2, false},  // one point only
+        {"15", 2, 0, U'.', 3, 2, true},    {"1", 1, 0, U'a', 1, 0, false},
+        {"1", 1, 0, U'.', 1, 0, false},    {"1", 1, 0, 13, 1, 0, false},
+        {"1", 1, 0, 27, 1, 0, true},       {"1", 1, 0, 8, 1, 0, true},
+        {"", 0, 0, U'+', 2, 0, true},      {"", 0, 0, U'.', 2, 0, false},
     };
     for (const auto& c : cases) {
         char32_t k = c.key;

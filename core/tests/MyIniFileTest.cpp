@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/MyIniFile.h"
 #include "platform/base/MessageSink.h"
 #include "testsupport/RecordingSink.h"
-#include "core/MyIniFile.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -26,7 +25,8 @@ protected:
 }  // namespace
 
 TEST_F(IniTest, ReadsMatchSectionsAndKeysWithoutCase) {
-    tmp.write("cw.ini", "[runparams]\r\nxls_wps=1\r\nEmpty=\r\n; comment=9\r\n[Other]\r\nXLS_WPS=7\r\n");
+    tmp.write("cw.ini",
+              "[runparams]\r\nxls_wps=1\r\nEmpty=\r\n; comment=9\r\n[Other]\r\nXLS_WPS=7\r\n");
     EXPECT_EQ(IniReadString(ini, "RunParams", "XLS_WPS", "0"), "1");
     EXPECT_EQ(IniReadString(ini, "RUNPARAMS", "xls_WPS", "0"), "1");
     EXPECT_EQ(IniReadString(ini, "RunParams", "Empty", "dflt"), "");
@@ -53,7 +53,8 @@ TEST_F(IniTest, WriteKeepsEveryOtherLine) {
 
     // A new key of an existing section goes in before the blank line ending it.
     ASSERT_TRUE(IniWriteString(ini, "RunParams", "XLS_WPS", "1"));
-    EXPECT_NE(tmp.read("cw.ini").find("CheckMultiJD=1\r\nXLS_WPS=1\r\n\r\n[Screen]"), std::string::npos);
+    EXPECT_NE(tmp.read("cw.ini").find("CheckMultiJD=1\r\nXLS_WPS=1\r\n\r\n[Screen]"),
+              std::string::npos);
     EXPECT_EQ(IniReadString(ini, "RunParams", "XLS_WPS", "0"), "1");
 }
 
@@ -135,7 +136,8 @@ TEST_F(IniTest, TwoCopiesWritingAtOnceKeepEveryKey) {
                     std::string section = round % 2 ? std::string("Round") + std::to_string(round)
                                                     : std::string(1, who) + std::to_string(round);
                     ok = IniWriteString(ini, section, std::string(1, who) + std::to_string(k),
-                                        std::to_string(round * 100 + k)) && ok;
+                                        std::to_string(round * 100 + k)) &&
+                         ok;
                     ok = IniWriteString(ini, "Shared", "last", std::string(1, who)) && ok;
                 }
                 ::_exit(ok ? 0 : 1);
@@ -154,7 +156,8 @@ TEST_F(IniTest, TwoCopiesWritingAtOnceKeepEveryKey) {
                 for (int k = 0; k < kKeys; ++k) {
                     std::string section = r % 2 ? std::string("Round") + std::to_string(r)
                                                 : std::string(1, who) + std::to_string(r);
-                    ASSERT_EQ(IniReadString(ini, section, std::string(1, who) + std::to_string(k), "lost"),
+                    ASSERT_EQ(IniReadString(ini, section, std::string(1, who) + std::to_string(k),
+                                            "lost"),
                               std::to_string(r * 100 + k))
                         << "round " << round << " [" << section << "] " << who << k;
                 }

@@ -229,9 +229,8 @@ TEST_F(Operators, TheLoggedInOperatorIsCheckedByTheStoredCodeAgainstItsHash) {
         const char* code;  // as OperatorCode holds it
         const char* typed;
         bool ok;
-    } cases[] = {{"7", "pw7", true},   {"7", " PW7", true}, {"7", "pw", false},
-                 {"7", "", false},     {"1", "", true},     {"1", "pw7", false},
-                 {"", "", false},      {"9", "", false}};
+    } cases[] = {{"7", "pw7", true}, {"7", " PW7", true}, {"7", "pw", false}, {"7", "", false},
+                 {"1", "", true},    {"1", "pw7", false}, {"", "", false},    {"9", "", false}};
     for (const Case& c : cases) {
         OperatorCode = c.code;
         EXPECT_EQ(VerifyLoggedInOperator(c.typed), c.ok) << c.code << " / " << c.typed;

@@ -118,11 +118,10 @@ TEST(Attributes, Compatible) {
         bool ok;
     };
     const Case cases[] = {
-        {5, 5, 0, true},    {1, 2, 0, false},   {14, 13, 1, true},  {2, 1, 1, true},
-        {4, 3, 1, true},    {5, 6, 1, false},   {0, 0, 1, true},    {0, 5, 2, true},
-        {3, 4, 2, true},    {4, 3, 2, false},   {1, 2, 2, true},    {2, 1, 2, true},
-        {13, 14, 2, false}, {7, 7, 2, true},    {5, 0, 2, false},   {0, 5, 9, true},
-        {4, 3, -1, false},
+        {5, 5, 0, true},  {1, 2, 0, false},  {14, 13, 1, true},  {2, 1, 1, true}, {4, 3, 1, true},
+        {5, 6, 1, false}, {0, 0, 1, true},   {0, 5, 2, true},    {3, 4, 2, true}, {4, 3, 2, false},
+        {1, 2, 2, true},  {2, 1, 2, true},   {13, 14, 2, false}, {7, 7, 2, true}, {5, 0, 2, false},
+        {0, 5, 9, true},  {4, 3, -1, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AttributesCompatible(c.target, c.source, c.mode), c.ok)
@@ -135,11 +134,10 @@ TEST(PriceCheck, PriceMatchesAmount) {
         bool ok;
     };
     const Case cases[] = {
-        {0, 1, 0, false},       {0, 0, 0, false},      {3, 1, 4.04, true},
-        {3, 1, 4.05, false},    {1, 1, 1.3499, true},  {1, 1, 1.3501, false},
-        {-2, 5, -10, true},     {2, -5, 10, false},    {1, 10, 10.35, true},
-        {1, 1, 1.35, false},    {1, 1, 0.65, true},   {4, 2.5, 10, true},
-        {1, 1, 0.6501, true},   {1, 1, 0.6499, false},
+        {0, 1, 0, false},     {0, 0, 0, false},      {3, 1, 4.04, true}, {3, 1, 4.05, false},
+        {1, 1, 1.3499, true}, {1, 1, 1.3501, false}, {-2, 5, -10, true}, {2, -5, 10, false},
+        {1, 10, 10.35, true}, {1, 1, 1.35, false},   {1, 1, 0.65, true}, {4, 2.5, 10, true},
+        {1, 1, 0.6501, true}, {1, 1, 0.6499, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PriceMatchesAmount(c.q, c.p, c.a), c.ok) << c.q << " " << c.p << " " << c.a;

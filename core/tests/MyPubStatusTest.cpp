@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "platform/base/MessageSink.h"
-#include "testsupport/RecordingSink.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "platform/base/MessageSink.h"
+#include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -36,7 +36,8 @@ TEST_F(FoldersTest, ProgramFolderWithoutDataSection) {
 
 TEST_F(FoldersTest, ConfiguredDataFolderKeepsItsCase) {
     tmp.mkdir("Books/Data账");
-    tmp.write("Prog/cw.ini", "[DATA]\r\nDataRootDir= " + tmp.file("Books/Data账") + " \r\n[PzSr]\r\nTitle=记账凭证\r\n");
+    tmp.write("Prog/cw.ini", "[DATA]\r\nDataRootDir= " + tmp.file("Books/Data账") +
+                                 " \r\n[PzSr]\r\nTitle=记账凭证\r\n");
     LoadDataRootFromIni();
     EXPECT_EQ(DataRootDir, tmp.file("Books/Data账/"));
     EXPECT_EQ(VoucherTitle, "记账凭证");
@@ -56,7 +57,10 @@ TEST_F(FoldersTest, MissingDataFolderWarnsAndUsesTheProgramFolder) {
     EXPECT_EQ(DataRootDir, tmp.file("Prog/"));
     ASSERT_EQ(rec.shown.size(), 1u);
     const std::string& msg = rec.shown[0].text;
-    EXPECT_EQ(msg.rfind("配置文件:" + tmp.file("Prog/") + "cw.ini  内容有误！其中的：\n\n[DATA] \nDataRootDir=/no/such/folder", 0), 0u);
+    EXPECT_EQ(msg.rfind("配置文件:" + tmp.file("Prog/") +
+                            "cw.ini  内容有误！其中的：\n\n[DATA] \nDataRootDir=/no/such/folder",
+                        0),
+              0u);
     EXPECT_NE(msg.find("系统将用 " + tmp.file("Prog/") + " 作为主文件夹"), std::string::npos);
 }
 
@@ -81,8 +85,9 @@ TEST_F(FoldersTest, NestedInstallationIsFound) {
     tmp.write("other/readme.txt", "");
     FindDataSubfolder(tmp.dir(), name);
     EXPECT_EQ(name, "old");
-    EXPECT_EQ(NestedInstallMessage(name), "当前软件的数据位置　为：" + tmp.dir() + "\r\r但其下又嵌套安装了一个：" +
-                                              tmp.dir() + "old\r\r这是不允许的！请先去移开再运行本软件。");
+    EXPECT_EQ(NestedInstallMessage(name), "当前软件的数据位置　为：" + tmp.dir() +
+                                              "\r\r但其下又嵌套安装了一个：" + tmp.dir() +
+                                              "old\r\r这是不允许的！请先去移开再运行本软件。");
     FindDataSubfolder(tmp.file("missing/"), name);
     EXPECT_EQ(name, "");
 }
@@ -93,14 +98,15 @@ TEST_F(FoldersTest, InstallFolderNameCheck) {
     struct Case {
         std::string path;
         const char* bad;  // nullptr: accepted
-    } cases[] = {{h + "/my-data/", "-"},      {h + "/账套@2024/", nullptr}, {h + "/a,b+c/", "+"},
-                 {h + "/Korvel财务/", nullptr}, {"/opt/data.v2/", nullptr},  {"/srv/x~y/", "~"}};
+    } cases[] = {{h + "/my-data/", "-"},        {h + "/账套@2024/", nullptr}, {h + "/a,b+c/", "+"},
+                 {h + "/Korvel财务/", nullptr}, {"/opt/data.v2/", nullptr},   {"/srv/x~y/", "~"}};
     for (const auto& c : cases) {
         rec.shown.clear();
         EXPECT_EQ(CheckInstallFolderName(c.path), c.bad == nullptr) << c.path;
         if (c.bad) {
             ASSERT_EQ(rec.shown.size(), 1u);
-            EXPECT_NE(rec.lastText().find("但你的文件夹名称中有一个奇怪字符是  " + std::string(c.bad) + "\n"),
+            EXPECT_NE(rec.lastText().find("但你的文件夹名称中有一个奇怪字符是  " +
+                                          std::string(c.bad) + "\n"),
                       std::string::npos);
             EXPECT_NE(rec.lastText().find("~#$%^&*()+-*/=,`\";!?[]<>{}|:'"), std::string::npos);
         }

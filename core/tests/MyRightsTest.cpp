@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/base/MessageSink.h"
-#include "testsupport/RecordingSink.h"
 #include "core/MyPubStatus.h"
 #include "core/MyRights.h"
+#include "platform/base/MessageSink.h"
+#include "testsupport/RecordingSink.h"
 
 namespace {
 

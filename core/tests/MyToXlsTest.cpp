@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "platform/base/MessageSink.h"
-#include "testsupport/RecordingSink.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyToXls.h"
-#include "testsupport/TempDir.h"
+#include "platform/base/MessageSink.h"
 #include "platform/workbook/Convert.h"
+#include "testsupport/RecordingSink.h"
+#include "testsupport/TempDir.h"
 
 namespace fs = std::filesystem;
 

@@ -34,9 +34,18 @@ TEST(MyVer, RoundToExamples) {
         double value;
         int decimals;
         double expected;
-    } cases[] = {{2.675, 2, 2.68},  {2.675, -2, 2.68}, {-2.675, 2, -2.68}, {0.125, 2, 0.13},
-                 {1.005, 2, 1.01},  {1.23455, 4, 1.2346}, {2.5, 0, 3},     {-0.5, 0, -1},
-                 {0.49, 0, 0},      {0.5, 0, 1},       {1234567.895, 2, 1234567.9}, {7, -2, 7}};
+    } cases[] = {{2.675, 2, 2.68},
+                 {2.675, -2, 2.68},
+                 {-2.675, 2, -2.68},
+                 {0.125, 2, 0.13},
+                 {1.005, 2, 1.01},
+                 {1.23455, 4, 1.2346},
+                 {2.5, 0, 3},
+                 {-0.5, 0, -1},
+                 {0.49, 0, 0},
+                 {0.5, 0, 1},
+                 {1234567.895, 2, 1234567.9},
+                 {7, -2, 7}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(VerRoundTo(c.value, c.decimals), c.expected);
     // The ends of the range and of Decimals: the value unchanged, not 0.
     EXPECT_EQ(VerRoundTo(DBL_MAX, 2), DBL_MAX);

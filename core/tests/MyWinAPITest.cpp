@@ -9,8 +9,8 @@
 
 #include "core/MyIniFile.h"
 #include "core/MyWinAPI.h"
-#include "testsupport/TempDir.h"
 #include "platform/winapi/Process.h"
+#include "testsupport/TempDir.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/base/MessageSink.h"
-#include "testsupport/RecordingSink.h"
 #include "core/MyCommFrms.h"
 #include "core/MyStrGrdUtils.h"
+#include "platform/base/MessageSink.h"
+#include "testsupport/RecordingSink.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ TEST(GridRows, SortIsByteWiseAndUnstable) {
 
     auto h = gridOf({"9", "10", "", "b", "B", "乙", "甲"});
     SortGridRows(h, 0, 0);
-    EXPECT_EQ(column(h, 0), (std::vector<std::string>{"head", "", "10", "9", "B", "b", "甲", "乙"}));
+    EXPECT_EQ(column(h, 0),
+              (std::vector<std::string>{"head", "", "10", "9", "B", "b", "甲", "乙"}));
 
     auto one = gridOf({"z"});
     SortGridRows(one, 0, 0);
@@ -60,16 +61,19 @@ TEST(GridRows, SortIsByteWiseAndUnstable) {
 }
 
 TEST(QuickFilter, BuildsRangeAndLikeTerms) {
-    EXPECT_EQ(BuildQuickFilterSql("dm", "py", "wb", "mc", "zj"),
-              "( dm >= 'zj' and dm <= 'zj做') or ( dm like '%zj%') or ( py >= 'zj' and py <= 'zj做') or "
-              "( py like '%zj%') or ( wb >= 'zj' and wb <= 'zj做') or ( wb like '%zj%') or "
-              "( mc >= 'zj' and mc <= 'zj做') or ( mc like '%zj%')    ");
-    EXPECT_EQ(BuildQuickFilterSql("", "", "", "zy", "01"), "( zy >= '01' and zy <= '01做') or ( zy like '%01%')    ");
+    EXPECT_EQ(
+        BuildQuickFilterSql("dm", "py", "wb", "mc", "zj"),
+        "( dm >= 'zj' and dm <= 'zj做') or ( dm like '%zj%') or ( py >= 'zj' and py <= 'zj做') or "
+        "( py like '%zj%') or ( wb >= 'zj' and wb <= 'zj做') or ( wb like '%zj%') or "
+        "( mc >= 'zj' and mc <= 'zj做') or ( mc like '%zj%')    ");
+    EXPECT_EQ(BuildQuickFilterSql("", "", "", "zy", "01"),
+              "( zy >= '01' and zy <= '01做') or ( zy like '%01%')    ");
     EXPECT_EQ(BuildQuickFilterSql("dm", "py", "wb", "mc", "   "), "");
     EXPECT_EQ(BuildQuickFilterSql("", "", "", "zy", "o'k"),
               "( zy >= 'o''k' and zy <= 'o''k做') or ( zy like '%o''k%')    ");
     // Without a name column the condition still closes properly.
-    EXPECT_EQ(BuildQuickFilterSql("dm", "", "", "", "1"), "( dm >= '1' and dm <= '1做') or ( dm like '%1%')    ");
+    EXPECT_EQ(BuildQuickFilterSql("dm", "", "", "", "1"),
+              "( dm >= '1' and dm <= '1做') or ( dm like '%1%')    ");
 }
 
 TEST(TextLists, SplitFields) {

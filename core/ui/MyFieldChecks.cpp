@@ -49,8 +49,8 @@ void BindTextLengthCheck(QLineEdit* edit, const std::string& caption, int minLen
     });
 }
 
-void BindNumberCheck(QLineEdit* edit, const std::string& caption, NumericMode mode,
-                     int maxDecimals, double minValue, double maxValue) {
+void BindNumberCheck(QLineEdit* edit, const std::string& caption, NumericMode mode, int maxDecimals,
+                     double minValue, double maxValue) {
     vcl::setExitCheck(edit, [=] {
         return CheckNumberText(caption, textOf(edit), mode, maxDecimals, minValue, maxValue);
     });

@@ -28,8 +28,8 @@ void FilterGridNumericKey(const vcl::TStringGrid* grid, char32_t& key, int mode,
 void BindFloatCheck(QLineEdit* edit, const std::string& caption, double minValue, double maxValue);
 void BindTextLengthCheck(QLineEdit* edit, const std::string& caption, int minLen, int maxLen,
                          const std::string& minText, const std::string& maxText);
-void BindNumberCheck(QLineEdit* edit, const std::string& caption, NumericMode mode,
-                     int maxDecimals, double minValue, double maxValue);
+void BindNumberCheck(QLineEdit* edit, const std::string& caption, NumericMode mode, int maxDecimals,
+                     double minValue, double maxValue);
 void BindNumberCheck(QLineEdit* edit, const std::string& caption, int mode, int maxDecimals,
                      double minValue, double maxValue);
 void BindAlnumCheck(QLineEdit* edit, const std::string& caption, CharClass mode, int minLen,

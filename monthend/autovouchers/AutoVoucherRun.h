@@ -36,9 +36,9 @@ public:
 // The account set and month of one run of the generators, with what they look up often.
 class AutoVoucherRun {
 public:
-    db::Database Set;         // the set's database (PeriodEndDbName)
-    int Year = 0, Month = 0;  // PeriodEndYear, PeriodEndMonth
-    int Day = 0;              // the last day of the month
+    db::Database Set;                   // the set's database (PeriodEndDbName)
+    int Year = 0, Month = 0;            // PeriodEndYear, PeriodEndMonth
+    int Day = 0;                        // the last day of the month
     std::string YearText, MonthText;    // the same as decimal text, the month without a zero
     int BeginYear = 0, BeginMonth = 0;  // the set's start month
     // The signers of every line: zdRen (the logged-in operator), shRen, jzRen, zgRen.

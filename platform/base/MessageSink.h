@@ -9,7 +9,8 @@ enum class MsgAnswer { Ok, Yes, No, Cancel };
 
 struct MessageSink {
     virtual ~MessageSink() = default;
-    virtual MsgAnswer show(const std::string& title, const std::string& text, MsgButtons buttons) = 0;
+    virtual MsgAnswer show(const std::string& title, const std::string& text,
+                           MsgButtons buttons) = 0;
 };
 
 // The application title every message box carries.

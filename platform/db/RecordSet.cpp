@@ -214,7 +214,8 @@ private:
         if (!name.empty() && name[0] == '[') name.erase(0, 1);
         int col = findCol_(name);
         size_t dot = name.rfind('.');
-        if (col < 0 && dot != std::string::npos) col = findCol_(std::string_view(name).substr(dot + 1));
+        if (col < 0 && dot != std::string::npos)
+            col = findCol_(std::string_view(name).substr(dot + 1));
         if (col < 0) fail("unknown field " + name);
         advance();
         auto n = std::make_unique<FNode>();

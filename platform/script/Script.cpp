@@ -127,8 +127,8 @@ std::vector<Token> tokenize(std::string_view s) {
         // The increment and decrement tokens and the compound operators are refused
         // before the operators they begin with can be taken; every other character this
         // language lacks (names, "=", "&", ",", quotes ...) after them.
-        static const std::string_view refusedLong[] = {"++", "--", "+=", "-=", "*=", "/=",
-                                                       "%=", "<<", ">>", "**", "=>"};
+        static const std::string_view refusedLong[] = {
+            "++", "--", "+=", "-=", "*=", "/=", "%=", "<<", ">>", "**", "=>"};
         for (std::string_view r : refusedLong)
             if (take(r)) refuse("unsupported operator " + std::string(r));
         bool matched = false;
@@ -229,8 +229,10 @@ private:
             ++pos_;
             Value b = additive();
             const double x = a.toNumber(), y = b.toNumber();
-            bool r = k == Tok::Less ? x < y : k == Tok::Greater ? x > y : k == Tok::LessEq ? x <= y
-                                                                                         : x >= y;
+            bool r = k == Tok::Less      ? x < y
+                     : k == Tok::Greater ? x > y
+                     : k == Tok::LessEq  ? x <= y
+                                         : x >= y;
             a = Value::boolean(r);  // NaN compares false every way
         }
     }

@@ -11,8 +11,8 @@ namespace gbk {
 namespace {
 
 struct Tables {
-    std::vector<uint16_t> toCode;   // code point (BMP) -> GBK code
-    std::vector<char32_t> toChar;   // GBK code -> code point
+    std::vector<uint16_t> toCode;  // code point (BMP) -> GBK code
+    std::vector<char32_t> toChar;  // GBK code -> code point
     Tables() : toCode(0x10000, 0), toChar(0x10000, 0) {
         for (char32_t c = 0; c < 0x80; ++c) {
             toCode[c] = static_cast<uint16_t>(c);

@@ -27,7 +27,8 @@ Decimal toDecimal15(double v) {
     // character conversions ignore the locale: a desktop writing decimal commas must
     // not change a figure.
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, 30);
+    auto res =
+        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, 30);
     *res.ptr = 0;
     std::string all;
     const char* p = buf;
@@ -132,7 +133,8 @@ std::string fixed(double value, int decimals, bool separators) {
     double r = roundHalfAway(value, decimals);
     if (!std::isfinite(r)) return num::text15(r);
     char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(r), std::chars_format::fixed, decimals);
+    auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(r), std::chars_format::fixed, decimals);
     if (res.ec != std::errc()) return num::text15(r);  // cannot happen within the limits above
     std::string s(buf, res.ptr);
     std::string intPart = s.substr(0, s.find('.'));
@@ -186,7 +188,8 @@ std::string formatFloat(std::string_view pattern, double value) {
     size_t point = pattern.find('.');
     int decimals = 0;
     if (point != std::string_view::npos)
-        for (size_t i = point + 1; i < pattern.size() && (pattern[i] == '0' || pattern[i] == '#'); ++i)
+        for (size_t i = point + 1; i < pattern.size() && (pattern[i] == '0' || pattern[i] == '#');
+             ++i)
             ++decimals;
     bool separators = pattern.find(',') != std::string_view::npos;
     bool anyZero = pattern.find('0') != std::string_view::npos;
@@ -237,8 +240,9 @@ std::optional<double> parse(std::string_view text) {
     // Into the one form the locale-free reader takes: sign, digits, point, digits, exponent.
     size_t start = (t[0] == '+' || t[0] == '-') ? 1 : 0;
     size_t mantissaEnd = t.find_first_of("eE");
-    std::string_view mantissa = t.substr(start, mantissaEnd == std::string_view::npos ? std::string_view::npos
-                                                                                      : mantissaEnd - start);
+    std::string_view mantissa =
+        t.substr(start, mantissaEnd == std::string_view::npos ? std::string_view::npos
+                                                              : mantissaEnd - start);
     std::string s = t[0] == '-' ? "-" : "";
     s += intDigits ? std::string(mantissa.substr(0, intDigits)) : "0";
     s += ".";

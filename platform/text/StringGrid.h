@@ -34,8 +34,11 @@ public:
 class PlainStringGrid : public IStringGrid {
 public:
     PlainStringGrid(int cols, int rows, int fixedRows = 1, int fixedCols = 0)
-        : cols_(cols), fixedRows_(fixedRows), fixedCols_(fixedCols),
-          cells_(rows, std::vector<std::string>(cols)), widths_(cols, 64) {}
+        : cols_(cols),
+          fixedRows_(fixedRows),
+          fixedCols_(fixedCols),
+          cells_(rows, std::vector<std::string>(cols)),
+          widths_(cols, 64) {}
     int rowCount() const override { return static_cast<int>(cells_.size()); }
     int colCount() const override { return cols_; }
     int fixedRows() const override { return fixedRows_; }

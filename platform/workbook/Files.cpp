@@ -1,7 +1,5 @@
 #include "platform/workbook/Files.h"
 
-#include "platform/base/Log.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,7 +143,8 @@ void replaceFile(const std::string& path,
     // still holds the whole new file, so the save stands.
     Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (d.fd < 0 || ::fsync(d.fd) != 0)
-        LogPassedOver(lcWorkbook(), "folder " + dir.string() + " not synced: " + std::strerror(errno));
+        LogPassedOver(lcWorkbook(),
+                      "folder " + dir.string() + " not synced: " + std::strerror(errno));
 }
 
 std::string privateTempDir() {
@@ -159,7 +158,8 @@ std::string privateTempDir() {
 void removeTempFolder(const std::string& dir) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-    if (ec) LogPassedOver(lcWorkbook(), "temporary folder " + dir + " not removed: " + ec.message());
+    if (ec)
+        LogPassedOver(lcWorkbook(), "temporary folder " + dir + " not removed: " + ec.message());
 }
 
 void copyContents(const std::string& from, const std::string& to) {

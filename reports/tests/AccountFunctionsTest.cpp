@@ -9,55 +9,35 @@ TEST_F(EngineTest, CwItemsOfTheReportPeriodAndOthers) {
         const char* formula;
         double expected;
     } cases[] = {
-        {"cw(1001,1)", 9000},
-        {"cw(1001,6)", 8700},
+        {"cw(1001,1)", 9000},    {"cw(1001,6)", 8700},
         {"cw(1002,6)", 6930},  // 10000 + 300 + 1130 - 4500
-        {"cw(1002,2)", 1130},
-        {"cw(1002,3)", 4500},
-        {"cw(1002,4)", 1430},
-        {"cw(1002,2,3)", 300},    // March
-        {"cw(1002,2,7)", 0},      // after the report month
-        {"cw(1002,2,-6)", 1100},  // November of last year
-        {"cw(1002,2,-30)", 600},  // as -11: June of last year
-        {"cw(1002,1,3)", 10000},  // item 1 is not read by month
-        {"cw(1002,6,3)", 10300},
-        {"cw(1001或1002,6)", 15630},
-        {"cw(1002*,6)", 6930},
-        {"cw(10020,6)", 6930},
-        {"cw(9999,6)", 0},
-        {"cw(1122,6)", 600},
-        {"cw(1122,106)", 800},
-        {"cw(1122,206)", -200},
-        {"cw(1122,306)", 200},
-        {"cw(1122,101)", 800},
-        {"cw(1002,8)", 0},       // last year's same month
-        {"cw(1002,12)", 0},
-        {"cw(1002,16)", 2900},   // last year's total debit
-        {"cw(1001,17)", 2900},
-        {"cw(1001,13)", 8700},   // the balance at the end of April
-        {"cw(1002,14)", 0},      // April's debit
+        {"cw(1002,2)", 1130},    {"cw(1002,3)", 4500},
+        {"cw(1002,4)", 1430},    {"cw(1002,2,3)", 300},  // March
+        {"cw(1002,2,7)", 0},                             // after the report month
+        {"cw(1002,2,-6)", 1100},                         // November of last year
+        {"cw(1002,2,-30)", 600},                         // as -11: June of last year
+        {"cw(1002,1,3)", 10000},                         // item 1 is not read by month
+        {"cw(1002,6,3)", 10300}, {"cw(1001或1002,6)", 15630},
+        {"cw(1002*,6)", 6930},   {"cw(10020,6)", 6930},
+        {"cw(9999,6)", 0},       {"cw(1122,6)", 600},
+        {"cw(1122,106)", 800},   {"cw(1122,206)", -200},
+        {"cw(1122,306)", 200},   {"cw(1122,101)", 800},
+        {"cw(1002,8)", 0},                               // last year's same month
+        {"cw(1002,12)", 0},      {"cw(1002,16)", 2900},  // last year's total debit
+        {"cw(1001,17)", 2900},   {"cw(1001,13)", 8700},  // the balance at the end of April
+        {"cw(1002,14)", 0},                              // April's debit
         {"cw(1002,31)", 10300},  // the quarter began in April: the end of March
-        {"cw(1002,32)", 1130},
-        {"cw(1002,33)", 4500},
-        {"cw(1002,34)", 1430},
-        {"cw(1002,35)", 4500},
-        {"cw(1002,38)", 0},      // last year's January to May
-        {"cw(1001,41)", 9000},
-        {"cw(1002,42)", 0},
-        {"cw(1002,46)", 10000},
-        {"cw(1002,51)", 10300},
-        {"cw(1002,52)", 1130},
-        {"cw(1002,56)", 6930},
-        {"cw(1002,62)", 0},
-        {"JF1(1002,3)", 300},
-        {"JF1(1002)", 1130},
-        {"DF1(1002,5)", 4500},
-        {"JF2(1002,-2)", 300},
-        {"DF2(1001,-6)", 1100},
-        {"YE1(1002,0)", 6930},
-        {"YE1(1002,3)", 10300},
-        {"YE2(1002,-2)", 10300},
-        {"YE1(10020201,0)", 0},
+        {"cw(1002,32)", 1130},   {"cw(1002,33)", 4500},
+        {"cw(1002,34)", 1430},   {"cw(1002,35)", 4500},
+        {"cw(1002,38)", 0},  // last year's January to May
+        {"cw(1001,41)", 9000},   {"cw(1002,42)", 0},
+        {"cw(1002,46)", 10000},  {"cw(1002,51)", 10300},
+        {"cw(1002,52)", 1130},   {"cw(1002,56)", 6930},
+        {"cw(1002,62)", 0},      {"JF1(1002,3)", 300},
+        {"JF1(1002)", 1130},     {"DF1(1002,5)", 4500},
+        {"JF2(1002,-2)", 300},   {"DF2(1001,-6)", 1100},
+        {"YE1(1002,0)", 6930},   {"YE1(1002,3)", 10300},
+        {"YE2(1002,-2)", 10300}, {"YE1(10020201,0)", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);
@@ -73,18 +53,14 @@ TEST_F(EngineTest, AmountBounds) {
         const char* formula;
         double expected;
     } cases[] = {
-        {"cw(1001,6,0,5000)", 8700},       // at least 5000
-        {"cw(1001,6,0,9000)", 0},
-        {"cw(1001,6,0,5000,8000)", 0},     // within [5000, 8000)
-        {"cw(1002,6,0,5000,8000)", 6930},
-        {"cw(1002,6,0,6930,8000)", 6930},
-        {"cw(1002,6,0,5000,6930)", 0},
-        {"cw(1001,6,0,8000,5000)", 700},   // the excess over 8000
-        {"cw(1002,6,0,8000,5000)", 0},
-        {"cw(1001,6,0,1.11)", 8700},       // no bound
-        {"cw(1001,6,0,5,5.00)", 8700},     // two texts of one value: no bound
-        {"cw(1001,6,0,5,5)", 8695},        // equal texts: the excess
-        {"cw(1001,6,0,abc)", 8700},        // no number: 1.11, at least that
+        {"cw(1001,6,0,5000)", 8700},                                      // at least 5000
+        {"cw(1001,6,0,9000)", 0},         {"cw(1001,6,0,5000,8000)", 0},  // within [5000, 8000)
+        {"cw(1002,6,0,5000,8000)", 6930}, {"cw(1002,6,0,6930,8000)", 6930},
+        {"cw(1002,6,0,5000,6930)", 0},    {"cw(1001,6,0,8000,5000)", 700},  // the excess over 8000
+        {"cw(1002,6,0,8000,5000)", 0},    {"cw(1001,6,0,1.11)", 8700},      // no bound
+        {"cw(1001,6,0,5,5.00)", 8700},  // two texts of one value: no bound
+        {"cw(1001,6,0,5,5)", 8695},     // equal texts: the excess
+        {"cw(1001,6,0,abc)", 8700},     // no number: 1.11, at least that
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);
@@ -103,8 +79,8 @@ TEST_F(EngineTest, OpeningItemsAtTheYearAndTheStartOfTheSet) {
     engine_.Free();
     prepare(3, 2024, 3);
     EXPECT_DOUBLE_EQ(number("cw(1012,13)"), 1500);  // the start month: the start balance
-    EXPECT_DOUBLE_EQ(number("cw(1012,31)"), 0);  // the quarter began in January
-    EXPECT_DOUBLE_EQ(number("YE1(1012,2)"), 0);  // before the start
+    EXPECT_DOUBLE_EQ(number("cw(1012,31)"), 0);     // the quarter began in January
+    EXPECT_DOUBLE_EQ(number("YE1(1012,2)"), 0);     // before the start
     engine_.Free();
     prepare(6, 2024, 5);
     EXPECT_DOUBLE_EQ(number("cw(1001,31)"), 0);  // the quarter began in April, before May
@@ -118,10 +94,10 @@ TEST_F(EngineTest, OpeningItemsAtTheYearAndTheStartOfTheSet) {
 
 TEST_F(EngineTest, ItemsOutsideTheTablesAndListsWhereOneCodeIsAskedFail) {
     prepare();
-    for (const char* formula : {"cw(1001,20)", "cw(9999,20)", "cw(1001,0)", "cw(1001,100)",
-                                "cw(1001,150)", "cw(1001,401)", "cw(1001,abc)",
-                                "YE1(1001或1002,0)", "辅助金额(1122,甲公司,31)",
-                                "辅助金额(9999,甲公司,31)", "cw(1001,6)+cw(1001,36)"}) {
+    for (const char* formula :
+         {"cw(1001,20)", "cw(9999,20)", "cw(1001,0)", "cw(1001,100)", "cw(1001,150)",
+          "cw(1001,401)", "cw(1001,abc)", "YE1(1001或1002,0)", "辅助金额(1122,甲公司,31)",
+          "辅助金额(9999,甲公司,31)", "cw(1001,6)+cw(1001,36)"}) {
         SCOPED_TRACE(formula);
         EXPECT_EQ(eval(formula), "函数计算出错！");
     }

@@ -136,9 +136,13 @@ TEST(Dispatch, NamesAndAliasesReachTheirHandlersWithTheirArguments) {
 TEST(Dispatch, NumbersAreWrittenWithFifteenDigits) {
     Recorder r;
     std::string value;
-    for (auto [number, text] : std::vector<std::pair<double, const char*>>{
-             {1234.5, "1234.5"}, {-0.1, "-0.1"}, {1.0 / 3, "0.333333333333333"},
-             {0, "0"}, {1e-6, "1E-6"}, {123456789012.34, "123456789012.34"}}) {
+    for (auto [number, text] :
+         std::vector<std::pair<double, const char*>>{{1234.5, "1234.5"},
+                                                     {-0.1, "-0.1"},
+                                                     {1.0 / 3, "0.333333333333333"},
+                                                     {0, "0"},
+                                                     {1e-6, "1E-6"},
+                                                     {123456789012.34, "123456789012.34"}}) {
         r.result = number;
         EXPECT_TRUE(CallFormulaFunction("cw(1001,6)", r, value));
         EXPECT_EQ(value, text);

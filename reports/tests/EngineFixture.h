@@ -42,8 +42,13 @@ protected:
         opening({.kjdm = "1122", .fzdm1 = jia_, .kjsx = 1, .ncJE = 500, .JE = 500});
         opening({.kjdm = "1122", .fzdm1 = yi_, .kjsx = 1, .ncJE = -200, .JE = -200});
         opening({.kjdm = "1122", .fzdm1 = jiaBranch_, .kjsx = 1, .ncJE = 300, .JE = 300});
-        opening({.kjdm = "1405", .fzdm1 = goods_, .kjsx = 4, .ncJE = 2000, .JE = 2000,
-                 .ncSL = 100, .SL = 100});
+        opening({.kjdm = "1405",
+                 .fzdm1 = goods_,
+                 .kjsx = 4,
+                 .ncJE = 2000,
+                 .JE = 2000,
+                 .ncSL = 100,
+                 .SL = 100});
         opening({.kjdm = "1405", .kjsx = 4, .ncJE = 70, .JE = 70});
 
         // March: cash into the bank.
@@ -52,8 +57,16 @@ protected:
         // 500 kept back), goods bought on credit, materials used.
         voucher(2024, 5, 1, {{"100201", 1130, 0}, {"6001", 0, 1000}, {"2221", 0, 130}});
         voucher(2024, 5, 2, {{"2211", 5000, 0}, {"100201", 0, 4500}, {"2241", 0, 500}});
-        line({.year = 2024, .month = 5, .pzh = 3, .xh = 1, .zy = "", .kjdm = "1405", .fzdm1 = goods_,
-              .jfJE = 1000, .jfSL = 40, .kjsx = 4});
+        line({.year = 2024,
+              .month = 5,
+              .pzh = 3,
+              .xh = 1,
+              .zy = "",
+              .kjdm = "1405",
+              .fzdm1 = goods_,
+              .jfJE = 1000,
+              .jfSL = 40,
+              .kjsx = 4});
         line({.year = 2024, .month = 5, .pzh = 3, .xh = 2, .zy = "", .kjdm = "2202", .dfJE = 1000});
         voucher(2024, 5, 4, {{"5001", 600, 0}, {"5101", 400, 0}, {"1403", 0, 1000}});
         // Last year: June, November and December into the banks.
@@ -84,8 +97,14 @@ protected:
     void voucher(int year, int month, int pzh, std::initializer_list<Posting> postings) {
         int xh = 0;
         for (const Posting& p : postings)
-            line({.year = year, .month = month, .pzh = pzh, .xh = ++xh, .zy = "", .kjdm = p.kjdm,
-                  .jfJE = p.debit, .dfJE = p.credit});
+            line({.year = year,
+                  .month = month,
+                  .pzh = pzh,
+                  .xh = ++xh,
+                  .zy = "",
+                  .kjdm = p.kjdm,
+                  .jfJE = p.debit,
+                  .dfJE = p.credit});
     }
 
     // Prepares for a report month (and start period) of 2024.

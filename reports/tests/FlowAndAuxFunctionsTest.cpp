@@ -10,17 +10,17 @@ TEST_F(EngineTest, AuxiliaryItemsByNameAndItem) {
         double expected;
     } cases[] = {
         {"辅助金额(1122,甲公司,6)", 500},
-        {"辅助金额(1122,甲,6)", 0},          // no subject named exactly 甲
-        {"辅助金额(1122,甲,6,0,1)", 800},    // names beginning with 甲
-        {"辅助金额(1122,,6,0,1)", 600},      // every row of 1122
-        {"辅助金额(1122,,6)", 0},            // rows without a subject: none under 1122
+        {"辅助金额(1122,甲,6)", 0},        // no subject named exactly 甲
+        {"辅助金额(1122,甲,6,0,1)", 800},  // names beginning with 甲
+        {"辅助金额(1122,,6,0,1)", 600},    // every row of 1122
+        {"辅助金额(1122,,6)", 0},          // rows without a subject: none under 1122
         {"辅助金额(1405,,6)", 70},
         {"辅助金额(1405*,商品A,6)", 3000},
-        {"辅助金额(1122,乙公司,106)", 0},    // the sign rule on the total
+        {"辅助金额(1122,乙公司,106)", 0},  // the sign rule on the total
         {"辅助金额(1122,乙公司,306)", 200},
         {"辅助金额(1122,乙公司,206)", -200},
         {"辅助金额(1405,商品A,2)", 1000},
-        {"辅助金额(1405,商品A,2,-1)", 0},    // April
+        {"辅助金额(1405,商品A,2,-1)", 0},  // April
         {"辅助金额(1405,商品A,32)", 1000},
         {"辅助金额(1405,商品A,13)", 2000},
         {"辅助数量(1405,商品A,6)", 140},
@@ -46,10 +46,10 @@ TEST_F(EngineTest, CashFlowsOfTheExamples) {
         {"本年本月流入(6001,,2221)", 1130},
         {"本年本月流出(2211)", 4500},  // 4500 x 5000 / 5000
         {"本年本月流出(2241)", 0},
-        {"流入(1001)", 300},           // March: cash into the bank, an inflow for cash
-        {"流出(100201)", 300},         // ... and an outflow for the bank
+        {"流入(1001)", 300},    // March: cash into the bank, an inflow for cash
+        {"流出(100201)", 300},  // ... and an outflow for the bank
         {"流出(1002*,9999)", 300},
-        {"流入()", 1430},              // every monetary debit of vouchers touching money
+        {"流入()", 1430},  // every monetary debit of vouchers touching money
         {"本年上月流入(6001)", 0},
         {"上年全年流入(1001)", 2900},
         {"上年本月流入(1001)", 0},
@@ -97,7 +97,7 @@ TEST_F(EngineTest, AccountFlowsOfTheExamples) {
         double expected;
     } cases[] = {
         {"科目流动(2202,1405)", 1000},
-        {"科目流动(1405,2202)", 0},  // 1405 is not credited
+        {"科目流动(1405,2202)", 0},    // 1405 is not credited
         {"科目流动(1403,5001)", 600},  // 1000 x 600 / 1000
         {"科目流动(1403,5)", 1000},
         {"科目流动(2202*,1405)", 1000},

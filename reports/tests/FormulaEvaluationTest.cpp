@@ -20,9 +20,9 @@ protected:
         return [this](const std::string& call, std::string& value) {
             calls.push_back(call);
             static const std::map<std::string, std::string> known = {
-                {"cw(1002,6)", "100"},      {"CW(1002,6)", "100"},  {"计算(1002,6)", "100"},
-                {"财务(1002,6)", "100"},    {"cw(1001,6)", "-50"},  {"cw(1001,6,6)", "7"},
-                {"km(1001)", "库存现金"},   {"cw(1003,6)", "0.5"},
+                {"cw(1002,6)", "100"},    {"CW(1002,6)", "100"}, {"计算(1002,6)", "100"},
+                {"财务(1002,6)", "100"},  {"cw(1001,6)", "-50"}, {"cw(1001,6,6)", "7"},
+                {"km(1001)", "库存现金"}, {"cw(1003,6)", "0.5"},
             };
             auto it = known.find(call);
             if (it == known.end()) return false;
@@ -97,14 +97,14 @@ TEST_F(FormulaTest, CallsAreReplacedAndTheFinalArithmeticComputed) {
     } cases[] = {
         {"cw(1002,6)", "100"},
         {"CW(1002,6)*0.1", "10"},
-        {"cw(1002,6)/3", "33.33333333"},  // the script evaluator, 8 decimals
+        {"cw(1002,6)/3", "33.33333333"},         // the script evaluator, 8 decimals
         {"计算(1002,6)/3", "33.3333333333333"},  // no name of a data function: the passes
         {"财务(1002,6)/3", "33.3333333333333"},
         {"cw(1002,6)*0+1/3", "0.33333333"},
         {"100-cw(1001,6)", "150"},  // the script refuses 100--50; the passes read it
         {"cw(1001,6)-cw(1001,6)", "0"},
         {"-cw(1001,6)", "50"},
-        {"cw(1002,6)/0", "0"},  // Infinity is no number: the passes divide by zero as 0
+        {"cw(1002,6)/0", "0"},    // Infinity is no number: the passes divide by zero as 0
         {"cw(1001,6,2*3)", "7"},  // arithmetic inside the arguments first
         {"km(1001)", "库存现金"},
         {"cw(1003,6)+cw(1003,6)", "1"},
@@ -129,7 +129,7 @@ TEST_F(FormulaTest, FailedCallsAndMalformedCwifFailTheFormula) {
         const char* formula;
         const char* error;
     } cases[] = {
-        {"cww(1001,6)", "函数计算出错！"},  // an unknown name
+        {"cww(1001,6)", "函数计算出错！"},        // an unknown name
         {"cw(1002,6)+bad(1)", "函数计算出错！"},  // one failed call fails all
         {"bad(1)+cw(1002,6)", "函数计算出错！"},
         {"cwif(cw(1002,6)>0,1)", "函数计算出现错误"},
@@ -169,7 +169,8 @@ TEST_F(FormulaTest, CwifDecidesByTheScript) {
 }
 
 TEST(FormulaText, NormaliseCheckAndSplit) {
-    EXPECT_EQ(NormalizeFormula(" cwif（cw(1002，6)＞＝０,“1”,‘2’） "), "cwif(cw(1002,6)>=0,\"1\",'2')");
+    EXPECT_EQ(NormalizeFormula(" cwif（cw(1002，6)＞＝０,“1”,‘2’） "),
+              "cwif(cw(1002,6)>=0,\"1\",'2')");
     EXPECT_EQ(NormalizeFormula("5-+-3"), "5--3");
     std::string error;
     EXPECT_TRUE(CheckFormulaSyntax("cwif(cw(1,6)>0,cw(1,6),0)", error));

@@ -39,9 +39,12 @@ TEST_F(ReportFiles, QuickReportNamesAreCheckedBeforeAnythingIsWritten) {
         const char* typed;
         const char* file;  // the name it becomes
     } names[] = {
-        {"快捷表_Cash", "快捷表_cash.xlsx"}, {"  快捷表_A.XLSX ", "快捷表_a.xlsx"},
-        {"快捷表_b.xls", "快捷表_b.xlsx"},   {"abc", "abc.xlsx"},
-        {"快捷表_", ""},                     {"   ", ""},
+        {"快捷表_Cash", "快捷表_cash.xlsx"},
+        {"  快捷表_A.XLSX ", "快捷表_a.xlsx"},
+        {"快捷表_b.xls", "快捷表_b.xlsx"},
+        {"abc", "abc.xlsx"},
+        {"快捷表_", ""},
+        {"   ", ""},
     };
     for (const Case& c : names) EXPECT_EQ(QuickReportFileName(c.typed), c.file) << c.typed;
 
@@ -70,8 +73,8 @@ TEST_F(ReportFiles, QuickReportNamesAreCheckedBeforeAnythingIsWritten) {
 }
 
 TEST_F(ReportFiles, TheShelfListsWorkbooksHoldingThePrefix) {
-    for (const char* name : {"快捷表_b.xlsx", "副本快捷表_x.xls", "快捷表_A.XLSX", "abc.xlsx",
-                             "快捷表_c.txt"})
+    for (const char* name :
+         {"快捷表_b.xlsx", "副本快捷表_x.xls", "快捷表_A.XLSX", "abc.xlsx", "快捷表_c.txt"})
         dir.write(std::string("快捷报表/") + name, "x");
     dir.mkdir("快捷报表/快捷表_folder.xlsx");
     EXPECT_EQ(ListQuickReports(),

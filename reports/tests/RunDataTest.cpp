@@ -19,10 +19,26 @@ TEST_F(EngineTest, RunDataEqualsTheQueriesItStandsFor) {
     // spread over vouchers.
     voucher(2024, 4, 1, {{"1001", 0.125, 0}, {"6001", 0, 0.125}});
     voucher(2024, 4, 2, {{"1001", 0.01, 0}, {"6001", 0, 0.01}});
-    line({.year = 2024, .month = 4, .pzh = 3, .xh = 1, .zy = "", .kjdm = "1405", .fzdm1 = goods_,
-          .jfJE = 0.335, .jfSL = 0.00005, .kjsx = 4});
-    line({.year = 2024, .month = 4, .pzh = 3, .xh = 2, .zy = "", .kjdm = "1405", .fzdm1 = goods_,
-          .jfJE = 0.0, .jfSL = 0.00010, .kjsx = 4});
+    line({.year = 2024,
+          .month = 4,
+          .pzh = 3,
+          .xh = 1,
+          .zy = "",
+          .kjdm = "1405",
+          .fzdm1 = goods_,
+          .jfJE = 0.335,
+          .jfSL = 0.00005,
+          .kjsx = 4});
+    line({.year = 2024,
+          .month = 4,
+          .pzh = 3,
+          .xh = 2,
+          .zy = "",
+          .kjdm = "1405",
+          .fzdm1 = goods_,
+          .jfJE = 0.0,
+          .jfSL = 0.00010,
+          .kjsx = 4});
     line({.year = 2024, .month = 4, .pzh = 3, .xh = 3, .zy = "", .kjdm = "2202", .dfJE = 0.335});
     RunData run;
     int seen = -1;
@@ -103,7 +119,8 @@ TEST_F(EngineTest, RunDataEqualsTheQueriesItStandsFor) {
     // In voucher order.
     const auto& rows = run.ThisYear.rows();
     for (size_t i = 1; i < rows.size(); ++i)
-        EXPECT_LE(std::tie(rows[i - 1].month, rows[i - 1].pzh), std::tie(rows[i].month, rows[i].pzh));
+        EXPECT_LE(std::tie(rows[i - 1].month, rows[i - 1].pzh),
+                  std::tie(rows[i].month, rows[i].pzh));
 }
 
 TEST_F(EngineTest, EachUnitSeesFreshDataWhenPreparedAlone) {

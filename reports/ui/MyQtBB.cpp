@@ -21,10 +21,10 @@
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
-#include "platform/vcl/UpDown.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/UpDown.h"
 #include "reports/QuickReports.h"
 #include "reports/ui/ReportWindowKit.h"
 

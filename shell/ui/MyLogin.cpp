@@ -10,13 +10,13 @@
 #include <QtWidgets/QVBoxLayout>
 #include <cstdlib>
 
-#include "platform/base/MessageSink.h"
-#include "core/ui/MyFit2Screen.h"
 #include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyRights.h"
 #include "core/MyVer.h"
+#include "core/ui/MyFit2Screen.h"
+#include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "shell/ui/ButtonKeys.h"
 #include "shell/ui/MyLoginAdm.h"
@@ -142,7 +142,8 @@ TfrmLogin::TfrmLogin(QWidget* owner) : QDialog(owner) {
     iniName_ = GetIniFileName();
     setWindowTitle(QString::fromUtf8(AppTitle));
     if (IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Change}) == "yes")
-        setWindowTitle(q(IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Caption})));
+        setWindowTitle(
+            q(IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Caption})));
     setBackground(Panel1, QColor(236, 233, 216));
     openOperators();
     if (!unreadable_.empty()) {
@@ -154,7 +155,8 @@ TfrmLogin::TfrmLogin(QWidget* owner) : QDialog(owner) {
     } else if (operatorCount() == 1) {
         edtBH->setText(q(qryOperators.front().code));
         edtMC->setText(q(qryOperators.front().name));
-        Panel4->setText(QStringLiteral("默认操作员代号为 1，密码为空；点击[操作员管理]可增加新操作员"));
+        Panel4->setText(
+            QStringLiteral("默认操作员代号为 1，密码为空；点击[操作员管理]可增加新操作员"));
     }
     InitRightsTable();
 }
@@ -303,8 +305,10 @@ void TfrmLogin::btnUsersClick() {
     if (count > 0) {
         if (!CheckLoginInput()) return;
         if (count > 1 && !foundAdmin_) {
-            ShowMsg("对不起，您不是管理员身份，无法进入。\r\r注：是否管理员身份，可由具有管理员身份的操作员\r\r"
-                    "　　进入登录界面的【操作员管理】处查看。");
+            ShowMsg(
+                "对不起，您不是管理员身份，无法进入。\r\r注：是否管理员身份，可由具有管理员身份的操"
+                "作员\r\r"
+                "　　进入登录界面的【操作员管理】处查看。");
             return;
         }
         if (count == 1 && !foundAdmin_) {

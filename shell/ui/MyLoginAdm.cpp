@@ -9,10 +9,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "platform/base/MessageSink.h"
-#include "core/ui/MyFit2Screen.h"
 #include "core/MyRights.h"
 #include "core/MyVer.h"
+#include "core/ui/MyFit2Screen.h"
+#include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Fonts.h"
@@ -156,7 +156,8 @@ TfrmLoginAdm::TfrmLoginAdm(QWidget* owner) : QDialog(owner) {
     body->addWidget(panel3, 1, 1);
     root->addLayout(body);
 
-    Panel4 = new QLabel(QStringLiteral("第一个操作员将自动为管理员(必须始终保持至少一个管理员)"), this);
+    Panel4 =
+        new QLabel(QStringLiteral("第一个操作员将自动为管理员(必须始终保持至少一个管理员)"), this);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel4->setAlignment(Qt::AlignCenter);
     Panel4->setMinimumHeight(24);
@@ -188,7 +189,8 @@ TfrmLoginAdm::TfrmLoginAdm(QWidget* owner) : QDialog(owner) {
 
     // FormCreate.
     lblMemo->setText(QStringLiteral("←以某操作员登陆并填制凭证，则该操作员即为凭证制单人"));
-    lblMemo2->setText(QStringLiteral("←设为管理员的操作员，才具有删除账套、设置他人操作权限等功能"));
+    lblMemo2->setText(
+        QStringLiteral("←设为管理员的操作员，才具有删除账套、设置他人操作权限等功能"));
     for (auto* p : {Panel1, Panel2, Panel4}) setGrey(p);
     SetOperatorEditMode(0);
     reopen();
@@ -437,9 +439,7 @@ void TfrmUserQX::FillRightsCheckList() {
     filling_ = false;
 }
 
-void TfrmUserQX::ExtractRightStates() {
-    states_ = VerLeftStr(rights_ + std::string(120, '1'), 72);
-}
+void TfrmUserQX::ExtractRightStates() { states_ = VerLeftStr(rights_ + std::string(120, '1'), 72); }
 
 void TfrmUserQX::ShowRightStates() {
     filling_ = true;
@@ -477,7 +477,8 @@ void TfrmUserQX::chkLstQXClickCheck() {
 void TfrmUserQX::btnSaveClick() {
     if (code_.empty()) return;
     std::string states;
-    for (int i = 0; i < 72 && i < chkLstQX->count(); ++i) states += chkLstQX->checked(i) ? '1' : '0';
+    for (int i = 0; i < 72 && i < chkLstQX->count(); ++i)
+        states += chkLstQX->checked(i) ? '1' : '0';
     const std::string merged = MergeRightStates(states);
     // A save that wrote nothing has been explained; it never says it saved.
     if (!ChangeOperator(code_, {.rights = merged})) return;

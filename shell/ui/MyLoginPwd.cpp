@@ -8,8 +8,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "platform/base/MessageSink.h"
 #include "core/ui/MyFit2Screen.h"
+#include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "shell/ui/ButtonKeys.h"
 

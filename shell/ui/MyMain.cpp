@@ -24,13 +24,13 @@
 #include <fstream>
 #include <type_traits>
 
-#include "platform/base/MessageSink.h"
-#include "core/ui/MyFit2Screen.h"
 #include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyRights.h"
 #include "core/MyVer.h"
+#include "core/ui/MyFit2Screen.h"
+#include "platform/base/MessageSink.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ui/FunctionWindow.h"
@@ -86,7 +86,8 @@ std::string readSmallFile(const std::string& path) {
 std::string BackupReminderText(bool removableDrive, const QDate& day) {
     const std::string how = "本软件的备份有两种方法，请见[其他功能－－数据备份与恢复]中的说明";
     if (removableDrive && day.dayOfWeek() == Qt::Monday)
-        return "你的软件安装在移动磁盘中，请注意务必定期备份！\r\r\r" + how + "\r\r\r（每周一提示）";
+        return "你的软件安装在移动磁盘中，请注意务必定期备份！\r\r\r" + how +
+               "\r\r\r（每周一提示）";
     if (!removableDrive && day.day() == 1)
         return "请注意定期备份你的数据！\r\r\r" + how + "\r\r\r（每月一日提示）";
     return {};
@@ -123,7 +124,8 @@ void TMouseLabel::mouseMoveEvent(QMouseEvent* event) {
     if (onMove) onMove();
 }
 void TMouseLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        onClick) {
         onClick();
         return;
     }
@@ -150,9 +152,7 @@ void TMouseLabel::setBalancedWrap(bool on) {
 namespace {
 
 // Marks that never begin a line, and those that never end one.
-bool closesText(QChar c) {
-    return QStringLiteral("、，。；：！？）)」』】》,.;:!?").contains(c);
-}
+bool closesText(QChar c) { return QStringLiteral("、，。；：！？）)」』】》,.;:!?").contains(c); }
 bool opensText(QChar c) { return QStringLiteral("（(「『【《").contains(c); }
 
 // Whether a line may break before character i: not inside a number or a Latin word, not
@@ -453,54 +453,60 @@ void bindEvents(TfrmMain& form, QWidget* control, unsigned events) {
 
 std::function<QPixmap(QSize)> painterOf(Art art) {
     switch (art) {
-    case Art::Header: return [](QSize s) { return mainart::header(s.width(), s.height()); };
-    case Art::GroupButton:
-        return [](QSize s) { return mainart::groupButton(s.width(), s.height()); };
-    case Art::ForwardArrow: return [](QSize s) { return mainart::arrow(false, s); };
-    case Art::None: break;
+        case Art::Header:
+            return [](QSize s) { return mainart::header(s.width(), s.height()); };
+        case Art::GroupButton:
+            return [](QSize s) { return mainart::groupButton(s.width(), s.height()); };
+        case Art::ForwardArrow:
+            return [](QSize s) { return mainart::arrow(false, s); };
+        case Art::None:
+            break;
     }
     return {};
 }
 
 void applyLook(QWidget* control, const Look& look) {
     switch (look.kind) {
-    case Kind::Label: {
-        auto* label = qobject_cast<QLabel*>(control);
-        if (look.colour.isValid()) setTextColour(label, look.colour);
-        if (look.align) label->setAlignment(look.align);
-        if (look.flags & Wrap) {
-            label->setWordWrap(true);
-            if (auto* caption = qobject_cast<TMouseLabel*>(label)) caption->setBalancedWrap(true);
+        case Kind::Label: {
+            auto* label = qobject_cast<QLabel*>(control);
+            if (look.colour.isValid()) setTextColour(label, look.colour);
+            if (look.align) label->setAlignment(look.align);
+            if (look.flags & Wrap) {
+                label->setWordWrap(true);
+                if (auto* caption = qobject_cast<TMouseLabel*>(label))
+                    caption->setBalancedWrap(true);
+            }
+            if (look.flags & Stretch) label->setScaledContents(true);
+            if (auto* picture = qobject_cast<TMouseLabel*>(label); picture && look.art != Art::None)
+                picture->setPicture(painterOf(look.art));
+            break;
         }
-        if (look.flags & Stretch) label->setScaledContents(true);
-        if (auto* picture = qobject_cast<TMouseLabel*>(label); picture && look.art != Art::None)
-            picture->setPicture(painterOf(look.art));
-        break;
-    }
-    case Kind::Frame:
-        qobject_cast<TShape*>(control)->brush = look.colour;
-        qobject_cast<TShape*>(control)->pen = kTeal;
-        break;
-    case Kind::Shadow: qobject_cast<TShape*>(control)->brush = look.colour; break;
-    case Kind::Line:
-    case Kind::Panel: {
-        auto* frame = qobject_cast<QFrame*>(control);
-        frame->setFrameShape(look.kind == Kind::Line ? QFrame::HLine : QFrame::Panel);
-        frame->setFrameShadow(look.kind == Kind::Line ? QFrame::Sunken : QFrame::Raised);
-        break;
-    }
-    case Kind::Memo: {
-        auto* memo = qobject_cast<QPlainTextEdit*>(control);
-        if (look.colour.isValid()) setTextColour(memo, look.colour);
-        memo->setReadOnly(true);
-        memo->setFrameShape(QFrame::NoFrame);
-        memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        break;
-    }
+        case Kind::Frame:
+            qobject_cast<TShape*>(control)->brush = look.colour;
+            qobject_cast<TShape*>(control)->pen = kTeal;
+            break;
+        case Kind::Shadow:
+            qobject_cast<TShape*>(control)->brush = look.colour;
+            break;
+        case Kind::Line:
+        case Kind::Panel: {
+            auto* frame = qobject_cast<QFrame*>(control);
+            frame->setFrameShape(look.kind == Kind::Line ? QFrame::HLine : QFrame::Panel);
+            frame->setFrameShadow(look.kind == Kind::Line ? QFrame::Sunken : QFrame::Raised);
+            break;
+        }
+        case Kind::Memo: {
+            auto* memo = qobject_cast<QPlainTextEdit*>(control);
+            if (look.colour.isValid()) setTextColour(memo, look.colour);
+            memo->setReadOnly(true);
+            memo->setFrameShape(QFrame::NoFrame);
+            memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            break;
+        }
     }
     if (look.font.design) {
-        control->setFont(vcl::designFont(QString::fromUtf8(look.font.design), look.font.pixels,
-                                         look.font.bold));
+        control->setFont(
+            vcl::designFont(QString::fromUtf8(look.font.design), look.font.pixels, look.font.bold));
     } else if (look.font.pixels) {
         QFont f = control->font();
         f.setPixelSize(look.font.pixels);
@@ -569,7 +575,8 @@ TfrmMain::TfrmMain(QWidget* owner) : QWidget(owner, Qt::Window) {
     // FormCreate.
     setWindowTitle(QString::fromUtf8(AppTitle));
     iniName_ = GetIniFileName();
-    const std::string image = IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Image});
+    const std::string image =
+        IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Image});
     if (!image.empty() && QFileInfo(q(image)).isFile()) {
         QPixmap pm(q(image));
         if (pm.isNull()) {
@@ -583,10 +590,13 @@ TfrmMain::TfrmMain(QWidget* owner) : QWidget(owner, Qt::Window) {
         }
     }
     if (IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Change}) == "yes") {
-        setWindowTitle(q(IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Caption})));
-        lblHeader1->setText(q(IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Title1})));
+        setWindowTitle(
+            q(IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Caption})));
+        lblHeader1->setText(
+            q(IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Title1})));
         lblHeader1_back->setText(lblHeader1->text());
-        lblHeader2->setText(q(IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Title2})));
+        lblHeader2->setText(
+            q(IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Title2})));
         lblHeader3->hide();
         lblHeader4->hide();
         lblOnlineHelp->hide();
@@ -594,14 +604,16 @@ TfrmMain::TfrmMain(QWidget* owner) : QWidget(owner, Qt::Window) {
     }
     marqueeText = QString::fromUtf8(kDefaultMarquee);
     if (IniValueExists(iniName_, ini::agent::Section, ini::agent::Ag1)) {
-        marqueeText = QStringLiteral("使用者：") + q(IniReadSetting(iniName_, {ini::agent::Section, ini::agent::Ag0}));
+        marqueeText = QStringLiteral("使用者：") +
+                      q(IniReadSetting(iniName_, {ini::agent::Section, ini::agent::Ag0}));
         const QString a1 = q(IniReadSetting(iniName_, {ini::agent::Section, ini::agent::Ag1}));
         const QString a2 = q(IniReadSetting(iniName_, {ini::agent::Section, ini::agent::Ag2}));
         const QString a3 = q(IniReadSetting(iniName_, {ini::agent::Section, ini::agent::Ag3}));
         if (!a1.isEmpty() || !a2.isEmpty() || !a3.isEmpty())
             lblHeader3->setText(QStringLiteral("使用者信息\n") + a1 + "\n" + a2 + "\n" + a3);
     } else {
-        lblHeader3->setText(QStringLiteral("Korvel财务系统 V3.94.6\n绿色软件：全部数据均在安装文件夹中"));
+        lblHeader3->setText(
+            QStringLiteral("Korvel财务系统 V3.94.6\n绿色软件：全部数据均在安装文件夹中"));
     }
     // The links stay in front of a background picture.
     for (TMouseLabel* link : {lblDataRootDir, lblOnlineMessage, lblOnlineHelp, lblDemo})
@@ -611,9 +623,9 @@ TfrmMain::TfrmMain(QWidget* owner) : QWidget(owner, Qt::Window) {
         const double w = h * 313 / 223;
         const int iw = static_cast<int>(std::nearbyint(w));
         const int ih = static_cast<int>(std::nearbyint(h));
-        ImgMain->setGeometry(static_cast<int>(std::nearbyint(Shape1->x() + (Shape1->width() - w) / 2)),
-                             static_cast<int>(std::nearbyint(Shape1->y() + (Shape1->height() - h) / 2)),
-                             iw, ih);
+        ImgMain->setGeometry(
+            static_cast<int>(std::nearbyint(Shape1->x() + (Shape1->width() - w) / 2)),
+            static_cast<int>(std::nearbyint(Shape1->y() + (Shape1->height() - h) / 2)), iw, ih);
         ImgMain->setPicture([](QSize s) { return mainart::logo(s.width(), s.height()); });
         ImgMain->raise();
     }
@@ -661,9 +673,7 @@ void TfrmMain::setMemo(const QStringList& lines, int scrollFrom, bool visible) {
     Memo1->setVisible(visible);
 }
 
-QStringList TfrmMain::memoLines() const {
-    return Memo1->toPlainText().split(QLatin1Char('\n'));
-}
+QStringList TfrmMain::memoLines() const { return Memo1->toPlainText().split(QLatin1Char('\n')); }
 
 void TfrmMain::ShowGeneralHelp() {
     static const std::vector<const char*> lines = {
@@ -733,9 +743,8 @@ void TfrmMain::LayoutGroupItems(int n, int c) {
     const int T = static_cast<int>(std::trunc(double(S.height()) / (rows + 1) - I->height()));
     int M = static_cast<int>(std::trunc(double(S.width()) / (c + 1) - L->width()));
     if (CurGroup == 2) M -= arrows[0]->width();
-    const int V = static_cast<int>(
-        std::trunc(double(S.height() - 2 * T - I->height() - L->height()) / (rows + 1) -
-                   I->height() / 2.0));
+    const int V = static_cast<int>(std::trunc(
+        double(S.height() - 2 * T - I->height() - L->height()) / (rows + 1) - I->height() / 2.0));
     const int H = static_cast<int>(std::trunc(double(S.width()) / (c + 1) - I->width() / 2.0));
     for (int k = 1; k <= n && k <= 12; ++k) {
         QWidget* icon = tileImages[k - 1];
@@ -836,13 +845,15 @@ void TfrmMain::lblHeader4MouseEnter() {
 void TfrmMain::lblHeader4MouseLeave() { Timer1->start(); }
 
 void TfrmMain::lblHeader1MouseEnter() {
-    setMemo(bulletLines({"●这是一款适用于个人兼职会计、代理记账公司、或中小单位的财务软件。",
-                         "●适用于各种行业、各种会计制度或会计准则。", "●系统自动提供常用的报表格式。",
-                         "●绝大多数功能可多账套同时运行，而不必频繁地在不同账套间切换。",
-                         "●可一次性将所有账套的所有凭证、账簿、报表导出到 Excel，以实现异地打印、脱离本系统环境打印。",
-                         "●简明易懂，在所有需要的地方，界面上都有说明，不需要额外的操作手册。",
-                         "●本软件为绿色软件，全部数据均存放在安装目录中；此外没有对你的机器做任何改变。"},
-                        true),
+    setMemo(bulletLines(
+                {"●这是一款适用于个人兼职会计、代理记账公司、或中小单位的财务软件。",
+                 "●适用于各种行业、各种会计制度或会计准则。", "●系统自动提供常用的报表格式。",
+                 "●绝大多数功能可多账套同时运行，而不必频繁地在不同账套间切换。",
+                 "●可一次性将所有账套的所有凭证、账簿、报表导出到 "
+                 "Excel，以实现异地打印、脱离本系统环境打印。",
+                 "●简明易懂，在所有需要的地方，界面上都有说明，不需要额外的操作手册。",
+                 "●本软件为绿色软件，全部数据均存放在安装目录中；此外没有对你的机器做任何改变。"},
+                true),
             9, Memo1->isVisible());
 }
 
@@ -885,23 +896,31 @@ void TfrmMain::lblDataRootDirMouseLeave() { linkLeave(lblDataRootDir, bvlDataRoo
 void TfrmMain::lblOnlineMessageMouseEnter() {
     linkEnter(lblOnlineMessage, bvlOnlineMessage, kInfoHover);
     setMemo(bulletLines({"●Ｕ盘使用的说明：",
-                         "●软件 [包括程序、所有的数据] 都在所安装的某个文件夹里面；默认的安装文件夹是 ~/Korvel财务/ ",
-                         "●可以将该文件夹拷贝到Ｕ盘中，然后插入到任何电脑使用 [ 双击里面的 Zanfeld 即可运行软件 ]。",
+                         "●软件 [包括程序、所有的数据] "
+                         "都在所安装的某个文件夹里面；默认的安装文件夹是 ~/Korvel财务/ ",
+                         "●可以将该文件夹拷贝到Ｕ盘中，然后插入到任何电脑使用 [ 双击里面的 Zanfeld "
+                         "即可运行软件 ]。",
                          "●可以先安装在电脑中使用一段时间，然后拷贝到Ｕ盘中使用；也可以反过来。"},
                         false),
             9, Memo1->isVisible());
 }
-void TfrmMain::lblOnlineMessageMouseLeave() { linkLeave(lblOnlineMessage, bvlOnlineMessage, kLink); }
+void TfrmMain::lblOnlineMessageMouseLeave() {
+    linkLeave(lblOnlineMessage, bvlOnlineMessage, kLink);
+}
 void TfrmMain::lblOnlineMessageClick() {
-    ShowMsg("本软件可直接在 U盘中使用，\r\r具体方法请见软件主界面的：\r\r【其他功能－数据备份与恢复】，有详细说明。");
+    ShowMsg(
+        "本软件可直接在 "
+        "U盘中使用，\r\r具体方法请见软件主界面的：\r\r【其他功能－数据备份与恢复】，有详细说明。");
 }
 
 void TfrmMain::lblDemoMouseEnter() {
     linkEnter(lblDemo, bvlDemo, kLinkHover);
-    setMemo(bulletLines({"●点击该处让系统自我演示。",
-                         "●该演示真实模仿了手工操作过程中从建账、设置、输入凭证、产生账簿、报表的全部过程，。"},
-                        false),
-            9, Memo1->isVisible());
+    setMemo(
+        bulletLines(
+            {"●点击该处让系统自我演示。",
+             "●该演示真实模仿了手工操作过程中从建账、设置、输入凭证、产生账簿、报表的全部过程，。"},
+            false),
+        9, Memo1->isVisible());
 }
 void TfrmMain::lblDemoMouseLeave() { linkLeave(lblDemo, bvlDemo, kDemo); }
 
@@ -966,7 +985,8 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
     Bevel1->resize(width(), Bevel1->height());
     lblHeader3->move(ImgHeader->width() - lblHeader3->width() - 10, lblHeader3->y());
     lblHeader4->move(ImgHeader->width() - lblHeader4->width() - 10, lblHeader4->y());
-    const std::string image = IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Image});
+    const std::string image =
+        IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Image});
     if (hasBackground_ && !image.empty() && QFileInfo(q(image)).isFile()) placeBackground();
 }
 
@@ -993,9 +1013,9 @@ void TfrmMain::mouseDoubleClickEvent(QMouseEvent* event) {
 void TfrmMain::FormClick() { ShowGeneralHelp(); }
 
 void TfrmMain::FormDblClick() {
-    const QString file = QFileDialog::getOpenFileName(
-        this, QStringLiteral("选择背景图片"), QString(),
-        QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif)"));
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("选择背景图片"), QString(),
+                                     QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif)"));
     if (file.isEmpty()) return;
     IniWriteString(iniName_, ini::appchange::Section, ini::appchange::Image, file.toStdString());
     QPixmap pm(file);

@@ -27,7 +27,7 @@ struct MainItem {
     int rightGroup;
     int rightItem;
     const char* windowClass;
-    bool listTest;  // the window is not shown when its account-set list is empty
+    bool listTest;                  // the window is not shown when its account-set list is empty
     std::vector<const char*> help;  // memo lines (each a bullet)
 };
 // The 37 items in group and tile order.

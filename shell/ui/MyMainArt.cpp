@@ -16,7 +16,7 @@ QPixmap blank(int w, int h) {
     return p;
 }
 
-const QColor kGroupColours[6] = {{41, 128, 185}, {39, 174, 96}, {211, 84, 0},
+const QColor kGroupColours[6] = {{41, 128, 185}, {39, 174, 96},  {211, 84, 0},
                                  {142, 68, 173}, {22, 160, 133}, {127, 140, 141}};
 
 }  // namespace
@@ -36,46 +36,47 @@ QPixmap groupIcon(int index, QSize size) {
     p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     switch (index) {
-    case 0:  // account sets: a stack of books
-        for (int i = 0; i < 3; ++i) p.drawRoundedRect(QRectF(12, 12 + i * 9, 26, 7), 2, 2);
-        break;
-    case 1: {  // basic settings: a gear
-        p.drawEllipse(QPointF(25, 25), 7, 7);
-        for (int i = 0; i < 8; ++i) {
-            p.save();
-            p.translate(25, 25);
-            p.rotate(i * 45);
-            p.drawLine(QPointF(0, -10), QPointF(0, -15));
-            p.restore();
+        case 0:  // account sets: a stack of books
+            for (int i = 0; i < 3; ++i) p.drawRoundedRect(QRectF(12, 12 + i * 9, 26, 7), 2, 2);
+            break;
+        case 1: {  // basic settings: a gear
+            p.drawEllipse(QPointF(25, 25), 7, 7);
+            for (int i = 0; i < 8; ++i) {
+                p.save();
+                p.translate(25, 25);
+                p.rotate(i * 45);
+                p.drawLine(QPointF(0, -10), QPointF(0, -15));
+                p.restore();
+            }
+            break;
         }
-        break;
-    }
-    case 2: {  // daily work: a voucher and a pen
-        p.drawRect(QRectF(11, 13, 20, 25));
-        p.drawLine(QPointF(15, 20), QPointF(27, 20));
-        p.drawLine(QPointF(15, 26), QPointF(27, 26));
-        p.drawLine(QPointF(26, 38), QPointF(39, 13));
-        break;
-    }
-    case 3: {  // basic output: a ledger page with lines
-        p.drawRect(QRectF(12, 10, 26, 30));
-        for (int i = 0; i < 4; ++i) p.drawLine(QPointF(16, 17 + i * 6), QPointF(34, 17 + i * 6));
-        break;
-    }
-    case 4: {  // enhanced output: a bar chart
-        p.drawLine(QPointF(11, 39), QPointF(40, 39));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(14, 28, 5, 11));
-        p.drawRect(QRectF(23, 20, 5, 19));
-        p.drawRect(QRectF(32, 13, 5, 26));
-        break;
-    }
-    default: {  // other functions: a toolbox
-        p.drawRect(QRectF(10, 20, 30, 18));
-        p.drawRect(QRectF(19, 13, 12, 7));
-        p.drawLine(QPointF(10, 28), QPointF(40, 28));
-        break;
-    }
+        case 2: {  // daily work: a voucher and a pen
+            p.drawRect(QRectF(11, 13, 20, 25));
+            p.drawLine(QPointF(15, 20), QPointF(27, 20));
+            p.drawLine(QPointF(15, 26), QPointF(27, 26));
+            p.drawLine(QPointF(26, 38), QPointF(39, 13));
+            break;
+        }
+        case 3: {  // basic output: a ledger page with lines
+            p.drawRect(QRectF(12, 10, 26, 30));
+            for (int i = 0; i < 4; ++i)
+                p.drawLine(QPointF(16, 17 + i * 6), QPointF(34, 17 + i * 6));
+            break;
+        }
+        case 4: {  // enhanced output: a bar chart
+            p.drawLine(QPointF(11, 39), QPointF(40, 39));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(14, 28, 5, 11));
+            p.drawRect(QRectF(23, 20, 5, 19));
+            p.drawRect(QRectF(32, 13, 5, 26));
+            break;
+        }
+        default: {  // other functions: a toolbox
+            p.drawRect(QRectF(10, 20, 30, 18));
+            p.drawRect(QRectF(19, 13, 12, 7));
+            p.drawLine(QPointF(10, 28), QPointF(40, 28));
+            break;
+        }
     }
     return pm;
 }

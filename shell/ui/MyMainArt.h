@@ -8,8 +8,8 @@
 namespace mainart {
 QPixmap groupIcon(int index, QSize size = QSize(50, 50));  // index = group - 1
 QPixmap arrow(bool returnArrow, QSize size = QSize(65, 25));
-QPixmap header(int width, int height);   // the header band, designed 81 high
+QPixmap header(int width, int height);  // the header band, designed 81 high
 QPixmap groupButton(int width, int height);
-QPixmap logo(int width, int height);     // 313 : 223
+QPixmap logo(int width, int height);  // 313 : 223
 QPixmap loginIcon(int size);
 }  // namespace mainart

@@ -7,10 +7,10 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 
-#include "platform/base/MessageSink.h"
 #include "core/MyCommFrms.h"
 #include "core/MyToXls.h"
 #include "core/ProgressWindow.h"
+#include "platform/base/MessageSink.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -103,7 +103,8 @@ void InstallWindowServices() {
     });
     SetProgressWindowMaker([] { return std::make_unique<ShellProgress>(); });
     SetFolderBrowser([](const std::string& prompt) {
-        QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString::fromStdString(prompt));
+        QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(),
+                                                        QString::fromStdString(prompt));
         return dir.isEmpty() ? std::string() : dir.toStdString();
     });
     SetBusyCursorHandler([](bool busy) {

@@ -34,8 +34,7 @@ bool InstallTestFolder(const std::string& root, const InstallFolderOptions& opti
     schema::CreateDatabase(schema::DbKind::Frm, SysDataDir + "cwFrm.mdb");
     const char* source = std::getenv("KORVEL_SOURCE_DIR");
     return LoadTemplatesIntoFrm(SysDataDir + "cwFrm.mdb",
-                                std::string(source && *source ? source : ".") +
-                                    "/data/templates",
+                                std::string(source && *source ? source : ".") + "/data/templates",
                                 error);
 }
 

@@ -10,7 +10,7 @@
 class QWidget;
 
 struct InstallFolderOptions {
-    bool workDb = true;  // sysdata/cwWrk.mdb, the empty account-set database sets copy
+    bool workDb = true;   // sysdata/cwWrk.mdb, the empty account-set database sets copy
     bool formDb = false;  // sysdata/cwFrm.mdb with the template charts and rules loaded
     std::vector<std::string> extraFolders{};  // made beside the usual ones
 };

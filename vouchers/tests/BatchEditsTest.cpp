@@ -49,8 +49,9 @@ protected:
     bool check(int month = 5) { return CheckRenumbering(rgrid, 2024, 5, 2024, month); }
     // "number:amount" of every line in id order: which voucher went where.
     Texts layout() {
-        return rows("select pzh, jfJE + dfJE as a from pzGL where year = 2024 and month = 5 order by id",
-                    {}, {"pzh", "a"});
+        return rows(
+            "select pzh, jfJE + dfJE as a from pzGL where year = 2024 and month = 5 order by id",
+            {}, {"pzh", "a"});
     }
 };
 
@@ -130,8 +131,7 @@ TEST_F(FreeRenumbering, TheChecksRefuseEveryWayTwoVouchersWouldShareANumber) {
         std::string message;  // empty: passes
     } const cases[] = {
         {"swap", {"2", "1"}, 5, ""},
-        {"new on an old number that stays", {"3"}, 5,
-         " 第 1 行与第 3 行，新、旧重号！\r\r都是：3"},
+        {"new on an old number that stays", {"3"}, 5, " 第 1 行与第 3 行，新、旧重号！\r\r都是：3"},
         {"too large", {"10000"}, 5, "新凭证号：10000 太大\r\r请见第 1 行"},
         {"the largest", {"9999"}, 5, ""},
         {"same as old", {"", "2"}, 5, "新旧号一样，等于没改！请见第 2 行"},
@@ -141,7 +141,9 @@ TEST_F(FreeRenumbering, TheChecksRefuseEveryWayTwoVouchersWouldShareANumber) {
         {"only zeros and words", {"0", "x"}, 5, "没有更改！"},
         {"a number on the gap row is ignored", {"", "", "", "4"}, 5, "没有更改！"},
         {"a negative number counts by its value", {"-6"}, 5, ""},
-        {"two months before the bookkeeping month", {"2", "1"}, 3,
+        {"two months before the bookkeeping month",
+         {"2", "1"},
+         3,
          "最早只能修改到记账年月的前一个月，或记账年月以后的月份！"},
         {"the month before it", {"2", "1"}, 4, ""},
     };

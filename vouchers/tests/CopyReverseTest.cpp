@@ -43,7 +43,8 @@ TEST_F(CopyReverse, AReversalNegatesAmountsAndQuantitiesUnderTheNextNumberOfTheB
     open();
     showMarchFive();
     ASSERT_TRUE(ReverseCurrentVoucher(*ctx));
-    EXPECT_TRUE(rec.asked("是否冲销当前凭证（2024.3#5）？\n\n选择 Yes，系统将以冲红的数据产生一笔新凭证，"));
+    EXPECT_TRUE(rec.asked(
+        "是否冲销当前凭证（2024.3#5）？\n\n选择 Yes，系统将以冲红的数据产生一笔新凭证，"));
     EXPECT_EQ(ctx->EntryMode, VoucherEntryMode::Adding);
     EXPECT_TRUE(ctx->EntryModified);
     EXPECT_EQ(head(HeaderField::Year), "2024");
@@ -121,8 +122,12 @@ TEST_F(CopyReverse, RefusalsLeaveTheWindowAsItWas) {
 }
 
 TEST_F(CopyReverse, AStoredVoucherReplacesASingleLineOrGoesBelowTheLines) {
-    d_.exec("insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx) values ('5001', '生产成本', 1, 1, 4, 0, 0)");
-    d_.exec("insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx) values ('1218', '其他应收款', 1, 1, 0, 0, 1)");
+    d_.exec(
+        "insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx) values ('5001', '生产成本', 1, 1, 4, 0, "
+        "0)");
+    d_.exec(
+        "insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx) values ('1218', '其他应收款', 1, 1, 0, 0, "
+        "1)");
     const int64_t holder = aux.at("甲公司");
     d_.exec(
         "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, jfJE, fzdm2, qtxx1, bz) "
@@ -171,8 +176,8 @@ TEST_F(CopyReverse, CodesAndSubjectsTheSetLacksLeaveTheirCellsEmpty) {
     EXPECT_EQ(BringStoredVoucher(*ctx, "cw002.mdb", 2024, 1, 1, BringMode::Copy), 1);
     EXPECT_EQ(grid.rowCount(), 2);
     EXPECT_EQ(cell(vcol::AccountCode, 1), "9999");
-    for (int col : {vcol::AccountName, vcol::AccountAttr, vcol::Category, vcol::Side,
-                    vcol::AuxName, vcol::AuxAttr})
+    for (int col : {vcol::AccountName, vcol::AccountAttr, vcol::Category, vcol::Side, vcol::AuxName,
+                    vcol::AuxAttr})
         EXPECT_EQ(cell(col, 1), "") << col;
     EXPECT_EQ(cell(vcol::AuxId, 1), "777");
     EXPECT_EQ(cell(vcol::StoredAccountAttr, 1), "1");
@@ -202,9 +207,9 @@ TEST(SummarySearch, PrefixRangeOrContainedTextWithoutAsciiCase) {
         const char* search;
         bool passes;
     } const cases[] = {
-        {"提取现金", "", true},        {"提取现金", "  ", true},   {"提取现金", "提取", true},
-        {"收到提取款", "提取", true},  {"ABC费用", "abc", true},   {"现金", "提取", false},
-        {"提", "提取", false},         {"100%", "%", true},        {"a_b", "_", true},
+        {"提取现金", "", true},       {"提取现金", "  ", true}, {"提取现金", "提取", true},
+        {"收到提取款", "提取", true}, {"ABC费用", "abc", true}, {"现金", "提取", false},
+        {"提", "提取", false},        {"100%", "%", true},      {"a_b", "_", true},
         {"abc", "'; drop", false},
     };
     for (const Case& c : cases)

@@ -5,8 +5,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "core/MyPubStatus.h"
@@ -57,8 +57,9 @@ protected:
     static db::Database makeSet(const std::string& path) {
         schema::CreateDatabase(schema::DbKind::Wrk, path);
         db::Database d(path);
-        for (const char* account : {"('1001', '库存现金', 1, 1, 0)", "('1002', '银行存款', 1, 1, 0)",
-                                    "('1122', '应收账款', 1, 1, 1)", "('6001', '主营业务收入', 1, 1, 0)"})
+        for (const char* account :
+             {"('1001', '库存现金', 1, 1, 0)", "('1002', '银行存款', 1, 1, 0)",
+              "('1122', '应收账款', 1, 1, 1)", "('6001', '主营业务收入', 1, 1, 0)"})
             d.exec(std::string("insert into kjkmGL (dm, mc, jc, mj, sx) values ") + account);
         return d;
     }
@@ -89,8 +90,8 @@ protected:
     }
     static Texts numbers(const db::Database& d, int month) {
         Texts out;
-        auto q = d.query("select distinct pzh from pzGL where year = 2024 and month = ? order by pzh",
-                         {month});
+        auto q = d.query(
+            "select distinct pzh from pzGL where year = 2024 and month = ? order by pzh", {month});
         for (q->First(); !q->Eof(); q->Next()) out.push_back(q->AsString("pzh"));
         return out;
     }
@@ -98,7 +99,8 @@ protected:
     static Texts amounts(const db::Database& d, int month) {
         Texts out;
         auto q = d.query(
-            "select pzh, jfJE from pzGL where year = 2024 and month = ? and XhinPzh = 1 order by pzh",
+            "select pzh, jfJE from pzGL where year = 2024 and month = ? and XhinPzh = 1 order by "
+            "pzh",
             {month});
         for (q->First(); !q->Eof(); q->Next())
             out.push_back(q->AsString("pzh") + ":" + q->AsString("jfJE"));
@@ -108,7 +110,8 @@ protected:
         return d.scalar(sql).asInteger();
     }
 
-    VoucherCopyRequest request(int kind, int first, int last, int fromMonth = 5, int toMonth = 5) const {
+    VoucherCopyRequest request(int kind, int first, int last, int fromMonth = 5,
+                               int toMonth = 5) const {
         VoucherCopyRequest r;
         r.kind = kind;
         r.targetDbName = "cw1.mdb";
@@ -191,8 +194,9 @@ TEST_F(CopyRun, ADayBeyondTheTargetMonthBecomesItsLastDay) {
         VoucherCopyRequest r = request(3, 1, 1, 1, c.month);
         r.toYear = c.year;
         ASSERT_TRUE(RunVoucherCopy(r).done) << c.month;
-        EXPECT_EQ(target.scalar("select max(day) from pzGL where year = ? and month = ?",
-                                {std::stoi(c.year), c.month})
+        EXPECT_EQ(target
+                      .scalar("select max(day) from pzGL where year = ? and month = ?",
+                              {std::stoi(c.year), c.month})
                       .asInteger(),
                   c.day)
             << c.year << "." << c.month;
@@ -210,7 +214,8 @@ TEST_F(CopyRun, RefusalsWriteNothing) {
         std::function<void(VoucherCopyRequest&)> change;
         std::string message;
     } const cases[] = {
-        {"no source", [](VoucherCopyRequest& r) { r.sourceDbName = ""; }, "请选择一个正确的源账套！"},
+        {"no source", [](VoucherCopyRequest& r) { r.sourceDbName = ""; },
+         "请选择一个正确的源账套！"},
         {"an empty field", [](VoucherCopyRequest& r) { r.lastNumber = ""; },
          "请输入正确的年、月、凭证号！"},
         {"a month 13", [](VoucherCopyRequest& r) { r.toMonth = "13"; },
@@ -269,15 +274,21 @@ TEST_F(CopyRun, SubjectsAreMatchedByCategoryAndExactNameAndTheMissingOnesAdded) 
     const int64_t newOne = subject(source, 1, "乙公司");
     const int64_t otherCase = subject(source, 1, "ABC");
     const int64_t counterMissing = subject(source, 1, "只作对方");
-    voucher(source, {.month = 12, .pzh = 4, .kjdm = "1122", .fzdm1 = sourceKnown,
-                     .fzdm2 = counterMissing, .kjsx = 1});
-    voucher(source, {.month = 12, .pzh = 5, .kjdm = "1122", .fzdm1 = newOne, .fzdm2 = sourceKnown,
+    voucher(source, {.month = 12,
+                     .pzh = 4,
+                     .kjdm = "1122",
+                     .fzdm1 = sourceKnown,
+                     .fzdm2 = counterMissing,
                      .kjsx = 1});
+    voucher(
+        source,
+        {.month = 12, .pzh = 5, .kjdm = "1122", .fzdm1 = newOne, .fzdm2 = sourceKnown, .kjsx = 1});
     voucher(source, {.month = 12, .pzh = 6, .kjdm = "1122", .fzdm1 = otherCase, .kjsx = 1});
     vouchers(target, 12, 4);
     const VoucherCopyOutcome o = RunVoucherCopy(request(2, 4, 6, 12, 12));
     EXPECT_EQ(o.copied, 3);
-    EXPECT_EQ(amounts(target, 12), (Texts{"1:100", "2:200", "3:300", "4:400", "5:10", "6:10", "7:10"}));
+    EXPECT_EQ(amounts(target, 12),
+              (Texts{"1:100", "2:200", "3:300", "4:400", "5:10", "6:10", "7:10"}));
     auto subjectOf = [&](int64_t id) {
         return target.scalar("select mc || '/' || py || '/' || bh from fzkmGL where id = ?", {id})
             .asString();
@@ -301,7 +312,8 @@ TEST_F(CopyRun, SubjectsAreMatchedByCategoryAndExactNameAndTheMissingOnesAdded) 
                     "select count(*) from pzGL where month = 12 and pzh >= 5 and zdRen = '李四' "
                     "and zy = '摘要' and day = 8"),
               6);
-    EXPECT_EQ(count(target, "select count(*) from pzGL where month = 12 and pzh >= 5 and bz = 'x'"), 3);
+    EXPECT_EQ(count(target, "select count(*) from pzGL where month = 12 and pzh >= 5 and bz = 'x'"),
+              3);
 }
 
 TEST_F(CopyRun, AFailureAtTheLastLineLeavesTheTargetAsItWas) {
@@ -401,8 +413,9 @@ TEST_F(CopyRun, ColumnsAreCopiedByTheNamesBothTablesHaveAndRefusedValuesFailTheR
     VoucherCopyRequest r = request(1, 1, 1);
     r.sourceDbName = path;
     ASSERT_EQ(RunVoucherCopy(r).copied, 1);
-    EXPECT_EQ(target.scalar("select zy || '|' || jfJE || '|' || ifnull(qtxx1, 'null') || '|' || "
-                            "jfSL from pzGL")
+    EXPECT_EQ(target
+                  .scalar("select zy || '|' || jfJE || '|' || ifnull(qtxx1, 'null') || '|' || "
+                          "jfSL from pzGL")
                   .asString(),
               "旧版本|5.0|null|0.0");
 

@@ -18,13 +18,24 @@ protected:
     // April and May of 2024 around the shown voucher 2 of May.
     void books() {
         opening({.year = 2024, .month = 1, .kjdm = "2202", .ncJE = 120});
-        opening({.year = 2024, .month = 1, .kjdm = "1405", .fzdm1 = aux["钢材"], .kjsx = 4,
-                 .ncJE = 1000, .ncSL = 100});
+        opening({.year = 2024,
+                 .month = 1,
+                 .kjdm = "1405",
+                 .fzdm1 = aux["钢材"],
+                 .kjsx = 4,
+                 .ncJE = 1000,
+                 .ncSL = 100});
         line({.month = 4, .pzh = 1, .kjdm = "2202", .jfJE = 20});
         line({.month = 5, .pzh = 1, .kjdm = "2202", .dfJE = 30});
         line({.month = 5, .pzh = 1, .xh = 2, .kjdm = "1001", .dfJE = 500});
-        line({.month = 5, .pzh = 1, .xh = 3, .kjdm = "1405", .fzdm1 = aux["钢材"], .jfJE = 300,
-              .jfSL = 20, .kjsx = 4});
+        line({.month = 5,
+              .pzh = 1,
+              .xh = 3,
+              .kjdm = "1405",
+              .fzdm1 = aux["钢材"],
+              .jfJE = 300,
+              .jfSL = 20,
+              .kjsx = 4});
         // The shown voucher's own lines and later vouchers do not count.
         line({.month = 5, .pzh = 2, .kjdm = "2202", .dfJE = 7});
         line({.month = 5, .pzh = 3, .kjdm = "2202", .dfJE = 500});
@@ -118,8 +129,8 @@ TEST_F(LineBalanceTest, NothingIsShownWithoutAnAccountOrAReadableHeader) {
         std::string year, month, number;
         int row;
     } cases[] = {
-        {"2024", "5", "2", 0},   {"2024", "5", "2", 6},   {"2024", "5", "二", 1},
-        {"2024", "13", "2", 1},  {"", "5", "2", 1},
+        {"2024", "5", "2", 0},  {"2024", "5", "2", 6}, {"2024", "5", "二", 1},
+        {"2024", "13", "2", 1}, {"", "5", "2", 1},
     };
     for (const Case& c : cases) {
         setHeader(c.year, c.month, "9", c.number);

@@ -25,8 +25,8 @@ protected:
 TEST_F(LineDataTest, ALineGoesIntoTheDialogAndComesBackOnItsSide) {
     open();
     setHeader("2024", "5", "3", "7");
-    produce(1, {.kjdm = "1405", .df = "30", .auxName = "钢材", .qty = "2", .price = "15",
-                .bz = "1"});
+    produce(1,
+            {.kjdm = "1405", .df = "30", .auxName = "钢材", .qty = "2", .price = "15", .bz = "1"});
     ctx->lineBalance.beforeQuantity = 9;
     LineDataValues v = LineDataFromLine(*ctx, vcol::Credit, 1);
     EXPECT_EQ(v.side, 1);
@@ -55,8 +55,7 @@ TEST_F(LineDataTest, ALineGoesIntoTheDialogAndComesBackOnItsSide) {
     v.amount = 10.5;
     v.adjustment = false;
     LineDataToLine(*ctx, 1, v);
-    EXPECT_EQ(cells(1, {4, 5, 13, 14, 15, 16, 17}),
-              (Texts{"10.5", "0", "3", "3.5", "0", "0", ""}));
+    EXPECT_EQ(cells(1, {4, 5, 13, 14, 15, 16, 17}), (Texts{"10.5", "0", "3", "3.5", "0", "0", ""}));
     // A zero amount leaves the other side alone.
     produce(1, {.kjdm = "1405", .df = "30", .auxName = "钢材", .qty = "2", .price = "15"});
     v = LineDataFromLine(*ctx, vcol::Debit, 1);
@@ -90,21 +89,61 @@ TEST(LineDataLayoutTest, TheLinesKindDecidesPanelsAndCaptions) {
         int decimals;
         std::string balance;
     } cases[] = {
-        {"stock debit", "4", "0", 0, true, false, false, true,
-         {"借方数量", "借方单价", "借方金额", "这是调账处理，允许数量或单价为0　　→　→"}, 4,
+        {"stock debit",
+         "4",
+         "0",
+         0,
+         true,
+         false,
+         false,
+         true,
+         {"借方数量", "借方单价", "借方金额", "这是调账处理，允许数量或单价为0　　→　→"},
+         4,
          "【本笔凭证之前的数量余额为：-1,234.5000】"},
-        {"asset credit", "14", "0", 1, true, false, false, true,
-         {"贷方数量", "贷方单价", "贷方金额", "这是调账处理，允许数量或单价为0　　→　→"}, 4,
+        {"asset credit",
+         "14",
+         "0",
+         1,
+         true,
+         false,
+         false,
+         true,
+         {"贷方数量", "贷方单价", "贷方金额", "这是调账处理，允许数量或单价为0　　→　→"},
+         4,
          "【本笔凭证之前的数量余额为：-1,234.5000】"},
-        {"foreign credit", "1", "1", 1, true, false, false, true,
-         {"贷方外币", "贷方汇率", "贷方金额", "这是调汇处理，允许外币或汇率为0　　→　→"}, 2,
+        {"foreign credit",
+         "1",
+         "1",
+         1,
+         true,
+         false,
+         false,
+         true,
+         {"贷方外币", "贷方汇率", "贷方金额", "这是调汇处理，允许外币或汇率为0　　→　→"},
+         2,
          "【本笔凭证之前的外币余额为：-1,234.5000】"},
         {"journal", "2", "0", 0, false, true, true, false, {"", "", "借方金额", ""}, 2, ""},
-        {"foreign journal", "2", "1", 0, true, true, false, true,
-         {"借方外币", "借方汇率", "借方金额", "这是调汇处理，允许外币或汇率为0　　→　→"}, 2,
+        {"foreign journal",
+         "2",
+         "1",
+         0,
+         true,
+         true,
+         false,
+         true,
+         {"借方外币", "借方汇率", "借方金额", "这是调汇处理，允许外币或汇率为0　　→　→"},
+         2,
          "【本笔凭证之前的外币余额为：-1,234.5000】"},
-        {"stock in a foreign currency", "4", "1", 0, true, false, false, true,
-         {"借方数量", "借方单价", "借方金额", "这是调账处理，允许数量或单价为0　　→　→"}, 4,
+        {"stock in a foreign currency",
+         "4",
+         "1",
+         0,
+         true,
+         false,
+         false,
+         true,
+         {"借方数量", "借方单价", "借方金额", "这是调账处理，允许数量或单价为0　　→　→"},
+         4,
          "【本笔凭证之前的数量余额为：-1,234.5000】"},
     };
     for (const Case& c : cases) {
@@ -133,8 +172,8 @@ TEST(LineDataLayoutTest, TheBalanceAfterTheLineFollowsTheAccountsDirection) {
         double before, quantity;
         bool negative;
     } cases[] = {
-        {0, 0, 5, -6, true},  {0, 0, 5, 3, false},  {0, 1, 5, 6, true},   {0, 1, 5, 5, false},
-        {1, 1, 5, -6, true},  {1, 0, 5, 6, true},   {1, 0, -1, -2, false}, {1, 1, 0, 0.00004, false},
+        {0, 0, 5, -6, true}, {0, 0, 5, 3, false}, {0, 1, 5, 6, true},    {0, 1, 5, 5, false},
+        {1, 1, 5, -6, true}, {1, 0, 5, 6, true},  {1, 0, -1, -2, false}, {1, 1, 0, 0.00004, false},
     };
     for (const Case& c : cases) {
         LineDataValues v;
@@ -155,26 +194,72 @@ TEST(RecalcLineAmountTest, TheAmountIsTheMasterFigure) {
         bool adjustment, stock;
         LineFields out;
     } cases[] = {
-        {"price left, amount from quantity x price", {"2", "3.5", "0"}, T::Price, false, true,
+        {"price left, amount from quantity x price",
+         {"2", "3.5", "0"},
+         T::Price,
+         false,
+         true,
          {"2", "3.5", "7"}},
-        {"amount changed, price follows", {"2", "3.5", "8"}, T::Amount, false, true, {"2", "4", "8"}},
-        {"quantity changed, price follows", {"4", "3.5", "8"}, T::Quantity, false, true,
+        {"amount changed, price follows",
+         {"2", "3.5", "8"},
+         T::Amount,
+         false,
+         true,
+         {"2", "4", "8"}},
+        {"quantity changed, price follows",
+         {"4", "3.5", "8"},
+         T::Quantity,
+         false,
+         true,
          {"4", "2", "8"}},
-        {"a price that fits keeps the quantity", {"3", "33.3333", "100"}, T::Price, false, true,
+        {"a price that fits keeps the quantity",
+         {"3", "33.3333", "100"},
+         T::Price,
+         false,
+         true,
          {"3", "33.3333", "100"}},
-        {"a price that does not fit sets it", {"3", "25", "100"}, T::Price, false, true,
+        {"a price that does not fit sets it",
+         {"3", "25", "100"},
+         T::Price,
+         false,
+         true,
          {"4", "25", "100"}},
-        {"a foreign amount from the rate", {"0", "6.5", "650"}, T::Price, false, false,
+        {"a foreign amount from the rate",
+         {"0", "6.5", "650"},
+         T::Price,
+         false,
+         false,
          {"100", "6.5", "650"}},
-        {"a foreign amount has 2 decimals", {"", "3", "100"}, T::Price, false, false,
+        {"a foreign amount has 2 decimals",
+         {"", "3", "100"},
+         T::Price,
+         false,
+         false,
          {"33.33", "3", "100"}},
-        {"a stock quantity has 4", {"", "3", "100"}, T::Price, false, true, {"33.3333", "3", "100"}},
-        {"ticked: only empty fields change", {"", "3", "100"}, T::Price, true, true,
+        {"a stock quantity has 4",
+         {"", "3", "100"},
+         T::Price,
+         false,
+         true,
+         {"33.3333", "3", "100"}},
+        {"ticked: only empty fields change",
+         {"", "3", "100"},
+         T::Price,
+         true,
+         true,
          {"0", "3", "100"}},
-        {"ticked: no rounding either", {"2", "3.33333", "0"}, T::Price, true, true,
+        {"ticked: no rounding either",
+         {"2", "3.33333", "0"},
+         T::Price,
+         true,
+         true,
          {"2", "3.33333", "0"}},
         {"not a number counts as 0", {"x", "3", "9"}, T::Amount, false, true, {"0", "3", "9"}},
-        {"amounts round to 2", {"3", "0", "10.005"}, T::Amount, false, true,
+        {"amounts round to 2",
+         {"3", "0", "10.005"},
+         T::Amount,
+         false,
+         true,
          {"3", "3.3367", "10.01"}},
     };
     for (const Case& c : cases) {

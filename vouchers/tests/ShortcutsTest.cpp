@@ -48,7 +48,9 @@ TEST(Shortcuts, TheQuickButtonListGivesUpToSixButtons) {
         {"", false, Texts(6)},
         {"存为模板/调出模板/", true, {"存为模板", "调出模板", "", "", "", ""}},
         // A hand-edited list: blanks go, a comma separates too, an empty field hides its button.
-        {"设置/ 保存摘要 //改凭证号,科目分配/", true, {"设置", "保存摘要", "", "改凭证号", "科目分配", ""}},
+        {"设置/ 保存摘要 //改凭证号,科目分配/",
+         true,
+         {"设置", "保存摘要", "", "改凭证号", "科目分配", ""}},
         {"a/b/c/d/e/f/g/h/", true, {"a", "b", "c", "d", "e", "f"}},
         {"XYZ", true, {"XYZ", "", "", "", "", ""}},
     };
@@ -85,7 +87,8 @@ TEST(Shortcuts, TheSettingsListPadsShortNamesAndKeepsTheFirstSixTicked) {
 
 TEST_F(ShortcutRights, RightsComeBeforeTheModeAndStopAtTheFirstRefusal) {
     using M = VoucherEntryMode;
-    const std::string browsingOnly = "在录入、修改凭证时，无法进行该操作！\n\n（保存后、处于查询状态时方可）";
+    const std::string browsingOnly =
+        "在录入、修改凭证时，无法进行该操作！\n\n（保存后、处于查询状态时方可）";
     const std::string editingOnly = "在增加、修改凭证时，才能使用该功能！\n\n（当前处于查询状态）";
     const std::string closedMonthDenied =
         "对不起！你没有【日常业务--输入凭证(已结账月份)】的权限！\r\r注：\r\r"

@@ -35,14 +35,29 @@ TEST_F(GridKeys, SpaceMovesALoneAmountOrFillsTheBalance) {
         int cursor;
         Texts after;  // debit, credit, debit qty, debit price, credit qty, credit price
     } cases[] = {
-        {"debit to credit", 4, {.kjdm = "1405", .jf = "100", .qty = "2", .price = "50"}, 0, 0, 5,
+        {"debit to credit",
+         4,
+         {.kjdm = "1405", .jf = "100", .qty = "2", .price = "50"},
+         0,
+         0,
+         5,
          {"0", "100", "0", "0", "2", "50"}},
-        {"credit to debit", 5, {.kjdm = "1001", .df = "7.5"}, 0, 0, 4,
+        {"credit to debit",
+         5,
+         {.kjdm = "1001", .df = "7.5"},
+         0,
+         0,
+         4,
          {"7.5", "0", "0", "0", "0", "0"}},
         {"fill the credit", 5, {.kjdm = "1001"}, 300, 200, 5, {"0", "100", "0", "0", "0", "0"}},
         {"fill the debit", 4, {.kjdm = "1001"}, 300, 200, 4, {"-100", "0", "0", "0", "0", "0"}},
         {"balanced: 0", 4, {.kjdm = "1001"}, 50, 50, 4, {"0", "0", "0", "0", "0", "0"}},
-        {"debit amount, Space in credit", 5, {.kjdm = "1001", .jf = "9"}, 0, 0, -1,
+        {"debit amount, Space in credit",
+         5,
+         {.kjdm = "1001", .jf = "9"},
+         0,
+         0,
+         -1,
          {"9", "0", "0", "0", "0", "0"}},
         {"both amounts", 4, {.kjdm = "1001", .jf = "9"}, 0, 0, -1, {"9", "4", "0", "0", "0", "0"}},
     };
@@ -97,9 +112,8 @@ TEST_F(GridKeys, QuickEntryFindsCodeOrInitialsExactlyAndSkipsChinese) {
         // The amounts go; summary and stored id stay.
         EXPECT_EQ(cells(1, {1, 4, 18, 19}), (Texts{"提现", "", "77", "*"})) << c.typed;
         const AccountEntry* a = ctx->lists.Account(c.code);
-        EXPECT_EQ(cells(1, {7, 21, 23, 24}),
-                  (Texts{std::to_string(a->sx), std::to_string(a->sx), std::to_string(a->lb),
-                         std::to_string(a->fx)}));
+        EXPECT_EQ(cells(1, {7, 21, 23, 24}), (Texts{std::to_string(a->sx), std::to_string(a->sx),
+                                                    std::to_string(a->lb), std::to_string(a->fx)}));
     }
 }
 
@@ -126,9 +140,25 @@ TEST_F(GridKeys, AutoBalanceFillsAnEmptyLineOnItsNaturalSide) {
     } cases[] = {
         {"credit needed", "1001", "120", "0", "", "", true, false, false, {"0", "120"}},
         {"debit needed", "1001", "0", "120.5", "0.00", "0", true, false, false, {"120.5", "0"}},
-        {"income takes a negative credit", "6001", "0", "50", "", "", true, false, false,
+        {"income takes a negative credit",
+         "6001",
+         "0",
+         "50",
+         "",
+         "",
+         true,
+         false,
+         false,
          {"0", "-50"}},
-        {"expense takes a negative debit", "6602", "50", "0", "", "", true, false, false,
+        {"expense takes a negative debit",
+         "6602",
+         "50",
+         "0",
+         "",
+         "",
+         true,
+         false,
+         false,
          {"-50", "0"}},
         {"income, credit needed", "6001", "50", "0", "", "", true, false, false, {"0", "50"}},
         {"an amount stays", "1001", "120", "0", "3", "", true, false, false, {"3", ""}},
@@ -157,8 +187,9 @@ TEST_F(GridKeys, AutoBalanceFillsAnEmptyLineOnItsNaturalSide) {
 
 TEST_F(GridKeys, PickedAccountReplacesTheLineButKeepsSummaryIdAndMark) {
     adding();
-    produce(1, {.kjdm = "1405", .jf = "30", .zy = "购料", .auxName = "钢材", .qty = "3",
-                .price = "10"});
+    produce(
+        1,
+        {.kjdm = "1405", .jf = "30", .zy = "购料", .auxName = "钢材", .qty = "3", .price = "10"});
     grid.setCell(vcol::LineId, 1, "12");
     grid.setCell(vcol::Changed, 1, "");
     ApplyChosenAccount(*ctx, 1, {"6602", "管理费用", 0, 5, 0});
@@ -169,13 +200,14 @@ TEST_F(GridKeys, PickedAccountReplacesTheLineButKeepsSummaryIdAndMark) {
 
 TEST_F(GridKeys, AnAccountThatLostItsAttributeLosesTheSubject) {
     adding();
-    produce(1, {.kjdm = "1405", .jf = "30", .auxName = "钢材", .qty = "3", .price = "10",
-                .bz = "1"});
+    produce(1,
+            {.kjdm = "1405", .jf = "30", .auxName = "钢材", .qty = "3", .price = "10", .bz = "1"});
     // Unchanged attribute: nothing.
     EXPECT_FALSE(ClearAttributeDrift(*ctx, 1));
     for (const char* now : {"0", ""}) {
-        produce(1, {.kjdm = "1405", .jf = "30", .auxName = "钢材", .qty = "3", .price = "10",
-                    .bz = "1"});
+        produce(
+            1,
+            {.kjdm = "1405", .jf = "30", .auxName = "钢材", .qty = "3", .price = "10", .bz = "1"});
         grid.setCell(vcol::AccountAttr, 1, now);
         grid.setCell(vcol::Changed, 1, "");
         EXPECT_TRUE(ClearAttributeDrift(*ctx, 1)) << now;
@@ -207,18 +239,18 @@ TEST_F(GridKeys, SeveralSubjectsOnTheLastLineMakeOneLineEach) {
     produce(1, {.kjdm = "1002", .jf = "300"});
     produce(2, {.kjdm = "1122", .df = "100", .zy = "收款"});
     grid.setCell(vcol::CounterName, 2, "旧单位");
-    const std::vector<ChosenAux> three = {{aux["甲公司"], 0, "甲公司"},
-                                          {aux["美国客户"], 1, "美国客户"},
-                                          {aux["钢材"], 0, "钢材"}};
+    const std::vector<ChosenAux> three = {
+        {aux["甲公司"], 0, "甲公司"}, {aux["美国客户"], 1, "美国客户"}, {aux["钢材"], 0, "钢材"}};
     EXPECT_EQ(ApplyChosenAuxes(*ctx, 2, three), 3);
     ASSERT_EQ(grid.rowCount(), 5);
     for (int i = 0; i < 3; ++i) {
         const int r = 2 + i;
         EXPECT_EQ(cells(r, {0, 1, 5, 6, 19, 20}),
                   (Texts{std::to_string(r), "收款", "100", "1122", "*", ""}));
-        EXPECT_EQ(cells(r, {3, 8, 9, 22}),
-                  (Texts{three[size_t(i)].mc, std::to_string(three[size_t(i)].id),
-                         std::to_string(three[size_t(i)].sx), std::to_string(three[size_t(i)].sx)}));
+        EXPECT_EQ(
+            cells(r, {3, 8, 9, 22}),
+            (Texts{three[size_t(i)].mc, std::to_string(three[size_t(i)].id),
+                   std::to_string(three[size_t(i)].sx), std::to_string(three[size_t(i)].sx)}));
     }
     EXPECT_EQ(view.col, vcol::Debit);
     EXPECT_EQ(view.row, 2);

@@ -213,10 +213,8 @@ TEST_F(GridTyping, EachHintShowsOnceAndAgainWhenItsKeyIsDeleted) {
          "在借贷方处，按空格键 = 可以调出计算器"},
         {VoucherEntryMode::Modifying, 1, 2, "First", "First_pz_Modi_zy", "1",
          "如果要保存常用的 [摘要]，"},
-        {VoucherEntryMode::Modifying, 2, 2, "First", "First_pz_Modi_kj", "1",
-         "若要修改会计科目，"},
-        {VoucherEntryMode::Modifying, 3, 1, "First", "First_pz_Modi_fz", "1",
-         "若要修改辅助科目，"},
+        {VoucherEntryMode::Modifying, 2, 2, "First", "First_pz_Modi_kj", "1", "若要修改会计科目，"},
+        {VoucherEntryMode::Modifying, 3, 1, "First", "First_pz_Modi_fz", "1", "若要修改辅助科目，"},
         {VoucherEntryMode::Modifying, 5, 1, "First", "First_pz_Modi_je", "1",
          "若要修改【数量、单价】[或外币、汇率]，"},
     };
@@ -226,7 +224,8 @@ TEST_F(GridTyping, EachHintShowsOnceAndAgainWhenItsKeyIsDeleted) {
         EXPECT_TRUE(ShowFirstUseHint(*ctx, c.col, c.row, ini)) << c.key;
         ASSERT_EQ(rec.shown.size(), before + 1);
         EXPECT_EQ(rec.lastText().substr(0, rec.lastText().find('\n')), c.firstLine);
-        EXPECT_NE(rec.lastText().find("\n\n-------- 本提示只出现这一次 --------"), std::string::npos);
+        EXPECT_NE(rec.lastText().find("\n\n-------- 本提示只出现这一次 --------"),
+                  std::string::npos);
         EXPECT_EQ(IniReadString(ini, c.section, c.key, "<none>"), c.value) << c.key;
         EXPECT_FALSE(ShowFirstUseHint(*ctx, c.col, c.row, ini)) << c.key;
     }

@@ -184,8 +184,7 @@ public:
     void StringGrid1KeyUp(int& key, unsigned shift);
     void StringGrid1KeyPress(char32_t& key);
     void StringGrid1SetEditText(int col, int row, const QString& value);
-    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
-                             unsigned state);
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect, unsigned state);
     void StringGrid1SelectCell(int col, int row, bool& canSelect);
     void StringGrid1MouseDown(Qt::MouseButton button, unsigned shift, int x, int y);
     void StringGrid1RowMoved(int fromIndex, int toIndex);
@@ -273,8 +272,7 @@ private:
     PzhsChgDialogChooser dialogChooser_;
     QMenu* shortcutMenu_ = nullptr;
     // Windows of the shortcut commands kept for the next use; freed when the window closes.
-    QPointer<QWidget> templates_, voucherImport_, exchangeDifference_, depreciation_,
-        amortisation_;
+    QPointer<QWidget> templates_, voucherImport_, exchangeDifference_, depreciation_, amortisation_;
     QPointer<QWidget> printSettings_;
     QColor gridFontColour_;
     int enteredCol_ = -1;  // the grid column last selected (the input method follows it)

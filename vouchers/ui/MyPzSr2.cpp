@@ -94,8 +94,9 @@ TfrmPzSr2::TfrmPzSr2(QWidget* owner) : QDialog(owner) {
     Panel2 = panel(this, "Panel2");
     place(kit::label(Panel2, "", QStringLiteral("日记账信息：")), 6, 4, 100);
     QLabel* note = place(
-        kit::label(Panel2, "",
-                   QStringLiteral("注：若不需以下信息，可在会计科目设置里将属性从[日记账]改为[户头]")),
+        kit::label(
+            Panel2, "",
+            QStringLiteral("注：若不需以下信息，可在会计科目设置里将属性从[日记账]改为[户头]")),
         110, 4, 440);
     setColour(note, QColor(128, 128, 128));
     place(kit::label(Panel2, "", QStringLiteral("对方单位：")), 14, 30, 72);
@@ -128,9 +129,10 @@ TfrmPzSr2::TfrmPzSr2(QWidget* owner) : QDialog(owner) {
     struct Keys {
         QWidget* field;
         void (TfrmPzSr2::*down)(int&, unsigned);
-    } const keys[] = {{edtSL, &TfrmPzSr2::edtSLKeyDown},       {edtDJ, &TfrmPzSr2::edtDJKeyDown},
-                      {edtJE, &TfrmPzSr2::edtJEKeyDown},       {edtFzmc2, &TfrmPzSr2::edtFzmc2KeyDown},
-                      {cmbQtxx1, &TfrmPzSr2::cmbQtxx1KeyDown}, {edtQtxx2, &TfrmPzSr2::edtQtxx2KeyDown}};
+    } const keys[] = {
+        {edtSL, &TfrmPzSr2::edtSLKeyDown},       {edtDJ, &TfrmPzSr2::edtDJKeyDown},
+        {edtJE, &TfrmPzSr2::edtJEKeyDown},       {edtFzmc2, &TfrmPzSr2::edtFzmc2KeyDown},
+        {cmbQtxx1, &TfrmPzSr2::cmbQtxx1KeyDown}, {edtQtxx2, &TfrmPzSr2::edtQtxx2KeyDown}};
     for (const Keys& k : keys)
         vcl::setOnKeyDown(k.field, [this, down = k.down](int& key, vcl::ShiftState shift) {
             (this->*down)(key, shift);
@@ -161,18 +163,21 @@ TfrmPzSr2::~TfrmPzSr2() {
 }
 
 void TfrmPzSr2::FormCreate() {
-    lblDJSM->setText(QStringLiteral("在数量或金额栏按等号调出计算器\n"
-                                    "光标处于单价栏时：\n"
-                                    "F5 自动提取上  月末单价\n"
-                                    "F6 自动提取移动平均单价\n"
-                                    "F7 提取本次操作最后单价"));
+    lblDJSM->setText(
+        QStringLiteral("在数量或金额栏按等号调出计算器\n"
+                       "光标处于单价栏时：\n"
+                       "F5 自动提取上  月末单价\n"
+                       "F6 自动提取移动平均单价\n"
+                       "F7 提取本次操作最后单价"));
     kit::paint(Memo1, palette().color(QPalette::Window));
     Memo1->hide();
-    kit::setLines(Memo1, {"", "　1)当各种原因调账，需要让：", "　　数量、或单价、或两者都为0时，须勾选此项；",
-                          "", "　2)当启用自动结转商品销售成本功能时，", "　　如果库存为零，则无法找到库存单价，",
-                          "　　此时可以做一笔一进一出的分录类似如下：", "　　借：库存商品　A商品　　1*5.8=5.8",
-                          "　　贷：库存商品　A商品　　1*5.8=5.8", "　　　　　　　　　　　数量*单价=金额",
-                          "　　这样系统就可以找到单价了，但此时：", "　　本处不能打勾！！！否则无效！"});
+    kit::setLines(
+        Memo1,
+        {"", "　1)当各种原因调账，需要让：", "　　数量、或单价、或两者都为0时，须勾选此项；", "",
+         "　2)当启用自动结转商品销售成本功能时，", "　　如果库存为零，则无法找到库存单价，",
+         "　　此时可以做一笔一进一出的分录类似如下：", "　　借：库存商品　A商品　　1*5.8=5.8",
+         "　　贷：库存商品　A商品　　1*5.8=5.8", "　　　　　　　　　　　数量*单价=金额",
+         "　　这样系统就可以找到单价了，但此时：", "　　本处不能打勾！！！否则无效！"});
     std::vector<std::string> names;
     ReadBillTypes(billTypes_, names);
     for (const std::string& n : names) cmbQtxx1->addItem(q(n));
@@ -276,9 +281,7 @@ void TfrmPzSr2::numberKey(QLineEdit* edit, char32_t& key, int decimals, int calc
     FilterNumericKey(st.text, st.selStart, st.selLength, key, NumericMode::Decimal, decimals);
 }
 
-void TfrmPzSr2::edtSLKeyPress(char32_t& key) {
-    numberKey(edtSL, key, layout_.quantityDecimals, 1);
-}
+void TfrmPzSr2::edtSLKeyPress(char32_t& key) { numberKey(edtSL, key, layout_.quantityDecimals, 1); }
 void TfrmPzSr2::edtDJKeyPress(char32_t& key) { numberKey(edtDJ, key, 4, 0); }
 void TfrmPzSr2::edtJEKeyPress(char32_t& key) { numberKey(edtJE, key, 2, 2); }
 

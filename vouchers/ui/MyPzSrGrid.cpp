@@ -59,7 +59,9 @@ void TfrmPzSr::bindGridHandlers() {
         StringGrid1SetEditText(col, row, value);
     };
     g->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                           vcl::GridDrawState state) { StringGrid1DrawCell(p, col, row, r, state); };
+                           vcl::GridDrawState state) {
+        StringGrid1DrawCell(p, col, row, r, state);
+    };
     g->onSelectCell = [this](int col, int row, bool& can) { StringGrid1SelectCell(col, row, can); };
     g->onEnter = [this] { StringGrid1Enter(); };
     g->onClick = [this] { StringGrid1Click(); };
@@ -191,15 +193,13 @@ void TfrmPzSr::openAccountPicker(int row) {
         OpenVoucherLines(s(edtY->text()), s(edtM->text()), s(edtPzh->text()), true);
         SelectKm2LineRefresh = false;
     }
-    if (SelectKm2OK != 1 || !SelectKm2Query || !SelectKm2Query->Active() ||
-        SelectKm2Query->Eof())
+    if (SelectKm2OK != 1 || !SelectKm2Query || !SelectKm2Query->Active() || SelectKm2Query->Eof())
         return;
     db::RecordSet& chosen = *SelectKm2Query;
-    ApplyChosenAccount(Entry, row,
-                       {chosen.AsString("dm"), chosen.AsString("mc"),
-                        int(chosen.FieldByName("sx").AsInteger()),
-                        int(chosen.FieldByName("lb").AsInteger()),
-                        int(chosen.FieldByName("fx").AsInteger())});
+    ApplyChosenAccount(
+        Entry, row,
+        {chosen.AsString("dm"), chosen.AsString("mc"), int(chosen.FieldByName("sx").AsInteger()),
+         int(chosen.FieldByName("lb").AsInteger()), int(chosen.FieldByName("fx").AsInteger())});
 }
 
 void TfrmPzSr::openAuxPicker(int row) {

@@ -160,7 +160,9 @@ void TfrmPzSr::RunShortcutMenuItem(QAction* Sender) {
             runTemplates(index);
             break;
         case ExportXls:
-            ShowMsg("请在【数据输出－－凭证一览表】中导出凭证，\r\r其导出后的 Excel文件符合在这里导入的格式。");
+            ShowMsg(
+                "请在【数据输出－－凭证一览表】中导出凭证，\r\r其导出后的 "
+                "Excel文件符合在这里导入的格式。");
             break;
         case ImportXls:
             runVoucherImport();
@@ -255,7 +257,8 @@ ShortcutToolRequest TfrmPzSr::toolRequest(int command) const {
 }
 
 QWidget* TfrmPzSr::shortcutWindow(QPointer<QWidget>& kept, const QString& className, int command) {
-    if (!kept) kept = CreateLaterWindow(className, QString::fromUtf8(kShortcuts[size_t(command)].caption));
+    if (!kept)
+        kept = CreateLaterWindow(className, QString::fromUtf8(kShortcuts[size_t(command)].caption));
     return kept;
 }
 
@@ -275,7 +278,8 @@ void TfrmPzSr::runTemplates(int command) {
 }
 
 void TfrmPzSr::runVoucherImport() {
-    QWidget* w = shortcutWindow(voucherImport_, laterClassOf(shortcut::ImportXls), shortcut::ImportXls);
+    QWidget* w =
+        shortcutWindow(voucherImport_, laterClassOf(shortcut::ImportXls), shortcut::ImportXls);
     if (auto* tool = dynamic_cast<ShortcutToolWindow*>(w))
         tool->SetShortcutRequest(toolRequest(shortcut::ImportXls));
     ShowWindowModal(w);
@@ -407,15 +411,17 @@ void TfrmPzSr::runCopyOrReverseFound() {
 
 void TfrmPzSr::runPeriodVoucher(int command) {
     if (command != shortcut::Amortisation && Entry.EntryMode != VoucherEntryMode::Adding) {
-        ShowMsg(std::string("请先点击[新增一笔]，并输入年、月、凭证号，\n\n") +
-                (command == shortcut::ExchangeDifference ? "再生成调汇凭证。" : "再生成折旧凭证。"));
+        ShowMsg(
+            std::string("请先点击[新增一笔]，并输入年、月、凭证号，\n\n") +
+            (command == shortcut::ExchangeDifference ? "再生成调汇凭证。" : "再生成折旧凭证。"));
         return;
     }
     QPointer<QWidget>& kept = command == shortcut::ExchangeDifference ? exchangeDifference_
                               : command == shortcut::Depreciation     ? depreciation_
                                                                       : amortisation_;
     QWidget* w = shortcutWindow(kept, laterClassOf(command), command);
-    if (auto* tool = dynamic_cast<ShortcutToolWindow*>(w)) tool->SetShortcutRequest(toolRequest(command));
+    if (auto* tool = dynamic_cast<ShortcutToolWindow*>(w))
+        tool->SetShortcutRequest(toolRequest(command));
     ShowWindowModal(w);
     if (command != shortcut::Amortisation) {
         ShowVoucherTotals();

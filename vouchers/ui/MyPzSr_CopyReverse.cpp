@@ -86,7 +86,8 @@ TfrmPzSr_CopyReverse::TfrmPzSr_CopyReverse(QWidget* owner) : QDialog(owner) {
     rdoGrp1->setMinimumSize(360, 44);
     btnYES = kit::button(this, "btnYES", QStringLiteral("确定&S"));
     btnNO = kit::button(this, "btnNO", QStringLiteral("取消&Z"));
-    lblMemo2 = kit::label(this, "lblMemo2", QStringLiteral("光标处在某行时，回车、或双击均为 [确定]"));
+    lblMemo2 =
+        kit::label(this, "lblMemo2", QStringLiteral("光标处在某行时，回车、或双击均为 [确定]"));
     bottom->addWidget(rdoGrp1);
     bottom->addWidget(btnYES);
     bottom->addWidget(btnNO);
@@ -113,7 +114,8 @@ void TfrmPzSr_CopyReverse::FormCreate() {
     kit::paint(cmbZT, palette().color(QPalette::Button));
     UpDownY->setAssociate(edtY);
     UpDownY->setRange(1972, 3000);
-    rdoGrp1->setItems({QStringLiteral("复制当前选中的凭证"), QStringLiteral("冲销当前选中的凭证")}, 2);
+    rdoGrp1->setItems({QStringLiteral("复制当前选中的凭证"), QStringLiteral("冲销当前选中的凭证")},
+                      2);
     rdoGrp1->setItemIndex(0);
     vcl::TStringGrid* g = StringGrid1;
     g->setColCount(6);
@@ -124,7 +126,8 @@ void TfrmPzSr_CopyReverse::FormCreate() {
         g->setColWidth(c, kWidths[c]);
     }
     g->setDefaultRowHeight(38);
-    g->setOptions(vcl::kDefaultGridOptions | vcl::goColSizing | vcl::goRowSizing | vcl::goRowMoving);
+    g->setOptions(vcl::kDefaultGridOptions | vcl::goColSizing | vcl::goRowSizing |
+                  vcl::goRowMoving);
     g->setEnterAction(vcl::EnterAction::None);
     g->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r, vcl::GridDrawState st) {
         StringGrid1DrawCell(p, col, row, r, st);
@@ -261,9 +264,9 @@ void TfrmPzSr_CopyReverse::StringGrid1DrawCell(QPainter& canvas, int col, int ro
         return;
     }
     canvas.fillRect(rect.adjusted(1, 1, -1, -1), canvas.brush());
-    vcl::TStringGrid::drawCellText(canvas, rect, text,
-                                   row > 0 && col == 4 ? Qt::AlignLeft | Qt::AlignVCenter
-                                                       : Qt::AlignCenter);
+    vcl::TStringGrid::drawCellText(
+        canvas, rect, text,
+        row > 0 && col == 4 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
 }
 
 void TfrmPzSr_CopyReverse::StringGrid1KeyUp(int& key, unsigned) {

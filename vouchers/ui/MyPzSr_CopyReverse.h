@@ -50,8 +50,7 @@ public:
 
     // Reads the chosen set's vouchers of the year field and shows them, the search applied.
     void ReloadVoucherList();
-    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
-                             unsigned state);
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect, unsigned state);
     void StringGrid1KeyUp(int& key, unsigned shift);
     void edtYKeyPress(char32_t& key);
     void edtYKeyUp(int& key, unsigned shift);

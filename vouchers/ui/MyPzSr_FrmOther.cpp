@@ -79,7 +79,8 @@ TfrmPzSr_FrmOther::TfrmPzSr_FrmOther(QWidget* owner) : QDialog(owner) {
 
     QHBoxLayout* row = nullptr;
     pnlDir_frm = panel(this, "pnlDir_frm", row);
-    row->addWidget(kit::label(pnlDir_frm, "", QStringLiteral("请选择另一位置的Korvel财务所在的文件夹：")));
+    row->addWidget(
+        kit::label(pnlDir_frm, "", QStringLiteral("请选择另一位置的Korvel财务所在的文件夹：")));
     lblDir_frm = kit::label(pnlDir_frm, "lblDir_frm", QString());
     lblDir_frm->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(lblDir_frm, 1);
@@ -198,8 +199,8 @@ void TfrmPzSr_FrmOther::FormShow() {
                          QStringLiteral("复制到月份的最后")},
                         1);
     rdoGrpEqu->setItemIndex(0);
-    static const char* const titles[3] = {"从另一处的Korvel财务中复制凭证", "从本处的另一账套中复制凭证",
-                                          "从本账套中复制、移动凭证"};
+    static const char* const titles[3] = {"从另一处的Korvel财务中复制凭证",
+                                          "从本处的另一账套中复制凭证", "从本账套中复制、移动凭证"};
     const int kind = CopySourceKind >= 1 && CopySourceKind <= 3 ? CopySourceKind : 3;
     lblTitle->setText(QString::fromUtf8(titles[kind - 1]));
     pnlDir_frm->setVisible(kind == 1);
@@ -219,13 +220,14 @@ void TfrmPzSr_FrmOther::FormShow() {
     if (kind == 3)
         kit::setLines(Memo1, {"", "", "●本功能既可用于复制凭证，", "　也可以用于成批移动凭证；", "",
                               "●要成批移动凭证到另一个月份，", "　可勾选：",
-                              "　删除源账套中已经复制成功的凭证", "", "●要成批移动凭证到同月份的最后，",
-                              "　可选中：复制到月份的最后", "　并勾选：",
-                              "　删除源账套中已经复制成功的凭证", ""});
+                              "　删除源账套中已经复制成功的凭证", "",
+                              "●要成批移动凭证到同月份的最后，", "　可选中：复制到月份的最后",
+                              "　并勾选：", "　删除源账套中已经复制成功的凭证", ""});
     else
-        kit::setLines(Memo1, {"", "", "●要复制的凭证的【会计科目】", "　在接收方必须存在，并且属性相同，",
-                              "", "　否则无法复制。", "", "●要复制的凭证的【辅助科目】",
-                              "　在接收方不存在时，", "", "　将自动被增加。", ""});
+        kit::setLines(
+            Memo1, {"", "", "●要复制的凭证的【会计科目】", "　在接收方必须存在，并且属性相同，", "",
+                    "　否则无法复制。", "", "●要复制的凭证的【辅助科目】", "　在接收方不存在时，",
+                    "", "　将自动被增加。", ""});
 }
 
 void TfrmPzSr_FrmOther::FormClose() {

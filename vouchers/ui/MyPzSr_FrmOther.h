@@ -5,9 +5,9 @@
 // "从本账套中复制、移动凭证" (kind 3, the target itself, which can also move vouchers). The
 // run itself is vouchers/VoucherCopyRun.h.
 //
-// Inputs (set by the voucher window before showing, in namespace MyPzSr_FrmOther): CopySourceKind, CopyTargetDbName,
-// CopyTargetKjgs, CopyTargetBeginYear and CopyTargetBeginMonth, CopyTargetJzYear and
-// CopyTargetJzMonth (the target fields start at the bookkeeping month), the caption of
+// Inputs (set by the voucher window before showing, in namespace MyPzSr_FrmOther): CopySourceKind,
+// CopyTargetDbName, CopyTargetKjgs, CopyTargetBeginYear and CopyTargetBeginMonth, CopyTargetJzYear
+// and CopyTargetJzMonth (the target fields start at the bookkeeping month), the caption of
 // lblZtmc_to (the target's name in the messages); CopyDone cleared. Outputs: CopyDone, set
 // when a run reached the copying (also when it copied nothing), and the fields edtY_to,
 // edtM_to and edtPzh1_frm, where the voucher window goes afterwards.

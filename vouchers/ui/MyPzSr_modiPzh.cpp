@@ -32,8 +32,8 @@ using kit::s;
 
 namespace {
 
-const char* const kHeaders[kRenumberGridCols] = {"行号",   "年", "月", "原凭证号", "改为：",
-                                                 "凭证第一行的摘要", "制单人", "二合一"};
+const char* const kHeaders[kRenumberGridCols] = {
+    "行号", "年", "月", "原凭证号", "改为：", "凭证第一行的摘要", "制单人", "二合一"};
 const int kWidths[kRenumberGridCols] = {48, 75, 75, 85, 85, 280, 95, -1};
 
 }  // namespace

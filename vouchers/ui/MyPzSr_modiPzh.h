@@ -42,8 +42,7 @@ public:
     // Reads the month of edtY and edtM and fills the grid afresh.
     void ReloadRenumberGrid();
 
-    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
-                             unsigned state);
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect, unsigned state);
     void StringGrid1SelectCell(int col, int row, bool& canSelect);
     void StringGrid1KeyDown(int& key, unsigned shift);
     void StringGrid1KeyPress(char32_t& key);

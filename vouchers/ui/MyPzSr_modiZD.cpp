@@ -95,15 +95,15 @@ TfrmPzSr_modiZD::~TfrmPzSr_modiZD() {
 void TfrmPzSr_modiZD::FormCreate() {
     rdoGrpMode->setItems({QStringLiteral("仅修改当前凭证"), QStringLiteral("批量修改凭证")}, 2);
     rdoGrpMode->setItemIndex(0);
-    kit::setLines(Memo1,
-                  {"说明：", "", "●当新增一笔凭证并保存时，",
-                   "　会自动从〖账套管理－－修改账套信息〗处取得主管、记账、审核人填入凭证；",
-                   "　同时，将当前操作员作为制单人填入凭证。", "",
-                   "●修改主管、记账、审核人的办法：先去〖账套管理－－修改账套信息〗中修改，再在本处修"
-                   "改。",
-                   "", "●修改制单人的办法：",
-                   "　若凭证原制单人为〖张三〗，要改为〖李四〗，则须以〖李四〗登录本软件，再在本处修改"
-                   "。"});
+    kit::setLines(
+        Memo1, {"说明：", "", "●当新增一笔凭证并保存时，",
+                "　会自动从〖账套管理－－修改账套信息〗处取得主管、记账、审核人填入凭证；",
+                "　同时，将当前操作员作为制单人填入凭证。", "",
+                "●修改主管、记账、审核人的办法：先去〖账套管理－－修改账套信息〗中修改，再在本处修"
+                "改。",
+                "", "●修改制单人的办法：",
+                "　若凭证原制单人为〖张三〗，要改为〖李四〗，则须以〖李四〗登录本软件，再在本处修改"
+                "。"});
     resize(620, 420);
     FitFormToScreen(this);
 }
@@ -114,7 +114,8 @@ void TfrmPzSr_modiZD::showEvent(QShowEvent* event) {
 }
 
 void TfrmPzSr_modiZD::FormShow() {
-    lblNewZG->setText(QStringLiteral("〖账套管理－修改账套信息〗中的当前的主管、记账、审核人分别为："));
+    lblNewZG->setText(
+        QStringLiteral("〖账套管理－修改账套信息〗中的当前的主管、记账、审核人分别为："));
     lblNewZD->setText(q(shownName(NewZgRen) + "、" + shownName(NewJzRen) + "、" +
                         shownName(NewShRen) + "；　　当前操作员为：〖" + shownName(NewZdRen) +
                         "〗"));

@@ -67,7 +67,8 @@ void TfrmPzSr_setQuick::showEvent(QShowEvent* event) {
 }
 
 void TfrmPzSr_setQuick::FormShow() {
-    const std::string list = IniReadSetting(GetIniFileName(), {ini::pzsr::Section, ini::pzsr::Custom});
+    const std::string list =
+        IniReadSetting(GetIniFileName(), {ini::pzsr::Section, ini::pzsr::Custom});
     for (int i = 0; i < chkLst1->count(); ++i)
         if (QuickItemListed(s(chkLst1->item(i)->text()), list)) chkLst1->setChecked(i, true);
 }

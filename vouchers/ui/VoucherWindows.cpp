@@ -1,5 +1,4 @@
 #include "vouchers/ui/VoucherWindows.h"
-#include "vouchers/ui/VoucherToolWindows.h"
 
 #include "platform/vcl/Forms.h"
 #include "vouchers/ui/MyPzSr.h"
@@ -11,6 +10,7 @@
 #include "vouchers/ui/MyPzSr_modiPzh.h"
 #include "vouchers/ui/MyPzSr_modiZD.h"
 #include "vouchers/ui/MyPzSr_setQuick.h"
+#include "vouchers/ui/VoucherToolWindows.h"
 
 void RegisterVoucherWindows() {
     RegisterVoucherToolWindows();

@@ -9,8 +9,8 @@
 #include "books/OutputFrame.h"
 #include "books/ui/MyScZz2.h"
 #include "books/ui/OutputWindow.h"
-#include "platform/vcl/UpDown.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/UpDown.h"
 #include "shell/ui/MyCalc.h"
 #include "shell/ui/MyZt_search.h"
 

@@ -272,12 +272,15 @@ TEST_F(BalanceTest, NextYearOpeningRowsAgreeWithTheirChain) {
     opening({.kjdm = "1122", .fzdm1 = a_, .ncJE = 1, .JE = 3});
     opening({.kjdm = "2221", .fzdm1 = b_, .ncJE = 4, .JE = 4, .SL = 2});
     line({.month = 3, .pzh = 1, .zy = "新", .kjdm = "1405", .fzdm1 = b_, .jfJE = 9, .jfSL = 1});
-    for (const char* sql :
-         {"insert into yeGL (year, month, kjdm, fzdm1, JE, SL) values (2024, 1, '1405', null, 5, 1)",
-          "insert into yeGL (year, month, kjdm, fzdm1, JE, SL) values (2024, 1, '1405', null, 6, 1)",
-          "insert into yeGL (year, month, kjdm, fzdm1, JE, SL) values (2024, 1, '6001', null, 7, 0)",
-          "insert into pzGL (year, month, pzh, kjdm, fzdm1, jfJE) values (2024, 2, 5, '6001', null, 8)",
-          "insert into pzGL (year, month, pzh, kjdm, fzdm1, dfJE) values (2024, 2, 5, '2202', null, 8)"})
+    for (
+        const char* sql :
+        {"insert into yeGL (year, month, kjdm, fzdm1, JE, SL) values (2024, 1, '1405', null, 5, 1)",
+         "insert into yeGL (year, month, kjdm, fzdm1, JE, SL) values (2024, 1, '1405', null, 6, 1)",
+         "insert into yeGL (year, month, kjdm, fzdm1, JE, SL) values (2024, 1, '6001', null, 7, 0)",
+         "insert into pzGL (year, month, pzh, kjdm, fzdm1, jfJE) values (2024, 2, 5, '6001', null, "
+         "8)",
+         "insert into pzGL (year, month, pzh, kjdm, fzdm1, dfJE) values (2024, 2, 5, '2202', null, "
+         "8)"})
         d_.exec(sql);
     const std::vector<std::string> cols = {"year", "month", "kjdm", "fzdm1", "SL",
                                            "JE",   "ncSL",  "ncJE", "kjsx",  "fzsx"};
@@ -285,7 +288,8 @@ TEST_F(BalanceTest, NextYearOpeningRowsAgreeWithTheirChain) {
     const Rows direct = rows("select * from NC6" + order, {"2024"}, cols);
     EXPECT_EQ(direct,
               rows("select n.*, case when z.sx <> 0 then z.sx else 0 end as fzsx from NC6_1 as n "
-                   "left join fzkmGL as z on z.ID = n.fzdm1" + order,
+                   "left join fzkmGL as z on z.ID = n.fzdm1" +
+                       order,
                    {"2024"}, cols));
     EXPECT_EQ(direct.size(), 14u);
     EXPECT_TRUE(rows("select * from NC6", {"2023"}, {"kjdm"}).empty());
@@ -310,8 +314,8 @@ TEST_P(NullSubjectTest, NextYearOpeningIsTheClosingBalanceOfTheBalanceTable) {
     const NullSubjectCase& c = GetParam();
     d_.exec(c.setup);
     const std::string where = std::string("kjdm = '") + c.kjdm + "' and fzdm1 is null";
-    const Rows balance = rows("select * from JDY_YM_Kmfz5 where " + where,
-                             {"0", "z", "2024", "12"}, {"jeYE"});
+    const Rows balance =
+        rows("select * from JDY_YM_Kmfz5 where " + where, {"0", "z", "2024", "12"}, {"jeYE"});
     const Rows next = rows("select * from NC6 where " + where, {"2024"}, {"JE"});
     EXPECT_EQ(balance, (Rows{c.jeYE})) << c.what;
     EXPECT_EQ(next, (Rows{c.jeYE})) << c.what;

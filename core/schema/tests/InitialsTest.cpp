@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/MyStrUtils.h"
-#include "testsupport/DbFixtures.h"
 #include "platform/db/RecordSet.h"
+#include "testsupport/DbFixtures.h"
 
 // The shipped summaries carry their initials cut at six letters. Their pinyin initials are
 // what the initials routines make for a summary saved from the voucher window; their wubi

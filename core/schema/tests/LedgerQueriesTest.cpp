@@ -275,10 +275,10 @@ TEST_F(LedgerTest, GeneralLedgerAgreesWithItsChainForEveryRange) {
 // on one leaf and reads the last line's balance in each ledger.
 struct TieCase {
     const char* what;
-    int fx;                 // the leaf's direction
+    int fx;  // the leaf's direction
     double debits[2];
     double credits[2];
-    const char* balance;    // of the last voucher line
+    const char* balance;  // of the last voucher line
 };
 
 class TieTest : public AccountSetTest, public ::testing::WithParamInterface<TieCase> {};
@@ -305,14 +305,22 @@ TEST_P(TieTest, ABalanceThatIsADecimalTieRoundsToTheEvenDigit) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TieTest,
     ::testing::Values(
-        TieCase{"a debit leaf with a credit balance", 0, {2613876.409, 1774312.742},
-                {4075703.878, 320237.648}, "-7752.38"},
-        TieCase{"a credit leaf with a debit balance", 1, {4075703.878, 320237.648},
-                {2613876.409, 1774312.742}, "-7752.38"},
-        TieCase{"a tie at an odd digit goes down", 0, {2613876.409, 1774312.742},
-                {4075703.878, 320237.638}, "-7752.36"},
-        TieCase{"no tie", 0, {2613876.409, 1774312.742}, {4075703.878, 320237.649},
-                "-7752.38"}));
+        TieCase{"a debit leaf with a credit balance",
+                0,
+                {2613876.409, 1774312.742},
+                {4075703.878, 320237.648},
+                "-7752.38"},
+        TieCase{"a credit leaf with a debit balance",
+                1,
+                {4075703.878, 320237.648},
+                {2613876.409, 1774312.742},
+                "-7752.38"},
+        TieCase{"a tie at an odd digit goes down",
+                0,
+                {2613876.409, 1774312.742},
+                {4075703.878, 320237.638},
+                "-7752.36"},
+        TieCase{"no tie", 0, {2613876.409, 1774312.742}, {4075703.878, 320237.649}, "-7752.38"}));
 
 TEST_F(LedgerTest, ParametersBindInTheDocumentedOrder) {
     for (const char* name :

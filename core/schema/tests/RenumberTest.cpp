@@ -41,23 +41,29 @@ protected:
         d_ = make(schema::DbKind::Wrk);
         // Every line written gets logged, so tests see which rows were touched.
         d_.exec("create table wlog (lineId integer)");
-        rawExec(d_, "create trigger pzh_written after update of pzh on pzGL begin "
+        rawExec(d_,
+                "create trigger pzh_written after update of pzh on pzGL begin "
                 "insert into wlog (lineId) values (new.ID); end");
     }
     // Lines of 2024-03 in the order given, two per entry of `vouchers`, plus a line of April.
     void addMonth(const std::vector<Line>& vouchers) {
         for (const Line& v : vouchers)
             for (int k = 1; k <= 2; ++k)
-                d_.exec("insert into pzGL (year, month, day, pzh, XhinPzh, kjdm, jfJE) values (2024, 3, ?, ?, ?, "
-                        "'1001', ?)",
-                        {v.day, v.pzh, k, v.pzh * 10 + k});
-        d_.exec("insert into pzGL (year, month, day, pzh, XhinPzh, kjdm) values (2024, 4, 1, 5, 1, '1001')");
+                d_.exec(
+                    "insert into pzGL (year, month, day, pzh, XhinPzh, kjdm, jfJE) values (2024, "
+                    "3, ?, ?, ?, "
+                    "'1001', ?)",
+                    {v.day, v.pzh, k, v.pzh * 10 + k});
+        d_.exec(
+            "insert into pzGL (year, month, day, pzh, XhinPzh, kjdm) values (2024, 4, 1, 5, 1, "
+            "'1001')");
     }
     // Voucher number of each line, in id order (April's line last).
     std::vector<int> numbers() {
         std::vector<int> out;
         auto rs = d_.query("select pzh from pzGL order by ID");
-        for (rs->First(); !rs->Eof(); rs->Next()) out.push_back(int(rs->FieldByName("pzh").AsInteger()));
+        for (rs->First(); !rs->Eof(); rs->Next())
+            out.push_back(int(rs->FieldByName("pzh").AsInteger()));
         return out;
     }
     // The voucher number now carried by the line that had amount jfJE (old number * 10 + k).
@@ -132,7 +138,8 @@ TEST_F(RenumberTest, ByDateKeepsAVoucherWithSeveralDaysTogether) {
 TEST_F(RenumberTest, AFailedWriteLeavesTheMonthAsItWas) {
     addMonth({{20, 1}, {5, 2}, {9, 3}});
     // The fourth line of the month cannot be written.
-    rawExec(d_, "create trigger refuse before update of pzh on pzGL when new.ID = 4 "
+    rawExec(d_,
+            "create trigger refuse before update of pzh on pzGL when new.ID = 4 "
             "begin select raise(abort, 'locked'); end");
     const std::vector<int> before = numbers();
     EXPECT_THROW(renumber(true), db::Error);
@@ -158,7 +165,9 @@ class LongestCodeTest : public InDataFolderTest {};
 TEST_F(LongestCodeTest, LongestAccountCodeOrTheDefault) {
     db::Database d = make(schema::DbKind::Wrk);
     EXPECT_EQ(MaxAccountCodeLength(d.path(), 13), 13);
-    d.exec("insert into kjkmGL (dm, mc) values ('1001', '库存现金'), ('1002001001', '工行'), ('1002', '银行存款')");
+    d.exec(
+        "insert into kjkmGL (dm, mc) values ('1001', '库存现金'), ('1002001001', '工行'), ('1002', "
+        "'银行存款')");
     EXPECT_EQ(MaxAccountCodeLength(d.path(), 13), 10);
     RecordingSink sink;
     ScopedMessageSink scoped(sink);

@@ -7,9 +7,9 @@
 
 #include "core/TemplateData.h"
 #include "core/schema/Schema.h"
-#include "testsupport/DbFixtures.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
+#include "testsupport/DbFixtures.h"
 
 using schema::DbKind;
 
@@ -20,19 +20,21 @@ int64_t count(const db::Database& d, const std::string& sql) { return d.scalar(s
 }  // namespace
 
 TEST(SchemaText, EveryTableOfEachDatabaseIsThere) {
-    const std::vector<std::string> wrk = {"kjkmGL", "fzkmGL", "flGL", "yeGL", "pzGL", "pzCheckGL",
-                                          "pzmodelMcGL", "pzmodelDyGL", "pzautoMcGL2", "pzautoDyGL2",
-                                          "pzautoMcGL2_1", "bbmcGL", "bbdyGL", "bbnrGL", "pz2pzMcGL",
-                                          "pz2pzDyGL", "pz2pzKmGL"};
+    const std::vector<std::string> wrk = {
+        "kjkmGL",      "fzkmGL",      "flGL",        "yeGL",        "pzGL",          "pzCheckGL",
+        "pzmodelMcGL", "pzmodelDyGL", "pzautoMcGL2", "pzautoDyGL2", "pzautoMcGL2_1", "bbmcGL",
+        "bbdyGL",      "bbnrGL",      "pz2pzMcGL",   "pz2pzDyGL",   "pz2pzKmGL"};
     EXPECT_EQ(schema::TableNames(DbKind::Wrk), wrk);
-    const std::vector<std::string> sys = {"ztGL", "urGL", "billGL", "zyGL", "wbGL2",
-                                          "erGL", "noteGL", "prnGL", "sjGL"};
+    const std::vector<std::string> sys = {"ztGL", "urGL",   "billGL", "zyGL", "wbGL2",
+                                          "erGL", "noteGL", "prnGL",  "sjGL"};
     EXPECT_EQ(schema::TableNames(DbKind::Sys), sys);
-    const std::vector<std::string> frm = {"zdGL0", "kjkmGL0", "fzkmGL0", "pzautoMcGL2_0", "pzautoDyGL2_0",
-                                          "pzautoMcGL2_1_0", "pz2pzMcGL0", "pz2pzDyGL0", "bbmcGL0", "bbdyGL0"};
+    const std::vector<std::string> frm = {
+        "zdGL0",           "kjkmGL0",    "fzkmGL0",    "pzautoMcGL2_0", "pzautoDyGL2_0",
+        "pzautoMcGL2_1_0", "pz2pzMcGL0", "pz2pzDyGL0", "bbmcGL0",       "bbdyGL0"};
     EXPECT_EQ(schema::TableNames(DbKind::Frm), frm);
     // Lookups for the upgrade ignore ASCII case.
-    EXPECT_NE(schema::CreateTableSql(DbKind::Wrk, "PZGL").find("[XhinPzh] SMALLINT"), std::string::npos);
+    EXPECT_NE(schema::CreateTableSql(DbKind::Wrk, "PZGL").find("[XhinPzh] SMALLINT"),
+              std::string::npos);
     EXPECT_EQ(schema::CreateTableSql(DbKind::Wrk, "pzjzMcGL"), "");
     EXPECT_EQ(schema::CreateIndexSql(DbKind::Wrk, "kjkmgl").size(), 1u);
     EXPECT_EQ(schema::ShippedRowsSql(DbKind::Wrk, "pz2pzKmGL").size(), 3u);
@@ -210,8 +212,9 @@ TEST_F(ShippedDbTest, DefaultsAndBooleansBehaveAsTheOldFilesDid) {
     db::Database d = make(DbKind::Wrk);
     d.exec("insert into pzGL (kjdm) values ('1001')");
     auto p = d.query("select * from pzGL");
-    for (const char* c : {"year", "month", "day", "pzh", "pzh2", "XhinPzh", "fjs", "kjsx", "fzdm1", "fzdm2",
-                          "fzsx", "jfSL", "jfDJ", "jfJE", "dfSL", "dfDJ", "dfJE", "IsAuto", "IsCheck", "IsJZ"})
+    for (const char* c :
+         {"year", "month", "day",  "pzh",  "pzh2", "XhinPzh", "fjs",  "kjsx",   "fzdm1",   "fzdm2",
+          "fzsx", "jfSL",  "jfDJ", "jfJE", "dfSL", "dfDJ",    "dfJE", "IsAuto", "IsCheck", "IsJZ"})
         EXPECT_EQ(p->FieldByName(c).AsFloat(), 0) << c;
     EXPECT_TRUE(p->FieldByName("zy").IsNull());
     // A Boolean is never Null: an explicit Null falls back to the default.
@@ -234,8 +237,9 @@ TEST_F(ShippedDbTest, DefaultsAndBooleansBehaveAsTheOldFilesDid) {
     // ztGL: a paused set stays out of "not pause"; names are unique.
     s.exec("insert into ztGL (mc, dbname, kjgs, dwmc) values ('甲', 'cw1.mdb', '4333', '甲公司')");
     EXPECT_EQ(count(s, "select count(*) from ztGL where (not IsSelect) and (not pause)"), 1);
-    EXPECT_THROW(s.exec("insert into ztGL (mc, dbname, kjgs, dwmc) values ('甲', 'cw2.mdb', '4333', 'x')"),
-                 db::Error);
+    EXPECT_THROW(
+        s.exec("insert into ztGL (mc, dbname, kjgs, dwmc) values ('甲', 'cw2.mdb', '4333', 'x')"),
+        db::Error);
 }
 
 TEST_F(ShippedDbTest, AutoNumbersAreNeverReused) {
@@ -262,11 +266,13 @@ TEST_F(ShippedDbTest, ExistingFileIsRefused) {
 // creation reads zdGL0 and the charts come from the template files.
 TEST_F(ShippedDbTest, SystemsAgreeWithTheTemplateData) {
     const char* root = std::getenv("KORVEL_SOURCE_DIR");
-    const std::filesystem::path src = root && *root ? std::filesystem::path(root)
-                                                    : std::filesystem::path(__FILE__).parent_path() / "../../..";
+    const std::filesystem::path src =
+        root && *root ? std::filesystem::path(root)
+                      : std::filesystem::path(__FILE__).parent_path() / "../../..";
     std::vector<tpl::AccountingSystem> systems;
     std::string error;
-    ASSERT_TRUE(tpl::ReadSystemsFile((src / "data/templates" / tpl::kSystemsFile).string(), systems, error))
+    ASSERT_TRUE(
+        tpl::ReadSystemsFile((src / "data/templates" / tpl::kSystemsFile).string(), systems, error))
         << error;
     db::Database d = make(DbKind::Frm);
     auto rs = d.query("select * from zdGL0 order by xh, zdbh");
@@ -286,7 +292,7 @@ TEST_F(ShippedDbTest, SystemsAgreeWithTheTemplateData) {
 TEST(OperatorPasswords, HashedTrimmedAndWithoutCase) {
     const std::string hash = schema::HashOperatorPassword(" Secret1 ");
     EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u);
-    EXPECT_LE(hash.size(), 128u);  // fits urGL.mm
+    EXPECT_LE(hash.size(), 128u);                              // fits urGL.mm
     EXPECT_NE(hash, schema::HashOperatorPassword("secret1"));  // salted
     EXPECT_TRUE(schema::VerifyOperatorPassword(hash, "secret1"));
     EXPECT_TRUE(schema::VerifyOperatorPassword(hash, "SECRET1  "));

@@ -36,13 +36,22 @@ TEST_F(TemplateLoadTest, EverySystemsChartAndDescriptionLands) {
         SCOPED_TRACE("system " + std::to_string(s.zdbh));
         EXPECT_EQ(frm.scalar("SELECT count(*) FROM kjkmGL0 WHERE zdbh = ?", {s.zdbh}).asInteger(),
                   static_cast<int64_t>(chart.size()));
-        EXPECT_EQ(frm.scalar("SELECT count(*) FROM kjkmGL0 WHERE zdbh = ? AND mj", {s.zdbh}).asInteger(), leaves);
-        EXPECT_EQ(frm.scalar("SELECT count(*) FROM kjkmGL0 WHERE zdbh = ? AND jc = 1", {s.zdbh}).asInteger(), level1);
-        EXPECT_EQ(frm.scalar("SELECT count(*) FROM kjkmGL0 WHERE zdbh = ? AND hb", {s.zdbh}).asInteger(), monetary);
-        EXPECT_EQ(frm.scalar("SELECT memo FROM zdGL0 WHERE zdbh = ?", {s.zdbh}).isNull(), s.memo.empty());
+        EXPECT_EQ(
+            frm.scalar("SELECT count(*) FROM kjkmGL0 WHERE zdbh = ? AND mj", {s.zdbh}).asInteger(),
+            leaves);
+        EXPECT_EQ(frm.scalar("SELECT count(*) FROM kjkmGL0 WHERE zdbh = ? AND jc = 1", {s.zdbh})
+                      .asInteger(),
+                  level1);
+        EXPECT_EQ(
+            frm.scalar("SELECT count(*) FROM kjkmGL0 WHERE zdbh = ? AND hb", {s.zdbh}).asInteger(),
+            monetary);
+        EXPECT_EQ(frm.scalar("SELECT memo FROM zdGL0 WHERE zdbh = ?", {s.zdbh}).isNull(),
+                  s.memo.empty());
     }
-    EXPECT_EQ(frm.scalar("SELECT count(*) FROM kjkmGL0 WHERE py IS NULL OR wb IS NULL").asInteger(), 0);
-    EXPECT_EQ(frm.scalar("SELECT count(*) FROM fzkmGL0").asInteger(), static_cast<int64_t>(data.auxSubjects.size()));
+    EXPECT_EQ(frm.scalar("SELECT count(*) FROM kjkmGL0 WHERE py IS NULL OR wb IS NULL").asInteger(),
+              0);
+    EXPECT_EQ(frm.scalar("SELECT count(*) FROM fzkmGL0").asInteger(),
+              static_cast<int64_t>(data.auxSubjects.size()));
 }
 
 TEST_F(TemplateLoadTest, DemonstrationSearchKeys) {
@@ -52,12 +61,15 @@ TEST_F(TemplateLoadTest, DemonstrationSearchKeys) {
     struct Case {
         const char* dm;
         const char* py;
-    } cases[] = {{"1001", "kcxj"}, {"1122", "yszk"}, {"1405", "kcsp"}, {"2202", "yfzk"}, {"5001", "zyywsr"}};
+    } cases[] = {
+        {"1001", "kcxj"}, {"1122", "yszk"}, {"1405", "kcsp"}, {"2202", "yfzk"}, {"5001", "zyywsr"}};
     for (const auto& c : cases) {
-        std::string py = frm.scalar("SELECT py FROM kjkmGL0 WHERE zdbh = 51 AND dm = ?", {c.dm}).asString();
+        std::string py =
+            frm.scalar("SELECT py FROM kjkmGL0 WHERE zdbh = 51 AND dm = ?", {c.dm}).asString();
         EXPECT_EQ(py.rfind(c.py, 0), 0u) << c.dm << " " << py;
     }
-    EXPECT_EQ(frm.scalar("SELECT count(*) FROM kjkmGL0 WHERE zdbh = 51 AND dm IN ('1002', '3001', '2221001001', '5602006')")
+    EXPECT_EQ(frm.scalar("SELECT count(*) FROM kjkmGL0 WHERE zdbh = 51 AND dm IN ('1002', '3001', "
+                         "'2221001001', '5602006')")
                   .asInteger(),
               4);
 }

@@ -6,12 +6,12 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "platform/base/MessageSink.h"
-#include "testsupport/RecordingSink.h"
 #include "core/ui/MyFieldChecks.h"
+#include "platform/base/MessageSink.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
+#include "testsupport/RecordingSink.h"
 
 namespace {
 void showActive(QWidget& w) {

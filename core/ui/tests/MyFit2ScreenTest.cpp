@@ -6,11 +6,11 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
-#include "testsupport/TempDir.h"
-#include "core/ui/MyFit2Screen.h"
 #include "core/MyIniFile.h"
+#include "core/ui/MyFit2Screen.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/StringGrid.h"
+#include "testsupport/TempDir.h"
 
 namespace {
 

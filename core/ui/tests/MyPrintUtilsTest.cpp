@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/base/MessageSink.h"
-#include "testsupport/RecordingSink.h"
 #include "core/ui/MyPrintUtils.h"
+#include "platform/base/MessageSink.h"
 #include "platform/print/Printer.h"
 #include "platform/vcl/Application.h"
+#include "testsupport/RecordingSink.h"
 
 namespace {
 struct PrinterHelpers : ::testing::Test {

@@ -3,14 +3,14 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 
-#include "testsupport/TempDir.h"
-#include "platform/base/MessageSink.h"
-#include "testsupport/RecordingSink.h"
 #include "core/MyPubStatus.h"
 #include "core/ui/MyZtSelect.h"
+#include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Controls.h"
+#include "testsupport/RecordingSink.h"
+#include "testsupport/TempDir.h"
 
 namespace {
 

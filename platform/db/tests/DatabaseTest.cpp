@@ -7,8 +7,8 @@
 #include <fstream>
 #include <random>
 
-#include "testsupport/DbFixtures.h"
 #include "platform/text/Number.h"
+#include "testsupport/DbFixtures.h"
 
 using db::Database;
 using db::Params;
@@ -58,10 +58,26 @@ TEST_F(DatabaseTest, RoundAgreesWithTheDecimalRoundingToTheBit) {
     std::mt19937_64 rng(7);
     std::uniform_int_distribution<int64_t> cents(-100000000, 100000000);
     std::uniform_real_distribution<double> unit(-1, 1);
-    std::vector<double> values = {0.0,    -0.0,   0.125,  0.135,     -2.675,   2.5,
-                                  0.005,  -0.005, 0.0049, 0.0051,    1e-9,     999999.995,
-                                  1e7,    1e9,    1e12,   123456789012.345, 9.999999999995,
-                                  -1e-300, 0.1 + 0.2, 1.0 / 3};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.125,
+                                  0.135,
+                                  -2.675,
+                                  2.5,
+                                  0.005,
+                                  -0.005,
+                                  0.0049,
+                                  0.0051,
+                                  1e-9,
+                                  999999.995,
+                                  1e7,
+                                  1e9,
+                                  1e12,
+                                  123456789012.345,
+                                  9.999999999995,
+                                  -1e-300,
+                                  0.1 + 0.2,
+                                  1.0 / 3};
     for (int i = 0; i < 4000; ++i) {
         // A sum of a few amounts in cents, as the balances round them.
         double sum = 0;

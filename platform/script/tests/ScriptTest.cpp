@@ -36,7 +36,9 @@ TEST(Script, NumbersFollowJavaScriptArithmetic) {
         {"1/3", 1.0 / 3},
         {"(((2)))", 2},
         {" \t1 +\n2 ", 3},
-        {"\xE3\x80\x80" "4", 4},  // the ideographic space is white space
+        {"\xE3\x80\x80"
+         "4",
+         4},             // the ideographic space is white space
         {"(1<2)+1", 2},  // true counts as 1
         {"!0+!0", 2},
         {"0||7", 7},  // || and && give one of their operands
@@ -63,11 +65,11 @@ TEST(Script, ComparisonsAndLogicGiveBooleans) {
         const char* expr;
         bool expected;
     } cases[] = {
-        {"100>=0", true},     {"-5>=0", false},     {"2<3", true},        {"3<=3", true},
-        {"3>3", false},       {"1==1", true},       {"1!=1", false},      {"(1<2)==1", true},
-        {"(1<2)===1", false}, {"(1<2)!==1", true},  {"1===1", true},      {"!5", false},
-        {"!0", true},         {"1<2&&2<3", true},   {"1>2||2>3", false},  {"0/0==0/0", false},
-        {"0/0<1", false},     {"0/0>=1", false},    {"1>0?2>1:0", true},
+        {"100>=0", true},     {"-5>=0", false},    {"2<3", true},       {"3<=3", true},
+        {"3>3", false},       {"1==1", true},      {"1!=1", false},     {"(1<2)==1", true},
+        {"(1<2)===1", false}, {"(1<2)!==1", true}, {"1===1", true},     {"!5", false},
+        {"!0", true},         {"1<2&&2<3", true},  {"1>2||2>3", false}, {"0/0==0/0", false},
+        {"0/0<1", false},     {"0/0>=1", false},   {"1>0?2>1:0", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expr);
@@ -92,14 +94,12 @@ TEST(Script, InfinityAndNaNAreToldApartFromNumbers) {
 // Where JavaScript refuses the text, and everything outside the expression language.
 TEST(Script, RefusesWhatJavaScriptRefusesAndEveryNameOrStatement) {
     const char* refused[] = {
-        "",          "   ",       "100--50",   "100++50",     "--5",        "5--",
-        "1<>2",      "1=1",       "x",         "cw(1001,6)",  "库存现金",   "Infinity",
-        "NaN",       "true",      "1+",        "*2",          "()",         "(1",
-        "1)",        "1 2",       "1\n2",      "1,2",         "1;2",        "'5'",
-        "\"5\"",     "1.2.3",     "3in",       "1e",          "1e+",        "1e5e",
-        ".",         "0x10",      "1&2",       "1|2",         "1^2",        "~1",
-        "1<<2",      "2**3",      "a=1",       "1+=1",        "1?2",        "1:2",
-        "[1]",       "{}",        "/5/",       "alert(1)",
+        "",      "   ",        "100--50",  "100++50",  "--5",  "5--",      "1<>2", "1=1",
+        "x",     "cw(1001,6)", "库存现金", "Infinity", "NaN",  "true",     "1+",   "*2",
+        "()",    "(1",         "1)",       "1 2",      "1\n2", "1,2",      "1;2",  "'5'",
+        "\"5\"", "1.2.3",      "3in",      "1e",       "1e+",  "1e5e",     ".",    "0x10",
+        "1&2",   "1|2",        "1^2",      "~1",       "1<<2", "2**3",     "a=1",  "1+=1",
+        "1?2",   "1:2",        "[1]",      "{}",       "/5/",  "alert(1)",
     };
     for (const char* text : refused) {
         SCOPED_TRACE(text);

@@ -28,9 +28,9 @@ TEST(Gbk, SlicesNeverSplitACharacter) {
     struct Case {
         int start, count;
         const char* expected;
-    } cases[] = {{0, 1, "a"}, {0, 2, "a"}, {0, 3, "a总"}, {1, 2, "总"}, {2, 2, ""},
-                 {2, 3, "账"}, {0, 99, "a总账b"}, {5, 1, "b"}, {6, 1, ""}, {0, 0, ""},
-                 {-1, 2, "a"}};
+    } cases[] = {{0, 1, "a"}, {0, 2, "a"},  {0, 3, "a总"},     {1, 2, "总"},
+                 {2, 2, ""},  {2, 3, "账"}, {0, 99, "a总账b"}, {5, 1, "b"},
+                 {6, 1, ""},  {0, 0, ""},   {-1, 2, "a"}};
     for (const auto& c : cases)
         EXPECT_EQ(gbk::byteSlice("a总账b", c.start, c.count), c.expected)
             << c.start << "," << c.count;
@@ -46,8 +46,9 @@ TEST(Gbk, RoundTripThroughGbkBytes) {
 
 TEST(Gbk, CollationOrdersByPinyinOfLevelOneCharacters) {
     std::vector<std::string> names = {"乙公司", "甲公司", "丙公司", "五粮液", "茅台酒"};
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return gbk::compareNoCase(a, b) < 0; });
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return gbk::compareNoCase(a, b) < 0;
+    });
     EXPECT_EQ(names, (std::vector<std::string>{"丙公司", "甲公司", "茅台酒", "五粮液", "乙公司"}));
 }
 
@@ -61,7 +62,7 @@ TEST(Gbk, TwoComparators) {
     EXPECT_LT(gbk::compareNoCase("zj", "zj做"), 0);
     EXPECT_GT(gbk::compareNoCase("zj做", "zjz"), 0);
     EXPECT_LT(gbk::compareNoCase("zj做", "zj座"), 0);  // 座 D7F9 after 做 D7F6
-    EXPECT_GT(gbk::compareBytes("😀", "齄"), 0);       // no GBK code: after every GBK text
+    EXPECT_GT(gbk::compareBytes("😀", "齄"), 0);        // no GBK code: after every GBK text
     EXPECT_TRUE(gbk::equalNoCase("XhInPzh", "xhinpzh"));
     EXPECT_FALSE(gbk::equalNoCase("总账", "总帐"));
 }

@@ -137,7 +137,8 @@ TEST(Forms, DesignFontsMapToTheInstalledFonts) {
     for (const auto& c : cases) {
         const QFont f = designFont(QString::fromUtf8(c.design), 13);
         EXPECT_EQ(f.family(), QString::fromUtf8(c.family)) << c.design;
-        EXPECT_EQ(QFontInfo(f).family(), QString::fromUtf8(c.family)) << c.design << ": font not installed";
+        EXPECT_EQ(QFontInfo(f).family(), QString::fromUtf8(c.family))
+            << c.design << ": font not installed";
         EXPECT_EQ(f.pixelSize(), 13);
     }
     // The 宋体 mapping keeps Latin characters fixed-width, for texts aligned by blanks.

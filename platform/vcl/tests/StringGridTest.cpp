@@ -126,8 +126,7 @@ TEST_F(GridTest, AKeyTheEditorDoesNotUseReachesTheHandlerOnceAndThenTheWindow) {
         int* count;
         explicit Seen(int* c) : count(c) {}
         bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::KeyPress &&
-                static_cast<QKeyEvent*>(e)->key() == Qt::Key_F5)
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F5)
                 ++*count;
             return false;
         }

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "Fixtures.h"
 #include "platform/workbook/Convert.h"
 #include "platform/workbook/Workbook.h"
-#include "Fixtures.h"
 
 using namespace wb;
 

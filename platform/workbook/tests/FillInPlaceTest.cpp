@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "platform/workbook/Workbook.h"
 #include "Fixtures.h"
+#include "platform/workbook/Workbook.h"
 
 using namespace wb;
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "platform/workbook/Convert.h"
 #include "TestFiles.h"
+#include "platform/workbook/Convert.h"
 
 namespace fixture {
 

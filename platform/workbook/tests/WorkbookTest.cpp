@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/workbook/Workbook.h"
 #include "TestFiles.h"
+#include "platform/workbook/Workbook.h"
 
 using namespace wb;
 

@@ -11,9 +11,9 @@
 
 #include "ReportWindowFixture.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/UpDown.h"
 #include "platform/workbook/Convert.h"
 #include "reports/ui/MyQtBB.h"
-#include "platform/vcl/UpDown.h"
 #include "reports/ui/ReportWindowKit.h"
 #include "reports/ui/ReportWindows.h"
 #include "testsupport/TemplateChart.h"

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/MessageSink.h"
-#include "testsupport/RecordingSink.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/schema/Schema.h"
 #include "core/ui/MyFit2Screen.h"
+#include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
 #include "platform/vcl/Application.h"
+#include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
 
@@ -96,7 +96,8 @@ protected:
         SetProgramFilePath(root + "Zanfeld");
         writeIni(DefaultIniText());
         QDir().mkpath(QString::fromStdString(root + "sysdata"));
-        for (const char* sub : {"报表", "快捷报表", "其他"}) QDir().mkpath(QString::fromStdString(root + sub));
+        for (const char* sub : {"报表", "快捷报表", "其他"})
+            QDir().mkpath(QString::fromStdString(root + sub));
         schema::CreateDatabase(schema::DbKind::Sys, root + "sysdata/cwSys.mdb");
         ExeDir = DataRootDir = root;
         SysDataDir = root + "sysdata/";
@@ -116,7 +117,9 @@ protected:
         EXPECT_TRUE(warnings->seen.empty()) << "Qt warned:\n" << warnings->joined();
         warnings.reset();
     }
-    void writeIni(const std::string& text) { std::ofstream(root + "cw.ini", std::ios::binary) << text; }
+    void writeIni(const std::string& text) {
+        std::ofstream(root + "cw.ini", std::ios::binary) << text;
+    }
     db::Database sys() const { return db::Database(root + "sysdata/cwSys.mdb"); }
     bool shown(const std::string& text) const {
         for (const auto& s : rec.shown)
@@ -124,4 +127,3 @@ protected:
         return false;
     }
 };
-

@@ -74,17 +74,20 @@ TEST_F(Login, TheShippedAdministratorLogsInWithTheEmptyPassword) {
     TfrmLogin login;
     EXPECT_EQ(login.edtBH->text(), QStringLiteral("1"));
     EXPECT_EQ(login.edtMC->text(), QStringLiteral("管理员"));
-    EXPECT_EQ(login.Panel4->text(), QStringLiteral("默认操作员代号为 1，密码为空；点击[操作员管理]可增加新操作员"));
+    EXPECT_EQ(login.Panel4->text(),
+              QStringLiteral("默认操作员代号为 1，密码为空；点击[操作员管理]可增加新操作员"));
     EXPECT_EQ(login.edtMM->echoMode(), QLineEdit::Password);
     login.Panel3DblClick();  // the operator list, without passwords
-    EXPECT_EQ(rec.lastText(), "\r系统中所有操作员如下：\r\r代号　　名称　　是否管理员身份\r"
-                              "1       管理员  　是\r");
+    EXPECT_EQ(rec.lastText(),
+              "\r系统中所有操作员如下：\r\r代号　　名称　　是否管理员身份\r"
+              "1       管理员  　是\r");
     struct Attempt {
         QString code, password;
         std::string message;
     };
-    for (const Attempt& a : {Attempt{"9", "", "没有该操作员！"}, Attempt{"", "", "请输入操作员代号。"},
-                             Attempt{"1", "x", "密码错误！"}}) {
+    for (const Attempt& a :
+         {Attempt{"9", "", "没有该操作员！"}, Attempt{"", "", "请输入操作员代号。"},
+          Attempt{"1", "x", "密码错误！"}}) {
         type(&login, "edtBH", a.code);
         type(&login, "edtMM", a.password);
         login.btnOKClick();
@@ -190,7 +193,8 @@ TEST_F(Login, TheFirstOperatorOfAnEmptyTableBecomesAdministrator) {
     sys().exec("delete from urGL");
     {
         TfrmLogin login;
-        EXPECT_EQ(login.Panel4->text(), QStringLiteral("系统中没有操作员，请点击[操作员管理]增加。"));
+        EXPECT_EQ(login.Panel4->text(),
+                  QStringLiteral("系统中没有操作员，请点击[操作员管理]增加。"));
         login.btnOKClick();
         EXPECT_EQ(rec.lastText(), "系统中没有操作员，请点击[操作员管理]增加。");
     }
@@ -236,7 +240,8 @@ TEST_F(Login, TheRightsEditorShowsAndStoresTheRightsString) {
     ASSERT_EQ(qx.chkLstQX->count(), 72);
     ASSERT_EQ(qx.lstUser->count(), 2);
     // Lines are the code padded to 6 followed by the name, ordered by name.
-    QListWidgetItem* clerk = qx.lstUser->findItems(QStringLiteral("2     clerk"), Qt::MatchExactly).value(0);
+    QListWidgetItem* clerk =
+        qx.lstUser->findItems(QStringLiteral("2     clerk"), Qt::MatchExactly).value(0);
     ASSERT_NE(clerk, nullptr);
     qx.lstUser->setCurrentItem(clerk);
     EXPECT_EQ(qx.lblQX->text(), QStringLiteral("请设置：2     clerk"));
@@ -253,7 +258,8 @@ TEST_F(Login, TheRightsEditorShowsAndStoresTheRightsString) {
     EXPECT_EQ(stored[size_t(RightPosition(51) - 1)], '0');
     EXPECT_EQ(stored.substr(72), std::string(48, '1'));
     // The administrator's empty string shows every box checked.
-    qx.lstUser->setCurrentItem(qx.lstUser->findItems(QStringLiteral("1     管理员"), Qt::MatchExactly).value(0));
+    qx.lstUser->setCurrentItem(
+        qx.lstUser->findItems(QStringLiteral("1     管理员"), Qt::MatchExactly).value(0));
     for (int i = 0; i < 72; ++i) EXPECT_TRUE(qx.chkLstQX->checked(i)) << i;
 
     TfrmLogin login;

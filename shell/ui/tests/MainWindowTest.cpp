@@ -62,9 +62,10 @@ TEST_F(LauncherFolder, HoveringAGroupLaysOutItsTilesArrowsAndHelp) {
         int group, tiles, arrows;
         const char* firstCaption;
     };
-    const Case cases[] = {{"LabelA", 1, 5, 0, "创建新账套"}, {"LabelB", 2, 4, 3, "会计科目与辅助科目设置"},
-                          {"LabelC", 3, 3, 3, "凭证输入"},   {"LabelD", 4, 12, 0, "凭证一览表"},
-                          {"LabelE", 5, 7, 0, "科目12个月数据表"}, {"LabelF", 6, 6, 0, "账套状态"}};
+    const Case cases[] = {
+        {"LabelA", 1, 5, 0, "创建新账套"},       {"LabelB", 2, 4, 3, "会计科目与辅助科目设置"},
+        {"LabelC", 3, 3, 3, "凭证输入"},         {"LabelD", 4, 12, 0, "凭证一览表"},
+        {"LabelE", 5, 7, 0, "科目12个月数据表"}, {"LabelF", 6, 6, 0, "账套状态"}};
     for (const auto& c : cases) {
         vcl::sendHover(vcl::findControl(&w, QString::fromLatin1(c.label)), true);
         EXPECT_EQ(w.CurGroup, c.group);
@@ -72,10 +73,12 @@ TEST_F(LauncherFolder, HoveringAGroupLaysOutItsTilesArrowsAndHelp) {
         int arrows = 0;
         for (auto* a : w.arrows) arrows += a->isVisibleTo(&w) ? 1 : 0;
         EXPECT_EQ(arrows, c.arrows) << c.label;
-        EXPECT_EQ(vcl::control<QLabel>(&w, QStringLiteral("Label1"))->text(), QString::fromUtf8(c.firstCaption));
+        EXPECT_EQ(vcl::control<QLabel>(&w, QStringLiteral("Label1"))->text(),
+                  QString::fromUtf8(c.firstCaption));
         EXPECT_TRUE(w.Memo1->isVisibleTo(&w));
         EXPECT_FALSE(w.ImgMain->isVisibleTo(&w));
-        EXPECT_EQ(w.memoLines().front().toStdString(), MainGroups()[size_t(c.group - 1)].help.front());
+        EXPECT_EQ(w.memoLines().front().toStdString(),
+                  MainGroups()[size_t(c.group - 1)].help.front());
     }
     // Group 2 starts one arrow's width further left than the plain rule.
     vcl::sendHover(w.groupLabels[1], true);
@@ -178,8 +181,8 @@ TEST_F(LauncherFolder, TheMainWindowIsFittedAsAWholeOnEachScreen) {
         if (!shots.isEmpty()) {
             vcl::sendHover(w.groupLabels[3], true);
             QApplication::processEvents();
-            const QString file = QDir(shots).filePath(
-                QStringLiteral("main-%1x%2.png").arg(c.width).arg(c.height));
+            const QString file =
+                QDir(shots).filePath(QStringLiteral("main-%1x%2.png").arg(c.width).arg(c.height));
             EXPECT_TRUE(w.grab().save(file)) << file.toStdString();
         }
     }
@@ -224,7 +227,8 @@ TEST_F(LauncherFolder, ItemHelpScrollsOnlyWhenLong) {
     TfrmMain w;
     vcl::sendHover(w.groupLabels[1], true);
     vcl::sendHover(w.tileLabels[0], true);  // 2.1: five bullets
-    EXPECT_EQ(w.memoLines().front(), QStringLiteral("●可在本部分增加、删除、修改或设置会计科目、辅助科目。"));
+    EXPECT_EQ(w.memoLines().front(),
+              QStringLiteral("●可在本部分增加、删除、修改或设置会计科目、辅助科目。"));
     EXPECT_GT(w.memoLines().size(), 8);
     EXPECT_EQ(w.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     vcl::sendHover(w.groupLabels[3], true);
@@ -260,14 +264,16 @@ TEST_F(LauncherFolder, ATileWithTheRightOpensItsWindowModallyAndFreesIt) {
     EXPECT_TRUE(heading.bold());
     EXPECT_FALSE(timerDuringLaunch);
     EXPECT_TRUE(w.Timer1->isActive());
-    for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TfrmNotYet*>(top), nullptr);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TfrmNotYet*>(top), nullptr);
     EXPECT_TRUE(rec.shown.empty());
 }
 
 TEST_F(LauncherFolder, ATileRefusedByTheRightsStringShowsTheRefusalAndOpensNothing) {
     TfrmMain w;
     vcl::sendHover(w.groupLabels[2], true);
-    const std::string note = "的权限！\r\r注：\r\r具有管理员身份的操作员可以在登录界面的 [操作员管理] 处设置权限";
+    const std::string note =
+        "的权限！\r\r注：\r\r具有管理员身份的操作员可以在登录界面的 [操作员管理] 处设置权限";
     struct Case {
         int denied;
         std::string desc;
@@ -295,7 +301,8 @@ TEST_F(LauncherFolder, ATileRefusedByTheRightsStringShowsTheRefusalAndOpensNothi
 }
 
 TEST_F(LauncherFolder, AListTestedWindowWithoutAccountSetsIsFreedUnshown) {
-    vcl::registerWindowClass(QStringLiteral("TfrmScZz2"), [](QWidget*) { return new TestListedWindow; });
+    vcl::registerWindowClass(QStringLiteral("TfrmScZz2"),
+                             [](QWidget*) { return new TestListedWindow; });
     int freedCleanups = 0;
     RegisterLaunchCleanup([&freedCleanups] { ++freedCleanups; });
     TfrmMain w;
@@ -335,16 +342,22 @@ void perform(QWidget* control, Gesture gesture) {
         QApplication::sendEvent(control, &event);
     };
     switch (gesture) {
-    case Gesture::Enter: vcl::sendHover(control, true); break;
-    case Gesture::Leave: vcl::sendHover(control, false); break;
-    case Gesture::Move: send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton); break;
-    case Gesture::Click:
-        send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
-        break;
-    case Gesture::DoubleClick:
-        send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
-        break;
+        case Gesture::Enter:
+            vcl::sendHover(control, true);
+            break;
+        case Gesture::Leave:
+            vcl::sendHover(control, false);
+            break;
+        case Gesture::Move:
+            send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+            break;
+        case Gesture::Click:
+            send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+            break;
+        case Gesture::DoubleClick:
+            send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+            break;
     }
 }
 
@@ -368,8 +381,9 @@ TEST_F(LauncherFolder, EachControlAnswersTheMouseByTheHandlersOfItsDesign) {
     vcl::sendHover(w.groupLabels[2], true);  // group 3: three tiles
     OperatorRights = rightsDenying(50);      // a tile click is refused with a message
     auto colour = [&](const char* name) {
-        return vcl::findControl(&w, QString::fromLatin1(name))->palette().color(
-            QPalette::WindowText);
+        return vcl::findControl(&w, QString::fromLatin1(name))
+            ->palette()
+            .color(QPalette::WindowText);
     };
     auto shown = [&](const char* name) {
         return vcl::findControl(&w, QString::fromLatin1(name))->isVisibleTo(&w);
@@ -392,15 +406,18 @@ TEST_F(LauncherFolder, EachControlAnswersTheMouseByTheHandlersOfItsDesign) {
         {"lblHeader3", Gesture::Leave, [&] { return colour("lblHeader3") == teal; }},
         {"lblHeader4", Gesture::Enter, [&] { return !w.Timer1->isActive(); }},
         {"lblHeader4", Gesture::Leave, [&] { return w.Timer1->isActive(); }},
-        {"lblDemo", Gesture::Enter, [&] { return shown("bvlDemo") && memoStarts("●点击该处让系统自我演示。"); }},
+        {"lblDemo", Gesture::Enter,
+         [&] { return shown("bvlDemo") && memoStarts("●点击该处让系统自我演示。"); }},
         {"lblDemo", Gesture::Leave, [&] { return !shown("bvlDemo"); }},
         {"lblOnlineHelp", Gesture::Enter, [&] { return shown("bvlOnlineHelp"); }},
         {"lblOnlineHelp", Gesture::Leave, [&] { return !shown("bvlOnlineHelp"); }},
         {"lblDataRootDir", Gesture::Enter, [&] { return shown("bvlDataRootDir"); }},
         {"lblDataRootDir", Gesture::Leave, [&] { return !shown("bvlDataRootDir"); }},
-        {"lblOnlineMessage", Gesture::Enter, [&] { return shown("bvlOnlineMessage") && memoStarts("●Ｕ盘使用的说明："); }},
+        {"lblOnlineMessage", Gesture::Enter,
+         [&] { return shown("bvlOnlineMessage") && memoStarts("●Ｕ盘使用的说明："); }},
         {"lblOnlineMessage", Gesture::Leave, [&] { return !shown("bvlOnlineMessage"); }},
-        {"Label3", Gesture::Enter, [&] { return memoStarts("●本部分将由系统自动完成期末结转凭证"); }},
+        {"Label3", Gesture::Enter,
+         [&] { return memoStarts("●本部分将由系统自动完成期末结转凭证"); }},
         {"Image2", Gesture::Move, [&] { return colour("Label2") == hovered; }},
         {"Shape1", Gesture::Move, [&] { return colour("Label2") != hovered; }},
         {"Image1", Gesture::Click, [&] { return said("对不起！你没有【日常业务】"); }},
@@ -436,11 +453,11 @@ TEST(BackupReminder, RemovableDrivesWeeklyOthersOnTheFirst) {
         std::string ending;  // "" = no reminder
     };
     const Case cases[] = {
-        {false, QDate(2026, 12, 1), "（每月一日提示）"},   // a Tuesday
+        {false, QDate(2026, 12, 1), "（每月一日提示）"},  // a Tuesday
         {false, QDate(2026, 12, 2), ""},
-        {false, QDate(2026, 12, 7), ""},                   // a Monday
+        {false, QDate(2026, 12, 7), ""},  // a Monday
         {true, QDate(2026, 12, 7), "（每周一提示）"},
-        {true, QDate(2026, 12, 1), ""},                    // the 1st, not a Monday
+        {true, QDate(2026, 12, 1), ""},  // the 1st, not a Monday
     };
     for (const auto& c : cases) {
         const std::string text = BackupReminderText(c.removable, c.day);
@@ -449,8 +466,10 @@ TEST(BackupReminder, RemovableDrivesWeeklyOthersOnTheFirst) {
         } else {
             ASSERT_GE(text.size(), c.ending.size());
             EXPECT_EQ(text.substr(text.size() - c.ending.size()), c.ending);
-            EXPECT_NE(text.find("\r\r\r本软件的备份有两种方法，请见[其他功能－－数据备份与恢复]中的说明\r\r\r"),
-                      std::string::npos);
+            EXPECT_NE(
+                text.find(
+                    "\r\r\r本软件的备份有两种方法，请见[其他功能－－数据备份与恢复]中的说明\r\r\r"),
+                std::string::npos);
         }
     }
 }
@@ -464,7 +483,8 @@ TEST_F(LauncherFolder, ClosingOnTheFirstOfTheMonthRemindsOfBackups) {
     EXPECT_FALSE(w.isVisible());
     ASSERT_EQ(rec.shown.size(), 1u);
     EXPECT_EQ(rec.lastText(),
-              "请注意定期备份你的数据！\r\r\r本软件的备份有两种方法，请见[其他功能－－数据备份与恢复]中的说明"
+              "请注意定期备份你的数据！\r\r\r本软件的备份有两种方法，请见["
+              "其他功能－－数据备份与恢复]中的说明"
               "\r\r\r（每月一日提示）");
 }
 
@@ -489,8 +509,9 @@ TEST_F(LauncherFolder, MarqueeTypesOneCharacterPerTickAndStartsAgain) {
 }
 
 TEST_F(LauncherFolder, AppChangeAndAgentCustomiseTheHeader) {
-    writeIni("[AppChange]\r\nchange=yes\r\ncaption=某某代理\r\ntitle1=某某财务\r\ntitle2=口号\r\n"
-             "[Agent]\r\nag1=\r\nag0=张三\r\n");
+    writeIni(
+        "[AppChange]\r\nchange=yes\r\ncaption=某某代理\r\ntitle1=某某财务\r\ntitle2=口号\r\n"
+        "[Agent]\r\nag1=\r\nag0=张三\r\n");
     {
         TfrmMain w;
         EXPECT_EQ(w.windowTitle(), QStringLiteral("某某代理"));

@@ -2,16 +2,16 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
-#include <QtWidgets/QPushButton>
 #include <QtPdfWidgets/QPdfView>
+#include <QtWidgets/QPushButton>
 
 #include "platform/base/MessageSink.h"
-#include "testsupport/RecordingSink.h"
-#include "testsupport/TempDir.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ui/MyPdfPreview.h"
 #include "shell/ui/WindowServices.h"
+#include "testsupport/RecordingSink.h"
+#include "testsupport/TempDir.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ TEST(PdfPreview, ShowsEveryPageAndZooms) {
     std::unique_ptr<QWidget> window(vcl::createWindow(QStringLiteral("TfrmPdfPreview")));
     auto* preview = qobject_cast<TfrmPdfPreview*>(window.get());
     ASSERT_NE(preview, nullptr);
-    ASSERT_TRUE(preview->loadFile(QString::fromStdString(tmp.file("sheet.pdf")), QStringLiteral("报表_帐套1_202401")));
+    ASSERT_TRUE(preview->loadFile(QString::fromStdString(tmp.file("sheet.pdf")),
+                                  QStringLiteral("报表_帐套1_202401")));
     EXPECT_EQ(preview->pageCount(), 2);
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("报表_帐套1_202401"));
     auto* view = vcl::control<QPdfView>(preview, QStringLiteral("PdfView1"));

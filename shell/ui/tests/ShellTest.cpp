@@ -4,15 +4,15 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QLabel>
 
-#include "platform/base/MessageSink.h"
-#include "testsupport/RecordingSink.h"
 #include "core/MyCommFrms.h"
 #include "core/ProgressWindow.h"
+#include "platform/base/MessageSink.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ui/MyProgress.h"
 #include "shell/ui/WindowServices.h"
+#include "testsupport/RecordingSink.h"
 
 TEST(ProgressWindow, LayoutAsDesignedAndTheOneInstance) {
     vcl::ensureApplication();

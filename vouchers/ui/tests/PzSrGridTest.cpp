@@ -42,10 +42,9 @@ protected:
     void quiet() {
         writeSetting(ini::runparams::Section, ini::runparams::ImeChn, "0");
         for (const char* key :
-             {ini::first::PzUseCalc, ini::first::PzAddKj, ini::first::PzAddFz,
-              ini::first::PzAddJe, ini::first::PzModiZy, ini::first::PzModiKj,
-              ini::first::PzModiFz, ini::first::PzModiJe, ini::first::SelectKj,
-              ini::first::SelectFz})
+             {ini::first::PzUseCalc, ini::first::PzAddKj, ini::first::PzAddFz, ini::first::PzAddJe,
+              ini::first::PzModiZy, ini::first::PzModiKj, ini::first::PzModiFz,
+              ini::first::PzModiJe, ini::first::SelectKj, ini::first::SelectFz})
             writeSetting(ini::first::Section, key, "1");
     }
     int64_t subject(const std::string& mc) {
@@ -113,8 +112,8 @@ TEST_F(PzSrGrid, SpaceMovesTheAmountOrBalancesTheLine) {
     // Totals 300/200 and an empty line: Space in the credit gives 100, in the debit -100.
     fillLine(w, 1, "1001", "300", "0");
     fillLine(w, 2, "1002", "0", "200");
-    for (const auto& [col, expected] : {std::pair{vcol::Credit, Texts{"", "100"}},
-                                        std::pair{vcol::Debit, Texts{"-100", ""}}}) {
+    for (const auto& [col, expected] :
+         {std::pair{vcol::Credit, Texts{"", "100"}}, std::pair{vcol::Debit, Texts{"-100", ""}}}) {
         fillLine(w, 3, "6602", "", "");
         w.ShowVoucherTotals();
         at(w, col, 3);
@@ -162,7 +161,8 @@ TEST_F(PzSrGrid, ACodeOrInitialsAndEnterTakeTheAccountAChineseNameThePicker) {
         at(w, vcol::AccountName, 1);
         vcl::typeText(w.StringGrid1, typed);
         key(w, vcl::VK_RETURN);
-        EXPECT_EQ(cells(w, 1, {2, 4, 5, 6}), (Texts{"库存现金", "0", "0", "1001"})) << typed.toStdString();
+        EXPECT_EQ(cells(w, 1, {2, 4, 5, 6}), (Texts{"库存现金", "0", "0", "1001"}))
+            << typed.toStdString();
         EXPECT_EQ(w.StringGrid1->col(), vcol::AuxName);
     }
     // A Chinese name is no code: Enter opens the picker on the incomplete cell.
@@ -294,8 +294,8 @@ TEST_F(PzSrGrid, AmountsAreDrawnFormattedRightAlignedAndBudgetLinesShaded) {
     EXPECT_EQ(cell(w, vcol::Debit, 1), "1234567.5");
     EXPECT_EQ(draw(vcol::Credit, 2, Qt::white),
               expected(QStringLiteral("3.00"), QColor(192, 220, 192), right));
-    EXPECT_EQ(draw(0, 3, Qt::white), expected(QStringLiteral("3"), QColor(166, 202, 240),
-                                               Qt::AlignCenter));
+    EXPECT_EQ(draw(0, 3, Qt::white),
+              expected(QStringLiteral("3"), QColor(166, 202, 240), Qt::AlignCenter));
     EXPECT_EQ(draw(vcol::Debit, 0, QColor(211, 211, 211)),
               expected(QStringLiteral("借方金额"), QColor(211, 211, 211), Qt::AlignCenter));
     // A summary of 17 Chinese characters wraps from the top; 16 stay on one line.

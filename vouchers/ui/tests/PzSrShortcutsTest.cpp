@@ -36,7 +36,9 @@ QString text(QWidget& w, const char* name) {
 void setText(QWidget& w, const char* name, const QString& value) {
     vcl::control<QLineEdit>(&w, QString::fromLatin1(name))->setText(value);
 }
-bool call(QWidget& w, const char* handler) { return vcl::callHandler(&w, QString::fromLatin1(handler)); }
+bool call(QWidget& w, const char* handler) {
+    return vcl::callHandler(&w, QString::fromLatin1(handler));
+}
 bool shown(QWidget& w, const char* name) {
     return vcl::findControl(&w, QString::fromLatin1(name))->isVisibleTo(&w);
 }
@@ -76,11 +78,13 @@ protected:
         });
         w.btnOtherClick();
     }
-    std::string custom() { return IniReadSetting(root + "cw.ini", {ini::pzsr::Section, ini::pzsr::Custom}); }
+    std::string custom() {
+        return IniReadSetting(root + "cw.ini", {ini::pzsr::Section, ini::pzsr::Custom});
+    }
     Texts numbers(int month = 5) {
         Texts out;
-        auto q = d.query("select distinct pzh from pzGL where year = 2024 and month = ? order by pzh",
-                         {month});
+        auto q = d.query(
+            "select distinct pzh from pzGL where year = 2024 and month = ? order by pzh", {month});
         for (q->First(); !q->Eof(); q->Next()) out.push_back(q->AsString("pzh"));
         return out;
     }
@@ -119,8 +123,9 @@ TEST_F(PzSrShortcuts, TheMenuRunsTheChosenCommandOnlyAfterItClosed) {
     EXPECT_EQ(w.EntryMode, VoucherEntryMode::Browsing);
 
     fromMenu(w, 17);
-    EXPECT_TRUE(rec.saw("是否复制当前凭证（2024.5#3）？\n\n选择 Yes，系统将复制该凭证从而产生一笔新凭证，\n"
-                        "然后你只要修改年、月、凭证号并保存即可。"));
+    EXPECT_TRUE(
+        rec.saw("是否复制当前凭证（2024.5#3）？\n\n选择 Yes，系统将复制该凭证从而产生一笔新凭证，\n"
+                "然后你只要修改年、月、凭证号并保存即可。"));
     EXPECT_EQ(w.EntryMode, VoucherEntryMode::Adding);
     EXPECT_EQ(text(w, "edtPzh"), QStringLiteral("4"));
     EXPECT_EQ(column(w.StringGrid1, vcol::Debit), (Texts{"30", "0"}));
@@ -141,7 +146,8 @@ TEST_F(PzSrShortcuts, QuickButtonsRunTheirCommandsByShortName) {
     EXPECT_FALSE(shown(w, "btn3"));
     call(w, "btnAdd1Click");
     call(w, "btn1Click");
-    EXPECT_EQ(rec.lastText(), "在录入、修改凭证时，无法进行该操作！\n\n（保存后、处于查询状态时方可）");
+    EXPECT_EQ(rec.lastText(),
+              "在录入、修改凭证时，无法进行该操作！\n\n（保存后、处于查询状态时方可）");
 
     writeSetting(ini::pzsr::Section, ini::pzsr::Custom, "XYZ/设/");
     call(w, "btnCancelClick");
@@ -196,7 +202,8 @@ TEST_F(PzSrShortcuts, ACommandChecksItsRightsForTheBookkeepingMonth) {
 }
 
 TEST_F(PzSrShortcuts, SignersOfTheModifiedVoucherOrOfARange) {
-    for (int k = 1; k <= 12; ++k) voucher(d, k, {{"1001", 10, 0}, {"6001", 0, 10}}, 5, false, "王五");
+    for (int k = 1; k <= 12; ++k)
+        voucher(d, k, {{"1001", 10, 0}, {"6001", 0, 10}}, 5, false, "王五");
     TfrmPzSr w;
     w.FormShow();
     w.lblModiZDClick();
@@ -226,7 +233,8 @@ TEST_F(PzSrShortcuts, SignersOfTheModifiedVoucherOrOfARange) {
     auto makers = d.query("select distinct pzh, zdRen, zgRen from pzGL order by pzh");
     Texts seen;
     for (makers->First(); !makers->Eof(); makers->Next())
-        seen.push_back(makers->AsString("pzh") + makers->AsString("zdRen") + makers->AsString("zgRen"));
+        seen.push_back(makers->AsString("pzh") + makers->AsString("zdRen") +
+                       makers->AsString("zgRen"));
     EXPECT_EQ(seen[9], "10张三主管甲");
     EXPECT_EQ(seen[10], "11王五");
     EXPECT_EQ(seen[11], "12王五");
@@ -396,7 +404,8 @@ TEST_F(PzSrShortcuts, VouchersMoveWithinTheSetAndComeFromAnotherInstallation) {
     std::filesystem::create_directories(other + "sysdata");
     schema::CreateDatabase(schema::DbKind::Sys, other + "sysdata/cwSys.mdb");
     db::Database(other + "sysdata/cwSys.mdb")
-        .exec("insert into ztGL (mc, dbname, kjgs, dwmc) values ('分公司', 'cw3.mdb', '4222', '某')");
+        .exec(
+            "insert into ztGL (mc, dbname, kjgs, dwmc) values ('分公司', 'cw3.mdb', '4222', '某')");
     ASSERT_TRUE(db::Database::copyFile(SysDataDir + "cw1.mdb", other + "sysdata/cw3.mdb", false));
     db::Database(other + "sysdata/cw3.mdb").exec("update pzGL set month = 9");
     db::Database::closeAll();
@@ -492,9 +501,12 @@ TEST_F(PzSrShortcuts, VouchersComeFromAnotherSetWithItsSubjectsOrAreRefusedForAM
     // April has no voucher: the numbers stay; day 31 becomes 30; the subject came along.
     EXPECT_EQ(numbers(4), (Texts{"1", "2"}));
     EXPECT_EQ(d.scalar("select max(day) from pzGL where month = 4").asInteger(), 30);
-    const int64_t added = d.scalar("select id from fzkmGL where mc = '乙公司' and bh = 1").asInteger();
+    const int64_t added =
+        d.scalar("select id from fzkmGL where mc = '乙公司' and bh = 1").asInteger();
     EXPECT_GT(added, 0);
-    EXPECT_EQ(d.scalar("select count(*) from pzGL where month = 4 and fzdm1 = ?", {added}).asInteger(), 2);
+    EXPECT_EQ(
+        d.scalar("select count(*) from pzGL where month = 4 and fzdm1 = ?", {added}).asInteger(),
+        2);
     EXPECT_EQ(numbers(5), (Texts{"1", "2"}));
     // The window shows the target month at the first source number.
     EXPECT_EQ(text(w, "edtM"), QStringLiteral("4"));
@@ -545,7 +557,8 @@ TEST_F(PzSrShortcuts, ToolsOpenByClassNameAndTheImportSaysItIsNotYetProvided) {
         QString opened, notice;
         onModal([&](QWidget* window) {
             opened = window->objectName();
-            if (auto* l = vcl::control<QLabel>(window, QStringLiteral("lblNotYet"))) notice = l->text();
+            if (auto* l = vcl::control<QLabel>(window, QStringLiteral("lblNotYet")))
+                notice = l->text();
             window->close();
         });
         fromMenu(w, c.command);
@@ -553,8 +566,8 @@ TEST_F(PzSrShortcuts, ToolsOpenByClassNameAndTheImportSaysItIsNotYetProvided) {
         EXPECT_EQ(opened, c.command == shortcut::ImportXls ? c.className : c.className.mid(1))
             << c.command;
         // Only the voucher import of the opening balances' work is still missing.
-        EXPECT_EQ(notice, c.command == shortcut::ImportXls ? QStringLiteral("此功能尚未提供")
-                                                           : QString())
+        EXPECT_EQ(notice,
+                  c.command == shortcut::ImportXls ? QStringLiteral("此功能尚未提供") : QString())
             << c.command;
     }
     // The period vouchers want a voucher being added.
@@ -562,8 +575,9 @@ TEST_F(PzSrShortcuts, ToolsOpenByClassNameAndTheImportSaysItIsNotYetProvided) {
     fromMenu(w, shortcut::Depreciation);
     EXPECT_EQ(rec.lastText(), "请先点击[新增一笔]，并输入年、月、凭证号，\n\n再生成折旧凭证。");
     fromMenu(w, shortcut::ExportXls);
-    EXPECT_EQ(rec.lastText(),
-              "请在【数据输出－－凭证一览表】中导出凭证，\r\r其导出后的 Excel文件符合在这里导入的格式。");
+    EXPECT_EQ(
+        rec.lastText(),
+        "请在【数据输出－－凭证一览表】中导出凭证，\r\r其导出后的 Excel文件符合在这里导入的格式。");
     // A sheet area needs a line with an attribute, and nothing below it.
     call(w, "btnAdd1Click");
     fillLine(w, 1, "1001", "5", "0");

@@ -8,11 +8,11 @@
 #include "VoucherWindowFixture.h"
 #include "core/IniKeys.h"
 #include "core/ui/MyFit2Screen.h"
+#include "platform/vcl/UpDown.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyZt_search.h"
 #include "shell/ui/TRadioGroup.h"
 #include "vouchers/ui/MyPzSr_2pzhs_chg.h"
-#include "platform/vcl/UpDown.h"
 #include "vouchers/ui/VoucherWindows.h"
 
 namespace {
