@@ -45,11 +45,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
 
 double threadCpuMs() {
     timespec ts{};
@@ -57,36 +52,7 @@ double threadCpuMs() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-std::string loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    return a + " " + b + " " + c;
-}
-
-struct SilentSink : MessageSink {
-    std::string last;
-    MsgAnswer show(const std::string&, const std::string& text, MsgButtons) override {
-        last = text;
-        return MsgAnswer::Yes;
-    }
-};
-
 // Notes the first paint of a widget after it was armed.
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
-
 void touch(const db::Database& d) { d.exec("update fzkmGL set bz = bz where ID = 1"); }
 
 struct Timing {

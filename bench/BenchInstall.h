@@ -1,9 +1,18 @@
 #pragma once
-// What the window benchmarks share: their arguments and an installation holding the large
-// account set of BenchAccountSet.h, registered as the default set '大账套' in bookkeeping
-// month 2024.12.
+// What the window benchmarks share: their arguments, an installation holding the large
+// account set of BenchAccountSet.h (registered as the default set '大账套' in bookkeeping
+// month 2024.12), timing, a message sink that answers every question, and a watch for the
+// first paint of a widget.
+#include <QtCore/QEvent>
+#include <QtCore/QObject>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include "platform/base/MessageSink.h"
 
 struct BenchArgs {
     std::filesystem::path folder;  // where cwBench.mdb is kept and installations are made
@@ -17,3 +26,41 @@ BenchArgs ReadBenchArgs(int argc, char** argv, int defaultRuns);
 // sysdata/cwBench.mdb with its stored queries), making Folder/cwBench.mdb first when it is
 // missing, and points the program's folders at it. Returns the set's database path.
 std::string InstallBenchSet(const std::filesystem::path& folder, const std::string& name);
+
+using Clock = std::chrono::steady_clock;
+
+inline double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The machine's load while the benchmark ran, printed beside its figures.
+inline std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
+// Keeps the last message and answers Yes, so no box stops the clock.
+struct SilentSink : MessageSink {
+    std::string last;
+    MsgAnswer show(const std::string&, const std::string& text, MsgButtons) override {
+        last = text;
+        return MsgAnswer::Yes;
+    }
+};
+
+// Installed as an event filter on a viewport: set once the widget has painted.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};

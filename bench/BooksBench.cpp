@@ -42,16 +42,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void report(const char* what, const std::vector<double>& ms, const std::vector<double>& floor,
             const char* target) {
@@ -60,24 +50,7 @@ void report(const char* what, const std::vector<double>& ms, const std::vector<d
                 m, *std::min_element(ms.begin(), ms.end()), f, f > 0 ? m / f : 0.0, target);
 }
 
-struct SilentSink : MessageSink {
-    std::string last;
-    MsgAnswer show(const std::string&, const std::string& text, MsgButtons) override {
-        last = text;
-        return MsgAnswer::Yes;
-    }
-};
-
 // Notes the first paint of a widget after it was armed.
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
-
 // Clicks the list entry of Code and waits until the grid has painted; the milliseconds.
 template <class Window>
 double clickToPaint(Window& w, const std::string& code) {

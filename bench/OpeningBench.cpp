@@ -42,16 +42,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void report(const char* what, const std::vector<double>& ms, const std::vector<double>& floor,
             const char* target) {
@@ -59,23 +49,6 @@ void report(const char* what, const std::vector<double>& ms, const std::vector<d
     std::printf("%-48s median %8.2f ms  (min %.2f)  floor %7.2f ms  ratio %5.1f  target %s\n", what,
                 m, *std::min_element(ms.begin(), ms.end()), f, f > 0 ? m / f : 0.0, target);
 }
-
-struct SilentSink : MessageSink {
-    std::string last;
-    MsgAnswer show(const std::string&, const std::string& text, MsgButtons) override {
-        last = text;
-        return MsgAnswer::Yes;
-    }
-};
-
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
 
 }  // namespace
 

@@ -53,16 +53,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void report(const char* what, const std::vector<double>& ms, const std::vector<double>& floor,
             const char* target) {
@@ -72,16 +62,6 @@ void report(const char* what, const std::vector<double>& ms, const std::vector<d
 }
 
 // Messages are answered Yes and not shown.
-struct SilentSink : MessageSink {
-    int shown = 0;
-    std::string last;
-    MsgAnswer show(const std::string&, const std::string& text, MsgButtons) override {
-        ++shown;
-        last = text;
-        return MsgAnswer::Yes;
-    }
-};
-
 struct NoChoice : RenumberChooser {
     RenumberChoice ChooseRenumbering(const std::string&, const std::string&, int, int) override {
         return RenumberChoice::GiveUp;

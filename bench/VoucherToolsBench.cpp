@@ -47,23 +47,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-std::string loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    return a + " " + b + " " + c;
-}
 
 void report(const char* what, const std::vector<double>& ms, const std::vector<double>& floor,
             const char* target) {
@@ -73,14 +56,6 @@ void report(const char* what, const std::vector<double>& ms, const std::vector<d
 }
 
 // Messages are answered Yes and not shown.
-struct SilentSink : MessageSink {
-    std::string last;
-    MsgAnswer show(const std::string&, const std::string& text, MsgButtons) override {
-        last = text;
-        return MsgAnswer::Yes;
-    }
-};
-
 int64_t count(const db::Database& d, const std::string& sql) { return d.scalar(sql).asInteger(); }
 
 }  // namespace
