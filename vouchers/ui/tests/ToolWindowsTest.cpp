@@ -4,6 +4,9 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
+#include <algorithm>
+#include <functional>
 
 #include "VoucherWindowFixture.h"
 #include "platform/workbook/Workbook.h"
@@ -424,4 +427,60 @@ TEST_F(ToolWindows, ASheetAreaBecomesLinesOfTheCurrentAccount) {
     EXPECT_EQ(column(w.StringGrid1, vcol::Summary), (Texts{"收款", "收款", ""}));
     // The workbook is untouched.
     EXPECT_EQ(wb::Workbook::open(path)->sheet(1).value(2, 2), "100.456");
+}
+
+TEST_F(ToolWindows, TheChosenTemplateIsCalledOnceWhicheverWayItIsChosen) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    d.exec("insert into pzModelMcGL (bh, mc) values (1, '报销'), (2, '收款')");
+    d.exec(
+        "insert into pzModelDyGL (bh, zy, kjdm, fzdm1, jfJE, dfJE) values (1, '报销', '6602', 0, "
+        "120, 0), (1, '报销', '1001', 0, 0, 120), (2, '收款', '1002', 0, 80, 0), (2, '收款', "
+        "'6001', 0, 0, 80)");
+    auto at = [](QListWidget* list, int row) {
+        return list->visualItemRect(list->item(row)).center();
+    };
+    struct Case {
+        const char* gesture;
+        std::function<void(QWidget*, QListWidget*)> choose;
+        Texts codes;
+    };
+    const std::vector<Case> cases = {
+        {"a double click on the second",
+         [&](QWidget*, QListWidget* list) {
+             // A double click as the system delivers it: press, release, double click.
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(list, 1));
+             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at(list, 1));
+         },
+         {"1002", "6001"}},
+        {"a click on the first, the down key, 调出",
+         [&](QWidget* t, QListWidget* list) {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(list, 0));
+             QTest::keyClick(list, Qt::Key_Down);
+             call(t, "btnGetClick");
+         },
+         {"1002", "6001"}},
+        {"a click on the first, 调出",
+         [&](QWidget* t, QListWidget* list) {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(list, 0));
+             call(t, "btnGetClick");
+         },
+         {"6602", "1001"}},
+    };
+    for (const Case& c : cases) {
+        TfrmPzSr w;
+        w.FormShow();
+        call(&w, "btnAdd1Click");
+        auto t = tool(w, "TfrmPzModel", 1);
+        t->show();
+        auto* list = ctl<QListWidget>(t.get(), "lstMC");
+        ASSERT_EQ(list->count(), 2);
+        rec.shown.clear();
+        c.choose(t.get(), list);
+        EXPECT_EQ(column(w.StringGrid1, vcol::AccountCode), c.codes) << c.gesture;
+        EXPECT_EQ(std::count_if(rec.shown.begin(), rec.shown.end(),
+                                [](const auto& m) { return m.text == "调出成功！"; }),
+                  1)
+            << c.gesture;
+        call(&w, "btnCancelClick");
+    }
 }
