@@ -484,3 +484,27 @@ TEST_F(ToolWindows, TheChosenTemplateIsCalledOnceWhicheverWayItIsChosen) {
         call(&w, "btnCancelClick");
     }
 }
+
+TEST_F(ToolWindows, ChoosingAnAllocationMethodShowsItsControls) {
+    addSet({.mc = "甲账套"});
+    TfrmPzSr w;
+    w.FormShow();
+    call(&w, "btnAdd1Click");
+    auto t = tool(w, "TfrmPzSr_kmfp");
+    t->show();
+    auto* mode = ctl<TRadioGroup>(t.get(), "rdoGrpMode");
+    auto* to = ctl<vcl::TStringGrid>(t.get(), "StringGrid2");
+    struct Case {
+        int method;
+        bool basisColumn, basisHint, targetKind;
+    };
+    for (const Case& c :
+         {Case{2, true, true, false}, Case{1, false, false, false}, Case{0, false, false, true}}) {
+        mode->button(c.method)->click();
+        EXPECT_EQ(to->colWidth(fcol::Formula) > 0, c.basisColumn) << c.method;
+        EXPECT_EQ(ctl<QLabel>(t.get(), "lblMemo_to")->isVisibleTo(t.get()), c.basisHint)
+            << c.method;
+        EXPECT_EQ(ctl<QComboBox>(t.get(), "cmbJE_to")->isVisibleTo(t.get()), c.targetKind)
+            << c.method;
+    }
+}
