@@ -11,6 +11,7 @@
 #include "VoucherWindowFixture.h"
 #include "platform/workbook/Workbook.h"
 #include "shell/ui/TRadioGroup.h"
+#include "vouchers/ExchangeRates.h"
 #include "vouchers/SheetAreaLines.h"
 #include "vouchers/VoucherFetch.h"
 #include "vouchers/ui/LaterWindows.h"
@@ -507,4 +508,58 @@ TEST_F(ToolWindows, ChoosingAnAllocationMethodShowsItsControls) {
         EXPECT_EQ(ctl<QComboBox>(t.get(), "cmbJE_to")->isVisibleTo(t.get()), c.targetKind)
             << c.method;
     }
+}
+
+TEST_F(ToolWindows, AnExchangeStepThatFailsSaysSoAndKeepsTheWindowOpen) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    d.exec(
+        "insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx, dj) values ('6603', '财务费用', 1, 1, 5, "
+        "0, 0, 1)");
+    d.exec("update kjkmGL set dj = 2 where dm = '1122'");
+    d.exec("insert into fzkmGL (bh, mc, sx, wbMC) values (1, '美国客户', 1, '美元')");
+    d.exec(
+        "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, fzdm1, kjsx, jfJE, jfSL) "
+        "values (2024, 5, 1, 1, 1, '外币', '1122', ?, 1, 650, 100)",
+        {d.lastInsertId()});
+    struct Case {
+        const char* what;
+        int step;
+        std::function<void(QWidget*)> prepare;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a choice the chart refuses", 1,
+         [&](QWidget*) {
+             d.exec(
+                 "create trigger keep_dj before update of dj on kjkmGL begin select "
+                 "raise(abort, '科目表不可修改'); end");
+         },
+         "科目表不可修改"},
+        {"a rate that is no number", 2,
+         [&](QWidget* t) {
+             auto* rates = ctl<vcl::TStringGrid>(t, "StringGrid1");
+             rates->setCell(rcol::Mark, 1, "*");
+             rates->setCell(rcol::Currency + 5, 1, "-");
+         },
+         ""},
+        {"no rate stored for the month", 3, [](QWidget*) {}, "美元"},
+    };
+    TfrmPzSr w;
+    w.FormShow();
+    call(&w, "btnAdd1Click");
+    for (const Case& c : cases) {
+        auto t = tool(w, "TfrmPzSr_hdsy");
+        t->show();
+        c.prepare(t.get());
+        ctl<TRadioGroup>(t.get(), "rdoGrp_step")->setItemIndex(c.step, true);
+        rec.shown.clear();
+        call(t.get(), "btnSaveClick");
+        EXPECT_FALSE(rec.saw("保存完毕")) << c.what;
+        EXPECT_TRUE(!rec.shown.empty() && rec.anyContains(c.message)) << c.what;
+        EXPECT_TRUE(t->isVisible()) << c.what;
+        EXPECT_EQ(column(w.StringGrid1, vcol::AccountCode), (Texts{""})) << c.what;
+        d.exec("drop trigger if exists keep_dj");
+    }
+    EXPECT_EQ(d.scalar("select count(*) from kjkmGL where dj > 0").asInteger(), 2);
+    EXPECT_EQ(sys().scalar("select m5 from wbGL2 where mc = '美元'").asFloat(), 0.0);
 }
