@@ -1,5 +1,6 @@
 #include "vouchers/Amortisation.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -44,14 +45,6 @@ AmortResult GenerateAmortVouchers(const OpenSet& set, const std::string& year,
         double amount;
     };
     try {
-        for (int n = first; n < first + count; ++n)
-            if (d.scalar("select count(*) from pzGL where year = ? and month = ? and pzh = ?",
-                         {y, m, n})
-                    .asInteger() > 0) {
-                ShowMsg(year + "年" + month + "月" + std::to_string(n) +
-                        "号凭证已经被占用，无法生成！\r\r请重新输入起始凭证号");
-                return AmortResult::NumberTaken;
-            }
         std::map<std::string, std::pair<std::string, int>> leaves;  // dm -> full name, sx
         auto acc = d.query("select * from kjkmEndALL ");
         for (acc->First(); !acc->Eof(); acc->Next())
@@ -72,6 +65,17 @@ AmortResult GenerateAmortVouchers(const OpenSet& set, const std::string& year,
         const std::vector<Row> debits = read("select * from dtyt_jf", "kjdm_jf", "fzdm_jf", "jfJE");
         const std::vector<Row> credits =
             read("select * from dtyt_df", "kjdm_df", "fzdm_df", "dfJE");
+        // Every number this run writes is checked, also when more vouchers are due now than
+        // when the range was shown: a taken number would merge two vouchers into one.
+        const int last = first + std::max(count, int(due.size())) - 1;
+        for (int n = first; n <= last; ++n)
+            if (d.scalar("select count(*) from pzGL where year = ? and month = ? and pzh = ?",
+                         {y, m, n})
+                    .asInteger() > 0) {
+                ShowMsg(year + "年" + month + "月" + std::to_string(n) +
+                        "号凭证已经被占用，无法生成！\r\r请重新输入起始凭证号");
+                return AmortResult::NumberTaken;
+            }
 
         db::Transaction t(d);
         int p = first - 1;

@@ -21,8 +21,9 @@ std::vector<std::string> AmortNumberRangeLines(int count, const std::string& yea
 std::string AmortSummary(const std::string& kind, const std::string& accountName);
 
 enum class AmortResult { NumberTaken, Written, Failed };
-// Writes the vouchers numbered First .. First + Count - 1 of the month (day 1, no
-// attachments), signed by the operator and the set's signers; Count is what
-// AmortVouchersDue found.
+// Writes the vouchers due now, numbered from First on, of the month (day 1, no
+// attachments), signed by the operator and the set's signers. Count is what
+// AmortVouchersDue found when the range was shown; every number written, and at least
+// First .. First + Count - 1, must be free.
 AmortResult GenerateAmortVouchers(const OpenSet& set, const std::string& year,
                                   const std::string& month, int first, int count);

@@ -431,3 +431,20 @@ TEST_F(Depreciation, ACardBelowHalfACentIsLeftOutAndTheLastDebitKeepsTheBalance)
 }
 
 }  // namespace
+
+TEST_F(Amortise, EveryNumberARunWritesIsCheckedEvenWhenMoreAreDueThanShown) {
+    // The range was shown for one voucher; two are due when the run starts.
+    struct Case {
+        int first, shown, taken;
+        AmortResult result;
+    };
+    for (const Case& c :
+         {Case{3, 1, 4, AmortResult::NumberTaken}, Case{3, 3, 5, AmortResult::NumberTaken}}) {
+        d_.exec("delete from pzGL");
+        line({.month = 1, .pzh = c.taken, .xh = 1, .zy = "已有", .kjdm = "1001", .jfJE = 1});
+        EXPECT_EQ(GenerateAmortVouchers(set, "2024", "1", c.first, c.shown), c.result) << c.taken;
+        EXPECT_EQ(rec.texts().back(), "2024年1月" + std::to_string(c.taken) +
+                                          "号凭证已经被占用，无法生成！\r\r请重新输入起始凭证号");
+        EXPECT_EQ(stored().size(), 1u) << c.taken;
+    }
+}

@@ -114,7 +114,7 @@ TfrmPzModel::TfrmPzModel(QWidget* owner) : QDialog(owner) {
         StringGrid1->invalidateGrid();
     };
     kit::onFocusIn(edtFilter, [] { ActivateLayoutNo(ChineseImeIndex); });
-    connect(lstMC, &QListWidget::itemDoubleClicked, this, [this] { lstMCDblClick(); });
+    // The list's click and double click reach lstMCClick and lstMCDblClick by their names.
     vcl::connectHandlers(this);
     resize(900, 460);
     FitFormToScreen(this);
@@ -157,6 +157,7 @@ void TfrmPzModel::fillList() {
 }
 
 void TfrmPzModel::emptyPreview() {
+    previewNumber_ = 0;
     StringGrid1->setRowCount(2);
     StringGrid1->setRowCells(1, std::vector<std::string>{"1"});
     StringGrid1->invalidateGrid();
@@ -166,8 +167,11 @@ void TfrmPzModel::LoadTemplateToGrid() {
     QListWidgetItem* item = lstMC->currentItem();
     EntryContext* e = toolkit::VoucherEntry();
     if (!item || !e) return;
-    ::LoadTemplateToGrid(e->lists, PzModelDbName, item->data(Qt::UserRole).toInt(),
-                         chkCallOut_ZY->isChecked(), chkCallOut_JE->isChecked(), *StringGrid1);
+    const int bh = item->data(Qt::UserRole).toInt();
+    previewNumber_ = ::LoadTemplateToGrid(e->lists, PzModelDbName, bh, chkCallOut_ZY->isChecked(),
+                                          chkCallOut_JE->isChecked(), *StringGrid1)
+                         ? bh
+                         : 0;
     StringGrid1->invalidateGrid();
     edtFilter->setFocus();
 }
@@ -182,10 +186,15 @@ void TfrmPzModel::lstMCDblClick() {
 
 void TfrmPzModel::btnGetClick() {
     EntryContext* e = toolkit::VoucherEntry();
-    if (!lstMC->currentItem() || !e) {
+    QListWidgetItem* item = lstMC->currentItem();
+    if (!item || !e) {
         ShowMsg(kChooseTemplate);
         return;
     }
+    // An entry chosen by the keys shows no preview yet: the lines called are always those of
+    // the chosen template, in the preview's order when the preview is of it.
+    if (item->data(Qt::UserRole).toInt() != previewNumber_) LoadTemplateToGrid();
+    if (item->data(Qt::UserRole).toInt() != previewNumber_) return;
     CallTemplate(*e, *StringGrid1);
     accept();
 }

@@ -64,6 +64,7 @@ protected:
 private:
     void fillList();
     void emptyPreview();
+    int previewNumber_ = 0;  // the template the preview shows, 0 none
 };
 
 extern TfrmPzModel* frmPzModel;

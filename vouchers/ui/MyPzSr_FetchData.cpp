@@ -173,7 +173,6 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(QWidget* owner) : QDialog(owner) {
     g->onKeyPress = [this](char32_t& key) { keyPress(key); };
     g->onKeyUp = [this](int& key, vcl::ShiftState shift) { keyUp(key, shift); };
     connect(btnSlide, &QPushButton::clicked, this, [this] { pnl_itemClick(); });
-    connect(lstMC, &QListWidget::itemDoubleClicked, this, [this] { lstMCDblClick(); });
     connect(edtY, &QLineEdit::editingFinished, this, [this] { edtYExit(); });
     connect(edtM, &QLineEdit::editingFinished, this, [this] { edtMExit(); });
     connect(UpDownY, &TUpDown::mouseUp, this, [this] { FetchFigures(); });

@@ -244,7 +244,7 @@ void TfrmPzSr_hdsy::LoadRateGrid() {
     StringGrid1->invalidateGrid();
 }
 
-void TfrmPzSr_hdsy::SaveRateGrid() { ::SaveRateGrid(*StringGrid1); }
+bool TfrmPzSr_hdsy::SaveRateGrid() { return ::SaveRateGrid(*StringGrid1); }
 
 void TfrmPzSr_hdsy::FillExchangeAccountLists() {
     cmb_1_hdsy->clear();
@@ -288,14 +288,21 @@ std::set<std::string> TfrmPzSr_hdsy::ticked() const {
     return out;
 }
 
-void TfrmPzSr_hdsy::SaveExchangeAccountChoice() {
-    ::SaveExchangeAccountChoice(ExchDbName, chosenGainLoss(), ticked());
+bool TfrmPzSr_hdsy::SaveExchangeAccountChoice() {
+    return ::SaveExchangeAccountChoice(ExchDbName, chosenGainLoss(), ticked());
 }
 
-void TfrmPzSr_hdsy::GenerateExchangeDiffLines() {
-    if (EntryContext* e = toolkit::VoucherEntry())
-        ::GenerateExchangeDiffLines(*e, ExchDbName, ExchYear, ExchMonth, chosenGainLoss(),
-                                    ticked());
+bool TfrmPzSr_hdsy::GenerateExchangeDiffLines() {
+    EntryContext* e = toolkit::VoucherEntry();
+    if (!e) return false;
+    switch (::GenerateExchangeDiffLines(*e, ExchDbName, ExchYear, ExchMonth, chosenGainLoss(),
+                                        ticked())) {
+        case ExchangeDiffResult::MissingRate:
+        case ExchangeDiffResult::Failed:
+            return false;
+        default:
+            return true;
+    }
 }
 
 bool TfrmPzSr_hdsy::CheckExchangeSteps(int step) {
@@ -316,18 +323,16 @@ void TfrmPzSr_hdsy::rdoGrp_stepClick() {
 void TfrmPzSr_hdsy::btnSaveClick() {
     switch (rdoGrp_step->itemIndex()) {
         case 1:
-            if (!CheckExchangeSteps(1)) return;
-            SaveExchangeAccountChoice();
+            if (!CheckExchangeSteps(1) || !SaveExchangeAccountChoice()) return;
             ShowMsg("保存完毕");
             break;
         case 2:
-            if (!CheckExchangeSteps(2)) return;
-            SaveRateGrid();
+            if (!CheckExchangeSteps(2) || !SaveRateGrid()) return;
             ShowMsg("保存完毕");
             break;
         case 3:
-            if (!CheckExchangeSteps(0)) return;
-            GenerateExchangeDiffLines();
+            // A run stopped by a missing rate stays open, so the rate can be typed in step 2.
+            if (!CheckExchangeSteps(0) || !GenerateExchangeDiffLines()) return;
             close();
             break;
         default:

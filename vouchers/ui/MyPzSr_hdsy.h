@@ -67,11 +67,13 @@ public slots:
     void btnCancelClick();
     void InitRateGrid();
     void LoadRateGrid();
-    void SaveRateGrid();
+    // Each false after the database's (or the run's) message.
+    bool SaveRateGrid();
     void FillExchangeAccountLists();
     void RestoreExchangeAccountChoice();
-    void SaveExchangeAccountChoice();
-    void GenerateExchangeDiffLines();
+    bool SaveExchangeAccountChoice();
+    // False when the run stopped before writing (a missing rate, a database failure).
+    bool GenerateExchangeDiffLines();
 
 public:
     bool CheckExchangeSteps(int step);

@@ -146,6 +146,8 @@ TfrmPzSr_kmfp::TfrmPzSr_kmfp(QWidget* owner) : QDialog(owner) {
     StringGrid2->setOption(vcl::goEditing, true);
     root->addWidget(StringGrid2, 1);
 
+    // A radio group is no button: the operator's choice of a method reaches its handler here.
+    rdoGrpMode->onClick = [this] { rdoGrpModeClick(); };
     StringGrid1->onDblClick = [this] { StringGrid1DblClick(); };
     StringGrid2->onDblClick = [this] { StringGrid2DblClick(); };
     StringGrid2->onEnter = [] { ActivateFirstLayout(); };

@@ -4,10 +4,14 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
+#include <algorithm>
+#include <functional>
 
 #include "VoucherWindowFixture.h"
 #include "platform/workbook/Workbook.h"
 #include "shell/ui/TRadioGroup.h"
+#include "vouchers/ExchangeRates.h"
 #include "vouchers/SheetAreaLines.h"
 #include "vouchers/VoucherFetch.h"
 #include "vouchers/ui/LaterWindows.h"
@@ -424,4 +428,138 @@ TEST_F(ToolWindows, ASheetAreaBecomesLinesOfTheCurrentAccount) {
     EXPECT_EQ(column(w.StringGrid1, vcol::Summary), (Texts{"收款", "收款", ""}));
     // The workbook is untouched.
     EXPECT_EQ(wb::Workbook::open(path)->sheet(1).value(2, 2), "100.456");
+}
+
+TEST_F(ToolWindows, TheChosenTemplateIsCalledOnceWhicheverWayItIsChosen) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    d.exec("insert into pzModelMcGL (bh, mc) values (1, '报销'), (2, '收款')");
+    d.exec(
+        "insert into pzModelDyGL (bh, zy, kjdm, fzdm1, jfJE, dfJE) values (1, '报销', '6602', 0, "
+        "120, 0), (1, '报销', '1001', 0, 0, 120), (2, '收款', '1002', 0, 80, 0), (2, '收款', "
+        "'6001', 0, 0, 80)");
+    auto at = [](QListWidget* list, int row) {
+        return list->visualItemRect(list->item(row)).center();
+    };
+    struct Case {
+        const char* gesture;
+        std::function<void(QWidget*, QListWidget*)> choose;
+        Texts codes;
+    };
+    const std::vector<Case> cases = {
+        {"a double click on the second",
+         [&](QWidget*, QListWidget* list) {
+             // A double click as the system delivers it: press, release, double click.
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(list, 1));
+             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at(list, 1));
+         },
+         {"1002", "6001"}},
+        {"a click on the first, the down key, 调出",
+         [&](QWidget* t, QListWidget* list) {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(list, 0));
+             QTest::keyClick(list, Qt::Key_Down);
+             call(t, "btnGetClick");
+         },
+         {"1002", "6001"}},
+        {"a click on the first, 调出",
+         [&](QWidget* t, QListWidget* list) {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(list, 0));
+             call(t, "btnGetClick");
+         },
+         {"6602", "1001"}},
+    };
+    for (const Case& c : cases) {
+        TfrmPzSr w;
+        w.FormShow();
+        call(&w, "btnAdd1Click");
+        auto t = tool(w, "TfrmPzModel", 1);
+        t->show();
+        auto* list = ctl<QListWidget>(t.get(), "lstMC");
+        ASSERT_EQ(list->count(), 2);
+        rec.shown.clear();
+        c.choose(t.get(), list);
+        EXPECT_EQ(column(w.StringGrid1, vcol::AccountCode), c.codes) << c.gesture;
+        EXPECT_EQ(std::count_if(rec.shown.begin(), rec.shown.end(),
+                                [](const auto& m) { return m.text == "调出成功！"; }),
+                  1)
+            << c.gesture;
+        call(&w, "btnCancelClick");
+    }
+}
+
+TEST_F(ToolWindows, ChoosingAnAllocationMethodShowsItsControls) {
+    addSet({.mc = "甲账套"});
+    TfrmPzSr w;
+    w.FormShow();
+    call(&w, "btnAdd1Click");
+    auto t = tool(w, "TfrmPzSr_kmfp");
+    t->show();
+    auto* mode = ctl<TRadioGroup>(t.get(), "rdoGrpMode");
+    auto* to = ctl<vcl::TStringGrid>(t.get(), "StringGrid2");
+    struct Case {
+        int method;
+        bool basisColumn, basisHint, targetKind;
+    };
+    for (const Case& c :
+         {Case{2, true, true, false}, Case{1, false, false, false}, Case{0, false, false, true}}) {
+        mode->button(c.method)->click();
+        EXPECT_EQ(to->colWidth(fcol::Formula) > 0, c.basisColumn) << c.method;
+        EXPECT_EQ(ctl<QLabel>(t.get(), "lblMemo_to")->isVisibleTo(t.get()), c.basisHint)
+            << c.method;
+        EXPECT_EQ(ctl<QComboBox>(t.get(), "cmbJE_to")->isVisibleTo(t.get()), c.targetKind)
+            << c.method;
+    }
+}
+
+TEST_F(ToolWindows, AnExchangeStepThatFailsSaysSoAndKeepsTheWindowOpen) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    d.exec(
+        "insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx, dj) values ('6603', '财务费用', 1, 1, 5, "
+        "0, 0, 1)");
+    d.exec("update kjkmGL set dj = 2 where dm = '1122'");
+    d.exec("insert into fzkmGL (bh, mc, sx, wbMC) values (1, '美国客户', 1, '美元')");
+    d.exec(
+        "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, fzdm1, kjsx, jfJE, jfSL) "
+        "values (2024, 5, 1, 1, 1, '外币', '1122', ?, 1, 650, 100)",
+        {d.lastInsertId()});
+    struct Case {
+        const char* what;
+        int step;
+        std::function<void(QWidget*)> prepare;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a choice the chart refuses", 1,
+         [&](QWidget*) {
+             d.exec(
+                 "create trigger keep_dj before update of dj on kjkmGL begin select "
+                 "raise(abort, '科目表不可修改'); end");
+         },
+         "科目表不可修改"},
+        {"a rate that is no number", 2,
+         [&](QWidget* t) {
+             auto* rates = ctl<vcl::TStringGrid>(t, "StringGrid1");
+             rates->setCell(rcol::Mark, 1, "*");
+             rates->setCell(rcol::Currency + 5, 1, "-");
+         },
+         ""},
+        {"no rate stored for the month", 3, [](QWidget*) {}, "美元"},
+    };
+    TfrmPzSr w;
+    w.FormShow();
+    call(&w, "btnAdd1Click");
+    for (const Case& c : cases) {
+        auto t = tool(w, "TfrmPzSr_hdsy");
+        t->show();
+        c.prepare(t.get());
+        ctl<TRadioGroup>(t.get(), "rdoGrp_step")->setItemIndex(c.step, true);
+        rec.shown.clear();
+        call(t.get(), "btnSaveClick");
+        EXPECT_FALSE(rec.saw("保存完毕")) << c.what;
+        EXPECT_TRUE(!rec.shown.empty() && rec.anyContains(c.message)) << c.what;
+        EXPECT_TRUE(t->isVisible()) << c.what;
+        EXPECT_EQ(column(w.StringGrid1, vcol::AccountCode), (Texts{""})) << c.what;
+        d.exec("drop trigger if exists keep_dj");
+    }
+    EXPECT_EQ(d.scalar("select count(*) from kjkmGL where dj > 0").asInteger(), 2);
+    EXPECT_EQ(sys().scalar("select m5 from wbGL2 where mc = '美元'").asFloat(), 0.0);
 }
