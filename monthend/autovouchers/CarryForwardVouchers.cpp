@@ -111,7 +111,9 @@ int GenerateBalanceCarryForward(AutoVoucherRun& Window, const std::vector<RuleLi
                 AppendAutoVoucherLine(Window, Year, Month, Day, pzh, position, Fjs, r.fzdm1, r.fzsx,
                                       r.kjsx, r.kjdm, Zy0, quantity, price, amount, 0, 0, 0, flag);
         }
-        if (target != 0) {
+        // A row with nothing to carry gives its target no line either: a line of zeros
+        // would stay under a number that is given back when nothing else is written.
+        if (target != 0 && (amount != 0 || quantity != 0)) {
             double q = 0, p = 0;
             if (target == 4) {
                 q = quantity;
@@ -204,7 +206,7 @@ int GenerateAmountCarryForward(AutoVoucherRun& Window, const std::vector<RuleLin
             AppendAutoVoucherLine(Window, Year, Month, Day, pzh, int(i) + 1, Fjs, r.fzdm1, r.fzsx,
                                   r.kjsx, r.kjdm, Zy0, jfsl, jfdj, jfje, dfsl, dfdj, dfje, flag);
         }
-        if (target != 0) {
+        if (target != 0 && (jfje != 0 || dfje != 0)) {
             // The sides exchanged; goods with quantities take quantity 1 for an amount alone.
             double tjsl = dfsl, tjdj = dfdj, tdsl = jfsl, tddj = jfdj;
             if (target == 4) {

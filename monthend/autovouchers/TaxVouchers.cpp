@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr size_t kMostCodes = 29;
+constexpr size_t kMostCodes = 30;
 
 // The cw() items a fetch mode reads, the second subtracted (0: none).
 struct FetchItems {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "accountsets/AccountSetRegistry.h"
+#include "core/MyCheckInput.h"
 #include "core/MyDBUtils.h"
 #include "core/MyOperators.h"
 #include "core/MyPeriods.h"
@@ -269,10 +270,20 @@ PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& Hos
         return PeriodEndResult::Refused;
     }
     const bool multi = Request.choices.multiMonth;
+    // The fields' own exit checks, again: a run started before a field was left would
+    // otherwise take a month outside 1 to 12 (or a year not of four digits) as a month to
+    // process and move the bookkeeping month by it.
+    const std::string& endYear = multi ? Request.endYear : Request.startYear;
+    const std::string& endMonth = multi ? Request.endMonth : Request.startMonth;
+    for (const auto& [year, month] :
+         {std::pair{&Request.startYear, &Request.startMonth}, std::pair{&endYear, &endMonth}})
+        if (!CheckTextLengthRange("年", *year, 4, 4, "-1", "-1") ||
+            !CheckFloatText("月", *month, 1, 12))
+            return PeriodEndResult::Refused;
     RangeStartYear = std::atoi(Request.startYear.c_str());
     RangeStartMonth = std::atoi(Request.startMonth.c_str());
-    RangeEndYear = std::atoi((multi ? Request.endYear : Request.startYear).c_str());
-    RangeEndMonth = std::atoi((multi ? Request.endMonth : Request.startMonth).c_str());
+    RangeEndYear = std::atoi(endYear.c_str());
+    RangeEndMonth = std::atoi(endMonth.c_str());
 
     for (const PeriodEndSetChoice& set : Request.sets)
         if (!rangeAllowed(set, RangeStartYear, RangeStartMonth)) {

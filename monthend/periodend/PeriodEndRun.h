@@ -41,7 +41,7 @@ struct PeriodEndRequest {
 };
 
 enum class PeriodEndResult {
-    Refused,         // nothing ticked or a right missing: the message has been shown
+    Refused,         // nothing ticked, a field out of range, a right missing: a box said so
     Done,            // "期末处理已经完成，请看界面上的说明。" has been shown
     DoneWithErrors,  // the log holds a "▲" line; the closing message says so
 };

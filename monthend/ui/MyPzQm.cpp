@@ -120,7 +120,12 @@ public:
         w_.lblPrg2->setText(q(text));
         w_.lblPrg2->repaint();
     }
+    // The run sets the outer bar up once its refusals are behind it: only then does the
+    // progress show.
     void OuterRange(int max) override {
+        for (QWidget* w : {static_cast<QWidget*>(w_.lblPrg1), static_cast<QWidget*>(w_.PrgBar1),
+                           static_cast<QWidget*>(w_.lblPrg2), static_cast<QWidget*>(w_.PrgBar2)})
+            w->show();
         w_.PrgBar1->setRange(0, std::max(max, 1));
         w_.PrgBar1->setStep(1);
         w_.PrgBar1->setValue(0);
@@ -556,9 +561,6 @@ void TfrmPzQm::btnStartClick() {
     request.choices.noReport = chkNotGenBB->isChecked();
     request.choices.stayInMonth = rdoGrpYM->itemIndex() == 1;
 
-    for (QWidget* w : {static_cast<QWidget*>(lblPrg1), static_cast<QWidget*>(PrgBar1),
-                       static_cast<QWidget*>(lblPrg2), static_cast<QWidget*>(PrgBar2)})
-        w->setVisible(!request.sets.empty());
     WindowHost host(*this);
     setRunning(true);
     const PeriodEndResult result = RunPeriodEnd(request, host);

@@ -103,3 +103,41 @@ TEST_F(GeneratorTest, GoodsWithQuantitiesCarryTheirQuantityAndMarkAnAmountWithou
               (Rows{"1406|0|7|100|700|0|0|null", "1406|0|1|30|30|0|0|null",
                     "1405|1|0|0|0|7|700|null", "1405|2|0|0|0|0|30|1"}));
 }
+
+TEST_F(GeneratorTest, ASourceWithNothingToCarryGivesTheTargetNoLine) {
+    const int64_t kept = subject(3, "乙商品"), sold = subject(3, "甲商品");
+    account("1406", "发出商品", 1, true, 0, 4);
+    account("1408", "委托加工物资", 1, true, 0, 4);
+    // 乙 came in and went out again in March: its balance and its net movement are 0.
+    voucher(3, 8, {{"1408", 300, 0, kept, 4, 3, 0}, {"1002", 0, 300}});
+    voucher(3, 9, {{"1002", 300, 0}, {"1408", 0, 300, kept, 4, 0, 3}});
+    struct Case {
+        const char* what;
+        bool movements;  // toUseYe 1, else this month's balance
+    };
+    const Case cases[] = {{"balance", false}, {"movements", true}};
+    auto carry = [&](const Case& c, int last) {
+        d_.exec("delete from pzGL where IsAuto <> 0");
+        AutoVoucherRun& r = run();
+        return c.movements ? GenerateAmountCarryForward(r, sources({"1408"}), 2024, 3, 31, last, 0,
+                                                        "转出", "1406", 0, 0)
+                           : GenerateBalanceCarryForward(r, sources({"1408"}), 2024, 3, 31, last, 0,
+                                                         "转出", "1406", 0, 0, 0, "0");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Nothing at all: the number goes back and no line is left under it.
+        EXPECT_EQ(carry(c, 9), 9);
+        EXPECT_EQ(autoLines(), 0);
+    }
+    // With 甲 to carry as well, the voucher holds 甲's pair alone.
+    voucher(3, 10, {{"1408", 700, 0, sold, 4, 7, 0}, {"1002", 0, 700}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(carry(c, 10), 11);
+        EXPECT_EQ(rows("select * from pzGL where IsAuto <> 0 order by XhinPzh, id", {},
+                       {"pzh", "kjdm", "fzdm1", "jfSL", "jfJE", "dfSL", "dfJE"}),
+                  (Rows{"11|1406|" + std::to_string(sold) + "|7|700|0|0",
+                        "11|1408|" + std::to_string(sold) + "|0|0|7|700"}));
+    }
+}

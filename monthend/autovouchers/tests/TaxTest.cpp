@@ -118,3 +118,20 @@ TEST_F(GeneratorTest, AnErrorTakesTheRulesVoucherAwayAndLeavesTheOthers) {
     EXPECT_EQ(autoLines(), 0);
     EXPECT_TRUE(log_.has("　　[出错的税] 生成后出错！"));
 }
+
+TEST_F(GeneratorTest, AnAccountListCountsItsFirstThirtyCodes) {
+    AutoVoucherRun& r = run();
+    const double bank = FetchRuleAmount(r, "1002", 0);
+    ASSERT_NE(bank, 0);
+    struct Case {
+        int position;  // of 1002 among codes without balances
+        double expected;
+    };
+    const Case cases[] = {{1, bank}, {29, bank}, {30, bank}, {31, 0}};
+    for (const Case& c : cases) {
+        std::string list;
+        for (int i = 1; i <= c.position; ++i)
+            list += (i > 1 ? "," : "") + std::string(i == c.position ? "1002" : "9999");
+        EXPECT_DOUBLE_EQ(FetchRuleAmount(r, list, 0), c.expected) << "at " << c.position;
+    }
+}

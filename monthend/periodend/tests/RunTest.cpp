@@ -140,3 +140,24 @@ TEST_F(PeriodEndTest, ARangeProcessesEveryMonthInTurn) {
               (Rows{"1002|2300", "4103|2300"}));
     EXPECT_EQ(bookMonth(id), std::make_pair(2024, 3));
 }
+
+TEST_F(PeriodEndTest, AYearOrMonthOutOfRangeIsRefusedBeforeAnythingIsDone) {
+    const int64_t id = addSet("甲", 2023, 1, 2024, 5);
+    struct Case {
+        int startYear, startMonth, endYear, endMonth;  // end 0: one month
+    };
+    const Case cases[] = {
+        {2023, 13, 0, 0}, {2024, 0, 0, 0}, {202, 3, 0, 0}, {2023, 3, 2023, 13}, {2023, 3, 20231, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.startYear) + "." + std::to_string(c.startMonth) + "-" +
+                     std::to_string(c.endYear) + "." + std::to_string(c.endMonth));
+        rec.shown.clear();
+        host.lines = {"earlier"};
+        EXPECT_EQ(run({id}, c.startYear, c.startMonth, c.endYear, c.endMonth),
+                  PeriodEndResult::Refused);
+        EXPECT_EQ(rec.shown.size(), 1u);
+        EXPECT_EQ(host.lines, std::vector<std::string>{"earlier"});
+        EXPECT_EQ(bookMonth(id), std::make_pair(2024, 5));
+    }
+}

@@ -183,6 +183,32 @@ TEST_F(PeriodEndWindow, TheRunLogsMovesTheMonthAndListsTheSetsAgain) {
     w.close();
 }
 
+TEST_F(PeriodEndWindow, ARefusedRunShowsNoProgressAndKeepsTheTicks) {
+    addSet("甲", 2024, 5);
+    TfrmPzQm w;
+    w.show();  // the only set, ticked
+    struct Case {
+        const char* month;
+        const char* said;
+    };
+    const Case cases[] = {{"13", "月"}, {"0", "月"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.month);
+        rec.shown.clear();
+        w.edtM->setText(QString::fromUtf8(c.month));
+        w.btnStart->click();
+        ASSERT_FALSE(rec.shown.empty());
+        EXPECT_NE(rec.lastText().find(c.said), std::string::npos) << rec.lastText();
+        for (QWidget* p : {static_cast<QWidget*>(w.lblPrg1), static_cast<QWidget*>(w.PrgBar1),
+                           static_cast<QWidget*>(w.lblPrg2), static_cast<QWidget*>(w.PrgBar2)})
+            EXPECT_FALSE(p->isVisible()) << p->objectName().toStdString();
+        EXPECT_EQ(ticked(w), 1);
+        EXPECT_TRUE(w.btnStart->isEnabled());
+        EXPECT_EQ(texts(w.lstYM1), QStringList{QStringLiteral("2024.5")});
+    }
+    w.close();
+}
+
 TEST_F(PeriodEndWindow, EarlyMonthsAskAMaskedPasswordWhileTheWindowWaits) {
     addSet("甲", 2025, 3);
     TfrmPzQm w;
