@@ -2,6 +2,7 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -143,7 +144,9 @@ void TfrmPzSr_CopyReverse::FormCreate() {
 
 void TfrmPzSr_CopyReverse::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // A window restored from the task bar is shown again by the system: what the operator
+    // has chosen or typed meanwhile stays.
+    if (!event->spontaneous()) FormShow();
 }
 
 void TfrmPzSr_CopyReverse::FormShow() {
