@@ -699,3 +699,22 @@ TEST_F(PzSrShortcuts, AToolWindowRestoredFromTheTaskBarKeepsWhatTheOperatorDid) 
         EXPECT_TRUE(ran);
     }
 }
+
+TEST_F(PzSrShortcuts, AFoundVoucherWindowWhoseSetIsGoneSaysSoAndCloses) {
+    voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
+    TfrmPzSr w;
+    w.FormShow();
+    call(w, "btnAdd1Click");
+    const int rows = w.StringGrid1->rowCount();
+    // The set's file goes away while the voucher window shows the set.
+    const std::string path = d.path();
+    d = db::Database();
+    db::Database::close(path);
+    std::filesystem::rename(path, path + ".away");
+    fromMenu(w, shortcut::CopyOrReverseFound);  // returns: the window closed itself
+    EXPECT_TRUE(rec.anyContains("账套所对应的数据库不存在!"));
+    ASSERT_NE(frmPzSr_CopyReverse, nullptr);
+    EXPECT_FALSE(frmPzSr_CopyReverse->isVisible());
+    EXPECT_EQ(w.StringGrid1->rowCount(), rows);
+    std::filesystem::rename(path + ".away", path);
+}
