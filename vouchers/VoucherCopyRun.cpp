@@ -319,13 +319,19 @@ VoucherCopyOutcome VoucherCopyRun::Run() {
     const std::optional<int> fields[6] = {
         fieldNumber(req_.fromYear),   fieldNumber(req_.fromMonth), fieldNumber(req_.firstNumber),
         fieldNumber(req_.lastNumber), fieldNumber(req_.toYear),    fieldNumber(req_.toMonth)};
-    // A month outside 1 to 12 (pasted past the field's check) has no days to hold a line.
+    // The fields as their own checks accept them: a value that got past a check (pasted, or
+    // 确定 reached by its key while the check's message was shown) would put the vouchers in
+    // a year such as 20245 or a month without days, where no book shows them.
+    const auto yearOk = [](const std::string& text, const std::optional<int>& y) {
+        return y && gbk::trim(text).size() == 4;
+    };
     const auto monthOk = [](const std::optional<int>& m) { return m && *m >= 1 && *m <= 12; };
-    for (const auto& f : fields)
-        if (!f || !monthOk(fields[1]) || !monthOk(fields[5])) {
-            ShowMsg("请输入正确的年、月、凭证号！");
-            return outcome;
-        }
+    const auto numberOk = [](const std::optional<int>& n) { return n && *n >= 1; };
+    if (!yearOk(req_.fromYear, fields[0]) || !monthOk(fields[1]) || !numberOk(fields[2]) ||
+        !numberOk(fields[3]) || !yearOk(req_.toYear, fields[4]) || !monthOk(fields[5])) {
+        ShowMsg("请输入正确的年、月、凭证号！");
+        return outcome;
+    }
     fromYear_ = *fields[0];
     fromMonth_ = *fields[1];
     first_ = *fields[2];

@@ -220,6 +220,12 @@ TEST_F(CopyRun, RefusalsWriteNothing) {
          "请输入正确的年、月、凭证号！"},
         {"a month 13", [](VoucherCopyRequest& r) { r.toMonth = "13"; },
          "请输入正确的年、月、凭证号！"},
+        {"a target year of five digits", [](VoucherCopyRequest& r) { r.toYear = "20245"; },
+         "请输入正确的年、月、凭证号！"},
+        {"a source year of three digits", [](VoucherCopyRequest& r) { r.fromYear = "202"; },
+         "请输入正确的年、月、凭证号！"},
+        {"a first number of 0", [](VoucherCopyRequest& r) { r.firstNumber = "0"; },
+         "请输入正确的年、月、凭证号！"},
         {"before the start",
          [](VoucherCopyRequest& r) {
              r.toYear = "2022";

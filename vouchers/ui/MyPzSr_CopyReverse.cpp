@@ -1,7 +1,9 @@
 #include "vouchers/ui/MyPzSr_CopyReverse.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -143,7 +145,12 @@ void TfrmPzSr_CopyReverse::FormCreate() {
 
 void TfrmPzSr_CopyReverse::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // A window restored from the task bar is shown again by the system: what the operator
+    // has chosen or typed meanwhile stays.
+    if (event->spontaneous()) return;
+    showing_ = true;
     FormShow();
+    showing_ = false;
 }
 
 void TfrmPzSr_CopyReverse::FormShow() {
@@ -173,7 +180,12 @@ void TfrmPzSr_CopyReverse::cmbZTSelect() {
     CopyRevJzMonth = set->jzMonth;
     if (!AccountSetDbExists(CopyRevDbName, true)) {
         CopyRevDbName.clear();
-        close();
+        // Closed while the modal loop is still to start, the window would leave that loop
+        // waiting with nothing on the screen: the close waits for the loop.
+        if (showing_)
+            QTimer::singleShot(0, this, [this] { close(); });
+        else
+            close();
         return;
     }
     lblJzYM->setText(q("[启用年月:" + std::to_string(CopyRevBeginYear) + "." +

@@ -75,6 +75,7 @@ protected:
 
 private:
     std::vector<VoucherHeadRow> vouchers_;  // the voucher list of the chosen set and year
+    bool showing_ = false;                  // FormShow runs for the program's show
     void FormCreate();
     void fillGrid(const std::vector<const VoucherHeadRow*>& rows);
     void clearGrid();

@@ -1,5 +1,6 @@
 #include "vouchers/ui/MyPzSr_FrmOther.h"
 
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -191,7 +192,9 @@ void TfrmPzSr_FrmOther::FormCreate() {
 
 void TfrmPzSr_FrmOther::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // A window restored from the task bar is shown again by the system: what the operator
+    // has chosen or typed meanwhile stays.
+    if (!event->spontaneous()) FormShow();
 }
 
 void TfrmPzSr_FrmOther::FormShow() {

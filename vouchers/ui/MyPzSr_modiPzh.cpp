@@ -1,6 +1,7 @@
 #include "vouchers/ui/MyPzSr_modiPzh.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -138,7 +139,9 @@ void TfrmPzSr_modiPzh::FormCreate() {
 
 void TfrmPzSr_modiPzh::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // A window restored from the task bar is shown again by the system: what the operator
+    // has chosen or typed meanwhile stays.
+    if (!event->spontaneous()) FormShow();
 }
 
 void TfrmPzSr_modiPzh::FormShow() {

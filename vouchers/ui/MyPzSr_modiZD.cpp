@@ -1,5 +1,6 @@
 #include "vouchers/ui/MyPzSr_modiZD.h"
 
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -110,7 +111,9 @@ void TfrmPzSr_modiZD::FormCreate() {
 
 void TfrmPzSr_modiZD::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // A window restored from the task bar is shown again by the system: what the operator
+    // has chosen or typed meanwhile stays.
+    if (!event->spontaneous()) FormShow();
 }
 
 void TfrmPzSr_modiZD::FormShow() {

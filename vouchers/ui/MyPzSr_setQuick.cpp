@@ -1,5 +1,6 @@
 #include "vouchers/ui/MyPzSr_setQuick.h"
 
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -63,7 +64,9 @@ void TfrmPzSr_setQuick::FormCreate() {
 
 void TfrmPzSr_setQuick::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // A window restored from the task bar is shown again by the system: what the operator
+    // has chosen or typed meanwhile stays.
+    if (!event->spontaneous()) FormShow();
 }
 
 void TfrmPzSr_setQuick::FormShow() {

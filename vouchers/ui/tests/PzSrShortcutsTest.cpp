@@ -4,9 +4,11 @@
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
+#include <functional>
 
 #include "VoucherWindowFixture.h"
 #include "core/IniDefaults.h"
+#include "core/MyIniFile.h"
 #include "core/MyRights.h"
 #include "core/MyToXls.h"
 #include "platform/vcl/Controls.h"
@@ -630,4 +632,89 @@ TEST_F(PzSrShortcuts, ANewUserPutsTwoCommandsOnThePanelCopiesAVoucherAndDeletesI
     EXPECT_EQ(rec.lastText(), "删除完成！");
     EXPECT_TRUE(stored(d, 4).empty());
     EXPECT_EQ(stored(d, 3).size(), 2u);
+}
+
+TEST_F(PzSrShortcuts, AToolWindowRestoredFromTheTaskBarKeepsWhatTheOperatorDid) {
+    voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
+    voucher(d, 2, {{"1002", 20, 0}, {"6001", 0, 20}});
+    TfrmPzSr w;
+    w.FormShow();
+    // 设置 alone on the panel: its item starts ticked.
+    IniWriteString(root + "cw.ini", ini::pzsr::Section, ini::pzsr::Custom, "设置/");
+    struct Case {
+        const char* name;
+        int command;
+        std::function<void(QWidget*)> work, check, close;
+    } const cases[] = {
+        {"settings: an untick not yet confirmed", shortcut::Settings,
+         [](QWidget* window) {
+             qobject_cast<TfrmPzSr_setQuick*>(window)->chkLst1->setChecked(0, false);
+         },
+         [](QWidget* window) {
+             EXPECT_FALSE(qobject_cast<TfrmPzSr_setQuick*>(window)->chkLst1->checked(0));
+         },
+         [](QWidget* window) { qobject_cast<TfrmPzSr_setQuick*>(window)->reject(); }},
+        {"free renumbering: a typed number", shortcut::FreeRenumber,
+         [](QWidget* window) {
+             qobject_cast<TfrmPzSr_modiPzh*>(window)->StringGrid1->setCell(rncol::NewNumber, 1,
+                                                                           "2");
+         },
+         [](QWidget* window) {
+             EXPECT_EQ(
+                 qobject_cast<TfrmPzSr_modiPzh*>(window)->StringGrid1->cell(rncol::NewNumber, 1),
+                 "2");
+         },
+         [](QWidget* window) { qobject_cast<TfrmPzSr_modiPzh*>(window)->btnNOClick(); }},
+        {"copy within the set: the chosen policy", shortcut::CopyWithinSet,
+         [](QWidget* window) {
+             qobject_cast<TfrmPzSr_FrmOther*>(window)->rdoGrpEqu->setItemIndex(2);
+         },
+         [](QWidget* window) {
+             EXPECT_EQ(qobject_cast<TfrmPzSr_FrmOther*>(window)->rdoGrpEqu->itemIndex(), 2);
+         },
+         [](QWidget* window) { qobject_cast<TfrmPzSr_FrmOther*>(window)->btnNOClick(); }},
+        // Last: it needs a voucher being added.
+        {"a found voucher: the chosen row", shortcut::CopyOrReverseFound,
+         [](QWidget* window) {
+             qobject_cast<TfrmPzSr_CopyReverse*>(window)->StringGrid1->setCurrent(1, 2);
+         },
+         [](QWidget* window) {
+             EXPECT_EQ(qobject_cast<TfrmPzSr_CopyReverse*>(window)->StringGrid1->row(), 2);
+         },
+         [](QWidget* window) { qobject_cast<TfrmPzSr_CopyReverse*>(window)->btnNOClick(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.command == shortcut::CopyOrReverseFound) call(w, "btnAdd1Click");
+        bool ran = false;
+        onModal([&](QWidget* window) {
+            ran = true;
+            c.work(window);
+            window->setWindowState(Qt::WindowMinimized);
+            window->setWindowState(Qt::WindowNoState);
+            c.check(window);
+            c.close(window);
+        });
+        fromMenu(w, c.command);
+        EXPECT_TRUE(ran);
+    }
+}
+
+TEST_F(PzSrShortcuts, AFoundVoucherWindowWhoseSetIsGoneSaysSoAndCloses) {
+    voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
+    TfrmPzSr w;
+    w.FormShow();
+    call(w, "btnAdd1Click");
+    const int rows = w.StringGrid1->rowCount();
+    // The set's file goes away while the voucher window shows the set.
+    const std::string path = d.path();
+    d = db::Database();
+    db::Database::close(path);
+    std::filesystem::rename(path, path + ".away");
+    fromMenu(w, shortcut::CopyOrReverseFound);  // returns: the window closed itself
+    EXPECT_TRUE(rec.anyContains("账套所对应的数据库不存在!"));
+    ASSERT_NE(frmPzSr_CopyReverse, nullptr);
+    EXPECT_FALSE(frmPzSr_CopyReverse->isVisible());
+    EXPECT_EQ(w.StringGrid1->rowCount(), rows);
+    std::filesystem::rename(path + ".away", path);
 }
