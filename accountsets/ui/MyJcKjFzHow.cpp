@@ -1,5 +1,6 @@
 #include "accountsets/ui/MyJcKjFzHow.h"
 
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -119,6 +120,10 @@ void TfrmJcKjFzHow::PlaceLowerLeftAt(const QPoint& corner) {
 
 void TfrmJcKjFzHow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The system shows a window again when it is mapped or restored from the task bar:
+    // the window is set up once for each time the program shows it, and what the
+    // operator has typed or chosen meanwhile stays.
+    if (event->spontaneous()) return;
     if (placed_) move(corner_.x(), corner_.y() - frameGeometry().height() + 1);
     FormShow();
 }

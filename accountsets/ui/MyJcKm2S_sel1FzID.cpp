@@ -1,5 +1,6 @@
 #include "accountsets/ui/MyJcKm2S_sel1FzID.h"
 
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -70,6 +71,10 @@ TfrmJcKm2S_sel1FzID::~TfrmJcKm2S_sel1FzID() {
 
 void TfrmJcKm2S_sel1FzID::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The system shows a window again when it is mapped or restored from the task bar:
+    // the window is set up once for each time the program shows it, and what the
+    // operator has typed or chosen meanwhile stays.
+    if (event->spontaneous()) return;
     FormShow();
 }
 

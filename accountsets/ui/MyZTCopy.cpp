@@ -1,6 +1,7 @@
 #include "accountsets/ui/MyZTCopy.h"
 
 #include <QtCore/QDate>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -267,6 +268,10 @@ TfrmZTCopy::~TfrmZTCopy() {
 
 void TfrmZTCopy::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The system shows a window again when it is mapped or restored from the task bar:
+    // the window is set up once for each time the program shows it, and what the
+    // operator has typed or chosen meanwhile stays.
+    if (event->spontaneous()) return;
     FormShow();
 }
 

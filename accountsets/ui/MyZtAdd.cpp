@@ -2,6 +2,7 @@
 
 #include <QtCore/QDate>
 #include <QtGui/QPainter>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
@@ -354,6 +355,10 @@ TfrmZtAdd::~TfrmZtAdd() {
 
 void TfrmZtAdd::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The system shows a window again when it is mapped or restored from the task bar:
+    // the window is set up once for each time the program shows it, and what the
+    // operator has typed or chosen meanwhile stays.
+    if (event->spontaneous()) return;
     FormShow();
 }
 

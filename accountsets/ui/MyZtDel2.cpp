@@ -1,5 +1,6 @@
 #include "accountsets/ui/MyZtDel2.h"
 
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -56,6 +57,10 @@ TfrmZtDel2::~TfrmZtDel2() {
 
 void TfrmZtDel2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The system shows a window again when it is mapped or restored from the task bar:
+    // the window is set up once for each time the program shows it, and what the
+    // operator has typed or chosen meanwhile stays.
+    if (event->spontaneous()) return;
     FormShow();
 }
 

@@ -1,5 +1,6 @@
 #include "monthend/ui/MyJcAutoPz_copy.h"
 
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -97,6 +98,10 @@ TfrmJcAutoPz_copy::~TfrmJcAutoPz_copy() {
 
 void TfrmJcAutoPz_copy::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The system shows a window again when it is mapped or restored from the task bar:
+    // the window is set up once for each time the program shows it, and what the
+    // operator has typed or chosen meanwhile stays.
+    if (event->spontaneous()) return;
     FormShow();
 }
 

@@ -1,6 +1,7 @@
 #include "reports/ui/MyQtBB.h"
 
 #include <QtCore/QDate>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGridLayout>
@@ -214,6 +215,10 @@ QWidget* TfrmQtBB::ZtSelector() { return cmbZT; }
 
 void TfrmQtBB::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The system shows a window again when it is mapped or restored from the task bar:
+    // the window is set up once for each time the program shows it, and what the
+    // operator has typed or chosen meanwhile stays.
+    if (event->spontaneous()) return;
     FormShow();
 }
 

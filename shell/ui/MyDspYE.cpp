@@ -1,6 +1,7 @@
 #include "shell/ui/MyDspYE.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 
@@ -97,6 +98,10 @@ TfrmDspYE::~TfrmDspYE() {
 
 void TfrmDspYE::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The system shows a window again when it is mapped or restored from the task bar:
+    // the window is set up once for each time the program shows it, and what the
+    // operator has typed or chosen meanwhile stays.
+    if (event->spontaneous()) return;
     FormShow();
 }
 

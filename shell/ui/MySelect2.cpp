@@ -2,6 +2,7 @@
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -166,6 +167,10 @@ void TfrmSelect2::ShowModal() { modal_.Run(this); }
 
 void TfrmSelect2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The system shows a window again when it is mapped or restored from the task bar:
+    // the window is set up once for each time the program shows it, and what the
+    // operator has typed or chosen meanwhile stays.
+    if (event->spontaneous()) return;
     FormShow();
 }
 

@@ -3,6 +3,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
@@ -439,6 +440,10 @@ void TfrmPzSr::SetupVoucherGrid() {
 
 void TfrmPzSr::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The system shows a window again when it is mapped or restored from the task bar:
+    // the window is set up once for each time the program shows it, and what the
+    // operator has typed or chosen meanwhile stays.
+    if (event->spontaneous()) return;
     showing_ = true;
     FormShow();
     showing_ = false;

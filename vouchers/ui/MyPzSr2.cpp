@@ -1,5 +1,6 @@
 #include "vouchers/ui/MyPzSr2.h"
 
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
@@ -197,6 +198,10 @@ void TfrmPzSr2::ShowModal() { exec(); }
 
 void TfrmPzSr2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The system shows a window again when it is mapped or restored from the task bar:
+    // the window is set up once for each time the program shows it, and what the
+    // operator has typed or chosen meanwhile stays.
+    if (event->spontaneous()) return;
     FormShow();
 }
 

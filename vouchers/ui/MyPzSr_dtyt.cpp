@@ -1,6 +1,7 @@
 #include "vouchers/ui/MyPzSr_dtyt.h"
 
 #include <QtGui/QRegularExpressionValidator>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -102,6 +103,10 @@ ShortcutToolResult TfrmPzSr_dtyt::ShortcutResult() const {
 
 void TfrmPzSr_dtyt::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The system shows a window again when it is mapped or restored from the task bar:
+    // the window is set up once for each time the program shows it, and what the
+    // operator has typed or chosen meanwhile stays.
+    if (event->spontaneous()) return;
     FormShow();
 }
 

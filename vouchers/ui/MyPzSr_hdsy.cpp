@@ -1,6 +1,7 @@
 #include "vouchers/ui/MyPzSr_hdsy.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -211,6 +212,10 @@ void TfrmPzSr_hdsy::SetShortcutRequest(const ShortcutToolRequest& request) {
 
 void TfrmPzSr_hdsy::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The system shows a window again when it is mapped or restored from the task bar:
+    // the window is set up once for each time the program shows it, and what the
+    // operator has typed or chosen meanwhile stays.
+    if (event->spontaneous()) return;
     FormShow();
 }
 

@@ -1,5 +1,6 @@
 #include "vouchers/ui/MyPzSr_zj.h"
 
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -63,6 +64,10 @@ void TfrmPzSr_zj::SetShortcutRequest(const ShortcutToolRequest& request) {
 
 void TfrmPzSr_zj::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The system shows a window again when it is mapped or restored from the task bar:
+    // the window is set up once for each time the program shows it, and what the
+    // operator has typed or chosen meanwhile stays.
+    if (event->spontaneous()) return;
     FormShow();
 }
 

@@ -1,6 +1,7 @@
 #include "vouchers/ui/MyXlsToGrd2PZ.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
@@ -155,6 +156,10 @@ void TfrmXlsToGrd2PZ::SetUpAreaGrid() {
 
 void TfrmXlsToGrd2PZ::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The system shows a window again when it is mapped or restored from the task bar:
+    // the window is set up once for each time the program shows it, and what the
+    // operator has typed or chosen meanwhile stays.
+    if (event->spontaneous()) return;
     FormShow();
 }
 

@@ -563,3 +563,29 @@ TEST_F(ToolWindows, AnExchangeStepThatFailsSaysSoAndKeepsTheWindowOpen) {
     EXPECT_EQ(d.scalar("select count(*) from kjkmGL where dj > 0").asInteger(), 2);
     EXPECT_EQ(sys().scalar("select m5 from wbGL2 where mc = '美元'").asFloat(), 0.0);
 }
+
+TEST_F(ToolWindows, AToolWindowRestoredFromTheTaskBarKeepsWhatTheOperatorChose) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, {{"6602", 120, 0}, {"1001", 0, 120}});
+    TfrmPzSr w;
+    w.FormShow();
+    {
+        auto t = tool(w, "TfrmPzModel", 0);
+        t->show();
+        ctl<QLineEdit>(t.get(), "edtMC")->setText(QStringLiteral("报销"));
+        call(t.get(), "btnAddClick");
+    }
+    call(&w, "btnAdd1Click");
+    auto t = tool(w, "TfrmPzModel", 1);
+    t->show();
+    auto* list = ctl<QListWidget>(t.get(), "lstMC");
+    ASSERT_EQ(list->count(), 1);
+    list->setCurrentRow(0);
+    call(t.get(), "lstMCClick");
+    auto* preview = ctl<vcl::TStringGrid>(t.get(), "StringGrid1");
+    ASSERT_EQ(column(preview, vcol::AccountName), (Texts{"管理费用", "库存现金"}));
+    t->setWindowState(Qt::WindowMinimized);
+    t->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(column(preview, vcol::AccountName), (Texts{"管理费用", "库存现金"}));
+}
