@@ -154,6 +154,18 @@ TEST_F(ShortcutWindows, DedicatedSubjectsAreOfferedOnlyForTheirAccount) {
     });
     EXPECT_EQ(listed, QStringList{QStringLiteral("李四")}) << "dedicated elsewhere: not listed";
     EXPECT_NE(frmJcKjFzFilt, nullptr) << "kept for the next use when nothing was saved";
+    // Shown again, the kept window offers no account until one is chosen.
+    onModalNamed(QStringLiteral("frmJcKjFzFilt"), [](QWidget* modal) {
+        auto* w = static_cast<TfrmJcKjFzFilt*>(modal);
+        EXPECT_EQ(w->cmbKjkm->count(), 2);
+        EXPECT_EQ(w->cmbKjkm->currentIndex(), -1);
+        EXPECT_EQ(w->lblFzLB->text(), QString());
+        EXPECT_EQ(w->chkLstFzkm->count(), 0);
+        w->btnYESClick();  // no account: nothing happens, the window stays
+        EXPECT_TRUE(w->isVisible());
+        w->btnNOClick();
+    });
+    window->RunChartShortcut(14);
 
     dedicate(QStringLiteral("1122001"), [](TfrmJcKjFzFilt* w) {
         EXPECT_TRUE(w->chkLstFzkm->checked(1));
