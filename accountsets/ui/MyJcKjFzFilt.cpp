@@ -1,5 +1,6 @@
 #include "accountsets/ui/MyJcKjFzFilt.h"
 
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -83,6 +84,20 @@ TfrmJcKjFzFilt::~TfrmJcKjFzFilt() {
 }
 
 bool TfrmJcKjFzFilt::dedicationChanged() const { return KjFzFiltSaved != 0; }
+
+void TfrmJcKjFzFilt::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    // The window outlives a showing that saved nothing, and the account list is filled
+    // afresh before each one: no account is chosen, and none of the last showing's
+    // account or kind stays behind, until the operator picks one.
+    cmbKjkm->setCurrentIndex(-1);
+    lblFzLB->clear();
+    chkLstFzkm->clear();
+    KjFzFiltAccount.clear();
+    KjFzFiltAttr = 0;
+    KjFzFiltList.clear();
+}
 
 void TfrmJcKjFzFilt::FormClose() { KjFzFiltList.clear(); }
 

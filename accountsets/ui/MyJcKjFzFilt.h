@@ -46,6 +46,9 @@ public slots:
     void btnReverseClick();
     void btnYESClick();
     void btnNOClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 extern TfrmJcKjFzFilt* frmJcKjFzFilt;

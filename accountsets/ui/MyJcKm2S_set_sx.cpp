@@ -1,7 +1,7 @@
 #include "accountsets/ui/MyJcKm2S_set_sx.h"
 
-#include <QtGui/QCloseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -168,13 +168,11 @@ void TfrmJcKm2S_set_sx::FormClose() {
     SetSxRows.clear();
 }
 
-void TfrmJcKm2S_set_sx::closeEvent(QCloseEvent* event) {
-    // FormCloseQuery: marks not saved are lost only when the operator says so.
-    if (HasMarks() && AskYesNo("你已经更改了属性，是否先保存？")) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+void TfrmJcKm2S_set_sx::reject() {
+    // FormCloseQuery: marks not saved are lost only when the operator says so. The title
+    // bar and close() reach this through the dialog's close event, the Escape key directly.
+    if (isVisible() && HasMarks() && AskYesNo("你已经更改了属性，是否先保存？")) return;
+    QDialog::reject();
 }
 
 void TfrmJcKm2S_set_sx::btnCloseClick() { close(); }

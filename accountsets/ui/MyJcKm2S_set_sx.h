@@ -67,9 +67,12 @@ public slots:
     void btnSaveClick();
     void btnCloseClick();
 
+public slots:
+    // Every way of closing (the title bar, 退出&Z, the Escape key) comes through here.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool setChosen() const;

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <functional>
+#include <utility>
 
 #include "ChartWindowFixture.h"
 #include "accountsets/ui/AccountSetWindows.h"
@@ -154,6 +158,18 @@ TEST_F(ShortcutWindows, DedicatedSubjectsAreOfferedOnlyForTheirAccount) {
     });
     EXPECT_EQ(listed, QStringList{QStringLiteral("李四")}) << "dedicated elsewhere: not listed";
     EXPECT_NE(frmJcKjFzFilt, nullptr) << "kept for the next use when nothing was saved";
+    // Shown again, the kept window offers no account until one is chosen.
+    onModalNamed(QStringLiteral("frmJcKjFzFilt"), [](QWidget* modal) {
+        auto* w = static_cast<TfrmJcKjFzFilt*>(modal);
+        EXPECT_EQ(w->cmbKjkm->count(), 2);
+        EXPECT_EQ(w->cmbKjkm->currentIndex(), -1);
+        EXPECT_EQ(w->lblFzLB->text(), QString());
+        EXPECT_EQ(w->chkLstFzkm->count(), 0);
+        w->btnYESClick();  // no account: nothing happens, the window stays
+        EXPECT_TRUE(w->isVisible());
+        w->btnNOClick();
+    });
+    window->RunChartShortcut(14);
 
     dedicate(QStringLiteral("1122001"), [](TfrmJcKjFzFilt* w) {
         EXPECT_TRUE(w->chkLstFzkm->checked(1));
@@ -220,16 +236,30 @@ TEST_F(ShortcutWindows, BatchAttributesOfUnusedLeaves) {
         EXPECT_EQ(value("select sx from kjkmGL where dm = '2202'"), "13");
         EXPECT_FALSE(w->HasMarks()) << "the grid is read again";
 
-        // Closing with marks asks first: Yes keeps the window, No closes it unsaved.
+        // Closing with marks asks first, whichever way the operator closes: Yes keeps the
+        // window, No closes it unsaved.
         g->setCurrent(5, 4);
         w->StringGrid1DblClick();
-        rec.answers = {MsgAnswer::Yes};
-        w->btnCloseClick();
-        EXPECT_EQ(rec.lastText(), "你已经更改了属性，是否先保存？");
-        EXPECT_TRUE(w->isVisible());
+        const std::pair<const char*, std::function<void()>> ways[] = {
+            {"退出&Z", [w] { w->btnCloseClick(); }},
+            {"title bar", [w] { w->close(); }},
+            {"Escape",
+             [w] {
+                 QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                 QApplication::sendEvent(w, &escape);
+             }},
+        };
+        for (const auto& [way, closeBy] : ways) {
+            rec.shown.clear();
+            rec.answers = {MsgAnswer::Yes};
+            closeBy();
+            EXPECT_EQ(rec.lastText(), "你已经更改了属性，是否先保存？") << way;
+            EXPECT_TRUE(w->isVisible()) << way;
+        }
         rec.answers = {MsgAnswer::No};
         w->btnCloseClick();
         EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(value("select sx from kjkmGL where dm = '1122002'"), "5");
     });
     window->RunChartShortcut(13);
     EXPECT_EQ(value("select sx from kjkmGL where dm = '1122002'"), "5");
