@@ -142,7 +142,11 @@ bool ValidateAssetGrid(IStringGrid& grid, bool setChosen, const CardSetQueries& 
         return false;
 
     for (int r = kCardFirstRow; r <= last; ++r) {
-        const std::string account = gbk::trim(grid.cell(AssetAccount, r));
+        std::string account = gbk::trim(grid.cell(AssetAccount, r));
+        // Only the picker puts a code beside an account's name; a name without one (text
+        // dropped into the cell) is no account, and the note on saving must say so.
+        const std::string kjdm = gbk::trim(grid.cell(AssetKjdm, r));
+        if (kjdm.empty() || kjdm == "0") account.clear();
         grid.setCell(AssetAccount, r, account);
         if (account.empty()) {
             grid.setCell(AssetKjdm, r, "");

@@ -192,8 +192,10 @@ TEST_F(AssetCardsTest, TheCheckTidiesTheHiddenColumnsOfEveryRow) {
     g.setCell(AssetFzsx, 2, "1");
     putRow(g, 3, 2, "铣床", "0", "", "", "", "");
     g.setCell(AssetMonthly, 3, "80");
+    // An account's name with no code behind it (text dropped into the cell): no account.
+    putRow(g, 4, 3, "刨床", "", "0", "6602002  管理费用  办公费", "", "");
     ASSERT_TRUE(ValidateAssetGrid(g, true, queries));
-    for (int row : {2, 3}) {
+    for (int row : {2, 3, 4}) {
         EXPECT_EQ(g.cell(AssetAccount, row), "");
         EXPECT_EQ(g.cell(AssetKjdm, row), "");
         for (int col : {AssetFzdm, AssetKjsx, AssetFzsx, AssetYear, AssetMonth, AssetResidual})
