@@ -142,7 +142,11 @@ bool ValidateAssetGrid(IStringGrid& grid, bool setChosen, const CardSetQueries& 
         return false;
 
     for (int r = kCardFirstRow; r <= last; ++r) {
-        const std::string account = gbk::trim(grid.cell(AssetAccount, r));
+        std::string account = gbk::trim(grid.cell(AssetAccount, r));
+        // Only the picker puts a code beside an account's name; a name without one (text
+        // dropped into the cell) is no account, and the note on saving must say so.
+        const std::string kjdm = gbk::trim(grid.cell(AssetKjdm, r));
+        if (kjdm.empty() || kjdm == "0") account.clear();
         grid.setCell(AssetAccount, r, account);
         if (account.empty()) {
             grid.setCell(AssetKjdm, r, "");
@@ -163,11 +167,14 @@ bool ValidateAssetGrid(IStringGrid& grid, bool setChosen, const CardSetQueries& 
         const std::string account = grid.cell(AssetAccount, r);
         const std::string attrText = gbk::trim(grid.cell(AssetKjsx, r));
         const bool hasSubject = !grid.cell(AssetSubject, r).empty();
+        // Only the picker puts a subject's id beside its name; a name without one (text
+        // pasted into the cell) would save the card without its subject.
+        const bool subjectPicked = hasSubject && idOf(grid.cell(AssetFzdm, r)) > 0;
         if (attrText == "0" && hasSubject) {
             ShowMsg(mismatchText(n, account, "没有属性，但辅助科目列却有内容！不对！请更改。"));
             return false;
         }
-        if (attrText != "0" && !hasSubject) {
+        if (attrText != "0" && !subjectPicked) {
             ShowMsg(mismatchText(n, account, "有属性，但辅助科目列却没有内容！不对！请选择。"));
             return false;
         }

@@ -136,6 +136,7 @@ TEST_F(AssetCardsTest, EachRowsAccountMustMatchItsSubject) {
     ASSERT_TRUE(queries.Open("cw001.mdb", AssetCardsSql));
     struct Case {
         std::string attr, subject, refusal;  // empty refusal: the row passes
+        std::string subjectId = "7";         // as the picker left it
     } cases[] = {
         {"0", "行政部", "没有属性，但辅助科目列却有内容！不对！请更改。"},
         {"6", "", "有属性，但辅助科目列却没有内容！不对！请选择。"},
@@ -151,6 +152,9 @@ TEST_F(AssetCardsTest, EachRowsAccountMustMatchItsSubject) {
         {"6", "行政部", ""},
         {"9", "装修", ""},
         {"0", "", ""},
+        // A name that no pick put there (pasted into the cell) has no subject behind it.
+        {"6", "行政部", "有属性，但辅助科目列却没有内容！不对！请选择。", "0"},
+        {"6", "行政部", "有属性，但辅助科目列却没有内容！不对！请选择。", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attr + " " + c.subject);
@@ -158,7 +162,8 @@ TEST_F(AssetCardsTest, EachRowsAccountMustMatchItsSubject) {
         // The second row is the case; the first passes.
         PlainStringGrid g = grid();
         putRow(g, 2, 1, "车床", "6602002", "0", "6602002  管理费用  办公费", "", "");
-        putRow(g, 3, 2, "铣床", "6602001", c.attr, "6602001  管理费用  折旧费", c.subject, "7");
+        putRow(g, 3, 2, "铣床", "6602001", c.attr, "6602001  管理费用  折旧费", c.subject,
+               c.subjectId);
         EXPECT_EQ(ValidateAssetGrid(g, true, queries), c.refusal.empty());
         if (c.refusal.empty()) {
             EXPECT_TRUE(sink.shown.empty()) << sink.lastText();
@@ -187,8 +192,10 @@ TEST_F(AssetCardsTest, TheCheckTidiesTheHiddenColumnsOfEveryRow) {
     g.setCell(AssetFzsx, 2, "1");
     putRow(g, 3, 2, "铣床", "0", "", "", "", "");
     g.setCell(AssetMonthly, 3, "80");
+    // An account's name with no code behind it (text dropped into the cell): no account.
+    putRow(g, 4, 3, "刨床", "", "0", "6602002  管理费用  办公费", "", "");
     ASSERT_TRUE(ValidateAssetGrid(g, true, queries));
-    for (int row : {2, 3}) {
+    for (int row : {2, 3, 4}) {
         EXPECT_EQ(g.cell(AssetAccount, row), "");
         EXPECT_EQ(g.cell(AssetKjdm, row), "");
         for (int col : {AssetFzdm, AssetKjsx, AssetFzsx, AssetYear, AssetMonth, AssetResidual})

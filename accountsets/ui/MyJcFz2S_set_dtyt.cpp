@@ -195,8 +195,8 @@ void TfrmJcFz2S_set_dtyt::StringGrid1KeyPress(char32_t& key) {
         return;
     }
     if (col == AmortKind) {
-        // The kind is chosen from the list over the cell, never typed.
-        if (key >= 32 || key == 8) key = 0;
+        // The kind is chosen from the list over the cell, never typed, cut or pasted.
+        if (key != 13) key = 0;
         return;
     }
     if (col == AmortTotal && key >= U'1' && key <= U'9' &&
@@ -213,6 +213,11 @@ void TfrmJcFz2S_set_dtyt::StringGrid1KeyDown(int& key, vcl::ShiftState) {
     const int row = CurrentDataRow();
     if (row < 0) return;
     const int col = StringGrid1->col();
+    if (col == AmortKind && key == vcl::VK_DELETE) {
+        // The cell's editor stays under the kind list; Delete must not cut a kind short.
+        key = 0;
+        return;
+    }
     if (key == vcl::VK_F6) {
         const std::string account = gbk::trim(StringGrid1->cell(AmortValueKjdm, row));
         if (!account.empty() && account != "0") showBalance(row);
@@ -412,6 +417,9 @@ void TfrmJcFz2S_set_dtyt::showBalance(int row) {
 // ----- Saving -----------------------------------------------------------------------------
 
 void TfrmJcFz2S_set_dtyt::btnSaveClick() {
+    // Alt+S leaves the focus on the kind list: its choice goes into the cell before the
+    // rows are checked and written, or it would be saved as the old kind and then lost.
+    if (cmbLB->isVisible()) cmbLBExit();
     const bool valid = ValidateAmortGrid();
     RefreshEditor();
     if (!valid || !SaveAmortItems(DbName(), *StringGrid1)) return;

@@ -1,6 +1,8 @@
 // 录入摊销或预提的基本信息 (TfrmJcFz2S_set_dtyt), driven through its component names as
 // the operator drives it: the kind list over its cell, the pickers, the checks on saving
 // and the balance pop-up.
+#include <QtGui/QClipboard>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
@@ -70,6 +72,16 @@ TEST_F(AmortItemsWindow, OpensWithItsColumnsAndAnItemWithoutKindIsAmortised) {
     g->setFocus();
     type(g, QStringLiteral("x"));
     EXPECT_EQ(g->cellText(3, 2), QStringLiteral("摊销类"));
+    // Nor deleted, cut or pasted over in the editor beneath the list.
+    QApplication::clipboard()->setText(QStringLiteral("摊销"));
+    ASSERT_TRUE(g->editorMode());
+    g->editor()->selectAll();
+    press(g, vcl::VK_DELETE);
+    ASSERT_EQ(g->col(), 3);
+    g->editor()->selectAll();
+    QTest::keyClick(keyTarget(g), Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(keyTarget(g), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(g->cellText(3, 2), QStringLiteral("摊销类"));
 }
 
 TEST_F(AmortItemsWindow, AnAccrualMayNotProvideMoreAMonthThanItsTotal) {
@@ -98,6 +110,52 @@ TEST_F(AmortItemsWindow, AnAccrualMayNotProvideMoreAMonthThanItsTotal) {
     EXPECT_EQ(value("select f_lb || ' ' || f_per_per || ' ' || f_resi_v from fzkmGL where ID = ?",
                     {interest}),
               "摊销类 500.0 4.0");
+}
+
+TEST_F(AmortItemsWindow, AKindStillInItsListIsTheOneSavedByAltS) {
+    // Alt+S saves without taking the focus from the kind list: the kind chosen there is
+    // the row's kind for the check and for the file.
+    TfrmJcFz2S_set_dtyt* w = open();
+    vcl::TStringGrid* g = w->StringGrid1;
+    struct Case {
+        const char* item;
+        const char* monthly;
+        const char* total;
+        std::string said;  // the start of the message
+        std::string stored;
+    } cases[] = {
+        {"利息", "200", "300", "保存完毕！", "预提类 200.0 300.0"},
+        {"装修费", "500", "300", "预提类项目，其每月提取额不能大于预提总额！", "- 0.0 0.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const int row = gridRow(g, 2, QString::fromUtf8(c.item));
+        ASSERT_GT(row, 0);
+        const int64_t id = g->cellText(15, row).toLongLong();
+        goTo(g, 7, row);
+        type(g, QString::fromLatin1(c.monthly));
+        goTo(g, 8, row);
+        type(g, QString::fromLatin1(c.total));
+        goTo(g, 3, row);
+        QApplication::processEvents();
+        ASSERT_TRUE(w->cmbLB->isVisible());
+        w->cmbLB->hidePopup();
+        w->cmbLB->setFocus();
+        w->cmbLB->setCurrentIndex(w->cmbLB->findText(QStringLiteral("预提类")));
+        w->cmbLBSelect();
+        rec.shown.clear();
+        QTest::keyClick(w->cmbLB, Qt::Key_S, Qt::AltModifier);
+        QTest::qWait(300);
+        ASSERT_FALSE(rec.shown.empty());
+        EXPECT_EQ(rec.lastText().rfind(c.said, 0), 0u) << rec.lastText();
+        EXPECT_EQ(value("select ifnull(f_lb, '-') || ' ' || ifnull(f_per_per, 0.0) || ' ' || "
+                        "ifnull(f_resi_v, 0.0) from fzkmGL where ID = ?",
+                        {id}),
+                  c.stored);
+        EXPECT_EQ(g->cellText(3, row), QStringLiteral("预提类"));
+    }
+    // The refused row keeps its mark: leaving asks.
+    EXPECT_TRUE(AnyCardMarked(*g, AmortMark));
 }
 
 TEST_F(AmortItemsWindow, TheAccountsArePickedAndCheckedAgainstTheirSubjects) {
