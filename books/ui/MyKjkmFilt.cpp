@@ -26,7 +26,7 @@ TfrmKjkmFilt::TfrmKjkmFilt(QWidget* owner) : QDialog(owner) {
     Label2 = kit::label(this, "Label2",
                         QStringLiteral("-------------都不勾选并点击【确认】即为全部显示"));
     btnYes = kit::button(this, "btnYes", QStringLiteral("确认"));
-    btnNo = kit::button(this, "btnNo", QStringLiteral("放弃(&Z)"));
+    btnNo = kit::button(this, "btnNo", QStringLiteral("放弃&Z"));
     root->addWidget(Label1);
     root->addWidget(ChkLstKjkm, 1);
     root->addWidget(Label2);

@@ -190,8 +190,8 @@ void TfrmScJdy2::QueryBalanceTable() {
     if (!year) return;
     const std::optional<int> month = CheckedWholeNumber("月", s(edtM1->text()), 1, 12);
     if (!month) return;
-    if (!OpenBalanceTable(BalanceQuery, Set.dbName, Level(), chkSort->isChecked(), *year, *month))
-        return;
+    readAuxFirst_ = Level() == BalanceLevel::Auxiliary && chkSort->isChecked();
+    if (!OpenBalanceTable(BalanceQuery, Set.dbName, Level(), readAuxFirst_, *year, *month)) return;
     SumBalanceTable();
 }
 
@@ -226,9 +226,7 @@ void TfrmScJdy2::SumBalanceTable(const std::string& code) {
 
 void TfrmScJdy2::InsertSubtotalRows() {
     if (!BalanceQuery || !BalanceQuery->Active()) return;
-    FillGrid([this] {
-        ::InsertSubtotalRows(*StringGrid1, *BalanceQuery, Level(), chkSort->isChecked());
-    });
+    FillGrid([this] { ::InsertSubtotalRows(*StringGrid1, *BalanceQuery, Level(), readAuxFirst_); });
 }
 
 void TfrmScJdy2::refill() {

@@ -92,6 +92,9 @@ protected:
 
 private:
     BalanceRowTest textTest_;  // the filter field's narrowing while the grid is filled
+    // The order the open table was read in: chkSort may change after the read, and only
+    // rows read by subject code keep a subject's rows together for its subtotal.
+    bool readAuxFirst_ = false;
     void lockColumns();
     void tableInputsChanged();
     void levelChosen();

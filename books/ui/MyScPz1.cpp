@@ -254,6 +254,7 @@ void TfrmScPz1::AccountSetChosen() {
 void TfrmScPz1::CloseWindowQueries() {
     DBGrid1->SetDataSet(nullptr);
     CloseDbQuery(ListQuery, true);
+    ListSet = {};
     CloseDbQuery(Select2Query, true);
     CloseDbQuery(SelectKm2Query, true);
     SelectKm2Reload = true;
@@ -348,6 +349,8 @@ bool TfrmScPz1::OpenVoucherList() {
     if (!DataReady()) return false;
     const bool opened = ::OpenVoucherList(ListQuery, Set.dbName, Condition);
     DBGrid1->SetDataSet(ListQuery);
+    ListSet = opened ? Set : ChosenSet{};
+    ListSet.setName = opened ? s(cmbZT->currentText()) : std::string();
     if (!opened) return false;
     SetupVoucherListColumns();
     return true;
@@ -395,12 +398,12 @@ void TfrmScPz1::DBGrid1MouseUp(Qt::MouseButton button) {
 }
 
 void TfrmScPz1::DBGrid1DblClick() {
-    if (!ListQuery || !ListQuery->Active() || ListQuery->IsEmpty() || !DataReady()) return;
+    if (!ListQuery || !ListQuery->Active() || ListQuery->IsEmpty() || !ListSet.usable()) return;
     const std::string year = gbk::trim(ListQuery->AsString("year"));
     const std::string month = gbk::trim(ListQuery->AsString("month"));
     const std::string number = gbk::trim(ListQuery->AsString("pzh"));
     if (year.empty() || month.empty() || number.empty()) return;
-    ShowVoucherView(this, s(cmbZT->currentText()), Set.dbName, year, month, number);
+    ShowVoucherView(this, ListSet.setName, ListSet.dbName, year, month, number);
     DBGrid1->SetRowHeights(30, 30);
 }
 
@@ -435,6 +438,6 @@ void TfrmScPz1::btnPrintClick() {
 }
 
 void TfrmScPz1::btnToXLSClick() {
-    if (!DataReady()) return;
-    ExportDbGridToXls(*DBGrid1, VoucherListExportName(s(cmbZT->currentText())));
+    if (!DataReady() || !ListSet.usable()) return;
+    ExportDbGridToXls(*DBGrid1, VoucherListExportName(ListSet.setName));
 }

@@ -50,6 +50,9 @@ public:
 
     // The open list (none before the first query) and the condition last built.
     DbQuery ListQuery;
+    // The set the open list was read from: choosing another set leaves the list, so its
+    // voucher and its export name come from here, never from the set chosen since.
+    ChosenSet ListSet;
     std::string ViewName = "A5";
     VoucherListStatement Condition;
 

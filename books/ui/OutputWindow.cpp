@@ -149,7 +149,7 @@ void TOutputWindow::buildFrame() {
         btnHelp = kit::button(Panel5, "btnHelp", QStringLiteral("操作说明"));
         buttons->addWidget(btnHelp);
     }
-    btnClose = kit::button(Panel5, "btnClose", QStringLiteral("退　出(&Z)"));
+    btnClose = kit::button(Panel5, "btnClose", QStringLiteral("退　出&Z"));
     buttons->addWidget(btnClose);
 }
 

@@ -272,6 +272,36 @@ TEST_F(BalanceWindow, AttributeTablesWithSubtotals) {
     EXPECT_EQ(w.StringGrid1->rowCount(), 2);
 }
 
+TEST_F(BalanceWindow, SubtotalsFollowTheOrderTheTableWasReadIn) {
+    // 财务部 on both subjects: read by auxiliary subject, the subjects' rows interleave.
+    line(d, {.month = 3, .pzh = 1, .xh = 6, .kjdm = "660202", .fzdm1 = finance, .jfJE = 1});
+    TfrmScJdy2 w;
+    show(w);
+    auto subtotals = [&w] {
+        int n = 0;
+        for (int r = 1; r < w.StringGrid1->rowCount(); ++r)
+            if (w.StringGrid1->cell(2, r) == "小计") ++n;
+        return n;
+    };
+    struct Case {
+        bool tickedWhenRead, tickedAfter;
+        int rows, subtotals;
+    } const cases[] = {
+        {true, false, 6, 0},  // read by auxiliary subject, box cleared since: still none
+        {false, true, 8, 2},  // read by subject code, box ticked since: one after each subject
+        {false, false, 8, 2},
+        {true, true, 6, 0},
+    };
+    for (const Case& c : cases) {
+        if (w.chkSort->isChecked() != c.tickedWhenRead) w.chkSort->click();
+        w.lstZTClick();
+        if (w.chkSort->isChecked() != c.tickedAfter) w.chkSort->click();
+        w.ShowAttributeBalanceTable(3);  // 2.部门汇总表
+        EXPECT_EQ(w.StringGrid1->rowCount(), c.rows) << c.tickedWhenRead << c.tickedAfter;
+        EXPECT_EQ(subtotals(), c.subtotals) << c.tickedWhenRead << c.tickedAfter;
+    }
+}
+
 TEST_F(BalanceWindow, TheTickListShowsTheTickedSubjectsOnly) {
     TfrmScJdy2 w;
     show(w);

@@ -191,7 +191,13 @@ TEST_F(SummariesJourney, TheTilesReachTheWindowsByClassName) {
         auto* listed = dynamic_cast<AccountSetListed*>(w.get());
         ASSERT_NE(listed, nullptr) << cls;
         EXPECT_EQ(listed->accountSetCount(), 1) << cls;
+        // The close button reads as written, Alt+Z its accelerator.
+        auto* close = vcl::control<QPushButton>(w.get(), QStringLiteral("btnClose"));
+        ASSERT_NE(close, nullptr) << cls;
+        EXPECT_EQ(close->text(), QStringLiteral("退　出&Z")) << cls;
     }
+    TfrmKjkmFilt ticks(nullptr);
+    EXPECT_EQ(ticks.btnNo->text(), QStringLiteral("放弃&Z"));
 }
 
 }  // namespace

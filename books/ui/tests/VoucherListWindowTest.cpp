@@ -151,6 +151,37 @@ TEST_F(VoucherList, CurrentLineInformationClipboardVoucherAndQuantities) {
     EXPECT_FALSE(w.DBGrid1->columnVisible(17));
 }
 
+TEST_F(VoucherList, TheListKeepsTheSetItWasReadFrom) {
+    // A second set with its own voucher 6 of March: another day, another summary.
+    const db::Database other = addSet({.mc = "乙账套"});
+    account(other, "1001", "库存现金");
+    line(other, {.month = 3, .day = 9, .pzh = 6, .zy = "乙的凭证", .kjdm = "1001", .jfJE = 7});
+    TfrmScPz1 w;
+    w.show();
+    w.btnQueryClick();
+    ASSERT_EQ(w.DBGrid1->DisplayText(3, 3), QStringLiteral("6"));
+    // Choosing the other set leaves the list as it was read; its voucher, its export.
+    w.cmbZT->setCurrentIndex(w.cmbZT->findText(QStringLiteral("乙账套")));
+    w.cmbZTSelect();
+    ASSERT_TRUE(w.DataReady());
+    QString setLabel, day;
+    onModal([&](QWidget* view) {
+        setLabel = vcl::control<QLabel>(view, QStringLiteral("lblZtmc"))->text();
+        day = vcl::control<QLabel>(view, QStringLiteral("lblD"))->text();
+        vcl::sendVirtualKey(view, vcl::VK_ESCAPE);
+    });
+    w.DBGrid1->SetCurrent(3, 6);
+    w.DBGrid1DblClick();
+    EXPECT_EQ(setLabel, QStringLiteral("账套名称：甲账套"));
+    EXPECT_EQ(day, QStringLiteral("31日"));
+    w.btnToXLSClick();
+    EXPECT_TRUE(std::filesystem::exists(exportFolder + "/甲账套_凭证一览表.xlsx"));
+    EXPECT_FALSE(std::filesystem::exists(exportFolder + "/乙账套_凭证一览表.xlsx"));
+    // The next query reads the set now chosen.
+    w.btnQueryClick();
+    EXPECT_EQ(column(w, 6), std::vector<std::string>{"乙的凭证"});
+}
+
 TEST_F(VoucherList, PickersFillTheNameFieldsAndTheListMatchesThem) {
     TfrmScPz1 w;
     w.show();
