@@ -164,6 +164,34 @@ TEST_F(AuxWindow, TheCurrencyColumnOfARowWithoutCurrencyTakesNothing) {
         << "its quantity columns stay as they were";
 }
 
+TEST_F(AuxWindow, APasteMarksItsRowForTheSaveOrIsRefusedInACurrencyCellWithoutCurrency) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 4});
+    chart(d);
+    const int64_t usd = subject(d, 1, "美元户", 1, "", "美元");
+    const int64_t cny = subject(d, 1, "人民币户");
+    opening(d, {.month = 4, .kjdm = "1002", .fzdm1 = cny, .kjsx = 2, .ncSL = 2, .SL = 2});
+    handOver("1002", "银行存款", 2, 4);
+    TfrmJcYe3_fz w;
+    showActive(w);
+    const int plain = rowOf(w, "人民币户");
+    pasteInto(w.StringGrid1, acol::YearStartQty, plain, QStringLiteral("7"));
+    EXPECT_EQ(rec.lastText(), "该行无外币，不能在外币列录入！");
+    EXPECT_EQ(w.StringGrid1->cell(acol::YearStartQty, plain), "2");
+    EXPECT_EQ(w.StringGrid1->cell(acol::Mark, plain), "");
+    EXPECT_EQ(w.StringGrid1->cell(acol::YearStartQty, kAuxTotalRow), "2");
+    const int dollars = rowOf(w, "美元户");
+    for (int col : {acol::YearStartQty, acol::MonthStartQty})
+        pasteInto(w.StringGrid1, col, dollars, QStringLiteral("1,000"));
+    for (int col : {acol::YearStart, acol::MonthStart})
+        pasteInto(w.StringGrid1, col, dollars, QStringLiteral("7,000"));
+    EXPECT_EQ(w.StringGrid1->cell(acol::Mark, dollars), "*");
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "保存完毕");
+    EXPECT_EQ(stored(d, 2024, 4), (std::vector<std::string>{
+                                      "1002|" + std::to_string(cny) + "|0|0|0|0|2|2",
+                                      "1002|" + std::to_string(usd) + "|7000|0|0|7000|1000|1000"}));
+}
+
 TEST_F(AuxWindow, AJanuaryStartHasTheYearStartPairOnly) {
     db::Database d = addSet({.mc = "甲账套", .beginMonth = 1});
     chart(d);

@@ -123,6 +123,41 @@ TEST_F(EntryWindow, PastedAmountsAreTidiedAtEveryStartMonth) {
     }
 }
 
+TEST_F(EntryWindow, APasteMarksItsRowForTheSaveOrIsRefusedWhereTypingIs) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    opening(d, {.kjdm = "1403", .fzdm1 = 1, .kjsx = 4, .ncJE = 50, .JE = 50});
+    TfrmJcYe3 w;
+    showActive(w);
+    struct Case {
+        const char* code;
+        const char* message;
+        const char* kept;
+    };
+    for (const Case& c :
+         {Case{"1403",
+               "本行科目：1403 原材料\r\r有属性，不能直接录入，请按 F5 或 "
+               "双击，然后在弹出的窗口里录入！",
+               "50"},
+          Case{"1122",
+               "本行科目：1122 应收账款\r\r不是末级科目，不能录入，系统将自动汇总（但不会显示）"
+               "！\r\r只能录入到最后一级科目去！",
+               ""}}) {
+        pasteInto(w.StringGrid1, ocol::YearStart, rowOf(w, c.code), QStringLiteral("1,000"));
+        EXPECT_EQ(rec.lastText(), c.message) << c.code;
+        EXPECT_EQ(cell(w, ocol::YearStart, c.code), c.kept) << c.code;
+        EXPECT_EQ(cell(w, ocol::Mark, c.code), "") << c.code;
+        EXPECT_EQ(w.StringGrid1->cell(ocol::YearStart, kDebitTotalRow), "50") << c.code;
+    }
+    pasteInto(w.StringGrid1, ocol::YearStart, rowOf(w, "1001"), QStringLiteral("1,234.56"));
+    pasteInto(w.StringGrid1, ocol::MonthStart, rowOf(w, "1001"), QStringLiteral("1234.56\n"));
+    EXPECT_EQ(cell(w, ocol::Mark, "1001"), "*");
+    click(w.btnSave);
+    EXPECT_EQ(rec.lastText(), "保存完毕");
+    EXPECT_EQ(stored(d, 2024, 3),
+              (std::vector<std::string>{"1403|1|50|0|0|50|0|0", "1001|0|1234.56|0|0|1234.56|0|0"}));
+}
+
 TEST_F(EntryWindow, TheFullCheckAnswersWithTheFirstFaultOrThatAllIsRight) {
     chart(addSet({.mc = "甲账套", .beginMonth = 3}));
     TfrmJcYe3 w;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -162,6 +164,17 @@ inline void typeInto(vcl::TStringGrid* grid, const std::string& text) {
         QWidget* target = grid->editorMode() ? static_cast<QWidget*>(grid->editor()) : grid;
         QTest::keyClick(target, c);
     }
+}
+
+// Pastes into a cell through its editor, as the editor's menu or Shift+Insert does: the
+// grid sees no key press, only the changed text.
+inline void pasteInto(vcl::TStringGrid* grid, int col, int row, const QString& text) {
+    grid->setFocus();
+    ASSERT_TRUE(grid->setCurrent(col, row));
+    ASSERT_TRUE(grid->editorMode());
+    QGuiApplication::clipboard()->setText(text);
+    grid->editor()->selectAll();
+    grid->editor()->paste();
 }
 
 inline void keyInto(vcl::TStringGrid* grid, int virtualKey) {
