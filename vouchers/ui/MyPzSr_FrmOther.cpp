@@ -104,15 +104,9 @@ TfrmPzSr_FrmOther::TfrmPzSr_FrmOther(QWidget* owner) : QDialog(owner) {
     edtM_frm = pzkit::digitField(pnlYMPzh_frm, "edtM_frm", 32);
     edtPzh1_frm = pzkit::digitField(pnlYMPzh_frm, "edtPzh1_frm", 56);
     edtPzh2_frm = pzkit::digitField(pnlYMPzh_frm, "edtPzh2_frm", 56);
-    row->addWidget(kit::label(pnlYMPzh_frm, "", QStringLiteral("输入要复制的范围：")));
-    row->addWidget(edtY_frm);
-    row->addWidget(kit::label(pnlYMPzh_frm, "", QStringLiteral("年")));
-    row->addWidget(edtM_frm);
-    row->addWidget(kit::label(pnlYMPzh_frm, "", QStringLiteral("月 凭证号")));
-    row->addWidget(edtPzh1_frm);
-    row->addWidget(kit::label(pnlYMPzh_frm, "", QStringLiteral("至")));
-    row->addWidget(edtPzh2_frm);
-    row->addStretch(1);
+    pzkit::addLine(pnlYMPzh_frm, row,
+                   {"输入要复制的范围：", edtY_frm, "年", edtM_frm, "月 凭证号", edtPzh1_frm, "至",
+                    edtPzh2_frm});
     form->addWidget(pnlYMPzh_frm);
 
     pnlYMPzh_to = panel(this, "pnlYMPzh_to", row);

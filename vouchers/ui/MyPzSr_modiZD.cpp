@@ -62,24 +62,12 @@ TfrmPzSr_modiZD::TfrmPzSr_modiZD(QWidget* owner) : QDialog(owner) {
     edtM = pzkit::digitField(Panel1, "edtM", 32);
     edtPzh1 = pzkit::digitField(Panel1, "edtPzh1", 56);
     edtPzh2 = pzkit::digitField(Panel1, "edtPzh2", 56);
-    range->addWidget(kit::label(Panel1, "", QStringLiteral("修改范围：")));
-    range->addWidget(edtY);
-    range->addWidget(kit::label(Panel1, "", QStringLiteral("年")));
-    range->addWidget(edtM);
-    range->addWidget(kit::label(Panel1, "", QStringLiteral("月　凭证起止号：")));
-    range->addWidget(edtPzh1);
-    range->addWidget(kit::label(Panel1, "", QStringLiteral("至")));
-    range->addWidget(edtPzh2);
-    range->addStretch(1);
+    pzkit::addLine(Panel1, range,
+                   {"修改范围：", edtY, "年", edtM, "月　凭证起止号：", edtPzh1, "至", edtPzh2});
     root->addWidget(Panel1);
-    auto* buttons = new QHBoxLayout;
     btnYES = kit::button(this, "btnYES", QStringLiteral("确定&S"));
     btnNO = kit::button(this, "btnNO", QStringLiteral("退出&Z"));
-    buttons->addStretch(1);
-    buttons->addWidget(btnYES);
-    buttons->addWidget(btnNO);
-    buttons->addStretch(1);
-    root->addLayout(buttons);
+    pzkit::addButtons(root, btnYES, btnNO);
     vcl::connectHandlers(this);
     rdoGrpMode->onClick = [this] { rdoGrpModeClick(); };
     pzkit::checkOnExit(edtY, pzkit::yearCheck(edtY, "[ 年 ]"));

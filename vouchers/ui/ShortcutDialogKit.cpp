@@ -1,6 +1,9 @@
 #include "vouchers/ui/ShortcutDialogKit.h"
 
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/MyCheckInput.h"
@@ -56,6 +59,32 @@ bool allPass(std::initializer_list<std::pair<QLineEdit*, FieldCheck>> checks) {
 int numberOf(const QLineEdit* field) {
     const auto v = WholeNumber(field->text().toStdString());
     return v && *v >= -2147483647 && *v <= 2147483647 ? int(*v) : 0;
+}
+
+void addLine(QWidget* parent, QBoxLayout* line, std::initializer_list<LineItem> items) {
+    for (const LineItem& item : items)
+        line->addWidget(item.widget ? item.widget
+                                    : kit::label(parent, "", QString::fromUtf8(item.text)));
+    line->addStretch(1);
+}
+
+void addSetLines(QWidget* dialog, QVBoxLayout* root, QLabel*& lblZtmc, QLabel*& lblYM) {
+    auto* set = new QHBoxLayout;
+    lblZtmc = kit::label(dialog, "lblZtmc", QString());
+    lblZtmc->setStyleSheet(QStringLiteral("color: blue"));
+    addLine(dialog, set, {"当前账套：", lblZtmc});
+    root->addLayout(set);
+    lblYM = kit::label(dialog, "lblYM", QString());
+    root->addWidget(lblYM);
+}
+
+void addButtons(QVBoxLayout* root, QPushButton* yes, QPushButton* no) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(yes);
+    buttons->addWidget(no);
+    buttons->addStretch(1);
+    root->addLayout(buttons);
 }
 
 }  // namespace pzkit

@@ -9,7 +9,11 @@
 #include <string>
 #include <utility>
 
+class QBoxLayout;
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace pzkit {
@@ -31,5 +35,22 @@ bool allPass(std::initializer_list<std::pair<QLineEdit*, FieldCheck>> checks);
 
 // The field's whole number (0 when it holds none; call after its check passed).
 int numberOf(const QLineEdit* field);
+
+// One item of a line of a dialog: the text of a plain label, or a control.
+struct LineItem {
+    LineItem(const char* text) : text(text) {}
+    LineItem(QWidget* widget) : widget(widget) {}
+    const char* text = nullptr;
+    QWidget* widget = nullptr;
+};
+// Lays the items out left to right in Line (whose labels belong to Parent), then a stretch.
+void addLine(QWidget* parent, QBoxLayout* line, std::initializer_list<LineItem> items);
+
+// The set line ("当前账套：" and the set's name in blue, lblZtmc) and the period line
+// (lblYM) at the head of a dialog.
+void addSetLines(QWidget* dialog, QVBoxLayout* root, QLabel*& lblZtmc, QLabel*& lblYM);
+
+// The confirm and exit buttons, centred under the dialog's lines.
+void addButtons(QVBoxLayout* root, QPushButton* yes, QPushButton* no);
 
 }  // namespace pzkit
