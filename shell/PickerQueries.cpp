@@ -1,10 +1,22 @@
 #include "shell/PickerQueries.h"
 
+#include "core/MyPeriods.h"
 #include "platform/base/Log.h"
 
 std::string AccountPickerSql(const std::string& where) {
     return "SELECT * FROM kjkmEndALL_sx " + where;
 }
+
+std::string AuxPickerOfAccountSql() { return "SELECT * FROM fzkmGL_sx_1bh1kj"; }
+
+std::string AuxPickerAllSql() { return "SELECT * FROM fzkmGL_sx_all"; }
+
+std::string AuxPickerOfAttributeSql(int attr) {
+    // The category condition is a text of the program's own, never typed.
+    return "select * from fzkmGL where " + CategoryFilterSql(attr) + " order by bh,py";
+}
+
+std::string AuxPickerUnitsSql() { return "select py,wb,mc,id,sx from fzkmGL where bh = 7"; }
 
 bool OpenAccountPickerQuery(DbQuery& query, const std::string& dbName, const std::string& where) {
     return OpenDbQuery(query, dbName, AccountPickerSql(where));

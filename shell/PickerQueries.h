@@ -15,6 +15,15 @@ bool OpenAccountPickerQuery(DbQuery& query, const std::string& dbName, const std
 // The account picker's statement for a restriction.
 std::string AccountPickerSql(const std::string& where);
 
+// The auxiliary picker's statements, so the windows that open it name a list, not SQL:
+// the subjects of one category that are free or dedicated to one account (parameters:
+// the category, the account code); every subject; the subjects of the categories an
+// account attribute takes; the units (category 7), for a counterparty.
+std::string AuxPickerOfAccountSql();
+std::string AuxPickerAllSql();
+std::string AuxPickerOfAttributeSql(int attr);
+std::string AuxPickerUnitsSql();
+
 // A caller's statement with its two parameters bound by position (empty ones unused).
 bool OpenPickerQuery(DbQuery& query, const std::string& dbName, const std::string& sql,
                      const std::string& param1, const std::string& param2);

@@ -16,6 +16,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Forms.h"
+#include "shell/PickerQueries.h"
 #include "shell/ui/MyDspYE.h"
 #include "shell/ui/MySelect2.h"
 #include "shell/ui/MySelectKm2.h"
@@ -379,7 +380,7 @@ void TfrmJcFz2S_set_dtyt::pickSubject(int row, int col) {
     const SubjectSide side = sideOf(col);
     Select2Caller = "fzkm_zj";
     Select2DbName = DbName();
-    Select2Sql = "SELECT * FROM fzkmGL_sx_1bh1kj";
+    Select2Sql = AuxPickerOfAccountSql();
     Select2Param1 =
         std::to_string(AttributeCategory(CardWholeNumber(StringGrid1->cell(side.kjsx, row))));
     Select2Param2 = StringGrid1->cell(side.kjdm, row);

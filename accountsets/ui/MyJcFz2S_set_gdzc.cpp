@@ -13,6 +13,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Forms.h"
+#include "shell/PickerQueries.h"
 #include "shell/ui/MySelect2.h"
 #include "shell/ui/MySelectKm2.h"
 
@@ -259,7 +260,7 @@ void TfrmJcFz2S_set_gdzc::pickSubject(int row) {
     const int attr = CardWholeNumber(StringGrid1->cell(AssetKjsx, row));
     Select2Caller = "fzkm_zj";
     Select2DbName = DbName();
-    Select2Sql = "SELECT * FROM fzkmGL_sx_1bh1kj";
+    Select2Sql = AuxPickerOfAccountSql();
     Select2Param1 = std::to_string(AttributeCategory(attr));
     Select2Param2 = StringGrid1->cell(AssetKjdm, row);
     Select2CodeField.clear();

@@ -198,9 +198,9 @@ extern int JcKjFzBeginYear;
 extern int JcKjFzBeginMonth;
 extern int JcKjFzZdLX;  // 1 for government accounting, 0 when unreadable
 extern int JcKjFzCodeLength;
-extern std::array<int, 8> JcKjFzLevelLen;  // index k-1: the segment length of level k
-extern std::array<int, 8> JcKjFzCumLen;    // index k-1: the code length up to level k
-extern DbQuery JcKjFzChartQuery;           // "select * from kjkmGL order by dm ", updatable
+extern std::array<int, 8> JcKjFzLevelLen;                // index k-1: the segment length of level k
+extern std::array<int, 8> JcKjFzCumLen;                  // index k-1: the code length up to level k
+extern DbQuery JcKjFzChartQuery;                         // the whole chart in code order, updatable
 extern std::optional<UsedAccountCodes> JcKjFzUsedCodes;  // open while loaded
 extern DbQuery JcKjFzAuxQuery;  // the subjects of the kind shown, ordered by name
 extern std::optional<UsedAuxSubjects> JcKjFzUsedAux;  // read when a kind is first shown

@@ -25,6 +25,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/UpDown.h"
+#include "shell/PickerQueries.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MySelect2.h"
 #include "shell/ui/MySelectKm2.h"
@@ -293,7 +294,7 @@ void TfrmScPz1::btnFZClick() {
     if (!frmSelect2) new TfrmSelect2(nullptr);
     Select2Caller = "other";
     Select2DbName = Set.dbName;
-    Select2Sql = "SELECT * FROM fzkmGL_sx_all";
+    Select2Sql = AuxPickerAllSql();
     Select2Param1.clear();
     Select2Param2.clear();
     Select2CodeField.clear();

@@ -16,6 +16,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/StringGrid.h"
+#include "shell/PickerQueries.h"
 #include "shell/ui/MySelect2.h"
 #include "shell/ui/MySelectKm2.h"
 
@@ -194,8 +195,7 @@ void TfrmJcAutoPz_set::pickCustomAuxiliary() {
     if (attr <= 0) return;
     Select2Caller = "JcAutoPz_set";
     Select2DbName = AutoPzDbName;
-    // The category condition of the account's attribute: a text of the program's own.
-    Select2Sql = "select * from fzkmGL where " + CategoryFilterSql(attr) + " order by bh,py";
+    Select2Sql = AuxPickerOfAttributeSql(attr);
     Select2Param1.clear();
     Select2Param2.clear();
     Select2CodeField = "id";

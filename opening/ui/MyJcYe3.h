@@ -134,6 +134,6 @@ private:
 };
 
 extern TfrmJcYe3* frmJcYe3;
-// The window's account query of the chosen set ("select * from kjkmGL order by dm"),
+// The window's account query of the chosen set (the whole chart in code order),
 // read by the demonstration through its fields dm and sx.
 extern DbQuery JcYe3AccountQuery;

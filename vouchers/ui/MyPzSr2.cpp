@@ -16,6 +16,7 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Keys.h"
 #include "shell/PickerList.h"
+#include "shell/PickerQueries.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyCalc.h"
 #include "shell/ui/MySelect2.h"
@@ -363,7 +364,7 @@ void TfrmPzSr2::edtFzmc2KeyUp(int& key, unsigned) {
     if (!frmSelect2) new TfrmSelect2(this);
     Select2Caller = "pzsr_rjz";
     Select2DbName = PzSr2Line.dbName;
-    Select2Sql = " select py,wb,mc,id,sx from fzkmGL where bh = 7 ";
+    Select2Sql = AuxPickerUnitsSql();
     Select2Param1.clear();
     Select2Param2.clear();
     Select2CodeField.clear();

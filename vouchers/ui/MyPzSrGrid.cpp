@@ -18,6 +18,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
 #include "shell/PickerList.h"
+#include "shell/PickerQueries.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyCalc.h"
 #include "shell/ui/MyDspYE.h"
@@ -208,7 +209,7 @@ void TfrmPzSr::openAuxPicker(int row) {
     new TfrmSelect2(nullptr);
     Select2Caller = "pzsr_fz";
     Select2DbName = DbName;
-    Select2Sql = "SELECT * FROM fzkmGL_sx_1bh1kj";
+    Select2Sql = AuxPickerOfAccountSql();
     Select2Param1 = AuxCategoryFor(StringGrid1->cell(vcol::AccountAttr, row));
     Select2Param2 = Trimmed(StringGrid1->cell(vcol::AccountCode, row));
     Select2CodeField.clear();
