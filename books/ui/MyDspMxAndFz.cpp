@@ -14,6 +14,7 @@
 #include "books/OutputFrame.h"
 #include "books/ui/GridPainting.h"
 #include "books/ui/KeyPreview.h"
+#include "books/ui/LedgerGrid.h"
 #include "books/ui/MyDspPz.h"
 #include "core/MyCheckInput.h"
 #include "core/ui/MyFit2Screen.h"
@@ -134,20 +135,7 @@ void TfrmDspMxAndFz::FormCreate() {
 
 void TfrmDspMxAndFz::setupGrid() {
     vcl::TStringGrid* g = StringGrid1;
-    g->setColCount(kQuantityLayoutCols);
-    g->setRowCount(2);
-    g->setFixedRows(1);
-    g->setFixedCols(1);
-    g->setDefaultRowHeight(35);
-    g->setOptions(vcl::kDefaultGridOptions | vcl::goColSizing | vcl::goRowSizing);
-    for (int c = 0; c < kAmountLayoutCols; ++c) {
-        g->setColWidth(c, kWidths[c]);
-        g->setCell(c, 0, kLedgerHeadings[c]);
-    }
-    for (int c = kAmountLayoutCols; c < kQuantityLayoutCols; ++c) {
-        g->setColWidth(c, -1);
-        g->setCell(c, 0, "");
-    }
+    SetUpLedgerGrid(g, kWidths, kQuantityLayoutCols);
     g->clearCells(1, 1);
     for (int r = 1; r < g->rowCount(); ++r) g->setCell(0, r, std::to_string(r));
     if (DspMxKind == 2) chkDspSLWBClick();

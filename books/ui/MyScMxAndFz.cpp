@@ -12,6 +12,7 @@
 
 #include "accountsets/ui/AccountSetWindowKit.h"
 #include "books/LedgerPrint.h"
+#include "books/ui/LedgerGrid.h"
 #include "books/ui/LedgerPrintEntry.h"
 #include "books/ui/MyDspPz.h"
 #include "core/MyPeriods.h"
@@ -160,17 +161,7 @@ void TfrmScMxAndFz::CloseWindowQueries() {
 
 void TfrmScMxAndFz::setupGrid() {
     vcl::TStringGrid* g = StringGrid1;
-    g->setColCount(kQuantityLayoutCols);
-    g->setRowCount(2);
-    g->setFixedRows(1);
-    g->setFixedCols(1);
-    g->setDefaultRowHeight(35);
-    g->setOptions(vcl::kDefaultGridOptions | vcl::goColSizing | vcl::goRowSizing);
-    for (int c = 0; c < kAmountLayoutCols; ++c) {
-        g->setColWidth(c, kGridWidths[c]);
-        g->setCell(c, 0, kLedgerHeadings[c]);
-    }
-    for (int c = kAmountLayoutCols; c < kQuantityLayoutCols; ++c) g->setColWidth(c, -1);
+    SetUpLedgerGrid(g, kGridWidths, kQuantityLayoutCols);
     g->setCell(0, 1, "1");
     FitGridToScreen(g);
     chkLockToZYClick();

@@ -12,6 +12,7 @@
 
 #include "accountsets/ui/AccountSetWindowKit.h"
 #include "books/LedgerPrint.h"
+#include "books/ui/LedgerGrid.h"
 #include "books/ui/LedgerPrintEntry.h"
 #include "books/ui/MyDspPz.h"
 #include "core/ui/MyFit2Screen.h"
@@ -143,16 +144,7 @@ void TfrmScZz2::CloseWindowQueries() {
 
 void TfrmScZz2::setupGrid() {
     vcl::TStringGrid* g = StringGrid1;
-    g->setColCount(kAmountLayoutCols);
-    g->setRowCount(2);
-    g->setFixedRows(1);
-    g->setFixedCols(1);
-    g->setDefaultRowHeight(35);
-    g->setOptions(vcl::kDefaultGridOptions | vcl::goColSizing | vcl::goRowSizing);
-    for (int c = 0; c < kAmountLayoutCols; ++c) {
-        g->setColWidth(c, kGridWidths[c]);
-        g->setCell(c, 0, kLedgerHeadings[c]);
-    }
+    SetUpLedgerGrid(g, kGridWidths, kAmountLayoutCols);
     g->setCell(0, 1, "1");
     FitGridToScreen(g);
 }
