@@ -35,7 +35,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/StringGrid.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 
 namespace {
 

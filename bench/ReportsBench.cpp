@@ -64,9 +64,9 @@ int main(int argc, char** argv) {
         book->saveAs(QuickReportDir + "快捷表_bench.xlsx");
     }
 
-    AccountSetRecord set;
-    set.dbname = "cwBench.mdb";
-    set.dwmc = "基准单位";
+    ChosenAccountSet set;
+    set.dbName = "cwBench.mdb";
+    set.unitName = "基准单位";
     set.beginYear = 2024;
     set.beginMonth = 1;
     const std::string yearText = "2024", monthText = std::to_string(month);

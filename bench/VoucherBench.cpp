@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
         PlainStringGrid grid(kVoucherGridCols, 2, 1, 1);
         PlainVoucherHeader header;
         EntryContext ctx(grid, header);
-        OpenSet chosen;
+        ChosenAccountSet chosen;
         chosen.name = "大账套";
         chosen.dbName = "cwBench.mdb";
         chosen.beginYear = 2024;

@@ -38,7 +38,7 @@
 #include "platform/db/RecordSet.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/StringGrid.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "vouchers/VoucherFreeRenumber.h"
 #include "vouchers/ui/MyPzSr_CopyReverse.h"
 #include "vouchers/ui/MyPzSr_FrmOther.h"

@@ -18,36 +18,12 @@ const char* const kLoadingText = "正在导入数据，请稍候......";
 const char* const kLedgerNoDataText =
     "没有显示数据！注意：输入正确的年、月后，还须再点击[ 不能勾选 ]科目！";
 
-std::optional<ChosenSet> ChooseAccountSet(DbQuery& query, std::optional<int64_t> itemId,
-                                          const std::string& itemText) {
-    if (!query || !query->Active()) return std::nullopt;
-    db::RecordSet& sets = *query;
-    const std::string name = gbk::trim(itemText);
-    bool found = false;
-    for (sets.First(); !sets.Eof(); sets.Next()) {
-        found = itemId ? sets.FieldByName("ID").AsInteger() == *itemId
-                       : gbk::trim(sets.AsString("mc")) == name;
-        if (found) break;
-    }
-    if (!found) return std::nullopt;
-    const AccountSetRecord row = AccountSetFromQuery(sets);
-    ChosenSet set;
-    set.id = row.id;
-    set.dbName = gbk::trim(row.dbname);
-    set.setName = row.mc;
-    set.unitName = row.dwmc;
-    set.beginYear = row.beginYear;
-    set.beginMonth = row.beginMonth;
-    set.jzYear = row.jzYear;
-    set.jzMonth = row.jzMonth;
-    const std::string rule = gbk::trim(row.kjgs);
-    set.level1Length = !rule.empty() && rule[0] >= '1' && rule[0] <= '9' ? rule[0] - '0' : 0;
-    set.zdLX = row.zdLX;
+ChosenAccountSet KeepChosenSet(ChosenAccountSet set) {
     if (!AccountSetDbExists(set.dbName, true)) set.dbName.clear();
     return set;
 }
 
-std::string PeriodCaption(const ChosenSet& set, SelectorForm form) {
+std::string PeriodCaption(const ChosenAccountSet& set, SelectorForm form) {
     const std::string begin = std::to_string(set.beginYear) + "." + std::to_string(set.beginMonth);
     const std::string jz = std::to_string(set.jzYear) + "." + std::to_string(set.jzMonth);
     if (form == SelectorForm::Combo) return "[启用年月:" + begin + ";" + "记账年月:" + jz + "]";

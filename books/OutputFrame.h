@@ -14,33 +14,19 @@
 #include <string>
 
 #include "core/MyDBUtils.h"
+#include "core/MyZtList.h"
 
 // ----- The chosen account set ------------------------------------------------------------
 
-// The values of the chosen ztGL row a window keeps. DbName is empty when the set's
-// database file is missing: every step that needs data then does nothing.
-struct ChosenSet {
-    int64_t id = 0;
-    std::string dbName;
-    std::string setName;   // mc
-    std::string unitName;  // dwmc
-    int beginYear = 0, beginMonth = 0, jzYear = 0, jzMonth = 0;
-    int level1Length = 0;  // the first digit of the coding rule kjgs; 0 when it has none
-    int zdLX = 0;
-    bool usable() const { return !dbName.empty(); }
-};
-
-// Walks the selector's query to the row of the chosen item: the row whose id the item
-// carries, or (an item without id) whose trimmed mc equals the trimmed item text. None when
-// there is no such row. A missing database file shows AccountSetDbExists's message and
-// leaves dbName empty.
-std::optional<ChosenSet> ChooseAccountSet(DbQuery& query, std::optional<int64_t> itemId,
-                                          const std::string& itemText);
+// The set chosen in the selector (core/MyZtList) as an output window keeps it: a missing
+// database file shows AccountSetDbExists's message and leaves dbName empty, so every step
+// that needs data then does nothing.
+ChosenAccountSet KeepChosenSet(ChosenAccountSet set);
 
 // The periods beside the selector: the drop-down form "[启用年月:2024.1;记账年月:2024.5]",
 // the list form "(启用年月：2024.1；记账年月：2024.5)".
 enum class SelectorForm { Combo, List };
-std::string PeriodCaption(const ChosenSet& set, SelectorForm form);
+std::string PeriodCaption(const ChosenAccountSet& set, SelectorForm form);
 
 // ----- Period fields ---------------------------------------------------------------------
 

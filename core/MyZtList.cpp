@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "core/MyPubStatus.h"
+#include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
+#include "platform/text/Gbk.h"
 
 namespace {
 
@@ -62,4 +64,51 @@ bool AccountSetDbExists(const std::string& dbName, bool showMsg) {
             "  丢失！\n\n" +
             "很可能是你在移动软件位置时遗漏了该文件，\n去源位置找到该文件并复制到本文件夹下即可。");
     return exists;
+}
+
+int ChosenAccountSet::Level1Length() const {
+    const std::string rule = gbk::trim(kjgs);
+    return !rule.empty() && rule[0] >= '1' && rule[0] <= '9' ? rule[0] - '0' : 0;
+}
+
+ChosenAccountSet ChosenSetFromRow(db::RecordSet& row) {
+    auto text = [&row](const char* name) { return row.AsString(name); };
+    auto number = [&row](const char* name) { return int(row.FieldByName(name).AsInteger()); };
+    ChosenAccountSet s;
+    s.id = row.FieldByName("ID").AsInteger();
+    s.name = text("mc");
+    s.dbName = gbk::trim(text("dbname"));
+    s.unitName = text("dwmc");
+    s.supervisor = text("dwzg");
+    s.accountant = text("dwkj");
+    s.auditor = text("dwsh");
+    s.bookkeeper = text("dwjz");
+    s.kjgs = text("kjgs");
+    s.systemText = text("eMail");
+    s.taxNo = text("TID");
+    s.beginYear = number("beginYear");
+    s.beginMonth = number("beginMonth");
+    s.jzYear = number("jzYear");
+    s.jzMonth = number("jzMonth");
+    // A registry older than the column reads as an ordinary set.
+    try {
+        s.zdLX = number("zdLX");
+    } catch (const db::Error& e) {
+        LogPassedOver(lcCore(), std::string("ztGL without zdLX: ") + e.what());
+        s.zdLX = 0;
+    }
+    return s;
+}
+
+std::optional<ChosenAccountSet> FindChosenSet(DbQuery& query, std::optional<int64_t> itemId,
+                                              const std::string& itemText) {
+    if (!query || !query->Active()) return std::nullopt;
+    db::RecordSet& sets = *query;
+    const std::string name = gbk::trim(itemText);
+    for (sets.First(); !sets.Eof(); sets.Next()) {
+        const bool found = itemId ? sets.FieldByName("ID").AsInteger() == *itemId
+                                  : gbk::trim(sets.AsString("mc")) == name;
+        if (found) return ChosenSetFromRow(sets);
+    }
+    return std::nullopt;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The list of account sets the selectors of the function windows offer: cwSys.mdb's ztGL
 // rows by display order, hidden sets never, paused ones on request; the set marked as
-// default; whether a set's database file is present. The selectors themselves (combo,
-// list, check list) are in core/ui/MyZtSelect.
+// default; whether a set's database file is present; and the set a window has chosen,
+// read from its row in one place. The selectors themselves (combo, list, check list) are
+// in core/ui/MyZtSelect and shell/ui/AccountSetSelector.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/MyDBUtils.h"
@@ -18,3 +21,34 @@ std::string DefaultAccountSetName(DbQuery& query);
 // Whether the database file of an account set is present (a bare name is looked up
 // in SysDataDir); when it is not and showMsg is true, says so.
 bool AccountSetDbExists(const std::string& dbName, bool showMsg);
+
+// The account set a window has chosen in its selector, as the windows use it: the row of
+// ztGL its item stands for. The registry's own editing works on the whole row
+// (accountsets/AccountSetRegistry); every other window holds this.
+struct ChosenAccountSet {
+    int64_t id = 0;
+    std::string name;        // mc, as listed
+    std::string dbName;      // dbname, trimmed; empty while no set is open
+    std::string unitName;    // dwmc
+    std::string supervisor;  // dwzg
+    std::string accountant;  // dwkj
+    std::string auditor;     // dwsh
+    std::string bookkeeper;  // dwjz
+    std::string kjgs;        // the account coding rule
+    std::string systemText;  // eMail: "ZD=" and the accounting system it was created with
+    std::string taxNo;       // TID
+    int beginYear = 0, beginMonth = 0;
+    int jzYear = 0, jzMonth = 0;
+    int zdLX = 0;  // 1: government accounting; 0 when the column cannot be read
+    bool IsOpen() const { return !dbName.empty(); }
+    // The length of a first-level code: the rule's first digit; 0 when it has none.
+    int Level1Length() const;
+};
+
+// The set on the query's current row.
+ChosenAccountSet ChosenSetFromRow(db::RecordSet& row);
+// Walks the selector's query to the row of an item: the row whose id the item carries, or
+// (an item without id) whose trimmed mc equals the trimmed item text. None when there is no
+// such row or the query is not open; the query stands on the row found.
+std::optional<ChosenAccountSet> FindChosenSet(DbQuery& query, std::optional<int64_t> itemId,
+                                              const std::string& itemText);

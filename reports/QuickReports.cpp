@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "accountsets/AccountSetRegistry.h"
 #include "core/MyDBUtils.h"
 #include "core/MyFiles.h"
 #include "core/MyPubStatus.h"
@@ -214,7 +215,7 @@ std::vector<std::string> GetMonetaryAccounts(const std::string& dbName) {
 }
 
 std::string GenerateQuickReport(const QuickReportRun& run, ReportProgress* progress) {
-    const std::string dbName = gbk::trim(run.set.dbname);
+    const std::string dbName = run.set.dbName;
     if (!AccountSetDbExists(dbName, true)) return std::string();
     const std::string name = gbk::trim(run.name);
     const std::string source = existing(QuickReportDir, name);
@@ -226,10 +227,10 @@ std::string GenerateQuickReport(const QuickReportRun& run, ReportProgress* progr
 
     FormulaContext context;
     context.DbName = dbName;
-    context.UnitName = run.set.dwmc;
-    context.TaxNo = run.set.TID;
-    context.Supervisor = run.set.dwzg;
-    context.Accountant = run.set.dwkj;
+    context.UnitName = run.set.unitName;
+    context.TaxNo = run.set.taxNo;
+    context.Supervisor = run.set.supervisor;
+    context.Accountant = run.set.accountant;
     context.ReportYear = LeadingInt(run.yearText);
     context.ReportMonth = LeadingInt(run.monthText);
     context.RangeFirstMonth = 1;

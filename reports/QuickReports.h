@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "accountsets/AccountSetRegistry.h"
+#include "core/MyZtList.h"
 #include "reports/FormulaContext.h"
 #include "reports/ReportWorkbooks.h"
 
@@ -59,7 +59,7 @@ std::vector<std::string> GetMonetaryAccounts(const std::string& dbName);
 // period as typed.
 struct QuickReportRun {
     std::string name;
-    AccountSetRecord set;
+    ChosenAccountSet set;
     std::string yearText, monthText;
 };
 // Generates the report; its path on success (empty after the messages that say why).

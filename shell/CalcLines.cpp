@@ -43,9 +43,12 @@ bool CalcAcceptsKey(int column, char32_t key) {
     return allowed.find(key) != std::u32string_view::npos;
 }
 
-bool CalcCanSend(int mode) { return mode <= 2 || mode == 9; }
+bool CalcCanSend(CalcMode mode) {
+    return mode == CalcMode::VoucherCell || mode == CalcMode::LineQuantity ||
+           mode == CalcMode::LineAmount || mode == CalcMode::CallerTakesResult;
+}
 
-std::vector<std::string> CalcUsageLines(int mode) {
+std::vector<std::string> CalcUsageLines(CalcMode mode) {
     std::vector<std::string> lines = {"",
                                       "1)最左侧每行可以是一个数字",
                                       "　也可以是一个四则运算式",
@@ -69,12 +72,12 @@ std::vector<std::string> CalcUsageLines(int mode) {
     return lines;
 }
 
-void SendCalcTotal(int mode, const std::string& total, CalcTarget* target) {
+void SendCalcTotal(CalcMode mode, const std::string& total, CalcTarget* target) {
     if (!target || gbk::trim(total).empty()) return;
     const std::optional<double> value = num::parse(total);
     if (!value) return;
     switch (mode) {
-        case 0: {
+        case CalcMode::VoucherCell: {
             const int col = target->CurrentCol(), row = target->CurrentRow();
             const std::string text = num::text15(num::roundHalfEven(*value, 2));
             target->SetCell(col, row, text);
@@ -87,10 +90,10 @@ void SendCalcTotal(int mode, const std::string& total, CalcTarget* target) {
             target->SetModified();
             break;
         }
-        case 1:
+        case CalcMode::LineQuantity:
             target->SetQuantityText(num::text15(num::roundHalfEven(*value, 4)));
             break;
-        case 2:
+        case CalcMode::LineAmount:
             target->SetAmountText(num::text15(num::roundHalfEven(*value, 2)));
             break;
         default:

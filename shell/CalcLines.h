@@ -28,12 +28,19 @@ CalcEvaluation CalcTotal(const std::vector<std::string>& lineResults);
 // Backspace, Enter and Esc always are.
 bool CalcAcceptsKey(int column, char32_t key);
 
-// Who receives the total: 0 the voucher grid's current cell, 1 the quantity box and 2 the
-// amount box of the voucher-line dialog, 9 the caller reads the result itself, 3 nobody
-// (output windows).
-bool CalcCanSend(int mode);
+// Who called the calculator, and so who receives its total (the numbers are the ones the
+// callers have always stored).
+enum class CalcMode : int {
+    VoucherCell = 0,        // the voucher grid's current cell
+    LineQuantity = 1,       // the quantity box of the voucher-line dialog
+    LineAmount = 2,         // the amount box of that dialog
+    NoSending = 3,          // nobody: the output windows' calculator
+    CallerTakesResult = 9,  // the caller reads the result itself (opening balances)
+};
+
+bool CalcCanSend(CalcMode mode);
 // The usage text of the calculator for a mode (the third item only where it can send).
-std::vector<std::string> CalcUsageLines(int mode);
+std::vector<std::string> CalcUsageLines(CalcMode mode);
 
 // The refusal when the total is not a valid number.
 extern const char* const kCalcSendRefusal;
@@ -61,4 +68,4 @@ public:
 // 13, 14), "*" into column 19 and the modified flag; mode 1 the quantity rounded to 4
 // decimals; mode 2 the amount rounded to 2 decimals; other modes nothing. An empty total
 // writes nothing. Halves round to the even neighbour.
-void SendCalcTotal(int mode, const std::string& total, CalcTarget* target);
+void SendCalcTotal(CalcMode mode, const std::string& total, CalcTarget* target);

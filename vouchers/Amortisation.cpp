@@ -34,7 +34,7 @@ std::string AmortSummary(const std::string& kind, const std::string& accountName
                       "项目");
 }
 
-AmortResult GenerateAmortVouchers(const OpenSet& set, const std::string& year,
+AmortResult GenerateAmortVouchers(const ChosenAccountSet& set, const std::string& year,
                                   const std::string& month, int first, int count) {
     const int y = int(WholeNumber(year).value_or(0));
     const int m = int(WholeNumber(month).value_or(0));

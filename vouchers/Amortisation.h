@@ -25,5 +25,5 @@ enum class AmortResult { NumberTaken, Written, Failed };
 // attachments), signed by the operator and the set's signers. Count is what
 // AmortVouchersDue found when the range was shown; every number written, and at least
 // First .. First + Count - 1, must be free.
-AmortResult GenerateAmortVouchers(const OpenSet& set, const std::string& year,
+AmortResult GenerateAmortVouchers(const ChosenAccountSet& set, const std::string& year,
                                   const std::string& month, int first, int count);

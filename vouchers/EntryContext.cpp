@@ -7,27 +7,6 @@
 #include "platform/text/Number.h"
 #include "vouchers/VoucherData.h"
 
-OpenSet OpenSetFromRow(db::RecordSet& row, const std::string& selectorText) {
-    OpenSet s;
-    s.name = selectorText;
-    s.dbName = gbk::trim(row.AsString("dbname"));
-    s.unitName = row.AsString("dwmc");
-    s.supervisor = row.AsString("dwzg");
-    s.bookkeeper = row.AsString("dwjz");
-    s.auditor = row.AsString("dwsh");
-    s.beginYear = int(row.FieldByName("beginYear").AsInteger());
-    s.beginMonth = int(row.FieldByName("beginMonth").AsInteger());
-    s.jzYear = int(row.FieldByName("jzYear").AsInteger());
-    s.jzMonth = int(row.FieldByName("jzMonth").AsInteger());
-    // An older registry without the column reads as an ordinary set.
-    try {
-        s.zdLX = int(row.FieldByName("zdLX").AsInteger());
-    } catch (const db::Error&) {
-        s.zdLX = 0;
-    }
-    return s;
-}
-
 EntrySettings LoadEntrySettings(const std::string& iniName) {
     using namespace ini;
     EntrySettings s;

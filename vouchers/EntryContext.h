@@ -18,26 +18,11 @@
 #include <vector>
 
 #include "core/MyDBUtils.h"
+#include "core/MyZtList.h"
 #include "platform/text/StringGrid.h"
 
 // 0 browsing, 1 adding, 3 modifying (no other value is used).
 enum class VoucherEntryMode { Browsing = 0, Adding = 1, Modifying = 3 };
-
-// The chosen account set as its ztGL row stood when it was chosen.
-struct OpenSet {
-    std::string name;        // the selector's text
-    std::string dbName;      // dbname, trimmed; empty while no set is open
-    std::string unitName;    // dwmc
-    std::string supervisor;  // dwzg, stamped as zgRen
-    std::string bookkeeper;  // dwjz, stamped as jzRen
-    std::string auditor;     // dwsh, stamped as shRen
-    int beginYear = 0, beginMonth = 0;
-    int jzYear = 0, jzMonth = 0;
-    int zdLX = 0;  // 1: government accounting; 0 when the column cannot be read
-    bool IsOpen() const { return !dbName.empty(); }
-};
-// The set on the current row of a ztGL query.
-OpenSet OpenSetFromRow(db::RecordSet& row, const std::string& selectorText);
 
 // cw.ini settings of the voucher window, read each time it is shown.
 struct EntrySettings {
@@ -182,7 +167,7 @@ struct EntryContext {
     VoucherHeader& header;
     EntryView* view;
 
-    OpenSet set;
+    ChosenAccountSet set;
     VoucherEntryMode EntryMode = VoucherEntryMode::Browsing;
     bool EntryModified = false;
     bool GridFilling = false;

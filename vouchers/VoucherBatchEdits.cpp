@@ -28,7 +28,7 @@ bool runAlone(const std::string& dbName, const std::string& sql, const db::Param
 
 }  // namespace
 
-Signers SignersOf(const OpenSet& set) {
+Signers SignersOf(const ChosenAccountSet& set) {
     return {set.supervisor, set.bookkeeper, set.auditor, OperatorName};
 }
 

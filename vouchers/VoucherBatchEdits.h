@@ -13,7 +13,7 @@
 struct Signers {
     std::string zgRen, jzRen, shRen, zdRen;
 };
-Signers SignersOf(const OpenSet& set);
+Signers SignersOf(const ChosenAccountSet& set);
 
 // Every line of (Year, Month) whose number lies from First to Last gets the four signers.
 // False after "批量修改失败！" with the database's message.

@@ -229,12 +229,12 @@ bool OwnVoucher(EntryContext& ctx) {
 
 bool GeneratedVoucher(EntryContext& ctx) { return firstLineField(ctx, "IsAuto").asBoolean(); }
 
-std::string PeriodCaption(const OpenSet& set) {
+std::string PeriodCaption(const ChosenAccountSet& set) {
     return "[启用年月:" + std::to_string(set.beginYear) + "." + std::to_string(set.beginMonth) +
            ";记账年月:" + std::to_string(set.jzYear) + "." + std::to_string(set.jzMonth) + "]";
 }
 
-SetOpening OpenAccountSetForEntry(EntryContext& ctx, const OpenSet& chosen) {
+SetOpening OpenAccountSetForEntry(EntryContext& ctx, const ChosenAccountSet& chosen) {
     ctx.EntryMode = VoucherEntryMode::Browsing;
     ctx.EntryModified = false;
     ctx.remembered = {};

@@ -45,7 +45,7 @@ bool VoucherHasLines(const EntryContext& ctx);
 std::string FirstLineText(const EntryContext& ctx, const char* column);
 
 // "[启用年月:2023.1;记账年月:2024.5]": the set's start and bookkeeping months.
-std::string PeriodCaption(const OpenSet& set);
+std::string PeriodCaption(const ChosenAccountSet& set);
 
 // The chosen account set opened in the window: its database must exist (else its message
 // and DatabaseMissing: the window closes), the header goes to its bookkeeping month with
@@ -53,6 +53,6 @@ std::string PeriodCaption(const OpenSet& set);
 // auxiliary lists are opened (ListFailed after the data layer's message) and that voucher
 // is shown. The window is browsing afterwards in every case.
 enum class SetOpening { Opened, DatabaseMissing, ListFailed };
-SetOpening OpenAccountSetForEntry(EntryContext& ctx, const OpenSet& chosen);
+SetOpening OpenAccountSetForEntry(EntryContext& ctx, const ChosenAccountSet& chosen);
 // No set: the window's state emptied (the selector holds no choice).
 void CloseAccountSetForEntry(EntryContext& ctx);

@@ -162,7 +162,7 @@ QuickButtonChoice QuickButtonListOf(const std::vector<std::string>& tickedItems)
     return choice;
 }
 
-std::string ShortcutPeriodLabel(const OpenSet& set) {
+std::string ShortcutPeriodLabel(const ChosenAccountSet& set) {
     return "[启用年月:" + std::to_string(set.beginYear) + "." + std::to_string(set.beginMonth) +
            " 记账年月:" + std::to_string(set.jzYear) + "." + std::to_string(set.jzMonth) + "]";
 }

@@ -82,4 +82,4 @@ struct QuickButtonChoice {
 QuickButtonChoice QuickButtonListOf(const std::vector<std::string>& tickedItems);
 
 // "[启用年月:2023.1 记账年月:2024.5]": the label the shortcut dialogs show for a set.
-std::string ShortcutPeriodLabel(const OpenSet& set);
+std::string ShortcutPeriodLabel(const ChosenAccountSet& set);

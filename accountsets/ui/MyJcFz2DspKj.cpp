@@ -11,7 +11,7 @@
 #include "core/MyPeriods.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/vcl/StringGrid.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 
 TfrmJcFz2DspKj* frmJcFz2DspKj = nullptr;
 std::string JcFz2DspKjDbName;

@@ -20,7 +20,7 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 
 TfrmJcFz2S* frmJcFz2S = nullptr;
 std::string JcFz2SDbName;

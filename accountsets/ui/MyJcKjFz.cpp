@@ -28,8 +28,8 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "shell/ui/MyHelp.h"
-#include "shell/ui/TRadioGroup.h"
 
 TfrmJcKjFz* frmJcKjFz = nullptr;
 
@@ -334,7 +334,10 @@ void TfrmJcKjFz::FormCreate() {
     ClearChartGrid();
     ClearAuxGrid();
     JcKjFzDbName.clear();
-    FillAccountSetCombo(JcKjFzZtQuery, cmbZT, false);
+    Selector = std::make_unique<AccountSetSelector>(this, cmbZT, pnlZT_filter, JcKjFzZtQuery);
+    Selector->setSearchTopFrom(pnlZT_filter);
+    Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { takeChosenSet(set); };
+    Selector->Fill(false);
     CloseDbQuery(JcKjFzChartQuery, true);
     CloseDbQuery(JcKjFzAuxQuery, true);
     JcKjFzUsedCodes.reset();
@@ -348,21 +351,20 @@ int TfrmJcKjFz::accountSetCount() const {
 
 void TfrmJcKjFz::setPinnedAccountSet(const QString& setName) { JcKjFzSetName = s(setName); }
 
-QWidget* TfrmJcKjFz::ZtSelector() { return cmbZT; }
-
 void TfrmJcKjFz::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }
 
 void TfrmJcKjFz::FormShow() {
-    pnlZT_filter->setVisible(cmbZT->count() >= 5);
     if (cmbZT->count() > 0) {
+        // The only set, then the default one, then the set the window was opened for: each
+        // shown in turn, as the window has always opened them.
         if (JcKjFzSetName.empty() && cmbZT->count() == 1) {
             cmbZT->setCurrentIndex(0);
             cmbZTSelect();
         }
-        const int index = DefaultAccountSetIndex(JcKjFzZtQuery, cmbZT);
+        const int index = Selector->DefaultIndex();
         if (index >= 0) {
             cmbZT->setCurrentIndex(index);
             cmbZTSelect();
@@ -411,12 +413,11 @@ QString TfrmJcKjFz::setName() const { return cmbZT->currentText(); }
 
 // ----- Opening a set ----------------------------------------------------------------------
 
-void TfrmJcKjFz::cmbZTSelect() {
-    if (cmbZT->currentIndex() < 0) return;
-    std::optional<AccountSetRecord> set =
-        kit::RecordOfItem(JcKjFzZtQuery, cmbZT->currentData().toLongLong());
-    if (!set) return;
-    JcKjFzDbName = gbk::trim(set->dbname);
+void TfrmJcKjFz::cmbZTSelect() { Selector->ItemChosen(); }
+
+void TfrmJcKjFz::takeChosenSet(const std::optional<ChosenAccountSet>& set) {
+    if (cmbZT->currentIndex() < 0 || !set) return;
+    JcKjFzDbName = set->dbName;
     lblKjgs->setText(QStringLiteral("( 编码规则：") + q(set->kjgs) + QStringLiteral(" )"));
     JcKjFzKjgs = gbk::trim(set->kjgs);
     JcKjFzBeginYear = set->beginYear;
@@ -807,13 +808,5 @@ void TfrmJcKjFz::sTxtMemo3Click() { ShowHelpTopic(2, false); }
 
 void TfrmJcKjFz::pnlZT_filterClick() {
     JcKjFzDbName.clear();
-    FillAccountSetCombo(JcKjFzZtQuery, cmbZT, true);
-    const QRect frame = frameGeometry();
-    const QPoint at = pnlZT_filter->mapTo(this, QPoint(0, 0));
-    const int caption = frame.height() - height();
-    RunZtSearch(this, QPoint(frame.left() + at.x(), frame.top() + at.y() + caption - 8));
-    if (cmbZT->count() > 0 && cmbZT->currentIndex() >= 0) {
-        cmbZTSelect();
-        cmbZT->setFocus();
-    }
+    if (Selector->Search(true)) cmbZT->setFocus();
 }

@@ -17,14 +17,15 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "accountsets/ChartModel.h"
 #include "core/MyDBUtils.h"
+#include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MySelectKm2.h"
-#include "shell/ui/MyZt_search.h"
 
 class QCheckBox;
 class QComboBox;
@@ -37,17 +38,15 @@ namespace vcl {
 class TStringGrid;
 }
 
-class TfrmJcKjFz : public QDialog,
-                   public AccountSetListed,
-                   public PinnedAccountSet,
-                   public ZtSearchHost {
+class TfrmJcKjFz : public QDialog, public AccountSetListed, public PinnedAccountSet {
     Q_OBJECT
 public:
     explicit TfrmJcKjFz(QWidget* owner = nullptr);
     ~TfrmJcKjFz() override;
     int accountSetCount() const override;
     void setPinnedAccountSet(const QString& setName) override;
-    QWidget* ZtSelector() override;
+    // The selector cmbZT with its search.
+    std::unique_ptr<AccountSetSelector> Selector;
 
     QLabel* lblTitle;
     QWidget* pnl_top;
@@ -169,6 +168,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void takeChosenSet(const std::optional<ChosenAccountSet>& set);
     bool setOpen() const;  // a set is chosen and its database known
     QString setName() const;
     void enterGrid(vcl::TStringGrid* grid);

@@ -17,7 +17,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 
 TfrmJcKjFzFilt* frmJcKjFzFilt = nullptr;
 std::vector<DedicationCandidate> KjFzFiltList;

@@ -22,7 +22,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 
 TfrmJcKm2S* frmJcKm2S = nullptr;
 int JcKm2SZdLX = 0;

@@ -88,13 +88,12 @@ TfrmScZt::TfrmScZt(QWidget* owner) : QDialog(owner) {
     for (QWidget* w : {static_cast<QWidget*>(pnlZT), static_cast<QWidget*>(Panel2),
                        static_cast<QWidget*>(Panel3), static_cast<QWidget*>(pnlZT_filter)})
         kit::paint(w, kit::kPanelGrey);
-    {
-        const QSignalBlocker quiet(lstZT);
-        FillAccountSetList(AccountSetQuery, lstZT, true);
-    }
+    Selector = std::make_unique<AccountSetSelector>(this, lstZT, pnlZT_filter, AccountSetQuery);
+    Selector->setSearchTopFrom(pnlZT);
+    Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { showStatus(set); };
+    Selector->Fill(true);
     pnlZT->setText(QStringLiteral("现有账套( 共 %1 个)").arg(lstZT->count()));
     Memo1->clear();
-    pnlZT_filter->setVisible(lstZT->count() >= 5);
     FitFormToScreen(this);
 }
 
@@ -117,40 +116,28 @@ void TfrmScZt::showEvent(QShowEvent* event) {
 }
 
 void TfrmScZt::FormShow() {
-    const int index = DefaultAccountSetIndexInList(AccountSetQuery, lstZT);
-    if (index >= 0) {
-        const QSignalBlocker quiet(lstZT);
-        lstZT->setCurrentRow(index);
-        lstZTClick();
-    }
+    // Only the set marked as default is shown at once, wherever it stands.
+    Selector->ChooseOnShow(DefaultSetPosition::Any, false);
 }
 
 void TfrmScZt::FormClose() { CloseDbQuery(AccountSetQuery, true); }
 
 void TfrmScZt::btnCloseClick() { close(); }
 
-void TfrmScZt::lstZTClick() {
-    QListWidgetItem* item = lstZT->currentItem();
-    if (lstZT->count() == 0 || !item) return;
+void TfrmScZt::lstZTClick() { Selector->ItemChosen(); }
+
+void TfrmScZt::showStatus(const std::optional<ChosenAccountSet>& chosen) {
+    if (lstZT->count() == 0 || !lstZT->currentItem()) return;
     Memo1->hide();
     Memo1->clear();
-    if (const auto set = kit::RecordOfItem(AccountSetQuery, item->data(Qt::UserRole).toLongLong()))
-        kit::setLines(Memo1, AccountSetStatusLines(*set));
+    // The status lists the whole registry row of the chosen set.
+    if (chosen)
+        if (const auto set = kit::RecordOfItem(AccountSetQuery, chosen->id))
+            kit::setLines(Memo1, AccountSetStatusLines(*set));
     Memo1->show();
 }
 
-QWidget* TfrmScZt::ZtSelector() { return lstZT; }
-
 void TfrmScZt::pnlZT_filterClick() {
-    {
-        const QSignalBlocker quiet(lstZT);
-        FillAccountSetList(AccountSetQuery, lstZT, true);
-    }
-    // Over the list heading: the frame's height above the client area, less 8.
-    const QRect frame = frameGeometry();
-    const int caption = frame.height() - height();
-    const QPoint button = pnlZT_filter->mapTo(this, QPoint(0, 0));
-    const QPoint heading = pnlZT->mapTo(this, QPoint(0, 0));
-    RunZtSearch(this, QPoint(frame.left() + button.x(), frame.top() + heading.y() + caption - 8));
+    Selector->Search(true, false);
     lstZT->setFocus();
 }

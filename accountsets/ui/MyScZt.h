@@ -3,10 +3,12 @@
 // included). A click on a name shows the set's registry data and state as lines of text,
 // with whether its database and report definition are present. Writes nothing.
 #include <QtWidgets/QDialog>
+#include <memory>
+#include <optional>
 
 #include "core/MyDBUtils.h"
+#include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/FunctionWindow.h"
-#include "shell/ui/MyZt_search.h"
 
 class QFrame;
 class QLabel;
@@ -14,13 +16,12 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
-class TfrmScZt : public QDialog, public AccountSetListed, public ZtSearchHost {
+class TfrmScZt : public QDialog, public AccountSetListed {
     Q_OBJECT
 public:
     explicit TfrmScZt(QWidget* owner = nullptr);
     ~TfrmScZt() override;
     int accountSetCount() const override;
-    QWidget* ZtSelector() override;
 
     QLabel* Label1;
     QFrame* Bevel1;
@@ -35,6 +36,8 @@ public:
     QPushButton* btnClose;
 
     DbQuery AccountSetQuery;
+    // The list lstZT with its search.
+    std::unique_ptr<AccountSetSelector> Selector;
 
 public slots:
     void FormShow();
@@ -45,6 +48,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void showStatus(const std::optional<ChosenAccountSet>& chosen);
 };
 
 extern TfrmScZt* frmScZt;

@@ -213,7 +213,11 @@ TfrmZtModi::TfrmZtModi(QWidget* owner) : QDialog(owner) {
     lstZT->setToolTip(
         QStringLiteral("可以拖动排序账套；\n\n排序后保存后，\n\n今后各个地方均按此顺序显示账套"));
     AccountSetDbName.clear();
-    fill(false);
+    Selector = std::make_unique<AccountSetSelector>(this, lstZT, pnlZT_filter, AccountSetQuery);
+    Selector->setSearchTopFrom(pnlZT_filter);
+    Selector->onFilled = [this] { markDefaultSet(); };
+    Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { takeChosenSet(set); };
+    Selector->Fill(false);
     pnlZT->setText(QStringLiteral("选择账套( 共 %1 个)").arg(lstZT->count()));
     FitFormToScreen(this);
 }
@@ -236,26 +240,13 @@ void TfrmZtModi::showEvent(QShowEvent* event) {
     FormShow();
 }
 
-void TfrmZtModi::FormShow() {
-    pnlZT_filter->setVisible(lstZT->count() >= 5);
-    if (lstZT->count() == 1) {
-        lstZT->setCurrentRow(0);
-        lstZTClick();
-    }
-    const int index = DefaultAccountSetIndexInList(AccountSetQuery, lstZT);
-    if (index >= 0) {
-        lstZT->setCurrentRow(index);
-        lstZTClick();
-    }
-}
+void TfrmZtModi::FormShow() { Selector->ChooseOnShow(DefaultSetPosition::Any); }
 
 void TfrmZtModi::FormClose() { CloseDbQuery(AccountSetQuery, true); }
 
 void TfrmZtModi::btnCloseClick() { close(); }
 
-void TfrmZtModi::fill(bool includePaused) {
-    const QSignalBlocker quiet(lstZT);
-    FillAccountSetList(AccountSetQuery, lstZT, includePaused);
+void TfrmZtModi::markDefaultSet() {
     lstZT->defaultName = q(DefaultAccountSetName(AccountSetQuery));
     bool marked = false;  // only the first item of that name is drawn green
     for (int i = 0; i < lstZT->count(); ++i) {
@@ -267,12 +258,13 @@ void TfrmZtModi::fill(bool includePaused) {
     }
 }
 
-void TfrmZtModi::lstZTClick() {
+void TfrmZtModi::lstZTClick() { Selector->ItemChosen(); }
+
+void TfrmZtModi::takeChosenSet(const std::optional<ChosenAccountSet>& chosen) {
     chkSetDefault->setChecked(false);
-    QListWidgetItem* item = lstZT->currentItem();
-    if (!item) return;
-    const std::optional<AccountSetRecord> set =
-        kit::RecordOfItem(AccountSetQuery, item->data(Qt::UserRole).toLongLong());
+    if (!lstZT->currentItem() || !chosen) return;
+    // The information window edits the whole registry row of the chosen set.
+    const std::optional<AccountSetRecord> set = kit::RecordOfItem(AccountSetQuery, chosen->id);
     if (!set) return;
     AccountSetDbName = gbk::trim(set->dbname);
     AccountSetId = set->id;
@@ -358,7 +350,7 @@ void TfrmZtModi::btnSaveClick() {
         return;
     }
     ShowMsg("保存完毕！");
-    fill(true);
+    Selector->Fill(true);
     const QSignalBlocker quiet(lstZT);
     for (int i = 0; i < lstZT->count(); ++i)
         if (lstZT->item(i)->text() == Edit0->text()) {
@@ -375,7 +367,7 @@ void TfrmZtModi::SaveAccountSetOrder(int mode) {
     if (!SortAccountSets(ids, mode == 2 ? SetOrder::ByPinyin : SetOrder::ByCreation,
                          OrderByIdAscending))
         return;
-    fill(true);
+    Selector->Fill(true);
     ShowMsg("排序完毕！");
     // Each sort by creation time runs the other way from the last one; a pinyin sort in
     // between does not count.
@@ -385,15 +377,8 @@ void TfrmZtModi::SaveAccountSetOrder(int mode) {
 void TfrmZtModi::btnOrder1Click() { SaveAccountSetOrder(1); }
 void TfrmZtModi::btnOrder2Click() { SaveAccountSetOrder(2); }
 
-QWidget* TfrmZtModi::ZtSelector() { return lstZT; }
-
 void TfrmZtModi::pnlZT_filterClick() {
     AccountSetDbName.clear();
-    fill(true);
-    // Under the 搜 button: the frame's height above the client area, less 8.
-    const QRect frame = frameGeometry();
-    const int caption = frame.height() - height();
-    const QPoint button = pnlZT_filter->mapTo(this, QPoint(0, 0));
-    RunZtSearch(this, QPoint(frame.left() + button.x(), frame.top() + button.y() + caption - 8));
+    Selector->Search(true, false);
     lstZT->setFocus();
 }

@@ -7,11 +7,13 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QListWidget>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "core/MyDBUtils.h"
+#include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/FunctionWindow.h"
-#include "shell/ui/MyZt_search.h"
 
 class QCheckBox;
 class QLabel;
@@ -35,13 +37,12 @@ private:
     TfrmZtModi* window_;
 };
 
-class TfrmZtModi : public QDialog, public AccountSetListed, public ZtSearchHost {
+class TfrmZtModi : public QDialog, public AccountSetListed {
     Q_OBJECT
 public:
     explicit TfrmZtModi(QWidget* owner = nullptr);
     ~TfrmZtModi() override;
     int accountSetCount() const override;
-    QWidget* ZtSelector() override;
 
     QLabel* lblTitle;
     QLabel* pnlZT;
@@ -97,7 +98,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void fill(bool includePaused);
+    // The list lstZT with its search.
+    std::unique_ptr<AccountSetSelector> Selector;
+    // The default set's name drawn green (its first item only).
+    void markDefaultSet();
+    void takeChosenSet(const std::optional<ChosenAccountSet>& chosen);
 };
 
 extern TfrmZtModi* frmZtModi;

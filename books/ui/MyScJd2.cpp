@@ -119,7 +119,7 @@ void TfrmScJd2::ClearResult() { ClearSummaryGrid(*StringGrid1); }
 
 void TfrmScJd2::AccountSetChosen() {
     ShowNoData(false);
-    Panel3->setText(q(SummaryCaption(Set.setName, Set.beginYear, Set.beginMonth, Set.jzYear,
+    Panel3->setText(q(SummaryCaption(Set.name, Set.beginYear, Set.beginMonth, Set.jzYear,
                                      Set.jzMonth, std::nullopt)));
     QuerySubjectSummary();
     FillGrid([this] {
@@ -150,8 +150,8 @@ void TfrmScJd2::QuerySubjectSummary() {
     if (!counts) return;
     VoucherCountText = counts->vouchers;
     AttachmentCountText = counts->attachments;
-    Panel3->setText(q(SummaryCaption(Set.setName, Set.beginYear, Set.beginMonth, Set.jzYear,
-                                     Set.jzMonth, counts)));
+    Panel3->setText(q(
+        SummaryCaption(Set.name, Set.beginYear, Set.beginMonth, Set.jzYear, Set.jzMonth, counts)));
 }
 
 void TfrmScJd2::SetupSummaryGrid() {
@@ -254,7 +254,7 @@ void TfrmScJd2::StringGrid1DblClick() {
     LedgerViewRequest r;
     r.kind = target->kind;
     r.dbName = Set.dbName;
-    r.setName = Set.setName;
+    r.setName = Set.name;
     r.year = gbk::trim(StringGrid1->cell(1, row));
     r.month = gbk::trim(StringGrid1->cell(2, row));
     r.kjdm = code;

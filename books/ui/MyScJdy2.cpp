@@ -172,7 +172,7 @@ void TfrmScJdy2::ClearResult() { ClearBalanceGrid(); }
 
 void TfrmScJdy2::AccountSetChosen() {
     ShowNoData(false);
-    Panel3->setText(q(Set.setName + PeriodCaption(Set, SelectorForm::List)));
+    Panel3->setText(q(Set.name + PeriodCaption(Set, SelectorForm::List)));
     QueryBalanceTable();
     refill();
     lockColumns();
@@ -347,7 +347,7 @@ void TfrmScJdy2::StringGrid1DblClick() {
     LedgerViewRequest r;
     r.kind = target->kind;
     r.dbName = Set.dbName;
-    r.setName = Set.setName;
+    r.setName = Set.name;
     r.year = s(edtY1->text());
     r.month = s(edtM1->text());
     r.kjdm = code;

@@ -21,9 +21,9 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Fields.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/UpDown.h"
 #include "shell/ui/MyHelp.h"
-#include "shell/ui/TRadioGroup.h"
 
 TfrmScMxAndFz* frmScMxAndFz = nullptr;
 
@@ -214,7 +214,7 @@ void TfrmScMxAndFz::ResetWindow(Reset kind) {
 }
 
 void TfrmScMxAndFz::AccountSetChosen() {
-    if (!Set.usable()) return;
+    if (!Set.IsOpen()) return;
     try {
         CodeWidth = std::max(1, MaxAccountCodeLength(Set.dbName, 1));
     } catch (const db::Error&) {
@@ -483,7 +483,7 @@ void TfrmScMxAndFz::btnPrintClick() {
     }
     LedgerPrintJob job;
     job.dbName = Set.dbName;
-    job.setName = Set.setName;
+    job.setName = Set.name;
     job.unitName = Set.unitName;
     job.year = s(edtY1->text());
     job.month1 = s(edtM1->text());

@@ -24,12 +24,12 @@
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Fields.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/UpDown.h"
 #include "shell/PickerQueries.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MySelect2.h"
 #include "shell/ui/MySelectKm2.h"
-#include "shell/ui/TRadioGroup.h"
 #include "vouchers/ui/LaterWindows.h"
 
 TfrmScPz1* frmScPz1 = nullptr;
@@ -350,8 +350,8 @@ bool TfrmScPz1::OpenVoucherList() {
     if (!DataReady()) return false;
     const bool opened = ::OpenVoucherList(ListQuery, Set.dbName, Condition);
     DBGrid1->SetDataSet(ListQuery);
-    ListSet = opened ? Set : ChosenSet{};
-    ListSet.setName = opened ? s(cmbZT->currentText()) : std::string();
+    ListSet = opened ? Set : ChosenAccountSet{};
+    ListSet.name = opened ? s(cmbZT->currentText()) : std::string();
     if (!opened) return false;
     SetupVoucherListColumns();
     return true;
@@ -399,12 +399,12 @@ void TfrmScPz1::DBGrid1MouseUp(Qt::MouseButton button) {
 }
 
 void TfrmScPz1::DBGrid1DblClick() {
-    if (!ListQuery || !ListQuery->Active() || ListQuery->IsEmpty() || !ListSet.usable()) return;
+    if (!ListQuery || !ListQuery->Active() || ListQuery->IsEmpty() || !ListSet.IsOpen()) return;
     const std::string year = gbk::trim(ListQuery->AsString("year"));
     const std::string month = gbk::trim(ListQuery->AsString("month"));
     const std::string number = gbk::trim(ListQuery->AsString("pzh"));
     if (year.empty() || month.empty() || number.empty()) return;
-    ShowVoucherView(this, ListSet.setName, ListSet.dbName, year, month, number);
+    ShowVoucherView(this, ListSet.name, ListSet.dbName, year, month, number);
     DBGrid1->SetRowHeights(30, 30);
 }
 
@@ -439,6 +439,6 @@ void TfrmScPz1::btnPrintClick() {
 }
 
 void TfrmScPz1::btnToXLSClick() {
-    if (!DataReady() || !ListSet.usable()) return;
-    ExportDbGridToXls(*DBGrid1, VoucherListExportName(ListSet.setName));
+    if (!DataReady() || !ListSet.IsOpen()) return;
+    ExportDbGridToXls(*DBGrid1, VoucherListExportName(ListSet.name));
 }

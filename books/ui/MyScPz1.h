@@ -52,7 +52,7 @@ public:
     DbQuery ListQuery;
     // The set the open list was read from: choosing another set leaves the list, so its
     // voucher and its export name come from here, never from the set chosen since.
-    ChosenSet ListSet;
+    ChosenAccountSet ListSet;
     std::string ViewName = "A5";
     VoucherListStatement Condition;
 

@@ -109,7 +109,7 @@ void TfrmScPz4::ResetWindow(Reset kind) {
 }
 
 void TfrmScPz4::AccountSetChosen() {
-    Panel3->setText(q(Set.setName + PeriodCaption(Set, SelectorForm::List)));
+    Panel3->setText(q(Set.name + PeriodCaption(Set, SelectorForm::List)));
     RefreshVoucherStats();
 }
 
@@ -216,11 +216,11 @@ void TfrmScPz4::StringGrid1DblClick() {
     const std::string year = gbk::trim(StringGrid1->cell(1, row));
     const std::string month = gbk::trim(StringGrid1->cell(2, row));
     const std::string number = gbk::trim(StringGrid1->cell(3, row));
-    if (!Set.usable() || year.empty() || month.empty() || number.empty()) return;
-    ShowVoucherView(this, Set.setName, Set.dbName, year, month, number);
+    if (!Set.IsOpen() || year.empty() || month.empty() || number.empty()) return;
+    ShowVoucherView(this, Set.name, Set.dbName, year, month, number);
 }
 
 void TfrmScPz4::btnToXLSClick() {
     if (!SetChosen()) return;
-    ExportGridToXls(*StringGrid1, Set.setName + "_凭证相关信息.xls", "");
+    ExportGridToXls(*StringGrid1, Set.name + "_凭证相关信息.xls", "");
 }

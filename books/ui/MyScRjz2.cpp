@@ -172,7 +172,7 @@ void TfrmScRjz2::ResetWindow(Reset kind) {
 }
 
 void TfrmScRjz2::AccountSetChosen() {
-    if (!Set.usable()) return;
+    if (!Set.IsOpen()) return;
     try {
         CodeFieldWidth = MaxAccountCodeLength(Set.dbName, 1) + 2;
     } catch (const db::Error&) {
@@ -292,7 +292,7 @@ void TfrmScRjz2::btnPrintClick() {
     LedgerPrintJob job;
     job.kind = LedgerPrintKind::Journal;
     job.dbName = Set.dbName;
-    job.setName = Set.setName;
+    job.setName = Set.name;
     job.unitName = Set.unitName;
     job.year = s(edtY1->text());
     job.month1 = s(edtM1->text());

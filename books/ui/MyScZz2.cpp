@@ -20,8 +20,8 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Fields.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/UpDown.h"
-#include "shell/ui/TRadioGroup.h"
 
 TfrmScZz2* frmScZz2 = nullptr;
 
@@ -177,7 +177,7 @@ void TfrmScZz2::ResetWindow(Reset kind) {
 }
 
 void TfrmScZz2::AccountSetChosen() {
-    if (!Set.usable()) return;
+    if (!Set.IsOpen()) return;
     if (OpenAccountList(AccountQuery, Set.dbName,
                         level1List() ? AccountList::Level1 : AccountList::Leaves))
         fillAccountList("");
@@ -197,7 +197,7 @@ void TfrmScZz2::fillAccountList(const std::string& filter) {
         const std::optional<int> year = WholeNumber(s(edtY1->text()));
         used = year ? UsedAccountCodes(Set.dbName,
                                        level1List() ? AccountList::Level1 : AccountList::Leaves,
-                                       mode, *year, Set.level1Length)
+                                       mode, *year, Set.Level1Length())
                     : std::set<std::string>{};
         if (!used) used = std::set<std::string>{};
     }
@@ -300,7 +300,7 @@ void TfrmScZz2::btnPrintClick() {
     LedgerPrintJob job;
     job.kind = LedgerPrintKind::General;
     job.dbName = Set.dbName;
-    job.setName = Set.setName;
+    job.setName = Set.name;
     job.unitName = Set.unitName;
     job.year = s(edtY1->text());
     job.month1 = s(edtM1->text());

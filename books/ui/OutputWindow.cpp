@@ -191,12 +191,14 @@ void TOutputWindow::FormCreate() {
     }
     kit::paint(Panel1, ToColor(kPanelShade));
     kit::paint(pnlZT_filter, ToColor(kPanelShade));
-    if (cmbZT) {
-        FillAccountSetCombo(ZtQuery, cmbZT, true);
-    } else {
-        FillAccountSetList(ZtQuery, lstZT, true);
-        lblZT->setText(QStringLiteral("选择账套( 共 %1 个)").arg(lstZT->count()));
-    }
+    QWidget* selector = cmbZT ? static_cast<QWidget*>(cmbZT) : static_cast<QWidget*>(lstZT);
+    Selector = std::make_unique<AccountSetSelector>(this, selector, pnlZT_filter, ZtQuery);
+    Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { setChosen(set); };
+    if (lstZT)
+        Selector->onFilled = [this] {
+            lblZT->setText(QStringLiteral("选择账套( 共 %1 个)").arg(lstZT->count()));
+        };
+    Selector->Fill(true);
     ResetWindow(Reset::Create);
     lastYear_ = edtY1->text();
     if (parts_.monthRange) {
@@ -218,10 +220,6 @@ int TOutputWindow::accountSetCount() const {
     return ZtQuery && ZtQuery->Active() ? ZtQuery->RecordCount() : 0;
 }
 
-QWidget* TOutputWindow::ZtSelector() {
-    return cmbZT ? static_cast<QWidget*>(cmbZT) : static_cast<QWidget*>(lstZT);
-}
-
 QString TOutputWindow::SelectorText() const {
     if (cmbZT) return cmbZT->currentText();
     return lstZT->currentItem() ? lstZT->currentItem()->text() : QString();
@@ -236,23 +234,7 @@ void TOutputWindow::showEvent(QShowEvent* event) {
 }
 
 void TOutputWindow::FormShow() {
-    const int count = cmbZT ? cmbZT->count() : lstZT->count();
-    pnlZT_filter->setVisible(count >= 5);
-    if (!parts_.preselect) return;
-    int index = -1;
-    if (count == 1)
-        index = 0;
-    else
-        index = cmbZT ? DefaultAccountSetIndex(ZtQuery, cmbZT)
-                      : DefaultAccountSetIndexInList(ZtQuery, lstZT);
-    if (index < 0) return;
-    if (cmbZT) {
-        cmbZT->setCurrentIndex(index);
-        cmbZTSelect();
-    } else {
-        lstZT->setCurrentRow(index);
-        lstZTClick();
-    }
+    if (parts_.preselect) Selector->ChooseOnShow(DefaultSetPosition::Any);
 }
 
 void TOutputWindow::closeEvent(QCloseEvent* event) {
@@ -290,30 +272,15 @@ void TOutputWindow::FormResize() {
 
 // ----- The account set ------------------------------------------------------------------------
 
-void TOutputWindow::cmbZTSelect() { selectionChanged(); }
+void TOutputWindow::cmbZTSelect() { Selector->ItemChosen(); }
 
-void TOutputWindow::lstZTClick() { selectionChanged(); }
+void TOutputWindow::lstZTClick() { Selector->ItemChosen(); }
 
-void TOutputWindow::selectionChanged() {
-    QVariant data;
-    QString text;
-    if (cmbZT) {
-        const int index = cmbZT->currentIndex();
-        if (index < 0) return;
-        data = cmbZT->itemData(index);
-        text = cmbZT->itemText(index);
-    } else {
-        QListWidgetItem* item = lstZT->currentItem();
-        if (!item) return;
-        data = item->data(Qt::UserRole);
-        text = item->text();
-    }
+void TOutputWindow::setChosen(const std::optional<ChosenAccountSet>& chosen) {
+    if (Selector->CurrentIndex() < 0) return;
     ResetWindow(Reset::NewSet);
-    const std::optional<ChosenSet> chosen = ChooseAccountSet(
-        ZtQuery, data.isValid() ? std::optional<int64_t>(data.toLongLong()) : std::nullopt,
-        s(text));
     setChosen_ = chosen.has_value();
-    Set = chosen.value_or(ChosenSet{});
+    Set = chosen ? KeepChosenSet(*chosen) : ChosenAccountSet{};
     if (!setChosen_) return;
     if (parts_.yearFromSet) edtY1->setText(QString::number(Set.jzYear));
     lastYear_ = edtY1->text();
@@ -326,27 +293,9 @@ void TOutputWindow::selectionChanged() {
 }
 
 void TOutputWindow::pnlZT_filterClick() {
-    if (cmbZT) {
-        FillAccountSetCombo(ZtQuery, cmbZT, true);
-    } else {
-        FillAccountSetList(ZtQuery, lstZT, true);
-        lblZT->setText(QStringLiteral("选择账套( 共 %1 个)").arg(lstZT->count()));
-    }
-    QWidget* selector = ZtSelector();
-    const QRect outer = frameGeometry();
-    const int frameHeight = outer.height() - height();
-    const QPoint at = selector->mapTo(this, QPoint(0, 0));
-    const QPoint button = pnlZT_filter->mapTo(this, QPoint(0, 0));
-    RunZtSearch(this, QPoint(outer.left() + button.x(), outer.top() + at.y() + frameHeight - 8));
-    if (!parts_.chooseAfterSearch) {
-        Set.dbName.clear();
-        selector->setFocus();
-        return;
-    }
-    const bool selected = cmbZT ? cmbZT->count() > 0 && cmbZT->currentIndex() >= 0
-                                : lstZT->count() > 0 && lstZT->currentItem() != nullptr;
-    if (selected) selectionChanged();
-    selector->setFocus();
+    Selector->Search(true, parts_.chooseAfterSearch);
+    if (!parts_.chooseAfterSearch) Set.dbName.clear();
+    Selector->Selector()->setFocus();
 }
 
 // ----- Period fields --------------------------------------------------------------------------
@@ -487,16 +436,7 @@ void TOutputWindow::RightClickText(const std::string& text) {
     }
 }
 
-void TOutputWindow::feedCalculator(const std::string& text) {
-    vcl::TStringGrid* g = frmCalc->StringGrid1;
-    const int last = g->rowCount() - 1;
-    g->setEditText(1, last, q(text));
-    g->setRowCount(last + 2);
-    for (int r = 1; r < g->rowCount(); ++r) g->setCell(0, r, std::to_string(r));
-    g->setCurrent(1, last + 1);
-    frmCalc->show();
-    frmCalc->raise();
-}
+void TOutputWindow::feedCalculator(const std::string& text) { frmCalc->ReceiveFigure(text); }
 
 bool TOutputWindow::FormKeyDown(int key, vcl::ShiftState) {
     if (key != vcl::VK_OEM_PLUS) return false;
@@ -504,13 +444,7 @@ bool TOutputWindow::FormKeyDown(int key, vcl::ShiftState) {
     return true;
 }
 
-void TOutputWindow::openCalculator() {
-    if (!frmCalc) new TfrmCalc(this);
-    CalcMode = 3;
-    frmCalc->show();
-    frmCalc->raise();
-    frmCalc->activateWindow();
-}
+void TOutputWindow::openCalculator() { ShowViewingCalculator(this); }
 
 // ----- Layout, lists and export
 // ------------------------------------------------------------------------
@@ -521,7 +455,7 @@ void TOutputWindow::LayOutPanel1(const std::vector<QWidget*>& extras) {
     rows->setSpacing(3);
     auto* first = new QHBoxLayout;
     first->addWidget(lblZT);
-    first->addWidget(ZtSelector());
+    first->addWidget(cmbZT ? static_cast<QWidget*>(cmbZT) : static_cast<QWidget*>(lstZT));
     first->addWidget(pnlZT_filter);
     first->addSpacing(8);
     first->addWidget(lblBeginYM);

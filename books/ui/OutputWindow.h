@@ -18,6 +18,7 @@
 // missing; every step that needs data then does nothing.
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +29,8 @@
 #include "core/MyDBUtils.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
+#include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/FunctionWindow.h"
-#include "shell/ui/MyZt_search.h"
 
 class QComboBox;
 class QFrame;
@@ -40,7 +41,7 @@ class QPushButton;
 class TUpDown;
 class WindowKeyPreview;
 
-class TOutputWindow : public QDialog, public AccountSetListed, public ZtSearchHost {
+class TOutputWindow : public QDialog, public AccountSetListed {
     Q_OBJECT
 public:
     // What the frame builds besides the selector, the year and the grid.
@@ -65,7 +66,6 @@ public:
     ~TOutputWindow() override;
 
     int accountSetCount() const override;
-    QWidget* ZtSelector() override;
 
     // ----- Components of the frame ---------------------------------------------------------
     QLabel* lblTitle;
@@ -96,11 +96,13 @@ public:
 
     // The account-set query that fills the selector, kept open while the window is.
     DbQuery ZtQuery;
+    // The selector (cmbZT or lstZT) with its search.
+    std::unique_ptr<AccountSetSelector> Selector;
     // The chosen set; SetChosen() is false before a choice.
-    ChosenSet Set;
+    ChosenAccountSet Set;
     bool SetChosen() const { return setChosen_; }
     // A set is chosen and its database is there.
-    bool DataReady() const { return setChosen_ && Set.usable(); }
+    bool DataReady() const { return setChosen_ && Set.IsOpen(); }
     // The selector's text (the set's name as listed).
     QString SelectorText() const;
 
@@ -204,7 +206,7 @@ private:
     WindowKeyPreview* keyPreview_ = nullptr;
     void buildFrame();
     void bindPeriodFields();
-    void selectionChanged();
+    void setChosen(const std::optional<ChosenAccountSet>& chosen);
     void feedCalculator(const std::string& text);
     void openCalculator();
     void periodChanged(QLineEdit* field, QString& last, bool showNoData);

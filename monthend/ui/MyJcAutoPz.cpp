@@ -26,7 +26,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 
 TfrmJcAutoPz* frmJcAutoPz = nullptr;
 DbQuery AutoPzSetQuery;
@@ -151,7 +151,9 @@ TfrmJcAutoPz::TfrmJcAutoPz(QWidget* owner) : QDialog(owner) {
          "　　  ......等等"});
     InitRuleGrid();
     AutoPzDbName.clear();
-    FillAccountSetCombo(AutoPzSetQuery, cmbZT, false);
+    Selector = std::make_unique<AccountSetSelector>(this, cmbZT, pnlZT_filter, AutoPzSetQuery);
+    Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { takeChosenSet(set); };
+    Selector->Fill(false);
     CloseDbQuery(AutoPzRuleQuery, true);
 }
 
@@ -163,8 +165,6 @@ TfrmJcAutoPz::~TfrmJcAutoPz() {
 int TfrmJcAutoPz::accountSetCount() const {
     return AutoPzSetQuery && AutoPzSetQuery->Active() ? AutoPzSetQuery->RecordCount() : 0;
 }
-
-QWidget* TfrmJcAutoPz::ZtSelector() { return cmbZT; }
 
 void TfrmJcAutoPz::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -180,17 +180,7 @@ void TfrmJcAutoPz::FormShow() {
     chkGenIfNoData->setChecked(
         IniReadSetting(GetIniFileName(), {ini::autopz::Section, ini::autopz::GenIfNoData}) == "1");
     chkGenIfNoData->blockSignals(false);
-    pnlZT_filter->setVisible(cmbZT->count() >= 5);
-    if (cmbZT->count() == 1) {
-        cmbZT->setCurrentIndex(0);
-        cmbZTSelect();
-    } else if (cmbZT->count() > 1) {
-        const int index = DefaultAccountSetIndex(AutoPzSetQuery, cmbZT);
-        if (index != -1) {
-            cmbZT->setCurrentIndex(index);
-            cmbZTSelect();
-        }
-    }
+    Selector->ChooseOnShow(DefaultSetPosition::Any);
 }
 
 void TfrmJcAutoPz::FormClose() {
@@ -284,15 +274,15 @@ void TfrmJcAutoPz::StrGrd_mcDrawCell(QPainter& canvas, int col, int row, const Q
 
 // ----- Choosing a set ----------------------------------------------------------------------------
 
-void TfrmJcAutoPz::cmbZTSelect() {
+void TfrmJcAutoPz::cmbZTSelect() { Selector->ItemChosen(); }
+
+void TfrmJcAutoPz::takeChosenSet(const std::optional<ChosenAccountSet>& set) {
     if (cmbZT->currentIndex() < 0) return;
-    const std::optional<AccountSetRecord> set =
-        kit::RecordOfItem(AutoPzSetQuery, cmbZT->currentData().toLongLong());
     if (set) {
-        AutoPzDbName = gbk::trim(set->dbname);
-        AutoPzSetName = set->mc;
+        AutoPzDbName = set->dbName;
+        AutoPzSetName = set->name;
         AutoPzKjgs = set->kjgs;
-        AutoPzSystemText = set->eMail;
+        AutoPzSystemText = set->systemText;
         AutoPzBeginYear = set->beginYear;
         AutoPzBeginMonth = set->beginMonth;
         AutoPzJzYear = set->jzYear;
@@ -309,16 +299,7 @@ void TfrmJcAutoPz::cmbZTSelect() {
 
 void TfrmJcAutoPz::pnlZT_filterClick() {
     AutoPzDbName.clear();
-    FillAccountSetCombo(AutoPzSetQuery, cmbZT, false);
-    const QRect frame = frameGeometry();
-    const QPoint at = pnlZT_filter->mapTo(this, QPoint(0, 0));
-    const QPoint selector = cmbZT->mapTo(this, QPoint(0, 0));
-    const int caption = frame.height() - height();
-    RunZtSearch(this, QPoint(frame.left() + at.x(), frame.top() + selector.y() + caption - 8));
-    if (cmbZT->count() > 0 && cmbZT->currentIndex() >= 0)
-        cmbZTSelect();
-    else
-        RefreshRuleList();
+    if (!Selector->Search(false)) RefreshRuleList();
     cmbZT->setFocus();
 }
 

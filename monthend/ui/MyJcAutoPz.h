@@ -8,12 +8,14 @@
 //
 // Every change is stored at once (each in one transaction) and followed by a full refresh.
 #include <QtWidgets/QDialog>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "core/MyDBUtils.h"
 #include "monthend/AutoPzRules.h"
+#include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/FunctionWindow.h"
-#include "shell/ui/MyZt_search.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,13 +27,14 @@ namespace vcl {
 class TStringGrid;
 }
 
-class TfrmJcAutoPz : public QDialog, public AccountSetListed, public ZtSearchHost {
+class TfrmJcAutoPz : public QDialog, public AccountSetListed {
     Q_OBJECT
 public:
     explicit TfrmJcAutoPz(QWidget* owner = nullptr);
     ~TfrmJcAutoPz() override;
     int accountSetCount() const override;
-    QWidget* ZtSelector() override;
+    // The selector cmbZT with its search.
+    std::unique_ptr<AccountSetSelector> Selector;
 
     QLabel* lblTitle;
     QLabel* lblZT;
@@ -79,6 +82,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void takeChosenSet(const std::optional<ChosenAccountSet>& set);
     bool shownOnce_ = false;
     void StrGrd_mcRowMoved(int from, int to);
     void StrGrd_mcDrawCell(QPainter& canvas, int col, int row, const QRect& rect, unsigned state);

@@ -8,7 +8,7 @@
 
 #include "accountsets/ui/AccountSetWindowKit.h"
 #include "platform/vcl/Controls.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 
 namespace setkit {
 

@@ -18,7 +18,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 
 TfrmJcAutoPz_copy* frmJcAutoPz_copy = nullptr;
 std::string CopyTargetDbName;

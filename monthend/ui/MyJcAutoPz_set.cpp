@@ -21,8 +21,8 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "shell/ui/MyHelp.h"
-#include "shell/ui/TRadioGroup.h"
 
 TfrmJcAutoPz_set* frmJcAutoPz_set = nullptr;
 int RuleEditMode = 0;

@@ -27,8 +27,8 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/UpDown.h"
-#include "shell/ui/TRadioGroup.h"
 
 TfrmPzQm* frmPzQm = nullptr;
 DbQuery PeriodEndSetQuery;
@@ -342,9 +342,13 @@ TfrmPzQm::TfrmPzQm(QWidget* owner) : QDialog(owner) {
     for (int i = 0; i < rdoGrpYM->count(); ++i) textColour(rdoGrpYM->button(i), kGreyText);
 
     PeriodEndDbName.clear();
-    FillAccountSetCheckList(PeriodEndSetQuery, chkLst, false);
+    Selector = std::make_unique<AccountSetSelector>(this, chkLst, pnlZT_filter, PeriodEndSetQuery);
+    Selector->setParallelLists(lstYM0, lstYM1);
+    Selector->setSearchTopFrom(pnlZT);
+    Selector->onFilled = [this] { FillPeriodEndSetList(); };
+    Selector->onChosen = [this](const std::optional<ChosenAccountSet>&) { showChosenRow(); };
+    Selector->Fill(false);
     pnlZT->setText(QStringLiteral("选择账套( 共 %1 个)").arg(accountSetCount()));
-    FillPeriodEndSetList();
     kit::setLines(Memo1, kHelpLines);
     FitFormToScreen(this);
 }
@@ -356,12 +360,6 @@ TfrmPzQm::~TfrmPzQm() {
 
 int TfrmPzQm::accountSetCount() const {
     return PeriodEndSetQuery && PeriodEndSetQuery->Active() ? PeriodEndSetQuery->RecordCount() : 0;
-}
-
-QWidget* TfrmPzQm::ZtSelector() { return chkLst; }
-
-QListWidget* TfrmPzQm::ZtParallelList(int which) {
-    return which == 0 ? lstYM0 : which == 1 ? lstYM1 : nullptr;
 }
 
 void TfrmPzQm::radioSuffixes() {
@@ -412,17 +410,9 @@ void TfrmPzQm::showEvent(QShowEvent* event) {
 }
 
 void TfrmPzQm::FormShow() {
-    pnlZT_filter->setVisible(chkLst->count() >= 5);
-    int row = -1;
-    if (chkLst->count() == 1 && !PeriodEndDemoMode) {
-        row = 0;
-    } else if (chkLst->count() > 1) {
-        const int index = DefaultAccountSetIndexInCheckList(PeriodEndSetQuery, chkLst);
-        if (index > 0) row = index;  // a default set in the first row is not preselected
-    }
+    // A default set in the first row is not preselected; the demonstration ticks its own.
+    const int row = Selector->ChooseOnShow(DefaultSetPosition::NotFirst, !PeriodEndDemoMode);
     if (row < 0) return;
-    chkLst->setCurrentRow(row);
-    chkLstClick();
     filling_ = true;
     chkLst->setChecked(row, true);
     filling_ = false;
@@ -450,7 +440,9 @@ void TfrmPzQm::selectRow(int row) {
         if (row >= 0 && row < l->count()) l->setCurrentRow(row);
 }
 
-void TfrmPzQm::chkLstClick() {
+void TfrmPzQm::chkLstClick() { Selector->ItemChosen(); }
+
+void TfrmPzQm::showChosenRow() {
     const int top = chkLst->verticalScrollBar()->value();
     lstYM0->verticalScrollBar()->setValue(top);
     lstYM1->verticalScrollBar()->setValue(top);
@@ -463,11 +455,11 @@ void TfrmPzQm::lstYM1Click() { selectRow(lstYM1->currentRow()); }
 
 void TfrmPzQm::chkLstClickCheck() {
     const int row = chkLst->currentRow();
-    if (row < 0 || !chkLst->checked(row) || row >= lstYM1->count()) return;
-    const QString book = lstYM1->item(row)->text();
-    const int dot = book.indexOf(QLatin1Char('.'));
-    edtY->setText(dot < 0 ? book : book.left(dot));
-    edtM->setText(dot < 0 ? QString() : book.mid(dot + 1));
+    if (row < 0 || !chkLst->checked(row)) return;
+    const std::optional<ChosenAccountSet> set = Selector->SetOfItem(row);
+    if (!set) return;
+    edtY->setText(QString::number(set->jzYear));
+    edtM->setText(QString::number(set->jzMonth));
     edtY2->setText(edtY->text());
     edtM2->setText(edtM->text());
 }
@@ -512,13 +504,7 @@ void TfrmPzQm::chkCloseExXlsWPSClick() {}
 
 void TfrmPzQm::pnlZT_filterClick() {
     PeriodEndDbName.clear();
-    FillAccountSetCheckList(PeriodEndSetQuery, chkLst, false);
-    FillPeriodEndSetList();
-    const QRect frame = frameGeometry();
-    const int caption = frame.height() - height();
-    const QPoint button = pnlZT_filter->mapTo(this, QPoint(0, 0));
-    const QPoint list = pnlZT->mapTo(this, QPoint(0, 0));
-    RunZtSearch(this, QPoint(frame.left() + button.x(), frame.top() + list.y() + caption - 8));
+    Selector->Search(false, false);
     chkLst->setFocus();
 }
 

@@ -7,12 +7,13 @@
 //
 // While a run goes on, its buttons, lists, fields and closing are off.
 #include <QtWidgets/QDialog>
+#include <memory>
 #include <string>
 
 #include "core/MyDBUtils.h"
 #include "monthend/periodend/PeriodEndState.h"
+#include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/FunctionWindow.h"
-#include "shell/ui/MyZt_search.h"
 
 class QCheckBox;
 class QLabel;
@@ -27,14 +28,12 @@ class TCheckListBox;
 class TProgressBar;
 }  // namespace vcl
 
-class TfrmPzQm : public QDialog, public AccountSetListed, public ZtSearchHost {
+class TfrmPzQm : public QDialog, public AccountSetListed {
     Q_OBJECT
 public:
     explicit TfrmPzQm(QWidget* owner = nullptr);
     ~TfrmPzQm() override;
     int accountSetCount() const override;
-    QWidget* ZtSelector() override;
-    QListWidget* ZtParallelList(int which) override;
 
     QLabel* lblTitle;
     QLabel* pnlZT;
@@ -75,6 +74,8 @@ public:
 
     // The three lists from the set query, row by row; the ticks go.
     void FillPeriodEndSetList();
+    // The check list chkLst with its search; lstYM0 and lstYM1 follow it.
+    std::unique_ptr<AccountSetSelector> Selector;
     bool Running() const { return running_; }
 
 public slots:
@@ -113,6 +114,7 @@ private:
     void bindPeriodFields(QLineEdit* year, QLineEdit* month);
     // Selects a row in the three lists.
     void selectRow(int row);
+    void showChosenRow();
 };
 
 extern TfrmPzQm* frmPzQm;

@@ -22,16 +22,9 @@ vcl::GridOptions SearchingGridOptions() {
 }
 
 std::optional<std::string> RunEntryCalculator(QWidget* owner, int row) {
-    const bool sameUse = frmCalc && CalcMode == 9 && CalcRow == row;
-    if (frmCalc && CalcRow != row) delete frmCalc;
-    if (!frmCalc) new TfrmCalc(owner);
-    if (!sameUse) frmCalc->btnClearClick();
-    CalcRow = row;
-    CalcMode = 9;
-    CalcSent = 0;
-    ShowWindowModal(frmCalc);
-    if (CalcSent != 1 || !frmCalc) return std::nullopt;
-    return frmCalc->edtJG->text().toStdString();
+    if (!RunCalculator(owner, {CalcMode::CallerTakesResult, 0, row, nullptr}) || !frmCalc)
+        return std::nullopt;
+    return frmCalc->ResultText();
 }
 
 QColor ButtonFaceColour() { return QApplication::palette().color(QPalette::Button); }

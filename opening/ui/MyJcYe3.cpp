@@ -192,14 +192,15 @@ void TfrmJcYe3::FormCreate() {
     StringGrid1->setToolTip(QString());
     StringGrid1->setOptions(EntryGridOptions());
     kit::onFocusIn(edtSearch, [this] { edtSearchEnter(); });
+    Selector = std::make_unique<AccountSetSelector>(this, cmbZT, pnlZT_filter, ZtQuery);
+    Selector->setSearchPlace(SearchBoxPlace::OverSelector);
+    Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { setChosen(set); };
     vcl::connectHandlers(this);
     LayoutOpeningGrid();
     FitFormToScreen(this);
     setMinimumSize(size());
     CenterFormOnScreen(this);
 }
-
-QWidget* TfrmJcYe3::ZtSelector() { return cmbZT; }
 
 // ----- Showing, choosing a set
 // ---------------------------------------------------------------------
@@ -210,31 +211,20 @@ void TfrmJcYe3::showEvent(QShowEvent* event) {
 }
 
 void TfrmJcYe3::FormShow() {
-    Set = ChosenSet{};
+    Set = ChosenAccountSet{};
     CodeRule.clear();
-    FillAccountSetCombo(ZtQuery, cmbZT, false);
+    Selector->Fill(false);
     LayoutOpeningGrid();
     ClearOpeningGrid();
-    pnlZT_filter->setVisible(cmbZT->count() >= 5);
-    int index = -1;
-    if (cmbZT->count() == 1)
-        index = 0;
-    else if (cmbZT->count() > 1)
-        index = DefaultAccountSetIndex(ZtQuery, cmbZT);
-    if (index < 0) return;
-    cmbZT->setCurrentIndex(index);
-    cmbZTSelect();
+    Selector->ChooseOnShow(DefaultSetPosition::Any);
 }
 
-void TfrmJcYe3::cmbZTSelect() {
-    const int index = cmbZT->currentIndex();
-    if (index < 0) return;
-    const QVariant id = cmbZT->itemData(index);
-    const std::optional<ChosenSet> chosen = ChooseAccountSet(
-        ZtQuery, id.isValid() ? std::optional<int64_t>(id.toLongLong()) : std::nullopt,
-        s(cmbZT->itemText(index)));
-    Set = chosen.value_or(ChosenSet{});
-    CodeRule = chosen ? gbk::trim(ZtQuery->AsString("kjgs")) : std::string();
+void TfrmJcYe3::cmbZTSelect() { Selector->ItemChosen(); }
+
+void TfrmJcYe3::setChosen(const std::optional<ChosenAccountSet>& chosen) {
+    if (Selector->CurrentIndex() < 0) return;
+    Set = chosen ? KeepChosenSet(*chosen) : ChosenAccountSet{};
+    CodeRule = chosen ? gbk::trim(chosen->kjgs) : std::string();
     lblYM->setText(
         chosen ? QStringLiteral("△启用年月：%1年%2月").arg(Set.beginYear).arg(Set.beginMonth)
                : QString());
@@ -250,10 +240,7 @@ void TfrmJcYe3::cmbZTSelect() {
 }
 
 void TfrmJcYe3::pnlZT_filterClick() {
-    FillAccountSetCombo(ZtQuery, cmbZT, true);
-    const QPoint at = cmbZT->mapToGlobal(QPoint(0, 0));
-    RunZtSearch(this, at);
-    if (cmbZT->count() > 0 && cmbZT->currentIndex() >= 0) cmbZTSelect();
+    Selector->Search(true);
     cmbZT->setFocus();
 }
 

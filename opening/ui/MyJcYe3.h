@@ -13,6 +13,8 @@
 // The grid's kinds of rows and its arithmetic live in opening/OpeningGrid.h.
 #include <QtWidgets/QDialog>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -21,7 +23,7 @@
 #include "opening/OpeningGrid.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
-#include "shell/ui/MyZt_search.h"
+#include "shell/ui/AccountSetSelector.h"
 
 class QComboBox;
 class QFrame;
@@ -30,13 +32,11 @@ class QLineEdit;
 class QPushButton;
 class TfrmScNcYe2;
 
-class TfrmJcYe3 : public QDialog, public ZtSearchHost {
+class TfrmJcYe3 : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmJcYe3(QWidget* owner = nullptr);
     ~TfrmJcYe3() override;
-
-    QWidget* ZtSelector() override;
 
     QFrame* Panel1;
     QLabel* lblZT;
@@ -63,9 +63,10 @@ public:
 
     // The account-set list, and the period's sums per account.
     DbQuery ZtQuery;
+    std::unique_ptr<AccountSetSelector> Selector;
     DbQuery SumQuery;
     // The chosen set; its database name is empty when none is usable.
-    ChosenSet Set;
+    ChosenAccountSet Set;
     std::string CodeRule;
     bool Usable() const { return !Set.dbName.empty(); }
     OpeningPeriod Period() const { return {Set.beginYear, Set.beginMonth}; }
@@ -115,6 +116,7 @@ protected:
     void reject() override;
 
 private:
+    void setChosen(const std::optional<ChosenAccountSet>& chosen);
     bool loading_ = false;
     bool tidying_ = false;
     bool placing_ = false;  // the code puts the cursor where no click may go

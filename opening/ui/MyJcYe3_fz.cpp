@@ -24,8 +24,8 @@
 #include "platform/text/Number.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "shell/ui/MyCalc.h"
-#include "shell/ui/TRadioGroup.h"
 
 TfrmJcYe3_fz* frmJcYe3_fz = nullptr;
 std::string AuxDbName;

@@ -161,7 +161,7 @@ void TfrmScNcYe2::ResetWindow(Reset kind) {
 }
 
 void TfrmScNcYe2::AccountSetChosen() {
-    Panel3->setText(q(Set.setName + PeriodCaption(Set, SelectorForm::List)));
+    Panel3->setText(q(Set.name + PeriodCaption(Set, SelectorForm::List)));
     showOptionForYear();
     OpenBalanceSummary();
     ClearBalanceSummary();

@@ -94,9 +94,14 @@ private:
     }
 };
 
-KeyEventsFilter* keyFilterOf(QWidget* w) {
+KeyEventsFilter* existingKeyFilterOf(const QWidget* w) {
     for (QObject* c : w->children())
         if (auto* f = dynamic_cast<KeyEventsFilter*>(c)) return f;
+    return nullptr;
+}
+
+KeyEventsFilter* keyFilterOf(QWidget* w) {
+    if (KeyEventsFilter* f = existingKeyFilterOf(w)) return f;
     return new KeyEventsFilter(w);
 }
 
@@ -142,6 +147,19 @@ private:
 void setOnKeyDown(QWidget* w, KeyDownHandler h) { keyFilterOf(w)->down = std::move(h); }
 void setOnKeyPress(QWidget* w, KeyPressHandler h) { keyFilterOf(w)->press = std::move(h); }
 void setOnKeyUp(QWidget* w, KeyUpHandler h) { keyFilterOf(w)->up = std::move(h); }
+
+bool hasOnKeyDown(const QWidget* w) {
+    const KeyEventsFilter* f = existingKeyFilterOf(w);
+    return f && f->down;
+}
+bool hasOnKeyPress(const QWidget* w) {
+    const KeyEventsFilter* f = existingKeyFilterOf(w);
+    return f && f->press;
+}
+bool hasOnKeyUp(const QWidget* w) {
+    const KeyEventsFilter* f = existingKeyFilterOf(w);
+    return f && f->up;
+}
 
 EditState editStateOf(const QString& text, int selStartChars, int selLengthChars) {
     EditState s;

@@ -24,6 +24,10 @@ using KeyUpHandler = std::function<void(int& key, ShiftState shift)>;
 void setOnKeyDown(QWidget* widget, KeyDownHandler handler);
 void setOnKeyPress(QWidget* widget, KeyPressHandler handler);
 void setOnKeyUp(QWidget* widget, KeyUpHandler handler);
+// Whether the widget has a handler of that kind installed.
+bool hasOnKeyDown(const QWidget* widget);
+bool hasOnKeyPress(const QWidget* widget);
+bool hasOnKeyUp(const QWidget* widget);
 
 // Text, caret and selection of an edit box before a typed character is inserted:
 // selStart is the GBK byte count before the selection (or caret), selLength the GBK

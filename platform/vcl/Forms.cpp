@@ -2,6 +2,7 @@
 
 #include <QtCore/QMetaMethod>
 #include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
 #include <QtGui/QEnterEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -9,10 +10,21 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QWidget>
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/base/Log.h"
+#include "platform/vcl/Fields.h"
+#include "platform/vcl/MouseControls.h"
+#include "platform/vcl/StringGrid.h"
+#include "platform/vcl/TRadioGroup.h"
 
 namespace vcl {
 
@@ -71,44 +83,266 @@ QStringList handlerNames(const QObject* window) {
     return names;
 }
 
-void connectHandlers(QWidget* window) {
+namespace {
+
+// The spellings under which a handler may declare one parameter of an event, as moc
+// normalises them (const references lose their const and &; unsigned becomes uint).
+using Spellings = std::vector<QByteArray>;
+const Spellings kInt{"int"};
+const Spellings kIntRef{"int&"};
+const Spellings kBoolRef{"bool&"};
+const Spellings kCharRef{"char32_t&"};
+const Spellings kShift{"vcl::ShiftState", "ShiftState", "uint"};
+const Spellings kDrawState{"vcl::GridDrawState", "GridDrawState", "uint"};
+const Spellings kPainter{"QPainter&"};
+const Spellings kRect{"QRect"};
+const Spellings kText{"QString"};
+const Spellings kButton{"Qt::MouseButton"};
+
+// An event a control hands to a handler: the handler's name suffix and what the event
+// passes, in order; Full: the handler must take every argument (the key handlers, whose
+// one form is fixed).
+struct EventShape {
+    const char* suffix;
+    std::vector<const Spellings*> params;
+    bool full = false;
+};
+
+QString describe(const EventShape& e) {
+    QStringList parts;
+    for (const Spellings* s : e.params) parts << QString::fromLatin1(s->front());
+    return QStringLiteral("(") + parts.join(QStringLiteral(", ")) + QStringLiteral(")") +
+           (e.full ? QString() : QStringLiteral(" or its leading arguments"));
+}
+
+bool fits(const QMetaMethod& m, const EventShape& e) {
+    const QList<QByteArray> types = m.parameterTypes();
+    if (types.size() > qsizetype(e.params.size())) return false;
+    if (e.full && types.size() != qsizetype(e.params.size())) return false;
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        const Spellings& ok = *e.params[size_t(i)];
+        if (std::find(ok.begin(), ok.end(), types[i]) == ok.end()) return false;
+    }
+    return true;
+}
+
+bool isHandler(const QMetaMethod& m) {
+    return m.methodType() == QMetaMethod::Slot || m.methodType() == QMetaMethod::Method;
+}
+
+// The method index of the window's handler for the event, -1 when it has none. A method
+// of that name that does not fit is reported once through Misfit.
+int handlerIndex(const QObject* window, const QString& name, const EventShape& e, QString* misfit) {
     const QMetaObject* mo = window->metaObject();
-    auto handler = [&](const QString& control, const char* suffix) -> std::function<void()> {
-        const int index = findMethod(mo, control + QLatin1String(suffix));
-        if (index < 0) return {};
-        QMetaMethod m = mo->method(index);
-        return [window, m]() mutable { m.invoke(window, Qt::DirectConnection); };
-    };
+    int named = -1;
+    for (int i = mo->methodCount() - 1; i >= QObject::staticMetaObject.methodCount(); --i) {
+        const QMetaMethod m = mo->method(i);
+        if (!isHandler(m) || !sameName(QString::fromLatin1(m.name()), name)) continue;
+        if (fits(m, e)) return i;
+        named = i;
+    }
+    if (named >= 0 && misfit) *misfit = name + QStringLiteral(": ") + describe(e);
+    return -1;
+}
+
+// Calls a handler found by index with the event's arguments (as moc's own calls pass
+// them: one pointer per argument, the handler reads as many as it takes).
+class Invoker {
+public:
+    Invoker(QObject* window, int index) : window_(window), index_(index) {}
+    template <typename... Args>
+    void operator()(Args&... args) const {
+        if (!window_) return;
+        void* argv[] = {nullptr, static_cast<void*>(std::addressof(args))...};
+        QMetaObject::metacall(window_.data(), QMetaObject::InvokeMetaMethod, index_, argv);
+    }
+
+private:
+    QPointer<QObject> window_;
+    int index_;
+};
+
+const EventShape kClick{"Click", {}};
+const EventShape kDblClick{"DblClick", {}};
+const EventShape kChange{"Change", {}};
+const EventShape kSelect{"Select", {}};
+const EventShape kEnter{"Enter", {}};
+const EventShape kExit{"Exit", {}};
+const EventShape kMouseEnter{"MouseEnter", {}};
+const EventShape kMouseLeave{"MouseLeave", {}};
+const EventShape kMouseMove{"MouseMove", {}};
+const EventShape kTopLeftChanged{"TopLeftChanged", {}};
+const EventShape kKeyDown{"KeyDown", {&kIntRef, &kShift}, true};
+const EventShape kKeyPress{"KeyPress", {&kCharRef}, true};
+const EventShape kKeyUp{"KeyUp", {&kIntRef, &kShift}, true};
+const EventShape kSelectCell{"SelectCell", {&kInt, &kInt, &kBoolRef}, true};
+const EventShape kDrawCell{"DrawCell", {&kPainter, &kInt, &kInt, &kRect, &kDrawState}};
+const EventShape kSetEditText{"SetEditText", {&kInt, &kInt, &kText}};
+const EventShape kMouseDown{"MouseDown", {&kButton, &kShift, &kInt, &kInt}};
+const EventShape kMouseUp{"MouseUp", {&kButton, &kShift, &kInt, &kInt}};
+const EventShape kRowMoved{"RowMoved", {&kInt, &kInt}};
+const EventShape kColumnMoved{"ColumnMoved", {&kInt, &kInt}};
+const EventShape kFixedCellClick{"FixedCellClick", {&kInt, &kInt}};
+const EventShape kWheelDown{"MouseWheelDown", {&kBoolRef}, true};
+const EventShape kWheelUp{"MouseWheelUp", {&kBoolRef}, true};
+
+// The events a control offers, by its class.
+std::vector<const EventShape*> eventsOf(const QWidget* w) {
+    if (qobject_cast<const TStringGrid*>(w))
+        return {&kKeyDown,        &kKeyPress,  &kKeyUp,    &kSelectCell,  &kDrawCell,
+                &kSetEditText,    &kClick,     &kDblClick, &kMouseDown,   &kMouseUp,
+                &kEnter,          &kExit,      &kRowMoved, &kColumnMoved, &kFixedCellClick,
+                &kTopLeftChanged, &kWheelDown, &kWheelUp};
+    if (qobject_cast<const TMouseLabel*>(w))
+        return {&kMouseEnter, &kMouseLeave, &kMouseMove, &kClick, &kDblClick};
+    if (qobject_cast<const TShape*>(w)) return {&kMouseMove, &kClick};
+    if (qobject_cast<const TRadioGroup*>(w)) return {&kClick};
+    if (qobject_cast<const QAbstractButton*>(w)) return {&kClick, &kKeyDown, &kKeyPress, &kKeyUp};
+    if (qobject_cast<const QComboBox*>(w))
+        return {&kSelect, &kChange, &kKeyDown, &kKeyPress, &kKeyUp};
+    if (qobject_cast<const QListWidget*>(w))
+        return {&kClick, &kDblClick, &kKeyDown, &kKeyPress, &kKeyUp};
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QSpinBox*>(w) ||
+        qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w))
+        return {&kChange, &kKeyDown, &kKeyPress, &kKeyUp};
+    return {};
+}
+
+// A radio group's own buttons belong to it; they are not controls of the window.
+bool insideRadioGroup(const QWidget* w) {
+    return qobject_cast<const QRadioButton*>(w) &&
+           qobject_cast<const TRadioGroup*>(w->parentWidget());
+}
+
+template <typename F>
+void setIfEmpty(F& slot, F handler) {
+    if (!slot) slot = std::move(handler);
+}
+
+}  // namespace
+
+void connectHandlers(QWidget* window) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
         const QString name = w->objectName();
-        if (name.isEmpty()) continue;
+        if (name.isEmpty() || insideRadioGroup(w)) continue;
+        if (w->property("vclHandlersConnected").toBool()) continue;
+        const std::vector<const EventShape*> events = eventsOf(w);
+        if (events.empty()) continue;
+        w->setProperty("vclHandlersConnected", true);
+        auto handler = [&](const EventShape& e) -> std::optional<Invoker> {
+            QString misfit;
+            const int index = handlerIndex(window, name + QLatin1String(e.suffix), e, &misfit);
+            if (!misfit.isEmpty()) qCWarning(lcUi).noquote() << "handler not connected:" << misfit;
+            if (index < 0) return std::nullopt;
+            return Invoker(window, index);
+        };
+        auto connect0 = [&](const EventShape& e, auto* sender, auto signal) {
+            if (auto h = handler(e)) QObject::connect(sender, signal, window, [h = *h] { h(); });
+        };
+
+        if (auto* g = qobject_cast<TStringGrid*>(w)) {
+            if (auto h = handler(kKeyDown))
+                setIfEmpty(g->onKeyDown, {[h = *h](int& key, ShiftState shift) { h(key, shift); }});
+            if (auto h = handler(kKeyPress))
+                setIfEmpty(g->onKeyPress, {[h = *h](char32_t& key) { h(key); }});
+            if (auto h = handler(kKeyUp))
+                setIfEmpty(g->onKeyUp, {[h = *h](int& key, ShiftState shift) { h(key, shift); }});
+            if (auto h = handler(kSelectCell))
+                setIfEmpty(g->onSelectCell,
+                           {[h = *h](int col, int row, bool& can) { h(col, row, can); }});
+            if (auto h = handler(kDrawCell))
+                setIfEmpty(g->onDrawCell, {[h = *h](QPainter& p, int col, int row, const QRect& r,
+                                                    GridDrawState s) {
+                               QRect rect = r;
+                               h(p, col, row, rect, s);
+                           }});
+            if (auto h = handler(kSetEditText))
+                setIfEmpty(g->onSetEditText, {[h = *h](int col, int row, const QString& v) {
+                               QString value = v;
+                               h(col, row, value);
+                           }});
+            if (auto h = handler(kClick)) setIfEmpty(g->onClick, {[h = *h] { h(); }});
+            if (auto h = handler(kDblClick)) setIfEmpty(g->onDblClick, {[h = *h] { h(); }});
+            if (auto h = handler(kMouseDown))
+                setIfEmpty(g->onMouseDown, {[h = *h](Qt::MouseButton b, ShiftState s, int x,
+                                                     int y) { h(b, s, x, y); }});
+            if (auto h = handler(kMouseUp))
+                setIfEmpty(g->onMouseUp, {[h = *h](Qt::MouseButton b, ShiftState s, int x, int y) {
+                               h(b, s, x, y);
+                           }});
+            if (auto h = handler(kEnter)) setIfEmpty(g->onEnter, {[h = *h] { h(); }});
+            if (auto h = handler(kExit)) setIfEmpty(g->onExit, {[h = *h] { h(); }});
+            if (auto h = handler(kRowMoved))
+                setIfEmpty(g->onRowMoved, {[h = *h](int from, int to) { h(from, to); }});
+            if (auto h = handler(kColumnMoved))
+                setIfEmpty(g->onColumnMoved, {[h = *h](int from, int to) { h(from, to); }});
+            if (auto h = handler(kFixedCellClick))
+                setIfEmpty(g->onFixedCellClick, {[h = *h](int col, int row) { h(col, row); }});
+            if (auto h = handler(kTopLeftChanged))
+                setIfEmpty(g->onTopLeftChanged, {[h = *h] { h(); }});
+            if (auto h = handler(kWheelDown))
+                setIfEmpty(g->onMouseWheelDown, {[h = *h](bool& handled) { h(handled); }});
+            if (auto h = handler(kWheelUp))
+                setIfEmpty(g->onMouseWheelUp, {[h = *h](bool& handled) { h(handled); }});
+            continue;
+        }
+        if (auto* l = qobject_cast<TMouseLabel*>(w)) {
+            if (auto h = handler(kMouseEnter)) setIfEmpty(l->onEnter, {[h = *h] { h(); }});
+            if (auto h = handler(kMouseLeave)) setIfEmpty(l->onLeave, {[h = *h] { h(); }});
+            if (auto h = handler(kMouseMove)) setIfEmpty(l->onMove, {[h = *h] { h(); }});
+            if (auto h = handler(kClick)) setIfEmpty(l->onClick, {[h = *h] { h(); }});
+            if (auto h = handler(kDblClick)) setIfEmpty(l->onDblClick, {[h = *h] { h(); }});
+            continue;
+        }
+        if (auto* s = qobject_cast<TShape*>(w)) {
+            if (auto h = handler(kMouseMove)) setIfEmpty(s->onMove, {[h = *h] { h(); }});
+            if (auto h = handler(kClick)) setIfEmpty(s->onClick, {[h = *h] { h(); }});
+            continue;
+        }
+        if (auto* r = qobject_cast<TRadioGroup*>(w)) {
+            if (auto h = handler(kClick)) setIfEmpty(r->onClick, {[h = *h] { h(); }});
+            continue;
+        }
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            if (auto h = handler(name, "Click"))
-                QObject::connect(b, &QAbstractButton::clicked, window, h);
+            connect0(kClick, b, &QAbstractButton::clicked);
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            if (auto h = handler(name, "Change"))
-                QObject::connect(e, &QLineEdit::textChanged, window, h);
+            connect0(kChange, e, &QLineEdit::textChanged);
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-            if (auto h = handler(name, "Select"))
-                QObject::connect(c, &QComboBox::activated, window, h);
-            if (auto h = handler(name, "Change"))
-                QObject::connect(c, &QComboBox::currentTextChanged, window, h);
+            connect0(kSelect, c, &QComboBox::activated);
+            connect0(kChange, c, &QComboBox::currentTextChanged);
         } else if (auto* l = qobject_cast<QListWidget*>(w)) {
-            if (auto h = handler(name, "Click"))
-                QObject::connect(l, &QListWidget::itemClicked, window, h);
-            if (auto h = handler(name, "DblClick"))
-                QObject::connect(l, &QListWidget::itemDoubleClicked, window, h);
+            connect0(kClick, l, &QListWidget::itemClicked);
+            connect0(kDblClick, l, &QListWidget::itemDoubleClicked);
         } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
-            if (auto h = handler(name, "Change"))
-                QObject::connect(s, &QSpinBox::valueChanged, window, h);
+            connect0(kChange, s, &QSpinBox::valueChanged);
         } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
-            if (auto h = handler(name, "Change"))
-                QObject::connect(t, &QPlainTextEdit::textChanged, window, h);
+            connect0(kChange, t, &QPlainTextEdit::textChanged);
         } else if (auto* x = qobject_cast<QTextEdit*>(w)) {
-            if (auto h = handler(name, "Change"))
-                QObject::connect(x, &QTextEdit::textChanged, window, h);
+            connect0(kChange, x, &QTextEdit::textChanged);
+        }
+        if (!hasOnKeyDown(w))
+            if (auto h = handler(kKeyDown))
+                setOnKeyDown(w, [h = *h](int& key, ShiftState shift) { h(key, shift); });
+        if (!hasOnKeyPress(w))
+            if (auto h = handler(kKeyPress)) setOnKeyPress(w, [h = *h](char32_t& key) { h(key); });
+        if (!hasOnKeyUp(w))
+            if (auto h = handler(kKeyUp))
+                setOnKeyUp(w, [h = *h](int& key, ShiftState shift) { h(key, shift); });
+    }
+}
+
+QStringList handlerSignatureErrors(QWidget* window) {
+    QStringList errors;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || insideRadioGroup(w)) continue;
+        for (const EventShape* e : eventsOf(w)) {
+            QString misfit;
+            handlerIndex(window, name + QLatin1String(e->suffix), *e, &misfit);
+            if (!misfit.isEmpty() && !errors.contains(misfit)) errors << misfit;
         }
     }
+    return errors;
 }
 
 void registerWindowClass(const QString& className, WindowFactory factory) {

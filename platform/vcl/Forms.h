@@ -27,12 +27,35 @@ bool callHandler(QObject* window, const QString& handlerName);
 // The names of the handlers a window offers (its slots and invokable methods).
 QStringList handlerNames(const QObject* window);
 
-// Connects every control's standard event to the window's handler named after the
-// control: a button's click to <name>Click, an edit box's change to <name>Change, a
-// combo box's choice to <name>Select and its text change to <name>Change, a check
-// box's and radio group's click to <name>Click, a list's click and double click to
-// <name>Click and <name>DblClick. Only handlers that exist are connected.
+// Connects every control's events to the window's handlers named after the control
+// (<control><Event>), as the design binds them; a window writes no forwarders by hand.
+//   button, check box          Click
+//   edit box, spin box, memo   Change
+//   combo box                  Select (an item chosen), Change (its text)
+//   list                       Click, DblClick
+//   radio group (TRadioGroup)  Click
+//   TMouseLabel                MouseEnter, MouseLeave, MouseMove, Click, DblClick
+//   TShape                     MouseMove, Click
+//   string grid (TStringGrid)  KeyDown, KeyPress, KeyUp, SelectCell, DrawCell, SetEditText,
+//                              Click, DblClick, MouseDown, MouseUp, Enter, Exit, RowMoved,
+//                              ColumnMoved, FixedCellClick, TopLeftChanged, MouseWheelDown,
+//                              MouseWheelUp
+//   any other control          KeyDown, KeyPress, KeyUp
+// Handlers are slots or invokable methods. Each event hands its arguments in the grid's
+// order; a handler may take the leading ones only (DrawCell without the state, MouseUp
+// with the button alone). The key handlers have one form each:
+//   void <name>KeyDown(int& key, vcl::ShiftState shift)   // key = 0 swallows the key
+//   void <name>KeyPress(char32_t& key)                    // key = 0 swallows the character
+//   void <name>KeyUp(int& key, vcl::ShiftState shift)
+// A handler whose parameters do not fit its event is not connected and logs a warning
+// naming it (handlerSignatureErrors lists them for tests). An event that already has a
+// handler set by code keeps it, so code that wires a control itself on purpose wins. A
+// control is wired once, however often this is called (windows that add controls later
+// call it again).
 void connectHandlers(QWidget* window);
+// The handlers of the window whose name follows the rule above but whose parameters do
+// not fit the event, as "<handler>: <what it should take>".
+QStringList handlerSignatureErrors(QWidget* window);
 
 // Window registry: windows are created by class name ("TfrmProgress") for the
 // launcher and the demonstration. Each subsystem registers its windows at start.

@@ -194,11 +194,9 @@ TfrmQtBB::TfrmQtBB(QWidget* owner) : QDialog(owner), OpenDialog1(chooseWorkbook)
     UpDownM->setAssociate(edtM);
     UpDownM->setRange(1, 12);
     UpDownM->setPosition(today.month());
-    {
-        const QSignalBlocker quiet(cmbZT);
-        FillAccountSetCombo(AccountSetQuery, cmbZT, true);
-        cmbZT->setCurrentIndex(-1);
-    }
+    Selector = std::make_unique<AccountSetSelector>(this, cmbZT, pnlZT_filter, AccountSetQuery);
+    Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { takeChosenSet(set); };
+    Selector->Fill(true);
     FitFormToScreen(this);
 }
 
@@ -210,8 +208,6 @@ TfrmQtBB::~TfrmQtBB() {
 int TfrmQtBB::accountSetCount() const {
     return AccountSetQuery && AccountSetQuery->Active() ? AccountSetQuery->RecordCount() : 0;
 }
-
-QWidget* TfrmQtBB::ZtSelector() { return cmbZT; }
 
 void TfrmQtBB::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -237,7 +233,6 @@ void TfrmQtBB::FormShow() {
     lstBB->clear();
     for (const std::string& name : ListQuickReports()) lstBB->addItem(q(name));
     showCount(false);
-    pnlZT_filter->setVisible(cmbZT->count() >= 5);
 }
 
 void TfrmQtBB::FormClose() {
@@ -338,15 +333,17 @@ void TfrmQtBB::btnRunClick() {
     if (!report.empty()) ShowReportWorkbook(QuickReportApp, report, false);
 }
 
-void TfrmQtBB::cmbZTSelect() {
+void TfrmQtBB::cmbZTSelect() { Selector->ItemChosen(); }
+
+void TfrmQtBB::takeChosenSet(const std::optional<ChosenAccountSet>& set) {
     lblBeginYM->clear();
     lblJzYM->clear();
     SelectedSet.reset();
     DbName.clear();
     if (cmbZT->currentIndex() < 0) return;
-    SelectedSet = kit::RecordOfItem(AccountSetQuery, cmbZT->currentData().toLongLong());
+    SelectedSet = set;
     if (!SelectedSet) return;
-    DbName = gbk::trim(SelectedSet->dbname);
+    DbName = SelectedSet->dbName;
     lblBeginYM->setText(QStringLiteral("启用年月：%1.%2；")
                             .arg(SelectedSet->beginYear)
                             .arg(SelectedSet->beginMonth));
@@ -357,16 +354,7 @@ void TfrmQtBB::cmbZTSelect() {
 
 void TfrmQtBB::pnlZT_filterClick() {
     DbName.clear();
-    {
-        const QSignalBlocker quiet(cmbZT);
-        FillAccountSetCombo(AccountSetQuery, cmbZT, true);
-    }
-    const QRect frame = frameGeometry();
-    const int caption = frame.height() - height();
-    const QPoint button = pnlZT_filter->mapTo(this, QPoint(0, 0));
-    const QPoint box = cmbZT->mapTo(this, QPoint(0, 0));
-    RunZtSearch(this, QPoint(frame.left() + button.x(), frame.top() + box.y() + caption - 8));
-    if (cmbZT->count() > 0 && cmbZT->currentIndex() >= 0) cmbZTSelect();
+    Selector->Search(true);
     cmbZT->setFocus();
 }
 

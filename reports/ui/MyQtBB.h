@@ -7,15 +7,15 @@
 // this window asks and chooses.
 #include <QtWidgets/QDialog>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "accountsets/AccountSetRegistry.h"
 #include "core/MyDBUtils.h"
 #include "core/MyToXls.h"
+#include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/FunctionWindow.h"
-#include "shell/ui/MyZt_search.h"
 
 class QComboBox;
 class QLabel;
@@ -28,13 +28,12 @@ namespace vcl {
 class TProgressBar;
 }
 
-class TfrmQtBB : public QDialog, public AccountSetListed, public ZtSearchHost {
+class TfrmQtBB : public QDialog, public AccountSetListed {
     Q_OBJECT
 public:
     explicit TfrmQtBB(QWidget* owner = nullptr);
     ~TfrmQtBB() override;
     int accountSetCount() const override;
-    QWidget* ZtSelector() override;
 
     QLabel* lblTitle;
     QPlainTextEdit* memDesign;
@@ -62,8 +61,10 @@ public:
     QPushButton* btnClose;
 
     DbQuery AccountSetQuery;
+    // The selector cmbZT with its search.
+    std::unique_ptr<AccountSetSelector> Selector;
     // The chosen set (cmbZTSelect) and its database name, emptied when the file is missing.
-    std::optional<AccountSetRecord> SelectedSet;
+    std::optional<ChosenAccountSet> SelectedSet;
     std::string DbName;
     std::vector<std::string> MonetaryAccounts;
     // The window's spreadsheet application: design and generation open their workbook in
@@ -100,6 +101,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void takeChosenSet(const std::optional<ChosenAccountSet>& set);
     std::vector<std::string> listed() const;
     void showCount(bool afterChange);
     bool yearOk();

@@ -102,9 +102,12 @@ TfrmScBb::TfrmScBb(QWidget* owner) : QDialog(owner) {
     ListBox1->setToolTip(QStringLiteral("双击所选的报表名称即可直接打开该报表"));
     ListBox2->hide();
     chkOrder->setChecked(true);
+    Selector = std::make_unique<AccountSetSelector>(this, lstZT, pnlZT_filter, AccountSetQuery);
+    Selector->setSearchTopFrom(pnlZT);
+    Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { listReports(set); };
+    Selector->Fill(true);
     {
         const QSignalBlocker quiet(lstZT);
-        FillAccountSetList(AccountSetQuery, lstZT, true);
         lstZT->setCurrentRow(-1);
     }
     pnlZT->setText(QStringLiteral("选择账套( 共 %1 个)").arg(lstZT->count()));
@@ -126,8 +129,6 @@ int TfrmScBb::accountSetCount() const {
     return AccountSetQuery && AccountSetQuery->Active() ? AccountSetQuery->RecordCount() : 0;
 }
 
-QWidget* TfrmScBb::ZtSelector() { return lstZT; }
-
 void TfrmScBb::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The system shows a window again when it is mapped or restored from the task bar:
@@ -137,20 +138,7 @@ void TfrmScBb::showEvent(QShowEvent* event) {
     FormShow();
 }
 
-void TfrmScBb::FormShow() {
-    pnlZT_filter->setVisible(lstZT->count() >= 5);
-    int index = -1;
-    if (lstZT->count() == 1)
-        index = 0;
-    else
-        index = DefaultAccountSetIndexInList(AccountSetQuery, lstZT);
-    if (index < 0) return;
-    {
-        const QSignalBlocker quiet(lstZT);
-        lstZT->setCurrentRow(index);
-    }
-    lstZTClick();
-}
+void TfrmScBb::FormShow() { Selector->ChooseOnShow(DefaultSetPosition::Any); }
 
 void TfrmScBb::FormClose() {
     CloseDbQuery(AccountSetQuery, true);
@@ -170,10 +158,11 @@ void TfrmScBb::copyInOrder() {
         ListBox1->addItem(ListBox2->item(chkOrder->isChecked() ? n - 1 - i : i)->text());
 }
 
-void TfrmScBb::lstZTClick() {
-    QListWidgetItem* item = lstZT->currentItem();
-    if (!item) return;
-    SelectedId = item->data(Qt::UserRole).toLongLong();
+void TfrmScBb::lstZTClick() { Selector->ItemChosen(); }
+
+void TfrmScBb::listReports(const std::optional<ChosenAccountSet>& chosen) {
+    if (!lstZT->currentItem() || !chosen) return;
+    SelectedId = chosen->id;
     ListBox2->clear();
     for (const std::string& name : GeneratedReportNames(SelectedId))
         ListBox2->addItem(QString::fromStdString(name));
@@ -219,23 +208,11 @@ void TfrmScBb::btnHelpClick() { ShowHelpTopic(411, true); }
 
 bool TfrmScBb::FormKeyDown(int key, unsigned) {
     if (key != vcl::VK_OEM_PLUS) return false;
-    if (!frmCalc) {
-        new TfrmCalc(this);
-        CalcMode = 3;
-    }
-    frmCalc->show();
+    ShowViewingCalculator(this);
     return true;
 }
 
 void TfrmScBb::pnlZT_filterClick() {
-    {
-        const QSignalBlocker quiet(lstZT);
-        FillAccountSetList(AccountSetQuery, lstZT, true);
-    }
-    const QRect frame = frameGeometry();
-    const int caption = frame.height() - height();
-    const QPoint button = pnlZT_filter->mapTo(this, QPoint(0, 0));
-    const QPoint heading = pnlZT->mapTo(this, QPoint(0, 0));
-    RunZtSearch(this, QPoint(frame.left() + button.x(), frame.top() + heading.y() + caption - 8));
+    Selector->Search(true, false);
     lstZT->setFocus();
 }

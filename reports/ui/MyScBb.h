@@ -4,24 +4,25 @@
 // opens in the desktop's spreadsheet program as a temporary copy for viewing and printing,
 // or is deleted. Reads nothing from the databases beyond the account-set list.
 #include <QtWidgets/QDialog>
+#include <memory>
+#include <optional>
 
 #include "core/MyDBUtils.h"
 #include "core/MyToXls.h"
+#include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/FunctionWindow.h"
-#include "shell/ui/MyZt_search.h"
 
 class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
 
-class TfrmScBb : public QDialog, public AccountSetListed, public ZtSearchHost {
+class TfrmScBb : public QDialog, public AccountSetListed {
     Q_OBJECT
 public:
     explicit TfrmScBb(QWidget* owner = nullptr);
     ~TfrmScBb() override;
     int accountSetCount() const override;
-    QWidget* ZtSelector() override;
 
     QLabel* lblTitle;
     QLabel* Panel3;
@@ -38,6 +39,8 @@ public:
     QPushButton* btnClose;
 
     DbQuery AccountSetQuery;
+    // The list lstZT with its search.
+    std::unique_ptr<AccountSetSelector> Selector;
     qlonglong SelectedId = 0;
     SpreadsheetAppHandle ReportApp;
 
@@ -59,6 +62,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void listReports(const std::optional<ChosenAccountSet>& chosen);
     void copyInOrder();
 };
 

@@ -39,14 +39,15 @@ TEST(CalcLines, TypingIsFilteredByColumn) {
 }
 
 TEST(CalcLines, TheThirdUsageItemOnlyWhereTheTotalCanBeSent) {
-    for (int mode : {0, 1, 2, 9}) {
+    for (CalcMode mode : {CalcMode::VoucherCell, CalcMode::LineQuantity, CalcMode::LineAmount,
+                          CalcMode::CallerTakesResult}) {
         EXPECT_TRUE(CalcCanSend(mode));
         EXPECT_EQ(CalcUsageLines(mode).size(), 18u);
         EXPECT_EQ(CalcUsageLines(mode).back(), "　都可以将最终结果送回来处");
     }
-    EXPECT_FALSE(CalcCanSend(3));
-    EXPECT_EQ(CalcUsageLines(3).size(), 15u);
-    EXPECT_EQ(CalcUsageLines(3)[1], "1)最左侧每行可以是一个数字");
+    EXPECT_FALSE(CalcCanSend(CalcMode::NoSending));
+    EXPECT_EQ(CalcUsageLines(CalcMode::NoSending).size(), 15u);
+    EXPECT_EQ(CalcUsageLines(CalcMode::NoSending)[1], "1)最左侧每行可以是一个数字");
 }
 
 // A voucher line as the calculator sees it.
@@ -71,29 +72,29 @@ struct RecordingTarget : CalcTarget {
 
 TEST(CalcSending, TheVoucherCellTakesTheRoundedTotalAndTheOtherSideIsZeroed) {
     RecordingTarget debit;
-    SendCalcTotal(0, "0.3333", &debit);
+    SendCalcTotal(CalcMode::VoucherCell, "0.3333", &debit);
     EXPECT_EQ(debit.cells,
               (std::map<int, std::string>{{4, "0.33"}, {5, "0"}, {15, "0"}, {16, "0"}, {19, "*"}}));
     EXPECT_EQ(debit.edits, std::vector<std::string>{"4,2=0.33"});
     EXPECT_TRUE(debit.modified);
     RecordingTarget credit;
     credit.col = 5;
-    SendCalcTotal(0, "12.345", &credit);  // halves to the even neighbour
+    SendCalcTotal(CalcMode::VoucherCell, "12.345", &credit);  // halves to the even neighbour
     EXPECT_EQ(credit.cells, (std::map<int, std::string>{
                                 {5, "12.34"}, {4, "0"}, {13, "0"}, {14, "0"}, {19, "*"}}));
     RecordingTarget dialog;
-    SendCalcTotal(1, "2.00005", &dialog);
-    SendCalcTotal(2, "1234.565", &dialog);
+    SendCalcTotal(CalcMode::LineQuantity, "2.00005", &dialog);
+    SendCalcTotal(CalcMode::LineAmount, "1234.565", &dialog);
     EXPECT_EQ(dialog.quantity, "2");
     EXPECT_EQ(dialog.amount, "1234.56");
     EXPECT_TRUE(dialog.cells.empty());
     RecordingTarget nothing;
-    SendCalcTotal(0, "", &nothing);
-    SendCalcTotal(3, "5", &nothing);
-    SendCalcTotal(9, "5", &nothing);
+    SendCalcTotal(CalcMode::VoucherCell, "", &nothing);
+    SendCalcTotal(CalcMode::NoSending, "5", &nothing);
+    SendCalcTotal(CalcMode::CallerTakesResult, "5", &nothing);
     EXPECT_TRUE(nothing.cells.empty());
     EXPECT_FALSE(nothing.modified);
-    SendCalcTotal(0, "5", nullptr);  // no target: nothing happens
+    SendCalcTotal(CalcMode::VoucherCell, "5", nullptr);  // no target: nothing happens
 }
 
 }  // namespace

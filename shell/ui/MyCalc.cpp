@@ -13,12 +13,14 @@
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
 #include "platform/vcl/Fonts.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
 #include "shell/CalcLines.h"
+#include "shell/ui/FunctionWindow.h"
 #include "shell/ui/GridCells.h"
 
 TfrmCalc* frmCalc = nullptr;
-int CalcMode = 0;
+enum CalcMode CalcMode = CalcMode::VoucherCell;
 int CalcSent = 0;
 std::string CalcResult;
 std::string CalcError;
@@ -54,15 +56,6 @@ TfrmCalc::TfrmCalc(QWidget* owner) : QDialog(owner) {
         StringGrid1->setCell(c, 0, headers[c]);
     }
     StringGrid1->setCell(0, 1, "1");
-    StringGrid1->onKeyPress = [this](char32_t& key) { StringGrid1KeyPress(key); };
-    StringGrid1->onKeyDown = [this](int& key, vcl::ShiftState s) { StringGrid1KeyDown(key, s); };
-    StringGrid1->onSetEditText = [this](int col, int row, const QString& value) {
-        StringGrid1SetEditText(col, row, value);
-    };
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                                     vcl::GridDrawState) {
-        DrawTrimmedCell(*StringGrid1, p, col, row, r, HeaderOrBodyAlignment(col, row));
-    };
 
     pnl_sm = new QFrame(this);
     pnl_sm->setObjectName(QStringLiteral("pnl_sm"));
@@ -99,8 +92,7 @@ TfrmCalc::TfrmCalc(QWidget* owner) : QDialog(owner) {
     btnSend->setObjectName(QStringLiteral("btnSend"));
     btnSend->setGeometry(380, 290, 70, 21);
     for (auto* b : {btnClear, btnSend}) b->setAutoDefault(false);
-    connect(btnClear, &QPushButton::clicked, this, &TfrmCalc::btnClearClick);
-    connect(btnSend, &QPushButton::clicked, this, &TfrmCalc::btnSendClick);
+    vcl::connectHandlers(this);
     // FormCreate.
     FitFormToScreen(this);
 }
@@ -145,7 +137,7 @@ void TfrmCalc::StringGrid1KeyPress(char32_t& key) {
     if (!CalcAcceptsKey(StringGrid1->col(), key)) key = 0;
 }
 
-void TfrmCalc::StringGrid1KeyDown(int& key, unsigned shift) {
+void TfrmCalc::StringGrid1KeyDown(int& key, vcl::ShiftState shift) {
     const int row = StringGrid1->row();
     const int lastRow = StringGrid1->rowCount() - 1;
     const bool onLast = row == lastRow;
@@ -186,6 +178,10 @@ void TfrmCalc::StringGrid1KeyDown(int& key, unsigned shift) {
 
 void TfrmCalc::StringGrid1SetEditText(int, int, const QString&) { recompute(); }
 
+void TfrmCalc::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect) {
+    DrawTrimmedCell(*StringGrid1, canvas, col, row, rect, HeaderOrBodyAlignment(col, row));
+}
+
 void TfrmCalc::recompute() {
     std::vector<std::string> results;
     for (int r = 1; r < StringGrid1->rowCount(); ++r) {
@@ -215,6 +211,19 @@ void TfrmCalc::btnSendClick() {
     FormClose();
 }
 
+void TfrmCalc::ReceiveFigure(const std::string& text) {
+    vcl::TStringGrid* g = StringGrid1;
+    const int last = g->rowCount() - 1;
+    g->setEditText(1, last, QString::fromStdString(text));
+    g->setRowCount(last + 2);
+    renumber();
+    g->setCurrent(1, last + 1);
+    show();
+    raise();
+}
+
+std::string TfrmCalc::ResultText() const { return edtJG->text().toStdString(); }
+
 void TfrmCalc::btnClearClick() {
     StringGrid1->clearCells(1, 1);
     StringGrid1->setRowCount(2);
@@ -224,4 +233,27 @@ void TfrmCalc::btnClearClick() {
     CalcError.clear();
     StringGrid1->setFocus();
     StringGrid1->setCurrent(1, 1);
+}
+
+bool RunCalculator(QWidget* owner, const CalcRequest& request) {
+    if (frmCalc && frmCalc->parent() != owner) delete frmCalc;
+    const bool sameUse =
+        frmCalc && CalcMode == request.mode && CalcPzh == request.pzh && CalcRow == request.row;
+    if (!frmCalc) new TfrmCalc(owner);
+    if (!sameUse) frmCalc->btnClearClick();
+    CalcMode = request.mode;
+    CalcPzh = request.pzh;
+    CalcRow = request.row;
+    CalcSendTarget = request.target;
+    CalcSent = 0;
+    ShowWindowModal(frmCalc);
+    return CalcSent == 1;
+}
+
+void ShowViewingCalculator(QWidget* owner) {
+    if (!frmCalc) new TfrmCalc(owner);
+    CalcMode = CalcMode::NoSending;
+    frmCalc->show();
+    frmCalc->raise();
+    frmCalc->activateWindow();
 }

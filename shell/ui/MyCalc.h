@@ -7,11 +7,16 @@
 #include <QtWidgets/QDialog>
 #include <string>
 
+#include "platform/vcl/Keys.h"
+#include "shell/CalcLines.h"
+
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPainter;
 class QPushButton;
+class QRect;
 class CalcTarget;
 namespace vcl {
 class TStringGrid;
@@ -31,11 +36,17 @@ public:
     QLineEdit* edtJG;
     QPushButton* btnSend;
 
-    void StringGrid1KeyPress(char32_t& key);
-    void StringGrid1KeyDown(int& key, unsigned shift);
-    void StringGrid1SetEditText(int col, int row, const QString& value);
+    // A figure handed over by another window (an output window's right click): it becomes
+    // a new last line, as if typed there, and the calculator is brought to the front.
+    void ReceiveFigure(const std::string& text);
+    // The result box's text (what a caller that takes the result reads).
+    std::string ResultText() const;
 
 public slots:
+    void StringGrid1KeyPress(char32_t& key);
+    void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
+    void StringGrid1SetEditText(int col, int row, const QString& value);
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect);
     void FormShow();
     void FormClose();
     void btnClearClick();
@@ -53,9 +64,10 @@ private:
 };
 
 extern TfrmCalc* frmCalc;
-// 0 the voucher grid's cell, 1 the voucher-line dialog's quantity, 2 its amount, 9 the
-// caller reads CalcSent and CalcResult itself, 3 no sending (output windows).
-extern int CalcMode;
+// The caller's mode (shell/CalcLines.h). The variable keeps its name and hides the type's
+// in expressions: its values are still written CalcMode::VoucherCell …, and a declaration
+// of the type spells it "enum CalcMode".
+extern enum CalcMode CalcMode;
 extern int CalcSent;
 extern std::string CalcResult;
 extern std::string CalcError;
@@ -63,3 +75,20 @@ extern int CalcPzh;
 extern int CalcRow;
 // The field the total is sent to in modes 0 to 2; set by the caller with CalcMode.
 extern CalcTarget* CalcSendTarget;
+
+// How a window calls the calculator with sending or taking its result: its mode, the
+// voucher and line it is used for (kept in CalcPzh and CalcRow) and the field that
+// receives the total.
+struct CalcRequest {
+    enum CalcMode mode = CalcMode::VoucherCell;
+    int pzh = 0;
+    int row = 0;
+    CalcTarget* target = nullptr;
+};
+// Shows the calculator modally for the request: made when there is none, or when another
+// window owns it (Owner then owns the new one); its lines kept when the same mode, voucher
+// and line ask again, emptied otherwise. True when the total was sent (CalcSent 1).
+bool RunCalculator(QWidget* owner, const CalcRequest& request);
+// The output windows' calculator, without sending: made when there is none (owned by
+// Owner), shown beside the window and not modal.
+void ShowViewingCalculator(QWidget* owner);

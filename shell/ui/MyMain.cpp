@@ -108,156 +108,6 @@ bool IsOnRemovableDrive(const std::string& folder) {
     return false;
 }
 
-// ----- Small controls -------------------------------------------------------------------
-
-TMouseLabel::TMouseLabel(QWidget* parent) : QLabel(parent) { setMouseTracking(true); }
-void TMouseLabel::enterEvent(QEnterEvent* event) {
-    QLabel::enterEvent(event);
-    if (onEnter) onEnter();
-}
-void TMouseLabel::leaveEvent(QEvent* event) {
-    QLabel::leaveEvent(event);
-    if (onLeave) onLeave();
-}
-void TMouseLabel::mouseMoveEvent(QMouseEvent* event) {
-    QLabel::mouseMoveEvent(event);
-    if (onMove) onMove();
-}
-void TMouseLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-        onClick) {
-        onClick();
-        return;
-    }
-    QLabel::mouseReleaseEvent(event);
-}
-void TMouseLabel::setPicture(std::function<QPixmap(QSize)> painter) {
-    picture_ = std::move(painter);
-    if (picture_)
-        setPixmap(picture_(size()));
-    else
-        clear();
-}
-
-void TMouseLabel::resizeEvent(QResizeEvent* event) {
-    QLabel::resizeEvent(event);
-    if (picture_) setPixmap(picture_(size()));
-}
-
-void TMouseLabel::setBalancedWrap(bool on) {
-    balanced_ = on;
-    update();
-}
-
-namespace {
-
-// Marks that never begin a line, and those that never end one.
-bool closesText(QChar c) { return QStringLiteral("、，。；：！？）)」』】》,.;:!?").contains(c); }
-bool opensText(QChar c) { return QStringLiteral("（(「『【《").contains(c); }
-
-// Whether a line may break before character i: not inside a number or a Latin word, not
-// before a closing mark, not after an opening one.
-bool mayBreakBefore(const QString& text, int i) {
-    const QChar a = text[i - 1], b = text[i];
-    if (a.unicode() < 128 && b.unicode() < 128 && a.isLetterOrNumber() && b.isLetterOrNumber())
-        return false;
-    return !closesText(b) && !opensText(a);
-}
-
-// Fills lines up to Limit pixels, breaking at the last place allowed (or anywhere, when a
-// line has no such place).
-QStringList packLines(const QString& text, const QFontMetrics& fm, int limit) {
-    QStringList lines;
-    int start = 0;
-    while (start < text.size()) {
-        // The line holds text[start, end); it takes the next character while that fits.
-        int end = start + 1;
-        int lastBreak = -1;
-        while (end < text.size() &&
-               fm.horizontalAdvance(text.mid(start, end + 1 - start)) <= limit) {
-            if (mayBreakBefore(text, end)) lastBreak = end;
-            ++end;
-        }
-        if (end < text.size() && !mayBreakBefore(text, end) && lastBreak > start) end = lastBreak;
-        lines << text.mid(start, end - start);
-        start = end;
-    }
-    return lines;
-}
-
-}  // namespace
-
-QStringList TMouseLabel::captionLines() const {
-    const QString t = text();
-    const int width = contentsRect().width();
-    const QFontMetrics fm(font());
-    if (!balanced_ || t.isEmpty() || width <= 0 || fm.horizontalAdvance(t) <= width) return {t};
-    const int count = int(packLines(t, fm, width).size());
-    // The narrowest measure that needs no more lines than the full width does.
-    int low = 1, high = width;
-    while (low < high) {
-        const int mid = (low + high) / 2;
-        if (packLines(t, fm, mid).size() <= count)
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    return packLines(t, fm, low);
-}
-
-void TMouseLabel::paintEvent(QPaintEvent* event) {
-    if (!balanced_ || text().isEmpty()) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    QPainter p(this);
-    const QFontMetrics fm(font());
-    const QStringList lines = captionLines();
-    const QRect box = contentsRect();
-    const int height = int(lines.size()) * fm.lineSpacing();
-    int y = box.top();
-    if (alignment() & Qt::AlignVCenter) y += (box.height() - height) / 2;
-    if (alignment() & Qt::AlignBottom) y += box.height() - height;
-    const int across = int(alignment() & Qt::AlignHorizontal_Mask);
-    for (const QString& line : lines) {
-        style()->drawItemText(&p, QRect(box.left(), y, box.width(), fm.lineSpacing()),
-                              across | Qt::AlignTop, palette(), isEnabled(), line,
-                              foregroundRole());
-        y += fm.lineSpacing();
-    }
-}
-
-void TMouseLabel::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (onDblClick) {
-        onDblClick();
-        return;
-    }
-    // A double click on a link or tile is its click, never the window's background picture
-    // chooser.
-    if (onClick) {
-        event->accept();
-        return;
-    }
-    QLabel::mouseDoubleClickEvent(event);
-}
-
-TShape::TShape(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
-void TShape::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(pen.isValid() ? QPen(pen, 1.5) : QPen(Qt::NoPen));
-    p.setBrush(brush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
-}
-void TShape::mouseMoveEvent(QMouseEvent* event) {
-    QWidget::mouseMoveEvent(event);
-    if (onMove) onMove();
-}
-void TShape::mouseReleaseEvent(QMouseEvent* event) {
-    QWidget::mouseReleaseEvent(event);
-    if (onClick) onClick();
-}
-
 // ----- The control table ----------------------------------------------------------------
 //
 // Every control of the window is one row below, back to front, at the design size (a
@@ -287,12 +137,6 @@ enum Flag : unsigned {
     Hand = 8,     // the pointing hand of a link or tile
     Wrap = 16,    // the caption wraps at the label's width, in lines of balanced width
 };
-
-// The events a control answers, each by the handler named after it (LabelAMouseEnter,
-// Image1MouseMove, lblDemoClick), as the design binds them. A control answers only the
-// events of its row: a label with a click handler swallows double clicks, which elsewhere
-// open the background picture chooser.
-enum Event : unsigned { Enter = 1, Leave = 2, Move = 4, Click = 8 };
 
 struct FontSpec {
     const char* design;  // a design font name; nullptr: the window's font, resized
@@ -326,7 +170,6 @@ struct ControlRow {
     QRect rect;  // a follower's left and top: its offset from the control it follows
     const char* caption;
     const Look* look;
-    unsigned events;
     Make make;
     const char* follows = nullptr;  // takes that control's size and, moved, its place
     const Series* series = nullptr;
@@ -385,33 +228,33 @@ constexpr Series kTiles{14, false, {}};      // placed by each group hover
 constexpr Series kArrows{4, false, {}};      // placed by the hovers of groups 2 and 3
 
 constexpr ControlRow kControls[] = {
-//   name                left top width height  caption           look            events                 made as                        follows / series
-    {"ImgHeader",        {  0,   0, 980,  81}, nullptr,          &kHeaderBand,   0,                     make<&F::ImgHeader>},
-    {"Shape2Back",       {  5,   5,   0,   0}, nullptr,          &kShadow,       0,                     make<&F::Shape2Back>,          "Shape2"},
-    {"Shape1Back",       {  5,   5,   0,   0}, nullptr,          &kShadow,       0,                     make<&F::Shape1Back>,          "Shape1"},
-    {"Bevel1",           {  0,  82, 980,   3}, nullptr,          &kHeaderLine,   0,                     make<&F::Bevel1>},
-    {"lblHeader1_back",  {  2,   2,   0,   0}, "Korvel财务",     &kTitleShadow,  0,                     make<&F::lblHeader1_back>,     "lblHeader1"},
-    {"lblHeader1",       { 20,   4, 300,  52}, "Korvel财务",     &kTitle,        Enter,                 make<&F::lblHeader1>},
-    {"lblHeader2",       { 40,  56, 330,  22}, kSlogan,          &kHeaderText,   0,                     make<&F::lblHeader2>},
-    {"lblHeader3",       {710,   2, 260,  56}, nullptr,          &kHeaderInfo,   Enter | Leave,         make<&F::lblHeader3>},
-    {"lblHeader4",       {370,  58, 600,  22}, nullptr,          &kHeaderInfo,   Enter | Leave,         make<&F::lblHeader4>},
-    {"Shape1",           {195,  98, 760, 412}, nullptr,          &kFrame,        Move,                  make<&F::Shape1>},
-    {"Shape2",           {195, 528, 760, 132}, nullptr,          &kFrame,        0,                     make<&F::Shape2>},
-    {"Memo1",            {207, 536, 738, 116}, nullptr,          &kMemo,         0,                     make<&F::Memo1>},
-    {"Image",            { 15, 110, 165,  50}, nullptr,          &kGroupButton,  0,                     make<&F::groupImages>,         nullptr, &kGroups},
-    {"Label",            { 15, 110, 165,  50}, nullptr,          &kGroupCaption, Enter,                 make<&F::groupLabels>,         nullptr, &kGroups},
-    {"Image",            {  0,   0,  50,  50}, nullptr,          &kTileIcon,     Move | Click,          make<&F::tileImages>,          nullptr, &kTiles},
-    {"Label",            {  0,   0,  86,  45}, nullptr,          &kTileCaption,  Enter | Click,         make<&F::tileLabels>,          nullptr, &kTiles},
-    {"ImgArrow",         {  0,   0,  65,  25}, nullptr,          &kArrow,        0,                     make<&F::arrows>,              nullptr, &kArrows},
-    {"bvlDemo",          {  0,  -3,   0,   0}, nullptr,          &kLinkFrame,    0,                     make<&F::bvlDemo>,             "lblDemo"},
-    {"bvlOnlineHelp",    {  0,  -3,   0,   0}, nullptr,          &kLinkFrame,    0,                     make<&F::bvlOnlineHelp>,       "lblOnlineHelp"},
-    {"bvlDataRootDir",   {  0,  -3,   0,   0}, nullptr,          &kLinkFrame,    0,                     make<&F::bvlDataRootDir>,      "lblDataRootDir"},
-    {"bvlOnlineMessage", {  0,  -3,   0,   0}, nullptr,          &kLinkFrame,    0,                     make<&F::bvlOnlineMessage>,    "lblOnlineMessage"},
-    {"lblDataRootDir",   {195, 670, 660,  22}, nullptr,          &kFooter,       Enter | Leave,         make<&F::lblDataRootDir>},
-    {"lblOnlineMessage", {875, 670,  80,  22}, "U盘使用",        &kInfoLink,     Click | Enter | Leave, make<&F::lblOnlineMessage>},
-    {"lblOnlineHelp",    { 30, 580, 140,  26}, "操作手册",       &kManualLink,   Click | Enter | Leave, make<&F::lblOnlineHelp>},
-    {"lblDemo",          { 30, 540, 140,  26}, "看演示、学操作", &kDemoLink,     Click | Enter | Leave, make<&F::lblDemo>},
-    {"ImgMain",          {},                   nullptr,          &kLogo,         0,                     make<&F::ImgMain>},
+//   name                left top width height  caption           look            made as                        follows / series
+    {"ImgHeader",        {  0,   0, 980,  81}, nullptr,          &kHeaderBand,   make<&F::ImgHeader>},
+    {"Shape2Back",       {  5,   5,   0,   0}, nullptr,          &kShadow,       make<&F::Shape2Back>,          "Shape2"},
+    {"Shape1Back",       {  5,   5,   0,   0}, nullptr,          &kShadow,       make<&F::Shape1Back>,          "Shape1"},
+    {"Bevel1",           {  0,  82, 980,   3}, nullptr,          &kHeaderLine,   make<&F::Bevel1>},
+    {"lblHeader1_back",  {  2,   2,   0,   0}, "Korvel财务",     &kTitleShadow,  make<&F::lblHeader1_back>,     "lblHeader1"},
+    {"lblHeader1",       { 20,   4, 300,  52}, "Korvel财务",     &kTitle,        make<&F::lblHeader1>},
+    {"lblHeader2",       { 40,  56, 330,  22}, kSlogan,          &kHeaderText,   make<&F::lblHeader2>},
+    {"lblHeader3",       {710,   2, 260,  56}, nullptr,          &kHeaderInfo,   make<&F::lblHeader3>},
+    {"lblHeader4",       {370,  58, 600,  22}, nullptr,          &kHeaderInfo,   make<&F::lblHeader4>},
+    {"Shape1",           {195,  98, 760, 412}, nullptr,          &kFrame,        make<&F::Shape1>},
+    {"Shape2",           {195, 528, 760, 132}, nullptr,          &kFrame,        make<&F::Shape2>},
+    {"Memo1",            {207, 536, 738, 116}, nullptr,          &kMemo,         make<&F::Memo1>},
+    {"Image",            { 15, 110, 165,  50}, nullptr,          &kGroupButton,  make<&F::groupImages>,         nullptr, &kGroups},
+    {"Label",            { 15, 110, 165,  50}, nullptr,          &kGroupCaption, make<&F::groupLabels>,         nullptr, &kGroups},
+    {"Image",            {  0,   0,  50,  50}, nullptr,          &kTileIcon,     make<&F::tileImages>,          nullptr, &kTiles},
+    {"Label",            {  0,   0,  86,  45}, nullptr,          &kTileCaption,  make<&F::tileLabels>,          nullptr, &kTiles},
+    {"ImgArrow",         {  0,   0,  65,  25}, nullptr,          &kArrow,        make<&F::arrows>,              nullptr, &kArrows},
+    {"bvlDemo",          {  0,  -3,   0,   0}, nullptr,          &kLinkFrame,    make<&F::bvlDemo>,             "lblDemo"},
+    {"bvlOnlineHelp",    {  0,  -3,   0,   0}, nullptr,          &kLinkFrame,    make<&F::bvlOnlineHelp>,       "lblOnlineHelp"},
+    {"bvlDataRootDir",   {  0,  -3,   0,   0}, nullptr,          &kLinkFrame,    make<&F::bvlDataRootDir>,      "lblDataRootDir"},
+    {"bvlOnlineMessage", {  0,  -3,   0,   0}, nullptr,          &kLinkFrame,    make<&F::bvlOnlineMessage>,    "lblOnlineMessage"},
+    {"lblDataRootDir",   {195, 670, 660,  22}, nullptr,          &kFooter,       make<&F::lblDataRootDir>},
+    {"lblOnlineMessage", {875, 670,  80,  22}, "U盘使用",        &kInfoLink,     make<&F::lblOnlineMessage>},
+    {"lblOnlineHelp",    { 30, 580, 140,  26}, "操作手册",       &kManualLink,   make<&F::lblOnlineHelp>},
+    {"lblDemo",          { 30, 540, 140,  26}, "看演示、学操作", &kDemoLink,     make<&F::lblDemo>},
+    {"ImgMain",          {},                   nullptr,          &kLogo,         make<&F::ImgMain>},
 };
 // clang-format on
 // The group captions come from the group table; the logo's place and size from Shape1's,
@@ -422,33 +265,6 @@ QString copyName(const ControlRow& row, int copy) {
     if (!row.series) return name;
     return row.series->lettered ? name + QChar(char16_t(u'A' + copy))
                                 : name + QString::number(copy + 1);
-}
-
-// The window's handler of that name; none when the window has none (tiles 13 and 14 exist
-// but are never shown and have no handlers).
-std::function<void()> handlerOf(TfrmMain& form, const QString& name) {
-    const QMetaObject* mo = form.metaObject();
-    const QByteArray signature = (name + QStringLiteral("()")).toLatin1();
-    const int index = mo->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
-    if (index < 0) return {};
-    const QMetaMethod method = mo->method(index);
-    return [&form, method] { method.invoke(&form, Qt::DirectConnection); };
-}
-
-void bindEvents(TfrmMain& form, QWidget* control, unsigned events) {
-    auto on = [&](Event event, const char* suffix) -> std::function<void()> {
-        if (!(events & event)) return {};
-        return handlerOf(form, control->objectName() + QLatin1String(suffix));
-    };
-    if (auto* label = qobject_cast<TMouseLabel*>(control)) {
-        label->onEnter = on(Enter, "MouseEnter");
-        label->onLeave = on(Leave, "MouseLeave");
-        label->onMove = on(Move, "MouseMove");
-        label->onClick = on(Click, "Click");
-    } else if (auto* shape = qobject_cast<TShape*>(control)) {
-        shape->onMove = on(Move, "MouseMove");
-        shape->onClick = on(Click, "Click");
-    }
 }
 
 std::function<QPixmap(QSize)> painterOf(Art art) {
@@ -539,7 +355,6 @@ void TfrmMain::createControls() {
                 else if (!row.rect.isNull())
                     control->setGeometry(row.rect.translated(step));
                 applyLook(control, *row.look);
-                bindEvents(*this, control, row.events);
             }
         }
         first = end;
@@ -568,6 +383,10 @@ TfrmMain::TfrmMain(QWidget* owner) : QWidget(owner, Qt::Window) {
         setPalette(p);
     }
     createControls();
+    // Each control answers the events its window has handlers for (LabelAMouseEnter,
+    // Image1MouseMove, lblDemoClick); a label with a click handler keeps its clicks and
+    // double clicks, which elsewhere reach the window.
+    vcl::connectHandlers(this);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/MouseControls.h"
+
 class QFrame;
 class QPlainTextEdit;
 class QTimer;
@@ -59,55 +61,6 @@ const std::array<MainGroup, 6>& MainGroups();
 std::string BackupReminderText(bool removableDrive, const QDate& day);
 // Whether the folder lies on a removable drive (from /sys/block).
 bool IsOnRemovableDrive(const std::string& folder);
-
-// A label that reports mouse enter, leave, move, click and double click. Given a painter,
-// it draws its picture for whatever size it has, so that screen fitting enlarges the
-// pictures as crisply as their boxes. A caption may be laid out in lines of balanced width.
-class TMouseLabel : public QLabel {
-    Q_OBJECT
-public:
-    explicit TMouseLabel(QWidget* parent = nullptr);
-    std::function<void()> onEnter, onLeave, onMove, onClick, onDblClick;
-
-    // Draws the picture now and again whenever the label is resized; an empty painter
-    // clears the picture.
-    void setPicture(std::function<QPixmap(QSize)> painter);
-    // A caption too wide for one line wraps into as few lines as the greedy wrap would
-    // need, of about equal width, instead of filling the first line and leaving a
-    // character or two alone on the last.
-    void setBalancedWrap(bool on);
-    // The lines the caption is drawn in.
-    QStringList captionLines() const;
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::function<QPixmap(QSize)> picture_;
-    bool balanced_ = false;
-};
-
-// A frame with curved corners: an edge in the pen's colour around a fill in the brush's
-// (a shadow has a fill and no edge).
-class TShape : public QWidget {
-    Q_OBJECT
-public:
-    explicit TShape(QWidget* parent = nullptr);
-    QColor pen;  // none: no edge
-    QColor brush{Qt::transparent};
-    std::function<void()> onMove, onClick;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
 
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -228,19 +181,24 @@ public slots:
     void lblOnlineHelpMouseEnter();
     void lblOnlineHelpMouseLeave();
     void lblHeader1MouseEnter();
-    void lblHeader1Click() {}
     void lblHeader3MouseEnter();
     void lblHeader3MouseLeave();
-    void lblHeader3Click() {}
     void lblHeader4MouseEnter();
     void lblHeader4MouseLeave();
-    void lblHeader4Click() {}
     void lblDataRootDirMouseEnter();
     void lblDataRootDirMouseLeave();
-    void lblDataRootDirClick() {}
     void lblOnlineMessageMouseEnter();
     void lblOnlineMessageMouseLeave();
     void lblOnlineMessageClick();
+
+public:
+    // Named by the design and doing nothing. They are no slots, so they are not connected:
+    // a click on these labels reaches the window (its general help), a double click its
+    // picture chooser.
+    void lblHeader1Click() {}
+    void lblHeader3Click() {}
+    void lblHeader4Click() {}
+    void lblDataRootDirClick() {}
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -21,8 +21,8 @@
 #include "core/ui/MyIme.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Fonts.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "shell/RunParams.h"
-#include "shell/ui/TRadioGroup.h"
 
 TfrmParams* frmParams = nullptr;
 std::function<QSize()> ParamsScreenSize = [] {

@@ -16,9 +16,9 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "shell/AuxUpkeep.h"
 #include "shell/ui/GridCells.h"
-#include "shell/ui/TRadioGroup.h"
 
 TfrmPzSr_addFzkm* frmPzSr_addFzkm = nullptr;
 std::string AddFzkmDbName;

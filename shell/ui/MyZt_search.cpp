@@ -19,6 +19,7 @@
 
 TfrmZt_search* frmZt_search = nullptr;
 QWidget* ZtSearchCaller = nullptr;
+ZtSearchHost* ZtSearchCallerHost = nullptr;
 
 namespace {
 
@@ -125,7 +126,9 @@ void TfrmZt_search::showEvent(QShowEvent* event) {
 void TfrmZt_search::FormShow() {
     selector_ = nullptr;
     parallel_[0] = parallel_[1] = nullptr;
-    if (auto* host = dynamic_cast<ZtSearchHost*>(ZtSearchCaller)) {
+    ZtSearchHost* host = ZtSearchCallerHost;
+    if (!host) host = dynamic_cast<ZtSearchHost*>(ZtSearchCaller);
+    if (host) {
         selector_ = host->ZtSelector();
         parallel_[0] = host->ZtParallelList(0);
         parallel_[1] = host->ZtParallelList(1);
@@ -209,11 +212,13 @@ void TfrmZt_search::Memo1DblClick() {
     QCoreApplication::sendEvent(Memo1, &down);
 }
 
-void RunZtSearch(QWidget* caller, const QPoint& topLeft) {
+void RunZtSearch(QWidget* caller, ZtSearchHost* host, const QPoint& topLeft) {
     if (!frmZt_search) new TfrmZt_search(nullptr);
     ZtSearchCaller = caller;
+    ZtSearchCallerHost = host;
     frmZt_search->move(topLeft);
     frmZt_search->exec();
     delete frmZt_search;
     frmZt_search = nullptr;
+    ZtSearchCallerHost = nullptr;
 }

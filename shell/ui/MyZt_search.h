@@ -3,12 +3,9 @@
 // the window that opened it while the operator types part of a set's name, and restores
 // the whole list when the text is emptied. It reads no database; it works on the
 // caller's selector and the hidden lists kept in step with it, which the caller hands
-// over through ZtSearchHost (not found by component names).
-//
-// Calling sequence (the caller's pnlZT_filterClick): refill the selector; create
-// frmZt_search when empty; set ZtSearchCaller to the caller; place the box over the
-// selector; exec() it; delete it and empty frmZt_search; then, when the selector has a
-// selected item, run the caller's own selection handler.
+// over through ZtSearchHost (not found by component names). The windows reach it through
+// their selector piece (shell/ui/AccountSetSelector), which refills the selector, places
+// the box, runs it and chooses the item selected afterwards.
 #include <QtWidgets/QDialog>
 #include <vector>
 
@@ -65,12 +62,14 @@ private:
 };
 
 extern TfrmZt_search* frmZt_search;
-// The window whose selector is filtered; it implements ZtSearchHost.
+// The window whose selector is filtered.
 extern QWidget* ZtSearchCaller;
+// What offers the selector while the box is shown; when none, the caller itself when it
+// implements ZtSearchHost.
+extern ZtSearchHost* ZtSearchCallerHost;
 
-// The middle of the calling sequence, shared by every window with a 搜 button: creates
-// frmZt_search when empty, sets ZtSearchCaller to Caller, places the box with its top left
+// The middle of the calling sequence: creates frmZt_search when empty, sets
+// ZtSearchCaller to Caller and ZtSearchCallerHost to Host, places the box with its top left
 // at TopLeft (screen coordinates), shows it modally, then frees it and empties
-// frmZt_search. The caller refills its selector before and runs its own selection handler
-// after.
-void RunZtSearch(QWidget* caller, const QPoint& topLeft);
+// frmZt_search. The selector piece refills the selector before and chooses the item after.
+void RunZtSearch(QWidget* caller, ZtSearchHost* host, const QPoint& topLeft);

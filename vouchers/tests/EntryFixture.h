@@ -147,8 +147,8 @@ protected:
         AccountSetTest::TearDown();
     }
 
-    OpenSet theSet() const {
-        OpenSet s;
+    ChosenAccountSet theSet() const {
+        ChosenAccountSet s;
         s.name = "测试账套";
         s.dbName = "cw001.mdb";
         s.unitName = "某某公司";

@@ -274,7 +274,7 @@ protected:
         item("利息", "预提类", "2241", 80, 1000, 950);
         set = theSet();
     }
-    OpenSet set;
+    ChosenAccountSet set;
     Texts stored() {
         return rows(
             "select pzh, zy, kjdm, jfJE, dfJE, zdRen, shRen from pzGL where year = 2024 and month "

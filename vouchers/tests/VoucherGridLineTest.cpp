@@ -211,14 +211,14 @@ TEST_F(Loading, TheSetOpensOnTheLastVoucherOfItsBookkeepingMonth) {
     EXPECT_EQ(cell(vcol::Debit, 1), "700");
     EXPECT_EQ(PeriodCaption(theSet()), "[启用年月:2023.1;记账年月:2024.5]");
     // A bookkeeping month without vouchers opens on an empty voucher 1.
-    OpenSet later = theSet();
+    ChosenAccountSet later = theSet();
     later.jzMonth = 7;
     ASSERT_EQ(OpenAccountSetForEntry(*ctx, later), SetOpening::Opened);
     EXPECT_EQ(head(HeaderField::Number), "1");
     EXPECT_EQ(head(HeaderField::Day), "1");
     EXPECT_EQ(grid.rowCount(), 2);
     // A set whose database file is gone does not open.
-    OpenSet gone = theSet();
+    ChosenAccountSet gone = theSet();
     gone.dbName = "cw404.mdb";
     EXPECT_EQ(OpenAccountSetForEntry(*ctx, gone), SetOpening::DatabaseMissing);
     EXPECT_FALSE(ctx->set.IsOpen());

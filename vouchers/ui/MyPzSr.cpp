@@ -399,7 +399,9 @@ void TfrmPzSr::FormCreate() {
     setTextColour(pnl_dspOther, Qt::black);
     pnl_zfkjzd->hide();
     Entry.set = {};
-    FillAccountSetCombo(AccountSetQuery, cmbZT, false);
+    Selector = std::make_unique<AccountSetSelector>(this, cmbZT, pnlZT_filter, AccountSetQuery);
+    Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { takeChosenSet(set); };
+    Selector->Fill(false);
     IniName = GetIniFileName();
     ChineseIme = ChineseImeIndex;
     SetupVoucherGrid();
@@ -453,18 +455,9 @@ void TfrmPzSr::FormShow() {
     gridFontColour_ = StringGrid1->palette().color(QPalette::Text);
     LoadEntrySettings();
     LayoutQuickButtons();
-    pnlZT_filter->setVisible(cmbZT->count() >= 5);
-    if (!VoucherDemoActive && cmbZT->count() == 1) {
-        cmbZT->setCurrentIndex(0);
-        cmbZTSelect();
-        return;
-    }
-    const int index = DefaultAccountSetIndex(AccountSetQuery, cmbZT);
-    // A default set that stands first is not taken: the operator chooses.
-    if (index > 0) {
-        cmbZT->setCurrentIndex(index);
-        cmbZTSelect();
-    }
+    // A default set that stands first is not taken: the operator chooses. The
+    // demonstration chooses its set itself, however many there are.
+    Selector->ChooseOnShow(DefaultSetPosition::NotFirst, !VoucherDemoActive);
 }
 
 void TfrmPzSr::LoadEntrySettings() { Entry.settings = ::LoadEntrySettings(IniName); }
@@ -520,35 +513,20 @@ int TfrmPzSr::accountSetCount() const {
     return AccountSetQuery && AccountSetQuery->Active() ? AccountSetQuery->RecordCount() : 0;
 }
 
-QWidget* TfrmPzSr::ZtSelector() { return cmbZT; }
-
 bool TfrmPzSr::setChosen() const { return cmbZT->currentIndex() >= 0 && !DbName.empty(); }
 
-void TfrmPzSr::cmbZTSelect() {
+void TfrmPzSr::cmbZTSelect() { Selector->ItemChosen(); }
+
+void TfrmPzSr::takeChosenSet(const std::optional<ChosenAccountSet>& found) {
     Balance.Forget();
     Entry.EntryMode = VoucherEntryMode::Browsing;
     Entry.EntryModified = false;
     Entry.remembered = {};
-    const int index = cmbZT->currentIndex();
-    if (index < 0 || !AccountSetQuery || !AccountSetQuery->Active()) {
-        ApplyEntryMode();
-        return;
-    }
-    // The row whose id the item carries; the name as the list holds it otherwise.
-    db::RecordSet& sets = *AccountSetQuery;
-    const qlonglong id = cmbZT->itemData(index).toLongLong();
-    const std::string name = gbk::trim(s(cmbZT->currentText()));
-    bool found = false;
-    for (sets.First(); !sets.Eof() && !found;) {
-        found = cmbZT->itemData(index).isValid() ? sets.FieldByName("ID").AsInteger() == id
-                                                 : gbk::trim(sets.AsString("mc")) == name;
-        if (!found) sets.Next();
-    }
     if (!found) {
         ApplyEntryMode();
         return;
     }
-    const OpenSet chosen = OpenSetFromRow(sets, s(cmbZT->currentText()));
+    const ChosenAccountSet& chosen = *found;
     pnl_zfkjzd->setVisible(chosen.zdLX == 1);
     const SetOpening opened = OpenAccountSetForEntry(Entry, chosen);
     if (opened == SetOpening::DatabaseMissing) {
@@ -579,16 +557,7 @@ void TfrmPzSr::cmbZTSelect() {
 
 void TfrmPzSr::pnlZT_filterClick() {
     if (!browsing()) return;  // a set change would drop the voucher being entered
-    FillAccountSetCombo(AccountSetQuery, cmbZT, true);
-    const QRect outer = frameGeometry();
-    const int caption = outer.height() - height();
-    const QPoint selector = cmbZT->mapTo(this, QPoint(0, 0));
-    const QPoint button = pnlZT_filter->mapTo(this, QPoint(0, 0));
-    RunZtSearch(this, QPoint(outer.left() + button.x(), outer.top() + selector.y() + caption - 8));
-    if (cmbZT->count() > 0 && cmbZT->currentIndex() >= 0)
-        cmbZTSelect();
-    else
-        ApplyEntryMode();
+    if (!Selector->Search(true)) ApplyEntryMode();
     cmbZT->setFocus();
 }
 

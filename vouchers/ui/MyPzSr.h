@@ -14,12 +14,14 @@
 // EntryModified, EntryMode) and VoucherDemoActive.
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "core/MyDBUtils.h"
 #include "shell/CalcLines.h"
+#include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/FunctionWindow.h"
-#include "shell/ui/MyZt_search.h"
 #include "vouchers/BalanceBeforeVoucher.h"
 #include "vouchers/EntryContext.h"
 #include "vouchers/ui/LaterWindows.h"
@@ -40,7 +42,6 @@ class TStringGrid;
 
 class TfrmPzSr : public QDialog,
                  public AccountSetListed,
-                 public ZtSearchHost,
                  public VoucherHeader,
                  public EntryView,
                  public CalcTarget {
@@ -124,6 +125,8 @@ public:
     EntryContext Entry;
     std::string& DbName;  // the chosen set's database; empty while none is open
     DbQuery AccountSetQuery;
+    // The selector cmbZT with its search.
+    std::unique_ptr<AccountSetSelector> Selector;
     std::string IniName;  // the program folder's cw.ini
     DbQuery& VoucherQuery;
     bool& EntryModified;
@@ -166,9 +169,8 @@ public:
     void edtFjsKeyUp(int& key, unsigned shift);
     void FormMouseMove(int x, int y);
 
-    // AccountSetListed, ZtSearchHost.
+    // AccountSetListed.
     int accountSetCount() const override;
-    QWidget* ZtSelector() override;
     // VoucherHeader: the header fields.
     std::string Text(HeaderField field) const override;
     void SetText(HeaderField field, const std::string& text) override;
@@ -285,6 +287,7 @@ private:
     QLineEdit* headerField(HeaderField field) const;
     bool browsing() const { return Entry.EntryMode == VoucherEntryMode::Browsing; }
     bool setChosen() const;
+    void takeChosenSet(const std::optional<ChosenAccountSet>& found);
     bool leaveHeaderField(bool passed, bool loads);
     void headerKeyUp(int key, QWidget* next, QWidget* previous);
     void navigate(int step, QPushButton* pressed);

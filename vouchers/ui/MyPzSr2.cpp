@@ -281,26 +281,22 @@ void TfrmPzSr2::edtDJExit() { recalc(RecalcTrigger::Price); }
 
 void TfrmPzSr2::edtJEExit() { recalc(RecalcTrigger::Amount); }
 
-void TfrmPzSr2::numberKey(QLineEdit* edit, char32_t& key, int decimals, int calcMode) {
-    if (key == U'=' && calcMode > 0) openCalculator(calcMode);
+void TfrmPzSr2::numberKey(QLineEdit* edit, char32_t& key, int decimals,
+                          std::optional<enum CalcMode> calculator) {
+    if (key == U'=' && calculator) openCalculator(*calculator);
     const vcl::EditState st = vcl::editStateOf(edit);
     FilterNumericKey(st.text, st.selStart, st.selLength, key, NumericMode::Decimal, decimals);
 }
 
-void TfrmPzSr2::edtSLKeyPress(char32_t& key) { numberKey(edtSL, key, layout_.quantityDecimals, 1); }
-void TfrmPzSr2::edtDJKeyPress(char32_t& key) { numberKey(edtDJ, key, 4, 0); }
-void TfrmPzSr2::edtJEKeyPress(char32_t& key) { numberKey(edtJE, key, 2, 2); }
+void TfrmPzSr2::edtSLKeyPress(char32_t& key) {
+    numberKey(edtSL, key, layout_.quantityDecimals, CalcMode::LineQuantity);
+}
+void TfrmPzSr2::edtDJKeyPress(char32_t& key) { numberKey(edtDJ, key, 4, std::nullopt); }
+void TfrmPzSr2::edtJEKeyPress(char32_t& key) { numberKey(edtJE, key, 2, CalcMode::LineAmount); }
 
-void TfrmPzSr2::openCalculator(int mode) {
+void TfrmPzSr2::openCalculator(enum CalcMode mode) {
     const int pzh = int(WholeNumber(PzSr2Line.number).value_or(0));
-    if (frmCalc && pzh != CalcPzh) delete frmCalc;
-    if (!frmCalc) new TfrmCalc(this);
-    if (CalcMode != mode || CalcPzh != pzh || CalcRow != PzSr2Line.row) frmCalc->btnClearClick();
-    CalcPzh = pzh;
-    CalcRow = PzSr2Line.row;
-    CalcMode = mode;
-    CalcSendTarget = this;
-    ShowWindowModal(frmCalc);
+    RunCalculator(this, {mode, pzh, PzSr2Line.row, this});
 }
 
 void TfrmPzSr2::SetQuantityText(const std::string& text) { edtSL->setText(q(text)); }

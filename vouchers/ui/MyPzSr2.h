@@ -9,6 +9,7 @@
 // The rules (layout by the line's kind, recalculation, the balance line) are in
 // vouchers/LineData.h; the dialog writes no database and shows no message.
 #include <QtWidgets/QDialog>
+#include <optional>
 
 #include "core/MyDBUtils.h"
 #include "shell/CalcLines.h"
@@ -90,8 +91,10 @@ private:
     void FormCreate();
     void recalc(RecalcTrigger trigger);
     void colourBalance(bool red);
-    void openCalculator(int mode);
-    void numberKey(QLineEdit* edit, char32_t& key, int decimals, int calcMode);
+    void openCalculator(enum CalcMode mode);
+    // A number box's typed key; "=" calls the calculator for the box that has one.
+    void numberKey(QLineEdit* edit, char32_t& key, int decimals,
+                   std::optional<enum CalcMode> calculator);
 };
 
 extern TfrmPzSr2* frmPzSr2;

@@ -256,16 +256,9 @@ void TfrmPzSr::openLineDialog(int col, int row) {
 }
 
 void TfrmPzSr::openCalculator(int row) {
-    const int pzh = int(WholeNumber(s(edtPzh->text())).value_or(0));
-    if (frmCalc && pzh != CalcPzh) delete frmCalc;
-    if (!frmCalc) new TfrmCalc(this);
     // The same line of the same voucher finds its lines again.
-    if (CalcMode != 0 || CalcPzh != pzh || CalcRow != row) frmCalc->btnClearClick();
-    CalcPzh = pzh;
-    CalcRow = row;
-    CalcMode = 0;
-    CalcSendTarget = this;
-    ShowWindowModal(frmCalc);
+    const int pzh = int(WholeNumber(s(edtPzh->text())).value_or(0));
+    RunCalculator(this, {CalcMode::VoucherCell, pzh, row, this});
     gridRegainsKeyboard();
 }
 

@@ -18,9 +18,9 @@
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/UpDown.h"
 #include "shell/ui/FunctionWindow.h"
-#include "shell/ui/TRadioGroup.h"
 #include "vouchers/VoucherBatchEdits.h"
 #include "vouchers/VoucherCopyReverse.h"
 #include "vouchers/VoucherData.h"
@@ -246,13 +246,7 @@ ShortcutToolRequest TfrmPzSr::toolRequest(int command) const {
     r.year = s(edtY->text());
     r.month = s(edtM->text());
     r.number = s(edtPzh->text());
-    // The coding rule from the window's list of sets, by the chosen item's id.
-    const int item = cmbZT->currentIndex();
-    if (item >= 0) {
-        DbQuery sets = AccountSetQuery;
-        if (const auto set = kit::RecordOfItem(sets, cmbZT->itemData(item).toLongLong()))
-            r.kjgs = gbk::trim(set->kjgs);
-    }
+    r.kjgs = gbk::trim(Entry.set.kjgs);
     return r;
 }
 

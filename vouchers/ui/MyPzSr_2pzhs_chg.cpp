@@ -9,7 +9,7 @@
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Forms.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 
 std::string PzhsChgYear;
 std::string PzhsChgMonth;

@@ -21,8 +21,8 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/UpDown.h"
-#include "shell/ui/TRadioGroup.h"
 #include "vouchers/VoucherLoad.h"
 #include "vouchers/ui/MyPzSr.h"
 

@@ -19,7 +19,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "vouchers/ui/ShortcutDialogKit.h"
 
 namespace MyPzSr_FrmOther {

@@ -22,7 +22,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "vouchers/ExchangeDiff.h"
 #include "vouchers/ExchangeRates.h"
 #include "vouchers/ui/ToolWindowKit.h"

@@ -13,7 +13,7 @@
 #include "core/ui/MyFit2Screen.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Forms.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "vouchers/ui/ShortcutDialogKit.h"
 
 std::string NewZgRen;

@@ -15,7 +15,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "vouchers/ui/MyPzSr.h"
 #include "vouchers/ui/ToolWindowKit.h"
 

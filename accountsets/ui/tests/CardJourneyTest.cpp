@@ -8,7 +8,7 @@
 #include "CardWindowFixture.h"
 #include "accountsets/ui/AccountSetWindows.h"
 #include "accountsets/ui/MyJcFz2S.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "accountsets/ui/MyJcKjFz.h"
 #include "accountsets/ui/MyJcKm2S.h"
 #include "platform/vcl/StringGrid.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 
 class ChartWindow : public WindowFolder {
 protected:

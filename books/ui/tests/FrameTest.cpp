@@ -184,7 +184,7 @@ TEST_F(Frame, RightClickCopiesTheCellOrFeedsAnOpenCalculator) {
     vcl::sendVirtualKey(w.edtSearch, vcl::VK_OEM_PLUS);
     ASSERT_NE(frmCalc, nullptr);
     EXPECT_TRUE(frmCalc->isVisible());
-    EXPECT_EQ(CalcMode, 3);
+    EXPECT_EQ(CalcMode, CalcMode::NoSending);
     EXPECT_TRUE(w.edtSearch->text().isEmpty()) << "the key went to the window";
     w.StringGrid1->setCurrent(7, 1);
     w.StringGrid1MouseUp(Qt::RightButton);
@@ -236,7 +236,7 @@ TEST_F(Frame, TheListFormCountsItsSetsAndChoosesByAClick) {
     EXPECT_EQ(w.chosen, 1);
     w.lstZT->setCurrentRow(0);
     EXPECT_TRUE(vcl::callHandler(&w, QStringLiteral("lstZTClick")));
-    EXPECT_EQ(w.Set.setName, "甲账套");
+    EXPECT_EQ(w.Set.name, "甲账套");
     EXPECT_EQ(w.chosen, 2);
     // A set whose database is gone stays chosen, without data.
     std::filesystem::remove(SysDataDir + w.Set.dbName);

@@ -9,8 +9,8 @@
 #include "books/ui/MyScMxAndFz.h"
 #include "books/ui/MyScZz2.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "shell/ui/MyHelp.h"
-#include "shell/ui/TRadioGroup.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "books/ui/MyScPz1.h"
 #include "platform/db/RecordSet.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "shell/ui/MyCalc.h"
 #include "shell/ui/MySelect2.h"
 #include "shell/ui/MySelectKm2.h"
-#include "shell/ui/TRadioGroup.h"
 
 namespace {
 

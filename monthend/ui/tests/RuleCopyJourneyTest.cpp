@@ -13,8 +13,8 @@
 #include "monthend/ui/MyJcAutoPz_set.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "shell/ui/MyMain.h"
-#include "shell/ui/TRadioGroup.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "monthend/ui/MyJcAutoPz_set.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/StringGrid.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 
 namespace {
 

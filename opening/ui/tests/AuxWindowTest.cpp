@@ -8,7 +8,7 @@
 #include "opening/ui/MyJcYe3.h"
 #include "opening/ui/MyJcYe3_fz.h"
 #include "opening/ui/MyXlsToGrd2YE.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 
 namespace {
 

@@ -316,7 +316,7 @@ TEST_F(EntryWindow, TheCalculatorsTotalGoesIntoTheCellAndMarksTheRow) {
     at(w, ocol::Debits, rowOf(w, "1001"));
     onModal([](QWidget* m) {
         ASSERT_EQ(m, frmCalc);
-        EXPECT_EQ(CalcMode, 9);
+        EXPECT_EQ(CalcMode, CalcMode::CallerTakesResult);
         EXPECT_TRUE(frmCalc->btnSend->isVisibleTo(frmCalc));
         frmCalc->StringGrid1->setEditText(1, 1, QStringLiteral("12+30"));
         QTest::mouseClick(frmCalc->btnSend, Qt::LeftButton);

@@ -3,16 +3,22 @@
 #include <QtCore/QTimer>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 
 #include "TestMain.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Fields.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/MouseControls.h"
+#include "platform/vcl/StringGrid.h"
+#include "platform/vcl/TRadioGroup.h"
 
 using namespace vcl;
 
@@ -35,6 +41,83 @@ public slots:
     void btnSaveClick() { ++saves; }
     void edtNameChange() { ++changes; }
     void cmbZTSelect() { ++selects; }
+};
+
+// A window whose grid, radio group, label, shape and field are wired by name only: it
+// assigns no event of theirs itself.
+class TfrmWired : public QWidget {
+    Q_OBJECT
+public:
+    TfrmWired() {
+        StringGrid1 = new TStringGrid(this);
+        StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+        StringGrid1->setColCount(3);
+        StringGrid1->setRowCount(4);
+        StringGrid1->setFixedRows(1);
+        StringGrid1->setFixedCols(1);
+        StringGrid1->setOptions(kDefaultGridOptions | goEditing);
+        StringGrid1->resize(300, 200);
+        rdoGrpKind = new TRadioGroup(QStringLiteral("类别"), this);
+        rdoGrpKind->setObjectName(QStringLiteral("rdoGrpKind"));
+        rdoGrpKind->setItems({QStringLiteral("甲"), QStringLiteral("乙")}, 2);
+        lblLink = new TMouseLabel(this);
+        lblLink->setObjectName(QStringLiteral("lblLink"));
+        Shape1 = new TShape(this);
+        Shape1->setObjectName(QStringLiteral("Shape1"));
+        edtCode = new QLineEdit(this);
+        edtCode->setObjectName(QStringLiteral("edtCode"));
+        connectHandlers(this);
+    }
+    TStringGrid* StringGrid1;
+    TRadioGroup* rdoGrpKind;
+    TMouseLabel* lblLink;
+    TShape* Shape1;
+    QLineEdit* edtCode;
+    std::vector<int> downs;
+    QString pressed;
+    int kindClicks = 0, enters = 0, clicks = 0, moves = 0, drawn = 0, edits = 0;
+    QString lastEdit;
+
+public slots:
+    // A key swallowed here never reaches the grid's own handling.
+    void StringGrid1KeyDown(int& key, vcl::ShiftState) {
+        downs.push_back(key);
+        if (key == VK_DOWN) key = 0;
+    }
+    void StringGrid1KeyPress(char32_t& key) {
+        pressed += QString::fromUcs4(&key, 1);
+        if (key == U'x') key = 0;
+    }
+    void StringGrid1SelectCell(int col, int, bool& canSelect) { canSelect = col != 2; }
+    // The handler takes the leading arguments only.
+    void StringGrid1DrawCell(QPainter&, int, int) { ++drawn; }
+    void StringGrid1SetEditText(int col, int row, const QString& value) {
+        ++edits;
+        lastEdit = QStringLiteral("%1,%2=%3").arg(col).arg(row).arg(value);
+    }
+    void rdoGrpKindClick() { ++kindClicks; }
+    void lblLinkMouseEnter() { ++enters; }
+    void lblLinkClick() { ++clicks; }
+    void Shape1MouseMove() { ++moves; }
+    void edtCodeKeyPress(char32_t& key) {
+        if (key < U'0' || key > U'9') key = 0;
+    }
+};
+
+// Handlers named by the rule whose parameters do not fit their event.
+class TfrmMisfit : public QWidget {
+    Q_OBJECT
+public:
+    TfrmMisfit() {
+        auto* g = new TStringGrid(this);
+        g->setObjectName(QStringLiteral("StringGrid1"));
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("edtY"));
+    }
+public slots:
+    void StringGrid1KeyDown(int key) { (void)key; }
+    void StringGrid1SelectCell(int col, int row) { (void)col, (void)row; }
+    void edtYKeyPress(int& key) { (void)key; }
 };
 
 namespace {
@@ -145,6 +228,68 @@ TEST(Forms, DesignFontsMapToTheInstalledFonts) {
     const QFontMetrics fm(designFont(QStringLiteral("宋体"), 16));
     EXPECT_EQ(fm.horizontalAdvance(QStringLiteral(" ")), fm.horizontalAdvance(QStringLiteral("W")));
     EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("i")), fm.horizontalAdvance(QStringLiteral("W")));
+}
+
+TEST(Forms, GridsRadioGroupsMouseControlsAndFieldsReachTheirHandlersByName) {
+    ensureApplication();
+    TfrmWired w;
+    showActive(w);
+    TStringGrid* g = w.StringGrid1;
+    g->setFocus();
+    ASSERT_TRUE(g->setCurrent(1, 1));
+    sendVirtualKey(g, VK_DOWN);  // swallowed by the handler: the current row stays
+    EXPECT_EQ(w.downs, std::vector<int>{VK_DOWN});
+    EXPECT_EQ(g->row(), 1);
+    EXPECT_FALSE(g->setCurrent(2, 1));  // vetoed by the select handler
+    EXPECT_EQ(g->col(), 1);
+    typeText(g, QStringLiteral("7x8"));  // x is swallowed, the rest is typed
+    EXPECT_EQ(w.pressed, QStringLiteral("7x8"));
+    EXPECT_EQ(g->cell(1, 1), "78");
+    EXPECT_EQ(w.lastEdit, QStringLiteral("1,1=78"));
+    g->repaint();
+    EXPECT_GT(w.drawn, 0);
+
+    w.rdoGrpKind->setItemIndex(1, true);
+    w.rdoGrpKind->button(0)->click();
+    EXPECT_EQ(w.kindClicks, 2);
+    sendHover(w.lblLink, true);
+    EXPECT_EQ(w.enters, 1);
+    QTest::mouseClick(w.lblLink, Qt::LeftButton);
+    EXPECT_EQ(w.clicks, 1);
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w.Shape1->mapToGlobal(QPointF(2, 2)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w.Shape1, &move);
+    EXPECT_EQ(w.moves, 1);
+    w.edtCode->setFocus();
+    typeText(w.edtCode, QStringLiteral("a1b2"));
+    EXPECT_EQ(w.edtCode->text(), QStringLiteral("12"));
+
+    // A second call wires nothing twice; an event set by code keeps its handler.
+    connectHandlers(&w);
+    w.rdoGrpKind->setItemIndex(0, true);
+    EXPECT_EQ(w.kindClicks, 3);
+    int own = 0;
+    auto* later = new TStringGrid(&w);
+    later->setObjectName(QStringLiteral("StringGrid1b"));
+    later->onClick = [&own] { ++own; };
+    connectHandlers(&w);
+    later->onClick();
+    EXPECT_EQ(own, 1);
+    EXPECT_TRUE(handlerSignatureErrors(&w).isEmpty());
+}
+
+TEST(Forms, HandlersThatDoNotFitTheirEventAreNamedAndLeftUnconnected) {
+    ensureApplication();
+    TfrmMisfit w;
+    connectHandlers(&w);
+    auto* g = control<TStringGrid>(&w, QStringLiteral("StringGrid1"));
+    EXPECT_FALSE(g->onKeyDown);
+    EXPECT_FALSE(g->onSelectCell);
+    EXPECT_FALSE(hasOnKeyPress(control<QLineEdit>(&w, QStringLiteral("edtY"))));
+    const QStringList errors = handlerSignatureErrors(&w);
+    EXPECT_EQ(errors.size(), 3) << errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("StringGrid1KeyDown: (int&, vcl::ShiftState)")));
+    EXPECT_TRUE(errors.contains(QStringLiteral("edtYKeyPress: (char32_t&)")));
 }
 
 class HoverProbe : public QWidget {

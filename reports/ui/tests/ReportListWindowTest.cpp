@@ -90,7 +90,7 @@ TEST_F(ReportListWindow, TheEqualsKeyOpensTheCalculator) {
     w.ListBox1->setFocus();
     QTest::keyClick(w.ListBox1, Qt::Key_Equal);
     ASSERT_NE(frmCalc, nullptr);
-    EXPECT_EQ(CalcMode, 3);
+    EXPECT_EQ(CalcMode, CalcMode::NoSending);
     EXPECT_EQ(frmCalc->parent(), &w);
     w.close();
     w.FormClose();

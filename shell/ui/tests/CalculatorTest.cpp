@@ -29,7 +29,7 @@ class Calculator : public LauncherFolder {
 protected:
     void SetUp() override {
         LauncherFolder::SetUp();
-        CalcMode = 0;
+        CalcMode = CalcMode::VoucherCell;
         CalcSent = 0;
         CalcResult.clear();
         CalcError.clear();
@@ -115,12 +115,12 @@ TEST_F(Calculator, ExpressionsLettersAndTheRefusalToSendAnInvalidTotal) {
 
 TEST_F(Calculator, OutputWindowsCannotSend) {
     calc->close();
-    CalcMode = 3;
+    CalcMode = CalcMode::NoSending;
     calc->show();
     EXPECT_FALSE(calc->btnSend->isVisible());
     EXPECT_EQ(calc->mem_sm->toPlainText().split(QLatin1Char('\n')).size(), 15);
     EXPECT_FALSE(calc->mem_sm->toPlainText().contains(QStringLiteral("3)Alt+S")));
-    CalcMode = 0;
+    CalcMode = CalcMode::VoucherCell;
     calc->close();
     calc->show();
     EXPECT_TRUE(calc->btnSend->isVisible());

@@ -13,8 +13,8 @@
 #include "core/ui/MyFit2Screen.h"
 #include "core/ui/MyIme.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "shell/ui/MyParams.h"
-#include "shell/ui/TRadioGroup.h"
 #include "shell/ui/WindowServices.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "ShellWindowFixture.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "shell/AuxSubjectUse.h"
 #include "shell/ui/MyPzSr_addFzkm.h"
-#include "shell/ui/TRadioGroup.h"
 
 namespace {
 

@@ -273,8 +273,8 @@ TEST_F(PzSr2Dialog, TheCounterpartyIsAUnitPickedByF5) {
 TEST_F(PzSr2Dialog, TheCalculatorFillsQuantityOrAmountAndTheMemoToggles) {
     LineDataValues back = run(stock(), [](TfrmPzSr2& w) {
         for (const auto& [field, mode, expected] :
-             {std::tuple{w.edtSL, 1, QStringLiteral("0.3333")},
-              std::tuple{w.edtJE, 2, QStringLiteral("0.33")}}) {
+             {std::tuple{w.edtSL, CalcMode::LineQuantity, QStringLiteral("0.3333")},
+              std::tuple{w.edtJE, CalcMode::LineAmount, QStringLiteral("0.33")}}) {
             onModal([](QWidget* calc) {
                 auto* g = vcl::control<vcl::TStringGrid>(calc, QStringLiteral("StringGrid1"));
                 g->setEditText(1, 1, QStringLiteral("1/3"));
@@ -282,7 +282,7 @@ TEST_F(PzSr2Dialog, TheCalculatorFillsQuantityOrAmountAndTheMemoToggles) {
             });
             field->setFocus();
             vcl::typeText(field, QStringLiteral("="));
-            EXPECT_EQ(text(field), expected) << mode;
+            EXPECT_EQ(text(field), expected) << int(mode);
             EXPECT_EQ(CalcMode, mode);
             EXPECT_EQ(CalcPzh, 3);
             EXPECT_EQ(CalcRow, 2);

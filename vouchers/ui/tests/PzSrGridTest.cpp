@@ -428,7 +428,7 @@ TEST_F(PzSrGrid, TheCalculatorSendsIntoTheCellAndKeepsItsLinesForTheSameLine) {
     vcl::typeText(w.StringGrid1, QStringLiteral("="));
     EXPECT_EQ(cells(w, 1, {4, 5, 15, 16, 19}), (Texts{"0.33", "0", "0", "0", "*"}));
     EXPECT_EQ(w.Panel3->text(), QStringLiteral("        0.33"));
-    EXPECT_EQ(CalcMode, 0);
+    EXPECT_EQ(CalcMode, CalcMode::VoucherCell);
     // The same line again finds its lines; another line starts empty.
     std::string kept;
     onModal([&](QWidget* calc) {

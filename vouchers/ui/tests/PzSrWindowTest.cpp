@@ -8,10 +8,10 @@
 #include "VoucherWindowFixture.h"
 #include "core/IniKeys.h"
 #include "core/ui/MyFit2Screen.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/UpDown.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyZt_search.h"
-#include "shell/ui/TRadioGroup.h"
 #include "vouchers/ui/MyPzSr_2pzhs_chg.h"
 #include "vouchers/ui/VoucherWindows.h"
 

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "VoucherWindowFixture.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "platform/workbook/Workbook.h"
-#include "shell/ui/TRadioGroup.h"
 #include "vouchers/ExchangeRates.h"
 #include "vouchers/SheetAreaLines.h"
 #include "vouchers/VoucherFetch.h"

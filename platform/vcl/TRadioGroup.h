@@ -11,6 +11,7 @@ class QButtonGroup;
 class QRadioButton;
 
 class TRadioGroup : public QGroupBox {
+    Q_OBJECT
 public:
     explicit TRadioGroup(const QString& caption, QWidget* parent = nullptr);
     // Replaces the items (none selected), placed row by row in Columns columns.

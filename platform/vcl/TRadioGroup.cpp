@@ -1,4 +1,4 @@
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QRadioButton>
