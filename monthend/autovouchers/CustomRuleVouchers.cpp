@@ -139,6 +139,7 @@ int GenerateCustomVoucher(AutoVoucherRun& Window, const std::vector<RuleLine>& R
         Window.Log("　　[" + Zy0 + "] 错误，没有自动生成，");
         Window.Log("　　请到[基础设置－－期末自动生成凭证设置]去检查。");
         Window.Log("");
+        ++Window.FailedRules;
         return LastPzh;
     }
     if (!written) {

@@ -142,6 +142,7 @@ int GenerateTaxVoucher(AutoVoucherRun& Window, const std::vector<TaxRuleEntry>& 
         Window.Log("　　[" + Zy0 + "] 生成后出错！");
         Window.Log("　　请到[基础设置－－期末自动生成凭证设置]去检查。");
         Window.Log("");
+        ++Window.FailedRules;
         return LastPzh;
     }
     return written ? pzh : LastPzh;
