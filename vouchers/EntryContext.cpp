@@ -3,6 +3,7 @@
 #include "core/IniDefaults.h"
 #include "core/IniKeys.h"
 #include "core/MyIniFile.h"
+#include "platform/base/Log.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
 #include "vouchers/VoucherData.h"
@@ -22,7 +23,8 @@ OpenSet OpenSetFromRow(db::RecordSet& row, const std::string& selectorText) {
     // An older registry without the column reads as an ordinary set.
     try {
         s.zdLX = int(row.FieldByName("zdLX").AsInteger());
-    } catch (const db::Error&) {
+    } catch (const db::Error& e) {
+        LogPassedOver(lcDb(), std::string("the set is read as an ordinary one: ") + e.what());
         s.zdLX = 0;
     }
     return s;
