@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     Host host;
     for (int r = 0; r < runs; ++r) {
         const auto t0 = Clock::now();
-        if (!ProcessPeriodEndMonth(host, {})) {
+        if (ProcessPeriodEndMonth(host, {}) == MonthOutcome::RolledBack) {
             std::fprintf(stderr, "bench_period_end: the month failed\n");
             for (const auto& e : host.errors) std::fprintf(stderr, "%s\n", e.c_str());
             return 1;

@@ -312,8 +312,10 @@ bool ExecSqlBatch(const std::string& DbName, const std::vector<std::string>& Sql
             conn->Db().exec(sql);
         }
         transaction.commit();
-    } catch (const std::exception&) {
-        ok = false;  // the transaction has rolled everything back
+    } catch (const std::exception& e) {
+        // The transaction has rolled everything back; the caller's text is all the user sees.
+        LogPassedOver(lcDb(), "batch on " + DbName + " rolled back: " + e.what());
+        ok = false;
     }
     if (ok && !SuccessMsg.empty()) ShowMsg(SuccessMsg);
     if (!ok && !FailMsg.empty()) ShowMsg(FailMsg);

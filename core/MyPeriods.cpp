@@ -73,13 +73,14 @@ int ChildCodeLength(std::string_view rule, int level) {
     return sum;
 }
 
-int MaxAccountCodeLength(const std::string& DbName, int Default) {
+std::optional<int> MaxAccountCodeLength(const std::string& DbName, int Default) {
     DbQuery query;
     struct Closer {
         DbQuery& q;
         ~Closer() { CloseDbQuery(q, true); }
     } closer{query};
-    OpenDbQuery(query, DbName, "SELECT max(len([dm])) AS maxLen FROM kjkmGL");
+    if (!OpenDbQuery(query, DbName, "SELECT max(len([dm])) AS maxLen FROM kjkmGL"))
+        return std::nullopt;
     if (query->RecordCount() > 0) {
         const int64_t longest = query->FieldByName("maxLen").AsInteger();
         if (longest > 0) return static_cast<int>(longest);

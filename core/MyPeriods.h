@@ -1,7 +1,9 @@
 #pragma once
 // Periods, coding rules, account attributes and the price check: small rules that
 // voucher entry, the books, period end and the data check must apply identically.
-// No routine keeps state or shows a message; only MaxAccountCodeLength reads a database.
+// No routine keeps state; only MaxAccountCodeLength reads a database, and shows the
+// database's message when it cannot.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,8 +30,8 @@ int CodeLevelByRule(std::string_view rule, std::string_view code);
 int ChildCodeLength(std::string_view rule, int level);
 
 // Longest account code of the account-set database DbName; Default when it has no account.
-// A database that cannot be opened shows the layer's message and raises its error.
-int MaxAccountCodeLength(const std::string& DbName, int Default);
+// None when the database cannot be read (the layer's message shown).
+std::optional<int> MaxAccountCodeLength(const std::string& DbName, int Default);
 
 // Account attributes (kjkmGL.sx, pzGL.kjsx) and the auxiliary categories (fzkmGL.bh)
 // that serve them.

@@ -111,12 +111,14 @@ bool mayWrite(const std::string& path) {
     return AskYesNo("文件已经存在：\n\n" + path + "\n\n要用这次导出的内容替换它吗？");
 }
 
-void saveExport(wb::Workbook& book, const std::string& path) {
+// False after the message that says why the file was not written.
+bool saveExport(wb::Workbook& book, const std::string& path) {
     try {
         book.saveAs(path);
+        return true;
     } catch (const wb::WorkbookError& e) {
         ShowMsg(std::string(ExportFailedMessage) + "\n\n" + e.what());
-        throw;
+        return false;
     }
 }
 
@@ -334,11 +336,7 @@ void ExportGridToXls(IStringGrid& grid, const std::string& title, const std::str
         ShowMsg(ExportFailedMessage);
         return;
     }
-    try {
-        saveExport(*book, path);
-    } catch (const wb::WorkbookError&) {
-        return;
-    }
+    if (!saveExport(*book, path)) return;
     ShowMsg(ExportDoneMessage);
 }
 
@@ -373,11 +371,7 @@ void ExportDbGridToXls(IDbGrid& grid, const std::string& title) {
         ShowMsg(ExportFailedMessage);
         return;
     }
-    try {
-        saveExport(*book, path);
-    } catch (const wb::WorkbookError&) {
-        return;
-    }
+    if (!saveExport(*book, path)) return;
     ShowMsg(ExportDoneMessage);
 }
 

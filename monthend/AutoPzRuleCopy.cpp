@@ -5,6 +5,7 @@
 #include "monthend/AutoPzEditorData.h"
 #include "monthend/AutoPzRules.h"
 #include "platform/base/FaultPoint.h"
+#include "platform/base/Log.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
 
@@ -91,6 +92,7 @@ int CopyEntryNumber(std::string_view entry) {
     try {
         return std::stoi(number);
     } catch (const std::exception&) {
+        LogPassedOver(lcCore(), "no rule number in the copy list's entry '" + number + "'");
         return 0;
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/MyRights.h"
+#include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "vouchers/VoucherGridLine.h"
 #include "vouchers/VoucherLoad.h"
@@ -109,7 +110,9 @@ bool DeleteStoredLines(EntryContext& ctx) {
     } catch (const db::Error& e) {
         try {
             q.Requery();
-        } catch (const db::Error&) {
+        } catch (const db::Error& again) {
+            LogPassedOver(lcDb(), std::string("the voucher's lines are closed, not read again: ") +
+                                      again.what());
             CloseDbQuery(ctx.VoucherQuery, true);
         }
         ShowDbError(e.what(), d.path());

@@ -7,6 +7,7 @@
 #include "core/MyPeriods.h"
 #include "core/MyPubStatus.h"
 #include "core/MyRights.h"
+#include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "vouchers/VoucherData.h"
 #include "vouchers/VoucherEntryActions.h"
@@ -196,7 +197,9 @@ bool writeLines(EntryContext& ctx, const Key& key) {
         // The record set shows what the file holds again.
         try {
             q.Requery();
-        } catch (const db::Error&) {
+        } catch (const db::Error& again) {
+            LogPassedOver(lcDb(), std::string("the voucher's lines are closed, not read again: ") +
+                                      again.what());
             CloseDbQuery(ctx.VoucherQuery, true);
         }
         std::string text = e.what();

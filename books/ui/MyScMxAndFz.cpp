@@ -215,11 +215,9 @@ void TfrmScMxAndFz::ResetWindow(Reset kind) {
 
 void TfrmScMxAndFz::AccountSetChosen() {
     if (!Set.IsOpen()) return;
-    try {
-        CodeWidth = std::max(1, MaxAccountCodeLength(Set.dbName, 1));
-    } catch (const db::Error&) {
-        return;  // the database's message has been shown
-    }
+    const std::optional<int> longest = MaxAccountCodeLength(Set.dbName, 1);
+    if (!longest) return;  // the database's message has been shown
+    CodeWidth = std::max(1, *longest);
     if (OpenAccountList(AccountQuery, Set.dbName, AccountList::Leaves)) fillAccountList("");
 }
 

@@ -173,11 +173,9 @@ void TfrmScRjz2::ResetWindow(Reset kind) {
 
 void TfrmScRjz2::AccountSetChosen() {
     if (!Set.IsOpen()) return;
-    try {
-        CodeFieldWidth = MaxAccountCodeLength(Set.dbName, 1) + 2;
-    } catch (const db::Error&) {
-        return;  // the database's message has been shown
-    }
+    const std::optional<int> longest = MaxAccountCodeLength(Set.dbName, 1);
+    if (!longest) return;  // the database's message has been shown
+    CodeFieldWidth = *longest + 2;
     if (!OpenJournalSubjects(SubjectQuery, Set.dbName)) return;
     FillJournalSubjectList();
     if (lstKjdm->count() == 0) ShowMsg(kNoJournalMessage);

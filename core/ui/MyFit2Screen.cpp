@@ -18,6 +18,7 @@
 
 #include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
+#include "platform/base/Log.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/StringGrid.h"
 
@@ -69,6 +70,7 @@ int wholeInt(const std::string& s) {
     try {
         return std::stoi(s);
     } catch (...) {
+        LogPassedOver(lcSettings(), "'" + s + "' is out of range and read as 0");
         return 0;
     }
 }

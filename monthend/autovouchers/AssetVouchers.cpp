@@ -35,6 +35,7 @@ int GenerateDepreciationVoucher(AutoVoucherRun& Window, int Year, int Month, int
         Window.Log("　　启用固定资产功能的完整流程请见：");
         Window.Log("　　[基础设置]－[会计科目设置]界面上的[如何启用固定资产功能？]");
         Window.Log("");
+        ++Window.FailedRules;
         return LastPzh;
     }
     const std::string accumulated = leaves->AsString("dm");
@@ -90,6 +91,7 @@ int GenerateAmortisationVoucher(AutoVoucherRun& Window, int Year, int Month, int
         Window.Log("");
         Window.Log("　　要能够自动摊销或预提，必须对相关的会计科目设置[摊销或预提]属性");
         Window.Log("");
+        ++Window.FailedRules;
         return LastPzh;
     }
     const db::Params period = {"0", "z", Year, Month};

@@ -7,7 +7,8 @@
 // account and kind of the amortisation and accrual items due this month.
 //
 // Refuses: without a leaf account of attribute 13 (depreciation) or 9 (amortisation) the
-// rule writes nothing and says why; a month with nothing due says so.
+// rule writes nothing, says why and counts in the run's FailedRules; a month with nothing
+// due says so.
 #include <string>
 
 #include "monthend/autovouchers/AutoVoucherRun.h"

@@ -20,7 +20,8 @@ class FormulaEngine;
 
 // What a run tells its window: the lines of its log (the memo) and the progress of the
 // steps inside a month (PrgBar2 with its label lblPrg2). Lines beginning "▲" report an
-// error, "△" a hint, "☆" a completed step, "●" a heading.
+// error, "△" a hint, "☆" a completed step, "●" a heading. The marks are for the reader: a
+// run learns of an error from what its steps return, never from the text of its log.
 class PeriodEndOutput {
 public:
     virtual ~PeriodEndOutput() = default;
@@ -45,6 +46,10 @@ public:
     std::string Maker, Auditor, Bookkeeper, Supervisor;
     FormulaEngine* Engine = nullptr;  // prepared for the month; none: formulas give 0
     PeriodEndOutput* Out = nullptr;   // none: nothing is shown
+    // The rules whose voucher a generator refused or took out again, each after its error
+    // block: the generators return the last voucher number, so their failures are counted
+    // here for the month to report.
+    int FailedRules = 0;
 
     void Log(const std::string& line) const;
     void Step() const;

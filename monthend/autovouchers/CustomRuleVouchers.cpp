@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/MyVer.h"
+#include "platform/base/Log.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
 #include "reports/FormulaEngine.h"
@@ -52,7 +53,9 @@ double EvalAutoVoucherFormula(AutoVoucherRun& Window, const std::string& CellTex
             Window.Engine->EvalFormula(formula, value, error);
         if (!error.empty()) value = error;
         if (const std::optional<double> v = num::parse(value)) return *v;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The rule's error block tells the user; the cause is kept here.
+        LogPassedOver(lcCore(), "automatic voucher formula " + text + ": " + e.what());
     }
     Failed = true;
     return 0;
@@ -103,7 +106,8 @@ int GenerateCustomVoucher(AutoVoucherRun& Window, const std::vector<RuleLine>& R
                 dfsl = VerRoundTo(dfsl, 4);
                 jfje = VerRoundTo(jfje, 2);
                 dfje = VerRoundTo(dfje, 2);
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                LogPassedOver(lcCore(), "automatic voucher [" + Zy0 + "]: " + e.what());
                 failed = true;
                 debitTotal = creditTotal = 0;
                 break;
@@ -139,6 +143,7 @@ int GenerateCustomVoucher(AutoVoucherRun& Window, const std::vector<RuleLine>& R
         Window.Log("　　[" + Zy0 + "] 错误，没有自动生成，");
         Window.Log("　　请到[基础设置－－期末自动生成凭证设置]去检查。");
         Window.Log("");
+        ++Window.FailedRules;
         return LastPzh;
     }
     if (!written) {

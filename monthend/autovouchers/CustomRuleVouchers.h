@@ -7,7 +7,8 @@
 //
 // Refuses: a voucher with a cell that cannot be evaluated (a syntax error, an unknown
 // function, a sequence formula, a value that is no number) is taken out again whole and
-// logged as an error; a voucher with nothing to write gives its number back with a hint.
+// logged as an error (counted in the run's FailedRules); a voucher with nothing to write
+// gives its number back with a hint.
 #include <string>
 #include <vector>
 

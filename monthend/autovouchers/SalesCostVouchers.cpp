@@ -58,6 +58,7 @@ int GenerateSalesCostVoucher(AutoVoucherRun& Window, int Year, int Month, int Da
         Window.Log("　　[" + Zy0 + "]所需的成本科目不存在或属性有误，无法结转商品销售成本！");
         Window.Log("　　请到[基础设置－－自动凭证设置]里去检查、修改后再来运行此处。");
         Window.Log("");
+        ++Window.FailedRules;
         return LastPzh;
     }
 

@@ -6,7 +6,8 @@
 // account and credited to the stock account, all in one voucher.
 //
 // Refuses: a cost account missing from the chart or of an attribute other than 0, 3 or 4
-// (an error line, no voucher); goods without any usable price are left out silently.
+// (an error line, no voucher, counted in the run's FailedRules); goods without any usable
+// price are left out silently.
 #include <cstdint>
 #include <string>
 

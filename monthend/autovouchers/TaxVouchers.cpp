@@ -5,6 +5,7 @@
 
 #include "core/MyCommFrms.h"
 #include "core/MyVer.h"
+#include "platform/base/Log.h"
 #include "platform/text/Gbk.h"
 #include "reports/FormulaEngine.h"
 
@@ -133,7 +134,9 @@ int GenerateTaxVoucher(AutoVoucherRun& Window, const std::vector<TaxRuleEntry>& 
                                   e.df_Kjsx, e.df_Kjdm, e.zy1, 0, 0, 0, 0, 0, y, 0);
             written = true;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The rule's error block tells the user; the cause is kept here.
+        LogPassedOver(lcCore(), "tax voucher [" + Zy0 + "]: " + e.what());
         failed = true;
     }
     if (failed) {
@@ -142,6 +145,7 @@ int GenerateTaxVoucher(AutoVoucherRun& Window, const std::vector<TaxRuleEntry>& 
         Window.Log("　　[" + Zy0 + "] 生成后出错！");
         Window.Log("　　请到[基础设置－－期末自动生成凭证设置]去检查。");
         Window.Log("");
+        ++Window.FailedRules;
         return LastPzh;
     }
     return written ? pzh : LastPzh;

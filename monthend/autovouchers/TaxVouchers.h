@@ -6,8 +6,9 @@
 // the sub-entry's calculation mode (a rate, a deduction, progressive brackets) and rounded
 // as the sub-entry says.
 //
-// Refuses: an error while the entries are computed takes the rule's voucher out again and
-// logs it; entries left out (condition false, amount 0, an account missing) leave no trace.
+// Refuses: an error while the entries are computed takes the rule's voucher out again, logs
+// it and counts in the run's FailedRules; entries left out (condition false, amount 0, an
+// account missing) leave no trace.
 #include <string>
 #include <vector>
 

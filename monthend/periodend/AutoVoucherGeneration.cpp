@@ -69,6 +69,7 @@ int keepBalancedVouchers(AutoVoucherRun& run, int from, int to, const std::strin
         }
         RemoveAutoVoucher(run, pzh, to);
         --to;
+        ++run.FailedRules;
         run.Log("　▲错误：");
         run.Log("　　[" + zy0 + "] 生成后借贷不平；");
         run.Log("　　请到[基础设置－－期末自动生成凭证设置]去检查。");
@@ -79,7 +80,7 @@ int keepBalancedVouchers(AutoVoucherRun& run, int from, int to, const std::strin
 
 }  // namespace
 
-void GenerateAutoVouchers(PeriodEndHost& Form) {
+bool GenerateAutoVouchers(PeriodEndHost& Form) {
     AutoVoucherRun run = runOf(Form);
     const db::Database& set = run.Set;
     const int Y = PeriodEndYear, M = PeriodEndMonth;
@@ -106,12 +107,15 @@ void GenerateAutoVouchers(PeriodEndHost& Form) {
     set.exec("delete from pzGL where (IsAuto <> 0) and (year = ?) and (month = ?)", {Y, M});
     // The engine reads the month once, without the deleted lines; every line written from
     // here on is folded into it as it is written.
-    if (!PrepareFormulaContext(Form, false))
-        throw std::runtime_error("the formula data of the month could not be read");
+    const bool ready = PrepareFormulaContext(Form, false);
+    // The monetary accounts are read before the data: their block stands either way.
+    const bool monetary = !MonetaryAccounts.empty();
+    if (!monetary) ReportMissingMonetaryAccounts(Form);
+    if (!ready) throw std::runtime_error("the formula data of the month could not be read");
     Form.InnerStep();
     if (noAutoVouchers) {
         Form.InnerFull();
-        return;
+        return monetary;
     }
 
     std::vector<AutoPzRuleRecord> rules;
@@ -134,7 +138,7 @@ void GenerateAutoVouchers(PeriodEndHost& Form) {
         Form.LogLine("　　说明：可以不必定义，而在需要时手工输入。");
         Form.LogLine("　　　　　而如果定义了，则会在此处自动生成。");
         Form.InnerFull();
-        return;
+        return monetary;
     }
 
     const int day = run.Day;
@@ -214,4 +218,5 @@ void GenerateAutoVouchers(PeriodEndHost& Form) {
         Form.InnerStep();
     }
     Form.InnerFull();
+    return monetary && run.FailedRules == 0;
 }

@@ -9,9 +9,11 @@
 // differ is taken out again, its number given back, and the "生成后借贷不平" block logged.
 // What the walk skips is logged as hints.
 //
-// Refuses nothing itself: a database failure (db::Error) or any other exception of a rule
-// reaches the caller, which rolls the month back; the caller runs this inside the month's
-// transaction.
+// Returns false when the month's vouchers stand but something is wrong with them: a rule
+// was refused or a voucher taken out again (each with its error block), or the set has no
+// monetary accounts, so its cash-flow formulas counted 0 (the block that says so).
+// A database failure (db::Error) or any other exception of a rule reaches the caller, which
+// rolls the month back; the caller runs this inside the month's transaction.
 #include "monthend/periodend/PeriodEndState.h"
 
-void GenerateAutoVouchers(PeriodEndHost& Form);
+bool GenerateAutoVouchers(PeriodEndHost& Form);

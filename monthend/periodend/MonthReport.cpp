@@ -38,34 +38,35 @@ void reportFailed(PeriodEndHost& form, const std::string& cause) {
 
 }  // namespace
 
-void GenerateMonthReport(PeriodEndHost& Form) {
+bool GenerateMonthReport(PeriodEndHost& Form) {
     FormulaEngine& engine = PeriodEndEngine();
     std::unique_ptr<wb::Workbook> book;
+    bool filled = false;
     try {
         book = wb::Workbook::open(ReportDefPath);
-        bool filled = false;
         for (int s = 1; s <= book->sheetCount() && !filled; ++s)
             filled = book->sheet(s).usedRowCount() >= 3 && book->sheet(s).usedColumnCount() >= 3;
         if (!filled) ReportMissingReportDefinition(Form, true);
     } catch (const std::exception& e) {
         engine.Free();
         reportFailed(Form, e.what());
-        return;
+        return false;
     }
     ScanProgress progress(Form);
     std::string error;
     switch (
         ScanReportSheets(engine, *book, ScanSheets::All, &progress, error, PeriodEndReportPath)) {
         case ScanResult::Done:
-            break;
+            return filled;
         case ScanResult::SaveFailed:
             Form.LogLine("　▲错误：报表文件[" + PeriodEndReportPath + "]");
             Form.LogLine("　　处理方法：");
             Form.LogLine("　　请先手工关闭所有的 Excel 文件再运行这里。");
             LogPassedOver(lcFiles(), "writing " + PeriodEndReportPath + ": " + error);
-            break;
+            return false;
         case ScanResult::Failed:
             reportFailed(Form, error);
-            break;
+            return false;
     }
+    return false;
 }

@@ -8,6 +8,7 @@
 // Refuses: a definition that cannot be read or a scan that fails logs the error block and
 // takes away the month's report of an earlier run, so no outdated figures stand under the
 // month's name; a report file that cannot be written logs its block and stays as it was.
+// False after any of these blocks, and after the one about a blank definition.
 #include "monthend/periodend/PeriodEndState.h"
 
-void GenerateMonthReport(PeriodEndHost& Form);
+bool GenerateMonthReport(PeriodEndHost& Form);

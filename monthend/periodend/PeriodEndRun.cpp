@@ -30,34 +30,6 @@ namespace {
 
 std::string text(int v) { return std::to_string(v); }
 
-// The window, with a note of whether an error line went into the log.
-class WatchedHost : public PeriodEndHost {
-public:
-    explicit WatchedHost(PeriodEndHost& inner) : inner_(inner) {}
-    bool sawError() const { return sawError_; }
-    void LogLine(const std::string& line) override {
-        if (line.find("▲") != std::string::npos) sawError_ = true;
-        inner_.LogLine(line);
-    }
-    void InnerRange(int max) override { inner_.InnerRange(max); }
-    void InnerStep() override { inner_.InnerStep(); }
-    void InnerFull() override { inner_.InnerFull(); }
-    void InnerLabel(const std::string& t) override { inner_.InnerLabel(t); }
-    void ClearLog() override { inner_.ClearLog(); }
-    void OuterRange(int max) override { inner_.OuterRange(max); }
-    void OuterStep() override { inner_.OuterStep(); }
-    void OuterFull() override { inner_.OuterFull(); }
-    void Yield() override { inner_.Yield(); }
-    std::optional<std::string> AskPassword(const std::string& title,
-                                           const std::string& prompt) override {
-        return inner_.AskPassword(title, prompt);
-    }
-
-private:
-    PeriodEndHost& inner_;
-    bool sawError_ = false;
-};
-
 void lines(PeriodEndOutput& out, std::initializer_list<std::string> texts) {
     for (const std::string& t : texts) out.LogLine(t);
 }
@@ -118,35 +90,42 @@ void ReportMissingReportDefinition(PeriodEndOutput& Form, bool Blank) {
                  "　　进入[基础设置－报表设计]、点击[从别处导入]，", "　　这样即可恢复它。", ""});
 }
 
-bool CheckPeriodEndRange(PeriodEndHost& Form, bool MultiMonth) {
+void ReportMissingMonetaryAccounts(PeriodEndOutput& Form) {
+    lines(Form, {"　▲错误：", "　　你没有选择货币性代码(即现金/银行存款等科目)",
+                 "　　这样无法生成现金流量报表。", "　　若有类似[流入/流出]公式则以零替代。", "",
+                 "　　处理方法：", "　　在[基础设置]－[会计科目设置]中，",
+                 "　　将现金、银行存款等科目的货币属性设为：是。"});
+}
+
+RangeCheck CheckPeriodEndRange(PeriodEndHost& Form, bool MultiMonth) {
     const std::string L = MultiMonth ? "年月(指开始年月)" : "年月";
     if (PeriodEndDbName.empty()) {
         lines(Form,
               {"", "　▲严重错误：账套没有对应的数据库！", "　　处理方法：（严重！无法处理）！"});
-        return false;
+        return RangeCheck::Refused;
     }
     if (!AccountSetDbExists(PeriodEndDbName, false)) {
         lines(Form,
               {"", "　▲严重错误：账套对应的数据库不存在！", "　　处理方法：（严重！无法处理）！"});
-        return false;
+        return RangeCheck::Refused;
     }
     if (RangeEndYear - RangeStartYear > 3) {
         lines(Form, {"", "　▲错误：", "　　一次性处理最多不能超过 3 年！", "", "　　处理方法：",
                      "　　请重新输入右侧的起止年月，然后再处理。"});
-        return false;
+        return RangeCheck::Refused;
     }
     if (ComparePeriods(RangeStartYear, RangeStartMonth, RangeEndYear, RangeEndMonth, false) < 0) {
         lines(Form,
               {"", "　▲错误：", "　　你所输入的终止年月不能早于起始年月！", "　　本次没有处理！",
                "", "　　处理方法：", "　　请重新正确输入右侧的年月，然后再处理。"});
-        return false;
+        return RangeCheck::Refused;
     }
     if (ComparePeriods(PeriodEndBeginYear, PeriodEndBeginMonth, RangeStartYear, RangeStartMonth,
                        false) < 0) {
         lines(Form, {"", "　▲错误：", "　　你所输入的" + L + "不能早于该账套的启用年月！",
                      "　　早于启用年月就无法处理，所以本次没有处理！", "", "　　处理方法：",
                      "　　请重新正确输入右侧的年月，然后再处理。"});
-        return false;
+        return RangeCheck::Refused;
     }
     if (RangeStartYear < PeriodEndBookYear && (PeriodEndBookMonth >= 6 || RangeStartMonth <= 6)) {
         const std::optional<std::string> typed = Form.AskPassword(
@@ -155,12 +134,12 @@ bool CheckPeriodEndRange(PeriodEndHost& Form, bool MultiMonth) {
             "请输入你进入本软件时在【操作员登录】界面的密码（是密码，不是代号！）：\r");
         if (!typed) {
             lines(Form, {"", "　△提示：本次没有处理！", ""});
-            return false;
+            return RangeCheck::Declined;
         }
         if (!VerifyLoggedInOperator(FirstChars(*typed, 10))) {
             lines(Form, {"", "　△提示：要求确认的密码不符，没有处理！", ""});
             ShowMsg("密码不符，没有处理！");
-            return false;
+            return RangeCheck::Declined;
         }
     }
     if (ComparePeriods(PeriodEndBookYear, PeriodEndBookMonth, RangeStartYear, RangeStartMonth,
@@ -171,11 +150,9 @@ bool CheckPeriodEndRange(PeriodEndHost& Form, bool MultiMonth) {
                      "　　输入的" + L + "不能晚于本账套的记账年月，即：" + book,
                      "　　若要处理更晚的年月，必须从：" + book + "　开始处理，",
                      "　　逐月处理到需要的年、月；不能跳月份处理！"});
-        return false;
+        return RangeCheck::Refused;
     }
-    std::error_code ec;
-    if (!std::filesystem::exists(ReportDefPath, ec)) ReportMissingReportDefinition(Form, false);
-    return true;
+    return RangeCheck::Passed;
 }
 
 bool PrepareFormulaContext(PeriodEndHost& Form, bool RefreshOnly) {
@@ -203,11 +180,6 @@ bool PrepareFormulaContext(PeriodEndHost& Form, bool RefreshOnly) {
     context.MonetaryAccounts = MonetaryAccounts;
     Form.InnerStep();
     const bool ok = engine.Prepare(context);
-    if (MonetaryAccounts.empty())
-        lines(Form, {"　▲错误：", "　　你没有选择货币性代码(即现金/银行存款等科目)",
-                     "　　这样无法生成现金流量报表。", "　　若有类似[流入/流出]公式则以零替代。",
-                     "", "　　处理方法：", "　　在[基础设置]－[会计科目设置]中，",
-                     "　　将现金、银行存款等科目的货币属性设为：是。"});
     Form.InnerFull();
     return ok;
 }
@@ -218,18 +190,19 @@ bool RenumberAfterPeriodEnd(PeriodEndHost& Form) {
     return true;
 }
 
-bool ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& Choices) {
+MonthOutcome ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& Choices) {
     if (!PeriodEndDemoMode) Form.Yield();
     PeriodEndReportPath = MonthReportPath(PeriodEndSetId, PeriodEndYear, PeriodEndMonth);
     MonthReportName = std::filesystem::path(PeriodEndReportPath).filename().string();
     if (RangeStartYear != RangeEndYear || RangeStartMonth != RangeEndMonth)
         lines(Form, {"", "----------" + PeriodEndYearText + "年" + PeriodEndMonthText + "月", ""});
 
-    bool nextYear = false;
+    bool nextYear = false, clean = true;
     try {
         const db::Database set(ResolveDbPath(PeriodEndDbName));
         db::BatchScope month(set);
-        GenerateAutoVouchers(Form);
+        clean = GenerateAutoVouchers(Form);
+        // Renumbering's false only says there was no gap to close; a failed write raises.
         if (Choices.renumber) RenumberAfterPeriodEnd(Form);
         if (PeriodEndZdLX == 1 && BudgetNumberingOfMonth)
             BudgetNumberingOfMonth(PeriodEndDbName, PeriodEndYearText, PeriodEndMonthText, false);
@@ -249,21 +222,21 @@ bool ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& Choices)
             lines(Form, {"　▲错误：期末结转数据没有正确生成。", "", "　　处理方法：",
                          "　　先去[日常业务]－[凭证检查]处进行检查，再运行本处。"});
         lines(Form, {"　　（" + std::string(e.what()) + "）", ""});
-        return false;
+        return MonthOutcome::RolledBack;
     }
 
     std::error_code ec;
     if (Choices.noReport) {
         std::filesystem::remove(PeriodEndReportPath, ec);
     } else if (std::filesystem::exists(ReportDefPath, ec)) {
-        GenerateMonthReport(Form);
+        if (!GenerateMonthReport(Form)) clean = false;
     }
     PeriodEndEngine().Free();
     Form.Yield();
-    return true;
+    return clean ? MonthOutcome::Done : MonthOutcome::DoneWithErrors;
 }
 
-PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& Host) {
+PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& Form) {
     RunStartTime = std::chrono::system_clock::now();
     if (Request.sets.empty()) {
         ShowMsg("请勾选账套，可以多选。");
@@ -291,10 +264,13 @@ PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& Hos
             return PeriodEndResult::Refused;
         }
 
-    WatchedHost Form(Host);
+    // Whether any set met a failure: a refused range, a month with an error block or rolled
+    // back, a bookkeeping month that could not be written.
+    bool errors = false;
     Form.ClearLog();
     Form.OuterRange(int(Request.sets.size()));
     for (const PeriodEndSetChoice& choice : Request.sets) {
+        // Gone since the list was filled, or unreadable (the database's message shown).
         const std::optional<AccountSetRecord> record = ReadAccountSet(choice.id);
         if (!record) continue;
         readSet(*record);
@@ -302,26 +278,43 @@ PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& Hos
                            PeriodEndBookMonth, false) < 0) {
             PeriodEndBookYear = PeriodEndBeginYear;
             PeriodEndBookMonth = PeriodEndBeginMonth;
-            writeBookMonth(PeriodEndSetId, PeriodEndBookYear, PeriodEndBookMonth);
+            if (!writeBookMonth(PeriodEndSetId, PeriodEndBookYear, PeriodEndBookMonth))
+                errors = true;
         }
         ReportDefName = WorkbookFileName(ReportDefinitionName(PeriodEndSetId));
         ReportDefPath = ReportDefinitionPath(PeriodEndSetId);
         lines(Form, {"", "●账套之：" + PeriodEndSetName});
-        if (!CheckPeriodEndRange(Form, multi)) continue;
+        const RangeCheck range = CheckPeriodEndRange(Form, multi);
+        if (range != RangeCheck::Passed) {
+            if (range == RangeCheck::Refused) errors = true;
+            continue;
+        }
+        std::error_code ec;
+        if (!std::filesystem::exists(ReportDefPath, ec)) {
+            ReportMissingReportDefinition(Form, false);
+            errors = true;
+        }
 
         // The months of the range, year by year.
         std::optional<std::pair<int, int>> failedAt;
         for (int y = RangeStartYear; y <= RangeEndYear && !failedAt; ++y) {
             const int first = y == RangeStartYear ? RangeStartMonth : 1;
             const int last = y == RangeEndYear ? RangeEndMonth : 12;
-            for (int m = first; m <= last; ++m) {
+            for (int m = first; m <= last && !failedAt; ++m) {
                 PeriodEndYear = y;
                 PeriodEndMonth = m;
                 PeriodEndYearText = text(y);
                 PeriodEndMonthText = text(m);
-                if (!ProcessPeriodEndMonth(Form, Request.choices)) {
-                    failedAt = {y, m};
-                    break;
+                switch (ProcessPeriodEndMonth(Form, Request.choices)) {
+                    case MonthOutcome::Done:
+                        break;
+                    case MonthOutcome::DoneWithErrors:
+                        errors = true;
+                        break;
+                    case MonthOutcome::RolledBack:
+                        errors = true;
+                        failedAt = {y, m};
+                        break;
                 }
             }
         }
@@ -329,7 +322,7 @@ PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& Hos
         if (!failedAt && !Request.choices.stayInMonth) {
             if (++newMonth > 12) newMonth = 1, ++newYear;
         }
-        writeBookMonth(PeriodEndSetId, newYear, newMonth);
+        if (!writeBookMonth(PeriodEndSetId, newYear, newMonth)) errors = true;
         Form.OuterStep();
         Form.Yield();
     }
@@ -348,7 +341,6 @@ PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& Hos
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(RunEndTime - RunStartTime).count();
     lines(Form, {"", "---------- 本次处理共耗时：" + std::to_string(seconds) + " 秒 ----------"});
-    const bool errors = Form.sawError();
     ShowMsg(errors ? PeriodEndDoneErrorsText : PeriodEndDoneText);
     return errors ? PeriodEndResult::DoneWithErrors : PeriodEndResult::Done;
 }

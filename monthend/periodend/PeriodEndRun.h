@@ -5,7 +5,8 @@
 // government-accounting sets numbered, December's next-year opening balances written, the
 // month's report filled or its old report deleted) and the set's bookkeeping month moved on.
 // Everything the run has to say goes into the window's log; only a few refusals are message
-// boxes.
+// boxes. The run's result comes from what its checks and steps return; the log is for the
+// user to read, and its "▲" lines are never searched.
 //
 // Promises: a month's writes (the old automatic lines deleted, each rule's voucher, the
 // renumbering, the budget numbers, December's next-year rows) are one transaction. A failure
@@ -43,22 +44,37 @@ struct PeriodEndRequest {
 enum class PeriodEndResult {
     Refused,         // nothing ticked, a field out of range, a right missing: a box said so
     Done,            // "期末处理已经完成，请看界面上的说明。" has been shown
-    DoneWithErrors,  // the log holds a "▲" line; the closing message says so
+    DoneWithErrors,  // a check or step failed (its block in the log); the closing message says so
 };
 
 // btnStartClick's work. The window clears nothing itself: the run clears the log.
 PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& Form);
 
-// The range tests of the set in the state; each refusal writes its block and gives false.
-// MultiMonth names the start "年月(指开始年月)" in the texts.
-bool CheckPeriodEndRange(PeriodEndHost& Form, bool MultiMonth);
+// What the range tests of a set found.
+enum class RangeCheck {
+    Passed,
+    Declined,  // the password asked before early months was not given: a hint, no error
+    Refused,   // a test failed; its "▲" block has been written
+};
+// The range tests of the set in the state; each refusal writes its block. MultiMonth names
+// the start "年月(指开始年月)" in the texts.
+RangeCheck CheckPeriodEndRange(PeriodEndHost& Form, bool MultiMonth);
 // The block about a missing (Blank false) or blank (Blank true) report definition.
 void ReportMissingReportDefinition(PeriodEndOutput& Form, bool Blank);
-// One month of one set (PeriodEndYear/PeriodEndMonth); false when its writes failed and
-// were rolled back.
-bool ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& Choices);
-// Hands the set and month to the formula engine; RefreshOnly reads the data again for the
-// same context. False when the data cannot be read (the database's message shown).
+// The block about a set without monetary accounts, whose cash-flow formulas then count 0.
+void ReportMissingMonetaryAccounts(PeriodEndOutput& Form);
+
+// How a month of a set ended.
+enum class MonthOutcome {
+    Done,
+    DoneWithErrors,  // its writes stand; a step wrote an error block (a rule, the report)
+    RolledBack,      // its writes failed and were rolled back; the set's run ends there
+};
+// One month of one set (PeriodEndYear/PeriodEndMonth).
+MonthOutcome ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& Choices);
+// Hands the set and month to the formula engine (MonetaryAccounts read for it);
+// RefreshOnly reads the data again for the same context. False when the data cannot be read
+// (the database's message shown).
 bool PrepareFormulaContext(PeriodEndHost& Form, bool RefreshOnly);
 // Closes the gaps among the month's voucher numbers; true (and a log line) when it did.
 bool RenumberAfterPeriodEnd(PeriodEndHost& Form);

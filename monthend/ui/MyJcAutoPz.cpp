@@ -325,7 +325,9 @@ void TfrmJcAutoPz::editRule(bool modify) {
         AutoPzRule = ReadRuleRecord(*AutoPzRuleQuery);
         category = AutoPzRule.LB.empty() ? -1 : AutoPzRule.LB[0] - '0';
     }
-    AccountCodeWidth = MaxAccountCodeLength(AutoPzDbName, 1) + 1;
+    const std::optional<int> longest = MaxAccountCodeLength(AutoPzDbName, 1);
+    if (!longest) return;  // the database's message has been shown
+    AccountCodeWidth = *longest + 1;
     RuleEditMode = modify ? 2 : 0;
     RuleNumber = bh;
     RuleCategory = category;

@@ -603,10 +603,13 @@ bool TfrmJcAutoPz_set::SaveTaxRule(bool withEntry) {
             e.condi_p2 = value(edt_6_condi_P2);
         }
     }
+    if (!numbers) {
+        ShowMsg("保存失败！");
+        return false;
+    }
     const int64_t entryId = std::atoll(SelectedTaxEntryId.c_str());
     const int xh = std::max(0, StrGrd_6_mc2->row());
     try {
-        if (!numbers) throw std::invalid_argument("a parameter is no number");
         RuleNumber = ::SaveTaxRule(database(), RuleNumber, CurrentHeader(),
                                    withEntry ? &e : nullptr, entryId, RuleEditMode == 0, xh);
     } catch (const std::exception&) {

@@ -1052,7 +1052,8 @@ bool closeForFileOperation(const std::string& path) {
     try {
         Database::close(path);
         return true;
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        LogPassedOver(lcDb(), "'" + path + "' left alone, it cannot be closed: " + e.what());
         return false;
     }
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/base/Log.h"
 #include "platform/workbook/Model.h"
 
 namespace wb {
@@ -118,7 +119,10 @@ private:
             std::string text = book_.formulaText(s, key.row, *cell);
             if (text.empty()) return std::nullopt;
             return evaluateFormula(text, ctx);
-        } catch (const WorkbookError&) {
+        } catch (const WorkbookError& e) {
+            LogPassedOver(
+                lcWorkbook(),
+                std::string("a formula that cannot be read is left uncomputed: ") + e.what());
             return std::nullopt;
         }
     }

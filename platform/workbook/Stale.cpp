@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "platform/base/Log.h"
 #include "platform/workbook/Model.h"
 
 namespace wb {
@@ -108,7 +109,10 @@ private:
         try {
             std::string text = book_.formulaText(s, key.row, *cell);
             if (!text.empty()) refs = formulaReferences(text);
-        } catch (const WorkbookError&) {
+        } catch (const WorkbookError& e) {
+            LogPassedOver(
+                lcWorkbook(),
+                std::string("a formula that cannot be read counts as stale: ") + e.what());
         }
         if (!refs) return false;
         for (const FormulaRef& ref : *refs) {

@@ -23,6 +23,7 @@
 #include "core/ui/MyFit2Screen.h"
 #include "core/ui/MyIme.h"
 #include "core/ui/MyZtSelect.h"
+#include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Fields.h"
@@ -546,8 +547,9 @@ void TfrmPzSr::takeChosenSet(const std::optional<ChosenAccountSet>& found) {
     if (Select2Query && Select2Query->Active()) {
         try {
             Select2Query->Requery();
-        } catch (const db::Error&) {
+        } catch (const db::Error& e) {
             // The picker reopens its list when it is shown next.
+            LogPassedOver(lcUi(), std::string("the picker's list is not read again: ") + e.what());
         }
     }
     ApplyEntryMode();

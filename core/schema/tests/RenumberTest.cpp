@@ -171,6 +171,7 @@ TEST_F(LongestCodeTest, LongestAccountCodeOrTheDefault) {
     EXPECT_EQ(MaxAccountCodeLength(d.path(), 13), 10);
     RecordingSink sink;
     ScopedMessageSink scoped(sink);
-    EXPECT_THROW(MaxAccountCodeLength((dir_ / "cw404.mdb").string(), 13), db::Error);
-    EXPECT_FALSE(sink.shown.empty());
+    EXPECT_EQ(MaxAccountCodeLength((dir_ / "cw404.mdb").string(), 13), std::nullopt);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_NE(sink.lastText().find("●财务数据所在位置："), std::string::npos) << sink.lastText();
 }

@@ -47,6 +47,7 @@ TEST_F(AssetVouchers, WithoutADepreciationAccountNoNumberIsTaken) {
     AutoVoucherRun& r = run();
     EXPECT_EQ(GenerateDepreciationVoucher(r, 2024, 3, 31, 7, 0, "计提折旧", "0"), 7);
     EXPECT_TRUE(log_.has("　▲[计提折旧]无法生成，因为会计科目属性的设置不符合要求！"));
+    EXPECT_EQ(r.FailedRules, 1);
     EXPECT_EQ(autoLines(), 0);
     // Nothing due yet: a card starting later.
     d_.exec("update kjkmGL set sx = 13 where dm = '1602'");
@@ -54,6 +55,7 @@ TEST_F(AssetVouchers, WithoutADepreciationAccountNoNumberIsTaken) {
     log_.lines.clear();
     EXPECT_EQ(GenerateDepreciationVoucher(r, 2024, 3, 31, 7, 0, "计提折旧", "0"), 7);
     EXPECT_TRUE(log_.has("　△提示：生成的折旧为 0 ，原因请见："));
+    EXPECT_EQ(r.FailedRules, 1) << "a month with nothing due is no failure";
 }
 
 TEST_F(AssetVouchers, AnAmortisationItemGetsAVoucherOfItsOwn) {

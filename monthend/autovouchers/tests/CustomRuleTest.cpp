@@ -46,6 +46,7 @@ TEST_F(GeneratorTest, AFormulaOfTheMonthAndTheBalancingLine) {
                                     2024, 3, 31, 9, 0, "已平"),
               10);
     EXPECT_EQ(voucherLines(10), (Rows{"6602|70|0", "1001|0|70"}));
+    EXPECT_EQ(r.FailedRules, 0);
 }
 
 TEST_F(GeneratorTest, ALaterFormulaCountsTheLinesWrittenBeforeIt) {
@@ -71,28 +72,35 @@ TEST_F(GeneratorTest, AVoucherWithNothingOrAFailingCellIsNotWritten) {
         const char* what;
         std::vector<RuleLine> lines;
         const char* logged;
+        bool failed;  // counted for the month, beside its error block
     };
     const Case cases[] = {
         {"zero cells",
          {cell(1, "6602", "0", ""), cell(2, "1001", "", "?cw(9999,2)")},
-         "　　[规则] 生成后没有数据，故没有生成凭证。"},
+         "　　[规则] 生成后没有数据，故没有生成凭证。",
+         false},
         {"a sequence",
          {cell(1, "6602", "100", ""), cell(2, "1001", "", "?会计科目名称序列(1)")},
-         "　　[规则] 错误，没有自动生成，"},
+         "　　[规则] 错误，没有自动生成，",
+         true},
         {"a syntax error",
          {cell(1, "6602", "?cw(6001,3)", ""), cell(2, "1001", "", "?cw(6001,3")},
-         "　　[规则] 错误，没有自动生成，"},
+         "　　[规则] 错误，没有自动生成，",
+         true},
         {"no number",
          {cell(1, "6602", "?年月()", ""), cell(2, "1001", "", "平衡数")},
-         "　　[规则] 错误，没有自动生成，"},
+         "　　[规则] 错误，没有自动生成，",
+         true},
     };
     AutoVoucherRun& r = run();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log_.lines.clear();
+        const int failedBefore = r.FailedRules;
         EXPECT_EQ(GenerateCustomVoucher(r, c.lines, 2024, 3, 31, 7, 0, "规则"), 7);
         EXPECT_EQ(autoLines(), 0);
         EXPECT_TRUE(log_.has(c.logged));
+        EXPECT_EQ(r.FailedRules - failedBefore, c.failed ? 1 : 0);
         // The engine reads the month as the database holds it.
         EXPECT_DOUBLE_EQ(engine_.CalcCw("6602", "2", "0", "1.11", "1.11"), 0);
     }

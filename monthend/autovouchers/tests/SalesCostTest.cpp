@@ -81,8 +81,10 @@ TEST_F(SalesCost, WithoutStockThePriceComesFromLastMonthOrTheLatestPurchase) {
 TEST_F(SalesCost, NoSalesMeanNothingAndABadCostAccountIsAnError) {
     EXPECT_EQ(generate(), 8);
     EXPECT_TRUE(log_.lines.empty());
+    EXPECT_EQ(run_.FailedRules, 0);
     sell(4);
     EXPECT_EQ(generate(0, 0, "9999"), 8);
     EXPECT_TRUE(log_.has("所需的成本科目不存在或属性有误"));
+    EXPECT_EQ(run_.FailedRules, 1);
     EXPECT_EQ(autoLines(), 0);
 }

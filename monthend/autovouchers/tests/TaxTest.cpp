@@ -117,6 +117,7 @@ TEST_F(GeneratorTest, AnErrorTakesTheRulesVoucherAwayAndLeavesTheOthers) {
     EXPECT_EQ(GenerateTaxVoucher(r, entries, 2024, 3, 31, 9, 0, "出错的税"), 9);
     EXPECT_EQ(autoLines(), 0);
     EXPECT_TRUE(log_.has("　　[出错的税] 生成后出错！"));
+    EXPECT_EQ(r.FailedRules, 1);
 }
 
 TEST_F(GeneratorTest, AnAccountListCountsItsFirstThirtyCodes) {

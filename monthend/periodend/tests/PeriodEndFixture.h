@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@
 #include "platform/workbook/Workbook.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
+
+// A result by its name in a failed expectation.
+inline void PrintTo(PeriodEndResult r, std::ostream* os) {
+    *os << (r == PeriodEndResult::Refused ? "Refused"
+            : r == PeriodEndResult::Done  ? "Done"
+                                          : "DoneWithErrors");
+}
 
 // The window as the run sees it: the log kept, the password question answered as told.
 class RecordingHost : public PeriodEndHost {

@@ -72,7 +72,9 @@ TEST_F(PeriodEndTest, EarlyMonthsAskForThePasswordAgain) {
         host.password = c.typed;
         host.asked = 0;
         rec.shown.clear();
-        run({id}, 2024, 6);
+        // A question not answered is no error; the set processed lacks its report definition.
+        EXPECT_EQ(run({id}, 2024, 6),
+                  c.processed ? PeriodEndResult::DoneWithErrors : PeriodEndResult::Done);
         EXPECT_EQ(host.asked, 1);
         if (*c.logged) {
             EXPECT_TRUE(host.has(c.logged));
@@ -85,21 +87,22 @@ TEST_F(PeriodEndTest, EarlyMonthsAskForThePasswordAgain) {
 TEST_F(PeriodEndTest, TheRangeChecksRefuseWithTheirBlocks) {
     const int64_t id = addSet("甲", 2022, 1, 2025, 1);
     host.password = "";
-    run({id}, 2021, 1, 2025, 1);
+    const PeriodEndResult refused = PeriodEndResult::DoneWithErrors;
+    EXPECT_EQ(run({id}, 2021, 1, 2025, 1), refused);
     EXPECT_TRUE(host.has("　　一次性处理最多不能超过 3 年！"));
     // Four calendar years pass that test (the years alone are compared) and meet the next.
-    run({id}, 2021, 1, 2024, 12);
+    EXPECT_EQ(run({id}, 2021, 1, 2024, 12), refused);
     EXPECT_FALSE(host.has("不能超过 3 年"));
     EXPECT_TRUE(host.has("　　你所输入的年月(指开始年月)不能早于该账套的启用年月！"));
-    run({id}, 2024, 5, 2024, 4);
+    EXPECT_EQ(run({id}, 2024, 5, 2024, 4), refused);
     EXPECT_TRUE(host.has("　　你所输入的终止年月不能早于起始年月！"));
-    run({id}, 2025, 2);
+    EXPECT_EQ(run({id}, 2025, 2), refused);
     EXPECT_TRUE(host.has("　　你所输入的年月太大！所以本次没有处理！"));
     EXPECT_TRUE(host.has("　　输入的年月不能晚于本账套的记账年月，即：2025年1月"));
     EXPECT_EQ(bookMonth(id), std::make_pair(2025, 1));
     // A set without its database file.
     std::filesystem::remove(SysDataDir + "cw" + std::to_string(id) + ".mdb");
-    run({id}, 2025, 1);
+    EXPECT_EQ(run({id}, 2025, 1), refused);
     EXPECT_TRUE(host.has("　▲严重错误：账套对应的数据库不存在！"));
 }
 
