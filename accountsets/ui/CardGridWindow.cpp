@@ -84,9 +84,6 @@ CardGridWindow::CardGridWindow(QWidget* owner, const GridShape& shape)
     };
     StringGrid1->onDrawOverlay = [this](QPainter& p) { drawHeadings(p); };
     StringGrid1->onClick = [this] { StringGrid1Click(); };
-    StringGrid1->onSetEditText = [this](int col, int row, const QString& value) {
-        KeepCellWithinLimit(col, row, value);
-    };
 
     pnl_memo = panel(this, "pnl_memo", QRect(5, 484, 990, 100));
     Memo1 = new QPlainTextEdit(pnl_memo);
@@ -221,17 +218,6 @@ int CardGridWindow::NextVisibleCol(int col) const {
     for (int c = col + 1; c < StringGrid1->colCount(); ++c)
         if (StringGrid1->isColVisible(c)) return c;
     return -1;
-}
-
-void CardGridWindow::KeepCellWithinLimit(int col, int row, const QString& value) {
-    const CardColumn& column = Column(col);
-    const int limit = column.kind == CardCellKind::Digits ? kCardDigitsMax
-                      : column.kind == CardCellKind::Text ? column.maxChars
-                                                          : 0;
-    if (limit <= 0) return;
-    const std::string text = s(value);
-    if (CardCharCount(text) <= limit) return;
-    StringGrid1->setEditText(col, row, q(CardCutToChars(text, limit)));
 }
 
 void CardGridWindow::FilterTypedKey(int col, char32_t& key) {

@@ -100,8 +100,6 @@ protected:
     // The current data row, or -1.
     int CurrentDataRow() const;
     void MarkRow(int row);
-    // Keeps a cell within what its column takes (pasted or composed text too).
-    void KeepCellWithinLimit(int col, int row, const QString& value);
     // The common part of a key typed into the grid: the limit of text and digit cells and
     // the numeric filters. Key becomes 0 when refused.
     void FilterTypedKey(int col, char32_t& key);

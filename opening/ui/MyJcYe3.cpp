@@ -286,11 +286,6 @@ void TfrmJcYe3::LoadOpeningGrid() {
     loading_ = true;
     ::LoadOpeningGrid(*StringGrid1, *JcYe3AccountQuery, SumQuery ? SumQuery.get() : nullptr,
                       Set.beginMonth);
-    loadedCells_.clear();
-    for (int r = kFirstAccountRow; r < StringGrid1->rowCount(); ++r)
-        if (KindOfOpeningRow(*StringGrid1, r) != OpeningRowKind::Editable)
-            for (int c = ocol::YearStart; c <= ocol::MonthStart; ++c)
-                loadedCells_[{c, r}] = StringGrid1->cell(c, r);
     for (int r = kFirstAccountRow; r < StringGrid1->rowCount(); ++r)
         StringGrid1->setRowHeight(r, 30);
     loading_ = false;
@@ -351,20 +346,6 @@ void TfrmJcYe3::tidyEditedRow(int row) {
 void TfrmJcYe3::StringGrid1SetEditText(int col, int row, const QString&) {
     if (loading_ || tidying_ || !Usable()) return;
     if (!IsAmountColumn(col) || row < kFirstAccountRow) return;
-    // A paste (the editor's menu, Shift+Insert) reaches no key handler: the row's refusal
-    // comes here, and an accepted change marks the row, or the save would pass it over.
-    const OpeningRowKind kind = KindOfOpeningRow(*StringGrid1, row);
-    if (kind != OpeningRowKind::Editable) {
-        const auto kept = loadedCells_.find({col, row});
-        tidying_ = true;
-        StringGrid1->setEditText(col, row,
-                                 q(kept == loadedCells_.end() ? std::string() : kept->second));
-        tidying_ = false;
-        ShowMsg(OpeningRowRef(*StringGrid1, row) + "\r\r" +
-                (kind == OpeningRowKind::NonLeaf ? kNotLeafCannotEnter : kAttributeRowUseF5));
-        return;
-    }
-    StringGrid1->setCell(ocol::Mark, row, "*");
     tidyEditedRow(row);
     RefreshOpeningTotals(*StringGrid1, col, Set.beginMonth);
     RefreshOpeningRowDifference(*StringGrid1, row, Set.beginMonth);

@@ -12,11 +12,9 @@
 // Rows carry "*" in the hidden column 12 once changed; closing with such rows asks first.
 // The grid's kinds of rows and its arithmetic live in opening/OpeningGrid.h.
 #include <QtWidgets/QDialog>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "books/OutputFrame.h"
 #include "core/MyDBUtils.h"
@@ -121,8 +119,6 @@ private:
     bool tidying_ = false;
     bool placing_ = false;  // the code puts the cursor where no click may go
     bool closed_ = false;
-    // The amounts of the rows not entered here, as loaded: what a refused paste puts back.
-    std::map<std::pair<int, int>, std::string> loadedCells_;
     void FormCreate();
     OpeningState state() const;
     bool accountsEmpty() const;

@@ -240,11 +240,6 @@ void TfrmJcYe3_fz::LoadAuxBalanceGrid() {
     loading_ = true;
     ::LoadAuxBalanceGrid(*StringGrid1, *SubjectQuery, RowQuery ? RowQuery.get() : nullptr, Account,
                          Columns);
-    loadedCells_.clear();
-    for (int r = kFirstSubjectRow; r < StringGrid1->rowCount(); ++r)
-        if (AuxRowWithoutCurrency(*StringGrid1, r))
-            for (int c = acol::YearStartQty; c <= acol::MonthStart; ++c)
-                if (IsAuxQuantityColumn(c)) loadedCells_[{c, r}] = StringGrid1->cell(c, r);
     for (int r = kFirstSubjectRow; r < StringGrid1->rowCount(); ++r)
         StringGrid1->setRowHeight(r, 30);
     loading_ = false;
@@ -280,20 +275,6 @@ void TfrmJcYe3_fz::tidyEditedRow(int row) {
 
 void TfrmJcYe3_fz::StringGrid1SetEditText(int col, int row, const QString&) {
     if (loading_ || tidying_ || !IsAuxValueColumn(col) || row < kFirstSubjectRow) return;
-    // A paste (the editor's menu, Shift+Insert) reaches no key handler: the refusal of a
-    // currency cell of a subject without currency comes here, and an accepted change marks
-    // the row, or the save would pass it over.
-    if (Columns.withCurrency && IsAuxQuantityColumn(col) &&
-        AuxRowWithoutCurrency(*StringGrid1, row)) {
-        const auto kept = loadedCells_.find({col, row});
-        tidying_ = true;
-        StringGrid1->setEditText(col, row,
-                                 q(kept == loadedCells_.end() ? std::string() : kept->second));
-        tidying_ = false;
-        ShowMsg(kNoCurrencyInRow);
-        return;
-    }
-    StringGrid1->setCell(acol::Mark, row, "*");
     tidyEditedRow(row);
     RefreshAuxTotals(*StringGrid1, col, Account, Columns);
     RefreshAuxRowDifference(*StringGrid1, row, Account, Columns);

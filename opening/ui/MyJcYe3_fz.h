@@ -7,9 +7,7 @@
 // 保存 stores the changed rows into yeGL in one transaction; the sheet-area picker opens by
 // class name. The grid's arithmetic lives in opening/AuxBalances.h.
 #include <QtWidgets/QDialog>
-#include <map>
 #include <string>
-#include <utility>
 
 #include "core/MyDBUtils.h"
 #include "opening/AuxBalances.h"
@@ -104,9 +102,6 @@ protected:
 private:
     bool loading_ = false;
     bool tidying_ = false;
-    // The currency cells of the subjects without currency, as loaded: what a refused paste
-    // puts back.
-    std::map<std::pair<int, int>, std::string> loadedCells_;
     int choice() const;
     bool noSubjects() const;
     void reload();
