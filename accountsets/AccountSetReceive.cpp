@@ -95,10 +95,6 @@ std::string wrongData(const std::string& why) {
     return std::string(OtherDataWrongMessage) + "\n\n" + why;
 }
 
-std::string existingMessage(const std::string& name) {
-    return "系统要产生的文件：" + name + "已存在同名文件，无法创建！";
-}
-
 // The files of one set to receive, as found in the other installation.
 struct Plan {
     const OtherAccountSet* set = nullptr;
@@ -367,12 +363,12 @@ bool ReceiveAccountSets(const OtherInstallation& other,
                 workbooks.emplace_back(
                     path, ReportDir + newPrefix +
                               fs::path(path).filename().string().substr(oldPrefix.size()));
-            if (targetThere(SysDataDir, dbName)) throw Refusal{existingMessage(dbName)};
+            if (targetThere(SysDataDir, dbName)) throw Refusal{ExistingSetFileMessage(dbName)};
             for (const auto& [from, to] : workbooks) {
                 const fs::path target(to);
                 if (targetThere(WithSlash(target.parent_path().string()),
                                 target.filename().string()))
-                    throw Refusal{existingMessage(target.filename().string())};
+                    throw Refusal{ExistingSetFileMessage(target.filename().string())};
             }
 
             // A journal left beside a database of that name would be played into the copy.

@@ -257,3 +257,7 @@ bool SortAccountSets(const std::vector<int64_t>& ids, SetOrder order, bool idAsc
         return true;
     });
 }
+
+std::string ExistingSetFileMessage(const std::string& fileName) {
+    return "系统要产生的文件：" + fileName + "已存在同名文件，无法创建！";
+}
