@@ -243,17 +243,9 @@ void TfrmSelect2::setUpGrid() {
 
 // Every listed row is written over what the grid held; rows beyond the list go.
 void TfrmSelect2::fillGrid() {
-    vcl::TStringGrid* g = StringGrid1;
-    const int n = int(rowsShown.size());
-    g->setRowCount(std::max(2, n + 1));
-    if (n == 0) g->clearCells(0, 1);
     const PickerPart parts[6] = {PickerPart::Code, PickerPart::Pinyin, PickerPart::Wubi,
                                  PickerPart::Name, PickerPart::Attr,   PickerPart::Kind};
-    for (int r = 1; r <= n; ++r) {
-        const int i = rowsShown[size_t(r - 1)];
-        g->setCell(0, r, std::to_string(r));
-        for (int c = 0; c < 6; ++c) g->setCell(c + 1, r, pickList.Text(i, parts[c]));
-    }
+    FillPickerGrid(*StringGrid1, pickList, rowsShown, parts);
 }
 
 void TfrmSelect2::txtInputChange() {

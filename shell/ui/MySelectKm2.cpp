@@ -210,17 +210,9 @@ void TfrmSelectKm2::setUpGrid() {
 
 // Every listed row is written over what the grid held; rows beyond the list go.
 void TfrmSelectKm2::fillGrid() {
-    vcl::TStringGrid* g = StringGrid1;
-    const int n = int(accountsShown.size());
-    g->setRowCount(std::max(2, n + 1));
-    if (n == 0) g->clearCells(0, 1);
     const PickerPart parts[5] = {PickerPart::Code, PickerPart::Pinyin, PickerPart::Wubi,
                                  PickerPart::Name, PickerPart::Attr};
-    for (int r = 1; r <= n; ++r) {
-        const int i = accountsShown[size_t(r - 1)];
-        g->setCell(0, r, std::to_string(r));
-        for (int c = 0; c < 5; ++c) g->setCell(c + 1, r, accountList.Text(i, parts[c]));
-    }
+    FillPickerGrid(*StringGrid1, accountList, accountsShown, parts);
 }
 
 void TfrmSelectKm2::applyTypeAhead() {
