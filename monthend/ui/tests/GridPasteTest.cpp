@@ -20,7 +20,7 @@
 #include "opening/ui/MyJcYe3.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
-#include "shell/ui/TRadioGroup.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "vouchers/VoucherGridLine.h"
 #include "vouchers/ui/MyPzSr.h"
 
