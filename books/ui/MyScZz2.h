@@ -50,9 +50,8 @@ public:
     int CurrentFx = 0;
     MonthEndBalances MonthEnd{};
 
-    void edtFilter_KjkmKeyUp(int& key, vcl::ShiftState shift);
-
 public slots:
+    void edtFilter_KjkmKeyUp(int& key, vcl::ShiftState shift);
     void chkLstKjdmClick();
     void chkLstKjdmMouseMove() {}
     void chkDspYJLJClick();

@@ -27,6 +27,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPushButton;
 class TfrmScNcYe2;
 
@@ -69,19 +70,19 @@ public:
     bool Usable() const { return !Set.dbName.empty(); }
     OpeningPeriod Period() const { return {Set.beginYear, Set.beginMonth}; }
 
-    // Key handlers of the grid (VCL order) and its cell veto.
-    void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
-    void StringGrid1KeyPress(char32_t& key);
-    void StringGrid1KeyUp(int& key, vcl::ShiftState shift);
-    void StringGrid1SelectCell(int col, int row, bool& canSelect);
-    void StringGrid1SetEditText(int col, int row, const QString& value);
-
     // How a cell is painted, for the window and its tests.
     QString CellText(int col, int row) const;
     QColor CellBackground(int col, int row) const;
     QColor CellTextColour(int col, int row) const;
 
 public slots:
+    // Key handlers of the grid (VCL order), its cell veto, its edits and its drawing.
+    void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
+    void StringGrid1KeyPress(char32_t& key);
+    void StringGrid1KeyUp(int& key, vcl::ShiftState shift);
+    void StringGrid1SelectCell(int col, int row, bool& canSelect);
+    void StringGrid1SetEditText(int col, int row, const QString& value);
+    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
     void FormShow();
     void FormClose();
     void FormResize() {}
@@ -128,7 +129,6 @@ private:
     void putCursor(int col, int row);
     void updateGridHint();
     void tidyEditedRow(int row);
-    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
 };
 
 extern TfrmJcYe3* frmJcYe3;

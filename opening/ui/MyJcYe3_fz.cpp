@@ -12,7 +12,6 @@
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/MyCheckInput.h"
 #include "core/MyToXls.h"
 #include "core/ui/MyFit2Screen.h"
@@ -25,6 +24,7 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/ui/MyCalc.h"
 
 TfrmJcYe3_fz* frmJcYe3_fz = nullptr;
@@ -87,7 +87,6 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* owner) : QDialog(owner) {
         {QStringLiteral("数量外币列"), QStringLiteral("金额列"), QStringLiteral("都显示")}, 3);
     rdoGrpDspSLJE->setItemIndex(2);
     rdoGrpDspSLJE->setMinimumSize(300, 40);
-    rdoGrpDspSLJE->onClick = [this] { rdoGrpDspSLJEClick(); };
     lblSearch = kit::label(this, "lblSearch", QStringLiteral("查找内容："));
     edtSearch = kit::edit(this, "edtSearch", 0);
     edtSearch->setFixedWidth(140);
@@ -96,11 +95,7 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* owner) : QDialog(owner) {
     red.setColor(QPalette::Text, Qt::red);
     red.setColor(QPalette::Base, ButtonFaceColour());
     edtSearch->setPalette(red);
-    for (QLabel* l : {lblZT, lblYM, lblCalc, lblMemo1, lblSearch}) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, kOlive);
-        l->setPalette(p);
-    }
+    for (QLabel* l : {lblZT, lblYM, lblCalc, lblMemo1, lblSearch}) kit::setTextColour(l, kOlive);
     hints->addWidget(lblCalc);
     hints->addWidget(lblMemo1);
     hints->addSpacing(12);
@@ -116,19 +111,6 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* owner) : QDialog(owner) {
     StringGrid1->setDefaultDrawing(false);
     StringGrid1->setEnterAction(vcl::EnterAction::None);
     StringGrid1->setEditorInputMethod(false);
-    StringGrid1->onDrawCell = [this](QPainter& p, int c, int r, const QRect& rect,
-                                     vcl::GridDrawState) { StringGrid1DrawCell(p, c, r, rect); };
-    StringGrid1->onSelectCell = [this](int c, int r, bool& can) {
-        StringGrid1SelectCell(c, r, can);
-    };
-    StringGrid1->onSetEditText = [this](int c, int r, const QString& v) {
-        StringGrid1SetEditText(c, r, v);
-    };
-    StringGrid1->onKeyDown = [this](int& k, vcl::ShiftState sh) { StringGrid1KeyDown(k, sh); };
-    StringGrid1->onKeyPress = [this](char32_t& k) { StringGrid1KeyPress(k); };
-    StringGrid1->onKeyUp = [this](int& k, vcl::ShiftState sh) { StringGrid1KeyUp(k, sh); };
-    StringGrid1->onClick = [this] { StringGrid1Click(); };
-    StringGrid1->onEnter = [this] { StringGrid1Enter(); };
     root->addWidget(StringGrid1, 1);
 
     Panel3 = new QFrame(this);
@@ -160,6 +142,22 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* owner) : QDialog(owner) {
 TfrmJcYe3_fz::~TfrmJcYe3_fz() {
     FormClose();
     if (frmJcYe3_fz == this) frmJcYe3_fz = nullptr;
+}
+
+void TfrmJcYe3_fz::Prepare(const AuxEntryRequest& request) {
+    const AuxAccount& a = request.account;
+    AuxDbName = a.dbName;
+    AuxAccountCode = a.code;
+    AuxAccountName = a.name;
+    AuxDirection = a.direction;
+    AuxAttrName = a.attrName;
+    AuxAttrText = a.attrText;
+    AuxAttr = a.attr;
+    AuxBeginYear = a.beginYear;
+    AuxBeginMonth = a.beginMonth;
+    AuxSaved = 0;
+    lblZT->setText(q("账套名称：" + request.setName));
+    lblYM->setText(StartPeriodCaption(a.beginYear, a.beginMonth));
 }
 
 // ----- Showing, loading
