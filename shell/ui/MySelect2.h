@@ -13,13 +13,16 @@
 #include <string>
 
 #include "core/MyDBUtils.h"
+#include "platform/vcl/Keys.h"
 #include "shell/PickerList.h"
 #include "shell/ui/ModalRun.h"
 
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPushButton;
+class QRect;
 namespace vcl {
 class TStringGrid;
 }
@@ -45,16 +48,16 @@ public:
 
     void ShowModal();
 
-    void txtInputKeyDown(int& key, unsigned shift);
-    void StringGrid1KeyDown(int& key, unsigned shift);
-    void StringGrid1KeyUp(int& key, unsigned shift);
-
 public slots:
     void FormShow();
     void FormClose();
     void txtInputEnter();
     void txtInputChange();
+    void txtInputKeyDown(int& key, vcl::ShiftState shift);
+    void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
+    void StringGrid1KeyUp(int& key, vcl::ShiftState shift);
     void StringGrid1DblClick();
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect);
     void btnConfirmClick();
     void btnCancelClick();
     void btnSetClick();
@@ -63,7 +66,6 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void reject() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::string iniName_;
