@@ -288,7 +288,7 @@ void TfrmLogin::btnPwdClick() {
     const QString name = QString::fromStdString(gbk::trim(edtMC->text().toStdString()));
     TfrmLoginPwd dialog(this);
     dialog.move(x() + frameGeometry().width(), y());
-    dialog.Label1->setText(QStringLiteral("将") + name + QStringLiteral("的密码修改为："));
+    dialog.ForOperator(name);
     dialog.exec();
     if (!PasswordSaved) return;
     if (!ChangeOperator(storedCode_, {.password = NewPassword})) return;

@@ -55,6 +55,10 @@ TfrmLoginPwd::TfrmLoginPwd(QWidget* owner) : QDialog(owner) {
     FitFormToScreen(this);
 }
 
+void TfrmLoginPwd::ForOperator(const QString& operatorName) {
+    Label1->setText(QStringLiteral("将") + operatorName + QStringLiteral("的密码修改为："));
+}
+
 bool TfrmLoginPwd::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -610,8 +610,8 @@ void TfrmMain::LaunchTile(int k) {
         if (window) {
             bool show = true;
             if (item->group == 4 && item->tile == 5) {
-                if (auto* title = vcl::control<QLabel>(window, QStringLiteral("lblTitle")))
-                    title->setText(QStringLiteral("总分类账"));
+                if (auto* title = dynamic_cast<LedgerTitleSetting*>(window.data()))
+                    title->setLedgerTitle(QStringLiteral("总分类账"));
                 if (auto* names = dynamic_cast<LedgerNameSettings*>(window.data()))
                     names->setLedgerNames(QStringLiteral("zbzz13"), QStringLiteral("kjkmGL"));
             }
