@@ -150,6 +150,15 @@ void TfrmSelect2::showTall(bool tall) {
 
 void TfrmSelect2::ShowModal() { modal_.Run(this); }
 
+std::vector<std::string> TfrmSelect2::ChosenNames() const {
+    std::vector<std::string> names;
+    const vcl::GridRect chosen = StringGrid1->selection();
+    if (chosen.top < 1) return names;
+    for (int r = chosen.top; r <= chosen.bottom && r < StringGrid1->rowCount(); ++r)
+        names.push_back(StringGrid1->cell(4, r));
+    return names;
+}
+
 void TfrmSelect2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The system shows a window again when it is mapped or restored from the task bar:

@@ -11,6 +11,7 @@
 // the current summary; for lists of the subject table 增加 opens the subject upkeep.
 #include <QtWidgets/QDialog>
 #include <string>
+#include <vector>
 
 #include "core/MyDBUtils.h"
 #include "platform/vcl/Keys.h"
@@ -47,6 +48,10 @@ public:
     QLabel* lblMemo;
 
     void ShowModal();
+    // The names of the rows chosen at the last OK, top to bottom: several when the
+    // operator chose them with Shift, else the one current row's; none when no row is
+    // chosen.
+    std::vector<std::string> ChosenNames() const;
 
 public slots:
     void FormShow();
