@@ -126,6 +126,8 @@ void TfrmScZz2::setLedgerNames(const QString& ledgerQuery, const QString& accoun
     SubjectTable = accountTable;
 }
 
+void TfrmScZz2::setLedgerTitle(const QString& title) { lblTitle->setText(title); }
+
 QString TfrmScZz2::Title() const { return lblTitle->text(); }
 
 bool TfrmScZz2::level1List() const {
