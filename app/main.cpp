@@ -5,6 +5,7 @@
 #include "app/CallPoints.h"
 #include "app/Startup.h"
 #include "books/ui/BooksWindows.h"
+#include "core/schema/ComputedQueries.h"
 #include "core/ui/MyFit2Screen.h"
 #include "monthend/ui/MonthEndWindows.h"
 #include "opening/ui/OpeningWindows.h"
@@ -21,6 +22,8 @@
 int main(int argc, char** argv) {
     // Lines are held until the start-up knows the 其他/ folder that keeps the log file.
     InstallLogHandler();
+    // The computed stored queries, before any account set is opened.
+    schema::RegisterComputedQueries();
     vcl::preferX11Platform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zanfeld"));

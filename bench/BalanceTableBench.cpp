@@ -35,6 +35,7 @@
 #include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/ComputedQueries.h"
 #include "core/schema/Schema.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
@@ -94,6 +95,7 @@ void report(const std::string& what, const std::vector<Timing>& runs, const Timi
 }  // namespace
 
 int main(int argc, char** argv) {
+    schema::RegisterComputedQueries();
     const BenchArgs args = ReadBenchArgs(argc, argv, 11);
     const int runs = args.runs;
     try {

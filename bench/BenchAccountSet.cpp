@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -261,4 +263,18 @@ void MakeBenchAccountSet(const std::string& path, int linesPerYear, int years) {
                 static_cast<long long>(d.scalar("select count(*) from yeGL").asInteger()));
 }
 
-void MakeBenchAccountSet(const std::string& path) { MakeBenchAccountSet(path, 200000, 1); }
+int BenchLinesPerYear() {
+    const char* lines = std::getenv("KORVEL_BENCH_LINES");
+    const int n = lines ? std::atoi(lines) : 0;
+    return n >= 10 ? n : 200000;
+}
+
+void MakeBenchAccountSet(const std::string& path) {
+    MakeBenchAccountSet(path, BenchLinesPerYear(), 1);
+}
+
+std::string BenchAccountSetIn(const std::string& folder) {
+    const std::string path = folder + "/cwBench.mdb";
+    if (!std::filesystem::exists(path)) MakeBenchAccountSet(path);
+    return path;
+}

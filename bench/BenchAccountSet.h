@@ -9,8 +9,16 @@
 // The last year of every set made here.
 inline constexpr int BenchLastYear = 2024;
 
-// Makes the account set at Path (an account-set database made from the empty one).
+// The voucher lines of a year in the sets made without a size: 200,000, or the number
+// the environment's KORVEL_BENCH_LINES gives (the smoke run of every benchmark in the
+// tests makes small sets that way).
+int BenchLinesPerYear();
+
+// Makes the account set at Path (an account-set database made from the empty one) with
+// BenchLinesPerYear() lines in 2024.
 void MakeBenchAccountSet(const std::string& path);
+// The set the benchmarks share, Folder/cwBench.mdb, made first when it is missing.
+std::string BenchAccountSetIn(const std::string& folder);
 // The same chart, subjects and kind of vouchers with LinesPerYear voucher lines in each of
 // Years years ending with 2024 (opening balances in January of the first year).
 void MakeBenchAccountSet(const std::string& path, int linesPerYear, int years);

@@ -25,8 +25,7 @@ BenchArgs ReadBenchArgs(int argc, char** argv, int defaultRuns) {
 }
 
 std::string InstallBenchSet(const fs::path& folder, const std::string& name) {
-    const std::string set = (folder / "cwBench.mdb").string();
-    if (!fs::exists(set)) MakeBenchAccountSet(set);
+    const std::string set = BenchAccountSetIn(folder.string());
     const fs::path root = folder / name;
     fs::create_directories(root / "sysdata");
     SetProgramFilePath((root / "Zanfeld").string());

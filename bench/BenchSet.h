@@ -1,19 +1,16 @@
 #pragma once
-// What the report benchmarks share: the large account set of bench_queries (made by running
-// it when missing), a report's mix of 500 formulas over that set, and the timing helpers.
-#include <spawn.h>
-#include <sys/wait.h>
-
+// What the report benchmarks share: the large account set of the benchmarks (made when
+// missing), a report's mix of 500 formulas over that set, and the timing helpers.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/BenchAccountSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
-
-extern char** environ;
 
 namespace benchset {
 
@@ -29,19 +26,15 @@ inline double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Makes the set with bench_queries (its label filter set to time nothing).
-inline bool makeSet(const char* self, const fs::path& dir) {
-    const std::string program = (fs::path(self).parent_path() / "bench_queries").string();
-    std::vector<std::string> args = {program, dir.string(), "--runs", "1", "--only", "(none)"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+// The set of the benchmarks in Dir (cwBench.mdb), made when missing; false when it cannot
+// be made.
+inline bool makeSet(const fs::path& dir) {
+    try {
+        return fs::exists(BenchAccountSetIn(dir.string()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
 }
 
 inline std::vector<std::string> formulas(const db::Database& d) {

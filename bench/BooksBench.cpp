@@ -31,6 +31,7 @@
 #include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/ComputedQueries.h"
 #include "core/schema/Schema.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
@@ -78,6 +79,7 @@ double clickToPaint(Window& w, const std::string& code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    schema::RegisterComputedQueries();
     const BenchArgs args = ReadBenchArgs(argc, argv, 11);
     const int runs = args.runs;
     try {

@@ -3,8 +3,8 @@
 // more unused leaves under each of its 100 level-1 accounts), and 2,000 auxiliary subjects.
 //
 // Usage: bench_chart [folder] [--runs N]
-// The set of bench_queries (<folder>/cwBench.mdb, default: the system's temporary folder)
-// is made by running bench_queries when it is missing; this program copies it once to
+// The set of the benchmarks (<folder>/cwBench.mdb, default: the system's temporary folder)
+// is made when it is missing (BenchAccountSet.h); this program copies it once to
 // <folder>/cwBench4000.mdb and grows the chart there. Timed, as the chart window does it
 // after opening a set: the chart read into memory with its leaf flags, the used codes and
 // subjects read, and every account and subject marked. The floor is the same reads done
@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "accountsets/ChartModel.h"
+#include "bench/BenchAccountSet.h"
+#include "core/schema/ComputedQueries.h"
 #include "platform/db/Database.h"
 #include "platform/text/Gbk.h"
 
@@ -80,6 +82,7 @@ double plainReads(sqlite3* raw, const std::vector<std::string>& statements) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    schema::RegisterComputedQueries();
     fs::path dir = fs::temp_directory_path();
     int runs = 11;
     for (int i = 1; i < argc; ++i) {
@@ -92,17 +95,7 @@ int main(int argc, char** argv) {
     const fs::path base = dir / "cwBench.mdb";
     const fs::path path = dir / "cwBench4000.mdb";
     try {
-        if (!fs::exists(base)) {
-            const fs::path maker = fs::absolute(argv[0]).parent_path() / "bench_queries";
-            const std::string command =
-                "'" + maker.string() + "' '" + dir.string() + "' --only none";
-            std::printf("making the set of bench_queries: %s\n", command.c_str());
-            std::fflush(stdout);
-            if (std::system(command.c_str()) != 0 || !fs::exists(base)) {
-                std::fprintf(stderr, "bench_chart: %s was not made\n", base.c_str());
-                return 1;
-            }
-        }
+        BenchAccountSetIn(dir.string());
         if (!fs::exists(path)) {
             if (!db::Database::copyFile(base.string(), path.string(), false)) {
                 std::fprintf(stderr, "bench_chart: cannot copy %s\n", base.c_str());

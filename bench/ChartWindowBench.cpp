@@ -1,8 +1,8 @@
 // Opening the chart window 会计科目与辅助科目设置 on a large account set with both colourings
 // ticked: a chart of 4,000 accounts (100 level-1 accounts with 39 children each), 10,000
-// auxiliary subjects (6,000 of them 单位) and 200,000 voucher lines with 2,000 opening
-// rows. Timed: from creating the window to the first paint of its chart grid (the set
-// opened, the chart and the used lists read, the grid filled), and choosing the kind 单位
+// auxiliary subjects (6,000 of them 单位) and 200,000 voucher lines (BenchLinesPerYear())
+// with 2,000 opening rows. Timed: from creating the window to the first paint of its chart grid
+// (the set opened, the chart and the used lists read, the grid filled), and choosing the kind 单位
 // with its 6,000 subjects up to the paint of that grid. The floor is the same reads done
 // with plain SQLite statements into vectors, nothing else.
 //
@@ -27,9 +27,11 @@
 #include <vector>
 
 #include "accountsets/ui/MyJcKjFz.h"
+#include "bench/BenchAccountSet.h"
 #include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/ComputedQueries.h"
 #include "core/schema/Schema.h"
 #include "platform/db/Database.h"
 #include "platform/text/Gbk.h"
@@ -104,7 +106,8 @@ void makeSet(const std::string& path) {
         const auto& list = ids[sx];
         return list[random() % list.size()];
     };
-    for (int n = 0; n < 200000; ++n) {
+    const int lines = BenchLinesPerYear();
+    for (int n = 0; n < lines; ++n) {
         const size_t a = random() % (leaves.size() / 2);  // half the leaves are ever used
         const int64_t counterparty = n % 5 == 0 ? ids[7][random() % ids[7].size()] : 0;
         d.exec(
@@ -159,6 +162,7 @@ double plainReads(const std::string& path, const std::vector<std::string>& state
 }  // namespace
 
 int main(int argc, char** argv) {
+    schema::RegisterComputedQueries();
     fs::path dir = fs::temp_directory_path();
     int runs = 7;
     for (int i = 1; i < argc; ++i) {

@@ -25,6 +25,7 @@
 #include "accountsets/AccountSetRegistry.h"
 #include "bench/BenchAccountSet.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/ComputedQueries.h"
 #include "core/schema/Schema.h"
 #include "platform/db/Database.h"
 
@@ -60,6 +61,7 @@ void removeSet(int64_t id) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    schema::RegisterComputedQueries();
     fs::path dir = fs::temp_directory_path();
     int runs = 5;
     for (int i = 1; i < argc; ++i) {
@@ -70,8 +72,7 @@ int main(int argc, char** argv) {
             dir = a;
     }
     try {
-        const std::string bench = (dir / "cwBench.mdb").string();
-        if (!fs::exists(bench)) MakeBenchAccountSet(bench);
+        const std::string bench = BenchAccountSetIn(dir.string());
         const fs::path root = dir / "copy_bench";
         fs::remove_all(root);
         fs::create_directories(root / "sysdata");

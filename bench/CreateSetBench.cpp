@@ -22,6 +22,7 @@
 
 #include "accountsets/AccountSetCreation.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/ComputedQueries.h"
 #include "platform/db/Database.h"
 #include "platform/text/Gbk.h"
 
@@ -101,6 +102,7 @@ void plainCreate(const std::string& folder, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    schema::RegisterComputedQueries();
     fs::path source = fs::absolute(argv[0]).parent_path().parent_path() / "install" / "sysdata";
     int runs = 11;
     for (int i = 1; i < argc; ++i) {

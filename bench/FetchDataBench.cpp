@@ -24,6 +24,7 @@
 #include "core/MyDBUtils.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/ComputedQueries.h"
 #include "core/schema/Schema.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
@@ -39,6 +40,7 @@ namespace fs = std::filesystem;
 }  // namespace
 
 int main(int argc, char** argv) {
+    schema::RegisterComputedQueries();
     const BenchArgs args = ReadBenchArgs(argc, argv, 5);
     const int runs = args.runs;
     try {

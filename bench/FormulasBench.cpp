@@ -7,8 +7,8 @@
 // record set. BENCH_DETAIL=1 also prints the time of each kind of formula.
 //
 // Usage: bench_formulas [folder] [--runs N] [--month M]
-// The set is <folder>/cwBench.mdb (default: the system's temporary folder); when it is
-// missing, bench_queries beside this program makes it.
+// The set is <folder>/cwBench.mdb (default: the system's temporary folder), made when it
+// is missing (BenchAccountSet.h).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +20,7 @@
 
 #include "BenchSet.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/ComputedQueries.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
 #include "reports/FormulaEngine.h"
@@ -27,6 +28,7 @@
 using namespace benchset;
 
 int main(int argc, char** argv) {
+    schema::RegisterComputedQueries();
     fs::path dir = fs::temp_directory_path();
     int runs = 5, month = 12;
     for (int i = 1; i < argc; ++i) {
@@ -39,9 +41,8 @@ int main(int argc, char** argv) {
             dir = a;
     }
     const fs::path path = dir / "cwBench.mdb";
-    if (!fs::exists(path) && !makeSet(argv[0], dir)) {
-        std::fprintf(stderr, "bench_formulas: could not make %s with bench_queries\n",
-                     path.c_str());
+    if (!makeSet(dir)) {
+        std::fprintf(stderr, "bench_formulas: could not make %s\n", path.c_str());
         return 1;
     }
     SysDataDir = dir.string() + "/";

@@ -30,6 +30,7 @@
 #include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/ComputedQueries.h"
 #include "core/schema/Schema.h"
 #include "opening/OpeningGrid.h"
 #include "opening/ui/MyJcYe3.h"
@@ -53,6 +54,7 @@ void report(const char* what, const std::vector<double>& ms, const std::vector<d
 }  // namespace
 
 int main(int argc, char** argv) {
+    schema::RegisterComputedQueries();
     const BenchArgs args = ReadBenchArgs(argc, argv, 11);
     const int runs = args.runs;
     try {

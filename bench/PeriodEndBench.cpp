@@ -13,9 +13,8 @@
 // closing balances (every non-zero 2024.12 balance, no 6xxx leaf).
 //
 // Usage: bench_period_end [folder] [--runs N]
-// The set is <folder>/cwBench.mdb or cwBench_200000x1.mdb (default folder: the system's
-// temporary folder), made by bench_queries when missing; the runs work on a copy of it,
-// cwPeriodEnd.mdb.
+// The set is <folder>/cwBench.mdb (default folder: the system's temporary folder), made
+// when missing (BenchAccountSet.h); the runs work on a copy of it, cwPeriodEnd.mdb.
 #include <time.h>
 
 #include <cmath>
@@ -28,6 +27,7 @@
 
 #include "BenchSet.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/ComputedQueries.h"
 #include "monthend/periodend/PeriodEndRun.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
@@ -146,6 +146,7 @@ int checkNextYear(const db::Database& d) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    schema::RegisterComputedQueries();
     fs::path dir = fs::temp_directory_path();
     int runs = 5;
     for (int i = 1; i < argc; ++i) {
@@ -155,12 +156,9 @@ int main(int argc, char** argv) {
         else
             dir = a;
     }
-    // bench_queries names its one-year set after its size; older runs left cwBench.mdb.
-    fs::path source = dir / "cwBench.mdb";
-    if (!fs::exists(source)) source = dir / "cwBench_200000x1.mdb";
-    if (!fs::exists(source) && (!makeSet(argv[0], dir) || !fs::exists(source))) {
-        std::fprintf(stderr, "bench_period_end: could not make %s with bench_queries\n",
-                     source.c_str());
+    const fs::path source = dir / "cwBench.mdb";
+    if (!makeSet(dir)) {
+        std::fprintf(stderr, "bench_period_end: could not make %s\n", source.c_str());
         return 1;
     }
     const fs::path copy = dir / "cwPeriodEnd.mdb";

@@ -19,6 +19,7 @@
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyStrUtils.h"
+#include "core/schema/ComputedQueries.h"
 #include "core/schema/Schema.h"
 #include "platform/db/Database.h"
 #include "platform/text/Gbk.h"
@@ -83,6 +84,7 @@ int floorMatch(const std::vector<Lowered>& rows, const std::string& typed) {
 }  // namespace
 
 int main() {
+    schema::RegisterComputedQueries();
     vcl::ensureApplication();
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("korvelbenchpicker" + std::to_string(::getpid()));

@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "bench/BenchAccountSet.h"
+#include "core/schema/ComputedQueries.h"
 #include "core/schema/Schema.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
@@ -402,9 +403,10 @@ void growthRun(const std::filesystem::path& dir, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    schema::RegisterComputedQueries();
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path();
-    int runs = 11, lines = 200000, years = 1;
+    int runs = 11, lines = BenchLinesPerYear(), years = 1;
     bool growth = false, check = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

@@ -9,8 +9,8 @@
 // written again unchanged.
 //
 // Usage: bench_reports [folder] [--runs N] [--month M]
-// The set is <folder>/cwBench.mdb (default: the system's temporary folder); when it is
-// missing, bench_queries beside this program makes it.
+// The set is <folder>/cwBench.mdb (default: the system's temporary folder), made when it
+// is missing (BenchAccountSet.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,12 +20,14 @@
 
 #include "BenchSet.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/ComputedQueries.h"
 #include "platform/workbook/Workbook.h"
 #include "reports/QuickReports.h"
 
 using namespace benchset;
 
 int main(int argc, char** argv) {
+    schema::RegisterComputedQueries();
     fs::path dir = fs::temp_directory_path();
     int runs = 5, month = 12;
     for (int i = 1; i < argc; ++i) {
@@ -38,8 +40,8 @@ int main(int argc, char** argv) {
             dir = a;
     }
     const fs::path path = dir / "cwBench.mdb";
-    if (!fs::exists(path) && !makeSet(argv[0], dir)) {
-        std::fprintf(stderr, "bench_reports: could not make %s with bench_queries\n", path.c_str());
+    if (!makeSet(dir)) {
+        std::fprintf(stderr, "bench_reports: could not make %s\n", path.c_str());
         return 1;
     }
     SysDataDir = dir.string() + "/";

@@ -36,6 +36,7 @@
 #include "bench/BenchInstall.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/ComputedQueries.h"
 #include "core/schema/Schema.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
@@ -71,6 +72,7 @@ struct NoChoice : RenumberChooser {
 }  // namespace
 
 int main(int argc, char** argv) {
+    schema::RegisterComputedQueries();
     const BenchArgs args = ReadBenchArgs(argc, argv, 21);
     const int runs = args.runs;
     try {

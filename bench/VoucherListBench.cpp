@@ -36,6 +36,7 @@
 #include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/ComputedQueries.h"
 #include "core/schema/Schema.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
@@ -80,6 +81,7 @@ std::vector<double> scrollRuns(QTableView& view, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    schema::RegisterComputedQueries();
     const BenchArgs args = ReadBenchArgs(argc, argv, 5);
     const int runs = args.runs;
     try {
@@ -114,7 +116,8 @@ int main(int argc, char** argv) {
             w.DBGrid1->viewport()->removeEventFilter(&watch);
         }
         const int rows = w.DBGrid1->model()->rowCount();
-        if (rows < 100000) {
+        // The list shows the year's lines (the set's, whatever its size).
+        if (rows < d.scalar("select count(*) from pzGL where year = 2024").asInteger()) {
             std::fprintf(stderr, "bench_voucher_list: the list is not shown: %s\n",
                          sink.last.c_str());
             return 1;

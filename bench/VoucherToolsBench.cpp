@@ -32,6 +32,7 @@
 #include "bench/BenchInstall.h"
 #include "core/MyDBUtils.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/ComputedQueries.h"
 #include "core/ui/MyZtSelect.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
@@ -61,6 +62,7 @@ int64_t count(const db::Database& d, const std::string& sql) { return d.scalar(s
 }  // namespace
 
 int main(int argc, char** argv) {
+    schema::RegisterComputedQueries();
     const BenchArgs args = ReadBenchArgs(argc, argv, 11);
     const int runs = args.runs;
     try {
@@ -121,7 +123,10 @@ int main(int argc, char** argv) {
                 listFloor.push_back(msSince(f0));
             }
             const int shown = w.StringGrid1->rowCount() - 1;
-            if (shown < 20000) {
+            // Every voucher of the year.
+            if (shown < count(d,
+                              "select count(*) from (select distinct month, pzh from pzGL "
+                              "where year = 2024)")) {
                 std::fprintf(stderr, "bench_voucher_tools: the list shows %d vouchers: %s\n", shown,
                              sink.last.c_str());
                 return 1;

@@ -16,9 +16,4 @@ void RegisterComputedQueries() {
     });
 }
 
-namespace {
-// Every program that links the schema knows the functions before it opens a file.
-const bool registered = (RegisterComputedQueries(), true);
-}  // namespace
-
 }  // namespace schema

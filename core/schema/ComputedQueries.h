@@ -19,8 +19,11 @@
 namespace schema {
 
 // Makes the functions known on every connection of the process; once is enough, more
-// calls do nothing. CreateDatabase and InstallStoredQueries call it, and it runs when the
-// program starts; a program that opens account sets without either calls it first.
+// calls do nothing. Every program that opens account sets calls it first thing in main
+// (the program, each benchmark, the test programs' shared main); CreateDatabase and
+// InstallStoredQueries call it too. It is a call and not a static initializer on purpose:
+// a linker drops an object file nothing refers to, initializer and all, and the stored
+// queries then fail with "no such table: korvel_month_balances".
 void RegisterComputedQueries();
 
 }  // namespace schema
