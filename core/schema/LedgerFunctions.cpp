@@ -11,6 +11,7 @@
 // flag, voucher number, summary or line number).
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -450,6 +451,7 @@ struct LedgerLine {
     uint32_t unit, code;
     Datum fx, sx, month, day, pzh, fjs, zy;
     double v[2];  // jf, df; NaN: null
+    int64_t id;   // pzGL.ID
 };
 
 struct LedgerOpening {
@@ -528,6 +530,60 @@ struct LedgerKind {
     }
 };
 
+// A merged row shows the summary of its first line in the voucher: the least line number
+// (XhinPzh, Null first), then the least ID. The lines of one row have summaries that are
+// equal without regard to case; only where their texts differ are the line numbers looked
+// up (the index the lines are read from has none), and every line of the row takes the
+// first one's summary. Lines come sorted, a row's lines side by side.
+void takeFirstLinesSummary(db::Reader& reader, const LedgerKind& kind,
+                           std::vector<LedgerLine>& lines) {
+    const TextPool& p = kind.pool;
+    auto sameText = [](const Datum& a, const Datum& b) {
+        return a.kind() != Datum::Kind::Text || b.kind() != Datum::Kind::Text ||
+               a.textId() == b.textId();
+    };
+    std::optional<db::Statement> lineNumber;
+    auto numberOf = [&](int64_t id) {
+        if (!lineNumber)
+            lineNumber.emplace(reader.prepare("SELECT XhinPzh FROM pzGL WHERE ID = ?1"));
+        lineNumber->bind(1, db::Value(id));
+        if (!lineNumber->step()) return Datum();
+        const db::Statement::Field f = lineNumber->field(0);
+        switch (f.type()) {
+            case db::Value::Type::Integer:
+                return Datum::integer(f.integer());
+            case db::Value::Type::Real:
+                return Datum::real(f.real());
+            default:
+                return Datum();  // XhinPzh holds no text
+        }
+    };
+    for (size_t b = 0; b < lines.size();) {
+        size_t e = b + 1;
+        bool differ = false;
+        while (e < lines.size() && p.rankOf(lines[e].unit) == p.rankOf(lines[b].unit) &&
+               kind.sameRow(lines[b], lines[e])) {
+            differ = differ || !sameText(lines[b].zy, lines[e].zy);
+            ++e;
+        }
+        if (differ) {
+            size_t first = b;
+            Datum firstNumber = numberOf(lines[b].id);
+            for (size_t i = b + 1; i < e; ++i) {
+                const Datum n = numberOf(lines[i].id);
+                const int c = compare(n, firstNumber, p);
+                if (c < 0 || (c == 0 && lines[i].id < lines[first].id)) {
+                    first = i;
+                    firstNumber = n;
+                }
+            }
+            const Datum zy = lines[first].zy;
+            for (size_t i = b; i < e; ++i) lines[i].zy = zy;
+        }
+        b = e;
+    }
+}
+
 std::unique_ptr<db::ComputedRows> ledger(bool general, db::Reader& reader, const db::Params& args,
                                          const db::TableFunction::Keys& keys) {
     const db::Value &from = args[0], &to = args[1], &year = args[2];
@@ -554,7 +610,7 @@ std::unique_ptr<db::ComputedRows> ledger(bool general, db::Reader& reader, const
     std::vector<LedgerLine> lines;
     {
         db::Statement st = reader.prepare(
-            "SELECT kjdm, kjsx, month, day, pzh, fjs, zy, jfJE, dfJE FROM pzGL "
+            "SELECT kjdm, kjsx, month, day, pzh, fjs, zy, jfJE, dfJE, ID FROM pzGL "
             "WHERE year = ?1 AND kjdm >= ?2" +
             std::string(to.isText() ? "" : " AND kjdm <= ?3") + keySql +
             " ORDER BY kjdm, month, pzh, zy, day, fjs, kjsx");
@@ -575,7 +631,8 @@ std::unique_ptr<db::ComputedRows> ledger(bool general, db::Reader& reader, const
                          read(st, 4, *pool),
                          read(st, 5, *pool),
                          read(st, 6, *pool),
-                         {term(st, 7), term(st, 8)}};
+                         {term(st, 7), term(st, 8)},
+                         st.integer(9)};
             for (uint32_t k = 0; k < cu.count; ++k) {
                 l.unit = units.unit(cu, k);
                 lines.push_back(l);
@@ -651,6 +708,8 @@ std::unique_ptr<db::ComputedRows> ledger(bool general, db::Reader& reader, const
     };
     groupByUnit(lines, p);
     sortRunsKeyed(lines, lineOrder, sameUnit, lineKey);
+    const LedgerKind kind{general, p};
+    takeFirstLinesSummary(reader, kind, lines);
     groupByUnit(openings, p);
     sortRuns(
         openings,
@@ -662,8 +721,8 @@ std::unique_ptr<db::ComputedRows> ledger(bool general, db::Reader& reader, const
         },
         sameUnit);
 
-    std::vector<LedgerRow> out = buildLedgerRows(LedgerKind{general, p}, lines, openings,
-                                                 {lastYear, lastMonth, monthTotal, cumulative}, p);
+    std::vector<LedgerRow> out =
+        buildLedgerRows(kind, lines, openings, {lastYear, lastMonth, monthTotal, cumulative}, p);
 
     auto cell = [pool, year, general](const LedgerRow& r, int column, db::Cell& c) {
         // The detail ledger has kjsx after kjfx; the general ledger has none.

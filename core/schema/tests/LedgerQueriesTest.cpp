@@ -7,6 +7,8 @@
 
 namespace {
 
+std::string PlainTotal(double v) { return db::Value(v).asString(); }
+
 const std::vector<std::string> kLineCols = {"flag", "month", "day",  "pzh", "fjs",
                                             "zy",   "jfje",  "dfje", "yeje"};
 
@@ -267,6 +269,72 @@ TEST_F(LedgerTest, GeneralLedgerAgreesWithItsChainForEveryRange) {
               "8|1|月    计|0|26.13|0",
               // The cumulative totals of a level-1 account add both directions' months.
               "9|0|累    计|14|28.13|0", "9|1|累    计|14|28.13|0"}));
+}
+
+// Lines of one voucher whose summaries differ only in letter case merge into one row; it
+// shows the summary of the voucher's first of them (the least line number, then the least
+// ID), in the computed ledgers and in the chains of stored queries they stand for alike.
+TEST_F(LedgerTest, AMergedRowShowsTheSummaryOfItsFirstLine) {
+    struct Booked {
+        int xh;
+        const char* zy;
+        const char* kjdm;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Booked> lines;  // in the order they are booked
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {"the least line number booked last",
+         {{2, "Misc", "100201"}, {1, "misc", "100201"}},
+         "misc"},
+        {"the least line number booked first",
+         {{1, "MISC", "100201"}, {3, "Misc", "100201"}, {2, "misc", "100201"}},
+         "MISC"},
+        {"one line number: the least ID", {{1, "misc", "100201"}, {1, "Misc", "100201"}}, "misc"},
+        {"leaves of one level-1 account",
+         {{3, "Fee", "100201"}, {2, "fee", "100202"}, {4, "FEE", "100201"}},
+         "fee"},
+    };
+    const std::string general = "select * from Zbzz13 where flag = 3 and month = ?";
+    const std::string generalChain = "select * from Zbzz7 where flag = 3 and month = ?";
+    const std::string detail = "select * from ZbmxA13 where flag = 3 and month = ?";
+    const std::string detailChain = "select * from ZbmxA7 where flag = 3 and month = ?";
+    int month = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++month;
+        double total = 0;
+        for (const Booked& b : c.lines) {
+            line({.month = month,
+                  .day = 6,
+                  .pzh = 7,
+                  .xh = b.xh,
+                  .zy = b.zy,
+                  .kjdm = b.kjdm,
+                  .dfJE = 10});
+            total += 10;
+        }
+        const db::Value m(month);
+        const Rows one = {c.shown + std::string("|") + PlainTotal(total)};
+        const db::Params level1 = {"1002", "1002z", "2024", m};
+        EXPECT_EQ(rows(general, level1, {"zy", "dfje"}), one);
+        EXPECT_EQ(rows(generalChain, level1, {"zy", "dfje"}), one);
+        // The detail ledger merges the lines of each leaf.
+        for (const char* leaf : {"100201", "100202"}) {
+            double leafTotal = 0;
+            for (const Booked& b : c.lines)
+                if (std::string(b.kjdm) == leaf) leafTotal += 10;
+            const db::Params p = {leaf, leaf, "2024", m};
+            EXPECT_EQ(rows(detail, p, {"zy", "dfje"}), rows(detailChain, p, {"zy", "dfje"}))
+                << leaf;
+            EXPECT_EQ(rows(detail, p, {"dfje"}), leafTotal ? Rows{PlainTotal(leafTotal)} : Rows{})
+                << leaf;
+        }
+    }
+    // The first leaf's row of the last case: the line with the least number on 100201.
+    EXPECT_EQ(rows(detail, {"100201", "100201", "2024", month}, {"zy"}), (Rows{"Fee"}));
 }
 
 // Balances that are decimal ties: amounts add as decimals, so a balance of -7752.375 rounds

@@ -37,15 +37,22 @@ SELECT kjdm, CASE WHEN month = 1 THEN 0 ELSE 1 END AS flag, kjfx, year, month,
 FROM Zbzz2;
 
 -- Lines of one voucher on one level-1 account with the same day, attachments and summary
--- become one line.
+-- become one line. Summaries are the same when they differ only in the case of ASCII
+-- letters; the merged line shows the summary of its first line in the voucher (the least
+-- line number, then the least ID).
 -- query: Zbzz4
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
-SELECT a.dm AS kjdm, 3 AS flag, p.kjfx, p.year, p.month, p.day, p.pzh, p.fjs, p.zy,
-       round(sum(p.jfJE), 2) AS jfjehj, round(sum(p.dfJE), 2) AS dfjehj
-FROM _1km1yx_pzGL AS p
-JOIN (SELECT DISTINCT length(dm) AS n FROM kjkmGL WHERE jc = 1) AS w
-JOIN kjkmGL AS a ON a.dm = substr(p.kjdm, 1, w.n) AND a.jc = 1
-GROUP BY a.dm, p.kjfx, p.year, p.month, p.day, p.pzh, p.fjs, p.zy;
+SELECT kjdm, 3 AS flag, kjfx, year, month, day, pzh, fjs, min(zy1) AS zy,
+       round(sum(jfJE), 2) AS jfjehj, round(sum(dfJE), 2) AS dfjehj
+FROM (SELECT a.dm AS kjdm, p.kjfx, p.year, p.month, p.day, p.pzh, p.fjs, p.zy AS zy0,
+             p.jfJE, p.dfJE,
+             first_value(p.zy) OVER (PARTITION BY a.dm, p.kjfx, p.year, p.month, p.day, p.pzh,
+                                                  p.fjs, p.zy
+                                     ORDER BY p.XhinPzh, p.ID) AS zy1
+      FROM _1km1yx_pzGL AS p
+      JOIN (SELECT DISTINCT length(dm) AS n FROM kjkmGL WHERE jc = 1) AS w
+      JOIN kjkmGL AS a ON a.dm = substr(p.kjdm, 1, w.n) AND a.jc = 1)
+GROUP BY kjdm, kjfx, year, month, day, pzh, fjs, zy0;
 
 -- query: Zbzz5
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
@@ -146,13 +153,17 @@ SELECT kjdm, CASE WHEN month = 1 THEN 0 ELSE 1 END AS flag, kjfx, kjsx, year, mo
 FROM ZbmxA2;
 
 -- Lines of one voucher on one account with the same day, attachments and summary become
--- one line, whatever their auxiliary subjects (not rounded).
+-- one line, whatever their auxiliary subjects (not rounded), with the summary of its first
+-- line as in Zbzz4.
 -- query: ZbmxA4
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
-SELECT kjdm, 3 AS flag, kjfx, kjsx, year, month, day, pzh, fjs, zy,
+SELECT kjdm, 3 AS flag, kjfx, kjsx, year, month, day, pzh, fjs, min(zy1) AS zy,
        sum(jfJE) AS jfjehj, sum(dfJE) AS dfjehj
-FROM _1km1yx_pzGL
-GROUP BY kjdm, kjfx, kjsx, year, month, day, pzh, fjs, zy;
+FROM (SELECT kjdm, kjfx, kjsx, year, month, day, pzh, fjs, zy AS zy0, jfJE, dfJE,
+             first_value(zy) OVER (PARTITION BY kjdm, kjfx, kjsx, year, month, day, pzh, fjs, zy
+                                   ORDER BY XhinPzh, ID) AS zy1
+      FROM _1km1yx_pzGL)
+GROUP BY kjdm, kjfx, kjsx, year, month, day, pzh, fjs, zy0;
 
 -- query: ZbmxA5
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer
