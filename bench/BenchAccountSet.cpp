@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/schema/MonthSums.h"
 #include "core/schema/Schema.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
@@ -166,6 +167,9 @@ void MakeBenchAccountSet(const std::string& path, int linesPerYear, int years) {
     db::Database d(path);
     std::mt19937 rng(20240101);
     db::BatchScope batch(d);
+    // The lines go in without the triggers that keep their month sums, which are built
+    // once at the end, as the schema upgrade builds them for a set made before them.
+    schema::SuspendMonthSums(d);
 
     std::vector<Leaf> leaves;
     for (const Level1& a : kLevel1) {
@@ -256,6 +260,7 @@ void MakeBenchAccountSet(const std::string& path, int linesPerYear, int years) {
             }
         }
     }
+    schema::InstallMonthSums(d);
     batch.commit();
     std::printf("made in %.1f s: %lld lines, %lld opening rows\n",
                 std::chrono::duration<double>(Clock::now() - t0).count(),

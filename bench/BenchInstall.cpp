@@ -7,6 +7,7 @@
 #include "bench/BenchAccountSet.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/MonthSums.h"
 #include "core/schema/Schema.h"
 #include "platform/db/Database.h"
 
@@ -42,5 +43,7 @@ std::string InstallBenchSet(const fs::path& folder, const std::string& name) {
         "fax) values ('大账套', 'cwBench.mdb', '42', 2024, 1, 2024, 12, '某某集团', 'default')");
     fs::copy_file(set, dbPath, fs::copy_options::overwrite_existing);
     schema::InstallStoredQueries(db::Database(dbPath), schema::DbKind::Wrk);
+    // A set made before the month sums of its lines gets them, as the upgrade gives them.
+    schema::InstallMonthSums(db::Database(dbPath));
     return dbPath;
 }

@@ -23,8 +23,9 @@ struct BenchArgs {
 BenchArgs ReadBenchArgs(int argc, char** argv, int defaultRuns);
 
 // Makes Folder/Name an installation (cw.ini, sysdata/cwSys.mdb, a fresh copy of the set as
-// sysdata/cwBench.mdb with its stored queries), making Folder/cwBench.mdb first when it is
-// missing, and points the program's folders at it. Returns the set's database path.
+// sysdata/cwBench.mdb with its stored queries and month sums), making Folder/cwBench.mdb
+// first when it is missing, and points the program's folders at it. Returns the set's
+// database path.
 std::string InstallBenchSet(const std::filesystem::path& folder, const std::string& name);
 
 using Clock = std::chrono::steady_clock;

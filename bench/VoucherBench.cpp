@@ -7,18 +7,22 @@
 //   - saving a new voucher of 10 lines (the save's checks, the validation and the write in
 //     one transaction, synchronous=FULL, on disk; the voucher read back and shown). Target
 //     5 ms. Floor: the same 10 rows inserted by one prepared statement in one transaction.
-//   - the first click on a line of the month's last voucher, until the balance before the
-//     voucher is shown (the previous month's balances of every account from JDY_YM_Kmfz5
-//     and the month's earlier vouchers summed). Target 200 ms. Floor: the two sums straight
-//     from pzGL by plain GROUP BY statements (no opening balances, nothing shown).
-//   - a click on another line of that voucher (the aggregates looked up). Target 5 ms.
-//     Floor: the same click without the balance (the line panels and the hint).
+//     Printed beside it: what the triggers that keep the month sums add to the save.
+//   - the first click on a line of the month's last voucher after a write of the lines,
+//     until the balance before the voucher is shown (the previous month's balances of the
+//     line's account from JDY_YM_Kmfz5 and its lines in the month's earlier vouchers
+//     summed). Target 5 ms. Floor: the account's two sums straight from pzGL by plain
+//     GROUP BY statements (no opening balances, nothing shown).
+//   - a click on another line of that voucher (its account read in the same way). Target
+//     5 ms. Floor: the same click without the balance (the line panels and the hint).
 // Each saved voucher is removed again (not timed), so the set stays as made.
 //
 // Usage: QT_QPA_PLATFORM=offscreen bench_voucher [folder] [--runs N]
 // The account set is made once as <folder>/cwBench.mdb (default: the system's temporary
 // folder; bench_queries makes the same file); the installation the window needs is made
 // beside it in <folder>/voucherbench/.
+#include <time.h>
+
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -37,6 +41,7 @@
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/schema/ComputedQueries.h"
+#include "core/schema/MonthSums.h"
 #include "core/schema/Schema.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
@@ -139,38 +144,53 @@ int main(int argc, char** argv) {
         // Accounts without attribute: the lines need no auxiliary data.
         const char* const codes[10] = {"101201", "110101", "113101", "113201", "140101",
                                        "200101", "210101", "221101", "222101", "400101"};
-        for (int i = 0; i < runs; ++i) {
-            if (!StartAddingVoucher(ctx)) return 1;
-            grid.setRowCount(11);
-            for (int r = 1; r <= 10; ++r) {
-                const AccountEntry* a = ctx.lists.Account(codes[r - 1]);
-                std::vector<std::string> c(kVoucherGridCols);
-                c[vcol::LineNo] = std::to_string(r);
-                c[vcol::Summary] = "销售商品";
-                c[vcol::AccountName] = a->mc;
-                c[vcol::AccountCode] = a->dm;
-                c[vcol::AccountAttr] = c[vcol::StoredAccountAttr] = std::to_string(a->sx);
-                c[vcol::Category] = std::to_string(a->lb);
-                c[vcol::Side] = std::to_string(a->fx);
-                for (int k : {vcol::AuxId, vcol::AuxAttr, vcol::StoredAuxAttr, vcol::CounterId,
-                              vcol::DebitQty, vcol::DebitPrice, vcol::CreditQty, vcol::CreditPrice})
-                    c[k] = "0";
-                c[vcol::Debit] = r <= 5 ? "1000.25" : "0";
-                c[vcol::Credit] = r <= 5 ? "0" : "1000.25";
-                c[vcol::Changed] = "*";
-                grid.setRowCells(r, c);
+        // Saves Runs vouchers and returns their times (wall, and the thread's processor time,
+        // which leaves out the waits for the disk); false when a save is refused.
+        auto cpuMs = [] {
+            timespec ts{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+            return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+        };
+        std::vector<double> saveCpu;
+        auto saveVouchers = [&](std::vector<double>& times, std::vector<double>& cpu) {
+            for (int i = 0; i < runs; ++i) {
+                if (!StartAddingVoucher(ctx)) return false;
+                grid.setRowCount(11);
+                for (int r = 1; r <= 10; ++r) {
+                    const AccountEntry* a = ctx.lists.Account(codes[r - 1]);
+                    std::vector<std::string> c(kVoucherGridCols);
+                    c[vcol::LineNo] = std::to_string(r);
+                    c[vcol::Summary] = "销售商品";
+                    c[vcol::AccountName] = a->mc;
+                    c[vcol::AccountCode] = a->dm;
+                    c[vcol::AccountAttr] = c[vcol::StoredAccountAttr] = std::to_string(a->sx);
+                    c[vcol::Category] = std::to_string(a->lb);
+                    c[vcol::Side] = std::to_string(a->fx);
+                    for (int k :
+                         {vcol::AuxId, vcol::AuxAttr, vcol::StoredAuxAttr, vcol::CounterId,
+                          vcol::DebitQty, vcol::DebitPrice, vcol::CreditQty, vcol::CreditPrice})
+                        c[k] = "0";
+                    c[vcol::Debit] = r <= 5 ? "1000.25" : "0";
+                    c[vcol::Credit] = r <= 5 ? "0" : "1000.25";
+                    c[vcol::Changed] = "*";
+                    grid.setRowCells(r, c);
+                }
+                const std::string number = header.Text(HeaderField::Number);
+                const auto t0 = Clock::now();
+                const double c0 = cpuMs();
+                const bool saved = SaveVoucher(ctx, chooser);
+                cpu.push_back(cpuMs() - c0);
+                times.push_back(msSince(t0));
+                if (!saved) {
+                    std::fprintf(stderr, "bench_voucher: the save was refused: %s\n",
+                                 sink.last.c_str());
+                    return false;
+                }
+                d.exec("delete from pzGL where year = 2024 and month = 12 and pzh = ?", {number});
             }
-            const std::string number = header.Text(HeaderField::Number);
-            const auto t0 = Clock::now();
-            const bool saved = SaveVoucher(ctx, chooser);
-            save.push_back(msSince(t0));
-            if (!saved) {
-                std::fprintf(stderr, "bench_voucher: the save was refused: %s\n",
-                             sink.last.c_str());
-                return 1;
-            }
-            d.exec("delete from pzGL where year = 2024 and month = 12 and pzh = ?", {number});
-        }
+            return true;
+        };
+        if (!saveVouchers(save, saveCpu)) return 1;
         for (int i = 0; i < runs; ++i) {
             const auto t0 = Clock::now();
             {
@@ -187,6 +207,20 @@ int main(int argc, char** argv) {
             d.exec("delete from pzGL where pzh = 30000");
         }
         report("saving a new voucher of 10 lines", save, saveFloor, "5 ms");
+        // What keeping the month sums adds to the save: the same saves with the triggers
+        // suspended (the sums are built again afterwards, not timed).
+        {
+            std::vector<double> plain, plainCpu;
+            schema::SuspendMonthSums(d);
+            const bool saved = saveVouchers(plain, plainCpu);
+            schema::InstallMonthSums(d);
+            if (!saved) return 1;
+            std::printf(
+                "  processor time of the save %.2f ms, of which the month sums' triggers %.2f ms "
+                "(%.2f ms without them; wall %.2f ms)\n",
+                median(saveCpu), median(saveCpu) - median(plainCpu), median(plainCpu),
+                median(plain));
+        }
 
         // 3 and 4. Clicking on lines of the last voucher of 2024.12: the balance before it.
         {
@@ -200,8 +234,12 @@ int main(int argc, char** argv) {
             };
             std::vector<double> first, firstFloor, other, otherFloor;
             const std::string number = w.edtPzh->text().toStdString();
-            // Click and floor take turns, so both meet the same load of the machine.
+            const std::string firstCode = w.StringGrid1->cell(vcol::AccountCode, 1);
+            // Click and floor take turns, so both meet the same load of the machine. Each
+            // first click follows a write of the lines, as after a save: nothing read
+            // before is kept.
             for (int i = 0; i < runs; ++i) {
+                d.exec("update pzGL set jfJE = jfJE where ID = (select max(ID) from pzGL)");
                 w.Balance.Forget();
                 auto t0 = Clock::now();
                 click(1);
@@ -218,14 +256,15 @@ int main(int argc, char** argv) {
                 t0 = Clock::now();
                 auto prev = d.query(
                     "select kjdm, fzdm1, sum(jfJE) - sum(dfJE) as je from pzGL where year = 2024 "
-                    "and month <= 11 group by kjdm, fzdm1");
+                    "and kjdm = ? and month <= 11 group by kjdm, fzdm1",
+                    {firstCode});
                 auto month = d.query(
                     "select kjdm, fzdm1, sum(jfJE) - sum(dfJE) as je from pzGL where year = 2024 "
-                    "and month = 12 and pzh < ? group by kjdm, fzdm1",
-                    {number});
+                    "and kjdm = ? and month = 12 and pzh < ? group by kjdm, fzdm1",
+                    {firstCode, number});
                 firstFloor.push_back(msSince(t0));
             }
-            if (w.lblYE3->text().isEmpty() || w.Balance.BalanceReads() != runs) {
+            if (w.lblYE3->text().isEmpty() || w.Balance.BalanceReads() < runs) {
                 std::fprintf(stderr, "bench_voucher: no balance was shown\n");
                 return 1;
             }
@@ -233,7 +272,7 @@ int main(int argc, char** argv) {
             std::printf("  (voucher 2024.12 #%s line 1: %s %s)\n", number.c_str(),
                         w.lblYE1->text().toStdString().c_str(),
                         w.lblYE3->text().toStdString().c_str());
-            report("first click on a line: balance before it", first, firstFloor, "200 ms");
+            report("first click on a line after a write", first, firstFloor, "5 ms");
             report("a click on another line of it", other, otherFloor, "5 ms");
         }
         ctx.lists.Close();

@@ -55,8 +55,55 @@ bool OpenLedger(DbQuery& query, const std::string& dbName, const LedgerRequest& 
         terms.emplace_back("(fzdm1 = ?)");
         params.emplace_back(static_cast<long long>(*request.auxId));
     }
+    if (request.account) {
+        terms.emplace_back("(kjdm = ?)");
+        params.emplace_back(*request.account);
+    }
     for (size_t i = 0; i < terms.size(); ++i) sql += (i == 0 ? " where " : " and ") + terms[i];
     return OpenBooksQuery(query, dbName, sql, params);
+}
+
+bool LedgerAccounts(const std::string& dbName, LedgerSource source, const std::string& firstCode,
+                    const std::string& lastCode, int year, std::vector<std::string>& codes) {
+    codes.clear();
+    DbQuery query;
+    const bool opened =
+        source == LedgerSource::General
+            ? OpenBooksQuery(query, dbName, "select dm from kjkmGL where jc = 1 order by dm")
+            : OpenBooksQuery(query, dbName,
+                             "select kjdm from pzGL where year = ? and kjdm >= ? and kjdm <= ? "
+                             "union select kjdm from yeGL where year = ? and kjdm >= ? and "
+                             "kjdm <= ? order by 1",
+                             {year, firstCode, lastCode, year, firstCode, lastCode});
+    if (!opened) return false;
+    for (query->First(); !query->Eof(); query->Next()) codes.push_back(query->Fields(0).AsString());
+    CloseDbQuery(query, true);
+    return true;
+}
+
+bool WalkLedgers(const std::string& dbName, const LedgerRequest& request,
+                 const std::vector<std::string>& codes,
+                 const std::function<bool(const std::string& code, db::RecordSet& ledger)>& visit) {
+    for (const std::string& code : codes) {
+        // The account's own part of the range: the codes that begin with a level-1 code
+        // lie between it and it followed by the last character there is (U+10FFFF sorts
+        // after every character, whether GBK has it or not); an account as booked is the
+        // code itself. The statement's key keeps a general ledger to that one level-1
+        // account, whose code may begin another level-1 account's.
+        LedgerRequest one = request;
+        const bool general = request.source == LedgerSource::General;
+        const std::string own = general ? code + "\xF4\x8F\xBF\xBF" : code;
+        one.account = code;
+        one.firstCode = gbk::compareNoCase(code, request.firstCode) > 0 ? code : request.firstCode;
+        one.lastCode = gbk::compareNoCase(own, request.lastCode) < 0 ? own : request.lastCode;
+        if (gbk::compareNoCase(one.firstCode, one.lastCode) > 0) continue;
+        DbQuery ledger;
+        if (!OpenLedger(ledger, dbName, one)) return false;
+        const bool goOn = ledger->IsEmpty() || visit(code, *ledger);
+        CloseDbQuery(ledger, true);
+        if (!goOn) break;
+    }
+    return true;
 }
 
 MonthEndBalances TakeMonthEndBalances(db::RecordSet& ledger) {

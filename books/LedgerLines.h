@@ -12,8 +12,10 @@
 // The code, the year, the months and the auxiliary id are bound values.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/MyDBUtils.h"
 #include "platform/text/StringGrid.h"
@@ -42,6 +44,8 @@ struct LedgerRequest {
     std::optional<std::pair<int, int>> months;
     // The auxiliary subject (fzdm1) of an auxiliary ledger or a journal.
     std::optional<int64_t> auxId;
+    // The one ledger account whose rows are wanted (kjdm), where the range holds more.
+    std::optional<std::string> account;
 };
 // A request for one account: (code, code + "z") for the general ledger, (code, code) else.
 LedgerRequest LedgerFor(LedgerSource source, const std::string& code, int year);
@@ -49,6 +53,26 @@ LedgerRequest LedgerFor(LedgerSource source, const std::string& code, int year);
 // Opens the ledger into Query (what it held is freed first). False after the database's
 // message (the variable then holds nothing).
 bool OpenLedger(DbQuery& query, const std::string& dbName, const LedgerRequest& request);
+
+// ----- Many accounts, one at a time --------------------------------------------------------
+
+// The ledger accounts of a code range and year, in code order: the level-1 accounts of the
+// chart for the general ledger (whether they have lines or not), the codes as booked in
+// the year's lines and opening rows for the others. False after the database's message.
+bool LedgerAccounts(const std::string& dbName, LedgerSource source, const std::string& firstCode,
+                    const std::string& lastCode, int year, std::vector<std::string>& codes);
+
+// The ledgers of many accounts read one account at a time, as the full export and the
+// printing of every ticked account walk them: for each code, the rows Request's range and
+// months give that account (the general ledger's rows of that level-1 account, the detail
+// ledger's of that code as booked), opened alone and handed to Visit, and freed before the
+// next one is read. So no more than one account's year is held at once, however many
+// accounts the walk covers; together the rows are those of the whole range read at once.
+// An account without rows is passed over. Visit returns false to stop the walk. False
+// after the database's message when a ledger cannot be opened.
+bool WalkLedgers(const std::string& dbName, const LedgerRequest& request,
+                 const std::vector<std::string>& codes,
+                 const std::function<bool(const std::string& code, db::RecordSet& ledger)>& visit);
 
 // ----- Month-end balances and totals only ------------------------------------------------
 

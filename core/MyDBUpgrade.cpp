@@ -12,6 +12,7 @@
 #include "core/MyFiles.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/MonthSums.h"
 #include "platform/base/FaultPoint.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
@@ -436,8 +437,11 @@ bool upgrade::AlterAccountSetTables(Run& run, const std::string& DbName) {
                  schemaColumnGroup(schema::DbKind::Wrk, "fzkmGL", "f_", "f_y1"))
                 add("fzkmGL", column);
         if (!hasColumn(d, "pzGL", "pzh2")) add("pzGL", "pzh2");
-        // Indexes that later layouts added (the balances' covering index of pzGL).
+        // Indexes that later layouts added (the balances' covering index of pzGL), and the
+        // month sums of the lines with their triggers (built from the lines where missing,
+        // and anew after a widened pzGL came without its triggers).
         CreateMissingSchemaIndexes(d, schema::DbKind::Wrk);
+        schema::InstallMonthSums(d);
         transaction.commit();
         run.stepBar(2);
     });

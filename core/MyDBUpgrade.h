@@ -41,7 +41,8 @@ bool UpgradeRuleTables();
 bool UpgradeAccountSetColumns();
 
 // Puts the account set's data into a fresh copy of the current empty account-set database
-// (sysdata/cwWrk.mdb, with the program's stored-query catalogue) and the copy in place of
+// (sysdata/cwWrk.mdb, with the program's stored-query catalogue; the month sums of the
+// lines built anew) and the copy in place of
 // the old file. The old file is kept, and the result is false, when any table of the list
 // that it has cannot be copied whole (row counts are compared) or the swap fails. True
 // when the database file is missing (nothing done) or the rebuild took its place.
@@ -60,8 +61,9 @@ bool ConvertOldTransferRules(const std::string& DbPath);
 int OldRuleNumber(const std::string& text);
 
 // Widens the account-code columns and adds the currency, fixed-asset and voucher-number
-// columns of one account-set database, in one transaction, each as the schema text
-// defines it. True when the file is missing.
+// columns of one account-set database, each as the schema text defines it, the missing
+// indexes, and the month sums of the lines with their triggers (schema/MonthSums.h), in
+// one transaction. True when the file is missing.
 bool AlterAccountSetTables(const std::string& DbName);
 
 // Whether Name is a table or view (Kind 0), a stored query (Kind 1) or either (Kind 2) of

@@ -8,6 +8,7 @@
 #include "core/MyDBUtils.h"
 #include "core/MyFiles.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/MonthSums.h"
 #include "platform/base/Log.h"
 #include "platform/text/Gbk.h"
 
@@ -46,6 +47,8 @@ void fillWorkCopy(upgrade::Run& run, const db::Database& work, const std::string
             }
             run.stepBar(2);
         }
+        // The copied lines came without the triggers that keep their month sums.
+        schema::InstallMonthSums(work);
         batch.commit();
     } catch (...) {
         try {

@@ -49,57 +49,59 @@ void BalanceBeforeVoucher::Forget() {
     sumsKey_.reset();
     previous_.clear();
     earlier_.clear();
+    balanceAccounts_.clear();
+    sumAccounts_.clear();
 }
 
-bool BalanceBeforeVoucher::loadBalances(EntryContext& ctx, int year, int month) {
-    ++balanceReads_;
-    previous_.clear();
+bool BalanceBeforeVoucher::loadBalances(EntryContext& ctx, int year, int month,
+                                        const std::string& kjdm) {
     int prevYear = year, prevMonth = month;
     PreviousPeriod(ctx.set.beginYear, ctx.set.beginMonth, year, month, prevYear, prevMonth, true);
     startMonth_ = year == ctx.set.beginYear && month == ctx.set.beginMonth;
+    // The figures the whole chart "0" to "z" gives: a code outside it has none.
+    if (gbk::compareNoCase(kjdm, "0") < 0 || gbk::compareNoCase(kjdm, "z") > 0) return true;
+    ++balanceReads_;
     const db::Database d = EntryDatabase(ctx.set.dbName);
     try {
         auto balances = d.query("SELECT kjdm,fzdm1,SL,JE,slYE,jeYE FROM jdy_ym_kmfz5",
-                                {"0", "z", prevYear, prevMonth});
+                                {kjdm, kjdm, prevYear, prevMonth});
         db::RecordSet& b = *balances;
         const int kjdm = b.FieldIndex("kjdm"), fzdm1 = b.FieldIndex("fzdm1"),
                   sl = b.FieldIndex("SL"), je = b.FieldIndex("JE"), slYE = b.FieldIndex("slYE"),
                   jeYE = b.FieldIndex("jeYE");
-        previous_.reserve(size_t(b.RecordCount()));
+        previous_.reserve(previous_.size() + size_t(b.RecordCount()));
         // The first row of a pair is the one a filter would stand on.
         for (b.First(); !b.Eof(); b.Next())
             previous_.try_emplace(pairKey(b.Fields(kjdm).AsString(), b.Fields(fzdm1).AsInteger()),
                                   Previous{fieldNumber(b, sl), fieldNumber(b, je),
                                            fieldNumber(b, slYE), fieldNumber(b, jeYE)});
     } catch (const db::Error& err) {
-        previous_.clear();
         ShowDbError(err, d.path());
         return false;
     }
     return true;
 }
 
-bool BalanceBeforeVoucher::loadSums(EntryContext& ctx, int year, int month, int number) {
+bool BalanceBeforeVoucher::loadSums(EntryContext& ctx, int year, int month, int number,
+                                    const std::string& kjdm) {
     ++sumReads_;
-    earlier_.clear();
     const db::Database d = EntryDatabase(ctx.set.dbName);
     try {
         auto sums = d.query(
             "SELECT kjdm,fzdm1, sum(jfSL) AS jfSL1, sum(jfJE) AS jfJE1, sum(dfSL) AS dfSL1, "
-            "sum(dfJE) AS dfJE1 FROM pzGL WHERE year = ? and month = ? and pzh < ? "
+            "sum(dfJE) AS dfJE1 FROM pzGL WHERE year = ? and month = ? and pzh < ? and kjdm = ? "
             "GROUP BY kjdm,fzdm1",
-            {year, month, number});
+            {year, month, number, kjdm});
         db::RecordSet& e = *sums;
         const int kjdm = e.FieldIndex("kjdm"), fzdm1 = e.FieldIndex("fzdm1"),
                   jfSL = e.FieldIndex("jfSL1"), jfJE = e.FieldIndex("jfJE1"),
                   dfSL = e.FieldIndex("dfSL1"), dfJE = e.FieldIndex("dfJE1");
-        earlier_.reserve(size_t(e.RecordCount()));
+        earlier_.reserve(earlier_.size() + size_t(e.RecordCount()));
         for (e.First(); !e.Eof(); e.Next())
             earlier_.try_emplace(pairKey(e.Fields(kjdm).AsString(), e.Fields(fzdm1).AsInteger()),
                                  Earlier{fieldNumber(e, jfSL), fieldNumber(e, jfJE),
                                          fieldNumber(e, dfSL), fieldNumber(e, dfJE)});
     } catch (const db::Error& err) {
-        earlier_.clear();
         ShowDbError(err, d.path());
         return false;
     }
@@ -124,15 +126,22 @@ BalanceLabels BalanceBeforeVoucher::Show(EntryContext& ctx, int row) {
                number = WholeNumber(key.number);
     if (!year || !month || !number || *month < 1 || *month > 12) return labels;
     if (!balancesKey_ || !balancesKey_->sameMonth(key)) {
-        balancesKey_.reset();
-        sumsKey_.reset();
-        if (!loadBalances(ctx, int(*year), int(*month))) return labels;
+        Forget();
         balancesKey_ = key;
     }
     if (sumsKey_ != key) {
-        sumsKey_.reset();
-        if (!loadSums(ctx, int(*year), int(*month), int(*number))) return labels;
+        earlier_.clear();
+        sumAccounts_.clear();
         sumsKey_ = key;
+    }
+    // The account's figures, read once; a failed read is tried again on the next line.
+    if (!balanceAccounts_.count(kjdm)) {
+        if (!loadBalances(ctx, int(*year), int(*month), kjdm)) return labels;
+        balanceAccounts_.insert(kjdm);
+    }
+    if (!sumAccounts_.count(kjdm)) {
+        if (!loadSums(ctx, int(*year), int(*month), int(*number), kjdm)) return labels;
+        sumAccounts_.insert(kjdm);
     }
 
     const std::string pair = pairKey(kjdm, fzdm1);

@@ -4,17 +4,20 @@
 // line will change. Only vouchers of the same month numbered below the shown one count;
 // the shown voucher's own lines never do.
 //
-// Two aggregates are read once per (database, year, month, number): the previous month's
-// balances of every account and subject (the stored query JDY_YM_Kmfz5 over all accounts)
-// and the debit and credit sums of the month's earlier vouchers. Moving between lines of
-// the same voucher only looks them up. The previous month's balances do not depend on the
-// voucher's number, so moving to another voucher of the same month reads only the sums. Year, month
-// and number reach the database as bound values; a header that holds no whole numbers shows
-// nothing. A read that fails shows the database's message and leaves the figures at 0; the next
-// line entered reads again.
+// Two aggregates are read for the line's account alone, once per (database, year, month,
+// number) and account: the previous month's balances of the account and its subjects (the
+// stored query JDY_YM_Kmfz5 over that one code, as the whole chart "0" to "z" gives them)
+// and the debit and credit sums of the account's lines in the month's earlier vouchers.
+// Moving back to a line of an account read before only looks them up. The previous
+// month's balances do not depend on the voucher's number, so moving to another voucher of
+// the same month reads only the sums. Year, month, number and code reach the database as
+// bound values; a header that holds no whole numbers shows nothing. A read that fails
+// shows the database's message and leaves the figures at 0; the next line entered reads
+// again.
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "vouchers/EntryContext.h"
 
@@ -37,7 +40,7 @@ public:
     // Forgets the aggregates, so the next line reads them again (after the window wrote
     // vouchers).
     void Forget();
-    // How many times each aggregate was read.
+    // How many times each aggregate was read (for one account each time).
     int BalanceReads() const { return balanceReads_; }
     int SumReads() const { return sumReads_; }
 
@@ -55,11 +58,13 @@ private:
     struct Earlier {
         double jfSL = 0, jfJE = 0, dfSL = 0, dfJE = 0;
     };
-    bool loadBalances(EntryContext& ctx, int year, int month);
-    bool loadSums(EntryContext& ctx, int year, int month, int number);
+    bool loadBalances(EntryContext& ctx, int year, int month, const std::string& kjdm);
+    bool loadSums(EntryContext& ctx, int year, int month, int number, const std::string& kjdm);
 
     std::optional<Key> balancesKey_;  // number unused
     std::optional<Key> sumsKey_;
+    // The accounts whose figures are in previous_ and earlier_.
+    std::unordered_set<std::string> balanceAccounts_, sumAccounts_;
     bool startMonth_ = false;  // the voucher lies in the set's start month
     std::unordered_map<std::string, Previous> previous_;
     std::unordered_map<std::string, Earlier> earlier_;

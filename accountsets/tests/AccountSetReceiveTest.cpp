@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +13,7 @@
 #include "accountsets/AccountSetReceive.h"
 #include "accountsets/AccountSetRegistry.h"
 #include "core/MyIniFile.h"
+#include "core/schema/MonthSums.h"
 
 namespace {
 
@@ -194,13 +196,17 @@ TEST_F(ReceiveTest, TwoSetsComeInUnderNewIdsWithTheirWorkbooks) {
     EXPECT_EQ(readFile(QuickReportDir + "快捷表_现金.xlsx"), "这里的现金");
 
     // Nothing of the foreign file runs here: the received database has this installation's
-    // objects only.
+    // objects only (its triggers are those that keep the month sums of the lines).
     const db::Database received = setDb(3);
-    EXPECT_EQ(received
-                  .scalar("select count(*) from sqlite_master where type in ('trigger', "
-                          "'view') or name = 'spy'")
-                  .asInteger(),
-              0);
+    std::vector<std::string> runs;
+    auto objects = received.query(
+        "select name from sqlite_master where type in ('trigger', 'view') or name = 'spy' "
+        "order by name");
+    for (objects->First(); !objects->Eof(); objects->Next())
+        runs.push_back(objects->Fields(0).AsString());
+    std::vector<std::string> ours = schema::MonthSumsTriggers();
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(runs, ours);
     EXPECT_EQ(received.scalar("select sql from StoredQueries where name = 'kjkmEndALL'").asString(),
               db::Database(SysDataDir + "cwWrk.mdb")
                   .scalar("select sql from StoredQueries where name = 'kjkmEndALL'")

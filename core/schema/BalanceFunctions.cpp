@@ -2,18 +2,25 @@
 // opening rows (NC6) and the voucher numbers of each month (Pzh_YMPzhSum).
 //
 // Balances and openings are a merge of two streams in (code, subject) order: the year's
-// voucher lines summed per pair in one walk of the covering index pzGL_year_kjdm_fzdm1
-// (its order is the grouping, so nothing is sorted and the table is never visited), and
-// the year's opening rows per pair. A pair with lines gives one row per opening row of the
-// pair, or one without; a pair with opening rows only gives one row per opening row, as
-// the chain's left joins do.
+// voucher lines summed per pair, and the year's opening rows per pair. The lines' sums are
+// read from the month sums the database keeps (MonthSums.h): one row per pair for the
+// month asked (its month's and its cumulative sums), December's and the rows after it for
+// next year's opening. Where the database keeps none, or the month is none of 1 to 12,
+// they are summed from the lines in one walk of the covering index pzGL_year_kjdm_fzdm1
+// (its order is the grouping, so nothing is sorted and the table is never visited). A
+// pair with lines gives one row per opening row of the pair, or one without; a pair with
+// opening rows only gives one row per opening row, as the chain's left joins do.
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/schema/ComputedFunctions.h"
 #include "core/schema/ComputedSupport.h"
+#include "core/schema/MonthSums.h"
 #include "platform/text/Gbk.h"
 
 namespace schema::computed {
@@ -74,11 +81,11 @@ struct PairReader {
         same = same && s.kind() == subject.kind() &&
                (s.isNull() || (s.kind() == Datum::Kind::Text ? s.textId() == subject.textId()
                                                              : s.number() == subject.number()));
-        if (codeChanged) {
-            lastCode.assign(c);
-            if (!same) code = pool.intern(c);
-        }
+        if (codeChanged) lastCode.assign(c);
         if (same) return false;
+        // A pair is named by its own first row, also when the row before (of another
+        // pair) spelled the code the same way and its pair was named otherwise.
+        code = pool.intern(c);
         subject = s;
         started = true;
         return true;
@@ -102,10 +109,11 @@ private:
     const db::Value& to_;
 };
 
-// The order of the pairs: code in the collation GBK, then subject (Null first).
-int comparePairs(std::string_view codeA, const Datum& subjectA, std::string_view codeB,
-                 const Datum& subjectB, const TextPool& pool) {
-    if (const int c = gbk::compareNoCase(codeA, codeB)) return c < 0 ? -1 : 1;
+// The order of the pairs: code in the collation GBK (by the pool's ranks once it has ranked
+// its texts), then subject (Null first).
+int comparePairs(uint32_t codeA, const Datum& subjectA, uint32_t codeB, const Datum& subjectB,
+                 const TextPool& pool) {
+    if (const int c = pool.compare(codeA, codeB)) return c;
     return compare(subjectA, subjectB, pool);
 }
 
@@ -172,41 +180,239 @@ Openings readOpenings(db::Statement& st, const std::optional<double>& month, Tex
     return o;
 }
 
-// Walks the lines of Statement in (kjdm, fzdm1) order, its first two columns the pair,
-// and merges their pairs with the opening pairs: Emit(lines or null, opening pair or null)
-// once per pair, in order. AddLine adds a row to its pair's sums; End stops the walk at the
+// The pairs of the lines of Statement, which reads them in (kjdm, fzdm1) order, its first
+// two columns the pair: AddLine adds a row to its pair's sums; End stops the walk at the
 // first code beyond it.
-template <class AddLine, class Emit>
-void mergePairs(db::Statement& st, const Openings& openings, TextPool& pool, const RangeEnd* end,
-                AddLine addLine, Emit emit) {
-    size_t oi = 0;
-    // The opening pairs before the line pair, then the line pair with its own or alone.
-    auto flushBefore = [&](const LinePair& l) {
-        while (oi < openings.pairs.size()) {
-            const OpeningPair& o = openings.pairs[oi];
-            const int c =
-                comparePairs(pool.text(o.code), o.subject, pool.text(l.code), l.subject, pool);
-            if (c > 0) break;
-            ++oi;
-            if (c == 0) return emit(&l, &o);
-            emit(nullptr, &o);
-        }
-        emit(&l, nullptr);
-    };
+template <class AddLine>
+std::vector<LinePair> pairsOfLines(db::Statement& st, TextPool& pool, const RangeEnd* end,
+                                   AddLine addLine) {
+    std::vector<LinePair> pairs;
     PairReader pair;
-    LinePair current;
-    bool any = false;
     while (st.step()) {
         if (pair.next(st.field(0), st.field(1), pool)) {
             if (pair.codeChanged && end && end->beyond(pair.lastCode)) break;
-            if (any) flushBefore(current);
-            current = LinePair{pair.code, pair.subject, {}, {}};
-            any = true;
+            pairs.push_back(LinePair{pair.code, pair.subject, {}, {}});
         }
-        addLine(st, current);
+        addLine(st, pairs.back());
     }
-    if (any) flushBefore(current);
+    return pairs;
+}
+
+// Merges the pairs of the lines with the opening pairs, both in (code, subject) order:
+// Emit(lines or null, opening pair or null) once per pair, in order.
+template <class Emit>
+void mergePairs(const std::vector<LinePair>& lines, const Openings& openings, const TextPool& pool,
+                Emit emit) {
+    size_t oi = 0;
+    for (const LinePair& l : lines) {
+        // The opening pairs before the line pair, then the line pair with its own or alone.
+        bool matched = false;
+        while (oi < openings.pairs.size()) {
+            const OpeningPair& o = openings.pairs[oi];
+            const int c = comparePairs(o.code, o.subject, l.code, l.subject, pool);
+            if (c > 0) break;
+            ++oi;
+            if (c == 0) {
+                emit(&l, &o);
+                matched = true;
+                break;
+            }
+            emit(nullptr, &o);
+        }
+        if (!matched) emit(&l, nullptr);
+    }
     for (; oi < openings.pairs.size(); ++oi) emit(nullptr, &openings.pairs[oi]);
+}
+
+// ----- The month sums ------------------------------------------------------------------------
+
+// Whether the database keeps the month sums (MonthSums.h): the table and every trigger.
+bool monthSumsKept(db::Reader& reader) {
+    std::string names = "'" + std::string(MonthSumsTable) + "'";
+    for (const std::string& t : MonthSumsTriggers()) names += ", '" + t + "'";
+    db::Statement st = reader.prepare(
+        "SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'trigger') AND name IN (" +
+        names + ")");
+    return st.step() && st.integer(0) == int64_t(MonthSumsTriggers().size() + 1);
+}
+
+// A month the month sums have a row for: a whole number from 1 to 12.
+std::optional<int> monthOfSums(const std::optional<double>& month) {
+    if (!month || *month < 1 || *month > 12 || *month != std::floor(*month)) return std::nullopt;
+    return int(*month);
+}
+
+// A sum kept as its columns from First on: whole millionths (Null for a sum without
+// terms) and the remainder. Millionths that outgrew 64 bits are a real in SQLite; they
+// join the remainder.
+DecimalSum storedSum(const db::Statement& st, int first) {
+    const db::Statement::Field u = st.field(first);
+    switch (u.type()) {
+        case db::Value::Type::Null:
+            return DecimalSum();
+        case db::Value::Type::Integer:
+            return DecimalSum::fromParts(u.integer(), st.real(first + 1));
+        default:
+            return DecimalSum::fromParts(0, st.real(first + 1) + u.real() / DecimalSum::Scale);
+    }
+}
+
+// The bounds of a code range the key of the month sums can be narrowed to. Codes compare
+// by the collation GBK (ASCII letters without case) and the key byte by byte; for bounds
+// of ASCII letters and digits only, every code within the range under the collation lies
+// between the bound's upper-case form and its lower-case form byte by byte (upper-case
+// letters sort before lower-case ones, digits before both, and every other character
+// keeps its place towards them). Other bounds narrow nothing.
+std::optional<std::string> byteBound(const std::string& bound, bool lowerBound) {
+    std::string b = bound;
+    for (char& c : b) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || !std::isalnum(u)) return std::nullopt;
+        c = char(lowerBound ? std::toupper(u) : std::tolower(u));
+    }
+    return b;
+}
+
+struct CodeRange {
+    db::Value from, to;
+};
+
+// The line pairs of a year from its month sums, within Range (every code when none) and
+// the keys the statement gives: Months are the rows read and added up (the month of the
+// balances, or December and the row after it for the whole year), their month's own sums
+// too where asked. Pairs come in (code,
+// subject) order as the collation GBK orders codes; codes that differ only in case are one
+// pair, named by the code of its first line as the walk of the lines meets it (among the
+// lines up to LastMonth, or all of the year's).
+
+std::vector<LinePair> pairsOfSums(db::Reader& reader, const db::Value& year,
+                                  const std::vector<int>& months, bool withMonthSums,
+                                  const std::optional<CodeRange>& range,
+                                  const db::TableFunction::Keys& keys,
+                                  const std::optional<int>& lastMonth, TextPool& pool) {
+    // The rows read, then merged in place into the pairs.
+    std::vector<LinePair> rows;
+    rows.reserve(4096);
+    // A bound compares as text, as the statement's comparison with the text column takes
+    // it; a Null bound takes in no code.
+    if (range && (range->from.isNull() || range->to.isNull())) return {};
+    // The year as the integer column of the lines takes it: text that is a number counts as
+    // that number (the key of the sums has no type to convert it), other text as no year.
+    db::Value yearKey = year;
+    if (year.isText()) {
+        const std::optional<double> y = numberArgument(year);
+        if (!y) return {};
+        yearKey = db::Value(*y);
+    }
+    const std::optional<std::string> fromText =
+        range ? std::optional(range->from.asString()) : std::nullopt;
+    const std::optional<std::string> toText =
+        range ? std::optional(range->to.asString()) : std::nullopt;
+    std::string sql = "SELECT kjdm, fzKind, fzdm1";
+    const char* const figures[] = {"jfSL", "jfJE", "dfSL", "dfJE"};
+    for (const char* infix : {"_c", "_"}) {
+        if (!withMonthSums && std::string(infix) == "_") break;
+        for (const char* f : figures)
+            for (const char* part : {"u", "r"}) sql += std::string(", ") + f + infix + part;
+    }
+    sql += " FROM pzMonthSums WHERE year = ?1 AND month = ?2";
+    // Narrowed by the range and the keys the statement gives, where the byte order allows.
+    // A key that is no text narrows nothing (the statement still checks every row).
+    const std::optional<db::Value> codeKey =
+        !keys.empty() && keys[0] && keys[0]->isText() ? keys[0] : std::nullopt;
+    const std::optional<std::string> low = codeKey    ? byteBound(codeKey->text(), true)
+                                           : fromText ? byteBound(*fromText, true)
+                                                      : std::nullopt;
+    const std::optional<std::string> high = codeKey  ? byteBound(codeKey->text(), false)
+                                            : toText ? byteBound(*toText, false)
+                                                     : std::nullopt;
+    if (low) sql += " AND kjdm >= ?3";
+    if (high) sql += " AND kjdm <= ?4";
+    const bool subjectKey = keys.size() > 1 && keys[1] && keys[1]->isNumber();
+    if (subjectKey) sql += " AND fzKind = 1 AND fzdm1 = ?5";
+    db::Statement st = reader.prepare(sql);
+    for (int month : months) {
+        st.bind(1, yearKey);
+        st.bind(2, db::Value(month));
+        if (low) st.bind(3, db::Value(*low));
+        if (high) st.bind(4, db::Value(*high));
+        if (subjectKey) st.bind(5, *keys[1]);
+        while (st.step()) {
+            LinePair& e = rows.emplace_back();
+            e.code = pool.intern(st.text(0));
+            if (st.integer(1) != 0) e.subject = read(st, 2, pool);
+            for (int i = 0; i < 4; ++i) {
+                e.upTo.v[i] = storedSum(st, 3 + 2 * i);
+                if (withMonthSums) e.month.v[i] = storedSum(st, 11 + 2 * i);
+            }
+        }
+    }
+    // Codes within the range (and equal to the key) under the collation, each asked once.
+    std::vector<int8_t> inRange(pool.size(), -1);
+    auto wanted = [&](uint32_t code) {
+        if (code >= inRange.size()) inRange.resize(pool.size(), -1);
+        if (inRange[code] < 0) {
+            const std::string& c = pool.text(code);
+            bool in = !range || (gbk::compareNoCase(c, *fromText) >= 0 &&
+                                 gbk::compareNoCase(c, *toText) <= 0);
+            if (codeKey) in = in && gbk::equalNoCase(c, codeKey->text());
+            inRange[code] = in;
+        }
+        return inRange[code] == 1;
+    };
+    std::erase_if(rows, [&](const LinePair& e) { return !wanted(e.code); });
+    pool.rank();
+    // Codes of digits and letters of one case, the usual codes, come in order already; the
+    // rows of the year's lines after December come after December's.
+    auto less = [&pool](const LinePair& a, const LinePair& b) {
+        if (pool.rankOf(a.code) != pool.rankOf(b.code))
+            return pool.rankOf(a.code) < pool.rankOf(b.code);
+        return compare(a.subject, b.subject, pool) < 0;
+    };
+    if (!std::is_sorted(rows.begin(), rows.end(), less))
+        std::stable_sort(rows.begin(), rows.end(), less);
+
+    size_t kept = 0;
+    std::optional<db::Statement> firstLine;
+    for (size_t b = 0; b < rows.size();) {
+        // A pair of one row, the usual case, stays where it is.
+        if (b + 1 == rows.size() || less(rows[b], rows[b + 1])) {
+            if (kept != b) rows[kept] = rows[b];
+            ++kept;
+            ++b;
+            continue;
+        }
+        LinePair p = rows[b];
+        bool oneCode = true;
+        size_t e = b + 1;
+        for (; e < rows.size() && !less(rows[b], rows[e]); ++e) {
+            oneCode = oneCode && rows[e].code == rows[b].code;
+            p.month.add(rows[e].month);
+            p.upTo.add(rows[e].upTo);
+        }
+        if (!oneCode) {
+            // Codes that differ in case: the pair is named as its first line names it.
+            // The lines in the order of the covering index pzGL_year_kjdm_fzdm1, as walked.
+            if (!firstLine)
+                firstLine.emplace(reader.prepare(
+                    std::string("SELECT kjdm FROM pzGL WHERE year = ?1 AND kjdm = ?2 AND "
+                                "fzdm1 IS ?3") +
+                    (lastMonth ? " AND month <= ?4" : "") +
+                    " ORDER BY kjdm, fzdm1, month, jfSL, jfJE, dfSL, dfJE, ID LIMIT 1"));
+            firstLine->bind(1, year);
+            firstLine->bind(2, db::Value(pool.text(p.code)));
+            firstLine->bind(3, p.subject.isNull() ? db::Value()
+                               : p.subject.kind() == Datum::Kind::Integer
+                                   ? db::Value(p.subject.integerValue())
+                                   : db::Value(p.subject.number()));
+            if (lastMonth) firstLine->bind(4, db::Value(*lastMonth));
+            if (firstLine->step()) p.code = pool.intern(firstLine->text(0));
+        }
+        rows[kept++] = p;
+        b = e;
+    }
+    rows.resize(kept);
+    return rows;
 }
 
 // ----- JDY_YM_Kmfz5 ------------------------------------------------------------------------
@@ -284,7 +490,10 @@ std::unique_ptr<db::ComputedRows> monthBalances(db::Reader& reader, const db::Pa
             rows.push_back(r);
         }
     };
-    {
+    std::vector<LinePair> pairs;
+    if (const std::optional<int> m = monthOfSums(month); m && monthSumsKept(reader)) {
+        pairs = pairsOfSums(reader, year, {*m}, true, CodeRange{from, to}, keys, m, *pool);
+    } else {
         const RangeEnd end(to);
         db::Statement st = reader.prepare(
             "SELECT kjdm, fzdm1, month, jfSL, jfJE, dfSL, dfJE FROM pzGL "
@@ -295,20 +504,18 @@ std::unique_ptr<db::ComputedRows> monthBalances(db::Reader& reader, const db::Pa
         st.bind(3, to);
         st.bind(4, monthArg);
         pairKeys.bind(st);
-        mergePairs(
-            st, openings, *pool, &end,
-            [&month](const db::Statement& line, LinePair& pair) {
-                const db::Statement::Field m = line.field(2);
-                const bool inMonth = month && !m.isNull() && m.real() == *month;
-                for (int i = 0; i < 4; ++i) {
-                    const double v = term(line, 3 + i);
-                    if (std::isnan(v)) continue;
-                    pair.upTo.v[i].add(v);
-                    if (inMonth) pair.month.v[i].add(v);
-                }
-            },
-            emit);
+        pairs = pairsOfLines(st, *pool, &end, [&month](const db::Statement& line, LinePair& pair) {
+            const db::Statement::Field m = line.field(2);
+            const bool inMonth = month && !m.isNull() && m.real() == *month;
+            for (int i = 0; i < 4; ++i) {
+                const double v = term(line, 3 + i);
+                if (std::isnan(v)) continue;
+                pair.upTo.v[i].add(v);
+                if (inMonth) pair.month.v[i].add(v);
+            }
+        });
     }
+    mergePairs(pairs, openings, *pool, emit);
 
     auto cell = [pool, openings = std::move(openings.rows), chart = std::move(chart), year,
                  monthArg](const BalanceRow& r, int column, db::Cell& out) {
@@ -429,21 +636,24 @@ std::unique_ptr<db::ComputedRows> nextYearOpening(db::Reader& reader, const db::
             rows.push_back(r);
         }
     };
-    {
+    std::vector<LinePair> pairs;
+    if (monthSumsKept(reader)) {
+        // December's sums up to it and the year's lines after December or without a month:
+        // every line of the year.
+        pairs = pairsOfSums(reader, year, {12, 13}, false, std::nullopt, {}, std::nullopt, *pool);
+    } else {
         db::Statement st = reader.prepare(
             "SELECT kjdm, fzdm1, jfSL, jfJE, dfSL, dfJE FROM pzGL WHERE year = ?1 "
             "ORDER BY kjdm, fzdm1");
         st.bind(1, year);
-        mergePairs(
-            st, openings, *pool, nullptr,
-            [](const db::Statement& line, LinePair& pair) {
-                for (int i = 0; i < 4; ++i) {
-                    const double v = term(line, 2 + i);
-                    if (!std::isnan(v)) pair.upTo.v[i].add(v);
-                }
-            },
-            emit);
+        pairs = pairsOfLines(st, *pool, nullptr, [](const db::Statement& line, LinePair& pair) {
+            for (int i = 0; i < 4; ++i) {
+                const double v = term(line, 2 + i);
+                if (!std::isnan(v)) pair.upTo.v[i].add(v);
+            }
+        });
     }
+    mergePairs(pairs, openings, *pool, emit);
 
     // "myYear + 1" as SQL adds.
     db::Value nextYear;

@@ -6,13 +6,15 @@
 // function registered here ("SELECT ... FROM korvel_month_balances(:myKjdm1, ...)"), so
 // callers and the queries built on them are unchanged.
 //
-// What the code does in place of SQL: one in-order walk of an index per result (the
-// covering index pzGL_year_kjdm_fzdm1 for balances, the voucher-number index for the
-// numbers), small sorts of a ledger's lines where SQL sorted and ran window passes over
-// every row, and sums that add as decimals (DecimalSum.h), so a total that is a decimal
-// tie rounds to the even digit. The rows, columns, Nulls, flags, labels and rounding are
-// those the chains of the catalogue (JDY_YM_Kmfz1..4, NC1..NC6_1, Zbzz2..12, ZbmxA2..12,
-// Zbmf3..13, pzh_YMPzhSum_1/2) give; the tests compare each one with its chain.
+// What the code does in place of SQL: one in-order read of the month sums of the lines
+// for balances (MonthSums.h; where a database keeps none, a walk of the covering index
+// pzGL_year_kjdm_fzdm1), one in-order walk of the voucher-number index for the numbers,
+// small sorts of a ledger's lines where SQL sorted and ran window passes over every row,
+// and sums that add as decimals (DecimalSum.h), so a total that is a decimal tie rounds to
+// the even digit. A merged ledger row shows the summary of its first line in the voucher.
+// The rows, columns, Nulls, flags, labels and rounding are those the chains of the
+// catalogue (JDY_YM_Kmfz1..4, NC1..NC6_1, Zbzz2..12, ZbmxA2..12, Zbmf3..13,
+// pzh_YMPzhSum_1/2) give; the tests compare each one with its chain.
 //
 // A Null auxiliary subject is a subject of its own everywhere: it pairs with a Null in the
 // balances, the ledgers and next year's opening alike.

@@ -73,6 +73,15 @@ public:
             addUnits(-other.units_);
         rest_ -= other.rest_;
     }
+    // A sum kept elsewhere as its parts (whole millionths and the remainder), with at least
+    // one term.
+    static DecimalSum fromParts(int64_t units, double rest) {
+        DecimalSum s;
+        s.any_ = true;
+        s.units_ = units;
+        s.rest_ = rest;
+        return s;
+    }
     bool isNull() const { return !any_; }
     // The nearest double to the sum.
     double value() const {

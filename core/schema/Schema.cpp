@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/schema/ComputedQueries.h"
+#include "core/schema/MonthSums.h"
 #include "platform/db/SqlLex.h"
 #include "platform/text/Gbk.h"
 
@@ -303,6 +304,8 @@ void CreateDatabase(DbKind kind, const std::string& path) {
         database.open(db::OpenMode::Create);
         db::Transaction tx(database);
         for (const Statement& s : SchemaStatements(kind)) database.exec(s.sql);
+        if (kind == DbKind::Wrk)
+            for (const std::string& sql : MonthSumsSchema()) database.exec(sql);
         if (kind == DbKind::Sys)
             database.exec("UPDATE urGL SET mm = ? WHERE bh = '1'", {HashOperatorPassword("")});
         InstallStoredQueries(database, kind);

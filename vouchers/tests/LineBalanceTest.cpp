@@ -91,20 +91,25 @@ TEST_F(LineBalanceTest, FiguresBeforeTheVoucherInTheAccountsOwnDirection) {
         EXPECT_DOUBLE_EQ(b.beforePrice, c.figures.beforePrice) << c.row;
         EXPECT_DOUBLE_EQ(b.beforeAmount, c.figures.beforeAmount) << c.row;
     }
-    // Clicking between lines read each aggregate once.
-    EXPECT_EQ(balance.BalanceReads(), 1);
-    EXPECT_EQ(balance.SumReads(), 1);
+    // Each aggregate was read once for each of the four accounts shown (the fourth line,
+    // without its subject, shows nothing and reads nothing); clicking the lines again reads
+    // nothing more.
+    EXPECT_EQ(balance.BalanceReads(), 4);
+    EXPECT_EQ(balance.SumReads(), 4);
+    for (const Case& c : cases) balance.Show(*ctx, c.row);
+    EXPECT_EQ(balance.BalanceReads(), 4);
+    EXPECT_EQ(balance.SumReads(), 4);
     // In voucher 1 the figure before it is last month's.
     shown("1");
     const BalanceLabels first = balance.Show(*ctx, 1);
     EXPECT_EQ(first.before, "至本笔前余额：100.00");
-    EXPECT_EQ(balance.BalanceReads(), 1);  // same month
-    EXPECT_EQ(balance.SumReads(), 2);
+    EXPECT_EQ(balance.BalanceReads(), 4);  // same month
+    EXPECT_EQ(balance.SumReads(), 5);
     shown("3");
     EXPECT_EQ(balance.Show(*ctx, 1).before, "至本笔前余额：137.00");
     balance.Forget();
     balance.Show(*ctx, 1);
-    EXPECT_EQ(balance.BalanceReads(), 2);
+    EXPECT_EQ(balance.BalanceReads(), 5);
 }
 
 TEST_F(LineBalanceTest, TheStartMonthShowsTheStartOfUseBalance) {

@@ -147,6 +147,9 @@ CREATE INDEX [pzGL_year_kjdm_month_pzh] ON [pzGL] ([year], [kjdm], [month], [pzh
 -- visit to the table.
 CREATE INDEX [pzGL_year_kjdm_fzdm1] ON [pzGL] ([year], [kjdm], [fzdm1], [month], [jfSL], [jfJE], [dfSL], [dfJE]);
 
+-- The month sums of the voucher lines (pzMonthSums) and the triggers on pzGL that keep them
+-- are made by core/schema/MonthSums.cpp, which also builds them for an older database.
+
 -- 06 Custom check rules of the data check.
 CREATE TABLE [pzCheckGL] (
   [id] INTEGER PRIMARY KEY AUTOINCREMENT,

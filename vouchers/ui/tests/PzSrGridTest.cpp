@@ -486,8 +486,11 @@ TEST_F(PzSrGrid, ClicksShowTheBalanceGuidanceAndDraggedLinesTheirNote) {
     EXPECT_EQ(w.StringGrid1->row(), 2);
     EXPECT_EQ(w.lblYE3->text(), QStringLiteral("至本笔前余额：-500.00"));
     EXPECT_EQ(w.lblYE3->palette().color(QPalette::WindowText), QColor(Qt::red));
-    EXPECT_EQ(w.Balance.BalanceReads(), 1);
-    EXPECT_EQ(w.Balance.SumReads(), 1);
+    // Each line's account is read alone, once.
+    EXPECT_EQ(w.Balance.BalanceReads(), 2);
+    EXPECT_EQ(w.Balance.SumReads(), 2);
+    w.StringGrid1Click();
+    EXPECT_EQ(w.Balance.BalanceReads(), 2);
     // Dragging a line while browsing marks every line and says how to keep the order.
     w.StringGrid1->moveRow(2, 1);
     EXPECT_EQ(cells(w, 1, {0, 6, 19}), (Texts{"1", "1001", "*"}));

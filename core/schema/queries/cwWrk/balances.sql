@@ -78,9 +78,11 @@ FROM JDY_YM_Kmfz3 AS f
 LEFT JOIN kjkmGL AS k ON k.dm = f.kjdm;
 
 -- The most used query of the system: what the chain JDY_YM_Kmfz1 .. JDY_YM_Kmfz4 gives plus
--- the balances, computed by code (core/schema/BalanceFunctions.cpp) in one walk of the
--- covering index pzGL_year_kjdm_fzdm1, with sums that add as decimals. A pair with two
--- opening rows gives two rows, as the chain's join does; rows come in (kjdm, fzdm1) order.
+-- the balances, computed by code (core/schema/BalanceFunctions.cpp) from the month sums of
+-- the lines the database keeps (pzMonthSums, one row per pair for the month), or in one
+-- walk of the covering index pzGL_year_kjdm_fzdm1 where it keeps none, with sums that add
+-- as decimals. A pair with two opening rows gives two rows, as the chain's join does; rows
+-- come in (kjdm, fzdm1) order.
 -- query: JDY_YM_Kmfz5
 -- params: myKjdm1 Text, myKjdm2 Text, myYear Integer, myMonth Integer
 SELECT year, month, kjdm, fzdm1, ncSL, ncJE, SL, JE,
@@ -383,8 +385,9 @@ FROM NC4;
 SELECT n.*, k.sx AS kjsx FROM NC5 AS n LEFT JOIN kjkmGL AS k ON k.dm = n.kjdm;
 
 -- NC6 gives what NC6_1 with the auxiliary subjects' attribute gives, computed by code
--- (core/schema/BalanceFunctions.cpp): the year's lines summed per pair in one walk of the
--- covering index, merged with the opening rows per pair. The next year's opening of a pair
+-- (core/schema/BalanceFunctions.cpp): the year's lines summed per pair (December's month
+-- sums up to it and those of the lines after it or without a month, or one walk of the
+-- covering index), merged with the opening rows per pair. The next year's opening of a pair
 -- is its balance-table closing figure for December.
 -- query: NC6
 -- params: myYear Integer

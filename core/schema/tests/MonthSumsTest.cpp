@@ -1,0 +1,171 @@
+// The month sums of the voucher lines (pzMonthSums): which rows a line counts in, a Null
+// subject apart from 0, codes that differ in case, the triggers run by a program that has
+// none of this program's functions, and a database made before the sums.
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "core/schema/MonthSums.h"
+#include "testsupport/AccountSetFixture.h"
+
+namespace {
+
+// The rows of the table: month, code, subject (or "null"), lines, then the month's and the
+// cumulative debit amounts as their whole millionths (Null without terms), remainder and
+// terms.
+Rows sumRows(const db::Database& d) {
+    Rows out;
+    auto rs = d.query(
+        "select month, kjdm, case when fzKind = 0 then 'null' else fzdm1 end as fz, lines, "
+        "jfJE_u, jfJE_r, jfJE_n, jfJE_cu, jfJE_cr, jfJE_cn from pzMonthSums "
+        "order by year, month, kjdm collate binary, fzKind, fzdm1");
+    for (rs->First(); !rs->Eof(); rs->Next()) {
+        std::string row;
+        for (int c = 0; c < rs->FieldCount(); ++c)
+            row += (c ? "|" : "") +
+                   (rs->Fields(c).IsNull() ? std::string("null") : rs->Fields(c).AsString());
+        out.push_back(row);
+    }
+    return out;
+}
+
+// Months from First to Last of one pair whose lines were all before: no month sums, the
+// cumulative ones given.
+Rows laterMonths(int first, int last, const std::string& pair, const std::string& cumulative) {
+    Rows out;
+    for (int m = first; m <= last; ++m)
+        out.push_back(std::to_string(m) + "|" + pair + "|null|0|0|" + cumulative);
+    return out;
+}
+
+Rows joined(std::vector<Rows> parts) {
+    Rows out;
+    for (Rows& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TEST_F(AccountSetTest, ALineCountsInItsMonthAndEveryMonthAfterIt) {
+    struct Case {
+        const char* what;
+        db::Value year, month;
+        Rows rows;
+    };
+    const std::vector<Case> cases = {
+        {"a month", 2024, 10,
+         joined({{"10|1001|0|1|2500000|0|1|2500000|0|1"},
+                 laterMonths(11, 12, "1001|0|1", "2500000|0|1")})},
+        {"December", 2024, 12, {"12|1001|0|1|2500000|0|1|2500000|0|1"}},
+        // Next year's opening alone counts these, in the row of month 13.
+        {"no month", 2024, db::Value(), {"13|1001|0|1|null|0|0|2500000|0|1"}},
+        {"after December", 2024, 14, {"13|1001|0|1|null|0|0|2500000|0|1"}},
+        // Before January: in every month's cumulative sums, in no month's own.
+        {"month 0", 2024, 0, laterMonths(1, 12, "1001|0|1", "2500000|0|1")},
+        {"no year", db::Value(), 5, {}},
+    };
+    for (const Case& c : cases) {
+        d_.exec("delete from pzGL");
+        d_.exec("insert into pzGL (year, month, pzh, kjdm, jfJE) values (?, ?, 1, '1001', 2.5)",
+                {c.year, c.month});
+        EXPECT_EQ(sumRows(d_), c.rows) << c.what;
+        d_.exec("delete from pzGL");
+        EXPECT_EQ(sumRows(d_), Rows{}) << c.what;
+    }
+}
+
+TEST_F(AccountSetTest, SumsKeepWholeMillionthsApartFromTheRest) {
+    // 0.1 + 0.2 are whole millionths however binary holds them; a third is none and adds
+    // to the remainder, which goes back to exactly 0 with its last term.
+    line({.month = 12, .kjdm = "1001", .jfJE = 0.1});
+    line({.month = 12, .kjdm = "1001", .jfJE = 0.2});
+    EXPECT_EQ(sumRows(d_), (Rows{"12|1001|0|2|300000|0|2|300000|0|2"}));
+    line({.month = 12, .kjdm = "1001", .jfJE = 1.0 / 3});
+    EXPECT_EQ(d_.scalar("select jfJE_u from pzMonthSums").asInteger(), 300000);
+    EXPECT_EQ(d_.scalar("select jfJE_r from pzMonthSums").asFloat(), 1.0 / 3);
+    EXPECT_EQ(d_.scalar("select jfJE_rn from pzMonthSums").asInteger(), 1);
+    d_.exec("delete from pzGL where jfJE > 0.3");
+    EXPECT_EQ(sumRows(d_), (Rows{"12|1001|0|2|300000|0|2|300000|0|2"}));
+    // A Null amount is no term; the line still counts.
+    line({.month = 12, .kjdm = "1001"});
+    d_.exec("update pzGL set jfJE = null where jfJE = 0");
+    EXPECT_EQ(sumRows(d_), (Rows{"12|1001|0|3|300000|0|2|300000|0|2"}));
+}
+
+TEST_F(AccountSetTest, ANullSubjectAndCodesThatDifferInCaseKeepRowsOfTheirOwn) {
+    account("A1", "字母", 1, true, 0);
+    d_.exec(
+        "insert into pzGL (year, month, pzh, kjdm, fzdm1, jfJE) values (2024, 12, 1, 'A1', "
+        "null, 1)");
+    line({.month = 12, .pzh = 2, .kjdm = "A1", .jfJE = 2});
+    line({.month = 12, .pzh = 3, .kjdm = "a1", .jfJE = 4});
+    EXPECT_EQ(sumRows(d_),
+              (Rows{"12|A1|null|1|1000000|0|1|1000000|0|1", "12|A1|0|1|2000000|0|1|2000000|0|1",
+                    "12|a1|0|1|4000000|0|1|4000000|0|1"}));
+    // The balances take codes that differ in case as one account, named as its first
+    // line is, and keep the Null subject apart.
+    EXPECT_EQ(rows("select * from JDY_YM_Kmfz5", {"0", "z", "2024", "12"},
+                   {"kjdm", "fzdm1", "jfjeYJ", "jfjeLJ", "jeYE"}),
+              (Rows{"A1|null|1|1|1", "A1|0|6|6|6"}));
+    d_.exec("update pzGL set kjdm = 'a1' where pzh = 2");
+    EXPECT_EQ(rows("select * from JDY_YM_Kmfz5", {"0", "z", "2024", "12"}, {"kjdm", "fzdm1"}),
+              (Rows{"A1|null", "a1|0"}));
+    // An edit of the letter case alone moves the line between the rows.
+    EXPECT_EQ(sumRows(d_).back(), "12|a1|0|2|6000000|0|2|6000000|0|2");
+}
+
+TEST_F(AccountSetTest, AProgramWithoutOurFunctionsKeepsTheSumsRight) {
+    line({.month = 11, .kjdm = "1001", .jfJE = 5});
+    db::Database::close(d_.path());
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(d_.path().c_str(), &raw), SQLITE_OK);
+    // The indexes of pzGL need a collation GBK; this one is any program's own.
+    sqlite3_create_collation(
+        raw, "GBK", SQLITE_UTF8, nullptr, [](void*, int la, const void* a, int lb, const void* b) {
+            const int c = sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b),
+                                           la < lb ? la : lb);
+            return c ? c : la - lb;
+        });
+    char* err = nullptr;
+    const int rc = sqlite3_exec(raw,
+                                "insert into pzGL (year, month, pzh, kjdm, jfJE) values "
+                                "(2024, 12, 1, '1001', 0.75);"
+                                "update pzGL set jfJE = 7 where jfJE = 5;"
+                                "delete from pzGL where jfJE = 0.75;"
+                                "insert into pzGL (year, month, pzh, kjdm, dfJE) values "
+                                "(2024, 12, 2, '1001', 1.25)",
+                                nullptr, nullptr, &err);
+    const std::string message = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(raw);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+    EXPECT_EQ(sumRows(d_),
+              (Rows{"11|1001|0|1|7000000|0|1|7000000|0|1", "12|1001|0|2|0|0|1|7000000|0|2"}));
+    EXPECT_EQ(d_.scalar("select dfJE_u from pzMonthSums where month = 12").asInteger(), 1250000);
+}
+
+TEST_F(AccountSetTest, ADatabaseMadeBeforeTheSumsReadsTheLinesUntilTheyAreBuilt) {
+    account("1001", "库存现金", 1, true, 0);
+    opening({.kjdm = "1001", .fzdm1 = 0, .ncJE = 100, .JE = 100});
+    line({.month = 3, .kjdm = "1001", .jfJE = 30});
+    line({.month = 7, .kjdm = "1001", .dfJE = 12.5});
+    line({.month = 7, .kjdm = "1002", .fzdm1 = 4, .jfJE = 1});
+    const Rows kept = sumRows(d_);
+    const std::vector<std::string> cols = {"kjdm",   "fzdm1",  "jfjeYJ", "dfjeYJ",
+                                           "jfjeLJ", "dfjeLJ", "jeYE"};
+    const Rows balances = rows("select * from JDY_YM_Kmfz5", {"0", "z", "2024", "7"}, cols);
+    EXPECT_EQ(balances, (Rows{"1001|0|0|12.5|30|12.5|117.5", "1002|4|1|0|1|0|-1"}));
+
+    schema::SuspendMonthSums(d_);
+    d_.exec("drop table pzMonthSums");
+    EXPECT_EQ(rows("select * from JDY_YM_Kmfz5", {"0", "z", "2024", "7"}, cols), balances);
+    line({.month = 8, .kjdm = "1001", .jfJE = 2});  // written with nothing to keep the sums
+    schema::InstallMonthSums(d_);
+    d_.exec("delete from pzGL where month = 8");
+    EXPECT_EQ(sumRows(d_), kept);
+    EXPECT_EQ(rows("select * from JDY_YM_Kmfz5", {"0", "z", "2024", "7"}, cols), balances);
+    // Installed again over sums that are kept, nothing is computed anew or lost.
+    schema::InstallMonthSums(d_);
+    EXPECT_EQ(sumRows(d_), kept);
+}
+
+}  // namespace
