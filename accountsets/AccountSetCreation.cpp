@@ -270,7 +270,10 @@ int64_t CreateAccountSet(const NewAccountSet& n, const std::function<void()>& st
         registry.commit();
         return id;
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), failedIn);
+        // The user is told only that the creation failed; the reason goes to the log.
+        qCWarning(lcDb).noquote() << "creating the account set" << QString::fromStdString(n.name)
+                                  << "failed in" << QString::fromStdString(failedIn) << ":"
+                                  << QString::fromStdString(e.what());
     }
     removeCreated(newDbPath);
     if (!copiedDefinition.empty()) {

@@ -180,7 +180,8 @@ ScanResult ScanReportSheets(FormulaEngine& engine, wb::Workbook& book, ScanSheet
 
 ReportCopyResult FillReportCopy(FormulaEngine& engine, const std::string& source,
                                 const std::string& target, ScanSheets sheets,
-                                ReportProgress* progress, std::string& errorText) {
+                                ReportProgress* progress, std::string& errorText,
+                                std::unique_ptr<wb::Workbook>* unfinished) {
     std::unique_ptr<wb::Workbook> book;
     try {
         book = wb::Workbook::open(source);
@@ -197,5 +198,6 @@ ReportCopyResult FillReportCopy(FormulaEngine& engine, const std::string& source
         case ScanResult::Failed:
             break;
     }
+    if (unfinished) *unfinished = std::move(book);
     return ReportCopyResult::Failed;
 }

@@ -13,6 +13,7 @@
 // when the whole scan succeeded (through a temporary file and a rename, so an earlier
 // report stays whole until the new one is complete). Workbook text never runs as code:
 // formulas go only to the report formula engine.
+#include <memory>
 #include <string>
 
 #include "platform/workbook/Workbook.h"
@@ -57,8 +58,10 @@ bool ReportFormulaOf(const std::string& cellText, std::string& formula);
 
 // A copy of a report workbook filled for the prepared engine: Source is read, every
 // selected sheet scanned, and the result written to Target (replacing it only when the
-// scan succeeded). The engine is released in every case.
+// scan succeeded). The engine is released in every case. When the scan fails and
+// Unfinished is given, it receives the workbook as far as the scan filled it, unsaved.
 enum class ReportCopyResult { Done, SourceUnreadable, Failed, TargetUnwritable };
 ReportCopyResult FillReportCopy(FormulaEngine& engine, const std::string& source,
                                 const std::string& target, ScanSheets sheets,
-                                ReportProgress* progress, std::string& errorText);
+                                ReportProgress* progress, std::string& errorText,
+                                std::unique_ptr<wb::Workbook>* unfinished = nullptr);

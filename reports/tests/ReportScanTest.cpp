@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "platform/workbook/Convert.h"
@@ -193,6 +197,46 @@ TEST_F(ReportScanTest, AFailedScanWritesNothingAndReleasesTheEngine) {
     auto copy = wb::Workbook::open(temp_.file("报表/old.xlsx"));
     EXPECT_EQ(copy->sheet(1).value(1, 1), "6930");
     EXPECT_EQ(copy->sheet(5).value(28, 2), "?1+2");
+}
+
+// A scan that stops midway leaves the report as it was and hands back, unsaved, the
+// workbook as far as it was filled, for the window to show.
+TEST_F(ReportScanTest, AFailedScanHandsBackWhatItFilled) {
+    const std::string source = makeCases(temp_.file("cases.xlsx"));
+    temp_.write("报表/old.xlsx", "the earlier report");
+    struct StopsAt : ReportProgress {
+        int left;
+        explicit StopsAt(int cells) : left(cells) {}
+        void SheetBegins(int, int) override {}
+        void CellDone() override {
+            if (--left == 0) throw std::runtime_error("stopped by the test");
+        }
+    };
+    struct Case {
+        int cells;  // the scan stops after this many cells of sheet 1
+        std::vector<std::pair<int, std::string>> column1;  // row, value afterwards
+    } cases[] = {
+        {1, {{1, "6930"}, {4, "???1+2"}, {8, " ?1+1"}}},
+        {4, {{1, "6930"}, {4, "3"}, {8, " ?1+1"}}},
+        {8, {{1, "6930"}, {4, "3"}, {8, "2"}, {9, "?cw(1002,6"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cells);
+        prepare();
+        StopsAt progress(c.cells);
+        std::unique_ptr<wb::Workbook> unfinished;
+        std::string error;
+        EXPECT_EQ(FillReportCopy(engine_, source, temp_.file("报表/old.xlsx"), ScanSheets::First,
+                                 &progress, error, &unfinished),
+                  ReportCopyResult::Failed);
+        EXPECT_EQ(error, "stopped by the test");
+        EXPECT_FALSE(engine_.Cw.Prepared());
+        EXPECT_EQ(temp_.read("报表/old.xlsx"), "the earlier report");
+        ASSERT_TRUE(unfinished);
+        EXPECT_FALSE(unfinished->saved());
+        for (const auto& [row, value] : c.column1)
+            EXPECT_EQ(unfinished->sheet(1).value(row, 1), value) << "row " << row;
+    }
 }
 
 TEST(ReportFormulaText, WhatMakesACellAFormula) {
