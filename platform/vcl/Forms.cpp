@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/MouseControls.h"
 #include "platform/vcl/StringGrid.h"
@@ -185,6 +186,7 @@ const EventShape kColumnMoved{"ColumnMoved", {&kInt, &kInt}};
 const EventShape kFixedCellClick{"FixedCellClick", {&kInt, &kInt}};
 const EventShape kWheelDown{"MouseWheelDown", {&kBoolRef}, true};
 const EventShape kWheelUp{"MouseWheelUp", {&kBoolRef}, true};
+const EventShape kClickCheck{"ClickCheck", {&kInt}};
 
 // The events a control offers, by its class.
 std::vector<const EventShape*> eventsOf(const QWidget* w) {
@@ -200,6 +202,8 @@ std::vector<const EventShape*> eventsOf(const QWidget* w) {
     if (qobject_cast<const QAbstractButton*>(w)) return {&kClick, &kKeyDown, &kKeyPress, &kKeyUp};
     if (qobject_cast<const QComboBox*>(w))
         return {&kSelect, &kChange, &kKeyDown, &kKeyPress, &kKeyUp};
+    if (dynamic_cast<const TCheckListBox*>(w))
+        return {&kClick, &kDblClick, &kClickCheck, &kKeyDown, &kKeyPress, &kKeyUp};
     if (qobject_cast<const QListWidget*>(w))
         return {&kClick, &kDblClick, &kKeyDown, &kKeyPress, &kKeyUp};
     if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QSpinBox*>(w) ||
@@ -313,6 +317,9 @@ void connectHandlers(QWidget* window) {
         } else if (auto* l = qobject_cast<QListWidget*>(w)) {
             connect0(kClick, l, &QListWidget::itemClicked);
             connect0(kDblClick, l, &QListWidget::itemDoubleClicked);
+            if (auto* c = dynamic_cast<TCheckListBox*>(l))
+                if (auto h = handler(kClickCheck))
+                    setIfEmpty(c->onClickCheck, {[h = *h](int index) { h(index); }});
         } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
             connect0(kChange, s, &QSpinBox::valueChanged);
         } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {

@@ -33,6 +33,8 @@ QStringList handlerNames(const QObject* window);
 //   edit box, spin box, memo   Change
 //   combo box                  Select (an item chosen), Change (its text)
 //   list                       Click, DblClick
+//   check list (TCheckListBox) Click, DblClick, ClickCheck (the operator ticked or
+//                              unticked an item; its index may be taken)
 //   radio group (TRadioGroup)  Click
 //   TMouseLabel                MouseEnter, MouseLeave, MouseMove, Click, DblClick
 //   TShape                     MouseMove, Click
