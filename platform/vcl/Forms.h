@@ -55,6 +55,11 @@ QStringList handlerNames(const QObject* window);
 // control is wired once, however often this is called (windows that add controls later
 // call it again).
 void connectHandlers(QWidget* window);
+// The name of the handler (as connectHandlers calls it) that an exception being dealt with
+// left, when that handler belongs to Receiver or a window holding it; empty otherwise. The
+// note is cleared: the application's event dispatch asks once, when it catches the
+// exception (TApplication).
+QString takeEscapedHandler(const QObject* receiver);
 // The handlers of the window whose name follows the rule above but whose parameters do
 // not fit the event, as "<handler>: <what it should take>".
 QStringList handlerSignatureErrors(QWidget* window);
