@@ -137,6 +137,8 @@ TEST_F(ZtDel, ASetWithoutItsDatabaseGoesWithoutQuestionsAndABusyOneStays) {
     addSet({.mc = "甲"});
     addSet({.mc = "乙"});
     std::filesystem::remove(SysDataDir + "cw1.mdb");
+    touch(SysDataDir + "报表定义_帐套1.xlsx");
+    touch(ReportDir + "报表_帐套1_202401.xlsx");
     TfrmZtDel w;
     choose(w, QStringLiteral("甲"));
     w.rdoDel->setChecked(true);
@@ -145,6 +147,9 @@ TEST_F(ZtDel, ASetWithoutItsDatabaseGoesWithoutQuestionsAndABusyOneStays) {
     ASSERT_EQ(rec.shown.size(), 1u);
     EXPECT_EQ(rec.lastText(), "该账套已删除！");
     EXPECT_EQ(names(w.lstZT), (QStringList{QStringLiteral("乙")}));
+    // The row went alone: no other file was touched.
+    EXPECT_TRUE(exists(SysDataDir + "报表定义_帐套1.xlsx"));
+    EXPECT_TRUE(exists(ReportDir + "报表_帐套1_202401.xlsx"));
 
     // A write in progress holds the database: the set is kept whole and the user told.
     db::Transaction busy(db::Database(SysDataDir + "cw2.mdb"));
