@@ -16,3 +16,5 @@ FaultHook SetFaultHook(FaultHook h) { return std::exchange(hook(), std::move(h))
 void FaultPoint(std::string_view point) {
     if (hook()) hook()(point);
 }
+
+bool FaultHookInstalled() { return bool(hook()); }

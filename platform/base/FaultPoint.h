@@ -12,3 +12,6 @@ using FaultHook = std::function<void(std::string_view point)>;
 FaultHook SetFaultHook(FaultHook hook);
 // Calls the hook, if any, with the point's name.
 void FaultPoint(std::string_view point);
+// Whether a hook is installed: layers that would pay for watching their disk calls (the
+// database layer's file shim) watch only then.
+bool FaultHookInstalled();
