@@ -29,10 +29,6 @@ struct ExistingTarget {
     std::string name;
 };
 
-std::string existingMessage(const std::string& name) {
-    return "系统要产生的文件：" + name + "已存在同名文件，无法创建！";
-}
-
 // The files of a copy: where each comes from and where it goes.
 struct FileCopy {
     std::string from, to;
@@ -278,12 +274,12 @@ int64_t CopyAccountSet(const AccountSetRecord& source, const CopyChoice& c,
         const std::vector<FileCopy> workbooks =
             workbookCopies(source.id, id, c.whole || c.reportDesign, c.whole);
         if (FileExistsNoCase(SysDataDir, dbName)) {
-            ShowMsg(existingMessage(dbName));
+            ShowMsg(ExistingSetFileMessage(dbName));
             return 0;  // the registry transaction rolls back
         }
         for (const FileCopy& w : workbooks)
             if (fileThere(w.to)) {
-                ShowMsg(existingMessage(fs::path(w.to).filename().string()));
+                ShowMsg(ExistingSetFileMessage(fs::path(w.to).filename().string()));
                 return 0;
             }
         // A journal left beside a database of that name would be played into the copy.

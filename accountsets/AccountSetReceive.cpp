@@ -15,6 +15,7 @@
 #include "core/MyFiles.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "core/MyStrUtils.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
@@ -52,13 +53,8 @@ bool insideFolder(const std::string& path, const std::string& root) {
     return p.string().rfind(base, 0) == 0;
 }
 
-bool endsWithNoCase(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() &&
-           gbk::asciiLower(text.substr(text.size() - tail.size())) == tail;
-}
-
 bool isWorkbookName(const std::string& name) {
-    return endsWithNoCase(name, ".xlsx") || endsWithNoCase(name, ".xls");
+    return EndsWithNoCase(name, ".xlsx") || EndsWithNoCase(name, ".xls");
 }
 
 bool regularFile(const std::string& path) {
@@ -83,7 +79,7 @@ std::optional<std::string> foreignId(const db::Value& v) {
 // "cw" + digits + ".mdb" (letters in any case); nothing else names a set's database.
 bool plainDbName(const std::string& name) {
     if (name.size() < 7 || gbk::asciiLower(name.substr(0, 2)) != "cw" ||
-        !endsWithNoCase(name, ".mdb"))
+        !EndsWithNoCase(name, ".mdb"))
         return false;
     for (size_t i = 2; i < name.size() - 4; ++i)
         if (name[i] < '0' || name[i] > '9') return false;
@@ -98,10 +94,6 @@ const db::Value* columnOf(const OtherAccountSet& set, std::string_view name) {
 
 std::string wrongData(const std::string& why) {
     return std::string(OtherDataWrongMessage) + "\n\n" + why;
-}
-
-std::string existingMessage(const std::string& name) {
-    return "系统要产生的文件：" + name + "已存在同名文件，无法创建！";
 }
 
 // The files of one set to receive, as found in the other installation.
@@ -358,12 +350,12 @@ bool ReceiveAccountSets(const OtherInstallation& other,
                 workbooks.emplace_back(
                     path, ReportDir + newPrefix +
                               fs::path(path).filename().string().substr(oldPrefix.size()));
-            if (targetThere(SysDataDir, dbName)) throw Refusal{existingMessage(dbName)};
+            if (targetThere(SysDataDir, dbName)) throw Refusal{ExistingSetFileMessage(dbName)};
             for (const auto& [from, to] : workbooks) {
                 const fs::path target(to);
                 if (targetThere(WithSlash(target.parent_path().string()),
                                 target.filename().string()))
-                    throw Refusal{existingMessage(target.filename().string())};
+                    throw Refusal{ExistingSetFileMessage(target.filename().string())};
             }
 
             // A journal left beside a database of that name would be played into the copy.

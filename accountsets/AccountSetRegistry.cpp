@@ -46,11 +46,6 @@ bool removeQuietly(const std::string& path) {
     return false;
 }
 
-bool endsWithNoCase(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() &&
-           gbk::asciiLower(text.substr(text.size() - tail.size())) == tail;
-}
-
 std::string lastEight(const std::string& digits) {
     const std::string padded = "00000000" + digits;
     return padded.substr(padded.size() - 8);
@@ -136,7 +131,7 @@ std::string ReportDefinitionName(int64_t id) {
 
 std::string WorkbookFileName(std::string_view storedName) {
     std::string name(storedName);
-    if (endsWithNoCase(name, ".xls")) return name + "x";
+    if (EndsWithNoCase(name, ".xls")) return name + "x";
     return name;
 }
 
@@ -151,7 +146,7 @@ std::vector<std::string> MonthlyReportPaths(int64_t id) {
     for (const auto& entry : fs::directory_iterator(fs::path(ReportDir), ec)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind(prefix, 0) != 0) continue;
-        if (!endsWithNoCase(name, ".xlsx") && !endsWithNoCase(name, ".xls")) continue;
+        if (!EndsWithNoCase(name, ".xlsx") && !EndsWithNoCase(name, ".xls")) continue;
         if (!entry.is_regular_file(ec)) continue;
         out.push_back(ReportDir + name);
     }
@@ -280,4 +275,8 @@ bool SortAccountSets(const std::vector<int64_t>& ids, SetOrder order, bool idAsc
         tx.commit();
         return true;
     });
+}
+
+std::string ExistingSetFileMessage(const std::string& fileName) {
+    return "系统要产生的文件：" + fileName + "已存在同名文件，无法创建！";
 }

@@ -106,3 +106,7 @@ enum class SetOrder { ByCreation = 1, ByPinyin = 2 };
 std::string SortOrderKey(SetOrder order, bool idAscending, int64_t id, std::string_view name);
 // Writes the sort keys of the given sets. One transaction.
 bool SortAccountSets(const std::vector<int64_t>& ids, SetOrder order, bool idAscending);
+
+// The refusal of a file a set's copy or receipt would make when one of that name exists
+// already (never overwritten): "系统要产生的文件：" + name + "已存在同名文件，无法创建！".
+std::string ExistingSetFileMessage(const std::string& fileName);

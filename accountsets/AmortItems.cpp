@@ -1,12 +1,10 @@
 #include "accountsets/AmortItems.h"
 
 #include <array>
-#include <exception>
 #include <vector>
 
 #include "core/MyVer.h"
 #include "platform/base/MessageSink.h"
-#include "platform/db/Database.h"
 #include "platform/text/Gbk.h"
 
 const char* const AmortItemsSql = "select * from fzkmGL where (bh=9) order by f_no,mc";
@@ -70,17 +68,6 @@ const AccountCols* colsOf(int displayCol) {
         default:
             return nullptr;
     }
-}
-
-int64_t idOf(const std::string& text) {
-    const std::string t = gbk::trim(text);
-    if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos || t.size() > 18)
-        return 0;
-    return std::stoll(t);
-}
-
-db::Value textValue(const std::string& text) {
-    return text.empty() ? db::Value() : db::Value(text);
 }
 
 bool isForbiddenAttribute(const std::string& attr) {
@@ -193,37 +180,22 @@ bool ValidateAmortGrid(IStringGrid& grid, bool setChosen) {
 }
 
 bool SaveAmortItems(const std::string& dbName, const IStringGrid& grid) {
-    const std::string path = ResolveDbPath(dbName);
-    try {
-        db::Database d(path);
-        db::Transaction tx(d);
-        for (int r = kCardFirstRow; r < grid.rowCount(); ++r) {
-            if (grid.cell(AmortMark, r) != "*") continue;
-            auto text = [&](int col) { return textValue(grid.cell(col, r)); };
-            auto whole = [&](int col) { return CardWholeNumber(grid.cell(col, r)); };
-            auto amount = [&](int col) { return VerRoundTo(CardNumber(grid.cell(col, r)), 2); };
-            const int64_t changed = d.exec(
-                "update fzkmGL set f_no = ?, f_kjdm = ?, f_fzdm1 = ?, f_tmp = ?, f_fzdm0 = ?, "
-                "f_y1 = ?, f_m1 = ?, f_per_per = ?, f_resi_v = ?, f_lb = ?, bz = ? "
-                "where ID = ? and bh = 9",
-                {text(AmortValueKjdm), text(AmortDebitKjdm), idOf(grid.cell(AmortDebitFzdm, r)),
-                 text(AmortCreditKjdm), idOf(grid.cell(AmortCreditFzdm, r)), whole(AmortYear),
-                 whole(AmortMonth), amount(AmortMonthly), amount(AmortTotal), text(AmortKind),
-                 text(AmortMemo), idOf(grid.cell(AmortId, r))});
-            if (changed != 1) {
-                ShowMsg("第 " + CardRowNumber(r) + " 行的摊销或预提项目 [" +
-                        grid.cell(AmortName, r) +
-                        "] 已不在本账套中（可能已被删除），\n本次没有保存任何一行！\n\n"
-                        "请退出本窗口，再重新打开后录入。");
-                return false;
-            }
-        }
-        tx.commit();
-        return true;
-    } catch (const std::exception& e) {
-        ShowDbError(e, path);
-        return false;
-    }
+    auto values = [&grid](int r) -> db::Params {
+        auto text = [&](int col) { return CardTextValue(grid.cell(col, r)); };
+        auto whole = [&](int col) { return CardWholeNumber(grid.cell(col, r)); };
+        auto amount = [&](int col) { return VerRoundTo(CardNumber(grid.cell(col, r)), 2); };
+        auto id = [&](int col) { return CardIdOf(grid.cell(col, r)); };
+        return {text(AmortValueKjdm),  text(AmortDebitKjdm), id(AmortDebitFzdm),
+                text(AmortCreditKjdm), id(AmortCreditFzdm),  whole(AmortYear),
+                whole(AmortMonth),     amount(AmortMonthly), amount(AmortTotal),
+                text(AmortKind),       text(AmortMemo),      id(AmortId)};
+    };
+    return SaveCardRows(dbName, grid,
+                        {AmortMark,
+                         "update fzkmGL set f_no = ?, f_kjdm = ?, f_fzdm1 = ?, f_tmp = ?, "
+                         "f_fzdm0 = ?, f_y1 = ?, f_m1 = ?, f_per_per = ?, f_resi_v = ?, "
+                         "f_lb = ?, bz = ? where ID = ? and bh = 9",
+                         values, "摊销或预提项目", AmortName});
 }
 
 std::string AmortSaveNote(const IStringGrid& grid) {

@@ -1,12 +1,10 @@
 #include "accountsets/AssetCards.h"
 
 #include <array>
-#include <exception>
 #include <vector>
 
 #include "core/MyVer.h"
 #include "platform/base/MessageSink.h"
-#include "platform/db/Database.h"
 #include "platform/text/Gbk.h"
 
 const char* const AssetCardsSql = "select * from fzkmGL where (bh=13) or (bh=14) order by bh,py";
@@ -76,18 +74,6 @@ KindRule kindRuleOf(int attr) {
     }
 }
 
-int64_t idOf(const std::string& text) {
-    const std::string t = gbk::trim(text);
-    if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos || t.size() > 18)
-        return 0;
-    return std::stoll(t);
-}
-
-// Empty text is stored as Null, as a posted record stores it.
-db::Value textValue(const std::string& text) {
-    return text.empty() ? db::Value() : db::Value(text);
-}
-
 }  // namespace
 
 const CardColumn& AssetGridColumn(int col) { return kColumns.at(size_t(col)); }
@@ -118,7 +104,7 @@ void LoadAssetGrid(IStringGrid& grid, CardSetQueries& queries) {
             cells[AssetKjsx] = "0";
         }
         const std::string fzdm = CardIdText(cards["f_fzdm1"]);
-        if (const CardSubject* subject = queries.Subject(idOf(fzdm))) {
+        if (const CardSubject* subject = queries.Subject(CardIdOf(fzdm))) {
             cells[AssetSubject] = subject->mc;
             cells[AssetFzsx] = std::to_string(subject->sx);
         }
@@ -169,7 +155,7 @@ bool ValidateAssetGrid(IStringGrid& grid, bool setChosen, const CardSetQueries& 
         const bool hasSubject = !grid.cell(AssetSubject, r).empty();
         // Only the picker puts a subject's id beside its name; a name without one (text
         // pasted into the cell) would save the card without its subject.
-        const bool subjectPicked = hasSubject && idOf(grid.cell(AssetFzdm, r)) > 0;
+        const bool subjectPicked = hasSubject && CardIdOf(grid.cell(AssetFzdm, r)) > 0;
         if (attrText == "0" && hasSubject) {
             ShowMsg(mismatchText(n, account, "没有属性，但辅助科目列却有内容！不对！请更改。"));
             return false;
@@ -194,38 +180,25 @@ bool ValidateAssetGrid(IStringGrid& grid, bool setChosen, const CardSetQueries& 
 }
 
 bool SaveAssetCards(const std::string& dbName, const IStringGrid& grid) {
-    const std::string path = ResolveDbPath(dbName);
-    try {
-        db::Database d(path);
-        db::Transaction tx(d);
-        for (int r = kCardFirstRow; r < grid.rowCount(); ++r) {
-            if (grid.cell(AssetMark, r) != "*") continue;
-            auto text = [&](int col) { return textValue(grid.cell(col, r)); };
-            auto whole = [&](int col) { return CardWholeNumber(grid.cell(col, r)); };
-            auto amount = [&](int col) { return VerRoundTo(CardNumber(grid.cell(col, r)), 2); };
-            const int64_t changed = d.exec(
-                "update fzkmGL set f_kjdm = ?, f_fzdm1 = ?, dwmc = ?, bz = ?, f_no = ?, "
-                "f_lb = ?, f_firm = ?, f_depart = ?, f_status = ?, f_y1 = ?, f_m1 = ?, "
-                "f_buy_y = ?, f_buy_m = ?, f_use_y = ?, f_resi_v = ?, f_per_per = ? "
-                "where ID = ? and (bh = 13 or bh = 14)",
-                {text(AssetKjdm), idOf(grid.cell(AssetFzdm, r)), text(AssetUnit), text(AssetMemo),
-                 text(AssetNumber), text(AssetClass), text(AssetMaker), text(AssetDepart),
-                 text(AssetStatus), whole(AssetYear), whole(AssetMonth), whole(AssetBuyYear),
-                 whole(AssetBuyMonth), whole(AssetUseYears), amount(AssetResidual),
-                 amount(AssetMonthly), idOf(grid.cell(AssetId, r))});
-            if (changed != 1) {
-                ShowMsg("第 " + CardRowNumber(r) + " 行的固定资产 [" + grid.cell(AssetName, r) +
-                        "] 已不在本账套中（可能已被删除），\n本次没有保存任何一行！\n\n"
-                        "请退出本窗口，再重新打开后录入。");
-                return false;
-            }
-        }
-        tx.commit();
-        return true;
-    } catch (const std::exception& e) {
-        ShowDbError(e, path);
-        return false;
-    }
+    auto values = [&grid](int r) -> db::Params {
+        auto text = [&](int col) { return CardTextValue(grid.cell(col, r)); };
+        auto whole = [&](int col) { return CardWholeNumber(grid.cell(col, r)); };
+        auto amount = [&](int col) { return VerRoundTo(CardNumber(grid.cell(col, r)), 2); };
+        auto id = [&](int col) { return CardIdOf(grid.cell(col, r)); };
+        return {text(AssetKjdm),      id(AssetFzdm),        text(AssetUnit),
+                text(AssetMemo),      text(AssetNumber),    text(AssetClass),
+                text(AssetMaker),     text(AssetDepart),    text(AssetStatus),
+                whole(AssetYear),     whole(AssetMonth),    whole(AssetBuyYear),
+                whole(AssetBuyMonth), whole(AssetUseYears), amount(AssetResidual),
+                amount(AssetMonthly), id(AssetId)};
+    };
+    return SaveCardRows(dbName, grid,
+                        {AssetMark,
+                         "update fzkmGL set f_kjdm = ?, f_fzdm1 = ?, dwmc = ?, bz = ?, f_no = ?, "
+                         "f_lb = ?, f_firm = ?, f_depart = ?, f_status = ?, f_y1 = ?, f_m1 = ?, "
+                         "f_buy_y = ?, f_buy_m = ?, f_use_y = ?, f_resi_v = ?, f_per_per = ? "
+                         "where ID = ? and (bh = 13 or bh = 14)",
+                         values, "固定资产", AssetName});
 }
 
 void PutAssetAccount(IStringGrid& grid, int row, const std::string& dm, const std::string& mc,

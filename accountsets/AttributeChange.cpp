@@ -13,8 +13,6 @@ namespace {
 
 bool keepsQuantities(int attr) { return attr == 4 || attr == 14; }
 
-db::Database setDatabase() { return db::Database(ResolveDbPath(JcKm2SDbName)); }
-
 void add(std::string sql, db::Params params) {
     MigrationStatements.push_back({std::move(sql), std::move(params)});
 }
@@ -88,7 +86,7 @@ bool RunMigrationStatements() { return RunChartStatements(MigrationStatements); 
 bool AttachDataToAuxSubject(int beginYear, int beginMonth, const AuxSubjectChooser& choose) {
     const std::string& code = JcKm2SOld.dm;
     const int attr = JcKm2SNew.sx;
-    const db::Database d = setDatabase();
+    const db::Database d = OpenDbFile(JcKm2SDbName);
     bool hasBare = false;
     try {
         for (const char* table : {"yeGL", "pzGL"})
@@ -181,7 +179,7 @@ bool OtherAccountSameCategory(db::RecordSet& chart, std::string_view code, int a
 
 bool CheckAttrChangeSharing(std::string_view code) {
     const std::string c(code);
-    const db::Database d = setDatabase();
+    const db::Database d = OpenDbFile(JcKm2SDbName);
     std::string other, subject;
     try {
         auto shared = d.query(

@@ -8,18 +8,10 @@
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
 
-namespace {
-
-db::Database setDb(const std::string& dbName) {
-    return db::Database(ResolveDbPath(gbk::trim(dbName), DbPathMode::InDataFolder));
-}
-
-}  // namespace
-
 bool ReadDedicationCandidates(const std::string& dbName, const std::string& code, int attr,
                               std::vector<DedicationCandidate>& list) {
     list.clear();
-    const db::Database d = setDb(dbName);
+    const db::Database d = OpenDbFile(gbk::trim(dbName));
     try {
         // The kind condition is a fixed text chosen by the attribute; the code is bound.
         auto q = d.query("select id, mc, flMc from fzkmGL where " + CategoryFilterSql(attr) +
@@ -51,7 +43,7 @@ int DedicationEntryAttribute(std::string_view entry) {
 
 DedicationSave SaveDedication(const std::string& dbName, const std::string& code,
                               const std::vector<std::pair<int64_t, bool>>& ticks) {
-    const db::Database d = setDb(dbName);
+    const db::Database d = OpenDbFile(gbk::trim(dbName));
     try {
         bool changed = false;
         db::Transaction tx(d);

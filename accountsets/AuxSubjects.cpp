@@ -13,8 +13,6 @@ namespace {
 constexpr int kKindAtIndex[7] = {AuxHolder, AuxGoods, AuxProject, AuxDepartment,
                                  AuxUnit,   AuxAsset, AuxItem};
 
-db::Database setDatabase(const std::string& dbName) { return db::Database(ResolveDbPath(dbName)); }
-
 }  // namespace
 
 int AuxMainKind(int bh) {
@@ -107,7 +105,7 @@ std::string AuxKindFilterSql(int index) {
 bool AuxNameTaken(const std::string& dbName, int bh, std::string_view name, int64_t exceptId) {
     const int main = AuxMainKind(bh);
     const int partner = AuxPartnerKind(main);
-    return setDatabase(dbName)
+    return OpenDbFile(dbName)
         .scalar(
             "select exists (select 1 from fzkmGL "
             "where bh in (?, ?) and trim(mc) = ? collate GBK and ID <> ?)",
@@ -121,7 +119,7 @@ bool AuxCurrencyComplete(const AuxSubject& s) {
 
 bool FindFirstAuxUse(const std::string& dbName, int64_t id, std::string& useText) {
     useText.clear();
-    const db::Database d = setDatabase(dbName);
+    const db::Database d = OpenDbFile(dbName);
     try {
         bool used = false;
         auto line = d.query(
@@ -145,7 +143,7 @@ bool FindFirstAuxUse(const std::string& dbName, int64_t id, std::string& useText
 }
 
 std::vector<AuxChoice> AuxChoicesForAttribute(const std::string& dbName, int attr) {
-    const db::Database d = setDatabase(dbName);
+    const db::Database d = OpenDbFile(dbName);
     std::vector<AuxChoice> out;
     try {
         // The condition is a fixed text chosen by the attribute, never input.

@@ -11,17 +11,13 @@
 
 namespace {
 
-db::Database setDb(const std::string& dbName) {
-    return db::Database(ResolveDbPath(gbk::trim(dbName), DbPathMode::InDataFolder));
-}
-
 const int kColumnAttributes[] = {0, 1, 2, 3, 4, 5, 6, 7, 13, 14, 9};
 
 }  // namespace
 
 bool ReadBatchAttributeRows(const std::string& dbName, std::vector<BatchAttributeRow>& rows) {
     rows.clear();
-    const db::Database d = setDb(dbName);
+    const db::Database d = OpenDbFile(gbk::trim(dbName));
     try {
         ChartModel chart;
         chart.Load(d);
@@ -59,7 +55,7 @@ bool BatchSearchMatches(std::string_view code, std::string_view search) {
 
 bool SaveBatchAttributes(const std::string& dbName,
                          const std::vector<std::pair<std::string, int>>& changes) {
-    const db::Database d = setDb(dbName);
+    const db::Database d = OpenDbFile(gbk::trim(dbName));
     try {
         db::Transaction tx(d);
         // The marks were made on a snapshot; what is used or has children now stays.

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 #include "core/MyVer.h"
+#include "platform/base/MessageSink.h"
+#include "platform/db/Database.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
 
@@ -94,6 +97,17 @@ std::string CardIdText(const db::Value& value) {
 
 std::string CardCodeText(const db::Value& value) { return gbk::trim(value.asString()); }
 
+int64_t CardIdOf(const std::string& text) {
+    const std::string t = gbk::trim(text);
+    if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos || t.size() > 18)
+        return 0;
+    return std::stoll(t);
+}
+
+db::Value CardTextValue(const std::string& text) {
+    return text.empty() ? db::Value() : db::Value(text);
+}
+
 namespace {
 // Bytes of the UTF-8 sequence that a lead byte starts (1 for stray bytes).
 size_t sequenceLength(unsigned char lead) {
@@ -144,3 +158,26 @@ void ClearCardMarks(IStringGrid& grid, int markCol) {
 }
 
 std::string CardRowNumber(int row) { return std::to_string(row - 1); }
+
+bool SaveCardRows(const std::string& dbName, const IStringGrid& grid, const CardSave& save) {
+    const std::string path = ResolveDbPath(dbName);
+    try {
+        db::Database d(path);
+        db::Transaction tx(d);
+        for (int r = kCardFirstRow; r < grid.rowCount(); ++r) {
+            if (grid.cell(save.markCol, r) != "*") continue;
+            if (d.exec(save.updateSql, save.values(r)) != 1) {
+                ShowMsg("第 " + CardRowNumber(r) + " 行的" + save.kindWords + " [" +
+                        grid.cell(save.nameCol, r) +
+                        "] 已不在本账套中（可能已被删除），\n本次没有保存任何一行！\n\n"
+                        "请退出本窗口，再重新打开后录入。");
+                return false;
+            }
+        }
+        tx.commit();
+        return true;
+    } catch (const std::exception& e) {
+        ShowDbError(e, path);
+        return false;
+    }
+}

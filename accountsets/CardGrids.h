@@ -2,8 +2,8 @@
 // What the two card grids share, the fixed-asset cards (AssetCards.h) and the
 // amortisation and accrual items (AmortItems.h): the look-ups of one account set that
 // turn the codes and ids a card stores into the names the grid shows, the reading of
-// the numbers typed into cells, and the limits that keep a typed cell within what its
-// column can hold.
+// the numbers typed into cells, the limits that keep a typed cell within what its
+// column can hold, and the saving of the changed rows.
 //
 // Both grids have two header rows; their data rows begin at row 2 and a row's number
 // as the operator sees it is its index minus one. Cells are text as the grid holds it.
@@ -11,6 +11,7 @@
 // Promises: a text that is no number reads as 0 (a lone sign or point too), never an
 // error; the look-ups are read once when a set is opened and answer from memory.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -71,6 +72,10 @@ int CardWholeNumber(std::string_view text);
 std::string CardIdText(const db::Value& value);
 // The text of a stored code, trimmed, as the first 20 bytes the look-up compares.
 std::string CardCodeText(const db::Value& value);
+// The id in a hidden id cell: its trimmed digits (at most 18), 0 for anything else.
+int64_t CardIdOf(const std::string& text);
+// A text cell as a card stores it: empty text as Null, as a posted record stores it.
+db::Value CardTextValue(const std::string& text);
 
 // What a cell of a card grid takes from the keyboard.
 enum class CardCellKind {
@@ -108,6 +113,22 @@ bool AnyCardMarked(const IStringGrid& grid, int markCol);
 void ClearCardMarks(IStringGrid& grid, int markCol);
 // The number of the data row as the operator sees it (row − 1), as text.
 std::string CardRowNumber(int row);
+
+// How one kind of card is saved: the column of the changed mark, the statement that
+// updates one card (it names the card by its id and kind, so a card of another kind is
+// never touched) with the values of a row in its order, and the words and the column
+// that name a card in the refusal when the card is gone.
+struct CardSave {
+    int markCol;
+    const char* updateSql;
+    std::function<db::Params(int row)> values;
+    const char* kindWords;  // "固定资产", "摊销或预提项目"
+    int nameCol;
+};
+// Writes every marked row in one transaction. A row whose card is no longer in the set
+// (the update changes no record) refuses the save with its message and nothing is
+// written; a database failure shows the database's message. False in both cases.
+bool SaveCardRows(const std::string& dbName, const IStringGrid& grid, const CardSave& save);
 
 // "[" start year "." start month "～" bookkeeping year "." bookkeeping month "]".
 std::string CardPeriodCaption(const std::string& beginYear, const std::string& beginMonth,

@@ -9,14 +9,6 @@
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 
-namespace {
-
-bool startsLonger(std::string_view text, std::string_view prefix) {
-    return text.size() > prefix.size() && text.starts_with(prefix);
-}
-
-}  // namespace
-
 bool FindFirstAccountUse(std::string_view code, std::string& useText) {
     useText.clear();
     const std::string c(code);
@@ -65,7 +57,7 @@ bool DeleteAccountAndChildren(db::RecordSet& chart, std::string_view code, std::
         const auto mark = chart.GetBookmark();
         const int dm = chart.FieldIndex("dm");
         for (chart.First(); !chart.Eof() && leaf; chart.Next())
-            leaf = !startsLonger(gbk::trim(chart.Fields(dm).AsString()), c);
+            leaf = !CodeIsBelow(gbk::trim(chart.Fields(dm).AsString()), c);
         if (mark) chart.GotoBookmark(mark);
     }
     if (!AskYesNo(c + " " + std::string(name) + "\n" + "\n" +

@@ -11,10 +11,6 @@
 
 namespace {
 
-bool startsLonger(std::string_view text, std::string_view prefix) {
-    return text.size() > prefix.size() && text.starts_with(prefix);
-}
-
 ChartAccount readAccount(db::RecordSet& rs, const int (&ix)[12]) {
     ChartAccount a;
     a.id = rs.Fields(ix[0]).AsInteger();
@@ -58,7 +54,7 @@ std::vector<bool> LeafFlagsOf(const std::vector<std::string>& codes) {
         const std::string& c = codes[order[p]];
         size_t q = p + 1;
         while (q < order.size() && codes[order[q]] == c) ++q;  // a doubled code is no child
-        leaf[order[p]] = !(q < order.size() && startsLonger(codes[order[q]], c));
+        leaf[order[p]] = !(q < order.size() && CodeIsBelow(codes[order[q]], c));
     }
     return leaf;
 }
@@ -165,7 +161,7 @@ bool ChartModel::HasChildren(std::string_view code) const {
     auto it =
         std::upper_bound(accounts_.begin(), accounts_.end(), code,
                          [](std::string_view c, const ChartAccount& a) { return c < a.fields.dm; });
-    return it != accounts_.end() && startsLonger(it->fields.dm, code);
+    return it != accounts_.end() && CodeIsBelow(it->fields.dm, code);
 }
 
 int ChartModel::CountWithPrefix(std::string_view prefix) const {

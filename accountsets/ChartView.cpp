@@ -14,8 +14,6 @@ const char* const AuxHintLine2 = "　或者点击下方辅助科目类别，可�
 
 namespace {
 
-db::Database setDatabase(const std::string& dbName) { return db::Database(ResolveDbPath(dbName)); }
-
 // The rows of a query the typed text passes, as positions in the query's order; every
 // position for a blank text.
 std::vector<bool> passing(db::RecordSet& query, const PickerRoles& roles, std::string_view typed) {
@@ -66,7 +64,7 @@ bool OpenAuxKindQuery(DbQuery& query, const std::string& dbName, int kindIndex) 
 }
 
 bool LoadUsedAccountCodes(UsedAccountCodes& codes, const std::string& dbName) {
-    const db::Database d = setDatabase(dbName);
+    const db::Database d = OpenDbFile(dbName);
     try {
         codes.Load(d);
         return true;
@@ -78,7 +76,7 @@ bool LoadUsedAccountCodes(UsedAccountCodes& codes, const std::string& dbName) {
 }
 
 bool LoadUsedAuxSubjects(UsedAuxSubjects& ids, const std::string& dbName) {
-    const db::Database d = setDatabase(dbName);
+    const db::Database d = OpenDbFile(dbName);
     try {
         ids.Load(d);
         return true;
@@ -321,7 +319,7 @@ std::array<std::string, 2> AccountUseHint(std::string_view code, std::string_vie
 
 std::vector<AttributedAccount> AccountsWithAttribute(const std::string& dbName, bool byAttribute) {
     std::vector<AttributedAccount> out;
-    const db::Database d = setDatabase(dbName);
+    const db::Database d = OpenDbFile(dbName);
     try {
         auto rs = d.query(std::string("select dm,mc,sx,jc from kjkmGL where sx > 0 order by ") +
                           (byAttribute ? " sx, dm " : " dm "));

@@ -27,17 +27,10 @@ std::string codeOf(db::RecordSet& chart, int dmIndex) {
     return gbk::trim(chart.Fields(dmIndex).value().asString());
 }
 
-bool startsLonger(std::string_view text, std::string_view prefix) {
-    return text.size() > prefix.size() && text.starts_with(prefix);
-}
-
 // Puts the cursor back on a remembered row (or on none when there was none).
 void restoreCursor(db::RecordSet& chart, db::RecordSet::Bookmark mark) {
     if (mark) chart.GotoBookmark(mark);
 }
-
-// The set's database, as the routines name it.
-db::Database setDatabase() { return db::Database(ResolveDbPath(JcKm2SDbName)); }
 
 // The first `levels` levels of a code (its first RuleLevelLength[levels] bytes).
 std::string codePrefix(std::string_view code, int levels) {
@@ -100,7 +93,7 @@ bool AccountCodeInChart(db::RecordSet& chart, std::string_view code, ChartSearch
         const std::string row = codeOf(chart, dm);
         const bool found = what == ChartSearch::Parent ? row == parent
                            : what == ChartSearch::Code ? row == code
-                                                       : startsLonger(row, code);
+                                                       : CodeIsBelow(row, code);
         if (found) return true;
     }
     restoreCursor(chart, mark);
@@ -136,7 +129,7 @@ bool AccountCodeUsed(std::string_view code, UseScope scope) {
             params = {c, c};
             break;
     }
-    const db::Database d = setDatabase();
+    const db::Database d = OpenDbFile(JcKm2SDbName);
     try {
         for (const char* table : {"pzGL", "yeGL"})
             if (d.scalar(
@@ -172,7 +165,7 @@ void RefreshLeafFlag(db::RecordSet& chart, std::string_view code) {
     for (chart.First(); !chart.Eof(); chart.Next()) {
         const std::string c = codeOf(chart, dm);
         if (!row && c == code) row = chart.GetBookmark();
-        if (!hasChild && startsLonger(c, code)) hasChild = true;
+        if (!hasChild && CodeIsBelow(c, code)) hasChild = true;
         if (row && hasChild) break;
     }
     if (!row) return;
@@ -268,7 +261,7 @@ void SyncChildrenWithLevel1(db::RecordSet& chart) {
     try {
         db::Transaction t(chart.database());
         for (chart.First(); !chart.Eof(); chart.Next()) {
-            if (!startsLonger(codeOf(chart, dm), top)) continue;
+            if (!CodeIsBelow(codeOf(chart, dm), top)) continue;
             if (chart.Fields(lb).AsInteger() == JcKm2SNew.lb &&
                 chart.Fields(fx).AsInteger() == JcKm2SNew.fx &&
                 chart.Fields(hb).AsBoolean() == JcKm2SNew.hb)
@@ -342,7 +335,7 @@ bool DirectionFitsCategory(int lb, int fx) {
 }
 
 bool RunChartStatements(const std::vector<ChartStatement>& statements) {
-    const db::Database d = setDatabase();
+    const db::Database d = OpenDbFile(JcKm2SDbName);
     try {
         d.open();
     } catch (const std::exception&) {

@@ -46,6 +46,11 @@ extern std::array<int, 9> RuleLevelLength;    // running sums: 4, 7, 10, 13, 0 .
 // checked where they are entered).
 void LoadCodingRule();
 
+// Whether Code lies below Parent in the chart: it begins with Parent and is longer.
+inline bool CodeIsBelow(std::string_view code, std::string_view parent) {
+    return code.size() > parent.size() && code.starts_with(parent);
+}
+
 // Level of Code: the level whose code length equals Code's (GBK bytes); 1 when none does.
 int AccountCodeLevel(std::string_view code);
 

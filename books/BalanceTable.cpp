@@ -6,6 +6,7 @@
 #include "books/BooksQuery.h"
 #include "core/MyStrGrdUtils.h"
 #include "core/MyVer.h"
+#include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
@@ -105,15 +106,6 @@ std::string text(db::RecordSet& t, int index) {
 
 bool containsNoCase(const std::string& haystack, const std::string& needle) {
     return gbk::asciiLower(haystack).find(needle) != std::string::npos;
-}
-
-std::string quoted(const std::string& value) {
-    std::string q = "'";
-    for (char c : value) {
-        if (c == '\'') q += '\'';
-        q += c;
-    }
-    return q + "'";
 }
 
 }  // namespace
@@ -311,7 +303,7 @@ std::optional<std::string> SubjectTickFilter(BalanceLevel level,
     std::string filter;
     for (size_t i = 0; i < codes.size(); ++i) {
         if (i) filter += " or ";
-        filter += field + quoted(gbk::trim(codes[i])) + ")";
+        filter += field + db::quote(gbk::trim(codes[i])) + ")";
     }
     if (gbk::byteLength(filter) >= 800) return std::nullopt;
     return filter;

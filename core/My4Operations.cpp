@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/MyStrUtils.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
 
@@ -15,27 +16,24 @@ const char* const kArithmeticErrorText = "四则运算出现错误";
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSign(char c) { return c == '+' || c == '-'; }
-
 // 0 when the text reads as a number, else the 1-based position of the first byte that
 // does not fit (length + 1 when the text ends too early).
 int readFailure(std::string_view s) {
     size_t n = s.size(), i = 0;
     bool any = false;
     while (i < n && s[i] == ' ') ++i;
-    if (i < n && isSign(s[i])) ++i;
-    while (i < n && isDigit(s[i])) ++i, any = true;
+    if (i < n && IsSign(s[i])) ++i;
+    while (i < n && IsAsciiDigit(s[i])) ++i, any = true;
     if (i < n && s[i] == '.') {
         ++i;
         any = true;
-        while (i < n && isDigit(s[i])) ++i;
+        while (i < n && IsAsciiDigit(s[i])) ++i;
     }
     if (i < n && (s[i] == 'E' || s[i] == 'e')) {
         ++i;
-        if (i < n && isSign(s[i])) ++i;
-        if (i >= n || !isDigit(s[i])) return static_cast<int>(i) + 1;
-        while (i < n && isDigit(s[i])) ++i;
+        if (i < n && IsSign(s[i])) ++i;
+        if (i >= n || !IsAsciiDigit(s[i])) return static_cast<int>(i) + 1;
+        while (i < n && IsAsciiDigit(s[i])) ++i;
         any = true;
     }
     if (i < n) return static_cast<int>(i) + 1;
@@ -48,8 +46,9 @@ double valueOf(std::string_view s) {
     size_t i = 0;
     while (i < s.size() && s[i] == ' ') ++i;
     std::string t(s.substr(i));
-    size_t m = isSign(t.empty() ? ' ' : t[0]) ? 1 : 0;
-    if (m >= t.size() || !(isDigit(t[m]) || (t[m] == '.' && m + 1 < t.size() && isDigit(t[m + 1]))))
+    size_t m = IsSign(t.empty() ? ' ' : t[0]) ? 1 : 0;
+    if (m >= t.size() ||
+        !(IsAsciiDigit(t[m]) || (t[m] == '.' && m + 1 < t.size() && IsAsciiDigit(t[m + 1]))))
         return 0.0;  // no mantissa digit: "", ".", "E5" and the like read as 0
     // The C locale: the program's locale may use a decimal comma.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -102,25 +101,25 @@ Tokens tokenize(std::string_view s) {
     size_t i = 0, n = s.size();
     while (i < n) {
         char c = s[i];
-        if (isDigit(c) || c == '.') {
+        if (IsAsciiDigit(c) || c == '.') {
             size_t b = i;
-            while (i < n && isDigit(s[i])) ++i;
+            while (i < n && IsAsciiDigit(s[i])) ++i;
             if (i < n && s[i] == '.') {
                 ++i;
-                while (i < n && isDigit(s[i])) ++i;
+                while (i < n && IsAsciiDigit(s[i])) ++i;
             }
             if (i < n && (s[i] == 'E' || s[i] == 'e')) {
                 size_t j = i + 1;
-                if (j < n && isSign(s[j])) ++j;
-                if (j < n && isDigit(s[j])) {
-                    while (j < n && isDigit(s[j])) ++j;
+                if (j < n && IsSign(s[j])) ++j;
+                if (j < n && IsAsciiDigit(s[j])) {
+                    while (j < n && IsAsciiDigit(s[j])) ++j;
                     i = j;
                 }
             }
             out.push_back(Token{Kind::Number, std::string(s.substr(b, i - b)), {}});
             continue;
         }
-        Kind k = isSign(c)                ? Kind::Sign
+        Kind k = IsSign(c)                ? Kind::Sign
                  : (c == '*' || c == '/') ? Kind::MulDiv
                  : c == '('               ? Kind::Open
                  : c == ')'               ? Kind::Close
@@ -170,7 +169,7 @@ bool endsOperand(const Token* t) {
 // a sign turns that sign round (5-(-3) is 5+3, -3*(-2) is 6), so two signs never stand
 // in a row for a later pass to stumble over; a plus left as a sign of its own goes.
 void placeNumber(Tokens& out, Token number) {
-    if (!out.empty() && out.back().kind == Kind::Sign && isSign(number.text[0])) {
+    if (!out.empty() && out.back().kind == Kind::Sign && IsSign(number.text[0])) {
         bool negative = number.text[0] == '-';
         number.text.erase(0, 1);
         if (number.cached) number.cached = negative ? -*number.cached : *number.cached;
@@ -292,27 +291,12 @@ void addSub(Tokens& tokens) {
 std::optional<Token> asNumber(const Tokens& r) {
     if (r.size() == 1 && r[0].kind == Kind::Number) return r[0];
     if (r.size() == 2 && r[0].kind == Kind::Sign && r[1].kind == Kind::Number &&
-        !isSign(r[1].text[0])) {
+        !IsSign(r[1].text[0])) {
         Token t{Kind::Number, r[0].text + r[1].text, {}};
         if (r[1].cached) t.cached = r[0].op() == '-' ? -*r[1].cached : *r[1].cached;
         return t;
     }
     return std::nullopt;
-}
-
-std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
-    std::string out;
-    out.reserve(s.size());
-    size_t pos = 0;
-    for (;;) {
-        size_t hit = s.find(from, pos);
-        if (hit == std::string_view::npos) break;
-        out.append(s.substr(pos, hit - pos));
-        out.append(to);
-        pos = hit + from.size();
-    }
-    out.append(s.substr(pos));
-    return out;
 }
 
 struct Reduction {
@@ -411,21 +395,22 @@ std::string ArithmeticNumberText(double value) {
 }
 
 std::string NormalizeArithmetic(std::string_view expr) {
-    std::string s = replaceAll(expr, " ", "");
-    s = replaceAll(s, "　", "");
+    std::string s(expr);
+    ReplaceAll(s, " ", "");
+    ReplaceAll(s, "　", "");
     static const std::pair<std::string_view, std::string_view> kMap[] = {
         {"[", "("},  {"]", ")"},  {"{", "("},  {"}", ")"},  {"，", ","}, {"“", "\""},
         {"”", "\""}, {"‘", "'"},  {"’", "'"},  {"（", "("}, {"）", ")"}, {"＋", "+"},
         {"－", "-"}, {"×", "*"},  {"０", "0"}, {"１", "1"}, {"２", "2"}, {"３", "3"},
         {"４", "4"}, {"５", "5"}, {"６", "6"}, {"７", "7"}, {"８", "8"}, {"９", "9"},
     };
-    for (const auto& [from, to] : kMap) s = replaceAll(s, from, to);
+    for (const auto& [from, to] : kMap) ReplaceAll(s, from, to);
     // Each rule once, in this order: minus, plus, minus ends as "--" on purpose.
     static const std::pair<std::string_view, std::string_view> kFolds[] = {
         {"++", "+"}, {"--", "-"}, {"+-", "-"}, {"-+", "-"}, {"**", "*"}, {"//", "/"},
     };
     for (const auto& [pair, single] : kFolds)
-        while (s.find(pair) != std::string::npos) s = replaceAll(s, pair, single);
+        while (s.find(pair) != std::string::npos) ReplaceAll(s, pair, single);
     return s;
 }
 bool CheckArithmetic(std::string_view expr, std::string& errorText,

@@ -1,5 +1,6 @@
 #include "core/MyCommFrms.h"
 
+#include "core/MyStrUtils.h"
 #include "core/MyVer.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
@@ -18,15 +19,6 @@ std::string quoted(const std::string& text) {
         if (c == '\'') out.push_back('\'');
     }
     return out + "'";
-}
-
-void replaceAll(std::string& s, const std::string& from, const std::string& to) {
-    if (from.empty()) return;
-    size_t pos = 0;
-    while ((pos = s.find(from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
-    }
 }
 
 }  // namespace
@@ -59,9 +51,9 @@ bool SplitFields(const std::string& text, const std::string& delim,
     fields[0] = text;
     if (delim.empty() || text.find(delim) == std::string::npos) return false;
     std::string t = text;
-    replaceAll(t, "　", "");
-    replaceAll(t, " ", "");
-    replaceAll(t, delim, ",");
+    ReplaceAll(t, "　", "");
+    ReplaceAll(t, " ", "");
+    ReplaceAll(t, delim, ",");
     for (auto& f : fields) f.clear();
     size_t slot = 0;
     for (char c : t) {

@@ -108,6 +108,8 @@ std::string ResolveDbPath(const std::string& DbName, int Mode) {
     return ResolveDbPath(DbName, static_cast<DbPathMode>(Mode));
 }
 
+db::Database OpenDbFile(const std::string& DbName) { return db::Database(ResolveDbPath(DbName)); }
+
 void SelectDbPassword(const std::string& Path) {
     if (!UseDbPassword) return;
     const std::string ini = GetIniFileName();

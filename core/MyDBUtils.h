@@ -66,6 +66,9 @@ std::string ResolveDbPath(const std::string& DbName, DbPathMode Mode = DbPathMod
 // Mode as a number: 1 as given, any other in the data folder.
 void ResolveDbPath(const std::string& DbName, int Mode, std::string& Path);
 std::string ResolveDbPath(const std::string& DbName, int Mode);
+// The database of a file name below SysDataDir, resolved as above, for the routines that
+// work through the database layer; a refused name fails there, as its path is empty.
+db::Database OpenDbFile(const std::string& DbName);
 // Sets DbPassword for Path (system, template or account-set password from cw.ini).
 void SelectDbPassword(const std::string& Path);
 // The connection string of Path with DbPassword.

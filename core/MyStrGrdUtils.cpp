@@ -39,3 +39,7 @@ void SortGridRows(IStringGrid& grid, int col, GridSort mode) {
         }
     }
 }
+
+std::string TrimmedCell(const IStringGrid& grid, int col, int row) {
+    return gbk::trim(grid.cell(col, row));
+}

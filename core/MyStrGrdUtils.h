@@ -1,5 +1,8 @@
 #pragma once
-// Row insertion and column sorting on string grids (the widget and plain grids alike).
+// Row insertion, column sorting and cell reading on string grids (the widget and plain
+// grids alike).
+#include <string>
+
 #include "platform/text/StringGrid.h"
 
 // Inserts a blank row at Index (1..RowCount-1, moving the rows below down), or, for
@@ -11,3 +14,5 @@ enum class GridSort { Ascending = 0 };
 // case-sensitive. A Mode number other than 0 sorts nothing.
 void SortGridRows(IStringGrid& grid, int col, GridSort mode = GridSort::Ascending);
 void SortGridRows(IStringGrid& grid, int col, int mode);
+// The text of a cell with the blanks of both widths trimmed from both ends.
+std::string TrimmedCell(const IStringGrid& grid, int col, int row);

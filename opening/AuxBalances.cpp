@@ -5,6 +5,7 @@
 
 #include "books/BooksQuery.h"
 #include "core/MyPeriods.h"
+#include "core/MyStrGrdUtils.h"
 #include "core/MyVer.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
@@ -13,8 +14,6 @@
 const char* const kNoCurrencyInRow = "该行无外币，不能在外币列录入！";
 
 namespace {
-
-std::string trimmed(const IStringGrid& g, int col, int row) { return gbk::trim(g.cell(col, row)); }
 
 // Year start, debits, credits and start month of one kind: Offset 0 the second values
 // (columns 3, 5, 7, 9), 1 the amounts (4, 6, 8, 10).
@@ -26,11 +25,11 @@ BalanceFigures figures(const IStringGrid& g, int row, int offset, int decimals) 
 }
 
 std::string rowName(const IStringGrid& g, int row) {
-    return "第 " + trimmed(g, acol::RowNo, row) + " 行的科目：" + trimmed(g, acol::Name, row) +
-           " " + trimmed(g, acol::Unit, row);
+    return "第 " + TrimmedCell(g, acol::RowNo, row) + " 行的科目：" +
+           TrimmedCell(g, acol::Name, row) + " " + TrimmedCell(g, acol::Unit, row);
 }
 
-bool marked(const IStringGrid& g, int row) { return trimmed(g, acol::Mark, row) == "*"; }
+bool marked(const IStringGrid& g, int row) { return TrimmedCell(g, acol::Mark, row) == "*"; }
 
 bool tidyRow(IStringGrid& g, int row) {
     bool changed = false;
@@ -44,8 +43,6 @@ bool tidyRow(IStringGrid& g, int row) {
     }
     return changed;
 }
-
-std::string numberText(double value) { return num::text15(value); }
 
 }  // namespace
 
@@ -66,7 +63,7 @@ bool IsAuxValueColumn(int col) { return col >= acol::YearStartQty && col <= acol
 bool IsAuxQuantityColumn(int col) { return IsAuxValueColumn(col) && col % 2 == 1; }
 
 bool AuxRowWithoutCurrency(const IStringGrid& g, int row) {
-    return trimmed(g, acol::SubjectSx, row) == "0";
+    return TrimmedCell(g, acol::SubjectSx, row) == "0";
 }
 
 // ----- Layout ------------------------------------------------------------------------------------
@@ -181,7 +178,7 @@ void LoadAuxBalanceGrid(IStringGrid& g, db::RecordSet& subjects, db::RecordSet* 
             const int row = it->second;
             for (int i = 0; i < 8; ++i)
                 g.setCell(acol::YearStartQty + i, row,
-                          numberText(rows->FieldByName(fields[i]).AsFloat()));
+                          num::text15(rows->FieldByName(fields[i]).AsFloat()));
             if (a.january()) continue;
             int kind = 0;
             const double d = AuxRowDifference(g, row, a, kind);
@@ -215,14 +212,14 @@ std::string AuxDifferenceText(double d, int kind, const AuxColumns& c, bool afte
         label = "(数量)";
     else if (c.withCurrency)
         label = "(外币)";
-    return numberText(d) + label;
+    return num::text15(d) + label;
 }
 
 double AuxColumnTotal(IStringGrid& g, int col) {
     double total = 0;
     for (int r = kFirstSubjectRow; r < g.rowCount(); ++r)
         total = VerRoundTo(total + CellValue(g.cell(col, r), kQuantityDecimals), kQuantityDecimals);
-    g.setCell(col, kAuxTotalRow, numberText(total));
+    g.setCell(col, kAuxTotalRow, num::text15(total));
     return total;
 }
 
@@ -259,11 +256,11 @@ bool CheckAuxBalances(IStringGrid& g, const AuxAccount& a, bool noSubjects, bool
     }
     if (!a.january()) {
         for (int r = kFirstSubjectRow; r < g.rowCount(); ++r) {
-            if (trimmed(g, acol::Difference, r).empty()) continue;
+            if (TrimmedCell(g, acol::Difference, r).empty()) continue;
             ShowMsg(rowName(g, r) + " 不平！");
             return false;
         }
-        if (!trimmed(g, acol::Difference, kAuxTotalRow).empty()) {
+        if (!TrimmedCell(g, acol::Difference, kAuxTotalRow).empty()) {
             ShowMsg("所有辅助科目合计数不平衡！请见第一行！");
             return false;
         }
@@ -289,14 +286,14 @@ SaveOutcome SaveAuxBalances(IStringGrid& g, const AuxAccount& a, const AuxColumn
     for (int r : toStore) {
         tidyRow(g, r);
         for (int col = acol::YearStartQty; col <= acol::MonthStart; ++col) {
-            const std::string text = trimmed(g, col, r);
+            const std::string text = TrimmedCell(g, col, r);
             if (text.empty() || ReadsAsNumber(text)) continue;
             ShowMsg(rowName(g, r) + " 的金额不是有效数字，请改正后再保存！");
             return SaveOutcome::Refused;
         }
     }
     for (int r = kFirstSubjectRow; r < g.rowCount(); ++r) {
-        if (trimmed(g, acol::Difference, r).empty()) continue;
+        if (TrimmedCell(g, acol::Difference, r).empty()) continue;
         if (!AskYesNo(rowName(g, r) + " 不平！　必须满足以下等式：" + "\r\r" +
                       RowEquationText(SideOfDirectionText(a.direction), a.beginMonth) + "\r\r\r" +
                       "仍然先保存吗？"))

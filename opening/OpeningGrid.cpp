@@ -5,6 +5,7 @@
 
 #include "books/BooksQuery.h"
 #include "core/MyPeriods.h"
+#include "core/MyStrGrdUtils.h"
 #include "core/MyVer.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
@@ -53,13 +54,9 @@ const char* const kSidesUnequalTail =
     "，则可平衡\r\r请检查所有的科目是否录入完整"
     "，或者录入的数据是否准确";
 
-std::string trimmed(const IStringGrid& g, int col, int row) { return gbk::trim(g.cell(col, row)); }
-
-std::string numberText(double value) { return num::text15(value); }
-
 std::string rowName(const IStringGrid& g, int row) {
-    return "第 " + trimmed(g, ocol::RowNo, row) + " 行的科目：" + trimmed(g, ocol::Code, row) +
-           " " + trimmed(g, ocol::Name, row);
+    return "第 " + TrimmedCell(g, ocol::RowNo, row) + " 行的科目：" +
+           TrimmedCell(g, ocol::Code, row) + " " + TrimmedCell(g, ocol::Name, row);
 }
 
 BalanceFigures rowFigures(const IStringGrid& g, int row) {
@@ -69,7 +66,7 @@ BalanceFigures rowFigures(const IStringGrid& g, int row) {
             CellValue(g.cell(ocol::MonthStart, row), kAmountDecimals)};
 }
 
-bool marked(const IStringGrid& g, int row) { return trimmed(g, ocol::Mark, row) == "*"; }
+bool marked(const IStringGrid& g, int row) { return TrimmedCell(g, ocol::Mark, row) == "*"; }
 
 }  // namespace
 
@@ -85,8 +82,8 @@ OpeningRowKind KindOfOpeningRow(const IStringGrid& g, int row) {
             break;
     }
     if (row < kFirstAccountRow) return OpeningRowKind::Heading;
-    if (!trimmed(g, ocol::NonLeaf, row).empty()) return OpeningRowKind::NonLeaf;
-    if (!trimmed(g, ocol::Attribute, row).empty()) return OpeningRowKind::WithAttribute;
+    if (!TrimmedCell(g, ocol::NonLeaf, row).empty()) return OpeningRowKind::NonLeaf;
+    if (!TrimmedCell(g, ocol::Attribute, row).empty()) return OpeningRowKind::WithAttribute;
     return OpeningRowKind::Editable;
 }
 
@@ -210,7 +207,7 @@ double OpeningRowDifference(IStringGrid& g, int row, int beginMonth) {
     else if (kind == OpeningRowKind::CreditTotal)
         side = BalanceSide::Credit;
     else
-        side = SideOfDirectionText(trimmed(g, ocol::Side, row));
+        side = SideOfDirectionText(TrimmedCell(g, ocol::Side, row));
     return RowEquationDifference(side, rowFigures(g, row), kAmountDecimals);
 }
 
@@ -218,16 +215,16 @@ SideTotals OpeningColumnTotal(IStringGrid& g, int col) {
     SideTotals t;
     for (int r = kFirstAccountRow; r < g.rowCount(); ++r) {
         const double v = CellValue(g.cell(col, r), kAmountDecimals);
-        double& total = trimmed(g, ocol::Side, r) == "借" ? t.debit : t.credit;
+        double& total = TrimmedCell(g, ocol::Side, r) == "借" ? t.debit : t.credit;
         total = VerRoundTo(total + v, kAmountDecimals);
     }
-    g.setCell(col, kDebitTotalRow, numberText(t.debit));
-    g.setCell(col, kCreditTotalRow, numberText(t.credit));
+    g.setCell(col, kDebitTotalRow, num::text15(t.debit));
+    g.setCell(col, kCreditTotalRow, num::text15(t.credit));
     if (col == ocol::YearStart || col == ocol::MonthStart)
         g.setCell(col, kSetDifferenceRow,
                   t.debit == t.credit
                       ? std::string()
-                      : numberText(VerRoundTo(t.debit - t.credit, kAmountDecimals)));
+                      : num::text15(VerRoundTo(t.debit - t.credit, kAmountDecimals)));
     return t;
 }
 
@@ -237,13 +234,13 @@ void RefreshOpeningTotals(IStringGrid& g, int col, int beginMonth) {
     } else {
         OpeningColumnTotal(g, col);
     }
-    const bool yearOff = !trimmed(g, ocol::YearStart, kSetDifferenceRow).empty();
+    const bool yearOff = !TrimmedCell(g, ocol::YearStart, kSetDifferenceRow).empty();
     if (beginMonth != 1) {
         for (int r : {kDebitTotalRow, kCreditTotalRow}) {
             const double d = OpeningRowDifference(g, r, beginMonth);
-            g.setCell(ocol::Difference, r, d == 0 ? std::string() : numberText(d));
+            g.setCell(ocol::Difference, r, d == 0 ? std::string() : num::text15(d));
         }
-        const bool monthOff = !trimmed(g, ocol::MonthStart, kSetDifferenceRow).empty();
+        const bool monthOff = !TrimmedCell(g, ocol::MonthStart, kSetDifferenceRow).empty();
         g.setCell(ocol::Difference, kSetDifferenceRow, yearOff || monthOff ? "不平" : "");
     } else {
         g.setCell(ocol::Difference, kDebitTotalRow, "");
@@ -255,12 +252,12 @@ void RefreshOpeningTotals(IStringGrid& g, int col, int beginMonth) {
 void RefreshOpeningRowDifference(IStringGrid& g, int row, int beginMonth) {
     if (beginMonth == 1) return;
     const double d = OpeningRowDifference(g, row, beginMonth);
-    g.setCell(ocol::Difference, row, d == 0 ? std::string() : numberText(d));
+    g.setCell(ocol::Difference, row, d == 0 ? std::string() : num::text15(d));
 }
 
 bool OpeningSetUnbalanced(const IStringGrid& g) {
     for (int r = kDebitTotalRow; r <= kSetDifferenceRow && r < g.rowCount(); ++r)
-        if (!trimmed(g, ocol::Difference, r).empty()) return true;
+        if (!TrimmedCell(g, ocol::Difference, r).empty()) return true;
     return false;
 }
 
@@ -321,7 +318,7 @@ void LoadOpeningGrid(IStringGrid& g, db::RecordSet& accounts, db::RecordSet* sum
             const char* const fields[] = {"nc", "jf", "df", "yc"};
             for (int i = 0; i < 4; ++i)
                 g.setCell(ocol::YearStart + i, row,
-                          numberText(sums->FieldByName(fields[i]).AsFloat()));
+                          num::text15(sums->FieldByName(fields[i]).AsFloat()));
             if (beginMonth != 1) RefreshOpeningRowDifference(g, row, beginMonth);
         }
     }
@@ -362,7 +359,7 @@ bool AnyOpeningRowMarked(const IStringGrid& g) {
 }
 
 std::string OpeningRowRef(const IStringGrid& g, int row) {
-    return "本行科目：" + g.cell(ocol::Code, row) + " " + trimmed(g, ocol::Name, row);
+    return "本行科目：" + g.cell(ocol::Code, row) + " " + TrimmedCell(g, ocol::Name, row);
 }
 
 bool CheckOpeningBalanceGrid(IStringGrid& g, const OpeningState& s) {
@@ -377,18 +374,18 @@ bool CheckOpeningBalanceGrid(IStringGrid& g, const OpeningState& s) {
     const bool january = s.period.january();
     if (!january) {
         for (int r = kFirstAccountRow; r < g.rowCount(); ++r) {
-            if (trimmed(g, ocol::Difference, r).empty()) continue;
+            if (TrimmedCell(g, ocol::Difference, r).empty()) continue;
             ShowMsg(rowName(g, r) + " 不平！" + "\r\r" + "注：" + "\r" +
                     "年初、借方、贷方、月初，这四列必须满足勾稽关系，" + "\r" +
                     "若只填写其中某一列，比如只填[月初]、则肯定不平，" + "\r" +
                     "[年初]、[月初]填写同一数字则可确保平衡。");
             return false;
         }
-        if (!trimmed(g, ocol::Difference, kDebitTotalRow).empty()) {
+        if (!TrimmedCell(g, ocol::Difference, kDebitTotalRow).empty()) {
             ShowMsg("余额方向为借方的所有科目，自身必须平衡！请见前两行！");
             return false;
         }
-        if (!trimmed(g, ocol::Difference, kCreditTotalRow).empty()) {
+        if (!TrimmedCell(g, ocol::Difference, kCreditTotalRow).empty()) {
             ShowMsg("余额方向为贷方的所有科目，自身必须平衡！请见前两行！");
             return false;
         }
@@ -429,16 +426,17 @@ SaveOutcome SaveOpeningGrid(IStringGrid& g, const OpeningState& s, const std::st
     for (int r : toStore) {
         TidyOpeningRow(g, r);
         for (int c = ocol::YearStart; c <= ocol::MonthStart; ++c) {
-            const std::string text = trimmed(g, c, r);
+            const std::string text = TrimmedCell(g, c, r);
             if (text.empty() || ReadsAsNumber(text)) continue;
             ShowMsg(rowName(g, r) + " 的金额不是有效数字，请改正后再保存！");
             return SaveOutcome::Refused;
         }
     }
     for (int r = kFirstAccountRow; r < g.rowCount(); ++r) {
-        if (trimmed(g, ocol::Difference, r).empty() || !trimmed(g, ocol::Attribute, r).empty())
+        if (TrimmedCell(g, ocol::Difference, r).empty() ||
+            !TrimmedCell(g, ocol::Attribute, r).empty())
             continue;
-        const BalanceSide side = SideOfDirectionText(trimmed(g, ocol::Side, r));
+        const BalanceSide side = SideOfDirectionText(TrimmedCell(g, ocol::Side, r));
         if (!AskYesNo(rowName(g, r) + " 不平！　必须满足以下等式：" + "\r\r" +
                       RowEquationText(side, s.period.month) + "\r\r\r" + "仍然先保存吗？"))
             return SaveOutcome::Cancelled;

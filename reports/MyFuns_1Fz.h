@@ -50,7 +50,6 @@ public:
                               const std::string& nameMode);
 
 private:
-    enum MonthSumColumn { jfjeHJ, dfjeHJ, jfslHJ, dfslHJ };
     RunData* run_ = nullptr;
     int seen_ = -1;
     bool prepared_ = false;

@@ -1,5 +1,6 @@
 #include "reports/MyFuns_Calc.h"
 
+#include "core/MyStrUtils.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
 #include "reports/MyCalcExp_byOLE.h"
@@ -7,40 +8,6 @@
 namespace {
 
 constexpr size_t kMaxCalls = 500;
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-size_t findNoCase(std::string_view text, std::string_view what, size_t from = 0) {
-    if (what.empty() || what.size() > text.size()) return std::string_view::npos;
-    for (size_t i = from; i + what.size() <= text.size(); ++i) {
-        size_t k = 0;
-        while (k < what.size() && lowerAscii(text[i + k]) == lowerAscii(what[k])) ++k;
-        if (k == what.size()) return i;
-    }
-    return std::string_view::npos;
-}
-
-bool containsNoCase(std::string_view text, std::string_view what) {
-    return findNoCase(text, what) != std::string_view::npos;
-}
-
-void replaceAllNoCase(std::string& s, std::string_view from, std::string_view to) {
-    size_t pos = 0;
-    while ((pos = findNoCase(s, from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-}
-
-void replaceAll(std::string& s, std::string_view from, std::string_view to) {
-    size_t pos = 0;
-    while ((pos = s.find(from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-}
-
-bool isSign(char c) { return c == '+' || c == '-'; }
 
 // Nothing but numbers, operators and brackets (a text value such as a name is left alone).
 bool arithmeticOnly(std::string_view s) {
@@ -51,7 +18,7 @@ bool arithmeticOnly(std::string_view s) {
 
 bool hasSignPair(std::string_view s) {
     for (size_t i = 1; i < s.size(); ++i)
-        if (isSign(s[i]) && isSign(s[i - 1])) return true;
+        if (IsSign(s[i]) && IsSign(s[i - 1])) return true;
     return false;
 }
 
@@ -63,13 +30,13 @@ std::string collapseSignRuns(std::string_view s) {
     std::string out;
     size_t i = 0;
     while (i < s.size()) {
-        if (!isSign(s[i])) {
+        if (!IsSign(s[i])) {
             out += s[i++];
             continue;
         }
         size_t j = i;
         bool minus = false;
-        for (; j < s.size() && isSign(s[j]); ++j) minus ^= s[j] == '-';
+        for (; j < s.size() && IsSign(s[j]); ++j) minus ^= s[j] == '-';
         const bool unary =
             out.empty() || std::string_view("(*/").find(out.back()) != std::string_view::npos;
         if (minus || !unary) out += minus ? '-' : '+';
@@ -82,7 +49,7 @@ std::string collapseSignRuns(std::string_view s) {
 bool namesDataFunction(std::string_view formula) {
     for (std::string_view name :
          {"cw", "cwif", "流动", "流入", "流出", "辅助金额", "辅助单价", "辅助数量"})
-        if (containsNoCase(formula, name)) return true;
+        if (ContainsNoCase(formula, name)) return true;
     return false;
 }
 
@@ -91,10 +58,10 @@ bool namesDataFunction(std::string_view formula) {
 // JavaScript's decrement.
 std::string scriptCondition(std::string_view condition) {
     std::string c(condition);
-    replaceAll(c, "<>", "!=");
+    ReplaceAll(c, "<>", "!=");
     std::string out;
     for (size_t i = 0; i < c.size(); ++i) {
-        if (i > 0 && isSign(c[i]) && isSign(c[i - 1])) out += ' ';
+        if (i > 0 && IsSign(c[i]) && IsSign(c[i - 1])) out += ' ';
         out += c[i];
     }
     return out;
@@ -104,9 +71,9 @@ std::string scriptCondition(std::string_view condition) {
 
 std::string NormalizeFormula(std::string_view text) {
     std::string s(text);
-    replaceAll(s, "＞", ">");
-    replaceAll(s, "＜", "<");
-    replaceAll(s, "＝", "=");
+    ReplaceAll(s, "＞", ">");
+    ReplaceAll(s, "＜", "<");
+    ReplaceAll(s, "＝", "=");
     return NormalizeArithmetic(s);
 }
 
@@ -152,16 +119,16 @@ std::string ReplaceFormulaCalls(std::string_view text, const FormulaCall& call) 
     std::string result(text);
     for (const std::string& c : calls) {
         // A call met again was replaced with its first occurrence.
-        if (!containsNoCase(result, c)) continue;
+        if (!ContainsNoCase(result, c)) continue;
         std::string value;
         if (!call(c, value)) throw FormulaCallFailed(kCallFailedText);
-        replaceAllNoCase(result, c, value);
+        ReplaceAllNoCase(result, c, value);
     }
     return result;
 }
 
 std::string EvalCwif(std::string_view text, const FormulaCall& call) {
-    if (text.size() < 6 || findNoCase(text, "cwif(") != 0 || text.back() != ')')
+    if (text.size() < 6 || FindNoCase(text, "cwif(") != 0 || text.back() != ')')
         throw FormulaEvalError("cwif must be the whole formula");
     std::vector<size_t> commas;
     int depth = 0;
@@ -197,7 +164,7 @@ bool EvalFormula(std::string_view formula, std::string& value, std::string& erro
     }
     try {
         value =
-            containsNoCase(t, "cwif(") ? EvalCwif(value, call) : ReplaceFormulaCalls(value, call);
+            ContainsNoCase(t, "cwif(") ? EvalCwif(value, call) : ReplaceFormulaCalls(value, call);
     } catch (const FormulaCallFailed&) {
         value = errorText = kCallFailedText;
         return false;

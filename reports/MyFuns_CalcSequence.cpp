@@ -3,6 +3,7 @@
 // row with the row's key put in.
 #include <algorithm>
 
+#include "core/MyStrUtils.h"
 #include "platform/text/Gbk.h"
 #include "reports/FormulaEngine.h"
 
@@ -16,38 +17,6 @@ const char* const kPassedWrongText = "（传入错误！）";
 const char* const kFoldErrorText = "（四则运算出现错误）";
 const char* const kRowArithmeticText = "四则运算出现错误";
 const char* const kTooFewText = "参数太少";
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-size_t findNoCase(std::string_view text, std::string_view what, size_t from = 0) {
-    if (what.empty() || what.size() > text.size()) return std::string_view::npos;
-    for (size_t i = from; i + what.size() <= text.size(); ++i) {
-        size_t k = 0;
-        while (k < what.size() && lowerAscii(text[i + k]) == lowerAscii(what[k])) ++k;
-        if (k == what.size()) return i;
-    }
-    return std::string_view::npos;
-}
-
-void replaceAllNoCase(std::string& s, std::string_view from, std::string_view to) {
-    size_t pos = 0;
-    while ((pos = findNoCase(s, from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-}
-
-void replaceAll(std::string& s, std::string_view from, std::string_view to) {
-    size_t pos = 0;
-    while ((pos = s.find(from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-}
-
-bool contains(std::string_view text, std::string_view what) {
-    return text.find(what) != std::string_view::npos;
-}
 
 std::string nameOf(const std::string& call) { return call.substr(0, call.find('(')); }
 
@@ -68,11 +37,11 @@ std::string keywordValue(const std::string& call, std::string_view keyword) {
 
 // The auxiliary names that list texts rather than figures.
 bool textKind(const std::string& call) {
-    return contains(call, "名称") || contains(call, "备注") || contains(call, "计量单位");
+    return Contains(call, "名称") || Contains(call, "备注") || Contains(call, "计量单位");
 }
 
 bool amountKind2(const std::string& name) {
-    return contains(name, "金额") || contains(name, "数量") || contains(name, "单价");
+    return Contains(name, "金额") || Contains(name, "数量") || Contains(name, "单价");
 }
 
 // A whole number (sign and digits, nothing else).
@@ -94,7 +63,7 @@ int boundRows(int rows) { return rows <= 0 || rows > kMaxAuxRows ? kMaxAuxRows :
 
 }  // namespace
 
-bool IsSequenceCall(std::string_view callText) { return contains(callText, "序列"); }
+bool IsSequenceCall(std::string_view callText) { return Contains(callText, "序列"); }
 
 KjSeqFilter ExpandKjSeqParams(std::vector<std::string>& calls, int count) {
     KjSeqFilter filter;
@@ -102,17 +71,17 @@ KjSeqFilter ExpandKjSeqParams(std::vector<std::string>& calls, int count) {
         std::string& call = calls[size_t(i)];
         if (!IsSequenceCall(call)) continue;
         const std::string name = nameOf(call);
-        const bool amounts = contains(name, "金额");
+        const bool amounts = Contains(name, "金额");
         if (amounts) {
-            if (!contains(call, "取数月份=")) insertAfterOpen(call, "取数月份=0,");
-            if (!contains(call, "取数代号=")) insertAfterOpen(call, "取数代号=6,");
+            if (!Contains(call, "取数月份=")) insertAfterOpen(call, "取数月份=0,");
+            if (!Contains(call, "取数代号=")) insertAfterOpen(call, "取数代号=6,");
         }
-        if (!contains(call, "取数级别=")) insertAfterOpen(call, "取数级别=0,");
-        if (!contains(call, "科目代码=") && !contains(call, "过滤科目="))
+        if (!Contains(call, "取数级别=")) insertAfterOpen(call, "取数级别=0,");
+        if (!Contains(call, "科目代码=") && !Contains(call, "过滤科目="))
             insertAfterOpen(call, "过滤科目=0,");
-        replaceAll(call, ",)", ")");
+        ReplaceAll(call, ",)", ")");
         // 科目代码= stands for 过滤科目= when the call has no 过滤科目=.
-        const std::string above = contains(call, "过滤科目=") ? keywordValue(call, "过滤科目=")
+        const std::string above = Contains(call, "过滤科目=") ? keywordValue(call, "过滤科目=")
                                                               : keywordValue(call, "科目代码=");
         const std::string level = keywordValue(call, "取数级别=");
         if (amounts)
@@ -168,23 +137,23 @@ FzSeq2Params ExpandFzSeq2Params(std::vector<std::string>& calls, int count) {
     for (int i = 0; i < count && size_t(i) < calls.size(); ++i) {
         std::string& call = calls[size_t(i)];
         if (!IsSequenceCall(call)) continue;
-        replaceAll(call, "取数科目代码=", "科目代码=");
-        replaceAll(call, "取数科目=", "科目代码=");
+        ReplaceAll(call, "取数科目代码=", "科目代码=");
+        ReplaceAll(call, "取数科目=", "科目代码=");
         const std::string name = nameOf(call);
         const bool figures = amountKind2(name);
         if (figures) {
-            if (!contains(call, "取数月份=")) insertAfterOpen(call, "取数月份=0,");
-            if (!contains(call, "取数代号=")) insertAfterOpen(call, "取数代号=6,");
-            if (!contains(call, "科目代码=")) insertAfterOpen(call, "科目代码=z,");
+            if (!Contains(call, "取数月份=")) insertAfterOpen(call, "取数月份=0,");
+            if (!Contains(call, "取数代号=")) insertAfterOpen(call, "取数代号=6,");
+            if (!Contains(call, "科目代码=")) insertAfterOpen(call, "科目代码=z,");
         }
-        if (!contains(call, "过滤行数=")) insertAfterOpen(call, "过滤行数=3000,");
-        if (!contains(call, "过滤年份=")) insertAfterOpen(call, "过滤年份=2,");
-        if (!contains(call, "过滤科目=")) insertAfterOpen(call, "过滤科目=z,");
-        replaceAll(call, ",)", ")");
+        if (!Contains(call, "过滤行数=")) insertAfterOpen(call, "过滤行数=3000,");
+        if (!Contains(call, "过滤年份=")) insertAfterOpen(call, "过滤年份=2,");
+        if (!Contains(call, "过滤科目=")) insertAfterOpen(call, "过滤科目=z,");
+        ReplaceAll(call, ",)", ")");
 
         params.maxRows = boundRows(std::max(0, LeadingInt(keywordValue(call, "过滤行数="))));
         std::string accounts = keywordValue(call, "过滤科目=");
-        replaceAll(accounts, "或", ",");
+        ReplaceAll(accounts, "或", ",");
         params.accountPrefixes.clear();
         if (!AllAccountsCode(accounts)) {
             size_t from = 0;
@@ -213,7 +182,7 @@ void MarkSequenceCall(std::vector<std::string>& calls, int count) {
         std::string& call = calls[size_t(i)];
         if (!IsSequenceCall(call)) continue;
         insertAfterOpen(call, std::string(kSeqPlaceholder) + ",");
-        replaceAll(call, ",)", ")");
+        ReplaceAll(call, ",)", ")");
     }
 }
 
@@ -325,7 +294,7 @@ bool FormulaEngine::evalSequence(SequenceKind kind, const std::string& formula,
         if (IsSequenceCall(calls2[size_t(i)])) continue;
         std::string value, error;
         EvalFormula(calls2[size_t(i)], value, error);
-        replaceAllNoCase(t, calls2[size_t(i)], value);
+        ReplaceAllNoCase(t, calls2[size_t(i)], value);
         calls2[size_t(i)] = value;
     }
 
@@ -341,7 +310,7 @@ bool FormulaEngine::evalSequence(SequenceKind kind, const std::string& formula,
     MarkSequenceCall(calls2, n);
     for (int i = 0; i < n; ++i)
         if (IsSequenceCall(calls1[size_t(i)]))
-            replaceAllNoCase(t, calls1[size_t(i)], calls2[size_t(i)]);
+            ReplaceAllNoCase(t, calls1[size_t(i)], calls2[size_t(i)]);
 
     std::vector<std::string> keys;
     switch (kind) {
@@ -371,13 +340,13 @@ bool FormulaEngine::evalSequence(SequenceKind kind, const std::string& formula,
     for (; produced < rows; ++produced) {
         const std::string& key = keys[produced];
         std::string rowText = t;
-        replaceAllNoCase(rowText, kSeqPlaceholder, key);
+        ReplaceAllNoCase(rowText, kSeqPlaceholder, key);
         std::string& value = values[produced];
         bool failed = false;
         for (int i = 0; i < n && !failed; ++i) {
             if (!IsSequenceCall(calls2[size_t(i)])) continue;
             std::string call = calls2[size_t(i)];
-            replaceAllNoCase(call, kSeqPlaceholder, key);
+            ReplaceAllNoCase(call, kSeqPlaceholder, key);
             std::string callValue;
             bool ok = false;
             try {
@@ -390,7 +359,7 @@ bool FormulaEngine::evalSequence(SequenceKind kind, const std::string& formula,
                 failed = true;
                 break;
             }
-            replaceAllNoCase(rowText, call, callValue);
+            ReplaceAllNoCase(rowText, call, callValue);
         }
         if (!failed) {
             try {

@@ -11,8 +11,6 @@ namespace {
 
 using P = PeriodBalances;
 
-int quarterFirstMonth(int month) { return (month - 1) / 3 * 3 + 1; }
-
 // The total of the column over the selected rows that pass the period test (and the extra
 // row test, when given), rounded to 2 decimals.
 double sumRows(const FigureTable& data, int column, const std::string& code, PeriodTest test,
@@ -108,158 +106,34 @@ double CwFunctions::CalcCw(const std::string& Code, const std::string& Item,
 }
 
 bool IsCwPlainItem(int item) {
-    return (item >= 1 && item <= 17) || (item >= 31 && item <= 35) || item == 38 || item == 39 ||
-           (item >= 41 && item <= 46) || (item >= 51 && item <= 56) || (item >= 61 && item <= 63);
+    return SequenceSignRule(item) == 0 && IsReportItem(item, ItemSet::WithQuarterOpenings);
+}
+
+ItemPeriod CwFunctions::period() const {
+    return {CwYear, CwMonth, CwStartMonth, CwEndMonth, CwBeginYear, CwBeginMonth};
 }
 
 double CwFunctions::CalcCwPlain(const std::string& Code, int Item, const std::string& Month,
                                 const std::string& Amount1, const std::string& Amount2) {
-    if (!IsCwPlainItem(Item)) throw FormulaCallFailed("cw(): no item " + std::to_string(Item));
-    const int Y = CwYear, M = CwMonth, S = CwStartMonth, E = CwEndMonth;
-    const int BY = CwBeginYear, BM = CwBeginMonth;
-    const int q = quarterFirstMonth(M);
-    int n = LeadingInt(Month);
-    if (n < -11) n = -11;
-    if (n > 12 || n > M) return 0;
-    if (!prepared_) return 0;
-
-    auto atPeriod = [&](int column, int y, int m, PeriodTest test = PeriodTest::YearMonth) {
-        return SumCwColumn(accountsAt(y, m), column, Code, test, y, m, 0, Amount1, Amount2);
-    };
-    auto cache = [&](int column) {
-        return SumCwColumn(accountsAt(Y, M), column, Code, PeriodTest::None, Y, M, 0, Amount1,
-                           Amount2);
-    };
-    auto sums = [&](int column, int y, int m1, int m2) {
-        return SumCwColumn(run_->CwMonthSums, column, Code, PeriodTest::YearMonths, y, m1, m2,
-                           Amount1, Amount2);
-    };
-    // The balance at the beginning of month m of year y: the year's opening in January,
-    // else the balance at the end of the month before.
-    auto opening = [&](int y, int m) {
-        return m == 1 ? atPeriod(P::ncYE0, y, 1) : atPeriod(P::YE, y, m - 1);
-    };
-    // The balance at the beginning of a quarter that begins in month qm of year y, in the
-    // set's start year: nothing before the start month, the start balance at it.
-    auto quarterOpening = [&](int y, int qm) {
-        if (y == BY) {
-            if (qm < BM) return 0.0;
-            if (qm == BM) return atPeriod(P::ncYE1, y, qm);
-            return atPeriod(P::YE, y, qm - 1);
-        }
-        return opening(y, qm);
-    };
-
-    static const int movementColumn[] = {P::jfYJ, P::dfYJ, P::jfLJ, P::dfLJ, P::YE};
-    if (n != 0 && Item >= 2 && Item <= 6) {
-        int y = Y, m = n;
-        if (n < 0) {
-            m = M + n;
-            if (m < 1) y = Y - 1, m += 12;
-        }
-        return atPeriod(movementColumn[Item - 2], y, m);
-    }
-    switch (Item) {
-        case 1:
-            return cache(P::ncYE0);
-        case 2:
-            return cache(P::jfYJ);
-        case 3:
-            return cache(P::dfYJ);
-        case 4:
-            return cache(P::jfLJ);
-        case 5:
-            return cache(P::dfLJ);
-        case 6:
-            return cache(P::YE);
-        case 7:
-            return atPeriod(P::ncYE0, Y - 1, M, PeriodTest::Year);
-        case 8:
-        case 9:
-        case 10:
-        case 11:
-        case 12:
-            return atPeriod(movementColumn[Item - 8], Y - 1, M);
-        case 13:
-            if (Y == BY && M == BM) return atPeriod(P::ncYE1, Y, M);
-            return opening(Y, M);
-        case 14:
-        case 15:
-            return M == 1 ? atPeriod(Item == 14 ? P::jfYJ : P::dfYJ, Y - 1, 12)
-                          : atPeriod(Item == 14 ? P::jfYJ : P::dfYJ, Y, M - 1);
-        case 16:
-            return atPeriod(P::jfLJ, Y - 1, 12);
-        case 17:
-            return atPeriod(P::dfLJ, Y - 1, 12);
-        case 31:
-            return quarterOpening(Y, q);
-        case 32:
-            return sums(jfjeHJ, Y, q, M);
-        case 33:
-            return sums(dfjeHJ, Y, q, M);
-        case 34:
-            return sums(jfjeHJ, Y, S, E);
-        case 35:
-            return sums(dfjeHJ, Y, S, E);
-        case 38:
-            return sums(jfjeHJ, Y - 1, S, E);
-        case 39:
-            return sums(dfjeHJ, Y - 1, S, E);
-        case 41:
-            return opening(Y, S);
-        case 42:
-        case 43:
-        case 44:
-        case 45:
-        case 46:
-            return atPeriod(movementColumn[Item - 42], Y, S);
-        case 51:
-            return opening(Y, E);
-        case 52:
-        case 53:
-        case 54:
-        case 55:
-        case 56:
-            return atPeriod(movementColumn[Item - 52], Y, E);
-        case 61:
-            // Last year's quarter, with the start-year rule of item 31.
-            if (Y - 1 < BY) return 0;
-            return quarterOpening(Y - 1, q);
-        case 62:
-            return sums(jfjeHJ, Y - 1, q, M);
-        default:  // 63
-            return sums(dfjeHJ, Y - 1, q, M);
-    }
+    const ReportItem r =
+        ResolveReportItem(period(), Item, LeadingInt(Month), ItemSet::WithQuarterOpenings);
+    if (!r.known || r.sign != 0) throw FormulaCallFailed("cw(): no item " + std::to_string(Item));
+    if (r.zero || !prepared_) return 0;
+    const FigureTable& data =
+        r.source == ItemSource::MonthSums ? run_->CwMonthSums : accountsAt(r.year, r.month);
+    return SumCwColumn(data, kAccountItemColumns.of(r.figure), Code, r.test, r.year, r.month,
+                       r.month2, Amount1, Amount2);
 }
 
 double CwFunctions::CalcCwByFz(const std::string& Code, int Item, const std::string& Month) {
-    const int Y = CwYear, M = CwMonth, BY = CwBeginYear, BM = CwBeginMonth;
-    const int sign = Item >= 301 ? 300 : Item >= 201 ? 200 : Item >= 101 ? 100 : 0;
-    const int base = Item - sign;
-    if (sign == 0 || (base != 1 && base != 6 && base != 7 && base != 12 && base != 13))
-        throw FormulaCallFailed("cw(): no item " + std::to_string(Item));
-    int n = LeadingInt(Month);
-    if (n < -11) n = -11;
-    if (n > 12 || n > M) return 0;
-    if (!prepared_) return 0;
-
-    auto at = [&](int column, int y, int m, PeriodTest test) {
-        return SumCwColumnSigned(run_->Balances.Subjects(y, m), column, Code, test, y, m, 0, sign);
-    };
-    switch (base) {
-        case 1:
-            return at(P::ncJE, Y, M, PeriodTest::None);
-        case 6:
-            return at(P::jeYE, Y, M, PeriodTest::None);
-        case 7:
-            return at(P::ncJE, Y - 1, M, PeriodTest::Year);
-        case 12:
-            return at(P::jeYE, Y - 1, M, PeriodTest::YearMonth);
-        default:  // 13
-            if (Y == BY && M == BM) return at(P::JE, Y, M, PeriodTest::YearMonth);
-            return M == 1 ? at(P::ncJE, Y, 1, PeriodTest::YearMonth)
-                          : at(P::jeYE, Y, M - 1, PeriodTest::YearMonth);
-    }
+    const ReportItem r =
+        ResolveReportItem(period(), Item, LeadingInt(Month), ItemSet::WithQuarterOpenings);
+    if (!r.known || r.sign == 0) throw FormulaCallFailed("cw(): no item " + std::to_string(Item));
+    if (r.zero || !prepared_) return 0;
+    // The items from 100 up read balances only, per account and auxiliary subject.
+    return SumCwColumnSigned(run_->Balances.Subjects(r.year, r.month),
+                             kSubjectAmountColumns.of(r.figure), Code, r.test, r.year, r.month,
+                             r.month2, r.sign);
 }
 
 double CwFunctions::CalcJfDf(int Kind, int Side, const std::string& Code,

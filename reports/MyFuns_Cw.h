@@ -1,7 +1,7 @@
 #pragma once
-// The account data of the report formulas: cw() with its item table, JF1/JF2/DF1/DF2,
-// YE1/YE2 and km(), and the unit texts and dates of the report header (单位, 年月 ...),
-// over one account set and report period.
+// The account data of the report formulas: cw() over the item table (ReportItems.h),
+// JF1/JF2/DF1/DF2, YE1/YE2 and km(), and the unit texts and dates of the report header
+// (单位, 年月 ...), over one account set and report period.
 //
 // Promises: the functions only read. Before PrepareCwData and after FreeCwData every
 // figure is 0. The balances of the report period and the month sums of this and last year
@@ -17,6 +17,7 @@
 #include "core/MyPeriods.h"
 #include "reports/FormulaContext.h"
 #include "reports/FormulaData.h"
+#include "reports/ReportItems.h"
 
 class CwFunctions {
 public:
@@ -83,6 +84,8 @@ private:
     enum MonthSumColumn { jfjeHJ, dfjeHJ };
 
     const FigureTable& accountsAt(int year, int month);
+    // The report period as the item table takes it.
+    ItemPeriod period() const;
     const std::vector<ChartRow>& chart();
 
     RunData* run_ = nullptr;

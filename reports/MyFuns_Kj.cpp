@@ -3,15 +3,8 @@
 #include "core/MyDBUtils.h"
 #include "core/MyVer.h"
 #include "platform/text/Gbk.h"
+#include "reports/ReportItems.h"
 #include "reports/SequenceData.h"
-
-namespace {
-
-using P = PeriodBalances;
-
-int quarterFirstMonth(int month) { return (month - 1) / 3 * 3 + 1; }
-
-}  // namespace
 
 void KjSeqFunctions::SetContext(const FormulaContext& c) {
     DbName = c.DbName;
@@ -100,46 +93,14 @@ double KjSeqFunctions::SumKjSeqColumn(const FigureTable& data, int column, const
 double KjSeqFunctions::ListKmAmounts(const std::string& Code, const std::string& Item,
                                      const std::string& Month) {
     if (!run_) return 0;
-    const int Y = ReportYear, M = ReportMonth, S = RangeFirstMonth, E = RangeLastMonth;
-    const int BY = SetStartYear, BM = SetStartMonth;
-    const int q = quarterFirstMonth(M);
+    const ItemPeriod period{ReportYear,     ReportMonth,  RangeFirstMonth,
+                            RangeLastMonth, SetStartYear, SetStartMonth};
     const int item = LeadingInt(Item);
-    const int sign = SequenceSignRule(item);
-    int n = LeadingInt(Month);
-    if (n < -11) n = -11;
-    if (n > 12 || n > M) return 0;
-
-    auto at = [&](int column, int y, int m, PeriodTest test = PeriodTest::YearMonth) {
-        return SumKjSeqColumn(run_->Balances.Accounts(y, m), column, Code, test, y, m, 0, sign);
-    };
-    auto cache = [&](int column) {
-        return SumKjSeqColumn(run_->Balances.Accounts(Y, M), column, Code, PeriodTest::None, Y, M,
-                              0, sign);
-    };
-    enum { jfjeHJ, dfjeHJ };
-    auto sums = [&](int column, int y, int m1, int m2) {
-        return SumKjSeqColumn(run_->CwMonthSums, column, Code, PeriodTest::YearMonths, y, m1, m2,
-                              sign);
-    };
-    auto opening = [&](int y, int m) { return m == 1 ? at(P::ncYE0, y, 1) : at(P::YE, y, m - 1); };
-    static const int movement[] = {P::jfYJ, P::dfYJ, P::jfLJ, P::dfLJ, P::YE};
-
-    if (n != 0 && item >= 2 && item <= 6) {
-        int y = Y, m = n;
-        if (n < 0) {
-            m = M + n;
-            if (m < 1) y = Y - 1, m += 12;
-        }
-        return at(movement[item - 2], y, m);
-    }
-    const int base = item - sign;
-    const bool known = sign != 0 ? (base == 1 || base == 6 || base == 7 || base == 12 || base == 13)
-                                 : ((base >= 1 && base <= 17) || (base >= 32 && base <= 35) ||
-                                    base == 38 || base == 39 || (base >= 41 && base <= 46) ||
-                                    (base >= 51 && base <= 56) || base == 62 || base == 63);
-    if (!known) {
+    const ReportItem r = ResolveReportItem(period, item, LeadingInt(Month), ItemSet::Common);
+    if (r.zero) return 0;
+    if (!r.known) {
         // No column of that name: an account with data fails, one without gives 0.
-        const FigureTable& data = run_->Balances.Accounts(Y, M);
+        const FigureTable& data = run_->Balances.Accounts(ReportYear, ReportMonth);
         std::string prefix = TrimBlanks(Code);
         if (!prefix.empty() && prefix.back() == '*') prefix.pop_back();
         if (prefix.empty()) return 0;
@@ -147,64 +108,9 @@ double KjSeqFunctions::ListKmAmounts(const std::string& Code, const std::string&
         if (lo < hi) throw FormulaCallFailed("会计科目金额序列: no item " + std::to_string(item));
         return 0;
     }
-    switch (base) {
-        case 1:
-            return cache(P::ncYE0);
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-            return cache(movement[base - 2]);
-        case 7:
-            return at(P::ncYE0, Y - 1, M, PeriodTest::Year);
-        case 8:
-        case 9:
-        case 10:
-        case 11:
-        case 12:
-            return at(movement[base - 8], Y - 1, M);
-        case 13:
-            if (Y == BY && M == BM) return at(P::ncYE1, Y, M);
-            return opening(Y, M);
-        case 14:
-        case 15:
-            return M == 1 ? at(movement[base - 14], Y - 1, 12) : at(movement[base - 14], Y, M - 1);
-        case 16:
-            return at(P::jfLJ, Y - 1, 12);
-        case 17:
-            return at(P::dfLJ, Y - 1, 12);
-        case 32:
-            return sums(jfjeHJ, Y, q, M);
-        case 33:
-            return sums(dfjeHJ, Y, q, M);
-        case 34:
-            return sums(jfjeHJ, Y, S, E);
-        case 35:
-            return sums(dfjeHJ, Y, S, E);
-        case 38:
-            return sums(jfjeHJ, Y - 1, S, E);
-        case 39:
-            return sums(dfjeHJ, Y - 1, S, E);
-        case 41:
-            return opening(Y, S);
-        case 42:
-        case 43:
-        case 44:
-        case 45:
-        case 46:
-            return at(movement[base - 42], Y, S);
-        case 51:
-            return opening(Y, E);
-        case 52:
-        case 53:
-        case 54:
-        case 55:
-        case 56:
-            return at(movement[base - 52], Y, E);
-        case 62:
-            return sums(jfjeHJ, Y - 1, q, M);
-        default:  // 63
-            return sums(dfjeHJ, Y - 1, q, M);
-    }
+    const FigureTable& data = r.source == ItemSource::MonthSums
+                                  ? run_->CwMonthSums
+                                  : run_->Balances.Accounts(r.year, r.month);
+    return SumKjSeqColumn(data, kAccountItemColumns.of(r.figure), Code, r.test, r.year, r.month,
+                          r.month2, r.sign);
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "core/MyStrUtils.h"
 #include "platform/text/Gbk.h"
 #include "reports/MyFuns_Calc.h"
 
@@ -88,8 +89,6 @@ struct Term {
     char part = 0;     // '>' debit-side parts, '<' credit-side parts turned positive
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool parseTerms(const std::string& expression, std::vector<Term>& terms, std::string& error) {
     // Blanks may stand between terms and signs, not inside a term.
     std::string e;
@@ -122,7 +121,7 @@ bool parseTerms(const std::string& expression, std::vector<Term>& terms, std::st
         first = false;
         auto digits = [&](std::string& out) {
             const size_t from = i;
-            while (i < e.size() && isDigit(e[i])) ++i;
+            while (i < e.size() && IsAsciiDigit(e[i])) ++i;
             out = e.substr(from, i - from);
             return !out.empty();
         };
@@ -139,7 +138,7 @@ bool parseTerms(const std::string& expression, std::vector<Term>& terms, std::st
             }
             t.code = e.substr(i, close - i);
             for (char c : t.code)
-                if (!isDigit(c) && c != ',') {
+                if (!IsAsciiDigit(c) && c != ',') {
                     error = "a cash flow lists codes separated by commas: " + t.code;
                     return false;
                 }

@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "core/MyStrUtils.h"
 #include "platform/text/Gbk.h"
 
 namespace {
@@ -18,18 +19,6 @@ struct EngineRelease {
     FormulaEngine& engine;
     ~EngineRelease() { engine.Free(); }
 };
-
-void replaceAll(std::string& s, std::string_view from, std::string_view to) {
-    size_t pos = 0;
-    while ((pos = s.find(from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-}
-
-bool contains(const std::string& text, std::string_view what) {
-    return text.find(what) != std::string::npos;
-}
 
 // One sheet's scan.
 class SheetScan {
@@ -71,19 +60,19 @@ private:
             sheet_.setValue(r, c, kFormulaError);
             return Next::Cell;
         }
-        if (!contains(formula, "序列")) {
+        if (!Contains(formula, "序列")) {
             single(r, c, formula);
             return Next::Cell;
         }
         // The three tests are made one after the other on the same formula.
-        const Layout layout = contains(formula, "横向") ? Layout::Across : Layout::Down;
-        if (contains(formula, "辅助") && !contains(formula, "序列2") &&
+        const Layout layout = Contains(formula, "横向") ? Layout::Across : Layout::Down;
+        if (Contains(formula, "辅助") && !Contains(formula, "序列2") &&
             auxiliary(r, c, formula, layout, false) == Next::Column)
             return Next::Column;
-        if (contains(formula, "辅助") && contains(formula, "序列2") &&
+        if (Contains(formula, "辅助") && Contains(formula, "序列2") &&
             auxiliary(r, c, formula, layout, true) == Next::Column)
             return Next::Column;
-        if (contains(formula, "会计")) return accounts(r, c, formula);
+        if (Contains(formula, "会计")) return accounts(r, c, formula);
         return Next::Cell;
     }
 
@@ -151,8 +140,8 @@ bool ReportFormulaOf(const std::string& cellText, std::string& formula) {
     while (from < to && static_cast<unsigned char>(cellText[from]) <= 32) ++from;
     while (to > from && static_cast<unsigned char>(cellText[to - 1]) <= 32) --to;
     std::string text = cellText.substr(from, to - from);
-    replaceAll(text, "？", "?");
-    replaceAll(text, "??", "");
+    ReplaceAll(text, "？", "?");
+    ReplaceAll(text, "??", "");
     if (text.empty() || text[0] != '?') return false;
     formula = text.substr(1);
     return true;

@@ -8,10 +8,6 @@
 
 namespace {
 
-using P = PeriodBalances;
-
-int quarterFirstMonth(int month) { return (month - 1) / 3 * 3 + 1; }
-
 // The account condition of the subject query: one bound prefix per code, compared with
 // the start of kjdm.
 std::string prefixCondition(const std::vector<std::string>& prefixes, db::Params& params) {
@@ -57,13 +53,6 @@ bool ExactIdText(const std::string& text, int64_t& id) {
     }
     id = v;
     return true;
-}
-
-int SequenceSignRule(int item) {
-    if (item >= 301) return 300;
-    if (item >= 201 && item <= 299) return 200;
-    if (item >= 101 && item <= 199) return 100;
-    return 0;
 }
 
 double ApplySignRule(double total, int rule) {
@@ -139,130 +128,31 @@ const std::vector<uint32_t>& SubjectRows::Of(const FigureTable& table, int64_t f
 
 AuxFigure ResolveAuxItem(RunData& run, const FigureTable& monthSums, const AuxPeriod& p, int item,
                          int month) {
-    const int Y = p.Y, M = p.M, S = p.S, E = p.E, BY = p.BY, BM = p.BM;
-    const int q = quarterFirstMonth(M);
+    const ReportItem r = ResolveReportItem(p, item, month, ItemSet::Common);
     AuxFigure f;
-    f.sign = SequenceSignRule(item);
-    f.data = &run.Balances.Subjects(Y, M);
-    f.year = Y;
-    f.month = M;
-    int n = month;
-    if (n < -11) n = -11;
-    if (n > 12 || n > M) {
+    f.sign = r.sign;
+    // The report period's table stands for an item without a figure, whose call fails when
+    // the subject has rows there.
+    f.data = &run.Balances.Subjects(p.Y, p.M);
+    f.year = p.Y;
+    f.month = p.M;
+    if (r.zero) {
         f.zero = true;
         return f;
     }
-    struct Pair {
-        int amount, quantity;
-    };
-    static const Pair movement[] = {{P::jfjeYJ, P::jfslYJ},
-                                    {P::dfjeYJ, P::dfslYJ},
-                                    {P::jfjeLJ, P::jfslLJ},
-                                    {P::dfjeLJ, P::dfslLJ},
-                                    {P::jeYE, P::slYE}};
-    auto at = [&](Pair c, int y, int m, PeriodTest test = PeriodTest::YearMonth) {
-        f.data = &run.Balances.Subjects(y, m);
-        f.amountColumn = c.amount;
-        f.quantityColumn = c.quantity;
-        f.test = test;
-        f.year = y;
-        f.month = m;
-        return f;
-    };
-    auto cache = [&](Pair c) { return at(c, Y, M, PeriodTest::None); };
-    auto sums = [&](int amount, int quantity, int y, int m1, int m2) {
-        f.data = &monthSums;
-        f.amountColumn = amount;
-        f.quantityColumn = quantity;
-        f.test = PeriodTest::YearMonths;
-        f.year = y;
-        f.month = m1;
-        f.month2 = m2;
-        return f;
-    };
-    auto opening = [&](int y, int m) {
-        return m == 1 ? at({P::ncJE, P::ncSL}, y, 1) : at({P::jeYE, P::slYE}, y, m - 1);
-    };
-    enum { jfjeHJ, dfjeHJ, jfslHJ, dfslHJ };
-
-    if (n != 0 && item >= 2 && item <= 6) {
-        int y = Y, m = n;
-        if (n < 0) {
-            m = M + n;
-            if (m < 1) y = Y - 1, m += 12;
-        }
-        return at(movement[item - 2], y, m);
-    }
-    const int base = item - f.sign;
-    const bool known = f.sign != 0
-                           ? (base == 1 || base == 6 || base == 7 || base == 12 || base == 13)
-                           : ((base >= 1 && base <= 17) || (base >= 32 && base <= 35) ||
-                              base == 38 || base == 39 || (base >= 41 && base <= 46) ||
-                              (base >= 51 && base <= 56) || base == 62 || base == 63);
-    if (!known) {
+    if (!r.known) {
         f.known = false;
         return f;
     }
-    switch (base) {
-        case 1:
-            return cache({P::ncJE, P::ncSL});
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-            return cache(movement[base - 2]);
-        case 7:
-            return at({P::ncJE, P::ncSL}, Y - 1, M, PeriodTest::Year);
-        case 8:
-        case 9:
-        case 10:
-        case 11:
-        case 12:
-            return at(movement[base - 8], Y - 1, M);
-        case 13:
-            if (Y == BY && M == BM) return at({P::JE, P::SL}, Y, M);
-            return opening(Y, M);
-        case 14:
-        case 15:
-            return M == 1 ? at(movement[base - 14], Y - 1, 12) : at(movement[base - 14], Y, M - 1);
-        case 16:
-            return at(movement[2], Y - 1, 12);
-        case 17:
-            return at(movement[3], Y - 1, 12);
-        case 32:
-            return sums(jfjeHJ, jfslHJ, Y, q, M);
-        case 33:
-            return sums(dfjeHJ, dfslHJ, Y, q, M);
-        case 34:
-            return sums(jfjeHJ, jfslHJ, Y, S, E);
-        case 35:
-            return sums(dfjeHJ, dfslHJ, Y, S, E);
-        case 38:
-            return sums(jfjeHJ, jfslHJ, Y - 1, S, E);
-        case 39:
-            return sums(dfjeHJ, dfslHJ, Y - 1, S, E);
-        case 41:
-            return opening(Y, S);
-        case 42:
-        case 43:
-        case 44:
-        case 45:
-        case 46:
-            return at(movement[base - 42], Y, S);
-        case 51:
-            return opening(Y, E);
-        case 52:
-        case 53:
-        case 54:
-        case 55:
-        case 56:
-            return at(movement[base - 52], Y, E);
-        case 62:
-            return sums(jfjeHJ, jfslHJ, Y - 1, q, M);
-        default:  // 63
-            return sums(dfjeHJ, dfslHJ, Y - 1, q, M);
-    }
+    f.data =
+        r.source == ItemSource::MonthSums ? &monthSums : &run.Balances.Subjects(r.year, r.month);
+    f.amountColumn = kSubjectAmountColumns.of(r.figure);
+    f.quantityColumn = kSubjectQuantityColumns.of(r.figure);
+    f.test = r.test;
+    f.year = r.year;
+    f.month = r.month;
+    f.month2 = r.month2;
+    return f;
 }
 
 double SumSubjectColumn(SubjectRows& index, const FigureTable& data, int column,

@@ -1,7 +1,7 @@
 #pragma once
 // What the three sequence units (MyFuns_Kj, MyFuns_Fz, MyFuns_Fz2) share: the sign rules of
 // the items from 100 up, the auxiliary subjects a set has used, the rows of one subject in
-// a table of the run, and the item table of the auxiliary amounts.
+// a table of the run, and the auxiliary amounts' reading of the item table (ReportItems.h).
 //
 // Promises: everything only reads. Codes and filters that come from a formula reach the
 // database only as bound values; the subject list is filtered by account-code prefixes
@@ -12,10 +12,8 @@
 #include <vector>
 
 #include "reports/FormulaData.h"
+#include "reports/ReportItems.h"
 
-// The sign rule an item carries: 100 for items 101 to 199, 200 for 201 to 299, 300 from
-// 301 up, none (0) for all others (100, 200 and 300 themselves included).
-int SequenceSignRule(int item);
 // A sign rule applied to a total: 100 keeps a total above 0, 200 one below 0, 300 turns a
 // total below 0 positive; what a rule does not keep gives 0. No rule keeps every total.
 double ApplySignRule(double total, int rule);
@@ -76,13 +74,10 @@ struct AuxFigure {
     bool zero = false;  // a month out of range: 0 without reading
 };
 
-// The period an auxiliary item reads, as the item table of the auxiliary functions gives
-// it (items 1 to 17, 32 to 35, 38, 39, 41 to 46, 51 to 56, 62 and 63; from 100 up 1, 6,
-// 7, 12 and 13 with their sign rule), with the month argument of sequence 2 (0 for the
-// report month). Balances come from the run's period tables, month sums from MonthSums.
-struct AuxPeriod {
-    int Y = 0, M = 0, S = 1, E = 0, BY = 0, BM = 0;
-};
+// The period an auxiliary item reads, as the item table gives it for the common items (with
+// the month argument of sequence 2: 0 for the report month). Balances come from the run's
+// period tables, month sums from MonthSums.
+using AuxPeriod = ItemPeriod;
 AuxFigure ResolveAuxItem(RunData& run, const FigureTable& monthSums, const AuxPeriod& p, int item,
                          int month);
 

@@ -1,5 +1,7 @@
 #include "shell/PickerList.h"
 
+#include <algorithm>
+
 #include "platform/text/Gbk.h"
 
 namespace {
@@ -120,4 +122,18 @@ bool PositionQueryOn(db::RecordSet& query, std::string_view column, std::string_
     for (query.First(); !query.Eof(); query.Next())
         if (query.AsString(column) == value) return true;
     return false;
+}
+
+void FillPickerGrid(IStringGrid& grid, const PickerList& list, const std::vector<int>& rows,
+                    std::span<const PickerPart> parts) {
+    const int n = int(rows.size());
+    grid.setRowCount(std::max(2, n + 1));
+    if (n == 0)
+        for (int c = 0; c < grid.colCount(); ++c) grid.setCell(c, 1, "");
+    for (int r = 1; r <= n; ++r) {
+        const int i = rows[size_t(r - 1)];
+        grid.setCell(0, r, std::to_string(r));
+        for (size_t c = 0; c < parts.size(); ++c)
+            grid.setCell(int(c) + 1, r, list.Text(i, parts[c]));
+    }
 }

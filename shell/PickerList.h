@@ -1,7 +1,8 @@
 #pragma once
 // The list behind the two pickers (accounts; auxiliary subjects, summaries and other
 // lists with initials): the rows of the picker's open query, read once when the query is
-// opened, and the type-ahead test that narrows them while the operator types.
+// opened, the type-ahead test that narrows them while the operator types, and the
+// picker's grid that shows the rows it lets through.
 //
 // The test is the pickers' own condition, evaluated on the loaded rows: a column passes
 // when its text lies between the typed text T and T + "做" (a prefix range; 做 sorts after
@@ -10,11 +11,13 @@
 // text is only ever a value compared with the rows, never filter or SQL text: a quote or a
 // % in it is a character like any other. A column without a value (Null) passes no test.
 // No query runs per key.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/db/RecordSet.h"
+#include "platform/text/StringGrid.h"
 
 // Which column of the query plays which part; an empty name leaves the part out.
 struct PickerRoles {
@@ -65,3 +68,10 @@ private:
 // exactly, stepping as the pickers do; false, with the query past its last row, when
 // none does.
 bool PositionQueryOn(db::RecordSet& query, std::string_view column, std::string_view value);
+
+// A picker's grid showing the listed rows of the list: row r (from 1) holds the number r
+// and the texts of the parts in the order given, from column 1 on; the heading row stays.
+// Every listed row is written over what the grid held, rows beyond the list go, and an
+// empty list leaves one blank row.
+void FillPickerGrid(IStringGrid& grid, const PickerList& list, const std::vector<int>& rows,
+                    std::span<const PickerPart> parts);

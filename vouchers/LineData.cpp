@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MyStrGrdUtils.h"
 #include "core/MyVer.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
@@ -12,18 +13,12 @@
 double LastUnitPrice = 0;
 double LastExchangeRate = 0;
 
-namespace {
-
-std::string cellTrim(const IStringGrid& g, int col, int row) { return Trimmed(g.cell(col, row)); }
-
-}  // namespace
-
 LineDataValues LineDataFromLine(EntryContext& ctx, int col, int row) {
     NormaliseLineCells(ctx, row);
     const IStringGrid& g = ctx.grid;
     LineDataValues v;
-    v.accountAttr = cellTrim(g, vcol::AccountAttr, row);
-    v.auxAttr = cellTrim(g, vcol::AuxAttr, row);
+    v.accountAttr = TrimmedCell(g, vcol::AccountAttr, row);
+    v.auxAttr = TrimmedCell(g, vcol::AuxAttr, row);
     // A line whose account has left the window's list has no side: it reads as debit-natured.
     v.direction = int(WholeNumber(g.cell(vcol::Side, row)).value_or(0));
     v.side = col == vcol::Credit ? 1 : 0;

@@ -1,5 +1,6 @@
 #include "vouchers/VoucherGridKeys.h"
 
+#include "core/MyStrGrdUtils.h"
 #include "core/MyVer.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
@@ -30,8 +31,6 @@ const char* const kAccountHasNoAttribute =
     "　　如：甲公司";
 
 namespace {
-
-std::string cellTrim(const IStringGrid& g, int col, int row) { return Trimmed(g.cell(col, row)); }
 
 void clearColumns(IStringGrid& g, int row, int from, int to) {
     for (int c = from; c <= to; ++c) g.setCell(c, row, std::string());
@@ -125,8 +124,8 @@ QuickEntry QuickAccountEntry(EntryContext& ctx, int row) {
 
 bool ClearAttributeDrift(EntryContext& ctx, int row) {
     IStringGrid& g = ctx.grid;
-    const std::string now = cellTrim(g, vcol::AccountAttr, row);
-    if (!(cellTrim(g, vcol::StoredAccountAttr, row) > std::string("0")) ||
+    const std::string now = TrimmedCell(g, vcol::AccountAttr, row);
+    if (!(TrimmedCell(g, vcol::StoredAccountAttr, row) > std::string("0")) ||
         !(now == "0" || now.empty()))
         return false;
     g.setCell(vcol::AuxId, row, "0");
@@ -141,11 +140,11 @@ bool ClearAttributeDrift(EntryContext& ctx, int row) {
 
 bool AuxPickerMayOpen(EntryContext& ctx, int row) {
     const IStringGrid& g = ctx.grid;
-    if (cellTrim(g, vcol::AccountCode, row).empty()) {
+    if (TrimmedCell(g, vcol::AccountCode, row).empty()) {
         ShowMsg(kChooseAccountFirst);
         return false;
     }
-    const std::string attr = cellTrim(g, vcol::AccountAttr, row);
+    const std::string attr = TrimmedCell(g, vcol::AccountAttr, row);
     if (attr == "0") {
         ShowMsg(kAccountHasNoAttribute);
         return false;
@@ -200,11 +199,12 @@ void AutoBalanceLine(EntryContext& ctx, int row) {
         debitNeed = VerRoundTo(c - d, 2);
     if (row < 1 || row > ctx.LineCount() || d == c) return;
     IStringGrid& g = ctx.grid;
-    if (!zeroText(cellTrim(g, vcol::Debit, row)) || !zeroText(cellTrim(g, vcol::Credit, row)))
+    if (!zeroText(TrimmedCell(g, vcol::Debit, row)) || !zeroText(TrimmedCell(g, vcol::Credit, row)))
         return;
-    if (!cellTrim(g, vcol::AccountAttr, row).empty() && !cellTrim(g, vcol::AuxId, row).empty())
+    if (!TrimmedCell(g, vcol::AccountAttr, row).empty() &&
+        !TrimmedCell(g, vcol::AuxId, row).empty())
         return;
-    const std::string category = cellTrim(g, vcol::Category, row);
+    const std::string category = TrimmedCell(g, vcol::Category, row);
     if (category == "3" && debitNeed != 0) {
         creditNeed = -debitNeed;
         debitNeed = 0;
@@ -225,7 +225,7 @@ EnterMove EnterReleased(EntryContext& ctx, int col, int row) {
         m = {EnterMove::MoveTo, col + 1, row};
     } else if (row < ctx.LineCount()) {
         IStringGrid& g = ctx.grid;
-        if (cellTrim(g, vcol::Summary, row + 1).empty())
+        if (TrimmedCell(g, vcol::Summary, row + 1).empty())
             g.setCell(vcol::Summary, row + 1, g.cell(vcol::Summary, row));
         m = {EnterMove::MoveTo, vcol::Summary, row + 1};
     } else if (ctx.DebitTotal != ctx.CreditTotal) {

@@ -1,6 +1,7 @@
 #include "vouchers/VoucherGridLine.h"
 
 #include "core/MyPeriods.h"
+#include "core/MyStrGrdUtils.h"
 #include "core/MyVer.h"
 #include "platform/text/Number.h"
 
@@ -9,8 +10,6 @@ const char* const kVoucherColumnHeaders[6] = {"行号",     "摘要",     "会�
 const int kVoucherColumnWidths[6] = {28, 225, 235, 193, 141, 141};
 
 namespace {
-
-std::string cellTrim(const IStringGrid& g, int col, int row) { return Trimmed(g.cell(col, row)); }
 
 bool isLine(const IStringGrid& g, int row) { return row >= 1 && row <= g.rowCount() - 1; }
 
@@ -25,7 +24,7 @@ void NormaliseLineCells(IStringGrid& grid, int row) {
     for (int c :
          {vcol::Debit, vcol::Credit, vcol::AccountAttr, vcol::AuxId, vcol::AuxAttr, vcol::CounterId,
           vcol::DebitQty, vcol::DebitPrice, vcol::CreditQty, vcol::CreditPrice})
-        if (cellTrim(grid, c, row).empty()) grid.setCell(c, row, "0");
+        if (TrimmedCell(grid, c, row).empty()) grid.setCell(c, row, "0");
 }
 
 void NormaliseLineCells(EntryContext& ctx, int row) { NormaliseLineCells(ctx.grid, row); }
@@ -33,22 +32,22 @@ void NormaliseLineCells(EntryContext& ctx, int row) { NormaliseLineCells(ctx.gri
 bool LineNeedsExtraData(EntryContext& ctx, int row) {
     if (!ctx.set.IsOpen()) return false;
     NormaliseLineCells(ctx, row);
-    const std::string attr = cellTrim(ctx.grid, vcol::AccountAttr, row);
+    const std::string attr = TrimmedCell(ctx.grid, vcol::AccountAttr, row);
     return attr == "14" || attr == "4" || attr == "2" ||
-           cellTrim(ctx.grid, vcol::AuxAttr, row) == "1";
+           TrimmedCell(ctx.grid, vcol::AuxAttr, row) == "1";
 }
 
 std::string LineUnitText(EntryContext& ctx, int row, int style) {
     const IStringGrid& g = ctx.grid;
     const int attr = int(WholeNumber(g.cell(vcol::AccountAttr, row)).value_or(0));
     std::string text;
-    const std::string auxCell = cellTrim(g, vcol::AuxId, row);
+    const std::string auxCell = TrimmedCell(g, vcol::AuxId, row);
     if (auxCell != "0" && !auxCell.empty()) {
         const AuxEntry* aux = ctx.lists.Aux(WholeNumber(auxCell).value_or(0));
         if (aux) {
             if (attr == 4 || attr == 14)
                 text = aux->dwmc;
-            else if (cellTrim(g, vcol::AuxAttr, row) == "1")
+            else if (TrimmedCell(g, vcol::AuxAttr, row) == "1")
                 text = aux->wbMC;
         }
     }
@@ -92,18 +91,18 @@ void ShowVoucherTotals(EntryContext& ctx) {
 LineDetail DescribeLine(EntryContext& ctx, int row) {
     LineDetail d;
     IStringGrid& g = ctx.grid;
-    if (!isLine(g, row) || !ctx.set.IsOpen() || cellTrim(g, vcol::AccountCode, row).empty())
+    if (!isLine(g, row) || !ctx.set.IsOpen() || TrimmedCell(g, vcol::AccountCode, row).empty())
         return d;
     d.shown = true;
     NormaliseLineCells(ctx, row);
-    const std::string attr = cellTrim(g, vcol::AccountAttr, row);
+    const std::string attr = TrimmedCell(g, vcol::AccountAttr, row);
     static const char* const quantityCaptions[4] = {"借方数量：", "借方单价：", "贷方数量：",
                                                     "贷方单价："};
     static const char* const currencyCaptions[4] = {"借方外币：", "借方汇率：", "贷方外币：",
                                                     "贷方汇率："};
     const char* const* captions = nullptr;
     if (attr == "4" || attr == "14") captions = quantityCaptions;
-    if (cellTrim(g, vcol::AuxAttr, row) == "1") captions = currencyCaptions;
+    if (TrimmedCell(g, vcol::AuxAttr, row) == "1") captions = currencyCaptions;
     d.quantityShown = captions != nullptr;
     d.journalShown = attr == "2";
     d.kjdm = "会计代码：" + g.cell(vcol::AccountCode, row);
@@ -130,7 +129,7 @@ std::string ColumnHint(EntryContext& ctx, int col, int row, bool editable) {
                    "调出会计科目选择界面(回车仅新增时有效)";
         case vcol::AuxName:
             // The account has an attribute: its text sorts after "0".
-            if (cellTrim(ctx.grid, vcol::AccountAttr, row) > std::string("0"))
+            if (TrimmedCell(ctx.grid, vcol::AccountAttr, row) > std::string("0"))
                 return "按回车 或 F5 调出辅助科目选择界面(回车仅新增时有效)";
             return {};
         case vcol::Debit:

@@ -3,6 +3,7 @@
 #include "core/IniKeys.h"
 #include "core/MyCheckInput.h"
 #include "core/MyIniFile.h"
+#include "core/MyStrGrdUtils.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
@@ -22,14 +23,12 @@ const char* const kRowMovedNote =
 
 namespace {
 
-std::string cellTrim(const IStringGrid& g, int col, int row) { return Trimmed(g.cell(col, row)); }
-
 bool isLine(const EntryContext& ctx, int row) { return row >= 1 && row <= ctx.LineCount(); }
 
 // The line keeps quantities, or amounts in a foreign currency.
 bool extraNumbers(const IStringGrid& g, int row) {
-    const std::string attr = cellTrim(g, vcol::AccountAttr, row);
-    return attr == "4" || attr == "14" || cellTrim(g, vcol::AuxAttr, row) == "1";
+    const std::string attr = TrimmedCell(g, vcol::AccountAttr, row);
+    return attr == "4" || attr == "14" || TrimmedCell(g, vcol::AuxAttr, row) == "1";
 }
 
 constexpr const char* kOnce = "-------- 本提示只出现这一次 --------";
@@ -101,15 +100,15 @@ void GridEditText(EntryContext& ctx, int col, int row, const std::string& text) 
 
 LineShade ShadeOf(const IStringGrid& g, int row) {
     if (row < 1 || row >= g.rowCount()) return LineShade::Plain;
-    const std::string category = cellTrim(g, vcol::Category, row);
+    const std::string category = TrimmedCell(g, vcol::Category, row);
     if (category.size() != 2 || category[0] != '1') return LineShade::Plain;
-    return cellTrim(g, vcol::Mark, row) == "ys_auto" ? LineShade::GeneratedBudget
-                                                     : LineShade::TypedBudget;
+    return TrimmedCell(g, vcol::Mark, row) == "ys_auto" ? LineShade::GeneratedBudget
+                                                        : LineShade::TypedBudget;
 }
 
 CellLook LookOf(const IStringGrid& g, int col, int row) {
     CellLook look;
-    look.text = cellTrim(g, col, row);
+    look.text = TrimmedCell(g, col, row);
     if (row == 0 || col == 0) {
         look.align = CellLook::Centre;
         return look;
@@ -136,7 +135,7 @@ std::optional<FirstUseHint> DueFirstUseHint(const EntryContext& ctx, int col, in
     using namespace ini;
     if (ctx.view->DemoActive() || !isLine(ctx, row)) return std::nullopt;
     const IStringGrid& g = ctx.grid;
-    const bool hasAttribute = cellTrim(g, vcol::AccountAttr, row) > std::string("0");
+    const bool hasAttribute = TrimmedCell(g, vcol::AccountAttr, row) > std::string("0");
     const bool extra = extraNumbers(g, row);
     FirstUseHint h;
     h.section = first::Section;

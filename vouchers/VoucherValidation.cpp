@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/MyPeriods.h"
+#include "core/MyStrGrdUtils.h"
 #include "core/MyVer.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Number.h"
@@ -13,8 +14,6 @@
 namespace {
 
 const char* const kBlank = "\n\n";
-
-std::string cellTrim(const IStringGrid& g, int col, int row) { return Trimmed(g.cell(col, row)); }
 
 // Only '-' to '9' of the character order stay: '-', '.', '/' and the digits.
 bool keepOnlyNumberCharacters(std::string& text) {
@@ -65,7 +64,7 @@ bool checkLine(EntryContext& ctx, int r, double& debitSum, double& creditSum) {
     double amounts[2];
     const int amountCols[2] = {vcol::Debit, vcol::Credit};
     for (int side = 0; side < 2; ++side) {
-        const std::optional<double> v = num::parse(cellTrim(g, amountCols[side], r));
+        const std::optional<double> v = num::parse(TrimmedCell(g, amountCols[side], r));
         if (!v) {
             ShowMsg("第" + lineNo(r) + "行非法！" + kBlank +
                     (side == 0 ? "借方金额为非法数值,请检查!" : "贷方金额为非法数值,请检查!"));
@@ -91,9 +90,9 @@ bool checkLine(EntryContext& ctx, int r, double& debitSum, double& creditSum) {
         ctx.view->MoveGridCursor(-1, r);
         return false;
     }
-    const std::string category = cellTrim(g, vcol::Category, r);
+    const std::string category = TrimmedCell(g, vcol::Category, r);
     if (category == "3" || category == "5") {
-        const std::string side = cellTrim(g, vcol::Side, r);
+        const std::string side = TrimmedCell(g, vcol::Side, r);
         if ((side == "1" && debit != 0) || (side == "0" && credit != 0))
             if (!incomeOrExpenseQuestion(r)) return false;
     }
@@ -106,8 +105,8 @@ bool checkLine(EntryContext& ctx, int r, double& debitSum, double& creditSum) {
                     kBlank + "请在会计科目栏按 F5 重新选择，系统将自动纠正该错误！");
             return false;
         }
-        const std::string storedAux = cellTrim(g, vcol::StoredAuxAttr, r);
-        if (cellTrim(g, vcol::AuxAttr, r) == "0" && !storedAux.empty() && storedAux != "0") {
+        const std::string storedAux = TrimmedCell(g, vcol::StoredAuxAttr, r);
+        if (TrimmedCell(g, vcol::AuxAttr, r) == "0" && !storedAux.empty() && storedAux != "0") {
             ShowMsg("[第 " + lineNo(r) + " 行]" + kBlank +
                     "原来对该辅助科目设置了币种属性，并且已经使用，后来又改变了设置，\n"
                     "导致非法！" +
@@ -124,7 +123,7 @@ void multiDebitCreditHint(EntryContext& ctx) {
     const IStringGrid& g = ctx.grid;
     bool monetary = false;
     for (int r = 1; r <= ctx.LineCount() && !monetary; ++r) {
-        const AccountEntry* a = ctx.lists.Account(cellTrim(g, vcol::AccountCode, r));
+        const AccountEntry* a = ctx.lists.Account(TrimmedCell(g, vcol::AccountCode, r));
         monetary = a && a->hb;
     }
     if (!monetary) return;
@@ -132,7 +131,7 @@ void multiDebitCreditHint(EntryContext& ctx) {
     std::string previous[2];
     bool seen[2] = {false, false};
     for (int r = 1; r <= ctx.LineCount(); ++r) {
-        const std::string code = cellTrim(g, vcol::AccountCode, r);
+        const std::string code = TrimmedCell(g, vcol::AccountCode, r);
         const int cols[2] = {vcol::Debit, vcol::Credit};
         for (int side = 0; side < 2; ++side) {
             if (LenientNumber(g.cell(cols[side], r)) == 0) continue;
@@ -173,9 +172,10 @@ bool checkQuantityTimesPrice(EntryContext& ctx, int r, bool debitSide) {
     const IStringGrid& g = ctx.grid;
     const int amountCol = debitSide ? vcol::Debit : vcol::Credit;
     const double amount = VerRoundTo(LenientNumber(g.cell(amountCol, r)), 2);
-    const std::string attr = cellTrim(g, vcol::AccountAttr, r);
-    const bool quantityLine = attr == "4" || attr == "14" || cellTrim(g, vcol::AuxAttr, r) == "1";
-    if (amount == 0 || !quantityLine || cellTrim(g, vcol::Mark, r) == "1") return true;
+    const std::string attr = TrimmedCell(g, vcol::AccountAttr, r);
+    const bool quantityLine =
+        attr == "4" || attr == "14" || TrimmedCell(g, vcol::AuxAttr, r) == "1";
+    if (amount == 0 || !quantityLine || TrimmedCell(g, vcol::Mark, r) == "1") return true;
     const double quantity =
         VerRoundTo(LenientNumber(g.cell(debitSide ? vcol::DebitQty : vcol::CreditQty, r)), 4);
     const double price =
@@ -230,13 +230,14 @@ bool LineCellComplete(EntryContext& ctx, int col, int row) {
         case vcol::Summary:
             return true;
         case vcol::AccountName:
-            return !cellTrim(g, vcol::AccountName, row).empty() &&
-                   !cellTrim(g, vcol::AccountCode, row).empty();
+            return !TrimmedCell(g, vcol::AccountName, row).empty() &&
+                   !TrimmedCell(g, vcol::AccountCode, row).empty();
         case vcol::AuxName: {
-            const std::string attr = cellTrim(g, vcol::AccountAttr, row);
+            const std::string attr = TrimmedCell(g, vcol::AccountAttr, row);
             if (attr == "0") return true;
             if (attr < std::string("0")) return false;
-            return cellTrim(g, vcol::AuxId, row) != "0" && !cellTrim(g, vcol::AuxName, row).empty();
+            return TrimmedCell(g, vcol::AuxId, row) != "0" &&
+                   !TrimmedCell(g, vcol::AuxName, row).empty();
         }
         case vcol::Debit:
         case vcol::Credit:
@@ -245,17 +246,17 @@ bool LineCellComplete(EntryContext& ctx, int col, int row) {
             return false;
     }
     for (int c : {vcol::Credit, vcol::Debit}) {
-        const std::string t = cellTrim(g, c, row);
+        const std::string t = TrimmedCell(g, c, row);
         if (t == "-" || t == "+") g.setCell(c, row, "0.00");
     }
     const double debit = LenientNumber(g.cell(vcol::Debit, row));
     const double credit = LenientNumber(g.cell(vcol::Credit, row));
     if (!LineNeedsExtraData(ctx, row)) return true;
-    if (cellTrim(g, vcol::AccountAttr, row) == "2" && cellTrim(g, vcol::AuxAttr, row) == "0" &&
-        cellTrim(g, vcol::CounterId, row) != "0")
+    if (TrimmedCell(g, vcol::AccountAttr, row) == "2" &&
+        TrimmedCell(g, vcol::AuxAttr, row) == "0" && TrimmedCell(g, vcol::CounterId, row) != "0")
         return true;
     const bool debitCol = col == vcol::Debit;
-    if (debitCol ? (debit == 0 && cellTrim(g, vcol::DebitQty, row) == "0") : debit != 0)
+    if (debitCol ? (debit == 0 && TrimmedCell(g, vcol::DebitQty, row) == "0") : debit != 0)
         return true;
     const double amount = debitCol ? debit : credit;
     if (amount == 0) return false;
@@ -263,5 +264,5 @@ bool LineCellComplete(EntryContext& ctx, int col, int row) {
                        g.cell(debitCol ? vcol::DebitPrice : vcol::CreditPrice, row),
                        g.cell(debitCol ? vcol::Debit : vcol::Credit, row)))
         return true;
-    return cellTrim(g, vcol::Mark, row) == "1";
+    return TrimmedCell(g, vcol::Mark, row) == "1";
 }

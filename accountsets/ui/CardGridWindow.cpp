@@ -16,7 +16,6 @@
 #include "core/MyZtList.h"
 #include "core/ui/MyFieldChecks.h"
 #include "core/ui/MyFit2Screen.h"
-#include "core/ui/MyZtSelect.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
@@ -68,9 +67,7 @@ CardGridWindow::CardGridWindow(QWidget* owner, const GridShape& shape)
     lblYM->setGeometry(676, 8, 300, 20);
     lblF5 = kit::label(Panel1, "lblF5", QString());
     lblF5->setGeometry(440, 36, 420, 20);
-    QPalette red = lblF5->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    lblF5->setPalette(red);
+    kit::setTextColour(lblF5, Qt::red);
 
     StringGrid1 = new vcl::TStringGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -78,15 +75,7 @@ CardGridWindow::CardGridWindow(QWidget* owner, const GridShape& shape)
     StringGrid1->setFrameShape(QFrame::NoFrame);
     StringGrid1->setDefaultDrawing(false);
     StringGrid1->setEnterAction(vcl::EnterAction::None);
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                                     vcl::GridDrawState state) {
-        StringGrid1DrawCell(p, col, row, r, state);
-    };
     StringGrid1->onDrawOverlay = [this](QPainter& p) { drawHeadings(p); };
-    StringGrid1->onClick = [this] { StringGrid1Click(); };
-    StringGrid1->onSetEditText = [this](int col, int row, const QString& value) {
-        KeepCellWithinLimit(col, row, value);
-    };
 
     pnl_memo = panel(this, "pnl_memo", QRect(5, 484, 990, 100));
     Memo1 = new QPlainTextEdit(pnl_memo);
@@ -105,6 +94,8 @@ CardGridWindow::CardGridWindow(QWidget* owner, const GridShape& shape)
 
     kit::onFocusIn(edtSearch, [this] { edtSearchEnter(); });
     connect(this, &QDialog::finished, this, [this] { ReleaseQueries(); });
+    Selector = std::make_unique<AccountSetSelector>(this, cmbZT, nullptr, ztQuery_);
+    Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { takeChosenSet(set); };
 }
 
 CardGridWindow::~CardGridWindow() { ReleaseQueries(); }
@@ -130,7 +121,7 @@ void CardGridWindow::ReleaseQueries() {
 
 void CardGridWindow::ShowForSet(const std::string& pinnedName) {
     dbName_.clear();
-    FillAccountSetCombo(ztQuery_, cmbZT, false);
+    Selector->Fill(false);
     cmbZT->setCurrentIndex(-1);
     SetGridColumns();
     ClearGrid();
@@ -144,13 +135,12 @@ void CardGridWindow::ShowForSet(const std::string& pinnedName) {
     cmbZT->setEnabled(false);
 }
 
-void CardGridWindow::cmbZTSelect() {
-    if (cmbZT->currentIndex() < 0) return;
-    const std::optional<AccountSetRecord> set =
-        kit::RecordOfItem(ztQuery_, cmbZT->currentData().toLongLong());
+void CardGridWindow::cmbZTSelect() { Selector->ItemChosen(); }
+
+void CardGridWindow::takeChosenSet(const std::optional<ChosenAccountSet>& set) {
     if (!set) return;
-    dbName_ = gbk::trim(set->dbname);
-    setName_ = gbk::trim(set->mc);
+    dbName_ = set->dbName;
+    setName_ = gbk::trim(set->name);
     beginYear_ = std::to_string(set->beginYear);
     beginMonth_ = std::to_string(set->beginMonth);
     jzYear_ = std::to_string(set->jzYear);
@@ -221,17 +211,6 @@ int CardGridWindow::NextVisibleCol(int col) const {
     for (int c = col + 1; c < StringGrid1->colCount(); ++c)
         if (StringGrid1->isColVisible(c)) return c;
     return -1;
-}
-
-void CardGridWindow::KeepCellWithinLimit(int col, int row, const QString& value) {
-    const CardColumn& column = Column(col);
-    const int limit = column.kind == CardCellKind::Digits ? kCardDigitsMax
-                      : column.kind == CardCellKind::Text ? column.maxChars
-                                                          : 0;
-    if (limit <= 0) return;
-    const std::string text = s(value);
-    if (CardCharCount(text) <= limit) return;
-    StringGrid1->setEditText(col, row, q(CardCutToChars(text, limit)));
 }
 
 void CardGridWindow::FilterTypedKey(int col, char32_t& key) {

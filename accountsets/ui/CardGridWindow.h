@@ -10,12 +10,15 @@
 // back for what differs (the column table, loading the grid, extra cell colours).
 // Reads and writes go through the account sets' logic (accountsets/CardGrids.h).
 #include <QtWidgets/QDialog>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "accountsets/CardGrids.h"
 #include "core/MyDBUtils.h"
 #include "platform/vcl/StringGrid.h"
+#include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/MySelectKm2.h"
 
 class QCheckBox;
@@ -48,12 +51,12 @@ public:
     QPushButton* btnSave;
     QPushButton* btnCancel;
 
+    // The selector cmbZT (no search), pinned to the set the window was opened for.
+    std::unique_ptr<AccountSetSelector> Selector;
+
     // A set is chosen: an item of the selector and its database.
     bool SetChosen() const;
     const std::string& DbName() const { return dbName_; }
-    // The cell painter of the grid (StringGrid1DrawCell).
-    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
-                             vcl::GridDrawState state);
 
 public slots:
     virtual void FormShow() = 0;
@@ -61,6 +64,9 @@ public slots:
     void chkLockToMCClick();
     void edtSearchChange();
     void edtSearchEnter();
+    // The cell painter of the grid.
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                             vcl::GridDrawState state);
     void StringGrid1Click();
     void btnCancelClick();
     void btnToXLSClick();
@@ -100,8 +106,6 @@ protected:
     // The current data row, or -1.
     int CurrentDataRow() const;
     void MarkRow(int row);
-    // Keeps a cell within what its column takes (pasted or composed text too).
-    void KeepCellWithinLimit(int col, int row, const QString& value);
     // The common part of a key typed into the grid: the limit of text and digit cells and
     // the numeric filters. Key becomes 0 when refused.
     void FilterTypedKey(int col, char32_t& key);
@@ -119,6 +123,7 @@ protected:
     int designWidth_ = 0, designHeight_ = 0;
 
 private:
+    void takeChosenSet(const std::optional<ChosenAccountSet>& set);
     void drawHeadings(QPainter& canvas);
     bool matchesSearch(const std::string& text) const;
 };

@@ -7,6 +7,9 @@
 // its function; until then the chart window opens the registry's stand-in, which says
 // that the function is not provided.
 #include <QtCore/QString>
+#include <vector>
+
+#include "accountsets/ChartView.h"
 
 // A window that brings auxiliary subjects into the open set (TfrmJcFz2FrmQtZT,
 // TfrmXlsToGrd2Fz).
@@ -19,13 +22,18 @@ public:
     virtual bool subjectsStored() const = 0;
 };
 
-// The dedication window (TfrmJcKjFzFilt): the chart window fills its account list
-// cmbKjkm (one entry per account with an attribute, the code as item data) and empties its
-// check list chkLstFzkm before showing it; it reads JcKjFzDbName and works on
-// JcKjFzChartQuery.
+// The dedication window (TfrmJcKjFzFilt): the chart window offers it the accounts with an
+// attribute before showing it and, once it closed, shows the kind of subjects whose
+// dedication changed; it reads JcKjFzDbName and works on JcKjFzChartQuery.
 class DedicationWindow {
 public:
     virtual ~DedicationWindow() = default;
-    // After the window closed: whether it changed a dedication.
+    // The accounts the operator chooses from, in the chart's order; no account is chosen
+    // and no subject listed until the operator picks one.
+    virtual void offerAccounts(const std::vector<AttributedAccount>& accounts) = 0;
+    // After the window closed: whether it saved (a dedication changed or not).
     virtual bool dedicationChanged() const = 0;
+    // After the window closed: the kind of subjects (0..6) whose dedication a save changed;
+    // -1 when none changed.
+    virtual int changedAuxKind() const = 0;
 };

@@ -10,6 +10,7 @@
 #include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/MyPeriods.h"
 #include "core/ui/MyFit2Screen.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
 
@@ -40,21 +41,8 @@ TfrmJcFz2DspKj::TfrmJcFz2DspKj(QWidget* owner) : QDialog(owner) {
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setOptions(vcl::kDefaultGridOptions | vcl::goColSizing | vcl::goRowSizing);
     StringGrid1->setDefaultDrawing(false);
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                                     vcl::GridDrawState) {
-        p.fillRect(r, row == 0 ? StringGrid1->fixedColor() : palette().color(QPalette::Base));
-        p.setPen(palette().color(QPalette::WindowText));
-        const bool left = row > 0 && (col == 1 || col == 2);
-        vcl::TStringGrid::drawCellText(
-            p, r, StringGrid1->cellText(col, row),
-            (left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
-    };
     root->addWidget(StringGrid1, 1);
-    rdoGrpOrder->onClick = [this] { rdoGrpOrderClick(); };
-    // The grid sees Esc first; it closes the window wherever the focus is.
-    StringGrid1->onKeyDown = [this](int& key, vcl::ShiftState) {
-        if (key == vcl::VK_ESCAPE) close();
-    };
+    vcl::connectHandlers(this);
     resize(340, 410);
     // FormCreate.
     rdoGrpOrder->setItemIndex(0);
@@ -103,6 +91,18 @@ void TfrmJcFz2DspKj::rdoGrpOrderClick() {
         StringGrid1->setCell(3, row, AttributeName(a.sx, false));
     }
     StringGrid1->setUpdatesEnabled(true);
+}
+
+void TfrmJcFz2DspKj::StringGrid1DrawCell(QPainter& p, int col, int row, const QRect& r) {
+    p.fillRect(r, row == 0 ? StringGrid1->fixedColor() : palette().color(QPalette::Base));
+    p.setPen(palette().color(QPalette::WindowText));
+    const bool left = row > 0 && (col == 1 || col == 2);
+    vcl::TStringGrid::drawCellText(p, r, StringGrid1->cellText(col, row),
+                                   (left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
+}
+
+void TfrmJcFz2DspKj::StringGrid1KeyDown(int& key, vcl::ShiftState) {
+    if (key == vcl::VK_ESCAPE) close();
 }
 
 void TfrmJcFz2DspKj::keyPressEvent(QKeyEvent* event) {

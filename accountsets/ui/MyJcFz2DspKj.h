@@ -5,7 +5,10 @@
 #include <QtWidgets/QDialog>
 #include <string>
 
+#include "platform/vcl/Keys.h"
+
 class QLabel;
+class QPainter;
 class TRadioGroup;
 namespace vcl {
 class TStringGrid;
@@ -25,6 +28,9 @@ public slots:
     void FormShow();
     void FormClose();
     void rdoGrpOrderClick();
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect);
+    // The grid sees Esc first; it closes the window wherever the focus is.
+    void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -16,7 +16,6 @@
 #include "core/MyCheckInput.h"
 #include "core/MyZtList.h"
 #include "core/ui/MyFit2Screen.h"
-#include "core/ui/MyZtSelect.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
@@ -52,9 +51,7 @@ TfrmJcFz2FrmQtZT::TfrmJcFz2FrmQtZT(QWidget* owner) : QDialog(owner) {
     cmbZT_frm->setMinimumWidth(260);
     lblToZT = kit::label(this, "lblToZT", QStringLiteral("导入到："));
     lblToZTMC = kit::label(this, "lblToZTMC", QString());
-    QPalette blue = lblToZTMC->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    lblToZTMC->setPalette(blue);
+    kit::setTextColour(lblToZTMC, Qt::blue);
     fields->addWidget(lblFromZT, 0, 0);
     fields->addWidget(cmbZT_frm, 0, 1);
     fields->addWidget(lblToZT, 1, 0);
@@ -100,8 +97,6 @@ TfrmJcFz2FrmQtZT::TfrmJcFz2FrmQtZT(QWidget* owner) : QDialog(owner) {
 
     vcl::connectHandlers(this);
     connect(this, &QDialog::finished, this, &TfrmJcFz2FrmQtZT::FormClose);
-    vcl::setOnKeyPress(edtY, [this](char32_t& key) { edtYKeyPress(key); });
-    vcl::setOnKeyPress(edtM, [this](char32_t& key) { edtMKeyPress(key); });
     vcl::setExitCheck(edtY, [this] { return checkYear(); });
     vcl::setExitCheck(edtM, [this] { return checkMonth(); });
     resize(708, 309);
@@ -111,7 +106,9 @@ TfrmJcFz2FrmQtZT::TfrmJcFz2FrmQtZT(QWidget* owner) : QDialog(owner) {
     chkHaveYE_frm->setChecked(true);
     FrmQtZTImported = 0;
     FrmQtZTSourceDb.clear();
-    FillAccountSetCombo(FrmQtZTSetQuery, cmbZT_frm, false);
+    Selector = std::make_unique<AccountSetSelector>(this, cmbZT_frm, nullptr, FrmQtZTSetQuery);
+    Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { takeSource(set); };
+    Selector->Fill(false);
 }
 
 TfrmJcFz2FrmQtZT::~TfrmJcFz2FrmQtZT() {
@@ -134,8 +131,12 @@ void TfrmJcFz2FrmQtZT::btnNOClick() { close(); }
 
 void TfrmJcFz2FrmQtZT::cmbZT_frmSelect() {
     if (cmbZT_frm->currentIndex() < 0) return;
-    const auto set = kit::RecordOfItem(FrmQtZTSetQuery, cmbZT_frm->currentData().toLongLong());
-    FrmQtZTSourceDb = set ? gbk::trim(set->dbname) : std::string();
+    Selector->ItemChosen();
+}
+
+void TfrmJcFz2FrmQtZT::takeSource(const std::optional<ChosenAccountSet>& set) {
+    SourceSet = set;
+    FrmQtZTSourceDb = set ? set->dbName : std::string();
     if (!FrmQtZTSourceDb.empty() && !AccountSetDbExists(FrmQtZTSourceDb, true))
         FrmQtZTSourceDb.clear();
 }

@@ -8,10 +8,13 @@
 // The copy itself is AuxFromOtherSet's (one transaction; references to the source's
 // subjects and accounts made to name the target's).
 #include <QtWidgets/QDialog>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "accountsets/ui/ChartShortcutWindows.h"
 #include "core/MyDBUtils.h"
+#include "shell/ui/AccountSetSelector.h"
 
 class QCheckBox;
 class QComboBox;
@@ -45,10 +48,14 @@ public:
     QPushButton* btnYES;
     QPushButton* btnNO;
 
-    void edtYKeyPress(char32_t& key);
-    void edtMKeyPress(char32_t& key);
+    // The source selector cmbZT_frm (no search), nothing chosen at first.
+    std::unique_ptr<AccountSetSelector> Selector;
+    // The source set chosen; none until one is.
+    std::optional<ChosenAccountSet> SourceSet;
 
 public slots:
+    void edtYKeyPress(char32_t& key);
+    void edtMKeyPress(char32_t& key);
     void FormShow();
     void FormClose();
     void cmbZT_frmSelect();
@@ -58,6 +65,7 @@ public slots:
     void btnNOClick();
 
 private:
+    void takeSource(const std::optional<ChosenAccountSet>& set);
     bool checkYear();
     bool checkMonth();
 };

@@ -294,16 +294,14 @@ TfrmJcFz2S::TfrmJcFz2S(QWidget* owner) : QDialog(owner) {
         previous = w;
     }
     vcl::connectHandlers(this);
-    rdoGrpLB->onClick = [this] { rdoGrpLBClick(); };
-    rdoGrpWB->onClick = [this] { rdoGrpWBClick(); };
     for (int i = 0; i < rdoGrpWB->count(); ++i)
         kit::onFocusIn(rdoGrpWB->button(i), [this] { rdoGrpWBEnter(); });
     kit::onFocusIn(edtMC, [this] { edtMCEnter(); });
     vcl::setChineseAllowed(edtMC);
-    kit::keyPreview(this, [this](int key, vcl::ShiftState) {
-        if (key != vcl::VK_F6) return false;
-        FormKeyDown(key);
-        return true;
+    kit::keyPreview(this, [this](int key, vcl::ShiftState shift) {
+        const int pressed = key;
+        FormKeyDown(key, shift);
+        return key != pressed;
     });
     connect(this, &QDialog::finished, this, &TfrmJcFz2S::FormClose);
     resize(821, 526);
@@ -400,13 +398,41 @@ void TfrmJcFz2S::edtMCEnter() {
     kit::setLines(Memo1, nameHelp(JcFz2SMode != 2));
 }
 
-void TfrmJcFz2S::FormKeyDown(int key) {
-    if (key != vcl::VK_F6 || JcFz2SDbName.empty()) return;
+void TfrmJcFz2S::FormKeyDown(int& key, vcl::ShiftState) {
+    if (key != vcl::VK_F6) return;
+    key = 0;
+    if (JcFz2SDbName.empty()) return;
     if (!frmJcFz2DspKj) frmJcFz2DspKj = new TfrmJcFz2DspKj(this);
     JcFz2DspKjDbName = JcFz2SDbName;
     frmJcFz2DspKj->exec();
     delete frmJcFz2DspKj;
     frmJcFz2DspKj = nullptr;
+}
+
+void TfrmJcFz2S::Prepare(const AuxEditRequest& request) {
+    lblTitle->setText(request.title);
+    lblZtmc->setText(QStringLiteral("账套名称： ") + request.setName);
+    if (request.subject) ShowForm(*request.subject);
+}
+
+int TfrmJcFz2S::ChosenKind() const { return rdoGrpLB->itemIndex(); }
+
+std::string TfrmJcFz2S::EnteredName() const { return gbk::trim(s(edtMC->text())); }
+
+void TfrmJcFz2S::ShowForm(const AuxSubjectForm& f) {
+    rdoGrpLB->setItemIndex(f.kindIndex);
+    edtMC->setText(q(f.name));
+    edtDwmc->setText(q(f.unit));
+    edtAddress->setText(q(f.address));
+    edtBankDetail->setText(q(f.bank));
+    edtBankNO->setText(q(f.bankNo));
+    edtRen->setText(q(f.contact));
+    edtTel->setText(q(f.tel));
+    edtFax->setText(q(f.fax));
+    edtEMail->setText(q(f.email));
+    edtMemo->setText(q(f.memo));
+    edtWB2->setText(q(f.currency));
+    rdoGrpWB->setItemIndex(f.foreign);
 }
 
 AuxSubjectForm TfrmJcFz2S::Form() const {

@@ -6,20 +6,31 @@
 // chosen, and a read-only memo explains the kinds, the attributes that need them and
 // foreign-currency accounting; F6 shows the accounts with their attributes.
 //
-// The chart window creates it for each use, sets the unit variables below and the
-// captions, shows it modally and reads JcFz2SChanged, rdoGrpLB and edtMC afterwards. The
+// The chart window creates it for each use, sets the unit variables below, hands it the
+// captions and the subject to change (Prepare), shows it modally and reads JcFz2SChanged,
+// the kind and the name afterwards (ChosenKind, EnteredName). The
 // checks and the row written are the account sets' (AuxSubjectEditor.h); the row goes
 // through the chart window's open query JcKjFzAuxQuery, so the chart sees it at once.
 #include <QtWidgets/QDialog>
+#include <optional>
 #include <string>
 
 #include "accountsets/AuxSubjectEditor.h"
+#include "platform/vcl/Keys.h"
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TRadioGroup;
+
+// What the chart window hands the editor before showing it: the title, the set's name, and
+// when a subject is changed its data as the boxes show them.
+struct AuxEditRequest {
+    QString title;
+    QString setName;
+    std::optional<AuxSubjectForm> subject;
+};
 
 class TfrmJcFz2S : public QDialog {
     Q_OBJECT
@@ -63,8 +74,16 @@ public:
     QPlainTextEdit* Memo1;
     QPlainTextEdit* mem_gdzc;
 
+    // Sets the captions and shows the subject to change in the boxes.
+    void Prepare(const AuxEditRequest& request);
+    // The kind chosen and the name in its box (trimmed) as the editor closed: the subject
+    // saved last when JcFz2SChanged is 1.
+    int ChosenKind() const;
+    std::string EnteredName() const;
     // The boxes as a form.
     AuxSubjectForm Form() const;
+    // Shows a form in the boxes (the kind without its click, which would empty them).
+    void ShowForm(const AuxSubjectForm& form);
     // The checks and the column writes of a save.
     bool ValidateAuxSubjectForm();
     bool WriteAuxSubject();
@@ -85,7 +104,8 @@ public slots:
     void btnCancelClick();
     void btnAddMoreClick();
     void btnAddExitClick();
-    void FormKeyDown(int key);
+    // F6 shows the accounts with their attributes.
+    void FormKeyDown(int& key, vcl::ShiftState shift);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -35,9 +35,7 @@ TfrmJcFz2S_dsp_gdzc::TfrmJcFz2S_dsp_gdzc(QWidget* owner) : QDialog(owner) {
     lblESC->setGeometry(370, 6, 80, 20);
     lblGdzc_mc_ym = kit::label(this, "lblGdzc_mc_ym", QString());
     lblGdzc_mc_ym->setGeometry(10, 30, 440, 22);
-    QPalette green = lblGdzc_mc_ym->palette();
-    green.setColor(QPalette::WindowText, QColor(0, 128, 0));
-    lblGdzc_mc_ym->setPalette(green);
+    kit::setTextColour(lblGdzc_mc_ym, QColor(0, 128, 0));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
@@ -76,13 +74,13 @@ void TfrmJcFz2S_dsp_gdzc::FormShow() {
 // The figures are read, and their query closed, at every showing: nothing stays open.
 void TfrmJcFz2S_dsp_gdzc::FormClose() {}
 
-void TfrmJcFz2S_dsp_gdzc::FormKeyDown(int& key) {
+void TfrmJcFz2S_dsp_gdzc::FormKeyDown(int& key, vcl::ShiftState) {
     if (key == vcl::VK_ESCAPE) close();
 }
 
 void TfrmJcFz2S_dsp_gdzc::keyPressEvent(QKeyEvent* event) {
     int key = vcl::virtualKeyOf(event);
-    FormKeyDown(key);
+    FormKeyDown(key, vcl::shiftStateOf(event->modifiers()));
     if (key == vcl::VK_ESCAPE) return;
     QDialog::keyPressEvent(event);
 }

@@ -7,6 +7,8 @@
 #include <QtWidgets/QDialog>
 #include <string>
 
+#include "platform/vcl/Keys.h"
+
 class QLabel;
 class QPlainTextEdit;
 
@@ -20,9 +22,9 @@ public:
     QLabel* lblGdzc_mc_ym;
     QPlainTextEdit* Memo1;
 
-    void FormKeyDown(int& key);
-
 public slots:
+    // Esc closes the view.
+    void FormKeyDown(int& key, vcl::ShiftState shift);
     void FormShow();
     void FormClose();
 

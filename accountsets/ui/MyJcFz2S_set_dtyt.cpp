@@ -76,20 +76,6 @@ TfrmJcFz2S_set_dtyt::TfrmJcFz2S_set_dtyt(QWidget* owner)
     cmbLB->hide();
     cmbLB->installEventFilter(this);
 
-    StringGrid1->onKeyDown = [this](int& key, vcl::ShiftState shift) {
-        StringGrid1KeyDown(key, shift);
-    };
-    StringGrid1->onKeyPress = [this](char32_t& key) { StringGrid1KeyPress(key); };
-    StringGrid1->onKeyUp = [this](int& key, vcl::ShiftState shift) {
-        StringGrid1KeyUp(key, shift);
-    };
-    StringGrid1->onSelectCell = [this](int col, int row, bool& canSelect) {
-        StringGrid1SelectCell(col, row, canSelect);
-    };
-    StringGrid1->onDblClick = [this] { StringGrid1DblClick(); };
-    StringGrid1->onMouseDown = [this](Qt::MouseButton b, vcl::ShiftState shift, int x, int y) {
-        StringGrid1MouseDown(b, shift, x, y);
-    };
     vcl::connectHandlers(this);
     connect(this, &QDialog::finished, this, &TfrmJcFz2S_set_dtyt::FormClose);
     FormCreate();
@@ -122,9 +108,7 @@ void TfrmJcFz2S_set_dtyt::FormCreate() {
 }
 
 void TfrmJcFz2S_set_dtyt::FormShow() {
-    QPalette olive = Memo1->palette();
-    olive.setColor(QPalette::Text, kOlive);
-    Memo1->setPalette(olive);
+    kit::setTextColour(Memo1, kOlive);
     kit::setLines(
         Memo1, {"●请完整填写各列信息，才能自动生成凭证。", "●按以下规则自动生成凭证：",
                 "1)对于摊销类：从 [开始年月] 起、按 [每月摊提额]、一直摊销到该项目余额等于零止。",

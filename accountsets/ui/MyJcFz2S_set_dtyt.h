@@ -24,18 +24,17 @@ public:
     QLabel* lblSM1;
     QComboBox* cmbLB;
 
+    // Fills the grid from the item query; checks every row (true when all pass).
+    void LoadAmortGrid();
+    bool ValidateAmortGrid();
+
+public slots:
     // Grid events (virtual-key codes and typed characters, as the design's events).
     void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
     void StringGrid1KeyPress(char32_t& key);
     void StringGrid1KeyUp(int& key, vcl::ShiftState shift);
     void StringGrid1SelectCell(int col, int row, bool& canSelect);
     void StringGrid1MouseDown(Qt::MouseButton button, vcl::ShiftState shift, int x, int y);
-
-    // Fills the grid from the item query; checks every row (true when all pass).
-    void LoadAmortGrid();
-    bool ValidateAmortGrid();
-
-public slots:
     void FormCreate();
     void FormShow() override;
     void FormClose();

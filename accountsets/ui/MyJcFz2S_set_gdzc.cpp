@@ -57,20 +57,6 @@ TfrmJcFz2S_set_gdzc::TfrmJcFz2S_set_gdzc(QWidget* owner)
     chkDspNoUse->setObjectName(QStringLiteral("chkDspNoUse"));
     chkDspNoUse->setGeometry(862, 34, 124, 22);
 
-    StringGrid1->onKeyDown = [this](int& key, vcl::ShiftState shift) {
-        StringGrid1KeyDown(key, shift);
-    };
-    StringGrid1->onKeyPress = [this](char32_t& key) { StringGrid1KeyPress(key); };
-    StringGrid1->onKeyUp = [this](int& key, vcl::ShiftState shift) {
-        StringGrid1KeyUp(key, shift);
-    };
-    StringGrid1->onSelectCell = [this](int col, int row, bool& canSelect) {
-        StringGrid1SelectCell(col, row, canSelect);
-    };
-    StringGrid1->onDblClick = [this] { StringGrid1DblClick(); };
-    StringGrid1->onMouseDown = [this](Qt::MouseButton b, vcl::ShiftState shift, int x, int y) {
-        StringGrid1MouseDown(b, shift, x, y);
-    };
     vcl::connectHandlers(this);
     connect(this, &QDialog::finished, this, &TfrmJcFz2S_set_gdzc::FormClose);
     FormCreate();
@@ -97,9 +83,7 @@ void TfrmJcFz2S_set_gdzc::FormCreate() {
 }
 
 void TfrmJcFz2S_set_gdzc::FormShow() {
-    QPalette olive = Memo1->palette();
-    olive.setColor(QPalette::Text, kOlive);
-    Memo1->setPalette(olive);
+    kit::setTextColour(Memo1, kOlive);
     kit::setLines(
         Memo1,
         {"●若需自动折旧，则：开始折旧年月、月折旧额、折旧费计入科目，这三项信息必须录入完整；"

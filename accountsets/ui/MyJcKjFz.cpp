@@ -25,7 +25,6 @@
 #include "core/ui/MyZtSelect.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
-#include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
@@ -66,19 +65,11 @@ const QColor kSkyBlue(166, 202, 240);
 
 const char* const kGridHint = "右键点击即可增、删、改科目";
 
-void textColour(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::Text, c);
-    p.setColor(QPalette::ButtonText, c);
-    w->setPalette(p);
-}
-
 QLabel* helpLink(QWidget* parent, const char* name, const QString& caption, const QColor& back,
                  const QColor& text, bool bold) {
     QLabel* l = kit::label(parent, name, caption);
     kit::paint(l, back);
-    textColour(l, text);
+    kit::setTextColour(l, text);
     if (bold) {
         QFont f = l->font();
         f.setBold(true);
@@ -185,7 +176,7 @@ TfrmJcKjFz::TfrmJcKjFz(QWidget* owner) : QDialog(owner) {
     lblCanUse = kit::label(this, "lblCanUse", QStringLiteral("可用"));
     lblArrow = kit::label(this, "lblArrow", QStringLiteral("＝＝>"));
     for (QLabel* l : {lblCanUse, lblArrow}) {
-        textColour(l, kArrowColour);
+        kit::setTextColour(l, kArrowColour);
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);
@@ -273,32 +264,6 @@ TfrmJcKjFz::TfrmJcKjFz(QWidget* owner) : QDialog(owner) {
         w->installEventFilter(this);
 
     vcl::connectHandlers(this);
-    rdoGrpFzLb->onClick = [this] { rdoGrpFzLbClick(); };
-    rdoGrpKJ_dsp->onClick = [this] { rdoGrpKJ_dspClick(); };
-    vcl::setOnKeyUp(edtFilter_kj, [this](int& key, vcl::ShiftState) {
-        if (key == vcl::VK_RETURN) btnFilter_kjClick();
-    });
-    vcl::setOnKeyUp(edtFilter_fz, [this](int& key, vcl::ShiftState) {
-        if (key == vcl::VK_RETURN) btnFilter_fzClick();
-    });
-    StrGrd_kj->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                                   vcl::GridDrawState) { drawCell(StrGrd_kj, p, col, row, r); };
-    StrGrd_fz->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                                   vcl::GridDrawState) { drawCell(StrGrd_fz, p, col, row, r); };
-    StrGrd_kj->onClick = [this] { StrGrd_kjClick(); };
-    StrGrd_kj->onDblClick = [this] { StrGrd_kjDblClick(); };
-    StrGrd_fz->onDblClick = [this] { StrGrd_fzDblClick(); };
-    StrGrd_kj->onEnter = [this] { StrGrd_kjEnter(); };
-    StrGrd_fz->onEnter = [this] { StrGrd_fzEnter(); };
-    StrGrd_kj->onMouseWheelDown = [this](bool&) { StrGrd_kjEnter(); };
-    StrGrd_fz->onMouseWheelDown = [this](bool&) { StrGrd_fzEnter(); };
-    StrGrd_kj->onMouseDown = [this](Qt::MouseButton b, vcl::ShiftState, int x, int y) {
-        StrGrd_kjMouseDown(b, x, y);
-    };
-    StrGrd_fz->onMouseDown = [this](Qt::MouseButton b, vcl::ShiftState, int x, int y) {
-        StrGrd_fzMouseDown(b, x, y);
-    };
-    StrGrd_fz->onKeyDown = [this](int& key, vcl::ShiftState) { StrGrd_fzKeyDown(key); };
     connect(this, &QDialog::finished, this, &TfrmJcKjFz::FormClose);
     resize(1003, 666);
     FormCreate();
@@ -311,10 +276,10 @@ TfrmJcKjFz::~TfrmJcKjFz() {
 
 void TfrmJcKjFz::FormCreate() {
     kit::paint(cmbZT, palette().color(QPalette::Button));
-    for (QLabel* l : {lblKj1, lblKj2, lblFz1, lblFz2}) textColour(l, kOlive);
+    for (QLabel* l : {lblKj1, lblKj2, lblFz1, lblFz2}) kit::setTextColour(l, kOlive);
     for (QWidget* w : {static_cast<QWidget*>(chkKJ_use), static_cast<QWidget*>(chkFZ_use),
                        static_cast<QWidget*>(rdoGrpKJ_dsp)})
-        textColour(w, kSilver);
+        kit::setTextColour(w, kSilver);
     sTxtMemo->setText(QStringLiteral("\r增加明细科目的方法"));
     sTxtMemo2->setText(QStringLiteral("\r典型的设置例子"));
     sTxtMemo3->setText(QStringLiteral("\r如何启用固定资产功能？"));
@@ -358,17 +323,10 @@ void TfrmJcKjFz::showEvent(QShowEvent* event) {
 
 void TfrmJcKjFz::FormShow() {
     if (cmbZT->count() > 0) {
-        // The only set, then the default one, then the set the window was opened for: each
-        // shown in turn, as the window has always opened them.
-        if (JcKjFzSetName.empty() && cmbZT->count() == 1) {
-            cmbZT->setCurrentIndex(0);
-            cmbZTSelect();
-        }
-        const int index = Selector->DefaultIndex();
-        if (index >= 0) {
-            cmbZT->setCurrentIndex(index);
-            cmbZTSelect();
-        }
+        // The only set (unless the window was opened for one) or the default one wherever it
+        // stands, then the set the window was opened for: each shown in turn, as the window
+        // has always opened them.
+        Selector->ChooseOnShow(DefaultSetPosition::Any, JcKjFzSetName.empty());
         if (!JcKjFzSetName.empty()) {
             const int pinned = cmbZT->findText(q(JcKjFzSetName), Qt::MatchExactly);
             if (pinned >= 0) {
@@ -593,6 +551,14 @@ QColor TfrmJcKjFz::AuxCellBackground(int col, int row) const {
     return back;
 }
 
+void TfrmJcKjFz::StrGrd_kjDrawCell(QPainter& canvas, int col, int row, const QRect& rect) {
+    drawCell(StrGrd_kj, canvas, col, row, rect);
+}
+
+void TfrmJcKjFz::StrGrd_fzDrawCell(QPainter& canvas, int col, int row, const QRect& rect) {
+    drawCell(StrGrd_fz, canvas, col, row, rect);
+}
+
 void TfrmJcKjFz::drawCell(vcl::TStringGrid* grid, QPainter& p, int col, int row,
                           const QRect& rect) {
     const bool chart = grid == StrGrd_kj;
@@ -629,6 +595,10 @@ void TfrmJcKjFz::edtFilter_kjChange() {
     LoadChartGrid(edtFilter_kj->text());
 }
 
+void TfrmJcKjFz::edtFilter_kjKeyUp(int& key, vcl::ShiftState) {
+    if (key == vcl::VK_RETURN) btnFilter_kjClick();
+}
+
 void TfrmJcKjFz::btnFilter_kjClick() {
     const QString text = q(gbk::trim(s(edtFilter_kj->text())));
     if (text != edtFilter_kj->text())
@@ -651,6 +621,10 @@ void TfrmJcKjFz::edtFilter_fzChange() {
         return;
     }
     LoadAuxGrid(edtFilter_fz->text());
+}
+
+void TfrmJcKjFz::edtFilter_fzKeyUp(int& key, vcl::ShiftState) {
+    if (key == vcl::VK_RETURN) btnFilter_fzClick();
 }
 
 void TfrmJcKjFz::btnFilter_fzClick() {
@@ -715,8 +689,10 @@ void TfrmJcKjFz::StrGrd_kjEnter() { enterGrid(StrGrd_kj); }
 void TfrmJcKjFz::StrGrd_fzEnter() { enterGrid(StrGrd_fz); }
 void TfrmJcKjFz::StrGrd_kjDblClick() { btnModi_kjClick(); }
 void TfrmJcKjFz::StrGrd_fzDblClick() { btnModi_fzClick(); }
+void TfrmJcKjFz::StrGrd_kjMouseWheelDown(bool&) { StrGrd_kjEnter(); }
+void TfrmJcKjFz::StrGrd_fzMouseWheelDown(bool&) { StrGrd_fzEnter(); }
 
-void TfrmJcKjFz::StrGrd_kjMouseDown(Qt::MouseButton button, int x, int y) {
+void TfrmJcKjFz::StrGrd_kjMouseDown(Qt::MouseButton button, vcl::ShiftState, int x, int y) {
     if (button != Qt::RightButton || cmbZT->currentIndex() < 0) return;
     int col = 0, row = 0;
     if (!StrGrd_kj->mouseToCell(QPoint(x, y), col, row) || row < 1) return;
@@ -741,7 +717,7 @@ void TfrmJcKjFz::StrGrd_kjMouseDown(Qt::MouseButton button, int x, int y) {
     popKj->popup(StrGrd_kj->viewport()->mapToGlobal(QPoint(x + 10, y)));
 }
 
-void TfrmJcKjFz::StrGrd_fzMouseDown(Qt::MouseButton button, int x, int y) {
+void TfrmJcKjFz::StrGrd_fzMouseDown(Qt::MouseButton button, vcl::ShiftState, int x, int y) {
     if (button != Qt::RightButton) return;
     int col = 0, row = 0;
     if (!StrGrd_fz->mouseToCell(QPoint(x, y), col, row) || row < 1) return;
@@ -760,7 +736,7 @@ void TfrmJcKjFz::StrGrd_fzMouseDown(Qt::MouseButton button, int x, int y) {
     popFz->popup(StrGrd_fz->viewport()->mapToGlobal(QPoint(x, y)));
 }
 
-void TfrmJcKjFz::StrGrd_fzKeyDown(int& /*key*/) {
+void TfrmJcKjFz::StrGrd_fzKeyDown(int& /*key*/, vcl::ShiftState) {
     const int kind = rdoGrpFzLb->itemIndex();
     const int row = StrGrd_fz->row();
     if ((kind != 5 && kind != 6) || row < 1 || gbk::trimView(StrGrd_fz->cell(1, row)).empty())

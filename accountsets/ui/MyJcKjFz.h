@@ -23,6 +23,7 @@
 
 #include "accountsets/ChartModel.h"
 #include "core/MyDBUtils.h"
+#include "platform/vcl/Keys.h"
 #include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MySelectKm2.h"
@@ -32,6 +33,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPainter;
 class QPushButton;
 class TRadioGroup;
 namespace vcl {
@@ -122,11 +124,6 @@ public:
     void RunDedication();
     // The chart grid's pop-up item for a sibling (Position 0) or a child (1).
     void AddRelatedAccountClick(int position);
-    // Right button in a grid at a viewport point: the row under it becomes current and
-    // the grid's pop-up menu opens.
-    void StrGrd_kjMouseDown(Qt::MouseButton button, int x, int y);
-    void StrGrd_fzMouseDown(Qt::MouseButton button, int x, int y);
-    void StrGrd_fzKeyDown(int& key);
     // The pointer over the window surface at a point of the window.
     void FormMouseMove(int x, int y);
 
@@ -150,6 +147,20 @@ public slots:
     void StrGrd_fzEnter();
     void StrGrd_kjDblClick();
     void StrGrd_fzDblClick();
+    // Scrolling into a grid that has no current row enters it as the keyboard does.
+    void StrGrd_kjMouseWheelDown(bool& handled);
+    void StrGrd_fzMouseWheelDown(bool& handled);
+    // Right button in a grid at a viewport point: the row under it becomes current and
+    // the grid's pop-up menu opens.
+    void StrGrd_kjMouseDown(Qt::MouseButton button, vcl::ShiftState shift, int x, int y);
+    void StrGrd_fzMouseDown(Qt::MouseButton button, vcl::ShiftState shift, int x, int y);
+    // Any key on a card kind's subject points to the batch windows.
+    void StrGrd_fzKeyDown(int& key, vcl::ShiftState shift);
+    void StrGrd_kjDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
+    void StrGrd_fzDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
+    // Enter in a quick filter runs it.
+    void edtFilter_kjKeyUp(int& key, vcl::ShiftState shift);
+    void edtFilter_fzKeyUp(int& key, vcl::ShiftState shift);
     void sTxtMemoClick();
     void sTxtMemo2Click();
     void sTxtMemo3Click();

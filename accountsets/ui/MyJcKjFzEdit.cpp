@@ -2,8 +2,6 @@
 // each handler checks the operator's right and that a set is open, hands the set to the
 // editor (or to the deletion of the account sets), and after a save reloads the grid and
 // puts the cursor on the new or changed row.
-#include <QtWidgets/QCheckBox>
-#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
@@ -34,9 +32,7 @@ TfrmJcKm2S* accountEditor(int mode, const QString& setName, const QString& title
     JcKm2SSetName = s(setName);
     JcKm2SRule = JcKjFzKjgs;
     JcKm2SOK = 0;
-    frmJcKm2S->lblTitle->setText(title);
-    frmJcKm2S->lblZtMc->setText(QStringLiteral("账套名称： ") + setName);
-    frmJcKm2S->lblKjgs->setText(QStringLiteral("编码规则： ") + q(JcKjFzKjgs));
+    frmJcKm2S->Prepare({title, setName, q(JcKjFzKjgs)});
     return frmJcKm2S;
 }
 
@@ -45,15 +41,15 @@ void freeAccountEditor() {
     frmJcKm2S = nullptr;
 }
 
-TfrmJcFz2S* auxEditor(int mode, const QString& setName, const QString& title) {
+TfrmJcFz2S* auxEditor(int mode, const QString& setName, const QString& title,
+                      std::optional<AuxSubjectForm> subject = std::nullopt) {
     if (!frmJcFz2S) new TfrmJcFz2S(nullptr);
     JcFz2SMode = mode;
     JcFz2SDbName = JcKjFzDbName;
     JcFz2SIdText.clear();
     JcFz2SOldName.clear();
     JcFz2SChanged = 0;
-    frmJcFz2S->lblTitle->setText(title);
-    frmJcFz2S->lblZtmc->setText(QStringLiteral("账套名称： ") + setName);
+    frmJcFz2S->Prepare({title, setName, std::move(subject)});
     return frmJcFz2S;
 }
 
@@ -124,7 +120,7 @@ void TfrmJcKjFz::btnAdd_kjClick() {
     TfrmJcKm2S* editor = accountEditor(0, setName(), QStringLiteral("增加会计科目"));
     editor->exec();
     if (JcKm2SOK == 1) {
-        const QString saved = editor->edtKjdm->text();
+        const QString saved = editor->EnteredCode();
         reloadChart(true);
         selectChartCode(saved);
     }
@@ -186,22 +182,14 @@ void TfrmJcKjFz::AddRelatedAccountClick(int position) {
     }
     TfrmJcKm2S* editor = accountEditor(0, setName(), QStringLiteral("增加会计科目"));
     LoadCodingRule();
-    const std::string proposal = ProposeRelatedAccountCode(c, code, jc, child);
-    const AccountForm f = AccountFormOf(like);
-    editor->edtKjdm->setText(q(proposal));
-    editor->edtKmmc->clear();
-    editor->edtBZ->clear();
-    editor->rdoGrpLB->setItemIndex(f.category);
-    editor->chkIsYskm->setVisible(f.budget);
-    editor->chkIsYskm->setChecked(f.budget);
-    editor->rdoGrpFX->setItemIndex(f.direction);
-    editor->rdoGrpHB->setItemIndex(f.monetary);
-    editor->rdoGrpSX->setItemIndex(f.attribute);
-    editor->rdoGrpSX2->setItemIndex(f.assetSide);
-    editor->rdoGrpSX2->setVisible(f.attribute == 8);
+    AccountForm proposal = AccountFormOf(like);
+    proposal.code = ProposeRelatedAccountCode(c, code, jc, child);
+    proposal.name.clear();
+    proposal.note.clear();
+    editor->ShowForm(proposal);
     editor->exec();
     if (JcKm2SOK == 1) {
-        const QString saved = editor->edtKjdm->text();
+        const QString saved = editor->EnteredCode();
         reloadChart(false);
         selectChartCode(saved);
     }
@@ -261,8 +249,8 @@ void TfrmJcKjFz::btnAdd_fzClick() {
     TfrmJcFz2S* editor = auxEditor(0, setName(), QStringLiteral("增加辅助科目"));
     editor->exec();
     if (JcFz2SChanged == 1) {
-        const int kind = editor->rdoGrpLB->itemIndex();
-        const std::string name = gbk::trim(s(editor->edtMC->text()));
+        const int kind = editor->ChosenKind();
+        const std::string name = editor->EnteredName();
         ClearGridSelection(StrGrd_kj);
         lblArrow->hide();
         lblCanUse->hide();
@@ -287,32 +275,30 @@ void TfrmJcKjFz::btnModi_fzClick() {
     const QString idText = q(gbk::trim(StrGrd_fz->cell(kAuxIdCol, row)));
     if (!JcKjFzAuxQuery->Locate("ID", {idText.toLongLong()})) return;
     db::RecordSet& a = *JcKjFzAuxQuery;
-    TfrmJcFz2S* editor = auxEditor(2, setName(), QStringLiteral("修改辅助科目"));
+    // The subject as its row shows it; its foreign currency as stored.
+    AuxSubjectForm subject;
+    subject.kindIndex = AuxKindIndex(int(a.FieldByName("bh").AsInteger()));
+    auto cell = [&](int col) { return StrGrd_fz->cell(col, row); };
+    subject.name = cell(1);
+    subject.foreign = 1;
+    if (subject.kindIndex >= 0 && subject.kindIndex <= 4) {
+        std::string* const boxes[9] = {&subject.unit,   &subject.address, &subject.bank,
+                                       &subject.bankNo, &subject.contact, &subject.tel,
+                                       &subject.fax,    &subject.email,   &subject.memo};
+        for (int i = 0; i < 9; ++i) *boxes[i] = cell(4 + i);
+        // A currency named 人民币 is none: 外币核算 then reads 否.
+        if (a.FieldByName("sx").AsInteger() == 1) {
+            subject.currency = gbk::trim(a.AsString("wbMC"));
+            if (subject.currency != "人民币") subject.foreign = 0;
+        }
+    } else {
+        if (subject.kindIndex == 5) subject.unit = cell(2);
+        subject.memo = cell(12);
+    }
+    TfrmJcFz2S* editor =
+        auxEditor(2, setName(), QStringLiteral("修改辅助科目"), std::move(subject));
     JcFz2SIdText = s(idText);
     JcFz2SOldName = gbk::trim(a.AsString("mc"));
-    const int kind = AuxKindIndex(int(a.FieldByName("bh").AsInteger()));
-    editor->rdoGrpLB->setItemIndex(kind);
-    auto cell = [&](int col) { return StrGrd_fz->cellText(col, row); };
-    editor->edtMC->setText(cell(1));
-    if (kind >= 0 && kind <= 4) {
-        const bool foreign = a.FieldByName("sx").AsInteger() == 1;
-        editor->edtWB2->setText(foreign ? q(gbk::trim(a.AsString("wbMC"))) : QString());
-        QLineEdit* const boxes[9] = {editor->edtDwmc,   editor->edtAddress, editor->edtBankDetail,
-                                     editor->edtBankNO, editor->edtRen,     editor->edtTel,
-                                     editor->edtFax,    editor->edtEMail,   editor->edtMemo};
-        for (int i = 0; i < 9; ++i) boxes[i]->setText(cell(4 + i));
-        const QString currency = cell(3).trimmed();
-        editor->rdoGrpWB->setItemIndex(
-            !currency.isEmpty() && currency != QStringLiteral("人民币") ? 0 : 1);
-    } else {
-        editor->edtDwmc->setText(kind == 5 ? cell(2) : QString());
-        editor->edtMemo->setText(cell(12));
-        for (QLineEdit* e :
-             {editor->edtAddress, editor->edtBankDetail, editor->edtBankNO, editor->edtRen,
-              editor->edtTel, editor->edtFax, editor->edtEMail, editor->edtWB2})
-            e->clear();
-        editor->rdoGrpWB->setItemIndex(1);
-    }
     editor->exec();
     if (JcFz2SChanged == 1) {
         StrGrd_fz->setUpdatesEnabled(false);

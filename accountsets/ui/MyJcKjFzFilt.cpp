@@ -17,7 +17,6 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/TRadioGroup.h"
 
 TfrmJcKjFzFilt* frmJcKjFzFilt = nullptr;
 std::vector<DedicationCandidate> KjFzFiltList;
@@ -83,7 +82,16 @@ TfrmJcKjFzFilt::~TfrmJcKjFzFilt() {
     if (frmJcKjFzFilt == this) frmJcKjFzFilt = nullptr;
 }
 
+void TfrmJcKjFzFilt::offerAccounts(const std::vector<AttributedAccount>& accounts) {
+    cmbKjkm->clear();
+    for (const AttributedAccount& a : accounts)
+        cmbKjkm->addItem(q(DedicationListEntry(a.dm, a.mc, a.sx)), q(a.dm));
+    chkLstFzkm->clear();
+}
+
 bool TfrmJcKjFzFilt::dedicationChanged() const { return KjFzFiltSaved != 0; }
+
+int TfrmJcKjFzFilt::changedAuxKind() const { return changedKind_; }
 
 void TfrmJcKjFzFilt::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -97,6 +105,7 @@ void TfrmJcKjFzFilt::showEvent(QShowEvent* event) {
     KjFzFiltAccount.clear();
     KjFzFiltAttr = 0;
     KjFzFiltList.clear();
+    changedKind_ = -1;
 }
 
 void TfrmJcKjFzFilt::FormClose() { KjFzFiltList.clear(); }
@@ -138,10 +147,7 @@ void TfrmJcKjFzFilt::btnYESClick() {
                            chkLstFzkm->checked(i));
     const DedicationSave saved = SaveDedication(JcKjFzDbName, KjFzFiltAccount, ticks);
     if (saved == DedicationSave::Failed) return;
-    if (saved == DedicationSave::Changed && frmJcKjFz && frmJcKjFz->rdoGrpFzLb) {
-        const int kind = AuxKindIndex(KjFzFiltAttr);
-        if (kind >= 0) frmJcKjFz->rdoGrpFzLb->setItemIndex(kind, true);
-    }
+    if (saved == DedicationSave::Changed) changedKind_ = AuxKindIndex(KjFzFiltAttr);
     KjFzFiltSaved = 1;
     close();
 }

@@ -2,9 +2,9 @@
 // Dedicating auxiliary subjects to one account (the chart window's shortcut item
 // "设置、或解除某些辅助科目只能被一个会计科目专用"): the operator chooses an account with an
 // attribute and ticks the subjects that only it may use; unticking a dedicated subject and
-// saving makes it general again. The chart window fills the account list (the code as item
-// data) and reads whether a save took place; the window works on the chart window's open
-// set (JcKjFzDbName) through AuxDedication.
+// saving makes it general again. The chart window offers the accounts (DedicationWindow) and
+// reads whether a save took place and which kind of subjects it changed; the window works on
+// the chart window's open set (JcKjFzDbName) through AuxDedication.
 #include <QtWidgets/QDialog>
 #include <string>
 #include <vector>
@@ -24,7 +24,9 @@ class TfrmJcKjFzFilt : public QDialog, public DedicationWindow {
 public:
     explicit TfrmJcKjFzFilt(QWidget* owner = nullptr);
     ~TfrmJcKjFzFilt() override;
+    void offerAccounts(const std::vector<AttributedAccount>& accounts) override;
     bool dedicationChanged() const override;
+    int changedAuxKind() const override;
 
     QLabel* Label1;
     QLabel* Label2;
@@ -49,6 +51,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    int changedKind_ = -1;  // the kind of the subjects a save of this showing changed
 };
 
 extern TfrmJcKjFzFilt* frmJcKjFzFilt;

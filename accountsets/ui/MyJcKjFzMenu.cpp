@@ -2,10 +2,8 @@
 // than one row. The two exports are done here; the other items open windows and
 // routines that later work provides, by class name or through the import call points,
 // and say that the function is not provided until they exist.
-#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
@@ -219,15 +217,12 @@ void TfrmJcKjFz::RunDedication() {
     if (!JcKjFzChartQuery) return;
     const auto mark = JcKjFzChartQuery->GetBookmark();
     if (!dedication_) dedication_ = createLater(QStringLiteral("TfrmJcKjFzFilt"), q(kItems[14]));
-    if (auto* accounts = vcl::control<QComboBox>(dedication_, QStringLiteral("cmbKjkm"))) {
-        accounts->clear();
-        for (const AttributedAccount& a : AttributedAccountsOf(*JcKjFzChartQuery))
-            accounts->addItem(q(DedicationListEntry(a.dm, a.mc, a.sx)), q(a.dm));
-    }
-    if (auto* subjects = vcl::control<QListWidget>(dedication_, QStringLiteral("chkLstFzkm")))
-        subjects->clear();
-    ShowWindowModal(dedication_);
     auto* window = dynamic_cast<DedicationWindow*>(dedication_.data());
+    if (window) window->offerAccounts(AttributedAccountsOf(*JcKjFzChartQuery));
+    ShowWindowModal(dedication_);
+    // The subjects whose dedication changed are shown, so that the operator sees the result.
+    const int changedKind = window ? window->changedAuxKind() : -1;
+    if (changedKind >= 0) rdoGrpFzLb->setItemIndex(changedKind, true);
     if (!window || window->dedicationChanged()) {
         delete dedication_.data();
         dedication_ = nullptr;

@@ -216,11 +216,7 @@ TfrmJcKm2S::TfrmJcKm2S(QWidget* owner) : QDialog(owner) {
     rdoGrpLB = group(this, "rdoGrpLB", {}, 3);
     chkIsYskm = new QCheckBox(QStringLiteral("本科目为预算科目"), this);
     chkIsYskm->setObjectName(QStringLiteral("chkIsYskm"));
-    {
-        QPalette p = chkIsYskm->palette();
-        p.setColor(QPalette::WindowText, Qt::red);
-        chkIsYskm->setPalette(p);
-    }
+    kit::setTextColour(chkIsYskm, Qt::red);
     rdoGrpFX = group(this, "rdoGrpFX", {QStringLiteral("借方"), QStringLiteral("贷方")}, 2);
     rdoGrpHB = group(this, "rdoGrpHB", {QStringLiteral("是"), QStringLiteral("否")}, 2);
     rdoGrpSX = group(this, "rdoGrpSX",
@@ -264,8 +260,6 @@ TfrmJcKm2S::TfrmJcKm2S(QWidget* owner) : QDialog(owner) {
     root->addLayout(right, 2);
 
     vcl::connectHandlers(this);
-    rdoGrpLB->onClick = [this] { rdoGrpLBClick(); };
-    rdoGrpSX->onClick = [this] { rdoGrpSXClick(); };
     kit::onFocusIn(edtKjdm, [this] { edtKjdmEnter(); });
     kit::onFocusIn(edtKmmc, [this] { edtKmmcEnter(); });
     kit::onFocusIn(edtBZ, [this] { edtBZEnter(); });
@@ -277,11 +271,6 @@ TfrmJcKm2S::TfrmJcKm2S(QWidget* owner) : QDialog(owner) {
     for (const auto& [g, handler] : entered)
         for (int i = 0; i < g->count(); ++i)
             kit::onFocusIn(g->button(i), [this, handler = handler] { (this->*handler)(); });
-    vcl::setOnKeyDown(edtKjdm,
-                      [this](int& key, vcl::ShiftState shift) { edtKjdmKeyDown(key, shift); });
-    vcl::setOnKeyPress(edtKjdm, [this](char32_t& key) { edtKjdmKeyPress(key); });
-    vcl::setOnKeyDown(edtKmmc,
-                      [this](int& key, vcl::ShiftState shift) { edtKmmcKeyDown(key, shift); });
     vcl::setLatinOnly(edtKjdm);
     vcl::setChineseAllowed(edtKmmc);
     connect(this, &QDialog::finished, this, &TfrmJcKm2S::FormClose);
@@ -300,7 +289,6 @@ void TfrmJcKm2S::FormCreate() {
          QStringLiteral("收入"), QStringLiteral("成本"), QStringLiteral("费用")},
         3);
     rdoGrpLB->setMinimumHeight(54);
-    rdoGrpLB->onClick = [this] { rdoGrpLBClick(); };
     for (int i = 0; i < rdoGrpLB->count(); ++i)
         kit::onFocusIn(rdoGrpLB->button(i), [this] { rdoGrpLBEnter(); });
     rdoGrpHB->setItemIndex(1);
@@ -320,9 +308,20 @@ void TfrmJcKm2S::FormShow() {
     LoadCodingRule();
 }
 
+void TfrmJcKm2S::Prepare(const AccountEditRequest& request) {
+    lblTitle->setText(request.title);
+    lblZtMc->setText(QStringLiteral("账套名称： ") + request.setName);
+    lblKjgs->setText(QStringLiteral("编码规则： ") + request.codingRule);
+}
+
+QString TfrmJcKm2S::EnteredCode() const { return edtKjdm->text(); }
+
 void TfrmJcKm2S::LoadAccountForm() {
     if (JcKm2SMode != 2) return;
-    const AccountForm f = AccountFormOf(JcKm2SOld);
+    ShowForm(AccountFormOf(JcKm2SOld));
+}
+
+void TfrmJcKm2S::ShowForm(const AccountForm& f) {
     edtKjdm->setText(q(f.code));
     edtKmmc->setText(q(f.name));
     edtBZ->setText(q(f.note));

@@ -42,10 +42,8 @@ TfrmJcKm2S_addNextKjdm::TfrmJcKm2S_addNextKjdm(const QString& code, const QStrin
     kit::paint(Memo1, palette().color(QPalette::Button));
     root->addWidget(Memo1, 1);
     lblProcess = kit::label(this, "lblProcess", QStringLiteral("正在处理，请稍候......"));
+    kit::setTextColour(lblProcess, Qt::red);
     {
-        QPalette p = lblProcess->palette();
-        p.setColor(QPalette::WindowText, Qt::red);
-        lblProcess->setPalette(p);
         QFont f = lblProcess->font();
         f.setBold(true);
         lblProcess->setFont(f);

@@ -12,7 +12,6 @@
 #include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/MyZtList.h"
 #include "core/ui/MyFit2Screen.h"
-#include "core/ui/MyZtSelect.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Forms.h"
@@ -43,12 +42,6 @@ const char* const kTitles[19] = {"行号",   "会计代码", "科目名称", "�
                                  "摊提",   "修改标记", "kjsx0",    "是否用过"};
 const int kWidths[19] = {35, 95, 155, 35, 35, 45, 45, 45, 45, 45,
                          45, 45, 45,  45, 45, 45, -1, -1, -1};
-
-void olive(QLabel* label) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, kOlive);
-    label->setPalette(p);
-}
 
 void buttonFace(QWidget* w) {
     QPalette p = w->palette();
@@ -114,22 +107,19 @@ TfrmJcKm2S_set_sx::TfrmJcKm2S_set_sx(QWidget* owner) : QDialog(owner) {
     root->addWidget(Panel3);
 
     vcl::connectHandlers(this);
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& rect,
-                                     vcl::GridDrawState) {
-        StringGrid1DrawCell(p, col, row, rect);
-    };
-    StringGrid1->onDblClick = [this] { StringGrid1DblClick(); };
     connect(this, &QDialog::finished, this, &TfrmJcKm2S_set_sx::FormClose);
     resize(1011, 707);
 
     // FormCreate.
     designWidth_ = width();
     designHeight_ = height();
-    for (QLabel* l : {lblZT, lblYM, lblSearch, lblMemo1}) olive(l);
+    for (QLabel* l : {lblZT, lblYM, lblSearch, lblMemo1}) kit::setTextColour(l, kOlive);
     buttonFace(cmbZT);
     buttonFace(edtSearch);
     lblYM->clear();
     lblMemo1->setText(QStringLiteral("△双击设置科目属性；灰色标记的科目表示该科目已经用过"));
+    Selector = std::make_unique<AccountSetSelector>(this, cmbZT, nullptr, SetSxZtQuery);
+    Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { takeChosenSet(set); };
     FitFormToScreen(this);
 }
 
@@ -148,7 +138,7 @@ void TfrmJcKm2S_set_sx::showEvent(QShowEvent* event) {
 void TfrmJcKm2S_set_sx::FormShow() {
     SetSxDbName.clear();
     SetSxRows.clear();
-    FillAccountSetCombo(SetSxZtQuery, cmbZT, false);
+    Selector->Fill(false);
     SetupBatchGrid();
     ClearBatchGrid();
     const int index = cmbZT->findText(q(SetSxSetName));
@@ -187,11 +177,11 @@ bool TfrmJcKm2S_set_sx::HasMarks() const {
     return false;
 }
 
-void TfrmJcKm2S_set_sx::cmbZTSelect() {
-    if (cmbZT->currentIndex() < 0) return;
-    const auto set = kit::RecordOfItem(SetSxZtQuery, cmbZT->currentData().toLongLong());
+void TfrmJcKm2S_set_sx::cmbZTSelect() { Selector->ItemChosen(); }
+
+void TfrmJcKm2S_set_sx::takeChosenSet(const std::optional<ChosenAccountSet>& set) {
     if (!set) return;
-    SetSxDbName = gbk::trim(set->dbname);
+    SetSxDbName = set->dbName;
     SetSxKjgs = gbk::trim(set->kjgs);
     SetSxBeginYear = set->beginYear;
     SetSxBeginMonth = set->beginMonth;

@@ -7,11 +7,14 @@
 //
 // Reads and writes go through BatchAttributes; marks live only in the grid until 保存.
 #include <QtWidgets/QDialog>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "accountsets/BatchAttributes.h"
 #include "core/MyDBUtils.h"
+#include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/MySelectKm2.h"
 
 class QComboBox;
@@ -44,6 +47,9 @@ public:
     QPushButton* btnSave;
     QPushButton* btnClose;
 
+    // The selector cmbZT (no search), pinned to the set the window was opened for.
+    std::unique_ptr<AccountSetSelector> Selector;
+
     // The grid's columns: 16 the change mark, 17 the stored attribute, 18 the used mark.
     static constexpr int kMarkCol = 16;
     static constexpr int kStoredCol = 17;
@@ -53,7 +59,6 @@ public:
     void SetupBatchGrid();
     void ClearBatchGrid();
     void FillBatchGrid();
-    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect);
     // Whether a row carries a change not yet saved.
     bool HasMarks() const;
 
@@ -63,6 +68,7 @@ public slots:
     void FormClose();
     void cmbZTSelect();
     void edtSearchChange();
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect);
     void StringGrid1DblClick();
     void btnSaveClick();
     void btnCloseClick();
@@ -75,6 +81,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void takeChosenSet(const std::optional<ChosenAccountSet>& set);
     bool setChosen() const;
     int designWidth_ = 0, designHeight_ = 0;
 };

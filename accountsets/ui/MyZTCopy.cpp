@@ -25,7 +25,6 @@
 #include "core/MyToXls.h"
 #include "core/MyZtList.h"
 #include "core/ui/MyFit2Screen.h"
-#include "core/ui/MyZtSelect.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
@@ -243,8 +242,6 @@ TfrmZTCopy::TfrmZTCopy(QWidget* owner) : QDialog(owner) {
 
     vcl::connectHandlers(this);
     connect(this, &QDialog::finished, this, &TfrmZTCopy::FormClose);
-    vcl::setOnKeyPress(edtBeginY0, [this](char32_t& key) { edtBeginY0KeyPress(key); });
-    vcl::setOnKeyPress(edtBeginM0, [this](char32_t& key) { edtBeginM0KeyPress(key); });
     vcl::setExitCheck(edtBeginY0, [this] { return checkBeginYear(); });
     vcl::setExitCheck(edtBeginM0, [this] { return checkBeginMonth(); });
     resize(786, 562);
@@ -256,8 +253,10 @@ TfrmZTCopy::TfrmZTCopy(QWidget* owner) : QDialog(owner) {
     Panel3->hide();
     ZTCopySource.reset();
     ZTCopyOtherSets.clear();
-    if (FillAccountSetCombo(ZTCopySetQuery, cmbZT, true))
-        FillAccountSetList(ZTCopySetQuery, lstCurZT, true);
+    Selector = std::make_unique<AccountSetSelector>(this, cmbZT, nullptr, ZTCopySetQuery);
+    Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { takeSource(set); };
+    CurrentSets = std::make_unique<AccountSetSelector>(this, lstCurZT, nullptr, ZTCopySetQuery);
+    if (Selector->Fill(true)) CurrentSets->Fill(true);
     lblCurDir->setText(q(DataRootDir));
 }
 
@@ -347,7 +346,11 @@ void TfrmZTCopy::edtBeginM0Exit() {
 
 void TfrmZTCopy::cmbZTSelect() {
     if (cmbZT->currentIndex() < 0) return;
-    ZTCopySource = kit::RecordOfItem(ZTCopySetQuery, cmbZT->currentData().toLongLong());
+    Selector->ItemChosen();
+}
+
+void TfrmZTCopy::takeSource(const std::optional<ChosenAccountSet>& set) {
+    ZTCopySource = set ? kit::RecordOfItem(ZTCopySetQuery, set->id) : std::nullopt;
     if (!ZTCopySource) return;
     ZTCopySource->dbname = gbk::trim(ZTCopySource->dbname);
     if (!AccountSetDbExists(ZTCopySource->dbname, true)) ZTCopySource->dbname.clear();

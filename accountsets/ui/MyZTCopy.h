@@ -11,6 +11,7 @@
 // it open.
 #include <QtWidgets/QDialog>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "accountsets/AccountSetReceive.h"
 #include "accountsets/AccountSetRegistry.h"
 #include "core/MyDBUtils.h"
+#include "shell/ui/AccountSetSelector.h"
 
 class QCheckBox;
 class QComboBox;
@@ -91,13 +93,17 @@ public:
     QPushButton* btnAccept;
     QPushButton* btnClose2;
 
+    // The source selector cmbZT (no search, paused sets too), nothing chosen at first; and
+    // the list of this installation's sets on the receive tab.
+    std::unique_ptr<AccountSetSelector> Selector;
+    std::unique_ptr<AccountSetSelector> CurrentSets;
+
     // The checks of the copy tab, in order; true when all pass.
     bool ValidateCopyForm();
 
+public slots:
     void edtBeginY0KeyPress(char32_t& key);
     void edtBeginM0KeyPress(char32_t& key);
-
-public slots:
     void FormShow();
     void FormClose();
     void rdoCopy1Click();
@@ -121,6 +127,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void takeSource(const std::optional<ChosenAccountSet>& set);
     bool checkBeginYear();
     bool checkBeginMonth();
 };
@@ -129,7 +136,8 @@ extern TfrmZTCopy* frmZTCopy;
 
 // Unit variables of the window.
 extern DbQuery ZTCopySetQuery;  // ztGL of this installation behind the selectors
-// The chosen source set (its row as listed); none until a set is chosen.
+// The chosen source set, its whole registry row as listed (the copy takes every column);
+// none until a set is chosen.
 extern std::optional<AccountSetRecord> ZTCopySource;
 extern int64_t ZTCopyNewId;                           // id of the last set made
 extern std::string ZTCopyOtherRoot;                   // root of the other installation

@@ -14,7 +14,6 @@
 #include "core/MyCheckInput.h"
 #include "core/MyZtList.h"
 #include "core/ui/MyFit2Screen.h"
-#include "core/ui/MyZtSelect.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Fields.h"
@@ -90,8 +89,6 @@ TfrmZTModiYM::TfrmZTModiYM(QWidget* owner) : QDialog(owner) {
     root->addLayout(body, 1);
     vcl::connectHandlers(this);
     connect(this, &QDialog::finished, this, &TfrmZTModiYM::FormClose);
-    vcl::setOnKeyPress(edtNewY, [this](char32_t& key) { edtNewYKeyPress(key); });
-    vcl::setOnKeyPress(edtNewM, [this](char32_t& key) { edtNewMKeyPress(key); });
     vcl::setExitCheck(edtNewY, [this] {
         const bool ok = checkNewYear();
         if (ok) DescribeStartMonthChange(11);
@@ -108,7 +105,9 @@ TfrmZTModiYM::TfrmZTModiYM(QWidget* owner) : QDialog(owner) {
     DescribeStartMonthChange(10);
     for (QLineEdit* e : {edtOldY, edtOldM, edtNewY, edtNewM}) e->setEnabled(false);
     AccountSetDbName.clear();
-    FillAccountSetCombo(AccountSetQuery, cmbZT, false);
+    Selector = std::make_unique<AccountSetSelector>(this, cmbZT, nullptr, AccountSetQuery);
+    Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { takeChosenSet(set); };
+    Selector->Fill(false);
 }
 
 TfrmZTModiYM::~TfrmZTModiYM() {
@@ -147,11 +146,12 @@ void TfrmZTModiYM::DescribeStartMonthChange(int mode) {
 
 void TfrmZTModiYM::cmbZTSelect() {
     DescribeStartMonthChange(10);
-    if (cmbZT->currentIndex() < 0) return;
-    const std::optional<AccountSetRecord> set =
-        kit::RecordOfItem(AccountSetQuery, cmbZT->currentData().toLongLong());
+    Selector->ItemChosen();
+}
+
+void TfrmZTModiYM::takeChosenSet(const std::optional<ChosenAccountSet>& set) {
     if (!set) return;
-    AccountSetDbName = gbk::trim(set->dbname);
+    AccountSetDbName = set->dbName;
     AccountSetId = set->id;
     OldBeginYear = set->beginYear;
     OldBeginMonth = set->beginMonth;

@@ -6,11 +6,13 @@
 // fields and 确定 stay disabled until it is opened again.
 #include <QtWidgets/QDialog>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "accountsets/StartPeriodChange.h"
 #include "core/MyDBUtils.h"
+#include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/FunctionWindow.h"
 
 class QComboBox;
@@ -38,6 +40,8 @@ public:
 
     // The active sets (paused ones left out).
     DbQuery AccountSetQuery;
+    // The selector cmbZT (no search), nothing chosen at first.
+    std::unique_ptr<AccountSetSelector> Selector;
     std::string AccountSetDbName;  // empty while no usable set is chosen
     int64_t AccountSetId = 0;
     int OldBeginYear = 0, OldBeginMonth = 0, OldJzYear = 0, OldJzMonth = 0;
@@ -48,10 +52,9 @@ public:
     // to do after a successful move.
     void DescribeStartMonthChange(int mode);
 
+public slots:
     void edtNewYKeyPress(char32_t& key);
     void edtNewMKeyPress(char32_t& key);
-
-public slots:
     void FormShow();
     void FormClose();
     void cmbZTSelect();
@@ -64,6 +67,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void takeChosenSet(const std::optional<ChosenAccountSet>& set);
     bool checkNewYear();
     bool checkNewMonth();
 };

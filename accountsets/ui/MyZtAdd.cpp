@@ -81,9 +81,7 @@ QLabel* hintStrip(Page& page, const char* name) {
     QLabel* strip = kit::label(page.sheet, name, QString());
     strip->setWordWrap(true);
     strip->setMinimumHeight(40);
-    QPalette p = strip->palette();
-    p.setColor(QPalette::WindowText, Qt::blue);
-    strip->setPalette(p);
+    kit::setTextColour(strip, Qt::blue);
     kit::paint(strip, kit::kPanelGrey);
     page.root->addWidget(strip);
     return strip;
@@ -150,9 +148,7 @@ TfrmZtAdd::TfrmZtAdd(QWidget* owner) : QDialog(owner) {
                {QStringLiteral("启用年"), EditA2},
                {QStringLiteral("启用月"), EditA3}});
     for (QLineEdit* e : {EditA2, EditA3}) {
-        QPalette p = e->palette();
-        p.setColor(QPalette::Text, Qt::blue);
-        e->setPalette(p);
+        kit::setTextColour(e, Qt::blue);
         vcl::setLatinOnly(e);
     }
     vcl::setChineseAllowed(EditA1);
@@ -296,31 +292,9 @@ TfrmZtAdd::TfrmZtAdd(QWidget* owner) : QDialog(owner) {
         {EditC1, &TfrmZtAdd::EditC1Enter}};
     for (const auto& [field, handler] : enters)
         kit::onFocusIn(field, [this, h = handler] { (this->*h)(); });
-    const std::pair<QWidget*, void (TfrmZtAdd::*)(int&, vcl::ShiftState)> keyUps[] = {
-        {EditA1, &TfrmZtAdd::EditA1KeyUp}, {EditA2, &TfrmZtAdd::EditA2KeyUp},
-        {EditA3, &TfrmZtAdd::EditA3KeyUp}, {EditB1, &TfrmZtAdd::EditB1KeyUp},
-        {EditB2, &TfrmZtAdd::EditB2KeyUp}, {EditB3, &TfrmZtAdd::EditB3KeyUp},
-        {EditB4, &TfrmZtAdd::EditB4KeyUp}, {EditB5, &TfrmZtAdd::EditB5KeyUp},
-        {lstZD, &TfrmZtAdd::lstZDKeyUp}};
-    for (const auto& [field, handler] : keyUps)
-        vcl::setOnKeyUp(field, [this, h = handler](int& key, vcl::ShiftState shift) {
-            (this->*h)(key, shift);
-        });
-    vcl::setOnKeyPress(EditA2, [this](char32_t& key) { EditA2KeyPress(key); });
-    vcl::setOnKeyPress(EditA3, [this](char32_t& key) { EditA3KeyPress(key); });
-    vcl::setOnKeyPress(EditC1, [this](char32_t& key) { EditC1KeyPress(key); });
     vcl::setExitCheck(EditA2, [this] { return checkStartYear(); });
     vcl::setExitCheck(EditA3, [this] { return checkStartMonth(); });
     vcl::setExitCheck(EditC1, [this] { return checkCodingRule(); });
-    StringGrid1->onDblClick = [this] { StringGrid1DblClick(); };
-    StringGrid1->onDrawCell = [this](QPainter& canvas, int col, int row, const QRect& rect,
-                                     vcl::GridDrawState state) {
-        const bool fixed = state & vcl::gdFixed;
-        canvas.fillRect(rect, fixed ? StringGrid1->fixedColor() : canvas.brush().color());
-        vcl::TStringGrid::drawCellText(
-            canvas, rect, StringGrid1->cellText(col, row),
-            (fixed ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-    };
     resize(938, 630);
 
     // FormCreate.
@@ -441,6 +415,14 @@ void TfrmZtAdd::EditB5KeyUp(int& key, vcl::ShiftState) { moveFocus(key, EditB4, 
 
 void TfrmZtAdd::lstZDKeyUp(int& key, vcl::ShiftState) {
     if (key == vcl::VK_RETURN) ButtonC2->setFocus();
+}
+
+void TfrmZtAdd::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                                    vcl::GridDrawState state) {
+    const bool fixed = state & vcl::gdFixed;
+    canvas.fillRect(rect, fixed ? StringGrid1->fixedColor() : canvas.brush().color());
+    vcl::TStringGrid::drawCellText(canvas, rect, StringGrid1->cellText(col, row),
+                                   (fixed ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
 }
 
 void TfrmZtAdd::EditA2KeyPress(char32_t& key) {

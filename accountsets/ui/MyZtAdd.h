@@ -13,18 +13,19 @@
 #include "accountsets/AccountSetCreation.h"
 #include "core/MyToXls.h"
 #include "platform/vcl/Keys.h"
+#include "platform/vcl/StringGrid.h"
 
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPainter;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 namespace vcl {
 class TProgressBar;
-class TStringGrid;
 }  // namespace vcl
 
 class TfrmZtAdd : public QDialog {
@@ -101,6 +102,7 @@ public:
     // The checks before creation; a failure shows its message on its page. True when all pass.
     bool ValidateNewAccountSet();
 
+public slots:
     // Keyboard moves between the fields, and the key filters of the number fields.
     void EditA1KeyUp(int& key, vcl::ShiftState shift);
     void EditA2KeyUp(int& key, vcl::ShiftState shift);
@@ -115,7 +117,6 @@ public:
     void EditA3KeyPress(char32_t& key);
     void EditC1KeyPress(char32_t& key);
 
-public slots:
     void FormShow();
     void FormClose();
     void ButtonA1Click();
@@ -141,6 +142,9 @@ public slots:
     void lstZDClick();
     void chkPause_zdClick();
     void StringGrid1DblClick();
+    // The chart preview: fixed cells centred, the codes and names from the left.
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                             vcl::GridDrawState state);
 
 protected:
     void showEvent(QShowEvent* event) override;

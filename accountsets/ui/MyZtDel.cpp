@@ -16,7 +16,6 @@
 #include "core/MyPubStatus.h"
 #include "core/MyRights.h"
 #include "core/ui/MyFit2Screen.h"
-#include "core/ui/MyZtSelect.h"
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Forms.h"
 
@@ -87,7 +86,9 @@ TfrmZtDel::TfrmZtDel(QWidget* owner) : QDialog(owner) {
     resize(681, 491);
 
     // FormCreate.
-    FillAccountSetList(AccountSetQuery, lstZT, true);
+    Selector = std::make_unique<AccountSetSelector>(this, lstZT, nullptr, AccountSetQuery);
+    Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { takeChosenSet(set); };
+    Selector->Fill(true);
     Label2->setText(QStringLiteral("选择账套( 共 %1 个)").arg(lstZT->count()));
     Memo1->clear();
     rdoPause->setToolTip(
@@ -116,8 +117,7 @@ void TfrmZtDel::FormClose() {
 void TfrmZtDel::Button2Click() { close(); }
 
 void TfrmZtDel::refill() {
-    const QSignalBlocker quiet(lstZT);
-    FillAccountSetList(AccountSetQuery, lstZT, true);
+    Selector->Fill(true);
     chosen_.reset();
     Memo1->clear();
 }
@@ -132,11 +132,21 @@ void TfrmZtDel::clearChoices() {
 }
 
 void TfrmZtDel::lstZTClick() {
-    QListWidgetItem* item = lstZT->currentItem();
-    if (lstZT->count() == 0 || !item) return;
+    if (lstZT->count() == 0 || !lstZT->currentItem()) return;
+    Selector->ItemChosen();
+}
+
+void TfrmZtDel::takeChosenSet(const std::optional<ChosenAccountSet>& set) {
     Memo1->clear();
-    chosen_ = kit::RecordOfItem(AccountSetQuery, item->data(Qt::UserRole).toLongLong());
-    if (chosen_) kit::setLines(Memo1, AccountSetSummaryLines(*chosen_));
+    chosen_ = set;
+    // The summary lists the whole registry row of the chosen set.
+    if (const std::optional<AccountSetRecord> row = chosenRow())
+        kit::setLines(Memo1, AccountSetSummaryLines(*row));
+}
+
+std::optional<AccountSetRecord> TfrmZtDel::chosenRow() {
+    if (!chosen_) return std::nullopt;
+    return kit::RecordOfItem(AccountSetQuery, chosen_->id);
 }
 
 void TfrmZtDel::Button1Click() {
@@ -173,7 +183,9 @@ void TfrmZtDel::Button1Click() {
 }
 
 void TfrmZtDel::deleteChosen() {
-    const AccountSetRecord set = *chosen_;
+    const std::optional<AccountSetRecord> row = chosenRow();
+    if (!row) return;
+    const AccountSetRecord set = *row;
     const std::string dbPath = AccountSetDbPath(set.dbname);
     std::error_code ec;
     const bool hasFile = !dbPath.empty() && std::filesystem::is_regular_file(dbPath, ec);

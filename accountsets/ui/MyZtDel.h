@@ -5,11 +5,13 @@
 // administrator, a confirmation and the login password again (checked against the
 // operator's hash); a set whose database file cannot be deleted is kept whole.
 #include <QtWidgets/QDialog>
+#include <memory>
 #include <optional>
 
 #include "accountsets/AccountSetRegistry.h"
 #include "core/MyDBUtils.h"
 #include "platform/vcl/Keys.h"
+#include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/FunctionWindow.h"
 
 class QLabel;
@@ -38,18 +40,22 @@ public:
 
     // The listed sets (paused ones included), filled at creation and after every change.
     DbQuery AccountSetQuery;
-
-    // F8 (any shift state) opens the hide window after the rights and password checks.
-    void FormKeyDown(int& key, vcl::ShiftState shift);
+    // The list lstZT (no search), nothing chosen at first.
+    std::unique_ptr<AccountSetSelector> Selector;
 
 public slots:
+    // F8 (any shift state) opens the hide window after the rights and password checks.
+    void FormKeyDown(int& key, vcl::ShiftState shift);
     void FormClose();
     void lstZTClick();
     void Button1Click();
     void Button2Click();
 
 private:
-    std::optional<AccountSetRecord> chosen_;  // the set last clicked
+    std::optional<ChosenAccountSet> chosen_;  // the set last clicked
+    // The chosen set's whole registry row, which the pause and the deletion work on.
+    std::optional<AccountSetRecord> chosenRow();
+    void takeChosenSet(const std::optional<ChosenAccountSet>& set);
     void refill();
     void clearChoices();
     void deleteChosen();

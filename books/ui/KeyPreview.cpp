@@ -5,7 +5,7 @@
 #include <QtWidgets/QWidget>
 
 WindowKeyPreview::WindowKeyPreview(QWidget* window,
-                                   std::function<bool(int, vcl::ShiftState)> handler)
+                                   std::function<void(int&, vcl::ShiftState)> handler)
     : QObject(window), window_(window), handler_(std::move(handler)) {}
 
 WindowKeyPreview::~WindowKeyPreview() { stop(); }
@@ -25,6 +25,9 @@ bool WindowKeyPreview::eventFilter(QObject* watched, QEvent* event) {
     // Only keys meant for this window's own controls (not a dialog it opened). A key the
     // handler leaves may pass here again on its way up to the parents; it is left again.
     if (!widget || widget->window() != window_) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    return handler_(vcl::virtualKeyOf(key), vcl::shiftStateOf(key->modifiers()));
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    int key = vcl::virtualKeyOf(keyEvent);
+    if (key == 0) return false;
+    handler_(key, vcl::shiftStateOf(keyEvent->modifiers()));
+    return key == 0;
 }

@@ -2,6 +2,8 @@
 // A window's key preview: the window sees every key typed into any of its controls before
 // the control does (the "=" of the output windows, the Esc of the read-only views), also
 // keys a control would take itself. It listens only while started (the window shown).
+// Unlike the kit's key preview (platform/vcl/WindowKit.h), which sees only the keys the
+// controls leave unhandled, it sees every key first: the views' grids would take Esc.
 #include <QtCore/QObject>
 #include <functional>
 
@@ -11,8 +13,9 @@ class QWidget;
 
 class WindowKeyPreview : public QObject {
 public:
-    // Handler gets the virtual key and the shift state; true takes the key.
-    WindowKeyPreview(QWidget* window, std::function<bool(int key, vcl::ShiftState shift)> handler);
+    // Handler is the window's FormKeyDown: it gets the virtual key and the shift state and
+    // sets the key to 0 to take it.
+    WindowKeyPreview(QWidget* window, std::function<void(int& key, vcl::ShiftState shift)> handler);
     ~WindowKeyPreview() override;
     void start();
     void stop();
@@ -22,5 +25,5 @@ protected:
 
 private:
     QWidget* window_;
-    std::function<bool(int, vcl::ShiftState)> handler_;
+    std::function<void(int&, vcl::ShiftState)> handler_;
 };

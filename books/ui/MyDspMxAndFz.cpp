@@ -10,7 +10,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "books/OutputFrame.h"
 #include "books/ui/GridPainting.h"
 #include "books/ui/KeyPreview.h"
@@ -24,6 +23,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/UpDown.h"
+#include "platform/vcl/WindowKit.h"
 
 TfrmDspMxAndFz* frmDspMxAndFz = nullptr;
 std::string DspMxDbName;
@@ -104,14 +104,10 @@ TfrmDspMxAndFz::TfrmDspMxAndFz(QWidget* owner) : QDialog(owner) {
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setToolTip(QStringLiteral("双击显示相关凭证"));
     StringGrid1->setDefaultDrawing(false);
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                                     vcl::GridDrawState) { StringGrid1DrawCell(p, col, row, r); };
-    StringGrid1->onDblClick = [this] { StringGrid1DblClick(); };
     root->addWidget(StringGrid1, 1);
-    vcl::setOnKeyPress(edtY, [this](char32_t& key) { edtYKeyPress(key); });
     vcl::setExitCheck(edtY, [this] { return edtYExit(); });
-    keys_ =
-        new WindowKeyPreview(this, [this](int key, vcl::ShiftState) { return FormKeyDown(key); });
+    keys_ = new WindowKeyPreview(
+        this, [this](int& key, vcl::ShiftState shift) { FormKeyDown(key, shift); });
     resize(836, 563);
     FormCreate();
     vcl::connectHandlers(this);
@@ -238,10 +234,10 @@ void TfrmDspMxAndFz::StringGrid1DblClick() {
     ShowVoucherView(this, DspMxSetName, DspMxDbName, year, month, pzh);
 }
 
-bool TfrmDspMxAndFz::FormKeyDown(int key) {
-    if (key != vcl::VK_ESCAPE) return false;
+void TfrmDspMxAndFz::FormKeyDown(int& key, vcl::ShiftState) {
+    if (key != vcl::VK_ESCAPE) return;
+    key = 0;
     close();
-    return true;
 }
 
 QColor TfrmDspMxAndFz::CellBackground(int col, int row) const {
@@ -279,6 +275,9 @@ void TfrmDspMxAndFz::SetLedgerRequest(const LedgerViewRequest& request) {
     setAuxId(q(request.fzId));
     setAccountAttr(request.kjsx);
     setAuxAttr(request.fzsx);
+    lblZtmc->setText(q(request.setCaption));
+    lblKjFzmc->setText(q(request.accountCaption));
+    chkDspSLWB->setVisible(request.quantityBoxShown);
     setReady(true);
 }
 

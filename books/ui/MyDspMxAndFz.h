@@ -7,24 +7,25 @@
 // line to see the voucher, and close it with Esc.
 //
 // How an opener uses it: DspMxYear set and DspMxReady cleared; the view created (owner the
-// opener) when frmDspMxAndFz is empty; DspMxKind, DspMxFzId, DspMxKjsx, DspMxFzsx,
-// DspMxDbName, DspMxSetName, DspMxMonth, DspMxKjdm, DspMxKjmc set; the captions of
-// lblZtmc and lblKjFzmc and the visibility of chkDspSLWB set; DspMxReady set; shown
-// modally; freed and frmDspMxAndFz emptied.
+// opener) when frmDspMxAndFz is empty; the request handed over through SetLedgerRequest
+// (the LedgerViewWindow interface, which openers below the books reach through the window
+// registry): it sets the globals, the captions lblZtmc and lblKjFzmc and the visibility of
+// chkDspSLWB, and DspMxReady; shown modally; freed and frmDspMxAndFz emptied.
 //
-// An opener below the books (voucher entry) creates the view by its class name through the
-// window registry and sets the same values as the view's properties, named as the globals
-// (QObject::setProperty("DspMxKind", 2) …); a property writes its global, and DspMxYear
-// also the year field while DspMxReady is false.
+// The globals can also be set one by one as the view's properties, named as the globals
+// (QObject::setProperty("DspMxKind", 2) …), as the demonstration does; a property writes
+// its global, and DspMxYear also the year field while DspMxReady is false.
 #include <QtWidgets/QDialog>
 #include <string>
 
 #include "books/LedgerLines.h"
 #include "core/MyDBUtils.h"
+#include "platform/vcl/Keys.h"
 #include "vouchers/ui/LaterWindows.h"
 
 class QCheckBox;
 class QLabel;
+class QPainter;
 class QLineEdit;
 class TUpDown;
 class WindowKeyPreview;
@@ -48,7 +49,8 @@ class TfrmDspMxAndFz : public QDialog, public LedgerViewWindow {
 public:
     explicit TfrmDspMxAndFz(QWidget* owner = nullptr);
     ~TfrmDspMxAndFz() override;
-    // F7 on a voucher line: the request into the unit values, as an opener sets them.
+    // The opener's request: the unit values, the captions and the quantity box, with the
+    // reload on a change of year held back until all are set.
     void SetLedgerRequest(const LedgerViewRequest& request) override;
 
     QLabel* lblTitle;
@@ -64,8 +66,6 @@ public:
     DbQuery LedgerQuery;
     MonthEndBalances MonthEnd{};
 
-    void edtYKeyPress(char32_t& key);
-    bool FormKeyDown(int key);
     QColor CellBackground(int col, int row) const;
 
     // The properties (the globals).
@@ -99,8 +99,12 @@ public slots:
     void chkDspYJLJClick();
     void chkDspSLWBClick();
     void edtYChange();
+    void edtYKeyPress(char32_t& key);
     bool edtYExit();
     void StringGrid1DblClick();
+    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
+    // Esc closes the view (key = 0: taken).
+    void FormKeyDown(int& key, vcl::ShiftState shift);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -112,7 +116,6 @@ private:
     void openLedger();
     void fillGrid();
     void positionAtMonth();
-    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
 };
 
 extern TfrmDspMxAndFz* frmDspMxAndFz;

@@ -10,7 +10,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "books/OutputFrame.h"
 #include "books/VoucherView.h"
 #include "books/ui/GridPainting.h"
@@ -20,7 +19,9 @@
 #include "platform/base/MessageSink.h"
 #include "platform/text/Number.h"
 #include "platform/vcl/Fonts.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/WindowKit.h"
 
 TfrmDspPz* frmDspPz = nullptr;
 std::string DspPzDbName;
@@ -30,16 +31,6 @@ std::string DspPzNo;
 std::string DspPzLineOrder = kEntryLineOrder;
 
 using kit::q;
-
-namespace {
-
-void textColour(QWidget* w, const QColor& colour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    w->setPalette(p);
-}
-
-}  // namespace
 
 TfrmDspPz::TfrmDspPz(QWidget* owner) : QDialog(owner) {
     frmDspPz = this;
@@ -55,7 +46,7 @@ TfrmDspPz::TfrmDspPz(QWidget* owner) : QDialog(owner) {
     lblTitle->setAlignment(Qt::AlignCenter);
     lblESC = kit::label(this, "lblESC", QStringLiteral("ESC 退出"));
     lblIsAuto = kit::label(this, "lblIsAuto", QStringLiteral("【本笔由系统自动生成】"));
-    textColour(lblIsAuto, QColor(0, 128, 0));
+    kit::setTextColour(lblIsAuto, QColor(0, 128, 0));
     lblIsAuto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     top->addWidget(lblESC, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
     top->addWidget(lblTitle, 0, 0, Qt::AlignCenter);
@@ -88,9 +79,6 @@ TfrmDspPz::TfrmDspPz(QWidget* owner) : QDialog(owner) {
     StringGrid1 = new vcl::TStringGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setDefaultDrawing(false);
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                                     vcl::GridDrawState) { StringGrid1DrawCell(p, col, row, r); };
-    StringGrid1->onClick = [this] { StringGrid1Click(); };
     root->addWidget(StringGrid1, 1);
 
     auto* totals = new QHBoxLayout;
@@ -137,8 +125,9 @@ TfrmDspPz::TfrmDspPz(QWidget* owner) : QDialog(owner) {
     detail->addWidget(lblRjz2, 2, 2);
     detail->addWidget(lblRjz3, 2, 3);
     root->addWidget(Panel5);
-    keys_ =
-        new WindowKeyPreview(this, [this](int key, vcl::ShiftState) { return FormKeyDown(key); });
+    keys_ = new WindowKeyPreview(
+        this, [this](int& key, vcl::ShiftState shift) { FormKeyDown(key, shift); });
+    vcl::connectHandlers(this);
     FormCreate();
 }
 
@@ -150,8 +139,8 @@ TfrmDspPz::~TfrmDspPz() {
 void TfrmDspPz::FormCreate() {
     lblIsAuto->hide();
     lblPzh2->clear();
-    kit::paint(Panel1, ToColor(kPanelShade));
-    kit::paint(Panel5, ToColor(kPanelShade));
+    kit::paint(Panel1, kit::kPanelGrey);
+    kit::paint(Panel5, kit::kPanelGrey);
     DspPzLineOrder = VoucherViewLineOrder(GetIniFileName());
     resize(786, 485);
     FitFormToScreen(this);
@@ -249,20 +238,20 @@ QColor TfrmDspPz::CellBackground(int col, int row) const {
 void TfrmDspPz::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect) {
     painter.fillRect(rect, CellBackground(col, row));
     painter.setPen(QApplication::palette().color(QPalette::WindowText));
-    QString text = QString::fromStdString(StringGrid1->cell(col, row)).trimmed();
+    QString text = q(StringGrid1->cell(col, row)).trimmed();
     const bool data = row >= StringGrid1->fixedRows();
     if (data && (col == vvcol::Debit || col == vvcol::Credit) && !text.isEmpty())
-        text = QString::fromStdString(DrawnCellText(text.toStdString(), CellFormat::Amount));
+        text = q(DrawnCellText(kit::s(text), CellFormat::Amount));
     Qt::Alignment align = Qt::AlignHCenter;
     if (data && col >= 1 && col <= 3) align = Qt::AlignLeft;
     if (data && (col == vvcol::Debit || col == vvcol::Credit)) align = Qt::AlignRight;
     vcl::TStringGrid::drawCellText(painter, rect, text, align | Qt::AlignVCenter);
 }
 
-bool TfrmDspPz::FormKeyDown(int key) {
-    if (key != vcl::VK_ESCAPE) return false;
+void TfrmDspPz::FormKeyDown(int& key, vcl::ShiftState) {
+    if (key != vcl::VK_ESCAPE) return;
+    key = 0;
     close();
-    return true;
 }
 
 void TfrmDspPz::FormClose() { keys_->stop(); }

@@ -11,8 +11,11 @@
 #include <QtWidgets/QDialog>
 #include <string>
 
+#include "platform/vcl/Keys.h"
+
 class QFrame;
 class QLabel;
+class QPainter;
 class WindowKeyPreview;
 namespace vcl {
 class TStringGrid;
@@ -53,13 +56,15 @@ public:
     QLabel* lblRjz3;
 
     QColor CellBackground(int col, int row) const;
-    bool FormKeyDown(int key);
 
 public slots:
     void FormCreate();
     void FormShow();
     void FormClose();
     void StringGrid1Click();
+    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
+    // Esc closes the view (key = 0: taken).
+    void FormKeyDown(int& key, vcl::ShiftState shift);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,7 +72,6 @@ protected:
 private:
     WindowKeyPreview* keys_ = nullptr;
     void setupGrid();
-    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
 };
 
 extern TfrmDspPz* frmDspPz;

@@ -5,10 +5,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/WindowKit.h"
 
 TfrmKjkmFilt* frmKjkmFilt = nullptr;
 int KjkmFiltOK = 0;
@@ -52,8 +52,8 @@ void TfrmKjkmFilt::FormCreate() {
 void TfrmKjkmFilt::SetEntries(const std::vector<ListEntry>& entries) {
     ChkLstKjkm->clear();
     for (const ListEntry& e : entries) {
-        QListWidgetItem* item = ChkLstKjkm->addCheckItem(QString::fromStdString(e.text));
-        item->setData(Qt::UserRole, QString::fromStdString(e.code));
+        QListWidgetItem* item = ChkLstKjkm->addCheckItem(kit::q(e.text));
+        item->setData(Qt::UserRole, kit::q(e.code));
     }
 }
 
@@ -61,7 +61,7 @@ std::vector<std::string> TfrmKjkmFilt::TickedCodes() const {
     std::vector<std::string> codes;
     for (int i = 0; i < ChkLstKjkm->count(); ++i)
         if (ChkLstKjkm->checked(i))
-            codes.push_back(ChkLstKjkm->item(i)->data(Qt::UserRole).toString().toStdString());
+            codes.push_back(kit::s(ChkLstKjkm->item(i)->data(Qt::UserRole).toString()));
     return codes;
 }
 

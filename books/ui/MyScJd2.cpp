@@ -14,12 +14,12 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "books/ui/OutputParts.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
+#include "platform/vcl/WindowKit.h"
 
 TfrmScJd2* frmScJd2 = nullptr;
 
@@ -69,10 +69,10 @@ TfrmScJd2::TfrmScJd2(QWidget* owner) : TOutputWindow(jd2Parts(), owner) {
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(3);
     root->addWidget(lblTitle);
-    LayOutPeriodLine(*this, {GroupBox1, chkDspALL});
+    LayOutPeriodLine({GroupBox1, chkDspALL});
     root->addWidget(Panel1);
     auto* middle = new QHBoxLayout;
-    middle->addWidget(SetColumn(*this, 220));
+    middle->addWidget(SetColumn(220));
     auto* right = new QVBoxLayout;
     Panel3 = kit::label(this, "Panel3", QStringLiteral("当前账套"));
     Panel3->setFrameShape(QFrame::Panel);
@@ -87,12 +87,9 @@ TfrmScJd2::TfrmScJd2(QWidget* owner) : TOutputWindow(jd2Parts(), owner) {
     lblPanel5->setText(QStringLiteral("  注：更改时间/科目类别后，须点击账套才生效"));
     root->addWidget(Panel5);
 
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                                     vcl::GridDrawState) { drawCell(p, col, row, r); };
-    StringGrid1->onClick = [this] { StringGrid1Click(); };
     resize(1018, 700);
     FormCreate();
-    kit::paint(Panel4, ToColor(kPanelShade));
+    kit::paint(Panel4, kit::kPanelGrey);
     setTabOrder(StringGrid1, lstZT);
 }
 
@@ -228,7 +225,7 @@ QString TfrmScJd2::DrawnText(int col, int row) const {
     return q(gbk::trim(DrawnCellText(StringGrid1->cell(col, row), f)));
 }
 
-void TfrmScJd2::drawCell(QPainter& painter, int col, int row, const QRect& rect) {
+void TfrmScJd2::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect) {
     const vcl::TStringGrid* g = StringGrid1;
     const bool fixed = row < g->fixedRows() || col < g->fixedCols();
     QColor bg = fixed ? g->fixedColor() : g->cellColor();

@@ -50,6 +50,7 @@ public slots:
     void chkDspALLClick();
     void StringGrid1Click();
     void StringGrid1DblClick() override;
+    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect) override;
     void btnPrintClick() override;
     void btnToXLSClick() override;
 
@@ -64,7 +65,6 @@ private:
     void SetupSummaryGrid();
     void levelChosen();
     bool previewOrExport();
-    void drawCell(QPainter& painter, int col, int row, const QRect& rect);
 };
 
 extern TfrmScJd2* frmScJd2;

@@ -15,7 +15,6 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "books/ui/MyKjkmFilt.h"
 #include "books/ui/OutputParts.h"
 #include "core/MyCheckInput.h"
@@ -25,6 +24,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/UpDown.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/ui/MyHelp.h"
 
 TfrmScJdy2* frmScJdy2 = nullptr;
@@ -54,15 +54,14 @@ TfrmScJdy2::TfrmScJdy2(QWidget* owner) : TOutputWindow(jdy2Parts(), owner) {
     setWindowTitle(QStringLiteral("科目借贷余一览表"));
     lblTitle->setText(QStringLiteral("科目借贷余一览表"));
 
-    // One month: the balances at its end.
+    // One month: the balances at its end. The field is the window's own (the frame has no
+    // month range here); its keys are the frame's edtM1KeyPress and edtM1KeyUp.
     edtM1 = kit::edit(Panel1, "edtM1", 0);
     edtM1->setFixedWidth(30);
     vcl::setLatinOnly(edtM1);
     UpDownM1 = new TUpDown(Panel1);
     UpDownM1->setObjectName(QStringLiteral("UpDownM1"));
     UpDownM1->setAssociate(edtM1);
-    vcl::setOnKeyPress(edtM1, [this](char32_t& key) { edtM1KeyPress(key); });
-    vcl::setOnKeyUp(edtM1, [this](int& key, vcl::ShiftState shift) { edtM1KeyUp(key, shift); });
     vcl::setExitCheck(edtM1, [this] { return edtM1Exit(); });
     connect(UpDownM1, &TUpDown::clicked, this, [this] {
         UpDownM1Changing();
@@ -89,10 +88,10 @@ TfrmScJdy2::TfrmScJdy2(QWidget* owner) : TOutputWindow(jdy2Parts(), owner) {
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(3);
     root->addWidget(lblTitle);
-    LayOutPeriodLine(*this, {GroupBox1, chkDspALL, chkSort});
+    LayOutPeriodLine({GroupBox1, chkDspALL, chkSort});
     root->addWidget(Panel1);
     auto* middle = new QHBoxLayout;
-    middle->addWidget(SetColumn(*this, 200));
+    middle->addWidget(SetColumn(200));
     auto* right = new QVBoxLayout;
     Panel3 = kit::label(this, "Panel3", QStringLiteral("当前账套"));
     Panel3->setFrameShape(QFrame::Panel);
@@ -117,8 +116,6 @@ TfrmScJdy2::TfrmScJdy2(QWidget* owner) : TOutputWindow(jdy2Parts(), owner) {
     edtFilter = kit::edit(Panel4, "edtFilter", 0);
     edtFilter->setFixedWidth(150);
     vcl::setChineseAllowed(edtFilter);
-    vcl::setOnKeyUp(edtFilter,
-                    [this](int& key, vcl::ShiftState shift) { edtFilterKeyUp(key, shift); });
     btnFilter = kit::button(Panel4, "btnFilter", QStringLiteral("过滤"));
     status->addWidget(edtFilter);
     status->addWidget(btnFilter);
@@ -129,13 +126,10 @@ TfrmScJdy2::TfrmScJdy2(QWidget* owner) : TOutputWindow(jdy2Parts(), owner) {
     static_cast<QHBoxLayout*>(Panel5->layout())->insertWidget(1, btnFilt);
     root->addWidget(Panel5);
 
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                                     vcl::GridDrawState) { drawCell(p, col, row, r); };
-    StringGrid1->onClick = [this] { StringGrid1Click(); };
     resize(1018, 700);
     FormCreate();
     setToolTip(QString());
-    kit::paint(Panel4, ToColor(kPanelShade));
+    kit::paint(Panel4, kit::kPanelGrey);
     setTabOrder(StringGrid1, lstZT);
 }
 
@@ -263,15 +257,6 @@ void TfrmScJdy2::chkDspALLClick() { ShowQuantityColumns(); }
 
 void TfrmScJdy2::chkLockKMClick() { lockColumns(); }
 
-void TfrmScJdy2::edtM1KeyPress(char32_t& key) {
-    const vcl::EditState st = vcl::editStateOf(edtM1);
-    FilterNumericKey(st.text, st.selStart, st.selLength, key, NumericMode::Digits, 0);
-}
-
-void TfrmScJdy2::edtM1KeyUp(int& key, vcl::ShiftState) {
-    if (key == vcl::VK_UP) edtY1->setFocus();
-}
-
 void TfrmScJdy2::tableInputsChanged() {
     ClearBalanceGrid();
     CloseDbQuery(BalanceQuery, true);
@@ -324,7 +309,7 @@ QColor TfrmScJdy2::DrawnBackground(int col, int row) const {
     return bg;
 }
 
-void TfrmScJdy2::drawCell(QPainter& painter, int col, int row, const QRect& rect) {
+void TfrmScJdy2::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect) {
     painter.fillRect(rect, DrawnBackground(col, row));
     painter.setPen(QApplication::palette().color(QPalette::WindowText));
     const bool left = row >= 1 && col >= 1 && col <= 3;

@@ -51,13 +51,11 @@ public:
     // The menu of 往来余额表..., built anew for each showing (owned by the window).
     QMenu* BuildFilterMenu();
 
-    void edtM1KeyPress(char32_t& key);
-    void edtM1KeyUp(int& key, vcl::ShiftState shift);
-    void edtFilterKeyUp(int& key, vcl::ShiftState shift);
     bool edtY1Exit() override;
     bool edtM1Exit() override;
 
 public slots:
+    void edtFilterKeyUp(int& key, vcl::ShiftState shift);
     void rdoZZClick();
     void rdoMXClick();
     void rdoFZClick();
@@ -67,6 +65,7 @@ public slots:
     void UpDownM1Click();
     void StringGrid1Click();
     void StringGrid1DblClick() override;
+    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect) override;
     void edtFilterChange();
     void btnFilterClick();
     void btnFiltClick();
@@ -100,7 +99,6 @@ private:
     void levelChosen();
     void refill();
     bool previewOrExport();
-    void drawCell(QPainter& painter, int col, int row, const QRect& rect);
 };
 
 extern TfrmScJdy2* frmScJdy2;

@@ -10,7 +10,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "books/LedgerPrint.h"
 #include "books/ui/LedgerGrid.h"
 #include "books/ui/LedgerPrintEntry.h"
@@ -23,6 +22,7 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/UpDown.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/ui/MyHelp.h"
 
 TfrmScMxAndFz* frmScMxAndFz = nullptr;
@@ -131,12 +131,7 @@ TfrmScMxAndFz::TfrmScMxAndFz(QWidget* owner) : TOutputWindow(FrameParts{}, owner
         QStringLiteral("打勾的科目用于打印，不会更新显示；不打勾而高亮的科目才显示"));
     root->addWidget(Panel5);
 
-    rdoGrpKjkmUse->onClick = [this] { rdoGrpKjkmUseClick(); };
-    rdoGrpFzkmUse->onClick = [this] { rdoGrpFzkmUseClick(); };
-    vcl::setOnKeyUp(edtFilter_Kjkm,
-                    [this](int& key, vcl::ShiftState sh) { edtFilter_KjkmKeyUp(key, sh); });
-    vcl::setOnKeyUp(edtFilter_Fzkm,
-                    [this](int& key, vcl::ShiftState sh) { edtFilter_FzkmKeyUp(key, sh); });
+    // A tick is no event the handler rule knows: the lists' item changes stand for it.
     connect(chkLstKjdm, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { chkLstKjdmClickCheck(chkLstKjdm->row(item)); });
     connect(chkLstFzdm, &QListWidget::itemChanged, this,
@@ -462,7 +457,7 @@ void TfrmScMxAndFz::StringGrid1DblClick() {
     const std::string month = gbk::trim(StringGrid1->cell(lcol::Month, row));
     const std::string pzh = gbk::trim(StringGrid1->cell(lcol::Pzh, row));
     if (!DataReady() || year.empty() || month.empty() || pzh.empty()) return;
-    ShowVoucherView(this, s(SelectorText()), Set.dbName, year, month, pzh);
+    ShowVoucherView(this, Set.name, Set.dbName, year, month, pzh);
 }
 
 void TfrmScMxAndFz::btnPrintClick() {
@@ -527,10 +522,9 @@ void TfrmScMxAndFz::btnToXLSClick() {
     const std::string title = s(lblTitle->text());
     const std::string accountItem = account >= 0 ? s(chkLstKjdm->item(account)->text()) : "";
     if (LedgerKindShown == 1 && subject >= 0)
-        ExportGrid({s(SelectorText()), title, accountItem, s(chkLstFzdm->item(subject)->text())},
-                   title);
+        ExportGrid({Set.name, title, accountItem, s(chkLstFzdm->item(subject)->text())}, title);
     else
-        ExportGrid({s(SelectorText()), title, accountItem}, title);
+        ExportGrid({Set.name, title, accountItem}, title);
 }
 
 void TfrmScMxAndFz::btnHelpClick() { ShowHelpTopic(9, true); }

@@ -57,14 +57,14 @@ public:
     MonthEndBalances MonthEnd{};
     AttributeIcons Icons;
 
-    void edtFilter_KjkmKeyUp(int& key, vcl::ShiftState shift);
-    void edtFilter_FzkmKeyUp(int& key, vcl::ShiftState shift);
     // The picture an account item shows (its attribute's).
     void chkLstKjdmDrawItem(int index);
     void chkLstKjdmClickCheck(int index);
     void chkLstFzdmClickCheck(int index);
 
 public slots:
+    void edtFilter_KjkmKeyUp(int& key, vcl::ShiftState shift);
+    void edtFilter_FzkmKeyUp(int& key, vcl::ShiftState shift);
     void chkLstKjdmClick();
     void chkLstFzdmClick();
     void chkDspYJLJClick();

@@ -10,8 +10,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "books/ui/DbGrid.h"
 #include "books/ui/MyDspPz.h"
 #include "core/IniDefaults.h"
@@ -26,6 +27,7 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/UpDown.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/PickerQueries.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MySelect2.h"
@@ -98,7 +100,7 @@ TfrmScPz1::TfrmScPz1(QWidget* owner) : TOutputWindow(pz1Parts(), owner) {
     auto* heading = kit::label(TabSheet1, "Panel2", QStringLiteral("请录入查询条件"));
     heading->setAlignment(Qt::AlignCenter);
     kit::titleFont(heading, 20);
-    kit::paint(heading, ToColor(kPanelShade));
+    kit::paint(heading, kit::kPanelGrey);
     page1->addWidget(heading);
     auto* form = new QGridLayout;
     form->setHorizontalSpacing(8);
@@ -139,8 +141,7 @@ TfrmScPz1::TfrmScPz1(QWidget* owner) : TOutputWindow(pz1Parts(), owner) {
     for (const auto& [caption, content] : lines) {
         QLabel* l = text(caption);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setAutoFillBackground(true);
-        kit::paint(l, QColor(235, 235, 235));
+        kit::paint(l, kit::kInputGrey);
         form->addWidget(l, r, 0);
         form->addWidget(content, r, 1);
         ++r;
@@ -194,17 +195,14 @@ TfrmScPz1::TfrmScPz1(QWidget* owner) : TOutputWindow(pz1Parts(), owner) {
     totals->addWidget(btnToXLS);
     page2->addWidget(Panel7);
 
-    keyChain();
-    connect(UpDownM2, &TUpDown::mouseUp, this, [this] {
-        if (!edtM2Exit()) edtM2->setFocus();
-    });
+    connect(UpDownM2, &TUpDown::mouseUp, this, &TfrmScPz1::UpDownM2MouseUp);
     resize(1018, 700);
     FormCreate();
     setToolTip(QString::fromUtf8(kOutputWindowHint));
     DBGrid1->setToolTip(QString::fromUtf8(kLedgerGridHint));
     chkDspALL->setChecked(true);
-    kit::paint(heading, ToColor(kPanelShade));
-    kit::paint(Panel7, ToColor(kPanelShade));
+    kit::paint(heading, kit::kPanelGrey);
+    kit::paint(Panel7, kit::kPanelGrey);
     PageControl1->setCurrentIndex(0);
     DBGrid1->hide();
 }
@@ -214,24 +212,47 @@ TfrmScPz1::~TfrmScPz1() {
     if (frmScPz1 == this) frmScPz1 = nullptr;
 }
 
-void TfrmScPz1::keyChain() {
-    vcl::setOnKeyPress(edtPzh1, [](char32_t& key) { FilterKeyByKind(CharClass::Digits, key); });
-    vcl::setOnKeyPress(edtPzh2, [](char32_t& key) { FilterKeyByKind(CharClass::Digits, key); });
-    for (QLineEdit* e : {edtJF1, edtJF2, edtDF1, edtDF2})
-        vcl::setOnKeyPress(e, [e](char32_t& key) {
-            const vcl::EditState st = vcl::editStateOf(e);
-            FilterNumericKey(st.text, st.selStart, st.selLength, key, NumericMode::Decimal, 2);
-        });
+// ----- The condition fields' keys --------------------------------------------------------------
+
+namespace {
+
+void amountKey(QLineEdit* field, char32_t& key) {
+    const vcl::EditState st = vcl::editStateOf(field);
+    FilterNumericKey(st.text, st.selStart, st.selLength, key, NumericMode::Decimal, 2);
+}
+
+}  // namespace
+
+void TfrmScPz1::edtPzh1KeyPress(char32_t& key) { FilterKeyByKind(CharClass::Digits, key); }
+void TfrmScPz1::edtPzh2KeyPress(char32_t& key) { FilterKeyByKind(CharClass::Digits, key); }
+void TfrmScPz1::edtJF1KeyPress(char32_t& key) { amountKey(edtJF1, key); }
+void TfrmScPz1::edtJF2KeyPress(char32_t& key) { amountKey(edtJF2, key); }
+void TfrmScPz1::edtDF1KeyPress(char32_t& key) { amountKey(edtDF1, key); }
+void TfrmScPz1::edtDF2KeyPress(char32_t& key) { amountKey(edtDF2, key); }
+
+// The year and the first month move as the frame's fields do; from the last month on the
+// chain goes on through the conditions.
+void TfrmScPz1::stepFrom(QLineEdit* field, int key) {
     const std::vector<QLineEdit*> chain = {edtY1, edtM1,  edtM2,  edtPzh1, edtPzh2,
                                            edtZY, edtJF1, edtJF2, edtDF1,  edtDF2};
-    for (size_t i = 0; i < chain.size(); ++i) {
-        QLineEdit* back = i > 0 ? chain[i - 1] : nullptr;
-        QLineEdit* forward = i + 1 < chain.size() ? chain[i + 1] : nullptr;
-        vcl::setOnKeyUp(chain[i], [back, forward](int& key, vcl::ShiftState) {
-            if ((key == vcl::VK_RETURN || key == vcl::VK_DOWN) && forward) forward->setFocus();
-            if (key == vcl::VK_UP && back) back->setFocus();
-        });
-    }
+    const auto at = std::find(chain.begin(), chain.end(), field);
+    if (at == chain.end()) return;
+    if ((key == vcl::VK_RETURN || key == vcl::VK_DOWN) && at + 1 != chain.end())
+        (*(at + 1))->setFocus();
+    if (key == vcl::VK_UP && at != chain.begin()) (*(at - 1))->setFocus();
+}
+
+void TfrmScPz1::edtM2KeyUp(int& key, vcl::ShiftState) { stepFrom(edtM2, key); }
+void TfrmScPz1::edtPzh1KeyUp(int& key, vcl::ShiftState) { stepFrom(edtPzh1, key); }
+void TfrmScPz1::edtPzh2KeyUp(int& key, vcl::ShiftState) { stepFrom(edtPzh2, key); }
+void TfrmScPz1::edtZYKeyUp(int& key, vcl::ShiftState) { stepFrom(edtZY, key); }
+void TfrmScPz1::edtJF1KeyUp(int& key, vcl::ShiftState) { stepFrom(edtJF1, key); }
+void TfrmScPz1::edtJF2KeyUp(int& key, vcl::ShiftState) { stepFrom(edtJF2, key); }
+void TfrmScPz1::edtDF1KeyUp(int& key, vcl::ShiftState) { stepFrom(edtDF1, key); }
+void TfrmScPz1::edtDF2KeyUp(int& key, vcl::ShiftState) { stepFrom(edtDF2, key); }
+
+void TfrmScPz1::UpDownM2MouseUp() {
+    if (!edtM2Exit()) edtM2->setFocus();
 }
 
 void TfrmScPz1::ResetWindow(Reset kind) {
@@ -276,7 +297,7 @@ void TfrmScPz1::btnKMClick() {
     }
     if (!frmSelectKm2) new TfrmSelectKm2(nullptr);
     SelectKm2DbName = Set.dbName;
-    SelectKm2SetName = s(cmbZT->currentText());
+    SelectKm2SetName = Set.name;
     SelectKm2Where.clear();
     SelectKm2OK = 0;
     SelectKm2Reload = true;
@@ -351,7 +372,6 @@ bool TfrmScPz1::OpenVoucherList() {
     const bool opened = ::OpenVoucherList(ListQuery, Set.dbName, Condition);
     DBGrid1->SetDataSet(ListQuery);
     ListSet = opened ? Set : ChosenAccountSet{};
-    ListSet.name = opened ? s(cmbZT->currentText()) : std::string();
     if (!opened) return false;
     SetupVoucherListColumns();
     return true;
@@ -424,7 +444,7 @@ void TfrmScPz1::btnPrintClick() {
         r.zdLX = Set.zdLX;
         r.dbName = Set.dbName;
         r.unitName = Set.unitName;
-        r.setName = s(cmbZT->currentText());
+        r.setName = Set.name;
         r.year = s(edtY1->text());
         r.month = s(edtM1->text());
         r.firstNumber = s(edtPzh1->text());

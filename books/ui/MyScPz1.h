@@ -62,6 +62,23 @@ public:
     bool edtM2Exit() override;
 
 public slots:
+    // The condition fields: numbers and amounts take only what they can hold; Enter and Down
+    // move to the next field, Up to the one before (from the year to the last amount).
+    void edtPzh1KeyPress(char32_t& key);
+    void edtPzh2KeyPress(char32_t& key);
+    void edtJF1KeyPress(char32_t& key);
+    void edtJF2KeyPress(char32_t& key);
+    void edtDF1KeyPress(char32_t& key);
+    void edtDF2KeyPress(char32_t& key);
+    void edtM2KeyUp(int& key, vcl::ShiftState shift) override;
+    void edtPzh1KeyUp(int& key, vcl::ShiftState shift);
+    void edtPzh2KeyUp(int& key, vcl::ShiftState shift);
+    void edtZYKeyUp(int& key, vcl::ShiftState shift);
+    void edtJF1KeyUp(int& key, vcl::ShiftState shift);
+    void edtJF2KeyUp(int& key, vcl::ShiftState shift);
+    void edtDF1KeyUp(int& key, vcl::ShiftState shift);
+    void edtDF2KeyUp(int& key, vcl::ShiftState shift);
+    void UpDownM2MouseUp();
     void btnQueryClick();
     void btnKMClick();
     void btnFZClick();
@@ -79,7 +96,7 @@ protected:
 private:
     bool OpenVoucherList();
     void SetupVoucherListColumns();
-    void keyChain();
+    void stepFrom(QLineEdit* field, int key);
 };
 
 extern TfrmScPz1* frmScPz1;

@@ -13,13 +13,13 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "books/ui/MyDspPz.h"
 #include "books/ui/OutputParts.h"
 #include "core/MyToXls.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
+#include "platform/vcl/WindowKit.h"
 
 TfrmScPz4* frmScPz4 = nullptr;
 
@@ -66,10 +66,10 @@ TfrmScPz4::TfrmScPz4(QWidget* owner) : TOutputWindow(pz4Parts(), owner) {
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(3);
     root->addWidget(lblTitle);
-    LayOutPeriodLine(*this, {});
+    LayOutPeriodLine({});
     root->addWidget(Panel1);
     auto* middle = new QHBoxLayout;
-    middle->addWidget(SetColumn(*this, 300, {GroupBox1}));
+    middle->addWidget(SetColumn(300, {GroupBox1}));
     auto* right = new QVBoxLayout;
     Panel3 = kit::label(this, "Panel3", QStringLiteral("当前帐套"));
     Panel3->setFrameShape(QFrame::Panel);
@@ -81,11 +81,9 @@ TfrmScPz4::TfrmScPz4(QWidget* owner) : TOutputWindow(pz4Parts(), owner) {
     root->addLayout(middle, 1);
     root->addWidget(Panel5);
 
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                                     vcl::GridDrawState) { drawCell(p, col, row, r); };
     resize(1007, 604);
     FormCreate();
-    kit::paint(Panel4, ToColor(kPanelShade));
+    kit::paint(Panel4, kit::kPanelGrey);
     StringGrid1->setToolTip(QString());
     setTabOrder(StringGrid1, lstZT);
 }
@@ -178,7 +176,7 @@ QString TfrmScPz4::DrawnText(int col, int row) const {
     return q(gbk::trim(DrawnCellText(text, f)));
 }
 
-void TfrmScPz4::drawCell(QPainter& painter, int col, int row, const QRect& rect) {
+void TfrmScPz4::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect) {
     const bool fixed = row < StringGrid1->fixedRows() || col < StringGrid1->fixedCols();
     painter.fillRect(rect, fixed ? StringGrid1->fixedColor() : StringGrid1->cellColor());
     painter.setPen(QApplication::palette().color(QPalette::WindowText));

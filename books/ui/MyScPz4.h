@@ -54,6 +54,7 @@ public slots:
     void rdoXM7Click();
     void RefreshVoucherStats();
     void StringGrid1DblClick() override;
+    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect) override;
     void btnToXLSClick() override;
 
 protected:
@@ -66,7 +67,6 @@ private:
     std::vector<QRadioButton*> buttons_;
     void QueryVoucherStats();
     void SetupVoucherStatsGrid();
-    void drawCell(QPainter& painter, int col, int row, const QRect& rect);
 };
 
 extern TfrmScPz4* frmScPz4;

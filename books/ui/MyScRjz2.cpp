@@ -10,7 +10,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "books/LedgerLines.h"
 #include "books/LedgerPrint.h"
 #include "books/ui/LedgerPrintEntry.h"
@@ -21,6 +20,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/UpDown.h"
+#include "platform/vcl/WindowKit.h"
 
 TfrmScRjz2* frmScRjz2 = nullptr;
 
@@ -271,7 +271,7 @@ void TfrmScRjz2::StringGrid1DblClick() {
     const std::string month = gbk::trim(StringGrid1->cell(jcol::Month, row));
     const std::string pzh = gbk::trim(StringGrid1->cell(jcol::Pzh, row));
     if (!DataReady() || year.empty() || month.empty() || pzh.empty()) return;
-    ShowVoucherView(this, s(SelectorText()), Set.dbName, year, month, pzh);
+    ShowVoucherView(this, Set.name, Set.dbName, year, month, pzh);
 }
 
 void TfrmScRjz2::btnPrintClick() {
@@ -328,7 +328,7 @@ void TfrmScRjz2::btnToXLSClick() {
         return;
     }
     const std::string title = s(lblTitle->text());
-    ExportGrid({s(SelectorText()), title, s(lstKjdm->item(subject)->text()),
-                s(chkLstFzdm->item(holder)->text())},
-               title);
+    ExportGrid(
+        {Set.name, title, s(lstKjdm->item(subject)->text()), s(chkLstFzdm->item(holder)->text())},
+        title);
 }

@@ -10,7 +10,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "books/LedgerPrint.h"
 #include "books/ui/LedgerGrid.h"
 #include "books/ui/LedgerPrintEntry.h"
@@ -22,6 +21,7 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/UpDown.h"
+#include "platform/vcl/WindowKit.h"
 
 TfrmScZz2* frmScZz2 = nullptr;
 
@@ -69,13 +69,10 @@ TfrmScZz2::TfrmScZz2(QWidget* owner) : TOutputWindow(zzParts(), owner) {
     rdoGrpKjkmUse->setItems(
         {QStringLiteral("全部"), QStringLiteral("曾经用过"), QStringLiteral("本年用过")}, 3);
     rdoGrpKjkmUse->setMinimumHeight(34);
-    rdoGrpKjkmUse->onClick = [this] { rdoGrpKjkmUseClick(); };
     p2->addWidget(rdoGrpKjkmUse);
     auto* filter = new QHBoxLayout;
     edtFilter_Kjkm = kit::edit(Panel2, "edtFilter_Kjkm", 0);
     vcl::setChineseAllowed(edtFilter_Kjkm);
-    vcl::setOnKeyUp(edtFilter_Kjkm,
-                    [this](int& key, vcl::ShiftState shift) { edtFilter_KjkmKeyUp(key, shift); });
     btnFilter_Kjkm = kit::button(Panel2, "btnFilter_Kjkm", QStringLiteral("过滤"));
     filter->addWidget(edtFilter_Kjkm, 1);
     filter->addWidget(btnFilter_Kjkm);
@@ -128,6 +125,8 @@ void TfrmScZz2::setLedgerNames(const QString& ledgerQuery, const QString& accoun
     QueryName = ledgerQuery;
     SubjectTable = accountTable;
 }
+
+void TfrmScZz2::setLedgerTitle(const QString& title) { lblTitle->setText(title); }
 
 QString TfrmScZz2::Title() const { return lblTitle->text(); }
 
@@ -285,7 +284,7 @@ void TfrmScZz2::StringGrid1DblClick() {
     const std::string month = gbk::trim(StringGrid1->cell(lcol::Month, row));
     const std::string pzh = gbk::trim(StringGrid1->cell(lcol::Pzh, row));
     if (!DataReady() || year.empty() || month.empty() || pzh.empty()) return;
-    ShowVoucherView(this, s(SelectorText()), Set.dbName, year, month, pzh);
+    ShowVoucherView(this, Set.name, Set.dbName, year, month, pzh);
 }
 
 void TfrmScZz2::btnPrintClick() {
@@ -324,5 +323,5 @@ void TfrmScZz2::btnToXLSClick() {
         ShowMsg(kSeveralTickedAtExport);
         return;
     }
-    ExportGrid({s(SelectorText()), s(Title()), s(chkLstKjdm->item(index)->text())}, s(Title()));
+    ExportGrid({Set.name, s(Title()), s(chkLstKjdm->item(index)->text())}, s(Title()));
 }

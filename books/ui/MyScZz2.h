@@ -8,7 +8,8 @@
 //
 // The launcher names the ledger query ("zbzz13") and the account table ("kjkmGL", level-1
 // accounts padded to 10; any other table lists the leaf accounts of kjkmEndALL padded to
-// 15) through LedgerNameSettings before the window is shown.
+// 15) through LedgerNameSettings, and its title through LedgerTitleSetting, before the
+// window is shown.
 #include <QtCore/QString>
 
 #include "books/LedgerLines.h"
@@ -20,12 +21,13 @@ namespace vcl {
 class TCheckListBox;
 }
 
-class TfrmScZz2 : public TOutputWindow, public LedgerNameSettings {
+class TfrmScZz2 : public TOutputWindow, public LedgerNameSettings, public LedgerTitleSetting {
     Q_OBJECT
 public:
     explicit TfrmScZz2(QWidget* owner = nullptr);
     ~TfrmScZz2() override;
     void setLedgerNames(const QString& ledgerQuery, const QString& accountTable) override;
+    void setLedgerTitle(const QString& title) override;
 
     QCheckBox* chkDspYJLJ;
     QFrame* Panel2;
@@ -50,9 +52,8 @@ public:
     int CurrentFx = 0;
     MonthEndBalances MonthEnd{};
 
-    void edtFilter_KjkmKeyUp(int& key, vcl::ShiftState shift);
-
 public slots:
+    void edtFilter_KjkmKeyUp(int& key, vcl::ShiftState shift);
     void chkLstKjdmClick();
     void chkLstKjdmMouseMove() {}
     void chkDspYJLJClick();

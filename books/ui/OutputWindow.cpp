@@ -14,7 +14,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "books/LedgerLines.h"
 #include "books/ui/KeyPreview.h"
 #include "core/MyCheckInput.h"
@@ -28,6 +27,7 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/UpDown.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/ui/MyCalc.h"
 #include "shell/ui/MyHelp.h"
 
@@ -48,12 +48,6 @@ TUpDown* upDown(QWidget* parent, const char* name, QLineEdit* field) {
     u->setObjectName(QString::fromLatin1(name));
     u->setAssociate(field);
     return u;
-}
-
-void textColour(QWidget* w, const QColor& colour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    w->setPalette(p);
 }
 
 }  // namespace
@@ -105,21 +99,15 @@ void TOutputWindow::buildFrame() {
     StringGrid1 = new vcl::TStringGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setDefaultDrawing(false);
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                                     vcl::GridDrawState) { StringGrid1DrawCell(p, col, row, r); };
-    StringGrid1->onMouseUp = [this](Qt::MouseButton button, vcl::ShiftState, int, int) {
-        StringGrid1MouseUp(button);
-    };
-    StringGrid1->onDblClick = [this] { StringGrid1DblClick(); };
 
     Panel4 = new QFrame(this);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     auto* status = new QHBoxLayout(Panel4);
     status->setContentsMargins(4, 0, 4, 0);
     lblLoading = kit::label(Panel4, "lblLoading", QString::fromUtf8(kLoadingText));
-    textColour(lblLoading, Qt::blue);
+    kit::setTextColour(lblLoading, Qt::blue);
     lblNOData = kit::label(Panel4, "lblNOData", QString::fromUtf8(kLedgerNoDataText));
-    textColour(lblNOData, Qt::red);
+    kit::setTextColour(lblNOData, Qt::red);
     for (QLabel* l : {lblLoading, lblNOData}) {
         QFont f = l->font();
         f.setBold(true);
@@ -153,18 +141,14 @@ void TOutputWindow::buildFrame() {
     buttons->addWidget(btnClose);
 }
 
+// The period fields' keys reach their handlers by name (FormCreate); their leaving checks
+// and the up-downs, which the handler rule does not cover, are bound here.
 void TOutputWindow::bindPeriodFields() {
-    vcl::setOnKeyPress(edtY1, [this](char32_t& key) { edtY1KeyPress(key); });
-    vcl::setOnKeyUp(edtY1, [this](int& key, vcl::ShiftState s) { edtY1KeyUp(key, s); });
     vcl::setExitCheck(edtY1, [this] { return edtY1Exit(); });
     connect(UpDownY1, &TUpDown::clicked, this, [this] { UpDownY1Changing(); });
     connect(UpDownY1, &TUpDown::mouseUp, this, [this] { UpDownY1MouseUp(); });
     if (!parts_.monthRange) return;
-    vcl::setOnKeyPress(edtM1, [this](char32_t& key) { edtM1KeyPress(key); });
-    vcl::setOnKeyUp(edtM1, [this](int& key, vcl::ShiftState s) { edtM1KeyUp(key, s); });
     vcl::setExitCheck(edtM1, [this] { return edtM1Exit(); });
-    vcl::setOnKeyPress(edtM2, [this](char32_t& key) { edtM2KeyPress(key); });
-    vcl::setOnKeyUp(edtM2, [this](int& key, vcl::ShiftState s) { edtM2KeyUp(key, s); });
     vcl::setExitCheck(edtM2, [this] { return edtM2Exit(); });
     // A month stepped by its arrows is a change as a typed one is.
     connect(UpDownM1, &TUpDown::clicked, this, [this] { periodChanged(edtM1, lastM1_, false); });
@@ -174,7 +158,7 @@ void TOutputWindow::bindPeriodFields() {
 void TOutputWindow::FormCreate() {
     ActivateFirstLayout();
     keyPreview_ = new WindowKeyPreview(
-        this, [this](int key, vcl::ShiftState shift) { return FormKeyDown(key, shift); });
+        this, [this](int& key, vcl::ShiftState shift) { FormKeyDown(key, shift); });
     setToolTip(QString::fromUtf8(kOutputWindowHint));
     StringGrid1->setToolTip(parts_.gridHint);
     const int year = QDate::currentDate().year();
@@ -189,8 +173,8 @@ void TOutputWindow::FormCreate() {
         edtM1->setText(QStringLiteral("1"));
         edtM2->setText(QStringLiteral("12"));
     }
-    kit::paint(Panel1, ToColor(kPanelShade));
-    kit::paint(pnlZT_filter, ToColor(kPanelShade));
+    kit::paint(Panel1, kit::kPanelGrey);
+    kit::paint(pnlZT_filter, kit::kPanelGrey);
     QWidget* selector = cmbZT ? static_cast<QWidget*>(cmbZT) : static_cast<QWidget*>(lstZT);
     Selector = std::make_unique<AccountSetSelector>(this, selector, pnlZT_filter, ZtQuery);
     Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { setChosen(set); };
@@ -218,11 +202,6 @@ void TOutputWindow::FormCreate() {
 
 int TOutputWindow::accountSetCount() const {
     return ZtQuery && ZtQuery->Active() ? ZtQuery->RecordCount() : 0;
-}
-
-QString TOutputWindow::SelectorText() const {
-    if (cmbZT) return cmbZT->currentText();
-    return lstZT->currentItem() ? lstZT->currentItem()->text() : QString();
 }
 
 void TOutputWindow::showEvent(QShowEvent* event) {
@@ -318,7 +297,7 @@ void TOutputWindow::edtY1KeyUp(int& key, vcl::ShiftState) {
 
 void TOutputWindow::edtM1KeyUp(int& key, vcl::ShiftState) {
     if (key == vcl::VK_UP) edtY1->setFocus();
-    if (key == vcl::VK_RETURN || key == vcl::VK_DOWN) edtM2->setFocus();
+    if ((key == vcl::VK_RETURN || key == vcl::VK_DOWN) && edtM2) edtM2->setFocus();
 }
 
 void TOutputWindow::edtM2KeyUp(int& key, vcl::ShiftState) {
@@ -438,16 +417,15 @@ void TOutputWindow::RightClickText(const std::string& text) {
 
 void TOutputWindow::feedCalculator(const std::string& text) { frmCalc->ReceiveFigure(text); }
 
-bool TOutputWindow::FormKeyDown(int key, vcl::ShiftState) {
-    if (key != vcl::VK_OEM_PLUS) return false;
+void TOutputWindow::FormKeyDown(int& key, vcl::ShiftState) {
+    if (key != vcl::VK_OEM_PLUS) return;
+    key = 0;
     openCalculator();
-    return true;
 }
 
 void TOutputWindow::openCalculator() { ShowViewingCalculator(this); }
 
-// ----- Layout, lists and export
-// ------------------------------------------------------------------------
+// ----- Layout, lists and export ------------------------------------------------------------------
 
 void TOutputWindow::LayOutPanel1(const std::vector<QWidget*>& extras) {
     auto* rows = new QVBoxLayout(Panel1);
@@ -480,6 +458,50 @@ void TOutputWindow::LayOutPanel1(const std::vector<QWidget*>& extras) {
     }
     second->addStretch(1);
     rows->addLayout(second);
+}
+
+QWidget* TOutputWindow::SetColumn(int width, std::initializer_list<QWidget*> extras) {
+    auto* column = new QWidget(this);
+    column->setFixedWidth(width);
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    auto* pnlZT = new QFrame(column);
+    pnlZT->setObjectName(QStringLiteral("pnlZT"));
+    pnlZT->setFrameShape(QFrame::Panel);
+    auto* h = new QHBoxLayout(pnlZT);
+    h->setContentsMargins(2, 1, 2, 1);
+    h->addWidget(lblZT, 1);
+    h->addWidget(pnlZT_filter);
+    v->addWidget(pnlZT);
+    v->addWidget(lstZT, 1);
+    for (QWidget* e : extras) v->addWidget(e);
+    return column;
+}
+
+void TOutputWindow::LayOutPeriodLine(std::initializer_list<QWidget*> extras) {
+    auto* line = new QHBoxLayout(Panel1);
+    line->setContentsMargins(4, 3, 4, 3);
+    line->addWidget(lblPeriod);
+    line->addWidget(edtY1);
+    line->addWidget(UpDownY1);
+    line->addWidget(kit::label(Panel1, "", QStringLiteral("年")));
+    if (edtM1) {
+        line->addWidget(edtM1);
+        line->addWidget(UpDownM1);
+    }
+    if (edtM2) {
+        line->addWidget(kit::label(Panel1, "", QStringLiteral("月至")));
+        line->addWidget(edtM2);
+        line->addWidget(UpDownM2);
+    }
+    if (edtM1) line->addWidget(kit::label(Panel1, "", QStringLiteral("月")));
+    for (QWidget* e : extras) {
+        line->addSpacing(16);
+        line->addWidget(e);
+    }
+    line->addStretch(1);
+    lblBeginYM->hide();
 }
 
 void TOutputWindow::FillList(QListWidget* list, const std::vector<ListEntry>& entries,

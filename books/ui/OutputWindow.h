@@ -8,9 +8,10 @@
 //
 // A window derives from TOutputWindow, builds its own controls in its constructor and
 // places the frame's (created here under their component names) among them, then calls
-// FormCreate(). It overrides the hooks: ResetWindow (its empty state), AccountSetChosen
-// (its lists), ClearResult (a period change), ColumnFormat and SummaryColumn (drawing),
-// CloseWindowQueries, and the handlers it has (btnPrintClick, btnToXLSClick …). The
+// FormCreate(), which connects every control to the handler of its name. It overrides the
+// hooks: ResetWindow (its empty state), AccountSetChosen (its lists), ClearResult (a period
+// change), ColumnFormat and SummaryColumn (drawing) or StringGrid1DrawCell (a drawing of its
+// own), CloseWindowQueries, and the handlers it has (btnPrintClick, btnToXLSClick …). The
 // frame's handlers are slots with the names the demonstration calls (cmbZTSelect,
 // pnlZT_filterClick, edtSearchChange, btnCloseClick …).
 //
@@ -18,6 +19,7 @@
 // missing; every step that needs data then does nothing.
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +39,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPainter;
 class QPushButton;
 class TUpDown;
 class WindowKeyPreview;
@@ -103,25 +106,26 @@ public:
     bool SetChosen() const { return setChosen_; }
     // A set is chosen and its database is there.
     bool DataReady() const { return setChosen_ && Set.IsOpen(); }
-    // The selector's text (the set's name as listed).
-    QString SelectorText() const;
 
     // The drawing of a cell, for the window and its tests.
     QString CellText(int col, int row) const;
     QColor CellBackground(int col, int row) const;
 
-    // Key handlers of the period fields and the window (VCL order), and the grid's mouse.
-    void edtY1KeyPress(char32_t& key);
-    void edtY1KeyUp(int& key, vcl::ShiftState shift);
-    void edtM1KeyPress(char32_t& key);
-    void edtM1KeyUp(int& key, vcl::ShiftState shift);
-    void edtM2KeyPress(char32_t& key);
-    void edtM2KeyUp(int& key, vcl::ShiftState shift);
-    // True when the key was taken (the "=" key).
-    bool FormKeyDown(int key, vcl::ShiftState shift);
-    void StringGrid1MouseUp(Qt::MouseButton button);
-
 public slots:
+    // Key handlers of the period fields (VCL order); a window whose fields move otherwise
+    // overrides them.
+    virtual void edtY1KeyPress(char32_t& key);
+    virtual void edtY1KeyUp(int& key, vcl::ShiftState shift);
+    virtual void edtM1KeyPress(char32_t& key);
+    virtual void edtM1KeyUp(int& key, vcl::ShiftState shift);
+    virtual void edtM2KeyPress(char32_t& key);
+    virtual void edtM2KeyUp(int& key, vcl::ShiftState shift);
+    // The window's key preview: the "=" key opens the calculator (key = 0: taken).
+    void FormKeyDown(int& key, vcl::ShiftState shift);
+    // The grid: the shared drawing rules (a window with its own drawing overrides it) and
+    // the right-click.
+    virtual void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
+    void StringGrid1MouseUp(Qt::MouseButton button);
     void FormShow();
     void FormClose();
     void FormResize();
@@ -183,6 +187,13 @@ protected:
     // Places the selector panel's controls: the selector, 搜 and the periods on the first
     // line, the period fields and then Extras on the second.
     void LayOutPanel1(const std::vector<QWidget*>& extras);
+    // The list form's set column, Width wide: pnlZT ("选择账套( 共 n 个)" with 搜 beside it)
+    // above lstZT, then Extras below the list.
+    QWidget* SetColumn(int width, std::initializer_list<QWidget*> extras = {});
+    // The list form's period line in Panel1: "时间区段：", the year with its up-down and
+    // "年", the months the window has (start and end month with "月至" and "月", or one
+    // month with "月"), then Extras. The set's caption stands elsewhere, so lblBeginYM hides.
+    void LayOutPeriodLine(std::initializer_list<QWidget*> extras);
     // What a right-click does with a cell's text: nothing when blank, the number into the
     // open calculator, else the text onto the clipboard with the copy's message.
     void RightClickText(const std::string& text);
@@ -210,7 +221,6 @@ private:
     void feedCalculator(const std::string& text);
     void openCalculator();
     void periodChanged(QLineEdit* field, QString& last, bool showNoData);
-    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
 };
 
 template <class Fill>

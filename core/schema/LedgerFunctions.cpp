@@ -211,46 +211,322 @@ void emitByMonth(std::array<std::vector<Row>*, 4> runs, const TextPool& pool, Ou
     }
 }
 
-// ----- General and detail ledgers ----------------------------------------------------------
+// ----- What the ledgers share --------------------------------------------------------------
 
-struct Line {
-    uint32_t unit, code;
-    Datum fx, sx, month, day, pzh, fjs, zy;
-    double jf, df;  // NaN: null
-};
-
-struct Opening {
-    uint32_t unit, code;
-    Datum fx, sx, month;
-    double jf, df;  // the start-month balance on its side; the other side 0
-    double lj, ld;  // the pre-start totals
-};
-
-struct LedgerRow {
-    uint32_t code = 0;
-    uint8_t flag = 3;
-    Datum fx, sx, month, day, pzh, fjs, zy;
-    double jf = Null, df = Null, balance = Null;
-};
-
-// A total of one account, direction, attribute and month.
-struct Total {
-    Datum fx, sx, month;
-    DecimalSum jf, df;
-};
+// A ledger kind hands the shared build its lines, opening rows and output rows, and the few
+// places where the ledgers differ: whether an account's voucher lines of one place merge
+// into one row, the order of the running balance after month and voucher, and how each
+// figure is rounded. Figures are N per row, the debit side's first: the general and detail
+// ledgers have jf, df; the auxiliary ledger quantities and amounts side by side.
 
 void addTerm(DecimalSum& s, double v) {
     if (!std::isnan(v)) s.add(v);
 }
 
-Total* findTotal(std::vector<Total>& totals, size_t from, const Datum& fx, const Datum& sx,
-                 const Datum& month, const TextPool& pool) {
+// A total of one ledger account, direction, attribute and month.
+template <size_t N>
+struct Total {
+    Datum fx, sx, month;
+    DecimalSum s[N];
+};
+
+template <size_t N>
+Total<N>* findTotal(std::vector<Total<N>>& totals, size_t from, const Datum& fx, const Datum& sx,
+                    const Datum& month, const TextPool& pool) {
     for (size_t i = from; i < totals.size(); ++i)
         if (sameGroup(totals[i].fx, fx, pool) && sameGroup(totals[i].sx, sx, pool) &&
             sameGroup(totals[i].month, month, pool))
             return &totals[i];
     return nullptr;
 }
+
+// The auxiliary subject of a line or opening row; none (one Null for all) in the general
+// and detail ledgers, whose ledger accounts are accounts alone.
+const Datum kNoSubject;
+template <class T>
+const Datum& subjectOf(const T& x) {
+    if constexpr (requires { x.subject; })
+        return x.subject;
+    else
+        return kNoSubject;
+}
+
+// The summaries of the lines a ledger adds.
+struct Labels {
+    uint32_t lastYear, lastMonth, monthTotal, cumulative;
+};
+
+// Each ledger account's rows (an account, or an account and subject) from its lines and
+// opening rows, which come grouped by account and subject and in the order of the running
+// balance within each: the opening lines, the voucher lines, the running balance over
+// them (lines of equal place sharing one balance), the month totals and the cumulative
+// totals, emitted month by month.
+template <class K>
+std::vector<typename K::Row> buildLedgerRows(const K& kind,
+                                             const std::vector<typename K::Line>& lines,
+                                             const std::vector<typename K::Opening>& openings,
+                                             const Labels& labels, const TextPool& p) {
+    using Row = typename K::Row;
+    using Line = typename K::Line;
+    using Opening = typename K::Opening;
+    constexpr size_t N = K::kFigures;
+    constexpr size_t kSides = N / 2;
+    using Sum = Total<N>;
+
+    std::vector<Row> out;
+    out.reserve(lines.size() + openings.size() * 2);
+    std::vector<Row> openRows, voucherRows, totalRows, cumulativeRows;
+    std::vector<Sum> totals, opened;
+    size_t li = 0, oi = 0;
+    while (li < lines.size() || oi < openings.size()) {
+        // The next ledger account: the least (account, subject) of both streams.
+        const Line* l0 = li < lines.size() ? &lines[li] : nullptr;
+        const Opening* o0 = oi < openings.size() ? &openings[oi] : nullptr;
+        uint32_t unit;
+        Datum subject;
+        if (l0 && o0) {
+            const uint32_t a = p.rankOf(l0->unit), b = p.rankOf(o0->unit);
+            const int c = a != b ? (a < b ? -1 : 1) : compare(subjectOf(*l0), subjectOf(*o0), p);
+            unit = c <= 0 ? l0->unit : o0->unit;
+            subject = c <= 0 ? subjectOf(*l0) : subjectOf(*o0);
+        } else {
+            unit = l0 ? l0->unit : o0->unit;
+            subject = l0 ? subjectOf(*l0) : subjectOf(*o0);
+        }
+        auto inGroup = [&](const auto& x) {
+            return p.rankOf(x.unit) == p.rankOf(unit) && sameGroup(subjectOf(x), subject, p);
+        };
+        size_t le = li, oe = oi;
+        while (le < lines.size() && inGroup(lines[le])) ++le;
+        while (oe < openings.size() && inGroup(openings[oe])) ++oe;
+        openRows.clear();
+        voucherRows.clear();
+        totalRows.clear();
+        cumulativeRows.clear();
+        totals.clear();
+        opened.clear();
+
+        // Opening lines, one per direction, attribute and month of the opening rows, with
+        // the pre-start totals.
+        for (size_t i = oi; i < oe; ++i) {
+            const Opening& o = openings[i];
+            if (opened.empty() || !sameGroup(opened.back().fx, o.fx, p) ||
+                !sameGroup(opened.back().sx, o.sx, p) ||
+                !sameGroup(opened.back().month, o.month, p)) {
+                opened.push_back({o.fx, o.sx, o.month, {}});
+                totals.push_back({o.fx, o.sx, o.month, {}});  // its side sums, for now
+                Row r = kind.row(kind.codeOf(o), subjectOf(o), o.fx, o.sx, o.month);
+                r.flag = o.month.isNumber() && o.month.number() == 1 ? 0 : 1;
+                kind.label(r, r.flag == 0 ? labels.lastYear : labels.lastMonth);
+                openRows.push_back(r);
+            }
+            for (size_t k = 0; k < N; ++k) {
+                addTerm(totals.back().s[k], o.v[k]);
+                addTerm(opened.back().s[k], o.lj[k]);
+            }
+        }
+        for (size_t i = 0; i < openRows.size(); ++i)
+            for (size_t k = 0; k < N; ++k) openRows[i].v[k] = kind.openingFigure(totals[i].s[k], k);
+        totals.clear();
+
+        // Voucher lines (merged where the kind merges them), and the month totals of the
+        // lines as booked.
+        size_t monthStart = 0;
+        DecimalSum merged[N];
+        for (size_t i = li; i < le; ++i) {
+            const Line& l = lines[i];
+            if constexpr (K::kMergesLines) {
+                if (i == li || !kind.sameRow(lines[i - 1], l)) {
+                    if (i > li)
+                        for (size_t k = 0; k < N; ++k)
+                            voucherRows.back().v[k] = kind.lineFigure(merged[k], k);
+                    for (DecimalSum& s : merged) s = DecimalSum();
+                    voucherRows.push_back(kind.voucherRow(l));
+                }
+                for (size_t k = 0; k < N; ++k) addTerm(merged[k], l.v[k]);
+            } else {
+                voucherRows.push_back(kind.voucherRow(l));
+            }
+            if (i == li || compareFast(lines[i - 1].month, l.month, p) != 0)
+                monthStart = totals.size();
+            Sum* t = findTotal(totals, monthStart, l.fx, l.sx, l.month, p);
+            if (!t) {
+                totals.push_back({l.fx, l.sx, l.month, {}});
+                t = &totals.back();
+            }
+            for (size_t k = 0; k < N; ++k) addTerm(t->s[k], l.v[k]);
+        }
+        if constexpr (K::kMergesLines)
+            if (le > li)
+                for (size_t k = 0; k < N; ++k)
+                    voucherRows.back().v[k] = kind.lineFigure(merged[k], k);
+
+        // The running balance over opening and voucher lines, in the kind's order; lines of
+        // one place share the balance of the last of them.
+        {
+            auto balanceLess = [&kind](const Row& x, const Row& y) {
+                return kind.balanceLess(x, y);
+            };
+            std::vector<Row*> order;
+            order.reserve(openRows.size() + voucherRows.size());
+            size_t a = 0, b = 0;
+            while (a < openRows.size() || b < voucherRows.size()) {
+                if (b == voucherRows.size() ||
+                    (a < openRows.size() && !balanceLess(voucherRows[b], openRows[a])))
+                    order.push_back(&openRows[a++]);
+                else
+                    order.push_back(&voucherRows[b++]);
+            }
+            DecimalSum run[N];
+            for (size_t i = 0; i < order.size();) {
+                size_t j = i;
+                while (j < order.size() && !balanceLess(*order[i], *order[j]) &&
+                       !balanceLess(*order[j], *order[i])) {
+                    for (size_t k = 0; k < N; ++k) addTerm(run[k], order[j]->v[k]);
+                    ++j;
+                }
+                for (; i < j; ++i) {
+                    Row& r = *order[i];
+                    const bool debit = r.fx.isZero();
+                    for (size_t q = 0; q < kSides; ++q) {
+                        const DecimalSum &in = run[q], &outSide = run[kSides + q];
+                        if (in.isNull() || outSide.isNull()) {
+                            r.balance[q] = Null;
+                            continue;
+                        }
+                        DecimalSum d = debit ? in : outSide;
+                        d.subtract(debit ? outSide : in);
+                        r.balance[q] = d.rounded(K::kDecimals[q]);
+                    }
+                }
+            }
+        }
+
+        // Month totals, and the cumulative totals: the pre-start totals and the month totals
+        // of every month up to each one, whatever their direction and attribute.
+        for (const Sum& t : totals) {
+            Row r = kind.row(unit, subject, t.fx, t.sx, t.month);
+            r.flag = 8;
+            kind.label(r, labels.monthTotal);
+            for (size_t k = 0; k < N; ++k) r.v[k] = roundedOrNull(t.s[k], K::kDecimals[k]);
+            totalRows.push_back(r);
+            Sum* c = findTotal(opened, 0, t.fx, t.sx, t.month, p);
+            if (!c) {
+                opened.push_back({t.fx, t.sx, t.month, {}});
+                c = &opened.back();
+            }
+            for (size_t k = 0; k < N; ++k) addTerm(c->s[k], r.v[k]);
+        }
+        std::stable_sort(opened.begin(), opened.end(), [&p](const Sum& x, const Sum& y) {
+            return compare(x.month, y.month, p) < 0;
+        });
+        {
+            DecimalSum run[N];
+            for (size_t i = 0; i < opened.size();) {
+                size_t j = i;
+                while (j < opened.size() && compare(opened[j].month, opened[i].month, p) == 0) {
+                    for (size_t k = 0; k < N; ++k) run[k].add(opened[j].s[k]);
+                    ++j;
+                }
+                for (; i < j; ++i) {
+                    Row r = kind.row(unit, subject, opened[i].fx, opened[i].sx, opened[i].month);
+                    r.flag = 9;
+                    kind.label(r, labels.cumulative);
+                    for (size_t k = 0; k < N; ++k) r.v[k] = kind.cumulativeFigure(run[k], k);
+                    cumulativeRows.push_back(r);
+                }
+            }
+        }
+        emitByMonth<Row>({&openRows, &voucherRows, &totalRows, &cumulativeRows}, p, out);
+        li = le;
+        oi = oe;
+    }
+    return out;
+}
+
+// ----- General and detail ledgers ----------------------------------------------------------
+
+struct LedgerLine {
+    uint32_t unit, code;
+    Datum fx, sx, month, day, pzh, fjs, zy;
+    double v[2];  // jf, df; NaN: null
+};
+
+struct LedgerOpening {
+    uint32_t unit, code;
+    Datum fx, sx, month;
+    double v[2];   // the start-month balance on its side; the other side 0
+    double lj[2];  // the pre-start totals
+};
+
+struct LedgerRow {
+    uint32_t code = 0;
+    uint8_t flag = 3;
+    Datum fx, sx, month, day, pzh, fjs, zy;
+    double v[2] = {Null, Null};  // jf, df
+    double balance[1] = {Null};
+};
+
+// The general ledger's accounts are level-1 accounts, its rows named by them; the detail
+// ledger's are the leaves as booked. Both merge the voucher lines of one place.
+struct LedgerKind {
+    using Line = LedgerLine;
+    using Opening = LedgerOpening;
+    using Row = LedgerRow;
+    static constexpr size_t kFigures = 2;
+    static constexpr int kDecimals[2] = {2, 2};
+    static constexpr bool kMergesLines = true;
+
+    bool general;
+    const TextPool& pool;
+
+    template <class T>
+    uint32_t codeOf(const T& x) const {
+        return general ? x.unit : x.code;
+    }
+    LedgerRow row(uint32_t code, const Datum&, const Datum& fx, const Datum& sx,
+                  const Datum& month) const {
+        LedgerRow r;
+        r.code = code;
+        r.fx = fx;
+        r.sx = sx;
+        r.month = month;
+        return r;
+    }
+    void label(LedgerRow& r, uint32_t text) const {
+        r.day = r.pzh = r.fjs = Datum::integer(0);
+        r.zy = Datum::text(text);
+    }
+    LedgerRow voucherRow(const LedgerLine& l) const {
+        LedgerRow r = row(codeOf(l), kNoSubject, l.fx, l.sx, l.month);
+        r.day = l.day;
+        r.pzh = l.pzh;
+        r.fjs = l.fjs;
+        r.zy = l.zy;
+        return r;
+    }
+    // Lines of one row: the same month, voucher, summary and the rest the index orders by.
+    bool sameRow(const LedgerLine& a, const LedgerLine& b) const {
+        const TextPool& p = pool;
+        return compareFast(a.month, b.month, p) == 0 && compareFast(a.pzh, b.pzh, p) == 0 &&
+               compareFast(a.zy, b.zy, p) == 0 && compareFast(a.fx, b.fx, p) == 0 &&
+               compareFast(a.day, b.day, p) == 0 && compareFast(a.fjs, b.fjs, p) == 0 &&
+               compareFast(a.sx, b.sx, p) == 0;
+    }
+    double openingFigure(const DecimalSum& s, size_t) const { return roundedOrNull(s, 2); }
+    // The general ledger rounds each merged line; the detail ledger shows it as summed.
+    double lineFigure(const DecimalSum& s, size_t) const {
+        return general ? roundedOrNull(s, 2) : valueOrNull(s);
+    }
+    double cumulativeFigure(const DecimalSum& s, size_t k) const { return lineFigure(s, k); }
+    // (month, voucher, summary).
+    bool balanceLess(const LedgerRow& x, const LedgerRow& y) const {
+        int c = compareFast(x.month, y.month, pool);
+        if (!c) c = compareFast(x.pzh, y.pzh, pool);
+        if (!c) c = compareFast(x.zy, y.zy, pool);
+        return c < 0;
+    }
+};
 
 std::unique_ptr<db::ComputedRows> ledger(bool general, db::Reader& reader, const db::Params& args,
                                          const db::TableFunction::Keys& keys) {
@@ -275,7 +551,7 @@ std::unique_ptr<db::ComputedRows> ledger(bool general, db::Reader& reader, const
 
     // The lines in the order of the index pzGL_year_kjdm_month_pzh, which holds all they
     // need: each account's lines come in the order of the running balance.
-    std::vector<Line> lines;
+    std::vector<LedgerLine> lines;
     {
         db::Statement st = reader.prepare(
             "SELECT kjdm, kjsx, month, day, pzh, fjs, zy, jfJE, dfJE FROM pzGL "
@@ -290,24 +566,23 @@ std::unique_ptr<db::ComputedRows> ledger(bool general, db::Reader& reader, const
             const CodeUnits& cu = units.of(st.field(0).text());
             if (!cu.inRange) break;  // in code order: every later code is beyond too
             if (cu.count == 0) continue;
-            Line l{0,
-                   cu.code,
-                   cu.fx,
-                   general ? Datum() : read(st, 1, *pool),
-                   read(st, 2, *pool),
-                   read(st, 3, *pool),
-                   read(st, 4, *pool),
-                   read(st, 5, *pool),
-                   read(st, 6, *pool),
-                   term(st, 7),
-                   term(st, 8)};
+            LedgerLine l{0,
+                         cu.code,
+                         cu.fx,
+                         general ? Datum() : read(st, 1, *pool),
+                         read(st, 2, *pool),
+                         read(st, 3, *pool),
+                         read(st, 4, *pool),
+                         read(st, 5, *pool),
+                         read(st, 6, *pool),
+                         {term(st, 7), term(st, 8)}};
             for (uint32_t k = 0; k < cu.count; ++k) {
                 l.unit = units.unit(cu, k);
                 lines.push_back(l);
             }
         }
     }
-    std::vector<Opening> openings;
+    std::vector<LedgerOpening> openings;
     {
         db::Statement st = reader.prepare(
             "SELECT kjdm, kjsx, month, JE, jfjeLJ, dfjeLJ FROM yeGL "
@@ -321,15 +596,13 @@ std::unique_ptr<db::ComputedRows> ledger(bool general, db::Reader& reader, const
             const CodeUnits& cu = units.of(st.text(0));
             const double je = term(st, 3);
             const bool debit = cu.fx.isZero();
-            Opening o{0,
-                      cu.code,
-                      cu.fx,
-                      general ? Datum() : read(st, 1, *pool),
-                      read(st, 2, *pool),
-                      debit ? je : 0.0,
-                      debit ? 0.0 : je,
-                      term(st, 4),
-                      term(st, 5)};
+            LedgerOpening o{0,
+                            cu.code,
+                            cu.fx,
+                            general ? Datum() : read(st, 1, *pool),
+                            read(st, 2, *pool),
+                            {debit ? je : 0.0, debit ? 0.0 : je},
+                            {term(st, 4), term(st, 5)}};
             for (uint32_t k = 0; k < cu.count; ++k) {
                 o.unit = units.unit(cu, k);
                 openings.push_back(o);
@@ -346,7 +619,7 @@ std::unique_ptr<db::ComputedRows> ledger(bool general, db::Reader& reader, const
     };
     // Lines in the order of the running balance (month, voucher, summary), then by the
     // rest of what merges them (as the index orders them).
-    auto lineOrder = [&p](const Line& a, const Line& b) {
+    auto lineOrder = [&p](const LedgerLine& a, const LedgerLine& b) {
         int c = compareFast(a.month, b.month, p);
         if (!c) c = compareFast(a.pzh, b.pzh, p);
         if (!c) c = compareFast(a.zy, b.zy, p);
@@ -358,7 +631,7 @@ std::unique_ptr<db::ComputedRows> ledger(bool general, db::Reader& reader, const
     };
     // (month, voucher, summary) in 64 bits where they fit: a level-1 account's lines come
     // leaf by leaf and are sorted by it.
-    auto lineKey = [&p](const Line& l, uint64_t& key) {
+    auto lineKey = [&p](const LedgerLine& l, uint64_t& key) {
         auto small = [](const Datum& d, int64_t low, int64_t high, uint64_t& out) {
             if (d.isNull()) return out = 0, true;
             if (d.kind() != Datum::Kind::Integer) return false;
@@ -376,18 +649,12 @@ std::unique_ptr<db::ComputedRows> ledger(bool general, db::Reader& reader, const
         key = month << 38 | pzh << 21 | zy;
         return true;
     };
-    auto sameMerge = [&p](const Line& a, const Line& b) {
-        return compareFast(a.month, b.month, p) == 0 && compareFast(a.pzh, b.pzh, p) == 0 &&
-               compareFast(a.zy, b.zy, p) == 0 && compareFast(a.fx, b.fx, p) == 0 &&
-               compareFast(a.day, b.day, p) == 0 && compareFast(a.fjs, b.fjs, p) == 0 &&
-               compareFast(a.sx, b.sx, p) == 0;
-    };
     groupByUnit(lines, p);
     sortRunsKeyed(lines, lineOrder, sameUnit, lineKey);
     groupByUnit(openings, p);
     sortRuns(
         openings,
-        [&p](const Opening& a, const Opening& b) {
+        [&p](const LedgerOpening& a, const LedgerOpening& b) {
             int c = compareFast(a.month, b.month, p);
             if (!c) c = compareFast(a.fx, b.fx, p);
             if (!c) c = compareFast(a.sx, b.sx, p);
@@ -395,193 +662,8 @@ std::unique_ptr<db::ComputedRows> ledger(bool general, db::Reader& reader, const
         },
         sameUnit);
 
-    // The general ledger rounds each merged line; the detail ledger shows it as summed.
-    auto lineFigure = [general](const DecimalSum& s) {
-        return general ? roundedOrNull(s, 2) : valueOrNull(s);
-    };
-    std::vector<LedgerRow> out;
-    out.reserve(lines.size() + openings.size() * 2);
-    std::vector<LedgerRow> openRows, voucherRows, totalRows, cumulativeRows;
-    std::vector<Total> totals, opened;
-    size_t li = 0, oi = 0;
-    while (li < lines.size() || oi < openings.size()) {
-        uint32_t unitRank = UINT32_MAX;
-        if (li < lines.size()) unitRank = p.rankOf(lines[li].unit);
-        if (oi < openings.size()) unitRank = std::min(unitRank, p.rankOf(openings[oi].unit));
-        size_t le = li, oe = oi;
-        while (le < lines.size() && p.rankOf(lines[le].unit) == unitRank) ++le;
-        while (oe < openings.size() && p.rankOf(openings[oe].unit) == unitRank) ++oe;
-        const uint32_t unitCode = li < le ? lines[li].unit : openings[oi].unit;
-        openRows.clear();
-        voucherRows.clear();
-        totalRows.clear();
-        cumulativeRows.clear();
-        totals.clear();
-        opened.clear();
-
-        // Opening lines, one per direction, attribute and month, with the pre-start totals.
-        for (size_t i = oi; i < oe; ++i) {
-            const Opening& o = openings[i];
-            if (opened.empty() || !sameGroup(opened.back().fx, o.fx, p) ||
-                !sameGroup(opened.back().sx, o.sx, p) ||
-                !sameGroup(opened.back().month, o.month, p)) {
-                opened.push_back({o.fx, o.sx, o.month, {}, {}});
-                LedgerRow r;
-                r.code = general ? o.unit : o.code;
-                r.flag = o.month.isNumber() && o.month.number() == 1 ? 0 : 1;
-                r.fx = o.fx;
-                r.sx = o.sx;
-                r.month = o.month;
-                r.day = r.pzh = r.fjs = Datum::integer(0);
-                r.zy = Datum::text(r.flag == 0 ? lastYear : lastMonth);
-                openRows.push_back(r);
-                totals.push_back({o.fx, o.sx, o.month, {}, {}});  // its side sums, for now
-            }
-            addTerm(totals.back().jf, o.jf);
-            addTerm(totals.back().df, o.df);
-            addTerm(opened.back().jf, o.lj);
-            addTerm(opened.back().df, o.ld);
-        }
-        for (size_t k = 0; k < openRows.size(); ++k) {
-            openRows[k].jf = roundedOrNull(totals[k].jf, 2);
-            openRows[k].df = roundedOrNull(totals[k].df, 2);
-        }
-        totals.clear();
-
-        // Voucher lines merged, and the month totals of the lines as booked.
-        size_t monthStart = 0;
-        DecimalSum jf, df;
-        for (size_t i = li; i < le; ++i) {
-            const Line& l = lines[i];
-            if (i == li || !sameMerge(lines[i - 1], l)) {
-                if (i > li) {
-                    voucherRows.back().jf = lineFigure(jf);
-                    voucherRows.back().df = lineFigure(df);
-                }
-                jf = DecimalSum();
-                df = DecimalSum();
-                LedgerRow r;
-                r.code = general ? l.unit : l.code;
-                r.fx = l.fx;
-                r.sx = l.sx;
-                r.month = l.month;
-                r.day = l.day;
-                r.pzh = l.pzh;
-                r.fjs = l.fjs;
-                r.zy = l.zy;
-                voucherRows.push_back(r);
-            }
-            addTerm(jf, l.jf);
-            addTerm(df, l.df);
-            if (i == li || compareFast(lines[i - 1].month, l.month, p) != 0)
-                monthStart = totals.size();
-            Total* t = findTotal(totals, monthStart, l.fx, l.sx, l.month, p);
-            if (!t) {
-                totals.push_back({l.fx, l.sx, l.month, {}, {}});
-                t = &totals.back();
-            }
-            addTerm(t->jf, l.jf);
-            addTerm(t->df, l.df);
-        }
-        if (le > li) {
-            voucherRows.back().jf = lineFigure(jf);
-            voucherRows.back().df = lineFigure(df);
-        }
-
-        // The running balance over opening and voucher lines, in (month, voucher, summary)
-        // order; lines of one place share the balance of the last of them.
-        {
-            std::vector<LedgerRow*> order;
-            order.reserve(openRows.size() + voucherRows.size());
-            size_t a = 0, b = 0;
-            auto balanceLess = [&p](const LedgerRow& x, const LedgerRow& y) {
-                int c = compareFast(x.month, y.month, p);
-                if (!c) c = compareFast(x.pzh, y.pzh, p);
-                if (!c) c = compareFast(x.zy, y.zy, p);
-                return c < 0;
-            };
-            while (a < openRows.size() || b < voucherRows.size()) {
-                if (b == voucherRows.size() ||
-                    (a < openRows.size() && !balanceLess(voucherRows[b], openRows[a])))
-                    order.push_back(&openRows[a++]);
-                else
-                    order.push_back(&voucherRows[b++]);
-            }
-            DecimalSum rj, rd;
-            for (size_t i = 0; i < order.size();) {
-                size_t j = i;
-                while (j < order.size() && !balanceLess(*order[i], *order[j]) &&
-                       !balanceLess(*order[j], *order[i])) {
-                    addTerm(rj, order[j]->jf);
-                    addTerm(rd, order[j]->df);
-                    ++j;
-                }
-                for (; i < j; ++i) {
-                    LedgerRow& r = *order[i];
-                    if (rj.isNull() || rd.isNull()) {
-                        r.balance = Null;
-                    } else {
-                        DecimalSum d = r.fx.isZero() ? rj : rd;
-                        d.subtract(r.fx.isZero() ? rd : rj);
-                        r.balance = d.rounded(2);
-                    }
-                }
-            }
-        }
-
-        // Month totals, and the cumulative totals: the pre-start totals and the month totals
-        // of every month up to each one, whatever their direction and attribute.
-        for (const Total& t : totals) {
-            LedgerRow r;
-            r.code = unitCode;
-            r.flag = 8;
-            r.fx = t.fx;
-            r.sx = t.sx;
-            r.month = t.month;
-            r.day = r.pzh = r.fjs = Datum::integer(0);
-            r.zy = Datum::text(monthTotal);
-            r.jf = roundedOrNull(t.jf, 2);
-            r.df = roundedOrNull(t.df, 2);
-            totalRows.push_back(r);
-            Total* c = findTotal(opened, 0, t.fx, t.sx, t.month, p);
-            if (!c) {
-                opened.push_back({t.fx, t.sx, t.month, {}, {}});
-                c = &opened.back();
-            }
-            addTerm(c->jf, r.jf);
-            addTerm(c->df, r.df);
-        }
-        std::stable_sort(opened.begin(), opened.end(), [&p](const Total& x, const Total& y) {
-            return compare(x.month, y.month, p) < 0;
-        });
-        {
-            DecimalSum rj, rd;
-            for (size_t i = 0; i < opened.size();) {
-                size_t j = i;
-                while (j < opened.size() && compare(opened[j].month, opened[i].month, p) == 0) {
-                    rj.add(opened[j].jf);
-                    rd.add(opened[j].df);
-                    ++j;
-                }
-                for (; i < j; ++i) {
-                    LedgerRow r;
-                    r.code = unitCode;
-                    r.flag = 9;
-                    r.fx = opened[i].fx;
-                    r.sx = opened[i].sx;
-                    r.month = opened[i].month;
-                    r.day = r.pzh = r.fjs = Datum::integer(0);
-                    r.zy = Datum::text(cumulative);
-                    r.jf = lineFigure(rj);
-                    r.df = lineFigure(rd);
-                    cumulativeRows.push_back(r);
-                }
-            }
-        }
-        emitByMonth<LedgerRow>({&openRows, &voucherRows, &totalRows, &cumulativeRows}, p, out);
-        li = le;
-        oi = oe;
-    }
+    std::vector<LedgerRow> out = buildLedgerRows(LedgerKind{general, p}, lines, openings,
+                                                 {lastYear, lastMonth, monthTotal, cumulative}, p);
 
     auto cell = [pool, year, general](const LedgerRow& r, int column, db::Cell& c) {
         // The detail ledger has kjsx after kjfx; the general ledger has none.
@@ -608,11 +690,11 @@ std::unique_ptr<db::ComputedRows> ledger(bool general, db::Reader& reader, const
             case 9:
                 return r.zy.put(c, *pool);
             case 10:
-                return r.flag < 3 ? c.integer(0) : putReal(c, r.jf);
+                return r.flag < 3 ? c.integer(0) : putReal(c, r.v[0]);
             case 11:
-                return r.flag < 3 ? c.integer(0) : putReal(c, r.df);
+                return r.flag < 3 ? c.integer(0) : putReal(c, r.v[1]);
             default:
-                return r.flag >= 8 ? c.integer(0) : putReal(c, r.balance);
+                return r.flag >= 8 ? c.integer(0) : putReal(c, r.balance[0]);
         }
     };
     return std::make_unique<VectorRows<LedgerRow, decltype(cell)>>(std::move(out), std::move(cell));
@@ -621,8 +703,6 @@ std::unique_ptr<db::ComputedRows> ledger(bool general, db::Reader& reader, const
 // ----- Auxiliary ledger --------------------------------------------------------------------
 
 // Quantities and amounts side by side: jfsl, jfje, dfsl, dfje.
-const int kAuxDecimals[4] = {4, 2, 4, 2};
-
 struct AuxLine {
     uint32_t unit, code;
     Datum subject, fx, sx, month, day, pzh, xh, fjs, zy, fzdm2, qtxx1, qtxx2;
@@ -641,22 +721,66 @@ struct AuxRow {
     uint8_t flag = 3;
     Datum subject, fx, sx, month, day, pzh, xh, fjs, zy, fzdm2, qtxx1, qtxx2;
     double v[4] = {Null, Null, Null, Null};
-    double yesl = Null, yeje = Null;
+    double balance[2] = {Null, Null};  // yesl, yeje
 };
 
-struct AuxTotal {
-    Datum fx, sx, month;
-    DecimalSum s[4];
-};
+// The auxiliary ledger's accounts are an account as booked and a subject. It keeps every
+// voucher line as a row of its own, with its figures as booked.
+struct AuxKind {
+    using Line = AuxLine;
+    using Opening = AuxOpening;
+    using Row = AuxRow;
+    static constexpr size_t kFigures = 4;
+    static constexpr int kDecimals[4] = {4, 2, 4, 2};
+    static constexpr bool kMergesLines = false;
 
-AuxTotal* findAuxTotal(std::vector<AuxTotal>& totals, size_t from, const Datum& fx, const Datum& sx,
-                       const Datum& month, const TextPool& pool) {
-    for (size_t i = from; i < totals.size(); ++i)
-        if (sameGroup(totals[i].fx, fx, pool) && sameGroup(totals[i].sx, sx, pool) &&
-            sameGroup(totals[i].month, month, pool))
-            return &totals[i];
-    return nullptr;
-}
+    const TextPool& pool;
+    uint32_t blank;
+
+    template <class T>
+    uint32_t codeOf(const T& x) const {
+        return x.code;
+    }
+    AuxRow row(uint32_t code, const Datum& subject, const Datum& fx, const Datum& sx,
+               const Datum& month) const {
+        AuxRow r;
+        r.code = code;
+        r.subject = subject;
+        r.fx = fx;
+        r.sx = sx;
+        r.month = month;
+        return r;
+    }
+    void label(AuxRow& r, uint32_t text) const {
+        r.day = r.pzh = r.xh = r.fjs = r.fzdm2 = Datum::integer(0);
+        r.zy = Datum::text(text);
+        r.qtxx1 = r.qtxx2 = Datum::text(blank);
+    }
+    AuxRow voucherRow(const AuxLine& l) const {
+        AuxRow r = row(l.code, l.subject, l.fx, l.sx, l.month);
+        r.day = l.day;
+        r.pzh = l.pzh;
+        r.xh = l.xh;
+        r.fjs = l.fjs;
+        r.zy = l.zy;
+        r.fzdm2 = l.fzdm2;
+        r.qtxx1 = l.qtxx1;
+        r.qtxx2 = l.qtxx2;
+        for (int k = 0; k < 4; ++k) r.v[k] = l.v[k];
+        return r;
+    }
+    double openingFigure(const DecimalSum& s, size_t) const { return valueOrNull(s); }
+    double cumulativeFigure(const DecimalSum& s, size_t k) const {
+        return roundedOrNull(s, kDecimals[k]);
+    }
+    // (month, voucher, line number).
+    bool balanceLess(const AuxRow& x, const AuxRow& y) const {
+        int c = compareFast(x.month, y.month, pool);
+        if (!c) c = compareFast(x.pzh, y.pzh, pool);
+        if (!c) c = compareFast(x.xh, y.xh, pool);
+        return c < 0;
+    }
+};
 
 // "CASE WHEN q <> 0 THEN round(a / q, 4) ELSE 0 END".
 void putPrice(db::Cell& c, double amount, double quantity) {
@@ -779,194 +903,8 @@ std::unique_ptr<db::ComputedRows> auxiliaryLedger(db::Reader& reader, const db::
         },
         sameUnit);
 
-    const Datum zero = Datum::integer(0);
-    std::vector<AuxRow> out;
-    out.reserve(lines.size() + openings.size() * 2);
-    std::vector<AuxRow> openRows, voucherRows, totalRows, cumulativeRows;
-    std::vector<AuxTotal> totals, opened;
-    auto label = [&](AuxRow& r, uint32_t text) {
-        r.day = r.pzh = r.xh = r.fjs = r.fzdm2 = zero;
-        r.zy = Datum::text(text);
-        r.qtxx1 = r.qtxx2 = Datum::text(blank);
-    };
-    size_t li = 0, oi = 0;
-    while (li < lines.size() || oi < openings.size()) {
-        // The next pair: the least (account, subject) of both streams.
-        const AuxLine* l0 = li < lines.size() ? &lines[li] : nullptr;
-        const AuxOpening* o0 = oi < openings.size() ? &openings[oi] : nullptr;
-        uint32_t unit;
-        Datum subject;
-        if (l0 && o0) {
-            const uint32_t a = p.rankOf(l0->unit), b = p.rankOf(o0->unit);
-            const int c = a != b ? (a < b ? -1 : 1) : compare(l0->subject, o0->subject, p);
-            unit = c <= 0 ? l0->unit : o0->unit;
-            subject = c <= 0 ? l0->subject : o0->subject;
-        } else {
-            unit = l0 ? l0->unit : o0->unit;
-            subject = l0 ? l0->subject : o0->subject;
-        }
-        auto inPair = [&](uint32_t u, const Datum& s) {
-            return p.rankOf(u) == p.rankOf(unit) && sameGroup(s, subject, p);
-        };
-        size_t le = li, oe = oi;
-        while (le < lines.size() && inPair(lines[le].unit, lines[le].subject)) ++le;
-        while (oe < openings.size() && inPair(openings[oe].unit, openings[oe].subject)) ++oe;
-        openRows.clear();
-        voucherRows.clear();
-        totalRows.clear();
-        cumulativeRows.clear();
-        totals.clear();
-        opened.clear();
-
-        // One opening line per month, direction and attribute of the opening rows.
-        for (size_t i = oi; i < oe; ++i) {
-            const AuxOpening& o = openings[i];
-            if (opened.empty() || !sameGroup(opened.back().fx, o.fx, p) ||
-                !sameGroup(opened.back().sx, o.sx, p) ||
-                !sameGroup(opened.back().month, o.month, p)) {
-                opened.push_back({o.fx, o.sx, o.month, {}});
-                totals.push_back({o.fx, o.sx, o.month, {}});
-                AuxRow r;
-                r.code = o.code;
-                r.flag = o.month.isNumber() && o.month.number() == 1 ? 0 : 1;
-                r.subject = o.subject;
-                r.fx = o.fx;
-                r.sx = o.sx;
-                r.month = o.month;
-                label(r, r.flag == 0 ? lastYear : lastMonth);
-                openRows.push_back(r);
-            }
-            for (int k = 0; k < 4; ++k) {
-                addTerm(totals.back().s[k], o.v[k]);
-                addTerm(opened.back().s[k], o.lj[k]);
-            }
-        }
-        for (size_t k = 0; k < openRows.size(); ++k)
-            for (int q = 0; q < 4; ++q) openRows[k].v[q] = valueOrNull(totals[k].s[q]);
-        totals.clear();
-
-        // Every voucher line, and the month totals.
-        size_t monthStart = 0;
-        for (size_t i = li; i < le; ++i) {
-            const AuxLine& l = lines[i];
-            AuxRow r;
-            r.code = l.code;
-            r.subject = l.subject;
-            r.fx = l.fx;
-            r.sx = l.sx;
-            r.month = l.month;
-            r.day = l.day;
-            r.pzh = l.pzh;
-            r.xh = l.xh;
-            r.fjs = l.fjs;
-            r.zy = l.zy;
-            r.fzdm2 = l.fzdm2;
-            r.qtxx1 = l.qtxx1;
-            r.qtxx2 = l.qtxx2;
-            for (int k = 0; k < 4; ++k) r.v[k] = l.v[k];
-            voucherRows.push_back(r);
-            if (i == li || compareFast(lines[i - 1].month, l.month, p) != 0)
-                monthStart = totals.size();
-            AuxTotal* t = findAuxTotal(totals, monthStart, l.fx, l.sx, l.month, p);
-            if (!t) {
-                totals.push_back({l.fx, l.sx, l.month, {}});
-                t = &totals.back();
-            }
-            for (int k = 0; k < 4; ++k) addTerm(t->s[k], l.v[k]);
-        }
-
-        // The running balance in (month, voucher, line number) order.
-        {
-            auto balanceLess = [&p](const AuxRow& x, const AuxRow& y) {
-                int c = compareFast(x.month, y.month, p);
-                if (!c) c = compareFast(x.pzh, y.pzh, p);
-                if (!c) c = compareFast(x.xh, y.xh, p);
-                return c < 0;
-            };
-            std::vector<AuxRow*> order;
-            order.reserve(openRows.size() + voucherRows.size());
-            size_t a = 0, b = 0;
-            while (a < openRows.size() || b < voucherRows.size()) {
-                if (b == voucherRows.size() ||
-                    (a < openRows.size() && !balanceLess(voucherRows[b], openRows[a])))
-                    order.push_back(&openRows[a++]);
-                else
-                    order.push_back(&voucherRows[b++]);
-            }
-            DecimalSum run[4];
-            for (size_t i = 0; i < order.size();) {
-                size_t j = i;
-                while (j < order.size() && !balanceLess(*order[i], *order[j]) &&
-                       !balanceLess(*order[j], *order[i])) {
-                    for (int k = 0; k < 4; ++k) addTerm(run[k], order[j]->v[k]);
-                    ++j;
-                }
-                for (; i < j; ++i) {
-                    AuxRow& r = *order[i];
-                    const bool debit = r.fx.isZero();
-                    for (int q = 0; q < 2; ++q) {
-                        const DecimalSum &in = run[q], &outSide = run[2 + q];
-                        double& target = q == 0 ? r.yesl : r.yeje;
-                        if (in.isNull() || outSide.isNull()) {
-                            target = Null;
-                            continue;
-                        }
-                        DecimalSum d = debit ? in : outSide;
-                        d.subtract(debit ? outSide : in);
-                        target = d.rounded(kAuxDecimals[q]);
-                    }
-                }
-            }
-        }
-
-        // Month totals and cumulative totals.
-        for (const AuxTotal& t : totals) {
-            AuxRow r;
-            r.code = unit;
-            r.flag = 8;
-            r.subject = subject;
-            r.fx = t.fx;
-            r.sx = t.sx;
-            r.month = t.month;
-            label(r, monthTotal);
-            for (int k = 0; k < 4; ++k) r.v[k] = roundedOrNull(t.s[k], kAuxDecimals[k]);
-            totalRows.push_back(r);
-            AuxTotal* c = findAuxTotal(opened, 0, t.fx, t.sx, t.month, p);
-            if (!c) {
-                opened.push_back({t.fx, t.sx, t.month, {}});
-                c = &opened.back();
-            }
-            for (int k = 0; k < 4; ++k) addTerm(c->s[k], r.v[k]);
-        }
-        std::stable_sort(opened.begin(), opened.end(), [&p](const AuxTotal& x, const AuxTotal& y) {
-            return compare(x.month, y.month, p) < 0;
-        });
-        {
-            DecimalSum run[4];
-            for (size_t i = 0; i < opened.size();) {
-                size_t j = i;
-                while (j < opened.size() && compare(opened[j].month, opened[i].month, p) == 0) {
-                    for (int k = 0; k < 4; ++k) run[k].add(opened[j].s[k]);
-                    ++j;
-                }
-                for (; i < j; ++i) {
-                    AuxRow r;
-                    r.code = unit;
-                    r.flag = 9;
-                    r.subject = subject;
-                    r.fx = opened[i].fx;
-                    r.sx = opened[i].sx;
-                    r.month = opened[i].month;
-                    label(r, cumulative);
-                    for (int k = 0; k < 4; ++k) r.v[k] = roundedOrNull(run[k], kAuxDecimals[k]);
-                    cumulativeRows.push_back(r);
-                }
-            }
-        }
-        emitByMonth<AuxRow>({&openRows, &voucherRows, &totalRows, &cumulativeRows}, p, out);
-        li = le;
-        oi = oe;
-    }
+    std::vector<AuxRow> out = buildLedgerRows(AuxKind{p, blank}, lines, openings,
+                                              {lastYear, lastMonth, monthTotal, cumulative}, p);
 
     auto cell = [pool, year](const AuxRow& r, int column, db::Cell& c) {
         const bool shown = r.flag == 3 || r.flag >= 8;  // opening lines show no figures
@@ -1019,12 +957,12 @@ std::unique_ptr<db::ComputedRows> auxiliaryLedger(db::Reader& reader, const db::
             case 20:
                 return figure(3);
             case 21:
-                return r.flag >= 8 ? c.integer(0) : putReal(c, r.yesl);
+                return r.flag >= 8 ? c.integer(0) : putReal(c, r.balance[0]);
             case 22:
                 if (r.flag >= 8) return c.integer(0);
-                return putPrice(c, r.yeje, r.yesl);
+                return putPrice(c, r.balance[1], r.balance[0]);
             default:
-                return r.flag >= 8 ? c.integer(0) : putReal(c, r.yeje);
+                return r.flag >= 8 ? c.integer(0) : putReal(c, r.balance[1]);
         }
     };
     return std::make_unique<VectorRows<AuxRow, decltype(cell)>>(std::move(out), std::move(cell));

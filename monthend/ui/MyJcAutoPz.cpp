@@ -12,14 +12,12 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "accountsets/AccountSetRegistry.h"
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPeriods.h"
 #include "core/MyRights.h"
 #include "core/MyZtList.h"
 #include "core/ui/MyFit2Screen.h"
-#include "core/ui/MyZtSelect.h"
 #include "monthend/ui/MyJcAutoPz_copy.h"
 #include "monthend/ui/MyJcAutoPz_set.h"
 #include "platform/base/MessageSink.h"
@@ -27,14 +25,12 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/WindowKit.h"
 
 TfrmJcAutoPz* frmJcAutoPz = nullptr;
 DbQuery AutoPzSetQuery;
 std::string AutoPzDbName;
 std::string AutoPzSetName;
-std::string AutoPzKjgs;
-std::string AutoPzSystemText;
-int AutoPzBeginYear = 0, AutoPzBeginMonth = 0, AutoPzJzYear = 0, AutoPzJzMonth = 0;
 DbQuery AutoPzRuleQuery;
 AutoPzRuleRecord AutoPzRule;
 
@@ -48,13 +44,6 @@ const QColor kMoneyGreen(192, 220, 192);
 const QColor kSilver(192, 192, 192);
 
 const char* const kChooseSet = "请先选择一个账套！";
-
-void textColour(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Text, c);
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
 
 }  // namespace
 
@@ -125,11 +114,6 @@ TfrmJcAutoPz::TfrmJcAutoPz(QWidget* owner) : QDialog(owner) {
     resize(972, 666);
 
     vcl::connectHandlers(this);
-    StrGrd_mc->onDblClick = [this] { StrGrd_mcDblClick(); };
-    StrGrd_mc->onRowMoved = [this](int from, int to) { StrGrd_mcRowMoved(from, to); };
-    StrGrd_mc->onDrawCell = [this](QPainter& p, int c, int r, const QRect& rect, unsigned st) {
-        StrGrd_mcDrawCell(p, c, r, rect, st);
-    };
     connect(this, &QDialog::finished, this, &TfrmJcAutoPz::FormClose);
 
     // FormCreate.
@@ -138,7 +122,7 @@ TfrmJcAutoPz::TfrmJcAutoPz(QWidget* owner) : QDialog(owner) {
     QPalette memo = Memo1->palette();
     memo.setColor(QPalette::Base, palette().color(QPalette::Button));
     Memo1->setPalette(memo);
-    textColour(Memo1, kOlive);
+    kit::setTextColour(Memo1, kOlive);
     kit::setLines(
         Memo1,
         {"△说明：", "",
@@ -234,7 +218,7 @@ void TfrmJcAutoPz::FillRuleList() {
     StrGrd_mc->setRowCount(2);
     for (int c = 1; c <= 8; ++c) StrGrd_mc->setCell(c, 1, "");
     const std::vector<RuleListRow> rows =
-        RuleListRows(*AutoPzRuleQuery, AutoPzJzYear, AutoPzJzMonth);
+        RuleListRows(*AutoPzRuleQuery, ChosenSet.jzYear, ChosenSet.jzMonth);
     for (size_t i = 0; i < rows.size(); ++i) {
         const int n = int(i) + 1;
         if (n > StrGrd_mc->rowCount() - 1) StrGrd_mc->setRowCount(n + 1);
@@ -279,21 +263,17 @@ void TfrmJcAutoPz::cmbZTSelect() { Selector->ItemChosen(); }
 void TfrmJcAutoPz::takeChosenSet(const std::optional<ChosenAccountSet>& set) {
     if (cmbZT->currentIndex() < 0) return;
     if (set) {
+        ChosenSet = *set;
         AutoPzDbName = set->dbName;
         AutoPzSetName = set->name;
-        AutoPzKjgs = set->kjgs;
-        AutoPzSystemText = set->systemText;
-        AutoPzBeginYear = set->beginYear;
-        AutoPzBeginMonth = set->beginMonth;
-        AutoPzJzYear = set->jzYear;
-        AutoPzJzMonth = set->jzMonth;
     } else {
         AutoPzDbName.clear();
     }
     if (!AutoPzDbName.empty() && !AccountSetDbExists(AutoPzDbName, true)) AutoPzDbName.clear();
-    lblBegYM->setText(q("[启用年月:" + std::to_string(AutoPzBeginYear) + "." +
-                        std::to_string(AutoPzBeginMonth) + ";" + "记账年月:" +
-                        std::to_string(AutoPzJzYear) + "." + std::to_string(AutoPzJzMonth) + "]"));
+    lblBegYM->setText(q("[启用年月:" + std::to_string(ChosenSet.beginYear) + "." +
+                        std::to_string(ChosenSet.beginMonth) + ";" +
+                        "记账年月:" + std::to_string(ChosenSet.jzYear) + "." +
+                        std::to_string(ChosenSet.jzMonth) + "]"));
     RefreshRuleList();
 }
 
@@ -315,7 +295,8 @@ void TfrmJcAutoPz::editRule(bool modify) {
         ShowMsg(kChooseSet);
         return;
     }
-    int bh = -1, category = -1;
+    RuleEditRequest request{AutoPzSetName, std::nullopt};
+    int bh = -1;
     if (modify) {
         const int row = StrGrd_mc->row();
         if (row < 1 || gbk::trim(s(StrGrd_mc->cellText(1, row))).empty()) return;
@@ -323,25 +304,16 @@ void TfrmJcAutoPz::editRule(bool modify) {
         for (AutoPzRuleQuery->First(); !AutoPzRuleQuery->Eof(); AutoPzRuleQuery->Next())
             if (AutoPzRuleQuery->FieldByName("bh").AsInteger() == bh) break;
         AutoPzRule = ReadRuleRecord(*AutoPzRuleQuery);
-        category = AutoPzRule.LB.empty() ? -1 : AutoPzRule.LB[0] - '0';
+        request.rule = AutoPzRule;
     }
     const std::optional<int> longest = MaxAccountCodeLength(AutoPzDbName, 1);
     if (!longest) return;  // the database's message has been shown
     AccountCodeWidth = *longest + 1;
     RuleEditMode = modify ? 2 : 0;
     RuleNumber = bh;
-    RuleCategory = category;
+    RuleCategory = request.Category();
     auto* editor = new TfrmJcAutoPz_set(nullptr);
-    editor->lblTitle->setText(modify ? QStringLiteral("期末自动生成凭证的设置【修改】")
-                                     : QStringLiteral("期末自动生成凭证的设置【增加】"));
-    editor->lblZT->setText(q("账套名称：" + AutoPzSetName));
-    if (modify) {
-        editor->rdoGrpLB->setItemIndex(category, true);
-        editor->edtZY0->setText(q(AutoPzRule.zy0));
-        editor->edtFjs->setText(QString::number(AutoPzRule.fjs));
-        editor->rdoGrpWhen->setItemIndex(AutoPzRule.iWhen);
-        editor->rdoGrpLB->setEnabled(false);
-    }
+    editor->Prepare(request);
     ShowWindowModal(editor);
     const int saved = RuleEditorSaved;
     delete editor;
@@ -430,10 +402,7 @@ void TfrmJcAutoPz::btnCopyClick() {
         return;
     }
     auto* copy = new TfrmJcAutoPz_copy(nullptr);
-    CopyTargetDbName = AutoPzDbName;
-    copy->lblZT_to->setText(q(AutoPzSetName));
-    copy->lblKjgs_to->setText(q(AutoPzKjgs));
-    copy->lblKjzd_to->setText(q(AutoPzSystemText));
+    copy->Prepare(ChosenSet);
     ShowWindowModal(copy);
     SetNormalMode(true);
     RefreshRuleList();

@@ -35,6 +35,8 @@ public:
     int accountSetCount() const override;
     // The selector cmbZT with its search.
     std::unique_ptr<AccountSetSelector> Selector;
+    // The set last chosen; AutoPzDbName is emptied when none is chosen or its file is missing.
+    ChosenAccountSet ChosenSet;
 
     QLabel* lblTitle;
     QLabel* lblZT;
@@ -70,6 +72,8 @@ public slots:
     void btnAddClick();
     void btnModiClick();
     void StrGrd_mcDblClick();
+    void StrGrd_mcRowMoved(int from, int to);
+    void StrGrd_mcDrawCell(QPainter& canvas, int col, int row, const QRect& rect, unsigned state);
     void btnDelClick();
     void btnSortClick();
     void btnSort_saveClick();
@@ -84,8 +88,6 @@ protected:
 private:
     void takeChosenSet(const std::optional<ChosenAccountSet>& set);
     bool shownOnce_ = false;
-    void StrGrd_mcRowMoved(int from, int to);
-    void StrGrd_mcDrawCell(QPainter& canvas, int col, int row, const QRect& rect, unsigned state);
     bool setChosen() const;
     // Add (Modify false) or modify the rule of the current row through the editor.
     void editRule(bool modify);
@@ -97,8 +99,5 @@ extern TfrmJcAutoPz* frmJcAutoPz;
 extern DbQuery AutoPzSetQuery;
 extern std::string AutoPzDbName;  // empty while no set with a database is chosen
 extern std::string AutoPzSetName;
-extern std::string AutoPzKjgs;        // the set's coding rule, as stored
-extern std::string AutoPzSystemText;  // the set's eMail: the system it was made from
-extern int AutoPzBeginYear, AutoPzBeginMonth, AutoPzJzYear, AutoPzJzMonth;
 extern DbQuery AutoPzRuleQuery;
 extern AutoPzRuleRecord AutoPzRule;  // the rule row last read (ReadRuleRecord)

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/WindowKit.h"
 
 namespace setkit {
 

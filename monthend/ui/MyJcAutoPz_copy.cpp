@@ -9,16 +9,13 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "accountsets/AccountSetRegistry.h"
-#include "accountsets/ui/AccountSetWindowKit.h"
-#include "core/MyZtList.h"
 #include "core/ui/MyFit2Screen.h"
-#include "core/ui/MyZtSelect.h"
 #include "monthend/AutoPzRuleCopy.h"
 #include "platform/base/MessageSink.h"
-#include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/WindowKit.h"
 
 TfrmJcAutoPz_copy* frmJcAutoPz_copy = nullptr;
 std::string CopyTargetDbName;
@@ -82,8 +79,8 @@ TfrmJcAutoPz_copy::TfrmJcAutoPz_copy(QWidget* owner) : QDialog(owner) {
     resize(804, 586);
 
     vcl::connectHandlers(this);
-    rdoGrpFrm->onClick = [this] { rdoGrpFrmClick(); };
     connect(this, &QDialog::finished, this, &TfrmJcAutoPz_copy::FormClose);
+    Selector = std::make_unique<AccountSetSelector>(this, cmbZT_frm, nullptr, sourceList_);
 
     // FormCreate: template mode, the systems listed.
     rdoGrpFrm->setItems({QStringLiteral("从某制度复制"), QStringLiteral("从某账套复制")}, 2);
@@ -105,6 +102,14 @@ void TfrmJcAutoPz_copy::showEvent(QShowEvent* event) {
     FormShow();
 }
 
+void TfrmJcAutoPz_copy::Prepare(const ChosenAccountSet& target) {
+    target_ = target;
+    CopyTargetDbName = target.dbName;
+    lblZT_to->setText(q(target.name));
+    lblKjgs_to->setText(q(target.kjgs));
+    lblKjzd_to->setText(q(target.systemText));
+}
+
 void TfrmJcAutoPz_copy::FormShow() {}
 
 void TfrmJcAutoPz_copy::FormClose() { CloseDbQuery(sourceList_, true); }
@@ -117,8 +122,10 @@ void TfrmJcAutoPz_copy::rdoGrpFrmClick() {
     lblKjzd_frm->clear();
     sourceZdbh_ = -1;
     sourceDbName_.clear();
+    sourceKjgs_.clear();
+    SourceSet.reset();
     if (rdoGrpFrm->itemIndex() == 1) {
-        FillAccountSetCombo(sourceList_, cmbZT_frm, false);
+        Selector->Fill(false);
         cmbZT_frm->setCurrentIndex(-1);
         return;
     }
@@ -138,17 +145,18 @@ void TfrmJcAutoPz_copy::cmbZT_frmSelect() {
     chkLstAutoMc_frm->clear();
     sourceZdbh_ = -1;
     sourceDbName_.clear();
+    SourceSet.reset();
     std::vector<SourceRule> rules;
     std::string path;
     try {
         if (rdoGrpFrm->itemIndex() == 1) {
-            const std::optional<AccountSetRecord> set =
-                kit::RecordOfItem(sourceList_, cmbZT_frm->currentData().toLongLong());
-            if (!set) return;
-            lblkjgs_frm->setText(q(set->kjgs));
-            lblKjzd_frm->setText(q(set->eMail));
-            if (!AccountSetDbExists(gbk::trim(set->dbname), true)) return;
-            sourceDbName_ = gbk::trim(set->dbname);
+            SourceSet = Selector->Current();
+            if (!SourceSet) return;
+            sourceKjgs_ = SourceSet->kjgs;
+            lblkjgs_frm->setText(q(SourceSet->kjgs));
+            lblKjzd_frm->setText(q(SourceSet->systemText));
+            if (!AccountSetDbExists(SourceSet->dbName, true)) return;
+            sourceDbName_ = SourceSet->dbName;
             path = ResolveDbPath(sourceDbName_);
             rules = ReadAccountSetRules(db::Database(path));
         } else {
@@ -157,6 +165,7 @@ void TfrmJcAutoPz_copy::cmbZT_frmSelect() {
             const int zdbh = cmbZT_frm->currentData().toInt();
             for (const CopySystem& system : ReadCopySystems(frm))
                 if (system.zdbh == zdbh) {
+                    sourceKjgs_ = system.kjgs;
                     lblkjgs_frm->setText(q(system.kjgs));
                     lblKjzd_frm->setText(q(system.mc));
                 }
@@ -173,7 +182,7 @@ void TfrmJcAutoPz_copy::cmbZT_frmSelect() {
 
 void TfrmJcAutoPz_copy::btnYESClick() {
     if (sourceZdbh_ < 0 && sourceDbName_.empty()) return;
-    if (lblkjgs_frm->text() != lblKjgs_to->text()) {
+    if (sourceKjgs_ != target_.kjgs) {
         ShowMsg("会计编码规则不同、无法复制！");
         return;
     }

@@ -11,7 +11,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/MyCheckInput.h"
 #include "core/ui/MyFit2Screen.h"
 #include "monthend/ui/MyJcAutoPz.h"
@@ -22,6 +21,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/ui/MyHelp.h"
 
 TfrmJcAutoPz_set* frmJcAutoPz_set = nullptr;
@@ -83,7 +83,6 @@ TfrmJcAutoPz_set::TfrmJcAutoPz_set(QWidget* owner) : QDialog(owner) {
     resize(972, 666);
 
     vcl::connectHandlers(this);
-    rdoGrpLB->onClick = [this] { rdoGrpLBClick(); };
 
     // FormCreate: the help buttons, the memo and the custom pickers wait for a category;
     // every category panel sits below the header, hidden with it.
@@ -136,10 +135,10 @@ void TfrmJcAutoPz_set::buildCommon() {
     memLB->setReadOnly(true);
     memLB->setFrameShape(QFrame::NoFrame);
     memLB->setFixedHeight(86);
-    QPalette olive = memLB->palette();
-    olive.setColor(QPalette::Text, QColor(128, 128, 0));
-    olive.setColor(QPalette::Base, palette().color(QPalette::Button));
-    memLB->setPalette(olive);
+    QPalette grey = memLB->palette();
+    grey.setColor(QPalette::Base, palette().color(QPalette::Button));
+    memLB->setPalette(grey);
+    kit::setTextColour(memLB, QColor(128, 128, 0));
     btnStudyGS = kit::button(pnl_LB, "btnStudyGS", QStringLiteral("三分钟学会公式"));
     btn_6_memo = kit::button(pnl_LB, "btn_6_memo", QStringLiteral("重要说明"));
     auto* help = new QVBoxLayout;
@@ -222,11 +221,7 @@ void TfrmJcAutoPz_set::buildCommon() {
     buttons->addWidget(btnCancel);
     root->addWidget(pnl_btn);
 
-    // Field checks of the header: digits while typing, the range when left.
-    vcl::setOnKeyPress(edtFjs, [this](char32_t& key) {
-        const vcl::EditState st = vcl::editStateOf(edtFjs);
-        FilterNumericKey(st.text, st.selStart, st.selLength, key, NumericMode::Digits, 0);
-    });
+    // Field checks of the header: digits while typing (edtFjsKeyPress), the range when left.
     vcl::setExitCheck(edtFjs, [this] {
         return CheckTextLengthRange("附件数", s(edtFjs->text()), 1, 4, "0", "-1");
     });
@@ -242,6 +237,23 @@ void TfrmJcAutoPz_set::buildCommon() {
                       [this] { return CheckFloatText("开始月", s(edt_M1->text()), 1, 12); });
     vcl::setExitCheck(edt_M2,
                       [this] { return CheckFloatText("结束月", s(edt_M2->text()), 1, 12); });
+}
+
+void TfrmJcAutoPz_set::edtFjsKeyPress(char32_t& key) {
+    const vcl::EditState st = vcl::editStateOf(edtFjs);
+    FilterNumericKey(st.text, st.selStart, st.selLength, key, NumericMode::Digits, 0);
+}
+
+void TfrmJcAutoPz_set::Prepare(const RuleEditRequest& request) {
+    lblTitle->setText(request.rule ? QStringLiteral("期末自动生成凭证的设置【修改】")
+                                   : QStringLiteral("期末自动生成凭证的设置【增加】"));
+    lblZT->setText(q("账套名称：" + request.setName));
+    if (!request.rule) return;
+    rdoGrpLB->setItemIndex(request.Category(), true);
+    edtZY0->setText(q(request.rule->zy0));
+    edtFjs->setText(QString::number(request.rule->fjs));
+    rdoGrpWhen->setItemIndex(request.rule->iWhen);
+    rdoGrpLB->setEnabled(false);
 }
 
 void TfrmJcAutoPz_set::fillOptionLists() {

@@ -1,7 +1,8 @@
 #pragma once
 // "期末自动生成凭证的设置【增加】/【修改】": the editor of one automatic-voucher rule of the
 // account set the rule list (MyJcAutoPz) shows. The list sets the unit variables below,
-// shows the window modally and refills itself afterwards when RuleEditorSaved is set.
+// hands the editor what it shows from the start (Prepare), shows the window modally and
+// refills itself afterwards when RuleEditorSaved is set.
 //
 // The common part (category, summary, attachments, validity, timing, save) is in
 // MyJcAutoPz_set.cpp; the custom formula grid in MyJcAutoPz_set0.cpp; the sales-cost,
@@ -17,12 +18,15 @@
 #include "monthend/AutoPzEditorData.h"
 #include "monthend/AutoPzRuleChecks.h"
 #include "monthend/AutoPzRuleWriters.h"
+#include "monthend/AutoPzRules.h"
+#include "platform/vcl/Keys.h"
 
 class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -33,11 +37,24 @@ class TCheckListBox;
 class TStringGrid;
 }  // namespace vcl
 
+// What the rule list hands the editor before showing it: the account set's name for the
+// heading and, when a stored rule is modified, that rule as read (its category, summary,
+// attachments and timing fill the header; the category cannot change).
+struct RuleEditRequest {
+    std::string setName;
+    std::optional<AutoPzRuleRecord> rule;  // none: a new rule
+    // The rule's category (its LB digit); -1 for a new rule or a rule without one.
+    int Category() const { return rule && !rule->LB.empty() ? rule->LB[0] - '0' : -1; }
+};
+
 class TfrmJcAutoPz_set : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmJcAutoPz_set(QWidget* owner = nullptr);
     ~TfrmJcAutoPz_set() override;
+
+    // The heading for adding or modifying and, for a stored rule, its header and category.
+    void Prepare(const RuleEditRequest& request);
 
     // ----- The common part
     QLabel* lblTitle;
@@ -166,8 +183,6 @@ public:
     void LoadCustomLines();
     bool ValidateCustomRule();
     std::vector<CustomRow> CustomGridRows() const;
-    void StrGrd_0_dySelectCell(int col, int row, bool& canSelect);
-    void StrGrd_0_dyKeyDown(int& key, unsigned shift);
 
     // ----- 销售成本结转类 to 摊销或预提类
     void FillSalesCostPickers();
@@ -203,6 +218,12 @@ public slots:
     void btnCancelClick();
     void btnStudyGSClick();
     void btn_6_memoClick();
+    void edtFjsKeyPress(char32_t& key);
+    void StrGrd_0_dySelectCell(int col, int row, bool& canSelect);
+    void StrGrd_0_dyKeyDown(int& key, vcl::ShiftState shift);
+    void StrGrd_0_dyDrawCell(QPainter& canvas, int col, int row, const QRect& rect, unsigned state);
+    void cmbKjkmSelect();
+    void cmbFzkmSelect();
     void cmbKjkmExit();
     void cmbFzkmExit();
     void cmb_1_Km_spSelect();
@@ -217,6 +238,9 @@ public slots:
     void btn_6_delClick();
     void btn_6_SortClick();
     void StrGrd_6_mc2Click();
+    void StrGrd_6_mc2RowMoved(int from, int to);
+    void StrGrd_6_mc2DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                              unsigned state);
     void rdoGrp_6_condiClick();
     void cmb_6_num_calcMChange();
     void cmb_6_condi_calcMChange();
@@ -242,10 +266,6 @@ private:
     void fillOptionLists();
     void showCategoryPanel(int category);
     void loadValidity();
-    void StrGrd_6_mc2RowMoved(int from, int to);
-    void StrGrd_0_dyDrawCell(QPainter& canvas, int col, int row, const QRect& rect, unsigned state);
-    void StrGrd_6_mc2DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
-                              unsigned state);
     void pickCustomAccount();
     void pickCustomAuxiliary();
     void refillAuxPicker(const QString& accountText);

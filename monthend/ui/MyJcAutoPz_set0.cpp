@@ -74,20 +74,6 @@ void TfrmJcAutoPz_set::buildCustom() {
     box->addWidget(g, 1);
     cmbKjkm = setkit::combo(pnl_0, "cmbKjkm");
     cmbFzkm = setkit::combo(pnl_0, "cmbFzkm");
-
-    g->onSelectCell = [this](int c, int r, bool& can) { StrGrd_0_dySelectCell(c, r, can); };
-    g->onDrawCell = [this](QPainter& p, int c, int r, const QRect& rect, unsigned st) {
-        StrGrd_0_dyDrawCell(p, c, r, rect, st);
-    };
-    g->onKeyDown = [this](int& key, vcl::ShiftState shift) { StrGrd_0_dyKeyDown(key, shift); };
-    connect(cmbKjkm, &QComboBox::activated, this, [this] {
-        cmbKjkmExit();
-        StrGrd_0_dy->setFocus();
-    });
-    connect(cmbFzkm, &QComboBox::activated, this, [this] {
-        cmbFzkmExit();
-        StrGrd_0_dy->setFocus();
-    });
     new ExitFilter(cmbKjkm, [this] { cmbKjkmExit(); });
     new ExitFilter(cmbFzkm, [this] { cmbFzkmExit(); });
 }
@@ -141,6 +127,17 @@ void TfrmJcAutoPz_set::refillAuxPicker(const QString& accountText) {
             cmbFzkm->addItem(q(a->mc), QVariant::fromValue(qlonglong(a->id)));
 }
 
+// A choice in a picker is written at once and the grid takes the keys again.
+void TfrmJcAutoPz_set::cmbKjkmSelect() {
+    cmbKjkmExit();
+    StrGrd_0_dy->setFocus();
+}
+
+void TfrmJcAutoPz_set::cmbFzkmSelect() {
+    cmbFzkmExit();
+    StrGrd_0_dy->setFocus();
+}
+
 void TfrmJcAutoPz_set::cmbKjkmExit() {
     const int row = StrGrd_0_dy->row();
     if (cmbKjkm->currentIndex() < 0 || row < 1) {
@@ -161,7 +158,7 @@ void TfrmJcAutoPz_set::cmbFzkmExit() {
 }
 
 // F5 in the account or auxiliary column opens the shared pickers.
-void TfrmJcAutoPz_set::StrGrd_0_dyKeyDown(int& key, unsigned) {
+void TfrmJcAutoPz_set::StrGrd_0_dyKeyDown(int& key, vcl::ShiftState) {
     if (key != vcl::VK_F5 || StrGrd_0_dy->row() < 1) return;
     if (StrGrd_0_dy->col() == 2) {
         key = 0;

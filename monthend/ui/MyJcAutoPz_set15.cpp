@@ -106,7 +106,6 @@ void TfrmJcAutoPz_set::buildPickerPanels() {
         mem_2_DspPZ = setkit::memo(pnl_2, "mem_2_DspPZ", {});
         right->addWidget(mem_2_DspPZ, 1);
         box->addLayout(right, 2);
-        rdoGrp_2_FX2->onClick = [this] { rdoGrp_2_FX2Click(); };
     }
     // 计提折旧类 and 摊销或预提类.
     {

@@ -248,17 +248,6 @@ void TfrmJcAutoPz_set::buildTax() {
     n->addWidget(pnl_6_num_calcM2);
     pageCtrl_6->addTab(tab_6_num, QStringLiteral("  ● 设置如何生成分录金额  "));
     box->addWidget(pageCtrl_6, 3);
-
-    StrGrd_6_mc2->onClick = [this] { StrGrd_6_mc2Click(); };
-    StrGrd_6_mc2->onRowMoved = [this](int from, int to) { StrGrd_6_mc2RowMoved(from, to); };
-    StrGrd_6_mc2->onDrawCell = [this](QPainter& p, int c, int r, const QRect& rect, unsigned st) {
-        StrGrd_6_mc2DrawCell(p, c, r, rect, st);
-    };
-    rdoGrp_6_condi->onClick = [this] { rdoGrp_6_condiClick(); };
-    connect(cmb_6_num_calcM, &QComboBox::currentIndexChanged, this,
-            &TfrmJcAutoPz_set::cmb_6_num_calcMChange);
-    connect(cmb_6_condi_calcM, &QComboBox::currentIndexChanged, this,
-            &TfrmJcAutoPz_set::cmb_6_condi_calcMChange);
 }
 
 void TfrmJcAutoPz_set::StrGrd_6_mc2DrawCell(QPainter& canvas, int col, int row, const QRect& rect,

@@ -15,12 +15,10 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/IniDefaults.h"
 #include "core/MyCheckInput.h"
 #include "core/MyIniFile.h"
 #include "core/ui/MyFit2Screen.h"
-#include "core/ui/MyZtSelect.h"
 #include "monthend/periodend/PeriodEndRun.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
@@ -29,6 +27,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/UpDown.h"
+#include "platform/vcl/WindowKit.h"
 
 TfrmPzQm* frmPzQm = nullptr;
 DbQuery PeriodEndSetQuery;
@@ -87,12 +86,20 @@ const std::vector<std::string> kHelpLines = {
     "6)处理完毕，即可在[输出：基本-会计报表]中查询打印报表。",
     ""};
 
+// Unlike kit::setTextColour, also the button text: the options are check boxes and radio
+// buttons.
 void textColour(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, c);
     p.setColor(QPalette::ButtonText, c);
     p.setColor(QPalette::Text, c);
     w->setPalette(p);
+}
+
+// The year and month fields take digits only, whatever the input method.
+void digitsOnly(QLineEdit* field) {
+    vcl::setLatinOnly(field);
+    vcl::setOnKeyPress(field, [](char32_t& key) { FilterKeyByKind(CharClass::Digits, key); });
 }
 
 QLabel* heading(QWidget* parent, const char* name, const QString& text) {
@@ -307,9 +314,7 @@ TfrmPzQm::TfrmPzQm(QWidget* owner) : QDialog(owner) {
         chkLst->setCurrentItem(item);
         chkLstClickCheck();
     });
-    rdoGrpYM->onClick = [] {};
-    bindPeriodFields(edtY, edtM);
-    bindPeriodFields(edtY2, edtM2);
+    for (QLineEdit* e : {edtY, edtM, edtY2, edtM2}) digitsOnly(e);
     vcl::setExitCheck(
         edtY, [this] { return CheckTextLengthRange("年", s(edtY->text()), 4, 4, "-1", "-1"); });
     vcl::setExitCheck(edtM, [this] { return CheckFloatText("月", s(edtM->text()), 1, 12); });
@@ -370,18 +375,20 @@ void TfrmPzQm::radioSuffixes() {
         2);
 }
 
-void TfrmPzQm::bindPeriodFields(QLineEdit* year, QLineEdit* month) {
-    for (QLineEdit* e : {year, month}) vcl::setLatinOnly(e);
-    auto digits = [](char32_t& key) { FilterKeyByKind(CharClass::Digits, key); };
-    vcl::setOnKeyPress(year, digits);
-    vcl::setOnKeyPress(month, digits);
-    vcl::setOnKeyUp(year, [month](int& key, vcl::ShiftState) {
-        if (key == vcl::VK_RETURN || key == vcl::VK_DOWN) month->setFocus();
-    });
-    vcl::setOnKeyUp(month, [this, year](int& key, vcl::ShiftState) {
-        if (key == vcl::VK_UP) year->setFocus();
-        if (key == vcl::VK_RETURN || key == vcl::VK_DOWN) btnStart->setFocus();
-    });
+void TfrmPzQm::edtYKeyUp(int& key, vcl::ShiftState) {
+    if (key == vcl::VK_RETURN || key == vcl::VK_DOWN) edtM->setFocus();
+}
+
+void TfrmPzQm::edtY2KeyUp(int& key, vcl::ShiftState) {
+    if (key == vcl::VK_RETURN || key == vcl::VK_DOWN) edtM2->setFocus();
+}
+
+void TfrmPzQm::edtMKeyUp(int& key, vcl::ShiftState) { monthKeyUp(key, edtY); }
+void TfrmPzQm::edtM2KeyUp(int& key, vcl::ShiftState) { monthKeyUp(key, edtY2); }
+
+void TfrmPzQm::monthKeyUp(int key, QLineEdit* year) {
+    if (key == vcl::VK_UP) year->setFocus();
+    if (key == vcl::VK_RETURN || key == vcl::VK_DOWN) btnStart->setFocus();
 }
 
 void TfrmPzQm::FillPeriodEndSetList() {
@@ -527,10 +534,9 @@ void TfrmPzQm::btnStartClick() {
         PeriodEndSetChoice set;
         set.id = chkLst->item(i)->data(Qt::UserRole).toLongLong();
         set.name = s(chkLst->item(i)->text());
-        if (i < lstYM1->count()) {
-            const QStringList book = lstYM1->item(i)->text().split(QLatin1Char('.'));
-            set.jzYear = book.value(0).toInt();
-            set.jzMonth = book.value(1).toInt();
+        if (const std::optional<ChosenAccountSet> chosen = Selector->SetOfItem(i)) {
+            set.jzYear = chosen->jzYear;
+            set.jzMonth = chosen->jzMonth;
         }
         request.sets.push_back(set);
     }

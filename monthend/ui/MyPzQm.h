@@ -12,6 +12,7 @@
 
 #include "core/MyDBUtils.h"
 #include "monthend/periodend/PeriodEndState.h"
+#include "platform/vcl/Keys.h"
 #include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/FunctionWindow.h"
 
@@ -98,6 +99,11 @@ public slots:
     void edtMExit();
     void edtY2Exit();
     void edtM2Exit();
+    // Enter and the arrows move between the month fields and on to 开始.
+    void edtYKeyUp(int& key, vcl::ShiftState shift);
+    void edtMKeyUp(int& key, vcl::ShiftState shift);
+    void edtY2KeyUp(int& key, vcl::ShiftState shift);
+    void edtM2KeyUp(int& key, vcl::ShiftState shift);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -111,7 +117,7 @@ private:
     bool multiMonth_ = false;
     void setRunning(bool on);
     void radioSuffixes();
-    void bindPeriodFields(QLineEdit* year, QLineEdit* month);
+    void monthKeyUp(int key, QLineEdit* year);
     // Selects a row in the three lists.
     void selectRow(int row);
     void showChosenRow();

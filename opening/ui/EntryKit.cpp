@@ -2,10 +2,7 @@
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
 
-#include "platform/vcl/Forms.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyCalc.h"
 #include "vouchers/ui/LaterWindows.h"
@@ -38,14 +35,14 @@ void PaintEntryCell(QPainter& painter, const QRect& rect, const QColor& backgrou
     vcl::TStringGrid::drawCellText(painter, rect, shown, horizontal | Qt::AlignVCenter);
 }
 
+QString StartPeriodCaption(int beginYear, int beginMonth) {
+    return QStringLiteral("△启用年月：%1年%2月").arg(beginYear).arg(beginMonth);
+}
+
 void ShowImportWindow(const QString& className, const QString& caption, QWidget* owner,
                       const std::function<void(QWidget*)>& prepare) {
     QWidget* window = CreateLaterWindow(className, caption, owner);
     if (prepare) prepare(window);
     ShowWindowModal(window);
     delete window;
-}
-
-void SetWindowLabel(QWidget* window, const char* name, const QString& text) {
-    if (auto* label = vcl::control<QLabel>(window, QString::fromLatin1(name))) label->setText(text);
 }

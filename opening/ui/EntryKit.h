@@ -34,9 +34,10 @@ QColor WindowColour();
 void PaintEntryCell(QPainter& painter, const QRect& rect, const QColor& background,
                     const QColor& text, const QString& shown, Qt::Alignment horizontal);
 
+// "△启用年月：Y年M月", the start period as both entry windows show it.
+QString StartPeriodCaption(int beginYear, int beginMonth);
+
 // Creates the import window ClassName (or the stand-in captioned Caption), lets Prepare
-// set its labels, shows it modally and frees it.
+// hand it its request, shows it modally and frees it.
 void ShowImportWindow(const QString& className, const QString& caption, QWidget* owner,
                       const std::function<void(QWidget*)>& prepare);
-// Sets a label of a window found by component name, when it has one.
-void SetWindowLabel(QWidget* window, const char* name, const QString& text);

@@ -15,7 +15,6 @@
 #include <algorithm>
 
 #include "accountsets/ChartImports.h"
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/MyCheckInput.h"
 #include "core/ui/MyFit2Screen.h"
 #include "core/ui/MyIme.h"
@@ -30,6 +29,7 @@
 #include "platform/text/Number.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyCalc.h"
 #include "shell/ui/MyHelp.h"
@@ -45,12 +45,6 @@ namespace {
 const QColor kOlive(128, 128, 0);
 const QColor kSearchHit(192, 220, 192);
 const char* const kGridHint = "目前不平，请点击下方 [全面检测] 查看原因！";
-
-void olive(QLabel* label) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, kOlive);
-    label->setPalette(p);
-}
 
 std::string trimmedCell(const vcl::TStringGrid* g, int col, int row) {
     return gbk::trim(g->cell(col, row));
@@ -122,7 +116,7 @@ TfrmJcYe3::TfrmJcYe3(QWidget* owner) : QDialog(owner) {
     edtSearch = kit::edit(Panel2, "edtSearch", 0);
     edtSearch->setFixedWidth(160);
     vcl::setChineseAllowed(edtSearch);
-    for (QLabel* l : {lblCalc, lblMemo1, lblF5, lblSearch}) olive(l);
+    for (QLabel* l : {lblCalc, lblMemo1, lblF5, lblSearch}) kit::setTextColour(l, kOlive);
     QPalette red = edtSearch->palette();
     red.setColor(QPalette::Text, Qt::red);
     red.setColor(QPalette::Base, ButtonFaceColour());
@@ -141,20 +135,7 @@ TfrmJcYe3::TfrmJcYe3(QWidget* owner) : QDialog(owner) {
     StringGrid1->setDefaultDrawing(false);
     StringGrid1->setEnterAction(vcl::EnterAction::None);
     StringGrid1->setEditorInputMethod(false);
-    StringGrid1->onDrawCell = [this](QPainter& p, int c, int r, const QRect& rect,
-                                     vcl::GridDrawState) { StringGrid1DrawCell(p, c, r, rect); };
-    StringGrid1->onSelectCell = [this](int c, int r, bool& can) {
-        StringGrid1SelectCell(c, r, can);
-    };
-    StringGrid1->onSetEditText = [this](int c, int r, const QString& v) {
-        StringGrid1SetEditText(c, r, v);
-    };
-    StringGrid1->onKeyDown = [this](int& k, vcl::ShiftState sh) { StringGrid1KeyDown(k, sh); };
-    StringGrid1->onKeyPress = [this](char32_t& k) { StringGrid1KeyPress(k); };
-    StringGrid1->onKeyUp = [this](int& k, vcl::ShiftState sh) { StringGrid1KeyUp(k, sh); };
-    StringGrid1->onClick = [this] { StringGrid1Click(); };
-    StringGrid1->onDblClick = [this] { StringGrid1DblClick(); };
-    StringGrid1->onEnter = [this] { StringGrid1Enter(); };
+    // The grid's mouse moves are no event the handler rule knows: a watch stands for them.
     StringGrid1->viewport()->installEventFilter(
         new MouseMoveWatch(this, [this] { StringGrid1MouseMove(); }));
     root->addWidget(StringGrid1, 1);
@@ -225,9 +206,7 @@ void TfrmJcYe3::setChosen(const std::optional<ChosenAccountSet>& chosen) {
     if (Selector->CurrentIndex() < 0) return;
     Set = chosen ? KeepChosenSet(*chosen) : ChosenAccountSet{};
     CodeRule = chosen ? gbk::trim(chosen->kjgs) : std::string();
-    lblYM->setText(
-        chosen ? QStringLiteral("△启用年月：%1年%2月").arg(Set.beginYear).arg(Set.beginMonth)
-               : QString());
+    lblYM->setText(chosen ? StartPeriodCaption(Set.beginYear, Set.beginMonth) : QString());
     ClearOpeningGrid();
     LayoutOpeningGrid();
     OpenOpeningBalances();
@@ -286,11 +265,6 @@ void TfrmJcYe3::LoadOpeningGrid() {
     loading_ = true;
     ::LoadOpeningGrid(*StringGrid1, *JcYe3AccountQuery, SumQuery ? SumQuery.get() : nullptr,
                       Set.beginMonth);
-    loadedCells_.clear();
-    for (int r = kFirstAccountRow; r < StringGrid1->rowCount(); ++r)
-        if (KindOfOpeningRow(*StringGrid1, r) != OpeningRowKind::Editable)
-            for (int c = ocol::YearStart; c <= ocol::MonthStart; ++c)
-                loadedCells_[{c, r}] = StringGrid1->cell(c, r);
     for (int r = kFirstAccountRow; r < StringGrid1->rowCount(); ++r)
         StringGrid1->setRowHeight(r, 30);
     loading_ = false;
@@ -351,20 +325,6 @@ void TfrmJcYe3::tidyEditedRow(int row) {
 void TfrmJcYe3::StringGrid1SetEditText(int col, int row, const QString&) {
     if (loading_ || tidying_ || !Usable()) return;
     if (!IsAmountColumn(col) || row < kFirstAccountRow) return;
-    // A paste (the editor's menu, Shift+Insert) reaches no key handler: the row's refusal
-    // comes here, and an accepted change marks the row, or the save would pass it over.
-    const OpeningRowKind kind = KindOfOpeningRow(*StringGrid1, row);
-    if (kind != OpeningRowKind::Editable) {
-        const auto kept = loadedCells_.find({col, row});
-        tidying_ = true;
-        StringGrid1->setEditText(col, row,
-                                 q(kept == loadedCells_.end() ? std::string() : kept->second));
-        tidying_ = false;
-        ShowMsg(OpeningRowRef(*StringGrid1, row) + "\r\r" +
-                (kind == OpeningRowKind::NonLeaf ? kNotLeafCannotEnter : kAttributeRowUseF5));
-        return;
-    }
-    StringGrid1->setCell(ocol::Mark, row, "*");
     tidyEditedRow(row);
     RefreshOpeningTotals(*StringGrid1, col, Set.beginMonth);
     RefreshOpeningRowDifference(*StringGrid1, row, Set.beginMonth);
@@ -490,20 +450,21 @@ void TfrmJcYe3::openAuxWindow(int row) {
     const bool hasSubject = CategoryHasSubject(Set.dbName, attr);
     delete frmJcYe3_fz;
     new TfrmJcYe3_fz(this);
-    frmJcYe3_fz->lblZT->setText(QStringLiteral("账套名称：") + cmbZT->currentText());
-    frmJcYe3_fz->lblYM->setText(lblYM->text());
-    AuxDbName = Set.dbName;
-    AuxAccountCode = StringGrid1->cell(ocol::Code, row);
-    AuxAccountName = trimmedCell(StringGrid1, ocol::Name, row);
-    AuxDirection = StringGrid1->cell(ocol::Side, row);
-    AuxAttrName = StringGrid1->cell(ocol::Attribute, row);
-    AuxAttrText = StringGrid1->cell(ocol::AttrCode, row);
-    AuxAttr = attr;
-    AuxBeginYear = Set.beginYear;
-    AuxBeginMonth = Set.beginMonth;
-    AuxSaved = 0;
+    AuxEntryRequest request;
+    request.setName = Set.name;
+    AuxAccount& a = request.account;
+    a.dbName = Set.dbName;
+    a.code = StringGrid1->cell(ocol::Code, row);
+    a.name = trimmedCell(StringGrid1, ocol::Name, row);
+    a.direction = StringGrid1->cell(ocol::Side, row);
+    a.attrName = StringGrid1->cell(ocol::Attribute, row);
+    a.attrText = StringGrid1->cell(ocol::AttrCode, row);
+    a.attr = attr;
+    a.beginYear = Set.beginYear;
+    a.beginMonth = Set.beginMonth;
+    frmJcYe3_fz->Prepare(request);
     if (!hasSubject) ShowMsg(kNoAuxSubjectYet);
-    const std::string code = AuxAccountCode;
+    const std::string code = a.code;
     ShowWindowModal(frmJcYe3_fz);
     if (AuxSaved != 1) return;
     reload();
@@ -581,13 +542,9 @@ void TfrmJcYe3::btnFrmXLSClick() {
     JcYeXlsDone = false;
     ShowImportWindow(QStringLiteral("TfrmJcYE_FrmXLS"), QStringLiteral("从 Excel 文件导入初始余额"),
                      this, [this](QWidget* w) {
-                         SetWindowLabel(w, "lblToZtMC", cmbZT->currentText().trimmed());
-                         SetWindowLabel(w, "lblYM",
-                                        QStringLiteral("[启用年月:%1.%2 记账年月:%3.%4]")
-                                            .arg(Set.beginYear)
-                                            .arg(Set.beginMonth)
-                                            .arg(Set.jzYear)
-                                            .arg(Set.jzMonth));
+                         if (auto* import = dynamic_cast<OpeningImportWindow*>(w))
+                             import->SetImportTarget({gbk::trim(Set.name), Set.beginYear,
+                                                      Set.beginMonth, Set.jzYear, Set.jzMonth});
                      });
     if (JcYeXlsDone) reload();
 }
@@ -627,7 +584,7 @@ void TfrmJcYe3::btnDispClick() {
     }
     auto* summary = new TfrmScNcYe2(nullptr);
     summary->FixYear(Set.beginYear);
-    summary->KeepOnlySet(cmbZT->currentText());
+    summary->KeepOnlySet(Set);
     ShowWindowModal(summary);
     delete summary;
 }

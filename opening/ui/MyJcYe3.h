@@ -12,11 +12,9 @@
 // Rows carry "*" in the hidden column 12 once changed; closing with such rows asks first.
 // The grid's kinds of rows and its arithmetic live in opening/OpeningGrid.h.
 #include <QtWidgets/QDialog>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "books/OutputFrame.h"
 #include "core/MyDBUtils.h"
@@ -29,6 +27,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPushButton;
 class TfrmScNcYe2;
 
@@ -71,19 +70,19 @@ public:
     bool Usable() const { return !Set.dbName.empty(); }
     OpeningPeriod Period() const { return {Set.beginYear, Set.beginMonth}; }
 
-    // Key handlers of the grid (VCL order) and its cell veto.
-    void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
-    void StringGrid1KeyPress(char32_t& key);
-    void StringGrid1KeyUp(int& key, vcl::ShiftState shift);
-    void StringGrid1SelectCell(int col, int row, bool& canSelect);
-    void StringGrid1SetEditText(int col, int row, const QString& value);
-
     // How a cell is painted, for the window and its tests.
     QString CellText(int col, int row) const;
     QColor CellBackground(int col, int row) const;
     QColor CellTextColour(int col, int row) const;
 
 public slots:
+    // Key handlers of the grid (VCL order), its cell veto, its edits and its drawing.
+    void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
+    void StringGrid1KeyPress(char32_t& key);
+    void StringGrid1KeyUp(int& key, vcl::ShiftState shift);
+    void StringGrid1SelectCell(int col, int row, bool& canSelect);
+    void StringGrid1SetEditText(int col, int row, const QString& value);
+    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
     void FormShow();
     void FormClose();
     void FormResize() {}
@@ -121,8 +120,6 @@ private:
     bool tidying_ = false;
     bool placing_ = false;  // the code puts the cursor where no click may go
     bool closed_ = false;
-    // The amounts of the rows not entered here, as loaded: what a refused paste puts back.
-    std::map<std::pair<int, int>, std::string> loadedCells_;
     void FormCreate();
     OpeningState state() const;
     bool accountsEmpty() const;
@@ -132,7 +129,6 @@ private:
     void putCursor(int col, int row);
     void updateGridHint();
     void tidyEditedRow(int row);
-    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
 };
 
 extern TfrmJcYe3* frmJcYe3;

@@ -12,7 +12,6 @@
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/MyCheckInput.h"
 #include "core/MyToXls.h"
 #include "core/ui/MyFit2Screen.h"
@@ -25,6 +24,7 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/ui/MyCalc.h"
 
 TfrmJcYe3_fz* frmJcYe3_fz = nullptr;
@@ -87,7 +87,6 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* owner) : QDialog(owner) {
         {QStringLiteral("数量外币列"), QStringLiteral("金额列"), QStringLiteral("都显示")}, 3);
     rdoGrpDspSLJE->setItemIndex(2);
     rdoGrpDspSLJE->setMinimumSize(300, 40);
-    rdoGrpDspSLJE->onClick = [this] { rdoGrpDspSLJEClick(); };
     lblSearch = kit::label(this, "lblSearch", QStringLiteral("查找内容："));
     edtSearch = kit::edit(this, "edtSearch", 0);
     edtSearch->setFixedWidth(140);
@@ -96,11 +95,7 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* owner) : QDialog(owner) {
     red.setColor(QPalette::Text, Qt::red);
     red.setColor(QPalette::Base, ButtonFaceColour());
     edtSearch->setPalette(red);
-    for (QLabel* l : {lblZT, lblYM, lblCalc, lblMemo1, lblSearch}) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, kOlive);
-        l->setPalette(p);
-    }
+    for (QLabel* l : {lblZT, lblYM, lblCalc, lblMemo1, lblSearch}) kit::setTextColour(l, kOlive);
     hints->addWidget(lblCalc);
     hints->addWidget(lblMemo1);
     hints->addSpacing(12);
@@ -116,19 +111,6 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* owner) : QDialog(owner) {
     StringGrid1->setDefaultDrawing(false);
     StringGrid1->setEnterAction(vcl::EnterAction::None);
     StringGrid1->setEditorInputMethod(false);
-    StringGrid1->onDrawCell = [this](QPainter& p, int c, int r, const QRect& rect,
-                                     vcl::GridDrawState) { StringGrid1DrawCell(p, c, r, rect); };
-    StringGrid1->onSelectCell = [this](int c, int r, bool& can) {
-        StringGrid1SelectCell(c, r, can);
-    };
-    StringGrid1->onSetEditText = [this](int c, int r, const QString& v) {
-        StringGrid1SetEditText(c, r, v);
-    };
-    StringGrid1->onKeyDown = [this](int& k, vcl::ShiftState sh) { StringGrid1KeyDown(k, sh); };
-    StringGrid1->onKeyPress = [this](char32_t& k) { StringGrid1KeyPress(k); };
-    StringGrid1->onKeyUp = [this](int& k, vcl::ShiftState sh) { StringGrid1KeyUp(k, sh); };
-    StringGrid1->onClick = [this] { StringGrid1Click(); };
-    StringGrid1->onEnter = [this] { StringGrid1Enter(); };
     root->addWidget(StringGrid1, 1);
 
     Panel3 = new QFrame(this);
@@ -160,6 +142,22 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* owner) : QDialog(owner) {
 TfrmJcYe3_fz::~TfrmJcYe3_fz() {
     FormClose();
     if (frmJcYe3_fz == this) frmJcYe3_fz = nullptr;
+}
+
+void TfrmJcYe3_fz::Prepare(const AuxEntryRequest& request) {
+    const AuxAccount& a = request.account;
+    AuxDbName = a.dbName;
+    AuxAccountCode = a.code;
+    AuxAccountName = a.name;
+    AuxDirection = a.direction;
+    AuxAttrName = a.attrName;
+    AuxAttrText = a.attrText;
+    AuxAttr = a.attr;
+    AuxBeginYear = a.beginYear;
+    AuxBeginMonth = a.beginMonth;
+    AuxSaved = 0;
+    lblZT->setText(q("账套名称：" + request.setName));
+    lblYM->setText(StartPeriodCaption(a.beginYear, a.beginMonth));
 }
 
 // ----- Showing, loading
@@ -240,11 +238,6 @@ void TfrmJcYe3_fz::LoadAuxBalanceGrid() {
     loading_ = true;
     ::LoadAuxBalanceGrid(*StringGrid1, *SubjectQuery, RowQuery ? RowQuery.get() : nullptr, Account,
                          Columns);
-    loadedCells_.clear();
-    for (int r = kFirstSubjectRow; r < StringGrid1->rowCount(); ++r)
-        if (AuxRowWithoutCurrency(*StringGrid1, r))
-            for (int c = acol::YearStartQty; c <= acol::MonthStart; ++c)
-                if (IsAuxQuantityColumn(c)) loadedCells_[{c, r}] = StringGrid1->cell(c, r);
     for (int r = kFirstSubjectRow; r < StringGrid1->rowCount(); ++r)
         StringGrid1->setRowHeight(r, 30);
     loading_ = false;
@@ -280,20 +273,6 @@ void TfrmJcYe3_fz::tidyEditedRow(int row) {
 
 void TfrmJcYe3_fz::StringGrid1SetEditText(int col, int row, const QString&) {
     if (loading_ || tidying_ || !IsAuxValueColumn(col) || row < kFirstSubjectRow) return;
-    // A paste (the editor's menu, Shift+Insert) reaches no key handler: the refusal of a
-    // currency cell of a subject without currency comes here, and an accepted change marks
-    // the row, or the save would pass it over.
-    if (Columns.withCurrency && IsAuxQuantityColumn(col) &&
-        AuxRowWithoutCurrency(*StringGrid1, row)) {
-        const auto kept = loadedCells_.find({col, row});
-        tidying_ = true;
-        StringGrid1->setEditText(col, row,
-                                 q(kept == loadedCells_.end() ? std::string() : kept->second));
-        tidying_ = false;
-        ShowMsg(kNoCurrencyInRow);
-        return;
-    }
-    StringGrid1->setCell(acol::Mark, row, "*");
     tidyEditedRow(row);
     RefreshAuxTotals(*StringGrid1, col, Account, Columns);
     RefreshAuxRowDifference(*StringGrid1, row, Account, Columns);

@@ -3,13 +3,12 @@
 // row per auxiliary subject of its category: amounts always, and quantities (attributes 4
 // and 14) or foreign-currency amounts (a category with a currency subject) beside them. The
 // opening-balance entry creates it for the account under its cursor, hands the account over
-// through the Aux* values below and reloads its own grid when AuxSaved is 1 afterwards.
+// through Prepare (which writes the Aux* values below) and reloads its own grid when
+// AuxSaved is 1 afterwards.
 // 保存 stores the changed rows into yeGL in one transaction; the sheet-area picker opens by
 // class name. The grid's arithmetic lives in opening/AuxBalances.h.
 #include <QtWidgets/QDialog>
-#include <map>
 #include <string>
-#include <utility>
 
 #include "core/MyDBUtils.h"
 #include "opening/AuxBalances.h"
@@ -20,6 +19,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPushButton;
 class TRadioGroup;
 
@@ -35,6 +35,13 @@ extern int AuxBeginYear;
 extern int AuxBeginMonth;
 // 0 from the entry window; 1 after a save here or a fill by the sheet-area picker.
 extern int AuxSaved;
+
+// What the entry window hands over for the account under its cursor: the set's name as
+// listed, and the account with the set's start period.
+struct AuxEntryRequest {
+    std::string setName;
+    AuxAccount account;
+};
 
 class TfrmJcYe3_fz : public QDialog {
     Q_OBJECT
@@ -64,17 +71,22 @@ public:
     AuxAccount Account;
     AuxColumns Columns;
 
-    void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
-    void StringGrid1KeyPress(char32_t& key);
-    void StringGrid1KeyUp(int& key, vcl::ShiftState shift);
-    void StringGrid1SelectCell(int col, int row, bool& canSelect);
-    void StringGrid1SetEditText(int col, int row, const QString& value);
+    // Takes the account over before the window is shown: the Aux* values (AuxSaved back to
+    // 0) and the captions of the set and its start period.
+    void Prepare(const AuxEntryRequest& request);
 
     QString CellText(int col, int row) const;
     QColor CellBackground(int col, int row) const;
     QColor CellTextColour(int col, int row) const;
 
 public slots:
+    // The grid's keys (VCL order), its cell veto, its edits and its drawing.
+    void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
+    void StringGrid1KeyPress(char32_t& key);
+    void StringGrid1KeyUp(int& key, vcl::ShiftState shift);
+    void StringGrid1SelectCell(int col, int row, bool& canSelect);
+    void StringGrid1SetEditText(int col, int row, const QString& value);
+    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
     void FormShow();
     void FormClose();
     void FormResize() {}
@@ -104,14 +116,10 @@ protected:
 private:
     bool loading_ = false;
     bool tidying_ = false;
-    // The currency cells of the subjects without currency, as loaded: what a refused paste
-    // puts back.
-    std::map<std::pair<int, int>, std::string> loadedCells_;
     int choice() const;
     bool noSubjects() const;
     void reload();
     void tidyEditedRow(int row);
-    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
 };
 
 extern TfrmJcYe3_fz* frmJcYe3_fz;

@@ -12,13 +12,13 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/MyToXls.h"
 #include "core/ui/MyFit2Screen.h"
 #include "opening/ui/EntryKit.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
 #include "platform/vcl/UpDown.h"
+#include "platform/vcl/WindowKit.h"
 
 TfrmScNcYe2* frmScNcYe2 = nullptr;
 
@@ -117,9 +117,6 @@ TfrmScNcYe2::TfrmScNcYe2(QWidget* owner) : TOutputWindow(summaryParts(), owner) 
     lblNote->setText(QStringLiteral("  注：更改时间/科目类别后，须点击账套才生效"));
     root->addWidget(Panel5);
 
-    StringGrid1->onDrawCell = [this](QPainter& p, int c, int r, const QRect& rect,
-                                     vcl::GridDrawState) { drawCell(p, c, r, rect); };
-    StringGrid1->onClick = [this] { StringGrid1Click(); };
     resize(1000, 660);
     FormCreate();
     chkDspALL->hide();
@@ -140,10 +137,11 @@ void TfrmScNcYe2::FixYear(int year) {
     UpDownY1->setEnabled(false);
 }
 
-void TfrmScNcYe2::KeepOnlySet(const QString& name) {
-    const QString wanted = name.trimmed();
-    for (int i = lstZT->count() - 1; i >= 0; --i)
-        if (lstZT->item(i)->text().trimmed() != wanted) delete lstZT->takeItem(i);
+void TfrmScNcYe2::KeepOnlySet(const ChosenAccountSet& set) {
+    for (int i = lstZT->count() - 1; i >= 0; --i) {
+        const std::optional<ChosenAccountSet> listed = Selector->SetOfItem(i);
+        if (!listed || listed->id != set.id) delete lstZT->takeItem(i);
+    }
 }
 
 // ----- The frame's hooks
@@ -271,7 +269,7 @@ QColor TfrmScNcYe2::SummaryCellBackground(int col, int row) const {
     return QColor(Qt::white);
 }
 
-void TfrmScNcYe2::drawCell(QPainter& painter, int col, int row, const QRect& rect) {
+void TfrmScNcYe2::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect) {
     const bool left = row >= 1 && col >= 1 && col <= 4;
     PaintEntryCell(painter, rect, SummaryCellBackground(col, row), Qt::black,
                    SummaryCellText(col, row), left ? Qt::AlignLeft : Qt::AlignHCenter);

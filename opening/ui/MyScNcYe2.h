@@ -37,9 +37,9 @@ public:
     SummaryTotals Totals;
 
     // What the entry window does before showing it: the year fixed and disabled, and only
-    // the set named Name left in the list.
+    // its own set left in the list.
     void FixYear(int year);
-    void KeepOnlySet(const QString& name);
+    void KeepOnlySet(const ChosenAccountSet& set);
 
     QColor SummaryCellBackground(int col, int row) const;
     QString SummaryCellText(int col, int row) const;
@@ -50,6 +50,7 @@ public slots:
     void rdoFZClick();
     void chkDspALLClick();
     void StringGrid1Click();
+    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect) override;
     void btnToXLSClick() override;
     void LayoutBalanceSummary();
     void ApplySummaryColumns();
@@ -67,7 +68,6 @@ private:
     SummaryLevel level() const { return SummaryLevelOf(SummaryQueryName); }
     void showOptionForYear();
     void levelChosen(SummaryLevel level);
-    void drawCell(QPainter& painter, int col, int row, const QRect& rect);
 };
 
 extern TfrmScNcYe2* frmScNcYe2;

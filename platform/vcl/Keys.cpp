@@ -1,8 +1,15 @@
 #include "platform/vcl/Keys.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMimeData>
+#include <QtGui/QAction>
+#include <QtGui/QClipboard>
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QDropEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QWidget>
 
 namespace vcl {
@@ -231,6 +238,48 @@ void typeText(QWidget* target, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
         QWidget* u = QApplication::focusWidget() ? QApplication::focusWidget() : t;
         QCoreApplication::sendEvent(u, &release);
+    }
+}
+
+void pasteText(QLineEdit* box, const QString& text, PasteRoute route) {
+    switch (route) {
+        case PasteRoute::Menu: {
+            QGuiApplication::clipboard()->setText(text);
+            const QPoint at(2, box->height() / 2);
+            QContextMenuEvent opened(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+            QCoreApplication::sendEvent(box, &opened);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            // The item as the box names it, in whatever language it speaks.
+            const QString paste = QLineEdit::tr("&Paste");
+            for (QAction* item : menu->actions())
+                if (item->text().startsWith(paste)) {
+                    item->trigger();
+                    break;
+                }
+            menu->close();
+            return;
+        }
+        case PasteRoute::CtrlV:
+            QGuiApplication::clipboard()->setText(text);
+            sendVirtualKey(box, 'V', ssCtrl);
+            return;
+        case PasteRoute::ShiftInsert:
+            QGuiApplication::clipboard()->setText(text);
+            sendVirtualKey(box, VK_INSERT, ssShift);
+            return;
+        case PasteRoute::Drop: {
+            QMimeData dragged;
+            dragged.setText(text);
+            const QPoint at(box->width() - 2, box->height() / 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &move);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &drop);
+            return;
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 #include <QtCore/Qt>
 
 class QKeyEvent;
+class QLineEdit;
+class QString;
 class QWidget;
 
 namespace vcl {
@@ -71,5 +73,16 @@ void sendKeyDown(QWidget* target, int virtualKey, ShiftState shift = 0);
 void sendKeyUp(QWidget* target, int virtualKey, ShiftState shift = 0);
 // Types a text character by character into a widget.
 void typeText(QWidget* target, const QString& text);
+
+// The ways an operator pastes a text into an edit box.
+enum class PasteRoute {
+    Menu,         // 粘贴 of the box's context menu
+    CtrlV,        // the key, whose character (22) the key handlers see first
+    ShiftInsert,  // the key, which types no character
+    Drop,         // the text dragged from elsewhere and dropped after the box's text
+};
+// Pastes a text into an edit box by a route, as the operator does: put on the clipboard
+// first, or carried by the drag (the demonstration's and the tests' clipboard).
+void pasteText(QLineEdit* box, const QString& text, PasteRoute route);
 
 }  // namespace vcl

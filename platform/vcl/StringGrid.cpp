@@ -1,10 +1,14 @@
 #include "platform/vcl/StringGrid.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QStringView>
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
 #include <QtGui/QFocusEvent>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
@@ -14,10 +18,27 @@
 #include <QtWidgets/QScrollBar>
 #include <algorithm>
 
+#include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Fields.h"
 
 namespace vcl {
+
+// Marks who changes the editor's text while it lasts (see EditorChange).
+class TStringGrid::EditorChangeScope {
+public:
+    EditorChangeScope(TStringGrid* grid, EditorChange change)
+        : grid_(grid), previous_(grid->editorChange_) {
+        grid->editorChange_ = change;
+    }
+    ~EditorChangeScope() { grid_->editorChange_ = previous_; }
+    EditorChangeScope(const EditorChangeScope&) = delete;
+    EditorChangeScope& operator=(const EditorChangeScope&) = delete;
+
+private:
+    TStringGrid* grid_;
+    EditorChange previous_;
+};
 
 // The cell editor: a frameless edit box over the current cell whose keys the grid
 // sees first (see eventFilter).
@@ -29,15 +50,27 @@ public:
         hide();
         installEventFilter(grid);
         connect(this, &QLineEdit::textEdited, this,
-                [this](const QString& t) { grid_->editorTextChanged(t); });
+                [this](const QString& t) { grid_->editorEdited(t); });
+        // A change is told (textEdited) before its new text, caret and selection are: the
+        // view noted here is still the one before it.
+        connect(this, &QLineEdit::textChanged, this, [this] { grid_->noteEditorView(); });
+        connect(this, &QLineEdit::cursorPositionChanged, this, [this] { grid_->noteEditorView(); });
+        connect(this, &QLineEdit::selectionChanged, this, [this] { grid_->noteEditorView(); });
     }
     int editCol = -1, editRow = -1;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        QLineEdit::keyPressEvent(event);
+        {
+            const EditorChangeScope keyed(grid_, EditorChange::Keyed);
+            QLineEdit::keyPressEvent(event);
+        }
         // Passed up to the grid (and on to the window), which must not hand it back.
         if (!event->isAccepted()) grid_->passedUp_ = event;
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        const EditorChangeScope keyed(grid_, EditorChange::Keyed);
+        QLineEdit::inputMethodEvent(event);
     }
 
 private:
@@ -47,6 +80,70 @@ private:
 namespace {
 constexpr int kDragThreshold = 4;
 constexpr int kSizeMargin = 3;
+
+// The text a paste types: a cell is one line, so the text ends at its first line break
+// (a cell copied from a spreadsheet brings one at its end).
+QString firstLineOf(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r')) return text.left(i);
+    return text;
+}
+
+bool isPasteKey(const QKeyEvent* ke) {
+    return ke->matches(QKeySequence::Paste) ||
+           (ke->key() == Qt::Key_Insert && ke->modifiers() == Qt::ShiftModifier);
+}
+
+// What the key handlers show while a text is typed in: counted, so that a character
+// swallowed with a message is told from one swallowed without a word, and each message
+// shown once however many of the characters bring it up. Questions are always asked.
+class TypedTextMessages final : public MessageSink {
+public:
+    explicit TypedTextMessages(MessageSink& next) : next_(next) {}
+    int count = 0;
+    MsgAnswer show(const std::string& title, const std::string& text, MsgButtons buttons) override {
+        ++count;
+        if (buttons == MsgButtons::Ok) {
+            if (std::find(said_.begin(), said_.end(), text) != said_.end()) return MsgAnswer::Ok;
+            said_.push_back(text);
+        }
+        return next_.show(title, text, buttons);
+    }
+
+private:
+    MessageSink& next_;
+    std::vector<std::string> said_;
+};
+
+// The editor lays its whole text out again after every change, which would make a text
+// typed in character by character cost the square of its length. While it is typed in,
+// the editor shows nothing (and lays out nothing); its text, caret and selection, which
+// the key handlers read, are the same.
+class UnshownWhileTyping {
+public:
+    explicit UnshownWhileTyping(QLineEdit* editor)
+        : editor_(editor),
+          mode_(editor->echoMode()),
+          hints_(editor->inputMethodHints()),
+          inputMethod_(editor->testAttribute(Qt::WA_InputMethodEnabled)) {
+        editor_->setEchoMode(QLineEdit::NoEcho);
+    }
+    ~UnshownWhileTyping() {
+        editor_->setEchoMode(mode_);
+        // The echo mode brings its own input-method hints; the cell's are put back.
+        editor_->setInputMethodHints(hints_);
+        editor_->setAttribute(Qt::WA_InputMethodEnabled, inputMethod_);
+    }
+    UnshownWhileTyping(const UnshownWhileTyping&) = delete;
+    UnshownWhileTyping& operator=(const UnshownWhileTyping&) = delete;
+
+private:
+    QLineEdit* editor_;
+    QLineEdit::EchoMode mode_;
+    Qt::InputMethodHints hints_;
+    bool inputMethod_;
+};
+
 }  // namespace
 
 TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -974,6 +1071,170 @@ void TStringGrid::setEditText(int col, int row, const QString& value) {
     if (onSetEditText) onSetEditText(col, row, value);
 }
 
+void TStringGrid::editorEdited(const QString& text) {
+    switch (editorChange_) {
+        case EditorChange::Keyed:
+            editorTextChanged(text);
+            return;
+        case EditorChange::Typed:
+            return;  // what is typed in reaches the cell once, when it is all in
+        case EditorChange::Foreign:
+            typeChangeWithoutKey(text);
+            return;
+    }
+}
+
+void TStringGrid::noteEditorView() {
+    if (!editor_) return;
+    editorView_.text = editor_->text();
+    editorView_.cursor = editor_->cursorPosition();
+    editorView_.selStart = editor_->selectionStart();
+    editorView_.selLength = int(editor_->selectionLength());
+}
+
+void TStringGrid::restoreEditorView(const EditorView& view) {
+    editor_->setText(view.text);
+    if (view.selStart < 0 || view.selLength <= 0)
+        editor_->setCursorPosition(view.cursor);
+    else if (view.cursor == view.selStart)
+        editor_->setSelection(view.selStart + view.selLength, -view.selLength);
+    else
+        editor_->setSelection(view.selStart, view.selLength);
+}
+
+void TStringGrid::typeChangeWithoutKey(const QString& now) {
+    if (!editorShown_) return;
+    const EditorView before = editorView_;
+    const QString& was = before.text;
+    if (now == was) return;
+    // Where the change lies: over the selection or at the caret, as a paste or a drop puts
+    // it; otherwise (an undo from the menu) the stretch where the two texts differ.
+    const bool selected = before.selStart >= 0 && before.selLength > 0;
+    qsizetype from = selected ? before.selStart : before.cursor;
+    qsizetype to = selected ? before.selStart + before.selLength : before.cursor;
+    const QStringView nowView(now), wasView(was);
+    const bool atSelection = from <= to && to <= was.size() &&
+                             now.size() >= from + (was.size() - to) &&
+                             nowView.first(from) == wasView.first(from) &&
+                             nowView.last(was.size() - to) == wasView.last(was.size() - to);
+    if (!atSelection) {
+        const qsizetype shorter = std::min(was.size(), now.size());
+        from = 0;
+        while (from < shorter && was[from] == now[from]) ++from;
+        qsizetype tail = 0;
+        while (tail < shorter - from && was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
+            ++tail;
+        to = was.size() - tail;
+    }
+    const QString put = now.mid(from, now.size() - from - (was.size() - to));
+    {
+        // Back to the text before, the replaced stretch selected as typing over it finds it.
+        const EditorChangeScope typed(this, EditorChange::Typed);
+        restoreEditorView({was, int(to), int(from), int(to - from)});
+    }
+    if (put.isEmpty())
+        deleteAsTyped();
+    else
+        typeIntoEditor(put, TypingMode::Paste);
+}
+
+void TStringGrid::deleteAsTyped() {
+    const int c = editor_->editCol, r = editor_->editRow;
+    int vk = VK_DELETE;
+    if (!runKeyDown(vk, 0) || vk != VK_DELETE) return;
+    if (!editorShown_ || editor_->editCol != c || editor_->editRow != r) return;
+    {
+        const EditorChangeScope typed(this, EditorChange::Typed);
+        editor_->del();
+    }
+    editorTextChanged(editor_->text());
+}
+
+bool TStringGrid::typeIntoEditor(const QString& text, TypingMode mode) {
+    if (!editorShown_) return false;
+    QString typed = mode == TypingMode::Paste ? firstLineOf(text) : text;
+    // What is past the editor's length could not be typed either.
+    if (typed.size() > editor_->maxLength()) {
+        typed.truncate(editor_->maxLength());
+        if (!typed.isEmpty() && typed.back().isHighSurrogate()) typed.chop(1);
+    }
+    if (typed.isEmpty()) return false;
+    const int c = editor_->editCol, r = editor_->editRow;
+    noteEditorView();
+    const EditorView before = editorView_;
+    const std::vector<std::string> rowBefore = rowCells(r);
+    const auto stillHere = [&] {
+        return editorShown_ && editor_->editCol == c && editor_->editRow == r;
+    };
+    if (!onKeyPress) {
+        {
+            const EditorChangeScope whole(this, EditorChange::Typed);
+            editor_->insert(typed);
+        }
+        if (editor_->text() != before.text) editorTextChanged(editor_->text());
+        return true;
+    }
+    TypedTextMessages messages(messageSink());
+    const ScopedMessageSink watching(messages);
+    bool refused = false;
+    {
+        const EditorChangeScope byChar(this, EditorChange::Typed);
+        const UnshownWhileTyping unshown(editor_);
+        for (const char32_t typedChar : typed.toUcs4()) {
+            char32_t ch = typedChar;
+            const int said = messages.count;
+            onKeyPress(ch);
+            // A handler that closed the editor or moved it has ended the typing.
+            if (!stillHere()) return false;
+            if (ch == 0) {
+                if (mode == TypingMode::Paste && messages.count != said) {
+                    refused = true;
+                    break;
+                }
+                continue;
+            }
+            if (ch == 8)
+                editor_->backspace();
+            else
+                editor_->insert(QString::fromUcs4(&ch, 1));
+        }
+    }
+    if (refused) {
+        {
+            const EditorChangeScope back(this, EditorChange::Typed);
+            restoreEditorView(before);
+        }
+        // The row keeps its cells: what the handlers wrote on the way (a change mark, the
+        // other side of an amount) goes back, and the cell itself through setEditText, as
+        // the window may have heard of it (a calculated amount).
+        const std::vector<std::string> rowNow = rowCells(r);
+        for (int k = 0; k < int(rowNow.size()) && k < int(rowBefore.size()); ++k)
+            if (k != c && rowNow[size_t(k)] != rowBefore[size_t(k)])
+                setCell(k, r, rowBefore[size_t(k)]);
+        if (cell(c, r) != rowBefore[size_t(c)])
+            setEditText(c, r, QString::fromStdString(rowBefore[size_t(c)]));
+        return false;
+    }
+    if (editor_->text() != before.text) editorTextChanged(editor_->text());
+    return true;
+}
+
+void TStringGrid::typeInputMethodCommit(const QInputMethodEvent* ie) {
+    // Composed characters are typed one by one, each seeing those before it in the editor.
+    if (ie->replacementLength() > 0) {
+        const int length = int(editor_->text().size());
+        const int at = std::clamp(editor_->cursorPosition() + ie->replacementStart(), 0, length);
+        editor_->setSelection(at, std::min(ie->replacementLength(), length - at));
+    }
+    typeIntoEditor(ie->commitString(), TypingMode::Compose);
+    if (!editorShown_) return;
+    // The composition shown (or ended) is the editor's own; a selection left standing
+    // must not be taken by it for the text typed over it.
+    editor_->deselect();
+    QInputMethodEvent rest(ie->preeditString(), ie->attributes());
+    QCoreApplication::sendEvent(editor_, &rest);
+}
+
 void TStringGrid::setEditorInputMethod(bool chineseAllowed) {
     editorIme_ = chineseAllowed;
     if (!editor_) return;
@@ -1173,6 +1434,7 @@ void TStringGrid::keyPressEvent(QKeyEvent* ke) {
         !(shift & ssCtrl) && canEditCurrent()) {
         showEditor(true);
         if (editorShown_) {
+            const EditorChangeScope keyed(this, EditorChange::Keyed);
             char32_t ch = typed;
             if (onKeyPress) onKeyPress(ch);
             if (ch == 0) return;
@@ -1284,11 +1546,20 @@ bool TStringGrid::editorKeyPress(QKeyEvent* ke) {
             editorTextChanged(editor_->text());
             return true;
         }
+        if (isPasteKey(ke)) {
+            typeIntoEditor(QGuiApplication::clipboard()->text(), TypingMode::Paste);
+            return true;
+        }
         return false;
     }
     // A key the key-down handler swallowed (0) or turned into another (Delete into Enter)
     // is not the editor's any more: it must not delete or move the caret.
-    return vk != pressed;
+    if (vk != pressed) return true;
+    if (isPasteKey(ke)) {  // Shift+Insert, which types no character
+        if (editorShown_) typeIntoEditor(QGuiApplication::clipboard()->text(), TypingMode::Paste);
+        return true;
+    }
+    return false;
 }
 
 bool TStringGrid::editorKeyRelease(QKeyEvent* ke) {
@@ -1301,9 +1572,11 @@ bool TStringGrid::editorKeyRelease(QKeyEvent* ke) {
 bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
     if (editor_ && watched == editor_) {
         switch (event->type()) {
-            case QEvent::KeyPress:
+            case QEvent::KeyPress: {
                 passedUp_ = nullptr;
+                const EditorChangeScope keyed(this, EditorChange::Keyed);
                 return editorKeyPress(static_cast<QKeyEvent*>(event));
+            }
             case QEvent::KeyRelease:
                 return editorKeyRelease(static_cast<QKeyEvent*>(event));
             case QEvent::ShortcutOverride: {
@@ -1318,16 +1591,8 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
             }
             case QEvent::InputMethod: {
                 auto* ie = static_cast<QInputMethodEvent*>(event);
-                if (!onKeyPress || ie->commitString().isEmpty()) return false;
-                QString kept;
-                for (char32_t c : ie->commitString().toUcs4()) {
-                    char32_t ch = c;
-                    onKeyPress(ch);
-                    if (ch != 0) kept += QString::fromUcs4(&ch, 1);
-                }
-                if (kept == ie->commitString()) return false;
-                editor_->insert(kept);
-                editorTextChanged(editor_->text());
+                if (!onKeyPress || ie->commitString().isEmpty() || !editorShown_) return false;
+                typeInputMethodCommit(ie);
                 return true;
             }
             case QEvent::MouseButtonDblClick:

@@ -6,6 +6,17 @@
 // to a cell, row and column dragging that moves the data, rectangle selection and
 // owner drawing. Only what is on screen is painted, so long and wide grids cost what
 // is visible.
+//
+// What reaches the editor other than by a key is held to the rules of typing. A paste
+// (the editor's menu, Ctrl+V, Shift+Insert, a middle click), a drop, text composed by an
+// input method and text inserted by code are typed: character by character through the
+// KeyPress handler, each seeing the caret and selection typing would leave; a paste up
+// to its first line break. A character the handler swallows with a message refuses the
+// whole paste: the message is shown once and the row keeps its cells. One it swallows
+// without a word is left out, as typing leaves it out. A cut or delete that no key made
+// is put to the KeyDown handler as the Delete key. What is kept reaches the cell and
+// onSetEditText once, as a typed change does. Ctrl+V is a key first: KeyDown, then
+// KeyPress sees character 22, and a handler that swallows it has stopped the paste.
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QVariant>
@@ -19,6 +30,7 @@
 #include "platform/vcl/Keys.h"
 
 class QComboBox;
+class QInputMethodEvent;
 class QKeyEvent;
 class QLineEdit;
 class QPainter;
@@ -263,6 +275,24 @@ private:
     Editor* editor_ = nullptr;
     bool editorShown_ = false;
     QString editorOriginal_;
+    // Who changes the editor's text now: a key the grid passed to it, the grid typing a
+    // text in, or neither (a paste, a drop, code), which the grid then types again.
+    enum class EditorChange { Foreign, Keyed, Typed };
+    class EditorChangeScope;
+    EditorChange editorChange_ = EditorChange::Foreign;
+    // The editor as it stood before its latest change: a change no key made is undone to
+    // it and typed again.
+    struct EditorView {
+        QString text;
+        int cursor = 0;
+        int selStart = -1;
+        int selLength = 0;
+    };
+    EditorView editorView_;
+    enum class TypingMode {
+        Paste,    // refused whole at a character swallowed with a message
+        Compose,  // each character kept or left out as typed
+    };
     // A key the editor left unhandled, on its way up to the grid and the window.
     const QKeyEvent* passedUp_ = nullptr;
     bool insideGrid_ = false;  // the focus is on the grid or its editor
@@ -309,6 +339,13 @@ private:
     void positionEditor();
     void positionPlaced();
     void editorTextChanged(const QString& text);
+    void editorEdited(const QString& text);
+    void noteEditorView();
+    void restoreEditorView(const EditorView& view);
+    void typeChangeWithoutKey(const QString& text);
+    void deleteAsTyped();
+    bool typeIntoEditor(const QString& text, TypingMode mode);
+    void typeInputMethodCommit(const QInputMethodEvent* event);
     bool editorKeyPress(QKeyEvent* ke);
     bool editorKeyRelease(QKeyEvent* ke);
     bool runKeyDown(int& vk, ShiftState shift);

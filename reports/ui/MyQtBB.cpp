@@ -13,12 +13,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/MyCheckInput.h"
 #include "core/MyPubStatus.h"
 #include "core/MyZtList.h"
 #include "core/ui/MyFit2Screen.h"
-#include "core/ui/MyZtSelect.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
@@ -26,10 +24,14 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/UpDown.h"
+#include "platform/vcl/WindowKit.h"
 #include "reports/QuickReports.h"
 #include "reports/ui/ReportWindowKit.h"
 
 TfrmQtBB* frmQtBB = nullptr;
+
+using kit::q;
+using kit::s;
 
 namespace {
 
@@ -53,9 +55,6 @@ const std::vector<std::string> kNoteLines = {
     "    并通过[期末处理]生成的表，两者结果完全一样，区别在于：",
     "    这里的表生成时不会先进行结转、结账等，也不影响任何其他地方。",
     "    所以，可以在这里练习财务公式的使用，也可设计并生成任意的表。"};
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& text) { return text.toStdString(); }
 
 // Inserts a name where the shelf's ascending order puts it.
 void insertSorted(QListWidget* list, const QString& name) {
@@ -172,10 +171,6 @@ TfrmQtBB::TfrmQtBB(QWidget* owner) : QDialog(owner), OpenDialog1(chooseWorkbook)
 
     vcl::connectHandlers(this);
     connect(this, &QDialog::finished, this, &TfrmQtBB::FormClose);
-    vcl::setOnKeyPress(edtY, [this](char32_t& key) { edtYKeyPress(key); });
-    vcl::setOnKeyPress(edtM, [this](char32_t& key) { edtMKeyPress(key); });
-    vcl::setOnKeyUp(edtY, [this](int& key, vcl::ShiftState shift) { edtYKeyUp(key, shift); });
-    vcl::setOnKeyUp(edtM, [this](int& key, vcl::ShiftState shift) { edtMKeyUp(key, shift); });
     vcl::setExitCheck(edtY, [this] { return yearOk(); });
     vcl::setExitCheck(edtM, [this] { return monthOk(); });
     connect(UpDownY, &TUpDown::mouseUp, this, [this] { UpDownYMouseUp(); });
@@ -247,9 +242,9 @@ bool TfrmQtBB::CheckQuickReportName(const std::string& name) {
 }
 
 void TfrmQtBB::btnCreateClick() {
-    QString typed = QString::fromStdString(QuickReportPrefix);
+    QString typed = q(QuickReportPrefix);
     if (!vcl::inputQuery(this, QStringLiteral("请输入文件名　"), QString(), typed))
-        typed = QString::fromStdString(QuickReportPrefix);  // a cancelled box gives the preset
+        typed = q(QuickReportPrefix);  // a cancelled box gives the preset
     const std::string name = QuickReportFileName(s(typed));
     if (name.empty()) return;
     if (CheckQuickReportName(name)) return;
@@ -360,7 +355,7 @@ void TfrmQtBB::pnlZT_filterClick() {
 
 void TfrmQtBB::edtYKeyPress(char32_t& key) { FilterKeyByKind(CharClass::Digits, key); }
 
-void TfrmQtBB::edtYKeyUp(int& key, unsigned) {
+void TfrmQtBB::edtYKeyUp(int& key, vcl::ShiftState) {
     if (key == vcl::VK_RETURN || key == vcl::VK_DOWN) edtM->setFocus();
 }
 
@@ -369,7 +364,7 @@ void TfrmQtBB::edtMKeyPress(char32_t& key) {
     FilterNumericKey(st.text, st.selStart, st.selLength, key, NumericMode::Digits, 0);
 }
 
-void TfrmQtBB::edtMKeyUp(int& key, unsigned) {
+void TfrmQtBB::edtMKeyUp(int& key, vcl::ShiftState) {
     if (key == vcl::VK_UP) edtY->setFocus();
 }
 

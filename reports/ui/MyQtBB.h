@@ -14,6 +14,7 @@
 
 #include "core/MyDBUtils.h"
 #include "core/MyToXls.h"
+#include "platform/vcl/Keys.h"
 #include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/FunctionWindow.h"
 
@@ -75,10 +76,6 @@ public:
 
     bool CheckQuickReportName(const std::string& name);
     void GetMonetaryAccounts();
-    void edtYKeyPress(char32_t& key);
-    void edtYKeyUp(int& key, unsigned shift);
-    void edtMKeyPress(char32_t& key);
-    void edtMKeyUp(int& key, unsigned shift);
 
 public slots:
     void FormShow();
@@ -92,6 +89,10 @@ public slots:
     void btnRunClick();
     void cmbZTSelect();
     void pnlZT_filterClick();
+    void edtYKeyPress(char32_t& key);
+    void edtYKeyUp(int& key, vcl::ShiftState shift);
+    void edtMKeyPress(char32_t& key);
+    void edtMKeyUp(int& key, vcl::ShiftState shift);
     void edtYExit();
     void edtMExit();
     void UpDownYMouseUp();

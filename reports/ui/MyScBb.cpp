@@ -9,13 +9,12 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/MyPubStatus.h"
 #include "core/ui/MyFit2Screen.h"
 #include "core/ui/MyIme.h"
-#include "core/ui/MyZtSelect.h"
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/WindowKit.h"
 #include "reports/GeneratedReports.h"
 #include "reports/ui/ReportWindowKit.h"
 #include "shell/ui/MyCalc.h"
@@ -97,7 +96,10 @@ TfrmScBb::TfrmScBb(QWidget* owner) : QDialog(owner) {
 
     // FormCreate.
     ActivateFirstLayout();
-    previewKeys(this, [this](int key, vcl::ShiftState shift) { return FormKeyDown(key, shift); });
+    previewKeys(this, [this](int key, vcl::ShiftState shift) {
+        FormKeyDown(key, shift);
+        return key == 0;
+    });
     setToolTip(QStringLiteral("[无汉字输入法时]按等号调出计算器"));
     ListBox1->setToolTip(QStringLiteral("双击所选的报表名称即可直接打开该报表"));
     ListBox2->hide();
@@ -111,9 +113,7 @@ TfrmScBb::TfrmScBb(QWidget* owner) : QDialog(owner) {
         lstZT->setCurrentRow(-1);
     }
     pnlZT->setText(QStringLiteral("选择账套( 共 %1 个)").arg(lstZT->count()));
-    QPalette olive = Panel3->palette();
-    olive.setColor(QPalette::WindowText, QColor(128, 128, 0));
-    Panel3->setPalette(olive);
+    kit::setTextColour(Panel3, QColor(128, 128, 0));
     Panel3->setText(QStringLiteral(
         "①[日常业务－期末处理]时会生成报表，生成后的报表出现在这里；②关于报表的生成原理，"
         "请见[基础设置－报表设计]界面上的说明"));
@@ -206,10 +206,10 @@ void TfrmScBb::btnDelClick() {
 
 void TfrmScBb::btnHelpClick() { ShowHelpTopic(411, true); }
 
-bool TfrmScBb::FormKeyDown(int key, unsigned) {
-    if (key != vcl::VK_OEM_PLUS) return false;
+void TfrmScBb::FormKeyDown(int& key, vcl::ShiftState) {
+    if (key != vcl::VK_OEM_PLUS) return;
+    key = 0;
     ShowViewingCalculator(this);
-    return true;
 }
 
 void TfrmScBb::pnlZT_filterClick() {

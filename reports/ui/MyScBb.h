@@ -9,6 +9,7 @@
 
 #include "core/MyDBUtils.h"
 #include "core/MyToXls.h"
+#include "platform/vcl/Keys.h"
 #include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/FunctionWindow.h"
 
@@ -44,9 +45,10 @@ public:
     qlonglong SelectedId = 0;
     SpreadsheetAppHandle ReportApp;
 
-    bool FormKeyDown(int key, unsigned shift);
-
 public slots:
+    // Sees every key first (previewKeys); "=" opens the viewing calculator and is taken
+    // (Key = 0).
+    void FormKeyDown(int& key, vcl::ShiftState shift);
     void FormShow();
     void FormClose();
     void lstZTClick();

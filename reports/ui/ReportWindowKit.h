@@ -40,7 +40,9 @@ private:
 };
 
 // Calls Handler with the virtual key of every key pressed in the window or any control of
-// it before the control sees the key; Handler returns true to swallow it.
+// it before the control sees the key; Handler returns true to swallow it. Unlike
+// kit::keyPreview, which sees only the keys the controls leave unhandled, this sees the
+// keys a list would take for its type-ahead ("=").
 void previewKeys(QWidget* window, std::function<bool(int key, vcl::ShiftState shift)> handler);
 
 // Opens a workbook into the window's spreadsheet application and shows it in the desktop's

@@ -121,6 +121,34 @@ TEST_F(SummaryList, ListsWithoutCodeColumnTestTheirRolesAndDeleteOneOfTwoEqualSu
     CloseDbQuery(q, true);
 }
 
+TEST_F(SummaryList, TheGridShowsTheListedRowsNumberedWithTheCallersPartsAndNothingElse) {
+    sys.exec("insert into zyGL (mc, py, wb) values ('提取备用金', 'tqbyj', 'rbtw')");
+    DbQuery q;
+    ASSERT_TRUE(OpenPickerQuery(q, "cwSys.mdb", "select py,wb,mc from zyGL order by py", "", ""));
+    PickerList l;
+    l.Load(*q, {"", "py", "wb", "mc", "", ""});
+    // What an earlier, longer list left behind.
+    PlainStringGrid grid(4, 6);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 4; ++c) grid.setCell(c, r, "old");
+    const PickerPart parts[] = {PickerPart::Name, PickerPart::Wubi};
+    // Listed in the list's order (by pinyin): tqbyj before tqxj.
+    FillPickerGrid(grid, l, l.Match("tq", BlankInput::AllRows), parts);
+    const std::vector<std::vector<std::string>> shown = {
+        {"old", "old", "old", "old"},
+        {"1", "提取备用金", "rbtw", "old"},
+        {"2", "提取现金", "rbgq", "old"},
+    };
+    ASSERT_EQ(grid.rowCount(), 3);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(grid.rowCells(r), shown[size_t(r)]) << r;
+
+    FillPickerGrid(grid, l, {}, parts);
+    ASSERT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.rowCells(0), shown[0]);
+    EXPECT_EQ(grid.rowCells(1), std::vector<std::string>(4));
+    CloseDbQuery(q, true);
+}
+
 TEST_F(SummaryList, AuxiliarySubjectsOfOneKindThroughTheStoredQuery) {
     subject(7, "甲公司", "jgs");
     subject(7, "乙公司", "ygs");

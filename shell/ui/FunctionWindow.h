@@ -1,8 +1,8 @@
 #pragma once
 // What the main window's launcher needs of a function window beyond creating it by class
 // name (vcl::createWindow): whether its account-set list holds a row, the two ledger
-// names the general-ledger window is given, and the clean-up after every launch (the
-// pickers that function windows created and kept are freed).
+// names and the title the general-ledger window is given, and the clean-up after every
+// launch (the pickers that function windows created and kept are freed).
 //
 // A window whose tile has the list test implements AccountSetListed: its creation
 // handler fills its selector, and accountSetCount() tells how many sets it listed.
@@ -24,6 +24,13 @@ class LedgerNameSettings {
 public:
     virtual ~LedgerNameSettings() = default;
     virtual void setLedgerNames(const QString& ledgerQuery, const QString& accountTable) = 0;
+};
+
+// The general-ledger window is told the title it shows (the launcher's name of the book).
+class LedgerTitleSetting {
+public:
+    virtual ~LedgerTitleSetting() = default;
+    virtual void setLedgerTitle(const QString& title) = 0;
 };
 
 // Work run after every launch, whatever its outcome (the pickers register the freeing of

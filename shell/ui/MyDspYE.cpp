@@ -7,6 +7,7 @@
 
 #include "core/ui/MyFit2Screen.h"
 #include "platform/vcl/Fonts.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/BalanceFigures.h"
 
 TfrmDspYE* frmDspYE = nullptr;
@@ -22,12 +23,11 @@ std::string DspYEForeign;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+using kit::q;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* l = new QLabel(text, parent);
-    if (name) l->setObjectName(QString::fromLatin1(name));
+    QLabel* l = kit::label(parent, name, text);
     l->setGeometry(x, y, w, 18);
     l->setAlignment(align);
     return l;
@@ -84,9 +84,7 @@ TfrmDspYE::TfrmDspYE(QWidget* owner) : QDialog(owner) {
     lblBYSLYE = quantities_[5];
     for (QLabel* l : {lblBYJEYE, lblBYSLYE}) {
         l->setFont(bold);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
-        l->setPalette(pal);
+        kit::setTextColour(l, QColor(0, 0, 255));
     }
     // FormCreate.
     FitFormToScreen(this);

@@ -19,6 +19,8 @@
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/ui/ButtonKeys.h"
 #include "shell/ui/MyLoginAdm.h"
 #include "shell/ui/MyLoginPwd.h"
@@ -28,15 +30,9 @@ TfrmLogin* frmLogin = nullptr;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string lowTrim(const QString& s) { return gbk::asciiLower(gbk::trim(s.toStdString())); }
+using kit::q;
 
-void setBackground(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
+std::string lowTrim(const QString& s) { return gbk::asciiLower(gbk::trim(s.toStdString())); }
 
 // The button panel reports double clicks on its empty part.
 class ButtonPanel : public QFrame {
@@ -111,8 +107,7 @@ TfrmLogin::TfrmLogin(QWidget* owner) : QDialog(owner) {
     panel3->onDblClick = [this] { Panel3DblClick(); };
     auto* buttons = new QHBoxLayout(Panel3);
     auto button = [this, buttons](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, Panel3);
-        b->setObjectName(QString::fromLatin1(name));
+        QPushButton* b = kit::button(Panel3, name, text);
         buttons->addWidget(b);
         return b;
     };
@@ -122,10 +117,6 @@ TfrmLogin::TfrmLogin(QWidget* owner) : QDialog(owner) {
     btnClose = button("btnClose", QStringLiteral("退　出"));
     btnClose->setShortcut(QKeySequence(QStringLiteral("Alt+Z")));
     PressFocusedButtonOnEnter(this);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmLogin::btnOKClick);
-    connect(btnPwd, &QPushButton::clicked, this, &TfrmLogin::btnPwdClick);
-    connect(btnUsers, &QPushButton::clicked, this, &TfrmLogin::btnUsersClick);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmLogin::btnCloseClick);
     root->addWidget(Panel3);
 
     Panel4 = new QLabel(this);
@@ -137,6 +128,7 @@ TfrmLogin::TfrmLogin(QWidget* owner) : QDialog(owner) {
 
     edtBH->installEventFilter(this);
     edtMM->installEventFilter(this);
+    vcl::connectHandlers(this);
     setFixedSize(430, 290);
 
     // FormCreate.
@@ -145,13 +137,13 @@ TfrmLogin::TfrmLogin(QWidget* owner) : QDialog(owner) {
     if (IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Change}) == "yes")
         setWindowTitle(
             q(IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Caption})));
-    setBackground(Panel1, QColor(236, 233, 216));
+    kit::paint(Panel1, QColor(236, 233, 216));
     openOperators();
     if (!unreadable_.empty()) {
         Panel4->setText(QStringLiteral("系统数据库无法读取，不能登录。"));
         btnUsers->setEnabled(false);
     } else if (operatorCount() == 0) {
-        setBackground(Panel4, QColor(173, 216, 230));
+        kit::paint(Panel4, QColor(173, 216, 230));
         Panel4->setText(QStringLiteral("系统中没有操作员，请点击[操作员管理]增加。"));
     } else if (operatorCount() == 1) {
         edtBH->setText(q(qryOperators.front().code));
@@ -296,7 +288,7 @@ void TfrmLogin::btnPwdClick() {
     const QString name = QString::fromStdString(gbk::trim(edtMC->text().toStdString()));
     TfrmLoginPwd dialog(this);
     dialog.move(x() + frameGeometry().width(), y());
-    dialog.Label1->setText(QStringLiteral("将") + name + QStringLiteral("的密码修改为："));
+    dialog.ForOperator(name);
     dialog.exec();
     if (!PasswordSaved) return;
     if (!ChangeOperator(storedCode_, {.password = NewPassword})) return;
@@ -326,7 +318,7 @@ void TfrmLogin::btnUsersClick() {
     }
     openOperators();
     if (operatorCount() >= 1) {
-        setBackground(Panel4, QColor(211, 211, 211));
+        kit::paint(Panel4, kit::kPanelGrey);
         Panel4->clear();
         edtBH->setFocus();
     }

@@ -16,21 +16,17 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Fonts.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/ui/ButtonKeys.h"
 
 TfrmUserQX* frmUserQX = nullptr;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string lowTrim(const QString& s) { return gbk::asciiLower(gbk::trim(s.toStdString())); }
+using kit::q;
 
-void setGrey(QWidget* w) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, QColor(211, 211, 211));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
+std::string lowTrim(const QString& s) { return gbk::asciiLower(gbk::trim(s.toStdString())); }
 
 // A list line that carries the operator's stored code for later use.
 void addOperatorItem(QListWidget* list, const std::string& text, const std::string& code) {
@@ -55,13 +51,6 @@ const OperatorRow* withCode(const std::vector<OperatorRow>& rows, const std::str
     for (const OperatorRow& r : rows)
         if (r.code == code) return &r;
     return nullptr;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 }  // namespace
@@ -136,8 +125,8 @@ TfrmLoginAdm::TfrmLoginAdm(QWidget* owner) : QDialog(owner) {
     fields->addWidget(edtMM2, 3, 1);
     fields->addWidget(chkIsAdm, 4, 1);
     fields->addWidget(lblMemo2, 4, 2);
-    btnSave = makeButton(panel3, "btnSave", QStringLiteral("保  存"));
-    btnCancel = makeButton(panel3, "btnCancel", QStringLiteral("放  弃"));
+    btnSave = kit::button(panel3, "btnSave", QStringLiteral("保  存"));
+    btnCancel = kit::button(panel3, "btnCancel", QStringLiteral("放  弃"));
     auto* saveRow = new QHBoxLayout;
     saveRow->addWidget(btnSave);
     saveRow->addWidget(btnCancel);
@@ -163,26 +152,19 @@ TfrmLoginAdm::TfrmLoginAdm(QWidget* owner) : QDialog(owner) {
     Panel4->setMinimumHeight(24);
     root->addWidget(Panel4);
     auto* buttons = new QHBoxLayout;
-    btnQX = makeButton(this, "btnQX", QStringLiteral("设置操作员权限"));
-    btnAdd = makeButton(this, "btnAdd", QStringLiteral("增加"));
-    btnDel = makeButton(this, "btnDel", QStringLiteral("删除"));
-    btnModi = makeButton(this, "btnModi", QStringLiteral("修改"));
-    btnClose = makeButton(this, "btnClose", QStringLiteral("退出"));
+    btnQX = kit::button(this, "btnQX", QStringLiteral("设置操作员权限"));
+    btnAdd = kit::button(this, "btnAdd", QStringLiteral("增加"));
+    btnDel = kit::button(this, "btnDel", QStringLiteral("删除"));
+    btnModi = kit::button(this, "btnModi", QStringLiteral("修改"));
+    btnClose = kit::button(this, "btnClose", QStringLiteral("退出"));
     btnClose->setShortcut(QKeySequence(QStringLiteral("Alt+Z")));
     for (auto* b : {btnQX, btnAdd, btnDel, btnModi, btnClose}) buttons->addWidget(b);
     root->addLayout(buttons);
 
+    vcl::connectHandlers(this);
     // A selection, not the current row: the list makes its first row current when it takes
-    // the focus, which selects nobody.
-    connect(lstUsers, &QListWidget::itemClicked, this, &TfrmLoginAdm::lstUsersClick);
+    // the focus, which selects nobody. A selection made with the keys counts as a click.
     connect(lstUsers, &QListWidget::itemSelectionChanged, this, &TfrmLoginAdm::lstUsersClick);
-    connect(btnAdd, &QPushButton::clicked, this, &TfrmLoginAdm::btnAddClick);
-    connect(btnModi, &QPushButton::clicked, this, &TfrmLoginAdm::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TfrmLoginAdm::btnDelClick);
-    connect(btnSave, &QPushButton::clicked, this, &TfrmLoginAdm::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmLoginAdm::btnCancelClick);
-    connect(btnQX, &QPushButton::clicked, this, &TfrmLoginAdm::btnQXClick);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmLoginAdm::btnCloseClick);
     connect(this, &QDialog::finished, this, &TfrmLoginAdm::FormClose);
     PressFocusedButtonOnEnter(this);
     resize(620, 400);
@@ -191,7 +173,7 @@ TfrmLoginAdm::TfrmLoginAdm(QWidget* owner) : QDialog(owner) {
     lblMemo->setText(QStringLiteral("←以某操作员登陆并填制凭证，则该操作员即为凭证制单人"));
     lblMemo2->setText(
         QStringLiteral("←设为管理员的操作员，才具有删除账套、设置他人操作权限等功能"));
-    for (auto* p : {Panel1, Panel2, Panel4}) setGrey(p);
+    for (auto* p : {Panel1, Panel2, Panel4}) kit::paint(p, kit::kPanelGrey);
     SetOperatorEditMode(0);
     reopen();
     FillOperatorList();
@@ -394,22 +376,21 @@ TfrmUserQX::TfrmUserQX(QWidget* owner) : QDialog(owner) {
     root->addWidget(lstUser, 1, 0);
     root->addWidget(chkLstQX, 1, 1);
     auto* buttons = new QHBoxLayout;
-    btnSave = makeButton(this, "btnSave", QStringLiteral("保存"));
-    btnClose = makeButton(this, "btnClose", QStringLiteral("退出"));
+    btnSave = kit::button(this, "btnSave", QStringLiteral("保存"));
+    btnClose = kit::button(this, "btnClose", QStringLiteral("退出"));
     btnClose->setShortcut(QKeySequence(QStringLiteral("Alt+Z")));
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnClose);
     root->addLayout(buttons, 2, 0, 1, 2);
+    vcl::connectHandlers(this);
     // The editor starts with nobody selected: the current row the list takes with the focus
-    // is no choice.
-    connect(lstUser, &QListWidget::itemClicked, this, &TfrmUserQX::lstUserClick);
+    // is no choice. A selection made with the keys counts as a click.
     connect(lstUser, &QListWidget::itemSelectionChanged, this, &TfrmUserQX::lstUserClick);
+    // A tick set by the operator, not one the window sets while it fills the list.
     connect(chkLstQX, &QListWidget::itemChanged, this, [this] {
         if (!filling_) chkLstQXClickCheck();
     });
-    connect(btnSave, &QPushButton::clicked, this, &TfrmUserQX::btnSaveClick);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmUserQX::btnCloseClick);
     PressFocusedButtonOnEnter(this);
     resize(620, 560);
 

@@ -11,6 +11,8 @@
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/ui/ButtonKeys.h"
 
 std::string NewPassword;
@@ -38,22 +40,23 @@ TfrmLoginPwd::TfrmLoginPwd(QWidget* owner) : QDialog(owner) {
     form->addRow(QStringLiteral("再输一次"), edtMM2);
     root->addLayout(form);
     auto* buttons = new QHBoxLayout;
-    btnSave = new QPushButton(QStringLiteral("保存"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnCancel = new QPushButton(QStringLiteral("放弃"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnSave = kit::button(this, "btnSave", QStringLiteral("保存"));
+    btnCancel = kit::button(this, "btnCancel", QStringLiteral("放弃"));
     btnCancel->setShortcut(QKeySequence(QStringLiteral("Alt+Z")));
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);
     root->addLayout(buttons);
-    connect(btnSave, &QPushButton::clicked, this, &TfrmLoginPwd::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmLoginPwd::btnCancelClick);
+    vcl::connectHandlers(this);
     PressFocusedButtonOnEnter(this);
     resize(300, 160);
     PasswordSaved = false;
     NewPassword.clear();
     FitFormToScreen(this);
+}
+
+void TfrmLoginPwd::ForOperator(const QString& operatorName) {
+    Label1->setText(QStringLiteral("将") + operatorName + QStringLiteral("的密码修改为："));
 }
 
 bool TfrmLoginPwd::eventFilter(QObject* watched, QEvent* event) {

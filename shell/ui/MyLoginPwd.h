@@ -23,6 +23,9 @@ public:
     QPushButton* btnSave;
     QPushButton* btnCancel;
 
+    // The operator whose password is changed, named in the prompt.
+    void ForOperator(const QString& operatorName);
+
 public slots:
     void FormShow() {}
     void btnSaveClick();

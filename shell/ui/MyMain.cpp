@@ -33,6 +33,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyMainArt.h"
 
@@ -53,14 +54,8 @@ constexpr QColor kTeal(95, 158, 160);
 const char* const kDefaultMarquee =
     "欢迎使用Korvel财务系统：代理记账、中小单位的首选软件；多账套同时运行，简明易懂，绿色安全！";
 
-void setTextColour(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::Text, c);
-    w->setPalette(p);
-}
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
+using kit::q;
+using kit::setTextColour;
 
 // Bullets with an empty line between them (and after the last one when trailing).
 QStringList bulletLines(const std::vector<const char*>& lines, bool trailingBlank) {
@@ -615,8 +610,8 @@ void TfrmMain::LaunchTile(int k) {
         if (window) {
             bool show = true;
             if (item->group == 4 && item->tile == 5) {
-                if (auto* title = vcl::control<QLabel>(window, QStringLiteral("lblTitle")))
-                    title->setText(QStringLiteral("总分类账"));
+                if (auto* title = dynamic_cast<LedgerTitleSetting*>(window.data()))
+                    title->setLedgerTitle(QStringLiteral("总分类账"));
                 if (auto* names = dynamic_cast<LedgerNameSettings*>(window.data()))
                     names->setLedgerNames(QStringLiteral("zbzz13"), QStringLiteral("kjkmGL"));
             }

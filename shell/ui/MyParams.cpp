@@ -21,7 +21,9 @@
 #include "core/ui/MyIme.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Fonts.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/RunParams.h"
 
 TfrmParams* frmParams = nullptr;
@@ -32,7 +34,7 @@ std::function<QSize()> ParamsScreenSize = [] {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+using kit::q;
 
 QFrame* section(QWidget* parent, const char* name, int y, int h) {
     auto* f = new QFrame(parent);
@@ -56,16 +58,9 @@ QCheckBox* check(QWidget* parent, const char* name, const QString& text, int x, 
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w = 690) {
-    auto* l = new QLabel(text, parent);
-    if (name) l->setObjectName(QString::fromLatin1(name));
+    QLabel* l = kit::label(parent, name, text);
     l->setGeometry(x, y, w, 20);
     return l;
-}
-
-void setTextColour(QWidget* w, const QColor& c) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, c);
-    w->setPalette(pal);
 }
 
 // The main window (it carries its design name whatever builds it).
@@ -197,22 +192,14 @@ TfrmParams::TfrmParams(QWidget* owner) : QDialog(owner) {
     rdoGrpFZ_IME->setObjectName(QStringLiteral("rdoGrpFZ_IME"));
     rdoGrpFZ_IME->setGeometry(330, 50, 300, 34);
 
-    btnConfirm = new QPushButton(QStringLiteral("保存&S"), this);
-    btnConfirm->setObjectName(QStringLiteral("btnConfirm"));
+    btnConfirm = kit::button(this, "btnConfirm", QStringLiteral("保存&S"));
     btnConfirm->setGeometry(560, 612, 90, 28);
-    btnCancel = new QPushButton(QStringLiteral("退出&Z"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel = kit::button(this, "btnCancel", QStringLiteral("退出&Z"));
     btnCancel->setGeometry(666, 612, 90, 28);
-    for (auto* b : {btnConfirm, btnCancel}) b->setAutoDefault(false);
 
-    connect(btnConfirm, &QPushButton::clicked, this, &TfrmParams::btnConfirmClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmParams::btnCancelClick);
-    connect(chkFit2Screen, &QCheckBox::clicked, this, &TfrmParams::chkFit2ScreenClick);
-    connect(chkFontBold, &QCheckBox::clicked, this, &TfrmParams::chkFontBoldClick);
-    connect(chkFontAdd1, &QCheckBox::clicked, this, &TfrmParams::chkFontAdd1Click);
-    connect(cmbFontName, &QComboBox::currentTextChanged, this, &TfrmParams::cmbFontNameChange);
+    vcl::connectHandlers(this);
+    // A scroll bar is no control the handlers are found for by name.
     connect(SrlBarTimes, &QScrollBar::valueChanged, this, &TfrmParams::SrlBarTimesChange);
-    rdoGrpWhichMode->onClick = [this] { rdoGrpWhichModeClick(); };
     FormCreate();
 }
 
@@ -289,10 +276,10 @@ void TfrmParams::showFitState() {
 void TfrmParams::setFontColorCaption(int colour) {
     if (colour != 0) {
         pnlFontColor->setText(QStringLiteral("已选色"));
-        setTextColour(pnlFontColor, colourOf(colour));
+        kit::setTextColour(pnlFontColor, colourOf(colour));
     } else {
         pnlFontColor->setText(QStringLiteral("默认"));
-        setTextColour(pnlFontColor, Qt::black);
+        kit::setTextColour(pnlFontColor, Qt::black);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/base/MessageSink.h"
+#include "platform/vcl/Forms.h"
 
 TfrmPdfPreview::TfrmPdfPreview(QWidget* owner) : QDialog(owner), document_(new QPdfDocument(this)) {
     setObjectName(QStringLiteral("frmPdfPreview"));
@@ -30,9 +31,7 @@ TfrmPdfPreview::TfrmPdfPreview(QWidget* owner) : QDialog(owner), document_(new Q
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(PdfView1, 1);
-    connect(btnZoomIn, &QPushButton::clicked, this, &TfrmPdfPreview::btnZoomInClick);
-    connect(btnZoomOut, &QPushButton::clicked, this, &TfrmPdfPreview::btnZoomOutClick);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmPdfPreview::btnCloseClick);
+    vcl::connectHandlers(this);
     resize(900, 700);
 }
 

@@ -28,6 +28,30 @@ TfrmProgress::~TfrmProgress() {
     if (frmProgress == this) frmProgress = nullptr;
 }
 
+vcl::TProgressBar* TfrmProgress::barOf(int bar) const { return bar == 2 ? pBar2 : pBar1; }
+
+void TfrmProgress::SetTitle(const QString& title) { lblTitle->setText(title); }
+
+void TfrmProgress::SetBarVisible(int bar, bool visible) { barOf(bar)->setVisible(visible); }
+
+void TfrmProgress::SetBar(int bar, int minimum, int maximum, int step, int position, bool smooth) {
+    vcl::TProgressBar* b = barOf(bar);
+    b->setSmooth(smooth);
+    b->setRange(minimum, maximum);
+    b->setStep(step);
+    b->setValue(position);
+}
+
+void TfrmProgress::SetPosition(int bar, int position) { barOf(bar)->setValue(position); }
+
+int TfrmProgress::Position(int bar) const { return barOf(bar)->value(); }
+
+void TfrmProgress::StepIt(int bar) { barOf(bar)->stepIt(); }
+
+void TfrmProgress::FillBars() {
+    for (vcl::TProgressBar* b : {pBar1, pBar2}) b->setValue(b->maximum());
+}
+
 void TfrmProgress::closeEvent(QCloseEvent* event) {
     // Only its user ends it, by freeing it.
     if (event->spontaneous())

@@ -15,8 +15,10 @@
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Fonts.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/AuxUpkeep.h"
 #include "shell/ui/GridCells.h"
 
@@ -27,29 +29,27 @@ int AddFzkmMode = 1;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QLineEdit* e) { return e->text().toStdString(); }
+using kit::q;
 
+std::string s(const QLineEdit* e) { return kit::s(e->text()); }
+
+// A field's caption, right-aligned before it.
 QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
+    QLabel* l = kit::label(parent, name, text);
     l->setGeometry(x, y, 76, 20);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }
 
 QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
+    QLineEdit* e = kit::edit(parent, name, 0);
     e->setGeometry(x, y, w, 22);
     return e;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    QPushButton* b = kit::button(parent, name, text);
     b->setGeometry(x, y, w, 28);
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -84,7 +84,6 @@ TfrmPzSr_addFzkm::TfrmPzSr_addFzkm(QWidget* owner) : QDialog(owner) {
     rdoGrpIsWB->setGeometry(82, 82, 120, 30);
     rdoGrpIsWB->setItems({QStringLiteral("否"), QStringLiteral("是")}, 2);
     rdoGrpIsWB->setItemIndex(0);
-    rdoGrpIsWB->onClick = [this] { rdoGrpIsWBClick(); };
     lblWBMC = label(Panel1, "lblWBMC", QStringLiteral("外币名称："), 4, 116);
     edtWBMC = edit(Panel1, "edtWBMC", 82, 115, 120);
     btnYES = button(Panel1, "btnYES", QStringLiteral("保存&S"), 450, 40, 100);
@@ -100,17 +99,6 @@ TfrmPzSr_addFzkm::TfrmPzSr_addFzkm(QWidget* owner) : QDialog(owner) {
     StringGrid1 = new vcl::TStringGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setGeometry(0, 145, 593, 249);
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                                     vcl::GridDrawState state) {
-        // The focused cell in money green with the window-text colour.
-        if (state & vcl::gdFocused) {
-            p.setBrush(QColor(192, 220, 192));
-            p.setPen(palette().color(QPalette::WindowText));
-        }
-        const bool centred = row == 0 || col == 0 || col == 3 || col == 4;
-        DrawTrimmedCell(*StringGrid1, p, col, row, r,
-                        centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-    };
 
     Panel3 = new QFrame(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
@@ -122,16 +110,8 @@ TfrmPzSr_addFzkm::TfrmPzSr_addFzkm(QWidget* owner) : QDialog(owner) {
     edtFilter = edit(Panel3, "edtFilter", 14, 150, 100);
     btnFilter = button(Panel3, "btnFilter", QStringLiteral("↑  过滤"), 14, 180, 100);
 
-    connect(btnYES, &QPushButton::clicked, this, &TfrmPzSr_addFzkm::btnYESClick);
-    connect(btnNO, &QPushButton::clicked, this, &TfrmPzSr_addFzkm::btnNOClick);
-    connect(btnExit, &QPushButton::clicked, this, &TfrmPzSr_addFzkm::btnExitClick);
-    connect(btnMore, &QPushButton::clicked, this, &TfrmPzSr_addFzkm::btnMoreClick);
-    connect(btnAdd, &QPushButton::clicked, this, &TfrmPzSr_addFzkm::btnAddClick);
-    connect(btnModi, &QPushButton::clicked, this, &TfrmPzSr_addFzkm::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TfrmPzSr_addFzkm::btnDelClick);
-    connect(btnFilter, &QPushButton::clicked, this, &TfrmPzSr_addFzkm::btnFilterClick);
-    connect(edtFilter, &QLineEdit::textChanged, this, &TfrmPzSr_addFzkm::edtFilterChange);
-    edtMC->installEventFilter(this);
+    vcl::connectHandlers(this);
+    kit::onFocusIn(edtMC, [this] { edtMCEnter(); });
     FormCreate();
 }
 
@@ -335,16 +315,23 @@ void TfrmPzSr_addFzkm::btnDelClick() {
 
 void TfrmPzSr_addFzkm::rdoGrpIsWBClick() { applyMode(false); }
 
+void TfrmPzSr_addFzkm::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                                           unsigned state) {
+    // The focused cell in money green with the window-text colour.
+    if (state & vcl::gdFocused) {
+        canvas.setBrush(QColor(192, 220, 192));
+        canvas.setPen(palette().color(QPalette::WindowText));
+    }
+    const bool centred = row == 0 || col == 0 || col == 3 || col == 4;
+    DrawTrimmedCell(*StringGrid1, canvas, col, row, rect,
+                    centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+}
+
 void TfrmPzSr_addFzkm::edtFilterChange() { fillGrid(); }
 
 void TfrmPzSr_addFzkm::btnFilterClick() {
     edtFilter->setText(edtFilter->text() + QLatin1Char(' '));
     edtFilter->setText(edtFilter->text().trimmed());
-}
-
-bool TfrmPzSr_addFzkm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edtMC && event->type() == QEvent::FocusIn) edtMCEnter();
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmPzSr_addFzkm::edtMCEnter() { ActivateLayoutNo(ChineseImeIndex); }

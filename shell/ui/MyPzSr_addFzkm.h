@@ -13,7 +13,9 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPushButton;
+class QRect;
 class TRadioGroup;
 namespace vcl {
 class TStringGrid;
@@ -70,11 +72,11 @@ public slots:
     void edtFilterChange();
     void btnFilterClick();
     void edtMCEnter();
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect, unsigned state);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int category_ = 0;

@@ -17,7 +17,9 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Fonts.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/PickerQueries.h"
 #include "shell/ui/GridCells.h"
 #include "shell/ui/MyPzSr_addFzkm.h"
@@ -58,11 +60,10 @@ PickerRoles currentRoles() {
             Select2NameField, Select2AttrField, Select2KindField};
 }
 
+// A button of the strip under the grid.
 QPushButton* button(QWidget* parent, const char* name, const QString& text, int left, int width) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    QPushButton* b = kit::button(parent, name, text);
     b->setGeometry(left, 4, width, 25);
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -104,11 +105,7 @@ TfrmSelect2::TfrmSelect2(QWidget* owner) : QDialog(owner) {
     lblCtrlDel = new QLabel(QStringLiteral("按 Ctrl+Delete 可删除选中行摘要"), Panel2);
     lblCtrlDel->setObjectName(QStringLiteral("lblCtrlDel"));
     lblCtrlDel->setGeometry(182, 8, 220, 17);
-    {
-        QPalette pal = lblCtrlDel->palette();
-        pal.setColor(QPalette::WindowText, QColor(128, 128, 128));
-        lblCtrlDel->setPalette(pal);
-    }
+    kit::setTextColour(lblCtrlDel, QColor(128, 128, 128));
     btnSet = button(Panel2, "btnSet", QStringLiteral("增加"), 410, 80);
     btnHelp = button(Panel2, "btnHelp", QStringLiteral("操作说明"), 500, 86);
 
@@ -117,20 +114,8 @@ TfrmSelect2::TfrmSelect2(QWidget* owner) : QDialog(owner) {
     lblMemo->setGeometry(10, 318, 574, 76);
     lblMemo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    connect(btnConfirm, &QPushButton::clicked, this, &TfrmSelect2::btnConfirmClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmSelect2::btnCancelClick);
-    connect(btnSet, &QPushButton::clicked, this, &TfrmSelect2::btnSetClick);
-    connect(btnHelp, &QPushButton::clicked, this, &TfrmSelect2::btnHelpClick);
-    connect(txtInput, &QLineEdit::textChanged, this, &TfrmSelect2::txtInputChange);
-    vcl::setOnKeyDown(txtInput, [this](int& key, vcl::ShiftState s) { txtInputKeyDown(key, s); });
-    StringGrid1->onKeyDown = [this](int& key, vcl::ShiftState s) { StringGrid1KeyDown(key, s); };
-    StringGrid1->onKeyUp = [this](int& key, vcl::ShiftState s) { StringGrid1KeyUp(key, s); };
-    StringGrid1->onDblClick = [this] { StringGrid1DblClick(); };
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                                     vcl::GridDrawState) {
-        DrawTrimmedCell(*StringGrid1, p, col, row, r, HeaderOrBodyAlignment(col, row));
-    };
-    txtInput->installEventFilter(this);
+    vcl::connectHandlers(this);
+    kit::onFocusIn(txtInput, [this] { txtInputEnter(); });
     SetImeMode(txtInput, ImeMode::Disable);
     FormCreate();
 }
@@ -164,6 +149,15 @@ void TfrmSelect2::showTall(bool tall) {
 }
 
 void TfrmSelect2::ShowModal() { modal_.Run(this); }
+
+std::vector<std::string> TfrmSelect2::ChosenNames() const {
+    std::vector<std::string> names;
+    const vcl::GridRect chosen = StringGrid1->selection();
+    if (chosen.top < 1) return names;
+    for (int r = chosen.top; r <= chosen.bottom && r < StringGrid1->rowCount(); ++r)
+        names.push_back(StringGrid1->cell(4, r));
+    return names;
+}
 
 void TfrmSelect2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -208,9 +202,7 @@ void TfrmSelect2::FormShow() {
     txtInput->setFocus();
     if (!Select2DemoMode && !firstHintShown_) {
         showTall(true);
-        QPalette pal = lblMemo->palette();
-        pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
-        lblMemo->setPalette(pal);
+        kit::setTextColour(lblMemo, QColor(255, 0, 0));
         IniWriteString(iniName_, ini::first::Section, ini::first::SelectFz, "1");
         firstHintShown_ = true;
     }
@@ -243,28 +235,15 @@ void TfrmSelect2::setUpGrid() {
 
 // Every listed row is written over what the grid held; rows beyond the list go.
 void TfrmSelect2::fillGrid() {
-    vcl::TStringGrid* g = StringGrid1;
-    const int n = int(rowsShown.size());
-    g->setRowCount(std::max(2, n + 1));
-    if (n == 0) g->clearCells(0, 1);
     const PickerPart parts[6] = {PickerPart::Code, PickerPart::Pinyin, PickerPart::Wubi,
                                  PickerPart::Name, PickerPart::Attr,   PickerPart::Kind};
-    for (int r = 1; r <= n; ++r) {
-        const int i = rowsShown[size_t(r - 1)];
-        g->setCell(0, r, std::to_string(r));
-        for (int c = 0; c < 6; ++c) g->setCell(c + 1, r, pickList.Text(i, parts[c]));
-    }
+    FillPickerGrid(*StringGrid1, pickList, rowsShown, parts);
 }
 
 void TfrmSelect2::txtInputChange() {
     rowsShown = pickList.Match(txtInput->text().toStdString(), BlankInput::AllRows);
     setUpGrid();
     fillGrid();
-}
-
-bool TfrmSelect2::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtInput && event->type() == QEvent::FocusIn) txtInputEnter();
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmSelect2::txtInputEnter() {
@@ -278,7 +257,7 @@ void TfrmSelect2::txtInputEnter() {
     }
 }
 
-void TfrmSelect2::txtInputKeyDown(int& key, unsigned) {
+void TfrmSelect2::txtInputKeyDown(int& key, vcl::ShiftState) {
     switch (key) {
         case vcl::VK_RETURN:
             key = 0;
@@ -301,7 +280,7 @@ void TfrmSelect2::txtInputKeyDown(int& key, unsigned) {
     }
 }
 
-void TfrmSelect2::StringGrid1KeyDown(int& key, unsigned shift) {
+void TfrmSelect2::StringGrid1KeyDown(int& key, vcl::ShiftState shift) {
     const int col = StringGrid1->col();
     const bool upOut = (key == vcl::VK_PRIOR || key == vcl::VK_UP) && StringGrid1->row() <= 1;
     const bool leftOut = key == vcl::VK_LEFT && (present(Select2CodeField) ? col == 1 : col == 2);
@@ -316,12 +295,16 @@ void TfrmSelect2::StringGrid1KeyDown(int& key, unsigned shift) {
     }
 }
 
-void TfrmSelect2::StringGrid1KeyUp(int& key, unsigned) {
+void TfrmSelect2::StringGrid1KeyUp(int& key, vcl::ShiftState) {
     if (key == vcl::VK_RETURN) btnConfirmClick();
     if (key == vcl::VK_ESCAPE) btnCancelClick();
 }
 
 void TfrmSelect2::StringGrid1DblClick() { btnConfirmClick(); }
+
+void TfrmSelect2::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect) {
+    DrawTrimmedCell(*StringGrid1, canvas, col, row, rect, HeaderOrBodyAlignment(col, row));
+}
 
 // No question is asked. The list is read again and shown whole, with the current row
 // number kept, so the row that now stands there is the next summary.

@@ -11,15 +11,19 @@
 // the current summary; for lists of the subject table 增加 opens the subject upkeep.
 #include <QtWidgets/QDialog>
 #include <string>
+#include <vector>
 
 #include "core/MyDBUtils.h"
+#include "platform/vcl/Keys.h"
 #include "shell/PickerList.h"
 #include "shell/ui/ModalRun.h"
 
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPushButton;
+class QRect;
 namespace vcl {
 class TStringGrid;
 }
@@ -44,17 +48,21 @@ public:
     QLabel* lblMemo;
 
     void ShowModal();
-
-    void txtInputKeyDown(int& key, unsigned shift);
-    void StringGrid1KeyDown(int& key, unsigned shift);
-    void StringGrid1KeyUp(int& key, unsigned shift);
+    // The names of the rows chosen at the last OK, top to bottom: several when the
+    // operator chose them with Shift, else the one current row's; none when no row is
+    // chosen.
+    std::vector<std::string> ChosenNames() const;
 
 public slots:
     void FormShow();
     void FormClose();
     void txtInputEnter();
     void txtInputChange();
+    void txtInputKeyDown(int& key, vcl::ShiftState shift);
+    void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
+    void StringGrid1KeyUp(int& key, vcl::ShiftState shift);
     void StringGrid1DblClick();
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect);
     void btnConfirmClick();
     void btnCancelClick();
     void btnSetClick();
@@ -63,7 +71,6 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void reject() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::string iniName_;

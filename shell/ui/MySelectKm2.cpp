@@ -18,6 +18,7 @@
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/PickerQueries.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/GridCells.h"
@@ -45,13 +46,10 @@ std::vector<int> accountsShown;
 
 const PickerRoles kAccountRoles{"dm", "py", "wb", "mc", "sx1", ""};
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
+// A button of the strip under the grid.
 QPushButton* button(QWidget* parent, const char* name, const QString& text, int left) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    QPushButton* b = kit::button(parent, name, text);
     b->setGeometry(left, 4, 90, 25);
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -99,21 +97,8 @@ TfrmSelectKm2::TfrmSelectKm2(QWidget* owner) : QDialog(owner) {
     lblMemo->setGeometry(60, 320, 569, 81);
     lblMemo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    connect(btnConfirm, &QPushButton::clicked, this, &TfrmSelectKm2::btnConfirmClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmSelectKm2::btnCancelClick);
-    connect(btnSet, &QPushButton::clicked, this, &TfrmSelectKm2::btnSetClick);
-    connect(btnHelp, &QPushButton::clicked, this, &TfrmSelectKm2::btnHelpClick);
-    vcl::setOnKeyDown(txtInput, [this](int& key, vcl::ShiftState s) { txtInputKeyDown(key, s); });
-    vcl::setOnKeyUp(txtInput, [this](int& key, vcl::ShiftState s) { txtInputKeyUp(key, s); });
-    StringGrid1->onKeyDown = [this](int& key, vcl::ShiftState s) { StringGrid1KeyDown(key, s); };
-    StringGrid1->onKeyUp = [this](int& key, vcl::ShiftState s) { StringGrid1KeyUp(key, s); };
-    StringGrid1->onDblClick = [this] { StringGrid1DblClick(); };
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                                     vcl::GridDrawState) {
-        const bool wrap = SelectKm2MaxLevel >= 5 && row > 0 && col > 0;
-        DrawTrimmedCell(*StringGrid1, p, col, row, r, HeaderOrBodyAlignment(col, row), wrap);
-    };
-    txtInput->installEventFilter(this);
+    vcl::connectHandlers(this);
+    kit::onFocusIn(txtInput, [this] { txtInputEnter(); });
     SetImeMode(txtInput, ImeMode::Disable);
     FormCreate();
 }
@@ -180,9 +165,7 @@ void TfrmSelectKm2::FormShow() {
     txtInput->setFocus();
     if (!SelectKm2DemoMode && !firstHintShown_) {
         showTall(true);
-        QPalette pal = lblMemo->palette();
-        pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
-        lblMemo->setPalette(pal);
+        kit::setTextColour(lblMemo, QColor(255, 0, 0));
         IniWriteString(iniName_, ini::first::Section, ini::first::SelectKj, "1");
         firstHintShown_ = true;
     }
@@ -210,28 +193,15 @@ void TfrmSelectKm2::setUpGrid() {
 
 // Every listed row is written over what the grid held; rows beyond the list go.
 void TfrmSelectKm2::fillGrid() {
-    vcl::TStringGrid* g = StringGrid1;
-    const int n = int(accountsShown.size());
-    g->setRowCount(std::max(2, n + 1));
-    if (n == 0) g->clearCells(0, 1);
     const PickerPart parts[5] = {PickerPart::Code, PickerPart::Pinyin, PickerPart::Wubi,
                                  PickerPart::Name, PickerPart::Attr};
-    for (int r = 1; r <= n; ++r) {
-        const int i = accountsShown[size_t(r - 1)];
-        g->setCell(0, r, std::to_string(r));
-        for (int c = 0; c < 5; ++c) g->setCell(c + 1, r, accountList.Text(i, parts[c]));
-    }
+    FillPickerGrid(*StringGrid1, accountList, accountsShown, parts);
 }
 
 void TfrmSelectKm2::applyTypeAhead() {
     accountsShown = accountList.Match(txtInput->text().toStdString(), BlankInput::RangeOnly);
     setUpGrid();
     fillGrid();
-}
-
-bool TfrmSelectKm2::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtInput && event->type() == QEvent::FocusIn) txtInputEnter();
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmSelectKm2::txtInputEnter() {
@@ -245,7 +215,7 @@ void TfrmSelectKm2::txtInputEnter() {
     }
 }
 
-void TfrmSelectKm2::txtInputKeyDown(int& key, unsigned) {
+void TfrmSelectKm2::txtInputKeyDown(int& key, vcl::ShiftState) {
     switch (key) {
         case vcl::VK_RETURN:
             key = 0;
@@ -268,7 +238,7 @@ void TfrmSelectKm2::txtInputKeyDown(int& key, unsigned) {
     }
 }
 
-void TfrmSelectKm2::txtInputKeyUp(int&, unsigned) {
+void TfrmSelectKm2::txtInputKeyUp(int&, vcl::ShiftState) {
     if (ignoreKeyUp_) {
         ignoreKeyUp_ = false;
         return;
@@ -276,7 +246,7 @@ void TfrmSelectKm2::txtInputKeyUp(int&, unsigned) {
     applyTypeAhead();
 }
 
-void TfrmSelectKm2::StringGrid1KeyDown(int& key, unsigned) {
+void TfrmSelectKm2::StringGrid1KeyDown(int& key, vcl::ShiftState) {
     const bool upOut = (key == vcl::VK_PRIOR || key == vcl::VK_UP) && StringGrid1->row() <= 1;
     const bool leftOut = key == vcl::VK_LEFT && StringGrid1->col() == 1;
     if (upOut || leftOut) {
@@ -286,12 +256,18 @@ void TfrmSelectKm2::StringGrid1KeyDown(int& key, unsigned) {
     }
 }
 
-void TfrmSelectKm2::StringGrid1KeyUp(int& key, unsigned) {
+void TfrmSelectKm2::StringGrid1KeyUp(int& key, vcl::ShiftState) {
     if (key == vcl::VK_RETURN) btnConfirmClick();
     if (key == vcl::VK_ESCAPE) btnCancelClick();
 }
 
 void TfrmSelectKm2::StringGrid1DblClick() { btnConfirmClick(); }
+
+// Deep charts have long names: their rows are taller and the names wrap.
+void TfrmSelectKm2::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect) {
+    const bool wrap = SelectKm2MaxLevel >= 5 && row > 0 && col > 0;
+    DrawTrimmedCell(*StringGrid1, canvas, col, row, rect, HeaderOrBodyAlignment(col, row), wrap);
+}
 
 void TfrmSelectKm2::btnConfirmClick() {
     if (!SelectKm2Query || !SelectKm2Query->Active()) return;
@@ -333,7 +309,7 @@ void TfrmSelectKm2::btnSetClick() {
                          ? vcl::createWindow(cls, nullptr)
                          : new TfrmNotYet(cls, QStringLiteral("会计科目与辅助科目设置"));
     if (auto* pinned = dynamic_cast<PinnedAccountSet*>(chart))
-        pinned->setPinnedAccountSet(q(SelectKm2SetName));
+        pinned->setPinnedAccountSet(kit::q(SelectKm2SetName));
     bool offered = chart != nullptr;
     if (auto* listed = dynamic_cast<AccountSetListed*>(chart))
         offered = listed->accountSetCount() >= 1;

@@ -13,13 +13,16 @@
 #include <string>
 
 #include "core/MyDBUtils.h"
+#include "platform/vcl/Keys.h"
 #include "shell/PickerList.h"
 #include "shell/ui/ModalRun.h"
 
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPushButton;
+class QRect;
 namespace vcl {
 class TStringGrid;
 }
@@ -53,17 +56,17 @@ public:
     // Shows the window modally; returns when it is closed (确认 or 取消).
     void ShowModal();
 
-    // Key handlers (virtual-key codes, as the design's events).
-    void txtInputKeyDown(int& key, unsigned shift);
-    void txtInputKeyUp(int& key, unsigned shift);
-    void StringGrid1KeyDown(int& key, unsigned shift);
-    void StringGrid1KeyUp(int& key, unsigned shift);
-
 public slots:
     void FormShow();
     void FormClose();
     void txtInputEnter();
+    // Key handlers (virtual-key codes, as the design's events).
+    void txtInputKeyDown(int& key, vcl::ShiftState shift);
+    void txtInputKeyUp(int& key, vcl::ShiftState shift);
+    void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
+    void StringGrid1KeyUp(int& key, vcl::ShiftState shift);
     void StringGrid1DblClick();
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect);
     void btnConfirmClick();
     void btnCancelClick();
     void btnSetClick();
@@ -72,7 +75,6 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void reject() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::string iniName_;

@@ -15,6 +15,7 @@
 #include "core/ui/MyIme.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Fonts.h"
+#include "platform/vcl/Forms.h"
 #include "shell/ZtSearch.h"
 
 TfrmZt_search* frmZt_search = nullptr;
@@ -101,7 +102,7 @@ TfrmZt_search::TfrmZt_search(QWidget* owner) : QDialog(owner) {
     cmbZT_bak = hiddenList(this, "cmbZT_bak");
     lstYM0_bak = hiddenList(this, "lstYM0_bak");
     lstYM1_bak = hiddenList(this, "lstYM1_bak");
-    connect(edtZT_filter, &QLineEdit::textChanged, this, &TfrmZt_search::edtZT_filterChange);
+    vcl::connectHandlers(this);
     edtZT_filter->installEventFilter(this);
     Memo1->viewport()->installEventFilter(this);
     Memo1->installEventFilter(this);

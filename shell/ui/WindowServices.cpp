@@ -5,13 +5,11 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
-#include <QtWidgets/QLabel>
 
 #include "core/MyCommFrms.h"
 #include "core/MyToXls.h"
 #include "core/ProgressWindow.h"
 #include "platform/base/MessageSink.h"
-#include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ui/FunctionWindow.h"
@@ -37,40 +35,29 @@ public:
     }
     ~ShellProgress() override {
         if (window_) {
-            for (auto* bar : {window_->pBar1, window_->pBar2}) bar->setValue(bar->maximum());
+            window_->FillBars();
             delete window_.data();
         }
     }
     void setTitle(const std::string& title) override {
-        if (window_) window_->lblTitle->setText(QString::fromStdString(title));
+        if (window_) window_->SetTitle(QString::fromStdString(title));
     }
     void setBarVisible(int bar, bool visible) override {
-        if (auto* b = at(bar)) b->setVisible(visible);
+        if (window_) window_->SetBarVisible(bar, visible);
     }
     void setBar(int bar, int minimum, int maximum, int step, int pos, bool smooth) override {
-        if (auto* b = at(bar)) {
-            b->setSmooth(smooth);
-            b->setRange(minimum, maximum);
-            b->setStep(step);
-            b->setValue(pos);
-        }
+        if (window_) window_->SetBar(bar, minimum, maximum, step, pos, smooth);
     }
     void setPosition(int bar, int pos) override {
-        if (auto* b = at(bar)) {
-            b->setValue(pos);
-            paint();
-        }
+        if (!window_) return;
+        window_->SetPosition(bar, pos);
+        paint();
     }
-    int position(int bar) const override {
-        auto* self = const_cast<ShellProgress*>(this);
-        auto* b = self->at(bar);
-        return b ? b->value() : 0;
-    }
+    int position(int bar) const override { return window_ ? window_->Position(bar) : 0; }
     void stepIt(int bar) override {
-        if (auto* b = at(bar)) {
-            b->stepIt();
-            paint();
-        }
+        if (!window_) return;
+        window_->StepIt(bar);
+        paint();
     }
     void showNow() override {
         if (!window_) return;
@@ -80,10 +67,6 @@ public:
 
 private:
     QPointer<TfrmProgress> window_;
-    vcl::TProgressBar* at(int bar) {
-        if (!window_) return nullptr;
-        return bar == 2 ? window_->pBar2 : window_->pBar1;
-    }
     void paint() {
         if (window_ && window_->isVisible()) {
             window_->repaint();

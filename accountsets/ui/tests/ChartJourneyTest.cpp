@@ -207,17 +207,16 @@ QString FakePinned::pinned;
 class FakeDedication : public QDialog, public DedicationWindow {
 public:
     static bool changed;
-    FakeDedication() {
-        setObjectName(QStringLiteral("frmFake"));
-        auto* list = new QComboBox(this);
-        list->setObjectName(QStringLiteral("cmbKjkm"));
-        auto* subjects = new vcl::TCheckListBox(this);
-        subjects->setObjectName(QStringLiteral("chkLstFzkm"));
-        subjects->addCheckItem(QStringLiteral("left over"));
+    static std::vector<AttributedAccount> offered;
+    FakeDedication() { setObjectName(QStringLiteral("frmFake")); }
+    void offerAccounts(const std::vector<AttributedAccount>& accounts) override {
+        offered = accounts;
     }
     bool dedicationChanged() const override { return changed; }
+    int changedAuxKind() const override { return -1; }
 };
 bool FakeDedication::changed = false;
+std::vector<AttributedAccount> FakeDedication::offered;
 
 class ShortcutMenu : public ChartWindow {
 protected:
@@ -382,20 +381,19 @@ TEST_F(ShortcutMenu, LaterWindowsAreHandedTheOpenSet) {
     window->RunChartShortcut(13);
     EXPECT_EQ(FakePinned::pinned, QStringLiteral("甲账套"));
 
+    // The accounts with an attribute are offered before the window shows; the window lists
+    // each as its entry with the code as item data.
     QStringList entries, codes;
-    int left = -1;
+    FakeDedication::offered.clear();
     onModal([&](QWidget* w) {
-        auto* list = vcl::control<QComboBox>(w, QStringLiteral("cmbKjkm"));
-        for (int i = 0; i < list->count(); ++i) {
-            entries << list->itemText(i);
-            codes << list->itemData(i).toString();
+        for (const AttributedAccount& a : FakeDedication::offered) {
+            entries << QString::fromStdString(DedicationListEntry(a.dm, a.mc, a.sx));
+            codes << QString::fromStdString(a.dm);
         }
-        left = vcl::control<QListWidget>(w, QStringLiteral("chkLstFzkm"))->count();
         w->close();
     });
     window->RunChartShortcut(14);
     EXPECT_EQ(codes, (QStringList{QStringLiteral("1122")}));
     EXPECT_EQ(entries, (QStringList{QStringLiteral("1122                应收账款") +
                                     QString(100, ' ') + QStringLiteral("7")}));
-    EXPECT_EQ(left, 0);
 }

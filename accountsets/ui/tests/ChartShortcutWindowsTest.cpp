@@ -132,6 +132,8 @@ TEST_F(ShortcutWindows, DedicatedSubjectsAreOfferedOnlyForTheirAccount) {
     QStringList listed;
     dedicate(QStringLiteral("1122001"), [&listed](TfrmJcKjFzFilt* w) {
         EXPECT_EQ(w->cmbKjkm->count(), 2) << "accounts with an attribute only";
+        EXPECT_EQ(w->cmbKjkm->currentText(), QStringLiteral("1122001             甲公司") +
+                                                 QString(100, ' ') + QStringLiteral("7"));
         EXPECT_EQ(w->lblFzLB->text(), QStringLiteral("单位"));
         w->btnYESClick();  // nothing changed: closes, the grid stays
     });

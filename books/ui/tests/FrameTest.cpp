@@ -7,6 +7,8 @@
 
 #include "BooksWindowFixture.h"
 #include "books/OutputFrame.h"
+#include "books/ui/BooksWindows.h"
+#include "books/ui/MyKjkmFilt.h"
 #include "books/ui/MyScZz2.h"
 #include "books/ui/OutputWindow.h"
 #include "platform/vcl/Controls.h"
@@ -201,6 +203,48 @@ TEST_F(Frame, RightClickCopiesTheCellOrFeedsAnOpenCalculator) {
     // Closing the window closes its calculator.
     w.close();
     EXPECT_EQ(frmCalc, nullptr);
+}
+
+// The frame's grid reaches the window's handlers by their names alone: a right click with
+// the mouse copies the cell (StringGrid1MouseUp), a double click shows the voucher
+// (StringGrid1DblClick, overridden by the ledger window).
+TEST_F(Frame, TheGridsMouseReachesTheWindowByName) {
+    cashSet("甲账套");
+    TfrmScZz2 w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    click(w, "1001");
+    ASSERT_EQ(w.StringGrid1->cellText(7, 1), QStringLiteral("1234.5"));
+    QWidget* cells = w.StringGrid1->viewport();
+    const QPoint amount = w.StringGrid1->cellRect(7, 1).center();
+    QTest::mouseClick(cells, Qt::LeftButton, {}, amount);
+    ASSERT_EQ(w.StringGrid1->col(), 7);
+    QTest::mouseClick(cells, Qt::RightButton, {}, amount);
+    ASSERT_EQ(clipboard.size(), 1u);
+    EXPECT_EQ(clipboard.back(), "1234.5");
+    QString number;
+    onModal([&](QWidget* view) {
+        number = vcl::control<QLabel>(view, QStringLiteral("lblPzh"))->text();
+        vcl::sendVirtualKey(view, vcl::VK_ESCAPE);
+    });
+    QTest::mouseDClick(cells, Qt::LeftButton, {}, amount);
+    EXPECT_EQ(number, QStringLiteral("凭证号：3"));
+}
+
+// A handler named after a control but taking what its event does not hand over would never
+// run: the books' windows have none.
+TEST_F(Frame, EveryHandlerNamedAfterAControlFitsItsEvent) {
+    cashSet("甲账套");
+    RegisterBooksWindows();
+    for (const char* name : {"TfrmScPz1", "TfrmScPz4", "TfrmScJd2", "TfrmScJdy2", "TfrmScZz2",
+                             "TfrmScMxAndFz", "TfrmScRjz2", "TfrmDspMxAndFz", "TfrmDspPz"}) {
+        std::unique_ptr<QWidget> w(vcl::createWindow(QString::fromLatin1(name)));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(vcl::handlerSignatureErrors(w.get()).join(QStringLiteral("; ")).toStdString(), "")
+            << name;
+    }
+    TfrmKjkmFilt filter;
+    EXPECT_TRUE(vcl::handlerSignatureErrors(&filter).isEmpty());
 }
 
 TEST_F(Frame, SearchMarksCellsWithoutTheirThousandsSeparators) {

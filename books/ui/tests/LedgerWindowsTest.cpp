@@ -5,6 +5,7 @@
 
 #include "BooksWindowFixture.h"
 #include "books/LedgerPrint.h"
+#include "books/ui/LedgerPrintEntry.h"
 #include "books/ui/MyDspPz.h"
 #include "books/ui/MyScMxAndFz.h"
 #include "books/ui/MyScZz2.h"
@@ -174,6 +175,43 @@ TEST_F(Ledgers, PrintingTwoGeneralLedgersFillsTheStateThenTheNotYetProvidedWindo
     w.chkLstKjdm->setChecked(itemOf(w.chkLstKjdm, "1122"), false);
     w.btnToXLSClick();
     EXPECT_EQ(rec.lastText().rfind("提示：\r\r你勾选了科目", 0), 0u);
+    ClearLedgerPrintState();
+}
+
+// Once printing is there, its settings dialog is kept by the ledger window and told the
+// shown period through its interface at every print, not through its fields.
+TEST_F(Ledgers, ThePrintSettingsTakeTheShownPeriodThroughTheirInterface) {
+    struct PrintSettings : QDialog, LedgerPrintSettings {
+        using QDialog::QDialog;
+        void SetLedgerPeriod(const std::string& year, const std::string& firstMonth,
+                             const std::string& lastMonth) override {
+            periods.push_back(year + "|" + firstMonth + "|" + lastMonth);
+        }
+        std::vector<std::string> periods;
+    };
+    int made = 0;
+    PrintSettings* settings = nullptr;
+    vcl::registerWindowClass(QStringLiteral("TfrmPrintZBSet"), [&](QWidget* owner) {
+        ++made;
+        settings = new PrintSettings(owner);
+        return settings;
+    });
+    {
+        TfrmScZz2 w;
+        w.show();
+        w.chkLstKjdm->setChecked(itemOf(w.chkLstKjdm, "1001"), true);
+        onModal([](QWidget* m) { m->close(); });
+        w.edtM1->setText(QStringLiteral("3"));
+        QTest::mouseClick(w.btnPrint, Qt::LeftButton);
+        onModal([](QWidget* m) { m->close(); });
+        w.edtM2->setText(QStringLiteral("6"));
+        QTest::mouseClick(w.btnPrint, Qt::LeftButton);
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(made, 1) << "the dialog is kept while the window is open";
+        EXPECT_EQ(settings->periods, (std::vector<std::string>{"2024|3|12", "2024|3|6"}));
+    }
+    // Later tests of this program get the stand-in again.
+    vcl::registerWindowClass(QStringLiteral("TfrmPrintZBSet"), [](QWidget*) { return nullptr; });
     ClearLedgerPrintState();
 }
 

@@ -59,11 +59,14 @@ TEST_F(RuleCopyWindow, CopiesTickedTemplatesAndRefusesOtherCodingRules) {
                   QStringLiteral("1          税1_期末自动结转已交税金、销项、进项"));
         c.btnYES->click();
         EXPECT_EQ(rec.lastText(), "请勾选要复制的项目！");
-        c.lblKjgs_to->setText(QStringLiteral("433333 "));
+        const ChosenAccountSet target = c.Target();
+        ChosenAccountSet blankAfter = target;
+        blankAfter.kjgs = "433333 ";
+        c.Prepare(blankAfter);
         tickEntry(c.chkLstAutoMc_frm, QStringLiteral("税6_"));
         c.btnYES->click();
         EXPECT_EQ(rec.lastText(), "会计编码规则不同、无法复制！") << "a trailing blank differs";
-        c.lblKjgs_to->setText(QStringLiteral("433333"));
+        c.Prepare(target);
         c.btnYES->click();
         EXPECT_EQ(rec.lastText(), "复制完毕！");
         EXPECT_FALSE(c.isVisible());

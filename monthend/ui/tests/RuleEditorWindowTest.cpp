@@ -11,8 +11,10 @@
 #include "monthend/ui/MyJcAutoPz.h"
 #include "monthend/ui/MyJcAutoPz_set.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "shell/ui/MySelectKm2.h"
 
 namespace {
 
@@ -55,6 +57,24 @@ protected:
                 l->setChecked(i, on);
     }
     int64_t count(const std::string& sql) { return set.scalar(sql).asInteger(); }
+    // Presses Key in the grid as the operator does (into its cell editor when open) and
+    // returns the objectName of the window it opened modally over Editor, closed at once;
+    // empty when none. The watch lives only as long as the key.
+    static QString modalOpenedByKey(QWidget* editor, vcl::TStringGrid* g, int key) {
+        QString opened;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w == editor || !opened.isEmpty()) return;
+            opened = w->objectName();
+            w->close();
+        });
+        watch.start(0);
+        g->setFocus();
+        vcl::sendVirtualKey(g->editorMode() ? static_cast<QWidget*>(g->editor()) : g, key);
+        QApplication::processEvents();
+        return opened;
+    }
 };
 
 TEST_F(RuleEditor, CustomRuleOfTwoLinesThroughThePickers) {
@@ -104,6 +124,31 @@ TEST_F(RuleEditor, CustomRuleOfTwoLinesThroughThePickers) {
         set.scalar("select zdy_dfje from pzAutoDyGL2 where bh=14 and zdy_XhInBH=2").asString(),
         "平衡数");
     EXPECT_EQ(set.scalar("select xh from pzAutoMcGL2 where bh=14").asInteger(), 0);
+}
+
+// The custom grid's keys reach the editor by its handler's name alone: F5 opens the shared
+// account picker in the account column only.
+TEST_F(RuleEditor, F5InTheCustomGridOpensTheAccountPickerInTheAccountColumnOnly) {
+    edit([&](TfrmJcAutoPz_set& e) {
+        const QStringList misfits = vcl::handlerSignatureErrors(&e);
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QStringLiteral("; ")).toStdString();
+        e.rdoGrpLB->button(0)->click();
+        vcl::TStringGrid* g = e.StrGrd_0_dy;
+        const struct {
+            int col;
+            const char* opens;
+        } cases[] = {{1, ""}, {4, ""}, {2, "frmSelectKm2"}};
+        for (const auto& c : cases) {
+            g->setCurrent(c.col, 1);
+            e.cmbKjkm->hidePopup();
+            e.cmbKjkm->hide();  // the picker over the account cell, left without a choice
+            EXPECT_EQ(modalOpenedByKey(&e, g, vcl::VK_F5).toStdString(), c.opens)
+                << "column " << c.col;
+        }
+        EXPECT_EQ(SelectKm2DbName, AutoPzDbName) << "the picker lists the rule's set";
+    });
+    delete frmSelectKm2;
+    CloseDbQuery(SelectKm2Query, true);
 }
 
 TEST_F(RuleEditor, HeaderChecksKeepTheWindowOpenAndStoreNothing) {

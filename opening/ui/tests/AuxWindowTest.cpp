@@ -229,6 +229,7 @@ TEST_F(AuxWindow, ClearingARowDeletesItAndTheEntryWindowReloadsOnTheAccount) {
         auto* w = dynamic_cast<TfrmJcYe3_fz*>(m);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->lblZT->text(), QStringLiteral("账套名称：甲账套"));
+        EXPECT_EQ(w->lblYM->text(), QStringLiteral("△启用年月：2024年4月"));
         const int steelRow = rowOf(*w, "钢材");
         for (int c = acol::YearStartQty; c <= acol::MonthStart; ++c)
             w->StringGrid1->setEditText(c, steelRow, QString());

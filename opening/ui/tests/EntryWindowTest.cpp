@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -14,6 +15,7 @@
 #include "opening/ui/MyJcYE_FrmXLS.h"
 #include "opening/ui/MyJcYe3.h"
 #include "opening/ui/MyJcYe3_fz.h"
+#include "opening/ui/MyScNcYe2.h"
 #include "opening/ui/MyXlsToGrd2YE.h"
 #include "shell/ui/MyCalc.h"
 
@@ -309,6 +311,54 @@ TEST_F(EntryWindow, KeysOfTheGridKeepToTheirRows) {
     EXPECT_EQ(AuxDirection, "借");
 }
 
+// The grid reaches the window's handlers by their names alone: a click on a cell outside the
+// amount columns is vetoed by StringGrid1SelectCell, and F5 reaches StringGrid1KeyDown.
+TEST_F(EntryWindow, TheGridsVetoAndKeysReachTheWindowByName) {
+    chart(addSet({.mc = "甲账套", .beginMonth = 3}));
+    TfrmJcYe3 w;
+    showActive(w);
+    ASSERT_TRUE(w.Usable());
+    w.StringGrid1->setFocus();
+    const int cash = rowOf(w, "1001"), receivables = rowOf(w, "1122");
+    struct Case {
+        int col, row;
+        bool taken;
+    };
+    for (const Case& c : {Case{ocol::MonthStart, cash, true}, Case{ocol::Name, cash, false},
+                          Case{ocol::Code, receivables, false}, Case{ocol::Side, cash, false},
+                          Case{ocol::YearStart, receivables, true}}) {
+        const int beforeCol = w.StringGrid1->col(), beforeRow = w.StringGrid1->row();
+        QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, {},
+                          w.StringGrid1->cellRect(c.col, c.row).center());
+        const bool moved = w.StringGrid1->col() == c.col && w.StringGrid1->row() == c.row;
+        EXPECT_EQ(moved, c.taken) << c.col << "," << c.row;
+        if (!c.taken) {
+            EXPECT_EQ(w.StringGrid1->col(), beforeCol) << c.col << "," << c.row;
+            EXPECT_EQ(w.StringGrid1->row(), beforeRow) << c.col << "," << c.row;
+        }
+    }
+    // The cursor stands on the non-leaf 1122: F5 explains instead of opening a window.
+    keyInto(w.StringGrid1, vcl::VK_F5);
+    EXPECT_EQ(rec.lastText().rfind("本行科目：1122 应收账款", 0), 0u) << rec.lastText();
+    EXPECT_EQ(frmJcYe3_fz, nullptr);
+}
+
+// A handler named after a control but taking what its event does not hand over would never
+// run: the entry windows have none.
+TEST_F(EntryWindow, EveryHandlerNamedAfterAControlFitsItsEvent) {
+    addSet({.mc = "甲账套"});
+    const std::vector<std::pair<const char*, std::function<QWidget*()>>> windows = {
+        {"TfrmJcYe3", [] { return new TfrmJcYe3; }},
+        {"TfrmJcYe3_fz", [] { return new TfrmJcYe3_fz; }},
+        {"TfrmScNcYe2", [] { return new TfrmScNcYe2; }},
+    };
+    for (const auto& [name, make] : windows) {
+        std::unique_ptr<QWidget> w(make());
+        EXPECT_EQ(vcl::handlerSignatureErrors(w.get()).join(QStringLiteral("; ")).toStdString(), "")
+            << name;
+    }
+}
+
 TEST_F(EntryWindow, TheCalculatorsTotalGoesIntoTheCellAndMarksTheRow) {
     chart(addSet({.mc = "甲账套", .beginMonth = 3}));
     TfrmJcYe3 w;
@@ -390,6 +440,40 @@ TEST_F(EntryWindow, TheImportButtonsRefuseThenSayTheFunctionIsNotProvidedYet) {
     EXPECT_EQ(JcYeXlsCodeRule, "4222");
     EXPECT_EQ(XlsYeCaller, 1);
     EXPECT_FALSE(XlsYeJanuary);
+}
+
+// Once the workbook import is there, its dialog is told the set it imports into through its
+// request, not through its labels.
+TEST_F(EntryWindow, TheImportDialogTakesItsSetThroughItsRequest) {
+    struct ImportDialog : QDialog, OpeningImportWindow {
+        using QDialog::QDialog;
+        void SetImportTarget(const OpeningImportTarget& t) override { target = t; }
+        OpeningImportTarget target;
+    };
+    ImportDialog* made = nullptr;
+    vcl::registerWindowClass(QStringLiteral("TfrmJcYE_FrmXLS"), [&made](QWidget* owner) {
+        made = new ImportDialog(owner);
+        return made;
+    });
+    chart(addSet({.mc = "甲账套", .beginMonth = 3}));
+    sys().exec("update ztGL set jzMonth = 5");
+    TfrmJcYe3 w;
+    showActive(w);
+    OpeningImportTarget seen;
+    onModal([&](QWidget* m) {
+        if (m == made) seen = made->target;
+        m->close();
+    });
+    click(w.btnFrmXLS);
+    // Later tests of this program get the stand-in again.
+    vcl::registerWindowClass(QStringLiteral("TfrmJcYE_FrmXLS"), [](QWidget*) { return nullptr; });
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(seen.setName, "甲账套");
+    EXPECT_EQ(seen.beginYear, 2024);
+    EXPECT_EQ(seen.beginMonth, 3);
+    EXPECT_EQ(seen.jzYear, 2024);
+    EXPECT_EQ(seen.jzMonth, 5);
+    EXPECT_EQ(JcYeXlsDbName, dbName);
 }
 
 TEST_F(EntryWindow, WithoutAUsableSetEveryActionAsksForOne) {

@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QtGui/QClipboard>
+#include <QtGui/QInputMethodEvent>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestMain.h"
+#include "platform/base/MessageSink.h"
 #include "platform/vcl/StringGrid.h"
+#include "testsupport/RecordingSink.h"
 
 using namespace vcl;
 
@@ -452,4 +458,204 @@ TEST_F(GridTest, RightClickLeavesTheCellAndHeaderEdgesResizeColumns) {
     sendMouse(QEvent::MouseMove, edge + QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
     sendMouse(QEvent::MouseButtonRelease, edge + QPoint(30, 0), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(grid->colWidth(2), 94);
+}
+
+// ---------------------------------------------------------------- pastes
+
+namespace {
+
+// A cell filter of whole numbers as the windows write them: digits pass ("0" with a
+// hint), a thousands separator is left out without a word, a letter is refused with a
+// message, and keys below 32 (Ctrl+V among them) are the editor's. Like the windows, it
+// marks its row in column 5 on every key, refused ones too.
+void digitsFilter(TStringGrid* grid, char32_t& key) {
+    grid->setCell(5, grid->row(), "*");
+    if (key < 32) return;
+    if (key == '0') ShowMsg("零也算一位");
+    if (key >= '0' && key <= '9') return;
+    if (key >= 'a' && key <= 'z') ShowMsg("只能录入数字");
+    key = 0;
+}
+
+class GridPasteTest : public GridTest {
+protected:
+    void SetUp() override {
+        GridTest::SetUp();
+        grid->setOptions(grid->options() | goEditing | goAlwaysShowEditor);
+        grid->onSetEditText = [this](int c, int r, const QString& v) {
+            told.push_back(std::to_string(c) + "," + std::to_string(r) + "=" + v.toStdString());
+        };
+    }
+    // The cell (2, 1) holding Text, its row unmarked, the editor open on it with all of it
+    // selected, nothing told or shown yet.
+    void startAt(const std::string& text) {
+        grid->setCell(2, 1, text);
+        grid->setCell(5, 1, "");
+        ASSERT_TRUE(grid->setCurrent(2, 1));
+        ASSERT_TRUE(grid->editorMode());
+        grid->editor()->selectAll();
+        told.clear();
+        rec.shown.clear();
+    }
+    std::vector<std::string> said() const {
+        std::vector<std::string> out;
+        for (const auto& s : rec.shown) out.push_back(s.text);
+        return out;
+    }
+
+    RecordingSink rec;
+    ScopedMessageSink scope{rec};
+    std::vector<std::string> told;
+};
+
+// Every way a text gets into the editor without being typed: the operator's routes and
+// code working on the editor directly, as a test or a menu item does.
+struct Way {
+    const char* name;
+    std::function<void(QLineEdit*, const QString&)> paste;
+    bool landsAfterText;  // a drop, at the end of the text; the others replace the selection
+    bool typesAKey;       // Ctrl+V, whose own character the filter sees (and marks) first
+};
+std::vector<Way> pasteWays() {
+    std::vector<Way> ways;
+    for (auto [route, name] : {std::pair{PasteRoute::Menu, "menu"},
+                               {PasteRoute::CtrlV, "Ctrl+V"},
+                               {PasteRoute::ShiftInsert, "Shift+Insert"},
+                               {PasteRoute::Drop, "drop"}})
+        ways.push_back({name, [route](QLineEdit* e, const QString& t) { pasteText(e, t, route); },
+                        route == PasteRoute::Drop, route == PasteRoute::CtrlV});
+    ways.push_back({"paste() from code",
+                    [](QLineEdit* e, const QString& t) {
+                        QGuiApplication::clipboard()->setText(t);
+                        e->paste();
+                    },
+                    false, false});
+    ways.push_back(
+        {"insert() from code", [](QLineEdit* e, const QString& t) { e->insert(t); }, false, false});
+    return ways;
+}
+
+}  // namespace
+
+TEST_F(GridPasteTest, EveryWayOfPastingIsTypedThroughTheKeyFilter) {
+    grid->onKeyPress = [this](char32_t& k) { digitsFilter(grid, k); };
+    struct Case {
+        const char* pasted;
+        const char* typed;  // what typing it leaves; empty: refused, the cell keeps "9"
+        std::vector<std::string> said;
+    } cases[] = {
+        {"1,234", "1234", {}},                        // the separator left out
+        {"12\r\n34", "12", {}},                       // one line only
+        {"120300", "120300", {"零也算一位"}},         // a hint once, not per "0"
+        {"12a3b", "", {"只能录入数字"}},              // refused whole, said once
+        {"10a", "", {"零也算一位", "只能录入数字"}},  // what was said on the way stays
+        {",,", "9", {}},                              // nothing kept: nothing changes
+    };
+    for (const Way& way : pasteWays())
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + " " + c.pasted);
+            startAt("9");
+            way.paste(grid->editor(), QString::fromUtf8(c.pasted));
+            const std::string typed = c.typed;
+            const bool refused = typed.empty();
+            const bool changed = !refused && typed != "9";
+            const std::string cell = !changed ? "9" : way.landsAfterText ? "9" + typed : typed;
+            EXPECT_EQ(grid->cell(2, 1), cell);
+            EXPECT_EQ(grid->editor()->text().toStdString(), cell);
+            EXPECT_EQ(said(), c.said);
+            // Told once of a change, as typing tells; a refused paste leaves the row's
+            // mark as it found it (Ctrl+V's own character has marked it, as a key).
+            EXPECT_EQ(told, changed ? std::vector<std::string>{"2,1=" + cell}
+                                    : std::vector<std::string>{});
+            EXPECT_EQ(grid->cell(5, 1), refused && !way.typesAKey ? "" : "*");
+            EXPECT_TRUE(grid->editorMode());
+        }
+}
+
+TEST_F(GridPasteTest, TheFilterSeesTheCaretAndSelectionTypingWouldLeave) {
+    grid->onKeyPress = [this](char32_t& k) { amountFilter(grid, k); };
+    struct Case {
+        PasteRoute route;
+        const char* pasted;
+        const char* cell;
+    } cases[] = {
+        // Over the selected "9": a sign at the start, two decimals.
+        {PasteRoute::ShiftInsert, "-1,234.567", "-1234.56"},
+        {PasteRoute::Menu, "-1,234.567", "-1234.56"},
+        // Dropped after "9": no sign in the middle.
+        {PasteRoute::Drop, "-1.5", "91.5"},
+        // The filter swallows Ctrl+V's character (22): the key pastes nothing, as in typing.
+        {PasteRoute::CtrlV, "1", "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        startAt("9");
+        pasteText(grid->editor(), QString::fromLatin1(c.pasted), c.route);
+        EXPECT_EQ(grid->cell(2, 1), c.cell);
+    }
+    // A key-down handler that keeps Shift+Insert for itself stops its paste too.
+    grid->onKeyDown = [](int& k, ShiftState) {
+        if (k == VK_INSERT) k = 0;
+    };
+    startAt("9");
+    pasteText(grid->editor(), QStringLiteral("1"), PasteRoute::ShiftInsert);
+    EXPECT_EQ(grid->cell(2, 1), "9");
+}
+
+TEST_F(GridPasteTest, AGridWithoutKeyFilterTakesThePasteWhole) {
+    startAt("9");
+    pasteText(grid->editor(), QStringLiteral("甲 乙,丙\n第二行"), PasteRoute::Menu);
+    EXPECT_EQ(grid->cell(2, 1), "甲 乙,丙");
+    EXPECT_EQ(told, (std::vector<std::string>{"2,1=甲 乙,丙"}));
+}
+
+TEST_F(GridPasteTest, ACutOrDeleteNoKeyMadeIsTheDeleteKeys) {
+    bool refuse = false;
+    grid->onKeyDown = [&](int& k, ShiftState) {
+        if (k == VK_DELETE && refuse) {
+            ShowMsg("本行不能修改");
+            k = VK_RETURN;
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(QLineEdit*)> remove;
+    } ways[] = {{"cut", [](QLineEdit* e) { e->cut(); }}, {"del", [](QLineEdit* e) { e->del(); }}};
+    for (const Case& w : ways)
+        for (bool refused : {true, false}) {
+            SCOPED_TRACE(std::string(w.name) + (refused ? " refused" : " allowed"));
+            refuse = refused;
+            startAt("70");
+            w.remove(grid->editor());
+            EXPECT_EQ(grid->cell(2, 1), refused ? "70" : "");
+            EXPECT_EQ(grid->editor()->text(), refused ? QStringLiteral("70") : QString());
+            EXPECT_EQ(said(), refused ? std::vector<std::string>{"本行不能修改"}
+                                      : std::vector<std::string>{});
+            EXPECT_EQ(told,
+                      refused ? std::vector<std::string>{} : std::vector<std::string>{"2,1="});
+        }
+}
+
+TEST_F(GridPasteTest, ComposedTextIsTypedOneCharacterAfterAnother) {
+    // Three characters at most, counted in the editor as it stands: a composed word sees
+    // each of its characters before the next.
+    std::vector<std::string> seen;
+    grid->onKeyPress = [&](char32_t& k) {
+        const QString now = grid->editor()->text();
+        seen.push_back(now.toStdString());
+        if (k == U'错') {  // refused with a word, and only that character
+            ShowMsg("不收这个字");
+            k = 0;
+        } else if (now.size() - grid->editor()->selectedText().size() >= 3) {
+            k = 0;
+        }
+    };
+    startAt("");
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("一错二三四"));
+    QApplication::sendEvent(grid->editor(), &composed);
+    EXPECT_EQ(grid->cell(2, 1), "一二三");
+    EXPECT_EQ(seen, (std::vector<std::string>{"", "一", "一", "一二", "一二三"}));
+    EXPECT_EQ(said(), (std::vector<std::string>{"不收这个字"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"2,1=一二三"}));
 }

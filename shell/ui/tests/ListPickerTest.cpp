@@ -93,6 +93,7 @@ TEST_F(ListPicker, ALineOfTheSameKindReopensWithTheSameTextAndRowAnotherKindStar
     EXPECT_EQ(Select2OK, 1);
     EXPECT_EQ(Select2Query->AsString("mc"), "甲公司");
     EXPECT_EQ(Select2Query->FieldByName("id").AsInteger(), units[0]);
+    EXPECT_EQ(w->ChosenNames(), std::vector<std::string>{"甲公司"});
 
     openForLine("7");
     EXPECT_EQ(w->txtInput->text(), QStringLiteral("gs"));
@@ -131,6 +132,7 @@ TEST_F(ListPicker, SeveralRowsChosenWithShiftStayReadable) {
     std::vector<std::string> chosen;
     for (int r = sel.top; r <= sel.bottom; ++r) chosen.push_back(w->StringGrid1->cell(4, r));
     EXPECT_EQ(chosen, (std::vector<std::string>{"丁公司", "甲厂", "甲公司"}));
+    EXPECT_EQ(w->ChosenNames(), chosen);
     EXPECT_EQ(Select2Query->AsString("mc"), "甲公司");  // the current row
 }
 

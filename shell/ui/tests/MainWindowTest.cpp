@@ -25,7 +25,10 @@ int visibleTiles(TfrmMain& w) {
 }
 
 // A list-tested window whose account-set list holds a given number of rows.
-class TestListedWindow : public QWidget, public AccountSetListed, public LedgerNameSettings {
+class TestListedWindow : public QWidget,
+                         public AccountSetListed,
+                         public LedgerNameSettings,
+                         public LedgerTitleSetting {
 public:
     static inline int rows = 0;
     static inline int alive = 0;
@@ -45,6 +48,7 @@ public:
         ledgerQuery = q;
         accountTable = t;
     }
+    void setLedgerTitle(const QString& title) override { lblTitle->setText(title); }
 };
 
 std::string rightsDenying(int code) {
