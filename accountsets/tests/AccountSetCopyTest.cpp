@@ -303,12 +303,12 @@ TEST_F(CopyTest, ACopyKilledAtEveryDiskCallLeavesTheCopyWholeOrAbsentAndTheNextO
     whole.whole = true;
     whole.newName = "完全复制";
     const auto work = [&] { CopyAccountSet(record(), whole); };
-    const std::vector<std::string> points = FaultPointsPassed(work);
+    const std::vector<std::string> points = FaultPointsPassed(work, KillAt::DiskCalls);
     ASSERT_GE(points.size(), 10u);
-    for (size_t k = 1; k <= points.size(); ++k) {
-        SCOPED_TRACE(points[k - 1]);
+    for (const int k : KillsWorthTrying(points)) {
+        SCOPED_TRACE(points[size_t(k) - 1]);
         restore();
-        ASSERT_TRUE(KilledAtFaultPoint(int(k), work));
+        ASSERT_TRUE(KilledAtFaultPoint(k, work, KillAt::DiskCalls));
         rec_.shown.clear();
         CopyChoice again = whole;
         again.newName = "再次复制";

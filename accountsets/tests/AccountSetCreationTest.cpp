@@ -330,13 +330,13 @@ TEST_F(Creation, ACreationKilledAtEveryDiskCallLeavesTheSetWholeOrAbsentAndTheNe
         std::filesystem::copy(pristine, SysDataDir);
     };
     const auto work = [this] { CreateAccountSet(request("测试账套", 51)); };
-    const std::vector<std::string> points = FaultPointsPassed(work);
+    const std::vector<std::string> points = FaultPointsPassed(work, KillAt::DiskCalls);
     ASSERT_TRUE(exists(SysDataDir + "cw1.mdb"));
     ASSERT_GE(points.size(), 10u);
-    for (size_t k = 1; k <= points.size(); ++k) {
-        SCOPED_TRACE(points[k - 1]);
+    for (const int k : KillsWorthTrying(points)) {
+        SCOPED_TRACE(points[size_t(k) - 1]);
         restore();
-        ASSERT_TRUE(KilledAtFaultPoint(int(k), work));
+        ASSERT_TRUE(KilledAtFaultPoint(k, work, KillAt::DiskCalls));
         // Right after the kill, before any start, another set is created.
         rec_.shown.clear();
         const int64_t next = CreateAccountSet(request("第二个账套", 51));

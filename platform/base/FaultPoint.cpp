@@ -17,4 +17,15 @@ void FaultPoint(std::string_view point) {
     if (hook()) hook()(point);
 }
 
-bool FaultHookInstalled() { return bool(hook()); }
+namespace {
+
+bool& watching() {
+    static bool w = false;
+    return w;
+}
+
+}  // namespace
+
+bool WatchDiskCalls(bool watched) { return std::exchange(watching(), watched); }
+
+bool DiskCallsWatched() { return watching() && bool(hook()); }

@@ -1091,7 +1091,7 @@ namespace {
 
 // The fault point before a file operation of the layer, named after it and the file.
 void fileFaultPoint(const char* operation, const std::string& path) {
-    if (!FaultHookInstalled()) return;
+    if (!DiskCallsWatched()) return;
     FaultPoint(std::string("file: ") + operation + " " +
                std::filesystem::path(path).filename().string());
 }

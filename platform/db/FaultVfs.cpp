@@ -1,6 +1,6 @@
-// A file layer between SQLite and the system's, used only while a fault hook is installed
-// (platform/base/FaultPoint.h): before every call that changes what a database, its journal
-// or a super journal holds on disk (a write, a truncation, a sync, a deletion) it passes a
+// A file layer between SQLite and the system's, used only while a fault hook watches the
+// disk calls (platform/base/FaultPoint.h): before every call that changes what a database, its
+// journal or a super journal holds on disk (a write, a truncation, a sync, a deletion) it passes a
 // fault point, so a kill test can end the process before each of them and see what the next
 // start finds. Every other call goes straight through.
 #include <sqlite3.h>
@@ -52,9 +52,12 @@ int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
     if (shim(f)->watched) reach("truncate", shim(f)->name);
     return real(f)->pMethods->xTruncate(real(f), size);
 }
-int xSync(sqlite3_file* f, int flags) {
+// The point is passed, the sync itself left out: the layer serves kill tests only, and what
+// a killed process wrote stays in the system's cache whether it was synced or not (only a
+// power cut would tell, which no test makes); syncing would make every kill wait on the disk.
+int xSync(sqlite3_file* f, int) {
     if (shim(f)->watched) reach("sync", shim(f)->name);
-    return real(f)->pMethods->xSync(real(f), flags);
+    return SQLITE_OK;
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size) {
     return real(f)->pMethods->xFileSize(real(f), size);
@@ -193,6 +196,6 @@ const char* faultVfsName() {
     return registered ? kName : nullptr;
 }
 
-const char* vfsForNewConnections() { return FaultHookInstalled() ? faultVfsName() : nullptr; }
+const char* vfsForNewConnections() { return DiskCallsWatched() ? faultVfsName() : nullptr; }
 
 }  // namespace db::detail

@@ -182,8 +182,8 @@ void forEachOpen(const std::function<void(Conn&)>& body);
 
 void registerFunctions(sqlite3* h, uint64_t* catalogueVersion);
 // The file layer that passes a fault point before each disk call (FaultVfs.cpp), registered
-// on first use; and the layer a connection opened now uses: that one while a fault hook is
-// installed, else SQLite's own (nullptr).
+// on first use; and the layer a connection opened now uses: that one while a fault hook
+// watches the disk calls (DiskCallsWatched), else SQLite's own (nullptr).
 const char* faultVfsName();
 const char* vfsForNewConnections();
 std::vector<ParamDecl> parseParams(std::string_view text);

@@ -240,16 +240,16 @@ TEST_F(Saving, AnInsertBeforeKilledAtEveryDiskCallLeavesTheMonthAsItWasOrDone) {
         header.SetText(HeaderField::Number, "2");
         save();
     };
-    const std::vector<std::string> points = FaultPointsPassed(work);
+    const std::vector<std::string> points = FaultPointsPassed(work, KillAt::DiskCalls);
     ASSERT_TRUE(shown("保存成功！"));
     const Texts after = snapshot();
     ASSERT_EQ(after.size(), before.size() + 2);
     EXPECT_EQ(after[2], "2|1|1001|7|0");
     ASSERT_GE(points.size(), 4u);
-    for (size_t k = 1; k <= points.size(); ++k) {
-        SCOPED_TRACE(points[k - 1]);
+    for (const int k : KillsWorthTrying(points)) {
+        SCOPED_TRACE(points[size_t(k) - 1]);
         restore();
-        ASSERT_TRUE(KilledAtFaultPoint(int(k), work));
+        ASSERT_TRUE(KilledAtFaultPoint(k, work, KillAt::DiskCalls));
         const Texts found = snapshot();
         EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
     }

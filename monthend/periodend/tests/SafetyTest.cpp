@@ -119,15 +119,15 @@ TEST_F(MonthSafety, AMonthKilledAtEveryDiskCallIsDoneInTheSetAndTheRegistryOrInN
         };
         const Rows before = state();
         const auto work = [&] { run({id}, 2024, month); };
-        const std::vector<std::string> points = FaultPointsPassed(work);
+        const std::vector<std::string> points = FaultPointsPassed(work, KillAt::DiskCalls);
         const Rows after = state();
         ASSERT_NE(after, before);
         EXPECT_EQ(bookMonth(id), month == 11 ? std::make_pair(2024, 12) : std::make_pair(2025, 1));
         ASSERT_GE(points.size(), 8u);
-        for (size_t k = 1; k <= points.size(); ++k) {
-            SCOPED_TRACE(points[k - 1]);
+        for (const int k : KillsWorthTrying(points)) {
+            SCOPED_TRACE(points[size_t(k) - 1]);
             restore();
-            ASSERT_TRUE(KilledAtFaultPoint(int(k), work));
+            ASSERT_TRUE(KilledAtFaultPoint(k, work, KillAt::DiskCalls));
             const Rows found = state();
             EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
         }

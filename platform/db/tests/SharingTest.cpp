@@ -260,7 +260,7 @@ TEST_F(Sharing, AJointCommitKilledAtEveryDiskCallLeavesBothFilesDoneOrNeither) {
         Database(set).exec("UPDATE other.reg SET month = 4 WHERE id = 1");
         t.commit();
     };
-    const std::vector<std::string> points = FaultPointsPassed(work);
+    const std::vector<std::string> points = FaultPointsPassed(work, KillAt::DiskCalls);
     // Journals written and synced on both files, the super journal made and deleted.
     ASSERT_GE(points.size(), 8u);
     EXPECT_NE(std::find(points.begin(), points.end(), "sqlite: write sys.mdb-journal"),
@@ -268,8 +268,8 @@ TEST_F(Sharing, AJointCommitKilledAtEveryDiskCallLeavesBothFilesDoneOrNeither) {
     EXPECT_TRUE(std::any_of(points.begin(), points.end(), [](const std::string& p) {
         return p.rfind("sqlite: delete cw1.mdb-mj", 0) == 0;
     }));
-    for (size_t k = 1; k <= points.size(); ++k) {
-        SCOPED_TRACE(points[k - 1]);
+    for (const int k : KillsWorthTrying(points)) {
+        SCOPED_TRACE(points[size_t(k) - 1]);
         Database::closeAll();
         for (const std::string& f : {set, reg}) {
             std::filesystem::remove(f + "-journal");
@@ -280,7 +280,7 @@ TEST_F(Sharing, AJointCommitKilledAtEveryDiskCallLeavesBothFilesDoneOrNeither) {
         for (const auto& e : std::filesystem::directory_iterator(dir))
             if (e.path().filename().string().find("-mj") != std::string::npos)
                 std::filesystem::remove(e.path());
-        ASSERT_TRUE(KilledAtFaultPoint(int(k), work));
+        ASSERT_TRUE(KilledAtFaultPoint(k, work, KillAt::DiskCalls));
         const int64_t after =
             Database(set).scalar("select count(*) from pzGL where zy = 'after'").asInteger();
         const int64_t month = Database(reg).scalar("select month from reg").asInteger();
