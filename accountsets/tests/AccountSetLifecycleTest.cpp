@@ -177,6 +177,10 @@ TEST_F(Lifecycle, ASetAnotherProcessHasOpenIsNotDeletedAndTheRefusalNamesIt) {
     ::close(other);
     EXPECT_EQ(DeleteAccountSet(set), SetDeletion::Deleted);
     EXPECT_FALSE(exists(db));
+    // Once this process lets go of the set it deleted, no lock file is left beside it.
+    EXPECT_TRUE(exists(db + ".lock"));
+    mine = {};
+    EXPECT_FALSE(exists(db + ".lock"));
 }
 
 TEST_F(Lifecycle, AnInformationSaveRewritesEveryDefaultMarker) {

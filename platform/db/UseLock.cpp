@@ -118,7 +118,15 @@ std::shared_ptr<SharedUse> SharedUse::take(const std::string& path) {
 SharedUse::~SharedUse() {
     auto it = holds().find(key_);
     if (it == holds().end()) return;
-    --it->second.shared;
+    Hold& h = it->second;
+    --h.shared;
+    // The last hold of a file this process deleted meanwhile (the deletion window keeps the
+    // set it shows): the lock file goes with it once no other process holds it, as after a
+    // deletion with no hold of its own. One that opened it meanwhile finds it gone.
+    std::error_code ec;
+    if (h.shared == 0 && h.exclusive == 0 && h.fd >= 0 && !std::filesystem::exists(path_, ec) &&
+        !ec && setLock(h.fd, F_WRLCK) && ::unlink(key_.c_str()) != 0 && errno != ENOENT)
+        LogPassedOver(lcDb(), "lock file '" + key_ + "' stays: " + std::strerror(errno));
     letGo(key_);
 }
 
