@@ -7,6 +7,11 @@
 //       types the next free one (retype) or inserts before it (insert); mixed: one of each.
 //       Every number must hold one voucher, and each user's "保存成功！" count must equal the
 //       vouchers stored under its name.
+//   two_users desks [--seconds N]
+//       The same through the windows, as two people at two desks: each enters vouchers in
+//       the voucher window (凭证输入) by its component names, one retyping a taken number,
+//       the other inserting before it; afterwards the voucher list (凭证一览表) of 2025.3
+//       must show every saved voucher once, under a number of its own.
 //   two_users period-end [--seconds N]
 //       One user saves vouchers while period end runs on 2025.3 again and again: every run
 //       succeeds or says in Chinese that another user writes the set.
@@ -20,6 +25,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +42,8 @@
 #include <vector>
 
 #include "accountsets/AccountSetRegistry.h"
+#include "books/ui/DbGrid.h"
+#include "books/ui/MyScPz1.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyZtList.h"
@@ -43,6 +52,9 @@
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StringGrid.h"
 #include "platform/workbook/Workbook.h"
 #include "testsupport/TempDir.h"
 #include "vouchers/EntryContext.h"
@@ -50,6 +62,7 @@
 #include "vouchers/VoucherGridLine.h"
 #include "vouchers/VoucherLoad.h"
 #include "vouchers/VoucherSave.h"
+#include "vouchers/ui/MyPzSr.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -68,6 +81,8 @@ void pointAt(const std::string& root) {
     ExeDir = DataRootDir = root;
     SysDataDir = root + "sysdata/";
     ReportDir = root + "报表/";
+    QuickReportDir = root + "快捷报表/";
+    OtherDir = root + "其他/";
     OperatorCode = "1";
     OperatorPassword.clear();
     OperatorRights.clear();
@@ -171,6 +186,18 @@ int nextNumber() {
                    .asInteger());
 }
 
+// What a user counted, for the program that started it.
+void writeCount(const std::string& result, const UserSink& sink, int givenUp) {
+    std::ofstream out(result);
+    out << "saved " << sink.saved << "\nasked " << sink.asked << "\ngivenUp " << givenUp << "\n";
+    for (const std::string& m : sink.others) {
+        std::string line = m;
+        for (char& ch : line)
+            if (ch == '\n' || ch == '\r') ch = ' ';
+        out << "message " << line << "\n";
+    }
+}
+
 // Saves vouchers for Seconds as Name; writes what it counted to Result.
 int runUser(const std::string& root, const std::string& name, int seconds,
             const std::string& variant, const std::string& result) {
@@ -221,23 +248,78 @@ int runUser(const std::string& root, const std::string& name, int seconds,
             break;
         }
     }
-    std::ofstream out(result);
-    out << "saved " << sink.saved << "\nasked " << sink.asked << "\ngivenUp " << givenUp << "\n";
-    for (const std::string& m : sink.others) {
-        std::string line = m;
-        for (char& ch : line)
-            if (ch == '\n' || ch == '\r') ch = ' ';
-        out << "message " << line << "\n";
+    writeCount(result, sink, givenUp);
+    return 0;
+}
+
+// ----- A user at a desk: the voucher window -----------------------------------------------
+
+bool call(QObject* window, const char* handler) {
+    return vcl::callHandler(window, QString::fromLatin1(handler));
+}
+
+// Enters vouchers for Seconds as Name in the voucher window, driven by its component names
+// as the user works it: 增加 (btnAdd1) shows the month's next number, the two lines are
+// filled as the account picker fills them while the other user may save meanwhile, 保存
+// (btnSave). Asked about a taken number, the user inserts before it or answers No and
+// types the next number into edtPzh. Writes what it counted to Result.
+int runDesk(const std::string& root, const std::string& name, int seconds,
+            const std::string& variant, const std::string& result) {
+    vcl::ensureApplication();
+    QApplication::setQuitOnLastWindowClosed(false);
+    pointAt(root);
+    OperatorName = name;
+    UserSink sink;
+    sink.insertBefore = variant == "insert";
+    ScopedMessageSink scope(sink);
+    int made = 0, givenUp = 0;
+    {
+        TfrmPzSr w;
+        w.FormShow();  // the one set listed is opened at once
+        if (w.Entry.set.name != "甲") return 2;
+        auto* number = vcl::control<QLineEdit>(&w, QStringLiteral("edtPzh"));
+        if (!number) return 2;
+        std::mt19937 random(unsigned(::getpid()));
+        std::uniform_int_distribution<int> typing(0, 30);
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < end) {
+            QApplication::processEvents();
+            call(&w, "btnAdd1Click");
+            if (w.EntryMode != VoucherEntryMode::Adding) {
+                ++givenUp;
+                continue;
+            }
+            const std::string mark = name + "-" + std::to_string(++made);
+            const std::string amount = std::to_string(made % 97 + 1);
+            fillLine(w.Entry, *w.StringGrid1, 1, "1001", amount, "0", mark);
+            fillLine(w.Entry, *w.StringGrid1, 2, "2202", "0", amount, mark);
+            std::this_thread::sleep_for(std::chrono::milliseconds(typing(random)));
+            for (int attempt = 0;; ++attempt) {
+                const int askedBefore = sink.asked, savedBefore = sink.saved;
+                call(&w, "btnSaveClick");
+                if (sink.saved > savedBefore) break;
+                if (sink.asked > askedBefore && !sink.insertBefore && attempt < 100) {
+                    number->setText(QString::number(nextNumber()));
+                    continue;
+                }
+                ++givenUp;
+                call(&w, "btnCancelClick");
+                break;
+            }
+        }
     }
+    db::Database::closeAll();
+    writeCount(result, sink, givenUp);
     return 0;
 }
 
 // ----- Starting the users and reading what they counted ---------------------------------
 
+// Kind: "user" works through the logic as the voucher window does, "desk" the window itself.
 pid_t startUser(const std::string& root, const std::string& name, int seconds,
-                const std::string& variant) {
+                const std::string& variant, const std::string& kind = "user") {
     const std::string result = root + "user-" + name + ".txt";
-    std::vector<std::string> args = {self,    "user", root, name, std::to_string(seconds),
+    std::vector<std::string> args = {self,    kind,  root, name, std::to_string(seconds),
                                      variant, result};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -335,6 +417,78 @@ int race(const std::string& root, int seconds, const std::string& variant) {
     return failures == 0 ? 0 : 1;
 }
 
+// Keeps every message; questions are answered Yes.
+class KeepSink : public MessageSink {
+public:
+    std::vector<std::string> texts;
+    MsgAnswer show(const std::string&, const std::string& text, MsgButtons) override {
+        texts.push_back(text);
+        return MsgAnswer::Yes;
+    }
+};
+
+// The lines of 2025.3 as the voucher list (凭证一览表) shows them: number and summary.
+std::vector<std::pair<std::string, std::string>> listedLines() {
+    std::vector<std::pair<std::string, std::string>> out;
+    KeepSink sink;
+    ScopedMessageSink scope(sink);
+    TfrmScPz1 w;
+    w.show();
+    check(w.DataReady(), "the voucher list opened the set");
+    w.edtY1->setText(QStringLiteral("2025"));
+    w.edtM1->setText(QStringLiteral("3"));
+    w.edtM2->setText(QStringLiteral("3"));
+    w.btnQueryClick();
+    check(sink.texts.empty(), "the voucher list was queried without a message");
+    int numberCol = -1, summaryCol = -1;
+    for (int c = 0; c < w.DBGrid1->ColumnCount(); ++c) {
+        const QString title = w.DBGrid1->ColumnAt(c).title.trimmed();
+        if (title == QStringLiteral("凭证号")) numberCol = c;
+        if (title == QStringLiteral("摘要")) summaryCol = c;
+    }
+    check(numberCol >= 0 && summaryCol >= 0, "the voucher list has its number and summary");
+    if (numberCol < 0 || summaryCol < 0) return out;
+    for (int r = 0; r < w.DBGrid1->model()->rowCount(); ++r)
+        out.emplace_back(w.DBGrid1->DisplayText(numberCol, r).toStdString(),
+                         w.DBGrid1->DisplayText(summaryCol, r).toStdString());
+    return out;
+}
+
+int desks(const std::string& root, int seconds) {
+    const pid_t a = startUser(root, "甲用户", seconds, "retype", "desk");
+    const pid_t b = startUser(root, "乙用户", seconds, "insert", "desk");
+    const UserCount ca = finishUser(root, "甲用户", a), cb = finishUser(root, "乙用户", b);
+    check(ca.ended && cb.ended, "both users ended");
+    report("甲用户", ca);
+    report("乙用户", cb);
+    vcl::ensureApplication();
+    QApplication::setQuitOnLastWindowClosed(false);
+    pointAt(root);
+    OperatorName = "管理员";
+    // Every voucher once: its two lines under one number, no other voucher there.
+    std::map<std::string, std::set<std::string>> numbersOf, marksAt;
+    std::map<std::string, int> linesOf;
+    for (const auto& [number, mark] : listedLines()) {
+        numbersOf[mark].insert(number);
+        marksAt[number].insert(mark);
+        ++linesOf[mark];
+    }
+    for (const auto& [number, marks] : marksAt)
+        check(marks.size() == 1, "number " + number + " lists one voucher");
+    std::map<std::string, int> listedBy;
+    for (const auto& [mark, numbers] : numbersOf) {
+        check(numbers.size() == 1 && linesOf[mark] == 2, "voucher " + mark + " listed once");
+        ++listedBy[mark.substr(0, mark.find('-'))];
+    }
+    std::cout << "vouchers listed " << numbersOf.size() << ", numbers " << marksAt.size() << "\n";
+    check(listedBy["甲用户"] == ca.saved, "every voucher 甲用户 saved is listed, none more");
+    check(listedBy["乙用户"] == cb.saved, "every voucher 乙用户 saved is listed, none more");
+    check(ca.saved > 0 && cb.saved > 0, "both users saved");
+    check(ca.givenUp == 0 && cb.givenUp == 0, "no user gave a voucher up");
+    vouchersByMark();
+    return failures == 0 ? 0 : 1;
+}
+
 // The window of period end as the run sees it: the log kept, no password asked.
 class LogHost : public PeriodEndHost {
 public:
@@ -343,15 +497,6 @@ public:
     void ClearLog() override { lines.clear(); }
     std::optional<std::string> AskPassword(const std::string&, const std::string&) override {
         return std::nullopt;
-    }
-};
-
-class KeepSink : public MessageSink {
-public:
-    std::vector<std::string> texts;
-    MsgAnswer show(const std::string&, const std::string& text, MsgButtons) override {
-        texts.push_back(text);
-        return MsgAnswer::Yes;
     }
 };
 
@@ -431,7 +576,7 @@ int deleting(const std::string& root, int seconds) {
 }
 
 int usage() {
-    std::cerr << "usage: two_users race|period-end|delete [--seconds N] "
+    std::cerr << "usage: two_users race|desks|period-end|delete [--seconds N] "
                  "[--variant retype|insert|mixed]\n";
     return 2;
 }
@@ -443,6 +588,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 6 && args[0] == "user")
         return runUser(args[1], args[2], std::stoi(args[3]), args[4], args[5]);
+    if (args.size() == 6 && args[0] == "desk")
+        return runDesk(args[1], args[2], std::stoi(args[3]), args[4], args[5]);
     if (args.empty()) return usage();
     int seconds = 10;
     std::string variant = "mixed";
@@ -459,6 +606,7 @@ int main(int argc, char** argv) {
     makeInstallation(root);
     int rc = 2;
     if (args[0] == "race") rc = race(root, seconds, variant);
+    if (args[0] == "desks") rc = desks(root, seconds);
     if (args[0] == "period-end") rc = periodEnd(root, seconds);
     if (args[0] == "delete") rc = deleting(root, seconds);
     if (rc == 2) return usage();
