@@ -286,7 +286,10 @@ int64_t CreateAccountSet(const NewAccountSet& n, const std::function<void()>& st
         files.publish();
         return id;
     } catch (const std::exception& e) {
-        ShowDbError(e, failedIn);
+        // The user is told only that the creation failed; the reason goes to the log.
+        qCWarning(lcDb).noquote() << "creating the account set" << QString::fromStdString(n.name)
+                                  << "failed in" << QString::fromStdString(failedIn) << ":"
+                                  << QString::fromStdString(e.what());
     }
     ShowMsg(kFailed);
     return 0;

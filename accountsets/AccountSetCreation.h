@@ -83,7 +83,7 @@ struct NewAccountSet {
 // id; 0 after the message that says why nothing was created:
 //   "无法创建！请检查。" when the system database cannot be opened,
 //   "系统要产生的文件 cw<id>.mdb 已经同名文件存在，…" for an existing database file,
-//   "创建失败！请检查。" (after the database's own message) for any other failure.
+//   "创建失败！请检查。" for any other failure (its reason goes to the log).
 int64_t CreateAccountSet(const NewAccountSet& set, const std::function<void()>& step = {});
 
 // Copies every row of Source into table Target of database Into: each column of the

@@ -201,8 +201,11 @@ SetDeletion DeleteAccountSet(const AccountSetRecord& set) {
         return SetDeletion::Deleted;
     });
     if (result != SetDeletion::Deleted) return result;
+    // Without its database the set goes as a row only: its workbooks may be all that is
+    // left of it, and they stay for whoever moved the database away.
+    if (!hasFile) return result;
 
-    if (hasFile) removeQuietly(dbPath + "-journal");
+    removeQuietly(dbPath + "-journal");
     const std::string definition = ReportDefinitionPath(set.id);
     removeQuietly(definition);
     removeQuietly(definition.substr(0, definition.size() - 1));  // an older ".xls" copy

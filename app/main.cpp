@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     // Lines are held until the start-up knows the 其他/ folder that keeps the log file.
     InstallLogHandler();
     vcl::preferX11Platform();
-    QApplication app(argc, argv);
+    vcl::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zanfeld"));
     QApplication::setFont(vcl::uiFont());
     InstallWindowServices();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "RegistryFixture.h"
@@ -10,6 +11,7 @@
 #include "accountsets/AccountSetRegistry.h"
 #include "core/LeftoverFiles.h"
 #include "core/MyZtList.h"
+#include "platform/base/Log.h"
 #include "platform/text/Gbk.h"
 #include "testsupport/KillPoints.h"
 
@@ -230,16 +232,50 @@ TEST_F(Creation, WithoutASystemTheSetKeepsTheTypedRuleAndAnEmptyChart) {
     EXPECT_FALSE(exists(SysDataDir + "报表定义_帐套1.xlsx"));
 }
 
+// A failure while the new set is filled says "创建失败！请检查。" and nothing before it; the
+// database's reason is in the log.
 TEST_F(Creation, AFailureAfterTheRegistryRowLeavesNeitherRowNorFiles) {
     touch(SysDataDir + "bbdy_zd51.xlsx");
-    failWritesOf(SysDataDir + "cwWrk.mdb", "kjkmGL");  // every copy refuses its chart
-    EXPECT_EQ(CreateAccountSet(request("测试账套", 51)), 0);
-    EXPECT_EQ(rec_.lastText(), "创建失败！请检查。");
-    EXPECT_TRUE(rec_.anyContains("injected failure"));
-    EXPECT_EQ(count(sys(), "select count(*) from ztGL"), 0);
-    EXPECT_FALSE(exists(SysDataDir + "cw1.mdb"));
-    EXPECT_FALSE(exists(SysDataDir + "报表定义_帐套1.xlsx"));
-    EXPECT_TRUE(exists(SysDataDir + "bbdy_zd51.xlsx"));
+    const std::string wrk = SysDataDir + "cwWrk.mdb", frmPath = SysDataDir + "cwFrm.mdb";
+    const std::string log = SysDataDir + "creation.log";
+    namespace fs = std::filesystem;
+    fs::copy_file(wrk, wrk + ".kept");
+    fs::copy_file(frmPath, frmPath + ".kept");
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        const char* logged;
+    } cases[] = {
+        // every copy of cwWrk.mdb refuses its chart, or its period-end rules
+        {"chart refused", [&] { failWritesOf(wrk, "kjkmGL"); }, "injected failure"},
+        {"rules refused", [&] { failWritesOf(wrk, "pzAutoMcGL2"); }, "injected failure"},
+        {"a template table missing", [&] { frm().exec("drop table pzAutoDyGL2_0"); },
+         "pzAutoDyGL2_0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& path : {wrk, frmPath}) {
+            db::Database::close(path);
+            fs::copy_file(path + ".kept", path, fs::copy_options::overwrite_existing);
+        }
+        c.spoil();
+        fs::remove(log);
+        rec_.shown.clear();
+        InstallLogFile(log);
+        EXPECT_EQ(CreateAccountSet(request("测试账套", 51)), 0);
+        InstallLogFile("");
+        ASSERT_EQ(rec_.shown.size(), 1u) << (rec_.shown.empty() ? "" : rec_.shown.front().text);
+        EXPECT_EQ(rec_.lastText(), "创建失败！请检查。");
+        std::ifstream in(log);
+        std::stringstream lines;
+        lines << in.rdbuf();
+        EXPECT_NE(lines.str().find(c.logged), std::string::npos) << lines.str();
+        EXPECT_NE(lines.str().find("测试账套"), std::string::npos) << lines.str();
+        EXPECT_EQ(count(sys(), "select count(*) from ztGL"), 0);
+        EXPECT_FALSE(exists(SysDataDir + "cw1.mdb"));
+        EXPECT_FALSE(exists(SysDataDir + "报表定义_帐套1.xlsx"));
+        EXPECT_TRUE(exists(SysDataDir + "bbdy_zd51.xlsx"));
+    }
 }
 
 TEST_F(Creation, AnExistingDatabaseFileOfTheNewIdIsRefusedAndLeftAsItWas) {

@@ -126,6 +126,31 @@ TEST_F(Lifecycle, DeletingRemovesTheRowTheDatabaseAndTheSetsWorkbooksOnly) {
     EXPECT_TRUE(rec_.shown.empty());
 }
 
+// A set goes with its report definition and monthly workbooks only when its database is
+// there to go too; one whose database is missing loses its row and touches no file.
+TEST_F(Lifecycle, ASetsWorkbooksGoOnlyWithItsDatabase) {
+    struct Case {
+        const char* what;
+        bool withDb;
+        bool filesLeft;
+    } cases[] = {{"database present", true, false}, {"database missing", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int64_t id = addSet({.mc = "甲", .withDb = c.withDb});
+        const std::string n = std::to_string(id);
+        const Lines files{SysDataDir + "cw" + n + ".mdb-journal",
+                          SysDataDir + "报表定义_帐套" + n + ".xlsx",
+                          ReportDir + "报表_帐套" + n + "_202401.xlsx",
+                          ReportDir + "报表_帐套" + n + "_202402.xlsx"};
+        for (const std::string& f : files) touch(f);
+        EXPECT_EQ(DeleteAccountSet(*ReadAccountSet(id)), SetDeletion::Deleted);
+        EXPECT_FALSE(ReadAccountSet(id));
+        EXPECT_FALSE(exists(SysDataDir + "cw" + n + ".mdb"));
+        for (const std::string& f : files) EXPECT_EQ(exists(f), c.filesLeft) << f;
+    }
+    EXPECT_TRUE(rec_.shown.empty());
+}
+
 TEST_F(Lifecycle, ASetWhoseDatabaseCannotGoIsKeptWhole) {
     const int64_t id = addSet({.mc = "甲"});
     touch(SysDataDir + "报表定义_帐套1.xlsx");

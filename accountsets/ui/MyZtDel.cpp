@@ -194,7 +194,8 @@ void TfrmZtDel::deleteChosen() {
         switch (kit::AskLoginPassword(
             this,
             QStringLiteral(
-                "请输入你进入本软件时在【操作员登录】界面的密码（是密码，不是代号！）：\r"))) {
+                "请输入你进入本软件时在【操作员登录】界面的密码（是密码，不是代号！）：\r"),
+            kit::PasswordSpan::FirstTen)) {
             case kit::PasswordAnswer::Cancelled:
                 return;
             case kit::PasswordAnswer::Wrong:
@@ -225,7 +226,8 @@ void TfrmZtDel::FormKeyDown(int& key, vcl::ShiftState) {
     if (key != vcl::VK_F8) return;
     key = 0;
     if (!HasRight(10, 18)) return;
-    switch (kit::AskLoginPassword(this, QStringLiteral("请输入你的登陆密码mm："))) {
+    switch (kit::AskLoginPassword(this, QStringLiteral("请输入你的登陆密码mm："),
+                                  kit::PasswordSpan::Whole)) {
         case kit::PasswordAnswer::Cancelled:
             return;
         case kit::PasswordAnswer::Wrong:

@@ -111,6 +111,7 @@ TEST_F(BatchEdits, RenumberingAMonthThatCannotBeReadTellsItOnce) {
     EXPECT_FALSE(RenumberMonthByDate("cw001.mdb", 2024, 5));
     ASSERT_EQ(rec.shown.size(), 1u);
     EXPECT_NE(rec.lastText().find("pzGL"), std::string::npos) << rec.lastText();
+    EXPECT_NE(rec.lastText().find("●财务数据所在位置："), std::string::npos) << rec.lastText();
 }
 
 TEST_F(FreeRenumbering, TheGridMarksEachGapWithOneRow) {
