@@ -33,6 +33,9 @@ bool OpenNumberList(DbQuery& query, const std::string& dbName, int year, int mon
 // (a count that cannot run never counts a number as free).
 std::optional<int> CountVoucherLines(const std::string& dbName, int year, int month, int pzh);
 
+// The same count on an open database, inside the caller's transaction; raises db::Error.
+int64_t CountVoucherLinesIn(const db::Database& d, int year, int month, int pzh);
+
 // Renumbering statements, each run inside the caller's transaction; they raise db::Error.
 // Every voucher of the month from From on, up (+1) or down (-1) by one.
 void ShiftNumbersOfMonth(const db::Database& d, int year, int month, int from, int step);

@@ -115,7 +115,7 @@ bool DeleteStoredLines(EntryContext& ctx) {
                                       again.what());
             CloseDbQuery(ctx.VoucherQuery, true);
         }
-        ShowDbError(e.what(), d.path());
+        ShowDbError(e, d.path());
         return false;
     }
 }

@@ -143,18 +143,48 @@ bool dropOneLineVoucher(EntryContext& ctx, const Key& key) {
     return true;
 }
 
-// Steps 13 and 14 in one transaction; false after the database's message.
-bool writeLines(EntryContext& ctx, const Key& key) {
+// Step 9's question about a taken number; true when the operator chooses to insert the
+// voucher before the one that has it.
+bool insertBeforeTaken(EntryContext& ctx) {
+    return AskYesNo("该凭证号（" + ctx.Head(HeaderField::Year) + "." +
+                    ctx.Head(HeaderField::Month) + "#" + ctx.Head(HeaderField::Number) +
+                    "）已经存在！你可以：" + kBlank + "选择 Yes，则：插在原来的该号凭证的前面" +
+                    kBlank + "　　　　　　　并将所有后续凭证号后移；" + kBlank +
+                    "选择 No ，则：重新输入凭证号再保存。");
+}
+
+// How the number of the voucher is settled inside the write.
+enum class NumberPlan {
+    AsIs,          // a modification that keeps its year, month and number
+    MustBeFree,    // a new number: the write stops when another voucher has it now
+    InsertBefore,  // a new voucher before the one with the number (if any still has it)
+};
+
+enum class WriteOutcome { Written, NumberTaken, Failed };
+
+// Steps 13 and 14 in one transaction, which begins as the file's writer: the number is
+// counted again inside it, so no other process can store a voucher under it between the
+// count and the lines. Shifted tells whether later vouchers moved up to make room.
+WriteOutcome writeLines(EntryContext& ctx, const Key& key, NumberPlan plan, bool& shifted) {
+    shifted = false;
     const bool adding = ctx.EntryMode == VoucherEntryMode::Adding;
     if (adding && !OpenVoucherLineQuery(ctx.VoucherQuery, ctx.set.dbName, key.year, key.month,
                                         key.number, ctx.settings.storedOrder))
-        return false;
-    if (!ctx.VoucherQuery) return false;
+        return WriteOutcome::Failed;
+    if (!ctx.VoucherQuery) return WriteOutcome::Failed;
     db::RecordSet& q = *ctx.VoucherQuery;
     const db::Database d = q.database();
     int failedLine = 0;
     try {
         db::Transaction t(d);
+        if (plan != NumberPlan::AsIs) {
+            const int64_t taken = CountVoucherLinesIn(d, key.year, key.month, key.number);
+            if (taken > 0 && plan == NumberPlan::MustBeFree) return WriteOutcome::NumberTaken;
+            if (taken > 0) {
+                ShiftNumbersOfMonth(d, key.year, key.month, key.number, 1);
+                shifted = true;
+            }
+        }
         auto append = [&](int line) {
             failedLine = line;
             q.Append();
@@ -202,14 +232,14 @@ bool writeLines(EntryContext& ctx, const Key& key) {
                                       again.what());
             CloseDbQuery(ctx.VoucherQuery, true);
         }
-        std::string text = e.what();
-        if (failedLine > 0) text = "第" + std::to_string(failedLine) + "行：" + text;
-        ShowDbError(text, d.path());
+        shifted = false;
+        ShowDbError(e, d.path(),
+                    failedLine > 0 ? "第" + std::to_string(failedLine) + "行：" : std::string());
         if (failedLine > 0) ctx.view->MoveGridCursor(-1, failedLine);
-        return false;
+        return WriteOutcome::Failed;
     }
     if (!adding) ctx.ModiZDOK = 0;
-    return true;
+    return WriteOutcome::Written;
 }
 
 }  // namespace
@@ -263,26 +293,31 @@ bool SaveVoucher(EntryContext& ctx, RenumberChooser& chooser) {
         ShowMsg("非法凭证号，请更换！");
         return false;
     }
-    // 9.
+    // 9. The answer is asked here, before the lines are checked; the later vouchers move
+    // up only inside the write, with the new voucher, so a refusal moves none of them.
+    NumberPlan plan = adding ? NumberPlan::MustBeFree : NumberPlan::AsIs;
     if (adding) {
         const std::optional<int> taken =
             CountVoucherLines(ctx.set.dbName, key.year, key.month, key.number);
         if (!taken) return false;
         if (*taken > 0) {
-            if (!AskYesNo("该凭证号（" + ctx.Head(HeaderField::Year) + "." +
-                          ctx.Head(HeaderField::Month) + "#" + ctx.Head(HeaderField::Number) +
-                          "）已经存在！你可以：" + kBlank +
-                          "选择 Yes，则：插在原来的该号凭证的前面" + kBlank +
-                          "　　　　　　　并将所有后续凭证号后移；" + kBlank +
-                          "选择 No ，则：重新输入凭证号再保存。"))
-                return false;
-            if (!ShiftVoucherNumbers(ctx, key.number, ShiftDirection::Up)) return false;
+            if (!insertBeforeTaken(ctx)) return false;
+            plan = NumberPlan::InsertBefore;
         }
     }
     // 10.
+    const auto settleModification = [&](bool& finished) {
+        const bool goOn = settleHeaderChange(ctx, key, chooser, finished);
+        const HeaderTexts& old = ctx.remembered;
+        const bool moved = Trimmed(ctx.Head(HeaderField::Year)) != Trimmed(old.year) ||
+                           Trimmed(ctx.Head(HeaderField::Month)) != Trimmed(old.month) ||
+                           Trimmed(ctx.Head(HeaderField::Number)) != Trimmed(old.number);
+        plan = moved ? NumberPlan::MustBeFree : NumberPlan::AsIs;
+        return goOn;
+    };
     if (!adding) {
         bool finished = false;
-        const bool goOn = settleHeaderChange(ctx, key, chooser, finished);
+        const bool goOn = settleModification(finished);
         if (finished) return goOn;
         if (!goOn) return false;
     }
@@ -294,8 +329,28 @@ bool SaveVoucher(EntryContext& ctx, RenumberChooser& chooser) {
         ctx.view->FocusGrid();
         return false;
     }
-    // 13, 14.
-    if (!writeLines(ctx, key)) return false;
+    // 13, 14. Another user may have saved under the number since it was counted: the write
+    // finds it, stores nothing, and the number is settled again as when it was taken.
+    bool shifted = false;
+    for (;;) {
+        const WriteOutcome written = writeLines(ctx, key, plan, shifted);
+        if (written == WriteOutcome::Written) break;
+        if (written == WriteOutcome::Failed) return false;
+        if (adding) {
+            if (!insertBeforeTaken(ctx)) return false;
+            plan = NumberPlan::InsertBefore;
+        } else {
+            bool finished = false;
+            const bool goOn = settleModification(finished);
+            if (finished) return goOn;
+            if (!goOn) return false;
+        }
+    }
+    if (shifted) {
+        OpenNumberQuery(ctx.NumberQuery, ctx.set.dbName, key.year, key.month);
+        OpenNumberList(ctx.NumberList, ctx.set.dbName, key.year, key.month);
+        ShowMsg("凭证号移动成功！");
+    }
     // 15.
     OpenVoucherLines(ctx, ctx.Head(HeaderField::Year), ctx.Head(HeaderField::Month),
                      ctx.Head(HeaderField::Number), true);

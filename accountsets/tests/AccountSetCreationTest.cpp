@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -8,9 +9,11 @@
 #include "RegistryFixture.h"
 #include "accountsets/AccountSetCreation.h"
 #include "accountsets/AccountSetRegistry.h"
+#include "core/LeftoverFiles.h"
 #include "core/MyZtList.h"
 #include "platform/base/Log.h"
 #include "platform/text/Gbk.h"
+#include "testsupport/KillPoints.h"
 
 namespace {
 
@@ -322,4 +325,75 @@ TEST_F(Creation, SeedingCopiesByColumnNameAndFailsOnAColumnTheTargetLacks) {
     EXPECT_NE(target.scalar("select ID from kjkmGL").asInteger(), 7);
     auto wrong = frm().query("select '1002' as dm, '银行' as mc, 'x' as nosuch");
     EXPECT_THROW(SeedTableFromTemplate(*wrong, target, "kjkmGL"), db::Error);
+}
+
+TEST_F(Creation, ATextHoldingANulIsRefusedNamingItsFieldAndNothingIsMade) {
+    using namespace std::string_literals;
+    NewAccountSet n = request("测试账套", 0);
+    n.name = "测试\0"s + std::string(10000, 'x');
+    EXPECT_EQ(CreateAccountSet(n), 0);
+    EXPECT_EQ(rec_.lastText(), "账套名称中含有非法字符(NUL),请检查!");
+    n = request("测试账套", 0);
+    n.dwjz = "记\0帐"s;
+    EXPECT_EQ(CreateAccountSet(n), 0);
+    EXPECT_EQ(rec_.lastText(), "记帐人中含有非法字符(NUL),请检查!");
+    EXPECT_EQ(count(sys(), "select count(*) from ztGL"), 0);
+    EXPECT_FALSE(exists(SysDataDir + "cw1.mdb"));
+}
+
+namespace {
+
+// Every file of a folder below the data folders, by name, for comparing states.
+std::vector<std::string> filesOf(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Creation, ACreationKilledAtEveryDiskCallLeavesTheSetWholeOrAbsentAndTheNextOneWorks) {
+    touch(SysDataDir + "bbdy_zd51.xlsx", "template 51");
+    const int64_t chart = count(frm(), "select count(*) from kjkmGL0 where zdbh = 51");
+    db::Database::closeAll();
+    const std::string pristine = root_ + "pristine/";
+    std::filesystem::copy(SysDataDir, pristine);
+    const auto restore = [&] {
+        db::Database::closeAll();
+        std::filesystem::remove_all(SysDataDir);
+        std::filesystem::copy(pristine, SysDataDir);
+    };
+    const auto work = [this] { CreateAccountSet(request("测试账套", 51)); };
+    const std::vector<std::string> points = FaultPointsPassed(work, KillAt::DiskCalls);
+    ASSERT_TRUE(exists(SysDataDir + "cw1.mdb"));
+    ASSERT_GE(points.size(), 10u);
+    for (const int k : KillsWorthTrying(points)) {
+        SCOPED_TRACE(points[size_t(k) - 1]);
+        restore();
+        ASSERT_TRUE(KilledAtFaultPoint(k, work, KillAt::DiskCalls));
+        // Right after the kill, before any start, another set is created.
+        rec_.shown.clear();
+        const int64_t next = CreateAccountSet(request("第二个账套", 51));
+        ASSERT_GT(next, 0) << rec_.lastText();
+        // The next start settles what the kill left; then every registered set is whole
+        // and no file stands without its row.
+        SettleNewSetFiles(SysDataDir, ReportDir);
+        auto sets = sys().query("select id, mc from ztGL order by id");
+        EXPECT_TRUE(sets->RecordCount() == 1 || sets->RecordCount() == 2);
+        std::vector<std::string> expected = filesOf(pristine + "/");
+        for (sets->First(); !sets->Eof(); sets->Next()) {
+            const int64_t id = (*sets)["id"].asInteger();
+            EXPECT_EQ(count(setDb(id), "select count(*) from kjkmGL"), chart);
+            expected.push_back("cw" + std::to_string(id) + ".mdb");
+            expected.push_back("报表定义_帐套" + std::to_string(id) + ".xlsx");
+        }
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::string> found = filesOf(SysDataDir);
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [](const std::string& f) { return f.ends_with(".lock"); }),
+                    found.end());
+        EXPECT_EQ(found, expected);
+    }
 }

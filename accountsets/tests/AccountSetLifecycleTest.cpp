@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "RegistryFixture.h"
 #include "accountsets/AccountSetRegistry.h"
@@ -146,6 +148,39 @@ TEST_F(Lifecycle, ASetWhoseDatabaseCannotGoIsKeptWhole) {
     EXPECT_TRUE(exists(SysDataDir + "cw1.mdb"));
     EXPECT_TRUE(exists(SysDataDir + "cwSys.mdb"));
     EXPECT_EQ(count(sys(), "select count(*) from ztGL"), 0);
+}
+
+TEST_F(Lifecycle, ASetAnotherProcessHasOpenIsNotDeletedAndTheRefusalNamesIt) {
+    const int64_t id = addSet({.mc = "甲"});
+    touch(SysDataDir + "报表定义_帐套1.xlsx");
+    const AccountSetRecord set = *ReadAccountSet(id);
+    const std::string db = SysDataDir + "cw1.mdb";
+    // Another process holds the set open: its shared lock on the set's lock file.
+    const int other = ::open((db + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    struct flock shared {};
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &shared), 0);
+    EXPECT_EQ(DeleteAccountSet(set), SetDeletion::FileInUse);
+    EXPECT_EQ(SetInUseMessage(set),
+              "账套【甲】的数据库文件正被其他程序使用，无法删除！\n\n文件：" + db +
+                  "\n\n请先关闭使用该账套的程序（其他用户也请先退出该账套）。该账套未被删除。");
+    EXPECT_TRUE(ReadAccountSet(id));
+    EXPECT_TRUE(exists(db));
+    EXPECT_TRUE(exists(SysDataDir + "报表定义_帐套1.xlsx"));
+    // This process's own hold does not stand in the way.
+    ChosenAccountSet mine;
+    mine.name = "甲";
+    mine.dbName = "cw1.mdb";
+    ASSERT_TRUE(HoldAccountSetOpen(mine));
+    EXPECT_EQ(DeleteAccountSet(set), SetDeletion::FileInUse);
+    ::close(other);
+    EXPECT_EQ(DeleteAccountSet(set), SetDeletion::Deleted);
+    EXPECT_FALSE(exists(db));
+    // Once this process lets go of the set it deleted, no lock file is left beside it.
+    EXPECT_TRUE(exists(db + ".lock"));
+    mine = {};
+    EXPECT_FALSE(exists(db + ".lock"));
 }
 
 TEST_F(Lifecycle, AnInformationSaveRewritesEveryDefaultMarker) {

@@ -210,8 +210,7 @@ void TfrmZtDel::deleteChosen() {
             ShowMsg(hasFile ? "该账套已被彻底删除！" : "该账套已删除！");
             break;
         case SetDeletion::FileInUse:
-            ShowMsg("该账套的数据库文件正被其他程序使用，无法删除！\n\n文件：" + dbPath +
-                    "\n\n请先关闭使用该文件的程序。该账套未被删除。");
+            ShowMsg(SetInUseMessage(set));
             break;
         case SetDeletion::FileKept:
             ShowMsg("该账套的数据库文件无法删除！\n\n文件：" + dbPath + "\n\n该账套未被删除。");

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+
 #include "EntryFixture.h"
+#include "testsupport/KillPoints.h"
 #include "vouchers/VoucherSave.h"
 
 namespace {
@@ -150,6 +153,106 @@ TEST_F(Saving, ANewVoucherOnATakenNumberIsInsertedBeforeIt) {
     EXPECT_EQ(stored(3), (Texts{"1001|7|0", "2202|0|7"}));
     EXPECT_EQ(stored(4), (Texts{"1001|300|0", "6001|0|300"}));
     EXPECT_EQ(stored(6), (Texts{"1001|500|0", "6001|0|500"}));
+}
+
+TEST_F(Saving, InsertingBeforeMovesNoVoucherWhenTheLinesAreRefused) {
+    vouchers(5);
+    open();
+    newVoucher("7");
+    produce(2, {.kjdm = "2202", .df = "8"});  // the voucher does not balance
+    header.SetText(HeaderField::Number, "3");
+    EXPECT_FALSE(save());
+    EXPECT_TRUE(rec.asked("该凭证号（2024.5#3）已经存在！你可以："));
+    EXPECT_TRUE(shown("借贷方不平衡 ！"));
+    EXPECT_FALSE(shown("凭证号移动成功！"));
+    EXPECT_EQ(numbers(), (Texts{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(stored(3), (Texts{"1001|300|0", "6001|0|300"}));
+    EXPECT_EQ(ctx->EntryMode, VoucherEntryMode::Adding);
+}
+
+TEST_F(Saving, ANumberAnotherUserTakesWhileTheVoucherIsCheckedIsAskedAboutAgain) {
+    const Texts ours = {"6001|50|0", "1001|0|50"}, theirs = {"1002|9|0", "2202|0|9"};
+    struct Case {
+        const char* what;
+        MsgAnswer answer;  // to the question about the taken number
+        bool saved;
+        Texts numbers, at3, at4;
+    } cases[] = {
+        {"the number is typed again", MsgAnswer::No, false, {"1", "2", "3"}, theirs, {}},
+        {"the voucher goes before theirs",
+         MsgAnswer::Yes,
+         true,
+         {"1", "2", "3", "4"},
+         ours,
+         theirs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d_.exec("delete from pzGL");
+        vouchers(2);
+        open();
+        ASSERT_TRUE(StartAddingVoucher(*ctx));
+        ASSERT_EQ(head(HeaderField::Number), "3");
+        // A debit on income asks whether to save it; meanwhile another user stores number 3.
+        produce(1, {.kjdm = "6001", .jf = "50"});
+        produce(2, {.kjdm = "1001", .df = "50"});
+        rec.shown.clear();
+        rec.questions = {MsgAnswer::Yes, c.answer};
+        rec.whileAsked = [this](const std::string& text) {
+            if (text.find("仍然要保存吗") == std::string::npos) return;
+            // Committed at once, as another process's save is: no transaction is open here.
+            d_.exec(
+                "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, jfJE, dfJE, zdRen) "
+                "values (2024, 5, 4, 3, 1, '他人', '1002', 9, 0, '李四'), "
+                "(2024, 5, 4, 3, 2, '他人', '2202', 0, 9, '李四')");
+        };
+        EXPECT_EQ(save(), c.saved) << rec.lastText();
+        rec.whileAsked = nullptr;
+        EXPECT_TRUE(rec.asked("该凭证号（2024.5#3）已经存在！你可以："));
+        EXPECT_EQ(shown("保存成功！"), c.saved);
+        EXPECT_EQ(numbers(), c.numbers);
+        EXPECT_EQ(stored(3), c.at3);
+        EXPECT_EQ(stored(4), c.at4);
+        EXPECT_EQ(ctx->EntryMode, c.saved ? VoucherEntryMode::Browsing : VoucherEntryMode::Adding);
+    }
+}
+
+TEST_F(Saving, AnInsertBeforeKilledAtEveryDiskCallLeavesTheMonthAsItWasOrDone) {
+    vouchers(4);
+    const auto snapshot = [this] {
+        return rows("select pzh, XhinPzh, kjdm, jfJE, dfJE from pzGL order by pzh, XhinPzh", {},
+                    {"pzh", "XhinPzh", "kjdm", "jfJE", "dfJE"});
+    };
+    const Texts before = snapshot();
+    const std::string path = d_.path(), pristine = path + ".pristine";
+    db::Database::closeAll();
+    std::filesystem::copy_file(path, pristine);
+    const auto restore = [&] {
+        db::Database::closeAll();
+        std::filesystem::remove(path + "-journal");
+        std::filesystem::copy_file(pristine, path,
+                                   std::filesystem::copy_options::overwrite_existing);
+    };
+    // Entered afresh in every run: a new voucher typed onto number 2, inserted before it.
+    const auto work = [this] {
+        open();
+        newVoucher("7");
+        header.SetText(HeaderField::Number, "2");
+        save();
+    };
+    const std::vector<std::string> points = FaultPointsPassed(work, KillAt::DiskCalls);
+    ASSERT_TRUE(shown("保存成功！"));
+    const Texts after = snapshot();
+    ASSERT_EQ(after.size(), before.size() + 2);
+    EXPECT_EQ(after[2], "2|1|1001|7|0");
+    ASSERT_GE(points.size(), 4u);
+    for (const int k : KillsWorthTrying(points)) {
+        SCOPED_TRACE(points[size_t(k) - 1]);
+        restore();
+        ASSERT_TRUE(KilledAtFaultPoint(k, work, KillAt::DiskCalls));
+        const Texts found = snapshot();
+        EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
+    }
 }
 
 TEST_F(Saving, AFailedWriteStoresNothingAndKeepsTheEntry) {

@@ -513,7 +513,7 @@ void TfrmPzSr::takeChosenSet(const std::optional<ChosenAccountSet>& found) {
     const ChosenAccountSet& chosen = *found;
     pnl_zfkjzd->setVisible(chosen.zdLX == 1);
     const SetOpening opened = OpenAccountSetForEntry(Entry, chosen);
-    if (opened == SetOpening::DatabaseMissing) {
+    if (opened == SetOpening::DatabaseMissing || opened == SetOpening::Taken) {
         ApplyEntryMode();
         CloseWindow();
         return;
