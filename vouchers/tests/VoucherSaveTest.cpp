@@ -7,6 +7,7 @@
 
 #include "EntryFixture.h"
 #include "testsupport/KillPoints.h"
+#include "vouchers/VoucherGridKeys.h"
 #include "vouchers/VoucherSave.h"
 
 namespace {
@@ -340,6 +341,61 @@ TEST_F(Saving, AModificationRewritesWhatChanged) {
     d_.exec("delete from pzGL where kjdm = '1001'");
     ASSERT_TRUE(save()) << rec.lastText();
     EXPECT_EQ(column("zy", 1), (Texts{"改过", "摘要", "摘要"}));
+}
+
+TEST_F(Saving, EveryGridLineIsStoredAsItsOwnRowOrNothingIs) {
+    // Credit 30 on cash, debit 30 on receivables without a holder; three holders picked on
+    // the stored last line, 10 each.
+    for (const char* mc : {"乙公司", "丙公司"}) {
+        d_.exec("insert into fzkmGL (bh, mc, sx) values (1, ?, 0)", {mc});
+        aux[mc] = d_.lastInsertId();
+    }
+    voucher(1, {{"1001", 0, 30}, {"1122", 30, 0}});
+    open();
+    modify(1);
+    const std::vector<ChosenAux> holders = {
+        {aux["甲公司"], 0, "甲公司"}, {aux["乙公司"], 0, "乙公司"}, {aux["丙公司"], 0, "丙公司"}};
+    ASSERT_EQ(ApplyChosenAuxes(*ctx, 2, holders), 3);
+    for (int line = 2; line <= 4; ++line) grid.setCell(vcol::Debit, line, "10");
+    ASSERT_TRUE(save()) << rec.lastText();
+    EXPECT_EQ(stored(1), (Texts{"1001|0|30", "1122|10|0", "1122|10|0", "1122|10|0"}));
+    EXPECT_EQ(rows("select fzdm1 from pzGL where kjdm = '1122' order by XhinPzh", {}, {"fzdm1"}),
+              (Texts{std::to_string(aux["甲公司"]), std::to_string(aux["乙公司"]),
+                     std::to_string(aux["丙公司"])}));
+    const Texts ids = column("ID", 1);
+
+    // Two lines naming one stored row: refused, nothing written.
+    modify(1);
+    grid.setCell(vcol::LineId, 4, cell(vcol::LineId, 3));
+    grid.setCell(vcol::Debit, 3, "5");
+    grid.setCell(vcol::Debit, 4, "15");
+    grid.setCell(vcol::Changed, 3, "*");
+    grid.setCell(vcol::Changed, 4, "*");
+    EXPECT_FALSE(save());
+    EXPECT_EQ(rec.lastText(),
+              "第3行与第4行是同一条已保存的分录，不能保存！\n\n请删除其中一行后重新输入，再保存。");
+    EXPECT_EQ(ctx->EntryMode, VoucherEntryMode::Modifying);
+    EXPECT_EQ(view.row, 4);
+    EXPECT_EQ(column("ID", 1), ids);
+    EXPECT_EQ(stored(1), (Texts{"1001|0|30", "1122|10|0", "1122|10|0", "1122|10|0"}));
+
+    // Written, but read back unlike the grid (something beside the program changes a row
+    // as it is edited): rolled back whole.
+    rawExec(
+        "CREATE TRIGGER skew AFTER UPDATE ON pzGL WHEN NEW.XhinPzh = 2 "
+        "BEGIN UPDATE pzGL SET jfJE = jfJE + 1 WHERE ID = NEW.ID; END");
+    modify(1);
+    grid.setCell(vcol::Summary, 1, "改过");
+    grid.setCell(vcol::Changed, 1, "*");
+    grid.setCell(vcol::Changed, 2, "*");
+    EXPECT_FALSE(save());
+    EXPECT_TRUE(rec.lastText().starts_with("保存后读回的凭证与录入的不一致")) << rec.lastText();
+    EXPECT_EQ(ctx->EntryMode, VoucherEntryMode::Modifying);
+    EXPECT_EQ(column("zy", 1), (Texts{"摘要", "摘要", "摘要", "摘要"}));
+    EXPECT_EQ(stored(1), (Texts{"1001|0|30", "1122|10|0", "1122|10|0", "1122|10|0"}));
+    rawExec("DROP TRIGGER skew");
+    ASSERT_TRUE(save()) << rec.lastText();
+    EXPECT_EQ(column("zy", 1)[0], "改过");
 }
 
 TEST_F(Saving, TheSignerBatchChoiceKeepsEditedLinesButStampsNewOnes) {

@@ -893,12 +893,14 @@ void TfrmPzSr::btn5Click() { RunShortcutByName(btn5->text()); }
 void TfrmPzSr::btn6Click() { RunShortcutByName(btn6->text()); }
 
 bool TfrmPzSr::budgetButtonAllowed(int rightItem) {
+    // The right comes first: an operator without it hears that, whatever the window does.
+    if (rightItem != 0 && !HasRight(50, rightItem)) return false;
     if (!setChosen()) return false;
     if (!browsing()) {
         ShowMsg(kEditingRefusal);
         return false;
     }
-    return rightItem == 0 || HasRight(50, rightItem);
+    return true;
 }
 
 void TfrmPzSr::openBudgetWindow(const QString& className, const QString& caption, int rightItem,

@@ -434,7 +434,8 @@ void TfrmPzSr::runFetchOrAllocation(int command) {
 // ----- Signers ------------------------------------------------------------------------------
 
 void TfrmPzSr::lblModiZDClick() {
-    if (!setChosen()) return;
+    // Asked also with no set chosen: the rights, then the hint, as the window never
+    // modifies without a set.
     for (int item : {58, 59, 60, 61})
         if (!HasRight(50, item)) return;
     if (Entry.EntryMode != VoucherEntryMode::Modifying) {
