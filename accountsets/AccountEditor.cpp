@@ -70,7 +70,7 @@ bool otherDepreciationAccount(const std::string& code) {
         return d.scalar("select count(*) from kjkmGL where sx = 13 and dm <> ?", {code})
                    .asInteger() >= 1;
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), d.path());
+        ShowDbError(e, d.path());
         return true;
     }
 }

@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "accountsets/NewSetFiles.h"
+#include "core/MyCheckInput.h"
 #include "core/MyDBUtils.h"
 #include "core/MyFiles.h"
 #include "core/MyPubStatus.h"
 #include "core/MyStrUtils.h"
+#include "platform/base/FaultPoint.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/RecordSet.h"
@@ -59,27 +62,13 @@ bool fileThere(const std::string& path) {
     return FileExistsNoCase(p.parent_path().string() + "/", p.filename().string());
 }
 
-void removeMade(const std::vector<std::string>& made) {
-    for (auto it = made.rbegin(); it != made.rend(); ++it) {
-        std::error_code ec;
-        if (!fs::exists(fs::path(*it), ec)) continue;
-        if (!db::Database::removeFile(*it))
-            LogPassedOver(lcFiles(), "could not remove " + *it + " after a failed copy");
-        fs::remove(fs::path(*it + "-journal"), ec);
-    }
-}
-
-// Copies a workbook to a name that must be new; a copy that fails halfway is removed.
-void copyWorkbook(const FileCopy& file, std::vector<std::string>& made) {
+// Copies a workbook to its staged name (which is free).
+void copyWorkbook(const FileCopy& file, NewSetFiles& files) {
+    const std::string staged = files.stage(file.to);
+    FaultPoint("copy: copy a workbook");
     std::error_code ec;
-    if (fs::copy_file(fs::path(file.from), fs::path(file.to), fs::copy_options::none, ec) && !ec) {
-        made.push_back(file.to);
+    if (fs::copy_file(fs::path(file.from), fs::path(staged), fs::copy_options::none, ec) && !ec)
         return;
-    }
-    if (ec != std::errc::file_exists) {
-        std::error_code ignored;
-        fs::remove(fs::path(file.to), ignored);
-    }
     throw db::Error("the workbook " + file.from + " could not be copied to " + file.to + ": " +
                     ec.message());
 }
@@ -250,10 +239,15 @@ int64_t CopyAccountSet(const AccountSetRecord& source, const CopyChoice& c,
         ShowMsg("源账套所对应的数据库不存在，无法复制！");
         return 0;
     }
+    if (!TextsWithoutNul({{"新账套名称", c.newName}})) return 0;
     const db::Database sys(ResolveDbPath("cwSys.mdb", DbPathMode::InDataFolder));
-    std::vector<std::string> made;  // files this copy created, newest last
+    // The new set's files are made under their staged names and take their own only after
+    // the registry row is committed; a failure (or a refusal) removes them.
+    NewSetFiles files;
     std::string failedIn = sys.path();
     try {
+        // Held for writing from the row's insert to its commit: the id is this copy's alone,
+        // and a staged file of that id found on the way is a killed copy's or creation's.
         db::Transaction registry(sys);
         const bool unitData = c.whole || c.baseInfo;
         const std::string name = gbk::trim(c.newName);
@@ -293,9 +287,8 @@ int64_t CopyAccountSet(const AccountSetRecord& source, const CopyChoice& c,
         if (!stale.empty() && !db::Database::removeFile(stale))
             throw db::Error("a journal " + stale + " is in the way and cannot be removed");
 
-        const std::string newPath = SysDataDir + dbName;
+        const std::string newPath = files.stage(SysDataDir + dbName);
         failedIn = newPath;
-        made.push_back(newPath);
         db::Database(sourcePath).backupTo(newPath);
         stage();
 
@@ -307,16 +300,16 @@ int64_t CopyAccountSet(const AccountSetRecord& source, const CopyChoice& c,
 
         for (const FileCopy& w : workbooks) {
             failedIn = w.to;
-            copyWorkbook(w, made);
+            copyWorkbook(w, files);
         }
         stage();
         stage();
         stage();
         failedIn = sys.path();
         registry.commit();
+        files.publish();
         return id;
     } catch (const std::exception& e) {
-        removeMade(made);
         ShowMsg("复制失败！\n\n" + DbErrorText(e, failedIn));
     }
     return 0;

@@ -5,12 +5,15 @@
 // auxiliary subjects, period-end rules, report definition and unit data).
 //
 // Promises: a copy is all or nothing. The registry row is written in a transaction that is
-// committed only after the new database and its workbooks are complete; any failure (file
-// copy, deletions, balances, workbooks) removes the new database and every workbook it
-// copied and shows "复制失败！" with the cause. The source database is read live through
-// SQLite's backup, never copied as an open file. A file the copy would make that exists
-// already (cw<id>.mdb, its report definition, a monthly report) is refused and never
-// overwritten. File names are built from ids alone and never leave their folders.
+// committed only after the new database and its workbooks are complete, each under its
+// staged name (accountsets/NewSetFiles.h), which it leaves for its own only after the
+// commit; any failure (file copy, deletions, balances, workbooks) removes the new database
+// and every workbook it copied and shows "复制失败！" with the cause. Killed at any moment,
+// the copy is there whole (at the latest after the next start) or not at all, and the next
+// copy or creation finds nothing in its way. A new name holding a NUL is refused. The source
+// database is read live through SQLite's backup, never copied as an open file. A file the copy
+// would make that exists already (cw<id>.mdb, its report definition, a monthly report) is refused
+// and never overwritten. File names are built from ids alone and never leave their folders.
 #include <cstdint>
 #include <functional>
 #include <string>

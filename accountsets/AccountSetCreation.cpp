@@ -4,11 +4,14 @@
 #include <filesystem>
 
 #include "accountsets/AccountSetRegistry.h"
+#include "accountsets/NewSetFiles.h"
+#include "core/MyCheckInput.h"
 #include "core/MyDBUtils.h"
 #include "core/MyFiles.h"
 #include "core/MyPubStatus.h"
 #include "core/MyStrUtils.h"
 #include "core/MyVer.h"
+#include "platform/base/FaultPoint.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
@@ -74,7 +77,7 @@ std::vector<AccountingSystemRow> ReadAccountingSystems() {
             rows.push_back(std::move(r));
         }
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), frm.path());
+        ShowDbError(e, frm.path());
         rows.clear();
     }
     return rows;
@@ -132,7 +135,7 @@ std::vector<TemplateChartLine> ReadTemplateChart(int zdbh) {
             lines.push_back(
                 {q->AsString("dm"), q->AsString("mc"), int(q->FieldByName("jc").AsInteger())});
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), frm.path());
+        ShowDbError(e, frm.path());
         lines.clear();
     }
     return lines;
@@ -192,6 +195,14 @@ int64_t CreateAccountSet(const NewAccountSet& n, const std::function<void()>& st
     auto advance = [&step] {
         if (step) step();
     };
+    if (!TextsWithoutNul({{"账套名称", n.name},
+                          {"单位名称", n.unitName},
+                          {"单位主管", n.dwzg},
+                          {"会计主管", n.dwkj},
+                          {"审核人", n.dwsh},
+                          {"记帐人", n.dwjz},
+                          {"编码规则", n.kjgs}}))
+        return 0;
     const db::Database sys(ResolveDbPath("cwSys.mdb", DbPathMode::InDataFolder));
     try {
         sys.open();
@@ -200,10 +211,13 @@ int64_t CreateAccountSet(const NewAccountSet& n, const std::function<void()>& st
         return 0;
     }
 
-    std::string newDbPath;         // set once the copy exists
-    std::string copiedDefinition;  // set once the workbook copy exists
+    // The set's files are made under their staged names and take their own only after the
+    // registry row is committed; a failure (or a refusal) removes them.
+    NewSetFiles files;
     std::string failedIn = sys.path();
     try {
+        // Held for writing from the row's insert to its commit: the id is this creation's
+        // alone, and a staged file of that id found on the way is a killed creation's.
         db::Transaction registry(sys);
         sys.exec(
             "insert into ztGL (mc, zdLX, py, wb, beginYear, beginMonth, jzYear, jzMonth, dwmc, "
@@ -226,16 +240,15 @@ int64_t CreateAccountSet(const NewAccountSet& n, const std::function<void()>& st
                     " 已经同名文件存在，无法创建！请先将该文件删除或移出当前文件夹。");
             return 0;  // the registry transaction rolls back
         }
-        // A journal left beside a database of that name would be played into the new copy.
+        // A journal left beside a database of that name would be played into the new set.
         const std::string stale = FindInFolderNoCase(SysDataDir, dbName + "-journal");
         if (!stale.empty()) removeCreated(stale);
 
-        const std::string candidate = SysDataDir + dbName;
-        failedIn = candidate;
-        if (!db::Database::copyFile(ResolveDbPath("cwWrk.mdb", DbPathMode::InDataFolder), candidate,
+        const std::string newDbPath = files.stage(SysDataDir + dbName);
+        failedIn = newDbPath;
+        if (!db::Database::copyFile(ResolveDbPath("cwWrk.mdb", DbPathMode::InDataFolder), newDbPath,
                                     false))
-            throw db::Error("cwWrk.mdb could not be copied to " + candidate);
-        newDbPath = candidate;
+            throw db::Error("cwWrk.mdb could not be copied to " + newDbPath);
         advance();
 
         if (n.zdbh != 0) {
@@ -245,11 +258,12 @@ int64_t CreateAccountSet(const NewAccountSet& n, const std::function<void()>& st
                 plainFileName(tplName) ? FindInFolderNoCase(SysDataDir, tplName) : "";
             std::error_code ec;
             if (!tplPath.empty() && !fs::exists(fs::path(definition), ec)) {
+                const std::string staged = files.stage(definition);
                 failedIn = definition;
-                if (!fs::copy_file(fs::path(tplPath), fs::path(definition), ec) || ec)
+                FaultPoint("create: copy the report definition");
+                if (!fs::copy_file(fs::path(tplPath), fs::path(staged), ec) || ec)
                     throw db::Error("the report template " + tplPath +
                                     " could not be copied: " + ec.message());
-                copiedDefinition = definition;
             }
             advance();
 
@@ -266,16 +280,16 @@ int64_t CreateAccountSet(const NewAccountSet& n, const std::function<void()>& st
             }
             seeding.commit();
         }
+        db::Database::close(newDbPath);
         failedIn = sys.path();
         registry.commit();
+        files.publish();
         return id;
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), failedIn);
-    }
-    removeCreated(newDbPath);
-    if (!copiedDefinition.empty()) {
-        std::error_code ec;
-        fs::remove(fs::path(copiedDefinition), ec);
+        // The user is told only that the creation failed; the reason goes to the log.
+        qCWarning(lcDb).noquote() << "creating the account set" << QString::fromStdString(n.name)
+                                  << "failed in" << QString::fromStdString(failedIn) << ":"
+                                  << QString::fromStdString(e.what());
     }
     ShowMsg(kFailed);
     return 0;

@@ -7,10 +7,13 @@
 // budget-entry rules seeded from the system's template rows.
 //
 // Promises: creation is all or nothing. The registry row is written in a transaction that
-// is committed only after the new database is complete; any failure removes the new
-// database and the report definition it copied, and says so. An existing cw<id>.mdb
-// (in any letter case) is refused and never overwritten. Values are bound; the template
-// workbook's name never leaves SysDataDir.
+// is committed only after the new database is complete; the database and the report
+// definition are made under their staged names (accountsets/NewSetFiles.h) and take their
+// own only after the commit; any failure removes them and says so. Killed at any moment,
+// the set is there whole (at the latest after the next start) or not at all, and the next
+// creation finds nothing in its way. An existing cw<id>.mdb (in any letter case) is refused
+// and never overwritten. A text holding a NUL is refused, naming its field. Values are
+// bound; the template workbook's name never leaves SysDataDir.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -80,7 +83,7 @@ struct NewAccountSet {
 // id; 0 after the message that says why nothing was created:
 //   "无法创建！请检查。" when the system database cannot be opened,
 //   "系统要产生的文件 cw<id>.mdb 已经同名文件存在，…" for an existing database file,
-//   "创建失败！请检查。" (after the database's own message) for any other failure.
+//   "创建失败！请检查。" for any other failure (its reason goes to the log).
 int64_t CreateAccountSet(const NewAccountSet& set, const std::function<void()>& step = {});
 
 // Copies every row of Source into table Target of database Into: each column of the

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "accountsets/AccountSetRegistry.h"
+#include "accountsets/NewSetFiles.h"
 #include "core/IniKeys.h"
 #include "core/MyDBUpgrade.h"
 #include "core/MyDBUtils.h"
@@ -148,26 +149,10 @@ Plan planOf(const OtherInstallation& other, const OtherAccountSet& set) {
     return plan;
 }
 
-void removeMade(const std::vector<std::string>& made) {
-    for (auto it = made.rbegin(); it != made.rend(); ++it) {
-        std::error_code ec;
-        if (!fs::exists(fs::path(*it), ec)) continue;
-        if (!db::Database::removeFile(*it))
-            LogPassedOver(lcFiles(), "could not remove " + *it + " after a failed receive");
-        fs::remove(fs::path(*it + "-journal"), ec);
-    }
-}
-
-void copyNew(const std::string& from, const std::string& to, std::vector<std::string>& made) {
+void copyNew(const std::string& from, const std::string& to, NewSetFiles& files) {
+    const std::string staged = files.stage(to);
     std::error_code ec;
-    if (fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::none, ec) && !ec) {
-        made.push_back(to);
-        return;
-    }
-    if (ec != std::errc::file_exists) {
-        std::error_code ignored;
-        fs::remove(fs::path(to), ignored);
-    }
+    if (fs::copy_file(fs::path(from), fs::path(staged), fs::copy_options::none, ec) && !ec) return;
     throw db::Error("the file " + from + " could not be copied to " + to + ": " + ec.message());
 }
 
@@ -336,7 +321,9 @@ bool ReceiveAccountSets(const OtherInstallation& other,
         return false;
     }
 
-    std::vector<std::string> made;  // files this receive created, newest last
+    // The received sets' files are made under their staged names and take their own only
+    // after the registry rows are committed; a failure (or a refusal) removes them.
+    NewSetFiles files;
     std::string failedIn = sys.path();
     try {
         db::Transaction registry(sys);
@@ -375,32 +362,31 @@ bool ReceiveAccountSets(const OtherInstallation& other,
             const std::string stale = FindInFolderNoCase(SysDataDir, dbName + "-journal");
             if (!stale.empty() && !db::Database::removeFile(stale))
                 throw db::Error("a journal " + stale + " is in the way and cannot be removed");
-            const std::string newPath = SysDataDir + dbName;
+            const std::string newPath = files.stage(SysDataDir + dbName);
+            const std::string stagedName = fs::path(newPath).filename().string();
             failedIn = newPath;
-            made.push_back(newPath);
             db::Database::copyUntrusted(plan.database, newPath);
             // The received file takes this installation's objects; none of its own runs.
-            if (!RebuildAccountSetDb(dbName) || !CreateRuleTables(dbName) ||
-                !AlterAccountSetTables(dbName))
+            if (!RebuildAccountSetDb(stagedName) || !CreateRuleTables(stagedName) ||
+                !AlterAccountSetTables(stagedName))
                 throw Refusal{"所要接收的账套：【" + set.mc + "】的数据库不正确，无法接收！"};
             db::Database::close(newPath);
             sys.exec("update ztGL set bbMode = ? where id = ?", {DataVersion, id});
             for (const auto& [from, to] : workbooks) {
                 failedIn = to;
-                copyNew(from, to, made);
+                copyNew(from, to, files);
             }
         }
         failedIn = sys.path();
         registry.commit();
     } catch (const Refusal& r) {
-        removeMade(made);
         ShowMsg(r.message);
         return false;
     } catch (const std::exception& e) {
-        removeMade(made);
         ShowMsg("接收失败！\n\n" + DbErrorText(e, failedIn));
         return false;
     }
+    files.publish();
 
     copyQuickReports(other);
     const std::string ini = WithSlash(DataRootDir) + "cw.ini";

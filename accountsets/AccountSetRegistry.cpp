@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <optional>
 
+#include "core/MyCheckInput.h"
 #include "core/MyDBUtils.h"
 #include "core/MyFiles.h"
 #include "core/MyPubStatus.h"
 #include "core/MyStrUtils.h"
 #include "platform/base/Log.h"
 #include "platform/db/Database.h"
+#include "platform/db/UseLock.h"
 #include "platform/text/Gbk.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +28,7 @@ Result onSysDb(Result failed, Work&& work) {
     try {
         return work(db::Database(path));
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), path);
+        ShowDbError(e, path);
         return failed;
     }
 }
@@ -183,6 +186,9 @@ SetDeletion DeleteAccountSet(const AccountSetRecord& set) {
     const std::string dbPath = AccountSetDbPath(set.dbname);
     std::error_code ec;
     const bool hasFile = !dbPath.empty() && fs::is_regular_file(fs::path(dbPath), ec);
+    // Held to the end: no other process opens the set while its row and file go.
+    std::optional<db::ExclusiveUse> only;
+    if (!dbPath.empty() && !only.emplace(dbPath).held()) return SetDeletion::FileInUse;
     if (hasFile && db::Database(dbPath).lockedByOtherProcess()) return SetDeletion::FileInUse;
 
     // The row and the database go together: the row is deleted inside a transaction that is
@@ -195,8 +201,11 @@ SetDeletion DeleteAccountSet(const AccountSetRecord& set) {
         return SetDeletion::Deleted;
     });
     if (result != SetDeletion::Deleted) return result;
+    // Without its database the set goes as a row only: its workbooks may be all that is
+    // left of it, and they stay for whoever moved the database away.
+    if (!hasFile) return result;
 
-    if (hasFile) removeQuietly(dbPath + "-journal");
+    removeQuietly(dbPath + "-journal");
     const std::string definition = ReportDefinitionPath(set.id);
     removeQuietly(definition);
     removeQuietly(definition.substr(0, definition.size() - 1));  // an older ".xls" copy
@@ -204,9 +213,22 @@ SetDeletion DeleteAccountSet(const AccountSetRecord& set) {
     return SetDeletion::Deleted;
 }
 
+std::string SetInUseMessage(const AccountSetRecord& set) {
+    return "账套【" + gbk::trim(set.mc) + "】的数据库文件正被其他程序使用，无法删除！\n\n文件：" +
+           AccountSetDbPath(set.dbname) +
+           "\n\n请先关闭使用该账套的程序（其他用户也请先退出该账套）。该账套未被删除。";
+}
+
 // ----- Information, default marker, order ---------------------------------------------------
 
 bool SaveAccountSetInfo(int64_t id, const AccountSetInfo& info, bool makeDefault) {
+    if (!TextsWithoutNul({{"账套名称", info.mc},
+                          {"单位名称", info.dwmc},
+                          {"单位主管", info.dwzg},
+                          {"会计主管", info.dwkj},
+                          {"审核人", info.dwsh},
+                          {"记帐人", info.dwjz}}))
+        return false;
     return onSysDb(false, [&](const db::Database& sys) {
         db::Transaction tx(sys);
         const int64_t changed = sys.exec(

@@ -73,7 +73,7 @@ bool SaveHiddenFlags(const std::vector<std::pair<int64_t, bool>>& hidden);
 
 enum class SetDeletion {
     Deleted,    // the row and the set's files are gone
-    FileInUse,  // another program holds the database open: nothing changed
+    FileInUse,  // another process has the set open (or writes its database): nothing changed
     FileKept,   // the database file could not be deleted: nothing changed
     Failed,     // the database's message has been shown: nothing changed
 };
@@ -82,6 +82,8 @@ enum class SetDeletion {
 // report workbooks (a file that cannot go is left and logged). A set whose database file
 // is missing loses its row only.
 SetDeletion DeleteAccountSet(const AccountSetRecord& set);
+// The refusal of FileInUse, naming the set and its database file.
+std::string SetInUseMessage(const AccountSetRecord& set);
 
 // ----- Information, default marker, order ---------------------------------------------------
 

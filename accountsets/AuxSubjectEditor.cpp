@@ -51,7 +51,7 @@ bool ValidateAuxSubjectForm(const std::string& dbName, int mode, AuxSubjectForm&
     try {
         taken = (adding || name != old) && AuxNameTaken(dbName, bh, name, adding ? 0 : id);
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), ResolveDbPath(dbName));
+        ShowDbError(e, ResolveDbPath(dbName));
         return false;
     }
     if (taken) {
@@ -90,7 +90,7 @@ bool WriteAuxSubject(db::RecordSet& query, int mode, int64_t id, const AuxSubjec
         if (query.state() == db::RecordSet::State::Edit ||
             query.state() == db::RecordSet::State::Insert)
             query.Cancel();
-        ShowDbError(e.what(), query.database().path());
+        ShowDbError(e, query.database().path());
         return false;
     }
 }

@@ -70,7 +70,7 @@ bool LoadUsedAccountCodes(UsedAccountCodes& codes, const std::string& dbName) {
         return true;
     } catch (const std::exception& e) {
         codes = UsedAccountCodes();
-        ShowDbError(e.what(), d.path());
+        ShowDbError(e, d.path());
         return false;
     }
 }
@@ -82,7 +82,7 @@ bool LoadUsedAuxSubjects(UsedAuxSubjects& ids, const std::string& dbName) {
         return true;
     } catch (const std::exception& e) {
         ids = UsedAuxSubjects();
-        ShowDbError(e.what(), d.path());
+        ShowDbError(e, d.path());
         return false;
     }
 }
@@ -328,7 +328,7 @@ std::vector<AttributedAccount> AccountsWithAttribute(const std::string& dbName, 
                            int(rs->FieldByName("sx").AsInteger()),
                            int(rs->FieldByName("jc").AsInteger())});
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), d.path());
+        ShowDbError(e, d.path());
         out.clear();
     }
     return out;

@@ -65,7 +65,7 @@ bool VouchersBefore(const std::string& dbName, int year, int month) {
                        {year, year, month})
                     .isNull();
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), set.path());
+        ShowDbError(e, set.path());
         return true;
     }
 }
@@ -87,7 +87,7 @@ bool ChangeStartPeriod(int64_t setId, const std::string& dbName, const StartPeri
     try {
         writeRegistry(m.newYear, m.newMonth, m.newYear, m.newMonth);
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), sys.path());
+        ShowDbError(e, sys.path());
         ShowMsg("修改失败！");
         return false;
     }
@@ -109,7 +109,7 @@ bool ChangeStartPeriod(int64_t setId, const std::string& dbName, const StartPeri
                  {m.newYear, m.newMonth, m.oldYear, m.oldMonth});
         tx.commit();
     } catch (const std::exception& e) {
-        ShowDbError(e.what(), set.path());
+        ShowDbError(e, set.path());
         try {
             writeRegistry(m.oldYear, m.oldMonth, m.oldJzYear, m.oldJzMonth);
         } catch (const std::exception& restore) {

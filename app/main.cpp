@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     // The computed stored queries, before any account set is opened.
     schema::RegisterComputedQueries();
     vcl::preferX11Platform();
-    QApplication app(argc, argv);
+    vcl::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zanfeld"));
     QApplication::setFont(vcl::uiFont());
     InstallWindowServices();

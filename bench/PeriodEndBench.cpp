@@ -14,7 +14,9 @@
 //
 // Usage: bench_period_end [folder] [--runs N]
 // The set is <folder>/cwBench.mdb (default folder: the system's temporary folder), made
-// when missing (BenchAccountSet.h); the runs work on a copy of it, cwPeriodEnd.mdb.
+// when missing (BenchAccountSet.h); the runs work on a copy of it, cwPeriodEnd.mdb,
+// registered in a cwSys.mdb of that folder made afresh (the month's bookkeeping month is
+// written there in the month's own commit).
 #include <time.h>
 
 #include <cmath>
@@ -28,6 +30,7 @@
 #include "BenchSet.h"
 #include "core/MyPubStatus.h"
 #include "core/schema/ComputedQueries.h"
+#include "core/schema/Schema.h"
 #include "monthend/periodend/PeriodEndRun.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
@@ -175,6 +178,16 @@ int main(int argc, char** argv) {
         "delete from yeGL where exists (select 1 from yeGL as b where b.year = yeGL.year and "
         "b.kjdm = yeGL.kjdm and b.fzdm1 = yeGL.fzdm1 and b.ID > yeGL.ID)");
     addRules(d);
+
+    // The registry the month's commit moves the bookkeeping month in, with the set's row.
+    const fs::path registry = dir / "cwSys.mdb";
+    fs::remove(registry);
+    schema::CreateDatabase(schema::DbKind::Sys, registry.string());
+    db::Database(registry.string())
+        .exec(
+            "insert into ztGL (id, mc, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, "
+            "bbMode) values (1, '基准账套', ?, '4222', 2024, 1, 2024, 12, 82)",
+            {copy.filename().string()});
 
     // The state a run of the window leaves for the month.
     PeriodEndSetId = 1;

@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     std::string report;
     for (int r = 0; r < runs; ++r) {
         const auto t0 = Clock::now();
-        report = GenerateQuickReport({"快捷表_bench.xlsx", set, yearText, monthText}, nullptr);
+        report =
+            GenerateQuickReport({"快捷表_bench.xlsx", set, yearText, monthText}, nullptr).report;
         totalMs.push_back(msSince(t0));
         if (report.empty()) {
             std::fprintf(stderr, "bench_reports: the report was not generated\n");

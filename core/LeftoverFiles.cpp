@@ -11,9 +11,14 @@
 #include "core/MyFiles.h"
 #include "core/MyPubStatus.h"
 #include "platform/base/Log.h"
+#include "platform/db/Database.h"
+#include "platform/db/RecordSet.h"
+#include "platform/text/Gbk.h"
 #include "platform/winapi/Process.h"
 
 namespace fs = std::filesystem;
+
+const char* const NewSetFileSuffix = ".new";
 
 namespace {
 
@@ -75,7 +80,95 @@ void sweepFolder(Sweep& sweep, const std::string& folder, Keep&& isLeftover) {
     }
 }
 
+// The digits at Pos up to End of Name as an id; 0 when they are none or too many.
+int64_t idAt(const std::string& name, size_t pos, size_t end) {
+    if (end <= pos || end - pos > 9) return 0;
+    int64_t id = 0;
+    for (size_t i = pos; i < end; ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        id = id * 10 + (name[i] - '0');
+    }
+    return id;
+}
+
+// The set a file of a set belongs to by its name; 0 for any other name.
+int64_t setIdOfFile(const std::string& name) {
+    const std::string lower = gbk::asciiLower(name);
+    if (startsWith(lower, "cw") && endsWith(lower, ".mdb")) return idAt(lower, 2, lower.size() - 4);
+    const bool workbook = endsWith(lower, ".xlsx") || endsWith(lower, ".xls");
+    if (!workbook) return 0;
+    const size_t dot = lower.rfind('.');
+    for (const std::string head : {"报表定义_帐套", "报表_帐套"}) {
+        if (!startsWith(name, head)) continue;
+        if (head == "报表定义_帐套") return idAt(name, head.size(), dot);
+        const size_t bar = name.find('_', head.size());
+        return bar == std::string::npos ? 0 : idAt(name, head.size(), bar);
+    }
+    return 0;
+}
+
+struct StagedFile {
+    fs::path staged, target;
+    int64_t id;
+};
+
+std::vector<StagedFile> stagedFilesIn(const std::string& folder) {
+    std::vector<StagedFile> out;
+    const std::string suffix = NewSetFileSuffix;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (it->is_symlink(kind) || !it->is_regular_file(kind) || !endsWith(name, suffix)) continue;
+        const std::string target = name.substr(0, name.size() - suffix.size());
+        if (const int64_t id = setIdOfFile(target))
+            out.push_back({it->path(), it->path().parent_path() / target, id});
+    }
+    return out;
+}
+
 }  // namespace
+
+int SettleNewSetFiles(const std::string& sysData, const std::string& reports) {
+    std::vector<StagedFile> staged = stagedFilesIn(sysData);
+    if (!reports.empty() && WithSlash(reports) != WithSlash(sysData))
+        for (StagedFile& f : stagedFilesIn(reports)) staged.push_back(std::move(f));
+    const std::string sysPath = WithSlash(sysData) + "cwSys.mdb";
+    std::error_code ec;
+    if (staged.empty() || !fs::is_regular_file(sysPath, ec)) return 0;
+    int settled = 0;
+    try {
+        const db::Database sys(sysPath);
+        // Writes nothing; it only keeps every other process from making a set meanwhile.
+        db::Transaction hold(sys);
+        std::set<int64_t> ids;
+        auto rows = sys.query("select id from ztGL");
+        for (rows->First(); !rows->Eof(); rows->Next()) ids.insert((*rows)["id"].asInteger());
+        for (const StagedFile& f : staged) {
+            if (ids.count(f.id)) {
+                // A set whose row was committed before the kill: its file takes its name.
+                if (db::Database::renameNew(f.staged.string(), f.target.string())) {
+                    qCInfo(lcFiles).noquote() << "file of a new set put in place:"
+                                              << QString::fromStdString(f.target.string());
+                    ++settled;
+                } else {
+                    LogPassedOver(lcFiles(), "'" + f.staged.string() + "' stays: '" +
+                                                 f.target.string() + "' cannot take its name");
+                }
+            } else if (db::Database::removeFile(f.staged.string())) {
+                fs::remove(f.staged.string() + "-journal", ec);
+                qCInfo(lcFiles).noquote() << "file of a set never made removed:"
+                                          << QString::fromStdString(f.staged.string());
+                ++settled;
+            } else {
+                LogPassedOver(lcFiles(), "'" + f.staged.string() + "' cannot be removed");
+            }
+        }
+    } catch (const std::exception& e) {
+        LogPassedOver(lcFiles(), std::string("files of new sets left as they are: ") + e.what());
+    }
+    return settled;
+}
 
 int RemoveLeftoverFiles(const std::vector<std::string>& folders, const std::string& sysData,
                         const std::string& tempFolder, std::chrono::seconds minimumAge) {
@@ -119,6 +212,7 @@ int RemoveLeftoverFiles(const std::vector<std::string>& folders, const std::stri
 }
 
 int RemoveLeftoversAtStart() {
+    const int settled = SettleNewSetFiles(SysDataDir, ReportDir);
     bool another = false;
     for (const winapi::ProcessEntry& p : winapi::listProcesses())
         if (p.pid != ::getpid() && p.uid == ::getuid() &&
@@ -126,7 +220,8 @@ int RemoveLeftoversAtStart() {
             another = true;
     std::error_code ec;
     const fs::path temp = fs::temp_directory_path(ec);
-    return RemoveLeftoverFiles({DataRootDir, SysDataDir, ReportDir, QuickReportDir, OtherDir},
+    return settled +
+           RemoveLeftoverFiles({DataRootDir, SysDataDir, ReportDir, QuickReportDir, OtherDir},
                                SysDataDir, ec ? std::string() : temp.string(),
                                another ? std::chrono::hours(24) : std::chrono::seconds(0));
 }

@@ -21,6 +21,9 @@ constexpr char32_t kBackspace = 8;
 
 bool CheckTextLengthRange(const std::string& caption, const std::string& text, int minLen,
                           int maxLen, const std::string& minText, const std::string& maxText) {
+    // A NUL would end the text for SQLite's width checks and for every C string after it.
+    if (text.find('\0') != std::string::npos)
+        return fail(caption, caption + "中含有非法字符(NUL),请检查!");
     int len = gbk::byteLength(text);
     if (minLen != -1 && len < minLen) return fail(caption, caption + "太短,请检查!");
     if (maxLen != -1 && len > maxLen) return fail(caption, caption + "太长,请检查!");
@@ -32,6 +35,14 @@ bool CheckTextLengthRange(const std::string& caption, const std::string& text, i
                     "[" + caption + "]越界，应在：[" + minText + "]与[" + maxText + "]之间！");
     if (below) return fail(caption, "[" + caption + "]越界，应大于：[" + minText + "]！");
     if (above) return fail(caption, "[" + caption + "]越界，应小于：[" + maxText + "]！");
+    return true;
+}
+
+bool TextsWithoutNul(
+    std::initializer_list<std::pair<std::string_view, std::string_view>> captionsAndTexts) {
+    for (const auto& [caption, text] : captionsAndTexts)
+        if (text.find('\0') != std::string_view::npos)
+            return fail(std::string(caption), std::string(caption) + "中含有非法字符(NUL),请检查!");
     return true;
 }
 

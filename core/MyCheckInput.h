@@ -2,7 +2,10 @@
 // Shared field checks: every window refuses the same keys and answers a bad value with
 // the same words. A caption of "-1" checks silently; a limit of exactly -1 (or "-1")
 // means no limit on that side. Lengths count GBK bytes.
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 
 // The characters a code field takes (the numbers callers may pass instead).
 enum class CharClass {
@@ -31,10 +34,16 @@ bool CheckNumberText(const std::string& caption, const std::string& text, Numeri
                      int maxDecimals, double minValue, double maxValue);
 bool CheckNumberText(const std::string& caption, const std::string& text, int mode, int maxDecimals,
                      double minValue, double maxValue);
+// A text holding a NUL character is refused before its length is counted.
 bool CheckTextLengthRange(const std::string& caption, const std::string& text, int minLen,
                           int maxLen, const std::string& minText, const std::string& maxText);
 bool CheckFloatText(const std::string& caption, const std::string& text, double minValue,
                     double maxValue);
+// The texts of a record about to be stored, each with its field's caption: the first one
+// that holds a NUL character is refused as CheckTextLengthRange refuses it; true when none
+// does.
+bool TextsWithoutNul(
+    std::initializer_list<std::pair<std::string_view, std::string_view>> captionsAndTexts);
 
 // Key filters: Key is the typed character; a swallowed key becomes 0.
 // Kind 0 passes all, 1 letters and digits, 2 letters, 3 digits; Esc and Backspace always pass.

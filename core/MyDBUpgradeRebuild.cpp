@@ -10,6 +10,7 @@
 #include "core/MyPubStatus.h"
 #include "core/schema/MonthSums.h"
 #include "platform/base/Log.h"
+#include "platform/db/UseLock.h"
 #include "platform/text/Gbk.h"
 
 namespace fs = std::filesystem;
@@ -84,6 +85,7 @@ bool upgrade::RebuildAccountSetDb(Run& run, const std::string& DbName) {
     if (!FileExists(path)) return true;
 
     bool result = false;
+    db::ExclusiveUse only(path);
     try {
         // A work copy left by an interrupted run is no one's data.
         if (FileExists(workPath) && !db::Database::removeFile(workPath))
@@ -91,8 +93,9 @@ bool upgrade::RebuildAccountSetDb(Run& run, const std::string& DbName) {
         if (!db::Database::copyFile(ResolveDbPath("cwWrk.mdb", DbPathMode::InDataFolder), workPath,
                                     false))
             throw db::Error("the empty account-set database cannot be copied");
-        // Another program writing the set now would lose its writes with the old file.
-        if (db::Database(path).lockedByOtherProcess())
+        // Another process using the set now would lose its writes with the old file; none
+        // opens it while the rebuild holds it.
+        if (!only.held() || db::Database(path).lockedByOtherProcess())
             throw db::Error("the database is in use elsewhere");
         db::Database::close(path);
         fillWorkCopy(run, db::Database(workPath), path);

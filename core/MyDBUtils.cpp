@@ -10,6 +10,7 @@
 #include "platform/base/FaultPoint.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
+#include "platform/db/UseLock.h"
 #include "platform/text/Gbk.h"
 
 namespace fs = std::filesystem;
@@ -140,9 +141,56 @@ void ShowDbError(const std::string& providerText, const std::string& path) {
     ShowMsg(DbErrorText(providerText, path));
 }
 
-std::string DbErrorText(const std::exception& error, const std::string& path) {
-    std::string text = DbErrorText(error.what(), path);
+std::string DbSubjectText(const std::string& path) {
+    const std::string name = fs::path(path).filename().string();
+    const std::string lower = gbk::asciiLower(name);
+    if (lower == "cwsys.mdb") return "系统数据库（" + name + "）";
+    if (lower == "cwfrm.mdb") return "模板数据库（" + name + "）";
+    if (lower == "cwwrk.mdb") return "空账套数据库（" + name + "）";
+    int64_t id = 0;
+    bool digits = lower.size() > 6 && lower.compare(0, 2, "cw") == 0 &&
+                  lower.compare(lower.size() - 4, 4, ".mdb") == 0;
+    for (size_t i = 2; digits && i + 4 < lower.size(); ++i) {
+        digits = lower[i] >= '0' && lower[i] <= '9' && id < 100000000;
+        id = id * 10 + (lower[i] - '0');
+    }
+    if (!digits) return "数据库文件 " + name;
+    const std::string sys = ResolveDbPath("cwSys.mdb", DbPathMode::InDataFolder);
+    try {
+        const db::Value mc = db::Database(sys).scalar("select mc from ztGL where id = ?", {id});
+        if (!mc.isNull() && !gbk::trim(mc.asString()).empty())
+            return "账套【" + gbk::trim(mc.asString()) + "】";
+    } catch (const db::Error& e) {
+        LogPassedOver(lcDb(), "the set of " + name + " is named by its file: " + e.what());
+    }
+    return "账套（" + name + "）";
+}
+
+std::string DbFailureAdvice(const db::Error& error, const std::string& path) {
+    if (error.isBusy()) return DbSubjectText(path) + "正被其他用户使用，请稍后再试。";
+    if (error.isDiskFull())
+        return "磁盘空间已满，" + DbSubjectText(path) +
+               "的数据没有写入。请清理出磁盘空间（或把软件移到空间充足的磁盘）后再试。";
+    if (error.isDamagedValue())
+        return DbSubjectText(path) +
+               "中有一行数据已损坏（见下一行），没有把它当作 0 计算。请从最近一次的备份中恢复"
+               "该账套，或修正这一行后再试。";
+    if (error.isNotWritable()) {
+        // A missing file is told by the database's own text, as it always was.
+        std::error_code ec;
+        if (!path.empty() && !fs::exists(path, ec)) return {};
+        return "没有写入权限：" + DbSubjectText(path) +
+               "的数据库文件（或其所在的文件夹）不允许写入。请检查文件和文件夹的权限后再试。";
+    }
+    return {};
+}
+
+std::string DbErrorText(const std::exception& error, const std::string& path,
+                        const std::string& lead) {
     const auto* e = dynamic_cast<const db::Error*>(&error);
+    const std::string advice = e ? DbFailureAdvice(*e, path) : std::string();
+    std::string text =
+        DbErrorText((advice.empty() ? "" : advice + "\n") + lead + error.what(), path);
     // The provider's text alone leaves the user with a file that fails every time.
     if (e && e->isCorrupt())
         text +=
@@ -151,8 +199,8 @@ std::string DbErrorText(const std::exception& error, const std::string& path) {
     return text;
 }
 
-void ShowDbError(const std::exception& error, const std::string& path) {
-    ShowMsg(DbErrorText(error, path));
+void ShowDbError(const std::exception& error, const std::string& path, const std::string& lead) {
+    ShowMsg(DbErrorText(error, path, lead));
 }
 
 bool OpenDbConnection(DbConn& Conn, const std::string& DbName) {
@@ -377,6 +425,14 @@ bool CompactAndRepairDb(const std::string& DbName, bool ShowMsg) {
         if (ShowMsg) ShowDbError(DbNameRefusedText(DbName), DbName);
     } else if (!fs::is_regular_file(path, ec)) {
         if (ShowMsg) ::ShowMsg("要压缩的文件<" + path + ">不存在！");
+    } else if (db::ExclusiveUse only(path); !only.held()) {
+        // Another process has the set open: its writes after the copy would be lost. (The
+        // hold lasts through the compaction below, the else of this if.)
+        if (ShowMsg)
+            ::ShowMsg(DbSubjectText(path) +
+                      "的数据库文件正被其他程序使用，无法压缩修复！\n\n请先关闭使用该账套的程序"
+                      "（其他用户也请先退出该账套）。");
+        return false;
     } else {
         if (fs::exists(bak, ec)) fs::remove(bak, ec);
         try {

@@ -81,8 +81,22 @@ std::string DbErrorText(const std::string& providerText, const std::string& path
 void ShowDbError(const std::string& providerText, const std::string& path);
 // The same for a failure caught from the layer, with its text; when it reports a damaged
 // file (db::Error::isCorrupt) the message goes on with what to do: restore from a backup.
-std::string DbErrorText(const std::exception& error, const std::string& path);
-void ShowDbError(const std::exception& error, const std::string& path);
+// A failure the user can act on (DbFailureAdvice) is said in our words first, the
+// database's own text on the line after it; Lead goes before the database's text
+// ("第3行：").
+std::string DbErrorText(const std::exception& error, const std::string& path,
+                        const std::string& lead = {});
+void ShowDbError(const std::exception& error, const std::string& path,
+                 const std::string& lead = {});
+// Who a database file is to the user: "账套【name】" for an account set's cw<id>.mdb (its
+// registry name; its file name when cwSys.mdb cannot tell), "系统数据库（cwSys.mdb）" and
+// the like for the shipped ones, "数据库文件 <name>" otherwise.
+std::string DbSubjectText(const std::string& path);
+// What to do about a failure the user can act on, naming the file's subject: another user
+// holds it ("账套【甲】正被其他用户使用，请稍后再试。"), the disk is full, the file (which
+// exists) or its folder may not be written, a row holds a damaged value. Empty for any
+// other failure.
+std::string DbFailureAdvice(const db::Error& error, const std::string& path);
 
 bool OpenDbConnection(DbConn& Conn, const std::string& DbName);
 void CloseDbConnection(DbConn& Conn, bool FreeIt = true);

@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/MyDBUtils.h"
+#include "platform/db/RecordSet.h"
 
 namespace {
 
-// Closes and frees the routine's queries however it ends.
-struct QueryGuard {
-    DbQuery& query;
-    ~QueryGuard() { CloseDbQuery(query, true); }
-};
+// The routine shows nothing: a failed open raises the database layer's error to the
+// caller, as a failed write does, so the caller tells it once.
+std::shared_ptr<db::RecordSet> openLines(const std::string& dbName, const std::string& sql) {
+    auto query = std::make_shared<db::RecordSet>(OpenDbFile(dbName));
+    query->SetSql(sql);
+    query->Open();
+    return query;
+}
 
 std::string monthFilter(int year, int month) {
     return " where (year = " + std::to_string(year) + ") and (month = " + std::to_string(month) +
@@ -22,9 +27,7 @@ std::string monthFilter(int year, int month) {
 // True when the month's voucher numbers, ascending, are not exactly 1 to n; false for a
 // month without vouchers.
 bool hasGap(const std::string& dbName, int year, int month) {
-    DbQuery numbers;
-    QueryGuard guard{numbers};
-    OpenDbQuery(numbers, dbName, "select * from Pzh_YMPzhALL" + monthFilter(year, month));
+    auto numbers = openLines(dbName, "select * from Pzh_YMPzhALL" + monthFilter(year, month));
     if (numbers->RecordCount() == 0) return false;
     int64_t expected = 1;
     for (numbers->First(); !numbers->Eof(); numbers->Next()) {
@@ -39,13 +42,11 @@ bool hasGap(const std::string& dbName, int year, int month) {
 bool RenumberMonthVouchers(const std::string& DbName, int Year, int Month, bool ByDate) {
     if (!ByDate && !hasGap(DbName, Year, Month)) return false;
 
-    DbQuery lines;
-    QueryGuard guard{lines};
     const std::string sql = ByDate ? "select id,year,month,day,pzh from pzGL" +
                                          monthFilter(Year, Month) + " order by year,month,day,pzh"
                                    : "select id,year,month,pzh from pzGL" +
                                          monthFilter(Year, Month) + " order by year,month,pzh";
-    OpenDbQuery(lines, DbName, sql);
+    auto lines = openLines(DbName, sql);
 
     // A voucher is all lines of one old number, wherever they stand in the order; by date
     // it ranks by its earliest day. So a voucher whose lines carry different days is never

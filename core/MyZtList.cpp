@@ -97,7 +97,26 @@ ChosenAccountSet ChosenSetFromRow(db::RecordSet& row) {
         LogPassedOver(lcCore(), std::string("ztGL without zdLX: ") + e.what());
         s.zdLX = 0;
     }
+    // A set another process holds exclusively is still listed; the window that opens it
+    // asks again, and says so.
+    if (!HoldAccountSetOpen(s, false))
+        LogPassedOver(lcCore(), "set " + s.name + " chosen while another process holds it");
     return s;
+}
+
+std::string AccountSetTakenMessage(const std::string& setName) {
+    return "账套【" + gbk::trim(setName) +
+           "】正被其他用户独占使用（删除、压缩、重建或恢复），现在不能打开，请稍后再试。";
+}
+
+bool HoldAccountSetOpen(ChosenAccountSet& set, bool showMsg) {
+    if (set.inUse || set.dbName.empty()) return true;
+    const std::string path = ResolveDbPath(set.dbName, DbPathMode::InDataFolder);
+    if (path.empty()) return true;  // refused by every routine that would open it
+    set.inUse = db::SharedUse::take(path);
+    if (set.inUse) return true;
+    if (showMsg) ShowMsg(AccountSetTakenMessage(set.name));
+    return false;
 }
 
 std::optional<ChosenAccountSet> FindChosenSet(DbQuery& query, std::optional<int64_t> itemId,

@@ -5,10 +5,12 @@
 // read from its row in one place. The selectors themselves (combo, list, check list) are
 // in core/ui/MyZtSelect and shell/ui/AccountSetSelector.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/MyDBUtils.h"
+#include "platform/db/UseLock.h"
 
 // Opens the query on the listed sets. True when at least one set is listed; otherwise
 // the message that says why there is none, and false.
@@ -40,13 +42,25 @@ struct ChosenAccountSet {
     int beginYear = 0, beginMonth = 0;
     int jzYear = 0, jzMonth = 0;
     int zdLX = 0;  // 1: government accounting; 0 when the column cannot be read
+    // This process's hold of the set (HoldAccountSetOpen), shared by every copy.
+    std::shared_ptr<const db::SharedUse> inUse{};
     bool IsOpen() const { return !dbName.empty(); }
     // The length of a first-level code: the rule's first digit; 0 when it has none.
     int Level1Length() const;
 };
 
-// The set on the query's current row.
+// The set on the query's current row, held open (HoldAccountSetOpen, without a message).
 ChosenAccountSet ChosenSetFromRow(db::RecordSet& row);
+
+// Holds the set open for this process, as every window and run that works on a set does
+// for as long as it has it: a shared hold of its database's lock file (platform/db
+// UseLock.h), so no other process deletes, compacts, rebuilds or restores the set
+// meanwhile. True when held (at once when the set holds it already, and for a set without
+// a database name, which nothing can take away). False while another process holds the set
+// exclusively, after the message naming the set when ShowMsg.
+bool HoldAccountSetOpen(ChosenAccountSet& set, bool showMsg = true);
+// The refusal of a set another process holds exclusively.
+std::string AccountSetTakenMessage(const std::string& setName);
 // Walks the selector's query to the row of an item: the row whose id the item carries, or
 // (an item without id) whose trimmed mc equals the trimmed item text. None when there is no
 // such row or the query is not open; the query stands on the row found.

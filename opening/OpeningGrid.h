@@ -160,7 +160,7 @@ extern const char* const kNotLeafCannotEnter;     // a digit on a non-leaf row
 extern const char* const kNotLeafNoF5;            // F5 on a non-leaf row
 extern const char* const kAttributeRowUseF5;      // typing on a row with an attribute
 extern const char* const kNoAttributeNoF5;        // F5 on a row without attribute
-extern const char* const kSaveBeforeF5;           // F5 or an import while rows are marked
+extern const char* const kSaveBeforeF5;           // F5 while rows are marked
 extern const char* const kNoAuxSubjectYet;        // F5 when the category has no subject
 extern const char* const kAskSaveOnClose;         // "你已经录入了数据，是否先保存？"
 extern const char* const kSavedMessage;           // "保存完毕"

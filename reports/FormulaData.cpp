@@ -144,7 +144,7 @@ bool LoadFigureTable(FigureTable& table, const std::string& dbName, const std::s
         try {
             table.Load(*query, columns, withSubject);
         } catch (const db::Error& e) {
-            ShowDbError(e.what(), query->database().path());
+            ShowDbError(e, query->database().path());
             CloseDbQuery(query, true);
             return false;
         }

@@ -117,8 +117,8 @@ double CwFunctions::CalcCwPlain(const std::string& Code, int Item, const std::st
                                 const std::string& Amount1, const std::string& Amount2) {
     const ReportItem r =
         ResolveReportItem(period(), Item, LeadingInt(Month), ItemSet::WithQuarterOpenings);
-    if (!r.known || r.sign != 0) throw FormulaCallFailed("cw(): no item " + std::to_string(Item));
     if (r.zero || !prepared_) return 0;
+    if (!r.known || r.sign != 0) return unknownItem(accountsAt(CwYear, CwMonth), Code, Item);
     const FigureTable& data =
         r.source == ItemSource::MonthSums ? run_->CwMonthSums : accountsAt(r.year, r.month);
     return SumCwColumn(data, kAccountItemColumns.of(r.figure), Code, r.test, r.year, r.month,
@@ -128,12 +128,21 @@ double CwFunctions::CalcCwPlain(const std::string& Code, int Item, const std::st
 double CwFunctions::CalcCwByFz(const std::string& Code, int Item, const std::string& Month) {
     const ReportItem r =
         ResolveReportItem(period(), Item, LeadingInt(Month), ItemSet::WithQuarterOpenings);
-    if (!r.known || r.sign == 0) throw FormulaCallFailed("cw(): no item " + std::to_string(Item));
     if (r.zero || !prepared_) return 0;
+    if (!r.known || r.sign == 0)
+        return unknownItem(run_->Balances.Subjects(CwYear, CwMonth), Code, Item);
     // The items from 100 up read balances only, per account and auxiliary subject.
     return SumCwColumnSigned(run_->Balances.Subjects(r.year, r.month),
                              kSubjectAmountColumns.of(r.figure), Code, r.test, r.year, r.month,
                              r.month2, r.sign);
+}
+
+double CwFunctions::unknownItem(const FigureTable& data, const std::string& Code, int Item) {
+    // An item outside the tables names no column, which only a row to read it from shows:
+    // a code that selects no row of the report period's balances reads nothing and gives 0.
+    if (data.Select(Code).empty()) return 0;
+    throw FormulaCallFailed("cw(): no item " + std::to_string(Item) + " to read for " +
+                            TrimBlanks(Code));
 }
 
 double CwFunctions::CalcJfDf(int Kind, int Side, const std::string& Code,
@@ -154,8 +163,6 @@ double CwFunctions::CalcJfDf(int Kind, int Side, const std::string& Code,
 }
 
 double CwFunctions::CalcYe(int Kind, const std::string& Code, const std::string& Month) {
-    if (Code.find("或") != std::string::npos)
-        throw FormulaCallFailed("YE1/YE2 take one account code, not a 或 list");
     if (!prepared_) return 0;
     const int Y = CwYear, M = CwMonth, BY = CwBeginYear, BM = CwBeginMonth;
     const int n = LeadingInt(Month);
@@ -169,10 +176,12 @@ double CwFunctions::CalcYe(int Kind, const std::string& Code, const std::string&
         if (m < 1) y = Y - 1, m += 12;
         if (y < BY || (y == BY && m < BM)) return 0;
     }
+    // The balance query is opened for the range from the code to the code followed by "z".
+    // A 或 list stands whole for both ends, and no account code lies between them.
+    const std::string code = TrimBlanks(Code);
+    if (code.find("或") != std::string::npos) return 0;
     const FigureTable& data = accountsAt(y, m);
     if (data.size() == 0) return 0;
-    // The balance query is opened for the range from the code to the code followed by "z".
-    const std::string code = TrimBlanks(Code);
     const std::string last = code + "z";
     return sumRows(data, P::YE, code, PeriodTest::YearMonth, y, m, 0, 0,
                    [&](const FigureTable::Row& r) { return r.kjdm >= code && r.kjdm <= last; });

@@ -9,8 +9,10 @@
 // asks for it and kept until the next prepare (nothing writes to the set during a run).
 // Amounts are summed in double precision and rounded once to 2 decimals.
 //
-// Refuses: an item code outside the item tables, and YE1/YE2 with a 或 list, by
-// FormulaCallFailed (the formula then fails); a balance query that fails the same way.
+// Refuses: an item code outside the item tables for a code that selects a row of the
+// report period's balances (per account below 100, per account and subject from 100 up),
+// by FormulaCallFailed (the formula then fails); a code that selects none gives 0. A
+// balance query that fails is refused the same way. YE1/YE2 with a 或 list give 0.
 #include <string>
 #include <vector>
 
@@ -84,6 +86,9 @@ private:
     enum MonthSumColumn { jfjeHJ, dfjeHJ };
 
     const FigureTable& accountsAt(int year, int month);
+    // cw() with an item outside the tables: 0 when the code selects no row of Data, else
+    // the call fails.
+    static double unknownItem(const FigureTable& data, const std::string& Code, int Item);
     // The report period as the item table takes it.
     ItemPeriod period() const;
     const std::vector<ChartRow>& chart();

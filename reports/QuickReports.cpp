@@ -214,14 +214,15 @@ std::vector<std::string> GetMonetaryAccounts(const std::string& dbName) {
     return codes;
 }
 
-std::string GenerateQuickReport(const QuickReportRun& run, ReportProgress* progress) {
+QuickReportOutcome GenerateQuickReport(const QuickReportRun& run, ReportProgress* progress) {
+    QuickReportOutcome outcome;
     const std::string dbName = run.set.dbName;
-    if (!AccountSetDbExists(dbName, true)) return std::string();
+    if (!AccountSetDbExists(dbName, true)) return outcome;
     const std::string name = gbk::trim(run.name);
     const std::string source = existing(QuickReportDir, name);
     if (source.empty()) {
         ShowMsg(kGenerateFailed);
-        return std::string();
+        return outcome;
     }
     const std::string target = GeneratedQuickReportPath(name);
 
@@ -244,12 +245,20 @@ std::string GenerateQuickReport(const QuickReportRun& run, ReportProgress* progr
     FormulaEngine engine;
     if (!engine.Prepare(context)) {
         ShowMsg(kGenerateFailed);
-        return std::string();
+        // The workbook is shown all the same, with its formulas as they stand.
+        try {
+            outcome.unfinished = wb::Workbook::open(source);
+        } catch (const std::exception& e) {
+            LogPassedOver(lcFiles(), "showing " + source + " unfilled: " + e.what());
+        }
+        return outcome;
     }
     std::string error;
-    switch (FillReportCopy(engine, source, target, ScanSheets::First, progress, error)) {
+    switch (FillReportCopy(engine, source, target, ScanSheets::First, progress, error,
+                           &outcome.unfinished)) {
         case ReportCopyResult::Done:
-            return target;
+            outcome.report = target;
+            break;
         case ReportCopyResult::SourceUnreadable:
             ShowMsg(error);
             break;
@@ -262,5 +271,5 @@ std::string GenerateQuickReport(const QuickReportRun& run, ReportProgress* progr
             ShowMsg(kGenerateFailed);
             break;
     }
-    return std::string();
+    return outcome;
 }

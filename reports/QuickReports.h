@@ -9,8 +9,9 @@
 //
 // Promises: names this shelf makes are in lower case and end in ".xlsx" (a chosen .xls is
 // converted); a name that would leave its folder ("/", "\", "..") is refused; a failed
-// generation writes nothing and the earlier generated copy stays as it was. Messages go
-// through the message sink.
+// generation writes nothing and the earlier generated copy stays as it was, but what it
+// filled is handed back to be shown. Messages go through the message sink.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,5 +63,16 @@ struct QuickReportRun {
     ChosenAccountSet set;
     std::string yearText, monthText;
 };
-// Generates the report; its path on success (empty after the messages that say why).
-std::string GenerateQuickReport(const QuickReportRun& run, ReportProgress* progress);
+// What a generation leaves for the spreadsheet program to show.
+struct QuickReportOutcome {
+    // The filled report in the report folder, after a generation that succeeded.
+    std::string report;
+    // After "▲错误：生成报表时产生错。": the workbook as far as it was filled, not saved (the
+    // earlier generated copy stays as it was); unfilled when the engine could not start.
+    std::unique_ptr<wb::Workbook> unfinished;
+    bool succeeded() const { return !report.empty(); }
+};
+// Generates the report. A run refused before the evaluation (the set's database or the
+// workbook cannot be read, the report cannot be written) leaves nothing to show, after the
+// messages that say why; a run whose evaluation failed still leaves its workbook to show.
+QuickReportOutcome GenerateQuickReport(const QuickReportRun& run, ReportProgress* progress);

@@ -56,10 +56,6 @@ private:
         const std::optional<std::string> text = sheet_.tryValue(r, c);
         std::string formula;
         if (!ReportFormulaOf(text ? *text : std::string(" "), formula)) return Next::Cell;
-        if (gbk::byteLength(formula) > kMaxFormulaBytes) {
-            sheet_.setValue(r, c, kFormulaError);
-            return Next::Cell;
-        }
         if (!Contains(formula, "序列")) {
             single(r, c, formula);
             return Next::Cell;
@@ -144,6 +140,9 @@ bool ReportFormulaOf(const std::string& cellText, std::string& formula) {
     ReplaceAll(text, "??", "");
     if (text.empty() || text[0] != '?') return false;
     formula = text.substr(1);
+    // UTF-8 never takes fewer bytes than GBK, so a short text needs no count.
+    if (formula.size() > size_t(kMaxFormulaBytes))
+        formula = gbk::byteSlice(formula, 0, kMaxFormulaBytes);
     return true;
 }
 
@@ -180,7 +179,8 @@ ScanResult ScanReportSheets(FormulaEngine& engine, wb::Workbook& book, ScanSheet
 
 ReportCopyResult FillReportCopy(FormulaEngine& engine, const std::string& source,
                                 const std::string& target, ScanSheets sheets,
-                                ReportProgress* progress, std::string& errorText) {
+                                ReportProgress* progress, std::string& errorText,
+                                std::unique_ptr<wb::Workbook>* unfinished) {
     std::unique_ptr<wb::Workbook> book;
     try {
         book = wb::Workbook::open(source);
@@ -197,5 +197,6 @@ ReportCopyResult FillReportCopy(FormulaEngine& engine, const std::string& source
         case ScanResult::Failed:
             break;
     }
+    if (unfinished) *unfinished = std::move(book);
     return ReportCopyResult::Failed;
 }

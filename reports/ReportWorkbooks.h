@@ -8,11 +8,12 @@
 //
 // Promises: the scan area of a sheet runs from A1 to 15 rows and 10 columns past the last
 // used row and column; columns are walked left to right and each from the top. A formula
-// that fails, or is longer than 1000 bytes, leaves "(公式错误)"; a value "0" leaves the cell
-// empty. The engine's data are released on every exit, and the workbook is written only
-// when the whole scan succeeded (through a temporary file and a rename, so an earlier
-// report stays whole until the new one is complete). Workbook text never runs as code:
-// formulas go only to the report formula engine.
+// longer than 1000 bytes (GBK, as the workbooks were made for) is evaluated from its first
+// 1000; one that fails leaves "(公式错误)"; a value "0" leaves the cell empty. The engine's data
+// are released on every exit, and the workbook is written only when the whole scan succeeded
+// (through a temporary file and a rename, so an earlier report stays whole until the new one is
+// complete). Workbook text never runs as code: formulas go only to the report formula engine.
+#include <memory>
 #include <string>
 
 #include "platform/workbook/Workbook.h"
@@ -52,13 +53,16 @@ ScanResult ScanReportSheets(FormulaEngine& engine, wb::Workbook& book, ScanSheet
 
 // The text of a cell as the scan reads it: trimmed of blanks and control characters at
 // both ends, "？" read as "?" and every "??" removed. The formula is the rest after a
-// leading "?"; false when the cell holds no formula.
+// leading "?", cut to its first 1000 GBK bytes (a character the cut would split is left
+// out); false when the cell holds no formula.
 bool ReportFormulaOf(const std::string& cellText, std::string& formula);
 
 // A copy of a report workbook filled for the prepared engine: Source is read, every
 // selected sheet scanned, and the result written to Target (replacing it only when the
-// scan succeeded). The engine is released in every case.
+// scan succeeded). The engine is released in every case. When the scan fails and
+// Unfinished is given, it receives the workbook as far as the scan filled it, unsaved.
 enum class ReportCopyResult { Done, SourceUnreadable, Failed, TargetUnwritable };
 ReportCopyResult FillReportCopy(FormulaEngine& engine, const std::string& source,
                                 const std::string& target, ScanSheets sheets,
-                                ReportProgress* progress, std::string& errorText);
+                                ReportProgress* progress, std::string& errorText,
+                                std::unique_ptr<wb::Workbook>* unfinished = nullptr);

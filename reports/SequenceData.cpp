@@ -105,7 +105,7 @@ std::vector<AuxSubject> ReadSubjectsInUse(const std::string& dbName, int reportY
             out.push_back(std::move(s));
         }
     } catch (const db::Error& e) {
-        ShowDbError(e.what(), path);
+        ShowDbError(e, path);
         out.clear();
     }
     return out;

@@ -83,7 +83,7 @@ bool SaveUpkeepEntry(db::RecordSet& query, int category, bool adding, int64_t id
         query.Post();
     } catch (const db::Error& e) {
         query.Cancel();
-        ShowDbError(e.what(), query.database().path());
+        ShowDbError(e, query.database().path());
         return false;
     }
     ShowMsg("保存完毕！");

@@ -19,7 +19,7 @@ bool OpenBoundQuery(DbQuery& query, const std::string& dbName, const std::string
     try {
         opened->Open();
     } catch (const db::Error& e) {
-        ShowDbError(e.what(), d.path());
+        ShowDbError(e, d.path());
         return false;
     }
     query = std::move(opened);
@@ -45,14 +45,31 @@ bool OpenNumberList(DbQuery& query, const std::string& dbName, int year, int mon
                           {year, month});
 }
 
+int64_t CountVoucherLinesIn(const db::Database& d, int year, int month, int pzh) {
+    return d
+        .scalar("select count(*) from pzGL where year = ? and month = ? and pzh = ?",
+                {year, month, pzh})
+        .asInteger();
+}
+
+std::vector<StoredLineFigures> StoredLineFiguresIn(const db::Database& d, int year, int month,
+                                                   int pzh) {
+    const auto q =
+        d.query("select kjdm, jfJE, dfJE from pzGL where year = ? and month = ? and pzh = ?",
+                {year, month, pzh});
+    std::vector<StoredLineFigures> out;
+    for (q->First(); !q->Eof(); q->Next())
+        out.push_back({q->AsString("kjdm"), q->FieldByName("jfJE").AsFloat(),
+                       q->FieldByName("dfJE").AsFloat()});
+    return out;
+}
+
 std::optional<int> CountVoucherLines(const std::string& dbName, int year, int month, int pzh) {
     const db::Database d = EntryDatabase(dbName);
     try {
-        return int(d.scalar("select count(*) from pzGL where year = ? and month = ? and pzh = ?",
-                            {year, month, pzh})
-                       .asInteger());
+        return int(CountVoucherLinesIn(d, year, month, pzh));
     } catch (const db::Error& e) {
-        ShowDbError(e.what(), d.path());
+        ShowDbError(e, d.path());
         return std::nullopt;
     }
 }

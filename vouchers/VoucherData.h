@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/MyDBUtils.h"
 
@@ -32,6 +33,18 @@ bool OpenNumberList(DbQuery& query, const std::string& dbName, int year, int mon
 // The number of lines stored under (year, month, pzh); none after the database's message
 // (a count that cannot run never counts a number as free).
 std::optional<int> CountVoucherLines(const std::string& dbName, int year, int month, int pzh);
+
+// The same count on an open database, inside the caller's transaction; raises db::Error.
+int64_t CountVoucherLinesIn(const db::Database& d, int year, int month, int pzh);
+
+// What a stored line of a voucher holds of account and amounts, read on an open database
+// inside the caller's transaction; raises db::Error.
+struct StoredLineFigures {
+    std::string kjdm;
+    double jf = 0, df = 0;
+};
+std::vector<StoredLineFigures> StoredLineFiguresIn(const db::Database& d, int year, int month,
+                                                   int pzh);
 
 // Renumbering statements, each run inside the caller's transaction; they raise db::Error.
 // Every voucher of the month from From on, up (+1) or down (-1) by one.

@@ -115,7 +115,7 @@ bool DeleteStoredLines(EntryContext& ctx) {
                                       again.what());
             CloseDbQuery(ctx.VoucherQuery, true);
         }
-        ShowDbError(e.what(), d.path());
+        ShowDbError(e, d.path());
         return false;
     }
 }
@@ -187,8 +187,9 @@ int RemoveVoucherLine(EntryContext& ctx, int row) {
     IStringGrid& g = ctx.grid;
     if (row < 1 || row > ctx.LineCount()) return row;
     for (int c = 1; c < kVoucherGridCols; ++c) g.setCell(c, row, "");
-    ctx.EntryModified = true;
+    // The only line is emptied, not removed: that alone leaves nothing to save.
     if (ctx.LineCount() == 1) return row;
+    ctx.EntryModified = true;
     RemoveGridRow(g, row);
     const int stays = std::min(row, ctx.LineCount());
     RenumberLines(g);

@@ -37,7 +37,8 @@ bool DeleteStoredLines(EntryContext& ctx);
 int AppendVoucherLine(EntryContext& ctx, int currentRow);
 
 // "删当前行&X": empties the line (its stored id too, so the save deletes the stored line)
-// and removes it when the voucher has more; returns the row the cursor stays on.
+// and removes it when the voucher has more, which raises the changed flag (emptying the
+// only line does not); returns the row the cursor stays on.
 int RemoveVoucherLine(EntryContext& ctx, int row);
 
 // "放弃&Q": after "确实要放弃吗？", a modification shows the stored voucher again and adding

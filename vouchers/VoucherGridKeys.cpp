@@ -179,7 +179,11 @@ int ApplyChosenAuxes(EntryContext& ctx, int row, const std::vector<ChosenAux>& c
         return 1;
     }
     const int extra = int(chosen.size()) - 1;
-    const std::vector<std::string> line = g.rowCells(row);
+    // The copies are new lines: were they to keep the stored line's id, the save would
+    // edit that one row once per copy and lose the others.
+    std::vector<std::string> line = g.rowCells(row);
+    for (int c : {int(vcol::LineId), int(vcol::Changed)})
+        if (c < int(line.size())) line[size_t(c)].clear();
     g.setRowCount(g.rowCount() + extra);
     for (int i = 1; i <= extra; ++i) g.setRowCells(row + i, line);
     for (int i = 0; i <= extra; ++i) ApplyChosenAux(ctx, row + i, chosen[size_t(i)]);

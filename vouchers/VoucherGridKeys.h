@@ -75,9 +75,10 @@ struct ChosenAux {
 // number, mark and counterparty name emptied; marked changed.
 void ApplyChosenAux(EntryContext& ctx, int row, const ChosenAux& aux);
 // Several subjects chosen on the last line: the grid grows by one line per further subject,
-// each a copy of line Row, and line Row + i takes subject i. Lines are renumbered; the
-// cursor goes back to line Row, column 4. On any other line only the first subject is
-// taken. Returns the number of lines that took a subject.
+// each a copy of line Row without its stored id (a new line), and line Row + i takes
+// subject i. Lines are renumbered; the cursor goes back to line Row, column 4. On any
+// other line only the first subject is taken. Returns the number of lines that took a
+// subject.
 int ApplyChosenAuxes(EntryContext& ctx, int row, const std::vector<ChosenAux>& chosen);
 
 // Fills the balancing amount into an empty line (both amounts empty or a zero text), on

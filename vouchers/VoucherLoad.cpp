@@ -243,6 +243,10 @@ SetOpening OpenAccountSetForEntry(EntryContext& ctx, const ChosenAccountSet& cho
         ctx.set.dbName.clear();
         return SetOpening::DatabaseMissing;
     }
+    if (!HoldAccountSetOpen(ctx.set)) {
+        ctx.set = {};
+        return SetOpening::Taken;
+    }
     ctx.SetHead(HeaderField::Year, std::to_string(ctx.set.jzYear));
     ctx.SetHead(HeaderField::Month, std::to_string(ctx.set.jzMonth));
     ctx.SetHead(HeaderField::Day, "1");

@@ -48,11 +48,13 @@ std::string FirstLineText(const EntryContext& ctx, const char* column);
 std::string PeriodCaption(const ChosenAccountSet& set);
 
 // The chosen account set opened in the window: its database must exist (else its message
-// and DatabaseMissing: the window closes), the header goes to its bookkeeping month with
+// and DatabaseMissing: the window closes) and is held open for as long as the window has
+// it (HoldAccountSetOpen; while another process holds it exclusively, the message naming
+// the set and Taken: the window closes too), the header goes to its bookkeeping month with
 // day 1 and the month's last voucher number (1 when the month has none), the account and
 // auxiliary lists are opened (ListFailed after the data layer's message) and that voucher
 // is shown. The window is browsing afterwards in every case.
-enum class SetOpening { Opened, DatabaseMissing, ListFailed };
+enum class SetOpening { Opened, DatabaseMissing, ListFailed, Taken };
 SetOpening OpenAccountSetForEntry(EntryContext& ctx, const ChosenAccountSet& chosen);
 // No set: the window's state emptied (the selector holds no choice).
 void CloseAccountSetForEntry(EntryContext& ctx);

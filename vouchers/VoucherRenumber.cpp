@@ -12,20 +12,20 @@ namespace {
 const char* const kMoved = "凭证号移动成功！";
 const char* const kNotMoved = "凭证号没有被移动！";
 
-void reportNotMoved(const db::Database& d, const std::string& providerText) {
-    ShowMsg(std::string(kNotMoved) + "\n\n" + DbErrorText(providerText, d.path()));
+void reportNotMoved(const db::Database& d, const db::Error& failure) {
+    ShowMsg(std::string(kNotMoved) + "\n\n" + DbErrorText(failure, d.path()));
 }
 
-// Runs the moves of one renumbering in one transaction; the database's text on failure.
+// Runs the moves of one renumbering in one transaction; the database's failure, if any.
 template <typename Moves>
-std::optional<std::string> inOneTransaction(const db::Database& d, Moves moves) {
+std::optional<db::Error> inOneTransaction(const db::Database& d, Moves moves) {
     try {
         db::Transaction t(d);
         moves();
         t.commit();
         return std::nullopt;
     } catch (const db::Error& e) {
-        return std::string(e.what());
+        return e;
     }
 }
 
@@ -51,7 +51,7 @@ bool ShiftVoucherNumbers(EntryContext& ctx, int from, ShiftDirection direction) 
     if (!OpenNumberList(ctx.NumberList, ctx.set.dbName, int(*year), int(*month))) return false;
     if (ctx.NumberList->RecordCount() == 0) return false;
     const db::Database d = EntryDatabase(ctx.set.dbName);
-    const std::optional<std::string> failure = inOneTransaction(d, [&] {
+    const std::optional<db::Error> failure = inOneTransaction(d, [&] {
         ShiftNumbersOfMonth(d, int(*year), int(*month), from,
                             direction == ShiftDirection::Up ? 1 : -1);
     });
@@ -83,7 +83,7 @@ bool ChangeVoucherNumber(EntryContext& ctx, RenumberChooser& chooser) {
         choice != RenumberChoice::Merge)
         return false;
     const db::Database d = EntryDatabase(ctx.set.dbName);
-    const std::optional<std::string> failure = inOneTransaction(d, [&] {
+    const std::optional<db::Error> failure = inOneTransaction(d, [&] {
         switch (choice) {
             case RenumberChoice::Swap:
                 SwapVoucherNumbers(d, y, m, o, t);

@@ -1,12 +1,18 @@
 #include "vouchers/VoucherSave.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/MyPeriods.h"
 #include "core/MyPubStatus.h"
 #include "core/MyRights.h"
+#include "core/MyVer.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "vouchers/VoucherData.h"
@@ -143,18 +149,107 @@ bool dropOneLineVoucher(EntryContext& ctx, const Key& key) {
     return true;
 }
 
-// Steps 13 and 14 in one transaction; false after the database's message.
-bool writeLines(EntryContext& ctx, const Key& key) {
+// Step 9's question about a taken number; true when the operator chooses to insert the
+// voucher before the one that has it.
+bool insertBeforeTaken(EntryContext& ctx) {
+    return AskYesNo("该凭证号（" + ctx.Head(HeaderField::Year) + "." +
+                    ctx.Head(HeaderField::Month) + "#" + ctx.Head(HeaderField::Number) +
+                    "）已经存在！你可以：" + kBlank + "选择 Yes，则：插在原来的该号凭证的前面" +
+                    kBlank + "　　　　　　　并将所有后续凭证号后移；" + kBlank +
+                    "选择 No ，则：重新输入凭证号再保存。");
+}
+
+// How the number of the voucher is settled inside the write.
+enum class NumberPlan {
+    AsIs,          // a modification that keeps its year, month and number
+    MustBeFree,    // a new number: the write stops when another voucher has it now
+    InsertBefore,  // a new voucher before the one with the number (if any still has it)
+};
+
+enum class WriteOutcome { Written, NumberTaken, Failed };
+
+// A modification's grid in which two lines name one stored row: writing it would edit
+// that row once per line and lose the others. Returns the later line of the first such
+// pair (0 when every id is named once) and the earlier one in First.
+int lineClaimingAStoredRowTwice(const EntryContext& ctx, int& first) {
+    std::unordered_map<std::string, int> byId;
+    for (int line = 1; line <= ctx.LineCount(); ++line) {
+        const std::string id = Trimmed(ctx.grid.cell(vcol::LineId, line));
+        if (id.empty()) continue;
+        const auto [at, fresh] = byId.emplace(id, line);
+        if (!fresh) {
+            first = at->second;
+            return line;
+        }
+    }
+    return 0;
+}
+
+// The voucher as the file holds it inside the write equals the grid: as many lines, and
+// the same accounts with the same amounts (in any order, as the query's order setting
+// may differ from the grid's).
+bool storedAsEntered(EntryContext& ctx, const db::Database& d, const Key& key) {
+    std::vector<StoredLineFigures> entered;
+    for (int line = 1; line <= ctx.LineCount(); ++line)
+        entered.push_back({Trimmed(ctx.grid.cell(vcol::AccountCode, line)),
+                           LenientNumber(ctx.grid.cell(vcol::Debit, line)),
+                           LenientNumber(ctx.grid.cell(vcol::Credit, line))});
+    std::vector<StoredLineFigures> stored = StoredLineFiguresIn(d, key.year, key.month, key.number);
+    if (entered.size() != stored.size()) return false;
+    // Amounts to the cent: an unchanged line keeps a stored amount that the check rounded
+    // in the grid only.
+    for (StoredLineFigures& s : stored) s.kjdm = Trimmed(s.kjdm);
+    for (auto* lines : {&entered, &stored})
+        for (StoredLineFigures& s : *lines) {
+            s.jf = VerRoundTo(s.jf, 2);
+            s.df = VerRoundTo(s.df, 2);
+        }
+    const auto order = [](const StoredLineFigures& a, const StoredLineFigures& b) {
+        return std::tie(a.kjdm, a.jf, a.df) < std::tie(b.kjdm, b.jf, b.df);
+    };
+    std::sort(entered.begin(), entered.end(), order);
+    std::sort(stored.begin(), stored.end(), order);
+    for (size_t i = 0; i < entered.size(); ++i)
+        if (entered[i].kjdm != stored[i].kjdm || std::abs(entered[i].jf - stored[i].jf) > 0.001 ||
+            std::abs(entered[i].df - stored[i].df) > 0.001)
+            return false;
+    return true;
+}
+
+// Steps 13 and 14 in one transaction, which begins as the file's writer: the number is
+// counted again inside it, so no other process can store a voucher under it between the
+// count and the lines. Shifted tells whether later vouchers moved up to make room.
+WriteOutcome writeLines(EntryContext& ctx, const Key& key, NumberPlan plan, bool& shifted) {
+    shifted = false;
     const bool adding = ctx.EntryMode == VoucherEntryMode::Adding;
     if (adding && !OpenVoucherLineQuery(ctx.VoucherQuery, ctx.set.dbName, key.year, key.month,
                                         key.number, ctx.settings.storedOrder))
-        return false;
-    if (!ctx.VoucherQuery) return false;
+        return WriteOutcome::Failed;
+    if (!ctx.VoucherQuery) return WriteOutcome::Failed;
     db::RecordSet& q = *ctx.VoucherQuery;
     const db::Database d = q.database();
+    if (!adding) {
+        int first = 0;
+        if (const int twice = lineClaimingAStoredRowTwice(ctx, first)) {
+            ShowMsg("第" + std::to_string(first) + "行与第" + std::to_string(twice) +
+                    "行是同一条已保存的分录，不能保存！" + kBlank +
+                    "请删除其中一行后重新输入，再保存。");
+            ctx.view->MoveGridCursor(-1, twice);
+            return WriteOutcome::Failed;
+        }
+    }
     int failedLine = 0;
+    bool readBackDiffers = false;
     try {
         db::Transaction t(d);
+        if (plan != NumberPlan::AsIs) {
+            const int64_t taken = CountVoucherLinesIn(d, key.year, key.month, key.number);
+            if (taken > 0 && plan == NumberPlan::MustBeFree) return WriteOutcome::NumberTaken;
+            if (taken > 0) {
+                ShiftNumbersOfMonth(d, key.year, key.month, key.number, 1);
+                shifted = true;
+            }
+        }
         auto append = [&](int line) {
             failedLine = line;
             q.Append();
@@ -191,7 +286,11 @@ bool writeLines(EntryContext& ctx, const Key& key) {
                 }
             }
         }
-        t.commit();
+        failedLine = 0;
+        if (storedAsEntered(ctx, d, key))
+            t.commit();
+        else
+            readBackDiffers = true;
     } catch (const db::Error& e) {
         if (q.state() != db::RecordSet::State::Browse) q.Cancel();
         // The record set shows what the file holds again.
@@ -202,14 +301,31 @@ bool writeLines(EntryContext& ctx, const Key& key) {
                                       again.what());
             CloseDbQuery(ctx.VoucherQuery, true);
         }
-        std::string text = e.what();
-        if (failedLine > 0) text = "第" + std::to_string(failedLine) + "行：" + text;
-        ShowDbError(text, d.path());
+        shifted = false;
+        ShowDbError(e, d.path(),
+                    failedLine > 0 ? "第" + std::to_string(failedLine) + "行：" : std::string());
         if (failedLine > 0) ctx.view->MoveGridCursor(-1, failedLine);
-        return false;
+        return WriteOutcome::Failed;
+    }
+    if (readBackDiffers) {
+        // Rolled back as the transaction ended: the record set shows the file again.
+        qCWarning(lcDb).noquote() << "voucher"
+                                  << QString::fromStdString(ctx.Head(HeaderField::Number))
+                                  << "read back unlike its grid inside the save: rolled back";
+        shifted = false;
+        try {
+            q.Requery();
+        } catch (const db::Error& again) {
+            LogPassedOver(lcDb(), std::string("the voucher's lines are closed, not read again: ") +
+                                      again.what());
+            CloseDbQuery(ctx.VoucherQuery, true);
+        }
+        ShowMsg(std::string("保存后读回的凭证与录入的不一致（行数、会计科目或金额），") +
+                "本次保存已撤销，什么也没有写入！" + kBlank + "请检查各行后再保存。");
+        return WriteOutcome::Failed;
     }
     if (!adding) ctx.ModiZDOK = 0;
-    return true;
+    return WriteOutcome::Written;
 }
 
 }  // namespace
@@ -263,26 +379,31 @@ bool SaveVoucher(EntryContext& ctx, RenumberChooser& chooser) {
         ShowMsg("非法凭证号，请更换！");
         return false;
     }
-    // 9.
+    // 9. The answer is asked here, before the lines are checked; the later vouchers move
+    // up only inside the write, with the new voucher, so a refusal moves none of them.
+    NumberPlan plan = adding ? NumberPlan::MustBeFree : NumberPlan::AsIs;
     if (adding) {
         const std::optional<int> taken =
             CountVoucherLines(ctx.set.dbName, key.year, key.month, key.number);
         if (!taken) return false;
         if (*taken > 0) {
-            if (!AskYesNo("该凭证号（" + ctx.Head(HeaderField::Year) + "." +
-                          ctx.Head(HeaderField::Month) + "#" + ctx.Head(HeaderField::Number) +
-                          "）已经存在！你可以：" + kBlank +
-                          "选择 Yes，则：插在原来的该号凭证的前面" + kBlank +
-                          "　　　　　　　并将所有后续凭证号后移；" + kBlank +
-                          "选择 No ，则：重新输入凭证号再保存。"))
-                return false;
-            if (!ShiftVoucherNumbers(ctx, key.number, ShiftDirection::Up)) return false;
+            if (!insertBeforeTaken(ctx)) return false;
+            plan = NumberPlan::InsertBefore;
         }
     }
     // 10.
+    const auto settleModification = [&](bool& finished) {
+        const bool goOn = settleHeaderChange(ctx, key, chooser, finished);
+        const HeaderTexts& old = ctx.remembered;
+        const bool moved = Trimmed(ctx.Head(HeaderField::Year)) != Trimmed(old.year) ||
+                           Trimmed(ctx.Head(HeaderField::Month)) != Trimmed(old.month) ||
+                           Trimmed(ctx.Head(HeaderField::Number)) != Trimmed(old.number);
+        plan = moved ? NumberPlan::MustBeFree : NumberPlan::AsIs;
+        return goOn;
+    };
     if (!adding) {
         bool finished = false;
-        const bool goOn = settleHeaderChange(ctx, key, chooser, finished);
+        const bool goOn = settleModification(finished);
         if (finished) return goOn;
         if (!goOn) return false;
     }
@@ -294,8 +415,28 @@ bool SaveVoucher(EntryContext& ctx, RenumberChooser& chooser) {
         ctx.view->FocusGrid();
         return false;
     }
-    // 13, 14.
-    if (!writeLines(ctx, key)) return false;
+    // 13, 14. Another user may have saved under the number since it was counted: the write
+    // finds it, stores nothing, and the number is settled again as when it was taken.
+    bool shifted = false;
+    for (;;) {
+        const WriteOutcome written = writeLines(ctx, key, plan, shifted);
+        if (written == WriteOutcome::Written) break;
+        if (written == WriteOutcome::Failed) return false;
+        if (adding) {
+            if (!insertBeforeTaken(ctx)) return false;
+            plan = NumberPlan::InsertBefore;
+        } else {
+            bool finished = false;
+            const bool goOn = settleModification(finished);
+            if (finished) return goOn;
+            if (!goOn) return false;
+        }
+    }
+    if (shifted) {
+        OpenNumberQuery(ctx.NumberQuery, ctx.set.dbName, key.year, key.month);
+        OpenNumberList(ctx.NumberList, ctx.set.dbName, key.year, key.month);
+        ShowMsg("凭证号移动成功！");
+    }
     // 15.
     OpenVoucherLines(ctx, ctx.Head(HeaderField::Year), ctx.Head(HeaderField::Month),
                      ctx.Head(HeaderField::Number), true);

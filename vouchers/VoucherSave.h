@@ -8,7 +8,18 @@
 // database's message and leaves the window in its mode with the grid as it stood; the
 // success ("保存成功！", or the next voucher started with AutoAddPZ) is reported only after
 // the commit. A number whose line count cannot be read is not taken as free: the save is
-// refused. A changed line whose stored row has gone is appended, never skipped.
+// refused. A changed line whose stored row has gone is appended, never skipped. A
+// modification in which two lines name one stored row is refused before anything is
+// written; and before the commit the voucher is read back: unless it holds the grid's
+// lines (their count, accounts and amounts) the save is rolled back and says so.
+//
+// One number holds one voucher, also with several users saving into one month: the write
+// transaction begins as the file's writer and counts the number again before any line is
+// written; when another user has stored a voucher under it since it was asked, nothing is
+// written and the number is settled again as for a taken number (the question whether to
+// insert before it, or for a modification its refusals and the renumbering choice).
+// Inserting before a taken number moves the later vouchers up inside that same transaction,
+// after the lines have been checked: a refusal or a failure moves none of them.
 #include "core/MyPeriods.h"
 #include "vouchers/EntryContext.h"
 #include "vouchers/VoucherRenumber.h"

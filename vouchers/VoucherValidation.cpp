@@ -66,6 +66,8 @@ bool checkLine(EntryContext& ctx, int r, double& debitSum, double& creditSum) {
     for (int side = 0; side < 2; ++side) {
         const std::optional<double> v = num::parse(TrimmedCell(g, amountCols[side], r));
         if (!v) {
+            // In place of the bare conversion error, which names neither the line nor the
+            // side: the system's own words for a text that is no number, and the cursor on it.
             ShowMsg("第" + lineNo(r) + "行非法！" + kBlank +
                     (side == 0 ? "借方金额为非法数值,请检查!" : "贷方金额为非法数值,请检查!"));
             ctx.view->MoveGridCursor(amountCols[side], r);

@@ -2,6 +2,7 @@
 // the workbooks of a whole copy, and a copy that is refused or fails on the way.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -9,6 +10,8 @@
 #include "RegistryFixture.h"
 #include "accountsets/AccountSetCopy.h"
 #include "accountsets/AccountSetRegistry.h"
+#include "core/LeftoverFiles.h"
+#include "testsupport/KillPoints.h"
 
 namespace {
 
@@ -278,4 +281,60 @@ TEST_F(CopyTest, NamesAreComparedWithEverySetWithoutLetterCase) {
     EXPECT_TRUE(CopyNameReplaceable(" 复制_甲"));
     EXPECT_FALSE(CopyNameReplaceable("我的账套"));
     EXPECT_EQ(CopyNameProposal("甲"), "复制_甲");
+}
+
+TEST_F(CopyTest, ACopyKilledAtEveryDiskCallLeavesTheCopyWholeOrAbsentAndTheNextOneWorks) {
+    const std::string old = std::to_string(source);
+    touch(SysDataDir + "报表定义_帐套" + old + ".xlsx", "definition");
+    touch(ReportDir + "报表_帐套" + old + "_202403.xlsx", "march");
+    db::Database::closeAll();
+    const std::string pristine = root_ + "pristine/";
+    fs::create_directories(pristine);
+    fs::copy(SysDataDir, pristine + "sysdata");
+    fs::copy(ReportDir, pristine + "报表");
+    const auto restore = [&] {
+        db::Database::closeAll();
+        fs::remove_all(SysDataDir);
+        fs::remove_all(ReportDir);
+        fs::copy(pristine + "sysdata", SysDataDir);
+        fs::copy(pristine + "报表", ReportDir);
+    };
+    CopyChoice whole;
+    whole.whole = true;
+    whole.newName = "完全复制";
+    const auto work = [&] { CopyAccountSet(record(), whole); };
+    const std::vector<std::string> points = FaultPointsPassed(work, KillAt::DiskCalls);
+    ASSERT_GE(points.size(), 10u);
+    for (const int k : KillsWorthTrying(points)) {
+        SCOPED_TRACE(points[size_t(k) - 1]);
+        restore();
+        ASSERT_TRUE(KilledAtFaultPoint(k, work, KillAt::DiskCalls));
+        rec_.shown.clear();
+        CopyChoice again = whole;
+        again.newName = "再次复制";
+        ASSERT_GT(CopyAccountSet(record(), again), 0) << rec_.lastText();
+        SettleNewSetFiles(SysDataDir, ReportDir);
+        // The source and the second copy, and the first copy whole or not at all.
+        auto copies = sys().query("select id from ztGL where id <> ? order by id", {source});
+        EXPECT_TRUE(copies->RecordCount() == 1 || copies->RecordCount() == 2);
+        size_t sets = 1;
+        for (copies->First(); !copies->Eof(); copies->Next(), ++sets) {
+            const int64_t id = (*copies)["id"].asInteger();
+            EXPECT_EQ(rows(id, "pzGL"), 4);
+            EXPECT_TRUE(exists(SysDataDir + "报表定义_帐套" + std::to_string(id) + ".xlsx"));
+            EXPECT_TRUE(exists(ReportDir + "报表_帐套" + std::to_string(id) + "_202403.xlsx"));
+        }
+        // No file stands without its row: each set has its database and two workbooks.
+        size_t databases = 0, workbooks = 0;
+        for (const std::string& folder : {SysDataDir, ReportDir})
+            for (const auto& e : fs::directory_iterator(folder)) {
+                const std::string name = e.path().filename().string();
+                EXPECT_FALSE(name.ends_with(".new") || name.ends_with("-journal")) << name;
+                databases += name.rfind("cw", 0) == 0 && name.ends_with(".mdb") &&
+                             std::isdigit(static_cast<unsigned char>(name[2]));
+                workbooks += name.rfind("报表", 0) == 0;
+            }
+        EXPECT_EQ(databases, sets);
+        EXPECT_EQ(workbooks, 2 * sets);
+    }
 }

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "RegistryFixture.h"
 #include "accountsets/AccountSetCreation.h"
 #include "accountsets/AccountSetRegistry.h"
+#include "core/LeftoverFiles.h"
 #include "core/MyZtList.h"
+#include "platform/base/Log.h"
 #include "platform/text/Gbk.h"
+#include "testsupport/KillPoints.h"
 
 namespace {
 
@@ -226,16 +232,50 @@ TEST_F(Creation, WithoutASystemTheSetKeepsTheTypedRuleAndAnEmptyChart) {
     EXPECT_FALSE(exists(SysDataDir + "报表定义_帐套1.xlsx"));
 }
 
+// A failure while the new set is filled says "创建失败！请检查。" and nothing before it; the
+// database's reason is in the log.
 TEST_F(Creation, AFailureAfterTheRegistryRowLeavesNeitherRowNorFiles) {
     touch(SysDataDir + "bbdy_zd51.xlsx");
-    failWritesOf(SysDataDir + "cwWrk.mdb", "kjkmGL");  // every copy refuses its chart
-    EXPECT_EQ(CreateAccountSet(request("测试账套", 51)), 0);
-    EXPECT_EQ(rec_.lastText(), "创建失败！请检查。");
-    EXPECT_TRUE(rec_.anyContains("injected failure"));
-    EXPECT_EQ(count(sys(), "select count(*) from ztGL"), 0);
-    EXPECT_FALSE(exists(SysDataDir + "cw1.mdb"));
-    EXPECT_FALSE(exists(SysDataDir + "报表定义_帐套1.xlsx"));
-    EXPECT_TRUE(exists(SysDataDir + "bbdy_zd51.xlsx"));
+    const std::string wrk = SysDataDir + "cwWrk.mdb", frmPath = SysDataDir + "cwFrm.mdb";
+    const std::string log = SysDataDir + "creation.log";
+    namespace fs = std::filesystem;
+    fs::copy_file(wrk, wrk + ".kept");
+    fs::copy_file(frmPath, frmPath + ".kept");
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        const char* logged;
+    } cases[] = {
+        // every copy of cwWrk.mdb refuses its chart, or its period-end rules
+        {"chart refused", [&] { failWritesOf(wrk, "kjkmGL"); }, "injected failure"},
+        {"rules refused", [&] { failWritesOf(wrk, "pzAutoMcGL2"); }, "injected failure"},
+        {"a template table missing", [&] { frm().exec("drop table pzAutoDyGL2_0"); },
+         "pzAutoDyGL2_0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& path : {wrk, frmPath}) {
+            db::Database::close(path);
+            fs::copy_file(path + ".kept", path, fs::copy_options::overwrite_existing);
+        }
+        c.spoil();
+        fs::remove(log);
+        rec_.shown.clear();
+        InstallLogFile(log);
+        EXPECT_EQ(CreateAccountSet(request("测试账套", 51)), 0);
+        InstallLogFile("");
+        ASSERT_EQ(rec_.shown.size(), 1u) << (rec_.shown.empty() ? "" : rec_.shown.front().text);
+        EXPECT_EQ(rec_.lastText(), "创建失败！请检查。");
+        std::ifstream in(log);
+        std::stringstream lines;
+        lines << in.rdbuf();
+        EXPECT_NE(lines.str().find(c.logged), std::string::npos) << lines.str();
+        EXPECT_NE(lines.str().find("测试账套"), std::string::npos) << lines.str();
+        EXPECT_EQ(count(sys(), "select count(*) from ztGL"), 0);
+        EXPECT_FALSE(exists(SysDataDir + "cw1.mdb"));
+        EXPECT_FALSE(exists(SysDataDir + "报表定义_帐套1.xlsx"));
+        EXPECT_TRUE(exists(SysDataDir + "bbdy_zd51.xlsx"));
+    }
 }
 
 TEST_F(Creation, AnExistingDatabaseFileOfTheNewIdIsRefusedAndLeftAsItWas) {
@@ -285,4 +325,75 @@ TEST_F(Creation, SeedingCopiesByColumnNameAndFailsOnAColumnTheTargetLacks) {
     EXPECT_NE(target.scalar("select ID from kjkmGL").asInteger(), 7);
     auto wrong = frm().query("select '1002' as dm, '银行' as mc, 'x' as nosuch");
     EXPECT_THROW(SeedTableFromTemplate(*wrong, target, "kjkmGL"), db::Error);
+}
+
+TEST_F(Creation, ATextHoldingANulIsRefusedNamingItsFieldAndNothingIsMade) {
+    using namespace std::string_literals;
+    NewAccountSet n = request("测试账套", 0);
+    n.name = "测试\0"s + std::string(10000, 'x');
+    EXPECT_EQ(CreateAccountSet(n), 0);
+    EXPECT_EQ(rec_.lastText(), "账套名称中含有非法字符(NUL),请检查!");
+    n = request("测试账套", 0);
+    n.dwjz = "记\0帐"s;
+    EXPECT_EQ(CreateAccountSet(n), 0);
+    EXPECT_EQ(rec_.lastText(), "记帐人中含有非法字符(NUL),请检查!");
+    EXPECT_EQ(count(sys(), "select count(*) from ztGL"), 0);
+    EXPECT_FALSE(exists(SysDataDir + "cw1.mdb"));
+}
+
+namespace {
+
+// Every file of a folder below the data folders, by name, for comparing states.
+std::vector<std::string> filesOf(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Creation, ACreationKilledAtEveryDiskCallLeavesTheSetWholeOrAbsentAndTheNextOneWorks) {
+    touch(SysDataDir + "bbdy_zd51.xlsx", "template 51");
+    const int64_t chart = count(frm(), "select count(*) from kjkmGL0 where zdbh = 51");
+    db::Database::closeAll();
+    const std::string pristine = root_ + "pristine/";
+    std::filesystem::copy(SysDataDir, pristine);
+    const auto restore = [&] {
+        db::Database::closeAll();
+        std::filesystem::remove_all(SysDataDir);
+        std::filesystem::copy(pristine, SysDataDir);
+    };
+    const auto work = [this] { CreateAccountSet(request("测试账套", 51)); };
+    const std::vector<std::string> points = FaultPointsPassed(work, KillAt::DiskCalls);
+    ASSERT_TRUE(exists(SysDataDir + "cw1.mdb"));
+    ASSERT_GE(points.size(), 10u);
+    for (const int k : KillsWorthTrying(points)) {
+        SCOPED_TRACE(points[size_t(k) - 1]);
+        restore();
+        ASSERT_TRUE(KilledAtFaultPoint(k, work, KillAt::DiskCalls));
+        // Right after the kill, before any start, another set is created.
+        rec_.shown.clear();
+        const int64_t next = CreateAccountSet(request("第二个账套", 51));
+        ASSERT_GT(next, 0) << rec_.lastText();
+        // The next start settles what the kill left; then every registered set is whole
+        // and no file stands without its row.
+        SettleNewSetFiles(SysDataDir, ReportDir);
+        auto sets = sys().query("select id, mc from ztGL order by id");
+        EXPECT_TRUE(sets->RecordCount() == 1 || sets->RecordCount() == 2);
+        std::vector<std::string> expected = filesOf(pristine + "/");
+        for (sets->First(); !sets->Eof(); sets->Next()) {
+            const int64_t id = (*sets)["id"].asInteger();
+            EXPECT_EQ(count(setDb(id), "select count(*) from kjkmGL"), chart);
+            expected.push_back("cw" + std::to_string(id) + ".mdb");
+            expected.push_back("报表定义_帐套" + std::to_string(id) + ".xlsx");
+        }
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::string> found = filesOf(SysDataDir);
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [](const std::string& f) { return f.ends_with(".lock"); }),
+                    found.end());
+        EXPECT_EQ(found, expected);
+    }
 }

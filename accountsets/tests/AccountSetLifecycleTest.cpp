@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "RegistryFixture.h"
 #include "accountsets/AccountSetRegistry.h"
@@ -124,6 +126,31 @@ TEST_F(Lifecycle, DeletingRemovesTheRowTheDatabaseAndTheSetsWorkbooksOnly) {
     EXPECT_TRUE(rec_.shown.empty());
 }
 
+// A set goes with its report definition and monthly workbooks only when its database is
+// there to go too; one whose database is missing loses its row and touches no file.
+TEST_F(Lifecycle, ASetsWorkbooksGoOnlyWithItsDatabase) {
+    struct Case {
+        const char* what;
+        bool withDb;
+        bool filesLeft;
+    } cases[] = {{"database present", true, false}, {"database missing", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int64_t id = addSet({.mc = "甲", .withDb = c.withDb});
+        const std::string n = std::to_string(id);
+        const Lines files{SysDataDir + "cw" + n + ".mdb-journal",
+                          SysDataDir + "报表定义_帐套" + n + ".xlsx",
+                          ReportDir + "报表_帐套" + n + "_202401.xlsx",
+                          ReportDir + "报表_帐套" + n + "_202402.xlsx"};
+        for (const std::string& f : files) touch(f);
+        EXPECT_EQ(DeleteAccountSet(*ReadAccountSet(id)), SetDeletion::Deleted);
+        EXPECT_FALSE(ReadAccountSet(id));
+        EXPECT_FALSE(exists(SysDataDir + "cw" + n + ".mdb"));
+        for (const std::string& f : files) EXPECT_EQ(exists(f), c.filesLeft) << f;
+    }
+    EXPECT_TRUE(rec_.shown.empty());
+}
+
 TEST_F(Lifecycle, ASetWhoseDatabaseCannotGoIsKeptWhole) {
     const int64_t id = addSet({.mc = "甲"});
     touch(SysDataDir + "报表定义_帐套1.xlsx");
@@ -146,6 +173,39 @@ TEST_F(Lifecycle, ASetWhoseDatabaseCannotGoIsKeptWhole) {
     EXPECT_TRUE(exists(SysDataDir + "cw1.mdb"));
     EXPECT_TRUE(exists(SysDataDir + "cwSys.mdb"));
     EXPECT_EQ(count(sys(), "select count(*) from ztGL"), 0);
+}
+
+TEST_F(Lifecycle, ASetAnotherProcessHasOpenIsNotDeletedAndTheRefusalNamesIt) {
+    const int64_t id = addSet({.mc = "甲"});
+    touch(SysDataDir + "报表定义_帐套1.xlsx");
+    const AccountSetRecord set = *ReadAccountSet(id);
+    const std::string db = SysDataDir + "cw1.mdb";
+    // Another process holds the set open: its shared lock on the set's lock file.
+    const int other = ::open((db + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    struct flock shared {};
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &shared), 0);
+    EXPECT_EQ(DeleteAccountSet(set), SetDeletion::FileInUse);
+    EXPECT_EQ(SetInUseMessage(set),
+              "账套【甲】的数据库文件正被其他程序使用，无法删除！\n\n文件：" + db +
+                  "\n\n请先关闭使用该账套的程序（其他用户也请先退出该账套）。该账套未被删除。");
+    EXPECT_TRUE(ReadAccountSet(id));
+    EXPECT_TRUE(exists(db));
+    EXPECT_TRUE(exists(SysDataDir + "报表定义_帐套1.xlsx"));
+    // This process's own hold does not stand in the way.
+    ChosenAccountSet mine;
+    mine.name = "甲";
+    mine.dbName = "cw1.mdb";
+    ASSERT_TRUE(HoldAccountSetOpen(mine));
+    EXPECT_EQ(DeleteAccountSet(set), SetDeletion::FileInUse);
+    ::close(other);
+    EXPECT_EQ(DeleteAccountSet(set), SetDeletion::Deleted);
+    EXPECT_FALSE(exists(db));
+    // Once this process lets go of the set it deleted, no lock file is left beside it.
+    EXPECT_TRUE(exists(db + ".lock"));
+    mine = {};
+    EXPECT_FALSE(exists(db + ".lock"));
 }
 
 TEST_F(Lifecycle, AnInformationSaveRewritesEveryDefaultMarker) {

@@ -5,10 +5,12 @@
 
 namespace kit {
 
-PasswordAnswer AskLoginPassword(QWidget* parent, const QString& prompt) {
+PasswordAnswer AskLoginPassword(QWidget* parent, const QString& prompt, PasswordSpan span) {
     QString typed;
     if (!vcl::inputPassword(parent, QStringLiteral("密码确认"), prompt, typed))
         return PasswordAnswer::Cancelled;
+    // Characters as the login field counts them.
+    if (span == PasswordSpan::FirstTen) typed = typed.left(10);
     return VerifyLoggedInOperator(typed.toStdString()) ? PasswordAnswer::Right
                                                        : PasswordAnswer::Wrong;
 }

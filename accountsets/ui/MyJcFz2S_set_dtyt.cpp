@@ -347,8 +347,9 @@ void TfrmJcFz2S_set_dtyt::pickAccount(int row, int col) {
     SelectKm2SetName = s(cmbZT->currentText());
     frmSelectKm2->ShowModal();
     SelectKm2Where.clear();
+    // A 确认 on an empty list leaves the query past its end: no account was chosen.
     if (SelectKm2OK != 1 || !SelectKm2Query || !SelectKm2Query->Active() ||
-        SelectKm2Query->RecNo() == 0)
+        SelectKm2Query->RecNo() == 0 || SelectKm2Query->Eof())
         return;
     const std::string dm = SelectKm2Query->AsString("dm");
     if (dm.empty()) return;

@@ -226,8 +226,9 @@ void TfrmJcFz2S_set_gdzc::pickAccount(int row) {
     SelectKm2OK = 0;
     SelectKm2SetName = s(cmbZT->currentText());
     frmSelectKm2->ShowModal();
+    // A 确认 on an empty list leaves the query past its end: no account was chosen.
     if (SelectKm2OK != 1 || !SelectKm2Query || !SelectKm2Query->Active() ||
-        SelectKm2Query->RecNo() == 0)
+        SelectKm2Query->RecNo() == 0 || SelectKm2Query->Eof())
         return;
     const std::string dm = SelectKm2Query->AsString("dm");
     if (dm.empty()) return;

@@ -94,18 +94,17 @@ void TfrmJcKjFz::selectChartCode(const QString& code) {
 }
 
 void TfrmJcKjFz::reloadChart(bool resetOption) {
-    if (resetOption) {
-        // Back to 显示全部, which empties the quick filter too.
-        rdoGrpKJ_dsp->setItemIndex(0);
-        filling_ = true;
-        edtFilter_kj->clear();
-        filling_ = false;
-    }
+    if (resetOption) rdoGrpKJ_dsp->setItemIndex(0);  // back to 显示全部
+    // The chart comes back unfiltered, so that the saved account is in it; the quick filter
+    // box is emptied to match what the grid shows.
+    filling_ = true;
+    edtFilter_kj->clear();
+    filling_ = false;
     StrGrd_kj->setUpdatesEnabled(false);
     OpenChartQueries();
     ClearChartGrid();
     SetChartGridColumns();
-    LoadChartGrid(resetOption ? QString() : edtFilter_kj->text());
+    LoadChartGrid(QString());
     StrGrd_kj->setUpdatesEnabled(true);
 }
 

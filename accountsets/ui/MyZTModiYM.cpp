@@ -231,7 +231,8 @@ void TfrmZTModiYM::btnYESClick() {
     if (!AskYesNo("确实要修改吗？")) return;
     switch (kit::AskLoginPassword(
         this,
-        QStringLiteral("请输入你进入本软件时在【操作员登录】界面的密码（是密码，不是代号！）："))) {
+        QStringLiteral("请输入你进入本软件时在【操作员登录】界面的密码（是密码，不是代号！）："),
+        kit::PasswordSpan::FirstTen)) {
         case kit::PasswordAnswer::Cancelled:
             return;
         case kit::PasswordAnswer::Wrong:

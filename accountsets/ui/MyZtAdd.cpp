@@ -318,8 +318,10 @@ TfrmZtAdd::TfrmZtAdd(QWidget* owner) : QDialog(owner) {
     EditA3->setText(QString::number(QDate::currentDate().month()));
     EditC1->setText(QStringLiteral("4333"));
     TemplateWorkbookName.clear();
+    // Without a readable system the list still offers "( 不选择 )": a set can be created
+    // with a chart of its own.
     SystemQuery = ReadAccountingSystems();
-    if (!SystemQuery.empty()) LoadSystemList();
+    LoadSystemList();
 }
 
 TfrmZtAdd::~TfrmZtAdd() {

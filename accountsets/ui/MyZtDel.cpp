@@ -194,7 +194,8 @@ void TfrmZtDel::deleteChosen() {
         switch (kit::AskLoginPassword(
             this,
             QStringLiteral(
-                "请输入你进入本软件时在【操作员登录】界面的密码（是密码，不是代号！）：\r"))) {
+                "请输入你进入本软件时在【操作员登录】界面的密码（是密码，不是代号！）：\r"),
+            kit::PasswordSpan::FirstTen)) {
             case kit::PasswordAnswer::Cancelled:
                 return;
             case kit::PasswordAnswer::Wrong:
@@ -210,8 +211,7 @@ void TfrmZtDel::deleteChosen() {
             ShowMsg(hasFile ? "该账套已被彻底删除！" : "该账套已删除！");
             break;
         case SetDeletion::FileInUse:
-            ShowMsg("该账套的数据库文件正被其他程序使用，无法删除！\n\n文件：" + dbPath +
-                    "\n\n请先关闭使用该文件的程序。该账套未被删除。");
+            ShowMsg(SetInUseMessage(set));
             break;
         case SetDeletion::FileKept:
             ShowMsg("该账套的数据库文件无法删除！\n\n文件：" + dbPath + "\n\n该账套未被删除。");
@@ -226,7 +226,8 @@ void TfrmZtDel::FormKeyDown(int& key, vcl::ShiftState) {
     if (key != vcl::VK_F8) return;
     key = 0;
     if (!HasRight(10, 18)) return;
-    switch (kit::AskLoginPassword(this, QStringLiteral("请输入你的登陆密码mm："))) {
+    switch (kit::AskLoginPassword(this, QStringLiteral("请输入你的登陆密码mm："),
+                                  kit::PasswordSpan::Whole)) {
         case kit::PasswordAnswer::Cancelled:
             return;
         case kit::PasswordAnswer::Wrong:

@@ -131,11 +131,6 @@ TfrmScMxAndFz::TfrmScMxAndFz(QWidget* owner) : TOutputWindow(FrameParts{}, owner
         QStringLiteral("打勾的科目用于打印，不会更新显示；不打勾而高亮的科目才显示"));
     root->addWidget(Panel5);
 
-    // A tick is no event the handler rule knows: the lists' item changes stand for it.
-    connect(chkLstKjdm, &QListWidget::itemChanged, this,
-            [this](QListWidgetItem* item) { chkLstKjdmClickCheck(chkLstKjdm->row(item)); });
-    connect(chkLstFzdm, &QListWidget::itemChanged, this,
-            [this](QListWidgetItem* item) { chkLstFzdmClickCheck(chkLstFzdm->row(item)); });
     resize(1018, 700);
     FormCreate();
 }
@@ -192,7 +187,7 @@ void TfrmScMxAndFz::ResetWindow(Reset kind) {
     ClearLedgerGrid(*StringGrid1);
     CloseDbQuery(LedgerQuery, true);
     CloseDbQuery(AuxQuery, true);
-    LedgerKindShown = 0;
+    LedgerKindShown = LedgerQueryKind = 0;
     CurrentCode.clear();
     CurrentName.clear();
     CurrentAttr = CurrentFx = 0;
@@ -325,7 +320,7 @@ void TfrmScMxAndFz::fillGrid() {
     FillGrid([this] {
         ClearLedgerGrid(*StringGrid1);
         if (!LedgerQuery || !LedgerQuery->Active()) return;
-        if (LedgerKindShown == 1)
+        if (LedgerQueryKind == 1)
             FillQuantityLayout(*StringGrid1, *LedgerQuery);
         else
             FillAmountLayout(*StringGrid1, *LedgerQuery, chkDspYJLJ->isChecked(), MonthEnd);
@@ -364,6 +359,7 @@ void TfrmScMxAndFz::chkLstKjdmClick() {
         r.months = std::make_pair(period->firstMonth, period->lastMonth);
         opened = OpenLedger(LedgerQuery, Set.dbName, r);
     }
+    LedgerQueryKind = 0;
     if (opened) {
         MonthEnd = TakeMonthEndBalances(*LedgerQuery);
         ApplyTotalsOnly(*LedgerQuery, chkDspYJLJ->isChecked());
@@ -412,6 +408,7 @@ void TfrmScMxAndFz::chkLstFzdmClick() {
         r.auxId = *id;
         opened = OpenLedger(LedgerQuery, Set.dbName, r);
     }
+    LedgerQueryKind = 1;
     if (opened)
         ApplyTotalsOnly(*LedgerQuery, chkDspYJLJ->isChecked());
     else

@@ -50,6 +50,10 @@ public:
     DbQuery LedgerQuery;
     int CodeWidth = 1;
     int LedgerKindShown = 0;  // 0 account ledger, 1 auxiliary ledger
+    // The kind LedgerQuery was opened for. Unticking an item switches LedgerKindShown
+    // without opening another ledger, so the grid is laid out by this one: an account
+    // ledger has no quantity columns to lay out.
+    int LedgerQueryKind = 0;
     std::string CurrentCode, CurrentName;
     int CurrentAttr = 0, CurrentFx = 0;
     int64_t CurrentAuxId = 0;
@@ -59,10 +63,11 @@ public:
 
     // The picture an account item shows (its attribute's).
     void chkLstKjdmDrawItem(int index);
-    void chkLstKjdmClickCheck(int index);
-    void chkLstFzdmClickCheck(int index);
 
 public slots:
+    // The operator ticked or unticked an item (ticks set by code call nothing).
+    void chkLstKjdmClickCheck(int index);
+    void chkLstFzdmClickCheck(int index);
     void edtFilter_KjkmKeyUp(int& key, vcl::ShiftState shift);
     void edtFilter_FzkmKeyUp(int& key, vcl::ShiftState shift);
     void chkLstKjdmClick();

@@ -302,8 +302,9 @@ void TfrmScPz1::btnKMClick() {
     SelectKm2OK = 0;
     SelectKm2Reload = true;
     frmSelectKm2->ShowModal();
+    // A 确认 on an empty list leaves the query past its end: no account was chosen.
     const bool chosen = SelectKm2OK == 1 && SelectKm2Query && SelectKm2Query->Active() &&
-                        SelectKm2Query->RecNo() > 0;
+                        SelectKm2Query->RecNo() > 0 && !SelectKm2Query->Eof();
     edtKM->setText(chosen ? q(SelectKm2Query->AsString("mc")) : QString());
 }
 

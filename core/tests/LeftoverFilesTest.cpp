@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/LeftoverFiles.h"
+#include "platform/db/Database.h"
 #include "testsupport/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -42,4 +43,58 @@ TEST(LeftoverFiles, WhatAnotherRunningCopyMayBeWritingStays) {
     EXPECT_EQ(
         RemoveLeftoverFiles(folders, tmp.file("sysdata/"), tmp.dir(), std::chrono::seconds(0)), 1);
     EXPECT_FALSE(fs::exists(tmp.file("korvel-convert-Ab12Cd")));
+}
+
+TEST(LeftoverFiles, FilesOfASetWhoseMakingWasKilledTakeTheirNameOrGoByItsRow) {
+    TempDir tmp;
+    tmp.mkdir("sysdata");
+    tmp.mkdir("报表");
+    {
+        db::Database sys(tmp.file("sysdata/cwSys.mdb"));
+        sys.open(db::OpenMode::Create);
+        sys.exec("CREATE TABLE ztGL (id INTEGER PRIMARY KEY, mc TEXT(20))");
+        sys.exec("INSERT INTO ztGL (id, mc) VALUES (5, '甲'), (8, '丙')");
+        db::Database::closeAll();
+    }
+    struct Case {
+        const char* file;
+        const char* after;  // where its content is afterwards; "" when it is gone
+    } cases[] = {
+        // Set 5's row was committed: its files take their names.
+        {"sysdata/cw5.mdb.new", "sysdata/cw5.mdb"},
+        {"sysdata/报表定义_帐套5.xlsx.new", "sysdata/报表定义_帐套5.xlsx"},
+        {"报表/报表_帐套5_202403.xlsx.new", "报表/报表_帐套5_202403.xlsx"},
+        // Set 6 has no row: it was never made.
+        {"sysdata/cw6.mdb.new", ""},
+        {"sysdata/cw6.mdb.new-journal", ""},
+        {"报表/报表_帐套6_202403.xlsx.new", ""},
+        // Set 8 has its database already: what would take its name stays as it is.
+        {"sysdata/cw8.mdb.new", "sysdata/cw8.mdb.new"},
+        // No file of a set: never touched, row or none.
+        {"sysdata/cw6.mdb", "sysdata/cw6.mdb"},
+        {"sysdata/notes.txt.new", "sysdata/notes.txt.new"},
+        {"sysdata/cwTmp.mdb.new", "sysdata/cwTmp.mdb.new"},
+        {"报表/报表_帐套x_1.xlsx.new", "报表/报表_帐套x_1.xlsx.new"},
+    };
+    tmp.write("sysdata/cw8.mdb", "set 8 as it is");
+    for (const Case& c : cases) tmp.write(c.file, std::string("content of ") + c.file);
+    EXPECT_EQ(SettleNewSetFiles(tmp.file("sysdata/"), tmp.file("报表/")), 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (std::string(c.after).empty()) {
+            EXPECT_FALSE(fs::exists(tmp.file(c.file)));
+            continue;
+        }
+        EXPECT_EQ(tmp.read(c.after), std::string("content of ") + c.file);
+        if (std::string(c.after) != c.file) {
+            EXPECT_FALSE(fs::exists(tmp.file(c.file)));
+        }
+    }
+    EXPECT_EQ(tmp.read("sysdata/cw8.mdb"), "set 8 as it is");
+    // Settled, a second start finds nothing to do; without a registry, nothing is touched.
+    EXPECT_EQ(SettleNewSetFiles(tmp.file("sysdata/"), tmp.file("报表/")), 0);
+    fs::remove(tmp.file("sysdata/cwSys.mdb"));
+    tmp.write("sysdata/cw7.mdb.new", "x");
+    EXPECT_EQ(SettleNewSetFiles(tmp.file("sysdata/"), tmp.file("报表/")), 0);
+    EXPECT_TRUE(fs::exists(tmp.file("sysdata/cw7.mdb.new")));
 }

@@ -78,6 +78,25 @@ TEST_F(ChecksTest, TextLengthsAndTextLimits) {
     }
 }
 
+TEST_F(ChecksTest, ATextHoldingANulIsRefusedWhateverItsLengthNamingItsField) {
+    using namespace std::string_literals;
+    // Counted up to the NUL, as SQLite's length() counts, the name would pass.
+    const std::string name = "甲\0"s + std::string(10000, 'x');
+    auto [ok, msg] = run(CheckTextLengthRange("账套名称", name, 2, 20, "-1", "-1"));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(msg, "账套名称中含有非法字符(NUL),请检查!");
+    std::tie(ok, msg) =
+        run(CheckAlnumText("单位名称", "某某\0公司"s, CharClass::Any, 2, 50, "-1", "-1"));
+    EXPECT_EQ(msg, "单位名称中含有非法字符(NUL),请检查!");
+    const std::string unit = "某某\0公司"s;
+    std::tie(ok, msg) = run(TextsWithoutNul({{"账套名称", "甲"}, {"单位名称", unit}}));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(msg, "单位名称中含有非法字符(NUL),请检查!");
+    std::tie(ok, msg) = run(TextsWithoutNul({{"账套名称", "甲"}, {"单位名称", "某某公司"}}));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(msg, "");
+}
+
 TEST_F(ChecksTest, AlnumModes) {
     struct Case {
         int mode;

@@ -18,6 +18,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/RecordSet.h"
+#include "platform/db/UseLock.h"
 #include "testsupport/KillPoints.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
@@ -544,6 +545,39 @@ TEST_F(UpgradeTest, RebuildLeavesADatabaseThatAnotherProgramIsWriting) {
     // The other program's write is in the set's database.
     EXPECT_EQ(count(set(1), "oldNotes"), 2);
     EXPECT_FALSE(fs::exists(sysdata + "cwTmp.mdb"));
+}
+
+TEST_F(UpgradeTest, RebuildLeavesASetAnotherProcessHasOpenUntilItLetsGo) {
+    addSet(1, "甲", "4222", 82);
+    db::Database::closeAll();
+    const std::string path = set(1).path();
+    const std::string before = contentOf(path);
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Another copy of the program with the set open, writing nothing just now.
+        auto use = db::SharedUse::take(path);
+        char c = use ? 1 : 0;
+        (void)!write(ready[1], &c, 1);
+        (void)!read(done[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 1);
+    EXPECT_FALSE(RebuildAccountSetDb("cw1.mdb"));
+    db::Database::closeAll();
+    EXPECT_EQ(contentOf(path), before);
+    (void)!write(done[1], &c, 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+    // Once it has let go, the set is rebuilt, and no lock file is left beside it.
+    EXPECT_TRUE(RebuildAccountSetDb("cw1.mdb"));
+    EXPECT_FALSE(fs::exists(db::UseLockPath(path)));
 }
 
 TEST_F(UpgradeTest, ASetWhoseDatabaseNameLeadsOutOfTheDataFolderIsRefused) {

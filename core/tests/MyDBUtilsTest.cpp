@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -374,6 +376,59 @@ TEST_F(DbUtilsTest, SchemaQuestions) {
     EXPECT_EQ(DbRecordCount("cwSys.mdb", "select * from ztGL where false"), 0);
     EXPECT_EQ(DbRecordCount("cwSys.mdb", "select * form ztGL"), 0);
     EXPECT_EQ(sink.shown.size(), 1u);
+}
+
+TEST_F(DbUtilsTest, AFailureTheUserCanActOnIsSaidInOurWordsTheDatabasesTextOnTheNextLine) {
+    struct Case {
+        const char* what;
+        int code;
+        const char* file;
+        std::string advice;  // empty: the provider's text alone, as ever
+    } cases[] = {
+        {"another user writes the set", SQLITE_BUSY, "cw1.mdb",
+         "账套【甲】正被其他用户使用，请稍后再试。"},
+        {"a table of it is locked", SQLITE_LOCKED, "cw1.mdb",
+         "账套【甲】正被其他用户使用，请稍后再试。"},
+        {"the registry is being written", SQLITE_BUSY, "cwSys.mdb",
+         "系统数据库（cwSys.mdb）正被其他用户使用，请稍后再试。"},
+        {"the disk is full", SQLITE_FULL, "cw2.mdb",
+         "磁盘空间已满，账套【乙】的数据没有写入。请清理出磁盘空间（或把软件移到空间充足的磁盘）"
+         "后再试。"},
+        {"the file may not be written", SQLITE_READONLY, "cw1.mdb",
+         "没有写入权限：账套【甲】的数据库文件（或其所在的文件夹）不允许写入。请检查文件和文件夹"
+         "的权限后再试。"},
+        {"the file cannot be opened", SQLITE_CANTOPEN, "cw1.mdb",
+         "没有写入权限：账套【甲】的数据库文件（或其所在的文件夹）不允许写入。请检查文件和文件夹"
+         "的权限后再试。"},
+        {"the file is gone", SQLITE_CANTOPEN, "cw9.mdb", ""},
+        {"a refused row", SQLITE_CONSTRAINT_UNIQUE, "cw1.mdb", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = SysDataDir + c.file;
+        const std::string text =
+            DbErrorText(db::Error("the database's own words", c.code), path, "第1行：");
+        EXPECT_EQ(text, "●错误信息：\n\n" + (c.advice.empty() ? "" : c.advice + "\n") +
+                            "第1行：the database's own words\n\n●财务数据所在位置：\n\n" + path);
+    }
+}
+
+TEST_F(DbUtilsTest, ASetAnotherProcessHasOpenIsNotCompacted) {
+    const std::string path = SysDataDir + "cw1.mdb";
+    const int other = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    struct flock shared {};
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &shared), 0);
+    const std::string before = tmp.read("sysdata/cw1.mdb");
+    EXPECT_FALSE(CompactAndRepairDb("cw1.mdb", true));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.lastText(),
+              "账套【甲】的数据库文件正被其他程序使用，无法压缩修复！\n\n请先关闭使用该账套的程序"
+              "（其他用户也请先退出该账套）。");
+    EXPECT_EQ(tmp.read("sysdata/cw1.mdb"), before);
+    ::close(other);
+    EXPECT_TRUE(CompactAndRepairDb("cw1.mdb", false));
 }
 
 TEST_F(DbUtilsTest, CompactAndRepairReplacesTheFileByItsCompactedCopy) {

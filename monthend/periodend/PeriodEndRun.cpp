@@ -18,6 +18,7 @@
 #include "monthend/periodend/MonthReport.h"
 #include "monthend/periodend/NextYearOpening.h"
 #include "platform/base/MessageSink.h"
+#include "platform/db/Database.h"
 #include "platform/text/Gbk.h"
 #include "reports/FormulaEngine.h"
 #include "reports/GeneratedReports.h"
@@ -34,12 +35,91 @@ void lines(PeriodEndOutput& out, std::initializer_list<std::string> texts) {
     for (const std::string& t : texts) out.LogLine(t);
 }
 
+// The name cwSys.mdb has on the set's connection while a month is written.
+const char* const kSystemSchema = "korvel_sys";
+
+// The bookkeeping month a processed month leaves: the month after it, or with the choice
+// to stay, the last month of the range itself.
+std::pair<int, int> bookMonthAfter(const PeriodEndChoices& choices) {
+    const bool last = PeriodEndYear == RangeEndYear && PeriodEndMonth == RangeEndMonth;
+    if (choices.stayInMonth && last) return {PeriodEndYear, PeriodEndMonth};
+    return PeriodEndMonth == 12 ? std::pair{PeriodEndYear + 1, 1}
+                                : std::pair{PeriodEndYear, PeriodEndMonth + 1};
+}
+
+// The amount and quantity columns the month's sums read, with their names for the user.
+struct NumberColumns {
+    const char* table;
+    const char* tableName;
+    const char* condition;  // the rows of the year the month's sums read
+    std::vector<std::pair<std::string, const char*>> columns;
+};
+
+const NumberColumns& voucherNumbers() {
+    static const NumberColumns c{
+        "pzGL",
+        "凭证表",
+        "year = ? and month <= ?",
+        {{"jfJE", "借方金额"}, {"dfJE", "贷方金额"}, {"jfSL", "借方数量"}, {"dfSL", "贷方数量"}}};
+    return c;
+}
+
+const NumberColumns& balanceNumbers() {
+    static const NumberColumns c{"yeGL",
+                                 "余额表",
+                                 "year = ?",
+                                 {{"ncJE", "年初金额"},
+                                  {"JE", "期初金额"},
+                                  {"jfjeLJ", "借方累计金额"},
+                                  {"dfjeLJ", "贷方累计金额"},
+                                  {"ncSL", "年初数量"},
+                                  {"SL", "期初数量"},
+                                  {"jfslLJ", "借方累计数量"},
+                                  {"dfslLJ", "贷方累计数量"}}};
+    return c;
+}
+
+// A value of the month's vouchers or the year's balances that is no number (text another
+// program stored, a damaged copy's "1e999x"): SQL's sums would count it as 0 or as an
+// infinity and the month would be closed on it. Its block names the row; true when one
+// was found.
+bool reportDamagedRow(PeriodEndOutput& Form, const db::Database& set) {
+    for (const NumberColumns* c : {&voucherNumbers(), &balanceNumbers()}) {
+        std::vector<std::string> names;
+        for (const auto& column : c->columns) names.push_back(column.first);
+        const db::Params params = c == &voucherNumbers() ? db::Params{PeriodEndYear, PeriodEndMonth}
+                                                         : db::Params{PeriodEndYear};
+        const auto bad = set.firstNonNumber(c->table, names, c->condition, params);
+        if (!bad) continue;
+        std::string label = bad->column;
+        for (const auto& column : c->columns)
+            if (column.first == bad->column) label = std::string(column.second) + " " + bad->column;
+        std::string place;
+        if (c == &voucherNumbers()) {
+            auto row = set.query("select year, month, pzh from pzGL where id = ?", {bad->id});
+            if (!row->Eof())
+                place = "（" + (*row)["year"].asString() + "年" + (*row)["month"].asString() +
+                        "月 第" + (*row)["pzh"].asString() + "号凭证）";
+        }
+        lines(Form, {"　▲错误：账套数据中有一行已损坏，本月没有处理。",
+                     "　　" + std::string(c->tableName) + " " + c->table + " 中 ID 为 " +
+                         std::to_string(bad->id) + " 的一行" + place + "，" + label + " 的值是“" +
+                         bad->value + "”，不是数值。",
+                     "　　把它当作 0（或无穷大）计算，结出的账就是错的。", "", "　　处理方法：",
+                     "　　请从最近一次的备份中恢复该账套，或修正这一行后，再运行本处。", ""});
+        return true;
+    }
+    return false;
+}
+
 // Writes a set's bookkeeping month; false after the database's message.
 bool writeBookMonth(int64_t id, int year, int month) {
     const std::string path = ResolveDbPath("cwSys.mdb");
     try {
-        db::Database(path).exec("update ztGL set jzYear = ?, jzMonth = ? where id = ?",
-                                {year, month, id});
+        db::Database(path).exec(
+            "update ztGL set jzYear = ?, jzMonth = ? where id = ? and "
+            "(jzYear is null or jzMonth is null or jzYear <> ? or jzMonth <> ?)",
+            {year, month, id, year, month});
         return true;
     } catch (const std::exception& e) {
         ShowDbError(e, path);
@@ -198,9 +278,16 @@ MonthOutcome ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& 
         lines(Form, {"", "----------" + PeriodEndYearText + "年" + PeriodEndMonthText + "月", ""});
 
     bool nextYear = false, clean = true;
+    const db::Database set(ResolveDbPath(PeriodEndDbName));
     try {
-        const db::Database set(ResolveDbPath(PeriodEndDbName));
-        db::BatchScope month(set);
+        // The month's writes and the bookkeeping month it leaves commit as one, across the
+        // set's database and cwSys.mdb: a kill at any moment leaves both as they were or
+        // both done.
+        db::JointTransaction month(set, db::Database(ResolveDbPath("cwSys.mdb")), kSystemSchema);
+        if (reportDamagedRow(Form, set)) {
+            PeriodEndEngine().Free();
+            return MonthOutcome::RolledBack;
+        }
         clean = GenerateAutoVouchers(Form);
         // Renumbering's false only says there was no gap to close; a failed write raises.
         if (Choices.renumber) RenumberAfterPeriodEnd(Form);
@@ -210,11 +297,34 @@ MonthOutcome ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& 
             nextYear = true;
             CarryForwardToNextYear(Form);
         }
+        const auto [bookYear, bookMonth] = bookMonthAfter(Choices);
+        try {
+            set.exec("update " + std::string(kSystemSchema) +
+                         ".ztGL set jzYear = ?, jzMonth = ? where id = ?",
+                     {bookYear, bookMonth, PeriodEndSetId});
+        } catch (const db::Error& e) {
+            // Told as a bookkeeping month that cannot be written always was, by the
+            // database's message; the month's writes go back with it.
+            ShowDbError(e, ResolveDbPath("cwSys.mdb"));
+            PeriodEndEngine().Free();
+            return MonthOutcome::RolledBack;
+        }
         month.commit();
     } catch (const std::exception& e) {
         // The month stands as it was before; the engine's data held its lines.
         PeriodEndEngine().Free();
-        if (nextYear)
+        const auto* failure = dynamic_cast<const db::Error*>(&e);
+        if (failure && failure->isBusy())
+            lines(Form,
+                  {"　▲错误：期末结转数据没有写入：账套【" + PeriodEndSetName +
+                       "】正被其他用户写入（如正在输入凭证）。",
+                   "", "　　处理方法：", "　　请稍后再运行本处；或请其他用户暂停对该账套的操作后，",
+                   "　　再运行本处。"});
+        else if (const std::string advice =
+                     failure ? DbFailureAdvice(*failure, set.path()) : std::string();
+                 !advice.empty())
+            lines(Form, {"　▲错误：期末结转数据没有写入。", "　　" + advice});
+        else if (nextYear)
             lines(Form, {"　▲错误：新一年度的数据没有生成。", "", "　　处理方法：",
                          "　　请检查是否有他人打开了数据或同时运行该功能，",
                          "　　请其退出，然后再运行此处功能。"});
@@ -284,6 +394,14 @@ PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& For
         ReportDefName = WorkbookFileName(ReportDefinitionName(PeriodEndSetId));
         ReportDefPath = ReportDefinitionPath(PeriodEndSetId);
         lines(Form, {"", "●账套之：" + PeriodEndSetName});
+        ChosenAccountSet held;
+        held.name = PeriodEndSetName;
+        held.dbName = PeriodEndDbName;
+        if (!HoldAccountSetOpen(held, false)) {
+            lines(Form, {"　▲错误：" + AccountSetTakenMessage(PeriodEndSetName), ""});
+            errors = true;
+            continue;
+        }
         const RangeCheck range = CheckPeriodEndRange(Form, multi);
         if (range != RangeCheck::Passed) {
             if (range == RangeCheck::Refused) errors = true;
@@ -318,11 +436,10 @@ PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& For
                 }
             }
         }
-        int newYear = PeriodEndYear, newMonth = PeriodEndMonth;
-        if (!failedAt && !Request.choices.stayInMonth) {
-            if (++newMonth > 12) newMonth = 1, ++newYear;
-        }
-        if (!writeBookMonth(PeriodEndSetId, newYear, newMonth)) errors = true;
+        // Each month moved the bookkeeping month with its own commit; a failed month leaves
+        // it there.
+        if (failedAt && !writeBookMonth(PeriodEndSetId, failedAt->first, failedAt->second))
+            errors = true;
         Form.OuterStep();
         Form.Yield();
     }

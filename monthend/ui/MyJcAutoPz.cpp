@@ -356,8 +356,8 @@ void TfrmJcAutoPz::SetNormalMode(bool normal) {
     btnSort_cancel->setVisible(!normal);
 }
 
+// Entering sort mode changes nothing stored: the right is asked when the order is saved.
 void TfrmJcAutoPz::btnSortClick() {
-    if (!HasRight(40, 41)) return;
     if (!setChosen()) {
         ShowMsg(kChooseSet);
         return;

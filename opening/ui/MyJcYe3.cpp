@@ -151,8 +151,8 @@ TfrmJcYe3::TfrmJcYe3(QWidget* owner) : QDialog(owner) {
     btnDisp = kit::button(Panel3, "btnDisp", QStringLiteral("查看汇总表"));
     btnB_S = kit::button(Panel3, "btnB_S", QStringLiteral("查看负债表"));
     btnCheck = kit::button(Panel3, "btnCheck", QStringLiteral("全面检测"));
-    btnSave = kit::button(Panel3, "btnSave", QStringLiteral("保存(&S)"));
-    btnClose = kit::button(Panel3, "btnClose", QStringLiteral("退出(&Z)"));
+    btnSave = kit::button(Panel3, "btnSave", QStringLiteral("保存&S"));
+    btnClose = kit::button(Panel3, "btnClose", QStringLiteral("退出&Z"));
     for (QPushButton* b : {btnFrmGS, btnFrmXLS, btnFetchFrmXLS, btnToXLS, btnDisp, btnB_S})
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -530,11 +530,6 @@ void TfrmJcYe3::btnFrmXLSClick() {
         ShowMsg("没有任何会计科目！无法导入！");
         return;
     }
-    // The import reloads the grid from the database: typed rows would be lost unsaved.
-    if (markedRows()) {
-        ShowMsg(kSaveBeforeF5);
-        return;
-    }
     JcYeXlsDbName = Set.dbName;
     JcYeXlsBeginYear = Set.beginYear;
     JcYeXlsBeginMonth = Set.beginMonth;
@@ -556,10 +551,6 @@ void TfrmJcYe3::btnFetchFrmXLSClick() {
     }
     if (accountsEmpty()) {
         ShowMsg("没有任何会计科目！无法操作！");
-        return;
-    }
-    if (markedRows()) {
-        ShowMsg(kSaveBeforeF5);
         return;
     }
     XlsYeDbName = Set.dbName;

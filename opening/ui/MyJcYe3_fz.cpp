@@ -120,8 +120,8 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* owner) : QDialog(owner) {
     btnFetchFrmXLS = kit::button(Panel3, "btnFetchFrmXLS", QStringLiteral("取 Excel 局部数"));
     btnToXLS = kit::button(Panel3, "btnToXLS", QStringLiteral("导出到Excel"));
     btnCheck = kit::button(Panel3, "btnCheck", QStringLiteral("全面检测"));
-    btnSave = kit::button(Panel3, "btnSave", QStringLiteral("保存(&S)"));
-    btnClose = kit::button(Panel3, "btnClose", QStringLiteral("退出(&Z)"));
+    btnSave = kit::button(Panel3, "btnSave", QStringLiteral("保存&S"));
+    btnClose = kit::button(Panel3, "btnClose", QStringLiteral("退出&Z"));
     buttons->addWidget(btnFetchFrmXLS);
     buttons->addWidget(btnToXLS);
     buttons->addStretch(1);
@@ -388,11 +388,6 @@ void TfrmJcYe3_fz::edtSearchEnter() { StringGrid1->setOptions(SearchingGridOptio
 // ---------------------------------------------------------------------------------------------
 
 void TfrmJcYe3_fz::btnFetchFrmXLSClick() {
-    // The picker's fill reloads the grid from the database: typed rows would be lost.
-    if (AnyAuxRowMarked(*StringGrid1)) {
-        ShowMsg(kSaveBeforeF5);
-        return;
-    }
     XlsYeDbName = Account.dbName;
     XlsYeYear = Account.beginYear;
     XlsYeMonth = Account.beginMonth;

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -182,9 +183,18 @@ void bindValue(sqlite3_stmt* st, int i, const Value& v) {
             sqlite3_bind_int64(st, i, v.asInteger());
             break;
         case Value::Type::Real:
+            // An infinity would be stored and summed on as one; a NaN would become null.
+            if (!std::isfinite(v.asFloat()))
+                throw Error("第 " + std::to_string(i) + " 个值不是有限的数值，不能写入数据库",
+                            SQLITE_MISMATCH);
             sqlite3_bind_double(st, i, v.asFloat());
             break;
         case Value::Type::Text:
+            // SQLite's length() and every C string stop at a NUL, so the width checks would
+            // see only the text before it.
+            if (v.text().find('\0') != std::string::npos)
+                throw Error("第 " + std::to_string(i) + " 个值含有 NUL 字符，不能写入数据库",
+                            SQLITE_MISMATCH);
             sqlite3_bind_text(st, i, v.text().data(), int(v.text().size()), SQLITE_TRANSIENT);
             break;
     }
@@ -550,10 +560,10 @@ Conn& acquire(const std::string& path, OpenMode mode) {
     // One thread (the GUI thread) uses the layer: no locking inside SQLite on every call.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
                 (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(key.c_str(), &conn->h, flags, nullptr);
+    int rc = sqlite3_open_v2(key.c_str(), &conn->h, flags, vfsForNewConnections());
     if (rc != SQLITE_OK) conn->fail(rc, nullptr, {}, ": '" + key + "'");
     sqlite3_extended_result_codes(conn->h, 1);
-    sqlite3_busy_timeout(conn->h, 5000);
+    sqlite3_busy_timeout(conn->h, BusyTimeoutMs);
     registerFunctions(conn->h, &conn->catalogueVersion);
     installTableFunctions(*conn);
     // Also a rollback the layer did not issue (SQLite rolls back on some failures).
@@ -891,9 +901,40 @@ bool Database::lockedByOtherProcess(Caller where) const {
         int rc = sqlite3_exec(c.h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         bool locked = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
         if (rc == SQLITE_OK) sqlite3_exec(c.h, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_busy_timeout(c.h, 5000);
+        sqlite3_busy_timeout(c.h, detail::BusyTimeoutMs);
         return locked;
     });
+}
+
+std::optional<Database::NonNumber> Database::firstNonNumber(std::string_view table,
+                                                            const std::vector<std::string>& columns,
+                                                            std::string_view condition,
+                                                            const Params& params,
+                                                            Caller where) const {
+    if (columns.empty()) return std::nullopt;
+    std::string list, test;
+    for (const std::string& column : columns) {
+        const std::string c = quoteName(column);
+        list += ", " + c;
+        if (!test.empty()) test += " OR ";
+        test += "typeof(" + c + ") IN ('text', 'blob') OR abs(" + c + ") > 1.7976931348623157e308";
+    }
+    std::string sql = "SELECT id" + list + " FROM " + quoteName(table) + " WHERE (" + test + ")";
+    if (!gbk::trim(condition).empty()) sql += " AND (" + std::string(condition) + ")";
+    sql += " ORDER BY id LIMIT 1";
+    auto rows = query(sql, params, where);
+    if (rows->Eof()) return std::nullopt;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Value& v = rows->Fields(int(i) + 1).value();
+        const bool bad =
+            v.isText() || (v.type() == Value::Type::Real && !std::isfinite(v.asFloat()));
+        if (!v.isNull() && bad)
+            return NonNumber{std::string(table), columns[i], rows->Fields(0).value().asInteger(),
+                             v.asString()};
+    }
+    // A blob reads as text here; any row the test found has one such value.
+    return NonNumber{std::string(table), columns.front(), rows->Fields(0).value().asInteger(),
+                     rows->Fields(1).value().asString()};
 }
 
 void Database::compactInto(const std::string& destPath, Caller where) const {
@@ -926,7 +967,7 @@ void Database::backupTo(const std::string& destPath, Caller where) const {
         sqlite3* dest = nullptr;
         int rc = sqlite3_open_v2(destPath.c_str(), &dest,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+                                 detail::vfsForNewConnections());
         std::string msg;
         if (rc == SQLITE_OK) {
             sqlite3_backup* b = sqlite3_backup_init(dest, "main", c.h, "main");
@@ -1005,7 +1046,7 @@ void Database::copyUntrusted(const std::string& from, const std::string& destPat
             sqlite3_db_config(src, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
             rc = sqlite3_open_v2(destPath.c_str(), &dest,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+                                 detail::vfsForNewConnections());
             if (rc != SQLITE_OK) msg = dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc);
         } else {
             msg = src ? sqlite3_errmsg(src) : sqlite3_errstr(rc);
@@ -1048,6 +1089,13 @@ void Database::copyUntrusted(const std::string& from, const std::string& destPat
 
 namespace {
 
+// The fault point before a file operation of the layer, named after it and the file.
+void fileFaultPoint(const char* operation, const std::string& path) {
+    if (!DiskCallsWatched()) return;
+    FaultPoint(std::string("file: ") + operation + " " +
+               std::filesystem::path(path).filename().string());
+}
+
 bool closeForFileOperation(const std::string& path) {
     try {
         Database::close(path);
@@ -1062,6 +1110,7 @@ bool closeForFileOperation(const std::string& path) {
 
 bool Database::copyFile(const std::string& from, const std::string& to, bool overwrite) {
     if (!closeForFileOperation(from) || !closeForFileOperation(to)) return false;
+    fileFaultPoint("copy", to);
     std::error_code ec;
     auto opt = overwrite ? std::filesystem::copy_options::overwrite_existing
                          : std::filesystem::copy_options::none;
@@ -1070,9 +1119,22 @@ bool Database::copyFile(const std::string& from, const std::string& to, bool ove
 
 bool Database::renameFile(const std::string& from, const std::string& to) {
     if (!closeForFileOperation(from) || !closeForFileOperation(to)) return false;
+    fileFaultPoint("rename", from);
     std::error_code ec;
     std::filesystem::rename(from, to, ec);
     return !ec;
+}
+
+bool Database::renameNew(const std::string& from, const std::string& to) {
+    if (!closeForFileOperation(from) || !closeForFileOperation(to)) return false;
+    fileFaultPoint("rename", from);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system without the flag: a link to the new name refuses an existing file too.
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
 }
 
 namespace {
@@ -1157,6 +1219,7 @@ bool Database::replaceFile(const std::string& from, const std::string& path) {
 
 bool Database::removeFile(const std::string& path) {
     if (!closeForFileOperation(path)) return false;
+    fileFaultPoint("remove", path);
     std::error_code ec;
     return std::filesystem::remove(path, ec) && !ec;
 }
@@ -1189,17 +1252,91 @@ bool Database::isOpen(const std::string& path) { return detail::findOpen(path) !
 
 // ----- Transactions -----------------------------------------------------------------------
 
+namespace {
+
+// The savepoint of a nested level; the outermost level is the transaction itself.
+std::string savepointName(int level) { return "korvel_sp" + std::to_string(level); }
+
+// Leaves an outermost transaction that could not be committed (or is rolled back) and
+// detaches a joined file; failures are logged, the connection stays usable.
+void endOutermost(Conn& c, const std::string& joined) {
+    if (!sqlite3_get_autocommit(c.h) &&
+        sqlite3_exec(c.h, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+        LogPassedOver(lcDb(), "rolling back '" + c.path + "': " + sqlite3_errmsg(c.h));
+    if (!joined.empty() && sqlite3_exec(c.h, ("DETACH DATABASE " + joined).c_str(), nullptr,
+                                        nullptr, nullptr) != SQLITE_OK)
+        LogPassedOver(lcDb(),
+                      "detaching " + joined + " from '" + c.path + "': " + sqlite3_errmsg(c.h));
+}
+
+}  // namespace
+
 Transaction::Transaction(const Database& db, Caller where) : db_(db) {
     atEntry(where, {}, [&] {
         Conn& c = detail::acquire(db_.path());
         level_ = c.txDepth + 1;
-        c.execPlain(("SAVEPOINT korvel_sp" + std::to_string(level_)).c_str());
-        c.txDepth = level_;
-        if (int(c.levelSerial.size()) <= level_) c.levelSerial.resize(level_ + 1, 0);
-        serial_ = c.nextSerial++;
-        c.levelSerial[level_] = serial_;
-        active_ = true;
+        // The outermost level takes the file for writing at once (waiting up to the busy
+        // timeout for another writer): what it reads before it writes cannot be changed by
+        // another process in between, and it never fails halfway for want of the lock.
+        c.execPlain(level_ == 1 ? "BEGIN IMMEDIATE"
+                                : ("SAVEPOINT " + savepointName(level_)).c_str());
+        begun(c);
     });
+}
+
+Transaction::Transaction(const Database& db, const Database& joined, std::string_view schema,
+                         Caller where)
+    : db_(db) {
+    atEntry(where, {}, [&] {
+        Conn& c = detail::acquire(db_.path());
+        if (c.txDepth > 0)
+            throw Error("A file can be joined only to an outermost transaction of '" + db_.path() +
+                        "'");
+        // Its own connection must not hold the file: the attached one could never commit.
+        if (Conn* own = detail::findOpen(joined.path()); own && own->txDepth > 0)
+            throw Error("The database '" + joined.path() + "' is in use by a transaction");
+        if (!std::filesystem::is_regular_file(joined.path()))
+            throw Error("Could not find file '" + joined.path() + "'.", SQLITE_CANTOPEN);
+        const std::string name = quoteName(schema);
+        {
+            detail::Stmt attach = c.prepare("ATTACH DATABASE ? AS " + name);
+            attach.bind(1, Value(joined.path()));
+            const int rc = sqlite3_step(attach);
+            if (rc != SQLITE_DONE) c.fail(rc, attach);
+        }
+        try {
+            c.execPlain(
+                ("PRAGMA " + name + ".journal_mode=DELETE; PRAGMA " + name + ".synchronous=FULL")
+                    .c_str());
+            // The version number is read before the transaction and written back unchanged
+            // inside it: a write of the set's own file alone, which takes that file for
+            // writing at once as BEGIN IMMEDIATE would, while the joined file is taken only
+            // when it is first written (BEGIN IMMEDIATE would take it too, and hold every
+            // other writer of it off for the whole run).
+            const Value version = [&] {
+                detail::Stmt st = c.prepare("PRAGMA main.user_version");
+                const int rc = sqlite3_step(st);
+                if (rc != SQLITE_ROW) c.fail(rc, st);
+                return detail::columnValue(st, 0);
+            }();
+            c.execPlain("BEGIN");
+            c.execPlain(("PRAGMA main.user_version=" + version.asString()).c_str());
+        } catch (...) {
+            endOutermost(c, name);
+            throw;
+        }
+        joined_ = name;
+        level_ = 1;
+        begun(c);
+    });
+}
+
+void Transaction::begun(Conn& c) {
+    c.txDepth = level_;
+    if (int(c.levelSerial.size()) <= level_) c.levelSerial.resize(level_ + 1, 0);
+    serial_ = c.nextSerial++;
+    c.levelSerial[level_] = serial_;
+    active_ = true;
 }
 
 Transaction::~Transaction() {
@@ -1229,8 +1366,31 @@ void Transaction::commit(Caller where) {
         if (!active_) throw Error("The transaction has already ended");
         active_ = false;
         Conn* c = validFor(db_.path(), level_, serial_);
-        if (!c) throw Error("The transaction was rolled back after an error");
-        std::string name = "korvel_sp" + std::to_string(level_);
+        if (!c) {
+            // SQLite rolled the transaction back itself; a joined file is let go all the same.
+            if (Conn* open = detail::findOpen(db_.path()); open && level_ == 1)
+                endOutermost(*open, joined_);
+            throw Error("The transaction was rolled back after an error");
+        }
+        if (level_ == 1) {
+            const int rc = sqlite3_exec(c->h, "COMMIT", nullptr, nullptr, nullptr);
+            std::exception_ptr failed;
+            if (rc != SQLITE_OK) {
+                // A commit refused (another process reading on past the busy timeout, a full
+                // disk) leaves the transaction open: it is rolled back, nothing is written.
+                try {
+                    c->fail(rc, nullptr, "COMMIT");
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            }
+            c->txDepth = 0;
+            endOutermost(*c, joined_);
+            c->refreshStat();
+            if (failed) std::rethrow_exception(failed);
+            return;
+        }
+        const std::string name = savepointName(level_);
         try {
             c->execPlain(("RELEASE " + name).c_str());
         } catch (...) {
@@ -1243,7 +1403,6 @@ void Transaction::commit(Caller where) {
             throw;
         }
         c->txDepth = level_ - 1;
-        if (c->txDepth == 0) c->refreshStat();
     });
 }
 
@@ -1251,19 +1410,28 @@ void Transaction::rollback() {
     if (!active_) return;
     active_ = false;
     Conn* c = validFor(db_.path(), level_, serial_);
-    if (!c) return;
-    std::string name = "korvel_sp" + std::to_string(level_);
+    if (!c) {
+        if (Conn* open = detail::findOpen(db_.path()); open && level_ == 1)
+            endOutermost(*open, joined_);
+        return;
+    }
     c->txDepth = level_ - 1;
-    int rc = sqlite3_exec(c->h, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr,
-                          nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        LogPassedOver(lcDb(),
-                      "rolling back " + name + " of '" + db_.path() + "': " + sqlite3_errmsg(c->h));
-    c->checkTransactionLost();
-    if (c->txDepth == 0) {
-        if (rc != SQLITE_OK && !sqlite3_get_autocommit(c->h))
-            sqlite3_exec(c->h, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (level_ == 1) {
+        endOutermost(*c, joined_);
         c->refreshStat();
+    } else {
+        const std::string name = savepointName(level_);
+        const int rc = sqlite3_exec(c->h, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(),
+                                    nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            LogPassedOver(lcDb(), "rolling back " + name + " of '" + db_.path() +
+                                      "': " + sqlite3_errmsg(c->h));
+        c->checkTransactionLost();
+        if (c->txDepth == 0) {
+            if (!sqlite3_get_autocommit(c->h))
+                sqlite3_exec(c->h, "ROLLBACK", nullptr, nullptr, nullptr);
+            c->refreshStat();
+        }
     }
     // The catalogue or schema may have been part of what was undone.
     c->schemaChanged();

@@ -55,6 +55,7 @@
 // Error, as Jet's type mismatch). Expansions are cached per database and text.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <source_location>
 #include <stdexcept>
 #include <string>
@@ -68,7 +69,8 @@ namespace db {
 class RecordSet;
 namespace detail {
 struct EntryFrame;
-}
+struct Conn;
+}  // namespace detail
 
 // A failure of the database or of the layer. what() is the provider's text (what the user
 // is shown); the statement and the routine are for the log. Every Error that leaves the
@@ -78,6 +80,8 @@ class Error : public std::runtime_error {
 public:
     explicit Error(const std::string& message, int code = 0, std::string statement = {})
         : std::runtime_error(message), code_(code), statement_(std::move(statement)) {}
+    // A value read from a numeric column that is no finite number (RecordSet's Field).
+    static constexpr int DamagedValue = (200 << 8) | 20;  // of the SQLITE_MISMATCH family
     // SQLite's extended result code; 0 for errors of the layer itself.
     int code() const { return code_; }
     bool isConstraint() const { return (code_ & 0xff) == 19; }
@@ -85,6 +89,16 @@ public:
     bool isBusy() const { return (code_ & 0xff) == 5 || (code_ & 0xff) == 6; }
     // The file is damaged or is no database at all (SQLITE_CORRUPT, SQLITE_NOTADB).
     bool isCorrupt() const { return (code_ & 0xff) == 11 || (code_ & 0xff) == 26; }
+    // A row holds what its column cannot hold: text or an infinity in a numeric column.
+    bool isDamagedValue() const { return code_ == DamagedValue; }
+    // The disk is full (SQLITE_FULL).
+    bool isDiskFull() const { return (code_ & 0xff) == 13; }
+    // The file or its folder may not be written, or the file cannot be opened
+    // (SQLITE_PERM, SQLITE_READONLY, SQLITE_CANTOPEN, and an I/O error refusing access).
+    bool isNotWritable() const {
+        const int primary = code_ & 0xff;
+        return primary == 3 || primary == 8 || primary == 14 || code_ == (10 | (13 << 8));
+    }
     // The statement that failed as SQLite ran it: rewritten, stored queries expanded, the
     // bound values in place. The caller's text when it failed before SQLite had it; empty
     // for failures outside a statement.
@@ -167,6 +181,22 @@ public:
     // true for this process's own connection.
     bool lockedByOtherProcess(Caller where = Caller::current()) const;
 
+    // The first row of Table (among those Condition selects, its ? bound to Params) whose
+    // value in one of Columns is no finite number: text or a blob, which SQL's sums would
+    // read as 0 (or "1e999x" as an infinity), or an infinity. Columns declared numeric hold
+    // such values only when another program wrote them or a copy was damaged. None when
+    // every value is a number or null. One pass over the rows Condition selects.
+    struct NonNumber {
+        std::string table, column;
+        int64_t id = 0;
+        std::string value;  // as stored
+    };
+    std::optional<NonNumber> firstNonNumber(std::string_view table,
+                                            const std::vector<std::string>& columns,
+                                            std::string_view condition = {},
+                                            const Params& params = {},
+                                            Caller where = Caller::current()) const;
+
     // Writes a compacted copy of the database to destPath (VACUUM INTO).
     void compactInto(const std::string& destPath, Caller where = Caller::current()) const;
 
@@ -192,6 +222,8 @@ public:
     // false (and nothing done) when a transaction is open on either or the system refuses.
     static bool copyFile(const std::string& from, const std::string& to, bool overwrite);
     static bool renameFile(const std::string& from, const std::string& to);
+    // The same, but never over a file: false (and From kept) when To exists.
+    static bool renameNew(const std::string& from, const std::string& to);
     // Puts the file From in the place of the file Path names, in one step: where Path is a
     // symbolic link (or passes through one), the file it leads to is replaced and the link
     // stays; the new file gets the replaced one's permission bits. On another file system
@@ -209,6 +241,12 @@ private:
 
 // A transaction that nests: the outermost one is the database transaction, inner ones are
 // savepoints. Not committed when destroyed: rolled back.
+//
+// The outermost one begins as a writer (BEGIN IMMEDIATE): it waits, up to the busy timeout
+// of five seconds, until no other process writes the file, and then holds the file for
+// writing to its end, so what it reads before writing cannot change under it and it never
+// fails halfway for want of the lock. Readers outside a transaction are not held up until
+// its commit. Error (isBusy) when the file stays taken for longer.
 class Transaction {
 public:
     explicit Transaction(const Database& db, Caller where = Caller::current());
@@ -216,15 +254,43 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
+    // Error when the commit fails: the transaction is then rolled back, nothing written.
     void commit(Caller where = Caller::current());
     void rollback();
     bool active() const { return active_; }
 
 protected:
+    // The outermost transaction of Db with the file Joined attached to Db's connection
+    // under Schema (see JointTransaction).
+    Transaction(const Database& db, const Database& joined, std::string_view schema, Caller where);
+
     Database db_;
     int level_ = 0;
     uint64_t serial_ = 0;
     bool active_ = false;
+    std::string joined_;  // the attached schema, quoted; empty for none
+
+private:
+    void begun(detail::Conn& c);
+};
+
+// A transaction over two files that commits both or neither: the file Joined is attached to
+// Db's connection under the name Schema for the transaction's length, so SQLite commits the
+// two through one super journal, and after a crash at any moment either both files hold the
+// writes or neither does (a rollback journal on each: the next open of either file settles
+// it). Statements reach the joined file's tables as "Schema.table" through Db.
+//
+// This is the one place where a file has a second connection in this process. While the
+// transaction lasts, Joined's own connection may read it but must not write it: the
+// transaction is refused (Error) when that connection holds a transaction at its start.
+// Db's file is taken for writing at once, as by any outermost transaction; Joined's only
+// when a statement first writes it, so other processes write Joined freely until then.
+// Refused inside another transaction of Db (ATTACH cannot run there).
+class JointTransaction : public Transaction {
+public:
+    JointTransaction(const Database& db, const Database& joined, std::string_view schema,
+                     Caller where = Caller::current())
+        : Transaction(db, joined, schema, where) {}
 };
 
 // Wraps a long run that writes row by row (imports, period end, data check, copy and

@@ -86,6 +86,10 @@ private:
 // Binds a value to a statement's 1-based parameter: null, integer, real or text.
 void bindValue(sqlite3_stmt* stmt, int index, const Value& value);
 
+// How long a statement or the start of a transaction waits for another process's lock on
+// the file before it fails with SQLITE_BUSY.
+constexpr int BusyTimeoutMs = 5000;
+
 struct Conn {
     // Statements kept prepared; more are made when every kept one is in use.
     static constexpr size_t StatementCacheSize = 400;
@@ -177,6 +181,11 @@ Conn* findOpen(const std::string& path);
 void forEachOpen(const std::function<void(Conn&)>& body);
 
 void registerFunctions(sqlite3* h, uint64_t* catalogueVersion);
+// The file layer that passes a fault point before each disk call (FaultVfs.cpp), registered
+// on first use; and the layer a connection opened now uses: that one while a fault hook
+// watches the disk calls (DiskCallsWatched), else SQLite's own (nullptr).
+const char* faultVfsName();
+const char* vfsForNewConnections();
 std::vector<ParamDecl> parseParams(std::string_view text);
 Value columnValue(sqlite3_stmt* stmt, int col);
 // Text-typed value converted for a column of that type; throws Error with a clear text.

@@ -1002,6 +1002,8 @@ Value convertForColumn(const Value& v, const ColumnType& type, const std::string
         case ColumnType::Kind::Text: {
             std::string s = v.asString();
             if (s.empty()) return notNull ? Value("") : Value();
+            if (s.find('\0') != std::string::npos)
+                throw Error("字段“" + column + "”的内容含有 NUL 字符，不能保存", SQLITE_MISMATCH);
             if (type.maxChars > 0) {
                 int chars = 0;
                 size_t pos = 0;
@@ -1048,6 +1050,10 @@ Value convertForColumn(const Value& v, const ColumnType& type, const std::string
         }
         default:
             if (v.isText() && v.text().empty()) return notNull ? v : Value();
+            if (v.isText() && v.text().find('\0') != std::string::npos)
+                throw Error("字段“" + column + "”的内容含有 NUL 字符，不能保存", SQLITE_MISMATCH);
+            if (v.type() == Value::Type::Real && !std::isfinite(v.asFloat()))
+                throw Error("字段“" + column + "”的值超出范围", SQLITE_MISMATCH);
             return v;
     }
 }
@@ -1215,8 +1221,38 @@ std::string Field::AsString() const {
     return v.asString();
 }
 
-double Field::AsFloat() const { return value().asFloat(); }
-int64_t Field::AsInteger() const { return value().asInteger(); }
+double Field::AsFloat() const {
+    const Value& v = value();
+    if (v.type() != Value::Type::Integer) checkNumber(v);
+    return v.asFloat();
+}
+
+int64_t Field::AsInteger() const {
+    const Value& v = value();
+    if (v.type() != Value::Type::Integer) checkNumber(v);
+    return v.asInteger();
+}
+
+// A column declared numeric holds numbers and nulls only; text stored there by another
+// program or left by a damaged copy, or an infinity, is a damaged row: read as a number it
+// would count as 0 (or pass an infinity on to every sum), so it is refused, named.
+void Field::checkNumber(const Value& v) const {
+    if (v.isNull()) return;
+    const auto& col = rs_->d_->cols[size_t(index_)];
+    if (col.type.kind != ColumnType::Kind::Real && col.type.kind != ColumnType::Kind::Integer)
+        return;
+    if (v.isText() ? gbk::trim(v.text()).empty() || num::parse(v.text()).has_value()
+                   : std::isfinite(v.asFloat()))
+        return;
+    const auto& d = *rs_->d_;
+    const RecordSet::Row* row = d.current();
+    std::string where = col.originTable.empty() ? std::string("查询结果") : "表 " + col.originTable;
+    if (row && d.idCol >= 0) where += " 中 ID 为 " + row->v[size_t(d.idCol)].asString() + " 的行";
+    throw Error("数据已损坏：" + where + "，字段“" +
+                    (col.originColumn.empty() ? col.name : col.originColumn) + "”的值“" +
+                    v.asString() + "”不是数值",
+                Error::DamagedValue);
+}
 bool Field::AsBoolean() const { return value().asBoolean(); }
 
 void Field::Set(const Value& v) {

@@ -46,6 +46,8 @@ public:
     const Value& value() const;
     bool IsNull() const;
     std::string AsString() const;  // booleans give "True"/"False", as the VCL's fields
+    // A value of a column declared numeric that is no finite number (text, an infinity) is
+    // a damaged row: Error (isDamagedValue) naming the table, the row's id and the column.
     double AsFloat() const;
     int64_t AsInteger() const;
     bool AsBoolean() const;
@@ -60,6 +62,7 @@ public:
 private:
     friend class RecordSet;
     Field(RecordSet* rs, int index) : rs_(rs), index_(index) {}
+    void checkNumber(const Value& v) const;
     RecordSet* rs_;
     int index_;
 };

@@ -1,12 +1,70 @@
 #include "platform/vcl/Application.h"
 
 #include <QtCore/QByteArray>
-#include <QtWidgets/QApplication>
+#include <QtCore/QMetaEnum>
+#include <QtWidgets/QWidget>
 #include <cstdlib>
+#include <exception>
+#include <string>
 
+#include "platform/base/Log.h"
+#include "platform/base/MessageSink.h"
 #include "platform/vcl/Fonts.h"
+#include "platform/vcl/Forms.h"
 
 namespace vcl {
+
+namespace {
+
+QString nameOf(const QObject* o) {
+    if (!o) return QStringLiteral("-");
+    const QString cls = QString::fromLatin1(o->metaObject()->className());
+    return o->objectName().isEmpty() ? cls : o->objectName() + QStringLiteral(" (") + cls + ')';
+}
+
+// The window that holds the receiver: its top-level widget, else its outermost owner.
+const QObject* windowOf(const QObject* receiver) {
+    if (const auto* w = qobject_cast<const QWidget*>(receiver)) return w->window();
+    const QObject* o = receiver;
+    while (o && o->parent()) o = o->parent();
+    return o;
+}
+
+// Set while the user is told of one escaped exception: a fault that repeats while the box
+// is up (a failing paint, say) is logged but not shown again.
+bool telling = false;
+
+void reportEscaped(QObject* receiver, QEvent* event, const std::string& what) {
+    const QString handler = takeEscapedHandler(receiver);
+    const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+    qCWarning(lcUi).noquote() << QStringLiteral(
+                                     "an event handler failed: window %1, control %2, handler "
+                                     "%3, event %4: %5")
+                                     .arg(nameOf(windowOf(receiver)), nameOf(receiver),
+                                          handler.isEmpty() ? QStringLiteral("-") : handler,
+                                          type ? QString::fromLatin1(type)
+                                               : QString::number(event->type()),
+                                          QString::fromStdString(what));
+    if (telling) return;
+    telling = true;
+    ShowMsg(what);
+    telling = false;
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        reportEscaped(receiver, event, e.what());
+    } catch (...) {
+        reportEscaped(receiver, event, "未知错误");
+    }
+    return false;
+}
 
 QApplication& ensureApplication() {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
@@ -14,7 +72,7 @@ QApplication& ensureApplication() {
     static int argc = 1;
     static char name[] = "korvel";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = new TApplication(argc, argv);
     app->setFont(uiFont());
     return *app;
 }

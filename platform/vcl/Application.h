@@ -1,9 +1,21 @@
 #pragma once
 // The Qt application object: the program makes one in main(); tests and tools that
 // need widgets get one here (headless when no platform was chosen).
-class QApplication;
+//
+// Both are a TApplication, the one place where an exception that escapes an event handler
+// ends: it is logged (the window, the control, the handler when connectHandlers called it,
+// the event and the error), its text is shown to the user through the message sink, and
+// the event loop goes on. Handlers are meant to catch what they can answer themselves;
+// this keeps a fault they did not foresee from ending the program and its unsaved work.
+#include <QtWidgets/QApplication>
 
 namespace vcl {
+
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
 
 // Returns the running application, creating one when none exists. Without a chosen
 // platform plugin the offscreen one is used, so tests need no display.

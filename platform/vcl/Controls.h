@@ -1,7 +1,9 @@
 #pragma once
 // Small controls whose behaviour the window code expects beyond Qt's own.
+#include <QtCore/QRect>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QProgressBar>
+#include <functional>
 
 namespace vcl {
 
@@ -30,6 +32,28 @@ public:
     QListWidgetItem* addCheckItem(const QString& text, bool checked = false);
     bool checked(int index) const;
     void setChecked(int index, bool on);
+
+    // The operator ticked or unticked item Index: a click on its box, or Space on the
+    // current item. Ticks set by code (setChecked, a whole list ticked at once) call
+    // nothing, so a window's tick handler sees only what the operator did. A click on a
+    // box makes its item current first, as a click anywhere on the item does, and then
+    // clicks the item.
+    std::function<void(int index)> onClickCheck;
+    // Where item Index draws its box, in the coordinates of the list's viewport; empty when
+    // there is no such item. Tests and the demonstration click there.
+    QRect checkBoxRect(int index) const;
+
+    using QListWidget::edit;
+
+protected:
+    // The item view hands the operator's mouse and key input on an item to its delegate
+    // here, which toggles the box; the click handlers run only after it returns.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+private:
+    // Set while the delegate handles the operator's input: the tick written then is the
+    // operator's.
+    bool operatorInput_ = false;
 };
 
 }  // namespace vcl

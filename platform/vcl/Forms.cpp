@@ -15,12 +15,14 @@
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QWidget>
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/MouseControls.h"
 #include "platform/vcl/StringGrid.h"
@@ -145,6 +147,39 @@ int handlerIndex(const QObject* window, const QString& name, const EventShape& e
     return -1;
 }
 
+// The innermost handler an exception left, kept for the event dispatch that catches it
+// (takeEscapedHandler). Depth: how many handler calls were open around it.
+struct EscapedHandler {
+    QPointer<QObject> window;
+    int index = -1;
+    int depth = 0;
+};
+thread_local EscapedHandler escapedHandler;
+thread_local int handlerDepth = 0;
+
+// One handler call; when an exception leaves it, it is noted, unless a handler it called
+// was noted in the same unwinding.
+class HandlerCall {
+public:
+    HandlerCall(QObject* window, int index)
+        : window_(window),
+          index_(index),
+          depth_(++handlerDepth),
+          uncaught_(std::uncaught_exceptions()) {}
+    ~HandlerCall() {
+        --handlerDepth;
+        if (std::uncaught_exceptions() <= uncaught_) return;
+        if (escapedHandler.window && escapedHandler.depth > depth_) return;
+        escapedHandler = {window_, index_, depth_};
+    }
+    HandlerCall(const HandlerCall&) = delete;
+    HandlerCall& operator=(const HandlerCall&) = delete;
+
+private:
+    QObject* window_;
+    int index_, depth_, uncaught_;
+};
+
 // Calls a handler found by index with the event's arguments (as moc's own calls pass
 // them: one pointer per argument, the handler reads as many as it takes).
 class Invoker {
@@ -153,6 +188,7 @@ public:
     template <typename... Args>
     void operator()(Args&... args) const {
         if (!window_) return;
+        const HandlerCall call(window_.data(), index_);
         void* argv[] = {nullptr, static_cast<void*>(std::addressof(args))...};
         QMetaObject::metacall(window_.data(), QMetaObject::InvokeMetaMethod, index_, argv);
     }
@@ -185,6 +221,7 @@ const EventShape kColumnMoved{"ColumnMoved", {&kInt, &kInt}};
 const EventShape kFixedCellClick{"FixedCellClick", {&kInt, &kInt}};
 const EventShape kWheelDown{"MouseWheelDown", {&kBoolRef}, true};
 const EventShape kWheelUp{"MouseWheelUp", {&kBoolRef}, true};
+const EventShape kClickCheck{"ClickCheck", {&kInt}};
 
 // The events a control offers, by its class.
 std::vector<const EventShape*> eventsOf(const QWidget* w) {
@@ -200,6 +237,8 @@ std::vector<const EventShape*> eventsOf(const QWidget* w) {
     if (qobject_cast<const QAbstractButton*>(w)) return {&kClick, &kKeyDown, &kKeyPress, &kKeyUp};
     if (qobject_cast<const QComboBox*>(w))
         return {&kSelect, &kChange, &kKeyDown, &kKeyPress, &kKeyUp};
+    if (dynamic_cast<const TCheckListBox*>(w))
+        return {&kClick, &kDblClick, &kClickCheck, &kKeyDown, &kKeyPress, &kKeyUp};
     if (qobject_cast<const QListWidget*>(w))
         return {&kClick, &kDblClick, &kKeyDown, &kKeyPress, &kKeyUp};
     if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QSpinBox*>(w) ||
@@ -313,6 +352,9 @@ void connectHandlers(QWidget* window) {
         } else if (auto* l = qobject_cast<QListWidget*>(w)) {
             connect0(kClick, l, &QListWidget::itemClicked);
             connect0(kDblClick, l, &QListWidget::itemDoubleClicked);
+            if (auto* c = dynamic_cast<TCheckListBox*>(l))
+                if (auto h = handler(kClickCheck))
+                    setIfEmpty(c->onClickCheck, {[h = *h](int index) { h(index); }});
         } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
             connect0(kChange, s, &QSpinBox::valueChanged);
         } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
@@ -329,6 +371,16 @@ void connectHandlers(QWidget* window) {
             if (auto h = handler(kKeyUp))
                 setOnKeyUp(w, [h = *h](int& key, ShiftState shift) { h(key, shift); });
     }
+}
+
+QString takeEscapedHandler(const QObject* receiver) {
+    const EscapedHandler noted = escapedHandler;
+    escapedHandler = {};
+    if (!noted.window || noted.index < 0) return {};
+    for (const QObject* o = receiver; o; o = o->parent())
+        if (o == noted.window)
+            return QString::fromLatin1(noted.window->metaObject()->method(noted.index).name());
+    return {};
 }
 
 QStringList handlerSignatureErrors(QWidget* window) {

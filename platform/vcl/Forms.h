@@ -33,6 +33,8 @@ QStringList handlerNames(const QObject* window);
 //   edit box, spin box, memo   Change
 //   combo box                  Select (an item chosen), Change (its text)
 //   list                       Click, DblClick
+//   check list (TCheckListBox) Click, DblClick, ClickCheck (the operator ticked or
+//                              unticked an item; its index may be taken)
 //   radio group (TRadioGroup)  Click
 //   TMouseLabel                MouseEnter, MouseLeave, MouseMove, Click, DblClick
 //   TShape                     MouseMove, Click
@@ -53,6 +55,11 @@ QStringList handlerNames(const QObject* window);
 // control is wired once, however often this is called (windows that add controls later
 // call it again).
 void connectHandlers(QWidget* window);
+// The name of the handler (as connectHandlers calls it) that an exception being dealt with
+// left, when that handler belongs to Receiver or a window holding it; empty otherwise. The
+// note is cleared: the application's event dispatch asks once, when it catches the
+// exception (TApplication).
+QString takeEscapedHandler(const QObject* receiver);
 // The handlers of the window whose name follows the rule above but whose parameters do
 // not fit the event, as "<handler>: <what it should take>".
 QStringList handlerSignatureErrors(QWidget* window);

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -46,6 +48,30 @@ uint32_t le32(const unsigned char* p) {
 
 std::string failure(const std::string& path) {
     return "无法写入文件：" + path + "（" + std::strerror(errno) + "）";
+}
+
+// The hidden scratch a save of Name that was killed left in Dir (".~<name>.XXXXXX", as
+// replaceFile makes it), older than a day: a save that is still running, in this program
+// or another, is done within seconds. Nothing else in the folder is touched.
+void removeOldScratch(const std::filesystem::path& dir, const std::string& name) {
+    namespace fs = std::filesystem;
+    const std::string head = ".~" + name + ".";
+    const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (entry.size() != head.size() + 6 || entry.compare(0, head.size(), head) != 0) continue;
+        bool random = true;
+        for (size_t i = head.size(); i < entry.size(); ++i)
+            random = random && std::isalnum(static_cast<unsigned char>(entry[i]));
+        std::error_code kind;
+        if (!random || it->is_symlink(kind) || !it->is_regular_file(kind)) continue;
+        const auto written = fs::last_write_time(it->path(), kind);
+        if (kind || written > dayAgo) continue;
+        if (!fs::remove(it->path(), kind) || kind)
+            LogPassedOver(lcWorkbook(),
+                          "leftover " + it->path().string() + " stays: " + kind.message());
+    }
 }
 
 }  // namespace
@@ -108,6 +134,8 @@ void replaceFile(const std::string& path,
     namespace fs = std::filesystem;
     fs::path target(path);
     fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    // The folder is often one the user chose, which the start's clean-up never searches.
+    removeOldScratch(dir, target.filename().string());
     std::string tmpl = (dir / (".~" + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');

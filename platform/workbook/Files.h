@@ -24,7 +24,8 @@ bool legacyFileWhole(const std::string& path);
 
 // Writes a new file through write(tmp), a temporary file in path's folder, then puts it
 // in place of path by a rename; path keeps its permissions. On any failure the temporary
-// file goes and path stays as it was.
+// file goes and path stays as it was. The temporary files of earlier saves of path that
+// were killed, older than a day, are removed first.
 void replaceFile(const std::string& path, const std::function<void(const std::string& tmp)>& write);
 
 // A new folder of our own in the system's temporary folder; "" when none can be made.

@@ -92,14 +92,41 @@ TEST_F(EngineTest, OpeningItemsAtTheYearAndTheStartOfTheSet) {
     EXPECT_DOUBLE_EQ(number("cw(1001,61)"), 0);  // last year is before the start
 }
 
-TEST_F(EngineTest, ItemsOutsideTheTablesAndListsWhereOneCodeIsAskedFail) {
+// An item outside the tables names no column: the call fails once the code selects a row
+// of the report period's balances (per account, or per account and subject from 100 up),
+// and gives 0 when it selects none. YE1/YE2 read a code range, which a 或 list leaves
+// empty: 0.
+TEST_F(EngineTest, ItemsOutsideTheTablesFailOnlyOverARowAndYeListsGiveNothing) {
     prepare();
-    for (const char* formula :
-         {"cw(1001,20)", "cw(9999,20)", "cw(1001,0)", "cw(1001,100)", "cw(1001,150)",
-          "cw(1001,401)", "cw(1001,abc)", "YE1(1001或1002,0)", "辅助金额(1122,甲公司,31)",
-          "辅助金额(9999,甲公司,31)", "cw(1001,6)+cw(1001,36)"}) {
-        SCOPED_TRACE(formula);
-        EXPECT_EQ(eval(formula), "函数计算出错！");
+    const char* const failed = "函数计算出错！";
+    struct Case {
+        const char* formula;
+        const char* expected;
+    } cases[] = {
+        {"cw(1001,20)", failed},
+        {"cw(9999,20)", "0"},
+        {"cw(1001,0)", failed},
+        {"cw(9999,0)", "0"},
+        {"cw(1001,abc)", failed},  // item 0
+        {"cw(1001,20,7)", "0"},    // a month after the report month reads nothing
+        {"cw(9999或8888,20)", "0"},
+        {"cw(9999或1001,20)", failed},
+        {"cw(1122,100)", failed},
+        {"cw(9999,100)", "0"},
+        {"cw(1122,150)", failed},
+        {"cw(1122,401)", failed},
+        {"cw(9999,401)", "0"},
+        {"cw(1001,6)+cw(1001,36)", failed},
+        {"cw(1001,6)+cw(9999,36)", "8700"},
+        {"YE1(1001或1002,0)", "0"},
+        {"YE1(1001或1002,3)", "0"},
+        {"YE2(1001或1002,-1)", "0"},
+        {"辅助金额(1122,甲公司,31)", failed},
+        {"辅助金额(9999,甲公司,31)", failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        EXPECT_EQ(eval(c.formula), c.expected);
     }
 }
 

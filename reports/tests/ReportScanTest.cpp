@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "platform/workbook/Convert.h"
@@ -39,15 +43,15 @@ protected:
         auto book = wb::Workbook::create();
         while (book->sheetCount() < 5) book->addSheetAt(book->sheetCount() + 1);
         wb::Worksheet& texts = book->sheet(1);
-        std::string longFormula = "1";
-        while (longFormula.size() < 1000) longFormula += "+1";  // 1001 bytes
+        std::string sum999 = "1";  // 999 bytes: 500 ones added up
+        while (sum999.size() < 999) sum999 += "+1";
         const char* column[] = {
             "？cw(1002,6)", "余额：?cw(1002,6)", "??x",    "???1+2", "?0", "?0.00", "　?1+1",
             " ?1+1",        "?cw(1002,6",        "?abc(1)"};
         int r = 1;
         for (const char* t : column) texts.setText(r++, 1, t);
-        texts.setText(r++, 1, "?" + longFormula);
-        texts.setText(r++, 1, "?1" + longFormula.substr(0, 999));  // 1000 bytes
+        texts.setText(r++, 1, "?" + sum999 + "0+5");  // cut after "0": 499 ones and 10
+        texts.setText(r++, 1, "?1" + sum999);         // 1000 bytes: 11 and 499 ones
         wb::Worksheet& across = book->sheet(2);
         across.setText(1, 198, "?辅助科目名称横向序列(实物)");
         across.setText(2, 1, "?辅助科目名称横向序列(单位,3)");
@@ -80,7 +84,7 @@ protected:
         EXPECT_EQ(texts.value(8, 1), "2");
         EXPECT_EQ(texts.value(9, 1), "(公式错误)");
         EXPECT_EQ(texts.value(10, 1), "(公式错误)");  // an unknown name
-        EXPECT_EQ(texts.value(11, 1), "(公式错误)");  // over 1000 bytes
+        EXPECT_EQ(texts.value(11, 1), "509");         // evaluated from its first 1000 bytes
         EXPECT_EQ(texts.value(12, 1), "510");
 
         wb::Worksheet& across = book.sheet(2);
@@ -195,6 +199,46 @@ TEST_F(ReportScanTest, AFailedScanWritesNothingAndReleasesTheEngine) {
     EXPECT_EQ(copy->sheet(5).value(28, 2), "?1+2");
 }
 
+// A scan that stops midway leaves the report as it was and hands back, unsaved, the
+// workbook as far as it was filled, for the window to show.
+TEST_F(ReportScanTest, AFailedScanHandsBackWhatItFilled) {
+    const std::string source = makeCases(temp_.file("cases.xlsx"));
+    temp_.write("报表/old.xlsx", "the earlier report");
+    struct StopsAt : ReportProgress {
+        int left;
+        explicit StopsAt(int cells) : left(cells) {}
+        void SheetBegins(int, int) override {}
+        void CellDone() override {
+            if (--left == 0) throw std::runtime_error("stopped by the test");
+        }
+    };
+    struct Case {
+        int cells;  // the scan stops after this many cells of sheet 1
+        std::vector<std::pair<int, std::string>> column1;  // row, value afterwards
+    } cases[] = {
+        {1, {{1, "6930"}, {4, "???1+2"}, {8, " ?1+1"}}},
+        {4, {{1, "6930"}, {4, "3"}, {8, " ?1+1"}}},
+        {8, {{1, "6930"}, {4, "3"}, {8, "2"}, {9, "?cw(1002,6"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cells);
+        prepare();
+        StopsAt progress(c.cells);
+        std::unique_ptr<wb::Workbook> unfinished;
+        std::string error;
+        EXPECT_EQ(FillReportCopy(engine_, source, temp_.file("报表/old.xlsx"), ScanSheets::First,
+                                 &progress, error, &unfinished),
+                  ReportCopyResult::Failed);
+        EXPECT_EQ(error, "stopped by the test");
+        EXPECT_FALSE(engine_.Cw.Prepared());
+        EXPECT_EQ(temp_.read("报表/old.xlsx"), "the earlier report");
+        ASSERT_TRUE(unfinished);
+        EXPECT_FALSE(unfinished->saved());
+        for (const auto& [row, value] : c.column1)
+            EXPECT_EQ(unfinished->sheet(1).value(row, 1), value) << "row " << row;
+    }
+}
+
 TEST(ReportFormulaText, WhatMakesACellAFormula) {
     struct Case {
         const char* cell;
@@ -220,5 +264,32 @@ TEST(ReportFormulaText, WhatMakesACellAFormula) {
         if (c.formula) {
             EXPECT_EQ(formula, c.formula);
         }
+    }
+}
+
+TEST(ReportFormulaText, AFormulaIsCutAfterItsThousandthGbkByte) {
+    auto times = [](const std::string& piece, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += piece;
+        return out;
+    };
+    const std::string ones = times("1", 999);
+    const std::string chinese = times("一", 500);  // 1000 GBK bytes, 1500 in UTF-8
+    struct Case {
+        const char* what;
+        std::string cell;
+        std::string formula;
+    } cases[] = {
+        {"1000 bytes stay", "?" + ones + "2", ones + "2"},
+        {"the 1001st byte goes", "?" + ones + "23", ones + "2"},
+        {"counted in GBK bytes, not UTF-8", "?" + chinese, chinese},
+        {"a split character goes whole", "?1" + chinese, "1" + times("一", 499)},
+        {"counted after the marks are read", "？??" + ones + "23", ones + "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string formula;
+        ASSERT_TRUE(ReportFormulaOf(c.cell, formula));
+        EXPECT_EQ(formula, c.formula);
     }
 }

@@ -323,9 +323,14 @@ void TfrmQtBB::btnRunClick() {
     }
     CloseSpreadsheetApp(QuickReportApp);
     ScanProgressBars progress(prgBar1, prgBar2, lblPrgBar2);
-    const std::string report = GenerateQuickReport(
+    const QuickReportOutcome outcome = GenerateQuickReport(
         {s(item->text()), *SelectedSet, s(edtY->text()), s(edtM->text())}, &progress);
-    if (!report.empty()) ShowReportWorkbook(QuickReportApp, report, false);
+    // Whether the evaluation succeeded or not, the workbook is shown: filled, or as far as
+    // it got.
+    if (outcome.succeeded())
+        ShowReportWorkbook(QuickReportApp, outcome.report, false);
+    else if (outcome.unfinished)
+        ShowReportWorkbook(QuickReportApp, *outcome.unfinished);
 }
 
 void TfrmQtBB::cmbZTSelect() { Selector->ItemChosen(); }

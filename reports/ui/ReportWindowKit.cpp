@@ -106,3 +106,13 @@ bool ShowReportWorkbook(SpreadsheetAppHandle& app, const std::string& path, bool
         return false;
     }
 }
+
+bool ShowReportWorkbook(SpreadsheetAppHandle& app, wb::Workbook& book) {
+    if (!CreateSpreadsheetApp(app, true, true, false)) return false;
+    try {
+        return ShowWorkbookFile(MakeViewCopy(book));
+    } catch (const wb::WorkbookError& e) {
+        ShowMsg(e.what());
+        return false;
+    }
+}

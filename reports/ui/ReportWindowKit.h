@@ -49,3 +49,6 @@ void previewKeys(QWidget* window, std::function<bool(int key, vcl::ShiftState sh
 // spreadsheet program: the file itself, for editing (design), or a temporary copy for
 // viewing. False after the message when it cannot be opened or shown.
 bool ShowReportWorkbook(SpreadsheetAppHandle& app, const std::string& path, bool forEditing);
+// Shows a workbook that is not saved (a report whose generation failed) in the desktop's
+// spreadsheet program, as a temporary copy. False after the message when it cannot be shown.
+bool ShowReportWorkbook(SpreadsheetAppHandle& app, wb::Workbook& book);

@@ -13,7 +13,6 @@
 #include "core/MyPubStatus.h"
 #include "core/ui/MyFit2Screen.h"
 #include "core/ui/MyIme.h"
-#include "platform/text/Gbk.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
@@ -273,10 +272,10 @@ void TfrmSelectKm2::btnConfirmClick() {
     if (!SelectKm2Query || !SelectKm2Query->Active()) return;
     const int row = StringGrid1->row();
     const std::string code = row >= 1 ? StringGrid1->cell(1, row) : std::string();
-    // Nothing listed (or no row chosen): nothing to confirm, the window stays.
-    if (gbk::trim(code).empty()) return;
     SelectKm2TopRow = StringGrid1->topRow();
     SelectKm2Row = row;
+    // With nothing listed no row matches: the query is left past its end (Eof), which
+    // every caller reads as no account chosen.
     PositionQueryOn(*SelectKm2Query, "dm", code);
     SelectKm2OK = 1;
     FormClose();

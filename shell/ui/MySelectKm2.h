@@ -6,9 +6,10 @@
 //
 // The list is read once per reload (SelectKm2Reload) and narrowed in memory while the
 // operator types (shell/PickerList.h); the query itself is never filtered, its cursor is
-// placed on the chosen row. 确认 with nothing listed does nothing and keeps the window
-// open. The 增加、设置 button opens the chart window by its class name, pinned to the
-// caller's account set (PinnedAccountSet below).
+// placed on the chosen row. 确认 with nothing listed closes with SelectKm2OK 1 and leaves
+// the query past its end (Eof, as a walk that found nothing leaves it): a caller reads an
+// account only when the query is not at Eof. The 增加、设置 button opens the chart window by its
+// class name, pinned to the caller's account set (PinnedAccountSet below).
 #include <QtWidgets/QDialog>
 #include <string>
 

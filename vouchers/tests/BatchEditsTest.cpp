@@ -105,6 +105,15 @@ TEST_F(BatchEdits, RenumberingByDateOrdersByDayThenOldNumber) {
     EXPECT_TRUE(rec.shown.empty());
 }
 
+TEST_F(BatchEdits, RenumberingAMonthThatCannotBeReadTellsItOnce) {
+    vouchers(2);
+    d_.exec("alter table pzGL rename to pzGL_away");
+    EXPECT_FALSE(RenumberMonthByDate("cw001.mdb", 2024, 5));
+    ASSERT_EQ(rec.shown.size(), 1u);
+    EXPECT_NE(rec.lastText().find("pzGL"), std::string::npos) << rec.lastText();
+    EXPECT_NE(rec.lastText().find("●财务数据所在位置："), std::string::npos) << rec.lastText();
+}
+
 TEST_F(FreeRenumbering, TheGridMarksEachGapWithOneRow) {
     for (int n : {1, 2, 5}) voucher(n, {{"1001", 1, 0, "摘要" + std::to_string(n)}});
     voucher(3, {{"1001", 1, 0}}, 6);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,9 +27,12 @@
 class QuestionSink : public RecordingSink {
 public:
     std::deque<MsgAnswer> questions;
+    // Called with each question before it is answered (what another user does meanwhile).
+    std::function<void(const std::string& text)> whileAsked;
     MsgAnswer show(const std::string& title, const std::string& text, MsgButtons buttons) override {
         shown.push_back({title, text, buttons});
         if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+        if (whileAsked) whileAsked(text);
         if (questions.empty()) return MsgAnswer::Yes;
         const MsgAnswer a = questions.front();
         questions.pop_front();

@@ -226,6 +226,23 @@ TEST_F(Actions, StartingANewVoucherNumbersIt) {
     EXPECT_EQ(ctx->EntryMode, VoucherEntryMode::Browsing);
 }
 
+TEST_F(Actions, RemovingALineRaisesTheChangedFlagOnlyWhenThereAreMore) {
+    open();
+    struct Case {
+        int lines;
+        bool modified;
+    } cases[] = {{1, false}, {2, true}, {3, true}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(StartAddingVoucher(*ctx));
+        grid.setRowCount(c.lines + 1);
+        ctx->EntryModified = false;
+        RemoveVoucherLine(*ctx, c.lines);
+        EXPECT_EQ(ctx->EntryModified, c.modified) << c.lines;
+        EXPECT_EQ(ctx->LineCount(), std::max(c.lines - 1, 1)) << c.lines;
+        CancelEntry(*ctx);
+    }
+}
+
 TEST_F(Actions, LinesAreAddedOnlyAfterCompleteOnesAndRemovedWithTheirId) {
     vouchers(1);
     open();

@@ -239,6 +239,7 @@ TEST_F(GridKeys, SeveralSubjectsOnTheLastLineMakeOneLineEach) {
     produce(1, {.kjdm = "1002", .jf = "300"});
     produce(2, {.kjdm = "1122", .df = "100", .zy = "收款"});
     grid.setCell(vcol::CounterName, 2, "旧单位");
+    grid.setCell(vcol::LineId, 2, "77");  // as a stored line carries it
     const std::vector<ChosenAux> three = {
         {aux["甲公司"], 0, "甲公司"}, {aux["美国客户"], 1, "美国客户"}, {aux["钢材"], 0, "钢材"}};
     EXPECT_EQ(ApplyChosenAuxes(*ctx, 2, three), 3);
@@ -251,6 +252,8 @@ TEST_F(GridKeys, SeveralSubjectsOnTheLastLineMakeOneLineEach) {
             cells(r, {3, 8, 9, 22}),
             (Texts{three[size_t(i)].mc, std::to_string(three[size_t(i)].id),
                    std::to_string(three[size_t(i)].sx), std::to_string(three[size_t(i)].sx)}));
+        // Only the line picked on stays the stored one; the copies are new lines.
+        EXPECT_EQ(cell(vcol::LineId, r), i == 0 ? "77" : "") << r;
     }
     EXPECT_EQ(view.col, vcol::Debit);
     EXPECT_EQ(view.row, 2);

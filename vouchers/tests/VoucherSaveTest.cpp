@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+
 #include "EntryFixture.h"
+#include "testsupport/KillPoints.h"
+#include "vouchers/VoucherGridKeys.h"
 #include "vouchers/VoucherSave.h"
 
 namespace {
@@ -152,6 +156,106 @@ TEST_F(Saving, ANewVoucherOnATakenNumberIsInsertedBeforeIt) {
     EXPECT_EQ(stored(6), (Texts{"1001|500|0", "6001|0|500"}));
 }
 
+TEST_F(Saving, InsertingBeforeMovesNoVoucherWhenTheLinesAreRefused) {
+    vouchers(5);
+    open();
+    newVoucher("7");
+    produce(2, {.kjdm = "2202", .df = "8"});  // the voucher does not balance
+    header.SetText(HeaderField::Number, "3");
+    EXPECT_FALSE(save());
+    EXPECT_TRUE(rec.asked("该凭证号（2024.5#3）已经存在！你可以："));
+    EXPECT_TRUE(shown("借贷方不平衡 ！"));
+    EXPECT_FALSE(shown("凭证号移动成功！"));
+    EXPECT_EQ(numbers(), (Texts{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(stored(3), (Texts{"1001|300|0", "6001|0|300"}));
+    EXPECT_EQ(ctx->EntryMode, VoucherEntryMode::Adding);
+}
+
+TEST_F(Saving, ANumberAnotherUserTakesWhileTheVoucherIsCheckedIsAskedAboutAgain) {
+    const Texts ours = {"6001|50|0", "1001|0|50"}, theirs = {"1002|9|0", "2202|0|9"};
+    struct Case {
+        const char* what;
+        MsgAnswer answer;  // to the question about the taken number
+        bool saved;
+        Texts numbers, at3, at4;
+    } cases[] = {
+        {"the number is typed again", MsgAnswer::No, false, {"1", "2", "3"}, theirs, {}},
+        {"the voucher goes before theirs",
+         MsgAnswer::Yes,
+         true,
+         {"1", "2", "3", "4"},
+         ours,
+         theirs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d_.exec("delete from pzGL");
+        vouchers(2);
+        open();
+        ASSERT_TRUE(StartAddingVoucher(*ctx));
+        ASSERT_EQ(head(HeaderField::Number), "3");
+        // A debit on income asks whether to save it; meanwhile another user stores number 3.
+        produce(1, {.kjdm = "6001", .jf = "50"});
+        produce(2, {.kjdm = "1001", .df = "50"});
+        rec.shown.clear();
+        rec.questions = {MsgAnswer::Yes, c.answer};
+        rec.whileAsked = [this](const std::string& text) {
+            if (text.find("仍然要保存吗") == std::string::npos) return;
+            // Committed at once, as another process's save is: no transaction is open here.
+            d_.exec(
+                "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, jfJE, dfJE, zdRen) "
+                "values (2024, 5, 4, 3, 1, '他人', '1002', 9, 0, '李四'), "
+                "(2024, 5, 4, 3, 2, '他人', '2202', 0, 9, '李四')");
+        };
+        EXPECT_EQ(save(), c.saved) << rec.lastText();
+        rec.whileAsked = nullptr;
+        EXPECT_TRUE(rec.asked("该凭证号（2024.5#3）已经存在！你可以："));
+        EXPECT_EQ(shown("保存成功！"), c.saved);
+        EXPECT_EQ(numbers(), c.numbers);
+        EXPECT_EQ(stored(3), c.at3);
+        EXPECT_EQ(stored(4), c.at4);
+        EXPECT_EQ(ctx->EntryMode, c.saved ? VoucherEntryMode::Browsing : VoucherEntryMode::Adding);
+    }
+}
+
+TEST_F(Saving, AnInsertBeforeKilledAtEveryDiskCallLeavesTheMonthAsItWasOrDone) {
+    vouchers(4);
+    const auto snapshot = [this] {
+        return rows("select pzh, XhinPzh, kjdm, jfJE, dfJE from pzGL order by pzh, XhinPzh", {},
+                    {"pzh", "XhinPzh", "kjdm", "jfJE", "dfJE"});
+    };
+    const Texts before = snapshot();
+    const std::string path = d_.path(), pristine = path + ".pristine";
+    db::Database::closeAll();
+    std::filesystem::copy_file(path, pristine);
+    const auto restore = [&] {
+        db::Database::closeAll();
+        std::filesystem::remove(path + "-journal");
+        std::filesystem::copy_file(pristine, path,
+                                   std::filesystem::copy_options::overwrite_existing);
+    };
+    // Entered afresh in every run: a new voucher typed onto number 2, inserted before it.
+    const auto work = [this] {
+        open();
+        newVoucher("7");
+        header.SetText(HeaderField::Number, "2");
+        save();
+    };
+    const std::vector<std::string> points = FaultPointsPassed(work, KillAt::DiskCalls);
+    ASSERT_TRUE(shown("保存成功！"));
+    const Texts after = snapshot();
+    ASSERT_EQ(after.size(), before.size() + 2);
+    EXPECT_EQ(after[2], "2|1|1001|7|0");
+    ASSERT_GE(points.size(), 4u);
+    for (const int k : KillsWorthTrying(points)) {
+        SCOPED_TRACE(points[size_t(k) - 1]);
+        restore();
+        ASSERT_TRUE(KilledAtFaultPoint(k, work, KillAt::DiskCalls));
+        const Texts found = snapshot();
+        EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
+    }
+}
+
 TEST_F(Saving, AFailedWriteStoresNothingAndKeepsTheEntry) {
     vouchers(1);
     open();
@@ -237,6 +341,61 @@ TEST_F(Saving, AModificationRewritesWhatChanged) {
     d_.exec("delete from pzGL where kjdm = '1001'");
     ASSERT_TRUE(save()) << rec.lastText();
     EXPECT_EQ(column("zy", 1), (Texts{"改过", "摘要", "摘要"}));
+}
+
+TEST_F(Saving, EveryGridLineIsStoredAsItsOwnRowOrNothingIs) {
+    // Credit 30 on cash, debit 30 on receivables without a holder; three holders picked on
+    // the stored last line, 10 each.
+    for (const char* mc : {"乙公司", "丙公司"}) {
+        d_.exec("insert into fzkmGL (bh, mc, sx) values (1, ?, 0)", {mc});
+        aux[mc] = d_.lastInsertId();
+    }
+    voucher(1, {{"1001", 0, 30}, {"1122", 30, 0}});
+    open();
+    modify(1);
+    const std::vector<ChosenAux> holders = {
+        {aux["甲公司"], 0, "甲公司"}, {aux["乙公司"], 0, "乙公司"}, {aux["丙公司"], 0, "丙公司"}};
+    ASSERT_EQ(ApplyChosenAuxes(*ctx, 2, holders), 3);
+    for (int line = 2; line <= 4; ++line) grid.setCell(vcol::Debit, line, "10");
+    ASSERT_TRUE(save()) << rec.lastText();
+    EXPECT_EQ(stored(1), (Texts{"1001|0|30", "1122|10|0", "1122|10|0", "1122|10|0"}));
+    EXPECT_EQ(rows("select fzdm1 from pzGL where kjdm = '1122' order by XhinPzh", {}, {"fzdm1"}),
+              (Texts{std::to_string(aux["甲公司"]), std::to_string(aux["乙公司"]),
+                     std::to_string(aux["丙公司"])}));
+    const Texts ids = column("ID", 1);
+
+    // Two lines naming one stored row: refused, nothing written.
+    modify(1);
+    grid.setCell(vcol::LineId, 4, cell(vcol::LineId, 3));
+    grid.setCell(vcol::Debit, 3, "5");
+    grid.setCell(vcol::Debit, 4, "15");
+    grid.setCell(vcol::Changed, 3, "*");
+    grid.setCell(vcol::Changed, 4, "*");
+    EXPECT_FALSE(save());
+    EXPECT_EQ(rec.lastText(),
+              "第3行与第4行是同一条已保存的分录，不能保存！\n\n请删除其中一行后重新输入，再保存。");
+    EXPECT_EQ(ctx->EntryMode, VoucherEntryMode::Modifying);
+    EXPECT_EQ(view.row, 4);
+    EXPECT_EQ(column("ID", 1), ids);
+    EXPECT_EQ(stored(1), (Texts{"1001|0|30", "1122|10|0", "1122|10|0", "1122|10|0"}));
+
+    // Written, but read back unlike the grid (something beside the program changes a row
+    // as it is edited): rolled back whole.
+    rawExec(
+        "CREATE TRIGGER skew AFTER UPDATE ON pzGL WHEN NEW.XhinPzh = 2 "
+        "BEGIN UPDATE pzGL SET jfJE = jfJE + 1 WHERE ID = NEW.ID; END");
+    modify(1);
+    grid.setCell(vcol::Summary, 1, "改过");
+    grid.setCell(vcol::Changed, 1, "*");
+    grid.setCell(vcol::Changed, 2, "*");
+    EXPECT_FALSE(save());
+    EXPECT_TRUE(rec.lastText().starts_with("保存后读回的凭证与录入的不一致")) << rec.lastText();
+    EXPECT_EQ(ctx->EntryMode, VoucherEntryMode::Modifying);
+    EXPECT_EQ(column("zy", 1), (Texts{"摘要", "摘要", "摘要", "摘要"}));
+    EXPECT_EQ(stored(1), (Texts{"1001|0|30", "1122|10|0", "1122|10|0", "1122|10|0"}));
+    rawExec("DROP TRIGGER skew");
+    ASSERT_TRUE(save()) << rec.lastText();
+    EXPECT_EQ(column("zy", 1)[0], "改过");
 }
 
 TEST_F(Saving, TheSignerBatchChoiceKeepsEditedLinesButStampsNewOnes) {

@@ -48,9 +48,8 @@ public:
 // The detail-ledger view (TfrmDspMxAndFz) as F7 on a voucher line opens it: the view takes
 // the request into its unit values (year, month, database, set name, kind, account code
 // and name, subject id, account and subject attributes), with its reload on a change of
-// year off while they are set and on again at the end, just before it is shown. Its
-// captions lblZtmc and lblKjFzmc and the visibility of chkDspSLWB are set by the voucher
-// window through their component names.
+// year off while they are set and on again at the end, just before it is shown; it shows
+// the request's set and account captions and its quantity box as the request says.
 class LedgerViewWindow {
 public:
     virtual ~LedgerViewWindow() = default;
@@ -71,7 +70,9 @@ struct ShortcutToolRequest {
     std::string dbName, setName, periodLabel, kjgs;
     int beginYear = 0, beginMonth = 0, jzYear = 0, jzMonth = 0;
     std::string year, month, number;  // the header
-    // The current grid line (the sheet area), and the template's name (the first summary).
+    // The current grid line (the sheet area): its number, summary, account and the
+    // account's attribute; the template's name (the first summary).
+    int line = 0;
     std::string summary, accountCode, accountName;
     int attribute = 0;
 };

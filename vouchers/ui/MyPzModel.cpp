@@ -91,31 +91,8 @@ TfrmPzModel::TfrmPzModel(QWidget* owner) : QDialog(owner) {
     list->addLayout(right, 1);
     root->addLayout(list, 1);
 
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                                     vcl::GridDrawState) {
-        const std::string lb = StringGrid1->cell(vcol::Category, row);
-        QColor fill = row == 0 ? StringGrid1->fixedColor() : QColor(Qt::white);
-        if (row > 0 && lb.size() == 2 && lb[0] == '1')
-            fill = StringGrid1->cell(vcol::Mark, row) == "ys_auto" ? QColor(204, 255, 204)
-                                                                   : QColor(204, 236, 255);
-        p.fillRect(r, fill);
-        p.setPen(Qt::black);
-        std::string text = StringGrid1->cell(col, row);
-        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-        if (row == 0 || col == 0) align = Qt::AlignCenter;
-        if (row > 0 && (col == vcol::Debit || col == vcol::Credit)) {
-            if (const auto v = num::parse(text)) text = num::formatN(*v, 2, 12);
-            align = Qt::AlignRight | Qt::AlignVCenter;
-        }
-        vcl::TStringGrid::drawCellText(p, r, q(text), align);
-    };
     StringGrid1->setDefaultDrawing(false);
-    StringGrid1->onRowMoved = [this](int, int) {
-        RenumberLines(*StringGrid1);
-        StringGrid1->invalidateGrid();
-    };
     kit::onFocusIn(edtFilter, [] { ActivateLayoutNo(ChineseImeIndex); });
-    // The list's click and double click reach lstMCClick and lstMCDblClick by their names.
     vcl::connectHandlers(this);
     resize(900, 460);
     FitFormToScreen(this);
@@ -123,6 +100,30 @@ TfrmPzModel::TfrmPzModel(QWidget* owner) : QDialog(owner) {
 
 TfrmPzModel::~TfrmPzModel() {
     if (frmPzModel == this) frmPzModel = nullptr;
+}
+
+void TfrmPzModel::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect) {
+    const std::string lb = StringGrid1->cell(vcol::Category, row);
+    QColor fill = row == 0 ? StringGrid1->fixedColor() : QColor(Qt::white);
+    if (row > 0 && lb.size() == 2 && lb[0] == '1')
+        fill = StringGrid1->cell(vcol::Mark, row) == "ys_auto" ? QColor(204, 255, 204)
+                                                               : QColor(204, 236, 255);
+    canvas.fillRect(rect, fill);
+    canvas.setPen(Qt::black);
+    std::string text = StringGrid1->cell(col, row);
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    if (row == 0 || col == 0) align = Qt::AlignCenter;
+    if (row > 0 && (col == vcol::Debit || col == vcol::Credit)) {
+        if (const auto v = num::parse(text)) text = num::formatN(*v, 2, 12);
+        align = Qt::AlignRight | Qt::AlignVCenter;
+    }
+    vcl::TStringGrid::drawCellText(canvas, rect, q(text), align);
+}
+
+// A line dragged elsewhere keeps the line numbers in order.
+void TfrmPzModel::StringGrid1RowMoved() {
+    RenumberLines(*StringGrid1);
+    StringGrid1->invalidateGrid();
 }
 
 void TfrmPzModel::SetShortcutRequest(const ShortcutToolRequest& request) {

@@ -13,7 +13,9 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPainter;
 class QPushButton;
+class QRect;
 namespace vcl {
 class TStringGrid;
 }
@@ -57,6 +59,8 @@ public slots:
     void btnCancel1Click();
     void btnDelClick();
     void edtFilterChange();
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect);
+    void StringGrid1RowMoved();
 
 protected:
     void showEvent(QShowEvent* event) override;

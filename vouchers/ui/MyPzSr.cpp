@@ -30,6 +30,7 @@
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
+#include "platform/vcl/MouseControls.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/UpDown.h"
 #include "shell/ui/MyCalc.h"
@@ -55,7 +56,6 @@ using kit::s;
 
 namespace {
 
-const QColor kPanelGrey(211, 211, 211);
 const char* const kEditingRefusal = "增加、修改凭证时不能操作该项！凭证保存后再操作。";
 const char* const kFieldHint = "回车移动到下一编辑框";
 const char* const kPeriodHint = "此处年、月的变化规律，请见 [基础设置－－期末处理] 界面上的说明";
@@ -74,28 +74,22 @@ QLineEdit* headerEdit(QWidget* parent, const char* name, int width) {
     return e;
 }
 
-void setTextColour(QWidget* w, const QColor& colour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
+// A button's caption colour (the kit's text colour is a label's or a field's).
+void setButtonTextColour(QPushButton* b, const QColor& colour) {
+    QPalette p = b->palette();
     p.setColor(QPalette::ButtonText, colour);
-    w->setPalette(p);
+    b->setPalette(p);
 }
 
-// A label the operator clicks (the signer command).
-class ClickFilter : public QObject {
-public:
-    ClickFilter(QWidget* w, std::function<void()> onClick)
-        : QObject(w), onClick_(std::move(onClick)) {
-        w->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonRelease) onClick_();
-        return false;
-    }
-
-private:
-    std::function<void()> onClick_;
-};
+// A label the operator clicks (the signer command, the side tab).
+TMouseLabel* clickLabel(QWidget* parent, const char* name, const QString& text) {
+    auto* l = new TMouseLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setText(text);
+    // Only the click is its own; hovering still reaches the window beneath.
+    l->setMouseTracking(false);
+    return l;
+}
 
 }  // namespace
 
@@ -120,12 +114,8 @@ TfrmPzSr::TfrmPzSr(QWidget* owner)
     bindHeaderFields();
     connect(UpDownY, &TUpDown::mouseUp, this, &TfrmPzSr::UpDownYMouseUp);
     connect(UpDownM, &TUpDown::clicked, this, [this] { UpDownMClick(); });
-    StringGrid1->onDblClick = [this] { StringGrid1DblClick(); };
-    bindGridHandlers();
     StringGrid1->viewport()->setMouseTracking(true);
     StringGrid1->viewport()->installEventFilter(this);
-    new ClickFilter(lblModiZD, [this] { lblModiZDClick(); });
-    new ClickFilter(pnl_dspOther, [this] { pnl_dspOtherClick(); });
     setMouseTracking(true);
     FormCreate();
 }
@@ -146,7 +136,7 @@ void TfrmPzSr::buildLayout() {
     lblTitle->setFont(vcl::designFont(QStringLiteral("楷体_GB2312"), 24, true));
     lblTitle->setAlignment(Qt::AlignCenter);
     lblIsAuto = kit::label(this, "lblIsAuto", QStringLiteral("【本笔由系统自动生成】"));
-    setTextColour(lblIsAuto, QColor(0, 128, 0));
+    kit::setTextColour(lblIsAuto, QColor(0, 128, 0));
     top->addWidget(lblTitle, 0, 0, Qt::AlignCenter);
     top->addWidget(lblIsAuto, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
     root->addLayout(top);
@@ -236,7 +226,7 @@ void TfrmPzSr::buildLayout() {
                         QStringLiteral("合") + QString(20, QChar(' ')) + QStringLiteral("计"));
     Panel2->setAlignment(Qt::AlignCenter);
     Panel9 = kit::label(this, "Panel9", QString());
-    setTextColour(Panel9, Qt::red);
+    kit::setTextColour(Panel9, Qt::red);
     Panel3 = kit::label(this, "Panel3", QString());
     Panel4 = kit::label(this, "Panel4", QString());
     for (QLabel* l : {Panel3, Panel4}) {
@@ -258,8 +248,8 @@ void TfrmPzSr::buildLayout() {
     lblJZ = kit::label(Panel8, "lblJZ", QString());
     lblSH = kit::label(Panel8, "lblSH", QString());
     lblZD = kit::label(Panel8, "lblZD", QString());
-    lblModiZD = kit::label(Panel8, "lblModiZD", QString());
-    setTextColour(lblModiZD, Qt::blue);
+    lblModiZD = clickLabel(Panel8, "lblModiZD", QString());
+    kit::setTextColour(lblModiZD, Qt::blue);
     lblModiZD->setCursor(Qt::PointingHandCursor);
     for (QLabel* l : {lblZG, lblJZ, lblSH, lblZD}) signers->addWidget(l, 1);
     signers->addWidget(lblModiZD);
@@ -301,7 +291,7 @@ void TfrmPzSr::buildLayout() {
 
     // Hints and tools.
     Panel6 = kit::label(this, "Panel6", QString());
-    setTextColour(Panel6, Qt::blue);
+    kit::setTextColour(Panel6, Qt::blue);
     Panel6->setMinimumHeight(28);
     auto* tools = new QHBoxLayout(Panel6);
     tools->setContentsMargins(0, 0, 2, 0);
@@ -333,37 +323,28 @@ void TfrmPzSr::buildLayout() {
     root->addWidget(Panel7);
 
     // The side tab, parked outside the client area.
-    pnl_dspOther = kit::label(this, "pnl_dspOther", QStringLiteral("<"));
+    pnl_dspOther = clickLabel(this, "pnl_dspOther", QStringLiteral("<"));
     pnl_dspOther->setAlignment(Qt::AlignCenter);
     QFont bold = pnl_dspOther->font();
     bold.setBold(true);
     pnl_dspOther->setFont(bold);
 }
 
+// The keys of the header fields reach their handlers by name; entering and leaving a field
+// are no events of an edit box there.
 void TfrmPzSr::bindHeaderFields() {
     struct Field {
         QLineEdit* edit;
-        void (TfrmPzSr::*press)(char32_t&);
-        void (TfrmPzSr::*up)(int&, unsigned);
         void (TfrmPzSr::*enter)();
         bool (TfrmPzSr::*exit)();
     } const fields[] = {
-        {edtY, &TfrmPzSr::edtYKeyPress, &TfrmPzSr::edtYKeyUp, &TfrmPzSr::edtYEnter,
-         &TfrmPzSr::edtYExit},
-        {edtM, &TfrmPzSr::edtMKeyPress, &TfrmPzSr::edtMKeyUp, &TfrmPzSr::edtMEnter,
-         &TfrmPzSr::edtMExit},
-        {edtD, &TfrmPzSr::edtDKeyPress, &TfrmPzSr::edtDKeyUp, &TfrmPzSr::edtDEnter,
-         &TfrmPzSr::edtDExit},
-        {edtPzh, &TfrmPzSr::edtPzhKeyPress, &TfrmPzSr::edtPzhKeyUp, &TfrmPzSr::edtPzhEnter,
-         &TfrmPzSr::edtPzhExit},
-        {edtFjs, &TfrmPzSr::edtFjsKeyPress, &TfrmPzSr::edtFjsKeyUp, &TfrmPzSr::edtFjsEnter,
-         &TfrmPzSr::edtFjsExit},
+        {edtY, &TfrmPzSr::edtYEnter, &TfrmPzSr::edtYExit},
+        {edtM, &TfrmPzSr::edtMEnter, &TfrmPzSr::edtMExit},
+        {edtD, &TfrmPzSr::edtDEnter, &TfrmPzSr::edtDExit},
+        {edtPzh, &TfrmPzSr::edtPzhEnter, &TfrmPzSr::edtPzhExit},
+        {edtFjs, &TfrmPzSr::edtFjsEnter, &TfrmPzSr::edtFjsExit},
     };
     for (const Field& f : fields) {
-        vcl::setOnKeyPress(f.edit, [this, press = f.press](char32_t& key) { (this->*press)(key); });
-        vcl::setOnKeyUp(f.edit, [this, up = f.up](int& key, vcl::ShiftState shift) {
-            (this->*up)(key, shift);
-        });
         kit::onFocusIn(f.edit, [this, enter = f.enter] { (this->*enter)(); });
         vcl::setExitCheck(f.edit, [this, exit = f.exit] { return (this->*exit)(); });
     }
@@ -376,16 +357,16 @@ void TfrmPzSr::FormCreate() {
     // The tool buttons keep black text on the blue hint panel.
     for (QPushButton* b : {btnOther, btnPrint}) {
         b->setFont(Panel6->font());
-        setTextColour(b, btnClose->palette().color(QPalette::ButtonText));
+        setButtonTextColour(b, btnClose->palette().color(QPalette::ButtonText));
     }
     lblIsAuto->hide();
     Entry.EntryMode = VoucherEntryMode::Browsing;
     Entry.EntryModified = false;
     for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel5),
                        static_cast<QWidget*>(pnl_zfkjzd), static_cast<QWidget*>(pnlZT_filter)})
-        kit::paint(w, kPanelGrey);
+        kit::paint(w, kit::kPanelGrey);
     pnl_custom->setFrameShape(QFrame::NoFrame);
-    kit::paint(pnl_custom, kPanelGrey);
+    kit::paint(pnl_custom, kit::kPanelGrey);
     kit::paint(lblPzh2, palette().color(QPalette::Button));
     const QDate today = QDate::currentDate();
     UpDownY->setAssociate(edtY);
@@ -395,9 +376,11 @@ void TfrmPzSr::FormCreate() {
     UpDownM->setRange(1, 12);
     UpDownM->setPosition(today.month());
     for (QLineEdit* e : {edtY, edtM, edtD, edtPzh, edtFjs}) e->clear();
-    for (QLabel* l : {lblZG, lblJZ, lblSH, lblZD, lblModiZD, lblYE1, lblYE2, lblYE3}) l->clear();
+    for (QLabel* l : std::initializer_list<QLabel*>{lblZG, lblJZ, lblSH, lblZD, lblModiZD, lblYE1,
+                                                    lblYE2, lblYE3})
+        l->clear();
     kit::paint(pnl_dspOther, QColor(192, 192, 192));
-    setTextColour(pnl_dspOther, Qt::black);
+    kit::setTextColour(pnl_dspOther, Qt::black);
     pnl_zfkjzd->hide();
     Entry.set = {};
     Selector = std::make_unique<AccountSetSelector>(this, cmbZT, pnlZT_filter, AccountSetQuery);
@@ -530,7 +513,7 @@ void TfrmPzSr::takeChosenSet(const std::optional<ChosenAccountSet>& found) {
     const ChosenAccountSet& chosen = *found;
     pnl_zfkjzd->setVisible(chosen.zdLX == 1);
     const SetOpening opened = OpenAccountSetForEntry(Entry, chosen);
-    if (opened == SetOpening::DatabaseMissing) {
+    if (opened == SetOpening::DatabaseMissing || opened == SetOpening::Taken) {
         ApplyEntryMode();
         CloseWindow();
         return;
@@ -586,7 +569,9 @@ void TfrmPzSr::VoucherCleared() {
     lblIsAuto->hide();
     lblIsAuto->repaint();
     for (QLabel* l : {Panel3, Panel4, Panel6}) l->clear();
-    for (QLabel* l : {lblZG, lblJZ, lblSH, lblZD, lblModiZD, lblYE1, lblYE2, lblYE3}) l->clear();
+    for (QLabel* l : std::initializer_list<QLabel*>{lblZG, lblJZ, lblSH, lblZD, lblModiZD, lblYE1,
+                                                    lblYE2, lblYE3})
+        l->clear();
     for (QLabel* l : {lblCurLn, lblKjdm, lblKjsx, lblJfsl, lblJfdj, lblDfsl, lblDfdj, lblRjz0,
                       lblRjz1, lblRjz2, lblRjz3})
         l->hide();
@@ -729,16 +714,16 @@ void TfrmPzSr::headerKeyUp(int key, QWidget* next, QWidget* previous) {
     }
 }
 
-void TfrmPzSr::edtYKeyUp(int& key, unsigned) { headerKeyUp(key, edtM, cmbZT); }
-void TfrmPzSr::edtMKeyUp(int& key, unsigned) {
+void TfrmPzSr::edtYKeyUp(int& key, vcl::ShiftState) { headerKeyUp(key, edtM, cmbZT); }
+void TfrmPzSr::edtMKeyUp(int& key, vcl::ShiftState) {
     headerKeyUp(key, edtD->isEnabled() ? static_cast<QWidget*>(edtD) : edtPzh, edtY);
 }
-void TfrmPzSr::edtDKeyUp(int& key, unsigned) { headerKeyUp(key, edtPzh, edtM); }
-void TfrmPzSr::edtPzhKeyUp(int& key, unsigned) {
+void TfrmPzSr::edtDKeyUp(int& key, vcl::ShiftState) { headerKeyUp(key, edtPzh, edtM); }
+void TfrmPzSr::edtPzhKeyUp(int& key, vcl::ShiftState) {
     headerKeyUp(key, edtFjs->isEnabled() ? static_cast<QWidget*>(edtFjs) : StringGrid1,
                 edtD->isEnabled() ? static_cast<QWidget*>(edtD) : edtM);
 }
-void TfrmPzSr::edtFjsKeyUp(int& key, unsigned) { headerKeyUp(key, StringGrid1, edtPzh); }
+void TfrmPzSr::edtFjsKeyUp(int& key, vcl::ShiftState) { headerKeyUp(key, StringGrid1, edtPzh); }
 
 bool TfrmPzSr::leaveHeaderField(bool passed, bool loads) {
     if (passed && loads && browsing() && setChosen()) {
@@ -908,12 +893,14 @@ void TfrmPzSr::btn5Click() { RunShortcutByName(btn5->text()); }
 void TfrmPzSr::btn6Click() { RunShortcutByName(btn6->text()); }
 
 bool TfrmPzSr::budgetButtonAllowed(int rightItem) {
+    // The right comes first: an operator without it hears that, whatever the window does.
+    if (rightItem != 0 && !HasRight(50, rightItem)) return false;
     if (!setChosen()) return false;
     if (!browsing()) {
         ShowMsg(kEditingRefusal);
         return false;
     }
-    return rightItem == 0 || HasRight(50, rightItem);
+    return true;
 }
 
 void TfrmPzSr::openBudgetWindow(const QString& className, const QString& caption, int rightItem,

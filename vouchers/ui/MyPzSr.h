@@ -19,6 +19,8 @@
 #include <string>
 
 #include "core/MyDBUtils.h"
+#include "platform/vcl/Keys.h"
+#include "platform/vcl/StringGrid.h"
 #include "shell/CalcLines.h"
 #include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/FunctionWindow.h"
@@ -35,10 +37,9 @@ class QLabel;
 class QLineEdit;
 class QPainter;
 class QPushButton;
+class QRect;
+class TMouseLabel;
 class TUpDown;
-namespace vcl {
-class TStringGrid;
-}
 
 class TfrmPzSr : public QDialog,
                  public AccountSetListed,
@@ -90,7 +91,7 @@ public:
     QLabel* lblJZ;
     QLabel* lblSH;
     QLabel* lblZD;
-    QLabel* lblModiZD;
+    TMouseLabel* lblModiZD;
     QFrame* Panel5;
     QLabel* lblCurLn;
     QLabel* lblKjdm;
@@ -119,7 +120,7 @@ public:
     QPushButton* btnCancel;
     QPushButton* btnHelp;
     QPushButton* btnClose;
-    QLabel* pnl_dspOther;
+    TMouseLabel* pnl_dspOther;
 
     // ----- Public state ------------------------------------------------------------------
     EntryContext Entry;
@@ -156,17 +157,6 @@ public:
     void ReverseCurrentVoucher();
     void FetchXlsAreaForLine();
 
-    // Key handlers of the header fields (virtual-key codes and typed characters).
-    void edtYKeyPress(char32_t& key);
-    void edtMKeyPress(char32_t& key);
-    void edtDKeyPress(char32_t& key);
-    void edtPzhKeyPress(char32_t& key);
-    void edtFjsKeyPress(char32_t& key);
-    void edtYKeyUp(int& key, unsigned shift);
-    void edtMKeyUp(int& key, unsigned shift);
-    void edtDKeyUp(int& key, unsigned shift);
-    void edtPzhKeyUp(int& key, unsigned shift);
-    void edtFjsKeyUp(int& key, unsigned shift);
     void FormMouseMove(int x, int y);
 
     // AccountSetListed.
@@ -181,15 +171,7 @@ public:
     void SetEditText(int col, int row, const std::string& text) override;
     void SetModified() override;
 
-    // ----- The grid: keys, pickers, typing, drawing ---------------------------------------
-    void StringGrid1KeyDown(int& key, unsigned shift);
-    void StringGrid1KeyUp(int& key, unsigned shift);
-    void StringGrid1KeyPress(char32_t& key);
-    void StringGrid1SetEditText(int col, int row, const QString& value);
-    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect, unsigned state);
-    void StringGrid1SelectCell(int col, int row, bool& canSelect);
-    void StringGrid1MouseDown(Qt::MouseButton button, unsigned shift, int x, int y);
-    void StringGrid1RowMoved(int fromIndex, int toIndex);
+    // ----- The grid: pickers, balances (its events are among the handlers below) ---------
     void AutoBalanceLine(int row);
     void ShowFirstUseHint();
     void ShowBalanceBeforeVoucher();
@@ -207,6 +189,16 @@ public slots:
     void cmbZTSelect();
     void pnlZT_filterClick();
     void pnl_dspOtherClick();
+    // The grid (MyPzSrGrid.cpp): keys, typing, drawing, the mouse, dragged lines.
+    void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
+    void StringGrid1KeyUp(int& key, vcl::ShiftState shift);
+    void StringGrid1KeyPress(char32_t& key);
+    void StringGrid1SetEditText(int col, int row, const QString& value);
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                             vcl::GridDrawState state);
+    void StringGrid1SelectCell(int col, int row, bool& canSelect);
+    void StringGrid1MouseDown(Qt::MouseButton button, vcl::ShiftState shift, int x, int y);
+    void StringGrid1RowMoved(int fromIndex, int toIndex);
     void StringGrid1MouseMove();
     void StringGrid1DblClick();
     void StringGrid1Click();
@@ -236,6 +228,17 @@ public slots:
     void btnPreClick();
     void btnNextClick();
     void btnLastClick();
+    // The header fields: typed characters (digits only), Enter and the arrows between them.
+    void edtYKeyPress(char32_t& key);
+    void edtMKeyPress(char32_t& key);
+    void edtDKeyPress(char32_t& key);
+    void edtPzhKeyPress(char32_t& key);
+    void edtFjsKeyPress(char32_t& key);
+    void edtYKeyUp(int& key, vcl::ShiftState shift);
+    void edtMKeyUp(int& key, vcl::ShiftState shift);
+    void edtDKeyUp(int& key, vcl::ShiftState shift);
+    void edtPzhKeyUp(int& key, vcl::ShiftState shift);
+    void edtFjsKeyUp(int& key, vcl::ShiftState shift);
     void edtYEnter();
     void edtMEnter();
     void edtDEnter();
@@ -295,7 +298,6 @@ private:
     void openBudgetWindow(const QString& className, const QString& caption, int rightItem,
                           bool reloadGrid);
     void parkSideTab(bool shown);
-    void bindGridHandlers();
     void gridRegainsKeyboard();
     void gridCellInputMethod(int col);
     void openSummaryPicker(int row);

@@ -14,6 +14,7 @@
 #include "core/ui/MyFit2Screen.h"
 #include "platform/text/Number.h"
 #include "platform/vcl/Fields.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
 #include "shell/PickerList.h"
 #include "shell/PickerQueries.h"
@@ -52,12 +53,6 @@ QLineEdit* field(QWidget* parent, const char* name, int x, int y, int w) {
     QLineEdit* e = kit::edit(parent, name, 0);
     e->setGeometry(x, y, w, 22);
     return e;
-}
-
-void setColour(QWidget* w, const QColor& colour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    w->setPalette(p);
 }
 
 std::string numberText(double value) { return num::text15(value); }
@@ -100,7 +95,7 @@ TfrmPzSr2::TfrmPzSr2(QWidget* owner) : QDialog(owner) {
             Panel2, "",
             QStringLiteral("注：若不需以下信息，可在会计科目设置里将属性从[日记账]改为[户头]")),
         110, 4, 440);
-    setColour(note, QColor(128, 128, 128));
+    kit::setTextColour(note, QColor(128, 128, 128));
     place(kit::label(Panel2, "", QStringLiteral("对方单位：")), 14, 30, 72);
     edtFzmc2 = field(Panel2, "edtFzmc2", 86, 29, 260);
     vcl::setChineseAllowed(edtFzmc2);
@@ -125,25 +120,7 @@ TfrmPzSr2::TfrmPzSr2(QWidget* owner) : QDialog(owner) {
     btnCancel = kit::button(Panel3, "btnCancel", QStringLiteral("放　弃&Z"));
     btnCancel->setGeometry(310, 6, 100, 28);
 
-    connect(btnSave, &QPushButton::clicked, this, &TfrmPzSr2::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmPzSr2::btnCancelClick);
-    connect(btnMemo, &QPushButton::clicked, this, &TfrmPzSr2::btnMemoClick);
-    struct Keys {
-        QWidget* field;
-        void (TfrmPzSr2::*down)(int&, unsigned);
-    } const keys[] = {
-        {edtSL, &TfrmPzSr2::edtSLKeyDown},       {edtDJ, &TfrmPzSr2::edtDJKeyDown},
-        {edtJE, &TfrmPzSr2::edtJEKeyDown},       {edtFzmc2, &TfrmPzSr2::edtFzmc2KeyDown},
-        {cmbQtxx1, &TfrmPzSr2::cmbQtxx1KeyDown}, {edtQtxx2, &TfrmPzSr2::edtQtxx2KeyDown}};
-    for (const Keys& k : keys)
-        vcl::setOnKeyDown(k.field, [this, down = k.down](int& key, vcl::ShiftState shift) {
-            (this->*down)(key, shift);
-        });
-    vcl::setOnKeyPress(edtSL, [this](char32_t& key) { edtSLKeyPress(key); });
-    vcl::setOnKeyPress(edtDJ, [this](char32_t& key) { edtDJKeyPress(key); });
-    vcl::setOnKeyPress(edtJE, [this](char32_t& key) { edtJEKeyPress(key); });
-    vcl::setOnKeyUp(edtFzmc2,
-                    [this](int& key, vcl::ShiftState shift) { edtFzmc2KeyUp(key, shift); });
+    vcl::connectHandlers(this);
     vcl::setExitCheck(edtSL, [this] {
         edtSLExit();
         return true;
@@ -248,7 +225,9 @@ void TfrmPzSr2::FormShow() {
     colourBalance(layout_.balanceRed);
 }
 
-void TfrmPzSr2::colourBalance(bool red) { setColour(lblBYSLYE, red ? Qt::red : Qt::black); }
+void TfrmPzSr2::colourBalance(bool red) {
+    kit::setTextColour(lblBYSLYE, red ? Qt::red : Qt::black);
+}
 
 void TfrmPzSr2::done(int result) {
     FormClose();
@@ -304,11 +283,11 @@ void TfrmPzSr2::SetAmountText(const std::string& text) { edtJE->setText(q(text))
 
 // ----- Keys ---------------------------------------------------------------------------------
 
-void TfrmPzSr2::edtSLKeyDown(int& key, unsigned) {
+void TfrmPzSr2::edtSLKeyDown(int& key, vcl::ShiftState) {
     if (key == vcl::VK_RETURN || key == vcl::VK_DOWN) edtDJ->setFocus();
 }
 
-void TfrmPzSr2::edtDJKeyDown(int& key, unsigned) {
+void TfrmPzSr2::edtDJKeyDown(int& key, vcl::ShiftState) {
     switch (key) {
         case vcl::VK_RETURN:
         case vcl::VK_DOWN:
@@ -331,7 +310,7 @@ void TfrmPzSr2::edtDJKeyDown(int& key, unsigned) {
     }
 }
 
-void TfrmPzSr2::edtJEKeyDown(int& key, unsigned) {
+void TfrmPzSr2::edtJEKeyDown(int& key, vcl::ShiftState) {
     if (key == vcl::VK_UP) {
         edtDJ->setFocus();
     } else if (key == vcl::VK_RETURN || key == vcl::VK_DOWN) {
@@ -342,20 +321,20 @@ void TfrmPzSr2::edtJEKeyDown(int& key, unsigned) {
     }
 }
 
-void TfrmPzSr2::edtFzmc2KeyDown(int& key, unsigned) {
+void TfrmPzSr2::edtFzmc2KeyDown(int& key, vcl::ShiftState) {
     if (key == vcl::VK_RETURN) cmbQtxx1->setFocus();
 }
 
-void TfrmPzSr2::cmbQtxx1KeyDown(int& key, unsigned) {
+void TfrmPzSr2::cmbQtxx1KeyDown(int& key, vcl::ShiftState) {
     if (key == vcl::VK_RETURN) edtQtxx2->setFocus();
 }
 
-void TfrmPzSr2::edtQtxx2KeyDown(int& key, unsigned) {
+void TfrmPzSr2::edtQtxx2KeyDown(int& key, vcl::ShiftState) {
     if (key == vcl::VK_RETURN) btnSave->setFocus();
 }
 
 // The counterparty: a unit (auxiliary category 7) of the account set.
-void TfrmPzSr2::edtFzmc2KeyUp(int& key, unsigned) {
+void TfrmPzSr2::edtFzmc2KeyUp(int& key, vcl::ShiftState) {
     if (key != vcl::VK_F5) return;
     if (!frmSelect2) new TfrmSelect2(this);
     Select2Caller = "pzsr_rjz";

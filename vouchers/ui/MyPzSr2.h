@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/MyDBUtils.h"
+#include "platform/vcl/Keys.h"
 #include "shell/CalcLines.h"
 #include "vouchers/LineData.h"
 
@@ -53,22 +54,23 @@ public:
     // Shows the dialog modally for the values in PzSr2Line.
     void ShowModal();
 
-    void edtSLKeyDown(int& key, unsigned shift);
-    void edtDJKeyDown(int& key, unsigned shift);
-    void edtJEKeyDown(int& key, unsigned shift);
-    void edtFzmc2KeyDown(int& key, unsigned shift);
-    void cmbQtxx1KeyDown(int& key, unsigned shift);
-    void edtQtxx2KeyDown(int& key, unsigned shift);
-    void edtSLKeyPress(char32_t& key);
-    void edtDJKeyPress(char32_t& key);
-    void edtJEKeyPress(char32_t& key);
-    void edtFzmc2KeyUp(int& key, unsigned shift);
-
     // CalcTarget: the calculator's modes 1 and 2.
     void SetQuantityText(const std::string& text) override;
     void SetAmountText(const std::string& text) override;
 
 public slots:
+    // Enter and the arrows move between the fields; F5 to F7 fetch a price; F5 on the
+    // counterparty picks a unit; the number boxes take figures only.
+    void edtSLKeyDown(int& key, vcl::ShiftState shift);
+    void edtDJKeyDown(int& key, vcl::ShiftState shift);
+    void edtJEKeyDown(int& key, vcl::ShiftState shift);
+    void edtFzmc2KeyDown(int& key, vcl::ShiftState shift);
+    void cmbQtxx1KeyDown(int& key, vcl::ShiftState shift);
+    void edtQtxx2KeyDown(int& key, vcl::ShiftState shift);
+    void edtSLKeyPress(char32_t& key);
+    void edtDJKeyPress(char32_t& key);
+    void edtJEKeyPress(char32_t& key);
+    void edtFzmc2KeyUp(int& key, vcl::ShiftState shift);
     void FormShow();
     void FormClose();
     void edtSLExit();

@@ -4,7 +4,6 @@
 // logic's (VoucherGridKeys.h, VoucherGridTyping.h, LineData.h, BalanceBeforeVoucher.h,
 // SummaryLibrary.h); this file decides which of them an event runs and shows the windows.
 #include <QtGui/QPainter>
-#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -43,38 +42,11 @@ namespace {
 const QColor kGeneratedBudget(192, 220, 192);
 const QColor kTypedBudget(166, 202, 240);
 
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-}
-
 }  // namespace
-
-void TfrmPzSr::bindGridHandlers() {
-    vcl::TStringGrid* g = StringGrid1;
-    g->onKeyDown = [this](int& key, vcl::ShiftState shift) { StringGrid1KeyDown(key, shift); };
-    g->onKeyUp = [this](int& key, vcl::ShiftState shift) { StringGrid1KeyUp(key, shift); };
-    g->onKeyPress = [this](char32_t& key) { StringGrid1KeyPress(key); };
-    g->onSetEditText = [this](int col, int row, const QString& value) {
-        StringGrid1SetEditText(col, row, value);
-    };
-    g->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                           vcl::GridDrawState state) {
-        StringGrid1DrawCell(p, col, row, r, state);
-    };
-    g->onSelectCell = [this](int col, int row, bool& can) { StringGrid1SelectCell(col, row, can); };
-    g->onEnter = [this] { StringGrid1Enter(); };
-    g->onClick = [this] { StringGrid1Click(); };
-    g->onMouseDown = [this](Qt::MouseButton button, vcl::ShiftState shift, int x, int y) {
-        StringGrid1MouseDown(button, shift, x, y);
-    };
-    g->onRowMoved = [this](int from, int to) { StringGrid1RowMoved(from, to); };
-}
 
 // ----- Keys ---------------------------------------------------------------------------------
 
-void TfrmPzSr::StringGrid1KeyDown(int& key, unsigned) {
+void TfrmPzSr::StringGrid1KeyDown(int& key, vcl::ShiftState) {
     if (!setChosen()) {
         ShowMsg(kChooseSetFirst);
         return;
@@ -137,7 +109,7 @@ void TfrmPzSr::gridRegainsKeyboard() {
     StringGrid1->setFocus();
 }
 
-void TfrmPzSr::StringGrid1KeyUp(int& key, unsigned) {
+void TfrmPzSr::StringGrid1KeyUp(int& key, vcl::ShiftState) {
     if (key != vcl::VK_RETURN || !setChosen() || !StringGrid1->hasOption(vcl::goEditing)) return;
     const EnterMove move = EnterReleased(Entry, StringGrid1->col(), StringGrid1->row());
     if (move.kind == EnterMove::MoveTo) {
@@ -230,11 +202,11 @@ void TfrmPzSr::openAuxPicker(int row) {
                          int(list.FieldByName("sx").AsInteger()), list.AsString("mc")};
     };
     std::vector<ChosenAux> chosen;
-    const vcl::GridRect picked = frmSelect2->StringGrid1->selection();
-    if (row == Entry.LineCount() && picked.top >= 1 && picked.top < picked.bottom) {
-        for (int i = picked.top; i <= picked.bottom; ++i) {
-            // Each subject is found by its name in the picker's list, as the grid shows it.
-            if (!PositionQueryOn(list, "mc", frmSelect2->StringGrid1->cell(4, i))) continue;
+    const std::vector<std::string> picked = frmSelect2->ChosenNames();
+    if (row == Entry.LineCount() && picked.size() > 1) {
+        for (const std::string& name : picked) {
+            // Each subject is found by its name in the picker's list, as the picker shows it.
+            if (!PositionQueryOn(list, "mc", name)) continue;
             chosen.push_back(current());
         }
     } else {
@@ -284,12 +256,6 @@ void TfrmPzSr::showLedgerView(int row) {
         CreateLaterWindow(QStringLiteral("TfrmDspMxAndFz"), QStringLiteral("明细账"), this));
     if (auto* ledger = dynamic_cast<LedgerViewWindow*>(view.get()))
         ledger->SetLedgerRequest(request);
-    if (auto* l = vcl::control<QLabel>(view.get(), QStringLiteral("lblZtmc")))
-        l->setText(q(request.setCaption));
-    if (auto* l = vcl::control<QLabel>(view.get(), QStringLiteral("lblKjFzmc")))
-        l->setText(q(request.accountCaption));
-    if (auto* box = vcl::control<QCheckBox>(view.get(), QStringLiteral("chkDspSLWB")))
-        box->setVisible(request.quantityBoxShown);
     ShowWindowModal(view.get());
     view.reset();
     gridRegainsKeyboard();
@@ -316,7 +282,7 @@ void TfrmPzSr::StringGrid1SetEditText(int col, int row, const QString& value) {
 // ----- Drawing ------------------------------------------------------------------------------
 
 void TfrmPzSr::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
-                                   unsigned) {
+                                   vcl::GridDrawState) {
     // Columns beyond the amounts are hidden and drawn by the grid itself.
     if (col > vcol::Credit) return;
     QColor fill = canvas.brush().color();
@@ -370,7 +336,7 @@ void TfrmPzSr::StringGrid1Enter() {
     gridCellInputMethod(enteredCol_ >= 0 ? enteredCol_ : StringGrid1->col());
 }
 
-void TfrmPzSr::StringGrid1MouseDown(Qt::MouseButton, unsigned, int, int) {
+void TfrmPzSr::StringGrid1MouseDown(Qt::MouseButton, vcl::ShiftState, int, int) {
     if (!setChosen()) {
         ShowMsg(kChooseSetFirst);
         return;
@@ -398,8 +364,8 @@ void TfrmPzSr::ShowBalanceBeforeVoucher() {
     lblYE2->setText(q(labels.previous));
     lblYE3->setText(q(labels.before));
     const QColor own = lblCurLn->palette().color(QPalette::WindowText);
-    setTextColour(lblYE2, labels.previousRed ? QColor(Qt::red) : own);
-    setTextColour(lblYE3, labels.beforeRed ? QColor(Qt::red) : own);
+    kit::setTextColour(lblYE2, labels.previousRed ? QColor(Qt::red) : own);
+    kit::setTextColour(lblYE3, labels.beforeRed ? QColor(Qt::red) : own);
 }
 
 void TfrmPzSr::SaveLineSummary() {

@@ -12,14 +12,11 @@
 #include <QtWidgets/QPushButton>
 #include <memory>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/MyRights.h"
-#include "core/ui/MyZtSelect.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/StringGrid.h"
-#include "platform/vcl/TRadioGroup.h"
-#include "platform/vcl/UpDown.h"
+#include "platform/vcl/WindowKit.h"
 #include "shell/ui/FunctionWindow.h"
 #include "vouchers/VoucherBatchEdits.h"
 #include "vouchers/VoucherCopyReverse.h"
@@ -286,77 +283,51 @@ void TfrmPzSr::runVoucherImport() {
 }
 
 void TfrmPzSr::runBatchCopy(int kind) {
-    using namespace MyPzSr_FrmOther;
+    const ShortcutToolRequest here = toolRequest(0);
     auto w = std::make_unique<TfrmPzSr_FrmOther>(nullptr);
-    CopySourceKind = kind;
-    CopyDone = false;
-    CopyTargetDbName = DbName;
-    CopyTargetKjgs = toolRequest(0).kjgs;
-    CopyTargetBeginYear = Entry.set.beginYear;
-    CopyTargetBeginMonth = Entry.set.beginMonth;
-    CopyTargetJzYear = Entry.set.jzYear;
-    CopyTargetJzMonth = Entry.set.jzMonth;
-    w->lblZtmc_to->setText(q(gbk::trim(s(cmbZT->currentText()))));
+    w->Prepare({kind, here.dbName, here.setName, here.kjgs, here.beginYear, here.beginMonth,
+                here.jzYear, here.jzMonth});
     w->exec();
-    if (!CopyDone) return;
+    if (!w->Copied()) return;
     Balance.Forget();
     reopenEntryLists();
-    goToVoucher(s(w->edtY_to->text()), s(w->edtM_to->text()), s(w->edtPzh1_frm->text()));
+    const CopyLanding landing = w->Landing();
+    goToVoucher(landing.year, landing.month, landing.number);
 }
 
 void TfrmPzSr::runFreeRenumbering() {
-    ModiPzhDbName = DbName;
-    ModiPzhJzYear = Entry.set.jzYear;
-    ModiPzhJzMonth = Entry.set.jzMonth;
-    ModiPzhOK = 0;
     auto w = std::make_unique<TfrmPzSr_modiPzh>(nullptr);
-    w->lblZTmc->setText(cmbZT->currentText());
-    w->lblJzYM->setText(lblJzYM->text());
-    const auto year = WholeNumber(s(edtY->text()));
-    const auto month = WholeNumber(s(edtM->text()));
-    if (year) w->UpDownY->setPosition(int(*year));
-    if (month) w->UpDownM->setPosition(int(*month));
-    w->edtY->setText(edtY->text());
-    w->edtM->setText(edtM->text());
+    w->Prepare({DbName, s(cmbZT->currentText()), PeriodCaption(Entry.set), Entry.set.jzYear,
+                Entry.set.jzMonth, s(edtY->text()), s(edtM->text())});
     w->exec();
-    if (ModiPzhOK != 1) return;
+    if (!w->Renumbered()) return;
     Balance.Forget();
     reloadHeaderVoucher();
 }
 
 void TfrmPzSr::runRenumberingByDate() {
+    const ShortcutToolRequest here = toolRequest(0);
     auto w = std::make_unique<TfrmPzSr_SortPzh>(nullptr);
-    w->lblZtmc->setText(q(gbk::trim(s(cmbZT->currentText()))));
-    w->lblYM->setText(q(ShortcutPeriodLabel(Entry.set)));
-    SortPzhDbName = DbName;
-    SortPzhDone = false;
-    w->edtY->setText(edtY->text());
-    w->edtM->setText(edtM->text());
+    w->Prepare({here.dbName, here.setName, here.periodLabel, here.year, here.month});
     w->exec();
-    if (!SortPzhDone) return;
+    if (!w->Done()) return;
     Balance.Forget();
     reloadHeaderVoucher();
 }
 
 void TfrmPzSr::runRangeDeletion() {
+    const ShortcutToolRequest here = toolRequest(0);
     if (!frmPzSr_DelSome) new TfrmPzSr_DelSome(nullptr);
     TfrmPzSr_DelSome* w = frmPzSr_DelSome;
-    w->lblZtmc->setText(q(gbk::trim(s(cmbZT->currentText()))));
-    w->lblYM->setText(q(ShortcutPeriodLabel(Entry.set)));
-    w->edtY->setText(edtY->text());
-    w->edtM->setText(edtM->text());
-    w->edtPzh1->setText(QStringLiteral("0"));
-    w->edtPzh2->setText(QStringLiteral("0"));
-    DelSomeOK = false;
+    w->Prepare({here.setName, here.periodLabel, here.year, here.month});
     w->exec();
-    if (!DelSomeOK) {
+    if (!w->Confirmed()) {
         delete w;
         return;
     }
     // A failed deletion keeps the dialog for the next use.
-    if (!DeleteVoucherRange(DbName, pzkit::numberOf(w->edtY), pzkit::numberOf(w->edtM),
-                            pzkit::numberOf(w->edtPzh1), pzkit::numberOf(w->edtPzh2)))
-        return;
+    const VoucherRange range = w->Range();
+    if (!DeleteVoucherRange(DbName, range.year, range.month, range.first, range.last)) return;
     Balance.Forget();
     ShowMsg("开始删除！");
     reloadHeaderVoucher();
@@ -383,21 +354,9 @@ void TfrmPzSr::runCopyOrReverseFound() {
     }
     if (!frmPzSr_CopyReverse) new TfrmPzSr_CopyReverse(nullptr);
     TfrmPzSr_CopyReverse* w = frmPzSr_CopyReverse;
-    // The set is chosen when the window is shown; until then no list is read.
-    CopyRevDbName.clear();
-    CopyRevBeginYear = Entry.set.beginYear;
-    CopyRevBeginMonth = Entry.set.beginMonth;
-    CopyRevJzYear = Entry.set.jzYear;
-    CopyRevJzMonth = Entry.set.jzMonth;
-    FillAccountSetCombo(w->AccountSetQuery, w->cmbZT, false);
     // The voucher window's set, by its id (the two selectors may list different sets when
     // this one was refilled with the paused sets).
-    int item = w->cmbZT->findData(cmbZT->itemData(cmbZT->currentIndex()));
-    if (item < 0) item = cmbZT->currentIndex() < w->cmbZT->count() ? cmbZT->currentIndex() : -1;
-    w->cmbZT->setCurrentIndex(item);
-    w->lblJzYM->setText(lblJzYM->text());
-    if (const auto year = WholeNumber(s(edtY->text()))) w->UpDownY->setPosition(int(*year));
-    w->edtY->setText(edtY->text());
+    w->Prepare({Entry.set, cmbZT->currentIndex(), s(edtY->text())});
     w->exec();
     ShowVoucherTotals();
     ShowLineDetail();
@@ -447,6 +406,7 @@ void TfrmPzSr::FetchXlsAreaForLine() {
     std::unique_ptr<QWidget> w(CreateLaterWindow(laterClassOf(shortcut::SheetArea),
                                                  q(kShortcuts[shortcut::SheetArea].caption)));
     ShortcutToolRequest r = toolRequest(shortcut::SheetArea);
+    r.line = row;
     r.summary = StringGrid1->cell(vcol::Summary, row);
     r.accountCode = StringGrid1->cell(vcol::AccountCode, row);
     r.accountName = StringGrid1->cell(vcol::AccountName, row);
@@ -474,7 +434,8 @@ void TfrmPzSr::runFetchOrAllocation(int command) {
 // ----- Signers ------------------------------------------------------------------------------
 
 void TfrmPzSr::lblModiZDClick() {
-    if (!setChosen()) return;
+    // Asked also with no set chosen: the rights, then the hint, as the window never
+    // modifies without a set.
     for (int item : {58, 59, 60, 61})
         if (!HasRight(50, item)) return;
     if (Entry.EntryMode != VoucherEntryMode::Modifying) {
@@ -484,20 +445,12 @@ void TfrmPzSr::lblModiZDClick() {
     if (!frmPzSr_modiZD) new TfrmPzSr_modiZD(nullptr);
     TfrmPzSr_modiZD* w = frmPzSr_modiZD;
     const Signers signers = SignersOf(Entry.set);
-    ModiZDOK = 0;
-    NewZgRen = signers.zgRen;
-    NewJzRen = signers.jzRen;
-    NewShRen = signers.shRen;
-    NewZdRen = signers.zdRen;
-    w->edtY->setText(edtY->text());
-    w->edtM->setText(edtM->text());
-    w->edtPzh1->setText(QStringLiteral("0"));
-    w->edtPzh2->setText(QStringLiteral("0"));
+    w->Prepare({signers, s(edtY->text()), s(edtM->text())});
     w->exec();
-    if (ModiZDOK == 0) return;
+    if (!w->Confirmed()) return;
     for (int r = 1; r <= Entry.LineCount(); ++r) StringGrid1->setCell(vcol::Changed, r, "*");
     Entry.EntryModified = true;
-    if (w->rdoGrpMode->itemIndex() != 1) {
+    if (!w->ForRange()) {
         // The voucher being modified: its lines take the names when it is saved.
         Entry.ModiZDOK = 1;
         Entry.signerChoice = SignerChoice::CurrentVoucher;
@@ -510,8 +463,8 @@ void TfrmPzSr::lblModiZDClick() {
     // Written or not, the range leaves the save to stamp the signers of the lines it writes.
     Entry.signerChoice = SignerChoice::Batch;
     Entry.ModiZDOK = 0;
-    if (!UpdateSignersOfRange(DbName, pzkit::numberOf(w->edtY), pzkit::numberOf(w->edtM),
-                              pzkit::numberOf(w->edtPzh1), pzkit::numberOf(w->edtPzh2), signers))
+    const VoucherRange range = w->Range();
+    if (!UpdateSignersOfRange(DbName, range.year, range.month, range.first, range.last, signers))
         return;
     // The range is written and the voucher read back: nothing is left to save, so the
     // changed flag stays down and closing the window asks nothing.

@@ -11,7 +11,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/MyCheckInput.h"
 #include "core/MyZtList.h"
 #include "core/ui/MyFit2Screen.h"
@@ -23,11 +22,11 @@
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/UpDown.h"
+#include "platform/vcl/WindowKit.h"
+#include "shell/ui/AccountSetSelector.h"
 #include "vouchers/VoucherLoad.h"
 #include "vouchers/ui/MyPzSr.h"
 
-std::string CopyRevDbName;
-int CopyRevBeginYear = 0, CopyRevBeginMonth = 0, CopyRevJzYear = 0, CopyRevJzMonth = 0;
 TfrmPzSr_CopyReverse* frmPzSr_CopyReverse = nullptr;
 
 using kit::q;
@@ -96,11 +95,9 @@ TfrmPzSr_CopyReverse::TfrmPzSr_CopyReverse(QWidget* owner) : QDialog(owner) {
     bottom->addWidget(lblMemo2, 1);
     root->addLayout(bottom);
 
+    Selector = std::make_unique<AccountSetSelector>(this, cmbZT, nullptr, AccountSetQuery);
+    Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { takeChosenSet(set); };
     vcl::connectHandlers(this);
-    vcl::setOnKeyPress(edtY, [this](char32_t& key) { edtYKeyPress(key); });
-    vcl::setOnKeyUp(edtY, [this](int& key, vcl::ShiftState sh) { edtYKeyUp(key, sh); });
-    vcl::setOnKeyUp(edtFilter, [this](int& key, vcl::ShiftState sh) { edtFilterKeyUp(key, sh); });
-    vcl::setOnKeyUp(btnFilter, [this](int& key, vcl::ShiftState sh) { btnFilterKeyUp(key, sh); });
     vcl::setExitCheck(edtY, [this] { return edtYExit(); });
     connect(UpDownY, &TUpDown::mouseUp, this, &TfrmPzSr_CopyReverse::UpDownYMouseUp);
     FormCreate();
@@ -131,11 +128,6 @@ void TfrmPzSr_CopyReverse::FormCreate() {
     g->setOptions(vcl::kDefaultGridOptions | vcl::goColSizing | vcl::goRowSizing |
                   vcl::goRowMoving);
     g->setEnterAction(vcl::EnterAction::None);
-    g->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r, vcl::GridDrawState st) {
-        StringGrid1DrawCell(p, col, row, r, st);
-    };
-    g->onKeyUp = [this](int& key, vcl::ShiftState sh) { StringGrid1KeyUp(key, sh); };
-    g->onDblClick = [this] { StringGrid1DblClick(); };
     clearGrid();
     FitGridToScreen(g);
     resize(809, 543);
@@ -168,18 +160,28 @@ void TfrmPzSr_CopyReverse::FormClose() {
     vouchers_.shrink_to_fit();
 }
 
-void TfrmPzSr_CopyReverse::cmbZTSelect() {
-    const int index = cmbZT->currentIndex();
-    if (index < 0) return;
-    const auto set = kit::RecordOfItem(AccountSetQuery, cmbZT->itemData(index).toLongLong());
+void TfrmPzSr_CopyReverse::Prepare(const CopyReverseRequest& request) {
+    // The set is chosen when the window is shown; until then no list is read.
+    Chosen = request.set;
+    Chosen.dbName.clear();
+    Selector->Fill(false);
+    int item = cmbZT->findData(QVariant::fromValue(qlonglong(request.set.id)));
+    if (item < 0) item = request.setIndex < cmbZT->count() ? request.setIndex : -1;
+    cmbZT->setCurrentIndex(item);
+    showPeriods();
+    if (const auto year = WholeNumber(request.year)) UpDownY->setPosition(int(*year));
+    edtY->setText(q(request.year));
+}
+
+void TfrmPzSr_CopyReverse::showPeriods() { lblJzYM->setText(q(PeriodCaption(Chosen))); }
+
+void TfrmPzSr_CopyReverse::cmbZTSelect() { Selector->ItemChosen(); }
+
+void TfrmPzSr_CopyReverse::takeChosenSet(const std::optional<ChosenAccountSet>& set) {
     if (!set) return;
-    CopyRevDbName = gbk::trim(set->dbname);
-    CopyRevBeginYear = set->beginYear;
-    CopyRevBeginMonth = set->beginMonth;
-    CopyRevJzYear = set->jzYear;
-    CopyRevJzMonth = set->jzMonth;
-    if (!AccountSetDbExists(CopyRevDbName, true)) {
-        CopyRevDbName.clear();
+    Chosen = *set;
+    if (!AccountSetDbExists(Chosen.dbName, true)) {
+        Chosen.dbName.clear();
         // Closed while the modal loop is still to start, the window would leave that loop
         // waiting with nothing on the screen: the close waits for the loop.
         if (showing_)
@@ -188,16 +190,14 @@ void TfrmPzSr_CopyReverse::cmbZTSelect() {
             close();
         return;
     }
-    lblJzYM->setText(q("[启用年月:" + std::to_string(CopyRevBeginYear) + "." +
-                       std::to_string(CopyRevBeginMonth) + ";" + "记账年月:" +
-                       std::to_string(CopyRevJzYear) + "." + std::to_string(CopyRevJzMonth) + "]"));
+    showPeriods();
     ReloadVoucherList();
 }
 
 void TfrmPzSr_CopyReverse::ReloadVoucherList() {
     vouchers_.clear();
     const auto year = WholeNumber(s(edtY->text()));
-    if (year && !CopyRevDbName.empty()) ReadVoucherHeads(CopyRevDbName, int(*year), 0, vouchers_);
+    if (year && Chosen.IsOpen()) ReadVoucherHeads(Chosen.dbName, int(*year), 0, vouchers_);
     btnFilterClick();
 }
 
@@ -213,17 +213,17 @@ bool TfrmPzSr_CopyReverse::edtYExit() {
     return CheckTextLengthRange("年", s(edtY->text()), 4, 4, "-1", "-1");
 }
 
-void TfrmPzSr_CopyReverse::edtYKeyUp(int& key, unsigned) {
+void TfrmPzSr_CopyReverse::edtYKeyUp(int& key, vcl::ShiftState) {
     if (key == vcl::VK_RETURN) edtFilter->setFocus();
 }
 
-void TfrmPzSr_CopyReverse::edtFilterKeyUp(int& key, unsigned) {
+void TfrmPzSr_CopyReverse::edtFilterKeyUp(int& key, vcl::ShiftState) {
     if (key == vcl::VK_RETURN) btnFilterClick();
     if (key == vcl::VK_DOWN) StringGrid1->setFocus();
     if (key == vcl::VK_UP) edtY->setFocus();
 }
 
-void TfrmPzSr_CopyReverse::btnFilterKeyUp(int& key, unsigned) {
+void TfrmPzSr_CopyReverse::btnFilterKeyUp(int& key, vcl::ShiftState) {
     if (key == vcl::VK_RETURN) btnFilterClick();
     if (key == vcl::VK_DOWN) StringGrid1->setFocus();
     if (key == vcl::VK_UP) edtFilter->setFocus();
@@ -267,7 +267,7 @@ void TfrmPzSr_CopyReverse::fillGrid(const std::vector<const VoucherHeadRow*>& ro
 }
 
 void TfrmPzSr_CopyReverse::StringGrid1DrawCell(QPainter& canvas, int col, int row,
-                                               const QRect& rect, unsigned state) {
+                                               const QRect& rect, vcl::GridDrawState state) {
     const QString text = q(StringGrid1->cell(col, row));
     if (row > 0 && (state & vcl::gdFocused)) {
         canvas.fillRect(rect.adjusted(1, 1, -1, -1), kFocused);
@@ -281,7 +281,7 @@ void TfrmPzSr_CopyReverse::StringGrid1DrawCell(QPainter& canvas, int col, int ro
         row > 0 && col == 4 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
 }
 
-void TfrmPzSr_CopyReverse::StringGrid1KeyUp(int& key, unsigned) {
+void TfrmPzSr_CopyReverse::StringGrid1KeyUp(int& key, vcl::ShiftState) {
     if (key == vcl::VK_RETURN) btnYESClick();
     if (key == vcl::VK_LEFT && StringGrid1->col() == 1) edtFilter->setFocus();
 }
@@ -289,14 +289,14 @@ void TfrmPzSr_CopyReverse::StringGrid1KeyUp(int& key, unsigned) {
 void TfrmPzSr_CopyReverse::StringGrid1DblClick() { btnYESClick(); }
 
 void TfrmPzSr_CopyReverse::btnYESClick() {
-    if (CopyRevDbName.empty() || !frmPzSr) return;
+    if (!Chosen.IsOpen() || !frmPzSr) return;
     const int row = StringGrid1->row();
     const auto year = WholeNumber(StringGrid1->cell(1, row));
     const auto month = WholeNumber(StringGrid1->cell(2, row));
     const auto number = WholeNumber(StringGrid1->cell(3, row));
     if (row < 1 || !year || !month || !number) return;
     const bool reverse = rdoGrp1->itemIndex() == 1;
-    if (BringStoredVoucher(frmPzSr->Entry, CopyRevDbName, int(*year), int(*month), int(*number),
+    if (BringStoredVoucher(frmPzSr->Entry, Chosen.dbName, int(*year), int(*month), int(*number),
                            reverse ? BringMode::Reverse : BringMode::Copy) == 0)
         return;
     ShowMsg(reverse ? "冲销成功！" : "复制成功！");

@@ -4,26 +4,40 @@
 // they are (复制) or negated (冲销). Only the grid changes; the operator saves as usual.
 //
 // The window is created once by the voucher window and kept for the life of the program
-// (the next voucher window reuses it). Inputs (set before showing): CopyRevDbName and the
-// set's periods, the selector cmbZT filled and set to the voucher window's set, lblJzYM,
-// UpDownY and edtY. The lines go into the grid of the open voucher window (frmPzSr).
+// (the next voucher window reuses it). Before showing, the voucher window hands over its set
+// and year (Prepare): the account-set selector cmbZT is filled and the voucher window's set
+// chosen in it; the set the operator chooses is the one the lines come from (Chosen). The
+// lines go into the grid of the open voucher window (frmPzSr).
 #include <QtWidgets/QDialog>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/MyDBUtils.h"
+#include "core/MyZtList.h"
+#include "platform/vcl/Keys.h"
+#include "platform/vcl/StringGrid.h"
 #include "vouchers/VoucherCopyReverse.h"
 
+class AccountSetSelector;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPainter;
 class QPushButton;
+class QRect;
 class TRadioGroup;
 class TUpDown;
-namespace vcl {
-class TStringGrid;
-}
+
+// The voucher window's set and the year its header shows. The set is found in the selector
+// by its id; a set the selector does not list (a paused one) leaves the item at the voucher
+// window's index, when the selector has one.
+struct CopyReverseRequest {
+    ChosenAccountSet set;
+    int setIndex = -1;  // the set's item in the voucher window's selector
+    std::string year;
+};
 
 class TfrmPzSr_CopyReverse : public QDialog {
     Q_OBJECT
@@ -45,23 +59,31 @@ public:
     QPushButton* btnNO;
     QLabel* lblMemo2;
 
-    // The selector's list of account sets (filled by the caller through FillAccountSetCombo).
+    // The selector's list of account sets.
     DbQuery AccountSetQuery;
+    // The selector cmbZT (without a search button).
+    std::unique_ptr<AccountSetSelector> Selector;
+    // The set the lines come from, as the selector chose it; not open (no database) until
+    // a set is chosen, or when its database is missing.
+    ChosenAccountSet Chosen;
 
+    // Fills the selector and chooses the voucher window's set in it, and takes its year.
+    void Prepare(const CopyReverseRequest& request);
     // Reads the chosen set's vouchers of the year field and shows them, the search applied.
     void ReloadVoucherList();
-    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect, unsigned state);
-    void StringGrid1KeyUp(int& key, unsigned shift);
-    void edtYKeyPress(char32_t& key);
-    void edtYKeyUp(int& key, unsigned shift);
-    void edtFilterKeyUp(int& key, unsigned shift);
-    void btnFilterKeyUp(int& key, unsigned shift);
     bool edtYExit();
 
 public slots:
     void FormShow();
     void FormClose();
     void cmbZTSelect();
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                             vcl::GridDrawState state);
+    void StringGrid1KeyUp(int& key, vcl::ShiftState shift);
+    void edtYKeyPress(char32_t& key);
+    void edtYKeyUp(int& key, vcl::ShiftState shift);
+    void edtFilterKeyUp(int& key, vcl::ShiftState shift);
+    void btnFilterKeyUp(int& key, vcl::ShiftState shift);
     void edtYChange();
     void btnFilterClick();
     void StringGrid1DblClick();
@@ -77,11 +99,10 @@ private:
     std::vector<VoucherHeadRow> vouchers_;  // the voucher list of the chosen set and year
     bool showing_ = false;                  // FormShow runs for the program's show
     void FormCreate();
+    void takeChosenSet(const std::optional<ChosenAccountSet>& set);
+    void showPeriods();
     void fillGrid(const std::vector<const VoucherHeadRow*>& rows);
     void clearGrid();
 };
 
-// The set the lines come from, as the selector chose it: its database and periods.
-extern std::string CopyRevDbName;
-extern int CopyRevBeginYear, CopyRevBeginMonth, CopyRevJzYear, CopyRevJzMonth;
 extern TfrmPzSr_CopyReverse* frmPzSr_CopyReverse;

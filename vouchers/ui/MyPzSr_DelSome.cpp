@@ -15,6 +15,8 @@
 bool DelSomeOK = false;
 TfrmPzSr_DelSome* frmPzSr_DelSome = nullptr;
 
+using kit::q;
+
 TfrmPzSr_DelSome::TfrmPzSr_DelSome(QWidget* owner) : QDialog(owner) {
     frmPzSr_DelSome = this;
     setObjectName(QStringLiteral("frmPzSr_DelSome"));
@@ -44,6 +46,22 @@ TfrmPzSr_DelSome::TfrmPzSr_DelSome(QWidget* owner) : QDialog(owner) {
 
 TfrmPzSr_DelSome::~TfrmPzSr_DelSome() {
     if (frmPzSr_DelSome == this) frmPzSr_DelSome = nullptr;
+}
+
+void TfrmPzSr_DelSome::Prepare(const RangeDeletionRequest& request) {
+    lblZtmc->setText(q(request.setName));
+    lblYM->setText(q(request.periodLabel));
+    edtY->setText(q(request.year));
+    edtM->setText(q(request.month));
+    edtPzh1->setText(QStringLiteral("0"));
+    edtPzh2->setText(QStringLiteral("0"));
+    DelSomeOK = false;
+}
+
+bool TfrmPzSr_DelSome::Confirmed() const { return DelSomeOK; }
+
+VoucherRange TfrmPzSr_DelSome::Range() const {
+    return pzkit::rangeOf(edtY, edtM, edtPzh1, edtPzh2);
 }
 
 void TfrmPzSr_DelSome::btnYESClick() {

@@ -152,26 +152,7 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(QWidget* owner) : QDialog(owner) {
     body->addWidget(pnl_item);
     root->addLayout(body, 1);
 
-    vcl::TStringGrid* g = StringGrid1;
-    g->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r, vcl::GridDrawState) {
-        toolkit::DrawFigureCell(*StringGrid1, p, col, row, r, {fcol::Amount, fcol::AmountResult},
-                                {fcol::Quantity, fcol::QtyResult}, fcol::Formula);
-    };
-    g->setDefaultDrawing(false);
-    g->onDblClick = [this] { StringGrid1DblClick(); };
-    g->onSelectCell = [](int col, int, bool& can) { can = col != fcol::Code; };
-    g->onFixedCellClick = [this](int col, int row) {
-        if (row == 0 && col >= 0) {
-            SortGridRows(*StringGrid1, col);
-            StringGrid1->invalidateGrid();
-        }
-    };
-    g->onSetEditText = [this](int col, int row, const QString&) {
-        if (col == fcol::Formula && !Filling) EvaluateFetchRow(*StringGrid1, row);
-    };
-    g->onKeyDown = [this](int& key, vcl::ShiftState shift) { keyDown(key, shift); };
-    g->onKeyPress = [this](char32_t& key) { keyPress(key); };
-    g->onKeyUp = [this](int& key, vcl::ShiftState shift) { keyUp(key, shift); };
+    StringGrid1->setDefaultDrawing(false);
     connect(btnSlide, &QPushButton::clicked, this, [this] { pnl_itemClick(); });
     connect(edtY, &QLineEdit::editingFinished, this, [this] { edtYExit(); });
     connect(edtM, &QLineEdit::editingFinished, this, [this] { edtMExit(); });
@@ -286,11 +267,32 @@ void TfrmPzSr_FetchData::StringGrid1DblClick() {
     StringGrid1->invalidateRow(row);
 }
 
-void TfrmPzSr_FetchData::keyDown(int& key, unsigned) {
+void TfrmPzSr_FetchData::StringGrid1DrawCell(QPainter& canvas, int col, int row,
+                                             const QRect& rect) {
+    toolkit::DrawFigureCell(*StringGrid1, canvas, col, row, rect,
+                            {fcol::Amount, fcol::AmountResult}, {fcol::Quantity, fcol::QtyResult},
+                            fcol::Formula);
+}
+
+void TfrmPzSr_FetchData::StringGrid1SelectCell(int col, int, bool& canSelect) {
+    canSelect = col != fcol::Code;
+}
+
+void TfrmPzSr_FetchData::StringGrid1FixedCellClick(int col, int row) {
+    if (row != 0 || col < 0) return;
+    SortGridRows(*StringGrid1, col);
+    StringGrid1->invalidateGrid();
+}
+
+void TfrmPzSr_FetchData::StringGrid1SetEditText(int col, int row) {
+    if (col == fcol::Formula && !Filling) EvaluateFetchRow(*StringGrid1, row);
+}
+
+void TfrmPzSr_FetchData::StringGrid1KeyDown(int& key, vcl::ShiftState) {
     if (key == vcl::VK_DELETE && StringGrid1->col() != fcol::Formula) key = vcl::VK_RETURN;
 }
 
-void TfrmPzSr_FetchData::keyPress(char32_t& key) {
+void TfrmPzSr_FetchData::StringGrid1KeyPress(char32_t& key) {
     const bool control = key == 8 || key == 13 || key == 27;
     if (StringGrid1->col() != fcol::Formula) {
         if (!control) key = 0;
@@ -309,7 +311,7 @@ void TfrmPzSr_FetchData::keyPress(char32_t& key) {
     }
 }
 
-void TfrmPzSr_FetchData::keyUp(int& key, unsigned) {
+void TfrmPzSr_FetchData::StringGrid1KeyUp(int& key, vcl::ShiftState) {
     if (key == vcl::VK_RETURN && StringGrid1->col() == fcol::Formula &&
         StringGrid1->row() < StringGrid1->rowCount() - 1)
         StringGrid1->setRow(StringGrid1->row() + 1);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/MyDBUtils.h"
+#include "platform/vcl/Keys.h"
 #include "vouchers/ui/LaterWindows.h"
 
 class QCheckBox;
@@ -16,8 +17,10 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPainter;
 class QPlainTextEdit;
 class QPushButton;
+class QRect;
 class TRadioGroup;
 class TUpDown;
 namespace vcl {
@@ -81,6 +84,16 @@ public slots:
     void btnDelClick();
     void pnl_itemClick();
     void StringGrid1DblClick();
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect);
+    void StringGrid1SelectCell(int col, int row, bool& canSelect);
+    // A click on a title sorts by its column.
+    void StringGrid1FixedCellClick(int col, int row);
+    // A formula typed is worked out at once.
+    void StringGrid1SetEditText(int col, int row);
+    // Only the formula column of a ticked row takes typing; Delete elsewhere is Enter.
+    void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
+    void StringGrid1KeyPress(char32_t& key);
+    void StringGrid1KeyUp(int& key, vcl::ShiftState shift);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -90,9 +103,6 @@ private:
     void fillList();
     void fillGrid();
     void showFormulaColumns();
-    void keyDown(int& key, unsigned shift);
-    void keyPress(char32_t& key);
-    void keyUp(int& key, unsigned shift);
     bool panelOpen_ = false;
     QString fetchedYear_, fetchedMonth_;
     bool shown_ = false;

@@ -10,16 +10,16 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/MyFiles.h"
 #include "core/MyToXls.h"
 #include "core/ui/MyFit2Screen.h"
-#include "core/ui/MyZtSelect.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/WindowKit.h"
+#include "shell/ui/AccountSetSelector.h"
 #include "vouchers/ui/ShortcutDialogKit.h"
 
 namespace MyPzSr_FrmOther {
@@ -164,6 +164,10 @@ TfrmPzSr_FrmOther::TfrmPzSr_FrmOther(QWidget* owner) : QDialog(owner) {
     note->addWidget(Memo1, 1);
     root->addLayout(note, 2);
 
+    selector_ = std::make_unique<AccountSetSelector>(this, cmbZT_frm, nullptr, accountSets_);
+    selector_->onChosen = [this](const std::optional<ChosenAccountSet>& set) {
+        takeSourceSet(set);
+    };
     vcl::connectHandlers(this);
     pzkit::checkOnExit(edtY_frm, pzkit::yearCheck(edtY_frm, "[ 年 ]"));
     pzkit::checkOnExit(edtY_to, pzkit::yearCheck(edtY_to, "[ 年 ]"));
@@ -203,7 +207,8 @@ void TfrmPzSr_FrmOther::FormShow() {
     pnlDir_frm->setVisible(kind == 1);
     pnlZT_frm->setVisible(kind != 3);
     pnlDel_Old->setVisible(kind == 3);
-    if (kind == 2) FillAccountSetCombo(accountSets_, cmbZT_frm, false);
+    // No set is chosen for the operator: the list opens with nothing chosen.
+    if (kind == 2) selector_->Fill(false);
     // The list opens with nothing chosen, so the source of an earlier copy must not stay.
     if (kind != 3) {
         CopySourceDbName.clear();
@@ -277,11 +282,32 @@ void TfrmPzSr_FrmOther::cmbZT_frmSelect() {
         CopySourceDbName = CopySourceDatabase(other_, set.dbname);
         CopySourceKjgs = set.kjgs;
     } else if (CopySourceKind == 2) {
-        const auto set = kit::RecordOfItem(accountSets_, cmbZT_frm->itemData(index).toLongLong());
-        if (!set) return;
-        CopySourceDbName = gbk::trim(set->dbname);
-        CopySourceKjgs = set->kjgs;
+        selector_->ItemChosen();
     }
+}
+
+void TfrmPzSr_FrmOther::takeSourceSet(const std::optional<ChosenAccountSet>& set) {
+    if (!set) return;
+    CopySourceDbName = set->dbName;
+    CopySourceKjgs = set->kjgs;
+}
+
+void TfrmPzSr_FrmOther::Prepare(const CopyIntoSetRequest& request) {
+    CopySourceKind = request.kind;
+    CopyDone = false;
+    CopyTargetDbName = request.dbName;
+    CopyTargetKjgs = request.kjgs;
+    CopyTargetBeginYear = request.beginYear;
+    CopyTargetBeginMonth = request.beginMonth;
+    CopyTargetJzYear = request.jzYear;
+    CopyTargetJzMonth = request.jzMonth;
+    lblZtmc_to->setText(q(request.setName));
+}
+
+bool TfrmPzSr_FrmOther::Copied() const { return CopyDone; }
+
+CopyLanding TfrmPzSr_FrmOther::Landing() const {
+    return {s(edtY_to->text()), s(edtM_to->text()), s(edtPzh1_frm->text())};
 }
 
 void TfrmPzSr_FrmOther::btnYESClick() {

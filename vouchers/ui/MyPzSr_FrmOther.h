@@ -5,17 +5,24 @@
 // "从本账套中复制、移动凭证" (kind 3, the target itself, which can also move vouchers). The
 // run itself is vouchers/VoucherCopyRun.h.
 //
-// Inputs (set by the voucher window before showing, in namespace MyPzSr_FrmOther): CopySourceKind,
-// CopyTargetDbName, CopyTargetKjgs, CopyTargetBeginYear and CopyTargetBeginMonth, CopyTargetJzYear
-// and CopyTargetJzMonth (the target fields start at the bookkeeping month), the caption of
-// lblZtmc_to (the target's name in the messages); CopyDone cleared. Outputs: CopyDone, set
-// when a run reached the copying (also when it copied nothing), and the fields edtY_to,
-// edtM_to and edtPzh1_frm, where the voucher window goes afterwards.
+// The voucher window hands over a CopyIntoSetRequest (Prepare) before showing; the dialog
+// keeps it in the unit's globals (namespace MyPzSr_FrmOther: CopySourceKind,
+// CopyTargetDbName, CopyTargetKjgs, CopyTargetBeginYear and CopyTargetBeginMonth,
+// CopyTargetJzYear and CopyTargetJzMonth; the target fields start at the bookkeeping month)
+// and shows the target's name in lblZtmc_to (it is the name in the messages). Outputs:
+// CopyDone (Copied()), set when a run reached the copying (also when it copied nothing), and
+// where the voucher window goes afterwards (Landing()).
+//
+// The sets here (kind 2) are offered by the account-set selector, with nothing chosen when
+// the dialog is shown; the sets of another installation (kind 1) are listed from its files.
 #include <QtWidgets/QDialog>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/MyDBUtils.h"
+#include "core/MyZtList.h"
 #include "vouchers/VoucherCopyRun.h"
 
 class QCheckBox;
@@ -25,10 +32,24 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
+class AccountSetSelector;
 class TRadioGroup;
 namespace vcl {
 class TProgressBar;
 }
+
+// The target: the voucher window's set, and which copy the command asked for.
+struct CopyIntoSetRequest {
+    int kind = 3;  // 1 another installation, 2 another set here, 3 within the set
+    std::string dbName, setName, kjgs;
+    int beginYear = 0, beginMonth = 0;
+    int jzYear = 0, jzMonth = 0;
+};
+// The voucher the voucher window shows after a copy: the target month at the first source
+// number, as the fields hold them.
+struct CopyLanding {
+    std::string year, month, number;
+};
 
 class TfrmPzSr_FrmOther : public QDialog {
     Q_OBJECT
@@ -61,6 +82,12 @@ public:
     QPushButton* btnYES;
     QPushButton* btnNO;
 
+    // Takes the target and the kind (CopyDone cleared).
+    void Prepare(const CopyIntoSetRequest& request);
+    // Whether a run reached the copying, and where the voucher window goes then.
+    bool Copied() const;
+    CopyLanding Landing() const;
+
 public slots:
     void FormShow();
     void FormClose();
@@ -73,10 +100,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    DbQuery accountSets_;                   // kind 2: this installation's sets
-    OtherInstallation other_;               // kind 1: the chosen installation
-    std::vector<CopySourceSet> otherSets_;  // kind 1: its sets, in the selector's order
+    DbQuery accountSets_;                           // kind 2: this installation's sets
+    std::unique_ptr<AccountSetSelector> selector_;  // kind 2: cmbZT_frm over accountSets_
+    OtherInstallation other_;                       // kind 1: the chosen installation
+    std::vector<CopySourceSet> otherSets_;          // kind 1: its sets, in the selector's order
     void FormCreate();
+    void takeSourceSet(const std::optional<ChosenAccountSet>& set);
 };
 
 // The unit's globals, qualified by the unit's name: other units of the program have globals

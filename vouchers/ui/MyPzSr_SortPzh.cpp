@@ -18,6 +18,7 @@ std::string SortPzhDbName;
 bool SortPzhDone = false;
 TfrmPzSr_SortPzh* frmPzSr_SortPzh = nullptr;
 
+using kit::q;
 using kit::s;
 
 TfrmPzSr_SortPzh::TfrmPzSr_SortPzh(QWidget* owner) : QDialog(owner) {
@@ -45,6 +46,17 @@ TfrmPzSr_SortPzh::TfrmPzSr_SortPzh(QWidget* owner) : QDialog(owner) {
 TfrmPzSr_SortPzh::~TfrmPzSr_SortPzh() {
     if (frmPzSr_SortPzh == this) frmPzSr_SortPzh = nullptr;
 }
+
+void TfrmPzSr_SortPzh::Prepare(const SortPzhRequest& request) {
+    SortPzhDbName = request.dbName;
+    SortPzhDone = false;
+    lblZtmc->setText(q(request.setName));
+    lblYM->setText(q(request.periodLabel));
+    edtY->setText(q(request.year));
+    edtM->setText(q(request.month));
+}
+
+bool TfrmPzSr_SortPzh::Done() const { return SortPzhDone; }
 
 void TfrmPzSr_SortPzh::btnYesClick() {
     if (!pzkit::allPass({{edtY, pzkit::yearCheck(edtY, " 年 ")},

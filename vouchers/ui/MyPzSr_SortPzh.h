@@ -2,8 +2,8 @@
 // "按凭证日期重排凭证号": renumbers the vouchers of one month 1, 2, 3 ... in the order of their
 // day (within one day, of their old numbers), in one transaction.
 //
-// Inputs (set by the voucher window before showing): SortPzhDbName, the captions of lblZtmc
-// and lblYM, the fields edtY and edtM. Output: SortPzhDone, set after 确认 ran the
+// The voucher window hands over a SortPzhRequest (Prepare) before showing; the dialog keeps
+// the database in SortPzhDbName. Output: SortPzhDone (Done()), set after 确认 ran the
 // renumbering (also when it failed), cleared by 退出. 确认 checks the fields again first; a
 // failing one keeps the focus and nothing runs.
 #include <QtWidgets/QDialog>
@@ -12,6 +12,14 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+// The voucher window's set and the month it shows.
+struct SortPzhRequest {
+    std::string dbName;
+    std::string setName;      // lblZtmc
+    std::string periodLabel;  // lblYM
+    std::string year, month;  // as the voucher window's header holds them
+};
 
 class TfrmPzSr_SortPzh : public QDialog {
     Q_OBJECT
@@ -25,6 +33,11 @@ public:
     QLineEdit* edtM;
     QPushButton* btnYes;
     QPushButton* btnNO;
+
+    // Takes the set and the month (SortPzhDone cleared).
+    void Prepare(const SortPzhRequest& request);
+    // Whether 确认 ran the renumbering.
+    bool Done() const;
 
 public slots:
     void btnYesClick();

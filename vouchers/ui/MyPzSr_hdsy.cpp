@@ -176,23 +176,8 @@ TfrmPzSr_hdsy::TfrmPzSr_hdsy(QWidget* owner) : QDialog(owner) {
     buttons->addWidget(btnCancel);
     root->addLayout(buttons);
     btnSave->hide();
-    rdoGrp_step->onClick = [this] { rdoGrp_stepClick(); };
 
     InitRateGrid();
-    StringGrid1->onKeyPress = [this](char32_t& key) { StringGrid1KeyPress(key); };
-    StringGrid1->onKeyDown = [this](int& key, vcl::ShiftState shift) {
-        StringGrid1KeyDown(key, shift);
-    };
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                                     vcl::GridDrawState st) {
-        p.fillRect(r, (st & vcl::gdFixed) ? StringGrid1->fixedColor() : QColor(Qt::white));
-        std::string text = StringGrid1->cell(col, row);
-        if (row > 0 && col >= rcol::FirstMonth && !text.empty())
-            if (const auto v = num::parse(text)) text = num::formatN(*v, 4, 12);
-        const bool centre = row == 0 || col <= rcol::Currency;
-        vcl::TStringGrid::drawCellText(
-            p, r, q(text), centre ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-    };
     StringGrid1->setDefaultDrawing(false);
     vcl::connectHandlers(this);
     resize(900, 620);
@@ -365,7 +350,18 @@ void TfrmPzSr_hdsy::StringGrid1KeyPress(char32_t& key) {
     }
 }
 
-void TfrmPzSr_hdsy::StringGrid1KeyDown(int& key, unsigned shift) {
+void TfrmPzSr_hdsy::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                                        vcl::GridDrawState state) {
+    canvas.fillRect(rect, (state & vcl::gdFixed) ? StringGrid1->fixedColor() : QColor(Qt::white));
+    std::string text = StringGrid1->cell(col, row);
+    if (row > 0 && col >= rcol::FirstMonth && !text.empty())
+        if (const auto v = num::parse(text)) text = num::formatN(*v, 4, 12);
+    const bool centre = row == 0 || col <= rcol::Currency;
+    vcl::TStringGrid::drawCellText(canvas, rect, q(text),
+                                   centre ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+}
+
+void TfrmPzSr_hdsy::StringGrid1KeyDown(int& key, vcl::ShiftState shift) {
     if (key != vcl::VK_DELETE) return;
     vcl::TStringGrid* g = StringGrid1;
     const int row = g->row();

@@ -9,18 +9,19 @@
 #include <set>
 #include <string>
 
+#include "platform/vcl/Keys.h"
+#include "platform/vcl/StringGrid.h"
 #include "vouchers/ui/LaterWindows.h"
 
 class QComboBox;
 class QFrame;
 class QLabel;
 class QListWidget;
+class QPainter;
 class QPlainTextEdit;
 class QPushButton;
+class QRect;
 class TRadioGroup;
-namespace vcl {
-class TStringGrid;
-}
 
 // Set by the voucher window before it shows the window.
 extern std::string ExchDbName;
@@ -74,11 +75,14 @@ public slots:
     bool SaveExchangeAccountChoice();
     // False when the run stopped before writing (a missing rate, a database failure).
     bool GenerateExchangeDiffLines();
+    // The rates: typed figures mark their row changed; Ctrl+Delete removes a currency.
+    void StringGrid1KeyPress(char32_t& key);
+    void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                             vcl::GridDrawState state);
 
 public:
     bool CheckExchangeSteps(int step);
-    void StringGrid1KeyPress(char32_t& key);
-    void StringGrid1KeyDown(int& key, unsigned shift);
 
 protected:
     void showEvent(QShowEvent* event) override;

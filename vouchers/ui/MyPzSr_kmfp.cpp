@@ -66,19 +66,24 @@ vcl::TStringGrid* grid(QWidget* parent, const char* name) {
     auto* g = new vcl::TStringGrid(parent);
     g->setObjectName(QString::fromLatin1(name));
     toolkit::LayoutGrid(g, kTitles, {35, 75, 190, 160, 30, -1, 100}, kRowHeight);
-    g->onSelectCell = [](int col, int, bool& can) { can = col != fcol::Code; };
-    g->onFixedCellClick = [g](int col, int row) {
-        if (row == 0 && col >= 0) {
-            SortGridRows(*g, col);
-            g->invalidateGrid();
-        }
-    };
-    g->onDrawCell = [g](QPainter& p, int col, int row, const QRect& r, vcl::GridDrawState) {
-        toolkit::DrawFigureCell(*g, p, col, row, r, {fcol::Amount, fcol::AmountResult},
-                                {fcol::Quantity, fcol::QtyResult}, -1);
-    };
     g->setDefaultDrawing(false);
     return g;
+}
+
+// What the two grids share: the code column is never entered, a click on a title sorts by
+// that column, and the figures are drawn by the tool windows' rules.
+void selectFigureCell(int col, bool& canSelect) { canSelect = col != fcol::Code; }
+
+void sortByTitle(vcl::TStringGrid* g, int col, int row) {
+    if (row != 0 || col < 0) return;
+    SortGridRows(*g, col);
+    g->invalidateGrid();
+}
+
+void drawFigureCell(const vcl::TStringGrid* g, QPainter& canvas, int col, int row,
+                    const QRect& rect) {
+    toolkit::DrawFigureCell(*g, canvas, col, row, rect, {fcol::Amount, fcol::AmountResult},
+                            {fcol::Quantity, fcol::QtyResult}, -1);
 }
 
 }  // namespace
@@ -146,38 +151,6 @@ TfrmPzSr_kmfp::TfrmPzSr_kmfp(QWidget* owner) : QDialog(owner) {
     StringGrid2->setOption(vcl::goEditing, true);
     root->addWidget(StringGrid2, 1);
 
-    // A radio group is no button: the operator's choice of a method reaches its handler here.
-    rdoGrpMode->onClick = [this] { rdoGrpModeClick(); };
-    StringGrid1->onDblClick = [this] { StringGrid1DblClick(); };
-    StringGrid2->onDblClick = [this] { StringGrid2DblClick(); };
-    StringGrid2->onEnter = [] { ActivateFirstLayout(); };
-    StringGrid2->onKeyDown = [this](int& key, vcl::ShiftState) {
-        if (key == vcl::VK_DELETE && StringGrid2->col() != fcol::Formula) key = vcl::VK_RETURN;
-    };
-    StringGrid2->onKeyPress = [this](char32_t& key) {
-        const bool control = key == 8 || key == 13 || key == 27;
-        if (StringGrid2->col() != fcol::Formula) {
-            if (!control) key = 0;
-            return;
-        }
-        if (!control &&
-            !(key < 128 && std::string("-.0123456789").find(char(key)) != std::string::npos)) {
-            key = 0;
-            return;
-        }
-        if (!RowTicked(*StringGrid2, StringGrid2->row())) {
-            key = 0;
-            ShowMsg("请先选中该行[双击该行]，才能录入！");
-        }
-    };
-    StringGrid2->onKeyUp = [this](int& key, vcl::ShiftState) {
-        if (key == vcl::VK_RETURN && StringGrid2->col() == fcol::Formula &&
-            StringGrid2->row() < StringGrid2->rowCount() - 1)
-            StringGrid2->setRow(StringGrid2->row() + 1);
-    };
-    StringGrid1->onKeyPress = [](char32_t& key) {
-        if (key != 8 && key != 13 && key != 27) key = 0;
-    };
     vcl::connectHandlers(this);
     showColumns();
     resize(1000, 700);
@@ -270,6 +243,60 @@ void TfrmPzSr_kmfp::StringGrid2DblClick() {
     if (row < 1 || StringGrid2->cell(fcol::Code, row).empty()) return;
     StringGrid2->setCell(fcol::Tick, row, RowTicked(*StringGrid2, row) ? "" : "*");
     StringGrid2->invalidateRow(row);
+}
+
+void TfrmPzSr_kmfp::StringGrid1SelectCell(int col, int, bool& canSelect) {
+    selectFigureCell(col, canSelect);
+}
+void TfrmPzSr_kmfp::StringGrid2SelectCell(int col, int, bool& canSelect) {
+    selectFigureCell(col, canSelect);
+}
+void TfrmPzSr_kmfp::StringGrid1FixedCellClick(int col, int row) {
+    sortByTitle(StringGrid1, col, row);
+}
+void TfrmPzSr_kmfp::StringGrid2FixedCellClick(int col, int row) {
+    sortByTitle(StringGrid2, col, row);
+}
+void TfrmPzSr_kmfp::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect) {
+    drawFigureCell(StringGrid1, canvas, col, row, rect);
+}
+void TfrmPzSr_kmfp::StringGrid2DrawCell(QPainter& canvas, int col, int row, const QRect& rect) {
+    drawFigureCell(StringGrid2, canvas, col, row, rect);
+}
+
+// The figures to be allocated are only ticked, never typed.
+void TfrmPzSr_kmfp::StringGrid1KeyPress(char32_t& key) {
+    if (key != 8 && key != 13 && key != 27) key = 0;
+}
+
+void TfrmPzSr_kmfp::StringGrid2Enter() { ActivateFirstLayout(); }
+
+// Only the basis column of a ticked row takes typing (a number); Delete elsewhere is Enter.
+void TfrmPzSr_kmfp::StringGrid2KeyDown(int& key, vcl::ShiftState) {
+    if (key == vcl::VK_DELETE && StringGrid2->col() != fcol::Formula) key = vcl::VK_RETURN;
+}
+
+void TfrmPzSr_kmfp::StringGrid2KeyPress(char32_t& key) {
+    const bool control = key == 8 || key == 13 || key == 27;
+    if (StringGrid2->col() != fcol::Formula) {
+        if (!control) key = 0;
+        return;
+    }
+    if (!control &&
+        !(key < 128 && std::string("-.0123456789").find(char(key)) != std::string::npos)) {
+        key = 0;
+        return;
+    }
+    if (!RowTicked(*StringGrid2, StringGrid2->row())) {
+        key = 0;
+        ShowMsg("请先选中该行[双击该行]，才能录入！");
+    }
+}
+
+void TfrmPzSr_kmfp::StringGrid2KeyUp(int& key, vcl::ShiftState) {
+    if (key == vcl::VK_RETURN && StringGrid2->col() == fcol::Formula &&
+        StringGrid2->row() < StringGrid2->rowCount() - 1)
+        StringGrid2->setRow(StringGrid2->row() + 1);
 }
 
 void TfrmPzSr_kmfp::btnCalcClick() {

@@ -7,12 +7,15 @@
 #include <string>
 
 #include "core/MyDBUtils.h"
+#include "platform/vcl/Keys.h"
 #include "vouchers/ui/LaterWindows.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPainter;
 class QPushButton;
+class QRect;
 class TRadioGroup;
 namespace vcl {
 class TStringGrid;
@@ -63,6 +66,17 @@ public slots:
     void btnCloseClick();
     void StringGrid1DblClick();
     void StringGrid2DblClick();
+    void StringGrid1SelectCell(int col, int row, bool& canSelect);
+    void StringGrid2SelectCell(int col, int row, bool& canSelect);
+    void StringGrid1FixedCellClick(int col, int row);
+    void StringGrid2FixedCellClick(int col, int row);
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect);
+    void StringGrid2DrawCell(QPainter& canvas, int col, int row, const QRect& rect);
+    void StringGrid1KeyPress(char32_t& key);
+    void StringGrid2Enter();
+    void StringGrid2KeyDown(int& key, vcl::ShiftState shift);
+    void StringGrid2KeyPress(char32_t& key);
+    void StringGrid2KeyUp(int& key, vcl::ShiftState shift);
 
 protected:
     void showEvent(QShowEvent* event) override;

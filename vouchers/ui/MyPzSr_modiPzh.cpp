@@ -99,16 +99,6 @@ void TfrmPzSr_modiPzh::FormCreate() {
     UpDownY->setRange(1972, 3000);
     UpDownM->setAssociate(edtM);
     UpDownM->setRange(1, 12);
-    vcl::setOnKeyUp(edtY, [this](int& key, vcl::ShiftState) {
-        if (key == vcl::VK_DOWN || key == vcl::VK_RETURN) edtM->setFocus();
-    });
-    vcl::setOnKeyUp(edtM, [this](int& key, vcl::ShiftState) {
-        if (key == vcl::VK_UP) edtY->setFocus();
-        if (key == vcl::VK_RETURN) {
-            StringGrid1->setFocus();
-            if (StringGrid1->rowCount() > 1) StringGrid1->setCurrent(rncol::NewNumber, 1);
-        }
-    });
     pzkit::checkOnExit(edtY, pzkit::yearCheck(edtY, "年"));
     pzkit::checkOnExit(edtM, pzkit::numberCheck(edtM, "月", 1, 12));
 
@@ -125,13 +115,6 @@ void TfrmPzSr_modiPzh::FormCreate() {
     g->setOptions(vcl::kDefaultGridOptions | vcl::goColSizing | vcl::goRowSizing |
                   vcl::goRowMoving | vcl::goEditing | vcl::goAlwaysShowEditor);
     g->setEnterAction(vcl::EnterAction::None);
-    g->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r, vcl::GridDrawState st) {
-        StringGrid1DrawCell(p, col, row, r, st);
-    };
-    g->onSelectCell = [this](int col, int row, bool& can) { StringGrid1SelectCell(col, row, can); };
-    g->onKeyDown = [this](int& key, vcl::ShiftState shift) { StringGrid1KeyDown(key, shift); };
-    g->onKeyPress = [this](char32_t& key) { StringGrid1KeyPress(key); };
-    g->onEnter = [this] { StringGrid1Enter(); };
     FitGridToScreen(g);
     resize(820, 560);
     FitFormToScreen(this);
@@ -150,6 +133,33 @@ void TfrmPzSr_modiPzh::FormShow() {
 }
 
 void TfrmPzSr_modiPzh::FormClose() {}
+
+void TfrmPzSr_modiPzh::Prepare(const RenumberRequest& request) {
+    ModiPzhDbName = request.dbName;
+    ModiPzhJzYear = request.jzYear;
+    ModiPzhJzMonth = request.jzMonth;
+    ModiPzhOK = 0;
+    lblZTmc->setText(q(request.setName));
+    lblJzYM->setText(q(request.periodCaption));
+    if (const auto year = WholeNumber(request.year)) UpDownY->setPosition(int(*year));
+    if (const auto month = WholeNumber(request.month)) UpDownM->setPosition(int(*month));
+    edtY->setText(q(request.year));
+    edtM->setText(q(request.month));
+}
+
+bool TfrmPzSr_modiPzh::Renumbered() const { return ModiPzhOK == 1; }
+
+void TfrmPzSr_modiPzh::edtYKeyUp(int& key, vcl::ShiftState) {
+    if (key == vcl::VK_DOWN || key == vcl::VK_RETURN) edtM->setFocus();
+}
+
+void TfrmPzSr_modiPzh::edtMKeyUp(int& key, vcl::ShiftState) {
+    if (key == vcl::VK_UP) edtY->setFocus();
+    if (key == vcl::VK_RETURN) {
+        StringGrid1->setFocus();
+        if (StringGrid1->rowCount() > 1) StringGrid1->setCurrent(rncol::NewNumber, 1);
+    }
+}
 
 void TfrmPzSr_modiPzh::ReloadRenumberGrid() {
     const auto year = WholeNumber(s(edtY->text()));
@@ -179,7 +189,7 @@ void TfrmPzSr_modiPzh::StringGrid1SelectCell(int col, int, bool& canSelect) {
     if (canSelect) ActivateFirstLayout();
 }
 
-void TfrmPzSr_modiPzh::StringGrid1KeyDown(int& key, unsigned) {
+void TfrmPzSr_modiPzh::StringGrid1KeyDown(int& key, vcl::ShiftState) {
     if (ModiPzhDbName.empty()) {
         key = 0;
         return;
@@ -200,7 +210,7 @@ void TfrmPzSr_modiPzh::StringGrid1KeyPress(char32_t& key) {
 }
 
 void TfrmPzSr_modiPzh::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
-                                           unsigned) {
+                                           vcl::GridDrawState) {
     const std::string text = StringGrid1->cell(col, row);
     QColor fill = row == 0 || col == 0 ? StringGrid1->palette().color(QPalette::Button) : Qt::white;
     QColor ink = Qt::black;

@@ -3,22 +3,33 @@
 // row each with a gap row ("断号") before each gap; the operator types new numbers in the
 // column "改为：" and 确定 checks and writes them (vouchers/VoucherFreeRenumber.h).
 //
-// Inputs (set by the voucher window before showing): ModiPzhDbName, ModiPzhJzYear,
-// ModiPzhJzMonth, the captions of lblZTmc and lblJzYM, the positions of UpDownY and UpDownM
-// and the fields edtY and edtM. Output: ModiPzhOK, 1 after a renumbering was written, 0
+// The voucher window hands over a RenumberRequest (Prepare) before showing; the dialog
+// keeps its database and bookkeeping month in ModiPzhDbName, ModiPzhJzYear and
+// ModiPzhJzMonth. Output: ModiPzhOK (Renumbered()), 1 after a renumbering was written, 0
 // after 取消.
 #include <QtWidgets/QDialog>
 #include <string>
+
+#include "platform/vcl/Keys.h"
+#include "platform/vcl/StringGrid.h"
 
 class QLabel;
 class QLineEdit;
 class QPainter;
 class QPushButton;
+class QRect;
 class QWidget;
 class TUpDown;
-namespace vcl {
-class TStringGrid;
-}
+
+// The voucher window's set and the month it shows.
+struct RenumberRequest {
+    std::string dbName;
+    std::string setName;        // lblZTmc
+    std::string periodCaption;  // lblJzYM: the set's start and bookkeeping months
+    // The bookkeeping month: vouchers of earlier months keep their numbers.
+    int jzYear = 0, jzMonth = 0;
+    std::string year, month;  // the month shown first, as the voucher window's header holds it
+};
 
 class TfrmPzSr_modiPzh : public QDialog {
     Q_OBJECT
@@ -39,19 +50,26 @@ public:
     QPushButton* btnYES;
     QPushButton* btnNO;
 
+    // Takes the voucher window's set and month (ModiPzhOK cleared); the month's vouchers
+    // are read when the fields change and when the dialog is shown.
+    void Prepare(const RenumberRequest& request);
+    // Whether 确定 wrote a renumbering.
+    bool Renumbered() const;
     // Reads the month of edtY and edtM and fills the grid afresh.
     void ReloadRenumberGrid();
-
-    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect, unsigned state);
-    void StringGrid1SelectCell(int col, int row, bool& canSelect);
-    void StringGrid1KeyDown(int& key, unsigned shift);
-    void StringGrid1KeyPress(char32_t& key);
 
 public slots:
     void FormShow();
     void FormClose();
     void edtYChange();
     void edtMChange();
+    void edtYKeyUp(int& key, vcl::ShiftState shift);
+    void edtMKeyUp(int& key, vcl::ShiftState shift);
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                             vcl::GridDrawState state);
+    void StringGrid1SelectCell(int col, int row, bool& canSelect);
+    void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
+    void StringGrid1KeyPress(char32_t& key);
     void StringGrid1Enter();
     void btnYESClick();
     void btnNOClick();

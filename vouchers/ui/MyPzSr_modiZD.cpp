@@ -69,7 +69,6 @@ TfrmPzSr_modiZD::TfrmPzSr_modiZD(QWidget* owner) : QDialog(owner) {
     btnNO = kit::button(this, "btnNO", QStringLiteral("退出&Z"));
     pzkit::addButtons(root, btnYES, btnNO);
     vcl::connectHandlers(this);
-    rdoGrpMode->onClick = [this] { rdoGrpModeClick(); };
     pzkit::checkOnExit(edtY, pzkit::yearCheck(edtY, "[ 年 ]"));
     pzkit::checkOnExit(edtM, pzkit::numberCheck(edtM, "[ 月 ]", 0, 12));
     pzkit::checkOnExit(edtPzh1, pzkit::numberCheck(edtPzh1, "[ 起始凭证号 ]", 0, -1));
@@ -112,6 +111,24 @@ void TfrmPzSr_modiZD::FormShow() {
                         "〗"));
     rdoGrpModeClick();
 }
+
+void TfrmPzSr_modiZD::Prepare(const SignerRequest& request) {
+    ModiZDOK = 0;
+    NewZgRen = request.signers.zgRen;
+    NewJzRen = request.signers.jzRen;
+    NewShRen = request.signers.shRen;
+    NewZdRen = request.signers.zdRen;
+    edtY->setText(q(request.year));
+    edtM->setText(q(request.month));
+    edtPzh1->setText(QStringLiteral("0"));
+    edtPzh2->setText(QStringLiteral("0"));
+}
+
+bool TfrmPzSr_modiZD::Confirmed() const { return ModiZDOK != 0; }
+
+bool TfrmPzSr_modiZD::ForRange() const { return rdoGrpMode->itemIndex() == 1; }
+
+VoucherRange TfrmPzSr_modiZD::Range() const { return pzkit::rangeOf(edtY, edtM, edtPzh1, edtPzh2); }
 
 void TfrmPzSr_modiZD::rdoGrpModeClick() { Panel1->setVisible(rdoGrpMode->itemIndex() == 1); }
 

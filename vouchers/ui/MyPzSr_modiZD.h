@@ -4,12 +4,16 @@
 // current supervisor, bookkeeper and auditor and by the logged-in operator as preparer.
 // The dialog writes nothing; the voucher window does the writing after it closes.
 //
-// Inputs (set by the voucher window before showing): NewZgRen, NewJzRen, NewShRen,
-// NewZdRen, the fields edtY and edtM (its year and month) and "0" in edtPzh1, edtPzh2.
-// Output: ModiZDOK, 1 after 确定 (the fields passed their checks), 0 after 退出; the choice
-// of rdoGrpMode stays between uses, since the voucher window keeps the dialog.
+// The voucher window hands over a SignerRequest (Prepare) before showing: the names go into
+// NewZgRen, NewJzRen, NewShRen and NewZdRen, the range starts at its month, numbers 0 to 0.
+// Output: ModiZDOK (Confirmed()), 1 after 确定 (the fields passed their checks), 0 after
+// 退出; whether the range was chosen (ForRange()) and which (Range()). The choice of
+// rdoGrpMode stays between uses, since the voucher window keeps the dialog.
 #include <QtWidgets/QDialog>
 #include <string>
+
+#include "vouchers/VoucherBatchEdits.h"
+#include "vouchers/ui/ShortcutDialogKit.h"
 
 class QLabel;
 class QLineEdit;
@@ -17,6 +21,12 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 class TRadioGroup;
+
+// The set's current signers and the month the voucher window shows.
+struct SignerRequest {
+    Signers signers;
+    std::string year, month;  // as the voucher window's header holds them
+};
 
 class TfrmPzSr_modiZD : public QDialog {
     Q_OBJECT
@@ -35,6 +45,14 @@ public:
     QLineEdit* edtPzh2;
     QPushButton* btnYES;
     QPushButton* btnNO;
+
+    // Takes the signers and the month (ModiZDOK cleared).
+    void Prepare(const SignerRequest& request);
+    // Whether 确定 confirmed; then whether for a range of vouchers (else the voucher being
+    // modified) and which range.
+    bool Confirmed() const;
+    bool ForRange() const;
+    VoucherRange Range() const;
 
 public slots:
     void FormShow();

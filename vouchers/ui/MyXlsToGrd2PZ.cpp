@@ -16,7 +16,6 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
-#include "vouchers/ui/MyPzSr.h"
 #include "vouchers/ui/ToolWindowKit.h"
 
 std::string XlsToPzDbName;
@@ -92,29 +91,6 @@ TfrmXlsToGrd2PZ::TfrmXlsToGrd2PZ(QWidget* owner) : QDialog(owner) {
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     root->addWidget(StringGrid1, 1);
     SetUpAreaGrid();
-    StringGrid1->onMouseDown = [this](Qt::MouseButton, vcl::ShiftState, int, int) {
-        ClearAreaMarks(*StringGrid1);
-    };
-    StringGrid1->onKeyDown = [this](int&, vcl::ShiftState) { ClearAreaMarks(*StringGrid1); };
-    StringGrid1->onMouseUp = [this](Qt::MouseButton, vcl::ShiftState, int, int) {
-        MarkUnknownAuxNames();
-    };
-    StringGrid1->onKeyUp = [this](int&, vcl::ShiftState) { MarkUnknownAuxNames(); };
-    StringGrid1->onDrawCell = [this](QPainter& p, int col, int row, const QRect& r,
-                                     vcl::GridDrawState st) {
-        const bool marked = row > 0 && StringGrid1->cell(MarkerColumn(*StringGrid1), row) == "*";
-        QColor fill = (st & vcl::gdFixed) ? StringGrid1->fixedColor() : QColor(Qt::white);
-        if (marked && col == area_.left)
-            fill = Qt::red;
-        else if (!marked && row == StringGrid1->row() && col == StringGrid1->col())
-            fill = QColor(192, 220, 192);
-        p.fillRect(r, fill);
-        p.setPen(palette().color(QPalette::WindowText));
-        const bool centre = row == 0 || col == 0;
-        vcl::TStringGrid::drawCellText(
-            p, r, StringGrid1->cellText(col, row),
-            centre ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-    };
     StringGrid1->setDefaultDrawing(false);
     vcl::connectHandlers(this);
     resize(900, 640);
@@ -131,6 +107,7 @@ void TfrmXlsToGrd2PZ::SetShortcutRequest(const ShortcutToolRequest& request) {
     XlsToPzKjdm = request.accountCode;
     XlsToPzKmmc = request.accountName;
     XlsToPzSx = request.attribute;
+    line_ = request.line;
 }
 
 ShortcutToolResult TfrmXlsToGrd2PZ::ShortcutResult() const {
@@ -166,7 +143,7 @@ void TfrmXlsToGrd2PZ::showEvent(QShowEvent* event) {
 void TfrmXlsToGrd2PZ::FormShow() {
     XlsToPzFzAdded = false;
     subjects_.Open(XlsToPzDbName, XlsToPzSx);
-    if (frmPzSr) openedRow_ = nextRow_ = std::max(1, frmPzSr->StringGrid1->row());
+    openedRow_ = nextRow_ = std::max(1, line_);
 }
 
 void TfrmXlsToGrd2PZ::chkAutoAddFzClick() {
@@ -208,6 +185,26 @@ void TfrmXlsToGrd2PZ::MarkUnknownAuxNames() {
     lbl_x_y->setText(q(AreaRectText(area_)));
     ::MarkUnknownAuxNames(*StringGrid1, area_, subjects_);
     StringGrid1->invalidateGrid();
+}
+
+void TfrmXlsToGrd2PZ::StringGrid1MouseDown() { ClearAreaMarks(*StringGrid1); }
+void TfrmXlsToGrd2PZ::StringGrid1KeyDown(int&, vcl::ShiftState) { ClearAreaMarks(*StringGrid1); }
+void TfrmXlsToGrd2PZ::StringGrid1MouseUp() { MarkUnknownAuxNames(); }
+void TfrmXlsToGrd2PZ::StringGrid1KeyUp(int&, vcl::ShiftState) { MarkUnknownAuxNames(); }
+
+void TfrmXlsToGrd2PZ::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                                          vcl::GridDrawState state) {
+    const bool marked = row > 0 && StringGrid1->cell(MarkerColumn(*StringGrid1), row) == "*";
+    QColor fill = (state & vcl::gdFixed) ? StringGrid1->fixedColor() : QColor(Qt::white);
+    if (marked && col == area_.left)
+        fill = Qt::red;
+    else if (!marked && row == StringGrid1->row() && col == StringGrid1->col())
+        fill = QColor(192, 220, 192);
+    canvas.fillRect(rect, fill);
+    canvas.setPen(palette().color(QPalette::WindowText));
+    const bool centre = row == 0 || col == 0;
+    vcl::TStringGrid::drawCellText(canvas, rect, StringGrid1->cellText(col, row),
+                                   centre ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
 }
 
 void TfrmXlsToGrd2PZ::btnYESClick() {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/vcl/Keys.h"
+#include "platform/vcl/StringGrid.h"
 #include "vouchers/SheetAreaLines.h"
 #include "vouchers/ui/LaterWindows.h"
 
@@ -16,12 +18,11 @@ class QCheckBox;
 class QFileDialog;
 class QFrame;
 class QLabel;
+class QPainter;
 class QPlainTextEdit;
 class QPushButton;
+class QRect;
 class TRadioGroup;
-namespace vcl {
-class TStringGrid;
-}
 
 // Set by the voucher window before it shows the window.
 extern std::string XlsToPzDbName;
@@ -64,6 +65,13 @@ public slots:
     void btnYESClick();
     void chkAutoAddFzClick();
     void MarkUnknownAuxNames();
+    // Pressing on the grid starts a new area, releasing ends it.
+    void StringGrid1MouseDown();
+    void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
+    void StringGrid1MouseUp();
+    void StringGrid1KeyUp(int& key, vcl::ShiftState shift);
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                             vcl::GridDrawState state);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -73,6 +81,7 @@ private:
     AreaRect area_;
     CategorySubjects subjects_;
     bool workbook_ = false;
+    int line_ = 0;  // the voucher line the request came from
     int openedRow_ = 1;
     int nextRow_ = 1;
 };

@@ -61,6 +61,11 @@ int numberOf(const QLineEdit* field) {
     return v && *v >= -2147483647 && *v <= 2147483647 ? int(*v) : 0;
 }
 
+VoucherRange rangeOf(const QLineEdit* year, const QLineEdit* month, const QLineEdit* first,
+                     const QLineEdit* last) {
+    return {numberOf(year), numberOf(month), numberOf(first), numberOf(last)};
+}
+
 void addLine(QWidget* parent, QBoxLayout* line, std::initializer_list<LineItem> items) {
     for (const LineItem& item : items)
         line->addWidget(item.widget ? item.widget

@@ -2,7 +2,8 @@
 // What the voucher window's shortcut dialogs share: the year, month and number fields
 // that take digits only while typing and are checked when left (a failing field shows the
 // check's message and keeps the focus), the same checks run again when the dialog is
-// confirmed, and reading a checked field as an integer.
+// confirmed, reading a checked field as an integer, and the number range of a month that a
+// dialog hands back.
 #include <QtCore/QString>
 #include <functional>
 #include <initializer_list>
@@ -15,6 +16,12 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
+
+// A range of voucher numbers of one month, as a dialog's checked fields give it.
+struct VoucherRange {
+    int year = 0, month = 0;
+    int first = 0, last = 0;
+};
 
 namespace pzkit {
 
@@ -35,6 +42,9 @@ bool allPass(std::initializer_list<std::pair<QLineEdit*, FieldCheck>> checks);
 
 // The field's whole number (0 when it holds none; call after its check passed).
 int numberOf(const QLineEdit* field);
+// The range the four fields give (call after their checks passed).
+VoucherRange rangeOf(const QLineEdit* year, const QLineEdit* month, const QLineEdit* first,
+                     const QLineEdit* last);
 
 // One item of a line of a dialog: the text of a plain label, or a control.
 struct LineItem {

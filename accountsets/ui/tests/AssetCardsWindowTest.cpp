@@ -142,6 +142,17 @@ TEST_F(AssetCardsWindow, AnAccountAndSubjectArePickedWithF5AndTheCardIsSaved) {
     subjects = chooseSubject(QStringLiteral("一车间"));
     press(g, vcl::VK_RETURN);
     ASSERT_TRUE(subjects->shown) << "Enter on an empty subject cell picks too";
+    // 确认 on a picker that lists nothing chooses no account: the row stays as it was.
+    goTo(g, 14, row);
+    const QString account = g->cellText(14, row);
+    auto none = confirmNothingListed();
+    press(g, vcl::VK_F5);
+    ASSERT_TRUE(none->shown);
+    EXPECT_TRUE(none->codes.isEmpty());
+    EXPECT_EQ(SelectKm2OK, 1);
+    EXPECT_EQ(g->cellText(14, row), account);
+    EXPECT_EQ(g->cellText(5, row), QStringLiteral("6"));
+    EXPECT_EQ(g->cellText(15, row), QStringLiteral("一车间"));
 
     // Start month, residual value and monthly amount, typed; Enter moves right.
     goTo(g, 10, row);

@@ -9,6 +9,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 
 #include "ChartWindowFixture.h"
@@ -114,6 +115,23 @@ protected:
                 return;
             }
             picker->StringGrid1->setCurrent(1, chosen);
+            picker->btnConfirmClick();
+        });
+        return offered;
+    }
+    // The next account picker is filtered to nothing and confirmed.
+    static std::shared_ptr<Offered> confirmNothingListed() {
+        auto offered = std::make_shared<Offered>();
+        onModalNamed(QStringLiteral("frmSelectKm2"), [offered](QWidget* w) {
+            auto* picker = static_cast<TfrmSelectKm2*>(w);
+            offered->shown = true;
+            // The first release is the one of the key that opened the picker: it is passed over.
+            picker->txtInput->setText(QStringLiteral("zzzz"));
+            vcl::sendKeyUp(picker->txtInput, 'Z');
+            vcl::sendKeyUp(picker->txtInput, 'Z');
+            for (int r = 1; r < picker->StringGrid1->rowCount(); ++r)
+                if (!picker->StringGrid1->cellText(1, r).isEmpty())
+                    offered->codes << picker->StringGrid1->cellText(1, r);
             picker->btnConfirmClick();
         });
         return offered;

@@ -167,6 +167,57 @@ TEST_F(ChartEditors, SiblingsAndChildrenGetAFreeCodeAndTheClickedAccountsPropert
     window->popKj->actions().at(0)->trigger();
 }
 
+// After a sibling or child is added, the chart comes back unfiltered with the display
+// option kept, and the new account is shown and current, whatever quick filter was typed.
+TEST_F(ChartEditors, ARelatedAccountIsShownAndChosenAfterTheReloadWhateverWasFiltered) {
+    struct Case {
+        int option;            // display option chosen first
+        const char* typed;     // then typed into the quick filter ("" for none)
+        const char* clicked;   // the row right-clicked
+        int item;              // 0 同级科目, 1 下级科目
+        const char* proposed;  // and saved under this name
+        const char* name;
+    } cases[] = {
+        {0, "工商", "1002001", 0, "1002003", "招商银行"},
+        {2, "1002001", "1002001", 1, "1002001002", "一般户"},
+        {1, "", "1002001001", 0, "1002001003", "专用户"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proposed);
+        window->rdoGrpKJ_dsp->button(c.option)->click();
+        if (*c.typed) typeInto(window->edtFilter_kj, QString::fromUtf8(c.typed));
+        const int option = window->rdoGrpKJ_dsp->itemIndex();  // typing means 显示全部
+        const QStringList before = column(window->StrGrd_kj, 1);
+        clickCode(QString::fromUtf8(c.clicked), Qt::RightButton);
+        ASSERT_NE(window->popKj, nullptr);
+        QString proposal;
+        onModalNamed(QStringLiteral("frmJcKm2S"), [&](QWidget* w) {
+            auto* e = static_cast<TfrmJcKm2S*>(w);
+            proposal = e->edtKjdm->text();
+            typeInto(e->edtKmmc, QString::fromUtf8(c.name));
+            e->btnSave->click();
+        });
+        window->popKj->actions().at(c.item)->trigger();
+        EXPECT_EQ(proposal, QString::fromUtf8(c.proposed));
+        EXPECT_EQ(rec.lastText(), "增加成功！");
+        const vcl::TStringGrid* g = window->StrGrd_kj;
+        EXPECT_EQ(window->rdoGrpKJ_dsp->itemIndex(), option);
+        EXPECT_EQ(window->edtFilter_kj->text(), QString());
+        EXPECT_EQ(g->cellText(1, g->row()), QString::fromUtf8(c.proposed));
+        EXPECT_EQ(g->cellText(2, g->row()).trimmed(), QString::fromUtf8(c.name));
+        // Everything the option shows is back, not only what the filter had let through.
+        QStringList shown = column(g, 1);
+        if (option == 0) {
+            EXPECT_EQ(shown.size(), std::stoi(value("select count(*) from kjkmGL")));
+        }
+        for (const QString& code : before) {
+            if (!code.isEmpty()) {
+                EXPECT_TRUE(shown.contains(code)) << code.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(ChartEditors, DeletingAnAccountAsksAndRefusesUsedOnes) {
     voucherLine("1002001001", 0, 0, 7);
     clickCode(QStringLiteral("1002"));

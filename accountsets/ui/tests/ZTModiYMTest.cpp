@@ -7,6 +7,7 @@
 
 #include "WindowFixture.h"
 #include "accountsets/ui/MyZTModiYM.h"
+#include "core/MyOperators.h"
 
 namespace {
 
@@ -114,4 +115,28 @@ TEST_F(ZTModiYM, ALaterStartWithEarlierVouchersAWrongPasswordAndBadFieldsChangeN
     EXPECT_EQ(periods(), "2012.3 2012.3");
     EXPECT_EQ(set.scalar("select count(*) from yeGL where year = 2012 and month = 3").asInteger(),
               1);
+}
+
+// As for the deletion, the password counts the answer's first ten characters.
+TEST_F(ZTModiYM, ThePasswordCountsItsFirstTenCharacters) {
+    ASSERT_TRUE(AddOperator("2", "li", "Abcdefghij", false));
+    OperatorCode = "2";
+    struct Case {
+        const char* typed;
+        std::string message;
+        std::string periods;
+    } cases[] = {
+        {"abcdefghi", "密码不符，不能修改！", "2012.3 2012.3"},
+        {"ABCDEFGHIJ and more", "修改成功！", "2012.1 2012.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TfrmZTModiYM w;
+        choose(w, QStringLiteral("测试账套"));
+        request(w, QStringLiteral("2012"), QStringLiteral("1"));
+        answerPassword(QString::fromUtf8(c.typed));
+        w.btnYESClick();
+        EXPECT_EQ(rec.lastText(), c.message);
+        EXPECT_EQ(periods(), c.periods);
+    }
 }

@@ -8,6 +8,9 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabWidget>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "WindowFixture.h"
 #include "accountsets/ui/MyZtAdd.h"
@@ -173,6 +176,52 @@ TEST_F(ZtAdd, NoSystemKeepsTheTypedRuleAndChoosingOneReplacesIt) {
     EXPECT_EQ(again.lstZD->item(20)->text(), QStringLiteral("22    基层卫生医疗机构"));
     again.chkPause_zd->click();
     EXPECT_EQ(again.lstZD->count(), 16);
+}
+
+// Whether the systems are missing or cannot be read at all, "( 不选择 )" is offered and a
+// set is created with it.
+TEST_F(ZtAdd, WithoutReadableSystemsNoSystemIsStillOffered) {
+    const std::string frmPath = SysDataDir + "cwFrm.mdb";
+    std::filesystem::copy_file(frmPath, frmPath + ".kept");
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        size_t boxes;  // the database's message while the list is read
+    } cases[] = {
+        {"no system rows", [&] { db::Database(frmPath).exec("delete from zdGL0"); }, 0},
+        {"no system table", [&] { db::Database(frmPath).exec("drop table zdGL0"); }, 1},
+        {"no template database",
+         [&] {
+             db::Database::close(frmPath);
+             std::filesystem::remove(frmPath);
+             std::ofstream(frmPath, std::ios::binary) << "not a database";
+         },
+         1},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Database::close(frmPath);
+        std::filesystem::copy_file(frmPath + ".kept", frmPath,
+                                   std::filesystem::copy_options::overwrite_existing);
+        c.spoil();
+        rec.shown.clear();
+        TfrmZtAdd w;
+        w.FormShow();
+        EXPECT_EQ(rec.shown.size(), c.boxes) << rec.lastText();
+        ASSERT_EQ(w.lstZD->count(), 1);
+        EXPECT_EQ(w.lstZD->item(0)->text(), QStringLiteral("     ( 不选择 )"));
+        EXPECT_EQ(w.lstZD->currentRow(), -1);
+        const QString name = QStringLiteral("手工账套%1").arg(++made);
+        fill(w, name, QStringLiteral("某某科技有限公司"), 0);
+        rec.shown.clear();
+        w.ButtonD2Click();
+        EXPECT_EQ(rec.lastText(), "创建完成！请按照系统的说明进行后续的建账工作。");
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(
+            sys().scalar("select eMail from ztGL where mc = ?", {name.toStdString()}).asString(),
+            "ZD=( 不选择 )");
+    }
 }
 
 TEST_F(ZtAdd, FieldsTakeDigitsMoveOnEnterAndHintTheirUse) {

@@ -137,6 +137,8 @@ TEST_F(ZtDel, ASetWithoutItsDatabaseGoesWithoutQuestionsAndABusyOneStays) {
     addSet({.mc = "甲"});
     addSet({.mc = "乙"});
     std::filesystem::remove(SysDataDir + "cw1.mdb");
+    touch(SysDataDir + "报表定义_帐套1.xlsx");
+    touch(ReportDir + "报表_帐套1_202401.xlsx");
     TfrmZtDel w;
     choose(w, QStringLiteral("甲"));
     w.rdoDel->setChecked(true);
@@ -145,6 +147,9 @@ TEST_F(ZtDel, ASetWithoutItsDatabaseGoesWithoutQuestionsAndABusyOneStays) {
     ASSERT_EQ(rec.shown.size(), 1u);
     EXPECT_EQ(rec.lastText(), "该账套已删除！");
     EXPECT_EQ(names(w.lstZT), (QStringList{QStringLiteral("乙")}));
+    // The row went alone: no other file was touched.
+    EXPECT_TRUE(exists(SysDataDir + "报表定义_帐套1.xlsx"));
+    EXPECT_TRUE(exists(ReportDir + "报表_帐套1_202401.xlsx"));
 
     // A write in progress holds the database: the set is kept whole and the user told.
     db::Transaction busy(db::Database(SysDataDir + "cw2.mdb"));
@@ -194,4 +199,54 @@ TEST_F(ZtDel, F8HidesSetsAfterThePasswordAndTheyLeaveTheList) {
     EXPECT_EQ(rec.lastText(), "保存成功！");
     EXPECT_EQ(names(w.lstZT), (QStringList{QStringLiteral("乙")}));
     EXPECT_EQ(frmZtDel2, nullptr);
+}
+
+// The deletion's password counts the answer's first ten characters, in lower case (the
+// login field holds ten); F8's prompt counts the whole answer.
+TEST_F(ZtDel, TheDeletionPasswordCountsTheFirstTenCharactersAndF8TheWholeAnswer) {
+    ASSERT_TRUE(AddOperator("2", "li", "Abcdefghij", false));
+    OperatorCode = "2";
+    struct Case {
+        const char* typed;
+        bool deletes;
+    } deletions[] = {
+        {"abcdefghij", true},   {"ABCDEFGHIJ", true}, {"abcdefghijKLM", true},
+        {"abcdefghij 1", true}, {"abcdefghi", false}, {"abcdefghiX", false},
+        {"Xabcdefghij", false}, {"", false},
+    };
+    int n = 0;
+    for (const Case& c : deletions) {
+        SCOPED_TRACE(c.typed);
+        const QString name = QStringLiteral("甲%1").arg(++n);
+        const int64_t id = addSet({.mc = name.toStdString()});
+        TfrmZtDel w;
+        choose(w, name);
+        w.rdoDel->setChecked(true);
+        auto asked = answerPassword(QString::fromUtf8(c.typed));
+        w.Button1Click();
+        EXPECT_TRUE(asked->seen);
+        EXPECT_EQ(rec.lastText(), c.deletes ? "该账套已被彻底删除！" : "密码不符，不能删除！");
+        EXPECT_EQ(column(id, "mc").isNull(), c.deletes);
+        EXPECT_EQ(exists(SysDataDir + "cw" + std::to_string(id) + ".mdb"), !c.deletes);
+    }
+
+    struct F8Case {
+        const char* typed;
+        bool opens;
+    } hides[] = {{"abcdefghijKLM", false}, {"ABCDEFGHIJ", true}};
+    TfrmZtDel w;
+    for (const F8Case& c : hides) {
+        SCOPED_TRACE(c.typed);
+        rec.shown.clear();
+        bool opened = false;
+        answerPassword(QString::fromUtf8(c.typed));
+        if (c.opens)
+            onModal([&opened](QWidget* modal) {
+                opened = qobject_cast<TfrmZtDel2*>(modal) != nullptr;
+                modal->close();
+            });
+        vcl::sendVirtualKey(w.lstZT, vcl::VK_F8);
+        EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(rec.lastText(), c.opens ? "" : "密码不符！");
+    }
 }

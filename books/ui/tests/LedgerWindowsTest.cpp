@@ -2,6 +2,7 @@
 // columns, the voucher view on a double-click, printing's state and refusals, the export.
 #include <QtWidgets/QDialog>
 #include <filesystem>
+#include <functional>
 
 #include "BooksWindowFixture.h"
 #include "books/LedgerPrint.h"
@@ -82,6 +83,10 @@ protected:
     static void clickSubject(TfrmScMxAndFz& w, int64_t id) {
         w.chkLstFzdm->setCurrentRow(itemOf(w.chkLstFzdm, std::to_string(id)));
         w.chkLstFzdmClick();
+    }
+    // A click on an item's box, as the operator ticks or unticks it.
+    static void clickBox(vcl::TCheckListBox* list, int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->checkBoxRect(row).center());
     }
     static QStringList headings(const vcl::TStringGrid* g, int from, int to) {
         QStringList out;
@@ -323,12 +328,19 @@ TEST_F(Ledgers, SummaryLockTickAllAndHelp) {
     w.btnALLYesClick();
     EXPECT_FALSE(w.chkLstKjdm->checked(0));
     EXPECT_TRUE(w.chkLstFzdm->checked(0));
-    // Unticking a subject makes its list the one the ledger kind follows.
+    // The operator unticking a subject makes its list the one the ledger kind follows;
+    // ticks set by code switch nothing.
     clickAccount(w, "1001");
     EXPECT_EQ(w.LedgerKindShown, 0);
     clickAccount(w, "1405");
     w.chkLstFzdm->setChecked(0, true);
     w.chkLstFzdm->setChecked(0, false);
+    EXPECT_EQ(w.LedgerKindShown, 0);
+    w.chkLstFzdm->setChecked(0, true);
+    w.chkLstFzdm->setCurrentRow(0);
+    w.chkLstFzdm->setFocus();
+    QTest::keyClick(w.chkLstFzdm, Qt::Key_Space);
+    EXPECT_FALSE(w.chkLstFzdm->checked(0));
     EXPECT_EQ(w.LedgerKindShown, 1);
     int topic = -1;
     onModal([&topic](QWidget* help) {
@@ -340,3 +352,64 @@ TEST_F(Ledgers, SummaryLockTickAllAndHelp) {
 }
 
 }  // namespace
+
+// 实物加数量 with two of its subjects ticked, then unticked (全不选, or one by the
+// operator), then 只显示月计累计: the ledger shown is laid out as what it is. Unticking
+// opens no ledger; a click on a box also clicks the item, which shows its ledger.
+TEST_F(Ledgers, TotalsOnlyAfterUntickingSubjectsLaysOutTheLedgerShown) {
+    const int64_t washer = subject(d, 3, "洗衣机", 0, "台");
+    line(d, {.month = 5,
+             .day = 3,
+             .pzh = 3,
+             .xh = 1,
+             .zy = "进货",
+             .kjdm = "1405",
+             .fzdm1 = washer,
+             .jfJE = 1200,
+             .jfSL = 1,
+             .kjsx = 4});
+    using Rows = std::vector<std::string>;
+    // 1405 by hand: April 3000 (two televisions), May 1200 (one washer); no opening row.
+    const Rows account{"月    计|3000||3000", "累    计|3000||", "月    计|1200||4200",
+                       "累    计|4200||"};
+    const Rows washerOnly{"月    计|1200||", "累    计|1200||"};
+    struct Case {
+        const char* how;
+        std::function<void(TfrmScMxAndFz&)> untick;
+        int kind;
+        Rows rows;
+        bool quantities;
+    } cases[] = {
+        {"全不选", [](TfrmScMxAndFz& w) { QTest::mouseClick(w.btnALLNO, Qt::LeftButton); }, 0,
+         account, false},
+        {"Space on the second subject",
+         [](TfrmScMxAndFz& w) {
+             w.chkLstFzdm->setFocus();
+             QTest::keyClick(w.chkLstFzdm, Qt::Key_Space);
+         },
+         1, account, false},
+        {"a click on the second subject's box", [](TfrmScMxAndFz& w) { clickBox(w.chkLstFzdm, 1); },
+         1, washerOnly, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        rec.shown.clear();
+        TfrmScMxAndFz w;
+        showActive(w);
+        clickAccount(w, "1405");
+        ASSERT_EQ(w.chkLstFzdm->count(), 2);
+        ASSERT_EQ(itemOf(w.chkLstFzdm, std::to_string(washer)), 1);
+        clickBox(w.chkLstFzdm, 0);
+        clickBox(w.chkLstFzdm, 1);
+        ASSERT_TRUE(w.chkLstFzdm->checked(0) && w.chkLstFzdm->checked(1));
+        EXPECT_EQ(w.LedgerKindShown, 0) << "ticking switches nothing";
+        c.untick(w);
+        EXPECT_EQ(w.LedgerKindShown, c.kind);
+        QTest::mouseClick(w.chkDspYJLJ, Qt::LeftButton, {},
+                          QPoint(8, w.chkDspYJLJ->height() / 2));  // on its box
+        ASSERT_TRUE(w.chkDspYJLJ->isChecked());
+        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+        EXPECT_EQ(rowsOf(w.StringGrid1, 6, 9), c.rows);
+        EXPECT_EQ(w.StringGrid1->isColVisible(10), c.quantities);
+    }
+}

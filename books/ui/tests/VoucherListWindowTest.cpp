@@ -12,6 +12,7 @@
 #include "books/ui/MyScPz1.h"
 #include "platform/db/RecordSet.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Keys.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "shell/ui/MyCalc.h"
 #include "shell/ui/MySelect2.h"
@@ -217,6 +218,22 @@ TEST_F(VoucherList, PickersFillTheNameFieldsAndTheListMatchesThem) {
     // A picker left with 取消 empties its field.
     onModal([](QWidget* picker) { static_cast<TfrmSelectKm2*>(picker)->btnCancelClick(); });
     w.btnKMClick();
+    EXPECT_EQ(w.edtKM->text(), QString());
+    // 确认 with nothing listed chooses no account: the field is emptied too.
+    w.edtKM->setText(QStringLiteral("银行存款"));
+    bool closed = false;
+    onModal([&closed](QWidget* picker) {
+        auto* p = static_cast<TfrmSelectKm2*>(picker);
+        // The first release is the one of the key that opened the picker: it is passed over.
+        p->txtInput->setText(QStringLiteral("zzzz"));
+        vcl::sendKeyUp(p->txtInput, 'Z');
+        vcl::sendKeyUp(p->txtInput, 'Z');
+        p->btnConfirmClick();
+        closed = !p->isVisible();
+    });
+    w.btnKMClick();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(SelectKm2OK, 1);
     EXPECT_EQ(w.edtKM->text(), QString());
 }
 

@@ -152,12 +152,15 @@ TEST_F(RenumberTest, AFailedWriteLeavesTheMonthAsItWas) {
     EXPECT_EQ(numbers(), (std::vector<int>{1, 1, 2, 2, 5}));
 }
 
-TEST_F(RenumberTest, MissingDatabaseReportsAndRaises) {
+// The caller tells the failure (with where the data lies), so the routine shows nothing
+// and a failure is never told twice.
+TEST_F(RenumberTest, MissingDatabaseRaisesForTheCallerToTell) {
     RecordingSink sink;
     ScopedMessageSink scoped(sink);
     const std::string missing = (dir_ / "cw404.mdb").string();
     EXPECT_THROW(RenumberMonthVouchers(missing, 2024, 3, false), db::Error);
-    EXPECT_NE(sink.lastText().find("●财务数据所在位置："), std::string::npos) << sink.lastText();
+    EXPECT_THROW(RenumberMonthVouchers(missing, 2024, 3, true), db::Error);
+    EXPECT_TRUE(sink.shown.empty()) << sink.lastText();
 }
 
 class LongestCodeTest : public InDataFolderTest {};

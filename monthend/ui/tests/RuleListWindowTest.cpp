@@ -115,20 +115,39 @@ TEST_F(RuleList, DeleteTakesTheRuleWithItsLinesAndSortStoresTheOrder) {
     w.close();
 }
 
-TEST_F(RuleList, AddSortAndDeleteAskTheirRights) {
+TEST_F(RuleList, EachButtonAsksItsOwnRightAndSortAsksNone) {
     createSet("测试账套");
     OperatorRights = std::string(size_t(RightPosition(42)), '1');
     OperatorRights[size_t(RightPosition(41) - 1)] = '0';
     OperatorRights[size_t(RightPosition(42) - 1)] = '0';
     TfrmJcAutoPz w;
     w.show();
-    for (QPushButton* b : {w.btnAdd, w.btnSort, w.btnCopy, w.btnDel}) {
+    // Without (40, 41) and (40, 42): 增加, 复制, 保存排序 and 删除 are refused; 排序 only
+    // switches to sort mode.
+    struct Case {
+        QPushButton* button;
+        const char* answer;  // empty: the refusal of HasRight
+        bool sortMode;       // sort mode afterwards
+    } cases[] = {
+        {w.btnAdd, "", false},
+        {w.btnCopy, "", false},
+        {w.btnDel, "", false},
+        {w.btnSort, "鼠标按住[生成顺序]列的某行，\r\n并将其拖到适当位置即可排序。", true},
+        {w.btnSort_save, "", true},
+        {w.btnSort_cancel, "排序已取消，恢复到了原来状态。", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
         rec.shown.clear();
-        b->click();
-        ASSERT_FALSE(rec.shown.empty()) << b->objectName().toStdString();
-        EXPECT_NE(rec.lastText().find("的权限！"), std::string::npos) << rec.lastText();
+        c.button->click();
+        ASSERT_EQ(rec.shown.size(), 1u);
+        if (*c.answer)
+            EXPECT_EQ(rec.lastText(), c.answer);
+        else
+            EXPECT_NE(rec.lastText().find("的权限！"), std::string::npos) << rec.lastText();
+        EXPECT_EQ(w.btnSort_save->isVisibleTo(&w), c.sortMode);
+        EXPECT_EQ(w.btnAdd->isVisibleTo(&w), !c.sortMode);
     }
-    EXPECT_FALSE(w.btnSort_save->isVisibleTo(&w));
     w.close();
 }
 

@@ -85,26 +85,33 @@ TEST_F(AuxWindow, QuantitiesArePairedAndARowOffOnlyByQuantityShowsIt) {
     w.StringGrid1->setCell(acol::Mark, rowOf(w, "钢材"), "");
 }
 
-TEST_F(AuxWindow, ThePickerRefusesWhileRowsAreUnsavedThenSaysItIsNotProvidedYet) {
+// The picker opens whether or not typed rows are unsaved; a cancelled pick keeps them.
+TEST_F(AuxWindow, ThePickerOpensWithRowsUnsavedAndSaysItIsNotProvidedYet) {
     db::Database d = addSet({.mc = "甲账套", .beginMonth = 4});
     chart(d);
     subject(d, 3, "钢材", 0, "吨");
     handOver("1403", "原材料", 4, 4);
     TfrmJcYe3_fz w;
     showActive(w);
+    const std::pair<QPushButton*, const char*> captions[] = {{w.btnFetchFrmXLS, "取 Excel 局部数"},
+                                                             {w.btnToXLS, "导出到Excel"},
+                                                             {w.btnCheck, "全面检测"},
+                                                             {w.btnSave, "保存&S"},
+                                                             {w.btnClose, "退出&Z"}};
+    for (const auto& [button, caption] : captions)
+        EXPECT_EQ(button->text(), QString::fromUtf8(caption)) << caption;
     type(w, acol::YearStart, kFirstSubjectRow, "5");
-    QTest::mouseClick(w.btnFetchFrmXLS, Qt::LeftButton);
-    EXPECT_EQ(
-        rec.lastText(),
-        "你已经录入了一些数据，请先保存，\r\r否则下面将调出的子窗口会冲掉目前已经录入的数据！");
-    w.StringGrid1->setCell(acol::Mark, kFirstSubjectRow, "");
     QString shown;
     onModal([&](QWidget* m) {
         if (auto* l = m->findChild<QLabel*>(QStringLiteral("lblNotYet"))) shown = l->text();
         m->close();
     });
+    rec.shown.clear();
     QTest::mouseClick(w.btnFetchFrmXLS, Qt::LeftButton);
     EXPECT_EQ(shown, QStringLiteral("此功能尚未提供"));
+    EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+    EXPECT_EQ(w.StringGrid1->cell(acol::Mark, kFirstSubjectRow), "*");
+    w.StringGrid1->setCell(acol::Mark, kFirstSubjectRow, "");
     EXPECT_EQ(XlsYeCaller, 2);
     EXPECT_EQ(XlsYeAccountCode, "1403");
     EXPECT_EQ(XlsYeAccountAttr, 4);

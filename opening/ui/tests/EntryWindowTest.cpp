@@ -291,11 +291,12 @@ TEST_F(EntryWindow, KeysOfTheGridKeepToTheirRows) {
         rec.lastText(),
         "你已经录入了一些数据，请先保存，\r\r否则下面将调出的子窗口会冲掉目前已经录入的数据！");
     EXPECT_EQ(frmJcYe3_fz, nullptr);
-    // The imports refuse as well, for the same reason.
+    // The import asks nothing of marked rows: it opens, and a cancelled import keeps them.
+    onModal([](QWidget* m) { m->close(); });
+    rec.shown.clear();
     click(w.btnFrmXLS);
-    EXPECT_EQ(
-        rec.lastText(),
-        "你已经录入了一些数据，请先保存，\r\r否则下面将调出的子窗口会冲掉目前已经录入的数据！");
+    EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+    EXPECT_EQ(cell(w, ocol::Mark, "1001"), "*");
     w.StringGrid1->setCell(ocol::Mark, rowOf(w, "1001"), "");
     // F5 on an attribute whose category has no subject warns and opens the window anyway.
     bool opened = false;
@@ -411,17 +412,30 @@ TEST_F(EntryWindow, ClosingWithUnsavedRowsAsksFirst) {
 }
 
 // The workbook import, its format and the sheet-area picker come later: after their
-// refusals the buttons open the stand-in, with the hand-over values set.
+// refusals the buttons open the stand-in, with the hand-over values set, also while typed
+// rows are unsaved. The buttons carry the captions of the window's design.
 TEST_F(EntryWindow, TheImportButtonsRefuseThenSayTheFunctionIsNotProvidedYet) {
     db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
     TfrmJcYe3 w;
     showActive(w);
+    const std::pair<QPushButton*, const char*> captions[] = {{w.btnFrmGS, "查看导入格式"},
+                                                             {w.btnFrmXLS, "从Excel导入"},
+                                                             {w.btnFetchFrmXLS, "取 Excel 局部数"},
+                                                             {w.btnToXLS, "导出到Excel"},
+                                                             {w.btnDisp, "查看汇总表"},
+                                                             {w.btnB_S, "查看负债表"},
+                                                             {w.btnCheck, "全面检测"},
+                                                             {w.btnSave, "保存&S"},
+                                                             {w.btnClose, "退出&Z"}};
+    for (const auto& [button, caption] : captions)
+        EXPECT_EQ(button->text(), QString::fromUtf8(caption)) << caption;
     click(w.btnFrmXLS);
     EXPECT_EQ(rec.lastText(), "没有任何会计科目！无法导入！");
     click(w.btnFetchFrmXLS);
     EXPECT_EQ(rec.lastText(), "没有任何会计科目！无法操作！");
     chart(d);
     w.cmbZTSelect();
+    typeRow(w, "1001", {"5"});
     const std::pair<QPushButton*, const char*> buttons[] = {{w.btnFrmGS, "WriteImportTemplates"},
                                                             {w.btnFrmXLS, "TfrmJcYE_FrmXLS"},
                                                             {w.btnFetchFrmXLS, "TfrmXlsToGrd2YE"}};
@@ -432,14 +446,18 @@ TEST_F(EntryWindow, TheImportButtonsRefuseThenSayTheFunctionIsNotProvidedYet) {
             EXPECT_EQ(m->objectName(), QString::fromLatin1(name));
             m->close();
         });
+        rec.shown.clear();
         click(button);
         EXPECT_EQ(shown, QStringLiteral("此功能尚未提供")) << name;
+        EXPECT_TRUE(rec.shown.empty()) << name << ": " << rec.lastText();
+        EXPECT_EQ(cell(w, ocol::Mark, "1001"), "*") << name;
     }
     EXPECT_EQ(JcYeXlsDbName, dbName);
     EXPECT_EQ(JcYeXlsBeginMonth, 3);
     EXPECT_EQ(JcYeXlsCodeRule, "4222");
     EXPECT_EQ(XlsYeCaller, 1);
     EXPECT_FALSE(XlsYeJanuary);
+    w.StringGrid1->setCell(ocol::Mark, rowOf(w, "1001"), "");
 }
 
 // Once the workbook import is there, its dialog is told the set it imports into through its

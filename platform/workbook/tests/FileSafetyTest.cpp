@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -248,4 +249,32 @@ TEST(FileSafety, AKillDuringASaveLeavesTheOldFileWhole) {
         book->saveAs(path);
         EXPECT_EQ(Workbook::open(path)->sheet(1).value(1, 1), "新") << c.file;
     }
+}
+
+TEST(FileSafety, ASaveTakesAwayItsTargetsScratchThatKilledSavesLeftADayAgo) {
+    TempDir dir;
+    const auto daysAgo = [&](const std::string& name, int days) {
+        std::ofstream(dir.file(name), std::ios::binary) << "scratch";
+        std::filesystem::last_write_time(
+            dir.file(name),
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * days));
+    };
+    struct Case {
+        const char* name;
+        int days;
+        bool goes;
+    } cases[] = {
+        {".~导出.xlsx.Ab12Cd", 2, true},   // a killed save of the target
+        {".~导出.xlsx.Ef34Gh", 0, false},  // perhaps a save running in another program
+        {".~其他.xlsx.Ij56Kl", 2, false},  // another file's
+        {".~导出.xlsx.abc", 2, false},     // not a name a save makes
+        {".~lock.导出.xlsx#", 2, false},   // the spreadsheet program's lock
+    };
+    for (const Case& c : cases) daysAgo(c.name, c.days);
+    auto book = Workbook::create();
+    book->activeSheet().setValue(1, 1, "新");
+    book->saveAs(dir.file("导出.xlsx"));
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(dir.file(c.name)), !c.goes) << c.name;
+    EXPECT_EQ(Workbook::open(dir.file("导出.xlsx"))->sheet(1).value(1, 1), "新");
 }

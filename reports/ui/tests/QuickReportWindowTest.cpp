@@ -8,6 +8,9 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "ReportWindowFixture.h"
 #include "platform/vcl/Controls.h"
@@ -243,6 +246,59 @@ TEST_F(QuickReportWindow, AFailedGenerationWritesAndShowsNothing) {
     EXPECT_FALSE(rec.shown.empty());
     EXPECT_FALSE(exists(ReportDir + "快捷表_x.xlsx"));
     EXPECT_TRUE(launched.empty());
+}
+
+// Whether the generation succeeds or its evaluation fails, the workbook is shown: filled and
+// written, or as far as it got (here unfilled: the set's data cannot be read) with the
+// earlier report left as it was.
+TEST_F(QuickReportWindow, TheWorkbookIsShownWhetherTheEvaluationFailsOrNot) {
+    answerPrompt(QStringLiteral("快捷表_x"));
+    TfrmQtBB w;
+    w.FormShow();
+    w.btnCreateClick();
+    design("快捷表_x.xlsx");
+    choose(w.lstBB, QStringLiteral("快捷表_x.xlsx"));
+    w.cmbZT->setCurrentIndex(w.cmbZT->findText(QStringLiteral("红星商贸")));
+    w.cmbZTSelect();
+    w.edtY->setText(QStringLiteral("2024"));
+    w.edtM->setText(QStringLiteral("3"));
+    const std::string report = ReportDir + "快捷表_x.xlsx";
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        const char* message;   // the last message, "" for none
+        const char* bankCell;  // B2 of the workbook shown
+        const char* onDisk;    // the report file afterwards, "" for the filled one
+    } cases[] = {
+        {"a good run", [] {}, "", "4700", ""},
+        {"the set's subjects cannot be read",
+         [] {
+             std::ofstream(ReportDir + "快捷表_x.xlsx", std::ios::trunc) << "the earlier report";
+             db::Database(SysDataDir + "cw1.mdb").exec("drop table fzkmGL");
+         },
+         "▲错误：生成报表时产生错。", "?cw(1002,6)", "the earlier report"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        rec.shown.clear();
+        const size_t before = launched.size();
+        w.btnRunClick();
+        EXPECT_EQ(rec.lastText(), c.message);
+        ASSERT_EQ(launched.size(), before + 1);
+        // A copy for viewing, named after the report ("快捷表_x(2).xlsx" the second time).
+        EXPECT_EQ(std::filesystem::path(lastShown()).filename().string().rfind("快捷表_x", 0), 0u);
+        EXPECT_NE(lastShown(), report);
+        EXPECT_EQ(wb::Workbook::open(lastShown())->sheet(1).value(2, 2), c.bankCell);
+        if (*c.onDisk) {
+            std::ifstream in(report);
+            std::string text;
+            std::getline(in, text);
+            EXPECT_EQ(text, c.onDisk);
+        } else {
+            EXPECT_EQ(wb::Workbook::open(report)->sheet(1).value(2, 2), c.bankCell);
+        }
+    }
 }
 
 TEST_F(QuickReportWindow, YearAndMonthStayInTheirRanges) {

@@ -2,6 +2,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <functional>
 
 #include "ShellWindowFixture.h"
 #include "core/IniKeys.h"
@@ -124,18 +125,45 @@ TEST_F(AccountPicker, TheCallersRestrictionAndNothingToConfirm) {
     TfrmSelectKm2* w = open();
     EXPECT_EQ(listedCodes(), (std::vector<std::string>{"1801001", "1801002"}));
     EXPECT_EQ(w->StringGrid1->cell(5, 1), "摊销或预提");
-    type(QStringLiteral("zzzz"));
-    EXPECT_TRUE(listedCodes().empty());
-    EXPECT_EQ(w->StringGrid1->rowCount(), 2);  // one empty data row
-    w->btnConfirmClick();
-    EXPECT_EQ(SelectKm2OK, 0);
-    EXPECT_TRUE(w->isVisible());
     // Blanks alone begin no column.
     type(QStringLiteral("  "));
     EXPECT_TRUE(listedCodes().empty());
     type(QString());
     vcl::sendKeyUp(w->txtInput, vcl::VK_BACK);
     EXPECT_EQ(listedCodes().size(), 2u);
+
+    // 确认 however it is given, with a filter that matches nothing: the picker closes with
+    // OK and the query is left past its end, on no chosen account.
+    struct Case {
+        const char* how;
+        std::function<void(TfrmSelectKm2*)> confirm;
+    } cases[] = {
+        {"确认", [](TfrmSelectKm2* p) { p->btnConfirm->click(); }},
+        {"Enter in the box",
+         [](TfrmSelectKm2* p) { vcl::sendVirtualKey(p->txtInput, vcl::VK_RETURN); }},
+        {"double click", [](TfrmSelectKm2* p) { p->StringGrid1DblClick(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        open();
+        type(QStringLiteral("zzzz"));
+        EXPECT_TRUE(listedCodes().empty());
+        EXPECT_EQ(w->StringGrid1->rowCount(), 2);  // one empty data row
+        SelectKm2OK = 0;
+        c.confirm(w);
+        EXPECT_EQ(SelectKm2OK, 1);
+        EXPECT_FALSE(w->isVisible());
+        ASSERT_TRUE(SelectKm2Query);
+        EXPECT_TRUE(SelectKm2Query->Eof());
+    }
+    // Without an open list 确认 does nothing.
+    open();
+    CloseDbQuery(SelectKm2Query, true);
+    SelectKm2OK = 0;
+    w->btnConfirmClick();
+    EXPECT_EQ(SelectKm2OK, 0);
+    EXPECT_TRUE(w->isVisible());
+    w->btnCancelClick();
 }
 
 TEST_F(AccountPicker, KeysMoveBetweenInputAndListAndTheReturningKeyDoesNotFilter) {

@@ -225,6 +225,45 @@ TEST_F(PzSrGrid, SubjectsPickedTogetherOnTheLastLineMakeALineEach) {
               "对应的会计科目没有属性，所以无法选择辅助科目。");
 }
 
+TEST_F(PzSrGrid, SubjectsPickedOnAStoredLastLineAreStoredAsLinesOfTheirOwn) {
+    d.exec("insert into fzkmGL (bh, mc, sx, dwmc, wbMC) values (1, '丁公司', 0, '', '')");
+    voucher(d, 1, {{"1001", 0, 30}, {"1122", 30, 0}});
+    d.exec("update pzGL set kjsx = 1 where kjdm = '1122'");  // as it was written
+    {
+        TfrmPzSr w;
+        showActive(w);
+        call(w, "btnModiClick");
+        ASSERT_EQ(w.EntryMode, VoucherEntryMode::Modifying);
+        at(w, vcol::AuxName, 2);
+        onModal([](QWidget* picker) {
+            auto* g = vcl::control<vcl::TStringGrid>(picker, QStringLiteral("StringGrid1"));
+            g->setSelection({2, 1, 2, 3});  // 丙公司, 丁公司, 甲公司
+            vcl::control<QPushButton>(picker, QStringLiteral("btnConfirm"))->click();
+        });
+        key(w, vcl::VK_F5);
+        ASSERT_EQ(w.StringGrid1->rowCount(), 5);
+        for (int r = 2; r <= 4; ++r) {
+            at(w, vcol::Debit, r);
+            vcl::typeText(w.StringGrid1, QStringLiteral("10"));
+        }
+        call(w, "btnSaveClick");
+        EXPECT_EQ(rec.lastText(), "保存成功！");
+    }
+    TfrmPzSr again;
+    showActive(again);
+    ASSERT_EQ(again.StringGrid1->rowCount(), 5);
+    Texts lines;
+    for (int r = 1; r <= 4; ++r) {
+        const Texts c =
+            cells(again, r, {vcol::AccountCode, vcol::AuxName, vcol::Debit, vcol::Credit});
+        lines.push_back(c[0] + "|" + c[1] + "|" + c[2] + "|" + c[3]);
+    }
+    EXPECT_EQ(lines,
+              (Texts{"1001||0|30", "1122|丙公司|10|0", "1122|丁公司|10|0", "1122|甲公司|10|0"}));
+    EXPECT_EQ(again.Panel3->text(), QStringLiteral("       30.00"));
+    EXPECT_EQ(again.Panel4->text(), QStringLiteral("       30.00"));
+}
+
 TEST_F(PzSrGrid, TypingADigitEmptiesTheOtherSideAndAModifiedLineStaysMarked) {
     voucher(d, 1, {{"1001", 100, 0}, {"1002", 100, 0}, {"6001", 0, 200}});
     TfrmPzSr w;

@@ -244,8 +244,9 @@ TEST_F(PzSrShortcuts, SignersOfTheModifiedVoucherOrOfARange) {
     EXPECT_FALSE(w.Entry.EntryModified);  // all written: closing asks nothing
 
     // The current voucher only: the labels change now, the save writes the names.
+    // Voucher 12 shown by leaving its number in the field (the grid still held voucher 1).
     setText(w, "edtPzh", QStringLiteral("12"));
-    call(w, "btnLastClick");
+    call(w, "edtPzhExit");
     call(w, "btnModiClick");
     onModal([](QWidget* window) {
         auto* z = qobject_cast<TfrmPzSr_modiZD*>(window);

@@ -7,6 +7,7 @@
 
 #include "VoucherWindowFixture.h"
 #include "core/IniKeys.h"
+#include "core/MyRights.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/UpDown.h"
@@ -365,10 +366,46 @@ TEST_F(PzSrWindow, LaterWindowsOpenByClassNameAndSayTheyAreNotYetProvided) {
         EXPECT_EQ(opened, c.className) << c.handler;
         EXPECT_EQ(notice, QStringLiteral("此功能尚未提供")) << c.handler;
     }
-    // The budget windows first want browsing, then their rights.
-    call(w, "btnAdd1Click");
-    call(w, "btnGenYsFLClick");
-    EXPECT_EQ(rec.lastText(), "增加、修改凭证时不能操作该项！凭证保存后再操作。");
+}
+
+TEST_F(PzSrWindow, BudgetButtonsAndTheSignerLabelAskTheirRightsFirst) {
+    addSet({.mc = "甲账套", .zdLX = 1});
+    const auto refusal = [](const std::string& right) {
+        return "对不起！你没有【日常业务--" + right +
+               "】的权限！\r\r注：\r\r具有管理员身份的操作员可以在登录界面的 [操作员管理] "
+               "处设置权限";
+    };
+    const std::string editing = "增加、修改凭证时不能操作该项！凭证保存后再操作。";
+    const std::string signerHint =
+        "先点击『修改本笔』，再点击『←修改本行』，才能修改制单人等信息！";
+    struct Case {
+        const char* handler;
+        std::vector<int> denied;
+        bool setChosen, adding;
+        std::string message;
+    } cases[] = {
+        {"btnGenYsFLClick", {62}, true, true, refusal("生成平行分录(政府会计制度)")},
+        {"btnSetYsFLClick", {63}, true, true, refusal("设置平行分录的匹配规则(政府会计制度)")},
+        {"btnGenYsFLClick", {62}, true, false, refusal("生成平行分录(政府会计制度)")},
+        {"btnGenYsFLClick", {}, true, true, editing},
+        {"btnSetYsFLClick", {}, true, true, editing},
+        {"btnGenPzh2Click", {62, 63}, true, true, editing},
+        {"lblModiZDClick", {59}, false, false, refusal("修改自己输入的凭证(已结账月份)")},
+        {"lblModiZDClick", {}, false, false, signerHint},
+        {"lblModiZDClick", {}, true, false, signerHint},
+    };
+    for (const Case& c : cases) {
+        if (RightCodes.empty()) InitRightsTable();
+        OperatorRights.assign(RightCodes.size(), '1');
+        for (int code : c.denied) OperatorRights[size_t(RightPosition(code) - 1)] = '0';
+        TfrmPzSr w;
+        if (c.setChosen) w.FormShow();
+        if (c.adding) call(w, "btnAdd1Click");
+        rec.shown.clear();
+        call(w, c.handler);
+        EXPECT_EQ(rec.lastText(), c.message) << c.handler;
+        OperatorRights.clear();
+    }
 }
 
 TEST_F(PzSrWindow, ASetWhoseDatabaseIsGoneClosesTheWindow) {

@@ -63,6 +63,7 @@ protected:
         r.number = w.edtPzh->text().toStdString();
         r.summary = w.StringGrid1->cell(vcol::Summary, 1);
         const int row = std::max(1, w.StringGrid1->row());
+        r.line = w.StringGrid1->row();
         r.accountCode = w.StringGrid1->cell(vcol::AccountCode, row);
         r.accountName = w.StringGrid1->cell(vcol::AccountName, row);
         r.attribute = std::atoi(w.StringGrid1->cell(vcol::AccountAttr, row).c_str());
