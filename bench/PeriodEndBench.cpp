@@ -185,8 +185,8 @@ int main(int argc, char** argv) {
     schema::CreateDatabase(schema::DbKind::Sys, registry.string());
     db::Database(registry.string())
         .exec(
-            "insert into ztGL (id, mc, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, "
-            "bbMode) values (1, '基准账套', ?, '4222', 2024, 1, 2024, 12, 82)",
+            "insert into ztGL (id, mc, dwmc, dbname, kjgs, beginYear, beginMonth, jzYear, "
+            "jzMonth, bbMode) values (1, '基准账套', '基准单位', ?, '4222', 2024, 1, 2024, 12, 82)",
             {copy.filename().string()});
 
     // The state a run of the window leaves for the month.

@@ -47,6 +47,7 @@
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyZtList.h"
+#include "core/schema/ComputedQueries.h"
 #include "core/schema/Schema.h"
 #include "monthend/periodend/PeriodEndRun.h"
 #include "platform/base/MessageSink.h"
@@ -584,6 +585,8 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Each user opens its set as the program does, with the computed queries known.
+    schema::RegisterComputedQueries();
     self = fs::canonical("/proc/self/exe").string();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 6 && args[0] == "user")
