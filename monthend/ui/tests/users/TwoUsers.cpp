@@ -129,12 +129,15 @@ void makeInstallation(const std::string& root) {
 
 // Answers as the user does: a taken number is typed anew or the voucher goes before it;
 // the question whether to insert at the shown number is answered No (the user types the
-// next number); every message is kept.
+// next number); the reminder that an income account is debited is read for a moment and
+// answered Yes (the checks run between the number's first count and the write, so the
+// other user has time to save under it meanwhile); every message is kept.
 class UserSink : public MessageSink {
 public:
     bool insertBefore = false;
     int saved = 0, asked = 0;
     std::vector<std::string> others;  // messages other than the save's success
+    std::mt19937 random{unsigned(::getpid())};
     MsgAnswer show(const std::string&, const std::string& text, MsgButtons buttons) override {
         if (buttons == MsgButtons::Ok) {
             if (text == kSaved)
@@ -148,9 +151,20 @@ public:
             return insertBefore ? MsgAnswer::Yes : MsgAnswer::No;
         }
         if (text.find("在当前号") != std::string::npos) return MsgAnswer::No;
+        if (text.find("仍然要保存吗") != std::string::npos)
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 20)(random)));
         return MsgAnswer::Yes;
     }
 };
+
+// The two lines of a user's voucher Made: cash received on account, and every other one a
+// sale taken back (income debited, which the save asks about).
+struct Posting {
+    const char* debit;
+    const char* credit;
+};
+Posting postingOf(int made) { return made % 2 ? Posting{"1001", "2202"} : Posting{"6001", "1001"}; }
 
 struct NoChoice : RenumberChooser {
     RenumberChoice ChooseRenumbering(const std::string&, const std::string&, int, int) override {
@@ -233,8 +247,8 @@ int runUser(const std::string& root, const std::string& name, int seconds,
         const std::string mark = name + "-" + std::to_string(++made);
         const std::string amount = std::to_string(made % 97 + 1);
         ctx.SetHead(HeaderField::Day, "5");
-        fillLine(ctx, grid, 1, "1001", amount, "0", mark);
-        fillLine(ctx, grid, 2, "2202", "0", amount, mark);
+        fillLine(ctx, grid, 1, postingOf(made).debit, amount, "0", mark);
+        fillLine(ctx, grid, 2, postingOf(made).credit, "0", amount, mark);
         std::this_thread::sleep_for(std::chrono::milliseconds(typing(random)));
         for (int attempt = 0;; ++attempt) {
             const int askedBefore = sink.asked;
@@ -292,8 +306,8 @@ int runDesk(const std::string& root, const std::string& name, int seconds,
             }
             const std::string mark = name + "-" + std::to_string(++made);
             const std::string amount = std::to_string(made % 97 + 1);
-            fillLine(w.Entry, *w.StringGrid1, 1, "1001", amount, "0", mark);
-            fillLine(w.Entry, *w.StringGrid1, 2, "2202", "0", amount, mark);
+            fillLine(w.Entry, *w.StringGrid1, 1, postingOf(made).debit, amount, "0", mark);
+            fillLine(w.Entry, *w.StringGrid1, 2, postingOf(made).credit, "0", amount, mark);
             std::this_thread::sleep_for(std::chrono::milliseconds(typing(random)));
             for (int attempt = 0;; ++attempt) {
                 const int askedBefore = sink.asked, savedBefore = sink.saved;
