@@ -23,15 +23,7 @@ protected:
         books.account("2221", "应交税费", 1, true, 1, 0, 1);
         books.monetary("1001");
         books.monetary("1002");
-        writeDefinition(id, {{1, 1, "项目"},
-                             {1, 2, "本月"},
-                             {1, 3, "年"},
-                             {2, 1, "收入"},
-                             {2, 2, "?cw(6001,3)"},
-                             {2, 3, "?cw(6001,5)"},
-                             {3, 1, "利润"},
-                             {3, 2, "?cw(4103,6)"},
-                             {3, 3, "?cw(4103,3)"}});
+        writeIncomeDefinition(id);
         books.voucher(2024, 3, 1, {{"1002", 10000, 0}, {"6001", 0, 10000}});
         books.voucher(2024, 3, 2, {{"6401", 6000, 0}, {"1002", 0, 6000}});
         for (int pzh = 3; pzh <= 7; ++pzh)

@@ -177,6 +177,19 @@ protected:
         book->saveAs(path);
         return path;
     }
+    // The month report most tests read: income (6001) of the month and the year, and the
+    // profit (4103) carried into it.
+    std::string writeIncomeDefinition(int64_t id) const {
+        return writeDefinition(id, {{1, 1, "项目"},
+                                    {1, 2, "本月"},
+                                    {1, 3, "年"},
+                                    {2, 1, "收入"},
+                                    {2, 2, "?cw(6001,3)"},
+                                    {2, 3, "?cw(6001,5)"},
+                                    {3, 1, "利润"},
+                                    {3, 2, "?cw(4103,6)"},
+                                    {3, 3, "?cw(4103,3)"}});
+    }
     // SQL the layer does not split (a trigger body), on a raw connection with the layer's
     // connection to the file closed.
     static void rawExec(const db::Database& d, const std::string& sql) {

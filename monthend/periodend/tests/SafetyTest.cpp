@@ -33,15 +33,7 @@ protected:
         books.monetary("1001");
         books.opening(2024, 1, "1001", 500);
         books.carryForward(1, "结转收入", {"6001"}, "4103", 1);
-        writeDefinition(id, {{1, 1, "项目"},
-                             {1, 2, "本月"},
-                             {1, 3, "年"},
-                             {2, 1, "收入"},
-                             {2, 2, "?cw(6001,3)"},
-                             {2, 3, "?cw(6001,5)"},
-                             {3, 1, "利润"},
-                             {3, 2, "?cw(4103,6)"},
-                             {3, 3, "?cw(4103,3)"}});
+        writeIncomeDefinition(id);
         for (int month : {3, 11, 12})
             books.voucher(2024, month, 1, {{"1001", 100.0 * month, 0}, {"6001", 0, 100.0 * month}});
     }
