@@ -14,6 +14,7 @@
 #include "platform/vcl/Fonts.h"
 #include "reports/ui/ReportWindows.h"
 #include "shell/ui/WindowServices.h"
+#include "tools/ui/ToolWindows.h"
 #include "vouchers/ui/VoucherWindows.h"
 
 // The version marker the installer reads from the program file without running it.
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
 
     // analysis
 
-    // tools
+    RegisterToolWindows();
 
     LoadScreenSettings();
     return RunZanfeld();

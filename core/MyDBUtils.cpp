@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/DbCompact.h"
 #include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
@@ -11,6 +12,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/UseLock.h"
+#include "platform/db/Vacuum.h"
 #include "platform/text/Gbk.h"
 
 namespace fs = std::filesystem;
@@ -413,46 +415,74 @@ int DbRecordCount(const std::string& DbName, const std::string& Sql) {
     return count;
 }
 
-bool CompactAndRepairDb(const std::string& DbName, bool ShowMsg) {
-    std::string path;
-    ResolveDbPath(DbName, DbPathMode::InDataFolder, path);
-    SelectDbPassword(path);
-    const std::string bak = path + ".bak";
-    bool result = false;
-    std::exception_ptr raised;
-    std::error_code ec;
-    if (path.empty()) {
-        if (ShowMsg) ShowDbError(DbNameRefusedText(DbName), DbName);
-    } else if (!fs::is_regular_file(path, ec)) {
-        if (ShowMsg) ::ShowMsg("要压缩的文件<" + path + ">不存在！");
-    } else if (db::ExclusiveUse only(path); !only.held()) {
-        // Another process has the set open: its writes after the copy would be lost. (The
-        // hold lasts through the compaction below, the else of this if.)
-        if (ShowMsg)
-            ::ShowMsg(DbSubjectText(path) +
-                      "的数据库文件正被其他程序使用，无法压缩修复！\n\n请先关闭使用该账套的程序"
-                      "（其他用户也请先退出该账套）。");
-        return false;
-    } else {
-        if (fs::exists(bak, ec)) fs::remove(bak, ec);
-        try {
-            db::Database(path).compactInto(bak);
-        } catch (const db::Error&) {
-            raised = std::current_exception();
-            fs::remove(bak, ec);
-        }
-        if (!raised) {
-            FaultPoint("compact: copy made");
-            // The compacted copy takes the file's place in one step, with its permissions;
-            // a set's file that is a link stays one, and the copy replaces what it leads
-            // to. A failure leaves the old file whole.
-            result = db::Database::replaceFile(bak, path);
-            fs::remove(bak, ec);
-        }
+namespace {
+
+// How long a compaction waits for another process's statement or transaction to end before
+// it counts the file as in use: long enough for a save, short enough not to hang the run.
+constexpr int kCompactBusyWaitMs = 300;
+
+CompactResult compactInPlace(const std::string& DbName, std::exception_ptr* raised) {
+    CompactResult r;
+    ResolveDbPath(DbName, DbPathMode::InDataFolder, r.path);
+    if (r.path.empty()) {
+        r.outcome = CompactOutcome::Refused;
+        return r;
     }
+    SelectDbPassword(r.path);
+    std::error_code ec;
+    if (!fs::is_regular_file(r.path, ec)) {
+        r.outcome = CompactOutcome::Missing;
+        return r;
+    }
+    // Another process that has the set open keeps it for the whole compaction: it could
+    // start a write the moment SQLite's own lock is let go.
+    db::ExclusiveUse only(r.path);
+    if (!only.held()) {
+        r.outcome = CompactOutcome::InUse;
+        return r;
+    }
+    // Copies that an earlier kind of compaction left beside the file.
+    if (fs::exists(r.path + ".bak", ec)) fs::remove(r.path + ".bak", ec);
+    try {
+        db::VacuumInPlace(db::Database(r.path), kCompactBusyWaitMs);
+        r.outcome = CompactOutcome::Compacted;
+    } catch (const db::Error& e) {
+        r.outcome = e.isBusy() ? CompactOutcome::InUse : CompactOutcome::Failed;
+        r.message = e.what();
+        if (raised && !e.isBusy()) *raised = std::current_exception();
+    }
+    return r;
+}
+
+}  // namespace
+
+CompactResult CompactDbInPlace(const std::string& DbName) {
+    return compactInPlace(DbName, nullptr);
+}
+
+bool CompactAndRepairDb(const std::string& DbName, bool ShowMsg) {
+    std::exception_ptr raised;
+    const CompactResult r = compactInPlace(DbName, &raised);
+    switch (r.outcome) {
+        case CompactOutcome::Refused:
+            if (ShowMsg) ShowDbError(DbNameRefusedText(DbName), DbName);
+            break;
+        case CompactOutcome::Missing:
+            if (ShowMsg) ::ShowMsg("要压缩的文件<" + r.path + ">不存在！");
+            break;
+        case CompactOutcome::InUse:
+            if (ShowMsg)
+                ::ShowMsg(DbSubjectText(r.path) +
+                          "的数据库文件正被其他程序使用，无法压缩修复！\n\n请先关闭使用该账套的程序"
+                          "（其他用户也请先退出该账套）。");
+            return false;
+        default:
+            break;
+    }
+    const bool result = r.outcome == CompactOutcome::Compacted;
     if (ShowMsg)
-        ::ShowMsg(result ? "数据库<" + path + ">压缩修复成功！"
-                         : "数据库<" + path + ">压缩修复失败！");
+        ::ShowMsg(result ? "数据库<" + r.path + ">压缩修复成功！"
+                         : "数据库<" + r.path + ">压缩修复失败！");
     if (raised) std::rethrow_exception(raised);
     return result;
 }

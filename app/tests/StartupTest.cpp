@@ -17,11 +17,13 @@
 #include "core/schema/Schema.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
+#include "platform/db/Database.h"
 #include "platform/vcl/Application.h"
 #include "shell/ui/MyLogin.h"
 #include "shell/ui/MyMain.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
+#include "tools/Backup.h"
 
 namespace {
 
@@ -61,6 +63,38 @@ TEST_F(StartupFolder, ACompleteFolderPassesWithThePathsFixed) {
     EXPECT_EQ(SysDataDir, root + "sysdata/");
     EXPECT_TRUE(QDir(QString::fromStdString(root + "报表")).exists());  // made by the migration
     EXPECT_FALSE(rec.anyContains("丢失"));
+}
+
+TEST_F(StartupFolder, ABackupStartsAsAnInstallationOnItsOwnData) {
+    // The data folder apart from the program's, as cw.ini may name it.
+    TempDir data;
+    write("cw.ini", "[DATA]\nDataRootDir=" + data.dir() + "\n");
+    data.mkdir("sysdata");
+    for (const char* f : {"sysdata/cwSys.mdb", "sysdata/cwFrm.mdb", "sysdata/cwWrk.mdb"})
+        data.write(f, "");
+    {
+        db::Database set(data.file("sysdata/cw1.mdb"));
+        set.open(db::OpenMode::Create);
+        set.exec("CREATE TABLE pzGL (id INTEGER PRIMARY KEY, kjdm TEXT, jfJE DOUBLE)");
+        set.exec("INSERT INTO pzGL (kjdm, jfJE) VALUES ('1001', 120.5), ('1002', 79.5)");
+    }
+    write("Zanfeld", "program");
+    RecordingSink rec;
+    ScopedMessageSink scope(rec);
+    ASSERT_TRUE(RunStartupChecks());
+    ASSERT_EQ(DataRootDir, data.dir());
+    TempDir copy;
+    const BackupResult r = RunBackup(InstalledBackupSource(), copy.path());
+    ASSERT_TRUE(r.ok) << r.reason;
+    db::Database::closeAll();
+
+    SetProgramFilePath(copy.file("Zanfeld"));
+    EXPECT_TRUE(RunStartupChecks());
+    EXPECT_EQ(DataRootDir, copy.dir());
+    db::Database set(copy.file("sysdata/cw1.mdb"));
+    EXPECT_EQ(set.scalar("SELECT count(*) FROM pzGL").asInteger(), 2);
+    EXPECT_EQ(set.scalar("SELECT sum(jfJE) FROM pzGL").asFloat(), 200.0);
+    db::Database::closeAll();
 }
 
 TEST_F(StartupFolder, TheRunLogsIntoItsOtherFolder) {

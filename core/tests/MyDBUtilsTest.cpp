@@ -431,7 +431,7 @@ TEST_F(DbUtilsTest, ASetAnotherProcessHasOpenIsNotCompacted) {
     EXPECT_TRUE(CompactAndRepairDb("cw1.mdb", false));
 }
 
-TEST_F(DbUtilsTest, CompactAndRepairReplacesTheFileByItsCompactedCopy) {
+TEST_F(DbUtilsTest, CompactAndRepairCompactsTheFileInPlace) {
     db::Database work(SysDataDir + "cw1.mdb");
     {
         db::BatchScope batch(work);
@@ -573,25 +573,30 @@ TEST_F(DbUtilsTest, ACompactionKilledAtAnyStepLeavesTheLinkedSetWholeAndLinked) 
             fs::create_symlink(target, link);
         };
         fresh();
+        // The compaction is SQLite's own, in place: every disk call of it is a place to die.
         const std::vector<std::string> points =
-            FaultPointsPassed([] { CompactAndRepairDb("cw1.mdb", false); });
+            FaultPointsPassed([] { CompactAndRepairDb("cw1.mdb", false); }, KillAt::DiskCalls);
         ASSERT_GE(points.size(), 3u);
-        for (size_t k = 1; k <= points.size(); ++k) {
-            SCOPED_TRACE(points[k - 1]);
+        const std::vector<int> tries = KillsWorthTrying(points);
+        for (int k : tries) {
+            SCOPED_TRACE(points[size_t(k) - 1]);
             fresh();
-            EXPECT_TRUE(KilledAtFaultPoint(int(k), [] { CompactAndRepairDb("cw1.mdb", false); }));
-            // The next start: the set is where the link leads, whole, with every row.
+            EXPECT_TRUE(KilledAtFaultPoint(
+                k, [] { CompactAndRepairDb("cw1.mdb", false); }, KillAt::DiskCalls));
+            // The next start: the set is where the link leads, whole, with every row. Its
+            // first connection plays back the journal the killed compaction left (a read-only
+            // one could not), so the program's own connection looks first.
             EXPECT_TRUE(fs::is_symlink(link));
             EXPECT_EQ(fs::read_symlink(link).string(), target);
-            EXPECT_EQ(rowsSeenAnew(link), std::vector<std::string>{"kept"});
             EXPECT_EQ(db::Database(link).scalar("PRAGMA integrity_check").asString(), "ok");
             EXPECT_EQ(count("cw1.mdb", "pzGL"), 5);
+            EXPECT_EQ(rowsSeenAnew(link), std::vector<std::string>{"kept"});
             // And the next compaction succeeds over whatever the killed one left.
             EXPECT_TRUE(CompactAndRepairDb("cw1.mdb", false));
             EXPECT_TRUE(fs::is_symlink(link));
             EXPECT_EQ(rowsSeenAnew(link), std::vector<std::string>{"kept"});
         }
-        kills += int(points.size());
+        kills += int(tries.size());
     }
     RecordProperty("kills", kills);
     if (!other.empty()) fs::remove_all(other);

@@ -19,6 +19,7 @@
 #include "platform/db/RecordSet.h"
 #include "platform/db/SqlLex.h"
 #include "platform/db/TableFunction.h"
+#include "platform/db/Vacuum.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
 
@@ -957,6 +958,23 @@ void Database::compactInto(const std::string& destPath, Caller where) const {
             }
         }
         sqlite3_finalize(st);
+    });
+}
+
+void VacuumInPlace(const Database& database, int busyWaitMs) {
+    atEntry(Caller::current(), {}, [&] {
+        Conn& c = detail::acquire(database.path());
+        if (c.txDepth > 0) throw Error("The database cannot be compacted inside a transaction");
+        sqlite3_busy_timeout(c.h, busyWaitMs);
+        char* err = nullptr;
+        const int rc = sqlite3_exec(c.h, "VACUUM", nullptr, nullptr, &err);
+        sqlite3_busy_timeout(c.h, detail::BusyTimeoutMs);
+        if (rc != SQLITE_OK) {
+            const std::string msg = err ? err : sqlite3_errstr(rc);
+            sqlite3_free(err);
+            throw Error(msg, sqlite3_extended_errcode(c.h), "VACUUM");
+        }
+        c.refreshStat();
     });
 }
 

@@ -1,0 +1,244 @@
+// The maintenance windows driven through their controls: a backup into a chosen folder,
+// the shelf of workbooks, the environment check and the cleanup of account sets.
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <filesystem>
+#include <fstream>
+
+#include "core/MyIniFile.h"
+#include "core/MyPubStatus.h"
+#include "core/MyToXls.h"
+#include "platform/base/MessageSink.h"
+#include "platform/db/Database.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/workbook/Workbook.h"
+#include "testsupport/RecordingSink.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/ui/InstallFolder.h"
+#include "tools/ui/MyBackUp.h"
+#include "tools/ui/MyQtChk.h"
+#include "tools/ui/MyQtClrDB.h"
+#include "tools/ui/MyQtXls.h"
+#include "tools/ui/ToolWindows.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ToolWindows : public ::testing::Test {
+protected:
+    TempDir dir;
+    TempDir elsewhere;
+    std::string root;
+    RecordingSink rec;
+    std::unique_ptr<ScopedMessageSink> scope;
+    std::string browsed;  // what the folder browser answers
+
+    void SetUp() override {
+        root = dir.dir();
+        std::string error;
+        ASSERT_TRUE(InstallTestFolder(root, {}, error)) << error;
+        OperatorRights.clear();
+        scope = std::make_unique<ScopedMessageSink>(rec);
+        SetFolderBrowser([this](const std::string&) { return browsed; });
+        TfrmBackUp::TargetFolder().clear();
+        std::ofstream(root + "Zanfeld", std::ios::binary) << "program";
+    }
+    void TearDown() override {
+        SetFolderBrowser({});
+        scope.reset();
+        LeaveTestFolder();
+    }
+    db::Database sys() const { return db::Database(SysDataDir + "cwSys.mdb"); }
+    void addSet(int64_t id, const std::string& mc, bool paused = false, bool hidden = false) {
+        const std::string dbname = "cw" + std::to_string(id) + ".mdb";
+        sys().exec(
+            "insert into ztGL (ID, mc, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, "
+            "dwmc, pause, IsSelect) values (?, ?, ?, '4222', 2024, 1, 2024, 1, '某公司', ?, ?)",
+            {id, mc, dbname, paused ? 1 : 0, hidden ? 1 : 0});
+        fs::copy_file(SysDataDir + "cwWrk.mdb", SysDataDir + dbname);
+    }
+    static QStringList lines(const QPlainTextEdit* memo) {
+        return memo->toPlainText().split(QLatin1Char('\n'));
+    }
+};
+
+TEST_F(ToolWindows, TheFourTilesOpenTheirWindows) {
+    RegisterToolWindows();
+    for (const char* name : {"TfrmBackUp", "TfrmQtXls", "TfrmQtChk", "TfrmQtClrDB"}) {
+        std::unique_ptr<QWidget> w(vcl::createWindow(QString::fromLatin1(name), nullptr));
+        ASSERT_TRUE(w) << name;
+        EXPECT_EQ(QString::fromLatin1(w->metaObject()->className()), QString::fromLatin1(name));
+    }
+}
+
+TEST_F(ToolWindows, ABackupIntoAChosenFolderIsRecordedAndShownNextTime) {
+    addSet(1, "甲");
+    db::Database(SysDataDir + "cw1.mdb")
+        .exec("INSERT INTO pzGL (year, month, kjdm, jfJE) VALUES (2024, 1, '1001', 88)");
+    {
+        TfrmBackUp w;
+        EXPECT_EQ(w.lblFrom->text(), QString::fromStdString(DataRootDir));
+        EXPECT_FALSE(w.lblOldMemo->isVisibleTo(&w));
+        EXPECT_FALSE(w.prgBar1->isVisibleTo(&w));
+        w.btnStartClick();
+        EXPECT_EQ(rec.lastText(), "请选择一个要备份的目标文件夹！");
+        browsed = elsewhere.path();
+        w.btnToDirClick();
+        EXPECT_EQ(w.lblTo->text(), QString::fromStdString(elsewhere.dir()));
+        EXPECT_EQ(w.lblOldMemo->text(), QStringLiteral("本次备份的位置与时间："));
+        EXPECT_FALSE(w.lblToTime->text().isEmpty());
+        w.btnStartClick();
+        EXPECT_EQ(rec.lastText(), "备份结束！");
+        EXPECT_FALSE(w.prgBar1->isVisibleTo(&w));
+        EXPECT_EQ(w.prgBar1->value(), w.prgBar1->maximum());
+    }
+    const std::string ini = GetIniFileName();
+    EXPECT_EQ(IniReadString(ini, "Dir", "BackUpDir", ""), elsewhere.dir());
+    const std::string time = IniReadString(ini, "Dir", "BackUpTime", "");
+    EXPECT_FALSE(time.empty());
+    db::Database copy(elsewhere.file("sysdata/cw1.mdb"));
+    EXPECT_EQ(copy.scalar("SELECT sum(jfJE) FROM pzGL").asFloat(), 88.0);
+    EXPECT_TRUE(fs::exists(elsewhere.file("sysdata/cwSys.mdb")));
+    EXPECT_TRUE(fs::exists(elsewhere.file("cw.ini")));
+
+    // The next window shows the last backup, and the folder browser starts there.
+    TfrmBackUp again;
+    EXPECT_TRUE(again.lblOldMemo->isVisibleTo(&again));
+    EXPECT_EQ(again.lblOldMemo->text(), QStringLiteral("上次备份的位置与时间："));
+    EXPECT_EQ(again.lblTo->text(), QString::fromStdString(elsewhere.dir()));
+    EXPECT_EQ(again.lblToTime->text(), QString::fromStdString(time));
+    EXPECT_EQ(TfrmBackUp::TargetFolder(), elsewhere.dir());
+
+    // A target inside the installation is refused.
+    browsed = OtherDir;
+    again.btnToDirClick();
+    again.btnStartClick();
+    EXPECT_EQ(rec.lastText(),
+              "请不要将数据备份到Korvel财务系统目前所在的位置！\n\n请重新选择一个文件夹！");
+}
+
+TEST_F(ToolWindows, TheShelfAddsListsAndDeletesWorkbooks) {
+    elsewhere.mkdir("x");
+    auto book = wb::Workbook::create();
+    book->saveAs(elsewhere.file("x/ABC.XLSX"));
+    wb::Workbook::create()->saveAs(elsewhere.file("abc.xlsx"));
+    wb::Workbook::create()->saveAs(OtherDir + "财务实用小表格.xlsx");
+    std::string chosen;
+    TfrmQtXls::ChooseWorkbookToAdd() = [&] { return chosen; };
+    TfrmQtXls w;
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("现有表( 共 1 张 )"));
+    EXPECT_EQ(lines(w.Memo1).value(1),
+              QStringLiteral("●本系统在这里提供一些常用的 Excel表格以供使用。"));
+    w.btnAddClick();  // cancelled
+    EXPECT_TRUE(rec.shown.empty());
+    const struct {
+        std::string path, message;
+    } adds[] = {
+        {elsewhere.file("x/ABC.XLSX"), "加入完毕！"},
+        {elsewhere.file("abc.xlsx"), "本系统中已存在同名文件，无法加入！"},
+        {OtherDir + "财务实用小表格.xlsx", "不能从本处选择！"},
+    };
+    for (const auto& a : adds) {
+        chosen = a.path;
+        w.btnAddClick();
+        EXPECT_EQ(rec.lastText(), a.message) << a.path;
+    }
+    ASSERT_EQ(w.lstXls->count(), 2);
+    EXPECT_EQ(w.lstXls->item(0)->text(), QStringLiteral("ABC.XLSX"));
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("表格列表(共有 2 张)"));
+
+    // With chkDspSht a click lists the sheets; without, it only names the workbook.
+    w.lstXls->setCurrentRow(0);
+    w.lstXlsClick();
+    EXPECT_EQ(w.Panel2->text(), QStringLiteral("ABC.XLSX"));
+    EXPECT_EQ(lines(w.Memo1).value(1),
+              QStringLiteral("●本系统在这里提供一些常用的 Excel表格以供使用。"));
+    w.chkDspSht->setChecked(true);
+    w.lstXlsClick();
+    EXPECT_EQ(lines(w.Memo1), (QStringList{"", QStringLiteral("该表格中共有如下几个工作表："), "",
+                                           QStringLiteral("●Sheet1"), "", QStringLiteral("●Sheet2"),
+                                           "", QStringLiteral("●Sheet3")}));
+
+    rec.answers = {MsgAnswer::No};
+    w.btnDelClick();
+    EXPECT_EQ(rec.lastText(), "确实要删除当前所选中的表格吗？");
+    EXPECT_TRUE(fs::exists(OtherDir + "ABC.XLSX"));
+    w.btnDelClick();
+    EXPECT_EQ(rec.lastText(), "删除成功！");
+    EXPECT_FALSE(fs::exists(OtherDir + "ABC.XLSX"));
+    EXPECT_EQ(w.lstXls->count(), 1);
+    EXPECT_EQ(w.Panel1->text(), QStringLiteral("表格列表(共有 1 张)"));
+    w.lstXls->clearSelection();
+    w.btnOpenClick();
+    EXPECT_EQ(rec.lastText(), "请先选择一张具体的表。");
+    TfrmQtXls::ChooseWorkbookToAdd() = {};
+}
+
+TEST_F(ToolWindows, TheEnvironmentCheckWritesWhatItFound) {
+    TfrmQtChk::Probes() = [] {
+        EnvironmentProbes p;
+        p.scratchFolder = QDir::tempPath().toStdString();
+        p.printerInstalled = [] { return false; };
+        p.spreadsheetProgram = [] { return std::string(); };
+        p.libreOfficeInstalled = [] { return false; };
+        p.interferingProgram = [] { return std::string(); };
+        return p;
+    };
+    TfrmQtChk w;
+    EXPECT_EQ(lines(w.Memo1),
+              (QStringList{"", QStringLiteral("　本处将检测你的机器是否满足本软件的要求。")}));
+    EXPECT_FALSE(w.ProgressBar1->isVisibleTo(&w));
+    w.btnStartClick();
+    const QStringList found = lines(w.Memo1);
+    EXPECT_TRUE(found.contains(QStringLiteral("●没有找到打印机，只能打印到 PDF 文件。")));
+    EXPECT_TRUE(
+        found.contains(QStringLiteral("●你的机器里未安装 LibreOffice Calc、或 WPS 表格。")));
+    EXPECT_FALSE(found.contains(QStringLiteral("你的机器满足本软件的要求！")));
+    EXPECT_EQ(w.ProgressBar1->value(), w.ProgressBar1->maximum());
+}
+
+TEST_F(ToolWindows, TheCleanupListsPausedSetsAndCompactsTheTickedOnes) {
+    addSet(1, "甲", true);
+    addSet(2, "乙");
+    addSet(3, "丙", false, true);
+    {
+        db::Database one(SysDataDir + "cw1.mdb");
+        {
+            db::BatchScope batch(one);
+            for (int i = 0; i < 2000; ++i)
+                one.exec("INSERT INTO pzGL (year, kjdm, zy) VALUES (2024, '1001', ?)",
+                         {std::string(40, 'x')});
+            batch.commit();
+        }
+        one.exec("DELETE FROM pzGL");
+    }
+    db::Database::closeAll();
+    const auto before = fs::file_size(SysDataDir + "cw1.mdb");
+    TfrmQtClrDB w;
+    EXPECT_EQ(w.accountSetCount(), 2);
+    ASSERT_EQ(w.CheckListBox1->count(), 2);
+    EXPECT_EQ(w.CheckListBox1->item(0)->text(), QStringLiteral("甲"));
+    EXPECT_EQ(w.CheckListBox1->item(1)->text(), QStringLiteral("乙"));
+    w.btnStartClick();
+    EXPECT_TRUE(rec.shown.empty());
+    w.btnALLYesClick();
+    EXPECT_TRUE(w.CheckListBox1->checked(0) && w.CheckListBox1->checked(1));
+    w.btnALLNotClick();
+    w.CheckListBox1->setChecked(0, true);
+    w.btnStartClick();
+    EXPECT_EQ(rec.lastText(), "清理完毕！");
+    EXPECT_FALSE(w.ProgressBar1->isVisibleTo(&w));
+    EXPECT_LT(fs::file_size(SysDataDir + "cw1.mdb"), before);
+    EXPECT_EQ(db::Database(SysDataDir + "cw1.mdb").scalar("PRAGMA integrity_check").asString(),
+              "ok");
+}
+
+}  // namespace
