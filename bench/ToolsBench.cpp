@@ -83,6 +83,18 @@ int main(int argc, char** argv) {
             fs::remove_all(plain);
             fs::remove_all(target);
         }
+        std::vector<double> alone;
+        for (int run = 0; run < args.runs; ++run) {
+            const std::string copy = set + ".alone";
+            fs::remove(copy);
+            db::Database::closeAll();
+            const auto t0 = Clock::now();
+            db::Database(set).backupTo(copy);
+            alone.push_back(msSince(t0));
+            fs::remove(copy);
+        }
+        std::printf("%-44s median %9.1f ms\n", "of which: SQLite's backup of the set alone",
+                    median(alone));
         std::printf("%-44s median %9.1f ms\n", "floor: plain copy with fsync", median(floor));
         std::printf("%-44s median %9.1f ms  (%.2f x floor)  target 4 x\n", "backup", median(backup),
                     median(backup) / median(floor));
