@@ -16,8 +16,8 @@ struct PrintColour {
     int r = 0, g = 0, b = 0;
     bool operator==(const PrintColour&) const = default;
 };
-inline constexpr PrintColour kBlack{0, 0, 0};
-inline constexpr PrintColour kWhite{255, 255, 255};
+inline constexpr PrintColour kPrintBlack{0, 0, 0};
+inline constexpr PrintColour kPrintWhite{255, 255, 255};
 
 enum class PenStyle { Solid, DashDot };
 

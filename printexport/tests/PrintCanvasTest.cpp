@@ -29,7 +29,7 @@ TEST(RecordingCanvas, ReplayRepeatsEveryCallInOrderAndMeasuresThroughAnother) {
     c.SetFont("楷体_GB2312", 11);
     c.SetPen(PenStyle::DashDot, {0, 128, 0}, 2);
     c.Line(1, 2, 3, 4);
-    c.FillRect(0, 0, 10, 10, kWhite);
+    c.FillRect(0, 0, 10, 10, kPrintWhite);
     c.TextOut(5, 6, "凭证");
     c.EndDoc();
     RecordingCanvas copy;

@@ -287,7 +287,7 @@ void ScaleVoucherLayout() {
     if (S.PrintTarget == 2) printerBound();
     PrintCanvas& c = *S.Canvas;
     c.SetFont(S.FontName_PZ, S.VoucherFontSize);
-    c.SetPen(PenStyle::Solid, kBlack, S.PrintTarget == 2 ? 2 : 1);
+    c.SetPen(PenStyle::Solid, kPrintBlack, S.PrintTarget == 2 ? 2 : 1);
     S.CharW = c.TextWidth("汉");
     S.RowH = int((S.RowHeight_enlarge / 100.0 + 1) * c.TextHeight("汉"));
     S.SheetH = S.PageH / std::max(1, S.ShtsPerPg);
@@ -432,7 +432,7 @@ void DrawVoucherRuling(int SheetNo) {
 
 void DrawVoucherSheets(int PageNo, int SheetNo) {
     PrintCanvas& c = *S.Canvas;
-    if (S.PrintTarget == 1) c.FillRect(0, (SheetNo - 1) * S.SheetH, S.PageW, S.PageH, kWhite);
+    if (S.PrintTarget == 1) c.FillRect(0, (SheetNo - 1) * S.SheetH, S.PageW, S.PageH, kPrintWhite);
     int First = 0, Last = 0;
     bool Done = false;
     LocateVoucherSheet(PageNo, SheetNo, First, Last, Done);
@@ -511,7 +511,7 @@ void DrawVoucherPage(int Target, int PageNo) {
     } else {
         c.SetPen(PenStyle::DashDot, {0, 128, 0}, 1);
         for (int k = 1; k <= S.ShtsPerPg - 1; ++k) c.Line(0, k * S.SheetH, S.PageW, k * S.SheetH);
-        c.SetPen(PenStyle::Solid, kBlack, 1);
+        c.SetPen(PenStyle::Solid, kPrintBlack, 1);
     }
 }
 
