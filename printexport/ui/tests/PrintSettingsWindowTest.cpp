@@ -3,6 +3,7 @@
 // PDF file read back page by page, and the refusals when no printer at all is left.
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -278,6 +279,36 @@ TEST_F(PrintSettings, WithoutAnyPrinterPrintingIsRefusedAndThePreviewHasItsOwnPa
     EXPECT_EQ(w->PrintAction(), 0);
     EXPECT_EQ(frmPreview_body, nullptr) << "closing the settings frees the preview";
     EXPECT_EQ(frmPreview_top, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintSettings, FitsTheSmallScreenWithEveryCaptionWholeAndExplainsItself) {
+    addSet({.mc = "甲账套", .zdLX = 1});
+    TfrmPrintSet2* w = open(request("1", "1", 1));
+    w->chkMerge->click();  // the note shows too
+    QApplication::processEvents();
+    EXPECT_LE(w->frameGeometry().width(), 1024);
+    EXPECT_LE(w->frameGeometry().height(), 768);
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisible()) continue;
+        auto* label = qobject_cast<QLabel*>(c);
+        const bool caption = (label && !label->wordWrap()) || qobject_cast<QAbstractButton*>(c) ||
+                             qobject_cast<QGroupBox*>(c);
+        if (!caption) continue;
+        EXPECT_GE(c->width(), c->minimumSizeHint().width())
+            << c->objectName().toStdString() << " "
+            << (label ? label->text().toStdString() : std::string());
+    }
+    QString title;
+    onModalNamed(QStringLiteral("frmHelp"), [&](QWidget* help) {
+        title = help->windowTitle();
+        help->close();
+    });
+    w->btnHow2Set->click();
+    EXPECT_EQ(title, QStringLiteral("关于如何进行凭证打印设置的说明"));
 }
 
 }  // namespace
