@@ -116,6 +116,26 @@ int main(int argc, char** argv) {
             run.push_back(msSince(t0));
             CloseVoucherPrintData();
         }
+        // Where the run's time beyond the floor goes: reading the month, and laying out and
+        // measuring every page (the run recorded without writing).
+        std::vector<double> reading, recording;
+        SetPrinterDevice([&recorder] { return &recorder; });
+        for (int i = 0; i < args.runs; ++i) {
+            settings(dbName);
+            const auto r0 = Clock::now();
+            QueryVoucherHeads();
+            QueryVoucherLines();
+            reading.push_back(msSince(r0));
+            settings(dbName);
+            recorder.canvas.Clear();
+            const auto c0 = Clock::now();
+            PrintVouchers(2);
+            recording.push_back(msSince(c0));
+            CloseVoucherPrintData();
+        }
+        InstallQtPrinterDevice();
+        std::printf("  of which: reading the month %8.1f ms, the run recorded %8.1f ms\n",
+                    median(reading), median(recording));
         const fs::path file = pdfDir / (VoucherRunStem() + ".pdf");
         if (!fs::exists(file)) {
             std::fprintf(stderr, "bench_voucher_print: no file %s (%s)\n", file.c_str(),

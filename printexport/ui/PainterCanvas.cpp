@@ -26,31 +26,46 @@ PainterCanvas::~PainterCanvas() { endPainting(); }
 bool PainterCanvas::beginPainting() {
     if (painter_.isActive()) return true;
     if (!painter_.begin(device_)) return false;
-    painter_.setFont(font_);
+    painter_.setFont(current_->font);
+    painting_ = current_;
     painter_.setPen(pen_);
     return true;
 }
 
 void PainterCanvas::endPainting() {
     if (painter_.isActive()) painter_.end();
+    painting_ = nullptr;
+}
+
+PainterCanvas::Font& PainterCanvas::font(const std::string& name, int pointSize) {
+    std::unique_ptr<Font>& f = fonts_[{name, pointSize}];
+    if (!f) {
+        QFont qf(vcl::mapFontName(q(name)));
+        qf.setPointSize(std::max(1, pointSize));
+        f.reset(new Font{qf, QFontMetrics(qf, device_), {}});
+    }
+    return *f;
 }
 
 void PainterCanvas::SetFont(const std::string& name, int pointSize) {
-    font_ = QFont(vcl::mapFontName(q(name)));
-    font_.setPointSize(std::max(1, pointSize));
-    metrics_.emplace(font_, device_);
-    if (painter_.isActive()) painter_.setFont(font_);
+    current_ = &font(name, pointSize);
 }
 
 int PainterCanvas::TextWidth(const std::string& text) {
-    return metrics_->horizontalAdvance(q(text));
+    auto [at, fresh] = current_->widths.try_emplace(text, 0);
+    if (fresh) at->second = current_->metrics.horizontalAdvance(q(text));
+    return at->second;
 }
 
-int PainterCanvas::TextHeight(const std::string&) { return metrics_->height(); }
+int PainterCanvas::TextHeight(const std::string&) { return current_->metrics.height(); }
 
 void PainterCanvas::TextOut(int x, int y, const std::string& text) {
     if (text.empty() || !painter_.isActive()) return;
-    painter_.drawText(x, y + metrics_->ascent(), q(text));
+    if (painting_ != current_) {
+        painter_.setFont(current_->font);
+        painting_ = current_;
+    }
+    painter_.drawText(x, y + current_->metrics.ascent(), q(text));
 }
 
 void PainterCanvas::SetPen(PenStyle style, PrintColour c, int width) {

@@ -13,8 +13,11 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtGui/QPicture>
+#include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 #include "printexport/PrinterDevice.h"
 
@@ -42,11 +45,21 @@ protected:
     bool beginPainting();
     void endPainting();
 
+    // A font with its metrics and the widths measured in it: an engine measures the same
+    // texts (captions, "汉", names) on every page.
+    struct Font {
+        QFont font;
+        QFontMetrics metrics;
+        std::unordered_map<std::string, int> widths;
+    };
+    Font& font(const std::string& name, int pointSize);
+
     QPaintDevice* device_;
     QPainter painter_;
-    QFont font_;
+    Font* current_ = nullptr;
+    const Font* painting_ = nullptr;  // the font the painter has
     QPen pen_;
-    std::optional<QFontMetrics> metrics_;
+    std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts_;
 };
 
 class PictureCanvas : public PainterCanvas {

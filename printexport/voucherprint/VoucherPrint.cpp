@@ -42,6 +42,12 @@ std::vector<LineRow> lines;
 std::vector<Head> heads;
 int currentLine = 0;  // the line query's position (1-based) while a sheet is drawn
 bool runOpen = false;
+// The numbers whose lines the line query reads, and those it holds. A print run reads the
+// whole range once; the preview reads the vouchers of the page shown (and a few pages
+// beyond), so its first page does not wait for the lines of the whole month.
+int wantFrom = 0, wantTo = -1;
+int loadedFrom = 0, loadedTo = -1;
+constexpr int kPagesAhead = 10;
 
 // The voucher holding sheet G of the range (G within 1..SheetCount).
 const Head& headOfSheet(int g) {
@@ -113,15 +119,52 @@ bool printerBound() {
     return true;
 }
 
-// Algorithm 1: the data for Target.
+// Each voucher's first printed line among the lines held: the index LocateVoucherSheet
+// looks up (-1 for a voucher whose lines are not held).
+void indexLines() {
+    for (Head& h : heads) h.firstLine = -1;
+    size_t hi = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0 && lines[i].pzh == lines[i - 1].pzh) continue;
+        while (hi < heads.size() && heads[hi].pzh < lines[i].pzh) ++hi;
+        if (hi < heads.size() && heads[hi].pzh == lines[i].pzh && heads[hi].firstLine < 0)
+            heads[hi].firstLine = int(i);
+    }
+}
+
+// The lines of vouchers From..To held, read when they are not.
+bool holdLines(int from, int to) {
+    if (from >= loadedFrom && to <= loadedTo) return true;
+    wantFrom = from;
+    wantTo = to;
+    return QueryVoucherLines();
+}
+
+// Algorithm 1: the data for Target. The heads are read here; the lines of the whole range
+// for the printer, those of each page for the preview (DrawVoucherPage).
 bool prepare(int target) {
     if (target == 2 && S.PrintTarget != 2 && !printerBound()) return false;
     if (S.PrintTarget == 0) {
-        if (!QueryVoucherHeads() || !QueryVoucherLines()) return false;
+        lines.clear();
+        loadedFrom = 0;
+        loadedTo = -1;
+        if (!QueryVoucherHeads()) return false;
         LayoutVoucherColumns();
+        if (target == 2 && !holdLines(S.PzhFrom, S.PzhTo)) return false;
     }
     S.PrintTarget = target;
     return S.Canvas != nullptr;
+}
+
+// The lines of page PageNo's vouchers (the preview reads a few pages beyond with them).
+bool holdPageLines(int PageNo, int pagesAhead) {
+    const int per = std::max(1, S.ShtsPerPg);
+    const int g1 = (PageNo - 1) * per + 1;
+    if (g1 < 1 || g1 > S.SheetCount) return true;
+    const int g2 = std::min(S.SheetCount, g1 + per - 1);
+    const int ahead = std::min(S.SheetCount, g2 + pagesAhead * per);
+    if (headOfSheet(g1).pzh >= loadedFrom && headOfSheet(g2).pzh <= loadedTo) return true;
+    return holdLines(headOfSheet(g1).pzh, headOfSheet(ahead).pzh);
 }
 
 }  // namespace
@@ -201,8 +244,15 @@ bool QueryVoucherLines() {
             "[kjkmmc] order by [pzh],sum([dfje]),sum([jfje])";
     }
     // The year only through the stored query's parameter.
+    if (wantTo < wantFrom) {
+        wantFrom = S.PzhFrom;
+        wantTo = S.PzhTo;
+    }
+    lines.clear();
+    loadedFrom = 0;
+    loadedTo = -1;
     if (!openBound(S.VoucherLineQuery, sql,
-                   {"0", "z", std::to_string(S.PrintYear), S.PrintMonth, S.PzhFrom, S.PzhTo}))
+                   {"0", "z", std::to_string(S.PrintYear), S.PrintMonth, wantFrom, wantTo}))
         return false;
     db::RecordSet& rs = *S.VoucherLineQuery;
     const char* names[] = {"year1",   "month1",   "day1",   "pzh1",   "pzh2_1", "fjs1",
@@ -235,6 +285,11 @@ bool QueryVoucherLines() {
         lines.push_back(std::move(r));
     }
     rs.First();
+    loadedFrom = wantFrom;
+    loadedTo = wantTo;
+    wantFrom = 0;
+    wantTo = -1;
+    indexLines();
     return !lines.empty();
 }
 
@@ -262,23 +317,15 @@ void LayoutVoucherColumns() {
         S.ColCaption[S.ColCount] = S.GridLine ? kColumns[c].on : kColumns[c].off;
         S.ColChars[S.ColCount] = widths[c] / 2;
     }
-    // The vouchers' sheets, and for each voucher the sheets before it and its first
-    // printed line: the index LocateVoucherSheet looks up.
+    // The vouchers' sheets, and for each voucher the sheets before it.
     S.VoucherCount = int(heads.size());
     S.SheetCount = 0;
     for (Head& h : heads) {
         h.sheets = sheetsOf(h.rows);
         h.sheetsBefore = S.SheetCount;
         S.SheetCount += h.sheets;
-        h.firstLine = -1;
     }
-    size_t hi = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0 && lines[i].pzh == lines[i - 1].pzh) continue;
-        while (hi < heads.size() && heads[hi].pzh < lines[i].pzh) ++hi;
-        if (hi < heads.size() && heads[hi].pzh == lines[i].pzh && heads[hi].firstLine < 0)
-            heads[hi].firstLine = int(i);
-    }
+    indexLines();
     const int per = std::max(1, S.ShtsPerPg);
     S.VoucherPageCount = S.SheetCount / per + (S.SheetCount % per ? 1 : 0);
 }
@@ -484,6 +531,7 @@ void DrawVoucherSheets(int PageNo, int SheetNo) {
 
 void DrawVoucherPage(int Target, int PageNo) {
     if (!prepare(Target)) return;
+    if (!holdPageLines(PageNo, Target == 1 ? kPagesAhead : 0)) return;
     ScaleVoucherLayout();
     PrintCanvas& c = *S.Canvas;
     PrinterDevice* printer = Target == 2 ? ThePrinter() : nullptr;
@@ -517,6 +565,7 @@ void DrawVoucherPage(int Target, int PageNo) {
 
 void PrintVouchers(int Target) {
     if (!prepare(Target)) return;
+    if (!holdLines(S.PzhFrom, S.PzhTo)) return;
     PrinterDevice* printer = Target == 2 ? ThePrinter() : nullptr;
     if (printer) {
         if (S.VoucherPageCount < 1 || !printer->BeginRun(VoucherRunStem())) return;
@@ -539,4 +588,6 @@ void CloseVoucherPrintData() {
     heads.clear();
     lines.clear();
     currentLine = 0;
+    loadedFrom = 0;
+    loadedTo = -1;
 }

@@ -372,3 +372,24 @@ TEST_F(VoucherEngine, ARangeWithoutVouchersDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The preview reads the lines of the pages it shows (and some beyond); pages far apart
+// and back again still show their own vouchers, and a print run after it holds them all.
+TEST_F(VoucherEngine, PagesFarApartShowTheirOwnVouchers) {
+    for (int pzh = 1; pzh <= 30; ++pzh) voucher(pzh, 1);
+    for (const int n : {1, 30, 12, 2, 25}) {
+        page(n);
+        EXPECT_TRUE(has("凭证号：" + std::to_string(n) + "(1/1)")) << n;
+    }
+    EXPECT_LT(VoucherPrint.VoucherLineQuery->RecordCount(), 30) << "the preview holds a part";
+    printer.pdf = true;
+    PrintVouchers(2);
+    int numbers = 0;
+    for (const auto* t : printer.canvas.Texts()) numbers += t->text.rfind("凭证号：", 0) == 0;
+    EXPECT_EQ(numbers, 30);
+    EXPECT_EQ(VoucherPrint.VoucherLineQuery->RecordCount(), 30);
+}
+
+}  // namespace
