@@ -121,6 +121,20 @@ TEST_F(Preview, APdfRunIsWrittenUnderATemporaryNameUntilItIsComplete) {
     EXPECT_TRUE(prn::isPdfPrinter());
 }
 
+TEST_F(Preview, AFolderThatCannotBeWrittenIsNamedAndNothingIsLeft) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, 1);
+    // A folder below a file cannot be made.
+    prn::setPdfFolder(QString::fromStdString(root + "cw.ini/pdf"));
+    TfrmPrintSet2* w = open(request("1", "1"));
+    w->btnPrint->click();
+    ASSERT_EQ(w->PrintAction(), 2);
+    w->PrintVouchers(2);
+    w->CloseVoucherPrintData();
+    EXPECT_EQ(rec.lastText(), "无法写入PDF文件的文件夹：" + root + "cw.ini/pdf");
+    EXPECT_TRUE(std::filesystem::is_regular_file(root + "cw.ini"));
+}
+
 TEST_F(Preview, PrinterSetupChoosesThePdfFolder) {
     addSet({.mc = "甲账套"});
     TfrmPrintSet2* w = open(request("1", "1"));
