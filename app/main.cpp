@@ -12,6 +12,7 @@
 #include "platform/base/Log.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Fonts.h"
+#include "printexport/ui/PrintExportWindows.h"
 #include "reports/ui/ReportWindows.h"
 #include "shell/ui/WindowServices.h"
 #include "tools/ui/ToolWindows.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
 
     RegisterMonthEndWindows();
 
-    // printexport
+    RegisterPrintExportWindows();
 
     // analysis
 

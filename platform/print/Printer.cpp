@@ -4,7 +4,6 @@
 #include <QtCore/QStandardPaths>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
-#include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 #include <optional>
@@ -184,13 +183,6 @@ QPoint printableOffset() {
             break;
     }
     return QPoint(qRound(m.left() * factor * dpiX()), qRound(m.top() * factor * dpiY()));
-}
-
-bool printerSetupDialog(QWidget* parent) {
-    QPrintDialog dlg(&printer(), parent);
-    dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
-    dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    return dlg.exec() == QDialog::Accepted;
 }
 
 QString pdfFolder() {

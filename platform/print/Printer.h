@@ -57,7 +57,10 @@ QSize physicalPageSize();
 // Offset of the printable area from the sheet's corner, in device units.
 QPoint printableOffset();
 
-// The printer's own settings dialog (printer, paper, orientation); true when confirmed.
+// The program's printer setup ("打印机设置", PrinterSetupDialog.cpp): the printer (the
+// installed ones, then the PDF printer), the paper, the orientation and, for the PDF
+// printer, the folder its runs are written to (kept for the program's run). True when
+// confirmed; Cancel changes nothing.
 bool printerSetupDialog(QWidget* parent);
 
 // Where PDF runs are written, and the file of a run: the stem (book and period) is

@@ -1,0 +1,11 @@
+#include "printexport/ui/PrintExportWindows.h"
+
+#include "platform/vcl/Forms.h"
+#include "printexport/ui/MyPrintSet2.h"
+#include "printexport/ui/PainterCanvas.h"
+
+void RegisterPrintExportWindows() {
+    InstallQtPrinterDevice();
+    vcl::registerWindowClass(QStringLiteral("TfrmPrintSet2"),
+                             [](QWidget* owner) { return new TfrmPrintSet2(owner); });
+}

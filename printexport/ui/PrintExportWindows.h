@@ -1,0 +1,5 @@
+#pragma once
+// Makes the print windows creatable by class name, so that the print buttons of the
+// voucher window and the voucher list open them: TfrmPrintSet2. Installs the program's
+// printer for the print engines.
+void RegisterPrintExportWindows();

@@ -1,0 +1,249 @@
+// The voucher preview (pages, the label, the dash-dot line between sheets, printing from
+// it), the printer's PDF run (written under a temporary name, renamed when complete), and
+// the way a new user goes: a voucher typed in 凭证输入, 打印凭证, 打印预览, 打印全部页; and
+// 凭证一览表's 打印 of a range.
+#include <QtCore/QFile>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "PrintWindowFixture.h"
+#include "books/ui/MyScPz1.h"
+#include "printexport/ui/PainterCanvas.h"
+#include "vouchers/EntryContext.h"
+#include "vouchers/VoucherGridLine.h"
+#include "vouchers/ui/MyPzSr.h"
+
+namespace {
+
+using Preview = PrintWindowTest;
+
+// Whether row Y of the page carries a pixel of the separating green.
+bool greenOnRow(const QImage& page, int y) {
+    for (int x = 0; x < page.width(); ++x) {
+        const QColor c = page.pixelColor(x, y);
+        if (c.green() > 100 && c.red() < 60 && c.blue() < 60) return true;
+    }
+    return false;
+}
+
+TEST_F(Preview, PagesLabelAndTheLineBetweenSheets) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, 7);  // two sheets
+    voucher(d, 2, 1);  // one
+    TfrmPrintSet2* w = open(request("1", "2"));
+    w->edtShtsPerPg->setText(QStringLiteral("2"));
+    w->btnPreview->click();
+    ASSERT_NE(frmPreview_top, nullptr);
+    EXPECT_EQ(w->PrintAction(), 1);
+    EXPECT_TRUE(w->isVisible()) << "the settings stay open under the preview";
+    EXPECT_EQ(frmPreview_body->parentWidget(), w);
+    EXPECT_EQ(frmPreview_body->windowTitle(),
+              QStringLiteral("【预览与实际打印的效果略有不同，请以实际打印为准！】"));
+    EXPECT_TRUE(frmPreview_top->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(frmPreview_top->lblPgNO->text(), QStringLiteral("第1页，共2页"));
+    const QImage page1 = frmPreview_body->PageImage().toImage();
+    EXPECT_TRUE(greenOnRow(page1, VoucherPrint.SheetH));
+    EXPECT_FALSE(greenOnRow(page1, VoucherPrint.SheetH / 2));
+    struct Step {
+        QPushButton* TfrmPreview_top::*button;
+        const char* label;
+    } steps[] = {
+        {&TfrmPreview_top::btnNext, "第2页，共2页"}, {&TfrmPreview_top::btnNext, "第2页，共2页"},
+        {&TfrmPreview_top::btnPre, "第1页，共2页"},  {&TfrmPreview_top::btnPre, "第1页，共2页"},
+        {&TfrmPreview_top::btnLast, "第2页，共2页"}, {&TfrmPreview_top::btnFirst, "第1页，共2页"}};
+    for (const Step& s : steps) {
+        (frmPreview_top->*s.button)->click();
+        EXPECT_EQ(frmPreview_top->lblPgNO->text().toStdString(), s.label);
+    }
+    // Printing from the preview: the page alone, then all; the next page is drawn on the
+    // screen again.
+    frmPreview_top->btnPrn_Cur->click();
+    frmPreview_top->btnPrn_ALL->click();
+    EXPECT_EQ(pdfFiles(), (std::vector<std::string>{"甲账套_凭证_2024年3月_1-2号.pdf",
+                                                    "甲账套_凭证_2024年3月_1-2号_第1页.pdf"}));
+    EXPECT_EQ(readPdf(pdfDir + "/甲账套_凭证_2024年3月_1-2号.pdf").pages, 2);
+    const Pdf alone = readPdf(pdfDir + "/甲账套_凭证_2024年3月_1-2号_第1页.pdf");
+    ASSERT_EQ(alone.pages, 1);
+    EXPECT_NE(alone.text[0].find("..."), std::string::npos) << "cutting marks on paper";
+    frmPreview_top->btnNext->click();
+    EXPECT_EQ(VoucherPrint.PrintTarget, 1);
+    EXPECT_FALSE(greenOnRow(frmPreview_body->PageImage().toImage(), VoucherPrint.SheetH / 2));
+    // Closing the page window only hides it; the next page shows it again.
+    frmPreview_body->close();
+    EXPECT_FALSE(frmPreview_body->isVisible());
+    frmPreview_top->btnFirst->click();
+    EXPECT_TRUE(frmPreview_body->isVisible());
+    // Closing the toolbar frees the page window and the data.
+    frmPreview_top->close();
+    EXPECT_EQ(frmPreview_body, nullptr);
+    EXPECT_EQ(VoucherPrint.VoucherLineQuery, nullptr);
+}
+
+TEST_F(Preview, ARangeWithoutVouchersPreviewsAClearedPage) {
+    addSet({.mc = "甲账套"});
+    TfrmPrintSet2* w = open(request("5", "9"));
+    w->btnPreview->click();
+    ASSERT_NE(frmPreview_top, nullptr);
+    EXPECT_EQ(frmPreview_top->lblPgNO->text(), QStringLiteral("第1页，共0页"));
+    const QImage page = frmPreview_body->PageImage().toImage();
+    EXPECT_EQ(page.pixelColor(page.width() / 2, page.height() / 3), QColor(Qt::white));
+    frmPreview_top->btnLast->click();
+    EXPECT_EQ(frmPreview_top->lblPgNO->text(), QStringLiteral("第1页，共0页"));
+    frmPreview_top->btnPrn_ALL->click();
+    EXPECT_TRUE(pdfFiles().empty());
+}
+
+TEST_F(Preview, APdfRunIsWrittenUnderATemporaryNameUntilItIsComplete) {
+    QtPrinterDevice printer;
+    const std::string final = pdfDir + "/凭证_run.pdf";
+    for (const bool complete : {false, true}) {
+        ASSERT_TRUE(printer.BeginRun("凭证_run"));
+        PrintCanvas& c = printer.Canvas();
+        c.BeginDoc();
+        c.TextOut(100, 100, "第一页");
+        c.EndDoc();
+        c.BeginDoc();
+        c.TextOut(100, 100, "第二页");
+        c.EndDoc();
+        EXPECT_FALSE(std::filesystem::exists(final)) << "not before the run is complete";
+        EXPECT_TRUE(std::filesystem::exists(final + ".part"));
+        EXPECT_TRUE(printer.EndRun(complete));
+        EXPECT_FALSE(std::filesystem::exists(final + ".part"));
+        EXPECT_EQ(std::filesystem::exists(final), complete);
+    }
+    const Pdf pdf = readPdf(final);
+    ASSERT_EQ(pdf.pages, 2);
+    EXPECT_EQ(pdf.text[1], "第二页");
+    EXPECT_TRUE(prn::printer().outputFileName().isEmpty()) << "no file kept for later runs";
+    EXPECT_TRUE(prn::isPdfPrinter());
+}
+
+TEST_F(Preview, AFolderThatCannotBeWrittenIsNamedAndNothingIsLeft) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, 1);
+    // A folder below a file cannot be made.
+    prn::setPdfFolder(QString::fromStdString(root + "cw.ini/pdf"));
+    TfrmPrintSet2* w = open(request("1", "1"));
+    w->btnPrint->click();
+    ASSERT_EQ(w->PrintAction(), 2);
+    w->PrintVouchers(2);
+    w->CloseVoucherPrintData();
+    EXPECT_EQ(rec.lastText(), "无法写入PDF文件的文件夹：" + root + "cw.ini/pdf");
+    EXPECT_TRUE(std::filesystem::is_regular_file(root + "cw.ini"));
+}
+
+TEST_F(Preview, PrinterSetupChoosesThePdfFolder) {
+    addSet({.mc = "甲账套"});
+    TfrmPrintSet2* w = open(request("1", "1"));
+    const std::string other = root + "另一个文件夹";
+    QStringList printers;
+    onModalNamed(QStringLiteral("PrinterSetupDialog1"), [&](QWidget* dlg) {
+        auto* list = vcl::control<QComboBox>(dlg, QStringLiteral("cmbPrinter"));
+        for (int i = 0; i < list->count(); ++i) printers << list->itemText(i);
+        vcl::control<QLineEdit>(dlg, QStringLiteral("edtPdfFolder"))
+            ->setText(QString::fromStdString(other));
+        vcl::control<QPushButton>(dlg, QStringLiteral("btnOK"))->click();
+    });
+    w->btnPrnAttr->click();
+    EXPECT_EQ(printers, QStringList{QStringLiteral("PDF 文件")});
+    EXPECT_EQ(prn::pdfFolder().toStdString(), other);
+    // Cancel changes nothing.
+    onModalNamed(QStringLiteral("PrinterSetupDialog1"), [&](QWidget* dlg) {
+        vcl::control<QLineEdit>(dlg, QStringLiteral("edtPdfFolder"))
+            ->setText(QStringLiteral("/tmp"));
+        vcl::control<QComboBox>(dlg, QStringLiteral("cmbOrient"))->setCurrentIndex(1);
+        vcl::control<QPushButton>(dlg, QStringLiteral("btnCancel"))->click();
+    });
+    w->btnPrnAttr->click();
+    EXPECT_EQ(prn::pdfFolder().toStdString(), other);
+    EXPECT_EQ(w->edtOrient->text(), QStringLiteral("纵向"));
+}
+
+// A line of the voucher window as its pickers leave it.
+void fill(TfrmPzSr& w, int row, const std::string& code, const std::string& debit,
+          const std::string& credit) {
+    vcl::TStringGrid* g = w.StringGrid1;
+    if (row > g->rowCount() - 1) g->setRowCount(row + 1);
+    const AccountEntry* a = w.Entry.lists.Account(code);
+    ASSERT_NE(a, nullptr) << code;
+    std::vector<std::string> c(kVoucherGridCols);
+    c[vcol::LineNo] = std::to_string(row);
+    c[vcol::Summary] = "销售收款";
+    c[vcol::AccountName] = a->mc;
+    c[vcol::AccountCode] = a->dm;
+    c[vcol::AccountAttr] = c[vcol::StoredAccountAttr] = std::to_string(a->sx);
+    c[vcol::Category] = std::to_string(a->lb);
+    c[vcol::Side] = std::to_string(a->fx);
+    c[vcol::AuxId] = c[vcol::AuxAttr] = c[vcol::StoredAuxAttr] = c[vcol::CounterId] = "0";
+    c[vcol::Debit] = debit;
+    c[vcol::Credit] = credit;
+    for (int k : {vcol::DebitQty, vcol::DebitPrice, vcol::CreditQty, vcol::CreditPrice}) c[k] = "0";
+    c[vcol::Changed] = "*";
+    g->setRowCells(row, c);
+    w.EntryModified = true;
+}
+
+using Journey = PrintWindowTest;
+
+TEST_F(Journey, AVoucherTypedInIsPreviewedAndPrintedToPdf) {
+    addSet({.mc = "甲账套"});
+    TfrmPzSr w;
+    w.FormShow();
+    ASSERT_TRUE(vcl::callHandler(&w, QStringLiteral("btnAdd1Click")));
+    fill(w, 1, "1001", "1234.50", "0");
+    vcl::callHandler(&w, QStringLiteral("btnAdd2Click"));
+    fill(w, 2, "6001", "0", "1234.50");
+    vcl::callHandler(&w, QStringLiteral("btnSaveClick"));
+    ASSERT_EQ(rec.lastText(), "保存成功！");
+    ASSERT_EQ(w.edtPzh->text(), QStringLiteral("1"));
+
+    QString label;
+    onModalNamed(QStringLiteral("frmPrintSet2"), [&](QWidget* dialog) {
+        auto* set = static_cast<TfrmPrintSet2*>(dialog);
+        set->btnPreview->click();
+        label = frmPreview_top->lblPgNO->text();
+        frmPreview_top->btnPrn_ALL->click();
+        set->btnNO->click();
+    });
+    vcl::callHandler(&w, QStringLiteral("btnPrintClick"));
+    EXPECT_EQ(label, QStringLiteral("第1页，共1页"));
+    const Pdf pdf = readPdf(pdfDir + "/甲账套_凭证_2024年3月_1-1号.pdf");
+    ASSERT_EQ(pdf.pages, 1);
+    const std::string& t = pdf.text[0];
+    EXPECT_NE(t.find("记 账 凭 证"), std::string::npos) << t;
+    EXPECT_EQ(count(t, "1,234.50"), 4) << t;
+    EXPECT_NE(t.find("2024年3月"), std::string::npos);
+    EXPECT_NE(t.find("库存现金"), std::string::npos);
+    w.close();
+}
+
+TEST_F(Journey, TheVoucherListPrintsItsRange) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, 3);
+    voucher(d, 2, 12);
+    voucher(d, 3, 2);
+    TfrmScPz1 w;
+    w.show();
+    ASSERT_TRUE(w.DataReady());
+    w.edtY1->setText(QStringLiteral("2024"));
+    w.edtM1->setText(QStringLiteral("3"));
+    w.edtPzh1->setText(QStringLiteral("1"));
+    w.edtPzh2->setText(QStringLiteral("3"));
+    QString range;
+    onModalNamed(QStringLiteral("frmPrintSet2"), [&](QWidget* dialog) {
+        auto* set = static_cast<TfrmPrintSet2*>(dialog);
+        range = set->edtY->text() + "/" + set->edtM->text() + "/" + set->edtPzh1->text() + "-" +
+                set->edtPzh2->text();
+        set->btnPrint->click();
+    });
+    w.btnPrintClick();
+    EXPECT_EQ(range, QStringLiteral("2024/3/1-3"));
+    EXPECT_EQ(readPdf(pdfDir + "/甲账套_凭证_2024年3月_1-3号.pdf").pages, 5);
+    EXPECT_EQ(VoucherPrint.VoucherLineQuery, nullptr) << "the opener closed the data";
+    w.close();
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#pragma once
+// An installation folder for the print windows: cw.ini (the default one, no [PrintPZ]),
+// sysdata/ with cwSys.mdb and account sets with a small chart; the program's printer is
+// "PDF 文件" alone, writing into the folder pdf/ at 600 dpi, on A4 portrait; the print
+// windows are registered. Messages are recorded. PDF files are read back with Qt Pdf, each
+// page's text with its blanks collapsed.
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtPdf/QPdfDocument>
+#include <QtPdf/QPdfSelection>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/MyIniFile.h"
+#include "core/MyPubStatus.h"
+#include "platform/base/MessageSink.h"
+#include "platform/db/Database.h"
+#include "platform/print/Printer.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "printexport/ui/MyPrintSet2.h"
+#include "printexport/ui/MyPzPreview.h"
+#include "printexport/ui/PrintExportWindows.h"
+#include "printexport/voucherprint/VoucherPrint.h"
+#include "testsupport/RecordingSink.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/ui/InstallFolder.h"
+
+class PrintWindowTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string root, pdfDir;
+    RecordingSink rec;
+    std::unique_ptr<ScopedMessageSink> scope;
+
+    void SetUp() override {
+        root = dir.dir();
+        std::string error;
+        ASSERT_TRUE(InstallTestFolder(root, {}, error)) << error;
+        pdfDir = root + "pdf";
+        OperatorName = "张三";
+        OperatorRights.clear();
+        OperatorIsAdmin = false;
+        scope = std::make_unique<ScopedMessageSink>(rec);
+        prn::overrideSystemPrinters({});
+        prn::selectPrinter(QString::fromUtf8(prn::PdfPrinterName));
+        prn::setResolution(600);
+        prn::setPaperCode(prn::PaperA4);
+        prn::setOrientationCode(prn::OrientPortrait);
+        prn::setPdfFolder(QString::fromStdString(pdfDir));
+        RegisterPrintExportWindows();
+    }
+    void TearDown() override {
+        delete frmPrintSet2;
+        CloseVoucherPrintData();
+        prn::clearSystemPrintersOverride();
+        scope.reset();
+        OperatorName.clear();
+        LeaveTestFolder();
+    }
+
+    db::Database sys() const { return db::Database(SysDataDir + "cwSys.mdb"); }
+
+    struct Set {
+        std::string mc;
+        int zdLX = 0;
+        int jzMonth = 3;
+        std::string fax{"default"};
+    };
+    std::string dbName;
+    db::Database addSet(const Set& s) {
+        sys().exec(
+            "insert into ztGL (mc, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, dwmc, "
+            "pause, IsSelect, fax, zdLX, bbMode) values (?, 'tmp.mdb', '4222', 2024, 1, 2024, ?, "
+            "'某某有限公司', 0, 0, ?, ?, 82)",
+            {s.mc, s.jzMonth, s.fax.empty() ? db::Value() : db::Value(s.fax), s.zdLX});
+        const int64_t id = sys().lastInsertId();
+        dbName = "cw" + std::to_string(id) + ".mdb";
+        sys().exec("update ztGL set dbname = ? where id = ?", {dbName, id});
+        std::filesystem::copy_file(SysDataDir + "cwWrk.mdb", SysDataDir + dbName);
+        db::Database d(SysDataDir + dbName);
+        for (const auto& [dm, mc, fx] :
+             {std::tuple{"1001", "库存现金", 0}, std::tuple{"1002", "银行存款", 0},
+              std::tuple{"6001", "主营业务收入", 1}})
+            d.exec(
+                "insert into kjkmGL (dm, mc, py, jc, mj, lb, fx, sx, hb) values (?, ?, ?, 1, "
+                "1, 0, ?, 0, 0)",
+                {dm, mc, std::string("py") + dm, fx});
+        return d;
+    }
+    // A March voucher of N lines, debit 1001 and credit 6001 alternately, 10 each.
+    static void voucher(const db::Database& d, int pzh, int n) {
+        for (int i = 1; i <= n; ++i)
+            d.exec(
+                "insert into pzGL (year, month, day, pzh, XhinPzh, fjs, zy, kjdm, jfJE, dfJE, "
+                "zdRen) values (2024, 3, 8, ?, ?, 1, ?, ?, ?, ?, '张三')",
+                {pzh, i, "第" + std::to_string(i) + "行", i % 2 ? "1001" : "6001",
+                 i % 2 ? 10.0 : 0.0, i % 2 ? 0.0 : 10.0});
+    }
+    VoucherPrintRequest request(const std::string& from, const std::string& to,
+                                int zdLX = 0) const {
+        return {.zdLX = zdLX,
+                .dbName = dbName,
+                .unitName = "某某有限公司",
+                .setName = "甲账套",
+                .year = "2024",
+                .month = "3",
+                .firstNumber = from,
+                .lastNumber = to};
+    }
+    // The settings window as an opener makes it, shown (not modally: the tests drive it).
+    TfrmPrintSet2* open(const VoucherPrintRequest& r) {
+        auto* w = dynamic_cast<TfrmPrintSet2*>(vcl::createWindow(QStringLiteral("TfrmPrintSet2")));
+        EXPECT_NE(w, nullptr);
+        w->SetPrintRequest(r);
+        w->show();
+        return w;
+    }
+    void reshow(TfrmPrintSet2* w) {
+        w->hide();
+        w->show();
+    }
+
+    struct Pdf {
+        int pages = 0;
+        std::vector<std::string> text;  // per page, blanks collapsed
+    };
+    static Pdf readPdf(const std::string& path) {
+        Pdf out;
+        QPdfDocument doc;
+        if (doc.load(QString::fromStdString(path)) != QPdfDocument::Error::None) return out;
+        out.pages = doc.pageCount();
+        for (int i = 0; i < out.pages; ++i)
+            out.text.push_back(doc.getAllText(i).text().simplified().toStdString());
+        return out;
+    }
+    static int count(const std::string& text, const std::string& part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    }
+    std::vector<std::string> pdfFiles() const {
+        std::vector<std::string> out;
+        if (!std::filesystem::exists(pdfDir)) return out;
+        for (const auto& e : std::filesystem::directory_iterator(pdfDir))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::vector<std::string> printPzKeys() const {
+        std::ifstream in(root + "cw.ini");
+        std::vector<std::string> keys;
+        std::string line;
+        bool inside = false;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line[0] == '[') {
+                inside = line == "[PrintPZ]";
+                continue;
+            }
+            if (inside && line.find('=') != std::string::npos)
+                keys.push_back(line.substr(0, line.find('=')));
+        }
+        return keys;
+    }
+};
+
+// Runs Act on the modal window of that name once it is up (a modal window may already be
+// up beneath it).
+inline void onModalNamed(const QString& name, std::function<void(QWidget*)> act) {
+    auto tries = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [name, act, tries, weak = std::weak_ptr<std::function<void()>>(poll)] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->objectName() == name) {
+            act(w);
+            return;
+        }
+        if (++*tries < 500)
+            if (auto p = weak.lock()) QTimer::singleShot(10, [p] { (*p)(); });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(); });
+}
