@@ -129,8 +129,8 @@ bool LoadTemplatesIntoFrm(const std::string& frmPath, const std::string& folder,
             frm.exec(
                 "INSERT INTO pz2pzDyGL0 (zdbh, bh, xh, jd, kjdm, fzdm1, jd2, kjdm2, fzdm1_2, "
                 "je2Calc, bz) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                {l.zdbh, l.bh, l.xh, l.jd, l.kjdm, l.fzdm1, textOrNull(l.jd2),
-                 textOrNull(l.kjdm2), l.fzdm1_2, textOrNull(l.je2Calc), textOrNull(l.bz)});
+                {l.zdbh, l.bh, l.xh, l.jd, l.kjdm, l.fzdm1, textOrNull(l.jd2), textOrNull(l.kjdm2),
+                 l.fzdm1_2, textOrNull(l.je2Calc), textOrNull(l.bz)});
         batch.commit();
     } catch (const std::exception& e) {
         error = e.what();

@@ -98,8 +98,7 @@ std::string yearMonth(int year, int month) {
     return std::to_string(year) + "年" + std::to_string(month) + "月";
 }
 
-std::vector<BudgetSourceLine> readSourceLines(const db::Database& d, int year, int month,
-                                              int pzh) {
+std::vector<BudgetSourceLine> readSourceLines(const db::Database& d, int year, int month, int pzh) {
     const std::string sql =
         "select id,year,month,day,pzh,fjs,zy,kjdm,fzdm1,jfJE,dfJE,shRen,jzRen,zgRen from pzGL "
         "where (year=?) and (month=?)";
@@ -188,8 +187,8 @@ BudgetRunData ReadBudgetRunData(const db::Database& d) {
             "order by addMode DESC, bh");
         for (rs->First(); !rs->Eof(); rs->Next())
             run.rules.push_back({int(rs->FieldByName("bh").AsInteger()),
-                                 int(rs->FieldByName("addMode").AsInteger()),
-                                 rs->AsString("zy0"), gbk::trim(rs->AsString("zy_yes1"))});
+                                 int(rs->FieldByName("addMode").AsInteger()), rs->AsString("zy0"),
+                                 gbk::trim(rs->AsString("zy_yes1"))});
     }
     {
         auto rs = d.query("select * from pz2pzKmGL order by id");
@@ -257,9 +256,8 @@ int ComputeBudgetLineAmounts(const BudgetRunData& run, const BudgetRunRule& rule
         if (!rl.kjdm2.empty()) ++count;
     const std::vector<const BudgetRunRuleLine*> sides = budgetSides(it->second);
     if (sides.empty()) return count;
-    const bool sourceless = std::any_of(sides.begin(), sides.end(), [](const auto* s) {
-        return sourceCodes(s->je2Calc).empty();
-    });
+    const bool sourceless = std::any_of(
+        sides.begin(), sides.end(), [](const auto* s) { return sourceCodes(s->je2Calc).empty(); });
     std::vector<double> amounts(sides.size(), 0.0);
     if (!sourceless)
         for (size_t k = 0; k < sides.size(); ++k) {
@@ -322,9 +320,8 @@ void WriteBudgetLines(const BudgetRunData& run, const BudgetRunRule& rule,
         // voucher books.
         std::string source = side.je2Calc;
         const auto booked = [&](const std::string& code) {
-            return std::any_of(voucher.begin(), voucher.end(), [&](const BudgetSourceLine& l) {
-                return beginsWith(l.kjdm, code);
-            });
+            return std::any_of(voucher.begin(), voucher.end(),
+                               [&](const BudgetSourceLine& l) { return beginsWith(l.kjdm, code); });
         };
         if (!sourceless && !booked(source)) {
             for (const auto& g : run.groups) {
@@ -402,9 +399,9 @@ int GenerateBudgetLinesIn(const db::Database& d, int year, int month, int pzh,
     if (messages) {
         const std::string ym = yearMonth(year, month);
         if (pzh > 0)
-            messages->push_back(ym + std::to_string(pzh) +
-                                (matched > 0 ? "号凭证对应的预算分录已生成！"
-                                             : "号凭证没有匹配的预算分录！"));
+            messages->push_back(
+                ym + std::to_string(pzh) +
+                (matched > 0 ? "号凭证对应的预算分录已生成！" : "号凭证没有匹配的预算分录！"));
         else if (matched > 0)
             messages->push_back(ym + "共生成了预算分录数为：" + std::to_string(matched));
         else
@@ -420,8 +417,7 @@ bool DeleteBudgetLines(const std::string& dbName, int year, int month, BudgetDel
     });
 }
 
-bool DeleteBudgetLines(const std::string& dbName, int year, int month, int mode,
-                       bool showMessage) {
+bool DeleteBudgetLines(const std::string& dbName, int year, int month, int mode, bool showMessage) {
     return DeleteBudgetLines(dbName, year, month,
                              mode == 1 ? BudgetDeleteMode::GeneratedOnly : BudgetDeleteMode::All,
                              showMessage);

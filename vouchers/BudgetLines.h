@@ -116,8 +116,7 @@ int GenerateBudgetLinesIn(const db::Database& d, int year, int month, int pzh,
 // True after the month's lines were deleted (and, with ShowMessage, "删除完毕！" said).
 bool DeleteBudgetLines(const std::string& dbName, int year, int month, BudgetDeleteMode mode,
                        bool showMessage);
-bool DeleteBudgetLines(const std::string& dbName, int year, int month, int mode,
-                       bool showMessage);
+bool DeleteBudgetLines(const std::string& dbName, int year, int month, int mode, bool showMessage);
 // The number of matched vouchers; none after a failure (the database's message shown).
 std::optional<int> GenerateBudgetLinesForMonth(const std::string& dbName, int year, int month,
                                                bool showMessage);

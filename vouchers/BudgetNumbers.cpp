@@ -18,7 +18,8 @@ const char* const kLaterNote =
 std::vector<int> budgetVoucherRows(const db::Database& d, int year, int month) {
     auto rs = d.query("select * from ys_pzh_pzh2", {year, month});
     std::vector<int> out;
-    for (rs->First(); !rs->Eof(); rs->Next()) out.push_back(int(rs->FieldByName("pzh").AsInteger()));
+    for (rs->First(); !rs->Eof(); rs->Next())
+        out.push_back(int(rs->FieldByName("pzh").AsInteger()));
     return out;
 }
 
@@ -67,8 +68,7 @@ std::optional<int> NumberBudgetVoucher(const std::string& dbName, int year, int 
     return number;
 }
 
-bool NumberBudgetVouchersOfMonth(const std::string& dbName, int year, int month,
-                                 bool showMessage) {
+bool NumberBudgetVouchersOfMonth(const std::string& dbName, int year, int month, bool showMessage) {
     const db::Database d = EntryDatabase(dbName);
     bool any = false;
     try {

@@ -24,8 +24,7 @@ int NumberBudgetVoucherIn(const db::Database& d, int year, int month, int pzh);
 std::optional<int> NumberBudgetVoucher(const std::string& dbName, int year, int month, int pzh,
                                        bool showMessage);
 // False when the month has no budget voucher, or after a failure.
-bool NumberBudgetVouchersOfMonth(const std::string& dbName, int year, int month,
-                                 bool showMessage);
+bool NumberBudgetVouchersOfMonth(const std::string& dbName, int year, int month, bool showMessage);
 // The period end's form: year and month as the run holds them (text); text that is no
 // number numbers nothing.
 bool NumberBudgetVouchersOfMonth(const std::string& dbName, const std::string& year,

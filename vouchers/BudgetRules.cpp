@@ -248,7 +248,8 @@ void FillRuleLines(IStringGrid& grid, const BudgetRuleBook& book, int bh) {
 void FillGroupGrid(IStringGrid& grid, const std::vector<std::array<std::string, 6>>& groups) {
     if (grid.rowCount() < 1 + int(groups.size())) grid.setRowCount(1 + int(groups.size()));
     for (size_t i = 0; i < groups.size(); ++i)
-        for (int c = 0; c < 6; ++c) grid.setCell(kmcol::First + c, int(i) + 1, groups[i][size_t(c)]);
+        for (int c = 0; c < 6; ++c)
+            grid.setCell(kmcol::First + c, int(i) + 1, groups[i][size_t(c)]);
     numberRows(grid, 1);
 }
 

@@ -39,7 +39,8 @@ protected:
     void rule(int bh, const std::string& zy0, const std::vector<RuleLine>& lines, int addMode = 0,
               const std::string& key = "", bool pause = false) {
         d_.exec(
-            "insert into pz2pzMcGL (bh, xh, addMode, pause, zy0, zy_yes1) values (?, ?, ?, ?, ?, ?)",
+            "insert into pz2pzMcGL (bh, xh, addMode, pause, zy0, zy_yes1) values (?, ?, ?, ?, ?, "
+            "?)",
             {bh, bh, addMode, pause, zy0, key});
         int xh = 0;
         for (const RuleLine& l : lines)

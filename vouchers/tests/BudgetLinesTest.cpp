@@ -20,9 +20,10 @@ protected:
     }
     // 借 500101 → 借 720101010101 (500101); 借 100101 → 贷 800102 (100101,1218); 贷 1218.
     void salaryRule(int bh = 1, int addMode = 0, const std::string& key = "") {
-        rule(bh, "A01 支付工资", {{"借", "500101", "借", "720101010101", "500101"},
-                                  {"借", "100101", "贷", "800102", "100101,1218"},
-                                  {"贷", "1218"}},
+        rule(bh, "A01 支付工资",
+             {{"借", "500101", "借", "720101010101", "500101"},
+              {"借", "100101", "贷", "800102", "100101,1218"},
+              {"贷", "1218"}},
              addMode, key);
     }
     std::optional<int> generate(int pzh) {
@@ -41,8 +42,8 @@ TEST_F(BudgetLines, TheWorkedVoucherGetsASplitDebitAndAComputedCredit) {
     const std::string d = std::to_string(deptD);
     // Side 1 split by department (500101 and 720101010101 both kept by department); side 2:
     // −200 (debit on 100101, credit budget line) + 1000 (credit on 1218) = 800.
-    EXPECT_EQ(linesOf(1, 3), (Texts{"720101010101|800|0|" + d + "|4|ys_auto",
-                                    "800102|0|800|0|4|ys_auto"}));
+    EXPECT_EQ(linesOf(1, 3),
+              (Texts{"720101010101|800|0|" + d + "|4|ys_auto", "800102|0|800|0|4|ys_auto"}));
     EXPECT_EQ(d_.scalar("select zy from pzGL where bz = 'ys_auto' limit 1").asString(),
               "A01 支付工资");
     EXPECT_EQ(d_.scalar("select zdRen from pzGL where bz = 'ys_auto' limit 1").asString(), "张三");
@@ -62,16 +63,16 @@ TEST_F(BudgetLines, AmountSourcesCountTheirSideAndTheOtherSideNegative) {
         SCOPED_TRACE(c.source);
         d_.exec("delete from pz2pzMcGL");
         d_.exec("delete from pz2pzDyGL");
-        rule(1, "A02 报销", {{"借", "500102", "借", "720101010101", "500102"},
-                             {"贷", "1218", "贷", "800102", c.source}});
+        rule(1, "A02 报销",
+             {{"借", "500102", "借", "720101010101", "500102"},
+              {"贷", "1218", "贷", "800102", c.source}});
         ++pzh;
         booked(pzh, 1, "500102", 4000, 0);
         booked(pzh, 2, "100101", 1000, 0);
         booked(pzh, 3, "121801", 0, 5000);
         generate(pzh);
-        auto got = rows(
-            "select kjdm, jfJE, dfJE from pzGL where pzh = ? and kjdm = '800102'", {pzh},
-            {"kjdm", "jfJE", "dfJE"});
+        auto got = rows("select kjdm, jfJE, dfJE from pzGL where pzh = ? and kjdm = '800102'",
+                        {pzh}, {"kjdm", "jfJE", "dfJE"});
         EXPECT_EQ(got, Texts{c.expected});
     }
 }
@@ -95,8 +96,8 @@ TEST_F(BudgetLines, DirectionsAndEquivalentAccountsDecideWhetherALineIsMet) {
         SCOPED_TRACE(std::string(c.kjdm) + " on " + c.voucherAccount);
         d_.exec("delete from pz2pzMcGL");
         d_.exec("delete from pz2pzDyGL");
-        rule(1, "A03 规则", {{c.jd, c.kjdm, "借", "720101010101", ""},
-                             {"贷", "4001", "贷", "800102", ""}});
+        rule(1, "A03 规则",
+             {{c.jd, c.kjdm, "借", "720101010101", ""}, {"贷", "4001", "贷", "800102", ""}});
         ++pzh;
         booked(pzh, 1, c.voucherAccount, c.jf, c.df);
         booked(pzh, 2, "4001", 0, 300);
@@ -109,12 +110,11 @@ TEST_F(BudgetLines, DirectionsAndEquivalentAccountsDecideWhetherALineIsMet) {
 TEST_F(BudgetLines, TheKeySummaryAndTheOrderOfTrialPickTheRule) {
     // Key "ABC" on a summary "含abc" matches; of two matching rules the modified one
     // (addMode 3) goes before the supplied one (0).
-    rule(1, "A04 原有", {{"借", "500101", "借", "720101010101", ""},
-                        {"贷", "100101", "贷", "800102", ""}},
-         0, "ABC");
-    rule(2, "A05 修改过的", {{"借", "500101", "借", "710101010101", ""},
-                            {"贷", "100101", "贷", "800102", ""}},
-         3);
+    rule(1, "A04 原有",
+         {{"借", "500101", "借", "720101010101", ""}, {"贷", "100101", "贷", "800102", ""}}, 0,
+         "ABC");
+    rule(2, "A05 修改过的",
+         {{"借", "500101", "借", "710101010101", ""}, {"贷", "100101", "贷", "800102", ""}}, 3);
     booked(1, 1, "500101", 50, 0, 0, "含abc");
     booked(1, 2, "100101", 0, 50);
     generate(1);
@@ -143,8 +143,7 @@ TEST_F(BudgetLines, BudgetSidesThatDoNotFormAnEntryWriteNothing) {
     const std::vector<Case> cases = {
         {"one side", {{"借", "500101", "借", "720101010101", "500101"}, {"贷", "100101"}}, {}},
         {"two, one sourceless (no split)",
-         {{"借", "500101", "借", "720101010101", "500101"},
-          {"贷", "100101", "贷", "800102", ""}},
+         {{"借", "500101", "借", "720101010101", "500101"}, {"贷", "100101", "贷", "800102", ""}},
          {"720101010101|0|0|0", "800102|0|0|0"}},
         {"none, b, b",
          {{"贷", "100101"},
@@ -198,7 +197,7 @@ TEST_F(BudgetLines, AMonthCountsItsMatchedVouchers) {
 TEST_F(BudgetLines, DeletingOnlyGeneratedLinesKeepsTypedBudgetLines) {
     booked(1, 1, "500101", 100, 0);
     booked(1, 2, "100101", 0, 100);
-    booked(1, 3, "720101010101", 100, 0);             // typed
+    booked(1, 3, "720101010101", 100, 0);               // typed
     booked(1, 4, "800102", 0, 100, 0, "x", "ys_auto");  // generated
     booked(2, 1, "720101010101", 5, 0, 0, "x", "ys_auto");
     ASSERT_TRUE(DeleteBudgetLines("cw001.mdb", 2024, 3, BudgetDeleteMode::GeneratedOnly, true));
@@ -211,7 +210,8 @@ TEST_F(BudgetLines, DeletingOnlyGeneratedLinesKeepsTypedBudgetLines) {
 
 TEST_F(BudgetLines, AFailedDeletionSaysSoAndNotDone) {
     booked(1, 1, "720101010101", 100, 0, 0, "x", "ys_auto");
-    d_.exec("CREATE TRIGGER no_delete BEFORE DELETE ON pzGL BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    d_.exec(
+        "CREATE TRIGGER no_delete BEFORE DELETE ON pzGL BEGIN SELECT RAISE(ABORT, 'locked'); END");
     EXPECT_FALSE(DeleteBudgetLines("cw001.mdb", 2024, 3, BudgetDeleteMode::GeneratedOnly, true));
     EXPECT_FALSE(rec.anyContains("删除完毕"));
     EXPECT_TRUE(rec.anyContains("locked"));
@@ -272,8 +272,8 @@ TEST_F(BudgetLines, TheWindowsRunIsOneTransactionWithItsMessagesAfterIt) {
     EXPECT_EQ(count("select count(*) from pzGL where pzh = 1 and pzh2 = 1"), 5);
 
     // A failure while generating undoes the deletion too.
-    const auto before = rows("select id, kjdm, pzh2 from pzGL order by id", {},
-                             {"id", "kjdm", "pzh2"});
+    const auto before =
+        rows("select id, kjdm, pzh2 from pzGL order by id", {}, {"id", "kjdm", "pzh2"});
     d_.exec(
         "CREATE TRIGGER no_insert BEFORE INSERT ON pzGL BEGIN SELECT RAISE(ABORT, 'disk full'); "
         "END");

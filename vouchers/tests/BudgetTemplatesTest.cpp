@@ -215,9 +215,9 @@ TEST_F(BudgetTemplateInstallation, AGovernmentSetReceivesTheRulesAndOtherSetsNon
         EXPECT_EQ(set.scalar("select count(*) from pz2pzMcGL").asInteger(), c.rules);
         EXPECT_EQ(set.scalar("select count(*) from pz2pzDyGL").asInteger(), c.lines);
         if (c.rules) {
-            EXPECT_EQ(set.scalar("select count(*) from pz2pzMcGL where zy_yes1 = '差旅费'")
-                          .asInteger(),
-                      1);
+            EXPECT_EQ(
+                set.scalar("select count(*) from pz2pzMcGL where zy_yes1 = '差旅费'").asInteger(),
+                1);
         }
     }
 }
