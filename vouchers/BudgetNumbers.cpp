@@ -26,15 +26,27 @@ std::vector<int> budgetVoucherRows(const db::Database& d, int year, int month) {
 }  // namespace
 
 bool NumberBudgetVouchersOfMonthIn(const db::Database& d, int year, int month) {
-    d.exec("UPDATE pzGL SET [pzh2]=0 WHERE ([year]=?) and ([month]=?) and ([pzh2]<>0)",
-           {year, month});
-    const std::vector<int> vouchers = budgetVoucherRows(d, year, month);
-    if (vouchers.empty()) return false;
+    // Each budget voucher once (a voucher whose lines carry two numbers is listed twice),
+    // in ascending number; only lines whose number changes are written, so numbering a
+    // month again writes nothing.
+    std::vector<int> vouchers;
+    for (const int pzh : budgetVoucherRows(d, year, month))
+        if (vouchers.empty() || vouchers.back() != pzh) vouchers.push_back(pzh);
+    d.exec(
+        "UPDATE pzGL SET [pzh2]=0 WHERE ([year]=?) and ([month]=?) and ([pzh2]<>0) and NOT "
+        "EXISTS (SELECT 1 FROM pzGL AS p INNER JOIN kjkmGL AS k ON k.dm = p.kjdm WHERE "
+        "p.year = pzGL.year and p.month = pzGL.month and p.pzh = pzGL.pzh and k.lb >= 10 and "
+        "k.lb <= 19)",
+        {year, month});
     int n = 0;
-    for (const int pzh : vouchers)
-        d.exec("UPDATE pzGL SET [pzh2]=? WHERE ([year]=?) and ([month]=?) and ([pzh]=?)",
-               {++n, year, month, pzh});
-    return true;
+    for (const int pzh : vouchers) {
+        ++n;
+        d.exec(
+            "UPDATE pzGL SET [pzh2]=? WHERE ([year]=?) and ([month]=?) and ([pzh]=?) and "
+            "(([pzh2]<>?) or ([pzh2] is null))",
+            {n, year, month, pzh, n});
+    }
+    return !vouchers.empty();
 }
 
 int NumberBudgetVoucherIn(const db::Database& d, int year, int month, int pzh) {

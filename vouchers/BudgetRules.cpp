@@ -102,11 +102,13 @@ void insertCopied(const db::Database& d, const std::string& table,
     for (size_t i = 0; i < source.names.size(); ++i) {
         const std::string low = gbk::asciiLower(source.names[i]);
         if (std::find(skip.begin(), skip.end(), low) != skip.end()) continue;
-        const bool present =
-            std::any_of(targetColumns.begin(), targetColumns.end(),
-                        [&](const std::string& t) { return gbk::asciiLower(t) == low; });
-        if (!present) continue;
-        cols += ", [" + source.names[i] + "]";
+        // The target's own spelling goes into the statement: a source file's column names
+        // only choose among the target's columns.
+        const auto target =
+            std::find_if(targetColumns.begin(), targetColumns.end(),
+                         [&](const std::string& t) { return gbk::asciiLower(t) == low; });
+        if (target == targetColumns.end()) continue;
+        cols += ", [" + *target + "]";
         marks += ", ?";
         params.push_back(row[i]);
     }
