@@ -24,6 +24,10 @@ const char* const kTaxEntriesHeader =
     "zdbh\tbh\txh\tzy1\tcondi_if\tcondi_kjdmStr\tcondi_fetchMode\tcondi_calcMode\tcondi_p1\t"
     "condi_p2\tnum_kjdmStr\tnum_fetchMode\tnum_neg_is_0\tnum_calcMode\tnum_p1\tnum_p2\tnum_r1\t"
     "num_r2\tnum_r3\tnum_roundTo\tjf_Kjdm\tdf_Kjdm";
+const char* const kBudgetRulesHeader =
+    "zdbh\tbh\txh\taddMode\tpause\tzy0\tzy_yes1\tzy_yes2\tzy_no\tbz";
+const char* const kBudgetRuleLinesHeader =
+    "zdbh\tbh\txh\tjd\tkjdm\tfzdm1\tjd2\tkjdm2\tfzdm1_2\tje2Calc\tbz";
 constexpr int kShortMin = -32768, kShortMax = 32767;
 
 // One data line of a file, split at tabs, with what a message needs to name it.
@@ -346,6 +350,49 @@ bool ReadTaxEntriesFile(const std::string& path, std::vector<TemplateTaxEntry>& 
     return true;
 }
 
+bool ReadBudgetRulesFile(const std::string& path, std::vector<TemplateBudgetRule>& out,
+                         std::string& error) {
+    std::vector<Line> lines;
+    if (!ReadLines(path, kBudgetRulesHeader, lines, error)) return false;
+    for (const Line& l : lines) {
+        TemplateBudgetRule r;
+        if (!IntField(l, 0, "zdbh", 0, 255, r.zdbh, error) ||
+            !ShortField(l, 1, "bh", r.bh, error) || !ShortField(l, 2, "xh", r.xh, error) ||
+            !ShortField(l, 3, "addMode", r.addMode, error) ||
+            !BoolField(l, 4, "pause", r.pause, error) ||
+            !TextField(l, 5, "zy0", 40, true, r.zy0, error) ||
+            !TextField(l, 6, "zy_yes1", 10, false, r.zy_yes1, error) ||
+            !TextField(l, 7, "zy_yes2", 10, false, r.zy_yes2, error) ||
+            !TextField(l, 8, "zy_no", 10, false, r.zy_no, error) ||
+            !TextField(l, 9, "bz", 20, false, r.bz, error))
+            return false;
+        out.push_back(std::move(r));
+    }
+    return true;
+}
+
+bool ReadBudgetRuleLinesFile(const std::string& path, std::vector<TemplateBudgetRuleLine>& out,
+                             std::string& error) {
+    std::vector<Line> lines;
+    if (!ReadLines(path, kBudgetRuleLinesHeader, lines, error)) return false;
+    for (const Line& l : lines) {
+        TemplateBudgetRuleLine r;
+        if (!IntField(l, 0, "zdbh", 0, 255, r.zdbh, error) ||
+            !ShortField(l, 1, "bh", r.bh, error) || !ShortField(l, 2, "xh", r.xh, error) ||
+            !TextField(l, 3, "jd", 6, true, r.jd, error) ||
+            !TextField(l, 4, "kjdm", 20, true, r.kjdm, error) ||
+            !IntField(l, 5, "fzdm1", 0, 0, r.fzdm1, error) ||
+            !TextField(l, 6, "jd2", 6, false, r.jd2, error) ||
+            !TextField(l, 7, "kjdm2", 20, false, r.kjdm2, error) ||
+            !IntField(l, 8, "fzdm1_2", 0, 0, r.fzdm1_2, error) ||
+            !TextField(l, 9, "je2Calc", 250, false, r.je2Calc, error) ||
+            !TextField(l, 10, "bz", 20, false, r.bz, error))
+            return false;
+        out.push_back(std::move(r));
+    }
+    return true;
+}
+
 bool LoadTemplateData(const std::string& folder, TemplateData& out, std::string& error) {
     out = TemplateData{};
     const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
@@ -382,7 +429,79 @@ bool LoadTemplateData(const std::string& folder, TemplateData& out, std::string&
         if (!listed(e.zdbh, kTaxEntriesFile)) return false;
         out.rules[e.zdbh].entries.push_back(std::move(e));
     }
-    return true;
+    return ReadBudgetRulesFile(base + kBudgetRulesFile, out.budgetRules, error) &&
+           ReadBudgetRuleLinesFile(base + kBudgetRuleLinesFile, out.budgetLines, error);
+}
+
+std::vector<std::string> CheckBudgetRules(const std::vector<TemplateAccount>& chart,
+                                          const std::vector<TemplateBudgetRule>& rules,
+                                          const std::vector<TemplateBudgetRuleLine>& lines) {
+    std::vector<std::string> faults;
+    std::map<std::string, const TemplateAccount*> byCode;
+    for (const TemplateAccount& a : chart) byCode[a.dm] = &a;
+    std::set<int> bhs;
+    std::set<std::string> summaries;
+    for (const TemplateBudgetRule& r : rules) {
+        const std::string who = "rule " + std::to_string(r.bh) + ": ";
+        if (r.zdbh != 0 || r.addMode != 0 || r.pause || r.xh != r.bh)
+            faults.push_back(who + "zdbh, addMode and pause must be 0 and xh its bh");
+        if (!bhs.insert(r.bh).second) faults.push_back(who + "bh repeated");
+        if (!summaries.insert(r.zy0).second) faults.push_back(who + "zy0 repeated");
+        const bool coded = r.zy0.size() > 4 && r.zy0[0] >= 'A' && r.zy0[0] <= 'Z' &&
+                           IsDigits(r.zy0.substr(1, 2)) && r.zy0[3] == ' ';
+        if (!coded) faults.push_back(who + "zy0 \"" + r.zy0 + "\" does not begin with its code");
+    }
+    std::map<int, std::vector<const TemplateBudgetRuleLine*>> byRule;
+    for (const TemplateBudgetRuleLine& l : lines) {
+        if (!bhs.count(l.bh))
+            faults.push_back("line of rule " + std::to_string(l.bh) + ": no such rule");
+        byRule[l.bh].push_back(&l);
+    }
+    for (const auto& [bh, rows] : byRule) {
+        const std::string who = "rule " + std::to_string(bh) + " line ";
+        std::vector<std::string> financial;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const TemplateBudgetRuleLine& l = *rows[i];
+            const std::string at = who + std::to_string(l.xh) + ": ";
+            if (l.xh != int(i) + 1) faults.push_back(at + "lines not numbered 1 to n");
+            if (l.zdbh != 0 || l.fzdm1 != 0 || l.fzdm1_2 != 0)
+                faults.push_back(at + "zdbh, fzdm1 and fzdm1_2 must be 0");
+            const auto fin = byCode.find(l.kjdm);
+            if ((l.jd != "借" && l.jd != "贷") || fin == byCode.end() || fin->second->lb >= 6)
+                faults.push_back(at + "financial side " + l.jd + " " + l.kjdm + " not valid");
+            financial.push_back(l.kjdm);
+            if (l.kjdm2.empty()) {
+                if (!l.jd2.empty() || !l.je2Calc.empty())
+                    faults.push_back(at + "direction or source without budget account");
+                continue;
+            }
+            const auto budget = byCode.find(l.kjdm2);
+            if ((l.jd2 != "借" && l.jd2 != "贷") || budget == byCode.end() ||
+                budget->second->lb <= 6 || !budget->second->mj)
+                faults.push_back(at + "budget side " + l.jd2 + " " + l.kjdm2 + " not valid");
+        }
+        for (const TemplateBudgetRuleLine* l : rows) {
+            if (l->je2Calc.empty()) continue;
+            // The codes must be the rule's own, each once, in the order of its lines.
+            size_t next = 0;
+            std::string rest = l->je2Calc;
+            for (;;) {
+                const size_t comma = rest.find(',');
+                const std::string code = rest.substr(0, comma);
+                size_t found = next;
+                while (found < financial.size() && financial[found] != code) ++found;
+                if (found == financial.size()) {
+                    faults.push_back(who + std::to_string(l->xh) + ": source \"" + l->je2Calc +
+                                     "\" not the rule's codes in line order");
+                    break;
+                }
+                next = found + 1;
+                if (comma == std::string::npos) break;
+                rest = rest.substr(comma + 1);
+            }
+        }
+    }
+    return faults;
 }
 
 std::vector<std::string> CheckChart(const std::string& kjgs,

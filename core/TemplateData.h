@@ -91,11 +91,31 @@ struct TemplateRuleSet {
     std::vector<TemplateTaxEntry> entries;
 };
 
+// One row of pz2pzMcGL0: a budget matching rule of government accounting (zdbh 0: every
+// system; the creation copies them only into sets of government accounting).
+struct TemplateBudgetRule {
+    int zdbh = 0, bh = 0, xh = 0, addMode = 0;
+    bool pause = false;
+    std::string zy0, zy_yes1, zy_yes2, zy_no, bz;
+};
+
+// One row of pz2pzDyGL0: a line of a budget matching rule.
+struct TemplateBudgetRuleLine {
+    int zdbh = 0, bh = 0, xh = 0;
+    std::string jd, kjdm;
+    int fzdm1 = 0;
+    std::string jd2, kjdm2;
+    int fzdm1_2 = 0;
+    std::string je2Calc, bz;
+};
+
 struct TemplateData {
     std::vector<AccountingSystem> systems;                 // in file order
     std::map<int, std::vector<TemplateAccount>> accounts;  // by zdbh, each in file order
     std::vector<TemplateAuxSubject> auxSubjects;           // in file order
     std::map<int, TemplateRuleSet> rules;                  // by zdbh; systems without rules absent
+    std::vector<TemplateBudgetRule> budgetRules;           // in file order
+    std::vector<TemplateBudgetRuleLine> budgetLines;       // in file order
 };
 
 // Names of the files inside the templates folder.
@@ -104,6 +124,8 @@ inline constexpr const char* kAuxSubjectsFile = "fzkmGL0.tsv";
 inline constexpr const char* kRulesFile = "pzautoMcGL2_0.tsv";
 inline constexpr const char* kRuleLinesFile = "pzautoDyGL2_0.tsv";
 inline constexpr const char* kTaxEntriesFile = "pzautoMcGL2_1_0.tsv";
+inline constexpr const char* kBudgetRulesFile = "pz2pzMcGL0.tsv";
+inline constexpr const char* kBudgetRuleLinesFile = "pz2pzDyGL0.tsv";
 // "kjkmGL0_" + zdbh + ".tsv"
 std::string ChartFileName(int zdbh);
 
@@ -125,6 +147,10 @@ bool ReadRuleLinesFile(const std::string& path, std::vector<TemplateRuleLine>& o
                        std::string& error);
 bool ReadTaxEntriesFile(const std::string& path, std::vector<TemplateTaxEntry>& out,
                         std::string& error);
+bool ReadBudgetRulesFile(const std::string& path, std::vector<TemplateBudgetRule>& out,
+                         std::string& error);
+bool ReadBudgetRuleLinesFile(const std::string& path, std::vector<TemplateBudgetRuleLine>& out,
+                             std::string& error);
 
 // Cumulative code lengths of a coding rule ("433333" gives 4, 7, 10, 13, 16, 19); empty
 // when the rule is not 2 to 8 digits 1-9 summing to at most 20.
@@ -155,5 +181,19 @@ std::vector<std::string> CheckChart(const std::string& kjgs,
 std::vector<std::string> CheckRules(const AccountingSystem& system,
                                     const std::vector<TemplateAccount>& chart,
                                     const TemplateRuleSet& rules);
+
+// What the budget matching rules keep against the government chart (the rule window's own
+// checks and a generation run are applied by the voucher-entry tests on top):
+//   - every rule has zdbh 0 and addMode 0, is not paused, has xh equal to its bh, a
+//     unique bh and a unique zy0 that begins with a letter, two digits and a blank;
+//   - every line belongs to a rule, its lines are numbered 1 to n, fzdm1 and fzdm1_2 are 0;
+//   - jd is "借" or "贷" and kjdm a code of the chart with lb below 6; a line with kjdm2
+//     has jd2 "借" or "贷" and kjdm2 is a leaf with lb above 6;
+//   - je2Calc lists only codes of the rule's own financial lines, each once, in the order
+//     those lines stand.
+// Returns one line per fault.
+std::vector<std::string> CheckBudgetRules(const std::vector<TemplateAccount>& chart,
+                                          const std::vector<TemplateBudgetRule>& rules,
+                                          const std::vector<TemplateBudgetRuleLine>& lines);
 
 }  // namespace tpl

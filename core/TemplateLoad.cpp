@@ -30,6 +30,8 @@ bool LoadTemplatesIntoFrm(const std::string& frmPath, const std::string& folder,
         frm.exec("DELETE FROM pzautoMcGL2_0");
         frm.exec("DELETE FROM pzautoDyGL2_0");
         frm.exec("DELETE FROM pzautoMcGL2_1_0");
+        frm.exec("DELETE FROM pz2pzMcGL0");
+        frm.exec("DELETE FROM pz2pzDyGL0");
         for (const auto& s : data.systems) {
             if (frm.exec("UPDATE zdGL0 SET memo = ? WHERE zdbh = ?",
                          {textOrNull(s.memo), s.zdbh}) != 1) {
@@ -115,6 +117,20 @@ bool LoadTemplatesIntoFrm(const std::string& frmPath, const std::string& folder,
                      e.jf_Kjdm,
                      e.df_Kjdm});
         }
+        for (const auto& r : data.budgetRules)
+            frm.exec(
+                "INSERT INTO pz2pzMcGL0 (zdbh, bh, xh, addMode, pause, zy0, py, wb, zy_yes1, "
+                "zy_yes2, zy_no, bz) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {r.zdbh, r.bh, r.xh, r.addMode, r.pause, r.zy0,
+                 initials(PinyinInitialsOf, r.zy0, 20), initials(WubiInitialsOf, r.zy0, 20),
+                 textOrNull(r.zy_yes1), textOrNull(r.zy_yes2), textOrNull(r.zy_no),
+                 textOrNull(r.bz)});
+        for (const auto& l : data.budgetLines)
+            frm.exec(
+                "INSERT INTO pz2pzDyGL0 (zdbh, bh, xh, jd, kjdm, fzdm1, jd2, kjdm2, fzdm1_2, "
+                "je2Calc, bz) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {l.zdbh, l.bh, l.xh, l.jd, l.kjdm, l.fzdm1, textOrNull(l.jd2), textOrNull(l.kjdm2),
+                 l.fzdm1_2, textOrNull(l.je2Calc), textOrNull(l.bz)});
         batch.commit();
     } catch (const std::exception& e) {
         error = e.what();

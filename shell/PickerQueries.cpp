@@ -16,6 +16,8 @@ std::string AuxPickerOfAttributeSql(int attr) {
     return "select * from fzkmGL where " + CategoryFilterSql(attr) + " order by bh,py";
 }
 
+std::string FinancialAccountPickerSql() { return "SELECT * FROM kjkmGL where (lb<6)"; }
+
 std::string AuxPickerUnitsSql() { return "select py,wb,mc,id,sx from fzkmGL where bh = 7"; }
 
 bool OpenAccountPickerQuery(DbQuery& query, const std::string& dbName, const std::string& where) {

@@ -24,6 +24,10 @@ std::string AuxPickerAllSql();
 std::string AuxPickerOfAttributeSql(int attr);
 std::string AuxPickerUnitsSql();
 
+// The financial accounts of every level (category below 6), with code, initials and own
+// name, for the budget rules' financial sides and equivalent-account groups.
+std::string FinancialAccountPickerSql();
+
 // A caller's statement with its two parameters bound by position (empty ones unused).
 bool OpenPickerQuery(DbQuery& query, const std::string& dbName, const std::string& sql,
                      const std::string& param1, const std::string& param2);

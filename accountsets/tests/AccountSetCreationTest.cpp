@@ -47,10 +47,11 @@ protected:
         return n;
     }
     // Budget-entry and period-end rule templates of the test's own, in place of the shipped
-    // period-end rules.
+    // ones.
     void templateRules() {
         const db::Database f = frm();
         f.exec("delete from pzAutoMcGL2_0; delete from pzAutoDyGL2_0; delete from pzAutoMcGL2_1_0");
+        f.exec("delete from pz2pzMcGL0; delete from pz2pzDyGL0");
         f.exec(
             "insert into pz2pzMcGL0 (zdbh, bh, xh, zy0, zy_yes1) values (0, 1, 1, 'A01差旅费', "
             "'差旅费')");

@@ -2,6 +2,7 @@
 
 #include "app/CallPoints.h"
 #include "core/MyPubStatus.h"
+#include "monthend/periodend/PeriodEndState.h"
 #include "shell/AuxSubjectUse.h"
 #include "testsupport/AccountSetFixture.h"
 
@@ -43,4 +44,41 @@ TEST_F(CallPointsTest, TheUpkeepAsksTheAccountSetsWhetherASubjectIsUsed) {
     EXPECT_TRUE(test("cw001.mdb", counterparty, use));
     EXPECT_NE(use.find("2024年3月5号凭证"), std::string::npos) << use;
     EXPECT_FALSE(test("cw001.mdb", unused, use));
+}
+
+// Period end numbers the budget vouchers of a government-accounting month through the
+// voucher entry's numbering once the program has installed it.
+TEST_F(CallPointsTest, PeriodEndNumbersTheBudgetVouchersOfAMonth) {
+    account("5001", "业务活动费用", 1, true, 0);
+    account("1001", "库存现金", 1, true, 0);
+    d_.exec("insert into kjkmGL (dm, mc, jc, mj, lb, fx) values ('7201', '事业支出', 1, 1, 15, 0)");
+    for (int pzh : {1, 3}) {
+        Line l;
+        l.year = 2024;
+        l.month = 12;
+        l.pzh = pzh;
+        l.kjdm = "5001";
+        l.jfJE = 10;
+        line(l);
+        l.kjdm = "1001";
+        l.jfJE = 0;
+        l.dfJE = 10;
+        line(l);
+    }
+    Line budget;
+    budget.year = 2024;
+    budget.month = 12;
+    budget.pzh = 3;
+    budget.kjdm = "7201";
+    budget.jfJE = 10;
+    line(budget);
+    d_.exec("update pzGL set pzh2 = 7 where pzh = 1");
+
+    BudgetNumberingOfMonth = nullptr;
+    InstallCallPoints();
+    ASSERT_TRUE(BudgetNumberingOfMonth);
+    EXPECT_TRUE(BudgetNumberingOfMonth("cw001.mdb", "2024", "12", false));
+    EXPECT_EQ(rows("select pzh, pzh2 from pzGL order by pzh, id", {}, {"pzh", "pzh2"}),
+              (Rows{"1|0", "1|0", "3|1", "3|1", "3|1"}));
+    BudgetNumberingOfMonth = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "vouchers/ui/VoucherWindows.h"
 
 #include "platform/vcl/Forms.h"
+#include "vouchers/ui/BudgetWindows.h"
 #include "vouchers/ui/MyPzSr.h"
 #include "vouchers/ui/MyPzSr_2pzhs_chg.h"
 #include "vouchers/ui/MyPzSr_CopyReverse.h"
@@ -14,6 +15,7 @@
 
 void RegisterVoucherWindows() {
     RegisterVoucherToolWindows();
+    RegisterBudgetWindows();
     vcl::registerWindowClass(QStringLiteral("TfrmPzSr"),
                              [](QWidget* owner) { return new TfrmPzSr(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmPzSr_2pzhs_chg"),

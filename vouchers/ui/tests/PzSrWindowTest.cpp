@@ -339,20 +339,24 @@ TEST_F(PzSrWindow, ANumberChangedOntoATakenOneAsksHowToSettleIt) {
 }
 
 TEST_F(PzSrWindow, LaterWindowsOpenByClassNameAndSayTheyAreNotYetProvided) {
+    RegisterVoucherWindows();
     addSet({.mc = "甲账套", .zdLX = 1});
     TfrmPzSr w;
     call(w, "btnPrintClick");
     EXPECT_EQ(rec.lastText(), "请先选择一个账套！");
     w.FormShow();
     EXPECT_TRUE(w.pnl_zfkjzd->isVisibleTo(&w));
+    // The budget buttons open the budget windows themselves; the print settings are
+    // still to come.
     struct Case {
         const char* handler;
         QString className;
+        QString notice;
     } cases[] = {
-        {"btnPrintClick", QStringLiteral("TfrmPrintSet2")},
-        {"btnGenPzh2Click", QStringLiteral("TfrmZfkjzd_genPzh2")},
-        {"btnGenYsFLClick", QStringLiteral("TfrmZfkjzd_genYSFL")},
-        {"btnSetYsFLClick", QStringLiteral("TfrmZfkjzd_setYSFL")},
+        {"btnPrintClick", QStringLiteral("TfrmPrintSet2"), QStringLiteral("此功能尚未提供")},
+        {"btnGenPzh2Click", QStringLiteral("frmZfkjzd_genPzh2"), QString()},
+        {"btnGenYsFLClick", QStringLiteral("frmZfkjzd_genYSFL"), QString()},
+        {"btnSetYsFLClick", QStringLiteral("frmZfkjzd_setYSFL"), QString()},
     };
     for (const Case& c : cases) {
         QString opened, notice;
@@ -364,7 +368,7 @@ TEST_F(PzSrWindow, LaterWindowsOpenByClassNameAndSayTheyAreNotYetProvided) {
         });
         call(w, c.handler);
         EXPECT_EQ(opened, c.className) << c.handler;
-        EXPECT_EQ(notice, QStringLiteral("此功能尚未提供")) << c.handler;
+        EXPECT_EQ(notice, c.notice) << c.handler;
     }
 }
 

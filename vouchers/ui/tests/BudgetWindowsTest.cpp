@@ -1,0 +1,353 @@
+// The budget windows of a government-accounting set driven through their component names:
+// a rule written in the rule window with its pickers and amount-source dialog, the
+// generation and budget-number windows opened from the voucher window's budget buttons,
+// the groups panel, the copy and the industry switch.
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProgressBar>
+
+#include "VoucherWindowFixture.h"
+#include "platform/text/Gbk.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Keys.h"
+#include "platform/vcl/TRadioGroup.h"
+#include "shell/ui/MySelect2.h"
+#include "shell/ui/MySelectKm2.h"
+#include "testsupport/TemplateChart.h"
+#include "vouchers/BudgetRules.h"
+#include "vouchers/ui/MyZfkjzd_genPzh2.h"
+#include "vouchers/ui/MyZfkjzd_genYSFL.h"
+#include "vouchers/ui/MyZfkjzd_setYSFL.h"
+#include "vouchers/ui/MyZfkjzd_setYSFL_je.h"
+#include "vouchers/ui/VoucherWindows.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+bool call(QWidget* w, const char* handler) {
+    return vcl::callHandler(w, QString::fromLatin1(handler));
+}
+
+// Runs Act on the modal window of that object name once it is the active modal widget.
+void onModalNamed(const QString& name, std::function<void(QWidget*)> act) {
+    auto tries = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [name, act, tries, weak = std::weak_ptr<std::function<void()>>(poll)] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->objectName() == name) {
+            act(w);
+            return;
+        }
+        if (++*tries < 500)
+            if (auto p = weak.lock()) QTimer::singleShot(10, [p] { (*p)(); });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(); });
+}
+
+// The next picker of that name chooses the row whose column Col reads Text.
+void choose(const char* picker, int col, const std::string& text) {
+    onModalNamed(QString::fromLatin1(picker), [col, text](QWidget* w) {
+        vcl::TStringGrid* g = vcl::control<vcl::TStringGrid>(w, QStringLiteral("StringGrid1"));
+        for (int r = 1; g && r < g->rowCount(); ++r)
+            if (gbk::trim(g->cell(col, r)) == text) {
+                g->setCurrent(col, r);
+                call(w, "btnConfirmClick");
+                return;
+            }
+        ADD_FAILURE() << text << " not offered";
+        call(w, "btnCancelClick");
+    });
+}
+
+class BudgetWindows : public VoucherWindowTest {
+protected:
+    db::Database set;
+    int64_t office = 0;
+    void SetUp() override {
+        VoucherWindowTest::SetUp();
+        RegisterVoucherWindows();
+        set = addSet({.mc = "政府账套", .zdLX = 1});
+        set.exec("delete from kjkmGL");
+        std::string error;
+        ASSERT_GT(BookTemplateChart(set, 41, error), 0) << error;
+        set.exec("insert into fzkmGL (bh, mc, sx) values (6, '办公室', 0)");
+        office = set.lastInsertId();
+        SelectKm2Reload = true;
+    }
+    void TearDown() override {
+        delete frmSelect2;
+        delete frmSelectKm2;
+        CloseDbQuery(Select2Query, true);
+        CloseDbQuery(SelectKm2Query, true);
+        SelectKm2Where.clear();
+        VoucherWindowTest::TearDown();
+    }
+    void line(int pzh, int xh, const std::string& kjdm, double jf, double df, int64_t fz = 0) {
+        set.exec(
+            "insert into pzGL (year, month, day, pzh, XhinPzh, fjs, zy, kjdm, fzdm1, jfJE, dfJE, "
+            "zdRen) values (2024, 5, 8, ?, ?, 1, '办公用品', ?, ?, ?, ?, '张三')",
+            {pzh, xh, kjdm, fz, jf, df});
+    }
+    static void goTo(vcl::TStringGrid* g, int col, int row) {
+        QApplication::setActiveWindow(g->window());
+        g->setFocus();
+        ASSERT_TRUE(g->setCurrent(col, row)) << col << "," << row;
+        QApplication::processEvents();
+    }
+    static void press(vcl::TStringGrid* g, int vk) {
+        QApplication::setActiveWindow(g->window());
+        vcl::sendVirtualKey(g->editorMode() ? static_cast<QWidget*>(g->editor()) : g, vk);
+        QApplication::processEvents();
+    }
+    // Chooses a direction in the combo the cell shows.
+    static void direction(TfrmZfkjzd_setYSFL& w, int col, int row, const QString& text) {
+        goTo(w.StringGrid1, col, row);
+        bool canSelect = true;
+        w.StringGrid1SelectCell(col, row, canSelect);
+        QComboBox* combo = col == ysfl::Jd ? w.cmbFX : w.cmbFX2;
+        ASSERT_TRUE(combo->isVisible());
+        combo->hidePopup();
+        combo->setCurrentIndex(combo->findText(text));
+        call(&w, col == ysfl::Jd ? "cmbFXSelect" : "cmbFX2Select");
+        call(&w, col == ysfl::Jd ? "cmbFXExit" : "cmbFX2Exit");
+    }
+    // Ticks the items of the next amount-source dialog and confirms it.
+    static void tickSources(std::vector<int> items) {
+        onModalNamed(QStringLiteral("frmZfkjzd_setYSFL_je"), [items](QWidget* w) {
+            auto* list = vcl::control<vcl::TCheckListBox>(w, QStringLiteral("chkLstJE"));
+            for (int i : items) list->setChecked(i, true);
+            call(w, "btnYESClick");
+        });
+    }
+    std::unique_ptr<TfrmZfkjzd_setYSFL> ruleWindow() {
+        auto w = std::make_unique<TfrmZfkjzd_setYSFL>();
+        w->SetVoucherKey("cw1.mdb", "", "", "");
+        w->show();
+        return w;
+    }
+};
+
+}  // namespace
+
+TEST_F(BudgetWindows, ANewUserWritesARuleGeneratesTheMonthAndNumbersIt) {
+    line(1, 1, "500102", 300, 0, office);
+    line(1, 2, "100201", 0, 300);
+    {
+        auto w = ruleWindow();
+        call(w.get(), "btnAddClick");
+        EXPECT_TRUE(w->edtZY0->isEnabled());
+        EXPECT_FALSE(w->btnAdd->isEnabled());
+        w->edtZY0->setText(QStringLiteral("A01 支付办公费"));
+        vcl::TStringGrid* g = w->StringGrid1;
+        const int r1 = ysfl::FirstRow, r2 = ysfl::FirstRow + 1;
+        direction(*w, ysfl::Jd, r1, QStringLiteral("借"));
+        goTo(g, ysfl::Account, r1);
+        choose("frmSelect2", 1, "500102");
+        press(g, vcl::VK_F5);
+        direction(*w, ysfl::Jd2, r1, QStringLiteral("借"));
+        goTo(g, ysfl::Account2, r1);
+        choose("frmSelectKm2", 1, "710101010201");
+        press(g, vcl::VK_F5);
+        direction(*w, ysfl::Jd, r2, QStringLiteral("贷"));
+        goTo(g, ysfl::Account, r2);
+        choose("frmSelect2", 1, "100201");
+        press(g, vcl::VK_F5);
+        direction(*w, ysfl::Jd2, r2, QStringLiteral("贷"));
+        goTo(g, ysfl::Account2, r2);
+        choose("frmSelectKm2", 1, "800102");
+        press(g, vcl::VK_F5);
+        // Saving without amount sources is refused; the dialog gives each side its own.
+        call(w.get(), "btnSaveClick");
+        EXPECT_EQ(rec.lastText().rfind("下方表格中，至少需要两行有完整的内容!", 0), 0u)
+            << rec.lastText();
+        goTo(g, ysfl::Source, r1);
+        tickSources({0});
+        press(g, vcl::VK_F5);
+        goTo(g, ysfl::Source, r2);
+        tickSources({1});
+        press(g, vcl::VK_F5);
+        EXPECT_EQ(g->cell(ysfl::Source, r1), "500102");
+        EXPECT_EQ(g->cell(ysfl::Source, r2), "100201");
+        rec.shown.clear();
+        call(w.get(), "btnSaveClick");
+        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+        EXPECT_EQ(SetYsflMode, 0);
+        EXPECT_EQ(w->StrGrd_zy->cell(zycol::Summary, 1), "A01 支付办公费");
+    }
+    auto rs = set.query("select jd, kjdm, jd2, kjdm2, je2Calc from pz2pzDyGL order by xh");
+    Texts lines;
+    for (rs->First(); !rs->Eof(); rs->Next())
+        lines.push_back(rs->AsString("jd") + rs->AsString("kjdm") + rs->AsString("jd2") +
+                        rs->AsString("kjdm2") + "(" + rs->AsString("je2Calc") + ")");
+    EXPECT_EQ(lines, (Texts{"借500102借710101010201(500102)", "贷100201贷800102(100201)"}));
+
+    // 平行分录 生成 for the month from the voucher window.
+    TfrmPzSr pz;
+    pz.FormShow();
+    onModalNamed(QStringLiteral("frmZfkjzd_genYSFL"), [](QWidget* w) {
+        vcl::control<TRadioGroup>(w, QStringLiteral("rdoGrp1"))->setItemIndex(1);
+        call(w, "btnYESClick");
+    });
+    call(&pz, "btnGenYsFLClick");
+    EXPECT_TRUE(rec.saw("2024年5月共生成了预算分录数为：1"));
+    EXPECT_EQ(pz.StringGrid1->cell(vcol::AccountCode, 3), "710101010201");
+    EXPECT_EQ(pz.StringGrid1->cell(vcol::Debit, 3), "300");
+    EXPECT_EQ(pz.StringGrid1->cell(vcol::AuxId, 3), std::to_string(office));
+    EXPECT_EQ(pz.StringGrid1->cell(vcol::AccountCode, 4), "800102");
+    EXPECT_EQ(pz.StringGrid1->cell(vcol::Credit, 4), "300");
+    EXPECT_EQ(set.scalar("select count(*) from pzGL where pzh2 = 1").asInteger(), 4);
+
+    // 预算号 生成 for the shown voucher.
+    set.exec("update pzGL set pzh2 = 0");
+    onModalNamed(QStringLiteral("frmZfkjzd_genPzh2"), [](QWidget* w) { call(w, "btnYESClick"); });
+    call(&pz, "btnGenPzh2Click");
+    EXPECT_EQ(pz.lblPzh2->text(), QStringLiteral("1"));
+    EXPECT_TRUE(rec.anyContains("2024年5月1号凭证对应的预算号为：1号，已生成完毕！"));
+}
+
+TEST_F(BudgetWindows, TheGenerationWindowDeletesThenGeneratesInOneRun) {
+    set.exec("insert into pz2pzMcGL (bh, zy0) values (1, 'A01 支付')");
+    set.exec(
+        "insert into pz2pzDyGL (bh, xh, jd, kjdm, jd2, kjdm2, je2Calc) values "
+        "(1, 1, '借', '500102', '借', '710101010201', '500102'), "
+        "(1, 2, '贷', '100201', '贷', '800102', '100201')");
+    for (int pzh : {1, 2}) {
+        line(pzh, 1, "500102", 50, 0);
+        line(pzh, 2, "100201", 0, 50);
+    }
+    line(2, 3, "710101010201", 9, 0);  // typed
+    TfrmZfkjzd_genYSFL w;
+    EXPECT_FALSE(w.lblPrg->isVisibleTo(&w));
+    EXPECT_EQ(w.rdoGrp1->itemIndex(), 0);
+    EXPECT_EQ(w.rdoGrp2->itemIndex(), 2);
+    w.SetVoucherKey("cw1.mdb", "2024", "5", "1");
+    w.rdoGrp2->setItemIndex(0);
+    call(&w, "btnYESClick");
+    EXPECT_TRUE(w.VoucherChanged());
+    EXPECT_EQ(rec.shown.size(), 2u);
+    EXPECT_TRUE(rec.saw("2024年5月的预算分录（全部）删除完毕！"));
+    EXPECT_EQ(rec.lastText(), "2024年5月1号凭证对应的预算分录已生成！");
+    EXPECT_EQ(set.scalar("select count(*) from pzGL where pzh = 2").asInteger(), 2);
+    EXPECT_EQ(set.scalar("select count(*) from pzGL where pzh = 1 and bz = 'ys_auto'").asInteger(),
+              2);
+
+    // "不生成" with "不删除" only renews the numbers and closes with OK.
+    TfrmZfkjzd_genYSFL again;
+    again.SetVoucherKey("cw1.mdb", "2024", "5", "1");
+    set.exec("update pzGL set pzh2 = 0");
+    again.rdoGrp1->setItemIndex(2);
+    rec.shown.clear();
+    call(&again, "btnYESClick");
+    EXPECT_TRUE(again.VoucherChanged());
+    EXPECT_TRUE(rec.shown.empty());
+    EXPECT_EQ(set.scalar("select count(*) from pzGL where pzh2 = 1").asInteger(), 4);
+}
+
+TEST_F(BudgetWindows, TheRuleWindowRefusesWhatItCannotSave) {
+    set.exec(
+        "insert into pz2pzMcGL (bh, zy0, addMode, py) values (1, 'A01 支付', 0, 'AZF'), "
+        "(2, 'B01 收入', 1, 'BSR')");
+    auto w = ruleWindow();
+    EXPECT_EQ(w->StrGrd_zy->cell(zycol::Summary, 1), "A01 支付");
+    struct Case {
+        const char* handler;
+        std::string message;
+    } browsing[] = {{"btnModiClick", "请先点击选择左侧表格中要修改的项目！"},
+                    {"pnl_zyClick", "只有点击[增加]、或[修改]后才能录入！"}};
+    for (const Case& c : browsing) {
+        w->edtZY0->clear();
+        call(w.get(), c.handler);
+        EXPECT_EQ(rec.lastText(), c.message) << c.handler;
+    }
+    goTo(w->StringGrid1, ysfl::Account, ysfl::FirstRow);
+    press(w->StringGrid1, vcl::VK_F5);
+    EXPECT_EQ(rec.lastText(), "只有点击[增加]、或[修改]后才能操作！");
+    // Adding with a summary another rule has.
+    call(w.get(), "btnAddClick");
+    w->edtZY0->setText(QStringLiteral("a01 支付"));
+    call(w.get(), "btnSaveClick");
+    EXPECT_EQ(rec.lastText(), "[预算分录的摘要]内容与现有内容存在重复，请重新输入！");
+    goTo(w->StringGrid1, ysfl::Account, ysfl::FirstRow);
+    vcl::typeText(w->StringGrid1->editorMode() ? static_cast<QWidget*>(w->StringGrid1->editor())
+                                               : static_cast<QWidget*>(w->StringGrid1),
+                  QStringLiteral("5"));
+    EXPECT_EQ(rec.lastText(), "按F5 或双击 或回车，均可弹出子窗口以便选择科目。");
+    EXPECT_EQ(gbk::trim(w->StringGrid1->cell(ysfl::Account, ysfl::FirstRow)), "");
+    goTo(w->StringGrid1, ysfl::AuxName, ysfl::FirstRow);
+    press(w->StringGrid1, vcl::VK_F5);
+    EXPECT_EQ(rec.lastText(), "预算分录对应行的会计科目必须已选择、且有属性才能选择[辅助科目]");
+    call(w.get(), "StrGrd_zyClick");
+    EXPECT_EQ(rec.lastText(), "增加、修改时不要点击它！");
+    rec.questions.push_back(MsgAnswer::Yes);
+    call(w.get(), "btnCancelClick");
+    EXPECT_EQ(SetYsflMode, 0);
+    // Pausing by double click; the search lists by initials.
+    w->StrGrd_zy->setCurrent(zycol::Summary, 1);
+    call(w.get(), "StrGrd_zyDblClick");
+    EXPECT_EQ(set.scalar("select pause from pz2pzMcGL where bh = 1").asInteger(), 1);
+    w->edtFilter->setText(QStringLiteral("sr"));
+    EXPECT_EQ(w->StrGrd_zy->cell(zycol::Summary, 1), "B01 收入");
+    EXPECT_EQ(w->StrGrd_zy->rowCount(), 2);
+}
+
+TEST_F(BudgetWindows, TheGroupsPanelRefusesAnAccountBesideItsSubAccount) {
+    auto w = ruleWindow();
+    EXPECT_FALSE(w->pnl_km->isVisibleTo(w.get()));
+    w->chk_km->setChecked(true);
+    call(w.get(), "chk_kmClick");
+    EXPECT_TRUE(w->pnl_km->isVisibleTo(w.get()));
+    EXPECT_EQ(w->StrGrd_km->cell(1, 1), "100101");
+    goTo(w->StrGrd_km, 1, 4);
+    press(w->StrGrd_km, vcl::VK_F5);
+    EXPECT_EQ(rec.lastText(), "先点击[编辑]才可选择科目！");
+    call(w.get(), "btn_km_editClick");
+    EXPECT_TRUE(w->btn_km_yes->isEnabled());
+    for (auto [col, code] : {std::pair{1, "1002"}, std::pair{2, "100201"}}) {
+        goTo(w->StrGrd_km, col, 4);
+        choose("frmSelect2", 1, code);
+        press(w->StrGrd_km, vcl::VK_F5);
+    }
+    call(w.get(), "btn_km_yesClick");
+    EXPECT_EQ(rec.lastText(),
+              "对等科目不能有同一个科目（上下级也算同一个）！\n\n请见：第4行的：1002、100201");
+    call(w.get(), "btn_km_noClick");
+    EXPECT_EQ(w->StrGrd_km->cell(1, 4), "");
+    EXPECT_FALSE(w->btn_km_yes->isEnabled());
+    EXPECT_EQ(set.scalar("select count(*) from pz2pzKmGL").asInteger(), 3);
+    w->StrGrd_km->setCurrent(1, 1);
+    call(w.get(), "StrGrd_kmClick");
+    EXPECT_EQ(w->chk_km->text(), QStringLiteral("对等科目表           [100101 本单位现金]"));
+}
+
+TEST_F(BudgetWindows, CopyAndSwitchReloadTheRuleList) {
+    const db::Database other = addSet({.mc = "另一政府账套", .zdLX = 1});
+    other.exec("insert into pz2pzMcGL (bh, zy0) values (4, 'C01 复制来的')");
+    other.exec(
+        "insert into pz2pzDyGL (bh, xh, jd, kjdm, jd2, kjdm2) values (4, 1, '借', '5001', '借', "
+        "'7101010102')");
+    addSet({.mc = "企业账套"});
+    auto w = ruleWindow();
+    onModalNamed(QStringLiteral("frmZfkjzd_copy"), [this](QWidget* d) {
+        auto* combo = vcl::control<QComboBox>(d, QStringLiteral("cmbZT_frm"));
+        const auto pick = [&](const QString& name) {
+            combo->setCurrentIndex(combo->findText(name));
+            call(d, "cmbZT_frmSelect");
+            call(d, "btnYESClick");
+        };
+        pick(QStringLiteral("政府账套"));
+        EXPECT_EQ(rec.lastText(), "不能复制给自己！");
+        pick(QStringLiteral("企业账套"));
+        EXPECT_EQ(rec.lastText(), "所选账套必须属于：政府会计制度！");
+        pick(QStringLiteral("另一政府账套"));
+    });
+    call(w.get(), "btnCopyClick");
+    EXPECT_EQ(rec.lastText(), "复制完毕！");
+    EXPECT_EQ(w->StrGrd_zy->cell(zycol::Summary, 1), "C01 复制来的");
+
+    onModalNamed(QStringLiteral("frmZfkjzd_change"), [](QWidget* d) { call(d, "btnYESClick"); });
+    call(w.get(), "btnChangeClick");
+    EXPECT_EQ(rec.lastText(), "切换完毕！");
+    EXPECT_EQ(set.scalar("select kjdm2 || '/' || bz from pz2pzDyGL").asString(), "7201010102/7101");
+}
