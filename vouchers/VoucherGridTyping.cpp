@@ -204,7 +204,9 @@ bool ShowFirstUseHint(EntryContext& ctx, int col, int row, const std::string& in
         ctx.settings.imeChnSet = true;
     else
         ctx.settings.firstHintsShown.insert(h->key);
-    ShowMsg(h->message);
+    // Raised by a key or a click in the middle of its handling: the hint comes up once that
+    // is done, and the keys typed ahead land where they were typed.
+    ShowMsgLater(h->message);
     IniWriteString(iniName, h->section, h->key, h->value);
     return true;
 }
