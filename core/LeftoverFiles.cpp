@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
+#include "platform/winapi/OwnedFolder.h"
 #include "platform/winapi/Process.h"
 
 namespace fs = std::filesystem;
@@ -195,8 +196,12 @@ int RemoveLeftoverFiles(const std::vector<std::string>& folders, const std::stri
                         [&file](const std::string& name) { return isHiddenCopy(name, file); });
         }
     // Conversion and viewing folders of this user; another user's are not ours to judge. A
-    // conversion ends within its two-minute limit, so a folder written in the last ten
-    // minutes may belong to one still running in another program: it goes at a later start.
+    // folder whose maker still holds it stays however old it is (a workbook shown for
+    // viewing stays open as long as the user likes); one whose maker is gone goes at once.
+    // A folder that does not tell (an older version's) goes by its age: a conversion ends
+    // within its two-minute limit, so one written in the last ten minutes may belong to one
+    // still running in another program and goes at a later start.
+    Sweep makerGone(std::chrono::seconds(0));
     Sweep tempSweep(std::max(minimumAge, std::chrono::seconds(std::chrono::minutes(10))));
     if (!tempFolder.empty())
         for (fs::directory_iterator it(tempFolder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -206,9 +211,18 @@ int RemoveLeftoverFiles(const std::vector<std::string>& folders, const std::stri
             if (!startsWith(name, "korvel-convert-") && !startsWith(name, "korvel-view-")) continue;
             struct stat st {};
             if (::lstat(it->path().c_str(), &st) != 0 || st.st_uid != ::getuid()) continue;
-            tempSweep.remove(it->path());
+            switch (winapi::makerOfFolder(it->path().string())) {
+                case winapi::FolderMaker::Running:
+                    break;
+                case winapi::FolderMaker::Gone:
+                    makerGone.remove(it->path());
+                    break;
+                case winapi::FolderMaker::Unknown:
+                    tempSweep.remove(it->path());
+                    break;
+            }
         }
-    return sweep.removed() + tempSweep.removed();
+    return sweep.removed() + makerGone.removed() + tempSweep.removed();
 }
 
 int RemoveLeftoversAtStart() {

@@ -7,7 +7,9 @@
 // sysdata/<name>.mdb.bak, and, in the system's temporary folder, the conversion and viewing
 // folders korvel-convert-* and korvel-view-*, which hold copies of the books.
 //
-// Only these names go, and the files of a set whose making was killed (below).
+// Only these names go, and the files of a set whose making was killed (below). A
+// conversion or viewing folder goes only once the process that made it is gone (it holds
+// the folder while it runs, winapi/OwnedFolder.h); one that cannot tell goes by its age.
 // LibreOffice's locks (".~lock.<name>#"), a database parked under "<name>.mdb.tmp" by an
 // older upgrade and every other file stay; temporary folders of other users stay. The folders
 // searched are the data folders themselves (not below them), the folders the account sets' links in
@@ -19,7 +21,9 @@
 
 // Removes the leftovers in Folders (each ending with '/'; SysData is the one where the
 // database scratch lies, also given in Folders) and in TempFolder, passing over what was
-// written within MinimumAge: another running copy of the program may be writing it.
+// written within MinimumAge: another running copy of the program may be writing it. In
+// TempFolder a folder whose maker still runs always stays and one whose maker is gone
+// goes whatever its age.
 // Returns how many files and folders went; a removal that fails is logged and passed over.
 int RemoveLeftoverFiles(const std::vector<std::string>& folders, const std::string& sysData,
                         const std::string& tempFolder, std::chrono::seconds minimumAge);

@@ -10,6 +10,7 @@
 #include "core/MyVer.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
+#include "platform/winapi/OwnedFolder.h"
 #include "platform/winapi/Process.h"
 #include "platform/workbook/Convert.h"
 
@@ -50,7 +51,8 @@ bool launch(const std::vector<std::string>& argv, std::string* error) {
     return winapi::startDetached(argv, error);
 }
 
-// Copies shown for viewing only; removed when the program ends.
+// Copies shown for viewing only; removed when the program ends. The folder is held as this
+// process's while it runs, so another copy of the program starting meanwhile leaves it.
 struct ViewCopies {
     std::mutex lock;
     std::string folder;
@@ -58,14 +60,12 @@ struct ViewCopies {
         if (!folder.empty()) {
             std::error_code ec;
             fs::remove_all(folder, ec);
+            winapi::releaseOwnedFolder(folder);
         }
     }
     std::string dir() {
         std::lock_guard<std::mutex> g(lock);
-        if (folder.empty()) {
-            std::string tmpl = (fs::temp_directory_path() / "korvel-view-XXXXXX").string();
-            if (char* made = ::mkdtemp(tmpl.data())) folder = made;
-        }
+        if (folder.empty()) folder = winapi::makeOwnedTempFolder("korvel-view-");
         return folder;
     }
 };

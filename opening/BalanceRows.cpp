@@ -20,11 +20,17 @@ BalanceFigures RoundedFigures(const BalanceFigures& f, int decimals) {
             VerRoundTo(f.credits, decimals), VerRoundTo(f.monthStart, decimals)};
 }
 
-double RowEquationDifference(BalanceSide side, const BalanceFigures& figures, int decimals) {
+double RowEquationMonthStart(BalanceSide side, const BalanceFigures& figures, int decimals) {
     const BalanceFigures f = RoundedFigures(figures, decimals);
     const double movement =
         side == BalanceSide::Debit ? f.debits - f.credits : f.credits - f.debits;
-    return VerRoundTo(f.yearStart + movement - f.monthStart, decimals);
+    return VerRoundTo(f.yearStart + movement, decimals);
+}
+
+double RowEquationDifference(BalanceSide side, const BalanceFigures& figures, int decimals) {
+    return VerRoundTo(
+        RowEquationMonthStart(side, figures, decimals) - VerRoundTo(figures.monthStart, decimals),
+        decimals);
 }
 
 void ApplyJanuaryRule(BalanceFigures& f) {

@@ -37,9 +37,13 @@ struct BalanceFigures {
 // Rounds every figure to Decimals.
 BalanceFigures RoundedFigures(const BalanceFigures& f, int decimals);
 
-// What the row equation misses: year start + debits − credits − start month on the debit
-// side, year start − debits + credits − start month on the credit side; each figure and
-// the result rounded to Decimals. 0 when the row balances.
+// The start-month balance the row equation gives: year start + debits − credits on the
+// debit side, year start − debits + credits on the credit side; each figure and the result
+// rounded to Decimals. The figures' own start month is not read.
+double RowEquationMonthStart(BalanceSide side, const BalanceFigures& f, int decimals);
+
+// What the row equation misses: RowEquationMonthStart − start month, rounded to Decimals.
+// 0 when the row balances.
 double RowEquationDifference(BalanceSide side, const BalanceFigures& f, int decimals);
 
 // The January rule: a set that starts in month 1 has no accumulated figures and its

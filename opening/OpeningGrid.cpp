@@ -255,6 +255,37 @@ void RefreshOpeningRowDifference(IStringGrid& g, int row, int beginMonth) {
     g.setCell(ocol::Difference, row, d == 0 ? std::string() : num::text15(d));
 }
 
+void RecomputeOpeningMonthStart(IStringGrid& g, int row, int beginMonth) {
+    if (row < kFirstAccountRow || row >= g.rowCount()) return;
+    TidyOpeningRow(g, row);
+    const int lastSource = beginMonth == 1 ? ocol::YearStart : ocol::Credits;
+    bool blank = true;
+    for (int c = ocol::YearStart; c <= lastSource; ++c)
+        blank = blank && TrimmedCell(g, c, row).empty();
+    BalanceFigures f = rowFigures(g, row);
+    double monthStart;
+    if (beginMonth == 1) {
+        ApplyJanuaryRule(f);
+        monthStart = f.monthStart;
+    } else {
+        monthStart = RowEquationMonthStart(SideOfDirectionText(TrimmedCell(g, ocol::Side, row)), f,
+                                           kAmountDecimals);
+    }
+    g.setCell(ocol::MonthStart, row, blank ? std::string() : num::text15(monthStart));
+}
+
+void OpeningAmountChanged(IStringGrid& g, int col, int row, int beginMonth) {
+    if (!IsAmountColumn(col) || row < kFirstAccountRow) return;
+    // Only a row the operator enters follows its figures: a row loaded for an account with
+    // an attribute shows what its subjects' rows hold.
+    if (col != ocol::MonthStart && KindOfOpeningRow(g, row) == OpeningRowKind::Editable) {
+        RecomputeOpeningMonthStart(g, row, beginMonth);
+        OpeningColumnTotal(g, ocol::MonthStart);
+    }
+    RefreshOpeningTotals(g, col, beginMonth);
+    RefreshOpeningRowDifference(g, row, beginMonth);
+}
+
 bool OpeningSetUnbalanced(const IStringGrid& g) {
     for (int r = kDebitTotalRow; r <= kSetDifferenceRow && r < g.rowCount(); ++r)
         if (!TrimmedCell(g, ocol::Difference, r).empty()) return true;
@@ -449,7 +480,7 @@ SaveOutcome SaveOpeningGrid(IStringGrid& g, const OpeningState& s, const std::st
         if (!OpenPeriodRows(rows, dbName, s.period.year, s.period.month))
             return SaveOutcome::Failed;
         for (int r : toStore) {
-            if (s.period.january()) g.setCell(ocol::MonthStart, r, g.cell(ocol::YearStart, r));
+            if (s.period.january()) RecomputeOpeningMonthStart(g, r, s.period.month);
             BalanceRow row;
             row.kjdm = g.cell(ocol::Code, r);
             row.kjsx = int(CellValue(g.cell(ocol::AttrCode, r), 0));

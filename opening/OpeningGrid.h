@@ -102,6 +102,15 @@ SideTotals OpeningColumnTotal(IStringGrid& grid, int col);
 void RefreshOpeningTotals(IStringGrid& grid, int col, int beginMonth);
 // Column 11 of a row after an edit: the row's difference, empty when 0.
 void RefreshOpeningRowDifference(IStringGrid& grid, int row, int beginMonth);
+// Column 9 of an account row as a save stores it: the year start with a January start
+// (ApplyJanuaryRule), else the row equation's start month from the year start and the
+// movements by the row's side (RowEquationMonthStart); empty while those cells are.
+void RecomputeOpeningMonthStart(IStringGrid& grid, int row, int beginMonth);
+// After a change of an amount cell of an account row: column 9 of a row entered here
+// follows its year start and movements (unless column 9 itself was changed: what the
+// operator types there stands, and the row's difference shows), then the totals and the
+// row's difference.
+void OpeningAmountChanged(IStringGrid& grid, int col, int row, int beginMonth);
 // Whether a total row's column 11 holds text (the set is unbalanced): the grid's hint.
 bool OpeningSetUnbalanced(const IStringGrid& grid);
 

@@ -168,7 +168,7 @@ std::optional<FirstUseHint> DueFirstUseHint(const EntryContext& ctx, int col, in
                                    "按F5键，或　先输入金额再回车，就会弹出输入窗口", "", kOnce});
         } else if (col == vcol::Credit && !extra) {
             h.key = first::PzUseCalc;
-            h.message = joinLines({"在借贷方处，按空格键 = 可以调出计算器", "", kOnce});
+            h.message = joinLines({"在借贷方处，按等号键 = 可以调出计算器", "", kOnce});
         }
     } else if (ctx.EntryMode == VoucherEntryMode::Modifying) {
         if (col == vcol::Summary) {
@@ -204,7 +204,9 @@ bool ShowFirstUseHint(EntryContext& ctx, int col, int row, const std::string& in
         ctx.settings.imeChnSet = true;
     else
         ctx.settings.firstHintsShown.insert(h->key);
-    ShowMsg(h->message);
+    // Raised by a key or a click in the middle of its handling: the hint comes up once that
+    // is done, and the keys typed ahead land where they were typed.
+    ShowMsgLater(h->message);
     IniWriteString(iniName, h->section, h->key, h->value);
     return true;
 }

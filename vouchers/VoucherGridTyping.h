@@ -55,6 +55,7 @@ struct FirstUseHint {
     std::string message;
 };
 std::optional<FirstUseHint> DueFirstUseHint(const EntryContext& ctx, int col, int row);
-// Shows the due hint, writes its key into cw.ini IniName and remembers it for the window's
-// life. True when a hint was shown.
+// Shows the due hint (once the event that raised it is handled, ShowMsgLater), writes its
+// key into cw.ini IniName and remembers it for the window's life. True when a hint was
+// raised.
 bool ShowFirstUseHint(EntryContext& ctx, int col, int row, const std::string& iniName);

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QByteArray>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 
 #include "core/LeftoverFiles.h"
+#include "core/MyToXls.h"
 #include "platform/db/Database.h"
+#include "platform/workbook/Workbook.h"
+#include "testsupport/LiveChild.h"
 #include "testsupport/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -43,6 +48,36 @@ TEST(LeftoverFiles, WhatAnotherRunningCopyMayBeWritingStays) {
     EXPECT_EQ(
         RemoveLeftoverFiles(folders, tmp.file("sysdata/"), tmp.dir(), std::chrono::seconds(0)), 1);
     EXPECT_FALSE(fs::exists(tmp.file("korvel-convert-Ab12Cd")));
+}
+
+// Two running copies, one showing a workbook for viewing; a third starts (and finds the
+// other two running, so only a day-old leftover would go): the viewing folder stays however
+// old, and goes at the first start after its copy has ended, however fresh.
+TEST(LeftoverFiles, AViewingFolderStaysWhileTheCopyThatShowsItRuns) {
+    TempDir tmp;
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(tmp.path()));
+    LiveChild viewing([] {
+        const std::unique_ptr<wb::Workbook> book = wb::Workbook::create();
+        return MakeViewCopy(*book);
+    });
+    if (savedTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
+    ASSERT_FALSE(viewing.answer().empty());
+    const fs::path copy = viewing.answer();
+    const fs::path folder = copy.parent_path();
+    ASSERT_EQ(folder.parent_path(), fs::path(tmp.path()));
+    ASSERT_TRUE(fs::exists(copy));
+    fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(48));
+    for (auto age : {std::chrono::hours(24), std::chrono::hours(0)})
+        EXPECT_EQ(RemoveLeftoverFiles({}, "", tmp.dir(), age), 0) << age.count();
+    EXPECT_TRUE(fs::exists(copy));
+    viewing.kill();
+    fs::last_write_time(folder, fs::file_time_type::clock::now());
+    EXPECT_EQ(RemoveLeftoverFiles({}, "", tmp.dir(), std::chrono::hours(24)), 1);
+    EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST(LeftoverFiles, FilesOfASetWhoseMakingWasKilledTakeTheirNameOrGoByItsRow) {

@@ -96,6 +96,48 @@ TEST_F(OpeningGridTest, EditsShowEachRowsDifferenceAndTheSidesTotals) {
     }
 }
 
+// A change of the year start or a movement sets the month start as the save would store it;
+// a change of the month start itself, or of a row not entered here, leaves it.
+TEST_F(OpeningGridTest, TheMonthStartFollowsTheYearStartAndTheMovements) {
+    smallChart();
+    struct Case {
+        int month;
+        std::string code;
+        int col;                         // the cell changed last
+        std::vector<std::string> cells;  // year start, debits, credits, month start
+        std::string monthStart, difference;
+    } const cases[] = {
+        {1, "1001", ocol::YearStart, {"500000", "", "", ""}, "500000", ""},
+        {1, "3001", ocol::YearStart, {"1,234.5", "", "", ""}, "1234.5", ""},
+        // A January start has no movements: what a paste left there is not added.
+        {1, "1001", ocol::Debits, {"100", "40", "", "7"}, "100", ""},
+        {1, "1001", ocol::YearStart, {"", "", "", "7"}, "", ""},
+        {3, "1001", ocol::Credits, {"100", "30", "10", ""}, "120", ""},  // 100 + 30 - 10
+        {3, "3001", ocol::Credits, {"100", "30", "10", ""}, "80", ""},   // 100 - 30 + 10
+        {3, "3001", ocol::Debits, {"", "30", "", "5"}, "-30", ""},       // 0 - 30 + 0
+        {3, "1001", ocol::YearStart, {"0.1", "0.2", "", ""}, "0.3", ""},
+        {3, "1001", ocol::YearStart, {"", "", "", "9"}, "", ""},
+        // Typed into the month start: it stands, and the row shows what it misses.
+        {3, "1001", ocol::MonthStart, {"100", "30", "10", "100"}, "100", "20"},
+        // A row with an attribute shows what its subjects' rows hold.
+        {3, "1002", ocol::YearStart, {"70", "5", "1", "80"}, "80", "-6"},
+    };
+    for (const Case& c : cases) {
+        load(c.month);
+        const int r = rowOf(c.code);
+        for (int i = 0; i < 4; ++i) g.setCell(ocol::YearStart + i, r, c.cells[size_t(i)]);
+        OpeningAmountChanged(g, c.col, r, c.month);
+        EXPECT_EQ(cell(ocol::MonthStart, c.code), c.monthStart) << c.month << " " << c.code;
+        EXPECT_EQ(cell(ocol::Difference, c.code), c.month == 1 ? "" : c.difference)
+            << c.month << " " << c.code;
+        if (KindOfOpeningRow(g, r) != OpeningRowKind::Editable) continue;
+        const bool debit = g.cell(ocol::Side, r) == "借";
+        EXPECT_EQ(g.cell(ocol::MonthStart, debit ? kDebitTotalRow : kCreditTotalRow),
+                  c.monthStart.empty() ? "0" : c.monthStart)
+            << "the total takes the new month start at once";
+    }
+}
+
 TEST_F(OpeningGridTest, PastedAmountsAreTidiedAndTextThatIsNoNumberCountsZero) {
     struct Case {
         std::string text, tidy;

@@ -326,8 +326,7 @@ void TfrmJcYe3::StringGrid1SetEditText(int col, int row, const QString&) {
     if (loading_ || tidying_ || !Usable()) return;
     if (!IsAmountColumn(col) || row < kFirstAccountRow) return;
     tidyEditedRow(row);
-    RefreshOpeningTotals(*StringGrid1, col, Set.beginMonth);
-    RefreshOpeningRowDifference(*StringGrid1, row, Set.beginMonth);
+    OpeningAmountChanged(*StringGrid1, col, row, Set.beginMonth);
     updateGridHint();
     StringGrid1->invalidateGrid();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/winapi/OwnedFolder.h"
 #include "platform/workbook/Workbook.h"
 
 namespace wb::detail {
@@ -175,17 +176,12 @@ void replaceFile(const std::string& path,
                       "folder " + dir.string() + " not synced: " + std::strerror(errno));
 }
 
-std::string privateTempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "korvel-convert-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!::mkdtemp(buf.data())) return {};
-    return buf.data();
-}
+std::string privateTempDir() { return winapi::makeOwnedTempFolder("korvel-convert-"); }
 
 void removeTempFolder(const std::string& dir) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+    winapi::releaseOwnedFolder(dir);
     if (ec)
         LogPassedOver(lcWorkbook(), "temporary folder " + dir + " not removed: " + ec.message());
 }

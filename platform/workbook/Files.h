@@ -28,10 +28,11 @@ bool legacyFileWhole(const std::string& path);
 // were killed, older than a day, are removed first.
 void replaceFile(const std::string& path, const std::function<void(const std::string& tmp)>& write);
 
-// A new folder of our own in the system's temporary folder; "" when none can be made.
+// A new folder of our own in the system's temporary folder, "korvel-convert-XXXXXX", held
+// as ours while this process runs (winapi/OwnedFolder.h); "" when none can be made.
 std::string privateTempDir();
-// Removes such a folder with everything in it; a folder that will not go is logged and
-// left (it holds only copies).
+// Removes such a folder with everything in it and lets go of it; a folder that will not go
+// is logged and left (it holds only copies) for the next start to remove.
 void removeTempFolder(const std::string& dir);
 
 // Copies the bytes of from into to (an existing file, truncated).

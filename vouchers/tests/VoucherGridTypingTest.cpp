@@ -210,7 +210,7 @@ TEST_F(GridTyping, EachHintShowsOnceAndAgainWhenItsKeyIsDeleted) {
         {VoucherEntryMode::Adding, 4, 1, "First", "First_pz_Add_je", "1",
          "输入【数量、单价】[或外币、汇率]的方法："},
         {VoucherEntryMode::Adding, 5, 2, "First", "First_pz_use_calc", "1",
-         "在借贷方处，按空格键 = 可以调出计算器"},
+         "在借贷方处，按等号键 = 可以调出计算器"},
         {VoucherEntryMode::Modifying, 1, 2, "First", "First_pz_Modi_zy", "1",
          "如果要保存常用的 [摘要]，"},
         {VoucherEntryMode::Modifying, 2, 2, "First", "First_pz_Modi_kj", "1", "若要修改会计科目，"},

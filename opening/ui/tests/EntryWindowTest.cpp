@@ -255,6 +255,82 @@ TEST_F(EntryWindow, AJanuaryStartShowsTheYearStartOnlyAndStoresItAsTheMonthStart
               (std::vector<std::string>{"1001|0|300|0|0|300|0|0", "3001|0|200|0|0|200|0|0"}));
 }
 
+// The month-start column follows each typed year start and movement at every start month,
+// so the totals and the difference row say before 保存 what the full check and the save
+// find. Figures worked out by hand: with a March start 4001 (credit side) 500000 − 20000 +
+// 50000 = 530000, 1001 300000 + 80000 − 30000 = 350000, 1002 200000 + 10000 − 30000 =
+// 180000, the debit side 530000 in all.
+TEST_F(EntryWindow, TheMonthStartFollowsTheTypedYearStartAndMovements) {
+    using Texts = std::vector<std::string>;
+    struct Typed {
+        std::string code;
+        Texts cells;  // from the year start on, Enter after each
+        std::string monthStart;
+    };
+    struct Case {
+        int beginMonth;
+        std::vector<Typed> rows;
+        std::string debitTotal, creditTotal;
+        Texts stored;
+    } const cases[] = {
+        {1,
+         {{"4001", {"500000"}, "500000"},
+          {"1001", {"300000"}, "300000"},
+          {"1002", {"200000"}, "200000"}},
+         "500000",
+         "500000",
+         {"1001|0|300000|0|0|300000|0|0", "1002|0|200000|0|0|200000|0|0",
+          "4001|0|500000|0|0|500000|0|0"}},
+        {3,
+         {{"4001", {"500000", "20000", "50000"}, "530000"},
+          {"1001", {"300000", "80000", "30000"}, "350000"},
+          {"1002", {"200000", "10000", "30000"}, "180000"}},
+         "530000",
+         "530000",
+         {"1001|0|300000|80000|30000|350000|0|0", "1002|0|200000|10000|30000|180000|0|0",
+          "4001|0|500000|20000|50000|530000|0|0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.beginMonth);
+        const std::string name = std::to_string(c.beginMonth) + "月账套";
+        db::Database d = addSet({.mc = name, .beginMonth = c.beginMonth});
+        account(d, "1001", "库存现金");
+        account(d, "1002", "银行存款");
+        account(d, "4001", "实收资本", 1);
+        TfrmJcYe3 w;
+        showActive(w);
+        w.cmbZT->setCurrentIndex(
+            w.cmbZT->findText(QString::fromStdString(name), Qt::MatchContains));
+        w.cmbZTSelect();
+        ASSERT_EQ(w.Set.beginMonth, c.beginMonth);
+        const Typed& first = c.rows.front();
+        typeRow(w, first.code, first.cells);
+        EXPECT_EQ(cell(w, ocol::MonthStart, first.code), first.monthStart);
+        EXPECT_EQ(w.StringGrid1->cell(ocol::MonthStart, kCreditTotalRow), first.monthStart)
+            << "the credit side's total adds the new row before the save";
+        EXPECT_EQ(w.StringGrid1->cell(ocol::MonthStart, kDebitTotalRow), "0");
+        EXPECT_EQ(w.StringGrid1->cell(ocol::MonthStart, kSetDifferenceRow), "-" + first.monthStart);
+        for (size_t i = 1; i < c.rows.size(); ++i) {
+            typeRow(w, c.rows[i].code, c.rows[i].cells);
+            EXPECT_EQ(cell(w, ocol::MonthStart, c.rows[i].code), c.rows[i].monthStart);
+        }
+        EXPECT_EQ(w.StringGrid1->cell(ocol::MonthStart, kDebitTotalRow), c.debitTotal);
+        EXPECT_EQ(w.StringGrid1->cell(ocol::MonthStart, kCreditTotalRow), c.creditTotal);
+        EXPECT_EQ(w.StringGrid1->cell(ocol::MonthStart, kSetDifferenceRow), "");
+        EXPECT_EQ(w.StringGrid1->cell(ocol::Difference, kSetDifferenceRow), "");
+        rec.shown.clear();
+        click(w.btnCheck);
+        click(w.btnSave);
+        EXPECT_EQ(rec.shown.size(), 2u) << rec.lastText();
+        EXPECT_TRUE(saw(kDataCorrect));
+        EXPECT_EQ(rec.lastText(), kSavedMessage);
+        EXPECT_EQ(stored(d, 2024, c.beginMonth), c.stored);
+        // Reloaded from what was stored, the totals read as they did while typing.
+        EXPECT_EQ(w.StringGrid1->cell(ocol::MonthStart, kDebitTotalRow), c.debitTotal);
+        EXPECT_EQ(w.StringGrid1->cell(ocol::MonthStart, kCreditTotalRow), c.creditTotal);
+    }
+}
+
 TEST_F(EntryWindow, KeysOfTheGridKeepToTheirRows) {
     db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
     chart(d);
@@ -375,7 +451,7 @@ TEST_F(EntryWindow, TheCalculatorsTotalGoesIntoTheCellAndMarksTheRow) {
     vcl::typeText(w.StringGrid1, QStringLiteral("="));
     EXPECT_EQ(cell(w, ocol::Debits, "1001"), "42");
     EXPECT_EQ(cell(w, ocol::Mark, "1001"), "*");
-    EXPECT_EQ(cell(w, ocol::Difference, "1001"), "42") << "the edit is taken as typed";
+    EXPECT_EQ(cell(w, ocol::MonthStart, "1001"), "42") << "the edit is taken as typed";
     w.StringGrid1->setCell(ocol::Mark, rowOf(w, "1001"), "");
 }
 

@@ -2,14 +2,17 @@
 // dialogs and views they open found by their component names, the cells read back.
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QMessageBox>
 
 #include "VoucherWindowFixture.h"
 #include "core/IniKeys.h"
 #include "platform/text/Number.h"
+#include "platform/vcl/Dialogs.h"
 #include "shell/ui/MyCalc.h"
 #include "shell/ui/MySelect2.h"
 #include "shell/ui/MySelectKm2.h"
@@ -593,6 +596,169 @@ TEST_F(PzSrGrid, TheCurrentSummaryGoesIntoTheLibrary) {
     EXPECT_EQ(sys().scalar("select py from zyGL where mc = '收到押金'").asString(), "sdyj");
     w.SaveLineSummary();
     EXPECT_EQ(rec.lastText(), "摘要库中已经有此摘要：[收到押金]");
+}
+
+namespace {
+
+// The keyboard of a user typing ahead: every key is queued behind those before it before any
+// is handled, and goes, when its turn comes, to the widget that has the keyboard then.
+class TypedAhead {
+public:
+    void key(int vk) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [vk] {
+                if (QWidget* t = QApplication::focusWidget()) vcl::sendVirtualKey(t, vk);
+            },
+            Qt::QueuedConnection);
+    }
+    void text(const QString& text) {
+        for (const QChar c : text)
+            QMetaObject::invokeMethod(
+                qApp,
+                [c] {
+                    if (QWidget* t = QApplication::focusWidget()) vcl::typeText(t, QString(c));
+                },
+                Qt::QueuedConnection);
+    }
+};
+
+// Every message comes up as the program's message box (and is recorded); a watcher answers
+// each box as it appears, noting where the grid's keyboard stood when it came up and when it
+// had gone.
+class BoxesAnswered : public MessageSink {
+public:
+    struct Place {
+        int col = -1, row = -1;
+        bool editing = false;
+        QString text;
+        int caret = -1;
+        bool operator==(const Place&) const = default;
+    };
+    struct Box {
+        std::string text;
+        Place before, after;
+    };
+    std::vector<Box> boxes;
+    std::vector<std::string> strayWindows;
+
+    BoxesAnswered(AnsweringSink& rec, vcl::TStringGrid* grid) : rec_(rec), grid_(grid) {
+        watch_.setInterval(10);
+        QObject::connect(&watch_, &QTimer::timeout, [this] { look(); });
+        watch_.start();
+    }
+    MsgAnswer show(const std::string& title, const std::string& text, MsgButtons buttons) override {
+        rec_.shown.push_back({title, text, buttons});
+        return qt_.show(title, text, buttons);
+    }
+    void showLater(const std::string& title, const std::string& text) override {
+        qt_.showLater(title, text);
+    }
+    bool settled() const { return !QApplication::activeModalWidget() && !awaitingAfter_; }
+
+private:
+    AnsweringSink& rec_;
+    vcl::TStringGrid* grid_;
+    vcl::QtMessageSink qt_;
+    QTimer watch_;
+    bool awaitingAfter_ = false;
+    QPointer<QMessageBox> current_;
+
+    Place place() const {
+        Place p;
+        p.col = grid_->col();
+        p.row = grid_->row();
+        p.editing = grid_->editorMode();
+        if (p.editing) {
+            p.text = grid_->editor()->text();
+            p.caret = grid_->editor()->cursorPosition();
+        }
+        return p;
+    }
+    void look() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        // The box answered last has gone (another may be up already, after it).
+        if (awaitingAfter_ && (!box || box != current_)) {
+            boxes.back().after = place();
+            awaitingAfter_ = false;
+        }
+        if (!box) {
+            // A window the keys should not have opened (a picker, where a key went astray)
+            // is closed, so that the test goes on to say what went where.
+            if (QWidget* other = QApplication::activeModalWidget()) {
+                strayWindows.push_back(other->objectName().toStdString());
+                other->close();
+            }
+            return;
+        }
+        if (box == current_) return;
+        current_ = box;
+        boxes.push_back({box->text().toStdString(), place(), {}});
+        awaitingAfter_ = true;
+        for (const char* name : {"btnOK", "btnYes"})
+            if (auto* b = box->findChild<QPushButton*>(QString::fromLatin1(name))) {
+                b->click();
+                return;
+            }
+    }
+};
+
+}  // namespace
+
+// A new user's first voucher typed at full speed, every key queued before the first is
+// handled: the three one-time hints it raises come up once the keys typed ahead are in,
+// each leaves the cell, its text and its caret as they were, and the voucher is saved with
+// what was typed.
+TEST_F(PzSrGrid, AFirstVoucherTypedAheadKeepsEveryKeyThroughTheOneTimeHints) {
+    IniDeleteKey(root + "cw.ini", ini::runparams::Section, ini::runparams::ImeChn);
+    for (const char* key : {ini::first::PzAddKj, ini::first::PzUseCalc})
+        IniDeleteKey(root + "cw.ini", ini::first::Section, key);
+    TfrmPzSr w;
+    showActive(w);
+    BoxesAnswered boxes(rec, w.StringGrid1);
+    const ScopedMessageSink shown(boxes);
+    call(w, "btnAdd1Click");
+    TypedAhead typed;
+    // Enter from the year through the month, the day, the number and the attachments.
+    for (int field = 0; field < 5; ++field) typed.key(vcl::VK_RETURN);
+    typed.text(QStringLiteral("提取现金"));
+    typed.key(vcl::VK_RETURN);
+    typed.text(QStringLiteral("kcxj"));
+    typed.key(vcl::VK_RETURN);
+    typed.key(vcl::VK_RETURN);
+    typed.text(QStringLiteral("100"));
+    typed.key(vcl::VK_RETURN);
+    typed.key(vcl::VK_RETURN);
+    typed.text(QStringLiteral("存入银行"));
+    typed.key(vcl::VK_RETURN);
+    typed.text(QStringLiteral("1002"));
+    for (int cell = 0; cell < 3; ++cell) typed.key(vcl::VK_RETURN);
+    typed.key(vcl::VK_SPACE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes.size() >= 3 && boxes.settled(); }, 5000))
+        << boxes.boxes.size();
+    QTest::qWait(50);
+    EXPECT_EQ(boxes.strayWindows, std::vector<std::string>{});
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    const char* const firstLines[] = {"如果需要在摘要处自动出现一种固定的输入法，",
+                                      "输入会计科目的方法：",
+                                      "在借贷方处，按等号键 = 可以调出计算器"};
+    for (size_t i = 0; i < 3; ++i) {
+        const BoxesAnswered::Box& b = boxes.boxes[i];
+        EXPECT_EQ(b.text.substr(0, b.text.find('\n')), firstLines[i]);
+        EXPECT_EQ(b.after, b.before) << i << ": the hint moved the keyboard";
+    }
+    EXPECT_EQ(cells(w, 1, {vcol::Summary, vcol::AccountName, vcol::AccountCode, vcol::Debit}),
+              (Texts{"提取现金", "库存现金", "1001", "100"}));
+    EXPECT_EQ(cells(w, 2, {vcol::Summary, vcol::AccountName, vcol::AccountCode, vcol::Credit}),
+              (Texts{"存入银行", "银行存款", "1002", "100"}));
+    call(w, "btnSaveClick");
+    EXPECT_EQ(rec.lastText(), "保存成功！");
+    auto rs = d.query("select zy, kjdm, jfJE, dfJE from pzGL where pzh = 1 order by XhinPzh");
+    Texts saved;
+    for (rs->First(); !rs->Eof(); rs->Next())
+        saved.push_back(rs->AsString("zy") + "|" + rs->AsString("kjdm") + "|" +
+                        rs->AsString("jfJE") + "|" + rs->AsString("dfJE"));
+    EXPECT_EQ(saved, (Texts{"提取现金|1001|100|0", "存入银行|1002|0|100"}));
 }
 
 // A new user's first voucher, keys only where the user would use keys.
