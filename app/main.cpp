@@ -2,6 +2,7 @@
 #include <QtWidgets/QApplication>
 
 #include "accountsets/ui/AccountSetWindows.h"
+#include "analysis/ui/AnalysisWindows.h"
 #include "app/CallPoints.h"
 #include "app/Startup.h"
 #include "books/ui/BooksWindows.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
 
     // printexport
 
-    // analysis
+    RegisterAnalysisWindows();
 
     // tools
 
