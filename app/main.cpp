@@ -2,6 +2,7 @@
 #include <QtWidgets/QApplication>
 
 #include "accountsets/ui/AccountSetWindows.h"
+#include "analysis/ui/AnalysisWindows.h"
 #include "app/CallPoints.h"
 #include "app/Startup.h"
 #include "books/ui/BooksWindows.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
 
     RegisterPrintExportWindows();
 
-    // analysis
+    RegisterAnalysisWindows();
 
     RegisterToolWindows();
 

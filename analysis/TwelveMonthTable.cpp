@@ -1,0 +1,533 @@
+#include "analysis/TwelveMonthTable.h"
+
+#include <algorithm>
+
+#include "core/MyDBUtils.h"
+#include "core/MyPeriods.h"
+#include "platform/base/MessageSink.h"
+#include "platform/text/Gbk.h"
+
+namespace {
+
+using Figures = TwelveMonthTable::Figures;
+using T = TwelveMonthTable;
+
+bool startsWith(const std::string& s, const std::string& prefix) {
+    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Text cut or padded with blanks to Bytes GBK bytes.
+std::string padBytes(const std::string& s, int bytes) {
+    std::string out = gbk::byteSlice(s, 0, bytes);
+    const int len = gbk::byteLength(out);
+    if (len < bytes) out.append(size_t(bytes - len), ' ');
+    return out;
+}
+
+std::string numberText(double v) { return v == 0 ? std::string() : FigureText(v); }
+
+// The stored queries' field names for the table's fields; the accounts' statement has
+// amounts only.
+struct FieldName {
+    T::Field field;
+    const char* subjects;  // JDY_YM_Kmfz5
+    const char* accounts;  // JDY_YM_Kmmx1, or nullptr
+};
+constexpr FieldName kFieldNames[] = {
+    {T::ncSL, "ncSL", nullptr},     {T::ncJE, "ncJE", "ncYE0"},     {T::SL, "SL", nullptr},
+    {T::JE, "JE", "ncYE1"},         {T::jfslYJ, "jfslYJ", nullptr}, {T::jfjeYJ, "jfjeYJ", "jfYJ"},
+    {T::dfslYJ, "dfslYJ", nullptr}, {T::dfjeYJ, "dfjeYJ", "dfYJ"},  {T::jfslLJ, "jfslLJ", nullptr},
+    {T::jfjeLJ, "jfjeLJ", "jfLJ"},  {T::dfslLJ, "dfslLJ", nullptr}, {T::dfjeLJ, "dfjeLJ", "dfLJ"},
+    {T::slYE, "slYE", nullptr},     {T::jeYE, "jeYE", "YE"},
+};
+
+}  // namespace
+
+bool CheckTableRequest(const TwelveMonthRequest& r) {
+    if (ComparePeriods(r.beginYear, r.beginMonth, r.year, r.month, false) == -1) {
+        ShowMsg("时间不要早于启用年月！");
+        return false;
+    }
+    if (r.combination < 0 || r.combination > 2) {
+        ShowMsg("请选择科目组合类别！");
+        return false;
+    }
+    if (r.combination != 1 && (r.level < 1 || r.level > 5)) {
+        ShowMsg("请选择科目！");
+        return false;
+    }
+    if (r.combination == 1 && r.tickedCodes.empty()) {
+        ShowMsg("请勾择科目！");
+        return false;
+    }
+    return true;
+}
+
+// ----------------------------------------------------------------- period data
+
+Figures T::PeriodData::Sum(const std::string& prefix, const std::string& auxId) const {
+    Figures s{};
+    auto add = [&](const DataRow& r) {
+        for (int i = 0; i < FieldCount; ++i) s[i] += r.f[i];
+    };
+    const bool anyCode = prefix == "-1", anyAux = auxId == "-1";
+    if (anyCode && anyAux) {
+        for (const auto& r : rows) add(r);
+    } else if (anyAux) {
+        auto it =
+            std::lower_bound(rows.begin(), rows.end(), prefix,
+                             [](const DataRow& r, const std::string& p) { return r.kjdm < p; });
+        for (; it != rows.end() && startsWith(it->kjdm, prefix); ++it) add(*it);
+    } else {
+        const std::string code = anyCode ? std::string() : prefix;
+        auto it = std::lower_bound(byAux.begin(), byAux.end(), 0, [&](int i, int) {
+            const DataRow& r = rows[size_t(i)];
+            return r.fzdm1 != auxId ? r.fzdm1 < auxId : r.kjdm < code;
+        });
+        for (; it != byAux.end(); ++it) {
+            const DataRow& r = rows[size_t(*it)];
+            if (r.fzdm1 != auxId || !startsWith(r.kjdm, code)) break;
+            add(r);
+        }
+    }
+    return s;
+}
+
+bool T::PeriodData::HasCodePrefix(const std::string& prefix) const {
+    auto it = std::lower_bound(rows.begin(), rows.end(), prefix,
+                               [](const DataRow& r, const std::string& p) { return r.kjdm < p; });
+    return it != rows.end() && startsWith(it->kjdm, prefix);
+}
+
+bool T::ReadPeriod(const std::string& dbName, int combination, const std::string& year,
+                   const std::string& month, PeriodData& data) const {
+    data = {};
+    const bool accounts = combination == 0;
+    DbQuery q;
+    if (!OpenDbQuery(q, dbName,
+                     accounts ? "select * from jdy_ym_kmmx1" : "select * from jdy_ym_kmfz5", false,
+                     "0", "z", year, month))
+        return false;
+    int index[FieldCount];
+    for (const auto& n : kFieldNames) {
+        const char* name = accounts ? n.accounts : n.subjects;
+        index[n.field] = name ? q->FieldIndex(name) : -1;
+    }
+    const int kjdm = q->FieldIndex("kjdm"), fzdm1 = q->FieldIndex("fzdm1");
+    data.rows.reserve(size_t(q->RecordCount()));
+    for (q->First(); !q->Eof(); q->Next()) {
+        DataRow r;
+        r.kjdm = gbk::trim(q->Fields(kjdm).AsString());
+        r.fzdm1 = fzdm1 >= 0 ? gbk::trim(q->Fields(fzdm1).AsString()) : std::string("0");
+        if (r.fzdm1.empty()) r.fzdm1 = "0";
+        for (int i = 0; i < FieldCount; ++i)
+            r.f[i] = index[i] >= 0 ? q->Fields(index[i]).AsFloat() : 0;
+        data.rows.push_back(std::move(r));
+    }
+    CloseDbQuery(q);
+    std::sort(data.rows.begin(), data.rows.end(), [](const DataRow& a, const DataRow& b) {
+        return a.kjdm != b.kjdm ? a.kjdm < b.kjdm : a.fzdm1 < b.fzdm1;
+    });
+    data.byAux.resize(data.rows.size());
+    for (size_t i = 0; i < data.rows.size(); ++i) data.byAux[i] = int(i);
+    std::sort(data.byAux.begin(), data.byAux.end(), [&](int a, int b) {
+        const DataRow& x = data.rows[size_t(a)];
+        const DataRow& y = data.rows[size_t(b)];
+        return x.fzdm1 != y.fzdm1 ? x.fzdm1 < y.fzdm1 : x.kjdm < y.kjdm;
+    });
+    return true;
+}
+
+// ----------------------------------------------------------------- look-ups
+
+bool T::OpenLookups(const std::string& dbName) {
+    CloseLookups();
+    DbQuery q;
+    if (!OpenDbQuery(q, dbName, "select dm,mc,jc,mj,lb,fx,sx from kjkmGL order by dm"))
+        return false;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const std::string code = gbk::trim(q->AsString("dm"));
+        TwelveAccount a;
+        a.mc = q->AsString("mc");
+        a.jc = int((*q)["jc"].asInteger());
+        a.leaf = (*q)["mj"].asBoolean();
+        a.sx = int((*q)["sx"].asInteger());
+        if (accounts_.emplace(code, a).second) codes_.push_back(code);
+    }
+    CloseDbQuery(q);
+    std::sort(codes_.begin(), codes_.end());
+    if (!OpenDbQuery(q, dbName, "select id,bh,mc,py,dwmc from fzkmGL order by py")) return false;
+    for (q->First(); !q->Eof(); q->Next())
+        auxNames_[gbk::trim(q->AsString("id"))] = q->AsString("mc");
+    CloseDbQuery(q);
+    return true;
+}
+
+void T::CloseLookups() {
+    accounts_.clear();
+    codes_.clear();
+    auxNames_.clear();
+}
+
+std::vector<std::string> T::AuxiliaryAccountItems() const {
+    std::vector<std::string> items;
+    for (const auto& code : codes_) {
+        const TwelveAccount& a = accounts_.at(code);
+        if (a.sx <= 0) continue;
+        items.push_back(padBytes(code, 20) + "【" + AttributeName(a.sx, false) + "】 " + a.mc);
+    }
+    return items;
+}
+
+std::string T::lookupAuxiliary(const std::string& id) const {
+    auto it = auxNames_.find(id);
+    return it == auxNames_.end() ? std::string() : it->second;
+}
+
+// ----------------------------------------------------------------- the run
+
+void T::ClearTableGrid(IAnalysisGrid& grid, int mode) {
+    const int lastRow = mode == 0 ? grid.rowCount() - 1 : std::min(3, grid.rowCount() - 1);
+    for (int r = 1; r <= lastRow; ++r)
+        for (int c = 1; c < grid.colCount(); ++c) grid.setCell(c, r, {});
+    if (mode == 0) grid.setRowCount(5);
+}
+
+void T::ComputeMonthSlots(const TwelveMonthRequest& r) {
+    for (int k = 0; k <= 12; ++k) SlotYears[k] = SlotMonths[k] = 0;
+    if (r.year < 1972 || r.month < 1) return;
+    if (r.type == 0) {
+        for (int k = 1; k <= 12; ++k) {
+            SlotYears[k] = r.year;
+            SlotMonths[k] = k;
+        }
+        SlotYears[0] = r.year - 1;
+        SlotMonths[0] = 12;
+        return;
+    }
+    for (int j = 12; j >= 0; --j) {
+        const int b = 12 - j;
+        if (r.month - b >= 1) {
+            SlotYears[j] = r.year;
+            SlotMonths[j] = r.month - b;
+        } else {
+            SlotYears[j] = r.year - 1;
+            SlotMonths[j] = r.month - b + 12;
+        }
+    }
+}
+
+int T::captionOffset(const TwelveMonthRequest& r) const {
+    return r.showPrice ? 1 : r.showAmount ? 2 : 0;
+}
+
+void T::LayoutTableGrid(IAnalysisGrid& grid, int mode, const TwelveMonthRequest& r,
+                        int valueWidth) const {
+    if (mode == 0) {
+        grid.setColCount(kTwelveColumns);
+        if (grid.rowCount() < 5) grid.setRowCount(5);
+    } else {
+        ClearTableGrid(grid, 1);
+    }
+    grid.setCell(0, 0, {});
+    if (mode == 0) {
+        for (int c = 0; c < kTwelveColumns; ++c) grid.setColWidth(c, valueWidth);
+        grid.setColWidth(0, 35);
+        grid.setColWidth(1, 200);
+        for (int c : {2, 3, kTwelveKeyCode, kTwelveKeyAux, kTwelveKeyAuxName})
+            grid.setColWidth(c, -1);
+    }
+    if (r.year > 1972 && r.month > 0) {
+        const int at = captionOffset(r);
+        static const char* const annual[] = {"年初余额", "借方累计", "贷方累计", "月末余额"};
+        static const char* const monthly[] = {"月初余额", "借方月计", "贷方月计", "月末余额"};
+        static const char* const measures[] = {"数量", "单价", "金额"};
+        for (int k = 1; k <= 12; ++k) {
+            const int first = 12 * (k - 1) + 4;
+            const std::string caption =
+                std::to_string(SlotYears[k]) + "年" + std::to_string(SlotMonths[k]) + "月";
+            for (int o = 0; o < 12; ++o) {
+                grid.setCell(first + o, 1, caption);
+                grid.setCell(first + o, 3, measures[o % 3]);
+            }
+            for (int kind = 0; kind < 4; ++kind)
+                grid.setCell(first + 3 * kind + at, 2, (r.kind == 0 ? annual : monthly)[kind]);
+        }
+        grid.setCell(1, 2, "科目名称");
+        grid.setCell(3, 3, "计量单位");
+    }
+    for (int row = 1; row < grid.rowCount(); ++row) grid.setCell(0, row, std::to_string(row));
+    for (int c = 1; c < grid.colCount(); ++c) grid.setCell(c, 0, std::to_string(c));
+}
+
+void T::collect(const PeriodData& data, const TwelveMonthRequest& r, std::set<std::string>& seen) {
+    if (data.empty()) return;
+    auto add = [&](Key k) {
+        if (seen.insert(k.text).second) keys_.push_back(std::move(k));
+    };
+    if (r.combination == 0) {
+        for (const auto& code : codes_)
+            if (accounts_.at(code).jc <= r.level && data.HasCodePrefix(code))
+                add({code, code, "", "", true});
+    } else if (r.combination == 1) {
+        const std::set<std::string> ticked(r.tickedCodes.begin(), r.tickedCodes.end());
+        for (const auto& row : data.rows) {
+            if (!ticked.count(row.kjdm)) continue;
+            const std::string name = lookupAuxiliary(row.fzdm1);
+            add({padBytes(name, 80) + " " + row.fzdm1, "", row.fzdm1,
+                 gbk::trim(gbk::byteSlice(name, 0, 80)), false});
+        }
+    } else {
+        for (const auto& code : codes_) {
+            const TwelveAccount& a = accounts_.at(code);
+            if (a.jc > r.level || !data.HasCodePrefix(code)) continue;
+            add({padBytes(code, 20) + std::string(80, ' ') + " 0", code, "0", "", true});
+            if (!a.leaf && a.jc != r.level) continue;
+            // The subjects under the code are found by its code range, not by adjacency.
+            auto it =
+                std::lower_bound(data.rows.begin(), data.rows.end(), code,
+                                 [](const DataRow& d, const std::string& p) { return d.kjdm < p; });
+            for (; it != data.rows.end() && startsWith(it->kjdm, code); ++it) {
+                if (it->fzdm1 == "0") continue;
+                const std::string name = lookupAuxiliary(it->fzdm1);
+                add({padBytes(code, 20) + padBytes(name, 80) + " " + it->fzdm1, code, it->fzdm1,
+                     gbk::trim(gbk::byteSlice(name, 0, 80)), false});
+            }
+        }
+    }
+}
+
+bool T::BuildRowKeys(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
+    keys_.clear();
+    keyTexts_.clear();
+    PeriodData current, previous;
+    if (!ReadPeriod(r.dbName, r.combination, std::to_string(r.year), std::to_string(r.month),
+                    current))
+        return false;
+    if (r.month != 12 &&
+        !ReadPeriod(r.dbName, r.combination, std::to_string(r.year - 1), "12", previous))
+        return false;
+    std::set<std::string> seen;
+    collect(current, r, seen);
+    collect(previous, r, seen);
+    std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
+        return gbk::compareNoCase(a.text, b.text) < 0;
+    });
+    grid.setRowCount(4 + int(keys_.size()) + 1);
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        const int row = 4 + int(i);
+        keyTexts_.push_back(keys_[i].text);
+        grid.setCell(kTwelveKeyCode, row, keys_[i].code);
+        grid.setCell(kTwelveKeyAux, row, keys_[i].auxId);
+        grid.setCell(kTwelveKeyAuxName, row, keys_[i].auxName);
+    }
+    for (int row = 1; row < grid.rowCount(); ++row) grid.setCell(0, row, std::to_string(row));
+    return true;
+}
+
+bool T::AssignSlotColumns(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
+    for (int k = 0; k <= 12; ++k) SlotColumns[k] = 0;
+    for (int k = 1; k <= 12; ++k) {
+        if (SlotYears[k] == 0) continue;
+        if (ComparePeriods(r.beginYear, r.beginMonth, SlotYears[k], SlotMonths[k], false) == -1)
+            continue;
+        if (ComparePeriods(r.year, r.month, SlotYears[k], SlotMonths[k], false) == 1) continue;
+        SlotColumns[k] = 12 * (k - 1) + 4;
+    }
+    fillRows(grid, r);
+    return true;
+}
+
+void T::fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
+    const int n = int(keys_.size());
+    auto accountName = [&](const std::string& code) {
+        auto it = accounts_.find(code);
+        return it == accounts_.end() ? std::string() : it->second.mc;
+    };
+    for (int i = 0; i < n; ++i) {
+        const Key& k = keys_[size_t(i)];
+        std::string name;
+        if (r.combination == 0)
+            name = k.code + "  " + accountName(k.code);
+        else if (r.combination == 1)
+            name = k.auxName;
+        else
+            name = k.code + "  " + accountName(k.code) + "  " + k.auxName;
+        grid.setCell(1, 4 + i, name);
+    }
+    auto sums = [&](const PeriodData& d, const Key& k) {
+        if (r.combination == 0) return d.Sum(k.code, "-1");
+        if (r.combination == 1) return d.Sum("-1", k.auxId);
+        return k.accountRow ? d.Sum(k.code, "-1") : d.Sum(k.code, k.auxId);
+    };
+    // Writes one kind (quantity, price, amount) at column At.
+    auto put = [&](int row, int at, const Key& k, double q, double a, bool zeroAmount) {
+        const bool amountOnly = r.combination == 0 || (r.combination == 2 && k.accountRow);
+        if (!amountOnly) {
+            grid.setCell(at, row, numberText(q));
+            grid.setCell(at + 1, row, q != 0 ? numberText(a / q) : std::string());
+        }
+        grid.setCell(at + 2, row, zeroAmount && a == 0 ? std::string("0") : numberText(a));
+    };
+    PeriodData data;
+    for (int s = 1; s <= 12; ++s) {
+        const int c = SlotColumns[s];
+        if (!c) continue;
+        ReadPeriod(r.dbName, r.combination, std::to_string(SlotYears[s]),
+                   std::to_string(SlotMonths[s]), data);
+        const bool carry = r.kind == 1 && s < 12 && SlotColumns[s + 1] != 0;
+        for (int i = 0; i < n; ++i) {
+            const Key& k = keys_[size_t(i)];
+            const int row = 4 + i;
+            const Figures f = sums(data, k);
+            put(row, c + 9, k, f[slYE], f[jeYE], false);
+            if (r.kind == 0) {
+                put(row, c, k, f[ncSL], f[ncJE], false);
+                put(row, c + 3, k, f[jfslLJ], f[jfjeLJ], false);
+                put(row, c + 6, k, f[dfslLJ], f[dfjeLJ], false);
+            } else {
+                put(row, c + 3, k, f[jfslYJ], f[jfjeYJ], false);
+                put(row, c + 6, k, f[dfslYJ], f[dfjeYJ], false);
+                if (carry) put(row, SlotColumns[s + 1], k, f[slYE], f[jeYE], r.combination == 0);
+            }
+        }
+    }
+    if (r.kind != 1) return;
+    int first = 0;
+    for (int s = 1; s <= 12 && !first; ++s)
+        if (SlotColumns[s]) first = s;
+    if (!first) return;
+    // The opening of the first filled month: the start-of-use figures only in the start
+    // month itself; any later month opens with the month before's closing figures (month
+    // 0 reads the year-start balances).
+    const bool startMonth = SlotYears[first] == r.beginYear && SlotMonths[first] == r.beginMonth;
+    ReadPeriod(r.dbName, r.combination, std::to_string(SlotYears[first]),
+               std::to_string(startMonth ? SlotMonths[first] : SlotMonths[first] - 1), data);
+    for (int i = 0; i < n; ++i) {
+        const Key& k = keys_[size_t(i)];
+        const Figures f = sums(data, k);
+        if (startMonth)
+            put(4 + i, SlotColumns[first], k, f[SL], f[JE], false);
+        else
+            put(4 + i, SlotColumns[first], k, f[slYE], f[jeYE], false);
+    }
+}
+
+void T::FillTotalRow(IAnalysisGrid& grid) const {
+    const int last = grid.rowCount() - 1;
+    if (last < 4) return;
+    grid.setCell(1, last, "合计");
+    // Only the top rows add up: the level-1 account rows (a parent already holds its
+    // children's figures), or every row of a table of auxiliary subjects.
+    std::vector<int> rows;
+    for (int row = 4; row < last; ++row) {
+        const size_t i = size_t(row - 4);
+        if (i >= keys_.size()) break;
+        const Key& k = keys_[i];
+        if (run_.combination == 1) {
+            rows.push_back(row);
+            continue;
+        }
+        auto it = accounts_.find(k.code);
+        if (k.accountRow && it != accounts_.end() && it->second.jc == 1) rows.push_back(row);
+    }
+    std::vector<double> total(kTwelveColumns, 0.0);
+    for (int c = 4; c <= 147; ++c) {
+        if ((c - 4) % 3 == 1) continue;
+        double sum = 0;
+        for (int row : rows) sum += CellFigure(grid.cell(c, row));
+        total[size_t(c)] = sum;
+        grid.setCell(c, last, FigureText(sum));
+    }
+    for (int c = 5; c <= 147; c += 3) {
+        const double q = total[size_t(c - 1)], a = total[size_t(c + 1)];
+        grid.setCell(c, last, FigureText(q != 0 ? a / q : 0.0));
+    }
+}
+
+bool T::Run(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
+    run_ = r;
+    ran_ = false;
+    ClearTableGrid(grid, 0);
+    ComputeMonthSlots(r);
+    LayoutTableGrid(grid, 0, r);
+    if (!BuildRowKeys(grid, r)) return false;
+    AssignSlotColumns(grid, r);
+    ran_ = true;
+    return true;
+}
+
+FilterOutcome T::ApplyColumnFilters(IAnalysisGrid& grid, TwelveMonthFilters& f,
+                                    int valueWidth) const {
+    if (!f.opening && !f.debit && !f.credit && !f.closing) {
+        ShowMsg("期初、借、贷、余额　四个至少要勾选一个！");
+        f.closing = true;
+    }
+    if (!f.quantity && !f.price && !f.amount) {
+        ShowMsg("数量、单价、金额　三个至少要勾选一个！");
+        f.amount = true;
+    }
+    FilterOutcome out;
+    if (run_.combination == 0) {
+        // An accounts-only table has amounts only: the measure boxes go.
+        f.quantity = f.price = false;
+        out.measurePanelShown = false;
+    }
+    out.measureRowShown = f.quantity || f.price;
+    if (grid.colCount() < kTwelveColumns) return out;
+    for (int c = 4; c <= 147; ++c) grid.setColWidth(c, valueWidth);
+    for (int m = 0; m < 12; ++m)
+        if (!f.months[size_t(m)])
+            for (int c = 12 * m + 4; c <= 12 * m + 15; ++c) grid.setColWidth(c, -1);
+    const bool measure[3] = {f.quantity, f.price, f.amount};
+    const bool kind[4] = {f.opening, f.debit, f.credit, f.closing};
+    for (int c = 4; c <= 147; ++c) {
+        const int o = (c - 4) % 12;
+        if (!measure[o % 3] || !kind[o / 3]) grid.setColWidth(c, -1);
+    }
+    TwelveMonthRequest shown = run_;
+    shown.showQuantity = f.quantity;
+    shown.showPrice = f.price;
+    shown.showAmount = f.amount;
+    LayoutTableGrid(grid, 1, shown, valueWidth);
+    return out;
+}
+
+TwelveDrill T::DrillDown(const IStringGrid& grid, int row) const {
+    TwelveDrill d;
+    if (!ran_) return d;
+    if (run_.combination == 1) {
+        d.outcome = TwelveDrill::Outcome::Refused;
+        d.message = "在上个界面选择了[仅辅助科目]则不支持联查账本！";
+        return d;
+    }
+    if (grid.cell(1, 4).empty() || row < 4 || row >= grid.rowCount()) return d;
+    d.code = gbk::trim(grid.cell(kTwelveKeyCode, row));
+    d.auxId = gbk::trim(grid.cell(kTwelveKeyAux, row));
+    d.auxName = gbk::trim(grid.cell(kTwelveKeyAuxName, row));
+    auto it = accounts_.find(d.code);
+    if (d.code.empty() || it == accounts_.end() || (it->second.jc != 1 && !it->second.leaf)) {
+        d.outcome = TwelveDrill::Outcome::Refused;
+        d.message = "请在一级科目或末级科目所在行双击！";
+        return d;
+    }
+    const TwelveAccount& a = it->second;
+    const bool noAux = d.auxId.empty() || d.auxId == "0";
+    if (a.leaf && noAux)
+        d.source = 1;
+    else if (a.jc == 1 && noAux)
+        d.source = 0;
+    else if (a.leaf)
+        d.source = 2;
+    else {
+        d.outcome = TwelveDrill::Outcome::Refused;
+        d.message = "请在末级科目的辅助科目行双击！";
+        return d;
+    }
+    d.outcome = TwelveDrill::Outcome::Open;
+    d.accountName = a.mc;
+    d.attribute = a.sx;
+    d.year = std::to_string(run_.year);
+    d.month = std::to_string(run_.month);
+    return d;
+}

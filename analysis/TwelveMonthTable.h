@@ -1,0 +1,164 @@
+#pragma once
+// The twelve-month subject table: twelve consecutive months of one account set side by
+// side, a block of twelve columns per month (opening, debit, credit and closing, each as
+// quantity, unit price and amount), one row per account, auxiliary subject or both, and a
+// total row. The annual table shows year-start openings and cumulative movements, the
+// monthly table the month's own.
+//
+// Each filled month is read once from the stored balance query (the period bound as
+// parameters) and indexed by account code and by auxiliary id; a row's figures are then
+// the sum over a code range, an id, or both, never a filter per row. The table remembers
+// the request of its run: relabelling after a column filter and the drill-down use the
+// run's kind, period and combination, not what the controls hold later.
+//
+// The grid has 151 columns: 0 row numbers, 1 names, 2 and 3 hidden, 4 to 147 the twelve
+// blocks, 148 to 150 the hidden keys (account code, auxiliary id, auxiliary name).
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "analysis/AnalysisGrid.h"
+
+constexpr int kTwelveColumns = 151;
+constexpr int kTwelveKeyCode = 148, kTwelveKeyAux = 149, kTwelveKeyAuxName = 150;
+constexpr int kTwelveValueWidth = 120;
+
+struct TwelveMonthRequest {
+    std::string dbName;
+    int beginYear = 0, beginMonth = 0;
+    int year = 0, month = 0;
+    int type = 0;          // rdoGrp12LX: 0 January to this month, 1 twelve months back
+    int kind = 0;          // rdoGrpY_M: 0 annual, 1 monthly
+    int combination = -1;  // rdoGrpKj_Fz: 0 accounts, 1 auxiliary subjects, 2 both; -1 none
+    int level = 5;         // 1..5 from rdoGrpKj_Fz0 / rdoGrpKj_Fz2; 0 none chosen
+    std::vector<std::string> tickedCodes;  // combination 1
+    bool showQuantity = true, showPrice = true, showAmount = true;
+};
+
+// The window's checks before a run, in order; false after the first failing one's message.
+bool CheckTableRequest(const TwelveMonthRequest& request);
+
+// The nineteen filter boxes.
+struct TwelveMonthFilters {
+    std::array<bool, 12> months{true, true, true, true, true, true,
+                                true, true, true, true, true, true};
+    bool opening = true, debit = true, credit = true, closing = true;
+    bool quantity = true, price = true, amount = true;
+};
+// What the column filter leaves the window to do beyond the grid's widths.
+struct FilterOutcome {
+    bool measureRowShown = true;    // row 3
+    bool measurePanelShown = true;  // Panel6
+};
+
+// An account of the chart as the table reads it.
+struct TwelveAccount {
+    std::string mc;
+    int jc = 0, sx = 0;
+    bool leaf = false;
+};
+
+// What a double-click on a row asks for.
+struct TwelveDrill {
+    enum class Outcome { Nothing, Refused, Open } outcome = Outcome::Nothing;
+    std::string message;  // Refused
+    int source = 1;       // DspMxSource 0, 1 or 2
+    std::string code, auxId, auxName, accountName, year, month;
+    int attribute = 0;
+};
+
+class TwelveMonthTable {
+public:
+    int SlotYears[13]{}, SlotMonths[13]{}, SlotColumns[13]{};
+
+    // The chart and the auxiliary subjects of the set (AccountQuery and AuxQuery); false
+    // after the database's message.
+    bool OpenLookups(const std::string& dbName);
+    void CloseLookups();
+    // The accounts that carry auxiliary subjects (attribute above 0) as chkLstKjkm1's
+    // items: the code in 20 characters, "【", the attribute's name, "】 ", the name.
+    std::vector<std::string> AuxiliaryAccountItems() const;
+
+    // The whole run: clear, slots, layout, rows, figures; the column filter and the total
+    // row follow (ApplyColumnFilters, FillTotalRow). False after the database's message.
+    bool Run(IAnalysisGrid& grid, const TwelveMonthRequest& request);
+
+    static void ClearTableGrid(IAnalysisGrid& grid, int mode);
+    void ComputeMonthSlots(const TwelveMonthRequest& request);
+    // Mode 0 the full layout, 1 the captions and numbers only (after a filter).
+    void LayoutTableGrid(IAnalysisGrid& grid, int mode, const TwelveMonthRequest& request,
+                         int valueWidth = kTwelveValueWidth) const;
+    bool BuildRowKeys(IAnalysisGrid& grid, const TwelveMonthRequest& request);
+    bool AssignSlotColumns(IAnalysisGrid& grid, const TwelveMonthRequest& request);
+    void FillTotalRow(IAnalysisGrid& grid) const;
+
+    // The column filter: the checks (a message, and the closing or amount box ticked
+    // again), the widths, and the relabelling with the run's request.
+    FilterOutcome ApplyColumnFilters(IAnalysisGrid& grid, TwelveMonthFilters& filters,
+                                     int valueWidth = kTwelveValueWidth) const;
+
+    // The drill-down of a data row under the run's request.
+    TwelveDrill DrillDown(const IStringGrid& grid, int row) const;
+
+    bool HasRun() const { return ran_; }
+    const TwelveMonthRequest& RunRequest() const { return run_; }
+    const std::vector<std::string>& RowKeys() const { return keyTexts_; }
+
+    enum Field {
+        ncSL,
+        ncJE,
+        SL,
+        JE,
+        jfslYJ,
+        jfjeYJ,
+        dfslYJ,
+        dfjeYJ,
+        jfslLJ,
+        jfjeLJ,
+        dfslLJ,
+        dfjeLJ,
+        slYE,
+        jeYE,
+        FieldCount
+    };
+    using Figures = std::array<double, FieldCount>;
+    struct DataRow {
+        std::string kjdm;
+        std::string fzdm1;
+        Figures f{};
+    };
+    // One period's rows, by code and by auxiliary id.
+    struct PeriodData {
+        std::vector<DataRow> rows;  // by (kjdm, fzdm1)
+        std::vector<int> byAux;     // indexes by (fzdm1, kjdm)
+        bool empty() const { return rows.empty(); }
+        // The sums over the rows of codes beginning with Prefix ("-1" any) and of the id
+        // ("-1" any).
+        Figures Sum(const std::string& prefix, const std::string& auxId) const;
+        bool HasCodePrefix(const std::string& prefix) const;
+    };
+    // One period's data of the run's statement; false after the database's message.
+    bool ReadPeriod(const std::string& dbName, int combination, const std::string& year,
+                    const std::string& month, PeriodData& data) const;
+
+private:
+    struct Key {
+        std::string text, code, auxId, auxName;
+        bool accountRow = false;
+    };
+    std::map<std::string, TwelveAccount> accounts_;  // by code
+    std::vector<std::string> codes_;                 // in code order
+    std::map<std::string, std::string> auxNames_;    // by id
+    std::vector<std::string> keyTexts_;
+    std::vector<Key> keys_;
+    TwelveMonthRequest run_;
+    bool ran_ = false;
+
+    std::string lookupAuxiliary(const std::string& id) const;
+    void collect(const PeriodData& data, const TwelveMonthRequest& request,
+                 std::set<std::string>& seen);
+    void fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& request);
+    int captionOffset(const TwelveMonthRequest& request) const;
+};

@@ -1,0 +1,15 @@
+#include "analysis/ui/AnalysisWindows.h"
+
+#include "analysis/ui/MySc12M.h"
+#include "analysis/ui/MyScAllMxz.h"
+#include "analysis/ui/MyScCrossTab.h"
+#include "platform/vcl/Forms.h"
+
+void RegisterAnalysisWindows() {
+    vcl::registerWindowClass(QStringLiteral("TfrmSc12M"),
+                             [](QWidget* owner) { return new TfrmSc12M(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmScCrossTab"),
+                             [](QWidget* owner) { return new TfrmScCrossTab(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmScAllMxz"),
+                             [](QWidget* owner) { return new TfrmScAllMxz(owner); });
+}

@@ -1,0 +1,168 @@
+// The cross table's window on fixture F, driven through its controls.
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+
+#include "AnalysisWindowFixture.h"
+#include "analysis/ui/MyScCrossTab.h"
+#include "books/ui/MyDspMxAndFz.h"
+#include "platform/text/Number.h"
+#include "platform/vcl/TRadioGroup.h"
+#include "platform/workbook/Workbook.h"
+
+namespace {
+
+class CrossTabWindowTest : public AnalysisWindowTest {
+protected:
+    std::unique_ptr<TfrmScCrossTab> w;
+    void open(const std::string& month) {
+        bookF();
+        w = std::make_unique<TfrmScCrossTab>();
+        showActive(*w);
+        w->edtY1->setText("2024");
+        w->edtM1->setText(QString::fromStdString(month));
+        w->lstZT->setCurrentRow(0);
+        w->lstZTClick();
+    }
+    vcl::TStringGrid& g() const { return *w->StringGrid1; }
+    int rowOf(const std::string& name) const {
+        for (int r = 3; r < g().rowCount(); ++r)
+            if (g().cell(1, r) == name) return r;
+        return -1;
+    }
+    int amountOf(const std::string& group) const {
+        for (int c = 3; c < g().colCount(); c += 3)
+            if (g().cell(c, 1) == group) return c + 1;
+        return -1;
+    }
+};
+
+TEST_F(CrossTabWindowTest, UnitsShowReceivablesAndPayablesAndTheClickNamesTheCell) {
+    open("3");
+    w->rdoGrpSX->setItemIndex(4, true);  // 单位
+    EXPECT_EQ(w->Table.LoadState, 4);
+    EXPECT_EQ((std::vector<std::string>{g().cell(3, 1), g().cell(6, 1), g().cell(9, 1)}),
+              (std::vector<std::string>{"丙公司", "甲公司", "乙公司"}));
+    const int ar = rowOf("应收账款"), ap = rowOf("应付账款");
+    EXPECT_EQ(g().cell(amountOf("丙公司"), ar),
+              num::text15(fixture_f::ClosingOf(3, "1122", "丙公司")));
+    EXPECT_EQ(g().cell(amountOf("乙公司"), ar),
+              num::text15(fixture_f::ClosingOf(3, "1122", "乙公司")));
+    EXPECT_EQ(g().cell(amountOf("甲公司"), ap),
+              num::text15(fixture_f::ClosingOf(3, "2202", "甲公司")));
+    EXPECT_EQ(w->CellText(amountOf("丙公司"), ar), QStringLiteral("1,008,500.00"));
+    g().setCurrent(amountOf("丙公司"), ar);
+    w->StringGrid1Click();
+    EXPECT_EQ(w->Panel4->text(), QStringLiteral("应收账款－－丙公司－－月末余额金额－－1008500"));
+    EXPECT_FALSE(w->lblMemo->isVisible());
+}
+
+TEST_F(CrossTabWindowTest, TheGroupPopupSwitchesOneGroup) {
+    open("4");
+    w->rdoGrpSX->setItemIndex(4, true);
+    const int yi = amountOf("乙公司"), ar = rowOf("应收账款");
+    EXPECT_EQ(g().cell(yi, ar), "");
+    const std::string others = g().cell(amountOf("丙公司"), ar);
+    g().setLeftCol(yi - 1);
+    const QRect header = g().cellRect(yi - 1, 1);
+    w->StringGrid1MouseDown(Qt::LeftButton, {}, header.center().x(), header.center().y());
+    EXPECT_EQ(w->PopupColumn, yi - 1);
+    ASSERT_EQ(w->GroupMenu->actions().size(), 6);
+    EXPECT_EQ(w->GroupMenu->actions()[3]->text(), QStringLiteral("将本组切换为：本月贷方月计数据"));
+    w->GroupMenu->actions()[3]->trigger();
+    w->GroupMenu->close();
+    EXPECT_EQ(g().cell(yi, 2), "贷方月计金额");
+    EXPECT_EQ(g().cell(yi, ar), num::text15(fixture_f::SumLines(4, 4, "1122", "乙公司").df));
+    EXPECT_EQ(g().cell(amountOf("丙公司"), ar), others);
+    EXPECT_EQ(w->rdoGrpNR->itemIndex(), 1);
+}
+
+TEST_F(CrossTabWindowTest, GoodsDrillIntoTheLedgerOfTheCrossing) {
+    open("3");
+    ASSERT_EQ(w->rdoGrpSX->itemIndex(), 1);  // 实物 at start
+    ASSERT_EQ(w->rdoGrpJE_SL->itemIndex(), 1);
+    const int g1 = amountOf("甲商品"), stock = rowOf("库存商品");
+    const auto in = fixture_f::SumLines(1, 3, "1405", "甲商品");
+    EXPECT_EQ(g().cell(g1 - 2, stock), num::text15(in.jfSL));
+    EXPECT_EQ(g().cell(g1 - 1, stock), num::text15(in.jf / in.jfSL));
+    EXPECT_EQ(g().cell(g1, stock), num::text15(in.jf));
+    g().setCurrent(g1, stock);
+    w->StringGrid1Click();
+    std::string code, aux, caption;
+    int kind = -1;
+    onModal([&](QWidget* view) {
+        code = DspMxKjdm;
+        aux = DspMxFzId;
+        kind = DspMxKind;
+        caption = vcl::control<QLabel>(view, QStringLiteral("lblKjFzmc"))->text().toStdString();
+        view->close();
+    });
+    w->StringGrid1DblClick();
+    EXPECT_EQ(code, "1405");
+    EXPECT_EQ(aux, std::to_string(fixture_f::SubjectId("甲商品")));
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(caption, "科目：库存商品－－甲商品");
+    // A crossing without rows says so.
+    w->rdoGrpSX->setItemIndex(4, true);
+    g().setCurrent(amountOf("甲公司"), rowOf("应收账款"));
+    w->StringGrid1Click();
+    w->StringGrid1DblClick();
+    EXPECT_EQ(lastMessage(), "应收账款－－甲公司\r\r没有发生账簿数据！");
+}
+
+TEST_F(CrossTabWindowTest, ChangingTheMonthEmptiesTheTableUntilASetIsClicked) {
+    open("3");
+    EXPECT_EQ(w->Table.LoadState, 4);
+    w->UpDownM1->step(true);
+    EXPECT_EQ(w->edtM1->text(), QStringLiteral("4"));
+    EXPECT_EQ(w->Table.LoadState, 0);
+    EXPECT_EQ(g().rowCount(), 4);
+    rec.shown.clear();
+    w->btnToXLSClick();
+    EXPECT_EQ(lastMessage(), "没有内容！");
+}
+
+TEST_F(CrossTabWindowTest, ExportWritesTheSheetUnderTheSetsName) {
+    open("3");
+    w->rdoGrpSX->setItemIndex(4, true);
+    w->rdoGrpJE_SL->setItemIndex(0, true);
+    w->btnToXLSClick();
+    EXPECT_EQ(lastMessage(), "导出完毕！");
+    const std::string path = exportFolder + "/测试账套_2024年3月_科目交叉查询表.xlsx";
+    auto book = wb::Workbook::open(path);
+    wb::Worksheet& ws = book->activeSheet();
+    EXPECT_EQ(ws.value(6, 5), num::text15(fixture_f::ClosingOf(3, "1122", "丙公司")));
+    EXPECT_EQ(ws.value(6, 11), num::text15(fixture_f::ClosingOf(3, "1122", "乙公司")));
+    EXPECT_EQ(ws.value(7, 8), num::text15(fixture_f::ClosingOf(3, "2202", "甲公司")));
+    for (int c : {3, 4, 6, 7, 9, 10}) EXPECT_EQ(ws.columnWidth(c), 0) << c;
+    EXPECT_EQ(ws.mergedRanges().size(), 3u);
+}
+
+TEST_F(CrossTabWindowTest, EightyThreeGroupsAreRefusedForExportEightyTwoPass) {
+    bookF();
+    for (int n : {82, 83}) {
+        f.exec("delete from fzkmGL where bh = 6");
+        f.exec("delete from pzGL where pzh = 99");
+        for (int i = 0; i < n; ++i) {
+            f.exec("insert into fzkmGL (bh, mc, py, sx) values (6, ?, 'bm', 6)",
+                   {"部门" + std::to_string(100 + i)});
+            f.exec(
+                "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, fzdm1, jfJE, kjsx) "
+                "values (2024, 3, 1, 99, ?, 'x', '5602006', ?, 1, 6)",
+                {i + 1, f.lastInsertId()});
+        }
+        w = std::make_unique<TfrmScCrossTab>();
+        showActive(*w);
+        w->edtY1->setText("2024");
+        w->edtM1->setText("3");
+        w->rdoGrpSX->setItemIndex(3);
+        w->lstZT->setCurrentRow(0);
+        w->lstZTClick();
+        EXPECT_EQ(g().colCount(), 3 * n + 2);
+        rec.shown.clear();
+        w->btnToXLSClick();
+        EXPECT_EQ(lastMessage(), n == 83 ? std::string(CrossTooWideMessage) : "导出完毕！") << n;
+        w.reset();
+    }
+}
+
+}  // namespace
