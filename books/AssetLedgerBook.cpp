@@ -67,6 +67,10 @@ void WriteAssetLedgerSheet(wb::Worksheet& sheet, const IStringGrid& grid,
     const int rows = grid.rowCount();
     const int last = rows + 3;
     if (progress) progress->setBar(2, 1, rows + 2, 1, 0, true);
+    // The formats of whole rows and columns first: the cells written afterwards take them
+    // as they are made, instead of every cell being restyled once per format.
+    sheet.rows(1, last).setVerticalAlignment(wb::VAlign::Center);
+    sheet.columns(1, 17).setFontName("宋体").setFontSize(9);
     sheet.setValue(1, 9, "固定资产明细账");
     sheet.cells(1, 9).setBold();
     sheet.setValue(3, 2, "资产名称：" + assetName);
@@ -99,7 +103,6 @@ void WriteAssetLedgerSheet(wb::Worksheet& sheet, const IStringGrid& grid,
         sheet.range(a).merge();
 
     sheet.range(4, 2, last, 17).setBorders(wb::LineStyle::Thin);
-    sheet.rows(1, last).setVerticalAlignment(wb::VAlign::Center);
     sheet.range(4, 2, 5, 17).setHorizontalAlignment(wb::HAlign::Center);
     if (last >= 6) {
         sheet.range(6, 2, last, 7).setHorizontalAlignment(wb::HAlign::Center);
@@ -107,7 +110,6 @@ void WriteAssetLedgerSheet(wb::Worksheet& sheet, const IStringGrid& grid,
             .setHorizontalAlignment(wb::HAlign::Right)
             .setNumberFormat("#,##0.00");
     }
-    sheet.columns(1, 17).setFontName("宋体").setFontSize(9);
     sheet.cells(1, 9).setFontSize(16);
 
     wb::PageSetup page = sheet.pageSetup();

@@ -100,8 +100,7 @@ TEST_F(Inventory, QuantityZeroAndTheZeroFilter) {
     EXPECT_EQ(InventoryCellShade(10, rowOf(worn), "-200.00"), InventoryShade::Red);
     EXPECT_EQ(InventoryCellShade(10, rowOf(none), "0.00"), InventoryShade::Grey);
     EXPECT_EQ(InventoryCellShade(10, 1, "-200.00"), InventoryShade::None);
-    // Unticked, the worn-out asset goes; so does the one whose net value is positive but
-    // whose quantity is 0 only when its value is not above 0 (here it stays).
+    // Unticked, the worn-out asset goes; the others stay.
     query(InventoryLayout::Detail, 3, false);
     EXPECT_EQ(rowOf(worn), -1);
     EXPECT_GT(rowOf(lathe), 1);

@@ -97,6 +97,11 @@ TEST_F(LedgerBook, ALedgerOfTwentyRowsAndItsFrame) {
     EXPECT_EQ(r.value(4, 17), "净值");
     // Grid row 2 (上年结转) is sheet row 6, the last ledger row sheet row 25.
     EXPECT_EQ(r.value(6, 8), "上年结转");
+    EXPECT_EQ(r.font(6, 8).name, "宋体");
+    EXPECT_EQ(r.font(6, 8).size, 9);
+    EXPECT_EQ(r.verticalAlignment(25, 17), wb::VAlign::Center);
+    EXPECT_EQ(r.horizontalAlignment(25, 17), wb::HAlign::Right);
+    EXPECT_EQ(r.horizontalAlignment(25, 2), wb::HAlign::Center);
     EXPECT_EQ(r.value(6, 13), "10000");
     EXPECT_EQ(r.kind(6, 13), wb::CellKind::Number);
     EXPECT_EQ(r.numberFormat(6, 13), "#,##0.00");

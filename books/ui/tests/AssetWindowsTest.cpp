@@ -12,6 +12,7 @@
 #include "books/ui/MyDspPz.h"
 #include "books/ui/MyScGdzc_mx.h"
 #include "books/ui/MyScGdzc_pcb.h"
+#include "platform/db/RecordSet.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/workbook/Workbook.h"
@@ -81,12 +82,12 @@ TEST_F(AssetWindows, InventoryOfMarch) {
     EXPECT_FALSE(w.mem_no_gdzc->isVisibleTo(&w));
 
     // Two assets shown: 类别＋明细 only reveals the account columns.
-    const int reads = int(rec.shown.size());
+    const db::RecordSet* read = w.Inventory.Inventory.get();
     w.rdoGrpLX->setItemIndex(2, true);
     EXPECT_EQ(g->colWidth(1), 80);
     EXPECT_EQ(g->colWidth(2), 100);
     EXPECT_EQ(g->cell(3, 2), "1号机床");
-    EXPECT_EQ(int(rec.shown.size()), reads);
+    EXPECT_EQ(w.Inventory.Inventory.get(), read) << "no new query";
     w.chkLockToMc->click();
     EXPECT_EQ(g->fixedCols(), 3);
 
