@@ -148,6 +148,7 @@ TfrmScGdzc_mx::TfrmScGdzc_mx(QWidget* owner) : TOutputWindow(mxParts(), owner) {
     btnToXLS->setText(QStringLiteral("导出到 Excel"));
     root->addWidget(pnl_btn);
 
+    StringGrid1->onDrawOverlay = [this](QPainter& p) { drawHeadings(p); };
     resize(1010, 666);
     FormCreate();
     setToolTip(QString());
@@ -324,6 +325,31 @@ void TfrmScGdzc_mx::StringGrid1DrawCell(QPainter& painter, int col, int row, con
     const bool centred = row <= 1 || col <= acol::Fjs;
     vcl::TStringGrid::drawCellText(painter, rect, DrawnText(col, row),
                                    (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+// The headings read as one cell each: those of one line stand over both heading rows, 原值 and
+// 折旧 over their three columns.
+void TfrmScGdzc_mx::drawHeadings(QPainter& p) {
+    const vcl::TStringGrid* g = StringGrid1;
+    p.setPen(QApplication::palette().color(QPalette::WindowText));
+    auto spanned = [&](const QRect& r, const QString& text) {
+        if (r.isEmpty()) return;
+        p.fillRect(r.adjusted(0, 0, -1, -1), g->fixedColor());
+        vcl::TStringGrid::drawCellText(p, r, text, Qt::AlignCenter);
+    };
+    for (int c : {0, 1, 2, 3, 4, 5, 6, 7, 8, acol::Net}) {
+        if (!g->isColVisible(c)) continue;
+        const QRect top = g->cellRect(c, 0), bottom = g->cellRect(c, 1);
+        const QString second = g->cellText(c, 1);
+        spanned(bottom.isEmpty() ? top : top.united(bottom),
+                g->cellText(c, 0) + (second.isEmpty() ? QString() : QStringLiteral("\n") + second));
+    }
+    for (int c : {acol::CostCr, acol::DeprCr}) {
+        QRect r;
+        for (int k = c - 1; k <= c + 1; ++k)
+            if (g->isColVisible(k)) r = r.united(g->cellRect(k, 0));
+        spanned(r, g->cellText(c, 0));
+    }
 }
 
 void TfrmScGdzc_mx::StringGrid1DblClick() {

@@ -85,6 +85,7 @@ protected:
 private:
     void showGrid(bool on);
     void requeryIfNeeded();
+    void drawHeadings(QPainter& p);
 };
 
 extern TfrmScGdzc_mx* frmScGdzc_mx;

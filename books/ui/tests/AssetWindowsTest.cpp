@@ -143,6 +143,8 @@ TEST_F(AssetWindows, LedgerOfAnAssetAndItsWorkbook) {
     EXPECT_EQ(g->cell(acol::Zy, 2), "上年结转");
     EXPECT_EQ(g->cell(acol::Net, 2), "7000");
     EXPECT_EQ(g->cell(acol::DeprBalance, 3), "3400");
+    EXPECT_EQ(w.DrawnText(acol::CostBalance, 3), QStringLiteral("10,000.00"));
+    EXPECT_FALSE(g->grab().isNull());  // the headings drawn across their cells
     // Another asset is only filtered; a year change reads again.
     w.chkLstGdzc->setCurrentRow(1 - first);
     w.chkLstGdzcClick();
