@@ -2,6 +2,8 @@
 
 #include "books/ui/MyDspMxAndFz.h"
 #include "books/ui/MyDspPz.h"
+#include "books/ui/MyScGdzc_mx.h"
+#include "books/ui/MyScGdzc_pcb.h"
 #include "books/ui/MyScJd2.h"
 #include "books/ui/MyScJdy2.h"
 #include "books/ui/MyScMxAndFz.h"
@@ -30,4 +32,8 @@ void RegisterBooksWindows() {
                              [](QWidget* owner) { return new TfrmDspMxAndFz(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmDspPz"),
                              [](QWidget* owner) { return new TfrmDspPz(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmScGdzc_pcb"),
+                             [](QWidget* owner) { return new TfrmScGdzc_pcb(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmScGdzc_mx"),
+                             [](QWidget* owner) { return new TfrmScGdzc_mx(owner); });
 }
