@@ -157,11 +157,31 @@ void BuildBalanceSheet(wb::Worksheet& ws, const IStringGrid& grid, const Balance
     ws.setRowHeight(1, 25);
     ws.setRowHeight(2, 23.25);
     if (o.layout <= 6) ws.setRowHeight(5, 0);
-    ws.range("A1:" + lastLetters + last)
+    // Fonts, alignments and number formats go on whole columns before any cell is written:
+    // every cell made later takes its column's format, so a table of many thousand rows is
+    // not formatted cell by cell range after range. (The empty cells below the table carry
+    // the same format and show nothing of it.) Rows 1 to 3 keep the left alignment.
+    ws.columns(1, lastCol)
         .setFontName("宋体")
         .setFontSize(9)
         .setHorizontalAlignment(wb::HAlign::Left)
         .setVerticalAlignment(wb::VAlign::Center);
+    ws.columns(2, 2).setHorizontalAlignment(wb::HAlign::Center);
+    ws.columns(7, 7).setHorizontalAlignment(wb::HAlign::Center);
+    ws.columns(3, 6).setWrapText();
+    ws.columns(kH, lastCol).setHorizontalAlignment(wb::HAlign::Right).setNumberFormat("#,##0.00");
+    if (layout.grouped) {
+        for (int g = 0; g < int(layout.columns.size()); ++g) {
+            if (o.quantityDecimals == 3 || o.quantityDecimals == 4)
+                ws.columns(kH + g * 3, kH + g * 3)
+                    .setNumberFormat(decimalsFormat(o.quantityDecimals));
+            if (o.priceDecimals == 3 || o.priceDecimals == 4)
+                ws.columns(kH + g * 3 + 1, kH + g * 3 + 1)
+                    .setNumberFormat(decimalsFormat(o.priceDecimals));
+        }
+    }
+    ws.range(1, 1, 3, lastCol).setHorizontalAlignment(wb::HAlign::Left).setWrapText(false);
+    ws.range(1, kH, 3, lastCol).setNumberFormat("General");
     ws.range("B4:" + lastLetters + "5").setHorizontalAlignment(wb::HAlign::Center);
 
     // Headings.
@@ -182,24 +202,7 @@ void BuildBalanceSheet(wb::Worksheet& ws, const IStringGrid& grid, const Balance
         }
     }
 
-    // Borders and formats of the data area.
     ws.range("B4:" + lastLetters + last).setBorders(wb::LineStyle::Thin);
-    ws.range("B6:B" + last).setHorizontalAlignment(wb::HAlign::Center);
-    ws.range("G6:G" + last).setHorizontalAlignment(wb::HAlign::Center);
-    ws.range("C6:F" + last).setWrapText();
-    ws.range("H6:" + lastLetters + last)
-        .setHorizontalAlignment(wb::HAlign::Right)
-        .setNumberFormat("#,##0.00");
-    if (layout.grouped) {
-        for (int g = 0; g < int(layout.columns.size()); ++g) {
-            const std::string q = wb::columnLetters(kH + g * 3);
-            const std::string p = wb::columnLetters(kH + g * 3 + 1);
-            if (o.quantityDecimals == 3 || o.quantityDecimals == 4)
-                SetRangeNumberFormat(ws, q + "6:" + q + last, decimalsFormat(o.quantityDecimals));
-            if (o.priceDecimals == 3 || o.priceDecimals == 4)
-                SetRangeNumberFormat(ws, p + "6:" + p + last, decimalsFormat(o.priceDecimals));
-        }
-    }
 
     // The rows.
     for (int r = 1; r <= n; ++r) {
