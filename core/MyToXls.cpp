@@ -292,6 +292,9 @@ std::string BrowseForFolder(const std::string& prompt) {
 
 // ---------------------------------------------------------------- grid exports
 
+std::string ChooseExportFolder() { return chooseExportFolder(); }
+bool MayReplaceExportFile(const std::string& path) { return mayWrite(path); }
+
 std::string ExportFileNameFor(const std::string& title) {
     std::string name;
     MakeSafeName(title, name);

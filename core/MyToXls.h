@@ -133,6 +133,12 @@ extern const char* const ExportFolderPrompt;
 // after the user agrees, and then by a fresh workbook.
 void ExportGridToXls(IStringGrid& grid, const std::string& title, const std::string& heading);
 void ExportDbGridToXls(IDbGrid& grid, const std::string& title);
+// The folder of an export, asked with ExportFolderPrompt: "" when cancelled, or when it
+// is the data folder (after ExportSystemFolderMessage). Ends in '/'.
+std::string ChooseExportFolder();
+// True when Path does not exist yet, or the user agrees to replace it (the grid export's
+// question).
+bool MayReplaceExportFile(const std::string& path);
 // The file name an export writes for Title: the safe name, ".xls" written as ".xlsx".
 std::string ExportFileNameFor(const std::string& title);
 // "A".."ZZ" for 1..702, else "".

@@ -6,6 +6,7 @@
 #include "books/ui/MyScGdzc_pcb.h"
 #include "books/ui/MyScJd2.h"
 #include "books/ui/MyScJdy2.h"
+#include "books/ui/MyScMx3.h"
 #include "books/ui/MyScMxAndFz.h"
 #include "books/ui/MyScPz1.h"
 #include "books/ui/MyScPz4.h"
@@ -26,6 +27,8 @@ void RegisterBooksWindows() {
                              [](QWidget* owner) { return new TfrmScZz2(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmScMxAndFz"),
                              [](QWidget* owner) { return new TfrmScMxAndFz(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmScMx3"),
+                             [](QWidget* owner) { return new TfrmScMx3(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmScRjz2"),
                              [](QWidget* owner) { return new TfrmScRjz2(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmDspMxAndFz"),

@@ -14,7 +14,9 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "books/SummaryWorkbook.h"
 #include "books/ui/OutputParts.h"
+#include "books/ui/SheetOutput.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/RecordSet.h"
@@ -110,7 +112,10 @@ void TfrmScJd2::ResetWindow(Reset kind) {
     chkDspALL->setVisible(Level() == SummaryLevel::Auxiliary);
 }
 
-void TfrmScJd2::CloseWindowQueries() { CloseDbQuery(SummaryQuery, true); }
+void TfrmScJd2::CloseWindowQueries() {
+    CloseDbQuery(SummaryQuery, true);
+    CloseSpreadsheetApp(ExcelApp);
+}
 
 void TfrmScJd2::ClearResult() { ClearSummaryGrid(*StringGrid1); }
 
@@ -264,20 +269,27 @@ void TfrmScJd2::StringGrid1DblClick() {
 
 // ----- Preview and export ----------------------------------------------------------------------
 
-bool TfrmScJd2::previewOrExport() {
-    if (!SetChosen() || StringGrid1->rowCount() < 3) {
+void TfrmScJd2::PreviewOrExportSummary(int mode) {
+    if (!SetChosen() || SummaryTooShort(*StringGrid1)) {
         ShowMsg(kNothingToShow);
-        return false;
+        return;
     }
-    return true;
+    ShowLoading(true);
+    SummarySheetInputs in;
+    in.auxiliaryLevel = Level() == SummaryLevel::Auxiliary;
+    in.showQuantities = chkDspALL->isChecked();
+    in.year = s(edtY1->text());
+    in.month1 = s(edtM1->text());
+    in.month2 = s(edtM2->text());
+    in.unitName = Set.unitName;
+    in.vouchers = VoucherCountText;
+    in.attachments = AttachmentCountText;
+    RunSheetOutput(ExcelApp, mode == 0 ? SheetOutputMode::Preview : SheetOutputMode::Export,
+                   SummaryExportTitle(Set.name),
+                   [&](wb::Worksheet& sheet) { BuildSummarySheet(sheet, *StringGrid1, in); });
+    ShowLoading(false);
 }
 
-void TfrmScJd2::btnPrintClick() {
-    if (previewOrExport())
-        ShowNotYetProvided(this, QString(), QStringLiteral("科目汇总表：预览及打印"));
-}
+void TfrmScJd2::btnPrintClick() { PreviewOrExportSummary(0); }
 
-void TfrmScJd2::btnToXLSClick() {
-    if (previewOrExport())
-        ShowNotYetProvided(this, QString(), QStringLiteral("科目汇总表：导出到Excel"));
-}
+void TfrmScJd2::btnToXLSClick() { PreviewOrExportSummary(1); }

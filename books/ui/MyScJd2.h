@@ -6,12 +6,14 @@
 // the subject (or of the subject and auxiliary subject). Changing the period or the level
 // only empties the grid until the set is clicked again.
 //
-// The list form of the output-window frame. 预览及打印 and 导出到Excel check what they need
-// and then say that the summary workbook is not provided yet.
+// The list form of the output-window frame. 预览及打印 and 导出到Excel write the shown grid
+// into a print-ready 科目汇总表 workbook: previewed through the window's spreadsheet
+// application (kept until the window closes), or saved into a folder the user picks.
 #include <vector>
 
 #include "books/SubjectSummary.h"
 #include "books/ui/OutputWindow.h"
+#include "core/MyToXls.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -35,6 +37,10 @@ public:
     std::string ViewName = "JD_YM_kmfz1";
     std::string VoucherCountText = "0", AttachmentCountText = "0";
     SummaryTotals Totals;
+    // The spreadsheet application of the last preview, released when the window closes.
+    SpreadsheetAppHandle ExcelApp;
+    // Mode 0 preview and print, 1 export.
+    void PreviewOrExportSummary(int mode);
     SummaryLevel Level() const;
     // The text a cell shows (trimmed).
     QString DrawnText(int col, int row) const;
@@ -64,7 +70,6 @@ private:
     void QuerySubjectSummary();
     void SetupSummaryGrid();
     void levelChosen();
-    bool previewOrExport();
 };
 
 extern TfrmScJd2* frmScJd2;

@@ -15,8 +15,11 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "books/BalanceWorkbook.h"
 #include "books/ui/MyKjkmFilt.h"
+#include "books/ui/MyScJdy2Set.h"
 #include "books/ui/OutputParts.h"
+#include "books/ui/SheetOutput.h"
 #include "core/MyCheckInput.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
@@ -159,6 +162,8 @@ void TfrmScJdy2::ResetWindow(Reset kind) {
 void TfrmScJdy2::CloseWindowQueries() {
     CloseDbQuery(BalanceQuery, true);
     delete frmKjkmFilt;
+    delete frmScJdy2Set;
+    CloseSpreadsheetApp(ExcelApp);
 }
 
 // A period change empties the table; the query goes with the fields' leaving.
@@ -445,24 +450,40 @@ void TfrmScJdy2::ShowAttributeBalanceTable(int item) {
 
 // ----- Preview, export, help ----------------------------------------------------------------
 
-bool TfrmScJdy2::previewOrExport() {
+void TfrmScJdy2::PreviewOrExportBalanceTable(int mode) {
     if (!SetChosen() || StringGrid1->rowCount() <= 2) {
         ShowMsg(kTooFewToExportText);
-        return false;
+        return;
     }
-    return true;
+    if (!frmScJdy2Set) new TfrmScJdy2Set(nullptr);
+    JdySetFz = rdoFZ->isChecked();
+    JdySetDspAll = chkDspALL->isChecked();
+    JdySetSortFz = chkSort->isChecked();
+    JdySetOK = 0;
+    frmScJdy2Set->CentreOver(this);
+    frmScJdy2Set->exec();
+    if (JdySetOK != 1 || !frmScJdy2Set) return;
+    repaint();
+    BalanceSheetOptions options = frmScJdy2Set->Options();
+    options.year = s(edtY1->text());
+    options.month = s(edtM1->text());
+    options.unitName = Set.unitName;
+    lblSum->clear();
+    ShowLoading(true);
+    RunSheetOutput(ExcelApp, mode == 0 ? SheetOutputMode::Preview : SheetOutputMode::Export,
+                   BalanceExportTitle(Set.name, options.year, options.month),
+                   [&](wb::Worksheet& sheet) {
+                       if (options.layout == kImportLayout)
+                           BuildOpeningImportSheet(sheet, *StringGrid1, options);
+                       else
+                           BuildBalanceSheet(sheet, *StringGrid1, options);
+                   });
+    ShowLoading(false);
+    repaint();
 }
 
-void TfrmScJdy2::btnPrintClick() {
-    if (previewOrExport())
-        ShowNotYetProvided(this, QStringLiteral("TfrmScJdy2Set"),
-                           QStringLiteral("科目借贷余一览表：预览及打印"));
-}
+void TfrmScJdy2::btnPrintClick() { PreviewOrExportBalanceTable(0); }
 
-void TfrmScJdy2::btnToXLSClick() {
-    if (previewOrExport())
-        ShowNotYetProvided(this, QStringLiteral("TfrmScJdy2Set"),
-                           QStringLiteral("科目借贷余一览表：导出到Excel"));
-}
+void TfrmScJdy2::btnToXLSClick() { PreviewOrExportBalanceTable(1); }
 
 void TfrmScJdy2::btnHelpClick() { ShowHelpTopic(8, true); }

@@ -8,13 +8,17 @@
 // "小计" row after each subject) or of ticked subjects. Changing the period or the level
 // empties the table until the set is clicked again.
 //
-// The list form of the output-window frame. 预览及打印 and 导出到Excel check what they need
-// and then say that the balance-table workbook is not provided yet.
+// The list form of the output-window frame. 预览及打印 and 导出到Excel ask for the layout in
+// 格式设置 (kept while the window lives) and write the shown rows into a print-ready
+// workbook, or into the sheet the opening-balance import reads: previewed through the
+// window's spreadsheet application (kept until the window closes), or saved into a folder
+// the user picks.
 #include <QtCore/QPointer>
 #include <vector>
 
 #include "books/BalanceTable.h"
 #include "books/ui/OutputWindow.h"
+#include "core/MyToXls.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -43,6 +47,10 @@ public:
     DbQuery BalanceQuery;
     std::string BalanceQueryName = "JDY_YM_Kmzz2";
     BalanceTotals Totals;
+    // The spreadsheet application of the last preview, released when the window closes.
+    SpreadsheetAppHandle ExcelApp;
+    // Mode 0 preview and print, 1 export.
+    void PreviewOrExportBalanceTable(int mode);
     BalanceLevel Level() const;
     // The text a cell shows (trimmed) and its background.
     QString DrawnText(int col, int row) const;
@@ -98,7 +106,6 @@ private:
     void tableInputsChanged();
     void levelChosen();
     void refill();
-    bool previewOrExport();
 };
 
 extern TfrmScJdy2* frmScJdy2;

@@ -377,13 +377,15 @@ TEST_F(BalanceWindow, PreviewExportAndHelp) {
     w.edtY1->setText(QStringLiteral("2024"));
     w.edtM1->setText(QStringLiteral("3"));
     w.lstZTClick();
-    QString said;
-    onModal([&](QWidget* stand) {
-        said = vcl::control<QLabel>(stand, QStringLiteral("lblNotYet"))->text();
-        stand->close();
+    QString asked;
+    onModal([&](QWidget* format) {
+        asked = format->windowTitle();
+        vcl::control<QPushButton>(format, QStringLiteral("btnNO"))->click();
     });
+    rec.shown.clear();
     w.btnToXLS->click();
-    EXPECT_EQ(said, QStringLiteral("此功能尚未提供"));
+    EXPECT_EQ(asked, QStringLiteral("格式设置"));
+    EXPECT_TRUE(rec.shown.empty()) << "退出 writes nothing";
     int topic = 0;
     onModal([&](QWidget* help) {
         topic = HelpTopic;

@@ -1,9 +1,10 @@
 // 科目汇总表 on screen: the set clicked at each level, the counts in the caption, a level
 // change that empties the grid, the column total of a click, the drawing, the double click
 // into the ledger view of a subject or of a subject with its auxiliary subject, and the
-// preview and export that check the grid before their stand-in.
+// preview and export that check the grid before they write the workbook.
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QRadioButton>
+#include <filesystem>
 
 #include "BooksWindowFixture.h"
 #include "books/ui/MyDspMxAndFz.h"
@@ -157,15 +158,10 @@ TEST_F(SummaryWindow, PreviewAndExportCheckTheGridFirst) {
     EXPECT_EQ(rec.lastText(), "没有内容、或者内容太少，都不予预览或导出。");
     w.edtM1->setText(QStringLiteral("1"));
     w.lstZTClick();
-    for (QPushButton* b : {w.btnPrint, w.btnToXLS}) {
-        QString said;
-        onModal([&](QWidget* stand) {
-            said = vcl::control<QLabel>(stand, QStringLiteral("lblNotYet"))->text();
-            stand->close();
-        });
-        b->click();
-        EXPECT_EQ(said, QStringLiteral("此功能尚未提供")) << b->objectName().toStdString();
-    }
+    rec.shown.clear();
+    w.btnToXLS->click();
+    EXPECT_EQ(rec.lastText(), "导出完毕！");
+    EXPECT_TRUE(std::filesystem::exists(exportFolder + "/甲账套_科目汇总表.xlsx"));
 }
 
 }  // namespace
