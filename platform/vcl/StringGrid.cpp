@@ -186,6 +186,7 @@ void TStringGrid::setColCount(int cols) {
     }
     clampCurrent();
     structureChanged();
+    emit columnEdgesChanged();
 }
 
 void TStringGrid::setFixedRows(int rows) {
@@ -202,6 +203,7 @@ void TStringGrid::setFixedCols(int cols) {
     if (col_ >= 0 && col_ < fixedCols_) col_ = anchorCol_ = firstBodyCol();
     clampCurrent();
     structureChanged();
+    emit columnEdgesChanged();
 }
 
 std::string TStringGrid::cell(int col, int row) const {
@@ -275,12 +277,14 @@ void TStringGrid::setColWidth(int col, int width) {
     colWidths_[size_t(col)] = width;
     if (col == col_ && width <= 0 && editorShown_) hideEditor(true);
     structureChanged();
+    emit columnEdgesChanged();
 }
 
 void TStringGrid::setDefaultColWidth(int width) {
     defaultColWidth_ = width;
     std::fill(colWidths_.begin(), colWidths_.end(), width);
     structureChanged();
+    emit columnEdgesChanged();
 }
 
 int TStringGrid::rowHeight(int row) const {
@@ -303,6 +307,7 @@ void TStringGrid::setDefaultRowHeight(int height) {
 void TStringGrid::setGridLineWidth(int width) {
     lineWidth_ = std::max(width, 0);
     structureChanged();
+    emit columnEdgesChanged();
 }
 
 void TStringGrid::setOptions(GridOptions options) {
@@ -549,6 +554,7 @@ void TStringGrid::setLeftCol(int col) {
     positionEditor();
     positionPlaced();
     invalidateGrid();
+    emit columnEdgesChanged();
     if (onTopLeftChanged) onTopLeftChanged();
 }
 
@@ -557,11 +563,13 @@ void TStringGrid::scrollContentsBy(int, int) {
     const int top = verticalScrollBar()->value();
     const int left = horizontalScrollBar()->value();
     if (top == topRow_ && left == leftCol_) return;
+    const bool sideways = left != leftCol_;
     topRow_ = top;
     leftCol_ = left;
     positionEditor();
     positionPlaced();
     invalidateGrid();
+    if (sideways) emit columnEdgesChanged();
     if (onTopLeftChanged) onTopLeftChanged();
 }
 
@@ -870,6 +878,7 @@ void TStringGrid::resizeEvent(QResizeEvent* event) {
     updateScrollBars();
     positionEditor();
     positionPlaced();
+    emit columnEdgesChanged();
 }
 
 // ---------------------------------------------------------------- rows and columns
@@ -930,6 +939,7 @@ void TStringGrid::moveColumn(int from, int to) {
     follow(col_);
     follow(anchorCol_);
     structureChanged();
+    emit columnEdgesChanged();
     if (onColumnMoved) onColumnMoved(from, to);
 }
 
