@@ -255,7 +255,8 @@ TfrmJcKm2S::TfrmJcKm2S(QWidget* owner) : QDialog(owner) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A help text wraps at the box's edge rather than scrolling sideways.
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     right->addWidget(Memo1, 1);
     root->addLayout(right, 2);
 

@@ -9,6 +9,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 #include "books/LedgerPrint.h"
 #include "books/ui/LedgerGrid.h"
@@ -91,7 +92,8 @@ TfrmScZz2::TfrmScZz2(QWidget* owner) : TOutputWindow(zzParts(), owner) {
     left->addLayout(ticks);
     auto* leftBox = new QWidget(this);
     leftBox->setLayout(left);
-    leftBox->setFixedWidth(260);
+    // The design's width, or what the account list's controls need in a larger font.
+    leftBox->setFixedWidth(std::max(260, leftBox->minimumSizeHint().width()));
     left->setContentsMargins(0, 0, 0, 0);
     middle->addWidget(leftBox);
 

@@ -13,6 +13,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 #include "books/LedgerLines.h"
 #include "books/ui/KeyPreview.h"
@@ -476,6 +477,8 @@ QWidget* TOutputWindow::SetColumn(int width, std::initializer_list<QWidget*> ext
     v->addWidget(pnlZT);
     v->addWidget(lstZT, 1);
     for (QWidget* e : extras) v->addWidget(e);
+    // The design's width, unless the column's captions need more in the font they have.
+    column->setFixedWidth(std::max(width, column->minimumSizeHint().width()));
     return column;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/base/Log.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/WindowPlacement.h"
 
 bool ScreenFitEnabled = false;
 bool KeepAspect43 = false;
@@ -86,11 +87,20 @@ bool isContainer(const QWidget* w) {
            w->objectName().startsWith(QLatin1String("qt_"));
 }
 
+// Whether Layout or one of the layouts nested in it places the widget.
+bool layoutHolds(QLayout* layout, const QWidget* w) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w) return true;
+        if (item->layout() && layoutHolds(item->layout(), w)) return true;
+    }
+    return false;
+}
+
 bool managedByLayout(const QWidget* w) {
     const QWidget* p = w->parentWidget();
     if (!p || !p->layout()) return false;
-    return p->layout()->indexOf(const_cast<QWidget*>(w)) >= 0 ||
-           w->objectName().startsWith(QLatin1String("qt_"));
+    return layoutHolds(p->layout(), w) || w->objectName().startsWith(QLatin1String("qt_"));
 }
 
 // The window's controls in the order the window holds them, nested ones included;
@@ -181,6 +191,14 @@ void ComputeScreenFactors(int sw, int sh) {
     }
     TargetScreenWidth = int(tw);
     TargetScreenHeight = int(th);
+    // Windows are kept on the screen the factors are for; for the screen the program runs
+    // on, that is its available area, the task bar left out.
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    const QScreen* real = app ? app->primaryScreen() : nullptr;
+    if (real && real->geometry() == QRect(screenOrigin, QSize(screenWidth, screenHeight)))
+        vcl::setPlacementScreen(std::nullopt);
+    else
+        vcl::setPlacementScreen(QRect(screenOrigin, QSize(screenWidth, screenHeight)));
     ScaleX = std::max(1.0, double(tw) / 1024.0);
     ScaleY = std::max(1.0, double(th) / 768.0);
     FontScale = std::min(ScaleX, ScaleY);
@@ -231,7 +249,12 @@ void FitFormToScreen(QWidget* form) {
         form->resize(sx(g.width()), sy(g.height()));
         forEachControl(form, [&](QWidget* w) {
             scalePicture(w, sx, sy);
-            if (managedByLayout(w)) return;
+            // A layout places the control, but a size the design fixed for it (a caption's
+            // column) grows like the font it must hold.
+            if (managedByLayout(w)) {
+                scaleLimits(w, sx, sy);
+                return;
+            }
             const QRect r = w->geometry();
             w->setGeometry(sx(r.x()), sy(r.y()), sx(r.width()), sy(r.height()));
         });

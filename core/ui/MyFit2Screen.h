@@ -36,7 +36,9 @@ extern double FontScale;
 // primary screen.
 void LoadScreenSettings();
 // The factors for a screen of the given size from the settings variables as they
-// stand (LoadScreenSettings calls it after reading them).
+// stand (LoadScreenSettings calls it after reading them). Windows are then kept on that
+// screen as they open: the available area of the primary screen when it is the one, else
+// the whole of the screen named by size.
 void ComputeScreenFactors(int screenWidth, int screenHeight);
 
 // The screen the factors were computed for: the primary screen, or the size a test gave

@@ -280,7 +280,8 @@ TfrmPzQm::TfrmPzQm(QWidget* owner) : QDialog(owner) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A help text wraps at the box's edge rather than scrolling sideways.
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setFont(vcl::designFont(QStringLiteral("宋体"), 15));
     right->addWidget(Memo1, 1);

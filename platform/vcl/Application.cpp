@@ -2,6 +2,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QMetaEnum>
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 #include <cstdlib>
 #include <exception>
@@ -11,6 +12,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/WindowPlacement.h"
 
 namespace vcl {
 
@@ -57,7 +59,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
-        return QApplication::notify(receiver, event);
+        // A window may close and free itself while it handles its own show.
+        const bool placing =
+            event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange;
+        QPointer<QObject> alive;
+        if (placing) alive = receiver;
+        const bool handled = QApplication::notify(receiver, event);
+        if (placing && alive) afterWindowEvent(receiver, event);
+        return handled;
     } catch (const std::exception& e) {
         reportEscaped(receiver, event, e.what());
     } catch (...) {

@@ -7,6 +7,8 @@
 // the event and the error), its text is shown to the user through the message sink, and
 // the event loop goes on. Handlers are meant to catch what they can answer themselves;
 // this keeps a fault they did not foresee from ending the program and its unsaved work.
+// It is also where every top-level window is placed as it is first shown
+// (WindowPlacement.h).
 #include <QtWidgets/QApplication>
 
 namespace vcl {

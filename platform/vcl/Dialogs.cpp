@@ -4,6 +4,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
@@ -12,6 +13,11 @@
 #include <deque>
 
 namespace vcl {
+
+int titleRoom(const QString& title) {
+    const QFontMetrics fm(QApplication::font());
+    return fm.horizontalAdvance(title) * 5 / 4 + 160;
+}
 
 QString displayText(const QString& text) {
     QString t = text;
@@ -60,6 +66,11 @@ MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
         box.setEscapeButton(cancel);
     else if (no)
         box.setEscapeButton(no);
+    // Last: the box lays itself out anew whenever its text, icon or buttons change.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(titleRoom(title), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (clicked && clicked == yes) return MsgAnswer::Yes;
@@ -235,6 +246,7 @@ bool prompt(QWidget* parent, const QString& title, const QString& label, QString
     layout->addWidget(edit);
     layout->addWidget(buttons);
     edit->setFocus();
+    dlg.setMinimumWidth(titleRoom(title));
     if (dlg.exec() != QDialog::Accepted) return false;
     value = edit->text();
     return true;

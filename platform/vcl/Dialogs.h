@@ -36,6 +36,11 @@ void messageBoxLater(const QString& title, const QString& text);
 bool inputQuery(QWidget* parent, const QString& title, const QString& prompt, QString& value);
 bool inputPassword(QWidget* parent, const QString& title, const QString& prompt, QString& value);
 
+// The least width of a box whose title bar shows Title whole: the title in the
+// application's font, a quarter more for a bolder title font, and room for the window
+// manager's icon and buttons. Message boxes and prompts are never narrower.
+int titleRoom(const QString& title);
+
 // The box text with carriage returns turned into line breaks.
 QString displayText(const QString& text);
 

@@ -190,6 +190,7 @@ void TStringGrid::setColCount(int cols) {
     }
     clampCurrent();
     structureChanged();
+    emit columnEdgesChanged();
 }
 
 void TStringGrid::setFixedRows(int rows) {
@@ -206,6 +207,7 @@ void TStringGrid::setFixedCols(int cols) {
     if (col_ >= 0 && col_ < fixedCols_) col_ = anchorCol_ = firstBodyCol();
     clampCurrent();
     structureChanged();
+    emit columnEdgesChanged();
 }
 
 std::string TStringGrid::cell(int col, int row) const {
@@ -279,12 +281,14 @@ void TStringGrid::setColWidth(int col, int width) {
     colWidths_[size_t(col)] = width;
     if (col == col_ && width <= 0 && editorShown_) hideEditor(true);
     structureChanged();
+    emit columnEdgesChanged();
 }
 
 void TStringGrid::setDefaultColWidth(int width) {
     defaultColWidth_ = width;
     std::fill(colWidths_.begin(), colWidths_.end(), width);
     structureChanged();
+    emit columnEdgesChanged();
 }
 
 int TStringGrid::rowHeight(int row) const {
@@ -307,6 +311,7 @@ void TStringGrid::setDefaultRowHeight(int height) {
 void TStringGrid::setGridLineWidth(int width) {
     lineWidth_ = std::max(width, 0);
     structureChanged();
+    emit columnEdgesChanged();
 }
 
 void TStringGrid::setOptions(GridOptions options) {
@@ -553,6 +558,7 @@ void TStringGrid::setLeftCol(int col) {
     positionEditor();
     positionPlaced();
     invalidateGrid();
+    emit columnEdgesChanged();
     if (onTopLeftChanged) onTopLeftChanged();
 }
 
@@ -561,11 +567,13 @@ void TStringGrid::scrollContentsBy(int, int) {
     const int top = verticalScrollBar()->value();
     const int left = horizontalScrollBar()->value();
     if (top == topRow_ && left == leftCol_) return;
+    const bool sideways = left != leftCol_;
     topRow_ = top;
     leftCol_ = left;
     positionEditor();
     positionPlaced();
     invalidateGrid();
+    if (sideways) emit columnEdgesChanged();
     if (onTopLeftChanged) onTopLeftChanged();
 }
 
@@ -874,6 +882,7 @@ void TStringGrid::resizeEvent(QResizeEvent* event) {
     updateScrollBars();
     positionEditor();
     positionPlaced();
+    emit columnEdgesChanged();
 }
 
 // ---------------------------------------------------------------- rows and columns
@@ -934,6 +943,7 @@ void TStringGrid::moveColumn(int from, int to) {
     follow(col_);
     follow(anchorCol_);
     structureChanged();
+    emit columnEdgesChanged();
     if (onColumnMoved) onColumnMoved(from, to);
 }
 

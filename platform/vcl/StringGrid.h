@@ -229,6 +229,12 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // The columns' edges moved on screen: a width, the column count, the fixed columns or
+    // their order changed, the grid scrolled sideways or was resized. What is drawn along
+    // the columns outside the grid (a totals row) follows them.
+    void columnEdgesChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

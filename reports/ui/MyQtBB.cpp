@@ -74,7 +74,7 @@ QString chooseWorkbook(QWidget* parent) {
 TfrmQtBB::TfrmQtBB(QWidget* owner) : QDialog(owner), OpenDialog1(chooseWorkbook) {
     frmQtBB = this;
     setObjectName(QStringLiteral("frmQtBB"));
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("快捷会计报表"));
     kit::designFont(this, 13);
     auto* root = new QVBoxLayout(this);
     lblTitle = kit::label(this, "lblTitle", QString());

@@ -31,7 +31,7 @@ const char* const kChooseReport = "请先选择一个账套与具体的报表。
 TfrmScBb::TfrmScBb(QWidget* owner) : QDialog(owner) {
     frmScBb = this;
     setObjectName(QStringLiteral("frmScBb"));
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("报表输出"));
     kit::designFont(this, 13);
     auto* root = new QVBoxLayout(this);
     lblTitle = kit::label(this, "lblTitle", QStringLiteral("报表输出"));

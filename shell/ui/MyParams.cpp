@@ -88,7 +88,7 @@ TfrmParams::TfrmParams(QWidget* owner) : QDialog(owner) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("运行参数设置"));
     setFont(vcl::designFont(QStringLiteral("宋体"), 13));
-    setFixedSize(775, 647);
+    setFixedSize(775, 659);
 
     Label1 = new QLabel(QStringLiteral("运行参数设置"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -173,7 +173,7 @@ TfrmParams::TfrmParams(QWidget* owner) : QDialog(owner) {
         check(Panel2, "chkQM_multimon", QStringLiteral("期末处理时允许一次性处理多个月份"), 10, 6);
 
     // 5. Input methods.
-    Panel3 = section(this, "Panel3", 520, 86);
+    Panel3 = section(this, "Panel3", 520, 98);
     Label9 =
         label(Panel3, "Label9",
               QStringLiteral("一些需要汉字的地方（如：输入凭证的 [摘要] 处），输入法自动变为："),
@@ -187,15 +187,16 @@ TfrmParams::TfrmParams(QWidget* owner) : QDialog(owner) {
                          10, 30, 704);
     rdoGrpKJ_IME = new TRadioGroup(QStringLiteral("选择会计科目的输入法"), Panel3);
     rdoGrpKJ_IME->setObjectName(QStringLiteral("rdoGrpKJ_IME"));
-    rdoGrpKJ_IME->setGeometry(10, 50, 300, 34);
+    // Each group holds its title line above its row of items.
+    rdoGrpKJ_IME->setGeometry(10, 50, 300, 46);
     rdoGrpFZ_IME = new TRadioGroup(QStringLiteral("选择辅助科目的输入法"), Panel3);
     rdoGrpFZ_IME->setObjectName(QStringLiteral("rdoGrpFZ_IME"));
-    rdoGrpFZ_IME->setGeometry(330, 50, 300, 34);
+    rdoGrpFZ_IME->setGeometry(330, 50, 300, 46);
 
     btnConfirm = kit::button(this, "btnConfirm", QStringLiteral("保存&S"));
-    btnConfirm->setGeometry(560, 612, 90, 28);
+    btnConfirm->setGeometry(560, 624, 90, 28);
     btnCancel = kit::button(this, "btnCancel", QStringLiteral("退出&Z"));
-    btnCancel->setGeometry(666, 612, 90, 28);
+    btnCancel->setGeometry(666, 624, 90, 28);
 
     vcl::connectHandlers(this);
     // A scroll bar is no control the handlers are found for by name.

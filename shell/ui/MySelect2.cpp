@@ -89,7 +89,9 @@ TfrmSelect2::TfrmSelect2(QWidget* owner) : QDialog(owner) {
         QStringLiteral("←在此输入拼音码、或五笔码、或代码、或名称之一部分；回车确认，ESC 取消"),
         Panel1);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(162, 8, 428, 17);
+    // Two lines when one cannot hold the hint beside the input box.
+    Label2->setWordWrap(true);
+    Label2->setGeometry(162, 0, 428, 33);
 
     StringGrid1 = new vcl::TStringGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -111,7 +113,8 @@ TfrmSelect2::TfrmSelect2(QWidget* owner) : QDialog(owner) {
 
     lblMemo = new QLabel(this);
     lblMemo->setObjectName(QStringLiteral("lblMemo"));
-    lblMemo->setGeometry(10, 318, 574, 76);
+    // Tall enough for its six lines.
+    lblMemo->setGeometry(10, 318, 574, 100);
     lblMemo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     vcl::connectHandlers(this);

@@ -93,7 +93,8 @@ TfrmSelectKm2::TfrmSelectKm2(QWidget* owner) : QDialog(owner) {
 
     lblMemo = new QLabel(this);
     lblMemo->setObjectName(QStringLiteral("lblMemo"));
-    lblMemo->setGeometry(60, 320, 569, 81);
+    // Tall enough for its six lines.
+    lblMemo->setGeometry(60, 320, 569, 100);
     lblMemo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     vcl::connectHandlers(this);

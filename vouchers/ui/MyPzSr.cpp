@@ -220,25 +220,23 @@ void TfrmPzSr::buildLayout() {
     // The grid and its totals.
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     root->addWidget(StringGrid1, 1);
-    auto* totals = new QHBoxLayout;
-    totals->setSpacing(0);
-    Panel2 = kit::label(this, "Panel2",
+    // The totals stand on the grid's own column edges (placeTotals), not in a layout of
+    // their own: 合计 under the line number and summary, the difference under the two
+    // account columns, the sums under the debit and credit columns.
+    totalsRow_ = new QWidget(this);
+    Panel2 = kit::label(totalsRow_, "Panel2",
                         QStringLiteral("合") + QString(20, QChar(' ')) + QStringLiteral("计"));
     Panel2->setAlignment(Qt::AlignCenter);
-    Panel9 = kit::label(this, "Panel9", QString());
+    Panel9 = kit::label(totalsRow_, "Panel9", QString());
     kit::setTextColour(Panel9, Qt::red);
-    Panel3 = kit::label(this, "Panel3", QString());
-    Panel4 = kit::label(this, "Panel4", QString());
-    for (QLabel* l : {Panel3, Panel4}) {
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setFixedWidth(141);
-    }
+    Panel3 = kit::label(totalsRow_, "Panel3", QString());
+    Panel4 = kit::label(totalsRow_, "Panel4", QString());
+    for (QLabel* l : {Panel3, Panel4}) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* l : {Panel2, Panel9, Panel3, Panel4}) l->setFrameShape(QFrame::Panel);
-    totals->addWidget(Panel2, 2);
-    totals->addWidget(Panel9, 3);
-    totals->addWidget(Panel3);
-    totals->addWidget(Panel4);
-    root->addLayout(totals);
+    totalsRow_->setFixedHeight(Panel2->sizeHint().height());
+    root->addWidget(totalsRow_);
+    connect(StringGrid1, &vcl::TStringGrid::columnEdgesChanged, this, &TfrmPzSr::placeTotals);
+    totalsRow_->installEventFilter(this);
 
     // Signers.
     Panel8 = frame(this, "Panel8");
@@ -395,6 +393,8 @@ void TfrmPzSr::FormCreate() {
     ShowColumnHint();
     resize(1010, 666);
     FitFormToScreen(this);
+    // The totals hold one line in the font the fitting gave them.
+    totalsRow_->setFixedHeight(Panel2->sizeHint().height());
     if (ScreenWidth() <= 800)
         setWindowState(windowState() | Qt::WindowMaximized);
     else
@@ -419,6 +419,8 @@ void TfrmPzSr::SetupVoucherGrid() {
                   vcl::goRowMoving | vcl::goEditing | vcl::goAlwaysShowEditor);
     RenumberLines(*g);
     FitGridToScreen(g);
+    for (int c = 0; c < 6; ++c) designColWidths_[size_t(c)] = g->colWidth(c);
+    fillGridWidth();
     Entry.GridFilling = false;
 }
 
@@ -876,7 +878,55 @@ void TfrmPzSr::mousePressEvent(QMouseEvent* event) {
 bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
     if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseMove)
         StringGrid1MouseMove();
+    if (watched == StringGrid1->viewport() && event->type() == QEvent::Resize) fillGridWidth();
+    if (watched == totalsRow_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeTotals();
     return QDialog::eventFilter(watched, event);
+}
+
+// The grid fills its width: what the window gains or loses goes to the summary and account
+// columns, which never become narrower than designed (the grid scrolls instead). Columns
+// the operator dragged keep their widths until the window is resized.
+void TfrmPzSr::fillGridWidth() {
+    vcl::TStringGrid* g = StringGrid1;
+    if (g->colCount() < 6) return;
+    int used = 0;
+    for (int c = 0; c < g->colCount(); ++c)
+        if (g->isColVisible(c)) used += g->colWidth(c) + g->gridLineWidth();
+    const int spare = g->viewport()->width() - used;
+    if (spare == 0) return;
+    const int summary =
+        std::max(designColWidths_[vcol::Summary], g->colWidth(vcol::Summary) + spare / 2);
+    const int account = std::max(designColWidths_[vcol::AccountName],
+                                 g->colWidth(vcol::AccountName) + spare - spare / 2);
+    g->setColWidth(vcol::Summary, summary);
+    g->setColWidth(vcol::AccountName, account);
+}
+
+// The viewport x of each column's left edge and its shown width; a column scrolled out of
+// view to the left has no width, so the totals beside it close up as the grid's cells do.
+void TfrmPzSr::placeTotals() {
+    vcl::TStringGrid* g = StringGrid1;
+    if (!totalsRow_ || g->colCount() < 6) return;
+    std::array<int, 6> left{}, shown{};
+    int x = 0;
+    for (int c = 0; c < 6; ++c) {
+        left[size_t(c)] = x;
+        const bool inView = g->isColVisible(c) && (c < g->fixedCols() || c >= g->leftCol());
+        shown[size_t(c)] = inView ? g->colWidth(c) + g->gridLineWidth() : 0;
+        x += shown[size_t(c)];
+    }
+    const int origin = g->viewport()->mapTo(this, QPoint(0, 0)).x() - totalsRow_->x();
+    const int limit = g->viewport()->width();
+    auto span = [&](QLabel* label, int first, int last) {
+        const int from = std::min(left[size_t(first)], limit);
+        const int to = std::min(left[size_t(last)] + shown[size_t(last)], limit);
+        label->setGeometry(origin + from, 0, std::max(0, to - from), totalsRow_->height());
+    };
+    span(Panel2, vcol::LineNo, vcol::Summary);
+    span(Panel9, vcol::AccountName, vcol::AuxName);
+    span(Panel3, vcol::Debit, vcol::Debit);
+    span(Panel4, vcol::Credit, vcol::Credit);
 }
 
 void TfrmPzSr::pnl_dspOtherClick() { btnOtherClick(); }

@@ -14,6 +14,7 @@
 // EntryModified, EntryMode) and VoucherDemoActive.
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -280,7 +281,9 @@ private:
     QPointer<QWidget> templates_, voucherImport_, exchangeDifference_, depreciation_, amortisation_;
     QPointer<QWidget> printSettings_;
     QColor gridFontColour_;
-    int enteredCol_ = -1;  // the grid column last selected (the input method follows it)
+    int enteredCol_ = -1;           // the grid column last selected (the input method follows it)
+    QWidget* totalsRow_ = nullptr;  // holds Panel2, Panel9, Panel3 and Panel4
+    std::array<int, 6> designColWidths_{};  // the shown columns as designed (and fitted)
     bool showing_ = false;
     bool closed_ = false;
 
@@ -298,6 +301,8 @@ private:
     void openBudgetWindow(const QString& className, const QString& caption, int rightItem,
                           bool reloadGrid);
     void parkSideTab(bool shown);
+    void fillGridWidth();
+    void placeTotals();
     void gridRegainsKeyboard();
     void gridCellInputMethod(int col);
     void openSummaryPicker(int row);

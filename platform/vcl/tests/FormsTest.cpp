@@ -128,11 +128,13 @@ namespace {
 // Answers the next modal message box by pressing the named button, noting what it showed.
 struct BoxAnswer {
     QString title, text;
+    int width = 0;
     void pressLater(const QString& button) {
         QTimer::singleShot(0, [this, button] {
             auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!box) return;
             title = box->windowTitle();
+            width = box->width();
             if (auto* mb = qobject_cast<QMessageBox*>(box)) text = mb->text();
             if (auto* edit = box->findChild<QLineEdit*>(QStringLiteral("edtValue"))) {
                 text = edit->echoMode() == QLineEdit::Password ? QStringLiteral("masked")
@@ -254,6 +256,22 @@ TEST(Forms, ALaterMessageComesAfterTheKeysAheadAndAWindowTheKeyOpened) {
     EXPECT_EQ(seen[1].text, QStringLiteral("提示二"));
     EXPECT_FALSE(seen[1].overPicker);
     EXPECT_EQ(picker, nullptr) << "the picker had closed";
+}
+
+// A short message and a prompt still leave their title bar room for the whole title.
+TEST(Forms, ShortBoxesAreWideEnoughForTheirTitle) {
+    ensureApplication();
+    const QString title = QStringLiteral("Korvel财务系统 V3.94.6");
+    QtMessageSink sink;
+    BoxAnswer a;
+    a.pressLater(QStringLiteral("btnOK"));
+    sink.show(title.toStdString(), "完成！", MsgButtons::Ok);
+    EXPECT_GE(a.width, titleRoom(title));
+    EXPECT_GT(titleRoom(title), QFontMetrics(QApplication::font()).horizontalAdvance(title));
+    a.pressLater(QStringLiteral("btnCancel"));
+    QString value;
+    inputQuery(nullptr, title, QStringLiteral("年："), value);
+    EXPECT_GE(a.width, titleRoom(title));
 }
 
 TEST(Forms, PasswordPromptIsMasked) {

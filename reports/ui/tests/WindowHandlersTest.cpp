@@ -22,4 +22,20 @@ TEST_F(ReportHandlers, EveryHandlerFitsItsEvent) {
     }
 }
 
+// Each window's title bar names it, as the main window's tile does; an empty caption
+// would show the program file's name there.
+TEST_F(ReportHandlers, EachWindowShowsItsCaption) {
+    addSet(1, "一号账套");
+    RegisterReportWindows();
+    const struct {
+        const char* window;
+        const char* caption;
+    } cases[] = {{"TfrmQtBB", "快捷会计报表"}, {"TfrmScBb", "报表输出"}};
+    for (const auto& c : cases) {
+        std::unique_ptr<QWidget> window(vcl::createWindow(QString::fromLatin1(c.window)));
+        ASSERT_NE(window, nullptr) << c.window;
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.caption)) << c.window;
+    }
+}
+
 }  // namespace

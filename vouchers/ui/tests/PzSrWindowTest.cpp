@@ -445,3 +445,50 @@ TEST_F(PzSrWindow, OnANarrowScreenTheWindowOpensMaximised) {
     }
     ComputeScreenFactors(1024, 768);
 }
+
+// The totals row stands on the grid's own column edges at every window width (and after a
+// column is dragged wider), and the grid's columns fill its width without a strip beside.
+TEST_F(PzSrWindow, TotalsStandOnTheGridsColumnEdgesAndTheColumnsFillTheGrid) {
+    addSet({.mc = "甲账套"});
+    TfrmPzSr w;
+    showActive(w);
+    vcl::TStringGrid* g = w.StringGrid1;
+    const QWidget* view = g->viewport();
+    // Window x of a column's left edge, and of where the next column would begin (the
+    // grid's right edge for a column cut by it).
+    auto left = [&](int col) { return view->mapTo(&w, g->cellRect(col, 0).topLeft()).x(); };
+    auto next = [&](int col) {
+        return std::min(
+            view->mapTo(&w, g->cellRect(col, 0).topRight()).x() + 1 + g->gridLineWidth(),
+            view->mapTo(&w, QPoint(view->width(), 0)).x());
+    };
+    struct Span {
+        const char* panel;
+        int first, last;
+    } const spans[] = {{"Panel2", vcol::LineNo, vcol::Summary},
+                       {"Panel9", vcol::AccountName, vcol::AuxName},
+                       {"Panel3", vcol::Debit, vcol::Debit},
+                       {"Panel4", vcol::Credit, vcol::Credit}};
+    auto expectOnEdges = [&](const std::string& when) {
+        for (const Span& s : spans) {
+            const QWidget* p = vcl::findControl(&w, QString::fromLatin1(s.panel));
+            ASSERT_NE(p, nullptr) << s.panel;
+            const QRect r(p->mapTo(&w, QPoint(0, 0)), p->size());
+            EXPECT_EQ(r.left(), left(s.first)) << s.panel << " " << when;
+            EXPECT_EQ(r.right() + 1, next(s.last)) << s.panel << " " << when;
+        }
+    };
+    for (int width : {1024, 1366, 1920}) {
+        w.resize(width, 700);
+        QApplication::processEvents();
+        const std::string when = std::to_string(width) + " wide";
+        expectOnEdges(when);
+        EXPECT_EQ(
+            view->mapTo(&w, g->cellRect(vcol::Credit, 0).topRight()).x() + 1 + g->gridLineWidth(),
+            view->mapTo(&w, QPoint(view->width(), 0)).x())
+            << when;
+    }
+    g->setColWidth(vcol::AuxName, g->colWidth(vcol::AuxName) + 40);
+    QApplication::processEvents();
+    expectOnEdges("after a column was widened");
+}

@@ -1,0 +1,331 @@
+// Every window the program can open, shown on the screen this run was given (CTest runs
+// the program once per screen size: 1024×768, 1366×768 and 1920×1080), keeps its texts
+// whole: no label, button, check box, radio button or group title is cut or runs into
+// another, no help text scrolls sideways, and no window reaches past the screen's
+// available area. Windows are made as the program makes them: every subsystem registered,
+// an installation folder with one account set open.
+#include <gtest/gtest.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <functional>
+#include <memory>
+
+#include "accountsets/AccountSetCreation.h"
+#include "accountsets/ui/AccountSetWindows.h"
+#include "accountsets/ui/MyJcFz2DspKj.h"
+#include "accountsets/ui/MyJcFz2S.h"
+#include "accountsets/ui/MyJcFz2S_dsp_gdzc.h"
+#include "accountsets/ui/MyJcKjFzHow.h"
+#include "accountsets/ui/MyJcKm2S.h"
+#include "app/CallPoints.h"
+#include "books/ui/BooksWindows.h"
+#include "books/ui/MyKjkmFilt.h"
+#include "core/MyPubStatus.h"
+#include "core/ui/MyFit2Screen.h"
+#include "monthend/ui/MonthEndWindows.h"
+#include "opening/ui/OpeningWindows.h"
+#include "platform/base/MessageSink.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "reports/ui/ReportWindows.h"
+#include "shell/ui/FunctionWindow.h"
+#include "shell/ui/MyLogin.h"
+#include "shell/ui/MyLoginAdm.h"
+#include "shell/ui/MyLoginPwd.h"
+#include "shell/ui/MyMain.h"
+#include "shell/ui/WindowServices.h"
+#include "testsupport/RecordingSink.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/ui/InstallFolder.h"
+#include "testsupport/ui/LayoutCheck.h"
+#include "vouchers/ui/MyPzSr2.h"
+#include "vouchers/ui/VoucherWindows.h"
+
+namespace {
+
+// Lets the window settle: its show handlers, the layouts, the timers started at once.
+void settle(int ms = 60) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Closes any modal window that a window under test opens by itself (a question or a
+// picker raised while it is shown), so that no test waits on a window nobody answers.
+class ModalCloser {
+public:
+    explicit ModalCloser(QWidget* keep) : keep_(keep) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != keep_) modal->close();
+        });
+        timer_.start(20);
+    }
+
+private:
+    QPointer<QWidget> keep_;
+    QTimer timer_;
+};
+
+class WindowLayout : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string root;
+    RecordingSink rec;
+    std::unique_ptr<ScopedMessageSink> scope;
+
+    static void SetUpTestSuite() {
+        vcl::ensureApplication();
+        InstallWindowServices();
+        RegisterShellWindows();
+        InstallCallPoints();
+        RegisterAccountSetWindows();
+        RegisterVoucherWindows();
+        RegisterBooksWindows();
+        RegisterOpeningWindows();
+        RegisterReportWindows();
+        RegisterMonthEndWindows();
+    }
+
+    void SetUp() override {
+        root = dir.dir();
+        std::string error;
+        ASSERT_TRUE(InstallTestFolder(root, {.formDb = true}, error)) << error;
+        LoadScreenSettings();
+        OperatorName = "管理员";
+        OperatorCode = "1";
+        OperatorPassword.clear();
+        OperatorRights.clear();
+        OperatorIsAdmin = true;
+        scope = std::make_unique<ScopedMessageSink>(rec);
+        NewAccountSet n;
+        n.name = "甲账套";
+        n.beginYear = 2024;
+        n.beginMonth = 1;
+        n.unitName = "某某科技有限公司";
+        n.kjgs = "433333";
+        n.zdbh = 51;
+        n.systemEntry = "51    小企业会计准则(小规模、一般)";
+        ASSERT_GT(CreateAccountSet(n), 0) << rec.lastText();
+    }
+    void TearDown() override {
+        scope.reset();
+        OperatorName.clear();
+        OperatorCode.clear();
+        OperatorIsAdmin = false;
+        LeaveTestFolder();
+    }
+
+    // Shows the window as its launcher does and returns what the checks find; Shown tells
+    // whether it stayed open to be looked at (a window may refuse and close at once).
+    std::vector<LayoutOffender> look(QWidget* window, bool& shown) {
+        std::vector<LayoutOffender> found;
+        shown = false;
+        if (!window) return found;
+        QPointer<QWidget> guard(window);
+        {
+            ModalCloser closer(window);
+            window->show();
+            settle();
+        }
+        if (guard && guard->isVisible()) {
+            shown = true;
+            found = CheckLayout(guard);
+            for (auto& o : CheckOnScreen(guard)) found.push_back(o);
+            guard->hide();
+        }
+        delete guard.data();
+        RunLaunchCleanups();
+        settle(5);
+        return found;
+    }
+};
+
+// The screen this run was given, as "1366x768".
+QString screenName() {
+    const QSize s = QGuiApplication::primaryScreen()->size();
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+}  // namespace
+
+// The run is on the screen CTest asked for (its configuration file is named after the
+// size); a run on another screen would pass unseen.
+TEST_F(WindowLayout, RunsOnTheScreenItWasGiven) {
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("screen-(\\d+x\\d+)\\.json")).match(platform);
+    if (!m.hasMatch()) GTEST_SKIP() << "run outside CTest on " << screenName().toStdString();
+    EXPECT_EQ(screenName(), m.captured(1));
+}
+
+TEST_F(WindowLayout, EveryWindowKeepsItsTextsWholeAndLiesOnTheScreen) {
+    struct Made {
+        QString name;
+        std::function<QWidget*()> make;
+    };
+    std::vector<Made> windows;
+    for (const QString& cls : vcl::registeredWindowClasses())
+        windows.push_back({cls, [cls] { return vcl::createWindow(cls, nullptr); }});
+    // The windows the program makes without the registry: the shell's own and those a
+    // window opens from its buttons.
+    const std::vector<Made> direct = {
+        {"TfrmMain", [] { return new TfrmMain(nullptr); }},
+        {"TfrmLogin", [] { return new TfrmLogin(nullptr); }},
+        {"TfrmLoginAdm", [] { return new TfrmLoginAdm(nullptr); }},
+        {"TfrmUserQX", [] { return new TfrmUserQX(nullptr); }},
+        {"TfrmLoginPwd", [] { return new TfrmLoginPwd(nullptr); }},
+        {"TfrmNotYet",
+         [] { return new TfrmNotYet(QStringLiteral("TfrmNotYet"), QStringLiteral("科目汇总表")); }},
+        {"TfrmJcKm2S", [] { return new TfrmJcKm2S(nullptr); }},
+        {"TfrmJcFz2S", [] { return new TfrmJcFz2S(nullptr); }},
+        {"TfrmJcFz2DspKj", [] { return new TfrmJcFz2DspKj(nullptr); }},
+        {"TfrmJcFz2S_dsp_gdzc", [] { return new TfrmJcFz2S_dsp_gdzc(nullptr); }},
+        {"TfrmJcKjFzHow", [] { return new TfrmJcKjFzHow(nullptr); }},
+        {"TfrmKjkmFilt", [] { return new TfrmKjkmFilt(nullptr); }},
+        {"TfrmPzSr2", [] { return new TfrmPzSr2(nullptr); }},
+    };
+    windows.insert(windows.end(), direct.begin(), direct.end());
+
+    std::vector<LayoutOffender> offenders;
+    QStringList notShown;
+    for (const Made& m : windows) {
+        bool shown = false;
+        for (const LayoutOffender& o : look(m.make(), shown))
+            offenders.push_back({m.name + QStringLiteral(" (") + o.window + QStringLiteral(")"),
+                                 o.control, o.fault});
+        if (!shown) notShown << m.name;
+    }
+    EXPECT_TRUE(offenders.empty())
+        << "on " << screenName().toStdString() << ", " << offenders.size() << " offenders:\n"
+        << DescribeOffenders(offenders);
+    // A window that closes at once is not looked at: say which, so that none slips by.
+    EXPECT_TRUE(notShown.isEmpty())
+        << "not shown: " << notShown.join(QStringLiteral(", ")).toStdString();
+}
+
+// The check itself: a sample window with one fault each finds that fault, on that control,
+// and nothing else; the same window without the fault passes.
+TEST(LayoutCheck, FindsEachFaultOnItsControlAndNothingElse) {
+    vcl::ensureApplication();
+    using Fault = std::function<void(QWidget & window)>;
+    const struct {
+        const char* what;
+        const char* control;  // nullptr: no offender
+        Fault make;
+    } cases[] = {
+        {"no fault", nullptr, [](QWidget&) {}},
+        {"a label made too narrow", "lblNarrow",
+         [](QWidget& w) {
+             auto* l = new QLabel(QStringLiteral("摊销或预提"), &w);
+             l->setObjectName(QStringLiteral("lblNarrow"));
+             l->setGeometry(10, 150, l->sizeHint().width() - 10, 24);
+         }},
+        {"a check box too narrow for its indicator and text", "chkNarrow",
+         [](QWidget& w) {
+             auto* c = new QCheckBox(QStringLiteral("用过的科目着色"), &w);
+             c->setObjectName(QStringLiteral("chkNarrow"));
+             c->setGeometry(10, 150, QFontMetrics(c->font()).horizontalAdvance(c->text()), 24);
+         }},
+        {"a button whose text reaches its bevel", "btnNarrow",
+         [](QWidget& w) {
+             auto* b = new QPushButton(QStringLiteral("修改科目或设置属性"), &w);
+             b->setObjectName(QStringLiteral("btnNarrow"));
+             b->setGeometry(10, 150, QFontMetrics(b->font()).horizontalAdvance(b->text()), 30);
+         }},
+        {"a label running into a sibling label", "lblFits",
+         [](QWidget& w) {
+             auto* l = new QLabel(QStringLiteral("固定资产"), &w);
+             l->setObjectName(QStringLiteral("lblOver"));
+             l->setGeometry(12, 12, l->sizeHint().width(), 24);
+         }},
+        {"a label cut by its panel", "lblCut",
+         [](QWidget& w) {
+             auto* panel = new QWidget(&w);
+             panel->setObjectName(QStringLiteral("pnlSmall"));
+             panel->setGeometry(200, 140, 60, 40);
+             auto* l = new QLabel(QStringLiteral("增加会计科目"), panel);
+             l->setObjectName(QStringLiteral("lblCut"));
+             l->setGeometry(30, 5, l->sizeHint().width(), 24);
+         }},
+        {"a help text that scrolls sideways", "Memo1",
+         [](QWidget& w) {
+             auto* m = new QPlainTextEdit(&w);
+             m->setObjectName(QStringLiteral("Memo1"));
+             m->setReadOnly(true);
+             m->setLineWrapMode(QPlainTextEdit::NoWrap);
+             m->setPlainText(
+                 QStringLiteral("●【固定资产】属性对核算的影响与其他属性类似。其特殊之处是："));
+             m->setGeometry(10, 150, 120, 60);
+         }},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmSample"));
+        window.resize(400, 240);
+        auto* fits = new QLabel(QStringLiteral("会计科目："), &window);
+        fits->setObjectName(QStringLiteral("lblFits"));
+        fits->setGeometry(10, 10, fits->sizeHint().width() + 4, 24);
+        auto* button = new QPushButton(QStringLiteral("保存"), &window);
+        button->setObjectName(QStringLiteral("btnSave"));
+        button->setGeometry(10, 100, 90, 30);
+        c.make(window);
+        window.show();
+        settle(20);
+        const std::vector<LayoutOffender> found = CheckLayout(&window);
+        if (!c.control) {
+            EXPECT_TRUE(found.empty()) << c.what << ":\n" << DescribeOffenders(found);
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << c.what << ":\n" << DescribeOffenders(found);
+        EXPECT_EQ(found[0].window, QStringLiteral("frmSample")) << c.what;
+        EXPECT_EQ(found[0].control, QString::fromLatin1(c.control)) << c.what;
+    }
+}
+
+// Not a check: with KORVEL_SCREENSHOTS set to a folder, the chart, voucher and opening
+// windows are shown with the fixture's set and saved there as pictures
+// (scripts/screenshots runs it on a 1366 × 768 screen).
+TEST_F(WindowLayout, Screenshots) {
+    const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "KORVEL_SCREENSHOTS names no folder";
+    const struct {
+        const char* window;
+        const char* file;
+        const char* press;  // a button pressed once the window is up; nullptr for none
+    } shots[] = {
+        {"TfrmJcKjFz", "chart-1366x768.png", nullptr},
+        {"TfrmPzSr", "voucher-1366x768.png", "btnAdd1"},
+        {"TfrmJcYe3", "opening-1366x768.png", nullptr},
+    };
+    for (const auto& shot : shots) {
+        QPointer<QWidget> w = vcl::createWindow(QString::fromLatin1(shot.window), nullptr);
+        ASSERT_FALSE(w.isNull()) << shot.window;
+        {
+            ModalCloser closer(w);
+            w->show();
+            settle(200);
+            if (shot.press)
+                if (auto* b = vcl::control<QPushButton>(w, QString::fromLatin1(shot.press)))
+                    b->click();
+            settle(200);
+        }
+        ASSERT_TRUE(w && w->isVisible()) << shot.window;
+        const QString path = folder + QStringLiteral("/") + QString::fromLatin1(shot.file);
+        EXPECT_TRUE(w->grab().save(path)) << path.toStdString();
+        delete w.data();
+        RunLaunchCleanups();
+    }
+}

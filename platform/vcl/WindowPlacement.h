@@ -1,0 +1,42 @@
+#pragma once
+// Where every top-level window opens and what its title bar shows, decided once for all
+// windows when each is first shown (the application object tells, TApplication::notify):
+//  - a window that did not place itself opens centred on its owner window, or on the
+//    screen when it has none;
+//  - every window lies inside the available area of its screen (the task bar left out),
+//    its title bar first; one larger than the area is made smaller to fit, on a screen of
+//    the design size (1024 × 768) or larger, while a smaller screen keeps the design;
+//  - a window whose caption is empty shows an empty title bar, not the name of the
+//    program file that the platform would otherwise put there.
+// The frame a window manager adds is known only after the window is mapped; the place is
+// checked again once it is, so a title bar taller than guessed cannot push the window's
+// bottom edge off the screen.
+#include <QtCore/QMargins>
+#include <QtCore/QRect>
+#include <optional>
+
+class QEvent;
+class QObject;
+class QWidget;
+
+namespace vcl {
+
+// Called by the application once a widget has handled an event: a window's first Show
+// (after its own show handler, which may still size it, and before it is mapped) and a
+// change of its caption.
+void afterWindowEvent(QObject* receiver, const QEvent* event);
+
+// The screen windows are kept on when it is not the one the program runs on: the screen of
+// a given size that the screen fitting was told of (core's ComputeScreenFactors); its whole
+// area counts as available. nullopt: the screen each window is on, task bar left out.
+void setPlacementScreen(std::optional<QRect> screen);
+
+// The frame rectangle, of the size given (shrunk to fit when Shrink allows), moved into
+// Area: centred on Centre, then pushed inside with its top-left corner kept on the area.
+QRect placeFrame(QSize frame, QPoint centre, const QRect& area, bool shrink);
+
+// The frame margins a window will get: its own once known, else those of a shown window of
+// the application (one window manager frames them alike).
+QMargins expectedFrameMargins(const QWidget* window);
+
+}  // namespace vcl

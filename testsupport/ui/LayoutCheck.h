@@ -1,0 +1,32 @@
+#pragma once
+// Whether a shown window keeps its texts whole, as a user at that screen would see it:
+// every visible label, push button, check box, radio button and group title has room for
+// its text in its own font (a button's bevel, a check box's indicator and the label's
+// margins left out of the room), no such text runs into a visible sibling or past the edge
+// of the panel that holds it, a read-only text (a help text) wraps rather than scrolling
+// sideways, and the window itself lies inside the screen's available area.
+//
+// It measures; it knows nothing of any window. Each offender names the window, the control
+// (its component name, or its class and text when it has none) and the sizes involved, so
+// that a failing test says what to widen.
+#include <QtCore/QString>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+struct LayoutOffender {
+    QString window;   // the window's component name (its class name when it has none)
+    QString control;  // the control's component name, or class and text
+    QString fault;    // what is wrong, with the sizes
+};
+
+// The offenders among the controls of a shown window (child windows excluded).
+std::vector<LayoutOffender> CheckLayout(QWidget* window);
+
+// The window's frame against the available area of the screen it is on; empty when it lies
+// inside.
+std::vector<LayoutOffender> CheckOnScreen(QWidget* window);
+
+// One line per offender: "window / control: fault".
+std::string DescribeOffenders(const std::vector<LayoutOffender>& offenders);
