@@ -12,7 +12,8 @@ QPlainTextEdit* noteMemo(QWidget* parent, const char* name) {
     memo->setObjectName(QString::fromLatin1(name));
     memo->setReadOnly(true);
     memo->setFrameShape(QFrame::NoFrame);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A note wraps at the box's edge rather than scrolling sideways.
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QPalette p = memo->palette();
     p.setColor(QPalette::Base, parent->palette().color(QPalette::Window));
     memo->setPalette(p);
