@@ -245,7 +245,9 @@ void FitFormToScreen(QWidget* form) {
         const Scale sy = [](int v) { return floorInt(v * ScaleY); };
         const QRect g = form->geometry();
         scaleLimits(form, sx, sy);
-        form->move(sx(g.x()), sy(g.y()));
+        // Only a place the window chose is scaled: moving one that never placed itself would
+        // pin it to the corner instead of letting it open centred.
+        if (form->testAttribute(Qt::WA_Moved)) form->move(sx(g.x()), sy(g.y()));
         form->resize(sx(g.width()), sy(g.height()));
         forEachControl(form, [&](QWidget* w) {
             scalePicture(w, sx, sy);

@@ -216,6 +216,31 @@ TEST_F(WindowLayout, EveryWindowKeepsItsTextsWholeAndLiesOnTheScreen) {
         << "not shown: " << notShown.join(QStringLiteral(", ")).toStdString();
 }
 
+// Windows that do not place themselves open centred on the screen's available area, also
+// those whose layouts make them larger than the size they set for themselves.
+TEST_F(WindowLayout, WindowsThatDoNotPlaceThemselvesOpenCentred) {
+    for (const char* cls : {"TfrmJcKjFz", "TfrmScBb", "TfrmQtBB", "TfrmPzQm"}) {
+        SCOPED_TRACE(cls);
+        QPointer<QWidget> w = vcl::createWindow(QString::fromLatin1(cls), nullptr);
+        ASSERT_TRUE(w);
+        ModalCloser closer(w);
+        w->show();
+        settle(400);
+        ASSERT_TRUE(w && w->isVisible());
+        const QRect area = w->screen()->availableGeometry();
+        const QRect frame = w->frameGeometry();
+        // A window as large as the area is pushed to keep its title bar on it instead.
+        if (frame.width() < area.width()) {
+            EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 4) << frame.x();
+        }
+        if (frame.height() < area.height()) {
+            EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 4) << frame.y();
+        }
+        delete w;
+        settle();
+    }
+}
+
 // The check itself: a sample window with one fault each finds that fault, on that control,
 // and nothing else; the same window without the fault passes.
 TEST(LayoutCheck, FindsEachFaultOnItsControlAndNothingElse) {
