@@ -46,15 +46,7 @@ void touch(const db::Database& d) { d.exec("update fzkmGL set bz = bz where ID =
 template <class Act>
 double toPaint(vcl::TStringGrid* grid, Act act) {
     grid->invalidateGrid();
-    QApplication::processEvents();
-    PaintWatch watch;
-    grid->viewport()->installEventFilter(&watch);
-    const auto t0 = Clock::now();
-    act();
-    while (!watch.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double ms = msSince(t0);
-    grid->viewport()->removeEventFilter(&watch);
-    return ms;
+    return msToFirstPaint(grid->viewport(), act);
 }
 
 void report(const char* what, const std::vector<double>& runs, double floor, double target) {

@@ -5,6 +5,8 @@
 // first paint of a widget.
 #include <QtCore/QEvent>
 #include <QtCore/QObject>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -65,3 +67,18 @@ public:
         return false;
     }
 };
+
+// Runs Act and waits until the viewport has painted after it; the milliseconds. Events
+// already waiting are handled first, so the time is Act's and its paint's alone.
+template <class Act>
+double msToFirstPaint(QWidget* viewport, Act act) {
+    QApplication::processEvents();
+    PaintWatch watch;
+    viewport->installEventFilter(&watch);
+    const auto t0 = Clock::now();
+    act();
+    while (!watch.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double ms = msSince(t0);
+    viewport->removeEventFilter(&watch);
+    return ms;
+}

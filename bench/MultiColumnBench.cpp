@@ -34,15 +34,8 @@ void touch(const db::Database& d) { d.exec("update fzkmGL set bz = bz where ID =
 double clickToPaint(TfrmScMx3& w, int item) {
     w.StringGrid1->invalidateGrid();
     QApplication::processEvents();
-    PaintWatch watch;
-    w.StringGrid1->viewport()->installEventFilter(&watch);
     w.chkLstKjdm->setCurrentRow(item);
-    const auto t0 = Clock::now();
-    w.chkLstKjdmClick();
-    while (!watch.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double ms = msSince(t0);
-    w.StringGrid1->viewport()->removeEventFilter(&watch);
-    return ms;
+    return msToFirstPaint(w.StringGrid1->viewport(), [&] { w.chkLstKjdmClick(); });
 }
 
 }  // namespace

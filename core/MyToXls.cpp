@@ -286,9 +286,23 @@ void SetPdfPreviewHandler(PdfPreviewHandler h) { pdfPreview = std::move(h); }
 void SetFolderBrowser(FolderBrowser b) { folderBrowser = std::move(b); }
 void SetBusyCursorHandler(BusyCursorHandler h) { busyCursor = std::move(h); }
 
+namespace {
+std::string browseStart;
+}
+
 std::string BrowseForFolder(const std::string& prompt) {
     return folderBrowser ? folderBrowser(prompt) : std::string();
 }
+
+std::string BrowseForFolder(const std::string& prompt, const std::string& startFolder) {
+    std::error_code ec;
+    browseStart = fs::is_directory(startFolder, ec) ? startFolder : std::string();
+    const std::string chosen = BrowseForFolder(prompt);
+    browseStart.clear();
+    return chosen;
+}
+
+const std::string& FolderBrowserStart() { return browseStart; }
 
 // ---------------------------------------------------------------- grid exports
 

@@ -99,6 +99,10 @@ void SetFolderBrowser(FolderBrowser browser);
 // The folder the user picks in the folder browser (file-system folders only); "" when
 // cancelled or when no browser is bound.
 std::string BrowseForFolder(const std::string& prompt);
+// The same, the browser starting in StartFolder (none when empty or missing).
+std::string BrowseForFolder(const std::string& prompt, const std::string& startFolder);
+// The folder the browser bound here is to start in during the call (empty: its own choice).
+const std::string& FolderBrowserStart();
 using BusyCursorHandler = std::function<void(bool busy)>;
 void SetBusyCursorHandler(BusyCursorHandler handler);
 

@@ -22,6 +22,7 @@
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TemplateChart.h"
+#include "testsupport/TemplateInstallation.h"
 
 namespace {
 
@@ -137,31 +138,8 @@ TEST(ShippedRuleTemplates, EverySystemPassesTheLoaderAndEditorChecks) {
     }
 }
 
-// An installation folder with the shipped databases and the templates loaded.
-class TemplateInstallation : public ::testing::Test {
+class TemplateInstallation : public TemplateInstallationTest {
 protected:
-    TempDir dir;
-    RecordingSink rec;
-    std::unique_ptr<ScopedMessageSink> scope;
-    void SetUp() override {
-        const std::string root = dir.dir();
-        SetProgramFilePath(root + "Zanfeld");
-        std::ofstream(root + "cw.ini", std::ios::binary) << DefaultIniText();
-        std::filesystem::create_directories(root + "sysdata");
-        ExeDir = DataRootDir = root;
-        SysDataDir = root + "sysdata/";
-        for (auto kind : {schema::DbKind::Sys, schema::DbKind::Wrk, schema::DbKind::Frm})
-            schema::CreateDatabase(kind, SysDataDir + schema::FileName(kind));
-        std::string error;
-        ASSERT_TRUE(LoadTemplatesIntoFrm(SysDataDir + "cwFrm.mdb", TemplatesFolder(), error))
-            << error;
-        scope = std::make_unique<ScopedMessageSink>(rec);
-    }
-    void TearDown() override {
-        scope.reset();
-        SetProgramFilePath("");
-        db::Database::closeAll();
-    }
     int64_t create(int zdbh) {
         NewAccountSet n;
         n.name = "测试" + std::to_string(zdbh);

@@ -86,8 +86,9 @@ void InstallWindowServices() {
     });
     SetProgressWindowMaker([] { return std::make_unique<ShellProgress>(); });
     SetFolderBrowser([](const std::string& prompt) {
-        QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(),
-                                                        QString::fromStdString(prompt));
+        QString dir = QFileDialog::getExistingDirectory(
+            QApplication::activeWindow(), QString::fromStdString(prompt),
+            QString::fromStdString(FolderBrowserStart()));
         return dir.isEmpty() ? std::string() : dir.toStdString();
     });
     SetBusyCursorHandler([](bool busy) {

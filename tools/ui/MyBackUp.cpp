@@ -1,7 +1,6 @@
 #include "tools/ui/MyBackUp.h"
 
 #include <QtGui/QShowEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -21,6 +20,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WindowKit.h"
 #include "tools/Backup.h"
+#include "tools/ui/ToolsWindowKit.h"
 
 TfrmBackUp* frmBackUp = nullptr;
 
@@ -157,7 +157,7 @@ void TfrmBackUp::btnToDirClick() {
     std::string& target = TargetFolder();
     std::error_code ec;
     if (!target.empty() && !fs::is_directory(target, ec)) target.clear();
-    const std::string chosen = BrowseForFolder("请选择一个文件夹");
+    const std::string chosen = BrowseForFolder("请选择一个文件夹", target);
     if (!chosen.empty()) target = chosen;
     if (target.empty()) return;
     // Paths keep their case here: the names on disk are case-sensitive.
@@ -186,8 +186,7 @@ void TfrmBackUp::btnStartClick() {
     const BackupResult result = RunBackup(source, target, [this](const std::string& name) {
         lblCurFile->setText(kit::q(name));
         lblCurFile->repaint();
-        prgBar1->stepIt();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        toolkit::showStep(prgBar1);
     });
     if (!result.ok) {
         ShowMsg(BackupFailedMessage(result));

@@ -1,7 +1,6 @@
 #include "tools/ui/MyQtChk.h"
 
 #include <QtCore/QDir>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -13,6 +12,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WindowKit.h"
+#include "tools/ui/ToolsWindowKit.h"
 
 TfrmQtChk* frmQtChk = nullptr;
 
@@ -44,13 +44,7 @@ TfrmQtChk::TfrmQtChk(QWidget* owner) : QDialog(owner) {
     memoFont.setPixelSize(16);
     Memo1->setFont(memoFont);
     root->addWidget(Memo1, 1);
-    Panel2 = new QWidget(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    auto* bar = new QHBoxLayout(Panel2);
-    ProgressBar1 = new vcl::TProgressBar(Panel2);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setSmooth(true);
-    bar->addWidget(ProgressBar1);
+    Panel2 = toolkit::progressPanel(this, ProgressBar1);
     root->addWidget(Panel2);
     auto* buttons = new QHBoxLayout;
     btnStart = kit::button(this, "btnStart", QStringLiteral("检测"));
@@ -83,10 +77,8 @@ void TfrmQtChk::btnStartClick() {
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     Memo1->clear();
-    const EnvironmentReport report = RunEnvironmentCheck(Probes()(), [this] {
-        ProgressBar1->stepIt();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    const EnvironmentReport report =
+        RunEnvironmentCheck(Probes()(), [this] { toolkit::showStep(ProgressBar1); });
     kit::setLines(Memo1, report.lines);
     ProgressBar1->setValue(ProgressBar1->maximum());
 }

@@ -1,7 +1,6 @@
 #include "tools/ui/MyQtClrDB.h"
 
 #include <QtGui/QShowEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -13,6 +12,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WindowKit.h"
 #include "tools/DataCleanup.h"
+#include "tools/ui/ToolsWindowKit.h"
 
 TfrmQtClrDB* frmQtClrDB = nullptr;
 
@@ -35,13 +35,7 @@ TfrmQtClrDB::TfrmQtClrDB(QWidget* owner) : QDialog(owner) {
     listFont.setPixelSize(15);
     CheckListBox1->setFont(listFont);
     root->addWidget(CheckListBox1, 1);
-    Panel2 = new QWidget(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    auto* bar = new QHBoxLayout(Panel2);
-    ProgressBar1 = new vcl::TProgressBar(Panel2);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setSmooth(true);
-    bar->addWidget(ProgressBar1);
+    Panel2 = toolkit::progressPanel(this, ProgressBar1);
     root->addWidget(Panel2);
     auto* buttons = new QHBoxLayout;
     btnALLYes = kit::button(this, "btnALLYes", QStringLiteral("全选"));
@@ -106,10 +100,8 @@ void TfrmQtClrDB::btnStartClick() {
     ProgressBar1->setStep(1);
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    const std::vector<std::string> notCleaned = RunDataCleanup(sets, [this] {
-        ProgressBar1->stepIt();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    const std::vector<std::string> notCleaned =
+        RunDataCleanup(sets, [this] { toolkit::showStep(ProgressBar1); });
     ShowMsg(CleanupDoneMessage(notCleaned));
     ProgressBar1->hide();
 }

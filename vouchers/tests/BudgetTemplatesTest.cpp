@@ -18,6 +18,7 @@
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TemplateChart.h"
+#include "testsupport/TemplateInstallation.h"
 #include "vouchers/BudgetLines.h"
 #include "vouchers/BudgetRules.h"
 
@@ -164,32 +165,7 @@ TEST(ShippedBudgetRules, EveryRulePassesTheWindowsChecksAndBalancesItsVoucher) {
     }
 }
 
-// An installation folder with the shipped databases and the templates loaded.
-class BudgetTemplateInstallation : public ::testing::Test {
-protected:
-    TempDir dir;
-    RecordingSink rec;
-    std::unique_ptr<ScopedMessageSink> scope;
-    void SetUp() override {
-        const std::string root = dir.dir();
-        SetProgramFilePath(root + "Zanfeld");
-        std::ofstream(root + "cw.ini", std::ios::binary) << DefaultIniText();
-        std::filesystem::create_directories(root + "sysdata");
-        ExeDir = DataRootDir = root;
-        SysDataDir = root + "sysdata/";
-        for (auto kind : {schema::DbKind::Sys, schema::DbKind::Wrk, schema::DbKind::Frm})
-            schema::CreateDatabase(kind, SysDataDir + schema::FileName(kind));
-        std::string error;
-        ASSERT_TRUE(LoadTemplatesIntoFrm(SysDataDir + "cwFrm.mdb", TemplatesFolder(), error))
-            << error;
-        scope = std::make_unique<ScopedMessageSink>(rec);
-    }
-    void TearDown() override {
-        scope.reset();
-        SetProgramFilePath("");
-        db::Database::closeAll();
-    }
-};
+using BudgetTemplateInstallation = TemplateInstallationTest;
 
 TEST_F(BudgetTemplateInstallation, AGovernmentSetReceivesTheRulesAndOtherSetsNone) {
     struct Case {

@@ -40,6 +40,7 @@ protected:
     RecordingSink rec;
     std::unique_ptr<ScopedMessageSink> scope;
     std::string browsed;  // what the folder browser answers
+    std::string started;  // the folder it was to start in
 
     void SetUp() override {
         root = dir.dir();
@@ -47,7 +48,10 @@ protected:
         ASSERT_TRUE(InstallTestFolder(root, {}, error)) << error;
         OperatorRights.clear();
         scope = std::make_unique<ScopedMessageSink>(rec);
-        SetFolderBrowser([this](const std::string&) { return browsed; });
+        SetFolderBrowser([this](const std::string&) {
+            started = FolderBrowserStart();
+            return browsed;
+        });
         TfrmBackUp::TargetFolder().clear();
         std::ofstream(root + "Zanfeld", std::ios::binary) << "program";
     }
@@ -92,6 +96,7 @@ TEST_F(ToolWindows, ABackupIntoAChosenFolderIsRecordedAndShownNextTime) {
         EXPECT_EQ(rec.lastText(), "请选择一个要备份的目标文件夹！");
         browsed = elsewhere.path();
         w.btnToDirClick();
+        EXPECT_EQ(started, "");  // no folder chosen before
         EXPECT_EQ(w.lblTo->text(), QString::fromStdString(elsewhere.dir()));
         EXPECT_EQ(w.lblOldMemo->text(), QStringLiteral("本次备份的位置与时间："));
         EXPECT_FALSE(w.lblToTime->text().isEmpty());
@@ -120,6 +125,7 @@ TEST_F(ToolWindows, ABackupIntoAChosenFolderIsRecordedAndShownNextTime) {
     // A target inside the installation is refused.
     browsed = OtherDir;
     again.btnToDirClick();
+    EXPECT_EQ(started, elsewhere.dir());
     again.btnStartClick();
     EXPECT_EQ(rec.lastText(),
               "请不要将数据备份到Korvel财务系统目前所在的位置！\n\n请重新选择一个文件夹！");
