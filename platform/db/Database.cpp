@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -572,9 +573,7 @@ Conn& acquire(const std::string& path, OpenMode mode) {
         conn->h, [](void* c) { ++static_cast<Conn*>(c)->undoGeneration; }, conn.get());
     conn->execPlain("PRAGMA journal_mode=DELETE");  // also proves the file is a database
     conn->execPlain("PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF");
-    // A year of voucher lines with its indexes is some 20 MB; the default 2 MB page cache
-    // would read most of it from the file again on every ledger or balance opened.
-    conn->execPlain("PRAGMA cache_size=-65536");
+    conn->execPlain(CacheSizePragma);
     conn->refreshStat();
     Conn& ref = *conn;
     reg[key] = std::move(conn);
@@ -982,12 +981,23 @@ void Database::backupTo(const std::string& destPath, Caller where) const {
     atEntry(where, {}, [&] {
         Conn& c = detail::acquire(path_);
         Database::close(destPath, where);
+        std::error_code ec;
+        // A new file has nothing a journal could restore, and a half-written one is removed
+        // below; one sync at the end in place of the journal's several.
+        const bool fresh =
+            !std::filesystem::exists(destPath, ec) || std::filesystem::file_size(destPath, ec) == 0;
         sqlite3* dest = nullptr;
         int rc = sqlite3_open_v2(destPath.c_str(), &dest,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  detail::vfsForNewConnections());
         std::string msg;
+        if (rc == SQLITE_OK && fresh)
+            rc = sqlite3_exec(dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr,
+                              nullptr, nullptr);
         if (rc == SQLITE_OK) {
+            // Every copied page would pass through the shared connection's large page cache
+            // and fill it; the copy runs at a third of the time with the default cache.
+            c.execPlain("PRAGMA cache_size=-2000");  // SQLite's default
             sqlite3_backup* b = sqlite3_backup_init(dest, "main", c.h, "main");
             if (b) {
                 rc = sqlite3_backup_step(b, -1);
@@ -996,10 +1006,22 @@ void Database::backupTo(const std::string& destPath, Caller where) const {
             } else {
                 rc = sqlite3_errcode(dest);
             }
+            c.execPlain(detail::CacheSizePragma);
         }
-        if (rc != SQLITE_OK) msg = dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc);
+        if (rc != SQLITE_OK && msg.empty()) msg = dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc);
         sqlite3_close_v2(dest);
-        if (rc != SQLITE_OK) throw Error(msg + ": '" + destPath + "'", rc);
+        if (rc == SQLITE_OK && fresh) {
+            const int fd = ::open(destPath.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::fsync(fd) != 0) {
+                rc = SQLITE_IOERR_FSYNC;
+                msg = std::strerror(errno);
+            }
+            if (fd >= 0) ::close(fd);
+        }
+        if (rc != SQLITE_OK) {
+            if (fresh) std::filesystem::remove(destPath, ec);
+            throw Error(msg + ": '" + destPath + "'", rc);
+        }
     });
 }
 

@@ -89,6 +89,9 @@ void bindValue(sqlite3_stmt* stmt, int index, const Value& value);
 // How long a statement or the start of a transaction waits for another process's lock on
 // the file before it fails with SQLITE_BUSY.
 constexpr int BusyTimeoutMs = 5000;
+// A year of voucher lines with its indexes is some 20 MB; the default 2 MB page cache would
+// read most of it from the file again on every ledger or balance opened.
+constexpr const char* CacheSizePragma = "PRAGMA cache_size=-65536";
 
 struct Conn {
     // Statements kept prepared; more are made when every kept one is in use.
