@@ -208,6 +208,12 @@ TEST_F(LedgerPrintWindow, SavedSettingsComeBackAndTheDefaultsWriteNothing) {
     EXPECT_EQ(iniText(), before) << "恢复默认设置 leaves cw.ini as it was";
     reshow(w);
     EXPECT_TRUE(w->chkCenter_H->isChecked()) << "the saved values again";
+    // A saved landscape is shown and set on the printer when the window is shown.
+    ASSERT_TRUE(IniWriteString(root + "cw.ini", "PrintZB", "Orient", "0"));
+    reshow(w);
+    EXPECT_EQ(w->edtOrient->text(), QStringLiteral("横向"));
+    EXPECT_EQ(prn::orientationCode(), prn::OrientLandscape);
+    EXPECT_GT(w->edtWidth->text().toInt(), w->edtHeight->text().toInt());
 }
 
 TEST_F(LedgerPrintWindow, BadRangesAndFieldsAreRefusedWithTheirMessages) {
