@@ -463,4 +463,47 @@ TEST_F(LedgerEngine, StatementsBindTheirNumbersAndAnIdThatIsNoNumberSelectsNothi
     }
 }
 
+TEST_F(LedgerEngine, AQuantityLedgerShowsItsUnitAndQuantityColumns) {
+    account("1405", "库存商品", 1, true, 0, 4);
+    const int64_t tv = subject(3, "电视机", 4);
+    line({.month = 4,
+          .day = 9,
+          .pzh = 7,
+          .zy = "进货",
+          .kjdm = "1405",
+          .fzdm1 = tv,
+          .jfJE = 3000,
+          .jfSL = 2,
+          .kjsx = 4});
+    settings(3);
+    LedgerAccountCodes = {"1405"};
+    LedgerAccountNames = {"库存商品"};
+    LedgerAccountAttrs = {4};
+    LedgerAuxIds = {std::to_string(tv)};
+    LedgerAuxNames = {"电视机"};
+    LedgerAuxAttrs = {0};
+    LedgerAuxUnits = {"台"};
+    DrawLedgerPage(1, 1, 1);
+    ASSERT_EQ(LedgerPrint.LedgerLayout, 6);
+    EXPECT_NE(preview.FindText("  数量明细账  "), nullptr);
+    const auto* unit = preview.FindText("计量单位：台");
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->x1, LedgerPrint.HeaderRightX);
+    EXPECT_EQ(unit->y1, LedgerLineY(5, false, false));
+    for (const char* heading : {"数量", "单价", "金额", "借    方", "贷    方", "余    额"})
+        EXPECT_NE(preview.FindText(heading), nullptr) << heading;
+    // 2 at 1,500 each: quantity with 2 decimals, price with 4, amount; the balance alike.
+    int line = 0;
+    for (int k = 1; k <= LedgerPrint.RowCount; ++k)
+        if (row(k)[5] == "进货") line = k;
+    ASSERT_GT(line, 0);
+    auto r = row(line);
+    EXPECT_EQ(r[6], "2.00");
+    EXPECT_EQ(r[7], "1,500.0000");
+    EXPECT_EQ(r[8], "3,000.00");
+    EXPECT_EQ(r[12], "借");
+    EXPECT_EQ(r[13], "2.00");
+    EXPECT_EQ(r[15], "3,000.00");
+}
+
 }  // namespace
