@@ -196,10 +196,8 @@ int main(int argc, char** argv) {
                 QApplication::processEvents();
             }
         }
-        std::printf(
-            "预览及打印 to the first page (%s): median %7.1f ms  target 100 ms\n",
-            frmPreviewZB_top ? frmPreviewZB_top->lblPgNO->text().toStdString().c_str() : "?",
-            median(first));
+        std::printf("预览及打印 to the first page (of %d): median %7.1f ms  target 100 ms\n",
+                    PreviewPageCount, median(first));
         std::printf("下页: median %7.1f ms  target 20 ms\n", next.empty() ? 0.0 : median(next));
         std::printf("load average after: %s\n", loadAverage().c_str());
         delete w;
