@@ -26,3 +26,62 @@ public:
     virtual ~OpeningImportWindow() = default;
     virtual void SetImportTarget(const OpeningImportTarget& target) = 0;
 };
+
+// ----- The dialog -----------------------------------------------------------------------
+// "从 Excel 文件导入初始余额": the opening balances of the set's start period from a
+// workbook; a row whose account and auxiliary subject are stored already is overwritten.
+// After a run that reached its end the start button stays disabled until it closes.
+#include <QtWidgets/QDialog>
+
+#include "opening/ui/ImportDialogKit.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+namespace vcl {
+class TProgressBar;
+}
+
+class TfrmJcYE_FrmXLS : public QDialog, public OpeningImportWindow {
+    Q_OBJECT
+public:
+    explicit TfrmJcYE_FrmXLS(QWidget* owner = nullptr);
+    ~TfrmJcYE_FrmXLS() override;
+
+    void SetImportTarget(const OpeningImportTarget& target) override;
+
+    QLabel* lblTitle;
+    QPushButton* btnFrmGS;
+    QLabel* Label7;
+    QPushButton* btnExcel;
+    QLabel* lblXlsFile;
+    QLabel* Label1;
+    QLabel* lblToZtMC;
+    QLabel* lblYM;
+    vcl::TProgressBar* prgBar1;
+    vcl::TProgressBar* prgBar2;
+    QLabel* lblPrgBarMemo1;
+    QLabel* lblPrgBarMemo2;
+    QPushButton* btnYES;
+    QPushButton* btnNO;
+    QLabel* Label3;
+    QPlainTextEdit* Memo1;
+
+    // The workbook as the file dialog's choice sets it.
+    void ChooseWorkbook(const QString& fileName);
+
+public slots:
+    void FormShow();
+    void btnExcelClick();
+    void btnYESClick();
+    void btnNOClick();
+    void btnFrmGSClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    importkit::Controls c_;
+};
+
+extern TfrmJcYE_FrmXLS* frmJcYE_FrmXLS;
