@@ -43,7 +43,7 @@ bool ImportOpeningBalancesFromXls(const std::string& FileName, const std::string
     ImportDone = false;
     ReportStage(1, "打开 Excel 文件：");
     std::optional<ImportSheet> opened = OpenImportSheet(
-        FileName, 2, "要导入的 Excel 文件的第一张 sheet 的行数[少于2行]太少，不予导入！");
+        FileName, 2, "要导入的 Excel 文件的第一张 sheet 的行数[少于2行]太少，不予导入！", true);
     if (!opened) return false;
     const ImportSheet& sheet = *opened;
     const int R = sheet.rows;
@@ -228,7 +228,8 @@ bool ImportOpeningBalancesFromXls(const std::string& FileName, const std::string
     // The marks go into the user's file only for rows that are stored.
     if (col[kMark] != 0 && !written.empty()) {
         try {
-            std::unique_ptr<wb::Workbook> book = wb::Workbook::open(sheet.path);
+            // The workbook as it was read: an .xls is converted once, and saved back once.
+            wb::Workbook* book = sheet.book.get();
             book->activate(1);
             wb::Worksheet& ws = book->sheet(1);
             for (int r : written) ws.setText(r, col[kMark], "√");

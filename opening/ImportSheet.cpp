@@ -38,7 +38,7 @@ const std::string& ImportSheet::text(int row, int col) const {
 }
 
 std::optional<ImportSheet> OpenImportSheet(const std::string& fileName, int minRows,
-                                           const std::string& tooFew) {
+                                           const std::string& tooFew, bool keepBook) {
     const std::string name = gbk::trim(fileName);
     // The suffix is judged without case; the path itself is used as the user wrote it.
     if (endingLower(name, 4) != ".xls" && endingLower(name, 5) != ".xlsx") {
@@ -67,6 +67,7 @@ std::optional<ImportSheet> OpenImportSheet(const std::string& fileName, int minR
                 row[size_t(c - 1)] = v ? std::optional<std::string>(gbk::trim(*v)) : std::nullopt;
             }
         }
+        if (keepBook) sheet.book = std::move(book);
     } catch (const std::exception& e) {
         ShowMsg(e.what());
         return std::nullopt;

@@ -6,6 +6,7 @@
 // accounts and auxiliary subjects of a set found by hashed lookup.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@
 
 #include "platform/db/Database.h"
 
+namespace wb {
+class Workbook;
+}
+
 // Sheet 1 of a workbook: rows 1..rows and columns 1..cols (the used columns + 2, as the
 // imports count them), each cell's trimmed text; nullopt for an error value.
 struct ImportSheet {
@@ -21,6 +26,8 @@ struct ImportSheet {
     int rows = 0;
     int cols = 0;
     std::vector<std::vector<std::optional<std::string>>> cells;
+    // The workbook itself, when the caller asked to keep it (to write into it afterwards).
+    std::shared_ptr<wb::Workbook> book;
 
     bool isError(int row, int col) const;
     // The trimmed text; "" for an error value, an empty cell or a place outside the sheet.
@@ -31,7 +38,7 @@ struct ImportSheet {
 // not exist, opens it (the layer's message when it cannot) and reads sheet 1; below
 // MinRows rows TooFew is shown. Nullopt after the message.
 std::optional<ImportSheet> OpenImportSheet(const std::string& fileName, int minRows,
-                                           const std::string& tooFew);
+                                           const std::string& tooFew, bool keepBook = false);
 
 // Row 1 matched against Names: full-width spaces removed, exact comparison, the rightmost
 // column of a name wins. Column 0 for a name not found.

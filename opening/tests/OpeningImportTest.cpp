@@ -1,7 +1,10 @@
 // The opening-balance import over a set starting in April 2024 (and one from July, fed by
 // the balance table's export for the opening balances).
+#include <filesystem>
+
 #include "ImportFixture.h"
 #include "books/BalanceWorkbook.h"
+#include "platform/workbook/Convert.h"
 
 namespace {
 
@@ -131,4 +134,19 @@ TEST_F(OpeningImportTest, TheBalanceTablesExportFeedsASetStartingNextMonth) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], "1001|0|0|0|1000|2400.5|400.25|3000.25|0|0|0|0");
     EXPECT_EQ(got[1].substr(got[1].find("|7|0|")), "|7|0|50|60|20|90|0|0|0|0");
+}
+
+// A legacy workbook, named in capitals: read through the conversion, and its 是否导入 marks
+// saved back into the same .XLS file.
+TEST_F(OpeningImportTest, ALegacyWorkbookGetsItsMarksSavedInPlace) {
+    if (!wb::libreOfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string xlsx =
+        workbook("ye.xlsx", {kHeader, row("", "1001", "", "5000", "300", "100", "5200")});
+    path = (dir_ / "期初.XLS").string();
+    std::string error;
+    ASSERT_TRUE(wb::convertXlsxToXls(xlsx, path, &error)) << error;
+    ASSERT_TRUE(ImportOpeningBalancesFromXls(path, kDb)) << rec.lastText();
+    EXPECT_EQ(stored(2024, 4), (Rows{"1001|0|0|0|5000|300|100|5200|0|0|0|0"}));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(markOf(2), "√");
 }
