@@ -1,8 +1,18 @@
 #pragma once
-// The hand-over of the opening-balance workbook import dialog (TfrmJcYE_FrmXLS, which comes
-// with the workbook import and is opened by class name): what the opening-balance entry
-// sets before it shows the dialog, and the flag it reads afterwards to reload its grid.
+// The opening-balance workbook import dialog (TfrmJcYE_FrmXLS, opened by class name) and
+// its hand-over: what the opening-balance entry sets before it shows the dialog, and the
+// flag it reads afterwards to reload its grid.
+#include <QtWidgets/QDialog>
 #include <string>
+
+#include "opening/ui/ImportDialogKit.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+namespace vcl {
+class TProgressBar;
+}
 
 extern std::string JcYeXlsDbName;    // the set's database file (bare name)
 extern std::string JcYeXlsCodeRule;  // its coding rule (kjgs)
@@ -31,17 +41,6 @@ public:
 // "从 Excel 文件导入初始余额": the opening balances of the set's start period from a
 // workbook; a row whose account and auxiliary subject are stored already is overwritten.
 // After a run that reached its end the start button stays disabled until it closes.
-#include <QtWidgets/QDialog>
-
-#include "opening/ui/ImportDialogKit.h"
-
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-namespace vcl {
-class TProgressBar;
-}
-
 class TfrmJcYE_FrmXLS : public QDialog, public OpeningImportWindow {
     Q_OBJECT
 public:

@@ -134,12 +134,14 @@ TfrmXlsToGrd2YE::~TfrmXlsToGrd2YE() {
 
 void TfrmXlsToGrd2YE::applyCaller() {
     const bool accounts = XlsYeCaller == 1;
-    StringGrid1->setToolTip(
-        accounts ? QStringLiteral(
-                       "所选第一列：\r红色：表示该代码不存在；\r灰色：表示该代码存在，但有属性；"
-                       "\r绿色：表示该代码存在，且无属性；")
-                 : QStringLiteral(
-                       "所选第一列：\r红色：表示该辅助科目不存在；\r绿色：表示该辅助科目存在"));
+    // The colour legend; the grid shows it once an area has been selected.
+    hint_ = accounts
+                ? QStringLiteral(
+                      "所选第一列：\r红色：表示该代码不存在；\r灰色：表示该代码存在，但有属性；"
+                      "\r绿色：表示该代码存在，且无属性；")
+                : QStringLiteral(
+                      "所选第一列：\r红色：表示该辅助科目不存在；\r绿色：表示该辅助科目存在");
+    StringGrid1->setToolTip(area_.left > 0 ? hint_ : QString());
     chkKj_Fz->setText(q(keyName()));
     chkAutoAddFz->setVisible(!accounts);
     grpLB->setVisible(!XlsYeJanuary);
@@ -204,6 +206,7 @@ void TfrmXlsToGrd2YE::MarkPickedRows() {
     if (lblXLS->text().isEmpty() || !workbook_) return;
     area_ = pickerkit::selectedArea(StringGrid1);
     lbl_x_y->setText(q(AreaRectText(area_)));
+    StringGrid1->setToolTip(area_.left > 0 ? hint_ : QString());
     MarkBalanceRows(*StringGrid1, area_, target());
     StringGrid1->invalidateGrid();
 }

@@ -1,9 +1,24 @@
 #pragma once
-// The hand-over of the sheet-area picker of opening balances (TfrmXlsToGrd2YE, which comes
-// with the workbook import and is opened by class name): the opening-balance entry (caller
-// 1, account codes) and the auxiliary entry (caller 2, one account's auxiliary subjects)
-// set these before they show it; the picker writes yeGL itself and sets XlsYeFilled.
+// The sheet-area picker of opening balances (TfrmXlsToGrd2YE, opened by class name) and its
+// hand-over: the opening-balance entry (caller 1, account codes) and the auxiliary entry
+// (caller 2, one account's auxiliary subjects) set these before they show it; the picker
+// writes yeGL itself and sets XlsYeFilled.
+#include <QtWidgets/QDialog>
 #include <string>
+
+#include "platform/vcl/Keys.h"
+#include "platform/vcl/StringGrid.h"
+#include "vouchers/SheetAreaLines.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPainter;
+class QPlainTextEdit;
+class QPushButton;
+class QRect;
+class TRadioGroup;
 
 extern std::string XlsYeDbName;
 extern int XlsYeYear;
@@ -23,22 +38,6 @@ extern bool XlsYeFilled;
 // that takes no balance here) and 填入余额表 stores the unmarked ones (and, when asked,
 // adds the missing subjects) in one transaction. The window stays open for more areas;
 // the user's workbook is only read.
-#include <QtWidgets/QDialog>
-
-#include "platform/vcl/Keys.h"
-#include "platform/vcl/StringGrid.h"
-#include "vouchers/SheetAreaLines.h"
-
-class QCheckBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QPainter;
-class QPlainTextEdit;
-class QPushButton;
-class QRect;
-class TRadioGroup;
-
 class TfrmXlsToGrd2YE : public QDialog {
     Q_OBJECT
 public:
@@ -88,6 +87,7 @@ protected:
 
 private:
     void applyCaller();
+    QString hint_;
     AreaRect area_;
     bool workbook_ = false;
 };
