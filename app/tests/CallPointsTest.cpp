@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "accountsets/ChartImports.h"
 #include "app/CallPoints.h"
 #include "core/MyPubStatus.h"
 #include "monthend/periodend/PeriodEndState.h"
+#include "platform/workbook/Workbook.h"
 #include "shell/AuxSubjectUse.h"
 #include "testsupport/AccountSetFixture.h"
+#include "testsupport/RecordingSink.h"
 
 // The shell's subject upkeep must reach the account sets' use test once the program has
 // installed its call points; without it the upkeep refuses every deletion.
@@ -81,4 +84,29 @@ TEST_F(CallPointsTest, PeriodEndNumbersTheBudgetVouchersOfAMonth) {
     EXPECT_EQ(rows("select pzh, pzh2 from pzGL order by pzh, id", {}, {"pzh", "pzh2"}),
               (Rows{"1|0", "1|0", "3|1", "3|1", "3|1"}));
     BudgetNumberingOfMonth = nullptr;
+}
+
+// The chart window's shortcut menu reaches the workbook imports once the program has
+// installed them: a workbook of auxiliary subjects goes into the set.
+TEST_F(CallPointsTest, TheChartWindowsImportsReachTheWorkbookImports) {
+    RecordingSink rec;
+    ScopedMessageSink scope(rec);
+    const std::string path = (dir_ / "辅助科目.xlsx").string();
+    {
+        auto book = wb::Workbook::create();
+        wb::Worksheet& ws = book->sheet(1);
+        ws.setValue(1, 1, "类别");
+        ws.setValue(1, 2, "名称");
+        ws.setValue(2, 1, "单位");
+        ws.setValue(2, 2, "甲公司");
+        book->saveAs(path);
+    }
+    RegisterChartImportCalls({});
+    InstallCallPoints();
+    const ChartImportCalls& calls = RegisteredChartImportCalls();
+    ASSERT_TRUE(calls.ImportAuxSubjectsFromXls && calls.ImportAssetCardsFromXls &&
+                calls.WriteImportTemplates);
+    EXPECT_TRUE(calls.ImportAuxSubjectsFromXls(path, "cw001.mdb"));
+    EXPECT_EQ(rows("select bh, mc from fzkmGL", {}, {"bh", "mc"}), (Rows{"7|甲公司"}));
+    RegisterChartImportCalls({});
 }

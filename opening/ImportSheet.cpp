@@ -1,0 +1,272 @@
+#include "opening/ImportSheet.h"
+
+#include <filesystem>
+#include <limits>
+
+#include "core/MyDBUtils.h"
+#include "core/MyPeriods.h"
+#include "core/MyStrUtils.h"
+#include "opening/MyToXls2.h"
+#include "platform/base/MessageSink.h"
+#include "platform/text/Gbk.h"
+#include "platform/text/Number.h"
+#include "platform/workbook/Workbook.h"
+
+namespace {
+
+const std::string kNothing;
+
+std::string endingLower(const std::string& name, size_t n) {
+    return name.size() < n ? std::string() : gbk::asciiLower(name.substr(name.size() - n));
+}
+
+}  // namespace
+
+bool ImportSheet::isError(int row, int col) const {
+    if (row < 1 || row > int(cells.size())) return false;
+    const auto& r = cells[size_t(row - 1)];
+    if (col < 1 || col > int(r.size())) return false;
+    return !r[size_t(col - 1)].has_value();
+}
+
+const std::string& ImportSheet::text(int row, int col) const {
+    if (row < 1 || row > int(cells.size())) return kNothing;
+    const auto& r = cells[size_t(row - 1)];
+    if (col < 1 || col > int(r.size())) return kNothing;
+    const auto& cell = r[size_t(col - 1)];
+    return cell ? *cell : kNothing;
+}
+
+std::optional<ImportSheet> OpenImportSheet(const std::string& fileName, int minRows,
+                                           const std::string& tooFew, bool keepBook) {
+    const std::string name = gbk::trim(fileName);
+    // The suffix is judged without case; the path itself is used as the user wrote it.
+    if (endingLower(name, 4) != ".xls" && endingLower(name, 5) != ".xlsx") {
+        ShowMsg(name + "不是 Excel 文件，无法接收！");
+        return std::nullopt;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec)) {
+        ShowMsg("该 Excel 文件：" + name + "不存在，无法接收！");
+        return std::nullopt;
+    }
+    ImportSheet sheet;
+    sheet.path = name;
+    try {
+        std::unique_ptr<wb::Workbook> book = wb::Workbook::open(name);
+        wb::Worksheet& ws = book->sheet(1);
+        sheet.rows = ws.usedRowCount();
+        const int used = ws.usedColumnCount();
+        sheet.cols = used + 2;
+        sheet.cells.resize(size_t(sheet.rows));
+        for (int r = 1; r <= sheet.rows; ++r) {
+            auto& row = sheet.cells[size_t(r - 1)];
+            row.resize(size_t(used));
+            for (int c = 1; c <= used; ++c) {
+                std::optional<std::string> v = ws.tryValue(r, c);
+                row[size_t(c - 1)] = v ? std::optional<std::string>(gbk::trim(*v)) : std::nullopt;
+            }
+        }
+        if (keepBook) sheet.book = std::move(book);
+    } catch (const std::exception& e) {
+        ShowMsg(e.what());
+        return std::nullopt;
+    }
+    if (sheet.rows < minRows) {
+        ShowMsg(tooFew);
+        return std::nullopt;
+    }
+    return sheet;
+}
+
+std::map<std::string, int> ScanImportHeader(const ImportSheet& sheet,
+                                            const std::vector<std::string>& names) {
+    std::map<std::string, int> found;
+    for (const std::string& n : names) found[n] = 0;
+    for (int c = 1; c <= sheet.cols; ++c) {
+        std::string t = sheet.text(1, c);
+        ReplaceAll(t, "\xE3\x80\x80", "");  // U+3000
+        auto it = found.find(t);
+        if (it != found.end()) it->second = c;
+    }
+    return found;
+}
+
+int64_t LeadingWholeNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && IsSign(text[i])) negative = text[i++] == '-';
+    int64_t v = 0;
+    // Saturates well beyond every 16-bit column, so a long run of digits stays "too big".
+    constexpr int64_t cap = int64_t(1) << 40;
+    for (; i < text.size() && IsAsciiDigit(text[i]); ++i)
+        v = std::min(cap, v * 10 + (text[i] - '0'));
+    return negative ? -v : v;
+}
+
+bool HasLeadingWholeNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i < text.size() && IsSign(text[i])) ++i;
+    return i < text.size() && IsAsciiDigit(text[i]);
+}
+
+std::optional<double> ImportDecimal(std::string_view text) {
+    std::string t(text);
+    ReplaceAll(t, ",", "");
+    if (gbk::trim(t).empty()) return 0.0;
+    return num::parse(t);
+}
+
+double ImportAmount(std::string_view text, int decimals) {
+    const std::optional<double> v = ImportDecimal(text);
+    return v ? num::roundHalfEven(*v, decimals) : 0.0;
+}
+
+int CharacterCount(std::string_view text) {
+    int n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string CheckRowText(int row) { return "\r\r请检查：第 " + std::to_string(row) + " 行"; }
+
+namespace {
+std::string cellLead(int row, const std::string& name) {
+    return "Excel 文件第 " + std::to_string(row) + " 行【" + name + "】列";
+}
+}  // namespace
+
+bool CellFit::value(int row, int col, const std::string& name) {
+    if (!ok() || col < 1) return ok();
+    if (sheet_.isError(row, col))
+        message_ = cellLead(row, name) + "是错误值，无法导入！" + CheckRowText(row);
+    return ok();
+}
+
+bool CellFit::number(int row, int col, const std::string& name) {
+    if (!value(row, col, name) || col < 1) return ok();
+    const std::string& t = sheet_.text(row, col);
+    if (!ImportDecimal(t))
+        message_ = cellLead(row, name) + "的内容不是数字：" + t + CheckRowText(row);
+    return ok();
+}
+
+bool CellFit::whole(int row, int col, const std::string& name, int64_t min, int64_t max) {
+    if (!value(row, col, name) || col < 1) return ok();
+    const std::string& t = sheet_.text(row, col);
+    const int64_t v = LeadingWholeNumber(t);
+    if (v < min || v > max)
+        message_ = cellLead(row, name) + "的数超出了范围（" + std::to_string(min) + "～" +
+                   std::to_string(max) + "）：" + t + CheckRowText(row);
+    return ok();
+}
+
+bool CellFit::width(int row, int col, const std::string& name, int width) {
+    if (!value(row, col, name) || col < 1) return ok();
+    const std::string& t = sheet_.text(row, col);
+    if (CharacterCount(t) > width)
+        message_ = cellLead(row, name) + "的内容超过了 " + std::to_string(width) + " 个字：" + t +
+                   CheckRowText(row);
+    return ok();
+}
+
+void CellFit::fault(int row, const std::string& text) {
+    if (ok()) message_ = "Excel 文件第 " + std::to_string(row) + " 行：" + text + CheckRowText(row);
+}
+
+bool DayExists(int year, int month, int day) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1) return false;
+    int last = days[month - 1];
+    if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) last = 29;
+    return day <= last;
+}
+
+std::unordered_map<std::string, int> LeafAccounts(const db::Database& d) {
+    std::unordered_map<std::string, int> out;
+    auto rs = d.query("select dm, sx from kjkmGL where mj <> 0");
+    for (rs->First(); !rs->Eof(); rs->Next())
+        out.emplace((*rs)["dm"].asString(), int((*rs)["sx"].asInteger()));
+    return out;
+}
+
+std::string AuxLookup::key(int bh, const std::string& name) {
+    return std::to_string(bh) + '\x1f' + name;
+}
+
+void AuxLookup::load(const db::Database& d) {
+    byKey_.clear();
+    planned_.clear();
+    auto rs = d.query("select id, bh, mc, sx from fzkmGL order by id");
+    for (rs->First(); !rs->Eof(); rs->Next())
+        byKey_.emplace(key(int((*rs)["bh"].asInteger()), (*rs)["mc"].asString()),
+                       Subject{(*rs)["id"].asInteger(), int((*rs)["sx"].asInteger())});
+}
+
+const AuxLookup::Subject* AuxLookup::find(int bh, const std::string& name) const {
+    auto it = byKey_.find(key(bh, name));
+    return it == byKey_.end() ? nullptr : &it->second;
+}
+
+void AuxLookup::plan(int bh, const std::string& name) {
+    if (byKey_.emplace(key(bh, name), Subject{}).second) planned_.emplace_back(bh, name);
+}
+
+int64_t InsertAuxSubject(const db::Database& d, int bh, const std::string& name,
+                         const std::string& unit) {
+    d.exec("insert into fzkmGL (bh, mc, sx, py, wb, dwmc) values (?, ?, 0, ?, ?, ?)",
+           {bh, name, PinyinInitialsOf(name, 1, 40), WubiInitialsOf(name, 1, 40),
+            unit.empty() ? db::Value() : db::Value(unit)});
+    return d.lastInsertId();
+}
+
+void AuxLookup::storePlanned(const db::Database& d) {
+    for (const auto& [bh, name] : planned_)
+        byKey_[key(bh, name)].id = InsertAuxSubject(d, bh, name);
+    planned_.clear();
+}
+
+std::string CodeLengthFault(const std::string& code, int row) {
+    if (CodeLengthFitsRule(code)) return {};
+    return "会计科目代码[" + code + "]不符合编码规则(长度不对)！" + CheckRowText(row);
+}
+
+std::string LeafAccountFault(const std::unordered_map<std::string, int>& leaves,
+                             const std::string& code, int row) {
+    if (leaves.count(code)) return {};
+    return "请检查电子表中的：第 " + std::to_string(row) + " 行：" + "\r\r" + "会计科目代码 [" +
+           code + "]" + "\r\r" + "账套中不存在末级为该代码的会计科目，故无法导入。" + "\r" +
+           "请先确保账套中存在末级为该代码的会计科目，      " + "\r" +
+           "不能直接导入不存在的或非末级的会计科目。";
+}
+
+std::string AttributeFault(const std::unordered_map<std::string, int>& leaves, AuxLookup& aux,
+                           const std::string& code, const std::string& auxName, int row) {
+    const int sx = leaves.at(code);
+    if (sx == 0 && !auxName.empty())
+        return "代码为：" + code + "的会计科目并没有设置属性，" + "\r" +
+               "那么 Excel文件中的【辅助科目名称】就应该为空！" + "\r\r" + "请检查：第 " +
+               std::to_string(row) + " 行" + "\r\r" + "　　　　并清除该行【辅助科目名称】的内容。";
+    if (sx != 0 && auxName.empty())
+        return "代码为：" + code + "的会计科目设置了属性，" + "\r" +
+               "那么 Excel文件中的【辅助科目名称】就不能为空！" + "\r\r" + "请检查：第 " +
+               std::to_string(row) + " 行" + "\r\r" + "　　　　并补充该行【辅助科目名称】的内容。";
+    if (sx != 0) aux.plan(AttributeCategory(sx), auxName);
+    return {};
+}
+
+AuxLookup::Subject RowSubject(const std::unordered_map<std::string, int>& leaves,
+                              const AuxLookup& aux, const std::string& code,
+                              const std::string& auxName) {
+    const int sx = leaves.at(code);
+    if (sx == 0) return {};
+    const AuxLookup::Subject* s = aux.find(AttributeCategory(sx), auxName);
+    return s ? *s : AuxLookup::Subject{};
+}
+
+void ShowImportDbError(const std::exception& error, const std::string& dbName) {
+    ShowDbError(error, ResolveDbPath(dbName));
+}

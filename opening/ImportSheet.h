@@ -1,0 +1,136 @@
+#pragma once
+// What the workbook imports share below their own rules: sheet 1 read once into memory,
+// the start of a run (suffix, existence, the layer's refusals, too few rows), the header
+// scan, the reading of whole numbers and amounts, the cell checks that run after an
+// import's own (error values, numbers, 16-bit columns, column widths, days), and the
+// accounts and auxiliary subjects of a set found by hashed lookup.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/db/Database.h"
+
+namespace wb {
+class Workbook;
+}
+
+// Sheet 1 of a workbook: rows 1..rows and columns 1..cols (the used columns + 2, as the
+// imports count them), each cell's trimmed text; nullopt for an error value.
+struct ImportSheet {
+    std::string path;
+    int rows = 0;
+    int cols = 0;
+    std::vector<std::vector<std::optional<std::string>>> cells;
+    // The workbook itself, when the caller asked to keep it (to write into it afterwards).
+    std::shared_ptr<wb::Workbook> book;
+
+    bool isError(int row, int col) const;
+    // The trimmed text; "" for an error value, an empty cell or a place outside the sheet.
+    const std::string& text(int row, int col) const;
+};
+
+// Trims the name, refuses one whose suffix is not .xls or .xlsx (in any case) or that does
+// not exist, opens it (the layer's message when it cannot) and reads sheet 1; below
+// MinRows rows TooFew is shown. Nullopt after the message.
+std::optional<ImportSheet> OpenImportSheet(const std::string& fileName, int minRows,
+                                           const std::string& tooFew, bool keepBook = false);
+
+// Row 1 matched against Names: full-width spaces removed, exact comparison, the rightmost
+// column of a name wins. Column 0 for a name not found.
+std::map<std::string, int> ScanImportHeader(const ImportSheet& sheet,
+                                            const std::vector<std::string>& names);
+
+// A whole number from the start of the text (after blanks and a sign); 0 when it does not
+// begin with a digit. Saturates far beyond any column's range.
+int64_t LeadingWholeNumber(std::string_view text);
+// True when the text begins with a whole number (after blanks and a sign).
+bool HasLeadingWholeNumber(std::string_view text);
+// Commas removed, then a decimal number; empty text reads 0; nullopt for anything else.
+std::optional<double> ImportDecimal(std::string_view text);
+// The same rounded to Decimals (ties to the even neighbour); 0 for a text that is no number.
+double ImportAmount(std::string_view text, int decimals);
+
+// Characters of a UTF-8 text (what a Text(n) column counts).
+int CharacterCount(std::string_view text);
+
+// The cell checks that follow an import's own passes: the first fault's message, naming
+// row and column, or "" when every cell fits.
+class CellFit {
+public:
+    explicit CellFit(const ImportSheet& sheet) : sheet_(sheet) {}
+    // An error value in the column.
+    bool value(int row, int col, const std::string& name);
+    // A non-empty cell that is no number once commas are removed.
+    bool number(int row, int col, const std::string& name);
+    // A whole number beyond min..max (the cell's leading number).
+    bool whole(int row, int col, const std::string& name, int64_t min, int64_t max);
+    // A text longer than Width characters.
+    bool width(int row, int col, const std::string& name, int width);
+    // Says Text for Row (a fault found by the caller).
+    void fault(int row, const std::string& text);
+    const std::string& message() const { return message_; }
+    bool ok() const { return message_.empty(); }
+
+private:
+    const ImportSheet& sheet_;
+    std::string message_;
+};
+
+bool DayExists(int year, int month, int day);
+
+// "\r\r请检查：第 n 行"
+std::string CheckRowText(int row);
+
+// The leaf accounts of a set: code -> attribute.
+std::unordered_map<std::string, int> LeafAccounts(const db::Database& d);
+
+// The auxiliary subjects of a set by (category, name), and the ones a run adds.
+class AuxLookup {
+public:
+    struct Subject {
+        int64_t id = 0;  // 0 until a run's new subject is stored
+        int sx = 0;
+    };
+    void load(const db::Database& d);
+    const Subject* find(int bh, const std::string& name) const;
+    // Adds (bh, name) as a subject to be stored; the existing one when there is one.
+    void plan(int bh, const std::string& name);
+    // Stores the planned subjects (bh, mc, sx 0, py, wb) and gives them their ids.
+    void storePlanned(const db::Database& d);
+    size_t plannedCount() const { return planned_.size(); }
+
+private:
+    static std::string key(int bh, const std::string& name);
+    std::unordered_map<std::string, Subject> byKey_;
+    std::vector<std::pair<int, std::string>> planned_;
+};
+
+// Inserts one fzkmGL row with its initials; returns its id.
+int64_t InsertAuxSubject(const db::Database& d, int bh, const std::string& name,
+                         const std::string& unit = {});
+
+// The attribute checks shared by the voucher and opening-balance imports: the code length,
+// the leaf account, and the auxiliary name against the account's attribute (missing
+// subjects planned). Each returns "" or the fault's message.
+std::string CodeLengthFault(const std::string& code, int row);
+std::string LeafAccountFault(const std::unordered_map<std::string, int>& leaves,
+                             const std::string& code, int row);
+std::string AttributeFault(const std::unordered_map<std::string, int>& leaves, AuxLookup& aux,
+                           const std::string& code, const std::string& auxName, int row);
+
+// The id and sx the row's auxiliary subject gives (0, 0 for an account without attribute).
+AuxLookup::Subject RowSubject(const std::unordered_map<std::string, int>& leaves,
+                              const AuxLookup& aux, const std::string& code,
+                              const std::string& auxName);
+
+// Progress of the running import (MyToXls2's display).
+void ReportStage(int step, const std::string& stage);
+void ReportRow(int position, int end, const std::string& row);
+
+// Shows the database's message for a failed run on DbName.
+void ShowImportDbError(const std::exception& error, const std::string& dbName);

@@ -1,0 +1,29 @@
+#pragma once
+// What the two sheet-area pickers share: the area grid before and after a workbook is read
+// into it (sheet row r in grid row r, sheet column c in grid column c, the sheet's widths
+// and heights, the hidden mark column last), the area the operator selected, and painting
+// an area cell (the key cell of a marked row red or grey, the focused cell of an unmarked
+// row green).
+#include <QtCore/QString>
+
+#include "vouchers/SheetAreaLines.h"
+
+class QPainter;
+class QRect;
+namespace vcl {
+class TStringGrid;
+}
+
+namespace pickerkit {
+
+// The grid before any workbook: "行号", "列2".."列5", one empty row.
+void setUpAreaGrid(vcl::TStringGrid* grid);
+// Reads sheet 1 of FileName into the grid; false (after the workbook layer's message) when
+// it cannot be read.
+bool readIntoGrid(vcl::TStringGrid* grid, const QString& fileName);
+// The grid's selection as an area.
+AreaRect selectedArea(const vcl::TStringGrid* grid);
+void drawAreaCell(vcl::TStringGrid* grid, QPainter& canvas, int col, int row, const QRect& rect,
+                  bool fixed, int keyColumn);
+
+}  // namespace pickerkit

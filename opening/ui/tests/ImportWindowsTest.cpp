@@ -1,0 +1,230 @@
+// The workbook import dialogs and the balance picker driven by their component names: the
+// voucher import as the voucher window's shortcut hands it a set, the opening-balance
+// import and the picker opened from the opening-balance entry, as a new user goes through
+// them (format workbook, filled, imported, checked).
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+#include "OpeningWindowFixture.h"
+#include "accountsets/ChartImports.h"
+#include "opening/MyToXls2.h"
+#include "opening/ui/MyJcYE_FrmXLS.h"
+#include "opening/ui/MyJcYe3.h"
+#include "opening/ui/MyPzSr_FrmXLS.h"
+#include "opening/ui/MyXlsToGrd2YE.h"
+#include "opening/ui/OpeningWindows.h"
+#include "platform/vcl/Controls.h"
+#include "platform/workbook/Workbook.h"
+
+namespace {
+
+using Sheet = std::vector<std::vector<std::string>>;
+
+class ImportWindows : public OpeningWindowTest {
+protected:
+    std::vector<std::vector<std::string>> launched;
+    void SetUp() override {
+        OpeningWindowTest::SetUp();
+        RegisterOpeningWindows();
+        RegisterChartImportCalls({[](int kind) { WriteImportTemplates(kind); },
+                                  &ImportAuxSubjectsFromXls, &ImportAssetCardsFromXls});
+        SetProgramLauncher([this](const std::vector<std::string>& argv, std::string*) {
+            launched.push_back(argv);
+            return true;
+        });
+    }
+    void TearDown() override {
+        SetProgramLauncher({});
+        RegisterChartImportCalls({});
+        OpeningWindowTest::TearDown();
+    }
+    std::string workbook(const std::string& name, const Sheet& rows) {
+        const std::string path = root + name;
+        auto book = wb::Workbook::create();
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].size(); ++c)
+                if (!rows[r][c].empty())
+                    book->sheet(1).setValue(int(r) + 1, int(c) + 1, rows[r][c]);
+        book->saveAs(path);
+        return path;
+    }
+    static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+};
+
+const std::vector<std::string> kVoucherHeader = {
+    "年",       "月",           "日",           "凭证号",   "附件数",
+    "摘要",     "会计科目代码", "辅助科目名称", "借方数量", "借方单价",
+    "借方金额", "贷方数量",     "贷方单价",     "贷方金额", "制单人"};
+
+TEST_F(ImportWindows, TheVoucherImportChecksItsFieldsRunsOnceAndHandsBackItsRange) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    TfrmPzSr_FrmXLS w;
+    ShortcutToolRequest r;
+    r.dbName = dbName;
+    r.setName = "甲账套";
+    r.periodLabel = "[启用年月:2024.3 记账年月:2024.3]";
+    r.kjgs = "4222";
+    r.beginYear = 2024;
+    r.beginMonth = 3;
+    w.SetShortcutRequest(r);
+    showActive(w);
+    EXPECT_EQ(w.lblToZtMC->text(), QStringLiteral("甲账套"));
+    EXPECT_EQ(w.lblYM->text(), QStringLiteral("[启用年月:2024.3 记账年月:2024.3]"));
+    EXPECT_EQ(w.btnYES->text(), QStringLiteral("开始导入"));
+    EXPECT_EQ(w.Memo1->toPlainText().split('\n').size(), 25);
+
+    click(w.btnYES);
+    EXPECT_EQ(rec.lastText(), "请选择一个 Excel 文件，以便导入。");
+    const std::string file = workbook(
+        "凭证.xlsx",
+        {kVoucherHeader,
+         {"2024", "4", "2", "1", "0", "提现", "1001", "", "", "", "50", "", "", "", "张会计"},
+         {"2024", "4", "2", "1", "0", "提现", "112201", "", "", "", "", "", "", "50", "张会计"}});
+    w.ChooseWorkbook(QString::fromStdString(file));
+    click(w.btnYES);
+    EXPECT_EQ(rec.lastText(), "请输入合适的年、起止月份。");
+    // A pasted year of five digits meets the check the field makes when it is left.
+    w.edtY->setText(QStringLiteral("20245"));
+    w.edtM1->setText(QStringLiteral("4"));
+    w.edtM2->setText(QStringLiteral("4"));
+    click(w.btnYES);
+    EXPECT_TRUE(sawContaining("[ 年 ]")) << rec.lastText();
+    EXPECT_EQ(d.scalar("select count(*) from pzGL").asInteger(), 0);
+    w.edtY->setText(QStringLiteral("2024"));
+    click(w.btnYES);
+    EXPECT_EQ(rec.lastText().rfind("导入完毕！共导入【1】份凭证", 0), 0u) << rec.lastText();
+    EXPECT_FALSE(w.btnYES->isEnabled());
+    EXPECT_EQ(w.prgBar1->value(), w.prgBar1->maximum());
+    const ShortcutToolResult done = w.ShortcutResult();
+    EXPECT_TRUE(done.done);
+    EXPECT_EQ(done.year, "2024");
+    EXPECT_EQ(done.month, "4");
+    EXPECT_EQ(d.scalar("select count(*) from pzGL where year = 2024 and month = 4").asInteger(), 2);
+
+    click(w.btnFrmGS);
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_NE(launched[0].back().find("导入格式（凭证）.xlsx"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(ReportDir + "导入格式（凭证）.xlsx"));
+}
+
+TEST_F(ImportWindows, AFailedVoucherImportLeavesTheButtonOn) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    TfrmPzSr_FrmXLS w;
+    PzSrXlsDbName = dbName;
+    PzSrXlsCodeRule = "4222";
+    PzSrXlsBeginYear = 2024;
+    PzSrXlsBeginMonth = 3;
+    showActive(w);
+    w.ChooseWorkbook(
+        QString::fromStdString(workbook("a.xlsx", {kVoucherHeader, {"2024"}, {"2024"}})));
+    w.edtY->setText(QStringLiteral("2024"));
+    w.edtM1->setText(QStringLiteral("4"));
+    w.edtM2->setText(QStringLiteral("4"));
+    click(w.btnYES);
+    EXPECT_EQ(rec.lastText().rfind("以下几列的内容不能为空", 0), 0u) << rec.lastText();
+    EXPECT_TRUE(w.btnYES->isEnabled());
+    EXPECT_FALSE(w.ShortcutResult().done);
+}
+
+// A new user: 录入初始余额, 查看导入格式, the format filled in, 从Excel导入, 全面检测.
+TEST_F(ImportWindows, ANewUserImportsTheOpeningBalancesFromTheFormatWorkbook) {
+    db::Database d = addSet({.mc = "新公司", .beginMonth = 4});
+    chart(d);
+    std::unique_ptr<QWidget> window(vcl::createWindow(QStringLiteral("TfrmJcYe3")));
+    auto* w = dynamic_cast<TfrmJcYe3*>(window.get());
+    ASSERT_NE(w, nullptr);
+    showActive(*w);
+    click(w->btnFrmGS);
+    const std::string format = ReportDir + "导入格式（初始余额，启用月不是1月份）.xlsx";
+    ASSERT_TRUE(std::filesystem::exists(format));
+    ASSERT_EQ(launched.size(), 1u);
+    // The user keeps the format's header, deletes the sample and note rows and writes two
+    // rows that balance.
+    Sheet rows(1);
+    {
+        auto book = wb::Workbook::open(format);
+        for (int c = 1; c <= 20; ++c) rows[0].push_back(book->sheet(1).value(1, c));
+    }
+    rows.push_back({"1001", "现金", "", "5000", "", "300", "100", "5200"});
+    rows.push_back({"3001", "实收资本", "", "5000", "", "100", "300", "5200"});
+    const std::string filled = workbook("我的余额.xlsx", rows);
+    onModal([&](QWidget* m) {
+        auto* dlg = dynamic_cast<TfrmJcYE_FrmXLS*>(m);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->lblToZtMC->text(), QStringLiteral("新公司"));
+        EXPECT_EQ(dlg->lblYM->text(), QStringLiteral("[启用年月:2024.4 记账年月:2024.4]"));
+        EXPECT_EQ(dlg->Memo1->toPlainText().split('\n').size(), 29);
+        dlg->ChooseWorkbook(QString::fromStdString(filled));
+        click(dlg->btnYES);
+        EXPECT_FALSE(dlg->btnYES->isEnabled());
+        EXPECT_TRUE(dlg->lblPrgBarMemo1->text().isEmpty());
+        click(dlg->btnNO);
+    });
+    click(w->btnFrmXLS);
+    EXPECT_TRUE(sawContaining("导入或更新完毕！共涉及【2】条记录。")) << rec.lastText();
+    EXPECT_EQ(stored(d, 2024, 4), (std::vector<std::string>{"1001|0|5000|300|100|5200|0|0",
+                                                            "3001|0|5000|100|300|5200|0|0"}));
+    EXPECT_EQ(w->StringGrid1->cell(ocol::MonthStart, OpeningRowOfCode(*w->StringGrid1, "1001")),
+              "5200");
+    click(w->btnCheck);
+    EXPECT_EQ(rec.lastText(), "数据正确！");
+}
+
+// The picker from the entry window: 年初余额 and 月初余额 of a start in April, the marks of
+// the selected rows, and a second click refused for a repeated code.
+TEST_F(ImportWindows, ThePickerFillsYearAndMonthStartFromTheSelectedArea) {
+    db::Database d = addSet({.mc = "新公司", .beginMonth = 4});
+    chart(d);
+    const std::string file = workbook("余额.xlsx", {{"代码", "年初", "月初"},
+                                                    {"1001", "5000", "5200"},
+                                                    {"1002", "1", "1"},
+                                                    {"9999", "1", "1"},
+                                                    {"1001", "7", "7"}});
+    TfrmJcYe3 w;
+    showActive(w);
+    onModal([&](QWidget* m) {
+        auto* p = dynamic_cast<TfrmXlsToGrd2YE*>(m);
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->grpLB->isVisible());
+        EXPECT_FALSE(p->chkAutoAddFz->isVisible());
+        EXPECT_EQ(p->chkKj_Fz->text(), QStringLiteral("会计科目代码"));
+        ASSERT_TRUE(p->OpenWorkbook(QString::fromStdString(file)));
+        EXPECT_TRUE(p->btnReXLS->isVisible());
+        vcl::TStringGrid* g = p->StringGrid1;
+        EXPECT_EQ(g->cell(1, 2), "1001");
+        p->chkYC->setChecked(true);
+        g->setSelection({1, 2, 3, 4});
+        p->StringGrid1MouseUp();
+        EXPECT_EQ(p->lbl_x_y->text(), QStringLiteral("(2,1),(4,3)"));
+        const int marks = g->colCount() - 1;
+        EXPECT_EQ(g->cell(marks, 2), "");
+        EXPECT_EQ(g->cell(marks, 3), "**");
+        EXPECT_EQ(g->cell(marks, 4), "*");
+        click(p->btnYES);
+        EXPECT_EQ(rec.lastText(), "填入成功！\r\r你可以继续操作以便填入，或者退出。");
+        g->setSelection({1, 2, 3, 5});
+        p->StringGrid1MouseUp();
+        rec.shown.clear();
+        click(p->btnYES);
+        EXPECT_EQ(rec.lastText(), "所选区域的名称有重名！请检查：\r\r第2行与第5行均为：1001");
+        // A box that must stay ticked says so.
+        p->chkKj_Fz->setChecked(false);
+        p->chkKj_FzClick();
+        EXPECT_EQ(rec.lastText(), "会计科目代码 必须勾选！才能知道要填入的是哪个科目！");
+        EXPECT_TRUE(p->chkKj_Fz->isChecked());
+        p->close();
+    });
+    click(w.btnFetchFrmXLS);
+    EXPECT_TRUE(XlsYeFilled);
+    EXPECT_EQ(stored(d, 2024, 4), (std::vector<std::string>{"1001|0|5000|0|0|5200|0|0"}));
+    EXPECT_EQ(w.StringGrid1->cell(ocol::YearStart, OpeningRowOfCode(*w.StringGrid1, "1001")),
+              "5000");
+}
+
+}  // namespace

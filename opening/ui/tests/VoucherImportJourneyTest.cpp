@@ -1,0 +1,70 @@
+// As a new user: 凭证输入 → 其他快捷 → 从Excel导入凭证, a workbook of one voucher imported
+// into the set the voucher window shows, which then shows that voucher.
+#include <QtCore/QTimer>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+
+#include "OpeningWindowFixture.h"
+#include "opening/ui/MyPzSr_FrmXLS.h"
+#include "opening/ui/OpeningWindows.h"
+#include "platform/workbook/Workbook.h"
+#include "vouchers/VoucherShortcuts.h"
+#include "vouchers/ui/MyPzSr.h"
+
+namespace {
+
+TEST_F(OpeningWindowTest, ANewUserImportsAVoucherFromTheVoucherWindowsShortcuts) {
+    RegisterOpeningWindows();
+    db::Database d = addSet({.mc = "新公司", .beginMonth = 3});
+    chart(d);
+    const std::string file = root + "凭证.xlsx";
+    {
+        auto book = wb::Workbook::create();
+        wb::Worksheet& ws = book->sheet(1);
+        const std::vector<std::vector<std::string>> rows = {
+            {"年", "月", "日", "凭证号", "附件数", "摘要", "会计科目代码", "辅助科目名称",
+             "借方数量", "借方单价", "借方金额", "贷方数量", "贷方单价", "贷方金额", "制单人"},
+            {"2024", "3", "5", "1", "2", "收到投资", "1001", "", "", "", "800", "", "", "", "张三"},
+            {"2024", "3", "5", "1", "2", "收到投资", "3001", "", "", "", "", "", "", "800",
+             "张三"}};
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].size(); ++c)
+                if (!rows[r][c].empty()) ws.setValue(int(r) + 1, int(c) + 1, rows[r][c]);
+        book->saveAs(file);
+    }
+    TfrmPzSr w;
+    showActive(w);
+    bool imported = false;
+    onModal([&](QWidget* m) {
+        auto* x = dynamic_cast<TfrmPzSr_FrmXLS*>(m);
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(x->lblToZtMC->text(), QStringLiteral("新公司"));
+        x->ChooseWorkbook(QString::fromStdString(file));
+        x->edtY->setText(QStringLiteral("2024"));
+        x->edtM1->setText(QStringLiteral("3"));
+        x->edtM2->setText(QStringLiteral("3"));
+        QTest::mouseClick(x->btnYES, Qt::LeftButton);
+        imported = !x->btnYES->isEnabled();
+        QTest::mouseClick(x->btnNO, Qt::LeftButton);
+    });
+    QTimer::singleShot(0, [] {
+        if (QMenu* menu = PzSrOtherMenu) {
+            menu->actions().at(shortcut::ImportXls)->trigger();
+            menu->close();
+        }
+    });
+    w.btnOtherClick();
+    EXPECT_TRUE(imported) << rec.lastText();
+    EXPECT_TRUE(sawContaining("导入完毕！共导入【1】份凭证")) << rec.lastText();
+    EXPECT_EQ(d.scalar("select count(*) from pzGL where year = 2024 and month = 3 and pzh = 1")
+                  .asInteger(),
+              2);
+    EXPECT_EQ(w.edtY->text(), QStringLiteral("2024"));
+    EXPECT_EQ(w.edtM->text(), QStringLiteral("3"));
+    EXPECT_EQ(w.edtPzh->text(), QStringLiteral("1"));
+    w.close();
+}
+
+}  // namespace
