@@ -3,6 +3,7 @@
 #include "analysis/ui/MySc12M.h"
 #include "analysis/ui/MyScAllMxz.h"
 #include "analysis/ui/MyScCrossTab.h"
+#include "analysis/ui/MyScTotal.h"
 #include "platform/vcl/Forms.h"
 
 void RegisterAnalysisWindows() {
@@ -10,6 +11,8 @@ void RegisterAnalysisWindows() {
                              [](QWidget* owner) { return new TfrmSc12M(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmScCrossTab"),
                              [](QWidget* owner) { return new TfrmScCrossTab(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmScTotal"),
+                             [](QWidget* owner) { return new TfrmScTotal(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmScAllMxz"),
                              [](QWidget* owner) { return new TfrmScAllMxz(owner); });
 }
