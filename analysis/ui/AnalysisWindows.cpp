@@ -3,6 +3,7 @@
 #include "analysis/ui/MySc12M.h"
 #include "analysis/ui/MyScAllMxz.h"
 #include "analysis/ui/MyScCrossTab.h"
+#include "analysis/ui/MyScJxc.h"
 #include "analysis/ui/MyScTotal.h"
 #include "platform/vcl/Forms.h"
 
@@ -13,6 +14,8 @@ void RegisterAnalysisWindows() {
                              [](QWidget* owner) { return new TfrmScCrossTab(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmScTotal"),
                              [](QWidget* owner) { return new TfrmScTotal(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmScJxc"),
+                             [](QWidget* owner) { return new TfrmScJxc(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmScAllMxz"),
                              [](QWidget* owner) { return new TfrmScAllMxz(owner); });
 }
