@@ -4,6 +4,7 @@
 #include "analysis/ui/MyScAllMxz.h"
 #include "analysis/ui/MyScCrossTab.h"
 #include "analysis/ui/MyScJxc.h"
+#include "analysis/ui/MyScT_show.h"
 #include "analysis/ui/MyScTotal.h"
 #include "platform/vcl/Forms.h"
 
@@ -16,6 +17,8 @@ void RegisterAnalysisWindows() {
                              [](QWidget* owner) { return new TfrmScTotal(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmScJxc"),
                              [](QWidget* owner) { return new TfrmScJxc(owner); });
+    vcl::registerWindowClass(QStringLiteral("TfrmScT_show"),
+                             [](QWidget* owner) { return new TfrmScT_show(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmScAllMxz"),
                              [](QWidget* owner) { return new TfrmScAllMxz(owner); });
 }
