@@ -210,6 +210,7 @@ bool UniversalSummary::PrepareSummarySql() {
     if (check == SummaryCheck::Refused) return false;
     SummaryParams.clear();
     if (check == SummaryCheck::Everything) {
+        ownParams_ = false;
         SummarySql = std::string(" select ? as 统计项目, ") + kAggregates + source() +
                      "where (year=?) and ((month>=?) and (month<=?))";
         SummaryParams.emplace_back(Year + "年" + Month1 + "月～" + Month2 + "月全部凭证");
@@ -222,6 +223,8 @@ bool UniversalSummary::PrepareSummarySql() {
 }
 
 std::string UniversalSummary::BuildSummarySql() {
+    ownParams_ = GroupCodesFirst;
+    if (GroupCodesFirst) return buildGroupedSql();
     SummaryParams.clear();
     std::string group;
     std::string order;
@@ -281,15 +284,112 @@ std::string UniversalSummary::BuildSummarySql() {
     return sql;
 }
 
+std::string UniversalSummary::buildGroupedSql() {
+    SummaryParams.clear();
+    const bool item5 = ticked(5), item6 = ticked(6);
+    // The first-level source drops lines whose first-level account is missing, so the code
+    // is needed whether or not the account is an item.
+    const bool code = item5 || Item5_1j;
+    std::string inner;  // the code columns of the lines' groups
+    std::string outerGroup;
+    for (int place = 1; place <= MaxItems + 2; ++place) {
+        const int item = ItemAt(place);
+        if (!item || item == 7 || item == 5 || item == 6) continue;
+        inner += ItemField(item) + ",";
+        outerGroup += "g." + ItemField(item) + ",";
+    }
+    if (code) inner += "kjdm,";
+    if (item6) inner += "fzdm1,";
+    for (int place = 1; place <= MaxItems + 2; ++place) {
+        const int item = ItemAt(place);
+        if (item == 5) outerGroup += Item5_1j ? "k.dm,k.mc," : "g.kjdm,e.mc,";
+        if (item == 6) outerGroup += "f.mc,";
+    }
+    std::string order;
+    for (int place = 1; place <= MaxItems + 2; ++place) {
+        const int item = ItemAt(place);
+        if (!item) continue;
+        order += (order.empty() ? "" : ",") + ItemCaption(item);
+        if (item == 5) order += std::string(",") + (Item5_1j ? "kjdm_1j" : "kjdm");
+    }
+    if (!outerGroup.empty()) {
+        outerGroup.pop_back();
+        outerGroup = " group by " + outerGroup;
+    }
+    const std::string innerGroup =
+        inner.empty() ? std::string() : " group by " + inner.substr(0, inner.size() - 1);
+    const double y = num::parse(Year).value_or(0), m1 = num::parse(Month1).value_or(0),
+                 m2 = num::parse(Month2).value_or(0);
+    const std::string f = ItemField(7);
+    const auto all = bands();
+    std::string sql = "select * from ( \r";
+    for (size_t b = 0; b < all.size(); ++b) {
+        const Band& band = all[b];
+        std::string select;
+        for (int place = 1; place <= MaxItems; ++place) {
+            const int item = ItemAt(place);
+            if (!item) continue;
+            if (item == 7) {
+                select += "? as " + ItemCaption(7) + ", ";
+                SummaryParams.push_back(band.label);
+            } else if (item == 5) {
+                select += Item5_1j ? "k.dm as kjdm_1j,k.mc as 会计科目,"
+                                   : "g.kjdm as kjdm,e.mc as 会计科目,";
+            } else if (item == 6) {
+                select += "f.mc as 辅助科目,";
+            } else {
+                select += "g." + ItemField(item) + " as " + ItemCaption(item) + ",";
+            }
+        }
+        select +=
+            " coalesce(sum(n_),0) as 记录条数, sum(s1_) AS 借方数量,sum(s2_) AS 借方金额,"
+            "round(iif(sum(s1_)<>0,sum(s2_)/sum(s1_),0),2) as 借方平均单价, sum(s3_) AS "
+            "贷方数量,sum(s4_) AS 贷方金额,round(iif(sum(s3_)<>0,sum(s4_)/sum(s3_),0),2) as "
+            "贷方平均单价 ";
+        std::string where = " where (kjdm >= ?) and (kjdm <= ?) and (year = ?) and ";
+        SummaryParams.emplace_back(std::string("0"));
+        SummaryParams.emplace_back(std::string("z"));
+        SummaryParams.emplace_back(y);
+        if (!band.op1.empty()) {
+            where += "(" + f + ">?) and ";
+            SummaryParams.push_back(band.lo);
+        }
+        if (!band.op2.empty()) {
+            where += "(" + f + "<=?) and ";
+            SummaryParams.push_back(band.hi);
+        }
+        where += "((month>=?) and (month<=?))";
+        SummaryParams.push_back(m1);
+        SummaryParams.push_back(m2);
+        std::string from = " from (select " + inner +
+                           " count(*) as n_, sum(jfSL) as s1_, sum(jfJE) as s2_, sum(dfSL) as s3_, "
+                           "sum(dfJE) as s4_ from pzGL" +
+                           where + innerGroup + ") as g";
+        if (Item5_1j)
+            from +=
+                " inner join (select distinct length(dm) as n from kjkmGL where jc = 1) as w "
+                "inner join kjkmGL as k on k.dm = substr(g.kjdm, 1, w.n) and k.jc = 1";
+        else if (item5)
+            from += " left join kjkmEndALL as e on e.dm = g.kjdm";
+        if (item6) from += " left join fzkmGL as f on f.ID = g.fzdm1";
+        sql += " select " + select + "\r" + from + "\r" + outerGroup + "\r" +
+               (b + 1 < all.size() ? " union all " : "") + "\r";
+    }
+    sql += " ) as d order by " + order;
+    return sql;
+}
+
 bool UniversalSummary::RunSummaryQuery(const std::string& dbName) {
     Result = {};
     LastItems.clear();
     DbQuery q;
     db::Params params;
     params.reserve(3 + SummaryParams.size());
-    params.emplace_back(std::string("0"));
-    params.emplace_back(std::string("z"));
-    params.emplace_back(num::parse(Year).value_or(0));
+    if (!ownParams_) {
+        params.emplace_back(std::string("0"));
+        params.emplace_back(std::string("z"));
+        params.emplace_back(num::parse(Year).value_or(0));
+    }
     params.insert(params.end(), SummaryParams.begin(), SummaryParams.end());
     if (!OpenBooksQuery(q, dbName, SummarySql, params)) return false;
     Result.names = q->FieldNames();

@@ -61,6 +61,10 @@ public:
     std::array<std::string, 4> Bounds{"5000", "50000", "", ""};
     std::string Year, Month1, Month2;
 
+    // The statement groups the lines by their codes first and adds the names to the groups
+    // (the same result as grouping the named lines, read in a fraction of the time); off,
+    // it groups the named lines of A3 or A3_1j as they are.
+    bool GroupCodesFirst = true;
     std::string SummarySql;
     db::Params SummaryParams;  // the statement's own values, bound after "0", "z", the year
     SummaryResult Result;
@@ -108,4 +112,6 @@ private:
     };
     std::vector<Band> bands() const;
     std::string source() const;
+    std::string buildGroupedSql();
+    bool ownParams_ = false;  // the statement binds the code range and the year itself
 };

@@ -213,6 +213,53 @@ TEST_F(UniversalSummaryTest, MonthsWithoutLinesGiveNoRecord) {
     EXPECT_FALSE(s.LastAsCol);  // no pivot value: the request falls back to the plain table
 }
 
+TEST_F(UniversalSummaryTest, GroupingCodesFirstGivesTheNamedLinesResult) {
+    // Lines that differ only in letter case of their summary, a subject name used twice
+    // and a debit-side leaf under a credit-side account, to give the grouping some work.
+    d_.exec("insert into fzkmGL (bh, mc, py, sx) values (3, '甲商品', 'x', 4)");
+    const int64_t twin = d_.lastInsertId();
+    d_.exec(
+        "insert into pzGL (year, month, day, pzh, XhinPzh, fjs, zy, kjdm, fzdm1, jfJE, dfJE, "
+        "jfSL, dfSL, kjsx, zdRen) values (2024, 4, 20, 3, 1, 1, 'ABC', '1405', ?, 7000, 0, 7, 0, "
+        "4, '张三'), (2024, 4, 20, 3, 2, 1, 'abc', '1405', ?, 3000, 0, 3, 0, 4, '张三')",
+        {twin, fixture_f::SubjectId("甲商品")});
+    struct Case {
+        std::vector<int> items;
+        bool oneLevel;
+        std::array<std::string, 4> bounds;
+    };
+    const std::vector<Case> cases = {
+        {{1, 5}, true, {}},
+        {{1, 5}, false, {}},
+        {{6, 2}, true, {}},
+        {{4}, true, {}},
+        {{3, 1, 6}, false, {}},
+        {{7}, true, {"5000", "50000", "", ""}},
+        {{7}, false, {"100", "", "", ""}},
+        {{1, 7, 5}, true, {"1000", "600000", "900000", ""}},
+        {{2, 6}, false, {}},
+    };
+    for (const auto& c : cases) {
+        SummaryResult results[2];
+        for (int fast = 0; fast < 2; ++fast) {
+            UniversalSummary t;
+            t.Year = "2024";
+            t.Month1 = "3";
+            t.Month2 = "4";
+            t.GroupCodesFirst = fast == 1;
+            t.Item5_1j = c.oneLevel;
+            if (!c.bounds[0].empty()) t.Bounds = c.bounds;
+            for (int i : c.items) t.UpdateItemOrder(i, true);
+            ASSERT_TRUE(t.PrepareSummarySql());
+            ASSERT_TRUE(t.RunSummaryQuery(kDb)) << (rec.shown.empty() ? "" : rec.shown.back().text);
+            results[fast] = t.Result;
+        }
+        EXPECT_EQ(results[0].names, results[1].names) << c.items.size();
+        EXPECT_EQ(results[0].rows, results[1].rows) << c.items.size() << " " << c.oneLevel;
+        EXPECT_FALSE(results[0].rows.empty());
+    }
+}
+
 TEST_F(UniversalSummaryTest, PivotSubjectsAgainstMonths) {
     tick({6, 1});
     s.LastAsCol = true;
