@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "books/BooksQuery.h"
 #include "core/MyVer.h"
@@ -298,8 +299,23 @@ std::string UniversalSummary::buildGroupedSql() {
         inner += ItemField(item) + ",";
         outerGroup += "g." + ItemField(item) + ",";
     }
-    if (code) inner += "kjdm,";
-    if (item6) inner += "fzdm1,";
+    std::string innerGroupBy = inner;
+    if (code && Item5_1j) {
+        // Lines of one first-level account group together when every first-level code has
+        // one length (as coding rules make them); otherwise by their own codes.
+        const std::string cut =
+            "substr(kjdm, 1, (select case when count(distinct length(dm)) = 1 then "
+            "max(length(dm)) else 1000 end from kjkmGL where jc = 1))";
+        inner += cut + " as kjdm,";
+        innerGroupBy += cut + ",";
+    } else if (code) {
+        inner += "kjdm,";
+        innerGroupBy += "kjdm,";
+    }
+    if (item6) {
+        inner += "fzdm1,";
+        innerGroupBy += "fzdm1,";
+    }
     for (int place = 1; place <= MaxItems + 2; ++place) {
         const int item = ItemAt(place);
         if (item == 5) outerGroup += Item5_1j ? "k.dm,k.mc," : "g.kjdm,e.mc,";
@@ -317,7 +333,8 @@ std::string UniversalSummary::buildGroupedSql() {
         outerGroup = " group by " + outerGroup;
     }
     const std::string innerGroup =
-        inner.empty() ? std::string() : " group by " + inner.substr(0, inner.size() - 1);
+        innerGroupBy.empty() ? std::string()
+                             : " group by " + innerGroupBy.substr(0, innerGroupBy.size() - 1);
     const double y = num::parse(Year).value_or(0), m1 = num::parse(Month1).value_or(0),
                  m2 = num::parse(Month2).value_or(0);
     const std::string f = ItemField(7);
@@ -536,19 +553,21 @@ void UniversalSummary::FillPivotGrid(IAnalysisGrid& grid) const {
     const int jfSL = Result.column("借方数量"), jfJE = Result.column("借方金额"),
               dfSL = Result.column("贷方数量"), dfJE = Result.column("贷方金额");
     // Rows: one per distinct key, in the result's order.
-    std::map<std::vector<std::string>, int> rowOf;
-    std::vector<std::vector<std::string>> keyRows;
+    std::unordered_map<std::string, int> rowOf;
+    std::vector<int> firstRecord;  // of each row
     std::vector<int> recordRow(Result.rows.size());
+    std::string key;
     for (size_t i = 0; i < Result.rows.size(); ++i) {
-        std::vector<std::string> key(Result.rows[i].begin(), Result.rows[i].begin() + keys);
-        auto [it, fresh] = rowOf.emplace(key, int(keyRows.size()));
-        if (fresh) keyRows.push_back(key);
+        key.clear();
+        for (int k = 0; k < keys; ++k) (key += Result.rows[i][k]) += '\x1f';
+        auto [it, fresh] = rowOf.emplace(key, int(firstRecord.size()));
+        if (fresh) firstRecord.push_back(int(i));
         recordRow[i] = it->second;
     }
-    std::map<std::string, int> groupOf;
+    std::unordered_map<std::string, int> groupOf;
     for (int g = 0; g < groups; ++g) groupOf[LastItems[g]] = g;
 
-    const int dataRows = int(keyRows.size());
+    const int dataRows = int(firstRecord.size());
     const int totalCols = KeyCols + 6 * (groups + 1);
     grid.setColCount(totalCols);
     grid.setRowCount(3 + dataRows + 1);
@@ -586,7 +605,7 @@ void UniversalSummary::FillPivotGrid(IAnalysisGrid& grid) const {
         std::vector<std::string> cells(totalCols);
         cells[0] = std::to_string(row);
         if (r < dataRows)
-            for (int k = 0; k < keys; ++k) cells[1 + k] = keyRows[r][k];
+            for (int k = 0; k < keys; ++k) cells[1 + k] = Result.rows[firstRecord[r]][k];
         else
             cells[1] = "合计";
         for (int g = 0; g <= groups; ++g) {
