@@ -13,11 +13,13 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <cmath>
 
 #include "analysis/AnalysisExport.h"
 #include "analysis/ui/AnalysisPaint.h"
 #include "books/ui/OutputParts.h"
 #include "core/MyCheckInput.h"
+#include "core/ui/MyFit2Screen.h"
 #include "core/ui/MyPrintUtils.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
@@ -242,6 +244,14 @@ TfrmScJxc::TfrmScJxc(QWidget* owner)
     StringGrid1->setFixedCols(1);
     ShowSaleColumns();
     FrameCreate();
+    // The figure columns and rows grow with the screen's scale, never shrink.
+    if (ScaleX > 1) {
+        ValueColWidth = int(std::lround(120 * ScaleX));
+        Table.SetupStockGrid(grid, ValueColWidth);
+        ShowSaleColumns();
+    }
+    if (ScaleY > 1)
+        StringGrid1->setDefaultRowHeight(int(std::lround(StringGrid1->rowHeight(1) * ScaleY)));
 }
 
 TfrmScJxc::~TfrmScJxc() { FormClose(); }
