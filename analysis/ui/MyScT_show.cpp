@@ -131,6 +131,7 @@ TfrmScT_show::TfrmScT_show(QWidget* owner)
     auto* l = new QHBoxLayout(layout);
     edtZoom = numberEdit(layout, "edtZoom", 40);
     UpDownZoom = upDown(layout, "UpDownZoom", edtZoom, 10, 300, 100);
+    UpDownZoom->setIncrement(10);
     edtKMs = numberEdit(layout, "edtKMs", 32);
     UpDownKMs = upDown(layout, "UpDownKMs", edtKMs, 1, 100, 4);
     chkKms2Scr = check(layout, "chkKms2Scr", QStringLiteral("横向科目数量自动适应屏幕"), true);
@@ -153,6 +154,8 @@ TfrmScT_show::TfrmScT_show(QWidget* owner)
     UpDownJe1 = upDown(find, "UpDownJe1", edtJE1, -32768, 32767, 1);
     edtJE2 = numberEdit(find, "edtJE2", 70);
     UpDownJe2 = upDown(find, "UpDownJe2", edtJE2, -32768, 32767, 0);
+    UpDownJe1->setIncrement(100);
+    UpDownJe2->setIncrement(100);
     fl->addWidget(kit::label(find, "lblPzh", QStringLiteral("凭证号")));
     fl->addWidget(edtPzh);
     fl->addWidget(UpDownPzh);

@@ -79,6 +79,8 @@ TEST_F(ScTShowWindowTest, FourAcrossExportsColumnsFiveApart) {
     EXPECT_EQ(w->Metrics.across, 4);
     const int step = w->Metrics.width() + w->Metrics.hGap;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(grid(i)->x(), 10 + i * step) << i;
+    w->UpDownZoom->step(true);
+    EXPECT_EQ(w->edtZoom->text(), QStringLiteral("110"));
     w->edtZoom->setText("150");
     EXPECT_EQ(w->Metrics.colWidths[1], 150);
     EXPECT_EQ(grid(0)->rowHeight(0), 30);
