@@ -209,6 +209,7 @@ TfrmScT_show::TfrmScT_show(QWidget* owner)
     edtKMs->setEnabled(!chkKms2Scr->isChecked());
     UpDownKMs->setEnabled(!chkKms2Scr->isChecked());
     Metrics.firstTop = panelBottom() + 10;
+    Content->installEventFilter(this);
     FrameCreate();
 }
 
@@ -399,6 +400,17 @@ void TfrmScT_show::edtJE2KeyPress(char32_t& key) {
 void TfrmScT_show::resizeEvent(QResizeEvent* event) {
     TAnalysisWindow::resizeEvent(event);
     FormResize();
+}
+
+bool TfrmScT_show::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Content && event->type() == QEvent::MouseButtonPress) FormClick();
+    return TAnalysisWindow::eventFilter(watched, event);
+}
+
+void TfrmScT_show::FormClick() {
+    btnOK->setFocus();
+    setFocus();
+    for (vcl::TStringGrid* g : TAccountGrids) g->clearCurrentCell();
 }
 
 void TfrmScT_show::FormResize() {

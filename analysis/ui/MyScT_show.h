@@ -103,8 +103,11 @@ public slots:
     void edtJE2KeyPress(char32_t& key);
     void btnToXLSClick();
     void FormResize();
+    // A click on the window's empty area takes the focus from the T-accounts.
+    void FormClick();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void SetChosen() override;
     void CloseWindowQueries() override;
     void resizeEvent(QResizeEvent* event) override;

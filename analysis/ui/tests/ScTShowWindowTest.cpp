@@ -63,6 +63,11 @@ TEST_F(ScTShowWindowTest, MarchBuildsNineTAccountsAndMarksAVoucher) {
     EXPECT_EQ(month, "3");
     EXPECT_EQ(number, "4");
 
+    // A click on the empty area leaves no T-account with a current cell.
+    QTest::mouseClick(w->Content, Qt::LeftButton, {},
+                      QPoint(w->Content->width() - 5, w->Content->height() - 5));
+    EXPECT_FALSE(cash->hasCurrentCell());
+
     // A content box rebuilds the built month without its voucher lines.
     w->chkPZ->click();
     ASSERT_EQ(w->TAccountGrids.size(), 9u);
