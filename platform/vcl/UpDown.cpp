@@ -42,7 +42,7 @@ void TUpDown::step(bool up) {
     bool isNumber = false;
     const int shown = field_ ? field_->text().trimmed().toInt(&isNumber) : 0;
     const int from = isNumber ? shown : position_;
-    position_ = std::clamp(from + (up ? 1 : -1), min_, max_);
+    position_ = std::clamp(from + (up ? increment_ : -increment_), min_, max_);
     if (field_) field_->setText(QString::number(position_));
     emit clicked(up);
 }

@@ -20,6 +20,9 @@ public:
     int max() const { return max_; }
     // Held within the range; the associated field shows it.
     void setPosition(int position);
+    // What one arrow step adds (1 unless set).
+    void setIncrement(int increment) { increment_ = increment; }
+    int increment() const { return increment_; }
     int position() const { return position_; }
     // One step of an arrow, as a click on it: the field's number (or the position) moves by
     // one, held within the range; Clicked follows.
@@ -37,4 +40,5 @@ private:
     QToolButton* up_;
     QToolButton* down_;
     int min_ = 0, max_ = 100, position_ = 0;
+    int increment_ = 1;
 };
