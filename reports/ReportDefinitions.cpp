@@ -71,22 +71,8 @@ bool copyOver(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-std::string AccountingSystem::Entry() const { return std::to_string(zdbh) + " " + mc; }
-
-std::vector<AccountingSystem> ReadAccountingSystems() {
-    std::vector<AccountingSystem> out;
-    const std::string path = ResolveDbPath("cwFrm.mdb", DbPathMode::InDataFolder);
-    try {
-        const db::Database frm(path);
-        auto q = frm.query("select * from zdGL0 order by xh");
-        for (q->First(); !q->Eof(); q->Next())
-            out.push_back({int(q->FieldByName("zdbh").AsInteger()), q->AsString("mc"),
-                           q->AsString("xh"), q->AsString("kjgs"), q->AsString("bbXls")});
-    } catch (const std::exception& e) {
-        ShowDbError(e, path);
-        out.clear();
-    }
-    return out;
+std::string SystemEntry(const AccountingSystemRow& system) {
+    return std::to_string(system.zdbh) + " " + system.mc;
 }
 
 std::string SystemTemplatePath(const std::string& bbXls) {
@@ -124,7 +110,8 @@ ReplaceOutcome ReplaceReportDefinition(
         ShowMsg("请先选择一个账套！");
         return ReplaceOutcome::Refused;
     }
-    if (!fromSystem && source.entry == target.name) {
+    // Names are unique in the registry; the id catches a name listed with other blanks.
+    if (!fromSystem && (source.entry == target.name || source.setId == target.id)) {
         ShowMsg("不能选择自身账套！");
         return ReplaceOutcome::Refused;
     }
@@ -150,14 +137,7 @@ ReplaceOutcome ReplaceReportDefinition(
                 "的科目规则完全不同，以后据之生成的报表将无法准确。\n\n所以没有导入！");
         return ReplaceOutcome::Refused;
     }
-    const std::string to = ReportDefinitionPath(target.id);
-    if (fs::path(from) == fs::path(to)) {
-        // Only a renamed registry could make a set its own source under another name; the
-        // file is already what the operator asked for.
-        ShowMsg(ReplacedMessage);
-        return ReplaceOutcome::Replaced;
-    }
-    if (!copyOver(from, to)) {
+    if (!copyOver(from, ReportDefinitionPath(target.id))) {
         ShowMsg(ReplaceFailedMessage);
         return ReplaceOutcome::Failed;
     }

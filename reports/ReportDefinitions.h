@@ -16,16 +16,12 @@
 #include <string>
 #include <vector>
 
-// One row of zdGL0 as the replacement lists it.
-struct AccountingSystem {
-    int zdbh = 0;
-    std::string mc{}, xh{}, kjgs{}, bbXls{};
-    // The selector's entry: zdbh, a blank, mc.
-    std::string Entry() const;
-};
-// Every row of zdGL0 in cwFrm.mdb in the text order of xh; empty after the database's
-// message when it cannot be read.
-std::vector<AccountingSystem> ReadAccountingSystems();
+#include "accountsets/AccountSetCreation.h"
+
+// The replacement lists the systems of zdGL0 as ReadAccountingSystems
+// (accountsets/AccountSetCreation) reads them, in the text order of xh; an entry reads
+// zdbh, a blank, mc.
+std::string SystemEntry(const AccountingSystemRow& system);
 
 // The template workbook a stored bbXls names in SysDataDir (".xls" read as ".xlsx", found
 // without regard to ASCII case); empty when the name is blank, leads elsewhere ("/", "\",

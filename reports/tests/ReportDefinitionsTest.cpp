@@ -128,9 +128,9 @@ TEST_F(ReportDefinitions, TheSystemsAreListedInTheTextOrderOfXh) {
     const auto systems = ReadAccountingSystems();
     ASSERT_EQ(systems.size(), 3u);
     // Text order: "0010" < "10" < "9", where numbers would put 9 first.
-    EXPECT_EQ(systems[0].Entry(), "2 乙");
-    EXPECT_EQ(systems[1].Entry(), "3 丙");
-    EXPECT_EQ(systems[2].Entry(), "1 甲");
+    EXPECT_EQ(SystemEntry(systems[0]), "2 乙");
+    EXPECT_EQ(SystemEntry(systems[1]), "3 丙");
+    EXPECT_EQ(SystemEntry(systems[2]), "1 甲");
     EXPECT_EQ(systems[1].kjgs, "4222");
     EXPECT_EQ(systems[1].bbXls, "c.xls");
 }
