@@ -30,6 +30,8 @@
 #include "reports/ui/MyFuns_List.h"
 #include "reports/ui/MyJcBBCopy.h"
 #include "reports/ui/MyJcBb.h"
+#include "reports/ui/ReportWindows.h"
+#include "shell/ui/MyMain.h"
 #include "shell/ui/MyZt_search.h"
 
 namespace fs = std::filesystem;
@@ -531,29 +533,42 @@ TEST_F(ReportDesignWindow, ANewUserDesignsAndRestoresTheDefinitionOfASystem51Set
         << error;
     rpt::BuildTemplateWorkbook(tpl)->saveAs(SysDataDir + "bbdy_zd51.xlsx");
 
-    TfrmJcBb w;
-    w.show();
-    EXPECT_EQ(w.cmbZT->currentText(), QStringLiteral("演示账套"));
-    for (TMouseLabel* l : {w.lblTotal, w.lblStep, w.lblUse1, w.lblUse2, w.lblUse3, w.lblUse4,
-                           w.lblUse5, w.lblTest, w.lblOther})
-        EXPECT_TRUE(l->isVisible()) << l->objectName().toStdString();
-    w.btnDesign->click();
-    EXPECT_EQ(launched.back(),
-              (std::vector<std::string>{"libreoffice", "--calc", ReportDefinitionPath(4)}));
+    // 基础设置 - 报表设计 on the main window.
+    RegisterReportWindows();
+    TfrmMain main;
+    vcl::sendHover(main.groupLabels[1], true);
+    bool opened = false;
+    onModal([&](QWidget* win) {
+        auto* w = dynamic_cast<TfrmJcBb*>(win);
+        if (!w) return;
+        opened = true;
+        EXPECT_EQ(w->cmbZT->currentText(), QStringLiteral("演示账套"));
+        for (TMouseLabel* l : {w->lblTotal, w->lblStep, w->lblUse1, w->lblUse2, w->lblUse3,
+                               w->lblUse4, w->lblUse5, w->lblTest, w->lblOther})
+            EXPECT_TRUE(l->isVisible()) << l->objectName().toStdString();
+        w->btnDesign->click();
+        EXPECT_EQ(launched.back(),
+                  (std::vector<std::string>{"libreoffice", "--calc", ReportDefinitionPath(4)}));
 
-    w.btnFormulaTable->click();
-    clickCell(w.FunsList->StringGrid1, 1, 0, Qt::LeftButton);
-    exportFolder = dir.dir();
-    w.FunsList->toXLS->click();
-    EXPECT_TRUE(exists(dir.dir() + "财务公式一览表.xlsx"));
+        w->btnFormulaTable->click();
+        ASSERT_TRUE(w->FunsList);
+        clickCell(w->FunsList->StringGrid1, 1, 0, Qt::LeftButton);
+        exportFolder = dir.dir();
+        w->FunsList->toXLS->click();
+        EXPECT_TRUE(exists(dir.dir() + "财务公式一览表.xlsx"));
 
-    withCopyWindow(w, [&](TfrmJcBBCopy& c) {
-        choose(c.cmbFrmZD, QStringLiteral("51 小企业会计准则(小规模、一般)"));
-        c.cmbFrmZDSelect();
-        answerPrompt(QString());  // the administrator's empty password
-        c.btnYES->click();
-        EXPECT_EQ(rec.lastText(), "导入成功！");
+        withCopyWindow(*w, [&](TfrmJcBBCopy& c) {
+            choose(c.cmbFrmZD, QStringLiteral("51 小企业会计准则(小规模、一般)"));
+            c.cmbFrmZDSelect();
+            answerPrompt(QString());  // the administrator's empty password
+            c.btnYES->click();
+            EXPECT_EQ(rec.lastText(), "导入成功！");
+        });
+        w->btnClose->click();
     });
+    main.LaunchTile(4);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(vcl::findWindow(QStringLiteral("frmFuns_List")), nullptr);  // gone with it
     EXPECT_EQ(bytes(ReportDefinitionPath(4)), bytes(SysDataDir + "bbdy_zd51.xlsx"));
     // The design now opens the template's sheets.
     auto book = wb::Workbook::open(ReportDefinitionPath(4));
