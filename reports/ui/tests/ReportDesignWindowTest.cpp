@@ -575,3 +575,19 @@ TEST_F(ReportDesignWindow, ANewUserDesignsAndRestoresTheDefinitionOfASystem51Set
     EXPECT_GE(book->sheetCount(), 1);
     EXPECT_NE(book->sheet(1).name(), "Sheet1");
 }
+
+// The Part places neither window: each opens centred, the design window on the screen's
+// available area and the replacement over the design window.
+TEST_F(ReportDesignWindow, TheWindowsOpenCentred) {
+    addSet(4, "四号账套");
+    TfrmJcBb w;
+    w.show();
+    QApplication::processEvents();
+    const QRect area = w.screen()->availableGeometry();
+    EXPECT_LE(std::abs(w.frameGeometry().center().x() - area.center().x()), 4);
+    EXPECT_LE(std::abs(w.frameGeometry().center().y() - area.center().y()), 4);
+    withCopyWindow(w, [&](TfrmJcBBCopy& c) {
+        EXPECT_LE(std::abs(c.frameGeometry().center().x() - w.frameGeometry().center().x()), 4);
+        EXPECT_LE(std::abs(c.frameGeometry().center().y() - w.frameGeometry().center().y()), 4);
+    });
+}
