@@ -151,7 +151,7 @@ TEST_F(ReportDefinitions, ATemplateNameIsAPlainFileOfTheDataFolder) {
     for (const auto& c : cases) EXPECT_EQ(!SystemTemplatePath(c.bbXls).empty(), c.found) << c.bbXls;
 }
 
-// The checks run in the Part's order; each refusal says its one message and leaves the
+// The checks run in a fixed order; each refusal says its one message and leaves the
 // target as it was, and nothing is asked that a later refusal would make pointless.
 TEST_F(ReportDefinitions, EachRefusalSaysItsMessageAndCopiesNothing) {
     workbook("bbdy_zd51.xlsx", "51");

@@ -576,7 +576,7 @@ TEST_F(ReportDesignWindow, ANewUserDesignsAndRestoresTheDefinitionOfASystem51Set
     EXPECT_NE(book->sheet(1).name(), "Sheet1");
 }
 
-// The Part places neither window: each opens centred, the design window on the screen's
+// Neither window places itself: each opens centred, the design window on the screen's
 // available area and the replacement over the design window.
 TEST_F(ReportDesignWindow, TheWindowsOpenCentred) {
     addSet(4, "四号账套");
