@@ -49,9 +49,9 @@ std::string sourcePath(const DefinitionSource& source) {
     return fs::is_regular_file(fs::path(path), ec) ? path : std::string();
 }
 
-// Copies From over To through a file beside To, so that To is either the old file or the
-// whole new one. False (the staged file removed) when any step fails.
-bool copyOver(const std::string& from, const std::string& to) {
+}  // namespace
+
+bool CopyDefinitionOver(const std::string& from, const std::string& to) {
     const std::string staged = to + ".part";
     std::error_code ec;
     try {
@@ -68,8 +68,6 @@ bool copyOver(const std::string& from, const std::string& to) {
         return false;
     }
 }
-
-}  // namespace
 
 std::string SystemEntry(const AccountingSystemRow& system) {
     return std::to_string(system.zdbh) + " " + system.mc;
@@ -137,7 +135,7 @@ ReplaceOutcome ReplaceReportDefinition(
                 "的科目规则完全不同，以后据之生成的报表将无法准确。\n\n所以没有导入！");
         return ReplaceOutcome::Refused;
     }
-    if (!copyOver(from, ReportDefinitionPath(target.id))) {
+    if (!CopyDefinitionOver(from, ReportDefinitionPath(target.id))) {
         ShowMsg(ReplaceFailedMessage);
         return ReplaceOutcome::Failed;
     }

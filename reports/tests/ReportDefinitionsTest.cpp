@@ -2,6 +2,8 @@
 // accounting system's template or another set's definition only when every check passes,
 // the copy landing whole or not at all.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -284,19 +286,57 @@ TEST_F(ReportDefinitions, AFailedCopyKeepsTheOldDefinitionWhole) {
     EXPECT_EQ(rec.lastText(), "导入失败！");
     EXPECT_EQ(bytes(SysDataDir + "报表定义_帐套4.xlsx"), before);
     EXPECT_EQ(sysdataFiles(), filesBefore);
+}
 
-    // A folder that refuses new files (for a user the permissions hold).
-    fs::permissions(SysDataDir, fs::perms::owner_read | fs::perms::owner_exec);
-    const bool refuses = !std::ofstream(SysDataDir + "probe");
-    if (refuses) {
-        rec.shown.clear();
-        EXPECT_EQ(ReplaceReportDefinition(target, fromSet("六号账套", 6, "42222222"),
-                                          typing(std::string("abcdef1234"))),
-                  ReplaceOutcome::Failed);
-        EXPECT_EQ(rec.lastText(), "导入失败！");
+// A data folder the user may not write to: the copy fails, the old definition stays and no
+// staged file is left. Permissions do not bind root, so as root the copy runs in a child
+// process that has become an ordinary user first.
+TEST_F(ReportDefinitions, AReadOnlyFolderRefusesTheCopyAndKeepsTheOldDefinition) {
+    workbook("报表定义_帐套4.xlsx", "旧的");
+    workbook("报表定义_帐套6.xlsx", "六号");
+    const std::string target = SysDataDir + "报表定义_帐套4.xlsx";
+    const std::string source = SysDataDir + "报表定义_帐套6.xlsx";
+    const std::string before = bytes(target);
+    const std::vector<std::string> filesBefore = sysdataFiles();
+    using fs::perms;
+    const perms readable = perms::owner_read | perms::group_read | perms::others_read;
+    const perms enterable = perms::owner_exec | perms::group_exec | perms::others_exec;
+    fs::permissions(dir.path(), perms::owner_all | readable | enterable);
+    for (const std::string& f : {target, source}) fs::permissions(f, perms::owner_write | readable);
+    fs::permissions(SysDataDir, readable | enterable);
+
+    bool copied = true;
+    if (::geteuid() != 0) {
+        copied = CopyDefinitionOver(source, target);
+    } else {
+        db::Database::closeAll();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // nobody: not the owner of anything here.
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+            ::_exit(CopyDefinitionOver(source, target) ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 3) << "could not become an ordinary user";
+        copied = WEXITSTATUS(status) == 1;
     }
-    fs::permissions(SysDataDir, fs::perms::owner_all);
-    fs::remove(SysDataDir + "probe");
-    EXPECT_EQ(bytes(SysDataDir + "报表定义_帐套4.xlsx"), before);
+    fs::permissions(SysDataDir, perms::owner_all);
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(bytes(target), before);
     EXPECT_EQ(sysdataFiles(), filesBefore);
+
+    // Through the replacement, the operator is told.
+    if (::geteuid() != 0) {
+        fs::permissions(SysDataDir, readable | enterable);
+        EXPECT_EQ(
+            ReplaceReportDefinition({"四号账套", 4, "42222222"}, fromSet("六号账套", 6, "42222222"),
+                                    typing(std::string("abcdef1234"))),
+            ReplaceOutcome::Failed);
+        fs::permissions(SysDataDir, perms::owner_all);
+        EXPECT_EQ(rec.lastText(), "导入失败！");
+        EXPECT_EQ(bytes(target), before);
+    }
 }
