@@ -13,7 +13,7 @@ class ReportHandlers : public ReportWindowFolder {};
 TEST_F(ReportHandlers, EveryHandlerFitsItsEvent) {
     addSet(1, "一号账套");
     RegisterReportWindows();
-    for (const char* name : {"TfrmQtBB", "TfrmScBb"}) {
+    for (const char* name : {"TfrmQtBB", "TfrmScBb", "TfrmJcBb", "TfrmFuns_List", "TfrmJcBBCopy"}) {
         std::unique_ptr<QWidget> window(vcl::createWindow(QString::fromLatin1(name)));
         ASSERT_NE(window, nullptr) << name;
         const QStringList misfits = vcl::handlerSignatureErrors(window.get());
@@ -30,7 +30,10 @@ TEST_F(ReportHandlers, EachWindowShowsItsCaption) {
     const struct {
         const char* window;
         const char* caption;
-    } cases[] = {{"TfrmQtBB", "快捷会计报表"}, {"TfrmScBb", "报表输出"}};
+    } cases[] = {{"TfrmQtBB", "快捷会计报表"},
+                 {"TfrmScBb", "报表输出"},
+                 {"TfrmJcBb", "报表设计"},
+                 {"TfrmJcBBCopy", "导入报表设计[定义]表"}};
     for (const auto& c : cases) {
         std::unique_ptr<QWidget> window(vcl::createWindow(QString::fromLatin1(c.window)));
         ASSERT_NE(window, nullptr) << c.window;
