@@ -49,6 +49,9 @@ bool matches(const std::string& name, const std::string& prefix,
     return false;
 }
 
+// The program is written executable; every other file is data.
+bool isProgram(const PayloadRow& row) { return lowerAscii(row.type) == "exe"; }
+
 bool present(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
@@ -175,7 +178,7 @@ bool Installer::writeTemporaries() {
             planned_.resize(i);
             return fail(p.target, reason);
         }
-        const mode_t mode = p.row->type == "EXE" ? 0755 : 0644;
+        const mode_t mode = isProgram(*p.row) ? 0755 : 0644;
         reason = writeSynced(p.part, bytes, mode);
         if (!reason.empty()) {
             planned_.resize(i);
@@ -379,14 +382,17 @@ bool ParsePayloadTable(const std::string& text, std::vector<PayloadRow>& rows, s
 }
 
 bool ResourcePayload::read(const PayloadRow& row, QByteArray& bytes, std::string& reason) const {
-    const QString folder = QStringLiteral(":/") + QString::fromStdString(row.type);
+    const QString type = QString::fromStdString(row.type);
     const QString wanted = QString::fromStdString(row.name);
-    for (const QString& entry : QDir(folder).entryList(QDir::Files)) {
-        if (entry.compare(wanted, Qt::CaseInsensitive) != 0) continue;
-        QFile file(folder + QLatin1Char('/') + entry);
-        if (!file.open(QIODevice::ReadOnly)) break;
-        bytes = file.readAll();
-        return true;
+    for (const QString& folder : QDir(QStringLiteral(":/")).entryList(QDir::Dirs)) {
+        if (folder.compare(type, Qt::CaseInsensitive) != 0) continue;
+        for (const QString& entry : QDir(QStringLiteral(":/") + folder).entryList(QDir::Files)) {
+            if (entry.compare(wanted, Qt::CaseInsensitive) != 0) continue;
+            QFile file(QStringLiteral(":/") + folder + QLatin1Char('/') + entry);
+            if (!file.open(QIODevice::ReadOnly)) break;
+            bytes = file.readAll();
+            return true;
+        }
     }
     reason = "安装程序中缺少 " + row.type + "/" + row.name;
     return false;
@@ -409,7 +415,7 @@ bool SaveResourceToFile(const std::string& type, const std::string& name, const 
     if (!ResourcePayload().read(row, bytes, reason)) return false;
     const std::string part = file + kPartSuffix;
     ::unlink(part.c_str());
-    if (!writeSynced(part, bytes, type == "EXE" ? 0755 : 0644).empty()) return false;
+    if (!writeSynced(part, bytes, isProgram(row) ? 0755 : 0644).empty()) return false;
     if (::rename(part.c_str(), file.c_str()) == 0) return true;
     ::unlink(part.c_str());
     return false;

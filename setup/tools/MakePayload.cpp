@@ -79,7 +79,19 @@ int main(int argc, char** argv) {
                 install / (startsWith(stem, "快捷表_") ? "快捷报表" : "其他") / (stem + ".xlsx");
             try {
                 const fs::path part = build / "setup" / (stem + ".xlsx.part");
-                rpt::BuildTemplateWorkbook(tpl)->saveAs(part.string());
+                const auto book = rpt::BuildTemplateWorkbook(tpl);
+                // A workbook of the shelf is filled by hand, never by the report engine:
+                // the unit and period formulas of the heading stay empty there.
+                if (!startsWith(stem, "快捷表_"))
+                    for (int i = 1; i <= book->sheetCount(); ++i) {
+                        wb::Worksheet& sheet = book->sheet(i);
+                        for (int r = 1; r <= sheet.usedRowCount(); ++r)
+                            for (int c = 1; c <= sheet.usedColumnCount(); ++c)
+                                if (sheet.formula(r, c).empty() &&
+                                    sheet.value(r, c).rfind("?", 0) == 0)
+                                    sheet.setValue(r, c, "");
+                    }
+                book->saveAs(part.string());
                 bytes = readAll(part);
                 fs::remove(part);
             } catch (const std::exception& e) {
