@@ -315,10 +315,17 @@ bool Installer::run() {
             if (matches(name, kind.prefix, kind.endings) && !moveFile(at(name), kind.folder))
                 return false;
     if (wasInstallation) {
+        const std::string part = kPartSuffix;
         for (const std::string& name : rootFiles()) {
             if (name == "cw.ini" || name == "Zanfeld" || name == HowToFileName ||
                 name == RunningLockName)
                 continue;
+            // A temporary of a run that was killed before it renamed it.
+            if (name.size() > part.size() &&
+                name.compare(name.size() - part.size(), part.size(), part) == 0) {
+                ::unlink(at(name).c_str());
+                continue;
+            }
             if (!moveFile(at(name), "其他/")) return false;
         }
     }

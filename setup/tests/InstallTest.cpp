@@ -120,6 +120,7 @@ TEST_F(Install, AnOldOneFolderInstallationIsTidiedIntoItsFolders) {
         {"quenbrook.doc", "outdated manual"},
         {"Notes.txt", "notes"},
         {"Zanfeld.lock", ""},
+        {"cw.ini.korvel-setup", "a killed run's temporary"},
     };
     for (const auto& [name, bytes] : flat) writeFile(at(name), bytes);
 
@@ -138,7 +139,8 @@ TEST_F(Install, AnOldOneFolderInstallationIsTidiedIntoItsFolders) {
     };
     for (const auto& [name, bytes] : moved) EXPECT_EQ(readFile(at(name)), bytes) << name;
     for (const char* gone : {"cwSys.mdb", "cw1.mdb", "CW2.MDB", "bbdy_zd1.xlsx", "BBDY_ZD7.xls",
-                             "cwFrm.mdb", "quenbrook.doc", "Notes.txt", "报表_帐套1_202001.xlsx"})
+                             "cwFrm.mdb", "quenbrook.doc", "Notes.txt", "报表_帐套1_202001.xlsx",
+                             "cw.ini.korvel-setup", "其他/cw.ini.korvel-setup"})
         EXPECT_FALSE(exists(at(gone))) << gone;
     EXPECT_EQ(readFile(at("Zanfeld")), payloadBytes(RowOf("Zanfeld")));
     EXPECT_EQ(readFile(at(howTo())), payloadBytes(RowOf(howTo())));
