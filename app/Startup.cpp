@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -12,6 +13,7 @@
 #include "core/MyPubStatus.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
+#include "platform/winapi/RunLock.h"
 #include "shell/ui/MyLogin.h"
 #include "shell/ui/MyMain.h"
 
@@ -108,10 +110,25 @@ bool RunStartupChecks() {
     return true;
 }
 
+int CountReportTemplates(const std::string& sysDataDir) {
+    QDir dir(QString::fromStdString(sysDataDir));
+    return int(dir.entryList({QStringLiteral("bbdy_zd*.xlsx")}, QDir::Files).size());
+}
+
 int RunZanfeld() {
     if (!RunStartupChecks()) return 0;
+    // The installer asks whether anyone holds this before it replaces the program's files.
+    if (!winapi::holdRunLock(ExeDir + RunningLockName))
+        LogPassedOver(lcApp(), "no running mark in " + ExeDir + RunningLockName);
     auto* mainWindow = new TfrmMain(nullptr);
     auto* login = new TfrmLogin(nullptr);
+    // One line once the login window is up: what a support question asks first.
+    QTimer::singleShot(0, login, [] {
+        qCInfo(lcApp).noquote() << "Zanfeld" << QCoreApplication::applicationVersion()
+                                << "running in" << QString::fromStdString(ExeDir) << "with"
+                                << CountAccountSetDatabases(SysDataDir) << "account sets and"
+                                << CountReportTemplates(SysDataDir) << "report templates";
+    });
     login->exec();
     if (OperatorName.empty()) {
         delete mainWindow;

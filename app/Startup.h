@@ -12,6 +12,8 @@ bool RunStartupChecks();
 std::string ScreenSizeMessage(int width, int height);
 // Account-set databases in the folder: files cw*.mdb other than the three templates.
 int CountAccountSetDatabases(const std::string& sysDataDir);
+// Report templates in the folder: the files bbdy_zd*.xlsx.
+int CountReportTemplates(const std::string& sysDataDir);
 // The no-account-set hint shown over the main window after the login.
 extern const char* const NoAccountSetHint;
 // The whole start: checks, windows, login, then the message loop; the process's exit code.

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
     vcl::preferX11Platform();
     vcl::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zanfeld"));
+    QApplication::setApplicationVersion(
+        QString::fromLatin1(kVersionMarker + sizeof "KORVEL-PROGRAM-VERSION:" - 1));
     QApplication::setFont(vcl::uiFont());
     InstallWindowServices();
     RegisterShellWindows();

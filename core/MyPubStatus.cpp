@@ -55,6 +55,8 @@ std::string programFolder() {
 
 }  // namespace
 
+const char* const RunningLockName = "Zanfeld.lock";
+
 void InitExeDir() {
     ExeDir.clear();
     ExeDir = WithSlash(programFolder());

@@ -20,6 +20,10 @@ extern std::string OperatorRights;
 extern int ChineseImeIndex;
 extern bool ForceIme;
 
+// The file in the program's folder that each running copy holds a shared lock on
+// (winapi::holdRunLock), so the installer can tell that the program runs there.
+extern const char* const RunningLockName;  // "Zanfeld.lock"
+
 void InitExeDir();
 void LoadDataRootFromIni();
 bool CheckInstallFolderName(const std::string& path);

@@ -234,7 +234,8 @@ std::vector<const EventShape*> eventsOf(const QWidget* w) {
         return {&kMouseEnter, &kMouseLeave, &kMouseMove, &kClick, &kDblClick};
     if (qobject_cast<const TShape*>(w)) return {&kMouseMove, &kClick};
     if (qobject_cast<const TRadioGroup*>(w)) return {&kClick};
-    if (qobject_cast<const QAbstractButton*>(w)) return {&kClick, &kKeyDown, &kKeyPress, &kKeyUp};
+    if (qobject_cast<const QAbstractButton*>(w))
+        return {&kClick, &kMouseDown, &kMouseUp, &kKeyDown, &kKeyPress, &kKeyUp};
     if (qobject_cast<const QComboBox*>(w))
         return {&kSelect, &kChange, &kKeyDown, &kKeyPress, &kKeyUp};
     if (dynamic_cast<const TCheckListBox*>(w))
@@ -344,6 +345,18 @@ void connectHandlers(QWidget* window) {
         }
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             connect0(kClick, b, &QAbstractButton::clicked);
+            // A button pressed or let go (a static text that acts as a button sinks its bevel).
+            auto mouse = [&](const EventShape& e, auto signal) {
+                if (auto h = handler(e))
+                    QObject::connect(b, signal, window, [h = *h] {
+                        Qt::MouseButton button = Qt::LeftButton;
+                        ShiftState shift = 0;
+                        int x = 0, y = 0;
+                        h(button, shift, x, y);
+                    });
+            };
+            mouse(kMouseDown, &QAbstractButton::pressed);
+            mouse(kMouseUp, &QAbstractButton::released);
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             connect0(kChange, e, &QLineEdit::textChanged);
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {

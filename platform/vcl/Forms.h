@@ -29,7 +29,7 @@ QStringList handlerNames(const QObject* window);
 
 // Connects every control's events to the window's handlers named after the control
 // (<control><Event>), as the design binds them; a window writes no forwarders by hand.
-//   button, check box          Click
+//   button, check box          Click, MouseDown (pressed), MouseUp (let go)
 //   edit box, spin box, memo   Change
 //   combo box                  Select (an item chosen), Change (its text)
 //   list                       Click, DblClick

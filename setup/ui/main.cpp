@@ -1,0 +1,30 @@
+// The setup program: no arguments; one window that installs or upgrades Korvel财务.
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+
+#include "core/MyToXls.h"
+#include "platform/base/Log.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Fonts.h"
+#include "setup/SetupPayload.h"
+#include "setup/ui/Unit1.h"
+
+int main(int argc, char** argv) {
+    InstallLogHandler();
+    vcl::preferX11Platform();
+    vcl::TApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("setup"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(SetupTitle));
+    QApplication::setFont(vcl::uiFont());
+    vcl::QtMessageSink sink;
+    setMessageSink(&sink);
+    SetFolderBrowser([](const std::string& prompt) {
+        const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(),
+                                                              QString::fromStdString(prompt));
+        return dir.isEmpty() ? std::string() : dir.toStdString();
+    });
+    TForm1 form;
+    form.show();
+    return QApplication::exec();
+}
