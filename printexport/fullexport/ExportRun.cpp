@@ -1,5 +1,6 @@
 #include "printexport/fullexport/ExportRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -18,6 +19,8 @@
 #include "printexport/fullexport/VoucherExport.h"
 
 namespace {
+
+constexpr size_t kLeftOutShown = 20;
 
 std::vector<std::string> failures;
 
@@ -171,9 +174,14 @@ FullExportResult RunFullExport(const FullExportRequest& r, ExportWindow& Window)
                 ExportLeftOut.clear();
                 stage.run(Window);
                 if (!ExportLeftOut.empty()) {
+                    // The first pairs by name and the count: a list of thousands would make
+                    // the closing message unreadable.
                     std::string line = "【" + setName + "】" + stage.name +
                                        "：工作表超过3000张，以下科目没有导出：";
-                    for (const std::string& pair : ExportLeftOut) line += "\n　" + pair;
+                    const size_t shown = std::min<size_t>(ExportLeftOut.size(), kLeftOutShown);
+                    for (size_t i = 0; i < shown; ++i) line += "\n　" + ExportLeftOut[i];
+                    if (ExportLeftOut.size() > shown)
+                        line += "\n　……共 " + std::to_string(ExportLeftOut.size()) + " 个";
                     failures.push_back(line);
                 }
             }
