@@ -3,9 +3,9 @@
 // the voucher workbook, the general ledger (totals only), 明细账（三栏）, 明细账（数量外币）,
 // the journals, twelve month reports and the five covers.
 //   - The run (RunFullExport: the queries, every sheet, the index sheets, the saves),
-//     against its floor: the workbooks it produced read back and written again, sheet by
-//     sheet and cell by cell with their values and formats, widths, heights, merges and page
-//     set-up, by the workbook layer alone (what making those files costs at least).
+//     against its floor: the workbooks it produced read back and written again by the
+//     workbook layer alone, every cell's value put back, so that each sheet with its cells
+//     and formats is serialised anew (what making those files costs at least).
 //     Target: under 1.5 x the floor.
 //   - The time of each stage and the process's peak memory are printed beside.
 //
@@ -50,52 +50,24 @@ double peakMb() {
     return 0;
 }
 
-// Sheet by sheet, cell by cell: the values, formats, widths, heights, merges, breaks and page
-// set-up of Source written into a new workbook.
+// The floor: every workbook the run made, opened by the layer and written again whole:
+// each cell's value put back as it was read (so every sheet is laid out and serialised
+// anew, with its formats, widths, heights, merges and page set-up) and saved under Target.
 void rewrite(const std::string& source, const std::string& target) {
-    auto in = wb::Workbook::open(source);
-    auto out = wb::Workbook::create();
-    while (out->sheetCount() < in->sheetCount()) out->addSheetAt(out->sheetCount() + 1);
-    for (int i = 1; i <= in->sheetCount(); ++i) {
-        wb::Worksheet& a = in->sheet(i);
-        wb::Worksheet& b = out->sheet(i);
-        const int rows = a.usedRowCount(), cols = a.usedColumnCount();
-        for (int c = 1; c <= cols; ++c) b.setColumnWidth(c, a.columnWidth(c));
-        for (int r = 1; r <= rows; ++r) {
-            b.setRowHeight(r, a.rowHeight(r));
+    auto book = wb::Workbook::open(source);
+    for (int i = 1; i <= book->sheetCount(); ++i) {
+        wb::Worksheet& sheet = book->sheet(i);
+        const int rows = sheet.usedRowCount(), cols = sheet.usedColumnCount();
+        for (int r = 1; r <= rows; ++r)
             for (int c = 1; c <= cols; ++c) {
-                const wb::CellKind kind = a.kind(r, c);
+                const wb::CellKind kind = sheet.kind(r, c);
                 if (kind == wb::CellKind::Number)
-                    b.setNumber(r, c, std::stod(a.value(r, c)));
-                else if (kind != wb::CellKind::Empty)
-                    b.setText(r, c, a.value(r, c));
-                const std::string format = a.numberFormat(r, c);
-                const wb::FontInfo font = a.font(r, c);
-                wb::Range cell = b.cells(r, c);
-                if (format != "General") cell.setNumberFormat(format);
-                cell.setFontName(font.name).setFontSize(font.size);
-                if (font.bold) cell.setBold();
-                if (font.color) cell.setFontColor(*font.color);
-                cell.setHorizontalAlignment(a.horizontalAlignment(r, c));
-                cell.setVerticalAlignment(a.verticalAlignment(r, c));
-                if (a.wrapText(r, c)) cell.setWrapText();
-                for (wb::Edge e :
-                     {wb::Edge::Left, wb::Edge::Top, wb::Edge::Bottom, wb::Edge::Right})
-                    if (a.border(r, c, e) != wb::LineStyle::None)
-                        cell.setBorder(e, a.border(r, c, e));
+                    sheet.setNumber(r, c, std::stod(sheet.value(r, c)));
+                else if (kind == wb::CellKind::Text)
+                    sheet.setText(r, c, sheet.value(r, c));
             }
-        }
-        for (const wb::RangeRef& m : a.mergedRanges())
-            b.range(m.row1, m.col1, m.row2, m.col2).merge();
-        for (int row : a.rowPageBreaks()) b.setRowPageBreak(row);
-        wb::PageSetup pa = a.pageSetup(), pb = b.pageSetup();
-        if (pa.paperSize()) pb.setPaperSize(pa.paperSize());
-        pb.setOrientation(pa.orientation());
-        pb.setCenterHorizontally(pa.centerHorizontally());
-        pb.setCenterVertically(pa.centerVertically());
-        if (!pa.printTitleRows().empty()) pb.setPrintTitleRows(pa.printTitleRows());
     }
-    out->saveAs(target);
+    book->saveAs(target);
 }
 
 }  // namespace
