@@ -140,9 +140,8 @@ inline constexpr KeyDefault Defaults[] = {
 };
 
 // [ExpALL] keys formed as setting + "_" + kind: the default for each kind, empty where
-// the kind has no such key. Two keys have a second reader: the format window reads
-// PageOrient_MX_SL with "1" and ColWidth_SL_PZ with "10.25"; the table holds what the
-// export run reads.
+// the kind has no such key. The export run and its format window read the same defaults
+// (the quantity ledger landscape, the voucher quantity column 10.25 wide).
 struct KindDefaults {
     std::string_view setting;
     std::string_view pz, zz, mx3l, mxsl, rjz;
@@ -151,7 +150,7 @@ struct KindDefaults {
 inline constexpr KindDefaults ExpAllDefaults[] = {
     // setting               PZ      ZZ      MX_3L   MX_SL    RJZ
     {expall::Paper,           "A4",   "A4",   "A4",   "A4",    "A4"},
-    {expall::PageOrient,      "0",    "0",    "0",    "0",     "0"},
+    {expall::PageOrient,      "0",    "0",    "0",    "1",     "0"},
     {expall::PageCenterH,     "1",    "0",    "0",    "0",     "0"},
     {expall::PageCenterV,     "0",    "0",    "0",    "0",     "0"},
     {expall::FontName,        "宋体", "宋体", "宋体", "宋体",  "宋体"},
@@ -159,7 +158,7 @@ inline constexpr KindDefaults ExpAllDefaults[] = {
     {expall::RowHeight,       "24",   "22.5", "22.5", "22.5",  "22.5"},
     {expall::ColWidthZY,      "19.5", "22.5", "22.5", "22.5",  "22.5"},
     {expall::ColWidthKjmc,    "19.5", "",     "",     "",      ""},
-    {expall::ColWidthSL,      "19.5", "",     "",     "11.25", ""},
+    {expall::ColWidthSL,      "10.25", "",    "",     "11.25", ""},
     {expall::ColWidthDJ,      "",     "",     "",     "11.25", ""},
     {expall::ColWidthJE,      "",     "",     "",     "11.25", ""},
     {expall::DJCol,           "",     "",     "",     "1",     ""},

@@ -85,13 +85,21 @@ void Workbook::Impl::loadStyles() {
 }
 
 std::string Workbook::Impl::newRelId() {
-    std::set<std::string> used;
-    for (pugi::xml_node r = relsDoc.document_element().first_child(); r; r = r.next_sibling())
-        used.insert(r.attribute("Id").value());
-    for (int n = 1;; ++n) {
-        std::string id = "rId" + std::to_string(n);
-        if (!used.count(id)) return id;
+    // The numbers of the ids of the form rId<n>, without a string per relationship.
+    std::vector<bool> used;
+    for (pugi::xml_node r = relsDoc.document_element().first_child(); r; r = r.next_sibling()) {
+        const char* id = r.attribute("Id").value();
+        if (std::strncmp(id, "rId", 3) != 0 || !id[3] || id[3] == '0') continue;
+        size_t n = 0;
+        const char* p = id + 3;
+        for (; *p >= '0' && *p <= '9' && n < 100000000; ++p) n = n * 10 + size_t(*p - '0');
+        if (*p) continue;
+        if (n >= used.size()) used.resize(n + 1, false);
+        used[n] = true;
     }
+    size_t n = 1;
+    while (n < used.size() && used[n]) ++n;
+    return "rId" + std::to_string(n);
 }
 
 void Workbook::Impl::addRel(const std::string& type, const std::string& target,
@@ -330,8 +338,9 @@ Worksheet& Workbook::addSheetAt(int index) {
 
 Worksheet& Workbook::Impl::insertSheet(int pos) {
     // Part, relationship, content type and the <sheet> entry.
-    int n = 1;
+    int n = sheetPartHint;
     while (pkg.has(resolvePart(wbPart, "worksheets/sheet" + std::to_string(n) + ".xml"))) ++n;
+    sheetPartHint = n + 1;
     std::string target = "worksheets/sheet" + std::to_string(n) + ".xml";
     std::string part = resolvePart(wbPart, target);
     std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
@@ -409,6 +418,7 @@ void Workbook::deleteSheet(int index) {
         }
     d.pkg.remove(s.part);
     d.pkg.remove(relsPartOf(s.part));
+    d.sheetPartHint = 1;
     d.removeOverride(s.part);
     s.sheetNode.parent().remove_child(s.sheetNode);
     d.relsDirty = d.wbDirty = true;

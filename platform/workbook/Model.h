@@ -309,6 +309,9 @@ struct Workbook::Impl {
     std::vector<std::unique_ptr<Worksheet>> sheets;
     int active = 0, loadedActive = 0;
     int sheetCounter = 0;
+    // Every worksheet part below this number exists (the search for a free one starts here;
+    // deleting a sheet sets it back to 1).
+    int sheetPartHint = 1;
     bool changed = false;  // content changed since the file was read
     bool saved = true;
 
@@ -342,8 +345,16 @@ struct Workbook::Impl {
         return -1;
     }
     Worksheet::Impl* sheetByName(const std::string& name) {
-        for (auto& s : sheets)
-            if (detail::lowerAscii(s->name()) == detail::lowerAscii(name)) return &s->impl();
+        // Compared in place: adding the thousands of sheets of a ledger export asks this for
+        // every new sheet.
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        for (auto& s : sheets) {
+            const std::string n = s->name();
+            if (n.size() == name.size() &&
+                std::equal(n.begin(), n.end(), name.begin(),
+                           [&](char a, char b) { return lower(a) == lower(b); }))
+                return &s->impl();
+        }
         return nullptr;
     }
     pugi::xml_node definedName(const std::string& name, int localSheetId, bool create);

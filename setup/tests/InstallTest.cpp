@@ -250,7 +250,7 @@ TEST(DesktopEntry, ExecAndPathAreQuotedAsTheRulesAsk) {
 
 TEST(PayloadTable, OneRowPerFileInWritingOrder) {
     const auto& rows = PayloadTable();
-    ASSERT_EQ(rows.size(), 32u);
+    ASSERT_EQ(rows.size(), 37u);
     EXPECT_EQ(rows.front().target, "Zanfeld");
     EXPECT_EQ(rows.front().type, "EXE");
     std::set<std::string> targets, names;
