@@ -43,6 +43,18 @@ void CheckContext::Repaired(const std::string& what, int64_t n) const {
     if (n > 0) Log("　☆自动修复：" + what + "，共" + std::to_string(n) + "行。");
 }
 
+int64_t CheckContext::Apply(const std::string& table, const std::string& action,
+                            const std::string& where, const db::Params& setParams,
+                            const db::Params& whereParams) const {
+    const int64_t n =
+        Db.scalar("select count(*) from " + table + " where " + where, whereParams).asInteger();
+    if (n == 0) return 0;
+    db::Params all = setParams;
+    all.insert(all.end(), whereParams.begin(), whereParams.end());
+    Db.exec(action + " where " + where, all);
+    return n;
+}
+
 void CheckContext::NameBalances(const std::string& where, const db::Params& params) const {
     auto rs = Db.query(
         "select a.year, a.month, a.kjdm, a.fzdm1, b.mc as fzmc, a.ncJE, a.JE, a.ncSL, a.SL "

@@ -77,6 +77,10 @@ struct CheckContext {
     void Log(const std::string& line) const;
     void Log(std::initializer_list<std::string> lines) const;
     void Step() const;
+    // Runs Action ("DELETE FROM t" or "UPDATE t SET ...", with SetParams) on the rows of Table
+    // that Where selects; the number of those rows (triggers' own changes not counted).
+    int64_t Apply(const std::string& table, const std::string& action, const std::string& where,
+                  const db::Params& setParams = {}, const db::Params& whereParams = {}) const;
     // "　☆自动修复：" + What + "，共" + N + "行。" when N is above 0.
     void Repaired(const std::string& what, int64_t n) const;
     // Names (at most 20) the balance rows / voucher lines that Where selects, before they

@@ -19,7 +19,7 @@ void copyAccountAttributes(CheckContext& C) {
         const std::string dm = rs->AsString("dm");
         const int64_t sx = rs->FieldByName("sx").AsInteger();
         ye += C.Db.exec("UPDATE yeGL SET kjsx=? WHERE kjdm=? and kjsx<>?", {sx, dm, sx});
-        pz += C.Db.exec("UPDATE pzGL SET kjsx=? WHERE kjdm=? and kjsx<>?", {sx, dm, sx});
+        pz += C.Apply("pzGL", "UPDATE pzGL SET kjsx=?", "kjdm=? and kjsx<>?", {sx}, {dm, sx});
     }
     C.Repaired("余额表(yeGL)中的科目属性已按会计科目表改正", ye);
     C.Repaired("凭证表(pzGL)中的科目属性已按会计科目表改正", pz);
@@ -36,7 +36,7 @@ void copySubjectAttributes(CheckContext& C) {
         const int64_t id = rs->FieldByName("id").AsInteger(),
                       sx = rs->FieldByName("sx").AsInteger();
         ye += C.Db.exec("UPDATE yeGL SET fzsx=? WHERE fzdm1=? and fzsx<>?", {sx, id, sx});
-        pz += C.Db.exec("UPDATE pzGL SET fzsx=? WHERE fzdm1=? and fzsx<>?", {sx, id, sx});
+        pz += C.Apply("pzGL", "UPDATE pzGL SET fzsx=?", "fzdm1=? and fzsx<>?", {sx}, {id, sx});
     }
     C.Repaired("余额表(yeGL)中的外币属性已按辅助科目表改正", ye);
     C.Repaired("凭证表(pzGL)中的外币属性已按辅助科目表改正", pz);
@@ -87,7 +87,7 @@ void CleanAttributeMismatch(CheckContext& C) {
     int64_t n = C.Db.exec("UPDATE yeGL SET fzdm1=0 WHERE (kjsx=0) and (fzdm1<>0)");
     C.Repaired("余额表(yeGL)中无属性科目的辅助科目已清除", n);
     C.Step();
-    n = C.Db.exec("UPDATE pzGL SET fzdm1=0 WHERE (kjsx=0) and (fzdm1<>0)");
+    n = C.Apply("pzGL", "UPDATE pzGL SET fzdm1=0", "(kjsx=0) and (fzdm1<>0)");
     C.Repaired("凭证表(pzGL)中无属性科目的辅助科目已清除", n);
     C.Step();
     // The foreign-currency mark is brought up to date before quantities are judged by it:
@@ -102,7 +102,7 @@ void CleanAttributeMismatch(CheckContext& C) {
     const std::string pzW =
         " (kjsx<>4) and (kjsx<>14) and (fzsx<>1) and ((jfSL<>0) or (jfDJ<>0) or (dfSL<>0) or "
         "(dfDJ<>0)) ";
-    n = C.Db.exec("UPDATE pzGL SET jfSL=0, jfDJ=0, dfSL=0, dfDJ=0 WHERE " + pzW);
+    n = C.Apply("pzGL", "UPDATE pzGL SET jfSL=0, jfDJ=0, dfSL=0, dfDJ=0", pzW);
     C.Repaired("凭证表(pzGL)中不核算数量的分录的数量、单价已清零", n);
     C.Step();
     C.NameBalances("(a.kjsx<>0) and (a.fzdm1=0)");

@@ -107,12 +107,13 @@ void ZeroNullFields(CheckContext& C) {
             const std::string col = all[i];
             if (i < t.deleted.size()) {
                 nameRows(C, t.table, "a.[" + col + "] is null");
-                const int64_t n = C.Db.exec("DELETE FROM " + std::string(t.table) + " WHERE ([" +
-                                            col + "] is null)");
+                const int64_t n = C.Apply(t.table, "DELETE FROM " + std::string(t.table),
+                                          "[" + col + "] is null");
                 C.Repaired(label(t.name, t.table) + "中 " + col + " 为空的行已删除", n);
             } else {
-                const int64_t n = C.Db.exec("UPDATE " + std::string(t.table) + " SET [" + col +
-                                            "]=0 WHERE ([" + col + "] is null)");
+                const int64_t n =
+                    C.Apply(t.table, "UPDATE " + std::string(t.table) + " SET [" + col + "]=0",
+                            "[" + col + "] is null");
                 C.Repaired(label(t.name, t.table) + "中 " + col + " 为空的值已置为 0", n);
             }
         }
@@ -136,7 +137,7 @@ void DeleteBadIdRows(CheckContext& C) {
                 .asInteger() == 0)
             continue;
         nameRows(C, table, "(a.id is null) or (a.id<=0)");
-        const int64_t n = C.Db.exec("DELETE FROM " + std::string(table) + " WHERE " + where);
+        const int64_t n = C.Apply(table, "DELETE FROM " + std::string(table), where);
         C.Repaired(label(name, table) + "中 ID 不是正数的行已删除", n);
     }
     C.Forget();

@@ -28,9 +28,9 @@ void movePeriodlessLines(CheckContext& C) {
         const int y = int(asInt(*groups, "year")), m = int(asInt(*groups, "month")),
                   p = int(asInt(*groups, "pzh"));
         ++next;
-        const int64_t n = C.Db.exec(
-            "update pzGL set year = ?, month = ?, pzh = ? where year = ? and month = ? and pzh = ?",
-            {C.BookYear, C.BookMonth, next, y, m, p});
+        const int64_t n = C.Apply("pzGL", "update pzGL set year = ?, month = ?, pzh = ?",
+                                  "year = ? and month = ? and pzh = ?",
+                                  {C.BookYear, C.BookMonth, next}, {y, m, p});
         C.Repaired("凭证表(pzGL)中年月不存在的凭证 " + VoucherRef(y, m, p) +
                        " 已移入记账月份，成为 " + VoucherRef(C.BookYear, C.BookMonth, next),
                    n);
