@@ -3,6 +3,7 @@
 // ticked account set. A stage reads the context, may repair data (raising db::Error when a
 // statement fails) and appends its findings to the log.
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,39 @@ std::array<std::string, 19> ReadCheckOptions(const std::string& iniFile);
 // Loads the context from a set's row and checks that set (stages 0 to 18, the attribute
 // advice); the run's range and options must be in C already.
 void CheckAccountSet(CheckContext& C, const AccountSetRecord& set);
+
+// ----- The rule stage's records and routines -------------------------------------------------
+// A pzAutoMcGL2 row as the rule stage reads it (codes trimmed).
+struct AutoRuleRecord {
+    int xh = 0, bh = 0, fjs = 0, iWhere = 0, iWhen = 0, BeginY = 0, BeginM = 0, EndY = 0, EndM = 0,
+        Km_cb_Fzdm1 = 0, ToKjfx = 0, ToFzdm1 = 0, ToUseYe = 0;
+    std::string LB, zy0, Km_sp, Km_sr, Km_cb, ToKjdm;
+};
+// A pzAutoDyGL2 row.
+struct AutoRuleLine {
+    int bh = 0, Zdy_XhInBh = 0, Zdy_Fzdm1 = 0, FromFzdm1 = 0;
+    std::string Zdy_Zy1, Zdy_Kjdm, Zdy_Jfje, Zdy_Dfje, Zdy_Jfsl, Zdy_Dfsl, FromKjdm;
+};
+// An account as LookupCheckAccount finds it; all cleared when it is not in the chart.
+struct CheckAccount {
+    bool Found = false;
+    std::string Name;
+    bool IsLeaf = false;
+    int Category = 0, Attribute = 0;
+};
+namespace db {
+class RecordSet;
+}
+// The current row of the query; a cleared record when it has none.
+AutoRuleRecord LoadAutoRuleRecord(db::RecordSet& query);
+AutoRuleLine LoadAutoRuleLine(db::RecordSet& query);
+// The account of a trimmed code in the chart read by the stage.
+CheckAccount LookupCheckAccount(const std::map<std::string, CheckAccount>& chart,
+                                const std::string& code);
+// The hint block of a rule; WillDelete: the rule or line has been deleted.
+void LogAutoRuleHint(CheckContext& C, const std::string& text, bool willDelete);
+// The block about the order of the carry-forward rules; one progress step.
+void LogCarryForwardOrderHint(CheckContext& C, const std::string& ruleText);
 
 // ----- Stages -------------------------------------------------------------------------------
 bool CheckSetDatabase(CheckContext& C);
