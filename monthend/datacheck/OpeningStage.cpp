@@ -1,6 +1,7 @@
 // The balance table of the set: rows that can belong nowhere are deleted (and named), the
 // year-start rows made self-consistent, and balances that do not add up reported.
 #include <cmath>
+#include <map>
 
 #include "core/MyVer.h"
 #include "monthend/datacheck/DataCheck.h"
@@ -65,7 +66,33 @@ void CheckOpeningBalances(CheckContext& C) {
         }
     }
     C.Step();
-    C.Step();  // debit and credit totals
+    {  // Debit and credit totals of the year's opening rows.
+        auto rs = C.Db.query("SELECT * FROM YE_NC_YM ORDER BY month", {"0", "z", C.Year});
+        if (!rs->Eof()) {
+            const auto two = [&](const char* f) {
+                return VerRoundTo(rs->FieldByName(f).AsFloat(), 2);
+            };
+            if (two("ncjfYE") != two("ncdfYE")) {
+                if (C.BeginYear == C.Year)
+                    C.Log({"", "　▲错误：年初余额借贷方不相等！",
+                           "　　　　　请在 [基础设置－－初始余额录入] 中检查。",
+                           "　　　　　另： [会计科目与辅助科目设置] 中余额方向如果设置不正确",
+                           "　　　　　　　　　 也会导致借贷不相等。"});
+                else
+                    C.Log({"", "　▲错误：年初余额借贷方不相等！",
+                           "　　　　　应从上年度查起，并重做上年12月份的期末处理。",
+                           "　　　　　另：[会计科目与辅助科目设置]中余额方向如果设置不正确",
+                           "　　　　　　　　　 也会导致借贷不相等。"});
+            }
+            if (two("jfLJ") != two("dfLJ") && C.BeginYear == C.Year)
+                C.Log({"", "　▲错误：启用月初借贷方累计不相等！",
+                       "　　　　　请在 [基础设置－－初始余额录入] 中检查。"});
+            if (two("jfYE") != two("dfYE") && C.BeginYear == C.Year)
+                C.Log({"", "　▲错误：启用月初余额借贷方不相等！",
+                       "　　　　　请在 [基础设置－－初始余额录入] 中检查。"});
+        }
+        C.Step();
+    }
     {
         auto rs = C.Db.query(
             "SELECT a.kjdm, a.ncSL, a.jfslLJ, a.dfslLJ, a.SL, b.mc as fzmc, c.fx as kjfx FROM yeGL "
@@ -95,4 +122,34 @@ void CheckOpeningBalances(CheckContext& C) {
                    "(a.ncJE=0) And (a.jfjeLJ=0) And (a.dfjeLJ=0) And (a.JE=0) And (a.ncSL=0) And "
                    "(a.jfslLJ=0) And (a.dfslLJ=0) And (a.SL=0)",
                    "金额、数量全为零");
+    if (C.Year > C.BeginYear) {
+        // Last December's closing per first-level account against this year's opening.
+        auto closing = C.Db.query("select kjdm, mc, ye from JDY_YM_Kmzz1 order by kjdm",
+                                  {"0", "z", C.Year - 1, 12});
+        C.Step();
+        auto opening = C.Db.query("select kjdm, mc, ncYE0 from JDY_YM_Kmzz1 order by kjdm",
+                                  {"0", "z", C.Year, 1});
+        C.Step();
+        if (opening->Eof()) {
+            C.Step();
+            return;
+        }
+        std::map<std::string, double> openingOf;
+        for (opening->First(); !opening->Eof(); opening->Next())
+            openingOf[opening->AsString("kjdm")] =
+                VerRoundTo(opening->FieldByName("ncYE0").AsFloat(), 2);
+        for (closing->First(); !closing->Eof(); closing->Next()) {
+            const std::string code = closing->AsString("kjdm");
+            const double ye = VerRoundTo(closing->FieldByName("ye").AsFloat(), 2);
+            const auto it = openingOf.find(code);
+            const double nc = it == openingOf.end() ? 0 : it->second;
+            if (it == openingOf.end() ? ye == 0 : nc == ye) continue;
+            C.Log({"", "　▲错误：", "　　" + code + " " + closing->AsString("mc"),
+                   "　　上年末余额(" + NumberText(ye) + ")不等于本年初余额(" + NumberText(nc) + ")",
+                   "　　产生原因：更改了上年凭证却没有再次期末处理上年12月份",
+                   "　　处理方法：再去做" + std::to_string(C.Year - 1) + "年12月份的期末处理"});
+            break;
+        }
+        C.Step();
+    }
 }

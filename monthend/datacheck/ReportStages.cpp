@@ -12,7 +12,7 @@ namespace {
 // Text cut or padded with blanks to Width single-byte positions (a Chinese character takes
 // two); a cut never splits a character.
 std::string padTo(const std::string& text, int width) {
-    std::string s = gbk::byteSlice(text, 1, width);
+    std::string s = gbk::byteSlice(text, 0, width);
     const int n = gbk::byteLength(s);
     if (n < width) s.append(size_t(width - n), ' ');
     return s;
