@@ -1,5 +1,7 @@
 // The settings that the automatic depreciation and amortisation vouchers depend on: read
 // only, reported in the log.
+#include <map>
+
 #include "monthend/datacheck/DataCheck.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
@@ -190,32 +192,49 @@ void CheckAmortisationItems(CheckContext& C) {
                        NumberText(i.resiV) + ")",
                    "　　请到[基础设置－科目设置－其他快捷－录入摊提项信息]中重新录入。"});
     C.Step();
-    const std::string usage =
+    // Where the items are used, read once: the year's balance rows (number 0) and the
+    // range's voucher lines that carry an item as their auxiliary subject.
+    struct Use {
+        int64_t year, month, pzh;
+        std::string kjdm;
+    };
+    std::map<int64_t, std::vector<Use>> uses;
+    auto usage = C.Db.query(
         "select * from (SELECT distinct year, month, 0 as pzh, kjdm, fzdm1 from yeGL where year = "
         "? "
         "UNION SELECT distinct year, month, pzh, kjdm, fzdm1 from pzGL where " +
-        C.PeriodWhere + ") as u";
-    if (C.Db.query(usage + " limit 1", {C.Year})->Eof()) return;
+            C.PeriodWhere +
+            ") as u where fzdm1 in (select id from fzkmGL where bh = 9) order by year, month, pzh, "
+            "kjdm",
+        {C.Year});
+    for (usage->First(); !usage->Eof(); usage->Next())
+        uses[usage->FieldByName("fzdm1").AsInteger()].push_back(
+            {usage->FieldByName("year").AsInteger(), usage->FieldByName("month").AsInteger(),
+             usage->FieldByName("pzh").AsInteger(), usage->AsString("kjdm")});
+    if (uses.empty()) return;
     for (const Item& i : items) {
         std::string other;
         if (i.fzdm1 == i.id) other = i.kjdm;
         if (i.fzdm0 == i.id) other = i.tmp;
-        auto row = C.Db.query(usage +
-                                  " where fzdm1 = ? and kjdm <> ? and kjdm <> ? order by year, "
-                                  "month, pzh, kjdm limit 1",
-                              {C.Year, i.id, i.no, other.empty() ? i.no : other});
-        if (row->Eof()) continue;
-        const int64_t pzh = row->FieldByName("pzh").AsInteger();
-        const std::string where = pzh == 0 ? row->AsString("year") + "年初余额"
-                                           : row->AsString("year") + "年" + row->AsString("month") +
-                                                 "月" + std::to_string(pzh) + "号凭证";
+        const Use* third = nullptr;
+        for (const Use& u : uses[i.id])
+            if (u.kjdm != i.no && (other.empty() || u.kjdm != other)) {
+                third = &u;
+                break;
+            }
+        if (!third) continue;
+        const std::string year = std::to_string(third->year);
+        const std::string where = third->pzh == 0
+                                      ? year + "年初余额"
+                                      : year + "年" + std::to_string(third->month) + "月" +
+                                            std::to_string(third->pzh) + "号凭证";
         C.Log({"", "　▲错误！摊提项目：" + i.mc,
                "　　该项目的原值只能记入一个会计科目中(不能同时两个！)，但：",
                "　　1)[基础设置－科目设置－其他快捷－录入摊提项信息]中的第一列，",
                "　　　　　会计科目：" + i.no +
                    (!other.empty() && other != i.no ? "、" + other : std::string()) +
                    " 记录了该项目的原值",
-               "　　2)另一会计科目：" + row->AsString("kjdm") + " 也记录了原值，请见：" + where});
+               "　　2)另一会计科目：" + third->kjdm + " 也记录了原值，请见：" + where});
     }
     C.Step();
 }

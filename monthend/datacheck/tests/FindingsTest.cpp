@@ -102,6 +102,20 @@ TEST_F(DataCheckTest, EachDamageGivesItsFinding) {
          },
          {"　△提示：已经结账过的月份收支科目借贷不等",
           "　　2024.03 5001 主营业务收入其             0            5"}},
+        {"amortisation item recorded in a third account",
+         [](Books& b) {
+             b.account("1801", "长期待摊费用", true, 0, 0, 9);
+             b.d.exec(
+                 "insert into fzkmGL (bh, mc, f_lb, f_no, f_kjdm, f_tmp, py, wb) values (9, "
+                 "'房租', "
+                 "'摊销类', '1801', '5502', '1801', 'x', 'x')");
+             const int64_t item = b.d.lastInsertId();
+             b.d.exec("update fzkmGL set f_fzdm0 = ? where id = ?", {item, item});
+             b.line({2024, 3, 1, "1001", 5, 0, "付房租", 0, item});
+             b.line({2024, 3, 1, "5001", 0, 5});
+         },
+         {"　▲错误！摊提项目：房租", "　　　　　会计科目：1801 记录了该项目的原值",
+          "　　2)另一会计科目：1001 也记录了原值，请见：2024年3月1号凭证"}},
         {"opening rows out of balance",
          [](Books& b) {
              b.balance(2024, 1, "1001", 500, 500);
