@@ -32,8 +32,8 @@ std::string AccountPickerText(const std::string& dm, const std::string& mc) {
     return code + mc;
 }
 
-std::vector<AccountEntry> ReadCheckAccounts(const db::Database& set) {
-    std::vector<AccountEntry> out;
+std::vector<CustomCheckAccount> ReadCheckAccounts(const db::Database& set) {
+    std::vector<CustomCheckAccount> out;
     auto rs = set.query("select dm, mc from kjkmGL order by dm");
     for (rs->First(); !rs->Eof(); rs->Next())
         out.push_back({rs->AsString("dm"), rs->AsString("mc")});
@@ -55,7 +55,7 @@ void ClearCustomCheckGrid(IStringGrid& grid) {
         for (int c = 1; c <= 3; ++c) grid.setCell(c, r, "");
 }
 
-void LoadCustomChecks(const db::Database& set, const std::vector<AccountEntry>& accounts,
+void LoadCustomChecks(const db::Database& set, const std::vector<CustomCheckAccount>& accounts,
                       IStringGrid& grid) {
     for (int c = 1; c <= 3; ++c) grid.setCell(c, 1, "");
     auto rs = set.query("select kjdm, op_limitMode, op_memo from pzCheckGL order by xh, id");

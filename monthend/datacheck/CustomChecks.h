@@ -18,11 +18,11 @@ const std::vector<std::string>& LimitModeTexts();
 // "%-20s" of the code followed by the name: an account as column 1 and cmbKjkm show it.
 std::string AccountPickerText(const std::string& dm, const std::string& mc);
 
-struct AccountEntry {
+struct CustomCheckAccount {
     std::string dm, mc;
 };
 // Every account of the chart in code order.
-std::vector<AccountEntry> ReadCheckAccounts(const db::Database& set);
+std::vector<CustomCheckAccount> ReadCheckAccounts(const db::Database& set);
 
 // Headings, widths and row numbers of a 4 × 51 grid.
 void InitCustomCheckGrid(IStringGrid& grid);
@@ -30,7 +30,7 @@ void InitCustomCheckGrid(IStringGrid& grid);
 void ClearCustomCheckGrid(IStringGrid& grid);
 // The stored checks in xh order into rows 1.., at most 50; a mode outside 0 to 3 shows an
 // empty limit cell.
-void LoadCustomChecks(const db::Database& set, const std::vector<AccountEntry>& accounts,
+void LoadCustomChecks(const db::Database& set, const std::vector<CustomCheckAccount>& accounts,
                       IStringGrid& grid);
 
 // Trims the data cells; the message that refuses the grid, or none with Last, the number of

@@ -145,7 +145,7 @@ void TfrmPzJc_zdy::renumberRows() {
 
 void TfrmPzJc_zdy::LoadCustomChecks() {
     if (DbName.empty()) return;
-    std::vector<AccountEntry> entries;
+    std::vector<CustomCheckAccount> entries;
     for (const Account& a : accounts_) entries.push_back({a.dm, a.mc});
     try {
         ::LoadCustomChecks(OpenDbFile(DbName), entries, *StringGrid1);

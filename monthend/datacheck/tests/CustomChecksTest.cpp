@@ -8,7 +8,7 @@ class CustomChecksGrid : public DataCheckTest {
 protected:
     PlainStringGrid grid{4, 51, 1, 1};
     db::Database d;
-    std::vector<AccountEntry> accounts;
+    std::vector<CustomCheckAccount> accounts;
     void SetUp() override {
         DataCheckTest::SetUp();
         d = setDb(addSet("甲"));

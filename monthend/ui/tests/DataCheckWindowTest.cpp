@@ -18,7 +18,12 @@
 #include "monthend/ui/MyPzJc_zdy.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/UpDown.h"
+#include "shell/ui/MyMain.h"
 #include "testsupport/ui/LayoutCheck.h"
+#include "vouchers/VoucherGridLine.h"
+#include "vouchers/ui/MyPzSr.h"
+#include "vouchers/ui/VoucherWindows.h"
 
 namespace {
 
@@ -232,3 +237,89 @@ TEST_F(DataCheckWindow, TheWindowsFitTheSmallestScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new user: deletes a voucher in 凭证输入, checks the month in 凭证检查 and lets the check
+// close the gap, then finds the vouchers numbered anew.
+class DataCheckJourney : public DataCheckWindow {};
+
+std::vector<int> shownNumbers(TfrmPzSr& w, const std::vector<int>& numbers) {
+    std::vector<int> found;
+    for (int pzh : numbers) {
+        w.edtPzh->setText(QString::number(pzh));
+        w.edtM->setText(QStringLiteral("2"));
+        w.UpDownM->step(true);
+        if (!w.StringGrid1->cell(vcol::AccountCode, 1).empty()) found.push_back(pzh);
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST_F(DataCheckJourney, ADeletedVoucherLeavesAGapTheCheckCloses) {
+    RegisterMonthEndWindows();
+    RegisterVoucherWindows();
+    db::Database set = createSet("新账套");
+    struct L {
+        int pzh;
+        const char* kjdm;
+        double jf, df;
+    };
+    for (const L& l : {L{1, "1001", 100, 0}, L{1, "5001", 0, 100}, L{2, "1001", 50, 0},
+                       L{2, "5001", 0, 50}, L{3, "1001", 30, 0}, L{3, "5602006", 0, 30}})
+        set.exec(
+            "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, kjsx, jfJE, dfJE) select "
+            "2024, 3, 5, ?, 1, '日常', dm, sx, ?, ? from kjkmGL where dm = ?",
+            {l.pzh, l.jf, l.df, l.kjdm});
+    ASSERT_EQ(set.scalar("select count(*) from pzGL").asInteger(), 6);
+    TfrmMain main;
+    vcl::sendHover(main.groupLabels[2], true);
+
+    bool deleted = false;
+    onModalNamed(QStringLiteral("frmPzSr"), [&](QWidget* win) {
+        auto& w = *static_cast<TfrmPzSr*>(win);
+        EXPECT_EQ(shownNumbers(w, {1, 2, 3}), (std::vector<int>{1, 2, 3}));
+        shownNumbers(w, {2});
+        w.btnDel1->click();
+        EXPECT_TRUE(saw("删除完毕！"));
+        deleted = true;
+        w.close();
+    });
+    main.LaunchTile(1);
+    ASSERT_TRUE(deleted);
+
+    QString log;
+    onModalNamed(QStringLiteral("frmPzJc"), [&](QWidget* win) {
+        auto& w = *static_cast<TfrmPzJc*>(win);
+        EXPECT_EQ(ticked(w), 1);
+        EXPECT_EQ(w.edtM2->text(), QStringLiteral("3"));
+        w.btnStart->click();
+        log = w.Memo1->toPlainText();
+        w.btnClose->click();
+    });
+    main.LaunchTile(2);
+    EXPECT_TRUE(log.contains(QStringLiteral("　△提示：中间断号的凭证号: 2024.3 凭证号: 1 跳到 3")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("　△提示：凭证中收支科目记入的方向不对")));
+    EXPECT_TRUE(log.contains(QStringLiteral("　　2024.3#3 日常  5602006 ")));
+    EXPECT_FALSE(log.contains(QStringLiteral("已经重排")));
+
+    onModalNamed(QStringLiteral("frmPzJc"), [&](QWidget* win) {
+        auto& w = *static_cast<TfrmPzJc*>(win);
+        w.chkSortPzh->click();
+        w.btnStart->click();
+        log = w.Memo1->toPlainText();
+        w.btnClose->click();
+    });
+    main.LaunchTile(2);
+    EXPECT_TRUE(log.contains(QStringLiteral("　☆3月份的凭证号已经重排。"))) << log.toStdString();
+
+    std::vector<int> numbers;
+    onModalNamed(QStringLiteral("frmPzSr"), [&](QWidget* win) {
+        numbers = shownNumbers(*static_cast<TfrmPzSr*>(win), {1, 2, 3});
+        win->close();
+    });
+    main.LaunchTile(1);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+}
