@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
     std::printf("ratio %.2f (target at most 6)\n", floor > 0 ? check / floor : 0.0);
     std::printf("log lines %d, marked errors %d, progress steps %d\n", last.lines, last.errors,
                 last.steps);
-    for (const auto& [stage, ms] : last.stages) std::printf("  %-16s %8.0f ms\n", stage.c_str(), ms);
+    for (const auto& [stage, ms] : last.stages)
+        std::printf("  %-16s %8.0f ms\n", stage.c_str(), ms);
     std::printf("load average %s\n", loadAverage().c_str());
     return 0;
 }
