@@ -39,10 +39,9 @@ int levelOf(const CheckContext& C, size_t length) {
 
 }  // namespace
 
-// Kept for the automatic-voucher stage's callers: whether Code's parent exists and whether
-// it has children, over the chart's trimmed codes.
-static void checkParent(CheckContext& C, const std::set<std::string>& codes,
-                        const std::string& code) {
+// Reports a code whose parent is missing from the chart's trimmed codes.
+static void CheckAccountParents(CheckContext& C, const std::set<std::string>& codes,
+                                const std::string& code) {
     if (code.size() <= size_t(C.LevelCodeLengths[1])) return;
     int k = 2;
     for (; k <= 8; ++k)
@@ -79,7 +78,6 @@ void CheckChartOfAccounts(CheckContext& C) {
     bool previousHb = false;
     int previousJc = 0;
     int64_t nTrim = 0, nPy = 0, nWb = 0, nLevel = 0, nLeaf = 0;
-    std::vector<std::string> trimKept;
     for (Account& a : rows) {
         const std::string dm = gbk::trim(a.dm), mc = gbk::trim(a.mc);
         const std::string py0 = gbk::trim(a.py), wb0 = gbk::trim(a.wb);
@@ -88,11 +86,8 @@ void CheckChartOfAccounts(CheckContext& C) {
         std::string newDm = a.dm, newPy = a.py, newWb = a.wb;
         if (!dm.empty() && dm.size() < a.dm.size()) {
             // A code whose trimmed form is in the chart already stays as it is: trimming it
-            // would give the chart two accounts of one code.
-            if (stored.count(dm))
-                trimKept.push_back(dm);
-            else
-                newDm = dm, ++nTrim;
+            // would give the chart two accounts of one code (the duplicates are reported below).
+            if (!stored.count(dm)) newDm = dm, ++nTrim;
         }
         if (a.hb && a.lb != 0)
             C.Log({"　△提示：", "　　错误　　：" + a.dm + " " + a.mc + "不是资产类却是货币！",
@@ -123,7 +118,7 @@ void CheckChartOfAccounts(CheckContext& C) {
         for (int k = 1; k <= 8; ++k) fits = fits || size_t(C.LevelCodeLengths[k]) == dm.size();
         if (!fits)
             C.Log({"　▲错误　　：会计科目表中代码[" + a.dm + "]不符合编码规则！", kChartRemedy});
-        checkParent(C, trimmedCodes, dm);
+        CheckAccountParents(C, trimmedCodes, dm);
         bool hasChild = false;
         for (auto it = trimmedCodes.upper_bound(dm);
              it != trimmedCodes.end() && !dm.empty() && it->compare(0, dm.size(), dm) == 0; ++it)

@@ -87,7 +87,15 @@ void CheckAccountSet(CheckContext& C, const AccountSetRecord& set) {
     C.BuildLevels();
     C.Host->InnerRange(kInnerSteps);
 
-    if (CheckSetDatabase(C)) {
+    // The set is held open while it is checked, so no other copy of the program deletes or
+    // replaces it under the check.
+    ChosenAccountSet held;
+    held.name = C.SetName;
+    held.dbName = C.DbName;
+    const bool present = CheckSetDatabase(C);
+    if (present && !HoldAccountSetOpen(held, false))
+        C.Log({"　▲错误：" + AccountSetTakenMessage(C.SetName), ""});
+    else if (present) {
         C.Db = OpenDbFile(C.DbName);
         try {
             // One transaction for the set: every repair of its stages lands together after

@@ -6,7 +6,7 @@ namespace {
 
 // The newest voucher line of the range and the balance row of the year of each of the two
 // accounts with the subject.
-void reportSharedAux(CheckContext& C, int64_t id, const std::string& first,
+void ReportSharedAux(CheckContext& C, int64_t id, const std::string& first,
                      const std::string& second) {
     struct Row {
         std::string year, month, pzh, kjdm, kjkmmc, fzkmmc;
@@ -78,7 +78,7 @@ void CheckSharedAuxSubjects(CheckContext& C) {
         if (!previousCode.empty() && id == previousId && code != previousCode &&
             !(sameClass && cls != previousClass)) {
             ++count;
-            reportSharedAux(C, id, previousCode, code);
+            ReportSharedAux(C, id, previousCode, code);
             if (count >= 10) {
                 C.Log({"", "　　以上最多显示10个"});
                 break;
