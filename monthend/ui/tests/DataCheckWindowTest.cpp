@@ -1,6 +1,8 @@
 // The data-check window, its options dialog and the custom-check editor driven through their
 // component names: the list and the fields, the one-set refusal, the run and its log, the
 // options written to cw.ini, and custom checks edited, refused, saved and found by a run.
+#include <QtCore/QTimer>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -322,4 +324,32 @@ TEST_F(DataCheckJourney, ADeletedVoucherLeavesAGapTheCheckCloses) {
     });
     main.LaunchTile(1);
     EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+}
+
+TEST_F(DataCheckWindow, ARunKeepsItsControlsOffAndCannotStartTwice) {
+    for (const char* name : {"甲", "乙", "丙", "丁", "戊"}) addSet(name);
+    TfrmPzJc w;
+    w.show();
+    EXPECT_TRUE(w.pnlZT_filter->isVisible());  // five sets: the search is offered
+    w.btnALLYes->click();
+    bool seen = false;
+    int logged = 0;
+    // Runs while the check lets queued messages through between two sets.
+    QTimer::singleShot(0, [&] {
+        seen = true;
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{w.btnStart, w.btnClose, w.btnSet, w.chkLst, w.edtY,
+                                             w.edtM1, w.edtM2, w.chkSortPzh})
+            EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+        logged = w.Memo1->document()->blockCount();
+        w.btnStartClick();  // a second start is ignored
+        EXPECT_EQ(w.Memo1->document()->blockCount(), logged);
+        w.close();
+        EXPECT_TRUE(w.isVisible());
+    });
+    w.btnStart->click();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(w.btnStart->isEnabled());
+    EXPECT_EQ(w.Memo1->toPlainText().count(QStringLiteral("●账套之：")), 5);
+    w.close();
 }
