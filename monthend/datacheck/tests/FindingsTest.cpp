@@ -116,6 +116,26 @@ TEST_F(DataCheckTest, EachDamageGivesItsFinding) {
          },
          {"　▲错误！摊提项目：房租", "　　　　　会计科目：1801 记录了该项目的原值",
           "　　2)另一会计科目：1001 也记录了原值，请见：2024年3月1号凭证"}},
+        {"codes off the rule 4222, a missing parent",
+         [](Books& b) {
+             b.account("10021", "五位");
+             b.account("10030101", "八位无上级");
+             b.account("10020101010", "太长的代码");
+         },
+         {"　▲错误　　：会计科目表中代码[10021]不符合编码规则！",
+          "　▲错误　　：会计科目表中代码 [10030101] 没有上一级！",
+          "　▲错误　　：会计科目表中代码[10020101010]太长！"}},
+        {"auxiliary subjects: a duplicate name, a leading equals sign, a currency without name",
+         [](Books& b) {
+             b.subject(1, "客户甲");
+             b.subject(1, "客户甲");
+             b.subject(7, "客户甲");  // another category: no duplicate
+             b.subject(1, "＝错误");
+             b.subject(1, "美元户", 1);
+         },
+         {"　　辅助科目表 [户头]中有两个重名的：客户甲",
+          "　▲错误　　：辅助科目名称不能以等号开头：＝错误",
+          "　　辅助科目表中 美元户 设置了外币，却没有输入外币名称！"}},
         {"opening rows out of balance",
          [](Books& b) {
              b.balance(2024, 1, "1001", 500, 500);
