@@ -16,6 +16,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSlider>
+#include <chrono>
 
 #include "core/MyPubStatus.h"
 #include "core/ui/MyFit2Screen.h"
@@ -31,6 +32,7 @@
 #include "tools/ui/MyDemoMemo.h"
 
 int DemoTickMs = 200;
+DemoTimes* DemoTiming = nullptr;
 
 namespace {
 
@@ -53,6 +55,47 @@ struct TickRights {
     }
     TickRights(const TickRights&) = delete;
     TickRights& operator=(const TickRights&) = delete;
+};
+
+// The measuring frames of the ticks and handler calls now on the stack.
+struct TimingFrame {
+    std::chrono::steady_clock::time_point start;
+    std::chrono::steady_clock::time_point firstNested{};
+    std::chrono::steady_clock::time_point lastNestedEnd{};
+    bool tick;
+    bool nested = false;
+};
+std::vector<TimingFrame> timingFrames;
+
+// Measures one tick or handler call while DemoTiming is set.
+class TimingScope {
+public:
+    explicit TimingScope(bool tick) : on_(DemoTiming != nullptr) {
+        if (on_) timingFrames.push_back({std::chrono::steady_clock::now(), {}, {}, tick});
+    }
+    ~TimingScope() {
+        if (!on_ || timingFrames.empty()) return;
+        const auto end = std::chrono::steady_clock::now();
+        const TimingFrame f = timingFrames.back();
+        timingFrames.pop_back();
+        auto self = end - f.start;
+        if (f.nested) self -= f.lastNestedEnd - f.firstNested;
+        const double ms = std::chrono::duration<double, std::milli>(self).count();
+        if (DemoTiming) (f.tick ? DemoTiming->tickMs : DemoTiming->handlerMs).push_back(ms);
+        if (!f.tick) return;
+        // A tick is nested work of the frames around it, up to the tick it runs inside.
+        for (auto it = timingFrames.rbegin(); it != timingFrames.rend(); ++it) {
+            if (!it->nested) it->firstNested = f.start;
+            it->nested = true;
+            it->lastNestedEnd = end;
+            if (it->tick) break;
+        }
+    }
+    TimingScope(const TimingScope&) = delete;
+    TimingScope& operator=(const TimingScope&) = delete;
+
+private:
+    bool on_;
 };
 
 // Delivered after the tick that posted it: one key-down of Enter to whatever then has the
@@ -161,6 +204,7 @@ bool TfrmDemo::modalLoopUnwinding() {
 
 void TfrmDemo::Timer1Timer() {
     if (!Timer1->enabled()) return;
+    const TimingScope timing(true);
     if (modalLoopUnwinding()) {
         Timer1->arm();
         return;
@@ -320,6 +364,7 @@ void TfrmDemo::MoveCursorToControl(QWidget* window, const char* control) {
 void TfrmDemo::CallHandler(QWidget* window, const char* control, const char* event) {
     DemoControl(window, control);
     const QString handler = name(control) + name(event);
+    const TimingScope timing(false);
     if (!vcl::callHandler(window, handler))
         throw DemoFailure("no handler " + handler.toStdString() + " in " +
                           window->metaObject()->className());

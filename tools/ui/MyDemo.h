@@ -15,6 +15,7 @@
 #include <array>
 #include <initializer_list>
 #include <stdexcept>
+#include <vector>
 
 #include "core/MyToXls.h"
 #include "platform/vcl/Keys.h"
@@ -31,6 +32,15 @@ class TStringGrid;
 
 // Milliseconds per speed position (the interval is position × this); tests make it short.
 extern int DemoTickMs;
+
+// Where a run's time goes, for the benchmark: each tick's own work and each handler call's
+// own work, in milliseconds. Time spent in ticks nested inside a call's modal window (from the
+// first to the end of the last) is theirs, not the call's. Null: nothing is measured.
+struct DemoTimes {
+    std::vector<double> tickMs;
+    std::vector<double> handlerMs;
+};
+extern DemoTimes* DemoTiming;
 
 // A step that cannot act (a window or control that is not there, a handler without that
 // name): the scene ends in ReportDemoFailure.
