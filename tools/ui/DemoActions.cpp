@@ -521,6 +521,14 @@ void TfrmDemo::SetListIndex(QWidget* window, const char* list, int index) {
     }
 }
 
+void TfrmDemo::SetCheckBox(QWidget* window, const char* box, bool checked) {
+    auto* b = DemoControlAs<QCheckBox>(window, box);
+    if (b->isChecked() == checked) return;
+    b->setChecked(checked);
+    // Checking a box from code clicked it, as the original controls did.
+    vcl::callHandler(window, name(box) + QStringLiteral("Click"));
+}
+
 int TfrmDemo::FindGridRow(QWidget* window, const char* grid, int col, const QString& text) const {
     vcl::TStringGrid* g = DemoGrid(window, grid);
     for (int r = g->fixedRows(); r < g->rowCount(); ++r)

@@ -142,6 +142,7 @@ public:
     void SelectGridCell(QWidget* window, const char* grid, int col, int row);
     void SetRadioIndex(QWidget* window, const char* group, int index);
     void SetListIndex(QWidget* window, const char* list, int index);
+    void SetCheckBox(QWidget* window, const char* box, bool checked);
     // Grid reading and writing for the scripts.
     vcl::TStringGrid* DemoGrid(QWidget* window, const char* grid) const;
     // The first row (from the first body row) whose cell in Col is Text; -1 when none.

@@ -2,11 +2,15 @@
 // the refusals at the start, the stop link, the pause key, the rights while ticks run, a
 // failure when a control the script needs is gone, and the overview tour on the main window.
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSlider>
+#include <map>
 
 #include "DemoFixture.h"
+#include "platform/vcl/StringGrid.h"
 #include "testsupport/ui/LayoutCheck.h"
 
 namespace {
@@ -229,6 +233,81 @@ TEST_F(DemoRun, TheScenesActForAnOperatorWithoutTheRightWhoseTileStillRefusesWhe
     EXPECT_TRUE(answered.front().contains(QStringLiteral("【账套管理--创建新账套】")))
         << answered.front().toStdString();
     EXPECT_EQ(demoSets(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoRun, PropertyStepsActAsTheOriginalControlsDid) {
+    // A box ticked from code runs its click handler.
+    demo->SetCheckBox(demo, "chkDspWords", false);
+    EXPECT_FALSE(DemoShowSubtitles);
+    EXPECT_EQ(demo->TrackBar1->value(), 7);
+    // A list's index set from code runs nothing; the script calls the handler itself.
+    TfrmZtAdd add;
+    const int previewRows = add.StringGrid1->rowCount();
+    demo->SetListIndex(&add, "lstZD", 1);
+    EXPECT_EQ(add.lstZD->currentRow(), 1);
+    EXPECT_EQ(add.StringGrid1->rowCount(), previewRows);
+    demo->CallHandler(&add, "lstZD");
+    EXPECT_GT(add.StringGrid1->rowCount(), previewRows + 20);
+    // Names the window does not have are failures of the step.
+    EXPECT_THROW(demo->CallHandler(&add, "lstZD", "DblClick"), DemoFailure);
+    EXPECT_THROW(demo->SetControlText(&add, "EditZ9", QStringLiteral("x")), DemoFailure);
+    EXPECT_THROW(demo->SelectItemByText(&add, "lstZD", QStringLiteral("没有这个制度"), 0),
+                 DemoFailure);
+    EXPECT_EQ(TfrmDemo::CharToVirtualKey(QLatin1Char('a')), 65);
+    EXPECT_EQ(TfrmDemo::CharToVirtualKey(QLatin1Char('5')), 53);
+}
+
+TEST_F(DemoRun, TheSubtitleStandsBesideThePointUnlessTheScreenEndsThere) {
+    main->move(0, 0);
+    demo->ShowSubtitle(3, 9, {"第一步、创建账套", "", "●账套数量不限"});
+    demo->MoveCursorToControl(main.get(), "LabelA");
+    const QPoint p = demo->cursorPoint();
+    QWidget* label = vcl::findControl(main.get(), QStringLiteral("LabelA"));
+    EXPECT_EQ(p, label->mapToGlobal(QPoint(label->width() / 2, label->height() / 2)));
+    EXPECT_EQ(demo->memo()->pos(), p + QPoint(30, 30));
+    EXPECT_EQ(demo->hovered(), label);
+    EXPECT_EQ(main->CurGroup, 1);
+    // Moving on leaves the label before entering the next one.
+    demo->MoveCursorToControl(main.get(), "LabelB");
+    EXPECT_EQ(main->CurGroup, 2);
+}
+
+TEST_F(DemoRun, ANewUserWatchesTheTourAndTheFirstThreeStepsThenFindsTheBalances) {
+    ASSERT_TRUE(play(&TfrmDemo::sTxtTotal1Click));
+    EXPECT_EQ(DemoSceneTick, 16);
+    demo->TrackBar1->setValue(2);
+    for (auto link :
+         {&TfrmDemo::sTxtZTAddClick, &TfrmDemo::sTxtJc2KmsClick, &TfrmDemo::sTxtJcYEClick})
+        ASSERT_TRUE(play(link));
+    EXPECT_TRUE(answered.isEmpty()) << answered.join('|').toStdString();
+    answerPrefixes << QStringLiteral("数据正确");
+    std::map<QString, std::pair<double, double>> shown;
+    bool opened = false;
+    vcl::sendHover(main->groupLabels[1], true);
+    onModal([&](QWidget* w) {
+        opened = true;
+        auto* combo = vcl::control<QComboBox>(w, QStringLiteral("cmbZT"));
+        combo->setCurrentIndex(combo->findText(QString::fromUtf8(DemoAccountSetName)));
+        vcl::callHandler(w, QStringLiteral("cmbZTSelect"));
+        auto* grid = vcl::control<vcl::TStringGrid>(w, QStringLiteral("StringGrid1"));
+        auto number = [](QString t) { return t.remove(QLatin1Char(',')).toDouble(); };
+        for (int r = grid->fixedRows(); r < grid->rowCount(); ++r)
+            if (grid->cellText(1, r) == QStringLiteral("1002") ||
+                grid->cellText(1, r) == QStringLiteral("3001"))
+                shown[grid->cellText(1, r)] = {number(grid->cellText(6, r)),
+                                               number(grid->cellText(9, r))};
+        vcl::callHandler(w, QStringLiteral("btnCheckClick"));
+        w->close();
+    });
+    main->LaunchTile(2);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(shown[QStringLiteral("1002")], std::make_pair(5000000.0, 5000000.0));
+    EXPECT_EQ(shown[QStringLiteral("3001")], std::make_pair(5000000.0, 5000000.0));
+    EXPECT_EQ(answered, QStringList{QStringLiteral("数据正确！")});
 }
 
 }  // namespace
