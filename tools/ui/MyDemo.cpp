@@ -108,13 +108,13 @@ TfrmDemo::TfrmDemo(QWidget* owner) : QWidget(owner, Qt::Window | Qt::Dialog) {
     memo_->onPauseKey = [this] { Timer1->setEnabled(!Timer1->enabled()); };
     memo_->hide();
     frmDemoMemo = memo_;
-    if (frmMain) {
-        // The frame's hint would cover what the scenes point at.
-        QWidget* shape = DemoControl(MainWindow(), "Shape1");
+    // The frame's hint would cover what the scenes point at.
+    if (QWidget* shape = FindDemoControl(frmMain, "Shape1")) {
         shapeHint_ = shape->toolTip();
         shape->setToolTip(QString());
-        memo_->move(DemoControl(MainWindow(), "lblHeader3")->mapToGlobal(QPoint(0, 0)));
     }
+    if (QWidget* header = FindDemoControl(frmMain, "lblHeader3"))
+        memo_->move(header->mapToGlobal(QPoint(0, 0)));
     Timer1->setEnabled(false);
     lblSpeedTooFast->hide();
     TrackBar1->setRange(1, 25);
