@@ -14,8 +14,11 @@
 // afresh in <folder>/demo_bench. cwFrm.mdb and the report templates come from the build's
 // ready installation (install/sysdata beside the program's folder).
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
 #include <cstdio>
 #include <filesystem>
@@ -47,8 +50,11 @@ struct RunFigures {
 };
 
 bool install(const BenchArgs& args, const fs::path& shipped) {
-    InstallBenchSet(args.folder, "demo_bench");
     const fs::path root = args.folder / "demo_bench";
+    // Each run starts without the demo set of the run before (its database file included).
+    db::Database::closeAll();
+    fs::remove_all(root);
+    InstallBenchSet(args.folder, "demo_bench");
     for (const auto& entry : fs::directory_iterator(shipped))
         if (entry.path().filename() != "cwSys.mdb")
             fs::copy_file(entry.path(), root / "sysdata" / entry.path().filename(),
@@ -74,10 +80,24 @@ RunFigures playOnce() {
     DemoTickMs = 10;
     demo->TrackBar1->setValue(1);  // 10 ms a tick
     DemoTiming = &times;
+    // A failure's message would wait for someone to answer it: the run answers and ends.
+    bool failed = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w);
+                box && box->isVisible() &&
+                box->text().startsWith(QStringLiteral("演示过程中出现意外"))) {
+                failed = true;
+                box->defaultButton()->click();
+            }
+    });
+    answer.start(20);
     demo->sTxtTotal2Click();
     out.completed = QTest::qWaitFor([&] { return !demo || !demo->Timer1->enabled(); }, 600000);
     DemoTiming = nullptr;
-    out.completed = out.completed && DemoPart == 5 && !demo->compact();
+    answer.stop();
+    out.completed = out.completed && !failed && DemoPart == 5 && !demo->compact();
     demo->close();
     QApplication::processEvents();
     if (times.tickMs.empty()) return out;
