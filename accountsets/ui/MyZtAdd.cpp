@@ -30,6 +30,7 @@
 #include "platform/workbook/Workbook.h"
 
 TfrmZtAdd* frmZtAdd = nullptr;
+std::function<QDate()> TfrmZtAdd::today = [] { return QDate::currentDate(); };
 
 using kit::q;
 
@@ -53,7 +54,7 @@ QString lines(std::initializer_list<const char*> list) {
     return out.join(QChar('\n'));
 }
 
-int currentYear() { return QDate::currentDate().year(); }
+int currentYear() { return TfrmZtAdd::today().year(); }
 
 // A page: title, label panel and input panel side by side, hint strip, button strip.
 struct Page {
@@ -315,7 +316,7 @@ TfrmZtAdd::TfrmZtAdd(QWidget* owner) : QDialog(owner) {
     StringGrid1->setCellText(2, 0, QStringLiteral("科目名称"));
     kit::paint(StringGrid1->viewport(), StringGrid1->fixedColor());
     EditA2->setText(QString::number(currentYear()));
-    EditA3->setText(QString::number(QDate::currentDate().month()));
+    EditA3->setText(QString::number(today().month()));
     EditC1->setText(QStringLiteral("4333"));
     TemplateWorkbookName.clear();
     // Without a readable system the list still offers "( 不选择 )": a set can be created

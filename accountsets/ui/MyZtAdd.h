@@ -6,7 +6,9 @@
 // definition as one step; the window closes after a success and stays open after a
 // refusal or failure. Pages may be visited in any order; nothing is checked on the way
 // but the fields' own checks when they are left.
+#include <QtCore/QDate>
 #include <QtWidgets/QDialog>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,10 @@ public:
     QPushButton* ButtonD1;
     QPushButton* ButtonD2;
     QPushButton* ButtonD3;
+
+    // Today's date, which gives the default start period; tests (and the demonstration's
+    // tests) pin it.
+    static std::function<QDate()> today;
 
     // The accounting systems in list order, read at creation.
     std::vector<AccountingSystemRow> SystemQuery;

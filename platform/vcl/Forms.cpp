@@ -5,6 +5,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QEnterEvent>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSlider>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -242,6 +243,7 @@ std::vector<const EventShape*> eventsOf(const QWidget* w) {
         return {&kClick, &kDblClick, &kClickCheck, &kKeyDown, &kKeyPress, &kKeyUp};
     if (qobject_cast<const QListWidget*>(w))
         return {&kClick, &kDblClick, &kKeyDown, &kKeyPress, &kKeyUp};
+    if (qobject_cast<const QAbstractSlider*>(w)) return {&kChange, &kKeyDown, &kKeyPress, &kKeyUp};
     if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QSpinBox*>(w) ||
         qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w))
         return {&kChange, &kKeyDown, &kKeyPress, &kKeyUp};
@@ -370,6 +372,8 @@ void connectHandlers(QWidget* window) {
                     setIfEmpty(c->onClickCheck, {[h = *h](int index) { h(index); }});
         } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
             connect0(kChange, s, &QSpinBox::valueChanged);
+        } else if (auto* t = qobject_cast<QAbstractSlider*>(w)) {
+            connect0(kChange, t, &QAbstractSlider::valueChanged);
         } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
             connect0(kChange, t, &QPlainTextEdit::textChanged);
         } else if (auto* x = qobject_cast<QTextEdit*>(w)) {

@@ -31,6 +31,7 @@ QStringList handlerNames(const QObject* window);
 // (<control><Event>), as the design binds them; a window writes no forwarders by hand.
 //   button, check box          Click, MouseDown (pressed), MouseUp (let go)
 //   edit box, spin box, memo   Change
+//   track bar (slider)         Change (its position moved)
 //   combo box                  Select (an item chosen), Change (its text)
 //   list                       Click, DblClick
 //   check list (TCheckListBox) Click, DblClick, ClickCheck (the operator ticked or

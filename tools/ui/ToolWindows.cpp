@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Forms.h"
 #include "tools/ui/MyBackUp.h"
+#include "tools/ui/MyDemo.h"
 #include "tools/ui/MyQtChk.h"
 #include "tools/ui/MyQtClrDB.h"
 #include "tools/ui/MyQtXls.h"
@@ -15,4 +16,5 @@ void RegisterToolWindows() {
                              [](QWidget* owner) { return new TfrmQtChk(owner); });
     vcl::registerWindowClass(QStringLiteral("TfrmQtClrDB"),
                              [](QWidget* owner) { return new TfrmQtClrDB(owner); });
+    RegisterDemoWindow();
 }
