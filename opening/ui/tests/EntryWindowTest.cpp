@@ -487,10 +487,11 @@ TEST_F(EntryWindow, ClosingWithUnsavedRowsAsksFirst) {
     EXPECT_FALSE(w.isVisible());
 }
 
-// The workbook import, its format and the sheet-area picker come later: after their
-// refusals the buttons open the stand-in, with the hand-over values set, also while typed
-// rows are unsaved. The buttons carry the captions of the window's design.
-TEST_F(EntryWindow, TheImportButtonsRefuseThenSayTheFunctionIsNotProvidedYet) {
+// After their refusals the buttons open the workbook import, its format and the sheet-area
+// picker by class name (this test registers none of them, so the registry's stand-in opens),
+// with the hand-over values set, also while typed rows are unsaved. The buttons carry the
+// captions of the window's design.
+TEST_F(EntryWindow, TheImportButtonsRefuseThenOpenTheImportsByClassName) {
     db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
     TfrmJcYe3 w;
     showActive(w);

@@ -532,7 +532,7 @@ TEST_F(PzSrShortcuts, VouchersComeFromAnotherSetWithItsSubjectsOrAreRefusedForAM
     EXPECT_EQ(numbers(4), (Texts{"1", "2"}));
 }
 
-TEST_F(PzSrShortcuts, ToolsOpenByClassNameAndTheImportSaysItIsNotYetProvided) {
+TEST_F(PzSrShortcuts, ToolsOpenByClassName) {
     RegisterVoucherWindows();
     voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
     TfrmPzSr w;
@@ -568,7 +568,8 @@ TEST_F(PzSrShortcuts, ToolsOpenByClassNameAndTheImportSaysItIsNotYetProvided) {
         // A built window carries its instance name (frmXxx), the stand-in the class name.
         EXPECT_EQ(opened, c.command == shortcut::ImportXls ? c.className : c.className.mid(1))
             << c.command;
-        // Only the voucher import of the opening balances' work is still missing.
+        // The workbook import is registered by the opening balances' windows, a layer this
+        // test program does not link: the registry's stand-in opens under its class name.
         EXPECT_EQ(notice,
                   c.command == shortcut::ImportXls ? QStringLiteral("此功能尚未提供") : QString())
             << c.command;
