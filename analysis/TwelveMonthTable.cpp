@@ -301,18 +301,23 @@ bool T::BuildRowKeys(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
     keys_.clear();
     keyTexts_.clear();
     PeriodData current, previous;
+    phase(0);
     if (!ReadPeriod(r.dbName, r.combination, std::to_string(r.year), std::to_string(r.month),
                     current))
         return false;
+    std::set<std::string> seen;
+    phase(int(current.rows.size()));
+    collect(current, r, seen);
+    phase(0);
     if (r.month != 12 &&
         !ReadPeriod(r.dbName, r.combination, std::to_string(r.year - 1), "12", previous))
         return false;
-    std::set<std::string> seen;
-    collect(current, r, seen);
+    phase(int(previous.rows.size()));
     collect(previous, r, seen);
     std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
         return gbk::compareNoCase(a.text, b.text) < 0;
     });
+    phase(int(keys_.size()));
     grid.setRowCount(4 + int(keys_.size()) + 1);
     for (size_t i = 0; i < keys_.size(); ++i) {
         const int row = 4 + int(i);
@@ -320,7 +325,9 @@ bool T::BuildRowKeys(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
         grid.setCell(kTwelveKeyCode, row, keys_[i].code);
         grid.setCell(kTwelveKeyAux, row, keys_[i].auxId);
         grid.setCell(kTwelveKeyAuxName, row, keys_[i].auxName);
+        step();
     }
+    if (progress_) progress_->RowKeys(keyTexts_);
     for (int row = 1; row < grid.rowCount(); ++row) grid.setCell(0, row, std::to_string(row));
     return true;
 }
@@ -344,8 +351,10 @@ void T::fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
         auto it = accounts_.find(code);
         return it == accounts_.end() ? std::string() : it->second.mc;
     };
+    phase(n);
     for (int i = 0; i < n; ++i) {
         const Key& k = keys_[size_t(i)];
+        step();
         std::string name;
         if (r.combination == 0)
             name = k.code + "  " + accountName(k.code);
@@ -373,6 +382,7 @@ void T::fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
     for (int s = 1; s <= 12; ++s) {
         const int c = SlotColumns[s];
         if (!c) continue;
+        phase(n);
         ReadPeriod(r.dbName, r.combination, std::to_string(SlotYears[s]),
                    std::to_string(SlotMonths[s]), data);
         const bool carry = r.kind == 1 && s < 12 && SlotColumns[s + 1] != 0;
@@ -380,6 +390,7 @@ void T::fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
             const Key& k = keys_[size_t(i)];
             const int row = 4 + i;
             const Figures f = sums(data, k);
+            step();
             put(row, c + 9, k, f[slYE], f[jeYE], false);
             if (r.kind == 0) {
                 put(row, c, k, f[ncSL], f[ncJE], false);
@@ -392,6 +403,7 @@ void T::fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
             }
         }
     }
+    phase(r.kind == 1 ? n : 0);
     if (r.kind != 1) return;
     int first = 0;
     for (int s = 1; s <= 12 && !first; ++s)
@@ -406,6 +418,7 @@ void T::fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
     for (int i = 0; i < n; ++i) {
         const Key& k = keys_[size_t(i)];
         const Figures f = sums(data, k);
+        step();
         if (startMonth)
             put(4 + i, SlotColumns[first], k, f[SL], f[JE], false);
         else
@@ -419,8 +432,10 @@ void T::FillTotalRow(IAnalysisGrid& grid) const {
     grid.setCell(1, last, "合计");
     // Only the top rows add up: the level-1 account rows (a parent already holds its
     // children's figures), or every row of a table of auxiliary subjects.
+    phase(last - 4);
     std::vector<int> rows;
     for (int row = 4; row < last; ++row) {
+        step();
         const size_t i = size_t(row - 4);
         if (i >= keys_.size()) break;
         const Key& k = keys_[i];
@@ -432,7 +447,9 @@ void T::FillTotalRow(IAnalysisGrid& grid) const {
         if (k.accountRow && it != accounts_.end() && it->second.jc == 1) rows.push_back(row);
     }
     std::vector<double> total(kTwelveColumns, 0.0);
+    phase(147 - 4 + 1);
     for (int c = 4; c <= 147; ++c) {
+        step();
         if ((c - 4) % 3 == 1) continue;
         double sum = 0;
         for (int row : rows) sum += CellFigure(grid.cell(c, row));

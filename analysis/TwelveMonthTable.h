@@ -60,6 +60,19 @@ struct TwelveAccount {
     bool leaf = false;
 };
 
+// Where a run reports its advance and its row keys. The overall bar steps once per phase
+// (four while the row sources are read, one when the rows are made, one for the names, one
+// per filled month, one after the months, two in the total row); the inner bar restarts
+// with each phase and steps per account, record or row.
+class ITwelveMonthProgress {
+public:
+    virtual ~ITwelveMonthProgress() = default;
+    virtual void Phase(int innerCount) = 0;
+    virtual void Step() = 0;
+    // The sorted row keys, one per data row, the i-th key for grid row 4 + i.
+    virtual void RowKeys(const std::vector<std::string>& keys) = 0;
+};
+
 // What a double-click on a row asks for.
 struct TwelveDrill {
     enum class Outcome { Nothing, Refused, Open } outcome = Outcome::Nothing;
@@ -101,6 +114,9 @@ public:
 
     // The drill-down of a data row under the run's request.
     TwelveDrill DrillDown(const IStringGrid& grid, int row) const;
+
+    // Not owned; null reports nothing.
+    void SetProgress(ITwelveMonthProgress* progress) { progress_ = progress; }
 
     bool HasRun() const { return ran_; }
     const TwelveMonthRequest& RunRequest() const { return run_; }
@@ -155,6 +171,14 @@ private:
     std::vector<Key> keys_;
     TwelveMonthRequest run_;
     bool ran_ = false;
+    ITwelveMonthProgress* progress_ = nullptr;
+
+    void phase(int innerCount) const {
+        if (progress_) progress_->Phase(innerCount);
+    }
+    void step() const {
+        if (progress_) progress_->Step();
+    }
 
     std::string lookupAuxiliary(const std::string& id) const;
     void collect(const PeriodData& data, const TwelveMonthRequest& request,

@@ -14,6 +14,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 #include "analysis/ui/AnalysisPaint.h"
 #include "books/ui/OutputParts.h"
@@ -341,6 +342,8 @@ void TfrmSc12M::btnYesClick() {
     if (!CheckTableRequest(r)) return;
     prgBar1->setRange(0, 22);
     prgBar1->setValue(0);
+    prgBar2->setValue(0);
+    Table.SetProgress(&progress_);
     GridAdapter grid(*StringGrid1);
     StringGrid1->setUpdatesEnabled(false);
     const bool ran = Table.Run(grid, r);
@@ -354,6 +357,26 @@ void TfrmSc12M::btnYesClick() {
     if (!ran) return;
     prgBar1->setValue(prgBar1->maximum());
     PageControl1->setCurrentWidget(TabSheet2);
+}
+
+void TfrmSc12M::RunProgress::Phase(int innerCount) {
+    w_.prgBar1->setValue(std::min(w_.prgBar1->value() + 1, w_.prgBar1->maximum()));
+    w_.prgBar2->setRange(0, std::max(innerCount, 1));
+    w_.prgBar2->setValue(0);
+}
+
+void TfrmSc12M::RunProgress::Step() {
+    w_.prgBar2->setValue(std::min(w_.prgBar2->value() + 1, w_.prgBar2->maximum()));
+}
+
+void TfrmSc12M::RunProgress::RowKeys(const std::vector<std::string>& keys) {
+    // Filled whole and sorted by the table; the list must not re-sort it in its own order.
+    w_.lstKj_Fz->setSortingEnabled(false);
+    w_.lstKj_Fz->clear();
+    QStringList items;
+    items.reserve(qsizetype(keys.size()));
+    for (const std::string& k : keys) items.push_back(QString::fromStdString(k));
+    w_.lstKj_Fz->addItems(items);
 }
 
 void TfrmSc12M::btnNOClick() { close(); }

@@ -109,6 +109,18 @@ protected:
     void CloseWindowQueries() override;
 
 private:
+    // The run's advance on the two bars and its row keys in lstKj_Fz.
+    class RunProgress : public ITwelveMonthProgress {
+    public:
+        explicit RunProgress(TfrmSc12M& w) : w_(w) {}
+        void Phase(int innerCount) override;
+        void Step() override;
+        void RowKeys(const std::vector<std::string>& keys) override;
+
+    private:
+        TfrmSc12M& w_;
+    };
+    RunProgress progress_{*this};
     bool filtering_ = false;
     void ApplyColumnFilters();
     TwelveMonthRequest request() const;

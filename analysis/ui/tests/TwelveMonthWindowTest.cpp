@@ -1,7 +1,10 @@
 // The twelve-month table's window on fixture F, driven through its controls.
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QTabWidget>
+#include <map>
 
 #include "AnalysisWindowFixture.h"
 #include "analysis/ui/MySc12M.h"
@@ -108,6 +111,38 @@ TEST_F(TwelveMonthWindowTest, MonthlyAccountsRunFiltersDrillAndExport) {
         for (int c = 1; c <= ws.usedColumnCount() && !found; ++c)
             found = ws.value(r, c) == num::text15(fixture_f::ClosingOf(4, "1002"));
     EXPECT_TRUE(found) << "4970000 in the export";
+}
+
+TEST_F(TwelveMonthWindowTest, BarsStepPerPhaseAndKeysFillTheHiddenList) {
+    open();
+    w->edtM->setText("4");
+    w->rdoGrpY_M->setItemIndex(1, true);
+    w->rdoGrpKj_Fz->setItemIndex(0, true);
+    std::vector<int> overall;
+    std::map<int, int> innerMax;  // by the overall bar's value
+    QObject::connect(w->prgBar1, &QProgressBar::valueChanged, [&](int v) {
+        if (v > 0) overall.push_back(v);
+    });
+    QObject::connect(w->prgBar2, &QProgressBar::valueChanged, [&](int v) {
+        int& m = innerMax[w->prgBar1->value()];
+        m = std::max(m, v);
+    });
+    w->btnYesClick();
+    ASSERT_EQ(w->PageControl1->currentWidget(), w->TabSheet2);
+    // F starts in 2024.3, so a monthly run to 2024.4 fills two months: four reading
+    // phases, the rows, the names, two months, the first month's opening and two in the
+    // total row, then the bar jumps to its end.
+    const std::vector<int> phases{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 22};
+    EXPECT_EQ(overall, phases);
+    const auto& g = *w->StringGrid1;
+    const int dataRows = g.rowCount() - 5;
+    ASSERT_GT(dataRows, 0);
+    for (int p : {5, 6, 7, 8, 9}) EXPECT_EQ(innerMax[p], dataRows) << "phase " << p;
+    // The hidden list holds one key per data row, in the rows' order.
+    ASSERT_EQ(w->lstKj_Fz->count(), dataRows);
+    EXPECT_FALSE(w->lstKj_Fz->isVisibleTo(w.get()));
+    for (int i = 0; i < dataRows; ++i)
+        EXPECT_EQ(w->lstKj_Fz->item(i)->text().toStdString(), g.cell(kTwelveKeyCode, 4 + i)) << i;
 }
 
 }  // namespace
