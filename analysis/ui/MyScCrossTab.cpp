@@ -301,7 +301,14 @@ void TfrmScCrossTab::StringGrid1MouseDown(Qt::MouseButton, vcl::ShiftState, int 
     if (!StringGrid1->mouseToCell(QPoint(x, y), col, row)) return;
     if (row > 2 || col < 2) return;
     PopupColumn = col;
-    GroupMenu->popup(StringGrid1->mapToGlobal(QPoint(x, y + 2 * StringGrid1->rowHeight(0))));
+    GroupMenu->popup(GroupMenuPoint(x, y));
+}
+
+QPoint TfrmScCrossTab::GroupMenuPoint(int mouseX, int mouseY) const {
+    // Two header rows below the press, so the menu opens under the captions it switches
+    // rather than over them.
+    return {x() + mouseX + StringGrid1->x(),
+            y() + mouseY + StringGrid1->y() + 2 * StringGrid1->rowHeight(0)};
 }
 
 void TfrmScCrossTab::SwitchGroupContent(int kind) {

@@ -59,6 +59,9 @@ public:
     // The texts a cell is painted with, for tests.
     QString CellText(int col, int row) const;
     QColor CellBackground(int col, int row) const;
+    // Where the group pop-up opens for a press at (MouseX, MouseY) on the grid: the
+    // window's position plus the grid's place in it, two header rows down.
+    QPoint GroupMenuPoint(int mouseX, int mouseY) const;
 
 public slots:
     void rdoGrpSXClick();

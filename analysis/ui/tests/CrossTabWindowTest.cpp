@@ -63,9 +63,15 @@ TEST_F(CrossTabWindowTest, TheGroupPopupSwitchesOneGroup) {
     EXPECT_EQ(g().cell(yi, ar), "");
     const std::string others = g().cell(amountOf("丙公司"), ar);
     g().setLeftCol(yi - 1);
+    w->move(37, 21);
     const QRect header = g().cellRect(yi - 1, 1);
-    w->StringGrid1MouseDown(Qt::LeftButton, {}, header.center().x(), header.center().y());
+    const int mx = header.center().x(), my = header.center().y();
+    w->StringGrid1MouseDown(Qt::LeftButton, {}, mx, my);
     EXPECT_EQ(w->PopupColumn, yi - 1);
+    // The menu opens from the window's position and the grid's place in it, two 30-pixel
+    // header rows below the press, not at the press itself.
+    EXPECT_TRUE(w->GroupMenu->isVisible());
+    EXPECT_EQ(w->GroupMenuPoint(mx, my), QPoint(37 + mx + g().x(), 21 + my + g().y() + 2 * 30));
     ASSERT_EQ(w->GroupMenu->actions().size(), 6);
     EXPECT_EQ(w->GroupMenu->actions()[3]->text(), QStringLiteral("将本组切换为：本月贷方月计数据"));
     w->GroupMenu->actions()[3]->trigger();
