@@ -1,12 +1,18 @@
 // The cross table's window on fixture F, driven through its controls.
+#include <QtPdf/QPdfDocument>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <filesystem>
 
 #include "AnalysisWindowFixture.h"
+#include "analysis/AnalysisExport.h"
 #include "analysis/ui/MyScCrossTab.h"
 #include "books/ui/MyDspMxAndFz.h"
+#include "platform/print/Printer.h"
 #include "platform/text/Number.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/workbook/Convert.h"
 #include "platform/workbook/Workbook.h"
 
 namespace {
@@ -168,6 +174,55 @@ TEST_F(CrossTabWindowTest, EightyThreeGroupsAreRefusedForExportEightyTwoPass) {
         w->btnToXLSClick();
         EXPECT_EQ(lastMessage(), n == 83 ? std::string(CrossTooWideMessage) : "导出完毕！") << n;
         w.reset();
+    }
+}
+
+TEST_F(CrossTabWindowTest, PreviewShowsTheSheetsPageOnlyWithAPrinter) {
+    open("3");
+    w->rdoGrpSX->setItemIndex(4, true);  // 单位
+    w->rdoGrpJE_SL->setItemIndex(0, true);
+    struct Case {
+        bool printer;
+        const char* message;
+    };
+    for (const Case& c : {Case{false, AnalysisNeedPrinterMessage}, Case{true, ""}}) {
+        prn::overrideSystemPrinters({}, c.printer);
+        std::string shownPdf;
+        std::vector<std::vector<std::string>> launched;
+        SetPdfPreviewHandler([&](const std::string& pdf, const std::string&) { shownPdf = pdf; });
+        SetProgramLauncher([&](const std::vector<std::string>& argv, std::string*) {
+            launched.push_back(argv);
+            return true;
+        });
+        rec.shown.clear();
+        w->btnPrint->click();
+        SetPdfPreviewHandler({});
+        SetProgramLauncher({});
+        prn::clearSystemPrintersOverride();
+        EXPECT_EQ(lastMessage(), c.message) << c.printer;
+        if (!c.printer) {
+            EXPECT_TRUE(shownPdf.empty() && launched.empty());
+            continue;
+        }
+        if (!wb::libreOfficeAvailable()) {
+            // Without the converter the workbook goes to the spreadsheet program.
+            EXPECT_EQ(launched.size(), 1u);
+            continue;
+        }
+        ASSERT_TRUE(std::filesystem::exists(shownPdf)) << shownPdf;
+        QPdfDocument doc;
+        ASSERT_EQ(doc.load(QString::fromStdString(shownPdf)), QPdfDocument::Error::None);
+        ASSERT_EQ(doc.pageCount(), 1);
+        const std::string page = doc.getAllText(0).text().simplified().toStdString();
+        // F's March lines: V3 debits 丙公司 1,008,500 and 乙公司 1,000,000, V2 credits
+        // 甲公司 250,000; the sheet shows them in its money format.
+        ASSERT_EQ(fixture_f::ClosingOf(3, "1122", "丙公司"), 1008500);
+        ASSERT_EQ(fixture_f::ClosingOf(3, "1122", "乙公司"), 1000000);
+        ASSERT_EQ(fixture_f::ClosingOf(3, "2202", "甲公司"), 250000);
+        for (const char* part :
+             {"科目交叉查询表", "账套名称：测试账套", "2024年3月.", "应收账款", "应付账款",
+              "丙公司", "甲公司", "乙公司", "1,008,500.00", "1,000,000.00", "250,000.00"})
+            EXPECT_NE(page.find(part), std::string::npos) << part << " in " << page;
     }
 }
 
