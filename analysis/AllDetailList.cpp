@@ -175,10 +175,21 @@ void AllDetailList::ApplyAllDetailColumns(IAnalysisGrid& grid,
 }
 
 void AllDetailList::FilterAllDetailGrid(IAnalysisGrid& grid, const std::string& search) {
+    const std::string needle = gbk::asciiLower(gbk::trim(search));
+    // A shown figure holds only digits, a sign, a point and commas: a search with any
+    // other character can match a figure column only where it holds no number, so the
+    // formatting of every figure is spared for such searches.
+    const bool figureLike = needle.find_first_not_of("0123456789.-,") == std::string::npos;
+    auto matches = [&](int c, int r) {
+        const std::string stored = grid.cell(c, r);
+        if (figureLike || c < 10 || c > 18)
+            return AllDetailCellMatches(c, AllDetailShownText(c, r, stored), search);
+        if (gbk::asciiLower(withoutCommas(stored)).find(needle) == std::string::npos) return false;
+        return !num::parse(gbk::trim(stored)).has_value();
+    };
     for (int r = 1; r < grid.rowCount(); ++r) {
         bool hit = false;
-        for (int c = 1; c <= kDetailChoosable && !hit; ++c)
-            hit = AllDetailCellMatches(c, AllDetailShownText(c, r, grid.cell(c, r)), search);
+        for (int c = 1; c <= kDetailChoosable && !hit && !needle.empty(); ++c) hit = matches(c, r);
         grid.setCell(kDetailMarkColumn, r, hit ? "*" : "");
     }
     for (int r = grid.rowCount() - 1; r >= 1; --r)

@@ -103,6 +103,23 @@ TEST_F(AllDetailTest, FilterNarrowsTheShownListAndStartsAfreshEachTime) {
     EXPECT_EQ(grid.rowCount(), 1);
 }
 
+TEST_F(AllDetailTest, FilterReadsFiguresAsShownAndWordsInFigureColumnsAsStored) {
+    struct Case {
+        const char* search;
+        std::set<std::string> pairs;
+    };
+    // "08500.00" is only in the shown 1,008,500.00, never in the stored 1008500; a word put
+    // into a figure column is found there as it stands.
+    for (const Case& c : {Case{"08500.00", {"1122/丙公司"}}, Case{"待定", {"1001/现金库"}},
+                          Case{"1,008,500", {}}}) {
+        fill("3", "3");
+        for (int r = 1; r < grid.rowCount(); ++r)
+            if (grid.cell(3, r).find("现金库") != std::string::npos) grid.setCell(12, r, "待定额");
+        AllDetailList::FilterAllDetailGrid(grid, c.search);
+        EXPECT_EQ(pairs(), c.pairs) << c.search;
+    }
+}
+
 TEST_F(AllDetailTest, MonthFieldsThatAreNoNumberGetTheirMessage) {
     struct Case {
         std::string m1, m2, message;
