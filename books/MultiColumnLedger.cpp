@@ -33,11 +33,6 @@ const char kLastMonth[] = "上月结转";
 // prefix in the statement.
 db::Params subtree(const MultiColumnParent& p, int year) { return {p.code, p.code + "z", year}; }
 
-std::string keyOf(db::RecordSet& rs) {
-    return rs.AsString("year") + '\x1f' + rs.AsString("month") + '\x1f' + rs.AsString("flag") +
-           '\x1f' + rs.AsString("pzh") + '\x1f' + rs.AsString("zy");
-}
-
 double numberIn(const std::string& text) { return num::parse(text).value_or(0); }
 
 }  // namespace
@@ -60,12 +55,11 @@ std::optional<MultiColumnParent> MultiColumnParentOf(const std::string& rule,
 }
 
 bool MultiColumnQueries::Ready() const {
-    return columns && columns->Active() && totals && totals->Active() && analysis &&
-           analysis->Active();
+    return columns && columns->Active() && analysis && analysis->Active();
 }
 
 void MultiColumnQueries::Close() {
-    for (DbQuery* q : {&columns, &totals, &analysis, &openingTotals, &openingAnalysis})
+    for (DbQuery* q : {&columns, &analysis, &openingTotals, &openingAnalysis})
         CloseDbQuery(*q, true);
 }
 
@@ -77,42 +71,48 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
                             const MultiColumnParent& p, int year, bool startYearCase) {
     q.Close();
     const long long c = p.childLength, len = p.codeLength;
-    db::Params columns = subtree(p, year);
-    columns.insert(columns.end(), {c, len, p.code});
-    db::Params totals = subtree(p, year);
-    totals.insert(totals.end(), {p.fx, len, p.code});
     db::Params analysis = subtree(p, year);
-    analysis.insert(analysis.end(), {c, len, p.code});
-    const bool ok =
-        OpenBooksQuery(q.columns, dbName,
-                       "SELECT DISTINCT left(kjdm, ?) AS dm FROM ZbmxA13 WHERE left(kjdm, ?) = ? "
-                       "ORDER BY dm",
-                       columns) &&
-        // A leaf kept on the other side than the parent lowers the parent's balance.
-        OpenBooksQuery(q.totals, dbName,
-                       "SELECT flag, year, month, pzh, zy, sum(jfje) AS jf, sum(dfje) AS df, "
-                       "sum(CASE WHEN kjfx IS NOT NULL AND kjfx <> ? THEN -yeje ELSE yeje END) AS "
-                       "ye FROM ZbmxA13 WHERE left(kjdm, ?) = ? GROUP BY year, month, flag, pzh, "
-                       "zy ORDER BY year, month, flag, pzh, zy",
-                       totals) &&
-        // One row per child and (voucher, summary): its leaves added up whatever their side.
-        OpenBooksQuery(q.analysis, dbName,
-                       "SELECT dm, flag, year, month, max(day) AS day, pzh, max(fjs) AS fjs, zy, "
-                       "sum(jfje) AS jf, sum(dfje) AS df FROM (SELECT left(kjdm, ?) AS dm, flag, "
-                       "year, month, day, pzh, fjs, zy, jfje, dfje FROM ZbmxA13 WHERE "
-                       "left(kjdm, ?) = ?) GROUP BY year, month, flag, pzh, zy, dm ORDER BY "
-                       "year, month, flag, pzh, zy, dm",
-                       analysis) &&
-        (!startYearCase ||
-         (OpenBooksQuery(q.openingTotals, dbName,
-                         "SELECT year, month, sum(jfjeLJ) AS jf, sum(dfjeLJ) AS df, sum(JE) AS ye "
-                         "FROM yeGL WHERE left(kjdm, ?) = ? AND year = ? GROUP BY year, month",
-                         {len, p.code, year}) &&
-          OpenBooksQuery(q.openingAnalysis, dbName,
-                         "SELECT left(kjdm, ?) AS dm, year, month, sum(jfjeLJ) AS jf, "
-                         "sum(dfjeLJ) AS df, sum(JE) AS ye FROM yeGL WHERE left(kjdm, ?) = ? AND "
-                         "year = ? GROUP BY year, month, dm ORDER BY year, month, dm",
-                         {c, len, p.code, year})));
+    analysis.insert(analysis.end(), {p.fx, c, len, p.code});
+    // Each statement over ZbmxA13 computes the subtree anew, which is most of the time, so it
+    // is read once: one row per child and (voucher, summary), its leaves added up whatever
+    // their side, a leaf kept on the other side than the parent lowering the balance. The
+    // parent's rows are the runs of equal k, numbered by the database so that its own
+    // collation decides which summaries are one.
+    bool ok = OpenBooksQuery(
+        q.analysis, dbName,
+        "SELECT dm, flag, year, month, max(day) AS day, pzh, max(fjs) AS fjs, zy, sum(jfje) AS "
+        "jf, sum(dfje) AS df, sum(CASE WHEN kjfx IS NOT NULL AND kjfx <> ? THEN -yeje ELSE yeje "
+        "END) AS ye, dense_rank() OVER (ORDER BY year, month, flag, pzh, zy) AS k FROM (SELECT "
+        "left(kjdm, ?) AS dm, flag, year, month, day, pzh, fjs, zy, jfje, dfje, yeje, kjfx FROM "
+        "ZbmxA13 WHERE left(kjdm, ?) = ?) GROUP BY year, month, flag, pzh, zy, dm ORDER BY "
+        "year, month, flag, pzh, zy, dm",
+        analysis);
+    if (ok) {
+        // The children used in the year as a record set of their own, for the callers that
+        // name and sort them; the codes reach the statement as bound values only.
+        std::set<std::string> codes;
+        db::RecordSet& a = *q.analysis;
+        for (a.First(); !a.Eof(); a.Next()) codes.insert(a.AsString("dm"));
+        std::string values = "SELECT NULL AS dm WHERE 0";
+        db::Params params;
+        for (const std::string& code : codes) {
+            values += " UNION ALL SELECT ?";
+            params.emplace_back(code);
+        }
+        ok = OpenBooksQuery(q.columns, dbName, "SELECT dm FROM (" + values + ") ORDER BY dm",
+                            params);
+    }
+    ok = ok &&
+         (!startYearCase ||
+          (OpenBooksQuery(q.openingTotals, dbName,
+                          "SELECT year, month, sum(jfjeLJ) AS jf, sum(dfjeLJ) AS df, sum(JE) AS ye "
+                          "FROM yeGL WHERE left(kjdm, ?) = ? AND year = ? GROUP BY year, month",
+                          {len, p.code, year}) &&
+           OpenBooksQuery(q.openingAnalysis, dbName,
+                          "SELECT left(kjdm, ?) AS dm, year, month, sum(jfjeLJ) AS jf, "
+                          "sum(dfjeLJ) AS df, sum(JE) AS ye FROM yeGL WHERE left(kjdm, ?) = ? AND "
+                          "year = ? GROUP BY year, month, dm ORDER BY year, month, dm",
+                          {c, len, p.code, year})));
     if (!ok) q.Close();
     return ok;
 }
@@ -208,52 +208,51 @@ void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const Analy
     std::unordered_map<std::string, size_t> entryOf;
     for (size_t i = 0; i < entries.size(); ++i) entryOf.emplace(entries[i].code, i);
 
-    // The analysis rows by their totals row's key.
-    struct Share {
-        size_t entry;
-        double debit, credit;
-        std::string day, fjs;
-    };
-    std::unordered_map<std::string, std::vector<Share>> shares;
-    db::RecordSet& a = *q.analysis;
-    for (a.First(); !a.Eof(); a.Next()) {
-        const auto e = entryOf.find(gbk::trim(a.AsString("dm")));
-        if (e == entryOf.end()) continue;
-        shares[keyOf(a)].push_back({e->second, a.FieldByName("jf").AsFloat(),
-                                    a.FieldByName("df").AsFloat(), a.AsString("day"),
-                                    a.AsString("fjs")});
-    }
-
+    // The parent's row of a (voucher, summary) is the sum of its children's rows, which
+    // come together in the database's order with the same k.
     std::vector<std::vector<std::string>> rows;
-    db::RecordSet& t = *q.totals;
-    for (t.First(); !t.Eof(); t.Next()) {
-        const int month = int(t.FieldByName("month").AsInteger());
-        if (month < month1 || month > month2) continue;
+    db::RecordSet& a = *q.analysis;
+    const db::Field kField = a.FieldByName("k"), monthField = a.FieldByName("month"),
+                    jfField = a.FieldByName("jf"), dfField = a.FieldByName("df"),
+                    yeField = a.FieldByName("ye"), dmField = a.FieldByName("dm");
+    a.First();
+    while (!a.Eof()) {
+        const long long k = kField.AsInteger();
+        const int month = int(monthField.AsInteger());
+        if (month < month1 || month > month2) {
+            while (!a.Eof() && kField.AsInteger() == k) a.Next();
+            continue;
+        }
         std::vector<std::string> row(static_cast<size_t>(cols));
         const size_t r = rows.size() + 1;
         row[0] = std::to_string(r);
-        row[1] = t.AsString("year");
-        row[2] = t.AsString("month");
-        if (t.FieldByName("flag").AsInteger() == 3) row[4] = t.AsString("pzh");
-        row[6] = t.AsString("zy");
-        row[7] = RoundedText(t.FieldByName("jf").AsFloat(), 2);
-        row[8] = RoundedText(t.FieldByName("df").AsFloat(), 2);
-        row[9] = RoundedText(t.FieldByName("ye").AsFloat(), 2);
+        row[1] = a.AsString("year");
+        row[2] = a.AsString("month");
+        if (a.FieldByName("flag").AsInteger() == 3) row[4] = a.AsString("pzh");
+        row[6] = a.AsString("zy");
+        double jf = 0, df = 0, ye = 0;
+        for (; !a.Eof() && kField.AsInteger() == k; a.Next()) {
+            const double debit = jfField.AsFloat(), credit = dfField.AsFloat();
+            jf += debit;
+            df += credit;
+            ye += yeField.AsFloat();
+            const auto e = entryOf.find(gbk::trim(dmField.AsString()));
+            if (e == entryOf.end()) continue;
+            const AnalysisColumn& ac = entries[e->second];
+            row[3] = a.AsString("day");
+            row[5] = a.AsString("fjs");
+            if (ac.debitCol < cols) row[size_t(ac.debitCol)] = RoundedText(debit, 2);
+            if (ac.creditCol < cols) row[size_t(ac.creditCol)] = RoundedText(credit, 2);
+        }
+        row[7] = RoundedText(jf, 2);
+        row[8] = RoundedText(df, 2);
+        row[9] = RoundedText(ye, 2);
         if (r == 1 && startYearCase && q.openingTotals && q.openingTotals->Active() &&
             q.openingTotals->RecordCount() == 1) {
             q.openingTotals->First();
             row[7] = RoundedText(q.openingTotals->FieldByName("jf").AsFloat(), 2);
             row[8] = RoundedText(q.openingTotals->FieldByName("df").AsFloat(), 2);
         }
-        const auto found = shares.find(keyOf(t));
-        if (found != shares.end())
-            for (const Share& s : found->second) {
-                const AnalysisColumn& e = entries[s.entry];
-                row[3] = s.day;
-                row[5] = s.fjs;
-                if (e.debitCol < cols) row[size_t(e.debitCol)] = RoundedText(s.debit, 2);
-                if (e.creditCol < cols) row[size_t(e.creditCol)] = RoundedText(s.credit, 2);
-            }
         if (r == 1 && startYearCase && q.openingAnalysis && q.openingAnalysis->Active()) {
             db::RecordSet& o = *q.openingAnalysis;
             for (o.First(); !o.Eof(); o.Next()) {

@@ -4,11 +4,11 @@
 // credit, balance) followed by one analysis column per child subject on the debit side and
 // one on the credit side.
 //
-// The rows come from the detail ledger ZbmxA13 over the parent's subtree, summed by SQL
-// once for the parent and once per child; in the start year of a set that starts after
-// January the opening row also carries the cumulative amounts before the start month, from
-// yeGL. The parent's running balance and the cumulative rows are recomputed from the rows
-// shown. What the ledger promises beyond a plain reading of its rows:
+// The rows come from the detail ledger ZbmxA13 over the parent's subtree, read once and
+// summed by SQL per child, the parent's rows being the sums of its children's; in the start year of
+// a set that starts after January the opening row also carries the cumulative amounts before the
+// start month, from yeGL. The parent's running balance and the cumulative rows are recomputed from
+// the rows shown. What the ledger promises beyond a plain reading of its rows:
 // - a child whose leaves are kept on different sides delivers one figure per voucher and
 //   summary, the sum of its leaves (as on the month totals), not the last leaf's;
 // - the opening balance counts a leaf kept on the other side than the parent negatively;
@@ -48,14 +48,14 @@ struct AnalysisColumn {
 };
 using AnalysisColumns = std::vector<AnalysisColumn>;
 
-// The five result queries of the last clicked subject.
+// The result queries of the last clicked subject.
 struct MultiColumnQueries {
-    DbQuery columns;          // the children with rows in the year (dm), in code order
-    DbQuery totals;           // per (year, month, flag, pzh, zy): jf, df, ye
-    DbQuery analysis;         // the same per child (dm), with day and fjs
+    DbQuery columns;   // the children with rows in the year (dm), in code order
+    DbQuery analysis;  // per (year, month, flag, pzh, zy) and child (dm): jf, df, ye, day, fjs;
+                       // k numbers the (voucher, summary) rows of the parent
     DbQuery openingTotals;    // start year only: yeGL's cumulative amounts (jf, df, ye)
     DbQuery openingAnalysis;  // the same per child
-    // The three ZbmxA13 queries are open.
+    // The ledger's queries are open.
     bool Ready() const;
     void Close();
 };
@@ -63,7 +63,7 @@ struct MultiColumnQueries {
 // The start-year case: the year is the set's start year and the set starts after January.
 bool IsStartYearCase(int year, int beginYear, int beginMonth);
 
-// Opens the five queries for the parent and the year (the two yeGL queries in the start-year
+// Opens the queries for the parent and the year (the two yeGL queries in the start-year
 // case only). False after the database's message; the queries are then closed.
 bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
                             const MultiColumnParent& parent, int year, bool startYearCase);
