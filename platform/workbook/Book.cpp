@@ -138,11 +138,14 @@ pugi::xml_node Workbook::Impl::definedName(const std::string& name, int localShe
     pugi::xml_node root = wbDoc.document_element();
     pugi::xml_node names = detail::child(root, "definedNames");
     if (names) {
+        // A book of thousands of sheets holds a name per sheet: the sheet number is
+        // compared first so that the name is folded only for the one candidate.
+        const std::string wanted = lowerAscii(name);
         for (pugi::xml_node n = names.first_child(); n; n = n.next_sibling()) {
             if (n.type() != pugi::node_element) continue;
-            if (lowerAscii(n.attribute("name").value()) == lowerAscii(name) &&
-                n.attribute("localSheetId") && n.attribute("localSheetId").as_int() == localSheetId)
-                return n;
+            pugi::xml_attribute local = n.attribute("localSheetId");
+            if (!local || local.as_int() != localSheetId) continue;
+            if (lowerAscii(n.attribute("name").value()) == wanted) return n;
         }
     }
     if (!create) return {};
