@@ -358,10 +358,13 @@ Worksheet& Workbook::Impl::insertSheet(int pos) {
     std::string rid = newRelId();
     addRel(relType("worksheet"), target, rid);
     addOverride(part, CtWorksheet);
-    int sheetId = 0;
-    for (auto& s : sheets)
-        sheetId = std::max(sheetId, s->impl().sheetNode.attribute("sheetId").as_int());
-    ++sheetId;
+    // Remembered between additions: a book of thousands of sheets would otherwise read
+    // every sheet's entry for each one added.
+    int sheetId = lastSheetId;
+    if (sheetId == 0)
+        for (auto& s : sheets)
+            sheetId = std::max(sheetId, s->impl().sheetNode.attribute("sheetId").as_int());
+    lastSheetId = ++sheetId;
     std::string name;
     do {
         name = "Sheet" + std::to_string(++sheetCounter);
@@ -422,6 +425,7 @@ void Workbook::deleteSheet(int index) {
     d.pkg.remove(s.part);
     d.pkg.remove(relsPartOf(s.part));
     d.sheetPartHint = 1;
+    d.lastSheetId = 0;
     d.removeOverride(s.part);
     s.sheetNode.parent().remove_child(s.sheetNode);
     d.relsDirty = d.wbDirty = true;
