@@ -138,11 +138,14 @@ pugi::xml_node Workbook::Impl::definedName(const std::string& name, int localShe
     pugi::xml_node root = wbDoc.document_element();
     pugi::xml_node names = detail::child(root, "definedNames");
     if (names) {
+        // A book of thousands of sheets holds a name per sheet: the sheet number is
+        // compared first so that the name is folded only for the one candidate.
+        const std::string wanted = lowerAscii(name);
         for (pugi::xml_node n = names.first_child(); n; n = n.next_sibling()) {
             if (n.type() != pugi::node_element) continue;
-            if (lowerAscii(n.attribute("name").value()) == lowerAscii(name) &&
-                n.attribute("localSheetId") && n.attribute("localSheetId").as_int() == localSheetId)
-                return n;
+            pugi::xml_attribute local = n.attribute("localSheetId");
+            if (!local || local.as_int() != localSheetId) continue;
+            if (lowerAscii(n.attribute("name").value()) == wanted) return n;
         }
     }
     if (!create) return {};
@@ -355,10 +358,13 @@ Worksheet& Workbook::Impl::insertSheet(int pos) {
     std::string rid = newRelId();
     addRel(relType("worksheet"), target, rid);
     addOverride(part, CtWorksheet);
-    int sheetId = 0;
-    for (auto& s : sheets)
-        sheetId = std::max(sheetId, s->impl().sheetNode.attribute("sheetId").as_int());
-    ++sheetId;
+    // Remembered between additions: a book of thousands of sheets would otherwise read
+    // every sheet's entry for each one added.
+    int sheetId = lastSheetId;
+    if (sheetId == 0)
+        for (auto& s : sheets)
+            sheetId = std::max(sheetId, s->impl().sheetNode.attribute("sheetId").as_int());
+    lastSheetId = ++sheetId;
     std::string name;
     do {
         name = "Sheet" + std::to_string(++sheetCounter);
@@ -419,6 +425,7 @@ void Workbook::deleteSheet(int index) {
     d.pkg.remove(s.part);
     d.pkg.remove(relsPartOf(s.part));
     d.sheetPartHint = 1;
+    d.lastSheetId = 0;
     d.removeOverride(s.part);
     s.sheetNode.parent().remove_child(s.sheetNode);
     d.relsDirty = d.wbDirty = true;

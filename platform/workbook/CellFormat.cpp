@@ -174,7 +174,8 @@ namespace {
 // Applies change to the style of every cell of the range (and to the row or column
 // format of whole rows and columns).
 void applyStyle(Worksheet& ws, const RangeRef& r,
-                const std::function<int(int style, int row, int col)>& change) {
+                const std::function<int(int style, int row, int col)>& change,
+                bool byPlace = false) {
     Worksheet::Impl& s = ws.impl();
     s.touch();
     if (r.wholeColumns) {
@@ -200,10 +201,18 @@ void applyStyle(Worksheet& ws, const RangeRef& r,
         }
         return;
     }
+    // Most cells of a range share their style: where the change does not depend on the
+    // cell's place, the last answer is reused instead of asking the style table again.
+    int lastIn = -1, lastOut = 0;
     for (int rn = r.row1; rn <= r.row2; ++rn)
         for (int c = r.col1; c <= r.col2; ++c) {
             CellData& cell = s.cellAt(rn, c);
-            cell.style = change(cell.style, rn, c);
+            if (!byPlace && cell.style == lastIn) {
+                cell.style = lastOut;
+                continue;
+            }
+            lastIn = cell.style;
+            cell.style = lastOut = change(cell.style, rn, c);
         }
 }
 
@@ -305,41 +314,44 @@ Range& Range::setBorder(Edge edge, LineStyle style) {
     detail::Styles& st = stylesOf(*sheet_);
     std::string s = lineText(style);
     RangeRef r = ref_;
-    applyStyle(*sheet_, ref_, [&](int x, int row, int col) {
-        bool left = false, right = false, top = false, bottom = false;
-        switch (edge) {
-            case Edge::Left:
-                left = col == r.col1;
-                break;
-            case Edge::Right:
-                right = col == r.col2;
-                break;
-            case Edge::Top:
-                top = row == r.row1;
-                break;
-            case Edge::Bottom:
-                bottom = row == r.row2;
-                break;
-            case Edge::InsideVertical:
-                left = col > r.col1;
-                right = col < r.col2;
-                break;
-            case Edge::InsideHorizontal:
-                top = row > r.row1;
-                bottom = row < r.row2;
-                break;
-        }
-        if (row == 0 || col == 0) left = right = top = bottom = false;  // row/column formats
-        if (!left && !right && !top && !bottom) return x;
-        std::string key = std::string(left ? "L" : "") + (right ? "R" : "") + (top ? "T" : "") +
-                          (bottom ? "B" : "") + "=" + s;
-        return st.withBorder(x, key, [&](detail::BorderData& b) {
-            if (left) b.left = {s, {}};
-            if (right) b.right = {s, {}};
-            if (top) b.top = {s, {}};
-            if (bottom) b.bottom = {s, {}};
-        });
-    });
+    applyStyle(
+        *sheet_, ref_,
+        [&](int x, int row, int col) {
+            bool left = false, right = false, top = false, bottom = false;
+            switch (edge) {
+                case Edge::Left:
+                    left = col == r.col1;
+                    break;
+                case Edge::Right:
+                    right = col == r.col2;
+                    break;
+                case Edge::Top:
+                    top = row == r.row1;
+                    break;
+                case Edge::Bottom:
+                    bottom = row == r.row2;
+                    break;
+                case Edge::InsideVertical:
+                    left = col > r.col1;
+                    right = col < r.col2;
+                    break;
+                case Edge::InsideHorizontal:
+                    top = row > r.row1;
+                    bottom = row < r.row2;
+                    break;
+            }
+            if (row == 0 || col == 0) left = right = top = bottom = false;  // row/column formats
+            if (!left && !right && !top && !bottom) return x;
+            std::string key = std::string(left ? "L" : "") + (right ? "R" : "") + (top ? "T" : "") +
+                              (bottom ? "B" : "") + "=" + s;
+            return st.withBorder(x, key, [&](detail::BorderData& b) {
+                if (left) b.left = {s, {}};
+                if (right) b.right = {s, {}};
+                if (top) b.top = {s, {}};
+                if (bottom) b.bottom = {s, {}};
+            });
+        },
+        true);
     return *this;
 }
 

@@ -312,6 +312,7 @@ struct Workbook::Impl {
     // Every worksheet part below this number exists (the search for a free one starts here;
     // deleting a sheet sets it back to 1).
     int sheetPartHint = 1;
+    int lastSheetId = 0;   // highest sheetId given out; 0 when not known
     bool changed = false;  // content changed since the file was read
     bool saved = true;
 

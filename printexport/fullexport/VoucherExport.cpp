@@ -96,22 +96,25 @@ size_t WriteVoucherBlock(ExportWindow& Window, wb::Worksheet& Sheet, const Expor
     for (; i < lines.size() && i < First + size_t(L); ++i, ++row) {
         const ExportVoucherLine& l = lines[i];
         put(Sheet, row, B, l.zy);
-        Sheet.cells(row, B).setWrapText();
         put(Sheet, row, C, l.kjdm);
-        Sheet.cells(row, C).setHorizontalAlignment(wb::HAlign::Center);
         put(Sheet, row, D, l.kjkmmc);
-        Sheet.cells(row, D).setWrapText();
         put(Sheet, row, E, l.fzkmmc);
-        Sheet.cells(row, E).setWrapText();
         if (l.dfsl != 0)
             put(Sheet, row, F, num(l.dfsl));
         else if (l.jfsl != 0)
             put(Sheet, row, F, num(l.jfsl));
-        Sheet.cells(row, F).setNumberFormat(slFormat);
         if (l.jfje != 0) put(Sheet, row, G, num(l.jfje));
         if (l.dfje != 0) put(Sheet, row, H, num(l.dfje));
-        Sheet.range(row, G, row, H).setNumberFormat(kAmount);
         Window.ProgressStep(3);
+    }
+    // The lines are formatted column by column, once per block: a year of vouchers is
+    // hundreds of thousands of lines, and a call per cell cost more than the writing.
+    if (row > S + 5) {
+        Sheet.range(S + 5, B, row - 1, B).setWrapText();
+        Sheet.range(S + 5, C, row - 1, C).setHorizontalAlignment(wb::HAlign::Center);
+        Sheet.range(S + 5, D, row - 1, E).setWrapText();
+        Sheet.range(S + 5, F, row - 1, F).setNumberFormat(slFormat);
+        Sheet.range(S + 5, G, row - 1, H).setNumberFormat(kAmount);
     }
     const bool last = i >= lines.size();
     int signRow = S + 5 + L;
