@@ -86,23 +86,11 @@ void TfrmDemo::PlayPeriodEndScene() {
             QWidget* w = DemoWindow(kPeriodEnd);
             DemoControl(w, "btnClose")->setFocus(Qt::OtherFocusReason);
             if (!DemoSpreadsheetOk) {
-                if (DemoStepFlag) {
-                    // The tick that runs inside the message: it closes the message and ends.
-                    PressEnter();
-                    DemoSceneTick = 14;
-                    break;
-                }
-                DemoStepFlag = true;
-                --DemoSceneTick;
-                const int part = DemoPart;
-                ShowMsg("电脑中没有Excel或Wps，无法演示！");
-                // Back from the message: the focused close button takes this Enter, so the
-                // window does not stay open behind whatever comes next.
-                PressEnter();
-                if (DemoPart == part)
-                    DemoSceneTick = 14;
-                else
-                    return;  // the tick inside the message already ended the part
+                // The clock waits behind the message, so no step runs under it; the window is
+                // then closed as its close button would, and nothing is processed.
+                DemoMessage("电脑中没有Excel或Wps，无法演示！");
+                CallHandler(w, "btnClose");
+                DemoSceneTick = 13;
                 break;
             }
             ShowSubtitle(7, 15,

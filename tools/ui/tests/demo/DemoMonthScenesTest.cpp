@@ -77,3 +77,18 @@ TEST_F(DemoMonthScenes, ThePeriodEndClosesTheStartMonth) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(DemoMonthScenes, WithoutASpreadsheetProgramThePeriodEndTellsAndClosesUntouched) {
+    answerPrefixes << QStringLiteral("电脑中没有Excel或Wps");
+    DemoSpreadsheetProbe = [] { return false; };
+    const bool stopped = play(&TfrmDemo::sTxtPzQMClick, 10000);
+    DemoSpreadsheetProbe = [] { return true; };
+    ASSERT_TRUE(stopped);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !vcl::findWindow(QStringLiteral("TfrmPzQm")); }, 5000));
+    EXPECT_EQ(answered, QStringList{QStringLiteral("电脑中没有Excel或Wps，无法演示！")});
+    EXPECT_EQ(boxes.asked, answered);
+    EXPECT_EQ(bookMonth(), 3);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+}  // namespace
