@@ -31,6 +31,7 @@
 
 int DemoTickMs = 200;
 DemoTimes* DemoTiming = nullptr;
+bool (*DemoSpreadsheetProbe)() = [] { return SpreadsheetAppAvailable(false, false); };
 
 namespace {
 
@@ -178,7 +179,7 @@ void TfrmDemo::StartDemoScene(int scene) {
     try {
         if (scene == 1) MainWindow()->setCursor(Qt::PointingHandCursor);
         if (scene == 2 || scene == 16 || scene == 17 || scene == 31 || scene == 32 || scene == 33)
-            DemoSpreadsheetOk = SpreadsheetAppAvailable(false, false);
+            DemoSpreadsheetOk = DemoSpreadsheetProbe();
         CompactDemoWindow();
         Timer1->setInterval(TrackBar1->value() * DemoTickMs);
         Timer1->setEnabled(true);
@@ -236,6 +237,12 @@ void TfrmDemo::runScene() {
         case 13:
             scene13();
             break;
+        case 15:
+            PlayVoucherCheckScene();
+            break;
+        case 16:
+            PlayPeriodEndScene();
+            break;
         // A scene without a script has nothing to do: it ends at its first tick.
         default:
             StopDemo();
@@ -244,7 +251,7 @@ void TfrmDemo::runScene() {
 }
 
 void TfrmDemo::endOfPart() {
-    if (DemoScene == 2 || DemoScene == 12) {
+    if (DemoScene == 2 || DemoScene == 12 || DemoScene == 31) {
         DemoSceneTick = 0;
         ++DemoPart;
         DemoItemIndex = 0;

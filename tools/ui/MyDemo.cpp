@@ -8,10 +8,12 @@
 
 #include "core/MyPubStatus.h"
 #include "core/ui/MyFit2Screen.h"
+#include "monthend/datacheck/CheckContext.h"
 #include "monthend/periodend/PeriodEndState.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/MouseControls.h"
 #include "platform/vcl/WindowKit.h"
+#include "printexport/fullexport/ExportState.h"
 #include "shell/ui/MyMain.h"
 #include "shell/ui/MySelect2.h"
 #include "shell/ui/MySelectKm2.h"
@@ -290,6 +292,8 @@ void TfrmDemo::setDemoFlags(bool on) {
     SelectKm2DemoMode = on;
     Select2DemoMode = on;
     PeriodEndDemoMode = on;
+    DataCheckDemoMode = on;
+    ExportDemoMode = on;
 }
 
 void TfrmDemo::CompactDemoWindow() {

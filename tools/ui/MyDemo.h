@@ -42,6 +42,10 @@ struct DemoTimes {
 };
 extern DemoTimes* DemoTiming;
 
+// Asked at the start of the scenes that need a spreadsheet program; the bridge always has
+// one, so tests replace it to walk the paths of a machine without.
+extern bool (*DemoSpreadsheetProbe)();
+
 // A step that cannot act (a window or control that is not there, a handler without that
 // name): the scene ends in ReportDemoFailure.
 struct DemoFailure : std::runtime_error {
@@ -217,6 +221,8 @@ private:
     void scene12Part2();
     void scene12Part3();
     void scene13();
+    void PlayVoucherCheckScene();
+    void PlayPeriodEndScene();
     // The end of a scene's last tick: StopDemo, or the next part inside a multi-part scene.
     void endOfPart();
 };

@@ -23,6 +23,7 @@
 #include "core/MyPubStatus.h"
 #include "core/MyRights.h"
 #include "monthend/periodend/PeriodEndState.h"
+#include "monthend/ui/MonthEndWindows.h"
 #include "opening/ui/OpeningWindows.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
@@ -38,6 +39,7 @@
 #include "tools/ui/MyDemoMemo.h"
 #include "tools/ui/ToolWindows.h"
 #include "vouchers/ui/MyPzSr.h"
+#include "vouchers/ui/VoucherWindows.h"
 
 // Real message boxes, each text noted as it is asked for.
 struct NotedBoxes : vcl::QtMessageSink {
@@ -76,6 +78,8 @@ protected:
         RegisterAccountSetWindows();
         RegisterOpeningWindows();
         RegisterToolWindows();
+        RegisterVoucherWindows();
+        RegisterMonthEndWindows();
         TfrmZtAdd::today = [] { return QDate(2024, 3, 15); };
         DemoTickMs = 1;
         DemoShowSubtitles = true;

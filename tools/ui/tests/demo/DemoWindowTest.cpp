@@ -10,7 +10,9 @@
 #include <map>
 
 #include "DemoFixture.h"
+#include "monthend/datacheck/CheckContext.h"
 #include "platform/vcl/StringGrid.h"
+#include "printexport/fullexport/ExportState.h"
 #include "testsupport/ui/LayoutCheck.h"
 
 namespace {
@@ -72,6 +74,7 @@ TEST_F(DemoRun, TheWindowKeepsItsTextsWholeAndSetsTheOtherWindowsFlags) {
     EXPECT_EQ(demo->noteLabels[4]->text(), QStringLiteral("●每一步都可以多次重复演示。"));
     EXPECT_FALSE(demo->lblSpeedTooFast->isVisibleTo(demo));
     EXPECT_TRUE(VoucherDemoActive && SelectKm2DemoMode && Select2DemoMode && PeriodEndDemoMode);
+    EXPECT_TRUE(DataCheckDemoMode && ExportDemoMode);
 }
 
 TEST_F(DemoRun, ScenesNeedingTheSetOrItsVouchersRefuseWithoutThem) {
@@ -214,6 +217,7 @@ TEST_F(DemoRun, TheStopLinkRestoresTheWindowThenClosesItWithRightsAndFlags) {
     EXPECT_TRUE(demo.isNull());  // closed and freed
     EXPECT_FALSE(DemoRunning);
     EXPECT_FALSE(VoucherDemoActive || SelectKm2DemoMode || Select2DemoMode || PeriodEndDemoMode);
+    EXPECT_FALSE(DataCheckDemoMode || ExportDemoMode);
     EXPECT_EQ(OperatorRights, rights);
     EXPECT_EQ(frmDemoMemo, nullptr);
 }
