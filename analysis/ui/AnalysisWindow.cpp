@@ -4,6 +4,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 
 #include "books/ui/KeyPreview.h"
 #include "core/MyCommFrms.h"
@@ -129,4 +130,17 @@ void TAnalysisWindow::StringGrid1MouseUp(Qt::MouseButton button) {
         default:
             break;
     }
+}
+
+QTabWidget* MakeRequestResultPages(QWidget* window, QWidget*& request, QWidget*& result,
+                                   const QString& requestCaption, const QString& resultCaption) {
+    auto* pages = new QTabWidget(window);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    request = new QWidget;
+    request->setObjectName(QStringLiteral("TabSheet1"));
+    result = new QWidget;
+    result->setObjectName(QStringLiteral("TabSheet2"));
+    pages->addTab(request, requestCaption);
+    pages->addTab(result, resultCaption);
+    return pages;
 }

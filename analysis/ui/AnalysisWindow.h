@@ -51,6 +51,13 @@ private:
     vcl::TStringGrid& g_;
 };
 
+class QTabWidget;
+
+// The two pages the request-and-result windows open on, PageControl1 holding TabSheet1 (the
+// request) and TabSheet2 (the result) under the captions given.
+QTabWidget* MakeRequestResultPages(QWidget* window, QWidget*& request, QWidget*& result,
+                                   const QString& requestCaption, const QString& resultCaption);
+
 class TAnalysisWindow : public QDialog, public AccountSetListed {
     Q_OBJECT
 public:

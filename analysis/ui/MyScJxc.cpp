@@ -64,14 +64,8 @@ TfrmScJxc::TfrmScJxc(QWidget* owner)
     setObjectName(QStringLiteral("frmScJxc"));
     setWindowTitle(QStringLiteral("库存表、进销存表"));
     kit::designFont(this, 13);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("输入条件"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("输出结果"));
+    PageControl1 = MakeRequestResultPages(this, TabSheet1, TabSheet2, QStringLiteral("输入条件"),
+                                          QStringLiteral("输出结果"));
 
     // ----- the request
     auto* p1 = new QVBoxLayout(TabSheet1);

@@ -291,6 +291,9 @@ void TfrmScT_show::makeGrids() {
         for (size_t r = 0; r < cells[i].size(); ++r)
             for (int c = 0; c < 4; ++c) g->setCell(c, int(r), cells[i][r][size_t(c)]);
         g->setToolTip(QStringLiteral("双击凭证号，显示完整凭证。"));
+        // The T-accounts are made at run time, one grid each, and share one handler per
+        // event that must know its grid; connectHandlers binds a control's own name, so
+        // these are bound here (code-set events keep their handler).
         g->onDrawCell = [this, g](QPainter& p, int col, int row, const QRect& rect,
                                   vcl::GridDrawState) { TAccountDrawCell(g, p, col, row, rect); };
         g->onDblClick = [this, g] { TAccountDblClick(g); };

@@ -57,14 +57,9 @@ TfrmScTotal::TfrmScTotal(QWidget* owner)
     setObjectName(QStringLiteral("frmScTotal"));
     setWindowTitle(QStringLiteral("万能汇总统计"));
     kit::designFont(this, 13);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("设置汇总的条件"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("输出汇总结果"));
+    PageControl1 =
+        MakeRequestResultPages(this, TabSheet1, TabSheet2, QStringLiteral("设置汇总的条件"),
+                               QStringLiteral("输出汇总结果"));
 
     // ----- the request
     auto* p1 = new QVBoxLayout(TabSheet1);

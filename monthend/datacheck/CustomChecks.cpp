@@ -34,9 +34,10 @@ std::string AccountPickerText(const std::string& dm, const std::string& mc) {
 
 std::vector<CustomCheckAccount> ReadCheckAccounts(const db::Database& set) {
     std::vector<CustomCheckAccount> out;
-    auto rs = set.query("select dm, mc from kjkmGL order by dm");
+    auto rs = set.query("select dm, mc, lb, fx, sx from kjkmGL order by dm");
     for (rs->First(); !rs->Eof(); rs->Next())
-        out.push_back({rs->AsString("dm"), rs->AsString("mc")});
+        out.push_back({gbk::trim(rs->AsString("dm")), rs->AsString("mc"), rs->AsString("lb"),
+                       rs->AsString("fx"), rs->AsString("sx")});
     return out;
 }
 

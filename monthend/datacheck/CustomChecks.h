@@ -19,9 +19,9 @@ const std::vector<std::string>& LimitModeTexts();
 std::string AccountPickerText(const std::string& dm, const std::string& mc);
 
 struct CustomCheckAccount {
-    std::string dm, mc;
+    std::string dm, mc, lb{}, fx{}, sx{};
 };
-// Every account of the chart in code order.
+// Every account of the chart in code order, its code trimmed.
 std::vector<CustomCheckAccount> ReadCheckAccounts(const db::Database& set);
 
 // Headings, widths and row numbers of a 4 × 51 grid.

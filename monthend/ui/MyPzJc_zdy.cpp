@@ -145,10 +145,8 @@ void TfrmPzJc_zdy::renumberRows() {
 
 void TfrmPzJc_zdy::LoadCustomChecks() {
     if (DbName.empty()) return;
-    std::vector<CustomCheckAccount> entries;
-    for (const Account& a : accounts_) entries.push_back({a.dm, a.mc});
     try {
-        ::LoadCustomChecks(OpenDbFile(DbName), entries, *StringGrid1);
+        ::LoadCustomChecks(OpenDbFile(DbName), accounts_, *StringGrid1);
     } catch (const std::exception& e) {
         ShowDbError(e, DbName);
     }
@@ -157,7 +155,7 @@ void TfrmPzJc_zdy::LoadCustomChecks() {
 std::string TfrmPzJc_zdy::AccountFieldByCode(const std::string& code,
                                              const std::string& field) const {
     const std::string c = gbk::trim(code), f = gbk::asciiLower(field);
-    for (const Account& a : accounts_) {
+    for (const CustomCheckAccount& a : accounts_) {
         if (a.dm != c) continue;
         if (f == "mc") return a.mc;
         if (f == "lb") return a.lb;
@@ -180,17 +178,15 @@ void TfrmPzJc_zdy::takeChosenSet(const std::optional<ChosenAccountSet>& set) {
     cmbKjkm->addItem(QString());
     if (!DbName.empty()) {
         try {
-            auto rs = OpenDbFile(DbName).query("select dm, mc, lb, fx, sx from kjkmGL order by dm");
-            for (rs->First(); !rs->Eof(); rs->Next())
-                accounts_.push_back({gbk::trim(rs->AsString("dm")), rs->AsString("mc"),
-                                     rs->AsString("lb"), rs->AsString("fx"), rs->AsString("sx")});
+            accounts_ = ReadCheckAccounts(OpenDbFile(DbName));
         } catch (const std::exception& e) {
             ShowDbError(e, DbName);
             DbName.clear();
             accounts_.clear();
         }
     }
-    for (const Account& a : accounts_) cmbKjkm->addItem(q(AccountPickerText(a.dm, a.mc)));
+    for (const CustomCheckAccount& a : accounts_)
+        cmbKjkm->addItem(q(AccountPickerText(a.dm, a.mc)));
     ClearCustomCheckGrid();
     LoadCustomChecks();
     StringGrid1->setCurrent(3, 1);

@@ -61,10 +61,7 @@ public slots:
     void btnNoClick();
 
 private:
-    struct Account {
-        std::string dm, mc, lb, fx, sx;
-    };
-    std::vector<Account> accounts_;
+    std::vector<CustomCheckAccount> accounts_;
     void takeChosenSet(const std::optional<ChosenAccountSet>& set);
     void renumberRows();
 };
