@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/BenchInstall.h"
+#include "bench/BenchRecordingPrinter.h"
 #include "core/schema/ComputedQueries.h"
 #include "platform/db/Database.h"
 #include "platform/print/Printer.h"
@@ -33,23 +34,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The program's printer as the engine sees it, but every page recorded instead of written
-// (measured with the printer's own metrics, so the recording is the run's drawing).
-struct RecordingPrinter : PrinterDevice {
-    explicit RecordingPrinter(QtPrinterDevice& real) : real(real), canvas(&real.Canvas()) {}
-    QtPrinterDevice& real;
-    RecordingCanvas canvas;
-    PrintCanvas& Canvas() override { return canvas; }
-    int PageWidth() override { return real.PageWidth(); }
-    int PageHeight() override { return real.PageHeight(); }
-    int MmToDeviceUnits(bool vertical, double mm) override {
-        return real.MmToDeviceUnits(vertical, mm);
-    }
-    bool IsPdf() override { return true; }
-    bool BeginRun(const std::string&) override { return true; }
-    bool EndRun(bool) override { return true; }
-};
 
 void settings(const std::string& dbName) {
     VoucherPrint = VoucherPrintState{};
