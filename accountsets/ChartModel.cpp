@@ -114,10 +114,27 @@ void UsedAccountCodes::Load(const db::Database& d) {
         " select k from usedCodes where k is not null"
         " union select kjdm from pzGL where year is null"
         " union select kjdm from yeGL");
+    take(*codes);
+}
+
+// One year's codes: the same walk over the index within the year.
+void UsedAccountCodes::Load(const db::Database& d, int year) {
+    auto codes = d.query(
+        "with recursive usedCodes(k) as ("
+        " select min(kjdm) from pzGL where year = ?"
+        " union all select (select min(kjdm) from pzGL where year = ? and kjdm > usedCodes.k)"
+        " from usedCodes where usedCodes.k is not null)"
+        " select k from usedCodes where k is not null"
+        " union select kjdm from yeGL where year = ?",
+        {year, year, year});
+    take(*codes);
+}
+
+void UsedAccountCodes::take(db::RecordSet& codes) {
     std::vector<std::string> used;
-    used.reserve(size_t(codes->RecordCount()));
-    for (codes->First(); !codes->Eof(); codes->Next())
-        used.push_back(gbk::trim(codes->Fields(0).AsString()));
+    used.reserve(size_t(codes.RecordCount()));
+    for (codes.First(); !codes.Eof(); codes.Next())
+        used.push_back(gbk::trim(codes.Fields(0).AsString()));
     std::sort(used.begin(), used.end());
     used.erase(std::unique(used.begin(), used.end()), used.end());
     codes_ = std::move(used);

@@ -25,18 +25,22 @@ struct ChartAccount {
     AccountFields fields;  // dm trimmed; mj as stored
 };
 
-// The account codes that voucher lines (pzGL) and balance rows (yeGL) name, for the test
-// "the account or one below it is used". A snapshot: load it again after the data change.
+// The account codes that voucher lines (pzGL) and balance rows (yeGL) name, of every year
+// or of one, for the test "the account or one below it is used". A snapshot: load it
+// again after the data change.
 class UsedAccountCodes {
 public:
     // Raises the database's error and keeps the old list when the read fails.
     void Load(const db::Database& d);
+    // Only the lines and balance rows of Year.
+    void Load(const db::Database& d, int year);
     // Whether a used code begins with Code (the account itself or one below it is used).
     bool IsUsed(std::string_view code) const;
     size_t size() const { return codes_.size(); }
     bool empty() const { return codes_.empty(); }
 
 private:
+    void take(db::RecordSet& codes);
     std::vector<std::string> codes_;  // sorted, distinct, trimmed
 };
 

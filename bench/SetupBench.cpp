@@ -1,18 +1,21 @@
 // The installer writing an installation from its payload (the build tree's, read into
-// memory beforehand as the program's resources are mapped):
+// memory beforehand as the program's resources are mapped), each run timing all three:
 //   - a fresh install (every file to a synced temporary, renamed, the links made) against
 //     its floor: the same bytes written straight to their targets with fsync. Target:
 //     under 2 x the floor.
-//   - an upgrade of an installation that holds the large account set of the benchmarks
-//     (BenchAccountSet.h) as sysdata/cw1.mdb, an old one-folder layout's odd file in its
-//     root. Target: no slower than a fresh install, whatever the size of the books (the
-//     upgrade must never copy or read the account data). What it does beyond a fresh
-//     install is the file system's freeing of the files it replaces (the program and the
-//     templates), a cost a fresh install does not have.
+//   - an upgrade of an installation of an older build that holds the large account set of
+//     the benchmarks (BenchAccountSet.h) as sysdata/cw1.mdb and an old one-folder layout's
+//     odd file in its root. As between two real versions, the program differs (of the
+//     same length, which a real older build seldom has, so the installer must read it to
+//     know: another build id and version marker), and so do the two template databases
+//     and the manual (in length) and two report templates (a few bytes in the middle);
+//     the rest of the old files are the payload's. Written, synced and dropped from the page
+//     cache beforehand, as an installation that has been on the disk for a while. Target:
+//     no slower than the fresh install, whatever the size of the books (the upgrade never
+//     copies or reads the account data). Its result is checked against the payload.
+//   - for information, without a target: an upgrade from a build whose every file
+//     differs, where the file system frees every file it replaces.
 //
-// Usage: bench_setup [folder] [--runs N]
-// The account set is made once as <folder>/cwBench.mdb; installations are made in
-// <folder>/setupbench/ (a home folder of its own, so links go there).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -60,6 +63,95 @@ private:
     std::map<std::string, QByteArray> files_;
 };
 
+void writePlain(const std::string& path, const QByteArray& bytes) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        std::fprintf(stderr, "bench_setup: cannot write %s\n", path.c_str());
+}
+
+// How a file of an older build differs from the payload's.
+enum class Older {
+    Build,   // the program of another build: the same length, its build id and version
+             // marker (the bytes that tell two builds apart) changed
+    Middle,  // the same length, a few bytes in the middle changed
+    Longer   // another length
+};
+
+// The bytes of Row's file as the older build has them.
+QByteArray olderBytes(QByteArray bytes, Older how) {
+    auto flip = [&](qsizetype at, qsizetype n) {
+        for (qsizetype i = at; i < at + n && i < bytes.size(); ++i) bytes[i] = char(~bytes[i]);
+    };
+    if (how == Older::Longer || bytes.size() < 64) return bytes.append("an older build");
+    if (how == Older::Middle) {
+        flip(bytes.size() / 2, 8);
+        return bytes;
+    }
+    // ELF's build id note: name size 4, id size 20, type 3, "GNU\0", then the id.
+    static const char buildIdNote[] = "\4\0\0\0\24\0\0\0\3\0\0\0GNU";
+    const qsizetype note = bytes.indexOf(QByteArray(buildIdNote, sizeof buildIdNote));
+    if (note >= 0) flip(note + qsizetype(sizeof buildIdNote), 20);
+    const qsizetype marker = bytes.indexOf("KORVEL-PROGRAM-VERSION:");
+    if (marker >= 0) bytes.replace(marker + 23, 6, "3.93.9");
+    return bytes;
+}
+
+// Makes the installation at Root look like one of an older build: the rows of Changed
+// (every always-written row, made longer, when it is empty) get that build's bytes.
+void ageInstallation(const std::string& root, const MemoryPayload& payload,
+                     const std::map<std::string, Older>& changed) {
+    for (const PayloadRow& row : PayloadTable()) {
+        if (row.rule != WriteRule::Always) continue;
+        const auto at = changed.find(row.target);
+        if (!changed.empty() && at == changed.end()) continue;
+        QByteArray bytes;
+        std::string reason;
+        payload.read(row, bytes, reason);
+        writePlain(root + row.target,
+                   olderBytes(bytes, changed.empty() ? Older::Longer : at->second));
+    }
+}
+
+// Writes out what the page cache holds of the files below Root and drops it, so the next
+// reads go to the disk as they would in an installation made days before.
+void dropFromCache(const std::string& root) {
+    ::sync();
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+// An installation holding the large set and an old layout's odd file, aged as Changed says.
+void makeOldInstallation(const std::string& root, const MemoryPayload& payload,
+                         const std::string& set, const std::map<std::string, Older>& changed) {
+    InstallProgramFiles(root, SetupMode::Install, payload);
+    ageInstallation(root, payload, changed);
+    fs::copy_file(set, root + "sysdata/cw1.mdb");
+    writePlain(root + "Notes.txt", "notes");
+    dropFromCache(root);
+}
+
+// Whether every always-written file of Root is the payload's, and the set is whole.
+bool upgradedRight(const std::string& root, const MemoryPayload& payload, const std::string& set) {
+    for (const PayloadRow& row : PayloadTable()) {
+        if (row.rule != WriteRule::Always) continue;
+        QByteArray bytes;
+        std::string reason;
+        payload.read(row, bytes, reason);
+        QFile file(QString::fromStdString(root + row.target));
+        if (!file.open(QIODevice::ReadOnly) || file.readAll() != bytes) {
+            std::fprintf(stderr, "bench_setup: %s is not the payload's\n", row.target.c_str());
+            return false;
+        }
+    }
+    return fs::file_size(root + "sysdata/cw1.mdb") == fs::file_size(set);
+}
+
 // The floor: each file written to its target and synced, nothing else.
 void writeFloor(const std::string& root, const MemoryPayload& payload) {
     for (const char* sub : {"", "sysdata", "报表", "快捷报表", "其他"})
@@ -101,15 +193,29 @@ int main(int argc, char** argv) {
                 PayloadTable().size(), payload.bytes() / 1024,
                 static_cast<long long>(fs::file_size(set) / 1024), loadAverage().c_str());
 
-    std::vector<double> fresh, floor, upgrade;
+    // The files an older build has otherwise.
+    const std::map<std::string, Older> older = {
+        {"Zanfeld", Older::Build},
+        {"sysdata/cwFrm.mdb", Older::Longer},
+        {"sysdata/cwWrk.mdb", Older::Longer},
+        {"其他/quenbrook.html", Older::Longer},
+        {"sysdata/bbdy_zd1.xlsx", Older::Middle},
+        {"sysdata/bbdy_zd55.xlsx", Older::Middle},
+    };
+    std::vector<double> fresh, floor, upgrade, replaceAll;
     for (int run = 0; run < args.runs; ++run) {
         const std::string tag = std::to_string(run);
         const std::string floorRoot = (work / ("floor" + tag)).string() + "/";
+        const std::string freshRoot = (work / ("fresh" + tag)).string() + "/";
+        const std::string upgradeRoot = (work / ("upgrade" + tag)).string() + "/";
+        const std::string allRoot = (work / ("all" + tag)).string() + "/";
+        makeOldInstallation(upgradeRoot, payload, set, older);
+        makeOldInstallation(allRoot, payload, set, {});
+
         auto t0 = Clock::now();
         writeFloor(floorRoot, payload);
         floor.push_back(msSince(t0));
 
-        const std::string freshRoot = (work / ("fresh" + tag)).string() + "/";
         t0 = Clock::now();
         const bool installed = InstallProgramFiles(freshRoot, SetupMode::Install, payload);
         fresh.push_back(msSince(t0));
@@ -118,33 +224,31 @@ int main(int argc, char** argv) {
             return 1;
         }
 
-        // An installation holding the large set, with an odd file of an old layout.
-        const std::string upgradeRoot = (work / ("upgrade" + tag)).string() + "/";
-        InstallProgramFiles(upgradeRoot, SetupMode::Install, payload);
-        fs::copy_file(set, upgradeRoot + "sysdata/cw1.mdb");
-        std::FILE* odd = std::fopen((upgradeRoot + "Notes.txt").c_str(), "w");
-        if (odd) std::fclose(odd);
-        // An installation in use has its books on the disk, not in the page cache's queue:
-        // the upgrade's own syncs must not pay for writing the copy just made.
-        ::sync();
         t0 = Clock::now();
         const bool upgraded = InstallProgramFiles(upgradeRoot, SetupMode::Upgrade, payload);
         upgrade.push_back(msSince(t0));
-        if (!upgraded || fs::file_size(upgradeRoot + "sysdata/cw1.mdb") != fs::file_size(set)) {
+        t0 = Clock::now();
+        const bool replaced = InstallProgramFiles(allRoot, SetupMode::Upgrade, payload);
+        replaceAll.push_back(msSince(t0));
+        if (!upgraded || !replaced || !upgradedRight(upgradeRoot, payload, set) ||
+            !upgradedRight(allRoot, payload, set)) {
             std::fprintf(stderr, "bench_setup: the upgrade failed: %s\n", sink.last.c_str());
             return 1;
         }
-        fs::remove_all(floorRoot);
-        fs::remove_all(freshRoot);
-        fs::remove_all(upgradeRoot);
+        for (const std::string& root : {floorRoot, freshRoot, upgradeRoot, allRoot})
+            fs::remove_all(root);
     }
     std::printf(
         "fresh install: median %8.1f ms  floor (same bytes, fsync) %8.1f ms  ratio %.2f  target "
         "2\n",
         median(fresh), median(floor), median(fresh) / median(floor));
     std::printf(
-        "upgrade holding the set: median %8.1f ms  fresh install %8.1f ms  ratio %.2f  target 1\n",
-        median(upgrade), median(fresh), median(upgrade) / median(fresh));
+        "upgrade of an older build holding the set (%zu files differ): median %8.1f ms  fresh "
+        "install %8.1f ms  ratio %.2f  target 1\n",
+        older.size(), median(upgrade), median(fresh), median(upgrade) / median(fresh));
+    std::printf(
+        "upgrade where every file differs (no target): median %8.1f ms  ratio to fresh %.2f\n",
+        median(replaceAll), median(replaceAll) / median(fresh));
     std::printf("load average after: %s\n", loadAverage().c_str());
     fs::remove_all(work);
     return 0;

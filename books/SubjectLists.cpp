@@ -20,35 +20,24 @@ bool OpenAccountList(DbQuery& query, const std::string& dbName, AccountList list
                               : "select * from kjkmEndALL order by dm");
 }
 
-std::optional<std::set<std::string>> UsedAccountCodes(const std::string& dbName, AccountList list,
-                                                      SubjectUse mode, int year, int level1Length) {
+std::optional<UsedAccountCodes> LoadUsedCodes(const std::string& dbName, SubjectUse mode,
+                                              std::optional<int> year) {
     if (mode == SubjectUse::All) return std::nullopt;
-    const bool thisYear = mode == SubjectUse::UsedThisYear;
-    std::string sql;
-    db::Params params;
-    if (list == AccountList::Level1) {
-        sql =
-            "SELECT DISTINCT left(dm1, ?) AS dm FROM "
-            "(SELECT distinct kjdm as dm1 from yeGL" +
-            std::string(thisYear ? " WHERE (year=?)" : "") +
-            " UNION SELECT distinct kjdm as dm1 from pzGL" +
-            std::string(thisYear ? " WHERE (year=?)" : "") + ")";
-        params.emplace_back(level1Length);
-    } else {
-        sql = "SELECT distinct kjdm as dm from yeGL" +
-              std::string(thisYear ? " WHERE (year=?)" : "") +
-              " UNION SELECT distinct kjdm as dm from pzGL" +
-              std::string(thisYear ? " WHERE (year=?)" : "") + " ORDER BY dm";
+    UsedAccountCodes codes;
+    if (!year) return codes;
+    const db::Database d = BooksDatabase(dbName);
+    if (d.isNull()) {
+        ShowDbError(DbNameRefusedText(dbName), dbName);
+        return codes;
     }
-    if (thisYear) {
-        params.emplace_back(year);
-        params.emplace_back(year);
+    try {
+        if (mode == SubjectUse::UsedThisYear)
+            codes.Load(d, *year);
+        else
+            codes.Load(d);
+    } catch (const db::Error& e) {
+        ShowDbError(e, d.path());
     }
-    DbQuery used;
-    if (!OpenBooksQuery(used, dbName, sql, params)) return std::nullopt;
-    std::set<std::string> codes;
-    for (used->First(); !used->Eof(); used->Next()) codes.insert(used->AsString("dm"));
-    CloseDbQuery(used, true);
     return codes;
 }
 
@@ -61,7 +50,7 @@ bool FilterMatches(const std::string& filter, std::initializer_list<std::string>
 }
 
 std::vector<ListEntry> AccountEntries(db::RecordSet& accounts,
-                                      const std::optional<std::set<std::string>>& used,
+                                      const std::optional<UsedAccountCodes>& used,
                                       const std::string& filter, int codeWidth) {
     std::vector<ListEntry> entries;
     if (!accounts.Active()) return entries;
@@ -69,7 +58,7 @@ std::vector<ListEntry> AccountEntries(db::RecordSet& accounts,
               py = accounts.FieldIndex("py"), wb = accounts.FieldIndex("wb");
     for (accounts.First(); !accounts.Eof(); accounts.Next()) {
         const std::string code = accounts.Fields(dm).AsString();
-        if (used && !used->count(code)) continue;
+        if (used && !used->IsUsed(gbk::trim(code))) continue;
         const std::string name = accounts.Fields(mc).AsString();
         if (!FilterMatches(filter, {code, name, py >= 0 ? accounts.Fields(py).AsString() : "",
                                     wb >= 0 ? accounts.Fields(wb).AsString() : ""}))

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "accountsets/ChartModel.h"
 #include "core/MyDBUtils.h"
 
 // The list modes, in the order of the radio groups' items.
@@ -27,11 +28,12 @@ enum class AccountList {
 };
 bool OpenAccountList(DbQuery& query, const std::string& dbName, AccountList list);
 
-// The codes in use: for the level-1 list the first Level1Length characters of every code
-// booked, for the leaf list the codes as booked; mode 本年用过 looks at Year only. None (after
-// the database's message) when it cannot be read, or for mode All.
-std::optional<std::set<std::string>> UsedAccountCodes(const std::string& dbName, AccountList list,
-                                                      SubjectUse mode, int year, int level1Length);
+// The codes in use for Mode, for either list (an account is used when it or one below it
+// is booked): none for 全部; booked in a voucher line or balance row of any year (曾经用过) or
+// of Year (本年用过). Empty without a year, and after the database's message when they
+// cannot be read.
+std::optional<UsedAccountCodes> LoadUsedCodes(const std::string& dbName, SubjectUse mode,
+                                              std::optional<int> year);
 
 struct ListEntry {
     std::string text;  // as the list shows it
@@ -39,12 +41,12 @@ struct ListEntry {
     std::string name;  // the account's or subject's name
 };
 
-// The accounts of the list query in code order: those whose code is in Used (every one
-// when Used is none) and, with a filter text, whose code, name, pinyin or wubi initials
+// The accounts of the list query in code order: those Used holds (every one when Used is
+// none) and, with a filter text, whose code, name, pinyin or wubi initials
 // contain it without regard to ASCII case. Text: the code left-aligned in CodeWidth
 // characters, then the name.
 std::vector<ListEntry> AccountEntries(db::RecordSet& accounts,
-                                      const std::optional<std::set<std::string>>& used,
+                                      const std::optional<UsedAccountCodes>& used,
                                       const std::string& filter, int codeWidth);
 
 // Whether a filter text matches any of the texts (contained, without regard to ASCII

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 #include "core/MyPubStatus.h"
 #include "platform/base/Log.h"
@@ -102,6 +103,33 @@ std::string writeSynced(const std::string& path, const QByteArray& bytes, mode_t
     return {};
 }
 
+// Whether Path is already the file a fresh install would leave there: a regular file of
+// the user's with Bytes' size, Mode and exactly Bytes. An upgrade leaves such a file alone,
+// which spares it writing, syncing and freeing files that would come out the same; the
+// size is asked first, so a file that differs in length is never read.
+bool holdsExactly(const std::string& path, const QByteArray& bytes, mode_t mode) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                (st.st_mode & 07777) == mode && st.st_size == bytes.size();
+    if (same) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    std::vector<char> chunk(same ? size_t(1) << 20 : 0);
+    const char* want = bytes.constData();
+    qsizetype left = same ? bytes.size() : 0;
+    while (same && left > 0) {
+        const ssize_t n =
+            ::read(fd, chunk.data(), size_t(std::min<qsizetype>(left, qsizetype(chunk.size()))));
+        if (n < 0 && errno == EINTR) continue;
+        // A file that shrank or cannot be read is simply written anew.
+        same = n > 0 && std::memcmp(chunk.data(), want, size_t(n)) == 0;
+        want += std::max<ssize_t>(n, 0);
+        left -= std::max<ssize_t>(n, 0);
+    }
+    ::close(fd);
+    return same;
+}
+
 void syncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -160,30 +188,28 @@ private:
 
 bool Installer::writeTemporaries() {
     const bool systemPresent = present(at("sysdata/cwSys.mdb")) || present(at("cwSys.mdb"));
+    std::vector<Planned> wanted;
     for (size_t i = 0; i < table_.size(); ++i) {
         const PayloadRow& row = table_[i];
         const std::string target = at(row.target);
         if (row.rule == WriteRule::Absent && present(target)) continue;
         if (row.rule == WriteRule::System && systemPresent) continue;
-        planned_.push_back({&row, i, target, target + kPartSuffix});
+        wanted.push_back({&row, i, target, target + kPartSuffix});
     }
-    for (size_t i = 0; i < planned_.size(); ++i) {
-        const Planned p = planned_[i];
+    // Only files whose temporaries have been written are planned, so a failure removes
+    // exactly those.
+    for (const Planned& p : wanted) {
         QByteArray bytes;
         std::string reason;
         // A temporary a killed run left behind; a folder in its place makes the write fail.
         struct stat st {};
         if (::lstat(p.part.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(p.part.c_str());
-        if (!source_.read(*p.row, bytes, reason)) {
-            planned_.resize(i);
-            return fail(p.target, reason);
-        }
+        if (!source_.read(*p.row, bytes, reason)) return fail(p.target, reason);
         const mode_t mode = isProgram(*p.row) ? 0755 : 0644;
+        if (p.row->rule == WriteRule::Always && holdsExactly(p.target, bytes, mode)) continue;
         reason = writeSynced(p.part, bytes, mode);
-        if (!reason.empty()) {
-            planned_.resize(i);
-            return fail(p.target, reason);
-        }
+        if (!reason.empty()) return fail(p.target, reason);
+        planned_.push_back(p);
     }
     return true;
 }

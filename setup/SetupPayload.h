@@ -7,7 +7,9 @@
 //
 // Promises: every file goes first to a temporary name beside its target, is synced, and
 // only when every temporary has been written are they renamed over their targets, so a
-// failed write replaces nothing. A file written "if absent" and every move never replace a
+// failed write replaces nothing. A file that already holds exactly what would be written
+// (bytes, permissions, owner) is left alone, so an upgrade touches only what changed and
+// ends as a fresh install would. A file written "if absent" and every move never replace a
 // file that is there (the user's cw.ini, workbooks and account sets survive every run).
 // Any failed write, move or link ends with "安装失败！" naming the file and the reason,
 // never with the success message. Messages go through the message sink with the setup
@@ -22,7 +24,7 @@ extern const char* const SetupTitle;  // "Korvel财务安装、升级"
 enum class SetupMode { Install, Upgrade };
 
 enum class WriteRule {
-    Always,  // replaces what is there
+    Always,  // replaces what is there unless it is already the same file
     Absent,  // only when no file of that path exists
     System   // only when neither sysdata/cwSys.mdb nor cwSys.mdb in the root exists
 };

@@ -134,6 +134,34 @@ TEST_F(ChartModelTest, UsedAccountsAndSubjects) {
     EXPECT_FALSE(m.IsAuxUsed(0));
 }
 
+TEST_F(ChartModelTest, UsedCodesOfOneYear) {
+    line({.year = 2024, .zy = "", .kjdm = leaf1012, .jfJE = 10});
+    line({.year = 2023, .zy = "", .kjdm = "1405", .jfJE = 1});
+    line({.year = 2025, .zy = "", .kjdm = "2202", .jfJE = 1});
+    opening({.year = 2024, .kjdm = "5001", .ncJE = 1, .JE = 1});
+    opening({.year = 2023, .kjdm = "1122", .ncJE = 1, .JE = 1});
+    d_.exec("insert into pzGL (year, kjdm, jfJE) values (null, '1002', 1)");
+    // Codes booked, and codes asked about: used (the code or one below it booked) or not.
+    struct Case {
+        int year;
+        size_t booked;
+        std::vector<std::string> used, unused;
+    } const cases[] = {
+        {2024, 2, {"1012", leaf1012, "5001"}, {"1405", "2202", "1122", "1002"}},
+        {2023, 2, {"1405", "1122"}, {"1012", "5001", "2202", "1002"}},
+        {2030, 0, {}, {"1012", "1405", "2202", "1122", "5001", "1002"}},
+    };
+    for (const Case& c : cases) {
+        UsedAccountCodes codes;
+        codes.Load(d_, c.year);
+        EXPECT_EQ(codes.size(), c.booked) << c.year;
+        for (const std::string& code : c.used)
+            EXPECT_TRUE(codes.IsUsed(code)) << c.year << " " << code;
+        for (const std::string& code : c.unused)
+            EXPECT_FALSE(codes.IsUsed(code)) << c.year << " " << code;
+    }
+}
+
 TEST_F(ChartModelTest, LoadedFromTheChartQueryWhateverItsFilter) {
     auto chart = openChart();
     chart->SetFilter("(jc=2)");

@@ -27,7 +27,7 @@ protected:
                                    int year = 2024) {
         DbQuery q;
         EXPECT_TRUE(OpenAccountList(q, kDb, list));
-        const auto used = UsedAccountCodes(kDb, list, mode, year, 4);
+        const auto used = LoadUsedCodes(kDb, mode, year);
         std::vector<std::string> out;
         for (const ListEntry& e :
              AccountEntries(*q, used, filter, list == AccountList::Level1 ? 10 : 6))
@@ -61,6 +61,26 @@ TEST_F(Lists, ModesAndFilterNarrowTheAccounts) {
     for (const Case& c : cases)
         EXPECT_EQ(codes(c.list, c.mode, c.filter), c.codes)
             << int(c.list) << "/" << int(c.mode) << "/" << c.filter;
+}
+
+TEST_F(Lists, UsedCodesNeedAYearAndFollowIt) {
+    EXPECT_FALSE(LoadUsedCodes(kDb, SubjectUse::All, 2024)) << "全部 lists every account";
+    for (SubjectUse mode : {SubjectUse::UsedEver, SubjectUse::UsedThisYear}) {
+        const auto none = LoadUsedCodes(kDb, mode, std::nullopt);
+        ASSERT_TRUE(none);
+        EXPECT_TRUE(none->empty()) << "without a year nothing is listed";
+    }
+    struct Case {
+        SubjectUse mode;
+        int year;
+        std::vector<std::string> codes;
+    } const cases[] = {
+        {SubjectUse::UsedThisYear, 2023, {"1001", "1122"}},
+        {SubjectUse::UsedThisYear, 2022, {}},
+        {SubjectUse::UsedEver, 2022, {"1001", "1002", "1122"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(codes(AccountList::Level1, c.mode, "", c.year), c.codes) << c.year;
 }
 
 TEST_F(Lists, EntriesPadTheCodeAndKeepItApart) {

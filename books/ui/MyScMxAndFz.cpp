@@ -219,12 +219,8 @@ void TfrmScMxAndFz::ClearResult() {
 void TfrmScMxAndFz::fillAccountList(const std::string& filter) {
     if (!AccountQuery || !AccountQuery->Active()) return;
     const SubjectUse mode = static_cast<SubjectUse>(std::max(0, rdoGrpKjkmUse->itemIndex()));
-    std::optional<std::set<std::string>> used;
-    if (mode != SubjectUse::All) {
-        const std::optional<int> year = WholeNumber(s(edtY1->text()));
-        if (year) used = UsedAccountCodes(Set.dbName, AccountList::Leaves, mode, *year, 0);
-        if (!used) used = std::set<std::string>{};
-    }
+    const std::optional<UsedAccountCodes> used =
+        LoadUsedCodes(Set.dbName, mode, WholeNumber(s(edtY1->text())));
     attrOf_.clear();
     db::RecordSet& a = *AccountQuery;
     for (a.First(); !a.Eof(); a.Next())

@@ -193,15 +193,8 @@ void TfrmScZz2::ClearResult() {
 void TfrmScZz2::fillAccountList(const std::string& filter) {
     if (!AccountQuery || !AccountQuery->Active()) return;
     const SubjectUse mode = static_cast<SubjectUse>(std::max(0, rdoGrpKjkmUse->itemIndex()));
-    std::optional<std::set<std::string>> used;
-    if (mode != SubjectUse::All) {
-        const std::optional<int> year = WholeNumber(s(edtY1->text()));
-        used = year ? UsedAccountCodes(Set.dbName,
-                                       level1List() ? AccountList::Level1 : AccountList::Leaves,
-                                       mode, *year, Set.Level1Length())
-                    : std::set<std::string>{};
-        if (!used) used = std::set<std::string>{};
-    }
+    const std::optional<UsedAccountCodes> used =
+        LoadUsedCodes(Set.dbName, mode, WholeNumber(s(edtY1->text())));
     FillList(chkLstKjdm, AccountEntries(*AccountQuery, used, filter, codeWidth()), true);
 }
 

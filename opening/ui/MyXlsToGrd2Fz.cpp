@@ -178,7 +178,3 @@ void TfrmXlsToGrd2Fz::btnYESClick() {
     StringGrid1->invalidateGrid();
     if (out.written) XlsFzChanged = true;
 }
-
-// Compiled here rather than with the other windows: the chart window's interface and the
-// books' subject lists both name a UsedAccountCodes, and cannot meet in one unit.
-#include "moc_MyXlsToGrd2Fz.cpp"

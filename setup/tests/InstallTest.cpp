@@ -2,7 +2,9 @@
 // every file of the user's, an old one-folder installation tidied into its sub-folders, a
 // foreign folder left alone, and failures that replace nothing and never claim success.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
 #include <set>
 
 #include "SetupFixture.h"
@@ -101,6 +103,104 @@ TEST_F(Install, AnUpgradeKeepsTheUsersFilesAndReplacesTheProgramAndTemplates) {
     EXPECT_EQ(sink.lastText(),
               "恭喜您！升级成功！\r\r●运行方法：\r\r　直接运行文件夹 " + root + " 中的 Zanfeld ");
     EXPECT_TRUE(leftovers().empty());
+}
+
+// An installation of an older build: most files as this payload has them, some not. The
+// upgrade must end exactly as a fresh install of this payload would (bytes, kind of file,
+// permissions), keep the user's files, leave alone what already holds the right bytes and
+// replace the rest by a rename, never in place.
+TEST_F(Install, AnUpgradeOverAnOlderBuildEndsAsAFreshInstall) {
+    ASSERT_TRUE(run(SetupMode::Install));
+    const std::string fresh = home.home() + "fresh/";
+    ASSERT_TRUE(InstallProgramFiles(fresh, SetupMode::Install, FolderPayload(build.path())));
+
+    struct Aged {
+        const char* target;
+        std::function<void(const std::string& path)> age;
+    };
+    const std::string same = payloadBytes(RowOf("sysdata/bbdy_zd6.xlsx"));
+    const Aged aged[] = {
+        // The older program: the same length, another version.
+        {"Zanfeld",
+         [](const std::string& p) {
+             writeFile(p, payloadBytes(RowOf("Zanfeld"), "3.93.6"));
+             ::chmod(p.c_str(), 0755);
+         }},
+        {"sysdata/cwFrm.mdb",
+         [](const std::string& p) {
+             writeFile(p, payloadBytes(RowOf("sysdata/cwFrm.mdb")) + "x");
+         }},
+        {"sysdata/cwWrk.mdb", [](const std::string& p) { writeFile(p, "short"); }},
+        // The same bytes, but not what a fresh install leaves: a link, other permissions.
+        {"sysdata/bbdy_zd6.xlsx",
+         [&](const std::string& p) {
+             writeFile(home.home() + "elsewhere.xlsx", same);
+             std::filesystem::remove(p);
+             std::filesystem::create_symlink(home.home() + "elsewhere.xlsx", p);
+         }},
+        {"其他/quenbrook.html", [](const std::string& p) { ::chmod(p.c_str(), 0600); }},
+        {"sysdata/cover_pz1.xlsx", [](const std::string& p) { std::filesystem::remove(p); }},
+    };
+    for (const Aged& a : aged) a.age(at(a.target));
+    writeFile(at("cw.ini"), "edited ini");
+    writeFile(at("sysdata/cw1.mdb"), "account set 1");
+    auto inode = [&](const std::string& relative) {
+        struct stat st {};
+        return ::lstat(at(relative).c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    std::map<std::string, ino_t> before;
+    for (const PayloadRow& row : PayloadTable()) before[row.target] = inode(row.target);
+    std::filesystem::remove_all(home.desktop());
+    sink.shown.clear();
+
+    // A write that fails on a late file replaces none of the files that differ.
+    const auto aging = tree();
+    std::filesystem::create_directories(at("sysdata/cover_zb2.xlsx.korvel-setup"));
+    std::filesystem::remove(at("sysdata/cover_zb2.xlsx"));
+    EXPECT_FALSE(run(SetupMode::Upgrade));
+    EXPECT_EQ(sink.lastText().rfind("安装失败！\n\n文件：" + at("sysdata/cover_zb2.xlsx"), 0), 0u)
+        << sink.lastText();
+    std::filesystem::remove_all(at("sysdata/cover_zb2.xlsx.korvel-setup"));
+    auto afterFailure = tree();
+    afterFailure["sysdata/cover_zb2.xlsx"] = aging.at("sysdata/cover_zb2.xlsx");
+    EXPECT_EQ(afterFailure, aging);
+    writeFile(at("sysdata/cover_zb2.xlsx"), payloadBytes(RowOf("sysdata/cover_zb2.xlsx")));
+    ::chmod(at("sysdata/cover_zb2.xlsx").c_str(), 0644);
+    before["sysdata/cover_zb2.xlsx"] = inode("sysdata/cover_zb2.xlsx");
+    sink.shown.clear();
+
+    ASSERT_TRUE(run(SetupMode::Upgrade));
+    EXPECT_EQ(sink.lastText(),
+              "恭喜您！升级成功！\r\r●运行方法：\r\r　直接运行文件夹 " + root + " 中的 Zanfeld ");
+    std::set<std::string> replaced;
+    for (const Aged& a : aged) replaced.insert(a.target);
+    for (const PayloadRow& row : PayloadTable()) {
+        const std::string path = at(row.target);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)))
+            << row.target;
+        EXPECT_EQ(modeOf(path), modeOf(fresh + row.target)) << row.target;
+        if (row.rule != WriteRule::Always) continue;
+        EXPECT_EQ(readFile(path), payloadBytes(row)) << row.target;
+        if (replaced.count(row.target))
+            EXPECT_NE(inode(row.target), before[row.target])
+                << "replaced by a rename: " << row.target;
+        else
+            EXPECT_EQ(inode(row.target), before[row.target]) << "left alone: " << row.target;
+    }
+    EXPECT_EQ(readFile(home.home() + "elsewhere.xlsx"), same) << "a link's target is not written";
+    // Apart from the user's own files the installation is the fresh one, file for file.
+    auto upgraded = tree();
+    EXPECT_EQ(upgraded["cw.ini"], "edited ini");
+    EXPECT_EQ(upgraded["sysdata/cw1.mdb"], "account set 1");
+    upgraded.erase("sysdata/cw1.mdb");
+    upgraded["cw.ini"] = readFile(fresh + "cw.ini");
+    std::map<std::string, std::string> freshTree;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(fresh))
+        if (e.is_regular_file())
+            freshTree[std::filesystem::relative(e.path(), fresh).string()] =
+                readFile(e.path().string());
+    EXPECT_EQ(upgraded, freshTree);
+    EXPECT_FALSE(exists(home.desktop())) << "an upgrade makes no links";
 }
 
 TEST_F(Install, AnOldOneFolderInstallationIsTidiedIntoItsFolders) {

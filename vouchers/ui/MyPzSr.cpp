@@ -993,9 +993,10 @@ void TfrmPzSr::btnPrintClick() {
         ShowMsg("请先选择一个账套！");
         return;
     }
+    // Owned by this window, so it never outlives it, however this window goes.
     if (!printSettings_)
         printSettings_ =
-            CreateLaterWindow(QStringLiteral("TfrmPrintSet2"), QStringLiteral("打印凭证"));
+            CreateLaterWindow(QStringLiteral("TfrmPrintSet2"), QStringLiteral("打印凭证"), this);
     auto* print = dynamic_cast<VoucherPrintWindow*>(printSettings_.data());
     if (print) {
         VoucherPrintRequest r;

@@ -1,6 +1,7 @@
 // The voucher window driven through its component names, as an operator would.
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QRadioButton>
@@ -369,6 +370,42 @@ TEST_F(PzSrWindow, LaterWindowsOpenByClassNameAndSayTheyAreNotYetProvided) {
         call(w, c.handler);
         EXPECT_EQ(opened, c.className) << c.handler;
         EXPECT_EQ(notice, c.notice) << c.handler;
+    }
+}
+
+// The print settings belong to the voucher window that opened them: shown over it, kept
+// between presses, and gone with it whether it is closed or destroyed outright.
+TEST_F(PzSrWindow, ThePrintSettingsWindowBelongsToTheVoucherWindow) {
+    RegisterVoucherWindows();
+    addSet({.mc = "甲账套"});
+    for (const bool closeFirst : {true, false}) {
+        auto* w = new TfrmPzSr;
+        w->FormShow();
+        QPointer<QWidget> settings;
+        QWidget* owner = nullptr;
+        onModal([&](QWidget* window) {
+            settings = window;
+            owner = window->parentWidget();
+            window->close();
+        });
+        call(*w, "btnPrintClick");
+        ASSERT_TRUE(settings) << closeFirst;
+        EXPECT_EQ(settings->objectName(), QStringLiteral("TfrmPrintSet2"));
+        EXPECT_EQ(owner, w) << closeFirst;
+        QWidget* first = settings.data();
+        onModal([&](QWidget* window) {
+            settings = window;
+            window->close();
+        });
+        call(*w, "btnPrintClick");
+        EXPECT_EQ(settings.data(), first) << "kept while the voucher window lives";
+        if (closeFirst) {
+            w->show();
+            call(*w, "btnCloseClick");
+            EXPECT_FALSE(settings) << "closed with the voucher window";
+        }
+        delete w;
+        EXPECT_FALSE(settings) << closeFirst;
     }
 }
 
