@@ -127,8 +127,8 @@ void TfrmDemo::scene2() {
         case 15:
             PlayReportsPart();
             break;
-        // The voucher, check, period-end and output parts have no script yet: the run ends
-        // where the scripts end.
+        // After the outputs (part 16) the run is over; the voucher, check and period-end
+        // parts have no script yet, so it also ends there.
         default:
             StopDemo();
             break;
