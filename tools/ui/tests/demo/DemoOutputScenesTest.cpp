@@ -61,7 +61,24 @@ protected:
     std::vector<PreviewSeen> previews;
     QStringList ledgerAccounts;  // the general ledger's account list as last seen
     DemoTimes times;
-    std::set<QString> visible_;
+    // Notes every output and print window as it is shown, and the ledger window behind a
+    // preview as the preview goes: a window up for a tick or two is not missed between polls.
+    struct ShowWatch : QObject {
+        std::vector<QString>* opened;
+        std::function<void()> previewGoes;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            static const QStringList watched{
+                "TfrmScPz1",     "TfrmScPz4",  "TfrmScJd2", "TfrmScJdy2",     "TfrmScZz2",
+                "TfrmScMxAndFz", "TfrmScRjz2", "TfrmScBb",  "TfrmPrintZBSet", "TfrmPreviewZB_top"};
+            auto* w = qobject_cast<QWidget*>(o);
+            const QString name = o->metaObject()->className();
+            if (e->type() == QEvent::Show && w && w->isWindow() && watched.contains(name))
+                opened->push_back(name);
+            if (e->type() == QEvent::Close && name == QLatin1String("TfrmPreviewZB_top"))
+                previewGoes();
+            return false;
+        }
+    } showWatch;
 
     void SetUp() override {
         DemoRun::SetUp();
@@ -77,8 +94,12 @@ protected:
         });
         DemoSpreadsheetProbe = [] { return true; };
         everyPoll.push_back([this] { watchWindows(); });
+        showWatch.opened = &opened;
+        showWatch.previewGoes = [this] { notePreview(); };
+        qApp->installEventFilter(&showWatch);
     }
     void TearDown() override {
+        qApp->removeEventFilter(&showWatch);
         DemoTiming = nullptr;
         DemoRun::TearDown();
         SetProgramLauncher({});
@@ -157,26 +178,17 @@ protected:
         }
     }
 
-    // The output windows as they come up, the general ledger's list, and the ledger windows
-    // at the moment their previews are up.
+    // The general ledger's list as last seen.
     void watchWindows() {
-        static const char* const outputs[] = {
-            "TfrmScPz1",     "TfrmScPz4",  "TfrmScJd2", "TfrmScJdy2",     "TfrmScZz2",
-            "TfrmScMxAndFz", "TfrmScRjz2", "TfrmScBb",  "TfrmPrintZBSet", "TfrmPreviewZB_top"};
-        std::set<QString> now;
-        for (const char* o : outputs) {
-            const QString name = QString::fromLatin1(o);
-            if (!vcl::findWindow(name)) continue;
-            now.insert(name);
-            if (!visible_.count(name)) opened.push_back(name);
-        }
-        visible_ = now;
         if (auto* zz = qobject_cast<TfrmScZz2*>(vcl::findWindow(QStringLiteral("TfrmScZz2")))) {
             ledgerAccounts.clear();
             for (int i = 0; i < zz->chkLstKjdm->count(); ++i)
                 ledgerAccounts << zz->chkLstKjdm->item(i)->text().trimmed();
         }
-        if (!vcl::findWindow(QStringLiteral("TfrmPreviewZB_top")) || !frmPreviewZB_body) return;
+    }
+
+    void notePreview() {
+        if (!frmPreviewZB_body) return;
         PreviewSeen seen;
         if (auto* zz = qobject_cast<TfrmScZz2*>(vcl::findWindow(QStringLiteral("TfrmScZz2")))) {
             seen.window = QStringLiteral("TfrmScZz2");
@@ -196,7 +208,7 @@ protected:
             seen.gridRows = rj->StringGrid1->rowCount();
         }
         seen.pageDrawn = !frmPreviewZB_body->PageImage().isNull();
-        if (previews.empty() || previews.back().window != seen.window) previews.push_back(seen);
+        previews.push_back(seen);
     }
 
     // Handler calls the script made at a part's tick.
@@ -306,29 +318,41 @@ TEST_F(DemoOutputScenes, SceneSeventeenWalksTheEightWindowsAndPreviewsEachLedger
     EXPECT_TRUE(QDir(QString::fromStdString(dir.dir() + "pdf")).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(DemoOutputScenes, WithoutAReportTheLastPartOpensNothingAndWithoutASpreadsheetItTells) {
+TEST_F(DemoOutputScenes, WithoutAReportAPrinterOrASpreadsheetTheSceneStillEndsWithNothingOpen) {
     buildDemoSet();
     saveVouchers(DemoVoucherLines());
+    const QString noPrinter = QStringLiteral("需要安装打印机才能预览及打印！");
+    const QString noSpreadsheet = QStringLiteral("电脑中没有Excel或Wps，无法演示！");
     struct Case {
         const char* name;
-        bool spreadsheet;
+        bool printer, spreadsheet;
         QStringList messages;
+        int previews;
     };
     const Case cases[] = {
-        {"no report workbook yet", true, {}},
-        {"no spreadsheet program", false, {QStringLiteral("电脑中没有Excel或Wps，无法演示！")}},
+        {"no report workbook yet", true, true, {}, 3},
+        {"no printer: each ledger part tells, the settings close",
+         false,
+         true,
+         {noPrinter, noPrinter, noPrinter},
+         0},
+        {"no spreadsheet program", true, false, {noSpreadsheet}, 3},
     };
-    answerPrefixes << QStringLiteral("电脑中没有Excel或Wps");
+    answerPrefixes << noPrinter << noSpreadsheet;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         answered.clear();
         opened.clear();
         launched.clear();
+        prn::overrideSystemPrinters({}, c.printer);
         DemoSpreadsheetProbe = c.spreadsheet ? +[] { return true; } : +[] { return false; };
         ASSERT_TRUE(play(&TfrmDemo::sTxtScTotalClick));
         EXPECT_EQ(answered, c.messages);
         EXPECT_EQ(DemoPart, 9);
         EXPECT_EQ(outputsOnly(opened), kEightWindows);
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), QStringLiteral("TfrmPrintZBSet")), 3);
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), QStringLiteral("TfrmPreviewZB_top")),
+                  c.previews);
         EXPECT_TRUE(launched.empty());
         EXPECT_TRUE(QTest::qWaitFor([this] { return leftOpen().isEmpty(); }, 5000))
             << leftOpen().join('|').toStdString();
