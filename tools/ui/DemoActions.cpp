@@ -583,7 +583,7 @@ void TfrmDemo::CheckControl(QWidget* window, const char* control) {
     if (!b || !b->isCheckable()) throw DemoFailure(std::string("nothing to check in ") + control);
     if (b->isChecked()) return;
     b->setChecked(true);
-    // Checked from code, the box or button ran its click handler, as the original ones did.
+    // A check set by the script counts as the user's click: the window's click handler runs.
     vcl::callHandler(window, name(control) + QStringLiteral("Click"));
 }
 
