@@ -7,6 +7,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -59,6 +60,7 @@ struct TickRights {
 // The measuring frames of the ticks and handler calls now on the stack.
 struct TimingFrame {
     std::chrono::steady_clock::time_point start;
+    DemoTimes::Step at;
     std::chrono::steady_clock::time_point firstNested{};
     std::chrono::steady_clock::time_point lastNestedEnd{};
     bool tick;
@@ -70,7 +72,13 @@ std::vector<TimingFrame> timingFrames;
 class TimingScope {
 public:
     explicit TimingScope(bool tick) : on_(DemoTiming != nullptr) {
-        if (on_) timingFrames.push_back({std::chrono::steady_clock::now(), {}, {}, tick});
+        // A tick is counted before its steps run: the one it is about to run is the next.
+        if (on_)
+            timingFrames.push_back({std::chrono::steady_clock::now(),
+                                    {DemoScene, DemoPart, DemoSceneTick + (tick ? 1 : 0)},
+                                    {},
+                                    {},
+                                    tick});
     }
     ~TimingScope() {
         if (!on_ || timingFrames.empty()) return;
@@ -80,7 +88,10 @@ public:
         auto self = end - f.start;
         if (f.nested) self -= f.lastNestedEnd - f.firstNested;
         const double ms = std::chrono::duration<double, std::milli>(self).count();
-        if (DemoTiming) (f.tick ? DemoTiming->tickMs : DemoTiming->handlerMs).push_back(ms);
+        if (DemoTiming) {
+            (f.tick ? DemoTiming->tickMs : DemoTiming->handlerMs).push_back(ms);
+            (f.tick ? DemoTiming->tickAt : DemoTiming->handlerAt).push_back(f.at);
+        }
         if (!f.tick) return;
         // A tick is nested work of the frames around it, up to the tick it runs inside.
         for (auto it = timingFrames.rbegin(); it != timingFrames.rend(); ++it) {
@@ -243,6 +254,12 @@ void TfrmDemo::runScene() {
         case 16:
             PlayPeriodEndScene();
             break;
+        case 17:
+            PlayOutputsScene();
+            break;
+        case 34:
+            PlayBalanceTableScene();
+            break;
         // A scene without a script has nothing to do: it ends at its first tick.
         default:
             StopDemo();
@@ -251,7 +268,7 @@ void TfrmDemo::runScene() {
 }
 
 void TfrmDemo::endOfPart() {
-    if (DemoScene == 2 || DemoScene == 12 || DemoScene == 31) {
+    if (DemoScene == 2 || DemoScene == 12 || DemoScene == 17 || DemoScene == 31) {
         DemoSceneTick = 0;
         ++DemoPart;
         DemoItemIndex = 0;
@@ -560,6 +577,45 @@ bool TfrmDemo::ButtonEnabled(QWidget* window, const char* button) const {
 }
 
 void TfrmDemo::CloseWindow(QWidget* window) { window->close(); }
+
+void TfrmDemo::CheckControl(QWidget* window, const char* control) {
+    auto* b = qobject_cast<QAbstractButton*>(DemoControl(window, control));
+    if (!b || !b->isCheckable()) throw DemoFailure(std::string("nothing to check in ") + control);
+    if (b->isChecked()) return;
+    b->setChecked(true);
+    // A check set by the script counts as the user's click: the window's click handler runs.
+    vcl::callHandler(window, name(control) + QStringLiteral("Click"));
+}
+
+void TfrmDemo::MaximiseWindow(QWidget* window) { window->showMaximized(); }
+
+void TfrmDemo::TickListItem(QWidget* window, const char* list, int index) {
+    auto* l = DemoControlAs<vcl::TCheckListBox>(window, list);
+    if (index < 0 || index >= l->count()) throw DemoFailure(std::string("no such item in ") + list);
+    l->setChecked(index, true);
+}
+
+int TfrmDemo::ListCount(QWidget* window, const char* list) const {
+    QWidget* c = DemoControl(window, list);
+    if (auto* l = qobject_cast<QListWidget*>(c)) return l->count();
+    if (auto* b = qobject_cast<QComboBox*>(c)) return b->count();
+    throw DemoFailure(std::string("no list in ") + list);
+}
+
+int TfrmDemo::ListIndex(QWidget* window, const char* list) const {
+    QWidget* c = DemoControl(window, list);
+    if (auto* l = qobject_cast<QListWidget*>(c)) return l->currentRow();
+    if (auto* b = qobject_cast<QComboBox*>(c)) return b->currentIndex();
+    throw DemoFailure(std::string("no list in ") + list);
+}
+
+QString TfrmDemo::ListItemText(QWidget* window, const char* list, int index) const {
+    QWidget* c = DemoControl(window, list);
+    if (index < 0 || index >= ListCount(window, list))
+        throw DemoFailure(std::string("no such item in ") + list);
+    if (auto* l = qobject_cast<QListWidget*>(c)) return l->item(index)->text();
+    return qobject_cast<QComboBox*>(c)->itemText(index);
+}
 
 void TfrmDemo::ShowGridRow(QWidget* window, const char* grid, int row) {
     vcl::TStringGrid* g = DemoGrid(window, grid);

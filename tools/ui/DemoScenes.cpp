@@ -102,8 +102,33 @@ void TfrmDemo::scene2() {
         case 4:
             scene13();
             break;
-        // The voucher, check, period-end and output parts have no script yet: the run ends
-        // where the scripts end.
+        // Parts 8 to 15: the eight output parts of scene 17.
+        case 8:
+            PlayVoucherListPart();
+            break;
+        case 9:
+            PlayVoucherStatisticsPart();
+            break;
+        case 10:
+            PlaySubjectSummaryPart();
+            break;
+        case 11:
+            PlayBalanceTablePart();
+            break;
+        case 12:
+            PlayGeneralLedgerPart();
+            break;
+        case 13:
+            PlayDetailLedgerPart();
+            break;
+        case 14:
+            PlayJournalPart();
+            break;
+        case 15:
+            PlayReportsPart();
+            break;
+        // After the outputs (part 16) the run is over; the voucher, check and period-end
+        // parts have no script yet, so it also ends there.
         default:
             StopDemo();
             break;

@@ -39,6 +39,13 @@ extern int DemoTickMs;
 struct DemoTimes {
     std::vector<double> tickMs;
     std::vector<double> handlerMs;
+    // Where each tick and each handler call ran (scene, part, tick), in the same order, so
+    // that one step of a script can be singled out.
+    struct Step {
+        int scene, part, tick;
+    };
+    std::vector<Step> tickAt;
+    std::vector<Step> handlerAt;
 };
 extern DemoTimes* DemoTiming;
 
@@ -162,6 +169,15 @@ public:
     void CloseWindow(QWidget* window);
     // The main window; a failure without one.
     QWidget* MainWindow() const;
+    // Output-window steps: a radio button or check box set on as a click would (its click
+    // handler runs when it was off), a window maximised, item Index of a check list ticked
+    // without an event, and a list's or combo box's items read.
+    void CheckControl(QWidget* window, const char* control);
+    void MaximiseWindow(QWidget* window);
+    void TickListItem(QWidget* window, const char* list, int index);
+    int ListCount(QWidget* window, const char* list) const;
+    int ListIndex(QWidget* window, const char* list) const;
+    QString ListItemText(QWidget* window, const char* list, int index) const;
 
     // Where the last MoveCursorToControl pointed (screen coordinates).
     QPoint cursorPoint() const { return cursorPoint_; }
@@ -223,6 +239,21 @@ private:
     void scene13();
     void PlayVoucherCheckScene();
     void PlayPeriodEndScene();
+    // Scene 17 (queries and printing), its eight parts, and scene 34 (the balance table).
+    void PlayOutputsScene();
+    void PlayVoucherListPart();
+    void PlayVoucherStatisticsPart();
+    void PlaySubjectSummaryPart();
+    void PlayBalanceTablePart();
+    void PlayGeneralLedgerPart();
+    void PlayDetailLedgerPart();
+    void PlayJournalPart();
+    void PlayReportsPart();
+    void PlayBalanceTableScene();
+    // Helpers of the ledger parts: the walk over a list's items, one a tick, and the steps
+    // from the print button to the ledger window's close (ticks 12 to 20).
+    void walkLedgerList(const char* window, const char* list, int emptyJump);
+    void ledgerPrintSteps(const char* window);
     // The end of a scene's last tick: StopDemo, or the next part inside a multi-part scene.
     void endOfPart();
 };
