@@ -290,8 +290,8 @@ void TfrmDemo::PlayQuickReportScene() {
         case 22:
         case 24: {
             wb::Worksheet& sheet = designSheet(quickReportWindow(DemoWindow(kQuickReport)));
-            const IntroLine& line = kIntro[(DemoSceneTick - 14) / 2];
-            sheet.setValue(line.row, 2, line.text);
+            for (const IntroLine& line : kIntro)
+                if (line.tick == DemoSceneTick) sheet.setValue(line.row, 2, line.text);
             break;
         }
         case 26:

@@ -2,6 +2,7 @@
 // the building scenes leave. Where a scene needs vouchers, the start month's four are saved
 // through the voucher logic as the entry window would; what the scenes leave is read back
 // from the files they write, cell by cell through the workbook layer.
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -260,6 +261,13 @@ TEST_F(DemoOutputScenes, TheQuickReportIsBuiltItemByItemAndGeneratedForTheStartM
             for (int i = 0; i < list->count(); ++i) listedAtDesign << list->item(i)->text();
             listedAtDesign << (list->currentItem() ? list->currentItem()->text() : "(none)");
         });
+        // The introduction as saved before the first item (tick 28 runs after the save).
+        std::vector<std::string> intro;
+        everyPoll.push_back([&] {
+            if (DemoSceneTick != 28 || !intro.empty()) return;
+            auto saved = wb::Workbook::open(QuickReportDir + c.used);
+            for (int row = 1; row <= 10; ++row) intro.push_back(saved->sheet(1).value(row, 2));
+        });
         ASSERT_TRUE(play(&TfrmDemo::sTxtBBClick));
         ASSERT_TRUE(
             QTest::qWaitFor([] { return !vcl::findWindow(QStringLiteral("TfrmQtBB")); }, 5000));
@@ -273,6 +281,14 @@ TEST_F(DemoOutputScenes, TheQuickReportIsBuiltItemByItemAndGeneratedForTheStartM
         EXPECT_EQ(filesIn(QuickReportDir), std::set<std::string>{c.used});
         // Nothing shown for 设计; every 生成并查看 shows its report.
         EXPECT_EQ(launched.size(), 9u);
+        EXPECT_EQ(intro, (std::vector<std::string>{
+                             "", "做报表有两种方法：",
+                             "一种是在[基础设置－报表设计]中设计，在[日常业务－期末处理]里生成，在["
+                             "数据输出－会计报表]里查看",
+                             "另一种就是这里：可以边设计，边马上查看结果", "",
+                             "这两种方法产生结果是一样的，区别在于：",
+                             "前者在生成时会先进行结转、结账等，而后者没有；这里比较灵活！", "",
+                             "下面将真正开始演示！", ""}));
 
         auto design = wb::Workbook::open(QuickReportDir + c.used);
         wb::Worksheet& d = design->sheet(1);
@@ -334,6 +350,37 @@ TEST_F(DemoOutputScenes, TheQuickReportIsBuiltItemByItemAndGeneratedForTheStartM
         EXPECT_EQ(r.value(16, 2), "");
         EXPECT_TRUE(noWindowLeft());
     }
+}
+
+TEST_F(DemoOutputScenes, ANewUserGeneratesTheDemoReportAfterWatchingItsDesign) {
+    putVouchers();
+    ASSERT_TRUE(play(&TfrmDemo::sTxtBBClick));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !vcl::findWindow(QStringLiteral("TfrmQtBB")); }, 5000));
+    const std::string report = GeneratedQuickReportPath(DemoQuickReportFile);
+    ASSERT_TRUE(fs::remove(report));
+    launched.clear();
+    bool opened = false;
+    vcl::sendHover(main->groupLabels[4], true);
+    onModal([&](QWidget* w) {
+        opened = true;
+        auto* list = vcl::control<QListWidget>(w, QStringLiteral("lstBB"));
+        const auto found =
+            list->findItems(QString::fromUtf8(DemoQuickReportFile), Qt::MatchExactly);
+        if (!found.isEmpty()) list->setCurrentItem(found.front());
+        auto* combo = vcl::control<QComboBox>(w, QStringLiteral("cmbZT"));
+        combo->setCurrentIndex(combo->findText(QString::fromUtf8(DemoAccountSetName)));
+        vcl::callHandler(w, QStringLiteral("cmbZTSelect"));
+        vcl::control<QLineEdit>(w, QStringLiteral("edtY"))->setText(QStringLiteral("2024"));
+        vcl::control<QLineEdit>(w, QStringLiteral("edtM"))->setText(QStringLiteral("3"));
+        vcl::control<QPushButton>(w, QStringLiteral("btnRun"))->click();
+        w->close();
+    });
+    main->LaunchTile(7);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join('|').toStdString();
+    ASSERT_TRUE(fs::exists(report));
+    EXPECT_EQ(wb::Workbook::open(report)->sheet(1).value(5, 3), "3994400");
+    EXPECT_EQ(launched.size(), 1u);
 }
 
 TEST_F(DemoOutputScenes, AQuickReportShelfThatCannotTakeTheWorkbookEndsTheScene) {
