@@ -171,6 +171,14 @@ protected:
 
 TEST_F(DemoOutputScenes, TheExportWritesIntoItsOwnFolderTwiceAndLeavesOtherFilesAlone) {
     putVouchers();
+    // The month's report as the period end leaves it: 报表 ticked, the export copies it.
+    const std::string monthReport = "报表_帐套" +
+                                    std::to_string(sys()
+                                                       .scalar("select id from ztGL where mc = ?",
+                                                               {std::string(DemoAccountSetName)})
+                                                       .asInteger()) +
+                                    "_202403.xlsx";
+    writeWorkbook(ReportDir + monthReport);
     const std::string folder = DemoExportFolder();
     ASSERT_FALSE(fs::exists(folder));  // made by the scene
     fs::create_directories(folder);
@@ -203,6 +211,7 @@ TEST_F(DemoOutputScenes, TheExportWritesIntoItsOwnFolderTwiceAndLeavesOtherFiles
         made.erase("我的账本.xlsx");
         for (const std::string& name : made) EXPECT_TRUE(IsDemoExportFileName(name)) << name;
         const std::string prefix = std::string(DemoAccountSetName) + "_";
+        EXPECT_TRUE(made.count(monthReport)) << monthReport;
         for (const char* kind : {"凭证", "总账", "日记账"}) {
             const bool found = std::any_of(made.begin(), made.end(), [&](const std::string& n) {
                 return n.rfind(prefix, 0) == 0 && n.size() > 5 &&
