@@ -14,7 +14,7 @@
 
 inline constexpr const char* DemoAccountSetName = "Korvel财务自演示账套";
 inline constexpr const char* DemoDefaultUnitName = "Korvel财务自演示单位";
-inline constexpr const char* DemoQuickReportFile = "快捷表_Korvel财务自演示报表.xls";
+inline constexpr const char* DemoQuickReportFile = "快捷表_Korvel财务自演示报表.xlsx";
 
 struct DemoAccount {
     const char* code;

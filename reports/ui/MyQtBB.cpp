@@ -29,6 +29,7 @@
 #include "reports/ui/ReportWindowKit.h"
 
 TfrmQtBB* frmQtBB = nullptr;
+bool QuickReportDesignUnshown = false;
 
 using kit::q;
 using kit::s;
@@ -302,7 +303,23 @@ void TfrmQtBB::btnDesignClick() {
         ShowMsg("请先选择一张表以便设计它。");
         return;
     }
-    ShowReportWorkbook(QuickReportApp, QuickReportDir + s(item->text()), true);
+    const std::string path = QuickReportDir + s(item->text());
+    if (QuickReportDesignUnshown) {
+        if (!CreateSpreadsheetApp(QuickReportApp, true, true, false)) return;
+        try {
+            QuickReportApp->openWorkbook(path);
+        } catch (const wb::WorkbookError& e) {
+            ShowMsg(e.what());
+            CloseSpreadsheetApp(QuickReportApp);
+        }
+        return;
+    }
+    ShowReportWorkbook(QuickReportApp, path, true);
+}
+
+void TfrmQtBB::ListQuickReport(const std::string& name) {
+    insertSorted(lstBB, q(name));
+    showCount(true);
 }
 
 void TfrmQtBB::GetMonetaryAccounts() { MonetaryAccounts = ::GetMonetaryAccounts(DbName); }

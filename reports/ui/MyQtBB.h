@@ -76,6 +76,9 @@ public:
 
     bool CheckQuickReportName(const std::string& name);
     void GetMonetaryAccounts();
+    // Lists a workbook put on the shelf from outside the window (the demonstration's), where
+    // the shelf's order puts it.
+    void ListQuickReport(const std::string& name);
 
 public slots:
     void FormShow();
@@ -110,3 +113,8 @@ private:
 };
 
 extern TfrmQtBB* frmQtBB;
+
+// Set by the demonstration while its step designs a workbook: 设计 then opens the workbook
+// into QuickReportApp without starting the spreadsheet program, which the script's following
+// steps could neither type into nor close; they write the workbook through QuickReportApp.
+extern bool QuickReportDesignUnshown;

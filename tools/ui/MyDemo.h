@@ -11,6 +11,7 @@
 // keep the other windows predictable for the scripts are set while this window is shown.
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
+#include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 #include <array>
 #include <initializer_list>
@@ -26,6 +27,7 @@ class QSlider;
 class QTimer;
 class TMouseLabel;
 class TfrmDemoMemo;
+class TfrmQtBB;
 namespace vcl {
 class TStringGrid;
 }
@@ -178,6 +180,12 @@ public:
     int ListCount(QWidget* window, const char* list) const;
     int ListIndex(QWidget* window, const char* list) const;
     QString ListItemText(QWidget* window, const char* list, int index) const;
+    // The item texts of a list or combo box, in their order.
+    QStringList ListItems(QWidget* window, const char* list) const;
+    // Closes the shown pop-up menu of that component name among the window's children, with
+    // no item chosen: the handler that showed it returns normally and runs no command. A
+    // failure when no such menu is shown.
+    void CloseShownMenu(QWidget* window, const char* menu);
 
     // Where the last MoveCursorToControl pointed (screen coordinates).
     QPoint cursorPoint() const { return cursorPoint_; }
@@ -254,6 +262,16 @@ private:
     // from the print button to the ledger window's close (ticks 12 to 20).
     void walkLedgerList(const char* window, const char* list, int emptyJump);
     void ledgerPrintSteps(const char* window);
+    // The full export (32), the quick-report design (33) and the easily missed places (39).
+    void PlayFullExportScene();
+    void PlayQuickReportScene();
+    void PlayQuickReportItem(int row, int column, const char* text1, const char* text2,
+                             const char* text3);
+    void PlayEasilyMissedScene();
+    // Scene 33's workbook check: finds the demo workbook on the shelf or makes it.
+    void findOrMakeDemoQuickReport(TfrmQtBB* window);
+    // The demo workbook's name as the shelf lists it.
+    QString demoQuickReportListed_;
     // The end of a scene's last tick: StopDemo, or the next part inside a multi-part scene.
     void endOfPart();
 };
