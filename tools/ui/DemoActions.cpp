@@ -625,39 +625,41 @@ QString TfrmDemo::ListItemText(QWidget* window, const char* list, int index) con
         throw DemoFailure(std::string("no such item in ") + list);
     if (auto* l = qobject_cast<QListWidget*>(c)) return l->item(index)->text();
     return qobject_cast<QComboBox*>(c)->itemText(index);
-    QStringList TfrmDemo::ListItems(QWidget * window, const char* list) const {
-        QWidget* c = DemoControl(window, list);
-        QStringList items;
-        if (auto* l = qobject_cast<QListWidget*>(c)) {
-            for (int i = 0; i < l->count(); ++i) items << l->item(i)->text();
-        } else if (auto* b = qobject_cast<QComboBox*>(c)) {
-            for (int i = 0; i < b->count(); ++i) items << b->itemText(i);
-        } else {
-            throw DemoFailure(std::string("no list in ") + list);
-        }
-        return items;
-    }
+}
 
-    void TfrmDemo::CloseShownMenu(QWidget * window, const char* menu) {
-        auto* m = window ? window->findChild<QMenu*>(name(menu)) : nullptr;
-        if (!m || !m->isVisible()) throw DemoFailure(std::string("no menu shown: ") + menu);
-        // Hiding ends the menu's own loop, if it runs one, with no action: the handler waiting in
-        // it carries on and the menu stays its to drop.
-        m->close();
+QStringList TfrmDemo::ListItems(QWidget* window, const char* list) const {
+    QWidget* c = DemoControl(window, list);
+    QStringList items;
+    if (auto* l = qobject_cast<QListWidget*>(c)) {
+        for (int i = 0; i < l->count(); ++i) items << l->item(i)->text();
+    } else if (auto* b = qobject_cast<QComboBox*>(c)) {
+        for (int i = 0; i < b->count(); ++i) items << b->itemText(i);
+    } else {
+        throw DemoFailure(std::string("no list in ") + list);
     }
+    return items;
+}
 
-    void TfrmDemo::ShowGridRow(QWidget * window, const char* grid, int row) {
-        vcl::TStringGrid* g = DemoGrid(window, grid);
-        if (row < g->fixedRows() || row >= g->rowCount())
-            throw DemoFailure(std::string("no such row in ") + grid);
-        g->setRow(row);
-        g->setTopRow(row);
-    }
+void TfrmDemo::CloseShownMenu(QWidget* window, const char* menu) {
+    auto* m = window ? window->findChild<QMenu*>(name(menu)) : nullptr;
+    if (!m || !m->isVisible()) throw DemoFailure(std::string("no menu shown: ") + menu);
+    // Hiding ends the menu's own loop, if it runs one, with no action: the handler waiting in
+    // it carries on and the menu stays its to drop.
+    m->close();
+}
 
-    void TfrmDemo::DemoMessage(const char* text) {
-        const bool running = Timer1->enabled();
-        Timer1->setEnabled(false);
-        QPointer<TfrmDemo> self(this);
-        ShowMsg(text);
-        if (self && running && !closed_) Timer1->setEnabled(true);
-    }
+void TfrmDemo::ShowGridRow(QWidget* window, const char* grid, int row) {
+    vcl::TStringGrid* g = DemoGrid(window, grid);
+    if (row < g->fixedRows() || row >= g->rowCount())
+        throw DemoFailure(std::string("no such row in ") + grid);
+    g->setRow(row);
+    g->setTopRow(row);
+}
+
+void TfrmDemo::DemoMessage(const char* text) {
+    const bool running = Timer1->enabled();
+    Timer1->setEnabled(false);
+    QPointer<TfrmDemo> self(this);
+    ShowMsg(text);
+    if (self && running && !closed_) Timer1->setEnabled(true);
+}
