@@ -1,8 +1,9 @@
 // The ledger and journal workbooks, read back: the general ledger's totals against figures
 // worked by hand, the order of the sheets and the index in front, the quantity and journal
 // sheets' columns, the messages of a kind without data.
-#include "ExportFixture.h"
 #include <cstdio>
+
+#include "ExportFixture.h"
 
 namespace {
 
