@@ -365,10 +365,16 @@ Worksheet& Workbook::Impl::insertSheet(int pos) {
         for (auto& s : sheets)
             sheetId = std::max(sheetId, s->impl().sheetNode.attribute("sheetId").as_int());
     lastSheetId = ++sheetId;
+    if (!sheetNameIndexValid) {
+        sheetNameIndex.clear();
+        for (auto& s : sheets) sheetNameIndex.insert(lowerAscii(s->name()));
+        sheetNameIndexValid = true;
+    }
     std::string name;
     do {
         name = "Sheet" + std::to_string(++sheetCounter);
-    } while (sheetByName(name));
+    } while (sheetNameIndex.count(lowerAscii(name)));
+    sheetNameIndex.insert(lowerAscii(name));
     pugi::xml_node sheetsNode = detail::child(wbDoc.document_element(), "sheets");
     std::string px = detail::prefixOf(wbDoc.document_element());
     pugi::xml_node node =
@@ -431,6 +437,7 @@ void Workbook::deleteSheet(int index) {
     d.relsDirty = d.wbDirty = true;
     d.shiftLocalSheetIds(pos + 1, -1, pos);
     d.sheetNamesChanged = true;
+    d.sheetNameIndexValid = false;
     d.sheets.erase(d.sheets.begin() + pos);
     if (d.active > pos || d.active >= sheetCount()) d.active = std::max(0, d.active - 1);
     if (d.loadedActive > pos)
@@ -471,6 +478,7 @@ void Worksheet::setName(std::string_view name) {
     }
     b.noteSheetName(n);
     b.sheetNamesChanged = true;
+    b.sheetNameIndexValid = false;
     b.wbDirty = true;
     b.markChanged();
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/workbook/Formula.h"
@@ -267,11 +268,22 @@ struct Worksheet::Impl {
         auto it = std::lower_bound(row.cells.begin(), row.cells.end(), c,
                                    [](const CellData& x, int v) { return x.col < v; });
         if (it != row.cells.end() && it->col == c) return *it;
+        // A new row is given room for as many cells as the widest row written so far: its
+        // cells are large, and growing the row one doubling at a time moved and reallocated
+        // every cell of a sheet written cell by cell several times over.
+        if (row.cells.capacity() == 0 && rowWidthHint > 1) {
+            row.cells.reserve(rowWidthHint);
+            it = row.cells.end();
+        }
         CellData cd;
         cd.col = c;
         cd.style = defaultStyle(r, c);
-        return *row.cells.insert(it, cd);
+        CellData& made = *row.cells.insert(it, std::move(cd));
+        if (row.cells.size() > rowWidthHint && row.cells.size() <= 64)
+            rowWidthHint = row.cells.size();
+        return made;
     }
+    size_t rowWidthHint = 0;
     void noteChange(int r, int c) { changedCells.emplace_back(r, c); }
     void read();
     void detachFormula(int r, int c);
@@ -369,6 +381,11 @@ struct Workbook::Impl {
             sheetCounter = std::max(sheetCounter, std::stoi(l.substr(5)));
     }
     Worksheet& insertSheet(int pos);
+    // The sheets' names in lower case while sheets are only added: a ledger export adds
+    // thousands, and looking each new name up among all the others took longer than
+    // writing them. Dropped when a sheet is renamed or deleted, made again on the next add.
+    std::unordered_set<std::string> sheetNameIndex;
+    bool sheetNameIndexValid = false;
 
     // Values of formulas (Recalc.cpp).
     FValue storedValue(const CellData& cell);
