@@ -7,7 +7,8 @@
 //     workbook layer alone, every cell's value put back, so that each sheet with its cells
 //     and formats is serialised anew (what making those files costs at least).
 //     Target: under 1.5 x the floor.
-//   - The time of each stage and the process's peak memory are printed beside.
+//   - The time of each stage, the floor of each workbook and the process's peak memory are
+//     printed beside.
 //
 // Usage: bench_full_export [folder] [--runs N]
 // The account set is made once as <folder>/cwBench.mdb; the installation is made beside it
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
 
         std::vector<double> run, floor;
         std::map<std::string, std::vector<double>> stages;
+        std::map<std::string, std::vector<double>> floorOf;  // by workbook
         std::vector<std::string> order;
         for (int i = 0; i < args.runs; ++i) {
             fs::remove_all(out);
@@ -149,16 +151,22 @@ int main(int argc, char** argv) {
             fs::create_directories(floorDir);
             const auto f0 = Clock::now();
             for (const auto& e : fs::directory_iterator(out))
-                if (e.path().extension() == ".xlsx")
+                if (e.path().extension() == ".xlsx") {
+                    const auto b0 = Clock::now();
                     rewrite(e.path().string(), (floorDir / e.path().filename()).string());
+                    if (e.path().filename().string().rfind("大账套", 0) == 0)
+                        floorOf[e.path().filename().string()].push_back(msSince(b0));
+                }
             floor.push_back(msSince(f0));
         }
         std::printf("workbooks:\n");
         for (const auto& e : fs::directory_iterator(out)) {
             if (e.path().filename().string().rfind("大账套", 0) != 0) continue;
             auto b = wb::Workbook::open(e.path().string());
-            std::printf("  %-40s %5d sheets %8lld KB\n", e.path().filename().c_str(),
-                        b->sheetCount(), static_cast<long long>(fs::file_size(e.path()) / 1024));
+            std::printf("  %-40s %5d sheets %8lld KB  floor median %8.1f ms\n",
+                        e.path().filename().c_str(), b->sheetCount(),
+                        static_cast<long long>(fs::file_size(e.path()) / 1024),
+                        median(floorOf[e.path().filename().string()]));
         }
         for (const std::string& name : order)
             std::printf("  stage %-14s median %9.1f ms\n", name.c_str(), median(stages[name]));

@@ -84,21 +84,32 @@ void Workbook::Impl::loadStyles() {
     stylesLoaded = true;
 }
 
+namespace {
+
+// The number n of an id rId<n>; 0 for an id of another form.
+size_t relIdNumber(const char* id) {
+    if (std::strncmp(id, "rId", 3) != 0 || !id[3] || id[3] == '0') return 0;
+    size_t n = 0;
+    const char* p = id + 3;
+    for (; *p >= '0' && *p <= '9' && n < 100000000; ++p) n = n * 10 + size_t(*p - '0');
+    return *p ? 0 : n;
+}
+
+}  // namespace
+
 std::string Workbook::Impl::newRelId() {
     // The numbers of the ids of the form rId<n>, without a string per relationship.
-    std::vector<bool> used;
-    for (pugi::xml_node r = relsDoc.document_element().first_child(); r; r = r.next_sibling()) {
-        const char* id = r.attribute("Id").value();
-        if (std::strncmp(id, "rId", 3) != 0 || !id[3] || id[3] == '0') continue;
-        size_t n = 0;
-        const char* p = id + 3;
-        for (; *p >= '0' && *p <= '9' && n < 100000000; ++p) n = n * 10 + size_t(*p - '0');
-        if (*p) continue;
-        if (n >= used.size()) used.resize(n + 1, false);
-        used[n] = true;
+    if (!relIdsKnown) {
+        relIdsUsed.clear();
+        for (pugi::xml_node r = relsDoc.document_element().first_child(); r; r = r.next_sibling())
+            if (size_t n = relIdNumber(r.attribute("Id").value())) {
+                if (n >= relIdsUsed.size()) relIdsUsed.resize(n + 1, false);
+                relIdsUsed[n] = true;
+            }
+        relIdsKnown = true;
     }
     size_t n = 1;
-    while (n < used.size() && used[n]) ++n;
+    while (n < relIdsUsed.size() && relIdsUsed[n]) ++n;
     return "rId" + std::to_string(n);
 }
 
@@ -110,13 +121,22 @@ void Workbook::Impl::addRel(const std::string& type, const std::string& target,
     r.append_attribute("Type") = type.c_str();
     r.append_attribute("Target") = target.c_str();
     relsDirty = true;
+    if (size_t n = relIdNumber(id.c_str()); relIdsKnown && n) {
+        if (n >= relIdsUsed.size()) relIdsUsed.resize(n + 1, false);
+        relIdsUsed[n] = true;
+    }
 }
 
 void Workbook::Impl::addOverride(const std::string& part, const std::string& type) {
     pugi::xml_node root = ctDoc.document_element();
     std::string name = "/" + part;
-    for (pugi::xml_node o = root.first_child(); o; o = o.next_sibling())
-        if (name == o.attribute("PartName").value()) return;
+    if (!overridesKnown) {
+        overrideNames.clear();
+        for (pugi::xml_node o = root.first_child(); o; o = o.next_sibling())
+            overrideNames.insert(o.attribute("PartName").value());
+        overridesKnown = true;
+    }
+    if (!overrideNames.insert(name).second) return;
     pugi::xml_node o = root.append_child((detail::prefixOf(root) + "Override").c_str());
     o.append_attribute("PartName") = name.c_str();
     o.append_attribute("ContentType") = type.c_str();
@@ -124,6 +144,7 @@ void Workbook::Impl::addOverride(const std::string& part, const std::string& typ
 }
 
 void Workbook::Impl::removeOverride(const std::string& part) {
+    overridesKnown = false;
     pugi::xml_node root = ctDoc.document_element();
     std::string name = "/" + part;
     for (pugi::xml_node o = root.first_child(); o; o = o.next_sibling())
@@ -134,46 +155,62 @@ void Workbook::Impl::removeOverride(const std::string& part) {
         }
 }
 
-pugi::xml_node Workbook::Impl::definedName(const std::string& name, int localSheetId, bool create) {
-    pugi::xml_node root = wbDoc.document_element();
-    pugi::xml_node names = detail::child(root, "definedNames");
-    if (names) {
-        // A book of thousands of sheets holds a name per sheet: the sheet number is
-        // compared first so that the name is folded only for the one candidate.
-        const std::string wanted = lowerAscii(name);
+void Workbook::Impl::knowLocalNames() {
+    if (localNamesKnown) return;
+    localNames.clear();
+    if (pugi::xml_node names = detail::child(wbDoc.document_element(), "definedNames"))
         for (pugi::xml_node n = names.first_child(); n; n = n.next_sibling()) {
             if (n.type() != pugi::node_element) continue;
-            pugi::xml_attribute local = n.attribute("localSheetId");
-            if (!local || local.as_int() != localSheetId) continue;
-            if (lowerAscii(n.attribute("name").value()) == wanted) return n;
+            if (pugi::xml_attribute local = n.attribute("localSheetId"))
+                localNames.push_back({n, local, local.as_int()});
         }
-    }
+    localNamesKnown = true;
+}
+
+pugi::xml_node Workbook::Impl::definedName(const std::string& name, int localSheetId, bool create) {
+    pugi::xml_node root = wbDoc.document_element();
+    knowLocalNames();
+    // A book of thousands of sheets holds a name per sheet: the sheet number is
+    // compared first so that the name is folded only for the one candidate.
+    const std::string wanted = lowerAscii(name);
+    for (const LocalName& l : localNames)
+        if (l.id == localSheetId && lowerAscii(l.node.attribute("name").value()) == wanted)
+            return l.node;
     if (!create) return {};
+    pugi::xml_node names = detail::child(root, "definedNames");
     if (!names) names = ensureOrdered(root, "definedNames", WorkbookOrder);
     pugi::xml_node n = names.append_child((detail::prefixOf(root) + "definedName").c_str());
     n.append_attribute("name") = name.c_str();
-    n.append_attribute("localSheetId") = localSheetId;
+    pugi::xml_attribute local = n.append_attribute("localSheetId");
+    local = localSheetId;
+    localNames.push_back({n, local, localSheetId});
     wbDirty = true;
     return n;
 }
 
+void Workbook::Impl::removeDefinedName(pugi::xml_node n) {
+    n.parent().remove_child(n);
+    localNamesKnown = false;
+    wbDirty = true;
+}
+
 void Workbook::Impl::shiftLocalSheetIds(int from, int delta, int removed) {
-    pugi::xml_node names = detail::child(wbDoc.document_element(), "definedNames");
-    if (!names) return;
-    for (pugi::xml_node n = names.first_child(); n;) {
-        pugi::xml_node next = n.next_sibling();
-        if (n.type() == pugi::node_element && n.attribute("localSheetId")) {
-            int id = n.attribute("localSheetId").as_int();
-            if (id == removed) {
-                names.remove_child(n);
-                wbDirty = true;
-            } else if (id >= from) {
-                n.attribute("localSheetId").set_value(id + delta);
-                wbDirty = true;
-            }
+    knowLocalNames();
+    size_t kept = 0;
+    for (LocalName& l : localNames) {
+        if (l.id == removed) {
+            l.node.parent().remove_child(l.node);
+            wbDirty = true;
+            continue;
         }
-        n = next;
+        if (l.id >= from) {
+            l.id += delta;
+            l.attr.set_value(l.id);
+            wbDirty = true;
+        }
+        localNames[kept++] = l;
     }
+    localNames.resize(kept);
 }
 
 Workbook::Workbook() : d_(std::make_unique<Impl>()) { d_->self = this; }
@@ -365,10 +402,16 @@ Worksheet& Workbook::Impl::insertSheet(int pos) {
         for (auto& s : sheets)
             sheetId = std::max(sheetId, s->impl().sheetNode.attribute("sheetId").as_int());
     lastSheetId = ++sheetId;
+    if (!sheetNameIndexValid) {
+        sheetNameIndex.clear();
+        for (auto& s : sheets) sheetNameIndex.insert(lowerAscii(s->name()));
+        sheetNameIndexValid = true;
+    }
     std::string name;
     do {
         name = "Sheet" + std::to_string(++sheetCounter);
-    } while (sheetByName(name));
+    } while (sheetNameIndex.count(lowerAscii(name)));
+    sheetNameIndex.insert(lowerAscii(name));
     pugi::xml_node sheetsNode = detail::child(wbDoc.document_element(), "sheets");
     std::string px = detail::prefixOf(wbDoc.document_element());
     pugi::xml_node node =
@@ -417,6 +460,7 @@ void Workbook::deleteSheet(int index) {
     for (pugi::xml_attribute a = s.sheetNode.first_attribute(); a; a = a.next_attribute())
         if (detail::localName(a.name()) == "id" && std::strchr(a.name(), ':')) rid = a.value();
     pugi::xml_node rroot = d.relsDoc.document_element();
+    d.relIdsKnown = false;
     for (pugi::xml_node r = rroot.first_child(); r; r = r.next_sibling())
         if (rid == r.attribute("Id").value()) {
             rroot.remove_child(r);
@@ -431,6 +475,7 @@ void Workbook::deleteSheet(int index) {
     d.relsDirty = d.wbDirty = true;
     d.shiftLocalSheetIds(pos + 1, -1, pos);
     d.sheetNamesChanged = true;
+    d.sheetNameIndexValid = false;
     d.sheets.erase(d.sheets.begin() + pos);
     if (d.active > pos || d.active >= sheetCount()) d.active = std::max(0, d.active - 1);
     if (d.loadedActive > pos)
@@ -471,6 +516,7 @@ void Worksheet::setName(std::string_view name) {
     }
     b.noteSheetName(n);
     b.sheetNamesChanged = true;
+    b.sheetNameIndexValid = false;
     b.wbDirty = true;
     b.markChanged();
 }

@@ -178,6 +178,18 @@ void applyStyle(Worksheet& ws, const RangeRef& r,
                 bool byPlace = false) {
     Worksheet::Impl& s = ws.impl();
     s.touch();
+    // Most cells share their style: where the change does not depend on the cell's place,
+    // the last answer is reused instead of asking the style table again (whole columns of
+    // a sheet of many thousand rows are formatted at once).
+    int lastIn = -1, lastOut = 0;
+    auto changed = [&](int style, int row, int col) {
+        if (byPlace) return change(style, row, col);
+        if (style != lastIn) {
+            lastIn = style;
+            lastOut = change(style, row, col);
+        }
+        return lastOut;
+    };
     if (r.wholeColumns) {
         // Columns that share a format share the changed one (the change of a column's
         // own format does not depend on which column it is).
@@ -186,33 +198,25 @@ void applyStyle(Worksheet& ws, const RangeRef& r,
             cd.hasStyle = true;
         });
         for (auto& [rn, row] : s.rows) {
-            if (row.customFormat) row.style = change(row.style, rn, 0);
+            if (row.customFormat) row.style = changed(row.style, rn, 0);
             for (CellData& c : row.cells)
-                if (c.col >= r.col1 && c.col <= r.col2) c.style = change(c.style, rn, c.col);
+                if (c.col >= r.col1 && c.col <= r.col2) c.style = changed(c.style, rn, c.col);
         }
         return;
     }
     if (r.wholeRows) {
         for (int rn = r.row1; rn <= r.row2; ++rn) {
             RowData& row = s.rows[rn];
-            row.style = change(row.customFormat ? row.style : 0, rn, 0);
+            row.style = changed(row.customFormat ? row.style : 0, rn, 0);
             row.customFormat = true;
-            for (CellData& c : row.cells) c.style = change(c.style, rn, c.col);
+            for (CellData& c : row.cells) c.style = changed(c.style, rn, c.col);
         }
         return;
     }
-    // Most cells of a range share their style: where the change does not depend on the
-    // cell's place, the last answer is reused instead of asking the style table again.
-    int lastIn = -1, lastOut = 0;
     for (int rn = r.row1; rn <= r.row2; ++rn)
         for (int c = r.col1; c <= r.col2; ++c) {
             CellData& cell = s.cellAt(rn, c);
-            if (!byPlace && cell.style == lastIn) {
-                cell.style = lastOut;
-                continue;
-            }
-            lastIn = cell.style;
-            cell.style = lastOut = change(cell.style, rn, c);
+            cell.style = changed(cell.style, rn, c);
         }
 }
 

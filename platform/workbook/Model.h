@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/workbook/Formula.h"
@@ -267,11 +268,23 @@ struct Worksheet::Impl {
         auto it = std::lower_bound(row.cells.begin(), row.cells.end(), c,
                                    [](const CellData& x, int v) { return x.col < v; });
         if (it != row.cells.end() && it->col == c) return *it;
+        // A new row is given room for as many cells as the widest row written so far: its
+        // cells are large, and growing the row one doubling at a time moved and reallocated
+        // every cell of a sheet written cell by cell several times over.
+        if (row.cells.capacity() == 0 && rowWidthHint > 1) {
+            row.cells.reserve(rowWidthHint);
+            it = row.cells.end();
+        }
         CellData cd;
         cd.col = c;
         cd.style = defaultStyle(r, c);
-        return *row.cells.insert(it, cd);
+        CellData& made = *row.cells.insert(it, std::move(cd));
+        if (row.cells.size() > rowWidthHint && row.cells.size() <= 64)
+            rowWidthHint = row.cells.size();
+        return made;
     }
+    size_t rowWidthHint = 0;
+    mutable int indexHint = -1;  // where the book last found it among its sheets
     void noteChange(int r, int c) { changedCells.emplace_back(r, c); }
     void read();
     void detachFormula(int r, int c);
@@ -333,6 +346,13 @@ struct Workbook::Impl {
     }
     std::string sstXml() const;
     std::string newRelId();
+    // The numbers of the relationship ids rId<n> in use and the content types' part
+    // names, kept while parts are only added (a ledger export adds thousands of sheets,
+    // each of which looked through all the others' entries); made again after a removal.
+    std::vector<bool> relIdsUsed;
+    bool relIdsKnown = false;
+    std::unordered_set<std::string> overrideNames;
+    bool overridesKnown = false;
     void addRel(const std::string& type, const std::string& target, const std::string& id);
     void addOverride(const std::string& part, const std::string& type);
     void removeOverride(const std::string& part);
@@ -341,8 +361,13 @@ struct Workbook::Impl {
         saved = false;
     }
     int indexOf(const Worksheet::Impl* s) const {
+        // The sheet's last known place first: it is asked for the sheet being written,
+        // again and again, in books of thousands of sheets.
+        if (s->indexHint >= 0 && s->indexHint < static_cast<int>(sheets.size()) &&
+            &sheets[s->indexHint]->impl() == s)
+            return s->indexHint;
         for (size_t i = 0; i < sheets.size(); ++i)
-            if (&sheets[i]->impl() == s) return static_cast<int>(i);
+            if (&sheets[i]->impl() == s) return s->indexHint = static_cast<int>(i);
         return -1;
     }
     Worksheet::Impl* sheetByName(const std::string& name) {
@@ -359,6 +384,20 @@ struct Workbook::Impl {
         return nullptr;
     }
     pugi::xml_node definedName(const std::string& name, int localSheetId, bool create);
+    void removeDefinedName(pugi::xml_node n);
+    // The defined names that belong to one sheet, in the order of the file, with their
+    // sheet numbers: adding a sheet in front renumbers all of them, and walking the
+    // workbook part for that (and for each sheet's print titles) made a book of thousands
+    // of sheets take the square of their number. Made from the part when first needed and
+    // again after a name was removed; the part is kept up to date with it.
+    struct LocalName {
+        pugi::xml_node node;
+        pugi::xml_attribute attr;
+        int id;
+    };
+    std::vector<LocalName> localNames;
+    bool localNamesKnown = false;
+    void knowLocalNames();
     void shiftLocalSheetIds(int from, int delta, int removed);
     void noteSheetName(const std::string& name) {
         std::string l = detail::lowerAscii(name);
@@ -369,6 +408,11 @@ struct Workbook::Impl {
             sheetCounter = std::max(sheetCounter, std::stoi(l.substr(5)));
     }
     Worksheet& insertSheet(int pos);
+    // The sheets' names in lower case while sheets are only added: a ledger export adds
+    // thousands, and looking each new name up among all the others took longer than
+    // writing them. Dropped when a sheet is renamed or deleted, made again on the next add.
+    std::unordered_set<std::string> sheetNameIndex;
+    bool sheetNameIndexValid = false;
 
     // Values of formulas (Recalc.cpp).
     FValue storedValue(const CellData& cell);

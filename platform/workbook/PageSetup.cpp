@@ -148,8 +148,7 @@ void PageSetup::setPrintTitleRows(std::string_view rows) {
     int idx = b.indexOf(&s);
     if (rows.empty()) {
         if (pugi::xml_node n = b.definedName("_xlnm.Print_Titles", idx, false)) {
-            n.parent().remove_child(n);
-            b.wbDirty = true;
+            b.removeDefinedName(n);
             b.markChanged();
         }
         return;

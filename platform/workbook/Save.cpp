@@ -62,6 +62,7 @@ void Workbook::Impl::writeTo(const std::string& target) {
                 pkg.remove(part);
                 removeOverride(part);
                 rroot.remove_child(r);
+                relIdsKnown = false;
                 relsDirty = true;
             }
             r = next;

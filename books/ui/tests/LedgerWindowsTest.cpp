@@ -413,3 +413,36 @@ TEST_F(Ledgers, TotalsOnlyAfterUntickingSubjectsLaysOutTheLedgerShown) {
         EXPECT_EQ(w.StringGrid1->isColVisible(10), c.quantities);
     }
 }
+
+namespace {
+
+// An opening of 1000 on 1001, March +500 and −200, May +100: the window's totals, worked by
+// hand, are the rows the full export writes for the same account (the export then repeats
+// the last cumulative row for the months after May): the carried-over balance, January's
+// cumulative row for the opening month, March's and May's month and cumulative rows. The
+// window hides zero amounts and shows a month's closing balance on its month row only.
+TEST_F(BooksWindowTest, GeneralLedgerTotalsOfAnOpeningAndTwoMonths) {
+    db::Database d = addSet({.mc = "乙账套", .jzMonth = 12, .fax = "default"});
+    account(d, "1001", "库存现金");
+    opening(d, {.kjdm = "1001", .ncJE = 1000, .JE = 1000});
+    line(d, {.month = 3, .day = 2, .pzh = 1, .zy = "收款", .kjdm = "1001", .jfJE = 500});
+    line(d, {.month = 3, .day = 9, .pzh = 2, .zy = "付款", .kjdm = "1001", .dfJE = 200});
+    line(d, {.month = 5, .day = 1, .pzh = 1, .zy = "收款", .kjdm = "1001", .jfJE = 100});
+    TfrmScZz2 w;
+    w.show();
+    const int cash = itemOf(w.chkLstKjdm, "1001");
+    ASSERT_GE(cash, 0);
+    w.chkLstKjdm->setCurrentRow(cash);
+    w.chkLstKjdmClick();
+    w.chkDspYJLJ->click();
+    EXPECT_EQ(rowsOf(w.StringGrid1, 1, 9), (std::vector<std::string>{
+                                               "2024|1||||上年结转|||1000",
+                                               "2024|1||||累    计|||",
+                                               "2024|3||||月    计|500|200|1300",
+                                               "2024|3||||累    计|500|200|",
+                                               "2024|5||||月    计|100||1400",
+                                               "2024|5||||累    计|600|200|",
+                                           }));
+}
+
+}  // namespace

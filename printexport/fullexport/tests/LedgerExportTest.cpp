@@ -1,6 +1,8 @@
 // The ledger and journal workbooks, read back: the general ledger's totals against figures
 // worked by hand, the order of the sheets and the index in front, the quantity and journal
 // sheets' columns, the messages of a kind without data.
+#include <cstdio>
+
 #include "ExportFixture.h"
 
 namespace {
@@ -54,11 +56,17 @@ TEST_F(LedgerExport, GeneralLedgerTotalsAndTheYearFilledToDecember) {
     for (int m = 6; m <= 12; ++m)
         EXPECT_EQ(row(ws, m + 5, 2, 10),
                   (R{"2024", std::to_string(m), "", "", "", "累    计", "600", "200", "1400"}));
-    EXPECT_EQ(ws.value(18, 2), "");
-    EXPECT_EQ(ws.border(4, 2, wb::Edge::Top), wb::LineStyle::Thin);
-    EXPECT_EQ(ws.border(17, 10, wb::Edge::Right), wb::LineStyle::Thin);
-    EXPECT_EQ(ws.border(18, 10, wb::Edge::Right), wb::LineStyle::None);
-    EXPECT_EQ(ws.numberFormat(10, 10), "#,##0.00");
+    for (int c = 1; c <= 11; ++c) EXPECT_EQ(ws.value(18, c), "") << c;
+    // Borders on every edge of every cell of B4:J17, none outside it.
+    for (int r = 3; r <= 18; ++r)
+        for (int c = 1; c <= 11; ++c) {
+            const bool inside = r >= 4 && r <= 17 && c >= 2 && c <= 10;
+            for (wb::Edge e : {wb::Edge::Left, wb::Edge::Right, wb::Edge::Top, wb::Edge::Bottom})
+                EXPECT_EQ(ws.border(r, c, e), inside ? wb::LineStyle::Thin : wb::LineStyle::None)
+                    << r << "," << c;
+        }
+    for (int r = 5; r <= 17; ++r)
+        for (int c = 8; c <= 10; ++c) EXPECT_EQ(ws.numberFormat(r, c), "#,##0.00") << r << "," << c;
     EXPECT_EQ(ws.columnWidth(6), 0);  // NO_Fjs by default
     EXPECT_EQ(ws.pageSetup().printTitleRows(), "$1:$4");
     EXPECT_EQ(ws.pageSetup().paperSize(), wb::paper::A4);
@@ -208,6 +216,69 @@ TEST_F(LedgerExport, NoJournalDataSaysSo) {
     ASSERT_EQ(run([](FullExportRequest& r) { r.Rjz = true; }), FullExportResult::Done);
     EXPECT_TRUE(rec.anyContains("2024 年 没有日记账数据，没有导出！"));
     EXPECT_FALSE(exists("甲_2024_日记账.xlsx"));
+}
+
+}  // namespace
+
+namespace {
+
+// A workbook stops taking pair sheets once it holds more than 3000: one account with 3025
+// used subjects fills it (a new workbook brings 3 sheets, so 2998 pair sheets take it to
+// 3001), the 27 subjects after are named — the first 20 in the order they were met, then
+// the count — and an account sheet met later is still written, as is the index.
+TEST_F(LedgerExport, PairSheetsStopPastThreeThousandSheetsAndTheLeftOutAreNamed) {
+    ini("[ExpALL]\r\nAddTo12LJ=0\r\n");
+    account(s, "1001", "库存现金", 1, true, 0);
+    account(s, "1122", "应收账款", 1, true, 0, 3);
+    constexpr int kSubjects = 3025;
+    {
+        db::Database d = set(s);
+        db::Transaction t(d);
+        for (int i = 1; i <= kSubjects; ++i) {
+            char py[16];
+            std::snprintf(py, sizeof py, "k%04d", i);
+            d.exec("insert into fzkmGL (bh, mc, py, sx) values (3, ?, ?, 0)",
+                   {std::string("客户") + (py + 1), std::string(py)});
+            d.exec(
+                "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, fzdm1, kjsx, jfJE) "
+                "values (2024, 2, 1, 1, ?, '赊销', '1122', ?, 3, ?)",
+                {i, d.lastInsertId(), i});
+        }
+        t.commit();
+    }
+    line(s, {.month = 3, .pzh = 2, .zy = "收款", .kjdm = "1001", .jf = 7});
+    ASSERT_EQ(run([](FullExportRequest& r) {
+                  r.mode = 3;
+                  r.MX1 = true;
+              }),
+              FullExportResult::DoneWithErrors);
+
+    // The subjects are walked by descending initials: k3025 down to k0028 got sheets.
+    constexpr int kWritten = 3001 - 3, kLeft = kSubjects - kWritten;
+    std::string expected = "【甲】明细账：工作表超过3000张，以下科目没有导出：";
+    for (int i = kLeft; i > kLeft - 20; --i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d", i);
+        expected += std::string("\n　1122 应收账款－－客户") + name;
+    }
+    expected += "\n　……共 27 个";
+    ASSERT_EQ(LastExportFailures(), std::vector<std::string>{expected});
+    EXPECT_EQ(lastMessage(), "导出完毕，但以下项目没有导出：\n\n" + expected);
+
+    auto b = book("甲_2024_明细账.xlsx");
+    // The index, 1001's sheet, the pair sheets, the 3 sheets of a new workbook.
+    ASSERT_EQ(b->sheetCount(), 1 + 1 + kWritten + 3);
+    EXPECT_EQ(b->sheet(2).value(3, 2), "会计科目：1001 库存现金");
+    EXPECT_EQ(b->sheet(2).value(5, 8), "7");
+    EXPECT_EQ(b->sheet(3).value(3, 2), "会计科目：1122 应收账款－－客户0028");
+    EXPECT_EQ(b->sheet(3).value(5, 8), "28");
+    EXPECT_EQ(b->sheet(2 + kWritten).value(3, 2), "会计科目：1122 应收账款－－客户3025");
+    EXPECT_EQ(b->sheet(3 + kWritten).name(), "Sheet1");
+    // The index lists every written sheet, the last one last.
+    wb::Worksheet& index = b->sheet(1);
+    EXPECT_EQ(index.value(5, 3), "1001 库存现金");
+    EXPECT_EQ(index.value(4 + 1 + kWritten, 3), "1122 应收账款－－客户3025");
+    EXPECT_EQ(index.value(4 + 2 + kWritten, 3), "");
 }
 
 }  // namespace
