@@ -237,11 +237,17 @@ void TfrmDemo::runScene() {
         case 13:
             scene13();
             break;
+        case 14:
+            PlayVoucherEntryScene();
+            break;
         case 15:
             PlayVoucherCheckScene();
             break;
         case 16:
             PlayPeriodEndScene();
+            break;
+        case 31:
+            PlayVoucherCorrectionScene();
             break;
         // A scene without a script has nothing to do: it ends at its first tick.
         default:

@@ -102,8 +102,16 @@ void TfrmDemo::scene2() {
         case 4:
             scene13();
             break;
-        // The voucher, check, period-end and output parts have no script yet: the run ends
-        // where the scripts end.
+        case 5:
+            PlayVoucherEntryScene();
+            break;
+        case 6:
+            PlayVoucherCheckScene();
+            break;
+        case 7:
+            PlayPeriodEndScene();
+            break;
+        // The output parts have no script yet: the run ends where the scripts end.
         default:
             StopDemo();
             break;
