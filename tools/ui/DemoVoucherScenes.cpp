@@ -3,7 +3,7 @@
 // again (31). The entry runs alone or as a part of the full run, so its last tick hands over
 // through endOfPart; the correction is a part of its own scene, whose other two parts are the
 // check's and the period end's scripts.
-#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QApplication>
 
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
@@ -41,6 +41,16 @@ const DemoVoucherLine& lineAt(int i) {
 bool nextLineIn(int i, int voucher) {
     const auto& lines = DemoVoucherLines();
     return i >= 0 && i < int(lines.size()) && lines[size_t(i)].voucher == voucher;
+}
+
+// Focus moves, and the exit checks they run, reach only the active window: a window just
+// opened takes the keyboard a moment later, and one a subtitle was shown over may have lost
+// it. The step asks for it and waits (true: the tick repeats).
+bool notYetActive(QWidget* window) {
+    if (window->isActiveWindow()) return false;
+    window->activateWindow();
+    --DemoSceneTick;
+    return true;
 }
 
 bool zeroText(const QString& s) { return s == QLatin1String("0") || s == QLatin1String("0.00"); }
@@ -124,13 +134,11 @@ void TfrmDemo::PlayVoucherEntryScene() {
         case 11:
             CallHandler(DemoWindow(kVoucher), "btnLast");
             break;
-        case 12: {
-            // An empty month answers 末笔 with a message, which this Enter closes.
-            const QString shown =
-                DemoControlAs<QLineEdit>(DemoWindow(kVoucher), "edtPzh")->text().trimmed();
-            if (shown == QLatin1String("0") || shown == QLatin1String("1")) PressEnter();
+        case 12:
+            // 末笔 answers with a message both in a month without vouchers and when the last
+            // voucher is already shown (old vouchers kept): whichever is up is closed here.
+            if (QApplication::activeModalWidget() != DemoWindow(kVoucher)) PressEnter();
             break;
-        }
         // A voucher's head.
         case 13:
             ShowSubtitle(3, 8, {"要输入一笔凭证，", "", "点击【新增一笔】"});
@@ -370,6 +378,8 @@ void TfrmDemo::PlayVoucherEntryScene() {
             // from the amount already in the row.
             auto typeQuantity = [&] {
                 QWidget* dialog = DemoWindow(kLineDialog);
+                if (notYetActive(dialog)) return;
+                DemoControl(dialog, "edtSL")->setFocus(Qt::OtherFocusReason);
                 SetControlText(dialog, "edtSL", text(line->quantity));
                 MoveCursorToControl(dialog, "edtDJ");
                 DemoControl(dialog, "edtDJ")->setFocus(Qt::OtherFocusReason);
@@ -515,6 +525,8 @@ void TfrmDemo::PlayVoucherCorrectionPart() {
         }
         case 9:
             HideSubtitle();
+            if (notYetActive(DemoWindow(kVoucher))) break;
+            DemoControl(DemoWindow(kVoucher), "edtM")->setFocus(Qt::OtherFocusReason);
             PostKey(DemoWindow(kVoucher), "edtM", vcl::VK_RETURN, false);
             break;
         case 10: {
@@ -578,6 +590,7 @@ void TfrmDemo::PlayVoucherCorrectionPart() {
         case 15:
             if (DemoStepFlag) {
                 QWidget* dialog = DemoWindow(kLineDialog);
+                if (notYetActive(dialog)) break;
                 for (const char* edit : {"edtSL", "edtDJ", "edtJE"})
                     DemoControl(dialog, edit)->setFocus(Qt::OtherFocusReason);
             }

@@ -188,7 +188,7 @@ TEST_F(DemoScenes, TheFullRunBuildsTheSetAndARepeatWipesOldVouchersFirst) {
     EXPECT_EQ(demoSets(), 1);
     expectChartDone();
     expectOpening();
-    EXPECT_EQ(DemoPart, 5);  // the parts after the opening balances have no script yet
+    EXPECT_EQ(DemoPart, 8);  // the output parts have no script yet
 
     set().exec(
         "insert into pzGL (year, month, pzh, kjdm, jfJE) values (2024, 3, 1, '1001', 30000)");
@@ -203,7 +203,8 @@ TEST_F(DemoScenes, TheFullRunBuildsTheSetAndARepeatWipesOldVouchersFirst) {
     expectIdle();
     EXPECT_EQ(atFirstTick, 0);
     EXPECT_EQ(demoSets(), 1);
-    EXPECT_EQ(savedBoxes(), 2);  // only the two windows of opening balances save again
+    // The two windows of opening balances and the four vouchers save again.
+    EXPECT_EQ(savedBoxes(), 6);
     expectChartDone();
 }
 
@@ -217,10 +218,7 @@ TEST_F(DemoScenes, WithoutTheWipeOldVouchersStay) {
     std::vector<int64_t> atFirstTick;
     bool caught = false;
     everyPoll.push_back([&] {
-        if (!demo || !demo->Timer1->enabled()) {
-            caught = false;
-            return;
-        }
+        if (!demo || !demo->Timer1->enabled()) return;
         if (caught || DemoScene != 14 || DemoSceneTick < 1) return;
         caught = true;
         atFirstTick.push_back(set().scalar("select count(*) from pzGL").asInteger());
@@ -229,6 +227,7 @@ TEST_F(DemoScenes, WithoutTheWipeOldVouchersStay) {
     demo->chkDelPZ->setChecked(false);
     ASSERT_TRUE(play(&TfrmDemo::sTxtPzSrClick));
     demo->chkDelPZ->setChecked(true);
+    caught = false;
     ASSERT_TRUE(play(&TfrmDemo::sTxtPzSrClick));
     EXPECT_EQ(atFirstTick, (std::vector<int64_t>{1, 0}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

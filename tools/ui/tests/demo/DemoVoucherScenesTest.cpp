@@ -45,6 +45,7 @@ const Vouchers& scriptVouchers() {
 class DemoVoucherScenes : public DemoRun {
 protected:
     void buildSet() {
+        installReportTemplate();
         ASSERT_TRUE(play(&TfrmDemo::sTxtZTAddClick));
         ASSERT_TRUE(play(&TfrmDemo::sTxtJc2KmsClick));
         ASSERT_TRUE(play(&TfrmDemo::sTxtJcYEClick));
@@ -81,18 +82,25 @@ protected:
             .scalar("select id from ztGL where mc = ?", {std::string(DemoAccountSetName)})
             .asInteger();
     }
-    // The figures of March's report workbook by the tags of the system's report definition.
-    std::map<std::string, std::map<rpt::Period, double>> reportFigures() {
-        std::map<std::string, std::map<rpt::Period, double>> v;
+    // The report template of the demo set's accounting system in sysdata/, as an
+    // installation has it: the creation copies it as the set's report definition, without
+    // which the period end writes no month report.
+    void installReportTemplate() {
         const char* src = std::getenv("KORVEL_SOURCE_DIR");
         std::ifstream in(std::string(src && *src ? src : ".") + "/data/reports/bbdy_zd51.txt",
                          std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in),
                                std::istreambuf_iterator<char>()};
-        rpt::Template tpl;
+        std::string error;
+        ASSERT_TRUE(rpt::ParseTemplate(text, tpl, error)) << error;
+        rpt::BuildTemplateWorkbook(tpl)->saveAs(SysDataDir + "bbdy_zd51.xlsx");
+    }
+    rpt::Template tpl;
+    // The figures of March's report workbook by the tags of the system's report definition.
+    std::map<std::string, std::map<rpt::Period, double>> reportFigures() {
+        std::map<std::string, std::map<rpt::Period, double>> v;
         std::vector<rpt::Cell> cells;
         std::string error;
-        EXPECT_TRUE(rpt::ParseTemplate(text, tpl, error)) << error;
         EXPECT_TRUE(rpt::LayOutTemplate(tpl, cells, error)) << error;
         const std::string path = ReportDir + "报表_帐套" + std::to_string(setId()) + "_202403.xlsx";
         if (!QFileInfo::exists(QString::fromStdString(path))) {
@@ -159,8 +167,9 @@ TEST_F(DemoVoucherScenes, EntryStoresTheScriptsFourVouchersAndThePeriodEndReport
     EXPECT_EQ(bookMonth(), 4);
     const Vouchers all = stored(true);
     ASSERT_EQ(all.size(), 6u);
-    EXPECT_EQ(all.at(5), (std::vector<Line>{{"5001", "茅台酒", 1000000, 0, 0, 0},
-                                            {"5001", "五粮液", 950000, 0, 0, 0},
+    // The sales are closed with their quantities.
+    EXPECT_EQ(all.at(5), (std::vector<Line>{{"5001", "茅台酒", 1000000, 0, 800, 1250},
+                                            {"5001", "五粮液", 950000, 0, 1000, 950},
                                             {"3103", "", 0, 1950000, 0, 0}}));
     EXPECT_EQ(all.at(6),
               (std::vector<Line>{{"3103", "", 5600, 0, 0, 0}, {"5602006", "", 0, 5600, 0, 0}}));
@@ -200,6 +209,7 @@ TEST_F(DemoVoucherScenes, AMissingSubjectDropsTheVoucherAndEndsWithTheWindowOpen
 }
 
 TEST_F(DemoVoucherScenes, TheFullRunClosesMarchAndTheCorrectionClosesItAgain) {
+    installReportTemplate();
     demo->TrackBar1->setValue(3);
     ASSERT_TRUE(play(&TfrmDemo::sTxtTotal2Click, 300000));
     EXPECT_TRUE(answered.isEmpty()) << answered.join('|').toStdString();
@@ -220,8 +230,7 @@ TEST_F(DemoVoucherScenes, TheFullRunClosesMarchAndTheCorrectionClosesItAgain) {
     Vouchers expected = scriptVouchers();
     expected[1] = {{"1001", "现金库", 30111, 0, 0, 0}, {"1002", "工行城东分理处", 0, 30111, 0, 0}};
     EXPECT_EQ(stored(), expected);
-    EXPECT_TRUE(
-        boxes.asked.contains(QStringLiteral("该凭证是已经结账(即【期末处理】)过的月份，保存吗？")))
+    EXPECT_TRUE(wasShown(QStringLiteral("该凭证是已经结账(即【期末处理】)过的月份，保存吗？")))
         << boxes.asked.join('|').toStdString();
     EXPECT_TRUE(boxes.asked.contains(QStringLiteral("数据已检查完毕，请看界面上的说明。")));
     EXPECT_TRUE(boxes.asked.contains(QStringLiteral("期末处理已经完成，请看界面上的说明。")));
