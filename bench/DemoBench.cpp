@@ -40,6 +40,7 @@
 #include "core/MyPubStatus.h"
 #include "core/MyRights.h"
 #include "core/schema/ComputedQueries.h"
+#include "monthend/ui/MonthEndWindows.h"
 #include "opening/ui/OpeningWindows.h"
 #include "platform/db/Database.h"
 #include "platform/print/Printer.h"
@@ -51,6 +52,7 @@
 #include "tools/DemoScript.h"
 #include "tools/ui/MyDemo.h"
 #include "tools/ui/ToolWindows.h"
+#include "vouchers/ui/VoucherWindows.h"
 
 namespace fs = std::filesystem;
 
@@ -110,7 +112,7 @@ RunFigures playOnce() {
     out.completed = QTest::qWaitFor([&] { return !demo || !demo->Timer1->enabled(); }, 600000);
     DemoTiming = nullptr;
     answer.stop();
-    out.completed = out.completed && !failed && DemoPart == 5 && !demo->compact();
+    out.completed = out.completed && !failed && DemoPart == 16 && !demo->compact();
     demo->close();
     QApplication::processEvents();
     if (times.tickMs.empty()) return out;
@@ -210,6 +212,8 @@ int main(int argc, char** argv) {
     RegisterAccountSetWindows();
     RegisterOpeningWindows();
     RegisterToolWindows();
+    RegisterVoucherWindows();
+    RegisterMonthEndWindows();
     RegisterBooksWindows();
     RegisterReportWindows();
     RegisterPrintExportWindows();
@@ -236,7 +240,7 @@ int main(int argc, char** argv) {
     const double ticks = pick(&RunFigures::ticksTotal);
     const double floor = pick(&RunFigures::floorTotal);
     std::printf(
-        "demo scene 2 parts 1-4 at 10 ms a tick beside 大账套, %d run(s), medians over runs\n",
+        "demo scene 2 parts 1-15 at 10 ms a tick beside 大账套, %d run(s), medians over runs\n",
         args.runs);
     std::printf("  ticks per run          %zu\n", runs.front().ticks);
     std::printf("  slowest tick's work    %8.1f ms  (limit 200 ms)%s\n", slowest,

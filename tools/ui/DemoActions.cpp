@@ -249,6 +249,9 @@ void TfrmDemo::runScene() {
         case 13:
             scene13();
             break;
+        case 14:
+            PlayVoucherEntryScene();
+            break;
         case 15:
             PlayVoucherCheckScene();
             break;
@@ -269,6 +272,9 @@ void TfrmDemo::runScene() {
             break;
         case 39:
             PlayEasilyMissedScene();
+            break;
+        case 31:
+            PlayVoucherCorrectionScene();
             break;
         // A scene without a script has nothing to do: it ends at its first tick.
         default:

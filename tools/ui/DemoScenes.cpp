@@ -102,6 +102,15 @@ void TfrmDemo::scene2() {
         case 4:
             scene13();
             break;
+        case 5:
+            PlayVoucherEntryScene();
+            break;
+        case 6:
+            PlayVoucherCheckScene();
+            break;
+        case 7:
+            PlayPeriodEndScene();
+            break;
         // Parts 8 to 15: the eight output parts of scene 17.
         case 8:
             PlayVoucherListPart();
@@ -127,8 +136,7 @@ void TfrmDemo::scene2() {
         case 15:
             PlayReportsPart();
             break;
-        // After the outputs (part 16) the run is over; the voucher, check and period-end
-        // parts have no script yet, so it also ends there.
+        // After the outputs (part 16) the run is over.
         default:
             StopDemo();
             break;

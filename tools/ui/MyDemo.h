@@ -272,6 +272,11 @@ private:
     void findOrMakeDemoQuickReport(TfrmQtBB* window);
     // The demo workbook's name as the shelf lists it.
     QString demoQuickReportListed_;
+    // The voucher entry (14) and the correction of a voucher with its check and period end
+    // (31), in DemoVoucherScenes.cpp.
+    void PlayVoucherEntryScene();
+    void PlayVoucherCorrectionScene();
+    void PlayVoucherCorrectionPart();
     // The end of a scene's last tick: StopDemo, or the next part inside a multi-part scene.
     void endOfPart();
 };

@@ -20,15 +20,20 @@
 
 #include "accountsets/ui/AccountSetWindows.h"
 #include "accountsets/ui/MyZtAdd.h"
+#include "books/ui/BooksWindows.h"
 #include "core/MyPubStatus.h"
 #include "core/MyRights.h"
+#include "core/MyToXls.h"
 #include "monthend/periodend/PeriodEndState.h"
 #include "monthend/ui/MonthEndWindows.h"
 #include "opening/ui/OpeningWindows.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
+#include "platform/print/Printer.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "printexport/ui/PrintExportWindows.h"
+#include "reports/ui/ReportWindows.h"
 #include "shell/ui/MyMain.h"
 #include "shell/ui/MySelect2.h"
 #include "shell/ui/MySelectKm2.h"
@@ -61,6 +66,8 @@ protected:
     // Texts of boxes the watcher answered (the ones beginning with an answered prefix).
     QStringList answered;
     std::vector<std::function<void()>> everyPoll;
+    // Programs the scenes asked to start (a report opened for the user), never started.
+    std::vector<std::vector<std::string>> programsLaunched;
     QStringList answerPrefixes{QStringLiteral("系统中没有演示账套"),
                                QStringLiteral("演示账套中没有凭证"),
                                QStringLiteral("演示过程中出现意外"), QStringLiteral("会计科目不全"),
@@ -80,6 +87,19 @@ protected:
         RegisterToolWindows();
         RegisterVoucherWindows();
         RegisterMonthEndWindows();
+        // The full run goes on into the output windows: their ledger previews need a printer
+        // (the PDF printer, which prints nothing by itself), and a report opened for the user
+        // is only noted, never handed to a spreadsheet program.
+        RegisterBooksWindows();
+        RegisterReportWindows();
+        RegisterPrintExportWindows();
+        prn::overrideSystemPrinters({});
+        prn::selectPrinter(QString::fromUtf8(prn::PdfPrinterName));
+        prn::setPdfFolder(QString::fromStdString(dir.dir() + "pdf"));
+        SetProgramLauncher([this](const std::vector<std::string>& argv, std::string*) {
+            programsLaunched.push_back(argv);
+            return true;
+        });
         TfrmZtAdd::today = [] { return QDate(2024, 3, 15); };
         DemoTickMs = 1;
         DemoShowSubtitles = true;
@@ -100,6 +120,8 @@ protected:
         QApplication::processEvents();
         main.reset();
         TfrmZtAdd::today = [] { return QDate::currentDate(); };
+        SetProgramLauncher({});
+        prn::clearSystemPrintersOverride();
         DemoTickMs = 200;
         scope.reset();
         OperatorRights.clear();

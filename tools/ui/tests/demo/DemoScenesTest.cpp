@@ -188,7 +188,7 @@ TEST_F(DemoScenes, TheFullRunBuildsTheSetAndARepeatWipesOldVouchersFirst) {
     EXPECT_EQ(demoSets(), 1);
     expectChartDone();
     expectOpening();
-    EXPECT_EQ(DemoPart, 5);  // the parts after the opening balances have no script yet
+    EXPECT_EQ(DemoPart, 16);  // past the last of the eight output parts
 
     set().exec(
         "insert into pzGL (year, month, pzh, kjdm, jfJE) values (2024, 3, 1, '1001', 30000)");
@@ -203,7 +203,8 @@ TEST_F(DemoScenes, TheFullRunBuildsTheSetAndARepeatWipesOldVouchersFirst) {
     expectIdle();
     EXPECT_EQ(atFirstTick, 0);
     EXPECT_EQ(demoSets(), 1);
-    EXPECT_EQ(savedBoxes(), 2);  // only the two windows of opening balances save again
+    // The two windows of opening balances and the four vouchers save again.
+    EXPECT_EQ(savedBoxes(), 6);
     expectChartDone();
 }
 
@@ -211,12 +212,25 @@ TEST_F(DemoScenes, WithoutTheWipeOldVouchersStay) {
     ASSERT_TRUE(play(&TfrmDemo::sTxtZTAddClick));
     set().exec(
         "insert into pzGL (year, month, pzh, kjdm, jfJE) values (2024, 3, 1, '1001', 30000)");
+    // What the set holds when the scene's first step runs; the scene is stopped there, before
+    // it opens the voucher window (a slow tick leaves the watcher time to see the first).
+    demo->TrackBar1->setValue(25);
+    std::vector<int64_t> atFirstTick;
+    bool caught = false;
+    everyPoll.push_back([&] {
+        if (!demo || !demo->Timer1->enabled()) return;
+        if (caught || DemoScene != 14 || DemoSceneTick < 1) return;
+        caught = true;
+        atFirstTick.push_back(set().scalar("select count(*) from pzGL").asInteger());
+        demo->sTxtStopClick();
+    });
     demo->chkDelPZ->setChecked(false);
     ASSERT_TRUE(play(&TfrmDemo::sTxtPzSrClick));
-    EXPECT_EQ(set().scalar("select count(*) from pzGL").asInteger(), 1);
     demo->chkDelPZ->setChecked(true);
+    caught = false;
     ASSERT_TRUE(play(&TfrmDemo::sTxtPzSrClick));
-    EXPECT_EQ(set().scalar("select count(*) from pzGL").asInteger(), 0);
+    EXPECT_EQ(atFirstTick, (std::vector<int64_t>{1, 0}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

@@ -147,10 +147,11 @@ TEST_F(DemoRun, EscInTheSubtitlePausesAndTheNextTickFollows) {
 }
 
 TEST_F(DemoRun, ASceneWithoutAScriptStopsAtItsFirstTick) {
-    // The voucher scene's script is not part of this program yet; its start still finds the
-    // set and wipes nothing without one.
+    // A scene number no link starts and no script plays: its start still finds the set, and
+    // the engine ends it at once.
     ASSERT_TRUE(play(&TfrmDemo::sTxtZTAddClick));
-    ASSERT_TRUE(play(&TfrmDemo::sTxtPzSrClick));
+    demo->StartDemoScene(5);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !demo->Timer1->enabled(); }, 10000));
     EXPECT_EQ(DemoSceneTick, 1);
     EXPECT_FALSE(demo->compact());
 }
