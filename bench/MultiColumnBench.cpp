@@ -1,9 +1,9 @@
 // 多栏明细账 (TfrmScMx3) on the large account set (BenchAccountSet.h): a click on the
 // busiest level-1 account (the one with the most voucher lines in its subtree) for 2024,
-// months 1 to 12, until the grid's first paint: the five queries opened (the subtree's
-// ZbmxA13 rows summed per voucher and summary, once for the parent and once per child),
-// the analysis columns named, the rows matched, the balance and cumulative rows recomputed
-// and the grid painted. Target 300 ms and at most twice the floor.
+// months 1 to 12, until the grid's first paint: the subtree's ZbmxA13 lines read once and
+// summed per voucher, summary and child, the children's list opened, the analysis columns
+// named, the rows matched, the balance and cumulative rows recomputed and the grid
+// painted. Target 300 ms and at most twice the floor.
 //
 // The floor is that subtree's ZbmxA13 rows read once into a record set through the
 // database layer (the least any window can do to show that ledger). Floor and window runs

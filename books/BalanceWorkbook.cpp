@@ -92,9 +92,11 @@ std::string decimalsFormat(int decimals) {
     return decimals == 3 ? "#,##0.000" : decimals == 4 ? "#,##0.0000" : "#,##0.00";
 }
 
-// A rounded figure or a grid text, as written into a value cell.
+// A rounded figure or a grid text, as written into a value cell: its figure (0 for a text
+// or nothing) and whether that is a written 0.
 struct Written {
     bool zero = false;
+    double value = 0;
 };
 
 Written putSource(wb::Worksheet& ws, int row, int col, const IStringGrid& grid, int gridRow,
@@ -103,12 +105,12 @@ Written putSource(wb::Worksheet& ws, int row, int col, const IStringGrid& grid, 
         const double v = source == MonthStart ? MonthStartAmount(grid, gridRow)
                                               : MonthStartQuantity(grid, gridRow);
         ws.setNumber(row, col, v);
-        return {v == 0};
+        return {v == 0, v};
     }
     const std::string text = grid.cell(int(source), gridRow);
     PutFigure(ws, row, col, text);
     const std::optional<double> v = num::parse(text);
-    return {v && *v == 0};
+    return {v && *v == 0, v.value_or(0)};
 }
 
 bool hasSubtotalRows(const IStringGrid& grid) {
@@ -229,11 +231,9 @@ void BuildBalanceSheet(wb::Worksheet& ws, const IStringGrid& grid, const Balance
             const std::string rs = std::to_string(row);
             ws.setFormula(row, col + 1, "=if(" + q + rs + "<>0," + a + rs + " / " + q + rs + ",0)");
             // The price reads 0 when the quantity or the amount does.
-            const double qv = num::parse(ws.value(row, col)).value_or(0);
-            const double av = num::parse(ws.value(row, col + 2)).value_or(0);
             if (qty.zero) zeros.push_back(col);
             if (amount.zero) zeros.push_back(col + 2);
-            if (qv == 0 || av == 0) zeros.push_back(col + 1);
+            if (qty.value == 0 || amount.value == 0) zeros.push_back(col + 1);
         }
         if (o.zeroEmpty)
             for (int col : zeros) ws.clearValue(row, col);

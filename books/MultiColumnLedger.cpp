@@ -1,5 +1,6 @@
 #include "books/MultiColumnLedger.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "books/BooksQuery.h"
@@ -54,45 +55,187 @@ std::optional<MultiColumnParent> MultiColumnParentOf(const std::string& rule,
     return p;
 }
 
-bool MultiColumnQueries::Ready() const {
-    return columns && columns->Active() && analysis && analysis->Active();
-}
+bool MultiColumnQueries::Ready() const { return columns && columns->Active() && analysisRead; }
 
 void MultiColumnQueries::Close() {
-    for (DbQuery* q : {&columns, &analysis, &openingTotals, &openingAnalysis})
-        CloseDbQuery(*q, true);
+    for (DbQuery* q : {&columns, &openingTotals, &openingAnalysis}) CloseDbQuery(*q, true);
+    analysis.clear();
+    analysisRead = false;
 }
 
 bool IsStartYearCase(int year, int beginYear, int beginMonth) {
     return year == beginYear && beginMonth != 1;
 }
 
+namespace {
+
+// The first Count characters of a code, as the database's Left gives them.
+std::string_view leadingChars(std::string_view code, long long count) {
+    size_t pos = 0;
+    for (long long n = 0; n < count && pos < code.size(); ++n) gbk::next(code, pos);
+    return code.substr(0, pos);
+}
+
+// Values in the database's order for the ledger's text columns: nulls, then numbers, then
+// texts by the collation GBK.
+int compareValues(const db::Value& a, const db::Value& b) {
+    auto rank = [](const db::Value& v) { return v.isNull() ? 0 : v.isNumber() ? 1 : 2; };
+    const int ra = rank(a), rb = rank(b);
+    if (ra != rb) return ra < rb ? -1 : 1;
+    if (ra == 0) return 0;
+    if (ra == 1) {
+        if (a.type() == db::Value::Type::Integer && b.type() == db::Value::Type::Integer)
+            return a.asInteger() < b.asInteger() ? -1 : a.asInteger() > b.asInteger() ? 1 : 0;
+        const double x = a.asFloat(), y = b.asFloat();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    return gbk::compareNoCase(a.text(), b.text());
+}
+
+double amountOf(const db::Value& v) { return v.isNull() ? 0 : v.asFloat(); }
+
+struct SubtreeLine {
+    db::Value year, month, flag, pzh, zy, day, fjs;
+    std::string dm;
+    double jf = 0, df = 0, ye = 0;
+    // (year, month, flag, pzh) packed into one number in their order, null lowest, when
+    // they are whole numbers that fit (as a ledger's always are); 0 when not.
+    uint64_t packed = 0;
+};
+
+// Null as 0, a whole number N in 0 .. Limit - 2 as N + 1; nothing otherwise.
+std::optional<uint64_t> packedPart(const db::Value& v, uint64_t limit) {
+    if (v.isNull()) return 0;
+    if (v.type() != db::Value::Type::Integer) return std::nullopt;
+    const int64_t n = v.asInteger();
+    if (n < 0 || uint64_t(n) + 1 >= limit) return std::nullopt;
+    return uint64_t(n) + 1;
+}
+uint64_t packedKey(const SubtreeLine& l) {
+    const auto y = packedPart(l.year, 1u << 15), m = packedPart(l.month, 1u << 8),
+               f = packedPart(l.flag, 1u << 8), z = packedPart(l.pzh, 1ull << 32);
+    if (!y || !m || !f || !z) return 0;
+    return (*y << 48) | (*m << 40) | (*f << 32) | *z | (1ull << 63);
+}
+
+// The ledger's key (year, month, flag, pzh, zy) compared as the database groups it.
+int compareKeys(const SubtreeLine& a, const SubtreeLine& b) {
+    for (auto member : {&SubtreeLine::year, &SubtreeLine::month, &SubtreeLine::flag,
+                        &SubtreeLine::pzh, &SubtreeLine::zy})
+        if (const int c = compareValues(a.*member, b.*member)) return c;
+    return 0;
+}
+
+}  // namespace
+
 bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
                             const MultiColumnParent& p, int year, bool startYearCase) {
     q.Close();
     const long long c = p.childLength, len = p.codeLength;
-    db::Params analysis = subtree(p, year);
-    analysis.insert(analysis.end(), {p.fx, c, len, p.code});
-    // Each statement over ZbmxA13 computes the subtree anew, which is most of the time, so it
-    // is read once: one row per child and (voucher, summary), its leaves added up whatever
-    // their side, a leaf kept on the other side than the parent lowering the balance. The
-    // parent's rows are the runs of equal k, numbered by the database so that its own
-    // collation decides which summaries are one.
-    bool ok = OpenBooksQuery(
-        q.analysis, dbName,
-        "SELECT dm, flag, year, month, max(day) AS day, pzh, max(fjs) AS fjs, zy, sum(jfje) AS "
-        "jf, sum(dfje) AS df, sum(CASE WHEN kjfx IS NOT NULL AND kjfx <> ? THEN -yeje ELSE yeje "
-        "END) AS ye, dense_rank() OVER (ORDER BY year, month, flag, pzh, zy) AS k FROM (SELECT "
-        "left(kjdm, ?) AS dm, flag, year, month, day, pzh, fjs, zy, jfje, dfje, yeje, kjfx FROM "
-        "ZbmxA13 WHERE left(kjdm, ?) = ?) GROUP BY year, month, flag, pzh, zy, dm ORDER BY "
-        "year, month, flag, pzh, zy, dm",
-        analysis);
+    // Every statement over ZbmxA13 computes the subtree anew, which is most of the time,
+    // so its lines are read once, as they are, and summed here: one row per child and
+    // (voucher, summary), its leaves added up whatever their side, a leaf kept on the other
+    // side than the parent lowering the balance. Sorting and grouping them in the database
+    // (a window rank, a grouping and an order over computed rows with the collation GBK)
+    // cost three times the read itself.
+    DbQuery lines;
+    bool ok = OpenBooksQuery(lines, dbName,
+                             "SELECT kjdm, kjfx, flag, year, month, day, pzh, fjs, zy, jfje, "
+                             "dfje, yeje FROM ZbmxA13",
+                             subtree(p, year));
     if (ok) {
+        std::vector<SubtreeLine> all;
+        db::RecordSet& r = *lines;
+        all.reserve(size_t(std::max(0, r.RecordCount())));
+        const db::Field kjdm = r.FieldByName("kjdm"), kjfx = r.FieldByName("kjfx"),
+                        flag = r.FieldByName("flag"), yr = r.FieldByName("year"),
+                        month = r.FieldByName("month"), day = r.FieldByName("day"),
+                        pzh = r.FieldByName("pzh"), fjs = r.FieldByName("fjs"),
+                        zy = r.FieldByName("zy"), jfje = r.FieldByName("jfje"),
+                        dfje = r.FieldByName("dfje"), yeje = r.FieldByName("yeje");
+        for (r.First(); !r.Eof(); r.Next()) {
+            // The stored query's range ignores case; the subtree is the exact prefix.
+            const db::Value& code = kjdm.value();
+            if (code.isNull()) continue;
+            const std::string text = code.asString();
+            if (leadingChars(text, len) != p.code) continue;
+            SubtreeLine l;
+            l.dm = std::string(leadingChars(text, c));
+            l.year = yr.value();
+            l.month = month.value();
+            l.flag = flag.value();
+            l.pzh = pzh.value();
+            l.zy = zy.value();
+            l.day = day.value();
+            l.fjs = fjs.value();
+            l.jf = amountOf(jfje.value());
+            l.df = amountOf(dfje.value());
+            const db::Value& side = kjfx.value();
+            const bool otherSide =
+                !side.isNull() && !(side.isNumber() && side.asFloat() == double(p.fx));
+            l.ye = otherSide ? -amountOf(yeje.value()) : amountOf(yeje.value());
+            l.packed = packedKey(l);
+            all.push_back(std::move(l));
+        }
+        CloseDbQuery(lines, true);
+
+        // In the ledger's order, each child's lines of one key together.
+        std::vector<uint32_t> order(all.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+        const bool packed =
+            std::all_of(all.begin(), all.end(), [](const SubtreeLine& l) { return l.packed != 0; });
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+            const SubtreeLine &a = all[x], &b = all[y];
+            if (packed) {
+                if (a.packed != b.packed) return a.packed < b.packed;
+                if (const int z = compareValues(a.zy, b.zy)) return z < 0;
+            } else if (const int k = compareKeys(a, b)) {
+                return k < 0;
+            }
+            if (const int d = gbk::compareNoCase(a.dm, b.dm)) return d < 0;
+            return a.dm < b.dm;
+        });
+        auto sameKey = [&](const SubtreeLine& a, const SubtreeLine& b) {
+            if (packed) return a.packed == b.packed && compareValues(a.zy, b.zy) == 0;
+            return compareKeys(a, b) == 0;
+        };
+        long long k = 0;
+        std::set<std::string> codes;
+        for (size_t i = 0; i < order.size();) {
+            const SubtreeLine& first = all[order[i]];
+            if (i == 0 || !sameKey(all[order[i - 1]], first)) ++k;
+            MultiColumnRow row;
+            row.k = k;
+            row.dm = first.dm;
+            db::Value day = first.day, fjs = first.fjs;
+            size_t j = i;
+            for (; j < order.size(); ++j) {
+                const SubtreeLine& l = all[order[j]];
+                if (l.dm != first.dm || !sameKey(l, first)) break;
+                row.jf += l.jf;
+                row.df += l.df;
+                row.ye += l.ye;
+                if (compareValues(l.day, day) > 0) day = l.day;
+                if (compareValues(l.fjs, fjs) > 0) fjs = l.fjs;
+            }
+            // The key's texts as the group's last line has them.
+            const SubtreeLine& last = all[order[j - 1]];
+            row.year = last.year.asString();
+            row.monthText = last.month.asString();
+            row.month = last.month.isNumber() ? int(last.month.asInteger()) : 0;
+            row.flag = last.flag.isNumber() ? int(last.flag.asInteger()) : 0;
+            row.pzh = last.pzh.asString();
+            row.zy = last.zy.asString();
+            row.day = day.asString();
+            row.fjs = fjs.asString();
+            codes.insert(row.dm);
+            q.analysis.push_back(std::move(row));
+            i = j;
+        }
+        q.analysisRead = true;
+
         // The children used in the year as a record set of their own, for the callers that
         // name and sort them; the codes reach the statement as bound values only.
-        std::set<std::string> codes;
-        db::RecordSet& a = *q.analysis;
-        for (a.First(); !a.Eof(); a.Next()) codes.insert(a.AsString("dm"));
         std::string values = "SELECT NULL AS dm WHERE 0";
         db::Params params;
         for (const std::string& code : codes) {
@@ -209,44 +352,40 @@ void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const Analy
     for (size_t i = 0; i < entries.size(); ++i) entryOf.emplace(entries[i].code, i);
 
     // The parent's row of a (voucher, summary) is the sum of its children's rows, which
-    // come together in the database's order with the same k.
+    // come together in the ledger's order with the same k.
     std::vector<std::vector<std::string>> rows;
-    db::RecordSet& a = *q.analysis;
-    const db::Field kField = a.FieldByName("k"), monthField = a.FieldByName("month"),
-                    jfField = a.FieldByName("jf"), dfField = a.FieldByName("df"),
-                    yeField = a.FieldByName("ye"), dmField = a.FieldByName("dm");
-    a.First();
-    while (!a.Eof()) {
-        const long long k = kField.AsInteger();
-        const int month = int(monthField.AsInteger());
-        if (month < month1 || month > month2) {
-            while (!a.Eof() && kField.AsInteger() == k) a.Next();
+    const std::vector<MultiColumnRow>& a = q.analysis;
+    for (size_t at = 0; at < a.size();) {
+        const long long k = a[at].k;
+        if (a[at].month < month1 || a[at].month > month2) {
+            while (at < a.size() && a[at].k == k) ++at;
             continue;
         }
         std::vector<std::string> row(static_cast<size_t>(cols));
         const size_t r = rows.size() + 1;
         row[0] = std::to_string(r);
-        row[1] = a.AsString("year");
-        row[2] = a.AsString("month");
-        if (a.FieldByName("flag").AsInteger() == 3) row[4] = a.AsString("pzh");
-        row[6] = a.AsString("zy");
+        row[1] = a[at].year;
+        row[2] = a[at].monthText;
+        if (a[at].flag == 3) row[4] = a[at].pzh;
+        row[6] = a[at].zy;
         double jf = 0, df = 0, ye = 0;
-        for (; !a.Eof() && kField.AsInteger() == k; a.Next()) {
-            const double debit = jfField.AsFloat(), credit = dfField.AsFloat();
-            jf += debit;
-            df += credit;
-            ye += yeField.AsFloat();
-            const auto e = entryOf.find(gbk::trim(dmField.AsString()));
+        for (; at < a.size() && a[at].k == k; ++at) {
+            const MultiColumnRow& child = a[at];
+            jf += child.jf;
+            df += child.df;
+            ye += child.ye;
+            const auto e = entryOf.find(gbk::trim(child.dm));
             if (e == entryOf.end()) continue;
             const AnalysisColumn& ac = entries[e->second];
-            row[3] = a.AsString("day");
-            row[5] = a.AsString("fjs");
-            if (ac.debitCol < cols) row[size_t(ac.debitCol)] = RoundedText(debit, 2);
-            if (ac.creditCol < cols) row[size_t(ac.creditCol)] = RoundedText(credit, 2);
+            row[3] = child.day;
+            row[5] = child.fjs;
+            if (ac.debitCol < cols) row[size_t(ac.debitCol)] = RoundedText(child.jf, 2);
+            if (ac.creditCol < cols) row[size_t(ac.creditCol)] = RoundedText(child.df, 2);
         }
         row[7] = RoundedText(jf, 2);
         row[8] = RoundedText(df, 2);
-        row[9] = RoundedText(ye, 2);
+        // Only the first row keeps its balance: the later ones get the running balance.
+        if (r == 1) row[9] = RoundedText(ye, 2);
         if (r == 1 && startYearCase && q.openingTotals && q.openingTotals->Active() &&
             q.openingTotals->RecordCount() == 1) {
             q.openingTotals->First();
@@ -268,11 +407,15 @@ void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const Analy
         rows.push_back(std::move(row));
     }
 
-    auto summaryOf = [&](size_t i) { return gbk::trim(rows[i][6]); };
-    auto isTotal = [&](size_t i) {
-        const std::string z = summaryOf(i);
-        return z == kMonthTotal || z == kCumulative;
-    };
+    // What each row's summary makes it, read once: the column passes below ask it of every
+    // row for every column.
+    std::vector<char> monthTotal(rows.size()), total(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string z = gbk::trim(rows[i][6]);
+        monthTotal[i] = z == kMonthTotal;
+        total[i] = monthTotal[i] || z == kCumulative;
+    }
+    auto isTotal = [&](size_t i) { return total[i] != 0; };
     if (rows.size() >= 2) {
         double balance = numberIn(rows[0][9]);
         for (size_t i = 1; i < rows.size(); ++i) {
@@ -281,12 +424,12 @@ void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const Analy
             balance = fx == 0 ? balance + dr - cr : balance - dr + cr;
             rows[i][9] = RoundedText(balance, 2);
         }
-        const bool fromOpening = startYearCase && summaryOf(0) == kLastMonth;
+        const bool fromOpening = startYearCase && gbk::trim(rows[0][6]) == kLastMonth;
         for (int c = 7; c < cols; ++c) {
             if (c == 9) continue;
             double sum = fromOpening ? numberIn(rows[0][size_t(c)]) : 0;
             for (size_t i = 0; i < rows.size(); ++i) {
-                if (summaryOf(i) != kMonthTotal) continue;
+                if (!monthTotal[i]) continue;
                 if (!rows[i][size_t(c)].empty()) sum += numberIn(rows[i][size_t(c)]);
                 if (i + 1 < rows.size()) rows[i + 1][size_t(c)] = RoundedText(sum, 2);
             }

@@ -5,7 +5,7 @@
 // one on the credit side.
 //
 // The rows come from the detail ledger ZbmxA13 over the parent's subtree, read once and
-// summed by SQL per child, the parent's rows being the sums of its children's; in the start year of
+// summed per child, the parent's rows being the sums of its children's; in the start year of
 // a set that starts after January the opening row also carries the cumulative amounts before the
 // start month, from yeGL. The parent's running balance and the cumulative rows are recomputed from
 // the rows shown. What the ledger promises beyond a plain reading of its rows:
@@ -48,11 +48,22 @@ struct AnalysisColumn {
 };
 using AnalysisColumns = std::vector<AnalysisColumn>;
 
+// One child's figures of one (year, month, flag, pzh, zy) of the parent's ledger.
+struct MultiColumnRow {
+    long long k = 0;  // numbers the parent's rows: equal k, one (voucher, summary)
+    int month = 0;
+    int flag = 0;
+    std::string year, monthText, day, pzh, fjs, zy, dm;  // as the database gives them
+    double jf = 0, df = 0, ye = 0;
+};
+
 // The result queries of the last clicked subject.
 struct MultiColumnQueries {
-    DbQuery columns;   // the children with rows in the year (dm), in code order
-    DbQuery analysis;  // per (year, month, flag, pzh, zy) and child (dm): jf, df, ye, day, fjs;
-                       // k numbers the (voucher, summary) rows of the parent
+    DbQuery columns;  // the children with rows in the year (dm), in code order
+    // Per (year, month, flag, pzh, zy) and child (dm), in that order: sums of jf, df, ye
+    // and the greatest day and fjs.
+    std::vector<MultiColumnRow> analysis;
+    bool analysisRead = false;
     DbQuery openingTotals;    // start year only: yeGL's cumulative amounts (jf, df, ye)
     DbQuery openingAnalysis;  // the same per child
     // The ledger's queries are open.

@@ -101,6 +101,24 @@ TEST_F(MultiColumn, OneRowPerVoucherAndSummaryWithEachChildsShare) {
     for (int r = 1; r < g.rowCount(); ++r) EXPECT_EQ(g.cell(0, r), std::to_string(r));
 }
 
+TEST_F(MultiColumn, RowsFollowTheLedgersOrderWithSummariesComparedAsTheDatabaseDoes) {
+    // Booked out of order; two summaries that differ only in letter case are one row, as
+    // the set's collation makes them one, shown with the first child's text.
+    line({.month = 4, .pzh = 2, .xh = 1, .zy = "abc", .kjdm = "660201", .jfJE = 10});
+    line({.month = 4, .pzh = 2, .xh = 2, .zy = "ABC", .kjdm = "660202", .jfJE = 20});
+    line({.month = 4, .pzh = 1, .xh = 1, .zy = "z", .kjdm = "660201", .jfJE = 5});
+    line({.month = 1, .pzh = 9, .xh = 1, .zy = "q", .kjdm = "660203", .jfJE = 1});
+    const PlainStringGrid g = ledger();
+    const int q1 = rowOf(g, "q"), z = rowOf(g, "z"), abc = rowOf(g, "abc");
+    ASSERT_GT(q1, 0);
+    EXPECT_LT(q1, z);
+    EXPECT_LT(z, abc);
+    EXPECT_EQ(rowOf(g, "ABC"), -1);
+    // 借方 30 = 10 + 20; balance 1 + 5 + 30; 工资_j, 办公费_j, 差旅费_j.
+    EXPECT_EQ(cells(g, abc, 2, 12), "4|1|2|0|abc|30|0|36|10|20|");
+    EXPECT_EQ(cells(g, z, 4, 9), "1|0|z|5|0|6");
+}
+
 TEST_F(MultiColumn, LeavesOnEitherSideAddUpForTheirChild) {
     d_.exec("update kjkmGL set mj = 0 where dm = '660201'");
     account("66020101", "工资甲", 3, true, 0);

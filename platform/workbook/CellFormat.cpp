@@ -213,11 +213,43 @@ void applyStyle(Worksheet& ws, const RangeRef& r,
         }
         return;
     }
-    for (int rn = r.row1; rn <= r.row2; ++rn)
-        for (int c = r.col1; c <= r.col2; ++c) {
-            CellData& cell = s.cellAt(rn, c);
-            cell.style = changed(cell.style, rn, c);
+    if (r.row1 < 1 || r.row2 > MaxRows || r.col1 < 1 || r.col2 > MaxColumns) {
+        s.cellAt(r.row1, r.col1);  // refuses the range as a cell of it would be refused
+        s.cellAt(r.row2, r.col2);
+    }
+    // A range's cells share a few styles (a table's columns have one each): where the
+    // change does not depend on the cell's place, each style's answer is asked of the
+    // style table once. The cells of a row are walked in column order, made where missing
+    // in their place, so a table formatted before it is written does not search and grow
+    // each row cell by cell.
+    std::vector<std::pair<int, int>> answers;
+    auto answer = [&](int style, int rn, int c) {
+        if (byPlace) return change(style, rn, c);
+        for (const auto& [in, out] : answers)
+            if (in == style) return out;
+        const int out = change(style, rn, c);
+        answers.emplace_back(style, out);
+        return out;
+    };
+    const size_t width = size_t(r.col2 - r.col1 + 1);
+    for (int rn = r.row1; rn <= r.row2; ++rn) {
+        RowData& row = s.rows[rn];
+        auto at = std::lower_bound(row.cells.begin(), row.cells.end(), r.col1,
+                                   [](const CellData& x, int v) { return x.col < v; });
+        size_t pos = size_t(at - row.cells.begin());
+        if (row.cells.capacity() < row.cells.size() + width)
+            row.cells.reserve(row.cells.size() + width);
+        for (int c = r.col1; c <= r.col2; ++c, ++pos) {
+            if (pos == row.cells.size() || row.cells[pos].col != c) {
+                CellData cd;
+                cd.col = c;
+                cd.style = s.defaultStyle(rn, c);
+                row.cells.insert(row.cells.begin() + std::ptrdiff_t(pos), std::move(cd));
+            }
+            CellData& cell = row.cells[pos];
+            cell.style = answer(cell.style, rn, c);
         }
+    }
 }
 
 detail::Styles& stylesOf(Worksheet& ws) { return ws.workbook().impl().st(); }

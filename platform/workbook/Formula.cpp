@@ -83,6 +83,7 @@ size_t matchRef(std::string_view s, size_t i) {
 
 std::vector<Token> lex(std::string_view s) {
     std::vector<Token> out;
+    out.reserve(s.size());  // never more tokens than characters; one allocation per formula
     size_t i = 0;
     while (i < s.size()) {
         char c = s[i];

@@ -1,6 +1,7 @@
 // A worksheet part read into rows, cells, columns, merges and page breaks, and written
 // back: the cells as text, everything else of the part through its document.
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "platform/workbook/Model.h"
@@ -405,22 +406,43 @@ std::string Worksheet::Impl::serialize() {
     std::string xml = detail::docXml(doc);
     while (data.first_child()) data.remove_child(data.first_child());
 
+    // The cells are appended piece by piece: a sheet of a few hundred thousand cells
+    // would otherwise make and copy a handful of short-lived texts for each.
     std::string body;
     body.reserve(rows.size() * 64);
-    std::string rowTag = "<" + px + "row", rowEnd = "</" + px + "row>", cTag = "<" + px + "c",
-                cEnd = "</" + px + "c>";
+    const std::string rowTag = "<" + px + "row", rowEnd = "</" + px + "row>", cTag = "<" + px + "c",
+                      cEnd = "</" + px + "c>", vOpen = "<" + px + "v>", vClose = "</" + px + "v>";
+    auto number = [&](long long n) {
+        char buf[24];
+        const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+        body.append(buf, size_t(end - buf));
+    };
     for (const auto& [rn, row] : rows) {
         bool attrs = row.hasHt || row.customHeight || row.hidden || row.hasStyle ||
                      row.customFormat || !row.otherAttrs.empty();
         if (row.cells.empty() && !attrs) continue;
-        body += rowTag + " r=\"" + std::to_string(rn) + "\"";
-        if (row.hasSpans && !row.cells.empty())
-            body += " spans=\"" + std::to_string(row.cells.front().col) + ":" +
-                    std::to_string(row.cells.back().col) + "\"";
-        if (row.hasStyle || row.customFormat) body += " s=\"" + std::to_string(row.style) + "\"";
+        body += rowTag;
+        body += " r=\"";
+        number(rn);
+        body += '"';
+        if (row.hasSpans && !row.cells.empty()) {
+            body += " spans=\"";
+            number(row.cells.front().col);
+            body += ':';
+            number(row.cells.back().col);
+            body += '"';
+        }
+        if (row.hasStyle || row.customFormat) {
+            body += " s=\"";
+            number(row.style);
+            body += '"';
+        }
         if (row.customFormat) body += " customFormat=\"1\"";
-        if (row.hasHt || row.customHeight || row.hidden)
-            body += " ht=\"" + detail::numberText(row.ht) + "\"";
+        if (row.hasHt || row.customHeight || row.hidden) {
+            body += " ht=\"";
+            body += detail::numberText(row.ht);
+            body += '"';
+        }
         if (row.hidden) body += " hidden=\"1\"";
         if (row.customHeight) body += " customHeight=\"1\"";
         body += row.otherAttrs;
@@ -428,61 +450,98 @@ std::string Worksheet::Impl::serialize() {
             body += "/>";
             continue;
         }
-        body += ">";
+        body += '>';
+        const std::string rowText = std::to_string(rn);
         for (const CellData& c : row.cells) {
-            body += cTag + " r=\"" + columnLetters(c.col) + std::to_string(rn) + "\"";
-            if (c.style) body += " s=\"" + std::to_string(c.style) + "\"";
-            std::string value;
+            body += cTag;
+            body += " r=\"";
+            body += columnLetters(c.col);
+            body += rowText;
+            body += '"';
+            if (c.style) {
+                body += " s=\"";
+                number(c.style);
+                body += '"';
+            }
+            switch (c.type) {
+                case CellData::Blank:
+                case CellData::Num:
+                    break;
+                case CellData::Sst:
+                    body += " t=\"s\"";
+                    break;
+                case CellData::Inline:
+                    body += " t=\"inlineStr\"";
+                    break;
+                case CellData::Str:
+                    body += " t=\"str\"";
+                    break;
+                case CellData::Bool:
+                    body += " t=\"b\"";
+                    break;
+                case CellData::Err:
+                    body += " t=\"e\"";
+                    break;
+            }
+            body += c.extraAttrs;
+            if (!c.hasFormula && c.type == CellData::Blank && c.extraChildren.empty()) {
+                body += "/>";
+                continue;
+            }
+            body += '>';
+            if (c.hasFormula) {
+                body += '<';
+                body += px;
+                body += 'f';
+                if (!c.fType.empty()) body += " t=\"" + c.fType + "\"";
+                if (!c.fRef.empty()) body += " ref=\"" + c.fRef + "\"";
+                if (c.fSi >= 0) body += " si=\"" + std::to_string(c.fSi) + "\"";
+                body += c.fOther;
+                if (c.formula.empty()) {
+                    body += "/>";
+                } else {
+                    body += '>';
+                    body += detail::escapeText(c.formula);
+                    body += "</";
+                    body += px;
+                    body += "f>";
+                }
+            }
+            // Inline strings carry their text in <is>, which follows <f>.
             switch (c.type) {
                 case CellData::Blank:
                     break;
                 case CellData::Num:
-                    value = "<" + px + "v>" + detail::numberText(c.num) + "</" + px + "v>";
+                    body += vOpen;
+                    body += detail::numberText(c.num);
+                    body += vClose;
                     break;
                 case CellData::Sst:
-                    body += " t=\"s\"";
-                    value = "<" + px + "v>" + std::to_string(c.sst) + "</" + px + "v>";
+                    body += vOpen;
+                    number(c.sst);
+                    body += vClose;
                     break;
                 case CellData::Inline:
-                    body += " t=\"inlineStr\"";
-                    value = !c.inlineRaw.empty()
-                                ? c.inlineRaw
-                                : "<" + px + "is><" + px + "t xml:space=\"preserve\">" +
-                                      detail::escapeText(c.text) + "</" + px + "t></" + px + "is>";
+                    if (!c.inlineRaw.empty())
+                        body += c.inlineRaw;
+                    else
+                        body += "<" + px + "is><" + px + "t xml:space=\"preserve\">" +
+                                detail::escapeText(c.text) + "</" + px + "t></" + px + "is>";
                     break;
                 case CellData::Str:
-                    body += " t=\"str\"";
-                    value = "<" + px + "v>" + detail::escapeText(c.text) + "</" + px + "v>";
+                case CellData::Err:
+                    body += vOpen;
+                    body += detail::escapeText(c.text);
+                    body += vClose;
                     break;
                 case CellData::Bool:
-                    body += " t=\"b\"";
-                    value =
-                        "<" + px + "v>" + std::string(c.num != 0 ? "1" : "0") + "</" + px + "v>";
-                    break;
-                case CellData::Err:
-                    body += " t=\"e\"";
-                    value = "<" + px + "v>" + detail::escapeText(c.text) + "</" + px + "v>";
+                    body += vOpen;
+                    body += c.num != 0 ? '1' : '0';
+                    body += vClose;
                     break;
             }
-            body += c.extraAttrs;
-            std::string f;
-            if (c.hasFormula) {
-                f = "<" + px + "f";
-                if (!c.fType.empty()) f += " t=\"" + c.fType + "\"";
-                if (!c.fRef.empty()) f += " ref=\"" + c.fRef + "\"";
-                if (c.fSi >= 0) f += " si=\"" + std::to_string(c.fSi) + "\"";
-                f += c.fOther;
-                if (c.formula.empty())
-                    f += "/>";
-                else
-                    f += ">" + detail::escapeText(c.formula) + "</" + px + "f>";
-            }
-            if (f.empty() && value.empty() && c.extraChildren.empty()) {
-                body += "/>";
-            } else {
-                // Inline strings carry their text in <is>, which follows <f>.
-                body += ">" + f + value + c.extraChildren + cEnd;
-            }
+            body += c.extraChildren;
+            body += cEnd;
         }
         body += rowEnd;
     }
