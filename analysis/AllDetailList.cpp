@@ -187,11 +187,13 @@ void AllDetailList::FilterAllDetailGrid(IAnalysisGrid& grid, const std::string& 
         if (gbk::asciiLower(withoutCommas(stored)).find(needle) == std::string::npos) return false;
         return !num::parse(gbk::trim(stored)).has_value();
     };
+    std::vector<bool> keep(size_t(grid.rowCount()), false);
+    if (!keep.empty()) keep[0] = true;  // the heading line
     for (int r = 1; r < grid.rowCount(); ++r) {
         bool hit = false;
         for (int c = 1; c <= kDetailChoosable && !hit && !needle.empty(); ++c) hit = matches(c, r);
         grid.setCell(kDetailMarkColumn, r, hit ? "*" : "");
+        keep[size_t(r)] = hit;
     }
-    for (int r = grid.rowCount() - 1; r >= 1; --r)
-        if (grid.cell(kDetailMarkColumn, r) != "*") grid.deleteRow(r);
+    grid.keepRows(keep);
 }

@@ -33,6 +33,7 @@ void GridAdapter::setRowCells(int row, const std::vector<std::string>& cells) {
 int GridAdapter::colWidth(int col) const { return g_.colWidth(col); }
 void GridAdapter::setColWidth(int col, int width) { g_.setColWidth(col, width); }
 void GridAdapter::deleteRow(int row) { g_.deleteRow(row); }
+void GridAdapter::keepRows(const std::vector<bool>& keep) { g_.keepRows(keep); }
 
 // ----- Frame ---------------------------------------------------------------------------------
 

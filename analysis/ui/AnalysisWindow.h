@@ -46,6 +46,7 @@ public:
     int colWidth(int col) const override;
     void setColWidth(int col, int width) override;
     void deleteRow(int row) override;
+    void keepRows(const std::vector<bool>& keep) override;
 
 private:
     vcl::TStringGrid& g_;
