@@ -153,16 +153,29 @@ void AllDetailList::ClearAllDetailGrid(IAnalysisGrid& grid) {
 void AllDetailList::FillAllDetailGrid(IAnalysisGrid& grid) const {
     grid.setRowCount(std::max<int>(2, int(lines_.size()) + 1));
     std::vector<std::string> cells(kDetailColumns);
+    // The lines come account by account and subject by subject: a name is looked up when
+    // the code or the id changes, not on every line.
+    const std::string* lastCode = nullptr;
+    const std::string* lastId = nullptr;
+    std::string account, subject;
     for (size_t i = 0; i < lines_.size(); ++i) {
         const auto& c = lines_[i].cells;
-        for (int k = 0; k < kDetailColumns; ++k) cells[size_t(k)] = c[size_t(k)];
-        cells[0] = std::to_string(i + 1);
-        auto a = accountNames_.find(c[1]);
-        cells[2] = a == accountNames_.end() ? std::string() : a->second;
-        // A line without a subject id has no subject name.
+        if (!lastCode || *lastCode != c[1]) {
+            auto a = accountNames_.find(c[1]);
+            account = a == accountNames_.end() ? std::string() : a->second;
+            lastCode = &c[1];
+        }
         const std::string& id = c[kDetailAuxIdColumn];
-        auto s = id.empty() ? auxNames_.end() : auxNames_.find(id);
-        cells[3] = s == auxNames_.end() ? std::string() : s->second;
+        if (!lastId || *lastId != id) {
+            // A line without a subject id has no subject name.
+            auto s = id.empty() ? auxNames_.end() : auxNames_.find(id);
+            subject = s == auxNames_.end() ? std::string() : s->second;
+            lastId = &id;
+        }
+        for (int k = 1; k < kDetailColumns; ++k) cells[size_t(k)] = c[size_t(k)];
+        cells[0] = std::to_string(i + 1);
+        cells[2] = account;
+        cells[3] = subject;
         grid.setRowCells(int(i) + 1, cells);
     }
 }
@@ -187,11 +200,13 @@ void AllDetailList::FilterAllDetailGrid(IAnalysisGrid& grid, const std::string& 
         if (gbk::asciiLower(withoutCommas(stored)).find(needle) == std::string::npos) return false;
         return !num::parse(gbk::trim(stored)).has_value();
     };
+    std::vector<bool> keep(size_t(grid.rowCount()), false);
+    if (!keep.empty()) keep[0] = true;  // the heading line
     for (int r = 1; r < grid.rowCount(); ++r) {
         bool hit = false;
         for (int c = 1; c <= kDetailChoosable && !hit && !needle.empty(); ++c) hit = matches(c, r);
         grid.setCell(kDetailMarkColumn, r, hit ? "*" : "");
+        keep[size_t(r)] = hit;
     }
-    for (int r = grid.rowCount() - 1; r >= 1; --r)
-        if (grid.cell(kDetailMarkColumn, r) != "*") grid.deleteRow(r);
+    grid.keepRows(keep);
 }

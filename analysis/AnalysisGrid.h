@@ -2,6 +2,7 @@
 // The grid the analysis tables are written into: a string grid whose column count and
 // column widths the table decides as well (a width of -1 hides a column). The windows
 // hand their string grid through an adapter; tests and the benchmark use MemoryGrid.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@ public:
     virtual void setColWidth(int col, int width) = 0;
     // Removes one row (the rows below move up).
     virtual void deleteRow(int row) = 0;
+    // Removes every row whose entry in Keep is false (rows past its end stay); the kept rows
+    // close up in their order. Grids override it to do so in one pass: one row at a time,
+    // a long list that keeps many rows moves them once per row removed.
+    virtual void keepRows(const std::vector<bool>& keep) {
+        for (int r = std::min(rowCount(), int(keep.size())) - 1; r >= 0; --r)
+            if (!keep[size_t(r)]) deleteRow(r);
+    }
 };
 
 // A grid held in memory, every column 64 wide until told otherwise.
@@ -45,6 +53,15 @@ public:
     }
     void deleteRow(int row) override {
         if (row >= 0 && row < rowCount()) cells_.erase(cells_.begin() + row);
+    }
+    void keepRows(const std::vector<bool>& keep) override {
+        size_t kept = 0;
+        for (size_t r = 0; r < cells_.size(); ++r)
+            if (r >= keep.size() || keep[r]) {
+                if (kept != r) cells_[kept] = std::move(cells_[r]);
+                ++kept;
+            }
+        cells_.resize(kept);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "core/MyPeriods.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
+#include "platform/text/Number.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ std::string padBytes(const std::string& s, int bytes) {
 
 std::string numberText(double v) { return v == 0 ? std::string() : FigureText(v); }
 
-// The stored queries' field names for the table's fields; the accounts' statement has
-// amounts only.
+// The month balances' field names for the table's fields, and the per-account statement's
+// name of the same sum; an accounts' table has amounts only (no name there).
 struct FieldName {
     T::Field field;
     const char* subjects;  // JDY_YM_Kmfz5
@@ -80,15 +81,14 @@ Figures T::PeriodData::Sum(const std::string& prefix, const std::string& auxId) 
         for (; it != rows.end() && startsWith(it->kjdm, prefix); ++it) add(*it);
     } else {
         const std::string code = anyCode ? std::string() : prefix;
-        auto it = std::lower_bound(byAux.begin(), byAux.end(), 0, [&](int i, int) {
-            const DataRow& r = rows[size_t(i)];
-            return r.fzdm1 != auxId ? r.fzdm1 < auxId : r.kjdm < code;
+        const auto list = byAux.find(auxId);
+        if (list == byAux.end()) return s;
+        const std::vector<int>& at = list->second;
+        auto it = std::lower_bound(at.begin(), at.end(), code, [&](int i, const std::string& c) {
+            return rows[size_t(i)].kjdm < c;
         });
-        for (; it != byAux.end(); ++it) {
-            const DataRow& r = rows[size_t(*it)];
-            if (r.fzdm1 != auxId || !startsWith(r.kjdm, code)) break;
-            add(r);
-        }
+        for (; it != at.end() && startsWith(rows[size_t(*it)].kjdm, code); ++it)
+            add(rows[size_t(*it)]);
     }
     return s;
 }
@@ -103,16 +103,20 @@ bool T::ReadPeriod(const std::string& dbName, int combination, const std::string
                    const std::string& month, PeriodData& data) const {
     data = {};
     const bool accounts = combination == 0;
+    // Both tables read the month balances per account and subject, asking only for the
+    // fields the table shows. The accounts' rows are those balances summed per account and
+    // brought to 2 decimals, as the per-account statement (JDY_YM_Kmmx1) gives them: summed
+    // here, the balances are not sorted and grouped a second time by the database.
+    std::string sql = "select kjdm";
+    if (!accounts) sql += ", fzdm1";
+    for (const auto& n : kFieldNames)
+        if (!accounts || n.accounts) sql += std::string(", ") + n.subjects;
+    sql += " from jdy_ym_kmfz5";
     DbQuery q;
-    if (!OpenDbQuery(q, dbName,
-                     accounts ? "select * from jdy_ym_kmmx1" : "select * from jdy_ym_kmfz5", false,
-                     "0", "z", year, month))
-        return false;
+    if (!OpenDbQuery(q, dbName, sql, false, "0", "z", year, month)) return false;
     int index[FieldCount];
-    for (const auto& n : kFieldNames) {
-        const char* name = accounts ? n.accounts : n.subjects;
-        index[n.field] = name ? q->FieldIndex(name) : -1;
-    }
+    for (const auto& n : kFieldNames)
+        index[n.field] = !accounts || n.accounts ? q->FieldIndex(n.subjects) : -1;
     const int kjdm = q->FieldIndex("kjdm"), fzdm1 = q->FieldIndex("fzdm1");
     data.rows.reserve(size_t(q->RecordCount()));
     for (q->First(); !q->Eof(); q->Next()) {
@@ -125,16 +129,31 @@ bool T::ReadPeriod(const std::string& dbName, int combination, const std::string
         data.rows.push_back(std::move(r));
     }
     CloseDbQuery(q);
-    std::sort(data.rows.begin(), data.rows.end(), [](const DataRow& a, const DataRow& b) {
+    if (accounts) {
+        auto byCode = [](const DataRow& a, const DataRow& b) { return a.kjdm < b.kjdm; };
+        if (!std::is_sorted(data.rows.begin(), data.rows.end(), byCode))
+            std::stable_sort(data.rows.begin(), data.rows.end(), byCode);
+        size_t kept = 0;
+        for (size_t i = 0; i < data.rows.size();) {
+            DataRow sum = std::move(data.rows[i]);
+            for (++i; i < data.rows.size() && data.rows[i].kjdm == sum.kjdm; ++i)
+                for (int k = 0; k < FieldCount; ++k) sum.f[k] += data.rows[i].f[k];
+            for (double& v : sum.f) v = num::roundHalfAway(v, 2);
+            data.rows[kept++] = std::move(sum);
+        }
+        data.rows.resize(kept);
+    }
+    // The statement gives the rows in code order already, but compares as the collation
+    // GBK does; the look-ups need plain byte order.
+    auto byCode = [](const DataRow& a, const DataRow& b) {
         return a.kjdm != b.kjdm ? a.kjdm < b.kjdm : a.fzdm1 < b.fzdm1;
-    });
-    data.byAux.resize(data.rows.size());
-    for (size_t i = 0; i < data.rows.size(); ++i) data.byAux[i] = int(i);
-    std::sort(data.byAux.begin(), data.byAux.end(), [&](int a, int b) {
-        const DataRow& x = data.rows[size_t(a)];
-        const DataRow& y = data.rows[size_t(b)];
-        return x.fzdm1 != y.fzdm1 ? x.fzdm1 < y.fzdm1 : x.kjdm < y.kjdm;
-    });
+    };
+    if (!std::is_sorted(data.rows.begin(), data.rows.end(), byCode))
+        std::sort(data.rows.begin(), data.rows.end(), byCode);
+    // An accounts' table sums by code only.
+    if (accounts) return true;
+    // Each subject's rows in code order, without a second sort.
+    for (size_t i = 0; i < data.rows.size(); ++i) data.byAux[data.rows[i].fzdm1].push_back(int(i));
     return true;
 }
 
@@ -300,20 +319,23 @@ void T::collect(const PeriodData& data, const TwelveMonthRequest& r, std::set<st
 bool T::BuildRowKeys(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
     keys_.clear();
     keyTexts_.clear();
-    PeriodData current, previous;
+    PeriodData scratch;
+    bool ok = true;
     phase(0);
-    if (!ReadPeriod(r.dbName, r.combination, std::to_string(r.year), std::to_string(r.month),
-                    current))
-        return false;
+    const PeriodData* current = period(r, r.year, r.month, scratch, &ok);
+    if (!ok) return false;
     std::set<std::string> seen;
-    phase(int(current.rows.size()));
-    collect(current, r, seen);
+    phase(int(current->rows.size()));
+    collect(*current, r, seen);
     phase(0);
-    if (r.month != 12 &&
-        !ReadPeriod(r.dbName, r.combination, std::to_string(r.year - 1), "12", previous))
-        return false;
-    phase(int(previous.rows.size()));
-    collect(previous, r, seen);
+    const PeriodData none;
+    const PeriodData* previous = &none;
+    if (r.month != 12) {
+        previous = period(r, r.year - 1, 12, scratch, &ok);
+        if (!ok) return false;
+    }
+    phase(int(previous->rows.size()));
+    collect(*previous, r, seen);
     std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
         return gbk::compareNoCase(a.text, b.text) < 0;
     });
@@ -332,7 +354,7 @@ bool T::BuildRowKeys(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
     return true;
 }
 
-bool T::AssignSlotColumns(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
+void T::computeSlotColumns(const TwelveMonthRequest& r) {
     for (int k = 0; k <= 12; ++k) SlotColumns[k] = 0;
     for (int k = 1; k <= 12; ++k) {
         if (SlotYears[k] == 0) continue;
@@ -341,8 +363,57 @@ bool T::AssignSlotColumns(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
         if (ComparePeriods(r.year, r.month, SlotYears[k], SlotMonths[k], false) == 1) continue;
         SlotColumns[k] = 12 * (k - 1) + 4;
     }
+}
+
+int T::firstFilledSlot() const {
+    for (int s = 1; s <= 12; ++s)
+        if (SlotColumns[s]) return s;
+    return 0;
+}
+
+bool T::AssignSlotColumns(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
+    computeSlotColumns(r);
     fillRows(grid, r);
     return true;
+}
+
+// The opening of the first filled month: the start-of-use figures only in the start month
+// itself; any later month opens with the month before's closing figures (month 0 reads the
+// year-start balances).
+static bool IsStartMonth(const TwelveMonthRequest& r, int year, int month) {
+    return year == r.beginYear && month == r.beginMonth;
+}
+
+void T::planReads(const TwelveMonthRequest& r) {
+    wanted_.clear();
+    kept_.clear();
+    ++wanted_[{r.year, r.month}];
+    if (r.month != 12) ++wanted_[{r.year - 1, 12}];
+    computeSlotColumns(r);
+    for (int s = 1; s <= 12; ++s)
+        if (SlotColumns[s]) ++wanted_[{SlotYears[s], SlotMonths[s]}];
+    if (const int first = firstFilledSlot(); first && r.kind == 1) {
+        const bool start = IsStartMonth(r, SlotYears[first], SlotMonths[first]);
+        ++wanted_[{SlotYears[first], start ? SlotMonths[first] : SlotMonths[first] - 1}];
+    }
+}
+
+const T::PeriodData* T::period(const TwelveMonthRequest& r, int year, int month,
+                               PeriodData& scratch, bool* ok) {
+    const std::pair<int, int> key{year, month};
+    auto uses = wanted_.find(key);
+    const bool again = uses != wanted_.end() && --uses->second > 0;
+    if (auto it = kept_.find(key); it != kept_.end()) {
+        if (again) return &it->second;
+        scratch = std::move(it->second);
+        kept_.erase(it);
+        return &scratch;
+    }
+    const bool read =
+        ReadPeriod(r.dbName, r.combination, std::to_string(year), std::to_string(month), scratch);
+    if (ok) *ok = read;
+    if (!read || !again) return &scratch;
+    return &(kept_[key] = std::move(scratch));
 }
 
 void T::fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
@@ -378,13 +449,12 @@ void T::fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
         }
         grid.setCell(at + 2, row, zeroAmount && a == 0 ? std::string("0") : numberText(a));
     };
-    PeriodData data;
+    PeriodData scratch;
     for (int s = 1; s <= 12; ++s) {
         const int c = SlotColumns[s];
         if (!c) continue;
         phase(n);
-        ReadPeriod(r.dbName, r.combination, std::to_string(SlotYears[s]),
-                   std::to_string(SlotMonths[s]), data);
+        const PeriodData& data = *period(r, SlotYears[s], SlotMonths[s], scratch);
         const bool carry = r.kind == 1 && s < 12 && SlotColumns[s + 1] != 0;
         for (int i = 0; i < n; ++i) {
             const Key& k = keys_[size_t(i)];
@@ -405,16 +475,11 @@ void T::fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
     }
     phase(r.kind == 1 ? n : 0);
     if (r.kind != 1) return;
-    int first = 0;
-    for (int s = 1; s <= 12 && !first; ++s)
-        if (SlotColumns[s]) first = s;
+    const int first = firstFilledSlot();
     if (!first) return;
-    // The opening of the first filled month: the start-of-use figures only in the start
-    // month itself; any later month opens with the month before's closing figures (month
-    // 0 reads the year-start balances).
-    const bool startMonth = SlotYears[first] == r.beginYear && SlotMonths[first] == r.beginMonth;
-    ReadPeriod(r.dbName, r.combination, std::to_string(SlotYears[first]),
-               std::to_string(startMonth ? SlotMonths[first] : SlotMonths[first] - 1), data);
+    const bool startMonth = IsStartMonth(r, SlotYears[first], SlotMonths[first]);
+    const PeriodData& data = *period(
+        r, SlotYears[first], startMonth ? SlotMonths[first] : SlotMonths[first] - 1, scratch);
     for (int i = 0; i < n; ++i) {
         const Key& k = keys_[size_t(i)];
         const Figures f = sums(data, k);
@@ -468,8 +533,12 @@ bool T::Run(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
     ClearTableGrid(grid, 0);
     ComputeMonthSlots(r);
     LayoutTableGrid(grid, 0, r);
-    if (!BuildRowKeys(grid, r)) return false;
-    AssignSlotColumns(grid, r);
+    planReads(r);
+    const bool built = BuildRowKeys(grid, r);
+    if (built) AssignSlotColumns(grid, r);
+    wanted_.clear();
+    kept_.clear();
+    if (!built) return false;
     ran_ = true;
     return true;
 }

@@ -17,6 +17,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "analysis/AnalysisGrid.h"
@@ -148,7 +150,8 @@ public:
     // One period's rows, by code and by auxiliary id.
     struct PeriodData {
         std::vector<DataRow> rows;  // by (kjdm, fzdm1)
-        std::vector<int> byAux;     // indexes by (fzdm1, kjdm)
+        // Each subject's row indexes, in code order; none for accounts only.
+        std::unordered_map<std::string, std::vector<int>> byAux;
         bool empty() const { return rows.empty(); }
         // The sums over the rows of codes beginning with Prefix ("-1" any) and of the id
         // ("-1" any).
@@ -179,6 +182,19 @@ private:
     void step() const {
         if (progress_) progress_->Step();
     }
+
+    // The periods of one run, each read once: one wanted again later in the run (the run's
+    // month is also its last block, the start month also the first block's opening) is kept
+    // until its last use. Uses still to come, and the periods kept, by (year, month).
+    std::map<std::pair<int, int>, int> wanted_;
+    std::map<std::pair<int, int>, PeriodData> kept_;
+    void planReads(const TwelveMonthRequest& request);
+    // The period's data, read unless kept; an unreadable period is empty (its message has
+    // been shown). Scratch holds a period read but not kept.
+    const PeriodData* period(const TwelveMonthRequest& request, int year, int month,
+                             PeriodData& scratch, bool* ok = nullptr);
+    void computeSlotColumns(const TwelveMonthRequest& request);
+    int firstFilledSlot() const;
 
     std::string lookupAuxiliary(const std::string& id) const;
     void collect(const PeriodData& data, const TwelveMonthRequest& request,

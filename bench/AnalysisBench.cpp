@@ -6,7 +6,7 @@
 //   twelve-month table, accounts of all levels, monthly, 2024.12         target ≤ 5×
 //   twelve-month table, accounts with subjects, level 1, monthly, 2024.12 target ≤ 5×
 //   detail list, months 1 to 12 of 2024, to a filled grid               target ≤ 3×
-//   过滤 on that list                                                     target < 1 s
+//   过滤 on that list, a search of few lines and one of many             target < 1 s
 //   universal summary, 月 + 会计科目 (first level), months 1 to 12          target ≤ 2×
 //   universal summary pivot, 辅助科目 by 日, months 1 to 12                 target ≤ 3×
 //   stock table by stock account, monthly 2024.12 (1403/1405 leaves as stock,
@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
                     loadAverage().c_str());
 
         std::vector<double> crossRuns, crossFloors, allRuns, auxRuns, twelveFloors, detailRuns,
-            detailFloors, filterRuns;
-        int crossCols = 0, allRows = 0, auxRows = 0, detailRows = 0, filteredRows = 0;
+            detailFloors, filterRuns, wideFilterRuns;
+        int crossCols = 0, allRows = 0, auxRows = 0, detailRows = 0, filteredRows = 0, wideRows = 0;
         TwelveMonthTable twelve;
         if (!twelve.OpenLookups(kDb)) throw std::runtime_error(sink.last);
         AllDetailList detail;
@@ -202,9 +202,14 @@ int main(int argc, char** argv) {
                 detail.FillAllDetailGrid(list);
                 detailRows = list.rowCount();
             }));
+            MemoryGrid wide = list;
             filterRuns.push_back(timeMs([&] {
                 AllDetailList::FilterAllDetailGrid(list, "公司");
                 filteredRows = list.rowCount();
+            }));
+            wideFilterRuns.push_back(timeMs([&] {
+                AllDetailList::FilterAllDetailGrid(wide, "12");
+                wideRows = wide.rowCount();
             }));
         }
         // The stock table reads leaves of category 0 (stock) and 3 (revenue) that carry the
@@ -281,8 +286,8 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "cross table %d columns; twelve-month %d and %d rows; detail list %d lines, "
-            "%d after 过滤\n",
-            crossCols, allRows, auxRows, detailRows, filteredRows);
+            "%d after 过滤 \"公司\", %d after 过滤 \"12\"\n",
+            crossCols, allRows, auxRows, detailRows, filteredRows, wideRows);
         std::printf("summary %d rows; pivot %d columns; stock table %d rows; %d T-accounts\n",
                     sumRows, pivotCols, stockRows, tCount);
         report("cross table 单位, 月末余额, 2024.12", crossRuns, crossFloors, 3, "×");
@@ -292,6 +297,8 @@ int main(int argc, char** argv) {
                5, "×");
         report("detail list, months 1-12", detailRuns, detailFloors, 3, "×");
         report("过滤 \"公司\" on the detail list", filterRuns, {}, 0, "< 1000 ms");
+        report("过滤 \"12\" on the detail list (keeps 4 in 10)", wideFilterRuns, {}, 0,
+               "< 1000 ms");
         report("summary 月 + 会计科目 (level 1), months 1-12", sumRuns, sumFloors, 2, "×");
         report("summary pivot 辅助科目 by 日, months 1-12", pivotRuns, pivotFloors, 3, "×");
         report("stock table by stock account, monthly 2024.12", stockRuns, stockFloors, 3, "×");

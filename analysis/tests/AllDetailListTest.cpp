@@ -103,6 +103,50 @@ TEST_F(AllDetailTest, FilterNarrowsTheShownListAndStartsAfreshEachTime) {
     EXPECT_EQ(grid.rowCount(), 1);
 }
 
+// The filter keeps its lines in one pass; a grid that only deletes rows one at a time keeps
+// the same lines in the same order.
+TEST_F(AllDetailTest, FilterKeepsTheSameLinesOnAGridThatDeletesOneAtATime) {
+    struct DeletingGrid : MemoryGrid {
+        void keepRows(const std::vector<bool>& keep) override { IAnalysisGrid::keepRows(keep); }
+    };
+    auto lines = [](const MemoryGrid& g) {
+        std::vector<std::vector<std::string>> all;
+        for (int r = 0; r < g.rowCount(); ++r) all.push_back(g.rowCells(r));
+        return all;
+    };
+    fill("1", "12");
+    DeletingGrid other;
+    AllDetailList::InitAllDetailGrid(other);
+    list.FillAllDetailGrid(other);
+    ASSERT_EQ(lines(other), lines(grid));
+    for (const char* search : {"公司", "1", "1122", "0", "没有这样的内容"}) {
+        MemoryGrid one = grid;
+        DeletingGrid each = other;
+        AllDetailList::FilterAllDetailGrid(one, search);
+        AllDetailList::FilterAllDetailGrid(each, search);
+        EXPECT_EQ(lines(one), lines(each)) << search;
+        EXPECT_EQ(one.cell(0, 0), "行号") << search;
+    }
+    // Keep patterns straight on both grids: none, every other line, a list shorter than
+    // the grid (the rest stays).
+    const int n = grid.rowCount();
+    std::vector<bool> everyOther(size_t(n), false), shorter(2, false);
+    for (int r = 0; r < n; r += 2) everyOther[size_t(r)] = true;
+    for (const auto& keep : {std::vector<bool>(size_t(n), false), everyOther, shorter}) {
+        MemoryGrid one = grid;
+        DeletingGrid each = other;
+        one.keepRows(keep);
+        each.keepRows(keep);
+        EXPECT_EQ(lines(one), lines(each));
+        int expected = 0;
+        for (int r = 0; r < n; ++r) expected += r >= int(keep.size()) || keep[size_t(r)];
+        EXPECT_EQ(one.rowCount(), expected);
+    }
+    MemoryGrid half = grid;
+    half.keepRows(everyOther);
+    for (int r = 0; r < half.rowCount(); ++r) EXPECT_EQ(half.rowCells(r), grid.rowCells(2 * r));
+}
+
 TEST_F(AllDetailTest, FilterReadsFiguresAsShownAndWordsInFigureColumnsAsStored) {
     struct Case {
         const char* search;

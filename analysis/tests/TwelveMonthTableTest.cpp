@@ -87,6 +87,80 @@ TEST_F(TwelveMonthTest, MonthlyAccountsCarryClosingIntoTheNextOpening) {
               "2221001001  销项税额");
 }
 
+// An account's row adds the balances of every subject and sub-account under it, in each
+// month's block; figures from F's lines.
+TEST_F(TwelveMonthTest, AccountRowsAddTheirSubjectsAndSubAccountsInEveryBlock) {
+    book();
+    run(request(4, 0, 1));
+    struct Case {
+        const char* code;
+        int month;
+        int offset;  // within a block: 2 opening, 5 debit, 8 credit, 11 closing
+        double expected;
+        const char* shown;
+    };
+    const auto block = [](int month) { return 12 * (month - 1) + 4; };
+    for (const Case& c : {
+             Case{"1122", 3, 5, fixture_f::SumLines(3, 3, "1122").jf, "2008500"},
+             Case{"1122", 3, 11, fixture_f::ClosingOf(3, "1122"), "2008500"},
+             Case{"1122", 4, 2, fixture_f::ClosingOf(3, "1122"), "2008500"},
+             Case{"1122", 4, 8, fixture_f::SumLines(4, 4, "1122").df, "1000000"},
+             Case{"1122", 4, 11, fixture_f::ClosingOf(4, "1122"), "1008500"},
+             Case{"1405", 4, 11, fixture_f::ClosingOf(4, "1405"), "975000"},
+             Case{"2221", 3, 8, fixture_f::SumLines(3, 3, "2221").df, "58500"},
+             Case{"2221001", 3, 8, fixture_f::SumLines(3, 3, "2221001").df, "58500"},
+             Case{"5001", 3, 8, fixture_f::SumLines(3, 3, "5001").df, "1950000"},
+         }) {
+        const int row = rowOfCode(c.code);
+        ASSERT_GT(row, 0) << c.code;
+        const int col = block(c.month) + c.offset;
+        EXPECT_EQ(grid.cell(col, row), fig(c.expected)) << c.code << " " << col;
+        EXPECT_EQ(grid.cell(col, row), c.shown) << c.code << " " << col;
+    }
+}
+
+// A run's periods are read for that run alone: a table that has run other requests before
+// fills the grid as a fresh one does.
+TEST_F(TwelveMonthTest, ARunAfterOthersFillsAsAFreshTable) {
+    book(1);
+    auto auxLevel1 = request(3, 2, 0);
+    auxLevel1.level = 1;
+    auto auxOnly = request(12, 1, 1);
+    auxOnly.tickedCodes = {"1122", "1405"};
+    const std::vector<TwelveMonthRequest> requests = {
+        request(4, 0, 1), auxLevel1, request(3, 0, 1, 1), auxOnly, request(5, 2, 1, 1)};
+    auto cells = [](const MemoryGrid& g) {
+        std::vector<std::vector<std::string>> all;
+        for (int r = 0; r < g.rowCount(); ++r) all.push_back(g.rowCells(r));
+        return all;
+    };
+    std::vector<std::vector<std::vector<std::string>>> fresh;
+    for (const auto& r : requests) {
+        TwelveMonthTable t;
+        ASSERT_TRUE(t.OpenLookups(kDb));
+        MemoryGrid g;
+        ASSERT_TRUE(t.Run(g, r));
+        fresh.push_back(cells(g));
+    }
+    // The same requests on one table, in reverse order and twice over.
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = requests.size(); i-- > 0;) {
+            MemoryGrid g;
+            ASSERT_TRUE(table.Run(g, requests[i]));
+            EXPECT_EQ(cells(g), fresh[i]) << "request " << i << " pass " << pass;
+        }
+    // And there are figures to compare: 1002's closing of April 2023 (F a year earlier) in
+    // the type-1 table's first block.
+    MemoryGrid g;
+    ASSERT_TRUE(table.Run(g, request(3, 0, 1, 1)));
+    int bank = -1;
+    for (int r = 4; r < g.rowCount(); ++r)
+        if (g.cell(kTwelveKeyCode, r) == "1002") bank = r;
+    ASSERT_GT(bank, 0);
+    EXPECT_EQ(g.cell(15, bank), fig(fixture_f::ClosingOf(4, "1002")));
+    EXPECT_EQ(g.cell(15, bank), "4970000");
+}
+
 TEST_F(TwelveMonthTest, FirstBlockAfterTheStartMonthOpensWithThePreviousClosing) {
     book(1);  // F a year earlier: the set starts in 2023.3
     run(request(3, 0, 1, 1));

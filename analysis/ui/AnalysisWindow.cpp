@@ -5,6 +5,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
+#include <cmath>
 
 #include "books/ui/KeyPreview.h"
 #include "core/MyCommFrms.h"
@@ -33,6 +34,15 @@ void GridAdapter::setRowCells(int row, const std::vector<std::string>& cells) {
 int GridAdapter::colWidth(int col) const { return g_.colWidth(col); }
 void GridAdapter::setColWidth(int col, int width) { g_.setColWidth(col, width); }
 void GridAdapter::deleteRow(int row) { g_.deleteRow(row); }
+void GridAdapter::keepRows(const std::vector<bool>& keep) { g_.keepRows(keep); }
+
+int FittedRowHeight(int designed) {
+    return ScreenFitEnabled && ScaleY > 1 ? int(std::lround(designed * ScaleY)) : designed;
+}
+
+int FittedColWidth(int designed) {
+    return ScreenFitEnabled && ScaleX > 1 ? int(std::lround(designed * ScaleX)) : designed;
+}
 
 // ----- Frame ---------------------------------------------------------------------------------
 

@@ -46,12 +46,20 @@ public:
     int colWidth(int col) const override;
     void setColWidth(int col, int width) override;
     void deleteRow(int row) override;
+    void keepRows(const std::vector<bool>& keep) override;
 
 private:
     vcl::TStringGrid& g_;
 };
 
 class QTabWidget;
+
+// A grid's row height and a column width of the design (for 1024 x 768), grown as the
+// windows are fitted to the screen: by the vertical and the horizontal factor, to the
+// nearest pixel, when screen fitting is on and enlarges; never shrunk. The fonts grow with
+// the fitting, so rows kept at the design's height would cut their texts.
+int FittedRowHeight(int designed);
+int FittedColWidth(int designed);
 
 // The two pages the request-and-result windows open on, PageControl1 holding TabSheet1 (the
 // request) and TabSheet2 (the result) under the captions given.

@@ -239,6 +239,7 @@ TfrmSc12M::TfrmSc12M(QWidget* owner)
     GridAdapter grid(*StringGrid1);
     TwelveMonthTable::ClearTableGrid(grid, 0);
     FrameCreate();
+    StringGrid1->setDefaultRowHeight(FittedRowHeight(StringGrid1->rowHeight(1)));
 }
 
 TfrmSc12M::~TfrmSc12M() { FormClose(); }
@@ -340,12 +341,14 @@ void TfrmSc12M::btnYesClick() {
     Table.SetProgress(&progress_);
     GridAdapter grid(*StringGrid1);
     StringGrid1->setUpdatesEnabled(false);
+    // Every run lays the rows out anew at the design's height, before the column filter
+    // hides the measure row: they keep the screen's.
+    StringGrid1->setDefaultRowHeight(FittedRowHeight(30));
     const bool ran = Table.Run(grid, r);
     if (ran) {
         ApplyColumnFilters();
         Table.FillTotalRow(grid);
     }
-    StringGrid1->setDefaultRowHeight(30);
     StringGrid1->setUpdatesEnabled(true);
     StringGrid1->invalidateGrid();
     if (!ran) return;
@@ -389,12 +392,13 @@ void TfrmSc12M::ApplyColumnFilters() {
     f.amount = chkJE->isChecked();
     GridAdapter grid(*StringGrid1);
     StringGrid1->setUpdatesEnabled(false);
-    const FilterOutcome out = Table.ApplyColumnFilters(grid, f);
+    const FilterOutcome out = Table.ApplyColumnFilters(grid, f, FittedColWidth(kTwelveValueWidth));
     chkQmYe->setChecked(f.closing);
     chkJE->setChecked(f.amount);
     chkSL->setChecked(f.quantity);
     chkDJ->setChecked(f.price);
-    if (StringGrid1->rowCount() > 3) StringGrid1->setRowHeight(3, out.measureRowShown ? 30 : 0);
+    if (StringGrid1->rowCount() > 3)
+        StringGrid1->setRowHeight(3, out.measureRowShown ? FittedRowHeight(30) : 0);
     Panel6->setVisible(out.measurePanelShown);
     StringGrid1->setUpdatesEnabled(true);
     StringGrid1->invalidateGrid();

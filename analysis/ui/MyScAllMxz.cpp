@@ -159,7 +159,7 @@ TfrmScAllMxz::TfrmScAllMxz(QWidget* owner)
     edtM1->setText(QStringLiteral("1"));
     edtM2->setText(QStringLiteral("12"));
     lblLoading->hide();
-    StringGrid1->setDefaultRowHeight(35);
+    StringGrid1->setDefaultRowHeight(FittedRowHeight(35));
     GridAdapter grid(*StringGrid1);
     AllDetailList::InitAllDetailGrid(grid);
     StringGrid1->setFixedRows(1);

@@ -191,7 +191,7 @@ TfrmScCrossTab::TfrmScCrossTab(QWidget* owner)
     StringGrid1->setFixedCols(0);
     StringGrid1->setColCount(2);
     StringGrid1->setRowCount(4);
-    StringGrid1->setDefaultRowHeight(30);
+    StringGrid1->setDefaultRowHeight(FittedRowHeight(30));
     StringGrid1->setFixedRows(3);
     StringGrid1->setFixedCols(2);
     lblMemo->hide();
@@ -230,6 +230,7 @@ void TfrmScCrossTab::loadAndShow(int mode) {
         if (!DataReady()) {
             Table.Reset();
             Table.BuildCrossGrid(grid);
+            fitColumns(true);
             showMemo();
             return;
         }
@@ -242,6 +243,7 @@ void TfrmScCrossTab::loadAndShow(int mode) {
     Table.LoadCrossData(mode, DataReady() ? Set.dbName : std::string(), s(edtY1->text()),
                         s(edtM1->text()));
     Table.BuildCrossGrid(grid);
+    fitColumns(true);
     Table.FillCrossGrid(grid);
     StringGrid1->setFixedCols(
         std::min(chkLock2Cols->isChecked() ? 2 : 1, StringGrid1->colCount() - 1));
@@ -249,6 +251,12 @@ void TfrmScCrossTab::loadAndShow(int mode) {
     StringGrid1->invalidateGrid();
     lblLoading->hide();
     showMemo();
+}
+
+void TfrmScCrossTab::fitColumns(bool built) {
+    for (int c = built ? 0 : 2; c < StringGrid1->colCount(); ++c)
+        if (const int w = StringGrid1->colWidth(c); w > 0)
+            StringGrid1->setColWidth(c, FittedColWidth(w));
 }
 
 void TfrmScCrossTab::showMemo() { lblMemo->setVisible(StringGrid1->rowCount() <= 4); }
@@ -276,6 +284,7 @@ void TfrmScCrossTab::rdoGrpJE_SLClick() {
     GridAdapter grid(*StringGrid1);
     Table.Format = rdoGrpJE_SL->itemIndex();
     Table.ApplyCrossColumnWidths(grid);
+    fitColumns(false);
     StringGrid1->invalidateGrid();
 }
 
@@ -285,6 +294,7 @@ void TfrmScCrossTab::rdoGrpKJ_FZClick() {
     Table.Orientation = rdoGrpKJ_FZ->itemIndex();
     Table.Kind = rdoGrpNR->itemIndex();
     Table.BuildCrossGrid(grid);
+    fitColumns(true);
     Table.FillCrossGrid(grid);
     StringGrid1->invalidateGrid();
 }

@@ -90,5 +90,8 @@ private:
     void loadAndShow(int mode);
     void periodChanged();
     void showMemo();
+    // The table writes the design's widths (from column 2 on only, when Built is false);
+    // they grow as the window did.
+    void fitColumns(bool built);
     void exportOrPreview(int mode);
 };

@@ -239,13 +239,12 @@ TfrmScJxc::TfrmScJxc(QWidget* owner)
     ShowSaleColumns();
     FrameCreate();
     // The figure columns and rows grow with the screen's scale, never shrink.
-    if (ScaleX > 1) {
-        ValueColWidth = int(std::lround(120 * ScaleX));
+    if (FittedColWidth(120) != 120) {
+        ValueColWidth = FittedColWidth(120);
         Table.SetupStockGrid(grid, ValueColWidth);
         ShowSaleColumns();
     }
-    if (ScaleY > 1)
-        StringGrid1->setDefaultRowHeight(int(std::lround(StringGrid1->rowHeight(1) * ScaleY)));
+    StringGrid1->setDefaultRowHeight(FittedRowHeight(StringGrid1->rowHeight(1)));
 }
 
 TfrmScJxc::~TfrmScJxc() { FormClose(); }
@@ -369,7 +368,7 @@ void TfrmScJxc::chkDspSumOnlyClick() {
             "[只显示小计、合计行]");
         return;
     }
-    StringGrid1->setDefaultRowHeight(30);
+    StringGrid1->setDefaultRowHeight(FittedRowHeight(30));
     if (!chkDspSumOnly->isChecked()) {
         rebuild();
         return;

@@ -962,6 +962,20 @@ void TStringGrid::deleteRow(int index) {
     structureChanged();
 }
 
+void TStringGrid::keepRows(const std::vector<bool>& keep) {
+    hideEditor(true);
+    size_t kept = 0;
+    for (size_t r = 0; r < rows_.size(); ++r)
+        if (r >= keep.size() || keep[r]) {
+            if (kept != r) rows_[kept] = std::move(rows_[r]);
+            ++kept;
+        }
+    if (kept == rows_.size()) return;
+    rows_.resize(kept);
+    clampCurrent();
+    structureChanged();
+}
+
 void TStringGrid::sortByColumn(int col, bool ascending) {
     if (col < 0 || col >= colCount_ || rowCount() - fixedRows_ < 2) return;
     hideEditor(true);

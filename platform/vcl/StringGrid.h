@@ -173,6 +173,9 @@ public:
     void moveColumn(int fromIndex, int toIndex);
     void insertRow(int index);  // a blank row at index (rows from index move down)
     void deleteRow(int index);
+    // Removes every row whose entry in Keep is false (rows past its end stay), in one pass:
+    // the kept rows close up in their order with their attached data and heights.
+    void keepRows(const std::vector<bool>& keep);
     // Sorts the body rows by the text of a column (plain GBK byte order; stable).
     void sortByColumn(int col, bool ascending = true);
 

@@ -239,6 +239,27 @@ TEST_F(GridTest, DraggingARowByItsNumberMovesItsData) {
     EXPECT_EQ(grid->rowHeight(1), 30);
 }
 
+TEST_F(GridTest, KeepingRowsClosesThemUpWithTheirDataAndHeights) {
+    grid->setRowCount(7);
+    for (int r = 1; r < 7; ++r) {
+        grid->setCell(1, r, "row" + std::to_string(r));
+        grid->setRowHeight(r, 20 + r);
+    }
+    grid->setCellObject(1, 5, 55);
+    ASSERT_TRUE(grid->setCurrent(1, 6));
+    grid->keepRows({true, false, true, false, false, true});  // row 6 lies past the end
+    ASSERT_EQ(grid->rowCount(), 4);
+    const std::vector<std::string> texts = {grid->cell(1, 1), grid->cell(1, 2), grid->cell(1, 3)};
+    EXPECT_EQ(texts, (std::vector<std::string>{"row2", "row5", "row6"}));
+    EXPECT_EQ(grid->cell(0, 0), "H0");
+    EXPECT_EQ((std::vector<int>{grid->rowHeight(1), grid->rowHeight(2), grid->rowHeight(3)}),
+              (std::vector<int>{22, 25, 26}));
+    EXPECT_EQ(grid->cellObject(1, 2).toInt(), 55);
+    EXPECT_EQ(grid->row(), 3);  // the current row stays on the grid
+    grid->keepRows({true});
+    EXPECT_EQ(grid->rowCount(), 4);  // a short list keeps the rest
+}
+
 TEST_F(GridTest, HeaderClickSortsAndHeaderDragMovesColumns) {
     grid->setOptions(grid->options() | goColMoving);
     grid->setCell(2, 1, "b");
