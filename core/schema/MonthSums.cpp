@@ -6,9 +6,13 @@ namespace schema {
 
 const char* const MonthSumsTable = "pzMonthSums";
 
+const char* const MonthSumsLayoutTable = "pzMonthSumsLayout";
+const int MonthSumsLayout = 2;
+
 const std::vector<std::string>& MonthSumsTriggers() {
     static const std::vector<std::string> names = {
-        "pzGL_month_sums_insert", "pzGL_month_sums_delete", "pzGL_month_sums_update"};
+        "pzGL_month_sums_insert", "pzGL_month_sums_delete", "pzGL_month_sums_update",
+        "yeGL_month_sums_insert", "yeGL_month_sums_delete", "yeGL_month_sums_update"};
     return names;
 }
 
@@ -146,7 +150,63 @@ std::string addLine(const std::string& line) {
 std::string removeLine(const std::string& line) {
     return "UPDATE pzMonthSums SET " + setList(line, false) + " FROM " + termsOf(line) + " WHERE " +
            keyOf(line) + " AND " + rowsOf(line) + ";\nDELETE FROM pzMonthSums WHERE " +
-           keyOf(line) + " AND " + rowsOf(line) + " AND lines = 0;\n";
+           keyOf(line) + " AND " + rowsOf(line) + " AND lines = 0 AND openings = 0;\n";
+}
+
+// ----- Opening rows --------------------------------------------------------------------------
+
+// The opening figures the balances read: the pair's pre-start totals, summed over its
+// opening rows whose month is not after the row's month, as DecimalSum adds them.
+const char* const kOpeningSums[] = {"jfslLJ", "jfjeLJ", "dfslLJ", "dfjeLJ"};
+// The year-start figures the balances show per opening row, taken from the pair's first
+// opening row; a pair with more than one is read from yeGL.
+const char* const kOpeningValues[] = {"ncSL", "ncJE", "SL", "JE"};
+
+// The opening rows of a row's pair (the key byte by byte, through yeGL_month_sums).
+std::string openingsOfRow() {
+    return "y.year = pzMonthSums.year AND y.kjdm = pzMonthSums.kjdm COLLATE BINARY AND y.fzdm1 "
+           "IS (CASE WHEN pzMonthSums.fzKind = 0 THEN NULL ELSE pzMonthSums.fzdm1 END)";
+}
+
+// The opening columns of a row worked out anew from the pair's opening rows. Opening rows
+// are few (one per pair, written when a set starts), so each write of one recomputes its
+// pair's twelve rows from the rows themselves: the remainders are then those the reader's
+// walk of yeGL in ID order added, and nothing long gone lingers in them.
+std::string openingSet() {
+    const std::string from = " FROM yeGL AS y WHERE " + openingsOfRow();
+    std::string out = "openings = (SELECT count(*)" + from + ")";
+    for (const char* v : kOpeningValues)
+        out += std::string(", ") + v + "_o = (SELECT y." + v + from + " ORDER BY y.ID LIMIT 1)";
+    for (const char* f : kOpeningSums) {
+        const std::string x = std::string("y.") + f;
+        const std::string upTo = from + " AND y.month <= pzMonthSums.month";
+        out += std::string(", ") + f + "_u = (SELECT CASE WHEN count(" + x +
+               ") = 0 THEN NULL ELSE sum(CASE WHEN " + isUnits(x) + " THEN " + units(x) +
+               " ELSE 0 END) END" + upTo + ")";
+        out += std::string(", ") + f + "_r = (SELECT total(CASE WHEN " + isRest(x) + " THEN " + x +
+               " ELSE 0.0 END)" + upTo + ")";
+    }
+    return out;
+}
+
+// The statements that bring the rows of an opening row's pair up to date: its twelve rows
+// made where the pair has opening rows, their opening columns recomputed, and rows left
+// with neither lines nor opening rows removed.
+std::string refreshOpenings(const std::string& row) {
+    const std::string has = "EXISTS (SELECT 1 FROM yeGL AS y WHERE y.year = " + row +
+                            ".year AND y.kjdm = " + row + ".kjdm COLLATE BINARY AND y.fzdm1 IS " +
+                            row + ".fzdm1)";
+    return "INSERT INTO pzMonthSums (year, month, kjdm, fzKind, fzdm1) SELECT " + row +
+           ".year, m.column1, " + row + ".kjdm, " + subjectKind(row) + ", coalesce(" + row +
+           ".fzdm1, 0) FROM (VALUES (1), (2), (3), (4), (5), (6), (7), (8), (9), (10), (11), "
+           "(12)) AS m WHERE " +
+           row + ".year IS NOT NULL AND " + has +
+           " AND NOT EXISTS (SELECT 1 FROM pzMonthSums AS t WHERE t.year = " + row +
+           ".year AND t.month = m.column1 AND t.kjdm = " + row +
+           ".kjdm COLLATE BINARY AND t.fzKind = " + subjectKind(row) + " AND t.fzdm1 = coalesce(" +
+           row + ".fzdm1, 0));\nUPDATE pzMonthSums SET " + openingSet() + " WHERE " + keyOf(row) +
+           " AND month <= 12;\nDELETE FROM pzMonthSums WHERE " + keyOf(row) +
+           " AND lines = 0 AND openings = 0;\n";
 }
 
 std::string tableSql() {
@@ -156,6 +216,9 @@ std::string tableSql() {
             for (const char* part : kParts)
                 sql += ", " + column(f, cumulative, part) +
                        (std::string(part) == "u" ? "" : " DEFAULT 0");
+    sql += ", openings DEFAULT 0";
+    for (const char* v : kOpeningValues) sql += std::string(", ") + v + "_o";
+    for (const char* f : kOpeningSums) sql += std::string(", ") + f + "_u, " + f + "_r DEFAULT 0";
     return sql + ", PRIMARY KEY (year, month, kjdm, fzKind, fzdm1)) WITHOUT ROWID";
 }
 
@@ -165,6 +228,13 @@ std::vector<std::string> triggerSql() {
         "old.year IS NOT new.year OR old.month IS NOT new.month OR "
         "old.kjdm IS NOT new.kjdm COLLATE BINARY OR old.fzdm1 IS NOT new.fzdm1";
     for (const char* f : kFigures) changed += std::string(" OR old.") + f + " IS NOT new." + f;
+    std::string openingChanged =
+        "old.year IS NOT new.year OR old.month IS NOT new.month OR "
+        "old.kjdm IS NOT new.kjdm COLLATE BINARY OR old.fzdm1 IS NOT new.fzdm1";
+    for (const char* f : kOpeningSums)
+        openingChanged += std::string(" OR old.") + f + " IS NOT new." + f;
+    for (const char* v : kOpeningValues)
+        openingChanged += std::string(" OR old.") + v + " IS NOT new." + v;
     return {
         "CREATE TRIGGER " + names[0] + " AFTER INSERT ON pzGL WHEN new.year IS NOT NULL BEGIN\n" +
             addLine("new") + "END",
@@ -173,6 +243,14 @@ std::vector<std::string> triggerSql() {
         "CREATE TRIGGER " + names[2] +
             " AFTER UPDATE OF year, month, kjdm, fzdm1, jfSL, jfJE, dfSL, dfJE ON pzGL WHEN " +
             changed + " BEGIN\n" + removeLine("old") + addLine("new") + "END",
+        "CREATE TRIGGER " + names[3] + " AFTER INSERT ON yeGL WHEN new.year IS NOT NULL BEGIN\n" +
+            refreshOpenings("new") + "END",
+        "CREATE TRIGGER " + names[4] + " AFTER DELETE ON yeGL WHEN old.year IS NOT NULL BEGIN\n" +
+            refreshOpenings("old") + "END",
+        "CREATE TRIGGER " + names[5] +
+            " AFTER UPDATE OF year, month, kjdm, fzdm1, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, "
+            "dfslLJ, dfjeLJ ON yeGL WHEN " +
+            openingChanged + " BEGIN\n" + refreshOpenings("old") + refreshOpenings("new") + "END",
     };
 }
 
@@ -237,6 +315,29 @@ std::string rebuildRestSql() {
     return "UPDATE pzMonthSums SET " + set + " WHERE " + any;
 }
 
+// The opening rows' pairs: their twelve rows, then their opening columns.
+std::string rebuildOpeningRowsSql() {
+    return "INSERT OR IGNORE INTO pzMonthSums (year, month, kjdm, fzKind, fzdm1) SELECT y.year, "
+           "m.column1, y.kjdm, " +
+           subjectKind("y") +
+           ", coalesce(y.fzdm1, 0) FROM yeGL AS y JOIN (VALUES (1), (2), (3), (4), (5), (6), (7), "
+           "(8), (9), (10), (11), (12)) AS m WHERE y.year IS NOT NULL";
+}
+
+std::string rebuildOpeningsSql() {
+    return "UPDATE pzMonthSums SET " + openingSet() +
+           " WHERE month <= 12 AND EXISTS (SELECT 1 FROM yeGL AS y WHERE " + openingsOfRow() + ")";
+}
+
+// The index the opening columns are found through: a pair's opening rows by the key as
+// the table keeps it, byte by byte, in ID order.
+const char* const kOpeningIndexSql =
+    "CREATE INDEX IF NOT EXISTS yeGL_month_sums ON yeGL (year, kjdm COLLATE BINARY, fzdm1)";
+
+std::string layoutSql() {
+    return "CREATE TABLE " + std::string(MonthSumsLayoutTable) + " (version INTEGER)";
+}
+
 bool hasObject(const db::Database& database, const std::string& type, const std::string& name) {
     return database
                .scalar("SELECT count(*) FROM sqlite_master WHERE type = ? AND name = ?",
@@ -247,15 +348,43 @@ bool hasObject(const db::Database& database, const std::string& type, const std:
 }  // namespace
 
 std::vector<std::string> MonthSumsSchema() {
-    std::vector<std::string> out = {tableSql()};
+    std::vector<std::string> out = {tableSql(), layoutSql(),
+                                    "INSERT INTO " + std::string(MonthSumsLayoutTable) +
+                                        " VALUES (" + std::to_string(MonthSumsLayout) + ")",
+                                    kOpeningIndexSql};
     for (std::string& t : triggerSql()) out.push_back(std::move(t));
     return out;
 }
 
+int MonthSumsLayoutOf(const db::Database& database) {
+    if (!hasObject(database, "table", MonthSumsTable)) return 0;
+    if (!hasObject(database, "table", MonthSumsLayoutTable)) return 1;
+    const db::Value v =
+        database.scalar("SELECT max(version) FROM " + std::string(MonthSumsLayoutTable));
+    return v.isNull() ? 1 : int(v.asInteger());
+}
+
+bool MonthSumsKept(const db::Database& database) {
+    if (MonthSumsLayoutOf(database) != MonthSumsLayout) return false;
+    for (const std::string& name : MonthSumsTriggers())
+        if (!hasObject(database, "trigger", name)) return false;
+    return true;
+}
+
 void InstallMonthSums(const db::Database& database) {
     db::Transaction transaction(database);
-    bool kept = hasObject(database, "table", MonthSumsTable);
-    if (!kept) database.exec(tableSql());
+    bool kept = MonthSumsLayoutOf(database) == MonthSumsLayout;
+    if (!kept) {
+        // A table of an older layout (or none) is made anew from the current one.
+        SuspendMonthSums(database);
+        database.exec("DROP TABLE IF EXISTS " + std::string(MonthSumsTable));
+        database.exec("DROP TABLE IF EXISTS " + std::string(MonthSumsLayoutTable));
+        database.exec(tableSql());
+        database.exec(layoutSql());
+        database.exec("INSERT INTO " + std::string(MonthSumsLayoutTable) + " VALUES (?)",
+                      {MonthSumsLayout});
+    }
+    database.exec(kOpeningIndexSql);
     for (const std::string& name : MonthSumsTriggers()) {
         if (!hasObject(database, "trigger", name)) kept = false;
         database.exec("DROP TRIGGER IF EXISTS " + name);
@@ -270,6 +399,8 @@ void RebuildMonthSums(const db::Database& database) {
     database.exec("DELETE FROM pzMonthSums");
     database.exec(rebuildSql());
     database.exec(rebuildRestSql());
+    database.exec(rebuildOpeningRowsSql());
+    database.exec(rebuildOpeningsSql());
     transaction.commit();
 }
 
