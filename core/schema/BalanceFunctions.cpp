@@ -249,15 +249,16 @@ std::optional<int> monthOfSums(const std::optional<double>& month) {
 // A sum kept as its columns from First on: whole millionths (Null for a sum without
 // terms) and the remainder. Millionths that outgrew 64 bits are a real in SQLite; they
 // join the remainder.
-DecimalSum storedSum(const db::Statement& st, int first) {
-    const db::Statement::Field u = st.field(first);
+DecimalSum storedSum(const db::Statement& st, int units, int rest) {
+    const db::Statement::Field u = st.field(units);
     switch (u.type()) {
         case db::Value::Type::Null:
             return DecimalSum();
         case db::Value::Type::Integer:
-            return DecimalSum::fromParts(u.integer(), st.real(first + 1));
+            return DecimalSum::fromParts(u.integer(), rest < 0 ? 0.0 : st.real(rest));
         default:
-            return DecimalSum::fromParts(0, st.real(first + 1) + u.real() / DecimalSum::Scale);
+            return DecimalSum::fromParts(
+                0, (rest < 0 ? 0.0 : st.real(rest)) + u.real() / DecimalSum::Scale);
     }
 }
 
@@ -329,18 +330,26 @@ PairsOfSums pairsOfSums(db::Reader& reader, const db::Value& year, const std::ve
         range ? std::optional(range->from.asString()) : std::nullopt;
     const std::optional<std::string> toText =
         range ? std::optional(range->to.asString()) : std::nullopt;
-    std::string sql =
-        "SELECT kjdm, fzKind, fzdm1, lines, openings, ncSL_o, ncJE_o, SL_o, JE_o, jfslLJ_u, "
-        "jfslLJ_r, jfjeLJ_u, jfjeLJ_r, dfslLJ_u, dfslLJ_r, dfjeLJ_u, dfjeLJ_r";
+    // Two reads of the month's rows in key order: the key, the counts and the whole
+    // millionths of every row; then the remainders and the opening columns of the few rows
+    // that have any (rests, openings), so most rows decode only the front of their record.
     const char* const figures[] = {"jfSL", "jfJE", "dfSL", "dfJE"};
-    for (const char* infix : {"_c", "_"}) {
-        if (!withMonthSums && std::string(infix) == "_") break;
-        for (const char* f : figures)
-            for (const char* part : {"u", "r"}) sql += std::string(", ") + f + infix + part;
+    std::string common = "SELECT kjdm, fzKind, fzdm1, lines, openings, rests";
+    for (const char* f : figures) {
+        common += std::string(", ") + f + "_cu";
+        if (withMonthSums) common += std::string(", ") + f + "_u";
     }
-    // The remainders of the year's lines after December or without a month, for a walk.
-    if (!withMonthSums) sql += ", jfSL_crn, jfJE_crn, dfSL_crn, dfJE_crn";
-    sql += " FROM pzMonthSums WHERE year = ?1 AND month = ?2";
+    std::string rare = "SELECT kjdm";
+    for (const char* f : figures) {
+        rare += std::string(", ") + f + "_cr";
+        if (withMonthSums) rare += std::string(", ") + f + "_r";
+        // The remainders of the year's lines after December or without a month, for a walk.
+        if (!withMonthSums) rare += std::string(", ") + f + "_crn";
+    }
+    for (const char* o : {"ncSL_o", "ncJE_o", "SL_o", "JE_o", "jfslLJ_u", "jfslLJ_r", "jfjeLJ_u",
+                          "jfjeLJ_r", "dfslLJ_u", "dfslLJ_r", "dfjeLJ_u", "dfjeLJ_r"})
+        rare += std::string(", ") + o;
+    std::string where = " FROM pzMonthSums WHERE year = ?1 AND month = ?2";
     // Narrowed by the range and the keys the statement gives, where the byte order allows.
     // A key that is no text narrows nothing (the statement still checks every row).
     const std::optional<db::Value> codeKey =
@@ -351,34 +360,65 @@ PairsOfSums pairsOfSums(db::Reader& reader, const db::Value& year, const std::ve
     const std::optional<std::string> high = codeKey  ? byteBound(codeKey->text(), false)
                                             : toText ? byteBound(*toText, false)
                                                      : std::nullopt;
-    if (low) sql += " AND kjdm >= ?3";
-    if (high) sql += " AND kjdm <= ?4";
+    if (low) where += " AND kjdm >= ?3";
+    if (high) where += " AND kjdm <= ?4";
     const bool subjectKey = keys.size() > 1 && keys[1] && keys[1]->isNumber();
-    if (subjectKey) sql += " AND fzKind = 1 AND fzdm1 = ?5";
-    db::Statement st = reader.prepare(sql);
+    if (subjectKey) where += " AND fzKind = 1 AND fzdm1 = ?5";
+    const std::string order = " ORDER BY year, month, kjdm, fzKind, fzdm1";
+    db::Statement st = reader.prepare(common + where + order);
+    db::Statement rareSt =
+        reader.prepare(rare + where + " AND (rests > 0 OR openings > 0)" + order);
+    auto bind = [&](db::Statement& s, int month) {
+        s.bind(1, yearKey);
+        s.bind(2, db::Value(month));
+        if (low) s.bind(3, db::Value(*low));
+        if (high) s.bind(4, db::Value(*high));
+        if (subjectKey) s.bind(5, *keys[1]);
+    };
+    const int stride = withMonthSums ? 2 : 1;
     for (int month : months) {
-        st.bind(1, yearKey);
-        st.bind(2, db::Value(month));
-        if (low) st.bind(3, db::Value(*low));
-        if (high) st.bind(4, db::Value(*high));
-        if (subjectKey) st.bind(5, *keys[1]);
+        bind(st, month);
         const bool openingsHere = month == months.front();
+        std::vector<size_t> special;
         while (st.step()) {
             SumsRow& e = rows.emplace_back();
             e.code = pool.intern(st.text(0));
             if (st.integer(1) != 0) e.subject = read(st, 2, pool);
             e.lines = st.integer(3);
-            if (openingsHere && (e.openings = st.integer(4)) > 0) {
-                for (int i = 0; i < 4; ++i) {
-                    e.values[i] = read(st, 5 + i, pool);
-                    e.openingUpTo.v[i] = storedSum(st, 9 + 2 * i);
-                }
-            }
+            // The opening rows count in the first month's rows read (December's for the
+            // whole year).
+            e.openings = openingsHere ? st.integer(4) : 0;
+            if (st.integer(4) > 0 || st.integer(5) > 0) special.push_back(rows.size() - 1);
             for (int i = 0; i < 4; ++i) {
-                e.upTo.v[i] = storedSum(st, 17 + 2 * i);
-                if (withMonthSums) e.month.v[i] = storedSum(st, 25 + 2 * i);
-                if (!withMonthSums && month == 13 && st.integer(25 + i) > 0)
+                e.upTo.v[i] = storedSum(st, 6 + stride * i, -1);
+                if (withMonthSums) e.month.v[i] = storedSum(st, 7 + stride * i, -1);
+            }
+        }
+        if (special.empty()) continue;
+        bind(rareSt, month);
+        // A remainder joins the whole millionths read before; the opening columns follow the
+        // eight of the remainders.
+        auto withRest = [](const DecimalSum& units, double rest) {
+            if (units.isNull()) return units;
+            DecimalSum s = DecimalSum::fromParts(0, rest);
+            s.add(units);
+            return s;
+        };
+        const int opening = 9;
+        for (size_t k : special) {
+            SumsRow& e = rows[k];
+            if (!rareSt.step() || rareSt.text(0) != pool.text(e.code))
+                throw db::Error("The month sums changed while they were read");
+            for (int i = 0; i < 4; ++i) {
+                e.upTo.v[i] = withRest(e.upTo.v[i], rareSt.real(1 + 2 * i));
+                if (withMonthSums) e.month.v[i] = withRest(e.month.v[i], rareSt.real(2 + 2 * i));
+                if (!withMonthSums && month == 13 && rareSt.integer(2 + 2 * i) > 0)
                     e.restAfterDecember = true;
+            }
+            if (e.openings == 0) continue;
+            for (int i = 0; i < 4; ++i) {
+                e.values[i] = read(rareSt, opening + i, pool);
+                e.openingUpTo.v[i] = storedSum(rareSt, opening + 4 + 2 * i, opening + 5 + 2 * i);
             }
         }
     }

@@ -111,7 +111,7 @@ std::string termsOf(const std::string& line) {
 
 std::string setList(const std::string& line, bool add) {
     const std::string op = add ? " + " : " - ";
-    std::string out = "lines = lines" + op + "1";
+    std::string out = "lines = lines" + op + "1", rests;
     for (const char* f : kFigures) {
         const std::string t = std::string("t.") + f;
         for (bool cumulative : {false, true}) {
@@ -126,11 +126,12 @@ std::string setList(const std::string& line, bool add) {
             out += ", " + r + " = (CASE WHEN " + when + t + "_rest THEN " + restOf(f, cumulative) +
                    " ELSE " + r + " END)";
             out += ", " + n + " = " + n + op + terms;
-            out +=
-                ", " + rn + " = " + rn + op + "(CASE WHEN " + when + t + "_rest THEN 1 ELSE 0 END)";
+            const std::string restTerms = "(CASE WHEN " + when + t + "_rest THEN 1 ELSE 0 END)";
+            out += ", " + rn + " = " + rn + op + restTerms;
+            rests += op + restTerms;
         }
     }
-    return out;
+    return out + ", rests = rests" + rests;
 }
 
 std::string addLine(const std::string& line) {
@@ -209,14 +210,20 @@ std::string refreshOpenings(const std::string& row) {
            " AND lines = 0 AND openings = 0;\n";
 }
 
+// The columns every read takes come first and the rare ones last: a reader of a row decodes
+// its record only as far as the last column it asks for, and asks for the remainders and
+// the opening columns only where the row has any (rests, openings).
 std::string tableSql() {
-    std::string sql = "CREATE TABLE pzMonthSums (year, month, kjdm, fzKind, fzdm1, lines DEFAULT 0";
-    for (bool cumulative : {false, true})
+    std::string sql =
+        "CREATE TABLE pzMonthSums (year, month, kjdm, fzKind, fzdm1, lines DEFAULT 0, openings "
+        "DEFAULT 0, rests DEFAULT 0";
+    for (bool cumulative : {true, false})
+        for (const char* f : kFigures) sql += ", " + column(f, cumulative, "u");
+    for (bool cumulative : {true, false})
         for (const char* f : kFigures)
             for (const char* part : kParts)
-                sql += ", " + column(f, cumulative, part) +
-                       (std::string(part) == "u" ? "" : " DEFAULT 0");
-    sql += ", openings DEFAULT 0";
+                if (std::string(part) != "u")
+                    sql += ", " + column(f, cumulative, part) + " DEFAULT 0";
     for (const char* v : kOpeningValues) sql += std::string(", ") + v + "_o";
     for (const char* f : kOpeningSums) sql += std::string(", ") + f + "_u, " + f + "_r DEFAULT 0";
     return sql + ", PRIMARY KEY (year, month, kjdm, fzKind, fzdm1)) WITHOUT ROWID";
@@ -312,7 +319,11 @@ std::string rebuildRestSql() {
                    restOf(f, cumulative) + " ELSE 0 END)";
             any += (any.empty() ? "" : " OR ") + rn + " > 0";
         }
-    return "UPDATE pzMonthSums SET " + set + " WHERE " + any;
+    std::string rests;
+    for (bool cumulative : {false, true})
+        for (const char* f : kFigures)
+            rests += (rests.empty() ? "" : " + ") + column(f, cumulative, "rn");
+    return "UPDATE pzMonthSums SET " + set + ", rests = " + rests + " WHERE " + any;
 }
 
 // The opening rows' pairs: their twelve rows, then their opening columns.

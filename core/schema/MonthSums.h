@@ -12,8 +12,9 @@
 // rows apart; the readers merge them as the collation GBK does), and a Null subject apart
 // from 0. Every sum is kept as DecimalSum adds it: the terms that are whole millionths as
 // an integer count of millionths, the others in a binary remainder with their count, and
-// the count of terms that are not Null (a sum of none is Null). The remainder is added up
-// from the lines whenever a line with such a term comes or goes, in the order the walk of
+// the count of terms that are not Null (a sum of none is Null); rests counts the row's
+// terms in a remainder, so a reader reads the remainders only where there are any. The remainder is
+// added up from the lines whenever a line with such a term comes or goes, in the order the walk of
 // the lines added it, so the sums are those the walk gave to the last bit.
 //
 // The same rows hold the pair's opening rows (yeGL) for every month 1..12 where it has any:

@@ -116,6 +116,12 @@ std::map<Key, Sums> storedSums(const db::Database& d) {
         Sums& s = out[{rs->FieldByName("year").AsInteger(), rs->FieldByName("month").AsInteger(),
                        rs->FieldByName("kjdm").AsString(), subject}];
         s.lines = rs->FieldByName("lines").AsInteger();
+        // The count of remainder terms the readers go by is that of the row's sums.
+        int64_t rests = 0;
+        for (const char* f : kFigures)
+            for (const char* p : {"_rn", "_crn"})
+                rests += rs->FieldByName(std::string(f) + p).AsInteger();
+        EXPECT_EQ(rs->FieldByName("rests").AsInteger(), rests);
         s.openings = rs->FieldByName("openings").AsInteger();
         if (s.openings > 0)
             for (const char* v : kOpeningValues)
