@@ -174,20 +174,25 @@ std::string openingsOfRow() {
 // pair's twelve rows from the rows themselves: the remainders are then those the reader's
 // walk of yeGL in ID order added, and nothing long gone lingers in them.
 std::string openingSet() {
+    // Two lookups of the pair's opening rows per row: their count and sums, and the first.
     const std::string from = " FROM yeGL AS y WHERE " + openingsOfRow();
-    std::string out = "openings = (SELECT count(*)" + from + ")";
-    for (const char* v : kOpeningValues)
-        out += std::string(", ") + v + "_o = (SELECT y." + v + from + " ORDER BY y.ID LIMIT 1)";
+    const std::string upTo = "y.month <= pzMonthSums.month AND ";
+    std::string columns = "openings", values = "count(*)";
     for (const char* f : kOpeningSums) {
         const std::string x = std::string("y.") + f;
-        const std::string upTo = from + " AND y.month <= pzMonthSums.month";
-        out += std::string(", ") + f + "_u = (SELECT CASE WHEN count(" + x +
-               ") = 0 THEN NULL ELSE sum(CASE WHEN " + isUnits(x) + " THEN " + units(x) +
-               " ELSE 0 END) END" + upTo + ")";
-        out += std::string(", ") + f + "_r = (SELECT total(CASE WHEN " + isRest(x) + " THEN " + x +
-               " ELSE 0.0 END)" + upTo + ")";
+        columns += std::string(", ") + f + "_u, " + f + "_r";
+        values += ", CASE WHEN count(CASE WHEN " + upTo + x +
+                  " IS NOT NULL THEN 1 END) = 0 THEN NULL ELSE sum(CASE WHEN " + upTo + isUnits(x) +
+                  " THEN " + units(x) + " ELSE 0 END) END";
+        values += ", total(CASE WHEN " + upTo + isRest(x) + " THEN " + x + " ELSE 0.0 END)";
     }
-    return out;
+    std::string first, firstValues;
+    for (const char* v : kOpeningValues) {
+        first += std::string(first.empty() ? "" : ", ") + v + "_o";
+        firstValues += std::string(firstValues.empty() ? "" : ", ") + "y." + v;
+    }
+    return "(" + columns + ") = (SELECT " + values + from + "), (" + first + ") = (SELECT " +
+           firstValues + from + " ORDER BY y.ID LIMIT 1)";
 }
 
 // The statements that bring the rows of an opening row's pair up to date: its twelve rows
