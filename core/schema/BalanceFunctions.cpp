@@ -305,15 +305,22 @@ PairsOfSums pairsOfSums(db::Reader& reader, const db::Value& year, const std::ve
                         bool withMonthSums, const std::optional<CodeRange>& range,
                         const db::TableFunction::Keys& keys, const std::optional<int>& lastMonth,
                         TextPool& pool) {
-    // The rows read, then merged in place into the pairs.
-    struct SumsRow : LinePair {
-        int64_t lines = 0, openings = 0;
+    // The rows read, then merged into the pairs. The few rows with opening rows keep those
+    // apart: a row is copied and grown with the vector, and every byte of it costs at
+    // 100,000 rows.
+    struct OpeningColumns {
         Datum values[4];  // ncSL, ncJE, SL, JE of the first opening row
+        Sums4 upTo;
+    };
+    struct SumsRow : LinePair {
+        int64_t lines = 0;
+        int32_t openings = 0;
+        int32_t opening = -1;  // in openingColumns
         bool restAfterDecember = false;
-        Sums4 openingUpTo;
     };
     std::vector<SumsRow> rows;
-    rows.reserve(4096);
+    std::vector<OpeningColumns> openingColumns;
+    rows.reserve(16384);
     PairsOfSums out;
     // A bound compares as text, as the statement's comparison with the text column takes
     // it; a Null bound takes in no code.
@@ -387,7 +394,7 @@ PairsOfSums pairsOfSums(db::Reader& reader, const db::Value& year, const std::ve
             e.lines = st.integer(3);
             // The opening rows count in the first month's rows read (December's for the
             // whole year).
-            e.openings = openingsHere ? st.integer(4) : 0;
+            e.openings = openingsHere ? int32_t(st.integer(4)) : 0;
             if (st.integer(4) > 0 || st.integer(5) > 0) special.push_back(rows.size() - 1);
             for (int i = 0; i < 4; ++i) {
                 e.upTo.v[i] = storedSum(st, 6 + stride * i, -1);
@@ -416,9 +423,11 @@ PairsOfSums pairsOfSums(db::Reader& reader, const db::Value& year, const std::ve
                     e.restAfterDecember = true;
             }
             if (e.openings == 0) continue;
+            e.opening = int32_t(openingColumns.size());
+            OpeningColumns& o = openingColumns.emplace_back();
             for (int i = 0; i < 4; ++i) {
-                e.values[i] = read(rareSt, opening + i, pool);
-                e.openingUpTo.v[i] = storedSum(rareSt, opening + 4 + 2 * i, opening + 5 + 2 * i);
+                o.values[i] = read(rareSt, opening + i, pool);
+                o.upTo.v[i] = storedSum(rareSt, opening + 4 + 2 * i, opening + 5 + 2 * i);
             }
         }
     }
@@ -509,10 +518,11 @@ PairsOfSums pairsOfSums(db::Reader& reader, const db::Value& year, const std::ve
         }
         if (lines > 0) out.lines.push_back(p);
         if (opening) {
-            out.openings.pairs.push_back({opening->code, opening->subject, out.openings.rows.size(),
-                                          1, opening->openingUpTo});
-            out.openings.rows.push_back({opening->code, opening->values[0], opening->values[1],
-                                         opening->values[2], opening->values[3]});
+            const OpeningColumns& o = openingColumns[size_t(opening->opening)];
+            out.openings.pairs.push_back(
+                {opening->code, opening->subject, out.openings.rows.size(), 1, o.upTo});
+            out.openings.rows.push_back(
+                {opening->code, o.values[0], o.values[1], o.values[2], o.values[3]});
         }
         b = e;
     }
