@@ -2,14 +2,16 @@
 // opening rows (NC6) and the voucher numbers of each month (Pzh_YMPzhSum).
 //
 // Balances and openings are a merge of two streams in (code, subject) order: the year's
-// voucher lines summed per pair, and the year's opening rows per pair. The lines' sums are
-// read from the month sums the database keeps (MonthSums.h): one row per pair for the
-// month asked (its month's and its cumulative sums), December's and the rows after it for
-// next year's opening. Where the database keeps none, or the month is none of 1 to 12,
-// they are summed from the lines in one walk of the covering index pzGL_year_kjdm_fzdm1
-// (its order is the grouping, so nothing is sorted and the table is never visited). A
-// pair with lines gives one row per opening row of the pair, or one without; a pair with
-// opening rows only gives one row per opening row, as the chain's left joins do.
+// voucher lines summed per pair, and the year's opening rows per pair. Both are read from
+// the month sums the database keeps (MonthSums.h): one row per pair for the month asked
+// (its month's and its cumulative sums, and the pair's opening rows), December's and the
+// rows after it for next year's opening. The opening rows are read from yeGL instead where
+// a pair has more than one (the sums hold the first one's figures only). Where the
+// database keeps no sums, or the month is none of 1 to 12, the lines are summed in one
+// walk of the covering index pzGL_year_kjdm_fzdm1 (its order is the grouping, so nothing
+// is sorted and the table is never visited). A pair with lines gives one row per opening
+// row of the pair, or one without; a pair with opening rows only gives one row per
+// opening row, as the chain's left joins do.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -638,6 +640,7 @@ std::unique_ptr<db::ComputedRows> monthBalances(db::Reader& reader, const db::Pa
         });
     }
     if (!openingsRead) openings = readOpeningRows();
+    rows.reserve(pairs.size() + openings.rows.size());
     mergePairs(pairs, openings, *pool, emit);
 
     auto cell = [pool, openings = std::move(openings.rows), chart = std::move(chart), year,
@@ -783,6 +786,7 @@ std::unique_ptr<db::ComputedRows> nextYearOpening(db::Reader& reader, const db::
         st.bind(1, year);
         openings = readOpenings(st, std::nullopt, *pool);
     }
+    rows.reserve(pairs.size() + openings.rows.size());
     mergePairs(pairs, openings, *pool, emit);
 
     // "myYear + 1" as SQL adds.
