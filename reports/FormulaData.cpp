@@ -7,6 +7,10 @@
 #include <unordered_map>
 
 #include "core/MyCommFrms.h"
+#include "core/MyDBUtils.h"
+#include "core/schema/DecimalSum.h"
+#include "core/schema/MonthSums.h"
+#include "platform/base/Log.h"
 #include "platform/text/Number.h"
 
 const char* const kCallFailedText = "函数计算出错！";
@@ -454,6 +458,72 @@ const char* const kLinesSql =
     "SELECT year, month, pzh, kjdm, fzdm1, kjsx, jfJE, dfJE, jfSL, dfSL FROM pzGL "
     "WHERE +year > CAST(:fromYear AS INTEGER) AND +year <= CAST(:toYear AS INTEGER)";
 
+// The month sums per account from the sums the set keeps (core/schema/MonthSums.h): each
+// code's rows of the two years, a row per subject, with its month's own debit and credit
+// amounts as whole millionths and remainder, and whether the month has lines of its own
+// (its cumulative line count above the month before's).
+const char* const kMonthSumsSql =
+    "SELECT year, month, kjdm, jfJE_n, jfJE_u, jfJE_r, dfJE_n, dfJE_u, dfJE_r, lines - "
+    "coalesce(lag(lines) OVER (PARTITION BY year, kjdm, fzKind, fzdm1 ORDER BY month), 0) AS "
+    "own FROM pzMonthSums WHERE year > CAST(:fromYear AS INTEGER) AND year <= CAST(:toYear AS "
+    "INTEGER) AND month <= 12 ORDER BY kjdm, year, month";
+
+// Whether the set keeps its month sums; a set that cannot say is read from the lines.
+bool monthSumsKept(const std::string& dbName) {
+    try {
+        return schema::MonthSumsKept(OpenDbFile(dbName));
+    } catch (const db::Error& e) {
+        LogPassedOver(lcFiles(), std::string("the month sums of ") + dbName + ": " + e.what());
+        return false;
+    }
+}
+
+// CwMonthSums from the kept month sums: per code (as booked), year and month, the subjects'
+// sums added as decimals and rounded to cents, ties to even.
+bool loadMonthSums(FigureTable& table, const std::string& dbName, int year) {
+    DbQuery query;
+    if (!OpenDbQuery(query, dbName, kMonthSumsSql, false, std::to_string(year - 2),
+                     std::to_string(year)))
+        return false;
+    db::RecordSet& rs = *query;
+    auto sum = [&rs](int n, int u, int r) {
+        schema::DecimalSum s;
+        if (rs.Fields(n).AsInteger() > 0)
+            s = schema::DecimalSum::fromParts(rs.Fields(u).AsInteger(), rs.Fields(r).AsFloat());
+        return s;
+    };
+    FigureTable::Row row;
+    schema::DecimalSum debit, credit;
+    bool any = false, open = false;
+    auto flush = [&] {
+        if (open && any)
+            table.Add(row, {debit.isNull() ? 0.0 : debit.rounded(2),
+                            credit.isNull() ? 0.0 : credit.rounded(2)});
+        open = false;
+    };
+    for (rs.First(); !rs.Eof(); rs.Next()) {
+        const std::string kjdm = rs.Fields(2).AsString();
+        const int y = int(rs.Fields(0).AsInteger()), m = int(rs.Fields(1).AsInteger());
+        if (!open || row.kjdm != kjdm || row.year != y || row.month != m) {
+            flush();
+            row = FigureTable::Row();
+            row.kjdm = rs.Fields(2).AsString();
+            row.year = y;
+            row.month = m;
+            debit = credit = schema::DecimalSum();
+            any = false;
+            open = true;
+        }
+        debit.add(sum(3, 4, 5));
+        credit.add(sum(6, 7, 8));
+        any = any || rs.Fields(9).AsInteger() > 0 || rs.Fields(3).AsInteger() > 0 ||
+              rs.Fields(6).AsInteger() > 0;
+    }
+    flush();
+    CloseDbQuery(query, true);
+    return true;
+}
+
 }  // namespace
 
 bool RunData::read(const std::string& dbName, int year, int month) {
@@ -547,7 +617,13 @@ bool RunData::read(const std::string& dbName, int year, int month) {
         }
         return sums;
     };
+    // The month sums per account come from the sums the set keeps where it keeps them; the
+    // pass over the lines still gives the sums per subject of lines with an attribute (the
+    // attribute is the line's own, which the kept sums do not tell apart) and the
+    // per-voucher tables (which need each line's voucher).
     CwMonthSums.Start(2);
+    const bool sumsKept = monthSumsKept(dbName);
+    if (sumsKept && !loadMonthSums(CwMonthSums, dbName, year)) return false;
     FzMonthSums.Start(4);
     std::vector<size_t> bucket, subjects;
     for (size_t c = 0; c < codes.size(); ++c) {
@@ -564,13 +640,15 @@ bool RunData::read(const std::string& dbName, int year, int month) {
             while (j < bucket.size() && lines[bucket[j]].year == head.year &&
                    lines[bucket[j]].month == head.month)
                 ++j;
-            const auto sums = addUp(bucket, i, j);
-            FigureTable::Row row;
-            row.kjdm = code;
-            row.year = head.year;
-            row.month = head.month;
-            CwMonthSums.Add(std::move(row),
-                            {num::roundHalfEven(sums[0], 2), num::roundHalfEven(sums[1], 2)});
+            if (!sumsKept) {
+                const auto sums = addUp(bucket, i, j);
+                FigureTable::Row row;
+                row.kjdm = code;
+                row.year = head.year;
+                row.month = head.month;
+                CwMonthSums.Add(std::move(row),
+                                {num::roundHalfEven(sums[0], 2), num::roundHalfEven(sums[1], 2)});
+            }
             i = j;
         }
         subjects.clear();

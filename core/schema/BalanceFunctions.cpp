@@ -2,14 +2,16 @@
 // opening rows (NC6) and the voucher numbers of each month (Pzh_YMPzhSum).
 //
 // Balances and openings are a merge of two streams in (code, subject) order: the year's
-// voucher lines summed per pair, and the year's opening rows per pair. The lines' sums are
-// read from the month sums the database keeps (MonthSums.h): one row per pair for the
-// month asked (its month's and its cumulative sums), December's and the rows after it for
-// next year's opening. Where the database keeps none, or the month is none of 1 to 12,
-// they are summed from the lines in one walk of the covering index pzGL_year_kjdm_fzdm1
-// (its order is the grouping, so nothing is sorted and the table is never visited). A
-// pair with lines gives one row per opening row of the pair, or one without; a pair with
-// opening rows only gives one row per opening row, as the chain's left joins do.
+// voucher lines summed per pair, and the year's opening rows per pair. Both are read from
+// the month sums the database keeps (MonthSums.h): one row per pair for the month asked
+// (its month's and its cumulative sums, and the pair's opening rows), December's and the
+// rows after it for next year's opening. The opening rows are read from yeGL instead where
+// a pair has more than one (the sums hold the first one's figures only). Where the
+// database keeps no sums, or the month is none of 1 to 12, the lines are summed in one
+// walk of the covering index pzGL_year_kjdm_fzdm1 (its order is the grouping, so nothing
+// is sorted and the table is never visited). A pair with lines gives one row per opening
+// row of the pair, or one without; a pair with opening rows only gives one row per
+// opening row, as the chain's left joins do.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -226,14 +228,18 @@ void mergePairs(const std::vector<LinePair>& lines, const Openings& openings, co
 
 // ----- The month sums ------------------------------------------------------------------------
 
-// Whether the database keeps the month sums (MonthSums.h): the table and every trigger.
+// Whether the database keeps the month sums (MonthSums.h): the table, every trigger and
+// the layout this program reads.
 bool monthSumsKept(db::Reader& reader) {
-    std::string names = "'" + std::string(MonthSumsTable) + "'";
+    std::string names = "'" + std::string(MonthSumsTable) + "', '" + MonthSumsLayoutTable + "'";
     for (const std::string& t : MonthSumsTriggers()) names += ", '" + t + "'";
     db::Statement st = reader.prepare(
         "SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'trigger') AND name IN (" +
         names + ")");
-    return st.step() && st.integer(0) == int64_t(MonthSumsTriggers().size() + 1);
+    if (!st.step() || st.integer(0) != int64_t(MonthSumsTriggers().size() + 2)) return false;
+    db::Statement layout =
+        reader.prepare("SELECT max(version) FROM " + std::string(MonthSumsLayoutTable));
+    return layout.step() && !layout.field(0).isNull() && layout.integer(0) == MonthSumsLayout;
 }
 
 // A month the month sums have a row for: a whole number from 1 to 12.
@@ -245,15 +251,16 @@ std::optional<int> monthOfSums(const std::optional<double>& month) {
 // A sum kept as its columns from First on: whole millionths (Null for a sum without
 // terms) and the remainder. Millionths that outgrew 64 bits are a real in SQLite; they
 // join the remainder.
-DecimalSum storedSum(const db::Statement& st, int first) {
-    const db::Statement::Field u = st.field(first);
+DecimalSum storedSum(const db::Statement& st, int units, int rest) {
+    const db::Statement::Field u = st.field(units);
     switch (u.type()) {
         case db::Value::Type::Null:
             return DecimalSum();
         case db::Value::Type::Integer:
-            return DecimalSum::fromParts(u.integer(), st.real(first + 1));
+            return DecimalSum::fromParts(u.integer(), rest < 0 ? 0.0 : st.real(rest));
         default:
-            return DecimalSum::fromParts(0, st.real(first + 1) + u.real() / DecimalSum::Scale);
+            return DecimalSum::fromParts(
+                0, (rest < 0 ? 0.0 : st.real(rest)) + u.real() / DecimalSum::Scale);
     }
 }
 
@@ -277,45 +284,81 @@ struct CodeRange {
     db::Value from, to;
 };
 
-// The line pairs of a year from its month sums, within Range (every code when none) and
-// the keys the statement gives: Months are the rows read and added up (the month of the
-// balances, or December and the row after it for the whole year), their month's own sums
-// too where asked. Pairs come in (code,
-// subject) order as the collation GBK orders codes; codes that differ only in case are one
-// pair, named by the code of its first line as the walk of the lines meets it (among the
-// lines up to LastMonth, or all of the year's).
+// What the month sums give of a year: its line pairs and, where the rows could say them,
+// its opening pairs (one opening row each).
+struct PairsOfSums {
+    std::vector<LinePair> lines;
+    Openings openings;
+    // False when some pair has more than one opening row, or opening rows under codes that
+    // differ in case: the rows hold the first one's figures only, so the caller reads the
+    // opening rows from yeGL.
+    bool openingsKept = true;
+};
 
-std::vector<LinePair> pairsOfSums(db::Reader& reader, const db::Value& year,
-                                  const std::vector<int>& months, bool withMonthSums,
-                                  const std::optional<CodeRange>& range,
-                                  const db::TableFunction::Keys& keys,
-                                  const std::optional<int>& lastMonth, TextPool& pool) {
-    // The rows read, then merged in place into the pairs.
-    std::vector<LinePair> rows;
-    rows.reserve(4096);
+// The line and opening pairs of a year from its month sums, within Range (every code when
+// none) and the keys the statement gives: Months are the rows read and added up (the month
+// of the balances, or December and the row after it for the whole year), their month's own
+// sums too where asked; the opening columns come from the first month's row. Pairs come in
+// (code, subject) order as the collation GBK orders codes; codes that differ only in case
+// are one pair, its lines named by the code of its first line as the walk of the lines
+// meets it (among the lines up to LastMonth, or all of the year's). A pair is a line pair
+// where it has lines up to the month, an opening pair where it has opening rows.
+PairsOfSums pairsOfSums(db::Reader& reader, const db::Value& year, const std::vector<int>& months,
+                        bool withMonthSums, const std::optional<CodeRange>& range,
+                        const db::TableFunction::Keys& keys, const std::optional<int>& lastMonth,
+                        TextPool& pool) {
+    // The rows read, then merged into the pairs. The few rows with opening rows keep those
+    // apart: a row is copied and grown with the vector, and every byte of it costs at
+    // 100,000 rows.
+    struct OpeningColumns {
+        Datum values[4];  // ncSL, ncJE, SL, JE of the first opening row
+        Sums4 upTo;
+    };
+    struct SumsRow : LinePair {
+        int64_t lines = 0;
+        int32_t openings = 0;
+        int32_t opening = -1;  // in openingColumns
+        bool restAfterDecember = false;
+    };
+    std::vector<SumsRow> rows;
+    std::vector<OpeningColumns> openingColumns;
+    rows.reserve(16384);
+    PairsOfSums out;
     // A bound compares as text, as the statement's comparison with the text column takes
     // it; a Null bound takes in no code.
-    if (range && (range->from.isNull() || range->to.isNull())) return {};
+    if (range && (range->from.isNull() || range->to.isNull())) return out;
     // The year as the integer column of the lines takes it: text that is a number counts as
     // that number (the key of the sums has no type to convert it), other text as no year.
     db::Value yearKey = year;
     if (year.isText()) {
         const std::optional<double> y = numberArgument(year);
-        if (!y) return {};
+        if (!y) return out;
         yearKey = db::Value(*y);
     }
     const std::optional<std::string> fromText =
         range ? std::optional(range->from.asString()) : std::nullopt;
     const std::optional<std::string> toText =
         range ? std::optional(range->to.asString()) : std::nullopt;
-    std::string sql = "SELECT kjdm, fzKind, fzdm1";
+    // Two reads of the month's rows in key order: the key, the counts and the whole
+    // millionths of every row; then the remainders and the opening columns of the few rows
+    // that have any (rests, openings), so most rows decode only the front of their record.
     const char* const figures[] = {"jfSL", "jfJE", "dfSL", "dfJE"};
-    for (const char* infix : {"_c", "_"}) {
-        if (!withMonthSums && std::string(infix) == "_") break;
-        for (const char* f : figures)
-            for (const char* part : {"u", "r"}) sql += std::string(", ") + f + infix + part;
+    std::string common = "SELECT kjdm, fzKind, fzdm1, lines, openings, rests";
+    for (const char* f : figures) {
+        common += std::string(", ") + f + "_cu";
+        if (withMonthSums) common += std::string(", ") + f + "_u";
     }
-    sql += " FROM pzMonthSums WHERE year = ?1 AND month = ?2";
+    std::string rare = "SELECT kjdm";
+    for (const char* f : figures) {
+        rare += std::string(", ") + f + "_cr";
+        if (withMonthSums) rare += std::string(", ") + f + "_r";
+        // The remainders of the year's lines after December or without a month, for a walk.
+        if (!withMonthSums) rare += std::string(", ") + f + "_crn";
+    }
+    for (const char* o : {"ncSL_o", "ncJE_o", "SL_o", "JE_o", "jfslLJ_u", "jfslLJ_r", "jfjeLJ_u",
+                          "jfjeLJ_r", "dfslLJ_u", "dfslLJ_r", "dfjeLJ_u", "dfjeLJ_r"})
+        rare += std::string(", ") + o;
+    std::string where = " FROM pzMonthSums WHERE year = ?1 AND month = ?2";
     // Narrowed by the range and the keys the statement gives, where the byte order allows.
     // A key that is no text narrows nothing (the statement still checks every row).
     const std::optional<db::Value> codeKey =
@@ -326,24 +369,67 @@ std::vector<LinePair> pairsOfSums(db::Reader& reader, const db::Value& year,
     const std::optional<std::string> high = codeKey  ? byteBound(codeKey->text(), false)
                                             : toText ? byteBound(*toText, false)
                                                      : std::nullopt;
-    if (low) sql += " AND kjdm >= ?3";
-    if (high) sql += " AND kjdm <= ?4";
+    if (low) where += " AND kjdm >= ?3";
+    if (high) where += " AND kjdm <= ?4";
     const bool subjectKey = keys.size() > 1 && keys[1] && keys[1]->isNumber();
-    if (subjectKey) sql += " AND fzKind = 1 AND fzdm1 = ?5";
-    db::Statement st = reader.prepare(sql);
+    if (subjectKey) where += " AND fzKind = 1 AND fzdm1 = ?5";
+    const std::string order = " ORDER BY year, month, kjdm, fzKind, fzdm1";
+    db::Statement st = reader.prepare(common + where + order);
+    db::Statement rareSt =
+        reader.prepare(rare + where + " AND (rests > 0 OR openings > 0)" + order);
+    auto bind = [&](db::Statement& s, int month) {
+        s.bind(1, yearKey);
+        s.bind(2, db::Value(month));
+        if (low) s.bind(3, db::Value(*low));
+        if (high) s.bind(4, db::Value(*high));
+        if (subjectKey) s.bind(5, *keys[1]);
+    };
+    const int stride = withMonthSums ? 2 : 1;
     for (int month : months) {
-        st.bind(1, yearKey);
-        st.bind(2, db::Value(month));
-        if (low) st.bind(3, db::Value(*low));
-        if (high) st.bind(4, db::Value(*high));
-        if (subjectKey) st.bind(5, *keys[1]);
+        bind(st, month);
+        const bool openingsHere = month == months.front();
+        std::vector<size_t> special;
         while (st.step()) {
-            LinePair& e = rows.emplace_back();
+            SumsRow& e = rows.emplace_back();
             e.code = pool.intern(st.text(0));
             if (st.integer(1) != 0) e.subject = read(st, 2, pool);
+            e.lines = st.integer(3);
+            // The opening rows count in the first month's rows read (December's for the
+            // whole year).
+            e.openings = openingsHere ? int32_t(st.integer(4)) : 0;
+            if (st.integer(4) > 0 || st.integer(5) > 0) special.push_back(rows.size() - 1);
             for (int i = 0; i < 4; ++i) {
-                e.upTo.v[i] = storedSum(st, 3 + 2 * i);
-                if (withMonthSums) e.month.v[i] = storedSum(st, 11 + 2 * i);
+                e.upTo.v[i] = storedSum(st, 6 + stride * i, -1);
+                if (withMonthSums) e.month.v[i] = storedSum(st, 7 + stride * i, -1);
+            }
+        }
+        if (special.empty()) continue;
+        bind(rareSt, month);
+        // A remainder joins the whole millionths read before; the opening columns follow the
+        // eight of the remainders.
+        auto withRest = [](const DecimalSum& units, double rest) {
+            if (units.isNull()) return units;
+            DecimalSum s = DecimalSum::fromParts(0, rest);
+            s.add(units);
+            return s;
+        };
+        const int opening = 9;
+        for (size_t k : special) {
+            SumsRow& e = rows[k];
+            if (!rareSt.step() || rareSt.text(0) != pool.text(e.code))
+                throw db::Error("The month sums changed while they were read");
+            for (int i = 0; i < 4; ++i) {
+                e.upTo.v[i] = withRest(e.upTo.v[i], rareSt.real(1 + 2 * i));
+                if (withMonthSums) e.month.v[i] = withRest(e.month.v[i], rareSt.real(2 + 2 * i));
+                if (!withMonthSums && month == 13 && rareSt.integer(2 + 2 * i) > 0)
+                    e.restAfterDecember = true;
+            }
+            if (e.openings == 0) continue;
+            e.opening = int32_t(openingColumns.size());
+            OpeningColumns& o = openingColumns.emplace_back();
+            for (int i = 0; i < 4; ++i) {
+                o.values[i] = read(rareSt, opening + i, pool);
+                o.upTo.v[i] = storedSum(rareSt, opening + 4 + 2 * i, opening + 5 + 2 * i);
             }
         }
     }
@@ -360,11 +446,11 @@ std::vector<LinePair> pairsOfSums(db::Reader& reader, const db::Value& year,
         }
         return inRange[code] == 1;
     };
-    std::erase_if(rows, [&](const LinePair& e) { return !wanted(e.code); });
+    std::erase_if(rows, [&](const SumsRow& e) { return !wanted(e.code); });
     pool.rank();
     // Codes of digits and letters of one case, the usual codes, come in order already; the
     // rows of the year's lines after December come after December's.
-    auto less = [&pool](const LinePair& a, const LinePair& b) {
+    auto less = [&pool](const SumsRow& a, const SumsRow& b) {
         if (pool.rankOf(a.code) != pool.rankOf(b.code))
             return pool.rankOf(a.code) < pool.rankOf(b.code);
         return compare(a.subject, b.subject, pool) < 0;
@@ -372,25 +458,34 @@ std::vector<LinePair> pairsOfSums(db::Reader& reader, const db::Value& year,
     if (!std::is_sorted(rows.begin(), rows.end(), less))
         std::stable_sort(rows.begin(), rows.end(), less);
 
-    size_t kept = 0;
-    std::optional<db::Statement> firstLine;
+    std::optional<db::Statement> firstLine, pairLines;
+    out.lines.reserve(rows.size());
     for (size_t b = 0; b < rows.size();) {
-        // A pair of one row, the usual case, stays where it is.
-        if (b + 1 == rows.size() || less(rows[b], rows[b + 1])) {
-            if (kept != b) rows[kept] = rows[b];
-            ++kept;
-            ++b;
-            continue;
-        }
+        size_t e = b + 1;
+        while (e < rows.size() && !less(rows[b], rows[e])) ++e;
+        // A pair of one row, the usual case, is that row.
         LinePair p = rows[b];
         bool oneCode = true;
-        size_t e = b + 1;
-        for (; e < rows.size() && !less(rows[b], rows[e]); ++e) {
-            oneCode = oneCode && rows[e].code == rows[b].code;
-            p.month.add(rows[e].month);
-            p.upTo.add(rows[e].upTo);
+        int64_t lines = rows[b].lines;
+        bool walk = rows[b].restAfterDecember;
+        const SumsRow* opening = rows[b].openings > 0 ? &rows[b] : nullptr;
+        for (size_t k = b + 1; k < e; ++k) {
+            oneCode = oneCode && rows[k].code == rows[b].code;
+            p.month.add(rows[k].month);
+            p.upTo.add(rows[k].upTo);
+            lines += rows[k].lines;
+            walk = walk || rows[k].restAfterDecember;
+            if (rows[k].openings > 0) {
+                if (opening) out.openingsKept = false;
+                opening = &rows[k];
+            }
         }
-        if (!oneCode) {
+        if (opening && opening->openings > 1) out.openingsKept = false;
+        const db::Value subject = p.subject.isNull() ? db::Value()
+                                  : p.subject.kind() == Datum::Kind::Integer
+                                      ? db::Value(p.subject.integerValue())
+                                      : db::Value(p.subject.number());
+        if (lines > 0 && !oneCode) {
             // Codes that differ in case: the pair is named as its first line names it.
             // The lines in the order of the covering index pzGL_year_kjdm_fzdm1, as walked.
             if (!firstLine)
@@ -401,18 +496,39 @@ std::vector<LinePair> pairsOfSums(db::Reader& reader, const db::Value& year,
                     " ORDER BY kjdm, fzdm1, month, jfSL, jfJE, dfSL, dfJE, ID LIMIT 1"));
             firstLine->bind(1, year);
             firstLine->bind(2, db::Value(pool.text(p.code)));
-            firstLine->bind(3, p.subject.isNull() ? db::Value()
-                               : p.subject.kind() == Datum::Kind::Integer
-                                   ? db::Value(p.subject.integerValue())
-                                   : db::Value(p.subject.number()));
+            firstLine->bind(3, subject);
             if (lastMonth) firstLine->bind(4, db::Value(*lastMonth));
             if (firstLine->step()) p.code = pool.intern(firstLine->text(0));
         }
-        rows[kept++] = p;
+        if (walk) {
+            // December's remainder and that of the lines after it, added one to the other,
+            // part from the walk's (which meets the lines without a month first) where a
+            // term is large: such a pair's sums are added up from its lines as walked.
+            if (!pairLines)
+                pairLines.emplace(reader.prepare(
+                    "SELECT jfSL, jfJE, dfSL, dfJE FROM pzGL WHERE year = ?1 AND kjdm = ?2 AND "
+                    "fzdm1 IS ?3 ORDER BY kjdm, fzdm1, month, jfSL, jfJE, dfSL, dfJE, ID"));
+            pairLines->bind(1, year);
+            pairLines->bind(2, db::Value(pool.text(p.code)));
+            pairLines->bind(3, subject);
+            p.upTo = Sums4();
+            while (pairLines->step())
+                for (int i = 0; i < 4; ++i) {
+                    const double v = term(*pairLines, i);
+                    if (!std::isnan(v)) p.upTo.v[i].add(v);
+                }
+        }
+        if (lines > 0) out.lines.push_back(p);
+        if (opening) {
+            const OpeningColumns& o = openingColumns[size_t(opening->opening)];
+            out.openings.pairs.push_back(
+                {opening->code, opening->subject, out.openings.rows.size(), 1, o.upTo});
+            out.openings.rows.push_back(
+                {opening->code, o.values[0], o.values[1], o.values[2], o.values[3]});
+        }
         b = e;
     }
-    rows.resize(kept);
-    return rows;
+    return out;
 }
 
 // ----- JDY_YM_Kmfz5 ------------------------------------------------------------------------
@@ -437,8 +553,8 @@ std::unique_ptr<db::ComputedRows> monthBalances(db::Reader& reader, const db::Pa
     pairKeys.add(keys[1], "fzdm1");
     auto pool = std::make_shared<TextPool>();
 
-    Openings openings;
-    {
+    // The opening rows from yeGL, where the month sums do not hold them.
+    auto readOpeningRows = [&] {
         db::Statement st = reader.prepare(
             "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
             "FROM yeGL WHERE year = ?1 AND kjdm >= ?2 AND kjdm <= ?3" +
@@ -447,14 +563,15 @@ std::unique_ptr<db::ComputedRows> monthBalances(db::Reader& reader, const db::Pa
         st.bind(2, from);
         st.bind(3, to);
         pairKeys.bind(st);
-        openings = readOpenings(st, month, *pool);
-    }
+        return readOpenings(st, month, *pool);
+    };
     db::Params chartBinds = {from, to};
     if (keys[0]) chartBinds.push_back(*keys[0]);
     ChartWalk chart(reader,
                     " WHERE dm >= ?1 AND dm <= ?2" + std::string(keys[0] ? " AND dm = ?3" : ""),
                     chartBinds, *pool);
 
+    Openings openings;
     std::vector<BalanceRow> rows;
     auto emit = [&](const LinePair* l, const OpeningPair* o) {
         const uint32_t code = l ? l->code : o->code;
@@ -491,8 +608,15 @@ std::unique_ptr<db::ComputedRows> monthBalances(db::Reader& reader, const db::Pa
         }
     };
     std::vector<LinePair> pairs;
+    bool openingsRead = false;
     if (const std::optional<int> m = monthOfSums(month); m && monthSumsKept(reader)) {
-        pairs = pairsOfSums(reader, year, {*m}, true, CodeRange{from, to}, keys, m, *pool);
+        PairsOfSums sums =
+            pairsOfSums(reader, year, {*m}, true, CodeRange{from, to}, keys, m, *pool);
+        pairs = std::move(sums.lines);
+        if (sums.openingsKept) {
+            openings = std::move(sums.openings);
+            openingsRead = true;
+        }
     } else {
         const RangeEnd end(to);
         db::Statement st = reader.prepare(
@@ -515,6 +639,8 @@ std::unique_ptr<db::ComputedRows> monthBalances(db::Reader& reader, const db::Pa
             }
         });
     }
+    if (!openingsRead) openings = readOpeningRows();
+    rows.reserve(pairs.size() + openings.rows.size());
     mergePairs(pairs, openings, *pool, emit);
 
     auto cell = [pool, openings = std::move(openings.rows), chart = std::move(chart), year,
@@ -584,13 +710,6 @@ std::unique_ptr<db::ComputedRows> nextYearOpening(db::Reader& reader, const db::
     const db::Value& year = args[0];
     auto pool = std::make_shared<TextPool>();
     Openings openings;
-    {
-        db::Statement st = reader.prepare(
-            "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
-            "FROM yeGL WHERE year = ?1 ORDER BY kjdm, fzdm1, ID");
-        st.bind(1, year);
-        openings = readOpenings(st, std::nullopt, *pool);
-    }
     ChartWalk chart(reader, "", {}, *pool);
     // Foreign-currency markers of the subjects that have one.
     std::unordered_map<int64_t, Datum> markers;
@@ -637,10 +756,17 @@ std::unique_ptr<db::ComputedRows> nextYearOpening(db::Reader& reader, const db::
         }
     };
     std::vector<LinePair> pairs;
+    bool openingsRead = false;
     if (monthSumsKept(reader)) {
         // December's sums up to it and the year's lines after December or without a month:
-        // every line of the year.
-        pairs = pairsOfSums(reader, year, {12, 13}, false, std::nullopt, {}, std::nullopt, *pool);
+        // every line of the year; the opening rows from December's rows.
+        PairsOfSums sums =
+            pairsOfSums(reader, year, {12, 13}, false, std::nullopt, {}, std::nullopt, *pool);
+        pairs = std::move(sums.lines);
+        if (sums.openingsKept) {
+            openings = std::move(sums.openings);
+            openingsRead = true;
+        }
     } else {
         db::Statement st = reader.prepare(
             "SELECT kjdm, fzdm1, jfSL, jfJE, dfSL, dfJE FROM pzGL WHERE year = ?1 "
@@ -653,6 +779,14 @@ std::unique_ptr<db::ComputedRows> nextYearOpening(db::Reader& reader, const db::
             }
         });
     }
+    if (!openingsRead) {
+        db::Statement st = reader.prepare(
+            "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
+            "FROM yeGL WHERE year = ?1 ORDER BY kjdm, fzdm1, ID");
+        st.bind(1, year);
+        openings = readOpenings(st, std::nullopt, *pool);
+    }
+    rows.reserve(pairs.size() + openings.rows.size());
     mergePairs(pairs, openings, *pool, emit);
 
     // "myYear + 1" as SQL adds.

@@ -6,9 +6,13 @@ namespace schema {
 
 const char* const MonthSumsTable = "pzMonthSums";
 
+const char* const MonthSumsLayoutTable = "pzMonthSumsLayout";
+const int MonthSumsLayout = 2;
+
 const std::vector<std::string>& MonthSumsTriggers() {
     static const std::vector<std::string> names = {
-        "pzGL_month_sums_insert", "pzGL_month_sums_delete", "pzGL_month_sums_update"};
+        "pzGL_month_sums_insert", "pzGL_month_sums_delete", "pzGL_month_sums_update",
+        "yeGL_month_sums_insert", "yeGL_month_sums_delete", "yeGL_month_sums_update"};
     return names;
 }
 
@@ -107,7 +111,7 @@ std::string termsOf(const std::string& line) {
 
 std::string setList(const std::string& line, bool add) {
     const std::string op = add ? " + " : " - ";
-    std::string out = "lines = lines" + op + "1";
+    std::string out = "lines = lines" + op + "1", rests;
     for (const char* f : kFigures) {
         const std::string t = std::string("t.") + f;
         for (bool cumulative : {false, true}) {
@@ -122,11 +126,12 @@ std::string setList(const std::string& line, bool add) {
             out += ", " + r + " = (CASE WHEN " + when + t + "_rest THEN " + restOf(f, cumulative) +
                    " ELSE " + r + " END)";
             out += ", " + n + " = " + n + op + terms;
-            out +=
-                ", " + rn + " = " + rn + op + "(CASE WHEN " + when + t + "_rest THEN 1 ELSE 0 END)";
+            const std::string restTerms = "(CASE WHEN " + when + t + "_rest THEN 1 ELSE 0 END)";
+            out += ", " + rn + " = " + rn + op + restTerms;
+            rests += op + restTerms;
         }
     }
-    return out;
+    return out + ", rests = rests" + rests;
 }
 
 std::string addLine(const std::string& line) {
@@ -146,16 +151,86 @@ std::string addLine(const std::string& line) {
 std::string removeLine(const std::string& line) {
     return "UPDATE pzMonthSums SET " + setList(line, false) + " FROM " + termsOf(line) + " WHERE " +
            keyOf(line) + " AND " + rowsOf(line) + ";\nDELETE FROM pzMonthSums WHERE " +
-           keyOf(line) + " AND " + rowsOf(line) + " AND lines = 0;\n";
+           keyOf(line) + " AND " + rowsOf(line) + " AND lines = 0 AND openings = 0;\n";
 }
 
+// ----- Opening rows --------------------------------------------------------------------------
+
+// The opening figures the balances read: the pair's pre-start totals, summed over its
+// opening rows whose month is not after the row's month, as DecimalSum adds them.
+const char* const kOpeningSums[] = {"jfslLJ", "jfjeLJ", "dfslLJ", "dfjeLJ"};
+// The year-start figures the balances show per opening row, taken from the pair's first
+// opening row; a pair with more than one is read from yeGL.
+const char* const kOpeningValues[] = {"ncSL", "ncJE", "SL", "JE"};
+
+// The opening rows of a row's pair (the key byte by byte, through yeGL_month_sums).
+std::string openingsOfRow() {
+    return "y.year = pzMonthSums.year AND y.kjdm = pzMonthSums.kjdm COLLATE BINARY AND y.fzdm1 "
+           "IS (CASE WHEN pzMonthSums.fzKind = 0 THEN NULL ELSE pzMonthSums.fzdm1 END)";
+}
+
+// The opening columns of a row worked out anew from the pair's opening rows. Opening rows
+// are few (one per pair, written when a set starts), so each write of one recomputes its
+// pair's twelve rows from the rows themselves: the remainders are then those the reader's
+// walk of yeGL in ID order added, and nothing long gone lingers in them.
+std::string openingSet() {
+    // Two lookups of the pair's opening rows per row: their count and sums, and the first.
+    const std::string from = " FROM yeGL AS y WHERE " + openingsOfRow();
+    const std::string upTo = "y.month <= pzMonthSums.month AND ";
+    std::string columns = "openings", values = "count(*)";
+    for (const char* f : kOpeningSums) {
+        const std::string x = std::string("y.") + f;
+        columns += std::string(", ") + f + "_u, " + f + "_r";
+        values += ", CASE WHEN count(CASE WHEN " + upTo + x +
+                  " IS NOT NULL THEN 1 END) = 0 THEN NULL ELSE sum(CASE WHEN " + upTo + isUnits(x) +
+                  " THEN " + units(x) + " ELSE 0 END) END";
+        values += ", total(CASE WHEN " + upTo + isRest(x) + " THEN " + x + " ELSE 0.0 END)";
+    }
+    std::string first, firstValues;
+    for (const char* v : kOpeningValues) {
+        first += std::string(first.empty() ? "" : ", ") + v + "_o";
+        firstValues += std::string(firstValues.empty() ? "" : ", ") + "y." + v;
+    }
+    return "(" + columns + ") = (SELECT " + values + from + "), (" + first + ") = (SELECT " +
+           firstValues + from + " ORDER BY y.ID LIMIT 1)";
+}
+
+// The statements that bring the rows of an opening row's pair up to date: its twelve rows
+// made where the pair has opening rows, their opening columns recomputed, and rows left
+// with neither lines nor opening rows removed.
+std::string refreshOpenings(const std::string& row) {
+    const std::string has = "EXISTS (SELECT 1 FROM yeGL AS y WHERE y.year = " + row +
+                            ".year AND y.kjdm = " + row + ".kjdm COLLATE BINARY AND y.fzdm1 IS " +
+                            row + ".fzdm1)";
+    return "INSERT INTO pzMonthSums (year, month, kjdm, fzKind, fzdm1) SELECT " + row +
+           ".year, m.column1, " + row + ".kjdm, " + subjectKind(row) + ", coalesce(" + row +
+           ".fzdm1, 0) FROM (VALUES (1), (2), (3), (4), (5), (6), (7), (8), (9), (10), (11), "
+           "(12)) AS m WHERE " +
+           row + ".year IS NOT NULL AND " + has +
+           " AND NOT EXISTS (SELECT 1 FROM pzMonthSums AS t WHERE t.year = " + row +
+           ".year AND t.month = m.column1 AND t.kjdm = " + row +
+           ".kjdm COLLATE BINARY AND t.fzKind = " + subjectKind(row) + " AND t.fzdm1 = coalesce(" +
+           row + ".fzdm1, 0));\nUPDATE pzMonthSums SET " + openingSet() + " WHERE " + keyOf(row) +
+           " AND month <= 12;\nDELETE FROM pzMonthSums WHERE " + keyOf(row) +
+           " AND lines = 0 AND openings = 0;\n";
+}
+
+// The columns every read takes come first and the rare ones last: a reader of a row decodes
+// its record only as far as the last column it asks for, and asks for the remainders and
+// the opening columns only where the row has any (rests, openings).
 std::string tableSql() {
-    std::string sql = "CREATE TABLE pzMonthSums (year, month, kjdm, fzKind, fzdm1, lines DEFAULT 0";
-    for (bool cumulative : {false, true})
+    std::string sql =
+        "CREATE TABLE pzMonthSums (year, month, kjdm, fzKind, fzdm1, lines DEFAULT 0, openings "
+        "DEFAULT 0, rests DEFAULT 0";
+    for (bool cumulative : {true, false})
+        for (const char* f : kFigures) sql += ", " + column(f, cumulative, "u");
+    for (bool cumulative : {true, false})
         for (const char* f : kFigures)
             for (const char* part : kParts)
-                sql += ", " + column(f, cumulative, part) +
-                       (std::string(part) == "u" ? "" : " DEFAULT 0");
+                if (std::string(part) != "u")
+                    sql += ", " + column(f, cumulative, part) + " DEFAULT 0";
+    for (const char* v : kOpeningValues) sql += std::string(", ") + v + "_o";
+    for (const char* f : kOpeningSums) sql += std::string(", ") + f + "_u, " + f + "_r DEFAULT 0";
     return sql + ", PRIMARY KEY (year, month, kjdm, fzKind, fzdm1)) WITHOUT ROWID";
 }
 
@@ -165,6 +240,13 @@ std::vector<std::string> triggerSql() {
         "old.year IS NOT new.year OR old.month IS NOT new.month OR "
         "old.kjdm IS NOT new.kjdm COLLATE BINARY OR old.fzdm1 IS NOT new.fzdm1";
     for (const char* f : kFigures) changed += std::string(" OR old.") + f + " IS NOT new." + f;
+    std::string openingChanged =
+        "old.year IS NOT new.year OR old.month IS NOT new.month OR "
+        "old.kjdm IS NOT new.kjdm COLLATE BINARY OR old.fzdm1 IS NOT new.fzdm1";
+    for (const char* f : kOpeningSums)
+        openingChanged += std::string(" OR old.") + f + " IS NOT new." + f;
+    for (const char* v : kOpeningValues)
+        openingChanged += std::string(" OR old.") + v + " IS NOT new." + v;
     return {
         "CREATE TRIGGER " + names[0] + " AFTER INSERT ON pzGL WHEN new.year IS NOT NULL BEGIN\n" +
             addLine("new") + "END",
@@ -173,6 +255,14 @@ std::vector<std::string> triggerSql() {
         "CREATE TRIGGER " + names[2] +
             " AFTER UPDATE OF year, month, kjdm, fzdm1, jfSL, jfJE, dfSL, dfJE ON pzGL WHEN " +
             changed + " BEGIN\n" + removeLine("old") + addLine("new") + "END",
+        "CREATE TRIGGER " + names[3] + " AFTER INSERT ON yeGL WHEN new.year IS NOT NULL BEGIN\n" +
+            refreshOpenings("new") + "END",
+        "CREATE TRIGGER " + names[4] + " AFTER DELETE ON yeGL WHEN old.year IS NOT NULL BEGIN\n" +
+            refreshOpenings("old") + "END",
+        "CREATE TRIGGER " + names[5] +
+            " AFTER UPDATE OF year, month, kjdm, fzdm1, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, "
+            "dfslLJ, dfjeLJ ON yeGL WHEN " +
+            openingChanged + " BEGIN\n" + refreshOpenings("old") + refreshOpenings("new") + "END",
     };
 }
 
@@ -234,7 +324,34 @@ std::string rebuildRestSql() {
                    restOf(f, cumulative) + " ELSE 0 END)";
             any += (any.empty() ? "" : " OR ") + rn + " > 0";
         }
-    return "UPDATE pzMonthSums SET " + set + " WHERE " + any;
+    std::string rests;
+    for (bool cumulative : {false, true})
+        for (const char* f : kFigures)
+            rests += (rests.empty() ? "" : " + ") + column(f, cumulative, "rn");
+    return "UPDATE pzMonthSums SET " + set + ", rests = " + rests + " WHERE " + any;
+}
+
+// The opening rows' pairs: their twelve rows, then their opening columns.
+std::string rebuildOpeningRowsSql() {
+    return "INSERT OR IGNORE INTO pzMonthSums (year, month, kjdm, fzKind, fzdm1) SELECT y.year, "
+           "m.column1, y.kjdm, " +
+           subjectKind("y") +
+           ", coalesce(y.fzdm1, 0) FROM yeGL AS y JOIN (VALUES (1), (2), (3), (4), (5), (6), (7), "
+           "(8), (9), (10), (11), (12)) AS m WHERE y.year IS NOT NULL";
+}
+
+std::string rebuildOpeningsSql() {
+    return "UPDATE pzMonthSums SET " + openingSet() +
+           " WHERE month <= 12 AND EXISTS (SELECT 1 FROM yeGL AS y WHERE " + openingsOfRow() + ")";
+}
+
+// The index the opening columns are found through: a pair's opening rows by the key as
+// the table keeps it, byte by byte, in ID order.
+const char* const kOpeningIndexSql =
+    "CREATE INDEX IF NOT EXISTS yeGL_month_sums ON yeGL (year, kjdm COLLATE BINARY, fzdm1)";
+
+std::string layoutSql() {
+    return "CREATE TABLE " + std::string(MonthSumsLayoutTable) + " (version INTEGER)";
 }
 
 bool hasObject(const db::Database& database, const std::string& type, const std::string& name) {
@@ -247,15 +364,43 @@ bool hasObject(const db::Database& database, const std::string& type, const std:
 }  // namespace
 
 std::vector<std::string> MonthSumsSchema() {
-    std::vector<std::string> out = {tableSql()};
+    std::vector<std::string> out = {tableSql(), layoutSql(),
+                                    "INSERT INTO " + std::string(MonthSumsLayoutTable) +
+                                        " VALUES (" + std::to_string(MonthSumsLayout) + ")",
+                                    kOpeningIndexSql};
     for (std::string& t : triggerSql()) out.push_back(std::move(t));
     return out;
 }
 
+int MonthSumsLayoutOf(const db::Database& database) {
+    if (!hasObject(database, "table", MonthSumsTable)) return 0;
+    if (!hasObject(database, "table", MonthSumsLayoutTable)) return 1;
+    const db::Value v =
+        database.scalar("SELECT max(version) FROM " + std::string(MonthSumsLayoutTable));
+    return v.isNull() ? 1 : int(v.asInteger());
+}
+
+bool MonthSumsKept(const db::Database& database) {
+    if (MonthSumsLayoutOf(database) != MonthSumsLayout) return false;
+    for (const std::string& name : MonthSumsTriggers())
+        if (!hasObject(database, "trigger", name)) return false;
+    return true;
+}
+
 void InstallMonthSums(const db::Database& database) {
     db::Transaction transaction(database);
-    bool kept = hasObject(database, "table", MonthSumsTable);
-    if (!kept) database.exec(tableSql());
+    bool kept = MonthSumsLayoutOf(database) == MonthSumsLayout;
+    if (!kept) {
+        // A table of an older layout (or none) is made anew from the current one.
+        SuspendMonthSums(database);
+        database.exec("DROP TABLE IF EXISTS " + std::string(MonthSumsTable));
+        database.exec("DROP TABLE IF EXISTS " + std::string(MonthSumsLayoutTable));
+        database.exec(tableSql());
+        database.exec(layoutSql());
+        database.exec("INSERT INTO " + std::string(MonthSumsLayoutTable) + " VALUES (?)",
+                      {MonthSumsLayout});
+    }
+    database.exec(kOpeningIndexSql);
     for (const std::string& name : MonthSumsTriggers()) {
         if (!hasObject(database, "trigger", name)) kept = false;
         database.exec("DROP TRIGGER IF EXISTS " + name);
@@ -270,6 +415,8 @@ void RebuildMonthSums(const db::Database& database) {
     database.exec("DELETE FROM pzMonthSums");
     database.exec(rebuildSql());
     database.exec(rebuildRestSql());
+    database.exec(rebuildOpeningRowsSql());
+    database.exec(rebuildOpeningsSql());
     transaction.commit();
 }
 

@@ -747,20 +747,25 @@ int64_t Database::exec(std::string_view sql, const Params& params, Caller where)
         Conn& c = detail::acquire(path_);
         std::vector<std::string> parts = splitStatements(sql);
         if (parts.empty()) return 0;
-        int64_t before = sqlite3_total_changes64(c.h);
+        // The rows each statement changed itself, as Jet counted them: rows a trigger
+        // writes are not the caller's. A statement that changed nothing leaves the
+        // connection's last count standing, so it is taken only when something changed.
+        int64_t changed = 0;
         for (const std::string& part : parts) {
             auto ex = c.expand(part);
             detail::Stmt st = c.prepareExpanded(*ex);
             c.bind(st, *ex, params);
+            const int64_t before = sqlite3_total_changes64(c.h);
             int rc;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             }
             if (rc != SQLITE_DONE) c.fail(rc, st);
             st.release();
+            if (sqlite3_total_changes64(c.h) != before) changed += sqlite3_changes64(c.h);
             if (isDdl(part)) c.schemaChanged();
         }
         if (c.txDepth == 0) c.refreshStat();
-        return sqlite3_total_changes64(c.h) - before;
+        return changed;
     });
 }
 

@@ -144,7 +144,7 @@ public:
     void open(OpenMode mode = OpenMode::Existing, Caller where = Caller::current()) const;
 
     // Runs one statement, or several separated by ';' (each is given the same params);
-    // returns the number of rows changed.
+    // returns the number of rows the statements changed (not those their triggers wrote).
     int64_t exec(std::string_view sql, const Params& params = {},
                  Caller where = Caller::current()) const;
     // Runs a statement and reads its whole result into a new record set.

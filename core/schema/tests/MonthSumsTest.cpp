@@ -1,6 +1,7 @@
-// The month sums of the voucher lines (pzMonthSums): which rows a line counts in, a Null
-// subject apart from 0, codes that differ in case, the triggers run by a program that has
-// none of this program's functions, and a database made before the sums.
+// The month sums of the voucher lines and opening rows (pzMonthSums): which rows a line
+// counts in, a Null subject apart from 0, codes that differ in case, opening rows kept in
+// every month of their pair, the triggers run by a program that has none of this program's
+// functions, a database made before the sums and one of an older layout.
 #include <sqlite3.h>
 
 #include <string>
@@ -166,6 +167,100 @@ TEST_F(AccountSetTest, ADatabaseMadeBeforeTheSumsReadsTheLinesUntilTheyAreBuilt)
     // Installed again over sums that are kept, nothing is computed anew or lost.
     schema::InstallMonthSums(d_);
     EXPECT_EQ(sumRows(d_), kept);
+}
+
+// The opening columns of one pair: month, lines, openings, the first row's year-start
+// amount, and the cumulative pre-start debit amount in whole millionths (Null without terms).
+Rows openingRows(const db::Database& d) {
+    Rows out;
+    auto rs = d.query(
+        "select month, lines, openings, ncJE_o, jfjeLJ_u from pzMonthSums where kjdm = '1001' "
+        "order by month");
+    for (rs->First(); !rs->Eof(); rs->Next()) {
+        std::string row;
+        for (int c = 0; c < rs->FieldCount(); ++c)
+            row += (c ? "|" : "") +
+                   (rs->Fields(c).IsNull() ? std::string("null") : rs->Fields(c).AsString());
+        out.push_back(row);
+    }
+    return out;
+}
+
+TEST_F(AccountSetTest, OpeningRowsAreKeptInEveryMonthOfTheirPair) {
+    account("1001", "库存现金", 1, true, 0);
+    // An opening row of March: its pre-start totals count from March on, its year-start
+    // figures in every month.
+    opening({.month = 3, .kjdm = "1001", .ncJE = 100, .jfjeLJ = 7.5, .JE = 92.5});
+    Rows want;
+    for (int m = 1; m <= 12; ++m)
+        want.push_back(std::to_string(m) + "|0|1|100|" + (m < 3 ? "null" : "7500000"));
+    EXPECT_EQ(openingRows(d_), want);
+    const std::vector<std::string> cols = {"kjdm", "ncJE", "jfjeLJ", "jeYE"};
+    EXPECT_EQ(rows("select * from JDY_YM_Kmfz5", {"0", "z", "2024", "2"}, cols),
+              Rows{"1001|100|null|100"});
+    EXPECT_EQ(rows("select * from JDY_YM_Kmfz5", {"0", "z", "2024", "5"}, cols),
+              Rows{"1001|100|7.5|107.5"});
+
+    // A line in June joins the rows from June on; the rows stay when the opening row goes,
+    // as far as the line reaches, and go with the line.
+    line({.month = 6, .kjdm = "1001", .jfJE = 1});
+    d_.exec("update yeGL set ncJE = 40");
+    EXPECT_EQ(openingRows(d_).front(), "1|0|1|40|null");
+    EXPECT_EQ(openingRows(d_).back(), "12|1|1|40|7500000");
+    EXPECT_EQ(rows("select * from JDY_YM_Kmfz5", {"0", "z", "2024", "6"}, cols),
+              Rows{"1001|40|8.5|48.5"});
+    d_.exec("delete from yeGL");
+    EXPECT_EQ(openingRows(d_).size(), 7u);
+    EXPECT_EQ(openingRows(d_).front(), "6|1|0|null|null");
+    d_.exec("delete from pzGL");
+    EXPECT_EQ(openingRows(d_), Rows{});
+
+    // Two opening rows of one pair: the rows count them and keep the first one's figures;
+    // the balances then read the opening rows themselves, one balance row each.
+    opening({.month = 1, .kjdm = "1001", .ncJE = 10, .JE = 10});
+    opening({.month = 1, .kjdm = "1001", .ncJE = 20, .JE = 20});
+    EXPECT_EQ(openingRows(d_).front(), "1|0|2|10|0");
+    EXPECT_EQ(rows("select * from JDY_YM_Kmfz5", {"0", "z", "2024", "1"}, cols),
+              (Rows{"1001|10|0|10", "1001|20|0|20"}));
+    EXPECT_EQ(rows("select * from NC6", {"2024"}, {"kjdm", "JE"}), (Rows{"1001|10", "1001|20"}));
+}
+
+TEST_F(AccountSetTest, SumsOfAnOlderLayoutAreReadPastAndMadeAnewByTheUpgrade) {
+    account("1001", "库存现金", 1, true, 0);
+    opening({.kjdm = "1001", .ncJE = 100, .JE = 100});
+    line({.month = 3, .kjdm = "1001", .jfJE = 30});
+    line({.month = 7, .kjdm = "1001", .dfJE = 12.5});
+    const Rows kept = sumRows(d_);
+    const std::vector<std::string> cols = {"kjdm", "jfjeLJ", "dfjeLJ", "jeYE"};
+    const Rows balances{"1001|30|12.5|117.5"};
+    ASSERT_EQ(rows("select * from JDY_YM_Kmfz5", {"0", "z", "2024", "7"}, cols), balances);
+    EXPECT_EQ(schema::MonthSumsLayoutOf(d_), schema::MonthSumsLayout);
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> older;
+    };
+    const std::vector<Case> cases = {
+        // The first layout: no opening columns and no marker; its triggers gone with it.
+        {"first layout",
+         {"drop trigger yeGL_month_sums_insert", "drop trigger yeGL_month_sums_delete",
+          "drop trigger yeGL_month_sums_update", "drop table pzMonthSumsLayout"}},
+        // A marker that names another layout, over sums that are wrong for this one.
+        {"another layout", {"update pzMonthSumsLayout set version = 1"}},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& sql : c.older) d_.exec(sql);
+        d_.exec("update pzMonthSums set jfJE_cu = 999");
+        EXPECT_EQ(schema::MonthSumsLayoutOf(d_), 1) << c.what;
+        // Read from the lines and the opening rows until the upgrade makes them anew.
+        EXPECT_EQ(rows("select * from JDY_YM_Kmfz5", {"0", "z", "2024", "7"}, cols), balances)
+            << c.what;
+        schema::InstallMonthSums(d_);
+        EXPECT_EQ(schema::MonthSumsLayoutOf(d_), schema::MonthSumsLayout) << c.what;
+        EXPECT_EQ(sumRows(d_), kept) << c.what;
+        EXPECT_EQ(rows("select * from JDY_YM_Kmfz5", {"0", "z", "2024", "7"}, cols), balances)
+            << c.what;
+    }
 }
 
 }  // namespace

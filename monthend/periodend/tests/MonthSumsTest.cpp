@@ -28,9 +28,20 @@ struct Sums {
     int64_t lines = 0;
     DecimalSum month[4], upTo[4];
     int64_t monthTerms[4] = {}, upToTerms[4] = {};
+    // The pair's opening rows: their number, the first one's year-start figures (type and
+    // text) and the sums of the pre-start totals of those not after the month.
+    int64_t openings = 0;
+    std::string values;
+    DecimalSum openingUpTo[4];
 };
 
 const char* const kFigures[] = {"jfSL", "jfJE", "dfSL", "dfJE"};
+const char* const kOpeningValues[] = {"ncSL", "ncJE", "SL", "JE"};
+const char* const kOpeningSums[] = {"jfslLJ", "jfjeLJ", "dfslLJ", "dfjeLJ"};
+
+std::string typedText(const db::Value& v) {
+    return std::to_string(int(v.type())) + ":" + v.asString();
+}
 
 std::optional<double> subjectOf(const db::Value& v) {
     return v.isNull() ? std::nullopt : std::optional(v.asFloat());
@@ -71,6 +82,26 @@ std::map<Key, Sums> expectedSums(const db::Database& d) {
         for (int k = 1; k <= 12; ++k)
             if (k >= month.asFloat()) add(k, month.asFloat() == k);
     }
+    // Every opening row of a year counts in its pair's rows of all twelve months, its
+    // pre-start totals in those not before its own month; in ID order, as the balances
+    // read them.
+    rs = d.query(
+        "select year, month, kjdm, fzdm1, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
+        "from yeGL where year is not null order by ID");
+    for (rs->First(); !rs->Eof(); rs->Next()) {
+        const db::Value& month = rs->Fields(1).value();
+        for (int k = 1; k <= 12; ++k) {
+            Sums& s = out[{rs->Fields(0).AsInteger(), k, rs->Fields(2).AsString(),
+                           subjectOf(rs->Fields(3).value())}];
+            if (s.openings++ == 0)
+                for (int i = 0; i < 4; ++i) s.values += typedText(rs->Fields(4 + i).value()) + "|";
+            if (month.isNull() || month.asFloat() > k) continue;
+            for (int i = 0; i < 4; ++i) {
+                const db::Value& v = rs->Fields(8 + i).value();
+                if (!v.isNull()) s.openingUpTo[i].add(v.asFloat());
+            }
+        }
+    }
     return out;
 }
 
@@ -85,6 +116,22 @@ std::map<Key, Sums> storedSums(const db::Database& d) {
         Sums& s = out[{rs->FieldByName("year").AsInteger(), rs->FieldByName("month").AsInteger(),
                        rs->FieldByName("kjdm").AsString(), subject}];
         s.lines = rs->FieldByName("lines").AsInteger();
+        // The count of remainder terms the readers go by is that of the row's sums.
+        int64_t rests = 0;
+        for (const char* f : kFigures)
+            for (const char* p : {"_rn", "_crn"})
+                rests += rs->FieldByName(std::string(f) + p).AsInteger();
+        EXPECT_EQ(rs->FieldByName("rests").AsInteger(), rests);
+        s.openings = rs->FieldByName("openings").AsInteger();
+        if (s.openings > 0)
+            for (const char* v : kOpeningValues)
+                s.values += typedText(rs->FieldByName(std::string(v) + "_o").value()) + "|";
+        for (int i = 0; i < 4; ++i) {
+            const std::string p = kOpeningSums[i];
+            if (!rs->FieldByName(p + "_u").IsNull())
+                s.openingUpTo[i] = DecimalSum::fromParts(rs->FieldByName(p + "_u").AsInteger(),
+                                                         rs->FieldByName(p + "_r").AsFloat());
+        }
         for (int i = 0; i < 4; ++i)
             for (bool upTo : {false, true}) {
                 const std::string p = std::string(kFigures[i]) + (upTo ? "_c" : "_");
@@ -116,6 +163,16 @@ void expectSameSums(const db::Database& d, const std::string& step) {
     for (const auto& [k, w] : want) {
         const Sums& g = got.at(k);
         EXPECT_EQ(g.lines, w.lines) << step << ": " << keyText(k);
+        EXPECT_EQ(g.openings, w.openings) << step << ": " << keyText(k);
+        EXPECT_EQ(g.values, w.values) << step << ": " << keyText(k);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(g.openingUpTo[i].isNull(), w.openingUpTo[i].isNull())
+                << step << ": " << keyText(k) << " " << kOpeningSums[i];
+            if (!w.openingUpTo[i].isNull()) {
+                EXPECT_EQ(g.openingUpTo[i].rounded(6), w.openingUpTo[i].rounded(6))
+                    << step << ": " << keyText(k) << " " << kOpeningSums[i];
+            }
+        }
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(g.monthTerms[i], w.monthTerms[i]) << step << ": " << keyText(k) << " " << i;
             EXPECT_EQ(g.upToTerms[i], w.upToTerms[i]) << step << ": " << keyText(k) << " " << i;
@@ -167,7 +224,7 @@ protected:
     bool chance(int percent) { return pick(100) < percent; }
 
     db::Value amount() {
-        switch (pick(12)) {
+        switch (pick(10)) {
             case 0:
                 return db::Value();
             case 1:
@@ -236,6 +293,50 @@ protected:
             .scalar("select ID from pzGL order by ID limit 1 offset ?",
                     {pick(int(d.scalar("select count(*) from pzGL").asInteger()) + 1)})
             .asInteger();
+    }
+
+    // An opening row written, edited or deleted, drawn from a generator of its own so the
+    // lines' steps stay those the test has always taken.
+    std::mt19937 openingRandom{20260115};
+    void editOpenings(const db::Database& d) {
+        std::swap(random, openingRandom);
+        const int64_t rows = d.scalar("select count(*) from yeGL").asInteger();
+        const int kind = rows == 0 ? 0 : pick(5);
+        if (kind <= 1) {
+            // Mostly one row per pair, as opening entry keeps them; now and then a
+            // second one.
+            const db::Value y = year(), c = code(), f = subject();
+            db::Transaction t(d);
+            if (!chance(15))
+                d.exec(
+                    "delete from yeGL where year is ? and kjdm = ? collate binary and "
+                    "fzdm1 is ?",
+                    {y, c, f});
+            d.exec(
+                "insert into yeGL (year, month, kjdm, fzdm1, ncSL, ncJE, SL, JE, jfslLJ, "
+                "jfjeLJ, dfslLJ, dfjeLJ) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {y, month(), c, f, amount(), amount(), amount(), amount(), amount(), amount(),
+                 amount(), amount()});
+            t.commit();
+        } else {
+            const db::Value id =
+                d.scalar("select ID from yeGL order by ID limit 1 offset ?", {pick(int(rows))});
+            if (kind == 2) {
+                d.exec("delete from yeGL where ID = ?", {id});
+            } else {
+                static const char* const columns[] = {"year",   "month",  "kjdm",   "fzdm1",
+                                                      "ncSL",   "ncJE",   "SL",     "JE",
+                                                      "jfslLJ", "jfjeLJ", "dfslLJ", "dfjeLJ"};
+                const int c = pick(12);
+                const db::Value v = c == 0   ? year()
+                                    : c == 1 ? month()
+                                    : c == 2 ? code()
+                                    : c == 3 ? subject()
+                                             : amount();
+                d.exec(std::string("update yeGL set ") + columns[c] + " = ? where ID = ?", {v, id});
+            }
+        }
+        std::swap(random, openingRandom);
     }
 
     void chart(const Books& b) {
@@ -370,6 +471,11 @@ TEST_F(MonthSums, TheSumsFollowEveryWriterOfTheLines) {
         }
         expectSameSums(d, std::to_string(step) + " " + what);
         if (HasFailure()) return;
+        if (openingRandom() % 3 == 0) {
+            editOpenings(d);
+            expectSameSums(d, std::to_string(step) + " opening rows");
+            if (HasFailure()) return;
+        }
 
         // The balances and next year's opening read from the sums give what the lines give.
         if (step % 20 == 19) {

@@ -603,3 +603,26 @@ TEST_F(DatabaseTest, StatementsOfTheCallersRunAsJetRanThem) {
     EXPECT_EQ(d.query("select * from kjkmGL where (not mj)")->RecordCount(), 0);
     EXPECT_EQ(d.query("SELECT * FROM pzGL WHERE False")->RecordCount(), 0);
 }
+
+// The rows a statement changed are its own: the rows its triggers write are not counted,
+// and a statement that changes nothing counts none after one that changed some.
+TEST_F(DatabaseTest, ExecCountsTheRowsOfTheStatementsAlone) {
+    d.exec("CREATE TABLE sums (kjdm, n)");
+    d.exec(
+        "CREATE TRIGGER pzGL_sums AFTER INSERT ON pzGL BEGIN INSERT INTO sums VALUES (new.kjdm, "
+        "1); INSERT INTO sums VALUES (new.kjdm, 2); END");
+    struct Case {
+        const char* sql;
+        int64_t rows;
+    };
+    const Case cases[] = {
+        {"INSERT INTO pzGL (year, month, kjdm) VALUES (2024, 1, '1001')", 1},
+        {"INSERT INTO pzGL (year, month, kjdm) SELECT year, 2, kjdm FROM pzGL", 1},
+        {"UPDATE pzGL SET zy = 'x' WHERE kjdm = 'none'", 0},
+        {"SELECT count(*) FROM sums", 0},
+        {"UPDATE sums SET n = 0; DELETE FROM pzGL WHERE month = 2", 5},
+        {"CREATE TABLE later (a)", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(d.exec(c.sql), c.rows) << c.sql;
+    EXPECT_EQ(count("sums"), 4);
+}
