@@ -302,7 +302,15 @@ void TfrmScMx3::ApplyAnalysisDirection() {
         if (side == AnalysisSide::Debit) g->setColWidth(kMultiColumnFixedCols + n + i, -1);
     }
     ApplyAnalysisHeadings(*g, n, side);
-    FitGridToScreen(g);
+}
+
+// Only the columns the side change laid out again: fitting the whole grid here scaled the
+// fixed columns and the rows a second time on every change (and twice on every click on a
+// subject, which fits the grid once it is laid out).
+void TfrmScMx3::FitAnalysisColumns() {
+    if (!ScreenFitEnabled || ScaleX <= 1) return;
+    vcl::TStringGrid* g = StringGrid1;
+    for (int c = 7; c < g->colCount(); ++c) g->setColWidth(c, int(g->colWidth(c) * ScaleX));
 }
 
 void TfrmScMx3::LockGridToSummary() {
@@ -324,6 +332,7 @@ void TfrmScMx3::FillMultiColumnLedger() {
 void TfrmScMx3::rdoFXClick() {
     if (!Queries.Ready()) return;
     ApplyAnalysisDirection();
+    FitAnalysisColumns();
 }
 
 void TfrmScMx3::rdoSortClick() {

@@ -53,6 +53,8 @@ public:
     void QueryMultiColumnLedger();
     void InitMultiColumnGrid();
     void ApplyAnalysisDirection();
+    // The analysis columns a change of side set back to the design's width, fitted again.
+    void FitAnalysisColumns();
     void LockGridToSummary();
     void FillMultiColumnLedger();
     void PreviewOrExportMultiColumn(bool exportIt);

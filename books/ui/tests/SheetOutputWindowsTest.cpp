@@ -18,6 +18,7 @@
 #include "books/ui/MyScJdy2.h"
 #include "books/ui/MyScJdy2Set.h"
 #include "books/ui/MyScMx3.h"
+#include "core/ui/MyFit2Screen.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/workbook/Workbook.h"
@@ -270,6 +271,40 @@ TEST_F(MultiColumnWindow, RowsSidesAndOrderAsTheUserClicks) {
     w.chkLockToZY->click();
     EXPECT_EQ(w.StringGrid1->fixedCols(), 7);
     EXPECT_FALSE(w.StringGrid1->isColVisible(3));
+}
+
+// On a 1920 x 1080 screen fitted whole (1.875 across, 1.40625 down), by hand: 摘要's 200
+// becomes 375, an analysis column's 100 becomes 187, rows of 35 become 49. A click on a
+// subject fits the grid once, and a change of side fits only the columns it laid out again.
+TEST_F(MultiColumnWindow, AnEnlargedScreenScalesTheGridOnceClickAfterClick) {
+    book("样例");
+    ScreenFitEnabled = true;
+    KeepAspect43 = false;
+    EnlargePercent = 300;
+    ComputeScreenFactors(1920, 1080);
+    struct Restore {
+        ~Restore() {
+            ScreenFitEnabled = false;
+            ComputeScreenFactors(1024, 768);
+        }
+    } restore;
+    TfrmScMx3 w;
+    show(w);
+    auto expectFitted = [&](const char* when) {
+        const vcl::TStringGrid& g = *w.StringGrid1;
+        EXPECT_EQ(g.colWidth(6), 375) << when;
+        EXPECT_EQ(g.colWidth(10), 187) << when;
+        EXPECT_EQ(g.rowHeight(0), 49) << when;
+        EXPECT_EQ(g.rowHeight(1), 49) << when;
+    };
+    clickSubject(w, "6602");
+    expectFitted("first click");
+    clickSubject(w, "6602");
+    expectFitted("second click");
+    w.rdoFX->setItemIndex(0, true);
+    w.rdoFX->setItemIndex(2, true);
+    EXPECT_EQ(w.StringGrid1->colWidth(13), 187);  // a credit column, hidden and shown again
+    expectFitted("after the sides");
 }
 
 TEST_F(MultiColumnWindow, StartMonthIsAlwaysOne) {
