@@ -747,7 +747,7 @@ int64_t Database::exec(std::string_view sql, const Params& params, Caller where)
         Conn& c = detail::acquire(path_);
         std::vector<std::string> parts = splitStatements(sql);
         if (parts.empty()) return 0;
-        // The rows each statement changed itself, as Jet counted them: rows a trigger
+        // The rows each statement changed itself, as callers count them: rows a trigger
         // writes are not the caller's. A statement that changed nothing leaves the
         // connection's last count standing, so it is taken only when something changed.
         int64_t changed = 0;
