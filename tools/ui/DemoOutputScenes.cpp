@@ -321,32 +321,45 @@ void TfrmDemo::ledgerPrintSteps(const char* window) {
     }
 }
 
-void TfrmDemo::PlayGeneralLedgerPart() {
+// Ticks 1 to 6 of the three ledger parts: the window opened from its picture in the main
+// window's output group, maximised, the demo set and its start year chosen. False for the
+// later ticks, which are each part's own.
+bool TfrmDemo::ledgerOpeningSteps(const char* window, const char* image, const char* ledger,
+                                  int subtitleWidth) {
     switch (DemoSceneTick) {
         case 1:
             MoveCursorToControl(MainWindow(), "LabelD");
-            break;
+            return true;
         case 2:
-            ShowSubtitle(5, 12,
-                         {"这里可以查询、打印总账，", "", "在【导出全套证账表】里，", "",
-                          "则可以一次性导出、打印"});
-            MoveCursorToControl(MainWindow(), "Image5");
-            break;
+            ShowSubtitle(5, subtitleWidth,
+                         {std::string("这里可以查询、打印") + ledger + "，", "",
+                          "在【导出全套证账表】里，", "", "则可以一次性导出、打印"});
+            MoveCursorToControl(MainWindow(), image);
+            return true;
         case 3:
-            CallHandler(MainWindow(), "Image5");
-            break;
+            CallHandler(MainWindow(), image);
+            return true;
         case 4:
             HideSubtitle();
-            MaximiseWindow(DemoWindow(kGeneralLedger));
-            break;
+            MaximiseWindow(DemoWindow(window));
+            return true;
         case 5:
-            SelectItemByText(DemoWindow(kGeneralLedger), "cmbZT", kDemoSet, 0);
-            CallHandler(DemoWindow(kGeneralLedger), "cmbZT", "Select");
-            break;
+            SelectItemByText(DemoWindow(window), "cmbZT", kDemoSet, 0);
+            CallHandler(DemoWindow(window), "cmbZT", "Select");
+            return true;
         case 6:
-            MoveCursorToControl(DemoWindow(kGeneralLedger), "edtY1");
-            SetControlText(DemoWindow(kGeneralLedger), "edtY1", number(DemoStartYear));
-            break;
+            MoveCursorToControl(DemoWindow(window), "edtY1");
+            SetControlText(DemoWindow(window), "edtY1", number(DemoStartYear));
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TfrmDemo::PlayGeneralLedgerPart() {
+    if (ledgerOpeningSteps(kGeneralLedger, "Image5", "总账", 12))
+        return;  // none of them is a part's last
+    switch (DemoSceneTick) {
         case 7:
             MoveCursorToControl(DemoWindow(kGeneralLedger), "rdoGrpKjkmUse");
             SetRadioIndex(DemoWindow(kGeneralLedger), "rdoGrpKjkmUse", 2);
@@ -375,31 +388,9 @@ void TfrmDemo::PlayGeneralLedgerPart() {
 }
 
 void TfrmDemo::PlayDetailLedgerPart() {
+    if (ledgerOpeningSteps(kDetailLedger, "Image6", "明细账", 13))
+        return;  // none of them is a part's last
     switch (DemoSceneTick) {
-        case 1:
-            MoveCursorToControl(MainWindow(), "LabelD");
-            break;
-        case 2:
-            ShowSubtitle(5, 13,
-                         {"这里可以查询、打印明细账，", "", "在【导出全套证账表】里，", "",
-                          "则可以一次性导出、打印"});
-            MoveCursorToControl(MainWindow(), "Image6");
-            break;
-        case 3:
-            CallHandler(MainWindow(), "Image6");
-            break;
-        case 4:
-            HideSubtitle();
-            MaximiseWindow(DemoWindow(kDetailLedger));
-            break;
-        case 5:
-            SelectItemByText(DemoWindow(kDetailLedger), "cmbZT", kDemoSet, 0);
-            CallHandler(DemoWindow(kDetailLedger), "cmbZT", "Select");
-            break;
-        case 6:
-            MoveCursorToControl(DemoWindow(kDetailLedger), "edtY1");
-            SetControlText(DemoWindow(kDetailLedger), "edtY1", number(DemoStartYear));
-            break;
         case 7:
             MoveCursorToControl(DemoWindow(kDetailLedger), "rdoGrpKjkmUse");
             SetRadioIndex(DemoWindow(kDetailLedger), "rdoGrpKjkmUse", 2);
@@ -454,31 +445,9 @@ void TfrmDemo::PlayDetailLedgerPart() {
 }
 
 void TfrmDemo::PlayJournalPart() {
+    if (ledgerOpeningSteps(kJournal, "Image8", "日记账", 13))
+        return;  // none of them is a part's last
     switch (DemoSceneTick) {
-        case 1:
-            MoveCursorToControl(MainWindow(), "LabelD");
-            break;
-        case 2:
-            ShowSubtitle(5, 13,
-                         {"这里可以查询、打印日记账，", "", "在【导出全套证账表】里，", "",
-                          "则可以一次性导出、打印"});
-            MoveCursorToControl(MainWindow(), "Image8");
-            break;
-        case 3:
-            CallHandler(MainWindow(), "Image8");
-            break;
-        case 4:
-            HideSubtitle();
-            MaximiseWindow(DemoWindow(kJournal));
-            break;
-        case 5:
-            SelectItemByText(DemoWindow(kJournal), "cmbZT", kDemoSet, 0);
-            CallHandler(DemoWindow(kJournal), "cmbZT", "Select");
-            break;
-        case 6:
-            MoveCursorToControl(DemoWindow(kJournal), "edtY1");
-            SetControlText(DemoWindow(kJournal), "edtY1", number(DemoStartYear));
-            break;
         case 7: {
             QWidget* w = DemoWindow(kJournal);
             DemoStepValue = -1;

@@ -262,6 +262,9 @@ private:
     // from the print button to the ledger window's close (ticks 12 to 20).
     void walkLedgerList(const char* window, const char* list, int emptyJump);
     void ledgerPrintSteps(const char* window);
+    // The opening ticks the three ledger parts share (true when the tick was one of them).
+    bool ledgerOpeningSteps(const char* window, const char* image, const char* ledger,
+                            int subtitleWidth);
     // The full export (32), the quick-report design (33) and the easily missed places (39).
     void PlayFullExportScene();
     void PlayQuickReportScene();
