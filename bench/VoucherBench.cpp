@@ -7,7 +7,9 @@
 //   - saving a new voucher of 10 lines (the save's checks, the validation and the write in
 //     one transaction, synchronous=FULL, on disk; the voucher read back and shown). Target
 //     5 ms. Floor: the same 10 rows inserted by one prepared statement in one transaction.
-//     Printed beside it: what the triggers that keep the month sums add to the save.
+//     Printed beside it: what the triggers that keep the month sums add to the save. On a
+//     disk most of the save is the sync of the commit (the floor pays it too); a folder on a
+//     memory-backed file system (/dev/shm) shows the save's own work.
 //   - the first click on a line of the month's last voucher after a write of the lines,
 //     until the balance before the voucher is shown (the previous month's balances of the
 //     line's account from JDY_YM_Kmfz5 and its lines in the month's earlier vouchers
