@@ -159,7 +159,7 @@ int main() {
 
     d.exec(std::string("CREATE TABLE lines AS ") + LargeResult);
     std::vector<double> large;
-    for (int run = 0; run < 5; ++run)
+    for (int run = 0; run < 3; ++run)
         large.push_back(timeMs([&] {
             if (d.query("select * from lines")->RecordCount() != 345000) std::abort();
         }));
