@@ -1,10 +1,15 @@
 // The database layer under the loads the program puts on it: opening a query and reading
 // it, expanding a statement over a chain of stored queries, a long run of row-by-row
-// inserts in one batch scope, and a hot loop of record-set filters. Prints medians.
+// inserts in one batch scope, a hot loop of record-set filters, and a large result held in
+// a record set (its read time and what each cell costs in memory). Prints medians.
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +36,31 @@ void report(const char* what, const std::vector<double>& ms, const char* target)
     std::printf("%-58s median %9.3f ms  (min %.3f, %zu runs)  target %s\n", what, median(ms),
                 *std::min_element(ms.begin(), ms.end()), ms.size(), target);
 }
+
+// Resident memory of the process, in MiB.
+double residentMiB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+    return 0;
+}
+
+// A result the size of the longest detail lists (345,000 lines of about 20 columns), with
+// the kinds of values lines hold: ids and periods, codes, summaries (most longer than a
+// short text), amounts, quantities, a few nulls. Stored once as a table, so that a plain
+// SELECT of it times the reading into the record set.
+const char* const LargeResult =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 345000) "
+    "SELECT i AS id, 2024 AS year, i % 12 + 1 AS month, i % 28 + 1 AS day, i / 10 AS pzh, "
+    "i % 10 + 1 AS XhinPzh, '1002' || printf('%04d', i % 1000) AS kjdm, "
+    "CASE WHEN i % 3 = 0 THEN NULL ELSE i % 2000 END AS fzdm1, "
+    "'收到货款 第' || i || '号 发票' AS zy, i % 5 AS fjs, i * 1.25 AS jfje, "
+    "CASE WHEN i % 2 = 0 THEN i * 0.5 ELSE 0 END AS dfje, i % 7 * 1.5 AS jfsl, 0.0 AS dfsl, "
+    "i * 0.75 AS yeje, CASE WHEN i % 10 = 0 THEN '*' ELSE '' END AS flag, "
+    "CASE WHEN i % 2 = 0 THEN '借' ELSE '贷' END AS kjfx, NULL AS qtxx1, "
+    "CASE WHEN i % 4 = 0 THEN '客户：华东区第' || (i % 97) || '分公司 往来款项结算' END AS qtxx2, "
+    "i % 3 AS kjsx FROM n";
 
 }  // namespace
 
@@ -125,6 +155,26 @@ int main() {
         }));
     }
     report("100,000 one-term filters over 10,000 rows", filters, "-");
+    rs.reset();
+
+    d.exec(std::string("CREATE TABLE lines AS ") + LargeResult);
+    std::vector<double> large;
+    for (int run = 0; run < 3; ++run)
+        large.push_back(timeMs([&] {
+            if (d.query("select * from lines")->RecordCount() != 345000) std::abort();
+        }));
+    report("SELECT 345,000 rows x 20 columns into a record set", large, "-");
+    {
+        malloc_trim(0);
+        const double before = residentMiB();
+        auto held = d.query("select * from lines");
+        const double grew = residentMiB() - before;
+        const double cells = double(held->RecordCount()) * held->FieldCount();
+        std::printf(
+            "  held: %.1f MiB resident, %.1f bytes a cell (texts included; a db::Value "
+            "is %zu bytes)\n",
+            grew, grew * 1024 * 1024 / cells, sizeof(db::Value));
+    }
 
     db::Database::closeAll();
     fs::remove_all(dir);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <unordered_map>
@@ -17,6 +18,193 @@ namespace db {
 const char* const RecordSet::ClosedText = "Cannot perform this operation on a closed dataset";
 
 namespace {
+
+// ----- Cells ------------------------------------------------------------------------------
+
+// Where the record set keeps the bytes of its longer texts: large blocks filled one after
+// the other and freed together with the rows. A text that an edit replaces leaves its
+// bytes behind until the record set is read again; views of texts never move.
+class TextArena {
+public:
+    const char* keep(std::string_view s) {
+        if (s.size() > left_) {
+            if (s.size() > BlockBytes / 4) {
+                // A long text gets a block of its own; the current block goes on filling.
+                blocks_.emplace_back(new char[s.size()]);
+                std::memcpy(blocks_.back().get(), s.data(), s.size());
+                return blocks_.back().get();
+            }
+            blocks_.emplace_back(new char[BlockBytes]);
+            next_ = blocks_.back().get();
+            left_ = BlockBytes;
+        }
+        char* at = next_;
+        std::memcpy(at, s.data(), s.size());
+        next_ += s.size();
+        left_ -= s.size();
+        return at;
+    }
+
+private:
+    // Below the size that malloc maps anew for every block.
+    static constexpr size_t BlockBytes = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    size_t left_ = 0;
+};
+
+// One cell of a row in 16 bytes, whatever it holds: a db::Value is 40 (a std::string
+// inside), and the cells are most of a large result's memory. Numbers are held in place,
+// a text of up to 14 bytes too (codes, short summaries), a longer one in the record set's
+// arena. It answers as the db::Value it stands for would.
+class Cell {
+public:
+    enum Tag : unsigned char { Null, Integer, Real, ShortText, LongText };
+
+    Tag tag() const { return Tag(raw_[TagByte]); }
+    bool isNull() const { return tag() == Null; }
+    bool isNumber() const { return tag() == Integer || tag() == Real; }
+    bool isText() const { return tag() == ShortText || tag() == LongText; }
+
+    int64_t integer() const { return load<int64_t>(0); }
+    double real() const { return load<double>(0); }
+    // The text when the cell is text (empty otherwise); valid while the cell is unchanged.
+    std::string_view text() const {
+        if (tag() == ShortText)
+            return {reinterpret_cast<const char*>(raw_), size_t(raw_[ShortLengthByte])};
+        if (tag() == LongText) return {load<const char*>(0), size_t(load<uint32_t>(8))};
+        return {};
+    }
+
+    double asFloat() const {
+        switch (tag()) {
+            case Integer:
+                return double(integer());
+            case Real:
+                return real();
+            case ShortText:
+            case LongText:
+                return num::parse(text()).value_or(0.0);
+            default:
+                return 0;
+        }
+    }
+    std::string asString() const {
+        switch (tag()) {
+            case Integer:
+                return std::to_string(integer());
+            case Real:
+                return num::text15(real());
+            case ShortText:
+            case LongText:
+                return std::string(text());
+            default:
+                return {};
+        }
+    }
+    Value value() const {
+        switch (tag()) {
+            case Integer:
+                return Value(integer());
+            case Real:
+                return Value(real());
+            case ShortText:
+            case LongText:
+                return Value(text());
+            default:
+                return Value();
+        }
+    }
+    // Equal as the db::Values are: the same kind and the same number or bytes.
+    bool equals(const Value& v) const {
+        switch (v.type()) {
+            case Value::Type::Null:
+                return isNull();
+            case Value::Type::Integer:
+                return tag() == Integer && integer() == v.asInteger();
+            case Value::Type::Real:
+                return tag() == Real && real() == v.asFloat();
+            case Value::Type::Text:
+                return isText() && text() == v.text();
+        }
+        return false;
+    }
+
+    void setInteger(int64_t i) { set(Integer, i); }
+    void setReal(double d) { set(Real, d); }
+    void setNull() { std::memset(raw_, 0, sizeof raw_); }
+    void setText(std::string_view s, TextArena& arena) {
+        if (s.size() <= ShortLengthByte) {
+            std::memset(raw_, 0, sizeof raw_);
+            std::memcpy(raw_, s.data(), s.size());
+            raw_[ShortLengthByte] = static_cast<unsigned char>(s.size());
+            raw_[TagByte] = ShortText;
+            return;
+        }
+        if (s.size() > UINT32_MAX) throw Error("a text of more than 4 GiB cannot be held");
+        set(LongText, arena.keep(s));
+        const uint32_t n = uint32_t(s.size());
+        std::memcpy(raw_ + 8, &n, sizeof n);
+    }
+    void set(const Value& v, TextArena& arena) {
+        switch (v.type()) {
+            case Value::Type::Integer:
+                setInteger(v.asInteger());
+                break;
+            case Value::Type::Real:
+                setReal(v.asFloat());
+                break;
+            case Value::Type::Text:
+                setText(v.text(), arena);
+                break;
+            default:
+                setNull();
+        }
+    }
+    // A column of a statement's row, read as detail::columnValue reads it.
+    void set(sqlite3_stmt* st, int col, TextArena& arena) {
+        sqlite3_value* v = sqlite3_column_value(st, col);
+        switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER:
+                setInteger(int64_t(sqlite3_value_int64(v)));
+                break;
+            case SQLITE_FLOAT:
+                setReal(sqlite3_value_double(v));
+                break;
+            case SQLITE_NULL:
+                setNull();
+                break;
+            case SQLITE_TEXT: {
+                const char* p = static_cast<const char*>(sqlite3_value_blob(v));
+                setText(std::string_view(p ? p : "", size_t(sqlite3_value_bytes(v))), arena);
+                break;
+            }
+            default: {
+                const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                setText(std::string_view(p ? p : "", size_t(sqlite3_value_bytes(v))), arena);
+            }
+        }
+    }
+
+private:
+    static constexpr int ShortLengthByte = 14, TagByte = 15;
+
+    template <class T>
+    T load(int at) const {
+        T t;
+        std::memcpy(&t, raw_ + at, sizeof t);
+        return t;
+    }
+    template <class T>
+    void set(Tag tag, T t) {
+        std::memset(raw_, 0, sizeof raw_);
+        std::memcpy(raw_, &t, sizeof t);
+        raw_[TagByte] = tag;
+    }
+
+    alignas(8) unsigned char raw_[16] = {};  // all zero: null
+};
+static_assert(sizeof(Cell) == 16);
 
 // ----- Filters ----------------------------------------------------------------------------
 
@@ -287,7 +475,7 @@ bool likeMatch(std::string_view text, std::string_view pat) {
 }
 
 // Compares a row value with a filter literal: -2 when they cannot be compared (nulls).
-int compareWithLiteral(const Value& v, const FNode& n) {
+int compareWithLiteral(const Cell& v, const FNode& n) {
     if (v.isNull() || n.lit.isNull()) return -2;
     // A text column compares with a quoted literal as text, as codes must ('1001' < '2');
     // numbers compare as numbers with any literal that reads as one.
@@ -296,11 +484,12 @@ int compareWithLiteral(const Value& v, const FNode& n) {
             v.isNumber() ? std::optional<double>(v.asFloat()) : num::parse(v.text());
         if (d) return *d < *n.litNumber ? -1 : *d > *n.litNumber ? 1 : 0;
     }
-    int c = gbk::compareNoCase(v.isText() ? v.text() : v.asString(), n.lit.asString());
+    int c = v.isText() ? gbk::compareNoCase(v.text(), n.lit.asString())
+                       : gbk::compareNoCase(v.asString(), n.lit.asString());
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-int compareValues(const Value& a, const Value& b) {
+int compareValues(const Cell& a, const Cell& b) {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
     if (a.isNumber() && b.isNumber()) {
         double x = a.asFloat(), y = b.asFloat();
@@ -340,7 +529,7 @@ struct NoCaseEq {
 // ----- Record set -------------------------------------------------------------------------
 
 struct RecordSet::Row {
-    Value* v = nullptr;  // FieldCount values, in the record set's arena
+    Cell* v = nullptr;  // FieldCount cells, in the record set's chunks
     uint64_t serial = 0;
     int64_t pos = 0;
     bool deleted = false;
@@ -359,7 +548,8 @@ struct RecordSet::Impl {
     // Rows and their values live in chunks: reading and freeing 10,000 rows costs a few
     // allocations, not tens of thousands.
     std::deque<Row> store;
-    std::vector<std::unique_ptr<Value[]>> chunks;
+    std::vector<std::unique_ptr<Cell[]>> chunks;
+    TextArena texts;
     size_t chunkUsed = 0, chunkSize = 0;
 
     Row& newRow() {
@@ -367,10 +557,10 @@ struct RecordSet::Impl {
         if (chunks.empty() || chunkUsed + n > chunkSize) {
             // Small results stay small; chunks stay below the size that malloc maps anew each time.
             size_t rowsInChunk =
-                std::min<size_t>(std::max<size_t>(16, (96 * 1024) / (n * sizeof(Value))),
+                std::min<size_t>(std::max<size_t>(16, (96 * 1024) / (n * sizeof(Cell))),
                                  std::max<size_t>(16, store.size()));
             chunkSize = n * rowsInChunk;
-            chunks.emplace_back(new Value[chunkSize]);
+            chunks.emplace_back(new Cell[chunkSize]);
             chunkUsed = 0;
         }
         Row& r = store.emplace_back();
@@ -406,8 +596,16 @@ struct RecordSet::Impl {
 
     Row* current() const { return cur >= 0 && cur < int(visible.size()) ? visible[cur] : nullptr; }
 
+    // The current row's cell while browsing; null while an edit is pending (its values are
+    // the pending ones) or when there is no current row.
+    const Cell* browsed(State state, int col) const {
+        if (state != State::Browse) return nullptr;
+        const Row* r = current();
+        return r ? &r->v[size_t(col)] : nullptr;
+    }
+
     static void addKeys(std::unordered_map<std::string, std::vector<Row*>>& idx, Row* r,
-                        const Value& v) {
+                        const Cell& v) {
         if (v.isNull()) return;
         if (v.isNumber()) {
             idx[numberKey(v.asFloat())].push_back(r);
@@ -441,13 +639,15 @@ struct RecordSet::Impl {
             case FNode::Kind::IsNull:
                 return r.v[n.col].isNull() != n.negate;
             case FNode::Kind::Like: {
-                const Value& v = r.v[n.col];
+                const Cell& v = r.v[n.col];
                 if (v.isNull()) return false;
-                bool m = likeMatch(gbk::asciiLower(v.asString()), n.litLower);
+                bool m = likeMatch(
+                    v.isText() ? gbk::asciiLower(v.text()) : gbk::asciiLower(v.asString()),
+                    n.litLower);
                 return m != n.negate;
             }
             case FNode::Kind::Compare: {
-                const Value& v = r.v[n.col];
+                const Cell& v = r.v[n.col];
                 if (n.lit.isNull()) {
                     if (n.cmp == Cmp::Eq) return v.isNull();
                     if (n.cmp == Cmp::Ne) return !v.isNull();
@@ -593,7 +793,7 @@ void RecordSet::openRows() {
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         Row& row = d.newRow();
-        for (int i = 0; i < n; ++i) row.v[i] = detail::columnValue(st, i);
+        for (int i = 0; i < n; ++i) row.v[i].set(st, i, d.texts);
     }
     if (rc != SQLITE_DONE) {
         d_->listeners = std::move(fresh->listeners);
@@ -644,11 +844,11 @@ void RecordSet::Requery(Caller where) {
     checkActive();
     ensureBrowse();
     Value id;
-    if (Row* r = d_->current(); r && d_->idCol >= 0) id = r->v[d_->idCol];
+    if (Row* r = d_->current(); r && d_->idCol >= 0) id = r->v[d_->idCol].value();
     Open(where);
     if (!id.isNull() && d_->idCol >= 0) {
         for (size_t i = 0; i < d_->visible.size(); ++i) {
-            if (d_->visible[i]->v[d_->idCol] == id) {
+            if (d_->visible[i]->v[d_->idCol].equals(id)) {
                 d_->cur = int(i);
                 d_->bof = d_->eof = false;
                 break;
@@ -700,7 +900,7 @@ Field RecordSet::Fields(int index) {
     return Field(this, index);
 }
 
-const Value& RecordSet::operator[](std::string_view name) { return FieldByName(name).value(); }
+Value RecordSet::operator[](std::string_view name) { return FieldByName(name).value(); }
 
 int RecordSet::RecordCount() const {
     checkActive();
@@ -935,7 +1135,7 @@ bool RecordSet::Locate(std::string_view fields, const Params& values, LocateOpti
     }
     if (cols.empty() || cols.size() != values.size())
         throw Error("Locate: fields and values do not match");
-    auto matches = [&](const Value& v, const Value& want) {
+    auto matches = [&](const Cell& v, const Value& want) {
         if (want.isNull() || v.isNull()) return want.isNull() && v.isNull();
         if (v.isNumber() && !want.isText()) return v.asFloat() == want.asFloat();
         if (v.isNumber() && want.isText()) {
@@ -978,7 +1178,9 @@ void RecordSet::Edit() {
     if (state_ == State::Edit || state_ == State::Insert) return;
     Row* r = d_->current();
     if (!r) throw Error("Cannot edit: the dataset has no current record");
-    d_->pending.assign(r->v, r->v + d_->cols.size());
+    d_->pending.clear();
+    d_->pending.reserve(d_->cols.size());
+    for (size_t i = 0; i < d_->cols.size(); ++i) d_->pending.push_back(r->v[i].value());
     d_->changed.assign(d_->cols.size(), false);
     state_ = State::Edit;
 }
@@ -1115,7 +1317,7 @@ void RecordSet::postEdit() {
                         quoteName(info.columns[size_t(d.cols[size_t(w)].baseIndex)]) + "=?";
                 params.push_back(values[size_t(w)]);
             }
-            params.push_back(d.current()->v[size_t(d.idCol)]);
+            params.push_back(d.current()->v[size_t(d.idCol)].value());
             sql = "UPDATE " + quoteName(d.baseTable) + " SET " + sets + " WHERE " +
                   quoteName(d.cols[size_t(d.idCol)].originColumn) + "=?";
         }
@@ -1145,7 +1347,7 @@ void RecordSet::postEdit() {
     }
     if (inserting) {
         Row* r = &d.newRow();
-        std::move(values.begin(), values.end(), r->v);
+        for (size_t i = 0; i < d.cols.size(); ++i) r->v[i].set(values[i], d.texts);
         d.order.push_back(r);
         d.visible.push_back(r);
         for (auto& [col, idx] : d.indexes) Impl::addKeys(idx, r, r->v[size_t(col)]);
@@ -1154,9 +1356,9 @@ void RecordSet::postEdit() {
     } else {
         Row* r = d.current();
         for (size_t i = 0; i < d.cols.size(); ++i) {
-            if (!(r->v[i] == values[i])) d.indexes.erase(int(i));
+            if (!r->v[i].equals(values[i])) d.indexes.erase(int(i));
         }
-        std::move(values.begin(), values.end(), r->v);
+        for (size_t i = 0; i < d.cols.size(); ++i) r->v[i].set(values[i], d.texts);
     }
     d.pending.clear();
     d.changed.clear();
@@ -1183,7 +1385,7 @@ void RecordSet::deleteRow() {
     detail::Conn& c = detail::acquire(db_.path());
     detail::Stmt st = c.prepare("DELETE FROM " + quoteName(d.baseTable) + " WHERE " +
                                 quoteName(d.cols[size_t(d.idCol)].originColumn) + "=?");
-    const Value& id = r->v[size_t(d.idCol)];
+    const Value id = r->v[size_t(d.idCol)].value();
     st.bind(1, id.isText() ? id : Value(id.asInteger()));
     int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) c.fail(rc, st);
@@ -1202,33 +1404,51 @@ void RecordSet::deleteRow() {
 
 const std::string& Field::FieldName() const { return rs_->d_->names[size_t(index_)]; }
 
-const Value& Field::value() const {
-    static const Value null;
+Value Field::value() const {
     rs_->checkActive();
     auto& d = *rs_->d_;
     if (rs_->state_ == RecordSet::State::Edit || rs_->state_ == RecordSet::State::Insert)
         return d.pending[size_t(index_)];
-    RecordSet::Row* r = d.current();
-    return r ? r->v[size_t(index_)] : null;
+    const Cell* c = d.browsed(rs_->state_, index_);
+    return c ? c->value() : Value();
 }
 
-bool Field::IsNull() const { return value().isNull(); }
+bool Field::IsNull() const {
+    rs_->checkActive();
+    if (const Cell* c = rs_->d_->browsed(rs_->state_, index_)) return c->isNull();
+    return value().isNull();
+}
 
 std::string Field::AsString() const {
-    const Value& v = value();
+    rs_->checkActive();
+    if (rs_->d_->cols[size_t(index_)].type.kind != ColumnType::Kind::Boolean)
+        if (const Cell* c = rs_->d_->browsed(rs_->state_, index_)) return c->asString();
+    const Value v = value();
     if (!v.isNull() && rs_->d_->cols[size_t(index_)].type.kind == ColumnType::Kind::Boolean)
         return v.asBoolean() ? "True" : "False";
     return v.asString();
 }
 
 double Field::AsFloat() const {
-    const Value& v = value();
+    rs_->checkActive();
+    if (const Cell* c = rs_->d_->browsed(rs_->state_, index_)) {
+        // Numbers are read in place; anything else goes the checked way below.
+        if (c->tag() == Cell::Integer) return double(c->integer());
+        if (c->tag() == Cell::Real && std::isfinite(c->real())) return c->real();
+        if (c->isNull()) return 0;
+    }
+    const Value v = value();
     if (v.type() != Value::Type::Integer) checkNumber(v);
     return v.asFloat();
 }
 
 int64_t Field::AsInteger() const {
-    const Value& v = value();
+    rs_->checkActive();
+    if (const Cell* c = rs_->d_->browsed(rs_->state_, index_)) {
+        if (c->tag() == Cell::Integer) return c->integer();
+        if (c->isNull()) return 0;
+    }
+    const Value v = value();
     if (v.type() != Value::Type::Integer) checkNumber(v);
     return v.asInteger();
 }

@@ -43,7 +43,9 @@ class RecordSet;
 class Field {
 public:
     const std::string& FieldName() const;
-    const Value& value() const;
+    // A copy of the value: it stays what it was read as when the cursor moves or the row is
+    // edited. The rows keep their cells in a compact form of their own, not as Values.
+    Value value() const;
     bool IsNull() const;
     std::string AsString() const;  // booleans give "True"/"False", as the VCL's fields
     // A value of a column declared numeric that is no finite number (text, an infinity) is
@@ -112,7 +114,7 @@ public:
     Field FieldByName(std::string_view name);  // throws Error when there is no such field
     Field Fields(int index);
     // Shorthands for FieldByName(name).value() / .AsString().
-    const Value& operator[](std::string_view name);
+    Value operator[](std::string_view name);
     std::string AsString(std::string_view name) { return FieldByName(name).AsString(); }
 
     // Rows and cursor (visible rows: those passing the filter, in sort order).

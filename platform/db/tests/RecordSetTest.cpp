@@ -331,3 +331,139 @@ TEST_F(RecordSetTest, ClosedRecordSetRaisesTheClosedDatasetError) {
     rs->Close();
     EXPECT_THROW(rs->Eof(), db::Error);
 }
+
+// Cells of every kind and of the text lengths where their storage changes (none, in place,
+// just beyond, a long one) read back as the values written; a value read before the cursor
+// moves keeps what it read.
+TEST_F(RecordSetTest, CellsReadBackEveryKindAndLength) {
+    d.exec("CREATE TABLE kinds (id INTEGER PRIMARY KEY, v)");
+    const std::string longText(70000, 'x');
+    const std::vector<Value> values = {
+        Value(),
+        Value(0),
+        Value(int64_t(-1)),
+        Value(int64_t(INT64_MAX)),
+        Value(int64_t(INT64_MIN)),
+        Value(1.5),
+        Value(-2.25e300),
+        Value(""),
+        Value("a"),
+        Value("七个汉字的代码"),   // 21 bytes
+        Value("12345678901234"),   // 14 bytes
+        Value("123456789012345"),  // 15 bytes
+        Value(std::string(1000, 'y') + "末"),
+        Value(longText),
+    };
+    {
+        db::BatchScope batch(d);
+        for (size_t i = 0; i < values.size(); ++i)
+            d.exec("INSERT INTO kinds (id, v) VALUES (?, ?)", {int(i) + 1, values[i]});
+        batch.commit();
+    }
+    auto rs = d.query("select * from kinds order by id");
+    ASSERT_EQ(rs->RecordCount(), int(values.size()));
+    std::vector<Value> read;
+    for (size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        rs->SetRecNo(int(i) + 1);
+        const Value& v = rs->FieldByName("v").value();
+        read.push_back(v);
+        EXPECT_EQ(v, values[i]);
+        EXPECT_EQ(v.type(), values[i].type());
+        EXPECT_EQ(rs->FieldByName("v").IsNull(), values[i].isNull());
+        EXPECT_EQ(rs->AsString("v"), values[i].asString());
+        if (values[i].isNumber()) {
+            EXPECT_EQ(rs->FieldByName("v").AsFloat(), values[i].asFloat());
+        }
+        // Another row made current: what was read stays what it was.
+        rs->SetRecNo(int(values.size()) - int(i));
+        EXPECT_EQ(v, values[i]);
+    }
+    EXPECT_EQ(read, values);
+    rs->Last();
+    EXPECT_EQ((*rs)["v"], Value(longText));
+}
+
+// Texts replaced by longer and shorter ones (across the length kept in place), rows appended
+// after a sort, filters and Locate over the changed texts and a Requery afterwards: every
+// view agrees with the table.
+TEST_F(RecordSetTest, ChangedTextsAreSeenByFiltersSortsAndLocate) {
+    d.exec(
+        "CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT, mc TEXT(20), xh SMALLINT, "
+        "bz TEXT)");
+    d.exec("INSERT INTO notes (id, mc, xh) SELECT id, mc, xh FROM ztGL");
+    auto rs = open("select * from notes order by id");
+    rs->SetSort("mc");
+    ASSERT_EQ(walk(*rs, "mc"), "Abc,丙公司,甲公司,乙公司,");
+    // Build the equality index on bz before the edits, so they must keep it right.
+    rs->SetFilter("(bz='none')");
+    rs->SetFiltered(true);
+    EXPECT_EQ(rs->RecordCount(), 0);
+    rs->SetFiltered(false);
+
+    struct Edit {
+        const char* mc;
+        std::string bz;
+    } edits[] = {
+        {"甲公司", "短"},
+        {"乙公司", "一段超过十四个字节的备注文字"},
+        {"丙公司", std::string(5000, 'q')},
+        {"Abc", "exactly14bytes"},
+    };
+    for (const Edit& e : edits) {
+        ASSERT_TRUE(rs->Locate("mc", {e.mc}));
+        rs->Edit();
+        rs->FieldByName("bz") = e.bz;
+        rs->Post();
+        EXPECT_EQ(rs->AsString("bz"), e.bz);
+    }
+    // A long text made short again and a short one made long.
+    ASSERT_TRUE(rs->Locate("mc", {"乙公司"}));
+    rs->Edit();
+    rs->FieldByName("bz") = "shorter";
+    rs->Post();
+    ASSERT_TRUE(rs->Locate("mc", {"甲公司"}));
+    rs->Edit();
+    rs->FieldByName("bz") = "甲公司的备注现在长得多了";
+    rs->Post();
+
+    rs->Append();
+    rs->FieldByName("mc") = "Aaa";
+    rs->FieldByName("bz") = "appended after the sort, a long text";
+    rs->Post();
+    EXPECT_EQ(rs->RecNo(), 5);  // after the visible rows
+    EXPECT_EQ(walk(*rs, "mc"), "Abc,丙公司,甲公司,乙公司,Aaa,");
+    rs->SetSort("bz DESC");
+    // Chinese after Latin letters, which compare without case.
+    EXPECT_EQ(walk(*rs, "mc"), "甲公司,乙公司,丙公司,Abc,Aaa,");
+
+    struct Case {
+        const char* filter;
+        const char* names;
+    } cases[] = {
+        {"(bz='SHORTER')", "乙公司,"},
+        {"(bz='一段超过十四个字节的备注文字')", ""},
+        {"(bz='甲公司的备注现在长得多了')", "甲公司,"},
+        {"(bz like '%long%')", "Aaa,"},
+        {"(bz like 'qqq%') and (xh=2)", "丙公司,"},
+        {"(bz='exactly14bytes') or (bz='短')", "Abc,"},
+    };
+    rs->SetFiltered(true);
+    for (const Case& c : cases) {
+        rs->SetFilter(c.filter);
+        EXPECT_EQ(walk(*rs, "mc"), c.names) << c.filter;
+    }
+    rs->SetFiltered(false);
+    EXPECT_TRUE(rs->Locate("bz", {"甲公司的备注"}, {.partialKey = true}));
+    EXPECT_EQ(rs->AsString("mc"), "甲公司");
+    EXPECT_TRUE(rs->Locate("bz", {std::string(5000, 'Q')}, {.caseInsensitive = true}));
+    EXPECT_EQ(rs->AsString("mc"), "丙公司");
+
+    // The table holds what the record set shows, and a Requery reads it back the same.
+    auto table = d.query("select mc, bz from notes order by bz desc");
+    EXPECT_EQ(walk(*table, "mc"), "甲公司,乙公司,丙公司,Abc,Aaa,");
+    ASSERT_TRUE(rs->Locate("mc", {"Aaa"}));
+    rs->Requery();
+    EXPECT_EQ(rs->AsString("mc"), "Aaa");
+    EXPECT_EQ(walk(*rs, "bz"), walk(*table, "bz"));
+}
