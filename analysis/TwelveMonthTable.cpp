@@ -129,6 +129,11 @@ bool T::ReadPeriod(const std::string& dbName, int combination, const std::string
         data.rows.push_back(std::move(r));
     }
     CloseDbQuery(q);
+    FinishPeriod(accounts, data);
+    return true;
+}
+
+void T::FinishPeriod(bool accounts, PeriodData& data) {
     if (accounts) {
         auto byCode = [](const DataRow& a, const DataRow& b) { return a.kjdm < b.kjdm; };
         if (!std::is_sorted(data.rows.begin(), data.rows.end(), byCode))
@@ -151,10 +156,39 @@ bool T::ReadPeriod(const std::string& dbName, int combination, const std::string
     if (!std::is_sorted(data.rows.begin(), data.rows.end(), byCode))
         std::sort(data.rows.begin(), data.rows.end(), byCode);
     // An accounts' table sums by code only.
-    if (accounts) return true;
+    if (accounts) return;
     // Each subject's rows in code order, without a second sort.
     for (size_t i = 0; i < data.rows.size(); ++i) data.byAux[data.rows[i].fzdm1].push_back(int(i));
-    return true;
+}
+
+void T::readAhead(const TwelveMonthRequest& r) {
+    std::vector<std::pair<int, int>> periods;
+    // Month 0 (the year-start balances) is the query's alone.
+    for (const auto& [key, uses] : wanted_)
+        if (uses > 0 && key.second >= 1 && key.second <= 12) periods.push_back(key);
+    if (!balances_) balances_ = std::make_shared<MonthBalances>();
+    try {
+        if (balances_->Open(r.dbName, periods, r.combination == 0)) return;
+    } catch (const std::exception&) {
+        // Each month is then read by the query, which says what failed.
+    }
+    balances_->Close();
+}
+
+void T::readBalances(int combination, int year, int month, PeriodData& data) {
+    data = {};
+    const bool accounts = combination == 0;
+    balances_->Read(year, month, balanceRows_);
+    data.rows.reserve(balanceRows_.size());
+    for (MonthBalanceRow& b : balanceRows_) {
+        DataRow& row = data.rows.emplace_back();
+        row.kjdm = gbk::trim(b.code);
+        row.fzdm1 = accounts ? std::string() : gbk::trim(b.subject);
+        if (row.fzdm1.empty()) row.fzdm1 = "0";
+        for (const auto& n : kFieldNames)
+            row.f[n.field] = !accounts || n.accounts ? b.figures[size_t(n.field)] : 0;
+    }
+    FinishPeriod(accounts, data);
 }
 
 // ----------------------------------------------------------------- look-ups
@@ -396,6 +430,7 @@ void T::planReads(const TwelveMonthRequest& r) {
         const bool start = IsStartMonth(r, SlotYears[first], SlotMonths[first]);
         ++wanted_[{SlotYears[first], start ? SlotMonths[first] : SlotMonths[first] - 1}];
     }
+    readAhead(r);
 }
 
 const T::PeriodData* T::period(const TwelveMonthRequest& r, int year, int month,
@@ -409,8 +444,12 @@ const T::PeriodData* T::period(const TwelveMonthRequest& r, int year, int month,
         kept_.erase(it);
         return &scratch;
     }
-    const bool read =
-        ReadPeriod(r.dbName, r.combination, std::to_string(year), std::to_string(month), scratch);
+    bool read = true;
+    if (balances_ && balances_->Holds(year, month))
+        readBalances(r.combination, year, month, scratch);
+    else
+        read = ReadPeriod(r.dbName, r.combination, std::to_string(year), std::to_string(month),
+                          scratch);
     if (ok) *ok = read;
     if (!read || !again) return &scratch;
     return &(kept_[key] = std::move(scratch));
@@ -538,6 +577,7 @@ bool T::Run(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
     if (built) AssignSlotColumns(grid, r);
     wanted_.clear();
     kept_.clear();
+    if (balances_) balances_->Close();
     if (!built) return false;
     ran_ = true;
     return true;

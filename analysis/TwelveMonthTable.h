@@ -5,8 +5,9 @@
 // total row. The annual table shows year-start openings and cumulative movements, the
 // monthly table the month's own.
 //
-// Each filled month is read once from the stored balance query (the period bound as
-// parameters) and indexed by account code and by auxiliary id; a row's figures are then
+// Each filled month is read once, all of them together from the month sums where the
+// database keeps them (MonthBalances.h), else from the stored balance query (the period
+// bound as parameters), and indexed by account code and by auxiliary id; a row's figures are then
 // the sum over a code range, an id, or both, never a filter per row. The table remembers
 // the request of its run: relabelling after a column filter and the drill-down use the
 // run's kind, period and combination, not what the controls hold later.
@@ -15,6 +16,7 @@
 // blocks, 148 to 150 the hidden keys (account code, auxiliary id, auxiliary name).
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "analysis/AnalysisGrid.h"
+#include "analysis/MonthBalances.h"
 
 constexpr int kTwelveColumns = 151;
 constexpr int kTwelveKeyCode = 148, kTwelveKeyAux = 149, kTwelveKeyAuxName = 150;
@@ -189,6 +192,15 @@ private:
     std::map<std::pair<int, int>, int> wanted_;
     std::map<std::pair<int, int>, PeriodData> kept_;
     void planReads(const TwelveMonthRequest& request);
+    // The sums of every period of the run read at once (MonthBalances.h), where the month
+    // sums can give them; the periods are then made from them as they are wanted, the
+    // others read by the query.
+    std::shared_ptr<MonthBalances> balances_;
+    std::vector<MonthBalanceRow> balanceRows_;
+    void readAhead(const TwelveMonthRequest& request);
+    void readBalances(int combination, int year, int month, PeriodData& data);
+    // A period's rows as read, made the look-ups' data: an accounts' table summed per code.
+    static void FinishPeriod(bool accounts, PeriodData& data);
     // The period's data, read unless kept; an unreadable period is empty (its message has
     // been shown). Scratch holds a period read but not kept.
     const PeriodData* period(const TwelveMonthRequest& request, int year, int month,
