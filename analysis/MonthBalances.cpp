@@ -105,6 +105,7 @@ struct OpeningRow {
 struct OpeningPair {
     std::string code;
     Subject subject;
+    std::string subjectText;  // as the query's text gives it
     size_t first = 0, count = 0;
     Sums4 upTo;
 };
@@ -136,7 +137,13 @@ YearOpenings readOpenings(const db::Database& d, int year) {
         const bool same = !o.pairs.empty() && !o.rows.empty() &&
                           gbk::equalNoCase(row.code, o.rows.back().code) &&
                           sameSubject(subject, o.pairs.back().subject);
-        if (!same) o.pairs.push_back({row.code, subject, o.rows.size(), 0, {}});
+        if (!same)
+            o.pairs.push_back({row.code,
+                               subject,
+                               subject.any ? std::to_string(subject.id) : "",
+                               o.rows.size(),
+                               0,
+                               {}});
         ++o.pairs.back().count;
         o.rows.push_back(std::move(row));
     }
@@ -421,8 +428,8 @@ void monthRows(YearSums& sums, Chart& chart, int month, const std::vector<int>& 
             r.code = l ? l->code : start->code;
             if (l)
                 r.subject = l->subjectText;
-            else if (o->subject.any)
-                r.subject = std::to_string(o->subject.id);
+            else
+                r.subject = o->subjectText;
             double ye[2];
             // The balance starts from the year-start figure and adds the whole cumulative
             // movement as rounded; Null terms count 0.

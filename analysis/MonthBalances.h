@@ -15,15 +15,17 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 // One row of a month's balances. The figures in the query's column order: ncSL, ncJE, SL,
 // JE, jfslYJ, jfjeYJ, dfslYJ, dfjeYJ, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ, slYE, jeYE; a figure the
 // query gives as Null is 0, as a record set reads it.
+// The texts stay valid until the reader is opened again or closed.
 struct MonthBalanceRow {
-    std::string code;     // kjdm as booked
-    std::string subject;  // fzdm1 as text; empty for none
+    std::string_view code;     // kjdm as booked
+    std::string_view subject;  // fzdm1 as text; empty for none
     std::array<double, 14> figures{};
 };
 

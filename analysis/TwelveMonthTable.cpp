@@ -1,6 +1,9 @@
 #include "analysis/TwelveMonthTable.h"
 
 #include <algorithm>
+#include <numeric>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/MyDBUtils.h"
 #include "core/MyPeriods.h"
@@ -153,8 +156,18 @@ void T::FinishPeriod(bool accounts, PeriodData& data) {
     auto byCode = [](const DataRow& a, const DataRow& b) {
         return a.kjdm != b.kjdm ? a.kjdm < b.kjdm : a.fzdm1 < b.fzdm1;
     };
-    if (!std::is_sorted(data.rows.begin(), data.rows.end(), byCode))
-        std::sort(data.rows.begin(), data.rows.end(), byCode);
+    if (!std::is_sorted(data.rows.begin(), data.rows.end(), byCode)) {
+        // The rows' places sorted, then the rows moved once: the same comparisons, so the
+        // same order as sorting the rows themselves.
+        std::vector<uint32_t> at(data.rows.size());
+        std::iota(at.begin(), at.end(), 0u);
+        std::sort(at.begin(), at.end(),
+                  [&](uint32_t a, uint32_t b) { return byCode(data.rows[a], data.rows[b]); });
+        std::vector<DataRow> sorted;
+        sorted.reserve(data.rows.size());
+        for (uint32_t i : at) sorted.push_back(std::move(data.rows[i]));
+        data.rows.swap(sorted);
+    }
     // An accounts' table sums by code only.
     if (accounts) return;
     // Each subject's rows in code order, without a second sort.
@@ -179,14 +192,43 @@ void T::readBalances(int combination, int year, int month, PeriodData& data) {
     data = {};
     const bool accounts = combination == 0;
     balances_->Read(year, month, balanceRows_);
-    data.rows.reserve(balanceRows_.size());
-    for (MonthBalanceRow& b : balanceRows_) {
-        DataRow& row = data.rows.emplace_back();
-        row.kjdm = gbk::trim(b.code);
-        row.fzdm1 = accounts ? std::string() : gbk::trim(b.subject);
-        if (row.fzdm1.empty()) row.fzdm1 = "0";
+    auto figures = [accounts](const MonthBalanceRow& b, Figures& f) {
         for (const auto& n : kFieldNames)
-            row.f[n.field] = !accounts || n.accounts ? b.figures[size_t(n.field)] : 0;
+            f[n.field] = !accounts || n.accounts ? b.figures[size_t(n.field)] : 0;
+    };
+    // An accounts' table sums the rows per code as they come where their codes come in byte
+    // order, as the usual codes do (FinishPeriod's sums, without a row per pair).
+    if (accounts) {
+        bool ordered = true;
+        for (size_t i = 1; i < balanceRows_.size() && ordered; ++i)
+            ordered =
+                gbk::trimView(balanceRows_[i - 1].code) <= gbk::trimView(balanceRows_[i].code);
+        if (ordered) {
+            for (const MonthBalanceRow& b : balanceRows_) {
+                const std::string_view code = gbk::trimView(b.code);
+                Figures f;
+                figures(b, f);
+                if (!data.rows.empty() && data.rows.back().kjdm == code) {
+                    for (int k = 0; k < FieldCount; ++k) data.rows.back().f[k] += f[k];
+                    continue;
+                }
+                DataRow& row = data.rows.emplace_back();
+                row.kjdm = code;
+                row.fzdm1 = "0";
+                row.f = f;
+            }
+            for (DataRow& row : data.rows)
+                for (double& v : row.f) v = num::roundHalfAway(v, 2);
+            return;
+        }
+    }
+    data.rows.reserve(balanceRows_.size());
+    for (const MonthBalanceRow& b : balanceRows_) {
+        DataRow& row = data.rows.emplace_back();
+        row.kjdm = gbk::trimView(b.code);
+        row.fzdm1 = accounts ? std::string_view() : gbk::trimView(b.subject);
+        if (row.fzdm1.empty()) row.fzdm1 = "0";
+        figures(b, row.f);
     }
     FinishPeriod(accounts, data);
 }
@@ -336,12 +378,15 @@ void T::collect(const PeriodData& data, const TwelveMonthRequest& r, std::set<st
             if (a.jc > r.level || !data.HasCodePrefix(code)) continue;
             add({padBytes(code, 20) + std::string(80, ' ') + " 0", code, "0", "", true});
             if (!a.leaf && a.jc != r.level) continue;
-            // The subjects under the code are found by its code range, not by adjacency.
+            // The subjects under the code are found by its code range, not by adjacency. A
+            // subject met again under another code of the range gives the same key: its key
+            // is made once.
             auto it =
                 std::lower_bound(data.rows.begin(), data.rows.end(), code,
                                  [](const DataRow& d, const std::string& p) { return d.kjdm < p; });
+            std::unordered_set<std::string_view> met;
             for (; it != data.rows.end() && startsWith(it->kjdm, code); ++it) {
-                if (it->fzdm1 == "0") continue;
+                if (it->fzdm1 == "0" || !met.insert(it->fzdm1).second) continue;
                 const std::string name = lookupAuxiliary(it->fzdm1);
                 add({padBytes(code, 20) + padBytes(name, 80) + " " + it->fzdm1, code, it->fzdm1,
                      gbk::trim(gbk::byteSlice(name, 0, 80)), false});
@@ -480,13 +525,32 @@ void T::fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
         return k.accountRow ? d.Sum(k.code, "-1") : d.Sum(k.code, k.auxId);
     };
     // Writes one kind (quantity, price, amount) at column At.
-    auto put = [&](int row, int at, const Key& k, double q, double a, bool zeroAmount) {
+    // A row's closing texts are kept: the next block's opening and, in a month without
+    // movement, the next closing are the same figures.
+    struct Shown {
+        bool set = false;
+        double q = 0, a = 0;
+        std::string texts[3];
+    };
+    std::vector<Shown> closings(size_t(n), Shown{});
+    auto put = [&](int row, int at, const Key& k, double q, double a, bool zeroAmount,
+                   Shown* kept = nullptr) {
         const bool amountOnly = r.combination == 0 || (r.combination == 2 && k.accountRow);
-        if (!amountOnly) {
-            grid.setCell(at, row, numberText(q));
-            grid.setCell(at + 1, row, q != 0 ? numberText(a / q) : std::string());
+        Shown fresh;
+        Shown& shown = kept ? *kept : fresh;
+        if (!shown.set || shown.q != q || shown.a != a) {
+            shown.set = true;
+            shown.q = q;
+            shown.a = a;
+            shown.texts[0] = amountOnly ? std::string() : numberText(q);
+            shown.texts[1] = amountOnly || q == 0 ? std::string() : numberText(a / q);
+            shown.texts[2] = numberText(a);
         }
-        grid.setCell(at + 2, row, zeroAmount && a == 0 ? std::string("0") : numberText(a));
+        if (!amountOnly) {
+            grid.setCell(at, row, shown.texts[0]);
+            grid.setCell(at + 1, row, shown.texts[1]);
+        }
+        grid.setCell(at + 2, row, zeroAmount && a == 0 ? std::string("0") : shown.texts[2]);
     };
     PeriodData scratch;
     for (int s = 1; s <= 12; ++s) {
@@ -500,7 +564,8 @@ void T::fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
             const int row = 4 + i;
             const Figures f = sums(data, k);
             step();
-            put(row, c + 9, k, f[slYE], f[jeYE], false);
+            Shown& closing = closings[size_t(i)];
+            put(row, c + 9, k, f[slYE], f[jeYE], false, &closing);
             if (r.kind == 0) {
                 put(row, c, k, f[ncSL], f[ncJE], false);
                 put(row, c + 3, k, f[jfslLJ], f[jfjeLJ], false);
@@ -508,7 +573,8 @@ void T::fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
             } else {
                 put(row, c + 3, k, f[jfslYJ], f[jfjeYJ], false);
                 put(row, c + 6, k, f[dfslYJ], f[dfjeYJ], false);
-                if (carry) put(row, SlotColumns[s + 1], k, f[slYE], f[jeYE], r.combination == 0);
+                if (carry)
+                    put(row, SlotColumns[s + 1], k, f[slYE], f[jeYE], r.combination == 0, &closing);
             }
         }
     }

@@ -170,9 +170,9 @@ private:
         std::string text, code, auxId, auxName;
         bool accountRow = false;
     };
-    std::map<std::string, TwelveAccount> accounts_;  // by code
-    std::vector<std::string> codes_;                 // in code order
-    std::map<std::string, std::string> auxNames_;    // by id
+    std::map<std::string, TwelveAccount> accounts_;          // by code
+    std::vector<std::string> codes_;                         // in code order
+    std::unordered_map<std::string, std::string> auxNames_;  // by id
     std::vector<std::string> keyTexts_;
     std::vector<Key> keys_;
     TwelveMonthRequest run_;

@@ -80,16 +80,20 @@ protected:
 
     // The query's rows of a month, as the table reads them: code, subject, the fourteen
     // figures (Null as 0).
-    static std::vector<MonthBalanceRow> queried(int year, int month) {
+    struct Row {
+        std::string code, subject;
+        std::array<double, 14> figures{};
+    };
+    static std::vector<Row> queried(int year, int month) {
         DbQuery q;
         EXPECT_TRUE(OpenDbQuery(q, kDb, "select * from jdy_ym_kmfz5", false, "0", "z",
                                 std::to_string(year), std::to_string(month)));
         static const char* const fields[] = {"ncSL",   "ncJE",   "SL",     "JE",     "jfslYJ",
                                              "jfjeYJ", "dfslYJ", "dfjeYJ", "jfslLJ", "jfjeLJ",
                                              "dfslLJ", "dfjeLJ", "slYE",   "jeYE"};
-        std::vector<MonthBalanceRow> out;
+        std::vector<Row> out;
         for (q->First(); !q->Eof(); q->Next()) {
-            MonthBalanceRow r;
+            Row r;
             r.code = q->FieldByName("kjdm").AsString();
             r.subject = q->FieldByName("fzdm1").AsString();
             for (size_t i = 0; i < 14; ++i) r.figures[i] = q->FieldByName(fields[i]).AsFloat();
@@ -114,7 +118,7 @@ TEST_F(MonthBalancesTest, EveryMonthIsTheQuerysToTheBit) {
             ASSERT_TRUE(balances.Holds(year, month));
             std::vector<MonthBalanceRow> rows;
             balances.Read(year, month, rows);
-            const std::vector<MonthBalanceRow> expected = queried(year, month);
+            const std::vector<Row> expected = queried(year, month);
             ASSERT_EQ(rows.size(), expected.size()) << year << "." << month;
             for (size_t k = 0; k < rows.size(); ++k) {
                 const std::string at = std::to_string(year) + "." + std::to_string(month) +
