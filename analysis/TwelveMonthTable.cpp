@@ -136,6 +136,32 @@ bool T::ReadPeriod(const std::string& dbName, int combination, const std::string
     return true;
 }
 
+// Each row's rank of one of its texts among the rows' texts in byte order (equal texts one
+// rank).
+static std::vector<uint32_t> textRanks(const std::vector<T::DataRow>& rows,
+                                       std::string T::DataRow::*text) {
+    std::unordered_map<std::string_view, uint32_t> ids;
+    std::vector<std::string_view> texts;
+    std::vector<uint32_t> out(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string& t = rows[i].*text;
+        if (i > 0 && rows[i - 1].*text == t) {
+            out[i] = out[i - 1];
+            continue;
+        }
+        auto [it, added] = ids.emplace(t, uint32_t(texts.size()));
+        if (added) texts.push_back(t);
+        out[i] = it->second;
+    }
+    std::vector<uint32_t> byText(texts.size()), rank(texts.size());
+    std::iota(byText.begin(), byText.end(), 0u);
+    std::sort(byText.begin(), byText.end(),
+              [&](uint32_t a, uint32_t b) { return texts[a] < texts[b]; });
+    for (size_t k = 0; k < byText.size(); ++k) rank[byText[k]] = uint32_t(k);
+    for (uint32_t& r : out) r = rank[r];
+    return out;
+}
+
 void T::FinishPeriod(bool accounts, PeriodData& data) {
     if (accounts) {
         auto byCode = [](const DataRow& a, const DataRow& b) { return a.kjdm < b.kjdm; };
@@ -157,12 +183,16 @@ void T::FinishPeriod(bool accounts, PeriodData& data) {
         return a.kjdm != b.kjdm ? a.kjdm < b.kjdm : a.fzdm1 < b.fzdm1;
     };
     if (!std::is_sorted(data.rows.begin(), data.rows.end(), byCode)) {
-        // The rows' places sorted, then the rows moved once: the same comparisons, so the
+        // The rows' places sorted, then the rows moved once; the places are compared by the
+        // ranks of their texts, which compare as the texts do: the same comparisons, so the
         // same order as sorting the rows themselves.
+        const std::vector<uint32_t> code = textRanks(data.rows, &DataRow::kjdm),
+                                    subject = textRanks(data.rows, &DataRow::fzdm1);
         std::vector<uint32_t> at(data.rows.size());
         std::iota(at.begin(), at.end(), 0u);
-        std::sort(at.begin(), at.end(),
-                  [&](uint32_t a, uint32_t b) { return byCode(data.rows[a], data.rows[b]); });
+        std::sort(at.begin(), at.end(), [&](uint32_t a, uint32_t b) {
+            return code[a] != code[b] ? code[a] < code[b] : subject[a] < subject[b];
+        });
         std::vector<DataRow> sorted;
         sorted.reserve(data.rows.size());
         for (uint32_t i : at) sorted.push_back(std::move(data.rows[i]));

@@ -28,7 +28,8 @@ protected:
         account("2202", "应付账款", 1, true, 1, 7);
         account("6001", "收入", 1, true, 1);
         account("A01", "字母科目", 1, true, 0);
-        for (int i = 0; i < 3; ++i) subject(7, "单位" + std::to_string(i));
+        // Ids 1 to 11: 9 and 10 order apart as numbers and as texts.
+        for (int i = 0; i < 11; ++i) subject(7, "单位" + std::to_string(i));
         // Opening rows: 1122/1 has two, of months 2 and 5; 2202/2 only opening rows; 1001
         // one of month 1.
         opening({2024, 2, "1122", 1, 7, 1000, 10, 20, 990, 0, 0, 0, 0});
@@ -36,11 +37,16 @@ protected:
         opening({2024, 1, "2202", 2, 7, -300, 0, 40, -340, 0, 0, 0, 0});
         opening({2024, 1, "1001", 0, 0, 77.77, 0, 0, 77.77, 0, 0, 0, 0});
         opening({2023, 1, "1001", 0, 0, 11, 0, 0, 11, 0, 0, 0, 0});
+        opening({2024, 1, "1122", 10, 7, 0.1, 0, 0, 0.1, 0, 0, 0, 0});
+        opening({2024, 1, "1122", 10, 7, 0.2, 0, 0, 0.2, 0, 0, 0, 0});
+        opening({2024, 1, "1122", 10, 7, 0.3, 0, 0, 0.3, 0, 0, 0, 0});
         // Lines.
         book(1, "1001", 0, 100.1, 0);
         book(1, "1122", 1, 250.25, 0);
         book(3, "1122", 1, 0, 100);
         book(3, "1122", 2, 1.0 / 3, 0);  // no whole number of millionths
+        book(2, "1122", 9, 30, 0);
+        book(2, "1122", 10, 40, 0);
         book(4, "1405001", 0, 550, 0, 10, 0);
         book(6, "1405001", 0, 0, 275.5, 0, 5.25);
         book(6, "2202", 1, 0, 12.345);
