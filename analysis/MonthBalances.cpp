@@ -304,26 +304,36 @@ void readSums(const db::Database& d, std::map<int, YearSums>& years,
     }
     params.emplace_back(kFrom);
     params.emplace_back(kTo);
-    // The remainders only where the row has any (rests): other rows read them as Null.
-    std::string columns = kKeyColumns;
+    std::string columns = std::string(kKeyColumns) + ", rests > 0";
     for (int i : figures) columns += std::string(", ") + kFigures[i] + "_u, " + kFigures[i] + "_cu";
-    for (int i : figures)
-        columns += std::string(", CASE WHEN rests > 0 THEN ") + kFigures[i] +
-                   "_r END, CASE WHEN rests > 0 THEN " + kFigures[i] + "_cr END";
     const auto rs = d.query(sumsSql(columns, years.size(), figures), params);
     const size_t stride = 2 * figures.size();
     for (auto& [year, sums] : years) {
         sums.rows.reserve(size_t(rs->RecordCount()));
         sums.sums.reserve(size_t(rs->RecordCount()) * stride);
     }
-    std::string key;
+    // The rows with a binary remainder, read apart (few rows have any).
+    struct WithRest {
+        YearSums* sums;
+        size_t row;
+        int year, month;
+        std::string code;
+        Subject subject;
+    };
+    std::vector<WithRest> withRests;
+    std::string key, lastCode;
+    bool lastInRange = false;
     YearSums* y = nullptr;
     int yearOfY = 0;
     for (rs->First(); !rs->Eof(); rs->Next()) {
         const RowKey k = keyOf(*rs);
         // The bytes bound the codes loosely; the collation decides, as the query's range.
-        if (gbk::compareNoCase(*k.code, kFrom) < 0 || gbk::compareNoCase(*k.code, kTo) > 0)
-            continue;
+        if (lastCode.empty() || *k.code != lastCode) {
+            lastCode = *k.code;
+            lastInRange =
+                gbk::compareNoCase(*k.code, kFrom) >= 0 && gbk::compareNoCase(*k.code, kTo) <= 0;
+        }
+        if (!lastInRange) continue;
         if (!y || yearOfY != k.year) {
             auto at = years.find(k.year);
             if (at == years.end()) continue;
@@ -341,13 +351,52 @@ void readSums(const db::Database& d, std::map<int, YearSums>& years,
             if (k.subject.any) p.subjectText = std::to_string(k.subject.id);
         }
         y->rows.push_back({at->second, k.month, y->sums.size()});
-        for (size_t f = 0; f < stride; ++f) {
-            DecimalSum sum = storedSum(rs->Fields(3 + int(f)).value());
-            // A remainder joins the whole millionths read, as the query joins them.
-            const db::Value& rest = rs->Fields(3 + int(stride + f)).value();
-            if (!rest.isNull()) sum = withRest(sum, rest);
-            y->sums.push_back(sum);
+        for (size_t f = 0; f < stride; ++f)
+            y->sums.push_back(storedSum(rs->Fields(4 + int(f)).value()));
+        if (rs->Fields(3).value().asInteger() != 0)
+            withRests.push_back({y, y->rows.size() - 1, k.year, k.month, *k.code, k.subject});
+    }
+    // The remainders join the whole millionths read, as the query joins them: a few rows
+    // looked up by their key, many read in one more pass.
+    std::string rare;
+    for (int i : figures)
+        rare += std::string(rare.empty() ? "" : ", ") + kFigures[i] + "_r, " + kFigures[i] + "_cr";
+    auto join = [&](const WithRest& w, db::RecordSet& values, int first) {
+        DecimalSum* sums = &w.sums->sums[w.sums->rows[w.row].sums];
+        for (size_t f = 0; f < stride; ++f)
+            sums[f] = withRest(sums[f], values.Fields(first + int(f)).value());
+    };
+    if (withRests.size() <= 64) {
+        for (const WithRest& w : withRests) {
+            const auto values =
+                d.query("SELECT " + rare +
+                            " FROM pzMonthSums WHERE year = ?1 AND month = ?2 AND kjdm = ?3 AND "
+                            "fzKind = ?4 AND fzdm1 = ?5",
+                        {w.year, w.month, w.code, w.subject.any ? 1 : 0,
+                         w.subject.any ? w.subject.id : int64_t(0)});
+            values->First();
+            if (values->Eof()) throw NotReadable{};  // changed between the two reads
+            join(w, *values, 0);
         }
+    } else if (!withRests.empty()) {
+        std::unordered_map<std::string, size_t> wanted;
+        for (size_t i = 0; i < withRests.size(); ++i) {
+            const WithRest& w = withRests[i];
+            pairKey(w.code, w.subject, key);
+            wanted[std::to_string(w.year * 100 + w.month) + '\0' + key] = i;
+        }
+        const auto values = d.query(sumsSql(std::string(kKeyColumns) + ", " + rare, years.size(),
+                                            figures, " AND rests > 0"),
+                                    params);
+        for (values->First(); !values->Eof(); values->Next()) {
+            const RowKey k = keyOf(*values);
+            pairKey(*k.code, k.subject, key);
+            auto at = wanted.find(std::to_string(k.year * 100 + k.month) + '\0' + key);
+            if (at == wanted.end()) continue;
+            join(withRests[at->second], *values, 3);
+            wanted.erase(at);
+        }
+        if (!wanted.empty()) throw NotReadable{};  // changed between the two reads
     }
     for (auto& [year, sums] : years) {
         // The rows by pair, each pair's in month order (the order read, which is the key's).

@@ -108,39 +108,43 @@ protected:
         CloseDbQuery(q);
         return out;
     }
+    // Every month of 2024 and December 2023, asked in any order as the table asks, against
+    // the query's own rows.
+    void expectTheQuerys() {
+        std::vector<std::pair<int, int>> periods;
+        for (int m = 1; m <= 12; ++m) periods.push_back({2024, m});
+        periods.push_back({2023, 12});
+        for (bool amountsOnly : {false, true}) {
+            MonthBalances balances;
+            ASSERT_TRUE(balances.Open(kDb, periods, amountsOnly));
+            for (auto it = periods.rbegin(); it != periods.rend(); ++it) {
+                const auto [year, month] = *it;
+                ASSERT_TRUE(balances.Holds(year, month));
+                std::vector<MonthBalanceRow> rows;
+                balances.Read(year, month, rows);
+                const std::vector<Row> expected = queried(year, month);
+                ASSERT_EQ(rows.size(), expected.size()) << year << "." << month;
+                for (size_t k = 0; k < rows.size(); ++k) {
+                    const std::string at = std::to_string(year) + "." + std::to_string(month) +
+                                           " row " + std::to_string(k) + " " + expected[k].code;
+                    EXPECT_EQ(rows[k].code, expected[k].code) << at;
+                    EXPECT_EQ(rows[k].subject, expected[k].subject) << at;
+                    for (size_t i = 0; i < 14; ++i) {
+                        // The quantities are left 0 when only the amounts are read.
+                        const bool quantity = i % 2 == 0;
+                        const double want = amountsOnly && quantity ? 0 : expected[k].figures[i];
+                        EXPECT_EQ(rows[k].figures[i], want) << at << " figure " << i;
+                    }
+                }
+            }
+            EXPECT_FALSE(balances.Holds(2024, 0));
+        }
+    }
 };
 
 TEST_F(MonthBalancesTest, EveryMonthIsTheQuerysToTheBit) {
     ASSERT_TRUE(schema::MonthSumsKept(d_));
-    std::vector<std::pair<int, int>> periods;
-    for (int m = 1; m <= 12; ++m) periods.push_back({2024, m});
-    periods.push_back({2023, 12});
-    for (bool amountsOnly : {false, true}) {
-        MonthBalances balances;
-        ASSERT_TRUE(balances.Open(kDb, periods, amountsOnly));
-        // Asked in any order, as the table asks.
-        for (auto it = periods.rbegin(); it != periods.rend(); ++it) {
-            const auto [year, month] = *it;
-            ASSERT_TRUE(balances.Holds(year, month));
-            std::vector<MonthBalanceRow> rows;
-            balances.Read(year, month, rows);
-            const std::vector<Row> expected = queried(year, month);
-            ASSERT_EQ(rows.size(), expected.size()) << year << "." << month;
-            for (size_t k = 0; k < rows.size(); ++k) {
-                const std::string at = std::to_string(year) + "." + std::to_string(month) +
-                                       " row " + std::to_string(k) + " " + expected[k].code;
-                EXPECT_EQ(rows[k].code, expected[k].code) << at;
-                EXPECT_EQ(rows[k].subject, expected[k].subject) << at;
-                for (size_t i = 0; i < 14; ++i) {
-                    // The quantities are left 0 when only the amounts are read.
-                    const bool quantity = i % 2 == 0;
-                    const double want = amountsOnly && quantity ? 0 : expected[k].figures[i];
-                    EXPECT_EQ(rows[k].figures[i], want) << at << " figure " << i;
-                }
-            }
-        }
-        EXPECT_FALSE(balances.Holds(2024, 0));
-    }
+    expectTheQuerys();
     // Spot figures worked by hand: 1122/1 in May adds both opening rows' pre-start totals
     // (10 + 1.25 debit, 20 + 0.75 credit) to its lines up to May (250.25 debit, 100 credit);
     // the balance starts from the first row's year-start figure 1000, the second row's 500.5.
@@ -157,6 +161,13 @@ TEST_F(MonthBalancesTest, EveryMonthIsTheQuerysToTheBit) {
         EXPECT_EQ(r.figures[13], (seen == 1 ? 1000 : 500.5) + 261.5 - 120.75);
     }
     EXPECT_EQ(seen, 2);
+}
+
+// Many rows with a binary remainder are read in one more pass, not row by row.
+TEST_F(MonthBalancesTest, ManyRemaindersAreTheQuerysToo) {
+    for (int k = 0; k < 12; ++k)
+        for (int month : {2, 7}) book(month, "1405001", k + 1, (k + 1) / 3.0, 1 / 7.0, 0.1 / 3);
+    expectTheQuerys();
 }
 
 TEST_F(MonthBalancesTest, WhatTheSumsCannotSayIsLeftToTheQuery) {
