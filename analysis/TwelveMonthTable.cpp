@@ -86,12 +86,11 @@ Figures T::PeriodData::Sum(const std::string& prefix, const std::string& auxId) 
         const std::string code = anyCode ? std::string() : prefix;
         const auto list = byAux.find(auxId);
         if (list == byAux.end()) return s;
-        const std::vector<int>& at = list->second;
-        auto it = std::lower_bound(at.begin(), at.end(), code, [&](int i, const std::string& c) {
+        const auto begin = auxRows.begin() + list->second.first, end = begin + list->second.second;
+        auto it = std::lower_bound(begin, end, code, [&](int i, const std::string& c) {
             return rows[size_t(i)].kjdm < c;
         });
-        for (; it != at.end() && startsWith(rows[size_t(*it)].kjdm, code); ++it)
-            add(rows[size_t(*it)]);
+        for (; it != end && startsWith(rows[size_t(*it)].kjdm, code); ++it) add(rows[size_t(*it)]);
     }
     return s;
 }
@@ -182,12 +181,13 @@ void T::FinishPeriod(bool accounts, PeriodData& data) {
     auto byCode = [](const DataRow& a, const DataRow& b) {
         return a.kjdm != b.kjdm ? a.kjdm < b.kjdm : a.fzdm1 < b.fzdm1;
     };
+    std::vector<uint32_t> subject;
     if (!std::is_sorted(data.rows.begin(), data.rows.end(), byCode)) {
         // The rows' places sorted, then the rows moved once; the places are compared by the
         // ranks of their texts, which compare as the texts do: the same comparisons, so the
         // same order as sorting the rows themselves.
-        const std::vector<uint32_t> code = textRanks(data.rows, &DataRow::kjdm),
-                                    subject = textRanks(data.rows, &DataRow::fzdm1);
+        const std::vector<uint32_t> code = textRanks(data.rows, &DataRow::kjdm);
+        subject = textRanks(data.rows, &DataRow::fzdm1);
         std::vector<uint32_t> at(data.rows.size());
         std::iota(at.begin(), at.end(), 0u);
         std::sort(at.begin(), at.end(), [&](uint32_t a, uint32_t b) {
@@ -195,13 +195,38 @@ void T::FinishPeriod(bool accounts, PeriodData& data) {
         });
         std::vector<DataRow> sorted;
         sorted.reserve(data.rows.size());
-        for (uint32_t i : at) sorted.push_back(std::move(data.rows[i]));
+        std::vector<uint32_t> subjectAt(at.size());
+        for (size_t k = 0; k < at.size(); ++k) {
+            sorted.push_back(std::move(data.rows[at[k]]));
+            subjectAt[k] = subject[at[k]];
+        }
         data.rows.swap(sorted);
+        subject.swap(subjectAt);
     }
     // An accounts' table sums by code only.
     if (accounts) return;
-    // Each subject's rows in code order, without a second sort.
-    for (size_t i = 0; i < data.rows.size(); ++i) data.byAux[data.rows[i].fzdm1].push_back(int(i));
+    // Each subject's rows in code order: the rows placed by their subject's rank, in the
+    // order they come.
+    if (subject.empty()) subject = textRanks(data.rows, &DataRow::fzdm1);
+    std::vector<int> first;
+    for (uint32_t r : subject) {
+        if (r >= first.size()) first.resize(r + 1, 0);
+        ++first[r];
+    }
+    int next = 0;
+    for (int& f : first) {
+        const int count = f;
+        f = next;
+        next += count;
+    }
+    data.auxRows.resize(data.rows.size());
+    data.byAux.reserve(first.size());
+    for (size_t i = 0; i < data.rows.size(); ++i) {
+        const int at = first[subject[i]]++;
+        data.auxRows[size_t(at)] = int(i);
+        auto [it, added] = data.byAux.try_emplace(data.rows[i].fzdm1, at, 0);
+        ++it->second.second;
+    }
 }
 
 void T::readAhead(const TwelveMonthRequest& r) {
@@ -385,7 +410,8 @@ void T::LayoutTableGrid(IAnalysisGrid& grid, int mode, const TwelveMonthRequest&
     for (int c = 1; c < grid.colCount(); ++c) grid.setCell(c, 0, std::to_string(c));
 }
 
-void T::collect(const PeriodData& data, const TwelveMonthRequest& r, std::set<std::string>& seen) {
+void T::collect(const PeriodData& data, const TwelveMonthRequest& r,
+                std::unordered_set<std::string>& seen) {
     if (data.empty()) return;
     auto add = [&](Key k) {
         if (seen.insert(k.text).second) keys_.push_back(std::move(k));
@@ -433,7 +459,7 @@ bool T::BuildRowKeys(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
     phase(0);
     const PeriodData* current = period(r, r.year, r.month, scratch, &ok);
     if (!ok) return false;
-    std::set<std::string> seen;
+    std::unordered_set<std::string> seen;
     phase(int(current->rows.size()));
     collect(*current, r, seen);
     phase(0);

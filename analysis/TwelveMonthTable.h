@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -153,8 +154,10 @@ public:
     // One period's rows, by code and by auxiliary id.
     struct PeriodData {
         std::vector<DataRow> rows;  // by (kjdm, fzdm1)
-        // Each subject's row indexes, in code order; none for accounts only.
-        std::unordered_map<std::string, std::vector<int>> byAux;
+        // The row indexes grouped by subject, each subject's in code order, and where each
+        // subject's begin and how many there are; none for accounts only.
+        std::vector<int> auxRows;
+        std::unordered_map<std::string, std::pair<int, int>> byAux;
         bool empty() const { return rows.empty(); }
         // The sums over the rows of codes beginning with Prefix ("-1" any) and of the id
         // ("-1" any).
@@ -210,7 +213,7 @@ private:
 
     std::string lookupAuxiliary(const std::string& id) const;
     void collect(const PeriodData& data, const TwelveMonthRequest& request,
-                 std::set<std::string>& seen);
+                 std::unordered_set<std::string>& seen);
     void fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& request);
     int captionOffset(const TwelveMonthRequest& request) const;
 };
