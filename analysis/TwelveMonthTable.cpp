@@ -471,9 +471,50 @@ bool T::BuildRowKeys(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
     }
     phase(int(previous->rows.size()));
     collect(*previous, r, seen);
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
-        return gbk::compareNoCase(a.text, b.text) < 0;
-    });
+    // Keys of accounts with subjects begin with the code in 20 bytes: where every code is
+    // ASCII, the first 20 bytes of two keys are whole characters, so two keys compare as
+    // their codes' ranks, then (of one code) as what follows; the same outcomes as
+    // comparing the whole texts, without walking the code of every pair compared.
+    std::vector<uint32_t> codeRank;
+    if (r.combination == 2) {
+        std::vector<std::string_view> prefixes;
+        bool ascii = true;
+        for (const Key& k : keys_) {
+            ascii = ascii && k.text.size() >= 20;
+            for (size_t i = 0; ascii && i < 20; ++i)
+                ascii = static_cast<unsigned char>(k.text[i]) < 0x80;
+            if (!ascii) break;
+            prefixes.push_back(std::string_view(k.text).substr(0, 20));
+        }
+        if (ascii) {
+            std::vector<std::string_view> distinct = prefixes;
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            std::stable_sort(distinct.begin(), distinct.end(),
+                             [](std::string_view a, std::string_view b) {
+                                 return gbk::compareNoCase(a, b) < 0;
+                             });
+            // Prefixes equal under the collation share a rank.
+            std::unordered_map<std::string_view, uint32_t> rankOf;
+            uint32_t rank = 0;
+            for (size_t i = 0; i < distinct.size(); ++i) {
+                if (i > 0 && gbk::compareNoCase(distinct[i - 1], distinct[i]) != 0) ++rank;
+                rankOf[distinct[i]] = rank;
+            }
+            for (std::string_view p : prefixes) codeRank.push_back(rankOf[p]);
+            for (size_t i = 0; i < keys_.size(); ++i) keys_[i].rank = codeRank[i];
+        }
+    }
+    if (!codeRank.empty())
+        std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
+            if (a.rank != b.rank) return a.rank < b.rank;
+            return gbk::compareNoCase(std::string_view(a.text).substr(20),
+                                      std::string_view(b.text).substr(20)) < 0;
+        });
+    else
+        std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
+            return gbk::compareNoCase(a.text, b.text) < 0;
+        });
     phase(int(keys_.size()));
     grid.setRowCount(4 + int(keys_.size()) + 1);
     for (size_t i = 0; i < keys_.size(); ++i) {

@@ -172,6 +172,7 @@ private:
     struct Key {
         std::string text, code, auxId, auxName;
         bool accountRow = false;
+        uint32_t rank = 0;  // of the code part of the text, while the keys are sorted
     };
     std::map<std::string, TwelveAccount> accounts_;          // by code
     std::vector<std::string> codes_;                         // in code order

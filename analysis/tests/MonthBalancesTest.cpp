@@ -14,6 +14,7 @@
 #include "analysis/TwelveMonthTable.h"
 #include "core/MyDBUtils.h"
 #include "core/schema/MonthSums.h"
+#include "platform/text/Gbk.h"
 
 namespace {
 
@@ -239,6 +240,10 @@ TEST_F(MonthBalancesTest, TheTableIsTheSameReadEitherWay) {
             r.tickedCodes = {"1122", "2202"};
             MemoryGrid g;
             ASSERT_TRUE(table.Run(g, r));
+            // The rows in the collation's order of their keys.
+            const std::vector<std::string>& keys = table.RowKeys();
+            for (size_t i = 1; i < keys.size(); ++i)
+                EXPECT_LE(gbk::compareNoCase(keys[i - 1], keys[i]), 0) << keys[i];
             TwelveMonthFilters f;
             table.ApplyColumnFilters(g, f);
             table.FillTotalRow(g);
