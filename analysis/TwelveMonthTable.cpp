@@ -1,6 +1,9 @@
 #include "analysis/TwelveMonthTable.h"
 
 #include <algorithm>
+#include <numeric>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/MyDBUtils.h"
 #include "core/MyPeriods.h"
@@ -83,12 +86,11 @@ Figures T::PeriodData::Sum(const std::string& prefix, const std::string& auxId) 
         const std::string code = anyCode ? std::string() : prefix;
         const auto list = byAux.find(auxId);
         if (list == byAux.end()) return s;
-        const std::vector<int>& at = list->second;
-        auto it = std::lower_bound(at.begin(), at.end(), code, [&](int i, const std::string& c) {
+        const auto begin = auxRows.begin() + list->second.first, end = begin + list->second.second;
+        auto it = std::lower_bound(begin, end, code, [&](int i, const std::string& c) {
             return rows[size_t(i)].kjdm < c;
         });
-        for (; it != at.end() && startsWith(rows[size_t(*it)].kjdm, code); ++it)
-            add(rows[size_t(*it)]);
+        for (; it != end && startsWith(rows[size_t(*it)].kjdm, code); ++it) add(rows[size_t(*it)]);
     }
     return s;
 }
@@ -129,6 +131,37 @@ bool T::ReadPeriod(const std::string& dbName, int combination, const std::string
         data.rows.push_back(std::move(r));
     }
     CloseDbQuery(q);
+    FinishPeriod(accounts, data);
+    return true;
+}
+
+// Each row's rank of one of its texts among the rows' texts in byte order (equal texts one
+// rank).
+static std::vector<uint32_t> textRanks(const std::vector<T::DataRow>& rows,
+                                       std::string T::DataRow::*text) {
+    std::unordered_map<std::string_view, uint32_t> ids;
+    std::vector<std::string_view> texts;
+    std::vector<uint32_t> out(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string& t = rows[i].*text;
+        if (i > 0 && rows[i - 1].*text == t) {
+            out[i] = out[i - 1];
+            continue;
+        }
+        auto [it, added] = ids.emplace(t, uint32_t(texts.size()));
+        if (added) texts.push_back(t);
+        out[i] = it->second;
+    }
+    std::vector<uint32_t> byText(texts.size()), rank(texts.size());
+    std::iota(byText.begin(), byText.end(), 0u);
+    std::sort(byText.begin(), byText.end(),
+              [&](uint32_t a, uint32_t b) { return texts[a] < texts[b]; });
+    for (size_t k = 0; k < byText.size(); ++k) rank[byText[k]] = uint32_t(k);
+    for (uint32_t& r : out) r = rank[r];
+    return out;
+}
+
+void T::FinishPeriod(bool accounts, PeriodData& data) {
     if (accounts) {
         auto byCode = [](const DataRow& a, const DataRow& b) { return a.kjdm < b.kjdm; };
         if (!std::is_sorted(data.rows.begin(), data.rows.end(), byCode))
@@ -148,13 +181,111 @@ bool T::ReadPeriod(const std::string& dbName, int combination, const std::string
     auto byCode = [](const DataRow& a, const DataRow& b) {
         return a.kjdm != b.kjdm ? a.kjdm < b.kjdm : a.fzdm1 < b.fzdm1;
     };
-    if (!std::is_sorted(data.rows.begin(), data.rows.end(), byCode))
-        std::sort(data.rows.begin(), data.rows.end(), byCode);
+    std::vector<uint32_t> subject;
+    if (!std::is_sorted(data.rows.begin(), data.rows.end(), byCode)) {
+        // The rows' places sorted, then the rows moved once; the places are compared by the
+        // ranks of their texts, which compare as the texts do: the same comparisons, so the
+        // same order as sorting the rows themselves.
+        const std::vector<uint32_t> code = textRanks(data.rows, &DataRow::kjdm);
+        subject = textRanks(data.rows, &DataRow::fzdm1);
+        std::vector<uint32_t> at(data.rows.size());
+        std::iota(at.begin(), at.end(), 0u);
+        std::sort(at.begin(), at.end(), [&](uint32_t a, uint32_t b) {
+            return code[a] != code[b] ? code[a] < code[b] : subject[a] < subject[b];
+        });
+        std::vector<DataRow> sorted;
+        sorted.reserve(data.rows.size());
+        std::vector<uint32_t> subjectAt(at.size());
+        for (size_t k = 0; k < at.size(); ++k) {
+            sorted.push_back(std::move(data.rows[at[k]]));
+            subjectAt[k] = subject[at[k]];
+        }
+        data.rows.swap(sorted);
+        subject.swap(subjectAt);
+    }
     // An accounts' table sums by code only.
-    if (accounts) return true;
-    // Each subject's rows in code order, without a second sort.
-    for (size_t i = 0; i < data.rows.size(); ++i) data.byAux[data.rows[i].fzdm1].push_back(int(i));
-    return true;
+    if (accounts) return;
+    // Each subject's rows in code order: the rows placed by their subject's rank, in the
+    // order they come.
+    if (subject.empty()) subject = textRanks(data.rows, &DataRow::fzdm1);
+    std::vector<int> first;
+    for (uint32_t r : subject) {
+        if (r >= first.size()) first.resize(r + 1, 0);
+        ++first[r];
+    }
+    int next = 0;
+    for (int& f : first) {
+        const int count = f;
+        f = next;
+        next += count;
+    }
+    data.auxRows.resize(data.rows.size());
+    data.byAux.reserve(first.size());
+    for (size_t i = 0; i < data.rows.size(); ++i) {
+        const int at = first[subject[i]]++;
+        data.auxRows[size_t(at)] = int(i);
+        auto [it, added] = data.byAux.try_emplace(data.rows[i].fzdm1, at, 0);
+        ++it->second.second;
+    }
+}
+
+void T::readAhead(const TwelveMonthRequest& r) {
+    std::vector<std::pair<int, int>> periods;
+    // Month 0 (the year-start balances) is the query's alone.
+    for (const auto& [key, uses] : wanted_)
+        if (uses > 0 && key.second >= 1 && key.second <= 12) periods.push_back(key);
+    if (!balances_) balances_ = std::make_shared<MonthBalances>();
+    try {
+        if (balances_->Open(r.dbName, periods, r.combination == 0)) return;
+    } catch (const std::exception&) {
+        // Each month is then read by the query, which says what failed.
+    }
+    balances_->Close();
+}
+
+void T::readBalances(int combination, int year, int month, PeriodData& data) {
+    data = {};
+    const bool accounts = combination == 0;
+    balances_->Read(year, month, balanceRows_);
+    auto figures = [accounts](const MonthBalanceRow& b, Figures& f) {
+        for (const auto& n : kFieldNames)
+            f[n.field] = !accounts || n.accounts ? b.figures[size_t(n.field)] : 0;
+    };
+    // An accounts' table sums the rows per code as they come where their codes come in byte
+    // order, as the usual codes do (FinishPeriod's sums, without a row per pair).
+    if (accounts) {
+        bool ordered = true;
+        for (size_t i = 1; i < balanceRows_.size() && ordered; ++i)
+            ordered =
+                gbk::trimView(balanceRows_[i - 1].code) <= gbk::trimView(balanceRows_[i].code);
+        if (ordered) {
+            for (const MonthBalanceRow& b : balanceRows_) {
+                const std::string_view code = gbk::trimView(b.code);
+                Figures f;
+                figures(b, f);
+                if (!data.rows.empty() && data.rows.back().kjdm == code) {
+                    for (int k = 0; k < FieldCount; ++k) data.rows.back().f[k] += f[k];
+                    continue;
+                }
+                DataRow& row = data.rows.emplace_back();
+                row.kjdm = code;
+                row.fzdm1 = "0";
+                row.f = f;
+            }
+            for (DataRow& row : data.rows)
+                for (double& v : row.f) v = num::roundHalfAway(v, 2);
+            return;
+        }
+    }
+    data.rows.reserve(balanceRows_.size());
+    for (const MonthBalanceRow& b : balanceRows_) {
+        DataRow& row = data.rows.emplace_back();
+        row.kjdm = gbk::trimView(b.code);
+        row.fzdm1 = accounts ? std::string_view() : gbk::trimView(b.subject);
+        if (row.fzdm1.empty()) row.fzdm1 = "0";
+        figures(b, row.f);
+    }
+    FinishPeriod(accounts, data);
 }
 
 // ----------------------------------------------------------------- look-ups
@@ -279,7 +410,8 @@ void T::LayoutTableGrid(IAnalysisGrid& grid, int mode, const TwelveMonthRequest&
     for (int c = 1; c < grid.colCount(); ++c) grid.setCell(c, 0, std::to_string(c));
 }
 
-void T::collect(const PeriodData& data, const TwelveMonthRequest& r, std::set<std::string>& seen) {
+void T::collect(const PeriodData& data, const TwelveMonthRequest& r,
+                std::unordered_set<std::string>& seen) {
     if (data.empty()) return;
     auto add = [&](Key k) {
         if (seen.insert(k.text).second) keys_.push_back(std::move(k));
@@ -302,12 +434,15 @@ void T::collect(const PeriodData& data, const TwelveMonthRequest& r, std::set<st
             if (a.jc > r.level || !data.HasCodePrefix(code)) continue;
             add({padBytes(code, 20) + std::string(80, ' ') + " 0", code, "0", "", true});
             if (!a.leaf && a.jc != r.level) continue;
-            // The subjects under the code are found by its code range, not by adjacency.
+            // The subjects under the code are found by its code range, not by adjacency. A
+            // subject met again under another code of the range gives the same key: its key
+            // is made once.
             auto it =
                 std::lower_bound(data.rows.begin(), data.rows.end(), code,
                                  [](const DataRow& d, const std::string& p) { return d.kjdm < p; });
+            std::unordered_set<std::string_view> met;
             for (; it != data.rows.end() && startsWith(it->kjdm, code); ++it) {
-                if (it->fzdm1 == "0") continue;
+                if (it->fzdm1 == "0" || !met.insert(it->fzdm1).second) continue;
                 const std::string name = lookupAuxiliary(it->fzdm1);
                 add({padBytes(code, 20) + padBytes(name, 80) + " " + it->fzdm1, code, it->fzdm1,
                      gbk::trim(gbk::byteSlice(name, 0, 80)), false});
@@ -324,7 +459,7 @@ bool T::BuildRowKeys(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
     phase(0);
     const PeriodData* current = period(r, r.year, r.month, scratch, &ok);
     if (!ok) return false;
-    std::set<std::string> seen;
+    std::unordered_set<std::string> seen;
     phase(int(current->rows.size()));
     collect(*current, r, seen);
     phase(0);
@@ -336,9 +471,50 @@ bool T::BuildRowKeys(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
     }
     phase(int(previous->rows.size()));
     collect(*previous, r, seen);
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
-        return gbk::compareNoCase(a.text, b.text) < 0;
-    });
+    // Keys of accounts with subjects begin with the code in 20 bytes: where every code is
+    // ASCII, the first 20 bytes of two keys are whole characters, so two keys compare as
+    // their codes' ranks, then (of one code) as what follows; the same outcomes as
+    // comparing the whole texts, without walking the code of every pair compared.
+    std::vector<uint32_t> codeRank;
+    if (r.combination == 2) {
+        std::vector<std::string_view> prefixes;
+        bool ascii = true;
+        for (const Key& k : keys_) {
+            ascii = ascii && k.text.size() >= 20;
+            for (size_t i = 0; ascii && i < 20; ++i)
+                ascii = static_cast<unsigned char>(k.text[i]) < 0x80;
+            if (!ascii) break;
+            prefixes.push_back(std::string_view(k.text).substr(0, 20));
+        }
+        if (ascii) {
+            std::vector<std::string_view> distinct = prefixes;
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            std::stable_sort(distinct.begin(), distinct.end(),
+                             [](std::string_view a, std::string_view b) {
+                                 return gbk::compareNoCase(a, b) < 0;
+                             });
+            // Prefixes equal under the collation share a rank.
+            std::unordered_map<std::string_view, uint32_t> rankOf;
+            uint32_t rank = 0;
+            for (size_t i = 0; i < distinct.size(); ++i) {
+                if (i > 0 && gbk::compareNoCase(distinct[i - 1], distinct[i]) != 0) ++rank;
+                rankOf[distinct[i]] = rank;
+            }
+            for (std::string_view p : prefixes) codeRank.push_back(rankOf[p]);
+            for (size_t i = 0; i < keys_.size(); ++i) keys_[i].rank = codeRank[i];
+        }
+    }
+    if (!codeRank.empty())
+        std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
+            if (a.rank != b.rank) return a.rank < b.rank;
+            return gbk::compareNoCase(std::string_view(a.text).substr(20),
+                                      std::string_view(b.text).substr(20)) < 0;
+        });
+    else
+        std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
+            return gbk::compareNoCase(a.text, b.text) < 0;
+        });
     phase(int(keys_.size()));
     grid.setRowCount(4 + int(keys_.size()) + 1);
     for (size_t i = 0; i < keys_.size(); ++i) {
@@ -396,6 +572,7 @@ void T::planReads(const TwelveMonthRequest& r) {
         const bool start = IsStartMonth(r, SlotYears[first], SlotMonths[first]);
         ++wanted_[{SlotYears[first], start ? SlotMonths[first] : SlotMonths[first] - 1}];
     }
+    readAhead(r);
 }
 
 const T::PeriodData* T::period(const TwelveMonthRequest& r, int year, int month,
@@ -409,8 +586,12 @@ const T::PeriodData* T::period(const TwelveMonthRequest& r, int year, int month,
         kept_.erase(it);
         return &scratch;
     }
-    const bool read =
-        ReadPeriod(r.dbName, r.combination, std::to_string(year), std::to_string(month), scratch);
+    bool read = true;
+    if (balances_ && balances_->Holds(year, month))
+        readBalances(r.combination, year, month, scratch);
+    else
+        read = ReadPeriod(r.dbName, r.combination, std::to_string(year), std::to_string(month),
+                          scratch);
     if (ok) *ok = read;
     if (!read || !again) return &scratch;
     return &(kept_[key] = std::move(scratch));
@@ -441,13 +622,32 @@ void T::fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
         return k.accountRow ? d.Sum(k.code, "-1") : d.Sum(k.code, k.auxId);
     };
     // Writes one kind (quantity, price, amount) at column At.
-    auto put = [&](int row, int at, const Key& k, double q, double a, bool zeroAmount) {
+    // A row's closing texts are kept: the next block's opening and, in a month without
+    // movement, the next closing are the same figures.
+    struct Shown {
+        bool set = false;
+        double q = 0, a = 0;
+        std::string texts[3];
+    };
+    std::vector<Shown> closings(size_t(n), Shown{});
+    auto put = [&](int row, int at, const Key& k, double q, double a, bool zeroAmount,
+                   Shown* kept = nullptr) {
         const bool amountOnly = r.combination == 0 || (r.combination == 2 && k.accountRow);
-        if (!amountOnly) {
-            grid.setCell(at, row, numberText(q));
-            grid.setCell(at + 1, row, q != 0 ? numberText(a / q) : std::string());
+        Shown fresh;
+        Shown& shown = kept ? *kept : fresh;
+        if (!shown.set || shown.q != q || shown.a != a) {
+            shown.set = true;
+            shown.q = q;
+            shown.a = a;
+            shown.texts[0] = amountOnly ? std::string() : numberText(q);
+            shown.texts[1] = amountOnly || q == 0 ? std::string() : numberText(a / q);
+            shown.texts[2] = numberText(a);
         }
-        grid.setCell(at + 2, row, zeroAmount && a == 0 ? std::string("0") : numberText(a));
+        if (!amountOnly) {
+            grid.setCell(at, row, shown.texts[0]);
+            grid.setCell(at + 1, row, shown.texts[1]);
+        }
+        grid.setCell(at + 2, row, zeroAmount && a == 0 ? std::string("0") : shown.texts[2]);
     };
     PeriodData scratch;
     for (int s = 1; s <= 12; ++s) {
@@ -461,7 +661,8 @@ void T::fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
             const int row = 4 + i;
             const Figures f = sums(data, k);
             step();
-            put(row, c + 9, k, f[slYE], f[jeYE], false);
+            Shown& closing = closings[size_t(i)];
+            put(row, c + 9, k, f[slYE], f[jeYE], false, &closing);
             if (r.kind == 0) {
                 put(row, c, k, f[ncSL], f[ncJE], false);
                 put(row, c + 3, k, f[jfslLJ], f[jfjeLJ], false);
@@ -469,7 +670,8 @@ void T::fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
             } else {
                 put(row, c + 3, k, f[jfslYJ], f[jfjeYJ], false);
                 put(row, c + 6, k, f[dfslYJ], f[dfjeYJ], false);
-                if (carry) put(row, SlotColumns[s + 1], k, f[slYE], f[jeYE], r.combination == 0);
+                if (carry)
+                    put(row, SlotColumns[s + 1], k, f[slYE], f[jeYE], r.combination == 0, &closing);
             }
         }
     }
@@ -538,6 +740,7 @@ bool T::Run(IAnalysisGrid& grid, const TwelveMonthRequest& r) {
     if (built) AssignSlotColumns(grid, r);
     wanted_.clear();
     kept_.clear();
+    if (balances_) balances_->Close();
     if (!built) return false;
     ran_ = true;
     return true;

@@ -5,8 +5,9 @@
 // total row. The annual table shows year-start openings and cumulative movements, the
 // monthly table the month's own.
 //
-// Each filled month is read once from the stored balance query (the period bound as
-// parameters) and indexed by account code and by auxiliary id; a row's figures are then
+// Each filled month is read once, all of them together from the month sums where the
+// database keeps them (MonthBalances.h), else from the stored balance query (the period
+// bound as parameters), and indexed by account code and by auxiliary id; a row's figures are then
 // the sum over a code range, an id, or both, never a filter per row. The table remembers
 // the request of its run: relabelling after a column filter and the drill-down use the
 // run's kind, period and combination, not what the controls hold later.
@@ -15,13 +16,16 @@
 // blocks, 148 to 150 the hidden keys (account code, auxiliary id, auxiliary name).
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "analysis/AnalysisGrid.h"
+#include "analysis/MonthBalances.h"
 
 constexpr int kTwelveColumns = 151;
 constexpr int kTwelveKeyCode = 148, kTwelveKeyAux = 149, kTwelveKeyAuxName = 150;
@@ -150,8 +154,10 @@ public:
     // One period's rows, by code and by auxiliary id.
     struct PeriodData {
         std::vector<DataRow> rows;  // by (kjdm, fzdm1)
-        // Each subject's row indexes, in code order; none for accounts only.
-        std::unordered_map<std::string, std::vector<int>> byAux;
+        // The row indexes grouped by subject, each subject's in code order, and where each
+        // subject's begin and how many there are; none for accounts only.
+        std::vector<int> auxRows;
+        std::unordered_map<std::string, std::pair<int, int>> byAux;
         bool empty() const { return rows.empty(); }
         // The sums over the rows of codes beginning with Prefix ("-1" any) and of the id
         // ("-1" any).
@@ -166,10 +172,11 @@ private:
     struct Key {
         std::string text, code, auxId, auxName;
         bool accountRow = false;
+        uint32_t rank = 0;  // of the code part of the text, while the keys are sorted
     };
-    std::map<std::string, TwelveAccount> accounts_;  // by code
-    std::vector<std::string> codes_;                 // in code order
-    std::map<std::string, std::string> auxNames_;    // by id
+    std::map<std::string, TwelveAccount> accounts_;          // by code
+    std::vector<std::string> codes_;                         // in code order
+    std::unordered_map<std::string, std::string> auxNames_;  // by id
     std::vector<std::string> keyTexts_;
     std::vector<Key> keys_;
     TwelveMonthRequest run_;
@@ -189,6 +196,15 @@ private:
     std::map<std::pair<int, int>, int> wanted_;
     std::map<std::pair<int, int>, PeriodData> kept_;
     void planReads(const TwelveMonthRequest& request);
+    // The sums of every period of the run read at once (MonthBalances.h), where the month
+    // sums can give them; the periods are then made from them as they are wanted, the
+    // others read by the query.
+    std::shared_ptr<MonthBalances> balances_;
+    std::vector<MonthBalanceRow> balanceRows_;
+    void readAhead(const TwelveMonthRequest& request);
+    void readBalances(int combination, int year, int month, PeriodData& data);
+    // A period's rows as read, made the look-ups' data: an accounts' table summed per code.
+    static void FinishPeriod(bool accounts, PeriodData& data);
     // The period's data, read unless kept; an unreadable period is empty (its message has
     // been shown). Scratch holds a period read but not kept.
     const PeriodData* period(const TwelveMonthRequest& request, int year, int month,
@@ -198,7 +214,7 @@ private:
 
     std::string lookupAuxiliary(const std::string& id) const;
     void collect(const PeriodData& data, const TwelveMonthRequest& request,
-                 std::set<std::string>& seen);
+                 std::unordered_set<std::string>& seen);
     void fillRows(IAnalysisGrid& grid, const TwelveMonthRequest& request);
     int captionOffset(const TwelveMonthRequest& request) const;
 };
