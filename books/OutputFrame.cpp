@@ -1,6 +1,7 @@
 #include "books/OutputFrame.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "accountsets/AccountSetRegistry.h"
@@ -76,6 +77,12 @@ std::optional<LedgerPeriod> ReadLedgerPeriod(const std::string& year, const std:
 }
 
 std::string RoundedText(double value, int decimals) {
+    std::string text;
+    AssignRoundedText(text, value, decimals);
+    return text;
+}
+
+void AssignRoundedText(std::string& out, double value, int decimals) {
     static constexpr long long kScale[] = {1, 10, 100, 1000, 10000};
     if (decimals >= 0 && decimals <= 4 && std::isfinite(value)) {
         const long long scale = kScale[decimals];
@@ -84,11 +91,18 @@ std::string RoundedText(double value, int decimals) {
         // Away from a tie the value's 15-digit reading rounds to the same integer.
         if (std::fabs(scaled) < 1e12 && std::fabs(scaled - nearest) < 0.4) {
             const long long n = static_cast<long long>(nearest);
-            if (n == 0) return "0";
+            if (n == 0) {
+                out.assign(1, '0');
+                return;
+            }
             const unsigned long long a = n < 0 ? 0ULL - static_cast<unsigned long long>(n)
                                                : static_cast<unsigned long long>(n);
-            std::string text = n < 0 ? "-" : "";
-            text += std::to_string(a / static_cast<unsigned long long>(scale));
+            // Written in place: ledgers format tens of thousands of figures at a time.
+            char text[32];
+            char* end = text;
+            if (n < 0) *end++ = '-';
+            end = std::to_chars(end, text + sizeof text, a / static_cast<unsigned long long>(scale))
+                      .ptr;
             unsigned long long fraction = a % static_cast<unsigned long long>(scale);
             if (fraction != 0) {
                 int digits = decimals;
@@ -96,13 +110,17 @@ std::string RoundedText(double value, int decimals) {
                     fraction /= 10;
                     --digits;
                 }
-                const std::string f = std::to_string(fraction);
-                text += "." + std::string(size_t(digits) - f.size(), '0') + f;
+                *end++ = '.';
+                char* const digitsEnd = end + digits;
+                for (char* at = digitsEnd; at != end; fraction /= 10)
+                    *--at = char('0' + fraction % 10);
+                end = digitsEnd;
             }
-            return text;
+            out.assign(text, end);
+            return;
         }
     }
-    return num::text15(VerRoundTo(value, decimals));
+    out = num::text15(VerRoundTo(value, decimals));
 }
 
 std::string DrawnCellText(const std::string& cellText, CellFormat format) {
