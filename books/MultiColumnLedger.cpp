@@ -477,15 +477,8 @@ double shownValue(double x) {
 // written, and none is read back from its text.
 class FigureTable {
 public:
-    FigureTable(size_t width) : width_(width) {}
-    void reserve(size_t rows) {
-        raw_.reserve(rows * width_);
-        set_.reserve(rows * width_);
-    }
-    void addRow() {
-        raw_.resize(raw_.size() + width_);
-        set_.resize(set_.size() + width_);
-    }
+    FigureTable(size_t rows, size_t width)
+        : width_(width), raw_(rows * width), set_(rows * width) {}
     // Col counts from 借方 (grid column 7).
     void put(size_t row, size_t col, double x) {
         raw_[row * width_ + col] = x;
@@ -531,20 +524,24 @@ void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const Analy
 
     // The parent's row of a (voucher, summary) is the sum of its children's rows, which
     // come together in the ledger's order with the same k.
-    std::vector<std::vector<std::string>> rows;
-    FigureTable figures(size_t(cols) - firstFigure);
     const std::vector<MultiColumnRow>& a = q.analysis;
-    figures.reserve(a.size());
-    rows.reserve(a.size());
+    auto inRange = [&](const MultiColumnRow& row) {
+        return row.month >= month1 && row.month <= month2;
+    };
+    size_t rowCount = 0;
+    for (size_t at = 0; at < a.size(); ++at)
+        if ((at == 0 || a[at].k != a[at - 1].k) && inRange(a[at])) ++rowCount;
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(rowCount);
+    FigureTable figures(rowCount, size_t(cols) - firstFigure);
     for (size_t at = 0; at < a.size();) {
         const long long k = a[at].k;
-        if (a[at].month < month1 || a[at].month > month2) {
+        if (!inRange(a[at])) {
             while (at < a.size() && a[at].k == k) ++at;
             continue;
         }
         std::vector<std::string> row(static_cast<size_t>(cols));
         const size_t i = rows.size(), r = i + 1;
-        figures.addRow();
         assignText(row[0], db::Value(int64_t(r)));
         assignText(row[1], *a[at].year);
         assignText(row[2], *a[at].monthValue);
