@@ -1,6 +1,9 @@
 #include "books/MultiColumnLedger.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
 #include <unordered_map>
 
 #include "books/BooksQuery.h"
@@ -60,6 +63,8 @@ bool MultiColumnQueries::Ready() const { return columns && columns->Active() && 
 void MultiColumnQueries::Close() {
     for (DbQuery* q : {&columns, &openingTotals, &openingAnalysis}) CloseDbQuery(*q, true);
     analysis.clear();
+    childCodes.clear();
+    CloseDbQuery(lines, true);
     analysisRead = false;
 }
 
@@ -94,13 +99,31 @@ int compareValues(const db::Value& a, const db::Value& b) {
 
 double amountOf(const db::Value& v) { return v.isNull() ? 0 : v.asFloat(); }
 
+// Value::asString written into Text, in place of what it held.
+void assignText(std::string& text, const db::Value& v) {
+    if (v.isText()) {
+        text.assign(v.text());
+    } else if (v.type() == db::Value::Type::Integer) {
+        char digits[24];
+        text.assign(digits, std::to_chars(digits, digits + sizeof digits, v.asInteger()).ptr);
+    } else {
+        text = v.asString();
+    }
+}
+
+// One line of the subtree, pointing into the record set it was read from, which the
+// queries keep open for as long as their rows point into it: copying seven values a line
+// cost more than the sort, and the texts were copied once more into the grid.
 struct SubtreeLine {
-    db::Value year, month, flag, pzh, zy, day, fjs;
-    std::string dm;
+    const db::Value *year, *month, *flag, *pzh, *zy, *day, *fjs;
     double jf = 0, df = 0, ye = 0;
     // (year, month, flag, pzh) packed into one number in their order, null lowest, when
     // they are whole numbers that fit (as a ledger's always are); 0 when not.
     uint64_t packed = 0;
+    // The summary's and the child's places in the ledger's order: equal summaries (as
+    // the database compares them) share a place.
+    uint32_t zyRank = 0, dmRank = 0;
+    uint32_t dm = 0;  // the child, an index into the distinct codes
 };
 
 // Null as 0, a whole number N in 0 .. Limit - 2 as N + 1; nothing otherwise.
@@ -112,18 +135,53 @@ std::optional<uint64_t> packedPart(const db::Value& v, uint64_t limit) {
     return uint64_t(n) + 1;
 }
 uint64_t packedKey(const SubtreeLine& l) {
-    const auto y = packedPart(l.year, 1u << 15), m = packedPart(l.month, 1u << 8),
-               f = packedPart(l.flag, 1u << 8), z = packedPart(l.pzh, 1ull << 32);
+    const auto y = packedPart(*l.year, 1u << 15), m = packedPart(*l.month, 1u << 8),
+               f = packedPart(*l.flag, 1u << 8), z = packedPart(*l.pzh, 1ull << 32);
     if (!y || !m || !f || !z) return 0;
     return (*y << 48) | (*m << 40) | (*f << 32) | *z | (1ull << 63);
 }
 
 // The ledger's key (year, month, flag, pzh, zy) compared as the database groups it.
 int compareKeys(const SubtreeLine& a, const SubtreeLine& b) {
-    for (auto member : {&SubtreeLine::year, &SubtreeLine::month, &SubtreeLine::flag,
-                        &SubtreeLine::pzh, &SubtreeLine::zy})
-        if (const int c = compareValues(a.*member, b.*member)) return c;
-    return 0;
+    for (auto member :
+         {&SubtreeLine::year, &SubtreeLine::month, &SubtreeLine::flag, &SubtreeLine::pzh})
+        if (const int c = compareValues(*(a.*member), *(b.*member))) return c;
+    return a.zyRank < b.zyRank ? -1 : a.zyRank > b.zyRank ? 1 : 0;
+}
+
+// Places the values in their order by Compare, equal ones (Compare 0) sharing a place;
+// Ranks[i] is the place of Values[i]. Comparing once per distinct text, not per line,
+// is what keeps the collation out of the sort.
+template <class Compare>
+void rankValues(const std::vector<const db::Value*>& values, std::vector<uint32_t>& ranks,
+                Compare compare) {
+    // Texts are the rule; other values (nulls, numbers) each take an entry of their own.
+    std::unordered_map<std::string_view, uint32_t> textIndex;
+    std::vector<const db::Value*> distinct;
+    std::vector<uint32_t> distinctOf(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const db::Value* v = values[i];
+        if (v->isText()) {
+            const auto [at, added] = textIndex.emplace(v->text(), uint32_t(distinct.size()));
+            if (added) distinct.push_back(v);
+            distinctOf[i] = at->second;
+        } else {
+            distinctOf[i] = uint32_t(distinct.size());
+            distinct.push_back(v);
+        }
+    }
+    std::vector<uint32_t> order(distinct.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t x, uint32_t y) { return compare(*distinct[x], *distinct[y]) < 0; });
+    std::vector<uint32_t> placeOf(distinct.size());
+    uint32_t place = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && compare(*distinct[order[i - 1]], *distinct[order[i]]) != 0) ++place;
+        placeOf[order[i]] = place;
+    }
+    ranks.resize(values.size());
+    for (size_t i = 0; i < values.size(); ++i) ranks[i] = placeOf[distinctOf[i]];
 }
 
 }  // namespace
@@ -138,7 +196,7 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
     // side than the parent lowering the balance. Sorting and grouping them in the database
     // (a window rank, a grouping and an order over computed rows with the collation GBK)
     // cost three times the read itself.
-    DbQuery lines;
+    DbQuery& lines = q.lines;
     bool ok = OpenBooksQuery(lines, dbName,
                              "SELECT kjdm, kjfx, flag, year, month, day, pzh, fjs, zy, jfje, "
                              "dfje, yeje FROM ZbmxA13",
@@ -153,21 +211,47 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
                         pzh = r.FieldByName("pzh"), fjs = r.FieldByName("fjs"),
                         zy = r.FieldByName("zy"), jfje = r.FieldByName("jfje"),
                         dfje = r.FieldByName("dfje"), yeje = r.FieldByName("yeje");
+        // The children by their codes, views into the record set's texts (or into
+        // codeTexts for a code that is no text).
+        std::unordered_map<std::string_view, uint32_t> dmIndex;
+        std::vector<std::string_view> dms;
+        std::vector<std::unique_ptr<std::string>> codeTexts;
+        std::vector<const db::Value*> zys;
+        zys.reserve(all.capacity());
+        // A code equal to the last line's is the same child; the lines come in code
+        // order, so that is nearly every line.
+        std::string_view lastCode;
+        constexpr uint32_t kNone = UINT32_MAX;
+        uint32_t lastDm = kNone;
         for (r.First(); !r.Eof(); r.Next()) {
             // The stored query's range ignores case; the subtree is the exact prefix.
             const db::Value& code = kjdm.value();
             if (code.isNull()) continue;
-            const std::string text = code.asString();
-            if (leadingChars(text, len) != p.code) continue;
+            std::string_view text = code.text();
+            if (!code.isText()) {
+                codeTexts.push_back(std::make_unique<std::string>(code.asString()));
+                text = *codeTexts.back();
+            }
+            if (text != lastCode || !code.isText()) {
+                lastCode = text;
+                lastDm = kNone;
+                if (leadingChars(text, len) == p.code) {
+                    const auto [at, added] =
+                        dmIndex.emplace(leadingChars(text, c), uint32_t(dms.size()));
+                    if (added) dms.push_back(at->first);
+                    lastDm = at->second;
+                }
+            }
+            if (lastDm == kNone) continue;
             SubtreeLine l;
-            l.dm = std::string(leadingChars(text, c));
-            l.year = yr.value();
-            l.month = month.value();
-            l.flag = flag.value();
-            l.pzh = pzh.value();
-            l.zy = zy.value();
-            l.day = day.value();
-            l.fjs = fjs.value();
+            l.dm = lastDm;
+            l.year = &yr.value();
+            l.month = &month.value();
+            l.flag = &flag.value();
+            l.pzh = &pzh.value();
+            l.zy = &zy.value();
+            l.day = &day.value();
+            l.fjs = &fjs.value();
             l.jf = amountOf(jfje.value());
             l.df = amountOf(dfje.value());
             const db::Value& side = kjfx.value();
@@ -175,63 +259,88 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
                 !side.isNull() && !(side.isNumber() && side.asFloat() == double(p.fx));
             l.ye = otherSide ? -amountOf(yeje.value()) : amountOf(yeje.value());
             l.packed = packedKey(l);
-            all.push_back(std::move(l));
+            zys.push_back(l.zy);
+            all.push_back(l);
         }
-        CloseDbQuery(lines, true);
 
-        // In the ledger's order, each child's lines of one key together.
+        // The children in their order: by the collation, then byte by byte.
+        std::vector<uint32_t> dmOrder(dms.size()), dmRank(dms.size());
+        for (size_t i = 0; i < dmOrder.size(); ++i) dmOrder[i] = uint32_t(i);
+        std::sort(dmOrder.begin(), dmOrder.end(), [&](uint32_t x, uint32_t y) {
+            if (const int d = gbk::compareNoCase(dms[x], dms[y])) return d < 0;
+            return dms[x] < dms[y];
+        });
+        for (size_t i = 0; i < dmOrder.size(); ++i) dmRank[dmOrder[i]] = uint32_t(i);
+        std::vector<uint32_t> zyRanks;
+        rankValues(zys, zyRanks, compareValues);
+        for (size_t i = 0; i < all.size(); ++i) {
+            all[i].zyRank = zyRanks[i];
+            all[i].dmRank = dmRank[all[i].dm];
+        }
+
+        // In the ledger's order, each child's lines of one key together, lines of equal
+        // place in the order they were read.
         std::vector<uint32_t> order(all.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
         const bool packed =
             std::all_of(all.begin(), all.end(), [](const SubtreeLine& l) { return l.packed != 0; });
-        std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
-            const SubtreeLine &a = all[x], &b = all[y];
-            if (packed) {
+        if (packed) {
+            std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+                const SubtreeLine &a = all[x], &b = all[y];
                 if (a.packed != b.packed) return a.packed < b.packed;
-                if (const int z = compareValues(a.zy, b.zy)) return z < 0;
-            } else if (const int k = compareKeys(a, b)) {
-                return k < 0;
-            }
-            if (const int d = gbk::compareNoCase(a.dm, b.dm)) return d < 0;
-            return a.dm < b.dm;
-        });
+                if (a.zyRank != b.zyRank) return a.zyRank < b.zyRank;
+                if (a.dmRank != b.dmRank) return a.dmRank < b.dmRank;
+                return x < y;
+            });
+        } else {
+            std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+                const SubtreeLine &a = all[x], &b = all[y];
+                if (const int k = compareKeys(a, b)) return k < 0;
+                return a.dmRank < b.dmRank;
+            });
+        }
         auto sameKey = [&](const SubtreeLine& a, const SubtreeLine& b) {
-            if (packed) return a.packed == b.packed && compareValues(a.zy, b.zy) == 0;
+            if (packed) return a.packed == b.packed && a.zyRank == b.zyRank;
             return compareKeys(a, b) == 0;
         };
         long long k = 0;
-        std::set<std::string> codes;
+        q.analysis.reserve(order.size());
         for (size_t i = 0; i < order.size();) {
             const SubtreeLine& first = all[order[i]];
             if (i == 0 || !sameKey(all[order[i - 1]], first)) ++k;
             MultiColumnRow row;
             row.k = k;
-            row.dm = first.dm;
-            db::Value day = first.day, fjs = first.fjs;
-            size_t j = i;
+            row.child = first.dm;
+            row.jf = first.jf;
+            row.df = first.df;
+            row.ye = first.ye;
+            const db::Value *day = first.day, *fjs = first.fjs;
+            size_t j = i + 1;
             for (; j < order.size(); ++j) {
                 const SubtreeLine& l = all[order[j]];
                 if (l.dm != first.dm || !sameKey(l, first)) break;
                 row.jf += l.jf;
                 row.df += l.df;
                 row.ye += l.ye;
-                if (compareValues(l.day, day) > 0) day = l.day;
-                if (compareValues(l.fjs, fjs) > 0) fjs = l.fjs;
+                if (compareValues(*l.day, *day) > 0) day = l.day;
+                if (compareValues(*l.fjs, *fjs) > 0) fjs = l.fjs;
             }
-            // The key's texts as the group's last line has them.
+            // The key's values as the group's last line has them.
             const SubtreeLine& last = all[order[j - 1]];
-            row.year = last.year.asString();
-            row.monthText = last.month.asString();
-            row.month = last.month.isNumber() ? int(last.month.asInteger()) : 0;
-            row.flag = last.flag.isNumber() ? int(last.flag.asInteger()) : 0;
-            row.pzh = last.pzh.asString();
-            row.zy = last.zy.asString();
-            row.day = day.asString();
-            row.fjs = fjs.asString();
-            codes.insert(row.dm);
-            q.analysis.push_back(std::move(row));
+            row.year = last.year;
+            row.monthValue = last.month;
+            row.month = last.month->isNumber() ? int(last.month->asInteger()) : 0;
+            row.flag = last.flag->isNumber() ? int(last.flag->asInteger()) : 0;
+            row.pzh = last.pzh;
+            row.zy = last.zy;
+            row.day = day;
+            row.fjs = fjs;
+            q.analysis.push_back(row);
             i = j;
         }
+        q.childCodes.assign(dms.begin(), dms.end());
+        // Every child read has its rows.
+        const std::set<std::string> codes(dms.begin(), dms.end());
         q.analysisRead = true;
 
         // The children used in the year as a record set of their own, for the callers that
@@ -261,20 +370,28 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
 }
 
 AnalysisColumns NameAnalysisColumns(db::RecordSet& columns, db::RecordSet& chart) {
-    std::unordered_map<std::string, std::string> names;
-    for (chart.First(); !chart.Eof(); chart.Next())
-        names.emplace(gbk::trim(chart.AsString("dm")), gbk::trim(chart.AsString("mc")));
     AnalysisColumns out;
     const int n = columns.RecordCount();
     int i = 0;
     for (columns.First(); !columns.Eof(); columns.Next(), ++i) {
         AnalysisColumn e;
         e.code = gbk::trim(columns.AsString("dm"));
-        const auto found = names.find(e.code);
-        if (found != names.end()) e.name = found->second;
         e.debitCol = kMultiColumnFixedCols + i;
         e.creditCol = kMultiColumnFixedCols + n + i;
         out.push_back(e);
+    }
+    // The names of these few codes only, each from the chart's first entry of its code:
+    // the chart has far more entries than a parent has children.
+    std::unordered_map<std::string, std::vector<size_t>> wanted;
+    for (size_t k = 0; k < out.size(); ++k) wanted[out[k].code].push_back(k);
+    const db::Field dm = chart.FieldByName("dm"), mc = chart.FieldByName("mc");
+    for (chart.First(); !chart.Eof(); chart.Next()) {
+        const std::string code = dm.AsString();
+        const auto found = wanted.find(std::string(gbk::trimView(code)));
+        if (found == wanted.end()) continue;
+        const std::string name = gbk::trim(mc.AsString());
+        for (size_t k : found->second) out[k].name = name;
+        wanted.erase(found);
     }
     return out;
 }
@@ -341,56 +458,117 @@ void ApplyAnalysisHeadings(IStringGrid& grid, int n, AnalysisSide side) {
     }
 }
 
+namespace {
+
+// The number the text RoundedText(X, 2) reads back as: the ledger's sums go on from the
+// figures as shown, not from the unrounded ones.
+double shownValue(double x) {
+    const double scaled = x * 100;
+    const double nearest = std::round(scaled);
+    // Where RoundedText writes the whole number Nearest / 100 its text reads back as the
+    // double nearest to that quotient, which is what the division gives.
+    if (std::isfinite(scaled) && std::fabs(scaled) < 1e12 && std::fabs(scaled - nearest) < 0.4)
+        return nearest == 0 ? 0.0 : nearest / 100;
+    return numberIn(RoundedText(x, 2));
+}
+
+// The figure columns (借方 on) of the ledger's rows, held as numbers and written as texts
+// once, when the rows are handed over: a figure the column passes overwrite is never
+// written, and none is read back from its text.
+class FigureTable {
+public:
+    FigureTable(size_t rows, size_t width)
+        : width_(width), raw_(rows * width), set_(rows * width) {}
+    // Col counts from 借方 (grid column 7).
+    void put(size_t row, size_t col, double x) {
+        raw_[row * width_ + col] = x;
+        set_[row * width_ + col] = 1;
+    }
+    void clear(size_t row, size_t col) { set_[row * width_ + col] = 0; }
+    bool has(size_t row, size_t col) const { return set_[row * width_ + col] != 0; }
+    // The figure as its text reads back; an empty cell 0.
+    double shown(size_t row, size_t col) const {
+        return has(row, col) ? shownValue(raw_[row * width_ + col]) : 0;
+    }
+    void writeTexts(size_t row, std::vector<std::string>& cells, size_t firstCol) const {
+        for (size_t c = 0; c < width_; ++c)
+            if (has(row, c)) AssignRoundedText(cells[firstCol + c], raw_[row * width_ + c], 2);
+    }
+
+private:
+    size_t width_;
+    std::vector<double> raw_;
+    std::vector<char> set_;
+};
+
+}  // namespace
+
 void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const AnalysisColumns& entries,
                            int month1, int month2, int fx, bool startYearCase) {
     if (!q.Ready()) return;
     const int cols = grid.colCount();
     grid.setRowCount(2);
     grid.setRowCells(1, std::vector<std::string>(size_t(cols)));
+    if (cols <= 9) return;
 
     std::unordered_map<std::string, size_t> entryOf;
     for (size_t i = 0; i < entries.size(); ++i) entryOf.emplace(entries[i].code, i);
+    // The entry of each child the rows name, if it has one.
+    std::vector<const AnalysisColumn*> columnOf;
+    for (const std::string& code : q.childCodes) {
+        const auto e = entryOf.find(gbk::trim(code));
+        columnOf.push_back(e == entryOf.end() ? nullptr : &entries[e->second]);
+    }
+    const size_t firstFigure = 7;
+    auto figureCol = [&](int col) { return size_t(col) - firstFigure; };
 
     // The parent's row of a (voucher, summary) is the sum of its children's rows, which
     // come together in the ledger's order with the same k.
-    std::vector<std::vector<std::string>> rows;
     const std::vector<MultiColumnRow>& a = q.analysis;
+    auto inRange = [&](const MultiColumnRow& row) {
+        return row.month >= month1 && row.month <= month2;
+    };
+    size_t rowCount = 0;
+    for (size_t at = 0; at < a.size(); ++at)
+        if ((at == 0 || a[at].k != a[at - 1].k) && inRange(a[at])) ++rowCount;
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(rowCount);
+    FigureTable figures(rowCount, size_t(cols) - firstFigure);
     for (size_t at = 0; at < a.size();) {
         const long long k = a[at].k;
-        if (a[at].month < month1 || a[at].month > month2) {
+        if (!inRange(a[at])) {
             while (at < a.size() && a[at].k == k) ++at;
             continue;
         }
         std::vector<std::string> row(static_cast<size_t>(cols));
-        const size_t r = rows.size() + 1;
-        row[0] = std::to_string(r);
-        row[1] = a[at].year;
-        row[2] = a[at].monthText;
-        if (a[at].flag == 3) row[4] = a[at].pzh;
-        row[6] = a[at].zy;
+        const size_t i = rows.size(), r = i + 1;
+        assignText(row[0], db::Value(int64_t(r)));
+        assignText(row[1], *a[at].year);
+        assignText(row[2], *a[at].monthValue);
+        if (a[at].flag == 3) assignText(row[4], *a[at].pzh);
+        assignText(row[6], *a[at].zy);
         double jf = 0, df = 0, ye = 0;
         for (; at < a.size() && a[at].k == k; ++at) {
             const MultiColumnRow& child = a[at];
             jf += child.jf;
             df += child.df;
             ye += child.ye;
-            const auto e = entryOf.find(gbk::trim(child.dm));
-            if (e == entryOf.end()) continue;
-            const AnalysisColumn& ac = entries[e->second];
-            row[3] = child.day;
-            row[5] = child.fjs;
-            if (ac.debitCol < cols) row[size_t(ac.debitCol)] = RoundedText(child.jf, 2);
-            if (ac.creditCol < cols) row[size_t(ac.creditCol)] = RoundedText(child.df, 2);
+            const AnalysisColumn* ac = columnOf[child.child];
+            if (!ac) continue;
+            assignText(row[3], *child.day);
+            assignText(row[5], *child.fjs);
+            if (ac->debitCol < cols) figures.put(i, figureCol(ac->debitCol), child.jf);
+            if (ac->creditCol < cols) figures.put(i, figureCol(ac->creditCol), child.df);
         }
-        row[7] = RoundedText(jf, 2);
-        row[8] = RoundedText(df, 2);
+        figures.put(i, figureCol(7), jf);
+        figures.put(i, figureCol(8), df);
         // Only the first row keeps its balance: the later ones get the running balance.
-        if (r == 1) row[9] = RoundedText(ye, 2);
+        if (r == 1) figures.put(i, figureCol(9), ye);
         if (r == 1 && startYearCase && q.openingTotals && q.openingTotals->Active() &&
             q.openingTotals->RecordCount() == 1) {
             q.openingTotals->First();
-            row[7] = RoundedText(q.openingTotals->FieldByName("jf").AsFloat(), 2);
-            row[8] = RoundedText(q.openingTotals->FieldByName("df").AsFloat(), 2);
+            figures.put(i, figureCol(7), q.openingTotals->FieldByName("jf").AsFloat());
+            figures.put(i, figureCol(8), q.openingTotals->FieldByName("df").AsFloat());
         }
         if (r == 1 && startYearCase && q.openingAnalysis && q.openingAnalysis->Active()) {
             db::RecordSet& o = *q.openingAnalysis;
@@ -399,9 +577,9 @@ void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const Analy
                 if (e == entryOf.end()) continue;
                 const AnalysisColumn& ac = entries[e->second];
                 if (ac.debitCol < cols)
-                    row[size_t(ac.debitCol)] = RoundedText(o.FieldByName("jf").AsFloat(), 2);
+                    figures.put(i, figureCol(ac.debitCol), o.FieldByName("jf").AsFloat());
                 if (ac.creditCol < cols)
-                    row[size_t(ac.creditCol)] = RoundedText(o.FieldByName("df").AsFloat(), 2);
+                    figures.put(i, figureCol(ac.creditCol), o.FieldByName("df").AsFloat());
             }
         }
         rows.push_back(std::move(row));
@@ -411,36 +589,42 @@ void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const Analy
     // row for every column.
     std::vector<char> monthTotal(rows.size()), total(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        const std::string z = gbk::trim(rows[i][6]);
+        const std::string_view z = gbk::trimView(rows[i][6]);
         monthTotal[i] = z == kMonthTotal;
         total[i] = monthTotal[i] || z == kCumulative;
     }
     auto isTotal = [&](size_t i) { return total[i] != 0; };
     if (rows.size() >= 2) {
-        double balance = numberIn(rows[0][9]);
+        double balance = figures.shown(0, figureCol(9));
         for (size_t i = 1; i < rows.size(); ++i) {
             if (isTotal(i)) continue;
-            const double dr = numberIn(rows[i][7]), cr = numberIn(rows[i][8]);
+            const double dr = figures.shown(i, figureCol(7)), cr = figures.shown(i, figureCol(8));
             balance = fx == 0 ? balance + dr - cr : balance - dr + cr;
-            rows[i][9] = RoundedText(balance, 2);
+            figures.put(i, figureCol(9), balance);
         }
-        const bool fromOpening = startYearCase && gbk::trim(rows[0][6]) == kLastMonth;
+        const bool fromOpening = startYearCase && gbk::trimView(rows[0][6]) == kLastMonth;
         for (int c = 7; c < cols; ++c) {
             if (c == 9) continue;
-            double sum = fromOpening ? numberIn(rows[0][size_t(c)]) : 0;
+            const size_t f = figureCol(c);
+            double sum = fromOpening ? figures.shown(0, f) : 0;
             for (size_t i = 0; i < rows.size(); ++i) {
                 if (!monthTotal[i]) continue;
-                if (!rows[i][size_t(c)].empty()) sum += numberIn(rows[i][size_t(c)]);
-                if (i + 1 < rows.size()) rows[i + 1][size_t(c)] = RoundedText(sum, 2);
+                if (figures.has(i, f)) sum += figures.shown(i, f);
+                if (i + 1 < rows.size()) figures.put(i + 1, f, sum);
             }
         }
         for (size_t i = 0; i < rows.size(); ++i)
-            if (isTotal(i))
-                for (int c : {3, 4, 5, 9}) rows[i][size_t(c)].clear();
+            if (isTotal(i)) {
+                for (int c : {3, 4, 5}) rows[i][size_t(c)].clear();
+                figures.clear(i, figureCol(9));
+            }
     }
     if (rows.empty()) return;
     grid.setRowCount(int(rows.size()) + 1);
-    for (size_t i = 0; i < rows.size(); ++i) grid.setRowCells(int(i) + 1, rows[i]);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        figures.writeTexts(i, rows[i], firstFigure);
+        grid.moveRowCells(int(i) + 1, std::move(rows[i]));
+    }
 }
 
 bool OpenMultiColumnChart(DbQuery& chart, const std::string& dbName) {

@@ -53,7 +53,11 @@ struct MultiColumnRow {
     long long k = 0;  // numbers the parent's rows: equal k, one (voucher, summary)
     int month = 0;
     int flag = 0;
-    std::string year, monthText, day, pzh, fjs, zy, dm;  // as the database gives them
+    size_t child = 0;  // the child's code: MultiColumnQueries::childCodes[child]
+    // As the database gives them, in the lines the queries keep: the key's values of the
+    // group's last line, the greatest day and fjs.
+    const db::Value *year = nullptr, *monthValue = nullptr, *day = nullptr, *pzh = nullptr,
+                    *fjs = nullptr, *zy = nullptr;
     double jf = 0, df = 0, ye = 0;
 };
 
@@ -61,8 +65,10 @@ struct MultiColumnRow {
 struct MultiColumnQueries {
     DbQuery columns;  // the children with rows in the year (dm), in code order
     // Per (year, month, flag, pzh, zy) and child (dm), in that order: sums of jf, df, ye
-    // and the greatest day and fjs.
+    // and the greatest day and fjs. Their texts stay in Lines, open as long as they are.
     std::vector<MultiColumnRow> analysis;
+    std::vector<std::string> childCodes;
+    DbQuery lines;
     bool analysisRead = false;
     DbQuery openingTotals;    // start year only: yeGL's cumulative amounts (jf, df, ye)
     DbQuery openingAnalysis;  // the same per child

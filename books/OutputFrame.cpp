@@ -1,6 +1,7 @@
 #include "books/OutputFrame.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "accountsets/AccountSetRegistry.h"
@@ -76,33 +77,76 @@ std::optional<LedgerPeriod> ReadLedgerPeriod(const std::string& year, const std:
 }
 
 std::string RoundedText(double value, int decimals) {
-    static constexpr long long kScale[] = {1, 10, 100, 1000, 10000};
-    if (decimals >= 0 && decimals <= 4 && std::isfinite(value)) {
-        const long long scale = kScale[decimals];
-        const double scaled = value * double(scale);
-        const double nearest = std::round(scaled);
-        // Away from a tie the value's 15-digit reading rounds to the same integer.
-        if (std::fabs(scaled) < 1e12 && std::fabs(scaled - nearest) < 0.4) {
-            const long long n = static_cast<long long>(nearest);
-            if (n == 0) return "0";
-            const unsigned long long a = n < 0 ? 0ULL - static_cast<unsigned long long>(n)
-                                               : static_cast<unsigned long long>(n);
-            std::string text = n < 0 ? "-" : "";
-            text += std::to_string(a / static_cast<unsigned long long>(scale));
-            unsigned long long fraction = a % static_cast<unsigned long long>(scale);
-            if (fraction != 0) {
-                int digits = decimals;
-                while (fraction % 10 == 0) {
-                    fraction /= 10;
-                    --digits;
-                }
-                const std::string f = std::to_string(fraction);
-                text += "." + std::string(size_t(digits) - f.size(), '0') + f;
-            }
-            return text;
-        }
+    std::string text;
+    AssignRoundedText(text, value, decimals);
+    return text;
+}
+
+namespace {
+
+// RoundedText of a value clearly on one side of a rounding tie, written from its scaled
+// integer; false for a tie or a very large value. The scale is a constant so that the
+// divisions compile to multiplications: a ledger formats tens of thousands of figures.
+template <int Decimals>
+bool assignScaled(std::string& out, double value) {
+    constexpr unsigned long long scale = Decimals == 0   ? 1
+                                         : Decimals == 1 ? 10
+                                         : Decimals == 2 ? 100
+                                         : Decimals == 3 ? 1000
+                                                         : 10000;
+    const double scaled = value * double(scale);
+    const double nearest = std::round(scaled);
+    // Away from a tie the value's 15-digit reading rounds to the same integer.
+    if (!(std::fabs(scaled) < 1e12 && std::fabs(scaled - nearest) < 0.4)) return false;
+    const long long n = static_cast<long long>(nearest);
+    if (n == 0) {
+        out.assign(1, '0');
+        return true;
     }
-    return num::text15(VerRoundTo(value, decimals));
+    const unsigned long long a =
+        n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    char text[32];
+    char* end = text;
+    if (n < 0) *end++ = '-';
+    end = std::to_chars(end, text + sizeof text, a / scale).ptr;
+    unsigned long long fraction = a % scale;
+    if (fraction != 0) {
+        int digits = Decimals;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        *end++ = '.';
+        char* const digitsEnd = end + digits;
+        for (char* at = digitsEnd; at != end; fraction /= 10) *--at = char('0' + fraction % 10);
+        end = digitsEnd;
+    }
+    out.assign(text, end);
+    return true;
+}
+
+bool assignScaled(std::string& out, double value, int decimals) {
+    if (!std::isfinite(value)) return false;
+    switch (decimals) {
+        case 0:
+            return assignScaled<0>(out, value);
+        case 1:
+            return assignScaled<1>(out, value);
+        case 2:
+            return assignScaled<2>(out, value);
+        case 3:
+            return assignScaled<3>(out, value);
+        case 4:
+            return assignScaled<4>(out, value);
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void AssignRoundedText(std::string& out, double value, int decimals) {
+    if (!assignScaled(out, value, decimals)) out = num::text15(VerRoundTo(value, decimals));
 }
 
 std::string DrawnCellText(const std::string& cellText, CellFormat format) {

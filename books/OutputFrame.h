@@ -67,6 +67,8 @@ std::optional<LedgerPeriod> ReadLedgerPeriod(const std::string& year, const std:
 // written from its scaled integer without the round trip through decimal text; ties and
 // very large values take that round trip.
 std::string RoundedText(double value, int decimals);
+// The same text written into Text, in place of what it held.
+void AssignRoundedText(std::string& text, double value, int decimals);
 
 // How a column's cells are drawn in data rows: as stored, as an amount ("%12.2n") or as a
 // quantity, price, foreign amount or rate ("%14.4n").

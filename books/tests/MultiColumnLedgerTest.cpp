@@ -162,6 +162,27 @@ TEST_F(MultiColumn, StartYearOpeningCarriesTheAmountsBeforeTheStartMonth) {
     EXPECT_FALSE(IsStartYearCase(2024, 2024, 1));
 }
 
+TEST_F(MultiColumn, BalancesAndCumulativeRowsRunOnTheFiguresAsShown) {
+    // Three vouchers of 0.005 show 0.01 each (half away from zero) and the balance goes on
+    // from the shown figures, from the first row's 0: 0.01, 0.02, where the unrounded sum
+    // would show 0.01 again. The month's total (0.015) shows 0.02. Two children of 0.333
+    // under one summary show 0.33 each and the parent 0.67, the balance then 0.02 + 0.67;
+    // the month's total is the children's totals as kept (0.33 + 0.33), and the cumulative
+    // row adds the month totals as shown: 0.02 + 0.66, 工资 0.02 + 0.33, 办公费 0 + 0.33.
+    for (int pzh : {1, 2, 3})
+        line({.month = 1, .pzh = pzh, .zy = "零星", .kjdm = "660201", .jfJE = 0.005});
+    line({.month = 2, .pzh = 1, .xh = 1, .zy = "分摊", .kjdm = "660201", .jfJE = 0.333});
+    line({.month = 2, .pzh = 1, .xh = 2, .zy = "分摊", .kjdm = "660202", .jfJE = 0.333});
+    const PlainStringGrid g = ledger();
+    // 摘要|借方|贷方|余额|工资_j|办公费_j
+    const Rows expected = {
+        "零星|0.01|0|0|0.01|",        "零星|0.01|0|0.01|0.01|",     "零星|0.01|0|0.02|0.01|",
+        "月    计|0.02|0||0.02|",     "累    计|0.02|0||0.02|0",    "分摊|0.67|0|0.69|0.33|0.33",
+        "月    计|0.66|0||0.33|0.33", "累    计|0.68|0||0.35|0.33",
+    };
+    EXPECT_EQ(gridRows(g, 6, 11), expected);
+}
+
 TEST_F(MultiColumn, SortingByNameMovesNamesNotColumns) {
     line({.month = 1, .pzh = 1, .kjdm = "660201", .jfJE = 1});
     line({.month = 1, .pzh = 1, .xh = 2, .kjdm = "660202", .jfJE = 2});

@@ -115,6 +115,10 @@ void TOutputWindow::buildFrame() {
         l->setFont(f);
         status->addWidget(l);
     }
+    // The line keeps its height whether a label shows or not: one that came and went
+    // moved the grid on every load, laying it out and painting it twice.
+    Panel4->setMinimumHeight(
+        std::max(lblLoading->sizeHint().height(), lblNOData->sizeHint().height()));
     status->addStretch(1);
     if (parts_.searchField) {
         status->addWidget(kit::label(Panel4, "", QStringLiteral("查找：")));

@@ -223,11 +223,14 @@ private:
     void periodChanged(QLineEdit* field, QString& last, bool showNoData);
 };
 
+// Only the cells wait for the fill: turning updates of the whole grid back on repainted
+// its scroll bars and frame as well, which a bar whose range changes does by itself.
 template <class Fill>
 void TOutputWindow::FillGrid(Fill fill) {
-    const bool updates = StringGrid1->updatesEnabled();
-    StringGrid1->setUpdatesEnabled(false);
+    QWidget* cells = StringGrid1->viewport();
+    const bool updates = cells->updatesEnabled();
+    cells->setUpdatesEnabled(false);
     fill();
-    StringGrid1->setUpdatesEnabled(updates);
+    cells->setUpdatesEnabled(updates);
     StringGrid1->invalidateGrid();
 }

@@ -16,6 +16,11 @@ public:
     virtual void setCell(int col, int row, const std::string& text) = 0;
     virtual std::vector<std::string> rowCells(int row) const = 0;
     virtual void setRowCells(int row, const std::vector<std::string>& cells) = 0;
+    // As setRowCells, for a row the caller no longer needs: a grid that keeps its rows as
+    // such vectors takes the texts over instead of copying them (long fills copy much).
+    virtual void moveRowCells(int row, std::vector<std::string>&& cells) {
+        setRowCells(row, cells);
+    }
     // Moves a whole row to another position, the rows between shifting by one; a grid
     // that attaches data or heights to rows moves those with it. Not a user's drag: no
     // row-moved event, and the current cell stays where it is.
@@ -58,6 +63,11 @@ public:
     void setRowCells(int row, const std::vector<std::string>& cells) override {
         auto& r = cells_.at(row);
         r = cells;
+        r.resize(cols_);
+    }
+    void moveRowCells(int row, std::vector<std::string>&& cells) override {
+        auto& r = cells_.at(row);
+        r = std::move(cells);
         r.resize(cols_);
     }
     int colWidth(int col) const override { return widths_.at(col); }

@@ -241,6 +241,17 @@ void TStringGrid::setRowCells(int row, const std::vector<std::string>& cells) {
     if (row < 0 || row >= rowCount()) return;
     auto& r = rowAt(row).cells;
     r = cells;
+    rowCellsSet(row);
+}
+
+void TStringGrid::moveRowCells(int row, std::vector<std::string>&& cells) {
+    if (row < 0 || row >= rowCount()) return;
+    rowAt(row).cells = std::move(cells);
+    rowCellsSet(row);
+}
+
+void TStringGrid::rowCellsSet(int row) {
+    auto& r = rowAt(row).cells;
     r.resize(size_t(colCount_));
     if (editorShown_ && editor_->editRow == row)
         editor_->setText(QString::fromStdString(r[size_t(editor_->editCol)]));

@@ -93,6 +93,7 @@ public:
     void setCell(int col, int row, const std::string& text) override;
     std::vector<std::string> rowCells(int row) const override;
     void setRowCells(int row, const std::vector<std::string>& cells) override;
+    void moveRowCells(int row, std::vector<std::string>&& cells) override;
     int colWidth(int col) const override;
     QString cellText(int col, int row) const { return QString::fromStdString(cell(col, row)); }
     void setCellText(int col, int row, const QString& text) {
@@ -262,6 +263,9 @@ private:
     };
     class Editor;
     friend class Editor;
+    // What follows new texts of a whole row: the row made full width, an open editor on it
+    // shown the new text, the row repainted.
+    void rowCellsSet(int row);
 
     std::vector<Row> rows_;
     std::vector<int> colWidths_;

@@ -273,6 +273,31 @@ TEST_F(MultiColumnWindow, RowsSidesAndOrderAsTheUserClicks) {
     EXPECT_FALSE(w.StringGrid1->isColVisible(3));
 }
 
+TEST_F(MultiColumnWindow, TheGridKeepsItsPlaceWhileALedgerLoads) {
+    // The loading line below the grid shows and hides during the click; a status line
+    // that grew and shrank with it laid the grid out twice on every click.
+    book("样例");
+    TfrmScMx3 w;
+    show(w);
+    QApplication::processEvents();
+    struct ResizeCounter : QObject {
+        int resizes = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Resize) ++resizes;
+            return false;
+        }
+    } counter;
+    const QRect before = w.StringGrid1->geometry();
+    w.StringGrid1->installEventFilter(&counter);
+    clickSubject(w, "6602");
+    QApplication::processEvents();
+    w.StringGrid1->removeEventFilter(&counter);
+    EXPECT_GT(w.StringGrid1->rowCount(), 2);
+    EXPECT_FALSE(w.lblLoading->isVisible());
+    EXPECT_EQ(counter.resizes, 0);
+    EXPECT_EQ(w.StringGrid1->geometry(), before);
+}
+
 // On a 1920 x 1080 screen fitted whole (1.875 across, 1.40625 down), by hand: 摘要's 200
 // becomes 375, an analysis column's 100 becomes 187, rows of 35 become 49. A click on a
 // subject fits the grid once, and a change of side fits only the columns it laid out again.

@@ -410,6 +410,37 @@ TEST_F(GridTest, ServesTheStringGridInterface) {
     EXPECT_EQ(g.colWidth(0), -1);
 }
 
+TEST_F(GridTest, AMovedRowIsTakenOverAsASetOneWouldBe) {
+    // Short rows are filled up, long ones cut to the columns, rows outside ignored, and
+    // an editor open on the row shows the new text.
+    grid->setRowCount(4);
+    grid->setOptions(grid->options() | goEditing);
+    grid->setCurrent(1, 3);
+    grid->setEditorMode(true);
+    ASSERT_TRUE(grid->editorMode());
+    struct Case {
+        int row;
+        std::vector<std::string> cells;
+        std::vector<std::string> row1, row3;
+    } const cases[] = {
+        {1, {"a", "b"}, {"a", "b", "", "", "", ""}, {}},
+        {1, {"1", "2", "3", "4", "5", "6", "7"}, {"1", "2", "3", "4", "5", "6"}, {}},
+        {3, {"x", "y"}, {"1", "2", "3", "4", "5", "6"}, {"x", "y", "", "", "", ""}},
+        {9, {"z"}, {"1", "2", "3", "4", "5", "6"}, {"x", "y", "", "", "", ""}},
+        {-1, {"z"}, {"1", "2", "3", "4", "5", "6"}, {"x", "y", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> cells = c.cells;
+        grid->moveRowCells(c.row, std::move(cells));
+        EXPECT_EQ(grid->rowCells(1), c.row1) << c.row;
+        if (!c.row3.empty()) {
+            EXPECT_EQ(grid->rowCells(3), c.row3) << c.row;
+        }
+    }
+    EXPECT_EQ(grid->editor()->text().toStdString(), "y");
+    EXPECT_EQ(grid->rowCount(), 4);
+}
+
 TEST_F(GridTest, OnlyCellsOnScreenAreDrawnWithTheirStates) {
     grid->setRowCount(10001);
     grid->setCurrent(2, 3);
