@@ -11,14 +11,30 @@ namespace {
 
 enum class Tok { Num, Str, Ref, Func, Ident, Op, LParen, RParen, Comma, Space, End };
 
+// Tokens point into the formula text they were read from, which outlives them: a
+// formula is read for every value computed on save, and copying each token's pieces was
+// most of the work.
 struct Token {
     Tok type;
-    std::string text;  // exactly as written
-    // For Ref: the sheet part (without quotes and "!"), and the reference part.
-    std::string sheet;
-    std::string sheetRaw;  // with quotes and "!"
-    std::string ref;
+    std::string_view text;  // exactly as written
+    // For Ref: the sheet part (with quotes and "!"), and the reference part.
+    std::string_view sheetRaw;
+    std::string_view ref;
 };
+
+// The sheet a reference names, without quotes and "!"; empty for the formula's own.
+std::string sheetName(const Token& t) {
+    std::string_view raw = t.sheetRaw;
+    if (raw.empty()) return {};
+    raw.remove_suffix(1);  // "!"
+    if (raw.size() < 2 || raw.front() != '\'') return std::string(raw);
+    std::string name;
+    for (size_t i = 1; i + 1 < raw.size(); ++i) {
+        name.push_back(raw[i]);
+        if (raw[i] == '\'' && raw[i + 1] == '\'') ++i;
+    }
+    return name;
+}
 
 bool isIdentChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' ||
@@ -91,7 +107,7 @@ std::vector<Token> lex(std::string_view s) {
             size_t j = i;
             while (j < s.size() && (s[j] == ' ' || s[j] == '\t' || s[j] == '\r' || s[j] == '\n'))
                 ++j;
-            out.push_back({Tok::Space, std::string(s.substr(i, j - i)), {}, {}, {}});
+            out.push_back({Tok::Space, s.substr(i, j - i), {}, {}});
             i = j;
             continue;
         }
@@ -108,31 +124,28 @@ std::vector<Token> lex(std::string_view s) {
                 ++j;
             }
             if (j >= s.size()) throw WorkbookError("公式中的引号不成对");
-            out.push_back({Tok::Str, std::string(s.substr(i, j + 1 - i)), {}, {}, {}});
+            out.push_back({Tok::Str, s.substr(i, j + 1 - i), {}, {}});
             i = j + 1;
             continue;
         }
         // Sheet-qualified reference: 'name'!A1 or name!A1.
         if (c == '\'') {
             size_t j = i + 1;
-            std::string name;
             while (j < s.size()) {
                 if (s[j] == '\'') {
                     if (j + 1 < s.size() && s[j + 1] == '\'') {
-                        name.push_back('\'');
                         j += 2;
                         continue;
                     }
                     break;
                 }
-                name.push_back(s[j++]);
+                ++j;
             }
             if (j + 1 < s.size() && s[j + 1] == '!') {
                 size_t n = matchRef(s, j + 2);
                 if (n > 0) {
-                    Token t{Tok::Ref, std::string(s.substr(i, j + 2 + n - i)), name,
-                            std::string(s.substr(i, j + 2 - i)), std::string(s.substr(j + 2, n))};
-                    out.push_back(t);
+                    out.push_back({Tok::Ref, s.substr(i, j + 2 + n - i), s.substr(i, j + 2 - i),
+                                   s.substr(j + 2, n)});
                     i = j + 2 + n;
                     continue;
                 }
@@ -145,8 +158,8 @@ std::vector<Token> lex(std::string_view s) {
             // Reference first (A1, $A$1, A1:B2, 1:4, A:C), unless it continues as a name.
             size_t n = matchRef(s, i);
             if (n > 0) {
-                std::string ref(s.substr(i, n));
-                out.push_back({Tok::Ref, ref, {}, {}, ref});
+                const std::string_view ref = s.substr(i, n);
+                out.push_back({Tok::Ref, ref, {}, ref});
                 i += n;
                 continue;
             }
@@ -163,24 +176,24 @@ std::vector<Token> lex(std::string_view s) {
                         j = k;
                     }
                 }
-                out.push_back({Tok::Num, std::string(s.substr(i, j - i)), {}, {}, {}});
+                out.push_back({Tok::Num, s.substr(i, j - i), {}, {}});
                 i = j;
                 continue;
             }
             size_t j = i;
             while (j < s.size() && (isIdentChar(s[j]) || s[j] == '$')) ++j;
-            std::string word(s.substr(i, j - i));
+            const std::string_view word = s.substr(i, j - i);
             if (j < s.size() && s[j] == '!') {
                 size_t n2 = matchRef(s, j + 1);
                 if (n2 == 0) throw WorkbookError("公式无法识别");
-                out.push_back({Tok::Ref, std::string(s.substr(i, j + 1 + n2 - i)), word, word + "!",
-                               std::string(s.substr(j + 1, n2))});
+                out.push_back({Tok::Ref, s.substr(i, j + 1 + n2 - i), s.substr(i, j + 1 - i),
+                               s.substr(j + 1, n2)});
                 i = j + 1 + n2;
                 continue;
             }
             size_t k = j;
             while (k < s.size() && s[k] == ' ') ++k;
-            out.push_back({k < s.size() && s[k] == '(' ? Tok::Func : Tok::Ident, word, {}, {}, {}});
+            out.push_back({k < s.size() && s[k] == '(' ? Tok::Func : Tok::Ident, word, {}, {}});
             i = j;
             continue;
         }
@@ -191,7 +204,7 @@ std::vector<Token> lex(std::string_view s) {
                  {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"}) {
                 std::string_view ev(e);
                 if (s.substr(i, ev.size()) == ev) {
-                    out.push_back({Tok::Ident, std::string(ev), {}, {}, {}});
+                    out.push_back({Tok::Ident, s.substr(i, ev.size()), {}, {}});
                     i += ev.size();
                     known = true;
                     break;
@@ -201,17 +214,17 @@ std::vector<Token> lex(std::string_view s) {
             continue;
         }
         if (c == '(') {
-            out.push_back({Tok::LParen, "(", {}, {}, {}});
+            out.push_back({Tok::LParen, "(", {}, {}});
         } else if (c == ')') {
-            out.push_back({Tok::RParen, ")", {}, {}, {}});
+            out.push_back({Tok::RParen, ")", {}, {}});
         } else if (c == ',') {
-            out.push_back({Tok::Comma, ",", {}, {}, {}});
+            out.push_back({Tok::Comma, ",", {}, {}});
         } else if ((c == '<' || c == '>') && i + 1 < s.size() &&
                    (s[i + 1] == '=' || (c == '<' && s[i + 1] == '>'))) {
-            out.push_back({Tok::Op, std::string(s.substr(i, 2)), {}, {}, {}});
+            out.push_back({Tok::Op, s.substr(i, 2), {}, {}});
             ++i;
         } else if (std::string_view("+-*/^&=<>%").find(c) != std::string_view::npos) {
-            out.push_back({Tok::Op, std::string(1, c), {}, {}, {}});
+            out.push_back({Tok::Op, s.substr(i, 1), {}, {}});
         } else {
             throw WorkbookError("公式无法识别");
         }
@@ -220,7 +233,8 @@ std::vector<Token> lex(std::string_view s) {
     return out;
 }
 
-std::string upper(std::string s) {
+std::string upper(std::string_view text) {
+    std::string s(text);
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
@@ -249,10 +263,10 @@ struct Parser {
     };
 
     const Token& peek() {
-        static const Token end{Tok::End, {}, {}, {}, {}};
+        static const Token end{Tok::End, {}, {}, {}};
         return pos < toks.size() ? toks[pos] : end;
     }
-    Token take() { return toks[pos++]; }
+    const Token& take() { return toks[pos++]; }
     bool isOp(const char* op) { return peek().type == Tok::Op && peek().text == op; }
 
     static bool isError(const FValue& v) { return v.type == FValue::Err; }
@@ -292,7 +306,7 @@ struct Parser {
         if (!r) throw Unsupported{};
         if (r->wholeRows || r->wholeColumns || r->row1 != r->row2 || r->col1 != r->col2)
             throw Unsupported{};  // implicit intersection is not ours
-        return ctx.cell(t.sheet, r->row1, r->col1);
+        return ctx.cell(sheetName(t), r->row1, r->col1);
     }
 
     FValue expr() {
@@ -301,7 +315,7 @@ struct Parser {
         while (peek().type == Tok::Op &&
                (peek().text == "=" || peek().text == "<>" || peek().text == "<" ||
                 peek().text == ">" || peek().text == "<=" || peek().text == ">=")) {
-            std::string op = take().text;
+            const std::string_view op = take().text;
             FValue b = concat();
             a = compare(a, b, op);
         }
@@ -310,7 +324,7 @@ struct Parser {
     static int typeRank(const FValue& v) {
         return v.type == FValue::Num ? 0 : v.type == FValue::Str ? 1 : 2;
     }
-    FValue compare(FValue a, FValue b, const std::string& op) {
+    FValue compare(FValue a, FValue b, std::string_view op) {
         if (isError(a)) return a;
         if (isError(b)) return b;
         if (a.type == FValue::Blank)
@@ -453,8 +467,7 @@ struct Parser {
                 break;
             }
             case Tok::Ref: {
-                Token r = take();
-                v = cellValue(r);
+                v = cellValue(take());
                 if (v.type == FValue::Blank) v = FValue::number(0);
                 break;
             }
@@ -514,7 +527,7 @@ struct Parser {
             } else {
                 size_t save = pos;
                 if (peek().type == Tok::Ref) {
-                    Token r = take();
+                    const Token& r = take();
                     skipSpace();
                     if (peek().type == Tok::Comma || peek().type == Tok::RParen) {
                         a.isRange = true;
@@ -552,7 +565,7 @@ struct Parser {
                 auto r = parseRange(a.ref.ref);
                 if (!r) throw Unsupported{};
                 bool bad = false;
-                ctx.eachCell(a.ref.sheet, *r, [&](const FValue& v) {
+                ctx.eachCell(sheetName(a.ref), *r, [&](const FValue& v) {
                     if (bad) return;
                     if (v.type == FValue::Err) {
                         err = v;
@@ -660,7 +673,7 @@ std::optional<std::vector<FormulaRef>> formulaReferences(std::string_view formul
         if (t.type == Tok::Ref) {
             auto r = parseRange(t.ref);
             if (!r) return std::nullopt;
-            out.push_back({t.sheet, *r});
+            out.push_back({sheetName(t), *r});
         } else if (t.type == Tok::Func) {
             std::string name = upper(t.text);
             if (name.compare(0, 6, "_XLFN.") == 0) name = name.substr(6);
@@ -693,7 +706,8 @@ std::string normalizeFormula(std::string_view formula) {
                 break;
             }
             case Tok::Ref:
-                out += t.sheetRaw + upper(t.ref);
+                out += t.sheetRaw;
+                out += upper(t.ref);
                 break;
             default:
                 out += t.text;
@@ -752,7 +766,8 @@ std::string shiftFormula(std::string_view formula, int dRows, int dCols) {
         std::string shifted = shiftPart(ref.substr(0, colon), dRows, dCols);
         if (colon != std::string_view::npos)
             shifted += ":" + shiftPart(ref.substr(colon + 1), dRows, dCols);
-        out += t.sheetRaw + shifted;
+        out += t.sheetRaw;
+        out += shifted;
     }
     return out;
 }

@@ -74,51 +74,20 @@ private:
         Worksheet::Impl& s = *const_cast<Worksheet::Impl*>(key.sheet);
         const CellData* cell = s.findCell(key.row, key.col);
         if (!cell) return FValue{};
-        auto sheetOf = [&](const std::string& name) -> Worksheet::Impl* {
-            if (name.empty()) return &s;
-            return book_.sheetByName(name);
-        };
-        auto valueOf = [&](Worksheet::Impl& t, int r, const CellData& o) -> FValue {
-            if (!book_.computes(t, o)) return book_.storedValue(o);
-            CellKey k{&t, r, o.col};
-            if (auto it = done_.find(k); it != done_.end()) {
-                if (!it->second) failed = true;
-                return it->second ? *it->second : FValue{};
-            }
-            if (active_.count(k))
-                failed = true;  // a circle
-            else
-                missing.push_back(k);
-            return {};
-        };
-        FormulaContext ctx;
-        ctx.cell = [&](const std::string& sheet, int r, int c) -> FValue {
-            Worksheet::Impl* t = sheetOf(sheet);
-            if (!t) {
-                failed = true;
-                return FValue::error("#REF!");
-            }
-            t->load();
-            const CellData* o = t->findCell(r, c);
-            return o ? valueOf(*t, r, *o) : FValue{};
-        };
-        ctx.eachCell = [&](const std::string& sheet, const RangeRef& ref,
-                           const std::function<void(const FValue&)>& fn) {
-            Worksheet::Impl* t = sheetOf(sheet);
-            if (!t) {
-                failed = true;
-                return;
-            }
-            t->load();
-            for (auto it = t->rows.lower_bound(ref.row1);
-                 it != t->rows.end() && it->first <= ref.row2; ++it)
-                for (const CellData& o : it->second.cells)
-                    if (o.col >= ref.col1 && o.col <= ref.col2) fn(valueOf(*t, it->first, o));
-        };
+        // The context is made once; it reads the formula's sheet and its lists through
+        // these, set for each try (a sheet of a few hundred thousand formulas made two
+        // function objects on the heap for every one).
+        sheet_ = &s;
+        missing_ = &missing;
+        failed_ = &failed;
         try {
-            std::string text = book_.formulaText(s, key.row, *cell);
-            if (text.empty()) return std::nullopt;
-            return evaluateFormula(text, ctx);
+            if (cell->ex().fType == "shared" && cell->formula.empty()) {
+                const std::string text = book_.formulaText(s, key.row, *cell);
+                if (text.empty()) return std::nullopt;
+                return evaluateFormula(text, ctx_);
+            }
+            if (cell->formula.empty()) return std::nullopt;
+            return evaluateFormula(cell->formula, ctx_);
         } catch (const WorkbookError& e) {
             LogPassedOver(
                 lcWorkbook(),
@@ -127,9 +96,58 @@ private:
         }
     }
 
+    Worksheet::Impl* sheetOf(const std::string& name) {
+        if (name.empty()) return sheet_;
+        return book_.sheetByName(name);
+    }
+    FValue valueOf(Worksheet::Impl& t, int r, const CellData& o) {
+        if (!book_.computes(t, o)) return book_.storedValue(o);
+        CellKey k{&t, r, o.col};
+        if (auto it = done_.find(k); it != done_.end()) {
+            if (!it->second) *failed_ = true;
+            return it->second ? *it->second : FValue{};
+        }
+        if (active_.count(k))
+            *failed_ = true;  // a circle
+        else
+            missing_->push_back(k);
+        return {};
+    }
+    FormulaContext makeContext() {
+        FormulaContext ctx;
+        ctx.cell = [this](const std::string& sheet, int r, int c) -> FValue {
+            Worksheet::Impl* t = sheetOf(sheet);
+            if (!t) {
+                *failed_ = true;
+                return FValue::error("#REF!");
+            }
+            t->load();
+            const CellData* o = t->findCell(r, c);
+            return o ? valueOf(*t, r, *o) : FValue{};
+        };
+        ctx.eachCell = [this](const std::string& sheet, const RangeRef& ref,
+                              const std::function<void(const FValue&)>& fn) {
+            Worksheet::Impl* t = sheetOf(sheet);
+            if (!t) {
+                *failed_ = true;
+                return;
+            }
+            t->load();
+            for (auto it = t->rows.lower_bound(ref.row1);
+                 it != t->rows.end() && it->first <= ref.row2; ++it)
+                for (const CellData& o : it->second.cells)
+                    if (o.col >= ref.col1 && o.col <= ref.col2) fn(valueOf(*t, it->first, o));
+        };
+        return ctx;
+    }
+
     Workbook::Impl& book_;
     std::unordered_map<CellKey, std::optional<FValue>, CellKeyHash> done_;
     std::unordered_set<CellKey, CellKeyHash> active_;
+    Worksheet::Impl* sheet_ = nullptr;
+    std::vector<CellKey>* missing_ = nullptr;
+    bool* failed_ = nullptr;
+    FormulaContext ctx_ = makeContext();
 };
 
 }  // namespace
@@ -144,18 +162,18 @@ FValue Workbook::Impl::storedValue(const CellData& c) {
             return FValue::text(sstAt(c.sst));
         case CellData::Inline:
         case CellData::Str:
-            return FValue::text(c.text);
+            return FValue::text(c.ex().text);
         case CellData::Bool:
             return FValue::boolean(c.num != 0);
         case CellData::Err:
-            return FValue::error(c.text);
+            return FValue::error(c.ex().text);
     }
     return {};
 }
 
 std::string Workbook::Impl::formulaText(Worksheet::Impl& s, int row, const CellData& cell) {
-    if (cell.fType == "shared" && cell.formula.empty()) {
-        auto m = s.sharedMasters.find(cell.fSi);
+    if (cell.ex().fType == "shared" && cell.formula.empty()) {
+        auto m = s.sharedMasters.find(cell.ex().fSi);
         if (m == s.sharedMasters.end()) return {};
         const CellData* master = s.findCell(m->second.first, m->second.second);
         if (!master) return {};
@@ -186,7 +204,7 @@ void Workbook::Impl::recompute() {
             for (CellData& c : row.cells) {
                 if (!computes(s, c)) continue;
                 auto v = eval.value(s, rn, c.col);
-                c.text.clear();
+                c.clearText();
                 c.num = 0;
                 if (!v) {
                     c.type = CellData::Blank;
@@ -202,7 +220,7 @@ void Workbook::Impl::recompute() {
                         break;
                     case FValue::Str:
                         c.type = CellData::Str;
-                        c.text = v->str;
+                        c.x().text = v->str;
                         break;
                     case FValue::Bool:
                         c.type = CellData::Bool;
@@ -210,7 +228,7 @@ void Workbook::Impl::recompute() {
                         break;
                     case FValue::Err:
                         c.type = CellData::Err;
-                        c.text = v->str;
+                        c.x().text = v->str;
                         break;
                 }
             }

@@ -56,8 +56,8 @@ public:
                 for (const CellData& c : row.cells) {
                     if (!c.hasFormula) continue;
                     idx.formulaRows[c.col].push_back(rn);
-                    if (c.fType == "array" && !c.fRef.empty())
-                        if (auto a = parseRange(c.fRef)) idx.arrays.push_back({*a, rn, c.col});
+                    if (c.ex().fType == "array" && !c.ex().fRef.empty())
+                        if (auto a = parseRange(c.ex().fRef)) idx.arrays.push_back({*a, rn, c.col});
                 }
         }
     }
@@ -147,6 +147,17 @@ private:
 }  // namespace
 
 void Workbook::Impl::markStale() {
+    // Only the user's formulas can go stale: a workbook made here (an export of a
+    // million cells and a few hundred thousand formulas of ours) has none to look for.
+    const bool usersFormulas = std::any_of(sheets.begin(), sheets.end(), [](const auto& ws) {
+        const Worksheet::Impl& s = ws->impl();
+        return !s.loaded || !s.loadError.empty() ||
+               std::any_of(s.rows.begin(), s.rows.end(), [](const auto& row) {
+                   return std::any_of(row.second.cells.begin(), row.second.cells.end(),
+                                      [](const CellData& c) { return c.hasFormula && !c.ours; });
+               });
+    });
+    if (!usersFormulas) return;
     bool anyChange = sheetNamesChanged;
     for (auto& ws : sheets) {
         auto& changes = ws->impl().changedCells;
@@ -164,7 +175,8 @@ void Workbook::Impl::markStale() {
                 if (!c.hasFormula || c.ours) continue;
                 c.stale = finder.stale(s, rn, c.col);
                 // Its stored result changes, so its sheet is written again.
-                if (c.stale && c.fType != "array" && c.fType != "dataTable") s.dirty = true;
+                if (c.stale && c.ex().fType != "array" && c.ex().fType != "dataTable")
+                    s.dirty = true;
             }
     }
 }

@@ -26,6 +26,9 @@ std::string escapeText(std::string_view s);  // element text
 std::string escapeAttr(std::string_view s);
 std::string decodeEscapedChars(std::string s);  // _xHHHH_ of the file format
 std::string numberText(double v);               // shortest text that reads back the same
+// The same texts appended to out, as a sheet of a million cells is written.
+void appendEscapedText(std::string& out, std::string_view s);
+void appendNumberText(std::string& out, double v);
 bool parseNumber(std::string_view s, double& out);
 
 void setAttr(pugi::xml_node n, const char* name, const std::string& value);
