@@ -190,9 +190,10 @@ void Worksheet::setValue(int row, int col, std::string_view text) {
 void Worksheet::setText(int row, int col, std::string_view text) {
     d_->touch();
     d_->noteChange(row, col);
-    d_->detachFormula(row, col);
     int idx = d_->book->addString(std::string(text));
     CellData& c = d_->cellAt(row, col);
+    // One look-up for the cell: a sheet of a million cells is written cell by cell.
+    if (c.hasFormula) d_->detachFormula(row, col);
     c.type = CellData::Sst;
     c.sst = idx;
     c.clearText();
@@ -201,8 +202,8 @@ void Worksheet::setText(int row, int col, std::string_view text) {
 void Worksheet::setNumber(int row, int col, double value) {
     d_->touch();
     d_->noteChange(row, col);
-    d_->detachFormula(row, col);
     CellData& c = d_->cellAt(row, col);
+    if (c.hasFormula) d_->detachFormula(row, col);
     c.type = CellData::Num;
     c.num = std::isfinite(value) ? value + 0.0 : 0.0;
     c.clearText();
@@ -217,8 +218,8 @@ void Worksheet::setFormula(int row, int col, std::string_view formula) {
         return;
     }
     d_->noteChange(row, col);
-    d_->detachFormula(row, col);
     CellData& c = d_->cellAt(row, col);
+    if (c.hasFormula) d_->detachFormula(row, col);
     c.hasFormula = true;
     c.ours = true;
     c.formula = detail::normalizeFormula(f);

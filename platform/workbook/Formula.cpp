@@ -1,5 +1,6 @@
 #include "platform/workbook/Formula.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <vector>
@@ -99,7 +100,9 @@ size_t matchRef(std::string_view s, size_t i) {
 
 std::vector<Token> lex(std::string_view s) {
     std::vector<Token> out;
-    out.reserve(s.size());  // never more tokens than characters; one allocation per formula
+    // Room for the tokens of a usual formula: one allocation for most, and not the worst
+    // case of one token per character (a kilobyte for every formula read).
+    out.reserve(std::min<size_t>(s.size(), 24));
     size_t i = 0;
     while (i < s.size()) {
         char c = s[i];
@@ -511,6 +514,7 @@ struct Parser {
     };
     std::vector<Arg> args() {
         std::vector<Arg> out;
+        out.reserve(4);
         skipSpace();
         if (peek().type != Tok::LParen) throw Unsupported{};
         ++pos;
@@ -695,6 +699,7 @@ std::string normalizeFormula(std::string_view formula) {
         return std::string(formula);
     }
     std::string out;
+    out.reserve(formula.size());
     for (const Token& t : toks) {
         switch (t.type) {
             case Tok::Func:

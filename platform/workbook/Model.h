@@ -199,6 +199,7 @@ struct CellData {
         return *this;
     }
 
+    bool hasExtra() const { return more_ != nullptr; }
     // The rare parts, to read (empty when the cell has none) and to write.
     const CellExtra& ex() const {
         static const CellExtra none;

@@ -7,7 +7,6 @@
 // go on an explicit stack above it, and it is tried again once they have values.
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/base/Log.h"
 #include "platform/workbook/Model.h"
@@ -40,18 +39,22 @@ public:
     // outside our language, a circle, a sheet that does not exist).
     std::optional<FValue> value(Worksheet::Impl& sheet, int row, int col) {
         CellKey key{&sheet, row, col};
-        if (auto it = done_.find(key); it != done_.end()) return it->second;
+        if (auto it = cells_.find(key); it != cells_.end() && it->second.done)
+            return result(key, it->second);
         std::vector<CellKey> stack{key};
         std::vector<CellKey> missing;
         while (!stack.empty()) {
-            CellKey top = stack.back();
-            if (done_.count(top)) {
+            const CellKey top = stack.back();
+            // Entries stay where they are while others are added (the map keeps its
+            // nodes), so one look-up serves the whole try.
+            Entry& e = cells_[top];
+            if (e.done) {
                 stack.pop_back();
                 continue;
             }
             // Every active cell lies below this one on the stack and waits for it, so
             // meeting one again is a circle.
-            active_.insert(top);
+            e.active = true;
             missing.clear();
             bool failed = false;
             std::optional<FValue> v = attempt(top, missing, failed);
@@ -60,12 +63,22 @@ public:
                 continue;
             }
             if (failed) v.reset();
-            active_.erase(top);
-            done_[top] = v;
+            e.active = false;
+            e.done = true;
+            e.known = v.has_value();
+            if (v) {
+                e.type = v->type;
+                e.num = v->num;
+                if (v->type == FValue::Str || v->type == FValue::Err)
+                    texts_[top] = std::move(v->str);
+            }
             stack.pop_back();
         }
-        return done_[key];
+        return result(key, cells_[key]);
     }
+
+    // Room for the formulas a run will compute, made once.
+    void expect(size_t formulas) { cells_.reserve(formulas); }
 
 private:
     // One try of a formula: cells it names that still need computing are listed in
@@ -103,11 +116,12 @@ private:
     FValue valueOf(Worksheet::Impl& t, int r, const CellData& o) {
         if (!book_.computes(t, o)) return book_.storedValue(o);
         CellKey k{&t, r, o.col};
-        if (auto it = done_.find(k); it != done_.end()) {
-            if (!it->second) *failed_ = true;
-            return it->second ? *it->second : FValue{};
+        auto it = cells_.find(k);
+        if (it != cells_.end() && it->second.done) {
+            if (!it->second.known) *failed_ = true;
+            return it->second.known ? *result(k, it->second) : FValue{};
         }
-        if (active_.count(k))
+        if (it != cells_.end() && it->second.active)
             *failed_ = true;  // a circle
         else
             missing_->push_back(k);
@@ -122,7 +136,7 @@ private:
                 return FValue::error("#REF!");
             }
             t->load();
-            const CellData* o = t->findCell(r, c);
+            const CellData* o = findCell(*t, r, c);
             return o ? valueOf(*t, r, *o) : FValue{};
         };
         ctx.eachCell = [this](const std::string& sheet, const RangeRef& ref,
@@ -142,8 +156,43 @@ private:
     }
 
     Workbook::Impl& book_;
-    std::unordered_map<CellKey, std::optional<FValue>, CellKeyHash> done_;
-    std::unordered_set<CellKey, CellKeyHash> active_;
+    // A cell's row, remembered from the last look-up: the cells a formula names mostly
+    // share its row, and finding a row among a sheet's tens of thousands is the slow part.
+    const CellData* findCell(Worksheet::Impl& t, int r, int c) {
+        if (&t != rowSheet_ || r != rowNumber_) {
+            auto it = t.rows.find(r);
+            if (it == t.rows.end()) return nullptr;
+            rowSheet_ = &t;
+            rowNumber_ = r;
+            row_ = &it->second;
+        }
+        return row_->find(c);
+    }
+
+    // What is known of a formula, small: a run computes a few hundred thousand, and
+    // the memory for them is a good part of its time. Texts and error codes, which few
+    // formulas give, are kept apart.
+    struct Entry {
+        bool active = false;  // waiting for the formulas it names
+        bool done = false;
+        bool known = false;  // computed here; otherwise left to the spreadsheet
+        FValue::Type type = FValue::Blank;
+        double num = 0;
+    };
+    std::optional<FValue> result(const CellKey& key, const Entry& e) const {
+        if (!e.known) return std::nullopt;
+        FValue v{e.type, e.num, {}};
+        if (e.type == FValue::Str || e.type == FValue::Err) {
+            auto t = texts_.find(key);
+            if (t != texts_.end()) v.str = t->second;
+        }
+        return v;
+    }
+    std::unordered_map<CellKey, Entry, CellKeyHash> cells_;
+    std::unordered_map<CellKey, std::string, CellKeyHash> texts_;
+    const Worksheet::Impl* rowSheet_ = nullptr;
+    int rowNumber_ = 0;
+    const detail::RowData* row_ = nullptr;
     Worksheet::Impl* sheet_ = nullptr;
     std::vector<CellKey>* missing_ = nullptr;
     bool* failed_ = nullptr;
@@ -197,6 +246,14 @@ FValue Workbook::Impl::cellValue(Worksheet::Impl& s, int r, int c) {
 void Workbook::Impl::recompute() {
     recomputeAll = true;
     Evaluator eval(*this);
+    size_t formulas = 0;
+    for (auto& ws : sheets) {
+        Worksheet::Impl& s = ws->impl();
+        if (!s.dirty || s.isChart) continue;
+        for (auto& [rn, row] : s.rows)
+            for (const CellData& c : row.cells) formulas += computes(s, c) ? 1 : 0;
+    }
+    eval.expect(formulas);
     for (auto& ws : sheets) {
         Worksheet::Impl& s = ws->impl();
         if (!s.dirty || s.isChart) continue;

@@ -416,7 +416,8 @@ std::string Worksheet::Impl::serialize() {
     size_t cellCount = 0;
     for (const auto& [rn, row] : rows) cellCount += row.cells.size();
     std::string out;
-    out.reserve(xml.size() + rows.size() * 64 + cellCount * 40);
+    // Generous: room never written is never touched.
+    detail::reserveLarge(out, xml.size() + rows.size() * 96 + cellCount * 64);
     out.append(xml, 0, at);
     std::string& body = out;
     const std::string rowTag = "<" + px + "row", rowEnd = "</" + px + "row>", cTag = "<" + px + "c",
@@ -428,6 +429,95 @@ std::string Worksheet::Impl::serialize() {
     };
     char rowText[16];
     size_t rowTextSize = 0;
+    // The usual cell (a number, a shared string, a short formula of plain characters, a
+    // style, nothing of the rare parts) is put together in a buffer and appended once:
+    // appending its dozen pieces one by one was most of the time spent on a large sheet.
+    // Others go the long way below; both write the same text.
+    auto writeCommonCell = [&](const CellData& c) {
+        if (c.hasExtra() || c.formula.size() > 160 || px.size() > 8 ||
+            (c.type != CellData::Blank && c.type != CellData::Num && c.type != CellData::Sst &&
+             c.type != CellData::Bool))
+            return false;
+        char buf[1200];
+        char* p = buf;
+        auto put = [&p](std::string_view v) {
+            std::memcpy(p, v.data(), v.size());
+            p += v.size();
+        };
+        auto putInt = [&p](long long n) { p = std::to_chars(p, p + 24, n).ptr; };
+        put(cTag);
+        put(" r=\"");
+        {
+            char letters[4];
+            int n = 0;
+            for (int col = c.col; col > 0 && n < 4; col = (col - 1) / 26)
+                letters[n++] = static_cast<char>('A' + (col - 1) % 26);
+            if (c.col < 1 || c.col > MaxColumns) n = 0;
+            while (n > 0) *p++ = letters[--n];
+        }
+        put(std::string_view(rowText, rowTextSize));
+        *p++ = '"';
+        if (c.style) {
+            put(" s=\"");
+            putInt(c.style);
+            *p++ = '"';
+        }
+        if (c.type == CellData::Sst) put(" t=\"s\"");
+        if (c.type == CellData::Bool) put(" t=\"b\"");
+        if (!c.hasFormula && c.type == CellData::Blank) {
+            put("/>");
+            body.append(buf, size_t(p - buf));
+            return true;
+        }
+        *p++ = '>';
+        if (c.hasFormula) {
+            *p++ = '<';
+            put(px);
+            *p++ = 'f';
+            if (c.formula.empty()) {
+                put("/>");
+            } else {
+                *p++ = '>';
+                for (char ch : c.formula) {
+                    if (ch == '<')
+                        put("&lt;");
+                    else if (ch == '>')
+                        put("&gt;");
+                    else if (ch == '&')
+                        put("&amp;");
+                    else if (ch < 0x20 || static_cast<unsigned char>(ch) >= 0x80)
+                        return false;  // left to the escaping of the long way
+                    else
+                        *p++ = ch;
+                }
+                put("</");
+                put(px);
+                put("f>");
+            }
+        }
+        switch (c.type) {
+            case CellData::Num:
+                put(vOpen);
+                p += detail::writeNumberText(c.num, p);
+                put(vClose);
+                break;
+            case CellData::Sst:
+                put(vOpen);
+                putInt(c.sst);
+                put(vClose);
+                break;
+            case CellData::Bool:
+                put(vOpen);
+                *p++ = c.num != 0 ? '1' : '0';
+                put(vClose);
+                break;
+            default:
+                break;
+        }
+        put(cEnd);
+        body.append(buf, size_t(p - buf));
+        return true;
+    };
     for (const auto& [rn, row] : rows) {
         bool attrs = row.hasHt || row.customHeight || row.hidden || row.hasStyle ||
                      row.customFormat || !row.otherAttrs.empty();
@@ -464,6 +554,7 @@ std::string Worksheet::Impl::serialize() {
         body += '>';
         rowTextSize = size_t(std::to_chars(rowText, rowText + sizeof rowText, rn).ptr - rowText);
         for (const CellData& c : row.cells) {
+            if (writeCommonCell(c)) continue;
             const CellExtra& more = c.ex();
             body += cTag;
             body += " r=\"";

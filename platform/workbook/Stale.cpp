@@ -147,25 +147,24 @@ private:
 }  // namespace
 
 void Workbook::Impl::markStale() {
+    bool anyChange = sheetNamesChanged;
+    for (auto& ws : sheets) anyChange = anyChange || !ws->impl().changedCells.empty();
+    if (!anyChange) return;
+    for (auto& ws : sheets) ws->impl().load();
     // Only the user's formulas can go stale: a workbook made here (an export of a
     // million cells and a few hundred thousand formulas of ours) has none to look for.
     const bool usersFormulas = std::any_of(sheets.begin(), sheets.end(), [](const auto& ws) {
-        const Worksheet::Impl& s = ws->impl();
-        return !s.loaded || !s.loadError.empty() ||
-               std::any_of(s.rows.begin(), s.rows.end(), [](const auto& row) {
-                   return std::any_of(row.second.cells.begin(), row.second.cells.end(),
-                                      [](const CellData& c) { return c.hasFormula && !c.ours; });
-               });
+        for (const auto& [rn, row] : ws->impl().rows)
+            for (const CellData& c : row.cells)
+                if (c.hasFormula && !c.ours) return true;
+        return false;
     });
     if (!usersFormulas) return;
-    bool anyChange = sheetNamesChanged;
     for (auto& ws : sheets) {
         auto& changes = ws->impl().changedCells;
         std::sort(changes.begin(), changes.end());
         changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
-        anyChange = anyChange || !changes.empty();
     }
-    if (!anyChange) return;
     StaleFinder finder(*this);
     for (auto& ws : sheets) {
         Worksheet::Impl& s = ws->impl();

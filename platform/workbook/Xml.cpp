@@ -1,5 +1,7 @@
 #include "platform/workbook/Xml.h"
 
+#include <sys/mman.h>
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -246,24 +248,38 @@ size_t centsText(double v, char* buf) {
 
 }  // namespace
 
-std::string numberText(double v) {
-    if (v == 0) return "0";
-    char buf[40];
-    if (const size_t n = centsText(v, buf)) return std::string(buf, n);
+void reserveLarge(std::string& s, size_t bytes) {
+    s.reserve(bytes);
+    constexpr uintptr_t Huge = uintptr_t(2) << 20;
+    if (s.capacity() < 4 * Huge) return;
+    const auto at = reinterpret_cast<uintptr_t>(s.data());
+    const uintptr_t from = (at + Huge - 1) & ~(Huge - 1);
+    const uintptr_t to = (at + s.capacity()) & ~(Huge - 1);
+    // Only advice: where large pages are not to be had, the text is made as before.
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+size_t writeNumberText(double v, char* buf) {
+    if (v == 0) {
+        buf[0] = '0';
+        return 1;
+    }
+    if (const size_t n = centsText(v, buf)) return n;
     for (int prec = 15; prec <= 17; ++prec) {
-        std::snprintf(buf, sizeof buf, "%.*g", prec, v);
+        std::snprintf(buf, 40, "%.*g", prec, v);
         if (std::strtod(buf, nullptr) == v) break;
     }
-    return buf;
+    return std::strlen(buf);
+}
+
+std::string numberText(double v) {
+    char buf[40];
+    return std::string(buf, writeNumberText(v, buf));
 }
 
 void appendNumberText(std::string& out, double v) {
     char buf[40];
-    if (const size_t n = v != 0 ? centsText(v, buf) : 0) {
-        out.append(buf, n);
-        return;
-    }
-    out += numberText(v);
+    out.append(buf, writeNumberText(v, buf));
 }
 
 void appendEscapedText(std::string& out, std::string_view s) {
