@@ -367,7 +367,7 @@ struct Worksheet::Impl {
     }
     size_t rowWidthHint = 0;
     mutable int indexHint = -1;  // where the book last found it among its sheets
-    void noteChange(int r, int c) { changedCells.emplace_back(r, c); }
+    void noteChange(int r, int c);
     void read();
     void detachFormula(int r, int c);
     void clearValue(int r, int c);
@@ -515,8 +515,16 @@ struct Workbook::Impl {
     // sheets as changed.
     void markStale();
     bool sheetNamesChanged = false;  // a sheet was renamed or deleted since the last save
+    // Whether the workbook can hold the user's formulas, whose stored results depend on
+    // the cells written (Stale.cpp). A workbook made here holds only formulas of ours, so
+    // the cells written into it (a million in a large export) need not be listed.
+    bool usersFormulasPossible = true;
 
     void writeTo(const std::string& target);
 };
+
+inline void Worksheet::Impl::noteChange(int r, int c) {
+    if (book->usersFormulasPossible) changedCells.emplace_back(r, c);
+}
 
 }  // namespace wb
