@@ -98,8 +98,9 @@ size_t matchRef(std::string_view s, size_t i) {
     return n1;
 }
 
-std::vector<Token> lex(std::string_view s) {
-    std::vector<Token> out;
+// out: a list to fill, whose room is reused.
+std::vector<Token> lex(std::string_view s, std::vector<Token> out = {}) {
+    out.clear();
     // Room for the tokens of a usual formula: one allocation for most, and not the worst
     // case of one token per character (a kilobyte for every formula read).
     out.reserve(std::min<size_t>(s.size(), 24));
@@ -653,7 +654,14 @@ struct Parser {
 
 std::optional<FValue> evaluateFormula(std::string_view formula, const FormulaContext& ctx) {
     try {
-        Parser p{lex(formula), 0, ctx};
+        // The token list of the formula read before is lent to this one: a save reads a
+        // few hundred thousand formulas one after the other.
+        thread_local std::vector<Token> spare;
+        Parser p{lex(formula, std::move(spare)), 0, ctx};
+        struct GiveBack {
+            Parser& p;
+            ~GiveBack() { spare = std::move(p.toks); }
+        } giveBack{p};
         FValue v = p.expr();
         p.skipSpace();
         if (p.pos != p.toks.size()) return std::nullopt;

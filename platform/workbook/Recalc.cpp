@@ -41,8 +41,11 @@ public:
         CellKey key{&sheet, row, col};
         if (auto it = cells_.find(key); it != cells_.end() && it->second.done)
             return result(key, it->second);
-        std::vector<CellKey> stack{key};
-        std::vector<CellKey> missing;
+        // The lists are the evaluator's, kept from one formula to the next (a value is
+        // never asked for while another is computed).
+        std::vector<CellKey>& stack = stack_;
+        std::vector<CellKey>& missing = missingList_;
+        stack.assign(1, key);
         while (!stack.empty()) {
             const CellKey top = stack.back();
             // Entries stay where they are while others are added (the map keeps its
@@ -190,6 +193,7 @@ private:
     }
     std::unordered_map<CellKey, Entry, CellKeyHash> cells_;
     std::unordered_map<CellKey, std::string, CellKeyHash> texts_;
+    std::vector<CellKey> stack_, missingList_;
     const Worksheet::Impl* rowSheet_ = nullptr;
     int rowNumber_ = 0;
     const detail::RowData* row_ = nullptr;
