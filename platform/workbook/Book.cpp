@@ -272,6 +272,7 @@ std::unique_ptr<Workbook> Workbook::create() {
     st.loadDefault(NsMain);
     d.pkg.set("xl/styles.xml", st.save());
     d.loadPackage();
+    d.usersFormulasPossible = false;
     d.changed = true;
     return book;
 }

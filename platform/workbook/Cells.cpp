@@ -16,25 +16,24 @@ void Worksheet::Impl::detachFormula(int r, int c) {
     if (!row) return;
     CellData* cell = row->find(c);
     if (!cell || !cell->hasFormula) return;
-    if (cell->fType == "shared" && !cell->fRef.empty() && cell->fSi >= 0) {
+    if (cell->ex().fType == "shared" && !cell->ex().fRef.empty() && cell->ex().fSi >= 0) {
         // The other cells of the group take the formula as their own.
-        int si = cell->fSi;
+        int si = cell->ex().fSi;
         std::string master = cell->formula;
-        auto ref = parseRange(cell->fRef);
+        auto ref = parseRange(cell->ex().fRef);
         if (ref) {
             for (auto it = rows.lower_bound(ref->row1); it != rows.end() && it->first <= ref->row2;
                  ++it) {
                 for (CellData& o : it->second.cells) {
                     if (o.col < ref->col1 || o.col > ref->col2) continue;
-                    if (&o == cell || !o.hasFormula || o.fType != "shared" || o.fSi != si) continue;
+                    if (&o == cell || !o.hasFormula || o.ex().fType != "shared" || o.ex().fSi != si)
+                        continue;
                     try {
                         o.formula = detail::shiftFormula(master, it->first - r, o.col - c);
                     } catch (const WorkbookError&) {
                         o.formula = "#REF!";
                     }
-                    o.fType.clear();
-                    o.fRef.clear();
-                    o.fSi = -1;
+                    o.clearFormulaGroup();
                 }
             }
         }
@@ -43,10 +42,7 @@ void Worksheet::Impl::detachFormula(int r, int c) {
     cell->hasFormula = false;
     cell->ours = false;
     cell->formula.clear();
-    cell->fType.clear();
-    cell->fRef.clear();
-    cell->fOther.clear();
-    cell->fSi = -1;
+    cell->clearFormulaAttrs();
 }
 
 void Worksheet::Impl::clearValue(int r, int c) {
@@ -57,13 +53,12 @@ void Worksheet::Impl::clearValue(int r, int c) {
     auto it = std::lower_bound(row->cells.begin(), row->cells.end(), c,
                                [](const CellData& x, int v) { return x.col < v; });
     if (it == row->cells.end() || it->col != c) return;
-    if (it->style == 0 && it->extraAttrs.empty() && it->extraChildren.empty()) {
+    if (it->style == 0 && it->ex().extraAttrs.empty() && it->ex().extraChildren.empty()) {
         row->cells.erase(it);
         return;
     }
     it->type = CellData::Blank;
-    it->text.clear();
-    it->inlineRaw.clear();
+    it->clearText();
     it->sst = -1;
     it->num = 0;
 }
@@ -133,8 +128,8 @@ std::string Worksheet::formula(int row, int col) const {
     d_->load();
     const CellData* c = d_->findCell(row, col);
     if (!c || !c->hasFormula) return {};
-    if (c->fType == "shared" && c->formula.empty()) {
-        auto m = d_->sharedMasters.find(c->fSi);
+    if (c->ex().fType == "shared" && c->formula.empty()) {
+        auto m = d_->sharedMasters.find(c->ex().fSi);
         if (m == d_->sharedMasters.end()) return {};
         const CellData* master = d_->findCell(m->second.first, m->second.second);
         if (!master) return {};
@@ -186,8 +181,7 @@ void Worksheet::setValue(int row, int col, std::string_view text) {
             d_->noteChange(row, col);
             c.type = CellData::Bool;
             c.num = t.number;
-            c.text.clear();
-            c.inlineRaw.clear();
+            c.clearText();
             return;
         }
     }
@@ -196,24 +190,23 @@ void Worksheet::setValue(int row, int col, std::string_view text) {
 void Worksheet::setText(int row, int col, std::string_view text) {
     d_->touch();
     d_->noteChange(row, col);
-    d_->detachFormula(row, col);
     int idx = d_->book->addString(std::string(text));
     CellData& c = d_->cellAt(row, col);
+    // One look-up for the cell: a sheet of a million cells is written cell by cell.
+    if (c.hasFormula) d_->detachFormula(row, col);
     c.type = CellData::Sst;
     c.sst = idx;
-    c.text.clear();
-    c.inlineRaw.clear();
+    c.clearText();
 }
 
 void Worksheet::setNumber(int row, int col, double value) {
     d_->touch();
     d_->noteChange(row, col);
-    d_->detachFormula(row, col);
     CellData& c = d_->cellAt(row, col);
+    if (c.hasFormula) d_->detachFormula(row, col);
     c.type = CellData::Num;
     c.num = std::isfinite(value) ? value + 0.0 : 0.0;
-    c.text.clear();
-    c.inlineRaw.clear();
+    c.clearText();
 }
 
 void Worksheet::setFormula(int row, int col, std::string_view formula) {
@@ -225,14 +218,13 @@ void Worksheet::setFormula(int row, int col, std::string_view formula) {
         return;
     }
     d_->noteChange(row, col);
-    d_->detachFormula(row, col);
     CellData& c = d_->cellAt(row, col);
+    if (c.hasFormula) d_->detachFormula(row, col);
     c.hasFormula = true;
     c.ours = true;
     c.formula = detail::normalizeFormula(f);
     c.type = CellData::Blank;
-    c.text.clear();
-    c.inlineRaw.clear();
+    c.clearText();
 }
 
 void Worksheet::clearValue(int row, int col) {
@@ -382,9 +374,7 @@ Range& Range::merge() {
             }
         }
         s.detachFormula(keepRow, moved.col);
-        moved.fType.clear();
-        moved.fRef.clear();
-        moved.fSi = -1;
+        moved.clearFormulaGroup();
         moved.col = ref_.col1;
         moved.style = firstStyle;
         s.detachFormula(ref_.row1, ref_.col1);

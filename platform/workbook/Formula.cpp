@@ -1,5 +1,6 @@
 #include "platform/workbook/Formula.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <vector>
@@ -11,14 +12,30 @@ namespace {
 
 enum class Tok { Num, Str, Ref, Func, Ident, Op, LParen, RParen, Comma, Space, End };
 
+// Tokens point into the formula text they were read from, which outlives them: a
+// formula is read for every value computed on save, and copying each token's pieces was
+// most of the work.
 struct Token {
     Tok type;
-    std::string text;  // exactly as written
-    // For Ref: the sheet part (without quotes and "!"), and the reference part.
-    std::string sheet;
-    std::string sheetRaw;  // with quotes and "!"
-    std::string ref;
+    std::string_view text;  // exactly as written
+    // For Ref: the sheet part (with quotes and "!"), and the reference part.
+    std::string_view sheetRaw;
+    std::string_view ref;
 };
+
+// The sheet a reference names, without quotes and "!"; empty for the formula's own.
+std::string sheetName(const Token& t) {
+    std::string_view raw = t.sheetRaw;
+    if (raw.empty()) return {};
+    raw.remove_suffix(1);  // "!"
+    if (raw.size() < 2 || raw.front() != '\'') return std::string(raw);
+    std::string name;
+    for (size_t i = 1; i + 1 < raw.size(); ++i) {
+        name.push_back(raw[i]);
+        if (raw[i] == '\'' && raw[i + 1] == '\'') ++i;
+    }
+    return name;
+}
 
 bool isIdentChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' ||
@@ -81,9 +98,12 @@ size_t matchRef(std::string_view s, size_t i) {
     return n1;
 }
 
-std::vector<Token> lex(std::string_view s) {
-    std::vector<Token> out;
-    out.reserve(s.size());  // never more tokens than characters; one allocation per formula
+// out: a list to fill, whose room is reused.
+std::vector<Token> lex(std::string_view s, std::vector<Token> out = {}) {
+    out.clear();
+    // Room for the tokens of a usual formula: one allocation for most, and not the worst
+    // case of one token per character (a kilobyte for every formula read).
+    out.reserve(std::min<size_t>(s.size(), 24));
     size_t i = 0;
     while (i < s.size()) {
         char c = s[i];
@@ -91,7 +111,7 @@ std::vector<Token> lex(std::string_view s) {
             size_t j = i;
             while (j < s.size() && (s[j] == ' ' || s[j] == '\t' || s[j] == '\r' || s[j] == '\n'))
                 ++j;
-            out.push_back({Tok::Space, std::string(s.substr(i, j - i)), {}, {}, {}});
+            out.push_back({Tok::Space, s.substr(i, j - i), {}, {}});
             i = j;
             continue;
         }
@@ -108,31 +128,28 @@ std::vector<Token> lex(std::string_view s) {
                 ++j;
             }
             if (j >= s.size()) throw WorkbookError("公式中的引号不成对");
-            out.push_back({Tok::Str, std::string(s.substr(i, j + 1 - i)), {}, {}, {}});
+            out.push_back({Tok::Str, s.substr(i, j + 1 - i), {}, {}});
             i = j + 1;
             continue;
         }
         // Sheet-qualified reference: 'name'!A1 or name!A1.
         if (c == '\'') {
             size_t j = i + 1;
-            std::string name;
             while (j < s.size()) {
                 if (s[j] == '\'') {
                     if (j + 1 < s.size() && s[j + 1] == '\'') {
-                        name.push_back('\'');
                         j += 2;
                         continue;
                     }
                     break;
                 }
-                name.push_back(s[j++]);
+                ++j;
             }
             if (j + 1 < s.size() && s[j + 1] == '!') {
                 size_t n = matchRef(s, j + 2);
                 if (n > 0) {
-                    Token t{Tok::Ref, std::string(s.substr(i, j + 2 + n - i)), name,
-                            std::string(s.substr(i, j + 2 - i)), std::string(s.substr(j + 2, n))};
-                    out.push_back(t);
+                    out.push_back({Tok::Ref, s.substr(i, j + 2 + n - i), s.substr(i, j + 2 - i),
+                                   s.substr(j + 2, n)});
                     i = j + 2 + n;
                     continue;
                 }
@@ -145,8 +162,8 @@ std::vector<Token> lex(std::string_view s) {
             // Reference first (A1, $A$1, A1:B2, 1:4, A:C), unless it continues as a name.
             size_t n = matchRef(s, i);
             if (n > 0) {
-                std::string ref(s.substr(i, n));
-                out.push_back({Tok::Ref, ref, {}, {}, ref});
+                const std::string_view ref = s.substr(i, n);
+                out.push_back({Tok::Ref, ref, {}, ref});
                 i += n;
                 continue;
             }
@@ -163,24 +180,24 @@ std::vector<Token> lex(std::string_view s) {
                         j = k;
                     }
                 }
-                out.push_back({Tok::Num, std::string(s.substr(i, j - i)), {}, {}, {}});
+                out.push_back({Tok::Num, s.substr(i, j - i), {}, {}});
                 i = j;
                 continue;
             }
             size_t j = i;
             while (j < s.size() && (isIdentChar(s[j]) || s[j] == '$')) ++j;
-            std::string word(s.substr(i, j - i));
+            const std::string_view word = s.substr(i, j - i);
             if (j < s.size() && s[j] == '!') {
                 size_t n2 = matchRef(s, j + 1);
                 if (n2 == 0) throw WorkbookError("公式无法识别");
-                out.push_back({Tok::Ref, std::string(s.substr(i, j + 1 + n2 - i)), word, word + "!",
-                               std::string(s.substr(j + 1, n2))});
+                out.push_back({Tok::Ref, s.substr(i, j + 1 + n2 - i), s.substr(i, j + 1 - i),
+                               s.substr(j + 1, n2)});
                 i = j + 1 + n2;
                 continue;
             }
             size_t k = j;
             while (k < s.size() && s[k] == ' ') ++k;
-            out.push_back({k < s.size() && s[k] == '(' ? Tok::Func : Tok::Ident, word, {}, {}, {}});
+            out.push_back({k < s.size() && s[k] == '(' ? Tok::Func : Tok::Ident, word, {}, {}});
             i = j;
             continue;
         }
@@ -191,7 +208,7 @@ std::vector<Token> lex(std::string_view s) {
                  {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"}) {
                 std::string_view ev(e);
                 if (s.substr(i, ev.size()) == ev) {
-                    out.push_back({Tok::Ident, std::string(ev), {}, {}, {}});
+                    out.push_back({Tok::Ident, s.substr(i, ev.size()), {}, {}});
                     i += ev.size();
                     known = true;
                     break;
@@ -201,17 +218,17 @@ std::vector<Token> lex(std::string_view s) {
             continue;
         }
         if (c == '(') {
-            out.push_back({Tok::LParen, "(", {}, {}, {}});
+            out.push_back({Tok::LParen, "(", {}, {}});
         } else if (c == ')') {
-            out.push_back({Tok::RParen, ")", {}, {}, {}});
+            out.push_back({Tok::RParen, ")", {}, {}});
         } else if (c == ',') {
-            out.push_back({Tok::Comma, ",", {}, {}, {}});
+            out.push_back({Tok::Comma, ",", {}, {}});
         } else if ((c == '<' || c == '>') && i + 1 < s.size() &&
                    (s[i + 1] == '=' || (c == '<' && s[i + 1] == '>'))) {
-            out.push_back({Tok::Op, std::string(s.substr(i, 2)), {}, {}, {}});
+            out.push_back({Tok::Op, s.substr(i, 2), {}, {}});
             ++i;
         } else if (std::string_view("+-*/^&=<>%").find(c) != std::string_view::npos) {
-            out.push_back({Tok::Op, std::string(1, c), {}, {}, {}});
+            out.push_back({Tok::Op, s.substr(i, 1), {}, {}});
         } else {
             throw WorkbookError("公式无法识别");
         }
@@ -220,7 +237,8 @@ std::vector<Token> lex(std::string_view s) {
     return out;
 }
 
-std::string upper(std::string s) {
+std::string upper(std::string_view text) {
+    std::string s(text);
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
@@ -249,10 +267,10 @@ struct Parser {
     };
 
     const Token& peek() {
-        static const Token end{Tok::End, {}, {}, {}, {}};
+        static const Token end{Tok::End, {}, {}, {}};
         return pos < toks.size() ? toks[pos] : end;
     }
-    Token take() { return toks[pos++]; }
+    const Token& take() { return toks[pos++]; }
     bool isOp(const char* op) { return peek().type == Tok::Op && peek().text == op; }
 
     static bool isError(const FValue& v) { return v.type == FValue::Err; }
@@ -292,7 +310,7 @@ struct Parser {
         if (!r) throw Unsupported{};
         if (r->wholeRows || r->wholeColumns || r->row1 != r->row2 || r->col1 != r->col2)
             throw Unsupported{};  // implicit intersection is not ours
-        return ctx.cell(t.sheet, r->row1, r->col1);
+        return ctx.cell(sheetName(t), r->row1, r->col1);
     }
 
     FValue expr() {
@@ -301,7 +319,7 @@ struct Parser {
         while (peek().type == Tok::Op &&
                (peek().text == "=" || peek().text == "<>" || peek().text == "<" ||
                 peek().text == ">" || peek().text == "<=" || peek().text == ">=")) {
-            std::string op = take().text;
+            const std::string_view op = take().text;
             FValue b = concat();
             a = compare(a, b, op);
         }
@@ -310,7 +328,7 @@ struct Parser {
     static int typeRank(const FValue& v) {
         return v.type == FValue::Num ? 0 : v.type == FValue::Str ? 1 : 2;
     }
-    FValue compare(FValue a, FValue b, const std::string& op) {
+    FValue compare(FValue a, FValue b, std::string_view op) {
         if (isError(a)) return a;
         if (isError(b)) return b;
         if (a.type == FValue::Blank)
@@ -453,8 +471,7 @@ struct Parser {
                 break;
             }
             case Tok::Ref: {
-                Token r = take();
-                v = cellValue(r);
+                v = cellValue(take());
                 if (v.type == FValue::Blank) v = FValue::number(0);
                 break;
             }
@@ -498,6 +515,7 @@ struct Parser {
     };
     std::vector<Arg> args() {
         std::vector<Arg> out;
+        out.reserve(4);
         skipSpace();
         if (peek().type != Tok::LParen) throw Unsupported{};
         ++pos;
@@ -514,7 +532,7 @@ struct Parser {
             } else {
                 size_t save = pos;
                 if (peek().type == Tok::Ref) {
-                    Token r = take();
+                    const Token& r = take();
                     skipSpace();
                     if (peek().type == Tok::Comma || peek().type == Tok::RParen) {
                         a.isRange = true;
@@ -552,7 +570,7 @@ struct Parser {
                 auto r = parseRange(a.ref.ref);
                 if (!r) throw Unsupported{};
                 bool bad = false;
-                ctx.eachCell(a.ref.sheet, *r, [&](const FValue& v) {
+                ctx.eachCell(sheetName(a.ref), *r, [&](const FValue& v) {
                     if (bad) return;
                     if (v.type == FValue::Err) {
                         err = v;
@@ -636,7 +654,14 @@ struct Parser {
 
 std::optional<FValue> evaluateFormula(std::string_view formula, const FormulaContext& ctx) {
     try {
-        Parser p{lex(formula), 0, ctx};
+        // The token list of the formula read before is lent to this one: a save reads a
+        // few hundred thousand formulas one after the other.
+        thread_local std::vector<Token> spare;
+        Parser p{lex(formula, std::move(spare)), 0, ctx};
+        struct GiveBack {
+            Parser& p;
+            ~GiveBack() { spare = std::move(p.toks); }
+        } giveBack{p};
         FValue v = p.expr();
         p.skipSpace();
         if (p.pos != p.toks.size()) return std::nullopt;
@@ -660,7 +685,7 @@ std::optional<std::vector<FormulaRef>> formulaReferences(std::string_view formul
         if (t.type == Tok::Ref) {
             auto r = parseRange(t.ref);
             if (!r) return std::nullopt;
-            out.push_back({t.sheet, *r});
+            out.push_back({sheetName(t), *r});
         } else if (t.type == Tok::Func) {
             std::string name = upper(t.text);
             if (name.compare(0, 6, "_XLFN.") == 0) name = name.substr(6);
@@ -682,6 +707,7 @@ std::string normalizeFormula(std::string_view formula) {
         return std::string(formula);
     }
     std::string out;
+    out.reserve(formula.size());
     for (const Token& t : toks) {
         switch (t.type) {
             case Tok::Func:
@@ -693,7 +719,8 @@ std::string normalizeFormula(std::string_view formula) {
                 break;
             }
             case Tok::Ref:
-                out += t.sheetRaw + upper(t.ref);
+                out += t.sheetRaw;
+                out += upper(t.ref);
                 break;
             default:
                 out += t.text;
@@ -752,7 +779,8 @@ std::string shiftFormula(std::string_view formula, int dRows, int dCols) {
         std::string shifted = shiftPart(ref.substr(0, colon), dRows, dCols);
         if (colon != std::string_view::npos)
             shifted += ":" + shiftPart(ref.substr(colon + 1), dRows, dCols);
-        out += t.sheetRaw + shifted;
+        out += t.sheetRaw;
+        out += shifted;
     }
     return out;
 }

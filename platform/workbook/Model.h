@@ -135,9 +135,39 @@ decltype(auto) guarded(const std::string& what, F&& fn) {
     }
 }
 
+// The column's letters appended to out (a sheet's cells are written a million at a time).
+inline void appendColumnLetters(std::string& out, int col) {
+    if (col < 1 || col > MaxColumns) return;
+    char buf[4];
+    int n = 0;
+    while (col > 0) {
+        buf[n++] = static_cast<char>('A' + (col - 1) % 26);
+        col = (col - 1) / 26;
+    }
+    while (n > 0) out += buf[--n];
+}
+
 // The sheet name as an address names it: quoted when it is not a plain word.
 std::string quoteSheetName(const std::string& name);
 
+// What few cells carry: text values (ours go to the shared strings), a rich inline text,
+// the attributes of a user's shared or array formula, and attributes and children we do
+// not read. Kept apart, so that the cells of a large sheet stay small.
+struct CellExtra {
+    std::string text;       // Inline, Str, Err
+    std::string inlineRaw;  // a rich inline string kept as written
+    std::string fType, fRef, fOther;
+    int fSi = -1;
+    std::string extraAttrs, extraChildren;
+    bool empty() const {
+        return text.empty() && inlineRaw.empty() && fType.empty() && fRef.empty() &&
+               fOther.empty() && fSi < 0 && extraAttrs.empty() && extraChildren.empty();
+    }
+};
+
+// One cell. A sheet holds a million of them: the common parts (place, style, kind,
+// number or shared-string index, formula) are held here, the rest in CellExtra, made
+// only for the cells that need it.
 struct CellData {
     enum Type : uint8_t { Blank, Num, Sst, Inline, Str, Bool, Err };
     int col = 0;
@@ -146,14 +176,66 @@ struct CellData {
     bool hasFormula = false;
     bool ours = false;   // a formula we wrote: its value is computed on save
     bool stale = false;  // the user's formula over a changed cell: its result is not kept
-    double num = 0;
     int sst = -1;
-    std::string text;       // Inline, Str, Err
-    std::string inlineRaw;  // a rich inline string kept as written
-    std::string formula;    // without "="
-    std::string fType, fRef, fOther;
-    int fSi = -1;
-    std::string extraAttrs, extraChildren;
+    double num = 0;
+    std::string formula;  // without "="
+
+    CellData() = default;
+    CellData(const CellData& o) { *this = o; }
+    CellData(CellData&&) noexcept = default;
+    CellData& operator=(CellData&&) noexcept = default;
+    CellData& operator=(const CellData& o) {
+        if (this == &o) return *this;
+        col = o.col;
+        style = o.style;
+        type = o.type;
+        hasFormula = o.hasFormula;
+        ours = o.ours;
+        stale = o.stale;
+        sst = o.sst;
+        num = o.num;
+        formula = o.formula;
+        more_ = o.more_ ? std::make_unique<CellExtra>(*o.more_) : nullptr;
+        return *this;
+    }
+
+    bool hasExtra() const { return more_ != nullptr; }
+    // The rare parts, to read (empty when the cell has none) and to write.
+    const CellExtra& ex() const {
+        static const CellExtra none;
+        return more_ ? *more_ : none;
+    }
+    CellExtra& x() {
+        if (!more_) more_ = std::make_unique<CellExtra>();
+        return *more_;
+    }
+    // The value's text gone (a number, a shared string or nothing written over it).
+    void clearText() {
+        if (!more_) return;
+        more_->text.clear();
+        more_->inlineRaw.clear();
+        dropEmpty();
+    }
+    // A formula's group gone (it became a formula of its own), and with it its other
+    // attributes when the formula is gone too.
+    void clearFormulaGroup() {
+        if (!more_) return;
+        more_->fType.clear();
+        more_->fRef.clear();
+        more_->fSi = -1;
+        dropEmpty();
+    }
+    void clearFormulaAttrs() {
+        if (!more_) return;
+        more_->fOther.clear();
+        clearFormulaGroup();
+    }
+
+private:
+    void dropEmpty() {
+        if (more_->empty()) more_.reset();
+    }
+    std::unique_ptr<CellExtra> more_;
 };
 
 struct RowData {
@@ -285,7 +367,7 @@ struct Worksheet::Impl {
     }
     size_t rowWidthHint = 0;
     mutable int indexHint = -1;  // where the book last found it among its sheets
-    void noteChange(int r, int c) { changedCells.emplace_back(r, c); }
+    void noteChange(int r, int c);
     void read();
     void detachFormula(int r, int c);
     void clearValue(int r, int c);
@@ -421,7 +503,7 @@ struct Workbook::Impl {
     // always; the user's while saving a sheet that changed, when a cell it may depend
     // on changed or the file stored no result for it.
     bool computes(const Worksheet::Impl& s, const CellData& c) const {
-        return c.hasFormula && c.fType != "array" && c.fType != "dataTable" &&
+        return c.hasFormula && c.ex().fType != "array" && c.ex().fType != "dataTable" &&
                (c.ours || (recomputeAll && s.dirty && (c.stale || c.type == CellData::Blank)));
     }
     bool recomputeAll = false;
@@ -433,8 +515,16 @@ struct Workbook::Impl {
     // sheets as changed.
     void markStale();
     bool sheetNamesChanged = false;  // a sheet was renamed or deleted since the last save
+    // Whether the workbook can hold the user's formulas, whose stored results depend on
+    // the cells written (Stale.cpp). A workbook made here holds only formulas of ours, so
+    // the cells written into it (a million in a large export) need not be listed.
+    bool usersFormulasPossible = true;
 
     void writeTo(const std::string& target);
 };
+
+inline void Worksheet::Impl::noteChange(int r, int c) {
+    if (book->usersFormulasPossible) changedCells.emplace_back(r, c);
+}
 
 }  // namespace wb

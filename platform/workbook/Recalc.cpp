@@ -7,7 +7,6 @@
 // go on an explicit stack above it, and it is tried again once they have values.
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/base/Log.h"
 #include "platform/workbook/Model.h"
@@ -40,18 +39,25 @@ public:
     // outside our language, a circle, a sheet that does not exist).
     std::optional<FValue> value(Worksheet::Impl& sheet, int row, int col) {
         CellKey key{&sheet, row, col};
-        if (auto it = done_.find(key); it != done_.end()) return it->second;
-        std::vector<CellKey> stack{key};
-        std::vector<CellKey> missing;
+        if (auto it = cells_.find(key); it != cells_.end() && it->second.done)
+            return result(key, it->second);
+        // The lists are the evaluator's, kept from one formula to the next (a value is
+        // never asked for while another is computed).
+        std::vector<CellKey>& stack = stack_;
+        std::vector<CellKey>& missing = missingList_;
+        stack.assign(1, key);
         while (!stack.empty()) {
-            CellKey top = stack.back();
-            if (done_.count(top)) {
+            const CellKey top = stack.back();
+            // Entries stay where they are while others are added (the map keeps its
+            // nodes), so one look-up serves the whole try.
+            Entry& e = cells_[top];
+            if (e.done) {
                 stack.pop_back();
                 continue;
             }
             // Every active cell lies below this one on the stack and waits for it, so
             // meeting one again is a circle.
-            active_.insert(top);
+            e.active = true;
             missing.clear();
             bool failed = false;
             std::optional<FValue> v = attempt(top, missing, failed);
@@ -60,12 +66,22 @@ public:
                 continue;
             }
             if (failed) v.reset();
-            active_.erase(top);
-            done_[top] = v;
+            e.active = false;
+            e.done = true;
+            e.known = v.has_value();
+            if (v) {
+                e.type = v->type;
+                e.num = v->num;
+                if (v->type == FValue::Str || v->type == FValue::Err)
+                    texts_[top] = std::move(v->str);
+            }
             stack.pop_back();
         }
-        return done_[key];
+        return result(key, cells_[key]);
     }
+
+    // Room for the formulas a run will compute, made once.
+    void expect(size_t formulas) { cells_.reserve(formulas); }
 
 private:
     // One try of a formula: cells it names that still need computing are listed in
@@ -74,51 +90,20 @@ private:
         Worksheet::Impl& s = *const_cast<Worksheet::Impl*>(key.sheet);
         const CellData* cell = s.findCell(key.row, key.col);
         if (!cell) return FValue{};
-        auto sheetOf = [&](const std::string& name) -> Worksheet::Impl* {
-            if (name.empty()) return &s;
-            return book_.sheetByName(name);
-        };
-        auto valueOf = [&](Worksheet::Impl& t, int r, const CellData& o) -> FValue {
-            if (!book_.computes(t, o)) return book_.storedValue(o);
-            CellKey k{&t, r, o.col};
-            if (auto it = done_.find(k); it != done_.end()) {
-                if (!it->second) failed = true;
-                return it->second ? *it->second : FValue{};
-            }
-            if (active_.count(k))
-                failed = true;  // a circle
-            else
-                missing.push_back(k);
-            return {};
-        };
-        FormulaContext ctx;
-        ctx.cell = [&](const std::string& sheet, int r, int c) -> FValue {
-            Worksheet::Impl* t = sheetOf(sheet);
-            if (!t) {
-                failed = true;
-                return FValue::error("#REF!");
-            }
-            t->load();
-            const CellData* o = t->findCell(r, c);
-            return o ? valueOf(*t, r, *o) : FValue{};
-        };
-        ctx.eachCell = [&](const std::string& sheet, const RangeRef& ref,
-                           const std::function<void(const FValue&)>& fn) {
-            Worksheet::Impl* t = sheetOf(sheet);
-            if (!t) {
-                failed = true;
-                return;
-            }
-            t->load();
-            for (auto it = t->rows.lower_bound(ref.row1);
-                 it != t->rows.end() && it->first <= ref.row2; ++it)
-                for (const CellData& o : it->second.cells)
-                    if (o.col >= ref.col1 && o.col <= ref.col2) fn(valueOf(*t, it->first, o));
-        };
+        // The context is made once; it reads the formula's sheet and its lists through
+        // these, set for each try (a sheet of a few hundred thousand formulas made two
+        // function objects on the heap for every one).
+        sheet_ = &s;
+        missing_ = &missing;
+        failed_ = &failed;
         try {
-            std::string text = book_.formulaText(s, key.row, *cell);
-            if (text.empty()) return std::nullopt;
-            return evaluateFormula(text, ctx);
+            if (cell->ex().fType == "shared" && cell->formula.empty()) {
+                const std::string text = book_.formulaText(s, key.row, *cell);
+                if (text.empty()) return std::nullopt;
+                return evaluateFormula(text, ctx_);
+            }
+            if (cell->formula.empty()) return std::nullopt;
+            return evaluateFormula(cell->formula, ctx_);
         } catch (const WorkbookError& e) {
             LogPassedOver(
                 lcWorkbook(),
@@ -127,9 +112,95 @@ private:
         }
     }
 
+    Worksheet::Impl* sheetOf(const std::string& name) {
+        if (name.empty()) return sheet_;
+        return book_.sheetByName(name);
+    }
+    FValue valueOf(Worksheet::Impl& t, int r, const CellData& o) {
+        if (!book_.computes(t, o)) return book_.storedValue(o);
+        CellKey k{&t, r, o.col};
+        auto it = cells_.find(k);
+        if (it != cells_.end() && it->second.done) {
+            if (!it->second.known) *failed_ = true;
+            return it->second.known ? *result(k, it->second) : FValue{};
+        }
+        if (it != cells_.end() && it->second.active)
+            *failed_ = true;  // a circle
+        else
+            missing_->push_back(k);
+        return {};
+    }
+    FormulaContext makeContext() {
+        FormulaContext ctx;
+        ctx.cell = [this](const std::string& sheet, int r, int c) -> FValue {
+            Worksheet::Impl* t = sheetOf(sheet);
+            if (!t) {
+                *failed_ = true;
+                return FValue::error("#REF!");
+            }
+            t->load();
+            const CellData* o = findCell(*t, r, c);
+            return o ? valueOf(*t, r, *o) : FValue{};
+        };
+        ctx.eachCell = [this](const std::string& sheet, const RangeRef& ref,
+                              const std::function<void(const FValue&)>& fn) {
+            Worksheet::Impl* t = sheetOf(sheet);
+            if (!t) {
+                *failed_ = true;
+                return;
+            }
+            t->load();
+            for (auto it = t->rows.lower_bound(ref.row1);
+                 it != t->rows.end() && it->first <= ref.row2; ++it)
+                for (const CellData& o : it->second.cells)
+                    if (o.col >= ref.col1 && o.col <= ref.col2) fn(valueOf(*t, it->first, o));
+        };
+        return ctx;
+    }
+
     Workbook::Impl& book_;
-    std::unordered_map<CellKey, std::optional<FValue>, CellKeyHash> done_;
-    std::unordered_set<CellKey, CellKeyHash> active_;
+    // A cell's row, remembered from the last look-up: the cells a formula names mostly
+    // share its row, and finding a row among a sheet's tens of thousands is the slow part.
+    const CellData* findCell(Worksheet::Impl& t, int r, int c) {
+        if (&t != rowSheet_ || r != rowNumber_) {
+            auto it = t.rows.find(r);
+            if (it == t.rows.end()) return nullptr;
+            rowSheet_ = &t;
+            rowNumber_ = r;
+            row_ = &it->second;
+        }
+        return row_->find(c);
+    }
+
+    // What is known of a formula, small: a run computes a few hundred thousand, and
+    // the memory for them is a good part of its time. Texts and error codes, which few
+    // formulas give, are kept apart.
+    struct Entry {
+        bool active = false;  // waiting for the formulas it names
+        bool done = false;
+        bool known = false;  // computed here; otherwise left to the spreadsheet
+        FValue::Type type = FValue::Blank;
+        double num = 0;
+    };
+    std::optional<FValue> result(const CellKey& key, const Entry& e) const {
+        if (!e.known) return std::nullopt;
+        FValue v{e.type, e.num, {}};
+        if (e.type == FValue::Str || e.type == FValue::Err) {
+            auto t = texts_.find(key);
+            if (t != texts_.end()) v.str = t->second;
+        }
+        return v;
+    }
+    std::unordered_map<CellKey, Entry, CellKeyHash> cells_;
+    std::unordered_map<CellKey, std::string, CellKeyHash> texts_;
+    std::vector<CellKey> stack_, missingList_;
+    const Worksheet::Impl* rowSheet_ = nullptr;
+    int rowNumber_ = 0;
+    const detail::RowData* row_ = nullptr;
+    Worksheet::Impl* sheet_ = nullptr;
+    std::vector<CellKey>* missing_ = nullptr;
+    bool* failed_ = nullptr;
+    FormulaContext ctx_ = makeContext();
 };
 
 }  // namespace
@@ -144,18 +215,18 @@ FValue Workbook::Impl::storedValue(const CellData& c) {
             return FValue::text(sstAt(c.sst));
         case CellData::Inline:
         case CellData::Str:
-            return FValue::text(c.text);
+            return FValue::text(c.ex().text);
         case CellData::Bool:
             return FValue::boolean(c.num != 0);
         case CellData::Err:
-            return FValue::error(c.text);
+            return FValue::error(c.ex().text);
     }
     return {};
 }
 
 std::string Workbook::Impl::formulaText(Worksheet::Impl& s, int row, const CellData& cell) {
-    if (cell.fType == "shared" && cell.formula.empty()) {
-        auto m = s.sharedMasters.find(cell.fSi);
+    if (cell.ex().fType == "shared" && cell.formula.empty()) {
+        auto m = s.sharedMasters.find(cell.ex().fSi);
         if (m == s.sharedMasters.end()) return {};
         const CellData* master = s.findCell(m->second.first, m->second.second);
         if (!master) return {};
@@ -179,6 +250,14 @@ FValue Workbook::Impl::cellValue(Worksheet::Impl& s, int r, int c) {
 void Workbook::Impl::recompute() {
     recomputeAll = true;
     Evaluator eval(*this);
+    size_t formulas = 0;
+    for (auto& ws : sheets) {
+        Worksheet::Impl& s = ws->impl();
+        if (!s.dirty || s.isChart) continue;
+        for (auto& [rn, row] : s.rows)
+            for (const CellData& c : row.cells) formulas += computes(s, c) ? 1 : 0;
+    }
+    eval.expect(formulas);
     for (auto& ws : sheets) {
         Worksheet::Impl& s = ws->impl();
         if (!s.dirty || s.isChart) continue;
@@ -186,7 +265,7 @@ void Workbook::Impl::recompute() {
             for (CellData& c : row.cells) {
                 if (!computes(s, c)) continue;
                 auto v = eval.value(s, rn, c.col);
-                c.text.clear();
+                c.clearText();
                 c.num = 0;
                 if (!v) {
                     c.type = CellData::Blank;
@@ -202,7 +281,7 @@ void Workbook::Impl::recompute() {
                         break;
                     case FValue::Str:
                         c.type = CellData::Str;
-                        c.text = v->str;
+                        c.x().text = v->str;
                         break;
                     case FValue::Bool:
                         c.type = CellData::Bool;
@@ -210,7 +289,7 @@ void Workbook::Impl::recompute() {
                         break;
                     case FValue::Err:
                         c.type = CellData::Err;
-                        c.text = v->str;
+                        c.x().text = v->str;
                         break;
                 }
             }

@@ -205,7 +205,7 @@ void Worksheet::Impl::read() {
                 } else if (n == "t") {
                     t = a.value();
                 } else {
-                    cd.extraAttrs +=
+                    cd.x().extraAttrs +=
                         std::string(" ") + a.name() + "=\"" + detail::escapeAttr(a.value()) + "\"";
                 }
             }
@@ -229,17 +229,17 @@ void Worksheet::Impl::read() {
                     for (pugi::xml_attribute a = k.first_attribute(); a; a = a.next_attribute()) {
                         std::string_view n = a.name();
                         if (n == "t")
-                            cd.fType = a.value();
+                            cd.x().fType = a.value();
                         else if (n == "ref")
-                            cd.fRef = a.value();
+                            cd.x().fRef = a.value();
                         else if (n == "si")
-                            cd.fSi = a.as_int();
+                            cd.x().fSi = a.as_int();
                         else
-                            cd.fOther += std::string(" ") + a.name() + "=\"" +
-                                         detail::escapeAttr(a.value()) + "\"";
+                            cd.x().fOther += std::string(" ") + a.name() + "=\"" +
+                                             detail::escapeAttr(a.value()) + "\"";
                     }
-                    if (cd.fType == "shared" && !cd.fRef.empty() && cd.fSi >= 0)
-                        sharedMasters[cd.fSi] = {rowNo, cc};
+                    if (cd.ex().fType == "shared" && !cd.ex().fRef.empty() && cd.ex().fSi >= 0)
+                        sharedMasters[cd.ex().fSi] = {rowNo, cc};
                 } else if (ln == "is") {
                     std::string text;
                     bool rich = false;
@@ -252,11 +252,11 @@ void Worksheet::Impl::read() {
                             text += detail::child(c, "t").child_value();
                         }
                     }
-                    cd.text = detail::decodeEscapedChars(text);
-                    if (rich) cd.inlineRaw = detail::nodeXml(k);
+                    cd.x().text = detail::decodeEscapedChars(text);
+                    if (rich) cd.x().inlineRaw = detail::nodeXml(k);
                     cd.type = CellData::Inline;
                 } else {
-                    cd.extraChildren += detail::nodeXml(k);
+                    cd.x().extraChildren += detail::nodeXml(k);
                 }
             }
             if (t == "s") {
@@ -267,7 +267,7 @@ void Worksheet::Impl::read() {
             } else if (t == "str" || t == "d") {
                 if (hasV) {
                     cd.type = CellData::Str;
-                    cd.text = detail::decodeEscapedChars(v);
+                    cd.x().text = detail::decodeEscapedChars(v);
                 }
             } else if (t == "b") {
                 if (hasV) {
@@ -277,7 +277,7 @@ void Worksheet::Impl::read() {
             } else if (t == "e") {
                 if (hasV) {
                     cd.type = CellData::Err;
-                    cd.text = v;
+                    cd.x().text = v;
                 }
             } else if (t == "inlineStr") {
                 cd.type = CellData::Inline;
@@ -403,19 +403,120 @@ std::string Worksheet::Impl::serialize() {
     pugi::xml_node data = ensure("sheetData");
     while (data.first_child()) data.remove_child(data.first_child());
     data.append_child(pugi::node_pcdata).set_value(Placeholder);
-    std::string xml = detail::docXml(doc);
+    const std::string xml = detail::docXml(doc);
     while (data.first_child()) data.remove_child(data.first_child());
+    size_t at = xml.find(Placeholder);
+    const size_t tail = at == std::string::npos ? xml.size() : at + std::strlen(Placeholder);
+    if (at == std::string::npos) at = xml.size();
 
-    // The cells are appended piece by piece: a sheet of a few hundred thousand cells
-    // would otherwise make and copy a handful of short-lived texts for each.
-    std::string body;
-    body.reserve(rows.size() * 64);
+    // The cells are appended piece by piece into the part's text, made large enough at
+    // once: a sheet of a million cells is some forty megabytes, and growing it by
+    // doubling (and splicing it into the rest of the part afterwards) copied it several
+    // times over.
+    size_t cellCount = 0;
+    for (const auto& [rn, row] : rows) cellCount += row.cells.size();
+    std::string out;
+    // Generous: room never written is never touched.
+    detail::reserveLarge(out, xml.size() + rows.size() * 96 + cellCount * 64);
+    out.append(xml, 0, at);
+    std::string& body = out;
     const std::string rowTag = "<" + px + "row", rowEnd = "</" + px + "row>", cTag = "<" + px + "c",
                       cEnd = "</" + px + "c>", vOpen = "<" + px + "v>", vClose = "</" + px + "v>";
     auto number = [&](long long n) {
         char buf[24];
         const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
         body.append(buf, size_t(end - buf));
+    };
+    char rowText[16];
+    size_t rowTextSize = 0;
+    // The usual cell (a number, a shared string, a short formula of plain characters, a
+    // style, nothing of the rare parts) is put together in a buffer and appended once:
+    // appending its dozen pieces one by one was most of the time spent on a large sheet.
+    // Others go the long way below; both write the same text.
+    auto writeCommonCell = [&](const CellData& c) {
+        if (c.hasExtra() || c.formula.size() > 160 || px.size() > 8 ||
+            (c.type != CellData::Blank && c.type != CellData::Num && c.type != CellData::Sst &&
+             c.type != CellData::Bool))
+            return false;
+        char buf[1200];
+        char* p = buf;
+        auto put = [&p](std::string_view v) {
+            std::memcpy(p, v.data(), v.size());
+            p += v.size();
+        };
+        auto putInt = [&p](long long n) { p = std::to_chars(p, p + 24, n).ptr; };
+        put(cTag);
+        put(" r=\"");
+        {
+            char letters[4];
+            int n = 0;
+            for (int col = c.col; col > 0 && n < 4; col = (col - 1) / 26)
+                letters[n++] = static_cast<char>('A' + (col - 1) % 26);
+            if (c.col < 1 || c.col > MaxColumns) n = 0;
+            while (n > 0) *p++ = letters[--n];
+        }
+        put(std::string_view(rowText, rowTextSize));
+        *p++ = '"';
+        if (c.style) {
+            put(" s=\"");
+            putInt(c.style);
+            *p++ = '"';
+        }
+        if (c.type == CellData::Sst) put(" t=\"s\"");
+        if (c.type == CellData::Bool) put(" t=\"b\"");
+        if (!c.hasFormula && c.type == CellData::Blank) {
+            put("/>");
+            body.append(buf, size_t(p - buf));
+            return true;
+        }
+        *p++ = '>';
+        if (c.hasFormula) {
+            *p++ = '<';
+            put(px);
+            *p++ = 'f';
+            if (c.formula.empty()) {
+                put("/>");
+            } else {
+                *p++ = '>';
+                for (char ch : c.formula) {
+                    if (ch == '<')
+                        put("&lt;");
+                    else if (ch == '>')
+                        put("&gt;");
+                    else if (ch == '&')
+                        put("&amp;");
+                    else if (ch < 0x20 || static_cast<unsigned char>(ch) >= 0x80)
+                        return false;  // left to the escaping of the long way
+                    else
+                        *p++ = ch;
+                }
+                put("</");
+                put(px);
+                put("f>");
+            }
+        }
+        switch (c.type) {
+            case CellData::Num:
+                put(vOpen);
+                p += detail::writeNumberText(c.num, p);
+                put(vClose);
+                break;
+            case CellData::Sst:
+                put(vOpen);
+                putInt(c.sst);
+                put(vClose);
+                break;
+            case CellData::Bool:
+                put(vOpen);
+                *p++ = c.num != 0 ? '1' : '0';
+                put(vClose);
+                break;
+            default:
+                break;
+        }
+        put(cEnd);
+        body.append(buf, size_t(p - buf));
+        return true;
     };
     for (const auto& [rn, row] : rows) {
         bool attrs = row.hasHt || row.customHeight || row.hidden || row.hasStyle ||
@@ -451,12 +552,14 @@ std::string Worksheet::Impl::serialize() {
             continue;
         }
         body += '>';
-        const std::string rowText = std::to_string(rn);
+        rowTextSize = size_t(std::to_chars(rowText, rowText + sizeof rowText, rn).ptr - rowText);
         for (const CellData& c : row.cells) {
+            if (writeCommonCell(c)) continue;
+            const CellExtra& more = c.ex();
             body += cTag;
             body += " r=\"";
-            body += columnLetters(c.col);
-            body += rowText;
+            appendColumnLetters(body, c.col);
+            body.append(rowText, rowTextSize);
             body += '"';
             if (c.style) {
                 body += " s=\"";
@@ -483,8 +586,8 @@ std::string Worksheet::Impl::serialize() {
                     body += " t=\"e\"";
                     break;
             }
-            body += c.extraAttrs;
-            if (!c.hasFormula && c.type == CellData::Blank && c.extraChildren.empty()) {
+            body += more.extraAttrs;
+            if (!c.hasFormula && c.type == CellData::Blank && more.extraChildren.empty()) {
                 body += "/>";
                 continue;
             }
@@ -493,15 +596,15 @@ std::string Worksheet::Impl::serialize() {
                 body += '<';
                 body += px;
                 body += 'f';
-                if (!c.fType.empty()) body += " t=\"" + c.fType + "\"";
-                if (!c.fRef.empty()) body += " ref=\"" + c.fRef + "\"";
-                if (c.fSi >= 0) body += " si=\"" + std::to_string(c.fSi) + "\"";
-                body += c.fOther;
+                if (!more.fType.empty()) body += " t=\"" + more.fType + "\"";
+                if (!more.fRef.empty()) body += " ref=\"" + more.fRef + "\"";
+                if (more.fSi >= 0) body += " si=\"" + std::to_string(more.fSi) + "\"";
+                body += more.fOther;
                 if (c.formula.empty()) {
                     body += "/>";
                 } else {
                     body += '>';
-                    body += detail::escapeText(c.formula);
+                    detail::appendEscapedText(body, c.formula);
                     body += "</";
                     body += px;
                     body += "f>";
@@ -513,7 +616,7 @@ std::string Worksheet::Impl::serialize() {
                     break;
                 case CellData::Num:
                     body += vOpen;
-                    body += detail::numberText(c.num);
+                    detail::appendNumberText(body, c.num);
                     body += vClose;
                     break;
                 case CellData::Sst:
@@ -522,16 +625,16 @@ std::string Worksheet::Impl::serialize() {
                     body += vClose;
                     break;
                 case CellData::Inline:
-                    if (!c.inlineRaw.empty())
-                        body += c.inlineRaw;
+                    if (!more.inlineRaw.empty())
+                        body += more.inlineRaw;
                     else
                         body += "<" + px + "is><" + px + "t xml:space=\"preserve\">" +
-                                detail::escapeText(c.text) + "</" + px + "t></" + px + "is>";
+                                detail::escapeText(more.text) + "</" + px + "t></" + px + "is>";
                     break;
                 case CellData::Str:
                 case CellData::Err:
                     body += vOpen;
-                    body += detail::escapeText(c.text);
+                    detail::appendEscapedText(body, more.text);
                     body += vClose;
                     break;
                 case CellData::Bool:
@@ -540,14 +643,13 @@ std::string Worksheet::Impl::serialize() {
                     body += vClose;
                     break;
             }
-            body += c.extraChildren;
+            body += more.extraChildren;
             body += cEnd;
         }
         body += rowEnd;
     }
-    size_t at = xml.find(Placeholder);
-    if (at != std::string::npos) xml.replace(at, std::strlen(Placeholder), body);
-    return xml;
+    out.append(xml, tail, std::string::npos);
+    return out;
 }
 
 }  // namespace wb

@@ -56,8 +56,8 @@ public:
                 for (const CellData& c : row.cells) {
                     if (!c.hasFormula) continue;
                     idx.formulaRows[c.col].push_back(rn);
-                    if (c.fType == "array" && !c.fRef.empty())
-                        if (auto a = parseRange(c.fRef)) idx.arrays.push_back({*a, rn, c.col});
+                    if (c.ex().fType == "array" && !c.ex().fRef.empty())
+                        if (auto a = parseRange(c.ex().fRef)) idx.arrays.push_back({*a, rn, c.col});
                 }
         }
     }
@@ -148,13 +148,23 @@ private:
 
 void Workbook::Impl::markStale() {
     bool anyChange = sheetNamesChanged;
+    for (auto& ws : sheets) anyChange = anyChange || !ws->impl().changedCells.empty();
+    if (!anyChange) return;
+    for (auto& ws : sheets) ws->impl().load();
+    // Only the user's formulas can go stale: a workbook made here (an export of a
+    // million cells and a few hundred thousand formulas of ours) has none to look for.
+    const bool usersFormulas = std::any_of(sheets.begin(), sheets.end(), [](const auto& ws) {
+        for (const auto& [rn, row] : ws->impl().rows)
+            for (const CellData& c : row.cells)
+                if (c.hasFormula && !c.ours) return true;
+        return false;
+    });
+    if (!usersFormulas) return;
     for (auto& ws : sheets) {
         auto& changes = ws->impl().changedCells;
         std::sort(changes.begin(), changes.end());
         changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
-        anyChange = anyChange || !changes.empty();
     }
-    if (!anyChange) return;
     StaleFinder finder(*this);
     for (auto& ws : sheets) {
         Worksheet::Impl& s = ws->impl();
@@ -164,7 +174,8 @@ void Workbook::Impl::markStale() {
                 if (!c.hasFormula || c.ours) continue;
                 c.stale = finder.stale(s, rn, c.col);
                 // Its stored result changes, so its sheet is written again.
-                if (c.stale && c.fType != "array" && c.fType != "dataTable") s.dirty = true;
+                if (c.stale && c.ex().fType != "array" && c.ex().fType != "dataTable")
+                    s.dirty = true;
             }
     }
 }

@@ -1,6 +1,9 @@
 #include "platform/workbook/Xml.h"
 
+#include <sys/mman.h>
+
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -219,14 +222,75 @@ std::string decodeEscapedChars(std::string s) {
     return out;
 }
 
-std::string numberText(double v) {
-    if (v == 0) return "0";
-    char buf[40];
+namespace {
+
+// A figure of whole cents below 10^13 (most of what a bookkeeping sheet holds) as
+// "[-]I[.F[F]]": what the search of numberText finds for it, since the double nearest to
+// that decimal is the figure itself and 15 digits hold it. Writes nothing and returns 0
+// for other figures.
+size_t centsText(double v, char* buf) {
+    const double a = std::fabs(v);
+    if (!(a >= 0.01 && a < 1e13)) return 0;
+    const double scaled = std::round(a * 100);
+    if (scaled / 100 != a) return 0;
+    const auto n = static_cast<long long>(scaled);
+    char* p = buf;
+    if (v < 0) *p++ = '-';
+    p = std::to_chars(p, p + 20, n / 100).ptr;
+    const int cents = static_cast<int>(n % 100);
+    if (cents != 0) {
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + cents / 10);
+        if (cents % 10 != 0) *p++ = static_cast<char>('0' + cents % 10);
+    }
+    return size_t(p - buf);
+}
+
+}  // namespace
+
+void reserveLarge(std::string& s, size_t bytes) {
+    s.reserve(bytes);
+    constexpr uintptr_t Huge = uintptr_t(2) << 20;
+    if (s.capacity() < 4 * Huge) return;
+    const auto at = reinterpret_cast<uintptr_t>(s.data());
+    const uintptr_t from = (at + Huge - 1) & ~(Huge - 1);
+    const uintptr_t to = (at + s.capacity()) & ~(Huge - 1);
+    // Only advice: where large pages are not to be had, the text is made as before.
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+size_t writeNumberText(double v, char* buf) {
+    if (v == 0) {
+        buf[0] = '0';
+        return 1;
+    }
+    if (const size_t n = centsText(v, buf)) return n;
     for (int prec = 15; prec <= 17; ++prec) {
-        std::snprintf(buf, sizeof buf, "%.*g", prec, v);
+        std::snprintf(buf, 40, "%.*g", prec, v);
         if (std::strtod(buf, nullptr) == v) break;
     }
-    return buf;
+    return std::strlen(buf);
+}
+
+std::string numberText(double v) {
+    char buf[40];
+    return std::string(buf, writeNumberText(v, buf));
+}
+
+void appendNumberText(std::string& out, double v) {
+    char buf[40];
+    out.append(buf, writeNumberText(v, buf));
+}
+
+void appendEscapedText(std::string& out, std::string_view s) {
+    // Plain ASCII without markup or control characters, as formulas and most texts are,
+    // goes as it is.
+    for (char c : s)
+        if (c < 0x20 || c == '&' || c == '<' || c == '>' || static_cast<unsigned char>(c) >= 0x80) {
+            out += escapeText(s);
+            return;
+        }
+    out.append(s);
 }
 
 bool parseNumber(std::string_view s, double& out) {

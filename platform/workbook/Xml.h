@@ -26,6 +26,15 @@ std::string escapeText(std::string_view s);  // element text
 std::string escapeAttr(std::string_view s);
 std::string decodeEscapedChars(std::string s);  // _xHHHH_ of the file format
 std::string numberText(double v);               // shortest text that reads back the same
+// The same texts appended to out, as a sheet of a million cells is written.
+void appendEscapedText(std::string& out, std::string_view s);
+void appendNumberText(std::string& out, double v);
+// Room for a text of tens of megabytes (a large sheet's part). Its memory is asked for
+// in large pages where the system offers them: making a fresh page usable costs far
+// more than writing it, and on virtual machines a 4 KB page costs some microseconds.
+void reserveLarge(std::string& s, size_t bytes);
+// numberText written into buf, which holds at least 40 bytes; returns its length.
+size_t writeNumberText(double v, char* buf);
 bool parseNumber(std::string_view s, double& out);
 
 void setAttr(pugi::xml_node n, const char* name, const std::string& value);

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <random>
 
 #include "platform/workbook/Formula.h"
+#include "platform/workbook/Xml.h"
 
 using namespace wb;
 using namespace wb::detail;
@@ -87,4 +92,87 @@ TEST(Formula, NormalisesAndShiftsReferences) {
     EXPECT_EQ(shiftFormula("A1+$B$2+C$3+$D4", 2, 1), "B3+$B$2+D$3+$D6");
     EXPECT_EQ(shiftFormula("SUM(A1:A3)*2", 1, 0), "SUM(A2:A4)*2");
     EXPECT_EQ(shiftFormula("Sheet2!A1&\"A1\"", 0, 2), "Sheet2!C1&\"A1\"");
+}
+
+TEST(Formula, ReferencesToQuotedSheetNamesReachTheirSheet) {
+    // The sheet a reference names, as the context is asked for it: quotes and "!" gone,
+    // doubled quotes single.
+    std::vector<std::string> asked;
+    FormulaContext ctx;
+    ctx.cell = [&](const std::string& sheet, int, int) {
+        asked.push_back(sheet);
+        return FValue::number(2);
+    };
+    ctx.eachCell = [&](const std::string& sheet, const RangeRef&,
+                       const std::function<void(const FValue&)>& fn) {
+        asked.push_back(sheet);
+        fn(FValue::number(5));
+    };
+    auto v = evaluateFormula("'Bob''s data'!A1*Data!B2+SUM('x y'!C1:C3)+A4", ctx);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->num, 2 * 2 + 5 + 2);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Bob's data", "Data", "x y", ""}));
+    auto refs = formulaReferences("'Bob''s data'!A1+Data!B2:C3");
+    ASSERT_TRUE(refs);
+    ASSERT_EQ(refs->size(), 2u);
+    EXPECT_EQ((*refs)[0].sheet, "Bob's data");
+    EXPECT_EQ((*refs)[1].sheet, "Data");
+    EXPECT_EQ((*refs)[1].range.col2, 3);
+}
+
+TEST(Formula, FiguresAreWrittenAsTheShortestTextThatReadsBack) {
+    // The text a stored figure gets, worked out the plain way: the fewest of 15 to 17
+    // significant digits that read back as the same double.
+    auto plain = [](double v) -> std::string {
+        if (v == 0) return "0";
+        char buf[40];
+        for (int prec = 15; prec <= 17; ++prec) {
+            std::snprintf(buf, sizeof buf, "%.*g", prec, v);
+            if (std::strtod(buf, nullptr) == v) break;
+        }
+        return buf;
+    };
+    const struct {
+        double v;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {0.01, "0.01"},
+        {-0.01, "-0.01"},
+        {0.1, "0.1"},
+        {0.29, "0.29"},
+        {1, "1"},
+        {-100, "-100"},
+        {44820.15, "44820.15"},
+        {-494941.79, "-494941.79"},
+        {9999999999999.99, "9999999999999.99"},
+        {1e13, "10000000000000"},
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1e+15"},
+        {0.005, "0.005"},
+        {1234.567, "1234.567"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1e-5, "1e-05"},
+        {2.5, "2.5"},
+        {1.0 / 3, "0.3333333333333333"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numberText(c.v), c.text) << c.v;
+        EXPECT_EQ(numberText(c.v), plain(c.v)) << c.v;
+        std::string appended = "x";
+        appendNumberText(appended, c.v);
+        EXPECT_EQ(appended, "x" + plain(c.v)) << c.v;
+    }
+    // Figures of cents of every size, and sums of them as a ledger adds them up.
+    std::mt19937_64 gen(7);
+    double running = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const double scale = std::pow(10.0, double(gen() % 14));
+        const double cents = std::round(double(gen() % 100000000) / 100000000 * scale * 100);
+        const double v = (gen() % 2 ? -1 : 1) * cents / 100;
+        running += v;
+        ASSERT_EQ(numberText(v), plain(v)) << v;
+        ASSERT_EQ(numberText(running), plain(running)) << running;
+    }
 }

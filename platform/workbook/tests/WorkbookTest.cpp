@@ -143,6 +143,45 @@ TEST(Workbook, FormulasWeWriteCarryTheirComputedValues) {
     EXPECT_EQ(rs.value(8, 8), "7");
 }
 
+TEST(Workbook, EveryKindOfCellIsWrittenAsTheFormatSpellsIt) {
+    // Common cells are written by a short way and the others by the long one; each
+    // must come out as the format spells it, whichever way it took.
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    ws.setNumber(1, 1, 44820.15);
+    ws.setNumber(1, 2, -0.1 - 0.2);
+    ws.setText(1, 3, "合计");
+    ws.setValue(1, 4, "TRUE");
+    ws.setFormula(1, 5, "=if(A1<>0,A1&\"x\",0)");
+    ws.setFormula(1, 6, "=A1/0");
+    ws.setFormula(1, 7, "=if(A1>1,\"大于\",\"小\")");
+    ws.setFormula(1, 8, "=VLOOKUP(A1,A2:B3,2,0)");
+    ws.range(2, 1, 2, 2).setBorders(LineStyle::Thin);
+    ws.setFormula(1, 9, "=if(A1<>0,2,0)");
+    ws.setFormula(1, 10, "=len(A1&\"y\")");
+    ws.setNumber(3, 28, 1e20);
+    TempDir dir;
+    book->saveAs(dir.file("k.xlsx"));
+    const std::string sheet = readParts(dir.file("k.xlsx"))["xl/worksheets/sheet1.xml"];
+    for (const char* cell : {
+             "<c r=\"A1\"><v>44820.15</v></c>",
+             "<c r=\"B1\"><v>-0.30000000000000004</v></c>",
+             "<c r=\"C1\" t=\"s\"><v>0</v></c>",
+             "<c r=\"D1\" t=\"b\"><v>1</v></c>",
+             "<c r=\"E1\" t=\"str\"><f>IF(A1&lt;&gt;0,A1&amp;\"x\",0)</f><v>44820.15x</v></c>",
+             "<c r=\"F1\" t=\"e\"><f>A1/0</f><v>#DIV/0!</v></c>",
+             "<c r=\"G1\" t=\"str\"><f>IF(A1&gt;1,\"大于\",\"小\")</f><v>大于</v></c>",
+             "<c r=\"H1\"><f>VLOOKUP(A1,A2:B3,2,0)</f></c>",
+             "<c r=\"I1\"><f>IF(A1&lt;&gt;0,2,0)</f><v>2</v></c>",
+             "<c r=\"J1\"><f>LEN(A1&amp;\"y\")</f></c>",
+             "<c r=\"AB3\"><v>1e+20</v></c>",
+         })
+        EXPECT_NE(sheet.find(cell), std::string::npos) << cell << "\n" << sheet;
+    // The bordered empty cells carry their style and nothing else.
+    EXPECT_NE(sheet.find("<row r=\"2\"><c r=\"A2\" s=\""), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("\"/><c r=\"B2\" s=\""), std::string::npos) << sheet;
+}
+
 TEST(Workbook, FormatsWidthsMergesAndPageSetupReadBack) {
     auto book = Workbook::create();
     Worksheet& ws = book->activeSheet();
