@@ -273,7 +273,7 @@ const char* const kKeyColumns =
 
 struct RowKey {
     int year = 0, month = 0;
-    const std::string* code = nullptr;
+    std::string code;  // the record set hands out copies: the key keeps its own
     Subject subject;
 };
 RowKey keyOf(db::RecordSet& rs) {
@@ -283,7 +283,7 @@ RowKey keyOf(db::RecordSet& rs) {
     k.month = int(period % 100);
     const db::Value& code = rs.Fields(1).value();
     if (!code.isText()) throw NotReadable{};
-    k.code = &code.text();
+    k.code = code.text();
     k.subject = subjectOf(rs.Fields(2).value());
     return k;
 }
@@ -328,10 +328,10 @@ void readSums(const db::Database& d, std::map<int, YearSums>& years,
     for (rs->First(); !rs->Eof(); rs->Next()) {
         const RowKey k = keyOf(*rs);
         // The bytes bound the codes loosely; the collation decides, as the query's range.
-        if (lastCode.empty() || *k.code != lastCode) {
-            lastCode = *k.code;
+        if (lastCode.empty() || k.code != lastCode) {
+            lastCode = k.code;
             lastInRange =
-                gbk::compareNoCase(*k.code, kFrom) >= 0 && gbk::compareNoCase(*k.code, kTo) <= 0;
+                gbk::compareNoCase(k.code, kFrom) >= 0 && gbk::compareNoCase(k.code, kTo) <= 0;
         }
         if (!lastInRange) continue;
         if (!y || yearOfY != k.year) {
@@ -341,12 +341,12 @@ void readSums(const db::Database& d, std::map<int, YearSums>& years,
             yearOfY = k.year;
         }
         if (k.month < 1 || k.month > 12) continue;
-        pairKey(*k.code, k.subject, key);
+        pairKey(k.code, k.subject, key);
         auto at = y->keys.find(key);
         if (at == y->keys.end()) {
             at = y->keys.emplace(key, uint32_t(y->pairs.size())).first;
             SumsPair& p = y->pairs.emplace_back();
-            p.code = *k.code;
+            p.code = k.code;
             p.subject = k.subject;
             if (k.subject.any) p.subjectText = std::to_string(k.subject.id);
         }
@@ -354,7 +354,7 @@ void readSums(const db::Database& d, std::map<int, YearSums>& years,
         for (size_t f = 0; f < stride; ++f)
             y->sums.push_back(storedSum(rs->Fields(4 + int(f)).value()));
         if (rs->Fields(3).value().asInteger() != 0)
-            withRests.push_back({y, y->rows.size() - 1, k.year, k.month, *k.code, k.subject});
+            withRests.push_back({y, y->rows.size() - 1, k.year, k.month, k.code, k.subject});
     }
     // The remainders join the whole millionths read, as the query joins them: a few rows
     // looked up by their key, many read in one more pass.
@@ -390,7 +390,7 @@ void readSums(const db::Database& d, std::map<int, YearSums>& years,
                                     params);
         for (values->First(); !values->Eof(); values->Next()) {
             const RowKey k = keyOf(*values);
-            pairKey(*k.code, k.subject, key);
+            pairKey(k.code, k.subject, key);
             auto at = wanted.find(std::to_string(k.year * 100 + k.month) + '\0' + key);
             if (at == wanted.end()) continue;
             join(withRests[at->second], *values, 3);

@@ -64,6 +64,7 @@ void MultiColumnQueries::Close() {
     for (DbQuery* q : {&columns, &openingTotals, &openingAnalysis}) CloseDbQuery(*q, true);
     analysis.clear();
     childCodes.clear();
+    lineValues.clear();
     CloseDbQuery(lines, true);
     analysisRead = false;
 }
@@ -211,33 +212,40 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
                         pzh = r.FieldByName("pzh"), fjs = r.FieldByName("fjs"),
                         zy = r.FieldByName("zy"), jfje = r.FieldByName("jfje"),
                         dfje = r.FieldByName("dfje"), yeje = r.FieldByName("yeje");
-        // The children by their codes, views into the record set's texts (or into
-        // codeTexts for a code that is no text).
-        std::unordered_map<std::string_view, uint32_t> dmIndex;
+        // The children by their codes (the map's keys stay where they are, so dms views
+        // them).
+        std::unordered_map<std::string, uint32_t> dmIndex;
         std::vector<std::string_view> dms;
-        std::vector<std::unique_ptr<std::string>> codeTexts;
         std::vector<const db::Value*> zys;
         zys.reserve(all.capacity());
+        // The record set hands out copies of its values, so the values the rows show are
+        // kept here; reserved whole, so that the rows' pointers into it stay put.
+        constexpr size_t kKeptPerLine = 7;
+        q.lineValues.clear();
+        q.lineValues.reserve(all.capacity() * kKeptPerLine);
+        auto keep = [&q](const db::Field& f) {
+            q.lineValues.push_back(f.value());
+            return &q.lineValues.back();
+        };
         // A code equal to the last line's is the same child; the lines come in code
         // order, so that is nearly every line.
-        std::string_view lastCode;
+        std::string lastCode;
+        bool haveLast = false;
         constexpr uint32_t kNone = UINT32_MAX;
         uint32_t lastDm = kNone;
         for (r.First(); !r.Eof(); r.Next()) {
             // The stored query's range ignores case; the subtree is the exact prefix.
-            const db::Value& code = kjdm.value();
+            const db::Value code = kjdm.value();
             if (code.isNull()) continue;
-            std::string_view text = code.text();
-            if (!code.isText()) {
-                codeTexts.push_back(std::make_unique<std::string>(code.asString()));
-                text = *codeTexts.back();
-            }
-            if (text != lastCode || !code.isText()) {
-                lastCode = text;
+            const std::string asText = code.isText() ? std::string() : code.asString();
+            const std::string_view text = code.isText() ? code.text() : asText;
+            if (!haveLast || text != lastCode || !code.isText()) {
+                lastCode.assign(text);
+                haveLast = true;
                 lastDm = kNone;
                 if (leadingChars(text, len) == p.code) {
                     const auto [at, added] =
-                        dmIndex.emplace(leadingChars(text, c), uint32_t(dms.size()));
+                        dmIndex.emplace(std::string(leadingChars(text, c)), uint32_t(dms.size()));
                     if (added) dms.push_back(at->first);
                     lastDm = at->second;
                 }
@@ -245,16 +253,16 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
             if (lastDm == kNone) continue;
             SubtreeLine l;
             l.dm = lastDm;
-            l.year = &yr.value();
-            l.month = &month.value();
-            l.flag = &flag.value();
-            l.pzh = &pzh.value();
-            l.zy = &zy.value();
-            l.day = &day.value();
-            l.fjs = &fjs.value();
+            l.year = keep(yr);
+            l.month = keep(month);
+            l.flag = keep(flag);
+            l.pzh = keep(pzh);
+            l.zy = keep(zy);
+            l.day = keep(day);
+            l.fjs = keep(fjs);
             l.jf = amountOf(jfje.value());
             l.df = amountOf(dfje.value());
-            const db::Value& side = kjfx.value();
+            const db::Value side = kjfx.value();
             const bool otherSide =
                 !side.isNull() && !(side.isNumber() && side.asFloat() == double(p.fx));
             l.ye = otherSide ? -amountOf(yeje.value()) : amountOf(yeje.value());

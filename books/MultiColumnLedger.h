@@ -54,7 +54,7 @@ struct MultiColumnRow {
     int month = 0;
     int flag = 0;
     size_t child = 0;  // the child's code: MultiColumnQueries::childCodes[child]
-    // As the database gives them, in the lines the queries keep: the key's values of the
+    // As the database gives them, in the values the queries keep: the key's values of the
     // group's last line, the greatest day and fjs.
     const db::Value *year = nullptr, *monthValue = nullptr, *day = nullptr, *pzh = nullptr,
                     *fjs = nullptr, *zy = nullptr;
@@ -65,10 +65,11 @@ struct MultiColumnRow {
 struct MultiColumnQueries {
     DbQuery columns;  // the children with rows in the year (dm), in code order
     // Per (year, month, flag, pzh, zy) and child (dm), in that order: sums of jf, df, ye
-    // and the greatest day and fjs. Their texts stay in Lines, open as long as they are.
+    // and the greatest day and fjs, pointing into lineValues.
     std::vector<MultiColumnRow> analysis;
     std::vector<std::string> childCodes;
     DbQuery lines;
+    std::vector<db::Value> lineValues;  // the values the analysis rows point to
     bool analysisRead = false;
     DbQuery openingTotals;    // start year only: yeGL's cumulative amounts (jf, df, ye)
     DbQuery openingAnalysis;  // the same per child
