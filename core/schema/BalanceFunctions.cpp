@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -199,31 +200,35 @@ std::vector<LinePair> pairsOfLines(db::Statement& st, TextPool& pool, const Rang
     return pairs;
 }
 
-// Merges the pairs of the lines with the opening pairs, both in (code, subject) order:
-// Emit(lines or null, opening pair or null) once per pair, in order.
+// Merges the pairs of the lines, as they come, with the opening pairs, both in (code,
+// subject) order: Emit(lines or null, opening pair or null) once per pair, in order.
 template <class Emit>
-void mergePairs(const std::vector<LinePair>& lines, const Openings& openings, const TextPool& pool,
-                Emit emit) {
-    size_t oi = 0;
-    for (const LinePair& l : lines) {
+class PairMerge {
+public:
+    PairMerge(const Openings& openings, const TextPool& pool, Emit& emit)
+        : openings_(openings), pool_(pool), emit_(emit) {}
+    void line(const LinePair& l) {
         // The opening pairs before the line pair, then the line pair with its own or alone.
-        bool matched = false;
-        while (oi < openings.pairs.size()) {
-            const OpeningPair& o = openings.pairs[oi];
-            const int c = comparePairs(o.code, o.subject, l.code, l.subject, pool);
+        while (at_ < openings_.pairs.size()) {
+            const OpeningPair& o = openings_.pairs[at_];
+            const int c = comparePairs(o.code, o.subject, l.code, l.subject, pool_);
             if (c > 0) break;
-            ++oi;
-            if (c == 0) {
-                emit(&l, &o);
-                matched = true;
-                break;
-            }
-            emit(nullptr, &o);
+            ++at_;
+            if (c == 0) return emit_(&l, &o);
+            emit_(nullptr, &o);
         }
-        if (!matched) emit(&l, nullptr);
+        emit_(&l, nullptr);
     }
-    for (; oi < openings.pairs.size(); ++oi) emit(nullptr, &openings.pairs[oi]);
-}
+    void finish() {
+        for (; at_ < openings_.pairs.size(); ++at_) emit_(nullptr, &openings_.pairs[at_]);
+    }
+
+private:
+    const Openings& openings_;
+    const TextPool& pool_;
+    Emit& emit_;
+    size_t at_ = 0;
+};
 
 // ----- The month sums ------------------------------------------------------------------------
 
@@ -273,14 +278,15 @@ struct CodeRange {
 // too where asked. Pairs come in (code, subject) order as the collation GBK orders codes;
 // codes that differ only in case are one pair, named by the code of its first line as the
 // walk of the lines meets it (among the lines up to LastMonth, or all of the year's). Only
-// pairs with lines up to the month are given: the opening rows are read from yeGL, a few
+// pairs with lines up to the month are given, to OnPair as they are made (Expect is told
+// how many at most first): the opening rows are read from yeGL, a few
 // rows a year however many lines there are (the opening columns of the sums would cost a
 // second pass over every row of the month to find the few that have any).
-std::vector<LinePair> pairsOfSums(db::Reader& reader, const db::Value& year,
-                                  const std::vector<int>& months, bool withMonthSums,
-                                  const std::optional<CodeRange>& range,
-                                  const db::TableFunction::Keys& keys,
-                                  const std::optional<int>& lastMonth, TextPool& pool) {
+void pairsOfSums(db::Reader& reader, const db::Value& year, const std::vector<int>& months,
+                 bool withMonthSums, const std::optional<CodeRange>& range,
+                 const db::TableFunction::Keys& keys, const std::optional<int>& lastMonth,
+                 TextPool& pool, const std::function<void(size_t)>& expect,
+                 const std::function<void(const LinePair&)>& onPair) {
     // The rows read, then merged into the pairs. A row holds its sums as whole millionths;
     // the few whose sums also have a remainder (or millionths past 64 bits) keep them whole
     // apart. Rows are copied as the vector grows, and every byte of them costs at 100,000
@@ -299,16 +305,15 @@ std::vector<LinePair> pairsOfSums(db::Reader& reader, const db::Value& year,
     };
     std::vector<SumsRow> rows;
     std::vector<WholeSums> wholeSums;
-    std::vector<LinePair> out;
     // A bound compares as text, as the statement's comparison with the text column takes
     // it; a Null bound takes in no code.
-    if (range && (range->from.isNull() || range->to.isNull())) return out;
+    if (range && (range->from.isNull() || range->to.isNull())) return;
     // The year as the integer column of the lines takes it: text that is a number counts as
     // that number (the key of the sums has no type to convert it), other text as no year.
     db::Value yearKey = year;
     if (year.isText()) {
         const std::optional<double> y = numberArgument(year);
-        if (!y) return out;
+        if (!y) return;
         yearKey = db::Value(*y);
     }
     const std::optional<std::string> fromText =
@@ -355,6 +360,9 @@ std::vector<LinePair> pairsOfSums(db::Reader& reader, const db::Value& year,
         if (subjectKey) s.bind(5, *keys[1]);
     };
     const int figureCount = withMonthSums ? 8 : 4;
+    // Room for a whole chart's rows: the vector is not copied as it grows, and what is not
+    // used costs nothing.
+    if (!low && !high && !subjectKey) rows.reserve(size_t(1) << 16);
     for (int month : months) {
         bind(st, month);
         while (st.step()) {
@@ -454,11 +462,11 @@ std::vector<LinePair> pairsOfSums(db::Reader& reader, const db::Value& year,
         }
     };
     std::optional<db::Statement> firstLine, pairLines;
-    out.reserve(rows.size());
+    expect(rows.size());
     for (size_t b = 0; b < rows.size();) {
         size_t e = b + 1;
         while (e < rows.size() && !less(rows[b], rows[e])) ++e;
-        LinePair& p = out.emplace_back();
+        LinePair p;
         p.code = rows[b].code;
         p.subject = rows[b].subject;
         bool oneCode = true;
@@ -505,9 +513,9 @@ std::vector<LinePair> pairsOfSums(db::Reader& reader, const db::Value& year,
                     if (!std::isnan(v)) p.upTo.v[i].add(v);
                 }
         }
+        onPair(p);
         b = e;
     }
-    return out;
 }
 
 // ----- JDY_YM_Kmfz5 ------------------------------------------------------------------------
@@ -586,9 +594,13 @@ std::unique_ptr<db::ComputedRows> monthBalances(db::Reader& reader, const db::Pa
             rows.push_back(r);
         }
     };
-    std::vector<LinePair> pairs;
+    openings = readOpeningRows();
+    PairMerge merge(openings, *pool, emit);
     if (const std::optional<int> m = monthOfSums(month); m && monthSumsKept(reader)) {
-        pairs = pairsOfSums(reader, year, {*m}, true, CodeRange{from, to}, keys, m, *pool);
+        pairsOfSums(
+            reader, year, {*m}, true, CodeRange{from, to}, keys, m, *pool,
+            [&](size_t n) { rows.reserve(n + openings.rows.size()); },
+            [&](const LinePair& l) { merge.line(l); });
     } else {
         const RangeEnd end(to);
         db::Statement st = reader.prepare(
@@ -600,20 +612,21 @@ std::unique_ptr<db::ComputedRows> monthBalances(db::Reader& reader, const db::Pa
         st.bind(3, to);
         st.bind(4, monthArg);
         pairKeys.bind(st);
-        pairs = pairsOfLines(st, *pool, &end, [&month](const db::Statement& line, LinePair& pair) {
-            const db::Statement::Field m = line.field(2);
-            const bool inMonth = month && !m.isNull() && m.real() == *month;
-            for (int i = 0; i < 4; ++i) {
-                const double v = term(line, 3 + i);
-                if (std::isnan(v)) continue;
-                pair.upTo.v[i].add(v);
-                if (inMonth) pair.month.v[i].add(v);
-            }
-        });
+        const std::vector<LinePair> pairs =
+            pairsOfLines(st, *pool, &end, [&month](const db::Statement& line, LinePair& pair) {
+                const db::Statement::Field m = line.field(2);
+                const bool inMonth = month && !m.isNull() && m.real() == *month;
+                for (int i = 0; i < 4; ++i) {
+                    const double v = term(line, 3 + i);
+                    if (std::isnan(v)) continue;
+                    pair.upTo.v[i].add(v);
+                    if (inMonth) pair.month.v[i].add(v);
+                }
+            });
+        rows.reserve(pairs.size() + openings.rows.size());
+        for (const LinePair& l : pairs) merge.line(l);
     }
-    openings = readOpeningRows();
-    rows.reserve(pairs.size() + openings.rows.size());
-    mergePairs(pairs, openings, *pool, emit);
+    merge.finish();
 
     auto cell = [pool, openings = std::move(openings.rows), chart = std::move(chart), year,
                  monthArg](const BalanceRow& r, int column, db::Cell& out) {
@@ -727,23 +740,6 @@ std::unique_ptr<db::ComputedRows> nextYearOpening(db::Reader& reader, const db::
             rows.push_back(r);
         }
     };
-    std::vector<LinePair> pairs;
-    if (monthSumsKept(reader)) {
-        // December's sums up to it and the year's lines after December or without a month:
-        // every line of the year.
-        pairs = pairsOfSums(reader, year, {12, 13}, false, std::nullopt, {}, std::nullopt, *pool);
-    } else {
-        db::Statement st = reader.prepare(
-            "SELECT kjdm, fzdm1, jfSL, jfJE, dfSL, dfJE FROM pzGL WHERE year = ?1 "
-            "ORDER BY kjdm, fzdm1");
-        st.bind(1, year);
-        pairs = pairsOfLines(st, *pool, nullptr, [](const db::Statement& line, LinePair& pair) {
-            for (int i = 0; i < 4; ++i) {
-                const double v = term(line, 2 + i);
-                if (!std::isnan(v)) pair.upTo.v[i].add(v);
-            }
-        });
-    }
     {
         db::Statement st = reader.prepare(
             "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
@@ -751,8 +747,30 @@ std::unique_ptr<db::ComputedRows> nextYearOpening(db::Reader& reader, const db::
         st.bind(1, year);
         openings = readOpenings(st, std::nullopt, *pool);
     }
-    rows.reserve(pairs.size() + openings.rows.size());
-    mergePairs(pairs, openings, *pool, emit);
+    PairMerge merge(openings, *pool, emit);
+    if (monthSumsKept(reader)) {
+        // December's sums up to it and the year's lines after December or without a month:
+        // every line of the year.
+        pairsOfSums(
+            reader, year, {12, 13}, false, std::nullopt, {}, std::nullopt, *pool,
+            [&](size_t n) { rows.reserve(n + openings.rows.size()); },
+            [&](const LinePair& l) { merge.line(l); });
+    } else {
+        db::Statement st = reader.prepare(
+            "SELECT kjdm, fzdm1, jfSL, jfJE, dfSL, dfJE FROM pzGL WHERE year = ?1 "
+            "ORDER BY kjdm, fzdm1");
+        st.bind(1, year);
+        const std::vector<LinePair> pairs =
+            pairsOfLines(st, *pool, nullptr, [](const db::Statement& line, LinePair& pair) {
+                for (int i = 0; i < 4; ++i) {
+                    const double v = term(line, 2 + i);
+                    if (!std::isnan(v)) pair.upTo.v[i].add(v);
+                }
+            });
+        rows.reserve(pairs.size() + openings.rows.size());
+        for (const LinePair& l : pairs) merge.line(l);
+    }
+    merge.finish();
 
     // "myYear + 1" as SQL adds.
     db::Value nextYear;
