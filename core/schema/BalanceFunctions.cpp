@@ -295,7 +295,6 @@ void pairsOfSums(db::Reader& reader, const db::Value& year, const std::vector<in
         uint32_t code = 0;
         int32_t whole = -1;  // in wholeSums: the sums with their remainders
         Datum subject;
-        int64_t lines = 0;
         int64_t units[8];     // jfSL, jfJE, dfSL, dfJE up to the month, then of the month
         uint8_t present = 0;  // bit i: units[i] is a sum of terms (not Null)
         bool restAfterDecember = false;
@@ -320,11 +319,12 @@ void pairsOfSums(db::Reader& reader, const db::Value& year, const std::vector<in
         range ? std::optional(range->from.asString()) : std::nullopt;
     const std::optional<std::string> toText =
         range ? std::optional(range->to.asString()) : std::nullopt;
-    // The month's rows in key order: the key, the counts and the whole millionths of every
-    // row, so most rows decode only the front of their record; then the remainders of the
-    // few rows that have any, each by its key.
+    // The month's rows with lines in key order: the key, the count of remainders and the
+    // whole millionths of every row, so most rows decode only the front of their record;
+    // then the remainders of the few rows that have any, each by its key. Every column read
+    // costs at 100,000 rows: the subject comes as one (Null where the kind says so).
     const char* const figures[] = {"jfSL", "jfJE", "dfSL", "dfJE"};
-    std::string common = "SELECT kjdm, fzKind, fzdm1, lines, rests";
+    std::string common = "SELECT kjdm, CASE WHEN fzKind THEN fzdm1 END, rests";
     for (const char* f : figures) common += std::string(", ") + f + "_cu";
     if (withMonthSums)
         for (const char* f : figures) common += std::string(", ") + f + "_u";
@@ -349,8 +349,9 @@ void pairsOfSums(db::Reader& reader, const db::Value& year, const std::vector<in
     if (high) where += " AND kjdm <= ?4";
     const bool subjectKey = keys.size() > 1 && keys[1] && keys[1]->isNumber();
     if (subjectKey) where += " AND fzKind = 1 AND fzdm1 = ?5";
+    // A row of opening rows only gives no line pair.
     db::Statement st =
-        reader.prepare(common + where + " ORDER BY year, month, kjdm, fzKind, fzdm1");
+        reader.prepare(common + where + " AND lines > 0 ORDER BY year, month, kjdm, fzKind, fzdm1");
     std::optional<db::Statement> rareSt;
     auto bind = [&](db::Statement& s, int month) {
         s.bind(1, yearKey);
@@ -366,17 +367,13 @@ void pairsOfSums(db::Reader& reader, const db::Value& year, const std::vector<in
     for (int month : months) {
         bind(st, month);
         while (st.step()) {
-            // A row of opening rows only gives no line pair.
-            const int64_t lines = st.integer(3);
-            if (lines <= 0) continue;
             SumsRow& e = rows.emplace_back();
             e.code = pool.intern(st.text(0));
-            const bool withSubject = st.integer(1) != 0;
-            if (withSubject) e.subject = read(st, 2, pool);
-            e.lines = lines;
-            bool whole = st.integer(4) > 0;
+            e.subject = read(st, 1, pool);
+            const bool rests = st.integer(2) > 0;
+            bool whole = rests;
             for (int i = 0; i < figureCount; ++i) {
-                const db::Statement::Field u = st.field(5 + i);
+                const db::Statement::Field u = st.field(3 + i);
                 switch (u.type()) {
                     case db::Value::Type::Null:
                         e.units[i] = 0;
@@ -396,7 +393,6 @@ void pairsOfSums(db::Reader& reader, const db::Value& year, const std::vector<in
             // SQLite and join the remainder.
             e.whole = int32_t(wholeSums.size());
             WholeSums& w = wholeSums.emplace_back();
-            const bool rests = st.integer(4) > 0;
             if (rests) {
                 if (!rareSt)
                     rareSt.emplace(
@@ -405,15 +401,16 @@ void pairsOfSums(db::Reader& reader, const db::Value& year, const std::vector<in
                 rareSt->bind(1, yearKey);
                 rareSt->bind(2, db::Value(month));
                 rareSt->bind(3, db::Value(std::string(st.text(0))));
-                rareSt->bind(4, db::Value(st.integer(1)));
-                rareSt->bind(5, st.value(2));
+                // The key of a Null subject is kind 0 and 0.
+                rareSt->bind(4, db::Value(e.subject.isNull() ? 0 : 1));
+                rareSt->bind(5, e.subject.isNull() ? db::Value(0) : st.value(1));
                 if (!rareSt->step()) throw db::Error("The month sums changed while they were read");
             }
             for (int i = 0; i < figureCount; ++i) {
                 if (!(e.present & (1u << i))) continue;
                 // The remainders come as (cumulative, month's or after December's) per figure.
                 const double rest = rests ? rareSt->real(i < 4 ? 1 + 2 * i : 2 + 2 * (i - 4)) : 0.0;
-                const db::Statement::Field u = st.field(5 + i);
+                const db::Statement::Field u = st.field(3 + i);
                 (i < 4 ? w.upTo.v[i] : w.month.v[i - 4]) =
                     u.type() == db::Value::Type::Integer
                         ? DecimalSum::fromParts(u.integer(), rest)
