@@ -78,6 +78,19 @@ struct PairReader {
               TextPool& pool) {
         const std::string_view c = codeField.text();
         const Datum s = read(subjectField, pool);
+        if (!begins(c, s)) return false;
+        code = pool.intern(c);
+        return true;
+    }
+    // The same for a row whose code the pool holds.
+    bool next(uint32_t codeId, const Datum& s, const TextPool& pool) {
+        if (!begins(pool.text(codeId), s)) return false;
+        code = codeId;
+        return true;
+    }
+
+private:
+    bool begins(std::string_view c, const Datum& s) {
         codeChanged = !started || c != lastCode;
         bool same = started && (!codeChanged || gbk::equalNoCase(c, lastCode));
         same = same && s.kind() == subject.kind() &&
@@ -87,7 +100,6 @@ struct PairReader {
         if (same) return false;
         // A pair is named by its own first row, also when the row before (of another
         // pair) spelled the code the same way and its pair was named otherwise.
-        code = pool.intern(c);
         subject = s;
         started = true;
         return true;
@@ -160,24 +172,45 @@ struct KeyFilter {
 };
 
 // Opening rows of a statement reading (kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ,
-// jfjeLJ, dfslLJ, dfjeLJ) in (kjdm, fzdm1) order; the pre-start totals of rows whose month
-// is not after Month are summed per pair.
+// jfjeLJ, dfslLJ, dfjeLJ) in ID order, taken in (kjdm, fzdm1, ID) order as the collation
+// GBK orders codes: the order they mostly come in already, so a check here costs less than
+// a sort by the collation in the statement. The pre-start totals of rows whose month is not
+// after Month are summed per pair.
 Openings readOpenings(db::Statement& st, const std::optional<double>& month, TextPool& pool) {
-    Openings o;
-    PairReader pair;
+    struct Row {
+        OpeningRow values;
+        Datum subject;
+        double month;  // NaN for Null
+        double terms[4];
+    };
+    std::vector<Row> rows;
     while (st.step()) {
-        if (pair.next(st.field(0), st.field(1), pool))
+        Row& r = rows.emplace_back();
+        r.values = {pool.intern(st.text(0)), read(st, 3, pool), read(st, 4, pool),
+                    read(st, 5, pool), read(st, 6, pool)};
+        r.subject = read(st, 1, pool);
+        r.month = term(st, 2);
+        for (int i = 0; i < 4; ++i) r.terms[i] = term(st, 7 + i);
+    }
+    // Codes equal under the collation and equal subjects keep the order of their IDs.
+    auto less = [&pool](const Row& a, const Row& b) {
+        if (const int c = pool.compare(a.values.code, b.values.code)) return c < 0;
+        return compare(a.subject, b.subject, pool) < 0;
+    };
+    if (!std::is_sorted(rows.begin(), rows.end(), less))
+        std::stable_sort(rows.begin(), rows.end(), less);
+    Openings o;
+    o.rows.reserve(rows.size());
+    PairReader pair;
+    for (const Row& r : rows) {
+        if (pair.next(r.values.code, r.subject, pool))
             o.pairs.push_back({pair.code, pair.subject, o.rows.size(), 0, {}});
         OpeningPair& p = o.pairs.back();
         ++p.count;
-        o.rows.push_back({pool.intern(st.text(0)), read(st, 3, pool), read(st, 4, pool),
-                          read(st, 5, pool), read(st, 6, pool)});
-        const db::Statement::Field m = st.field(2);
-        if (!(month && !m.isNull() && m.real() <= *month)) continue;
-        for (int i = 0; i < 4; ++i) {
-            const double v = term(st, 7 + i);
-            if (!std::isnan(v)) p.upTo.v[i].add(v);
-        }
+        o.rows.push_back(r.values);
+        if (!(month && !std::isnan(r.month) && r.month <= *month)) continue;
+        for (int i = 0; i < 4; ++i)
+            if (!std::isnan(r.terms[i])) p.upTo.v[i].add(r.terms[i]);
     }
     return o;
 }
@@ -542,7 +575,7 @@ std::unique_ptr<db::ComputedRows> monthBalances(db::Reader& reader, const db::Pa
         db::Statement st = reader.prepare(
             "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
             "FROM yeGL WHERE year = ?1 AND kjdm >= ?2 AND kjdm <= ?3" +
-            pairKeys.sql + " ORDER BY kjdm, fzdm1, ID");
+            pairKeys.sql + " ORDER BY ID");
         st.bind(1, year);
         st.bind(2, from);
         st.bind(3, to);
@@ -740,7 +773,7 @@ std::unique_ptr<db::ComputedRows> nextYearOpening(db::Reader& reader, const db::
     {
         db::Statement st = reader.prepare(
             "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
-            "FROM yeGL WHERE year = ?1 ORDER BY kjdm, fzdm1, ID");
+            "FROM yeGL WHERE year = ?1 ORDER BY ID");
         st.bind(1, year);
         openings = readOpenings(st, std::nullopt, *pool);
     }

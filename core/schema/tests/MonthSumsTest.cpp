@@ -373,4 +373,35 @@ TEST_F(AccountSetTest, BalancesFromTheSumsEqualThoseAddedUpFromTheLines) {
     }
 }
 
+TEST_F(AccountSetTest, OpeningRowsComeInCodeOrderWhateverOrderTheyWereBookedIn) {
+    account("1001", "库存现金", 1, true, 0);
+    account("2001", "短期借款", 1, true, 1);
+    account("A1", "字母", 1, true, 0);
+    // Booked against the codes' order; one pair with two rows, and one under two spellings
+    // of its code, the lower-case one booked first.
+    opening({.kjdm = "2001", .ncJE = 50, .JE = 50});
+    opening({.kjdm = "a1", .ncJE = 7, .JE = 7});
+    opening({.kjdm = "1001", .ncJE = 20, .JE = 20});
+    opening({.kjdm = "1001", .ncJE = 10, .JE = 10});
+    opening({.kjdm = "A1", .ncJE = 5, .JE = 5});
+    line({.month = 3, .kjdm = "1001", .jfJE = 1});
+    line({.month = 4, .pzh = 2, .kjdm = "A1", .jfJE = 2});
+    // A pair's rows in the order they were booked; the pair named by its line's code.
+    const Rows nextYear = {"1001|0|21", "1001|0|11", "2001|0|50", "A1|0|9", "A1|0|7"};
+    const Rows balances = {"1001|20|21", "1001|10|11", "2001|50|50", "A1|7|9", "A1|5|7"};
+    for (const bool kept : {true, false}) {
+        if (!kept) schema::SuspendMonthSums(d_);
+        ASSERT_EQ(schema::MonthSumsKept(d_), kept);
+        EXPECT_EQ(rows("select * from NC6", {"2024"}, {"kjdm", "fzdm1", "JE"}), nextYear) << kept;
+        EXPECT_EQ(
+            rows("select * from JDY_YM_Kmfz5", {"0", "z", "2024", "12"}, {"kjdm", "ncJE", "jeYE"}),
+            balances)
+            << kept;
+        EXPECT_EQ(
+            rows("select * from JDY_YM_Kmfz5", {"2", "a1", "2024", "12"}, {"kjdm", "ncJE", "jeYE"}),
+            Rows(balances.begin() + 2, balances.end()))
+            << kept;
+    }
+}
+
 }  // namespace
