@@ -11,14 +11,14 @@
 // are), each query's ratio to it, and the peak memory of the balance table. The balances
 // and next year's opening over the whole chart are also held against their own floor: a
 // plain SELECT of a table that holds exactly their result rows (what no reading of that
-// result can go below). The general ledger of the whole chart is also read as the full
-// export walks it, one level-1 account at a time, with its peak memory. Each query is opened
-// through the database layer as the windows open it (the whole result read into a record set);
-// medians of the runs are printed as wall time and as the thread's CPU time (steadier while other
-// work shares the machine), with the load average before and after. "cold" runs each follow a write
-// (a row updated to itself), as after a voucher is saved: the connection keeps no computed result,
-// and its page cache is warm; "warm" runs repeat the query with nothing written between, when the
-// connection's kept result is read again. --only times just the queries whose label
+// result can go below), and per result row beside it. The general ledger of the whole chart is also
+// read as the full export walks it, one level-1 account at a time, with its peak memory. Each query
+// is opened through the database layer as the windows open it (the whole result read into a record
+// set); medians of the runs are printed as wall time and as the thread's CPU time (steadier while
+// other work shares the machine), with the load average before and after. "cold" runs each follow a
+// write (a row updated to itself), as after a voucher is saved: the connection keeps no computed
+// result, and its page cache is warm; "warm" runs repeat the query with nothing written between,
+// when the connection's kept result is read again. --only times just the queries whose label
 // contains TEXT (for profiling one of them).
 //
 // --growth runs the same figures on sets of 20,000, 200,000 and 2,000,000 lines in one
@@ -301,6 +301,13 @@ void defaultRun(const std::filesystem::path& dir, int runs, int lines, int years
             std::printf("  %-56s %7d %10.2f / %8.2f %10.2f  (the query: %.2fx, cpu %.2fx)\n",
                         "its own floor: SELECT * FROM a table of its rows", own.rows, own.wall,
                         own.cpu, own.wall / f.wall, g.wall / own.wall, g.cpu / own.cpu);
+            // Per result row, so sets of other sizes compare: the result grows with the pairs
+            // of accounts and subjects the lines use, not with the lines.
+            auto perRow = [](double ms, int rows) { return rows > 0 ? ms * 1000 / rows : 0.0; };
+            std::printf("  %-56s %7s %10.3f / %8.3f  (read again %.3f, its floor %.3f / %.3f)\n",
+                        "per result row, us", "", perRow(g.wall, g.rows), perRow(g.cpu, g.rows),
+                        perRow(w.wall, w.rows), perRow(own.wall, own.rows),
+                        perRow(own.cpu, own.rows));
         }
         std::fflush(stdout);
     }

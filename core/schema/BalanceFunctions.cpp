@@ -2,19 +2,19 @@
 // opening rows (NC6) and the voucher numbers of each month (Pzh_YMPzhSum).
 //
 // Balances and openings are a merge of two streams in (code, subject) order: the year's
-// voucher lines summed per pair, and the year's opening rows per pair. Both are read from
-// the month sums the database keeps (MonthSums.h): one row per pair for the month asked
-// (its month's and its cumulative sums, and the pair's opening rows), December's and the
-// rows after it for next year's opening. The opening rows are read from yeGL instead where
-// a pair has more than one (the sums hold the first one's figures only). Where the
-// database keeps no sums, or the month is none of 1 to 12, the lines are summed in one
-// walk of the covering index pzGL_year_kjdm_fzdm1 (its order is the grouping, so nothing
+// voucher lines summed per pair, and the year's opening rows per pair. The lines' sums are
+// read from the month sums the database keeps (MonthSums.h): one row per pair for the
+// month asked (its month's and its cumulative sums), December's and the rows after it for
+// next year's opening; the opening rows from yeGL, a few rows a year. Where the database
+// keeps no sums, or the month is none of 1 to 12, the lines are summed in one walk of the
+// covering index pzGL_year_kjdm_fzdm1 (its order is the grouping, so nothing
 // is sorted and the table is never visited). A pair with lines gives one row per opening
 // row of the pair, or one without; a pair with opening rows only gives one row per
 // opening row, as the chain's left joins do.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -78,6 +78,19 @@ struct PairReader {
               TextPool& pool) {
         const std::string_view c = codeField.text();
         const Datum s = read(subjectField, pool);
+        if (!begins(c, s)) return false;
+        code = pool.intern(c);
+        return true;
+    }
+    // The same for a row whose code the pool holds.
+    bool next(uint32_t codeId, const Datum& s, const TextPool& pool) {
+        if (!begins(pool.text(codeId), s)) return false;
+        code = codeId;
+        return true;
+    }
+
+private:
+    bool begins(std::string_view c, const Datum& s) {
         codeChanged = !started || c != lastCode;
         bool same = started && (!codeChanged || gbk::equalNoCase(c, lastCode));
         same = same && s.kind() == subject.kind() &&
@@ -87,7 +100,6 @@ struct PairReader {
         if (same) return false;
         // A pair is named by its own first row, also when the row before (of another
         // pair) spelled the code the same way and its pair was named otherwise.
-        code = pool.intern(c);
         subject = s;
         started = true;
         return true;
@@ -160,24 +172,45 @@ struct KeyFilter {
 };
 
 // Opening rows of a statement reading (kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ,
-// jfjeLJ, dfslLJ, dfjeLJ) in (kjdm, fzdm1) order; the pre-start totals of rows whose month
-// is not after Month are summed per pair.
+// jfjeLJ, dfslLJ, dfjeLJ) in ID order, taken in (kjdm, fzdm1, ID) order as the collation
+// GBK orders codes: the order they mostly come in already, so a check here costs less than
+// a sort by the collation in the statement. The pre-start totals of rows whose month is not
+// after Month are summed per pair.
 Openings readOpenings(db::Statement& st, const std::optional<double>& month, TextPool& pool) {
-    Openings o;
-    PairReader pair;
+    struct Row {
+        OpeningRow values;
+        Datum subject;
+        double month;  // NaN for Null
+        double terms[4];
+    };
+    std::vector<Row> rows;
     while (st.step()) {
-        if (pair.next(st.field(0), st.field(1), pool))
+        Row& r = rows.emplace_back();
+        r.values = {pool.intern(st.text(0)), read(st, 3, pool), read(st, 4, pool),
+                    read(st, 5, pool), read(st, 6, pool)};
+        r.subject = read(st, 1, pool);
+        r.month = term(st, 2);
+        for (int i = 0; i < 4; ++i) r.terms[i] = term(st, 7 + i);
+    }
+    // Codes equal under the collation and equal subjects keep the order of their IDs.
+    auto less = [&pool](const Row& a, const Row& b) {
+        if (const int c = pool.compare(a.values.code, b.values.code)) return c < 0;
+        return compare(a.subject, b.subject, pool) < 0;
+    };
+    if (!std::is_sorted(rows.begin(), rows.end(), less))
+        std::stable_sort(rows.begin(), rows.end(), less);
+    Openings o;
+    o.rows.reserve(rows.size());
+    PairReader pair;
+    for (const Row& r : rows) {
+        if (pair.next(r.values.code, r.subject, pool))
             o.pairs.push_back({pair.code, pair.subject, o.rows.size(), 0, {}});
         OpeningPair& p = o.pairs.back();
         ++p.count;
-        o.rows.push_back({pool.intern(st.text(0)), read(st, 3, pool), read(st, 4, pool),
-                          read(st, 5, pool), read(st, 6, pool)});
-        const db::Statement::Field m = st.field(2);
-        if (!(month && !m.isNull() && m.real() <= *month)) continue;
-        for (int i = 0; i < 4; ++i) {
-            const double v = term(st, 7 + i);
-            if (!std::isnan(v)) p.upTo.v[i].add(v);
-        }
+        o.rows.push_back(r.values);
+        if (!(month && !std::isnan(r.month) && r.month <= *month)) continue;
+        for (int i = 0; i < 4; ++i)
+            if (!std::isnan(r.terms[i])) p.upTo.v[i].add(r.terms[i]);
     }
     return o;
 }
@@ -200,31 +233,35 @@ std::vector<LinePair> pairsOfLines(db::Statement& st, TextPool& pool, const Rang
     return pairs;
 }
 
-// Merges the pairs of the lines with the opening pairs, both in (code, subject) order:
-// Emit(lines or null, opening pair or null) once per pair, in order.
+// Merges the pairs of the lines, as they come, with the opening pairs, both in (code,
+// subject) order: Emit(lines or null, opening pair or null) once per pair, in order.
 template <class Emit>
-void mergePairs(const std::vector<LinePair>& lines, const Openings& openings, const TextPool& pool,
-                Emit emit) {
-    size_t oi = 0;
-    for (const LinePair& l : lines) {
+class PairMerge {
+public:
+    PairMerge(const Openings& openings, const TextPool& pool, Emit& emit)
+        : openings_(openings), pool_(pool), emit_(emit) {}
+    void line(const LinePair& l) {
         // The opening pairs before the line pair, then the line pair with its own or alone.
-        bool matched = false;
-        while (oi < openings.pairs.size()) {
-            const OpeningPair& o = openings.pairs[oi];
-            const int c = comparePairs(o.code, o.subject, l.code, l.subject, pool);
+        while (at_ < openings_.pairs.size()) {
+            const OpeningPair& o = openings_.pairs[at_];
+            const int c = comparePairs(o.code, o.subject, l.code, l.subject, pool_);
             if (c > 0) break;
-            ++oi;
-            if (c == 0) {
-                emit(&l, &o);
-                matched = true;
-                break;
-            }
-            emit(nullptr, &o);
+            ++at_;
+            if (c == 0) return emit_(&l, &o);
+            emit_(nullptr, &o);
         }
-        if (!matched) emit(&l, nullptr);
+        emit_(&l, nullptr);
     }
-    for (; oi < openings.pairs.size(); ++oi) emit(nullptr, &openings.pairs[oi]);
-}
+    void finish() {
+        for (; at_ < openings_.pairs.size(); ++at_) emit_(nullptr, &openings_.pairs[at_]);
+    }
+
+private:
+    const Openings& openings_;
+    const TextPool& pool_;
+    Emit& emit_;
+    size_t at_ = 0;
+};
 
 // ----- The month sums ------------------------------------------------------------------------
 
@@ -248,22 +285,6 @@ std::optional<int> monthOfSums(const std::optional<double>& month) {
     return int(*month);
 }
 
-// A sum kept as its columns from First on: whole millionths (Null for a sum without
-// terms) and the remainder. Millionths that outgrew 64 bits are a real in SQLite; they
-// join the remainder.
-DecimalSum storedSum(const db::Statement& st, int units, int rest) {
-    const db::Statement::Field u = st.field(units);
-    switch (u.type()) {
-        case db::Value::Type::Null:
-            return DecimalSum();
-        case db::Value::Type::Integer:
-            return DecimalSum::fromParts(u.integer(), rest < 0 ? 0.0 : st.real(rest));
-        default:
-            return DecimalSum::fromParts(
-                0, (rest < 0 ? 0.0 : st.real(rest)) + u.real() / DecimalSum::Scale);
-    }
-}
-
 // The bounds of a code range the key of the month sums can be narrowed to. Codes compare
 // by the collation GBK (ASCII letters without case) and the key byte by byte; for bounds
 // of ASCII letters and digits only, every code within the range under the collation lies
@@ -284,80 +305,68 @@ struct CodeRange {
     db::Value from, to;
 };
 
-// What the month sums give of a year: its line pairs and, where the rows could say them,
-// its opening pairs (one opening row each).
-struct PairsOfSums {
-    std::vector<LinePair> lines;
-    Openings openings;
-    // False when some pair has more than one opening row, or opening rows under codes that
-    // differ in case: the rows hold the first one's figures only, so the caller reads the
-    // opening rows from yeGL.
-    bool openingsKept = true;
-};
-
-// The line and opening pairs of a year from its month sums, within Range (every code when
-// none) and the keys the statement gives: Months are the rows read and added up (the month
-// of the balances, or December and the row after it for the whole year), their month's own
-// sums too where asked; the opening columns come from the first month's row. Pairs come in
-// (code, subject) order as the collation GBK orders codes; codes that differ only in case
-// are one pair, its lines named by the code of its first line as the walk of the lines
-// meets it (among the lines up to LastMonth, or all of the year's). A pair is a line pair
-// where it has lines up to the month, an opening pair where it has opening rows.
-PairsOfSums pairsOfSums(db::Reader& reader, const db::Value& year, const std::vector<int>& months,
-                        bool withMonthSums, const std::optional<CodeRange>& range,
-                        const db::TableFunction::Keys& keys, const std::optional<int>& lastMonth,
-                        TextPool& pool) {
-    // The rows read, then merged into the pairs. The few rows with opening rows keep those
-    // apart: a row is copied and grown with the vector, and every byte of it costs at
-    // 100,000 rows.
-    struct OpeningColumns {
-        Datum values[4];  // ncSL, ncJE, SL, JE of the first opening row
-        Sums4 upTo;
-    };
-    struct SumsRow : LinePair {
-        int64_t lines = 0;
-        int32_t openings = 0;
-        int32_t opening = -1;  // in openingColumns
+// The line pairs of a year from its month sums, within Range (every code when none) and the
+// keys the statement gives: Months are the rows read and added up (the month of the
+// balances, or December and the row after it for the whole year), their month's own sums
+// too where asked. Pairs come in (code, subject) order as the collation GBK orders codes;
+// codes that differ only in case are one pair, named by the code of its first line as the
+// walk of the lines meets it (among the lines up to LastMonth, or all of the year's). Only
+// pairs with lines up to the month are given, to OnPair as they are made (Expect is told
+// how many at most first): the opening rows are read from yeGL, a few
+// rows a year however many lines there are (the opening columns of the sums would cost a
+// second pass over every row of the month to find the few that have any).
+void pairsOfSums(db::Reader& reader, const db::Value& year, const std::vector<int>& months,
+                 bool withMonthSums, const std::optional<CodeRange>& range,
+                 const db::TableFunction::Keys& keys, const std::optional<int>& lastMonth,
+                 TextPool& pool, const std::function<void(size_t)>& expect,
+                 const std::function<void(const LinePair&)>& onPair) {
+    // The rows read, then merged into the pairs. A row holds its sums as whole millionths;
+    // the few whose sums also have a remainder (or millionths past 64 bits) keep them whole
+    // apart. Rows are copied as the vector grows, and every byte of them costs at 100,000
+    // rows.
+    struct SumsRow {
+        uint32_t code = 0;
+        int32_t whole = -1;  // in wholeSums: the sums with their remainders
+        Datum subject;
+        int64_t units[8];     // jfSL, jfJE, dfSL, dfJE up to the month, then of the month
+        uint8_t present = 0;  // bit i: units[i] is a sum of terms (not Null)
         bool restAfterDecember = false;
     };
+    struct WholeSums {
+        Sums4 upTo, month;
+    };
     std::vector<SumsRow> rows;
-    std::vector<OpeningColumns> openingColumns;
-    rows.reserve(16384);
-    PairsOfSums out;
+    std::vector<WholeSums> wholeSums;
     // A bound compares as text, as the statement's comparison with the text column takes
     // it; a Null bound takes in no code.
-    if (range && (range->from.isNull() || range->to.isNull())) return out;
+    if (range && (range->from.isNull() || range->to.isNull())) return;
     // The year as the integer column of the lines takes it: text that is a number counts as
     // that number (the key of the sums has no type to convert it), other text as no year.
     db::Value yearKey = year;
     if (year.isText()) {
         const std::optional<double> y = numberArgument(year);
-        if (!y) return out;
+        if (!y) return;
         yearKey = db::Value(*y);
     }
     const std::optional<std::string> fromText =
         range ? std::optional(range->from.asString()) : std::nullopt;
     const std::optional<std::string> toText =
         range ? std::optional(range->to.asString()) : std::nullopt;
-    // Two reads of the month's rows in key order: the key, the counts and the whole
-    // millionths of every row; then the remainders and the opening columns of the few rows
-    // that have any (rests, openings), so most rows decode only the front of their record.
+    // The month's rows with lines in key order: the key, the count of remainders and the
+    // whole millionths of every row, so most rows decode only the front of their record;
+    // then the remainders of the few rows that have any, each by its key. Every column read
+    // costs at 100,000 rows: the subject comes as one (Null where the kind says so).
     const char* const figures[] = {"jfSL", "jfJE", "dfSL", "dfJE"};
-    std::string common = "SELECT kjdm, fzKind, fzdm1, lines, openings, rests";
-    for (const char* f : figures) {
-        common += std::string(", ") + f + "_cu";
-        if (withMonthSums) common += std::string(", ") + f + "_u";
-    }
+    std::string common = "SELECT kjdm, CASE WHEN fzKind THEN fzdm1 END, rests";
+    for (const char* f : figures) common += std::string(", ") + f + "_cu";
+    if (withMonthSums)
+        for (const char* f : figures) common += std::string(", ") + f + "_u";
     std::string rare = "SELECT kjdm";
     for (const char* f : figures) {
         rare += std::string(", ") + f + "_cr";
-        if (withMonthSums) rare += std::string(", ") + f + "_r";
         // The remainders of the year's lines after December or without a month, for a walk.
-        if (!withMonthSums) rare += std::string(", ") + f + "_crn";
+        rare += std::string(", ") + f + (withMonthSums ? "_r" : "_crn");
     }
-    for (const char* o : {"ncSL_o", "ncJE_o", "SL_o", "JE_o", "jfslLJ_u", "jfslLJ_r", "jfjeLJ_u",
-                          "jfjeLJ_r", "dfslLJ_u", "dfslLJ_r", "dfjeLJ_u", "dfjeLJ_r"})
-        rare += std::string(", ") + o;
     std::string where = " FROM pzMonthSums WHERE year = ?1 AND month = ?2";
     // Narrowed by the range and the keys the statement gives, where the byte order allows.
     // A key that is no text narrows nothing (the statement still checks every row).
@@ -373,10 +382,10 @@ PairsOfSums pairsOfSums(db::Reader& reader, const db::Value& year, const std::ve
     if (high) where += " AND kjdm <= ?4";
     const bool subjectKey = keys.size() > 1 && keys[1] && keys[1]->isNumber();
     if (subjectKey) where += " AND fzKind = 1 AND fzdm1 = ?5";
-    const std::string order = " ORDER BY year, month, kjdm, fzKind, fzdm1";
-    db::Statement st = reader.prepare(common + where + order);
-    db::Statement rareSt =
-        reader.prepare(rare + where + " AND (rests > 0 OR openings > 0)" + order);
+    // A row of opening rows only gives no line pair.
+    db::Statement st =
+        reader.prepare(common + where + " AND lines > 0 ORDER BY year, month, kjdm, fzKind, fzdm1");
+    std::optional<db::Statement> rareSt;
     auto bind = [&](db::Statement& s, int month) {
         s.bind(1, yearKey);
         s.bind(2, db::Value(month));
@@ -384,53 +393,65 @@ PairsOfSums pairsOfSums(db::Reader& reader, const db::Value& year, const std::ve
         if (high) s.bind(4, db::Value(*high));
         if (subjectKey) s.bind(5, *keys[1]);
     };
-    const int stride = withMonthSums ? 2 : 1;
+    const int figureCount = withMonthSums ? 8 : 4;
+    // Room for a whole chart's rows: the vector is not copied as it grows, and what is not
+    // used costs nothing.
+    if (!low && !high && !subjectKey) rows.reserve(size_t(1) << 16);
     for (int month : months) {
         bind(st, month);
-        const bool openingsHere = month == months.front();
-        std::vector<size_t> special;
         while (st.step()) {
             SumsRow& e = rows.emplace_back();
             e.code = pool.intern(st.text(0));
-            if (st.integer(1) != 0) e.subject = read(st, 2, pool);
-            e.lines = st.integer(3);
-            // The opening rows count in the first month's rows read (December's for the
-            // whole year).
-            e.openings = openingsHere ? int32_t(st.integer(4)) : 0;
-            if (st.integer(4) > 0 || st.integer(5) > 0) special.push_back(rows.size() - 1);
-            for (int i = 0; i < 4; ++i) {
-                e.upTo.v[i] = storedSum(st, 6 + stride * i, -1);
-                if (withMonthSums) e.month.v[i] = storedSum(st, 7 + stride * i, -1);
+            e.subject = read(st, 1, pool);
+            const bool rests = st.integer(2) > 0;
+            bool whole = rests;
+            for (int i = 0; i < figureCount; ++i) {
+                const db::Statement::Field u = st.field(3 + i);
+                switch (u.type()) {
+                    case db::Value::Type::Null:
+                        e.units[i] = 0;
+                        break;
+                    case db::Value::Type::Integer:
+                        e.units[i] = u.integer();
+                        e.present |= uint8_t(1u << i);
+                        break;
+                    default:
+                        e.units[i] = 0;
+                        e.present |= uint8_t(1u << i);
+                        whole = true;
+                }
             }
-        }
-        if (special.empty()) continue;
-        bind(rareSt, month);
-        // A remainder joins the whole millionths read before; the opening columns follow the
-        // eight of the remainders.
-        auto withRest = [](const DecimalSum& units, double rest) {
-            if (units.isNull()) return units;
-            DecimalSum s = DecimalSum::fromParts(0, rest);
-            s.add(units);
-            return s;
-        };
-        const int opening = 9;
-        for (size_t k : special) {
-            SumsRow& e = rows[k];
-            if (!rareSt.step() || rareSt.text(0) != pool.text(e.code))
-                throw db::Error("The month sums changed while they were read");
-            for (int i = 0; i < 4; ++i) {
-                e.upTo.v[i] = withRest(e.upTo.v[i], rareSt.real(1 + 2 * i));
-                if (withMonthSums) e.month.v[i] = withRest(e.month.v[i], rareSt.real(2 + 2 * i));
-                if (!withMonthSums && month == 13 && rareSt.integer(2 + 2 * i) > 0)
-                    e.restAfterDecember = true;
+            if (!whole) continue;
+            // The sums with their remainders; millionths that outgrew 64 bits are a real in
+            // SQLite and join the remainder.
+            e.whole = int32_t(wholeSums.size());
+            WholeSums& w = wholeSums.emplace_back();
+            if (rests) {
+                if (!rareSt)
+                    rareSt.emplace(
+                        reader.prepare(rare + " FROM pzMonthSums WHERE year = ?1 AND month = ?2 "
+                                              "AND kjdm = ?3 AND fzKind = ?4 AND fzdm1 = ?5"));
+                rareSt->bind(1, yearKey);
+                rareSt->bind(2, db::Value(month));
+                rareSt->bind(3, db::Value(std::string(st.text(0))));
+                // The key of a Null subject is kind 0 and 0.
+                rareSt->bind(4, db::Value(e.subject.isNull() ? 0 : 1));
+                rareSt->bind(5, e.subject.isNull() ? db::Value(0) : st.value(1));
+                if (!rareSt->step()) throw db::Error("The month sums changed while they were read");
             }
-            if (e.openings == 0) continue;
-            e.opening = int32_t(openingColumns.size());
-            OpeningColumns& o = openingColumns.emplace_back();
-            for (int i = 0; i < 4; ++i) {
-                o.values[i] = read(rareSt, opening + i, pool);
-                o.upTo.v[i] = storedSum(rareSt, opening + 4 + 2 * i, opening + 5 + 2 * i);
+            for (int i = 0; i < figureCount; ++i) {
+                if (!(e.present & (1u << i))) continue;
+                // The remainders come as (cumulative, month's or after December's) per figure.
+                const double rest = rests ? rareSt->real(i < 4 ? 1 + 2 * i : 2 + 2 * (i - 4)) : 0.0;
+                const db::Statement::Field u = st.field(3 + i);
+                (i < 4 ? w.upTo.v[i] : w.month.v[i - 4]) =
+                    u.type() == db::Value::Type::Integer
+                        ? DecimalSum::fromParts(u.integer(), rest)
+                        : DecimalSum::fromParts(0, rest + u.real() / DecimalSum::Scale);
             }
+            if (!withMonthSums && month == 13 && rests)
+                for (int i = 0; i < 4; ++i)
+                    if (rareSt->integer(2 + 2 * i) > 0) e.restAfterDecember = true;
         }
     }
     // Codes within the range (and equal to the key) under the collation, each asked once.
@@ -446,46 +467,50 @@ PairsOfSums pairsOfSums(db::Reader& reader, const db::Value& year, const std::ve
         }
         return inRange[code] == 1;
     };
-    std::erase_if(rows, [&](const SumsRow& e) { return !wanted(e.code); });
+    if (range || codeKey) std::erase_if(rows, [&](const SumsRow& e) { return !wanted(e.code); });
     pool.rank();
     // Codes of digits and letters of one case, the usual codes, come in order already; the
     // rows of the year's lines after December come after December's.
     auto less = [&pool](const SumsRow& a, const SumsRow& b) {
         if (pool.rankOf(a.code) != pool.rankOf(b.code))
             return pool.rankOf(a.code) < pool.rankOf(b.code);
-        return compare(a.subject, b.subject, pool) < 0;
+        return compareFast(a.subject, b.subject, pool) < 0;
     };
     if (!std::is_sorted(rows.begin(), rows.end(), less))
         std::stable_sort(rows.begin(), rows.end(), less);
 
+    auto sumsOf = [&wholeSums](const SumsRow& r, Sums4& upTo, Sums4& month) {
+        if (r.whole >= 0) {
+            upTo.add(wholeSums[size_t(r.whole)].upTo);
+            month.add(wholeSums[size_t(r.whole)].month);
+            return;
+        }
+        for (int i = 0; i < 4; ++i) {
+            if (r.present & (1u << i)) upTo.v[i].add(DecimalSum::fromParts(r.units[i], 0));
+            if (r.present & (1u << (4 + i)))
+                month.v[i].add(DecimalSum::fromParts(r.units[4 + i], 0));
+        }
+    };
     std::optional<db::Statement> firstLine, pairLines;
-    out.lines.reserve(rows.size());
+    expect(rows.size());
     for (size_t b = 0; b < rows.size();) {
         size_t e = b + 1;
         while (e < rows.size() && !less(rows[b], rows[e])) ++e;
-        // A pair of one row, the usual case, is that row.
-        LinePair p = rows[b];
+        LinePair p;
+        p.code = rows[b].code;
+        p.subject = rows[b].subject;
         bool oneCode = true;
-        int64_t lines = rows[b].lines;
-        bool walk = rows[b].restAfterDecember;
-        const SumsRow* opening = rows[b].openings > 0 ? &rows[b] : nullptr;
-        for (size_t k = b + 1; k < e; ++k) {
+        bool walk = false;
+        for (size_t k = b; k < e; ++k) {
             oneCode = oneCode && rows[k].code == rows[b].code;
-            p.month.add(rows[k].month);
-            p.upTo.add(rows[k].upTo);
-            lines += rows[k].lines;
+            sumsOf(rows[k], p.upTo, p.month);
             walk = walk || rows[k].restAfterDecember;
-            if (rows[k].openings > 0) {
-                if (opening) out.openingsKept = false;
-                opening = &rows[k];
-            }
         }
-        if (opening && opening->openings > 1) out.openingsKept = false;
         const db::Value subject = p.subject.isNull() ? db::Value()
                                   : p.subject.kind() == Datum::Kind::Integer
                                       ? db::Value(p.subject.integerValue())
                                       : db::Value(p.subject.number());
-        if (lines > 0 && !oneCode) {
+        if (!oneCode) {
             // Codes that differ in case: the pair is named as its first line names it.
             // The lines in the order of the covering index pzGL_year_kjdm_fzdm1, as walked.
             if (!firstLine)
@@ -518,17 +543,9 @@ PairsOfSums pairsOfSums(db::Reader& reader, const db::Value& year, const std::ve
                     if (!std::isnan(v)) p.upTo.v[i].add(v);
                 }
         }
-        if (lines > 0) out.lines.push_back(p);
-        if (opening) {
-            const OpeningColumns& o = openingColumns[size_t(opening->opening)];
-            out.openings.pairs.push_back(
-                {opening->code, opening->subject, out.openings.rows.size(), 1, o.upTo});
-            out.openings.rows.push_back(
-                {opening->code, o.values[0], o.values[1], o.values[2], o.values[3]});
-        }
+        onPair(p);
         b = e;
     }
-    return out;
 }
 
 // ----- JDY_YM_Kmfz5 ------------------------------------------------------------------------
@@ -558,7 +575,7 @@ std::unique_ptr<db::ComputedRows> monthBalances(db::Reader& reader, const db::Pa
         db::Statement st = reader.prepare(
             "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
             "FROM yeGL WHERE year = ?1 AND kjdm >= ?2 AND kjdm <= ?3" +
-            pairKeys.sql + " ORDER BY kjdm, fzdm1, ID");
+            pairKeys.sql + " ORDER BY ID");
         st.bind(1, year);
         st.bind(2, from);
         st.bind(3, to);
@@ -607,16 +624,13 @@ std::unique_ptr<db::ComputedRows> monthBalances(db::Reader& reader, const db::Pa
             rows.push_back(r);
         }
     };
-    std::vector<LinePair> pairs;
-    bool openingsRead = false;
+    openings = readOpeningRows();
+    PairMerge merge(openings, *pool, emit);
     if (const std::optional<int> m = monthOfSums(month); m && monthSumsKept(reader)) {
-        PairsOfSums sums =
-            pairsOfSums(reader, year, {*m}, true, CodeRange{from, to}, keys, m, *pool);
-        pairs = std::move(sums.lines);
-        if (sums.openingsKept) {
-            openings = std::move(sums.openings);
-            openingsRead = true;
-        }
+        pairsOfSums(
+            reader, year, {*m}, true, CodeRange{from, to}, keys, m, *pool,
+            [&](size_t n) { rows.reserve(n + openings.rows.size()); },
+            [&](const LinePair& l) { merge.line(l); });
     } else {
         const RangeEnd end(to);
         db::Statement st = reader.prepare(
@@ -628,20 +642,21 @@ std::unique_ptr<db::ComputedRows> monthBalances(db::Reader& reader, const db::Pa
         st.bind(3, to);
         st.bind(4, monthArg);
         pairKeys.bind(st);
-        pairs = pairsOfLines(st, *pool, &end, [&month](const db::Statement& line, LinePair& pair) {
-            const db::Statement::Field m = line.field(2);
-            const bool inMonth = month && !m.isNull() && m.real() == *month;
-            for (int i = 0; i < 4; ++i) {
-                const double v = term(line, 3 + i);
-                if (std::isnan(v)) continue;
-                pair.upTo.v[i].add(v);
-                if (inMonth) pair.month.v[i].add(v);
-            }
-        });
+        const std::vector<LinePair> pairs =
+            pairsOfLines(st, *pool, &end, [&month](const db::Statement& line, LinePair& pair) {
+                const db::Statement::Field m = line.field(2);
+                const bool inMonth = month && !m.isNull() && m.real() == *month;
+                for (int i = 0; i < 4; ++i) {
+                    const double v = term(line, 3 + i);
+                    if (std::isnan(v)) continue;
+                    pair.upTo.v[i].add(v);
+                    if (inMonth) pair.month.v[i].add(v);
+                }
+            });
+        rows.reserve(pairs.size() + openings.rows.size());
+        for (const LinePair& l : pairs) merge.line(l);
     }
-    if (!openingsRead) openings = readOpeningRows();
-    rows.reserve(pairs.size() + openings.rows.size());
-    mergePairs(pairs, openings, *pool, emit);
+    merge.finish();
 
     auto cell = [pool, openings = std::move(openings.rows), chart = std::move(chart), year,
                  monthArg](const BalanceRow& r, int column, db::Cell& out) {
@@ -755,39 +770,37 @@ std::unique_ptr<db::ComputedRows> nextYearOpening(db::Reader& reader, const db::
             rows.push_back(r);
         }
     };
-    std::vector<LinePair> pairs;
-    bool openingsRead = false;
+    {
+        db::Statement st = reader.prepare(
+            "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
+            "FROM yeGL WHERE year = ?1 ORDER BY ID");
+        st.bind(1, year);
+        openings = readOpenings(st, std::nullopt, *pool);
+    }
+    PairMerge merge(openings, *pool, emit);
     if (monthSumsKept(reader)) {
         // December's sums up to it and the year's lines after December or without a month:
-        // every line of the year; the opening rows from December's rows.
-        PairsOfSums sums =
-            pairsOfSums(reader, year, {12, 13}, false, std::nullopt, {}, std::nullopt, *pool);
-        pairs = std::move(sums.lines);
-        if (sums.openingsKept) {
-            openings = std::move(sums.openings);
-            openingsRead = true;
-        }
+        // every line of the year.
+        pairsOfSums(
+            reader, year, {12, 13}, false, std::nullopt, {}, std::nullopt, *pool,
+            [&](size_t n) { rows.reserve(n + openings.rows.size()); },
+            [&](const LinePair& l) { merge.line(l); });
     } else {
         db::Statement st = reader.prepare(
             "SELECT kjdm, fzdm1, jfSL, jfJE, dfSL, dfJE FROM pzGL WHERE year = ?1 "
             "ORDER BY kjdm, fzdm1");
         st.bind(1, year);
-        pairs = pairsOfLines(st, *pool, nullptr, [](const db::Statement& line, LinePair& pair) {
-            for (int i = 0; i < 4; ++i) {
-                const double v = term(line, 2 + i);
-                if (!std::isnan(v)) pair.upTo.v[i].add(v);
-            }
-        });
+        const std::vector<LinePair> pairs =
+            pairsOfLines(st, *pool, nullptr, [](const db::Statement& line, LinePair& pair) {
+                for (int i = 0; i < 4; ++i) {
+                    const double v = term(line, 2 + i);
+                    if (!std::isnan(v)) pair.upTo.v[i].add(v);
+                }
+            });
+        rows.reserve(pairs.size() + openings.rows.size());
+        for (const LinePair& l : pairs) merge.line(l);
     }
-    if (!openingsRead) {
-        db::Statement st = reader.prepare(
-            "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
-            "FROM yeGL WHERE year = ?1 ORDER BY kjdm, fzdm1, ID");
-        st.bind(1, year);
-        openings = readOpenings(st, std::nullopt, *pool);
-    }
-    rows.reserve(pairs.size() + openings.rows.size());
-    mergePairs(pairs, openings, *pool, emit);
+    merge.finish();
 
     // "myYear + 1" as SQL adds.
     db::Value nextYear;

@@ -2,7 +2,7 @@
 // Month sums of the voucher lines and the opening rows, kept in each account-set database
 // as they change (table pzMonthSums), so that the month-end balances (JDY_YM_Kmfz5) and
 // next year's opening rows (NC6) read one row per account and auxiliary subject instead
-// of every line of the year and its opening rows.
+// of every line of the year (the opening rows, a few a year, they read from yeGL).
 //
 // A row per year, month, account code and auxiliary subject, for every month from the
 // pair's first month with lines up to December (1..12): the debit and credit amounts and

@@ -1,9 +1,12 @@
 // The month sums of the voucher lines and opening rows (pzMonthSums): which rows a line
 // counts in, a Null subject apart from 0, codes that differ in case, opening rows kept in
 // every month of their pair, the triggers run by a program that has none of this program's
-// functions, a database made before the sums and one of an older layout.
+// functions, a database made before the sums and one of an older layout; the balances read
+// from the sums against those added up from the lines.
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -260,6 +263,144 @@ TEST_F(AccountSetTest, SumsOfAnOlderLayoutAreReadPastAndMadeAnewByTheUpgrade) {
         EXPECT_EQ(sumRows(d_), kept) << c.what;
         EXPECT_EQ(rows("select * from JDY_YM_Kmfz5", {"0", "z", "2024", "7"}, cols), balances)
             << c.what;
+    }
+}
+
+// Every column of every row of a statement, numbers to the last bit.
+Rows exactRows(const db::Database& d, const std::string& sql, const db::Params& params) {
+    Rows out;
+    auto rs = d.query(sql, params);
+    for (rs->First(); !rs->Eof(); rs->Next()) {
+        std::string row;
+        for (int c = 0; c < rs->FieldCount(); ++c) {
+            const db::Value& v = rs->Fields(c).value();
+            char number[40];
+            if (v.isNumber()) std::snprintf(number, sizeof number, "%.17g", v.asFloat());
+            row += (c ? "|" : "") + (v.isNull()     ? std::string("null")
+                                     : v.isNumber() ? number
+                                                    : v.asString());
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+TEST_F(AccountSetTest, BalancesFromTheSumsEqualThoseAddedUpFromTheLines) {
+    account("1001", "库存现金", 1, true, 0);
+    account("1002", "银行存款", 1, true, 0);
+    account("2001", "短期借款", 1, true, 1);
+    account("A1", "字母", 1, true, 0);
+    const int64_t s = subject(1, "甲", 1);
+    auto noMonth = [&](const std::string& kjdm, double jfJE, double dfJE) {
+        d_.exec(
+            "insert into pzGL (year, month, pzh, kjdm, fzdm1, jfJE, dfJE) values (2024, null, 9, "
+            "?, 0, ?, ?)",
+            {kjdm, jfJE, dfJE});
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> book;
+    };
+    const std::vector<Case> cases = {
+        {"whole millionths",
+         [&] {
+             line({.month = 3, .kjdm = "1001", .jfJE = 0.1, .jfSL = 2});
+             line({.month = 12, .kjdm = "1001", .dfJE = 0.2, .dfSL = 1.5});
+             line({.month = 6, .kjdm = "2001", .fzdm1 = s, .dfJE = 7752.375});
+         }},
+        // Terms that are no whole millionths keep a remainder, in December, before it and
+        // in the lines without a month that next year's opening alone counts.
+        {"remainders",
+         [&] {
+             line({.month = 12, .kjdm = "1001", .jfJE = 1.0 / 3});
+             line({.month = 6, .kjdm = "1001", .dfJE = 2.0 / 3, .jfSL = 1.0 / 7});
+             line({.month = 12, .kjdm = "1002", .jfJE = 5e12});
+             noMonth("1002", 1.0 / 3, 0);
+             noMonth("2001", 0, 0.1);
+         }},
+        // Opening rows: one of a pair with lines, two of a pair, a pair with no lines, and
+        // codes that differ in case with the opening row under the other spelling.
+        {"opening rows",
+         [&] {
+             opening({.kjdm = "1001", .ncJE = 100, .JE = 100});
+             line({.month = 2, .kjdm = "1001", .dfJE = 30});
+             opening({.month = 3, .kjdm = "2001", .fzdm1 = s, .ncJE = 10, .dfjeLJ = 1, .JE = 11});
+             opening({.month = 8, .kjdm = "2001", .fzdm1 = s, .ncJE = 20, .JE = 20});
+             line({.month = 9, .kjdm = "2001", .fzdm1 = s, .dfJE = 1.0 / 3});
+             opening({.kjdm = "1002", .ncJE = 300, .JE = 300, .ncSL = 3, .SL = 3});
+             opening({.kjdm = "a1", .ncJE = 5, .JE = 5});
+             line({.month = 4, .pzh = 2, .kjdm = "A1", .jfJE = 2});
+             line({.month = 5, .pzh = 3, .kjdm = "a1", .jfJE = 4});
+         }},
+        {"a Null subject beside 0",
+         [&] {
+             d_.exec(
+                 "insert into pzGL (year, month, pzh, kjdm, fzdm1, jfJE) values (2024, 12, 1, "
+                 "'1001', null, 1)");
+             line({.month = 12, .kjdm = "1001", .jfJE = 2});
+             opening({.kjdm = "1001", .ncJE = 7, .JE = 7});
+         }},
+    };
+    struct Read {
+        const char* sql;
+        db::Params params;
+    };
+    const std::vector<Read> reads = {
+        {"select * from JDY_YM_Kmfz5", {"0", "z", "2024", "1"}},
+        {"select * from JDY_YM_Kmfz5", {"0", "z", "2024", "6"}},
+        {"select * from JDY_YM_Kmfz5", {"0", "z", "2024", "12"}},
+        {"select * from JDY_YM_Kmfz5", {"1002", "2001", "2024", "12"}},
+        {"select * from JDY_YM_Kmfz5", {"a1", "a1", "2024", "12"}},
+        {"select * from JDY_YM_Kmfz5 where kjdm = '1001'", {"0", "z", "2024", "12"}},
+        {"select * from NC6", {"2024"}},
+    };
+    for (const Case& c : cases) {
+        d_.exec("delete from pzGL");
+        d_.exec("delete from yeGL");
+        c.book();
+        ASSERT_TRUE(schema::MonthSumsKept(d_)) << c.what;
+        std::vector<Rows> fromSums;
+        for (const Read& r : reads) fromSums.push_back(exactRows(d_, r.sql, r.params));
+        // Without the triggers the queries add up the lines and the opening rows.
+        schema::SuspendMonthSums(d_);
+        ASSERT_FALSE(schema::MonthSumsKept(d_)) << c.what;
+        for (size_t i = 0; i < reads.size(); ++i) {
+            EXPECT_EQ(fromSums[i], exactRows(d_, reads[i].sql, reads[i].params))
+                << c.what << ": " << reads[i].sql << " " << reads[i].params[0].asString() << " "
+                << reads[i].params.back().asString();
+        }
+        schema::InstallMonthSums(d_);
+    }
+}
+
+TEST_F(AccountSetTest, OpeningRowsComeInCodeOrderWhateverOrderTheyWereBookedIn) {
+    account("1001", "库存现金", 1, true, 0);
+    account("2001", "短期借款", 1, true, 1);
+    account("A1", "字母", 1, true, 0);
+    // Booked against the codes' order; one pair with two rows, and one under two spellings
+    // of its code, the lower-case one booked first.
+    opening({.kjdm = "2001", .ncJE = 50, .JE = 50});
+    opening({.kjdm = "a1", .ncJE = 7, .JE = 7});
+    opening({.kjdm = "1001", .ncJE = 20, .JE = 20});
+    opening({.kjdm = "1001", .ncJE = 10, .JE = 10});
+    opening({.kjdm = "A1", .ncJE = 5, .JE = 5});
+    line({.month = 3, .kjdm = "1001", .jfJE = 1});
+    line({.month = 4, .pzh = 2, .kjdm = "A1", .jfJE = 2});
+    // A pair's rows in the order they were booked; the pair named by its line's code.
+    const Rows nextYear = {"1001|0|21", "1001|0|11", "2001|0|50", "A1|0|9", "A1|0|7"};
+    const Rows balances = {"1001|20|21", "1001|10|11", "2001|50|50", "A1|7|9", "A1|5|7"};
+    for (const bool kept : {true, false}) {
+        if (!kept) schema::SuspendMonthSums(d_);
+        ASSERT_EQ(schema::MonthSumsKept(d_), kept);
+        EXPECT_EQ(rows("select * from NC6", {"2024"}, {"kjdm", "fzdm1", "JE"}), nextYear) << kept;
+        EXPECT_EQ(
+            rows("select * from JDY_YM_Kmfz5", {"0", "z", "2024", "12"}, {"kjdm", "ncJE", "jeYE"}),
+            balances)
+            << kept;
+        EXPECT_EQ(
+            rows("select * from JDY_YM_Kmfz5", {"2", "a1", "2024", "12"}, {"kjdm", "ncJE", "jeYE"}),
+            Rows(balances.begin() + 2, balances.end()))
+            << kept;
     }
 }
 
