@@ -3,6 +3,9 @@
 // the month's report workbook and compared with the vouchers and figures worked out by hand
 // from the script's lines and the opening balances (5000000 in the bank and in capital).
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QMessageBox>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -134,6 +137,18 @@ protected:
             QWidget* w = vcl::findWindow(QStringLiteral("TfrmPzSr"));
             if (!w || QApplication::activeModalWidget() != w) return;
             *left = true;
+            // Closing it may ask whether to save (the window still marked as changed); this
+            // poll cannot answer while it waits in that question, so a timer of its own says
+            // No: nothing is saved, and the stored vouchers the test checks stay as the run
+            // left them.
+            QTimer::singleShot(20, [] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* box = qobject_cast<QMessageBox*>(top);
+                        box && box->isVisible() &&
+                        box->text().startsWith(QStringLiteral("你可能修改了数据")))
+                        if (auto* no = box->findChild<QAbstractButton*>(QStringLiteral("btnNo")))
+                            no->click();
+            });
             w->close();
         });
         leftOpen = left;
