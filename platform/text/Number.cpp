@@ -151,10 +151,30 @@ double roundHalfAway(double value, int decimals) { return roundDecimal(value, de
 
 double roundHalfEven(double value, int decimals) { return roundDecimal(value, decimals, true); }
 
+size_t centsText(double value, char* buf) {
+    const double a = std::fabs(value);
+    if (!(a >= 0.01 && a < 1e13)) return 0;
+    const double scaled = std::round(a * 100);
+    if (scaled / 100 != a) return 0;
+    const auto n = static_cast<long long>(scaled);
+    char* p = buf;
+    if (value < 0) *p++ = '-';
+    p = std::to_chars(p, p + 20, n / 100).ptr;
+    const int cents = static_cast<int>(n % 100);
+    if (cents != 0) {
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + cents / 10);
+        if (cents % 10 != 0) *p++ = static_cast<char>('0' + cents % 10);
+    }
+    return size_t(p - buf);
+}
+
 std::string text15(double value) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
     if (value == 0) return "0";
+    char cents[24];
+    if (const size_t n = centsText(value, cents)) return std::string(cents, n);
     Decimal d = toDecimal15(value);
     std::string digits = d.digits;
     while (!digits.empty() && digits.back() == '0') digits.pop_back();

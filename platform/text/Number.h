@@ -1,5 +1,6 @@
 #pragma once
 // One numeric module: decimal rounding, ties-to-even rounding, the text of numbers.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,12 @@ double roundHalfEven(double value, int decimals);
 // Shortest text of at most 15 significant digits, no trailing zeros; exponent form
 // ("1E20", "1.5E-7") only where fixed notation would need it.
 std::string text15(double value);
+
+// The common figure of a ledger, a whole number of cents (the double nearest a decimal of
+// at most two places) from 0.01 to below 10^13 in magnitude, written into Buf (24 bytes or
+// more) as text15 writes it; its length, or 0 with nothing written for any other value.
+// 15 digits hold such a figure exactly, so no general conversion is needed.
+size_t centsText(double value, char* buf);
 
 // Delphi-style "%w.dn": thousands separators, d decimals (0 to 18), right-aligned in w
 // columns.

@@ -3,13 +3,13 @@
 #include <sys/mman.h>
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/text/Number.h"
 #include "platform/workbook/Workbook.h"
 
 namespace wb::detail {
@@ -222,32 +222,6 @@ std::string decodeEscapedChars(std::string s) {
     return out;
 }
 
-namespace {
-
-// A figure of whole cents below 10^13 (most of what a bookkeeping sheet holds) as
-// "[-]I[.F[F]]": what the search of numberText finds for it, since the double nearest to
-// that decimal is the figure itself and 15 digits hold it. Writes nothing and returns 0
-// for other figures.
-size_t centsText(double v, char* buf) {
-    const double a = std::fabs(v);
-    if (!(a >= 0.01 && a < 1e13)) return 0;
-    const double scaled = std::round(a * 100);
-    if (scaled / 100 != a) return 0;
-    const auto n = static_cast<long long>(scaled);
-    char* p = buf;
-    if (v < 0) *p++ = '-';
-    p = std::to_chars(p, p + 20, n / 100).ptr;
-    const int cents = static_cast<int>(n % 100);
-    if (cents != 0) {
-        *p++ = '.';
-        *p++ = static_cast<char>('0' + cents / 10);
-        if (cents % 10 != 0) *p++ = static_cast<char>('0' + cents % 10);
-    }
-    return size_t(p - buf);
-}
-
-}  // namespace
-
 void reserveLarge(std::string& s, size_t bytes) {
     s.reserve(bytes);
     constexpr uintptr_t Huge = uintptr_t(2) << 20;
@@ -264,7 +238,8 @@ size_t writeNumberText(double v, char* buf) {
         buf[0] = '0';
         return 1;
     }
-    if (const size_t n = centsText(v, buf)) return n;
+    // Whole cents: what the search below finds for them (15 digits hold them).
+    if (const size_t n = num::centsText(v, buf)) return n;
     for (int prec = 15; prec <= 17; ++prec) {
         std::snprintf(buf, 40, "%.*g", prec, v);
         if (std::strtod(buf, nullptr) == v) break;

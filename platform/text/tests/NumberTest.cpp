@@ -4,6 +4,8 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -83,6 +85,65 @@ TEST(Number, Text15) {
                  {123456789012.34, "123456789012.34"},
                  {-0.0, "0"}};
     for (const auto& c : cases) EXPECT_EQ(num::text15(c.value), c.text) << c.value;
+}
+
+// Whole cents, most of a ledger's figures, are written by a short route of their own; it
+// must write what the general form of 15 significant digits writes.
+TEST(Number, Text15OfWholeCents) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1008500, "1008500"},
+        {-250000, "-250000"},
+        {-0.05, "-0.05"},
+        {0.01, "0.01"},
+        {12.3, "12.3"},
+        {5601.01, "5601.01"},
+        {123456789.125, "123456789.125"},  // a third decimal
+        {999999999999.99, "999999999999.99"},
+        {1e12, "1000000000000"},
+        {9999999999999.99, "9999999999999.99"},  // the last below the short route's bound
+        {12345678901234.5, "12345678901234.5"},
+        {1e-5, "0.00001"},
+        {2.5e20, "2.5E20"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(num::text15(c.value), c.text) << c.value;
+    char buf[24];
+    EXPECT_EQ(num::centsText(0.001, buf), 0u);
+    EXPECT_EQ(num::centsText(1e13, buf), 0u);
+    EXPECT_EQ(num::centsText(0.1 + 0.2, buf), 0u);  // off the cent by a bit
+}
+
+TEST(Number, Text15AgreesWithPrintfOnManyFigures) {
+    // printf's 15 significant digits, trailing zeros dropped: an independent route to the
+    // same text for whole cents.
+    auto printf15 = [](double v) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", v);
+        return std::string(buf);
+    };
+    std::mt19937_64 random(51);
+    auto check = [&](double v) {
+        const double a = std::fabs(v);
+        // Whole cents only: elsewhere the general route rounds a tie of the binary value
+        // away from zero where printf takes the even digit.
+        if (a < 0.01 || a >= 1e13 || std::nearbyint(a * 100) / 100 != a) return;
+        ASSERT_EQ(num::text15(v), printf15(v)) << v;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        // Whole cents of every size, and the same with a little off them.
+        const int digits = int(random() % 15);
+        double scale = 1;
+        for (int k = 0; k < digits; ++k) scale *= 10;
+        const double cents = double(random() % 1000000007) / 1000000007.0 * scale;
+        const double v = std::nearbyint(cents) / 100 * (random() % 2 ? 1 : -1);
+        check(v);
+        check(v + 0.001);
+        check(v * 1.0000001);
+        check(cents / 7);
+    }
 }
 
 TEST(Number, ThousandsFormats) {
