@@ -65,7 +65,6 @@ void MultiColumnQueries::Close() {
     analysis.clear();
     childCodes.clear();
     lineValues.clear();
-    CloseDbQuery(lines, true);
     analysisRead = false;
 }
 
@@ -112,9 +111,9 @@ void assignText(std::string& text, const db::Value& v) {
     }
 }
 
-// One line of the subtree, pointing into the record set it was read from, which the
-// queries keep open for as long as their rows point into it: copying seven values a line
-// cost more than the sort, and the texts were copied once more into the grid.
+// One line of the subtree: its key values are copied once as read into the queries'
+// lineValues and pointed to, so the sort moves small records and the rows built from the
+// lines share the values instead of copying them again.
 struct SubtreeLine {
     const db::Value *year, *month, *flag, *pzh, *zy, *day, *fjs;
     double jf = 0, df = 0, ye = 0;
@@ -197,7 +196,7 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
     // side than the parent lowering the balance. Sorting and grouping them in the database
     // (a window rank, a grouping and an order over computed rows with the collation GBK)
     // cost three times the read itself.
-    DbQuery& lines = q.lines;
+    DbQuery lines;
     bool ok = OpenBooksQuery(lines, dbName,
                              "SELECT kjdm, kjfx, flag, year, month, day, pzh, fjs, zy, jfje, "
                              "dfje, yeje FROM ZbmxA13",
@@ -346,6 +345,8 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
             q.analysis.push_back(row);
             i = j;
         }
+        // The rows hold copies of what they show: the lines as read are no longer needed.
+        CloseDbQuery(lines, true);
         q.childCodes.assign(dms.begin(), dms.end());
         // Every child read has its rows.
         const std::set<std::string> codes(dms.begin(), dms.end());

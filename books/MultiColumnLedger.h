@@ -68,7 +68,6 @@ struct MultiColumnQueries {
     // and the greatest day and fjs, pointing into lineValues.
     std::vector<MultiColumnRow> analysis;
     std::vector<std::string> childCodes;
-    DbQuery lines;
     std::vector<db::Value> lineValues;  // the values the analysis rows point to
     bool analysisRead = false;
     DbQuery openingTotals;    // start year only: yeGL's cumulative amounts (jf, df, ye)
