@@ -490,8 +490,6 @@ std::shared_ptr<Expanded> Conn::expand(std::string_view raw) {
     return ex;
 }
 
-namespace {
-
 Value convertParam(const Value& v, const ParamDecl* decl) {
     if (!decl || decl->type == ParamDecl::Type::Text || !v.isText()) return v;
     std::string text = gbk::trim(v.text());
@@ -506,8 +504,6 @@ Value convertParam(const Value& v, const ParamDecl* decl) {
         throw Error("Overflow: parameter " + decl->name + " = '" + v.text() + "'");
     return Value(int64_t(r));
 }
-
-}  // namespace
 
 void Conn::bind(sqlite3_stmt* st, const Expanded& ex, const Params& params) {
     int count = sqlite3_bind_parameter_count(st);

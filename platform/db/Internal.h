@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +16,10 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
+
+namespace db {
+class ComputedRows;  // TableFunction.h
+}  // namespace db
 
 namespace db::detail {
 
@@ -151,6 +156,45 @@ private:
     void evictIdleStatements();
 };
 
+// Where the cells of computed rows go when a record set takes them without a statement:
+// Column(i) before each cell of the statement's column i.
+class CellSink {
+public:
+    virtual void column(int i) = 0;
+    virtual void null() = 0;
+    virtual void integer(int64_t value) = 0;
+    virtual void real(double value) = 0;
+    virtual void text(std::string_view value) = 0;
+
+protected:
+    ~CellSink() = default;
+};
+
+// The rows of a statement that only reads columns of one table function called with its
+// arguments: nothing joined, filtered, grouped or ordered other than in the function's
+// own order, directly or through one stored query ("select * from NC6", "SELECT a, b FROM
+// korvel_x(?, ?)"). Handing them to a record set through the statement would cost as much
+// again as computing them.
+class DirectRows {
+public:
+    size_t size() const;
+    // The cells of one row, the statement's columns in order.
+    void readRow(size_t row, CellSink& sink) const;
+
+private:
+    friend struct DirectAccess;
+    std::shared_ptr<const ComputedRows> rows_;
+    std::vector<int> columns_;  // the function's column behind each of the statement's
+};
+
+// The rows of Ex with Params bound, computed (or kept from before) as the statement would
+// compute them, when Ex is such a statement; nullopt for every other statement, and for
+// one whose arguments are not all given (SQLite then runs it and says what it says).
+// Prepared is Ex prepared and bound: its columns must be the ones found. Throws Error as
+// the statement would fail (TableFunction.cpp).
+std::optional<DirectRows> directRows(Conn& conn, const Expanded& ex, const Params& params,
+                                     sqlite3_stmt* prepared);
+
 // The frame of an entry point: an Error that leaves it names the caller's routine (the
 // outermost entry's caller wins) and the statement when it has none yet; the outermost
 // entry writes it to korvel.db. Errors caught inside the layer are never logged.
@@ -190,6 +234,8 @@ void registerFunctions(sqlite3* h, uint64_t* catalogueVersion);
 const char* faultVfsName();
 const char* vfsForNewConnections();
 std::vector<ParamDecl> parseParams(std::string_view text);
+// A value as it is bound to a parameter so declared (Conn::bind); throws Error.
+Value convertParam(const Value& v, const ParamDecl* decl);
 Value columnValue(sqlite3_stmt* stmt, int col);
 // Text-typed value converted for a column of that type; throws Error with a clear text.
 Value convertForColumn(const Value& v, const ColumnType& type, const std::string& column,

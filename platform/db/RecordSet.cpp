@@ -502,6 +502,29 @@ int compareValues(const Cell& a, const Cell& b) {
 
 std::string numberKey(double d) { return "n" + num::text15(d); }
 
+// Writes computed cells into a row of the record set as a statement's values would come:
+// a NaN, which SQLite holds as no value, as Null.
+class RowSink final : public detail::CellSink {
+public:
+    explicit RowSink(TextArena& texts) : texts_(texts) {}
+    void row(Cell* cells) { cells_ = cells; }
+    void column(int i) override { at_ = cells_ + i; }
+    void null() override { at_->setNull(); }
+    void integer(int64_t value) override { at_->setInteger(value); }
+    void real(double value) override {
+        if (std::isnan(value))
+            at_->setNull();
+        else
+            at_->setReal(value);
+    }
+    void text(std::string_view value) override { at_->setText(value, texts_); }
+
+private:
+    TextArena& texts_;
+    Cell* cells_ = nullptr;
+    Cell* at_ = nullptr;
+};
+
 // Field names are looked up without regard to ASCII case and without building new texts.
 inline unsigned char foldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
@@ -790,16 +813,34 @@ void RecordSet::openRows() {
         }
     }
     // Collect the rows before reading table information (which uses the statement cache).
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        Row& row = d.newRow();
-        for (int i = 0; i < n; ++i) row.v[i].set(st, i, d.texts);
-    }
-    if (rc != SQLITE_DONE) {
+    // Rows a function computes for a statement that only reads them are taken as they are:
+    // through the statement they would cost as much again.
+    std::optional<detail::DirectRows> direct;
+    try {
+        direct = detail::directRows(c, *ex, params_, st);
+    } catch (...) {
         d_->listeners = std::move(fresh->listeners);
-        c.fail(rc, st);
+        throw;
     }
-    st.release();
+    if (direct) {
+        st.release();
+        RowSink sink(d.texts);
+        for (size_t r = 0; r < direct->size(); ++r) {
+            sink.row(d.newRow().v);
+            direct->readRow(r, sink);
+        }
+    } else {
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            Row& row = d.newRow();
+            for (int i = 0; i < n; ++i) row.v[i].set(st, i, d.texts);
+        }
+        if (rc != SQLITE_DONE) {
+            d_->listeners = std::move(fresh->listeners);
+            c.fail(rc, st);
+        }
+        st.release();
+    }
     if (!d.baseTable.empty()) {
         const detail::TableInfo& info = c.tableInfo(d.baseTable);
         for (auto& col : d.cols) {

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <optional>
 
 #include "platform/db/Internal.h"
+#include "platform/db/SqlLex.h"
 #include "platform/text/Gbk.h"
 
 namespace db {
@@ -19,6 +21,7 @@ using detail::Conn;
 struct TableFunctionAccess {
     static Reader reader(Conn& conn) { return Reader(conn); }
     static Cell cell(sqlite3_context* ctx) { return Cell(ctx); }
+    static Cell cell(detail::CellSink* sink) { return Cell(sink); }
 };
 
 // ----- Statement, Reader, Cell ------------------------------------------------------------
@@ -92,10 +95,20 @@ std::string_view Statement::Field::text() const {
 
 Statement Reader::prepare(const std::string& sql) { return Statement(*conn_, conn_->prepare(sql)); }
 
-void Cell::null() { sqlite3_result_null(ctx_); }
-void Cell::integer(int64_t value) { sqlite3_result_int64(ctx_, value); }
-void Cell::real(double value) { sqlite3_result_double(ctx_, value); }
+void Cell::null() {
+    if (sink_) return sink_->null();
+    sqlite3_result_null(ctx_);
+}
+void Cell::integer(int64_t value) {
+    if (sink_) return sink_->integer(value);
+    sqlite3_result_int64(ctx_, value);
+}
+void Cell::real(double value) {
+    if (sink_) return sink_->real(value);
+    sqlite3_result_double(ctx_, value);
+}
 void Cell::text(std::string_view value) {
+    if (sink_) return sink_->text(value);
     sqlite3_result_text(ctx_, value.data(), int(value.size()), SQLITE_TRANSIENT);
 }
 void Cell::value(const Value& value) {
@@ -428,6 +441,285 @@ namespace detail {
 
 void installTableFunctions(Conn& conn) {
     for (const auto& [name, f] : functions()) install(conn, f);
+}
+
+// ----- Rows read without the statement -----------------------------------------------------
+
+size_t DirectRows::size() const { return rows_->size(); }
+
+void DirectRows::readRow(size_t row, CellSink& sink) const {
+    Cell cell = TableFunctionAccess::cell(&sink);
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        sink.column(int(i));
+        rows_->cell(row, columns_[i], cell);
+    }
+}
+
+struct DirectAccess {
+    static DirectRows make(std::shared_ptr<const ComputedRows> rows, std::vector<int> columns) {
+        DirectRows d;
+        d.rows_ = std::move(rows);
+        d.columns_ = std::move(columns);
+        return d;
+    }
+};
+
+namespace {
+
+// The significant tokens of a statement, taken one after the other. Every reading that
+// does not fit says no, and the statement then goes to SQLite as any other.
+class TokenReader {
+public:
+    explicit TokenReader(std::string_view sql) {
+        for (lex::Token& t : lex::tokenize(sql))
+            if (t.significant()) t_.push_back(std::move(t));
+    }
+    bool word(std::string_view w) { return t_.size() > i_ && t_[i_].is(w) && (++i_, true); }
+    bool punct(std::string_view p) { return t_.size() > i_ && t_[i_].isPunct(p) && (++i_, true); }
+    const lex::Token* peek() const { return i_ < t_.size() ? &t_[i_] : nullptr; }
+    void skip() { ++i_; }
+    // A name, bare or quoted. A bare word that may follow a table in a statement (WHERE,
+    // JOIN, ORDER...) is none: it is no alias.
+    std::optional<std::string> name(bool aliasPlace = false) {
+        const lex::Token* t = peek();
+        if (!t) return std::nullopt;
+        std::string n = t->ident();
+        if (n.empty()) return std::nullopt;
+        if (aliasPlace && t->kind == lex::Kind::Word) {
+            static const char* const clauses[] = {
+                "where",     "order",  "group",   "limit", "join",  "left",    "right",
+                "inner",     "cross",  "natural", "full",  "outer", "union",   "except",
+                "intersect", "having", "window",  "on",    "using", "indexed", "not"};
+            for (const char* c : clauses)
+                if (t->is(c)) return std::nullopt;
+        }
+        ++i_;
+        return n;
+    }
+    // The end of the statement (a closing ';' allowed).
+    bool atEnd() {
+        while (punct(";")) {
+        }
+        return i_ == t_.size();
+    }
+
+private:
+    std::vector<lex::Token> t_;
+    size_t i_ = 0;
+};
+
+// A select list: every column of the source ("*", Names empty) or plain names, each with
+// its alias.
+struct SelectList {
+    bool all = false;
+    std::vector<std::pair<std::string, std::string>> items;  // (source name, result name)
+};
+
+std::optional<SelectList> readSelectList(TokenReader& r) {
+    SelectList list;
+    if (!r.word("select")) return std::nullopt;
+    if (r.punct("*")) {
+        list.all = true;
+        return r.word("from") ? std::optional(list) : std::nullopt;
+    }
+    for (;;) {
+        std::optional<std::string> source = r.name();
+        if (!source) return std::nullopt;
+        std::string result = *source;
+        if (r.word("as")) {
+            std::optional<std::string> alias = r.name();
+            if (!alias) return std::nullopt;
+            result = *alias;
+        }
+        list.items.emplace_back(*source, result);
+        if (r.punct(",")) continue;
+        return r.word("from") ? std::optional(list) : std::nullopt;
+    }
+}
+
+// An optional alias after the source: false when AS has no name after it.
+bool skipAlias(TokenReader& r) {
+    if (r.word("as")) return r.name().has_value();
+    if (r.peek() && r.peek()->kind != lex::Kind::Punct) r.name(true);
+    return true;
+}
+
+// The columns (of the function) an ORDER BY names in order, each ascending in the
+// collation GBK; nullopt for any other term. Resolve gives a name's column or -1.
+template <class Resolve>
+std::optional<std::vector<int>> readOrderBy(TokenReader& r, Resolve resolve) {
+    std::vector<int> terms;
+    if (!r.word("order")) return terms;
+    if (!r.word("by")) return std::nullopt;
+    for (;;) {
+        std::optional<std::string> n = r.name();
+        if (!n) return std::nullopt;
+        const int column = resolve(*n);
+        if (column < 0) return std::nullopt;
+        if (r.word("collate") && !r.word("gbk")) return std::nullopt;
+        r.word("asc");
+        terms.push_back(column);
+        if (!r.punct(",")) return terms;
+    }
+}
+
+// Whether the function gives its rows in the order Terms ask: SQLite then takes them as
+// they come (the rule xBestIndex answers by), so the direct rows come in the same order.
+bool ownOrder(const TableFunction& f, const std::vector<int>& terms) {
+    size_t matched = 0;
+    for (int column : terms) {
+        if (std::find(f.constant.begin(), f.constant.end(), column) != f.constant.end()) continue;
+        if (matched >= f.order.size() || column != f.order[matched++]) return false;
+    }
+    return true;
+}
+
+// The function's columns, each with its name as the select list gives it.
+using Projection = std::vector<std::pair<std::string, int>>;
+
+// Resolves a select list over Source (names and columns).
+std::optional<Projection> project(const SelectList& list, const Projection& source) {
+    if (list.all) return source;
+    Projection out;
+    for (const auto& [name, alias] : list.items) {
+        int found = -1;
+        for (const auto& [n, column] : source) {
+            if (!gbk::equalNoCase(n, name)) continue;
+            if (found >= 0) return std::nullopt;  // ambiguous: SQLite's to say
+            found = column;
+        }
+        if (found < 0) return std::nullopt;
+        out.emplace_back(alias, found);
+    }
+    return out;
+}
+
+// A name of an ORDER BY: a result column's alias first, then a column of the source.
+int resolveName(const std::string& name, const Projection& result, const Projection& source) {
+    for (const Projection* p : {&result, &source})
+        for (const auto& [n, column] : *p)
+            if (gbk::equalNoCase(n, name)) return column;
+    return -1;
+}
+
+struct Call {
+    FunctionPtr function;
+    Projection columns;  // the statement's columns
+    Params arguments;
+};
+
+// "SELECT <names> FROM fn(<parameters>) [alias] [ORDER BY <its own order>]", its
+// parameters' values bound as Conn::bind binds them.
+std::optional<Call> readCall(TokenReader& r, const Expanded& ex, const Params& params,
+                             int& unnamed) {
+    std::optional<SelectList> list = readSelectList(r);
+    if (!list) return std::nullopt;
+    std::optional<std::string> name = r.name();
+    if (!name) return std::nullopt;
+    auto it = functions().find(gbk::asciiLower(*name));
+    if (it == functions().end()) return std::nullopt;
+    Call call;
+    call.function = it->second;
+    const TableFunction& f = *call.function;
+    if (r.punct("(")) {
+        while (!r.punct(")")) {
+            if (!call.arguments.empty() && !r.punct(",")) return std::nullopt;
+            const lex::Token* t = r.peek();
+            if (!t || t->kind != lex::Kind::Param) return std::nullopt;
+            r.skip();
+            if (t->text == "?") {
+                const size_t at = ex.params.size() + size_t(unnamed++);
+                if (at >= params.size()) return std::nullopt;
+                call.arguments.push_back(params[at]);
+                continue;
+            }
+            if (t->text[0] == '?') return std::nullopt;  // ?NNN
+            const std::string_view pname = std::string_view(t->text).substr(1);
+            size_t k = 0;
+            while (k < ex.params.size() && !gbk::equalNoCase(ex.params[k].name, pname)) ++k;
+            if (k >= ex.params.size() || k >= params.size()) return std::nullopt;
+            call.arguments.push_back(convertParam(params[k], &ex.params[k]));
+        }
+    }
+    if (call.arguments.size() != f.arguments.size()) return std::nullopt;
+    if (!skipAlias(r)) return std::nullopt;
+    Projection source;
+    for (size_t i = 0; i < f.columns.size(); ++i) source.emplace_back(f.columns[i], int(i));
+    std::optional<Projection> columns = project(*list, source);
+    if (!columns) return std::nullopt;
+    std::optional<std::vector<int>> order =
+        readOrderBy(r, [&](const std::string& n) { return resolveName(n, *columns, source); });
+    if (!order || !ownOrder(f, *order)) return std::nullopt;
+    call.columns = std::move(*columns);
+    return call;
+}
+
+// The call a statement stands on, directly or through one stored query that the statement
+// reads as it is.
+std::optional<Call> readStatement(const Expanded& ex, const Params& params) {
+    TokenReader r(ex.sql);
+    int unnamed = 0;
+    if (!r.word("with")) {
+        std::optional<Call> call = readCall(r, ex, params, unnamed);
+        return call && r.atEnd() ? call : std::nullopt;
+    }
+    std::optional<std::string> query = r.name();
+    if (!query || !r.word("as") || !r.punct("(")) return std::nullopt;
+    std::optional<Call> call = readCall(r, ex, params, unnamed);
+    if (!call || !r.punct(")")) return std::nullopt;
+    std::optional<SelectList> list = readSelectList(r);
+    std::optional<std::string> source = list ? r.name() : std::nullopt;
+    if (!source || !gbk::equalNoCase(*source, *query)) return std::nullopt;
+    if (!skipAlias(r)) return std::nullopt;
+    std::optional<Projection> columns = project(*list, call->columns);
+    if (!columns) return std::nullopt;
+    std::optional<std::vector<int>> order = readOrderBy(
+        r, [&](const std::string& n) { return resolveName(n, *columns, call->columns); });
+    if (!order || !ownOrder(*call->function, *order) || !r.atEnd()) return std::nullopt;
+    call->columns = std::move(*columns);
+    return call;
+}
+
+}  // namespace
+
+std::optional<DirectRows> directRows(Conn& conn, const Expanded& ex, const Params& params,
+                                     sqlite3_stmt* prepared) {
+    std::optional<Call> call = readStatement(ex, params);
+    if (!call) return std::nullopt;
+    // The statement's columns are the ones read, or the reading went wrong: SQLite's way.
+    if (sqlite3_column_count(prepared) != int(call->columns.size())) return std::nullopt;
+    std::vector<int> columns;
+    for (size_t i = 0; i < call->columns.size(); ++i) {
+        const char* name = sqlite3_column_name(prepared, int(i));
+        if (!name || !gbk::equalNoCase(name, call->columns[i].first)) return std::nullopt;
+        columns.push_back(call->columns[i].second);
+    }
+    const TableFunction& f = *call->function;
+    // Outside a transaction the computation reads one state of the file, as inside the
+    // statement: a read transaction is held open by a statement stopped on its row. Only
+    // then has SQLite looked for other connections' commits, which the kept results go by.
+    Stmt snapshot;
+    if (sqlite3_get_autocommit(conn.h)) {
+        snapshot = conn.prepare("PRAGMA schema_version");
+        const int rc = sqlite3_step(snapshot);
+        if (rc != SQLITE_ROW) conn.fail(rc, snapshot);
+    }
+    const TableFunction::Keys keys(f.keys.size());
+    std::shared_ptr<const ComputedRows> rows;
+    try {
+        ResultStore* store = f.keep ? &ResultStore::of(conn) : nullptr;
+        rows = store ? store->find(&f, call->arguments, keys) : nullptr;
+        if (!rows) {
+            Reader reader = TableFunctionAccess::reader(conn);
+            rows = f.compute(reader, call->arguments, keys);
+            if (!rows) rows = std::make_shared<NoRows>();
+            if (store) store->keep(&f, call->arguments, keys, rows);
+        }
+    } catch (const std::exception& e) {
+        // As the statement reports a failure of its table.
+        throw Error(f.name + ": " + e.what(), SQLITE_ERROR, ex.sql);
+    }
+    return DirectAccess::make(std::move(rows), std::move(columns));
 }
 
 }  // namespace detail

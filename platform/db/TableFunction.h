@@ -100,7 +100,12 @@ private:
     detail::Conn* conn_;
 };
 
-// Hands one cell of a computed row to the statement.
+namespace detail {
+class CellSink;  // Internal.h
+}  // namespace detail
+
+// Hands one cell of a computed row to the statement (or to the record set that reads the
+// rows directly).
 class Cell {
 public:
     void null();
@@ -112,7 +117,9 @@ public:
 private:
     friend struct TableFunctionAccess;
     explicit Cell(sqlite3_context* ctx) : ctx_(ctx) {}
-    sqlite3_context* ctx_;
+    explicit Cell(detail::CellSink* sink) : sink_(sink) {}
+    sqlite3_context* ctx_ = nullptr;
+    detail::CellSink* sink_ = nullptr;
 };
 
 // The rows of one computation.
@@ -152,6 +159,7 @@ void registerTableFunction(TableFunction function);
 namespace detail {
 // Installs every registered function on a new connection.
 void installTableFunctions(Conn& conn);
+
 }  // namespace detail
 
 }  // namespace db
