@@ -716,8 +716,11 @@ std::optional<DirectRows> directRows(Conn& conn, const Expanded& ex, const Param
             if (store) store->keep(&f, call->arguments, keys, rows);
         }
     } catch (const std::exception& e) {
-        // As the statement reports a failure of its table.
-        throw Error(f.name + ": " + e.what(), SQLITE_ERROR, ex.sql);
+        // As the statement reports a failure of its table: the statement with its values.
+        char* ran = sqlite3_expanded_sql(prepared);
+        std::string statement = ran ? ran : ex.sql;
+        sqlite3_free(ran);
+        throw Error(f.name + ": " + e.what(), SQLITE_ERROR, std::move(statement));
     }
     return DirectAccess::make(std::move(rows), std::move(columns));
 }

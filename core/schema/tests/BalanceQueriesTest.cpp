@@ -169,6 +169,42 @@ TEST_F(BalanceTest, OneQueryAgreesWithItsChainForEveryMonthAndRange) {
               (Rows{"1|1133", "1|1632", "2|-50"}));
 }
 
+// Each computed query read as a whole is taken by the record set without its statement;
+// through the statement (which a condition that holds for every row makes it use) it gives
+// the same columns, kinds and cells, with their types, in the same order.
+TEST_F(BalanceTest, ComputedQueriesReadWithoutTheirStatementGiveWhatItGives) {
+    // Two opening rows of one pair: two rows of equal key, in the computation's order.
+    opening({.month = 2, .kjdm = "1122", .fzdm1 = a_, .ncJE = 1, .jfjeLJ = 2, .JE = 3});
+    struct Case {
+        std::string query;
+        db::Params params;
+    };
+    std::vector<Case> cases = {{"NC6", {"2024"}},
+                               {"Zbzz13", {"0", "z", "2024"}},
+                               {"ZbmxA13", {"0", "z", "2024"}},
+                               {"Zbmf14", {"0", "z", "2024"}},
+                               {"Pzh_YMPzhSum", {}}};
+    for (int month = 0; month <= 13; ++month)
+        cases.push_back({"JDY_YM_Kmfz5", {"0", "z", "2024", std::to_string(month)}});
+    cases.push_back({"JDY_YM_Kmfz5", {"1122", "1405", 2024, 2}});
+    for (const Case& c : cases) {
+        const std::string what =
+            c.query + " " + (c.params.empty() ? "" : c.params.back().asString());
+        auto direct = d_.query("select * from " + c.query, c.params);
+        auto reference = d_.query("select * from " + c.query + " where 1 = 1", c.params);
+        ASSERT_EQ(direct->FieldNames(), reference->FieldNames()) << what;
+        for (int i = 0; i < direct->FieldCount(); ++i)
+            EXPECT_EQ(direct->Kind(i), reference->Kind(i)) << what << " " << i;
+        ASSERT_EQ(direct->RecordCount(), reference->RecordCount()) << what;
+        EXPECT_GT(direct->RecordCount(), 0) << what;
+        reference->First();
+        for (direct->First(); !direct->Eof(); direct->Next(), reference->Next())
+            for (int i = 0; i < direct->FieldCount(); ++i)
+                EXPECT_EQ(direct->Fields(i).value(), reference->Fields(i).value())
+                    << what << " row " << direct->RecNo() << " " << direct->FieldNames()[size_t(i)];
+    }
+}
+
 TEST_F(BalanceTest, SumsRoundAfterSummingWithTiesToEven) {
     line({.month = 6, .pzh = 1, .xh = 1, .zy = "尾差", .kjdm = "222101", .jfJE = 0.125});
     line({.month = 6, .pzh = 1, .xh = 2, .zy = "尾差", .kjdm = "222102", .dfJE = 0.375});

@@ -1,12 +1,16 @@
 // Table-valued functions: rows computed by code, read like a table with arguments, on every
 // connection; keys handed to the computation, a declared order that spares the sort, a
-// stored query standing on one, errors that name the function.
+// stored query standing on one, errors that name the function; a record set that takes the
+// rows of a statement that only reads them without the statement, and is the same set after.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/db/Internal.h"
+#include "platform/db/RecordSet.h"
 #include "platform/db/TableFunction.h"
 #include "testsupport/DbFixtures.h"
 
@@ -243,6 +247,249 @@ TEST_F(TableFunctionTest, AFunctionRegisteredLaterIsKnownOnOpenConnections) {
     db::Database other(file("cw2.mdb"));
     other.open(db::OpenMode::Create);
     EXPECT_EQ(other.scalar("select count(*) from korvel_test_later").asInteger(), 1);
+}
+
+// Every column's name and kind, and every row's cells with their types, in order.
+void expectSameSet(db::RecordSet& a, db::RecordSet& b, const std::string& what) {
+    ASSERT_EQ(a.FieldNames(), b.FieldNames()) << what;
+    for (int i = 0; i < a.FieldCount(); ++i) EXPECT_EQ(a.Kind(i), b.Kind(i)) << what << " " << i;
+    ASSERT_EQ(a.RecordCount(), b.RecordCount()) << what;
+    a.First();
+    b.First();
+    for (int row = 1; !a.Eof(); ++row, a.Next(), b.Next())
+        for (int i = 0; i < a.FieldCount(); ++i)
+            EXPECT_EQ(a.Fields(i).value(), b.Fields(i).value())
+                << what << " row " << row << " " << a.FieldNames()[size_t(i)];
+}
+
+class DirectReadingTest : public TableFunctionTest {
+protected:
+    void SetUp() override {
+        TableFunctionTest::SetUp();
+        d.setStoredQuery("Squares", "lo Integer, hi Integer",
+                         "SELECT n, square, name FROM korvel_test_squares(:lo, :hi)");
+        d.setStoredQuery("SquaresInOrder", "lo Integer, hi Integer",
+                         "SELECT n, name AS label FROM korvel_test_squares(:lo, :hi) AS s "
+                         "ORDER BY n");
+        d.setStoredQuery("NamedSquares", "lo Integer, hi Integer",
+                         "SELECT s.n, t.name FROM korvel_test_squares(:lo, :hi) AS s "
+                         "JOIN t ON t.n = s.n");
+    }
+    // Whether the record set would take the statement's rows without it.
+    bool readsDirectly(const std::string& sql, const db::Params& params) {
+        db::detail::Conn& c = db::detail::acquire(d.path());
+        auto ex = c.expand(sql);
+        db::detail::Stmt st = c.prepareExpanded(*ex);
+        c.bind(st, *ex, params);
+        return db::detail::directRows(c, *ex, params, st).has_value();
+    }
+};
+
+TEST_F(DirectReadingTest, OnlyAStatementThatReadsTheRowsAsTheyAreSkipsTheStatement) {
+    struct Case {
+        const char* sql;
+        db::Params params;
+        bool direct;
+        Lines n;                // by hand; empty with Fails
+        const char* reference;  // the same rows through SQLite, for a direct one
+        bool fails = false;
+    };
+    const Case cases[] = {
+        {"select * from Squares",
+         {"2", "5"},
+         true,
+         {"2", "3", "4", "5"},
+         "select * from Squares where 1 = 1"},
+        {"select name, n from Squares",
+         {2, 4},
+         true,
+         {"2", "3", "4"},
+         "select name, n from Squares where 1 = 1"},
+        {"SELECT * FROM SquaresInOrder",
+         {1, 3},
+         true,
+         {"1", "2", "3"},
+         "select * from SquaresInOrder where 1 = 1"},
+        // Ordered as the function gives them, also through an alias of the column.
+        {"select * from Squares order by n",
+         {3, 5},
+         true,
+         {"3", "4", "5"},
+         "select * from Squares where 1 = 1 order by n"},
+        {"SELECT n AS k, square FROM korvel_test_squares(?, ?) AS s ORDER BY k",
+         {1, 3},
+         true,
+         {},
+         "SELECT n AS k, square FROM korvel_test_squares(?, ?) AS s WHERE 1 = 1 ORDER BY k"},
+        {"select n, name from korvel_test_kept_squares(?, ?);",
+         {5, 7},
+         true,
+         {"5", "6", "7"},
+         "select n, name from korvel_test_kept_squares(?, ?) where 1 = 1"},
+        {"select * from Squares where n > 3", {2, 5}, false, {"4", "5"}, nullptr},
+        {"select * from Squares order by square desc", {1, 3}, false, {"3", "2", "1"}, nullptr},
+        {"select * from Squares order by name", {1, 2}, false, {"1", "2"}, nullptr},
+        {"select n from Squares group by n", {1, 2}, false, {"1", "2"}, nullptr},
+        {"select distinct n from Squares", {1, 2}, false, {"1", "2"}, nullptr},
+        {"select * from NamedSquares", {5, 8}, false, {"5", "6"}, nullptr},
+        {"select a.n from Squares as a join t on t.n = a.n + 4",
+         {1, 3},
+         false,
+         {"1", "2"},
+         nullptr},
+        {"select * from Squares limit 1", {1, 3}, false, {"1"}, nullptr},
+        {"select * from korvel_test_squares(2, 3)", {}, false, {"2", "3"}, nullptr},
+        {"select n * 2 as n from Squares", {1, 2}, false, {"2", "4"}, nullptr},
+        // A missing argument is Null to SQLite, as before: here a range that fails.
+        {"select * from Squares", {"2"}, false, {}, nullptr, true},
+        {"select * from korvel_test_squares(?, ?)", {1}, false, {}, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(readsDirectly(c.sql, c.params), c.direct) << c.sql;
+        if (c.fails) {
+            EXPECT_THROW(d.query(c.sql, c.params), db::Error) << c.sql;
+            continue;
+        }
+        if (!c.n.empty()) {
+            EXPECT_EQ(column(c.sql, c.params, "n"), c.n) << c.sql;
+        }
+        if (!c.reference) continue;
+        auto direct = d.query(c.sql, c.params);
+        auto reference = d.query(c.reference, c.params);
+        expectSameSet(*direct, *reference, c.sql);
+    }
+}
+
+TEST_F(DirectReadingTest, ValuesKeepTheirTypesAndAFailureNamesTheFunction) {
+    struct TypedRows : db::ComputedRows {
+        size_t size() const override { return 2; }
+        void cell(size_t row, int column, db::Cell& out) const override {
+            switch (column) {
+                case 0:
+                    return out.integer(int64_t(row) - 3000000000LL);
+                case 1:
+                    return row ? out.real(0.1 + 0.2) : out.real(std::nan(""));
+                case 2:
+                    return row ? out.text("a text longer than fourteen bytes, 长文本")
+                               : out.text("");
+                default:
+                    return row ? out.value(db::Value(2.5)) : out.null();
+            }
+        }
+    };
+    db::TableFunction f;
+    f.name = "korvel_test_typed";
+    f.columns = {"i", "r", "t", "v"};
+    f.arguments = {"fail"};
+    f.compute = [](db::Reader&, const db::Params& args, const db::TableFunction::Keys&) {
+        if (args[0].asInteger()) throw std::runtime_error("asked to fail");
+        return std::make_unique<TypedRows>();
+    };
+    db::registerTableFunction(f);
+    d.setStoredQuery("Typed", "fail Integer", "SELECT i, r, t, v FROM korvel_test_typed(:fail)");
+    ASSERT_TRUE(readsDirectly("select * from Typed", {0}));
+    auto direct = d.query("select * from Typed", {0});
+    auto reference = d.query("select * from Typed where 1 = 1", {0});
+    expectSameSet(*direct, *reference, "typed");
+    // A NaN is no value in SQLite: Null both ways.
+    direct->First();
+    EXPECT_TRUE(direct->Fields(1).IsNull());
+    EXPECT_EQ(direct->Fields(2).value(), db::Value(""));
+    for (const char* sql : {"select * from Typed", "select * from Typed where 1 = 1"}) {
+        try {
+            d.query(sql, {1});
+            ADD_FAILURE() << sql << ": no error";
+        } catch (const db::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("korvel_test_typed: asked to fail"),
+                      std::string::npos)
+                << sql << ": " << e.what();
+            // The statement as it ran, its value in place.
+            EXPECT_NE(e.statement().find("korvel_test_typed(1)"), std::string::npos)
+                << e.statement();
+        }
+    }
+}
+
+// What a user of the record set sees through filter, sort, locate, bookmarks, an edit and
+// requeries, one line per step.
+Lines transcript(db::Database& d, const std::string& sql) {
+    Lines out;
+    auto rs = d.query(sql, {1, 6});
+    auto visible = [&] {
+        std::string s;
+        for (rs->First(); !rs->Eof(); rs->Next()) s += rs->AsString("n") + " ";
+        return s;
+    };
+    auto step = [&](const std::string& what, const std::function<std::string()>& body) {
+        try {
+            out.push_back(what + ": " + body());
+        } catch (const db::Error& e) {
+            out.push_back(what + " failed: " + e.what());
+        }
+    };
+    step("all", visible);
+    step("filter", [&] {
+        rs->SetFilter("square > 4 and name like '名%'");
+        rs->SetFiltered(true);
+        return visible();
+    });
+    step("sort", [&] {
+        rs->SetSort("square desc");
+        return visible();
+    });
+    step("locate", [&] {
+        const bool found = rs->Locate("name", {"名4"});
+        return std::to_string(found) + " at " + std::to_string(rs->RecNo());
+    });
+    step("bookmark", [&] {
+        const db::RecordSet::Bookmark b = rs->GetBookmark();
+        rs->First();
+        const bool back = rs->GotoBookmark(b);
+        return std::to_string(back) + " at " + rs->AsString("n");
+    });
+    step("edit", [&] {
+        rs->Edit();
+        rs->FieldByName("name") = db::Value("改");
+        rs->Post();
+        return rs->AsString("name");
+    });
+    if (rs->state() != db::RecordSet::State::Browse) rs->Cancel();
+    step("requery", [&] {
+        rs->Requery();
+        return visible() + rs->Filter() + " / " + rs->Sort();
+    });
+    step("requery after a change", [&] {
+        d.exec("update t set name = '名变' where n = 5");
+        rs->Requery();
+        rs->Locate("n", {5});
+        return rs->AsString("name");
+    });
+    step("no filter", [&] {
+        rs->SetFiltered(false);
+        rs->SetSort("");
+        return visible();
+    });
+    return out;
+}
+
+TEST_F(DirectReadingTest, ASetReadDirectlyBehavesAsOneReadThroughTheStatement) {
+    d.setStoredQuery("KeptSquares", "lo Integer, hi Integer",
+                     "SELECT n, square, name FROM korvel_test_kept_squares(:lo, :hi)");
+    ASSERT_TRUE(readsDirectly("select * from KeptSquares", {1, 6}));
+    const Lines direct = transcript(d, "select * from KeptSquares");
+    d.exec("update t set name = '名5' where n = 5");
+    const Lines reference = transcript(d, "select * from KeptSquares where 1 = 1");
+    EXPECT_EQ(direct, reference);
+    // By hand: squares above 4 are of 3 to 6, the largest first.
+    ASSERT_GE(direct.size(), 3u);
+    EXPECT_EQ(direct[0], "all: 1 2 3 4 5 6 ");
+    EXPECT_EQ(direct[1], "filter: 3 4 5 6 ");
+    EXPECT_EQ(direct[2], "sort: 6 5 4 3 ");
+    const Lines tail(direct.begin() + 3, direct.end());
+    EXPECT_EQ(tail, (Lines{"locate: 1 at 3", "bookmark: 1 at 4", tail[2],
+                           "requery: 6 5 4 3 square > 4 and name like '名%' / square desc",
+                           "requery after a change: 名变", "no filter: 1 2 3 4 5 6 "}))
+        << tail[2];
 }
 
 }  // namespace
