@@ -172,16 +172,18 @@ struct KeyFilter {
 };
 
 // Opening rows of a statement reading (kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ,
-// jfjeLJ, dfslLJ, dfjeLJ) in ID order, taken in (kjdm, fzdm1, ID) order as the collation
-// GBK orders codes: the order they mostly come in already, so a check here costs less than
-// a sort by the collation in the statement. The pre-start totals of rows whose month is not
-// after Month are summed per pair.
+// jfjeLJ, dfslLJ, dfjeLJ, ID) in the order of the index yeGL_month_sums (codes byte by
+// byte, subject, ID: no sort in the statement), taken in (kjdm, fzdm1, ID) order as the
+// collation GBK orders codes: the order usual codes come in already, so a check here costs
+// less than a sort by the collation in the statement. The pre-start totals of rows whose
+// month is not after Month are summed per pair.
 Openings readOpenings(db::Statement& st, const std::optional<double>& month, TextPool& pool) {
     struct Row {
         OpeningRow values;
         Datum subject;
         double month;  // NaN for Null
         double terms[4];
+        int64_t id;
     };
     std::vector<Row> rows;
     while (st.step()) {
@@ -191,14 +193,16 @@ Openings readOpenings(db::Statement& st, const std::optional<double>& month, Tex
         r.subject = read(st, 1, pool);
         r.month = term(st, 2);
         for (int i = 0; i < 4; ++i) r.terms[i] = term(st, 7 + i);
+        r.id = st.integer(11);
     }
     // Codes equal under the collation and equal subjects keep the order of their IDs.
+    pool.rank();
     auto less = [&pool](const Row& a, const Row& b) {
         if (const int c = pool.compare(a.values.code, b.values.code)) return c < 0;
-        return compare(a.subject, b.subject, pool) < 0;
+        if (const int c = compare(a.subject, b.subject, pool)) return c < 0;
+        return a.id < b.id;
     };
-    if (!std::is_sorted(rows.begin(), rows.end(), less))
-        std::stable_sort(rows.begin(), rows.end(), less);
+    if (!std::is_sorted(rows.begin(), rows.end(), less)) std::sort(rows.begin(), rows.end(), less);
     Openings o;
     o.rows.reserve(rows.size());
     PairReader pair;
@@ -573,9 +577,9 @@ std::unique_ptr<db::ComputedRows> monthBalances(db::Reader& reader, const db::Pa
     // The opening rows from yeGL, where the month sums do not hold them.
     auto readOpeningRows = [&] {
         db::Statement st = reader.prepare(
-            "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
+            "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ, ID "
             "FROM yeGL WHERE year = ?1 AND kjdm >= ?2 AND kjdm <= ?3" +
-            pairKeys.sql + " ORDER BY ID");
+            pairKeys.sql + " ORDER BY kjdm COLLATE BINARY, fzdm1, ID");
         st.bind(1, year);
         st.bind(2, from);
         st.bind(3, to);
@@ -772,8 +776,8 @@ std::unique_ptr<db::ComputedRows> nextYearOpening(db::Reader& reader, const db::
     };
     {
         db::Statement st = reader.prepare(
-            "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
-            "FROM yeGL WHERE year = ?1 ORDER BY ID");
+            "SELECT kjdm, fzdm1, month, ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ, ID "
+            "FROM yeGL WHERE year = ?1 ORDER BY kjdm COLLATE BINARY, fzdm1, ID");
         st.bind(1, year);
         openings = readOpenings(st, std::nullopt, *pool);
     }

@@ -156,11 +156,10 @@ private:
     void evictIdleStatements();
 };
 
-// Where the cells of computed rows go when a record set takes them without a statement:
-// Column(i) before each cell of the statement's column i.
+// Where the cells of computed rows go when a record set takes them without a statement.
 class CellSink {
 public:
-    virtual void column(int i) = 0;
+    int column = 0;  // the statement's column of the next cell
     virtual void null() = 0;
     virtual void integer(int64_t value) = 0;
     virtual void real(double value) = 0;

@@ -508,21 +508,19 @@ class RowSink final : public detail::CellSink {
 public:
     explicit RowSink(TextArena& texts) : texts_(texts) {}
     void row(Cell* cells) { cells_ = cells; }
-    void column(int i) override { at_ = cells_ + i; }
-    void null() override { at_->setNull(); }
-    void integer(int64_t value) override { at_->setInteger(value); }
+    void null() override { cells_[column].setNull(); }
+    void integer(int64_t value) override { cells_[column].setInteger(value); }
     void real(double value) override {
         if (std::isnan(value))
-            at_->setNull();
+            cells_[column].setNull();
         else
-            at_->setReal(value);
+            cells_[column].setReal(value);
     }
-    void text(std::string_view value) override { at_->setText(value, texts_); }
+    void text(std::string_view value) override { cells_[column].setText(value, texts_); }
 
 private:
     TextArena& texts_;
     Cell* cells_ = nullptr;
-    Cell* at_ = nullptr;
 };
 
 // Field names are looked up without regard to ASCII case and without building new texts.

@@ -450,7 +450,7 @@ size_t DirectRows::size() const { return rows_->size(); }
 void DirectRows::readRow(size_t row, CellSink& sink) const {
     Cell cell = TableFunctionAccess::cell(&sink);
     for (size_t i = 0; i < columns_.size(); ++i) {
-        sink.column(int(i));
+        sink.column = int(i);
         rows_->cell(row, columns_[i], cell);
     }
 }
