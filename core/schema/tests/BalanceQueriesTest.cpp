@@ -205,6 +205,25 @@ TEST_F(BalanceTest, ComputedQueriesReadWithoutTheirStatementGiveWhatItGives) {
     }
 }
 
+// Opening rows of one pair whose codes differ only in case come in the order they were
+// entered, each with its own code, whatever order their bytes sort in.
+TEST_F(BalanceTest, OpeningRowsOfOnePairKeepTheOrderTheyWereEnteredIn) {
+    opening({.kjdm = "ab01", .fzdm1 = a_, .ncJE = 1, .JE = 1});
+    opening({.kjdm = "AB01", .fzdm1 = a_, .ncJE = 2, .JE = 2});
+    opening({.kjdm = "Ab01", .fzdm1 = a_, .ncJE = 3, .JE = 3});
+    const Rows expected = {"ab01|1", "AB01|2", "Ab01|3"};
+    EXPECT_EQ(rows("select * from JDY_YM_Kmfz5", {"ab01", "ab01", "2024", "1"}, {"kjdm", "ncJE"}),
+              expected);
+    EXPECT_EQ(rows("select * from JDY_YM_Kmfz5 where kjdm = 'AB01'", {"0", "z", "2024", "1"},
+                   {"kjdm", "ncJE"}),
+              expected);
+    Rows nextYear;
+    for (const std::string& r : rows("select * from NC6", {"2024"}, {"kjdm", "JE"}))
+        if (r.substr(0, 4) == "ab01" || r.substr(0, 4) == "AB01" || r.substr(0, 4) == "Ab01")
+            nextYear.push_back(r);
+    EXPECT_EQ(nextYear, expected);
+}
+
 TEST_F(BalanceTest, SumsRoundAfterSummingWithTiesToEven) {
     line({.month = 6, .pzh = 1, .xh = 1, .zy = "尾差", .kjdm = "222101", .jfJE = 0.125});
     line({.month = 6, .pzh = 1, .xh = 2, .zy = "尾差", .kjdm = "222102", .dfJE = 0.375});
