@@ -30,10 +30,15 @@ struct StoredQuery {
     std::vector<std::string> refs;  // lower-cased names of the stored queries it names
 };
 
+struct DirectCall;  // TableFunction.cpp
+
 struct Expanded {
     std::string sql;
     std::vector<ParamDecl> params;  // declared, then the statement's own :names
     int unnamedCount = 0;           // ? placeholders
+    // The table function the statement only reads, when it does (directRows), found once.
+    bool directRead = false;
+    std::shared_ptr<const DirectCall> direct;
 };
 
 struct TableInfo {
@@ -191,7 +196,7 @@ private:
 // one whose arguments are not all given (SQLite then runs it and says what it says).
 // Prepared is Ex prepared and bound: its columns must be the ones found. Throws Error as
 // the statement would fail (TableFunction.cpp).
-std::optional<DirectRows> directRows(Conn& conn, const Expanded& ex, const Params& params,
+std::optional<DirectRows> directRows(Conn& conn, Expanded& ex, const Params& params,
                                      sqlite3_stmt* prepared);
 
 // The frame of an entry point: an Error that leaves it names the caller's routine (the

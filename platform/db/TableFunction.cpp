@@ -602,25 +602,34 @@ int resolveName(const std::string& name, const Projection& result, const Project
     return -1;
 }
 
-struct Call {
-    FunctionPtr function;
-    Projection columns;  // the statement's columns
-    Params arguments;
+// Where an argument's value comes from: the statement's named parameter Index of its list,
+// or its Index-th ? placeholder.
+struct Argument {
+    bool unnamed;
+    size_t index;
 };
 
-// "SELECT <names> FROM fn(<parameters>) [alias] [ORDER BY <its own order>]", its
-// parameters' values bound as Conn::bind binds them.
-std::optional<Call> readCall(TokenReader& r, const Expanded& ex, const Params& params,
-                             int& unnamed) {
+}  // namespace
+
+struct DirectCall {
+    std::string function;  // lower-cased, looked up at each use: it may be registered anew
+    Projection columns;    // the statement's columns
+    std::vector<Argument> arguments;
+};
+
+namespace {
+
+// "SELECT <names> FROM fn(<parameters>) [alias] [ORDER BY <its own order>]".
+std::optional<DirectCall> readCall(TokenReader& r, const Expanded& ex, size_t& unnamed) {
     std::optional<SelectList> list = readSelectList(r);
     if (!list) return std::nullopt;
     std::optional<std::string> name = r.name();
     if (!name) return std::nullopt;
-    auto it = functions().find(gbk::asciiLower(*name));
+    DirectCall call;
+    call.function = gbk::asciiLower(*name);
+    auto it = functions().find(call.function);
     if (it == functions().end()) return std::nullopt;
-    Call call;
-    call.function = it->second;
-    const TableFunction& f = *call.function;
+    const TableFunction& f = *it->second;
     if (r.punct("(")) {
         while (!r.punct(")")) {
             if (!call.arguments.empty() && !r.punct(",")) return std::nullopt;
@@ -628,17 +637,15 @@ std::optional<Call> readCall(TokenReader& r, const Expanded& ex, const Params& p
             if (!t || t->kind != lex::Kind::Param) return std::nullopt;
             r.skip();
             if (t->text == "?") {
-                const size_t at = ex.params.size() + size_t(unnamed++);
-                if (at >= params.size()) return std::nullopt;
-                call.arguments.push_back(params[at]);
+                call.arguments.push_back({true, unnamed++});
                 continue;
             }
             if (t->text[0] == '?') return std::nullopt;  // ?NNN
             const std::string_view pname = std::string_view(t->text).substr(1);
             size_t k = 0;
             while (k < ex.params.size() && !gbk::equalNoCase(ex.params[k].name, pname)) ++k;
-            if (k >= ex.params.size() || k >= params.size()) return std::nullopt;
-            call.arguments.push_back(convertParam(params[k], &ex.params[k]));
+            if (k >= ex.params.size()) return std::nullopt;
+            call.arguments.push_back({false, k});
         }
     }
     if (call.arguments.size() != f.arguments.size()) return std::nullopt;
@@ -656,16 +663,16 @@ std::optional<Call> readCall(TokenReader& r, const Expanded& ex, const Params& p
 
 // The call a statement stands on, directly or through one stored query that the statement
 // reads as it is.
-std::optional<Call> readStatement(const Expanded& ex, const Params& params) {
+std::optional<DirectCall> readStatement(const Expanded& ex) {
     TokenReader r(ex.sql);
-    int unnamed = 0;
+    size_t unnamed = 0;
     if (!r.word("with")) {
-        std::optional<Call> call = readCall(r, ex, params, unnamed);
+        std::optional<DirectCall> call = readCall(r, ex, unnamed);
         return call && r.atEnd() ? call : std::nullopt;
     }
     std::optional<std::string> query = r.name();
     if (!query || !r.word("as") || !r.punct("(")) return std::nullopt;
-    std::optional<Call> call = readCall(r, ex, params, unnamed);
+    std::optional<DirectCall> call = readCall(r, ex, unnamed);
     if (!call || !r.punct(")")) return std::nullopt;
     std::optional<SelectList> list = readSelectList(r);
     std::optional<std::string> source = list ? r.name() : std::nullopt;
@@ -675,26 +682,51 @@ std::optional<Call> readStatement(const Expanded& ex, const Params& params) {
     if (!columns) return std::nullopt;
     std::optional<std::vector<int>> order = readOrderBy(
         r, [&](const std::string& n) { return resolveName(n, *columns, call->columns); });
-    if (!order || !ownOrder(*call->function, *order) || !r.atEnd()) return std::nullopt;
+    const TableFunction& f = *functions().at(call->function);
+    if (!order || !ownOrder(f, *order) || !r.atEnd()) return std::nullopt;
     call->columns = std::move(*columns);
     return call;
 }
 
-}  // namespace
-
-std::optional<DirectRows> directRows(Conn& conn, const Expanded& ex, const Params& params,
-                                     sqlite3_stmt* prepared) {
-    std::optional<Call> call = readStatement(ex, params);
-    if (!call) return std::nullopt;
-    // The statement's columns are the ones read, or the reading went wrong: SQLite's way.
-    if (sqlite3_column_count(prepared) != int(call->columns.size())) return std::nullopt;
-    std::vector<int> columns;
+// The call of a prepared statement: its columns must be the ones read, or the reading went
+// wrong and SQLite runs it.
+std::shared_ptr<const DirectCall> findCall(const Expanded& ex, sqlite3_stmt* prepared) {
+    std::optional<DirectCall> call = readStatement(ex);
+    if (!call || sqlite3_column_count(prepared) != int(call->columns.size())) return nullptr;
     for (size_t i = 0; i < call->columns.size(); ++i) {
         const char* name = sqlite3_column_name(prepared, int(i));
-        if (!name || !gbk::equalNoCase(name, call->columns[i].first)) return std::nullopt;
-        columns.push_back(call->columns[i].second);
+        if (!name || !gbk::equalNoCase(name, call->columns[i].first)) return nullptr;
     }
-    const TableFunction& f = *call->function;
+    return std::make_shared<const DirectCall>(std::move(*call));
+}
+
+}  // namespace
+
+std::optional<DirectRows> directRows(Conn& conn, Expanded& ex, const Params& params,
+                                     sqlite3_stmt* prepared) {
+    // Most statements are no such reading: they are read once, the text kept with them.
+    if (!ex.directRead) {
+        ex.direct = findCall(ex, prepared);
+        ex.directRead = true;
+    }
+    if (!ex.direct) return std::nullopt;
+    const DirectCall& call = *ex.direct;
+    auto it = functions().find(call.function);
+    if (it == functions().end()) return std::nullopt;
+    const FunctionPtr function = it->second;
+    const TableFunction& f = *function;
+    if (call.arguments.size() != f.arguments.size()) return std::nullopt;
+    // The arguments as Conn::bind binds them; one not given goes to SQLite, which takes it
+    // as Null.
+    Params arguments;
+    for (const Argument& a : call.arguments) {
+        const size_t at = a.unnamed ? ex.params.size() + a.index : a.index;
+        if (at >= params.size()) return std::nullopt;
+        arguments.push_back(a.unnamed ? params[at] : convertParam(params[at], &ex.params[at]));
+    }
+    std::vector<int> columns;
+    columns.reserve(call.columns.size());
+    for (const auto& c : call.columns) columns.push_back(c.second);
     // Outside a transaction the computation reads one state of the file, as inside the
     // statement: a read transaction is held open by a statement stopped on its row. Only
     // then has SQLite looked for other connections' commits, which the kept results go by.
@@ -708,12 +740,12 @@ std::optional<DirectRows> directRows(Conn& conn, const Expanded& ex, const Param
     std::shared_ptr<const ComputedRows> rows;
     try {
         ResultStore* store = f.keep ? &ResultStore::of(conn) : nullptr;
-        rows = store ? store->find(&f, call->arguments, keys) : nullptr;
+        rows = store ? store->find(&f, arguments, keys) : nullptr;
         if (!rows) {
             Reader reader = TableFunctionAccess::reader(conn);
-            rows = f.compute(reader, call->arguments, keys);
+            rows = f.compute(reader, arguments, keys);
             if (!rows) rows = std::make_shared<NoRows>();
-            if (store) store->keep(&f, call->arguments, keys, rows);
+            if (store) store->keep(&f, arguments, keys, rows);
         }
     } catch (const std::exception& e) {
         // As the statement reports a failure of its table: the statement with its values.
