@@ -27,8 +27,9 @@
 // one set for the default run.
 //
 // --check compares each computed query with the chain of stored queries it stands for, on
-// the whole set (every row, every column; numbers to 10 significant digits, below which the
-// chains' binary sums and the computed decimal sums part), and prints rows that differ.
+// the whole set (every row, every column; numbers to 10 significant digits of their
+// millionths, below which the chains' binary sums and the computed decimal sums part), and
+// prints rows that differ.
 //
 // Account sets are made once as <folder>/cwBench_<lines>x<years>.mdb (default folder: the
 // system's temporary folder) and reused by later runs; delete one to make it anew. A set
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -341,7 +343,13 @@ void defaultRun(const std::filesystem::path& dir, int runs, int lines, int years
     std::printf("load %s\n", loadAverage().c_str());
 }
 
-// Every row of a statement, its columns as text joined by '|', sorted.
+// A number on the grid of millionths the computed sums add in, where it fits 53 bits: the
+// chains' binary sums lie a little above or below it, and a figure whose tenth digit is a
+// tie (147279097.85 at 2,000,000 lines) would otherwise round either way.
+double snapped(double v) { return std::fabs(v) < 9e9 ? std::nearbyint(v * 1e6) / 1e6 : v; }
+
+// Every row of a statement, its columns as text joined by '|' (numbers to 10 significant
+// digits of their millionths), sorted.
 std::vector<std::string> allRows(const db::Database& d, const std::string& sql,
                                  const db::Params& params, const std::vector<std::string>& cols) {
     auto rs = d.query(sql, params);
@@ -352,7 +360,7 @@ std::vector<std::string> allRows(const db::Database& d, const std::string& sql,
         for (const std::string& c : cols) {
             const db::Value& v = (*rs)[c];
             char number[32];
-            if (v.isNumber()) std::snprintf(number, sizeof number, "%.10g", v.asFloat());
+            if (v.isNumber()) std::snprintf(number, sizeof number, "%.10g", snapped(v.asFloat()));
             row += (v.isNull() ? std::string("null") : v.isNumber() ? number : v.asString()) + "|";
         }
         out.push_back(std::move(row));

@@ -21,6 +21,12 @@
 // before text, text by the collation GBK, null first), so an ORDER BY on a prefix of it
 // (terms on its `constant` columns anywhere between) costs no sort. It refuses a call
 // without all its arguments and every write.
+//
+// A record set opened on a statement that only reads one function's columns, directly or
+// through one stored query ("select * from NC6": no join, condition, grouping, or order
+// other than the function's own), takes the computed rows as they are, without the
+// statement (the same rows, columns and kinds, kept results and failures); every other
+// statement reads the function through SQLite.
 #include <cstdint>
 #include <functional>
 #include <memory>
