@@ -613,6 +613,7 @@ struct Argument {
 
 struct DirectCall {
     std::string function;  // lower-cased, looked up at each use: it may be registered anew
+    FunctionPtr readWith;  // the registration the statement was read with
     Projection columns;    // the statement's columns
     std::vector<Argument> arguments;
 };
@@ -630,6 +631,7 @@ std::optional<DirectCall> readCall(TokenReader& r, const Expanded& ex, size_t& u
     auto it = functions().find(call.function);
     if (it == functions().end()) return std::nullopt;
     const TableFunction& f = *it->second;
+    call.readWith = it->second;
     if (r.punct("(")) {
         while (!r.punct(")")) {
             if (!call.arguments.empty() && !r.punct(",")) return std::nullopt;
@@ -704,18 +706,21 @@ std::shared_ptr<const DirectCall> findCall(const Expanded& ex, sqlite3_stmt* pre
 
 std::optional<DirectRows> directRows(Conn& conn, Expanded& ex, const Params& params,
                                      sqlite3_stmt* prepared) {
-    // Most statements are no such reading: they are read once, the text kept with them.
-    if (!ex.directRead) {
+    // Most statements are no such reading: they are read once, the text kept with them, and
+    // again when the function they read was registered anew since.
+    auto registered = [](const DirectCall& c) {
+        auto it = functions().find(c.function);
+        return it == functions().end() ? FunctionPtr() : it->second;
+    };
+    if (!ex.directRead || (ex.direct && registered(*ex.direct) != ex.direct->readWith)) {
         ex.direct = findCall(ex, prepared);
         ex.directRead = true;
     }
     if (!ex.direct) return std::nullopt;
     const DirectCall& call = *ex.direct;
-    auto it = functions().find(call.function);
-    if (it == functions().end()) return std::nullopt;
-    const FunctionPtr function = it->second;
+    const FunctionPtr function = registered(call);
+    if (!function) return std::nullopt;
     const TableFunction& f = *function;
-    if (call.arguments.size() != f.arguments.size()) return std::nullopt;
     // The arguments as Conn::bind binds them; one not given goes to SQLite, which takes it
     // as Null.
     Params arguments;
