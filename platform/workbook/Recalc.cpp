@@ -39,8 +39,11 @@ public:
     // outside our language, a circle, a sheet that does not exist).
     std::optional<FValue> value(Worksheet::Impl& sheet, int row, int col) {
         CellKey key{&sheet, row, col};
-        if (auto it = cells_.find(key); it != cells_.end() && it->second.done)
-            return result(key, it->second);
+        // Entries stay where they are while others are added (the map keeps its nodes):
+        // the formula asked for is looked up once, which is all a formula that names no
+        // other formula costs.
+        Entry& first = cells_[key];
+        if (first.done) return result(key, first);
         // The lists are the evaluator's, kept from one formula to the next (a value is
         // never asked for while another is computed).
         std::vector<CellKey>& stack = stack_;
@@ -48,9 +51,7 @@ public:
         stack.assign(1, key);
         while (!stack.empty()) {
             const CellKey top = stack.back();
-            // Entries stay where they are while others are added (the map keeps its
-            // nodes), so one look-up serves the whole try.
-            Entry& e = cells_[top];
+            Entry& e = stack.size() == 1 ? first : cells_[top];
             if (e.done) {
                 stack.pop_back();
                 continue;
@@ -77,7 +78,7 @@ public:
             }
             stack.pop_back();
         }
-        return result(key, cells_[key]);
+        return result(key, first);
     }
 
     // Room for the formulas a run will compute, made once.
@@ -97,13 +98,18 @@ private:
         missing_ = &missing;
         failed_ = &failed;
         try {
+            // Ours were read when written; others are read here, and the formulas of a
+            // user's column that share one shape are read once.
+            FormulaShapes& shapes = book_.formulaShapes;
+            if (cell->shape >= 0) return shapes.evaluate(cell->shape, key.row, key.col, ctx_);
             if (cell->ex().fType == "shared" && cell->formula.empty()) {
                 const std::string text = book_.formulaText(s, key.row, *cell);
                 if (text.empty()) return std::nullopt;
-                return evaluateFormula(text, ctx_);
+                return shapes.evaluate(shapes.read(text, key.row, key.col), key.row, key.col, ctx_);
             }
             if (cell->formula.empty()) return std::nullopt;
-            return evaluateFormula(cell->formula, ctx_);
+            return shapes.evaluate(shapes.read(cell->formula, key.row, key.col), key.row, key.col,
+                                   ctx_);
         } catch (const WorkbookError& e) {
             LogPassedOver(
                 lcWorkbook(),

@@ -435,3 +435,68 @@ TEST(Workbook, RangeOperationsActOnEveryCell) {
     EXPECT_EQ(ws.verticalAlignment(21, 7), VAlign::Center);
     EXPECT_EQ(ws.verticalAlignment(22, 7), VAlign::Bottom);
 }
+
+TEST(Workbook, AFormulaFilledOverARangeComputesInEveryCellAsIfWrittenThere) {
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    Worksheet& data = book->sheet(2);
+    data.setName("数据");
+    for (int r = 1; r <= 6; ++r) {
+        ws.setNumber(r, 1, r);            // A: 1..6
+        ws.setNumber(r, 2, 10.0 * r);     // B: 10..60
+        data.setNumber(r, 1, 100.0 * r);  // 数据!A: 100..600
+    }
+    ws.range(1, 3, 6, 3).setFormula("=if(A1<>0,B1 / A1,0)");  // C: 10 each
+    ws.range(1, 4, 6, 4).setFormula("=$A$1+A1");              // D: 1 + r
+    ws.range(1, 5, 6, 5).setFormula("=sum($B$1:B1)");         // E: 10 (1 + ... + r)
+    ws.range(1, 6, 6, 6).setFormula("=数据!A1*2+C1");         // F: 200 r + 10
+    // Edited and cleared after the fill: the others keep theirs.
+    ws.setFormula(3, 3, "=A3+B3");  // 33
+    ws.clearValue(4, 3);            // F4 then reads an empty C4
+    ws.setText(5, 4, "文字");
+    struct Want {
+        int row, col;
+        const char* formula;
+        const char* value;
+    } wants[] = {
+        {1, 3, "=IF(A1<>0,B1 / A1,0)", "10"},
+        {2, 3, "=IF(A2<>0,B2 / A2,0)", "10"},
+        {3, 3, "=A3+B3", "33"},
+        {4, 3, "", ""},
+        {6, 3, "=IF(A6<>0,B6 / A6,0)", "10"},
+        {1, 4, "=$A$1+A1", "2"},
+        {6, 4, "=$A$1+A6", "7"},
+        {5, 4, "", "文字"},
+        {1, 5, "=SUM($B$1:B1)", "10"},
+        {6, 5, "=SUM($B$1:B6)", "210"},
+        {1, 6, "=数据!A1*2+C1", "210"},
+        {3, 6, "=数据!A3*2+C3", "633"},
+        {4, 6, "=数据!A4*2+C4", "800"},
+        {6, 6, "=数据!A6*2+C6", "1210"},
+    };
+    auto check = [&](Worksheet& s, bool formulas) {
+        for (const Want& w : wants) {
+            if (formulas) {
+                EXPECT_EQ(s.formula(w.row, w.col), w.formula) << w.row << "," << w.col;
+            }
+            EXPECT_EQ(s.value(w.row, w.col), w.value) << w.row << "," << w.col;
+        }
+    };
+    check(ws, true);
+
+    // A merge moves the upper-left formula's text; it computes where it went.
+    ws.setFormula(1, 8, "");
+    ws.setFormula(1, 9, "=A2*3");
+    ws.range(1, 8, 1, 9).merge();
+    EXPECT_EQ(ws.formula(1, 8), "=#REF!");  // A2 one column left of A
+    ws.setFormula(2, 10, "=B2*3");
+    ws.range(2, 9, 2, 10).merge();
+    EXPECT_EQ(ws.formula(2, 9), "=A2*3");
+    EXPECT_EQ(ws.value(2, 9), "6");
+
+    // Saved and read back, the values stored beside the formulas are the same.
+    TempDir dir;
+    book->saveAs(dir.file("fill.xlsx"));
+    auto again = Workbook::open(dir.file("fill.xlsx"));
+    check(again->activeSheet(), true);
+}
