@@ -206,8 +206,9 @@ void BuildBalanceSheet(wb::Worksheet& ws, const IStringGrid& grid, const Balance
 
     ws.range("B4:" + lastLetters + last).setBorders(wb::LineStyle::Thin);
 
-    // The rows.
-    std::vector<std::pair<int, int>> cleared;  // (row, column) of figures shown empty
+    // The rows. The figures shown empty are cleared once all are written: a price
+    // cleared in row 6 would leave the rows below nothing to copy.
+    std::vector<std::pair<int, int>> cleared;  // (row, column)
     for (int r = 1; r <= n; ++r) {
         const int row = r + 5;
         PutFigure(ws, row, 2, grid.cell(0, r));
@@ -227,6 +228,15 @@ void BuildBalanceSheet(wb::Worksheet& ws, const IStringGrid& grid, const Balance
             const int col = kH + int(i) * 3;
             const Written qty = putSource(ws, row, col, grid, r, v.quantity);
             const Written amount = putSource(ws, row, col + 2, grid, r, v.amount);
+            // The first row's price is read; the others are copies of it, made from it
+            // without reading their text.
+            if (row == 6) {
+                const std::string q = wb::columnLetters(col) + "6";
+                const std::string a = wb::columnLetters(col + 2) + "6";
+                ws.setFormula(row, col + 1, "=if(" + q + "<>0," + a + " / " + q + ",0)");
+            } else {
+                ws.copyFormula(6, col + 1, row, col + 1);
+            }
             // The price reads 0 when the quantity or the amount does.
             if (qty.zero) zeros.push_back(col);
             if (amount.zero) zeros.push_back(col + 2);
@@ -235,16 +245,6 @@ void BuildBalanceSheet(wb::Worksheet& ws, const IStringGrid& grid, const Balance
         if (o.zeroEmpty)
             for (int col : zeros) cleared.emplace_back(row, col);
     }
-    // The prices, a column at a time: the formula is read once for the whole column. The
-    // figures shown empty are cleared after them, prices among them.
-    if (layout.grouped && n > 0)
-        for (size_t i = 0; i < layout.columns.size(); ++i) {
-            const int col = kH + int(i) * 3;
-            const std::string q = wb::columnLetters(col) + "6";
-            const std::string a = wb::columnLetters(col + 2) + "6";
-            ws.range(6, col + 1, n + 5, col + 1)
-                .setFormula("=if(" + q + "<>0," + a + " / " + q + ",0)");
-        }
     for (const auto& [row, col] : cleared) ws.clearValue(row, col);
 
     // The total row; an attribute table's subtotal rows would count twice.

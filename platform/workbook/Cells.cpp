@@ -337,6 +337,23 @@ Range& Range::setValue(std::string_view text) {
     return *this;
 }
 
+void Worksheet::copyFormula(int fromRow, int fromCol, int row, int col) {
+    d_->touch();
+    const CellData* from = d_->findCell(fromRow, fromCol);
+    if (!from || !from->hasFormula) return;
+    if (from->ours && from->shape >= 0) {
+        // Ours share the shape: the text where it lands is written from it, not read.
+        FormulaShapes& shapes = d_->book->formulaShapes;
+        if (auto text = shapes.textAt(from->shape, row, col)) {
+            if (row < 1 || row > MaxRows || col < 1 || col > MaxColumns) d_->cellAt(row, col);
+            putFormula(*d_, d_->rowAt(row), row, col, std::move(*text), from->shape);
+            return;
+        }
+    }
+    const std::string text = formula(fromRow, fromCol).substr(1);
+    setFormula(row, col, detail::shiftFormula(text, row - fromRow, col - fromCol));
+}
+
 Range& Range::setFormula(std::string_view formula) {
     // The formula is written as for the first cell and moves with each cell.
     std::string_view f = formula;

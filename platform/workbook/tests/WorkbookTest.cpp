@@ -500,3 +500,47 @@ TEST(Workbook, AFormulaFilledOverARangeComputesInEveryCellAsIfWrittenThere) {
     auto again = Workbook::open(dir.file("fill.xlsx"));
     check(again->activeSheet(), true);
 }
+
+TEST(Workbook, ACopiedFormulaMovesAsACopiedCellsFormulaDoes) {
+    TempDir dir;
+    {
+        // A user's formula, read from a file: not one of ours.
+        auto made = Workbook::create();
+        made->activeSheet().setFormula(1, 5, "=A1*$B$1");
+        made->saveAs(dir.file("user.xlsx"));
+    }
+    auto book = Workbook::open(dir.file("user.xlsx"));
+    Worksheet& ws = book->activeSheet();
+    for (int r = 1; r <= 4; ++r) {
+        ws.setNumber(r, 1, r);       // A
+        ws.setNumber(r, 2, 10 * r);  // B
+    }
+    ws.setFormula(1, 3, "=if(A1<>0,B1 / A1,0)+$A$1");
+    ws.setFormula(1, 4, "=A0+1");  // a reference the sheet does not have
+    struct Case {
+        int fromRow, fromCol, row, col;
+        const char* formula;  // at (row, col) afterwards
+        const char* value;
+    } cases[] = {
+        {1, 3, 3, 3, "=IF(A3<>0,B3 / A3,0)+$A$1", "11"},  // 30 / 3 + 1
+        {1, 3, 4, 6, "=IF(D4<>0,E4 / D4,0)+$A$1", "1"},   // D4, E4 empty
+        {1, 5, 2, 5, "=A2*$B$1", "20"},                   // the user's, moved as text
+        {1, 5, 4, 7, "=C4*$B$1", "0"},
+        {1, 4, 2, 4, "=A1+1", "2"},  // "A0" moved a row down reads as A1, as text does
+        {9, 9, 3, 8, "", ""},        // no formula there: nothing written
+    };
+    for (const Case& c : cases) {
+        ws.copyFormula(c.fromRow, c.fromCol, c.row, c.col);
+        EXPECT_EQ(ws.formula(c.row, c.col), c.formula) << c.row << "," << c.col;
+        EXPECT_EQ(ws.value(c.row, c.col), c.value) << c.row << "," << c.col;
+    }
+    // Off the sheet: refused, nothing written.
+    EXPECT_THROW(ws.copyFormula(1, 3, 1, 2), WorkbookError);
+    EXPECT_EQ(ws.value(1, 2), "10");
+    // The source edited after a copy: later copies take the new formula.
+    ws.setFormula(1, 3, "=B1-A1");
+    ws.copyFormula(1, 3, 2, 3);
+    EXPECT_EQ(ws.formula(2, 3), "=B2-A2");
+    EXPECT_EQ(ws.value(2, 3), "18");
+    EXPECT_EQ(ws.value(3, 3), "11");  // the earlier copy keeps its own
+}
