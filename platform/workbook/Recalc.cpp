@@ -62,9 +62,14 @@ public:
             const CellKey top = stack.back();
             uint32_t at = first;
             if (stack.size() > 1) {
-                // Only cells that exist are asked for.
+                // Only cells that exist are listed as missing; one that does not is
+                // passed over rather than given a place it does not have.
                 const CellData* c =
                     findCell(*const_cast<Worksheet::Impl*>(top.sheet), top.row, top.col);
+                if (!c) {
+                    stack.pop_back();
+                    continue;
+                }
                 at = table_.at(*row_, c);
             }
             if (table_[at].done) {
