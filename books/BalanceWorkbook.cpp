@@ -206,7 +206,9 @@ void BuildBalanceSheet(wb::Worksheet& ws, const IStringGrid& grid, const Balance
 
     ws.range("B4:" + lastLetters + last).setBorders(wb::LineStyle::Thin);
 
-    // The rows.
+    // The rows. The figures shown empty are cleared once all are written: a price
+    // cleared in row 6 would leave the rows below nothing to copy.
+    std::vector<std::pair<int, int>> cleared;  // (row, column)
     for (int r = 1; r <= n; ++r) {
         const int row = r + 5;
         PutFigure(ws, row, 2, grid.cell(0, r));
@@ -226,18 +228,24 @@ void BuildBalanceSheet(wb::Worksheet& ws, const IStringGrid& grid, const Balance
             const int col = kH + int(i) * 3;
             const Written qty = putSource(ws, row, col, grid, r, v.quantity);
             const Written amount = putSource(ws, row, col + 2, grid, r, v.amount);
-            const std::string q = wb::columnLetters(col);
-            const std::string a = wb::columnLetters(col + 2);
-            const std::string rs = std::to_string(row);
-            ws.setFormula(row, col + 1, "=if(" + q + rs + "<>0," + a + rs + " / " + q + rs + ",0)");
+            // The first row's price is read; the others are copies of it, made from it
+            // without reading their text.
+            if (row == 6) {
+                const std::string q = wb::columnLetters(col) + "6";
+                const std::string a = wb::columnLetters(col + 2) + "6";
+                ws.setFormula(row, col + 1, "=if(" + q + "<>0," + a + " / " + q + ",0)");
+            } else {
+                ws.copyFormula(6, col + 1, row, col + 1);
+            }
             // The price reads 0 when the quantity or the amount does.
             if (qty.zero) zeros.push_back(col);
             if (amount.zero) zeros.push_back(col + 2);
             if (qty.value == 0 || amount.value == 0) zeros.push_back(col + 1);
         }
         if (o.zeroEmpty)
-            for (int col : zeros) ws.clearValue(row, col);
+            for (int col : zeros) cleared.emplace_back(row, col);
     }
+    for (const auto& [row, col] : cleared) ws.clearValue(row, col);
 
     // The total row; an attribute table's subtotal rows would count twice.
     ws.setText(total, 5, "　　合　　计");

@@ -209,6 +209,35 @@ TEST_F(SheetTest, ZeroCellsCanBeLeftEmpty) {
     EXPECT_EQ(ws.formula(6, 9), "");
 }
 
+TEST_F(SheetTest, PricesOfEveryRowFollowTheirRowWhenTheFirstIsLeftEmpty) {
+    // 格式七 over three rows; the first has no quantity, so with 为０的单元格显示为空 its
+    // prices are empty, while the rows below keep theirs. c5 year-start amount, c10
+    // month-end amount; c11 and c16 their quantities.
+    PlainStringGrid g = balanceGrid(
+        {{"1001", "库存现金", "", "借", "100", "", "", "", "", "100"},
+         {"1403", "原材料", "钢", "借", "30", "", "", "", "", "12", "6", "", "", "", "", "4"},
+         {"1403", "原材料", "铁", "借", "7", "", "", "", "", "9", "2", "", "", "", "", "3"}});
+    BuildBalanceSheet(sheet(), g, {.layout = 7, .auxiliaryLevel = true, .zeroEmpty = true});
+    wb::Worksheet& ws = reread();
+    struct Want {
+        int row, col;
+        const char* formula;
+        const char* value;
+    } wants[] = {
+        {6, 9, "", ""},
+        {6, 18, "", ""},
+        {7, 9, "=IF(H7<>0,J7 / H7,0)", "5"},    // 30 / 6
+        {7, 18, "=IF(Q7<>0,S7 / Q7,0)", "3"},   // 12 / 4
+        {8, 9, "=IF(H8<>0,J8 / H8,0)", "3.5"},  // 7 / 2
+        {8, 18, "=IF(Q8<>0,S8 / Q8,0)", "3"},   // 9 / 3
+        {8, 12, "", ""},                        // no cumulative debit: 0, shown empty
+    };
+    for (const Want& w : wants) {
+        EXPECT_EQ(ws.formula(w.row, w.col), w.formula) << w.row << "," << w.col;
+        EXPECT_EQ(ws.value(w.row, w.col), w.value) << w.row << "," << w.col;
+    }
+}
+
 TEST_F(SheetTest, ImportSheetCarriesTheImportsNamesAndNoSubtotals) {
     // June: c8, c9 cumulative January to June, c10 June's month end.
     PlainStringGrid g = balanceGrid({{"1122", "应收账款", "甲公司", "借", "50", "5", "1", "60",

@@ -232,6 +232,9 @@ void applyStyle(Worksheet& ws, const RangeRef& r,
         return out;
     };
     const size_t width = size_t(r.col2 - r.col1 + 1);
+    // The columns' own formats, which the cells made here start from, asked once.
+    std::vector<int> columnStyles(width);
+    for (int c = r.col1; c <= r.col2; ++c) columnStyles[size_t(c - r.col1)] = s.columnStyle(c);
     for (int rn = r.row1; rn <= r.row2; ++rn) {
         RowData& row = s.rows[rn];
         auto at = std::lower_bound(row.cells.begin(), row.cells.end(), r.col1,
@@ -243,7 +246,7 @@ void applyStyle(Worksheet& ws, const RangeRef& r,
             if (pos == row.cells.size() || row.cells[pos].col != c) {
                 CellData cd;
                 cd.col = c;
-                cd.style = s.defaultStyle(rn, c);
+                cd.style = row.customFormat ? row.style : columnStyles[size_t(c - r.col1)];
                 row.cells.insert(row.cells.begin() + std::ptrdiff_t(pos), std::move(cd));
             }
             CellData& cell = row.cells[pos];

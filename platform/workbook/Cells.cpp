@@ -33,6 +33,7 @@ void Worksheet::Impl::detachFormula(int r, int c) {
                     } catch (const WorkbookError&) {
                         o.formula = "#REF!";
                     }
+                    o.shape = -1;
                     o.clearFormulaGroup();
                 }
             }
@@ -42,6 +43,7 @@ void Worksheet::Impl::detachFormula(int r, int c) {
     cell->hasFormula = false;
     cell->ours = false;
     cell->formula.clear();
+    cell->shape = -1;
     cell->clearFormulaAttrs();
 }
 
@@ -222,10 +224,27 @@ void Worksheet::setFormula(int row, int col, std::string_view formula) {
     if (c.hasFormula) d_->detachFormula(row, col);
     c.hasFormula = true;
     c.ours = true;
-    c.formula = detail::normalizeFormula(f);
+    c.shape = d_->book->formulaShapes.read(f, row, col, &c.formula);
     c.type = CellData::Blank;
     c.clearText();
 }
+
+namespace {
+
+// Writes a formula of ours already read: its text and its shape.
+void putFormula(Worksheet::Impl& s, RowData& row, int r, int c, std::string&& text, int shape) {
+    s.noteChange(r, c);
+    CellData* cell = &s.cellIn(row, c);
+    if (cell->hasFormula) s.detachFormula(r, c);  // changes other cells, adds none
+    cell->hasFormula = true;
+    cell->ours = true;
+    cell->formula = std::move(text);
+    cell->shape = shape;
+    cell->type = CellData::Blank;
+    cell->clearText();
+}
+
+}  // namespace
 
 void Worksheet::clearValue(int row, int col) {
     d_->touch();
@@ -318,10 +337,47 @@ Range& Range::setValue(std::string_view text) {
     return *this;
 }
 
+void Worksheet::copyFormula(int fromRow, int fromCol, int row, int col) {
+    d_->touch();
+    const CellData* from = d_->findCell(fromRow, fromCol);
+    if (!from || !from->hasFormula) return;
+    if (from->ours && from->shape >= 0) {
+        // Ours share the shape: the text where it lands is written from it, not read.
+        FormulaShapes& shapes = d_->book->formulaShapes;
+        if (auto text = shapes.textAt(from->shape, row, col)) {
+            if (row < 1 || row > MaxRows || col < 1 || col > MaxColumns) d_->cellAt(row, col);
+            putFormula(*d_, d_->rowAt(row), row, col, std::move(*text), from->shape);
+            return;
+        }
+    }
+    const std::string text = formula(fromRow, fromCol).substr(1);
+    setFormula(row, col, detail::shiftFormula(text, row - fromRow, col - fromCol));
+}
+
 Range& Range::setFormula(std::string_view formula) {
     // The formula is written as for the first cell and moves with each cell.
     std::string_view f = formula;
     if (!f.empty() && f.front() == '=') f.remove_prefix(1);
+    Worksheet::Impl& s = sheet_->impl();
+    if (!f.empty() && !ref_.wholeRows && !ref_.wholeColumns) {
+        // Read once: every cell gets the formula's text where it stands and shares its
+        // shape, walking the rows in order (a column of a few hundred thousand prices).
+        s.touch();
+        FormulaShapes& shapes = s.book->formulaShapes;
+        const int shape = shapes.read(f, ref_.row1, ref_.col1);
+        if (shapes.textAt(shape, ref_.row1, ref_.col1)) {
+            auto it = s.rows.lower_bound(ref_.row1);
+            for (int r = ref_.row1; r <= ref_.row2; ++r) {
+                if (it == s.rows.end() || it->first != r)
+                    it = s.rows.emplace_hint(it, r, RowData());
+                RowData& row = it->second;
+                for (int c = ref_.col1; c <= ref_.col2; ++c)
+                    putFormula(s, row, r, c, *shapes.textAt(shape, r, c), shape);
+                ++it;
+            }
+            return *this;
+        }
+    }
     for (int r = ref_.row1; r <= ref_.row2; ++r)
         for (int c = ref_.col1; c <= ref_.col2; ++c)
             sheet_->setFormula(r, c, detail::shiftFormula(f, r - ref_.row1, c - ref_.col1));
@@ -373,6 +429,7 @@ Range& Range::merge() {
                 moved.formula = "#REF!";
             }
         }
+        moved.shape = -1;  // its shape was read where it was
         s.detachFormula(keepRow, moved.col);
         moved.clearFormulaGroup();
         moved.col = ref_.col1;

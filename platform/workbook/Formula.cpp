@@ -246,12 +246,166 @@ std::string upper(std::string_view text) {
 
 // ---- evaluation ----
 
+// A formula's tokens as evaluation needs them, read once from the text: numbers and texts
+// taken apart, names in upper case, references as numbers. A reference's relative parts
+// are held as distances from the cell the formula was read at, so one list serves every
+// cell of a column filled with the same formula.
+enum class Fn { Sum, Min, Max, If, Abs, Round, Other };
+
+struct RefEnd {
+    bool hasRow = false, hasCol = false;  // "A:C" has no rows, "1:4" no columns
+    bool absRow = false, absCol = false;
+    int row = 0, col = 0;  // the number when absolute, else the distance from the cell
+};
+
+struct Compiled {
+    Tok type = Tok::End;
+    char op = 0;       // Op: the character; "<>" 'n', "<=" 'l', ">=" 'g'
+    std::string text;  // Str: the text; Func, Ident: in upper case
+    std::string norm;  // the token as normalizeFormula writes it (not for Ref)
+    double num = 0;
+    bool numOk = false;  // Num: read as a number
+    Fn fn = Fn::Other;
+    // Ref.
+    std::string sheet, sheetRaw;
+    bool valid = false;  // a cell, range, rows or columns of the sheet
+    bool pair = false;   // two ends
+    RefEnd a, b;
+};
+
+// One end of a reference as written, with its dollars; false when it is not one the
+// sheet has.
+bool readEnd(std::string_view s, RefEnd& e, int hostRow, int hostCol) {
+    size_t i = 0;
+    bool dollar = false;
+    if (i < s.size() && s[i] == '$') {
+        dollar = true;
+        ++i;
+    }
+    size_t ls = i;
+    while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i]))) ++i;
+    const std::string_view letters = s.substr(ls, i - ls);
+    bool rowDollar = false;
+    if (i < s.size() && s[i] == '$') {
+        rowDollar = true;
+        ++i;
+    }
+    const std::string_view digits = s.substr(i);
+    if (letters.empty()) rowDollar = dollar;  // "$1": the dollar belongs to the row
+    if (!letters.empty()) {
+        const int c = columnNumber(letters);
+        if (c == 0) return false;
+        e.hasCol = true;
+        e.absCol = dollar;
+        e.col = dollar ? c : c - hostCol;
+    }
+    if (!digits.empty()) {
+        if (digits.size() > 7) return false;
+        int r = 0;
+        for (char d : digits) {
+            if (!std::isdigit(static_cast<unsigned char>(d))) return false;
+            r = r * 10 + (d - '0');
+        }
+        if (r < 1 || r > MaxRows) return false;
+        e.hasRow = true;
+        e.absRow = rowDollar;
+        e.row = rowDollar ? r : r - hostRow;
+    }
+    return e.hasRow || e.hasCol;
+}
+
+void compileRef(const Token& t, Compiled& out, int hostRow, int hostCol) {
+    out.sheet = sheetName(t);
+    out.sheetRaw = std::string(t.sheetRaw);
+    // What the address reader accepts is what a reference is; the ends are read again
+    // here only to keep their dollars.
+    if (!parseRange(t.ref)) return;
+    const size_t colon = t.ref.find(':');
+    out.pair = colon != std::string_view::npos;
+    out.valid = readEnd(t.ref.substr(0, colon), out.a, hostRow, hostCol) &&
+                (!out.pair || readEnd(t.ref.substr(colon + 1), out.b, hostRow, hostCol));
+}
+
+// The numbers of an end at the cell (row, col); 0 for a part it does not have.
+void placeEnd(const RefEnd& e, int row, int col, int& r, int& c) {
+    r = !e.hasRow ? 0 : e.absRow ? e.row : e.row + row;
+    c = !e.hasCol ? 0 : e.absCol ? e.col : e.col + col;
+}
+
+// The reference at the cell (row, col), as the address reader reads its text there.
+std::optional<RangeRef> placeRef(const Compiled& t, int row, int col) {
+    if (!t.valid) return std::nullopt;
+    int r1, c1, r2, c2;
+    placeEnd(t.a, row, col, r1, c1);
+    auto inSheet = [](int r, int c) { return r >= 0 && r <= MaxRows && c >= 0 && c <= MaxColumns; };
+    if (!inSheet(r1, c1)) return std::nullopt;
+    if (!t.pair) {
+        if (r1 == 0 || c1 == 0) return std::nullopt;
+        return RangeRef{r1, c1, r1, c1, false, false};
+    }
+    placeEnd(t.b, row, col, r2, c2);
+    if (!inSheet(r2, c2)) return std::nullopt;
+    if (r1 > 0 && c1 > 0 && r2 > 0 && c2 > 0)
+        return RangeRef{
+            std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2), false, false};
+    if (r1 > 0 && r2 > 0 && c1 == 0 && c2 == 0)
+        return RangeRef{std::min(r1, r2), 1, std::max(r1, r2), MaxColumns, true, false};
+    if (c1 > 0 && c2 > 0 && r1 == 0 && r2 == 0)
+        return RangeRef{1, std::min(c1, c2), MaxRows, std::max(c1, c2), false, true};
+    return std::nullopt;
+}
+
+Compiled compileToken(const Token& t, int hostRow, int hostCol) {
+    Compiled c;
+    c.type = t.type;
+    switch (t.type) {
+        case Tok::Ref:
+            compileRef(t, c, hostRow, hostCol);
+            return c;
+        case Tok::Num: {
+            auto n = num::parse(t.text);
+            c.numOk = n.has_value();
+            c.num = n.value_or(0);
+            break;
+        }
+        case Tok::Str:
+            for (size_t i = 1; i + 1 < t.text.size(); ++i) {
+                c.text.push_back(t.text[i]);
+                if (t.text[i] == '"') ++i;
+            }
+            break;
+        case Tok::Func:
+            c.text = upper(t.text);
+            c.fn = c.text == "SUM"     ? Fn::Sum
+                   : c.text == "MIN"   ? Fn::Min
+                   : c.text == "MAX"   ? Fn::Max
+                   : c.text == "IF"    ? Fn::If
+                   : c.text == "ABS"   ? Fn::Abs
+                   : c.text == "ROUND" ? Fn::Round
+                                       : Fn::Other;
+            c.norm = c.text;
+            return c;
+        case Tok::Ident:
+            c.text = upper(t.text);
+            c.norm = (c.text == "TRUE" || c.text == "FALSE") ? c.text : std::string(t.text);
+            return c;
+        case Tok::Op:
+            c.op = t.text == "<>" ? 'n' : t.text == "<=" ? 'l' : t.text == ">=" ? 'g' : t.text[0];
+            break;
+        default:
+            break;
+    }
+    c.norm = std::string(t.text);
+    return c;
+}
+
 struct Unsupported {};
 
 struct Parser {
-    std::vector<Token> toks;
-    size_t pos = 0;
+    const std::vector<Compiled>& toks;
     const FormulaContext& ctx;
+    int row, col;  // the cell the formula is computed for
+    size_t pos = 0;
     // Nesting of parentheses, calls and signs: the spreadsheet allows 64 levels; text
     // nested deeper is left to it rather than recursed into.
     int depth = 0;
@@ -266,12 +420,12 @@ struct Parser {
         ~Nest() { --depth; }
     };
 
-    const Token& peek() {
-        static const Token end{Tok::End, {}, {}, {}};
+    const Compiled& peek() {
+        static const Compiled end;
         return pos < toks.size() ? toks[pos] : end;
     }
-    const Token& take() { return toks[pos++]; }
-    bool isOp(const char* op) { return peek().type == Tok::Op && peek().text == op; }
+    const Compiled& take() { return toks[pos++]; }
+    bool isOp(char op) { return peek().type == Tok::Op && peek().op == op; }
 
     static bool isError(const FValue& v) { return v.type == FValue::Err; }
 
@@ -305,21 +459,27 @@ struct Parser {
         }
     }
 
-    FValue cellValue(const Token& t) {
-        auto r = parseRange(t.ref);
+    RangeRef rangeOf(const Compiled& t) {
+        auto r = placeRef(t, row, col);
         if (!r) throw Unsupported{};
-        if (r->wholeRows || r->wholeColumns || r->row1 != r->row2 || r->col1 != r->col2)
+        return *r;
+    }
+    FValue cellValue(const Compiled& t) {
+        const RangeRef r = rangeOf(t);
+        if (r.wholeRows || r.wholeColumns || r.row1 != r.row2 || r.col1 != r.col2)
             throw Unsupported{};  // implicit intersection is not ours
-        return ctx.cell(sheetName(t), r->row1, r->col1);
+        return ctx.cell(t.sheet, r.row1, r.col1);
     }
 
+    static bool isComparison(const Compiled& t) {
+        return t.type == Tok::Op && (t.op == '=' || t.op == 'n' || t.op == '<' || t.op == '>' ||
+                                     t.op == 'l' || t.op == 'g');
+    }
     FValue expr() {
         Nest nest(depth);
         FValue a = concat();
-        while (peek().type == Tok::Op &&
-               (peek().text == "=" || peek().text == "<>" || peek().text == "<" ||
-                peek().text == ">" || peek().text == "<=" || peek().text == ">=")) {
-            const std::string_view op = take().text;
+        while (isComparison(peek())) {
+            const char op = take().op;
             FValue b = concat();
             a = compare(a, b, op);
         }
@@ -328,7 +488,7 @@ struct Parser {
     static int typeRank(const FValue& v) {
         return v.type == FValue::Num ? 0 : v.type == FValue::Str ? 1 : 2;
     }
-    FValue compare(FValue a, FValue b, std::string_view op) {
+    FValue compare(FValue a, FValue b, char op) {
         if (isError(a)) return a;
         if (isError(b)) return b;
         if (a.type == FValue::Blank)
@@ -348,17 +508,17 @@ struct Parser {
         } else {
             c = a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
         }
-        bool r = op == "="    ? c == 0
-                 : op == "<>" ? c != 0
-                 : op == "<"  ? c < 0
-                 : op == ">"  ? c > 0
-                 : op == "<=" ? c <= 0
-                              : c >= 0;
+        bool r = op == '='   ? c == 0
+                 : op == 'n' ? c != 0
+                 : op == '<' ? c < 0
+                 : op == '>' ? c > 0
+                 : op == 'l' ? c <= 0
+                             : c >= 0;
         return FValue::boolean(r);
     }
     FValue concat() {
         FValue a = add();
-        while (isOp("&")) {
+        while (isOp('&')) {
             take();
             FValue b = add();
             if (isError(a)) continue;
@@ -398,8 +558,8 @@ struct Parser {
     }
     FValue add() {
         FValue a = mul();
-        while (isOp("+") || isOp("-")) {
-            char op = take().text[0];
+        while (isOp('+') || isOp('-')) {
+            char op = take().op;
             FValue b = mul();
             a = arith(a, b, op);
         }
@@ -407,8 +567,8 @@ struct Parser {
     }
     FValue mul() {
         FValue a = pow();
-        while (isOp("*") || isOp("/")) {
-            char op = take().text[0];
+        while (isOp('*') || isOp('/')) {
+            char op = take().op;
             FValue b = pow();
             a = arith(a, b, op);
         }
@@ -416,7 +576,7 @@ struct Parser {
     }
     FValue pow() {
         FValue a = unary();
-        while (isOp("^")) {
+        while (isOp('^')) {
             take();
             FValue b = unary();
             a = arith(a, b, '^');
@@ -426,19 +586,19 @@ struct Parser {
     FValue unary() {
         Nest nest(depth);
         skipSpace();
-        if (isOp("-")) {
+        if (isOp('-')) {
             take();
             FValue v = toNumber(unary());
             if (isError(v)) return v;
             return FValue::number(-v.num + 0.0);
         }
-        if (isOp("+")) {
+        if (isOp('+')) {
             take();
             return unary();
         }
         FValue v = primary();
         skipSpace();
-        while (isOp("%")) {
+        while (isOp('%')) {
             take();
             v = arith(v, FValue::number(100), '/');
             skipSpace();
@@ -450,24 +610,18 @@ struct Parser {
     }
     FValue primary() {
         skipSpace();
-        const Token& t = peek();
+        const Compiled& t = peek();
         FValue v;
         switch (t.type) {
             case Tok::Num: {
-                auto n = num::parse(t.text);
-                if (!n) throw Unsupported{};
+                if (!t.numOk) throw Unsupported{};
                 ++pos;
-                v = FValue::number(*n);
+                v = FValue::number(t.num);
                 break;
             }
             case Tok::Str: {
-                std::string s;
-                for (size_t i = 1; i + 1 < t.text.size(); ++i) {
-                    s.push_back(t.text[i]);
-                    if (t.text[i] == '"') ++i;
-                }
                 ++pos;
-                v = FValue::text(s);
+                v = FValue::text(t.text);
                 break;
             }
             case Tok::Ref: {
@@ -476,7 +630,7 @@ struct Parser {
                 break;
             }
             case Tok::Ident: {
-                std::string w = upper(t.text);
+                const std::string& w = t.text;
                 ++pos;
                 if (w == "TRUE")
                     v = FValue::boolean(true);
@@ -508,21 +662,33 @@ struct Parser {
 
     // Arguments: each either a range (a lone reference) or a value.
     struct Arg {
-        bool isRange = false;
-        Token ref;
+        const Compiled* ref = nullptr;  // a lone reference
         FValue value;
         bool missing = false;
     };
-    std::vector<Arg> args() {
-        std::vector<Arg> out;
-        out.reserve(4);
+    // Most calls have a few arguments: they are kept in place, not on the heap.
+    struct Args {
+        Arg first[4];
+        std::vector<Arg> more;
+        size_t n = 0;
+        void push(Arg a) {
+            if (n < 4)
+                first[n] = std::move(a);
+            else
+                more.push_back(std::move(a));
+            ++n;
+        }
+        size_t size() const { return n; }
+        const Arg& operator[](size_t i) const { return i < 4 ? first[i] : more[i - 4]; }
+    };
+    void args(Args& out) {
         skipSpace();
         if (peek().type != Tok::LParen) throw Unsupported{};
         ++pos;
         skipSpace();
         if (peek().type == Tok::RParen) {
             ++pos;
-            return out;
+            return;
         }
         for (;;) {
             skipSpace();
@@ -532,18 +698,16 @@ struct Parser {
             } else {
                 size_t save = pos;
                 if (peek().type == Tok::Ref) {
-                    const Token& r = take();
+                    const Compiled& r = take();
                     skipSpace();
-                    if (peek().type == Tok::Comma || peek().type == Tok::RParen) {
-                        a.isRange = true;
-                        a.ref = r;
-                    } else {
+                    if (peek().type == Tok::Comma || peek().type == Tok::RParen)
+                        a.ref = &r;
+                    else
                         pos = save;
-                    }
                 }
-                if (!a.isRange) a.value = expr();
+                if (!a.ref) a.value = expr();
             }
-            out.push_back(a);
+            out.push(std::move(a));
             skipSpace();
             if (peek().type == Tok::Comma) {
                 ++pos;
@@ -551,26 +715,26 @@ struct Parser {
             }
             if (peek().type == Tok::RParen) {
                 ++pos;
-                return out;
+                return;
             }
             throw Unsupported{};
         }
     }
     FValue scalar(const Arg& a) {
         if (a.missing) return FValue::number(0);
-        if (!a.isRange) return a.value;
-        FValue v = cellValue(a.ref);
+        if (!a.ref) return a.value;
+        FValue v = cellValue(*a.ref);
         return v.type == FValue::Blank ? FValue::number(0) : v;
     }
     // Numbers of the arguments as SUM, MIN and MAX take them.
-    bool collect(const std::vector<Arg>& as, std::vector<double>& nums, FValue& err) {
-        for (const Arg& a : as) {
+    bool collect(const Args& as, std::vector<double>& nums, FValue& err) {
+        for (size_t i = 0; i < as.size(); ++i) {
+            const Arg& a = as[i];
             if (a.missing) continue;
-            if (a.isRange) {
-                auto r = parseRange(a.ref.ref);
-                if (!r) throw Unsupported{};
+            if (a.ref) {
+                const RangeRef r = rangeOf(*a.ref);
                 bool bad = false;
-                ctx.eachCell(sheetName(a.ref), *r, [&](const FValue& v) {
+                ctx.eachCell(a.ref->sheet, r, [&](const FValue& v) {
                     if (bad) return;
                     if (v.type == FValue::Err) {
                         err = v;
@@ -592,22 +756,23 @@ struct Parser {
         return true;
     }
     FValue function() {
-        std::string name = upper(take().text);
-        std::vector<Arg> as = args();
-        if (name == "SUM" || name == "MIN" || name == "MAX") {
+        const Fn fn = take().fn;
+        Args as;
+        args(as);
+        if (fn == Fn::Sum || fn == Fn::Min || fn == Fn::Max) {
             std::vector<double> nums;
             FValue err;
             if (!collect(as, nums, err)) return err;
             double r = 0;
-            if (name == "SUM") {
+            if (fn == Fn::Sum) {
                 for (double d : nums) r += d;
             } else if (!nums.empty()) {
                 r = nums[0];
-                for (double d : nums) r = name == "MIN" ? std::min(r, d) : std::max(r, d);
+                for (double d : nums) r = fn == Fn::Min ? std::min(r, d) : std::max(r, d);
             }
             return FValue::number(r);
         }
-        if (name == "IF") {
+        if (fn == Fn::If) {
             if (as.size() < 2 || as.size() > 3) throw Unsupported{};
             FValue c = scalar(as[0]);
             bool cond;
@@ -627,13 +792,13 @@ struct Parser {
             if (as.size() == 3) return scalar(as[2]);
             return FValue::boolean(false);
         }
-        if (name == "ABS") {
+        if (fn == Fn::Abs) {
             if (as.size() != 1) throw Unsupported{};
             FValue n = toNumber(scalar(as[0]));
             if (isError(n)) return n;
             return FValue::number(std::fabs(n.num));
         }
-        if (name == "ROUND") {
+        if (fn == Fn::Round) {
             if (as.size() != 2) throw Unsupported{};
             FValue n = toNumber(scalar(as[0]));
             FValue d = toNumber(scalar(as[1]));
@@ -650,18 +815,10 @@ struct Parser {
     }
 };
 
-}  // namespace
-
-std::optional<FValue> evaluateFormula(std::string_view formula, const FormulaContext& ctx) {
+std::optional<FValue> run(const std::vector<Compiled>& toks, int row, int col,
+                          const FormulaContext& ctx) {
     try {
-        // The token list of the formula read before is lent to this one: a save reads a
-        // few hundred thousand formulas one after the other.
-        thread_local std::vector<Token> spare;
-        Parser p{lex(formula, std::move(spare)), 0, ctx};
-        struct GiveBack {
-            Parser& p;
-            ~GiveBack() { spare = std::move(p.toks); }
-        } giveBack{p};
+        Parser p{toks, ctx, row, col};
         FValue v = p.expr();
         p.skipSpace();
         if (p.pos != p.toks.size()) return std::nullopt;
@@ -673,6 +830,133 @@ std::optional<FValue> evaluateFormula(std::string_view formula, const FormulaCon
     }
 }
 
+void appendEnd(std::string& out, const RefEnd& e, int row, int col) {
+    if (e.hasCol) {
+        const int c = e.absCol ? e.col : e.col + col;
+        if (c < 1 || c > MaxColumns) throw WorkbookError("#REF!");
+        if (e.absCol) out += '$';
+        out += columnLetters(c);
+    }
+    if (e.hasRow) {
+        const int r = e.absRow ? e.row : e.row + row;
+        if (r < 1 || r > MaxRows) throw WorkbookError("#REF!");
+        if (e.absRow) out += '$';
+        out += std::to_string(r);
+    }
+}
+
+}  // namespace
+
+struct FormulaShapes::Shape {
+    std::vector<Compiled> toks;
+    bool movable = true;  // every reference one the sheet has
+};
+
+FormulaShapes::FormulaShapes() = default;
+FormulaShapes::~FormulaShapes() = default;
+
+int FormulaShapes::read(std::string_view formula, int row, int col, std::string* normalized) {
+    thread_local std::vector<Token> spare;
+    try {
+        spare = lex(formula, std::move(spare));
+    } catch (const WorkbookError&) {
+        if (normalized) *normalized = std::string(formula);
+        return -1;
+    }
+    // The key: the tokens as written, the references as distances from the cell.
+    std::string key;
+    key.reserve(formula.size() + 16);
+    if (normalized) {
+        normalized->clear();
+        normalized->reserve(formula.size());
+    }
+    for (const Token& t : spare) {
+        key += char('A' + int(t.type));
+        if (t.type != Tok::Ref) {
+            // Names as normalizeFormula writes them: "if" and "IF" are one formula.
+            const std::string text = t.type == Tok::Func || t.type == Tok::Ident
+                                         ? compileToken(t, row, col).norm
+                                         : std::string(t.text);
+            key += text;
+            key += '\x1f';
+            if (normalized) *normalized += text;
+            continue;
+        }
+        if (normalized) {
+            *normalized += t.sheetRaw;
+            *normalized += upper(t.ref);
+        }
+        key += t.sheetRaw;
+        key += '\x1e';
+        Compiled c;
+        compileRef(t, c, row, col);
+        if (!c.valid) {
+            key += '?';
+            key += upper(t.ref);
+        } else {
+            for (const RefEnd* e : {&c.a, &c.b}) {
+                if (e == &c.b && !c.pair) break;
+                key += char('0' + (e->hasRow ? 1 : 0) + (e->hasCol ? 2 : 0) + (e->absRow ? 4 : 0) +
+                            (e->absCol ? 8 : 0));
+                key += std::to_string(e->row);
+                key += ',';
+                key += std::to_string(e->col);
+                key += ';';
+            }
+        }
+        key += '\x1f';
+    }
+    auto [it, added] = index_.try_emplace(std::move(key), int(shapes_.size()));
+    if (!added) return it->second;
+    auto shape = std::make_unique<Shape>();
+    shape->toks.reserve(spare.size());
+    for (const Token& t : spare) {
+        shape->toks.push_back(compileToken(t, row, col));
+        if (t.type == Tok::Ref && !shape->toks.back().valid) shape->movable = false;
+    }
+    shapes_.push_back(std::move(shape));
+    return it->second;
+}
+
+std::optional<FValue> FormulaShapes::evaluate(int shape, int row, int col,
+                                              const FormulaContext& ctx) const {
+    if (shape < 0 || shape >= int(shapes_.size())) return std::nullopt;
+    return run(shapes_[size_t(shape)]->toks, row, col, ctx);
+}
+
+std::optional<std::string> FormulaShapes::textAt(int shape, int row, int col) const {
+    if (shape < 0 || shape >= int(shapes_.size())) return std::nullopt;
+    const Shape& s = *shapes_[size_t(shape)];
+    if (!s.movable) return std::nullopt;
+    std::string out;
+    for (const Compiled& t : s.toks) {
+        if (t.type != Tok::Ref) {
+            out += t.norm;
+            continue;
+        }
+        out += t.sheetRaw;
+        appendEnd(out, t.a, row, col);
+        if (t.pair) {
+            out += ':';
+            appendEnd(out, t.b, row, col);
+        }
+    }
+    return out;
+}
+
+std::optional<FValue> evaluateFormula(std::string_view formula, const FormulaContext& ctx) {
+    // Read as at the sheet's corner: references keep their numbers.
+    std::vector<Compiled> toks;
+    try {
+        thread_local std::vector<Token> spare;
+        spare = lex(formula, std::move(spare));
+        toks.reserve(spare.size());
+        for (const Token& t : spare) toks.push_back(compileToken(t, 0, 0));
+    } catch (const WorkbookError&) {
+        return std::nullopt;
+    }
+    return run(toks, 0, 0, ctx);
+}
 std::optional<std::vector<FormulaRef>> formulaReferences(std::string_view formula) {
     std::vector<Token> toks;
     try {

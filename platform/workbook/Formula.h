@@ -4,9 +4,11 @@
 // comparisons, SUM, IF, ROUND, ABS, MIN, MAX. Used to store a computed value beside the
 // formulas we write, so readers that do not recalculate still see the right figures.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/workbook/Workbook.h"
@@ -53,5 +55,36 @@ std::string normalizeFormula(std::string_view formula);
 // The formula as seen from a cell dRows rows and dCols columns away: relative
 // references move, absolute ones ($A$1) stay (shared formulas of a user's file).
 std::string shiftFormula(std::string_view formula, int dRows, int dCols);
+
+// Formulas read once. A formula is kept with its relative references as distances from
+// the cell that holds it, so the same formula filled down a column of a few hundred
+// thousand rows is one shape: read once, then computed for every cell without reading its
+// text again. Shapes are numbered from 0 and never change.
+class FormulaShapes {
+public:
+    FormulaShapes();
+    ~FormulaShapes();
+    FormulaShapes(const FormulaShapes&) = delete;
+    FormulaShapes& operator=(const FormulaShapes&) = delete;
+
+    // The shape of formula (without "=") written at (row, col); -1 when its text cannot
+    // be read. normalized, when given, receives the text normalizeFormula makes of it.
+    int read(std::string_view formula, int row, int col, std::string* normalized = nullptr);
+    // The value of the shape at (row, col), as evaluateFormula gives it for the formula
+    // the cell holds.
+    std::optional<FValue> evaluate(int shape, int row, int col, const FormulaContext& ctx) const;
+    // The shape's text at (row, col), its references written as shiftFormula writes
+    // them; throws WorkbookError("#REF!") where a reference would leave the sheet;
+    // nullopt when a reference of the shape is not one the sheet has (then the formula
+    // is moved as text).
+    std::optional<std::string> textAt(int shape, int row, int col) const;
+    size_t size() const { return shapes_.size(); }
+
+    struct Shape;
+
+private:
+    std::unordered_map<std::string, int> index_;
+    std::vector<std::unique_ptr<Shape>> shapes_;
+};
 
 }  // namespace wb::detail

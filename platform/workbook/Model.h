@@ -179,6 +179,9 @@ struct CellData {
     int sst = -1;
     double num = 0;
     std::string formula;  // without "="
+    // A formula of ours read into the book's FormulaShapes (-1: read from its text when
+    // computed). Whatever changes the formula's text sets it again.
+    int shape = -1;
 
     CellData() = default;
     CellData(const CellData& o) { *this = o; }
@@ -195,6 +198,7 @@ struct CellData {
         sst = o.sst;
         num = o.num;
         formula = o.formula;
+        shape = o.shape;
         more_ = o.more_ ? std::make_unique<CellExtra>(*o.more_) : nullptr;
         return *this;
     }
@@ -342,11 +346,25 @@ struct Worksheet::Impl {
         if (ci && ci->hasStyle) return ci->style;
         return 0;
     }
+    // The row r, made when missing. The row last asked for is remembered: a sheet is
+    // mostly written row by row, and finding a row among tens of thousands was a good part
+    // of writing a cell. Rows are never removed one by one (the map's nodes stay put); when
+    // all are dropped (a sheet that cannot be read) the map is empty and the memory unused.
+    RowData& rowAt(int r) {
+        if (lastRow_ && lastRowNumber_ == r && !rows.empty()) return *lastRow_;
+        RowData& row = rows[r];
+        lastRow_ = &row;
+        lastRowNumber_ = r;
+        return row;
+    }
     CellData& cellAt(int r, int c) {
         if (r < 1 || r > MaxRows || c < 1 || c > MaxColumns)
             throw WorkbookError("单元格超出工作表范围：" + std::to_string(r) + "," +
                                 std::to_string(c));
-        RowData& row = rows[r];
+        return cellIn(rowAt(r), c);
+    }
+    // The cell of a row in column c, made when missing.
+    CellData& cellIn(RowData& row, int c) {
         auto it = std::lower_bound(row.cells.begin(), row.cells.end(), c,
                                    [](const CellData& x, int v) { return x.col < v; });
         if (it != row.cells.end() && it->col == c) return *it;
@@ -359,13 +377,19 @@ struct Worksheet::Impl {
         }
         CellData cd;
         cd.col = c;
-        cd.style = defaultStyle(r, c);
+        cd.style = row.customFormat ? row.style : columnStyle(c);
         CellData& made = *row.cells.insert(it, std::move(cd));
         if (row.cells.size() > rowWidthHint && row.cells.size() <= 64)
             rowWidthHint = row.cells.size();
         return made;
     }
+    int columnStyle(int c) const {
+        const ColData* ci = cols.find(c);
+        return ci && ci->hasStyle ? ci->style : 0;
+    }
     size_t rowWidthHint = 0;
+    RowData* lastRow_ = nullptr;
+    int lastRowNumber_ = 0;
     mutable int indexHint = -1;  // where the book last found it among its sheets
     void noteChange(int r, int c);
     void read();
@@ -497,6 +521,7 @@ struct Workbook::Impl {
     bool sheetNameIndexValid = false;
 
     // Values of formulas (Recalc.cpp).
+    detail::FormulaShapes formulaShapes;
     FValue storedValue(const CellData& cell);
     std::string formulaText(Worksheet::Impl& s, int row, const CellData& cell);
     // Whether a formula cell's value is computed rather than taken as stored: ours

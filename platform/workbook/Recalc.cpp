@@ -37,10 +37,22 @@ public:
 
     // The value of a formula cell; nullopt when it cannot be computed here (a function
     // outside our language, a circle, a sheet that does not exist).
-    std::optional<FValue> value(Worksheet::Impl& sheet, int row, int col) {
+    // row, when given, is the sheet's row of that number.
+    std::optional<FValue> value(Worksheet::Impl& sheet, int row, int col,
+                                const RowData* known = nullptr) {
         CellKey key{&sheet, row, col};
-        if (auto it = cells_.find(key); it != cells_.end() && it->second.done)
-            return result(key, it->second);
+        if (known) {
+            rowSheet_ = &sheet;
+            rowNumber_ = row;
+            row_ = known;
+        }
+        // The formula asked for is looked up once, which is all a formula that names no
+        // other formula costs. Entries are held by number: the table moves them as it
+        // grows.
+        const CellData* cell = findCell(sheet, row, col);
+        if (!cell) return FValue{};
+        const uint32_t first = table_.at(*row_, cell);
+        if (table_[first].done) return result(key, table_[first]);
         // The lists are the evaluator's, kept from one formula to the next (a value is
         // never asked for while another is computed).
         std::vector<CellKey>& stack = stack_;
@@ -48,24 +60,35 @@ public:
         stack.assign(1, key);
         while (!stack.empty()) {
             const CellKey top = stack.back();
-            // Entries stay where they are while others are added (the map keeps its
-            // nodes), so one look-up serves the whole try.
-            Entry& e = cells_[top];
-            if (e.done) {
+            uint32_t at = first;
+            if (stack.size() > 1) {
+                // Only cells that exist are listed as missing; one that does not is
+                // passed over rather than given a place it does not have.
+                const CellData* c =
+                    findCell(*const_cast<Worksheet::Impl*>(top.sheet), top.row, top.col);
+                if (!c) {
+                    stack.pop_back();
+                    continue;
+                }
+                at = table_.at(*row_, c);
+            }
+            if (table_[at].done) {
                 stack.pop_back();
                 continue;
             }
             // Every active cell lies below this one on the stack and waits for it, so
             // meeting one again is a circle.
-            e.active = true;
+            table_[at].active = true;
             missing.clear();
             bool failed = false;
+            // A try only looks entries up; none is added before it ends.
             std::optional<FValue> v = attempt(top, missing, failed);
             if (!missing.empty()) {
                 stack.insert(stack.end(), missing.begin(), missing.end());
                 continue;
             }
             if (failed) v.reset();
+            Entry& e = table_[at];
             e.active = false;
             e.done = true;
             e.known = v.has_value();
@@ -77,18 +100,18 @@ public:
             }
             stack.pop_back();
         }
-        return result(key, cells_[key]);
+        return result(key, table_[first]);
     }
 
-    // Room for the formulas a run will compute, made once.
-    void expect(size_t formulas) { cells_.reserve(formulas); }
+    // Room for the formulas a run will compute and the cells of their rows, made once.
+    void expect(size_t formulas, size_t cells) { table_.reserve(formulas, cells); }
 
 private:
     // One try of a formula: cells it names that still need computing are listed in
     // missing and read as blank meanwhile.
     std::optional<FValue> attempt(const CellKey& key, std::vector<CellKey>& missing, bool& failed) {
         Worksheet::Impl& s = *const_cast<Worksheet::Impl*>(key.sheet);
-        const CellData* cell = s.findCell(key.row, key.col);
+        const CellData* cell = findCell(s, key.row, key.col);
         if (!cell) return FValue{};
         // The context is made once; it reads the formula's sheet and its lists through
         // these, set for each try (a sheet of a few hundred thousand formulas made two
@@ -97,13 +120,18 @@ private:
         missing_ = &missing;
         failed_ = &failed;
         try {
+            // Ours were read when written; others are read here, and the formulas of a
+            // user's column that share one shape are read once.
+            FormulaShapes& shapes = book_.formulaShapes;
+            if (cell->shape >= 0) return shapes.evaluate(cell->shape, key.row, key.col, ctx_);
             if (cell->ex().fType == "shared" && cell->formula.empty()) {
                 const std::string text = book_.formulaText(s, key.row, *cell);
                 if (text.empty()) return std::nullopt;
-                return evaluateFormula(text, ctx_);
+                return shapes.evaluate(shapes.read(text, key.row, key.col), key.row, key.col, ctx_);
             }
             if (cell->formula.empty()) return std::nullopt;
-            return evaluateFormula(cell->formula, ctx_);
+            return shapes.evaluate(shapes.read(cell->formula, key.row, key.col), key.row, key.col,
+                                   ctx_);
         } catch (const WorkbookError& e) {
             LogPassedOver(
                 lcWorkbook(),
@@ -116,15 +144,15 @@ private:
         if (name.empty()) return sheet_;
         return book_.sheetByName(name);
     }
-    FValue valueOf(Worksheet::Impl& t, int r, const CellData& o) {
+    FValue valueOf(Worksheet::Impl& t, int r, const RowData& row, const CellData& o) {
         if (!book_.computes(t, o)) return book_.storedValue(o);
         CellKey k{&t, r, o.col};
-        auto it = cells_.find(k);
-        if (it != cells_.end() && it->second.done) {
-            if (!it->second.known) *failed_ = true;
-            return it->second.known ? *result(k, it->second) : FValue{};
+        const Entry* e = table_.find(row, &o);
+        if (e && e->done) {
+            if (!e->known) *failed_ = true;
+            return e->known ? *result(k, *e) : FValue{};
         }
-        if (it != cells_.end() && it->second.active)
+        if (e && e->active)
             *failed_ = true;  // a circle
         else
             missing_->push_back(k);
@@ -140,7 +168,7 @@ private:
             }
             t->load();
             const CellData* o = findCell(*t, r, c);
-            return o ? valueOf(*t, r, *o) : FValue{};
+            return o ? valueOf(*t, r, *row_, *o) : FValue{};
         };
         ctx.eachCell = [this](const std::string& sheet, const RangeRef& ref,
                               const std::function<void(const FValue&)>& fn) {
@@ -153,7 +181,8 @@ private:
             for (auto it = t->rows.lower_bound(ref.row1);
                  it != t->rows.end() && it->first <= ref.row2; ++it)
                 for (const CellData& o : it->second.cells)
-                    if (o.col >= ref.col1 && o.col <= ref.col2) fn(valueOf(*t, it->first, o));
+                    if (o.col >= ref.col1 && o.col <= ref.col2)
+                        fn(valueOf(*t, it->first, it->second, o));
         };
         return ctx;
     }
@@ -191,7 +220,56 @@ private:
         }
         return v;
     }
-    std::unordered_map<CellKey, Entry, CellKeyHash> cells_;
+    // The entries, found through the row and the cell's place in it: a run computes a
+    // few hundred thousand formulas row by row, and a node on the heap for each, or a
+    // hash table of megabytes read at random, was a good part of its time. A row is
+    // looked up once for all its cells; no cell is added or removed while an evaluator
+    // lives, so the places hold.
+    class Table {
+    public:
+        void reserve(size_t formulas, size_t cells) {
+            entries_.reserve(formulas);
+            places_.reserve(cells);
+        }
+        // The entry of the cell of row, made when missing.
+        uint32_t at(const RowData& row, const CellData* cell) {
+            uint32_t& slot = places_[base(row, true) + size_t(cell - row.cells.data())];
+            if (slot == 0) {
+                entries_.emplace_back();
+                slot = uint32_t(entries_.size());
+            }
+            return slot - 1;
+        }
+        const Entry* find(const RowData& row, const CellData* cell) {
+            const size_t b = base(row, false);
+            if (b == npos) return nullptr;
+            const uint32_t slot = places_[b + size_t(cell - row.cells.data())];
+            return slot == 0 ? nullptr : &entries_[slot - 1];
+        }
+        Entry& operator[](uint32_t i) { return entries_[i]; }
+
+    private:
+        static constexpr size_t npos = size_t(-1);
+        // Where the row's places start; npos when it has none and make is false.
+        size_t base(const RowData& row, bool make) {
+            if (&row == lastRow_) return lastBase_;
+            auto it = rows_.find(&row);
+            if (it == rows_.end()) {
+                if (!make) return npos;
+                it = rows_.emplace(&row, places_.size()).first;
+                places_.resize(places_.size() + row.cells.size(), 0);
+            }
+            lastRow_ = &row;
+            lastBase_ = it->second;
+            return lastBase_;
+        }
+        std::unordered_map<const RowData*, size_t> rows_;
+        const RowData* lastRow_ = nullptr;
+        size_t lastBase_ = 0;
+        std::vector<uint32_t> places_;  // per cell of a row met: entry number + 1; 0 none
+        std::vector<Entry> entries_;
+    };
+    Table table_;
     std::unordered_map<CellKey, std::string, CellKeyHash> texts_;
     std::vector<CellKey> stack_, missingList_;
     const Worksheet::Impl* rowSheet_ = nullptr;
@@ -250,21 +328,25 @@ FValue Workbook::Impl::cellValue(Worksheet::Impl& s, int r, int c) {
 void Workbook::Impl::recompute() {
     recomputeAll = true;
     Evaluator eval(*this);
-    size_t formulas = 0;
+    size_t formulas = 0, cells = 0;
     for (auto& ws : sheets) {
         Worksheet::Impl& s = ws->impl();
         if (!s.dirty || s.isChart) continue;
-        for (auto& [rn, row] : s.rows)
-            for (const CellData& c : row.cells) formulas += computes(s, c) ? 1 : 0;
+        for (auto& [rn, row] : s.rows) {
+            size_t here = 0;
+            for (const CellData& c : row.cells) here += computes(s, c) ? 1 : 0;
+            formulas += here;
+            if (here > 0) cells += row.cells.size();
+        }
     }
-    eval.expect(formulas);
+    eval.expect(formulas, cells);
     for (auto& ws : sheets) {
         Worksheet::Impl& s = ws->impl();
         if (!s.dirty || s.isChart) continue;
         for (auto& [rn, row] : s.rows) {
             for (CellData& c : row.cells) {
                 if (!computes(s, c)) continue;
-                auto v = eval.value(s, rn, c.col);
+                auto v = eval.value(s, rn, c.col, &row);
                 c.clearText();
                 c.num = 0;
                 if (!v) {

@@ -250,6 +250,10 @@ public:
     void setText(int row, int col, std::string_view text);
     void setNumber(int row, int col, double value);
     void setFormula(int row, int col, std::string_view formula);  // with or without "="
+    // The formula of (fromRow, fromCol) written at (row, col) as copying the cell moves
+    // it: relative references follow, absolute ones stay. Throws WorkbookError when a
+    // reference would leave the sheet; nothing happens when the cell holds no formula.
+    void copyFormula(int fromRow, int fromCol, int row, int col);
     // Empties the value (the format stays), as writing empty text does.
     void clearValue(int row, int col);
 

@@ -176,3 +176,107 @@ TEST(Formula, FiguresAreWrittenAsTheShortestTextThatReadsBack) {
         ASSERT_EQ(numberText(running), plain(running)) << running;
     }
 }
+
+namespace {
+
+// A ten-by-ten sheet whose cell (r, c) holds 100 r + c, and any other sheet the same
+// plus 50000: which cells a formula read shows in its value.
+struct NumberedCells {
+    static double at(const std::string& sheet, int r, int c) {
+        return (sheet.empty() ? 0 : 50000) + 100.0 * r + c;
+    }
+    FormulaContext ctx() {
+        FormulaContext x;
+        x.cell = [](const std::string& sheet, int r, int c) {
+            return r <= 10 && c <= 10 ? FValue::number(at(sheet, r, c)) : FValue{};
+        };
+        x.eachCell = [](const std::string& sheet, const RangeRef& ref,
+                        const std::function<void(const FValue&)>& fn) {
+            for (int r = ref.row1; r <= std::min(ref.row2, 10); ++r)
+                for (int c = ref.col1; c <= std::min(ref.col2, 10); ++c)
+                    fn(FValue::number(at(sheet, r, c)));
+        };
+        return x;
+    }
+};
+
+}  // namespace
+
+TEST(Formula, OneShapeAtManyCellsComputesAsEachFormulaReadAlone) {
+    // Each formula is written at B2 and computed there and at D5 (3 rows down, 2 columns
+    // right). The values were worked out by hand from the cells the references reach.
+    struct Case {
+        const char* formula;
+        double atB2, atD5;
+    } cases[] = {
+        {"A1+1", 101 + 1, 403 + 1},         // A1 moves to C4
+        {"$A$1*2", 202, 202},               // stays
+        {"$A1+A$1", 101 + 101, 401 + 103},  // column kept; row kept
+        {"a1+$b$1", 101 + 102, 403 + 102},  // written in lower case
+        {"SUM(A1:B2)", 101 + 102 + 201 + 202, 403 + 404 + 503 + 504},
+        {"SUM(B2:A1)", 101 + 102 + 201 + 202, 403 + 404 + 503 + 504},  // ends swapped
+        {"SUM($A$1:A1)", 101, 3024},                                   // A1:C4 from D5
+        {"SUM(1:2)", 1055 + 2055, 4055 + 5055},                        // whole rows
+        {"SUM(A:A)", 5510, 5530},                                      // whole column
+        {"Other!A1", 50101, 50403},                                    // another sheet
+        {"'My Sheet'!$B$2+B2", 50202 + 202, 50202 + 504},
+        {"IF(A1<>0,B1 / A1,0)", 102.0 / 101, 404.0 / 403},
+        {"IF(K11<>0,A1,-1)", -1, -1},  // outside the cells: empty
+    };
+    for (const Case& c : cases) {
+        NumberedCells cells;
+        FormulaShapes shapes;
+        const int shape = shapes.read(c.formula, 2, 2);
+        ASSERT_GE(shape, 0) << c.formula;
+        for (auto [row, col, want] : {std::tuple{2, 2, c.atB2}, std::tuple{5, 4, c.atD5}}) {
+            auto v = shapes.evaluate(shape, row, col, cells.ctx());
+            ASSERT_TRUE(v) << c.formula << " at " << row << "," << col;
+            EXPECT_DOUBLE_EQ(v->num, want) << c.formula << " at " << row << "," << col;
+            // The same as the formula moved there as text and read alone.
+            const std::string moved = shiftFormula(c.formula, row - 2, col - 2);
+            auto alone = evaluateFormula(moved, cells.ctx());
+            ASSERT_TRUE(alone) << moved;
+            EXPECT_DOUBLE_EQ(alone->num, want) << moved;
+            // Its text there is the moved formula's.
+            EXPECT_EQ(shapes.textAt(shape, row, col), normalizeFormula(moved)) << c.formula;
+        }
+    }
+}
+
+TEST(Formula, AFormulaFilledDownAColumnIsReadOnce) {
+    FormulaShapes shapes;
+    std::string text;
+    const int first = shapes.read("if(H6<>0,J6 / H6,0)", 6, 9, &text);
+    EXPECT_EQ(text, "IF(H6<>0,J6 / H6,0)");  // as normalizeFormula writes it
+    for (int row = 7; row < 1000; ++row) {
+        const std::string r = std::to_string(row);
+        EXPECT_EQ(shapes.read("IF(H" + r + "<>0,J" + r + " / H" + r + ",0)", row, 9), first);
+    }
+    // Absolute references do not move: the same text further down is another shape, and
+    // so is the same text in a text constant.
+    EXPECT_NE(shapes.read("IF(H6<>0,J6 / H6,0)", 7, 9), first);
+    EXPECT_EQ(shapes.read("$H$6*2", 6, 9), shapes.read("$H$6*2", 900, 20));
+    EXPECT_NE(shapes.read("\"H6\"&H6", 6, 9), shapes.read("\"H7\"&H7", 7, 9));
+    EXPECT_EQ(shapes.size(), 5u);
+}
+
+TEST(Formula, AShapeKeepsTheEdgesOfTheSheet) {
+    NumberedCells cells;
+    FormulaShapes shapes;
+    // A reference that would leave the sheet is refused as shiftFormula refuses it.
+    const int up = shapes.read("A1+1", 2, 2);
+    EXPECT_THROW(shapes.textAt(up, 1, 2), WorkbookError);
+    EXPECT_THROW(shapes.textAt(up, 2, 1), WorkbookError);
+    EXPECT_EQ(shapes.textAt(up, MaxRows, MaxColumns),
+              columnLetters(MaxColumns - 1) + std::to_string(MaxRows - 1) + "+1");
+    // A reference the sheet does not have is left to the spreadsheet, and not moved.
+    const int bad = shapes.read("A0+1", 2, 2);
+    ASSERT_GE(bad, 0);
+    EXPECT_FALSE(shapes.evaluate(bad, 2, 2, cells.ctx()));
+    EXPECT_FALSE(shapes.textAt(bad, 3, 3));
+    // Text that cannot be read has no shape; what the language lacks has no value.
+    EXPECT_EQ(shapes.read("\"open", 1, 1), -1);
+    EXPECT_FALSE(shapes.evaluate(-1, 1, 1, cells.ctx()));
+    EXPECT_FALSE(shapes.evaluate(shapes.read("VLOOKUP(A1,B1:C9,2,0)", 1, 1), 1, 1, cells.ctx()));
+    EXPECT_FALSE(shapes.evaluate(shapes.read("A1:B2+1", 1, 1), 1, 1, cells.ctx()));
+}

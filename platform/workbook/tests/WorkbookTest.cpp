@@ -435,3 +435,112 @@ TEST(Workbook, RangeOperationsActOnEveryCell) {
     EXPECT_EQ(ws.verticalAlignment(21, 7), VAlign::Center);
     EXPECT_EQ(ws.verticalAlignment(22, 7), VAlign::Bottom);
 }
+
+TEST(Workbook, AFormulaFilledOverARangeComputesInEveryCellAsIfWrittenThere) {
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    Worksheet& data = book->sheet(2);
+    data.setName("数据");
+    for (int r = 1; r <= 6; ++r) {
+        ws.setNumber(r, 1, r);            // A: 1..6
+        ws.setNumber(r, 2, 10.0 * r);     // B: 10..60
+        data.setNumber(r, 1, 100.0 * r);  // 数据!A: 100..600
+    }
+    ws.range(1, 3, 6, 3).setFormula("=if(A1<>0,B1 / A1,0)");  // C: 10 each
+    ws.range(1, 4, 6, 4).setFormula("=$A$1+A1");              // D: 1 + r
+    ws.range(1, 5, 6, 5).setFormula("=sum($B$1:B1)");         // E: 10 (1 + ... + r)
+    ws.range(1, 6, 6, 6).setFormula("=数据!A1*2+C1");         // F: 200 r + 10
+    // Edited and cleared after the fill: the others keep theirs.
+    ws.setFormula(3, 3, "=A3+B3");  // 33
+    ws.clearValue(4, 3);            // F4 then reads an empty C4
+    ws.setText(5, 4, "文字");
+    struct Want {
+        int row, col;
+        const char* formula;
+        const char* value;
+    } wants[] = {
+        {1, 3, "=IF(A1<>0,B1 / A1,0)", "10"},
+        {2, 3, "=IF(A2<>0,B2 / A2,0)", "10"},
+        {3, 3, "=A3+B3", "33"},
+        {4, 3, "", ""},
+        {6, 3, "=IF(A6<>0,B6 / A6,0)", "10"},
+        {1, 4, "=$A$1+A1", "2"},
+        {6, 4, "=$A$1+A6", "7"},
+        {5, 4, "", "文字"},
+        {1, 5, "=SUM($B$1:B1)", "10"},
+        {6, 5, "=SUM($B$1:B6)", "210"},
+        {1, 6, "=数据!A1*2+C1", "210"},
+        {3, 6, "=数据!A3*2+C3", "633"},
+        {4, 6, "=数据!A4*2+C4", "800"},
+        {6, 6, "=数据!A6*2+C6", "1210"},
+    };
+    auto check = [&](Worksheet& s, bool formulas) {
+        for (const Want& w : wants) {
+            if (formulas) {
+                EXPECT_EQ(s.formula(w.row, w.col), w.formula) << w.row << "," << w.col;
+            }
+            EXPECT_EQ(s.value(w.row, w.col), w.value) << w.row << "," << w.col;
+        }
+    };
+    check(ws, true);
+
+    // A merge moves the upper-left formula's text; it computes where it went.
+    ws.setFormula(1, 8, "");
+    ws.setFormula(1, 9, "=A2*3");
+    ws.range(1, 8, 1, 9).merge();
+    EXPECT_EQ(ws.formula(1, 8), "=#REF!");  // A2 one column left of A
+    ws.setFormula(2, 10, "=B2*3");
+    ws.range(2, 9, 2, 10).merge();
+    EXPECT_EQ(ws.formula(2, 9), "=A2*3");
+    EXPECT_EQ(ws.value(2, 9), "6");
+
+    // Saved and read back, the values stored beside the formulas are the same.
+    TempDir dir;
+    book->saveAs(dir.file("fill.xlsx"));
+    auto again = Workbook::open(dir.file("fill.xlsx"));
+    check(again->activeSheet(), true);
+}
+
+TEST(Workbook, ACopiedFormulaMovesAsACopiedCellsFormulaDoes) {
+    TempDir dir;
+    {
+        // A user's formula, read from a file: not one of ours.
+        auto made = Workbook::create();
+        made->activeSheet().setFormula(1, 5, "=A1*$B$1");
+        made->saveAs(dir.file("user.xlsx"));
+    }
+    auto book = Workbook::open(dir.file("user.xlsx"));
+    Worksheet& ws = book->activeSheet();
+    for (int r = 1; r <= 4; ++r) {
+        ws.setNumber(r, 1, r);       // A
+        ws.setNumber(r, 2, 10 * r);  // B
+    }
+    ws.setFormula(1, 3, "=if(A1<>0,B1 / A1,0)+$A$1");
+    ws.setFormula(1, 4, "=A0+1");  // a reference the sheet does not have
+    struct Case {
+        int fromRow, fromCol, row, col;
+        const char* formula;  // at (row, col) afterwards
+        const char* value;
+    } cases[] = {
+        {1, 3, 3, 3, "=IF(A3<>0,B3 / A3,0)+$A$1", "11"},  // 30 / 3 + 1
+        {1, 3, 4, 6, "=IF(D4<>0,E4 / D4,0)+$A$1", "1"},   // D4, E4 empty
+        {1, 5, 2, 5, "=A2*$B$1", "20"},                   // the user's, moved as text
+        {1, 5, 4, 7, "=C4*$B$1", "0"},
+        {1, 4, 2, 4, "=A1+1", "2"},  // "A0" moved a row down reads as A1, as text does
+        {9, 9, 3, 8, "", ""},        // no formula there: nothing written
+    };
+    for (const Case& c : cases) {
+        ws.copyFormula(c.fromRow, c.fromCol, c.row, c.col);
+        EXPECT_EQ(ws.formula(c.row, c.col), c.formula) << c.row << "," << c.col;
+        EXPECT_EQ(ws.value(c.row, c.col), c.value) << c.row << "," << c.col;
+    }
+    // Off the sheet: refused, nothing written.
+    EXPECT_THROW(ws.copyFormula(1, 3, 1, 2), WorkbookError);
+    EXPECT_EQ(ws.value(1, 2), "10");
+    // The source edited after a copy: later copies take the new formula.
+    ws.setFormula(1, 3, "=B1-A1");
+    ws.copyFormula(1, 3, 2, 3);
+    EXPECT_EQ(ws.formula(2, 3), "=B2-A2");
+    EXPECT_EQ(ws.value(2, 3), "18");
+    EXPECT_EQ(ws.value(3, 3), "11");  // the earlier copy keeps its own
+}
