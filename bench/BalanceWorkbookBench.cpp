@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
         options.year = "2024";
         options.month = "12";
         options.unitName = "某某集团";
-        std::vector<double> sheet, floor;
+        // Besides the whole, the saving alone of either workbook: the file side's share.
+        std::vector<double> sheet, floor, sheetSave, floorSave;
         for (int i = 0; i < args.runs; ++i) {
             auto t0 = Clock::now();
             {
@@ -57,14 +58,18 @@ int main(int argc, char** argv) {
                         const std::string text = grid.cell(c, r);
                         if (!text.empty()) ws.setValue(r + 1, c + 1, text);
                     }
+                const auto s0 = Clock::now();
                 book->saveAs((out / "plain.xlsx").string());
+                floorSave.push_back(msSince(s0));
             }
             floor.push_back(msSince(t0));
             t0 = Clock::now();
             {
                 auto book = wb::Workbook::create();
                 BuildBalanceSheet(book->activeSheet(), grid, options);
+                const auto s0 = Clock::now();
                 book->saveAs((out / "format9.xlsx").string());
+                sheetSave.push_back(msSince(s0));
             }
             sheet.push_back(msSince(t0));
         }
@@ -72,6 +77,8 @@ int main(int argc, char** argv) {
         std::printf(
             "格式九 built and saved\n    %8.2f ms (floor %7.2f, ratio %4.2f)   target ratio 2\n", m,
             f, f > 0 ? m / f : 0.0);
+        std::printf("    of which saving %8.2f ms (floor's saving %7.2f)\n", median(sheetSave),
+                    median(floorSave));
         std::printf("load average after: %s\n", loadAverage().c_str());
         db::Database::closeAll();
     } catch (const std::exception& e) {

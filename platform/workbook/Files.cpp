@@ -215,4 +215,6 @@ void setSaveFaultHook(std::function<void(std::string_view stage)> hook) {
     faultHook() = std::move(hook);
 }
 
+void reachSaveStage(std::string_view stage) { reach(stage); }
+
 }  // namespace wb::detail

@@ -39,8 +39,10 @@ void removeTempFolder(const std::string& dir);
 void copyContents(const std::string& from, const std::string& to);
 
 // For tests: called at named points of every save ("copying" after the first block of a
-// copy, "before-rename" once the new file is complete), so a test can stop the process
-// there.
+// copy, "writing" after the first piece of a package is on the disk, "before-rename" once
+// the new file is complete), so a test can stop the process there, or make the save fail.
 void setSaveFaultHook(std::function<void(std::string_view stage)> hook);
+// Calls that hook, if any, at stage.
+void reachSaveStage(std::string_view stage);
 
 }  // namespace wb::detail

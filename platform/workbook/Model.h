@@ -324,6 +324,7 @@ struct Worksheet::Impl {
 
     void load();
     std::string serialize();
+    void write(detail::PartOut& out);  // the part's text, as serialize() makes it
     void touch();
     std::string loadError;  // why the part could not be read
     pugi::xml_node root() { return doc.document_element(); }

@@ -47,7 +47,9 @@ void Workbook::Impl::writeTo(const std::string& target) {
     }
     for (auto& ws : sheets) {
         Worksheet::Impl& s = ws->impl();
-        if (s.dirty && !s.isChart) pkg.set(s.part, s.serialize());
+        // Written as the package is: a large sheet's text is never held whole.
+        if (s.dirty && !s.isChart)
+            pkg.setWriter(s.part, [&s](detail::PartOut& out) { s.write(out); });
     }
     if (stylesLoaded && styles.dirty()) pkg.set(stylesPart, styles.save());
     if (sstDirty) pkg.set(sstPart, sstXml());

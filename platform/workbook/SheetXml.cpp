@@ -325,101 +325,13 @@ void Worksheet::Impl::touch() {
     book->markChanged();
 }
 
-std::string Worksheet::Impl::serialize() {
-    pugi::xml_node r = root();
-    std::string px = detail::prefixOf(r);
-    // Dimension of the used cells.
-    int maxRow = 0, maxCol = 0, minRow = 0, minCol = 0;
-    for (const auto& [rn, row] : rows) {
-        if (row.cells.empty()) continue;
-        if (!minRow) minRow = rn;
-        maxRow = rn;
-        minCol = minCol ? std::min(minCol, row.cells.front().col) : row.cells.front().col;
-        maxCol = std::max(maxCol, row.cells.back().col);
-    }
-    std::string dim = maxRow ? cellAddress(minRow, minCol) : "A1";
-    if (maxRow && (maxRow != minRow || maxCol != minCol)) dim += ":" + cellAddress(maxRow, maxCol);
-    setAttr(ensure("dimension"), "ref", dim);
+namespace {
 
-    // Columns.
-    if (pugi::xml_node old = detail::child(r, "cols")) r.remove_child(old);
-    if (!cols.empty()) {
-        pugi::xml_node colsNode = ensure("cols");
-        cols.forEachRun([&](int lo, int hi, const ColData& cd) {
-            pugi::xml_node c = colsNode.append_child((px + "col").c_str());
-            c.append_attribute("min") = lo;
-            c.append_attribute("max") = hi;
-            c.append_attribute("width") =
-                detail::numberText(cd.hasWidth ? cd.width : widthToFile(defaultColWidth)).c_str();
-            if (cd.hasStyle) c.append_attribute("style") = cd.style;
-            if (cd.hidden) c.append_attribute("hidden") = "1";
-            if (cd.customWidth) c.append_attribute("customWidth") = "1";
-            if (!cd.other.empty()) {
-                pugi::xml_document tmp;
-                std::string x = "<c" + cd.other + "/>";
-                if (tmp.load_string(x.c_str()))
-                    for (pugi::xml_attribute a = tmp.first_child().first_attribute(); a;
-                         a = a.next_attribute())
-                        c.append_attribute(a.name()) = a.value();
-            }
-        });
-    }
+using RowIter = std::map<int, RowData>::const_iterator;
 
-    // Merges.
-    if (pugi::xml_node old = detail::child(r, "mergeCells")) r.remove_child(old);
-    if (!merges.empty()) {
-        pugi::xml_node mc = ensure("mergeCells");
-        mc.append_attribute("count") = static_cast<unsigned>(merges.size());
-        for (const RangeRef& m : merges) {
-            std::string a = cellAddress(m.row1, m.col1) + ":" + cellAddress(m.row2, m.col2);
-            mc.append_child((px + "mergeCell").c_str()).append_attribute("ref") = a.c_str();
-        }
-    }
-
-    // Page breaks.
-    if (pugi::xml_node old = detail::child(r, "rowBreaks")) r.remove_child(old);
-    if (!breaks.empty()) {
-        pugi::xml_node rb = ensure("rowBreaks");
-        rb.append_attribute("count") = static_cast<unsigned>(breaks.size());
-        rb.append_attribute("manualBreakCount") = static_cast<unsigned>(breaks.size());
-        for (const auto& [id, other] : breaks) {
-            pugi::xml_node b = rb.append_child((px + "brk").c_str());
-            b.append_attribute("id") = id;
-            if (other.empty()) {
-                b.append_attribute("max") = 16383;
-                b.append_attribute("man") = 1;
-            } else {
-                pugi::xml_document tmp;
-                std::string x = "<b" + other + "/>";
-                if (tmp.load_string(x.c_str()))
-                    for (pugi::xml_attribute a = tmp.first_child().first_attribute(); a;
-                         a = a.next_attribute())
-                        b.append_attribute(a.name()) = a.value();
-            }
-        }
-    }
-
-    // Cells: written as text, the rest of the part through the document.
-    pugi::xml_node data = ensure("sheetData");
-    while (data.first_child()) data.remove_child(data.first_child());
-    data.append_child(pugi::node_pcdata).set_value(Placeholder);
-    const std::string xml = detail::docXml(doc);
-    while (data.first_child()) data.remove_child(data.first_child());
-    size_t at = xml.find(Placeholder);
-    const size_t tail = at == std::string::npos ? xml.size() : at + std::strlen(Placeholder);
-    if (at == std::string::npos) at = xml.size();
-
-    // The cells are appended piece by piece into the part's text, made large enough at
-    // once: a sheet of a million cells is some forty megabytes, and growing it by
-    // doubling (and splicing it into the rest of the part afterwards) copied it several
-    // times over.
-    size_t cellCount = 0;
-    for (const auto& [rn, row] : rows) cellCount += row.cells.size();
-    std::string out;
-    // Generous: room never written is never touched.
-    detail::reserveLarge(out, xml.size() + rows.size() * 96 + cellCount * 64);
-    out.append(xml, 0, at);
-    std::string& body = out;
+// Rows from..to of a sheet as the part's text, appended to body; when out is given (body
+// being its text), it may hand the text over before every row.
+void writeRows(const std::string& px, std::string& body, RowIter from, RowIter to, PartOut* out) {
     const std::string rowTag = "<" + px + "row", rowEnd = "</" + px + "row>", cTag = "<" + px + "c",
                       cEnd = "</" + px + "c>", vOpen = "<" + px + "v>", vClose = "</" + px + "v>";
     auto number = [&](long long n) {
@@ -518,7 +430,10 @@ std::string Worksheet::Impl::serialize() {
         body.append(buf, size_t(p - buf));
         return true;
     };
-    for (const auto& [rn, row] : rows) {
+    for (auto it = from; it != to; ++it) {
+        if (out) out->mayHandOver();
+        const int rn = it->first;
+        const RowData& row = it->second;
         bool attrs = row.hasHt || row.customHeight || row.hidden || row.hasStyle ||
                      row.customFormat || !row.otherAttrs.empty();
         if (row.cells.empty() && !attrs) continue;
@@ -648,8 +563,128 @@ std::string Worksheet::Impl::serialize() {
         }
         body += rowEnd;
     }
-    out.append(xml, tail, std::string::npos);
-    return out;
+}
+
+}  // namespace
+
+std::string Worksheet::Impl::serialize() {
+    return detail::writeWhole([this](detail::PartOut& out) { write(out); });
+}
+
+void Worksheet::Impl::write(detail::PartOut& out) {
+    pugi::xml_node r = root();
+    std::string px = detail::prefixOf(r);
+    // Dimension of the used cells.
+    int maxRow = 0, maxCol = 0, minRow = 0, minCol = 0;
+    for (const auto& [rn, row] : rows) {
+        if (row.cells.empty()) continue;
+        if (!minRow) minRow = rn;
+        maxRow = rn;
+        minCol = minCol ? std::min(minCol, row.cells.front().col) : row.cells.front().col;
+        maxCol = std::max(maxCol, row.cells.back().col);
+    }
+    std::string dim = maxRow ? cellAddress(minRow, minCol) : "A1";
+    if (maxRow && (maxRow != minRow || maxCol != minCol)) dim += ":" + cellAddress(maxRow, maxCol);
+    setAttr(ensure("dimension"), "ref", dim);
+
+    // Columns.
+    if (pugi::xml_node old = detail::child(r, "cols")) r.remove_child(old);
+    if (!cols.empty()) {
+        pugi::xml_node colsNode = ensure("cols");
+        cols.forEachRun([&](int lo, int hi, const ColData& cd) {
+            pugi::xml_node c = colsNode.append_child((px + "col").c_str());
+            c.append_attribute("min") = lo;
+            c.append_attribute("max") = hi;
+            c.append_attribute("width") =
+                detail::numberText(cd.hasWidth ? cd.width : widthToFile(defaultColWidth)).c_str();
+            if (cd.hasStyle) c.append_attribute("style") = cd.style;
+            if (cd.hidden) c.append_attribute("hidden") = "1";
+            if (cd.customWidth) c.append_attribute("customWidth") = "1";
+            if (!cd.other.empty()) {
+                pugi::xml_document tmp;
+                std::string x = "<c" + cd.other + "/>";
+                if (tmp.load_string(x.c_str()))
+                    for (pugi::xml_attribute a = tmp.first_child().first_attribute(); a;
+                         a = a.next_attribute())
+                        c.append_attribute(a.name()) = a.value();
+            }
+        });
+    }
+
+    // Merges.
+    if (pugi::xml_node old = detail::child(r, "mergeCells")) r.remove_child(old);
+    if (!merges.empty()) {
+        pugi::xml_node mc = ensure("mergeCells");
+        mc.append_attribute("count") = static_cast<unsigned>(merges.size());
+        for (const RangeRef& m : merges) {
+            std::string a = cellAddress(m.row1, m.col1) + ":" + cellAddress(m.row2, m.col2);
+            mc.append_child((px + "mergeCell").c_str()).append_attribute("ref") = a.c_str();
+        }
+    }
+
+    // Page breaks.
+    if (pugi::xml_node old = detail::child(r, "rowBreaks")) r.remove_child(old);
+    if (!breaks.empty()) {
+        pugi::xml_node rb = ensure("rowBreaks");
+        rb.append_attribute("count") = static_cast<unsigned>(breaks.size());
+        rb.append_attribute("manualBreakCount") = static_cast<unsigned>(breaks.size());
+        for (const auto& [id, other] : breaks) {
+            pugi::xml_node b = rb.append_child((px + "brk").c_str());
+            b.append_attribute("id") = id;
+            if (other.empty()) {
+                b.append_attribute("max") = 16383;
+                b.append_attribute("man") = 1;
+            } else {
+                pugi::xml_document tmp;
+                std::string x = "<b" + other + "/>";
+                if (tmp.load_string(x.c_str()))
+                    for (pugi::xml_attribute a = tmp.first_child().first_attribute(); a;
+                         a = a.next_attribute())
+                        b.append_attribute(a.name()) = a.value();
+            }
+        }
+    }
+
+    // Cells: written as text, the rest of the part through the document.
+    pugi::xml_node data = ensure("sheetData");
+    while (data.first_child()) data.remove_child(data.first_child());
+    data.append_child(pugi::node_pcdata).set_value(Placeholder);
+    const std::string xml = detail::docXml(doc);
+    while (data.first_child()) data.remove_child(data.first_child());
+    size_t at = xml.find(Placeholder);
+    const size_t tail = at == std::string::npos ? xml.size() : at + std::strlen(Placeholder);
+    if (at == std::string::npos) at = xml.size();
+
+    // The cells are appended row by row to the part's text. Written into the package, it
+    // goes off to be compressed a piece at a time between rows; kept whole, it is made
+    // large enough at once: a sheet of a million cells is some forty megabytes, and
+    // growing it by doubling copied it several times over.
+    size_t cellCount = 0;
+    for (const auto& [rn, row] : rows) cellCount += row.cells.size();
+    // Generous: room never written is never touched.
+    out.expect(xml.size() + rows.size() * 96 + cellCount * 64);
+    std::string& body = out.text;
+    body.append(xml, 0, at);
+    // A large sheet written into the package is cut into runs of rows of about a piece
+    // each, written on the threads that compress them; the pieces are laid in order, so
+    // the text is the same as written here at once.
+    const size_t piece = out.pieceSize();
+    if (piece == SIZE_MAX || xml.size() + rows.size() * 32 + cellCount * 48 < 2 * piece) {
+        writeRows(px, body, rows.begin(), rows.end(), &out);
+    } else {
+        RowIter from = rows.begin();
+        size_t guess = 0;  // what the run's text comes to, roughly
+        for (RowIter it = rows.begin(); it != rows.end();) {
+            guess += 32 + it->second.cells.size() * 48;
+            ++it;
+            if (guess < piece && it != rows.end()) continue;
+            out.addPiece(
+                [px, from, it](std::string& text) { writeRows(px, text, from, it, nullptr); });
+            from = it;
+            guess = 0;
+        }
+    }
+    body.append(xml, tail, std::string::npos);
 }
 
 }  // namespace wb

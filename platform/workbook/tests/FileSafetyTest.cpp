@@ -215,7 +215,8 @@ TEST(FileSafety, AKillDuringASaveLeavesTheOldFileWhole) {
         const char* stage;
     } cases[] = {
         {"old.xlsx", "before-rename"},
-        {"old.xls", "copying"},  // LibreOffice's file copied into place
+        {"old.xlsx", "writing"},  // the package part written
+        {"old.xls", "copying"},   // LibreOffice's file copied into place
         {"old.xls", "before-rename"},
     };
     for (const Case& c : cases) {
