@@ -401,10 +401,37 @@ Compiled compileToken(const Token& t, int hostRow, int hostCol) {
 
 struct Unsupported {};
 
-struct Parser {
+// A formula is read into a small tree when its shape is read, and the tree is walked for
+// each cell: the grammar is applied once, not at each of the hundreds of thousands of
+// cells one shape is computed at. Runs of one level's operators ("a+b-c", "a&b&c") are
+// one node with a list, so a long sum is not a deep recursion.
+struct Node {
+    enum Kind : uint8_t { Const, Ref, Neg, Percent, Chain, Call };
+    Kind kind = Const;
+    Fn fn = Fn::Other;
+    FValue value;   // Const
+    int ref = -1;   // Ref: the token
+    int a = -1;     // Neg, Percent, Chain: the (first) operand
+    int times = 0;  // Percent: how many
+    // Chain: the operators (as Compiled::op) and operands after the first.
+    std::vector<std::pair<char, int>> rest;
+    // Call: its arguments in order; at is a node (Value) or a token (Range).
+    struct Arg {
+        enum Kind : uint8_t { Value, Range, Missing } kind = Missing;
+        int at = -1;
+    };
+    std::vector<Arg> args;
+};
+
+bool isComparison(const Compiled& t) {
+    return t.type == Tok::Op &&
+           (t.op == '=' || t.op == 'n' || t.op == '<' || t.op == '>' || t.op == 'l' || t.op == 'g');
+}
+
+// Reads the tokens into nodes; throws Unsupported for what the language does not have.
+struct Builder {
     const std::vector<Compiled>& toks;
-    const FormulaContext& ctx;
-    int row, col;  // the cell the formula is computed for
+    std::vector<Node>& nodes;
     size_t pos = 0;
     // Nesting of parentheses, calls and signs: the spreadsheet allows 64 levels; text
     // nested deeper is left to it rather than recursed into.
@@ -426,218 +453,105 @@ struct Parser {
     }
     const Compiled& take() { return toks[pos++]; }
     bool isOp(char op) { return peek().type == Tok::Op && peek().op == op; }
-
-    static bool isError(const FValue& v) { return v.type == FValue::Err; }
-
-    static FValue toNumber(const FValue& v) {
-        switch (v.type) {
-            case FValue::Blank:
-                return FValue::number(0);
-            case FValue::Num:
-            case FValue::Bool:
-                return FValue::number(v.num);
-            case FValue::Err:
-                return v;
-            case FValue::Str: {
-                auto n = num::parse(v.str);
-                if (n && !v.str.empty()) return FValue::number(*n);
-                return FValue::error("#VALUE!");
-            }
-        }
-        return FValue::error("#VALUE!");
+    void skipSpace() {
+        while (peek().type == Tok::Space) ++pos;
     }
-    static std::string toText(const FValue& v) {
-        switch (v.type) {
-            case FValue::Blank:
-                return "";
-            case FValue::Num:
-                return num::text15(v.num);
-            case FValue::Bool:
-                return v.num != 0 ? "TRUE" : "FALSE";
-            default:
-                return v.str;
-        }
+    int add(Node n) {
+        nodes.push_back(std::move(n));
+        return int(nodes.size() - 1);
     }
-
-    RangeRef rangeOf(const Compiled& t) {
-        auto r = placeRef(t, row, col);
-        if (!r) throw Unsupported{};
-        return *r;
+    int constant(FValue v) {
+        Node n;
+        n.value = std::move(v);
+        return add(std::move(n));
     }
-    FValue cellValue(const Compiled& t) {
-        const RangeRef r = rangeOf(t);
-        if (r.wholeRows || r.wholeColumns || r.row1 != r.row2 || r.col1 != r.col2)
-            throw Unsupported{};  // implicit intersection is not ours
-        return ctx.cell(t.sheet, r.row1, r.col1);
-    }
-
-    static bool isComparison(const Compiled& t) {
-        return t.type == Tok::Op && (t.op == '=' || t.op == 'n' || t.op == '<' || t.op == '>' ||
-                                     t.op == 'l' || t.op == 'g');
-    }
-    FValue expr() {
-        Nest nest(depth);
-        FValue a = concat();
-        while (isComparison(peek())) {
+    // One level of left-associative operators: ops tells which, next reads an operand.
+    template <class IsOp, class Next>
+    int chain(IsOp ops, Next next) {
+        const int first = next();
+        if (!ops()) return first;
+        Node n;
+        n.kind = Node::Chain;
+        n.a = first;
+        while (ops()) {
             const char op = take().op;
-            FValue b = concat();
-            a = compare(a, b, op);
+            n.rest.emplace_back(op, next());
         }
-        return a;
+        return add(std::move(n));
     }
-    static int typeRank(const FValue& v) {
-        return v.type == FValue::Num ? 0 : v.type == FValue::Str ? 1 : 2;
+    int expr() {
+        Nest nest(depth);
+        return chain([&] { return isComparison(peek()); }, [&] { return concat(); });
     }
-    FValue compare(FValue a, FValue b, char op) {
-        if (isError(a)) return a;
-        if (isError(b)) return b;
-        if (a.type == FValue::Blank)
-            a = b.type == FValue::Str    ? FValue::text("")
-                : b.type == FValue::Bool ? FValue::boolean(false)
-                                         : FValue::number(0);
-        if (b.type == FValue::Blank)
-            b = a.type == FValue::Str    ? FValue::text("")
-                : a.type == FValue::Bool ? FValue::boolean(false)
-                                         : FValue::number(0);
-        int c;
-        if (typeRank(a) != typeRank(b)) {
-            c = typeRank(a) < typeRank(b) ? -1 : 1;
-        } else if (a.type == FValue::Str) {
-            std::string x = upper(a.str), y = upper(b.str);
-            c = x < y ? -1 : x > y ? 1 : 0;
-        } else {
-            c = a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
-        }
-        bool r = op == '='   ? c == 0
-                 : op == 'n' ? c != 0
-                 : op == '<' ? c < 0
-                 : op == '>' ? c > 0
-                 : op == 'l' ? c <= 0
-                             : c >= 0;
-        return FValue::boolean(r);
+    int concat() {
+        return chain([&] { return isOp('&'); }, [&] { return addSub(); });
     }
-    FValue concat() {
-        FValue a = add();
-        while (isOp('&')) {
-            take();
-            FValue b = add();
-            if (isError(a)) continue;
-            if (isError(b)) {
-                a = b;
-                continue;
-            }
-            a = FValue::text(toText(a) + toText(b));
-        }
-        return a;
+    int addSub() {
+        return chain([&] { return isOp('+') || isOp('-'); }, [&] { return mul(); });
     }
-    FValue arith(const FValue& x, const FValue& y, char op) {
-        FValue a = toNumber(x), b = toNumber(y);
-        if (isError(a)) return a;
-        if (isError(b)) return b;
-        double r = 0;
-        switch (op) {
-            case '+':
-                r = a.num + b.num;
-                break;
-            case '-':
-                r = a.num - b.num;
-                break;
-            case '*':
-                r = a.num * b.num;
-                break;
-            case '/':
-                if (b.num == 0) return FValue::error("#DIV/0!");
-                r = a.num / b.num;
-                break;
-            case '^':
-                r = std::pow(a.num, b.num);
-                break;
-        }
-        if (!std::isfinite(r)) return FValue::error("#NUM!");
-        return FValue::number(r);
+    int mul() {
+        return chain([&] { return isOp('*') || isOp('/'); }, [&] { return pow(); });
     }
-    FValue add() {
-        FValue a = mul();
-        while (isOp('+') || isOp('-')) {
-            char op = take().op;
-            FValue b = mul();
-            a = arith(a, b, op);
-        }
-        return a;
+    int pow() {
+        return chain([&] { return isOp('^'); }, [&] { return unary(); });
     }
-    FValue mul() {
-        FValue a = pow();
-        while (isOp('*') || isOp('/')) {
-            char op = take().op;
-            FValue b = pow();
-            a = arith(a, b, op);
-        }
-        return a;
-    }
-    FValue pow() {
-        FValue a = unary();
-        while (isOp('^')) {
-            take();
-            FValue b = unary();
-            a = arith(a, b, '^');
-        }
-        return a;
-    }
-    FValue unary() {
+    int unary() {
         Nest nest(depth);
         skipSpace();
         if (isOp('-')) {
             take();
-            FValue v = toNumber(unary());
-            if (isError(v)) return v;
-            return FValue::number(-v.num + 0.0);
+            Node n;
+            n.kind = Node::Neg;
+            n.a = unary();
+            return add(std::move(n));
         }
         if (isOp('+')) {
             take();
             return unary();
         }
-        FValue v = primary();
+        int v = primary();
         skipSpace();
+        if (!isOp('%')) return v;
+        Node n;
+        n.kind = Node::Percent;
+        n.a = v;
         while (isOp('%')) {
             take();
-            v = arith(v, FValue::number(100), '/');
+            ++n.times;
             skipSpace();
         }
-        return v;
+        return add(std::move(n));
     }
-    void skipSpace() {
-        while (peek().type == Tok::Space) ++pos;
-    }
-    FValue primary() {
+    int primary() {
         skipSpace();
         const Compiled& t = peek();
-        FValue v;
+        int v;
         switch (t.type) {
-            case Tok::Num: {
+            case Tok::Num:
                 if (!t.numOk) throw Unsupported{};
                 ++pos;
-                v = FValue::number(t.num);
+                v = constant(FValue::number(t.num));
                 break;
-            }
-            case Tok::Str: {
+            case Tok::Str:
                 ++pos;
-                v = FValue::text(t.text);
+                v = constant(FValue::text(t.text));
                 break;
-            }
             case Tok::Ref: {
-                v = cellValue(take());
-                if (v.type == FValue::Blank) v = FValue::number(0);
+                Node n;
+                n.kind = Node::Ref;
+                n.ref = int(pos++);
+                v = add(std::move(n));
                 break;
             }
             case Tok::Ident: {
                 const std::string& w = t.text;
                 ++pos;
                 if (w == "TRUE")
-                    v = FValue::boolean(true);
+                    v = constant(FValue::boolean(true));
                 else if (w == "FALSE")
-                    v = FValue::boolean(false);
+                    v = constant(FValue::boolean(false));
                 else if (w[0] == '#')
-                    v = FValue::error(w);
+                    v = constant(FValue::error(w));
                 else
                     throw Unsupported{};
                 break;
@@ -645,43 +559,21 @@ struct Parser {
             case Tok::Func:
                 v = function();
                 break;
-            case Tok::LParen: {
+            case Tok::LParen:
                 ++pos;
                 v = expr();
                 skipSpace();
                 if (peek().type != Tok::RParen) throw Unsupported{};
                 ++pos;
                 break;
-            }
             default:
                 throw Unsupported{};
         }
         skipSpace();
         return v;
     }
-
     // Arguments: each either a range (a lone reference) or a value.
-    struct Arg {
-        const Compiled* ref = nullptr;  // a lone reference
-        FValue value;
-        bool missing = false;
-    };
-    // Most calls have a few arguments: they are kept in place, not on the heap.
-    struct Args {
-        Arg first[4];
-        std::vector<Arg> more;
-        size_t n = 0;
-        void push(Arg a) {
-            if (n < 4)
-                first[n] = std::move(a);
-            else
-                more.push_back(std::move(a));
-            ++n;
-        }
-        size_t size() const { return n; }
-        const Arg& operator[](size_t i) const { return i < 4 ? first[i] : more[i - 4]; }
-    };
-    void args(Args& out) {
+    void args(std::vector<Node::Arg>& out) {
         skipSpace();
         if (peek().type != Tok::LParen) throw Unsupported{};
         ++pos;
@@ -692,22 +584,20 @@ struct Parser {
         }
         for (;;) {
             skipSpace();
-            Arg a;
-            if (peek().type == Tok::Comma || peek().type == Tok::RParen) {
-                a.missing = true;
-            } else {
-                size_t save = pos;
+            Node::Arg a;
+            if (peek().type != Tok::Comma && peek().type != Tok::RParen) {
+                const size_t save = pos;
                 if (peek().type == Tok::Ref) {
-                    const Compiled& r = take();
+                    take();
                     skipSpace();
                     if (peek().type == Tok::Comma || peek().type == Tok::RParen)
-                        a.ref = &r;
+                        a = {Node::Arg::Range, int(save)};
                     else
                         pos = save;
                 }
-                if (!a.ref) a.value = expr();
+                if (a.kind != Node::Arg::Range) a = {Node::Arg::Value, expr()};
             }
-            out.push(std::move(a));
+            out.push_back(a);
             skipSpace();
             if (peek().type == Tok::Comma) {
                 ++pos;
@@ -720,116 +610,324 @@ struct Parser {
             throw Unsupported{};
         }
     }
-    FValue scalar(const Arg& a) {
-        if (a.missing) return FValue::number(0);
-        if (!a.ref) return a.value;
-        FValue v = cellValue(*a.ref);
-        return v.type == FValue::Blank ? FValue::number(0) : v;
+    int function() {
+        Node n;
+        n.kind = Node::Call;
+        n.fn = take().fn;
+        args(n.args);
+        const size_t count = n.args.size();
+        switch (n.fn) {
+            case Fn::Sum:
+            case Fn::Min:
+            case Fn::Max:
+                break;
+            case Fn::If:
+                if (count < 2 || count > 3) throw Unsupported{};
+                break;
+            case Fn::Abs:
+                if (count != 1) throw Unsupported{};
+                break;
+            case Fn::Round:
+                if (count != 2) throw Unsupported{};
+                break;
+            case Fn::Other:
+                throw Unsupported{};
+        }
+        return add(std::move(n));
     }
-    // Numbers of the arguments as SUM, MIN and MAX take them.
-    bool collect(const Args& as, std::vector<double>& nums, FValue& err) {
-        for (size_t i = 0; i < as.size(); ++i) {
-            const Arg& a = as[i];
-            if (a.missing) continue;
-            if (a.ref) {
-                const RangeRef r = rangeOf(*a.ref);
+};
+
+// The root of the formula's tree, its nodes put in nodes; -1 when it is not computed here.
+int buildTree(const std::vector<Compiled>& toks, std::vector<Node>& nodes) {
+    try {
+        Builder b{toks, nodes};
+        const int root = b.expr();
+        b.skipSpace();
+        return b.pos == toks.size() ? root : -1;
+    } catch (const Unsupported&) {
+        nodes.clear();
+        return -1;
+    }
+}
+
+bool isError(const FValue& v) { return v.type == FValue::Err; }
+
+FValue toNumber(const FValue& v) {
+    switch (v.type) {
+        case FValue::Blank:
+            return FValue::number(0);
+        case FValue::Num:
+        case FValue::Bool:
+            return FValue::number(v.num);
+        case FValue::Err:
+            return v;
+        case FValue::Str: {
+            auto n = num::parse(v.str);
+            if (n && !v.str.empty()) return FValue::number(*n);
+            return FValue::error("#VALUE!");
+        }
+    }
+    return FValue::error("#VALUE!");
+}
+
+std::string toText(const FValue& v) {
+    switch (v.type) {
+        case FValue::Blank:
+            return "";
+        case FValue::Num:
+            return num::text15(v.num);
+        case FValue::Bool:
+            return v.num != 0 ? "TRUE" : "FALSE";
+        default:
+            return v.str;
+    }
+}
+
+int typeRank(const FValue& v) { return v.type == FValue::Num ? 0 : v.type == FValue::Str ? 1 : 2; }
+
+FValue compare(FValue a, FValue b, char op) {
+    if (isError(a)) return a;
+    if (isError(b)) return b;
+    if (a.type == FValue::Blank)
+        a = b.type == FValue::Str    ? FValue::text("")
+            : b.type == FValue::Bool ? FValue::boolean(false)
+                                     : FValue::number(0);
+    if (b.type == FValue::Blank)
+        b = a.type == FValue::Str    ? FValue::text("")
+            : a.type == FValue::Bool ? FValue::boolean(false)
+                                     : FValue::number(0);
+    int c;
+    if (typeRank(a) != typeRank(b)) {
+        c = typeRank(a) < typeRank(b) ? -1 : 1;
+    } else if (a.type == FValue::Str) {
+        std::string x = upper(a.str), y = upper(b.str);
+        c = x < y ? -1 : x > y ? 1 : 0;
+    } else {
+        c = a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
+    }
+    bool r = op == '='   ? c == 0
+             : op == 'n' ? c != 0
+             : op == '<' ? c < 0
+             : op == '>' ? c > 0
+             : op == 'l' ? c <= 0
+                         : c >= 0;
+    return FValue::boolean(r);
+}
+
+FValue arith(const FValue& x, const FValue& y, char op) {
+    FValue a = toNumber(x), b = toNumber(y);
+    if (isError(a)) return a;
+    if (isError(b)) return b;
+    double r = 0;
+    switch (op) {
+        case '+':
+            r = a.num + b.num;
+            break;
+        case '-':
+            r = a.num - b.num;
+            break;
+        case '*':
+            r = a.num * b.num;
+            break;
+        case '/':
+            if (b.num == 0) return FValue::error("#DIV/0!");
+            r = a.num / b.num;
+            break;
+        case '^':
+            r = std::pow(a.num, b.num);
+            break;
+    }
+    if (!std::isfinite(r)) return FValue::error("#NUM!");
+    return FValue::number(r);
+}
+
+// The tree computed at one cell. Every operand is computed, taken branch or not, and a
+// call's arguments before the call: the cells a formula reads, and the order it reads
+// them in, are those of reading its text left to right.
+struct Walker {
+    const std::vector<Compiled>& toks;
+    const std::vector<Node>& nodes;
+    const FormulaContext& ctx;
+    int row, col;  // the cell the formula is computed for
+
+    RangeRef rangeOf(int tok) {
+        auto r = placeRef(toks[size_t(tok)], row, col);
+        if (!r) throw Unsupported{};
+        return *r;
+    }
+    FValue cellValue(int tok) {
+        const RangeRef r = rangeOf(tok);
+        if (r.wholeRows || r.wholeColumns || r.row1 != r.row2 || r.col1 != r.col2)
+            throw Unsupported{};  // implicit intersection is not ours
+        return ctx.cell(toks[size_t(tok)].sheet, r.row1, r.col1);
+    }
+
+    FValue eval(int at) {
+        const Node& n = nodes[size_t(at)];
+        switch (n.kind) {
+            case Node::Const:
+                return n.value;
+            case Node::Ref: {
+                FValue v = cellValue(n.ref);
+                if (v.type == FValue::Blank) v = FValue::number(0);
+                return v;
+            }
+            case Node::Neg: {
+                FValue v = toNumber(eval(n.a));
+                if (isError(v)) return v;
+                return FValue::number(-v.num + 0.0);
+            }
+            case Node::Percent: {
+                FValue v = eval(n.a);
+                for (int i = 0; i < n.times; ++i) v = arith(v, FValue::number(100), '/');
+                return v;
+            }
+            case Node::Chain: {
+                FValue a = eval(n.a);
+                for (const auto& [op, next] : n.rest) {
+                    FValue b = eval(next);
+                    if (op == '&') {
+                        if (isError(a)) continue;
+                        a = isError(b) ? std::move(b) : FValue::text(toText(a) + toText(b));
+                    } else if (op == '+' || op == '-' || op == '*' || op == '/' || op == '^') {
+                        a = arith(a, b, op);
+                    } else {
+                        a = compare(std::move(a), std::move(b), op);
+                    }
+                }
+                return a;
+            }
+            case Node::Call:
+                return call(n);
+        }
+        throw Unsupported{};
+    }
+
+    // The computed arguments; most calls have a few, kept in place.
+    struct Values {
+        FValue first[4];
+        std::vector<FValue> more;
+        FValue& operator[](size_t i) {
+            if (i < 4) return first[i];
+            if (more.size() <= i - 4) more.resize(i - 3);
+            return more[i - 4];
+        }
+    };
+    FValue scalar(const Node::Arg& a, Values& vals, size_t i) {
+        switch (a.kind) {
+            case Node::Arg::Missing:
+                return FValue::number(0);
+            case Node::Arg::Value:
+                return vals[i];
+            case Node::Arg::Range: {
+                FValue v = cellValue(a.at);
+                return v.type == FValue::Blank ? FValue::number(0) : v;
+            }
+        }
+        return {};
+    }
+    FValue call(const Node& n) {
+        Values vals;
+        for (size_t i = 0; i < n.args.size(); ++i)
+            if (n.args[i].kind == Node::Arg::Value) vals[i] = eval(n.args[i].at);
+        switch (n.fn) {
+            case Fn::Sum:
+            case Fn::Min:
+            case Fn::Max:
+                return aggregate(n, vals);
+            case Fn::If: {
+                FValue c = scalar(n.args[0], vals, 0);
+                bool cond;
+                if (c.type == FValue::Err) return c;
+                if (c.type == FValue::Str) {
+                    std::string u = upper(c.str);
+                    if (u == "TRUE")
+                        cond = true;
+                    else if (u == "FALSE")
+                        cond = false;
+                    else
+                        return FValue::error("#VALUE!");
+                } else {
+                    cond = c.num != 0;
+                }
+                if (cond) return scalar(n.args[1], vals, 1);
+                if (n.args.size() == 3) return scalar(n.args[2], vals, 2);
+                return FValue::boolean(false);
+            }
+            case Fn::Abs: {
+                FValue v = toNumber(scalar(n.args[0], vals, 0));
+                if (isError(v)) return v;
+                return FValue::number(std::fabs(v.num));
+            }
+            case Fn::Round: {
+                FValue v = toNumber(scalar(n.args[0], vals, 0));
+                FValue d = toNumber(scalar(n.args[1], vals, 1));
+                if (isError(v)) return v;
+                if (isError(d)) return d;
+                int digits = static_cast<int>(std::trunc(d.num));
+                if (digits < 0) {
+                    double p = std::pow(10.0, -digits);
+                    return FValue::number(num::roundHalfAway(v.num / p, 0) * p);
+                }
+                return FValue::number(num::roundHalfAway(v.num, digits));
+            }
+            case Fn::Other:
+                break;
+        }
+        throw Unsupported{};
+    }
+    // SUM, MIN and MAX over the numbers of their arguments, in order; the first error
+    // met is the result.
+    FValue aggregate(const Node& n, Values& vals) {
+        double r = 0;
+        bool any = false;
+        auto take = [&](double d) {
+            if (n.fn == Fn::Sum)
+                r += d;
+            else if (!any)
+                r = d;
+            else
+                r = n.fn == Fn::Min ? std::min(r, d) : std::max(r, d);
+            any = true;
+        };
+        for (size_t i = 0; i < n.args.size(); ++i) {
+            const Node::Arg& a = n.args[i];
+            if (a.kind == Node::Arg::Missing) continue;
+            if (a.kind == Node::Arg::Range) {
+                const RangeRef range = rangeOf(a.at);
+                FValue err;
                 bool bad = false;
-                ctx.eachCell(a.ref->sheet, r, [&](const FValue& v) {
+                ctx.eachCell(toks[size_t(a.at)].sheet, range, [&](const FValue& v) {
                     if (bad) return;
                     if (v.type == FValue::Err) {
                         err = v;
                         bad = true;
                     } else if (v.type == FValue::Num) {
-                        nums.push_back(v.num);
+                        take(v.num);
                     }
                 });
-                if (bad) return false;
+                if (bad) return err;
             } else {
-                FValue n = toNumber(a.value);
-                if (isError(n)) {
-                    err = n;
-                    return false;
-                }
-                nums.push_back(n.num);
+                FValue v = toNumber(vals[i]);
+                if (isError(v)) return v;
+                take(v.num);
             }
         }
-        return true;
-    }
-    FValue function() {
-        const Fn fn = take().fn;
-        Args as;
-        args(as);
-        if (fn == Fn::Sum || fn == Fn::Min || fn == Fn::Max) {
-            std::vector<double> nums;
-            FValue err;
-            if (!collect(as, nums, err)) return err;
-            double r = 0;
-            if (fn == Fn::Sum) {
-                for (double d : nums) r += d;
-            } else if (!nums.empty()) {
-                r = nums[0];
-                for (double d : nums) r = fn == Fn::Min ? std::min(r, d) : std::max(r, d);
-            }
-            return FValue::number(r);
-        }
-        if (fn == Fn::If) {
-            if (as.size() < 2 || as.size() > 3) throw Unsupported{};
-            FValue c = scalar(as[0]);
-            bool cond;
-            if (c.type == FValue::Err) return c;
-            if (c.type == FValue::Str) {
-                std::string u = upper(c.str);
-                if (u == "TRUE")
-                    cond = true;
-                else if (u == "FALSE")
-                    cond = false;
-                else
-                    return FValue::error("#VALUE!");
-            } else {
-                cond = c.num != 0;
-            }
-            if (cond) return scalar(as[1]);
-            if (as.size() == 3) return scalar(as[2]);
-            return FValue::boolean(false);
-        }
-        if (fn == Fn::Abs) {
-            if (as.size() != 1) throw Unsupported{};
-            FValue n = toNumber(scalar(as[0]));
-            if (isError(n)) return n;
-            return FValue::number(std::fabs(n.num));
-        }
-        if (fn == Fn::Round) {
-            if (as.size() != 2) throw Unsupported{};
-            FValue n = toNumber(scalar(as[0]));
-            FValue d = toNumber(scalar(as[1]));
-            if (isError(n)) return n;
-            if (isError(d)) return d;
-            int digits = static_cast<int>(std::trunc(d.num));
-            if (digits < 0) {
-                double p = std::pow(10.0, -digits);
-                return FValue::number(num::roundHalfAway(n.num / p, 0) * p);
-            }
-            return FValue::number(num::roundHalfAway(n.num, digits));
-        }
-        throw Unsupported{};
+        return FValue::number(r);
     }
 };
 
-std::optional<FValue> run(const std::vector<Compiled>& toks, int row, int col,
-                          const FormulaContext& ctx) {
+std::optional<FValue> run(const std::vector<Compiled>& toks, const std::vector<Node>& nodes,
+                          int root, int row, int col, const FormulaContext& ctx) {
+    if (root < 0) return std::nullopt;
     try {
-        Parser p{toks, ctx, row, col};
-        FValue v = p.expr();
-        p.skipSpace();
-        if (p.pos != p.toks.size()) return std::nullopt;
-        return v;
+        return Walker{toks, nodes, ctx, row, col}.eval(root);
     } catch (const Unsupported&) {
         return std::nullopt;
     } catch (const WorkbookError&) {
         return std::nullopt;
     }
 }
-
 void appendEnd(std::string& out, const RefEnd& e, int row, int col) {
     if (e.hasCol) {
         const int c = e.absCol ? e.col : e.col + col;
@@ -850,6 +948,8 @@ void appendEnd(std::string& out, const RefEnd& e, int row, int col) {
 struct FormulaShapes::Shape {
     std::vector<Compiled> toks;
     bool movable = true;  // every reference one the sheet has
+    std::vector<Node> nodes;
+    int root = -1;  // -1: not computed here
 };
 
 FormulaShapes::FormulaShapes() = default;
@@ -914,6 +1014,7 @@ int FormulaShapes::read(std::string_view formula, int row, int col, std::string*
         shape->toks.push_back(compileToken(t, row, col));
         if (t.type == Tok::Ref && !shape->toks.back().valid) shape->movable = false;
     }
+    shape->root = buildTree(shape->toks, shape->nodes);
     shapes_.push_back(std::move(shape));
     return it->second;
 }
@@ -921,7 +1022,8 @@ int FormulaShapes::read(std::string_view formula, int row, int col, std::string*
 std::optional<FValue> FormulaShapes::evaluate(int shape, int row, int col,
                                               const FormulaContext& ctx) const {
     if (shape < 0 || shape >= int(shapes_.size())) return std::nullopt;
-    return run(shapes_[size_t(shape)]->toks, row, col, ctx);
+    const Shape& s = *shapes_[size_t(shape)];
+    return run(s.toks, s.nodes, s.root, row, col, ctx);
 }
 
 std::optional<std::string> FormulaShapes::textAt(int shape, int row, int col) const {
@@ -955,7 +1057,9 @@ std::optional<FValue> evaluateFormula(std::string_view formula, const FormulaCon
     } catch (const WorkbookError&) {
         return std::nullopt;
     }
-    return run(toks, 0, 0, ctx);
+    std::vector<Node> nodes;
+    const int root = buildTree(toks, nodes);
+    return run(toks, nodes, root, 0, 0, ctx);
 }
 std::optional<std::vector<FormulaRef>> formulaReferences(std::string_view formula) {
     std::vector<Token> toks;

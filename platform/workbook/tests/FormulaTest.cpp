@@ -280,3 +280,111 @@ TEST(Formula, AShapeKeepsTheEdgesOfTheSheet) {
     EXPECT_FALSE(shapes.evaluate(shapes.read("VLOOKUP(A1,B1:C9,2,0)", 1, 1), 1, 1, cells.ctx()));
     EXPECT_FALSE(shapes.evaluate(shapes.read("A1:B2+1", 1, 1), 1, 1, cells.ctx()));
 }
+
+TEST(Formula, OneShapeComputedDownAColumnOfMixedCells) {
+    // The price formula of the balance workbook, read once at I6 and computed at rows
+    // 6..13, each row's quantity (H) and amount (J) chosen to reach one rule. Values by
+    // hand.
+    struct Row {
+        FValue h, j;
+        FValue::Type type;
+        double num;
+        const char* text;
+    } rows[] = {
+        {FValue::number(4), FValue::number(10), FValue::Num, 2.5, ""},
+        {FValue::number(0), FValue::number(10), FValue::Num, 0, ""},  // no quantity
+        {FValue{}, FValue::number(10), FValue::Num, 0, ""},           // empty quantity
+        {FValue::number(-8), FValue::number(2), FValue::Num, -0.25, ""},
+        {FValue::text("4"), FValue::number(10), FValue::Num, 2.5, ""},  // numeric text
+        {FValue::text("件"), FValue::number(10), FValue::Err, 0, "#VALUE!"},
+        {FValue::number(2), FValue::error("#N/A"), FValue::Err, 0, "#N/A"},
+        {FValue::error("#DIV/0!"), FValue::number(1), FValue::Err, 0, "#DIV/0!"},
+    };
+    FakeCells f;
+    for (int i = 0; i < 8; ++i) {
+        f.cells[{6 + i, 8}] = rows[i].h;
+        f.cells[{6 + i, 10}] = rows[i].j;
+    }
+    FormulaShapes shapes;
+    const int price = shapes.read("IF(H6<>0,J6 / H6,0)", 6, 9);
+    // A text result and a comparison, at the same cells.
+    const int label = shapes.read("IF(H6>J6,\"多\",\"少\")&\"-\"&(J6>=10)", 6, 9);
+    const char* labels[] = {"少-TRUE", "少-TRUE", "少-TRUE", "少-FALSE",
+                            "多-TRUE", "多-TRUE", "少-",     "少-TRUE"};
+    for (int i = 0; i < 8; ++i) {
+        const Row& r = rows[i];
+        auto v = shapes.evaluate(price, 6 + i, 9, f.ctx());
+        ASSERT_TRUE(v) << "row " << 6 + i;
+        EXPECT_EQ(v->type, r.type) << "row " << 6 + i;
+        if (r.type == FValue::Num)
+            EXPECT_DOUBLE_EQ(v->num, r.num) << "row " << 6 + i;
+        else
+            EXPECT_EQ(v->str, r.text) << "row " << 6 + i;
+        auto l = shapes.evaluate(label, 6 + i, 9, f.ctx());
+        ASSERT_TRUE(l);
+        if (i == 5 || i == 6 || i == 7) {
+            // "件" > 10 as text ranks above numbers; the errors pass through.
+            const char* want = i == 5 ? "多-TRUE" : i == 6 ? "#N/A" : "#DIV/0!";
+            EXPECT_EQ(l->str, want) << "row " << 6 + i;
+        } else {
+            EXPECT_EQ(l->type, FValue::Str);
+            EXPECT_EQ(l->str, labels[i]) << "row " << 6 + i;
+        }
+    }
+    // A cell edited after the first computation: the next reads the new value.
+    f.cells[{7, 8}] = FValue::number(5);
+    EXPECT_DOUBLE_EQ(shapes.evaluate(price, 7, 9, f.ctx())->num, 2);
+}
+
+TEST(Formula, EveryCellOfAFormulaIsReadInTheOrderItIsWritten) {
+    // Branches not taken are still read, and a call's computed arguments before its
+    // lone references: which formulas a value waits for depends on it.
+    struct Case {
+        const char* formula;
+        const char* reads;  // cells asked for, in order; "S:" a range
+    } cases[] = {
+        {"IF(A1<>0,B1 / A1,0)", "A1 B1 A1"},
+        {"IF(A1=0,C1,B1)", "A1 C1"},  // lone references: only the branch taken
+        {"IF(A1=0,C1+0,B1+0)", "A1 C1 B1"},
+        {"SUM(A1:A2,B1+1,C1)", "B1 S:A1:A2 S:C1:C1"},
+        {"A1&B1&C1", "A1 B1 C1"},
+        {"-A1%+ROUND(B1,C1)", "A1 B1 C1"},
+    };
+    for (const Case& c : cases) {
+        std::string reads;
+        FormulaContext ctx;
+        ctx.cell = [&](const std::string&, int r, int col) {
+            reads += (reads.empty() ? "" : " ") + columnLetters(col) + std::to_string(r);
+            return FValue{};
+        };
+        ctx.eachCell = [&](const std::string&, const RangeRef& ref,
+                           const std::function<void(const FValue&)>&) {
+            reads += std::string(reads.empty() ? "" : " ") + "S:" + columnLetters(ref.col1) +
+                     std::to_string(ref.row1) + ":" + columnLetters(ref.col2) +
+                     std::to_string(ref.row2);
+        };
+        FormulaShapes shapes;
+        ASSERT_TRUE(shapes.evaluate(shapes.read(c.formula, 1, 4), 1, 4, ctx)) << c.formula;
+        EXPECT_EQ(reads, c.reads) << c.formula;
+    }
+}
+
+TEST(Formula, LongRunsOfOneOperatorAreComputedWithoutDeepRecursion) {
+    FakeCells f;
+    std::string sum = "1", text = "\"a\"";
+    for (int i = 0; i < 200000; ++i) sum += "+1";
+    for (int i = 0; i < 2000; ++i) text += "&\"a\"";
+    auto v = evaluateFormula(sum, f.ctx());
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->num, 200001);
+    auto t = evaluateFormula(text, f.ctx());
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->str, std::string(2001, 'a'));
+    auto p = evaluateFormula("200000" + std::string(2, '%'), f.ctx());
+    ASSERT_TRUE(p);
+    EXPECT_DOUBLE_EQ(p->num, 20);
+    // Nesting deeper than the spreadsheet allows is left to it.
+    EXPECT_FALSE(evaluateFormula(std::string(300, '(') + "1" + std::string(300, ')'), f.ctx()));
+    EXPECT_FALSE(evaluateFormula(std::string(300, '-') + "1", f.ctx()));
+    EXPECT_TRUE(evaluateFormula(std::string(60, '(') + "1" + std::string(60, ')'), f.ctx()));
+}
