@@ -142,7 +142,7 @@ std::string Worksheet::formula(int row, int col) const {
             return "=#REF!";
         }
     }
-    return "=" + c->formula;
+    return "=" + ownFormula(d_->book->formulaShapes, *c, row);
 }
 
 void Worksheet::setValue(int row, int col, std::string_view text) {
@@ -231,14 +231,15 @@ void Worksheet::setFormula(int row, int col, std::string_view formula) {
 
 namespace {
 
-// Writes a formula of ours already read: its text and its shape.
-void putFormula(Worksheet::Impl& s, RowData& row, int r, int c, std::string&& text, int shape) {
+// Writes a formula of ours already read: its shape, which gives its text (the text
+// placeable found it has there).
+void putFormula(Worksheet::Impl& s, RowData& row, int r, int c, int shape) {
     s.noteChange(r, c);
     CellData* cell = &s.cellIn(row, c);
     if (cell->hasFormula) s.detachFormula(r, c);  // changes other cells, adds none
     cell->hasFormula = true;
     cell->ours = true;
-    cell->formula = std::move(text);
+    cell->formula.clear();
     cell->shape = shape;
     cell->type = CellData::Blank;
     cell->clearText();
@@ -344,9 +345,9 @@ void Worksheet::copyFormula(int fromRow, int fromCol, int row, int col) {
     if (from->ours && from->shape >= 0) {
         // Ours share the shape: the text where it lands is written from it, not read.
         FormulaShapes& shapes = d_->book->formulaShapes;
-        if (auto text = shapes.textAt(from->shape, row, col)) {
+        if (shapes.placeable(from->shape, row, col)) {
             if (row < 1 || row > MaxRows || col < 1 || col > MaxColumns) d_->cellAt(row, col);
-            putFormula(*d_, d_->rowAt(row), row, col, std::move(*text), from->shape);
+            putFormula(*d_, d_->rowAt(row), row, col, from->shape);
             return;
         }
     }
@@ -360,19 +361,22 @@ Range& Range::setFormula(std::string_view formula) {
     if (!f.empty() && f.front() == '=') f.remove_prefix(1);
     Worksheet::Impl& s = sheet_->impl();
     if (!f.empty() && !ref_.wholeRows && !ref_.wholeColumns) {
-        // Read once: every cell gets the formula's text where it stands and shares its
-        // shape, walking the rows in order (a column of a few hundred thousand prices).
+        // Read once: every cell shares its shape, which gives the formula's text where
+        // the cell stands, walking the rows in order (a column of a few hundred thousand
+        // prices).
         s.touch();
         FormulaShapes& shapes = s.book->formulaShapes;
         const int shape = shapes.read(f, ref_.row1, ref_.col1);
-        if (shapes.textAt(shape, ref_.row1, ref_.col1)) {
+        if (shapes.placeable(shape, ref_.row1, ref_.col1)) {
             auto it = s.rows.lower_bound(ref_.row1);
             for (int r = ref_.row1; r <= ref_.row2; ++r) {
                 if (it == s.rows.end() || it->first != r)
                     it = s.rows.emplace_hint(it, r, RowData());
                 RowData& row = it->second;
-                for (int c = ref_.col1; c <= ref_.col2; ++c)
-                    putFormula(s, row, r, c, *shapes.textAt(shape, r, c), shape);
+                for (int c = ref_.col1; c <= ref_.col2; ++c) {
+                    shapes.placeable(shape, r, c);  // throws where a reference leaves the sheet
+                    putFormula(s, row, r, c, shape);
+                }
                 ++it;
             }
             return *this;
@@ -420,6 +424,7 @@ Range& Range::merge() {
             }
     if (keep && (keepRow != ref_.row1 || keep->col != ref_.col1)) {
         CellData moved = *keep;
+        if (textFromShape(moved)) moved.formula = ownFormula(s.book->formulaShapes, moved, keepRow);
         int firstStyle = s.cellAt(ref_.row1, ref_.col1).style;
         if (moved.hasFormula && !moved.formula.empty()) {
             try {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -939,7 +940,8 @@ void appendEnd(std::string& out, const RefEnd& e, int row, int col) {
         const int r = e.absRow ? e.row : e.row + row;
         if (r < 1 || r > MaxRows) throw WorkbookError("#REF!");
         if (e.absRow) out += '$';
-        out += std::to_string(r);
+        char digits[12];
+        out.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, r).ptr - digits));
     }
 }
 
@@ -1027,10 +1029,36 @@ std::optional<FValue> FormulaShapes::evaluate(int shape, int row, int col,
 }
 
 std::optional<std::string> FormulaShapes::textAt(int shape, int row, int col) const {
-    if (shape < 0 || shape >= int(shapes_.size())) return std::nullopt;
-    const Shape& s = *shapes_[size_t(shape)];
-    if (!s.movable) return std::nullopt;
     std::string out;
+    if (!appendTextAt(shape, row, col, out)) return std::nullopt;
+    return out;
+}
+
+bool FormulaShapes::placeable(int shape, int row, int col) const {
+    if (shape < 0 || shape >= int(shapes_.size())) return false;
+    const Shape& s = *shapes_[size_t(shape)];
+    if (!s.movable) return false;
+    auto check = [&](const RefEnd& e) {
+        const int c = e.absCol ? e.col : e.col + col;
+        const int r = e.absRow ? e.row : e.row + row;
+        if ((e.hasCol && (c < 1 || c > MaxColumns)) || (e.hasRow && (r < 1 || r > MaxRows)))
+            throw WorkbookError("#REF!");
+    };
+    for (const Compiled& t : s.toks) {
+        if (t.type != Tok::Ref) continue;
+        check(t.a);
+        if (t.pair) check(t.b);
+    }
+    return true;
+}
+
+bool FormulaShapes::appendTextAt(int shape, int row, int col, std::string& text) const {
+    if (shape < 0 || shape >= int(shapes_.size())) return false;
+    const Shape& s = *shapes_[size_t(shape)];
+    if (!s.movable) return false;
+    // Written aside first: a reference off the sheet throws, and leaves text as it was.
+    thread_local std::string out;
+    out.clear();
     for (const Compiled& t : s.toks) {
         if (t.type != Tok::Ref) {
             out += t.norm;
@@ -1043,7 +1071,8 @@ std::optional<std::string> FormulaShapes::textAt(int shape, int row, int col) co
             appendEnd(out, t.b, row, col);
         }
     }
-    return out;
+    text += out;
+    return true;
 }
 
 std::optional<FValue> evaluateFormula(std::string_view formula, const FormulaContext& ctx) {

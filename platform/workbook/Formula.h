@@ -78,6 +78,10 @@ public:
     // nullopt when a reference of the shape is not one the sheet has (then the formula
     // is moved as text).
     std::optional<std::string> textAt(int shape, int row, int col) const;
+    // textAt's text appended to out; false (out unchanged) where textAt gives nullopt.
+    bool appendTextAt(int shape, int row, int col, std::string& out) const;
+    // Whether textAt gives a text at (row, col), without making it: throws as textAt.
+    bool placeable(int shape, int row, int col) const;
     size_t size() const { return shapes_.size(); }
 
     struct Shape;

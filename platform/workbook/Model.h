@@ -242,6 +242,20 @@ private:
     std::unique_ptr<CellExtra> more_;
 };
 
+// A formula of ours copied from another cell keeps no text of its own: its shape gives
+// it where the cell stands, when the sheet is written or the formula asked for (a column
+// of a few hundred thousand prices holds one text, not one each).
+inline bool textFromShape(const CellData& c) {
+    return c.hasFormula && c.ours && c.shape >= 0 && c.formula.empty();
+}
+// The formula's text (without "="), stored or given by its shape; row is the cell's row.
+inline std::string ownFormula(const FormulaShapes& shapes, const CellData& c, int row) {
+    if (!textFromShape(c)) return c.formula;
+    std::string text;
+    shapes.appendTextAt(c.shape, row, c.col, text);
+    return text;
+}
+
 struct RowData {
     std::vector<CellData> cells;  // ascending col
     double ht = 0;

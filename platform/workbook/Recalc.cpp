@@ -311,7 +311,7 @@ std::string Workbook::Impl::formulaText(Worksheet::Impl& s, int row, const CellD
         return detail::shiftFormula(master->formula, row - m->second.first,
                                     cell.col - m->second.second);
     }
-    return cell.formula;
+    return ownFormula(formulaShapes, cell, row);
 }
 
 FValue Workbook::Impl::cellValue(Worksheet::Impl& s, int r, int c) {

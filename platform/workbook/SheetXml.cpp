@@ -331,7 +331,8 @@ using RowIter = std::map<int, RowData>::const_iterator;
 
 // Rows from..to of a sheet as the part's text, appended to body; when out is given (body
 // being its text), it may hand the text over before every row.
-void writeRows(const std::string& px, std::string& body, RowIter from, RowIter to, PartOut* out) {
+void writeRows(const std::string& px, std::string& body, RowIter from, RowIter to, PartOut* out,
+               const FormulaShapes& shapes) {
     const std::string rowTag = "<" + px + "row", rowEnd = "</" + px + "row>", cTag = "<" + px + "c",
                       cEnd = "</" + px + "c>", vOpen = "<" + px + "v>", vClose = "</" + px + "v>";
     auto number = [&](long long n) {
@@ -341,12 +342,22 @@ void writeRows(const std::string& px, std::string& body, RowIter from, RowIter t
     };
     char rowText[16];
     size_t rowTextSize = 0;
+    int rowNumber = 0;
+    // A formula written from its shape: the text is made here, in a buffer kept.
+    std::string shaped;
+    auto formulaOf = [&](const CellData& c) -> const std::string& {
+        if (!textFromShape(c)) return c.formula;
+        shaped.clear();
+        shapes.appendTextAt(c.shape, rowNumber, c.col, shaped);
+        return shaped;
+    };
     // The usual cell (a number, a shared string, a short formula of plain characters, a
     // style, nothing of the rare parts) is put together in a buffer and appended once:
     // appending its dozen pieces one by one was most of the time spent on a large sheet.
     // Others go the long way below; both write the same text.
     auto writeCommonCell = [&](const CellData& c) {
-        if (c.hasExtra() || c.formula.size() > 160 || px.size() > 8 ||
+        const std::string& formula = formulaOf(c);
+        if (c.hasExtra() || formula.size() > 160 || px.size() > 8 ||
             (c.type != CellData::Blank && c.type != CellData::Num && c.type != CellData::Sst &&
              c.type != CellData::Bool))
             return false;
@@ -386,11 +397,11 @@ void writeRows(const std::string& px, std::string& body, RowIter from, RowIter t
             *p++ = '<';
             put(px);
             *p++ = 'f';
-            if (c.formula.empty()) {
+            if (formula.empty()) {
                 put("/>");
             } else {
                 *p++ = '>';
-                for (char ch : c.formula) {
+                for (char ch : formula) {
                     if (ch == '<')
                         put("&lt;");
                     else if (ch == '>')
@@ -468,6 +479,7 @@ void writeRows(const std::string& px, std::string& body, RowIter from, RowIter t
         }
         body += '>';
         rowTextSize = size_t(std::to_chars(rowText, rowText + sizeof rowText, rn).ptr - rowText);
+        rowNumber = rn;
         for (const CellData& c : row.cells) {
             if (writeCommonCell(c)) continue;
             const CellExtra& more = c.ex();
@@ -515,11 +527,12 @@ void writeRows(const std::string& px, std::string& body, RowIter from, RowIter t
                 if (!more.fRef.empty()) body += " ref=\"" + more.fRef + "\"";
                 if (more.fSi >= 0) body += " si=\"" + std::to_string(more.fSi) + "\"";
                 body += more.fOther;
-                if (c.formula.empty()) {
+                const std::string& formula = formulaOf(c);
+                if (formula.empty()) {
                     body += "/>";
                 } else {
                     body += '>';
-                    detail::appendEscapedText(body, c.formula);
+                    detail::appendEscapedText(body, formula);
                     body += "</";
                     body += px;
                     body += "f>";
@@ -670,7 +683,7 @@ void Worksheet::Impl::write(detail::PartOut& out) {
     // the text is the same as written here at once.
     const size_t piece = out.pieceSize();
     if (piece == SIZE_MAX || xml.size() + rows.size() * 32 + cellCount * 48 < 2 * piece) {
-        writeRows(px, body, rows.begin(), rows.end(), &out);
+        writeRows(px, body, rows.begin(), rows.end(), &out, book->formulaShapes);
     } else {
         RowIter from = rows.begin();
         size_t guess = 0;  // what the run's text comes to, roughly
@@ -678,8 +691,10 @@ void Worksheet::Impl::write(detail::PartOut& out) {
             guess += 32 + it->second.cells.size() * 48;
             ++it;
             if (guess < piece && it != rows.end()) continue;
-            out.addPiece(
-                [px, from, it](std::string& text) { writeRows(px, text, from, it, nullptr); });
+            const FormulaShapes& shapes = book->formulaShapes;
+            out.addPiece([px, from, it, &shapes](std::string& text) {
+                writeRows(px, text, from, it, nullptr, shapes);
+            });
             from = it;
             guess = 0;
         }

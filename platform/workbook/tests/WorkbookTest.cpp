@@ -544,3 +544,73 @@ TEST(Workbook, ACopiedFormulaMovesAsACopiedCellsFormulaDoes) {
     EXPECT_EQ(ws.value(2, 3), "18");
     EXPECT_EQ(ws.value(3, 3), "11");  // the earlier copy keeps its own
 }
+
+TEST(Workbook, CopiedFormulasReadBackAndAreWrittenWhereTheyStand) {
+    // Formulas copied from one cell, filled over a range, and a user's formula from a
+    // file; each read back as its own text, after edits, a merge and a save.
+    TempDir dir;
+    {
+        auto made = Workbook::create();
+        made->activeSheet().setFormula(1, 6, "=A1&\"<件>\"");
+        made->saveAs(dir.file("user.xlsx"));
+    }
+    auto book = Workbook::open(dir.file("user.xlsx"));
+    Worksheet& ws = book->activeSheet();
+    const int rows = 30000;  // enough for the sheet to be written in several runs
+    for (int r = 1; r <= rows; ++r) {
+        ws.setNumber(r, 1, r);        // A
+        ws.setNumber(r, 2, 3.0 * r);  // B
+    }
+    ws.setFormula(1, 3, "=if(A1<>0,B1 / A1,0)");
+    for (int r = 2; r <= rows; ++r) ws.copyFormula(1, 3, r, 3);  // C: 3 each
+    ws.range(1, 4, rows, 4).setFormula("=$B$1&\">\"&C1");        // D: "3>3"
+    ws.copyFormula(1, 6, 2, 6);                                  // the user's, moved
+    // A long formula, and one edited after its copy.
+    std::string longSum = "=A1";
+    for (int i = 0; i < 60; ++i) longSum += "+A1";
+    ws.setFormula(1, 5, longSum);
+    ws.copyFormula(1, 5, 4, 5);
+    ws.setFormula(7, 3, "=A7*2");
+    // A merge moves a copied formula's text up to the first cell of the range: H11 holds
+    // the range's only value.
+    ws.copyFormula(1, 3, 11, 8);
+    ws.range(10, 7, 11, 8).merge();
+    std::string longAt4 = "=A4";
+    for (int i = 0; i < 60; ++i) longAt4 += "+A4";
+    struct Want {
+        int row, col;
+        std::string formula, value;
+    } wants[] = {
+        {1, 3, "=IF(A1<>0,B1 / A1,0)", "3"},
+        {2, 3, "=IF(A2<>0,B2 / A2,0)", "3"},
+        {7, 3, "=A7*2", "14"},
+        {rows, 3, "=IF(A30000<>0,B30000 / A30000,0)", "3"},
+        {1, 4, "=$B$1&\">\"&C1", "3>3"},
+        {rows, 4, "=$B$1&\">\"&C30000", "3>3"},
+        {4, 5, longAt4, "244"},
+        {1, 6, "=A1&\"<件>\"", "?"},  // the user's: its result is the stale rules'
+        {2, 6, "=A2&\"<件>\"", "2<件>"},
+        {10, 7, "=IF(E10<>0,F10 / E10,0)", "0"},
+        {11, 8, "", ""},
+    };
+    auto check = [&](Worksheet& s) {
+        for (const Want& w : wants) {
+            EXPECT_EQ(s.formula(w.row, w.col), w.formula) << w.row << "," << w.col;
+            if (w.value != "?") {
+                EXPECT_EQ(s.value(w.row, w.col), w.value) << w.row << "," << w.col;
+            }
+        }
+    };
+    check(ws);
+    book->saveAs(dir.file("copied.xlsx"));
+    // The part holds each formula's text where it stands.
+    const std::string sheet = readParts(dir.file("copied.xlsx"))["xl/worksheets/sheet1.xml"];
+    for (const char* cell :
+         {"<c r=\"C2\"><f>IF(A2&lt;&gt;0,B2 / A2,0)</f><v>3</v></c>",
+          "<c r=\"C30000\"><f>IF(A30000&lt;&gt;0,B30000 / A30000,0)</f><v>3</v></c>",
+          "<c r=\"D12345\" t=\"str\"><f>$B$1&amp;\"&gt;\"&amp;C12345</f><v>3&gt;3</v></c>",
+          "<c r=\"F2\" t=\"str\"><f>A2&amp;\"&lt;件&gt;\"</f><v>2&lt;件&gt;</v></c>"})
+        EXPECT_NE(sheet.find(cell), std::string::npos) << cell;
+    auto again = Workbook::open(dir.file("copied.xlsx"));
+    check(again->activeSheet());
+}
