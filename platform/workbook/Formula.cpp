@@ -686,7 +686,19 @@ std::string toText(const FValue& v) {
 
 int typeRank(const FValue& v) { return v.type == FValue::Num ? 0 : v.type == FValue::Str ? 1 : 2; }
 
+bool compared(int c, char op) {
+    return op == '='   ? c == 0
+           : op == 'n' ? c != 0
+           : op == '<' ? c < 0
+           : op == '>' ? c > 0
+           : op == 'l' ? c <= 0
+                       : c >= 0;
+}
+
 FValue compare(FValue a, FValue b, char op) {
+    // Two numbers, which is what nearly every comparison is, are compared as they are.
+    if (a.type == FValue::Num && b.type == FValue::Num)
+        return FValue::boolean(compared(a.num < b.num ? -1 : a.num > b.num ? 1 : 0, op));
     if (isError(a)) return a;
     if (isError(b)) return b;
     if (a.type == FValue::Blank)
@@ -706,36 +718,41 @@ FValue compare(FValue a, FValue b, char op) {
     } else {
         c = a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
     }
-    bool r = op == '='   ? c == 0
-             : op == 'n' ? c != 0
-             : op == '<' ? c < 0
-             : op == '>' ? c > 0
-             : op == 'l' ? c <= 0
-                         : c >= 0;
-    return FValue::boolean(r);
+    return FValue::boolean(compared(c, op));
 }
 
 FValue arith(const FValue& x, const FValue& y, char op) {
-    FValue a = toNumber(x), b = toNumber(y);
-    if (isError(a)) return a;
-    if (isError(b)) return b;
+    // Numbers, blanks and booleans are taken as they are; only text and errors are
+    // turned into values first (a value holds a string, and most operands are numbers).
+    auto plain = [](const FValue& v) { return v.type != FValue::Str && v.type != FValue::Err; };
+    double an, bn;
+    if (plain(x) && plain(y)) {
+        an = x.type == FValue::Blank ? 0 : x.num;
+        bn = y.type == FValue::Blank ? 0 : y.num;
+    } else {
+        FValue a = toNumber(x), b = toNumber(y);
+        if (isError(a)) return a;
+        if (isError(b)) return b;
+        an = a.num;
+        bn = b.num;
+    }
     double r = 0;
     switch (op) {
         case '+':
-            r = a.num + b.num;
+            r = an + bn;
             break;
         case '-':
-            r = a.num - b.num;
+            r = an - bn;
             break;
         case '*':
-            r = a.num * b.num;
+            r = an * bn;
             break;
         case '/':
-            if (b.num == 0) return FValue::error("#DIV/0!");
-            r = a.num / b.num;
+            if (bn == 0) return FValue::error("#DIV/0!");
+            r = an / bn;
             break;
         case '^':
-            r = std::pow(a.num, b.num);
+            r = std::pow(an, bn);
             break;
     }
     if (!std::isfinite(r)) return FValue::error("#NUM!");
@@ -819,7 +836,7 @@ struct Walker {
             case Node::Arg::Missing:
                 return FValue::number(0);
             case Node::Arg::Value:
-                return vals[i];
+                return std::move(vals[i]);  // each argument is taken once
             case Node::Arg::Range: {
                 FValue v = cellValue(a.at);
                 return v.type == FValue::Blank ? FValue::number(0) : v;

@@ -104,7 +104,9 @@ public:
     }
 
     // Room for the formulas a run will compute and the cells of their rows, made once.
-    void expect(size_t formulas, size_t cells) { table_.reserve(formulas, cells); }
+    void expect(size_t formulas, size_t cells, size_t rows) {
+        table_.reserve(formulas, cells, rows);
+    }
 
 private:
     // One try of a formula: cells it names that still need computing are listed in
@@ -227,7 +229,8 @@ private:
     // lives, so the places hold.
     class Table {
     public:
-        void reserve(size_t formulas, size_t cells) {
+        void reserve(size_t formulas, size_t cells, size_t rows) {
+            rows_.reserve(rows);
             entries_.reserve(formulas);
             places_.reserve(cells);
         }
@@ -328,7 +331,7 @@ FValue Workbook::Impl::cellValue(Worksheet::Impl& s, int r, int c) {
 void Workbook::Impl::recompute() {
     recomputeAll = true;
     Evaluator eval(*this);
-    size_t formulas = 0, cells = 0;
+    size_t formulas = 0, cells = 0, formulaRows = 0;
     for (auto& ws : sheets) {
         Worksheet::Impl& s = ws->impl();
         if (!s.dirty || s.isChart) continue;
@@ -336,10 +339,13 @@ void Workbook::Impl::recompute() {
             size_t here = 0;
             for (const CellData& c : row.cells) here += computes(s, c) ? 1 : 0;
             formulas += here;
-            if (here > 0) cells += row.cells.size();
+            if (here > 0) {
+                cells += row.cells.size();
+                ++formulaRows;
+            }
         }
     }
-    eval.expect(formulas, cells);
+    eval.expect(formulas, cells, formulaRows);
     for (auto& ws : sheets) {
         Worksheet::Impl& s = ws->impl();
         if (!s.dirty || s.isChart) continue;

@@ -388,3 +388,42 @@ TEST(Formula, LongRunsOfOneOperatorAreComputedWithoutDeepRecursion) {
     EXPECT_FALSE(evaluateFormula(std::string(300, '-') + "1", f.ctx()));
     EXPECT_TRUE(evaluateFormula(std::string(60, '(') + "1" + std::string(60, ')'), f.ctx()));
 }
+
+TEST(Formula, OperandsOfEachKindAreTakenAsTheSpreadsheetTakesThem) {
+    FakeCells f;
+    f.cells[{1, 1}] = FValue::number(3);      // A1
+    f.cells[{1, 2}] = FValue::boolean(true);  // B1
+    f.cells[{1, 3}] = FValue::text("2.5");    // C1
+    f.cells[{1, 4}] = FValue::error("#N/A");  // D1; E1 empty
+    struct Case {
+        const char* formula;
+        FValue::Type type;
+        double num;
+        const char* text;
+    } cases[] = {
+        {"A1*B1", FValue::Num, 3, ""},  // TRUE is 1
+        {"A1-E1", FValue::Num, 3, ""},  // empty is 0
+        {"E1/A1", FValue::Num, 0, ""},
+        {"A1/E1", FValue::Err, 0, "#DIV/0!"},
+        {"A1^C1", FValue::Num, std::pow(3, 2.5), ""},
+        {"B1+D1", FValue::Err, 0, "#N/A"},
+        {"D1*0", FValue::Err, 0, "#N/A"},
+        {"A1<>3", FValue::Bool, 0, ""},
+        {"A1>2.999", FValue::Bool, 1, ""},
+        {"E1=0", FValue::Bool, 1, ""},
+        {"B1>9", FValue::Bool, 1, ""},  // a boolean ranks above any number
+        {"C1>9", FValue::Bool, 1, ""},  // and text above numbers
+        {"A1=D1", FValue::Err, 0, "#N/A"},
+        {"-B1", FValue::Num, -1, ""},
+        {"10^400", FValue::Err, 0, "#NUM!"},
+    };
+    for (const Case& c : cases) {
+        auto v = evaluateFormula(c.formula, f.ctx());
+        ASSERT_TRUE(v) << c.formula;
+        EXPECT_EQ(v->type, c.type) << c.formula;
+        if (c.type == FValue::Err)
+            EXPECT_EQ(v->str, c.text) << c.formula;
+        else
+            EXPECT_DOUBLE_EQ(v->num, c.num) << c.formula;
+    }
+}
