@@ -178,7 +178,7 @@ struct CellData {
     bool stale = false;  // the user's formula over a changed cell: its result is not kept
     int sst = -1;
     double num = 0;
-    std::string formula;  // without "="
+    std::string formula;  // without "="; empty for ours whose text the shape gives
     // A formula of ours read into the book's FormulaShapes (-1: read from its text when
     // computed). Whatever changes the formula's text sets it again.
     int shape = -1;
