@@ -130,19 +130,15 @@ std::string Worksheet::formula(int row, int col) const {
     d_->load();
     const CellData* c = d_->findCell(row, col);
     if (!c || !c->hasFormula) return {};
-    if (c->ex().fType == "shared" && c->formula.empty()) {
-        auto m = d_->sharedMasters.find(c->ex().fSi);
-        if (m == d_->sharedMasters.end()) return {};
-        const CellData* master = d_->findCell(m->second.first, m->second.second);
-        if (!master) return {};
-        try {
-            return "=" + detail::shiftFormula(master->formula, row - m->second.first,
-                                              col - m->second.second);
-        } catch (const WorkbookError&) {
-            return "=#REF!";
-        }
+    const bool shared = c->ex().fType == "shared" && c->formula.empty();
+    try {
+        const std::string text = d_->book->formulaText(*d_, row, *c);
+        // A cell of a shared group whose first cell is gone has no formula to show.
+        if (shared && text.empty()) return {};
+        return "=" + text;
+    } catch (const WorkbookError&) {
+        return "=#REF!";
     }
-    return "=" + ownFormula(d_->book->formulaShapes, *c, row);
 }
 
 void Worksheet::setValue(int row, int col, std::string_view text) {

@@ -337,8 +337,7 @@ struct Worksheet::Impl {
     double defaultColWidth = 8.38;
 
     void load();
-    std::string serialize();
-    void write(detail::PartOut& out);  // the part's text, as serialize() makes it
+    void write(detail::PartOut& out);  // the part's text, a piece at a time
     void touch();
     std::string loadError;  // why the part could not be read
     pugi::xml_node root() { return doc.document_element(); }

@@ -580,10 +580,6 @@ void writeRows(const std::string& px, std::string& body, RowIter from, RowIter t
 
 }  // namespace
 
-std::string Worksheet::Impl::serialize() {
-    return detail::writeWhole([this](detail::PartOut& out) { write(out); });
-}
-
 void Worksheet::Impl::write(detail::PartOut& out) {
     pugi::xml_node r = root();
     std::string px = detail::prefixOf(r);
