@@ -946,6 +946,216 @@ std::optional<FValue> run(const std::vector<Compiled>& toks, const std::vector<N
         return std::nullopt;
     }
 }
+// Whether the tree is one NumberWalker computes: numbers and truth values, references
+// to single cells of the formula's own sheet, signs, percents, arithmetic and
+// comparisons, and IF, ABS, ROUND, and SUM, MIN and MAX of values.
+bool numericTree(const std::vector<Compiled>& toks, const std::vector<Node>& nodes) {
+    auto ownSheet = [&](int tok) {
+        return tok >= 0 && size_t(tok) < toks.size() && toks[size_t(tok)].type == Tok::Ref &&
+               toks[size_t(tok)].sheet.empty();
+    };
+    for (const Node& n : nodes) {
+        switch (n.kind) {
+            case Node::Const:
+                if (n.value.type != FValue::Num && n.value.type != FValue::Bool) return false;
+                break;
+            case Node::Ref:
+                if (!ownSheet(n.ref)) return false;
+                break;
+            case Node::Neg:
+            case Node::Percent:
+                break;
+            case Node::Chain:
+                for (const auto& [op, next] : n.rest)
+                    if (op == '&') return false;
+                break;
+            case Node::Call: {
+                const bool aggregate = n.fn == Fn::Sum || n.fn == Fn::Min || n.fn == Fn::Max;
+                if (!aggregate && n.fn != Fn::If && n.fn != Fn::Abs && n.fn != Fn::Round)
+                    return false;
+                for (const Node::Arg& a : n.args)
+                    if (a.kind == Node::Arg::Range && (aggregate || !ownSheet(a.at))) return false;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+// The tree of a numeric shape computed at one cell as Walker computes it, on plain
+// numbers: the prices of a table of a few hundred thousand rows made a value (with its
+// string) of every operand. An error is carried without its code: it is never turned
+// back into a number, so one that reaches the result sends the formula the long way,
+// as does a cell the reader does not take.
+struct NumberWalker {
+    const std::vector<Compiled>& toks;
+    const std::vector<Node>& nodes;
+    FormulaShapes::NumberReader read;
+    void* self;
+    int row, col;
+    bool ok = true;
+
+    struct V {
+        enum Kind : uint8_t { Num, Bool, Err } kind = Num;
+        double num = 0;
+    };
+    static V number(double d) { return {V::Num, d}; }
+    static V error() { return {V::Err, 0}; }
+
+    V cell(int tok) {
+        const auto r = placeRef(toks[size_t(tok)], row, col);
+        if (!r || r->wholeRows || r->wholeColumns || r->row1 != r->row2 || r->col1 != r->col2) {
+            ok = false;
+            return error();
+        }
+        double d = 0;
+        bool isBool = false;
+        if (!read(self, r->row1, r->col1, d, isBool)) {
+            ok = false;
+            return error();
+        }
+        return isBool ? V{V::Bool, d != 0 ? 1.0 : 0.0} : number(d);
+    }
+    static V arith(V a, V b, char op) {
+        if (a.kind == V::Err) return a;
+        if (b.kind == V::Err) return b;
+        double r = 0;
+        switch (op) {
+            case '+':
+                r = a.num + b.num;
+                break;
+            case '-':
+                r = a.num - b.num;
+                break;
+            case '*':
+                r = a.num * b.num;
+                break;
+            case '/':
+                if (b.num == 0) return error();
+                r = a.num / b.num;
+                break;
+            case '^':
+                r = std::pow(a.num, b.num);
+                break;
+        }
+        if (!std::isfinite(r)) return error();
+        return number(r);
+    }
+    static V compare(V a, V b, char op) {
+        if (a.kind == V::Num && b.kind == V::Num)
+            return {V::Bool, compared(a.num < b.num ? -1 : a.num > b.num ? 1 : 0, op) ? 1.0 : 0.0};
+        if (a.kind == V::Err) return a;
+        if (b.kind == V::Err) return b;
+        // A number sorts before a truth value.
+        const int ra = a.kind == V::Num ? 0 : 2, rb = b.kind == V::Num ? 0 : 2;
+        const int c = ra != rb ? (ra < rb ? -1 : 1) : a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
+        return {V::Bool, compared(c, op) ? 1.0 : 0.0};
+    }
+    V eval(int at) {
+        const Node& n = nodes[size_t(at)];
+        switch (n.kind) {
+            case Node::Const:
+                return n.value.type == FValue::Bool ? V{V::Bool, n.value.num != 0 ? 1.0 : 0.0}
+                                                    : number(n.value.num);
+            case Node::Ref:
+                return cell(n.ref);
+            case Node::Neg: {
+                const V v = eval(n.a);
+                if (v.kind == V::Err) return v;
+                return number(-v.num + 0.0);
+            }
+            case Node::Percent: {
+                V v = eval(n.a);
+                for (int i = 0; i < n.times; ++i) v = arith(v, number(100), '/');
+                return v;
+            }
+            case Node::Chain: {
+                V a = eval(n.a);
+                for (const auto& [op, next] : n.rest) {
+                    const V b = eval(next);
+                    if (op == '+' || op == '-' || op == '*' || op == '/' || op == '^')
+                        a = arith(a, b, op);
+                    else
+                        a = compare(a, b, op);
+                }
+                return a;
+            }
+            case Node::Call:
+                return call(n);
+        }
+        ok = false;
+        return error();
+    }
+    V call(const Node& n) {
+        V vals[8];
+        if (n.args.size() > 8) {
+            ok = false;
+            return error();
+        }
+        for (size_t i = 0; i < n.args.size(); ++i)
+            if (n.args[i].kind == Node::Arg::Value) vals[i] = eval(n.args[i].at);
+        auto scalar = [&](size_t i) -> V {
+            switch (n.args[i].kind) {
+                case Node::Arg::Missing:
+                    return number(0);
+                case Node::Arg::Value:
+                    return vals[i];
+                case Node::Arg::Range:
+                    return cell(n.args[i].at);
+            }
+            return error();
+        };
+        switch (n.fn) {
+            case Fn::Sum:
+            case Fn::Min:
+            case Fn::Max: {
+                double r = 0;
+                bool any = false;
+                for (size_t i = 0; i < n.args.size(); ++i) {
+                    if (n.args[i].kind == Node::Arg::Missing) continue;
+                    const V v = vals[i];
+                    if (v.kind == V::Err) return v;
+                    if (n.fn == Fn::Sum)
+                        r += v.num;
+                    else if (!any)
+                        r = v.num;
+                    else
+                        r = n.fn == Fn::Min ? std::min(r, v.num) : std::max(r, v.num);
+                    any = true;
+                }
+                return number(r);
+            }
+            case Fn::If: {
+                const V c = scalar(0);
+                if (c.kind == V::Err) return c;
+                if (c.num != 0) return scalar(1);
+                if (n.args.size() == 3) return scalar(2);
+                return {V::Bool, 0};
+            }
+            case Fn::Abs: {
+                const V v = scalar(0);
+                if (v.kind == V::Err) return v;
+                return number(std::fabs(v.num));
+            }
+            case Fn::Round: {
+                const V v = scalar(0), d = scalar(1);
+                if (v.kind == V::Err) return v;
+                if (d.kind == V::Err) return d;
+                const int digits = static_cast<int>(std::trunc(d.num));
+                if (digits < 0) {
+                    const double p = std::pow(10.0, -digits);
+                    return number(num::roundHalfAway(v.num / p, 0) * p);
+                }
+                return number(num::roundHalfAway(v.num, digits));
+            }
+            case Fn::Other:
+                break;
+        }
+        ok = false;
+        return error();
+    }
+};
+
 void appendEnd(std::string& out, const RefEnd& e, int row, int col) {
     if (e.hasCol) {
         const int c = e.absCol ? e.col : e.col + col;
@@ -968,7 +1178,8 @@ struct FormulaShapes::Shape {
     std::vector<Compiled> toks;
     bool movable = true;  // every reference one the sheet has
     std::vector<Node> nodes;
-    int root = -1;  // -1: not computed here
+    int root = -1;         // -1: not computed here
+    bool numeric = false;  // computed by NumberWalker where its cells hold numbers
 };
 
 FormulaShapes::FormulaShapes() = default;
@@ -1034,6 +1245,7 @@ int FormulaShapes::read(std::string_view formula, int row, int col, std::string*
         if (t.type == Tok::Ref && !shape->toks.back().valid) shape->movable = false;
     }
     shape->root = buildTree(shape->toks, shape->nodes);
+    shape->numeric = shape->root >= 0 && numericTree(shape->toks, shape->nodes);
     shapes_.push_back(std::move(shape));
     return it->second;
 }
@@ -1043,6 +1255,17 @@ std::optional<FValue> FormulaShapes::evaluate(int shape, int row, int col,
     if (shape < 0 || shape >= int(shapes_.size())) return std::nullopt;
     const Shape& s = *shapes_[size_t(shape)];
     return run(s.toks, s.nodes, s.root, row, col, ctx);
+}
+
+std::optional<FValue> FormulaShapes::evaluateNumbers(int shape, int row, int col, NumberReader read,
+                                                     void* self) const {
+    if (shape < 0 || shape >= int(shapes_.size())) return std::nullopt;
+    const Shape& s = *shapes_[size_t(shape)];
+    if (!s.numeric) return std::nullopt;
+    NumberWalker w{s.toks, s.nodes, read, self, row, col};
+    const NumberWalker::V v = w.eval(s.root);
+    if (!w.ok || v.kind == NumberWalker::V::Err) return std::nullopt;
+    return v.kind == NumberWalker::V::Bool ? FValue::boolean(v.num != 0) : FValue::number(v.num);
 }
 
 std::optional<std::string> FormulaShapes::textAt(int shape, int row, int col) const {

@@ -269,6 +269,12 @@ struct RowData {
     std::string otherAttrs;
 
     CellData* find(int col) {
+        // A row's cells mostly lie side by side from its first: the cell is looked for
+        // where it would stand then, before it is searched for.
+        if (!cells.empty()) {
+            const size_t guess = size_t(col) - size_t(cells.front().col);
+            if (guess < cells.size() && cells[guess].col == col) return &cells[guess];
+        }
         auto it = std::lower_bound(cells.begin(), cells.end(), col,
                                    [](const CellData& c, int v) { return c.col < v; });
         return it != cells.end() && it->col == col ? &*it : nullptr;

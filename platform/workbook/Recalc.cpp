@@ -5,6 +5,7 @@
 // running balance down a ledger), so a formula is never computed by recursing into the
 // ones it names: each is tried with the values known so far, the formulas it still needs
 // go on an explicit stack above it, and it is tried again once they have values.
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 
@@ -51,6 +52,17 @@ public:
         // grows.
         const CellData* cell = findCell(sheet, row, col);
         if (!cell) return FValue{};
+        // A shape of plain arithmetic over cells that hold numbers (a table's prices) needs
+        // none of what follows. Its value is not kept: it reads no formula, so computing
+        // it again where another formula names it gives the same, and the few formulas
+        // that name such a cell do not make a table entry for each of the many worth it.
+        if (cell->shape >= 0) {
+            readSheet_ = &sheet;
+            if (auto v =
+                    book_.formulaShapes.evaluateNumbers(cell->shape, row, col, readNumber, this))
+                return v;
+            findCell(sheet, row, col);  // the formula's row again, for the table
+        }
         const uint32_t first = table_.at(*row_, cell);
         if (table_[first].done) return result(key, table_[first]);
         // The lists are the evaluator's, kept from one formula to the next (a value is
@@ -180,14 +192,49 @@ private:
                 return;
             }
             t->load();
+            // The range's cells of each row found, not looked for among the row's others
+            // (a total under a table of many columns and rows sums one of them).
             for (auto it = t->rows.lower_bound(ref.row1);
-                 it != t->rows.end() && it->first <= ref.row2; ++it)
-                for (const CellData& o : it->second.cells)
-                    if (o.col >= ref.col1 && o.col <= ref.col2)
-                        fn(valueOf(*t, it->first, it->second, o));
+                 it != t->rows.end() && it->first <= ref.row2; ++it) {
+                const std::vector<CellData>& cells = it->second.cells;
+                auto o = std::lower_bound(cells.begin(), cells.end(), ref.col1,
+                                          [](const CellData& x, int v) { return x.col < v; });
+                for (; o != cells.end() && o->col <= ref.col2; ++o)
+                    fn(valueOf(*t, it->first, it->second, *o));
+            }
         };
         return ctx;
     }
+
+    // A cell of readSheet_ as evaluateNumbers takes it: a number, a truth value or nothing,
+    // written rather than computed (a formula goes the long way, in order).
+    static bool readNumber(void* self, int r, int c, double& num, bool& isBool) {
+        auto& e = *static_cast<Evaluator*>(self);
+        const CellData* o = e.findCell(*e.readSheet_, r, c);
+        if (!o) {
+            num = 0;
+            isBool = false;
+            return true;
+        }
+        if (o->hasFormula) return false;
+        switch (o->type) {
+            case CellData::Blank:
+                num = 0;
+                isBool = false;
+                return true;
+            case CellData::Num:
+                num = o->num;
+                isBool = false;
+                return true;
+            case CellData::Bool:
+                num = o->num != 0 ? 1 : 0;
+                isBool = true;
+                return true;
+            default:
+                return false;
+        }
+    }
+    Worksheet::Impl* readSheet_ = nullptr;
 
     Workbook::Impl& book_;
     // A cell's row, remembered from the last look-up: the cells a formula names mostly

@@ -614,3 +614,45 @@ TEST(Workbook, CopiedFormulasReadBackAndAreWrittenWhereTheyStand) {
     auto again = Workbook::open(dir.file("copied.xlsx"));
     check(again->activeSheet());
 }
+
+TEST(Workbook, PricesDownAColumnOfEveryKindOfCellAreComputedOnSave) {
+    // A price in C of every row, copied down from C1, over a quantity (A) and an amount
+    // (B) of each kind; the rows whose price the quick way cannot give (text, an error, a
+    // formula) go the long way. D1 sums the prices, E1 adds one to a price, so formulas
+    // name the prices too. Values by hand.
+    struct Row {
+        const char* a;
+        const char* b;
+        const char* price;  // as read back; "" for an error
+    } rows[] = {
+        {"4", "10", "2.5"},   {"0", "10", "0"},    {"", "10", "0"},      {"-8", "2", "-0.25"},
+        {"TRUE", "3", "3"},   {"'4", "10", "2.5"}, {"件", "10", ""},     {"#N/A", "1", ""},
+        {"=A1*2", "16", "2"}, {"=1/0", "5", ""},   {"2", "=B1+B4", "6"}, {"5", "'x", ""},
+    };
+    const int n = int(std::size(rows));
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    for (int i = 0; i < n; ++i) {
+        ws.setValue(i + 1, 1, rows[i].a);
+        ws.setValue(i + 1, 2, rows[i].b);
+    }
+    ws.setFormula(1, 3, "IF(A1<>0,B1 / A1,0)");
+    for (int r = 2; r <= n; ++r) ws.copyFormula(1, 3, r, 3);
+    ws.setFormula(1, 4, "SUM(C1:C5)");
+    ws.setFormula(1, 5, "C4+1");
+    TempDir dir;
+    book->saveAs(dir.file("prices.xlsx"));
+    auto again = Workbook::open(dir.file("prices.xlsx"));
+    Worksheet& rs = again->activeSheet();
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(rs.formula(i + 1, 3), "=IF(A" + std::to_string(i + 1) + "<>0,B" +
+                                            std::to_string(i + 1) + " / A" + std::to_string(i + 1) +
+                                            ",0)");
+        if (*rows[i].price)
+            EXPECT_EQ(rs.tryValue(i + 1, 3).value_or("none"), rows[i].price) << "row " << i + 1;
+        else
+            EXPECT_EQ(rs.kind(i + 1, 3), CellKind::Error) << "row " << i + 1;
+    }
+    EXPECT_EQ(rs.value(1, 4), "5.25");  // 2.5 + 0 + 0 - 0.25 + 3
+    EXPECT_EQ(rs.value(1, 5), "0.75");
+}
