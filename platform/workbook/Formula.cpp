@@ -1292,6 +1292,47 @@ bool FormulaShapes::placeable(int shape, int row, int col) const {
     return true;
 }
 
+bool FormulaShapes::textInColumn(int shape, int col, ColumnText& out) const {
+    out.runs.assign(1, std::string());
+    out.rowDistance.clear();
+    if (shape < 0 || shape >= int(shapes_.size())) return false;
+    const Shape& s = *shapes_[size_t(shape)];
+    if (!s.movable) return false;
+    // Written as appendEnd writes each end, the moving rows left as gaps.
+    auto end = [&](const RefEnd& e) {
+        if (e.hasCol) {
+            const int c = e.absCol ? e.col : e.col + col;
+            if (c < 1 || c > MaxColumns) return false;
+            if (e.absCol) out.runs.back() += '$';
+            out.runs.back() += columnLetters(c);
+        }
+        if (e.hasRow) {
+            if (e.absRow) {
+                if (e.row < 1 || e.row > MaxRows) return false;
+                out.runs.back() += '$';
+                out.runs.back() += std::to_string(e.row);
+            } else {
+                out.rowDistance.push_back(e.row);
+                out.runs.emplace_back();
+            }
+        }
+        return true;
+    };
+    for (const Compiled& t : s.toks) {
+        if (t.type != Tok::Ref) {
+            out.runs.back() += t.norm;
+            continue;
+        }
+        out.runs.back() += t.sheetRaw;
+        if (!end(t.a)) return false;
+        if (t.pair) {
+            out.runs.back() += ':';
+            if (!end(t.b)) return false;
+        }
+    }
+    return true;
+}
+
 bool FormulaShapes::appendTextAt(int shape, int row, int col, std::string& text) const {
     if (shape < 0 || shape >= int(shapes_.size())) return false;
     const Shape& s = *shapes_[size_t(shape)];

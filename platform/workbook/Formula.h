@@ -89,6 +89,16 @@ public:
     std::optional<std::string> textAt(int shape, int row, int col) const;
     // textAt's text appended to out; false (out unchanged) where textAt gives nullopt.
     bool appendTextAt(int shape, int row, int col, std::string& out) const;
+    // textAt's text anywhere in column col, as runs of text between the rows of the
+    // references that move with the cell: at row r it is runs[0], r + rowDistance[0],
+    // runs[1], ... , runs.back(). False where textAt gives no text, or a reference's
+    // column leaves the sheet. (A sheet's prices, copied down a column, are written from
+    // it without making each text.)
+    struct ColumnText {
+        std::vector<std::string> runs;
+        std::vector<int> rowDistance;
+    };
+    bool textInColumn(int shape, int col, ColumnText& out) const;
     // Whether textAt gives a text at (row, col), without making it: throws as textAt.
     bool placeable(int shape, int row, int col) const;
     size_t size() const { return shapes_.size(); }

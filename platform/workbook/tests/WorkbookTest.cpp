@@ -656,3 +656,47 @@ TEST(Workbook, PricesDownAColumnOfEveryKindOfCellAreComputedOnSave) {
     EXPECT_EQ(rs.value(1, 4), "5.25");  // 2.5 + 0 + 0 - 0.25 + 3
     EXPECT_EQ(rs.value(1, 5), "0.75");
 }
+
+TEST(Workbook, AFormulaCopiedDownIsWrittenWithEachRowsNumbers) {
+    // One formula at E2, copied down to rows whose numbers grow a digit, and across to F
+    // and AB; each cell's text is worked out by hand from where it stands. G holds a
+    // formula with text of other than plain characters, H a long one: written as any
+    // other formula is.
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    ws.setFormula(2, 5, "=SUM(A$1:A1)+B3-$C$2&\"<>\"");
+    ws.setFormula(2, 7, "=A1&\"件\"");
+    std::string longText = "=A1";
+    for (int i = 0; i < 50; ++i) longText += "+A1";
+    ws.setFormula(2, 8, longText);
+    const int rows[] = {3, 9, 10, 11, 99, 100, 101, 999, 1000, 100000};
+    for (int r : rows)
+        for (int c : {5, 7, 8}) ws.copyFormula(2, c, r, c);
+    ws.copyFormula(2, 5, 10, 6);
+    ws.copyFormula(2, 5, 10, 28);
+    TempDir dir;
+    book->saveAs(dir.file("down.xlsx"));
+    const std::string sheet = readParts(dir.file("down.xlsx"))["xl/worksheets/sheet1.xml"];
+    auto sumAt = [](const std::string& col, const std::string& left, const std::string& right,
+                    int r) {
+        return "<c r=\"" + col + std::to_string(r) + "\" t=\"str\"><f>SUM(" + left + "$1:" + left +
+               std::to_string(r - 1) + ")+" + right + std::to_string(r + 1) +
+               "-$C$2&amp;\"&lt;&gt;\"</f><v>0&lt;&gt;</v></c>";
+    };
+    std::vector<std::string> wants = {sumAt("E", "A", "B", 2), sumAt("F", "B", "C", 10),
+                                      sumAt("AB", "X", "Y", 10)};
+    for (int r : rows) {
+        wants.push_back(sumAt("E", "A", "B", r));
+        const std::string above = std::to_string(r - 1);
+        wants.push_back("<c r=\"G" + std::to_string(r) + "\" t=\"str\"><f>A" + above +
+                        "&amp;\"件\"</f>");
+        std::string sum = "A" + above;
+        for (int i = 0; i < 50; ++i) sum += "+A" + above;
+        wants.push_back("<c r=\"H" + std::to_string(r) + "\"><f>" + sum + "</f><v>0</v></c>");
+    }
+    for (const std::string& want : wants) EXPECT_NE(sheet.find(want), std::string::npos) << want;
+    // Read back, each is the formula of its own place.
+    auto again = Workbook::open(dir.file("down.xlsx"));
+    EXPECT_EQ(again->activeSheet().formula(1000, 5), "=SUM(A$1:A999)+B1001-$C$2&\"<>\"");
+    EXPECT_EQ(again->activeSheet().formula(10, 28), "=SUM(X$1:X9)+Y11-$C$2&\"<>\"");
+}
