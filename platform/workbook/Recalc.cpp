@@ -193,18 +193,57 @@ private:
             }
             t->load();
             // The range's cells of each row found, not looked for among the row's others
-            // (a total under a table of many columns and rows sums one of them).
-            for (auto it = t->rows.lower_bound(ref.row1);
-                 it != t->rows.end() && it->first <= ref.row2; ++it) {
-                const std::vector<CellData>& cells = it->second.cells;
-                auto o = std::lower_bound(cells.begin(), cells.end(), ref.col1,
-                                          [](const CellData& x, int v) { return x.col < v; });
-                for (; o != cells.end() && o->col <= ref.col2; ++o)
-                    fn(valueOf(*t, it->first, it->second, *o));
+            // (a total under a table of many columns and rows sums one of them). The rows
+            // are listed once for the totals of one table's columns, and the cells a few
+            // rows ahead asked for early: a row and its cells are far apart in memory,
+            // and waiting for each in turn was most of a total's time.
+            const std::vector<RowSpan>& rows = rowsOf(*t, ref.row1, ref.row2);
+            constexpr size_t ahead = 8;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (i + ahead < rows.size()) __builtin_prefetch(rows[i + ahead].at(ref.col1));
+                const RowSpan& span = rows[i];
+                const CellData* end = span.cells + span.size;
+                const CellData* o = span.at(ref.col1);
+                if (o == end || o->col != ref.col1)
+                    o = std::lower_bound(span.cells, end, ref.col1,
+                                         [](const CellData& x, int v) { return x.col < v; });
+                for (; o != end && o->col <= ref.col2; ++o)
+                    fn(valueOf(*t, span.number, *span.row, *o));
             }
         };
         return ctx;
     }
+
+    // A row of a range, its cells at hand.
+    struct RowSpan {
+        int number;
+        const RowData* row;
+        const CellData* cells;
+        size_t size;
+        int firstCol;
+        // Where column col stands when the row's cells lie side by side from its first
+        // (the end when it lies outside them).
+        const CellData* at(int col) const {
+            const size_t guess = size_t(col) - size_t(firstCol);
+            return guess < size ? cells + guess : cells + size;
+        }
+    };
+    // The rows of sheet t from row1 to row2, kept for the next range over the same rows.
+    const std::vector<RowSpan>& rowsOf(const Worksheet::Impl& t, int row1, int row2) {
+        if (&t == spansSheet_ && row1 == spansRow1_ && row2 == spansRow2_) return spans_;
+        spans_.clear();
+        for (auto it = t.rows.lower_bound(row1); it != t.rows.end() && it->first <= row2; ++it)
+            spans_.push_back({it->first, &it->second, it->second.cells.data(),
+                              it->second.cells.size(),
+                              it->second.cells.empty() ? 0 : it->second.cells.front().col});
+        spansSheet_ = &t;
+        spansRow1_ = row1;
+        spansRow2_ = row2;
+        return spans_;
+    }
+    std::vector<RowSpan> spans_;
+    const Worksheet::Impl* spansSheet_ = nullptr;
+    int spansRow1_ = 0, spansRow2_ = 0;
 
     // A cell of readSheet_ as evaluateNumbers takes it: a number, a truth value or nothing,
     // written rather than computed (a formula goes the long way, in order).

@@ -700,3 +700,50 @@ TEST(Workbook, AFormulaCopiedDownIsWrittenWithEachRowsNumbers) {
     EXPECT_EQ(again->activeSheet().formula(1000, 5), "=SUM(A$1:A999)+B1001-$C$2&\"<>\"");
     EXPECT_EQ(again->activeSheet().formula(10, 28), "=SUM(X$1:X9)+Y11-$C$2&\"<>\"");
 }
+
+TEST(Workbook, TotalsOfColumnsOverTheSameRowsAddEachColumnsOwnCells) {
+    // Rows 1..300: B holds r, C holds 2r on even rows only, D a text there and 1000 on
+    // odd rows (where C would stand were the row's cells side by side); every third row
+    // has E but not B..D, so its cells do not start at B; rows 50..59 are not written.
+    // Totals over the same rows share their rows' list; the others are taken apart.
+    // Sums by hand: rows 1..300 less the skipped (50..59) and the E-only rows.
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    double b = 0, c = 0, d = 0, b5to7 = 0, e = 0;
+    for (int r = 1; r <= 300; ++r) {
+        if (r >= 50 && r <= 59) continue;
+        if (r % 3 == 0) {
+            ws.setNumber(r, 5, 1);
+            e += 1;
+            continue;
+        }
+        ws.setNumber(r, 2, r);
+        b += r;
+        if (r >= 5 && r <= 7) b5to7 += r;
+        if (r % 2 == 0) {
+            ws.setNumber(r, 3, 2.0 * r);
+            c += 2.0 * r;
+        }
+        if (r % 2 == 0) {
+            ws.setText(r, 4, "件");
+        } else {
+            ws.setNumber(r, 4, 1000);  // where C would stand on a row without C
+            d += 1000;
+        }
+    }
+    const double bc = b + c;
+    ws.setFormula(302, 2, "SUM(B1:B300)");
+    ws.setFormula(302, 3, "SUM(C1:C300)");
+    ws.setFormula(302, 4, "SUM(D1:D300)");
+    ws.setFormula(302, 5, "SUM(E1:E300)");
+    ws.setFormula(302, 6, "SUM(B1:C300)");
+    ws.setFormula(302, 7, "SUM(B5:B7)");
+    ws.setFormula(302, 8, "SUM(C1:C300)+MAX(B1:B300)");
+    TempDir dir;
+    book->saveAs(dir.file("totals.xlsx"));
+    auto again = Workbook::open(dir.file("totals.xlsx"));
+    Worksheet& rs = again->activeSheet();
+    const double want[] = {b, c, d, e, bc, b5to7, c + 299};
+    for (int col = 2; col <= 8; ++col)
+        EXPECT_EQ(rs.value(302, col), std::to_string(static_cast<long long>(want[col - 2]))) << col;
+}
