@@ -747,3 +747,28 @@ TEST(Workbook, TotalsOfColumnsOverTheSameRowsAddEachColumnsOwnCells) {
     for (int col = 2; col <= 8; ++col)
         EXPECT_EQ(rs.value(302, col), std::to_string(static_cast<long long>(want[col - 2]))) << col;
 }
+
+TEST(Workbook, BordersOverRowsSomeWrittenSomeNotReachEveryCell) {
+    // Rows 2 and 5 hold values (5 starting right of the range), 7 only a height; the
+    // others of 1..8 are not written. B1:D8 gets thin borders; the values stay.
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    ws.setNumber(2, 3, 7);
+    ws.setText(5, 6, "右");
+    ws.setRowHeight(7, 30);
+    ws.range("B1:D8").setBorders(LineStyle::Thin);
+    TempDir dir;
+    book->saveAs(dir.file("borders.xlsx"));
+    auto again = Workbook::open(dir.file("borders.xlsx"));
+    Worksheet& rs = again->activeSheet();
+    for (int r = 1; r <= 9; ++r)
+        for (int c = 1; c <= 6; ++c) {
+            const bool inside = r <= 8 && c >= 2 && c <= 4;
+            for (Edge e : {Edge::Left, Edge::Top, Edge::Bottom, Edge::Right})
+                EXPECT_EQ(rs.border(r, c, e), inside ? LineStyle::Thin : LineStyle::None)
+                    << r << "," << c;
+        }
+    EXPECT_EQ(rs.value(2, 3), "7");
+    EXPECT_EQ(rs.value(5, 6), "右");
+    EXPECT_EQ(rs.rowHeight(7), 30);
+}
