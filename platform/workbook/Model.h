@@ -385,6 +385,11 @@ struct Worksheet::Impl {
     }
     // The cell of a row in column c, made when missing.
     CellData& cellIn(RowData& row, int c) {
+        // A table formatted before it is written has its cells side by side.
+        if (!row.cells.empty()) {
+            const size_t guess = size_t(c) - size_t(row.cells.front().col);
+            if (guess < row.cells.size() && row.cells[guess].col == c) return row.cells[guess];
+        }
         auto it = std::lower_bound(row.cells.begin(), row.cells.end(), c,
                                    [](const CellData& x, int v) { return x.col < v; });
         if (it != row.cells.end() && it->col == c) return *it;
