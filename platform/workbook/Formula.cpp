@@ -946,7 +946,7 @@ std::optional<FValue> run(const std::vector<Compiled>& toks, const std::vector<N
         return std::nullopt;
     }
 }
-// Whether the tree is one NumberWalker computes: numbers and truth values, references
+// Whether the tree is one NumberProgram computes: numbers and truth values, references
 // to single cells of the formula's own sheet, signs, percents, arithmetic and
 // comparisons, and IF, ABS, ROUND, and SUM, MIN and MAX of values.
 bool numericTree(const std::vector<Compiled>& toks, const std::vector<Node>& nodes) {
@@ -982,40 +982,160 @@ bool numericTree(const std::vector<Compiled>& toks, const std::vector<Node>& nod
     return true;
 }
 
-// The tree of a numeric shape computed at one cell as Walker computes it, on plain
-// numbers: the prices of a table of a few hundred thousand rows made a value (with its
-// string) of every operand. An error is carried without its code: it is never turned
-// back into a number, so one that reaches the result sends the formula the long way,
-// as does a cell the reader does not take.
-struct NumberWalker {
-    const std::vector<Compiled>& toks;
-    const std::vector<Node>& nodes;
-    FormulaShapes::NumberReader read;
-    void* self;
-    int row, col;
-    bool ok = true;
+// A numeric shape as a list of steps on a stack of plain numbers, computed at one cell as
+// Walker computes its tree: the prices of a table of a few hundred thousand rows made a
+// value (with its string) of every operand, walking the tree node by node. An error is
+// carried without its code: it is never turned back into a number, so one that reaches
+// the result sends the formula the long way, as does a cell the reader does not take.
+class NumberProgram {
+public:
+    // False where the tree is deeper than the stack.
+    bool compile(const std::vector<Node>& nodes, int root) {
+        steps_.clear();
+        depth_ = maxDepth_ = 0;
+        return add(nodes, root) && maxDepth_ <= StackSize;
+    }
+    std::optional<FValue> run(const std::vector<Compiled>& toks, int row, int col,
+                              FormulaShapes::NumberReader read, void* self) const {
+        V st[StackSize];
+        int sp = 0;
+        bool ok = true;
+        // A lone reference among IF's, ABS's and ROUND's arguments is read only when taken.
+        auto cell = [&](int tok) -> V {
+            const auto r = placeRef(toks[size_t(tok)], row, col);
+            double d = 0;
+            bool isBool = false;
+            if (!r || r->wholeRows || r->wholeColumns || r->row1 != r->row2 || r->col1 != r->col2 ||
+                !read(self, r->row1, r->col1, d, isBool)) {
+                ok = false;
+                return error();
+            }
+            return isBool ? V{V::Bool, d != 0 ? 1.0 : 0.0} : number(d);
+        };
+        auto taken = [&](const V& v) { return v.kind == V::Lazy ? cell(int(v.num)) : v; };
+        for (const Step& s : steps_) {
+            switch (s.code) {
+                case Step::Value:
+                    st[sp++] = s.value;
+                    break;
+                case Step::Cell:
+                    st[sp++] = cell(s.arg);
+                    break;
+                case Step::LazyCell:
+                    st[sp++] = {V::Lazy, double(s.arg)};
+                    break;
+                case Step::Neg: {
+                    V& v = st[sp - 1];
+                    if (v.kind != V::Err) v = number(-v.num + 0.0);
+                    break;
+                }
+                case Step::Percent:
+                    for (int i = 0; i < s.arg; ++i)
+                        st[sp - 1] = arith(st[sp - 1], number(100), '/');
+                    break;
+                case Step::Arith:
+                    st[sp - 2] = arith(st[sp - 2], st[sp - 1], s.op);
+                    --sp;
+                    break;
+                case Step::Compare:
+                    st[sp - 2] = compare(st[sp - 2], st[sp - 1], s.op);
+                    --sp;
+                    break;
+                case Step::If: {
+                    const int base = sp - s.arg;
+                    const V c = taken(st[base]);
+                    V v;
+                    if (c.kind == V::Err)
+                        v = c;
+                    else if (c.num != 0)
+                        v = taken(st[base + 1]);
+                    else
+                        v = s.arg == 3 ? taken(st[base + 2]) : V{V::Bool, 0};
+                    sp = base;
+                    st[sp++] = v;
+                    break;
+                }
+                case Step::Abs: {
+                    const V v = taken(st[sp - 1]);
+                    st[sp - 1] = v.kind == V::Err ? v : number(std::fabs(v.num));
+                    break;
+                }
+                case Step::Round: {
+                    const V v = taken(st[sp - 2]), d = taken(st[sp - 1]);
+                    --sp;
+                    if (v.kind == V::Err || d.kind == V::Err) {
+                        st[sp - 1] = v.kind == V::Err ? v : d;
+                        break;
+                    }
+                    const int digits = static_cast<int>(std::trunc(d.num));
+                    if (digits < 0) {
+                        const double p = std::pow(10.0, -digits);
+                        st[sp - 1] = number(num::roundHalfAway(v.num / p, 0) * p);
+                    } else {
+                        st[sp - 1] = number(num::roundHalfAway(v.num, digits));
+                    }
+                    break;
+                }
+                case Step::Aggregate: {
+                    const int base = sp - s.arg;
+                    double r = 0;
+                    bool any = false;
+                    V result;
+                    bool failed = false;
+                    for (int i = base; i < sp && !failed; ++i) {
+                        const V& v = st[i];
+                        if (v.kind == V::Err) {
+                            result = v;
+                            failed = true;
+                        } else if (s.fn == Fn::Sum) {
+                            r += v.num;
+                        } else if (!any) {
+                            r = v.num;
+                        } else {
+                            r = s.fn == Fn::Min ? std::min(r, v.num) : std::max(r, v.num);
+                        }
+                        any = true;
+                    }
+                    sp = base;
+                    st[sp++] = failed ? result : number(r);
+                    break;
+                }
+            }
+            if (!ok) return std::nullopt;
+        }
+        if (sp != 1) return std::nullopt;
+        const V v = st[0];
+        if (v.kind == V::Err || v.kind == V::Lazy) return std::nullopt;
+        return v.kind == V::Bool ? FValue::boolean(v.num != 0) : FValue::number(v.num);
+    }
 
+private:
+    static constexpr int StackSize = 32;
     struct V {
-        enum Kind : uint8_t { Num, Bool, Err } kind = Num;
-        double num = 0;
+        enum Kind : uint8_t { Num, Bool, Err, Lazy } kind = Num;
+        double num = 0;  // Lazy: the reference's token
+    };
+    struct Step {
+        enum Code : uint8_t {
+            Value,
+            Cell,
+            LazyCell,
+            Neg,
+            Percent,
+            Arith,
+            Compare,
+            If,
+            Abs,
+            Round,
+            Aggregate
+        } code = Value;
+        char op = 0;
+        Fn fn = Fn::Other;
+        int arg = 0;  // a token, a count of arguments, or of percents
+        V value;
     };
     static V number(double d) { return {V::Num, d}; }
     static V error() { return {V::Err, 0}; }
-
-    V cell(int tok) {
-        const auto r = placeRef(toks[size_t(tok)], row, col);
-        if (!r || r->wholeRows || r->wholeColumns || r->row1 != r->row2 || r->col1 != r->col2) {
-            ok = false;
-            return error();
-        }
-        double d = 0;
-        bool isBool = false;
-        if (!read(self, r->row1, r->col1, d, isBool)) {
-            ok = false;
-            return error();
-        }
-        return isBool ? V{V::Bool, d != 0 ? 1.0 : 0.0} : number(d);
-    }
     static V arith(V a, V b, char op) {
         if (a.kind == V::Err) return a;
         if (b.kind == V::Err) return b;
@@ -1051,109 +1171,84 @@ struct NumberWalker {
         const int c = ra != rb ? (ra < rb ? -1 : 1) : a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
         return {V::Bool, compared(c, op) ? 1.0 : 0.0};
     }
-    V eval(int at) {
+    void push(Step s, int change) {
+        steps_.push_back(s);
+        depth_ += change;
+        maxDepth_ = std::max(maxDepth_, depth_);
+    }
+    bool add(const std::vector<Node>& nodes, int at) {
+        if (at < 0 || size_t(at) >= nodes.size()) return false;
         const Node& n = nodes[size_t(at)];
+        Step s;
         switch (n.kind) {
             case Node::Const:
-                return n.value.type == FValue::Bool ? V{V::Bool, n.value.num != 0 ? 1.0 : 0.0}
-                                                    : number(n.value.num);
+                s.code = Step::Value;
+                s.value = n.value.type == FValue::Bool ? V{V::Bool, n.value.num != 0 ? 1.0 : 0.0}
+                                                       : number(n.value.num);
+                push(s, 1);
+                return true;
             case Node::Ref:
-                return cell(n.ref);
-            case Node::Neg: {
-                const V v = eval(n.a);
-                if (v.kind == V::Err) return v;
-                return number(-v.num + 0.0);
-            }
-            case Node::Percent: {
-                V v = eval(n.a);
-                for (int i = 0; i < n.times; ++i) v = arith(v, number(100), '/');
-                return v;
-            }
-            case Node::Chain: {
-                V a = eval(n.a);
+                s.code = Step::Cell;
+                s.arg = n.ref;
+                push(s, 1);
+                return true;
+            case Node::Neg:
+            case Node::Percent:
+                if (!add(nodes, n.a)) return false;
+                s.code = n.kind == Node::Neg ? Step::Neg : Step::Percent;
+                s.arg = n.times;
+                push(s, 0);
+                return true;
+            case Node::Chain:
+                if (!add(nodes, n.a)) return false;
                 for (const auto& [op, next] : n.rest) {
-                    const V b = eval(next);
-                    if (op == '+' || op == '-' || op == '*' || op == '/' || op == '^')
-                        a = arith(a, b, op);
-                    else
-                        a = compare(a, b, op);
+                    if (!add(nodes, next)) return false;
+                    s.code = op == '+' || op == '-' || op == '*' || op == '/' || op == '^'
+                                 ? Step::Arith
+                                 : Step::Compare;
+                    s.op = op;
+                    push(s, -1);
                 }
-                return a;
+                return true;
+            case Node::Call: {
+                const bool aggregate = n.fn == Fn::Sum || n.fn == Fn::Min || n.fn == Fn::Max;
+                int count = 0;
+                for (const Node::Arg& a : n.args) {
+                    Step arg;
+                    if (a.kind == Node::Arg::Value) {
+                        if (!add(nodes, a.at)) return false;
+                    } else if (a.kind == Node::Arg::Range) {
+                        if (aggregate) return false;
+                        arg.code = Step::LazyCell;
+                        arg.arg = a.at;
+                        push(arg, 1);
+                    } else if (aggregate) {
+                        continue;  // a missing argument counts for nothing
+                    } else {
+                        arg.value = number(0);
+                        push(arg, 1);
+                    }
+                    ++count;
+                }
+                s.arg = count;
+                s.fn = n.fn;
+                s.code = aggregate           ? Step::Aggregate
+                         : n.fn == Fn::If    ? Step::If
+                         : n.fn == Fn::Abs   ? Step::Abs
+                         : n.fn == Fn::Round ? Step::Round
+                                             : Step::Value;
+                if (s.code == Step::Value) return false;
+                if ((s.code == Step::If && count != 2 && count != 3) ||
+                    (s.code == Step::Abs && count != 1) || (s.code == Step::Round && count != 2))
+                    return false;
+                push(s, 1 - count);
+                return true;
             }
-            case Node::Call:
-                return call(n);
         }
-        ok = false;
-        return error();
+        return false;
     }
-    V call(const Node& n) {
-        V vals[8];
-        if (n.args.size() > 8) {
-            ok = false;
-            return error();
-        }
-        for (size_t i = 0; i < n.args.size(); ++i)
-            if (n.args[i].kind == Node::Arg::Value) vals[i] = eval(n.args[i].at);
-        auto scalar = [&](size_t i) -> V {
-            switch (n.args[i].kind) {
-                case Node::Arg::Missing:
-                    return number(0);
-                case Node::Arg::Value:
-                    return vals[i];
-                case Node::Arg::Range:
-                    return cell(n.args[i].at);
-            }
-            return error();
-        };
-        switch (n.fn) {
-            case Fn::Sum:
-            case Fn::Min:
-            case Fn::Max: {
-                double r = 0;
-                bool any = false;
-                for (size_t i = 0; i < n.args.size(); ++i) {
-                    if (n.args[i].kind == Node::Arg::Missing) continue;
-                    const V v = vals[i];
-                    if (v.kind == V::Err) return v;
-                    if (n.fn == Fn::Sum)
-                        r += v.num;
-                    else if (!any)
-                        r = v.num;
-                    else
-                        r = n.fn == Fn::Min ? std::min(r, v.num) : std::max(r, v.num);
-                    any = true;
-                }
-                return number(r);
-            }
-            case Fn::If: {
-                const V c = scalar(0);
-                if (c.kind == V::Err) return c;
-                if (c.num != 0) return scalar(1);
-                if (n.args.size() == 3) return scalar(2);
-                return {V::Bool, 0};
-            }
-            case Fn::Abs: {
-                const V v = scalar(0);
-                if (v.kind == V::Err) return v;
-                return number(std::fabs(v.num));
-            }
-            case Fn::Round: {
-                const V v = scalar(0), d = scalar(1);
-                if (v.kind == V::Err) return v;
-                if (d.kind == V::Err) return d;
-                const int digits = static_cast<int>(std::trunc(d.num));
-                if (digits < 0) {
-                    const double p = std::pow(10.0, -digits);
-                    return number(num::roundHalfAway(v.num / p, 0) * p);
-                }
-                return number(num::roundHalfAway(v.num, digits));
-            }
-            case Fn::Other:
-                break;
-        }
-        ok = false;
-        return error();
-    }
+    std::vector<Step> steps_;
+    int depth_ = 0, maxDepth_ = 0;
 };
 
 void appendEnd(std::string& out, const RefEnd& e, int row, int col) {
@@ -1179,7 +1274,8 @@ struct FormulaShapes::Shape {
     bool movable = true;  // every reference one the sheet has
     std::vector<Node> nodes;
     int root = -1;         // -1: not computed here
-    bool numeric = false;  // computed by NumberWalker where its cells hold numbers
+    bool numeric = false;  // computed by program where its cells hold numbers
+    NumberProgram program;
 };
 
 FormulaShapes::FormulaShapes() = default;
@@ -1245,7 +1341,8 @@ int FormulaShapes::read(std::string_view formula, int row, int col, std::string*
         if (t.type == Tok::Ref && !shape->toks.back().valid) shape->movable = false;
     }
     shape->root = buildTree(shape->toks, shape->nodes);
-    shape->numeric = shape->root >= 0 && numericTree(shape->toks, shape->nodes);
+    shape->numeric = shape->root >= 0 && numericTree(shape->toks, shape->nodes) &&
+                     shape->program.compile(shape->nodes, shape->root);
     shapes_.push_back(std::move(shape));
     return it->second;
 }
@@ -1262,10 +1359,7 @@ std::optional<FValue> FormulaShapes::evaluateNumbers(int shape, int row, int col
     if (shape < 0 || shape >= int(shapes_.size())) return std::nullopt;
     const Shape& s = *shapes_[size_t(shape)];
     if (!s.numeric) return std::nullopt;
-    NumberWalker w{s.toks, s.nodes, read, self, row, col};
-    const NumberWalker::V v = w.eval(s.root);
-    if (!w.ok || v.kind == NumberWalker::V::Err) return std::nullopt;
-    return v.kind == NumberWalker::V::Bool ? FValue::boolean(v.num != 0) : FValue::number(v.num);
+    return s.program.run(s.toks, row, col, read, self);
 }
 
 std::optional<std::string> FormulaShapes::textAt(int shape, int row, int col) const {

@@ -552,4 +552,17 @@ TEST(Formula, NumbersAreComputedTheQuickWayAsTheLongWayComputesThem) {
     f.cells[{8, 8}] = {FValue::text("件"), false};
     EXPECT_FALSE(shapes.evaluateNumbers(price, 8, 9, &NumberCells::read, &f));
     EXPECT_FALSE(shapes.evaluateNumbers(-1, 6, 9, &NumberCells::read, &f));
+    // Nested deeper than the quick way holds operands (1+(1+(...(1+H6)...))): left to the
+    // long way, which gives 40 + 4; 20 levels it computes itself.
+    for (int levels : {20, 40}) {
+        std::string deep = "H6";
+        for (int i = 0; i < levels; ++i) deep = "1+(" + deep + ")";
+        const int shape = shapes.read(deep, 6, 16);
+        auto quick = shapes.evaluateNumbers(shape, 6, 16, &NumberCells::read, &f);
+        EXPECT_EQ(quick.has_value(), levels == 20);
+        if (quick) {
+            EXPECT_DOUBLE_EQ(quick->num, levels + 4.0);
+        }
+        EXPECT_DOUBLE_EQ(shapes.evaluate(shape, 6, 16, f.ctx())->num, levels + 4.0);
+    }
 }
