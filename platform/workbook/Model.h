@@ -377,6 +377,17 @@ struct Worksheet::Impl {
         lastRowNumber_ = r;
         return row;
     }
+    // The cell a run of copies is made from (a column's first price, copied down a table),
+    // its row remembered as rowAt remembers the row written.
+    const CellData* copySource(int r, int c) {
+        if (!copyFrom_ || copyFromNumber_ != r || rows.empty()) {
+            auto it = rows.find(r);
+            if (it == rows.end()) return nullptr;
+            copyFrom_ = &it->second;
+            copyFromNumber_ = r;
+        }
+        return copyFrom_->find(c);
+    }
     CellData& cellAt(int r, int c) {
         if (r < 1 || r > MaxRows || c < 1 || c > MaxColumns)
             throw WorkbookError("单元格超出工作表范围：" + std::to_string(r) + "," +
@@ -415,6 +426,8 @@ struct Worksheet::Impl {
     size_t rowWidthHint = 0;
     RowData* lastRow_ = nullptr;
     int lastRowNumber_ = 0;
+    RowData* copyFrom_ = nullptr;
+    int copyFromNumber_ = 0;
     mutable int indexHint = -1;  // where the book last found it among its sheets
     void noteChange(int r, int c);
     void read();
