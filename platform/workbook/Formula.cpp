@@ -946,6 +946,7 @@ std::optional<FValue> run(const std::vector<Compiled>& toks, const std::vector<N
         return std::nullopt;
     }
 }
+
 // Whether the tree is one NumberProgram computes: numbers and truth values, references
 // to single cells of the formula's own sheet, signs, percents, arithmetic and
 // comparisons, and IF, ABS, ROUND, and SUM, MIN and MAX of values.

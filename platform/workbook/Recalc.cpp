@@ -53,9 +53,9 @@ public:
         const CellData* cell = findCell(sheet, row, col);
         if (!cell) return FValue{};
         // A shape of plain arithmetic over cells that hold numbers (a table's prices) needs
-        // none of what follows. Its value is not kept: it reads no formula, so computing
-        // it again where another formula names it gives the same, and the few formulas
-        // that name such a cell do not make a table entry for each of the many worth it.
+        // none of what follows. Its value is not kept in the table: it reads no formula,
+        // so computing it again where another formula names it gives the same value, and a
+        // column of a few hundred thousand such cells makes no entry for each.
         if (cell->shape >= 0) {
             readSheet_ = &sheet;
             if (auto v =
