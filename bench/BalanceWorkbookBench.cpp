@@ -4,6 +4,7 @@
 // at most twice the floor: the same texts written into a plain workbook and saved.
 //
 // Usage: bench_balance_workbook [folder] [--runs N]
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -79,6 +80,12 @@ int main(int argc, char** argv) {
             f, f > 0 ? m / f : 0.0);
         std::printf("    of which saving %8.2f ms (floor's saving %7.2f)\n", median(sheetSave),
                     median(floorSave));
+        // On a shared machine the medians move with the load; the fastest runs show what
+        // either costs undisturbed.
+        const double fm = *std::min_element(sheet.begin(), sheet.end());
+        const double ff = *std::min_element(floor.begin(), floor.end());
+        std::printf("    fastest  %8.2f ms (floor's fastest %7.2f, ratio %4.2f)\n", fm, ff,
+                    ff > 0 ? fm / ff : 0.0);
         std::printf("load average after: %s\n", loadAverage().c_str());
         db::Database::closeAll();
     } catch (const std::exception& e) {

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <optional>
+#include <stdexcept>
 
+#include "books/BalanceTable.h"
 #include "books/SheetExport.h"
 #include "core/MyVer.h"
 #include "platform/text/Gbk.h"
@@ -76,15 +78,42 @@ const Layout& layoutOf(int g) {
 constexpr int kH = 8;    // the first value column
 constexpr int kAB = 28;  // the last column a layout may use
 
-double figure(const IStringGrid& grid, int col, int row) {
-    return num::parse(grid.cell(col, row)).value_or(0);
-}
+// One grid row's texts and their figures, each read once: a row gives a dozen value
+// cells, and the month-start figures read three of the same texts again.
+class RowFigures {
+public:
+    RowFigures(const IStringGrid& grid, int row) : grid_(grid), row_(row) {}
+    const std::string& text(int col) {
+        read(col);
+        return text_[size_t(col)];
+    }
+    // The text's figure; nothing for a text that is none.
+    const std::optional<double>& parsed(int col) {
+        read(col);
+        return value_[size_t(col)];
+    }
+    double figure(int col) { return parsed(col).value_or(0); }
 
-double monthStart(const IStringGrid& grid, int row, int balance, int debit, int credit) {
-    const double end = figure(grid, balance, row);
-    const double dr = figure(grid, debit, row);
-    const double cr = figure(grid, credit, row);
-    const double v = gbk::trim(grid.cell(4, row)) == "借" ? end - dr + cr : end + dr - cr;
+private:
+    void read(int col) {
+        if (col < 0 || col >= kBalanceCols) throw std::out_of_range("balance grid column");
+        if (read_[size_t(col)]) return;
+        read_[size_t(col)] = true;
+        text_[size_t(col)] = grid_.cell(col, row_);
+        value_[size_t(col)] = num::parse(text_[size_t(col)]);
+    }
+    const IStringGrid& grid_;
+    const int row_;
+    std::array<std::string, kBalanceCols> text_;
+    std::array<std::optional<double>, kBalanceCols> value_;
+    std::array<bool, kBalanceCols> read_{};
+};
+
+double monthStart(RowFigures& figures, int balance, int debit, int credit) {
+    const double end = figures.figure(balance);
+    const double dr = figures.figure(debit);
+    const double cr = figures.figure(credit);
+    const double v = gbk::trim(figures.text(4)) == "借" ? end - dr + cr : end + dr - cr;
     return VerRoundTo(v, 4);
 }
 
@@ -99,17 +128,22 @@ struct Written {
     double value = 0;
 };
 
-Written putSource(wb::Worksheet& ws, int row, int col, const IStringGrid& grid, int gridRow,
-                  Source source) {
+Written putSource(wb::Worksheet& ws, int row, int col, RowFigures& figures, Source source) {
     if (source == MonthStart || source == MonthStartQty) {
-        const double v = source == MonthStart ? MonthStartAmount(grid, gridRow)
-                                              : MonthStartQuantity(grid, gridRow);
+        const double v =
+            source == MonthStart ? monthStart(figures, 10, 6, 7) : monthStart(figures, 16, 12, 13);
         ws.setNumber(row, col, v);
         return {v == 0, v};
     }
-    const std::string text = grid.cell(int(source), gridRow);
-    PutFigure(ws, row, col, text);
-    const std::optional<double> v = num::parse(text);
+    // As PutFigure puts it, from the figure already read.
+    const std::string& text = figures.text(int(source));
+    const std::optional<double>& v = figures.parsed(int(source));
+    if (!text.empty()) {
+        if (v)
+            ws.setNumber(row, col, *v);
+        else
+            ws.setText(row, col, text);
+    }
     return {v && *v == 0, v.value_or(0)};
 }
 
@@ -128,11 +162,13 @@ std::string repeat(const std::string& s, int times) {
 }  // namespace
 
 double MonthStartAmount(const IStringGrid& grid, int row) {
-    return monthStart(grid, row, 10, 6, 7);
+    RowFigures figures(grid, row);
+    return monthStart(figures, 10, 6, 7);
 }
 
 double MonthStartQuantity(const IStringGrid& grid, int row) {
-    return monthStart(grid, row, 16, 12, 13);
+    RowFigures figures(grid, row);
+    return monthStart(figures, 16, 12, 13);
 }
 
 void SetRangeNumberFormat(wb::Worksheet& sheet, const std::string& range,
@@ -218,16 +254,17 @@ void BuildBalanceSheet(wb::Worksheet& ws, const IStringGrid& grid, const Balance
         PutText(ws, row, 6, grid.cell(3, r));
         PutText(ws, row, 7, grid.cell(4, r));
         std::vector<int> zeros;
+        RowFigures figures(grid, r);
         for (size_t i = 0; i < layout.columns.size(); ++i) {
             const ValueColumn& v = layout.columns[i];
             if (!layout.grouped) {
                 const int col = kH + int(i);
-                if (putSource(ws, row, col, grid, r, v.amount).zero) zeros.push_back(col);
+                if (putSource(ws, row, col, figures, v.amount).zero) zeros.push_back(col);
                 continue;
             }
             const int col = kH + int(i) * 3;
-            const Written qty = putSource(ws, row, col, grid, r, v.quantity);
-            const Written amount = putSource(ws, row, col + 2, grid, r, v.amount);
+            const Written qty = putSource(ws, row, col, figures, v.quantity);
+            const Written amount = putSource(ws, row, col + 2, figures, v.amount);
             // The first row's price is read; the others are copies of it, made from it
             // without reading their text.
             if (row == 6) {

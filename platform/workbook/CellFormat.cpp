@@ -235,8 +235,13 @@ void applyStyle(Worksheet& ws, const RangeRef& r,
     // The columns' own formats, which the cells made here start from, asked once.
     std::vector<int> columnStyles(width);
     for (int c = r.col1; c <= r.col2; ++c) columnStyles[size_t(c - r.col1)] = s.columnStyle(c);
+    // The rows are walked in order beside the sheet's, not looked up one by one.
+    auto next = s.rows.lower_bound(r.row1);
     for (int rn = r.row1; rn <= r.row2; ++rn) {
-        RowData& row = s.rows[rn];
+        if (next == s.rows.end() || next->first != rn)
+            next = s.rows.emplace_hint(next, rn, RowData());
+        RowData& row = next->second;
+        ++next;
         auto at = std::lower_bound(row.cells.begin(), row.cells.end(), r.col1,
                                    [](const CellData& x, int v) { return x.col < v; });
         size_t pos = size_t(at - row.cells.begin());

@@ -336,7 +336,7 @@ Range& Range::setValue(std::string_view text) {
 
 void Worksheet::copyFormula(int fromRow, int fromCol, int row, int col) {
     d_->touch();
-    const CellData* from = d_->findCell(fromRow, fromCol);
+    const CellData* from = d_->copySource(fromRow, fromCol);
     if (!from || !from->hasFormula) return;
     if (from->ours && from->shape >= 0) {
         // Ours share the shape: the text where it lands is written from it, not read.

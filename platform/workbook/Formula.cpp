@@ -946,6 +946,312 @@ std::optional<FValue> run(const std::vector<Compiled>& toks, const std::vector<N
         return std::nullopt;
     }
 }
+
+// Whether the tree is one NumberProgram computes: numbers and truth values, references
+// to single cells of the formula's own sheet, signs, percents, arithmetic and
+// comparisons, and IF, ABS, ROUND, and SUM, MIN and MAX of values.
+bool numericTree(const std::vector<Compiled>& toks, const std::vector<Node>& nodes) {
+    auto ownSheet = [&](int tok) {
+        return tok >= 0 && size_t(tok) < toks.size() && toks[size_t(tok)].type == Tok::Ref &&
+               toks[size_t(tok)].sheet.empty();
+    };
+    for (const Node& n : nodes) {
+        switch (n.kind) {
+            case Node::Const:
+                if (n.value.type != FValue::Num && n.value.type != FValue::Bool) return false;
+                break;
+            case Node::Ref:
+                if (!ownSheet(n.ref)) return false;
+                break;
+            case Node::Neg:
+            case Node::Percent:
+                break;
+            case Node::Chain:
+                for (const auto& [op, next] : n.rest)
+                    if (op == '&') return false;
+                break;
+            case Node::Call: {
+                const bool aggregate = n.fn == Fn::Sum || n.fn == Fn::Min || n.fn == Fn::Max;
+                if (!aggregate && n.fn != Fn::If && n.fn != Fn::Abs && n.fn != Fn::Round)
+                    return false;
+                for (const Node::Arg& a : n.args)
+                    if (a.kind == Node::Arg::Range && (aggregate || !ownSheet(a.at))) return false;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+// A numeric shape as a list of steps on a stack of plain numbers, computed at one cell as
+// Walker computes its tree: the prices of a table of a few hundred thousand rows made a
+// value (with its string) of every operand, walking the tree node by node. An error is
+// carried without its code: it is never turned back into a number, so one that reaches
+// the result sends the formula the long way, as does a cell the reader does not take.
+class NumberProgram {
+public:
+    // False where the tree is deeper than the stack.
+    bool compile(const std::vector<Node>& nodes, int root) {
+        steps_.clear();
+        depth_ = maxDepth_ = 0;
+        return add(nodes, root) && maxDepth_ <= StackSize;
+    }
+    std::optional<FValue> run(const std::vector<Compiled>& toks, int row, int col,
+                              FormulaShapes::NumberReader read, void* self) const {
+        V st[StackSize];
+        int sp = 0;
+        bool ok = true;
+        // A lone reference among IF's, ABS's and ROUND's arguments is read only when taken.
+        auto cell = [&](int tok) -> V {
+            const auto r = placeRef(toks[size_t(tok)], row, col);
+            double d = 0;
+            bool isBool = false;
+            if (!r || r->wholeRows || r->wholeColumns || r->row1 != r->row2 || r->col1 != r->col2 ||
+                !read(self, r->row1, r->col1, d, isBool)) {
+                ok = false;
+                return error();
+            }
+            return isBool ? V{V::Bool, d != 0 ? 1.0 : 0.0} : number(d);
+        };
+        auto taken = [&](const V& v) { return v.kind == V::Lazy ? cell(int(v.num)) : v; };
+        for (const Step& s : steps_) {
+            switch (s.code) {
+                case Step::Value:
+                    st[sp++] = s.value;
+                    break;
+                case Step::Cell:
+                    st[sp++] = cell(s.arg);
+                    break;
+                case Step::LazyCell:
+                    st[sp++] = {V::Lazy, double(s.arg)};
+                    break;
+                case Step::Neg: {
+                    V& v = st[sp - 1];
+                    if (v.kind != V::Err) v = number(-v.num + 0.0);
+                    break;
+                }
+                case Step::Percent:
+                    for (int i = 0; i < s.arg; ++i)
+                        st[sp - 1] = arith(st[sp - 1], number(100), '/');
+                    break;
+                case Step::Arith:
+                    st[sp - 2] = arith(st[sp - 2], st[sp - 1], s.op);
+                    --sp;
+                    break;
+                case Step::Compare:
+                    st[sp - 2] = compare(st[sp - 2], st[sp - 1], s.op);
+                    --sp;
+                    break;
+                case Step::If: {
+                    const int base = sp - s.arg;
+                    const V c = taken(st[base]);
+                    V v;
+                    if (c.kind == V::Err)
+                        v = c;
+                    else if (c.num != 0)
+                        v = taken(st[base + 1]);
+                    else
+                        v = s.arg == 3 ? taken(st[base + 2]) : V{V::Bool, 0};
+                    sp = base;
+                    st[sp++] = v;
+                    break;
+                }
+                case Step::Abs: {
+                    const V v = taken(st[sp - 1]);
+                    st[sp - 1] = v.kind == V::Err ? v : number(std::fabs(v.num));
+                    break;
+                }
+                case Step::Round: {
+                    const V v = taken(st[sp - 2]), d = taken(st[sp - 1]);
+                    --sp;
+                    if (v.kind == V::Err || d.kind == V::Err) {
+                        st[sp - 1] = v.kind == V::Err ? v : d;
+                        break;
+                    }
+                    const int digits = static_cast<int>(std::trunc(d.num));
+                    if (digits < 0) {
+                        const double p = std::pow(10.0, -digits);
+                        st[sp - 1] = number(num::roundHalfAway(v.num / p, 0) * p);
+                    } else {
+                        st[sp - 1] = number(num::roundHalfAway(v.num, digits));
+                    }
+                    break;
+                }
+                case Step::Aggregate: {
+                    const int base = sp - s.arg;
+                    double r = 0;
+                    bool any = false;
+                    V result;
+                    bool failed = false;
+                    for (int i = base; i < sp && !failed; ++i) {
+                        const V& v = st[i];
+                        if (v.kind == V::Err) {
+                            result = v;
+                            failed = true;
+                        } else if (s.fn == Fn::Sum) {
+                            r += v.num;
+                        } else if (!any) {
+                            r = v.num;
+                        } else {
+                            r = s.fn == Fn::Min ? std::min(r, v.num) : std::max(r, v.num);
+                        }
+                        any = true;
+                    }
+                    sp = base;
+                    st[sp++] = failed ? result : number(r);
+                    break;
+                }
+            }
+            if (!ok) return std::nullopt;
+        }
+        if (sp != 1) return std::nullopt;
+        const V v = st[0];
+        if (v.kind == V::Err || v.kind == V::Lazy) return std::nullopt;
+        return v.kind == V::Bool ? FValue::boolean(v.num != 0) : FValue::number(v.num);
+    }
+
+private:
+    static constexpr int StackSize = 32;
+    struct V {
+        enum Kind : uint8_t { Num, Bool, Err, Lazy } kind = Num;
+        double num = 0;  // Lazy: the reference's token
+    };
+    struct Step {
+        enum Code : uint8_t {
+            Value,
+            Cell,
+            LazyCell,
+            Neg,
+            Percent,
+            Arith,
+            Compare,
+            If,
+            Abs,
+            Round,
+            Aggregate
+        } code = Value;
+        char op = 0;
+        Fn fn = Fn::Other;
+        int arg = 0;  // a token, a count of arguments, or of percents
+        V value;
+    };
+    static V number(double d) { return {V::Num, d}; }
+    static V error() { return {V::Err, 0}; }
+    static V arith(V a, V b, char op) {
+        if (a.kind == V::Err) return a;
+        if (b.kind == V::Err) return b;
+        double r = 0;
+        switch (op) {
+            case '+':
+                r = a.num + b.num;
+                break;
+            case '-':
+                r = a.num - b.num;
+                break;
+            case '*':
+                r = a.num * b.num;
+                break;
+            case '/':
+                if (b.num == 0) return error();
+                r = a.num / b.num;
+                break;
+            case '^':
+                r = std::pow(a.num, b.num);
+                break;
+        }
+        if (!std::isfinite(r)) return error();
+        return number(r);
+    }
+    static V compare(V a, V b, char op) {
+        if (a.kind == V::Num && b.kind == V::Num)
+            return {V::Bool, compared(a.num < b.num ? -1 : a.num > b.num ? 1 : 0, op) ? 1.0 : 0.0};
+        if (a.kind == V::Err) return a;
+        if (b.kind == V::Err) return b;
+        // A number sorts before a truth value.
+        const int ra = a.kind == V::Num ? 0 : 2, rb = b.kind == V::Num ? 0 : 2;
+        const int c = ra != rb ? (ra < rb ? -1 : 1) : a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
+        return {V::Bool, compared(c, op) ? 1.0 : 0.0};
+    }
+    void push(Step s, int change) {
+        steps_.push_back(s);
+        depth_ += change;
+        maxDepth_ = std::max(maxDepth_, depth_);
+    }
+    bool add(const std::vector<Node>& nodes, int at) {
+        if (at < 0 || size_t(at) >= nodes.size()) return false;
+        const Node& n = nodes[size_t(at)];
+        Step s;
+        switch (n.kind) {
+            case Node::Const:
+                s.code = Step::Value;
+                s.value = n.value.type == FValue::Bool ? V{V::Bool, n.value.num != 0 ? 1.0 : 0.0}
+                                                       : number(n.value.num);
+                push(s, 1);
+                return true;
+            case Node::Ref:
+                s.code = Step::Cell;
+                s.arg = n.ref;
+                push(s, 1);
+                return true;
+            case Node::Neg:
+            case Node::Percent:
+                if (!add(nodes, n.a)) return false;
+                s.code = n.kind == Node::Neg ? Step::Neg : Step::Percent;
+                s.arg = n.times;
+                push(s, 0);
+                return true;
+            case Node::Chain:
+                if (!add(nodes, n.a)) return false;
+                for (const auto& [op, next] : n.rest) {
+                    if (!add(nodes, next)) return false;
+                    s.code = op == '+' || op == '-' || op == '*' || op == '/' || op == '^'
+                                 ? Step::Arith
+                                 : Step::Compare;
+                    s.op = op;
+                    push(s, -1);
+                }
+                return true;
+            case Node::Call: {
+                const bool aggregate = n.fn == Fn::Sum || n.fn == Fn::Min || n.fn == Fn::Max;
+                int count = 0;
+                for (const Node::Arg& a : n.args) {
+                    Step arg;
+                    if (a.kind == Node::Arg::Value) {
+                        if (!add(nodes, a.at)) return false;
+                    } else if (a.kind == Node::Arg::Range) {
+                        if (aggregate) return false;
+                        arg.code = Step::LazyCell;
+                        arg.arg = a.at;
+                        push(arg, 1);
+                    } else if (aggregate) {
+                        continue;  // a missing argument counts for nothing
+                    } else {
+                        arg.value = number(0);
+                        push(arg, 1);
+                    }
+                    ++count;
+                }
+                s.arg = count;
+                s.fn = n.fn;
+                s.code = aggregate           ? Step::Aggregate
+                         : n.fn == Fn::If    ? Step::If
+                         : n.fn == Fn::Abs   ? Step::Abs
+                         : n.fn == Fn::Round ? Step::Round
+                                             : Step::Value;
+                if (s.code == Step::Value) return false;
+                if ((s.code == Step::If && count != 2 && count != 3) ||
+                    (s.code == Step::Abs && count != 1) || (s.code == Step::Round && count != 2))
+                    return false;
+                push(s, 1 - count);
+                return true;
+            }
+        }
+        return false;
+    }
+    std::vector<Step> steps_;
+    int depth_ = 0, maxDepth_ = 0;
+};
+
 void appendEnd(std::string& out, const RefEnd& e, int row, int col) {
     if (e.hasCol) {
         const int c = e.absCol ? e.col : e.col + col;
@@ -968,7 +1274,9 @@ struct FormulaShapes::Shape {
     std::vector<Compiled> toks;
     bool movable = true;  // every reference one the sheet has
     std::vector<Node> nodes;
-    int root = -1;  // -1: not computed here
+    int root = -1;         // -1: not computed here
+    bool numeric = false;  // computed by program where its cells hold numbers
+    NumberProgram program;
 };
 
 FormulaShapes::FormulaShapes() = default;
@@ -1034,6 +1342,8 @@ int FormulaShapes::read(std::string_view formula, int row, int col, std::string*
         if (t.type == Tok::Ref && !shape->toks.back().valid) shape->movable = false;
     }
     shape->root = buildTree(shape->toks, shape->nodes);
+    shape->numeric = shape->root >= 0 && numericTree(shape->toks, shape->nodes) &&
+                     shape->program.compile(shape->nodes, shape->root);
     shapes_.push_back(std::move(shape));
     return it->second;
 }
@@ -1043,6 +1353,14 @@ std::optional<FValue> FormulaShapes::evaluate(int shape, int row, int col,
     if (shape < 0 || shape >= int(shapes_.size())) return std::nullopt;
     const Shape& s = *shapes_[size_t(shape)];
     return run(s.toks, s.nodes, s.root, row, col, ctx);
+}
+
+std::optional<FValue> FormulaShapes::evaluateNumbers(int shape, int row, int col, NumberReader read,
+                                                     void* self) const {
+    if (shape < 0 || shape >= int(shapes_.size())) return std::nullopt;
+    const Shape& s = *shapes_[size_t(shape)];
+    if (!s.numeric) return std::nullopt;
+    return s.program.run(s.toks, row, col, read, self);
 }
 
 std::optional<std::string> FormulaShapes::textAt(int shape, int row, int col) const {
@@ -1065,6 +1383,47 @@ bool FormulaShapes::placeable(int shape, int row, int col) const {
         if (t.type != Tok::Ref) continue;
         check(t.a);
         if (t.pair) check(t.b);
+    }
+    return true;
+}
+
+bool FormulaShapes::textInColumn(int shape, int col, ColumnText& out) const {
+    out.runs.assign(1, std::string());
+    out.rowDistance.clear();
+    if (shape < 0 || shape >= int(shapes_.size())) return false;
+    const Shape& s = *shapes_[size_t(shape)];
+    if (!s.movable) return false;
+    // Written as appendEnd writes each end, the moving rows left as gaps.
+    auto end = [&](const RefEnd& e) {
+        if (e.hasCol) {
+            const int c = e.absCol ? e.col : e.col + col;
+            if (c < 1 || c > MaxColumns) return false;
+            if (e.absCol) out.runs.back() += '$';
+            out.runs.back() += columnLetters(c);
+        }
+        if (e.hasRow) {
+            if (e.absRow) {
+                if (e.row < 1 || e.row > MaxRows) return false;
+                out.runs.back() += '$';
+                out.runs.back() += std::to_string(e.row);
+            } else {
+                out.rowDistance.push_back(e.row);
+                out.runs.emplace_back();
+            }
+        }
+        return true;
+    };
+    for (const Compiled& t : s.toks) {
+        if (t.type != Tok::Ref) {
+            out.runs.back() += t.norm;
+            continue;
+        }
+        out.runs.back() += t.sheetRaw;
+        if (!end(t.a)) return false;
+        if (t.pair) {
+            out.runs.back() += ':';
+            if (!end(t.b)) return false;
+        }
     }
     return true;
 }

@@ -73,6 +73,15 @@ public:
     // The value of the shape at (row, col), as evaluateFormula gives it for the formula
     // the cell holds.
     std::optional<FValue> evaluate(int shape, int row, int col, const FormulaContext& ctx) const;
+    // A cell as evaluateNumbers reads it: false where it holds anything but a number, a
+    // truth value (isBool) or nothing (text, an error, a formula).
+    using NumberReader = bool (*)(void* self, int row, int col, double& num, bool& isBool);
+    // evaluate's value, made the quick way where the shape is arithmetic, comparisons,
+    // IF, ABS, ROUND, SUM, MIN and MAX over single cells of its own sheet that read holds
+    // as numbers. nullopt where it is not such a shape, a cell holds something else or
+    // the value is an error: evaluate gives those.
+    std::optional<FValue> evaluateNumbers(int shape, int row, int col, NumberReader read,
+                                          void* self) const;
     // The shape's text at (row, col), its references written as shiftFormula writes
     // them; throws WorkbookError("#REF!") where a reference would leave the sheet;
     // nullopt when a reference of the shape is not one the sheet has (then the formula
@@ -80,6 +89,16 @@ public:
     std::optional<std::string> textAt(int shape, int row, int col) const;
     // textAt's text appended to out; false (out unchanged) where textAt gives nullopt.
     bool appendTextAt(int shape, int row, int col, std::string& out) const;
+    // textAt's text anywhere in column col, as runs of text between the rows of the
+    // references that move with the cell: at row r it is runs[0], r + rowDistance[0],
+    // runs[1], ... , runs.back(). False where textAt gives no text, or a reference's
+    // column leaves the sheet. (A sheet's prices, copied down a column, are written from
+    // it without making each text.)
+    struct ColumnText {
+        std::vector<std::string> runs;
+        std::vector<int> rowDistance;
+    };
+    bool textInColumn(int shape, int col, ColumnText& out) const;
     // Whether textAt gives a text at (row, col), without making it: throws as textAt.
     bool placeable(int shape, int row, int col) const;
     size_t size() const { return shapes_.size(); }

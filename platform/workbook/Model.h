@@ -269,6 +269,12 @@ struct RowData {
     std::string otherAttrs;
 
     CellData* find(int col) {
+        // A row's cells mostly lie side by side from its first: the cell is looked for
+        // where it would stand then, before it is searched for.
+        if (!cells.empty()) {
+            const size_t guess = size_t(col) - size_t(cells.front().col);
+            if (guess < cells.size() && cells[guess].col == col) return &cells[guess];
+        }
         auto it = std::lower_bound(cells.begin(), cells.end(), col,
                                    [](const CellData& c, int v) { return c.col < v; });
         return it != cells.end() && it->col == col ? &*it : nullptr;
@@ -371,6 +377,17 @@ struct Worksheet::Impl {
         lastRowNumber_ = r;
         return row;
     }
+    // The cell a run of copies is made from (a column's first price, copied down a table),
+    // its row remembered as rowAt remembers the row written.
+    const CellData* copySource(int r, int c) {
+        if (!copyFrom_ || copyFromNumber_ != r || rows.empty()) {
+            auto it = rows.find(r);
+            if (it == rows.end()) return nullptr;
+            copyFrom_ = &it->second;
+            copyFromNumber_ = r;
+        }
+        return copyFrom_->find(c);
+    }
     CellData& cellAt(int r, int c) {
         if (r < 1 || r > MaxRows || c < 1 || c > MaxColumns)
             throw WorkbookError("单元格超出工作表范围：" + std::to_string(r) + "," +
@@ -379,6 +396,11 @@ struct Worksheet::Impl {
     }
     // The cell of a row in column c, made when missing.
     CellData& cellIn(RowData& row, int c) {
+        // A table formatted before it is written has its cells side by side.
+        if (!row.cells.empty()) {
+            const size_t guess = size_t(c) - size_t(row.cells.front().col);
+            if (guess < row.cells.size() && row.cells[guess].col == c) return row.cells[guess];
+        }
         auto it = std::lower_bound(row.cells.begin(), row.cells.end(), c,
                                    [](const CellData& x, int v) { return x.col < v; });
         if (it != row.cells.end() && it->col == c) return *it;
@@ -404,6 +426,8 @@ struct Worksheet::Impl {
     size_t rowWidthHint = 0;
     RowData* lastRow_ = nullptr;
     int lastRowNumber_ = 0;
+    RowData* copyFrom_ = nullptr;
+    int copyFromNumber_ = 0;
     mutable int indexHint = -1;  // where the book last found it among its sheets
     void noteChange(int r, int c);
     void read();

@@ -5,6 +5,7 @@
 // running balance down a ledger), so a formula is never computed by recursing into the
 // ones it names: each is tried with the values known so far, the formulas it still needs
 // go on an explicit stack above it, and it is tried again once they have values.
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 
@@ -51,6 +52,17 @@ public:
         // grows.
         const CellData* cell = findCell(sheet, row, col);
         if (!cell) return FValue{};
+        // A shape of plain arithmetic over cells that hold numbers (a table's prices) needs
+        // none of what follows. Its value is not kept in the table: it reads no formula,
+        // so computing it again where another formula names it gives the same value, and a
+        // column of a few hundred thousand such cells makes no entry for each.
+        if (cell->shape >= 0) {
+            readSheet_ = &sheet;
+            if (auto v =
+                    book_.formulaShapes.evaluateNumbers(cell->shape, row, col, readNumber, this))
+                return v;
+            findCell(sheet, row, col);  // the formula's row again, for the table
+        }
         const uint32_t first = table_.at(*row_, cell);
         if (table_[first].done) return result(key, table_[first]);
         // The lists are the evaluator's, kept from one formula to the next (a value is
@@ -180,14 +192,88 @@ private:
                 return;
             }
             t->load();
-            for (auto it = t->rows.lower_bound(ref.row1);
-                 it != t->rows.end() && it->first <= ref.row2; ++it)
-                for (const CellData& o : it->second.cells)
-                    if (o.col >= ref.col1 && o.col <= ref.col2)
-                        fn(valueOf(*t, it->first, it->second, o));
+            // The range's cells of each row found, not looked for among the row's others
+            // (a total under a table of many columns and rows sums one of them). The rows
+            // are listed once for the totals of one table's columns, and the cells a few
+            // rows ahead asked for early: a row and its cells are far apart in memory,
+            // and waiting for each in turn was most of a total's time.
+            const std::vector<RowSpan>& rows = rowsOf(*t, ref.row1, ref.row2);
+            constexpr size_t ahead = 8;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (i + ahead < rows.size()) __builtin_prefetch(rows[i + ahead].at(ref.col1));
+                const RowSpan& span = rows[i];
+                const CellData* end = span.cells + span.size;
+                const CellData* o = span.at(ref.col1);
+                if (o == end || o->col != ref.col1)
+                    o = std::lower_bound(span.cells, end, ref.col1,
+                                         [](const CellData& x, int v) { return x.col < v; });
+                for (; o != end && o->col <= ref.col2; ++o)
+                    fn(valueOf(*t, span.number, *span.row, *o));
+            }
         };
         return ctx;
     }
+
+    // A row of a range, its cells at hand.
+    struct RowSpan {
+        int number;
+        const RowData* row;
+        const CellData* cells;
+        size_t size;
+        int firstCol;
+        // Where column col stands when the row's cells lie side by side from its first
+        // (the end when it lies outside them).
+        const CellData* at(int col) const {
+            const size_t guess = size_t(col) - size_t(firstCol);
+            return guess < size ? cells + guess : cells + size;
+        }
+    };
+    // The rows of sheet t from row1 to row2, kept for the next range over the same rows.
+    const std::vector<RowSpan>& rowsOf(const Worksheet::Impl& t, int row1, int row2) {
+        if (&t == spansSheet_ && row1 == spansRow1_ && row2 == spansRow2_) return spans_;
+        spans_.clear();
+        for (auto it = t.rows.lower_bound(row1); it != t.rows.end() && it->first <= row2; ++it)
+            spans_.push_back({it->first, &it->second, it->second.cells.data(),
+                              it->second.cells.size(),
+                              it->second.cells.empty() ? 0 : it->second.cells.front().col});
+        spansSheet_ = &t;
+        spansRow1_ = row1;
+        spansRow2_ = row2;
+        return spans_;
+    }
+    std::vector<RowSpan> spans_;
+    const Worksheet::Impl* spansSheet_ = nullptr;
+    int spansRow1_ = 0, spansRow2_ = 0;
+
+    // A cell of readSheet_ as evaluateNumbers takes it: a number, a truth value or nothing,
+    // written rather than computed (a formula goes the long way, in order).
+    static bool readNumber(void* self, int r, int c, double& num, bool& isBool) {
+        auto& e = *static_cast<Evaluator*>(self);
+        const CellData* o = e.findCell(*e.readSheet_, r, c);
+        if (!o) {
+            num = 0;
+            isBool = false;
+            return true;
+        }
+        if (o->hasFormula) return false;
+        switch (o->type) {
+            case CellData::Blank:
+                num = 0;
+                isBool = false;
+                return true;
+            case CellData::Num:
+                num = o->num;
+                isBool = false;
+                return true;
+            case CellData::Bool:
+                num = o->num != 0 ? 1 : 0;
+                isBool = true;
+                return true;
+            default:
+                return false;
+        }
+    }
+    Worksheet::Impl* readSheet_ = nullptr;
 
     Workbook::Impl& book_;
     // A cell's row, remembered from the last look-up: the cells a formula names mostly

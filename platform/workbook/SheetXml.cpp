@@ -351,16 +351,94 @@ void writeRows(const std::string& px, std::string& body, RowIter from, RowIter t
         shapes.appendTextAt(c.shape, rowNumber, c.col, shaped);
         return shaped;
     };
+    // What every row repeats, made once: a column's "<c r=\"AB" and a style's " s=\"12\"".
+    std::vector<std::string> cellOpens, styleAttrs;
+    auto cellOpen = [&](int col) -> const std::string& {
+        if (size_t(col) >= cellOpens.size()) cellOpens.resize(size_t(col) + 1);
+        std::string& open = cellOpens[size_t(col)];
+        if (open.empty()) {
+            open = cTag + " r=\"";
+            appendColumnLetters(open, col);
+        }
+        return open;
+    };
+    auto styleAttr = [&](int style) -> const std::string& {
+        if (size_t(style) >= styleAttrs.size()) styleAttrs.resize(size_t(style) + 1);
+        std::string& attr = styleAttrs[size_t(style)];
+        if (attr.empty()) attr = " s=\"" + std::to_string(style) + "\"";
+        return attr;
+    };
+    // A formula copied down a column (a table's prices) is written from its shape's text
+    // in that column, escaped once, its rows filled in: made and escaped at every cell, it
+    // was a good part of writing such a sheet. Texts of other than plain characters, and
+    // long ones, go the way of other formulas.
+    struct ColumnFormula {
+        int shape = -1, col = 0;
+        bool usable = false;
+        size_t plainLength = 0;  // before escaping, without the rows
+        FormulaShapes::ColumnText text;
+    };
+    std::vector<ColumnFormula> columnFormulas;
+    size_t lastColumnFormula = 0;
+    auto columnFormula = [&](const CellData& c) -> const ColumnFormula* {
+        if (lastColumnFormula < columnFormulas.size() &&
+            columnFormulas[lastColumnFormula].shape == c.shape &&
+            columnFormulas[lastColumnFormula].col == c.col)
+            return &columnFormulas[lastColumnFormula];
+        size_t i = 0;
+        while (i < columnFormulas.size() &&
+               (columnFormulas[i].shape != c.shape || columnFormulas[i].col != c.col))
+            ++i;
+        if (i == columnFormulas.size()) {
+            ColumnFormula made;
+            made.shape = c.shape;
+            made.col = c.col;
+            made.usable = shapes.textInColumn(c.shape, c.col, made.text);
+            size_t length = 0;
+            for (std::string& run : made.text.runs) {
+                made.plainLength += run.size();
+                std::string escaped;
+                for (char ch : run) {
+                    if (ch < 0x20 || static_cast<unsigned char>(ch) >= 0x80) made.usable = false;
+                    if (ch == '<')
+                        escaped += "&lt;";
+                    else if (ch == '>')
+                        escaped += "&gt;";
+                    else if (ch == '&')
+                        escaped += "&amp;";
+                    else
+                        escaped += ch;
+                }
+                run = std::move(escaped);
+                length += run.size();
+            }
+            length += made.text.rowDistance.size() * 12;
+            if (length == 0 || length > 640) made.usable = false;
+            columnFormulas.push_back(std::move(made));
+        }
+        lastColumnFormula = i;
+        return columnFormulas[i].usable ? &columnFormulas[i] : nullptr;
+    };
     // The usual cell (a number, a shared string, a short formula of plain characters, a
     // style, nothing of the rare parts) is put together in a buffer and appended once:
     // appending its dozen pieces one by one was most of the time spent on a large sheet.
     // Others go the long way below; both write the same text.
     auto writeCommonCell = [&](const CellData& c) {
-        const std::string& formula = formulaOf(c);
-        if (c.hasExtra() || formula.size() > 160 || px.size() > 8 ||
+        if (c.hasExtra() || px.size() > 8 ||
             (c.type != CellData::Blank && c.type != CellData::Num && c.type != CellData::Sst &&
              c.type != CellData::Bool))
             return false;
+        // Where the text may be longer than the usual cell takes, or a row leaves the
+        // sheet, the formula is made as others are (and refused, as they are).
+        const ColumnFormula* copied = textFromShape(c) ? columnFormula(c) : nullptr;
+        if (copied && copied->plainLength + 7 * copied->text.rowDistance.size() > 160)
+            copied = nullptr;
+        if (copied)
+            for (int d : copied->text.rowDistance)
+                if (rowNumber + d < 1 || rowNumber + d > MaxRows) copied = nullptr;
+        static const std::string none;
+        const std::string& formula = c.hasFormula && !copied ? formulaOf(c) : none;
+        if (formula.size() > 160) return false;
         char buf[1200];
         char* p = buf;
         auto put = [&p](std::string_view v) {
@@ -368,19 +446,17 @@ void writeRows(const std::string& px, std::string& body, RowIter from, RowIter t
             p += v.size();
         };
         auto putInt = [&p](long long n) { p = std::to_chars(p, p + 24, n).ptr; };
-        put(cTag);
-        put(" r=\"");
-        {
-            char letters[4];
-            int n = 0;
-            for (int col = c.col; col > 0 && n < 4; col = (col - 1) / 26)
-                letters[n++] = static_cast<char>('A' + (col - 1) % 26);
-            if (c.col < 1 || c.col > MaxColumns) n = 0;
-            while (n > 0) *p++ = letters[--n];
+        if (c.col >= 1 && c.col <= MaxColumns) {
+            put(cellOpen(c.col));
+        } else {
+            put(cTag);
+            put(" r=\"");
         }
         put(std::string_view(rowText, rowTextSize));
         *p++ = '"';
-        if (c.style) {
+        if (c.style > 0 && c.style < 65536) {
+            put(styleAttr(c.style));
+        } else if (c.style) {
             put(" s=\"");
             putInt(c.style);
             *p++ = '"';
@@ -393,7 +469,20 @@ void writeRows(const std::string& px, std::string& body, RowIter from, RowIter t
             return true;
         }
         *p++ = '>';
-        if (c.hasFormula) {
+        if (copied) {
+            *p++ = '<';
+            put(px);
+            put("f>");
+            const FormulaShapes::ColumnText& t = copied->text;
+            put(t.runs[0]);
+            for (size_t i = 0; i < t.rowDistance.size(); ++i) {
+                putInt(rowNumber + t.rowDistance[i]);
+                put(t.runs[i + 1]);
+            }
+            put("</");
+            put(px);
+            put("f>");
+        } else if (c.hasFormula) {
             *p++ = '<';
             put(px);
             *p++ = 'f';

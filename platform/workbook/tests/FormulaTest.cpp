@@ -427,3 +427,142 @@ TEST(Formula, OperandsOfEachKindAreTakenAsTheSpreadsheetTakesThem) {
             EXPECT_DOUBLE_EQ(v->num, c.num) << c.formula;
     }
 }
+
+namespace {
+
+// Cells as the quick way of computing a shape reads them: numbers, truth values, and
+// cells it does not take (text, an error, a formula), whose formulas it leaves to the
+// long way. The same cells as values for evaluate.
+struct NumberCells {
+    struct Cell {
+        FValue value;
+        bool taken = true;  // false: text, an error or a formula
+    };
+    std::map<std::pair<int, int>, Cell> cells;
+    static bool read(void* self, int r, int c, double& num, bool& isBool) {
+        auto& cs = static_cast<NumberCells*>(self)->cells;
+        auto it = cs.find({r, c});
+        if (it == cs.end()) {
+            num = 0;
+            isBool = false;
+            return true;
+        }
+        if (!it->second.taken) return false;
+        num = it->second.value.num;
+        isBool = it->second.value.type == FValue::Bool;
+        return true;
+    }
+    FormulaContext ctx() {
+        FormulaContext x;
+        x.cell = [this](const std::string&, int r, int c) {
+            auto it = cells.find({r, c});
+            return it == cells.end() ? FValue{} : it->second.value;
+        };
+        x.eachCell = [this](const std::string&, const RangeRef& ref,
+                            const std::function<void(const FValue&)>& fn) {
+            for (auto& [k, v] : cells)
+                if (ref.contains(k.first, k.second)) fn(v.value);
+        };
+        return x;
+    }
+};
+
+}  // namespace
+
+TEST(Formula, NumbersAreComputedTheQuickWayAsTheLongWayComputesThem) {
+    // Row 6: H 4, I TRUE, J 10, K empty, L 0, M -2.5, N "12" (text), O #N/A.
+    NumberCells f;
+    f.cells[{6, 8}] = {FValue::number(4)};
+    f.cells[{6, 9}] = {FValue::boolean(true)};
+    f.cells[{6, 10}] = {FValue::number(10)};
+    f.cells[{6, 12}] = {FValue::number(0)};
+    f.cells[{6, 13}] = {FValue::number(-2.5)};
+    f.cells[{6, 14}] = {FValue::text("12"), false};
+    f.cells[{6, 15}] = {FValue::error("#N/A"), false};
+    // Each formula written at P6; quick: whether the quick way gives the value (the
+    // others it leaves to evaluate). Values by hand.
+    struct Case {
+        const char* formula;
+        bool quick;
+        FValue::Type type;
+        double num;
+    } cases[] = {
+        {"IF(H6<>0,J6 / H6,0)", true, FValue::Num, 2.5},
+        {"IF(K6<>0,J6 / K6,0)", true, FValue::Num, 0},  // the untaken J6/K6 is #DIV/0!
+        {"IF(L6<>0,J6 / L6,0)", true, FValue::Num, 0},
+        {"IF(H6,J6,1)", true, FValue::Num, 10},  // a lone reference as the condition
+        {"IF(K6,J6)", true, FValue::Bool, 0},    // no third argument: FALSE
+        {"IF(H6>3,,7)", true, FValue::Num, 0},   // a missing argument is 0
+        {"H6*I6-J6/4+K6", true, FValue::Num, 4 - 2.5},
+        {"-M6", true, FValue::Num, 2.5},
+        {"-K6", true, FValue::Num, 0},
+        {"-I6", true, FValue::Num, -1},
+        {"M6%%", true, FValue::Num, -0.00025},
+        {"2^H6", true, FValue::Num, 16},
+        {"H6>=4", true, FValue::Bool, 1},
+        {"I6>1000", true, FValue::Bool, 1},  // a truth value ranks above any number
+        {"H6<I6", true, FValue::Bool, 1},
+        {"I6=TRUE", true, FValue::Bool, 1},
+        {"K6=0", true, FValue::Bool, 1},
+        {"ROUND(J6/3,2)", true, FValue::Num, 3.33},
+        {"ROUND(1234.5,-2)", true, FValue::Num, 1200},
+        {"ROUND(M6,0)", true, FValue::Num, -3},  // half away from zero
+        {"ABS(M6)", true, FValue::Num, 2.5},
+        {"SUM(H6*1,J6+0,,I6=TRUE)", true, FValue::Num, 15},
+        {"MIN(H6+0,-M6,J6*1)", true, FValue::Num, 2.5},
+        {"MAX(M6*1,K6+0)", true, FValue::Num, 0},
+        {"$H$6+H6", true, FValue::Num, 8},
+        {"IF(H6<>0,J6,N6)", true, FValue::Num, 10},  // a lone N6 is read only when chosen
+        // Left to the long way: an error as the value, a cell it does not take, a range,
+        // another sheet, text.
+        {"J6/K6", false, FValue::Err, 0},
+        {"10^400", false, FValue::Err, 0},
+        {"IF(H6=0,1,O6)", false, FValue::Err, 0},
+        {"N6+1", false, FValue::Num, 13},
+        {"IF(H6<>0,J6,N6+0)", false, FValue::Num, 10},  // N6+0 is computed all the same
+        {"SUM(H6:J6)", false, FValue::Num, 14},
+        {"SUM(H6,J6,,I6)", false, FValue::Num, 14},  // a referenced TRUE is not added
+        {"MAX(M6,K6)", false, FValue::Num, -2.5},    // nor an empty cell compared
+        {"Sheet2!H6+1", false, FValue::Num, 5},
+        {"\"a\"&H6", false, FValue::Str, 0},
+        {"IF(H6>1,\"x\",1)", false, FValue::Str, 0},
+    };
+    for (const Case& c : cases) {
+        FormulaShapes shapes;
+        const int shape = shapes.read(c.formula, 6, 16);
+        ASSERT_GE(shape, 0) << c.formula;
+        auto quick = shapes.evaluateNumbers(shape, 6, 16, &NumberCells::read, &f);
+        auto slow = shapes.evaluate(shape, 6, 16, f.ctx());
+        ASSERT_TRUE(slow) << c.formula;
+        EXPECT_EQ(slow->type, c.type) << c.formula;
+        EXPECT_EQ(quick.has_value(), c.quick) << c.formula;
+        if (c.type == FValue::Num || c.type == FValue::Bool) {
+            EXPECT_DOUBLE_EQ(slow->num, c.num) << c.formula;
+        }
+        if (!quick) continue;
+        EXPECT_EQ(quick->type, c.type) << c.formula;
+        EXPECT_DOUBLE_EQ(quick->num, c.num) << c.formula;
+    }
+    // Copied down: the same shape at a row whose cells differ reads that row's cells.
+    FormulaShapes shapes;
+    const int price = shapes.read("IF(H6<>0,J6 / H6,0)", 6, 9);
+    f.cells[{7, 8}] = {FValue::number(-8)};
+    f.cells[{7, 10}] = {FValue::number(2)};
+    EXPECT_DOUBLE_EQ(shapes.evaluateNumbers(price, 7, 9, &NumberCells::read, &f)->num, -0.25);
+    f.cells[{8, 8}] = {FValue::text("件"), false};
+    EXPECT_FALSE(shapes.evaluateNumbers(price, 8, 9, &NumberCells::read, &f));
+    EXPECT_FALSE(shapes.evaluateNumbers(-1, 6, 9, &NumberCells::read, &f));
+    // Nested deeper than the quick way holds operands (1+(1+(...(1+H6)...))): left to the
+    // long way, which gives 40 + 4; 20 levels it computes itself.
+    for (int levels : {20, 40}) {
+        std::string deep = "H6";
+        for (int i = 0; i < levels; ++i) deep = "1+(" + deep + ")";
+        const int shape = shapes.read(deep, 6, 16);
+        auto quick = shapes.evaluateNumbers(shape, 6, 16, &NumberCells::read, &f);
+        EXPECT_EQ(quick.has_value(), levels == 20);
+        if (quick) {
+            EXPECT_DOUBLE_EQ(quick->num, levels + 4.0);
+        }
+        EXPECT_DOUBLE_EQ(shapes.evaluate(shape, 6, 16, f.ctx())->num, levels + 4.0);
+    }
+}

@@ -614,3 +614,161 @@ TEST(Workbook, CopiedFormulasReadBackAndAreWrittenWhereTheyStand) {
     auto again = Workbook::open(dir.file("copied.xlsx"));
     check(again->activeSheet());
 }
+
+TEST(Workbook, PricesDownAColumnOfEveryKindOfCellAreComputedOnSave) {
+    // A price in C of every row, copied down from C1, over a quantity (A) and an amount
+    // (B) of each kind; the rows whose price the quick way cannot give (text, an error, a
+    // formula) go the long way. D1 sums the prices, E1 adds one to a price, so formulas
+    // name the prices too. Values by hand.
+    struct Row {
+        const char* a;
+        const char* b;
+        const char* price;  // as read back; "" for an error
+    } rows[] = {
+        {"4", "10", "2.5"},   {"0", "10", "0"},    {"", "10", "0"},      {"-8", "2", "-0.25"},
+        {"TRUE", "3", "3"},   {"'4", "10", "2.5"}, {"件", "10", ""},     {"#N/A", "1", ""},
+        {"=A1*2", "16", "2"}, {"=1/0", "5", ""},   {"2", "=B1+B4", "6"}, {"5", "'x", ""},
+    };
+    const int n = int(std::size(rows));
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    for (int i = 0; i < n; ++i) {
+        ws.setValue(i + 1, 1, rows[i].a);
+        ws.setValue(i + 1, 2, rows[i].b);
+    }
+    ws.setFormula(1, 3, "IF(A1<>0,B1 / A1,0)");
+    for (int r = 2; r <= n; ++r) ws.copyFormula(1, 3, r, 3);
+    ws.setFormula(1, 4, "SUM(C1:C5)");
+    ws.setFormula(1, 5, "C4+1");
+    TempDir dir;
+    book->saveAs(dir.file("prices.xlsx"));
+    auto again = Workbook::open(dir.file("prices.xlsx"));
+    Worksheet& rs = again->activeSheet();
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(rs.formula(i + 1, 3), "=IF(A" + std::to_string(i + 1) + "<>0,B" +
+                                            std::to_string(i + 1) + " / A" + std::to_string(i + 1) +
+                                            ",0)");
+        if (*rows[i].price)
+            EXPECT_EQ(rs.tryValue(i + 1, 3).value_or("none"), rows[i].price) << "row " << i + 1;
+        else
+            EXPECT_EQ(rs.kind(i + 1, 3), CellKind::Error) << "row " << i + 1;
+    }
+    EXPECT_EQ(rs.value(1, 4), "5.25");  // 2.5 + 0 + 0 - 0.25 + 3
+    EXPECT_EQ(rs.value(1, 5), "0.75");
+}
+
+TEST(Workbook, AFormulaCopiedDownIsWrittenWithEachRowsNumbers) {
+    // One formula at E2, copied down to rows whose numbers grow a digit, and across to F
+    // and AB; each cell's text is worked out by hand from where it stands. G holds a
+    // formula with text of other than plain characters, H a long one: written as any
+    // other formula is.
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    ws.setFormula(2, 5, "=SUM(A$1:A1)+B3-$C$2&\"<>\"");
+    ws.setFormula(2, 7, "=A1&\"件\"");
+    std::string longText = "=A1";
+    for (int i = 0; i < 50; ++i) longText += "+A1";
+    ws.setFormula(2, 8, longText);
+    const int rows[] = {3, 9, 10, 11, 99, 100, 101, 999, 1000, 100000};
+    for (int r : rows)
+        for (int c : {5, 7, 8}) ws.copyFormula(2, c, r, c);
+    ws.copyFormula(2, 5, 10, 6);
+    ws.copyFormula(2, 5, 10, 28);
+    TempDir dir;
+    book->saveAs(dir.file("down.xlsx"));
+    const std::string sheet = readParts(dir.file("down.xlsx"))["xl/worksheets/sheet1.xml"];
+    auto sumAt = [](const std::string& col, const std::string& left, const std::string& right,
+                    int r) {
+        return "<c r=\"" + col + std::to_string(r) + "\" t=\"str\"><f>SUM(" + left + "$1:" + left +
+               std::to_string(r - 1) + ")+" + right + std::to_string(r + 1) +
+               "-$C$2&amp;\"&lt;&gt;\"</f><v>0&lt;&gt;</v></c>";
+    };
+    std::vector<std::string> wants = {sumAt("E", "A", "B", 2), sumAt("F", "B", "C", 10),
+                                      sumAt("AB", "X", "Y", 10)};
+    for (int r : rows) {
+        wants.push_back(sumAt("E", "A", "B", r));
+        const std::string above = std::to_string(r - 1);
+        wants.push_back("<c r=\"G" + std::to_string(r) + "\" t=\"str\"><f>A" + above +
+                        "&amp;\"件\"</f>");
+        std::string sum = "A" + above;
+        for (int i = 0; i < 50; ++i) sum += "+A" + above;
+        wants.push_back("<c r=\"H" + std::to_string(r) + "\"><f>" + sum + "</f><v>0</v></c>");
+    }
+    for (const std::string& want : wants) EXPECT_NE(sheet.find(want), std::string::npos) << want;
+    // Read back, each is the formula of its own place.
+    auto again = Workbook::open(dir.file("down.xlsx"));
+    EXPECT_EQ(again->activeSheet().formula(1000, 5), "=SUM(A$1:A999)+B1001-$C$2&\"<>\"");
+    EXPECT_EQ(again->activeSheet().formula(10, 28), "=SUM(X$1:X9)+Y11-$C$2&\"<>\"");
+}
+
+TEST(Workbook, TotalsOfColumnsOverTheSameRowsAddEachColumnsOwnCells) {
+    // Rows 1..300: B holds r, C holds 2r on even rows only, D a text there and 1000 on
+    // odd rows (where C would stand were the row's cells side by side); every third row
+    // has E but not B..D, so its cells do not start at B; rows 50..59 are not written.
+    // Totals over the same rows share their rows' list; the others are taken apart.
+    // Sums by hand: rows 1..300 less the skipped (50..59) and the E-only rows.
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    double b = 0, c = 0, d = 0, b5to7 = 0, e = 0;
+    for (int r = 1; r <= 300; ++r) {
+        if (r >= 50 && r <= 59) continue;
+        if (r % 3 == 0) {
+            ws.setNumber(r, 5, 1);
+            e += 1;
+            continue;
+        }
+        ws.setNumber(r, 2, r);
+        b += r;
+        if (r >= 5 && r <= 7) b5to7 += r;
+        if (r % 2 == 0) {
+            ws.setNumber(r, 3, 2.0 * r);
+            c += 2.0 * r;
+        }
+        if (r % 2 == 0) {
+            ws.setText(r, 4, "件");
+        } else {
+            ws.setNumber(r, 4, 1000);  // where C would stand on a row without C
+            d += 1000;
+        }
+    }
+    const double bc = b + c;
+    ws.setFormula(302, 2, "SUM(B1:B300)");
+    ws.setFormula(302, 3, "SUM(C1:C300)");
+    ws.setFormula(302, 4, "SUM(D1:D300)");
+    ws.setFormula(302, 5, "SUM(E1:E300)");
+    ws.setFormula(302, 6, "SUM(B1:C300)");
+    ws.setFormula(302, 7, "SUM(B5:B7)");
+    ws.setFormula(302, 8, "SUM(C1:C300)+MAX(B1:B300)");
+    TempDir dir;
+    book->saveAs(dir.file("totals.xlsx"));
+    auto again = Workbook::open(dir.file("totals.xlsx"));
+    Worksheet& rs = again->activeSheet();
+    const double want[] = {b, c, d, e, bc, b5to7, c + 299};
+    for (int col = 2; col <= 8; ++col)
+        EXPECT_EQ(rs.value(302, col), std::to_string(static_cast<long long>(want[col - 2]))) << col;
+}
+
+TEST(Workbook, BordersOverRowsSomeWrittenSomeNotReachEveryCell) {
+    // Rows 2 and 5 hold values (5 starting right of the range), 7 only a height; the
+    // others of 1..8 are not written. B1:D8 gets thin borders; the values stay.
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    ws.setNumber(2, 3, 7);
+    ws.setText(5, 6, "右");
+    ws.setRowHeight(7, 30);
+    ws.range("B1:D8").setBorders(LineStyle::Thin);
+    TempDir dir;
+    book->saveAs(dir.file("borders.xlsx"));
+    auto again = Workbook::open(dir.file("borders.xlsx"));
+    Worksheet& rs = again->activeSheet();
+    for (int r = 1; r <= 9; ++r)
+        for (int c = 1; c <= 6; ++c) {
+            const bool inside = r <= 8 && c >= 2 && c <= 4;
+            for (Edge e : {Edge::Left, Edge::Top, Edge::Bottom, Edge::Right})
+                EXPECT_EQ(rs.border(r, c, e), inside ? LineStyle::Thin : LineStyle::None)
+                    << r << "," << c;
+        }
+    EXPECT_EQ(rs.value(2, 3), "7");
+    EXPECT_EQ(rs.value(5, 6), "右");
+    EXPECT_EQ(rs.rowHeight(7), 30);
+}
