@@ -537,7 +537,8 @@ private:
 }  // namespace
 
 void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const AnalysisColumns& entries,
-                           int month1, int month2, int fx, bool startYearCase) {
+                           int month1, int month2, int fx, bool startYearCase,
+                           std::vector<std::vector<std::string>> spareRows) {
     if (!q.Ready()) return;
     const int cols = grid.colCount();
     grid.setRowCount(2);
@@ -659,10 +660,12 @@ void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const Analy
     if (sources.empty()) return;
     // Total rows show no day, voucher or attachments (of a ledger of two rows or more).
     const bool blankTotals = sources.size() >= 2;
-    auto makeRow = [&](size_t i) {
+    // Row is blank or a spare row's cells, cleared here (their strings keep their room).
+    auto makeRow = [&](size_t i, std::vector<std::string>& row) {
         const RowSource& source = sources[i];
         const MultiColumnRow& first = *source.first;
-        std::vector<std::string> row(static_cast<size_t>(cols));
+        for (std::string& cell : row) cell.clear();
+        row.resize(static_cast<size_t>(cols));
         char digits[24];
         row[0].assign(digits, std::to_chars(digits, digits + sizeof digits, i + 1).ptr);
         assignText(row[1], first.year);
@@ -675,9 +678,10 @@ void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const Analy
             assignText(row[5], *source.fjs);
         }
         figures.writeTexts(i, row, firstFigure);
-        return row;
     };
     std::vector<std::vector<std::string>> rows(sources.size());
+    for (size_t i = 0; i < std::min(rows.size(), spareRows.size()); ++i)
+        rows[i] = std::move(spareRows[i]);
     // Writing the texts is most of the fill and each row's are its own, so a long ledger's
     // rows are made by two threads taking blocks in turn: a helper that gets no processor
     // soon leaves its blocks to this one, so the fill never waits on it for long.
@@ -686,7 +690,7 @@ void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const Analy
     auto makeBlocks = [&] {
         for (size_t b = nextBlock++; b * kBlock < rows.size(); b = nextBlock++)
             for (size_t i = b * kBlock; i < std::min(rows.size(), (b + 1) * kBlock); ++i)
-                rows[i] = makeRow(i);
+                makeRow(i, rows[i]);
     };
     if (rows.size() >= 2 * kBlock) {
         std::exception_ptr failed;

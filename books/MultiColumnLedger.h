@@ -106,8 +106,11 @@ void ApplyAnalysisHeadings(IStringGrid& grid, int n, AnalysisSide side);
 // totals row with its children's figures, the opening cumulative amounts in the start-year
 // case, then the parent's running balance and the cumulative rows recomputed. Amounts are
 // the plain text of the value rounded to 2 decimals, 0 included. One empty row when none.
+// SpareRows, the cells of rows shown before (IStringGrid::takeRowCells), are written over
+// instead of rows being made anew.
 void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const AnalysisColumns& entries,
-                           int month1, int month2, int fx, bool startYearCase);
+                           int month1, int month2, int fx, bool startYearCase,
+                           std::vector<std::vector<std::string>> spareRows = {});
 
 // The parent subjects of the chart query (every non-leaf, code order), as the list shows
 // them: the code padded to 14 characters, 2 × level blanks, the name; the code as the
