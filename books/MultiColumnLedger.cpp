@@ -175,6 +175,11 @@ void rankValues(const std::vector<const db::ValueView*>& values, std::vector<uin
     std::vector<uint32_t> distinctOf(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         const db::ValueView* v = values[i];
+        // A voucher's lines mostly share their summary: the last one's place is reused.
+        if (i > 0 && v->isText() && values[i - 1]->isText() && v->text() == values[i - 1]->text()) {
+            distinctOf[i] = distinctOf[i - 1];
+            continue;
+        }
         if (v->isText()) {
             const auto [at, added] = textIndex.emplace(v->text(), uint32_t(distinct.size()));
             if (added) distinct.push_back(v);
@@ -297,13 +302,38 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
         const bool packed =
             std::all_of(all.begin(), all.end(), [](const SubtreeLine& l) { return l.packed != 0; });
         if (packed) {
-            std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+            auto before = [&](uint32_t x, uint32_t y) {
                 const SubtreeLine &a = all[x], &b = all[y];
                 if (a.packed != b.packed) return a.packed < b.packed;
                 if (a.zyRank != b.zyRank) return a.zyRank < b.zyRank;
                 if (a.dmRank != b.dmRank) return a.dmRank < b.dmRank;
                 return x < y;
-            });
+            };
+            // Each leaf's lines come in date order, so the lines are a few runs already in
+            // order: merging the runs costs far less than sorting the lines anew, and as no
+            // two lines are equal by Before it gives the very order a sort gives.
+            std::vector<size_t> runs{0};
+            for (size_t i = 1; i < order.size(); ++i)
+                if (before(order[i], order[i - 1])) runs.push_back(i);
+            runs.push_back(order.size());
+            constexpr size_t kMergedRuns = 256;
+            if (runs.size() - 1 > kMergedRuns) {
+                std::sort(order.begin(), order.end(), before);
+            } else {
+                while (runs.size() > 2) {
+                    std::vector<size_t> merged{0};
+                    for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+                        const size_t first = runs[r], middle = runs[r + 1];
+                        const size_t last = r + 2 < runs.size() ? runs[r + 2] : middle;
+                        if (middle != last)
+                            std::inplace_merge(order.begin() + long(first),
+                                               order.begin() + long(middle),
+                                               order.begin() + long(last), before);
+                        merged.push_back(last);
+                    }
+                    runs = std::move(merged);
+                }
+            }
         } else {
             std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
                 const SubtreeLine &a = all[x], &b = all[y];
@@ -683,8 +713,8 @@ void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const Analy
     for (size_t i = 0; i < std::min(rows.size(), spareRows.size()); ++i)
         rows[i] = std::move(spareRows[i]);
     // Writing the texts is most of the fill and each row's are its own, so a long ledger's
-    // rows are made by two threads taking blocks in turn: a helper that gets no processor
-    // soon leaves its blocks to this one, so the fill never waits on it for long.
+    // rows are made by a few threads taking blocks in turn: a helper that gets no
+    // processor soon leaves its blocks to the others, so the fill never waits on it long.
     constexpr size_t kBlock = 512;
     std::atomic<size_t> nextBlock{0};
     auto makeBlocks = [&] {
@@ -693,17 +723,23 @@ void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const Analy
                 makeRow(i, rows[i]);
     };
     if (rows.size() >= 2 * kBlock) {
-        std::exception_ptr failed;
-        std::thread helper([&] {
-            try {
-                makeBlocks();
-            } catch (...) {
-                failed = std::current_exception();
-            }
-        });
+        constexpr size_t kMostHelpers = 3;
+        const size_t processors = std::max(2u, std::thread::hardware_concurrency());
+        const size_t helpers = std::min({kMostHelpers, processors - 1, rows.size() / (2 * kBlock)});
+        std::vector<std::exception_ptr> failed(helpers);
+        std::vector<std::thread> threads;
+        for (size_t h = 0; h < helpers; ++h)
+            threads.emplace_back([&, h] {
+                try {
+                    makeBlocks();
+                } catch (...) {
+                    failed[h] = std::current_exception();
+                }
+            });
         makeBlocks();
-        helper.join();
-        if (failed) std::rethrow_exception(failed);
+        for (std::thread& t : threads) t.join();
+        for (const std::exception_ptr& e : failed)
+            if (e) std::rethrow_exception(e);
     } else {
         makeBlocks();
     }
