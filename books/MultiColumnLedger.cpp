@@ -1,9 +1,13 @@
 #include "books/MultiColumnLedger.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <exception>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 
 #include "books/BooksQuery.h"
@@ -61,10 +65,9 @@ std::optional<MultiColumnParent> MultiColumnParentOf(const std::string& rule,
 bool MultiColumnQueries::Ready() const { return columns && columns->Active() && analysisRead; }
 
 void MultiColumnQueries::Close() {
-    for (DbQuery* q : {&columns, &openingTotals, &openingAnalysis}) CloseDbQuery(*q, true);
     analysis.clear();
+    for (DbQuery* q : {&columns, &openingTotals, &openingAnalysis, &lines}) CloseDbQuery(*q, true);
     childCodes.clear();
-    lineValues.clear();
     analysisRead = false;
 }
 
@@ -83,39 +86,50 @@ std::string_view leadingChars(std::string_view code, long long count) {
 
 // Values in the database's order for the ledger's text columns: nulls, then numbers, then
 // texts by the collation GBK.
-int compareValues(const db::Value& a, const db::Value& b) {
-    auto rank = [](const db::Value& v) { return v.isNull() ? 0 : v.isNumber() ? 1 : 2; };
+int compareValues(const db::ValueView& a, const db::ValueView& b) {
+    auto rank = [](const db::ValueView& v) { return v.isNull() ? 0 : v.isNumber() ? 1 : 2; };
     const int ra = rank(a), rb = rank(b);
     if (ra != rb) return ra < rb ? -1 : 1;
     if (ra == 0) return 0;
     if (ra == 1) {
         if (a.type() == db::Value::Type::Integer && b.type() == db::Value::Type::Integer)
-            return a.asInteger() < b.asInteger() ? -1 : a.asInteger() > b.asInteger() ? 1 : 0;
-        const double x = a.asFloat(), y = b.asFloat();
+            return a.integer() < b.integer() ? -1 : a.integer() > b.integer() ? 1 : 0;
+        const double x = a.value().asFloat(), y = b.value().asFloat();
         return x < y ? -1 : x > y ? 1 : 0;
     }
     return gbk::compareNoCase(a.text(), b.text());
 }
 
-double amountOf(const db::Value& v) { return v.isNull() ? 0 : v.asFloat(); }
+// Value::asFloat, nulls 0.
+double amountOf(const db::ValueView& v) {
+    switch (v.type()) {
+        case db::Value::Type::Integer:
+            return double(v.integer());
+        case db::Value::Type::Real:
+            return v.real();
+        case db::Value::Type::Text:
+            return v.value().asFloat();
+        default:
+            return 0;
+    }
+}
 
 // Value::asString written into Text, in place of what it held.
-void assignText(std::string& text, const db::Value& v) {
+void assignText(std::string& text, const db::ValueView& v) {
     if (v.isText()) {
         text.assign(v.text());
     } else if (v.type() == db::Value::Type::Integer) {
         char digits[24];
-        text.assign(digits, std::to_chars(digits, digits + sizeof digits, v.asInteger()).ptr);
+        text.assign(digits, std::to_chars(digits, digits + sizeof digits, v.integer()).ptr);
     } else {
-        text = v.asString();
+        text = v.value().asString();
     }
 }
 
-// One line of the subtree: its key values are copied once as read into the queries'
-// lineValues and pointed to, so the sort moves small records and the rows built from the
-// lines share the values instead of copying them again.
+// One line of the subtree: its key values are read in place from the lines the queries
+// keep open, so neither the walk nor the rows built from the lines copy them.
 struct SubtreeLine {
-    const db::Value *year, *month, *flag, *pzh, *zy, *day, *fjs;
+    db::ValueView year, month, flag, pzh, zy, day, fjs;
     double jf = 0, df = 0, ye = 0;
     // (year, month, flag, pzh) packed into one number in their order, null lowest, when
     // they are whole numbers that fit (as a ledger's always are); 0 when not.
@@ -127,16 +141,16 @@ struct SubtreeLine {
 };
 
 // Null as 0, a whole number N in 0 .. Limit - 2 as N + 1; nothing otherwise.
-std::optional<uint64_t> packedPart(const db::Value& v, uint64_t limit) {
+std::optional<uint64_t> packedPart(const db::ValueView& v, uint64_t limit) {
     if (v.isNull()) return 0;
     if (v.type() != db::Value::Type::Integer) return std::nullopt;
-    const int64_t n = v.asInteger();
+    const int64_t n = v.integer();
     if (n < 0 || uint64_t(n) + 1 >= limit) return std::nullopt;
     return uint64_t(n) + 1;
 }
 uint64_t packedKey(const SubtreeLine& l) {
-    const auto y = packedPart(*l.year, 1u << 15), m = packedPart(*l.month, 1u << 8),
-               f = packedPart(*l.flag, 1u << 8), z = packedPart(*l.pzh, 1ull << 32);
+    const auto y = packedPart(l.year, 1u << 15), m = packedPart(l.month, 1u << 8),
+               f = packedPart(l.flag, 1u << 8), z = packedPart(l.pzh, 1ull << 32);
     if (!y || !m || !f || !z) return 0;
     return (*y << 48) | (*m << 40) | (*f << 32) | *z | (1ull << 63);
 }
@@ -145,7 +159,7 @@ uint64_t packedKey(const SubtreeLine& l) {
 int compareKeys(const SubtreeLine& a, const SubtreeLine& b) {
     for (auto member :
          {&SubtreeLine::year, &SubtreeLine::month, &SubtreeLine::flag, &SubtreeLine::pzh})
-        if (const int c = compareValues(*(a.*member), *(b.*member))) return c;
+        if (const int c = compareValues(a.*member, b.*member)) return c;
     return a.zyRank < b.zyRank ? -1 : a.zyRank > b.zyRank ? 1 : 0;
 }
 
@@ -153,14 +167,19 @@ int compareKeys(const SubtreeLine& a, const SubtreeLine& b) {
 // Ranks[i] is the place of Values[i]. Comparing once per distinct text, not per line,
 // is what keeps the collation out of the sort.
 template <class Compare>
-void rankValues(const std::vector<const db::Value*>& values, std::vector<uint32_t>& ranks,
+void rankValues(const std::vector<const db::ValueView*>& values, std::vector<uint32_t>& ranks,
                 Compare compare) {
     // Texts are the rule; other values (nulls, numbers) each take an entry of their own.
     std::unordered_map<std::string_view, uint32_t> textIndex;
-    std::vector<const db::Value*> distinct;
+    std::vector<const db::ValueView*> distinct;
     std::vector<uint32_t> distinctOf(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
-        const db::Value* v = values[i];
+        const db::ValueView* v = values[i];
+        // A voucher's lines mostly share their summary: the last one's place is reused.
+        if (i > 0 && v->isText() && values[i - 1]->isText() && v->text() == values[i - 1]->text()) {
+            distinctOf[i] = distinctOf[i - 1];
+            continue;
+        }
         if (v->isText()) {
             const auto [at, added] = textIndex.emplace(v->text(), uint32_t(distinct.size()));
             if (added) distinct.push_back(v);
@@ -215,17 +234,7 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
         // them).
         std::unordered_map<std::string, uint32_t> dmIndex;
         std::vector<std::string_view> dms;
-        std::vector<const db::Value*> zys;
-        zys.reserve(all.capacity());
-        // The record set hands out copies of its values, so the values the rows show are
-        // kept here; reserved whole, so that the rows' pointers into it stay put.
-        constexpr size_t kKeptPerLine = 7;
-        q.lineValues.clear();
-        q.lineValues.reserve(all.capacity() * kKeptPerLine);
-        auto keep = [&q](const db::Field& f) {
-            q.lineValues.push_back(f.value());
-            return &q.lineValues.back();
-        };
+
         // A code equal to the last line's is the same child; the lines come in code
         // order, so that is nearly every line.
         std::string lastCode;
@@ -234,9 +243,9 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
         uint32_t lastDm = kNone;
         for (r.First(); !r.Eof(); r.Next()) {
             // The stored query's range ignores case; the subtree is the exact prefix.
-            const db::Value code = kjdm.value();
+            const db::ValueView code = kjdm.view();
             if (code.isNull()) continue;
-            const std::string asText = code.isText() ? std::string() : code.asString();
+            const std::string asText = code.isText() ? std::string() : code.value().asString();
             const std::string_view text = code.isText() ? code.text() : asText;
             if (!haveLast || text != lastCode || !code.isText()) {
                 lastCode.assign(text);
@@ -252,21 +261,20 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
             if (lastDm == kNone) continue;
             SubtreeLine l;
             l.dm = lastDm;
-            l.year = keep(yr);
-            l.month = keep(month);
-            l.flag = keep(flag);
-            l.pzh = keep(pzh);
-            l.zy = keep(zy);
-            l.day = keep(day);
-            l.fjs = keep(fjs);
-            l.jf = amountOf(jfje.value());
-            l.df = amountOf(dfje.value());
-            const db::Value side = kjfx.value();
+            l.year = yr.view();
+            l.month = month.view();
+            l.flag = flag.view();
+            l.pzh = pzh.view();
+            l.zy = zy.view();
+            l.day = day.view();
+            l.fjs = fjs.view();
+            l.jf = amountOf(jfje.view());
+            l.df = amountOf(dfje.view());
+            const db::ValueView side = kjfx.view();
             const bool otherSide =
-                !side.isNull() && !(side.isNumber() && side.asFloat() == double(p.fx));
-            l.ye = otherSide ? -amountOf(yeje.value()) : amountOf(yeje.value());
+                !side.isNull() && !(side.isNumber() && amountOf(side) == double(p.fx));
+            l.ye = otherSide ? -amountOf(yeje.view()) : amountOf(yeje.view());
             l.packed = packedKey(l);
-            zys.push_back(l.zy);
             all.push_back(l);
         }
 
@@ -278,6 +286,8 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
             return dms[x] < dms[y];
         });
         for (size_t i = 0; i < dmOrder.size(); ++i) dmRank[dmOrder[i]] = uint32_t(i);
+        std::vector<const db::ValueView*> zys(all.size());
+        for (size_t i = 0; i < all.size(); ++i) zys[i] = &all[i].zy;
         std::vector<uint32_t> zyRanks;
         rankValues(zys, zyRanks, compareValues);
         for (size_t i = 0; i < all.size(); ++i) {
@@ -292,13 +302,38 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
         const bool packed =
             std::all_of(all.begin(), all.end(), [](const SubtreeLine& l) { return l.packed != 0; });
         if (packed) {
-            std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+            auto before = [&](uint32_t x, uint32_t y) {
                 const SubtreeLine &a = all[x], &b = all[y];
                 if (a.packed != b.packed) return a.packed < b.packed;
                 if (a.zyRank != b.zyRank) return a.zyRank < b.zyRank;
                 if (a.dmRank != b.dmRank) return a.dmRank < b.dmRank;
                 return x < y;
-            });
+            };
+            // Each leaf's lines come in date order, so the lines are a few runs already in
+            // order: merging the runs costs far less than sorting the lines anew, and as no
+            // two lines are equal by Before it gives the very order a sort gives.
+            std::vector<size_t> runs{0};
+            for (size_t i = 1; i < order.size(); ++i)
+                if (before(order[i], order[i - 1])) runs.push_back(i);
+            runs.push_back(order.size());
+            constexpr size_t kMergedRuns = 256;
+            if (runs.size() - 1 > kMergedRuns) {
+                std::sort(order.begin(), order.end(), before);
+            } else {
+                while (runs.size() > 2) {
+                    std::vector<size_t> merged{0};
+                    for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+                        const size_t first = runs[r], middle = runs[r + 1];
+                        const size_t last = r + 2 < runs.size() ? runs[r + 2] : middle;
+                        if (middle != last)
+                            std::inplace_merge(order.begin() + long(first),
+                                               order.begin() + long(middle),
+                                               order.begin() + long(last), before);
+                        merged.push_back(last);
+                    }
+                    runs = std::move(merged);
+                }
+            }
         } else {
             std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
                 const SubtreeLine &a = all[x], &b = all[y];
@@ -321,7 +356,7 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
             row.jf = first.jf;
             row.df = first.df;
             row.ye = first.ye;
-            const db::Value *day = first.day, *fjs = first.fjs;
+            const db::ValueView *day = &first.day, *fjs = &first.fjs;
             size_t j = i + 1;
             for (; j < order.size(); ++j) {
                 const SubtreeLine& l = all[order[j]];
@@ -329,24 +364,24 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
                 row.jf += l.jf;
                 row.df += l.df;
                 row.ye += l.ye;
-                if (compareValues(*l.day, *day) > 0) day = l.day;
-                if (compareValues(*l.fjs, *fjs) > 0) fjs = l.fjs;
+                if (compareValues(l.day, *day) > 0) day = &l.day;
+                if (compareValues(l.fjs, *fjs) > 0) fjs = &l.fjs;
             }
             // The key's values as the group's last line has them.
             const SubtreeLine& last = all[order[j - 1]];
             row.year = last.year;
             row.monthValue = last.month;
-            row.month = last.month->isNumber() ? int(last.month->asInteger()) : 0;
-            row.flag = last.flag->isNumber() ? int(last.flag->asInteger()) : 0;
+            row.month = last.month.isNumber() ? int(last.month.value().asInteger()) : 0;
+            row.flag = last.flag.isNumber() ? int(last.flag.value().asInteger()) : 0;
             row.pzh = last.pzh;
             row.zy = last.zy;
-            row.day = day;
-            row.fjs = fjs;
+            row.day = *day;
+            row.fjs = *fjs;
             q.analysis.push_back(row);
             i = j;
         }
-        // The rows hold copies of what they show: the lines as read are no longer needed.
-        CloseDbQuery(lines, true);
+        // The rows view what they show in the lines, which stay open with them.
+        q.lines = std::move(lines);
         q.childCodes.assign(dms.begin(), dms.end());
         // Every child read has its rows.
         const std::set<std::string> codes(dms.begin(), dms.end());
@@ -499,9 +534,28 @@ public:
     double shown(size_t row, size_t col) const {
         return has(row, col) ? shownValue(raw_[row * width_ + col]) : 0;
     }
+    // A row shows most figures twice (借方 and 贷方 again in the child's columns): a figure
+    // equal to one written before in the row takes a copy of its text.
     void writeTexts(size_t row, std::vector<std::string>& cells, size_t firstCol) const {
-        for (size_t c = 0; c < width_; ++c)
-            if (has(row, c)) AssignRoundedText(cells[firstCol + c], raw_[row * width_ + c], 2);
+        constexpr size_t kRemembered = 4;
+        double written[kRemembered];
+        size_t writtenAt[kRemembered], count = 0;
+        for (size_t c = 0; c < width_; ++c) {
+            if (!has(row, c)) continue;
+            const double x = raw_[row * width_ + c];
+            std::string& cell = cells[firstCol + c];
+            size_t k = 0;
+            while (k < count && std::memcmp(&written[k], &x, sizeof x) != 0) ++k;
+            if (k < count) {
+                cell = cells[writtenAt[k]];
+                continue;
+            }
+            AssignRoundedText(cell, x, 2);
+            if (count < kRemembered) {
+                written[count] = x;
+                writtenAt[count++] = firstCol + c;
+            }
+        }
     }
 
 private:
@@ -513,7 +567,8 @@ private:
 }  // namespace
 
 void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const AnalysisColumns& entries,
-                           int month1, int month2, int fx, bool startYearCase) {
+                           int month1, int month2, int fx, bool startYearCase,
+                           std::vector<std::vector<std::string>> spareRows) {
     if (!q.Ready()) return;
     const int cols = grid.colCount();
     grid.setRowCount(2);
@@ -540,8 +595,15 @@ void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const Analy
     size_t rowCount = 0;
     for (size_t at = 0; at < a.size(); ++at)
         if ((at == 0 || a[at].k != a[at - 1].k) && inRange(a[at])) ++rowCount;
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(rowCount);
+    // The figures are worked out over all rows first (the balance and the cumulative rows
+    // run down the ledger); each row's texts are then written in one go, while its cells
+    // are at hand, instead of every row's cells being made and then visited again.
+    struct RowSource {
+        const MultiColumnRow* first;                         // the group's first child row
+        const db::ValueView *day = nullptr, *fjs = nullptr;  // of its last child with a column
+    };
+    std::vector<RowSource> sources;
+    sources.reserve(rowCount);
     FigureTable figures(rowCount, size_t(cols) - firstFigure);
     for (size_t at = 0; at < a.size();) {
         const long long k = a[at].k;
@@ -549,13 +611,8 @@ void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const Analy
             while (at < a.size() && a[at].k == k) ++at;
             continue;
         }
-        std::vector<std::string> row(static_cast<size_t>(cols));
-        const size_t i = rows.size(), r = i + 1;
-        assignText(row[0], db::Value(int64_t(r)));
-        assignText(row[1], *a[at].year);
-        assignText(row[2], *a[at].monthValue);
-        if (a[at].flag == 3) assignText(row[4], *a[at].pzh);
-        assignText(row[6], *a[at].zy);
+        RowSource source{&a[at]};
+        const size_t i = sources.size(), r = i + 1;
         double jf = 0, df = 0, ye = 0;
         for (; at < a.size() && a[at].k == k; ++at) {
             const MultiColumnRow& child = a[at];
@@ -564,8 +621,8 @@ void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const Analy
             ye += child.ye;
             const AnalysisColumn* ac = columnOf[child.child];
             if (!ac) continue;
-            assignText(row[3], *child.day);
-            assignText(row[5], *child.fjs);
+            source.day = &child.day;
+            source.fjs = &child.fjs;
             if (ac->debitCol < cols) figures.put(i, figureCol(ac->debitCol), child.jf);
             if (ac->creditCol < cols) figures.put(i, figureCol(ac->creditCol), child.df);
         }
@@ -591,49 +648,103 @@ void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const Analy
                     figures.put(i, figureCol(ac.creditCol), o.FieldByName("df").AsFloat());
             }
         }
-        rows.push_back(std::move(row));
+        sources.push_back(source);
     }
 
     // What each row's summary makes it, read once: the column passes below ask it of every
-    // row for every column.
-    std::vector<char> monthTotal(rows.size()), total(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const std::string_view z = gbk::trimView(rows[i][6]);
-        monthTotal[i] = z == kMonthTotal;
-        total[i] = monthTotal[i] || z == kCumulative;
+    // row for every column. A summary that is no text never reads as either.
+    auto summaryIs = [](const db::ValueView& zy, std::string_view what) {
+        return zy.isText() && gbk::trimView(zy.text()) == what;
+    };
+    std::vector<char> monthTotal(sources.size()), total(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const db::ValueView& zy = sources[i].first->zy;
+        monthTotal[i] = summaryIs(zy, kMonthTotal);
+        total[i] = monthTotal[i] || summaryIs(zy, kCumulative);
     }
     auto isTotal = [&](size_t i) { return total[i] != 0; };
-    if (rows.size() >= 2) {
+    if (sources.size() >= 2) {
         double balance = figures.shown(0, figureCol(9));
-        for (size_t i = 1; i < rows.size(); ++i) {
+        for (size_t i = 1; i < sources.size(); ++i) {
             if (isTotal(i)) continue;
             const double dr = figures.shown(i, figureCol(7)), cr = figures.shown(i, figureCol(8));
             balance = fx == 0 ? balance + dr - cr : balance - dr + cr;
             figures.put(i, figureCol(9), balance);
         }
-        const bool fromOpening = startYearCase && gbk::trimView(rows[0][6]) == kLastMonth;
+        const bool fromOpening = startYearCase && summaryIs(sources[0].first->zy, kLastMonth);
+        std::vector<size_t> monthTotalRows;
+        for (size_t i = 0; i < sources.size(); ++i)
+            if (monthTotal[i]) monthTotalRows.push_back(i);
         for (int c = 7; c < cols; ++c) {
             if (c == 9) continue;
             const size_t f = figureCol(c);
             double sum = fromOpening ? figures.shown(0, f) : 0;
-            for (size_t i = 0; i < rows.size(); ++i) {
-                if (!monthTotal[i]) continue;
+            for (const size_t i : monthTotalRows) {
                 if (figures.has(i, f)) sum += figures.shown(i, f);
-                if (i + 1 < rows.size()) figures.put(i + 1, f, sum);
+                if (i + 1 < sources.size()) figures.put(i + 1, f, sum);
             }
         }
-        for (size_t i = 0; i < rows.size(); ++i)
-            if (isTotal(i)) {
-                for (int c : {3, 4, 5}) rows[i][size_t(c)].clear();
-                figures.clear(i, figureCol(9));
-            }
+        for (size_t i = 0; i < sources.size(); ++i)
+            if (isTotal(i)) figures.clear(i, figureCol(9));
     }
-    if (rows.empty()) return;
+    if (sources.empty()) return;
+    // Total rows show no day, voucher or attachments (of a ledger of two rows or more).
+    const bool blankTotals = sources.size() >= 2;
+    // Row is blank or a spare row's cells, cleared here (their strings keep their room).
+    auto makeRow = [&](size_t i, std::vector<std::string>& row) {
+        const RowSource& source = sources[i];
+        const MultiColumnRow& first = *source.first;
+        for (std::string& cell : row) cell.clear();
+        row.resize(static_cast<size_t>(cols));
+        char digits[24];
+        row[0].assign(digits, std::to_chars(digits, digits + sizeof digits, i + 1).ptr);
+        assignText(row[1], first.year);
+        assignText(row[2], first.monthValue);
+        const bool blank = blankTotals && isTotal(i);
+        if (first.flag == 3 && !blank) assignText(row[4], first.pzh);
+        assignText(row[6], first.zy);
+        if (source.day && !blank) {
+            assignText(row[3], *source.day);
+            assignText(row[5], *source.fjs);
+        }
+        figures.writeTexts(i, row, firstFigure);
+    };
+    std::vector<std::vector<std::string>> rows(sources.size());
+    for (size_t i = 0; i < std::min(rows.size(), spareRows.size()); ++i)
+        rows[i] = std::move(spareRows[i]);
+    // Writing the texts is most of the fill and each row's are its own, so a long ledger's
+    // rows are made by a few threads taking blocks in turn: a helper that gets no
+    // processor soon leaves its blocks to the others, so the fill never waits on it long.
+    constexpr size_t kBlock = 512;
+    std::atomic<size_t> nextBlock{0};
+    auto makeBlocks = [&] {
+        for (size_t b = nextBlock++; b * kBlock < rows.size(); b = nextBlock++)
+            for (size_t i = b * kBlock; i < std::min(rows.size(), (b + 1) * kBlock); ++i)
+                makeRow(i, rows[i]);
+    };
+    if (rows.size() >= 2 * kBlock) {
+        constexpr size_t kMostHelpers = 3;
+        const size_t processors = std::max(2u, std::thread::hardware_concurrency());
+        const size_t helpers = std::min({kMostHelpers, processors - 1, rows.size() / (2 * kBlock)});
+        std::vector<std::exception_ptr> failed(helpers);
+        std::vector<std::thread> threads;
+        for (size_t h = 0; h < helpers; ++h)
+            threads.emplace_back([&, h] {
+                try {
+                    makeBlocks();
+                } catch (...) {
+                    failed[h] = std::current_exception();
+                }
+            });
+        makeBlocks();
+        for (std::thread& t : threads) t.join();
+        for (const std::exception_ptr& e : failed)
+            if (e) std::rethrow_exception(e);
+    } else {
+        makeBlocks();
+    }
     grid.setRowCount(int(rows.size()) + 1);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        figures.writeTexts(i, rows[i], firstFigure);
-        grid.moveRowCells(int(i) + 1, std::move(rows[i]));
-    }
+    for (size_t i = 0; i < rows.size(); ++i) grid.moveRowCells(int(i) + 1, std::move(rows[i]));
 }
 
 bool OpenMultiColumnChart(DbQuery& chart, const std::string& dbName) {

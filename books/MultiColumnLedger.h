@@ -54,10 +54,9 @@ struct MultiColumnRow {
     int month = 0;
     int flag = 0;
     size_t child = 0;  // the child's code: MultiColumnQueries::childCodes[child]
-    // As the database gives them, in the values the queries keep: the key's values of the
-    // group's last line, the greatest day and fjs.
-    const db::Value *year = nullptr, *monthValue = nullptr, *day = nullptr, *pzh = nullptr,
-                    *fjs = nullptr, *zy = nullptr;
+    // As the database gives them, viewed in the lines the queries keep: the key's values of
+    // the group's last line, the greatest day and fjs.
+    db::ValueView year, monthValue, day, pzh, fjs, zy;
     double jf = 0, df = 0, ye = 0;
 };
 
@@ -65,10 +64,10 @@ struct MultiColumnRow {
 struct MultiColumnQueries {
     DbQuery columns;  // the children with rows in the year (dm), in code order
     // Per (year, month, flag, pzh, zy) and child (dm), in that order: sums of jf, df, ye
-    // and the greatest day and fjs, pointing into lineValues.
+    // and the greatest day and fjs, viewing the lines.
     std::vector<MultiColumnRow> analysis;
     std::vector<std::string> childCodes;
-    std::vector<db::Value> lineValues;  // the values the analysis rows point to
+    DbQuery lines;  // the subtree's lines as read, which the analysis rows view
     bool analysisRead = false;
     DbQuery openingTotals;    // start year only: yeGL's cumulative amounts (jf, df, ye)
     DbQuery openingAnalysis;  // the same per child
@@ -107,8 +106,11 @@ void ApplyAnalysisHeadings(IStringGrid& grid, int n, AnalysisSide side);
 // totals row with its children's figures, the opening cumulative amounts in the start-year
 // case, then the parent's running balance and the cumulative rows recomputed. Amounts are
 // the plain text of the value rounded to 2 decimals, 0 included. One empty row when none.
+// SpareRows, the cells of rows shown before (IStringGrid::takeRowCells), are written over
+// instead of rows being made anew.
 void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const AnalysisColumns& entries,
-                           int month1, int month2, int fx, bool startYearCase);
+                           int month1, int month2, int fx, bool startYearCase,
+                           std::vector<std::vector<std::string>> spareRows = {});
 
 // The parent subjects of the chart query (every non-leaf, code order), as the list shows
 // them: the code padded to 14 characters, 2 × level blanks, the name; the code as the

@@ -183,6 +183,37 @@ TEST_F(MultiColumn, BalancesAndCumulativeRowsRunOnTheFiguresAsShown) {
     EXPECT_EQ(gridRows(g, 6, 11), expected);
 }
 
+TEST_F(MultiColumn, ALongLedgerIsWrittenWholeAndAlikeOverTheRowsShownBefore) {
+    // 1200 vouchers of 1.00 on 工资, 100 a month: each month 100 rows, 月计 and 累计, so
+    // December's last voucher is row 11 * 102 + 100 = 1222 with the balance 1200, and its
+    // 累计 row 1224 shows 1200 in 借方 and 工资_j. Long enough to be written in blocks.
+    for (int i = 0; i < 1200; ++i)
+        line({.month = 1 + i / 100,
+              .day = 1 + i % 28,
+              .pzh = 1 + i % 100,
+              .zy = "工资发放",
+              .kjdm = "660201",
+              .jfJE = 1,
+              .fjs = i % 3});
+    const PlainStringGrid fresh = ledger();
+    ASSERT_EQ(fresh.rowCount(), 1225);
+    EXPECT_EQ(cells(fresh, 1222, 0, 10), "1222|2024|12|24|100|2|工资发放|1|0|1200|1");
+    EXPECT_EQ(cells(fresh, 1223, 6, 10), "月    计|100|0||100");
+    EXPECT_EQ(cells(fresh, 1224, 3, 11), "|||累    计|1200|0||1200|0");
+    EXPECT_EQ(cells(fresh, 103, 0, 9), "103|2024|2|17|1|1|工资发放|1|0|101");
+
+    // The same ledger written over the rows of another one (longer rows of other texts,
+    // fewer of them, one short row) reads the same, cell by cell.
+    PlainStringGrid over(fresh.colCount(), 2);
+    over.setRowCells(0, MultiColumnHeadings(entries));
+    std::vector<std::vector<std::string>> spare(
+        700, std::vector<std::string>(40, "旧的文字很长很长很长"));
+    spare[5] = {"x"};
+    FillMultiColumnLedger(over, q, entries, 1, 12, 0, false, std::move(spare));
+    ASSERT_EQ(over.rowCount(), fresh.rowCount());
+    for (int r = 0; r < fresh.rowCount(); ++r) ASSERT_EQ(over.rowCells(r), fresh.rowCells(r)) << r;
+}
+
 TEST_F(MultiColumn, SortingByNameMovesNamesNotColumns) {
     line({.month = 1, .pzh = 1, .kjdm = "660201", .jfJE = 1});
     line({.month = 1, .pzh = 1, .xh = 2, .kjdm = "660202", .jfJE = 2});

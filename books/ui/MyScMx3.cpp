@@ -251,9 +251,11 @@ void TfrmScMx3::chkLstKjdmClick() {
     Parent = MultiColumnParentOf(Set.kjgs, code, fx);
     QueryMultiColumnLedger();
     FillGrid([this] {
+        // The rows shown are written over by the new ones rather than freed.
+        std::vector<std::vector<std::string>> shown = StringGrid1->takeRowCells(1);
         ClearLedgerGrid(*StringGrid1);
         InitMultiColumnGrid();
-        FillMultiColumnLedger();
+        FillMultiColumnLedger(std::move(shown));
     });
     ShowLoading(false);
     if (!Queries.Ready() || StringGrid1->cell(1, 1).empty()) ShowNoData(true);
@@ -322,11 +324,11 @@ void TfrmScMx3::LockGridToSummary() {
     g->setColWidth(5, lock ? 0 : 40);
 }
 
-void TfrmScMx3::FillMultiColumnLedger() {
+void TfrmScMx3::FillMultiColumnLedger(std::vector<std::vector<std::string>> spareRows) {
     const std::optional<LedgerPeriod> period = CurrentPeriod();
     if (!Queries.Ready() || !Parent || !period) return;
     ::FillMultiColumnLedger(*StringGrid1, Queries, Columns, period->firstMonth, period->lastMonth,
-                            Parent->fx, startYearCase());
+                            Parent->fx, startYearCase(), std::move(spareRows));
 }
 
 void TfrmScMx3::rdoFXClick() {
@@ -340,9 +342,11 @@ void TfrmScMx3::rdoSortClick() {
     Columns = NameAnalysisColumns(*Queries.columns, *ChartQuery);
     if (rdoSort->itemIndex() == 1) SortAnalysisColumnsByName(Columns);
     FillGrid([this] {
+        // The rows shown are written over by the new ones rather than freed.
+        std::vector<std::vector<std::string>> shown = StringGrid1->takeRowCells(1);
         ClearLedgerGrid(*StringGrid1);
         InitMultiColumnGrid();
-        FillMultiColumnLedger();
+        FillMultiColumnLedger(std::move(shown));
     });
 }
 

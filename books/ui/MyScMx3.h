@@ -56,7 +56,7 @@ public:
     // The analysis columns a change of side set back to the design's width, fitted again.
     void FitAnalysisColumns();
     void LockGridToSummary();
-    void FillMultiColumnLedger();
+    void FillMultiColumnLedger(std::vector<std::vector<std::string>> spareRows = {});
     void PreviewOrExportMultiColumn(bool exportIt);
 
     bool edtM1Exit() override;

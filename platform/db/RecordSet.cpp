@@ -1452,6 +1452,50 @@ Value Field::value() const {
     return c ? c->value() : Value();
 }
 
+Value ValueView::value() const {
+    switch (type_) {
+        case Value::Type::Integer:
+            return Value(u_.integer);
+        case Value::Type::Real:
+            return Value(u_.real);
+        case Value::Type::Text:
+            return Value(text());
+        default:
+            return Value();
+    }
+}
+
+ValueView Field::view() const {
+    rs_->checkActive();
+    auto& d = *rs_->d_;
+    if (rs_->state_ == RecordSet::State::Edit || rs_->state_ == RecordSet::State::Insert) {
+        const Value& v = d.pending[size_t(index_)];
+        switch (v.type()) {
+            case Value::Type::Integer:
+                return ValueView::ofInteger(v.asInteger());
+            case Value::Type::Real:
+                return ValueView::ofReal(v.asFloat());
+            case Value::Type::Text:
+                return ValueView::ofText(v.text());
+            default:
+                return ValueView();
+        }
+    }
+    const Cell* c = d.browsed(rs_->state_, index_);
+    if (!c) return ValueView();
+    switch (c->tag()) {
+        case Cell::Integer:
+            return ValueView::ofInteger(c->integer());
+        case Cell::Real:
+            return ValueView::ofReal(c->real());
+        case Cell::ShortText:
+        case Cell::LongText:
+            return ValueView::ofText(c->text());
+        default:
+            return ValueView();
+    }
+}
+
 bool Field::IsNull() const {
     rs_->checkActive();
     if (const Cell* c = rs_->d_->browsed(rs_->state_, index_)) return c->isNull();

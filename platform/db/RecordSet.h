@@ -39,6 +39,50 @@ namespace db {
 
 class RecordSet;
 
+// A value as a record set holds it, read without a copy (Field::view): a text views the
+// record set's own bytes and is valid while the record set stays open and the row as it is.
+// Sixteen bytes, so that many of them are cheap to keep and move.
+class ValueView {
+public:
+    ValueView() { u_.integer = 0; }
+    static ValueView ofInteger(int64_t v) {
+        ValueView out(Value::Type::Integer);
+        out.u_.integer = v;
+        return out;
+    }
+    static ValueView ofReal(double v) {
+        ValueView out(Value::Type::Real);
+        out.u_.real = v;
+        return out;
+    }
+    static ValueView ofText(std::string_view v) {
+        ValueView out(Value::Type::Text);
+        out.u_.data = v.data();
+        out.size_ = uint32_t(v.size());
+        return out;
+    }
+    Value::Type type() const { return type_; }
+    bool isNull() const { return type_ == Value::Type::Null; }
+    bool isNumber() const { return type_ == Value::Type::Integer || type_ == Value::Type::Real; }
+    bool isText() const { return type_ == Value::Type::Text; }
+    int64_t integer() const { return type_ == Value::Type::Integer ? u_.integer : 0; }
+    double real() const { return type_ == Value::Type::Real ? u_.real : 0; }
+    std::string_view text() const {
+        return type_ == Value::Type::Text ? std::string_view(u_.data, size_) : std::string_view();
+    }
+    Value value() const;  // the Value it shows
+
+private:
+    explicit ValueView(Value::Type type) : type_(type) { u_.integer = 0; }
+    union {
+        int64_t integer;
+        double real;
+        const char* data;
+    } u_;
+    uint32_t size_ = 0;
+    Value::Type type_ = Value::Type::Null;
+};
+
 // A field of the current row, as FieldByName gives it.
 class Field {
 public:
@@ -46,6 +90,8 @@ public:
     // A copy of the value: it stays what it was read as when the cursor moves or the row is
     // edited. The rows keep their cells in a compact form of their own, not as Values.
     Value value() const;
+    // The value in place, for walking many rows: no Value is made (see ValueView).
+    ValueView view() const;
     bool IsNull() const;
     std::string AsString() const;  // booleans give "True"/"False", as the VCL's fields
     // A value of a column declared numeric that is no finite number (text, an infinity) is

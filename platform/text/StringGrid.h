@@ -21,6 +21,17 @@ public:
     virtual void moveRowCells(int row, std::vector<std::string>&& cells) {
         setRowCells(row, cells);
     }
+    // Empties the rows from FromRow on and hands over their cells (the rows stay, blank):
+    // a fill that writes as many rows again reuses the vectors and the strings' room
+    // instead of freeing them all and allocating them anew.
+    virtual std::vector<std::vector<std::string>> takeRowCells(int fromRow) {
+        std::vector<std::vector<std::string>> taken;
+        for (int r = fromRow < 0 ? 0 : fromRow; r < rowCount(); ++r) {
+            taken.push_back(rowCells(r));
+            setRowCells(r, {});
+        }
+        return taken;
+    }
     // Moves a whole row to another position, the rows between shifting by one; a grid
     // that attaches data or heights to rows moves those with it. Not a user's drag: no
     // row-moved event, and the current cell stays where it is.
@@ -69,6 +80,14 @@ public:
         auto& r = cells_.at(row);
         r = std::move(cells);
         r.resize(cols_);
+    }
+    std::vector<std::vector<std::string>> takeRowCells(int fromRow) override {
+        std::vector<std::vector<std::string>> taken;
+        for (size_t r = size_t(fromRow < 0 ? 0 : fromRow); r < cells_.size(); ++r) {
+            taken.push_back(std::move(cells_[r]));
+            cells_[r].assign(size_t(cols_), std::string());
+        }
+        return taken;
     }
     int colWidth(int col) const override { return widths_.at(col); }
     void setColWidth(int col, int width) { widths_.at(col) = width; }

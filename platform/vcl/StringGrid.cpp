@@ -250,6 +250,18 @@ void TStringGrid::moveRowCells(int row, std::vector<std::string>&& cells) {
     rowCellsSet(row);
 }
 
+std::vector<std::vector<std::string>> TStringGrid::takeRowCells(int fromRow) {
+    std::vector<std::vector<std::string>> taken;
+    const int first = std::max(fromRow, 0);
+    if (first >= rowCount()) return taken;
+    taken.reserve(size_t(rowCount() - first));
+    for (int r = first; r < rowCount(); ++r) taken.push_back(std::move(rowAt(r).cells));
+    for (int r = first; r < rowCount(); ++r) rowAt(r).cells.clear();
+    if (editorShown_ && editor_->editRow >= first) editor_->setText(QString());
+    invalidateGrid();
+    return taken;
+}
+
 void TStringGrid::rowCellsSet(int row) {
     auto& r = rowAt(row).cells;
     r.resize(size_t(colCount_));

@@ -94,6 +94,7 @@ public:
     std::vector<std::string> rowCells(int row) const override;
     void setRowCells(int row, const std::vector<std::string>& cells) override;
     void moveRowCells(int row, std::vector<std::string>&& cells) override;
+    std::vector<std::vector<std::string>> takeRowCells(int fromRow) override;
     int colWidth(int col) const override;
     QString cellText(int col, int row) const { return QString::fromStdString(cell(col, row)); }
     void setCellText(int col, int row, const QString& text) {

@@ -467,3 +467,44 @@ TEST_F(RecordSetTest, ChangedTextsAreSeenByFiltersSortsAndLocate) {
     EXPECT_EQ(rs->AsString("mc"), "Aaa");
     EXPECT_EQ(walk(*rs, "bz"), walk(*table, "bz"));
 }
+
+// A field's value read in place shows what value() copies, for every kind a cell holds,
+// short and long texts (kept apart by the record set), and the pending value while edited.
+TEST_F(RecordSetTest, ValueInPlaceShowsTheSameValue) {
+    const std::string longText(40, 'x');
+    d.exec("INSERT INTO ztGL (mc, fax, xh, je, bz) VALUES ('丁', NULL, -7, 2.5, ?)", {longText});
+    auto rs = open("select mc, fax, xh, je, bz from ztGL order by id");
+    const db::Field mc = rs->FieldByName("mc"), fax = rs->FieldByName("fax"),
+                    xh = rs->FieldByName("xh"), je = rs->FieldByName("je"),
+                    bz = rs->FieldByName("bz");
+    int rows = 0;
+    for (rs->First(); !rs->Eof(); rs->Next(), ++rows)
+        for (const db::Field& f : {mc, fax, xh, je, bz}) {
+            const db::ValueView v = f.view();
+            EXPECT_EQ(v.value(), f.value()) << f.FieldName() << " row " << rows;
+            EXPECT_EQ(v.isNull(), f.value().isNull());
+            EXPECT_EQ(v.isText(), f.value().isText());
+            EXPECT_EQ(v.isNumber(), f.value().isNumber());
+        }
+    EXPECT_EQ(rows, 5);
+    rs->Last();
+    EXPECT_EQ(bz.view().text(), longText);
+    EXPECT_EQ(mc.view().text(), "丁");
+    EXPECT_EQ(xh.view().integer(), -7);
+    EXPECT_EQ(xh.view().type(), Value::Type::Integer);
+    EXPECT_EQ(je.view().real(), 2.5);
+    EXPECT_EQ(je.view().type(), Value::Type::Real);
+    EXPECT_TRUE(fax.view().isNull());
+    EXPECT_EQ(fax.view().text(), "");
+    EXPECT_EQ(je.view().integer(), 0);  // a number of the other kind reads 0
+
+    auto edited = open();
+    edited->First();
+    edited->Edit();
+    edited->FieldByName("mc") = Value("改");
+    edited->FieldByName("xh") = Value(9);
+    EXPECT_EQ(edited->FieldByName("mc").view().text(), "改");
+    EXPECT_EQ(edited->FieldByName("xh").view().integer(), 9);
+    edited->Cancel();
+    EXPECT_EQ(edited->FieldByName("mc").view().text(), "甲公司");
+}

@@ -441,6 +441,48 @@ TEST_F(GridTest, AMovedRowIsTakenOverAsASetOneWouldBe) {
     EXPECT_EQ(grid->rowCount(), 4);
 }
 
+TEST_F(GridTest, TakenRowsHandOverTheirCellsAndStayBlank) {
+    // The widget and the plain grid alike: the cells of the rows from the one asked for
+    // on, each row's as held (a short row as short), the rows kept, blank; rows before
+    // untouched; an editor open on a taken row blank too.
+    grid->setRowCount(4);
+    grid->setOptions(grid->options() | goEditing);
+    PlainStringGrid plain(6, 4);
+    for (IStringGrid* g : {static_cast<IStringGrid*>(grid), static_cast<IStringGrid*>(&plain)})
+        for (int r = 0; r < 4; ++r) g->setRowCells(r, {"r" + std::to_string(r), "b"});
+    grid->setCurrent(1, 3);
+    grid->setEditorMode(true);
+    ASSERT_TRUE(grid->editorMode());
+    const std::vector<std::string> full = {"r2", "b", "", "", "", ""};
+    struct Case {
+        int from;
+        size_t taken;
+        std::string firstTaken;
+    } const cases[] = {{2, 2, "r2"}, {9, 0, ""}, {-3, 4, "r0"}};
+    for (const Case& c : cases)
+        for (IStringGrid* g :
+             {static_cast<IStringGrid*>(grid), static_cast<IStringGrid*>(&plain)}) {
+            const auto taken = g->takeRowCells(c.from);
+            ASSERT_EQ(taken.size(), c.taken) << c.from;
+            if (c.taken) {
+                EXPECT_EQ(taken[0].at(0), c.firstTaken) << c.from;
+            }
+            if (c.from == 2) {
+                EXPECT_EQ(taken[0], full);
+                EXPECT_EQ(g->cell(0, 1), "r1");
+            }
+            EXPECT_EQ(g->rowCount(), 4);
+            for (int r = std::max(c.from, 0); r < 4; ++r)
+                for (int col = 0; col < 6; ++col) EXPECT_EQ(g->cell(col, r), "") << r;
+            // Refilled: the rows are as good as new.
+            g->moveRowCells(3, {"n", "m"});
+            EXPECT_EQ(g->rowCells(3), std::vector<std::string>({"n", "m", "", "", "", ""}));
+        }
+    EXPECT_EQ(grid->editor()->text().toStdString(), "m");
+    grid->takeRowCells(3);
+    EXPECT_EQ(grid->editor()->text().toStdString(), "");
+}
+
 TEST_F(GridTest, OnlyCellsOnScreenAreDrawnWithTheirStates) {
     grid->setRowCount(10001);
     grid->setCurrent(2, 3);
