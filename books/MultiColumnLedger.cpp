@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -726,17 +727,28 @@ void FillMultiColumnLedger(IStringGrid& grid, MultiColumnQueries& q, const Analy
         constexpr size_t kMostHelpers = 3;
         const size_t processors = std::max(2u, std::thread::hardware_concurrency());
         const size_t helpers = std::min({kMostHelpers, processors - 1, rows.size() / (2 * kBlock)});
-        std::vector<std::exception_ptr> failed(helpers);
+        // Slot 0 is the window's own thread: whatever fails, every helper is joined before
+        // the failure goes on (a thread left running would end the program).
+        std::vector<std::exception_ptr> failed(helpers + 1);
         std::vector<std::thread> threads;
-        for (size_t h = 0; h < helpers; ++h)
-            threads.emplace_back([&, h] {
-                try {
-                    makeBlocks();
-                } catch (...) {
-                    failed[h] = std::current_exception();
-                }
-            });
-        makeBlocks();
+        threads.reserve(helpers);
+        try {
+            for (size_t h = 1; h <= helpers; ++h)
+                threads.emplace_back([&, h] {
+                    try {
+                        makeBlocks();
+                    } catch (...) {
+                        failed[h] = std::current_exception();
+                    }
+                });
+        } catch (const std::system_error&) {
+            // No more threads to be had: the blocks left are taken by those there are.
+        }
+        try {
+            makeBlocks();
+        } catch (...) {
+            failed[0] = std::current_exception();
+        }
         for (std::thread& t : threads) t.join();
         for (const std::exception_ptr& e : failed)
             if (e) std::rethrow_exception(e);
