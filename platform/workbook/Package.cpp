@@ -209,9 +209,10 @@ namespace {
 // part's CRC is the pieces' CRCs combined. The bytes differ from what a single deflate
 // writes; the parts they expand to are the same.
 constexpr size_t PieceSize = PackagePieceSize;
-// More threads than this gained little on a sheet of forty megabytes: the rest of the
-// save (and the disk) is then what the time goes to.
-constexpr unsigned MaxThreads = 4;
+// On a quiet machine of eight cores a sheet of forty megabytes still saved faster with
+// eight threads than four; past that the rest of the save (and the disk) is what the
+// time goes to. Never more than the cores the process may use.
+constexpr unsigned MaxThreads = 8;
 
 // One piece of a part: its text (a slice of a part held whole, or a buffer of its own)
 // and, once compressed, its deflated bytes and their CRC.
