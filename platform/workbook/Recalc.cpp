@@ -5,8 +5,13 @@
 // running balance down a ledger), so a formula is never computed by recursing into the
 // ones it names: each is tried with the values known so far, the formulas it still needs
 // go on an explicit stack above it, and it is tried again once they have values.
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/base/Log.h"
@@ -414,59 +419,214 @@ FValue Workbook::Impl::cellValue(Worksheet::Impl& s, int r, int c) {
     return storedValue(*cell);
 }
 
-void Workbook::Impl::recompute() {
-    recomputeAll = true;
-    Evaluator eval(*this);
-    size_t formulas = 0, cells = 0, formulaRows = 0;
-    for (auto& ws : sheets) {
-        Worksheet::Impl& s = ws->impl();
-        if (!s.dirty || s.isChart) continue;
-        for (auto& [rn, row] : s.rows) {
-            size_t here = 0;
-            for (const CellData& c : row.cells) here += computes(s, c) ? 1 : 0;
-            formulas += here;
-            if (here > 0) {
-                cells += row.cells.size();
-                ++formulaRows;
+namespace {
+
+// A computed value stored in its cell as the file keeps it.
+void storeValue(CellData& c, std::optional<FValue>& v) {
+    c.clearText();
+    c.num = 0;
+    if (!v) {
+        c.type = CellData::Blank;
+        return;
+    }
+    switch (v->type) {
+        case FValue::Blank:
+            c.type = CellData::Num;
+            break;
+        case FValue::Num:
+            c.type = CellData::Num;
+            c.num = v->num;
+            break;
+        case FValue::Str:
+            c.type = CellData::Str;
+            c.x().text = std::move(v->str);
+            break;
+        case FValue::Bool:
+            c.type = CellData::Bool;
+            c.num = v->num;
+            break;
+        case FValue::Err:
+            c.type = CellData::Err;
+            c.x().text = std::move(v->str);
+            break;
+    }
+}
+
+// A row of a changed sheet, as the first pass of recompute walks it.
+struct PassRow {
+    Worksheet::Impl* sheet;
+    int number;
+    RowData* row;
+    size_t firstCell;  // its first cell's place among all rows' cells
+};
+
+// What a run of rows of the first pass leaves to the evaluator: for expect().
+struct PassCount {
+    size_t formulas = 0, cells = 0, rows = 0;
+};
+
+// Reads cells of one sheet for evaluateNumbers on one thread: a number, a truth value or
+// nothing as written; a formula or anything else is not taken.
+struct PlainReader {
+    const Worksheet::Impl* sheet = nullptr;
+    const RowData* row = nullptr;
+    int rowNumber = 0;
+    static bool read(void* self, int r, int c, double& num, bool& isBool) {
+        auto& me = *static_cast<PlainReader*>(self);
+        if (!me.row || r != me.rowNumber) {
+            auto it = me.sheet->rows.find(r);
+            if (it == me.sheet->rows.end()) {
+                num = 0;
+                isBool = false;
+                return true;
             }
+            me.row = &it->second;
+            me.rowNumber = r;
+        }
+        const CellData* o = me.row->find(c);
+        num = 0;
+        isBool = false;
+        if (!o) return true;
+        if (o->hasFormula) return false;
+        switch (o->type) {
+            case CellData::Blank:
+                return true;
+            case CellData::Num:
+                num = o->num;
+                return true;
+            case CellData::Bool:
+                num = o->num != 0 ? 1 : 0;
+                isBool = true;
+                return true;
+            default:
+                return false;
         }
     }
-    eval.expect(formulas, cells, formulaRows);
+};
+
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Below this many cells the first pass stays on the calling thread: starting threads
+// costs more than they save.
+constexpr size_t ThreadedPassCells = 60000;
+constexpr unsigned MaxPassThreads = 8;
+
+}  // namespace
+
+void Workbook::Impl::recompute() {
+    recomputeAll = true;
+    std::vector<PassRow> rowsList;
+    size_t cellTotal = 0;
     for (auto& ws : sheets) {
         Worksheet::Impl& s = ws->impl();
         if (!s.dirty || s.isChart) continue;
         for (auto& [rn, row] : s.rows) {
-            for (CellData& c : row.cells) {
-                if (!computes(s, c)) continue;
-                auto v = eval.value(s, rn, c.col, &row);
-                c.clearText();
-                c.num = 0;
-                if (!v) {
-                    c.type = CellData::Blank;
-                    continue;
+            if (row.cells.empty()) continue;
+            rowsList.push_back({&s, rn, &row, cellTotal});
+            cellTotal += row.cells.size();
+        }
+    }
+    // Our formulas of a numeric shape over written numbers (a table's prices, a few
+    // hundred thousand of them) read only cells without a formula, which this run never
+    // writes, and each writes only its own cell: so they are computed first, a run of
+    // rows on each of several threads, with the same value the evaluator gives them.
+    // Whatever they cannot compute so (a cell they read holds a formula or a text, an
+    // error) is left, with the user's formulas, to the evaluator below, in order.
+    std::vector<uint8_t> done(cellTotal, 0);
+    std::vector<uint8_t> rowLeft(rowsList.size(), 0);
+    const FormulaShapes& shapes = formulaShapes;
+    auto pass = [&](size_t from, size_t to, PassCount& count) {
+        PlainReader reader;
+        for (size_t i = from; i < to; ++i) {
+            const PassRow& pr = rowsList[i];
+            reader.sheet = pr.sheet;
+            reader.row = nullptr;
+            size_t here = 0;
+            std::vector<CellData>& cells = pr.row->cells;
+            for (size_t k = 0; k < cells.size(); ++k) {
+                CellData& c = cells[k];
+                if (!computes(*pr.sheet, c)) continue;
+                if (c.ours && c.shape >= 0) {
+                    std::optional<FValue> v = shapes.evaluateNumbers(c.shape, pr.number, c.col,
+                                                                     PlainReader::read, &reader);
+                    if (v) {
+                        storeValue(c, v);
+                        done[pr.firstCell + k] = 1;
+                        continue;
+                    }
                 }
-                switch (v->type) {
-                    case FValue::Blank:
-                        c.type = CellData::Num;
-                        break;
-                    case FValue::Num:
-                        c.type = CellData::Num;
-                        c.num = v->num;
-                        break;
-                    case FValue::Str:
-                        c.type = CellData::Str;
-                        c.x().text = v->str;
-                        break;
-                    case FValue::Bool:
-                        c.type = CellData::Bool;
-                        c.num = v->num;
-                        break;
-                    case FValue::Err:
-                        c.type = CellData::Err;
-                        c.x().text = v->str;
-                        break;
-                }
+                ++here;
             }
+            if (here > 0) {
+                rowLeft[i] = 1;
+                count.formulas += here;
+                count.cells += cells.size();
+                ++count.rows;
+            }
+        }
+    };
+    std::vector<PassCount> counts(1);
+    const unsigned cores = usableCores();
+    unsigned parts =
+        cellTotal < ThreadedPassCells || cores < 2 ? 1 : std::min(cores, MaxPassThreads);
+    // Runs of rows of about the same number of cells each.
+    std::vector<size_t> bounds{0};
+    for (size_t i = 0, partCells = (cellTotal + parts - 1) / std::max(1u, parts), next = partCells;
+         i < rowsList.size(); ++i)
+        if (rowsList[i].firstCell >= next && bounds.size() < parts) {
+            bounds.push_back(i);
+            next += partCells;
+        }
+    bounds.push_back(rowsList.size());
+    counts.assign(bounds.size() - 1, PassCount{});
+    std::vector<std::thread> threads;
+    std::vector<std::exception_ptr> errors(counts.size());
+    auto runPart = [&](size_t p) {
+        try {
+            pass(bounds[p], bounds[p + 1], counts[p]);
+        } catch (...) {
+            errors[p] = std::current_exception();
+        }
+    };
+    size_t startedFrom = 1;
+    try {
+        for (; startedFrom < counts.size(); ++startedFrom)
+            threads.emplace_back(runPart, startedFrom);
+    } catch (const std::system_error&) {
+        // A thread refused: this one does the runs that got none.
+    }
+    runPart(0);
+    for (size_t p = startedFrom; p < counts.size(); ++p) runPart(p);
+    for (std::thread& t : threads) t.join();
+    for (std::exception_ptr& e : errors)
+        if (e) {
+            recomputeAll = false;
+            std::rethrow_exception(e);
+        }
+    size_t formulas = 0, cells = 0, formulaRows = 0;
+    for (const PassCount& c : counts) {
+        formulas += c.formulas;
+        cells += c.cells;
+        formulaRows += c.rows;
+    }
+
+    Evaluator eval(*this);
+    eval.expect(formulas, cells, formulaRows);
+    for (size_t i = 0; i < rowsList.size(); ++i) {
+        if (!rowLeft[i]) continue;
+        const PassRow& pr = rowsList[i];
+        std::vector<CellData>& rowCells = pr.row->cells;
+        for (size_t k = 0; k < rowCells.size(); ++k) {
+            CellData& c = rowCells[k];
+            if (done[pr.firstCell + k] || !computes(*pr.sheet, c)) continue;
+            auto v = eval.value(*pr.sheet, pr.number, c.col, pr.row);
+            storeValue(c, v);
         }
     }
     recomputeAll = false;

@@ -657,6 +657,57 @@ TEST(Workbook, PricesDownAColumnOfEveryKindOfCellAreComputedOnSave) {
     EXPECT_EQ(rs.value(1, 5), "0.75");
 }
 
+TEST(Workbook, PricesOfALargeSheetAreComputedAsThoseOfASmallOne) {
+    // A sheet large enough that its prices are computed on several threads before the
+    // evaluator runs: a block of twelve rows of every kind of quantity and amount, laid
+    // down 1,700 times (61,200 cells), a price copied down C. Every row read back against
+    // the values by hand: a row lost between the threads' runs, or computed twice the
+    // wrong way, shows. Totals in F name prices of the first and the last block.
+    struct Row {
+        const char* a;
+        const char* b;
+        const char* price;  // as read back; "" for an error
+    } rows[] = {
+        {"4", "10", "2.5"},  {"0", "10", "0"},    {"", "10", "0"},    {"-8", "2", "-0.25"},
+        {"TRUE", "3", "3"},  {"'4", "10", "2.5"}, {"件", "10", ""},   {"#N/A", "1", ""},
+        {"=4*2", "16", "2"}, {"=1/0", "5", ""},   {"2", "=5+7", "6"}, {"5", "'x", ""},
+    };
+    const int block = int(std::size(rows)), blocks = 1700, n = block * blocks;
+    auto book = Workbook::create();
+    Worksheet& ws = book->activeSheet();
+    for (int r = 1; r <= n; ++r) {
+        const Row& row = rows[(r - 1) % block];
+        ws.setValue(r, 1, row.a);
+        ws.setValue(r, 2, row.b);
+        ws.setNumber(r, 4, r);  // a plain number beside, so the rows are of several cells
+    }
+    ws.setFormula(1, 3, "IF(A1<>0,B1 / A1,0)");
+    for (int r = 2; r <= n; ++r) ws.copyFormula(1, 3, r, 3);
+    ws.setFormula(1, 6, "SUM(C1:C5)");
+    ws.setFormula(2, 6, "SUM(C" + std::to_string(n - 11) + ":C" + std::to_string(n - 7) + ")");
+    ws.setFormula(3, 6, "C" + std::to_string(n - 7) + "*10+D" + std::to_string(n));
+    TempDir dir;
+    book->saveAs(dir.file("large.xlsx"));
+    auto again = Workbook::open(dir.file("large.xlsx"));
+    Worksheet& rs = again->activeSheet();
+    int wrong = 0;
+    for (int r = 1; r <= n && wrong < 5; ++r) {
+        const Row& row = rows[(r - 1) % block];
+        const std::optional<std::string> v = rs.tryValue(r, 3);
+        const bool ok = *row.price ? v == std::optional<std::string>(row.price) : !v.has_value();
+        if (!ok) {
+            ++wrong;
+            ADD_FAILURE() << "row " << r << ": " << v.value_or("error") << ", want "
+                          << (*row.price ? row.price : "error");
+        }
+    }
+    EXPECT_EQ(rs.value(1, 6), "5.25");  // 2.5 + 0 + 0 - 0.25 + 3
+    EXPECT_EQ(rs.value(2, 6), "5.25");
+    EXPECT_EQ(rs.value(3, 6), "20430");  // 3 * 10 + 20,400
+    EXPECT_EQ(rs.formula(n, 3), "=IF(A" + std::to_string(n) + "<>0,B" + std::to_string(n) + " / A" +
+                                    std::to_string(n) + ",0)");
+}
+
 TEST(Workbook, AFormulaCopiedDownIsWrittenWithEachRowsNumbers) {
     // One formula at E2, copied down to rows whose numbers grow a digit, and across to F
     // and AB; each cell's text is worked out by hand from where it stands. G holds a
