@@ -199,6 +199,14 @@ void Package::load(const std::string& path) {
     }
 }
 
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 namespace {
 
 // The package is written by hand rather than through libzip: libzip wants every part
@@ -286,15 +294,6 @@ struct Deflater {
         }
     }
 };
-
-// The cores this process may run on (fewer than the machine's where it is confined).
-unsigned usableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 // Compresses pieces on worker threads, started once a part spans more than one piece
 // (small packages stay on the calling thread, as they gain nothing from threads).

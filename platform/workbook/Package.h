@@ -13,6 +13,10 @@ namespace wb::detail {
 // way at once are little memory.
 inline constexpr size_t PackagePieceSize = size_t(1) << 20;
 
+// The cores this process may run on (fewer than the machine's where it is confined): how
+// many threads a large save may use.
+unsigned usableCores();
+
 // Where a part written only as the package is saved puts its text: the writer appends to
 // `text` and calls mayHandOver() at points where a piece may end; once the text has grown
 // to a piece it goes off to be compressed and `text` starts again, empty, in a buffer of

@@ -5,8 +5,6 @@
 // running balance down a ledger), so a formula is never computed by recursing into the
 // ones it names: each is tried with the values known so far, the formulas it still needs
 // go on an explicit stack above it, and it is tried again once they have values.
-#include <sched.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <exception>
@@ -16,6 +14,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/workbook/Model.h"
+#include "platform/workbook/Package.h"
 
 namespace wb {
 
@@ -504,14 +503,6 @@ struct PlainReader {
     }
 };
 
-unsigned usableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // Below this many cells the first pass stays on the calling thread: starting threads
 // costs more than they save.
 constexpr size_t ThreadedPassCells = 60000;
@@ -572,7 +563,7 @@ void Workbook::Impl::recompute() {
         }
     };
     std::vector<PassCount> counts(1);
-    const unsigned cores = usableCores();
+    const unsigned cores = detail::usableCores();
     unsigned parts =
         cellTotal < ThreadedPassCells || cores < 2 ? 1 : std::min(cores, MaxPassThreads);
     // Runs of rows of about the same number of cells each.
