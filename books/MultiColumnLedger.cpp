@@ -182,9 +182,17 @@ void rankValues(const std::vector<const db::ValueView*>& values, std::vector<uin
             continue;
         }
         if (v->isText()) {
-            const auto [at, added] = textIndex.emplace(v->text(), uint32_t(distinct.size()));
-            if (added) distinct.push_back(v);
-            distinctOf[i] = at->second;
+            // Looked up before it is added: an emplace makes a node even for a text it
+            // already holds, and most texts are ones seen before.
+            const std::string_view text = v->text();
+            const auto at = textIndex.find(text);
+            if (at != textIndex.end()) {
+                distinctOf[i] = at->second;
+                continue;
+            }
+            distinctOf[i] = uint32_t(distinct.size());
+            textIndex.emplace(text, distinctOf[i]);
+            distinct.push_back(v);
         } else {
             distinctOf[i] = uint32_t(distinct.size());
             distinct.push_back(v);
@@ -303,23 +311,32 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
         const bool packed =
             std::all_of(all.begin(), all.end(), [](const SubtreeLine& l) { return l.packed != 0; });
         if (packed) {
-            auto before = [&](uint32_t x, uint32_t y) {
-                const SubtreeLine &a = all[x], &b = all[y];
+            // The order's keys side by side, so the merges below walk them in place rather
+            // than fetching each line's from where it lies among the lines.
+            struct OrderKey {
+                uint64_t packed;
+                uint64_t ranks;  // the summary's place above the child's
+                uint32_t line;
+            };
+            std::vector<OrderKey> keys(all.size());
+            for (size_t i = 0; i < keys.size(); ++i)
+                keys[i] = {all[i].packed, (uint64_t(all[i].zyRank) << 32) | all[i].dmRank,
+                           uint32_t(i)};
+            auto before = [](const OrderKey& a, const OrderKey& b) {
                 if (a.packed != b.packed) return a.packed < b.packed;
-                if (a.zyRank != b.zyRank) return a.zyRank < b.zyRank;
-                if (a.dmRank != b.dmRank) return a.dmRank < b.dmRank;
-                return x < y;
+                if (a.ranks != b.ranks) return a.ranks < b.ranks;
+                return a.line < b.line;
             };
             // Each leaf's lines come in date order, so the lines are a few runs already in
             // order: merging the runs costs far less than sorting the lines anew, and as no
             // two lines are equal by Before it gives the very order a sort gives.
             std::vector<size_t> runs{0};
-            for (size_t i = 1; i < order.size(); ++i)
-                if (before(order[i], order[i - 1])) runs.push_back(i);
-            runs.push_back(order.size());
+            for (size_t i = 1; i < keys.size(); ++i)
+                if (before(keys[i], keys[i - 1])) runs.push_back(i);
+            runs.push_back(keys.size());
             constexpr size_t kMergedRuns = 256;
             if (runs.size() - 1 > kMergedRuns) {
-                std::sort(order.begin(), order.end(), before);
+                std::sort(keys.begin(), keys.end(), before);
             } else {
                 while (runs.size() > 2) {
                     std::vector<size_t> merged{0};
@@ -327,14 +344,15 @@ bool QueryMultiColumnLedger(MultiColumnQueries& q, const std::string& dbName,
                         const size_t first = runs[r], middle = runs[r + 1];
                         const size_t last = r + 2 < runs.size() ? runs[r + 2] : middle;
                         if (middle != last)
-                            std::inplace_merge(order.begin() + long(first),
-                                               order.begin() + long(middle),
-                                               order.begin() + long(last), before);
+                            std::inplace_merge(keys.begin() + long(first),
+                                               keys.begin() + long(middle),
+                                               keys.begin() + long(last), before);
                         merged.push_back(last);
                     }
                     runs = std::move(merged);
                 }
             }
+            for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].line;
         } else {
             std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
                 const SubtreeLine &a = all[x], &b = all[y];

@@ -119,6 +119,39 @@ TEST_F(MultiColumn, RowsFollowTheLedgersOrderWithSummariesComparedAsTheDatabaseD
     EXPECT_EQ(cells(g, z, 4, 9), "1|0|z|5|0|6");
 }
 
+TEST_F(MultiColumn, EachChildsLinesInDateOrderAreInterleavedIntoOneLedger) {
+    // Each child's lines are read together, in date order; the ledger takes them in turn
+    // by month, voucher and summary, a summary met again later being the same one, and
+    // children sharing a voucher and summary sum into one row.
+    struct Booked {
+        const char* kjdm;
+        int month, pzh;
+        const char* zy;
+        double jf;
+    };
+    const std::vector<Booked> booked{{"660201", 1, 1, "b", 10}, {"660201", 2, 1, "a", 1},
+                                     {"660201", 3, 2, "b", 3},  {"660202", 1, 1, "a", 20},
+                                     {"660202", 2, 1, "a", 2},  {"660202", 3, 1, "c", 4},
+                                     {"660203", 1, 2, "b", 30}, {"660203", 3, 1, "c", 5}};
+    for (size_t i = 0; i < booked.size(); ++i) {
+        const Booked& b = booked[i];
+        line({.month = b.month,
+              .pzh = b.pzh,
+              .xh = int(i) + 1,
+              .zy = b.zy,
+              .kjdm = b.kjdm,
+              .jfJE = b.jf});
+    }
+    const PlainStringGrid g = ledger();
+    std::vector<std::string> shown;
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (g.cell(4, r) != "")
+            shown.push_back(cells(g, r, 2, 2) + "|" + cells(g, r, 4, 4) + "|" + cells(g, r, 6, 7));
+    // 月, 凭证号, 摘要, 借方: 2.1 "a" is 工资 1 + 办公费 2, 3.1 "c" is 办公费 4 + 差旅费 5.
+    EXPECT_EQ(shown, (std::vector<std::string>{"1|1|a|20", "1|1|b|10", "1|2|b|30", "2|1|a|3",
+                                               "3|1|c|9", "3|2|b|3"}));
+}
+
 TEST_F(MultiColumn, LeavesOnEitherSideAddUpForTheirChild) {
     d_.exec("update kjkmGL set mj = 0 where dm = '660201'");
     account("66020101", "工资甲", 3, true, 0);
