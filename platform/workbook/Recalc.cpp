@@ -22,6 +22,28 @@ using namespace detail;
 
 namespace {
 
+// A cell as evaluateNumbers takes it: a number, a truth value (isBool) or nothing (no
+// cell) as written; false for a formula or anything else, which go the long way.
+bool plainNumber(const CellData* o, double& num, bool& isBool) {
+    num = 0;
+    isBool = false;
+    if (!o) return true;
+    if (o->hasFormula) return false;
+    switch (o->type) {
+        case CellData::Blank:
+            return true;
+        case CellData::Num:
+            num = o->num;
+            return true;
+        case CellData::Bool:
+            num = o->num != 0 ? 1 : 0;
+            isBool = true;
+            return true;
+        default:
+            return false;
+    }
+}
+
 struct CellKey {
     const Worksheet::Impl* sheet;
     int row, col;
@@ -253,29 +275,7 @@ private:
     // written rather than computed (a formula goes the long way, in order).
     static bool readNumber(void* self, int r, int c, double& num, bool& isBool) {
         auto& e = *static_cast<Evaluator*>(self);
-        const CellData* o = e.findCell(*e.readSheet_, r, c);
-        if (!o) {
-            num = 0;
-            isBool = false;
-            return true;
-        }
-        if (o->hasFormula) return false;
-        switch (o->type) {
-            case CellData::Blank:
-                num = 0;
-                isBool = false;
-                return true;
-            case CellData::Num:
-                num = o->num;
-                isBool = false;
-                return true;
-            case CellData::Bool:
-                num = o->num != 0 ? 1 : 0;
-                isBool = true;
-                return true;
-            default:
-                return false;
-        }
+        return plainNumber(e.findCell(*e.readSheet_, r, c), num, isBool);
     }
     Worksheet::Impl* readSheet_ = nullptr;
 
@@ -474,32 +474,11 @@ struct PlainReader {
         auto& me = *static_cast<PlainReader*>(self);
         if (!me.row || r != me.rowNumber) {
             auto it = me.sheet->rows.find(r);
-            if (it == me.sheet->rows.end()) {
-                num = 0;
-                isBool = false;
-                return true;
-            }
+            if (it == me.sheet->rows.end()) return plainNumber(nullptr, num, isBool);
             me.row = &it->second;
             me.rowNumber = r;
         }
-        const CellData* o = me.row->find(c);
-        num = 0;
-        isBool = false;
-        if (!o) return true;
-        if (o->hasFormula) return false;
-        switch (o->type) {
-            case CellData::Blank:
-                return true;
-            case CellData::Num:
-                num = o->num;
-                return true;
-            case CellData::Bool:
-                num = o->num != 0 ? 1 : 0;
-                isBool = true;
-                return true;
-            default:
-                return false;
-        }
+        return plainNumber(me.row->find(c), num, isBool);
     }
 };
 
