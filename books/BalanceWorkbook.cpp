@@ -135,15 +135,8 @@ Written putSource(wb::Worksheet& ws, int row, int col, RowFigures& figures, Sour
         ws.setNumber(row, col, v);
         return {v == 0, v};
     }
-    // As PutFigure puts it, from the figure already read.
-    const std::string& text = figures.text(int(source));
     const std::optional<double>& v = figures.parsed(int(source));
-    if (!text.empty()) {
-        if (v)
-            ws.setNumber(row, col, *v);
-        else
-            ws.setText(row, col, text);
-    }
+    PutFigure(ws, row, col, figures.text(int(source)), v);
     return {v && *v == 0, v.value_or(0)};
 }
 

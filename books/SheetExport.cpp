@@ -29,9 +29,14 @@ bool SaveSheetExport(wb::Workbook& book, const std::string& path) {
 }
 
 void PutFigure(wb::Worksheet& sheet, int row, int col, const std::string& text) {
+    PutFigure(sheet, row, col, text, num::parse(text));
+}
+
+void PutFigure(wb::Worksheet& sheet, int row, int col, const std::string& text,
+               const std::optional<double>& figure) {
     if (text.empty()) return;
-    if (const std::optional<double> v = num::parse(text)) {
-        sheet.setNumber(row, col, *v);
+    if (figure) {
+        sheet.setNumber(row, col, *figure);
         return;
     }
     sheet.setText(row, col, text);

@@ -30,6 +30,9 @@ bool SaveSheetExport(wb::Workbook& book, const std::string& path);
 // A grid figure: a number when the text reads as one, else the text as it is; an empty
 // text leaves the cell empty.
 void PutFigure(wb::Worksheet& sheet, int row, int col, const std::string& text);
+// The same where the text's figure (num::parse of it) is already at hand.
+void PutFigure(wb::Worksheet& sheet, int row, int col, const std::string& text,
+               const std::optional<double>& figure);
 // A grid text as text (codes keep their leading zeros); empty leaves the cell empty.
 void PutText(wb::Worksheet& sheet, int row, int col, const std::string& text);
 

@@ -397,18 +397,10 @@ void writeRows(const std::string& px, std::string& body, RowIter from, RowIter t
             size_t length = 0;
             for (std::string& run : made.text.runs) {
                 made.plainLength += run.size();
-                std::string escaped;
-                for (char ch : run) {
+                for (char ch : run)
                     if (ch < 0x20 || static_cast<unsigned char>(ch) >= 0x80) made.usable = false;
-                    if (ch == '<')
-                        escaped += "&lt;";
-                    else if (ch == '>')
-                        escaped += "&gt;";
-                    else if (ch == '&')
-                        escaped += "&amp;";
-                    else
-                        escaped += ch;
-                }
+                std::string escaped;
+                detail::appendEscapedText(escaped, run);
                 run = std::move(escaped);
                 length += run.size();
             }

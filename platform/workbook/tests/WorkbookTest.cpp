@@ -615,20 +615,29 @@ TEST(Workbook, CopiedFormulasReadBackAndAreWrittenWhereTheyStand) {
     check(again->activeSheet());
 }
 
+// A price's quantity (A) and amount (B) of every kind, and the price as read back ("" for
+// an error), worked out by hand. The formulas among them name only rows 1 and 4, which
+// hold the same in every block of twelve rows, so the table can be laid down again and
+// again. Those the quick way cannot give (text, an error, a formula) go the long way.
+namespace {
+struct PriceRow {
+    const char* a;
+    const char* b;
+    const char* price;
+};
+const PriceRow kPriceRows[] = {
+    {"4", "10", "2.5"},   {"0", "10", "0"},    {"", "10", "0"},      {"-8", "2", "-0.25"},
+    {"TRUE", "3", "3"},   {"'4", "10", "2.5"}, {"件", "10", ""},     {"#N/A", "1", ""},
+    {"=A1*2", "16", "2"}, {"=1/0", "5", ""},   {"2", "=B1+B4", "6"}, {"5", "'x", ""},
+};
+}  // namespace
+
 TEST(Workbook, PricesDownAColumnOfEveryKindOfCellAreComputedOnSave) {
     // A price in C of every row, copied down from C1, over a quantity (A) and an amount
     // (B) of each kind; the rows whose price the quick way cannot give (text, an error, a
     // formula) go the long way. D1 sums the prices, E1 adds one to a price, so formulas
     // name the prices too. Values by hand.
-    struct Row {
-        const char* a;
-        const char* b;
-        const char* price;  // as read back; "" for an error
-    } rows[] = {
-        {"4", "10", "2.5"},   {"0", "10", "0"},    {"", "10", "0"},      {"-8", "2", "-0.25"},
-        {"TRUE", "3", "3"},   {"'4", "10", "2.5"}, {"件", "10", ""},     {"#N/A", "1", ""},
-        {"=A1*2", "16", "2"}, {"=1/0", "5", ""},   {"2", "=B1+B4", "6"}, {"5", "'x", ""},
-    };
+    const auto& rows = kPriceRows;
     const int n = int(std::size(rows));
     auto book = Workbook::create();
     Worksheet& ws = book->activeSheet();
@@ -663,20 +672,12 @@ TEST(Workbook, PricesOfALargeSheetAreComputedAsThoseOfASmallOne) {
     // down 1,700 times (61,200 cells), a price copied down C. Every row read back against
     // the values by hand: a row lost between the threads' runs, or computed twice the
     // wrong way, shows. Totals in F name prices of the first and the last block.
-    struct Row {
-        const char* a;
-        const char* b;
-        const char* price;  // as read back; "" for an error
-    } rows[] = {
-        {"4", "10", "2.5"},  {"0", "10", "0"},    {"", "10", "0"},    {"-8", "2", "-0.25"},
-        {"TRUE", "3", "3"},  {"'4", "10", "2.5"}, {"件", "10", ""},   {"#N/A", "1", ""},
-        {"=4*2", "16", "2"}, {"=1/0", "5", ""},   {"2", "=5+7", "6"}, {"5", "'x", ""},
-    };
+    const auto& rows = kPriceRows;
     const int block = int(std::size(rows)), blocks = 1700, n = block * blocks;
     auto book = Workbook::create();
     Worksheet& ws = book->activeSheet();
     for (int r = 1; r <= n; ++r) {
-        const Row& row = rows[(r - 1) % block];
+        const PriceRow& row = rows[(r - 1) % block];
         ws.setValue(r, 1, row.a);
         ws.setValue(r, 2, row.b);
         ws.setNumber(r, 4, r);  // a plain number beside, so the rows are of several cells
@@ -692,7 +693,7 @@ TEST(Workbook, PricesOfALargeSheetAreComputedAsThoseOfASmallOne) {
     Worksheet& rs = again->activeSheet();
     int wrong = 0;
     for (int r = 1; r <= n && wrong < 5; ++r) {
-        const Row& row = rows[(r - 1) % block];
+        const PriceRow& row = rows[(r - 1) % block];
         const std::optional<std::string> v = rs.tryValue(r, 3);
         const bool ok = *row.price ? v == std::optional<std::string>(row.price) : !v.has_value();
         if (!ok) {
