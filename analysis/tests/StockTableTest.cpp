@@ -33,11 +33,12 @@ protected:
     }
     StockTable t;
     MemoryGrid grid;
-    bool run(int month, bool monthly) {
+    bool run(int month, bool monthly, bool byStockAccount = false) {
         t.Month = month;
         t.Monthly = monthly;
         EXPECT_TRUE(t.LoadAccountLists(kDb));
         t.SetAccounts(t.StockAccounts, t.RevenueAccounts);
+        t.ClassByStock = byStockAccount;
         if (!t.CheckStockTableInput()) return false;
         t.SetupStockGrid(grid);
         EXPECT_TRUE(t.OpenStockPeriodQueries());
@@ -125,15 +126,7 @@ TEST_F(StockTableTest, AprilAnnualAndMonthly) {
 
 TEST_F(StockTableTest, ClassifiedByStockAccountCountsSharedSalesOnce) {
     addLeaf1411();
-    ASSERT_TRUE(t.LoadAccountLists(kDb));
-    t.SetAccounts(t.StockAccounts, t.RevenueAccounts);
-    t.ClassByStock = true;
-    t.Month = 3;
-    t.Monthly = true;
-    ASSERT_TRUE(t.CheckStockTableInput());
-    t.SetupStockGrid(grid);
-    ASSERT_TRUE(t.OpenStockPeriodQueries());
-    t.ComputeStockTable(grid);
+    ASSERT_TRUE(run(3, true, true));
     std::vector<std::string> names;
     for (int r = 3; r < grid.rowCount(); ++r) names.push_back(grid.cell(1, r));
     EXPECT_EQ(names, (std::vector<std::string>{"甲商品", "乙商品", "小计：1405 库存商品", "甲商品",
@@ -175,15 +168,7 @@ TEST_F(StockTableTest, ClassifiedTotalTakesASharedItemsProfitOnce) {
         "jfSL, dfSL, kjsx, zdRen) values (2024, 4, 20, 3, 1, 1, 'x', '1411', ?, 0, 24000, 0, "
         "40, 4, '张三')",
         {fixture_f::SubjectId("甲商品")});
-    ASSERT_TRUE(t.LoadAccountLists(kDb));
-    t.SetAccounts(t.StockAccounts, t.RevenueAccounts);
-    t.ClassByStock = true;
-    t.Month = 4;
-    t.Monthly = false;
-    ASSERT_TRUE(t.CheckStockTableInput());
-    t.SetupStockGrid(grid);
-    ASSERT_TRUE(t.OpenStockPeriodQueries());
-    t.ComputeStockTable(grid);
+    ASSERT_TRUE(run(4, false, true));
     const int total = grid.rowCount() - 1;
     ASSERT_EQ(total, 8);
     EXPECT_EQ(triple(3, 15), (std::vector<std::string>{"800", "700", "560000"}));  // 1250 - 550
@@ -217,15 +202,7 @@ TEST_F(StockTableTest, GoodsFoundOnlyUnderAnyOtherAccountAreUnclassified) {
         "'张三')",
         {bing});
     addLeaf1411();
-    ASSERT_TRUE(t.LoadAccountLists(kDb));
-    t.SetAccounts(t.StockAccounts, t.RevenueAccounts);
-    t.ClassByStock = true;
-    t.Month = 3;
-    t.Monthly = true;
-    ASSERT_TRUE(t.CheckStockTableInput());
-    t.SetupStockGrid(grid);
-    ASSERT_TRUE(t.OpenStockPeriodQueries());
-    t.ComputeStockTable(grid);
+    ASSERT_TRUE(run(3, true, true));
     const int last = grid.rowCount() - 2;
     EXPECT_EQ(grid.cell(1, last), StockUnclassifiedCaption);
     EXPECT_EQ(grid.cell(1, last - 1), "丙商品");
