@@ -187,6 +187,7 @@ TfrmScCrossTab::TfrmScCrossTab(QWidget* owner)
     UpDownM1->setPosition(today.month());
     edtY1->setText(QString::number(today.year()));
     edtM1->setText(QString::number(today.month()));
+    SetViewingGridOptions(*StringGrid1, false);
     StringGrid1->setFixedRows(0);
     StringGrid1->setFixedCols(0);
     StringGrid1->setColCount(2);

@@ -228,10 +228,7 @@ TfrmScJxc::TfrmScJxc(QWidget* owner)
     edtY->setText(QString::number(today.year()));
     edtM->setText(QString::number(today.month()));
     StringGrid1->setDefaultRowHeight(30);
-    StringGrid1->setOption(vcl::goRangeSelect, false);
-    StringGrid1->setOption(vcl::goEditing, false);
-    StringGrid1->setOption(vcl::goColSizing, true);
-    StringGrid1->setOption(vcl::goRowSizing, true);
+    SetViewingGridOptions(*StringGrid1, false);
     GridAdapter grid(*StringGrid1);
     Table.SetupStockGrid(grid, ValueColWidth);
     StringGrid1->setFixedRows(3);
