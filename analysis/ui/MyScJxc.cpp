@@ -503,3 +503,11 @@ void TfrmScJxc::edtMKeyPress(char32_t& key) {
     const vcl::EditState st = vcl::editStateOf(edtM);
     FilterNumericKey(st.text, st.selStart, st.selLength, key, NumericMode::Digits, 0);
 }
+
+void TfrmScJxc::edtYKeyUp(int& key, vcl::ShiftState) {
+    if (key == vcl::VK_RETURN || key == vcl::VK_DOWN) edtM->setFocus();
+}
+
+void TfrmScJxc::edtMKeyUp(int& key, vcl::ShiftState) {
+    if (key == vcl::VK_UP) edtY->setFocus();
+}
