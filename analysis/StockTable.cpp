@@ -379,6 +379,7 @@ void StockTable::ComputeStockTable(IAnalysisGrid& grid) const {
         sum = VerRoundTo(sum, 4);
         if (sum != 0) grid.setCell(c, total, figure(sum));
     }
+    if (cls == StockClass::ByStock) totalProfitByGoods(grid, total);
     if (ProgressStep) ProgressStep();
 
     // Prices of the summary rows.
@@ -398,6 +399,39 @@ void StockTable::ComputeStockTable(IAnalysisGrid& grid) const {
                      BalanceMark(CellFigure(grid.cell(5, row)), CellFigure(grid.cell(8, row)),
                                  CellFigure(grid.cell(11, row)), CellFigure(grid.cell(20, row))));
     grid.setCell(0, total, "");
+}
+
+void StockTable::totalProfitByGoods(IAnalysisGrid& grid, int total) {
+    // Each row of a goods item kept under several stock accounts sets the item's whole
+    // sales against its own account's issue price: added up, the item's sales would be
+    // profited on once per account. The total takes each item once, at the issue price of
+    // all its stock rows together, as the table without classification works it out.
+    struct Goods {
+        double sold = 0, salesPrice = 0, issuedQty = 0, issuedAmount = 0;
+    };
+    std::map<std::string, Goods> goods;
+    for (int row = 3; row < total; ++row) {
+        if (grid.cell(kKindCol, row) != "0") continue;
+        Goods& g = goods[grid.cell(kIdCol, row)];
+        g.sold = CellFigure(grid.cell(12, row));
+        g.salesPrice = CellFigure(grid.cell(13, row));
+        g.issuedQty += CellFigure(grid.cell(9, row));
+        g.issuedAmount += CellFigure(grid.cell(11, row));
+    }
+    double sold = 0, profit = 0;
+    for (const auto& [id, g] : goods) {
+        if (g.sold == 0) continue;
+        const double issuePrice = g.issuedQty != 0 && g.issuedAmount != 0
+                                      ? VerRoundTo(g.issuedAmount / g.issuedQty, 4)
+                                      : 0;
+        sold += VerRoundTo(g.sold, 4);
+        profit += VerRoundTo(g.sold * (g.salesPrice - issuePrice), 2);
+    }
+    sold = VerRoundTo(sold, 4);
+    profit = VerRoundTo(profit, 2);
+    for (int c = 15; c <= 17; ++c) grid.setCell(c, total, "");
+    if (sold != 0) grid.setCell(15, total, figure(sold));
+    if (profit != 0) grid.setCell(17, total, figure(profit));
 }
 
 void StockTable::KeepSummaryRows(IAnalysisGrid& grid) {

@@ -9,8 +9,10 @@
 // The period's balance rows are read once per run (the month's and the month before's),
 // goods names and units joined in code; every later view works on those rows. A goods
 // item that appears under two accounts of a classified table shows the figures it shares
-// (read through the other list) in both rows, but the total counts them once. A failed
-// read stops the run with the database's message.
+// (read through the other list) in both rows, but the total counts them once; classified
+// by stock account, the total also takes the item's gross profit once, at the issue price
+// of all its stock rows together, as the table without classification does. A failed read
+// stops the run with the database's message.
 #include <functional>
 #include <map>
 #include <string>
@@ -107,6 +109,8 @@ public:
 private:
     void appendRow(IAnalysisGrid& grid,
                    const std::vector<std::pair<int, std::string>>& cells) const;
+    // The gross profit of a table classified by stock account, once per goods item.
+    static void totalProfitByGoods(IAnalysisGrid& grid, int total);
     void fillTriple(IAnalysisGrid& grid, const std::vector<StockPeriodRow>& rows,
                     double StockPeriodRow::*qty, double StockPeriodRow::*amt, int firstCol, int row,
                     const std::string& ownCode, const std::string& goodsId) const;

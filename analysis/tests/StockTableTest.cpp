@@ -33,11 +33,12 @@ protected:
     }
     StockTable t;
     MemoryGrid grid;
-    bool run(int month, bool monthly) {
+    bool run(int month, bool monthly, bool byStockAccount = false) {
         t.Month = month;
         t.Monthly = monthly;
         EXPECT_TRUE(t.LoadAccountLists(kDb));
         t.SetAccounts(t.StockAccounts, t.RevenueAccounts);
+        t.ClassByStock = byStockAccount;
         if (!t.CheckStockTableInput()) return false;
         t.SetupStockGrid(grid);
         EXPECT_TRUE(t.OpenStockPeriodQueries());
@@ -125,15 +126,7 @@ TEST_F(StockTableTest, AprilAnnualAndMonthly) {
 
 TEST_F(StockTableTest, ClassifiedByStockAccountCountsSharedSalesOnce) {
     addLeaf1411();
-    ASSERT_TRUE(t.LoadAccountLists(kDb));
-    t.SetAccounts(t.StockAccounts, t.RevenueAccounts);
-    t.ClassByStock = true;
-    t.Month = 3;
-    t.Monthly = true;
-    ASSERT_TRUE(t.CheckStockTableInput());
-    t.SetupStockGrid(grid);
-    ASSERT_TRUE(t.OpenStockPeriodQueries());
-    t.ComputeStockTable(grid);
+    ASSERT_TRUE(run(3, true, true));
     std::vector<std::string> names;
     for (int r = 3; r < grid.rowCount(); ++r) names.push_back(grid.cell(1, r));
     EXPECT_EQ(names, (std::vector<std::string>{"甲商品", "乙商品", "小计：1405 库存商品", "甲商品",
@@ -165,6 +158,36 @@ TEST_F(StockTableTest, ClassifiedByStockAccountCountsSharedSalesOnce) {
     EXPECT_EQ(grid.rowCount(), 9);
 }
 
+TEST_F(StockTableTest, ClassifiedTotalTakesASharedItemsProfitOnce) {
+    // 甲商品 is kept under 1405 and 1411; 1411 also issues 40 of it in April for 24,000.
+    // Annual table to April, classified by stock account: both rows of 甲商品 show its
+    // 800 sold for 1,000,000, each against its own account's issue price.
+    addLeaf1411();
+    d_.exec(
+        "insert into pzGL (year, month, day, pzh, XhinPzh, fjs, zy, kjdm, fzdm1, jfJE, dfJE, "
+        "jfSL, dfSL, kjsx, zdRen) values (2024, 4, 20, 3, 1, 1, 'x', '1411', ?, 0, 24000, 0, "
+        "40, 4, '张三')",
+        {fixture_f::SubjectId("甲商品")});
+    ASSERT_TRUE(run(4, false, true));
+    const int total = grid.rowCount() - 1;
+    ASSERT_EQ(total, 8);
+    EXPECT_EQ(triple(3, 15), (std::vector<std::string>{"800", "700", "560000"}));  // 1250 - 550
+    EXPECT_EQ(triple(6, 15), (std::vector<std::string>{"800", "650", "520000"}));  // 1250 - 600
+    // Worked by hand. Purchases 1000/550,000 + 2000/700,000 + 100/55,000; issues
+    // 500/275,000 + 40/24,000; sales 甲 800/1,000,000 and 乙 1000/950,000, once each;
+    // closing 500/275,000 + 2000/700,000 + 60/31,000. Profit: 甲 at the issue price of
+    // both its accounts, 299,000 / 540 = 553.7037, so 800 x (1250 - 553.7037) =
+    // 557,037.04; 乙 was never issued, so all its 950,000 is profit.
+    const std::vector<std::string> want = {
+        "",         "合计",     "",           "",          "",
+        "",         "3100",     "420.9677",   "1305000",   "540",
+        "553.7037", "299000",   "1800",       "1083.3333", "1950000",
+        "1800",     "837.2428", "1507037.04", "2560",      "392.9688",
+        "1006000",  "√",        "",           "",          ""};
+    for (int c = 0; c < grid.colCount(); ++c)
+        EXPECT_EQ(grid.cell(c, total), want[size_t(c)]) << "column " << c;
+}
+
 TEST_F(StockTableTest, GoodsFoundOnlyUnderAnyOtherAccountAreUnclassified) {
     // A second revenue account that alone sells 乙商品: classified by stock, the goods of
     // every revenue account not listed under a stock account fall into the last group.
@@ -179,15 +202,7 @@ TEST_F(StockTableTest, GoodsFoundOnlyUnderAnyOtherAccountAreUnclassified) {
         "'张三')",
         {bing});
     addLeaf1411();
-    ASSERT_TRUE(t.LoadAccountLists(kDb));
-    t.SetAccounts(t.StockAccounts, t.RevenueAccounts);
-    t.ClassByStock = true;
-    t.Month = 3;
-    t.Monthly = true;
-    ASSERT_TRUE(t.CheckStockTableInput());
-    t.SetupStockGrid(grid);
-    ASSERT_TRUE(t.OpenStockPeriodQueries());
-    t.ComputeStockTable(grid);
+    ASSERT_TRUE(run(3, true, true));
     const int last = grid.rowCount() - 2;
     EXPECT_EQ(grid.cell(1, last), StockUnclassifiedCaption);
     EXPECT_EQ(grid.cell(1, last - 1), "丙商品");

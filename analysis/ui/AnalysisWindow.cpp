@@ -1,5 +1,6 @@
 #include "analysis/ui/AnalysisWindow.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
@@ -11,6 +12,7 @@
 #include "core/MyCommFrms.h"
 #include "core/ui/MyFit2Screen.h"
 #include "core/ui/MyIme.h"
+#include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
@@ -36,6 +38,14 @@ void GridAdapter::setColWidth(int col, int width) { g_.setColWidth(col, width); 
 void GridAdapter::deleteRow(int row) { g_.deleteRow(row); }
 void GridAdapter::keepRows(const std::vector<bool>& keep) { g_.keepRows(keep); }
 
+void SetViewingGridOptions(vcl::TStringGrid& grid, bool rangeSelect) {
+    grid.setOption(vcl::goColSizing, true);
+    grid.setOption(vcl::goRowSizing, true);
+    grid.setOption(vcl::goRangeSelect, rangeSelect);
+    grid.setOption(vcl::goEditing, false);
+    grid.setOption(vcl::goAlwaysShowEditor, false);
+}
+
 int FittedRowHeight(int designed) {
     return ScreenFitEnabled && ScaleY > 1 ? int(std::lround(designed * ScaleY)) : designed;
 }
@@ -45,6 +55,8 @@ int FittedColWidth(int designed) {
 }
 
 // ----- Frame ---------------------------------------------------------------------------------
+
+const char* const AnalysisMissingDbMessage = "账套所对应的数据库不存在!";
 
 TAnalysisWindow::TAnalysisWindow(const Frame& frame, QWidget* owner)
     : QDialog(owner), frame_(frame) {
@@ -81,6 +93,14 @@ void TAnalysisWindow::showEvent(QShowEvent* event) {
     Selector->ChooseOnShow(DefaultSetPosition::Any);
 }
 
+void TAnalysisWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TAnalysisWindow::done(int result) {
     FormClose();
     QDialog::done(result);
@@ -115,6 +135,13 @@ void TAnalysisWindow::pnlZT_filterClick() {
 void TAnalysisWindow::chosen(const std::optional<ChosenAccountSet>& set) {
     if (Selector->CurrentIndex() < 0) return;
     setChosen_ = set.has_value();
+    if (set && frame_.missingDb == MissingDbReport::ShortAndStop &&
+        !AccountSetDbExists(set->dbName, false)) {
+        Set = *set;
+        Set.dbName.clear();
+        ShowMsg(AnalysisMissingDbMessage);
+        return;
+    }
     Set = set ? KeepChosenSet(*set) : ChosenAccountSet{};
     SetChosen();
 }

@@ -66,6 +66,16 @@ int FittedColWidth(int designed);
 QTabWidget* MakeRequestResultPages(QWidget* window, QWidget*& request, QWidget*& result,
                                    const QString& requestCaption, const QString& resultCaption);
 
+// The options of a result grid the user reads but does not type into: rows and columns
+// sized with the mouse, no editing, no cell editor; range selection as the window wants.
+void SetViewingGridOptions(vcl::TStringGrid& grid, bool rangeSelect);
+
+// How choosing a set whose database file is missing is told: the long message of the
+// shared check, the window going on with an empty database name; or the short sentence
+// alone, the window taking nothing of the set.
+enum class MissingDbReport { Shared, ShortAndStop };
+extern const char* const AnalysisMissingDbMessage;  // "账套所对应的数据库不存在!"
+
 class TAnalysisWindow : public QDialog, public AccountSetListed {
     Q_OBJECT
 public:
@@ -74,6 +84,7 @@ public:
         bool includePaused = true;  // paused sets are listed: nothing is written
         bool calculator = true;     // the right-click and the "=" key
         int helpTopic = 0;          // 0: no help
+        MissingDbReport missingDb = MissingDbReport::Shared;
     };
     TAnalysisWindow(const Frame& frame, QWidget* owner);
     ~TAnalysisWindow() override;
@@ -114,6 +125,8 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    // Esc closes none of these windows: only the close button (and its Alt key) does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Frame frame_;

@@ -223,6 +223,7 @@ TfrmSc12M::TfrmSc12M(QWidget* owner)
                        static_cast<QWidget*>(memKj_Fz)})
         x->hide();
     kit::paint(Panel2, kit::kPanelGrey);
+    SetViewingGridOptions(*StringGrid1, false);
     StringGrid1->setColCount(kTwelveColumns);
     StringGrid1->setRowCount(5);
     StringGrid1->setFixedRows(4);

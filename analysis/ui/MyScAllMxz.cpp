@@ -159,6 +159,7 @@ TfrmScAllMxz::TfrmScAllMxz(QWidget* owner)
     edtM1->setText(QStringLiteral("1"));
     edtM2->setText(QStringLiteral("12"));
     lblLoading->hide();
+    SetViewingGridOptions(*StringGrid1, true);
     StringGrid1->setDefaultRowHeight(FittedRowHeight(35));
     GridAdapter grid(*StringGrid1);
     AllDetailList::InitAllDetailGrid(grid);

@@ -187,6 +187,7 @@ TfrmScCrossTab::TfrmScCrossTab(QWidget* owner)
     UpDownM1->setPosition(today.month());
     edtY1->setText(QString::number(today.year()));
     edtM1->setText(QString::number(today.month()));
+    SetViewingGridOptions(*StringGrid1, false);
     StringGrid1->setFixedRows(0);
     StringGrid1->setFixedCols(0);
     StringGrid1->setColCount(2);
@@ -387,14 +388,17 @@ void TfrmScCrossTab::exportOrPreview(int mode) {
     auto write = [&](wb::Worksheet& ws) {
         WriteCrossSheet(*StringGrid1, ws, format, Set.name, year, month);
     };
+    auto busy = [this](bool on) {
+        if (on) Panel4->clear();
+        lblLoading->setVisible(on);
+        if (on) lblLoading->repaint();
+    };
     if (mode == 1) {
         const std::string path = ChooseAnalysisExportPath(CrossSheetTitle(Set.name, year, month));
         if (path.empty()) return;
-        Panel4->clear();
-        lblLoading->show();
-        lblLoading->repaint();
+        busy(true);
         ExportFreshWorkbook(path, write);
-        lblLoading->hide();
+        busy(false);
         return;
     }
     if (!CreateSpreadsheetApp(app_, true, true, false)) return;
@@ -402,15 +406,19 @@ void TfrmScCrossTab::exportOrPreview(int mode) {
         ShowMsg(AnalysisNeedPrinterMessage);
         return;
     }
+    busy(true);
     try {
         write(app_->addWorkbook().activeSheet());
     } catch (const std::exception&) {
         CloseSpreadsheetApp(app_);
         ShowMsg(AnalysisPreviewFailedMessage);
+        busy(false);
         return;
     }
+    // The sheet is made into the preview's pages while the label shows.
     if (!app_->printPreview()) ShowMsg(AnalysisPreviewFailedMessage);
     app_->activeWorkbook().setSaved(true);
+    busy(false);
 }
 
 QString TfrmScCrossTab::CellText(int col, int row) const {

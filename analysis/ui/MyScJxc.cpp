@@ -228,10 +228,7 @@ TfrmScJxc::TfrmScJxc(QWidget* owner)
     edtY->setText(QString::number(today.year()));
     edtM->setText(QString::number(today.month()));
     StringGrid1->setDefaultRowHeight(30);
-    StringGrid1->setOption(vcl::goRangeSelect, false);
-    StringGrid1->setOption(vcl::goEditing, false);
-    StringGrid1->setOption(vcl::goColSizing, true);
-    StringGrid1->setOption(vcl::goRowSizing, true);
+    SetViewingGridOptions(*StringGrid1, false);
     GridAdapter grid(*StringGrid1);
     Table.SetupStockGrid(grid, ValueColWidth);
     StringGrid1->setFixedRows(3);
@@ -505,4 +502,12 @@ void TfrmScJxc::edtYKeyPress(char32_t& key) { FilterKeyByKind(CharClass::Digits,
 void TfrmScJxc::edtMKeyPress(char32_t& key) {
     const vcl::EditState st = vcl::editStateOf(edtM);
     FilterNumericKey(st.text, st.selStart, st.selLength, key, NumericMode::Digits, 0);
+}
+
+void TfrmScJxc::edtYKeyUp(int& key, vcl::ShiftState) {
+    if (key == vcl::VK_RETURN || key == vcl::VK_DOWN) edtM->setFocus();
+}
+
+void TfrmScJxc::edtMKeyUp(int& key, vcl::ShiftState) {
+    if (key == vcl::VK_UP) edtY->setFocus();
 }

@@ -85,6 +85,8 @@ public slots:
     void btnToXlsClick();
     void edtYKeyPress(char32_t& key);
     void edtMKeyPress(char32_t& key);
+    void edtYKeyUp(int& key, vcl::ShiftState shift);
+    void edtMKeyUp(int& key, vcl::ShiftState shift);
 
 protected:
     void SetChosen() override;

@@ -3,6 +3,7 @@
 #include <QtCore/QDate>
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -301,6 +302,9 @@ void TfrmScT_show::makeGrids() {
             TAccountMouseUp(g, b);
         };
         g->onExit = [this, g] { TAccountExit(g); };
+        // A T-account shows all its lines: the wheel over it scrolls the window.
+        g->onMouseWheelDown = [this](bool& handled) { FormMouseWheel(-1, handled); };
+        g->onMouseWheelUp = [this](bool& handled) { FormMouseWheel(1, handled); };
         TAccountGrids.push_back(g);
     }
     layOut();
@@ -407,7 +411,19 @@ void TfrmScT_show::resizeEvent(QResizeEvent* event) {
 
 bool TfrmScT_show::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Content && event->type() == QEvent::MouseButtonPress) FormClick();
+    if (watched == Content && event->type() == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        bool handled = false;
+        if (delta != 0) FormMouseWheel(delta, handled);
+        if (handled) return true;
+    }
     return TAnalysisWindow::eventFilter(watched, event);
+}
+
+void TfrmScT_show::FormMouseWheel(int delta, bool& handled) {
+    ScrollBox->verticalScrollBar()->triggerAction(delta < 0 ? QAbstractSlider::SliderSingleStepAdd
+                                                            : QAbstractSlider::SliderSingleStepSub);
+    handled = true;
 }
 
 void TfrmScT_show::FormClick() {

@@ -105,6 +105,9 @@ public slots:
     void FormResize();
     // A click on the window's empty area takes the focus from the T-accounts.
     void FormClick();
+    // A wheel turn over the window, a T-account included, scrolls the window one line:
+    // towards the user (Delta below 0) down, away from the user up.
+    void FormMouseWheel(int delta, bool& handled);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

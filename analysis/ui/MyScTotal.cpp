@@ -53,7 +53,8 @@ const QColor kGroupBlue(135, 206, 250);
 }  // namespace
 
 TfrmScTotal::TfrmScTotal(QWidget* owner)
-    : TAnalysisWindow({SelectorForm::Combo, true, true, 505}, owner) {
+    : TAnalysisWindow({SelectorForm::Combo, true, true, 505, MissingDbReport::ShortAndStop},
+                      owner) {
     setObjectName(QStringLiteral("frmScTotal"));
     setWindowTitle(QStringLiteral("万能汇总统计"));
     kit::designFont(this, 13);
@@ -360,10 +361,7 @@ void TfrmScTotal::btnConfirmClick() {
         Summary.FillPlainGrid(grid);
         StringGrid1->setFixedRows(1);
     }
-    StringGrid1->setOption(vcl::goColSizing, true);
-    StringGrid1->setOption(vcl::goRowSizing, true);
-    StringGrid1->setOption(vcl::goEditing, false);
-    StringGrid1->setOption(vcl::goRangeSelect, false);
+    SetViewingGridOptions(*StringGrid1, false);
     FitGridToScreen(StringGrid1);
     ApplyValueColumns();
     StringGrid1->setUpdatesEnabled(true);

@@ -226,4 +226,36 @@ TEST_F(CrossTabWindowTest, PreviewShowsTheSheetsPageOnlyWithAPrinter) {
     }
 }
 
+TEST_F(CrossTabWindowTest, PreviewClearsTheStatusLineAndShowsTheBusyLabelMeanwhile) {
+    open("3");
+    w->rdoGrpSX->setItemIndex(4, true);  // 单位
+    // A click on a figure names it in the status line.
+    QTest::mouseClick(g().viewport(), Qt::LeftButton, {},
+                      g().cellRect(amountOf("丙公司"), rowOf("应收账款")).center());
+    ASSERT_EQ(w->Panel4->text().toStdString(), "应收账款－－丙公司－－月末余额金额－－1008500");
+    ASSERT_FALSE(w->lblLoading->isVisible());
+    prn::overrideSystemPrinters({}, true);
+    int previews = 0;
+    bool busy = false;
+    QString status = QStringLiteral("?");
+    auto whilePreviewing = [&] {
+        ++previews;
+        busy = w->lblLoading->isVisible();
+        status = w->Panel4->text();
+    };
+    SetPdfPreviewHandler([&](const std::string&, const std::string&) { whilePreviewing(); });
+    SetProgramLauncher([&](const std::vector<std::string>&, std::string*) {
+        whilePreviewing();
+        return true;
+    });
+    QTest::mouseClick(w->btnPrint, Qt::LeftButton);
+    SetPdfPreviewHandler({});
+    SetProgramLauncher({});
+    prn::clearSystemPrintersOverride();
+    ASSERT_EQ(previews, 1) << lastMessage();
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(status.toStdString(), "");
+    EXPECT_FALSE(w->lblLoading->isVisible());  // gone once the preview is up
+}
+
 }  // namespace

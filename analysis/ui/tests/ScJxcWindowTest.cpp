@@ -112,4 +112,22 @@ TEST_F(ScJxcWindowTest, RunWithoutASetAsksForOne) {
     EXPECT_EQ(lastMessage(), "请先选择一个账套！");
 }
 
+TEST_F(ScJxcWindowTest, EnterAndDownGoFromTheYearToTheMonthUpGoesBack) {
+    open();
+    QTest::mouseClick(w->edtY, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), w->edtY);
+    struct Step {
+        Qt::Key key;
+        QLineEdit* then;
+    };
+    for (const Step& s :
+         {Step{Qt::Key_Return, w->edtM}, Step{Qt::Key_Up, w->edtY}, Step{Qt::Key_Down, w->edtM},
+          Step{Qt::Key_Down, w->edtM}, Step{Qt::Key_Up, w->edtY}, Step{Qt::Key_Up, w->edtY},
+          Step{Qt::Key_Enter, w->edtM}}) {
+        QTest::keyClick(w->windowHandle(), s.key);
+        EXPECT_EQ(QApplication::focusWidget(), s.then) << QTest::toString(s.key);
+    }
+    EXPECT_TRUE(rec.shown.empty()) << lastMessage();  // the year and month are fine
+}
+
 }  // namespace

@@ -1,5 +1,9 @@
 // The T-account window on fixture F, driven through its controls: the build, the marks,
 // the voucher look-up of the built month, the content boxes, the layout and the export.
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
 #include "AnalysisWindowFixture.h"
 #include "analysis/ui/MyScT_show.h"
 #include "books/ui/MyDspPz.h"
@@ -107,6 +111,33 @@ TEST_F(ScTShowWindowTest, AMonthWithoutRowsSaysSoAndLeavesNothingBusy) {
     EXPECT_FALSE(w->Freeing);
     w->btnToXLS->click();
     EXPECT_EQ(lastMessage(), "没有数据，无法导出！");
+}
+
+TEST_F(ScTShowWindowTest, TheWheelOverATAccountScrollsTheWindowOneLine) {
+    open("3");
+    w->edtZoom->setText("300");  // one T-account across: they reach far below the window
+    QScrollBar* bar = w->ScrollBox->verticalScrollBar();
+    const int line = bar->singleStep();
+    ASSERT_GT(bar->maximum(), 3 * line);
+    ASSERT_EQ(bar->value(), 0);
+    auto wheel = [](QWidget* under, int delta) {
+        const QPointF at = QRectF(under->rect()).center();
+        QWheelEvent ev(at, under->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(under, &ev);
+    };
+    vcl::TStringGrid* bank = grid(1);
+    wheel(bank->viewport(), -120);  // towards the user: one line down
+    EXPECT_EQ(bar->value(), line);
+    wheel(bank->viewport(), -120);
+    EXPECT_EQ(bar->value(), 2 * line);
+    wheel(bank->viewport(), 120);  // away from the user: one line up
+    EXPECT_EQ(bar->value(), line);
+    EXPECT_FALSE(bank->hasCurrentCell());  // the T-account itself took nothing
+    EXPECT_EQ(bank->topRow(), bank->fixedRows());
+    // Over the window's empty area alike.
+    wheel(w->Content, -120);
+    EXPECT_EQ(bar->value(), 2 * line);
 }
 
 }  // namespace

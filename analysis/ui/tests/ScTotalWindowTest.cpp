@@ -131,4 +131,22 @@ TEST_F(ScTotalWindowTest, MonthAndAccountPlainTable) {
               QString::fromStdString(num::formatN(fixture_f::SumLines(3, 4, "").df, 2, 0)));
 }
 
+TEST_F(ScTotalWindowTest, ASetWithoutItsDatabaseIsRefusedInAWordAndNothingOfItShown) {
+    bookF(3);  // booked in 2021: its booking year is not this year
+    f = db::Database();
+    ASSERT_TRUE(std::filesystem::remove(SysDataDir + dbName));
+    w = std::make_unique<TfrmScTotal>();
+    const QString thisYear = w->edtY->text();
+    ASSERT_NE(thisYear, QStringLiteral("2021"));
+    showActive(*w);  // the only set is chosen on showing
+    ASSERT_EQ(rec.shown.size(), 1u);
+    EXPECT_EQ(lastMessage(), "账套所对应的数据库不存在!");
+    EXPECT_EQ(w->lblJzYM->text().toStdString(), "");
+    EXPECT_EQ(w->edtY->text().toStdString(), thisYear.toStdString());
+    // The run then stops without a word.
+    w->btnConfirm->click();
+    EXPECT_EQ(rec.shown.size(), 1u);
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet1);
+}
+
 }  // namespace
