@@ -46,6 +46,16 @@ int rowOf(vcl::TStringGrid* g, int col, const std::string& text) {
     return 0;
 }
 
+// A workbook whose first sheet holds Cells from A1, saved at Path; returns Path.
+std::string sheetBook(const std::string& path, const std::vector<std::vector<std::string>>& cells) {
+    auto book = wb::Workbook::create();
+    for (size_t r = 0; r < cells.size(); ++r)
+        for (size_t c = 0; c < cells[r].size(); ++c)
+            book->sheet(1).setValue(int(r) + 1, int(c) + 1, cells[r][c]);
+    book->saveAs(path);
+    return path;
+}
+
 class ToolWindows : public VoucherWindowTest {
 protected:
     void SetUp() override {
@@ -397,14 +407,9 @@ TEST_F(ToolWindows, AmortisationVouchersAreWrittenUnderTheProposedNumbers) {
 TEST_F(ToolWindows, ASheetAreaBecomesLinesOfTheCurrentAccount) {
     const db::Database d = addSet({.mc = "甲账套"});
     d.exec("insert into fzkmGL (bh, mc, sx) values (1, '乙公司', 0)");
-    auto book = wb::Workbook::create();
-    const std::vector<std::vector<std::string>> cells = {
-        {"单位", "金额"}, {"甲公司", "100.456"}, {"乙公司", "20"}, {"丙公司", "5"}};
-    for (size_t r = 0; r < cells.size(); ++r)
-        for (size_t c = 0; c < cells[r].size(); ++c)
-            book->sheet(1).setValue(int(r) + 1, int(c) + 1, cells[r][c]);
-    const std::string path = root + "其他/area.xlsx";
-    book->saveAs(path);
+    const std::string path =
+        sheetBook(root + "其他/area.xlsx",
+                  {{"单位", "金额"}, {"甲公司", "100.456"}, {"乙公司", "20"}, {"丙公司", "5"}});
     TfrmPzSr w;
     w.FormShow();
     call(&w, "btnAdd1Click");
@@ -441,14 +446,8 @@ TEST_F(ToolWindows, ASheetAreaBecomesLinesOfTheCurrentAccount) {
 TEST_F(ToolWindows, ANewUserTakesASheetAreaIntoTheVoucherAndSavesAtOnce) {
     const db::Database d = addSet({.mc = "甲账套"});
     d.exec("insert into fzkmGL (bh, mc, sx) values (1, '乙公司', 0)");
-    auto book = wb::Workbook::create();
-    const std::vector<std::vector<std::string>> cells = {
-        {"单位", "金额"}, {"甲公司", "100"}, {"乙公司", "25"}};
-    for (size_t r = 0; r < cells.size(); ++r)
-        for (size_t c = 0; c < cells[r].size(); ++c)
-            book->sheet(1).setValue(int(r) + 1, int(c) + 1, cells[r][c]);
-    const std::string path = root + "其他/收款.xlsx";
-    book->saveAs(path);
+    const std::string path =
+        sheetBook(root + "其他/收款.xlsx", {{"单位", "金额"}, {"甲公司", "100"}, {"乙公司", "25"}});
 
     TfrmPzSr w;
     showActive(w);
