@@ -230,7 +230,6 @@ SheetFillOutcome FillSheetAreaIntoVoucher(EntryContext& ctx, IStringGrid& area,
         if (row > openedRow)
             for (int c = vcol::StoredAccountAttr; c <= vcol::Side; ++c)
                 g.setCell(c, row, c < int(opened.size()) ? opened[size_t(c)] : std::string());
-        g.setRowCount(g.rowCount() + 1);
         ++row;
         out.filled = true;
     }

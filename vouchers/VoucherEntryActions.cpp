@@ -15,12 +15,23 @@ namespace {
 
 const char* const kBlank = "\n\n";
 
-// Whether the header's month lies before the bookkeeping month; a header that holds no
-// month counts as open.
-bool headerMonthClosed(const EntryContext& ctx) {
-    const auto y = WholeNumber(ctx.Head(HeaderField::Year));
-    const auto m = WholeNumber(ctx.Head(HeaderField::Month));
+// Whether the month lies before the bookkeeping month; texts that hold no month count as
+// open.
+bool monthClosed(const EntryContext& ctx, const std::string& year, const std::string& month) {
+    const auto y = WholeNumber(year);
+    const auto m = WholeNumber(month);
     return y && m && PeriodClosed(ctx, int(*y), int(*m));
+}
+bool headerMonthClosed(const EntryContext& ctx) {
+    return monthClosed(ctx, ctx.Head(HeaderField::Year), ctx.Head(HeaderField::Month));
+}
+
+// The header shows the key again (the number and period a modification had typed are
+// dropped with it).
+void showKey(EntryContext& ctx, const HeaderTexts& key) {
+    ctx.SetHead(HeaderField::Year, key.year);
+    ctx.SetHead(HeaderField::Month, key.month);
+    ctx.SetHead(HeaderField::Number, key.number);
 }
 
 void backToBrowsing(EntryContext& ctx) {
@@ -121,13 +132,15 @@ bool DeleteStoredLines(EntryContext& ctx) {
 }
 
 bool DeleteShownVoucher(EntryContext& ctx) {
-    for (HeaderField f : {HeaderField::Year, HeaderField::Month, HeaderField::Number})
-        if (Trimmed(ctx.Head(f)).empty()) {
+    const HeaderTexts key = ShownVoucherKey(ctx);
+    for (const std::string* text : {&key.year, &key.month, &key.number})
+        if (Trimmed(*text).empty()) {
             ShowMsg("请注意：年、月、凭证号都不能为空！");
             return false;
         }
     if (!ctx.VoucherQuery || !ctx.VoucherQuery->Active()) return false;
-    if (!HasRight(50, DeleteRightItem(OwnVoucher(ctx), headerMonthClosed(ctx)))) return false;
+    if (!HasRight(50, DeleteRightItem(OwnVoucher(ctx), monthClosed(ctx, key.year, key.month))))
+        return false;
     if (!AskYesNo("确实要删除本笔凭证吗？")) return false;
     const bool stored = VoucherHasLines(ctx);
     if (stored && GeneratedVoucher(ctx))
@@ -136,6 +149,7 @@ bool DeleteShownVoucher(EntryContext& ctx) {
             "即重做[期末处理]，也不必手工删除。\n\n"
             "      在运行[日常业务]-[期末处理]时，系统将：\n    1)自动删除这些自动产生的凭证，\n"
             "      同时重新产生新的自动凭证；\n    2)对自动凭证重新编号。");
+    if (ctx.EntryMode == VoucherEntryMode::Modifying) showKey(ctx, key);
     if (ctx.EntryMode == VoucherEntryMode::Adding) {
         // An unsaved voucher is only abandoned.
         ClearVoucherGrid(ctx);
@@ -145,7 +159,7 @@ bool DeleteShownVoucher(EntryContext& ctx) {
         ShowMsg("删除完毕！");
     } else {
         ClearVoucherGrid(ctx);
-        const std::string number = ctx.Head(HeaderField::Number);
+        const std::string number = key.number;
         if (AskYesNo("当前凭证号 #" + number + " 为空 " + kBlank +
                      "是否要将本号之后的所有凭证号都前移一位？"))
             if (const auto from = WholeNumber(number))
@@ -201,7 +215,12 @@ bool CancelEntry(EntryContext& ctx) {
     if (!AskYesNo("确实要放弃吗？")) return false;
     const bool modifying = ctx.EntryMode == VoucherEntryMode::Modifying;
     ClearVoucherGrid(ctx);
-    if (modifying) LoadVoucherToGrid(ctx);
+    if (modifying) {
+        // The voucher is shown again under its own key, which the next load compares with:
+        // a number typed meanwhile would otherwise name this voucher.
+        showKey(ctx, ctx.remembered);
+        LoadVoucherToGrid(ctx);
+    }
     backToBrowsing(ctx);
     return true;
 }

@@ -23,8 +23,9 @@ bool StartAddingVoucher(EntryContext& ctx);
 bool StartModifyingVoucher(EntryContext& ctx);
 
 // "删除本笔&E": the shown voucher is deleted, or, on a number without lines, the gap is
-// closed when the operator says so; an unsaved new voucher is abandoned. True when the
-// window went back to browsing.
+// closed when the operator says so; an unsaved new voucher is abandoned. While modifying,
+// the shown voucher is the one being modified, whatever number the header holds by then,
+// and the header shows its key again. True when the window went back to browsing.
 bool DeleteShownVoucher(EntryContext& ctx);
 
 // Deletes every stored line of the voucher query in one transaction; false after the
@@ -41,6 +42,6 @@ int AppendVoucherLine(EntryContext& ctx, int currentRow);
 // only line does not); returns the row the cursor stays on.
 int RemoveVoucherLine(EntryContext& ctx, int row);
 
-// "放弃&Q": after "确实要放弃吗？", a modification shows the stored voucher again and adding
-// leaves an empty voucher. True when the window went back to browsing.
+// "放弃&Q": after "确实要放弃吗？", a modification shows the stored voucher again under its
+// own key and adding leaves an empty voucher. True when the window went back to browsing.
 bool CancelEntry(EntryContext& ctx);

@@ -133,6 +133,18 @@ void LoadVoucherToGrid(EntryContext& ctx) {
     ShowVoucherTotals(ctx);
 }
 
+HeaderTexts ShownVoucherKey(const EntryContext& ctx) {
+    if (ctx.EntryMode == VoucherEntryMode::Modifying) return ctx.remembered;
+    return {ctx.Head(HeaderField::Year), ctx.Head(HeaderField::Month),
+            ctx.Head(HeaderField::Number), ctx.Head(HeaderField::Day),
+            ctx.Head(HeaderField::Attachments)};
+}
+
+void ReopenShownVoucherLines(EntryContext& ctx) {
+    const HeaderTexts key = ShownVoucherKey(ctx);
+    OpenVoucherLines(ctx, key.year, key.month, key.number, true);
+}
+
 void LoadHeaderVoucher(EntryContext& ctx) {
     OpenVoucherLines(ctx, ctx.Head(HeaderField::Year), ctx.Head(HeaderField::Month),
                      ctx.Head(HeaderField::Number), false);

@@ -21,6 +21,13 @@ void OpenVoucherLines(EntryContext& ctx, const std::string& year, const std::str
 // Shows the voucher query in the grid and the header and returns the window to browsing.
 void LoadVoucherToGrid(EntryContext& ctx);
 
+// The key of the voucher the window shows: while a voucher is modified, the one being
+// modified, whatever the header fields hold by then (a number typed there is its new
+// number, which only the save gives it); otherwise the header's key.
+HeaderTexts ShownVoucherKey(const EntryContext& ctx);
+// The stored lines of that voucher read again (OpenVoucherLines forced).
+void ReopenShownVoucherLines(EntryContext& ctx);
+
 // OpenVoucherLines (not forced) on the header's key, ClearVoucherGrid, LoadVoucherToGrid.
 void LoadHeaderVoucher(EntryContext& ctx);
 

@@ -368,7 +368,7 @@ TEST_F(SheetArea_, QuantitiesWithPricesOrAmountsBecomeLinesOfTheAccount) {
     EXPECT_EQ(grid.cell(vcol::DebitPrice, 1), "2.5");
     EXPECT_EQ(grid.cell(vcol::Credit, 1), "0");
     EXPECT_EQ(grid.cell(vcol::AuxName, 1), "钢材");
-    EXPECT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(grid.rowCount(), 2);  // the line written, no empty one after it
     // Quantity and amount: 3 for 10, continuing below.
     out = fill({5, 5, 1, 3}, false, false, out.nextRow);
     EXPECT_EQ(grid.cell(vcol::DebitPrice, 2), "3.3333");

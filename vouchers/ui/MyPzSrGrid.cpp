@@ -162,8 +162,10 @@ void TfrmPzSr::openAccountPicker(int row) {
     frmSelectKm2->ShowModal();
     gridRegainsKeyboard();
     if (SelectKm2LineRefresh) {
-        // The chart was maintained from inside the picker.
-        OpenVoucherLines(s(edtY->text()), s(edtM->text()), s(edtPzh->text()), true);
+        // The chart was maintained from inside the picker. A number typed into the header
+        // while modifying names no voucher to read: the save and the delete work on the
+        // stored lines read here.
+        ReopenShownVoucherLines(Entry);
         SelectKm2LineRefresh = false;
     }
     if (SelectKm2OK != 1 || !SelectKm2Query || !SelectKm2Query->Active() || SelectKm2Query->Eof())

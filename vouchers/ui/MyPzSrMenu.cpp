@@ -414,6 +414,10 @@ void TfrmPzSr::FetchXlsAreaForLine() {
     if (auto* tool = dynamic_cast<ShortcutToolWindow*>(w.get())) tool->SetShortcutRequest(r);
     ShowWindowModal(w.get());
     if (resultOf(w.get()).done) Entry.lists.OpenAuxiliaries(DbName);
+    // The lines written change the totals and the line under the cursor.
+    ShowVoucherTotals();
+    ShowColumnHint();
+    ShowLineDetail();
 }
 
 void TfrmPzSr::runFetchOrAllocation(int command) {

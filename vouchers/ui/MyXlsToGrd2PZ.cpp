@@ -9,6 +9,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 #include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/ui/MyFit2Screen.h"
@@ -224,5 +225,6 @@ void TfrmXlsToGrd2PZ::btnYESClick() {
     StringGrid1->invalidateGrid();
     if (!out.filled) return;
     nextRow_ = out.nextRow;
-    e->view->MoveGridCursor(-1, nextRow_);
+    // No empty line waits after the lines written: the cursor stands on the last of them.
+    e->view->MoveGridCursor(-1, std::min(nextRow_, e->LineCount()));
 }

@@ -50,7 +50,6 @@ TfrmZfkjzd_copy::TfrmZfkjzd_copy(QWidget* owner) : QDialog(owner) {
     btnNO = kit::button(this, "btnNO", QStringLiteral("取消"));
     ysflkit::addButtons(root, btnYES, btnNO);
     vcl::connectHandlers(this);
-    connect(this, &QDialog::finished, this, &TfrmZfkjzd_copy::FormClose);
     selector_ = std::make_unique<AccountSetSelector>(this, cmbZT_frm, nullptr, sets_);
     FormCreate();
 }

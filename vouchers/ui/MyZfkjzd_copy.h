@@ -5,7 +5,8 @@
 // offers every set that is neither hidden nor paused, the target and sets of other
 // systems included: the refusals ("不能复制给自己！", "所选账套必须属于：政府会计制度！")
 // say why such a choice cannot be copied. The copy with its deletions is one
-// transaction; the groups are not copied.
+// transaction; the groups are not copied. The rule window keeps the window between
+// showings until a copy is done; the list of sets stays filled as long as the window lives.
 #include <QtWidgets/QDialog>
 #include <memory>
 #include <optional>

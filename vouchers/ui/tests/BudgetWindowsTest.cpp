@@ -351,3 +351,72 @@ TEST_F(BudgetWindows, CopyAndSwitchReloadTheRuleList) {
     EXPECT_EQ(rec.lastText(), "切换完毕！");
     EXPECT_EQ(set.scalar("select kjdm2 || '/' || bz from pz2pzDyGL").asString(), "7201010102/7101");
 }
+
+// The copy window is kept by the rule window between showings: however it was left, the
+// next showing still offers the sets and copies the one chosen.
+TEST_F(BudgetWindows, TheCopyWindowLeftOnceStillCopiesWhenShownAgain) {
+    const db::Database other = addSet({.mc = "另一政府账套", .zdLX = 1});
+    other.exec("insert into pz2pzMcGL (bh, zy0) values (4, 'C01 复制来的')");
+    other.exec(
+        "insert into pz2pzDyGL (bh, xh, jd, kjdm, jd2, kjdm2) values (4, 1, '借', '5001', '借', "
+        "'7101010102')");
+    sys().exec("update ztGL set eMail = 'ZD=41    政府会计制度' where mc = '另一政府账套'");
+    auto w = ruleWindow();
+    QApplication::setActiveWindow(w.get());
+    // The source chosen from the list with the keyboard, as the selector offers it; false
+    // (the window left with 取消) when it is not offered.
+    const auto chooseSource = [](QWidget* d) {
+        QApplication::setActiveWindow(d);
+        auto* combo = vcl::control<QComboBox>(d, QStringLiteral("cmbZT_frm"));
+        combo->setFocus();
+        const int wanted = combo->findText(QStringLiteral("另一政府账套"));
+        if (wanted >= 0 && combo->currentIndex() == wanted) QTest::keyClick(combo, Qt::Key_Home);
+        for (int i = 0; wanted >= 0 && i < combo->count() && combo->currentIndex() != wanted; ++i)
+            QTest::keyClick(combo, Qt::Key_Down);
+        const bool chosen = wanted >= 0 && combo->currentIndex() == wanted;
+        EXPECT_TRUE(chosen) << "the sets are no longer offered";
+        EXPECT_EQ(vcl::control<QLabel>(d, QStringLiteral("lblKjzd_frm"))->text(),
+                  QStringLiteral("ZD=41    政府会计制度"));
+        if (!chosen) call(d, "btnNOClick");
+        return chosen;
+    };
+    struct Leaving {
+        const char* how;
+        std::function<void(QWidget*)> leave;
+    };
+    const std::vector<Leaving> ways = {
+        {"取消",
+         [](QWidget* d) {
+             QTest::mouseClick(vcl::control<QPushButton>(d, QStringLiteral("btnNO")),
+                               Qt::LeftButton);
+         }},
+        {"Esc", [](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"the window's close box", [](QWidget* d) { d->close(); }},
+    };
+    const auto copied = [this] {
+        return set.scalar("select count(*) from pz2pzMcGL where zy0 = 'C01 复制来的'").asInteger();
+    };
+    int copies = 0;
+    for (const Leaving& way : ways) {
+        bool shown = false;
+        onModalNamed(QStringLiteral("frmZfkjzd_copy"), [&](QWidget* d) {
+            shown = true;
+            if (chooseSource(d)) way.leave(d);
+        });
+        QTest::mouseClick(w->btnCopy, Qt::LeftButton);
+        ASSERT_TRUE(shown) << way.how;
+        EXPECT_EQ(copied(), copies) << way.how;
+        // Shown again: the set is offered, its system shown, and 确定 copies it.
+        onModalNamed(QStringLiteral("frmZfkjzd_copy"), [&](QWidget* d) {
+            if (!chooseSource(d)) return;
+            QTest::mouseClick(vcl::control<QPushButton>(d, QStringLiteral("btnYES")),
+                              Qt::LeftButton);
+            // 确定 that copies nothing leaves the window up: it is left so the test goes on.
+            if (d->isVisible()) call(d, "btnNOClick");
+        });
+        QTest::mouseClick(w->btnCopy, Qt::LeftButton);
+        EXPECT_EQ(rec.lastText(), "复制完毕！") << way.how;
+        ++copies;
+        EXPECT_EQ(copied(), copies) << way.how;
+    }
+}

@@ -10,6 +10,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include "VoucherWindowFixture.h"
+#include "accountsets/ui/AccountSetWindows.h"
 #include "core/IniKeys.h"
 #include "platform/text/Number.h"
 #include "platform/vcl/Dialogs.h"
@@ -265,6 +266,97 @@ TEST_F(PzSrGrid, SubjectsPickedOnAStoredLastLineAreStoredAsLinesOfTheirOwn) {
               (Texts{"1001||0|30", "1122|丙公司|10|0", "1122|丁公司|10|0", "1122|甲公司|10|0"}));
     EXPECT_EQ(again.Panel3->text(), QStringLiteral("       30.00"));
     EXPECT_EQ(again.Panel4->text(), QStringLiteral("       30.00"));
+}
+
+// While a stored voucher is modified the operator types another number, then adds an
+// account through the picker's 增加、设置 and comes back: the voucher being modified stays
+// the one that is saved, deleted or shown again, whatever the number field holds.
+TEST_F(PzSrGrid, TheChartMaintainedFromThePickerLeavesTheModifiedVoucherInHand) {
+    RegisterAccountSetWindows();
+    voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
+    voucher(d, 2, {{"1002", 20, 0}, {"6001", 0, 20}});
+    const auto allLines = [this] {
+        auto rs = d.query("select pzh, kjdm, jfJE, dfJE from pzGL order by pzh, XhinPzh");
+        Texts out;
+        for (rs->First(); !rs->Eof(); rs->Next())
+            out.push_back(rs->AsString("pzh") + "|" + rs->AsString("kjdm") + "|" +
+                          rs->AsString("jfJE") + "|" + rs->AsString("dfJE"));
+        return out;
+    };
+    TfrmPzSr w;
+    showActive(w);
+    const auto typeNumber = [&](const QString& number) {
+        QApplication::setActiveWindow(&w);
+        QTest::mouseClick(w.edtPzh, Qt::LeftButton);
+        ASSERT_TRUE(w.edtPzh->hasFocus());
+        w.edtPzh->selectAll();
+        QTest::keyClicks(w.edtPzh, number);
+        ASSERT_EQ(w.edtPzh->text(), number);
+    };
+    // Modify the shown voucher, type another number into the number field, then F5 on the
+    // account column and 增加、设置 in the picker: the chart window, closed, the picker
+    // again, left with Esc.
+    const auto modifyTypeAndMaintainChart = [&](const QString& number) {
+        QTest::mouseClick(w.btnModi, Qt::LeftButton);
+        ASSERT_EQ(w.EntryMode, VoucherEntryMode::Modifying);
+        typeNumber(number);
+        QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, {},
+                          w.StringGrid1->cellRect(vcol::AccountName, 1).center());
+        ASSERT_EQ(w.StringGrid1->col(), vcol::AccountName);
+        ASSERT_EQ(w.EntryMode, VoucherEntryMode::Modifying);
+        QString chart, pickerAgain;
+        onModal([&](QWidget* picker) {
+            onModal([&](QWidget* window) {
+                chart = window->objectName();
+                QTest::mouseClick(vcl::control<QPushButton>(window, QStringLiteral("btnClose")),
+                                  Qt::LeftButton);
+            });
+            QTest::mouseClick(vcl::control<QPushButton>(picker, QStringLiteral("btnSet")),
+                              Qt::LeftButton);
+            onModal([&](QWidget* again) {
+                pickerAgain = again->objectName();
+                QApplication::setActiveWindow(again);
+                QWidget* focused = QApplication::focusWidget();
+                QTest::keyClick(focused ? focused : again, Qt::Key_Escape);
+            });
+        });
+        key(w, vcl::VK_F5);
+        EXPECT_EQ(chart, QStringLiteral("frmJcKjFz"));
+        EXPECT_EQ(pickerAgain, QStringLiteral("frmSelectKm2"));
+        ASSERT_EQ(w.EntryMode, VoucherEntryMode::Modifying);
+    };
+
+    // Voucher 1 renumbered 7 and saved: it is stored once, under 7, and nothing else moves.
+    QTest::mouseClick(w.btnFirst, Qt::LeftButton);
+    ASSERT_EQ(cell(w, vcol::AccountCode, 1), "1001");
+    modifyTypeAndMaintainChart(QStringLiteral("7"));
+    EXPECT_EQ(cells(w, 1, {vcol::AccountCode, vcol::Debit}), (Texts{"1001", "10"}));
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "保存成功！");
+    EXPECT_EQ(allLines(), (Texts{"2|1002|20|0", "2|6001|0|20", "7|1001|10|0", "7|6001|0|10"}));
+    EXPECT_EQ(w.edtPzh->text(), QStringLiteral("7"));
+
+    // 放弃 shows the voucher being modified again, under its own number; the number typed
+    // is then a voucher of its own.
+    modifyTypeAndMaintainChart(QStringLiteral("2"));
+    QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+    EXPECT_EQ(w.EntryMode, VoucherEntryMode::Browsing);
+    EXPECT_EQ(w.edtPzh->text(), QStringLiteral("7"));
+    EXPECT_EQ(cells(w, 1, {vcol::AccountCode, vcol::Debit}), (Texts{"1001", "10"}));
+    typeNumber(QStringLiteral("2"));
+    QTest::keyClick(w.edtPzh, Qt::Key_Return);
+    EXPECT_EQ(w.edtPzh->text(), QStringLiteral("2"));
+    EXPECT_EQ(cells(w, 1, {vcol::AccountCode, vcol::Debit}), (Texts{"1002", "20"}));
+
+    // 删除本笔 deletes the voucher shown, not the one whose number was typed.
+    QTest::mouseClick(w.btnLast, Qt::LeftButton);
+    ASSERT_EQ(w.edtPzh->text(), QStringLiteral("7"));
+    modifyTypeAndMaintainChart(QStringLiteral("2"));
+    QTest::mouseClick(w.btnDel1, Qt::LeftButton);
+    EXPECT_TRUE(rec.saw("确实要删除本笔凭证吗？"));
+    EXPECT_EQ(rec.lastText(), "删除完毕！");
+    EXPECT_EQ(allLines(), (Texts{"2|1002|20|0", "2|6001|0|20"}));
+    EXPECT_EQ(w.edtPzh->text(), QStringLiteral("7"));
 }
 
 TEST_F(PzSrGrid, TypingADigitEmptiesTheOtherSideAndAModifiedLineStaysMarked) {

@@ -199,6 +199,8 @@ TEST_F(PzSrWindow, AddSaveModifyCancelDelete) {
     EXPECT_EQ(w.EntryMode, VoucherEntryMode::Adding);
     EXPECT_EQ(text(w, "edtPzh"), QStringLiteral("2"));
     EXPECT_FALSE(enabled(w, "cmbZT"));
+    // The search would choose a set and drop the voucher being entered.
+    EXPECT_FALSE(enabled(w, "pnlZT_filter"));
     EXPECT_FALSE(enabled(w, "btnNext"));
     EXPECT_TRUE(enabled(w, "btnSave"));
     EXPECT_TRUE(enabled(w, "edtD"));

@@ -1,8 +1,10 @@
 // The voucher window's tool windows driven through their component names: created by
 // class name as the shortcut menu creates them, working on the open voucher window.
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "vouchers/ExchangeRates.h"
 #include "vouchers/SheetAreaLines.h"
 #include "vouchers/VoucherFetch.h"
+#include "vouchers/VoucherShortcuts.h"
 #include "vouchers/ui/LaterWindows.h"
 #include "vouchers/ui/MyXlsToGrd2PZ.h"
 #include "vouchers/ui/VoucherWindows.h"
@@ -41,6 +44,16 @@ int rowOf(vcl::TStringGrid* g, int col, const std::string& text) {
     for (int r = 1; r < g->rowCount(); ++r)
         if (g->cell(col, r) == text) return r;
     return 0;
+}
+
+// A workbook whose first sheet holds Cells from A1, saved at Path; returns Path.
+std::string sheetBook(const std::string& path, const std::vector<std::vector<std::string>>& cells) {
+    auto book = wb::Workbook::create();
+    for (size_t r = 0; r < cells.size(); ++r)
+        for (size_t c = 0; c < cells[r].size(); ++c)
+            book->sheet(1).setValue(int(r) + 1, int(c) + 1, cells[r][c]);
+    book->saveAs(path);
+    return path;
 }
 
 class ToolWindows : public VoucherWindowTest {
@@ -394,14 +407,9 @@ TEST_F(ToolWindows, AmortisationVouchersAreWrittenUnderTheProposedNumbers) {
 TEST_F(ToolWindows, ASheetAreaBecomesLinesOfTheCurrentAccount) {
     const db::Database d = addSet({.mc = "甲账套"});
     d.exec("insert into fzkmGL (bh, mc, sx) values (1, '乙公司', 0)");
-    auto book = wb::Workbook::create();
-    const std::vector<std::vector<std::string>> cells = {
-        {"单位", "金额"}, {"甲公司", "100.456"}, {"乙公司", "20"}, {"丙公司", "5"}};
-    for (size_t r = 0; r < cells.size(); ++r)
-        for (size_t c = 0; c < cells[r].size(); ++c)
-            book->sheet(1).setValue(int(r) + 1, int(c) + 1, cells[r][c]);
-    const std::string path = root + "其他/area.xlsx";
-    book->saveAs(path);
+    const std::string path =
+        sheetBook(root + "其他/area.xlsx",
+                  {{"单位", "金额"}, {"甲公司", "100.456"}, {"乙公司", "20"}, {"丙公司", "5"}});
     TfrmPzSr w;
     w.FormShow();
     call(&w, "btnAdd1Click");
@@ -424,11 +432,90 @@ TEST_F(ToolWindows, ASheetAreaBecomesLinesOfTheCurrentAccount) {
     ctl<TRadioGroup>(t.get(), "rdoGrpFX")->setItemIndex(1);
     call(t.get(), "btnYESClick");
     EXPECT_TRUE(rec.saw("填入成功！\r\r你可以继续操作以便填入，或者退出。"));
-    EXPECT_EQ(column(w.StringGrid1, vcol::AuxName), (Texts{"甲公司", "乙公司", ""}));
-    EXPECT_EQ(column(w.StringGrid1, vcol::Credit), (Texts{"100.46", "20", ""}));
-    EXPECT_EQ(column(w.StringGrid1, vcol::Summary), (Texts{"收款", "收款", ""}));
+    // The lines and nothing after them: no empty line is left at the end.
+    EXPECT_EQ(column(w.StringGrid1, vcol::AuxName), (Texts{"甲公司", "乙公司"}));
+    EXPECT_EQ(column(w.StringGrid1, vcol::Credit), (Texts{"100.46", "20"}));
+    EXPECT_EQ(column(w.StringGrid1, vcol::Summary), (Texts{"收款", "收款"}));
+    EXPECT_EQ(w.StringGrid1->row(), 2);
     // The workbook is untouched.
     EXPECT_EQ(wb::Workbook::open(path)->sheet(1).value(2, 2), "100.456");
+}
+
+// A new user's voucher: the bank line, then the receivable whose holders come from a sheet
+// area taken through 其他快捷, and 保存 at once.
+TEST_F(ToolWindows, ANewUserTakesASheetAreaIntoTheVoucherAndSavesAtOnce) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    d.exec("insert into fzkmGL (bh, mc, sx) values (1, '乙公司', 0)");
+    const std::string path =
+        sheetBook(root + "其他/收款.xlsx", {{"单位", "金额"}, {"甲公司", "100"}, {"乙公司", "25"}});
+
+    TfrmPzSr w;
+    showActive(w);
+    QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
+    ASSERT_EQ(w.EntryMode, VoucherEntryMode::Adding);
+    fillLine(w, 1, "1002", "125", "0");
+    QApplication::setActiveWindow(&w);
+    QTest::mouseClick(w.btnAdd2, Qt::LeftButton);
+    ASSERT_EQ(w.StringGrid1->rowCount(), 3);
+    ASSERT_EQ(w.StringGrid1->row(), 2);
+    QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, {},
+                      w.StringGrid1->cellRect(vcol::AccountName, 2).center());
+    vcl::typeText(w.StringGrid1, QStringLiteral("1122"));
+    vcl::sendVirtualKey(w.StringGrid1, vcl::VK_RETURN);
+    ASSERT_EQ(w.StringGrid1->cell(vcol::AccountCode, 2), "1122");
+
+    bool filled = false;
+    onModal([&](QWidget* t) {
+        ASSERT_EQ(t->objectName(), QStringLiteral("frmXlsToGrd2PZ"));
+        QApplication::setActiveWindow(t);
+        // The file chosen in the file dialog by its name.
+        onModal([&](QWidget* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdString(path));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(ctl<QPushButton>(t, "btnOpenXLS"), Qt::LeftButton);
+        auto* g = ctl<vcl::TStringGrid>(t, "StringGrid1");
+        ASSERT_EQ(g->cell(1, 3), "乙公司");
+        // The names and amounts chosen with the mouse: pressed on 甲公司, dragged to 25.
+        QWidget* view = g->viewport();
+        const QPoint from = g->cellRect(1, 2).center(), to = g->cellRect(2, 3).center();
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QMouseEvent drag(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view, &drag);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+        EXPECT_EQ(ctl<QLabel>(t, "lbl_x_y")->text(), QStringLiteral("(2,1),(3,2)"));
+        QTest::mouseClick(ctl<TRadioGroup>(t, "rdoGrpFX")->button(1), Qt::LeftButton);
+        QTest::mouseClick(ctl<QPushButton>(t, "btnYES"), Qt::LeftButton);
+        filled = rec.lastText() == "填入成功！\r\r你可以继续操作以便填入，或者退出。";
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : t,
+                        Qt::Key_Escape);
+    });
+    QTimer::singleShot(0, [] {
+        QMenu* menu = PzSrOtherMenu;
+        ASSERT_NE(menu, nullptr);
+        QAction* item = menu->actions().at(shortcut::SheetArea);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    });
+    QTest::mouseClick(w.btnOther, Qt::LeftButton);
+    ASSERT_TRUE(filled) << rec.lastText();
+    EXPECT_EQ(column(w.StringGrid1, vcol::AuxName), (Texts{"", "甲公司", "乙公司"}));
+    EXPECT_EQ(w.Panel3->text(), QStringLiteral("      125.00"));
+    EXPECT_EQ(w.Panel4->text(), QStringLiteral("      125.00"));
+
+    QApplication::setActiveWindow(&w);
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "保存成功！");
+    auto rs = d.query(
+        "select p.kjdm, f.mc, p.jfJE, p.dfJE from pzGL p left join fzkmGL f on f.id = p.fzdm1 "
+        "where p.pzh = 1 order by p.XhinPzh");
+    Texts saved;
+    for (rs->First(); !rs->Eof(); rs->Next())
+        saved.push_back(rs->AsString("kjdm") + "|" + rs->AsString("mc") + "|" +
+                        rs->AsString("jfJE") + "|" + rs->AsString("dfJE"));
+    EXPECT_EQ(saved, (Texts{"1002||125|0", "1122|甲公司|0|100", "1122|乙公司|0|25"}));
 }
 
 TEST_F(ToolWindows, TheChosenTemplateIsCalledOnceWhicheverWayItIsChosen) {
