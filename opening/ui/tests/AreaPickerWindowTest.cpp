@@ -18,8 +18,6 @@
 
 namespace {
 
-using Sheet = std::vector<std::vector<std::string>>;
-
 class AreaPicker : public OpeningWindowTest {
 protected:
     // What a store leaves in the hand-over values is no business of the next test.
@@ -28,31 +26,14 @@ protected:
         XlsFzChanged = false;
         OpeningWindowTest::TearDown();
     }
-    std::string workbook(const std::string& name, const Sheet& rows) {
-        const std::string path = root + name;
-        auto book = wb::Workbook::create();
-        for (size_t r = 0; r < rows.size(); ++r)
-            for (size_t c = 0; c < rows[r].size(); ++c)
-                if (!rows[r][c].empty())
-                    book->sheet(1).setValue(int(r) + 1, int(c) + 1, rows[r][c]);
-        book->saveAs(path);
-        return path;
-    }
-
-    // The file dialog of the open button: the file chosen and Enter, or Esc.
-    static void chooseInDialog(QPushButton* open, const std::string& path) {
-        bool seen = false;
-        onModal([&](QWidget* m) {
-            auto* dialog = qobject_cast<QFileDialog*>(m);
-            ASSERT_NE(dialog, nullptr);
-            seen = true;
-            if (!path.empty()) dialog->selectFile(QString::fromStdString(path));
-            QWidget* focus = QApplication::focusWidget();
-            QWidget* target = focus && dialog->isAncestorOf(focus) ? focus : dialog;
-            QTest::keyClick(target, path.empty() ? Qt::Key_Escape : Qt::Key_Return);
-        });
-        QTest::mouseClick(open, Qt::LeftButton);
-        EXPECT_TRUE(seen);
+    // The opening-balance entry's hand-over for account codes of a set starting in Month.
+    void handOverCodes(int month) {
+        XlsYeDbName = dbName;
+        XlsYeYear = 2024;
+        XlsYeMonth = month;
+        XlsYeCaller = 1;
+        XlsYeJanuary = month == 1;
+        XlsYeWithQty = false;
     }
 
     static QPoint centre(vcl::TStringGrid* g, int col, int row) {
@@ -104,16 +85,11 @@ TEST_F(AreaPicker, AColumnDroppedRightOfTheLastStandsBeforeTheMarksAndTheAreaIsS
     const std::string file = workbook(
         "area.xlsx",
         {{"年初", "代码"}, {"5000", "1001"}, {"300", "2001"}, {"7", "9999"}, {"5307", "合计"}});
-    XlsYeDbName = dbName;
-    XlsYeYear = 2024;
-    XlsYeMonth = 1;
-    XlsYeCaller = 1;
-    XlsYeJanuary = true;
-    XlsYeWithQty = false;
+    handOverCodes(1);
     TfrmXlsToGrd2YE w;
     showActive(w);
     vcl::TStringGrid* g = w.StringGrid1;
-    chooseInDialog(w.btnOpenXLS, file);
+    chooseInFileDialog(w.btnOpenXLS, file);
     ASSERT_EQ(w.lblXLS->text(), QString::fromStdString(file));
     ASSERT_EQ(g->cell(2, 2), "1001");
 
@@ -151,18 +127,13 @@ TEST_F(AreaPicker, ACancelledSecondChoiceKeepsTheWorkbookChosen) {
     chart(d);
     const std::string file =
         workbook("area.xlsx", {{"代码", "年初", "月初"}, {"1001", "5000", "5200"}});
-    XlsYeDbName = dbName;
-    XlsYeYear = 2024;
-    XlsYeMonth = 4;
-    XlsYeCaller = 1;
-    XlsYeJanuary = false;
-    XlsYeWithQty = false;
+    handOverCodes(4);
     TfrmXlsToGrd2YE w;
     showActive(w);
-    chooseInDialog(w.btnOpenXLS, file);
+    chooseInFileDialog(w.btnOpenXLS, file);
     QTest::mouseClick(w.chkYC, Qt::LeftButton);
     dragArea(w.StringGrid1, 1, 2, 3, 2);
-    chooseInDialog(w.btnOpenXLS, "");
+    chooseInFileDialog(w.btnOpenXLS, "");
     EXPECT_EQ(w.lblXLS->text(), QString::fromStdString(file));
     EXPECT_EQ(w.StringGrid1->cell(1, 2), "1001");
     rec.shown.clear();
@@ -183,7 +154,7 @@ TEST_F(AreaPicker, TheSubjectPickerKeepsItsMarksAndItsWorkbookToo) {
     ASSERT_NE(w, nullptr);
     w->setTargetAccountSet(QString::fromStdString(dbName), QStringLiteral("新公司"));
     showActive(*w);
-    chooseInDialog(w->btnOpenXLS, file);
+    chooseInFileDialog(w->btnOpenXLS, file);
     QRadioButton* goods = nullptr;
     for (QRadioButton* b : w->rdoGrpFzLB->findChildren<QRadioButton*>())
         if (b->text() == QStringLiteral("实物")) goods = b;
@@ -200,16 +171,11 @@ TEST_F(AreaPicker, TheSubjectPickerKeepsItsMarksAndItsWorkbookToo) {
     EXPECT_EQ(g->cell(g->colCount() - 1, 2), "*");
     EXPECT_EQ(seen(g, 2, 2), g->palette().color(QPalette::Highlight));
 
-    chooseInDialog(w->btnOpenXLS, "");
+    chooseInFileDialog(w->btnOpenXLS, "");
     rec.shown.clear();
     QTest::mouseClick(w->btnYES, Qt::LeftButton);
     EXPECT_EQ(rec.lastText(), "填入成功！\r\r你可以继续操作以便填入，或者退出。");
-    auto rs = d.query("select bh, mc, dwmc from fzkmGL order by ID");
-    std::vector<std::string> got;
-    for (rs->First(); !rs->Eof(); rs->Next())
-        got.push_back((*rs)["bh"].asString() + "|" + (*rs)["mc"].asString() + "|" +
-                      (*rs)["dwmc"].asString());
-    EXPECT_EQ(got, (std::vector<std::string>{"3|电视机|台", "3|冰箱|部"}));
+    EXPECT_EQ(storedSubjects(d), (std::vector<std::string>{"3|电视机|台", "3|冰箱|部"}));
     w->close();
 }
 

@@ -43,15 +43,16 @@ protected:
         RegisterChartImportCalls({});
         OpeningWindowTest::TearDown();
     }
-    std::string workbook(const std::string& name, const Sheet& rows) {
-        const std::string path = root + name;
-        auto book = wb::Workbook::create();
-        for (size_t r = 0; r < rows.size(); ++r)
-            for (size_t c = 0; c < rows[r].size(); ++c)
-                if (!rows[r][c].empty())
-                    book->sheet(1).setValue(int(r) + 1, int(c) + 1, rows[r][c]);
-        book->saveAs(path);
-        return path;
+    // A set starting in March 2024 with the small chart, handed to the voucher import as the
+    // voucher window hands it over.
+    db::Database voucherImportSet() {
+        db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+        chart(d);
+        PzSrXlsDbName = dbName;
+        PzSrXlsCodeRule = "4222";
+        PzSrXlsBeginYear = 2024;
+        PzSrXlsBeginMonth = 3;
+        return d;
     }
     static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 };
@@ -114,13 +115,8 @@ TEST_F(ImportWindows, TheVoucherImportChecksItsFieldsRunsOnceAndHandsBackItsRang
 }
 
 TEST_F(ImportWindows, AFailedVoucherImportLeavesTheButtonOn) {
-    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
-    chart(d);
+    voucherImportSet();
     TfrmPzSr_FrmXLS w;
-    PzSrXlsDbName = dbName;
-    PzSrXlsCodeRule = "4222";
-    PzSrXlsBeginYear = 2024;
-    PzSrXlsBeginMonth = 3;
     showActive(w);
     w.ChooseWorkbook(
         QString::fromStdString(workbook("a.xlsx", {kVoucherHeader, {"2024"}, {"2024"}})));
@@ -137,23 +133,11 @@ TEST_F(ImportWindows, AFailedVoucherImportLeavesTheButtonOn) {
 // only amount is a division by zero is named by its cell, not taken for an empty amount;
 // a picture named .xls is named as no Excel file. Nothing is written, the button stays on.
 TEST_F(ImportWindows, TheVoucherImportNamesABadAmountAndAFileThatIsNoWorkbook) {
-    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
-    chart(d);
+    db::Database d = voucherImportSet();
     TfrmPzSr_FrmXLS w;
-    PzSrXlsDbName = dbName;
-    PzSrXlsCodeRule = "4222";
-    PzSrXlsBeginYear = 2024;
-    PzSrXlsBeginMonth = 3;
     showActive(w);
     auto choose = [&](const std::string& path) {
-        onModal([path](QWidget* m) {
-            auto* dialog = qobject_cast<QFileDialog*>(m);
-            ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(QString::fromStdString(path));
-            QWidget* focus = QApplication::focusWidget();
-            QTest::keyClick(focus && dialog->isAncestorOf(focus) ? focus : dialog, Qt::Key_Return);
-        });
-        click(w.btnExcel);
+        chooseInFileDialog(w.btnExcel, path);
         EXPECT_EQ(w.lblXlsFile->text(), QString::fromStdString(path));
     };
     choose(workbook(

@@ -9,6 +9,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <functional>
 
 #include "OpeningWindowFixture.h"
 #include "opening/ui/MyJcYe3.h"
@@ -57,6 +58,23 @@ protected:
         typed.setCommitString(text);
         QApplication::sendEvent(edit, &typed);
     }
+    // 查看汇总表 clicked in the entry window on its default set 甲账套; Act works the summary
+    // shown, which is closed afterwards.
+    static void fromEntry(const std::function<void(TfrmScNcYe2*)>& act) {
+        TfrmJcYe3 entry;
+        showActive(entry);
+        ASSERT_EQ(entry.cmbZT->currentText(), QStringLiteral("甲账套"));
+        bool checked = false;
+        onModal([&](QWidget* m) {
+            auto* w = dynamic_cast<TfrmScNcYe2*>(m);
+            ASSERT_NE(w, nullptr);
+            act(w);
+            checked = true;
+            w->close();
+        });
+        QTest::mouseClick(entry.btnDisp, Qt::LeftButton);
+        EXPECT_TRUE(checked);
+    }
 };
 
 TEST_F(SummaryWindow, OpenedFromTheEntryItShowsItsSetForTheStartYearOnceClicked) {
@@ -67,13 +85,7 @@ TEST_F(SummaryWindow, OpenedFromTheEntryItShowsItsSetForTheStartYearOnceClicked)
     opening(d, {.kjdm = "1001", .ncJE = 100, .jfjeLJ = 30, .dfjeLJ = 10, .JE = 120});
     opening(d, {.kjdm = "1002", .fzdm1 = bank, .kjsx = 2, .ncJE = 60, .JE = 60});
     opening(d, {.kjdm = "2001", .ncJE = -40, .dfjeLJ = 5, .JE = -35});
-    TfrmJcYe3 entry;
-    showActive(entry);
-    ASSERT_EQ(entry.cmbZT->currentText(), QStringLiteral("甲账套"));
-    bool checked = false;
-    onModal([&](QWidget* m) {
-        auto* w = dynamic_cast<TfrmScNcYe2*>(m);
-        ASSERT_NE(w, nullptr);
+    fromEntry([&](TfrmScNcYe2* w) {
         EXPECT_EQ(w->edtY1->text(), QStringLiteral("2024"));
         EXPECT_FALSE(w->edtY1->isEnabled());
         ASSERT_EQ(w->lstZT->count(), 1);
@@ -113,34 +125,20 @@ TEST_F(SummaryWindow, OpenedFromTheEntryItShowsItsSetForTheStartYearOnceClicked)
         ASSERT_TRUE(w->StringGrid1->setCurrent(9, 1));
         w->StringGrid1Click();
         EXPECT_EQ(w->lblSum->text(), QStringLiteral("本列合计=15"));
-        checked = true;
-        w->close();
     });
-    QTest::mouseClick(entry.btnDisp, Qt::LeftButton);
-    EXPECT_TRUE(checked);
 }
 
 // With five sets and more the search is offered, but not for the one set the entry lists:
 // it would list every set again under this set's start year.
 TEST_F(SummaryWindow, OpenedFromTheEntryWithSixSetsItOffersNoSearch) {
     sixSets();
-    TfrmJcYe3 entry;
-    showActive(entry);
-    ASSERT_EQ(entry.cmbZT->currentText(), QStringLiteral("甲账套"));
-    bool checked = false;
-    onModal([&](QWidget* m) {
-        auto* w = dynamic_cast<TfrmScNcYe2*>(m);
-        ASSERT_NE(w, nullptr);
+    fromEntry([](TfrmScNcYe2* w) {
         EXPECT_EQ(w->lstZT->count(), 1);
         EXPECT_FALSE(w->pnlZT_filter->isVisible());
         clickListed(*w, QStringLiteral("甲账套"));
         EXPECT_EQ(w->StringGrid1->cell(2, 1), "1001");
         EXPECT_EQ(w->lstZT->count(), 1);
-        checked = true;
-        w->close();
     });
-    QTest::mouseClick(entry.btnDisp, Qt::LeftButton);
-    EXPECT_TRUE(checked);
 }
 
 // The search leaves the set to be clicked: Enter in the box shows nothing, whatever the
