@@ -26,7 +26,8 @@ extern const char* const QuickReportPrefix;  // "快捷表_"
 std::vector<std::string> ListQuickReports();
 
 // True when Name is refused for a new workbook or a new name, after its message: not
-// beginning with "快捷表_", leaving the folder, or taken by a listed entry or a file.
+// beginning with "快捷表_", leaving the folder, or taken by a listed entry or a file, in
+// either ending (".xls" or ".xlsx": both would be generated into one report).
 bool CheckQuickReportName(const std::string& name, const std::vector<std::string>& listed);
 
 // The file name of a typed name: trimmed, ASCII letters lowered, ".xlsx" at the end (".xls"
@@ -38,7 +39,8 @@ bool CreateQuickReport(const std::string& name);
 
 // Copies a workbook from elsewhere onto the shelf as "快捷表_" + its lower-cased name
 // (converted to .xlsx when it is an .xls); NewName receives the name it got. False after
-// the message when the file is on the shelf already, the name is taken or the copy fails.
+// the message when the file is on the shelf already, the name is taken (in either ending)
+// or the copy fails.
 bool AddQuickReport(const std::string& chosenPath, std::string& newName);
 
 // Renames a workbook and its generated copy; NewName receives the file name the typed
