@@ -75,6 +75,8 @@ struct QuickReportOutcome {
     bool succeeded() const { return !report.empty(); }
 };
 // Generates the report. A run refused before the evaluation (the set's database or the
-// workbook cannot be read, the report cannot be written) leaves nothing to show, after the
-// messages that say why; a run whose evaluation failed still leaves its workbook to show.
+// workbook cannot be read, an amount or quantity of the report year's or the year before's
+// lines or balances is no number, the report cannot be written) leaves nothing to show,
+// after the messages that say why (a damaged row is named); a run whose evaluation failed
+// still leaves its workbook to show.
 QuickReportOutcome GenerateQuickReport(const QuickReportRun& run, ReportProgress* progress);
