@@ -1,11 +1,10 @@
 // "生成预算号" driven by clicks: numbering that fails on the database leaves every number as
 // it was and the dialog open, saying so; numbering that succeeds closes it with OK.
-#include <sqlite3.h>
-
 #include <QtWidgets/QRadioButton>
 
 #include "VoucherWindowFixture.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "testsupport/DbFixtures.h"
 #include "vouchers/ui/MyZfkjzd_genPzh2.h"
 
 namespace {
@@ -22,18 +21,7 @@ protected:
         voucher(set, 1, {{"6602", 30, 0}, {"1001", 0, 30}});
         voucher(set, 2, {{"7201", 50, 0}, {"1001", 0, 50}});
     }
-    // SQL the database layer does not split (a trigger body), on a connection of its own.
-    void rawExec(const std::string& sql) {
-        db::Database::close(set.path());
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(set.path().c_str(), &raw), SQLITE_OK);
-        char* err = nullptr;
-        const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &err);
-        const std::string message = err ? err : "";
-        sqlite3_free(err);
-        sqlite3_close(raw);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
-    }
+    void rawExec(const std::string& sql) { RawExec(set, sql); }
     std::vector<std::string> numbers() {
         auto rs = set.query("select pzh, pzh2 from pzGL order by pzh, id");
         std::vector<std::string> out;
