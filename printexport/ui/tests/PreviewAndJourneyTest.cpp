@@ -4,6 +4,7 @@
 // 凭证一览表's 打印 of a range.
 #include <QtCore/QFile>
 #include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -121,6 +122,17 @@ TEST_F(Preview, APdfRunIsWrittenUnderATemporaryNameUntilItIsComplete) {
     EXPECT_TRUE(prn::isPdfPrinter());
 }
 
+TEST_F(Preview, ThePrintersCanvasMeasuresAtTheResolutionItPrintsAt) {
+    QtPrinterDevice printer;
+    for (const int dpi : {600, 1200, 300, 600}) {
+        prn::setResolution(dpi);  // another printer chosen
+        PrintCanvas& c = printer.Canvas();
+        c.SetFont("宋体", 9);
+        // A Chinese character is one em wide: 9 points are 9/72 of an inch.
+        EXPECT_NEAR(c.TextWidth("汉"), 9.0 * dpi / 72, 1 + dpi / 300) << dpi << " dpi";
+    }
+}
+
 TEST_F(Preview, AFolderThatCannotBeWrittenIsNamedAndNothingIsLeft) {
     const db::Database d = addSet({.mc = "甲账套"});
     voucher(d, 1, 1);
@@ -217,6 +229,75 @@ TEST_F(Journey, AVoucherTypedInIsPreviewedAndPrintedToPdf) {
     EXPECT_EQ(count(t, "1,234.50"), 4) << t;
     EXPECT_NE(t.find("2024年3月"), std::string::npos);
     EXPECT_NE(t.find("库存现金"), std::string::npos);
+    w.close();
+}
+
+TEST_F(Journey, AMonthPrintedAgainAfterTheResolutionChangedLiesAlikeOnThePage) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, 3);
+    voucher(d, 2, 2);
+    const std::vector<std::string> needles = {"单位名称：", "凭证号：1(1/1)", "附件数：1", "摘",
+                                              "贷",         "第3行",          "制单：张三"};
+    const size_t credit = 4;
+    TfrmPrintSet2* w = open(request("1", "2"));
+    w->btnPreview->click();
+    ASSERT_NE(frmPreview_top, nullptr);
+    // Printed on a printer of 1200 dpi, then, the printer changed, on one of 600 dpi.
+    std::vector<std::vector<QRectF>> runs;
+    for (const int dpi : {1200, 600}) {
+        prn::setResolution(dpi);
+        frmPreview_top->btnPrn_ALL->click();
+        const std::string file = pdfDir + "/甲账套_凭证_2024年3月_1-2号.pdf";
+        ASSERT_EQ(readPdf(file).pages, 2) << dpi;
+        runs.push_back(placesOf(file, 0, needles));
+        std::filesystem::rename(file, pdfDir + "/" + std::to_string(dpi) + ".pdf");
+    }
+    for (size_t i = 0; i < needles.size(); ++i) {
+        SCOPED_TRACE(needles[i]);
+        ASSERT_FALSE(runs[0][i].isEmpty());
+        ASSERT_FALSE(runs[1][i].isEmpty());
+        EXPECT_NEAR(runs[0][i].x(), runs[1][i].x(), 0.004);
+        EXPECT_NEAR(runs[0][i].y(), runs[1][i].y(), 0.004);
+    }
+    for (const auto& run : runs) EXPECT_LT(run[credit].right(), 1.0) << "the table on the page";
+}
+
+TEST_F(Journey, EveryColumnOnA4PortraitIsToldBeforeAnythingIsPrinted) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, 2);
+    TfrmScPz1 w;
+    w.show();
+    ASSERT_TRUE(w.DataReady());
+    w.edtY1->setText(QStringLiteral("2024"));
+    w.edtM1->setText(QStringLiteral("3"));
+    w.edtPzh1->setText(QStringLiteral("1"));
+    w.edtPzh2->setText(QStringLiteral("1"));
+    const std::string file = pdfDir + "/甲账套_凭证_2024年3月_1-1号.pdf";
+    struct Case {
+        const char* what;
+        bool everyColumn;
+        MsgAnswer answer;
+        bool told, printed;
+    } cases[] = {{"the default columns", false, MsgAnswer::Yes, false, true},
+                 {"every column, not printed after all", true, MsgAnswer::No, true, false},
+                 {"every column, printed all the same", true, MsgAnswer::Yes, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file);
+        rec.shown.clear();
+        rec.answers = {c.answer};
+        onModalNamed(QStringLiteral("frmPrintSet2"), [&](QWidget* dialog) {
+            auto* set = static_cast<TfrmPrintSet2*>(dialog);
+            if (c.everyColumn)
+                for (QCheckBox* box : {set->chkKjdm, set->chkFzkm, set->chkSLWB})
+                    if (!box->isChecked())  // on the box: the control is wider than it
+                        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+            QTest::mouseClick(set->btnPrint, Qt::LeftButton);
+        });
+        w.btnPrintClick();
+        EXPECT_EQ(rec.anyContains(VoucherTooWideText), c.told);
+        EXPECT_EQ(std::filesystem::exists(file), c.printed);
+    }
     w.close();
 }
 

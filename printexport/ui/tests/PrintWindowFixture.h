@@ -3,9 +3,10 @@
 // sysdata/ with cwSys.mdb and account sets with a small chart; the program's printer is
 // "PDF 文件" alone, writing into the folder pdf/ at 600 dpi, on A4 portrait; the print
 // windows are registered. Messages are recorded. PDF files are read back with Qt Pdf, each
-// page's text with its blanks collapsed.
+// page's text with its blanks collapsed, and where texts stand on a page.
 #include <gtest/gtest.h>
 
+#include <QtCore/QRectF>
 #include <QtCore/QTimer>
 #include <QtPdf/QPdfDocument>
 #include <QtPdf/QPdfSelection>
@@ -142,6 +143,30 @@ protected:
         out.pages = doc.pageCount();
         for (int i = 0; i < out.pages; ++i)
             out.text.push_back(doc.getAllText(i).text().simplified().toStdString());
+        return out;
+    }
+    // Where each of Needles first stands on page Page of a PDF file, as a part of the page
+    // (0 to 1 across and down); an empty rectangle for a text not found.
+    static std::vector<QRectF> placesOf(const std::string& path, int page,
+                                        const std::vector<std::string>& needles) {
+        std::vector<QRectF> out;
+        QPdfDocument doc;
+        if (doc.load(QString::fromStdString(path)) != QPdfDocument::Error::None ||
+            page >= doc.pageCount())
+            return std::vector<QRectF>(needles.size());
+        const QString all = doc.getAllText(page).text();
+        const QSizeF size = doc.pagePointSize(page);
+        for (const std::string& needle : needles) {
+            const QString n = QString::fromStdString(needle);
+            const int at = all.indexOf(n);
+            if (at < 0) {
+                out.emplace_back();
+                continue;
+            }
+            const QRectF r = doc.getSelectionAtIndex(page, at, int(n.size())).boundingRectangle();
+            out.emplace_back(r.x() / size.width(), r.y() / size.height(), r.width() / size.width(),
+                             r.height() / size.height());
+        }
         return out;
     }
     static int count(const std::string& text, const std::string& part) {
