@@ -74,6 +74,18 @@ protected:
         std::filesystem::copy_file(SysDataDir + "cwWrk.mdb", SysDataDir + file);
         return id;
     }
+    // Set Name with one voucher of February 2024: 报销 88 from 1001 to 6602.
+    int64_t bookedSet(const std::string& name) {
+        const int64_t id = addSet(name);
+        db::Database set(SysDataDir + "cw" + std::to_string(id) + ".mdb");
+        set.exec("insert into kjkmGL (dm, mc, jc, mj, fx) values ('1001', '库存现金', 1, 1, 0)");
+        set.exec("insert into kjkmGL (dm, mc, jc, mj, fx) values ('6602', '管理费用', 1, 1, 0)");
+        set.exec(
+            "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, jfJE, dfJE) values "
+            "(2024, 2, 3, 1, 1, '报销', '6602', 88, 0), (2024, 2, 3, 1, 2, '报销', '1001', 0, "
+            "88)");
+        return id;
+    }
     static QStringList texts(QListWidget* l) {
         QStringList r;
         for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
@@ -171,13 +183,7 @@ TEST_F(FullExportWindow, OneSetIsTickedAndTheFolderRefusesTheSystemFolder) {
 }
 
 TEST_F(FullExportWindow, StartExportsTheTickedSetAndShowsTheTime) {
-    const int64_t id = addSet("甲");
-    db::Database set(SysDataDir + "cw" + std::to_string(id) + ".mdb");
-    set.exec("insert into kjkmGL (dm, mc, jc, mj, fx) values ('1001', '库存现金', 1, 1, 0)");
-    set.exec("insert into kjkmGL (dm, mc, jc, mj, fx) values ('6602', '管理费用', 1, 1, 0)");
-    set.exec(
-        "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, jfJE, dfJE) values "
-        "(2024, 2, 3, 1, 1, '报销', '6602', 88, 0), (2024, 2, 3, 1, 2, '报销', '1001', 0, 88)");
+    bookedSet("甲");
     TfrmQtExp2 w;
     w.show();
     w.edtY->setText(QStringLiteral("2024"));
@@ -262,13 +268,7 @@ TEST_F(FullExportWindow, FormatWindowDefaultsSaveAndCancel) {
 // A hand-edited cw.ini: the window still opens from the launcher's registry, the values
 // that are no figure it can hold fall back to their defaults, and 开始 exports.
 TEST_F(FullExportWindow, OddExpAllValuesFallBackAndTheExportRuns) {
-    const int64_t id = addSet("甲");
-    db::Database set(SysDataDir + "cw" + std::to_string(id) + ".mdb");
-    set.exec("insert into kjkmGL (dm, mc, jc, mj, fx) values ('1001', '库存现金', 1, 1, 0)");
-    set.exec("insert into kjkmGL (dm, mc, jc, mj, fx) values ('6602', '管理费用', 1, 1, 0)");
-    set.exec(
-        "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, jfJE, dfJE) values "
-        "(2024, 2, 3, 1, 1, '报销', '6602', 88, 0), (2024, 2, 3, 1, 2, '报销', '1001', 0, 88)");
+    bookedSet("甲");
     SetFolderBrowser([this](const std::string&) { return out; });
     struct Case {
         const char *key, *value;

@@ -315,26 +315,12 @@ TEST_F(LedgerPrintWindow, APagePrintedAgainAfterTheResolutionChangedLiesAlikeOnT
     ASSERT_NE(frmPreviewZB_top, nullptr);
     const std::vector<std::string> needles = {
         "明细分类账", "第1/1页", "单位：某某有限公司", "科目：1001", "摘", "余", "收款3"};
-    const size_t balance = 5;
-    // Printed on a printer of 1200 dpi, then, the printer changed, on one of 600 dpi.
-    std::vector<std::vector<QRectF>> runs;
-    for (const int dpi : {1200, 600}) {
-        prn::setResolution(dpi);
-        frmPreviewZB_top->btnPrn_1KmPgs->click();
-        const std::string file = pdfDir + "/甲账套_明细分类账_2024年1-12月_1001.pdf";
-        ASSERT_EQ(readPdf(file).pages, 1) << dpi;
-        runs.push_back(placesOf(file, 0, needles));
-        std::filesystem::rename(file, pdfDir + "/" + std::to_string(dpi) + ".pdf");
-    }
-    for (size_t i = 0; i < needles.size(); ++i) {
-        SCOPED_TRACE(needles[i]);
-        ASSERT_FALSE(runs[0][i].isEmpty());
-        ASSERT_FALSE(runs[1][i].isEmpty());
-        EXPECT_NEAR(runs[0][i].x(), runs[1][i].x(), 0.004);
-        EXPECT_NEAR(runs[0][i].y(), runs[1][i].y(), 0.004);
-    }
+    const size_t unit = 2, balance = 5;
+    const auto runs =
+        printAtTwoResolutions([] { frmPreviewZB_top->btnPrn_1KmPgs->click(); },
+                              pdfDir + "/甲账套_明细分类账_2024年1-12月_1001.pdf", 1, needles);
     for (const auto& run : runs) {
-        EXPECT_GT(run[2].left(), 0.0) << "the table on the page";
+        EXPECT_GT(run[unit].left(), 0.0) << "the table on the page";
         EXPECT_LT(run[balance].right(), 1.0) << "the table on the page";
     }
 }

@@ -242,24 +242,18 @@ TEST_F(Journey, AMonthPrintedAgainAfterTheResolutionChangedLiesAlikeOnThePage) {
     TfrmPrintSet2* w = open(request("1", "2"));
     w->btnPreview->click();
     ASSERT_NE(frmPreview_top, nullptr);
-    // Printed on a printer of 1200 dpi, then, the printer changed, on one of 600 dpi.
-    std::vector<std::vector<QRectF>> runs;
-    for (const int dpi : {1200, 600}) {
-        prn::setResolution(dpi);
-        frmPreview_top->btnPrn_ALL->click();
-        const std::string file = pdfDir + "/甲账套_凭证_2024年3月_1-2号.pdf";
-        ASSERT_EQ(readPdf(file).pages, 2) << dpi;
-        runs.push_back(placesOf(file, 0, needles));
-        std::filesystem::rename(file, pdfDir + "/" + std::to_string(dpi) + ".pdf");
-    }
-    for (size_t i = 0; i < needles.size(); ++i) {
-        SCOPED_TRACE(needles[i]);
-        ASSERT_FALSE(runs[0][i].isEmpty());
-        ASSERT_FALSE(runs[1][i].isEmpty());
-        EXPECT_NEAR(runs[0][i].x(), runs[1][i].x(), 0.004);
-        EXPECT_NEAR(runs[0][i].y(), runs[1][i].y(), 0.004);
-    }
+    const auto runs =
+        printAtTwoResolutions([] { frmPreview_top->btnPrn_ALL->click(); },
+                              pdfDir + "/甲账套_凭证_2024年3月_1-2号.pdf", 2, needles);
     for (const auto& run : runs) EXPECT_LT(run[credit].right(), 1.0) << "the table on the page";
+}
+
+// The voucher list's range: March 2024, vouchers From to To.
+void chooseRange(TfrmScPz1& w, const char* from, const char* to) {
+    w.edtY1->setText(QStringLiteral("2024"));
+    w.edtM1->setText(QStringLiteral("3"));
+    w.edtPzh1->setText(QString::fromUtf8(from));
+    w.edtPzh2->setText(QString::fromUtf8(to));
 }
 
 TEST_F(Journey, EveryColumnOnA4PortraitIsToldBeforeAnythingIsPrinted) {
@@ -268,10 +262,7 @@ TEST_F(Journey, EveryColumnOnA4PortraitIsToldBeforeAnythingIsPrinted) {
     TfrmScPz1 w;
     w.show();
     ASSERT_TRUE(w.DataReady());
-    w.edtY1->setText(QStringLiteral("2024"));
-    w.edtM1->setText(QStringLiteral("3"));
-    w.edtPzh1->setText(QStringLiteral("1"));
-    w.edtPzh2->setText(QStringLiteral("1"));
+    chooseRange(w, "1", "1");
     const std::string file = pdfDir + "/甲账套_凭证_2024年3月_1-1号.pdf";
     struct Case {
         const char* what;
@@ -309,10 +300,7 @@ TEST_F(Journey, TheVoucherListPrintsItsRange) {
     TfrmScPz1 w;
     w.show();
     ASSERT_TRUE(w.DataReady());
-    w.edtY1->setText(QStringLiteral("2024"));
-    w.edtM1->setText(QStringLiteral("3"));
-    w.edtPzh1->setText(QStringLiteral("1"));
-    w.edtPzh2->setText(QStringLiteral("3"));
+    chooseRange(w, "1", "3");
     QString range;
     onModalNamed(QStringLiteral("frmPrintSet2"), [&](QWidget* dialog) {
         auto* set = static_cast<TfrmPrintSet2*>(dialog);

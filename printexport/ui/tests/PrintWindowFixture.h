@@ -169,6 +169,29 @@ protected:
         }
         return out;
     }
+    // Prints with Print at 1200 dpi, then, as after choosing another printer, at 600 dpi;
+    // each run's File (of Pages pages) is moved aside. Each of Needles must stand at the
+    // same place of the first page both times. The places of both runs.
+    std::vector<std::vector<QRectF>> printAtTwoResolutions(
+        const std::function<void()>& print, const std::string& file, int pages,
+        const std::vector<std::string>& needles) {
+        std::vector<std::vector<QRectF>> runs;
+        for (const int dpi : {1200, 600}) {
+            prn::setResolution(dpi);
+            print();
+            EXPECT_EQ(readPdf(file).pages, pages) << dpi;
+            runs.push_back(placesOf(file, 0, needles));
+            std::filesystem::rename(file, pdfDir + "/" + std::to_string(dpi) + ".pdf");
+        }
+        for (size_t i = 0; i < needles.size(); ++i) {
+            SCOPED_TRACE(needles[i]);
+            EXPECT_FALSE(runs[0][i].isEmpty());
+            EXPECT_FALSE(runs[1][i].isEmpty());
+            EXPECT_NEAR(runs[0][i].x(), runs[1][i].x(), 0.004);
+            EXPECT_NEAR(runs[0][i].y(), runs[1][i].y(), 0.004);
+        }
+        return runs;
+    }
     static int count(const std::string& text, const std::string& part) {
         int n = 0;
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
