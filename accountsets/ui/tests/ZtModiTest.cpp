@@ -103,7 +103,7 @@ TEST_F(ZtModi, SavingWritesTheFieldsAndLeavesExactlyOneDefault) {
     EXPECT_EQ(column(2, "mc").asString(), "测试账套");
 }
 
-TEST_F(ZtModi, ADropChangesPlacesAndTheNextSaveWritesOnlyTheOrder) {
+TEST_F(ZtModi, ADropChangesPlacesAndTheSaveWritesOnlyTheOrderLeavingNoSetToSaveAgain) {
     addSet({.mc = "甲账套"});
     addSet({.mc = "乙账套"});
     addSet({.mc = "丙账套"});
@@ -125,7 +125,17 @@ TEST_F(ZtModi, ADropChangesPlacesAndTheNextSaveWritesOnlyTheOrder) {
     EXPECT_EQ(column(1, "dwmc").asString(), "某某科技有限公司");
     EXPECT_FALSE(TfrmZtModi::OrderChanged);
     EXPECT_EQ(w.lstZT->currentRow(), -1);
-    w.btnSaveClick();  // the second save writes the fields
+    // With no set selected a second save writes nothing: neither the fields still shown
+    // nor a default mark.
+    sys().exec("update ztGL set fax = 'default' where id = 2");
+    w.btnSaveClick();
+    EXPECT_EQ(rec.lastText(), "请选择一个账套");
+    EXPECT_EQ(column(1, "dwmc").asString(), "某某科技有限公司");
+    EXPECT_EQ(faxes(), (Texts{"", "default", ""}));
+    // Chosen again, the set's fields are saved.
+    choose(w.lstZT, QStringLiteral("甲账套"));
+    w.Edit1->setText(QStringLiteral("改过的单位名称有限公司"));
+    w.btnSaveClick();
     EXPECT_EQ(rec.lastText(), "保存完毕！");
     EXPECT_EQ(column(1, "dwmc").asString(), "改过的单位名称有限公司");
 }
