@@ -214,3 +214,32 @@ TEST_F(ZtModi, TheStatusWindowShowsTheDefaultSetAndListsPausedButNotHiddenSets) 
     EXPECT_EQ(none.lstZT->currentRow(), -1);
     EXPECT_TRUE(none.Memo1->toPlainText().isEmpty());
 }
+
+// Another copy of the program has committed a new set's row and not yet given the set's
+// database its name: the set is being made, not lost.
+TEST_F(ZtModi, ASetBeingMadeElsewhereIsSaidToBeBeingMadeNotLost) {
+    addSet({.mc = "甲账套"});
+    const int64_t made = addSet({.mc = "乙账套"});
+    const std::string file = SysDataDir + "cw" + std::to_string(made) + ".mdb";
+    db::Database::closeAll();
+    std::filesystem::rename(file, file + ".new");
+    TfrmZtModi w;
+    w.show();
+    auto clickName = [&w](int row) {
+        QTest::mouseClick(w.lstZT->viewport(), Qt::LeftButton, {},
+                          w.lstZT->visualItemRect(w.lstZT->item(row)).center());
+    };
+    clickName(1);
+    EXPECT_TRUE(rec.lastText().starts_with("该账套正在建立中（创建、复制或接收账套尚未完成）！"))
+        << rec.lastText();
+    EXPECT_FALSE(rec.anyContains("丢失"));
+    EXPECT_NE(w.Edit0->text(), QStringLiteral("乙账套"));
+    w.btnSaveClick();
+    EXPECT_EQ(rec.lastText(), "请选择一个账套");
+
+    // The making ends; chosen again, the set is there.
+    std::filesystem::rename(file + ".new", file);
+    clickName(0);
+    clickName(1);
+    EXPECT_EQ(w.Edit0->text(), QStringLiteral("乙账套"));
+}
