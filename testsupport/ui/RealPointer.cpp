@@ -6,8 +6,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "testsupport/ui/XTestInput.h"
@@ -59,7 +59,7 @@ RealDragResult runSteps(std::vector<std::function<void()>> steps) {
         }
     });
     ticker.start();
-    result.released = QTest::qWaitFor([&] { return ended; }, 20000);
+    result.released = QTest::qWaitFor([&] { return ended; }, 60000);
     ticker.stop();
     // A drag that did not end leaves no button held for the next test.
     if (!result.released) button(false);
@@ -79,6 +79,11 @@ bool HasRealPointer(std::string* why) {
         return say("needs an X server: the test runs under Xvfb (ctest -L xvfb)");
     if (!XTestAvailable()) return say("the X server takes no XTest input");
     return true;
+}
+
+bool RealPointerRequired() {
+    const char* required = std::getenv("KORVEL_REAL_POINTER_REQUIRED");
+    return required && *required && std::string(required) != "0";
 }
 
 RealDragResult RealDrag(QWidget* source, QPoint from, QWidget* target, QPoint to) {

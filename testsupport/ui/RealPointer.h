@@ -15,6 +15,9 @@ class QWidget;
 // True when the program runs on an X server that takes XTest input; otherwise Why (when
 // given) says what is missing, for the test to skip with.
 bool HasRealPointer(std::string* why = nullptr);
+// True where a real pointer must be there (the tests run through scripts/xvfb-test): a
+// test without one fails there instead of skipping, so a broken display is never a pass.
+bool RealPointerRequired();
 
 // What a drag did.
 struct RealDragResult {

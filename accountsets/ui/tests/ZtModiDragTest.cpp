@@ -26,7 +26,9 @@ protected:
     void SetUp() override {
         WindowFolder::SetUp();  // the application first: its platform says whether X is there
         std::string why;
-        if (!HasRealPointer(&why)) GTEST_SKIP() << why;
+        if (HasRealPointer(&why)) return;
+        if (RealPointerRequired()) FAIL() << why;
+        GTEST_SKIP() << why;
     }
     void TearDown() override {
         TfrmZtModi::OrderChanged = false;
