@@ -85,6 +85,15 @@ protected:
         book->sheet(2).setText(1, 1, "?cw(1001,6)");  // only the first sheet is generated
         book->save();
     }
+    // As a user readies a generation: 快捷表_x made with 新建表 and designed, clicked in the
+    // list, the set chosen and March 2024 typed.
+    void readyDesignedReport(TfrmQtBB& w) {
+        answerPrompt(QStringLiteral("快捷表_x"));
+        QTest::mouseClick(w.btnCreate, Qt::LeftButton);
+        design("快捷表_x.xlsx");
+        clickItem(w.lstBB, QStringLiteral("快捷表_x.xlsx"));
+        choosePeriod(w, QStringLiteral("2024"), QStringLiteral("3"));
+    }
     std::string lastShown() const {
         return launched.empty() ? std::string() : launched.back().back();
     }
@@ -418,11 +427,7 @@ TEST_F(QuickReportWindow, ADamagedAmountIsNamedAndNothingIsWritten) {
 
     TfrmQtBB w;
     w.show();
-    answerPrompt(QStringLiteral("快捷表_x"));
-    QTest::mouseClick(w.btnCreate, Qt::LeftButton);
-    design("快捷表_x.xlsx");
-    clickItem(w.lstBB, QStringLiteral("快捷表_x.xlsx"));
-    choosePeriod(w, QStringLiteral("2024"), QStringLiteral("3"));
+    readyDesignedReport(w);
     rec.shown.clear();
     const size_t before = launched.size();
     QTest::mouseClick(w.btnRun, Qt::LeftButton);
@@ -456,11 +461,7 @@ TEST_F(QuickReportWindow, ADamagedAmountIsNamedAndNothingIsWritten) {
 TEST_F(QuickReportWindow, AResultStillOpenInTheSpreadsheetProgramIsNotGeneratedOver) {
     TfrmQtBB w;
     w.show();
-    answerPrompt(QStringLiteral("快捷表_x"));
-    QTest::mouseClick(w.btnCreate, Qt::LeftButton);
-    design("快捷表_x.xlsx");
-    clickItem(w.lstBB, QStringLiteral("快捷表_x.xlsx"));
-    choosePeriod(w, QStringLiteral("2024"), QStringLiteral("3"));
+    readyDesignedReport(w);
     QTest::mouseClick(w.btnRun, Qt::LeftButton);
     const std::string report = ReportDir + "快捷表_x.xlsx";
     ASSERT_EQ(wb::Workbook::open(report)->sheet(1).value(2, 2), "4700") << rec.lastText();

@@ -276,17 +276,9 @@ TEST_F(PzSrShortcuts, TheRangeUpdateReadsBackTheVoucherBeingModifiedNotATypedNum
     showActive(w);
     QTest::mouseClick(w.btnFirst, Qt::LeftButton);
     ASSERT_EQ(w.edtPzh->text(), QStringLiteral("1"));
-    const auto typeNumber = [&](const QString& number) {
-        QApplication::setActiveWindow(&w);
-        QTest::mouseClick(w.edtPzh, Qt::LeftButton);
-        ASSERT_TRUE(w.edtPzh->hasFocus());
-        w.edtPzh->selectAll();
-        QTest::keyClicks(w.edtPzh, number);
-        ASSERT_EQ(w.edtPzh->text(), number);
-    };
     QTest::mouseClick(w.btnModi, Qt::LeftButton);
     ASSERT_EQ(w.EntryMode, VoucherEntryMode::Modifying);
-    typeNumber(QStringLiteral("2"));
+    typeNumber(w, QStringLiteral("2"));
 
     bool confirmed = false;
     onModal([&](QWidget* window) {
@@ -329,7 +321,7 @@ TEST_F(PzSrShortcuts, TheRangeUpdateReadsBackTheVoucherBeingModifiedNotATypedNum
     // 修改本笔 then works on voucher 1, as shown: given number 5 and saved, it moves there.
     QTest::mouseClick(w.btnModi, Qt::LeftButton);
     ASSERT_EQ(w.EntryMode, VoucherEntryMode::Modifying);
-    typeNumber(QStringLiteral("5"));
+    typeNumber(w, QStringLiteral("5"));
     QTest::mouseClick(w.btnSave, Qt::LeftButton);
     EXPECT_EQ(rec.lastText(), "保存成功！");
     EXPECT_EQ(numbers(), (Texts{"2", "3", "5"}));

@@ -87,6 +87,29 @@ protected:
         if (shortcut) shortcut->SetShortcutRequest(r);
         return t;
     }
+    // 甲账套, whose receivables know one holder, 乙公司.
+    db::Database addSetKnowingOneHolder() {
+        db::Database d = addSet({.mc = "甲账套"});
+        d.exec("insert into fzkmGL (bh, mc, sx) values (1, '乙公司', 0)");
+        return d;
+    }
+    // 填入 on Side (0 debit, 1 credit) clicked in the area pick X, as the operator does.
+    void fillOnSide(TfrmXlsToGrd2PZ* x, int side) {
+        QTest::mouseClick(x->rdoGrpFX->button(side), Qt::LeftButton);
+        QTest::mouseClick(x->btnYES, Qt::LeftButton);
+        EXPECT_EQ(rec.lastText(), "填入成功！\r\r你可以继续操作以便填入，或者退出。");
+    }
+    // A new voucher of W whose first line is the receivable 1122, and the area pick opened
+    // on that line as the menu opens it, shown.
+    std::unique_ptr<QWidget> areaPickOnAReceivable(TfrmPzSr& w) {
+        w.FormShow();
+        call(&w, "btnAdd1Click");
+        fillLine(w, 1, "1122", "0", "0");
+        w.StringGrid1->setCurrent(vcol::Debit, 1);
+        auto t = tool(w, "TfrmXlsToGrd2PZ");
+        showActive(*t);
+        return t;
+    }
 };
 
 }  // namespace
@@ -407,8 +430,7 @@ TEST_F(ToolWindows, AmortisationVouchersAreWrittenUnderTheProposedNumbers) {
 }
 
 TEST_F(ToolWindows, ASheetAreaBecomesLinesOfTheCurrentAccount) {
-    const db::Database d = addSet({.mc = "甲账套"});
-    d.exec("insert into fzkmGL (bh, mc, sx) values (1, '乙公司', 0)");
+    const db::Database d = addSetKnowingOneHolder();
     const std::string path =
         sheetBook(root + "其他/area.xlsx",
                   {{"单位", "金额"}, {"甲公司", "100.456"}, {"乙公司", "20"}, {"丙公司", "5"}});
@@ -448,20 +470,14 @@ TEST_F(ToolWindows, ASheetAreaBecomesLinesOfTheCurrentAccount) {
 // last column; the area dragged over is seen highlighted, the unknown name red, and filled
 // on the credit side.
 TEST_F(ToolWindows, ASheetColumnDroppedRightOfTheLastStandsBeforeTheMarksAndItsAreaIsSeen) {
-    const db::Database d = addSet({.mc = "甲账套"});
-    d.exec("insert into fzkmGL (bh, mc, sx) values (1, '乙公司', 0)");
+    const db::Database d = addSetKnowingOneHolder();
     const std::string path =
         sheetBook(root + "其他/area.xlsx",
                   {{"金额", "单位"}, {"100", "甲公司"}, {"20", "乙公司"}, {"5", "丙公司"}});
     TfrmPzSr w;
-    w.FormShow();
-    call(&w, "btnAdd1Click");
-    fillLine(w, 1, "1122", "0", "0");
-    w.StringGrid1->setCurrent(vcol::Debit, 1);
-    auto t = tool(w, "TfrmXlsToGrd2PZ");
+    auto t = areaPickOnAReceivable(w);
     auto* x = dynamic_cast<TfrmXlsToGrd2PZ*>(t.get());
     ASSERT_NE(x, nullptr);
-    showActive(*x);
     vcl::TStringGrid* g = x->StringGrid1;
     chooseInFileDialog(x->btnOpenXLS, path);
     ASSERT_EQ(x->lblXLS->text(), QString::fromStdString(path));
@@ -494,9 +510,7 @@ TEST_F(ToolWindows, ASheetColumnDroppedRightOfTheLastStandsBeforeTheMarksAndItsA
     EXPECT_EQ(colourSeen(g, 2, 1), QColor(Qt::white));
 
     rec.questions.push_back(MsgAnswer::No);  // 丙公司 is not added
-    QTest::mouseClick(x->rdoGrpFX->button(1), Qt::LeftButton);
-    QTest::mouseClick(x->btnYES, Qt::LeftButton);
-    EXPECT_EQ(rec.lastText(), "填入成功！\r\r你可以继续操作以便填入，或者退出。");
+    fillOnSide(x, 1);
     EXPECT_EQ(column(w.StringGrid1, vcol::AuxName), (Texts{"甲公司", "乙公司"}));
     EXPECT_EQ(column(w.StringGrid1, vcol::Credit), (Texts{"100", "20"}));
     x->close();
@@ -505,21 +519,15 @@ TEST_F(ToolWindows, ASheetColumnDroppedRightOfTheLastStandsBeforeTheMarksAndItsA
 // 选择一个Excel文件 again, cancelled, then a file that is no workbook: the sheet shown stays
 // the one chosen, with its path, and its area fills the voucher as before.
 TEST_F(ToolWindows, ACancelledOrUnreadableSecondChoiceKeepsTheSheetChosen) {
-    const db::Database d = addSet({.mc = "甲账套"});
-    d.exec("insert into fzkmGL (bh, mc, sx) values (1, '乙公司', 0)");
+    const db::Database d = addSetKnowingOneHolder();
     const std::string path =
         sheetBook(root + "其他/area.xlsx", {{"单位", "金额"}, {"甲公司", "100"}, {"乙公司", "20"}});
     const std::string notABook = root + "其他/picture.xlsx";
     std::ofstream(notABook) << "not a workbook";
     TfrmPzSr w;
-    w.FormShow();
-    call(&w, "btnAdd1Click");
-    fillLine(w, 1, "1122", "0", "0");
-    w.StringGrid1->setCurrent(vcol::Debit, 1);
-    auto t = tool(w, "TfrmXlsToGrd2PZ");
+    auto t = areaPickOnAReceivable(w);
     auto* x = dynamic_cast<TfrmXlsToGrd2PZ*>(t.get());
     ASSERT_NE(x, nullptr);
-    showActive(*x);
     vcl::TStringGrid* g = x->StringGrid1;
     chooseInFileDialog(x->btnOpenXLS, path);
     dragArea(g, 1, 2, 2, 3);
@@ -536,8 +544,7 @@ TEST_F(ToolWindows, ACancelledOrUnreadableSecondChoiceKeepsTheSheetChosen) {
     EXPECT_EQ(g->cell(1, 2), "甲公司");
 
     rec.shown.clear();
-    QTest::mouseClick(x->btnYES, Qt::LeftButton);
-    EXPECT_EQ(rec.lastText(), "填入成功！\r\r你可以继续操作以便填入，或者退出。");
+    fillOnSide(x, 0);
     EXPECT_EQ(column(w.StringGrid1, vcol::AuxName), (Texts{"甲公司", "乙公司"}));
     EXPECT_EQ(column(w.StringGrid1, vcol::Debit), (Texts{"100", "20"}));
     x->close();
@@ -546,8 +553,7 @@ TEST_F(ToolWindows, ACancelledOrUnreadableSecondChoiceKeepsTheSheetChosen) {
 // A new user's voucher: the bank line, then the receivable whose holders come from a sheet
 // area taken through 其他快捷, and 保存 at once.
 TEST_F(ToolWindows, ANewUserTakesASheetAreaIntoTheVoucherAndSavesAtOnce) {
-    const db::Database d = addSet({.mc = "甲账套"});
-    d.exec("insert into fzkmGL (bh, mc, sx) values (1, '乙公司', 0)");
+    const db::Database d = addSetKnowingOneHolder();
     const std::string path =
         sheetBook(root + "其他/收款.xlsx", {{"单位", "金额"}, {"甲公司", "100"}, {"乙公司", "25"}});
 
