@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "SetupFixture.h"
 #include "setup/SetupFiles.h"
 #include "testsupport/RecordingSink.h"
+#include "testsupport/RenameFlagsShim.h"
 
 namespace {
 
@@ -248,21 +250,34 @@ TEST_F(Install, AnOldOneFolderInstallationIsTidiedIntoItsFolders) {
 }
 
 TEST_F(Install, MovesNeverReplaceWhatIsThere) {
-    writeFile(at("cwSys.mdb"), "root system");
-    writeFile(at("sysdata/cwSys.mdb"), "sysdata system");
-    writeFile(at("cw1.mdb"), "root set");
-    writeFile(at("sysdata/cw1.mdb"), "sysdata set");
-    writeFile(at("cw2.mdb"), "second root set");
-    writeFile(at("sysdata/cw2.mdb"), "second sysdata set");
-    writeFile(at("其他/cw2.mdb"), "already in 其他");
-    ASSERT_TRUE(run(SetupMode::Upgrade));
-    EXPECT_EQ(readFile(at("sysdata/cwSys.mdb")), "sysdata system");
-    EXPECT_EQ(readFile(at("其他/cwSys.mdb")), "root system");
-    EXPECT_EQ(readFile(at("sysdata/cw1.mdb")), "sysdata set");
-    EXPECT_EQ(readFile(at("其他/cw1.mdb")), "root set");
-    EXPECT_EQ(readFile(at("sysdata/cw2.mdb")), "second sysdata set");
-    EXPECT_EQ(readFile(at("其他/cw2.mdb")), "already in 其他");
-    EXPECT_EQ(readFile(at("cw2.mdb")), "second root set") << "nowhere to go: it stays";
+    // Also on a disk that refuses the no-replace flag (a USB disk in exFAT).
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "flags refused" : "flags taken");
+        root = home.home() + (refused ? "refused/" : "taken/");
+        writeFile(at("cwSys.mdb"), "root system");
+        writeFile(at("sysdata/cwSys.mdb"), "sysdata system");
+        writeFile(at("cw1.mdb"), "root set");
+        writeFile(at("sysdata/cw1.mdb"), "sysdata set");
+        writeFile(at("cw2.mdb"), "second root set");
+        writeFile(at("sysdata/cw2.mdb"), "second sysdata set");
+        writeFile(at("其他/cw2.mdb"), "already in 其他");
+        std::optional<RenameFlagsRefused> disk;
+        if (refused) disk.emplace();
+        ASSERT_TRUE(run(SetupMode::Upgrade));
+        if (refused) {
+            EXPECT_GT(disk->refusals(), 0);
+        }
+        disk.reset();
+        EXPECT_EQ(readFile(at("sysdata/cwSys.mdb")), "sysdata system");
+        EXPECT_EQ(readFile(at("其他/cwSys.mdb")), "root system");
+        EXPECT_EQ(readFile(at("sysdata/cw1.mdb")), "sysdata set");
+        EXPECT_EQ(readFile(at("其他/cw1.mdb")), "root set");
+        EXPECT_EQ(readFile(at("sysdata/cw2.mdb")), "second sysdata set");
+        EXPECT_EQ(readFile(at("其他/cw2.mdb")), "already in 其他");
+        EXPECT_EQ(readFile(at("cw2.mdb")), "second root set") << "nowhere to go: it stays";
+        EXPECT_EQ(readFile(at("Zanfeld")), payloadBytes(RowOf("Zanfeld")));
+        EXPECT_TRUE(leftovers().empty());
+    }
 }
 
 TEST_F(Install, AForeignFolderKeepsItsOwnFiles) {
