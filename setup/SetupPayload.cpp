@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
@@ -334,9 +335,12 @@ bool Installer::run() {
                 return false;
     if (wasInstallation) {
         const std::string part = kPartSuffix;
+        const std::string iniLock = fs::path(IniWriteLockPath(at("cw.ini"))).filename().string();
         for (const std::string& name : rootFiles()) {
+            // The program's own files stay beside it, the lock files it keeps there too
+            // (they are no odd files of an old installation).
             if (name == "cw.ini" || name == "Zanfeld" || name == HowToFileName ||
-                name == RunningLockName)
+                name == RunningLockName || name == iniLock)
                 continue;
             // A temporary of a run that was killed before it renamed it.
             if (name.size() > part.size() &&

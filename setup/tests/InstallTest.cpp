@@ -9,7 +9,11 @@
 #include <set>
 
 #include "SetupFixture.h"
+#include "core/MyIniFile.h"
+#include "core/MyPubStatus.h"
+#include "platform/winapi/RunLock.h"
 #include "setup/SetupFiles.h"
+#include "testsupport/LiveChild.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/RenameFlagsShim.h"
 
@@ -247,6 +251,28 @@ TEST_F(Install, AnOldOneFolderInstallationIsTidiedIntoItsFolders) {
     EXPECT_EQ(readFile(at("Zanfeld")), payloadBytes(RowOf("Zanfeld")));
     EXPECT_EQ(readFile(at(howTo())), payloadBytes(RowOf(howTo())));
     EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(Install, AnUpgradeLeavesTheProgramsLockFilesBesideIt) {
+    ASSERT_TRUE(run(SetupMode::Install));
+    // The program ran: it held its running mark and wrote a setting, as every start does.
+    const std::string runLock = at(RunningLockName);
+    LiveChild program([runLock] { return std::string(winapi::holdRunLock(runLock) ? "ran" : ""); });
+    ASSERT_EQ(program.answer(), "ran");
+    program.kill();
+    ASSERT_TRUE(IniWriteString(at("cw.ini"), "RunParams", "ShowMultiJD", "1"));
+    const std::string iniLock = IniWriteLockPath(at("cw.ini"));
+    ASSERT_TRUE(exists(iniLock)) << "the write made its lock file";
+    writeFile(at("sysdata/cw1.mdb"), "set");
+
+    for (int upgrade = 1; upgrade <= 2; ++upgrade) {
+        SCOPED_TRACE(upgrade);
+        ASSERT_TRUE(run(SetupMode::Upgrade));
+        EXPECT_TRUE(exists(iniLock));
+        EXPECT_TRUE(exists(runLock));
+        for (const std::string& name : {std::string("cw.ini.lock"), std::string(RunningLockName)})
+            EXPECT_FALSE(exists(at("其他/" + name))) << name;
+    }
 }
 
 TEST_F(Install, MovesNeverReplaceWhatIsThere) {
