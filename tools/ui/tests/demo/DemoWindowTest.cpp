@@ -211,7 +211,7 @@ TEST_F(DemoRun, TheStopLinkStopsTheCreationSceneWhileItsWindowIsUp) {
             if (QWidget* w = creationWindow()) w->close();  // the user closes it in turn
         });
     });
-    demo->sTxtZTAddClick();
+    QTest::mouseClick(demo->sTxtZTAdd, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return clicked && !creationWindow(); }, 60000));
     QTest::qWait(100);
     EXPECT_FALSE(clockAfter) << "the scene stopped at the click";
