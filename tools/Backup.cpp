@@ -302,6 +302,12 @@ std::string asideName(const std::string& target, const std::string& name) {
     return target + "." + name + ".previous-" + std::to_string(::getpid());
 }
 
+// An earlier folder that could not be put back: the log says where it is.
+void logLeftAt(const std::string& name, const std::string& path, int err) {
+    LogPassedOver(lcFiles(), "the earlier backup's folder " + name + " stays at " + path + ": " +
+                                 systemReason(err));
+}
+
 // One data folder of the new backup put in its place. What stood there is kept until the
 // whole backup is in (Displaced names it), so that a failure puts the earlier backup back.
 struct Swap {
@@ -333,8 +339,7 @@ void swapIn(Swap& s, const std::string& target) {
     FaultPoint("backup: set aside " + s.name);
     if (const int rc = winapi::renameNoReplace(s.staging, s.place); rc != 0) {
         if (const int back = winapi::renameNoReplace(aside, s.place); back != 0)
-            LogPassedOver(lcFiles(), "the earlier backup's folder " + s.name + " stays at " +
-                                         aside + ": " + systemReason(back));
+            logLeftAt(s.name, aside, back);
         throw CopyFailure(s.name, systemReason(rc));
     }
     s.displaced = aside;
@@ -354,16 +359,13 @@ bool swapBack(Swap& s) {
         if (::renameat2(AT_FDCWD, s.staging.c_str(), AT_FDCWD, s.place.c_str(), RENAME_EXCHANGE) ==
             0)
             return true;
-        LogPassedOver(lcFiles(), "the earlier backup's folder " + s.name + " stays at " +
-                                     s.staging + ": " + systemReason(errno));
+        logLeftAt(s.name, s.staging, errno);
         return false;
     }
     // What is left at the aside name when this fails, the next run puts back.
     int rc = winapi::renameNoReplace(s.place, s.staging);
     if (rc == 0) rc = winapi::renameNoReplace(s.displaced, s.place);
-    if (rc != 0)
-        LogPassedOver(lcFiles(), "the earlier backup's folder " + s.name + " stays at " +
-                                     s.displaced + ": " + systemReason(rc));
+    if (rc != 0) logLeftAt(s.name, s.displaced, rc);
     return true;
 }
 
