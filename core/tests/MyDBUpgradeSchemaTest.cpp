@@ -279,6 +279,67 @@ TEST_F(UpgradeTest, ExchangeRateTableReplacesTheOldOne) {
                                         "m7", "m8", "m9", "m10", "m11", "m12", "bz"}));
 }
 
+// The table period end records its month reports in came after this data version, so an
+// installation that asks for no upgrade run gets it too: every start makes it where missing,
+// as the schema text has it, and leaves one that is there as it is.
+TEST_F(UpgradeTest, TheMonthReportRecordsTableIsMadeAtEveryStartWhereMissing) {
+    const std::string shipped = [] {
+        TempDir dir;
+        schema::CreateDatabase(schema::DbKind::Sys, dir.file("cwSys.mdb"));
+        const db::Database d(dir.file("cwSys.mdb"));
+        const std::string sql =
+            d.scalar("SELECT sql FROM sqlite_master WHERE name = 'qmReportGL'").asString();
+        db::Database::close(d.path());
+        return sql;
+    }();
+    ASSERT_FALSE(shipped.empty());
+    struct Case {
+        const char *ver, *upgrade;
+        bool withSet;
+    } cases[] = {
+        {"94", "", true},   // nothing asked: the usual start
+        {"0", "0", false},  // asked, but no account set
+        {"82", "", true},   // a whole run
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("ver=") + c.ver + " upgrade=" + c.upgrade);
+        db::Database::closeAll();
+        fs::remove(sysdata + "cwSys.mdb");
+        fs::remove(sysdata + "cw1.mdb");
+        fixtures::MakeDatabase(sysdata + "cwSys.mdb", fixtures::OldSystemSql);
+        if (c.withSet) addSet(1, "甲", "4333", 94);
+        writeIni(c.ver, c.upgrade);
+        sink.shown.clear();
+        EXPECT_TRUE(UpgradeDatabases());
+        EXPECT_TRUE(sink.shown.empty());
+        EXPECT_EQ(
+            sys().scalar("SELECT sql FROM sqlite_master WHERE name = 'qmReportGL'").asString(),
+            shipped);
+    }
+    sys().exec(
+        "INSERT INTO qmReportGL (ztID, report, staged) VALUES (1, '报表_帐套1_202403.xlsx', '')");
+    writeIni("94", "");
+    EXPECT_TRUE(UpgradeDatabases());
+    EXPECT_EQ(count(sys(), "qmReportGL"), 1);
+}
+
+// A start that cannot make it (another user writing the file past the wait) fails, so the
+// start warns and goes on; the next start makes it.
+TEST_F(UpgradeTest, AStartThatCannotMakeTheMonthReportRecordsTableFails) {
+    addSet(1, "甲", "4333", 94);
+    writeIni("94", "");
+    db::Database::closeAll();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((sysdata + "cwSys.mdb").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(UpgradeDatabases());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_FALSE(hasTable(sys(), "qmReportGL"));
+    EXPECT_TRUE(UpgradeDatabases());
+    EXPECT_TRUE(hasTable(sys(), "qmReportGL"));
+}
+
 // ----- Rule tables --------------------------------------------------------------------------
 
 TEST_F(UpgradeTest, OldTransferRulesBecomeCurrentRules) {

@@ -62,6 +62,70 @@ protected:
         books.d.exec("PRAGMA ignore_check_constraints=OFF");
         return books.d.lastInsertId();
     }
+    // Month run again after a voucher was added, killed at every disk call from its first to
+    // its report's last, then the program started again: the month is closed in the set and
+    // the registry with this run's report, or open in both with the earlier report. Without
+    // the records' table, cwSys.mdb is as a start that could not make it leaves it.
+    void killedAtEveryDiskCall(int month, bool withoutRecordsTable = false) {
+        const std::string report = ReportDir + "报表_帐套" + std::to_string(id) + "_2024" +
+                                   std::to_string(month) + ".xlsx";
+        // What the user finds: the books and the month's report, by its figures.
+        const auto found = [&] {
+            Rows out = state();
+            std::error_code ec;
+            if (!fs::exists(report, ec)) {
+                out.push_back("report: none");
+            } else {
+                auto book = wb::Workbook::open(report);
+                out.push_back("report: " + book->sheet(1).value(2, 2) + "|" +
+                              book->sheet(1).value(3, 2));
+            }
+            for (const auto& e : fs::directory_iterator(ReportDir))
+                if (e.path().filename().string().rfind(".期末-", 0) == 0)
+                    out.push_back("staged: " + e.path().filename().string());
+            return out;
+        };
+        sys().exec("update ztGL set jzMonth = ? where id = ?", {month, id});
+        ASSERT_EQ(run({id}, 2024, month), PeriodEndResult::Done)
+            << ::testing::PrintToString(host.lines);
+        books.voucher(2024, month, 2, {{"1001", 50, 0}, {"6001", 0, 50}});
+        sys().exec("update ztGL set jzYear = 2024, jzMonth = ? where id = ?", {month, id});
+        if (withoutRecordsTable) sys().exec("drop table qmReportGL");
+        db::Database::closeAll();
+        const std::string pristine = root + "pristine" + std::to_string(month);
+        fs::create_directories(pristine);
+        fs::copy(SysDataDir, pristine + "/sysdata");
+        fs::copy(ReportDir, pristine + "/reports");
+        const auto restore = [&] {
+            db::Database::closeAll();
+            for (const auto& [folder, copy] : {std::pair{SysDataDir, pristine + "/sysdata"},
+                                               std::pair{ReportDir, pristine + "/reports"}}) {
+                fs::remove_all(folder);
+                fs::copy(copy, folder);
+            }
+        };
+        const Rows before = found();
+        // The month's income as the earlier report and this run's show it.
+        const std::string earlier = "report: " + std::to_string(100 * month) + "|";
+        const std::string now = "report: " + std::to_string(100 * month + 50) + "|";
+        ASSERT_EQ(before.back().rfind(earlier, 0), 0u) << before.back();
+        const auto work = [&] { run({id}, 2024, month); };
+        const std::vector<std::string> points = FaultPointsPassed(work, KillAt::DiskCalls);
+        const Rows after = found();
+        ASSERT_EQ(after.back().rfind(now, 0), 0u) << after.back();
+        EXPECT_EQ(bookMonth(id), month == 11 ? std::make_pair(2024, 12) : std::make_pair(2025, 1));
+        ASSERT_GE(points.size(), 8u);
+        for (const int k : KillsWorthTrying(points)) {
+            SCOPED_TRACE(points[size_t(k) - 1]);
+            restore();
+            ASSERT_TRUE(KilledAtFaultPoint(k, work, KillAt::DiskCalls));
+            // The next start.
+            SettlePeriodEndReports();
+            const Rows next = found();
+            EXPECT_TRUE(next == before || next == after) << ::testing::PrintToString(next);
+        }
+        restore();
+    }
 };
 
 }  // namespace
@@ -104,64 +168,25 @@ TEST_F(MonthSafety, AnAmountThatIsNoNumberRefusesTheMonthNamingItsRowAndWritesNo
 TEST_F(MonthSafety, AMonthKilledAtEveryDiskCallIsClosedWithItsReportOrLeftOpenWithTheEarlierOne) {
     for (int month : {11, 12}) {
         SCOPED_TRACE(month);
-        const std::string report = ReportDir + "报表_帐套" + std::to_string(id) + "_2024" +
-                                   std::to_string(month) + ".xlsx";
-        // What the user finds: the books and the month's report, by its figures.
-        const auto found = [&] {
-            Rows out = state();
-            std::error_code ec;
-            if (!fs::exists(report, ec)) {
-                out.push_back("report: none");
-            } else {
-                auto book = wb::Workbook::open(report);
-                out.push_back("report: " + book->sheet(1).value(2, 2) + "|" +
-                              book->sheet(1).value(3, 2));
-            }
-            for (const auto& e : fs::directory_iterator(ReportDir))
-                if (e.path().filename().string().rfind(".期末-", 0) == 0)
-                    out.push_back("staged: " + e.path().filename().string());
-            return out;
-        };
-        sys().exec("update ztGL set jzMonth = ? where id = ?", {month, id});
-        ASSERT_EQ(run({id}, 2024, month), PeriodEndResult::Done)
-            << ::testing::PrintToString(host.lines);
-        books.voucher(2024, month, 2, {{"1001", 50, 0}, {"6001", 0, 50}});
-        sys().exec("update ztGL set jzYear = 2024, jzMonth = ? where id = ?", {month, id});
-        db::Database::closeAll();
-        const std::string pristine = root + "pristine" + std::to_string(month);
-        fs::create_directories(pristine);
-        fs::copy(SysDataDir, pristine + "/sysdata");
-        fs::copy(ReportDir, pristine + "/reports");
-        const auto restore = [&] {
-            db::Database::closeAll();
-            for (const auto& [folder, copy] : {std::pair{SysDataDir, pristine + "/sysdata"},
-                                               std::pair{ReportDir, pristine + "/reports"}}) {
-                fs::remove_all(folder);
-                fs::copy(copy, folder);
-            }
-        };
-        const Rows before = found();
-        // The month's income as the earlier report and this run's show it.
-        const std::string earlier = "report: " + std::to_string(100 * month) + "|";
-        const std::string now = "report: " + std::to_string(100 * month + 50) + "|";
-        ASSERT_EQ(before.back().rfind(earlier, 0), 0u) << before.back();
-        const auto work = [&] { run({id}, 2024, month); };
-        const std::vector<std::string> points = FaultPointsPassed(work, KillAt::DiskCalls);
-        const Rows after = found();
-        ASSERT_EQ(after.back().rfind(now, 0), 0u) << after.back();
-        EXPECT_EQ(bookMonth(id), month == 11 ? std::make_pair(2024, 12) : std::make_pair(2025, 1));
-        ASSERT_GE(points.size(), 8u);
-        for (const int k : KillsWorthTrying(points)) {
-            SCOPED_TRACE(points[size_t(k) - 1]);
-            restore();
-            ASSERT_TRUE(KilledAtFaultPoint(k, work, KillAt::DiskCalls));
-            // The next start.
-            SettlePeriodEndReports();
-            const Rows next = found();
-            EXPECT_TRUE(next == before || next == after) << ::testing::PrintToString(next);
-        }
-        restore();
+        killedAtEveryDiskCall(month);
     }
+}
+
+// A cwSys.mdb without the table of the reports' records (a start that could not make it):
+// the month makes it with its own writes, as the shipped file has it, as safely.
+TEST_F(MonthSafety, WithoutTheRecordsTableAMonthMakesItWithItsWritesKilledAtEveryDiskCall) {
+    const auto layout = [&] {
+        return sys()
+            .scalar("select sql from sqlite_master where type = 'table' and name = 'qmReportGL'")
+            .asString();
+    };
+    const std::string shipped = layout();
+    ASSERT_FALSE(shipped.empty());
+    killedAtEveryDiskCall(11, true);
+    EXPECT_EQ(layout(), "");
+    EXPECT_EQ(run({id}, 2024, 11), PeriodEndResult::Done) << ::testing::PrintToString(host.lines);
+    EXPECT_EQ(layout(), shipped);
+    EXPECT_TRUE(fs::exists(ReportDir + "报表_帐套" + std::to_string(id) + "_202411.xlsx"));
 }
 
 TEST_F(MonthSafety, AnotherUserWritingTheSetIsWaitedForAndOtherwiseToldOf) {
@@ -212,8 +237,8 @@ TEST_F(MonthSafety, TheNextStartLeavesASetAnotherProcessHoldsForLater) {
         ReportDir + ".期末-abcd1234-报表_帐套" + std::to_string(id) + "_202403.xlsx";
     std::ofstream(unrecorded) << "staged before a commit";
     std::ofstream(prefix + "04.xlsx") << "the report of a month closed without one";
+    ASSERT_EQ(run({id}, 2024, 3), PeriodEndResult::Done);
     // A run that closed April choosing no report, killed before it removed the old one.
-    ASSERT_EQ(run({id}, 2024, 3), PeriodEndResult::Done);  // makes the record table
     sys().exec("insert into qmReportGL (ztID, report, staged) values (?, ?, '')",
                {id, "报表_帐套" + std::to_string(id) + "_202404.xlsx"});
     db::Database::closeAll();
