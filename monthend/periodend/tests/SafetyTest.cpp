@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -160,6 +161,75 @@ TEST_F(MonthSafety, AnAmountThatIsNoNumberRefusesTheMonthNamingItsRowAndWritesNo
     books.d.exec("update yeGL set JE = 500 where kjdm = '1001'");
     EXPECT_EQ(run({id}, 2024, 3), PeriodEndResult::Done) << ::testing::PrintToString(host.lines);
     EXPECT_EQ(bookMonth(id), std::make_pair(2024, 4));
+}
+
+// The block that refuses a month names the first damaged value of the month's lines (every
+// month of its year up to it) and of its year's balance rows, column by column, in these
+// words; a damaged value outside what the month's sums read is not named by it.
+TEST_F(MonthSafety, EachNumberColumnTheMonthReadsIsLookedOverAndNamedInItsBlock) {
+    books.opening(2025, 1, "1001", 700);
+    const std::string march = "year = 2024 and month = 3 and kjdm = '1001'";
+    const std::string opening = "year = 2024 and kjdm = '1001'";
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* where;
+        const char* named;  // the block's second line after the row's id; empty: not refused
+    } cases[] = {
+        {"pzGL", "jfJE", march.c_str(), "的一行（2024年3月 第1号凭证），借方金额 jfJE"},
+        {"pzGL", "dfJE", march.c_str(), "的一行（2024年3月 第1号凭证），贷方金额 dfJE"},
+        {"pzGL", "jfSL", march.c_str(), "的一行（2024年3月 第1号凭证），借方数量 jfSL"},
+        {"pzGL", "dfSL", march.c_str(), "的一行（2024年3月 第1号凭证），贷方数量 dfSL"},
+        {"yeGL", "ncJE", opening.c_str(), "的一行，年初金额 ncJE"},
+        {"yeGL", "JE", opening.c_str(), "的一行，期初金额 JE"},
+        {"yeGL", "jfjeLJ", opening.c_str(), "的一行，借方累计金额 jfjeLJ"},
+        {"yeGL", "dfjeLJ", opening.c_str(), "的一行，贷方累计金额 dfjeLJ"},
+        {"yeGL", "ncSL", opening.c_str(), "的一行，年初数量 ncSL"},
+        {"yeGL", "SL", opening.c_str(), "的一行，期初数量 SL"},
+        {"yeGL", "jfslLJ", opening.c_str(), "的一行，借方累计数量 jfslLJ"},
+        {"yeGL", "dfslLJ", opening.c_str(), "的一行，贷方累计数量 dfslLJ"},
+        // A later month's line, next year's balance row.
+        {"pzGL", "jfJE", "year = 2024 and month = 11 and kjdm = '1001'", ""},
+        {"yeGL", "JE", "year = 2025", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column + " where " + c.where);
+        const int64_t row =
+            books.d.scalar("select min(id) from " + std::string(c.table) + " where " + c.where)
+                .asInteger();
+        const db::Value kept = books.d.scalar(
+            "select " + std::string(c.column) + " from " + c.table + " where id = ?", {row});
+        books.d.exec("PRAGMA ignore_check_constraints=ON");
+        books.d.exec("update " + std::string(c.table) + " set " + c.column + " = 'x' where id = ?",
+                     {row});
+        books.d.exec("PRAGMA ignore_check_constraints=OFF");
+        sys().exec("update ztGL set jzYear = 2024, jzMonth = 3 where id = ?", {id});
+        host.lines.clear();
+        const PeriodEndResult result = run({id}, 2024, 3);
+        if (*c.named) {
+            EXPECT_EQ(result, PeriodEndResult::DoneWithErrors);
+            EXPECT_EQ(bookMonth(id), std::make_pair(2024, 3));
+            const std::string tableName = std::string(c.table) == "pzGL" ? "凭证表" : "余额表";
+            const std::vector<std::string> block = {
+                "　▲错误：账套数据中有一行已损坏，本月没有处理。",
+                "　　" + tableName + " " + c.table + " 中 ID 为 " + std::to_string(row) + " " +
+                    c.named + " 的值是“x”，不是数值。",
+                "　　把它当作 0（或无穷大）计算，结出的账就是错的。",
+                "",
+                "　　处理方法：",
+                "　　请从最近一次的备份中恢复该账套，或修正这一行后，再运行本处。",
+                ""};
+            const auto at = std::find(host.lines.begin(), host.lines.end(), block.front());
+            ASSERT_NE(at, host.lines.end()) << ::testing::PrintToString(host.lines);
+            EXPECT_EQ(std::vector<std::string>(at, std::min(at + 7, host.lines.end())), block);
+        } else {
+            // (The formula data of the month read the whole year and refuse it in their own
+            // words.)
+            EXPECT_FALSE(host.has("已损坏")) << ::testing::PrintToString(host.lines);
+        }
+        books.d.exec("update " + std::string(c.table) + " set " + c.column + " = ? where id = ?",
+                     {kept, row});
+    }
 }
 
 // A month run again after a voucher was added, killed at every disk call from its first to
