@@ -207,9 +207,15 @@ bool createLaterSystemTables() {
     if (path.empty() || !FileExists(path)) return true;
     try {
         const db::Database sys(path);
-        for (const char* table : tables)
+        for (const char* table : tables) {
+            if (!upgrade::StoredTableName(sys, table).empty()) continue;
+            // Looked at again while holding the file: another copy starting at the same time
+            // may have made it since, and making it twice would fail this start.
+            db::Transaction hold(sys);
             if (upgrade::StoredTableName(sys, table).empty())
                 upgrade::CreateTableFromSchema(sys, schema::DbKind::Sys, table);
+            hold.commit();
+        }
         return true;
     } catch (const std::exception& e) {
         LogPassedOver(lcUpgrade(), std::string(SysDbName) + ": " + e.what());

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "core/MyDBUpgrade.h"
 #include "core/MyDBUpgradeInternal.h"
@@ -337,6 +339,31 @@ TEST_F(UpgradeTest, AStartThatCannotMakeTheMonthReportRecordsTableFails) {
     sqlite3_close(other);
     EXPECT_FALSE(hasTable(sys(), "qmReportGL"));
     EXPECT_TRUE(UpgradeDatabases());
+    EXPECT_TRUE(hasTable(sys(), "qmReportGL"));
+}
+
+// Two copies started at once: the other makes the table while this start has seen it missing
+// and waits for the file. This start then finds it made and succeeds, without a warning.
+TEST_F(UpgradeTest, AStartThatFindsTheMonthReportRecordsTableMadeMeanwhileSucceeds) {
+    addSet(1, "甲", "4333", 94);
+    writeIni("94", "");
+    db::Database::closeAll();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((sysdata + "cwSys.mdb").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, schema::CreateTableSql(schema::DbKind::Sys, "qmReportGL").c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // The other copy commits well within the wait for a busy file.
+    std::thread commit([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    const bool started = UpgradeDatabases();
+    commit.join();
+    sqlite3_close(other);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(sink.shown.empty());
     EXPECT_TRUE(hasTable(sys(), "qmReportGL"));
 }
 
