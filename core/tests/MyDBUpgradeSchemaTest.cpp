@@ -325,18 +325,31 @@ TEST_F(UpgradeTest, TheMonthReportRecordsTableIsMadeAtEveryStartWhereMissing) {
     EXPECT_EQ(count(sys(), "qmReportGL"), 1);
 }
 
+// An installation that asks for no upgrade run, whose cwSys.mdb another copy of the program
+// holds for writing (from `other`) as this one starts.
+class StartBesideAWriter : public UpgradeTest {
+protected:
+    sqlite3* other = nullptr;
+
+    void SetUp() override {
+        UpgradeTest::SetUp();
+        addSet(1, "甲", "4333", 94);
+        writeIni("94", "");
+        db::Database::closeAll();
+        ASSERT_EQ(sqlite3_open((sysdata + "cwSys.mdb").c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void TearDown() override {
+        sqlite3_close(other);
+        UpgradeTest::TearDown();
+    }
+};
+
 // A start that cannot make it (another user writing the file past the wait) fails, so the
 // start warns and goes on; the next start makes it.
-TEST_F(UpgradeTest, AStartThatCannotMakeTheMonthReportRecordsTableFails) {
-    addSet(1, "甲", "4333", 94);
-    writeIni("94", "");
-    db::Database::closeAll();
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((sysdata + "cwSys.mdb").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+TEST_F(StartBesideAWriter, AStartThatCannotMakeTheMonthReportRecordsTableFails) {
     EXPECT_FALSE(UpgradeDatabases());
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
     EXPECT_FALSE(hasTable(sys(), "qmReportGL"));
     EXPECT_TRUE(UpgradeDatabases());
     EXPECT_TRUE(hasTable(sys(), "qmReportGL"));
@@ -344,24 +357,17 @@ TEST_F(UpgradeTest, AStartThatCannotMakeTheMonthReportRecordsTableFails) {
 
 // Two copies started at once: the other makes the table while this start has seen it missing
 // and waits for the file. This start then finds it made and succeeds, without a warning.
-TEST_F(UpgradeTest, AStartThatFindsTheMonthReportRecordsTableMadeMeanwhileSucceeds) {
-    addSet(1, "甲", "4333", 94);
-    writeIni("94", "");
-    db::Database::closeAll();
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((sysdata + "cwSys.mdb").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+TEST_F(StartBesideAWriter, AStartThatFindsTheMonthReportRecordsTableMadeMeanwhileSucceeds) {
     ASSERT_EQ(sqlite3_exec(other, schema::CreateTableSql(schema::DbKind::Sys, "qmReportGL").c_str(),
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     // The other copy commits well within the wait for a busy file.
-    std::thread commit([other] {
+    std::thread commit([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     });
     const bool started = UpgradeDatabases();
     commit.join();
-    sqlite3_close(other);
     EXPECT_TRUE(started);
     EXPECT_TRUE(sink.shown.empty());
     EXPECT_TRUE(hasTable(sys(), "qmReportGL"));
