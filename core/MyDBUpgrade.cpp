@@ -197,6 +197,32 @@ const char* const SysDbName = "cwSys.mdb";
 
 std::string iniName() { return WithSlash(DataRootDir) + "cw.ini"; }
 
+// Tables of cwSys.mdb that came after data version 94's layout (the records of period end's
+// month reports). An installation of that version asks for no upgrade run, so they are made
+// from the schema text at every start where missing. False, after a line in the log, when
+// the file cannot be read or a table made; a missing file is left to the start's own check.
+bool createLaterSystemTables() {
+    static const char* const tables[] = {"qmReportGL"};
+    const std::string path = ResolveDbPath(SysDbName, DbPathMode::InDataFolder);
+    if (path.empty() || !FileExists(path)) return true;
+    try {
+        const db::Database sys(path);
+        for (const char* table : tables) {
+            if (!upgrade::StoredTableName(sys, table).empty()) continue;
+            // Looked at again while holding the file: another copy starting at the same time
+            // may have made it since, and making it twice would fail this start.
+            db::Transaction hold(sys);
+            if (upgrade::StoredTableName(sys, table).empty())
+                upgrade::CreateTableFromSchema(sys, schema::DbKind::Sys, table);
+            hold.commit();
+        }
+        return true;
+    } catch (const std::exception& e) {
+        LogPassedOver(lcUpgrade(), std::string(SysDbName) + ": " + e.what());
+        return false;
+    }
+}
+
 // Blanks and control characters around a cw.ini value carry no meaning.
 std::string trimIniValue(const std::string& v) {
     size_t b = 0, e = v.size();
@@ -453,7 +479,8 @@ bool UpgradeDatabases() {
         trimIniValue(IniReadSetting(ini, {ini::general::Section, ini::general::Upgrade}));
     const std::string ver =
         trimIniValue(IniReadSetting(ini, {ini::general::Section, ini::general::Ver}));
-    if (flag == "0" && ver == DataVersionText) return true;
+    const bool laterTables = createLaterSystemTables();
+    if (flag == "0" && ver == DataVersionText) return laterTables;
 
     if (!DbObjectExistsInFile(ResolveDbPath("cwWrk.mdb", DbPathMode::InDataFolder), "pzautoMcGL2_1",
                               DbObjectKind::TableOrView)) {
@@ -493,7 +520,7 @@ bool UpgradeDatabases() {
         CloseDbQuery(q, true);
         if (empty) {
             IniDeleteKey(ini, ini::general::Section, ini::general::Upgrade);
-            return true;
+            return laterTables;
         }
     }
 
@@ -505,5 +532,5 @@ bool UpgradeDatabases() {
 
     IniDeleteKey(ini, ini::general::Section, ini::general::Upgrade);
     if (result) IniWriteString(ini, ini::general::Section, ini::general::Ver, DataVersionText);
-    return result;
+    return result && laterTables;
 }

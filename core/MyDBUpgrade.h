@@ -29,7 +29,8 @@ const std::vector<std::string>& UpgradeTableNames();
 // folder). True when nothing was asked, when there is no account set, or when every step
 // succeeded; false after any failure (the caller warns and goes on). `upgrade` is deleted
 // after every run that reached the account sets; `ver` becomes "94" only after a run
-// without failure.
+// without failure. Whether asked or not, the tables cwSys.mdb gained after data version 94
+// are made where it lacks them (a failure there makes the result false as well).
 bool UpgradeDatabases();
 
 // The three steps over the account sets of cwSys.mdb ztGL. A set is due when `upgrade` is

@@ -39,17 +39,27 @@ std::string DamagedRow::Describe() const {
            "，" + columnName + " " + column + " 的值是“" + value + "”，不是数值。";
 }
 
-std::optional<DamagedRow> FindDamagedRow(const db::Database& set, int fromYear, int toYear) {
+std::optional<DamagedRow> FindDamagedRow(const db::Database& set, int fromYear, int toYear,
+                                         std::optional<int> lastMonth) {
     for (const NumberColumns& c : numberColumns()) {
         std::vector<std::string> names;
         for (const auto& column : c.columns) names.emplace_back(column.first);
-        const auto bad =
-            set.firstNonNumber(c.table, names, "year >= ? and year <= ?", {fromYear, toYear});
+        const bool lines = std::string_view(c.table) == "pzGL";
+        // One year as an equality: the month's bound then narrows the index range read.
+        const bool oneYear = fromYear == toYear;
+        std::string condition = oneYear ? "year = ?" : "year >= ? and year <= ?";
+        db::Params params = oneYear ? db::Params{toYear} : db::Params{fromYear, toYear};
+        if (lines && lastMonth) {
+            condition += oneYear ? " and month <= ?" : " and (year < ? or month <= ?)";
+            if (!oneYear) params.emplace_back(toYear);
+            params.emplace_back(*lastMonth);
+        }
+        const auto bad = set.firstNonNumber(c.table, names, condition, params);
         if (!bad) continue;
         DamagedRow row{bad->table, c.tableName, bad->column, bad->column, bad->id, bad->value, {}};
         for (const auto& column : c.columns)
             if (bad->column == column.first) row.columnName = column.second;
-        if (std::string_view(c.table) == "pzGL") {
+        if (lines) {
             auto line = set.query("select year, month, pzh from pzGL where id = ?", {bad->id});
             if (!line->Eof())
                 row.voucher = "（" + (*line)["year"].asString() + "年" +

@@ -22,6 +22,8 @@ struct DamagedRow {
 };
 
 // The first such row of the lines (jfJE, dfJE, jfSL, dfSL) and then of the balance rows
-// (the eight amount and quantity columns) of the years FromYear to ToYear; none when every
-// value is a number. Throws db::Error when the set cannot be read.
-std::optional<DamagedRow> FindDamagedRow(const db::Database& set, int fromYear, int toYear);
+// (the eight amount and quantity columns) of the years FromYear to ToYear, the lines of
+// ToYear only up to its month LastMonth when one is given (what a month's closing reads);
+// none when every value is a number. Throws db::Error when the set cannot be read.
+std::optional<DamagedRow> FindDamagedRow(const db::Database& set, int fromYear, int toYear,
+                                         std::optional<int> lastMonth = std::nullopt);

@@ -210,6 +210,19 @@ std::string CreateTableSql(DbKind kind, std::string_view table) {
     return found.empty() ? std::string() : found.front();
 }
 
+std::string CreateTableSql(DbKind kind, std::string_view table, std::string_view schemaName) {
+    std::string sql = CreateTableSql(kind, table);
+    // The name is the head's third word: "CREATE TABLE [name] (".
+    size_t i = 0;
+    for (int word = 0; word < 2 && i < sql.size(); ++word) {
+        while (i < sql.size() && static_cast<unsigned char>(sql[i]) <= ' ') ++i;
+        while (i < sql.size() && static_cast<unsigned char>(sql[i]) > ' ') ++i;
+    }
+    while (i < sql.size() && static_cast<unsigned char>(sql[i]) <= ' ') ++i;
+    if (i < sql.size()) sql.insert(i, db::quoteName(schemaName) + ".");
+    return sql;
+}
+
 namespace {
 
 // A word that begins a table constraint, or ends the type of a column definition.

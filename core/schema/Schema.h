@@ -35,6 +35,8 @@ std::vector<std::string> TableNames(DbKind kind);
 // The CREATE TABLE statement of Table (name without regard to ASCII case); empty when the
 // database has no such table.
 std::string CreateTableSql(DbKind kind, std::string_view table);
+// The same statement for the database attached as SchemaName ("CREATE TABLE [s].[t] (...").
+std::string CreateTableSql(DbKind kind, std::string_view table, std::string_view schemaName);
 // The CREATE INDEX statements of Table.
 std::vector<std::string> CreateIndexSql(DbKind kind, std::string_view table);
 

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "core/MyDBUpgrade.h"
 #include "core/MyDBUpgradeInternal.h"
@@ -277,6 +279,98 @@ TEST_F(UpgradeTest, ExchangeRateTableReplacesTheOldOne) {
     EXPECT_EQ(columnNames(sys(), "wbGL2"),
               (std::vector<std::string>{"id", "mc", "year", "m1", "m2", "m3", "m4", "m5", "m6",
                                         "m7", "m8", "m9", "m10", "m11", "m12", "bz"}));
+}
+
+// The table period end records its month reports in came after this data version, so an
+// installation that asks for no upgrade run gets it too: every start makes it where missing,
+// as the schema text has it, and leaves one that is there as it is.
+TEST_F(UpgradeTest, TheMonthReportRecordsTableIsMadeAtEveryStartWhereMissing) {
+    const std::string shipped = [] {
+        TempDir dir;
+        schema::CreateDatabase(schema::DbKind::Sys, dir.file("cwSys.mdb"));
+        const db::Database d(dir.file("cwSys.mdb"));
+        const std::string sql =
+            d.scalar("SELECT sql FROM sqlite_master WHERE name = 'qmReportGL'").asString();
+        db::Database::close(d.path());
+        return sql;
+    }();
+    ASSERT_FALSE(shipped.empty());
+    struct Case {
+        const char *ver, *upgrade;
+        bool withSet;
+    } cases[] = {
+        {"94", "", true},   // nothing asked: the usual start
+        {"0", "0", false},  // asked, but no account set
+        {"82", "", true},   // a whole run
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("ver=") + c.ver + " upgrade=" + c.upgrade);
+        db::Database::closeAll();
+        fs::remove(sysdata + "cwSys.mdb");
+        fs::remove(sysdata + "cw1.mdb");
+        fixtures::MakeDatabase(sysdata + "cwSys.mdb", fixtures::OldSystemSql);
+        if (c.withSet) addSet(1, "甲", "4333", 94);
+        writeIni(c.ver, c.upgrade);
+        sink.shown.clear();
+        EXPECT_TRUE(UpgradeDatabases());
+        EXPECT_TRUE(sink.shown.empty());
+        EXPECT_EQ(
+            sys().scalar("SELECT sql FROM sqlite_master WHERE name = 'qmReportGL'").asString(),
+            shipped);
+    }
+    sys().exec(
+        "INSERT INTO qmReportGL (ztID, report, staged) VALUES (1, '报表_帐套1_202403.xlsx', '')");
+    writeIni("94", "");
+    EXPECT_TRUE(UpgradeDatabases());
+    EXPECT_EQ(count(sys(), "qmReportGL"), 1);
+}
+
+// An installation that asks for no upgrade run, whose cwSys.mdb another copy of the program
+// holds for writing (from `other`) as this one starts.
+class StartBesideAWriter : public UpgradeTest {
+protected:
+    sqlite3* other = nullptr;
+
+    void SetUp() override {
+        UpgradeTest::SetUp();
+        addSet(1, "甲", "4333", 94);
+        writeIni("94", "");
+        db::Database::closeAll();
+        ASSERT_EQ(sqlite3_open((sysdata + "cwSys.mdb").c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void TearDown() override {
+        sqlite3_close(other);
+        UpgradeTest::TearDown();
+    }
+};
+
+// A start that cannot make it (another user writing the file past the wait) fails, so the
+// start warns and goes on; the next start makes it.
+TEST_F(StartBesideAWriter, AStartThatCannotMakeTheMonthReportRecordsTableFails) {
+    EXPECT_FALSE(UpgradeDatabases());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    EXPECT_FALSE(hasTable(sys(), "qmReportGL"));
+    EXPECT_TRUE(UpgradeDatabases());
+    EXPECT_TRUE(hasTable(sys(), "qmReportGL"));
+}
+
+// Two copies started at once: the other makes the table while this start has seen it missing
+// and waits for the file. This start then finds it made and succeeds, without a warning.
+TEST_F(StartBesideAWriter, AStartThatFindsTheMonthReportRecordsTableMadeMeanwhileSucceeds) {
+    ASSERT_EQ(sqlite3_exec(other, schema::CreateTableSql(schema::DbKind::Sys, "qmReportGL").c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // The other copy commits well within the wait for a busy file.
+    std::thread commit([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    const bool started = UpgradeDatabases();
+    commit.join();
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_TRUE(hasTable(sys(), "qmReportGL"));
 }
 
 // ----- Rule tables --------------------------------------------------------------------------

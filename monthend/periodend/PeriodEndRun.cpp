@@ -22,6 +22,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
 #include "platform/text/Gbk.h"
+#include "reports/DamagedRows.h"
 #include "reports/FormulaEngine.h"
 #include "reports/GeneratedReports.h"
 #include "reports/QuickReports.h"
@@ -49,69 +50,17 @@ std::pair<int, int> bookMonthAfter(const PeriodEndChoices& choices) {
                                 : std::pair{PeriodEndYear, PeriodEndMonth + 1};
 }
 
-// The amount and quantity columns the month's sums read, with their names for the user.
-struct NumberColumns {
-    const char* table;
-    const char* tableName;
-    const char* condition;  // the rows of the year the month's sums read
-    std::vector<std::pair<std::string, const char*>> columns;
-};
-
-const NumberColumns& voucherNumbers() {
-    static const NumberColumns c{
-        "pzGL",
-        "凭证表",
-        "year = ? and month <= ?",
-        {{"jfJE", "借方金额"}, {"dfJE", "贷方金额"}, {"jfSL", "借方数量"}, {"dfSL", "贷方数量"}}};
-    return c;
-}
-
-const NumberColumns& balanceNumbers() {
-    static const NumberColumns c{"yeGL",
-                                 "余额表",
-                                 "year = ?",
-                                 {{"ncJE", "年初金额"},
-                                  {"JE", "期初金额"},
-                                  {"jfjeLJ", "借方累计金额"},
-                                  {"dfjeLJ", "贷方累计金额"},
-                                  {"ncSL", "年初数量"},
-                                  {"SL", "期初数量"},
-                                  {"jfslLJ", "借方累计数量"},
-                                  {"dfslLJ", "贷方累计数量"}}};
-    return c;
-}
-
-// A value of the month's vouchers or the year's balances that is no number (text another
-// program stored, a damaged copy's "1e999x"): SQL's sums would count it as 0 or as an
-// infinity and the month would be closed on it. Its block names the row; true when one
-// was found.
+// A value of the month's lines (its year's up to it) or of the year's balances that is no
+// number (text another program stored, a damaged copy's "1e999x"): SQL's sums would count it
+// as 0 or as an infinity and the month would be closed on it. Its block names the row; true
+// when one was found.
 bool reportDamagedRow(PeriodEndOutput& Form, const db::Database& set) {
-    for (const NumberColumns* c : {&voucherNumbers(), &balanceNumbers()}) {
-        std::vector<std::string> names;
-        for (const auto& column : c->columns) names.push_back(column.first);
-        const db::Params params = c == &voucherNumbers() ? db::Params{PeriodEndYear, PeriodEndMonth}
-                                                         : db::Params{PeriodEndYear};
-        const auto bad = set.firstNonNumber(c->table, names, c->condition, params);
-        if (!bad) continue;
-        std::string label = bad->column;
-        for (const auto& column : c->columns)
-            if (column.first == bad->column) label = std::string(column.second) + " " + bad->column;
-        std::string place;
-        if (c == &voucherNumbers()) {
-            auto row = set.query("select year, month, pzh from pzGL where id = ?", {bad->id});
-            if (!row->Eof())
-                place = "（" + (*row)["year"].asString() + "年" + (*row)["month"].asString() +
-                        "月 第" + (*row)["pzh"].asString() + "号凭证）";
-        }
-        lines(Form, {"　▲错误：账套数据中有一行已损坏，本月没有处理。",
-                     "　　" + std::string(c->tableName) + " " + c->table + " 中 ID 为 " +
-                         std::to_string(bad->id) + " 的一行" + place + "，" + label + " 的值是“" +
-                         bad->value + "”，不是数值。",
-                     "　　把它当作 0（或无穷大）计算，结出的账就是错的。", "", "　　处理方法：",
-                     "　　请从最近一次的备份中恢复该账套，或修正这一行后，再运行本处。", ""});
-        return true;
-    }
-    return false;
+    const auto bad = FindDamagedRow(set, PeriodEndYear, PeriodEndYear, PeriodEndMonth);
+    if (!bad) return false;
+    lines(Form, {"　▲错误：账套数据中有一行已损坏，本月没有处理。", "　　" + bad->Describe(),
+                 "　　把它当作 0（或无穷大）计算，结出的账就是错的。", "", "　　处理方法：",
+                 "　　请从最近一次的备份中恢复该账套，或修正这一行后，再运行本处。", ""});
+    return true;
 }
 
 // Writes a set's bookkeeping month; false after the database's message.

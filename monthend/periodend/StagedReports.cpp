@@ -13,6 +13,7 @@
 
 #include "core/MyDBUtils.h"
 #include "core/MyPubStatus.h"
+#include "core/schema/Schema.h"
 #include "platform/base/Log.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
@@ -76,9 +77,13 @@ void syncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-bool tableExists(const db::Database& sys) {
-    return !sys.scalar("select name from sqlite_master where type = 'table' and name = ?",
-                       {std::string(kTable)})
+// Whether the records' table is in the database attached as SchemaName. An older cwSys.mdb
+// lacks it until the start's schema upgrade makes it, which runs after the settling.
+bool tableExists(const db::Database& database, const std::string& schemaName = "main") {
+    return !database
+                .scalar("select name from " + db::quoteName(schemaName) +
+                            ".sqlite_master where type = 'table' and name = ? collate nocase",
+                        {std::string(kTable)})
                 .isNull();
 }
 
@@ -121,8 +126,11 @@ StagedMonthReport::~StagedMonthReport() {
 void StagedMonthReport::Record(const db::Database& set, const std::string& systemSchema) {
     if (change_ == Change::None) return;
     const std::string table = db::quoteName(systemSchema) + "." + kTable;
-    set.exec("CREATE TABLE IF NOT EXISTS " + table +
-             " (id INTEGER PRIMARY KEY AUTOINCREMENT, ztID INTEGER, report TEXT, staged TEXT)");
+    // The start makes the table where an older cwSys.mdb lacks it; a start that could not
+    // (another user writing the file, say) warned and went on, so the month makes it here,
+    // as the schema text has it, with its other writes.
+    if (!tableExists(set, systemSchema))
+        set.exec(schema::CreateTableSql(schema::DbKind::Sys, kTable, systemSchema));
     // A record of an earlier run of this month that was never finished gives way: this
     // run's report is the month's now.
     set.exec("delete from " + table + " where ztID = ? and report = ?",

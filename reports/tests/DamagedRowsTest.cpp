@@ -32,6 +32,11 @@ TEST_F(DamagedRowsTest, TheFirstDamagedValueOfTheYearsIsNamed) {
     EXPECT_EQ(bad->Describe(), "凭证表 pzGL 中 ID 为 " + std::to_string(june) +
                                    " 的一行（2023年6月 第1号凭证），贷方数量 dfSL 的值是“x”，"
                                    "不是数值。");
+    // A month's closing reads the lines of the last year only up to its month.
+    EXPECT_FALSE(FindDamagedRow(d_, 2023, 2023, 5));
+    EXPECT_FALSE(FindDamagedRow(d_, 2022, 2023, 5));
+    EXPECT_EQ(FindDamagedRow(d_, 2023, 2023, 6).value_or(DamagedRow{}).id, june);
+    EXPECT_EQ(FindDamagedRow(d_, 2023, 2024, 1).value_or(DamagedRow{}).id, june);
     d_.exec("update pzGL set dfSL = 0 where id = ?", {june});
 
     const int64_t bank = spoil("yeGL", "JE", "kjdm = '100201'", "1e999x");

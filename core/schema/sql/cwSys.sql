@@ -145,6 +145,17 @@ CREATE TABLE [sjGL] (
   [Action] TEXT(50)
 );
 
+-- Month reports of period end between the month's commit and the report taking its name
+-- in 报表/: report is the report's file name, staged the file written under a staged name
+-- that is to take it (empty: the report goes). A row lives only until the files are in
+-- place; the next start finishes what a killed run left.
+CREATE TABLE [qmReportGL] (
+  [id] INTEGER PRIMARY KEY AUTOINCREMENT,
+  [ztID] INTEGER NOT NULL,
+  [report] TEXT(100) NOT NULL,
+  [staged] TEXT(100)
+);
+
 -- Shipped rows. The administrator's password hash is written when the file is made.
 INSERT INTO urGL (bh, mc, xh, py, wb, mm, UseCode, IsAdmin, qx) VALUES ('1', '管理员', NULL, NULL, NULL, NULL, 0, 1, NULL);
 

@@ -26,7 +26,7 @@ TEST(SchemaText, EveryTableOfEachDatabaseIsThere) {
         "bbdyGL",      "bbnrGL",      "pz2pzMcGL",   "pz2pzDyGL",   "pz2pzKmGL"};
     EXPECT_EQ(schema::TableNames(DbKind::Wrk), wrk);
     const std::vector<std::string> sys = {"ztGL", "urGL",   "billGL", "zyGL", "wbGL2",
-                                          "erGL", "noteGL", "prnGL",  "sjGL"};
+                                          "erGL", "noteGL", "prnGL",  "sjGL", "qmReportGL"};
     EXPECT_EQ(schema::TableNames(DbKind::Sys), sys);
     const std::vector<std::string> frm = {
         "zdGL0",           "kjkmGL0",    "fzkmGL0",    "pzautoMcGL2_0", "pzautoDyGL2_0",
@@ -38,6 +38,11 @@ TEST(SchemaText, EveryTableOfEachDatabaseIsThere) {
     EXPECT_EQ(schema::CreateTableSql(DbKind::Wrk, "pzjzMcGL"), "");
     EXPECT_EQ(schema::CreateIndexSql(DbKind::Wrk, "kjkmgl").size(), 1u);
     EXPECT_EQ(schema::ShippedRowsSql(DbKind::Wrk, "pz2pzKmGL").size(), 3u);
+    // For a database attached under another name.
+    EXPECT_EQ(schema::CreateTableSql(DbKind::Sys, "QMREPORTGL", "korvel_sys")
+                  .rfind("CREATE TABLE [korvel_sys].[qmReportGL] (\n  [id] INTEGER PRIMARY KEY", 0),
+              0u);
+    EXPECT_EQ(schema::CreateTableSql(DbKind::Sys, "pzGL", "korvel_sys"), "");
 }
 
 TEST(SchemaText, StoredQueryNamesAreUnique) {
@@ -111,7 +116,7 @@ TEST_F(SchemaColumnsTest, EveryTableMadeFromItsColumnDefinitionsIsTheSchemaTable
             ++tables;
         }
     }
-    EXPECT_EQ(tables, 36);
+    EXPECT_EQ(tables, 37);
 }
 
 class ShippedDbTest : public FreshDbTest {};
@@ -252,6 +257,24 @@ TEST_F(ShippedDbTest, AutoNumbersAreNeverReused) {
     // New bill types follow the shipped ones.
     s.exec("insert into billGL (mc) values ('发票')");
     EXPECT_EQ(count(s, "select id from billGL where mc = '发票'"), 12);
+}
+
+// Period end records a month's report there between its commit and the report taking its
+// name, and knows a record as its own by the id: an id is never handed out again.
+TEST_F(ShippedDbTest, SystemDatabaseShipsTheEmptyTableOfMonthReportRecords) {
+    db::Database s = make(DbKind::Sys);
+    EXPECT_EQ(count(s, "select count(*) from qmReportGL"), 0);
+    s.exec(
+        "insert into qmReportGL (ztID, report, staged) values (1, '报表_帐套1_202403.xlsx', '')");
+    s.exec("insert into qmReportGL (ztID, report) values (1, '报表_帐套1_202404.xlsx')");
+    s.exec("delete from qmReportGL where id = 2");
+    s.exec("insert into qmReportGL (ztID, report) values (2, '报表_帐套2_202404.xlsx')");
+    EXPECT_EQ(count(s, "select max(id) from qmReportGL"), 3);
+    EXPECT_TRUE(s.scalar("select staged from qmReportGL where id = 3").isNull());
+    EXPECT_THROW(s.exec("insert into qmReportGL (ztID, staged) values (1, 'x')"), db::Error);
+    EXPECT_THROW(
+        s.exec("insert into qmReportGL (ztID, report) values (1, ?)", {std::string(101, 'a')}),
+        db::Error);
 }
 
 TEST_F(ShippedDbTest, ExistingFileIsRefused) {

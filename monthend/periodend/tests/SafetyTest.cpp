@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -62,6 +63,70 @@ protected:
         books.d.exec("PRAGMA ignore_check_constraints=OFF");
         return books.d.lastInsertId();
     }
+    // Month run again after a voucher was added, killed at every disk call from its first to
+    // its report's last, then the program started again: the month is closed in the set and
+    // the registry with this run's report, or open in both with the earlier report. Without
+    // the records' table, cwSys.mdb is as a start that could not make it leaves it.
+    void killedAtEveryDiskCall(int month, bool withoutRecordsTable = false) {
+        const std::string report = ReportDir + "报表_帐套" + std::to_string(id) + "_2024" +
+                                   std::to_string(month) + ".xlsx";
+        // What the user finds: the books and the month's report, by its figures.
+        const auto found = [&] {
+            Rows out = state();
+            std::error_code ec;
+            if (!fs::exists(report, ec)) {
+                out.push_back("report: none");
+            } else {
+                auto book = wb::Workbook::open(report);
+                out.push_back("report: " + book->sheet(1).value(2, 2) + "|" +
+                              book->sheet(1).value(3, 2));
+            }
+            for (const auto& e : fs::directory_iterator(ReportDir))
+                if (e.path().filename().string().rfind(".期末-", 0) == 0)
+                    out.push_back("staged: " + e.path().filename().string());
+            return out;
+        };
+        sys().exec("update ztGL set jzMonth = ? where id = ?", {month, id});
+        ASSERT_EQ(run({id}, 2024, month), PeriodEndResult::Done)
+            << ::testing::PrintToString(host.lines);
+        books.voucher(2024, month, 2, {{"1001", 50, 0}, {"6001", 0, 50}});
+        sys().exec("update ztGL set jzYear = 2024, jzMonth = ? where id = ?", {month, id});
+        if (withoutRecordsTable) sys().exec("drop table qmReportGL");
+        db::Database::closeAll();
+        const std::string pristine = root + "pristine" + std::to_string(month);
+        fs::create_directories(pristine);
+        fs::copy(SysDataDir, pristine + "/sysdata");
+        fs::copy(ReportDir, pristine + "/reports");
+        const auto restore = [&] {
+            db::Database::closeAll();
+            for (const auto& [folder, copy] : {std::pair{SysDataDir, pristine + "/sysdata"},
+                                               std::pair{ReportDir, pristine + "/reports"}}) {
+                fs::remove_all(folder);
+                fs::copy(copy, folder);
+            }
+        };
+        const Rows before = found();
+        // The month's income as the earlier report and this run's show it.
+        const std::string earlier = "report: " + std::to_string(100 * month) + "|";
+        const std::string now = "report: " + std::to_string(100 * month + 50) + "|";
+        ASSERT_EQ(before.back().rfind(earlier, 0), 0u) << before.back();
+        const auto work = [&] { run({id}, 2024, month); };
+        const std::vector<std::string> points = FaultPointsPassed(work, KillAt::DiskCalls);
+        const Rows after = found();
+        ASSERT_EQ(after.back().rfind(now, 0), 0u) << after.back();
+        EXPECT_EQ(bookMonth(id), month == 11 ? std::make_pair(2024, 12) : std::make_pair(2025, 1));
+        ASSERT_GE(points.size(), 8u);
+        for (const int k : KillsWorthTrying(points)) {
+            SCOPED_TRACE(points[size_t(k) - 1]);
+            restore();
+            ASSERT_TRUE(KilledAtFaultPoint(k, work, KillAt::DiskCalls));
+            // The next start.
+            SettlePeriodEndReports();
+            const Rows next = found();
+            EXPECT_TRUE(next == before || next == after) << ::testing::PrintToString(next);
+        }
+        restore();
+    }
 };
 
 }  // namespace
@@ -98,70 +163,100 @@ TEST_F(MonthSafety, AnAmountThatIsNoNumberRefusesTheMonthNamingItsRowAndWritesNo
     EXPECT_EQ(bookMonth(id), std::make_pair(2024, 4));
 }
 
+// The block that refuses a month names the first damaged value of the month's lines (every
+// month of its year up to it) and of its year's balance rows, column by column, in these
+// words; a damaged value outside what the month's sums read is not named by it.
+TEST_F(MonthSafety, EachNumberColumnTheMonthReadsIsLookedOverAndNamedInItsBlock) {
+    books.opening(2025, 1, "1001", 700);
+    const std::string march = "year = 2024 and month = 3 and kjdm = '1001'";
+    const std::string opening = "year = 2024 and kjdm = '1001'";
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* where;
+        const char* named;  // the block's second line after the row's id; empty: not refused
+    } cases[] = {
+        {"pzGL", "jfJE", march.c_str(), "的一行（2024年3月 第1号凭证），借方金额 jfJE"},
+        {"pzGL", "dfJE", march.c_str(), "的一行（2024年3月 第1号凭证），贷方金额 dfJE"},
+        {"pzGL", "jfSL", march.c_str(), "的一行（2024年3月 第1号凭证），借方数量 jfSL"},
+        {"pzGL", "dfSL", march.c_str(), "的一行（2024年3月 第1号凭证），贷方数量 dfSL"},
+        {"yeGL", "ncJE", opening.c_str(), "的一行，年初金额 ncJE"},
+        {"yeGL", "JE", opening.c_str(), "的一行，期初金额 JE"},
+        {"yeGL", "jfjeLJ", opening.c_str(), "的一行，借方累计金额 jfjeLJ"},
+        {"yeGL", "dfjeLJ", opening.c_str(), "的一行，贷方累计金额 dfjeLJ"},
+        {"yeGL", "ncSL", opening.c_str(), "的一行，年初数量 ncSL"},
+        {"yeGL", "SL", opening.c_str(), "的一行，期初数量 SL"},
+        {"yeGL", "jfslLJ", opening.c_str(), "的一行，借方累计数量 jfslLJ"},
+        {"yeGL", "dfslLJ", opening.c_str(), "的一行，贷方累计数量 dfslLJ"},
+        // A later month's line, next year's balance row.
+        {"pzGL", "jfJE", "year = 2024 and month = 11 and kjdm = '1001'", ""},
+        {"yeGL", "JE", "year = 2025", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column + " where " + c.where);
+        const int64_t row =
+            books.d.scalar("select min(id) from " + std::string(c.table) + " where " + c.where)
+                .asInteger();
+        const db::Value kept = books.d.scalar(
+            "select " + std::string(c.column) + " from " + c.table + " where id = ?", {row});
+        books.d.exec("PRAGMA ignore_check_constraints=ON");
+        books.d.exec("update " + std::string(c.table) + " set " + c.column + " = 'x' where id = ?",
+                     {row});
+        books.d.exec("PRAGMA ignore_check_constraints=OFF");
+        sys().exec("update ztGL set jzYear = 2024, jzMonth = 3 where id = ?", {id});
+        host.lines.clear();
+        const PeriodEndResult result = run({id}, 2024, 3);
+        if (*c.named) {
+            EXPECT_EQ(result, PeriodEndResult::DoneWithErrors);
+            EXPECT_EQ(bookMonth(id), std::make_pair(2024, 3));
+            const std::string tableName = std::string(c.table) == "pzGL" ? "凭证表" : "余额表";
+            const std::vector<std::string> block = {
+                "　▲错误：账套数据中有一行已损坏，本月没有处理。",
+                "　　" + tableName + " " + c.table + " 中 ID 为 " + std::to_string(row) + " " +
+                    c.named + " 的值是“x”，不是数值。",
+                "　　把它当作 0（或无穷大）计算，结出的账就是错的。",
+                "",
+                "　　处理方法：",
+                "　　请从最近一次的备份中恢复该账套，或修正这一行后，再运行本处。",
+                ""};
+            const auto at = std::find(host.lines.begin(), host.lines.end(), block.front());
+            ASSERT_NE(at, host.lines.end()) << ::testing::PrintToString(host.lines);
+            EXPECT_EQ(std::vector<std::string>(at, std::min(at + 7, host.lines.end())), block);
+        } else {
+            // (The formula data of the month read the whole year and refuse it in their own
+            // words.)
+            EXPECT_FALSE(host.has("已损坏")) << ::testing::PrintToString(host.lines);
+        }
+        books.d.exec("update " + std::string(c.table) + " set " + c.column + " = ? where id = ?",
+                     {kept, row});
+    }
+}
+
 // A month run again after a voucher was added, killed at every disk call from its first to
 // its report's last, then the program started again: the month is closed in the set and the
 // registry with this run's report, or open in both with the earlier report.
 TEST_F(MonthSafety, AMonthKilledAtEveryDiskCallIsClosedWithItsReportOrLeftOpenWithTheEarlierOne) {
     for (int month : {11, 12}) {
         SCOPED_TRACE(month);
-        const std::string report = ReportDir + "报表_帐套" + std::to_string(id) + "_2024" +
-                                   std::to_string(month) + ".xlsx";
-        // What the user finds: the books and the month's report, by its figures.
-        const auto found = [&] {
-            Rows out = state();
-            std::error_code ec;
-            if (!fs::exists(report, ec)) {
-                out.push_back("report: none");
-            } else {
-                auto book = wb::Workbook::open(report);
-                out.push_back("report: " + book->sheet(1).value(2, 2) + "|" +
-                              book->sheet(1).value(3, 2));
-            }
-            for (const auto& e : fs::directory_iterator(ReportDir))
-                if (e.path().filename().string().rfind(".期末-", 0) == 0)
-                    out.push_back("staged: " + e.path().filename().string());
-            return out;
-        };
-        sys().exec("update ztGL set jzMonth = ? where id = ?", {month, id});
-        ASSERT_EQ(run({id}, 2024, month), PeriodEndResult::Done)
-            << ::testing::PrintToString(host.lines);
-        books.voucher(2024, month, 2, {{"1001", 50, 0}, {"6001", 0, 50}});
-        sys().exec("update ztGL set jzYear = 2024, jzMonth = ? where id = ?", {month, id});
-        db::Database::closeAll();
-        const std::string pristine = root + "pristine" + std::to_string(month);
-        fs::create_directories(pristine);
-        fs::copy(SysDataDir, pristine + "/sysdata");
-        fs::copy(ReportDir, pristine + "/reports");
-        const auto restore = [&] {
-            db::Database::closeAll();
-            for (const auto& [folder, copy] : {std::pair{SysDataDir, pristine + "/sysdata"},
-                                               std::pair{ReportDir, pristine + "/reports"}}) {
-                fs::remove_all(folder);
-                fs::copy(copy, folder);
-            }
-        };
-        const Rows before = found();
-        // The month's income as the earlier report and this run's show it.
-        const std::string earlier = "report: " + std::to_string(100 * month) + "|";
-        const std::string now = "report: " + std::to_string(100 * month + 50) + "|";
-        ASSERT_EQ(before.back().rfind(earlier, 0), 0u) << before.back();
-        const auto work = [&] { run({id}, 2024, month); };
-        const std::vector<std::string> points = FaultPointsPassed(work, KillAt::DiskCalls);
-        const Rows after = found();
-        ASSERT_EQ(after.back().rfind(now, 0), 0u) << after.back();
-        EXPECT_EQ(bookMonth(id), month == 11 ? std::make_pair(2024, 12) : std::make_pair(2025, 1));
-        ASSERT_GE(points.size(), 8u);
-        for (const int k : KillsWorthTrying(points)) {
-            SCOPED_TRACE(points[size_t(k) - 1]);
-            restore();
-            ASSERT_TRUE(KilledAtFaultPoint(k, work, KillAt::DiskCalls));
-            // The next start.
-            SettlePeriodEndReports();
-            const Rows next = found();
-            EXPECT_TRUE(next == before || next == after) << ::testing::PrintToString(next);
-        }
-        restore();
+        killedAtEveryDiskCall(month);
     }
+}
+
+// A cwSys.mdb without the table of the reports' records (a start that could not make it):
+// the month makes it with its own writes, as the shipped file has it, as safely.
+TEST_F(MonthSafety, WithoutTheRecordsTableAMonthMakesItWithItsWritesKilledAtEveryDiskCall) {
+    const auto layout = [&] {
+        return sys()
+            .scalar("select sql from sqlite_master where type = 'table' and name = 'qmReportGL'")
+            .asString();
+    };
+    const std::string shipped = layout();
+    ASSERT_FALSE(shipped.empty());
+    killedAtEveryDiskCall(11, true);
+    EXPECT_EQ(layout(), "");
+    EXPECT_EQ(run({id}, 2024, 11), PeriodEndResult::Done) << ::testing::PrintToString(host.lines);
+    EXPECT_EQ(layout(), shipped);
+    EXPECT_TRUE(fs::exists(ReportDir + "报表_帐套" + std::to_string(id) + "_202411.xlsx"));
 }
 
 TEST_F(MonthSafety, AnotherUserWritingTheSetIsWaitedForAndOtherwiseToldOf) {
@@ -212,8 +307,8 @@ TEST_F(MonthSafety, TheNextStartLeavesASetAnotherProcessHoldsForLater) {
         ReportDir + ".期末-abcd1234-报表_帐套" + std::to_string(id) + "_202403.xlsx";
     std::ofstream(unrecorded) << "staged before a commit";
     std::ofstream(prefix + "04.xlsx") << "the report of a month closed without one";
+    ASSERT_EQ(run({id}, 2024, 3), PeriodEndResult::Done);
     // A run that closed April choosing no report, killed before it removed the old one.
-    ASSERT_EQ(run({id}, 2024, 3), PeriodEndResult::Done);  // makes the record table
     sys().exec("insert into qmReportGL (ztID, report, staged) values (?, ?, '')",
                {id, "报表_帐套" + std::to_string(id) + "_202404.xlsx"});
     db::Database::closeAll();
