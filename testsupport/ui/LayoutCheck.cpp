@@ -256,7 +256,8 @@ public:
     void updateState(const QPaintEngineState&) override {}
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+    }
     using QPaintEngine::drawEllipse;
     using QPaintEngine::drawLines;
     using QPaintEngine::drawPoints;
@@ -274,6 +275,18 @@ public:
         DrawnText t;
         t.text = item.text();
         t.ink = QRectF(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+        // Blanks at either end take room but show nothing, and a glyph's ink begins and ends
+        // inside its advance by its bearings.
+        const QFontMetricsF fm(item.font());
+        const QString shown = t.text.trimmed();
+        if (!shown.isEmpty()) {
+            const qsizetype lead = t.text.indexOf(shown);
+            const qsizetype trail = t.text.size() - lead - shown.size();
+            t.ink.setLeft(t.ink.left() + fm.horizontalAdvance(t.text.left(lead)) +
+                          std::max<qreal>(0, fm.leftBearing(shown.front())));
+            t.ink.setRight(t.ink.right() - fm.horizontalAdvance(t.text.right(trail)) -
+                           std::max<qreal>(0, fm.rightBearing(shown.back())));
+        }
         if (QPainter* painter = this->painter(); painter && painter->hasClipping())
             t.clip = painter->clipBoundingRect();
         texts.push_back(t);
@@ -369,10 +382,15 @@ void checkGridTexts(QWidget* w, const QString& window, std::vector<LayoutOffende
             where = QStringLiteral("heading");
         }
         out.push_back({window, controlName(w),
-                       QStringLiteral("%1: text \"%2\" needs %3 px where %4 px show")
+                       QStringLiteral("%1: text \"%2\" needs %3 px where %4 px show "
+                                      "(drawn over %5..%6, clipped to %7..%8)")
                            .arg(where, t.text)
                            .arg(int(std::ceil(t.ink.width())))
-                           .arg(int(t.clip.isEmpty() ? 0 : std::floor(t.clip.width())))});
+                           .arg(int(t.clip.isEmpty() ? 0 : std::floor(t.clip.width())))
+                           .arg(t.ink.left(), 0, 'f', 1)
+                           .arg(t.ink.right(), 0, 'f', 1)
+                           .arg(t.clip.left(), 0, 'f', 1)
+                           .arg(t.clip.right(), 0, 'f', 1)});
     }
 }
 

@@ -130,6 +130,7 @@ void TfrmXlsToGrd2PZ::SetUpAreaGrid() {
     g->setDefaultRowHeight(35);
     g->setColWidth(0, 28);
     for (int c = 1; c < 5; ++c) g->setColWidth(c, 100);
+    FitGridToScreen(g);  // the row numbers' column grows with the fonts
 }
 
 void TfrmXlsToGrd2PZ::showEvent(QShowEvent* event) {

@@ -294,9 +294,7 @@ TEST(LayoutCheck, FindsEachFaultOnItsControlAndNothingElse) {
     } cases[] = {
         {"no fault", nullptr, [](QWidget&) {}},
         {"no fault, with a grid whose texts fit", nullptr,
-         [](QWidget& w) {
-             sampleGrid(w)->setProperty(kGridSizedByTextProperty, true);
-         }},
+         [](QWidget& w) { sampleGrid(w)->setProperty(kGridSizedByTextProperty, true); }},
         {"a label made too narrow", "lblNarrow",
          [](QWidget& w) {
              auto* l = new QLabel(QStringLiteral("摊销或预提"), &w);
@@ -344,7 +342,9 @@ TEST(LayoutCheck, FindsEachFaultOnItsControlAndNothingElse) {
         {"a grid heading wider than its column", "StringGrid1",
          [](QWidget& w) {
              auto* g = sampleGrid(w);
-             g->setColWidth(0, QFontMetrics(g->font()).horizontalAdvance(QStringLiteral("行号")));
+             const QFontMetrics fm(g->font());
+             g->setColWidth(0, fm.horizontalAdvance(QStringLiteral("行号")) -
+                                   fm.horizontalAdvance(QStringLiteral("行")) / 2);
          }},
         // A figure in a fixed column cut on both sides, as a code centred in its column.
         {"a fixed column's text wider than its column", "StringGrid1",
