@@ -13,8 +13,7 @@ bool doubleWidth(char32_t c) {
     return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
            (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-           (c >= 0xFFE0 && c <= 0xFFE6) || c == 0x2014 ||
-           c == 0x2015 || c == 0x2026;
+           (c >= 0xFFE0 && c <= 0xFFE6) || c == 0x2014 || c == 0x2015 || c == 0x2026;
 }
 
 // Texts that look this much narrower than the widest may still be wider when shaped (a run

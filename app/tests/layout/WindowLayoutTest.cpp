@@ -21,6 +21,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "accountsets/AccountSetCreation.h"
@@ -225,6 +226,42 @@ TEST_F(WindowLayout, EveryWindowKeepsItsTextsWholeAndLiesOnTheScreen) {
     // A window that closes at once is not looked at: say which, so that none slips by.
     EXPECT_TRUE(notShown.isEmpty())
         << "not shown: " << notShown.join(QStringLiteral(", ")).toStdString();
+}
+
+// The full export's progress rows show only while it runs: their captions (the set's name,
+// the stage, the sheet) are looked at then, each time the run lets the window repaint.
+TEST_F(WindowLayout, TheFullExportKeepsItsProgressCaptionsWholeWhileItRuns) {
+    QPointer<QWidget> w = vcl::createWindow(QStringLiteral("TfrmQtExp2"), nullptr);
+    ASSERT_TRUE(w);
+    w->show();
+    settle();
+    vcl::control<QPushButton>(w, QStringLiteral("btnALLYes"))->click();
+    TempDir out;
+    vcl::control<QLabel>(w, QStringLiteral("lblDir"))->setText(QString::fromStdString(out.dir()));
+    for (const char* box : {"chkPZ", "chkZZ", "chkMX1", "chkRjz", "chkFM"})
+        vcl::control<QCheckBox>(w, QString::fromLatin1(box))->setChecked(true);
+    auto* bar = vcl::control<QWidget>(w, QStringLiteral("prgBar1"));
+    ASSERT_TRUE(bar);
+    std::map<QString, LayoutOffender> offenders;  // one line per control and fault kind
+    int looks = 0;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!w || !bar->isVisible()) return;
+        ++looks;
+        for (const LayoutOffender& o : CheckLayout(w))
+            offenders.emplace(o.control + o.fault.section(QLatin1Char(' '), 0, 2), o);
+    });
+    look.start(0);
+    vcl::control<QPushButton>(w, QStringLiteral("btnStart"))->click();
+    look.stop();
+    EXPECT_GT(looks, 0) << "the run never let the window repaint";
+    std::vector<LayoutOffender> found;
+    for (const auto& [key, o] : offenders) found.push_back(o);
+    EXPECT_TRUE(found.empty()) << "on " << screenName().toStdString() << ":\n"
+                               << DescribeOffenders(found);
+    EXPECT_EQ(rec.lastText(), "导出完毕！") << rec.lastText();
+    delete w.data();
+    settle(5);
 }
 
 // Windows that do not place themselves open centred on the screen's available area, also

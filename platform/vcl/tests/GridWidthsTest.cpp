@@ -36,9 +36,8 @@ TEST(GridWidths, AColumnIsAsWideAsItsWidestTextAsPainted) {
                                           QStringLiteral("-5.00")};
     // Weighed by their digits before the point, as a figure column weighs them.
     const auto digits = [&](int i) { return int(stored[size_t(i)].section('.', 0, 0).size()); };
-    EXPECT_EQ(
-        widthForTexts(font, 3, digits, [&](int i) { return painted[size_t(i)]; }),
-        widest(painted));
+    EXPECT_EQ(widthForTexts(font, 3, digits, [&](int i) { return painted[size_t(i)]; }),
+              widest(painted));
 
     EXPECT_EQ(widthForTexts(font, 0, looks, asIs), 0);
     EXPECT_EQ(textWeight(QStringLiteral("合计")), 4);
