@@ -303,6 +303,7 @@ void TfrmDemo::resetCursors() {
 
 void TfrmDemo::StopDemo() {
     Timer1->setEnabled(false);
+    HideSubtitle();
     resetCursors();
     CloseSpreadsheetApp(DemoSpreadsheetApp);
     RestoreDemoWindow();
@@ -310,6 +311,7 @@ void TfrmDemo::StopDemo() {
 
 void TfrmDemo::ReportDemoFailure(const QString& what) {
     Timer1->setEnabled(false);
+    HideSubtitle();
     resetCursors();
     CloseSpreadsheetApp(DemoSpreadsheetApp);
     qCWarning(lcUi).noquote() << "demonstration scene" << DemoScene << "part" << DemoPart << "tick"

@@ -12,6 +12,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -55,6 +56,8 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
 #include "testsupport/ui/LayoutCheck.h"
+#include "tools/ui/MyDemo.h"
+#include "tools/ui/MyDemoMemo.h"
 #include "tools/ui/ToolWindows.h"
 #include "vouchers/ui/MyPzSr2.h"
 #include "vouchers/ui/VoucherWindows.h"
@@ -262,6 +265,39 @@ TEST_F(WindowLayout, TheFullExportKeepsItsProgressCaptionsWholeWhileItRuns) {
     EXPECT_EQ(rec.lastText(), "导出完毕！") << rec.lastText();
     delete w.data();
     settle(5);
+}
+
+// A new user starts the overview tour from the main window and stops it: while the scene
+// runs, the small window that keeps 停止演示 lies on the screen (just above the main window,
+// or at the screen's top edge when the main window leaves no room), and the scene's
+// subtitle goes when 停止演示 is clicked.
+TEST_F(WindowLayout, TheDemonstrationsStopWindowLiesOnTheScreenAndTheSubtitleGoesWithTheScene) {
+    auto main = std::make_unique<TfrmMain>(nullptr);
+    main->show();
+    settle();
+    QTest::mouseClick(vcl::control<QWidget>(main.get(), QStringLiteral("lblDemo")), Qt::LeftButton);
+    settle();
+    QPointer<TfrmDemo> demo = frmDemo;
+    ASSERT_TRUE(demo && demo->isVisible());
+    QTest::mouseClick(demo->sTxtTotal1, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(demo->compact());
+    std::vector<LayoutOffender> found = CheckOnScreen(demo);
+    EXPECT_TRUE(found.empty()) << "on " << screenName().toStdString() << ":\n"
+                               << DescribeOffenders(found);
+    EXPECT_LE(demo->frameGeometry().bottom(),
+              main->frameGeometry().top() + std::max(0, demo->frameGeometry().height()))
+        << "the stop window strays from the main window";
+    ASSERT_TRUE(frmDemoMemo && frmDemoMemo->isVisible()) << "the scene showed no subtitle";
+    QTest::mouseClick(demo->sTxtStop, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(demo->compact());
+    EXPECT_FALSE(frmDemoMemo && frmDemoMemo->isVisible()) << "the subtitle outlived the scene";
+    found = CheckOnScreen(demo);
+    EXPECT_TRUE(found.empty()) << DescribeOffenders(found);
+    QTest::mouseClick(demo->sTxtStop, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(demo.isNull());
 }
 
 // Windows that do not place themselves open centred on the screen's available area, also
