@@ -39,9 +39,9 @@ bool ValidateAuxSubjectForm(const std::string& dbName, int mode, AuxSubjectForm&
         return false;
     }
     const std::string old = gbk::trim(oldName);
+    // A subject used only as a journal's counterparty is renamed without the question.
     if (!adding && name != old) {
-        std::string use;
-        if (FindFirstAuxUse(dbName, id, use) &&
+        if (AuxNamedByLinesOrBalances(dbName, id) &&
             !AskYesNo("将【" + old + "】改为【" + name + "】\n\n" +
                       "以前用过的这个旧名称也将全部变成改后的名称，确定吗？"))
             return false;

@@ -142,6 +142,17 @@ bool FindFirstAuxUse(const std::string& dbName, int64_t id, std::string& useText
     }
 }
 
+bool AuxNamedByLinesOrBalances(const std::string& dbName, int64_t id) {
+    const db::Database d = OpenDbFile(dbName);
+    try {
+        return d.scalar("select count(*) from pzGL where fzdm1 = ?", {id}).asInteger() > 0 ||
+               d.scalar("select count(*) from yeGL where fzdm1 = ?", {id}).asInteger() > 0;
+    } catch (const std::exception& e) {
+        ShowDbError(e, d.path());
+        return true;
+    }
+}
+
 std::vector<AuxChoice> AuxChoicesForAttribute(const std::string& dbName, int attr) {
     const db::Database d = OpenDbFile(dbName);
     std::vector<AuxChoice> out;

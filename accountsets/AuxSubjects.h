@@ -69,6 +69,10 @@ bool AuxCurrencyComplete(const AuxSubject& s);
 // then "\r" + year年初余额 for a balance row. True when used; a database failure shows the
 // database's message and counts as used.
 bool FindFirstAuxUse(const std::string& dbName, int64_t id, std::string& useText);
+// Whether a voucher line (fzdm1, not as a counterparty) or a balance row names the subject:
+// the data whose shown name a rename changes. A database failure shows the database's
+// message and counts as named.
+bool AuxNamedByLinesOrBalances(const std::string& dbName, int64_t id);
 
 // The subjects an account of attribute Attr may take, ordered by name (the choice list of
 // a used account that gets its first attribute). A list that cannot be read shows the

@@ -9,10 +9,7 @@
 
 void InstallCallPoints() {
     RegisterAuxSubjectUseTest(&FindFirstAuxUse);
-    BudgetNumberingOfMonth = [](const std::string& dbName, const std::string& year,
-                                const std::string& month, bool showMsg) {
-        return NumberBudgetVouchersOfMonth(dbName, year, month, showMsg);
-    };
+    BudgetNumberingOfMonth = &NumberBudgetVouchersOfMonthIn;
     RegisterChartImportCalls({[](int kind) { WriteImportTemplates(kind); },
                               &ImportAuxSubjectsFromXls, &ImportAssetCardsFromXls});
 }

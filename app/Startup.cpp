@@ -11,6 +11,7 @@
 #include "core/MyFiles.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "monthend/periodend/StagedReports.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "platform/winapi/RunLock.h"
@@ -75,6 +76,8 @@ bool RunStartupChecks() {
     InstallLogFile(WithSlash(OtherDir) + LogFileName);
     // Scratch of saves, conversions, compactions and rebuilds a killed run left behind.
     RemoveLeftoversAtStart();
+    // Month reports a killed period end left staged: put in place for the months it closed.
+    SettlePeriodEndReports();
     std::string missing;
     if (!fileExists(SysDataDir + "cwSys.mdb")) missing += "cwSys.mdb ";
     if (!missing.empty()) {

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -87,9 +88,9 @@ Token signToken(char c) { return Token{Kind::Sign, std::string(1, c), {}}; }
 
 // A computed result, held as its number text says: 15 significant digits, as the text
 // would be read back.
-Token resultToken(double v) {
+Token resultToken(double v, NumberForm form) {
     if (!std::isfinite(v)) throw ArithmeticFault("result out of range");
-    std::string text = ArithmeticNumberText(v);
+    std::string text = NumberText(v, form);
     double back = valueOf(text);  // 1.79769313486232E308 no longer fits
     return Token{Kind::Number, std::move(text), back};
 }
@@ -184,7 +185,7 @@ void placeNumber(Tokens& out, Token number) {
 // Every * and / from the left. The first operator without a number on both sides ends
 // the pass (2*x*3 stays); a fault while computing ends it too, reported as failure with
 // the tokens as they stood at that operator. A fault reading an operand is raised.
-bool mulDiv(Tokens& tokens) {
+bool mulDiv(Tokens& tokens, NumberForm form) {
     Tokens out;
     out.reserve(tokens.size());
     const size_t n = tokens.size();
@@ -207,7 +208,7 @@ bool mulDiv(Tokens& tokens) {
         Token result;
         try {
             double v = t.op() == '*' ? left * right : (right == 0 ? 0.0 : left / right);
-            result = resultToken(v);
+            result = resultToken(v, form);
         } catch (const ArithmeticFault&) {
             ok = false;
             break;
@@ -226,7 +227,7 @@ bool mulDiv(Tokens& tokens) {
 // 1+2*x, x*2+1 and 6,0-1 stay). Signs before the left operand belong to it; the result
 // is written back after whatever precedes them, as a plus or minus where that ends an
 // operand (x-2+5 gives x+3, x+2-2 gives x), as a signed number elsewhere.
-void addSub(Tokens& tokens) {
+void addSub(Tokens& tokens, NumberForm form) {
     Tokens out;
     out.reserve(tokens.size());
     const size_t n = tokens.size();
@@ -254,7 +255,7 @@ void addSub(Tokens& tokens) {
         double left = out[k].value(), right = tokens[j].value();
         if (negateLeft) left = -left;
         if (negateRight) right = -right;
-        Token result = resultToken(t.op() == '+' ? left + right : left - right);
+        Token result = resultToken(t.op() == '+' ? left + right : left - right, form);
         bool binary = endsOperand(before);
         out.resize(r);
         if (!binary) {
@@ -279,7 +280,7 @@ void addSub(Tokens& tokens) {
         }
         if (allSigns) {
             double v = out.back().value();
-            Token folded = resultToken(negative ? -v : v);
+            Token folded = resultToken(negative ? -v : v, form);
             out.clear();
             out.push_back(std::move(folded));
         }
@@ -310,7 +311,7 @@ struct Reduction {
 // there: it and every "(" to its left stay as typed, and so does what lies outside all
 // reduced pairs. Each pair's content is reduced on its own and depends only on what
 // precedes its "(", so the pairs are done in one pass from the left, without recursion.
-Reduction reduce(std::string_view expr) {
+Reduction reduce(std::string_view expr, NumberForm form) {
     Tokens tokens = tokenize(expr);
     const size_t n = tokens.size();
     std::vector<size_t> closeOf(n, SIZE_MAX);
@@ -333,9 +334,9 @@ Reduction reduce(std::string_view expr) {
     bool finalPasses = !stopped && closes.empty();
 
     Reduction out;
-    auto passes = [&out](Tokens& segment) {
-        if (mulDiv(segment))
-            addSub(segment);
+    auto passes = [&out, form](Tokens& segment) {
+        if (mulDiv(segment, form))
+            addSub(segment, form);
         else
             out.mulDivFault = true;
     };
@@ -394,6 +395,30 @@ std::string ArithmeticNumberText(double value) {
     return out;
 }
 
+std::string PlainNumberText(double value) {
+    const std::string s = num::text15(value);
+    const size_t e = s.find('E');
+    if (e == std::string::npos) return s;
+    const bool negative = s[0] == '-';
+    std::string digits = s.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    // The value is d.ddd times 10 to the exponent: the point goes exponent + 1 places in.
+    const int point = std::stoi(s.substr(e + 1)) + 1;
+    std::string out = negative ? "-" : "";
+    const int n = static_cast<int>(digits.size());
+    if (point <= 0)
+        out += "0." + std::string(size_t(-point), '0') + digits;
+    else if (point >= n)
+        out += digits + std::string(size_t(point - n), '0');
+    else
+        out += digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
+    return out;
+}
+
+std::string NumberText(double value, NumberForm form) {
+    return form == NumberForm::Plain ? PlainNumberText(value) : ArithmeticNumberText(value);
+}
+
 std::string NormalizeArithmetic(std::string_view expr) {
     std::string s(expr);
     ReplaceAll(s, " ", "");
@@ -448,26 +473,26 @@ bool CheckArithmetic(std::string_view expr, std::string& errorText,
     return true;
 }
 
-bool MultiplyDividePass(std::string_view text, std::string& result) {
+bool MultiplyDividePass(std::string_view text, std::string& result, NumberForm form) {
     Tokens tokens = tokenize(text);
-    bool ok = mulDiv(tokens);
+    bool ok = mulDiv(tokens, form);
     result = textOf(tokens);
     return ok;
 }
 
-std::string AddSubtractPass(std::string_view text) {
+std::string AddSubtractPass(std::string_view text, NumberForm form) {
     Tokens tokens = tokenize(text);
-    addSub(tokens);
+    addSub(tokens, form);
     return textOf(tokens);
 }
 
-BracketReduction ReduceBrackets(std::string_view expr) {
-    Reduction r = reduce(expr);
+BracketReduction ReduceBrackets(std::string_view expr, NumberForm form) {
+    Reduction r = reduce(expr, form);
     return BracketReduction{textOf(r.tokens), r.mulDivFault};
 }
 
 std::string EvaluateBrackets(std::string_view expr) {
-    Reduction r = reduce(expr);
+    Reduction r = reduce(expr, NumberForm::General);
     // Left as it is, an overflowing product would come back with its operators standing,
     // as if nothing had gone wrong.
     if (r.mulDivFault) throw ArithmeticFault("multiplication or division out of range");

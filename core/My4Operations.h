@@ -43,6 +43,14 @@ inline void NormalizeArithmetic(std::string_view expr, std::string& text) {
 bool CheckArithmetic(std::string_view expr, std::string& errorText,
                      std::string_view extraFollowers = {});
 
+// How the passes write a number they computed back into the text. The calculator and the
+// fetch tool show or read the value: the general form, with an exponent below 0.0001 and
+// from 10^15 up. The report formula engine folds numbers back into formula text that its
+// call scan reads again, where the "E" of an exponent would start a function name: it has
+// them written out in plain decimals, whatever their size (5E-5 as 0.00005, 1E20 as
+// 100000000000000000000), with the same 15 significant digits.
+enum class NumberForm { General, Plain };
+
 // The brackets and both passes. Raises ArithmeticFault for any fault, also one that the
 // multiply/divide pass caught (which would leave the operators standing, as in
 // 1E300*1E300).
@@ -58,17 +66,18 @@ struct BracketReduction {
     std::string text;
     bool mulDivFault = false;
 };
-BracketReduction ReduceBrackets(std::string_view expr);
+BracketReduction ReduceBrackets(std::string_view expr, NumberForm form = NumberForm::General);
 
 // Every * and / of a text without brackets, from the left, up to the first operator
 // without a number on both sides. False when a fault ended the run, which then returns
 // the text as it stood at that operator; a fault while reading the run's own operands
 // is raised instead. A negative result after a sign turns the sign round (5-3*-2 gives
 // 5+6), so two signs never stand in a row.
-bool MultiplyDividePass(std::string_view text, std::string& result);
+bool MultiplyDividePass(std::string_view text, std::string& result,
+                        NumberForm form = NumberForm::General);
 
 // Every + and - of a text without brackets; raises ArithmeticFault on overflow.
-std::string AddSubtractPass(std::string_view text);
+std::string AddSubtractPass(std::string_view text, NumberForm form = NumberForm::General);
 
 // Whether a text reads as a number: optional leading blanks, an optional sign, digits,
 // an optional point and digits, an optional exponent (E or e, optional sign, at least
@@ -78,3 +87,7 @@ bool ReadsAsNumber(std::string_view text);
 // The number text of a result: 15 significant digits, fixed notation for
 // 0.0001 <= |value| < 1E15, else d.dddE-n / d.dddEn.
 std::string ArithmeticNumberText(double value);
+// The same 15 significant digits in fixed notation at any size: 0.00005, 0.000000000001,
+// 1500000000000000.
+std::string PlainNumberText(double value);
+std::string NumberText(double value, NumberForm form);

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "core/LeftoverFiles.h"
+#include "core/MyFiles.h"
 #include "core/MyPubStatus.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
@@ -58,7 +60,16 @@ bool AccountSetDbExists(const std::string& dbName, bool showMsg) {
     const std::string path = ResolveDbPath(dbName, DbPathMode::InDataFolder);
     std::error_code ec;
     const bool exists = !path.empty() && std::filesystem::is_regular_file(path, ec);
-    if (!exists && showMsg)
+    if (exists || !showMsg) return exists;
+    // A set another copy of the program is making has its registry row before its file
+    // takes its name: the file is there under its staged name meanwhile, and not lost.
+    const bool plainName = !dbName.empty() && dbName.find('/') == std::string::npos;
+    if (plainName && FileExistsNoCase(SysDataDir, dbName + NewSetFileSuffix))
+        ShowMsg("该账套正在建立中（创建、复制或接收账套尚未完成）！\n\n文件夹：" + SysDataDir +
+                "  下的:" + dbName +
+                "  即将生成。\n\n请稍候片刻再选择该账套；若建立账套时程序意外中止，"
+                "重新启动本软件即可自动补全。");
+    else
         ShowMsg(
             "账套所对应的数据库不存在!\n\n文件夹：" + SysDataDir + "  下的:" + dbName +
             "  丢失！\n\n" +

@@ -21,7 +21,9 @@ bool OpenAccountSetList(DbQuery& query, bool includePaused);
 std::string DefaultAccountSetName(DbQuery& query);
 
 // Whether the database file of an account set is present (a bare name is looked up
-// in SysDataDir); when it is not and showMsg is true, says so.
+// in SysDataDir); when it is not and showMsg is true, says so: that it is lost, or, while
+// its file is there under the name of a set being made (LeftoverFiles.h), that the set is
+// being made.
 bool AccountSetDbExists(const std::string& dbName, bool showMsg);
 
 // The account set a window has chosen in its selector, as the windows use it: the row of

@@ -35,7 +35,7 @@ db::Value targetValue(const Target& t, const std::string& cell) {
             return db::Value(LeadingWholeNumber(cell));
         case Target::Kind::Amount: {
             const std::optional<double> v = ImportDecimal(cell);
-            return db::Value(v ? *v : 0.0);
+            return db::Value(v && *v != 0 ? *v : 0.0);  // "-0" is stored as 0
         }
         case Target::Kind::Foreign:
             return db::Value(cell == "外币" ? 1 : 0);

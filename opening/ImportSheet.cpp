@@ -1,6 +1,9 @@
 #include "opening/ImportSheet.h"
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "core/MyDBUtils.h"
@@ -50,6 +53,12 @@ std::optional<ImportSheet> OpenImportSheet(const std::string& fileName, int minR
         ShowMsg("该 Excel 文件：" + name + "不存在，无法接收！");
         return std::nullopt;
     }
+    // Named .xls, anything but a package goes to the converter, which makes an empty sheet
+    // of a picture; the run would then end on the missing column names.
+    if (!MayBeWorkbookFile(name)) {
+        ShowMsg(name + "不是 Excel 文件，无法接收！");
+        return std::nullopt;
+    }
     ImportSheet sheet;
     sheet.path = name;
     try {
@@ -77,6 +86,24 @@ std::optional<ImportSheet> OpenImportSheet(const std::string& fileName, int minR
         return std::nullopt;
     }
     return sheet;
+}
+
+bool MayBeWorkbookFile(const std::string& path) {
+    char head[4096];
+    std::ifstream in(path, std::ios::binary);
+    in.read(head, sizeof head);
+    const size_t n = size_t(in.gcount());
+    auto starts = [&](const char* bytes, size_t len) {
+        return n >= len && std::memcmp(head, bytes, len) == 0;
+    };
+    if (n == 0) return true;  // the layer says the file is empty
+    if (starts("PK\x03\x04", 4) || starts("PK\x05\x06", 4)) return true;
+    if (starts("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return true;
+    // The first record of an Excel 2 to 4 sheet, not wrapped in a compound file.
+    if (n >= 2 && head[0] == '\x09' && (head[1] == 0 || head[1] == 2 || head[1] == 4)) return true;
+    // Text in UTF-16 (the spreadsheet's "Unicode text") holds zero bytes by nature.
+    if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2)) return true;
+    return std::memchr(head, 0, n) == nullptr;
 }
 
 std::map<std::string, int> ScanImportHeader(const ImportSheet& sheet,
@@ -121,8 +148,13 @@ std::optional<double> ImportDecimal(std::string_view text) {
 
 double ImportAmount(std::string_view text, int decimals) {
     const std::optional<double> v = ImportDecimal(text);
-    return v ? num::roundHalfEven(*v, decimals) : 0.0;
+    const double r = v ? num::roundHalfEven(*v, decimals) : 0.0;
+    return r == 0 ? 0.0 : r;  // "-0" is stored and shown as 0
 }
+
+bool FigureFits(double value) { return std::fabs(value) < kFigureBound; }
+
+std::string FigureRangeText() { return "（-9999999999999.99～9999999999999.99）"; }
 
 int CharacterCount(std::string_view text) {
     int n = 0;
@@ -149,8 +181,12 @@ bool CellFit::value(int row, int col, const std::string& name) {
 bool CellFit::number(int row, int col, const std::string& name) {
     if (!value(row, col, name) || col < 1) return ok();
     const std::string& t = sheet_.text(row, col);
-    if (!ImportDecimal(t))
+    const std::optional<double> v = ImportDecimal(t);
+    if (!v)
         message_ = cellLead(row, name) + "的内容不是数字：" + t + CheckRowText(row);
+    else if (!FigureFits(*v))
+        message_ = cellLead(row, name) + "的数超出了范围" + FigureRangeText() + "：" + t +
+                   CheckRowText(row);
     return ok();
 }
 

@@ -34,11 +34,18 @@ struct ImportSheet {
     const std::string& text(int row, int col) const;
 };
 
-// Trims the name, refuses one whose suffix is not .xls or .xlsx (in any case) or that does
-// not exist, opens it (the layer's message when it cannot) and reads sheet 1; below
-// MinRows rows TooFew is shown. Nullopt after the message.
+// Trims the name, refuses one whose suffix is not .xls or .xlsx (in any case), that does
+// not exist or whose bytes are no workbook a spreadsheet program reads (a picture named
+// .xls), opens it (the layer's message when it cannot) and reads sheet 1; below MinRows
+// rows TooFew is shown. Nullopt after the message.
 std::optional<ImportSheet> OpenImportSheet(const std::string& fileName, int minRows,
                                            const std::string& tooFew, bool keepBook = false);
+
+// Whether the file's first bytes may be a workbook: an .xlsx package, an .xls compound file,
+// an old .xls of records without the compound wrapper, or text (the HTML, XML and
+// separated-value files old tools save as .xls). Binary files of other kinds (pictures,
+// programs) are none.
+bool MayBeWorkbookFile(const std::string& path);
 
 // Row 1 matched against Names: full-width spaces removed, exact comparison, the rightmost
 // column of a name wins. Column 0 for a name not found.
@@ -53,7 +60,17 @@ bool HasLeadingWholeNumber(std::string_view text);
 // Commas removed, then a decimal number; empty text reads 0; nullopt for anything else.
 std::optional<double> ImportDecimal(std::string_view text);
 // The same rounded to Decimals (ties to the even neighbour); 0 for a text that is no number.
+// Never -0.
 double ImportAmount(std::string_view text, int decimals);
+
+// A figure (amount, quantity, price) an import or a picker stores is below this in
+// magnitude: 13 digits before the point, so that with its cents it stays within the 15
+// significant digits a figure is kept, summed and printed with. A spreadsheet's 1E+15 or
+// 1E+308 would otherwise reach the ledgers as a figure of hundreds of digits.
+constexpr double kFigureBound = 1e13;
+bool FigureFits(double value);
+// "（-9999999999999.99～9999999999999.99）"
+std::string FigureRangeText();
 
 // Characters of a UTF-8 text (what a Text(n) column counts).
 int CharacterCount(std::string_view text);
@@ -65,7 +82,8 @@ public:
     explicit CellFit(const ImportSheet& sheet) : sheet_(sheet) {}
     // An error value in the column.
     bool value(int row, int col, const std::string& name);
-    // A non-empty cell that is no number once commas are removed.
+    // A non-empty cell that is no number once commas are removed, or a figure beyond
+    // kFigureBound.
     bool number(int row, int col, const std::string& name);
     // A whole number beyond min..max (the cell's leading number).
     bool whole(int row, int col, const std::string& name, int64_t min, int64_t max);

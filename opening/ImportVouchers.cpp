@@ -95,6 +95,13 @@ bool ImportVouchersFromXls(const std::string& FileName, const std::string& DbNam
             ShowMsg("要导入的年月不能早于账套的启用年月！" + CheckRowText(r));
             return false;
         }
+        // An amount that is no number or no figure the books take is named as itself, not
+        // taken for an empty one.
+        CellFit amounts(sheet);
+        if (!amounts.number(r, col[kJfJE], kJfJE) || !amounts.number(r, col[kDfJE], kDfJE)) {
+            ShowMsg(amounts.message());
+            return false;
+        }
         // Compared as they will be stored: 0.004 is stored as 0.
         if (ImportAmount(cell(r, kJfJE), 2) == 0 && ImportAmount(cell(r, kDfJE), 2) == 0) {
             ShowMsg("借贷方金额不能都是0或空！" + CheckRowText(r));

@@ -9,8 +9,11 @@
 // account set as it was (missing auxiliary subjects are added with the rows, never
 // before). Every refusal names the sheet row; cells the database could not hold (a text
 // longer than its column, a whole number beyond a 16-bit column, a day its month lacks,
-// an amount that is no number such as "12元", an error value) are refused after the
-// import's own checks, naming row and column. Empty cells read 0.
+// an amount that is no number such as "12元" or has more than 13 digits before the point,
+// an error value) are refused after the import's own checks, naming row and column; a
+// voucher line's amounts are examined so before they are tested for being both 0. Empty
+// cells read 0. A file whose bytes are no workbook (a picture named .xls) is refused as no
+// Excel file before it is read.
 //
 // Workbooks are .xlsx, or .xls (in any letter case) converted by the workbook layer; the
 // path is never changed. Only the opening-balance import writes into the user's file: the

@@ -179,9 +179,10 @@ PickOutcome StorePickedBalances(IStringGrid& grid, const AreaRect& rect,
             const int c = rect.left + 1 + i;
             const std::string text = gbk::trim(grid.cell(c, r));
             const std::optional<double> v = ImportDecimal(text);
-            if (!v) {
-                ShowMsg("所选区域第" + std::to_string(r) + "行、第" + std::to_string(c) +
-                        "列的内容不是数字：" + text + "\r\r无法填入！");
+            if (!v || !FigureFits(*v)) {
+                ShowMsg("所选区域第" + std::to_string(r) + "行、第" + std::to_string(c) + "列" +
+                        (v ? "的数超出了范围" + FigureRangeText() : std::string("的内容不是数字")) +
+                        "：" + text + "\r\r无法填入！");
                 return out;
             }
             row.v[i] = num::roundHalfAway(*v, decimals);

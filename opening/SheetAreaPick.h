@@ -9,7 +9,8 @@
 // grid row r, sheet column c in grid column c, the mark column last). A click's checks come
 // first and write nothing; its writes then run in one transaction. Keys are bound values.
 // Value cells are read as the imports read them (commas removed; empty reads 0); a value
-// that is no number is refused, naming its row and column.
+// that is no number, or a figure beyond what the imports take, is refused, naming its row
+// and column.
 #include <string>
 
 #include "platform/text/StringGrid.h"

@@ -432,7 +432,15 @@ bool RunData::Freshen(int& seen, const std::string& dbName, int year, int month)
     const bool same = loaded_ && dbName_ == dbName && year_ == year && month_ == month;
     if (!same || seen == generation_) {
         ++generation_;
-        if (!read(dbName, year, month)) {
+        bool ok = false;
+        try {
+            ok = read(dbName, year, month);
+        } catch (const db::Error& e) {
+            // A value the lines' pass cannot read (a damaged row) stops the run like a
+            // query that cannot be opened, told, rather than leaving through the caller.
+            ShowDbError(e, ResolveDbPath(dbName));
+        }
+        if (!ok) {
             Clear();
             return false;
         }

@@ -22,22 +22,37 @@ bool FzItemFunctions::Prepare1FzData() {
 
 void FzItemFunctions::Free1FzData() { prepared_ = false; }
 
+namespace {
+
+// The code prefix a call names: trimmed, a trailing "*" dropped; empty for none.
+std::string codePrefix(const std::string& code) {
+    std::string prefix = TrimBlanks(code);
+    if (prefix == "*") return std::string();
+    if (!prefix.empty() && prefix.back() == '*') prefix.pop_back();
+    return prefix;
+}
+
+// Whether the subject's name matches: equal, or beginning with the name in the name mode.
+bool nameMatches(const std::string& subject, const std::string& wanted, bool exact) {
+    return exact ? subject == wanted : std::string_view(subject).starts_with(wanted);
+}
+
+}  // namespace
+
 double FzItemFunctions::SumFzColumn(const FigureTable& data, int column, const std::string& code,
                                     const std::string& name, PeriodTest test, int year, int month,
                                     int month2, int decimals, int sign, int amountColumn,
                                     const std::string& nameMode) {
     if (!data.Loaded() || data.size() == 0) return 0;
-    std::string prefix = TrimBlanks(code);
-    if (prefix.empty() || prefix == "*") return 0;
-    if (prefix.back() == '*') prefix.pop_back();
+    const std::string prefix = codePrefix(code);
+    if (prefix.empty()) return 0;
     const std::string wanted = TrimBlanks(name);
     const bool exact = nameMode.empty();
     double total = 0, amount = 0;
     auto [lo, hi] = data.PrefixRange(prefix);
     for (size_t i = lo; i < hi; ++i) {
         if (!data.PassesPeriod(i, test, year, month, month2)) continue;
-        const std::string& subject = data.row(i).fzkmmc;
-        if (exact ? subject != wanted : !std::string_view(subject).starts_with(wanted)) continue;
+        if (!nameMatches(data.row(i).fzkmmc, wanted, exact)) continue;
         total += data.value(i, column);
         if (amountColumn >= 0) amount += data.value(i, amountColumn);
     }
@@ -56,8 +71,22 @@ double FzItemFunctions::CalcFzItem(const std::string& Code, const std::string& N
                             RangeLastMonth, SetStartYear, SetStartMonth};
     const int item = LeadingInt(Item);
     const ReportItem r = ResolveReportItem(period, item, LeadingInt(Month), ItemSet::Common);
-    if (!r.known) throw FormulaCallFailed("辅助: no item " + std::to_string(item));
     if (r.zero || !prepared_) return 0;
+    if (!r.known) {
+        // An item outside the table names no column, which only a row to read it from
+        // shows: as with cw(), a code and name that select no row of the report period's
+        // balances read nothing and give 0.
+        const FigureTable& data = run_->Balances.Subjects(ReportYear, ReportMonth);
+        const std::string prefix = codePrefix(Code);
+        const std::string wanted = TrimBlanks(Name);
+        if (!data.Loaded() || prefix.empty()) return 0;
+        auto [lo, hi] = data.PrefixRange(prefix);
+        for (size_t i = lo; i < hi; ++i)
+            if (nameMatches(data.row(i).fzkmmc, wanted, NameMode.empty()))
+                throw FormulaCallFailed("辅助: no item " + std::to_string(item) + " to read for " +
+                                        prefix + " " + wanted);
+        return 0;
+    }
 
     const int decimals = mode == Mode::Amount ? 2 : 4;
     // A unit price reads the quantity and divides the amount by it.

@@ -9,7 +9,9 @@
 // the first time a formula asks for it. Amounts are rounded to 2 decimals, quantities and
 // unit prices to 4; the sign rule of items from 100 up is applied to the total.
 //
-// Refuses: an item code outside its table, by FormulaCallFailed.
+// Refuses: an item code outside its table, by FormulaCallFailed, once the code and name
+// select a row of the report period's balances; with none selected (or a month after the
+// report month) such an item gives 0, as it does in cw() and the auxiliary sequences.
 #include <string>
 
 #include "reports/FormulaContext.h"

@@ -81,21 +81,22 @@ bool CheckFormulaSyntax(std::string_view text, std::string& errorText) {
     return CheckArithmetic(text, errorText, ",<=>");
 }
 
-std::string EvalArithmetic(std::string_view text) {
-    BracketReduction r = ReduceBrackets(text);
+std::string EvalArithmetic(std::string_view text, NumberForm form) {
+    BracketReduction r = ReduceBrackets(text, form);
     if (r.mulDivFault) throw ArithmeticFault("multiplication or division out of range");
     return std::move(r.text);
 }
 
 bool EvalMulDiv(std::string_view text, std::string& result) {
-    return MultiplyDividePass(text, result);
+    return MultiplyDividePass(text, result, NumberForm::Plain);
 }
 
-std::string EvalAddSub(std::string_view text) { return AddSubtractPass(text); }
+std::string EvalAddSub(std::string_view text) { return AddSubtractPass(text, NumberForm::Plain); }
 
 std::string EvalFinalArithmetic(std::string_view text) {
     const bool arithmetic = arithmeticOnly(text);
-    std::string v = EvalArithmetic(arithmetic ? collapseSignRuns(text) : std::string(text));
+    std::string v = EvalArithmetic(arithmetic ? collapseSignRuns(text) : std::string(text),
+                                   NumberForm::General);
     if (arithmeticOnly(v) && hasSignPair(v)) throw ArithmeticFault("arithmetic left half-done");
     return v;
 }

@@ -30,13 +30,17 @@ std::string NormalizeFormula(std::string_view text);
 // CheckArithmetic, where a ")" may also be followed by "," "<" "=" ">".
 bool CheckFormulaSyntax(std::string_view text, std::string& errorText);
 // Every computable part computed (brackets that hold only arithmetic folded, calls kept);
-// ArithmeticFault when a number or a product, quotient, sum or difference overflows.
-std::string EvalArithmetic(std::string_view text);
+// ArithmeticFault when a number or a product, quotient, sum or difference overflows. What
+// these passes compute goes back into the formula text, which the call scan reads again:
+// the numbers are written in plain decimals (0.00005, never 5E-5, whose "E-5" the scan
+// would take for a call), unless a caller asks for the general form of a value it shows.
+std::string EvalArithmetic(std::string_view text, NumberForm form = NumberForm::Plain);
 bool EvalMulDiv(std::string_view text, std::string& result);
 std::string EvalAddSub(std::string_view text);
 // The last step of a formula: signs in a row read as one sign (100--50 is 100+50, --6 is
 // 6), then EvalArithmetic; ArithmeticFault when what is left is arithmetic that could not
-// be finished (two signs in a row). Text that is not arithmetic is left as it stands.
+// be finished (two signs in a row). Text that is not arithmetic is left as it stands. The
+// value is shown, not read again: a number it computes has the general form (6.93E-9).
 std::string EvalFinalArithmetic(std::string_view text);
 
 // A call text's value; false when the call fails. The dispatcher over the engine's data, or

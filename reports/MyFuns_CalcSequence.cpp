@@ -289,11 +289,14 @@ bool FormulaEngine::evalSequence(SequenceKind kind, const std::string& formula,
     }
     if (kind != SequenceKind::Accounts) count = maxRows;
 
-    // The ordinary calls, once for the formula.
+    // The ordinary calls, once for the formula. One that fails fails every row as a
+    // sequence call would: its error text put into the arithmetic would leave each row a
+    // figure with the text glued to it.
+    bool ordinaryFailed = false;
     for (int i = 0; i < n; ++i) {
         if (IsSequenceCall(calls2[size_t(i)])) continue;
         std::string value, error;
-        EvalFormula(calls2[size_t(i)], value, error);
+        if (!EvalFormula(calls2[size_t(i)], value, error)) ordinaryFailed = true;
         ReplaceAllNoCase(t, calls2[size_t(i)], value);
         calls2[size_t(i)] = value;
     }
@@ -342,7 +345,8 @@ bool FormulaEngine::evalSequence(SequenceKind kind, const std::string& formula,
         std::string rowText = t;
         ReplaceAllNoCase(rowText, kSeqPlaceholder, key);
         std::string& value = values[produced];
-        bool failed = false;
+        bool failed = ordinaryFailed;
+        if (failed) value = kCallFailedText;
         for (int i = 0; i < n && !failed; ++i) {
             if (!IsSequenceCall(calls2[size_t(i)])) continue;
             std::string call = calls2[size_t(i)];
@@ -363,7 +367,7 @@ bool FormulaEngine::evalSequence(SequenceKind kind, const std::string& formula,
         }
         if (!failed) {
             try {
-                value = EvalArithmetic(rowText);
+                value = EvalArithmetic(rowText, NumberForm::General);  // the row's figure, shown
             } catch (const ArithmeticFault&) {
                 value = kRowArithmeticText;
             }

@@ -11,6 +11,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
+#include "reports/DamagedRows.h"
 
 namespace fs = std::filesystem;
 
@@ -34,6 +35,7 @@ const char* const kNoMonetary =
     "产生错误！\r\r在[基础设置]－[会计科目设置]中，\r将现金、银行存款等科目的货币属性设为：是。";
 const char* const kGenerateFailed = "▲错误：生成报表时产生错。";
 const char* const kCopyFailed = "▲产生错误！\r\r  请先手工关闭所有的 Excel 文件再运行这里。";
+const char* const kDamagedRow = "▲错误：账套数据中有一行已损坏，报表没有生成。";
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && gbk::equalNoCase(text.substr(0, prefix.size()), prefix);
@@ -56,10 +58,37 @@ std::string stem(const std::string& name) {
     return name;
 }
 
+// Whether the shelf holds a workbook of the name in either ending. An .xls an older
+// installation left and a new .xlsx of one name are both generated into the one report
+// 报表/<name>.xlsx, so generating, renaming or deleting one would overwrite or remove the
+// other's report.
+bool onShelfInEitherEnding(const std::string& name) {
+    const std::string base = stem(name);
+    return FileExistsNoCase(QuickReportDir, base + ".xls") ||
+           FileExistsNoCase(QuickReportDir, base + ".xlsx");
+}
+
 // A file of the shelf or the report folder by its listed name (found without regard to
 // ASCII case when the exact name is missing); empty when there is none.
 std::string existing(const std::string& dir, const std::string& name) {
     return leavesFolder(name) ? std::string() : FindInFolderNoCase(dir, name);
+}
+
+// A value of the lines or balances of the report year and the year before (what the
+// formulas read) that is no number. The message naming the row; empty when every value is a
+// number. False (after the database's message) when the set cannot be read.
+bool damagedRowMessage(const std::string& dbName, int year, std::string& message) {
+    message.clear();
+    try {
+        if (const auto bad = FindDamagedRow(OpenDbFile(dbName), year - 1, year))
+            message = std::string(kDamagedRow) + "\r\r" + bad->Describe() +
+                      "\r把它当作 0（或无穷大）计算，生成的报表就是错的。\r\r处理方法：\r"
+                      "请从最近一次的备份中恢复该账套，或修正这一行后，再生成本表。";
+        return true;
+    } catch (const db::Error& e) {
+        ShowDbError(e, ResolveDbPath(dbName));
+        return false;
+    }
 }
 
 bool removeIfThere(const std::string& path) {
@@ -98,9 +127,9 @@ bool CheckQuickReportName(const std::string& name, const std::vector<std::string
         return true;
     }
     const bool inList = std::any_of(listed.begin(), listed.end(), [&](const std::string& entry) {
-        return gbk::trim(entry) == name;
+        return stem(gbk::trim(entry)) == stem(name);
     });
-    if (inList || FileExistsNoCase(QuickReportDir, name)) {
+    if (inList || onShelfInEitherEnding(name)) {
         ShowMsg(kNameTaken);
         return true;
     }
@@ -141,7 +170,7 @@ bool AddQuickReport(const std::string& chosenPath, std::string& newName) {
         ShowMsg(kLeavesFolder);
         return false;
     }
-    if (FileExistsNoCase(QuickReportDir, name)) {
+    if (onShelfInEitherEnding(name)) {
         ShowMsg(kAddTaken);
         return false;
     }
@@ -225,6 +254,13 @@ QuickReportOutcome GenerateQuickReport(const QuickReportRun& run, ReportProgress
         return outcome;
     }
     const std::string target = GeneratedQuickReportPath(name);
+
+    std::string damaged;
+    if (!damagedRowMessage(dbName, LeadingInt(run.yearText), damaged)) return outcome;
+    if (!damaged.empty()) {
+        ShowMsg(damaged);
+        return outcome;
+    }
 
     FormulaContext context;
     context.DbName = dbName;

@@ -26,7 +26,8 @@ extern const char* const QuickReportPrefix;  // "快捷表_"
 std::vector<std::string> ListQuickReports();
 
 // True when Name is refused for a new workbook or a new name, after its message: not
-// beginning with "快捷表_", leaving the folder, or taken by a listed entry or a file.
+// beginning with "快捷表_", leaving the folder, or taken by a listed entry or a file, in
+// either ending (".xls" or ".xlsx": both would be generated into one report).
 bool CheckQuickReportName(const std::string& name, const std::vector<std::string>& listed);
 
 // The file name of a typed name: trimmed, ASCII letters lowered, ".xlsx" at the end (".xls"
@@ -38,7 +39,8 @@ bool CreateQuickReport(const std::string& name);
 
 // Copies a workbook from elsewhere onto the shelf as "快捷表_" + its lower-cased name
 // (converted to .xlsx when it is an .xls); NewName receives the name it got. False after
-// the message when the file is on the shelf already, the name is taken or the copy fails.
+// the message when the file is on the shelf already, the name is taken (in either ending)
+// or the copy fails.
 bool AddQuickReport(const std::string& chosenPath, std::string& newName);
 
 // Renames a workbook and its generated copy; NewName receives the file name the typed
@@ -73,6 +75,8 @@ struct QuickReportOutcome {
     bool succeeded() const { return !report.empty(); }
 };
 // Generates the report. A run refused before the evaluation (the set's database or the
-// workbook cannot be read, the report cannot be written) leaves nothing to show, after the
-// messages that say why; a run whose evaluation failed still leaves its workbook to show.
+// workbook cannot be read, an amount or quantity of the report year's or the year before's
+// lines or balances is no number, the report cannot be written) leaves nothing to show,
+// after the messages that say why (a damaged row is named); a run whose evaluation failed
+// still leaves its workbook to show.
 QuickReportOutcome GenerateQuickReport(const QuickReportRun& run, ReportProgress* progress);

@@ -58,7 +58,9 @@ enum class ReplaceOutcome { Refused, Replaced, Failed };
 
 // The replacement's copy: From is copied to "<To>.part" beside To and renamed over To when
 // complete. False, with the staged file removed and To as it was, when any step fails (a
-// folder that refuses new files, a full disk). Says nothing; the caller does.
+// folder that refuses new files, a full disk) or To is open in a spreadsheet program (its
+// lock file lies beside it: the program would save its old design over the copy). Says
+// nothing; the caller does.
 bool CopyDefinitionOver(const std::string& from, const std::string& to);
 
 // Texts of the replacement.

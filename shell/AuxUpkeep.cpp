@@ -58,7 +58,7 @@ bool CheckUpkeepEntry(db::RecordSet& query, const UpkeepEntry& entry, bool addin
 }
 
 bool SaveUpkeepEntry(db::RecordSet& query, int category, bool adding, int64_t id,
-                     const UpkeepEntry& entry) {
+                     const UpkeepEntry& entry, int64_t* savedId) {
     if (!query.Active()) return false;
     if (!adding && !query.Locate("id", {id})) {
         ShowMsg("要修改的项目已经不存在，请重新选择！");
@@ -81,6 +81,7 @@ bool SaveUpkeepEntry(db::RecordSet& query, int category, bool adding, int64_t id
             query.FieldByName("wbMC") = entry.foreign ? gbk::trim(entry.currency) : std::string();
         }
         query.Post();
+        if (savedId) *savedId = query.FieldByName("id").AsInteger();
     } catch (const db::Error& e) {
         query.Cancel();
         ShowDbError(e, query.database().path());

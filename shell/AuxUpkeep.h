@@ -36,9 +36,10 @@ struct UpkeepEntry {
 bool CheckUpkeepEntry(db::RecordSet& query, const UpkeepEntry& entry, bool adding);
 
 // Appends a subject (adding) or changes the one with Id, through the open query. True
-// after "保存完毕！"; false after the database's message (the query is left as before).
+// after "保存完毕！", with the subject's id in SavedId when given; false after the
+// database's message (the query is left as before).
 bool SaveUpkeepEntry(db::RecordSet& query, int category, bool adding, int64_t id,
-                     const UpkeepEntry& entry);
+                     const UpkeepEntry& entry, int64_t* savedId = nullptr);
 
 // Deletes a subject unless it is in use: the use test refuses with
 // "非法：[Name] 已经使用过，不能删除！\r\r如：" + the use. Without a use test nothing is

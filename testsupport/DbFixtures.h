@@ -12,6 +12,20 @@
 #include "platform/db/RecordSet.h"
 #include "testsupport/TempDir.h"
 
+// Runs SQL the layer does not split as one statement (a trigger body) on a raw SQLite
+// connection, with the layer's connection to the file closed.
+inline void RawExec(const db::Database& d, const std::string& sql) {
+    db::Database::close(d.path());
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(d.path().c_str(), &raw), SQLITE_OK);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &err);
+    const std::string message = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(raw);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
 // A temporary folder that closes every database connection before it goes.
 class TempFolderTest : public ::testing::Test {
 protected:
@@ -41,17 +55,5 @@ protected:
         schema::CreateDatabase(kind, path);
         return db::Database(path);
     }
-    // Runs SQL the layer does not split as one statement (a trigger body) on a raw SQLite
-    // connection, with the layer's connection to the file closed.
-    static void rawExec(const db::Database& d, const std::string& sql) {
-        db::Database::close(d.path());
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(d.path().c_str(), &raw), SQLITE_OK);
-        char* err = nullptr;
-        const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &err);
-        const std::string message = err ? err : "";
-        sqlite3_free(err);
-        sqlite3_close(raw);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
-    }
+    static void rawExec(const db::Database& d, const std::string& sql) { RawExec(d, sql); }
 };

@@ -80,7 +80,8 @@ std::optional<int> NumberBudgetVoucher(const std::string& dbName, int year, int 
     return number;
 }
 
-bool NumberBudgetVouchersOfMonth(const std::string& dbName, int year, int month, bool showMessage) {
+BudgetMonthNumbering NumberBudgetMonth(const std::string& dbName, int year, int month,
+                                       bool showMessage) {
     const db::Database d = EntryDatabase(dbName);
     bool any = false;
     try {
@@ -89,12 +90,16 @@ bool NumberBudgetVouchersOfMonth(const std::string& dbName, int year, int month,
         t.commit();
     } catch (const std::exception& e) {
         ShowDbError(e, d.path().empty() ? dbName : d.path());
-        return false;
+        return BudgetMonthNumbering::Failed;
     }
     if (any && showMessage)
         ShowMsg(std::to_string(year) + "年" + std::to_string(month) + "月的预算号生成完毕！\n\n" +
                 kLaterNote);
-    return any;
+    return any ? BudgetMonthNumbering::Numbered : BudgetMonthNumbering::NoBudgetVoucher;
+}
+
+bool NumberBudgetVouchersOfMonth(const std::string& dbName, int year, int month, bool showMessage) {
+    return NumberBudgetMonth(dbName, year, month, showMessage) == BudgetMonthNumbering::Numbered;
 }
 
 bool NumberBudgetVouchersOfMonth(const std::string& dbName, const std::string& year,

@@ -23,6 +23,14 @@ int NumberBudgetVoucherIn(const db::Database& d, int year, int month, int pzh);
 // The budget number given; none after a failure.
 std::optional<int> NumberBudgetVoucher(const std::string& dbName, int year, int month, int pzh,
                                        bool showMessage);
+// How numbering a month ended.
+enum class BudgetMonthNumbering {
+    Numbered,
+    NoBudgetVoucher,  // every line of the month now carries 0
+    Failed,           // the database's message shown; every number as it was
+};
+BudgetMonthNumbering NumberBudgetMonth(const std::string& dbName, int year, int month,
+                                       bool showMessage);
 // False when the month has no budget voucher, or after a failure.
 bool NumberBudgetVouchersOfMonth(const std::string& dbName, int year, int month, bool showMessage);
 // The period end's form: year and month as the run holds them (text); text that is no

@@ -355,6 +355,41 @@ std::vector<std::string> filesOf(const std::string& folder) {
 
 }  // namespace
 
+// Between the commit of the registry row and the rename of the set's database, another copy
+// of the program lists the set: it is being made, not lost; the next start puts it in place.
+TEST_F(Creation, ASetListedBeforeItsDatabaseTakesItsNameIsBeingMadeNotLost) {
+    db::Database::closeAll();
+    const std::string pristine = root_ + "pristine/";
+    std::filesystem::copy(SysDataDir, pristine);
+    const auto work = [this] { CreateAccountSet(request("测试账套", 0)); };
+    const std::vector<std::string> points = FaultPointsPassed(work, KillAt::DiskCalls);
+    const auto rename = std::find(points.begin(), points.end(), "file: rename cw1.mdb.new");
+    ASSERT_NE(rename, points.end());
+    db::Database::closeAll();
+    std::filesystem::remove_all(SysDataDir);
+    std::filesystem::copy(pristine, SysDataDir);
+    ASSERT_TRUE(KilledAtFaultPoint(int(rename - points.begin()) + 1, work, KillAt::DiskCalls));
+
+    ASSERT_EQ(count(sys(), "select count(*) from ztGL where dbname = 'cw1.mdb'"), 1);
+    ASSERT_TRUE(exists(SysDataDir + "cw1.mdb.new"));
+    rec_.shown.clear();
+    EXPECT_FALSE(AccountSetDbExists("cw1.mdb", true));
+    ASSERT_EQ(rec_.shown.size(), 1u);
+    EXPECT_EQ(rec_.lastText(),
+              "该账套正在建立中（创建、复制或接收账套尚未完成）！\n\n文件夹：" + SysDataDir +
+                  "  下的:cw1.mdb  即将生成。\n\n请稍候片刻再选择该账套；若建立账套时程序意外中止，"
+                  "重新启动本软件即可自动补全。");
+    EXPECT_FALSE(rec_.anyContains("丢失"));
+
+    SettleNewSetFiles(SysDataDir, ReportDir);
+    rec_.shown.clear();
+    EXPECT_TRUE(AccountSetDbExists("cw1.mdb", true));
+    EXPECT_TRUE(rec_.shown.empty());
+    // A database that is simply not there is lost.
+    EXPECT_FALSE(AccountSetDbExists("cw9.mdb", true));
+    EXPECT_TRUE(rec_.anyContains("  丢失！"));
+}
+
 TEST_F(Creation, ACreationKilledAtEveryDiskCallLeavesTheSetWholeOrAbsentAndTheNextOneWorks) {
     touch(SysDataDir + "bbdy_zd51.xlsx", "template 51");
     const int64_t chart = count(frm(), "select count(*) from kjkmGL0 where zdbh = 51");

@@ -87,10 +87,18 @@ TEST_F(AuxEditor, RenamingAsksWhenOldDataShowTheName) {
               "将【李四】改为【李四四】\n\n以前用过的这个旧名称也将全部变成改后的名称，确定吗？");
     EXPECT_EQ(sink_.shown[0].buttons, MsgButtons::YesNo);
 
-    // A counterparty's old journal lines show the new name as well.
+    // Used only as a journal's counterparty: renamed without the question.
     sink_.shown.clear();
     AuxSubjectForm g = named(4, "甲有限公司");
     EXPECT_TRUE(ValidateAuxSubjectForm("cw001.mdb", 2, g, counterparty, "甲公司"));
+    EXPECT_TRUE(sink_.shown.empty());
+
+    // Named by a balance row: the question again.
+    const int64_t opened = subject(7, "丁公司");
+    opening({.kjdm = "1122", .fzdm1 = opened});
+    sink_.answers = {MsgAnswer::No};
+    AuxSubjectForm k = named(4, "丁有限公司");
+    EXPECT_FALSE(ValidateAuxSubjectForm("cw001.mdb", 2, k, opened, "丁公司"));
     EXPECT_EQ(sink_.shown.size(), 1u);
 
     sink_.shown.clear();

@@ -69,10 +69,14 @@ TZtOrderList::TZtOrderList(TfrmZtModi* window, QWidget* parent)
     : QListWidget(parent), window_(window) {
     setDragEnabled(true);
     setAcceptDrops(true);
-    setDragDropMode(QAbstractItemView::InternalMove);
-    setDefaultDropAction(Qt::MoveAction);
+    // Not a move: a drag that ends in a move has the view remove the dragged row, and the
+    // exchange of names at the drop has moved that row's name to the target already.
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
     setUniformItemSizes(true);
 }
+
+void TZtOrderList::startDrag(Qt::DropActions) { QListWidget::startDrag(Qt::CopyAction); }
 
 void TZtOrderList::dragEnterEvent(QDragEnterEvent* event) {
     if (event->source() == this)
@@ -95,7 +99,6 @@ void TZtOrderList::dropEvent(QDropEvent* event) {
     }
     QListWidgetItem* target = itemAt(event->position().toPoint());
     window_->lstZTDragDrop(target ? row(target) : -1);
-    // The names changed places here; the view must not move items itself.
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
@@ -304,9 +307,9 @@ void TfrmZtModi::lstZTDragDrop(int targetRow) {
 }
 
 void TfrmZtModi::btnSaveClick() {
-    // The set last clicked stays chosen after an order save cleared the selection, so that
-    // the next save writes its fields.
-    if (AccountSetDbName.empty()) {
+    // An order save leaves no set selected: the fields shown are then no set's to write,
+    // and writing them would also clear every set's default mark.
+    if (!lstZT->currentItem() || AccountSetDbName.empty()) {
         ShowMsg("请选择一个账套");
         return;
     }

@@ -21,7 +21,9 @@ class QLineEdit;
 class QPushButton;
 class TfrmZtModi;
 
-// The list of sets: a dropped name changes places with the name under the mouse.
+// The list of sets: a dropped name changes places with the name under the mouse. A drag
+// only ever offers to copy, so the view never takes the dragged item out of the list
+// itself, whatever the drop did.
 class TZtOrderList : public QListWidget {
     Q_OBJECT
 public:
@@ -29,6 +31,7 @@ public:
     QString defaultName;  // drawn on light green
 
 protected:
+    void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -80,7 +80,7 @@ TEST_F(CallPointsTest, PeriodEndNumbersTheBudgetVouchersOfAMonth) {
     BudgetNumberingOfMonth = nullptr;
     InstallCallPoints();
     ASSERT_TRUE(BudgetNumberingOfMonth);
-    EXPECT_TRUE(BudgetNumberingOfMonth("cw001.mdb", "2024", "12", false));
+    EXPECT_TRUE(BudgetNumberingOfMonth(d_, 2024, 12));
     EXPECT_EQ(rows("select pzh, pzh2 from pzGL order by pzh, id", {}, {"pzh", "pzh2"}),
               (Rows{"1|0", "1|0", "3|1", "3|1", "3|1"}));
     BudgetNumberingOfMonth = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/My4Operations.h"
+#include "platform/text/Number.h"
 #include "testsupport/ArithmeticReference.h"
 
 namespace {
@@ -193,6 +194,46 @@ TEST(Arithmetic, NumberReadingAndText) {
                  {1.5e15, "1.5E15"},
                  {1e-300, "1E-300"}};
     for (const auto& t : texts) EXPECT_EQ(ArithmeticNumberText(t.value), t.text) << t.value;
+}
+
+// The plain form the report engine folds back into formula text: the same 15 digits, no
+// exponent at any size, reading back as the same number.
+TEST(Arithmetic, PlainNumbersCarryNoExponent) {
+    struct {
+        double value;
+        const char* text;
+    } texts[] = {{0, "0"},
+                 {14, "14"},
+                 {0.0001, "0.0001"},
+                 {0.00005, "0.00005"},
+                 {-0.000012345, "-0.000012345"},
+                 {1e-12, "0.000000000001"},
+                 {6930e-12, "0.00000000693"},
+                 {1.0 / 3e6, "0.000000333333333333333"},
+                 {1e15, "1000000000000000"},
+                 {1.5e15, "1500000000000000"},
+                 {-1.23456789012345e20, "-123456789012345000000"},
+                 {123456.789, "123456.789"}};
+    for (const auto& t : texts) {
+        EXPECT_EQ(PlainNumberText(t.value), t.text) << t.value;
+        EXPECT_EQ(num::parse(PlainNumberText(t.value)), num::parse(ArithmeticNumberText(t.value)));
+    }
+    EXPECT_EQ(PlainNumberText(1e-300).size(), 302u);  // "0." and 299 zeros before the 1
+    EXPECT_EQ(PlainNumberText(1e300).size(), 301u);
+
+    // The passes in either form; the calculator's form is unchanged.
+    EXPECT_EQ(ReduceBrackets("(1/20000)*cw(1002,6)", NumberForm::Plain).text, "0.00005*cw(1002,6)");
+    EXPECT_EQ(ReduceBrackets("(1/20000)*cw(1002,6)").text, "5E-5*cw(1002,6)");
+    EXPECT_EQ(ReduceBrackets("x+(100000000000*1000000000)", NumberForm::Plain).text,
+              "x+100000000000000000000");
+    EXPECT_EQ(ReduceBrackets("x-(1/100000)", NumberForm::Plain).text, "x-0.00001");
+    std::string r;
+    EXPECT_TRUE(MultiplyDividePass("1/20000*x", r, NumberForm::Plain));
+    EXPECT_EQ(r, "0.00005*x");
+    EXPECT_EQ(AddSubtractPass("x+0.00001-0.00002", NumberForm::Plain), "x-0.00001");
+    std::string value, error;
+    EXPECT_TRUE(EvaluateArithmetic("1/20000", value, error));
+    EXPECT_EQ(value, "5E-5");
 }
 
 // Cases that came out wrong while reporting success: an operand written with a point and

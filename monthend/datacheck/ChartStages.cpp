@@ -1,7 +1,9 @@
 // The chart of accounts and the auxiliary subjects: what can be derived is repaired, what
 // the user must correct is reported.
+#include <array>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "core/MyPeriods.h"
 #include "core/MyStrUtils.h"
@@ -35,6 +37,75 @@ int levelOf(const CheckContext& C, size_t length) {
     for (int k = 2; k <= 8; ++k)
         if (size_t(C.LevelCodeLengths[k]) == length) return k;
     return 1;
+}
+
+// The columns outside the chart that hold an account code, by table. A column with a
+// condition holds a code only on the rows it selects (an amortisation item's value and
+// credit accounts; the same columns of other subjects hold other things).
+struct CodeColumn {
+    const char* name;
+    const char* onlyWhen = nullptr;
+};
+struct CodeTable {
+    const char* table;
+    const char* title;
+    std::vector<CodeColumn> columns;
+};
+
+const std::vector<CodeTable>& codeTables() {
+    static const std::vector<CodeTable> tables{
+        {"yeGL", "余额表", {{"kjdm"}}},
+        {"pzGL", "凭证表", {{"kjdm"}}},
+        {"pzAutoMcGL2", "自动凭证设置表", {{"km_sp"}, {"km_sr"}, {"km_cb"}, {"toKjdm"}}},
+        {"pzAutoDyGL2", "自动凭证分录表", {{"zdy_Kjdm"}, {"fromKjdm"}}},
+        {"pzAutoMcGL2_1", "自动凭证税费分录表", {{"jf_Kjdm"}, {"df_Kjdm"}}},
+        {"pz2pzDyGL", "预算分录设置表", {{"kjdm"}, {"kjdm2"}}},
+        {"pz2pzKmGL",
+         "预算科目对照表",
+         {{"kjdm1"}, {"kjdm2"}, {"kjdm3"}, {"kjdm4"}, {"kjdm5"}, {"kjdm6"}, {"kjdm7"}, {"kjdm8"}}},
+        {"pzCheckGL", "自定义检查表", {{"kjdm"}}},
+        {"pzModelDyGL", "凭证模板分录表", {{"kjdm"}}},
+        {"fzkmGL", "辅助科目表", {{"f_kjdm"}, {"f_no", "bh=9"}, {"f_tmp", "bh=9"}}},
+    };
+    return tables;
+}
+
+// A code held with blanks around it elsewhere takes the form the chart holds it in, so the
+// balances, lines and settings of an account whose code the chart has just trimmed (or
+// trimmed in an earlier check) still find it, and no later stage deletes or reports them as
+// belonging to no account. A value the chart holds as it is stays: it names that account.
+void trimHeldCodes(CheckContext& C, const std::set<std::string>& chartCodes) {
+    for (const CodeTable& t : codeTables()) {
+        std::string select = "select id", blanks;
+        for (const CodeColumn& c : t.columns) {
+            const std::string col = c.name;
+            select += c.onlyWhen ? ", case when " + std::string(c.onlyWhen) + " then " + col +
+                                       " end as " + col
+                                 : ", " + col;
+            blanks += std::string(blanks.empty() ? "" : " or ") + "unicode(" + col +
+                      ") <= 32 or unicode(substr(" + col + ", -1)) <= 32";
+        }
+        auto rs = C.Db.query(select + " from " + t.table + " where " + blanks + " order by id");
+        int64_t n = 0;
+        for (rs->First(); !rs->Eof(); rs->Next()) {
+            std::string set;
+            db::Params params;
+            params.reserve(t.columns.size() + 1);
+            for (size_t k = 0; k < t.columns.size(); ++k) {
+                const db::Field& f = rs->Fields(int(k) + 1);
+                if (f.IsNull()) continue;
+                const std::string held = f.AsString(), code = gbk::trim(held);
+                if (code == held || !chartCodes.count(code) || chartCodes.count(held)) continue;
+                set += std::string(set.empty() ? "" : ", ") + t.columns[k].name + " = ?";
+                params.emplace_back(code);
+            }
+            if (set.empty()) continue;
+            params.emplace_back(rs->Fields(0).AsInteger());
+            C.Db.exec("update " + std::string(t.table) + " set " + set + " where id = ?", params);
+            ++n;
+        }
+        C.Repaired(std::string(t.title) + "(" + t.table + ")中会计代码前后的空格已去掉", n);
+    }
 }
 
 }  // namespace
@@ -77,7 +148,10 @@ void CheckChartOfAccounts(CheckContext& C) {
     std::string previous, mismatchText;
     bool previousHb = false;
     int previousJc = 0;
-    int64_t nTrim = 0, nPy = 0, nWb = 0, nLevel = 0, nLeaf = 0;
+    int64_t nPy = 0, nBankPy = 0, nWb = 0, nLevel = 0, nLeaf = 0;
+    // The chart's codes as they stand after the walk, and the ones it trimmed (old, new, name).
+    std::set<std::string> codesNow;
+    std::vector<std::array<std::string, 3>> trimmed;
     for (Account& a : rows) {
         const std::string dm = gbk::trim(a.dm), mc = gbk::trim(a.mc);
         const std::string py0 = gbk::trim(a.py), wb0 = gbk::trim(a.wb);
@@ -85,9 +159,11 @@ void CheckChartOfAccounts(CheckContext& C) {
         if (mc.empty()) emptyName = true;
         std::string newDm = a.dm, newPy = a.py, newWb = a.wb;
         if (!dm.empty() && dm.size() < a.dm.size()) {
-            // A code whose trimmed form is in the chart already stays as it is: trimming it
-            // would give the chart two accounts of one code (the duplicates are reported below).
-            if (!stored.count(dm)) newDm = dm, ++nTrim;
+            // A code whose trimmed form is in the chart already (or was taken by another
+            // code trimmed before it) stays as it is: trimming it would give the chart two
+            // accounts of one code (the duplicates are reported below).
+            if (!stored.count(dm) && !codesNow.count(dm))
+                newDm = dm, trimmed.push_back({a.dm, dm, mc});
         }
         if (a.hb && a.lb != 0)
             C.Log({"　△提示：", "　　错误　　：" + a.dm + " " + a.mc + "不是资产类却是货币！",
@@ -106,7 +182,8 @@ void CheckChartOfAccounts(CheckContext& C) {
         if (chars(mc, 2) == "银行" && chars(py0, 2) != "yh") {
             const std::string py = "yh" + PinyinInitialsOf(mc, 3, 4);
             if (py != newPy) {
-                if (!py0.empty()) ++nPy;
+                // A blank one was counted as filled in above; a code the user gave is replaced.
+                if (!py0.empty()) ++nBankPy;
                 newPy = py;
             }
         }
@@ -140,12 +217,17 @@ void CheckChartOfAccounts(CheckContext& C) {
         if (newDm != a.dm || newPy != a.py || newWb != a.wb || level != a.jc || leaf != a.mj)
             C.Db.exec("update kjkmGL set dm = ?, py = ?, wb = ?, jc = ?, mj = ? where id = ?",
                       {newDm, newPy, newWb, level, leaf ? 1 : 0, a.id});
+        codesNow.insert(newDm);
         previous = dm;
         previousHb = a.hb;
         previousJc = a.jc;
     }
-    C.Repaired("会计科目表(kjkmGL)中代码前后的空格已去掉", nTrim);
+    C.Repaired("会计科目表(kjkmGL)中代码前后的空格已去掉", int64_t(trimmed.size()));
+    for (size_t i = 0; i < trimmed.size() && i < 20; ++i)
+        C.Log("　　　科目：“" + trimmed[i][0] + "”→“" + trimmed[i][1] + "” " + trimmed[i][2]);
+    trimHeldCodes(C, codesNow);
     C.Repaired("会计科目表(kjkmGL)中空白的拼音码已补上", nPy);
+    C.Repaired("会计科目表(kjkmGL)中银行科目的拼音码已改为以yh开头", nBankPy);
     C.Repaired("会计科目表(kjkmGL)中空白的五笔码已补上", nWb);
     C.Repaired("会计科目表(kjkmGL)中的级次已按代码长度改正", nLevel);
     C.Repaired("会计科目表(kjkmGL)中的末级标志已按有无下级改正", nLeaf);

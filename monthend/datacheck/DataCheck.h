@@ -17,7 +17,8 @@ struct DataCheckRequest {
 };
 
 enum class DataCheckResult {
-    Refused,  // nothing ticked, a field not a whole number, Check_Clean with several sets
+    Refused,  // nothing ticked, a field not a whole number or out of its range (the last
+              // month before the first), Check_Clean with several sets
     Done,     // "数据已检查完毕，请看界面上的说明。" has been shown
 };
 

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "core/IniDefaults.h"
+#include "core/MyCheckInput.h"
 #include "core/MyDBUtils.h"
 #include "core/MyIniFile.h"
 #include "core/MyZtList.h"
@@ -147,6 +148,12 @@ DataCheckResult RunDataCheck(const DataCheckRequest& request, DataCheckHost& hos
         ShowMsg("年、起始月、终止月必须是整数！");
         return DataCheckResult::Refused;
     }
+    // The fields' own checks, again: the arrows step a month without the field being left,
+    // and a last month before the first would check an empty range as if all were well.
+    if (!CheckTextLengthRange("年", gbk::trim(request.yearText), 4, 4, "-1", "-1") ||
+        !CheckFloatText("起始月", std::to_string(*m1), 1, 12) ||
+        !CheckFloatText("终止月", std::to_string(*m2), *m1, 12))
+        return DataCheckResult::Refused;
     CheckContext C;
     C.Host = &host;
     C.Year = *year;

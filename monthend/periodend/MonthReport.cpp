@@ -1,7 +1,6 @@
 #include "monthend/periodend/MonthReport.h"
 
 #include <exception>
-#include <filesystem>
 #include <memory>
 
 #include "monthend/periodend/PeriodEndRun.h"
@@ -32,13 +31,11 @@ void reportFailed(PeriodEndHost& form, const std::string& cause) {
     form.LogLine("　　处理方法：");
     form.LogLine("　　请在[基础设置]－[报表设计]中检查报表定义是否正确。");
     LogPassedOver(lcFiles(), "filling " + PeriodEndReportPath + ": " + cause);
-    std::error_code ec;
-    std::filesystem::remove(PeriodEndReportPath, ec);
 }
 
 }  // namespace
 
-bool GenerateMonthReport(PeriodEndHost& Form) {
+MonthReportResult GenerateMonthReport(PeriodEndHost& Form, const std::string& Target) {
     FormulaEngine& engine = PeriodEndEngine();
     std::unique_ptr<wb::Workbook> book;
     bool filled = false;
@@ -50,23 +47,22 @@ bool GenerateMonthReport(PeriodEndHost& Form) {
     } catch (const std::exception& e) {
         engine.Free();
         reportFailed(Form, e.what());
-        return false;
+        return MonthReportResult::Failed;
     }
     ScanProgress progress(Form);
     std::string error;
-    switch (
-        ScanReportSheets(engine, *book, ScanSheets::All, &progress, error, PeriodEndReportPath)) {
+    switch (ScanReportSheets(engine, *book, ScanSheets::All, &progress, error, Target)) {
         case ScanResult::Done:
-            return filled;
+            return filled ? MonthReportResult::Filled : MonthReportResult::FilledBlank;
         case ScanResult::SaveFailed:
             Form.LogLine("　▲错误：报表文件[" + PeriodEndReportPath + "]");
             Form.LogLine("　　处理方法：");
             Form.LogLine("　　请先手工关闭所有的 Excel 文件再运行这里。");
-            LogPassedOver(lcFiles(), "writing " + PeriodEndReportPath + ": " + error);
-            return false;
+            LogPassedOver(lcFiles(), "writing " + Target + ": " + error);
+            return MonthReportResult::NotWritten;
         case ScanResult::Failed:
             reportFailed(Form, error);
-            return false;
+            return MonthReportResult::Failed;
     }
-    return false;
+    return MonthReportResult::Failed;
 }

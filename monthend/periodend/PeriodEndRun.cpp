@@ -17,6 +17,8 @@
 #include "monthend/periodend/AutoVoucherGeneration.h"
 #include "monthend/periodend/MonthReport.h"
 #include "monthend/periodend/NextYearOpening.h"
+#include "monthend/periodend/StagedReports.h"
+#include "platform/base/FaultPoint.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
 #include "platform/text/Gbk.h"
@@ -277,12 +279,19 @@ MonthOutcome ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& 
     if (RangeStartYear != RangeEndYear || RangeStartMonth != RangeEndMonth)
         lines(Form, {"", "----------" + PeriodEndYearText + "年" + PeriodEndMonthText + "月", ""});
 
-    bool nextYear = false, clean = true;
+    // The step under way, for the block that says which of them failed.
+    enum class Step { Vouchers, BudgetNumbers, NextYear } step = Step::Vouchers;
+    bool clean = true;
     const db::Database set(ResolveDbPath(PeriodEndDbName));
+    // The month's report is written under a staged name before the commit (it reads the
+    // month as its writes leave it) and takes its name after it; a month rolled back takes
+    // its staged report away, and one killed after its commit has it put in place at the
+    // next start.
+    StagedMonthReport report(PeriodEndSetId, PeriodEndReportPath);
     try {
-        // The month's writes and the bookkeeping month it leaves commit as one, across the
-        // set's database and cwSys.mdb: a kill at any moment leaves both as they were or
-        // both done.
+        // The month's writes, the change of its report and the bookkeeping month it leaves
+        // commit as one, across the set's database and cwSys.mdb: a kill at any moment
+        // leaves both as they were or both done.
         db::JointTransaction month(set, db::Database(ResolveDbPath("cwSys.mdb")), kSystemSchema);
         if (reportDamagedRow(Form, set)) {
             PeriodEndEngine().Free();
@@ -291,12 +300,39 @@ MonthOutcome ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& 
         clean = GenerateAutoVouchers(Form);
         // Renumbering's false only says there was no gap to close; a failed write raises.
         if (Choices.renumber) RenumberAfterPeriodEnd(Form);
-        if (PeriodEndZdLX == 1 && BudgetNumberingOfMonth)
-            BudgetNumberingOfMonth(PeriodEndDbName, PeriodEndYearText, PeriodEndMonthText, false);
+        if (PeriodEndZdLX == 1 && BudgetNumberingOfMonth) {
+            step = Step::BudgetNumbers;
+            BudgetNumberingOfMonth(set, PeriodEndYear, PeriodEndMonth);
+            step = Step::Vouchers;
+        }
         if (PeriodEndMonth == 12) {
-            nextYear = true;
+            step = Step::NextYear;
             CarryForwardToNextYear(Form);
         }
+        std::error_code ec;
+        if (Choices.noReport) {
+            report.Remove();
+        } else if (std::filesystem::exists(ReportDefPath, ec)) {
+            switch (GenerateMonthReport(Form, report.StagedPath())) {
+                case MonthReportResult::Filled:
+                    report.Replace();
+                    break;
+                case MonthReportResult::FilledBlank:
+                    report.Replace();
+                    clean = false;
+                    break;
+                case MonthReportResult::Failed:
+                    // No outdated figures stand under the month's name.
+                    report.Remove();
+                    clean = false;
+                    break;
+                case MonthReportResult::NotWritten:
+                    clean = false;
+                    break;
+            }
+            FaultPoint("periodend: report staged");
+        }
+        PeriodEndEngine().Free();
         const auto [bookYear, bookMonth] = bookMonthAfter(Choices);
         try {
             set.exec("update " + std::string(kSystemSchema) +
@@ -306,9 +342,9 @@ MonthOutcome ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& 
             // Told as a bookkeeping month that cannot be written always was, by the
             // database's message; the month's writes go back with it.
             ShowDbError(e, ResolveDbPath("cwSys.mdb"));
-            PeriodEndEngine().Free();
             return MonthOutcome::RolledBack;
         }
+        report.Record(set, kSystemSchema);
         month.commit();
     } catch (const std::exception& e) {
         // The month stands as it was before; the engine's data held its lines.
@@ -324,7 +360,10 @@ MonthOutcome ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& 
                      failure ? DbFailureAdvice(*failure, set.path()) : std::string();
                  !advice.empty())
             lines(Form, {"　▲错误：期末结转数据没有写入。", "　　" + advice});
-        else if (nextYear)
+        else if (step == Step::BudgetNumbers)
+            lines(Form, {"　▲错误：预算号没有正确生成，本月没有处理。", "", "　　处理方法：",
+                         "　　先去[日常业务]－[凭证检查]处进行检查，再运行本处。"});
+        else if (step == Step::NextYear)
             lines(Form, {"　▲错误：新一年度的数据没有生成。", "", "　　处理方法：",
                          "　　请检查是否有他人打开了数据或同时运行该功能，",
                          "　　请其退出，然后再运行此处功能。"});
@@ -334,14 +373,7 @@ MonthOutcome ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& 
         lines(Form, {"　　（" + std::string(e.what()) + "）", ""});
         return MonthOutcome::RolledBack;
     }
-
-    std::error_code ec;
-    if (Choices.noReport) {
-        std::filesystem::remove(PeriodEndReportPath, ec);
-    } else if (std::filesystem::exists(ReportDefPath, ec)) {
-        if (!GenerateMonthReport(Form)) clean = false;
-    }
-    PeriodEndEngine().Free();
+    if (!report.Publish(Form)) clean = false;
     Form.Yield();
     return clean ? MonthOutcome::Done : MonthOutcome::DoneWithErrors;
 }

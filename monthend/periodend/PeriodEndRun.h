@@ -11,10 +11,13 @@
 // Promises: a month's writes (the old automatic lines deleted, each rule's voucher, the
 // renumbering, the budget numbers, December's next-year rows) and the bookkeeping month it
 // leaves in cwSys.mdb are one commit across the two files (db::JointTransaction): killed at
-// any moment, the month is done in both or in neither. The month's report is written after
-// that commit; its failure is logged and leaves the month done. A failure among the writes
-// rolls the month back whole, logs its error block and ends that set's run, its bookkeeping
-// month left at the failed month; the sets after it are processed. The month's vouchers and
+// any moment, the month is done in both or in neither. The month's report is written before
+// that commit under a staged name and takes its name after it (monthend/periodend/
+// StagedReports.h): a closed month has this run's report, or the next start puts it in
+// place; a month left open keeps its earlier one. A failure of the report is logged and
+// leaves the month done. A failure among the writes (the budget numbering's too) rolls the
+// month back whole, logs its error block and ends that set's run, its bookkeeping month
+// left at the failed month; the sets after it are processed. The month's vouchers and
 // the year's balances are looked over first: a value of an amount or quantity column that
 // is no number refuses the month, naming the row, and nothing is written. Another user
 // writing the set (or the registry) is waited for up to the busy timeout; then the block

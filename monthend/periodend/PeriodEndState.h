@@ -17,6 +17,9 @@
 #include "monthend/autovouchers/AutoVoucherRun.h"
 
 class FormulaEngine;
+namespace db {
+class Database;
+}
 
 // The set being processed (its ztGL row).
 extern int64_t PeriodEndSetId;
@@ -68,9 +71,9 @@ public:
                                                    const std::string& prompt) = 0;
 };
 
-// The call point of voucher entry's NumberBudgetVouchersOfMonth (DbName, year and month as
-// text, whether to show a message): numbers the budget vouchers of a month of a government-
-// accounting set. Installed at start-up; while it is empty nothing is numbered.
-using BudgetNumbering = std::function<bool(const std::string& DbName, const std::string& Year,
-                                           const std::string& Month, bool ShowMsg)>;
+// The call point of voucher entry's numbering of the budget vouchers of a month of a
+// government-accounting set (NumberBudgetVouchersOfMonthIn): it numbers inside the month's
+// transaction on the set's database and raises db::Error when a write fails, so the month
+// goes back with it. Installed at start-up; while it is empty nothing is numbered.
+using BudgetNumbering = std::function<bool(const db::Database& Set, int Year, int Month)>;
 extern BudgetNumbering BudgetNumberingOfMonth;

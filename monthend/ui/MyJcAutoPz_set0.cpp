@@ -170,11 +170,17 @@ void TfrmJcAutoPz_set::StrGrd_0_dyKeyDown(int& key, vcl::ShiftState) {
 }
 
 void TfrmJcAutoPz_set::pickCustomAccount() {
-    if (SelectKm2DbName != AutoPzDbName) SelectKm2Reload = true;
+    // A picker made now has no list yet: the main window frees the last one after every
+    // function window, and the set may be the same as then.
+    if (!frmSelectKm2) {
+        new TfrmSelectKm2(nullptr);
+        SelectKm2Reload = true;
+    }
+    if (SelectKm2DbName != AutoPzDbName || !SelectKm2Where.empty()) SelectKm2Reload = true;
     SelectKm2DbName = AutoPzDbName;
     SelectKm2SetName = AutoPzSetName;
     SelectKm2Where.clear();
-    if (!frmSelectKm2) new TfrmSelectKm2(nullptr);
+    SelectKm2OK = 0;
     frmSelectKm2->ShowModal();
     if (!SelectKm2OK || !SelectKm2Query || SelectKm2Query->Eof()) return;
     const std::string code = gbk::trim(SelectKm2Query->AsString("dm"));

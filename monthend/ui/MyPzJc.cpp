@@ -233,11 +233,13 @@ TfrmPzJc::TfrmPzJc(QWidget* owner) : QDialog(owner) {
         return key == 0;
     });
     connect(this, &QDialog::finished, this, &TfrmPzJc::FormClose);
+    connect(UpDownM2, &TUpDown::mouseUp, this, &TfrmPzJc::UpDownM2MouseUp);
 
     // FormCreate.
     ActivateFirstLayout();
+    // A tooltip breaks its lines at line feeds only.
     setToolTip(QStringLiteral(
-        "[无汉字输入法时]按等号调出计算器\r\r双击本界面标题[数据检查]两侧的空白处，\r"
+        "[无汉字输入法时]按等号调出计算器\n\n双击本界面标题[数据检查]两侧的空白处，\n"
         "    可将检查结果复制到剪贴板"));
     for (QWidget* w : {static_cast<QWidget*>(lblPrg1), static_cast<QWidget*>(prgBar1),
                        static_cast<QWidget*>(lblPrg2), static_cast<QWidget*>(prgBar2)})
@@ -421,6 +423,10 @@ void TfrmPzJc::edtM2Exit() {
     if (!CheckFloatText("终止月", s(edtM2->text()), from >= 1 && from <= 12 ? from : 1, 12))
         edtM2->setFocus();
 }
+
+// The arrows step the month without the field being left, so its check runs when the
+// mouse is let go.
+void TfrmPzJc::UpDownM2MouseUp() { edtM2Exit(); }
 
 void TfrmPzJc::btnSetClick() {
     if (!frmPzJc_params) frmPzJc_params = new TfrmPzJc_params(this);

@@ -87,6 +87,7 @@ public slots:
     void edtYExit();
     void edtM1Exit();
     void edtM2Exit();
+    void UpDownM2MouseUp();
     void btnSetClick();
     void btnStartClick();
     void btnCloseClick();

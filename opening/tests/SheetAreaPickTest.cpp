@@ -52,9 +52,14 @@ TEST_F(SheetAreaPickTest, YearStartAndMonthStartGoToTheirColumns) {
 }
 
 TEST_F(SheetAreaPickTest, ChecksRefuseBeforeAnythingIsWritten) {
-    PlainStringGrid g = area(
-        {{"代码"}, {"1001", "1"}, {"1122", "2"}, {"1122", "3"}, {"1001", "4"}, {"1001", "12元"}},
-        2);
+    PlainStringGrid g = area({{"代码"},
+                              {"1001", "1"},
+                              {"1122", "2"},
+                              {"1122", "3"},
+                              {"1001", "4"},
+                              {"1001", "12元"},
+                              {"1001", "1E+15"}},
+                             2);
     struct Case {
         const char* what;
         AreaRect r;
@@ -85,6 +90,12 @@ TEST_F(SheetAreaPickTest, ChecksRefuseBeforeAnythingIsWritten) {
          {},
          true,
          "所选区域第6行、第2列的内容不是数字：12元\r\r无法填入！"},
+        {"a figure the books do not take",
+         rect(7, 7, 1, 2),
+         {},
+         true,
+         "所选区域第7行、第2列的数超出了范围（-9999999999999.99～9999999999999.99）：1E+15\r\r"
+         "无法填入！"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(StorePickedBalances(g, c.r, accounts(), c.choice, c.workbook).written)

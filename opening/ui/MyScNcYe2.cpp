@@ -39,6 +39,8 @@ TOutputWindow::FrameParts summaryParts() {
         QStringLiteral("点击某格子可显示该栏合计数；\r\r右击某格子可将该格子内容复制到粘贴板");
     p.preselect = false;
     p.yearFromSet = false;
+    // A set is shown only when it is clicked, after the search too.
+    p.chooseAfterSearch = false;
     return p;
 }
 
@@ -142,6 +144,17 @@ void TfrmScNcYe2::KeepOnlySet(const ChosenAccountSet& set) {
         const std::optional<ChosenAccountSet> listed = Selector->SetOfItem(i);
         if (!listed || listed->id != set.id) delete lstZT->takeItem(i);
     }
+    // One set listed needs no search; the search would list every set again, and another
+    // set's balances would show under this set's start year.
+    pnlZT_filter->hide();
+}
+
+bool TfrmScNcYe2::edtY1Exit() {
+    const bool ok = CheckYearField(s(edtY1->text()));
+    if (ok) lastYear_ = edtY1->text();
+    // Whether the year passed or not, the grid showed another year's balances.
+    ClearResult();
+    return ok;
 }
 
 // ----- The frame's hooks
@@ -244,9 +257,10 @@ void TfrmScNcYe2::StringGrid1Click() {
 }
 
 void TfrmScNcYe2::btnToXLSClick() {
-    QListWidgetItem* item = lstZT->currentItem();
-    if (!item) return;
-    ExportGridToXls(*StringGrid1, s(item->text()) + "_初始余额表.xls", "");
+    if (!lstZT->currentItem() || !SetChosen()) return;
+    // Named after the set whose balances the grid shows: after a search the list's
+    // selection may stand on another set until one is clicked.
+    ExportGridToXls(*StringGrid1, Set.name + "_初始余额表.xls", "");
 }
 
 // ----- Drawing

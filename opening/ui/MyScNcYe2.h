@@ -5,8 +5,8 @@
 // its totals by balance side; the grid exports to a workbook. It writes nothing.
 //
 // The opening-balance entry opens it with the year fixed to the start year and only its
-// own set listed; nothing is shown until that set is clicked, and a changed level takes
-// effect at the next click on the set.
+// own set listed, without the search 搜; nothing is shown until a set is clicked (after a
+// search too), and a changed level or year empties the grid until the next click.
 #include <string>
 
 #include "books/ui/OutputWindow.h"
@@ -39,6 +39,7 @@ public:
     // What the entry window does before showing it: the year fixed and disabled, and only
     // its own set left in the list.
     void FixYear(int year);
+    // Also hides the search button 搜.
     void KeepOnlySet(const ChosenAccountSet& set);
 
     QColor SummaryCellBackground(int col, int row) const;
@@ -50,6 +51,8 @@ public slots:
     void rdoFZClick();
     void chkDspALLClick();
     void StringGrid1Click();
+    // The year's check; in any case the grid empties.
+    bool edtY1Exit() override;
     void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect) override;
     void btnToXLSClick() override;
     void LayoutBalanceSummary();

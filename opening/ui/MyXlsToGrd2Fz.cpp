@@ -130,20 +130,26 @@ void TfrmXlsToGrd2Fz::showEvent(QShowEvent* event) {
 void TfrmXlsToGrd2Fz::FormShow() { XlsFzChanged = false; }
 
 bool TfrmXlsToGrd2Fz::OpenWorkbook(const QString& fileName) {
+    // A file that cannot be read (the layer said why) leaves the sheet shown and its path.
+    if (!pickerkit::readIntoGrid(StringGrid1, fileName)) return false;
     lblXLS->setText(fileName);
-    workbook_ = pickerkit::readIntoGrid(StringGrid1, fileName);
+    workbook_ = true;
     area_ = AreaRect{};
     lbl_x_y->clear();
-    return workbook_;
+    return true;
 }
 
 void TfrmXlsToGrd2Fz::btnOpenXLSClick() {
-    lblXLS->clear();
-    workbook_ = false;
+    // A cancelled choice leaves the workbook shown, and its path, as they were: emptying the
+    // path alone left a sheet on screen that storing then said was never chosen.
     const QString file = QFileDialog::getOpenFileName(
         this, QString(), QString(), QStringLiteral("Excel 文件(*.xls *.xlsx *.XLS *.XLSX)"));
     if (file.isEmpty()) return;
     OpenWorkbook(file);
+}
+
+void TfrmXlsToGrd2Fz::StringGrid1ColumnMoved(int from, int to) {
+    pickerkit::keepMarkColumnLast(StringGrid1, from, to);
 }
 
 void TfrmXlsToGrd2Fz::MarkPickedRows() {

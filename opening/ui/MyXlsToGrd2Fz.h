@@ -60,6 +60,7 @@ public slots:
     void StringGrid1MouseDown();
     void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
     void StringGrid1MouseUp();
+    void StringGrid1ColumnMoved(int from, int to);
     void StringGrid1KeyUp(int& key, vcl::ShiftState shift);
     void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                              vcl::GridDrawState state);

@@ -171,20 +171,27 @@ void TfrmXlsToGrd2YE::FormShow() {
 }
 
 bool TfrmXlsToGrd2YE::OpenWorkbook(const QString& fileName) {
+    // A file that cannot be read (the layer said why) leaves the sheet shown and its path.
+    if (!pickerkit::readIntoGrid(StringGrid1, fileName)) return false;
     lblXLS->setText(fileName);
-    workbook_ = pickerkit::readIntoGrid(StringGrid1, fileName);
+    workbook_ = true;
     btnReXLS->setVisible(true);
     area_ = AreaRect{};
     lbl_x_y->clear();
-    return workbook_;
+    return true;
 }
 
 void TfrmXlsToGrd2YE::btnOpenXLSClick() {
-    lblXLS->clear();
+    // A cancelled choice leaves the workbook shown, and its path, as they were: emptying the
+    // path alone left a sheet on screen that storing then said was never chosen.
     const QString file = QFileDialog::getOpenFileName(
         this, QString(), QString(), QStringLiteral("Excel 文件(*.xls *.xlsx *.XLS *.XLSX)"));
     if (file.isEmpty()) return;
     OpenWorkbook(file);
+}
+
+void TfrmXlsToGrd2YE::StringGrid1ColumnMoved(int from, int to) {
+    pickerkit::keepMarkColumnLast(StringGrid1, from, to);
 }
 
 void TfrmXlsToGrd2YE::btnReXLSClick() {

@@ -42,18 +42,27 @@ AreaRect selectedArea(const vcl::TStringGrid* g) {
     return AreaRect{sel.top, sel.bottom, sel.left, sel.right};
 }
 
+void keepMarkColumnLast(vcl::TStringGrid* g, int from, int to) {
+    const int last = g->colCount() - 1;
+    if (to == last && from != last) g->moveColumn(last, last - 1);
+}
+
 void drawAreaCell(vcl::TStringGrid* g, QPainter& canvas, int col, int row, const QRect& rect,
                   bool fixed, int keyColumn) {
     const std::string mark = row > 0 ? g->cell(MarkerColumn(*g), row) : std::string();
-    QColor fill = fixed ? g->fixedColor() : QColor(Qt::white);
-    if (!fixed && col == keyColumn && mark == "*")
+    // The grid hands over its own background and text colour: fixed, selected or plain.
+    QColor fill = canvas.brush().color();
+    QColor text = canvas.pen().color();
+    if (!fixed && col == keyColumn && mark == "*") {
         fill = QColor(255, 0, 0);
-    else if (!fixed && col == keyColumn && mark == "**")
+    } else if (!fixed && col == keyColumn && mark == "**") {
         fill = QColor(128, 128, 128);
-    else if (!fixed && mark.empty() && row == g->row() && col == g->col())
+    } else if (!fixed && mark.empty() && row == g->row() && col == g->col()) {
         fill = QColor(192, 220, 192);
+        text = g->palette().color(QPalette::WindowText);
+    }
     canvas.fillRect(rect, fill);
-    canvas.setPen(g->palette().color(QPalette::WindowText));
+    canvas.setPen(text);
     const bool centre = row == 0 || col == 0;
     vcl::TStringGrid::drawCellText(canvas, rect, g->cellText(col, row).trimmed(),
                                    centre ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));

@@ -1,6 +1,6 @@
 #include "printexport/fullexport/ExpAllSettings.h"
 
-#include <algorithm>
+#include <charconv>
 #include <variant>
 
 #include "core/IniDefaults.h"
@@ -70,14 +70,18 @@ const Entry* find(const std::string& key) {
     return nullptr;
 }
 
-// Delphi's StrToInt: an optional sign and digits, nothing else.
+// Delphi's StrToInt: an optional sign and digits, nothing else, within the 32-bit range
+// (a ten-digit figure typed into cw.ini is no number the field can hold).
 std::optional<int> strictInt(const std::string& text) {
-    size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    if (i == text.size() || text.size() > 10) return std::nullopt;
-    for (size_t j = i; j < text.size(); ++j)
-        if (text[j] < '0' || text[j] > '9') return std::nullopt;
-    return std::stoi(text);
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') ++first;
+    if (first == last || *first == '+' || (first != text.data() && *first == '-'))
+        return std::nullopt;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || end != last) return std::nullopt;
+    return value;
 }
 
 std::optional<double> strictDecimal(const std::string& text) {
@@ -85,9 +89,11 @@ std::optional<double> strictDecimal(const std::string& text) {
     return num::parse(text);
 }
 
-void finish(ExpAllSettings& s) {
-    s.LnsPerSht_PZ = std::clamp(s.LnsPerSht_PZ, 2, 50);
-    s.ShtsPerPg_PZ = std::clamp(s.ShtsPerPg_PZ, 1, 5);
+template <typename T>
+std::optional<T> inRange(std::optional<T> value, const std::string& key) {
+    const std::optional<ExpAllRange> range = ExpAllRangeOf(key);
+    if (value && range && !(*value >= range->min && *value <= range->max)) return std::nullopt;
+    return value;
 }
 
 }  // namespace
@@ -133,12 +139,34 @@ void SetExpAllValue(ExpAllSettings& settings, const std::string& key, const std:
             } else if constexpr (std::is_same_v<T, bool>) {
                 settings.*m = text == "1";
             } else if constexpr (std::is_same_v<T, int>) {
-                settings.*m = strictInt(text).value_or(strictInt(fallback).value_or(0));
+                settings.*m =
+                    inRange(strictInt(text), e->name).value_or(strictInt(fallback).value_or(0));
             } else {
-                settings.*m = strictDecimal(text).value_or(strictDecimal(fallback).value_or(0));
+                settings.*m = inRange(strictDecimal(text), e->name)
+                                  .value_or(strictDecimal(fallback).value_or(0));
             }
         },
         e->member);
+}
+
+std::optional<ExpAllRange> ExpAllRangeOf(const std::string& key) {
+    const Entry* e = find(key);
+    if (!e || std::holds_alternative<std::string ExpAllSettings::*>(e->member) ||
+        std::holds_alternative<bool ExpAllSettings::*>(e->member))
+        return std::nullopt;
+    const std::string k = e->name;
+    auto starts = [&](const char* prefix) { return k.rfind(prefix, 0) == 0; };
+    if (k == "ShtsPerPg_PZ") return ExpAllRange{1, 5};
+    if (k == "LnsPerSht_PZ") return ExpAllRange{2, 50};
+    if (starts("FontSize_")) return ExpAllRange{7, 12};
+    if (k == "RowHeight_PZ") return ExpAllRange{10, 30};
+    if (starts("RowHeight_")) return ExpAllRange{10, 50};
+    if (k == "ColWidth_SL_PZ") return ExpAllRange{5, 15};
+    if (k == "ColWidth_SL_MX_SL" || k == "ColWidth_DJ_MX_SL" || k == "ColWidth_JE_MX_SL")
+        return ExpAllRange{6, 20};
+    if (starts("ColWidth_")) return ExpAllRange{10, 50};
+    if (starts("Dot")) return ExpAllRange{2, 4};
+    return ExpAllRange{0, 100};  // LeftMargin_PZ, TopHeightPerSht_PZ
 }
 
 std::string ExpAllValueText(const ExpAllSettings& settings, const std::string& key) {
@@ -164,7 +192,6 @@ void ReadExpAllSettings() {
     ExpAllSettings s;
     for (const Entry& e : entries())
         SetExpAllValue(s, e.name, IniReadSetting(file, ini::expall::Section, e.name));
-    finish(s);
     ExpAll = s;
     ExportVoucherBlockRows = ExpAll.LnsPerSht_PZ + 8;
 }
@@ -172,7 +199,6 @@ void ReadExpAllSettings() {
 void TakeExpFormatSettings(const std::map<std::string, std::string>& values) {
     ExpAllSettings s = ExpAll;
     for (const auto& [key, text] : values) SetExpAllValue(s, key, text);
-    finish(s);
     ExpAll = s;
     ExportVoucherBlockRows = ExpAll.LnsPerSht_PZ + 8;
 }

@@ -4,10 +4,11 @@
 // reset and saved by the format window (导出格式设置).
 //
 // Promises: one conversion for every reader: flags are on exactly for "1"; an integer or
-// decimal key that is not a number takes its default; LnsPerSht_PZ is kept within 2 to 50
-// and ShtsPerPg_PZ within 1 to 5 (a hand-edited file could say 0, which would divide by
-// zero). The reader never writes.
+// decimal key that is not a number, or lies outside the range the format window accepts
+// for it (a hand-edited cw.ini can say 0 lines per voucher, a ten-digit font size or a
+// negative column width), takes its default. The reader never writes and never throws.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,13 @@ const std::vector<ExpAllKey>& ExpAllKeys();
 
 // The default text of a key (core's table; Pzh2 "1").
 std::string ExpAllDefault(const std::string& key);
+
+// The values the format window accepts for a number key, both ends included; nullopt for
+// the text and flag keys.
+struct ExpAllRange {
+    double min, max;
+};
+std::optional<ExpAllRange> ExpAllRangeOf(const std::string& key);
 
 // Puts Text into the field of Key in Settings, converted as the file comment says; an
 // unknown key is ignored.

@@ -78,7 +78,6 @@ FullExportResult RunFullExport(const FullExportRequest& r, ExportWindow& Window)
     const auto start = std::chrono::steady_clock::now();
     if (ExportIniFileName.empty()) ExportIniFileName = GetIniFileName();
     ReadExpAllSettings();
-    if (!checkPeriod(r)) return FullExportResult::Refused;
     if (r.folder.empty()) {
         ShowMsg("请选择导出所在的文件夹");
         return FullExportResult::Refused;
@@ -96,6 +95,8 @@ FullExportResult RunFullExport(const FullExportRequest& r, ExportWindow& Window)
         ShowMsg("封面导出完毕！");
         return FullExportResult::CoversOnly;
     }
+    // The covers need no year or months; every book does.
+    if (!checkPeriod(r)) return FullExportResult::Refused;
     if (r.sets.empty()) {
         ShowMsg("请选择账套");
         return FullExportResult::Refused;

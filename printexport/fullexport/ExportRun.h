@@ -1,8 +1,9 @@
 #pragma once
-// The run of the full export, what the export window's 开始 does: the request checked (year,
-// months, folder, sets, items), every target workbook tested for an old file of the same
-// name before anything is written, then for each ticked set in list order the stages
-// vouchers, general ledger, detail ledgers 1 to 3, journals, report copies and covers.
+// The run of the full export, what the export window's 开始 does: the request checked
+// (the folder; then, unless only the covers are asked for, year, months, sets, items),
+// every target workbook tested for an old file of the same name before anything is
+// written, then for each ticked set in list order the stages vouchers, general ledger,
+// detail ledgers 1 to 3, journals, report copies and covers.
 //
 // Promises: the year and months are parsed once and bound; a pasted "1) or (1=1" is refused
 // with the field's message before any statement. A failing stage ends its set's stages (its

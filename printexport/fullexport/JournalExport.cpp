@@ -14,8 +14,6 @@ namespace {
 
 enum Col { A = 1, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S };
 
-std::string n(int64_t v) { return std::to_string(v); }
-
 }  // namespace
 
 void WriteJournalSheet(ExportWindow& Window, wb::Worksheet& sheet, int Kind,
@@ -23,11 +21,11 @@ void WriteJournalSheet(ExportWindow& Window, wb::Worksheet& sheet, int Kind,
                        const std::vector<ExportLedgerRow>& Rows) {
     Window.ProgressRange(3, int(Rows.size()));
     const int titleCol[] = {G, I, L, K};
-    put(sheet, 1, titleCol[Kind], "日记账");
+    putText(sheet, 1, titleCol[Kind], "日记账");
     sheet.range(1, G, 1, L).setBold();
-    put(sheet, 2, B, "单位名称：" + ExportUnitName);
-    put(sheet, 3, B, "会计科目：" + Account.dm + " " + Account.mc + "--" + Account.fzmc);
-    put(sheet, 3, S, Account.fx == 0 ? "余额方向：借方" : "余额方向：贷方");
+    putText(sheet, 2, B, "单位名称：" + ExportUnitName);
+    putText(sheet, 3, B, "会计科目：" + Account.dm + " " + Account.mc + "--" + Account.fzmc);
+    putText(sheet, 3, S, Account.fx == 0 ? "余额方向：借方" : "余额方向：贷方");
     sheet.cells(3, S).setHorizontalAlignment(wb::HAlign::Right);
     const bool foreign = Kind >= 2;
     const std::pair<int, const char*> heads[] = {
@@ -38,7 +36,7 @@ void WriteJournalSheet(ExportWindow& Window, wb::Worksheet& sheet, int Kind,
     for (const auto& [col, text] : heads) {
         const bool foreignCol =
             col == K || col == L || col == N || col == O || col == Q || col == R;
-        if (!foreignCol || foreign) put(sheet, 4, col, text);
+        if (!foreignCol || foreign) putText(sheet, 4, col, text);
     }
     sheet.range(4, B, 4, S).setHorizontalAlignment(wb::HAlign::Center);
 
@@ -50,31 +48,31 @@ void WriteJournalSheet(ExportWindow& Window, wb::Worksheet& sheet, int Kind,
             lastDj = r.yedj;
             lastJe = r.yeje;
         }
-        put(sheet, row, B, n(r.year));
-        put(sheet, row, C, n(r.month));
-        put(sheet, row, G, r.zy);
-        put(sheet, row, H, r.fzkmmc2);
-        put(sheet, row, I, r.qtxx1);
-        put(sheet, row, J, r.qtxx2);
+        putFigure(sheet, row, B, r.year);
+        putFigure(sheet, row, C, r.month);
+        putText(sheet, row, G, r.zy);
+        putText(sheet, row, H, r.fzkmmc2);
+        putText(sheet, row, I, r.qtxx1);
+        putText(sheet, row, J, r.qtxx2);
         if (r.flag < 8) {
-            put(sheet, row, D, n(r.day));
-            put(sheet, row, E, n(r.pzh));
-            put(sheet, row, F, n(r.fjs));
+            putFigure(sheet, row, D, r.day);
+            putFigure(sheet, row, E, r.pzh);
+            putFigure(sheet, row, F, r.fjs);
         }
         if (r.jfje != 0) {
-            put(sheet, row, K, num(r.jfsl));
-            put(sheet, row, L, num(r.jfdj));
-            put(sheet, row, M, num(r.jfje));
+            putFigure(sheet, row, K, r.jfsl);
+            putFigure(sheet, row, L, r.jfdj);
+            putFigure(sheet, row, M, r.jfje);
         }
         if (r.dfje != 0) {
-            put(sheet, row, N, num(r.dfsl));
-            put(sheet, row, O, num(r.dfdj));
-            put(sheet, row, P, num(r.dfje));
+            putFigure(sheet, row, N, r.dfsl);
+            putFigure(sheet, row, O, r.dfdj);
+            putFigure(sheet, row, P, r.dfje);
         }
         if (r.flag < 8) {
-            put(sheet, row, Q, num(r.yesl));
-            put(sheet, row, R, num(r.yedj));
-            put(sheet, row, S, num(r.yeje));
+            putFigure(sheet, row, Q, r.yesl);
+            putFigure(sheet, row, R, r.yedj);
+            putFigure(sheet, row, S, r.yeje);
         }
         sheet.range(row, K, row, S).setNumberFormat(kAmount);
         sheet.range(row, G, row, H).setWrapText();
@@ -85,13 +83,13 @@ void WriteJournalSheet(ExportWindow& Window, wb::Worksheet& sheet, int Kind,
     if (ExpAll.AddTo12LJ && !Rows.empty()) {
         const ExportLedgerRow& last = Rows.back();
         for (int m = last.month + 1; m <= 12; ++m, ++row) {
-            put(sheet, row, B, n(last.year));
-            put(sheet, row, C, n(m));
-            put(sheet, row, G, "累    计");
+            putFigure(sheet, row, B, last.year);
+            putFigure(sheet, row, C, m);
+            putText(sheet, row, G, "累    计");
             sheet.cells(row, G).setHorizontalAlignment(wb::HAlign::Center);
             const double values[] = {last.jfsl, last.jfdj, last.jfje, last.dfsl, last.dfdj,
                                      last.dfje, lastSl,    lastDj,    lastJe};
-            for (int k = 0; k < 9; ++k) put(sheet, row, K + k, num(values[k]));
+            for (int k = 0; k < 9; ++k) putFigure(sheet, row, K + k, values[k]);
             sheet.range(row, K, row, S).setNumberFormat(kAmount);
         }
     }

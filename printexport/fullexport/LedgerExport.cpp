@@ -18,8 +18,6 @@ enum Col { A = 1, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S };
 
 constexpr int kMaxSheets = 3000;
 
-std::string n(int64_t v) { return std::to_string(v); }
-
 double floatOr0(db::RecordSet& rs, int index) {
     if (index < 0) return 0;
     const db::Field f = rs.Fields(index);
@@ -64,14 +62,14 @@ void pageSetup(wb::Worksheet& sheet, const char* titleRows, const std::string& p
 
 // B to G of a data row: year, month, day, voucher number, attachments, summary.
 void writeDateColumns(wb::Worksheet& sheet, int row, const ExportLedgerRow& r) {
-    put(sheet, row, B, n(r.year));
-    put(sheet, row, C, n(r.month));
+    putFigure(sheet, row, B, r.year);
+    putFigure(sheet, row, C, r.month);
     if (r.flag < 8) {
-        put(sheet, row, D, n(r.day));
-        put(sheet, row, E, n(r.pzh));
-        put(sheet, row, F, n(r.fjs));
+        putFigure(sheet, row, D, r.day);
+        putFigure(sheet, row, E, r.pzh);
+        putFigure(sheet, row, F, r.fjs);
     }
-    put(sheet, row, G, r.zy);
+    putText(sheet, row, G, r.zy);
     sheet.cells(row, G).setWrapText();
     if (r.flag >= 8) sheet.cells(row, G).setHorizontalAlignment(wb::HAlign::Center);
 }
@@ -82,9 +80,9 @@ int addTo12(wb::Worksheet& sheet, int row, const std::vector<ExportLedgerRow>& r
     if (!ExpAll.AddTo12LJ || rows.empty()) return row;
     const ExportLedgerRow& last = rows.back();
     for (int m = last.month + 1; m <= 12; ++m, ++row) {
-        put(sheet, row, B, n(last.year));
-        put(sheet, row, C, n(m));
-        put(sheet, row, G, "累    计");
+        putFigure(sheet, row, B, last.year);
+        putFigure(sheet, row, C, m);
+        putText(sheet, row, G, "累    计");
         sheet.cells(row, G).setHorizontalAlignment(wb::HAlign::Center);
         fill(row, last);
     }
@@ -192,15 +190,15 @@ void WriteGeneralLedgerSheet(ExportWindow& Window, wb::Worksheet& sheet,
                              const ExportSheetAccount& Account,
                              const std::vector<ExportLedgerRow>& Rows) {
     Window.ProgressRange(3, int(Rows.size()));
-    put(sheet, 1, G, "总分类账");
+    putText(sheet, 1, G, "总分类账");
     sheet.cells(1, G).setBold().setHorizontalAlignment(wb::HAlign::Right);
-    put(sheet, 2, B, "单位名称：" + ExportUnitName);
-    put(sheet, 3, B, "会计科目：" + Account.dm + " " + Account.mc);
-    put(sheet, 3, J, direction(Account.fx));
+    putText(sheet, 2, B, "单位名称：" + ExportUnitName);
+    putText(sheet, 3, B, "会计科目：" + Account.dm + " " + Account.mc);
+    putText(sheet, 3, J, direction(Account.fx));
     sheet.cells(3, J).setHorizontalAlignment(wb::HAlign::Right);
     const char* const heads[] = {"年",   "月",   "日",   "凭证号", "附件",
                                  "摘要", "借方", "贷方", "余额"};
-    for (int c = B; c <= J; ++c) put(sheet, 4, c, heads[c - B]);
+    for (int c = B; c <= J; ++c) putText(sheet, 4, c, heads[c - B]);
     sheet.range(4, B, 4, J).setHorizontalAlignment(wb::HAlign::Center);
 
     double balance = 0;
@@ -208,22 +206,22 @@ void WriteGeneralLedgerSheet(ExportWindow& Window, wb::Worksheet& sheet,
     for (const ExportLedgerRow& r : Rows) {
         if (r.flag <= 3) balance = r.yeje;
         if (r.flag != 3) {
-            put(sheet, row, B, n(r.year));
-            put(sheet, row, C, n(r.month));
-            put(sheet, row, G, r.zy);
+            putFigure(sheet, row, B, r.year);
+            putFigure(sheet, row, C, r.month);
+            putText(sheet, row, G, r.zy);
             sheet.cells(row, G).setHorizontalAlignment(wb::HAlign::Center);
-            put(sheet, row, H, num(r.jfje));
-            put(sheet, row, I, num(r.dfje));
-            put(sheet, row, J, num(balance));
+            putFigure(sheet, row, H, r.jfje);
+            putFigure(sheet, row, I, r.dfje);
+            putFigure(sheet, row, J, balance);
             sheet.range(row, H, row, J).setNumberFormat(kAmount);
             ++row;
         }
         Window.ProgressStep(3);
     }
     row = addTo12(sheet, row, Rows, [&](int at, const ExportLedgerRow& last) {
-        put(sheet, at, H, num(last.jfje));
-        put(sheet, at, I, num(last.dfje));
-        put(sheet, at, J, num(balance));
+        putFigure(sheet, at, H, last.jfje);
+        putFigure(sheet, at, I, last.dfje);
+        putFigure(sheet, at, J, balance);
         sheet.range(at, H, at, J).setNumberFormat(kAmount);
     });
     const int lastRow = row - 1;
@@ -292,18 +290,18 @@ void WriteDetailLedgerSheet(ExportWindow& Window, wb::Worksheet& sheet, int Whic
                             const ExportSheetAccount& Account,
                             const std::vector<ExportLedgerRow>& Rows) {
     Window.ProgressRange(3, int(Rows.size()));
-    put(sheet, 1, G, Which == 0 ? "总分类账" : "明细分类账");
+    putText(sheet, 1, G, Which == 0 ? "总分类账" : "明细分类账");
     sheet.cells(1, G).setBold().setHorizontalAlignment(wb::HAlign::Right);
-    put(sheet, 2, B, "单位名称：" + ExportUnitName);
+    putText(sheet, 2, B, "单位名称：" + ExportUnitName);
     std::string accountLine = "会计科目：" + Account.dm + " " + Account.mc;
     if (Which == 2) accountLine += "－－" + Account.fzmc;
-    put(sheet, 3, B, accountLine);
+    putText(sheet, 3, B, accountLine);
     if (ExportZdLX == 1 && Which != 0) sheet.range(3, B, 3, I).merge().setWrapText();
-    put(sheet, 3, J, direction(Account.fx));
+    putText(sheet, 3, J, direction(Account.fx));
     sheet.cells(3, J).setHorizontalAlignment(wb::HAlign::Right);
     const char* const heads[] = {"年",   "月",   "日",   "凭证号", "附件",
                                  "摘要", "借方", "贷方", "余额"};
-    for (int c = B; c <= J; ++c) put(sheet, 4, c, heads[c - B]);
+    for (int c = B; c <= J; ++c) putText(sheet, 4, c, heads[c - B]);
     sheet.range(4, B, 4, J).setHorizontalAlignment(wb::HAlign::Center);
 
     double balance = 0;
@@ -311,17 +309,17 @@ void WriteDetailLedgerSheet(ExportWindow& Window, wb::Worksheet& sheet, int Whic
     for (const ExportLedgerRow& r : Rows) {
         if (r.flag <= 3) balance = r.yeje;
         writeDateColumns(sheet, row, r);
-        if (r.jfje != 0) put(sheet, row, H, num(r.jfje));
-        if (r.dfje != 0) put(sheet, row, I, num(r.dfje));
-        if (r.flag < 8) put(sheet, row, J, num(r.yeje));
+        if (r.jfje != 0) putFigure(sheet, row, H, r.jfje);
+        if (r.dfje != 0) putFigure(sheet, row, I, r.dfje);
+        if (r.flag < 8) putFigure(sheet, row, J, r.yeje);
         sheet.range(row, H, row, J).setNumberFormat(kAmount);
         ++row;
         Window.ProgressStep(3);
     }
     row = addTo12(sheet, row, Rows, [&](int at, const ExportLedgerRow& last) {
-        put(sheet, at, H, num(last.jfje));
-        put(sheet, at, I, num(last.dfje));
-        put(sheet, at, J, num(balance));
+        putFigure(sheet, at, H, last.jfje);
+        putFigure(sheet, at, I, last.dfje);
+        putFigure(sheet, at, J, balance);
         sheet.range(at, H, at, J).setNumberFormat(kAmount);
     });
     const int lastRow = row - 1;
@@ -344,22 +342,22 @@ void WriteQuantityLedgerSheet(ExportWindow& Window, wb::Worksheet& sheet, int Wh
                               const ExportSheetAccount& Account,
                               const std::vector<ExportLedgerRow>& Rows) {
     Window.ProgressRange(3, int(Rows.size()));
-    put(sheet, 1, J, Which == 1 ? "数量明细账" : "外币明细账");
-    put(sheet, 2, B, "单位名称：" + ExportUnitName);
-    put(sheet, 3, B, "会计科目：" + Account.dm + " " + Account.mc + "－－" + Account.fzmc);
+    putText(sheet, 1, J, Which == 1 ? "数量明细账" : "外币明细账");
+    putText(sheet, 2, B, "单位名称：" + ExportUnitName);
+    putText(sheet, 3, B, "会计科目：" + Account.dm + " " + Account.mc + "－－" + Account.fzmc);
     const size_t dw = Account.fzdw.find_first_not_of(' ');
-    if (dw != std::string::npos) put(sheet, 3, J, "计量单位：" + Account.fzdw);
-    put(sheet, 3, P, direction(Account.fx));
+    if (dw != std::string::npos) putText(sheet, 3, J, "计量单位：" + Account.fzdw);
+    putText(sheet, 3, P, direction(Account.fx));
     sheet.cells(3, P).setHorizontalAlignment(wb::HAlign::Right);
     const char* const heads[] = {"年", "月", "日", "凭证号", "附件", "摘要"};
-    for (int c = B; c <= G; ++c) put(sheet, 4, c, heads[c - B]);
-    put(sheet, 4, I, "借方");
-    put(sheet, 4, L, "贷方");
-    put(sheet, 4, O, "余额");
+    for (int c = B; c <= G; ++c) putText(sheet, 4, c, heads[c - B]);
+    putText(sheet, 4, I, "借方");
+    putText(sheet, 4, L, "贷方");
+    putText(sheet, 4, O, "余额");
     const char* const q1[] = {"数量", "单价", "金额"};
     const char* const q2[] = {"外币", "汇率", "金额"};
     for (int g = 0; g < 3; ++g)
-        for (int k = 0; k < 3; ++k) put(sheet, 5, H + g * 3 + k, Which == 1 ? q1[k] : q2[k]);
+        for (int k = 0; k < 3; ++k) putText(sheet, 5, H + g * 3 + k, Which == 1 ? q1[k] : q2[k]);
 
     double lastSl = 0, lastDj = 0, lastJe = 0;
     int row = 6;
@@ -371,19 +369,19 @@ void WriteQuantityLedgerSheet(ExportWindow& Window, wb::Worksheet& sheet, int Wh
         }
         writeDateColumns(sheet, row, r);
         if (r.jfje != 0) {
-            put(sheet, row, H, num(r.jfsl));
-            put(sheet, row, I, num(r.jfdj));
-            put(sheet, row, J, num(r.jfje));
+            putFigure(sheet, row, H, r.jfsl);
+            putFigure(sheet, row, I, r.jfdj);
+            putFigure(sheet, row, J, r.jfje);
         }
         if (r.dfje != 0) {
-            put(sheet, row, K, num(r.dfsl));
-            put(sheet, row, L, num(r.dfdj));
-            put(sheet, row, M, num(r.dfje));
+            putFigure(sheet, row, K, r.dfsl);
+            putFigure(sheet, row, L, r.dfdj);
+            putFigure(sheet, row, M, r.dfje);
         }
         if (r.flag < 8) {
-            put(sheet, row, N, num(r.yesl));
-            put(sheet, row, O, num(r.yedj));
-            put(sheet, row, P, num(r.yeje));
+            putFigure(sheet, row, N, r.yesl);
+            putFigure(sheet, row, O, r.yedj);
+            putFigure(sheet, row, P, r.yeje);
         }
         ++row;
         Window.ProgressStep(3);
@@ -391,7 +389,7 @@ void WriteQuantityLedgerSheet(ExportWindow& Window, wb::Worksheet& sheet, int Wh
     row = addTo12(sheet, row, Rows, [&](int at, const ExportLedgerRow& last) {
         const double values[] = {last.jfsl, last.jfdj, last.jfje, last.dfsl, last.dfdj,
                                  last.dfje, lastSl,    lastDj,    lastJe};
-        for (int k = 0; k < 9; ++k) put(sheet, at, H + k, num(values[k]));
+        for (int k = 0; k < 9; ++k) putFigure(sheet, at, H + k, values[k]);
     });
     for (const char* range :
          {"B4:B5", "C4:C5", "D4:D5", "E4:E5", "F4:F5", "G4:G5", "H4:J4", "K4:M4", "N4:P4"})
@@ -553,12 +551,12 @@ void WriteAccountIndexSheet(wb::Workbook& book) {
     if (count <= 3) return;
     const int sheets = count;
     wb::Worksheet& index = book.addSheet();
-    put(index, 2, C, "本表导出的科目清单");
+    putText(index, 2, C, "本表导出的科目清单");
     index.setRowHeight(2, 22.5);
     index.cells(2, C).setFontSize(16);
-    put(index, 4, B, "序号");
-    put(index, 4, C, "科目名称");
-    put(index, 4, D, "对应sheet");
+    putText(index, 4, B, "序号");
+    putText(index, 4, C, "科目名称");
+    putText(index, 4, D, "对应sheet");
     index.setRowHeight(4, 18);
     index.setColumnWidth(C, 40);
     index.columns(B, B).setHorizontalAlignment(wb::HAlign::Center);
@@ -578,9 +576,9 @@ void WriteAccountIndexSheet(wb::Workbook& book) {
         }
         for (size_t at; (at = text.find("会计科目：")) != std::string::npos;)
             text.erase(at, std::string("会计科目：").size());
-        put(index, i + 3, B, n(i - 1));
-        put(index, i + 3, C, text);
-        put(index, i + 3, D, book.sheet(i).name());
+        putFigure(index, i + 3, B, i - 1);
+        putText(index, i + 3, C, text);
+        putText(index, i + 3, D, book.sheet(i).name());
         index.setRowHeight(i + 3, 18);
     }
     index.activate();
@@ -605,6 +603,6 @@ void WriteAccountIndexSheet(wb::Workbook& book) {
         {28, "─→选择“下一页”“上一页”即可看到效果，并可选择“打印”"},
         {30, "　注：实际打印前，可将这些说明性文字删除。"},
     };
-    for (const auto& [offset, text] : advice) put(index, k + offset, C, text);
+    for (const auto& [offset, text] : advice) putText(index, k + offset, C, text);
     index.range(k + 8, B, k + 33, D).setFontSize(9).setFontColor(wb::Rgb::fromColorNumber(32768));
 }

@@ -7,7 +7,16 @@
 
 namespace sheetkit {
 
-std::string num(double value) { return num::text15(value); }
+void putText(wb::Worksheet& sheet, int row, int col, const std::string& text) {
+    if (text.empty())
+        sheet.clearValue(row, col);
+    else
+        sheet.setText(row, col, text);
+}
+
+void putFigure(wb::Worksheet& sheet, int row, int col, double value) {
+    sheet.setNumber(row, col, num::parse(num::text15(value)).value_or(value));
+}
 
 void guarded(const std::function<void()>& step) {
     try {

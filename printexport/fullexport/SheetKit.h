@@ -1,6 +1,11 @@
 #pragma once
-// Small helpers the export sheets share: a cell written as typed text, a number's text, the
-// amount format, a page-setup step that may fail alone, the paper of a setting's name.
+// Small helpers the export sheets share: a cell written as text or as a figure, the amount
+// format, a page-setup step that may fail alone, the paper of a setting's name.
+//
+// A cell's kind follows what its column holds, never what the text looks like: the texts
+// of the books (summaries, codes, names, bill numbers, captions) come back as written, be
+// they "00012345", a 20-digit number, "=((" or "'a"; amounts, quantities, prices, years,
+// months, days and voucher numbers are numbers.
 #include <functional>
 #include <string>
 
@@ -10,11 +15,11 @@ namespace sheetkit {
 
 inline constexpr const char* kAmount = "#,##0.00";
 
-inline void put(wb::Worksheet& sheet, int row, int col, const std::string& text) {
-    sheet.setValue(row, col, text);
-}
-
-std::string num(double value);
+// Text as text; empty text leaves the cell empty.
+void putText(wb::Worksheet& sheet, int row, int col, const std::string& text);
+// A figure as a number, the number its 15-significant-digit text stands for (the figures
+// the books print).
+void putFigure(wb::Worksheet& sheet, int row, int col, double value);
 
 // A page-setup step: a failure of one is logged and the next still runs.
 void guarded(const std::function<void()>& step);

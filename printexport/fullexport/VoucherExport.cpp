@@ -79,15 +79,15 @@ size_t WriteVoucherBlock(ExportWindow& Window, wb::Worksheet& Sheet, const Expor
                                    ? "[预" + n(head.pzh2) + "]"
                                    : std::string();
 
-    put(Sheet, S + 1, D, VoucherTitle);
-    put(Sheet, S + 2, H, "凭证号：" + n(head.pzh) + budget + numberText);
+    putText(Sheet, S + 1, D, VoucherTitle);
+    putText(Sheet, S + 2, H, "凭证号：" + n(head.pzh) + budget + numberText);
     Sheet.cells(S + 2, H).setHorizontalAlignment(wb::HAlign::Right);
-    put(Sheet, S + 3, B, "单位名称：" + ExportUnitName);
-    put(Sheet, S + 3, D, n(head.year) + "年" + n(head.month) + "月" + n(head.day) + "日");
-    put(Sheet, S + 3, H, "附件数：" + n(head.fjs));
+    putText(Sheet, S + 3, B, "单位名称：" + ExportUnitName);
+    putText(Sheet, S + 3, D, n(head.year) + "年" + n(head.month) + "月" + n(head.day) + "日");
+    putText(Sheet, S + 3, H, "附件数：" + n(head.fjs));
     const char* const heads[] = {"摘要",       "科目代码", "科目名称", "辅助科目",
                                  "数量或外币", "借方金额", "贷方金额"};
-    for (int c = B; c <= H; ++c) put(Sheet, S + 4, c, heads[c - B]);
+    for (int c = B; c <= H; ++c) putText(Sheet, S + 4, c, heads[c - B]);
     Sheet.range(S + 4, B, S + 4, H).setHorizontalAlignment(wb::HAlign::Center);
 
     const std::string slFormat = decimalsFormat(ExpAll.DotSL_PZ);
@@ -95,16 +95,16 @@ size_t WriteVoucherBlock(ExportWindow& Window, wb::Worksheet& Sheet, const Expor
     int row = S + 5;
     for (; i < lines.size() && i < First + size_t(L); ++i, ++row) {
         const ExportVoucherLine& l = lines[i];
-        put(Sheet, row, B, l.zy);
-        put(Sheet, row, C, l.kjdm);
-        put(Sheet, row, D, l.kjkmmc);
-        put(Sheet, row, E, l.fzkmmc);
+        putText(Sheet, row, B, l.zy);
+        putText(Sheet, row, C, l.kjdm);
+        putText(Sheet, row, D, l.kjkmmc);
+        putText(Sheet, row, E, l.fzkmmc);
         if (l.dfsl != 0)
-            put(Sheet, row, F, num(l.dfsl));
+            putFigure(Sheet, row, F, l.dfsl);
         else if (l.jfsl != 0)
-            put(Sheet, row, F, num(l.jfsl));
-        if (l.jfje != 0) put(Sheet, row, G, num(l.jfje));
-        if (l.dfje != 0) put(Sheet, row, H, num(l.dfje));
+            putFigure(Sheet, row, F, l.jfsl);
+        if (l.jfje != 0) putFigure(Sheet, row, G, l.jfje);
+        if (l.dfje != 0) putFigure(Sheet, row, H, l.dfje);
         Window.ProgressStep(3);
     }
     // The lines are formatted column by column, once per block: a year of vouchers is
@@ -119,17 +119,17 @@ size_t WriteVoucherBlock(ExportWindow& Window, wb::Worksheet& Sheet, const Expor
     const bool last = i >= lines.size();
     int signRow = S + 5 + L;
     if (last) {
-        put(Sheet, S + 5 + L, B, "  合        计");
-        put(Sheet, S + 5 + L, G, num(Voucher.jfHJ));
-        put(Sheet, S + 5 + L, H, num(Voucher.dfHJ));
+        putText(Sheet, S + 5 + L, B, "  合        计");
+        putFigure(Sheet, S + 5 + L, G, Voucher.jfHJ);
+        putFigure(Sheet, S + 5 + L, H, Voucher.dfHJ);
         Sheet.range(S + 5 + L, G, S + 5 + L, H).setNumberFormat(kAmount);
         signRow = S + 6 + L;
     }
     const ExportVoucherLine& sign = lines[std::min(i, lines.size() - 1)];
-    put(Sheet, signRow, B, "主管：" + sign.zgRen);
-    put(Sheet, signRow, D,
-        VerLeftStr("记账：" + sign.jzRen + std::string(20, ' '), 20) + "审核：" + sign.shRen);
-    put(Sheet, signRow, H, "制单：" + sign.zdRen);
+    putText(Sheet, signRow, B, "主管：" + sign.zgRen);
+    putText(Sheet, signRow, D,
+            VerLeftStr("记账：" + sign.jzRen + std::string(20, ' '), 20) + "审核：" + sign.shRen);
+    putText(Sheet, signRow, H, "制单：" + sign.zdRen);
     Sheet.cells(signRow, H).setHorizontalAlignment(wb::HAlign::Right);
     Sheet.range(S + 4, B, signRow - 1, H).setBorders(wb::LineStyle::Thin);
     Window.ProgressFull(3);
@@ -196,7 +196,7 @@ void ExportVouchers(ExportWindow& Window) {
     int lastRow = blocks * H;
     if (ExpAll.PageCenterV_PZ && perPage > 1 && blocks % perPage != 0) {
         const int filled = blocks + perPage - blocks % perPage;
-        put(sheet, filled * H, A, ".");
+        putText(sheet, filled * H, A, ".");
         sheet.setRowPageBreak(filled * H + 1);
         lastRow = filled * H;
     }

@@ -121,14 +121,16 @@ bool printerBound() {
     return true;
 }
 
-// Loads what a page of AccountNo on Target needs (Part of every entry point).
+// Loads what a page of AccountNo on Target needs (Part of every entry point). The printer
+// is measured again for every printed page: the user may have chosen another printer or
+// resolution since the last one, and a page laid out for the old one would be cut.
 void prepare(int Target, int AccountNo) {
     if (S.CurrentTarget <= 0) {
         CountLedgerAccounts();
         LoadLedgerAccount(AccountNo);
         SetupLedgerDevice(Target);
     } else {
-        if (Target != S.CurrentTarget) SetupLedgerDevice(Target);
+        if (Target != S.CurrentTarget || Target == 2) SetupLedgerDevice(Target);
         if (AccountNo != S.CurrentAccountNo) LoadLedgerAccount(AccountNo);
     }
     S.CurrentTarget = Target;
@@ -496,7 +498,7 @@ void DrawLedgerPage(int Target, int AccountNo, int PageNo) {
     PrinterDevice* printer = Target == 2 ? ThePrinter() : nullptr;
     if (Target == 2) {
         if (!printer) return;
-        if (S.CurrentTarget != 2) printerBound();
+        printerBound();
     }
     if (!S.Canvas) return;
     prepare(Target, AccountNo);
@@ -543,7 +545,7 @@ void PrintLedgerPages(int Target, int AccountNo) {
     PrinterDevice* printer = Target == 2 ? ThePrinter() : nullptr;
     if (Target == 2) {
         if (!printer) return;
-        if (S.CurrentTarget != 2) printerBound();
+        printerBound();
     }
     if (!S.Canvas) return;
     prepare(Target, AccountNo);

@@ -74,29 +74,25 @@ const std::vector<Row>& rows() {
     return table;
 }
 
-// Typing filter and exit check of a number field: caption, range, decimals (-1: digits).
+// Typing filter and exit check of a number field: caption and whether it takes decimals;
+// the range is the one the settings reader holds the key to.
 struct NumberRule {
     const char* caption;
-    double min, max;
     bool decimal;
 };
 
 NumberRule ruleOf(const std::string& key) {
     auto starts = [&](const char* p) { return key.rfind(p, 0) == 0; };
-    if (key == "ShtsPerPg_PZ") return {"每张纸中的凭证页数", 1, 5, false};
-    if (key == "LnsPerSht_PZ") return {"凭证行数", 2, 50, false};
-    if (starts("FontSize_")) return {"字体大小", 7, 12, false};
-    if (key == "RowHeight_PZ") return {"行高", 10, 30, true};
-    if (starts("RowHeight_")) return {"行高", 10, 50, true};
-    if (key == "ColWidth_SL_PZ") return {"列宽", 5, 15, true};
-    if (key == "ColWidth_SL_MX_SL" || key == "ColWidth_DJ_MX_SL" || key == "ColWidth_JE_MX_SL")
-        return {"列宽", 6, 20, true};
-    if (starts("ColWidth_")) return {"列宽", 10, 50, true};
-    if (key == "DotSL_PZ") return {"凭证数量[外币]的小数个数", 2, 4, false};
-    if (key == "DotSL_MX_SL") return {"数量账的数量[外币]的小数个数", 2, 4, false};
-    if (key == "DotDJ_MX_SL") return {"数量账的单价[汇率]的小数个数", 2, 4, false};
-    if (key == "LeftMargin_PZ") return {"凭证左边距", 0, 100, false};
-    return {"每页凭证上边距", 0, 100, false};  // TopHeightPerSht_PZ
+    if (key == "ShtsPerPg_PZ") return {"每张纸中的凭证页数", false};
+    if (key == "LnsPerSht_PZ") return {"凭证行数", false};
+    if (starts("FontSize_")) return {"字体大小", false};
+    if (starts("RowHeight_")) return {"行高", true};
+    if (starts("ColWidth_")) return {"列宽", true};
+    if (key == "DotSL_PZ") return {"凭证数量[外币]的小数个数", false};
+    if (key == "DotSL_MX_SL") return {"数量账的数量[外币]的小数个数", false};
+    if (key == "DotDJ_MX_SL") return {"数量账的单价[汇率]的小数个数", false};
+    if (key == "LeftMargin_PZ") return {"凭证左边距", false};
+    return {"每页凭证上边距", false};  // TopHeightPerSht_PZ
 }
 
 ExpAllType typeOf(const std::string& key) {
@@ -115,7 +111,6 @@ QLabel* grey(QWidget* parent, const char* name, const QString& text) {
 }  // namespace
 
 TfrmExpFormat2::TfrmExpFormat2(QWidget* owner) : QDialog(owner) {
-    frmExpFormat2 = this;
     setObjectName(QStringLiteral("frmExpFormat2"));
     setWindowTitle(QStringLiteral("导出格式设置"));
     kit::designFont(this, 12);
@@ -159,14 +154,15 @@ TfrmExpFormat2::TfrmExpFormat2(QWidget* owner) : QDialog(owner) {
                 e->setFixedWidth(70);
                 vcl::setLatinOnly(e);
                 const NumberRule rule = ruleOf(key);
+                const ExpAllRange range = ExpAllRangeOf(key).value_or(ExpAllRange{-1, -1});
                 vcl::setOnKeyPress(e, [e, rule](char32_t& ch) {
                     const vcl::EditState st = vcl::editStateOf(e);
                     FilterNumericKey(st.text, st.selStart, st.selLength, ch,
                                      rule.decimal ? NumericMode::Decimal : NumericMode::Digits,
                                      rule.decimal ? 2 : 0);
                 });
-                vcl::setExitCheck(e, [e, rule] {
-                    return CheckFloatText(rule.caption, s(e->text()), rule.min, rule.max);
+                vcl::setExitCheck(e, [e, rule, range] {
+                    return CheckFloatText(rule.caption, s(e->text()), range.min, range.max);
                 });
                 w = e;
             }
@@ -218,6 +214,7 @@ TfrmExpFormat2::TfrmExpFormat2(QWidget* owner) : QDialog(owner) {
     // FormCreate.
     SetExpFormatDefaults();
     FitFormToScreen(this);
+    frmExpFormat2 = this;  // once whole, as the export window publishes itself
 }
 
 TfrmExpFormat2::~TfrmExpFormat2() {

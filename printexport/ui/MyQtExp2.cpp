@@ -96,7 +96,6 @@ const char* const kModeCaptions[4][3] = {
 }  // namespace
 
 TfrmQtExp2::TfrmQtExp2(QWidget* owner) : QDialog(owner) {
-    frmQtExp2 = this;
     setObjectName(QStringLiteral("frmQtExp2"));
     setWindowTitle(QStringLiteral("导出全套证账表到 Excel"));
     kit::designFont(this, 13);
@@ -317,6 +316,9 @@ TfrmQtExp2::TfrmQtExp2(QWidget* owner) : QDialog(owner) {
     Selector->Fill(true);
     pnlZT->setText(QStringLiteral("选择账套( 共 %1 个)").arg(accountSetCount()));
     FitFormToScreen(this);
+    // Only a window made whole is published: a constructor that throws leaves no pointer
+    // to what it did not finish.
+    frmQtExp2 = this;
 }
 
 TfrmQtExp2::~TfrmQtExp2() {
@@ -522,8 +524,14 @@ FullExportRequest TfrmQtExp2::Request() const {
 void TfrmQtExp2::btnStartClick() {
     if (running_) return;
     running_ = true;
+    // A run that throws must not leave the window refusing every later run and its close.
+    struct EndOfRun {
+        TfrmQtExp2& w;
+        ~EndOfRun() {
+            w.running_ = false;
+            w.showProgress(false);
+        }
+    } end{*this};
     WindowHost host(*this);
     lastResult_ = RunFullExport(Request(), host);
-    running_ = false;
-    showProgress(false);
 }

@@ -107,10 +107,29 @@ public:
     void endRun() { endPainting(); }
 };
 
-QtPrinterDevice::QtPrinterDevice() : canvas_(std::make_unique<Canvas_>()) {}
+namespace {
+// What a canvas's measurements depend on: the printer (the PDF printer or a named one)
+// and its resolution.
+QString printerSignature() {
+    QPrinter& p = prn::printer();
+    return prn::currentPrinterName() + QLatin1Char('@') + QString::number(p.resolution());
+}
+}  // namespace
+
+QtPrinterDevice::QtPrinterDevice() = default;
 QtPrinterDevice::~QtPrinterDevice() = default;
 
-PrintCanvas& QtPrinterDevice::Canvas() { return *canvas_; }
+QtPrinterDevice::Canvas_& QtPrinterDevice::current() {
+    if (inRun_ && canvas_) return *canvas_;
+    const QString now = printerSignature();
+    if (!canvas_ || now != madeFor_) {
+        canvas_ = std::make_unique<Canvas_>();
+        madeFor_ = now;
+    }
+    return *canvas_;
+}
+
+PrintCanvas& QtPrinterDevice::Canvas() { return current(); }
 
 int QtPrinterDevice::PageWidth() {
     QPrinter& p = prn::printer();
@@ -129,14 +148,17 @@ int QtPrinterDevice::MmToDeviceUnits(bool vertical, double mm) {
 bool QtPrinterDevice::IsPdf() { return prn::isPdfPrinter(); }
 
 bool QtPrinterDevice::BeginRun(const std::string& stem) {
-    canvas_->pdf = prn::isPdfPrinter();
-    canvas_->failed = false;
+    Canvas_& canvas = current();
+    inRun_ = true;
+    canvas.pdf = prn::isPdfPrinter();
+    canvas.failed = false;
     final_.clear();
     part_.clear();
-    if (!canvas_->pdf) return true;
+    if (!canvas.pdf) return true;
     final_ = prn::pdfFileFor(q(stem));
     part_ = final_ + QStringLiteral(".part");
     if (!QDir().mkpath(QFileInfo(final_).absolutePath())) {
+        inRun_ = false;
         ShowMsg("无法写入PDF文件的文件夹：" + QFileInfo(final_).absolutePath().toStdString());
         return false;
     }
@@ -146,8 +168,10 @@ bool QtPrinterDevice::BeginRun(const std::string& stem) {
 }
 
 bool QtPrinterDevice::EndRun(bool complete) {
-    canvas_->endRun();
-    if (!canvas_->pdf) return !canvas_->failed;
+    Canvas_& canvas = current();
+    inRun_ = false;
+    canvas.endRun();
+    if (!canvas.pdf) return !canvas.failed;
     QPrinter& p = prn::printer();
     // The printer keeps no file name between runs (a paper printer chosen later must not
     // print into it); its page layout stays as the settings made it.
@@ -155,7 +179,7 @@ bool QtPrinterDevice::EndRun(bool complete) {
     p.setOutputFileName(QString());
     p.setOutputFormat(QPrinter::PdfFormat);
     p.setPageLayout(layout);
-    bool ok = !canvas_->failed && QFile::exists(part_);
+    bool ok = !canvas.failed && QFile::exists(part_);
     if (ok && complete) {
         if (QFile::exists(final_) && !QFile::remove(final_)) ok = false;
         if (ok && !QFile::rename(part_, final_)) ok = false;

@@ -7,7 +7,11 @@
 //   QtPrinterDevice the program's one printer (prn::printer()) as the engines see it: on
 //                   a paper printer every document is a job of its own; on "PDF 文件" a run
 //                   is one file of all its pages, written as "<file>.part" beside its
-//                   final name and renamed into place when the run ends complete.
+//                   final name and renamed into place when the run ends complete. Its
+//                   canvas measures on the printer as it is now: it is made anew when the
+//                   printer or its resolution changed since it was made (never during a
+//                   run), so an engine that binds the canvas for every printed page lays
+//                   the page out for the printer that prints it.
 #include <QtCore/QString>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
@@ -86,7 +90,11 @@ public:
 
 private:
     class Canvas_;
+    // The canvas for the printer as it is now (made anew when it changed, outside a run).
+    Canvas_& current();
     std::unique_ptr<Canvas_> canvas_;
+    QString madeFor_;  // the printer and resolution the canvas measures on
+    bool inRun_ = false;
     QString final_, part_;
 };
 

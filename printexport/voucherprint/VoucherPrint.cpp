@@ -18,6 +18,12 @@ const char* const VoucherPauseText =
     "页间暂停！\n\n点击 [OK] 继续打印\n\n（若不需该提示，可在设置界面不勾选 "
     "[每次打印完一张纸后暂停]）";
 
+const char* const VoucherTooWideText =
+    "凭证的宽度超出了纸张的可打印宽度，打印出来的凭证右边将缺少部分内容（如贷方金额、凭证号、"
+    "附件数）！\n\n原因：所选栏目的栏宽之和（按所选的缩放比例）大于纸张的宽度。\n\n解决办法："
+    "\n1、减小栏宽，或选择较小的缩放比例；\n2、少选几个栏目（科目代码、辅助科目、数量或外币）；"
+    "\n3、改用横向或更宽的纸张。\n\n是否仍然打印？";
+
 namespace {
 
 VoucherPrintState& S = VoucherPrint;
@@ -167,7 +173,16 @@ bool holdPageLines(int PageNo, int pagesAhead) {
     return holdLines(headOfSheet(g1).pzh, headOfSheet(ahead).pzh);
 }
 
+// A table laid out (ScaleVoucherLayout) wider than the printer's page is cut on paper: the
+// user is told before anything is printed and may still print it. True to print.
+bool widthAccepted() {
+    if (VoucherFitsPage()) return true;
+    return AskYesNo(VoucherTooWideText);
+}
+
 }  // namespace
+
+bool VoucherFitsPage() { return S.TableLeft >= 0 && S.TableLeft + S.TableW <= S.PageW; }
 
 void BindVoucherPreview(PrintCanvas* canvas, int pageW, int pageH) {
     S.Canvas = canvas;
@@ -537,6 +552,7 @@ void DrawVoucherPage(int Target, int PageNo) {
     PrinterDevice* printer = Target == 2 ? ThePrinter() : nullptr;
     // A page printed on its own (from the preview) is a run of its own.
     const bool ownRun = printer && !runOpen && PageNo >= 1 && PageNo <= S.VoucherPageCount;
+    if (ownRun && !widthAccepted()) return;
     if (ownRun && !printer->BeginRun(VoucherRunStem(PageNo))) return;
     if (printer) c.BeginDoc();
     int sheets = 0;
@@ -568,7 +584,9 @@ void PrintVouchers(int Target) {
     if (!holdLines(S.PzhFrom, S.PzhTo)) return;
     PrinterDevice* printer = Target == 2 ? ThePrinter() : nullptr;
     if (printer) {
-        if (S.VoucherPageCount < 1 || !printer->BeginRun(VoucherRunStem())) return;
+        if (S.VoucherPageCount < 1) return;
+        ScaleVoucherLayout();
+        if (!widthAccepted() || !printer->BeginRun(VoucherRunStem())) return;
         runOpen = true;
     }
     const bool pause = S.Pause && printer && !printer->IsPdf();

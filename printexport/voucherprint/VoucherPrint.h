@@ -5,7 +5,8 @@
 // lines, its position k of n after the voucher number; a page is one sheet of paper of up
 // to ShtsPerPg sheets one below the other. Every position derives from the width and
 // height of "汉" in the voucher font on the bound canvas, so the same settings give the
-// same layout at any resolution.
+// same layout at any resolution. A table wider than the printer's page is never cut
+// silently: before a printer run the user is asked whether to print it all the same.
 //
 // The state is one set of fields (VoucherPrint), filled by the print settings window and
 // read and extended here. Targets: 1 the preview (the canvas and page bound by the
@@ -86,3 +87,7 @@ void DrawVoucherCell(int Width, int X, int Y, int Align, const std::string& Text
 int VoucherRowY(int SheetNo, int Row, bool LineRow, bool OnRule);
 // The message between pages of a paper run.
 extern const char* const VoucherPauseText;
+// Whether the table as last laid out lies within the bound page's width; and the question
+// asked before a printer run whose table does not (No prints nothing).
+bool VoucherFitsPage();
+extern const char* const VoucherTooWideText;

@@ -93,9 +93,10 @@ TEST_F(EngineTest, OpeningItemsAtTheYearAndTheStartOfTheSet) {
 }
 
 // An item outside the tables names no column: the call fails once the code selects a row
-// of the report period's balances (per account, or per account and subject from 100 up),
-// and gives 0 when it selects none. YE1/YE2 read a code range, which a 或 list leaves
-// empty: 0.
+// of the report period's balances (per account, or per account and subject from 100 up; for
+// the auxiliary-item functions, the code and the subject's name), and gives 0 when it
+// selects none or the month is after the report month. YE1/YE2 read a code range, which a 或 list
+// leaves empty: 0.
 TEST_F(EngineTest, ItemsOutsideTheTablesFailOnlyOverARowAndYeListsGiveNothing) {
     prepare();
     const char* const failed = "函数计算出错！";
@@ -121,8 +122,18 @@ TEST_F(EngineTest, ItemsOutsideTheTablesFailOnlyOverARowAndYeListsGiveNothing) {
         {"YE1(1001或1002,0)", "0"},
         {"YE1(1001或1002,3)", "0"},
         {"YE2(1001或1002,-1)", "0"},
+        // The auxiliary-item functions alike: their rows are those of the code and name.
         {"辅助金额(1122,甲公司,31)", failed},
-        {"辅助金额(9999,甲公司,31)", failed},
+        {"辅助数量(1405,商品A,20)", failed},
+        {"辅助单价(1405,商品A,0)", failed},
+        {"辅助金额(1122,,20,0,1)", failed},  // every name of 1122
+        {"辅助金额(9999,甲公司,31)", "0"},
+        {"辅助数量(9999,商品A,20)", "0"},
+        {"辅助单价(9999,商品A,0)", "0"},
+        {"辅助金额(1122,丁公司,31)", "0"},    // no subject of that name under 1122
+        {"辅助金额(1122,甲公司,31,7)", "0"},  // a month after the report month reads nothing
+        {"辅助数量(1405,商品A,20,12)", "0"},
+        {"辅助金额(9999,甲公司,31)+cw(1001,6)", "8700"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);

@@ -267,6 +267,42 @@ TEST_F(ReportDefinitions, AReplacementMakesTheTargetAByteCopyOfTheSource) {
                                   "报表定义_帐套6.xlsx", "报表定义_帐套7.xlsx"}));
 }
 
+// The definition open in a spreadsheet program (started by 开始设计) holds the old design,
+// which its next save would write back over a copy: the copy fails while the program's lock
+// lies beside the definition, in LibreOffice's form or the others'. The source's own lock
+// does not matter.
+TEST_F(ReportDefinitions, ADefinitionOpenInASpreadsheetProgramIsNotReplaced) {
+    workbook("报表定义_帐套4.xlsx", "旧的");
+    workbook("报表定义_帐套6.xlsx", "六号");
+    const std::string target = SysDataDir + "报表定义_帐套4.xlsx";
+    const std::string before = bytes(target);
+    struct Case {
+        const char* lock;
+        ReplaceOutcome outcome;
+        const char* message;
+    } cases[] = {
+        {".~lock.报表定义_帐套4.xlsx#", ReplaceOutcome::Failed, "导入失败！"},
+        {"~$报表定义_帐套4.xlsx", ReplaceOutcome::Failed, "导入失败！"},
+        {".~lock.报表定义_帐套6.xlsx#", ReplaceOutcome::Replaced, "导入成功！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lock);
+        std::ofstream(SysDataDir + c.lock) << "用户,host,/home/user;12.03.2024 10:00;";
+        const std::vector<std::string> filesBefore = sysdataFiles();
+        EXPECT_EQ(
+            ReplaceReportDefinition({"四号账套", 4, "42222222"}, fromSet("六号账套", 6, "42222222"),
+                                    typing(std::string("abcdef1234"))),
+            c.outcome);
+        EXPECT_EQ(rec.lastText(), c.message);
+        EXPECT_EQ(sysdataFiles(), filesBefore);  // the lock stays, nothing staged is left
+        if (c.outcome == ReplaceOutcome::Failed)
+            EXPECT_EQ(bytes(target), before);
+        else
+            EXPECT_EQ(bytes(target), bytes(SysDataDir + "报表定义_帐套6.xlsx"));
+        fs::remove(SysDataDir + c.lock);
+    }
+}
+
 // A copy that breaks off leaves the old definition whole and no staged file behind.
 TEST_F(ReportDefinitions, AFailedCopyKeepsTheOldDefinitionWhole) {
     workbook("报表定义_帐套4.xlsx", "旧的");

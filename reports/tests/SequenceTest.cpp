@@ -143,6 +143,46 @@ TEST_F(SequenceTest, AccountAmountsJudgeTheAccountsTotalAndReadEachPeriod) {
               (Values{"函数计算出错！", "0", "0"}));
 }
 
+// A factor the first fold computes below 0.0001 goes into the row template as a number: each
+// row is its figure times the factor (6930, 0 and 0 for the banks below 1002; 500, -200 and
+// 300 for the holders of 1122), never the figure with "函数计算出错！" glued to it. An
+// ordinary call that fails fails every row.
+TEST_F(SequenceTest, FoldedFactorsLeaveEveryRowAFigure) {
+    prepare();
+    struct Case {
+        Kind kind;
+        const char* formula;
+        Values values;
+    } cases[] = {
+        {Kind::Accounts,
+         "会计科目金额序列(过滤科目=1002,取数代号=6)*(5/100000)",
+         {"0.3465", "0", "0"}},
+        {Kind::Accounts,
+         "(1/20000)*会计科目金额序列(过滤科目=1002,取数代号=6)",
+         {"0.3465", "0", "0"}},
+        // 6930 * 10^-12, written as the value it is shown as.
+        {Kind::Accounts,
+         "会计科目金额序列(过滤科目=1002,取数代号=6)*(1/1000000000000)",
+         {"6.93E-9", "0", "0"}},
+        {Kind::Accounts,
+         "会计科目金额序列(过滤科目=1002,取数代号=6)*cw(1002,6)/(10000*10)",
+         {"480.249", "0", "0"}},  // 6930 * 6930 / 100000
+        {Kind::Subjects, "辅助科目金额序列(1122,6)*(5/100000)", {"0.025", "-0.01", "0.015"}},
+        {Kind::Subjects2,
+         "辅助科目金额序列2(过滤科目=1122,取数科目=1122)*(1/20000)",
+         {"0.025", "-0.01", "0.015"}},
+        {Kind::Accounts,
+         "会计科目金额序列(过滤科目=1002,取数代号=6)*abc(1)",
+         {"函数计算出错！", "函数计算出错！", "函数计算出错！"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const Result r = run(c.kind, c.formula);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(listed(r), c.values);
+    }
+}
+
 TEST_F(SequenceTest, AuxiliarySequencesKeepTheirMaximumAndCategory) {
     manyHolders(3100);
     prepare();

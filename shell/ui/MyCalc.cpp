@@ -208,8 +208,11 @@ void TfrmCalc::btnSendClick() {
         ShowMsg(kCalcSendRefusal);
         return;
     }
-    SendCalcTotal(CalcMode, total, CalcSendTarget);
-    CalcSent = 1;
+    // An empty total sends nothing: the caller that takes the result (the opening
+    // balances) would write it into its cell as an emptied figure.
+    const bool nothing = gbk::trimView(total).empty();
+    if (!nothing) SendCalcTotal(CalcMode, total, CalcSendTarget);
+    CalcSent = nothing ? 0 : 1;
     FormClose();
 }
 

@@ -68,7 +68,7 @@ extern TfrmCalc* frmCalc;
 // in expressions: its values are still written CalcMode::VoucherCell …, and a declaration
 // of the type spells it "enum CalcMode".
 extern enum CalcMode CalcMode;
-extern int CalcSent;
+extern int CalcSent;  // 1 after a total was sent; 0 after Esc or an empty total
 extern std::string CalcResult;
 extern std::string CalcError;
 extern int CalcPzh;

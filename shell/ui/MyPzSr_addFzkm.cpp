@@ -232,15 +232,23 @@ void TfrmPzSr_addFzkm::btnYESClick() {
     if (AddFzkmMode != 1 && AddFzkmMode != 3) return;
     UpkeepEntry entry{s(edtMC), s(edtBZ), s(edtUnit), isForeignIndex() == 1, s(edtWBMC)};
     if (!AddFzkmQuery || !CheckUpkeepEntry(*AddFzkmQuery, entry, AddFzkmMode == 1)) return;
-    if (!SaveUpkeepEntry(*AddFzkmQuery, category_, AddFzkmMode == 1, chosenId_, entry)) return;
+    int64_t savedId = 0;
+    if (!SaveUpkeepEntry(*AddFzkmQuery, category_, AddFzkmMode == 1, chosenId_, entry, &savedId))
+        return;
     AddFzkmMode = 0;
     applyMode(false);
+    // The list shows every subject again, the saved one among them: a filter it does not
+    // match would leave another row current, and the next 修改 would load that one.
+    {
+        const QSignalBlocker quiet(edtFilter);
+        edtFilter->clear();
+    }
     reloadList();
-    // The saved subject becomes the current row (the last of equal names), or row 1.
-    const std::string saved = gbk::trim(entry.name);
+    // The saved subject becomes the current row (found by its id; two may share a name),
+    // or row 1.
     int row = 1;
     for (int r = 1; r < StringGrid1->rowCount(); ++r)
-        if (StringGrid1->cell(1, r) == saved) row = r;
+        if (StringGrid1->cell(6, r) == std::to_string(savedId)) row = r;
     StringGrid1->setCurrent(1, row);
     StringGrid1->setTopRow(1);
 }

@@ -68,7 +68,9 @@ void TfrmZfkjzd_genPzh2::btnYESClick() {
     if (GenPzh2DbName.empty() || !year || !month) return;
     if (rdoGrp1->itemIndex() == 1) {
         // A month without budget vouchers is no failure: every line now carries 0.
-        NumberBudgetVouchersOfMonth(GenPzh2DbName, int(*year), int(*month), true);
+        if (NumberBudgetMonth(GenPzh2DbName, int(*year), int(*month), true) ==
+            BudgetMonthNumbering::Failed)
+            return;
     } else {
         const auto pzh = WholeNumber(GenPzh2Pzh);
         if (!pzh) return;

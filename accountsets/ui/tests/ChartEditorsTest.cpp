@@ -348,6 +348,23 @@ TEST_F(ChartEditors, RenamingAUsedSubjectAsksAndNoKeepsTheEditorOpen) {
     EXPECT_EQ(JcFz2SChanged, 0);
 }
 
+TEST_F(ChartEditors, RenamingASubjectUsedOnlyAsACounterpartyAsksNothing) {
+    const int64_t partner = subject(7, "甲公司");
+    voucherLine("1002001001", 0, partner);
+    window->rdoGrpFzLb->button(4)->click();
+    click(window->StrGrd_fz, rowOf(window->StrGrd_fz, 1, QStringLiteral("甲公司")));
+    rec.answers = {MsgAnswer::No};  // a question would stop the save
+    inAuxEditor([this] { QTest::mouseClick(window->btnModi_fz, Qt::LeftButton); },
+                [&](TfrmJcFz2S* e) {
+                    typeInto(e->edtMC, QStringLiteral("甲有限公司"));
+                    QTest::mouseClick(e->btnSave, Qt::LeftButton);
+                    EXPECT_FALSE(e->isVisible());
+                });
+    EXPECT_EQ(rec.lastText(), "保存成功！");
+    EXPECT_FALSE(rec.anyContains("以前用过的这个旧名称"));
+    EXPECT_EQ(value("select mc from fzkmGL where ID = ?", {partner}), "甲有限公司");
+}
+
 TEST_F(ChartEditors, DeletingASubjectRefusesAUsedOne) {
     const int64_t used = subject(7, "甲公司");
     subject(7, "乙公司");

@@ -11,6 +11,7 @@
 #include "accountsets/ui/MyScZt.h"
 #include "accountsets/ui/MyZtModi.h"
 #include "platform/vcl/Forms.h"
+#include "testsupport/ui/RealPointer.h"
 
 namespace {
 
@@ -45,6 +46,40 @@ protected:
 };
 
 using Texts = std::vector<std::string>;
+
+// The list's names in order, one line.
+std::string order(const QListWidget* list) { return names(list).join(' ').toStdString(); }
+
+// Dragging names with the real pointer: the toolkit's own drag loop and drop run as for a
+// user. These tests run under their own X server (ctest -L xvfb).
+class ZtModiDrag : public ZtModi {
+protected:
+    void SetUp() override {
+        ZtModi::SetUp();  // the application first: its platform says whether X is there
+        std::string why;
+        if (HasRealPointer(&why)) return;
+        if (RealPointerRequired()) FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+    // The centre of the item Name, in the list's viewport.
+    static QPoint itemPoint(const TfrmZtModi& w, const char* name) {
+        for (int i = 0; i < w.lstZT->count(); ++i)
+            if (w.lstZT->item(i)->text() == QString::fromUtf8(name))
+                return w.lstZT->visualItemRect(w.lstZT->item(i)).center();
+        ADD_FAILURE() << "no item " << name;
+        return {};
+    }
+    // Drags the name From onto the point To of the list, as the operator does.
+    static void drag(TfrmZtModi& w, const char* from, QPoint to) {
+        QWidget* view = w.lstZT->viewport();
+        const RealDragResult r = RealDrag(view, itemPoint(w, from), view, to);
+        ASSERT_TRUE(r.released) << "the drag of " << from << " did not end";
+        ASSERT_TRUE(r.dragLoop) << "no drag started from " << from;
+    }
+    std::string key(const char* name) {
+        return sys().scalar("select xh from ztGL where mc = ?", {std::string(name)}).asString();
+    }
+};
 
 }  // namespace
 
@@ -103,7 +138,7 @@ TEST_F(ZtModi, SavingWritesTheFieldsAndLeavesExactlyOneDefault) {
     EXPECT_EQ(column(2, "mc").asString(), "测试账套");
 }
 
-TEST_F(ZtModi, ADropChangesPlacesAndTheNextSaveWritesOnlyTheOrder) {
+TEST_F(ZtModi, ADropChangesPlacesAndTheSaveWritesOnlyTheOrderLeavingNoSetToSaveAgain) {
     addSet({.mc = "甲账套"});
     addSet({.mc = "乙账套"});
     addSet({.mc = "丙账套"});
@@ -125,7 +160,17 @@ TEST_F(ZtModi, ADropChangesPlacesAndTheNextSaveWritesOnlyTheOrder) {
     EXPECT_EQ(column(1, "dwmc").asString(), "某某科技有限公司");
     EXPECT_FALSE(TfrmZtModi::OrderChanged);
     EXPECT_EQ(w.lstZT->currentRow(), -1);
-    w.btnSaveClick();  // the second save writes the fields
+    // With no set selected a second save writes nothing: neither the fields still shown
+    // nor a default mark.
+    sys().exec("update ztGL set fax = 'default' where id = 2");
+    w.btnSaveClick();
+    EXPECT_EQ(rec.lastText(), "请选择一个账套");
+    EXPECT_EQ(column(1, "dwmc").asString(), "某某科技有限公司");
+    EXPECT_EQ(faxes(), (Texts{"", "default", ""}));
+    // Chosen again, the set's fields are saved.
+    choose(w.lstZT, QStringLiteral("甲账套"));
+    w.Edit1->setText(QStringLiteral("改过的单位名称有限公司"));
+    w.btnSaveClick();
     EXPECT_EQ(rec.lastText(), "保存完毕！");
     EXPECT_EQ(column(1, "dwmc").asString(), "改过的单位名称有限公司");
 }
@@ -203,4 +248,80 @@ TEST_F(ZtModi, TheStatusWindowShowsTheDefaultSetAndListsPausedButNotHiddenSets) 
     none.FormShow();
     EXPECT_EQ(none.lstZT->currentRow(), -1);
     EXPECT_TRUE(none.Memo1->toPlainText().isEmpty());
+}
+
+// Another copy of the program has committed a new set's row and not yet given the set's
+// database its name: the set is being made, not lost.
+TEST_F(ZtModi, ASetBeingMadeElsewhereIsSaidToBeBeingMadeNotLost) {
+    addSet({.mc = "甲账套"});
+    const int64_t made = addSet({.mc = "乙账套"});
+    const std::string file = SysDataDir + "cw" + std::to_string(made) + ".mdb";
+    db::Database::closeAll();
+    std::filesystem::rename(file, file + ".new");
+    TfrmZtModi w;
+    w.show();
+    auto clickName = [&w](int row) {
+        QTest::mouseClick(w.lstZT->viewport(), Qt::LeftButton, {},
+                          w.lstZT->visualItemRect(w.lstZT->item(row)).center());
+    };
+    clickName(1);
+    EXPECT_TRUE(rec.lastText().starts_with("该账套正在建立中（创建、复制或接收账套尚未完成）！"))
+        << rec.lastText();
+    EXPECT_FALSE(rec.anyContains("丢失"));
+    EXPECT_NE(w.Edit0->text(), QStringLiteral("乙账套"));
+    w.btnSaveClick();
+    EXPECT_EQ(rec.lastText(), "请选择一个账套");
+
+    // The making ends; chosen again, the set is there.
+    std::filesystem::rename(file + ".new", file);
+    clickName(0);
+    clickName(1);
+    EXPECT_EQ(w.Edit0->text(), QStringLiteral("乙账套"));
+}
+
+TEST_F(ZtModiDrag, FourSetsReorderedByDraggingStayListedAndReopenInTheDraggedOrder) {
+    for (const char* name : {"甲账套", "乙账套", "丙账套", "丁账套"})
+        addSet({.mc = name, .fax = name == std::string("乙账套") ? "default" : ""});
+    auto w = std::make_unique<TfrmZtModi>();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_EQ(order(w->lstZT), "甲账套 乙账套 丙账套 丁账套");
+
+    // 甲 dropped on 丙: the two change places, every set stays listed.
+    drag(*w, "甲账套", itemPoint(*w, "丙账套"));
+    EXPECT_EQ(order(w->lstZT), "丙账套 乙账套 甲账套 丁账套");
+    EXPECT_EQ(w->pnlZT->text(), QStringLiteral("选择账套( 共 4 个)"));
+    EXPECT_EQ(w->lstZT->currentItem()->text(), QStringLiteral("甲账套"));
+
+    // Dropped on empty space below the names, or on itself: nothing moves, nothing goes.
+    const QRect last = w->lstZT->visualItemRect(w->lstZT->item(3));
+    ASSERT_LT(last.bottom() + 40, w->lstZT->viewport()->height());
+    drag(*w, "丁账套", QPoint(last.center().x(), last.bottom() + 30));
+    EXPECT_EQ(order(w->lstZT), "丙账套 乙账套 甲账套 丁账套");
+    drag(*w, "乙账套", itemPoint(*w, "乙账套") + QPoint(60, 0));
+    EXPECT_EQ(order(w->lstZT), "丙账套 乙账套 甲账套 丁账套");
+
+    // 丁 dropped on 丙, at the top.
+    drag(*w, "丁账套", itemPoint(*w, "丙账套"));
+    ASSERT_EQ(order(w->lstZT), "丁账套 乙账套 甲账套 丙账套");
+    EXPECT_TRUE(TfrmZtModi::OrderChanged);
+
+    ASSERT_TRUE(RealClick(w->btnSave, w->btnSave->rect().center()));
+    EXPECT_EQ(rec.lastText(), "排序完毕");
+    EXPECT_EQ(key("丁账套"), "00000000");
+    EXPECT_EQ(key("乙账套"), "00000001");
+    EXPECT_EQ(key("甲账套"), "00000002");
+    EXPECT_EQ(key("丙账套"), "00000003");
+    EXPECT_EQ(w->lstZT->currentItem(), nullptr);
+
+    // Nothing is chosen now: a second save says so and writes nothing.
+    ASSERT_TRUE(RealClick(w->btnSave, w->btnSave->rect().center()));
+    EXPECT_EQ(rec.lastText(), "请选择一个账套");
+    EXPECT_EQ(faxes(), (Texts{"", "default", "", ""}));
+
+    // Reopened, the window lists the sets as they were dragged, as every list does.
+    w.reset();
+    TfrmZtModi again;
+    again.show();
+    EXPECT_EQ(order(again.lstZT), "丁账套 乙账套 甲账套 丙账套");
 }

@@ -275,9 +275,28 @@ void runEvaluator(const std::string& input) {
         AddSubtractPass(input);
     } catch (const ArithmeticFault&) {
     }
+    // The formula engine's plain form: the same reduction, its numbers without an exponent.
+    std::optional<BracketReduction> general, plain;
     try {
-        ReduceBrackets(input);
+        general = ReduceBrackets(input);
     } catch (const ArithmeticFault&) {
+    }
+    try {
+        plain = ReduceBrackets(input, NumberForm::Plain);
+    } catch (const ArithmeticFault&) {
+    }
+    if (general.has_value() != plain.has_value()) fail("the plain form faulted apart", input);
+    if (general && plain) {
+        auto exponents = [](const std::string& s) {
+            return std::count_if(s.begin(), s.end(), [](char c) { return c == 'E' || c == 'e'; });
+        };
+        if (exponents(plain->text) > exponents(input))
+            fail("the plain form wrote an exponent: " + plain->text, input);
+        if (general->mulDivFault != plain->mulDivFault ||
+            ReadsAsNumber(general->text) != ReadsAsNumber(plain->text) ||
+            (ReadsAsNumber(plain->text) && num::parse(general->text) != num::parse(plain->text)))
+            fail("the plain form gave another value: " + plain->text + " for " + general->text,
+                 input);
     }
     std::string checkError;
     CheckArithmetic(input, checkError, ",<=>");

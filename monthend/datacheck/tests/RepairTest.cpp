@@ -193,3 +193,121 @@ TEST_F(DataCheckTest, LinesOfAnImpossiblePeriodBecomeANewVoucherOfTheBookMonth) 
     EXPECT_EQ(rows(d, "select count(*) as n from pzGL where pzh = 2", {"n"}), Rows{"2"});
     EXPECT_TRUE(host.has("已移入记账月份，成为 2024.5 #9")) << host.all();
 }
+
+// A code typed with a blank after it, in the chart and wherever the account was used: the
+// chart's code is trimmed, and with it the balances, lines, rules, budget rows and asset
+// items that hold it, so none of them is lost as belonging to no account.
+TEST_F(DataCheckTest, ACodeTrimmedInTheChartIsTrimmedWhereverItIsHeld) {
+    const int64_t id = addSet("甲");
+    Books b{setDb(id)};
+    b.chart();
+    b.account("1003 ", "存放中央银行款项");
+    b.account("3001", "实收资本", true, 2, 1);
+    b.balance(2024, 1, "1003 ", 500, 500);
+    b.balance(2024, 1, "3001", 500, 500);
+    b.voucher(3, 1, "1003 ", "1001", 100);
+    auto d = setDb(id);
+    d.exec(
+        "insert into pzAutoMcGL2 (xh, bh, LB, zy0, iWhere, iWhen, km_sp, toKjdm, toKjfx, bz) "
+        "values (1, 1, '4', '对冲', 0, 0, '1003 ', '1001', 1, null), (2, 2, '2', '结转', 0, 0, "
+        "null, '4103', 1, '0'), (3, 3, '6', '计税', 0, 0, null, null, 0, '')");
+    d.exec("insert into pzAutoDyGL2 (bh, fromKjdm) values (2, '1003 ')");
+    d.exec(
+        "insert into pzAutoMcGL2_1 (bh, xh, zy1, jf_Kjdm, df_Kjdm) values (3, 1, '税', "
+        "'1003 ', '4103')");
+    d.exec("insert into pz2pzDyGL (kjdm, kjdm2) values ('1003 ', '1003 ')");
+    d.exec("insert into pz2pzKmGL (LB, kjdm1, kjdm4) values ('1', '1001', '1003 ')");
+    d.exec("insert into pzCheckGL (kjdm) values ('1003 ')");
+    d.exec("insert into pzmodelDyGL (kjdm) values ('1003 ')");
+    d.exec("insert into fzkmGL (bh, mc, f_kjdm, py, wb) values (13, '车床', '1003 ', 'x', 'x')");
+    d.exec(
+        "insert into fzkmGL (bh, mc, f_no, f_kjdm, f_tmp, py, wb) values (9, '房租', '1003 ', "
+        "'5502', ' 1003', 'x', 'x')");
+    // The same text in a column that holds no account code stays as it is.
+    d.exec("insert into fzkmGL (bh, mc, f_no, py, wb) values (13, '铣床', '1003 ', 'x', 'x')");
+    // The trial balance of March before the check, with the code as it will read.
+    const auto trial = [&] {
+        Rows out = rows(d, "select * from JDY_YM_Kmfz5 order by kjdm",
+                        {"kjdm", "ncJE", "jfjeYJ", "dfjeYJ", "jeYE"}, {"0", "z", "2024", "3"});
+        for (std::string& r : out)
+            if (r.rfind("1003 |", 0) == 0) r.erase(4, 1);
+        return out;
+    };
+    const Rows before = trial();
+    ASSERT_FALSE(before.empty());
+
+    run({id}, 2024, 1, 12);
+    EXPECT_EQ(rows(d, "select dm from kjkmGL where dm like '1003%'", {"dm"}), Rows{"1003"});
+    EXPECT_EQ(rows(d, "select kjdm, ncJE, JE from yeGL order by kjdm", {"kjdm", "ncJE", "JE"}),
+              (Rows{"1003|500|500", "3001|500|500"}))
+        << host.all();
+    EXPECT_EQ(rows(d, "select kjdm, jfJE, dfJE from pzGL order by id", {"kjdm", "jfJE", "dfJE"}),
+              (Rows{"1003|100|0", "1001|0|100"}));
+    EXPECT_EQ(trial(), before);
+    struct Held {
+        const char* sql;
+        Rows expected;
+    } held[] = {
+        {"select km_sp as v from pzAutoMcGL2 where km_sp is not null", {"1003"}},
+        {"select fromKjdm as v from pzAutoDyGL2", {"1003"}},
+        {"select jf_Kjdm || '/' || df_Kjdm as v from pzAutoMcGL2_1", {"1003/4103"}},
+        {"select kjdm || '/' || kjdm2 as v from pz2pzDyGL", {"1003/1003"}},
+        {"select kjdm4 as v from pz2pzKmGL where LB = '1' and kjdm1 = '1001'", {"1003"}},
+        {"select kjdm as v from pzCheckGL", {"1003"}},
+        {"select kjdm as v from pzmodelDyGL", {"1003"}},
+        {"select mc || '/' || ifnull(f_no, '') || '/' || f_kjdm || '/' || ifnull(f_tmp, '') as v "
+         "from fzkmGL where f_kjdm is not null order by id",
+         {"车床//1003/", "房租/1003/5502/1003"}},
+        {"select f_no as v from fzkmGL where mc = '铣床'", {"1003 "}},
+    };
+    for (const Held& h : held) EXPECT_EQ(rows(d, h.sql, {"v"}), h.expected) << h.sql;
+    EXPECT_TRUE(host.has("　☆自动修复：会计科目表(kjkmGL)中代码前后的空格已去掉，共1行。"))
+        << host.all();
+    EXPECT_TRUE(host.has("　　　科目：“1003 ”→“1003” 存放中央银行款项"));
+    EXPECT_TRUE(host.has("　☆自动修复：余额表(yeGL)中会计代码前后的空格已去掉，共1行。"));
+    EXPECT_TRUE(host.has("　☆自动修复：凭证表(pzGL)中会计代码前后的空格已去掉，共1行。"));
+    EXPECT_FALSE(host.has("已删除")) << host.all();
+    EXPECT_FALSE(host.has("会计代码不存在"));
+    EXPECT_FALSE(host.has("年初余额借贷方不相等"));
+}
+
+// A bank account's pinyin code is made to begin with "yh": filled in when it was blank,
+// replaced when it was not, and each told under its own line.
+TEST_F(DataCheckTest, ABankAccountsPinyinIsToldAsFilledOrAsReplaced) {
+    const int64_t id = addSet("甲");
+    Books b{setDb(id)};
+    b.chart();
+    auto d = setDb(id);
+    d.exec("update kjkmGL set py = '' where dm = '1002'");  // the Part's own example
+    run({id}, 2024, 3, 3);
+    EXPECT_EQ(rows(d, "select py from kjkmGL where dm = '1002'", {"py"}), Rows{"yhck"});
+    EXPECT_TRUE(host.has("　☆自动修复：会计科目表(kjkmGL)中空白的拼音码已补上，共1行。"))
+        << host.all();
+    EXPECT_FALSE(host.has("银行科目的拼音码"));
+
+    d.exec("update kjkmGL set py = 'ckyh' where dm = '1002'");
+    run({id}, 2024, 3, 3);
+    EXPECT_EQ(rows(d, "select py from kjkmGL where dm = '1002'", {"py"}), Rows{"yhck"});
+    EXPECT_TRUE(
+        host.has("　☆自动修复：会计科目表(kjkmGL)中银行科目的拼音码已改为以yh开头，共1行。"))
+        << host.all();
+    EXPECT_FALSE(host.has("空白的拼音码已补上"));
+}
+
+// Two codes that trim to one: the first takes the trimmed form, the second stays as it is
+// and is reported, and the check's other repairs stand.
+TEST_F(DataCheckTest, TwoCodesThatTrimToOneAreNotBothTrimmed) {
+    const int64_t id = addSet("甲");
+    Books b{setDb(id)};
+    b.chart();
+    b.account(" 1004", "其他货币资金");
+    b.account("1004 ", "其他货币资金2");
+    auto d = setDb(id);
+    d.exec("update kjkmGL set jc = 3 where dm = '100201'");
+    run({id}, 2024, 3, 3);
+    EXPECT_EQ(rows(d, "select dm from kjkmGL where dm like '%1004%' order by dm", {"dm"}),
+              (Rows{"1004", "1004 "}));
+    EXPECT_TRUE(host.has("　　存在代码相同的科目：1004")) << host.all();
+    EXPECT_FALSE(host.has(DataCheckRolledBackText));
+    EXPECT_EQ(rows(d, "select jc from kjkmGL where dm = '100201'", {"jc"}), Rows{"2"});
+}

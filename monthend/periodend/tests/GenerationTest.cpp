@@ -2,6 +2,7 @@
 // time, numbered after the manual ones, whole and balanced, the month rolled back whole on a
 // failure.
 #include "PeriodEndFixture.h"
+#include "vouchers/BudgetNumbers.h"
 
 namespace {
 
@@ -132,9 +133,9 @@ TEST_F(Generation, RenumberingAndBudgetNumbersBelongToTheMonth) {
     books.carryForward(1, "结转损益", {"6001", "6401"}, "4103", 1);
     books.d.exec("delete from pzGL where pzh = 6");  // a gap: 1 to 5, 7
     std::vector<std::string> calls;
-    BudgetNumberingOfMonth = [&](const std::string& db, const std::string& y, const std::string& m,
-                                 bool show) {
-        calls.push_back(db + " " + y + "." + m + (show ? " shown" : ""));
+    BudgetNumberingOfMonth = [&](const db::Database& set, int y, int m) {
+        calls.push_back(std::filesystem::path(set.path()).filename().string() + " " +
+                        std::to_string(y) + "." + std::to_string(m));
         return true;
     };
     run({id}, 2024, 3, 0, 0, {.renumber = true});
@@ -148,5 +149,43 @@ TEST_F(Generation, RenumberingAndBudgetNumbersBelongToTheMonth) {
     sys().exec("update ztGL set zdLX = 1, jzMonth = 3 where id = ?", {id});
     run({id}, 2024, 3);
     EXPECT_EQ(calls, std::vector<std::string>{"cw" + std::to_string(id) + ".mdb 2024.3"});
+    BudgetNumberingOfMonth = nullptr;
+}
+
+// A government-accounting month whose budget numbering fails on the database: the month's
+// writes go back with it, the bookkeeping month stays, and the log says so.
+TEST_F(Generation, ABudgetNumberingThatFailsLeavesTheMonthAsItWas) {
+    books.carryForward(1, "结转损益", {"6001", "6401"}, "4103", 1);
+    books.account("7201", "事业支出", 1, true, 0, 0, 15);
+    books.voucher(2024, 3, 8, {{"7201", 50, 0}, {"1001", 0, 50}});
+    sys().exec("update ztGL set zdLX = 1 where id = ?", {id});
+    BudgetNumberingOfMonth = &NumberBudgetVouchersOfMonthIn;
+    rawExec(books.d,
+            "CREATE TRIGGER budgetNumberFails BEFORE UPDATE OF pzh2 ON pzGL BEGIN "
+            "SELECT RAISE(ABORT, 'injected: pzh2 not written'); END;");
+    const auto state = [&] {
+        Rows out = rows(books.d, "select * from pzGL order by id", {},
+                        {"month", "pzh", "kjdm", "jfJE", "dfJE", "IsAuto", "pzh2"});
+        out.push_back(
+            "ztGL " +
+            rows(sys(), "select * from ztGL where id = ?", {id}, {"jzYear", "jzMonth"}).front());
+        return out;
+    };
+    const Rows before = state();
+    EXPECT_EQ(run({id}, 2024, 3), PeriodEndResult::DoneWithErrors);
+    EXPECT_EQ(state(), before);
+    EXPECT_TRUE(host.has("　▲错误：预算号没有正确生成，本月没有处理。"))
+        << ::testing::PrintToString(host.lines);
+    EXPECT_TRUE(host.has("injected: pzh2 not written"));
+    EXPECT_FALSE(rec.anyContains("●错误信息")) << rec.lastText();  // the log says it, no box
+    BudgetNumberingOfMonth = nullptr;
+
+    // Without the failure the month is done and its one budget voucher numbered.
+    rawExec(books.d, "DROP TRIGGER budgetNumberFails");
+    BudgetNumberingOfMonth = &NumberBudgetVouchersOfMonthIn;
+    EXPECT_EQ(run({id}, 2024, 3), PeriodEndResult::Done) << ::testing::PrintToString(host.lines);
+    EXPECT_EQ(
+        rows(books.d, "select distinct pzh, pzh2 from pzGL where pzh2 <> 0", {}, {"pzh", "pzh2"}),
+        Rows{"8|1"});
     BudgetNumberingOfMonth = nullptr;
 }

@@ -25,6 +25,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
 #include "platform/workbook/Workbook.h"
+#include "testsupport/DbFixtures.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 
@@ -190,19 +191,7 @@ protected:
                                     {3, 2, "?cw(4103,6)"},
                                     {3, 3, "?cw(4103,3)"}});
     }
-    // SQL the layer does not split (a trigger body), on a raw connection with the layer's
-    // connection to the file closed.
-    static void rawExec(const db::Database& d, const std::string& sql) {
-        db::Database::close(d.path());
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(d.path().c_str(), &raw), SQLITE_OK);
-        char* err = nullptr;
-        const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &err);
-        const std::string message = err ? err : "";
-        sqlite3_free(err);
-        sqlite3_close(raw);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
-    }
+    static void rawExec(const db::Database& d, const std::string& sql) { RawExec(d, sql); }
     bool shown(const std::string& text) const {
         for (const auto& s : rec.shown)
             if (s.text == text) return true;

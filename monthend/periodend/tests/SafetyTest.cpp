@@ -1,6 +1,6 @@
-// A month beside other users and on damaged data: it is done in the set's database and in
-// the registry together or in neither, killed at any moment; another user writing the set is
-// waited for or told of; an amount that is no number refuses the month, naming its row.
+// A month beside other users and on damaged data: it is done in the set's database, in the
+// registry and in its report together or in none, killed at any moment; another user writing the
+// set is waited for or told of; an amount that is no number refuses the month, naming its row.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "PeriodEndFixture.h"
+#include "monthend/periodend/StagedReports.h"
 #include "platform/db/UseLock.h"
 #include "testsupport/KillPoints.h"
 
@@ -97,31 +98,67 @@ TEST_F(MonthSafety, AnAmountThatIsNoNumberRefusesTheMonthNamingItsRowAndWritesNo
     EXPECT_EQ(bookMonth(id), std::make_pair(2024, 4));
 }
 
-TEST_F(MonthSafety, AMonthKilledAtEveryDiskCallIsDoneInTheSetAndTheRegistryOrInNeither) {
+// A month run again after a voucher was added, killed at every disk call from its first to
+// its report's last, then the program started again: the month is closed in the set and the
+// registry with this run's report, or open in both with the earlier report.
+TEST_F(MonthSafety, AMonthKilledAtEveryDiskCallIsClosedWithItsReportOrLeftOpenWithTheEarlierOne) {
     for (int month : {11, 12}) {
         SCOPED_TRACE(month);
+        const std::string report = ReportDir + "报表_帐套" + std::to_string(id) + "_2024" +
+                                   std::to_string(month) + ".xlsx";
+        // What the user finds: the books and the month's report, by its figures.
+        const auto found = [&] {
+            Rows out = state();
+            std::error_code ec;
+            if (!fs::exists(report, ec)) {
+                out.push_back("report: none");
+            } else {
+                auto book = wb::Workbook::open(report);
+                out.push_back("report: " + book->sheet(1).value(2, 2) + "|" +
+                              book->sheet(1).value(3, 2));
+            }
+            for (const auto& e : fs::directory_iterator(ReportDir))
+                if (e.path().filename().string().rfind(".期末-", 0) == 0)
+                    out.push_back("staged: " + e.path().filename().string());
+            return out;
+        };
         sys().exec("update ztGL set jzMonth = ? where id = ?", {month, id});
+        ASSERT_EQ(run({id}, 2024, month), PeriodEndResult::Done)
+            << ::testing::PrintToString(host.lines);
+        books.voucher(2024, month, 2, {{"1001", 50, 0}, {"6001", 0, 50}});
+        sys().exec("update ztGL set jzYear = 2024, jzMonth = ? where id = ?", {month, id});
         db::Database::closeAll();
         const std::string pristine = root + "pristine" + std::to_string(month);
-        fs::copy(SysDataDir, pristine);
+        fs::create_directories(pristine);
+        fs::copy(SysDataDir, pristine + "/sysdata");
+        fs::copy(ReportDir, pristine + "/reports");
         const auto restore = [&] {
             db::Database::closeAll();
-            fs::remove_all(SysDataDir);
-            fs::copy(pristine, SysDataDir);
+            for (const auto& [folder, copy] : {std::pair{SysDataDir, pristine + "/sysdata"},
+                                               std::pair{ReportDir, pristine + "/reports"}}) {
+                fs::remove_all(folder);
+                fs::copy(copy, folder);
+            }
         };
-        const Rows before = state();
+        const Rows before = found();
+        // The month's income as the earlier report and this run's show it.
+        const std::string earlier = "report: " + std::to_string(100 * month) + "|";
+        const std::string now = "report: " + std::to_string(100 * month + 50) + "|";
+        ASSERT_EQ(before.back().rfind(earlier, 0), 0u) << before.back();
         const auto work = [&] { run({id}, 2024, month); };
         const std::vector<std::string> points = FaultPointsPassed(work, KillAt::DiskCalls);
-        const Rows after = state();
-        ASSERT_NE(after, before);
+        const Rows after = found();
+        ASSERT_EQ(after.back().rfind(now, 0), 0u) << after.back();
         EXPECT_EQ(bookMonth(id), month == 11 ? std::make_pair(2024, 12) : std::make_pair(2025, 1));
         ASSERT_GE(points.size(), 8u);
         for (const int k : KillsWorthTrying(points)) {
             SCOPED_TRACE(points[size_t(k) - 1]);
             restore();
             ASSERT_TRUE(KilledAtFaultPoint(k, work, KillAt::DiskCalls));
-            const Rows found = state();
-            EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
+            // The next start.
+            SettlePeriodEndReports();
+            const Rows next = found();
+            EXPECT_TRUE(next == before || next == after) << ::testing::PrintToString(next);
         }
         restore();
     }
@@ -165,4 +202,37 @@ TEST_F(MonthSafety, ASetAnotherProcessHoldsExclusivelyIsPassedOverAndSaidSo) {
     EXPECT_EQ(state(), before);
     ::close(lock);
     EXPECT_EQ(run({id}, 2024, 3), PeriodEndResult::Done) << ::testing::PrintToString(host.lines);
+}
+
+// What a killed run left is settled at the next start only for a set no other process holds:
+// that process may be in the middle of a period end of its own.
+TEST_F(MonthSafety, TheNextStartLeavesASetAnotherProcessHoldsForLater) {
+    const std::string prefix = ReportDir + "报表_帐套" + std::to_string(id) + "_2024";
+    const std::string unrecorded =
+        ReportDir + ".期末-abcd1234-报表_帐套" + std::to_string(id) + "_202403.xlsx";
+    std::ofstream(unrecorded) << "staged before a commit";
+    std::ofstream(prefix + "04.xlsx") << "the report of a month closed without one";
+    // A run that closed April choosing no report, killed before it removed the old one.
+    ASSERT_EQ(run({id}, 2024, 3), PeriodEndResult::Done);  // makes the record table
+    sys().exec("insert into qmReportGL (ztID, report, staged) values (?, ?, '')",
+               {id, "报表_帐套" + std::to_string(id) + "_202404.xlsx"});
+    db::Database::closeAll();
+
+    const int lock =
+        ::open(db::UseLockPath(books.d.path()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    struct flock shared {};
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(lock, F_OFD_SETLK, &shared), 0);
+    EXPECT_EQ(SettlePeriodEndReports(), 0);
+    EXPECT_TRUE(fs::exists(unrecorded));
+    EXPECT_TRUE(fs::exists(prefix + "04.xlsx"));
+    ::close(lock);
+
+    EXPECT_EQ(SettlePeriodEndReports(), 2);
+    EXPECT_FALSE(fs::exists(unrecorded));
+    EXPECT_FALSE(fs::exists(prefix + "04.xlsx"));
+    EXPECT_TRUE(fs::exists(prefix + "03.xlsx"));
+    EXPECT_EQ(sys().scalar("select count(*) from qmReportGL").asInteger(), 0);
+    EXPECT_EQ(SettlePeriodEndReports(), 0);
 }

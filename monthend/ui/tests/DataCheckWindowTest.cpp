@@ -3,6 +3,7 @@
 // options written to cw.ini, and custom checks edited, refused, saved and found by a run.
 #include <QtCore/QTimer>
 #include <QtGui/QTextDocument>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -10,6 +11,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 
 #include "RuleWindowFixture.h"
 #include "core/IniKeys.h"
@@ -352,4 +354,48 @@ TEST_F(DataCheckWindow, ARunKeepsItsControlsOffAndCannotStartTwice) {
     EXPECT_TRUE(w.btnStart->isEnabled());
     EXPECT_EQ(w.Memo1->toPlainText().count(QStringLiteral("●账套之：")), 5);
     w.close();
+}
+
+// The last month stepped below the first by its arrows is refused as soon as the mouse is
+// let go, with the field's own message, and 开始 then checks nothing.
+TEST_F(DataCheckWindow, TheLastMonthsArrowsRefuseAMonthBeforeTheFirstAndNothingRuns) {
+    addSet("甲", 2024, 5);
+    TfrmPzJc w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_EQ(w.edtM1->text(), QStringLiteral("1"));
+    ASSERT_EQ(w.edtM2->text(), QStringLiteral("5"));
+    for (int i = 0; i < 4; ++i) QTest::mouseClick(w.UpDownM1->upButton(), Qt::LeftButton);
+    ASSERT_EQ(w.edtM1->text(), QStringLiteral("5"));
+    const size_t shown = rec.shown.size();
+    QTest::mouseClick(w.UpDownM2->downButton(), Qt::LeftButton);
+    EXPECT_EQ(w.edtM2->text(), QStringLiteral("4"));
+    ASSERT_EQ(rec.shown.size(), shown + 1);
+    EXPECT_EQ(rec.lastText(), "[终止月]越界，应在：[5]与[12]之间！");
+    EXPECT_EQ(w.focusWidget(), w.edtM2);
+
+    const QString intro = w.Memo1->toPlainText();
+    QTest::mouseClick(w.btnStart, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "[终止月]越界，应在：[5]与[12]之间！");
+    EXPECT_FALSE(rec.anyContains(DataCheckDoneText));
+    EXPECT_EQ(w.Memo1->toPlainText(), intro);
+
+    // Stepped back into the range, the month is taken without a word and the check runs.
+    QTest::mouseClick(w.UpDownM2->upButton(), Qt::LeftButton);
+    const size_t before = rec.shown.size();
+    QTest::mouseClick(w.btnStart, Qt::LeftButton);
+    ASSERT_EQ(rec.shown.size(), before + 1);
+    EXPECT_EQ(rec.lastText(), DataCheckDoneText);
+    EXPECT_TRUE(w.Memo1->toPlainText().contains(QStringLiteral("●账套之：甲")));
+    w.close();
+}
+
+// The window's hint breaks into its lines where a tooltip breaks them.
+TEST_F(DataCheckWindow, TheHintShowsItsThreePartsOnLinesOfTheirOwn) {
+    addSet("甲");
+    TfrmPzJc w;
+    EXPECT_EQ(w.toolTip().split(QLatin1Char('\n')),
+              (QStringList{QStringLiteral("[无汉字输入法时]按等号调出计算器"), QString(),
+                           QStringLiteral("双击本界面标题[数据检查]两侧的空白处，"),
+                           QStringLiteral("    可将检查结果复制到剪贴板")}));
 }

@@ -3,6 +3,7 @@
 // import and the picker opened from the opening-balance entry, as a new user goes through
 // them (format workbook, filled, imported, checked).
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -42,15 +43,16 @@ protected:
         RegisterChartImportCalls({});
         OpeningWindowTest::TearDown();
     }
-    std::string workbook(const std::string& name, const Sheet& rows) {
-        const std::string path = root + name;
-        auto book = wb::Workbook::create();
-        for (size_t r = 0; r < rows.size(); ++r)
-            for (size_t c = 0; c < rows[r].size(); ++c)
-                if (!rows[r][c].empty())
-                    book->sheet(1).setValue(int(r) + 1, int(c) + 1, rows[r][c]);
-        book->saveAs(path);
-        return path;
+    // A set starting in March 2024 with the small chart, handed to the voucher import as the
+    // voucher window hands it over.
+    db::Database voucherImportSet() {
+        db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+        chart(d);
+        PzSrXlsDbName = dbName;
+        PzSrXlsCodeRule = "4222";
+        PzSrXlsBeginYear = 2024;
+        PzSrXlsBeginMonth = 3;
+        return d;
     }
     static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 };
@@ -113,13 +115,8 @@ TEST_F(ImportWindows, TheVoucherImportChecksItsFieldsRunsOnceAndHandsBackItsRang
 }
 
 TEST_F(ImportWindows, AFailedVoucherImportLeavesTheButtonOn) {
-    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
-    chart(d);
+    voucherImportSet();
     TfrmPzSr_FrmXLS w;
-    PzSrXlsDbName = dbName;
-    PzSrXlsCodeRule = "4222";
-    PzSrXlsBeginYear = 2024;
-    PzSrXlsBeginMonth = 3;
     showActive(w);
     w.ChooseWorkbook(
         QString::fromStdString(workbook("a.xlsx", {kVoucherHeader, {"2024"}, {"2024"}})));
@@ -130,6 +127,43 @@ TEST_F(ImportWindows, AFailedVoucherImportLeavesTheButtonOn) {
     EXPECT_EQ(rec.lastText().rfind("以下几列的内容不能为空", 0), 0u) << rec.lastText();
     EXPECT_TRUE(w.btnYES->isEnabled());
     EXPECT_FALSE(w.ShortcutResult().done);
+}
+
+// The workbook chosen in the file dialog, the year and months typed, 开始导入: a line whose
+// only amount is a division by zero is named by its cell, not taken for an empty amount;
+// a picture named .xls is named as no Excel file. Nothing is written, the button stays on.
+TEST_F(ImportWindows, TheVoucherImportNamesABadAmountAndAFileThatIsNoWorkbook) {
+    db::Database d = voucherImportSet();
+    TfrmPzSr_FrmXLS w;
+    showActive(w);
+    auto choose = [&](const std::string& path) {
+        chooseInFileDialog(w.btnExcel, path);
+        EXPECT_EQ(w.lblXlsFile->text(), QString::fromStdString(path));
+    };
+    choose(workbook(
+        "凭证.xlsx",
+        {kVoucherHeader,
+         {"2024", "4", "2", "1", "0", "提现", "1001", "", "", "", "=1/0", "", "", "", "张会计"},
+         {"2024", "4", "2", "1", "0", "提现", "112201", "", "", "", "", "", "", "50", "张会计"}}));
+    for (auto [edit, text] : {std::pair{w.edtY, "2024"}, {w.edtM1, "4"}, {w.edtM2, "4"}}) {
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
+    click(w.btnYES);
+    EXPECT_EQ(rec.lastText(),
+              "Excel 文件第 2 行【借方金额】列是错误值，无法导入！\r\r请检查：第 2 行");
+    EXPECT_TRUE(w.btnYES->isEnabled());
+
+    const std::string picture = root + "图片.xls";
+    std::ofstream(picture, std::ios::binary)
+        << std::string("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR", 16);
+    choose(picture);
+    click(w.btnYES);
+    EXPECT_EQ(rec.lastText(), picture + "不是 Excel 文件，无法接收！");
+    EXPECT_TRUE(w.btnYES->isEnabled());
+    EXPECT_FALSE(w.ShortcutResult().done);
+    EXPECT_EQ(d.scalar("select count(*) from pzGL").asInteger(), 0);
+    EXPECT_EQ(d.scalar("select count(*) from fzkmGL").asInteger(), 0);
 }
 
 // A new user: 录入初始余额, 查看导入格式, the format filled in, 从Excel导入, 全面检测.

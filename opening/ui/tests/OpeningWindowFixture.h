@@ -9,7 +9,9 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +33,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/workbook/Workbook.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
@@ -142,6 +145,30 @@ protected:
         return out;
     }
 
+    // A workbook in the test folder whose cells are typed in as a user types them ("="
+    // makes a formula); returns its path.
+    std::string workbook(const std::string& name,
+                         const std::vector<std::vector<std::string>>& rows) const {
+        const std::string path = root + name;
+        auto book = wb::Workbook::create();
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].size(); ++c)
+                if (!rows[r][c].empty())
+                    book->sheet(1).setValue(int(r) + 1, int(c) + 1, rows[r][c]);
+        book->saveAs(path);
+        return path;
+    }
+
+    // bh|mc|dwmc of the auxiliary subjects, in ID order.
+    static std::vector<std::string> storedSubjects(const db::Database& d) {
+        auto rs = d.query("select bh, mc, dwmc from fzkmGL order by ID");
+        std::vector<std::string> out;
+        for (rs->First(); !rs->Eof(); rs->Next())
+            out.push_back((*rs)["bh"].asString() + "|" + (*rs)["mc"].asString() + "|" +
+                          (*rs)["dwmc"].asString());
+        return out;
+    }
+
     bool saw(const std::string& text) const {
         for (const auto& s : rec.shown)
             if (s.text == text) return true;
@@ -175,6 +202,23 @@ inline void pasteInto(vcl::TStringGrid* grid, int col, int row, const QString& t
     QGuiApplication::clipboard()->setText(text);
     grid->editor()->selectAll();
     grid->editor()->paste();
+}
+
+// Clicks Open and answers the file dialog it shows: Path chosen and Enter, or Esc for an
+// empty Path.
+inline void chooseInFileDialog(QAbstractButton* open, const std::string& path) {
+    bool seen = false;
+    onModal([&](QWidget* m) {
+        auto* dialog = qobject_cast<QFileDialog*>(m);
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        if (!path.empty()) dialog->selectFile(QString::fromStdString(path));
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* target = focus && dialog->isAncestorOf(focus) ? focus : dialog;
+        QTest::keyClick(target, path.empty() ? Qt::Key_Escape : Qt::Key_Return);
+    });
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_TRUE(seen);
 }
 
 inline void keyInto(vcl::TStringGrid* grid, int virtualKey) {

@@ -60,12 +60,7 @@ TEST_F(OpeningWindowTest, TheSubjectPickerStoresNamesAndUnitsOfTheChosenCategory
     QTest::mouseClick(w->btnYES, Qt::LeftButton);
     EXPECT_EQ(rec.lastText(), "填入成功！\r\r你可以继续操作以便填入，或者退出。");
     EXPECT_TRUE(w->subjectsStored());
-    auto rs = d.query("select bh, mc, dwmc from fzkmGL order by ID");
-    std::vector<std::string> got;
-    for (rs->First(); !rs->Eof(); rs->Next())
-        got.push_back((*rs)["bh"].asString() + "|" + (*rs)["mc"].asString() + "|" +
-                      (*rs)["dwmc"].asString());
-    EXPECT_EQ(got, (std::vector<std::string>{"3|电视机|台", "3|冰箱|部"}));
+    EXPECT_EQ(storedSubjects(d), (std::vector<std::string>{"3|电视机|台", "3|冰箱|部"}));
     w->close();
 }
 

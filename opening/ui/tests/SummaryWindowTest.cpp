@@ -1,6 +1,7 @@
 // The opening-balance summary TfrmScNcYe2 as the entry window opens it (查看汇总表): the
 // start year fixed, only its set listed, nothing until the set is clicked; the levels, the
 // start-month columns, the light coral of a negative balance and the column totals.
+#include <QtGui/QInputMethodEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -8,11 +9,13 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <functional>
 
 #include "OpeningWindowFixture.h"
 #include "opening/ui/MyJcYe3.h"
 #include "opening/ui/MyScNcYe2.h"
 #include "platform/vcl/UpDown.h"
+#include "shell/ui/MyZt_search.h"
 
 namespace {
 
@@ -28,6 +31,50 @@ protected:
         w.lstZT->setCurrentRow(0);
         w.lstZTClick();
     }
+    // Clicks the listed set of that name with the mouse.
+    static void clickListed(TfrmScNcYe2& w, const QString& name) {
+        const QList<QListWidgetItem*> found = w.lstZT->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        const QRect at = w.lstZT->visualItemRect(found.front());
+        QTest::mouseClick(w.lstZT->viewport(), Qt::LeftButton, {}, at.center());
+    }
+    // Six sets, 乙账套 listed first and 甲账套, the default, last; both with opening
+    // balances stored for 2024.
+    db::Database sixSets() {
+        db::Database first = addSet({.mc = "乙账套", .beginYear = 2023, .beginMonth = 1});
+        chart(first);
+        opening(first, {.kjdm = "2001", .ncJE = 5, .JE = 5});
+        for (const char* name : {"丙账套", "丁账套", "戊账套", "己账套"})
+            addSet({.mc = name, .beginYear = 2023, .beginMonth = 1});
+        db::Database d = addSet({.mc = "甲账套", .beginMonth = 3, .fax = "default"});
+        chart(d);
+        opening(d, {.kjdm = "1001", .ncJE = 100, .JE = 100});
+        opening(d, {.kjdm = "3001", .ncJE = 100, .JE = 100});
+        return d;
+    }
+    // Types into the search box as an input method commits Chinese text.
+    static void commit(QLineEdit* edit, const QString& text) {
+        QInputMethodEvent typed;
+        typed.setCommitString(text);
+        QApplication::sendEvent(edit, &typed);
+    }
+    // 查看汇总表 clicked in the entry window on its default set 甲账套; Act works the summary
+    // shown, which is closed afterwards.
+    static void fromEntry(const std::function<void(TfrmScNcYe2*)>& act) {
+        TfrmJcYe3 entry;
+        showActive(entry);
+        ASSERT_EQ(entry.cmbZT->currentText(), QStringLiteral("甲账套"));
+        bool checked = false;
+        onModal([&](QWidget* m) {
+            auto* w = dynamic_cast<TfrmScNcYe2*>(m);
+            ASSERT_NE(w, nullptr);
+            act(w);
+            checked = true;
+            w->close();
+        });
+        QTest::mouseClick(entry.btnDisp, Qt::LeftButton);
+        EXPECT_TRUE(checked);
+    }
 };
 
 TEST_F(SummaryWindow, OpenedFromTheEntryItShowsItsSetForTheStartYearOnceClicked) {
@@ -38,13 +85,7 @@ TEST_F(SummaryWindow, OpenedFromTheEntryItShowsItsSetForTheStartYearOnceClicked)
     opening(d, {.kjdm = "1001", .ncJE = 100, .jfjeLJ = 30, .dfjeLJ = 10, .JE = 120});
     opening(d, {.kjdm = "1002", .fzdm1 = bank, .kjsx = 2, .ncJE = 60, .JE = 60});
     opening(d, {.kjdm = "2001", .ncJE = -40, .dfjeLJ = 5, .JE = -35});
-    TfrmJcYe3 entry;
-    showActive(entry);
-    ASSERT_EQ(entry.cmbZT->currentText(), QStringLiteral("甲账套"));
-    bool checked = false;
-    onModal([&](QWidget* m) {
-        auto* w = dynamic_cast<TfrmScNcYe2*>(m);
-        ASSERT_NE(w, nullptr);
+    fromEntry([&](TfrmScNcYe2* w) {
         EXPECT_EQ(w->edtY1->text(), QStringLiteral("2024"));
         EXPECT_FALSE(w->edtY1->isEnabled());
         ASSERT_EQ(w->lstZT->count(), 1);
@@ -84,11 +125,83 @@ TEST_F(SummaryWindow, OpenedFromTheEntryItShowsItsSetForTheStartYearOnceClicked)
         ASSERT_TRUE(w->StringGrid1->setCurrent(9, 1));
         w->StringGrid1Click();
         EXPECT_EQ(w->lblSum->text(), QStringLiteral("本列合计=15"));
-        checked = true;
-        w->close();
     });
-    QTest::mouseClick(entry.btnDisp, Qt::LeftButton);
-    EXPECT_TRUE(checked);
+}
+
+// With five sets and more the search is offered, but not for the one set the entry lists:
+// it would list every set again under this set's start year.
+TEST_F(SummaryWindow, OpenedFromTheEntryWithSixSetsItOffersNoSearch) {
+    sixSets();
+    fromEntry([](TfrmScNcYe2* w) {
+        EXPECT_EQ(w->lstZT->count(), 1);
+        EXPECT_FALSE(w->pnlZT_filter->isVisible());
+        clickListed(*w, QStringLiteral("甲账套"));
+        EXPECT_EQ(w->StringGrid1->cell(2, 1), "1001");
+        EXPECT_EQ(w->lstZT->count(), 1);
+    });
+}
+
+// The search leaves the set to be clicked: Enter in the box shows nothing, whatever the
+// box left selected, and the list has the focus; the click then shows the set.
+TEST_F(SummaryWindow, TheSearchGivesTheListTheFocusAndShowsNothingUntilASetIsClicked) {
+    sixSets();
+    TfrmScNcYe2 w;
+    w.FixYear(2024);
+    showActive(w);
+    ASSERT_TRUE(w.pnlZT_filter->isVisible());
+    clickListed(w, QStringLiteral("甲账套"));
+    ASSERT_EQ(w.StringGrid1->cell(2, 1), "1001");
+    bool searched = false;
+    onModal([&](QWidget* m) {
+        auto* box = dynamic_cast<TfrmZt_search*>(m);
+        ASSERT_NE(box, nullptr);
+        commit(box->edtZT_filter, QStringLiteral("乙"));
+        EXPECT_EQ(w.lstZT->count(), 1);
+        // Emptied again: every set back, the first one selected.
+        QTest::keyClick(box->edtZT_filter, Qt::Key_Backspace);
+        EXPECT_EQ(w.lstZT->count(), 6);
+        QTest::keyClick(box->edtZT_filter, Qt::Key_Return);
+        searched = true;
+    });
+    QTest::mouseClick(w.pnlZT_filter, Qt::LeftButton);
+    ASSERT_TRUE(searched);
+    EXPECT_EQ(w.StringGrid1->cell(2, 1), "1001") << "no summary of 乙账套 without a click";
+    EXPECT_EQ(w.Panel3->text(), QStringLiteral("甲账套(启用年月：2024.3；记账年月：2024.3)"));
+    EXPECT_EQ(w.focusWidget(), w.lstZT) << "the list has the window's focus";
+    // What is shown is exported under the name of the set shown.
+    QTest::mouseClick(w.btnToXLS, Qt::LeftButton);
+    EXPECT_TRUE(std::filesystem::exists(exportFolder + "/甲账套_初始余额表.xlsx") ||
+                std::filesystem::exists(exportFolder + "/甲账套_初始余额表.xls"))
+        << rec.lastText();
+    clickListed(w, QStringLiteral("乙账套"));
+    EXPECT_EQ(w.StringGrid1->cell(2, 1), "2001");
+}
+
+// A year of three digits is refused, the focus stays, and the grid no longer shows the
+// year typed over.
+TEST_F(SummaryWindow, ABadYearIsRefusedAndEmptiesTheGrid) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    opening(d, {.kjdm = "1001", .ncJE = 100, .JE = 100});
+    TfrmScNcYe2 w;
+    showActive(w);
+    w.edtY1->setFocus();
+    w.edtY1->selectAll();
+    QTest::keyClicks(w.edtY1, "2024");
+    QTest::keyClick(w.edtY1, Qt::Key_Tab);
+    clickListed(w, QStringLiteral("甲账套"));
+    ASSERT_EQ(w.StringGrid1->cell(2, 1), "1001");
+    EXPECT_TRUE(w.chkDspALL->isVisibleTo(&w));
+
+    w.edtY1->setFocus();
+    w.edtY1->selectAll();
+    QTest::keyClicks(w.edtY1, "202");
+    QTest::keyClick(w.edtY1, Qt::Key_Tab);
+    EXPECT_EQ(rec.lastText(), "年太短,请检查!");
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.edtY1);
+    EXPECT_EQ(w.StringGrid1->cell(2, 1), "");
+    EXPECT_FALSE(w.chkDspALL->isVisibleTo(&w));
 }
 
 TEST_F(SummaryWindow, ItExportsTheShownGridUnderTheSetsName) {

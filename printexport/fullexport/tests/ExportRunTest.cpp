@@ -52,6 +52,12 @@ TEST_F(ExportRun, RefusalsWriteNothing) {
          "[终止月]越界，应在：[5]与[12]之间！"},
         {"year of three digits", [](FullExportRequest& r) { r.year = "202"; }, nullptr},
         {"no folder", [](FullExportRequest& r) { r.folder.clear(); }, "请选择导出所在的文件夹"},
+        {"no folder and no year",
+         [](FullExportRequest& r) {
+             r.folder.clear();
+             r.year.clear();
+         },
+         "请选择导出所在的文件夹"},
         {"no set", [](FullExportRequest& r) { r.sets.clear(); }, "请选择账套"},
         {"no item", [](FullExportRequest& r) { r.PZ = r.ZZ = false; }, "请选择要导出的项目"},
     };
@@ -149,6 +155,35 @@ TEST_F(ExportRun, CoversAloneTwiceKeepTheFirstCopies) {
     std::string text;
     kept >> text;
     EXPECT_EQ(text, "mine");
+}
+
+TEST_F(ExportRun, CoversAloneNeedNoYearOrMonths) {
+    installCovers();
+    struct Case {
+        const char *year, *month1, *month2;
+    };
+    for (const Case& c : std::vector<Case>{{"", "", ""}, {"20x4", "0", "13"}, {"1", "9", "2"}}) {
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directories(out);
+        rec.shown.clear();
+        FullExportRequest r = request({});
+        r.FM = true;
+        r.year = c.year;
+        r.month1 = c.month1;
+        r.month2 = c.month2;
+        EXPECT_EQ(RunFullExport(r, window), FullExportResult::CoversOnly) << c.year;
+        ASSERT_EQ(rec.shown.size(), 1u) << c.year << ": " << lastMessage();
+        EXPECT_EQ(lastMessage(), "封面导出完毕！");
+        for (const CoverTemplate& t : CoverTemplates())
+            EXPECT_TRUE(exists(t.copyName)) << t.copyName;
+    }
+    // Without a folder the folder is asked for first.
+    FullExportRequest r = request({});
+    r.FM = true;
+    r.year.clear();
+    r.folder.clear();
+    EXPECT_EQ(RunFullExport(r, window), FullExportResult::Refused);
+    EXPECT_EQ(lastMessage(), "请选择导出所在的文件夹");
 }
 
 TEST_F(ExportRun, ReportCopiesOfTheSetYearAndMonthsOnly) {

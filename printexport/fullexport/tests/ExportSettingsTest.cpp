@@ -29,17 +29,27 @@ TEST_F(ExportSettings, ReaderDefaultsCaseAndBadTexts) {
          [] { return ExpAll.Paper_PZ == "凭证纸" && ExpAll.ColWidth_ZY_rjz == 30; }},
         {"a flag is on only for 1", "[ExpALL]\r\nPageOrient_MX_SL=true\r\nMerge_PZ=1\r\n",
          [] { return !ExpAll.PageOrient_MX_SL && ExpAll.Merge_PZ; }},
-        {"letters in an integer or decimal key give the default",
-         "[ExpALL]\r\nFontSize_ZZ=abc\r\nRowHeight_MX_3L=x1\r\nDotSL_PZ=2.5\r\n",
+        {"letters or nothing in an integer or decimal key give the default",
+         "[ExpALL]\r\nFontSize_ZZ=abc\r\nRowHeight_MX_3L=x1\r\nDotSL_PZ=2.5\r\n"
+         "FontSize_RJZ=\r\nColWidth_kjmc_PZ=\r\nDotDJ_MX_SL=+-3\r\n",
          [] {
              return ExpAll.FontSize_ZZ == 9 && ExpAll.RowHeight_MX_3L == 22.5 &&
-                    ExpAll.DotSL_PZ == 2;
+                    ExpAll.DotSL_PZ == 2 && ExpAll.FontSize_RJZ == 9 &&
+                    ExpAll.ColWidth_kjmc_PZ == 19.5 && ExpAll.DotDJ_MX_SL == 4;
          }},
-        {"lines and blocks per page kept in their ranges",
-         "[ExpALL]\r\nLnsPerSht_PZ=0\r\nShtsPerPg_PZ=9\r\n",
+        {"beyond any integer, negative or outside the window's range: the default",
+         "[ExpALL]\r\nFontSize_PZ=9999999999\r\nDotSL_MX_SL=-99999999999\r\n"
+         "TopHeightPerSht_PZ=-1\r\nLnsPerSht_PZ=0\r\nShtsPerPg_PZ=9\r\n"
+         "ColWidth_SL_PZ=-5\r\nRowHeight_ZZ=1e400\r\nColWidth_JE_MX_SL=nan\r\n"
+         "LeftMargin_PZ=100\r\nFontSize_MX_SL=12\r\n",
          [] {
-             return ExpAll.LnsPerSht_PZ == 2 && ExpAll.ShtsPerPg_PZ == 5 &&
-                    ExportVoucherBlockRows == 10;
+             return ExpAll.FontSize_PZ == 9 && ExpAll.DotSL_MX_SL == 4 &&
+                    ExpAll.TopHeightPerSht_PZ == 50 && ExpAll.LnsPerSht_PZ == 5 &&
+                    ExpAll.ShtsPerPg_PZ == 2 && ExportVoucherBlockRows == 13 &&
+                    ExpAll.ColWidth_SL_PZ == 10.25 && ExpAll.RowHeight_ZZ == 22.5 &&
+                    ExpAll.ColWidth_JE_MX_SL == 11.25 &&
+                    // the ends of a range are in it
+                    ExpAll.LeftMargin_PZ == 100 && ExpAll.FontSize_MX_SL == 12;
          }},
         {"saved values are read", "[ExpALL]\r\nLnsPerSht_PZ=7\r\nPzh2=0\r\nColWidth_SL_PZ=12\r\n",
          [] {
@@ -59,14 +69,16 @@ TEST_F(ExportSettings, TakenValuesConvertLikeTheReader) {
     ReadExpAllSettings();
     TakeExpFormatSettings({{"LnsPerSht_PZ", "12"},
                            {"FontSize_PZ", "x"},
+                           {"FontSize_ZZ", "9999999999"},
                            {"chkNone", "1"},
                            {"Pzh2", "0"},
                            {"ShtsPerPg_PZ", "0"}});
     EXPECT_EQ(ExpAll.LnsPerSht_PZ, 12);
     EXPECT_EQ(ExportVoucherBlockRows, 20);
     EXPECT_EQ(ExpAll.FontSize_PZ, 9);
+    EXPECT_EQ(ExpAll.FontSize_ZZ, 9);
     EXPECT_FALSE(ExpAll.Pzh2);
-    EXPECT_EQ(ExpAll.ShtsPerPg_PZ, 1);
+    EXPECT_EQ(ExpAll.ShtsPerPg_PZ, 2);
 }
 
 TEST_F(ExportSettings, EveryKeyHasADefaultAndAWindowOrder) {

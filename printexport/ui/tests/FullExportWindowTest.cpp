@@ -3,6 +3,7 @@
 // format window's defaults, save and cancel, and a run from 开始 read back from its files.
 #include <gtest/gtest.h>
 
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -71,6 +72,18 @@ protected:
         const std::string file = "cw" + std::to_string(id) + ".mdb";
         sys().exec("update ztGL set dbname = ? where id = ?", {file, id});
         std::filesystem::copy_file(SysDataDir + "cwWrk.mdb", SysDataDir + file);
+        return id;
+    }
+    // Set Name with one voucher of February 2024: 报销 88 from 1001 to 6602.
+    int64_t bookedSet(const std::string& name) {
+        const int64_t id = addSet(name);
+        db::Database set(SysDataDir + "cw" + std::to_string(id) + ".mdb");
+        set.exec("insert into kjkmGL (dm, mc, jc, mj, fx) values ('1001', '库存现金', 1, 1, 0)");
+        set.exec("insert into kjkmGL (dm, mc, jc, mj, fx) values ('6602', '管理费用', 1, 1, 0)");
+        set.exec(
+            "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, jfJE, dfJE) values "
+            "(2024, 2, 3, 1, 1, '报销', '6602', 88, 0), (2024, 2, 3, 1, 2, '报销', '1001', 0, "
+            "88)");
         return id;
     }
     static QStringList texts(QListWidget* l) {
@@ -170,13 +183,7 @@ TEST_F(FullExportWindow, OneSetIsTickedAndTheFolderRefusesTheSystemFolder) {
 }
 
 TEST_F(FullExportWindow, StartExportsTheTickedSetAndShowsTheTime) {
-    const int64_t id = addSet("甲");
-    db::Database set(SysDataDir + "cw" + std::to_string(id) + ".mdb");
-    set.exec("insert into kjkmGL (dm, mc, jc, mj, fx) values ('1001', '库存现金', 1, 1, 0)");
-    set.exec("insert into kjkmGL (dm, mc, jc, mj, fx) values ('6602', '管理费用', 1, 1, 0)");
-    set.exec(
-        "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, jfJE, dfJE) values "
-        "(2024, 2, 3, 1, 1, '报销', '6602', 88, 0), (2024, 2, 3, 1, 2, '报销', '1001', 0, 88)");
+    bookedSet("甲");
     TfrmQtExp2 w;
     w.show();
     w.edtY->setText(QStringLiteral("2024"));
@@ -255,6 +262,72 @@ TEST_F(FullExportWindow, FormatWindowDefaultsSaveAndCancel) {
     EXPECT_EQ(IniReadString(ini, "ExpALL", "Merge_PZ", "x"), "0");
     ReadExpAllSettings();
     EXPECT_FALSE(ExpAll.Pzh2);
+    w.close();
+}
+
+// A hand-edited cw.ini: the window still opens from the launcher's registry, the values
+// that are no figure it can hold fall back to their defaults, and 开始 exports.
+TEST_F(FullExportWindow, OddExpAllValuesFallBackAndTheExportRuns) {
+    bookedSet("甲");
+    SetFolderBrowser([this](const std::string&) { return out; });
+    struct Case {
+        const char *key, *value;
+    } cases[] = {{"FontSize_PZ", "9999999999"},
+                 {"LnsPerSht_PZ", "-3"},
+                 {"TopHeightPerSht_PZ", "-12"},
+                 {"RowHeight_PZ", "abc"},
+                 {"ColWidth_ZY_PZ", ""},
+                 {"ShtsPerPg_PZ", "12345678901234"},
+                 {"ColWidth_kjmc_PZ", "-99999999999"}};
+    // Each case adds its value to those before it.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directories(out);
+        ASSERT_TRUE(IniWriteString(GetIniFileName(), "ExpALL", c.key, c.value));
+        rec.shown.clear();
+        std::unique_ptr<QWidget> made(vcl::createWindow(QStringLiteral("TfrmQtExp2")));
+        auto* w = dynamic_cast<TfrmQtExp2*>(made.get());
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(frmQtExp2, w);
+        w->show();
+        // On the box itself: the check box is wider than its box and caption.
+        QTest::mouseClick(w->chkPZ, Qt::LeftButton, {}, QPoint(4, w->chkPZ->height() / 2));
+        ASSERT_TRUE(w->chkPZ->isChecked());
+        QTest::mouseClick(w->btnDir, Qt::LeftButton);
+        QTest::mouseClick(w->btnStart, Qt::LeftButton);
+        EXPECT_EQ(rec.lastText(), "导出完毕！");
+        auto vouchers = wb::Workbook::open(out + "甲_2024_凭证.xlsx");
+        wb::Worksheet& ws = vouchers->sheet(1);
+        // The defaults: 5 lines a block (the total on row 11), the title 9 + 7 points, the
+        // top row 50 high, the rows 24, the summary 19.5 wide.
+        EXPECT_EQ(ws.value(6, 2), "报销");
+        EXPECT_EQ(ws.value(11, 2), "  合        计");
+        EXPECT_EQ(ws.font(2, 4).size, 16);
+        EXPECT_EQ(ws.rowHeight(1), 50);
+        EXPECT_EQ(ws.rowHeight(6), 24);
+        EXPECT_EQ(ws.columnWidth(2), 19.5);
+        EXPECT_EQ(ws.columnWidth(4), 19.5);
+        made.reset();
+        EXPECT_EQ(frmQtExp2, nullptr);
+    }
+}
+
+TEST_F(FullExportWindow, TenDigitsTypedInTheFormatWindowFallBackToTheDefault) {
+    addSet("甲");
+    TfrmQtExp2 w;
+    w.show();
+    onModal([](QWidget* f) {
+        auto* size = vcl::control<QLineEdit>(f, QStringLiteral("edtFontSize_PZ"));
+        size->setFocus();
+        size->selectAll();
+        QTest::keyClicks(size, QStringLiteral("9999999999"));
+        QTest::keyClick(size, Qt::Key_Escape);
+    });
+    w.btnSetFormat->click();
+    EXPECT_EQ(frmExpFormat2, nullptr);
+    EXPECT_FALSE(rec.anyContains("stoi"));
+    EXPECT_EQ(ExpAll.FontSize_PZ, 9);
     w.close();
 }
 

@@ -307,6 +307,24 @@ TEST_F(LedgerPrintWindow, AllAccountsToPdfIsOneFileOfEveryPage) {
     EXPECT_NE(pdf.text[2].find("累 计 80.00"), std::string::npos) << pdf.text[2];
 }
 
+TEST_F(LedgerPrintWindow, APagePrintedAgainAfterTheResolutionChangedLiesAlikeOnThePage) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    lines(d, "1001", 1, 3);
+    TfrmPrintZBSet* w = open({{"1001", "库存现金"}});
+    w->btnOK->click();
+    ASSERT_NE(frmPreviewZB_top, nullptr);
+    const std::vector<std::string> needles = {
+        "明细分类账", "第1/1页", "单位：某某有限公司", "科目：1001", "摘", "余", "收款3"};
+    const size_t unit = 2, balance = 5;
+    const auto runs =
+        printAtTwoResolutions([] { frmPreviewZB_top->btnPrn_1KmPgs->click(); },
+                              pdfDir + "/甲账套_明细分类账_2024年1-12月_1001.pdf", 1, needles);
+    for (const auto& run : runs) {
+        EXPECT_GT(run[unit].left(), 0.0) << "the table on the page";
+        EXPECT_LT(run[balance].right(), 1.0) << "the table on the page";
+    }
+}
+
 TEST_F(LedgerPrintWindow, ANewUserPrintsTheGeneralLedgerOfTwoAccounts) {
     const db::Database d = addSet({.mc = "甲账套"});
     lines(d, "1001", 1, 4);

@@ -4,6 +4,7 @@
 // 凭证一览表's 打印 of a range.
 #include <QtCore/QFile>
 #include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -121,6 +122,17 @@ TEST_F(Preview, APdfRunIsWrittenUnderATemporaryNameUntilItIsComplete) {
     EXPECT_TRUE(prn::isPdfPrinter());
 }
 
+TEST_F(Preview, ThePrintersCanvasMeasuresAtTheResolutionItPrintsAt) {
+    QtPrinterDevice printer;
+    for (const int dpi : {600, 1200, 300, 600}) {
+        prn::setResolution(dpi);  // another printer chosen
+        PrintCanvas& c = printer.Canvas();
+        c.SetFont("宋体", 9);
+        // A Chinese character is one em wide: 9 points are 9/72 of an inch.
+        EXPECT_NEAR(c.TextWidth("汉"), 9.0 * dpi / 72, 1 + dpi / 300) << dpi << " dpi";
+    }
+}
+
 TEST_F(Preview, AFolderThatCannotBeWrittenIsNamedAndNothingIsLeft) {
     const db::Database d = addSet({.mc = "甲账套"});
     voucher(d, 1, 1);
@@ -220,6 +232,66 @@ TEST_F(Journey, AVoucherTypedInIsPreviewedAndPrintedToPdf) {
     w.close();
 }
 
+TEST_F(Journey, AMonthPrintedAgainAfterTheResolutionChangedLiesAlikeOnThePage) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, 3);
+    voucher(d, 2, 2);
+    const std::vector<std::string> needles = {"单位名称：", "凭证号：1(1/1)", "附件数：1", "摘",
+                                              "贷",         "第3行",          "制单：张三"};
+    const size_t credit = 4;
+    TfrmPrintSet2* w = open(request("1", "2"));
+    w->btnPreview->click();
+    ASSERT_NE(frmPreview_top, nullptr);
+    const auto runs =
+        printAtTwoResolutions([] { frmPreview_top->btnPrn_ALL->click(); },
+                              pdfDir + "/甲账套_凭证_2024年3月_1-2号.pdf", 2, needles);
+    for (const auto& run : runs) EXPECT_LT(run[credit].right(), 1.0) << "the table on the page";
+}
+
+// The voucher list's range: March 2024, vouchers From to To.
+void chooseRange(TfrmScPz1& w, const char* from, const char* to) {
+    w.edtY1->setText(QStringLiteral("2024"));
+    w.edtM1->setText(QStringLiteral("3"));
+    w.edtPzh1->setText(QString::fromUtf8(from));
+    w.edtPzh2->setText(QString::fromUtf8(to));
+}
+
+TEST_F(Journey, EveryColumnOnA4PortraitIsToldBeforeAnythingIsPrinted) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, 2);
+    TfrmScPz1 w;
+    w.show();
+    ASSERT_TRUE(w.DataReady());
+    chooseRange(w, "1", "1");
+    const std::string file = pdfDir + "/甲账套_凭证_2024年3月_1-1号.pdf";
+    struct Case {
+        const char* what;
+        bool everyColumn;
+        MsgAnswer answer;
+        bool told, printed;
+    } cases[] = {{"the default columns", false, MsgAnswer::Yes, false, true},
+                 {"every column, not printed after all", true, MsgAnswer::No, true, false},
+                 {"every column, printed all the same", true, MsgAnswer::Yes, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file);
+        rec.shown.clear();
+        rec.answers = {c.answer};
+        onModalNamed(QStringLiteral("frmPrintSet2"), [&](QWidget* dialog) {
+            auto* set = static_cast<TfrmPrintSet2*>(dialog);
+            if (c.everyColumn)
+                for (QCheckBox* box : {set->chkKjdm, set->chkFzkm, set->chkSLWB})
+                    if (!box->isChecked())  // on the box: the control is wider than it
+                        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+            QTest::mouseClick(set->btnPrint, Qt::LeftButton);
+        });
+        w.btnPrintClick();
+        EXPECT_EQ(rec.anyContains(VoucherTooWideText), c.told);
+        EXPECT_EQ(std::filesystem::exists(file), c.printed);
+    }
+    w.close();
+}
+
 TEST_F(Journey, TheVoucherListPrintsItsRange) {
     const db::Database d = addSet({.mc = "甲账套"});
     voucher(d, 1, 3);
@@ -228,10 +300,7 @@ TEST_F(Journey, TheVoucherListPrintsItsRange) {
     TfrmScPz1 w;
     w.show();
     ASSERT_TRUE(w.DataReady());
-    w.edtY1->setText(QStringLiteral("2024"));
-    w.edtM1->setText(QStringLiteral("3"));
-    w.edtPzh1->setText(QStringLiteral("1"));
-    w.edtPzh2->setText(QStringLiteral("3"));
+    chooseRange(w, "1", "3");
     QString range;
     onModalNamed(QStringLiteral("frmPrintSet2"), [&](QWidget* dialog) {
         auto* set = static_cast<TfrmPrintSet2*>(dialog);

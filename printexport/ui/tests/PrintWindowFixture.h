@@ -3,9 +3,10 @@
 // sysdata/ with cwSys.mdb and account sets with a small chart; the program's printer is
 // "PDF 文件" alone, writing into the folder pdf/ at 600 dpi, on A4 portrait; the print
 // windows are registered. Messages are recorded. PDF files are read back with Qt Pdf, each
-// page's text with its blanks collapsed.
+// page's text with its blanks collapsed, and where texts stand on a page.
 #include <gtest/gtest.h>
 
+#include <QtCore/QRectF>
 #include <QtCore/QTimer>
 #include <QtPdf/QPdfDocument>
 #include <QtPdf/QPdfSelection>
@@ -143,6 +144,53 @@ protected:
         for (int i = 0; i < out.pages; ++i)
             out.text.push_back(doc.getAllText(i).text().simplified().toStdString());
         return out;
+    }
+    // Where each of Needles first stands on page Page of a PDF file, as a part of the page
+    // (0 to 1 across and down); an empty rectangle for a text not found.
+    static std::vector<QRectF> placesOf(const std::string& path, int page,
+                                        const std::vector<std::string>& needles) {
+        std::vector<QRectF> out;
+        QPdfDocument doc;
+        if (doc.load(QString::fromStdString(path)) != QPdfDocument::Error::None ||
+            page >= doc.pageCount())
+            return std::vector<QRectF>(needles.size());
+        const QString all = doc.getAllText(page).text();
+        const QSizeF size = doc.pagePointSize(page);
+        for (const std::string& needle : needles) {
+            const QString n = QString::fromStdString(needle);
+            const int at = all.indexOf(n);
+            if (at < 0) {
+                out.emplace_back();
+                continue;
+            }
+            const QRectF r = doc.getSelectionAtIndex(page, at, int(n.size())).boundingRectangle();
+            out.emplace_back(r.x() / size.width(), r.y() / size.height(), r.width() / size.width(),
+                             r.height() / size.height());
+        }
+        return out;
+    }
+    // Prints with Print at 1200 dpi, then, as after choosing another printer, at 600 dpi;
+    // each run's File (of Pages pages) is moved aside. Each of Needles must stand at the
+    // same place of the first page both times. The places of both runs.
+    std::vector<std::vector<QRectF>> printAtTwoResolutions(
+        const std::function<void()>& print, const std::string& file, int pages,
+        const std::vector<std::string>& needles) {
+        std::vector<std::vector<QRectF>> runs;
+        for (const int dpi : {1200, 600}) {
+            prn::setResolution(dpi);
+            print();
+            EXPECT_EQ(readPdf(file).pages, pages) << dpi;
+            runs.push_back(placesOf(file, 0, needles));
+            std::filesystem::rename(file, pdfDir + "/" + std::to_string(dpi) + ".pdf");
+        }
+        for (size_t i = 0; i < needles.size(); ++i) {
+            SCOPED_TRACE(needles[i]);
+            EXPECT_FALSE(runs[0][i].isEmpty());
+            EXPECT_FALSE(runs[1][i].isEmpty());
+            EXPECT_NEAR(runs[0][i].x(), runs[1][i].x(), 0.004);
+            EXPECT_NEAR(runs[0][i].y(), runs[1][i].y(), 0.004);
+        }
+        return runs;
     }
     static int count(const std::string& text, const std::string& part) {
         int n = 0;

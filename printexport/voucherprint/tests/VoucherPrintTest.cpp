@@ -199,6 +199,63 @@ TEST_F(VoucherEngine, APdfRunIsOneRunWithoutPausesAndAPageAloneIsItsOwn) {
     EXPECT_TRUE(has("凭证号：1(1/1)"));
 }
 
+// The printer's page is 800 wide, "汉" 12: the default widths give 10, 8, 11, 9, 8, 8 and 8
+// characters for the seven columns, each with one of spacing.
+TEST_F(VoucherEngine, ATableWiderThanThePaperIsToldBeforeAnythingIsPrinted) {
+    voucher(1, 2);
+    struct Case {
+        const char* what;
+        bool kjdm, fzkm, slwb, centred;
+        int leftMm;
+        int tableW;  // worked out from the columns above
+        bool wide;
+    } cases[] = {
+        {"the default columns", false, true, false, false, 0, (10 + 11 + 9 + 8 + 8 + 5) * 12,
+         false},
+        {"code and subject", true, true, false, false, 0, (10 + 8 + 11 + 9 + 8 + 8 + 6) * 12,
+         false},
+        {"code and subject after a margin of 10 mm", true, true, false, false, 10,
+         (10 + 8 + 11 + 9 + 8 + 8 + 6) * 12, true},
+        {"every column", true, true, true, false, 0, (10 + 8 + 11 + 9 + 8 + 8 + 8 + 7) * 12, true},
+        {"every column, centred", true, true, true, true, 0, (10 + 8 + 11 + 9 + 8 + 8 + 8 + 7) * 12,
+         true},
+    };
+    for (const Case& c : cases) {
+        for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+            SCOPED_TRACE(std::string(c.what) + (answer == MsgAnswer::Yes ? ", Yes" : ", No"));
+            VoucherPrint.Kjdm = c.kjdm;
+            VoucherPrint.Fzkm = c.fzkm;
+            VoucherPrint.SLWB = c.slwb;
+            VoucherPrint.Center_W = c.centred;
+            VoucherPrint.Left = c.leftMm;
+            VoucherPrint.PrintTarget = 0;
+            printer.stems.clear();
+            printer.canvas.Clear();
+            rec.shown.clear();
+            rec.answers = {answer, answer};
+            // All pages, then the page alone as the preview prints it.
+            PrintVouchers(2);
+            EXPECT_EQ(VoucherPrint.TableW, c.tableW);
+            DrawVoucherPage(2, 1);
+            const bool printed = !c.wide || answer == MsgAnswer::Yes;
+            EXPECT_EQ(printer.stems.size(), printed ? 2u : 0u);
+            EXPECT_EQ(printer.canvas.Texts().empty(), !printed);
+            if (c.wide) {
+                ASSERT_EQ(rec.shown.size(), 2u);
+                EXPECT_EQ(rec.shown[0].text, VoucherTooWideText);
+                EXPECT_EQ(rec.shown[0].buttons, MsgButtons::YesNo);
+            } else {
+                EXPECT_TRUE(rec.shown.empty());
+            }
+        }
+    }
+    // The preview is never asked: it shows the page as the paper would get it.
+    rec.shown.clear();
+    page(1);
+    EXPECT_TRUE(rec.shown.empty());
+    EXPECT_TRUE(has("贷  方"));
+}
+
 TEST_F(VoucherEngine, FontSizesFollowTheZoomAndShrinkTextsThatDoNotFit) {
     struct Case {
         int zoom, size, small, title, titleSmall;

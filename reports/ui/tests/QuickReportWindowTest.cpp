@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDate>
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -45,6 +47,26 @@ protected:
                 return;
             }
         FAIL() << "no item " << name.toStdString();
+    }
+    // A click on a workbook of the list, as the user makes it.
+    static void clickItem(QListWidget* list, const QString& name) {
+        const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        list->scrollToItem(found[0]);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(found[0]).center());
+        ASSERT_EQ(list->currentItem(), found[0]);
+    }
+    // The set chosen with the arrow key, the period typed.
+    static void choosePeriod(TfrmQtBB& w, const QString& year, const QString& month) {
+        w.cmbZT->setFocus();
+        QTest::keyClick(w.cmbZT, Qt::Key_Down);
+        w.edtY->setFocus();
+        w.edtY->selectAll();
+        QTest::keyClicks(w.edtY, year);
+        w.edtM->setFocus();
+        w.edtM->selectAll();
+        QTest::keyClicks(w.edtM, month);
     }
     static QStringList items(const QListWidget* list) {
         QStringList out;
@@ -299,6 +321,130 @@ TEST_F(QuickReportWindow, TheWorkbookIsShownWhetherTheEvaluationFailsOrNot) {
             EXPECT_EQ(wb::Workbook::open(report)->sheet(1).value(2, 2), c.bankCell);
         }
     }
+}
+
+// A workbook an older installation left on the shelf as .xls keeps its name: a new quick
+// report, a new name or an added workbook of that name in the other ending is refused, since
+// both would be generated into the one report 报表/快捷表_a.xlsx.
+TEST_F(QuickReportWindow, ANameIsTakenByAWorkbookOfEitherEnding) {
+    std::ofstream(QuickReportDir + "快捷表_a.xls") << "an older workbook";
+    std::ofstream(ReportDir + "快捷表_a.xlsx") << "the older workbook's report";
+    dir.mkdir("外部");
+    wb::Workbook::create()->saveAs(root + "外部/A.xlsx");
+    TfrmQtBB w;
+    w.show();
+    ASSERT_EQ(items(w.lstBB), QStringList{QStringLiteral("快捷表_a.xls")});
+    const char* const taken = "文件夹中已经存在同名文件，不能重名！\r请另起文件名！";
+
+    for (const QString& typed : {QStringLiteral("快捷表_a"), QStringLiteral("快捷表_A.xlsx"),
+                                 QStringLiteral("快捷表_a.xls")}) {
+        SCOPED_TRACE(typed.toStdString());
+        rec.shown.clear();
+        answerPrompt(typed);
+        QTest::mouseClick(w.btnCreate, Qt::LeftButton);
+        EXPECT_EQ(rec.lastText(), taken);
+    }
+    EXPECT_FALSE(exists(QuickReportDir + "快捷表_a.xlsx"));
+
+    // Another workbook may not take the name either.
+    answerPrompt(QStringLiteral("快捷表_b"));
+    QTest::mouseClick(w.btnCreate, Qt::LeftButton);
+    ASSERT_TRUE(exists(QuickReportDir + "快捷表_b.xlsx"));
+    clickItem(w.lstBB, QStringLiteral("快捷表_b.xlsx"));
+    answerPrompt(QStringLiteral("快捷表_a"));
+    QTest::mouseClick(w.btnRename, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), taken);
+    EXPECT_TRUE(exists(QuickReportDir + "快捷表_b.xlsx"));
+
+    w.OpenDialog1 = [&](QWidget*) { return QString::fromStdString(root + "外部/A.xlsx"); };
+    QTest::mouseClick(w.btnAdd, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "本系统中已存在同名文件，无法加入！");
+
+    EXPECT_EQ(items(w.lstBB),
+              (QStringList{QStringLiteral("快捷表_a.xls"), QStringLiteral("快捷表_b.xlsx")}));
+    std::ifstream in(ReportDir + "快捷表_a.xlsx");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "the older workbook's report");
+    // The Part's own example still holds: 快捷表_Cash is made as 快捷表_cash.
+    answerPrompt(QStringLiteral("快捷表_Cash"));
+    QTest::mouseClick(w.btnCreate, Qt::LeftButton);
+    EXPECT_TRUE(exists(QuickReportDir + "快捷表_cash.xlsx"));
+}
+
+// A user puts a factor below 0.0001 into a quick report and generates it: each cell holds its
+// figure, read back from the report workbook (March 2024: the bank 5000 - 300 = 4700).
+TEST_F(QuickReportWindow, AFactorBelowATenThousandthGivesItsFigure) {
+    TfrmQtBB w;
+    w.show();
+    answerPrompt(QStringLiteral("快捷表_small"));
+    QTest::mouseClick(w.btnCreate, Qt::LeftButton);
+    {
+        auto book = wb::Workbook::open(QuickReportDir + "快捷表_small.xlsx");
+        wb::Worksheet& sheet = book->sheet(1);
+        sheet.setText(1, 1, "?cw(1002,6)*(5/100000)");
+        sheet.setText(2, 1, "?(1/20000)*cw(1002,6)");
+        sheet.setText(3, 1, "?1/20000");
+        sheet.setText(4, 1, "?cw(1002,6)*(1/1000000000000)");
+        sheet.setText(5, 1, "?cw(1002,6)");
+        book->save();
+    }
+    clickItem(w.lstBB, QStringLiteral("快捷表_small.xlsx"));
+    choosePeriod(w, QStringLiteral("2024"), QStringLiteral("3"));
+    ASSERT_EQ(w.cmbZT->currentText(), QStringLiteral("红星商贸"));
+    rec.shown.clear();
+    QTest::mouseClick(w.btnRun, Qt::LeftButton);
+    EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+
+    auto report = wb::Workbook::open(ReportDir + "快捷表_small.xlsx");
+    const wb::Worksheet& sheet = report->sheet(1);
+    // 4700 * 0.00005 = 0.235; 4700 * 10^-12 to eight decimals is 0.00000000 (0: empty).
+    const char* const expected[] = {"0.235", "0.235", "0.00005", "", "4700"};
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(sheet.value(r, 1), expected[r - 1]) << "row " << r;
+}
+
+// A set with an amount that is no number (text another program stored): the report is not
+// generated, the message names the row, and neither a report nor a view is made.
+TEST_F(QuickReportWindow, ADamagedAmountIsNamedAndNothingIsWritten) {
+    db::Database d(SysDataDir + "cw1.mdb");
+    d.exec("PRAGMA ignore_check_constraints=ON");
+    d.exec(
+        "insert into pzGL (year, month, day, pzh, XhInPzh, zy, kjdm, jfJE, dfJE) values "
+        "(2024, 3, 6, 2, 1, '坏行', '1001', 'abc', 0)");
+    const int64_t bad = d.lastInsertId();
+    d.exec("PRAGMA ignore_check_constraints=OFF");
+    std::ofstream(ReportDir + "快捷表_x.xlsx") << "the earlier report";
+
+    TfrmQtBB w;
+    w.show();
+    answerPrompt(QStringLiteral("快捷表_x"));
+    QTest::mouseClick(w.btnCreate, Qt::LeftButton);
+    design("快捷表_x.xlsx");
+    clickItem(w.lstBB, QStringLiteral("快捷表_x.xlsx"));
+    choosePeriod(w, QStringLiteral("2024"), QStringLiteral("3"));
+    rec.shown.clear();
+    const size_t before = launched.size();
+    QTest::mouseClick(w.btnRun, Qt::LeftButton);
+    ASSERT_EQ(rec.shown.size(), 1u);
+    EXPECT_EQ(rec.lastText(),
+              "▲错误：账套数据中有一行已损坏，报表没有生成。\r\r凭证表 pzGL 中 ID 为 " +
+                  std::to_string(bad) +
+                  " 的一行（2024年3月 第2号凭证），借方金额 jfJE 的值是“abc”，"
+                  "不是数值。\r把它当作 0（或无穷大）计算，生成的报表就是错的。"
+                  "\r\r处理方法：\r请从最近一次的备份中恢复该账套，或修正这一行后，"
+                  "再生成本表。");
+    EXPECT_EQ(launched.size(), before);
+    std::ifstream in(ReportDir + "快捷表_x.xlsx");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "the earlier report");
+
+    // Mended, the report is made.
+    d.exec("update pzGL set jfJE = 0 where id = ?", {bad});
+    rec.shown.clear();
+    QTest::mouseClick(w.btnRun, Qt::LeftButton);
+    EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+    EXPECT_EQ(wb::Workbook::open(ReportDir + "快捷表_x.xlsx")->sheet(1).value(2, 2), "4700");
 }
 
 TEST_F(QuickReportWindow, YearAndMonthStayInTheirRanges) {

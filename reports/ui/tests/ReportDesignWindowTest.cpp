@@ -519,6 +519,50 @@ TEST_F(ReportDesignWindow, TheReplacementAsksYesThenTheMaskedPasswordThenCopies)
     EXPECT_FALSE(w.CopyWindow);  // freed after it closed
 }
 
+// 开始设计 opens the definition in the spreadsheet program, which keeps its lock beside it
+// while the design is open; a replacement then fails and the old definition stays, or the
+// program's next save would write the old design back over the new one. Once the program has
+// closed the workbook (its lock gone) the replacement goes through.
+TEST_F(ReportDesignWindow, ADefinitionOpenInTheSpreadsheetProgramIsNotReplaced) {
+    addSet(4, "四号账套");
+    workbook(SysDataDir + "bbdy_zd51.xlsx", "五十一");
+    TfrmJcBb w;
+    w.show();
+    chooseSet(w, QStringLiteral("四号账套"));
+    for (const char* lockForm : {".~lock.%1#", "~$%1"}) {
+        SCOPED_TRACE(lockForm);
+        QTest::mouseClick(w.btnDesign, Qt::LeftButton);
+        ASSERT_FALSE(launched.empty());
+        const fs::path opened(launched.back().back());
+        ASSERT_EQ(opened.string(), ReportDefinitionPath(4));
+        workbook(opened.string(), "我的设计");  // the user's design, saved by the program
+        const std::string before = bytes(opened.string());
+        const fs::path lock =
+            opened.parent_path() / QString::fromLatin1(lockForm)
+                                       .arg(QString::fromStdString(opened.filename().string()))
+                                       .toStdString();
+        std::ofstream(lock) << "用户,host,/home/user;12.03.2024 10:00;";
+
+        withCopyWindow(w, [&](TfrmJcBBCopy& c) {
+            choose(c.cmbFrmZD, QStringLiteral("51 小企业会计准则(小规模、一般)"));
+            c.cmbFrmZDSelect();
+            rec.shown.clear();
+            answerPrompt(QString());  // the administrator's empty password
+            QTest::mouseClick(c.btnYES, Qt::LeftButton);
+            EXPECT_EQ(shownTexts(),
+                      (std::vector<std::string>{"确实要导入，并覆盖吗？", "导入失败！"}));
+            EXPECT_EQ(bytes(opened.string()), before);
+
+            fs::remove(lock);  // the user closes the workbook
+            rec.shown.clear();
+            answerPrompt(QString());
+            QTest::mouseClick(c.btnYES, Qt::LeftButton);
+            EXPECT_EQ(rec.lastText(), "导入成功！");
+            EXPECT_EQ(bytes(opened.string()), bytes(SysDataDir + "bbdy_zd51.xlsx"));
+        });
+    }
+}
+
 // As a new user of a set of system 51: the labels, the design in Calc, the reference sorted
 // and exported, and the definition taken again from the system's template.
 TEST_F(ReportDesignWindow, ANewUserDesignsAndRestoresTheDefinitionOfASystem51Set) {

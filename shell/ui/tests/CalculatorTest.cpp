@@ -1,6 +1,7 @@
 // The calculator typed into as the operator types, sending into a voucher line.
 #include <gtest/gtest.h>
 
+#include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -128,8 +129,57 @@ TEST_F(Calculator, OutputWindowsCannotSend) {
     // One empty line: Enter sends nothing and closes.
     vcl::sendVirtualKey(calc->StringGrid1, vcl::VK_RETURN);
     EXPECT_FALSE(calc->isVisible());
-    EXPECT_EQ(CalcSent, 1);
+    EXPECT_EQ(CalcSent, 0);
     EXPECT_TRUE(line.cells.empty());
+}
+
+// The opening balances take the total themselves: "=" in a cell that holds 500 opens the
+// calculator, and Enter or 送数 with nothing typed must leave the cell as it was.
+TEST_F(Calculator, AnEmptyCalculatorSendsNothingToTheCallerThatTakesItsTotal) {
+    delete calc;  // the caller's own calculator replaces it
+    calc = nullptr;
+    QWidget cellOwner;
+    struct Case {
+        const char* how;
+        QString typed;
+        bool byButton;
+        bool sent;
+        QString total;
+    } cases[] = {
+        {"Enter on the one empty line", QString(), false, false, QString()},
+        {"送数 with nothing typed", QString(), true, false, QString()},
+        {"Enter after 500+1 and its new line", QStringLiteral("500+1"), false, true,
+         QStringLiteral("501")},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        bool shown = false;
+        onModal([&](QWidget* m) {
+            shown = m == frmCalc;
+            ASSERT_TRUE(shown);
+            EXPECT_TRUE(frmCalc->btnSend->isVisible());
+            if (!c.typed.isEmpty()) {
+                vcl::typeText(frmCalc->StringGrid1, c.typed);
+                vcl::sendVirtualKey(frmCalc->StringGrid1, vcl::VK_RETURN);
+            }
+            if (c.byButton)
+                QTest::mouseClick(frmCalc->btnSend, Qt::LeftButton);
+            else
+                vcl::sendVirtualKey(frmCalc->StringGrid1, vcl::VK_RETURN);
+        });
+        // Another row each time: the calculator starts empty.
+        const bool sent =
+            RunCalculator(&cellOwner, {CalcMode::CallerTakesResult, 0, ++row, nullptr});
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(CalcSent, c.sent ? 1 : 0);
+        ASSERT_NE(frmCalc, nullptr);
+        EXPECT_FALSE(frmCalc->isVisible());
+        if (c.sent) {
+            EXPECT_EQ(frmCalc->edtJG->text(), c.total);
+        }
+    }
 }
 
 }  // namespace

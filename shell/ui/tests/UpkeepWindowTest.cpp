@@ -1,4 +1,5 @@
 // The subject upkeep window: modes, the entry check, the list and its guarded deletion.
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -142,6 +143,37 @@ TEST_F(UpkeepWindow, BrowsingChangingFilteringAndDeletingOnlyWhatIsUnused) {
     w.btnDelClick();
     EXPECT_EQ(listed(w).size(), 1u);
     EXPECT_EQ(set.scalar("select count(*) from fzkmGL where bh = 1").asInteger(), 1);
+}
+
+// The operator filters the list, adds a subject the filter does not match and changes it
+// at once: the saved subject is listed and current, so 修改 loads it and no other.
+TEST_F(UpkeepWindow, ASubjectSavedWhileTheListIsFilteredIsTheOneTheNextChangeLoads) {
+    AddFzkmKind = "1";
+    TfrmPzSr_addFzkm w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QTest::mouseClick(w.btnNO, Qt::LeftButton);  // 不保存: the list shows
+    QTest::keyClicks(w.edtFilter, "abc");
+    ASSERT_EQ(listed(w), (std::vector<std::string>{"ABC贸易"}));
+    QTest::mouseClick(w.btnAdd, Qt::LeftButton);
+    w.edtMC->setFocus();
+    w.edtMC->insert(QStringLiteral("王五"));
+    QTest::mouseClick(w.btnYES, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "保存完毕！");
+    const int64_t wang =
+        set.scalar("select id from fzkmGL where bh = 1 and mc = '王五'").asInteger();
+    EXPECT_EQ(listed(w), (std::vector<std::string>{"ABC贸易", "王五", "张三"}));
+    EXPECT_TRUE(w.edtFilter->text().isEmpty()) << "the box says what the list shows";
+    EXPECT_EQ(w.StringGrid1->cell(6, w.StringGrid1->row()), std::to_string(wang));
+
+    QTest::mouseClick(w.btnModi, Qt::LeftButton);
+    EXPECT_EQ(w.edtMC->text(), QStringLiteral("王五"));
+    w.edtBZ->setFocus();
+    w.edtBZ->insert(QStringLiteral("新客户"));
+    QTest::mouseClick(w.btnYES, Qt::LeftButton);
+    EXPECT_EQ(set.scalar("select bz from fzkmGL where id = ?", {wang}).asString(), "新客户");
+    EXPECT_EQ(set.scalar("select count(*) from fzkmGL where bz = '新客户'").asInteger(), 1);
+    EXPECT_EQ(set.scalar("select mc from fzkmGL where id = ?", {zhang}).asString(), "张三");
 }
 
 }  // namespace

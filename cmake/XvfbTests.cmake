@@ -1,0 +1,30 @@
+# Window tests that need a real display run under an X server of their own: drag and drop
+# and a real pointer exist only there (the offscreen platform has neither). A test folder
+# names their GoogleTest suites (korvel_add_tests(... XVFB_SUITES Suite ...)); those tests
+# are then left out of the program's offscreen tests and discovered a second time to run
+# through scripts/xvfb-test (xvfb-run -a, QT_QPA_PLATFORM=xcb), one ctest test each, with
+# the label "xvfb" (ctest -L xvfb runs only them). The test program itself is the same.
+
+# The GoogleTest filter of Suites ("A.*:B.*"), in Out.
+function(korvel_xvfb_filter out)
+  set(patterns ${ARGN})
+  list(TRANSFORM patterns APPEND ".*")
+  list(JOIN patterns ":" filter)
+  set(${out} "${filter}" PARENT_SCOPE)
+endfunction()
+
+# Registers the tests of Suites in Target to run under Xvfb.
+function(korvel_discover_xvfb_tests target)
+  korvel_xvfb_filter(filter ${ARGN})
+  # gtest_discover_tests puts the target's emulator before the program in the tests it
+  # writes, and reads it when called: set for this one discovery only.
+  get_property(emulator TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/xvfb-test)
+  gtest_discover_tests(${target}
+    DISCOVERY_TIMEOUT 60
+    TEST_FILTER "${filter}"
+    PROPERTIES LABELS xvfb
+               ENVIRONMENT "QT_QPA_PLATFORM=xcb"
+               ENVIRONMENT_MODIFICATION "KORVEL_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR "${emulator}")
+endfunction()

@@ -1,0 +1,125 @@
+#include "testsupport/ui/RealPointer.h"
+
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "testsupport/ui/XTestInput.h"
+
+namespace {
+
+QPoint screenPoint(QWidget* widget, QPoint pos) {
+    // X takes device pixels.
+    const QPoint logical = widget->mapToGlobal(pos);
+    const qreal ratio = widget->devicePixelRatioF();
+    return QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio));
+}
+
+void moveTo(QPoint p) { XTestMovePointer(p.x(), p.y()); }
+
+void button(bool down) { XTestLeftButton(down); }
+
+void bringUp(QWidget* widget) {
+    QWidget* window = widget->window();
+    window->raise();
+    window->activateWindow();
+    (void)QTest::qWaitForWindowExposed(window);
+}
+
+// Runs Steps one per tick of a timer, so that they go on inside the drag loop the toolkit
+// runs once a drag starts (a nested event loop that the test's own code does not return
+// from until the drop); then waits until that loop has ended.
+RealDragResult runSteps(std::vector<std::function<void()>> steps) {
+    RealDragResult result;
+    QThread* thread = QThread::currentThread();
+    const int baseLevel = thread->loopLevel();
+    size_t next = 0;
+    int quietTicks = 0;
+    bool ended = false;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (thread->loopLevel() > baseLevel) result.dragLoop = true;
+        if (next < steps.size()) {
+            steps[next++]();
+            return;
+        }
+        // A tick outside the drag loop comes only after it has returned; a few of them give
+        // a release that started no drag the time to come back from the server.
+        quietTicks = thread->loopLevel() == baseLevel ? quietTicks + 1 : 0;
+        if (quietTicks >= 3) {
+            ended = true;
+            ticker.stop();
+        }
+    });
+    ticker.start();
+    result.released = QTest::qWaitFor([&] { return ended; }, 60000);
+    ticker.stop();
+    // A drag that did not end leaves no button held for the next test.
+    if (!result.released) button(false);
+    // What the release set going (a drop's own work, a repaint) is done before the checks.
+    QCoreApplication::processEvents();
+    return result;
+}
+
+}  // namespace
+
+bool HasRealPointer(std::string* why) {
+    auto say = [why](const char* text) {
+        if (why) *why = text;
+        return false;
+    };
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return say("needs an X server: the test runs under Xvfb (ctest -L xvfb)");
+    if (!XTestAvailable()) return say("the X server takes no XTest input");
+    return true;
+}
+
+bool RealPointerRequired() {
+    const char* required = std::getenv("KORVEL_REAL_POINTER_REQUIRED");
+    return required && *required && std::string(required) != "0";
+}
+
+RealDragResult RealDrag(QWidget* source, QPoint from, QWidget* target, QPoint to) {
+    if (!HasRealPointer()) return {};
+    bringUp(target);
+    bringUp(source);
+    const QPoint start = screenPoint(source, from);
+    const QPoint end = screenPoint(target, to);
+    const int away = QApplication::startDragDistance() + 4;
+    std::vector<std::function<void()>> steps;
+    steps.push_back([start] { moveTo(start); });
+    steps.push_back([] { button(true); });
+    // Past the drag distance first, so the drag starts near where it was pressed.
+    const QPoint toward = end - start;
+    const QPoint nudge = toward.manhattanLength() > 0 && std::abs(toward.x()) > std::abs(toward.y())
+                             ? QPoint(toward.x() > 0 ? 1 : -1, 0)
+                             : QPoint(0, toward.y() >= 0 ? 1 : -1);
+    for (int i = 1; i <= 3; ++i) {
+        const QPoint p = start + nudge * (away * i / 3);
+        steps.push_back([p] { moveTo(p); });
+    }
+    const QPoint leg = start + nudge * away;
+    const int moves = 12;
+    for (int i = 1; i <= moves; ++i) {
+        const QPoint p = leg + (end - leg) * i / moves;
+        steps.push_back([p] { moveTo(p); });
+    }
+    // A rest over the target: the drop target answers each position before the drop.
+    for (int i = 0; i < 4; ++i) steps.push_back([end] { moveTo(end); });
+    steps.push_back([] { button(false); });
+    return runSteps(std::move(steps));
+}
+
+bool RealClick(QWidget* widget, QPoint pos) {
+    if (!HasRealPointer()) return false;
+    bringUp(widget);
+    const QPoint p = screenPoint(widget, pos);
+    return runSteps({[p] { moveTo(p); }, [] { button(true); }, [] { button(false); }}).released;
+}

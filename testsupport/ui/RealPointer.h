@@ -1,0 +1,35 @@
+#pragma once
+// A real pointer for the window tests that need one: drag and drop above all, which the
+// offscreen platform does not have. Under an X server (the tests registered to run under
+// their own Xvfb, cmake/XvfbTests.cmake) the pointer is moved and its button pressed
+// through the XTest extension, so the program gets the events a user's hand makes, through
+// the toolkit's own drag loop and drop handling, and a fault anywhere on that way shows.
+//
+// Promises: a drag returns only once the program has handled the release (the drag loop,
+// when one started, has ended), so what the test checks next is what the user then sees.
+#include <QtCore/QPoint>
+#include <string>
+
+class QWidget;
+
+// True when the program runs on an X server that takes XTest input; otherwise Why (when
+// given) says what is missing, for the test to skip with.
+bool HasRealPointer(std::string* why = nullptr);
+// True where a real pointer must be there (the tests run through scripts/xvfb-test): a
+// test without one fails there instead of skipping, so a broken display is never a pass.
+bool RealPointerRequired();
+
+// What a drag did.
+struct RealDragResult {
+    bool released = false;  // the button went up and the program handled it in time
+    bool dragLoop = false;  // the toolkit's drag loop ran (a drag started)
+};
+
+// Drags with the left button from From (a point in Source) to To (a point in Target, which
+// may be Source): the pointer goes to From, the button goes down, the pointer moves in
+// small steps (the first ones past the drag distance) to To and rests there a moment, and
+// the button goes up. The windows must be shown; they are raised first.
+RealDragResult RealDrag(QWidget* source, QPoint from, QWidget* target, QPoint to);
+
+// A click with the left button at Pos in Widget, through the real pointer.
+bool RealClick(QWidget* widget, QPoint pos);
