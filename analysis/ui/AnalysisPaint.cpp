@@ -21,13 +21,10 @@ void PaintAnalysisCell(const vcl::TStringGrid& grid, QPainter& painter, int col,
                          col >= grid.fixedCols();
     painter.fillRect(rect, current ? kCurrentColour : background);
     painter.setPen(QPalette().color(QPalette::WindowText));
-    if (current) {
-        vcl::TStringGrid::drawCellText(painter, rect.adjusted(2, 0, -2, 0), text,
-                                       Qt::AlignLeft | Qt::AlignTop);
-        return;
-    }
+    // The current cell's text starts at its left edge; drawn at its top it would sit apart
+    // from the row it belongs to in a row taller than one line.
     vcl::TStringGrid::drawCellText(painter, rect.adjusted(2, 0, -2, 0), text,
-                                   align | Qt::AlignVCenter);
+                                   (current ? Qt::AlignLeft : align) | Qt::AlignVCenter);
 }
 
 int LooksWide(const std::string& stored) {

@@ -394,6 +394,25 @@ void checkGridTexts(QWidget* w, const QString& window, std::vector<LayoutOffende
     }
 }
 
+}  // namespace
+
+std::vector<GridTextDrawn> TextsDrawnInGrid(QWidget* w) {
+    std::vector<GridTextDrawn> out;
+    auto* grid = qobject_cast<vcl::TStringGrid*>(w);
+    if (!grid || grid->viewport()->width() <= 0 || grid->viewport()->height() <= 0) return out;
+    for (const DrawnText& t : textsDrawnOn(grid->viewport())) {
+        GridTextDrawn d;
+        d.text = t.text;
+        d.ink = t.ink;
+        const QPointF at = t.clip.isEmpty() ? t.ink.center() : t.clip.center();
+        if (!grid->mouseToCell(at.toPoint(), d.col, d.row)) continue;
+        out.push_back(d);
+    }
+    return out;
+}
+
+namespace {
+
 // Controls whose face hides what lies under them: a text they cover is not read.
 bool coversText(const QWidget* w) {
     return isInputControl(w) || qobject_cast<const QProgressBar*>(w) ||

@@ -14,6 +14,7 @@
 // It measures; it knows nothing of any window. Each offender names the window, the control
 // (its component name, or its class and text when it has none) and the sizes involved, so
 // that a failing test says what to widen.
+#include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <string>
 #include <vector>
@@ -40,6 +41,18 @@ std::vector<LayoutOffender> CheckOnScreen(QWidget* window);
 // A shown message box against the screen and against the window that asked for it (none:
 // the screen alone).
 std::vector<LayoutOffender> CheckMessageBoxPlace(QWidget* box, QWidget* asker);
+
+// A text a string grid drew, as a reader sees it: the cell it stands in, and where its ink
+// lies in the grid's viewport (the cell's rectangle is the grid's cellRect).
+struct GridTextDrawn {
+    int col = -1;
+    int row = -1;
+    QString text;
+    QRectF ink;
+};
+
+// Every text the shown grid draws into its viewport, in drawing order.
+std::vector<GridTextDrawn> TextsDrawnInGrid(QWidget* grid);
 
 // One line per offender: "window / control: fault".
 std::string DescribeOffenders(const std::vector<LayoutOffender>& offenders);
