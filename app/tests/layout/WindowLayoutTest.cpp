@@ -42,6 +42,7 @@
 #include "opening/ui/OpeningWindows.h"
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
 #include "printexport/ui/PrintExportWindows.h"
@@ -58,6 +59,7 @@
 #include "testsupport/ui/LayoutCheck.h"
 #include "tools/ui/MyDemo.h"
 #include "tools/ui/MyDemoMemo.h"
+#include "tools/ui/MyQtClrDB.h"
 #include "tools/ui/ToolWindows.h"
 #include "vouchers/ui/MyPzSr2.h"
 #include "vouchers/ui/VoucherWindows.h"
@@ -298,6 +300,44 @@ TEST_F(WindowLayout, TheDemonstrationsStopWindowLiesOnTheScreenAndTheSubtitleGoe
     QTest::mouseClick(demo->sTxtStop, Qt::LeftButton);
     settle();
     EXPECT_TRUE(demo.isNull());
+}
+
+// A user moves the cleanup window aside, ticks the set and starts the cleanup; the run ends
+// with the desktop's focus elsewhere (as a window manager may leave it after a long run):
+// the box "清理完毕！" opens centred on the cleanup window all the same, not on the screen.
+TEST_F(WindowLayout, TheCleanupDoneBoxOpensOnItsWindowWhenNoWindowIsActive) {
+    QPointer<TfrmQtClrDB> w =
+        qobject_cast<TfrmQtClrDB*>(vcl::createWindow(QStringLiteral("TfrmQtClrDB"), nullptr));
+    ASSERT_TRUE(w);
+    w->setWindowModality(Qt::ApplicationModal);  // as the launcher shows it
+    w->show();
+    settle();
+    const QRect area = w->screen()->availableGeometry();
+    w->move(area.topLeft() + QPoint(8, 8));
+    settle();
+    ASSERT_GT(w->CheckListBox1->count(), 0);
+    w->CheckListBox1->setChecked(0, true);
+    scope.reset();  // the boxes themselves, as the user sees them
+
+    QString text;
+    std::vector<LayoutOffender> found;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !text.isEmpty()) return;
+        text = box->text();
+        found = CheckMessageBoxPlace(box, w);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    watch.start(20);
+    QApplication::setActiveWindow(nullptr);
+    QTest::mouseClick(w->btnStart, Qt::LeftButton);
+    watch.stop();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("清理完毕！"))) << text.toStdString();
+    EXPECT_TRUE(found.empty()) << "on " << screenName().toStdString() << ":\n"
+                               << DescribeOffenders(found);
+    delete w.data();
+    settle(5);
 }
 
 // Windows that do not place themselves open centred on the screen's available area, also
