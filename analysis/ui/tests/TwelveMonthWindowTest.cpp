@@ -176,7 +176,7 @@ TEST_F(TwelveMonthWindowTest, EdgeNumbersCountWhatIsShownAndTheClickedCellReadsI
         std::sort(numbers->begin(), numbers->end());
         ASSERT_GT(numbers->size(), 3u);
         for (size_t i = 0; i < numbers->size(); ++i)
-            EXPECT_EQ((*numbers)[i].second, QString::number(i + 1))
+            EXPECT_EQ((*numbers)[i].second.toStdString(), std::to_string(i + 1))
                 << (numbers == &across ? "across, " : "down, ") << "place " << i;
     }
     ASSERT_FALSE(bankName.isEmpty()) << "the clicked name is not drawn";
