@@ -163,7 +163,7 @@ std::string writeTarget(const std::string& fileName) {
 class WriteLock {
 public:
     explicit WriteLock(const std::string& target) {
-        std::string name = target + ".lock";
+        const std::string name = IniWriteLockPath(target);
         fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd_ < 0) fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd_ < 0) return;
@@ -346,6 +346,8 @@ bool IniDeleteKey(const std::string& fileName, const std::string& section,
         return true;
     });
 }
+
+std::string IniWriteLockPath(const std::string& fileName) { return fileName + ".lock"; }
 
 std::string DefaultIniText() {
     const std::string crlf = "\r\n";

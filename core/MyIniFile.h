@@ -26,6 +26,9 @@ bool IniWriteString(const std::string& fileName, const std::string& section,
                     const std::string& ident, const std::string& value);
 bool IniDeleteKey(const std::string& fileName, const std::string& section,
                   const std::string& ident);
+// The side file a write holds its lock on ("cw.ini.lock" beside cw.ini). It stays after
+// the write; an upgrade of the installation leaves it where it is.
+std::string IniWriteLockPath(const std::string& fileName);
 
 // The running program's file path (from /proc/self/exe); tests and the installation
 // check may set another one. An empty path restores the real one.

@@ -254,6 +254,12 @@ QuickReportOutcome GenerateQuickReport(const QuickReportRun& run, ReportProgress
         return outcome;
     }
     const std::string target = GeneratedQuickReportPath(name);
+    // The earlier result still open in a spreadsheet program would be saved back over the
+    // new one by that program: the operator closes it first.
+    if (!SpreadsheetLockBeside(target).empty()) {
+        ShowMsg(kCopyFailed);
+        return outcome;
+    }
 
     std::string damaged;
     if (!damagedRowMessage(dbName, LeadingInt(run.yearText), damaged)) return outcome;

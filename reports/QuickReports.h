@@ -10,7 +10,8 @@
 // Promises: names this shelf makes are in lower case and end in ".xlsx" (a chosen .xls is
 // converted); a name that would leave its folder ("/", "\", "..") is refused; a failed
 // generation writes nothing and the earlier generated copy stays as it was, but what it
-// filled is handed back to be shown. Messages go through the message sink.
+// filled is handed back to be shown; an earlier copy still open in a spreadsheet program
+// (its lock file beside it) is not generated over. Messages go through the message sink.
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,8 +76,8 @@ struct QuickReportOutcome {
     bool succeeded() const { return !report.empty(); }
 };
 // Generates the report. A run refused before the evaluation (the set's database or the
-// workbook cannot be read, an amount or quantity of the report year's or the year before's
-// lines or balances is no number, the report cannot be written) leaves nothing to show,
-// after the messages that say why (a damaged row is named); a run whose evaluation failed
-// still leaves its workbook to show.
+// workbook cannot be read, the earlier report is open in a spreadsheet program, an amount or
+// quantity of the report year's or the year before's lines or balances is no number, the report
+// cannot be written) leaves nothing to show, after the messages that say why (a damaged row is
+// named); a run whose evaluation failed still leaves its workbook to show.
 QuickReportOutcome GenerateQuickReport(const QuickReportRun& run, ReportProgress* progress);

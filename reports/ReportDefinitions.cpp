@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/text/Gbk.h"
 #include "platform/workbook/Workbook.h"
+#include "reports/ReportWorkbooks.h"
 
 namespace fs = std::filesystem;
 
@@ -49,17 +50,6 @@ std::string sourcePath(const DefinitionSource& source) {
     return fs::is_regular_file(fs::path(path), ec) ? path : std::string();
 }
 
-// The lock a spreadsheet program keeps beside a workbook it has open: LibreOffice's
-// ".~lock.<name>#", the "~$<name>" of the others. Its name, empty when there is none.
-std::string spreadsheetLock(const std::string& path) {
-    const fs::path p(path);
-    const std::string folder = WithSlash(p.parent_path().string());
-    const std::string name = p.filename().string();
-    for (const std::string& lock : {".~lock." + name + "#", "~$" + name})
-        if (FileExistsNoCase(folder, lock)) return lock;
-    return std::string();
-}
-
 }  // namespace
 
 bool CopyDefinitionOver(const std::string& from, const std::string& to) {
@@ -68,7 +58,7 @@ bool CopyDefinitionOver(const std::string& from, const std::string& to) {
     try {
         // The program that has the definition open still holds the old design and would
         // write it back over the copy at its next save.
-        if (const std::string lock = spreadsheetLock(to); !lock.empty())
+        if (const std::string lock = SpreadsheetLockBeside(to); !lock.empty())
             throw std::runtime_error(to + " is open in a spreadsheet program (" + lock + ")");
         fs::copy_file(fs::path(from), fs::path(staged), fs::copy_options::overwrite_existing, ec);
         if (ec) throw std::runtime_error("copy to " + staged + ": " + ec.message());

@@ -1,8 +1,10 @@
 #include "reports/ReportWorkbooks.h"
 
 #include <exception>
+#include <filesystem>
 #include <vector>
 
+#include "core/MyFiles.h"
 #include "core/MyStrUtils.h"
 #include "platform/text/Gbk.h"
 
@@ -175,6 +177,15 @@ ScanResult ScanReportSheets(FormulaEngine& engine, wb::Workbook& book, ScanSheet
         return ScanResult::SaveFailed;
     }
     return ScanResult::Done;
+}
+
+std::string SpreadsheetLockBeside(const std::string& path) {
+    const std::filesystem::path p(path);
+    const std::string folder = WithSlash(p.parent_path().string());
+    const std::string name = p.filename().string();
+    for (const std::string& lock : {".~lock." + name + "#", "~$" + name})
+        if (FileExistsNoCase(folder, lock)) return lock;
+    return std::string();
 }
 
 ReportCopyResult FillReportCopy(FormulaEngine& engine, const std::string& source,

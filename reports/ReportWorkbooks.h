@@ -57,6 +57,12 @@ ScanResult ScanReportSheets(FormulaEngine& engine, wb::Workbook& book, ScanSheet
 // out); false when the cell holds no formula.
 bool ReportFormulaOf(const std::string& cellText, std::string& formula);
 
+// The lock a spreadsheet program keeps beside a workbook it has open: LibreOffice's
+// ".~lock.<name>#", the "~$<name>" of the others. Its name, empty when there is none. A
+// workbook open there must not be replaced: the program still holds the old content and
+// writes it back over the new at its next save.
+std::string SpreadsheetLockBeside(const std::string& path);
+
 // A copy of a report workbook filled for the prepared engine: Source is read, every
 // selected sheet scanned, and the result written to Target (replacing it only when the
 // scan succeeded). The engine is released in every case. When the scan fails and

@@ -111,7 +111,7 @@ StartDecision refuse(std::string message, std::string folder = {}) {
 
 }  // namespace
 
-StartProbes MachineStartProbes() { return {FindProc, ProgramRunsIn}; }
+StartProbes MachineStartProbes() { return {ProgramRunsIn}; }
 
 std::string DefaultSetupFolder() { return withSlash(home()) + "Korvel财务/"; }
 
@@ -126,7 +126,6 @@ std::string VersionRefusal(uint16_t major, uint16_t minor, uint16_t release, uin
 
 StartDecision DecideStart(const std::string& text, SetupMode mode, const StartProbes& probes) {
     const bool install = mode == SetupMode::Install;
-    if (probes.findProc && probes.findProc("Zanfeld")) return refuse(ProgramRunningMessage);
     const std::string tail = install ? "请重新输入，或选择一个文件夹。" : "请重新选择一个文件夹。";
     std::string folder = trimmed(text);
     if (folder.empty()) return refuse("文件夹为空，无法安装或升级！\n\n" + tail);

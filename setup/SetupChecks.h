@@ -31,9 +31,8 @@ struct StartDecision {
 
 // What the checks ask of the machine; tests put in their own.
 struct StartProbes {
-    // A process of that program runs anywhere.
-    std::function<bool(const std::string&)> findProc;
-    // A copy of the program runs from the folder.
+    // A copy of the program runs from the folder: it holds its lock there. Copies running
+    // from other folders (another user's, another installation) are no reason to refuse.
     std::function<bool(const std::string&)> runsIn;
 };
 StartProbes MachineStartProbes();

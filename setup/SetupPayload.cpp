@@ -15,9 +15,11 @@
 #include <sstream>
 #include <vector>
 
+#include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
+#include "platform/winapi/FileRename.h"
 #include "setup/PayloadText.h"
 #include "setup/SetupFiles.h"
 
@@ -63,15 +65,6 @@ void say(const std::string& text) { messageSink().show(SetupTitle, text, MsgButt
 std::string failureMessage(const std::string& file, const std::string& reason) {
     return "安装失败！\n\n文件：" + file + "\n\n原因：" + reason +
            "\n\n已经写好的文件不受影响；请排除原因后重新安装或升级。";
-}
-
-// A rename that never replaces: 0, EEXIST when the target is there, or the failure.
-int renameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-    // A file system without that rename (some network and USB file systems): ask first.
-    if (present(to)) return EEXIST;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 // Writes Bytes to Path (a new file), synced; the failure's text or "".
@@ -228,7 +221,7 @@ bool Installer::placeUpTo(const std::string& last) {
             }
         } else {
             // Moves made since the plan may have put the user's own copy there.
-            const int rc = renameNoReplace(p.part, p.target);
+            const int rc = winapi::renameNoReplace(p.part, p.target);
             if (rc == EEXIST) ::unlink(p.part.c_str());
             if (rc != 0 && rc != EEXIST) return fail(p.target, std::strerror(rc));
         }
@@ -249,7 +242,7 @@ std::vector<std::string> Installer::rootFiles() const {
 
 bool Installer::moveFile(const std::string& from, const std::string& toFolder) {
     const std::string name = fs::path(from).filename().string();
-    const int rc = renameNoReplace(from, at(toFolder) + name);
+    const int rc = winapi::renameNoReplace(from, at(toFolder) + name);
     if (rc == 0 || rc == EEXIST) return true;  // an existing file there stays; so does ours
     return fail(from, std::strerror(rc));
 }
@@ -342,9 +335,12 @@ bool Installer::run() {
                 return false;
     if (wasInstallation) {
         const std::string part = kPartSuffix;
+        const std::string iniLock = fs::path(IniWriteLockPath(at("cw.ini"))).filename().string();
         for (const std::string& name : rootFiles()) {
+            // The program's own files stay beside it, the lock files it keeps there too
+            // (they are no odd files of an old installation).
             if (name == "cw.ini" || name == "Zanfeld" || name == HowToFileName ||
-                name == RunningLockName)
+                name == RunningLockName || name == iniLock)
                 continue;
             // A temporary of a run that was killed before it renamed it.
             if (name.size() > part.size() &&

@@ -22,10 +22,12 @@
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "platform/base/FaultPoint.h"
+#include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
 #include "platform/db/UseLock.h"
 #include "platform/text/Gbk.h"
+#include "platform/winapi/FileRename.h"
 
 namespace fs = std::filesystem;
 
@@ -151,6 +153,47 @@ void copyDatabase(const std::string& from, const std::string& to, const std::str
     syncPath(to, false);
 }
 
+// The names in a folder, "." and ".." left out, in the order a backup copies them; an
+// empty list with Err set when the folder cannot be read.
+std::vector<std::string> namesIn(const std::string& folder, int& err) {
+    err = 0;
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        err = errno;
+        return names;
+    }
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+enum class EntryKind { Folder, Copied, Skipped, PassedOver, Gone };
+
+// What a backup does with an entry of a data folder.
+EntryKind kindOf(const std::string& folder, const std::string& name) {
+    struct stat st {};
+    if (::lstat((folder + "/" + name).c_str(), &st) != 0) return EntryKind::Gone;
+    if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
+    if (!S_ISREG(st.st_mode)) return EntryKind::PassedOver;  // links, pipes, devices
+    return isCompanionOfDatabase(folder, name) ? EntryKind::Skipped : EntryKind::Copied;
+}
+
+// The files a backup copies below Folder, the count its progress is told of.
+int copiedFilesBelow(const std::string& folder) {
+    int err = 0, n = 0;
+    for (const std::string& name : namesIn(folder, err)) {
+        const EntryKind kind = kindOf(folder, name);
+        if (kind == EntryKind::Folder) n += copiedFilesBelow(folder + "/" + name);
+        if (kind == EntryKind::Copied) ++n;
+    }
+    return n;
+}
+
 struct Copier {
     const std::function<void(const std::string&)>& onFile;
     std::vector<std::string>& passedOver;
@@ -158,32 +201,30 @@ struct Copier {
     void copyTree(const std::string& from, const std::string& to, const std::string& shown) {
         if (::mkdir(to.c_str(), 0755) != 0 && errno != EEXIST)
             throw CopyFailure(shown, systemReason(errno));
-        DIR* dir = ::opendir(from.c_str());
-        if (!dir) throw CopyFailure(shown, systemReason(errno));
-        std::vector<std::string> names;
-        while (dirent* e = ::readdir(dir)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        ::closedir(dir);
-        std::sort(names.begin(), names.end());
+        int err = 0;
+        const std::vector<std::string> names = namesIn(from, err);
+        if (err) throw CopyFailure(shown, systemReason(err));
         for (const std::string& name : names) {
             const std::string source = from + "/" + name;
             const std::string shownName = shown + "/" + name;
-            struct stat st {};
-            if (::lstat(source.c_str(), &st) != 0) continue;  // gone meanwhile
-            if (S_ISDIR(st.st_mode)) {
-                copyTree(source, to + "/" + name, shownName);
-            } else if (S_ISREG(st.st_mode)) {
-                if (isCompanionOfDatabase(from, name)) continue;
-                if (onFile) onFile(shownName);
-                if (isSqliteFile(source))
-                    copyDatabase(source, to + "/" + name, shownName);
-                else
-                    copyPlainFile(source, to + "/" + name, shownName);
-                FaultPoint("backup: copied " + shownName);
-            } else {
-                passedOver.push_back(shownName);
+            switch (kindOf(from, name)) {
+                case EntryKind::Folder:
+                    copyTree(source, to + "/" + name, shownName);
+                    break;
+                case EntryKind::Copied:
+                    if (onFile) onFile(shownName);
+                    if (isSqliteFile(source))
+                        copyDatabase(source, to + "/" + name, shownName);
+                    else
+                        copyPlainFile(source, to + "/" + name, shownName);
+                    FaultPoint("backup: copied " + shownName);
+                    break;
+                case EntryKind::PassedOver:
+                    passedOver.push_back(shownName);
+                    break;
+                case EntryKind::Skipped:
+                case EntryKind::Gone:  // removed meanwhile
+                    break;
             }
         }
         syncPath(to, true);
@@ -251,21 +292,81 @@ bool entryExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Puts Staged in the place of Name: swapped in one step with what is there (a folder, a
-// link, a file), or moved there when nothing is.
-void swapIn(const std::string& staged, const std::string& place, const std::string& shown) {
-    if (entryExists(place)) {
-        if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, place.c_str(), RENAME_EXCHANGE) != 0)
-            throw CopyFailure(shown, systemReason(errno));
-        removeStaged(staged);  // now the earlier backup's folder, or the link that stood there
-    } else if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, place.c_str(), RENAME_NOREPLACE) !=
-               0) {
-        throw CopyFailure(shown, systemReason(errno));
-    }
-}
-
 std::string stagingName(const std::string& target, const std::string& name) {
     return target + "." + name + ".backup-" + std::to_string(::getpid());
+}
+
+// Where a disk that cannot exchange two names keeps the earlier backup's folder while the
+// new one is moved in.
+std::string asideName(const std::string& target, const std::string& name) {
+    return target + "." + name + ".previous-" + std::to_string(::getpid());
+}
+
+// An earlier folder that could not be put back: the log says where it is.
+void logLeftAt(const std::string& name, const std::string& path, int err) {
+    LogPassedOver(lcFiles(), "the earlier backup's folder " + name + " stays at " + path + ": " +
+                                 systemReason(err));
+}
+
+// One data folder of the new backup put in its place. What stood there is kept until the
+// whole backup is in (Displaced names it), so that a failure puts the earlier backup back.
+struct Swap {
+    std::string name, staging, place;
+    std::string displaced;  // where the earlier folder (or link) is now; "" when there was none
+    bool done = false;
+};
+
+// Moves Swap's staging folder into its place: exchanged with what is there in one step, or,
+// where the disk refuses the exchange (exFAT, FUSE disks), what is there set aside under a
+// name of its own first. Between those two renames the earlier folder is whole under that
+// name, and a run killed there is mended by the next one (removeLeftoverStaging).
+void swapIn(Swap& s, const std::string& target) {
+    if (!entryExists(s.place)) {
+        if (const int rc = winapi::renameNoReplace(s.staging, s.place); rc != 0)
+            throw CopyFailure(s.name, systemReason(rc));
+        s.done = true;
+        return;
+    }
+    if (::renameat2(AT_FDCWD, s.staging.c_str(), AT_FDCWD, s.place.c_str(), RENAME_EXCHANGE) == 0) {
+        s.displaced = s.staging;
+        s.done = true;
+        return;
+    }
+    if (!winapi::renameFlagRefused(errno)) throw CopyFailure(s.name, systemReason(errno));
+    const std::string aside = asideName(target, s.name);
+    if (const int rc = winapi::renameNoReplace(s.place, aside); rc != 0)
+        throw CopyFailure(s.name, systemReason(rc));
+    FaultPoint("backup: set aside " + s.name);
+    if (const int rc = winapi::renameNoReplace(s.staging, s.place); rc != 0) {
+        if (const int back = winapi::renameNoReplace(aside, s.place); back != 0)
+            logLeftAt(s.name, aside, back);
+        throw CopyFailure(s.name, systemReason(rc));
+    }
+    s.displaced = aside;
+    s.done = true;
+}
+
+// Puts the earlier backup's folder back after a failure. True when the staging name then
+// holds nothing of the earlier backup (the new copy, or nothing), so it may be removed.
+bool swapBack(Swap& s) {
+    if (!s.done) return true;
+    s.done = false;
+    if (s.displaced.empty()) {
+        if (winapi::renameNoReplace(s.place, s.staging) != 0) removeStaged(s.place);
+        return true;
+    }
+    if (s.displaced == s.staging) {
+        if (::renameat2(AT_FDCWD, s.staging.c_str(), AT_FDCWD, s.place.c_str(), RENAME_EXCHANGE) ==
+            0)
+            return true;
+        logLeftAt(s.name, s.staging, errno);
+        return false;
+    }
+    // What is left at the aside name when this fails, the next run puts back.
+    int rc = winapi::renameNoReplace(s.place, s.staging);
+    if (rc == 0) rc = winapi::renameNoReplace(s.displaced, s.place);
+    if (rc != 0) logLeftAt(s.name, s.displaced, rc);
+    return true;
 }
 
 std::string programName(const std::string& programFile) {
@@ -273,23 +374,39 @@ std::string programName(const std::string& programFile) {
     return name.empty() ? std::string("Zanfeld") : name;
 }
 
-// What a backup killed before its swaps left in the target: its staging folders and files.
-// Only one copy of the program runs during a backup, so none of them is still being written.
+// What a backup killed before it ended left in the target: its staging folders and files,
+// and the earlier folders it had set aside or swapped out. An earlier folder set aside whose
+// place is empty (the run died between its two renames) goes back to its place; every other
+// scrap is removed. Only one copy of the program runs during a backup, so none of them is
+// still being written.
 void removeLeftoverStaging(const std::string& target, const BackupSource& source,
                            const std::string& program) {
+    int err = 0;
+    const std::vector<std::string> names = namesIn(target, err);
+    auto startsWith = [](const std::string& name, const std::string& prefix) {
+        return name.compare(0, prefix.size(), prefix) == 0;
+    };
+    for (const std::string& folder : source.folders)
+        for (const std::string& name : names) {
+            if (!startsWith(name, "." + folder + ".previous-")) continue;
+            const std::string path = target + name;
+            if (entryExists(target + folder)) {
+                removeStaged(path);
+            } else if (const int rc = winapi::renameNoReplace(path, target + folder); rc != 0) {
+                LogPassedOver(lcFiles(), "an earlier backup's folder stays at " + path + ": " +
+                                             systemReason(rc));
+            }
+        }
     std::vector<std::string> prefixes;
     for (const std::string& name : source.folders) prefixes.push_back("." + name + ".backup-");
     prefixes.push_back("." + program + ".backup-");
     prefixes.push_back(".cw.ini.backup-");
-    std::error_code ec;
-    for (fs::directory_iterator it(target, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (const std::string& name : names)
         for (const std::string& prefix : prefixes)
-            if (name.compare(0, prefix.size(), prefix) == 0) {
-                removeStaged(it->path().string());
+            if (startsWith(name, prefix)) {
+                removeStaged(target + name);
                 break;
             }
-    }
 }
 
 }  // namespace
@@ -301,6 +418,16 @@ int CountFilesIn(const std::string& folder) {
     while (::readdir(dir)) ++n;
     ::closedir(dir);
     return n;
+}
+
+int CountBackupSteps(const BackupSource& source) {
+    int steps = 1;  // the program file
+    for (const std::string& name : source.folders) {
+        std::error_code ec;
+        if (fs::is_directory(source.dataRoot + name, ec))
+            steps += copiedFilesBelow(source.dataRoot + name);
+    }
+    return steps;
 }
 
 BackupSource InstalledBackupSource() {
@@ -355,8 +482,9 @@ BackupResult RunBackup(const BackupSource& source, const std::string& targetFold
     BackupResult result;
     const std::string target = WithSlash(targetFolder);
     const std::string program = programName(source.programFile);
-    std::vector<std::pair<std::string, std::string>> staged;  // staging, place
+    std::vector<Swap> swaps;
     std::string stagedProgram, stagedIni;
+    bool iniPlaced = false;
     Copier copier{onFile, result.passedOver};
     removeLeftoverStaging(target, source, program);
     try {
@@ -364,10 +492,13 @@ BackupResult RunBackup(const BackupSource& source, const std::string& targetFold
             const std::string from = source.dataRoot + name;
             std::error_code ec;
             if (!fs::is_directory(from, ec)) continue;
-            const std::string staging = stagingName(target, name);
-            removeStaged(staging);  // left by a run that was killed
-            staged.emplace_back(staging, target + name);
-            copier.copyTree(from, staging, name);
+            Swap swap;
+            swap.name = name;
+            swap.staging = stagingName(target, name);
+            swap.place = target + name;
+            removeStaged(swap.staging);  // left by a run that was killed
+            swaps.push_back(swap);
+            copier.copyTree(from, swap.staging, name);
         }
         if (onFile) onFile(program);
         stagedProgram = stagingName(target, program);
@@ -379,24 +510,25 @@ BackupResult RunBackup(const BackupSource& source, const std::string& targetFold
             writeNewFile(stagedIni, iniWithoutDataRoot(readWholeFile(source.iniFile, "cw.ini")),
                          "cw.ini");
         }
-        // Everything is written: the swaps follow, each one step.
+        // Everything is written: the swaps follow. The program comes last, since it replaces
+        // the earlier one for good; until then a failure puts every folder back.
         FaultPoint("backup: everything written");
-        for (const auto& [staging, place] : staged) {
-            swapIn(staging, place, fs::path(place).filename().string());
-            FaultPoint("backup: swapped " + fs::path(place).filename().string());
+        for (Swap& swap : swaps) {
+            swapIn(swap, target);
+            FaultPoint("backup: swapped " + swap.name);
         }
-        staged.clear();
+        if (!stagedIni.empty()) {
+            const int rc = winapi::renameNoReplace(stagedIni, target + "cw.ini");
+            if (rc != 0 && rc != EEXIST) throw CopyFailure("cw.ini", systemReason(rc));
+            iniPlaced = rc == 0;
+        }
         if (::rename(stagedProgram.c_str(), (target + program).c_str()) != 0)
             throw CopyFailure(program, systemReason(errno));
         stagedProgram.clear();
-        if (!stagedIni.empty()) {
-            if (::renameat2(AT_FDCWD, stagedIni.c_str(), AT_FDCWD, (target + "cw.ini").c_str(),
-                            RENAME_NOREPLACE) != 0 &&
-                errno != EEXIST)
-                throw CopyFailure("cw.ini", systemReason(errno));
-            removeStaged(stagedIni);
-            stagedIni.clear();
-        }
+        // The new backup is whole: the earlier one's folders go.
+        for (Swap& swap : swaps)
+            if (!swap.displaced.empty()) removeStaged(swap.displaced);
+        swaps.clear();
         syncPath(target, true);
         result.ok = true;
     } catch (const CopyFailure& f) {
@@ -405,7 +537,9 @@ BackupResult RunBackup(const BackupSource& source, const std::string& targetFold
     } catch (const std::exception& e) {
         result.reason = e.what();
     }
-    for (const auto& entry : staged) removeStaged(entry.first);
+    if (!result.ok && iniPlaced) ::unlink((target + "cw.ini").c_str());
+    for (auto swap = swaps.rbegin(); swap != swaps.rend(); ++swap)
+        if (swapBack(*swap)) removeStaged(swap->staging);
     if (!stagedProgram.empty()) removeStaged(stagedProgram);
     if (!stagedIni.empty()) removeStaged(stagedIni);
     return result;

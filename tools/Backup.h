@@ -6,8 +6,12 @@
 // Databases are copied live through SQLite's backup, never with their journal, so the copy
 // holds what was committed even while another process writes. Each data folder is written
 // whole into a staging folder beside its place in the target and swapped in only after all
-// of them were written: a failure leaves the earlier backup as it was, and since the
-// staging folders are made afresh, no write follows a link found in the target.
+// of them were written; the earlier folders are removed only once the new backup is whole,
+// and a failure puts them back: the earlier backup stays as it was. Since the staging
+// folders are made afresh, no write follows a link found in the target. On a disk that
+// cannot exchange two names in one step (exFAT, FUSE disks) the earlier folder is set aside
+// under a name of its own before the new one moves in; a run killed between the two leaves
+// it whole there, and the next run puts it back.
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +30,10 @@ struct BackupSource {
 };
 // The running installation (ProgramFilePath, GetIniFileName, DataRootDir).
 BackupSource InstalledBackupSource();
+
+// The steps RunBackup tells OnFile of: every file it copies below the data folders (their
+// sub-folders included, database journals and lock files left out) and the program file.
+int CountBackupSteps(const BackupSource& source);
 
 // The checks before a backup, in order, each showing its own message: more than one copy
 // of the program running, no target, a target that does not exist, a target inside the

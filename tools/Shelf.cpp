@@ -1,7 +1,5 @@
 #include "tools/Shelf.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 
 #include "core/MyToXls.h"
 #include "platform/text/Gbk.h"
+#include "platform/winapi/FileRename.h"
 #include "platform/workbook/Workbook.h"
 
 namespace fs = std::filesystem;
@@ -73,9 +72,7 @@ ShelfAddResult AddToShelf(const std::string& shelfFolder, const std::string& pat
         fs::remove(scratch, ec);
         return r;
     }
-    if (::renameat2(AT_FDCWD, scratch.c_str(), AT_FDCWD, (folder + r.name).c_str(),
-                    RENAME_NOREPLACE) != 0) {
-        const int err = errno;
+    if (const int err = winapi::renameNoReplace(scratch, folder + r.name); err != 0) {
         fs::remove(scratch, ec);
         if (err == EEXIST) {
             r.kind = ShelfAddResult::Kind::Duplicate;

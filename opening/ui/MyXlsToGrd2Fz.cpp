@@ -12,11 +12,11 @@
 #include "core/ui/MyFit2Screen.h"
 #include "opening/SheetAreaPick.h"
 #include "opening/ui/OpeningWindows.h"
-#include "opening/ui/PickerKit.h"
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/WindowKit.h"
+#include "vouchers/ui/PickerKit.h"
 
 std::string XlsFzDbName;
 bool XlsFzChanged = false;

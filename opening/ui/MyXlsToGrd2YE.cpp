@@ -13,11 +13,11 @@
 #include "core/ui/MyFit2Screen.h"
 #include "opening/SheetAreaPick.h"
 #include "opening/ui/MyJcYe3_fz.h"
-#include "opening/ui/PickerKit.h"
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/WindowKit.h"
+#include "vouchers/ui/PickerKit.h"
 
 std::string XlsYeDbName;
 int XlsYeYear = 0;

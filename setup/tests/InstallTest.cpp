@@ -5,11 +5,17 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "SetupFixture.h"
+#include "core/MyIniFile.h"
+#include "core/MyPubStatus.h"
+#include "platform/winapi/RunLock.h"
 #include "setup/SetupFiles.h"
+#include "testsupport/LiveChild.h"
 #include "testsupport/RecordingSink.h"
+#include "testsupport/RenameFlagsShim.h"
 
 namespace {
 
@@ -247,22 +253,57 @@ TEST_F(Install, AnOldOneFolderInstallationIsTidiedIntoItsFolders) {
     EXPECT_TRUE(leftovers().empty());
 }
 
+TEST_F(Install, AnUpgradeLeavesTheProgramsLockFilesBesideIt) {
+    ASSERT_TRUE(run(SetupMode::Install));
+    // The program ran: it held its running mark and wrote a setting, as every start does.
+    const std::string runLock = at(RunningLockName);
+    LiveChild program([runLock] { return std::string(winapi::holdRunLock(runLock) ? "ran" : ""); });
+    ASSERT_EQ(program.answer(), "ran");
+    program.kill();
+    ASSERT_TRUE(IniWriteString(at("cw.ini"), "RunParams", "ShowMultiJD", "1"));
+    const std::string iniLock = IniWriteLockPath(at("cw.ini"));
+    ASSERT_TRUE(exists(iniLock)) << "the write made its lock file";
+    writeFile(at("sysdata/cw1.mdb"), "set");
+
+    for (int upgrade = 1; upgrade <= 2; ++upgrade) {
+        SCOPED_TRACE(upgrade);
+        ASSERT_TRUE(run(SetupMode::Upgrade));
+        EXPECT_TRUE(exists(iniLock));
+        EXPECT_TRUE(exists(runLock));
+        for (const std::string& name : {std::string("cw.ini.lock"), std::string(RunningLockName)})
+            EXPECT_FALSE(exists(at("其他/" + name))) << name;
+    }
+}
+
 TEST_F(Install, MovesNeverReplaceWhatIsThere) {
-    writeFile(at("cwSys.mdb"), "root system");
-    writeFile(at("sysdata/cwSys.mdb"), "sysdata system");
-    writeFile(at("cw1.mdb"), "root set");
-    writeFile(at("sysdata/cw1.mdb"), "sysdata set");
-    writeFile(at("cw2.mdb"), "second root set");
-    writeFile(at("sysdata/cw2.mdb"), "second sysdata set");
-    writeFile(at("其他/cw2.mdb"), "already in 其他");
-    ASSERT_TRUE(run(SetupMode::Upgrade));
-    EXPECT_EQ(readFile(at("sysdata/cwSys.mdb")), "sysdata system");
-    EXPECT_EQ(readFile(at("其他/cwSys.mdb")), "root system");
-    EXPECT_EQ(readFile(at("sysdata/cw1.mdb")), "sysdata set");
-    EXPECT_EQ(readFile(at("其他/cw1.mdb")), "root set");
-    EXPECT_EQ(readFile(at("sysdata/cw2.mdb")), "second sysdata set");
-    EXPECT_EQ(readFile(at("其他/cw2.mdb")), "already in 其他");
-    EXPECT_EQ(readFile(at("cw2.mdb")), "second root set") << "nowhere to go: it stays";
+    // Also on a disk that refuses the no-replace flag (a USB disk in exFAT).
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "flags refused" : "flags taken");
+        root = home.home() + (refused ? "refused/" : "taken/");
+        writeFile(at("cwSys.mdb"), "root system");
+        writeFile(at("sysdata/cwSys.mdb"), "sysdata system");
+        writeFile(at("cw1.mdb"), "root set");
+        writeFile(at("sysdata/cw1.mdb"), "sysdata set");
+        writeFile(at("cw2.mdb"), "second root set");
+        writeFile(at("sysdata/cw2.mdb"), "second sysdata set");
+        writeFile(at("其他/cw2.mdb"), "already in 其他");
+        std::optional<RenameFlagsRefused> disk;
+        if (refused) disk.emplace();
+        ASSERT_TRUE(run(SetupMode::Upgrade));
+        if (refused) {
+            EXPECT_GT(disk->refusals(), 0);
+        }
+        disk.reset();
+        EXPECT_EQ(readFile(at("sysdata/cwSys.mdb")), "sysdata system");
+        EXPECT_EQ(readFile(at("其他/cwSys.mdb")), "root system");
+        EXPECT_EQ(readFile(at("sysdata/cw1.mdb")), "sysdata set");
+        EXPECT_EQ(readFile(at("其他/cw1.mdb")), "root set");
+        EXPECT_EQ(readFile(at("sysdata/cw2.mdb")), "second sysdata set");
+        EXPECT_EQ(readFile(at("其他/cw2.mdb")), "already in 其他");
+        EXPECT_EQ(readFile(at("cw2.mdb")), "second root set") << "nowhere to go: it stays";
+        EXPECT_EQ(readFile(at("Zanfeld")), payloadBytes(RowOf("Zanfeld")));
+        EXPECT_TRUE(leftovers().empty());
+    }
 }
 
 TEST_F(Install, AForeignFolderKeepsItsOwnFiles) {

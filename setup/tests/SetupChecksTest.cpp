@@ -1,10 +1,21 @@
 // The checks of 开始 over folders typed as users type them, in both modes: what is refused
 // with which message, what is asked, what goes on, and the version rule of an upgrade.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "SetupFixture.h"
+#include "core/MyPubStatus.h"
+#include "platform/winapi/Process.h"
+#include "platform/winapi/RunLock.h"
 #include "setup/SetupChecks.h"
 #include "setup/SetupFiles.h"
+#include "testsupport/LiveChild.h"
 
 namespace {
 
@@ -14,7 +25,7 @@ const std::string kInstallTail = "请重新输入，或选择一个文件夹。"
 const std::string kUpgradeTail = "请重新选择一个文件夹。";
 
 StartProbes nothingRuns() {
-    return {[](const std::string&) { return false; }, [](const std::string&) { return false; }};
+    return {[](const std::string&) { return false; }};
 }
 
 class StartChecks : public ::testing::Test {
@@ -126,29 +137,64 @@ TEST_F(StartChecks, AFolderNameTheProgramRefusesGetsItsMessage) {
         << d.message;
 }
 
-TEST_F(StartChecks, ARunningProgramIsRefusedFirst) {
-    const std::string running = "请先退出正在运行的【Korvel财务软件】，\n\n否则无法成功安装或升级";
-    std::string askedFor;
-    StartProbes anywhere = nothingRuns();
-    anywhere.findProc = [&](const std::string& name) {
-        askedFor = name;
-        return true;
-    };
-    // Before the folder is even looked at: an empty folder gets the running message.
-    EXPECT_EQ(DecideStart("", SetupMode::Install, anywhere).message, running);
-    EXPECT_EQ(askedFor, "Zanfeld");
+// A process of that name runs as long as the object lives: a copy of sleep named Zanfeld
+// in a folder of its own.
+class ProgramNamedZanfeld {
+public:
+    explicit ProgramNamedZanfeld(const std::string& folder) {
+        const std::string program = folder + "Zanfeld";
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(winapi::findProgram("sleep"), program);
+        ::chmod(program.c_str(), 0755);
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("60"), nullptr};
+        if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+    }
+    ~ProgramNamedZanfeld() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    ProgramNamedZanfeld(const ProgramNamedZanfeld&) = delete;
+    ProgramNamedZanfeld& operator=(const ProgramNamedZanfeld&) = delete;
+    bool started() const { return pid_ > 0; }
 
+private:
+    pid_t pid_ = -1;
+};
+
+TEST_F(StartChecks, OnlyACopyRunningFromTheFolderItselfIsRefused) {
+    const std::string running = "请先退出正在运行的【Korvel财务软件】，\n\n否则无法成功安装或升级";
     installation("withsets", true);
-    std::string folderAsked;
-    StartProbes there = nothingRuns();
-    there.runsIn = [&](const std::string& folder) {
-        folderAsked = folder;
-        return true;
-    };
-    const StartDecision d = DecideStart("~/withsets", SetupMode::Upgrade, there);
-    EXPECT_EQ(d.kind, Kind::Refuse);
-    EXPECT_EQ(d.message, running);
-    EXPECT_EQ(folderAsked, at("withsets/"));
+    installation("nosets", false);
+    const StartProbes machine = MachineStartProbes();
+
+    // Another user's copy, or another installation's, runs from a folder of its own.
+    ProgramNamedZanfeld elsewhere(at("elsewhere/"));
+    ASSERT_TRUE(elsewhere.started());
+    for (int i = 0; i < 500 && !winapi::isProgramRunning("Zanfeld"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(winapi::isProgramRunning("Zanfeld")) << "what the machine-wide check refused";
+    EXPECT_EQ(DecideStart("~/withsets", SetupMode::Upgrade, machine).kind, Kind::Go);
+    EXPECT_EQ(DecideStart("~/nosets", SetupMode::Install, machine).kind, Kind::Ask);
+
+    // A copy running from the installation holds its lock there: neither an upgrade nor an
+    // install over it goes on, and the folder is checked before anything about it is said.
+    for (const char* folder : {"withsets/", "nosets/"}) {
+        SCOPED_TRACE(folder);
+        const std::string lock = at(folder) + RunningLockName;
+        LiveChild copy([lock] { return std::string(winapi::holdRunLock(lock) ? "held" : ""); });
+        ASSERT_EQ(copy.answer(), "held");
+        for (const SetupMode mode : {SetupMode::Upgrade, SetupMode::Install}) {
+            const StartDecision d = DecideStart("~/" + std::string(folder), mode, machine);
+            EXPECT_EQ(d.kind, Kind::Refuse);
+            EXPECT_EQ(d.message, running);
+            EXPECT_EQ(d.folder, at(folder));
+        }
+        copy.kill();
+        EXPECT_NE(DecideStart("~/" + std::string(folder), SetupMode::Upgrade, machine).message,
+                  running)
+            << "the lock file stays, the lock went with the copy";
+    }
 }
 
 TEST_F(StartChecks, TheUpgradeNeverGoesBackAVersion) {

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -18,6 +20,7 @@
 #include "platform/db/RecordSet.h"
 #include "testsupport/KillPoints.h"
 #include "testsupport/RecordingSink.h"
+#include "testsupport/RenameFlagsShim.h"
 #include "testsupport/TempDir.h"
 #include "tools/Backup.h"
 
@@ -197,26 +200,70 @@ TEST_F(BackupTest, ASetBeingWrittenIsCopiedAsCommittedWithoutItsJournal) {
     EXPECT_FALSE(fs::exists(tmp.file("target/sysdata/cw1.mdb-journal")));
 }
 
-TEST_F(BackupTest, AFailedRunLeavesTheEarlierBackupAsItWas) {
-    ASSERT_TRUE(RunBackup(source, target()).ok);
-    const auto first = contentOf(tmp.file("target"));
+TEST_F(BackupTest, TwoBackupsOnADiskThatRefusesRenameFlagsAreBothWhole) {
+    // The same two backups on a disk that takes the flags, for comparison.
+    tmp.mkdir("taken");
+    ASSERT_TRUE(RunBackup(source, tmp.file("taken")).ok);
+    const RenameFlagsRefused disk;
+    const BackupResult first = RunBackup(source, target());
+    ASSERT_TRUE(first.ok) << first.failedFile << ": " << first.reason;
+    EXPECT_EQ(contentOf(target()), contentOf(tmp.file("taken")));
     db::Database(tmp.file("inst/sysdata/cw1.mdb"))
-        .exec("INSERT INTO pzGL (kjdm, jfje) VALUES ('3', 3)");
+        .exec("INSERT INTO pzGL (kjdm, jfje) VALUES ('2202', 7.25)");
     db::Database::closeAll();
-    tmp.write("inst/其他/财务实用小表格.xlsx", "changed");
-    int copied = 0;
-    const FaultHook before = SetFaultHook([&](std::string_view point) {
-        if (point.rfind("backup: copied", 0) == 0 && ++copied == 3)
-            throw std::runtime_error("设备上没有空间");
-    });
-    const BackupResult r = RunBackup(source, target());
-    SetFaultHook(before);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.reason, "设备上没有空间");
-    EXPECT_EQ(BackupFailedMessage(r).rfind("备份失败！", 0), 0u);
-    EXPECT_EQ(contentOf(tmp.file("target")), first);
-    for (const auto& e : fs::directory_iterator(tmp.file("target")))
+    tmp.write("inst/报表/报表_帐套1_202402.xlsx", "february");
+    const BackupResult second = RunBackup(source, target());
+    ASSERT_TRUE(second.ok) << second.failedFile << ": " << second.reason;
+    EXPECT_GT(disk.refusals(), 0) << "the disk was asked for the flags";
+    const auto copy = contentOf(target());
+    EXPECT_EQ(copy.at("sysdata/cw1.mdb"), "db:1001=100;1002=250.5;2202=7.25;");
+    EXPECT_EQ(copy.at("报表/报表_帐套1_202402.xlsx"), "february");
+    auto original = contentOf(tmp.file("inst"));
+    original.erase("cw.ini");
+    auto copied = copy;
+    copied.erase("cw.ini");
+    EXPECT_EQ(copied, original);
+    for (const auto& e : fs::directory_iterator(target()))
         EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+}
+
+TEST_F(BackupTest, AFailedRunLeavesTheEarlierBackupAsItWas) {
+    struct Case {
+        const char* what;
+        bool refused;       // the disk refuses rename flags
+        std::string point;  // the fault point that fails
+    };
+    const Case cases[] = {
+        {"a copy half-way", false, "backup: copied 其他/财务实用小表格.xlsx"},
+        {"a copy half-way, flags refused", true, "backup: copied 其他/财务实用小表格.xlsx"},
+        {"after two folders were swapped in", false, "backup: swapped 报表"},
+        {"after two folders were swapped in, flags refused", true, "backup: swapped 报表"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Database::closeAll();
+        fs::remove_all(target());
+        tmp.mkdir("target");
+        std::optional<RenameFlagsRefused> disk;
+        if (c.refused) disk.emplace();
+        ASSERT_TRUE(RunBackup(source, target()).ok);
+        const auto first = contentOf(target());
+        db::Database(tmp.file("inst/sysdata/cw1.mdb"))
+            .exec("INSERT INTO pzGL (kjdm, jfje) VALUES ('3', 3)");
+        db::Database::closeAll();
+        tmp.write("inst/报表/报表_帐套1_202401.xlsx", "changed");
+        const FaultHook before = SetFaultHook([&](std::string_view point) {
+            if (point == c.point) throw std::runtime_error("设备上没有空间");
+        });
+        const BackupResult r = RunBackup(source, target());
+        SetFaultHook(before);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.reason, "设备上没有空间");
+        EXPECT_EQ(BackupFailedMessage(r).rfind("备份失败！", 0), 0u);
+        EXPECT_EQ(contentOf(target()), first);
+        for (const auto& e : fs::directory_iterator(tmp.file("target")))
+            EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+    }
 }
 
 TEST_F(BackupTest, ALinkInTheTargetIsReplacedNeverWrittenThrough) {
@@ -249,30 +296,83 @@ TEST_F(BackupTest, AKilledRunLeavesEachFolderWholeAndTheNextRunClearsItsScraps) 
             if (k.rfind(folder + "/", 0) == 0) out[k] = v;
         return out;
     };
+    // A folder as the target holds it: in its place, or, on a disk that cannot exchange two
+    // names, set aside whole by a run killed before the new one moved in.
+    auto folderNow = [&](const std::string& folder) {
+        if (fs::exists(target() + "/" + folder)) return folderOf(contentOf(target()), folder);
+        std::map<std::string, std::string> aside;
+        for (const auto& e : fs::directory_iterator(target())) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("." + folder + ".previous-", 0) != 0) continue;
+            for (const auto& [k, v] : contentOf(e.path().string())) aside[folder + "/" + k] = v;
+        }
+        return aside;
+    };
     auto freshFirst = [&] {
         db::Database::closeAll();
         fs::remove_all(target());
         fs::copy(tmp.file("pristine"), target(), fs::copy_options::recursive);
     };
-    freshFirst();
-    const std::vector<std::string> points = FaultPointsPassed([&] { RunBackup(source, target()); });
-    ASSERT_GE(points.size(), 6u);
-    for (int k = 1; k <= int(points.size()); ++k) {
-        SCOPED_TRACE(points[k - 1]);
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "flags refused" : "flags taken");
+        std::optional<RenameFlagsRefused> disk;
+        if (refused) disk.emplace();
         freshFirst();
-        EXPECT_TRUE(KilledAtFaultPoint(k, [&] { RunBackup(source, target()); }));
-        const auto now = contentOf(target());
-        for (const std::string folder : {"sysdata", "报表", "其他"}) {
-            const auto part = folderOf(now, folder);
-            EXPECT_TRUE(part == folderOf(second, folder) || part == folderOf(first, folder))
-                << folder;
+        const std::vector<std::string> points =
+            FaultPointsPassed([&] { RunBackup(source, target()); });
+        ASSERT_GE(points.size(), 6u);
+        EXPECT_EQ(std::count_if(
+                      points.begin(), points.end(),
+                      [](const std::string& p) { return p.rfind("backup: set aside", 0) == 0; }),
+                  refused ? 4 : 0);
+        for (int k = 1; k <= int(points.size()); ++k) {
+            SCOPED_TRACE(points[k - 1]);
+            freshFirst();
+            EXPECT_TRUE(KilledAtFaultPoint(k, [&] { RunBackup(source, target()); }));
+            for (const std::string folder : {"sysdata", "报表", "其他"}) {
+                const auto part = folderNow(folder);
+                EXPECT_TRUE(part == folderOf(second, folder) || part == folderOf(first, folder))
+                    << folder;
+            }
+            // The next run finishes and leaves no scrap of the killed one.
+            ASSERT_TRUE(RunBackup(source, target()).ok);
+            EXPECT_EQ(contentOf(target()), second);
+            for (const auto& e : fs::directory_iterator(target()))
+                EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
         }
-        // The next run finishes and leaves no scrap of the killed one.
-        ASSERT_TRUE(RunBackup(source, target()).ok);
-        EXPECT_EQ(contentOf(target()), second);
-        for (const auto& e : fs::directory_iterator(target()))
-            EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
     }
+}
+
+TEST_F(BackupTest, AnEarlierFolderLeftAsideByAKilledRunIsPutBackFirst) {
+    ASSERT_TRUE(RunBackup(source, target()).ok);
+    const auto first = contentOf(target());
+    // A run on a disk that cannot exchange names died between its two renames; the target
+    // stays as it left it while nothing else runs.
+    fs::rename(tmp.file("target/sysdata"), tmp.file("target/.sysdata.previous-4242"));
+    tmp.mkdir("target/.报表.backup-4242");
+    const FaultHook before = SetFaultHook([](std::string_view point) {
+        if (point == "backup: everything written") throw std::runtime_error("中断");
+    });
+    EXPECT_FALSE(RunBackup(source, target()).ok);
+    SetFaultHook(before);
+    EXPECT_EQ(contentOf(target()), first);
+    for (const auto& e : fs::directory_iterator(target()))
+        EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+}
+
+TEST_F(BackupTest, TheStepsCountedAreTheFilesCopiedAndTheProgram) {
+    tmp.write("inst/sysdata/cw1.mdb.lock", "");
+    tmp.write("inst/sysdata/cw1.mdb-journal", "");
+    for (int i = 0; i < 12; ++i) tmp.write("inst/其他/子/孙/" + std::to_string(i) + ".txt", "x");
+    ::symlink("/etc/hostname", tmp.file("inst/其他/a-link").c_str());
+    int told = 0;
+    ASSERT_TRUE(RunBackup(source, target(), [&](const std::string&) { ++told; }).ok);
+    // Every regular file of the copy's data folders, and the program beside them.
+    int copied = 1;
+    for (const auto& e : fs::recursive_directory_iterator(target()))
+        if (e.is_regular_file() && e.path().parent_path() != fs::path(target())) ++copied;
+    EXPECT_EQ(told, copied);
+    EXPECT_EQ(CountBackupSteps(source), copied);
 }
 
 TEST(CountFilesIn, CountsEveryEntryADirectorySearchReturns) {

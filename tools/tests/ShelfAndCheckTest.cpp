@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/UseLock.h"
 #include "platform/workbook/Workbook.h"
+#include "testsupport/RenameFlagsShim.h"
 #include "testsupport/TempDir.h"
 #include "tools/DataCleanup.h"
 #include "tools/EnvironmentCheck.h"
@@ -58,6 +59,36 @@ TEST(Shelf, AddsListsAndDeletesWorkbooksByTheirOwnNames) {
     EXPECT_FALSE(fs::exists(tmp.file("其他/ABC.XLSX")));
     EXPECT_FALSE(DeleteFromShelf(shelf, "../outside/ABC.XLSX", reason));
     EXPECT_TRUE(fs::exists(tmp.file("outside/ABC.XLSX")));
+}
+
+TEST(Shelf, AddsOnADiskThatRefusesRenameFlagsAndStillReplacesNothing) {
+    TempDir tmp;
+    tmp.mkdir("其他/folder.xlsx");
+    ::symlink(tmp.file("nowhere").c_str(), tmp.file("其他/link.xlsx").c_str());
+    for (const char* name : {"new.xlsx", "folder.xlsx", "link.xlsx"})
+        tmp.write(std::string("outside/") + name, "from outside");
+    const std::string shelf = tmp.file("其他/");
+    const RenameFlagsRefused disk;
+    const struct {
+        const char* name;
+        ShelfAddResult::Kind kind;
+    } cases[] = {
+        {"new.xlsx", ShelfAddResult::Kind::Added},
+        // Names the list does not show as workbooks, yet taken: what is there stays.
+        {"folder.xlsx", ShelfAddResult::Kind::Duplicate},
+        {"link.xlsx", ShelfAddResult::Kind::Duplicate},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShelfAddResult r = AddToShelf(shelf, tmp.file(std::string("outside/") + c.name));
+        EXPECT_EQ(int(r.kind), int(c.kind)) << r.reason;
+    }
+    EXPECT_EQ(disk.refusals(), 3);
+    EXPECT_EQ(tmp.read("其他/new.xlsx"), "from outside");
+    EXPECT_TRUE(fs::is_directory(tmp.file("其他/folder.xlsx")));
+    EXPECT_TRUE(fs::is_symlink(tmp.file("其他/link.xlsx")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(shelf), fs::directory_iterator()), 3)
+        << "no scratch copy is left";
 }
 
 TEST(Shelf, ListsTheSheetsOfAWorkbook) {

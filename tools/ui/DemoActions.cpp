@@ -7,6 +7,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -194,6 +195,7 @@ void TfrmDemo::StartDemoScene(int scene) {
             DemoSpreadsheetOk = DemoSpreadsheetProbe();
         CompactDemoWindow();
         Timer1->setInterval(TrackBar1->value() * DemoTickMs);
+        setSceneRunning(true);
         Timer1->setEnabled(true);
         ShowSubtitle(7, 15,
                      {"", "", "", "　　　即将开始自动演示！", "", "　　　请不要动键盘、鼠标"});
@@ -304,6 +306,7 @@ void TfrmDemo::resetCursors() {
 void TfrmDemo::StopDemo() {
     Timer1->setEnabled(false);
     HideSubtitle();
+    setSceneRunning(false);
     resetCursors();
     CloseSpreadsheetApp(DemoSpreadsheetApp);
     RestoreDemoWindow();
@@ -312,6 +315,7 @@ void TfrmDemo::StopDemo() {
 void TfrmDemo::ReportDemoFailure(const QString& what) {
     Timer1->setEnabled(false);
     HideSubtitle();
+    setSceneRunning(false);
     resetCursors();
     CloseSpreadsheetApp(DemoSpreadsheetApp);
     qCWarning(lcUi).noquote() << "demonstration scene" << DemoScene << "part" << DemoPart << "tick"
@@ -328,6 +332,59 @@ bool TfrmDemo::event(QEvent* event) {
         return true;
     }
     return QWidget::event(event);
+}
+
+// ----- Pause and stop while a scene's window is up -------------------------------------------
+
+void TfrmDemo::setSceneRunning(bool on) {
+    sceneRunning_ = on;
+    paused_ = false;
+    if (on)
+        keepStopLinkClickable();
+    else
+        releaseStopLink();
+}
+
+void TfrmDemo::TogglePause() {
+    if (!sceneRunning_) return;
+    paused_ = !paused_;
+    Timer1->setEnabled(!paused_ && !messageUp_);
+}
+
+bool TfrmDemo::eventFilter(QObject* watched, QEvent* event) {
+    if (!sceneRunning_) return false;
+    const QEvent::Type type = event->type();
+    // Only the user's keys: the scenes' own keys are posted or sent, never spontaneous.
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && event->spontaneous() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (type == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            TogglePause();
+        return true;
+    }
+    // A modal window a step opened has just blocked this one: step out from under it once
+    // the window system has settled who blocks whom.
+    if (type == QEvent::WindowBlocked && windowHandle() && watched == windowHandle())
+        QMetaObject::invokeMethod(this, &TfrmDemo::keepStopLinkClickable, Qt::QueuedConnection);
+    return false;
+}
+
+void TfrmDemo::keepStopLinkClickable() {
+    QWindow* self = windowHandle();
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (!sceneRunning_ || !self || !modal || modal == self || self->transientParent() == modal)
+        return;
+    if (!transientParentTaken_) {
+        ownTransientParent_ = self->transientParent();
+        transientParentTaken_ = true;
+    }
+    self->setTransientParent(modal);
+}
+
+void TfrmDemo::releaseStopLink() {
+    if (!transientParentTaken_) return;
+    transientParentTaken_ = false;
+    if (QWindow* self = windowHandle()) self->setTransientParent(ownTransientParent_);
+    ownTransientParent_ = nullptr;
 }
 
 // ----- Finding windows and controls ----------------------------------------------------------
@@ -667,7 +724,11 @@ void TfrmDemo::ShowGridRow(QWidget* window, const char* grid, int row) {
 void TfrmDemo::DemoMessage(const char* text) {
     const bool running = Timer1->enabled();
     Timer1->setEnabled(false);
+    messageUp_ = true;
     QPointer<TfrmDemo> self(this);
     ShowMsg(text);
-    if (self && running && !closed_) Timer1->setEnabled(true);
+    if (!self) return;
+    messageUp_ = false;
+    // Unless the user stopped or paused the scene while the message was up.
+    if (running && !closed_ && sceneRunning_ && !paused_) Timer1->setEnabled(true);
 }

@@ -177,10 +177,8 @@ void TfrmBackUp::btnStartClick() {
         return;
     lblCurFile->show();
     prgBar1->show();
-    int maximum = 2;
-    for (const std::string& folder : {SysDataDir, ReportDir, QuickReportDir, OtherDir})
-        maximum += CountFilesIn(folder);
-    prgBar1->setRange(0, maximum);
+    // One step per file the copy takes, sub-folders' files included, so the bar fills once.
+    prgBar1->setRange(0, CountBackupSteps(source));
     prgBar1->setStep(1);
     prgBar1->setValue(0);
     const BackupResult result = RunBackup(source, target, [this](const std::string& name) {

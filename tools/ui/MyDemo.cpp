@@ -110,7 +110,7 @@ TfrmDemo::TfrmDemo(QWidget* owner) : QWidget(owner, Qt::Window | Qt::Dialog) {
 
     // FormCreate.
     memo_ = new TfrmDemoMemo(nullptr);
-    memo_->onPauseKey = [this] { Timer1->setEnabled(!Timer1->enabled()); };
+    memo_->onPauseKey = [this] { TogglePause(); };
     memo_->hide();
     frmDemoMemo = memo_;
     // The frame's hint would cover what the scenes point at.
@@ -127,9 +127,11 @@ TfrmDemo::TfrmDemo(QWidget* owner) : QWidget(owner, Qt::Window | Qt::Dialog) {
     TrackBar1->setValue(20);  // its Change fills the timing labels
     sTxtStop->setText(QStringLiteral("\n停止演示"));
     FitFormToScreen(this);
+    qApp->installEventFilter(this);
 }
 
 TfrmDemo::~TfrmDemo() {
+    qApp->removeEventFilter(this);
     FormClose();
     if (frmDemo == this) frmDemo = nullptr;
 }
@@ -248,6 +250,7 @@ void TfrmDemo::chkDspWordsClick() {
 void TfrmDemo::sTxtStopClick() {
     Timer1->setEnabled(false);
     HideSubtitle();  // the subtitle belongs to the scene that stops
+    setSceneRunning(false);
     if (compact_) {
         RestoreDemoWindow();
         return;
@@ -272,6 +275,7 @@ void TfrmDemo::FormClose() {
         if (QWidget* shape = FindDemoControl(frmMain, "Shape1")) shape->setToolTip(shapeHint_);
     DemoRunning = false;
     Timer1->setEnabled(false);
+    setSceneRunning(false);
     resetCursors();
     CloseSpreadsheetApp(DemoSpreadsheetApp);
     if (memo_) {

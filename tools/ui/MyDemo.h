@@ -6,12 +6,17 @@
 // found by their component names and handlers are called by name; a name that is missing is
 // a failure of the scene, which then ends with the system's own message.
 //
+// While a scene runs, the user's Esc pauses and resumes it whatever window has the keyboard
+// (the scene's windows never see it), and the stop link stays clickable above the modal
+// windows the scene opens.
+//
 // While a tick runs, the operator's rights string is empty (every function is allowed, as the
 // scripts need); between ticks and while idle the operator's own rights hold. The flags that
 // keep the other windows predictable for the scripts are set while this window is shown.
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtCore/QStringList>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 #include <array>
 #include <initializer_list>
@@ -118,6 +123,12 @@ public:
     void CompactDemoWindow();
     void RestoreDemoWindow();
     bool compact() const { return compact_; }
+    // Esc's work while a scene runs: the clock stops, and goes on at the next Esc with the
+    // tick after the one it stopped at. Nothing while no scene runs.
+    void TogglePause();
+    bool paused() const { return paused_; }
+    // From the start of a scene to its end (stop link, last tick or failure), paused or not.
+    bool sceneRunning() const { return sceneRunning_; }
 
     // ----- The actions of the scripts -----
     // The open window of that class (or component name); a failure when it is not open.
@@ -218,9 +229,19 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // While a scene runs, the user's Esc pauses it in whatever window the scene has open
+    // (it would close that window), and a window the scene opens does not block the stop link.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TfrmDemoMemo* memo_ = nullptr;
+    bool sceneRunning_ = false;
+    bool paused_ = false;
+    bool messageUp_ = false;  // a step's own message is up: the clock waits for it
+    // The window this one had as its transient parent before a scene's modal window took
+    // that place (see keepStopLinkClickable).
+    QPointer<QWindow> ownTransientParent_;
+    bool transientParentTaken_ = false;
     QRect savedBounds_;
     QString shapeHint_;
     bool boundsSaved_ = false;
@@ -232,6 +253,12 @@ private:
 
     void createControls();
     void setDemoFlags(bool on);
+    void setSceneRunning(bool on);
+    // Makes this window a transient child of the topmost modal window, the one case in which
+    // a modal window leaves another window clickable, so the stop link works while a scene's
+    // window is up; the scene's end gives the window its own transient parent back.
+    void keepStopLinkClickable();
+    void releaseStopLink();
     void resetCursors();
     // A modal loop left by a window a step closed is still unwinding beneath the tick.
     static bool modalLoopUnwinding();

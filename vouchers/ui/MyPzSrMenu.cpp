@@ -470,8 +470,11 @@ void TfrmPzSr::lblModiZDClick() {
     const VoucherRange range = w->Range();
     if (!UpdateSignersOfRange(DbName, range.year, range.month, range.first, range.last, signers))
         return;
-    // The range is written and the voucher read back: nothing is left to save, so the
-    // changed flag stays down and closing the window asks nothing.
-    reloadHeaderVoucher();
+    // The range is written and the voucher being modified read back, under its own key: a
+    // number typed into the header meanwhile is only the new number a save would have
+    // given it. Nothing is left to save, so the changed flag stays down and closing the
+    // window asks nothing.
+    const HeaderTexts modified = ShownVoucherKey(Entry);
+    goToVoucher(modified.year, modified.month, modified.number);
     ShowMsg("批量修改完成！");
 }

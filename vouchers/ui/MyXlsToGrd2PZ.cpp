@@ -1,6 +1,5 @@
 #include "vouchers/ui/MyXlsToGrd2PZ.h"
 
-#include <QtGui/QPainter>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFileDialog>
@@ -17,6 +16,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "vouchers/ui/PickerKit.h"
 #include "vouchers/ui/ToolWindowKit.h"
 
 std::string XlsToPzDbName;
@@ -91,8 +91,7 @@ TfrmXlsToGrd2PZ::TfrmXlsToGrd2PZ(QWidget* owner) : QDialog(owner) {
     StringGrid1 = new vcl::TStringGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     root->addWidget(StringGrid1, 1);
-    SetUpAreaGrid();
-    StringGrid1->setDefaultDrawing(false);
+    pickerkit::setUpAreaGrid(StringGrid1);
     vcl::connectHandlers(this);
     resize(900, 640);
     FitFormToScreen(this);
@@ -115,22 +114,6 @@ ShortcutToolResult TfrmXlsToGrd2PZ::ShortcutResult() const {
     ShortcutToolResult r;
     r.done = XlsToPzFzAdded;
     return r;
-}
-
-void TfrmXlsToGrd2PZ::SetUpAreaGrid() {
-    vcl::TStringGrid* g = StringGrid1;
-    g->setColCount(5);
-    g->setFixedRows(1);
-    g->setFixedCols(1);
-    for (auto o : {vcl::goColSizing, vcl::goRowSizing, vcl::goColMoving, vcl::goRowMoving,
-                   vcl::goRangeSelect})
-        g->setOption(o, true);
-    g->setOption(vcl::goEditing, false);
-    ResetAreaGrid(*g);
-    g->setDefaultRowHeight(35);
-    g->setColWidth(0, 28);
-    for (int c = 1; c < 5; ++c) g->setColWidth(c, 100);
-    FitGridToScreen(g);  // the row numbers' column grows with the fonts
 }
 
 void TfrmXlsToGrd2PZ::showEvent(QShowEvent* event) {
@@ -157,7 +140,7 @@ void TfrmXlsToGrd2PZ::chkAutoAddFzClick() {
 }
 
 void TfrmXlsToGrd2PZ::btnOpenXLSClick() {
-    lblXLS->clear();
+    // A cancelled choice leaves the workbook shown, and its path, as they were.
     const QString file = QFileDialog::getOpenFileName(
         this, QString(), QString(), QStringLiteral("Excel 文件(*.xls *.xlsx *.XLS *.XLSX)"));
     if (file.isEmpty()) return;
@@ -165,25 +148,22 @@ void TfrmXlsToGrd2PZ::btnOpenXLSClick() {
 }
 
 bool TfrmXlsToGrd2PZ::OpenWorkbook(const QString& fileName) {
+    // A file that cannot be read (the layer said why) leaves the sheet shown and its path.
+    if (!pickerkit::readIntoGrid(StringGrid1, fileName)) return false;
     lblXLS->setText(fileName);
-    const std::optional<SheetArea> a = ReadSheetArea(s(fileName));
-    if (!a) return false;
-    vcl::TStringGrid* g = StringGrid1;
-    g->setColCount(a->cols + 2);
-    SheetAreaToGrid(*a, *g);
-    for (int c = 1; c <= a->cols; ++c) g->setColWidth(c, int(10 * a->columnWidths[size_t(c - 1)]));
-    g->setColWidth(a->cols + 1, -1);
-    for (int r = 1; r <= a->rows; ++r) g->setRowHeight(r, int(3 * a->rowHeights[size_t(r - 1)]));
     workbook_ = true;
     area_ = AreaRect{};
-    g->invalidateGrid();
+    lbl_x_y->clear();
     return true;
+}
+
+void TfrmXlsToGrd2PZ::StringGrid1ColumnMoved(int from, int to) {
+    pickerkit::keepMarkColumnLast(StringGrid1, from, to);
 }
 
 void TfrmXlsToGrd2PZ::MarkUnknownAuxNames() {
     if (!workbook_) return;
-    const vcl::GridRect sel = StringGrid1->selection();
-    area_ = AreaRect{sel.top, sel.bottom, sel.left, sel.right};
+    area_ = pickerkit::selectedArea(StringGrid1);
     lbl_x_y->setText(q(AreaRectText(area_)));
     ::MarkUnknownAuxNames(*StringGrid1, area_, subjects_);
     StringGrid1->invalidateGrid();
@@ -196,17 +176,7 @@ void TfrmXlsToGrd2PZ::StringGrid1KeyUp(int&, vcl::ShiftState) { MarkUnknownAuxNa
 
 void TfrmXlsToGrd2PZ::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                                           vcl::GridDrawState state) {
-    const bool marked = row > 0 && StringGrid1->cell(MarkerColumn(*StringGrid1), row) == "*";
-    QColor fill = (state & vcl::gdFixed) ? StringGrid1->fixedColor() : QColor(Qt::white);
-    if (marked && col == area_.left)
-        fill = Qt::red;
-    else if (!marked && row == StringGrid1->row() && col == StringGrid1->col())
-        fill = QColor(192, 220, 192);
-    canvas.fillRect(rect, fill);
-    canvas.setPen(palette().color(QPalette::WindowText));
-    const bool centre = row == 0 || col == 0;
-    vcl::TStringGrid::drawCellText(canvas, rect, StringGrid1->cellText(col, row),
-                                   centre ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    pickerkit::drawAreaCell(StringGrid1, canvas, col, row, rect, state & vcl::gdFixed, area_.left);
 }
 
 void TfrmXlsToGrd2PZ::btnYESClick() {

@@ -69,6 +69,8 @@ public slots:
     void StringGrid1MouseDown();
     void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
     void StringGrid1MouseUp();
+    // A column header dropped right of the last column stands before the mark column.
+    void StringGrid1ColumnMoved(int from, int to);
     void StringGrid1KeyUp(int& key, vcl::ShiftState shift);
     void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                              vcl::GridDrawState state);
@@ -77,7 +79,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void SetUpAreaGrid();
     AreaRect area_;
     CategorySubjects subjects_;
     bool workbook_ = false;

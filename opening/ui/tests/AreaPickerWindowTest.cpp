@@ -36,40 +36,6 @@ protected:
         XlsYeWithQty = false;
     }
 
-    static QPoint centre(vcl::TStringGrid* g, int col, int row) {
-        const QRect r = g->cellRect(col, row);
-        EXPECT_FALSE(r.isEmpty()) << col << "," << row << " is not on screen";
-        return r.center();
-    }
-
-    // Presses on Col's header, moves right of the last column and lets go there.
-    static void dropHeaderRightOfTheLast(vcl::TStringGrid* g, int col) {
-        int last = g->colCount() - 1;
-        while (last > 0 && !g->isColVisible(last)) --last;
-        const QPoint from = centre(g, col, 0);
-        const QPoint to(g->cellRect(last, 0).right() + 40, from.y());
-        ASSERT_LT(to.x(), g->viewport()->width()) << "the grid has room right of its columns";
-        QTest::mousePress(g->viewport(), Qt::LeftButton, {}, from);
-        QTest::mouseMove(g->viewport(), from + QPoint(20, 0));
-        QTest::mouseMove(g->viewport(), to);
-        QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, to);
-    }
-
-    // Drags the mouse over the area from one cell to the other.
-    static void dragArea(vcl::TStringGrid* g, int col1, int row1, int col2, int row2) {
-        const QPoint from = centre(g, col1, row1), to = centre(g, col2, row2);
-        QTest::mousePress(g->viewport(), Qt::LeftButton, {}, from);
-        QTest::mouseMove(g->viewport(), (from + to) / 2);
-        QTest::mouseMove(g->viewport(), to);
-        QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, to);
-    }
-
-    // The colour the operator sees in a cell, clear of its text.
-    static QColor seen(vcl::TStringGrid* g, int col, int row) {
-        const QImage shot = g->viewport()->grab().toImage();
-        return shot.pixelColor(g->cellRect(col, row).topLeft() + QPoint(4, 4));
-    }
-
     static std::vector<std::string> column(vcl::TStringGrid* g, int col) {
         std::vector<std::string> out;
         for (int r = 1; r < g->rowCount(); ++r) out.push_back(g->cell(col, r));
@@ -107,10 +73,10 @@ TEST_F(AreaPicker, AColumnDroppedRightOfTheLastStandsBeforeTheMarksAndTheAreaIsS
     EXPECT_EQ(g->cell(marks, 4), "*");
     // What the operator sees: the area highlighted, the unknown code red, the rest white.
     const QColor highlight = g->palette().color(QPalette::Highlight);
-    EXPECT_EQ(seen(g, 2, 2), highlight);
-    EXPECT_EQ(seen(g, 1, 3), highlight);
-    EXPECT_EQ(seen(g, 1, 4), QColor(255, 0, 0));
-    EXPECT_EQ(seen(g, 2, 5), QColor(Qt::white));
+    EXPECT_EQ(colourSeen(g, 2, 2), highlight);
+    EXPECT_EQ(colourSeen(g, 1, 3), highlight);
+    EXPECT_EQ(colourSeen(g, 1, 4), QColor(255, 0, 0));
+    EXPECT_EQ(colourSeen(g, 2, 5), QColor(Qt::white));
     EXPECT_NE(highlight, QColor(Qt::white));
 
     QTest::mouseClick(w.btnYES, Qt::LeftButton);
@@ -169,7 +135,7 @@ TEST_F(AreaPicker, TheSubjectPickerKeepsItsMarksAndItsWorkbookToo) {
     dragArea(g, 1, 2, 2, 3);
     EXPECT_EQ(column(g, 2), (std::vector<std::string>{"单位", "台", "部"}));
     EXPECT_EQ(g->cell(g->colCount() - 1, 2), "*");
-    EXPECT_EQ(seen(g, 2, 2), g->palette().color(QPalette::Highlight));
+    EXPECT_EQ(colourSeen(g, 2, 2), g->palette().color(QPalette::Highlight));
 
     chooseInFileDialog(w->btnOpenXLS, "");
     rec.shown.clear();

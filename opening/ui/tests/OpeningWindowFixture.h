@@ -37,6 +37,7 @@
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
+#include "testsupport/ui/UserActions.h"
 
 class OpeningWindowTest : public ::testing::Test {
 protected:
@@ -202,23 +203,6 @@ inline void pasteInto(vcl::TStringGrid* grid, int col, int row, const QString& t
     QGuiApplication::clipboard()->setText(text);
     grid->editor()->selectAll();
     grid->editor()->paste();
-}
-
-// Clicks Open and answers the file dialog it shows: Path chosen and Enter, or Esc for an
-// empty Path.
-inline void chooseInFileDialog(QAbstractButton* open, const std::string& path) {
-    bool seen = false;
-    onModal([&](QWidget* m) {
-        auto* dialog = qobject_cast<QFileDialog*>(m);
-        ASSERT_NE(dialog, nullptr);
-        seen = true;
-        if (!path.empty()) dialog->selectFile(QString::fromStdString(path));
-        QWidget* focus = QApplication::focusWidget();
-        QWidget* target = focus && dialog->isAncestorOf(focus) ? focus : dialog;
-        QTest::keyClick(target, path.empty() ? Qt::Key_Escape : Qt::Key_Return);
-    });
-    QTest::mouseClick(open, Qt::LeftButton);
-    EXPECT_TRUE(seen);
 }
 
 inline void keyInto(vcl::TStringGrid* grid, int virtualKey) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "ReportWindowFixture.h"
 #include "platform/vcl/Controls.h"
@@ -83,6 +84,15 @@ protected:
         book->sheet(1).setText(3, 2, "?cw(1001,6)");
         book->sheet(2).setText(1, 1, "?cw(1001,6)");  // only the first sheet is generated
         book->save();
+    }
+    // As a user readies a generation: 快捷表_x made with 新建表 and designed, clicked in the
+    // list, the set chosen and March 2024 typed.
+    void readyDesignedReport(TfrmQtBB& w) {
+        answerPrompt(QStringLiteral("快捷表_x"));
+        QTest::mouseClick(w.btnCreate, Qt::LeftButton);
+        design("快捷表_x.xlsx");
+        clickItem(w.lstBB, QStringLiteral("快捷表_x.xlsx"));
+        choosePeriod(w, QStringLiteral("2024"), QStringLiteral("3"));
     }
     std::string lastShown() const {
         return launched.empty() ? std::string() : launched.back().back();
@@ -417,11 +427,7 @@ TEST_F(QuickReportWindow, ADamagedAmountIsNamedAndNothingIsWritten) {
 
     TfrmQtBB w;
     w.show();
-    answerPrompt(QStringLiteral("快捷表_x"));
-    QTest::mouseClick(w.btnCreate, Qt::LeftButton);
-    design("快捷表_x.xlsx");
-    clickItem(w.lstBB, QStringLiteral("快捷表_x.xlsx"));
-    choosePeriod(w, QStringLiteral("2024"), QStringLiteral("3"));
+    readyDesignedReport(w);
     rec.shown.clear();
     const size_t before = launched.size();
     QTest::mouseClick(w.btnRun, Qt::LeftButton);
@@ -445,6 +451,49 @@ TEST_F(QuickReportWindow, ADamagedAmountIsNamedAndNothingIsWritten) {
     QTest::mouseClick(w.btnRun, Qt::LeftButton);
     EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
     EXPECT_EQ(wb::Workbook::open(ReportDir + "快捷表_x.xlsx")->sheet(1).value(2, 2), "4700");
+}
+
+// Generating twice while the first result is still open in the spreadsheet program: the
+// program's lock lies beside the result (LibreOffice's ".~lock.<name>#", another program's
+// "~$<name>"), so the run stops at the copy with the close-all message, shows nothing and
+// leaves the first result as it was, since the program would write it back at its next
+// save. Closed, the result is generated anew.
+TEST_F(QuickReportWindow, AResultStillOpenInTheSpreadsheetProgramIsNotGeneratedOver) {
+    TfrmQtBB w;
+    w.show();
+    readyDesignedReport(w);
+    QTest::mouseClick(w.btnRun, Qt::LeftButton);
+    const std::string report = ReportDir + "快捷表_x.xlsx";
+    ASSERT_EQ(wb::Workbook::open(report)->sheet(1).value(2, 2), "4700") << rec.lastText();
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = bytes(report);
+    // Another 200 paid from the bank: a new result would say 4500.
+    db::Database(SysDataDir + "cw1.mdb")
+        .exec(
+            "insert into pzGL (year, month, day, pzh, XhInPzh, zy, kjdm, jfJE, dfJE) values "
+            "(2024, 3, 9, 2, 1, '付款', '6602', 200, 0), (2024, 3, 9, 2, 2, '付款', '1002', 0, "
+            "200)");
+
+    for (const std::string lock : {".~lock.快捷表_x.xlsx#", "~$快捷表_x.xlsx"}) {
+        SCOPED_TRACE(lock);
+        std::ofstream(ReportDir + lock) << "held by the spreadsheet program";
+        rec.shown.clear();
+        const size_t before = launched.size();
+        QTest::mouseClick(w.btnRun, Qt::LeftButton);
+        EXPECT_EQ(rec.shown.size(), 1u);
+        EXPECT_EQ(rec.lastText(), "▲产生错误！\r\r  请先手工关闭所有的 Excel 文件再运行这里。");
+        EXPECT_EQ(launched.size(), before);
+        EXPECT_EQ(bytes(report), first);
+        std::filesystem::remove(ReportDir + lock);
+    }
+
+    rec.shown.clear();
+    QTest::mouseClick(w.btnRun, Qt::LeftButton);
+    EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+    EXPECT_EQ(wb::Workbook::open(report)->sheet(1).value(2, 2), "4500");
 }
 
 TEST_F(QuickReportWindow, YearAndMonthStayInTheirRanges) {

@@ -117,13 +117,9 @@ TEST(NewUserTrial, InstallRunUpgradeAndRunAgain) {
     TForm1::Payload() = [build] {
         return std::unique_ptr<PayloadSource>(new FolderPayload(build));
     };
-    // Other programs of this machine named Zanfeld are none of this test's business; the
-    // mark the program holds in its folder is.
-    TForm1::Probes() = [] {
-        StartProbes p = MachineStartProbes();
-        p.findProc = [](const std::string&) { return false; };
-        return p;
-    };
+    // The machine as it is: the mark the program holds in its folder is what refuses, not
+    // other programs of this machine named Zanfeld.
+    TForm1::Probes() = [] { return MachineStartProbes(); };
     home.tmp.write("screen.json",
                    "{\"screens\": [{\"name\": \"S\", \"x\": 0, \"y\": 0, \"width\": 1024, "
                    "\"height\": 768, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n");

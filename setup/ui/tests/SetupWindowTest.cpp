@@ -53,10 +53,7 @@ protected:
         TForm1::Payload() = [tree] {
             return std::unique_ptr<PayloadSource>(new FolderPayload(tree));
         };
-        TForm1::Probes() = [] {
-            return StartProbes{[](const std::string&) { return false; },
-                               [](const std::string&) { return false; }};
-        };
+        TForm1::Probes() = [] { return StartProbes{[](const std::string&) { return false; }}; };
         form = std::make_unique<TForm1>();
         form->show();
         QApplication::processEvents();

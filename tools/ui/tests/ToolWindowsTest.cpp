@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
@@ -20,6 +23,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/workbook/Workbook.h"
 #include "testsupport/RecordingSink.h"
+#include "testsupport/RenameFlagsShim.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
 #include "tools/ui/MyBackUp.h"
@@ -129,6 +133,61 @@ TEST_F(ToolWindows, ABackupIntoAChosenFolderIsRecordedAndShownNextTime) {
     again.btnStartClick();
     EXPECT_EQ(rec.lastText(),
               "请不要将数据备份到Korvel财务系统目前所在的位置！\n\n请重新选择一个文件夹！");
+}
+
+TEST_F(ToolWindows, TheBackupsProgressBarFillsOnceWithTheFilesItCopies) {
+    // Sub-folders hold more files than the data folders have entries of their own.
+    fs::create_directories(OtherDir + "资料");
+    for (int i = 0; i < 30; ++i)
+        std::ofstream(OtherDir + "资料/" + std::to_string(i) + ".txt") << i;
+    TfrmBackUp w;
+    w.show();
+    std::vector<int> shown;
+    QObject::connect(w.prgBar1, &QProgressBar::valueChanged, [&](int v) { shown.push_back(v); });
+    browsed = elsewhere.path();
+    QTest::mouseClick(w.btnToDir, Qt::LeftButton);
+    QTest::mouseClick(w.btnStart, Qt::LeftButton);
+    ASSERT_EQ(rec.lastText(), "备份结束！");
+    // The steps, counted in the copy: each file of its data folders, and the program.
+    int steps = 1;
+    for (const char* folder : {"sysdata", "报表", "快捷报表", "其他"})
+        if (fs::is_directory(elsewhere.file(folder)))
+            for (const auto& e : fs::recursive_directory_iterator(elsewhere.file(folder)))
+                steps += e.is_regular_file();
+    EXPECT_EQ(w.prgBar1->maximum(), steps);
+    std::vector<int> once(static_cast<size_t>(steps));
+    std::iota(once.begin(), once.end(), 1);
+    EXPECT_EQ(shown, once) << "one step a file, up to the end and never round again";
+}
+
+TEST_F(ToolWindows, OnAUsbDiskThatRefusesRenameFlagsBackupsAndShelfAdditionsSucceed) {
+    addSet(1, "甲");
+    const RenameFlagsRefused disk;
+    TfrmBackUp w;
+    w.show();
+    browsed = elsewhere.path();
+    QTest::mouseClick(w.btnToDir, Qt::LeftButton);
+    QTest::mouseClick(w.btnStart, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "备份结束！");
+    db::Database(SysDataDir + "cw1.mdb")
+        .exec("INSERT INTO pzGL (year, month, kjdm, jfJE) VALUES (2024, 2, '1001', 66)");
+    QTest::mouseClick(w.btnStart, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "备份结束！");
+    {
+        db::Database copy(elsewhere.file("sysdata/cw1.mdb"));
+        EXPECT_EQ(copy.scalar("SELECT sum(jfJE) FROM pzGL").asFloat(), 66.0);
+    }
+    db::Database::close(elsewhere.file("sysdata/cw1.mdb"));
+
+    elsewhere.write("books/月报.xlsx", "workbook");
+    TfrmQtXls::ChooseWorkbookToAdd() = [&] { return elsewhere.file("books/月报.xlsx"); };
+    TfrmQtXls shelf;
+    shelf.show();
+    QTest::mouseClick(shelf.btnAdd, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "加入完毕！");
+    EXPECT_TRUE(fs::exists(OtherDir + "月报.xlsx"));
+    TfrmQtXls::ChooseWorkbookToAdd() = {};
+    EXPECT_GT(disk.refusals(), 0);
 }
 
 TEST_F(ToolWindows, TheShelfAddsListsAndDeletesWorkbooks) {

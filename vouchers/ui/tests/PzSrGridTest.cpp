@@ -285,21 +285,13 @@ TEST_F(PzSrGrid, TheChartMaintainedFromThePickerLeavesTheModifiedVoucherInHand) 
     };
     TfrmPzSr w;
     showActive(w);
-    const auto typeNumber = [&](const QString& number) {
-        QApplication::setActiveWindow(&w);
-        QTest::mouseClick(w.edtPzh, Qt::LeftButton);
-        ASSERT_TRUE(w.edtPzh->hasFocus());
-        w.edtPzh->selectAll();
-        QTest::keyClicks(w.edtPzh, number);
-        ASSERT_EQ(w.edtPzh->text(), number);
-    };
     // Modify the shown voucher, type another number into the number field, then F5 on the
     // account column and 增加、设置 in the picker: the chart window, closed, the picker
     // again, left with Esc.
     const auto modifyTypeAndMaintainChart = [&](const QString& number) {
         QTest::mouseClick(w.btnModi, Qt::LeftButton);
         ASSERT_EQ(w.EntryMode, VoucherEntryMode::Modifying);
-        typeNumber(number);
+        typeNumber(w, number);
         QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, {},
                           w.StringGrid1->cellRect(vcol::AccountName, 1).center());
         ASSERT_EQ(w.StringGrid1->col(), vcol::AccountName);
@@ -343,7 +335,7 @@ TEST_F(PzSrGrid, TheChartMaintainedFromThePickerLeavesTheModifiedVoucherInHand) 
     EXPECT_EQ(w.EntryMode, VoucherEntryMode::Browsing);
     EXPECT_EQ(w.edtPzh->text(), QStringLiteral("7"));
     EXPECT_EQ(cells(w, 1, {vcol::AccountCode, vcol::Debit}), (Texts{"1001", "10"}));
-    typeNumber(QStringLiteral("2"));
+    typeNumber(w, QStringLiteral("2"));
     QTest::keyClick(w.edtPzh, Qt::Key_Return);
     EXPECT_EQ(w.edtPzh->text(), QStringLiteral("2"));
     EXPECT_EQ(cells(w, 1, {vcol::AccountCode, vcol::Debit}), (Texts{"1002", "20"}));

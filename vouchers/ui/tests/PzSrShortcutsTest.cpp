@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QRadioButton>
 #include <functional>
 
 #include "VoucherWindowFixture.h"
@@ -12,6 +13,7 @@
 #include "core/MyRights.h"
 #include "core/MyToXls.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/MouseControls.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/UpDown.h"
 #include "vouchers/VoucherFreeRenumber.h"
@@ -261,6 +263,70 @@ TEST_F(PzSrShortcuts, SignersOfTheModifiedVoucherOrOfARange) {
     call(w, "btnSaveClick");
     EXPECT_EQ(d.scalar("select zdRen || shRen from pzGL where pzh = 12 and XhinPzh = 2").asString(),
               "张三审核丙");
+}
+
+// The range update opened while a voucher is modified, after another number was typed
+// into the number field: the update is written and the window reads back the voucher that
+// was being modified, under its own number; the typed number is no voucher of its.
+TEST_F(PzSrShortcuts, TheRangeUpdateReadsBackTheVoucherBeingModifiedNotATypedNumber) {
+    voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}}, 5, false, "王五");
+    voucher(d, 2, {{"1002", 20, 0}, {"6001", 0, 20}}, 5, false, "王五");
+    voucher(d, 3, {{"6602", 30, 0}, {"1001", 0, 30}}, 5, false, "王五");
+    TfrmPzSr w;
+    showActive(w);
+    QTest::mouseClick(w.btnFirst, Qt::LeftButton);
+    ASSERT_EQ(w.edtPzh->text(), QStringLiteral("1"));
+    QTest::mouseClick(w.btnModi, Qt::LeftButton);
+    ASSERT_EQ(w.EntryMode, VoucherEntryMode::Modifying);
+    typeNumber(w, QStringLiteral("2"));
+
+    bool confirmed = false;
+    onModal([&](QWidget* window) {
+        auto* z = qobject_cast<TfrmPzSr_modiZD*>(window);
+        ASSERT_NE(z, nullptr);
+        // On the button's mark: the button is wider than its text.
+        QRadioButton* range = z->rdoGrpMode->button(1);
+        QTest::mouseClick(range, Qt::LeftButton, {}, QPoint(6, range->height() / 2));
+        ASSERT_EQ(z->rdoGrpMode->itemIndex(), 1);
+        for (auto [field, typed] : {std::pair{z->edtPzh1, "1"}, std::pair{z->edtPzh2, "3"}}) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(typed));
+        }
+        QTest::mouseClick(z->btnYES, Qt::LeftButton);
+        confirmed = !z->isVisible();
+    });
+    QTest::mouseClick(w.lblModiZD, Qt::LeftButton);
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(rec.lastText(), "批量修改完成！");
+
+    // The window shows voucher 1 again, browsing, with the names the update wrote.
+    EXPECT_EQ(w.EntryMode, VoucherEntryMode::Browsing);
+    EXPECT_EQ(w.edtPzh->text(), QStringLiteral("1"));
+    EXPECT_EQ(column(w.StringGrid1, vcol::AccountCode), (Texts{"1001", "6001"}));
+    EXPECT_EQ(column(w.StringGrid1, vcol::Debit), (Texts{"10", "0"}));
+    EXPECT_EQ(text(w, "lblZD"), QStringLiteral("制单：张三"));
+    EXPECT_EQ(text(w, "lblZG"), QStringLiteral("主管：主管甲"));
+    EXPECT_FALSE(w.Entry.EntryModified);
+    // Stored: every voucher of the range under its own number, signed anew.
+    auto rs = d.query("select pzh, kjdm, zdRen, zgRen from pzGL order by pzh, XhinPzh");
+    Texts signedLines;
+    for (rs->First(); !rs->Eof(); rs->Next())
+        signedLines.push_back(rs->AsString("pzh") + "|" + rs->AsString("kjdm") + "|" +
+                              rs->AsString("zdRen") + "|" + rs->AsString("zgRen"));
+    EXPECT_EQ(signedLines,
+              (Texts{"1|1001|张三|主管甲", "1|6001|张三|主管甲", "2|1002|张三|主管甲",
+                     "2|6001|张三|主管甲", "3|6602|张三|主管甲", "3|1001|张三|主管甲"}));
+
+    // 修改本笔 then works on voucher 1, as shown: given number 5 and saved, it moves there.
+    QTest::mouseClick(w.btnModi, Qt::LeftButton);
+    ASSERT_EQ(w.EntryMode, VoucherEntryMode::Modifying);
+    typeNumber(w, QStringLiteral("5"));
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "保存成功！");
+    EXPECT_EQ(numbers(), (Texts{"2", "3", "5"}));
+    EXPECT_EQ(stored(d, 5), (Texts{"1001|10|0", "6001|0|10"}));
+    EXPECT_EQ(stored(d, 2), (Texts{"1002|20|0", "6001|0|20"}));
 }
 
 TEST_F(PzSrShortcuts, DeletingARangeLeavesAGap) {

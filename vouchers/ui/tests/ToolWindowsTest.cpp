@@ -8,11 +8,13 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
 #include "VoucherWindowFixture.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/workbook/Workbook.h"
+#include "testsupport/ui/UserActions.h"
 #include "vouchers/ExchangeRates.h"
 #include "vouchers/SheetAreaLines.h"
 #include "vouchers/VoucherFetch.h"
@@ -83,6 +85,29 @@ protected:
         auto* shortcut = dynamic_cast<ShortcutToolWindow*>(t.get());
         EXPECT_NE(shortcut, nullptr) << className;
         if (shortcut) shortcut->SetShortcutRequest(r);
+        return t;
+    }
+    // 甲账套, whose receivables know one holder, 乙公司.
+    db::Database addSetKnowingOneHolder() {
+        db::Database d = addSet({.mc = "甲账套"});
+        d.exec("insert into fzkmGL (bh, mc, sx) values (1, '乙公司', 0)");
+        return d;
+    }
+    // 填入 on Side (0 debit, 1 credit) clicked in the area pick X, as the operator does.
+    void fillOnSide(TfrmXlsToGrd2PZ* x, int side) {
+        QTest::mouseClick(x->rdoGrpFX->button(side), Qt::LeftButton);
+        QTest::mouseClick(x->btnYES, Qt::LeftButton);
+        EXPECT_EQ(rec.lastText(), "填入成功！\r\r你可以继续操作以便填入，或者退出。");
+    }
+    // A new voucher of W whose first line is the receivable 1122, and the area pick opened
+    // on that line as the menu opens it, shown.
+    std::unique_ptr<QWidget> areaPickOnAReceivable(TfrmPzSr& w) {
+        w.FormShow();
+        call(&w, "btnAdd1Click");
+        fillLine(w, 1, "1122", "0", "0");
+        w.StringGrid1->setCurrent(vcol::Debit, 1);
+        auto t = tool(w, "TfrmXlsToGrd2PZ");
+        showActive(*t);
         return t;
     }
 };
@@ -405,8 +430,7 @@ TEST_F(ToolWindows, AmortisationVouchersAreWrittenUnderTheProposedNumbers) {
 }
 
 TEST_F(ToolWindows, ASheetAreaBecomesLinesOfTheCurrentAccount) {
-    const db::Database d = addSet({.mc = "甲账套"});
-    d.exec("insert into fzkmGL (bh, mc, sx) values (1, '乙公司', 0)");
+    const db::Database d = addSetKnowingOneHolder();
     const std::string path =
         sheetBook(root + "其他/area.xlsx",
                   {{"单位", "金额"}, {"甲公司", "100.456"}, {"乙公司", "20"}, {"丙公司", "5"}});
@@ -441,11 +465,95 @@ TEST_F(ToolWindows, ASheetAreaBecomesLinesOfTheCurrentAccount) {
     EXPECT_EQ(wb::Workbook::open(path)->sheet(1).value(2, 2), "100.456");
 }
 
+// The area pick as the operator works it with the mouse on a receivable line: the names
+// stand right of the amounts in the sheet, so the amount header is dropped right of the
+// last column; the area dragged over is seen highlighted, the unknown name red, and filled
+// on the credit side.
+TEST_F(ToolWindows, ASheetColumnDroppedRightOfTheLastStandsBeforeTheMarksAndItsAreaIsSeen) {
+    const db::Database d = addSetKnowingOneHolder();
+    const std::string path =
+        sheetBook(root + "其他/area.xlsx",
+                  {{"金额", "单位"}, {"100", "甲公司"}, {"20", "乙公司"}, {"5", "丙公司"}});
+    TfrmPzSr w;
+    auto t = areaPickOnAReceivable(w);
+    auto* x = dynamic_cast<TfrmXlsToGrd2PZ*>(t.get());
+    ASSERT_NE(x, nullptr);
+    vcl::TStringGrid* g = x->StringGrid1;
+    chooseInFileDialog(x->btnOpenXLS, path);
+    ASSERT_EQ(x->lblXLS->text(), QString::fromStdString(path));
+    ASSERT_EQ(g->cell(2, 2), "甲公司");
+
+    dropHeaderRightOfTheLast(g, 1);
+    const int marks = g->colCount() - 1;
+    EXPECT_FALSE(g->isColVisible(marks)) << "the mark column stays hidden and last";
+    EXPECT_EQ(column(g, 1), (Texts{"单位", "甲公司", "乙公司", "丙公司"}));
+    EXPECT_EQ(column(g, 2), (Texts{"金额", "100", "20", "5"}));
+    EXPECT_TRUE(g->isColVisible(2));
+
+    // Dragged up from the last amount to the first name, which stays the current cell.
+    dragArea(g, 2, 4, 1, 2);
+    EXPECT_EQ(x->lbl_x_y->text(), QStringLiteral("(2,1),(4,2)"));
+    EXPECT_EQ(column(g, 2), (Texts{"金额", "100", "20", "5"}))
+        << "the marks wrote over no cell of the sheet";
+    EXPECT_EQ(g->cell(marks, 4), "*");
+    // What the operator sees: the current cell green, the rest of the area highlighted, the
+    // unknown name red, the cells outside it white.
+    const QColor highlight = g->palette().color(QPalette::Highlight);
+    EXPECT_NE(highlight, QColor(Qt::white));
+    ASSERT_EQ(g->col(), 1);
+    ASSERT_EQ(g->row(), 2);
+    EXPECT_EQ(colourSeen(g, 1, 2), QColor(192, 220, 192));
+    EXPECT_EQ(colourSeen(g, 2, 2), highlight);
+    EXPECT_EQ(colourSeen(g, 1, 3), highlight);
+    EXPECT_EQ(colourSeen(g, 2, 4), highlight);
+    EXPECT_EQ(colourSeen(g, 1, 4), QColor(255, 0, 0));
+    EXPECT_EQ(colourSeen(g, 2, 1), QColor(Qt::white));
+
+    rec.questions.push_back(MsgAnswer::No);  // 丙公司 is not added
+    fillOnSide(x, 1);
+    EXPECT_EQ(column(w.StringGrid1, vcol::AuxName), (Texts{"甲公司", "乙公司"}));
+    EXPECT_EQ(column(w.StringGrid1, vcol::Credit), (Texts{"100", "20"}));
+    x->close();
+}
+
+// 选择一个Excel文件 again, cancelled, then a file that is no workbook: the sheet shown stays
+// the one chosen, with its path, and its area fills the voucher as before.
+TEST_F(ToolWindows, ACancelledOrUnreadableSecondChoiceKeepsTheSheetChosen) {
+    const db::Database d = addSetKnowingOneHolder();
+    const std::string path =
+        sheetBook(root + "其他/area.xlsx", {{"单位", "金额"}, {"甲公司", "100"}, {"乙公司", "20"}});
+    const std::string notABook = root + "其他/picture.xlsx";
+    std::ofstream(notABook) << "not a workbook";
+    TfrmPzSr w;
+    auto t = areaPickOnAReceivable(w);
+    auto* x = dynamic_cast<TfrmXlsToGrd2PZ*>(t.get());
+    ASSERT_NE(x, nullptr);
+    vcl::TStringGrid* g = x->StringGrid1;
+    chooseInFileDialog(x->btnOpenXLS, path);
+    dragArea(g, 1, 2, 2, 3);
+    ASSERT_EQ(x->lbl_x_y->text(), QStringLiteral("(2,1),(3,2)"));
+    EXPECT_EQ(colourSeen(g, 2, 2), g->palette().color(QPalette::Highlight));
+
+    chooseInFileDialog(x->btnOpenXLS, "");
+    EXPECT_EQ(x->lblXLS->text(), QString::fromStdString(path));
+    EXPECT_EQ(g->cell(1, 2), "甲公司");
+    rec.shown.clear();
+    chooseInFileDialog(x->btnOpenXLS, notABook);
+    EXPECT_FALSE(rec.shown.empty()) << "the reason the file cannot be read";
+    EXPECT_EQ(x->lblXLS->text(), QString::fromStdString(path));
+    EXPECT_EQ(g->cell(1, 2), "甲公司");
+
+    rec.shown.clear();
+    fillOnSide(x, 0);
+    EXPECT_EQ(column(w.StringGrid1, vcol::AuxName), (Texts{"甲公司", "乙公司"}));
+    EXPECT_EQ(column(w.StringGrid1, vcol::Debit), (Texts{"100", "20"}));
+    x->close();
+}
+
 // A new user's voucher: the bank line, then the receivable whose holders come from a sheet
 // area taken through 其他快捷, and 保存 at once.
 TEST_F(ToolWindows, ANewUserTakesASheetAreaIntoTheVoucherAndSavesAtOnce) {
-    const db::Database d = addSet({.mc = "甲账套"});
-    d.exec("insert into fzkmGL (bh, mc, sx) values (1, '乙公司', 0)");
+    const db::Database d = addSetKnowingOneHolder();
     const std::string path =
         sheetBook(root + "其他/收款.xlsx", {{"单位", "金额"}, {"甲公司", "100"}, {"乙公司", "25"}});
 

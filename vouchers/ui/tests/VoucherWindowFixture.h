@@ -154,6 +154,17 @@ inline void showActive(QWidget& w) {
     (void)QTest::qWaitForWindowActive(&w, 1000);
 }
 
+// Types Number into the window's number field as the operator does: a click into it, the
+// old text selected, the digits typed.
+inline void typeNumber(TfrmPzSr& w, const QString& number) {
+    QApplication::setActiveWindow(&w);
+    QTest::mouseClick(w.edtPzh, Qt::LeftButton);
+    ASSERT_TRUE(w.edtPzh->hasFocus());
+    w.edtPzh->selectAll();
+    QTest::keyClicks(w.edtPzh, number);
+    ASSERT_EQ(w.edtPzh->text(), number);
+}
+
 // Fills a grid line as a line producer does: the account from the window's list, the
 // amount on one side, "*" for a changed line.
 inline void fillLine(TfrmPzSr& w, int row, const std::string& code, const std::string& debit,

@@ -1,6 +1,7 @@
 // The demonstration window itself: its timing labels and speed warning, the subtitle's size,
 // the refusals at the start, the stop link, the pause key, the rights while ticks run, a
 // failure when a control the script needs is gone, and the overview tour on the main window.
+#include <QtCore/QElapsedTimer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -144,6 +145,82 @@ TEST_F(DemoRun, EscInTheSubtitlePausesAndTheNextTickFollows) {
     EXPECT_TRUE(pausedHeld);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !demo->Timer1->enabled(); }, 20000));
     EXPECT_EQ(DemoSceneTick, 16);
+}
+
+// Esc as the user presses it: to the focused control, else to the modal window up.
+void pressEsc() {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) w = QApplication::activeModalWidget();
+    if (!w) w = QApplication::activeWindow();
+    if (w) QTest::keyClick(w, Qt::Key_Escape);
+}
+
+QWidget* creationWindow() {
+    QWidget* w = vcl::findWindow(QStringLiteral("TfrmZtAdd"));
+    return w && w->isVisible() ? w : nullptr;
+}
+
+TEST_F(DemoRun, EscPausesAndResumesTheCreationSceneInsideItsWindow) {
+    demo->TrackBar1->setValue(25);  // 25 ms a tick
+    enum { Waiting, Paused, Resumed } state = Waiting;
+    int pausedAt = 0;
+    QElapsedTimer since;
+    bool stoodStill = false, windowStayed = false, clockBack = false;
+    QPointer<QWidget> window;
+    everyPoll.push_back([&] {
+        if (state == Waiting && creationWindow() && DemoSceneTick >= 5 && demo->Timer1->enabled()) {
+            window = creationWindow();
+            pausedAt = DemoSceneTick;
+            pressEsc();
+            state = Paused;
+            since.start();
+        } else if (state == Paused && since.elapsed() >= 200) {
+            stoodStill = !demo->Timer1->enabled() && DemoSceneTick == pausedAt;
+            windowStayed = window && window->isVisible();
+            pressEsc();
+            clockBack = demo->Timer1->enabled();
+            state = Resumed;
+        }
+    });
+    QTest::mouseClick(demo->sTxtZTAdd, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state == Resumed && !demo->sceneRunning(); }, 60000));
+    EXPECT_TRUE(stoodStill) << "the clock stops at the first Esc";
+    EXPECT_TRUE(windowStayed) << "Esc closes nothing";
+    EXPECT_TRUE(clockBack) << "and runs again at the second";
+    EXPECT_TRUE(answered.isEmpty()) << answered.join('|').toStdString();
+    EXPECT_EQ(DemoSceneTick, 19);
+    EXPECT_EQ(demoSets(), 1);
+    EXPECT_TRUE(wasShown(QStringLiteral("创建完成！")));
+}
+
+TEST_F(DemoRun, TheStopLinkStopsTheCreationSceneWhileItsWindowIsUp) {
+    bool clicked = false, clockAfter = true, compactAfter = true, windowStayed = false;
+    int stoppedAt = 0;
+    everyPoll.push_back([&] {
+        QWidget* window = creationWindow();
+        if (clicked || !window || DemoSceneTick < 5) return;
+        clicked = true;
+        // A mouse click through the window system, where a modal window blocks others.
+        const QPoint centre = demo->sTxtStop->mapTo(demo, demo->sTxtStop->rect().center());
+        QTest::mouseClick(demo->windowHandle(), Qt::LeftButton, {}, centre);
+        clockAfter = demo->Timer1->enabled();
+        compactAfter = demo->compact();
+        stoppedAt = DemoSceneTick;
+        QTimer::singleShot(100, [&] {
+            windowStayed = creationWindow() != nullptr;
+            if (QWidget* w = creationWindow()) w->close();  // the user closes it in turn
+        });
+    });
+    QTest::mouseClick(demo->sTxtZTAdd, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicked && !creationWindow(); }, 60000));
+    QTest::qWait(100);
+    EXPECT_FALSE(clockAfter) << "the scene stopped at the click";
+    EXPECT_FALSE(compactAfter) << "the full window is back";
+    EXPECT_TRUE(windowStayed) << "the scene's window stays for the user";
+    EXPECT_EQ(DemoSceneTick, stoppedAt);
+    EXPECT_FALSE(demo->sceneRunning());
+    EXPECT_EQ(demoSets(), 0);
+    EXPECT_TRUE(answered.isEmpty()) << answered.join('|').toStdString();
 }
 
 TEST_F(DemoRun, ASceneWithoutAScriptStopsAtItsFirstTick) {

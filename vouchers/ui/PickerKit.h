@@ -1,10 +1,11 @@
 #pragma once
-// What the two sheet-area pickers share: the area grid before and after a workbook is read
-// into it (sheet row r in grid row r, sheet column c in grid column c, the sheet's widths
-// and heights, the hidden mark column last, whichever column the operator drags), the area
-// the operator selected, and painting an area cell (the key cell of a marked row red or
-// grey, the focused cell of an unmarked row green, the rest as the grid gives it: the
-// selected area highlighted).
+// What the sheet-area pickers share (the voucher window's area pick and the two pickers of
+// the opening balances): the area grid before and after a workbook is read into it (sheet
+// row r in grid row r, sheet column c in grid column c, the sheet's widths and heights, the
+// hidden mark column last, whichever column the operator drags), the area the operator
+// selected, and painting an area cell (the key cell of a marked row red or grey, the
+// focused cell of an unmarked row green, the rest as the grid gives it: the selected area
+// highlighted).
 #include <QtCore/QString>
 
 #include "vouchers/SheetAreaLines.h"

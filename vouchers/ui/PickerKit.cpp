@@ -1,4 +1,4 @@
-#include "opening/ui/PickerKit.h"
+#include "vouchers/ui/PickerKit.h"
 
 #include <QtGui/QPainter>
 
