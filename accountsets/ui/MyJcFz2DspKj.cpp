@@ -80,6 +80,7 @@ void TfrmJcFz2DspKj::rdoGrpOrderClick() {
         StringGrid1->setColWidth(c, widths[c]);
         StringGrid1->setCell(c, 0, headings[c]);
     }
+    FitGridToScreen(StringGrid1);  // the columns grow with the fonts
     StringGrid1->setRowCount(std::max<int>(2, int(accounts.size()) + 1));
     StringGrid1->clearCells(0, 1);
     for (size_t i = 0; i < accounts.size(); ++i) {

@@ -468,6 +468,7 @@ void TfrmJcKjFz::SetChartGridColumns() {
         StrGrd_kj->setColWidth(c, widths[c]);
         StrGrd_kj->setCell(c, 0, headings[c]);
     }
+    FitGridToScreen(StrGrd_kj);  // the columns grow with the fonts
 }
 
 void TfrmJcKjFz::SetAuxGridColumns() {
@@ -482,6 +483,7 @@ void TfrmJcKjFz::SetAuxGridColumns() {
         StrGrd_fz->setColWidth(c, widths[size_t(c)]);
         StrGrd_fz->setCell(c, 0, headings[size_t(c)]);
     }
+    FitGridToScreen(StrGrd_fz);
 }
 
 void TfrmJcKjFz::ClearChartGrid() {

@@ -212,6 +212,7 @@ void TfrmJcKm2S_set_sx::SetupBatchGrid() {
         StringGrid1->setColWidth(c, kWidths[c]);
         StringGrid1->setCell(c, 0, kTitles[c]);
     }
+    FitGridToScreen(StringGrid1);  // the columns grow with the fonts
     for (int r = 1; r < StringGrid1->rowCount(); ++r) StringGrid1->setCell(0, r, std::to_string(r));
 }
 

@@ -460,6 +460,20 @@ void TfrmSc12M::btnToXlsClick() {
 
 QString TfrmSc12M::CellText(int col, int row) const {
     const std::string t = gbk::trim(StringGrid1->cell(col, row));
+    // The numbers in the top row and the left column count what is on screen: the grid
+    // numbers every column and row, the filters hide most columns and the measure row, and
+    // the grid's own numbers (1, 6, 9 … across, 1, 2, 4 … down) would mean nothing to a
+    // reader.
+    if (!t.empty() && (row == 0) != (col == 0)) {
+        const auto& g = *StringGrid1;
+        int shown = 0;
+        if (row == 0) {
+            for (int c = 1; c <= col; ++c) shown += g.isColVisible(c) ? 1 : 0;
+        } else {
+            for (int r = 1; r <= row; ++r) shown += g.isRowVisible(r) ? 1 : 0;
+        }
+        return QString::number(shown);
+    }
     if (row >= 4 && col >= 4 && col <= 147 && !t.empty()) return FormattedFigure(t, 2);
     return q(t);
 }

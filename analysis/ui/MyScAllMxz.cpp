@@ -19,6 +19,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Fields.h"
+#include "platform/vcl/GridWidths.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/WindowKit.h"
 
@@ -101,7 +102,9 @@ TfrmScAllMxz::TfrmScAllMxz(QWidget* owner)
         ColumnBoxes[size_t(i)] = c;
         boxes->addWidget(c, i / 9, i % 9);
     }
-    auto* search = new QHBoxLayout;
+    // The search text over its button, beside the two rows of boxes: side by side they
+    // would not fit a window of the design width.
+    auto* search = new QGridLayout;
     lblSearch = kit::label(Panel3, "lblSearch", QStringLiteral("查找："));
     edtSearch = kit::edit(Panel3, "edtSearch", 0);
     edtSearch->setFixedWidth(160);
@@ -109,10 +112,10 @@ TfrmScAllMxz::TfrmScAllMxz(QWidget* owner)
     btnFilter = kit::button(Panel3, "btnFilter", QStringLiteral("过滤"));
     for (QWidget* x : {static_cast<QWidget*>(edtSearch), static_cast<QWidget*>(btnFilter)})
         x->setToolTip(QString::fromUtf8(kSearchHint));
-    search->addWidget(lblSearch);
-    search->addWidget(edtSearch);
-    search->addWidget(btnFilter);
-    boxes->addLayout(search, 0, 9, 2, 1);
+    search->addWidget(lblSearch, 0, 0);
+    search->addWidget(edtSearch, 0, 1);
+    search->addWidget(btnFilter, 1, 1, Qt::AlignRight);
+    boxes->addLayout(search, 0, 9, 2, 1, Qt::AlignRight);
 
     StringGrid1 = new vcl::TStringGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -166,7 +169,12 @@ TfrmScAllMxz::TfrmScAllMxz(QWidget* owner)
     StringGrid1->setFixedRows(1);
     StringGrid1->setFixedCols(1);
     AllDetailList::ClearAllDetailGrid(grid);
+    // Codes, full account names and figures are read whole: a column is never narrower
+    // than its widest text.
+    StringGrid1->setProperty("sizedByText", true);
     FrameCreate();
+    FitColumnsToTexts();
+    ApplyAllDetailColumns();
 }
 
 TfrmScAllMxz::~TfrmScAllMxz() { FormClose(); }
@@ -195,10 +203,9 @@ void TfrmScAllMxz::refill() {
     GridAdapter grid(*StringGrid1);
     StringGrid1->setUpdatesEnabled(false);
     AllDetailList::ClearAllDetailGrid(grid);
-    if (List.HasRows()) {
-        List.FillAllDetailGrid(grid);
-        ApplyAllDetailColumns();
-    }
+    if (List.HasRows()) List.FillAllDetailGrid(grid);
+    FitColumnsToTexts();
+    ApplyAllDetailColumns();
     StringGrid1->setUpdatesEnabled(true);
     StringGrid1->invalidateGrid();
 }
@@ -243,7 +250,24 @@ void TfrmScAllMxz::ApplyAllDetailColumns() {
         shown[size_t(i)] = ColumnBoxes[size_t(i)]->isChecked();
     GridAdapter grid(*StringGrid1);
     AllDetailList::ApplyAllDetailColumns(grid, shown);
+    for (int c = 0; c <= kDetailChoosable; ++c)
+        if (StringGrid1->colWidth(c) > 0)
+            StringGrid1->setColWidth(
+                c, std::max(FittedColWidth(AllDetailWidth(c)), TextWidths[size_t(c)]));
     StringGrid1->invalidateGrid();
+}
+
+void TfrmScAllMxz::FitColumnsToTexts() {
+    const vcl::TStringGrid& g = *StringGrid1;
+    const QFontMetrics fm(g.font());
+    const int lines = g.rowCount() - 1;
+    for (int c = 0; c <= kDetailChoosable; ++c) {
+        const int data = vcl::widthForTexts(
+            g.font(), lines, [&](int i) { return LooksWide(g.cell(c, i + 1)); },
+            [&](int i) { return CellText(c, i + 1); });
+        const int heading = fm.horizontalAdvance(CellText(c, 0)) + vcl::kCellTextRoom;
+        TextWidths[size_t(c)] = std::max(data, heading);
+    }
 }
 
 void TfrmScAllMxz::chkKjdmClick() { ApplyAllDetailColumns(); }

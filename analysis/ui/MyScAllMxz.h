@@ -75,4 +75,7 @@ protected:
 private:
     void ApplyAllDetailColumns();
     void refill();
+    // The widths columns 0 to 18 need for their heading and the lines now in the list.
+    void FitColumnsToTexts();
+    std::array<int, kDetailChoosable + 1> TextWidths{};
 };

@@ -89,6 +89,9 @@ TfrmScT_show::TfrmScT_show(QWidget* owner)
     auto* set = new QVBoxLayout(pnl_set);
     set->setContentsMargins(4, 4, 4, 4);
 
+    // Three rows, so that the panel is no wider than the window on a screen of the design
+    // width: what is chosen and built, what each T-account shows with the look-up and the
+    // export, and how the T-accounts are laid out.
     auto* row1 = new QHBoxLayout;
     row1->addWidget(kit::label(pnl_set, "lblZT", QStringLiteral("选择账套：")));
     cmbZT = new QComboBox(pnl_set);
@@ -112,13 +115,6 @@ TfrmScT_show::TfrmScT_show(QWidget* owner)
     row1->addWidget(kit::label(pnl_set, "lblM", QStringLiteral("月")));
     btnOK = kit::button(pnl_set, "btnOK", QStringLiteral("确定"));
     row1->addWidget(btnOK);
-    chkNC = check(pnl_set, "chkNC", QStringLiteral("年初"), false);
-    chkYC = check(pnl_set, "chkYC", QStringLiteral("月初"), true);
-    chkPZ = check(pnl_set, "chkPZ", QStringLiteral("凭证"), true);
-    chkYJ = check(pnl_set, "chkYJ", QStringLiteral("月计"), true);
-    chkLJ = check(pnl_set, "chkLJ", QStringLiteral("累计"), false);
-    chkYM = check(pnl_set, "chkYM", QStringLiteral("月末"), true);
-    for (QCheckBox* c : {chkNC, chkYC, chkPZ, chkYJ, chkLJ, chkYM}) row1->addWidget(c);
     row1->addStretch(1);
     lblYM = kit::label(pnl_set, "lblYM", QString());
     kit::setTextColour(lblYM, Qt::gray);
@@ -127,25 +123,14 @@ TfrmScT_show::TfrmScT_show(QWidget* owner)
     set->addLayout(row1);
 
     auto* row2 = new QHBoxLayout;
-    auto* layout = new QGroupBox(QStringLiteral("[布局]"), pnl_set);
-    layout->setObjectName(QStringLiteral("grpLayout"));
-    auto* l = new QHBoxLayout(layout);
-    edtZoom = numberEdit(layout, "edtZoom", 40);
-    UpDownZoom = upDown(layout, "UpDownZoom", edtZoom, 10, 300, 100);
-    UpDownZoom->setIncrement(10);
-    edtKMs = numberEdit(layout, "edtKMs", 32);
-    UpDownKMs = upDown(layout, "UpDownKMs", edtKMs, 1, 100, 4);
-    chkKms2Scr = check(layout, "chkKms2Scr", QStringLiteral("横向科目数量自动适应屏幕"), true);
-    chkKmHSame = check(layout, "chkKmHSame", QStringLiteral("同一行表格的高度对齐"), false);
-    l->addWidget(kit::label(layout, "lblZoom", QStringLiteral("整体布局缩放百分比")));
-    l->addWidget(edtZoom);
-    l->addWidget(UpDownZoom);
-    l->addWidget(kit::label(layout, "lblKMs", QStringLiteral("横向放置科目的数量")));
-    l->addWidget(edtKMs);
-    l->addWidget(UpDownKMs);
-    l->addWidget(chkKms2Scr);
-    l->addWidget(chkKmHSame);
-    row2->addWidget(layout);
+    chkNC = check(pnl_set, "chkNC", QStringLiteral("年初"), false);
+    chkYC = check(pnl_set, "chkYC", QStringLiteral("月初"), true);
+    chkPZ = check(pnl_set, "chkPZ", QStringLiteral("凭证"), true);
+    chkYJ = check(pnl_set, "chkYJ", QStringLiteral("月计"), true);
+    chkLJ = check(pnl_set, "chkLJ", QStringLiteral("累计"), false);
+    chkYM = check(pnl_set, "chkYM", QStringLiteral("月末"), true);
+    for (QCheckBox* c : {chkNC, chkYC, chkPZ, chkYJ, chkLJ, chkYM}) row2->addWidget(c);
+    row2->addSpacing(12);
     auto* find = new QGroupBox(QStringLiteral("[查找]"), pnl_set);
     find->setObjectName(QStringLiteral("grpFind"));
     auto* fl = new QHBoxLayout(find);
@@ -179,6 +164,29 @@ TfrmScT_show::TfrmScT_show(QWidget* owner)
     row2->addWidget(lblLoading);
     row2->addStretch(1);
     set->addLayout(row2);
+
+    auto* row3 = new QHBoxLayout;
+    auto* layout = new QGroupBox(QStringLiteral("[布局]"), pnl_set);
+    layout->setObjectName(QStringLiteral("grpLayout"));
+    auto* l = new QHBoxLayout(layout);
+    edtZoom = numberEdit(layout, "edtZoom", 40);
+    UpDownZoom = upDown(layout, "UpDownZoom", edtZoom, 10, 300, 100);
+    UpDownZoom->setIncrement(10);
+    edtKMs = numberEdit(layout, "edtKMs", 32);
+    UpDownKMs = upDown(layout, "UpDownKMs", edtKMs, 1, 100, 4);
+    chkKms2Scr = check(layout, "chkKms2Scr", QStringLiteral("横向科目数量自动适应屏幕"), true);
+    chkKmHSame = check(layout, "chkKmHSame", QStringLiteral("同一行表格的高度对齐"), false);
+    l->addWidget(kit::label(layout, "lblZoom", QStringLiteral("整体布局缩放百分比")));
+    l->addWidget(edtZoom);
+    l->addWidget(UpDownZoom);
+    l->addWidget(kit::label(layout, "lblKMs", QStringLiteral("横向放置科目的数量")));
+    l->addWidget(edtKMs);
+    l->addWidget(UpDownKMs);
+    l->addWidget(chkKms2Scr);
+    l->addWidget(chkKmHSame);
+    row3->addWidget(layout);
+    row3->addStretch(1);
+    set->addLayout(row3);
     ScrollBox->setWidget(Content);
 
     auto* all = new QVBoxLayout(this);
@@ -211,6 +219,10 @@ TfrmScT_show::TfrmScT_show(QWidget* owner)
     UpDownKMs->setEnabled(!chkKms2Scr->isChecked());
     Metrics.firstTop = panelBottom() + 10;
     Content->installEventFilter(this);
+    // The panel follows the view's width, and its own height when its texts grow (screen
+    // fitting enlarges the fonts after the window is built).
+    ScrollBox->viewport()->installEventFilter(this);
+    pnl_set->installEventFilter(this);
     FrameCreate();
 }
 
@@ -410,6 +422,9 @@ void TfrmScT_show::resizeEvent(QResizeEvent* event) {
 }
 
 bool TfrmScT_show::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == ScrollBox->viewport() && event->type() == QEvent::Resize) ||
+        (watched == pnl_set && event->type() == QEvent::LayoutRequest))
+        FormResize();
     if (watched == Content && event->type() == QEvent::MouseButtonPress) FormClick();
     if (watched == Content && event->type() == QEvent::Wheel) {
         const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();

@@ -199,6 +199,8 @@ TfrmScTotal::TfrmScTotal(QWidget* owner)
     StringGrid1 = new vcl::TStringGrid(TabSheet2);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setDefaultDrawing(false);
+    // Every column grows to its widest text after a run (ApplyValueColumns).
+    StringGrid1->setProperty("sizedByText", true);
     p2->addWidget(StringGrid1, 1);
     auto* bottom = new QHBoxLayout;
     Panel1 = kit::label(TabSheet2, "Panel1", QString());
@@ -377,6 +379,8 @@ void TfrmScTotal::ApplyValueColumns() {
          chkDfDJ->isChecked(), chkDfJE->isChecked()},
         chkLockLeft->isChecked());
     StringGrid1->setFixedCols(std::min(fixed, StringGrid1->colCount() - 1));
+    // The widths above are the least a column gets: a 月 column must still read 合计.
+    WidenColumnsToTexts(*StringGrid1, [this](int col, int row) { return CellText(col, row); });
     StringGrid1->invalidateGrid();
 }
 

@@ -20,6 +20,7 @@
 #include "platform/text/Number.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/GridWidths.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/WindowKit.h"
 
@@ -161,6 +162,7 @@ void TfrmDspPz::setupGrid() {
     for (int c = 0; c < 6; ++c) g->setCell(c, 0, kVoucherViewHeadings[c]);
     g->setCell(0, 1, "1");
     FitGridToScreen(g);
+    g->setProperty("sizedByText", true);
 }
 
 void TfrmDspPz::showEvent(QShowEvent* event) {
@@ -197,6 +199,7 @@ void TfrmDspPz::FormShow() {
         Panel3->setText(q(num::formatN(t.debit, 2, 12)));
         Panel4->setText(q(num::formatN(t.credit, 2, 12)));
     }
+    fitColumnsToTexts();
     StringGrid1Click();
 }
 
@@ -235,13 +238,33 @@ QColor TfrmDspPz::CellBackground(int col, int row) const {
     }
 }
 
-void TfrmDspPz::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect) {
-    painter.fillRect(rect, CellBackground(col, row));
-    painter.setPen(QApplication::palette().color(QPalette::WindowText));
+QString TfrmDspPz::CellText(int col, int row) const {
     QString text = q(StringGrid1->cell(col, row)).trimmed();
     const bool data = row >= StringGrid1->fixedRows();
     if (data && (col == vvcol::Debit || col == vvcol::Credit) && !text.isEmpty())
         text = q(DrawnCellText(kit::s(text), CellFormat::Amount));
+    return text;
+}
+
+void TfrmDspPz::fitColumnsToTexts() {
+    vcl::TStringGrid* g = StringGrid1;
+    // A voucher has few lines: every text is measured.
+    auto every = [](int) { return 1; };
+    for (int c = 0; c < 6; ++c) {
+        const int need = vcl::widthForTexts(g->font(), g->rowCount(), every,
+                                            [&](int r) { return CellText(c, r); });
+        if (need > g->colWidth(c)) g->setColWidth(c, need);
+    }
+    // The totals stand under their columns.
+    Panel3->setFixedWidth(g->colWidth(vvcol::Debit) + g->gridLineWidth());
+    Panel4->setFixedWidth(g->colWidth(vvcol::Credit) + g->gridLineWidth());
+}
+
+void TfrmDspPz::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect) {
+    painter.fillRect(rect, CellBackground(col, row));
+    painter.setPen(QApplication::palette().color(QPalette::WindowText));
+    const QString text = CellText(col, row);
+    const bool data = row >= StringGrid1->fixedRows();
     Qt::Alignment align = Qt::AlignHCenter;
     if (data && col >= 1 && col <= 3) align = Qt::AlignLeft;
     if (data && (col == vvcol::Debit || col == vvcol::Credit)) align = Qt::AlignRight;

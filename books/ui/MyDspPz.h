@@ -56,6 +56,8 @@ public:
     QLabel* lblRjz3;
 
     QColor CellBackground(int col, int row) const;
+    // A cell's text as the grid paints it (amounts formatted).
+    QString CellText(int col, int row) const;
 
 public slots:
     void FormCreate();
@@ -72,6 +74,8 @@ protected:
 private:
     WindowKeyPreview* keys_ = nullptr;
     void setupGrid();
+    // The shown columns grow to their widest text: a full account name reads whole.
+    void fitColumnsToTexts();
 };
 
 extern TfrmDspPz* frmDspPz;

@@ -435,9 +435,11 @@ void TfrmScMxAndFz::chkLockToZYClick() {
     vcl::TStringGrid* g = StringGrid1;
     if (g->colCount() < 7) return;
     const bool locked = chkLockToZY->isChecked();
+    // Shown again at their widths as the screen fitting grew them.
+    auto fitted = [](int w) { return ScreenFitEnabled && ScaleX > 1 ? int(w * ScaleX) : w; };
     g->setFixedCols(locked ? 7 : 1);
-    g->setColWidth(lcol::Day, locked ? 0 : 30);
-    g->setColWidth(lcol::Fjs, locked ? 0 : 40);
+    g->setColWidth(lcol::Day, locked ? 0 : fitted(30));
+    g->setColWidth(lcol::Fjs, locked ? 0 : fitted(40));
 }
 
 // ----- Voucher, print, export, help

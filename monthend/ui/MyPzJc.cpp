@@ -98,8 +98,9 @@ private:
 TfrmPzJc::TfrmPzJc(QWidget* owner) : QDialog(owner) {
     frmPzJc = this;
     setObjectName(QStringLiteral("frmPzJc"));
-    // The title bar stays empty; the heading names the window.
-    setWindowTitle(QString());
+    // Named as the launcher names it: opened without an owner, the window has an entry of
+    // its own in the desktop's task list, which a blank title leaves nameless.
+    setWindowTitle(QStringLiteral("凭证检查"));
     kit::designFont(this, 15);
     auto* root = new QVBoxLayout(this);
     lblTitle = kit::label(this, "lblTitle", QStringLiteral("数据检查"));

@@ -132,6 +132,7 @@ void TfrmPzJc_zdy::InitCustomCheckGrid() {
     const int widths[] = {35, 320, 150, 380};
     for (int c = 0; c < 4; ++c) StringGrid1->setColWidth(c, widths[c]);
     StringGrid1->setRowHeight(0, 30);
+    FitGridToScreen(StringGrid1);  // the columns grow with the fonts
 }
 
 void TfrmPzJc_zdy::ClearCustomCheckGrid() {

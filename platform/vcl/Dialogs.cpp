@@ -1,6 +1,7 @@
 #include "platform/vcl/Dialogs.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
@@ -26,9 +27,37 @@ QString displayText(const QString& text) {
     return t;
 }
 
+namespace {
+
+// The window a box or prompt without a parent belongs to, so that it opens centred on it:
+// the active window; when the system has made none active (a long run that just ended, the
+// desktop's focus elsewhere), the modal window on top, else the window that had the focus
+// last, else the newest window shown. Without an owner a window manager may put the box
+// anywhere, away from the window that asked.
+QWidget* ownerOfBox() {
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    auto widgetOf = [](const QWindow* handle) -> QWidget* {
+        if (!handle || !handle->isVisible()) return nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == handle && w->isVisible()) return w;
+        return nullptr;
+    };
+    if (QWidget* w = widgetOf(QGuiApplication::focusWindow())) return w;
+    const QList<QWindow*> windows = QGuiApplication::topLevelWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        const Qt::WindowType type = (*it)->type();
+        if (type != Qt::Window && type != Qt::Dialog) continue;
+        if (QWidget* w = widgetOf(*it)) return w;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
                      MsgButtons buttons) {
-    if (!parent) parent = QApplication::activeWindow();
+    if (!parent) parent = ownerOfBox();
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowTitle(title);
@@ -219,7 +248,7 @@ namespace {
 
 bool prompt(QWidget* parent, const QString& title, const QString& label, QString& value,
             bool masked) {
-    if (!parent) parent = QApplication::activeWindow();
+    if (!parent) parent = ownerOfBox();
     QDialog dlg(parent);
     dlg.setObjectName(masked ? QStringLiteral("PasswordPrompt") : QStringLiteral("InputPrompt"));
     dlg.setWindowTitle(title);

@@ -767,7 +767,9 @@ void TStringGrid::invalidateGrid() { viewport()->update(); }
 void TStringGrid::drawCellText(QPainter& p, const QRect& rect, const QString& text,
                                Qt::Alignment align, bool wordWrap) {
     const QRect inner = rect.adjusted(2, 2, -2, -2);
-    int flags = int(align);
+    // Widths made for the classic grid, which clipped only at the cell's edges, leave a
+    // heading such as 行号 no room for both margins.
+    int flags = int(align) | Qt::TextDontClip;
     if (wordWrap) flags |= Qt::TextWordWrap | Qt::TextWrapAnywhere;
     p.save();
     p.setClipRect(rect);

@@ -161,7 +161,8 @@ public:
     void invalidateCell(int col, int row);
     void invalidateRow(int row);
     void invalidateGrid();
-    // Draws a text into a cell rectangle with a 2-pixel margin.
+    // Draws a text into a cell rectangle with a 2-pixel margin; a text too wide for the
+    // margins may use them, as far as the cell's edges.
     static void drawCellText(QPainter& painter, const QRect& rect, const QString& text,
                              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
                              bool wordWrap = false);

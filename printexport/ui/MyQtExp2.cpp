@@ -237,24 +237,25 @@ TfrmQtExp2::TfrmQtExp2(QWidget* owner) : QDialog(owner) {
     Panel3->setAlignment(Qt::AlignCenter);
     Panel3->setMinimumHeight(20);
     right->addWidget(Panel3);
-    auto* progress = new QGridLayout;
+    // Each caption over its bar, across the whole width: the run writes set, stage and
+    // account names there, which a column beside the bars had no room for.
+    auto* progress = new QVBoxLayout;
+    progress->setSpacing(2);
     lblPrg1 = kit::label(this, "lblPrg1", QStringLiteral("总进程"));
     lblPrg2 = kit::label(this, "lblPrg2", QStringLiteral("分项进程"));
     lblPrg3 = kit::label(this, "lblPrg3", QStringLiteral("细项进程"));
     prgBar1 = new vcl::TProgressBar(this);
     prgBar2 = new vcl::TProgressBar(this);
     prgBar3 = new vcl::TProgressBar(this);
-    int p = 0;
     for (auto [label, bar, name] :
          {std::tuple{lblPrg1, prgBar1, "prgBar1"}, std::tuple{lblPrg2, prgBar2, "prgBar2"},
           std::tuple{lblPrg3, prgBar3, "prgBar3"}}) {
         bar->setObjectName(QString::fromLatin1(name));
-        label->setMinimumWidth(110);
+        // A long caption is cut at the window's edge rather than widening the window.
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        progress->addWidget(label, p, 0);
-        progress->addWidget(bar, p++, 1);
+        progress->addWidget(label);
+        progress->addWidget(bar);
     }
-    progress->setColumnStretch(1, 1);
     right->addLayout(progress);
     right->addStretch();
     auto* buttons = new QHBoxLayout;

@@ -35,6 +35,8 @@ TfrmFuns_List::TfrmFuns_List(QWidget* owner) : QDialog(owner) {
     // design window's modality does not block.
     setWindowFlags(Qt::Window);
     setWindowModality(Qt::NonModal);
+    // A window of its own has an entry in the desktop's task list: it needs a name there.
+    setWindowTitle(QStringLiteral("财务公式一览表"));
     kit::designFont(this, 13);
 
     // The heading row keeps its texts whole at any font the screen settings give; the grid

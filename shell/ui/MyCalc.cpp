@@ -95,6 +95,8 @@ TfrmCalc::TfrmCalc(QWidget* owner) : QDialog(owner) {
     vcl::connectHandlers(this);
     // FormCreate.
     FitFormToScreen(this);
+    // The grid grew with the window: its columns grow with the fonts.
+    FitGridToScreen(StringGrid1);
 }
 
 TfrmCalc::~TfrmCalc() {

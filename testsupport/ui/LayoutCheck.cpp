@@ -1,23 +1,32 @@
 #include "testsupport/ui/LayoutCheck.h"
 
+#include <QtGui/QPaintDevice>
+#include <QtGui/QPaintEngine>
+#include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QAbstractSlider>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QTextEdit>
 #include <cmath>
 #include <optional>
+
+#include "platform/vcl/StringGrid.h"
 
 namespace {
 
@@ -224,6 +233,229 @@ void checkScrollsSideways(const QWidget* w, const QString& window,
                        .arg(sizeText(w->size()))});
 }
 
+// ----- Texts drawn into the cells of a grid ------------------------------------------------
+// A grid paints its cells itself; what the user reads is what reaches the screen. The grid is
+// painted once more into a device that records, for every run of text, where it was drawn
+// and the clip it was drawn under: a text reaching past its clip is cut where the user sees
+// it, whatever the window meant to show (a heading painted across three cells clips to the
+// three).
+
+struct DrawnText {
+    QString text;
+    QRectF ink;   // the text's extent, in the painted widget's coordinates
+    QRectF clip;  // empty when drawn without a clip
+};
+
+class TextRecorder : public QPaintEngine {
+public:
+    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    std::vector<DrawnText> texts;
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+    }
+    using QPaintEngine::drawEllipse;
+    using QPaintEngine::drawLines;
+    using QPaintEngine::drawPoints;
+    using QPaintEngine::drawPolygon;
+    using QPaintEngine::drawRects;
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawPoints(const QPointF*, int) override {}
+    // The point and the clip are both in the painter's logical coordinates, which for the
+    // widget painted are its own.
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        DrawnText t;
+        t.text = item.text();
+        t.ink = QRectF(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+        // Blanks at either end take room but show nothing, and a glyph's ink begins and ends
+        // inside its advance by its bearings.
+        const QFontMetricsF fm(item.font());
+        const QString shown = t.text.trimmed();
+        if (!shown.isEmpty()) {
+            const qsizetype lead = t.text.indexOf(shown);
+            const qsizetype trail = t.text.size() - lead - shown.size();
+            t.ink.setLeft(t.ink.left() + fm.horizontalAdvance(t.text.left(lead)) +
+                          std::max<qreal>(0, fm.leftBearing(shown.front())));
+            t.ink.setRight(t.ink.right() - fm.horizontalAdvance(t.text.right(trail)) -
+                           std::max<qreal>(0, fm.rightBearing(shown.back())));
+        }
+        if (QPainter* painter = this->painter(); painter && painter->hasClipping())
+            t.clip = painter->clipBoundingRect();
+        texts.push_back(t);
+    }
+    Type type() const override { return QPaintEngine::User; }
+};
+
+class RecordingDevice : public QPaintDevice {
+public:
+    RecordingDevice(QSize size, int dpi) : size_(size), dpi_(dpi) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const std::vector<DrawnText>& texts() const { return engine_.texts; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth:
+                return size_.width();
+            case PdmHeight:
+                return size_.height();
+            case PdmWidthMM:
+                return size_.width() * 254 / (10 * dpi_);
+            case PdmHeightMM:
+                return size_.height() * 254 / (10 * dpi_);
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY:
+                return dpi_;
+            case PdmDepth:
+                return 32;
+            case PdmNumColors:
+                return INT_MAX;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    mutable TextRecorder engine_;
+    QSize size_;
+    int dpi_;
+};
+
+std::vector<DrawnText> textsDrawnOn(QWidget* w) {
+    RecordingDevice device(w->size(), w->logicalDpiX());
+    w->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    return device.texts();
+}
+
+// How far a drawn text reaches past its clip on the left and right, and below or above
+// (part of the descent may go unseen without cutting a glyph).
+bool cutByClip(const DrawnText& t, qreal slackY) {
+    if (t.clip.isEmpty()) return false;
+    constexpr qreal slackX = 1.0;
+    return t.ink.left() < t.clip.left() - slackX || t.ink.right() > t.clip.right() + slackX ||
+           t.ink.top() < t.clip.top() - slackY || t.ink.bottom() > t.clip.bottom() + slackY;
+}
+
+QString cellName(int col, int row) { return QStringLiteral("cell %1,%2").arg(col).arg(row); }
+
+// Whether the data cells of a grid are held to their texts as the headings are: a window
+// whose columns grow to their widest text says so on the grid (the property below); the
+// others show data cut where the user chose a narrow column, or where a column's width is
+// the window's and its data runs long.
+bool dataHeldToTexts(const QWidget* grid) {
+    return grid->property(kGridSizedByTextProperty).toBool();
+}
+
+void checkGridTexts(QWidget* w, const QString& window, std::vector<LayoutOffender>& out) {
+    auto* grid = qobject_cast<vcl::TStringGrid*>(w);
+    auto* header = qobject_cast<QHeaderView*>(w);
+    if (!grid && !header) return;
+    QWidget* painted = grid ? grid->viewport() : header->viewport();
+    if (painted->width() <= 0 || painted->height() <= 0) return;
+    const qreal slackY = QFontMetrics(w->font()).descent() / 2.0;
+    for (const DrawnText& t : textsDrawnOn(painted)) {
+        QString where;
+        if (grid) {
+            const QPointF at = t.clip.isEmpty() ? t.ink.center() : t.clip.center();
+            int col = -1, row = -1;
+            if (!grid->mouseToCell(at.toPoint(), col, row)) continue;
+            const bool fixed = row < grid->fixedRows() || col < grid->fixedCols();
+            if (!fixed && !dataHeldToTexts(grid)) continue;
+            if (!cutByClip(t, slackY)) continue;
+            where = cellName(col, row);
+        } else {
+            // A heading the style had to shorten ends in an ellipsis.
+            if (!t.text.contains(QChar(0x2026)) && !cutByClip(t, slackY)) continue;
+            where = QStringLiteral("heading");
+        }
+        out.push_back({window, controlName(w),
+                       QStringLiteral("%1: text \"%2\" needs %3 px where %4 px show "
+                                      "(drawn over %5..%6, clipped to %7..%8)")
+                           .arg(where, t.text)
+                           .arg(int(std::ceil(t.ink.width())))
+                           .arg(int(t.clip.isEmpty() ? 0 : std::floor(t.clip.width())))
+                           .arg(t.ink.left(), 0, 'f', 1)
+                           .arg(t.ink.right(), 0, 'f', 1)
+                           .arg(t.clip.left(), 0, 'f', 1)
+                           .arg(t.clip.right(), 0, 'f', 1)});
+    }
+}
+
+}  // namespace
+
+std::vector<GridTextDrawn> TextsDrawnInGrid(QWidget* w) {
+    std::vector<GridTextDrawn> out;
+    auto* grid = qobject_cast<vcl::TStringGrid*>(w);
+    if (!grid || grid->viewport()->width() <= 0 || grid->viewport()->height() <= 0) return out;
+    for (const DrawnText& t : textsDrawnOn(grid->viewport())) {
+        GridTextDrawn d;
+        d.text = t.text;
+        d.ink = t.ink;
+        const QPointF at = t.clip.isEmpty() ? t.ink.center() : t.clip.center();
+        if (!grid->mouseToCell(at.toPoint(), d.col, d.row)) continue;
+        out.push_back(d);
+    }
+    return out;
+}
+
+namespace {
+
+// Controls whose face hides what lies under them: a text they cover is not read.
+bool coversText(const QWidget* w) {
+    return isInputControl(w) || qobject_cast<const QProgressBar*>(w) ||
+           qobject_cast<const QAbstractSlider*>(w);
+}
+
+// A control reaching past the window's edge is cut there; content of a scrolling window
+// that lies past its view sideways is reached only by scrolling the whole window.
+void checkInsideWindow(const QWidget* w, const QWidget* window, const QString& name,
+                       std::vector<LayoutOffender>& out) {
+    if (insideScrollArea(w, window)) return;
+    const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    if (window->rect().contains(r) || !window->rect().intersects(r)) return;
+    out.push_back({name, controlName(w),
+                   QStringLiteral("at %1,%2 %3 reaches past the window's edge (window %4)")
+                       .arg(r.x())
+                       .arg(r.y())
+                       .arg(sizeText(r.size()), sizeText(window->size()))});
+}
+
+void checkScrollsWindowSideways(const QWidget* w, const QString& name,
+                                std::vector<LayoutOffender>& out) {
+    auto* area = qobject_cast<const QScrollArea*>(w);
+    if (!area || !area->widget()) return;
+    const int view = area->viewport()->width();
+    const int offset = area->horizontalScrollBar()->value();
+    for (QObject* o : area->widget()->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        // Grids placed in the content scroll with it by design (the user sets how many).
+        if (!c || c->isWindow() || !c->isVisible() || qobject_cast<QAbstractScrollArea*>(c))
+            continue;
+        const int right = c->x() + c->width() - offset;
+        if (right <= view) continue;
+        out.push_back(
+            {name, controlName(c),
+             QStringLiteral("reaches %1 px past the view of %2 (%3 px wide): only scrolling the "
+                            "window sideways shows it")
+                 .arg(right - view)
+                 .arg(controlName(w))
+                 .arg(view)});
+    }
+}
+
 void checkChildren(const QWidget* parent, const QWidget* window, const QString& name,
                    std::vector<LayoutOffender>& out) {
     struct Seen {
@@ -235,6 +467,9 @@ void checkChildren(const QWidget* parent, const QWidget* window, const QString& 
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || w->isWindow() || !w->isVisible()) continue;
         if (w->objectName().startsWith(QLatin1String("qt_"))) continue;
+        checkInsideWindow(w, window, name, out);
+        checkGridTexts(w, name, out);
+        checkScrollsWindowSideways(w, name, out);
         const std::optional<TextBox> box = textBox(w);
         if (box) {
             checkText(w, *box, name, out);
@@ -256,10 +491,13 @@ void checkChildren(const QWidget* parent, const QWidget* window, const QString& 
             }
         }
         checkScrollsSideways(w, name, out);
-        if (box || isInputControl(w)) seen.push_back({w, box});
-        // The controls inside a control (a radio group's buttons, a panel's labels).
+        if (box || coversText(w)) seen.push_back({w, box});
+        // The controls inside a control (a radio group's buttons, a panel's labels), and
+        // those on a scrolling window's content.
         if (!qobject_cast<const QAbstractScrollArea*>(w) || w->layout())
             checkChildren(w, window, name, out);
+        else if (auto* area = qobject_cast<const QScrollArea*>(w); area && area->widget())
+            checkChildren(area->widget(), window, name, out);
     }
     // Texts that run into a sibling: a text over a text, or over a box the user types in.
     for (size_t i = 0; i < seen.size(); ++i)
@@ -310,6 +548,34 @@ std::vector<LayoutOffender> CheckOnScreen(QWidget* window) {
                        .arg(area.x())
                        .arg(area.y())
                        .arg(sizeText(area.size()))});
+    return out;
+}
+
+std::vector<LayoutOffender> CheckMessageBoxPlace(QWidget* box, QWidget* asker) {
+    std::vector<LayoutOffender> out;
+    if (!box || !box->screen()) return out;
+    for (const LayoutOffender& o : CheckOnScreen(box)) out.push_back(o);
+    if (!asker) return out;
+    // Centred on the window that asked, moved only as far as the screen's edge demands.
+    const QRect area = box->screen()->availableGeometry();
+    const QRect frame = box->frameGeometry();
+    QRect want(QPoint(0, 0), frame.size());
+    want.moveCenter(asker->frameGeometry().center());
+    want.moveLeft(std::max(area.left(), std::min(want.left(), area.right() - want.width() + 1)));
+    want.moveTop(std::max(area.top(), std::min(want.top(), area.bottom() - want.height() + 1)));
+    constexpr int slack = 4;
+    if (std::abs(want.x() - frame.x()) <= slack && std::abs(want.y() - frame.y()) <= slack)
+        return out;
+    out.push_back({windowName(box), QStringLiteral("(message box)"),
+                   QStringLiteral("opens at %1,%2 %3, not centred on %4 at %5,%6 %7 (%8,%9 wanted)")
+                       .arg(frame.x())
+                       .arg(frame.y())
+                       .arg(sizeText(frame.size()), windowName(asker))
+                       .arg(asker->frameGeometry().x())
+                       .arg(asker->frameGeometry().y())
+                       .arg(sizeText(asker->frameGeometry().size()))
+                       .arg(want.x())
+                       .arg(want.y())});
     return out;
 }
 

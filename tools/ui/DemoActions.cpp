@@ -305,6 +305,7 @@ void TfrmDemo::resetCursors() {
 
 void TfrmDemo::StopDemo() {
     Timer1->setEnabled(false);
+    HideSubtitle();
     setSceneRunning(false);
     resetCursors();
     CloseSpreadsheetApp(DemoSpreadsheetApp);
@@ -313,6 +314,7 @@ void TfrmDemo::StopDemo() {
 
 void TfrmDemo::ReportDemoFailure(const QString& what) {
     Timer1->setEnabled(false);
+    HideSubtitle();
     setSceneRunning(false);
     resetCursors();
     CloseSpreadsheetApp(DemoSpreadsheetApp);

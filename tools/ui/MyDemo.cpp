@@ -1,10 +1,12 @@
 #include "tools/ui/MyDemo.h"
 
 #include <QtGui/QCloseEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSlider>
+#include <algorithm>
 
 #include "core/MyPubStatus.h"
 #include "core/ui/MyFit2Screen.h"
@@ -13,6 +15,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/MouseControls.h"
 #include "platform/vcl/WindowKit.h"
+#include "platform/vcl/WindowPlacement.h"
 #include "printexport/fullexport/ExportState.h"
 #include "shell/ui/MyMain.h"
 #include "shell/ui/MySelect2.h"
@@ -246,6 +249,7 @@ void TfrmDemo::chkDspWordsClick() {
 
 void TfrmDemo::sTxtStopClick() {
     Timer1->setEnabled(false);
+    HideSubtitle();  // the subtitle belongs to the scene that stops
     setSceneRunning(false);
     if (compact_) {
         RestoreDemoWindow();
@@ -311,9 +315,18 @@ void TfrmDemo::CompactDemoWindow() {
     setMinimumSize(0, 0);
     resize(w, h);
     if (frmMain) {
-        const QWidget* main = MainWindow();
-        move(main->x(), main->y() - h);
-        MainWindow()->activateWindow();
+        QWidget* main = MainWindow();
+        // Just above the main window, with its title bar; where the main window leaves no
+        // room above it (it stands at the top of the screen), at the screen's top edge.
+        const QRect area = main->screen() ? main->screen()->availableGeometry() : QRect();
+        const QSize frame = size().grownBy(vcl::expectedFrameMargins(this));
+        QPoint at(main->frameGeometry().left(), main->frameGeometry().top() - frame.height());
+        if (!area.isEmpty()) {
+            at.setX(std::clamp(at.x(), area.left(), area.right() + 1 - frame.width()));
+            at.setY(std::clamp(at.y(), area.top(), area.bottom() + 1 - frame.height()));
+        }
+        move(at);
+        main->activateWindow();
     }
 }
 

@@ -241,7 +241,7 @@ void TfrmPzSr_FetchData::cmbDataLBSelect() { fillGrid(); }
 void TfrmPzSr_FetchData::showFormulaColumns() {
     const bool on = chkCalc->isChecked();
     for (int c : {int(fcol::Formula), int(fcol::QtyResult), int(fcol::AmountResult)})
-        StringGrid1->setColWidth(c, on ? 100 : -1);
+        StringGrid1->setColWidth(c, on ? toolkit::FittedWidth(100) : -1);
     lblGS->setVisible(on);
 }
 

@@ -214,11 +214,12 @@ void TfrmPzSr_kmfp::showColumns() {
     const bool sl = chkDspSL->isChecked();
     cmbJE_to->setVisible(method == 0);
     lblMemo_to->setVisible(method == 2);
+    const int shown = toolkit::FittedWidth(100);
     for (vcl::TStringGrid* g : {StringGrid1, StringGrid2})
-        g->setColWidth(fcol::Quantity, sl ? 100 : -1);
-    StringGrid2->setColWidth(fcol::Formula, method == 2 ? 100 : -1);
-    StringGrid2->setColWidth(fcol::QtyResult, sl ? 100 : -1);
-    StringGrid2->setColWidth(fcol::AmountResult, 100);
+        g->setColWidth(fcol::Quantity, sl ? shown : -1);
+    StringGrid2->setColWidth(fcol::Formula, method == 2 ? shown : -1);
+    StringGrid2->setColWidth(fcol::QtyResult, sl ? shown : -1);
+    StringGrid2->setColWidth(fcol::AmountResult, shown);
 }
 
 void TfrmPzSr_kmfp::rdoGrpModeClick() { showColumns(); }

@@ -258,6 +258,7 @@ void TfrmZfkjzd_setYSFL::SetUpSetYsflGrids(int kind) {
             g->setCell(c, 0, c < 6 ? heads[c] : "");
             g->setColWidth(c, widths[c]);
         }
+        FitGridToScreen(g);  // the columns grow with the fonts
         g->setOptions(vcl::kDefaultGridOptions | vcl::goRowSelect);
     }
     if (lines) {
@@ -270,6 +271,7 @@ void TfrmZfkjzd_setYSFL::SetUpSetYsflGrids(int kind) {
         const int widths[ysfl::Count] = {38, 40, 236, 35, 280, 150, 180,
                                          -1, -1, -1,  -1, -1,  -1,  -1};
         for (int c = 0; c < ysfl::Count; ++c) g->setColWidth(c, widths[c]);
+        FitGridToScreen(g);
         const char* first[ysfl::Count] = {"行号", "", "财务分录", "",         "预算分录", "", "",
                                           "",     "", "",         "修改标记", "",         "", ""};
         const char* second[ysfl::Count] = {"",         "方向",     "分录",    "方向", "会计科目",
@@ -297,6 +299,7 @@ void TfrmZfkjzd_setYSFL::SetUpSetYsflGrids(int kind) {
             g->setColWidth(c, 75);
         }
         for (int c = 7; c < kmcol::Count; ++c) g->setColWidth(c, -1);
+        FitGridToScreen(g);
         g->setOptions(vcl::kDefaultGridOptions);
         g->setEnterAction(vcl::EnterAction::None);
     }

@@ -2,6 +2,7 @@
 
 #include <QtGui/QPainter>
 
+#include "core/ui/MyFit2Screen.h"
 #include "platform/vcl/StringGrid.h"
 
 namespace pickerkit {
@@ -18,6 +19,7 @@ void setUpAreaGrid(vcl::TStringGrid* g) {
     g->setDefaultRowHeight(35);
     g->setColWidth(0, 28);
     for (int c = 1; c < 5; ++c) g->setColWidth(c, 100);
+    FitGridToScreen(g);  // the row numbers' column grows with the fonts
     g->setDefaultDrawing(false);
 }
 

@@ -3,6 +3,7 @@
 #include <QtGui/QPainter>
 #include <algorithm>
 
+#include "core/ui/MyFit2Screen.h"
 #include "platform/text/Number.h"
 #include "platform/vcl/StringGrid.h"
 #include "vouchers/VoucherFetch.h"
@@ -23,6 +24,11 @@ void LayoutGrid(vcl::TStringGrid* grid, const std::vector<const char*>& titles,
         grid->setCell(int(c), 0, titles[c]);
         grid->setColWidth(int(c), c < widths.size() ? widths[c] : -1);
     }
+    FitGridToScreen(grid);
+}
+
+int FittedWidth(int designed) {
+    return ScreenFitEnabled && ScaleX > 1 ? int(designed * ScaleX) : designed;
 }
 
 void DrawFigureCell(const vcl::TStringGrid& grid, QPainter& canvas, int col, int row,

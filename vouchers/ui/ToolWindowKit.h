@@ -20,9 +20,13 @@ namespace toolkit {
 EntryContext* VoucherEntry();
 
 // Titles and widths of a grid's columns (a width of -1 hides the column); row 0 fixed,
-// column 0 fixed, the given row height.
+// column 0 fixed, the given row height; widths and heights grow with the fonts on a larger
+// screen (FitGridToScreen).
 void LayoutGrid(vcl::TStringGrid* grid, const std::vector<const char*>& titles,
                 const std::vector<int>& widths, int rowHeight);
+// A column width of the design, grown as LayoutGrid grows the widths it is given: for a
+// column shown again later.
+int FittedWidth(int designed);
 
 // Drawing of the fetch and allocation grids: amounts (Amount columns) "%12.2n", quantities
 // "%14.4n", ticked rows light green, the formula column light blue on ticked rows and in

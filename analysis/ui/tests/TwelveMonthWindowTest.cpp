@@ -4,6 +4,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QTabWidget>
+#include <algorithm>
 #include <map>
 
 #include "AnalysisWindowFixture.h"
@@ -13,6 +14,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/workbook/Workbook.h"
+#include "testsupport/ui/LayoutCheck.h"
 
 namespace {
 
@@ -143,6 +145,42 @@ TEST_F(TwelveMonthWindowTest, BarsStepPerPhaseAndKeysFillTheHiddenList) {
     EXPECT_FALSE(w->lstKj_Fz->isVisibleTo(w.get()));
     for (int i = 0; i < dataRows; ++i)
         EXPECT_EQ(w->lstKj_Fz->item(i)->text().toStdString(), g.cell(kTwelveKeyCode, 4 + i)) << i;
+}
+
+// A new user runs an accounts-only table and reads its edges: the numbers across the top
+// and down the left count the columns and rows on screen, 1, 2, 3 … with none skipped
+// (the filters hide most columns and the measure row); the cell then clicked shows its
+// text level with the rest of its row, not at the top of the cell.
+TEST_F(TwelveMonthWindowTest, EdgeNumbersCountWhatIsShownAndTheClickedCellReadsInLine) {
+    open();
+    w->edtM->setText("4");
+    w->rdoGrpKj_Fz->setItemIndex(0, true);
+    QTest::mouseClick(w->btnYes, Qt::LeftButton);
+    ASSERT_EQ(w->PageControl1->currentWidget(), w->TabSheet2);
+    QApplication::processEvents();
+    auto& g = *w->StringGrid1;
+    const int bank = rowOfCode("1002");
+    ASSERT_GT(bank, 0);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cellRect(1, bank).center());
+    ASSERT_EQ(g.row(), bank);
+    ASSERT_EQ(g.col(), 1);
+
+    std::vector<std::pair<qreal, QString>> across, down;
+    QRectF bankName;
+    for (const GridTextDrawn& t : TextsDrawnInGrid(&g)) {
+        if (t.row == 0 && t.col > 0) across.push_back({t.ink.center().x(), t.text.trimmed()});
+        if (t.col == 0 && t.row > 0) down.push_back({t.ink.center().y(), t.text.trimmed()});
+        if (t.col == 1 && t.row == bank) bankName = t.ink;
+    }
+    for (auto* numbers : {&across, &down}) {
+        std::sort(numbers->begin(), numbers->end());
+        ASSERT_GT(numbers->size(), 3u);
+        for (size_t i = 0; i < numbers->size(); ++i)
+            EXPECT_EQ((*numbers)[i].second.toStdString(), std::to_string(i + 1))
+                << (numbers == &across ? "across, " : "down, ") << "place " << i;
+    }
+    ASSERT_FALSE(bankName.isEmpty()) << "the clicked name is not drawn";
+    EXPECT_NEAR(bankName.center().y(), QRectF(g.cellRect(1, bank)).center().y(), 2.0);
 }
 
 }  // namespace

@@ -10,13 +10,19 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
+#include <QtGui/QPainter>
 #include <QtGui/QScreen>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "accountsets/AccountSetCreation.h"
@@ -26,6 +32,7 @@
 #include "accountsets/ui/MyJcFz2S_dsp_gdzc.h"
 #include "accountsets/ui/MyJcKjFzHow.h"
 #include "accountsets/ui/MyJcKm2S.h"
+#include "analysis/ui/AnalysisWindows.h"
 #include "app/CallPoints.h"
 #include "books/ui/BooksWindows.h"
 #include "books/ui/MyKjkmFilt.h"
@@ -35,7 +42,10 @@
 #include "opening/ui/OpeningWindows.h"
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StringGrid.h"
+#include "printexport/ui/PrintExportWindows.h"
 #include "reports/ui/ReportWindows.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyLogin.h"
@@ -47,6 +57,10 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
 #include "testsupport/ui/LayoutCheck.h"
+#include "tools/ui/MyDemo.h"
+#include "tools/ui/MyDemoMemo.h"
+#include "tools/ui/MyQtClrDB.h"
+#include "tools/ui/ToolWindows.h"
 #include "vouchers/ui/MyPzSr2.h"
 #include "vouchers/ui/VoucherWindows.h"
 
@@ -97,6 +111,9 @@ protected:
         RegisterOpeningWindows();
         RegisterReportWindows();
         RegisterMonthEndWindows();
+        RegisterPrintExportWindows();
+        RegisterAnalysisWindows();
+        RegisterToolWindows();
     }
 
     void SetUp() override {
@@ -216,6 +233,113 @@ TEST_F(WindowLayout, EveryWindowKeepsItsTextsWholeAndLiesOnTheScreen) {
         << "not shown: " << notShown.join(QStringLiteral(", ")).toStdString();
 }
 
+// The full export's progress rows show only while it runs: their captions (the set's name,
+// the stage, the sheet) are looked at then, each time the run lets the window repaint.
+TEST_F(WindowLayout, TheFullExportKeepsItsProgressCaptionsWholeWhileItRuns) {
+    QPointer<QWidget> w = vcl::createWindow(QStringLiteral("TfrmQtExp2"), nullptr);
+    ASSERT_TRUE(w);
+    w->show();
+    settle();
+    vcl::control<QPushButton>(w, QStringLiteral("btnALLYes"))->click();
+    TempDir out;
+    vcl::control<QLabel>(w, QStringLiteral("lblDir"))->setText(QString::fromStdString(out.dir()));
+    for (const char* box : {"chkPZ", "chkZZ", "chkMX1", "chkRjz", "chkFM"})
+        vcl::control<QCheckBox>(w, QString::fromLatin1(box))->setChecked(true);
+    auto* bar = vcl::control<QWidget>(w, QStringLiteral("prgBar1"));
+    ASSERT_TRUE(bar);
+    std::map<QString, LayoutOffender> offenders;  // one line per control and fault kind
+    int looks = 0;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!w || !bar->isVisible()) return;
+        ++looks;
+        for (const LayoutOffender& o : CheckLayout(w))
+            offenders.emplace(o.control + o.fault.section(QLatin1Char(' '), 0, 2), o);
+    });
+    look.start(0);
+    vcl::control<QPushButton>(w, QStringLiteral("btnStart"))->click();
+    look.stop();
+    EXPECT_GT(looks, 0) << "the run never let the window repaint";
+    std::vector<LayoutOffender> found;
+    for (const auto& [key, o] : offenders) found.push_back(o);
+    EXPECT_TRUE(found.empty()) << "on " << screenName().toStdString() << ":\n"
+                               << DescribeOffenders(found);
+    EXPECT_EQ(rec.lastText(), "导出完毕！") << rec.lastText();
+    delete w.data();
+    settle(5);
+}
+
+// A new user starts the overview tour from the main window and stops it: while the scene
+// runs, the small window that keeps 停止演示 lies on the screen (just above the main window,
+// or at the screen's top edge when the main window leaves no room), and the scene's
+// subtitle goes when 停止演示 is clicked.
+TEST_F(WindowLayout, TheDemonstrationsStopWindowLiesOnTheScreenAndTheSubtitleGoesWithTheScene) {
+    auto main = std::make_unique<TfrmMain>(nullptr);
+    main->show();
+    settle();
+    QTest::mouseClick(vcl::control<QWidget>(main.get(), QStringLiteral("lblDemo")), Qt::LeftButton);
+    settle();
+    QPointer<TfrmDemo> demo = frmDemo;
+    ASSERT_TRUE(demo && demo->isVisible());
+    QTest::mouseClick(demo->sTxtTotal1, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(demo->compact());
+    std::vector<LayoutOffender> found = CheckOnScreen(demo);
+    EXPECT_TRUE(found.empty()) << "on " << screenName().toStdString() << ":\n"
+                               << DescribeOffenders(found);
+    EXPECT_LE(demo->frameGeometry().bottom(),
+              main->frameGeometry().top() + std::max(0, demo->frameGeometry().height()))
+        << "the stop window strays from the main window";
+    ASSERT_TRUE(frmDemoMemo && frmDemoMemo->isVisible()) << "the scene showed no subtitle";
+    QTest::mouseClick(demo->sTxtStop, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(demo->compact());
+    EXPECT_FALSE(frmDemoMemo && frmDemoMemo->isVisible()) << "the subtitle outlived the scene";
+    found = CheckOnScreen(demo);
+    EXPECT_TRUE(found.empty()) << DescribeOffenders(found);
+    QTest::mouseClick(demo->sTxtStop, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(demo.isNull());
+}
+
+// A user moves the cleanup window aside, ticks the set and starts the cleanup; the run ends
+// with the desktop's focus elsewhere (as a window manager may leave it after a long run):
+// the box "清理完毕！" opens centred on the cleanup window all the same, not on the screen.
+TEST_F(WindowLayout, TheCleanupDoneBoxOpensOnItsWindowWhenNoWindowIsActive) {
+    QPointer<TfrmQtClrDB> w =
+        qobject_cast<TfrmQtClrDB*>(vcl::createWindow(QStringLiteral("TfrmQtClrDB"), nullptr));
+    ASSERT_TRUE(w);
+    w->setWindowModality(Qt::ApplicationModal);  // as the launcher shows it
+    w->show();
+    settle();
+    const QRect area = w->screen()->availableGeometry();
+    w->move(area.topLeft() + QPoint(8, 8));
+    settle();
+    ASSERT_GT(w->CheckListBox1->count(), 0);
+    w->CheckListBox1->setChecked(0, true);
+    scope.reset();  // the boxes themselves, as the user sees them
+
+    QString text;
+    std::vector<LayoutOffender> found;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !text.isEmpty()) return;
+        text = box->text();
+        found = CheckMessageBoxPlace(box, w);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    watch.start(20);
+    QApplication::setActiveWindow(nullptr);
+    QTest::mouseClick(w->btnStart, Qt::LeftButton);
+    watch.stop();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("清理完毕！"))) << text.toStdString();
+    EXPECT_TRUE(found.empty()) << "on " << screenName().toStdString() << ":\n"
+                               << DescribeOffenders(found);
+    delete w.data();
+    settle(5);
+}
+
 // Windows that do not place themselves open centred on the screen's available area, also
 // those whose layouts make them larger than the size they set for themselves.
 TEST_F(WindowLayout, WindowsThatDoNotPlaceThemselvesOpenCentred) {
@@ -241,6 +365,36 @@ TEST_F(WindowLayout, WindowsThatDoNotPlaceThemselvesOpenCentred) {
     }
 }
 
+namespace {
+
+// A grid as the windows make theirs: a heading row and a row-number column that fit their
+// texts, and a data column of the same width.
+vcl::TStringGrid* sampleGrid(QWidget& window) {
+    auto* g = new vcl::TStringGrid(&window);
+    g->setObjectName(QStringLiteral("StringGrid1"));
+    g->setGeometry(120, 140, 270, 90);
+    g->setColCount(3);
+    g->setRowCount(3);
+    const QFontMetrics fm(g->font());
+    g->setColWidth(0, fm.horizontalAdvance(QStringLiteral("行号")) + 8);
+    g->setColWidth(1, 80);
+    g->setColWidth(2, 80);
+    g->setCellText(0, 0, QStringLiteral("行号"));
+    g->setCellText(1, 0, QStringLiteral("科目代码"));
+    g->setCellText(2, 0, QStringLiteral("会计科目"));
+    g->setCellText(0, 1, QStringLiteral("1"));
+    g->setCellText(2, 1, QStringLiteral("应交税费"));
+    g->setDefaultDrawing(false);
+    g->onDrawCell = [g](QPainter& p, int col, int row, const QRect& rect, vcl::GridDrawState) {
+        p.fillRect(rect, row == 0 || col == 0 ? g->fixedColor() : g->cellColor());
+        vcl::TStringGrid::drawCellText(p, rect, g->cellText(col, row),
+                                       Qt::AlignHCenter | Qt::AlignVCenter);
+    };
+    return g;
+}
+
+}  // namespace
+
 // The check itself: a sample window with one fault each finds that fault, on that control,
 // and nothing else; the same window without the fault passes.
 TEST(LayoutCheck, FindsEachFaultOnItsControlAndNothingElse) {
@@ -252,6 +406,8 @@ TEST(LayoutCheck, FindsEachFaultOnItsControlAndNothingElse) {
         Fault make;
     } cases[] = {
         {"no fault", nullptr, [](QWidget&) {}},
+        {"no fault, with a grid whose texts fit", nullptr,
+         [](QWidget& w) { sampleGrid(w)->setProperty(kGridSizedByTextProperty, true); }},
         {"a label made too narrow", "lblNarrow",
          [](QWidget& w) {
              auto* l = new QLabel(QStringLiteral("摊销或预提"), &w);
@@ -295,6 +451,56 @@ TEST(LayoutCheck, FindsEachFaultOnItsControlAndNothingElse) {
                  QStringLiteral("●【固定资产】属性对核算的影响与其他属性类似。其特殊之处是："));
              m->setGeometry(10, 150, 120, 60);
          }},
+        // The grid's heading "行号" centred in a column too narrow for it reads "亍号".
+        {"a grid heading wider than its column", "StringGrid1",
+         [](QWidget& w) {
+             auto* g = sampleGrid(w);
+             const QFontMetrics fm(g->font());
+             g->setColWidth(0, fm.horizontalAdvance(QStringLiteral("行号")) -
+                                   fm.horizontalAdvance(QStringLiteral("行")) / 2);
+         }},
+        // A figure in a fixed column cut on both sides, as a code centred in its column.
+        {"a fixed column's text wider than its column", "StringGrid1",
+         [](QWidget& w) {
+             auto* g = sampleGrid(w);
+             g->setCellText(0, 1, QStringLiteral("2221001001"));
+         }},
+        // Data cells are held to their texts only where the columns grow to them.
+        {"a data cell wider than its column, in a grid sized by text", "StringGrid1",
+         [](QWidget& w) {
+             auto* g = sampleGrid(w);
+             g->setProperty(kGridSizedByTextProperty, true);
+             g->setCellText(2, 1, QStringLiteral("应交税费—应交增值税—销项税额"));
+         }},
+        {"a progress bar over its caption", "lblPrg1",
+         [](QWidget& w) {
+             auto* l = new QLabel(QStringLiteral("测试账套"), &w);
+             l->setObjectName(QStringLiteral("lblPrg1"));
+             l->setGeometry(10, 150, l->sizeHint().width(), 20);
+             auto* bar = new QProgressBar(&w);
+             bar->setObjectName(QStringLiteral("prgBar1"));
+             bar->setGeometry(10 + l->sizeHint().width() / 4, 150, 200, 20);
+         }},
+        {"a panel wider than its window", "pnlWide",
+         [](QWidget& w) {
+             auto* panel = new QWidget(&w);
+             panel->setObjectName(QStringLiteral("pnlWide"));
+             panel->setGeometry(110, 140, 320, 40);
+         }},
+        // The T-account window's top panel, wider than the window: only scrolling the whole
+        // window sideways shows its right end, and the T-accounts scroll away with it.
+        {"a scrolling window's top panel wider than its view", "pnl_set",
+         [](QWidget& w) {
+             auto* area = new QScrollArea(&w);
+             area->setObjectName(QStringLiteral("ScrollBox"));
+             area->setGeometry(120, 140, 260, 90);
+             auto* content = new QWidget;
+             auto* panel = new QWidget(content);
+             panel->setObjectName(QStringLiteral("pnl_set"));
+             panel->setGeometry(0, 0, 400, 40);
+             content->resize(400, 60);
+             area->setWidget(content);
+         }},
     };
     for (const auto& c : cases) {
         QWidget window;
@@ -318,6 +524,47 @@ TEST(LayoutCheck, FindsEachFaultOnItsControlAndNothingElse) {
         EXPECT_EQ(found[0].window, QStringLiteral("frmSample")) << c.what;
         EXPECT_EQ(found[0].control, QString::fromLatin1(c.control)) << c.what;
     }
+}
+
+// The check of places: a window pushed above the screen (a sliver of its bottom in view) and a
+// message box away from the window that asked are found; in place, neither is.
+TEST(LayoutCheck, FindsWindowsAndMessageBoxesOutOfPlace) {
+    vcl::ensureApplication();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmSample"));
+    window.resize(300, 40);
+    window.show();
+    settle(20);
+    window.move(area.left() + 10, area.top() - window.frameGeometry().height() + 12);
+    settle(20);
+    const std::vector<LayoutOffender> above = CheckOnScreen(&window);
+    ASSERT_EQ(above.size(), 1u) << DescribeOffenders(above);
+    EXPECT_EQ(above[0].window, QStringLiteral("frmSample"));
+    window.move(area.left() + 10, area.top() + 10);
+    settle(20);
+    EXPECT_TRUE(CheckOnScreen(&window).empty()) << DescribeOffenders(CheckOnScreen(&window));
+
+    // The box of a window near the screen's corner: centred on the screen, it is away from
+    // the window; centred on the window, it is pushed no further than onto the screen.
+    QMessageBox box;
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setText(QStringLiteral("清理完毕！"));
+    box.show();
+    settle(20);
+    QRect centred(QPoint(0, 0), box.frameGeometry().size());
+    centred.moveCenter(area.center());
+    box.move(centred.topLeft());
+    settle(20);
+    const std::vector<LayoutOffender> away = CheckMessageBoxPlace(&box, &window);
+    ASSERT_EQ(away.size(), 1u) << DescribeOffenders(away);
+    EXPECT_EQ(away[0].control, QStringLiteral("(message box)"));
+    QRect onWindow(QPoint(0, 0), box.frameGeometry().size());
+    onWindow.moveCenter(window.frameGeometry().center());
+    box.move(std::max(area.left(), onWindow.left()), std::max(area.top(), onWindow.top()));
+    settle(20);
+    EXPECT_TRUE(CheckMessageBoxPlace(&box, &window).empty())
+        << DescribeOffenders(CheckMessageBoxPlace(&box, &window));
 }
 
 // Not a check: with KORVEL_SCREENSHOTS set to a folder, the chart, voucher and opening

@@ -3,6 +3,7 @@
 // options written to cw.ini, and custom checks edited, refused, saved and found by a run.
 #include <QtCore/QTimer>
 #include <QtGui/QTextDocument>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -326,6 +327,26 @@ TEST_F(DataCheckJourney, ADeletedVoucherLeavesAGapTheCheckCloses) {
     });
     main.LaunchTile(1);
     EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+}
+
+// Opened from the main window's tile, the check has a window of its own in the desktop's
+// task list: its title names it as the tile does.
+TEST_F(DataCheckWindow, OpenedFromItsTileTheWindowIsNamedInTheTaskList) {
+    RegisterMonthEndWindows();
+    addSet("甲");
+    TfrmMain main;
+    main.show();
+    vcl::sendHover(main.groupLabels[2], true);
+    QString title;
+    bool ownWindow = false;
+    onModalNamed(QStringLiteral("frmPzJc"), [&](QWidget* win) {
+        title = win->windowHandle() ? win->windowHandle()->title() : QString();
+        ownWindow = win->isWindow() && !win->parentWidget();
+        win->close();
+    });
+    QTest::mouseClick(main.tileLabels[1], Qt::LeftButton);
+    EXPECT_TRUE(ownWindow);
+    EXPECT_EQ(title, QStringLiteral("凭证检查"));
 }
 
 TEST_F(DataCheckWindow, ARunKeepsItsControlsOffAndCannotStartTwice) {

@@ -22,8 +22,9 @@ TEST_F(ReportHandlers, EveryHandlerFitsItsEvent) {
     }
 }
 
-// Each window's title bar names it, as the main window's tile does; an empty caption
-// would show the program file's name there.
+// Each window's title bar names it, as the main window's tile or the button that opens it
+// does; an empty caption would show the program file's name there, or nothing in the
+// desktop's task list.
 TEST_F(ReportHandlers, EachWindowShowsItsCaption) {
     addSet(1, "一号账套");
     RegisterReportWindows();
@@ -33,7 +34,8 @@ TEST_F(ReportHandlers, EachWindowShowsItsCaption) {
     } cases[] = {{"TfrmQtBB", "快捷会计报表"},
                  {"TfrmScBb", "报表输出"},
                  {"TfrmJcBb", "报表设计"},
-                 {"TfrmJcBBCopy", "导入报表设计[定义]表"}};
+                 {"TfrmJcBBCopy", "导入报表设计[定义]表"},
+                 {"TfrmFuns_List", "财务公式一览表"}};
     for (const auto& c : cases) {
         std::unique_ptr<QWidget> window(vcl::createWindow(QString::fromLatin1(c.window)));
         ASSERT_NE(window, nullptr) << c.window;
