@@ -10,6 +10,7 @@
 namespace {
 bool refusing = false;
 int refused = 0;
+bool refusingLinks = false;
 }  // namespace
 
 // Linked into the test program, this definition is the one every call of the program and of
@@ -24,8 +25,20 @@ extern "C" int renameat2(int oldDir, const char* oldPath, int newDir, const char
     return int(::syscall(SYS_renameat2, oldDir, oldPath, newDir, newPath, flags));
 }
 
+extern "C" int link(const char* oldPath, const char* newPath) noexcept {
+    if (refusingLinks) {
+        errno = EPERM;
+        return -1;
+    }
+    return int(::syscall(SYS_linkat, AT_FDCWD, oldPath, AT_FDCWD, newPath, 0));
+}
+
 RenameFlagsRefused::RenameFlagsRefused() : before_(refused) { refusing = true; }
 
 RenameFlagsRefused::~RenameFlagsRefused() { refusing = false; }
 
 int RenameFlagsRefused::refusals() const { return refused - before_; }
+
+HardLinksRefused::HardLinksRefused() { refusingLinks = true; }
+
+HardLinksRefused::~HardLinksRefused() { refusingLinks = false; }

@@ -18,3 +18,13 @@ public:
 private:
     int before_;
 };
+
+// A disk without hard links as well, as exFAT is: while a HardLinksRefused lives, every link()
+// of this test program fails with EPERM and makes nothing.
+class HardLinksRefused {
+public:
+    HardLinksRefused();
+    ~HardLinksRefused();
+    HardLinksRefused(const HardLinksRefused&) = delete;
+    HardLinksRefused& operator=(const HardLinksRefused&) = delete;
+};

@@ -23,6 +23,7 @@
 #include "platform/db/Vacuum.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
+#include "platform/winapi/FileRename.h"
 
 namespace db {
 
@@ -1171,11 +1172,18 @@ bool Database::renameNew(const std::string& from, const std::string& to) {
     fileFaultPoint("rename", from);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
-    // A file system without the flag: a link to the new name refuses an existing file too.
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
-    return true;
+    if (!winapi::renameFlagRefused(errno)) return false;
+    // A file system without the flag: a link to the new name refuses an existing file at once.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    // Nor links (exFAT, the usual format of USB disks, where sets are kept too): ask first and
+    // rename plainly, as the backup does there.
+    const int err = winapi::renameNoReplace(from, to);
+    errno = err;
+    return err == 0;
 }
 
 namespace {

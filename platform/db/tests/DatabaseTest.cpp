@@ -5,10 +5,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include "platform/text/Number.h"
 #include "testsupport/DbFixtures.h"
+#include "testsupport/RenameFlagsShim.h"
 
 using db::Database;
 using db::Params;
@@ -625,4 +627,48 @@ TEST_F(DatabaseTest, ExecCountsTheRowsOfTheStatementsAlone) {
     };
     for (const Case& c : cases) EXPECT_EQ(d.exec(c.sql), c.rows) << c.sql;
     EXPECT_EQ(count("sums"), 4);
+}
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// A set being made is staged under another name and put in place without replacing a file that
+// another copy of the program placed meanwhile; on a USB disk (no rename flag, no hard links)
+// too, where the set used to stay staged.
+TEST_F(TempDbTest, AStagedFileTakesAFreeNameAndNeverReplacesAFileOnEveryDisk) {
+    struct Disk {
+        const char* name;
+        bool flagsRefused, linksRefused;
+    };
+    for (const Disk disk : {Disk{"local", false, false}, Disk{"no rename flag", true, false},
+                            Disk{"USB disk", true, true}}) {
+        SCOPED_TRACE(disk.name);
+        const std::string staged = file("cw7.mdb.new"), target = file("cw7.mdb");
+        const std::string taken = file("cw8.mdb"), stagedTaken = file("cw8.mdb.new");
+        for (const auto& [path, text] : {std::pair{staged, "new 7"}, std::pair{taken, "placed 8"},
+                                         std::pair{stagedTaken, "new 8"}})
+            std::ofstream(path, std::ios::binary) << text;
+        std::filesystem::remove(target);
+        std::optional<RenameFlagsRefused> flags;
+        std::optional<HardLinksRefused> links;
+        if (disk.flagsRefused) flags.emplace();
+        if (disk.linksRefused) links.emplace();
+
+        EXPECT_TRUE(Database::renameNew(staged, target));
+        EXPECT_EQ(readAll(target), "new 7");
+        EXPECT_FALSE(std::filesystem::exists(staged));
+
+        EXPECT_FALSE(Database::renameNew(stagedTaken, taken));
+        EXPECT_EQ(readAll(taken), "placed 8");
+        EXPECT_EQ(readAll(stagedTaken), "new 8");
+        if (flags) {
+            EXPECT_GT(flags->refusals(), 0);
+        }
+    }
 }
