@@ -4,14 +4,19 @@
 #include <QtTest/QTest>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "BooksWindowFixture.h"
+#include "books/ui/MyScGdzc_pcb.h"
+#include "books/ui/MyScJd2.h"
+#include "books/ui/MyScJdy2.h"
 #include "books/ui/MyScMxAndFz.h"
+#include "books/ui/MyScPz4.h"
 #include "books/ui/MyScRjz2.h"
 #include "books/ui/MyScZz2.h"
 #include "platform/vcl/Controls.h"
-#include "platform/workbook/Workbook.h"
+#include "testsupport/ui/SheetRows.h"
 
 namespace {
 
@@ -33,40 +38,17 @@ protected:
         yi = subject(d, 1, "乙公司");
         cashbox = subject(d, 1, "总部钱箱");
         basic = subject(d, 1, "基本户");
-        line(d, {.month = 3,
-                 .day = 2,
-                 .pzh = 1,
-                 .zy = "收款",
-                 .kjdm = "1001",
-                 .fzdm1 = cashbox,
-                 .jfJE = 500,
-                 .kjsx = 1});
-        line(d, {.month = 3,
-                 .day = 5,
-                 .pzh = 2,
-                 .zy = "存现",
-                 .kjdm = "100201",
-                 .fzdm1 = basic,
-                 .jfJE = 300,
-                 .kjsx = 2});
-        line(d, {.month = 4, .day = 1, .pzh = 3, .zy = "转账", .kjdm = "100202", .dfJE = 100});
-        line(d, {.month = 4,
-                 .day = 8,
-                 .pzh = 4,
-                 .zy = "赊销",
-                 .kjdm = "1122",
-                 .fzdm1 = jia,
-                 .jfJE = 200,
-                 .kjsx = 1});
-        line(d, {.month = 4,
-                 .day = 9,
-                 .pzh = 5,
-                 .zy = "赊销",
-                 .kjdm = "1122",
-                 .fzdm1 = yi,
-                 .jfJE = 70,
-                 .kjsx = 1});
-        line(d, {.month = 5, .day = 1, .pzh = 6, .zy = "进货", .kjdm = "2202", .dfJE = 90});
+        // clang-format off
+        const Line lines[] = {
+            {.month = 3, .day = 2, .pzh = 1, .zy = "收款", .kjdm = "1001",   .fzdm1 = cashbox, .jfJE = 500, .kjsx = 1},
+            {.month = 3, .day = 5, .pzh = 2, .zy = "存现", .kjdm = "100201", .fzdm1 = basic,   .jfJE = 300, .kjsx = 2},
+            {.month = 4, .day = 1, .pzh = 3, .zy = "转账", .kjdm = "100202", .dfJE = 100},
+            {.month = 4, .day = 8, .pzh = 4, .zy = "赊销", .kjdm = "1122",   .fzdm1 = jia,     .jfJE = 200, .kjsx = 1},
+            {.month = 4, .day = 9, .pzh = 5, .zy = "赊销", .kjdm = "1122",   .fzdm1 = yi,      .jfJE = 70,  .kjsx = 1},
+            {.month = 5, .day = 1, .pzh = 6, .zy = "进货", .kjdm = "2202",   .dfJE = 90},
+        };
+        // clang-format on
+        for (const Line& l : lines) line(d, l);
     }
 
     // A click on an entry's text, as the user makes it (a check list's box is left alone).
@@ -97,16 +79,7 @@ protected:
         EXPECT_EQ(rec.lastText().rfind("导出完毕！", 0), 0u) << rec.lastText();
         const std::string path = exportFolder + "/" + fileName;
         EXPECT_TRUE(std::filesystem::exists(path)) << fileName;
-        if (!std::filesystem::exists(path)) return {};
-        std::unique_ptr<wb::Workbook> book = wb::Workbook::open(path);
-        wb::Worksheet& ws = book->activeSheet();
-        std::vector<std::string> out;
-        for (int r = 4; !ws.value(r, 2).empty(); ++r) {
-            std::string row;
-            for (int c = from; c <= to; ++c) row += (c > from ? "|" : "") + ws.value(r, c);
-            out.push_back(row);
-        }
-        return out;
+        return SheetRows(path, 4, from, to, 2);
     }
 };
 
@@ -304,6 +277,40 @@ TEST_F(ListKeys, JournalWalkedWithTheArrowKeysShowsAndExportsEachHolder) {
     EXPECT_EQ(w.Panel3->text(), QStringLiteral("1122    应收账款--乙公司"));
     EXPECT_EQ(exported(w, holderFile("1122应收账款", "乙公司", yi), 8, 11),
               (std::vector<std::string>{"赊销|70||70", "月    计|70||", "累    计|70||"}));
+}
+
+// The windows that list the sets themselves (the subject summary, the balance table, the
+// voucher statistics, the asset inventory): the set moved to with the keys is the one shown.
+TEST_F(BooksWindowTest, TheListedSetMovedToWithTheKeysIsShown) {
+    addSet({.mc = "甲账套", .fax = "default"});
+    addSet({.mc = "乙账套"});
+    struct Window {
+        const char* name;
+        std::function<std::unique_ptr<TOutputWindow>()> make;
+        const char* caption;  // the label naming the set shown
+    } windows[] = {
+        {"科目汇总表", [] { return std::make_unique<TfrmScJd2>(); }, "Panel3"},
+        {"科目借贷余一览表", [] { return std::make_unique<TfrmScJdy2>(); }, "Panel3"},
+        {"凭证相关信息", [] { return std::make_unique<TfrmScPz4>(); }, "Panel3"},
+        {"固定资产盘存表", [] { return std::make_unique<TfrmScGdzc_pcb>(); }, "pnl_ztInfo"},
+    };
+    for (const Window& window : windows) {
+        SCOPED_TRACE(window.name);
+        std::unique_ptr<TOutputWindow> w = window.make();
+        showActive(*w);
+        auto shown = [&] {
+            return vcl::control<QLabel>(w.get(), QString::fromLatin1(window.caption))->text();
+        };
+        ASSERT_EQ(w->lstZT->count(), 2);
+        const QRect first = w->lstZT->visualItemRect(w->lstZT->item(0));
+        QTest::mouseClick(w->lstZT->viewport(), Qt::LeftButton, {}, first.center());
+        EXPECT_TRUE(shown().contains(QStringLiteral("甲账套"))) << shown().toStdString();
+        ASSERT_EQ(QApplication::focusWidget(), w->lstZT);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_TRUE(shown().contains(QStringLiteral("乙账套"))) << shown().toStdString();
+        EXPECT_EQ(w->Set.name, "乙账套");
+        w->close();
+    }
 }
 
 }  // namespace

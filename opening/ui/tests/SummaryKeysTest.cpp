@@ -9,7 +9,7 @@
 
 #include "OpeningWindowFixture.h"
 #include "opening/ui/MyScNcYe2.h"
-#include "platform/workbook/Workbook.h"
+#include "testsupport/ui/SheetRows.h"
 
 namespace {
 
@@ -23,16 +23,7 @@ protected:
         EXPECT_EQ(rec.lastText().rfind("导出完毕！", 0), 0u) << rec.lastText();
         const std::string path = exportFolder + "/" + fileName;
         EXPECT_TRUE(std::filesystem::exists(path)) << fileName;
-        if (!std::filesystem::exists(path)) return {};
-        auto book = wb::Workbook::open(path);
-        wb::Worksheet& ws = book->activeSheet();
-        std::vector<std::string> out;
-        for (int r = 2; !ws.value(r, 2).empty(); ++r) {
-            std::string row;
-            for (int c = 2; c <= 7; ++c) row += (c > 2 ? "|" : "") + ws.value(r, c);
-            out.push_back(row);
-        }
-        return out;
+        return SheetRows(path, 2, 2, 7, 2);
     }
 };
 
