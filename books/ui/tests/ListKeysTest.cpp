@@ -1,8 +1,6 @@
 // The ledgers' lists walked with the keys, as a user who clicked one entry moves on with the
 // arrow keys: every move shows the entry's ledger, and the export is named after the entry
 // shown and holds its ledger, read back cell by cell. The figures are worked by hand.
-#include <QtTest/QTest>
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,6 +15,7 @@
 #include "books/ui/MyScZz2.h"
 #include "platform/vcl/Controls.h"
 #include "testsupport/ui/SheetRows.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -49,24 +48,6 @@ protected:
         };
         // clang-format on
         for (const Line& l : lines) line(d, l);
-    }
-
-    // A click on an entry's text, as the user makes it (a check list's box is left alone).
-    static void click(QListWidget* list, int row) {
-        ASSERT_GE(row, 0);
-        list->scrollToItem(list->item(row));
-        const QRect r = list->visualItemRect(list->item(row));
-        const int right = std::min(r.right(), list->viewport()->width() - 1);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(right - 10, r.center().y()));
-    }
-    // A key typed where the keyboard is, which must be List.
-    static void press(QListWidget* list, Qt::Key key) {
-        ASSERT_EQ(QApplication::focusWidget(), list)
-            << (QApplication::focusWidget()
-                    ? QApplication::focusWidget()->objectName().toStdString() + " " +
-                          QApplication::focusWidget()->metaObject()->className()
-                    : "none");
-        QTest::keyClick(QApplication::focusWidget(), key);
     }
 
     // Exports as the user does and reads the workbook back: its rows from the first data row
@@ -122,9 +103,9 @@ TEST_F(ListKeys, GeneralLedgerWalkedWithTheArrowKeysShowsAndExportsEachAccount) 
     for (const Step& step : steps) {
         SCOPED_TRACE(step.account);
         if (step.key == Qt::Key_unknown)
-            click(w.chkLstKjdm, itemOf(w.chkLstKjdm, "1001"));
+            ClickListItem(w.chkLstKjdm, itemOf(w.chkLstKjdm, "1001"));
         else
-            press(w.chkLstKjdm, step.key);
+            PressKey(w.chkLstKjdm, step.key);
         EXPECT_EQ(w.Panel3->text(), QString::fromUtf8(step.account));
         EXPECT_EQ(rowsOf(w.StringGrid1, 1, 9), step.rows);
         EXPECT_EQ(exported(w, step.file, kSheetYear, kSheetBalance), step.rows);
@@ -182,9 +163,9 @@ TEST_F(ListKeys, DetailLedgerWalkedWithTheArrowKeysShowsAndExportsEachAccountAnd
     for (const Step& step : steps) {
         SCOPED_TRACE(step.shown);
         if (step.key == Qt::Key_unknown)
-            click(step.list, step.list == w.chkLstKjdm ? itemOf(w.chkLstKjdm, "1001") : 0);
+            ClickListItem(step.list, step.list == w.chkLstKjdm ? itemOf(w.chkLstKjdm, "1001") : 0);
         else
-            press(step.list, step.key);
+            PressKey(step.list, step.key);
         EXPECT_EQ(w.Panel3->text(), QString::fromUtf8(step.shown));
         EXPECT_EQ(rowsOf(w.StringGrid1, 1, 9), step.rows);
         // A subject's ledger is named after the account and the subject (its id follows its
@@ -214,7 +195,7 @@ TEST_F(ListKeys, JournalWalkedWithTheArrowKeysShowsAndExportsEachHolder) {
                ".xlsx";
     };
     // The subjects walked with the keys; for each, its holder clicked and exported.
-    click(w.lstKjdm, 0);
+    ClickListItem(w.lstKjdm, 0);
     struct Subject {
         Qt::Key key;
         const char* shown;
@@ -246,12 +227,12 @@ TEST_F(ListKeys, JournalWalkedWithTheArrowKeysShowsAndExportsEachHolder) {
         SCOPED_TRACE(s.shown);
         if (s.key != Qt::Key_unknown) {
             // Back to the subjects: the one shown clicked again, then the key.
-            click(w.lstKjdm, w.lstKjdm->currentRow());
-            press(w.lstKjdm, s.key);
+            ClickListItem(w.lstKjdm, w.lstKjdm->currentRow());
+            PressKey(w.lstKjdm, s.key);
         }
         EXPECT_EQ(w.Panel3->text(), QString::fromUtf8(s.shown));
         ASSERT_EQ(w.chkLstFzdm->count(), 4) << "every holder, whatever the subject";
-        click(w.chkLstFzdm, holderRow(s.holder));
+        ClickListItem(w.chkLstFzdm, holderRow(s.holder));
         const QString holderItem = w.chkLstFzdm->currentItem()->text();
         EXPECT_TRUE(holderItem.startsWith(QString::fromUtf8(s.holderName)));
         std::vector<std::string> shown;
@@ -273,7 +254,7 @@ TEST_F(ListKeys, JournalWalkedWithTheArrowKeysShowsAndExportsEachHolder) {
     // In the receivable's holders (in pinyin order 基本户, 甲公司, 乙公司, 总部钱箱): 甲公司
     // clicked, then the next holder by the key, 乙公司, whose journal the export holds.
     ASSERT_EQ(holderRow(yi), holderRow(jia) + 1);
-    press(w.chkLstFzdm, Qt::Key_Down);
+    PressKey(w.chkLstFzdm, Qt::Key_Down);
     EXPECT_EQ(w.Panel3->text(), QStringLiteral("1122    应收账款--乙公司"));
     EXPECT_EQ(exported(w, holderFile("1122应收账款", "乙公司", yi), 8, 11),
               (std::vector<std::string>{"赊销|70||70", "月    计|70||", "累    计|70||"}));
@@ -302,11 +283,9 @@ TEST_F(BooksWindowTest, TheListedSetMovedToWithTheKeysIsShown) {
             return vcl::control<QLabel>(w.get(), QString::fromLatin1(window.caption))->text();
         };
         ASSERT_EQ(w->lstZT->count(), 2);
-        const QRect first = w->lstZT->visualItemRect(w->lstZT->item(0));
-        QTest::mouseClick(w->lstZT->viewport(), Qt::LeftButton, {}, first.center());
+        ClickListItem(w->lstZT, 0);
         EXPECT_TRUE(shown().contains(QStringLiteral("甲账套"))) << shown().toStdString();
-        ASSERT_EQ(QApplication::focusWidget(), w->lstZT);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        PressKey(w->lstZT, Qt::Key_Down);
         EXPECT_TRUE(shown().contains(QStringLiteral("乙账套"))) << shown().toStdString();
         EXPECT_EQ(w->Set.name, "乙账套");
         w->close();

@@ -1,7 +1,6 @@
 // The opening-balance summary's set list walked with the keys (as after the account-set
 // search has listed every set): the set moved to is shown, and the export is named after it
 // and holds its balances, read back cell by cell.
-#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -10,6 +9,7 @@
 #include "OpeningWindowFixture.h"
 #include "opening/ui/MyScNcYe2.h"
 #include "testsupport/ui/SheetRows.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -40,14 +40,12 @@ TEST_F(SummaryKeys, TheSetMovedToWithTheKeysIsShownAndExported) {
     w.FixYear(2024);
     showActive(w);
     ASSERT_EQ(w.lstZT->count(), 2);
-    const QRect first = w.lstZT->visualItemRect(w.lstZT->item(0));
-    QTest::mouseClick(w.lstZT->viewport(), Qt::LeftButton, {}, first.center());
+    ClickListItem(w.lstZT, 0);
     EXPECT_EQ(w.Panel3->text(), QStringLiteral("甲账套(启用年月：2024.3；记账年月：2024.3)"));
     EXPECT_EQ(exported(w, "甲账套_初始余额表.xlsx"),
               (std::vector<std::string>{"1|2024|1001|库存现金|借方|100",
                                         "2|2024|2001|短期借款|贷方|40"}));
-    ASSERT_EQ(QApplication::focusWidget(), w.lstZT);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    PressKey(w.lstZT, Qt::Key_Down);
     EXPECT_EQ(w.Panel3->text(), QStringLiteral("乙账套(启用年月：2024.3；记账年月：2024.3)"));
     EXPECT_EQ(w.StringGrid1->cell(2, 2), "3001");
     EXPECT_EQ(

@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -20,6 +19,7 @@
 #include "shell/ui/MyLogin.h"
 #include "shell/ui/MyLoginAdm.h"
 #include "shell/ui/MyLoginPwd.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -29,12 +29,10 @@ void type(QWidget* window, const char* field, const QString& text) {
     e->setText(text);
 }
 
-// A click on a line of a list, as the operator chooses it (the window shown first).
+// A click on a line of a list, as the operator chooses it.
 void clickLine(QListWidget* list, QListWidgetItem* line) {
     ASSERT_NE(line, nullptr);
-    list->window()->show();
-    list->scrollToItem(line);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(line).center());
+    ClickListItem(list, list->row(line));
 }
 
 void selectName(QListWidget* list, const QString& text) {
