@@ -513,10 +513,12 @@ TEST_F(LauncherFolder, MarqueeTypesOneCharacterPerTickAndStartsAgain) {
     EXPECT_EQ(w.lblHeader4->text(), whole);
     w.Timer1Timer();  // step 55 restarts
     EXPECT_EQ(w.lblHeader4->text(), QStringLiteral("欢"));
-    w.lblHeader4MouseEnter();
+    // The pointer over the marquee holds it.
+    vcl::sendHover(w.lblHeader4, true);
     EXPECT_FALSE(w.Timer1->isActive());
-    w.lblHeader4MouseLeave();
+    vcl::sendHover(w.lblHeader4, false);
     EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_EQ(w.Timer1->interval(), 500);
 }
 
 // Picture choosers the window opens, each turned down as soon as it shows.
