@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "core/IniDefaults.h"
@@ -111,15 +112,22 @@ bool mayWrite(const std::string& path) {
     return AskYesNo("文件已经存在：\n\n" + path + "\n\n要用这次导出的内容替换它吗？");
 }
 
-// False after the message that says why the file was not written.
-bool saveExport(wb::Workbook& book, const std::string& path) {
+// Writes the table into a new workbook and saves it, under the busy cursor; the message
+// the export ends with, which is shown after the cursor is normal again.
+std::string writeExport(const std::string& path, const std::function<void(wb::Worksheet&)>& fill) {
+    BusyScope busy;
+    auto book = wb::Workbook::create();
     try {
-        book.saveAs(path);
-        return true;
-    } catch (const wb::WorkbookError& e) {
-        ShowMsg(std::string(ExportFailedMessage) + "\n\n" + e.what());
-        return false;
+        fill(book->activeSheet());
+    } catch (const wb::WorkbookError&) {
+        return ExportFailedMessage;
     }
+    try {
+        book->saveAs(path);
+    } catch (const wb::WorkbookError& e) {
+        return std::string(ExportFailedMessage) + "\n\n" + e.what();
+    }
+    return ExportDoneMessage;
 }
 
 }  // namespace
@@ -325,11 +333,8 @@ void ExportGridToXls(IStringGrid& grid, const std::string& title, const std::str
     std::string folder = chooseExportFolder();
     if (folder.empty()) return;
     std::string path = folder + ExportFileNameFor(title);
-    BusyScope busy;
     if (!mayWrite(path)) return;
-    auto book = wb::Workbook::create();
-    try {
-        wb::Worksheet& ws = book->activeSheet();
+    ShowMsg(writeExport(path, [&](wb::Worksheet& ws) {
         const int cols = grid.colCount();
         auto width = [&](int c) { return c >= 0 && c < cols ? grid.colWidth(c) : 64; };
         bool withHeading = !gbk::trim(heading).empty();
@@ -349,12 +354,7 @@ void ExportGridToXls(IStringGrid& grid, const std::string& title, const std::str
             for (int r = 0; r < grid.rowCount(); ++r)
                 ws.setValue(withHeading ? r + 3 : r + 1, sheetCol, grid.cell(c, r));
         }
-    } catch (const wb::WorkbookError&) {
-        ShowMsg(ExportFailedMessage);
-        return;
-    }
-    if (!saveExport(*book, path)) return;
-    ShowMsg(ExportDoneMessage);
+    }));
 }
 
 void ExportDbGridToXls(IDbGrid& grid, const std::string& title) {
@@ -362,34 +362,31 @@ void ExportDbGridToXls(IDbGrid& grid, const std::string& title) {
     std::string folder = chooseExportFolder();
     if (folder.empty()) return;
     std::string path = folder + ExportFileNameFor(title);
-    BusyScope busy;
     if (!mayWrite(path)) return;
     struct ControlsOff {
         IDbGrid& g;
         explicit ControlsOff(IDbGrid& grid) : g(grid) { g.disableControls(); }
         ~ControlsOff() { g.enableControls(); }
-    } controlsOff(grid);
-    auto book = wb::Workbook::create();
-    try {
-        wb::Worksheet& ws = book->activeSheet();
-        grid.first();
-        const int cols = grid.columnCount();
-        for (int i = 0; i < cols; ++i) {
-            if (grid.columnVisible(i))
-                ws.setValue(1, i + 1, grid.columnTitle(i));
-            else
-                ws.setColumnWidth(i + 1, 0);
-        }
-        for (int n = 1; !grid.eof(); ++n, grid.next())
-            for (int i = 0; i < cols; ++i)
-                if (grid.columnVisible(i) && grid.columnHasField(i))
-                    ws.setValue(n + 1, i + 1, grid.fieldText(i));
-    } catch (const wb::WorkbookError&) {
-        ShowMsg(ExportFailedMessage);
-        return;
+    };
+    std::string outcome;
+    {
+        ControlsOff controlsOff(grid);
+        outcome = writeExport(path, [&](wb::Worksheet& ws) {
+            grid.first();
+            const int cols = grid.columnCount();
+            for (int i = 0; i < cols; ++i) {
+                if (grid.columnVisible(i))
+                    ws.setValue(1, i + 1, grid.columnTitle(i));
+                else
+                    ws.setColumnWidth(i + 1, 0);
+            }
+            for (int n = 1; !grid.eof(); ++n, grid.next())
+                for (int i = 0; i < cols; ++i)
+                    if (grid.columnVisible(i) && grid.columnHasField(i))
+                        ws.setValue(n + 1, i + 1, grid.fieldText(i));
+        });
     }
-    if (!saveExport(*book, path)) return;
-    ShowMsg(ExportDoneMessage);
+    ShowMsg(outcome);
 }
 
 void ColumnLetters(int col, std::string& letters) {

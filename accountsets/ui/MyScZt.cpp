@@ -80,7 +80,6 @@ TfrmScZt::TfrmScZt(QWidget* owner) : QDialog(owner) {
     Bevel2 = rule(this, "Bevel2");
     root->addWidget(Bevel2);
     vcl::connectHandlers(this);
-    connect(lstZT, &QListWidget::currentRowChanged, this, [this] { lstZTClick(); });
     connect(this, &QDialog::finished, this, &TfrmScZt::FormClose);
     resize(829, 589);
 

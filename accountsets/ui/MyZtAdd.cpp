@@ -283,7 +283,6 @@ TfrmZtAdd::TfrmZtAdd(QWidget* owner) : QDialog(owner) {
     }
 
     vcl::connectHandlers(this);
-    connect(lstZD, &QListWidget::currentRowChanged, this, [this] { lstZDClick(); });
     connect(this, &QDialog::finished, this, &TfrmZtAdd::FormClose);
     const std::pair<QLineEdit*, void (TfrmZtAdd::*)()> enters[] = {
         {EditA1, &TfrmZtAdd::EditA1Enter}, {EditA2, &TfrmZtAdd::EditA2Enter},

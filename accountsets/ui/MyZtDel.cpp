@@ -76,7 +76,6 @@ TfrmZtDel::TfrmZtDel(QWidget* owner) : QDialog(owner) {
     buttons->addWidget(Button2);
     root->addLayout(buttons);
     vcl::connectHandlers(this);
-    connect(lstZT, &QListWidget::currentRowChanged, this, [this] { lstZTClick(); });
     connect(this, &QDialog::finished, this, &TfrmZtDel::FormClose);
     kit::keyPreview(this, [this](int key, vcl::ShiftState shift) {
         const int pressed = key;

@@ -203,7 +203,6 @@ TfrmZtModi::TfrmZtModi(QWidget* owner) : QDialog(owner) {
     buttons->addWidget(btnClose);
     root->addLayout(buttons);
     vcl::connectHandlers(this);
-    connect(lstZT, &QListWidget::currentRowChanged, this, [this] { lstZTClick(); });
     connect(this, &QDialog::finished, this, &TfrmZtModi::FormClose);
     resize(718, 556);
 

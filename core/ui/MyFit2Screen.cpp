@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "core/IniDefaults.h"
 #include "core/MyIniFile.h"
@@ -124,6 +125,22 @@ void setFontSize(QFont& f, double size) {
         f.setPointSizeF(std::max(1.0, size));
     else
         f.setPixelSize(std::max(1, int(size)));
+}
+
+enum class FontChange { Keep, Add, Remove };
+
+// Bold and the size step go to every control, whether its font is its own or the one it
+// takes from the window or a panel: each control keeps, as its own, the font it shows now
+// with the change made, so that a control inside a changed panel is not changed twice.
+void restyleFonts(QWidget* form, FontChange bold, int sizeStep) {
+    if (bold == FontChange::Keep && sizeStep == 0) return;
+    std::vector<std::pair<QWidget*, QFont>> shown;
+    forEachControl(form, [&](QWidget* w) { shown.emplace_back(w, w->font()); });
+    for (auto& [w, f] : shown) {
+        if (bold != FontChange::Keep) f.setBold(bold == FontChange::Add);
+        if (sizeStep != 0) setFontSize(f, fontSize(f) + sizeStep);
+        w->setFont(f);
+    }
 }
 
 using Scale = std::function<int(int)>;
@@ -275,11 +292,9 @@ void FitFormToScreen(QWidget* form) {
             applyColor(w, colorOf(ScreenFontColor));
             w->setFont(w->font());
         }
-        if (!w->testAttribute(Qt::WA_SetFont)) return;
+        if (!w->testAttribute(Qt::WA_SetFont) || !ScreenFitEnabled) return;
         QFont f = w->font();
-        if (ScreenFitEnabled) setFontSize(f, ceilInt(fontSize(f) * FontScale));
-        if (BoldFonts) f.setBold(true);
-        if (FontsPlusOne) setFontSize(f, fontSize(f) + 1);
+        setFontSize(f, ceilInt(fontSize(f) * FontScale));
         w->setFont(f);
     });
     // Last, so that a control whose own font left the size to the window's is not
@@ -290,6 +305,7 @@ void FitFormToScreen(QWidget* form) {
         setFontSize(f, ceilInt(size * FontScale));
         if (fontSize(f) != size) form->setFont(f);
     }
+    restyleFonts(form, BoldFonts ? FontChange::Add : FontChange::Keep, FontsPlusOne ? 1 : 0);
 }
 
 void FitGridToScreen(vcl::TStringGrid* grid) {
@@ -347,14 +363,14 @@ void RefitForm(QWidget* form, int width, int height, double oldScaleX, double ol
         if (!c->testAttribute(Qt::WA_SetFont)) return;
         QFont f = c->font();
         setFontSize(f, refitSize(fontSize(f)));
-        if (BoldFonts && !oldBold) f.setBold(true);
-        if (oldBold && !BoldFonts) f.setBold(false);
-        if (FontsPlusOne && !oldPlusOne) setFontSize(f, fontSize(f) + 1);
-        if (oldPlusOne && !FontsPlusOne) setFontSize(f, fontSize(f) - 1);
         c->setFont(f);
     });
     QFont f = form->font();
     const double size = fontSize(f);
     setFontSize(f, refitSize(size));
     if (fontSize(f) != size) form->setFont(f);
+    const FontChange bold = BoldFonts == oldBold ? FontChange::Keep
+                            : BoldFonts          ? FontChange::Add
+                                                 : FontChange::Remove;
+    restyleFonts(form, bold, int(FontsPlusOne) - int(oldPlusOne));
 }

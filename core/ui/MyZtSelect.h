@@ -9,7 +9,9 @@
 #include "core/MyZtList.h"
 
 class QComboBox;
+class QListView;
 class QListWidget;
+class QWidget;
 namespace vcl {
 class TCheckListBox;
 }
@@ -24,3 +26,14 @@ bool FillAccountSetCheckList(DbQuery& query, vcl::TCheckListBox* list, bool incl
 int DefaultAccountSetIndex(DbQuery& query, QComboBox* combo);
 int DefaultAccountSetIndexInList(DbQuery& query, QListWidget* list);
 int DefaultAccountSetIndexInCheckList(DbQuery& query, vcl::TCheckListBox* list);
+
+// The drop-down selector dropped down while the account-set search narrows it: a list under
+// the combo box showing its items (up to VisibleItems at once, then a scroll bar) and its
+// selected item, kept in step with it. Unlike the combo box's own pop-up it never takes the
+// keyboard, so the operator types on in the search box. A click on an item selects it in the
+// combo box and closes the list. The list belongs to Owner (the box that drops it down,
+// whose modal run must not shut it out), and goes with it.
+QListView* DropDownAccountSets(QComboBox* combo, QWidget* owner, int visibleItems);
+// The list dropped down for Owner; nullptr when none is shown.
+QListView* AccountSetDropDown(const QWidget* owner);
+void CloseAccountSetDropDown(QWidget* owner);

@@ -1,11 +1,56 @@
 #include "platform/vcl/Controls.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QTimer>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionViewItem>
 #include <algorithm>
 
 namespace vcl {
+
+namespace {
+
+// Watches a list for a key press and takes the change of its chosen item that the press
+// makes. The view moves its current item inside its own key handling, which comes after
+// the event filters; the press therefore arms the watcher, and the first change while armed
+// is the operator's. The watcher disarms on the key's release, and at the latest when the
+// event loop runs again, so that a row set by code afterwards never counts.
+class KeyChoiceWatcher : public QObject {
+public:
+    KeyChoiceWatcher(QListWidget* list, std::function<void()> chosen)
+        : QObject(list), list_(list), chosen_(std::move(chosen)) {
+        list->installEventFilter(this);
+        connect(list, &QListWidget::currentRowChanged, this, [this] { changed(); });
+    }
+
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::KeyPress) {
+            armed_ = true;
+            QTimer::singleShot(0, this, [this] { armed_ = false; });
+        } else if (ev->type() == QEvent::KeyRelease) {
+            armed_ = false;
+        }
+        return false;
+    }
+
+private:
+    QListWidget* list_;
+    std::function<void()> chosen_;
+    bool armed_ = false;
+
+    void changed() {
+        if (!armed_ || !list_->currentItem()) return;
+        // Disarmed first: a handler that refills or moves the list by code runs nothing.
+        armed_ = false;
+        chosen_();
+    }
+};
+
+}  // namespace
+
+void onItemChosenByKeys(QListWidget* list, std::function<void()> chosen) {
+    new KeyChoiceWatcher(list, std::move(chosen));
+}
 
 TProgressBar::TProgressBar(QWidget* parent) : QProgressBar(parent) {
     setRange(0, 100);

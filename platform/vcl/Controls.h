@@ -56,4 +56,10 @@ private:
     bool operatorInput_ = false;
 };
 
+// Runs Chosen each time the operator moves a list's chosen item with the keys (the arrows,
+// Home, End, the page keys, a typed initial), once per change, as a list box tells its
+// window of a new selection. A row set by code, and the current row a list takes when it
+// gets the focus, run nothing; a mouse click is the list's itemClicked, not this.
+void onItemChosenByKeys(QListWidget* list, std::function<void()> chosen);
+
 }  // namespace vcl

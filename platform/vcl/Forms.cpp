@@ -365,7 +365,12 @@ void connectHandlers(QWidget* window) {
             connect0(kSelect, c, &QComboBox::activated);
             connect0(kChange, c, &QComboBox::currentTextChanged);
         } else if (auto* l = qobject_cast<QListWidget*>(w)) {
-            connect0(kClick, l, &QListWidget::itemClicked);
+            // A list tells its window of the chosen item whether the operator clicked it or
+            // moved to it with the keys.
+            if (auto h = handler(kClick)) {
+                QObject::connect(l, &QListWidget::itemClicked, window, [h = *h] { h(); });
+                onItemChosenByKeys(l, [h = *h] { h(); });
+            }
             connect0(kDblClick, l, &QListWidget::itemDoubleClicked);
             if (auto* c = dynamic_cast<TCheckListBox*>(l))
                 if (auto h = handler(kClickCheck))

@@ -33,9 +33,10 @@ QStringList handlerNames(const QObject* window);
 //   edit box, spin box, memo   Change
 //   track bar (slider)         Change (its position moved)
 //   combo box                  Select (an item chosen), Change (its text)
-//   list                       Click, DblClick
-//   check list (TCheckListBox) Click, DblClick, ClickCheck (the operator ticked or
-//                              unticked an item; its index may be taken)
+//   list                       Click (an item clicked, or chosen with the keys; a row set
+//                              by code runs nothing), DblClick
+//   check list (TCheckListBox) Click and DblClick as a list, ClickCheck (the operator ticked
+//                              or unticked an item; its index may be taken)
 //   radio group (TRadioGroup)  Click
 //   TMouseLabel                MouseEnter, MouseLeave, MouseMove, Click, DblClick
 //   TShape                     MouseMove, Click

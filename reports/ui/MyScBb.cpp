@@ -86,11 +86,6 @@ TfrmScBb::TfrmScBb(QWidget* owner) : QDialog(owner) {
     root->addLayout(buttons);
 
     vcl::connectHandlers(this);
-    // Moving through the list with the keys chooses as a click does; a selection the
-    // account-set search makes does not list the set's reports.
-    connect(lstZT, &QListWidget::currentRowChanged, this, [this] {
-        if (lstZT->hasFocus()) lstZTClick();
-    });
     connect(this, &QDialog::finished, this, &TfrmScBb::FormClose);
     resize(760, 520);
 

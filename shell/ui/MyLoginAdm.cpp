@@ -162,9 +162,6 @@ TfrmLoginAdm::TfrmLoginAdm(QWidget* owner) : QDialog(owner) {
     root->addLayout(buttons);
 
     vcl::connectHandlers(this);
-    // A selection, not the current row: the list makes its first row current when it takes
-    // the focus, which selects nobody. A selection made with the keys counts as a click.
-    connect(lstUsers, &QListWidget::itemSelectionChanged, this, &TfrmLoginAdm::lstUsersClick);
     connect(this, &QDialog::finished, this, &TfrmLoginAdm::FormClose);
     PressFocusedButtonOnEnter(this);
     resize(620, 400);
@@ -384,9 +381,6 @@ TfrmUserQX::TfrmUserQX(QWidget* owner) : QDialog(owner) {
     buttons->addWidget(btnClose);
     root->addLayout(buttons, 2, 0, 1, 2);
     vcl::connectHandlers(this);
-    // The editor starts with nobody selected: the current row the list takes with the focus
-    // is no choice. A selection made with the keys counts as a click.
-    connect(lstUser, &QListWidget::itemSelectionChanged, this, &TfrmUserQX::lstUserClick);
     // A tick set by the operator, not one the window sets while it fills the list.
     connect(chkLstQX, &QListWidget::itemChanged, this, [this] {
         if (!filling_) chkLstQXClickCheck();

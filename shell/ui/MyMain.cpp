@@ -20,6 +20,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <type_traits>
@@ -50,7 +51,7 @@ constexpr QColor kInfoHover(75, 0, 130);
 constexpr QColor kDemo(0, 250, 154);
 constexpr QColor kTeal(95, 158, 160);
 
-// The default marquee: 55 characters.
+// The default marquee: 48 characters, shown whole from the 48th tick to the 54th.
 const char* const kDefaultMarquee =
     "欢迎使用Korvel财务系统：代理记账、中小单位的首选软件；多账套同时运行，简明易懂，绿色安全！";
 
@@ -429,9 +430,6 @@ TfrmMain::TfrmMain(QWidget* owner) : QWidget(owner, Qt::Window) {
         lblHeader3->setText(
             QStringLiteral("Korvel财务系统 V3.94.6\n绿色软件：全部数据均在安装文件夹中"));
     }
-    // The links stay in front of a background picture.
-    for (TMouseLabel* link : {lblDataRootDir, lblOnlineMessage, lblOnlineHelp, lblDemo})
-        link->raise();
     if (!hasBackground_) {
         const double h = 0.8 * Shape1->height();
         const double w = h * 313 / 223;
@@ -469,12 +467,19 @@ TfrmMain::~TfrmMain() {
     if (frmMain == this) frmMain = nullptr;
 }
 
+void TfrmMain::sizeBackground() {
+    ImgMain->setGeometry(1, Bevel1->y() + 1, width(), height() - Bevel1->y());
+}
+
+// The picture covers the area under the header; the group buttons with their captions and
+// the links stay in front of it.
 void TfrmMain::placeBackground() {
-    const int top = Bevel1->y() + 1;
-    ImgMain->setGeometry(1, top, width(), height() - Bevel1->y());
+    sizeBackground();
     ImgMain->raise();
     for (auto* l : groupImages) l->raise();
     for (auto* l : groupLabels) l->raise();
+    for (TMouseLabel* link : {lblDataRootDir, lblOnlineMessage, lblOnlineHelp, lblDemo})
+        link->raise();
 }
 
 // ----- Memo -----------------------------------------------------------------------------
@@ -639,7 +644,11 @@ void TfrmMain::Timer1Timer() {
         f.setBold(marqueeStep == 25);
         lblHeader4->setFont(f);
     }
-    lblHeader4->setText(q(VerLeftStr(marqueeText.toStdString(), marqueeStep)));
+    // One character per tick, a Chinese one as much as a Latin letter.
+    const QList<uint> chars = marqueeText.toUcs4();
+    const qsizetype shown = std::min<qsizetype>(marqueeStep, chars.size());
+    lblHeader4->setText(
+        QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), shown));
     ++marqueeStep;
 }
 
@@ -801,7 +810,7 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
     lblHeader4->move(ImgHeader->width() - lblHeader4->width() - 10, lblHeader4->y());
     const std::string image =
         IniReadSetting(iniName_, {ini::appchange::Section, ini::appchange::Image});
-    if (hasBackground_ && !image.empty() && QFileInfo(q(image)).isFile()) placeBackground();
+    if (hasBackground_ && !image.empty() && QFileInfo(q(image)).isFile()) sizeBackground();
 }
 
 void TfrmMain::changeEvent(QEvent* event) {
@@ -814,14 +823,30 @@ void TfrmMain::changeEvent(QEvent* event) {
     }
 }
 
+// Clicks on a caption, a picture or a frame that has no handler of its own reach the
+// window too; only those on the window's background, or on the logo or background picture
+// that covers it, are the window's.
+bool TfrmMain::onBackground(const QPoint& at) const {
+    const QObjectList& kids = children();
+    for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
+        const auto* w = qobject_cast<const QWidget*>(*it);
+        if (!w || w->isWindow() || !w->isVisible() || !w->geometry().contains(at)) continue;
+        if (w == ImgMain) return true;
+        if (w->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;
+        return false;
+    }
+    return true;
+}
+
 void TfrmMain::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton) FormClick();
+    if (event->button() == Qt::LeftButton && onBackground(event->position().toPoint())) FormClick();
 }
 
 void TfrmMain::mouseDoubleClickEvent(QMouseEvent* event) {
     QWidget::mouseDoubleClickEvent(event);
-    FormDblClick();
+    if (event->button() == Qt::LeftButton && onBackground(event->position().toPoint()))
+        FormDblClick();
 }
 
 void TfrmMain::FormClick() { ShowGeneralHelp(); }

@@ -192,9 +192,8 @@ public slots:
     void lblOnlineMessageClick();
 
 public:
-    // Named by the design and doing nothing. They are no slots, so they are not connected:
-    // a click on these labels reaches the window (its general help), a double click its
-    // picture chooser.
+    // Named by the design and doing nothing. A click or double click on these labels is
+    // not the window's either: only the background answers them.
     void lblHeader1Click() {}
     void lblHeader3Click() {}
     void lblHeader4Click() {}
@@ -223,6 +222,8 @@ private:
     void ShowGeneralHelp();
     void setMemo(const QStringList& lines, int scrollFrom, bool visible);
     void placeBackground();
+    void sizeBackground();
+    bool onBackground(const QPoint& at) const;
     void linkEnter(TMouseLabel* label, QFrame* frame, const QColor& color);
     void frameAroundText(const QLabel* label, QFrame* frame);
     void linkLeave(TMouseLabel* label, QFrame* frame, const QColor& color);

@@ -13,6 +13,7 @@
 #include "core/MyPubStatus.h"
 #include "core/ui/MyFit2Screen.h"
 #include "core/ui/MyIme.h"
+#include "core/ui/MyZtSelect.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
@@ -115,6 +116,12 @@ TfrmZt_search::~TfrmZt_search() {
     if (frmZt_search == this) frmZt_search = nullptr;
 }
 
+// The selector dropped down while the box filtered it closes up with the box.
+void TfrmZt_search::hideEvent(QHideEvent* event) {
+    CloseAccountSetDropDown(this);
+    QDialog::hideEvent(event);
+}
+
 void TfrmZt_search::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The system shows a window again when it is mapped or restored from the task bar:
@@ -170,8 +177,9 @@ void TfrmZt_search::edtZT_filterChange() {
     if (ZtSearchShowsAll(typed)) {
         for (QWidget* t : targets) selectFirst(t);
     } else if (auto* combo = qobject_cast<QComboBox*>(selector_)) {
-        // The list is not dropped down: its pop-up would take the keyboard from the box.
+        // Dropped down by a list that leaves the keyboard with the box, so typing goes on.
         combo->setMaxVisibleItems(10);
+        DropDownAccountSets(combo, this, 10);
         selectFirst(combo);
     }
 }

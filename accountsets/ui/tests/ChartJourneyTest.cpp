@@ -66,6 +66,7 @@ TEST_F(NewUser, SetsUpBankAccountsAndCustomersOfASmallEnterprise) {
         add->EditA3->setText(QStringLiteral("3"));
         add->EditB1->setText(QStringLiteral("某某科技有限公司"));
         add->lstZD->setCurrentRow(1);
+        add->lstZDClick();
         add->ButtonD2Click();
     }));
     ASSERT_EQ(rec.lastText(), "创建完成！请按照系统的说明进行后续的建账工作。");

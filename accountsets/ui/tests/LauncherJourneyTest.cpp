@@ -15,6 +15,7 @@
 #include "core/ui/MyZtSelect.h"
 #include "shell/ui/MyLogin.h"
 #include "shell/ui/MyMain.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ protected:
     }
     static void choose(QListWidget* list, const QString& name) {
         for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->text() == name) list->setCurrentRow(i);
+            if (list->item(i)->text() == name) ClickListItem(list, i);
     }
 };
 
@@ -69,6 +70,7 @@ TEST_F(Journey, CreatePauseRedateAndDeleteThroughTheMainWindow) {
         w->EditA3->setText(QStringLiteral("3"));
         w->EditB1->setText(QStringLiteral("某某科技有限公司"));
         w->lstZD->setCurrentRow(1);
+        w->lstZDClick();
         w->ButtonD2Click();
     }));
     EXPECT_EQ(rec.lastText(), "创建完成！请按照系统的说明进行后续的建账工作。");
@@ -93,7 +95,7 @@ TEST_F(Journey, CreatePauseRedateAndDeleteThroughTheMainWindow) {
     ASSERT_TRUE(launch(main, 6, 1, [&status](QWidget* window) {
         auto* w = qobject_cast<TfrmScZt*>(window);
         ASSERT_NE(w, nullptr);
-        w->lstZT->setCurrentRow(0);
+        ClickListItem(w->lstZT, 0);
         status = w->Memo1->toPlainText();
     }));
     EXPECT_TRUE(status.contains(QStringLiteral(" 账套状态：暂停")));

@@ -21,6 +21,7 @@
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/workbook/Workbook.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -152,15 +153,21 @@ TEST_F(ZtAdd, EachRefusalNamesTheFaultOnItsPageAndCreatesNothing) {
 
 TEST_F(ZtAdd, NoSystemKeepsTheTypedRuleAndChoosingOneReplacesIt) {
     TfrmZtAdd w;
+    w.show();  // before the pages are filled: showing the window goes back to the first
     fill(w, QStringLiteral("手工账套"), QStringLiteral("某某科技有限公司"), 0);
     EXPECT_TRUE(w.EditC1->isEnabled());
     EXPECT_EQ(w.StringGrid1->rowCount(), 2);
     EXPECT_TRUE(
         w.MemoC1->toPlainText().contains(QStringLiteral("●强烈建议你选择一个会计科目体系！")));
     w.EditC1->setText(QStringLiteral("3222"));
-    w.lstZD->setCurrentRow(1);
+    // Back on the third page, the system clicked, then ( 不选择 ) moved to with the keys:
+    // each choice sets its rule.
+    w.ButtonD1->click();
+    ASSERT_EQ(w.PageControl1->currentWidget(), w.TabSheet3);
+    ClickListItem(w.lstZD, 1);
     EXPECT_EQ(w.EditC1->text(), QStringLiteral("433333"));
-    w.lstZD->setCurrentRow(0);
+    PressKey(w.lstZD, Qt::Key_Up);
+    EXPECT_EQ(w.lstZD->currentRow(), 0);
     EXPECT_EQ(w.EditC1->text(), QStringLiteral("4333"));
     EXPECT_TRUE(w.TemplateWorkbookName.empty());
     w.EditC1->setText(QStringLiteral("3222"));
@@ -276,6 +283,7 @@ TEST_F(ZtAdd, ADoubleClickOnTheLastPreviewRowShowsACopyOfTheReportTemplate) {
     {
         TfrmZtAdd w;
         w.lstZD->setCurrentRow(1);
+        w.lstZDClick();
         w.StringGrid1->setCurrent(1, 1);
         w.StringGrid1DblClick();  // not the last row: nothing opens
         EXPECT_TRUE(launched.empty());

@@ -12,6 +12,7 @@
 #include "core/MyRights.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Keys.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ protected:
         auto* list = vcl::control<QListWidget>(&w, QStringLiteral("lstZT"));
         for (int i = 0; i < list->count(); ++i)
             if (list->item(i)->text() == name) {
-                list->setCurrentRow(i);
+                ClickListItem(list, i);
                 return;
             }
         FAIL() << "no item " << name.toStdString();

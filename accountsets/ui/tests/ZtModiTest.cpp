@@ -12,6 +12,7 @@
 #include "accountsets/ui/MyZtModi.h"
 #include "platform/vcl/Forms.h"
 #include "testsupport/ui/RealPointer.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ QStringList names(const QListWidget* list) {
 void choose(QListWidget* list, const QString& name) {
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->text() == name) {
-            list->setCurrentRow(i);
+            ClickListItem(list, i);
             return;
         }
     FAIL() << "no item " << name.toStdString();
@@ -237,7 +238,7 @@ TEST_F(ZtModi, TheStatusWindowShowsTheDefaultSetAndListsPausedButNotHiddenSets) 
         EXPECT_EQ(relisted.size(), 3);
         EXPECT_EQ(names(w.lstZT), QStringList{QStringLiteral("丁账套")});
         EXPECT_EQ(frmZt_search, nullptr);
-        EXPECT_TRUE(w.lstZT->hasFocus() || !w.isVisible());
+        EXPECT_EQ(w.focusWidget(), w.lstZT);
     }
     addSet({.mc = "戊账套"});
     addSet({.mc = "己账套"});

@@ -182,6 +182,53 @@ TEST(ScreenFit, FontSettingsApplyEvenWithoutScaling) {
     }
 }
 
+// Bold and one point more reach each control once: a panel, a caption inside it that takes
+// the panel's font, a button that takes the window's, a field with a font of its own. The
+// window's own font stays. Turned off again through RefitForm, each goes back.
+TEST(ScreenFit, BoldAndOnePointMoreReachEveryControlOnce) {
+    Restore restore;
+    vcl::ensureApplication();
+    useSettings({false, false, 300});
+    BoldFonts = true;
+    FontsPlusOne = true;
+    ComputeScreenFactors(1024, 768);
+    QWidget form;
+    QFont base = form.font();
+    base.setPointSize(9);
+    form.setFont(base);
+    auto* panel = new QWidget(&form);
+    auto* caption = new QLabel(QStringLiteral("说明区"), panel);
+    auto* button = new QPushButton(QStringLiteral("清空"), &form);
+    auto* field = new QLabel(QStringLiteral("0.00"), &form);
+    QFont own = field->font();
+    own.setPointSize(11);
+    field->setFont(own);
+    FitFormToScreen(&form);
+    struct Case {
+        const char* what;
+        QWidget* control;
+        int size;
+    } cases[] = {{"panel", panel, 10},
+                 {"caption in the panel", caption, 10},
+                 {"button", button, 10},
+                 {"field", field, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.control->font().bold());
+        EXPECT_EQ(c.control->font().pointSize(), c.size);
+    }
+    EXPECT_FALSE(form.font().bold());
+    EXPECT_EQ(form.font().pointSize(), 9);
+
+    BoldFonts = FontsPlusOne = false;
+    RefitForm(&form, 300, 200, ScaleX, ScaleY, false, true, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(c.control->font().bold());
+        EXPECT_EQ(c.control->font().pointSize(), c.size - 1);
+    }
+}
+
 TEST(ScreenFit, RefitUndoesTheOldFactorsAndAppliesTheNew) {
     Restore restore;
     vcl::ensureApplication();

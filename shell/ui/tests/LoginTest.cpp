@@ -19,6 +19,7 @@
 #include "shell/ui/MyLogin.h"
 #include "shell/ui/MyLoginAdm.h"
 #include "shell/ui/MyLoginPwd.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -28,10 +29,16 @@ void type(QWidget* window, const char* field, const QString& text) {
     e->setText(text);
 }
 
+// A click on a line of a list, as the operator chooses it.
+void clickLine(QListWidget* list, QListWidgetItem* line) {
+    ASSERT_NE(line, nullptr);
+    ClickListItem(list, list->row(line));
+}
+
 void selectName(QListWidget* list, const QString& text) {
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->text() == text) {
-            list->setCurrentRow(i);
+            clickLine(list, list->item(i));
             return;
         }
     FAIL() << "no item " << text.toStdString();
@@ -180,7 +187,7 @@ TEST_F(Login, OperatorAdministrationKeepsCodesNamesAndTheLastAdministrator) {
     selectName(adm.lstUsers, QStringLiteral("zhang"));
     adm.btnDelClick();
     EXPECT_EQ(adm.lstUsers->count(), 1);
-    adm.lstUsers->setCurrentRow(0);
+    clickLine(adm.lstUsers, adm.lstUsers->item(0));
     adm.btnDelClick();
     EXPECT_EQ(rec.lastText(), "只剩下一个操作员，不能再删除了。");
     adm.lstUsers->clearSelection();
@@ -243,7 +250,7 @@ TEST_F(Login, TheRightsEditorShowsAndStoresTheRightsString) {
     QListWidgetItem* clerk =
         qx.lstUser->findItems(QStringLiteral("2     clerk"), Qt::MatchExactly).value(0);
     ASSERT_NE(clerk, nullptr);
-    qx.lstUser->setCurrentItem(clerk);
+    clickLine(qx.lstUser, clerk);
     EXPECT_EQ(qx.lblQX->text(), QStringLiteral("请设置：2     clerk"));
     EXPECT_FALSE(qx.chkLstQX->checked(29));
     EXPECT_TRUE(qx.chkLstQX->checked(30));  // beyond the stored string: granted
@@ -258,8 +265,8 @@ TEST_F(Login, TheRightsEditorShowsAndStoresTheRightsString) {
     EXPECT_EQ(stored[size_t(RightPosition(51) - 1)], '0');
     EXPECT_EQ(stored.substr(72), std::string(48, '1'));
     // The administrator's empty string shows every box checked.
-    qx.lstUser->setCurrentItem(
-        qx.lstUser->findItems(QStringLiteral("1     管理员"), Qt::MatchExactly).value(0));
+    clickLine(qx.lstUser,
+              qx.lstUser->findItems(QStringLiteral("1     管理员"), Qt::MatchExactly).value(0));
     for (int i = 0; i < 72; ++i) EXPECT_TRUE(qx.chkLstQX->checked(i)) << i;
 
     TfrmLogin login;
@@ -447,7 +454,7 @@ TEST_F(RightsOfChineseCodes, RightsAreSavedToTheOperatorOfTheLineOnly) {
         QListWidgetItem* line = lineOf(qx, c.code);
         ASSERT_NE(line, nullptr) << c.code;
         EXPECT_EQ(line->text(), c.line) << c.code;
-        qx.lstUser->setCurrentItem(line);
+        clickLine(qx.lstUser, line);
         EXPECT_EQ(qx.lblQX->text(), QStringLiteral("请设置：") + c.line);
         for (int i = 0; i < 72; ++i) qx.chkLstQX->setChecked(i, false);
         qx.chkLstQX->item(0)->setCheckState(Qt::Unchecked);  // a click
@@ -478,7 +485,7 @@ TEST_F(RightsOfChineseCodes, ASaveThatChangesNoRowSaysSoAndNeverThatItSaved) {
         {"rights editor",
          [this] {
              TfrmUserQX qx;
-             qx.lstUser->setCurrentItem(lineOf(qx, "会计员"));
+             clickLine(qx.lstUser, lineOf(qx, "会计员"));
              sys().exec("delete from urGL where bh = ?", {std::string("会计员")});
              qx.chkLstQX->item(3)->setCheckState(Qt::Unchecked);
              qx.btnSaveClick();

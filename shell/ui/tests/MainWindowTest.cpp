@@ -3,7 +3,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -429,11 +431,10 @@ TEST_F(LauncherFolder, EachControlAnswersTheMouseByTheHandlersOfItsDesign) {
         {"lblOnlineMessage", Gesture::Click, [&] { return said("本软件可直接在 U盘中使用"); }},
         {"lblOnlineHelp", Gesture::Click, [&] { return said("帮助文件不存在！"); }},
         {"lblDemo", Gesture::Click, [&] { return DemoRunning; }},
-        // A control with a click handler keeps double clicks; one without passes them on.
+        // A control with a click handler keeps double clicks; one without passes them on,
+        // but the window answers only those on its background (BackgroundAlone…).
         {"lblOnlineMessage", Gesture::DoubleClick, [&] { return toWindow.count == 0; }},
         {"Label1", Gesture::DoubleClick, [&] { return toWindow.count == 0; }},
-        {"lblHeader1", Gesture::DoubleClick, [&] { return toWindow.count == 1; }},
-        {"lblDataRootDir", Gesture::DoubleClick, [&] { return toWindow.count == 1; }},
     };
     for (const Case& c : cases) {
         rec.shown.clear();
@@ -494,22 +495,117 @@ TEST_F(LauncherFolder, ClosingOnTheFirstOfTheMonthRemindsOfBackups) {
 
 TEST_F(LauncherFolder, MarqueeTypesOneCharacterPerTickAndStartsAgain) {
     TfrmMain w;
-    w.marqueeText = QStringLiteral("一二三四五六七八九十");
-    w.marqueeStep = 1;
-    // Steps count GBK bytes: a Chinese character appears every second tick.
-    w.Timer1Timer();
-    EXPECT_EQ(w.lblHeader4->text(), QString());
-    w.Timer1Timer();
-    EXPECT_EQ(w.lblHeader4->text(), QStringLiteral("一"));
-    for (int i = 3; i <= 54; ++i) w.Timer1Timer();
-    EXPECT_EQ(w.lblHeader4->text(), w.marqueeText);
+    // The default text, 48 characters: typed one a tick, whole from the 48th tick to the
+    // 54th, the last of the cycle.
+    const QString whole = w.marqueeText;
+    ASSERT_EQ(whole.size(), 48);
+    const QString expected[] = {QStringLiteral("欢"), QStringLiteral("欢迎"),
+                                QStringLiteral("欢迎使"), QStringLiteral("欢迎使用"),
+                                QStringLiteral("欢迎使用K")};
+    for (const QString& typed : expected) {
+        w.Timer1Timer();
+        EXPECT_EQ(w.lblHeader4->text(), typed);
+    }
+    for (int step = 6; step <= 54; ++step) {
+        w.Timer1Timer();
+        EXPECT_EQ(w.lblHeader4->text(), whole.left(step)) << step;
+    }
+    EXPECT_EQ(w.lblHeader4->text(), whole);
     w.Timer1Timer();  // step 55 restarts
-    w.Timer1Timer();
-    EXPECT_EQ(w.lblHeader4->text(), QStringLiteral("一"));
-    w.lblHeader4MouseEnter();
+    EXPECT_EQ(w.lblHeader4->text(), QStringLiteral("欢"));
+    // The pointer over the marquee holds it.
+    vcl::sendHover(w.lblHeader4, true);
     EXPECT_FALSE(w.Timer1->isActive());
-    w.lblHeader4MouseLeave();
+    vcl::sendHover(w.lblHeader4, false);
     EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_EQ(w.Timer1->interval(), 500);
+}
+
+// Picture choosers the window opens, each turned down as soon as it shows.
+class ChooserWatch : public QObject {
+public:
+    ChooserWatch() { qApp->installEventFilter(this); }
+    ~ChooserWatch() override { qApp->removeEventFilter(this); }
+    int opened = 0;
+    bool eventFilter(QObject* o, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* chooser = qobject_cast<QFileDialog*>(o)) {
+                ++opened;
+                QTimer::singleShot(0, chooser, &QDialog::reject);
+            }
+        return false;
+    }
+};
+
+// A group caption looks like a button, and the title, the marquee, the group buttons and the
+// footer lie on the window; clicks on them are not clicks on the background.
+TEST_F(LauncherFolder, BackgroundAloneHidesTheHelpAndOpensThePictureChooser) {
+    TfrmMain w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ChooserWatch chooser;
+    const QPoint background(10, 520);  // left of the links, under the group buttons
+    ASSERT_EQ(w.childAt(background), nullptr);
+    struct Case {
+        const char* control;
+        bool hidesHelp;
+        bool opensChooser;
+    } cases[] = {
+        {"LabelB", false, false},         {"ImageC", false, false},
+        {"lblHeader1", false, false},     {"lblHeader4", false, false},
+        {"lblDataRootDir", false, false}, {nullptr, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control ? c.control : "the background");
+        QWidget* target = c.control ? vcl::findControl(&w, QString::fromLatin1(c.control)) : &w;
+        ASSERT_NE(target, nullptr);
+        const QPoint at = c.control ? target->rect().center() : background;
+        vcl::sendHover(w.groupLabels[0], true);
+        ASSERT_TRUE(w.Memo1->isVisibleTo(&w));
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        EXPECT_EQ(!w.Memo1->isVisibleTo(&w), c.hidesHelp);
+        chooser.opened = 0;
+        QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(chooser.opened, c.opensChooser ? 1 : 0);
+    }
+}
+
+// The links in front of a background picture from the first showing on, and after the
+// window is resized: the picture is one colour, so any other colour where a link's text
+// lies is the link drawn over it.
+TEST_F(LauncherFolder, TheLinksStayInFrontOfABackgroundPicture) {
+    const std::string picture = root + "其他/背景.png";
+    QPixmap magenta(400, 300);
+    magenta.fill(QColor(255, 0, 255));
+    ASSERT_TRUE(magenta.save(QString::fromStdString(picture)));
+    writeIni(DefaultIniText() + "[AppChange]\r\nimage=" + picture + "\r\n");
+    OperatorName = "张三";
+    TfrmMain w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto linksDrawn = [&w] {
+        const QImage shot = w.grab().toImage();
+        QStringList hidden;
+        for (QLabel* link :
+             {static_cast<QLabel*>(w.lblDemo), static_cast<QLabel*>(w.lblOnlineHelp),
+              static_cast<QLabel*>(w.lblOnlineMessage), static_cast<QLabel*>(w.lblDataRootDir)}) {
+            const QRect text = textRect(link).intersected(shot.rect());
+            int other = 0;
+            for (int y = text.top(); y <= text.bottom(); ++y)
+                for (int x = text.left(); x <= text.right(); ++x)
+                    if (shot.pixelColor(x, y) != QColor(255, 0, 255)) ++other;
+            EXPECT_TRUE(w.ImgMain->geometry().contains(text)) << link->objectName().toStdString();
+            if (other == 0) hidden << link->objectName();
+        }
+        return hidden;
+    };
+    ASSERT_TRUE(w.ImgMain->isVisible());
+    EXPECT_TRUE(linksDrawn().isEmpty()) << linksDrawn().join(u' ').toStdString();
+    w.resize(w.width() + 40, w.height() + 30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.ImgMain->width(), w.width());
+    EXPECT_TRUE(linksDrawn().isEmpty()) << linksDrawn().join(u' ').toStdString();
 }
 
 TEST_F(LauncherFolder, AppChangeAndAgentCustomiseTheHeader) {

@@ -1,12 +1,15 @@
 // The account-set search over a window's selector and the hidden lists kept with it.
 #include <gtest/gtest.h>
 
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 
 #include "LauncherFixture.h"
+#include "core/ui/MyZtSelect.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Keys.h"
 #include "shell/ui/MyZt_search.h"
@@ -117,6 +120,53 @@ TEST_F(SetSearch, ACheckListLosesItsTicksAndAWindowWithoutSelectorIsLeftAlone) {
     box->edtZT_filter->setText(QString());
     box->Memo1DblClick();  // a ↓ for the box
     EXPECT_FALSE(box->isVisible());
+}
+
+// While the text narrows a drop-down selector, the selector is dropped down with the sets
+// left, and the operator types on in the box.
+TEST_F(SetSearch, ADropDownSelectorIsDroppedDownWhileTheTextFiltersIt) {
+    ComboHost host;
+    host.show();
+    TfrmZt_search* box = open(&host);
+    ASSERT_EQ(QApplication::focusWidget(), box->edtZT_filter);
+    auto rows = [](QListView* list) {
+        QStringList out;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            out << list->model()->index(r, 0).data().toString();
+        return out;
+    };
+    vcl::typeText(QApplication::focusWidget(), QStringLiteral("公"));
+    QListView* dropped = AccountSetDropDown(box);
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_TRUE(dropped->isVisible());
+    EXPECT_EQ(rows(dropped), (QStringList{"北京公司", "上海分公司"}));
+    EXPECT_EQ(dropped->currentIndex().row(), 0);
+    EXPECT_TRUE(dropped->selectionModel()->isRowSelected(0, {}));
+    EXPECT_EQ(dropped->geometry().topLeft(),
+              host.cmbZT->mapToGlobal(QPoint(0, host.cmbZT->height())));
+    // The keys still reach the box.
+    EXPECT_EQ(QApplication::focusWidget(), box->edtZT_filter);
+    vcl::typeText(QApplication::focusWidget(), QStringLiteral("司上"));
+    EXPECT_EQ(box->edtZT_filter->text(), QStringLiteral("公司上"));
+    EXPECT_EQ(AccountSetDropDown(box), dropped);
+    EXPECT_TRUE(rows(dropped).isEmpty()) << "dropped down empty";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(rows(dropped), (QStringList{"北京公司", "上海分公司"}));
+    // A click on a set in the list selects it.
+    QTest::mouseClick(dropped->viewport(), Qt::LeftButton, {},
+                      dropped->visualRect(dropped->model()->index(1, 0)).center());
+    EXPECT_EQ(host.cmbZT->currentText(), QStringLiteral("上海分公司"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(AccountSetDropDown(box), nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), box->edtZT_filter);
+    // Dropped again by the next change; it closes up with the box.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    ASSERT_NE(AccountSetDropDown(box), nullptr);
+    EXPECT_EQ(rows(AccountSetDropDown(box)), (QStringList{"北京公司", "上海分公司"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(AccountSetDropDown(box), nullptr);
 }
 
 }  // namespace
