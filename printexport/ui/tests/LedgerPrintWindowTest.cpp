@@ -142,19 +142,26 @@ TEST_F(LedgerPrintWindow, PrintingAPageThenPagingDrawsForTheScreenAgainAndShowsT
     const QImage second = frmPreviewZB_body->PageImage().toImage();
     EXPECT_NE(first, second);
     EXPECT_EQ(second.size(), first.size()) << "a preview page, not a printer page";
-    // The page window closed only hides; the next page shows it again.
-    frmPreviewZB_body->close();
-    ASSERT_NE(frmPreviewZB_body, nullptr);
-    EXPECT_FALSE(frmPreviewZB_body->isVisible());
     frmPreviewZB_top->btnNextPg->click();
-    EXPECT_TRUE(frmPreviewZB_body->isVisible());
     // 12 rows and the 累计 rows of April to December: 5 pages.
     EXPECT_EQ(labels(), "科目：第1个，共1个 当前科目的页码：3/5");
-    // Closing the toolbar frees the page window and the data; closing again does nothing.
-    frmPreviewZB_top->close();
+    // The page window's ✕ closes the toolbar too, freeing the page window and the data;
+    // closing again does nothing.
+    frmPreviewZB_body->close();
+    EXPECT_FALSE(frmPreviewZB_top->isVisible());
     EXPECT_EQ(frmPreviewZB_body, nullptr);
     EXPECT_EQ(LedgerPrint.LedgerQuery, nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frmPreviewZB_top->FormClose();
+    // Esc on the page closes both as well.
+    w->btnOK->click();
+    ASSERT_NE(frmPreviewZB_body, nullptr);
+    showActive(*frmPreviewZB_body);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(frmPreviewZB_top->isVisible());
+    EXPECT_EQ(frmPreviewZB_body, nullptr);
+    EXPECT_EQ(LedgerPrint.LedgerQuery, nullptr);
     w->FormClose();
     w->FormClose();
 }
