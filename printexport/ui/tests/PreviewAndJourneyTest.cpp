@@ -12,6 +12,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "PrintWindowFixture.h"
+#include "core/ui/MyPrintUtils.h"
 #include "books/ui/MyScPz1.h"
 #include "printexport/ui/PainterCanvas.h"
 #include "vouchers/EntryContext.h"
@@ -240,16 +241,24 @@ TEST_F(Journey, AVoucherTypedInIsPreviewedAndPrintedToPdf) {
     ASSERT_EQ(w.edtPzh->text(), QStringLiteral("1"));
 
     QString label;
+    std::string told;
     onModalNamed(QStringLiteral("frmPrintSet2"), [&](QWidget* dialog) {
         auto* set = static_cast<TfrmPrintSet2*>(dialog);
         set->btnPreview->click();
         label = frmPreview_top->lblPgNO->text();
+        rec.shown.clear();
         frmPreview_top->btnPrn_ALL->click();
+        told = rec.lastText();
         set->btnNO->click();
     });
     vcl::callHandler(&w, QStringLiteral("btnPrintClick"));
     EXPECT_EQ(label, QStringLiteral("第1页，共1页"));
-    const Pdf pdf = readPdf(pdfDir + "/甲账套_凭证_2024年3月_1-1号.pdf");
+    // The user is told the file the run wrote, and it is there.
+    const std::string file = pdfDir + "/甲账套_凭证_2024年3月_1-1号.pdf";
+    EXPECT_EQ(told, PdfWrittenMessage(file));
+    EXPECT_NE(told.find("甲账套_凭证_2024年3月_1-1号.pdf"), std::string::npos);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const Pdf pdf = readPdf(file);
     ASSERT_EQ(pdf.pages, 1);
     const std::string& t = pdf.text[0];
     EXPECT_NE(t.find("记 账 凭 证"), std::string::npos) << t;
