@@ -2,7 +2,9 @@
 // the shelf of workbooks, the environment check and the cleanup of account sets.
 #include <gtest/gtest.h>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -69,6 +71,17 @@ protected:
             {id, mc, dbname, paused ? 1 : 0, hidden ? 1 : 0});
         fs::copy_file(SysDataDir + "cwWrk.mdb", SysDataDir + dbname);
     }
+    // The text is the short date and long time of the Chinese desktop ("2026/12/14
+    // 4:17:36") and names the present minute.
+    static bool isBackupTimeOfNow(const QString& text) {
+        static const QRegularExpression form(
+            QStringLiteral("^\\d{4}/\\d{1,2}/\\d{1,2} \\d{1,2}:\\d{2}:\\d{2}$"));
+        if (!form.match(text).hasMatch()) return false;
+        const QStringList parts = text.split(QRegularExpression(QStringLiteral("[/ :]")));
+        const QDateTime written(QDate(parts[0].toInt(), parts[1].toInt(), parts[2].toInt()),
+                                QTime(parts[3].toInt(), parts[4].toInt(), parts[5].toInt()));
+        return std::abs(written.secsTo(QDateTime::currentDateTime())) < 60;
+    }
     static QStringList lines(const QPlainTextEdit* memo) {
         return memo->toPlainText().split(QLatin1Char('\n'));
     }
@@ -99,7 +112,7 @@ TEST_F(ToolWindows, ABackupIntoAChosenFolderIsRecordedAndShownNextTime) {
         EXPECT_EQ(started, "");  // no folder chosen before
         EXPECT_EQ(w.lblTo->text(), QString::fromStdString(elsewhere.dir()));
         EXPECT_EQ(w.lblOldMemo->text(), QStringLiteral("本次备份的位置与时间："));
-        EXPECT_FALSE(w.lblToTime->text().isEmpty());
+        EXPECT_TRUE(isBackupTimeOfNow(w.lblToTime->text())) << w.lblToTime->text().toStdString();
         w.btnStartClick();
         EXPECT_EQ(rec.lastText(), "备份结束！");
         EXPECT_FALSE(w.prgBar1->isVisibleTo(&w));
@@ -108,7 +121,7 @@ TEST_F(ToolWindows, ABackupIntoAChosenFolderIsRecordedAndShownNextTime) {
     const std::string ini = GetIniFileName();
     EXPECT_EQ(IniReadString(ini, "Dir", "BackUpDir", ""), elsewhere.dir());
     const std::string time = IniReadString(ini, "Dir", "BackUpTime", "");
-    EXPECT_FALSE(time.empty());
+    EXPECT_TRUE(isBackupTimeOfNow(QString::fromStdString(time))) << time;
     db::Database copy(elsewhere.file("sysdata/cw1.mdb"));
     EXPECT_EQ(copy.scalar("SELECT sum(jfJE) FROM pzGL").asFloat(), 88.0);
     EXPECT_TRUE(fs::exists(elsewhere.file("sysdata/cwSys.mdb")));
@@ -129,6 +142,22 @@ TEST_F(ToolWindows, ABackupIntoAChosenFolderIsRecordedAndShownNextTime) {
     again.btnStartClick();
     EXPECT_EQ(rec.lastText(),
               "请不要将数据备份到Korvel财务系统目前所在的位置！\n\n请重新选择一个文件夹！");
+}
+
+TEST_F(ToolWindows, TheLastBackupTimeIsShownAsTheChineseDesktopWritesIt) {
+    // A time an earlier version wrote in English is shown in the same form as a new one.
+    const std::string ini = GetIniFileName();
+    ASSERT_TRUE(IniWriteString(ini, "Dir", "BackUpDir", elsewhere.dir()));
+    for (const auto& [recorded, shown] :
+         std::vector<std::pair<std::string, QString>>{
+             {"14 Dec 2026 04:17:36 UTC", QStringLiteral("2026/12/14 4:17:36")},
+             {"3 Jan 2025 16:05:09 CST", QStringLiteral("2025/1/3 16:05:09")},
+             {"2026/12/14 4:17:36", QStringLiteral("2026/12/14 4:17:36")},
+             {"上周五", QStringLiteral("上周五")}}) {
+        ASSERT_TRUE(IniWriteString(ini, "Dir", "BackUpTime", recorded));
+        TfrmBackUp w;
+        EXPECT_EQ(w.lblToTime->text(), shown) << recorded;
+    }
 }
 
 TEST_F(ToolWindows, TheShelfAddsListsAndDeletesWorkbooks) {
