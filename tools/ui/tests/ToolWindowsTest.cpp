@@ -21,6 +21,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/workbook/Workbook.h"
+#include "testsupport/FakeLibreOffice.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
@@ -148,8 +149,7 @@ TEST_F(ToolWindows, TheLastBackupTimeIsShownAsTheChineseDesktopWritesIt) {
     // A time an earlier version wrote in English is shown in the same form as a new one.
     const std::string ini = GetIniFileName();
     ASSERT_TRUE(IniWriteString(ini, "Dir", "BackUpDir", elsewhere.dir()));
-    for (const auto& [recorded, shown] :
-         std::vector<std::pair<std::string, QString>>{
+    for (const auto& [recorded, shown] : std::vector<std::pair<std::string, QString>>{
              {"14 Dec 2026 04:17:36 UTC", QStringLiteral("2026/12/14 4:17:36")},
              {"3 Jan 2025 16:05:09 CST", QStringLiteral("2025/1/3 16:05:09")},
              {"2026/12/14 4:17:36", QStringLiteral("2026/12/14 4:17:36")},
@@ -238,6 +238,30 @@ TEST_F(ToolWindows, TheEnvironmentCheckWritesWhatItFound) {
         found.contains(QStringLiteral("●你的机器里未安装 LibreOffice Calc、或 WPS 表格。")));
     EXPECT_FALSE(found.contains(QStringLiteral("你的机器满足本软件的要求！")));
     EXPECT_EQ(w.ProgressBar1->value(), w.ProgressBar1->maximum());
+}
+
+TEST_F(ToolWindows, TheEnvironmentCheckFindsASpreadsheetProgramThatCannotOpenWindows) {
+    // The machine as it is, but for its only spreadsheet program: a LibreOffice built
+    // without windows, as Debian's libreoffice-calc-nogui.
+    FakeLibreOffice calc(false);
+    const auto machine = TfrmQtChk::Probes();
+    TfrmQtChk::Probes() = [scratch = elsewhere.path()] {
+        return MachineEnvironmentProbes(scratch, [] { return true; });
+    };
+    TfrmQtChk w;
+    w.btnStartClick();
+    const QStringList found = lines(w.Memo1);
+    const int at = int(found.indexOf(QStringLiteral("●你的机器里的电子表格程序不能打开窗口：")));
+    ASSERT_GE(at, 0) << found.join('\n').toStdString();
+    EXPECT_TRUE(found.at(at + 1).startsWith(QStringLiteral("　LibreOffice Calc（libreoffice）：")));
+    EXPECT_TRUE(found.at(at + 1).contains(QStringLiteral("不带窗口")));
+    EXPECT_FALSE(found.contains(QStringLiteral("你的机器满足本软件的要求！")));
+    // The same machine with a LibreOffice that opens windows qualifies.
+    FakeLibreOffice withWindows(true);
+    w.btnStartClick();
+    EXPECT_TRUE(lines(w.Memo1).contains(QStringLiteral("你的机器满足本软件的要求！")))
+        << lines(w.Memo1).join('\n').toStdString();
+    TfrmQtChk::Probes() = machine;
 }
 
 TEST_F(ToolWindows, TheCleanupListsPausedSetsAndCompactsTheTickedOnes) {
