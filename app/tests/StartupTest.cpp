@@ -405,7 +405,9 @@ TEST(QtTexts, TheFolderBrowserSpeaksChinese) {
     onModal([&](QWidget* dialog) {
         for (const QPushButton* b : dialog->findChildren<QPushButton*>())
             if (b->isVisible() && !b->text().isEmpty()) buttons << b->text();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        // Esc where the keyboard is; the dialog itself when nothing in it has the focus.
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : dialog, Qt::Key_Escape);
     });
     EXPECT_EQ(BrowseForFolder("请选择数据要导出的文件夹"), "");
     ASSERT_FALSE(buttons.isEmpty());
