@@ -13,6 +13,7 @@
 #include "books/LedgerPrint.h"
 #include "books/ui/MyScRjz2.h"
 #include "books/ui/MyScZz2.h"
+#include "core/ui/MyPrintUtils.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Keys.h"
 #include "printexport/ledgerprint/LedgerPrintEngine.h"
@@ -292,7 +293,9 @@ TEST_F(LedgerPrintWindow, AllAccountsToPdfIsOneFileOfEveryPage) {
     w->btnOK->click();
     ASSERT_NE(frmPreviewZB_top, nullptr);
     frmPreviewZB_top->btnPrn_Kms->click();
-    EXPECT_EQ(rec.shown.size(), 0u) << "no pause on the PDF printer";
+    // No pause on the PDF printer: the one message names the file written.
+    ASSERT_EQ(rec.shown.size(), 1u) << rec.lastText();
+    EXPECT_EQ(rec.lastText(), PdfWrittenMessage(pdfDir + "/甲账套_明细分类账_2024年1-12月.pdf"));
     ASSERT_EQ(pdfFiles(), std::vector<std::string>{"甲账套_明细分类账_2024年1-12月.pdf"});
     const Pdf pdf = readPdf(pdfDir + "/甲账套_明细分类账_2024年1-12月.pdf");
     ASSERT_EQ(pdf.pages, 3);
