@@ -194,31 +194,38 @@ bool SpreadsheetApp::setVisible(bool visible) {
     return ok;
 }
 
-bool SpreadsheetApp::printPreview() {
+bool SpreadsheetApp::printPreview(const std::string& title) {
     wb::Workbook& book = activeWorkbook();
     if (!wb::libreOfficeAvailable()) return setVisible(true);
-    std::string copy = MakeViewCopy(book);
-    // The preview shows the active sheet only, as the sheet's PrintPreview does.
-    try {
-        auto only = wb::Workbook::open(copy);
-        int keep = book.activeSheetIndex();
-        for (int i = only->sheetCount(); i >= 1; --i)
-            if (i != keep) only->deleteSheet(i);
-        only->save();
-    } catch (const wb::WorkbookError& e) {
-        ShowMsg(e.what());
-        return false;
-    }
     std::string pdf, error;
-    if (!wb::convertWithLibreOffice(copy, "pdf", fs::path(copy).parent_path().string(), pdf,
-                                    &error)) {
+    {
+        // Writing the copy and converting it take seconds (LibreOffice starting).
+        BusyScope busy;
+        std::string copy;
+        // The preview shows the active sheet only, as the sheet's PrintPreview does.
+        try {
+            copy = MakeViewCopy(book, title);
+            auto only = wb::Workbook::open(copy);
+            int keep = book.activeSheetIndex();
+            for (int i = only->sheetCount(); i >= 1; --i)
+                if (i != keep) only->deleteSheet(i);
+            only->save();
+        } catch (const wb::WorkbookError& e) {
+            error = e.what();
+        }
+        if (error.empty())
+            wb::convertWithLibreOffice(copy, "pdf", fs::path(copy).parent_path().string(), pdf,
+                                       &error);
+    }
+    if (!error.empty()) {
         ShowMsg(error);
         return false;
     }
-    std::string title = book.path().empty() ? fs::path(copy).filename().string()
-                                            : fs::path(book.path()).filename().string();
+    const std::string shownAs = !title.empty()        ? title
+                                : book.path().empty() ? fs::path(pdf).stem().string()
+                                                      : fs::path(book.path()).stem().string();
     if (pdfPreview) {
-        pdfPreview(pdf, title);
+        pdfPreview(pdf, shownAs);
         return true;
     }
     std::string why;

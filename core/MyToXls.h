@@ -46,8 +46,10 @@ public:
     bool visible() const { return visible_; }
 
     // The sheet's print preview: the active workbook as PDF (through LibreOffice) in our
-    // preview window; without LibreOffice the workbook is shown as by setVisible.
-    bool printPreview();
+    // preview window, titled Title (what the sheet is; empty: the workbook's file name),
+    // the busy cursor up while the PDF is made; without LibreOffice the workbook is shown
+    // as by setVisible.
+    bool printPreview(const std::string& title = {});
 
 private:
     std::vector<std::unique_ptr<wb::Workbook>> books_;
