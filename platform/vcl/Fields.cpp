@@ -206,8 +206,7 @@ void autoSelectAfter(QObject* receiver, const QEvent* event) {
     if (!edit || edit->property(kNoAutoSelect).toBool()) return;
     const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
     const bool windowOrMenu = reason == Qt::ActiveWindowFocusReason ||
-                              reason == Qt::PopupFocusReason ||
-                              reason == Qt::MenuBarFocusReason;
+                              reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
     if (type == QEvent::FocusOut) {
         edit->setProperty(kLeftForWindow, windowOrMenu);
         return;

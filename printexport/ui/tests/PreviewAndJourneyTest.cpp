@@ -12,8 +12,8 @@
 #include <QtWidgets/QPushButton>
 
 #include "PrintWindowFixture.h"
-#include "core/ui/MyPrintUtils.h"
 #include "books/ui/MyScPz1.h"
+#include "core/ui/MyPrintUtils.h"
 #include "printexport/ui/PainterCanvas.h"
 #include "vouchers/EntryContext.h"
 #include "vouchers/VoucherGridLine.h"
