@@ -305,6 +305,11 @@ void BuildBalanceSheet(wb::Worksheet& ws, const IStringGrid& grid, const Balance
         page.setCenterHorizontally(true);
         page.setOrientation(wb::Orientation::Landscape);
         page.setZoom(100);
+        // A layout wider than the paper (格式九 has 21 figure columns) is shrunk onto its
+        // width: split over pages, its figures would stand apart from their subjects and
+        // the title would land on whichever page its column falls. A narrower one prints
+        // at 100, as the spreadsheet never enlarges to fit.
+        page.setFitToPages(1, 0);
     });
 }
 

@@ -137,6 +137,16 @@ std::string SpreadsheetProgramMissingMessage(const std::string& path) {
            path + "\n\n请安装其中一个后再试。";
 }
 
+std::string SpreadsheetProgramFailedMessage(const std::string& path,
+                                            const std::vector<std::string>& failures) {
+    std::string text = "无法启动电子表程序来显示：\n\n" + path + "\n\n原因：";
+    for (size_t i = 0; i < failures.size(); ++i)
+        text += "\n　" + std::to_string(i + 1) + ")" + failures[i];
+    return text +
+           "\n\n解决办法：\n　1)安装带窗口的 LibreOffice Calc（Debian：sudo apt-get install "
+           "libreoffice-calc）；\n　2)或安装 WPS 表格。";
+}
+
 // ---------------------------------------------------------------- SpreadsheetApp
 
 SpreadsheetApp::SpreadsheetApp() = default;
@@ -192,31 +202,38 @@ bool SpreadsheetApp::setVisible(bool visible) {
     return ok;
 }
 
-bool SpreadsheetApp::printPreview() {
+bool SpreadsheetApp::printPreview(const std::string& title) {
     wb::Workbook& book = activeWorkbook();
     if (!wb::libreOfficeAvailable()) return setVisible(true);
-    std::string copy = MakeViewCopy(book);
-    // The preview shows the active sheet only, as the sheet's PrintPreview does.
-    try {
-        auto only = wb::Workbook::open(copy);
-        int keep = book.activeSheetIndex();
-        for (int i = only->sheetCount(); i >= 1; --i)
-            if (i != keep) only->deleteSheet(i);
-        only->save();
-    } catch (const wb::WorkbookError& e) {
-        ShowMsg(e.what());
-        return false;
-    }
     std::string pdf, error;
-    if (!wb::convertWithLibreOffice(copy, "pdf", fs::path(copy).parent_path().string(), pdf,
-                                    &error)) {
+    {
+        // Writing the copy and converting it take seconds (LibreOffice starting).
+        BusyScope busy;
+        std::string copy;
+        // The preview shows the active sheet only, as the sheet's PrintPreview does.
+        try {
+            copy = MakeViewCopy(book, title);
+            auto only = wb::Workbook::open(copy);
+            int keep = book.activeSheetIndex();
+            for (int i = only->sheetCount(); i >= 1; --i)
+                if (i != keep) only->deleteSheet(i);
+            only->save();
+        } catch (const wb::WorkbookError& e) {
+            error = e.what();
+        }
+        if (error.empty())
+            wb::convertWithLibreOffice(copy, "pdf", fs::path(copy).parent_path().string(), pdf,
+                                       &error);
+    }
+    if (!error.empty()) {
         ShowMsg(error);
         return false;
     }
-    std::string title = book.path().empty() ? fs::path(copy).filename().string()
-                                            : fs::path(book.path()).filename().string();
+    const std::string shownAs = !title.empty()        ? title
+                                : book.path().empty() ? fs::path(pdf).stem().string()
+                                                      : fs::path(book.path()).stem().string();
     if (pdfPreview) {
-        pdfPreview(pdf, title);
+        pdfPreview(pdf, shownAs);
         return true;
     }
     std::string why;
@@ -258,28 +275,79 @@ std::vector<std::vector<std::string>> showCommands(const std::string& path) {
     tries.push_back({"xdg-open", path});
     return tries;
 }
+
+// The name a user knows a program of showCommands by.
+std::string programTitle(const std::string& program) {
+    if (program == "libreoffice") return "LibreOffice Calc";
+    if (program == "et") return "WPS 表格";
+    return "桌面默认程序";
+}
+
+// Why Program, found on this machine, cannot show a workbook in a window; "" when it can.
+std::string windowProblem(const std::string& program) {
+    return program == "libreoffice" ? wb::libreOfficeWindowProblem() : std::string();
+}
+
+struct ShowTry {
+    bool started = false;
+    bool present = false;  // the program is there: its failure is told, not passed over
+    std::string why;
+};
+
+ShowTry tryShow(const std::vector<std::string>& argv) {
+    ShowTry t;
+    if (launcher) {
+        // A launcher bound by a test stands for the machine: one that says why it failed
+        // stands for a program that is there.
+        t.started = launcher(argv, &t.why);
+        t.present = t.started || !t.why.empty();
+        return t;
+    }
+    if (winapi::findProgram(argv[0]).empty()) return t;
+    t.present = true;
+    t.why = windowProblem(argv[0]);
+    if (t.why.empty()) t.started = winapi::startDetached(argv, &t.why);
+    return t;
+}
+
 }  // namespace
 
 std::string SpreadsheetProgramInstalled() {
     for (const auto& argv : showCommands(""))
-        if (!winapi::findProgram(argv[0]).empty()) return argv[0];
+        if (!winapi::findProgram(argv[0]).empty() && windowProblem(argv[0]).empty()) return argv[0];
     return {};
 }
 
+std::string WindowlessSpreadsheetProgram() {
+    if (winapi::findProgram("libreoffice").empty()) return {};
+    const std::string why = windowProblem("libreoffice");
+    return why.empty() ? std::string() : programTitle("libreoffice") + "（libreoffice）：" + why;
+}
+
 bool ShowWorkbookFile(const std::string& path) {
-    auto tries = showCommands(path);
-    for (const auto& argv : tries) {
-        std::string error;
-        if (launch(argv, &error)) return true;
+    std::vector<std::string> failures;
+    for (const auto& argv : showCommands(path)) {
+        // The desktop's default stands in for a machine without either program, not for
+        // one whose program failed: it would hand the file to that program, or to none,
+        // and nothing would be seen or said.
+        if (argv[0] == "xdg-open" && !failures.empty()) break;
+        const ShowTry t = tryShow(argv);
+        if (t.started) return true;
+        if (t.present) failures.push_back(programTitle(argv[0]) + "（" + argv[0] + "）：" + t.why);
     }
-    ShowMsg(SpreadsheetProgramMissingMessage(path));
+    ShowMsg(failures.empty() ? SpreadsheetProgramMissingMessage(path)
+                             : SpreadsheetProgramFailedMessage(path, failures));
     return false;
 }
 
-std::string MakeViewCopy(wb::Workbook& book) {
+std::string MakeViewCopy(wb::Workbook& book, const std::string& named) {
     std::string dir = viewCopies.dir();
     if (dir.empty()) throw wb::WorkbookError("无法建立临时文件夹");
-    std::string stem = book.path().empty() ? "工作簿" : fs::path(book.path()).stem().string();
+    std::string stem;
+    if (!named.empty())
+        MakeSafeName(named, stem);
+    else
+        stem = book.path().empty() ? "工作簿" : fs::path(book.path()).stem().string();
     std::string path;
     for (int n = 1;; ++n) {
         path = dir + "/" + stem + (n > 1 ? "(" + std::to_string(n) + ")" : "") + ".xlsx";

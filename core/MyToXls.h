@@ -46,8 +46,10 @@ public:
     bool visible() const { return visible_; }
 
     // The sheet's print preview: the active workbook as PDF (through LibreOffice) in our
-    // preview window; without LibreOffice the workbook is shown as by setVisible.
-    bool printPreview();
+    // preview window, titled Title (what the sheet is; empty: the workbook's file name),
+    // the busy cursor up while the PDF is made; without LibreOffice the workbook is shown
+    // as by setVisible.
+    bool printPreview(const std::string& title = {});
 
 private:
     std::vector<std::unique_ptr<wb::Workbook>> books_;
@@ -62,6 +64,10 @@ using SpreadsheetAppHandle = std::unique_ptr<SpreadsheetApp>;
 extern const char* const SpreadsheetMissingHint;
 // Shown when no program of the desktop can show a workbook.
 std::string SpreadsheetProgramMissingMessage(const std::string& path);
+// Shown when the programs there could not show it; each failure names the program and why
+// ("LibreOffice Calc（libreoffice）：…").
+std::string SpreadsheetProgramFailedMessage(const std::string& path,
+                                            const std::vector<std::string>& failures);
 
 bool SpreadsheetAppAvailable(bool showMsg, bool showDetails);
 bool CreateSpreadsheetApp(SpreadsheetAppHandle& app, bool closeOld, bool showMsg, bool killRunning);
@@ -79,14 +85,20 @@ void ReleaseSpreadsheetObjects(Obj1& obj1, Obj2& obj2, SpreadsheetAppHandle& app
 void KillSpreadsheetProcesses();
 
 // Shows a workbook file in the desktop's spreadsheet program (XLS_WPS "0" or missing:
-// LibreOffice Calc first, otherwise WPS first; then the desktop default). A missing
-// program gets SpreadsheetProgramMissingMessage. Arguments go as a vector, no shell.
+// LibreOffice Calc first, otherwise WPS first; then the desktop default, only when neither
+// is there). A LibreOffice that cannot open windows is not started. Neither program: the
+// message SpreadsheetProgramMissingMessage; a program there that could not be started:
+// SpreadsheetProgramFailedMessage. Arguments go as a vector, no shell.
 bool ShowWorkbookFile(const std::string& path);
 // The desktop program ShowWorkbookFile would start first ("libreoffice", "et",
 // "xdg-open"), or "" when there is none.
 std::string SpreadsheetProgramInstalled();
-// A private copy of the workbook in the temporary folder, removed when the program ends.
-std::string MakeViewCopy(wb::Workbook& book);
+// A spreadsheet program of this machine that cannot open windows, named with the reason
+// ("LibreOffice Calc（libreoffice）：它是不带窗口的版本…"); "" when there is none.
+std::string WindowlessSpreadsheetProgram();
+// A private copy of the workbook in the temporary folder, removed when the program ends;
+// named Stem when given, else after the workbook's file.
+std::string MakeViewCopy(wb::Workbook& book, const std::string& stem = {});
 
 // Hooks the window layer binds; tests bind fakes.
 using ProgramLauncher =

@@ -564,10 +564,19 @@ void RecordBackup(const std::string& dir, const std::string& time) {
     IniWriteString(ini, "Dir", "BackUpTime", time);
 }
 
+namespace {
+const QString kBackupTimeFormat = QStringLiteral("yyyy/M/d H:mm:ss");
+}  // namespace
+
 std::string BackupTimeText() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale;
-    return (locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-            locale.toString(now.time(), QLocale::LongFormat))
-        .toStdString();
+    return QDateTime::currentDateTime().toString(kBackupTimeFormat).toStdString();
+}
+
+std::string BackupTimeShown(const std::string& recorded) {
+    // The clock time as written; the zone named after it was the machine's own.
+    QString text = QString::fromStdString(recorded).trimmed();
+    const qsizetype zone = text.lastIndexOf(QLatin1Char(' '));
+    if (zone > 0) text.truncate(zone);
+    const QDateTime written = QLocale::c().toDateTime(text, QStringLiteral("d MMM yyyy HH:mm:ss"));
+    return written.isValid() ? written.toString(kBackupTimeFormat).toStdString() : recorded;
 }

@@ -63,5 +63,9 @@ struct LastBackup {
 };
 LastBackup ReadLastBackup();
 void RecordBackup(const std::string& dir, const std::string& time);
-// The present date and time as the backup records it.
+// The present date and time as the backup records it: the short date and long time of
+// the Chinese desktop, "2026/12/14 4:17:36", whatever language this machine speaks.
 std::string BackupTimeText();
+// A recorded time as the window shows it: one written in English by an earlier version
+// ("14 Dec 2026 04:17:36 UTC") in the form above, any other text as it was recorded.
+std::string BackupTimeShown(const std::string& recorded);

@@ -71,6 +71,7 @@ EnvironmentProbes MachineEnvironmentProbes(const std::string& scratchFolder,
         const std::string program = SpreadsheetProgramInstalled();
         return program == "xdg-open" ? std::string() : program;
     };
+    p.windowlessSpreadsheet = [] { return WindowlessSpreadsheetProgram(); };
     p.libreOfficeInstalled = [] { return !winapi::findProgram("libreoffice").empty(); };
     p.interferingProgram = [] {
         std::string name;
@@ -113,7 +114,19 @@ EnvironmentReport RunEnvironmentCheck(const EnvironmentProbes& probes,
     add("");
     // 4. A spreadsheet program to show workbooks; LibreOffice for .xls files and previews.
     const std::string program = probes.spreadsheetProgram ? probes.spreadsheetProgram() : "";
-    if (program.empty()) {
+    const std::string windowless =
+        program.empty() && probes.windowlessSpreadsheet ? probes.windowlessSpreadsheet() : "";
+    if (!windowless.empty()) {
+        // Installed, but 开始设计 and 打开所选表 would show nothing with it.
+        r.suitable = false;
+        for (const std::string& line :
+             {std::string("●你的机器里的电子表格程序不能打开窗口："), "　" + windowless,
+              std::string("　[开始设计]、[打开所选表]等需要在它的窗口里显示表格。"),
+              std::string("　请安装带窗口的 LibreOffice Calc"
+                          "（Debian：sudo apt-get install libreoffice-calc），"),
+              std::string("　或安装 WPS 表格。")})
+            add(line);
+    } else if (program.empty()) {
         r.suitable = false;
         for (const char* line :
              {"●你的机器里未安装 LibreOffice Calc、或 WPS 表格。",

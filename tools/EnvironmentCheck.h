@@ -12,6 +12,8 @@ struct EnvironmentProbes {
     std::function<bool()> printerInstalled;
     // The desktop program that shows workbooks ("libreoffice", "et"), or "".
     std::function<std::string()> spreadsheetProgram;
+    // A spreadsheet program there that cannot open windows, named with the reason, or "".
+    std::function<std::string()> windowlessSpreadsheet;
     // Whether LibreOffice is there to read .xls files and make print previews.
     std::function<bool()> libreOfficeInstalled;
     // The display name of a running program that disturbs the program's work, or "".

@@ -2,9 +2,12 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QLibraryInfo>
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,7 @@
 #include "app/Startup.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "core/MyToXls.h"
 #include "core/schema/Schema.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
@@ -21,8 +25,10 @@
 #include "platform/vcl/Application.h"
 #include "shell/ui/MyLogin.h"
 #include "shell/ui/MyMain.h"
+#include "shell/ui/WindowServices.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/ui/InstallFolder.h"
 #include "tools/Backup.h"
 
 namespace {
@@ -384,3 +390,29 @@ TEST_F(WholeRun, LeavingTheLoginEndsWithoutAMainWindow) {
 }
 
 }  // namespace
+
+TEST(QtTexts, TheFolderBrowserSpeaksChinese) {
+    vcl::ensureApplication();
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(folder + QStringLiteral("/qtbase_zh_CN.qm")))
+        GTEST_SKIP() << "Qt's Chinese translations are not installed in " << folder.toStdString()
+                     << " (Debian: qt6-translations-l10n)";
+    ASSERT_TRUE(LoadQtTranslations());
+    RecordingSink rec;
+    ScopedMessageSink scope(rec);
+    InstallWindowServices();  // the program's folder browser, as the export asks for a folder
+    QStringList buttons;
+    onModal([&](QWidget* dialog) {
+        for (const QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->isVisible() && !b->text().isEmpty()) buttons << b->text();
+        // Esc where the keyboard is; the dialog itself when nothing in it has the focus.
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(BrowseForFolder("请选择数据要导出的文件夹"), "");
+    ASSERT_FALSE(buttons.isEmpty());
+    EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << buttons.join('|').toStdString();
+    EXPECT_TRUE(buttons.filter(QStringLiteral("选择")).size() == 1)
+        << buttons.join('|').toStdString();
+    EXPECT_TRUE(buttons.filter(QStringLiteral("Cancel")).isEmpty());
+}

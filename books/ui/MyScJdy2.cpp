@@ -153,6 +153,7 @@ void TfrmScJdy2::ResetWindow(Reset kind) {
     UpDownM1->setRange(1, 12);
     UpDownM1->setPosition(month);
     edtM1->setText(QString::number(month));
+    lastM1_ = edtM1->text();
     InitBalanceGrid();
     const bool aux = Level() == BalanceLevel::Auxiliary;
     chkDspALL->setVisible(aux);
@@ -170,6 +171,9 @@ void TfrmScJdy2::CloseWindowQueries() {
 void TfrmScJdy2::ClearResult() { ClearBalanceGrid(); }
 
 void TfrmScJdy2::AccountSetChosen() {
+    // The table is read for the period the fields show now.
+    lastYear_ = edtY1->text();
+    lastM1_ = edtM1->text();
     ShowNoData(false);
     Panel3->setText(q(Set.name + PeriodCaption(Set, SelectorForm::List)));
     QueryBalanceTable();
@@ -268,15 +272,24 @@ void TfrmScJdy2::tableInputsChanged() {
     ShowNoData(true);
 }
 
+// Leaving a period field empties the table only when its text changed: a field merely
+// passed through (the focus going from it to the set list or to 预览及打印) keeps the table
+// on screen, which the button is about to print.
 bool TfrmScJdy2::edtY1Exit() {
     const bool ok = CheckYearField(s(edtY1->text()));
-    tableInputsChanged();
+    if (!ok || edtY1->text() != lastYear_) {
+        lastYear_ = edtY1->text();
+        tableInputsChanged();
+    }
     return ok;
 }
 
 bool TfrmScJdy2::edtM1Exit() {
     const bool ok = CheckFloatText("月", s(edtM1->text()), 1, 12);
-    tableInputsChanged();
+    if (!ok || edtM1->text() != lastM1_) {
+        lastM1_ = edtM1->text();
+        tableInputsChanged();
+    }
     return ok;
 }
 

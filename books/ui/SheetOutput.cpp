@@ -1,9 +1,24 @@
 #include "books/ui/SheetOutput.h"
 
+#include <QtWidgets/QApplication>
+
 #include "books/SheetExport.h"
 #include "core/ui/MyPrintUtils.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
+
+namespace {
+
+// The wait cursor while the sheet is written: a large table takes seconds.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
 
 void RunSheetOutput(SpreadsheetAppHandle& app, SheetOutputMode mode, const std::string& fileTitle,
                     const std::function<void(wb::Worksheet&)>& build) {
@@ -21,6 +36,7 @@ void RunSheetOutput(SpreadsheetAppHandle& app, SheetOutputMode mode, const std::
     }
     wb::Workbook& book = app->addWorkbook();
     try {
+        WaitCursor busy;
         build(book.activeSheet());
     } catch (const std::exception& e) {
         LogPassedOver(lcWorkbook(), std::string("sheet not built: ") + e.what());
@@ -30,7 +46,8 @@ void RunSheetOutput(SpreadsheetAppHandle& app, SheetOutputMode mode, const std::
     }
     if (preview) {
         try {
-            app->printPreview();
+            // The preview is titled after the table it shows, as its export would be named.
+            app->printPreview(fileTitle);
             book.setSaved(true);
         } catch (const std::exception& e) {
             LogPassedOver(lcWorkbook(), std::string("preview: ") + e.what());

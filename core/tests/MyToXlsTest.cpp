@@ -7,6 +7,7 @@
 #include "core/MyToXls.h"
 #include "platform/base/MessageSink.h"
 #include "platform/workbook/Convert.h"
+#include "testsupport/FakeLibreOffice.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 
@@ -322,4 +323,49 @@ TEST_F(GridExport, PrintPreviewShowsAPdfOfTheWorkbook) {
     SetPdfPreviewHandler(nullptr);
     ReleaseSpreadsheetObjects(shownPdf, shownTitle, app);
     EXPECT_TRUE(shownPdf.empty());
+}
+
+TEST_F(GridExport, ALibreOfficeWithoutWindowsIsNotStartedAndAFailedStartIsTold) {
+    SetProgramLauncher(nullptr);  // the machine's own programs: only the fake one is on PATH
+    tmp.write("cw.ini", "[RunParams]\r\nXLS_WPS=0\r\n");
+    const std::string path = tmp.file("out/book.xlsx");
+    wb::Workbook::create()->saveAs(path);
+    {
+        // Debian's -nogui LibreOffice: not started (it would end with an error, unseen),
+        // and the message names it and why.
+        FakeLibreOffice calc(false);
+        EXPECT_EQ(SpreadsheetProgramInstalled(), "");
+        EXPECT_EQ(WindowlessSpreadsheetProgram(),
+                  "LibreOffice Calc（libreoffice）：" + wb::libreOfficeWindowProblem());
+        EXPECT_NE(wb::libreOfficeWindowProblem().find("不带窗口"), std::string::npos);
+        sink.shown.clear();
+        EXPECT_FALSE(ShowWorkbookFile(path));
+        const std::string told = sink.lastText();
+        EXPECT_EQ(told, SpreadsheetProgramFailedMessage(path, {"LibreOffice Calc（libreoffice）：" +
+                                                               wb::libreOfficeWindowProblem()}));
+        EXPECT_EQ(told.rfind("无法启动电子表程序来显示：\n\n" + path +
+                                 "\n\n原因：\n　1)LibreOffice "
+                                 "Calc（libreoffice）：它是不带窗口的版本",
+                             0),
+                  0u)
+            << told;
+        EXPECT_NE(told.find("解决办法："), std::string::npos);
+        EXPECT_EQ(calc.startedWith(300), "");
+    }
+    {
+        // The LibreOffice with windows is started with the file.
+        FakeLibreOffice calc(true);
+        EXPECT_EQ(SpreadsheetProgramInstalled(), "libreoffice");
+        EXPECT_EQ(WindowlessSpreadsheetProgram(), "");
+        EXPECT_TRUE(ShowWorkbookFile(path));
+        EXPECT_EQ(calc.startedWith(5000), "--calc " + path);
+        // One the system refuses to run: the failed start is told, naming the program.
+        calc.breakProgram();
+        sink.shown.clear();
+        EXPECT_FALSE(ShowWorkbookFile(path));
+        EXPECT_NE(
+            sink.lastText().find("1)LibreOffice Calc（libreoffice）：无法启动程序：libreoffice"),
+            std::string::npos)
+            << sink.lastText();
+    }
 }

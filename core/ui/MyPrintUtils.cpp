@@ -90,3 +90,7 @@ double PhysicalPageSize(int unit, bool vertical) {
     const QSize page = prn::physicalPageSize();
     return inUnit(vertical ? page.height() : page.width(), unit, vertical);
 }
+
+std::string PdfWrittenMessage(const std::string& path) {
+    return "打印完毕，已写入PDF文件：\n\n" + path;
+}

@@ -24,3 +24,6 @@ double PrintableOffset(int unit, bool vertical);
 // The whole sheet's width (Vertical false) or height: Unit 0 device units, 1 tenths
 // of a millimetre, else millimetres.
 double PhysicalPageSize(int unit, bool vertical);
+
+// What a print run to "PDF 文件" tells the user once its file is in place: the file.
+std::string PdfWrittenMessage(const std::string& path);

@@ -10,6 +10,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
+#include "platform/vcl/Fields.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WindowPlacement.h"
@@ -62,10 +63,12 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         // A window may close and free itself while it handles its own show.
         const bool placing =
             event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange;
+        const bool focus = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
         QPointer<QObject> alive;
-        if (placing) alive = receiver;
+        if (placing || focus) alive = receiver;
         const bool handled = QApplication::notify(receiver, event);
         if (placing && alive) afterWindowEvent(receiver, event);
+        if (focus && alive) autoSelectAfter(receiver, event);
         return handled;
     } catch (const std::exception& e) {
         reportEscaped(receiver, event, e.what());

@@ -6,6 +6,7 @@
 #include <QtGui/QFocusEvent>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
@@ -57,6 +58,9 @@ private:
     bool keyPress(QObject* obj, QKeyEvent* ke) {
         int vk = virtualKeyOf(ke);
         if (down && vk != 0) down(vk, shiftStateOf(ke->modifiers()));
+        // Select-all is the box's command, not a typed character: a filter that takes
+        // only digits must not swallow it.
+        if (ke->matches(QKeySequence::SelectAll)) return vk == 0 && virtualKeyOf(ke) != 0;
         const char32_t typed = keyCharOf(ke);
         // Tab moves between the window's controls before a field sees it as a character.
         if (typed == 9) return vk == 0 && virtualKeyOf(ke) != 0;
@@ -185,6 +189,33 @@ void setExitCheck(QWidget* field, std::function<bool()> check) {
         }
     }
     if (check) new ExitCheckFilter(field, std::move(check));
+}
+
+namespace {
+// Marks an edit box whose focus went to another window or a menu: its return is no entry.
+const char* const kLeftForWindow = "vclFocusLeftForWindow";
+const char* const kNoAutoSelect = "vclNoAutoSelect";
+}  // namespace
+
+void setAutoSelect(QLineEdit* edit, bool on) { edit->setProperty(kNoAutoSelect, !on); }
+
+void autoSelectAfter(QObject* receiver, const QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::FocusIn && type != QEvent::FocusOut) return;
+    auto* edit = qobject_cast<QLineEdit*>(receiver);
+    if (!edit || edit->property(kNoAutoSelect).toBool()) return;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    const bool windowOrMenu = reason == Qt::ActiveWindowFocusReason ||
+                              reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
+    if (type == QEvent::FocusOut) {
+        edit->setProperty(kLeftForWindow, windowOrMenu);
+        return;
+    }
+    const bool returning = edit->property(kLeftForWindow).toBool();
+    edit->setProperty(kLeftForWindow, false);
+    if (reason == Qt::MouseFocusReason || (windowOrMenu && returning)) return;
+    if (reason != Qt::ActiveWindowFocusReason && windowOrMenu) return;
+    edit->selectAll();
 }
 
 void setLatinOnly(QWidget* field) {

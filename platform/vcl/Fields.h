@@ -8,7 +8,9 @@
 
 #include "platform/vcl/Keys.h"
 
+class QEvent;
 class QLineEdit;
+class QObject;
 class QWidget;
 
 namespace vcl {
@@ -45,6 +47,18 @@ EditState editStateOf(const QString& text, int selStartChars, int selLengthChars
 // (not when another window or a menu takes it). A check that returns false has shown
 // its message; the focus then goes back to the field. Empty removes the check.
 void setExitCheck(QWidget* field, std::function<bool()> check);
+
+// Edit boxes select their whole text when the focus comes to them by the keyboard or
+// from code (Tab, Enter moving on, a failed check sending it back, the first field of a
+// window as it opens), as the platform's edits did (their AutoSelect), so a typed value
+// replaces the old one; a mouse click places the caret and selects nothing, and coming
+// back from another window or a menu leaves caret and selection as they were. On for
+// every edit box of the application; off for one that places its own caret (a grid's
+// cell editor).
+void setAutoSelect(QLineEdit* edit, bool on);
+// The application's part in it: called after every event is delivered
+// (TApplication::notify), it acts on the focus events of edit boxes only.
+void autoSelectAfter(QObject* receiver, const QEvent* event);
 
 // Input-method hints: Latin-only fields (codes, numbers, years) take no input method;
 // text fields allow Chinese input.

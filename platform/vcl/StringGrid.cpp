@@ -46,6 +46,8 @@ class TStringGrid::Editor : public QLineEdit {
 public:
     explicit Editor(TStringGrid* grid) : QLineEdit(grid->viewport()), grid_(grid) {
         setObjectName(QStringLiteral("InplaceEditor"));
+        // The grid places the caret itself (typing into a cell, F2, Enter moving on).
+        setAutoSelect(this, false);
         setFrame(false);
         hide();
         installEventFilter(grid);

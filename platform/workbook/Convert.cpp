@@ -81,6 +81,23 @@ std::string libreOfficeProgram() {
 
 bool libreOfficeAvailable() { return !libreOfficeProgram().empty(); }
 
+std::string libreOfficeWindowProblem() {
+    namespace fs = std::filesystem;
+    const std::string program = libreOfficeProgram();
+    if (program.empty()) return {};
+    std::error_code ec;
+    const fs::path real = fs::canonical(program, ec);
+    if (ec) return {};
+    // Only a program folder of LibreOffice itself tells; a wrapper (a snap, a script of
+    // the user's) is given the benefit of the doubt.
+    const fs::path folder = real.parent_path();
+    if (!fs::exists(folder / "soffice.bin", ec)) return {};
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
+        if (e.path().filename().string().rfind("libvclplug_", 0) == 0) return {};
+    return "它是不带窗口的版本（如 Debian 的 libreoffice-calc-nogui），只能在后台转换表格，"
+           "不能打开窗口";
+}
+
 void setConversionTimeLimit(int seconds) { timeLimit = seconds > 0 ? seconds : 120; }
 
 std::string legacyWorkbookHint(const std::string& path) {

@@ -10,6 +10,12 @@ namespace wb {
 // The LibreOffice program found on PATH ("libreoffice" or "soffice"), or "".
 std::string libreOfficeProgram();
 bool libreOfficeAvailable();
+// Why the LibreOffice found cannot show a workbook in a window, or "" when it can or when
+// that cannot be told before it runs. A LibreOffice built without windows (Debian's
+// -nogui packages) converts headless all the same, but started to show a file it ends
+// with an error and shows nothing; it is told by the window-system plugins (libvclplug_*)
+// missing beside its program.
+std::string libreOfficeWindowProblem();
 
 // Seconds a conversion may take before it is stopped (default 120).
 void setConversionTimeLimit(int seconds);

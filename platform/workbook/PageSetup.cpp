@@ -90,6 +90,40 @@ void PageSetup::setZoom(int percent) {
         if (pugi::xml_node ps = detail::child(pr, "pageSetUpPr")) ps.remove_attribute("fitToPage");
 }
 
+namespace {
+bool fitted(Worksheet& ws) {
+    Worksheet::Impl& s = ws.impl();
+    s.load();
+    pugi::xml_node pr = detail::child(s.root(), "sheetPr");
+    pugi::xml_node ps = pr ? detail::child(pr, "pageSetUpPr") : pugi::xml_node();
+    return ps && ps.attribute("fitToPage").as_bool();
+}
+// Unset, the spreadsheet counts one page either way.
+int fitAttr(Worksheet& ws, const char* name) {
+    if (!fitted(ws)) return 0;
+    pugi::xml_node p = pageSetupNode(ws);
+    return p && p.attribute(name) ? p.attribute(name).as_int(1) : 1;
+}
+}  // namespace
+
+void PageSetup::setFitToPages(int wide, int tall) {
+    if (wide < 0 || tall < 0 || wide > 32767 || tall > 32767 || (wide == 0 && tall == 0))
+        throw WorkbookError("适合页数无效");
+    Worksheet::Impl& s = sheet_->impl();
+    s.touch();
+    pugi::xml_node pr = s.ensure("sheetPr");
+    // pageSetUpPr is the last child of sheetPr.
+    pugi::xml_node ps = detail::child(pr, "pageSetUpPr");
+    if (!ps) ps = pr.append_child((detail::prefixOf(pr) + "pageSetUpPr").c_str());
+    setAttr(ps, "fitToPage", "1");
+    pugi::xml_node p = s.ensure("pageSetup");
+    setAttr(p, "fitToWidth", std::to_string(wide));
+    setAttr(p, "fitToHeight", std::to_string(tall));
+}
+
+int PageSetup::fitToPagesWide() const { return fitAttr(*sheet_, "fitToWidth"); }
+int PageSetup::fitToPagesTall() const { return fitAttr(*sheet_, "fitToHeight"); }
+
 double PageSetup::leftMargin() const { return marginAttr(*sheet_, "left", 0.7 * 72); }
 double PageSetup::rightMargin() const { return marginAttr(*sheet_, "right", 0.7 * 72); }
 double PageSetup::topMargin() const { return marginAttr(*sheet_, "top", 0.75 * 72); }

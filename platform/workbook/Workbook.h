@@ -194,6 +194,12 @@ public:
     void setOrientation(Orientation o);
     int zoom() const;  // 100 when not set
     void setZoom(int percent);
+    // Fitting the printout to pages (FitToPagesWide, FitToPagesTall): Wide pages across
+    // and Tall down, 0 for as many as needed; the zoom then goes unused. The spreadsheet
+    // shrinks a sheet to fit and never enlarges one. Both 0 when the sheet is not fitted.
+    void setFitToPages(int wide, int tall);
+    int fitToPagesWide() const;
+    int fitToPagesTall() const;
     double leftMargin() const;
     double rightMargin() const;
     double topMargin() const;

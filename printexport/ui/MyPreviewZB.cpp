@@ -2,6 +2,7 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPicture>
 #include <QtGui/QScreen>
 #include <QtGui/QShowEvent>
@@ -102,9 +103,19 @@ void TfrmPreviewZB_body::showEvent(QShowEvent* event) {
 void TfrmPreviewZB_body::FormShow() { FitFormToScreen(this); }
 
 void TfrmPreviewZB_body::closeEvent(QCloseEvent* event) {
-    // Closing the page only hides it; the next page drawn brings it back.
+    // The page closed by its ✕ ends the preview: a toolbar left alone would page through
+    // nothing. The toolbar's close frees this window once its handler has returned.
     event->ignore();
     hide();
+    if (frmPreviewZB_top) frmPreviewZB_top->close();
+}
+
+void TfrmPreviewZB_body::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && frmPreviewZB_top) {
+        frmPreviewZB_top->close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TfrmPreviewZB_body::DrawLedgerPreviewPage(int AccountNo, int PageNo) {
@@ -191,9 +202,22 @@ void TfrmPreviewZB_top::closeEvent(QCloseEvent* event) {
     FormClose();
 }
 
+void TfrmPreviewZB_top::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TfrmPreviewZB_top::FormClose() {
-    delete frmPreviewZB_body;
-    frmPreviewZB_body = nullptr;
+    // The page window may be the one closing (its ✕ or Esc): it goes when its event is done.
+    if (TfrmPreviewZB_body* body = frmPreviewZB_body) {
+        frmPreviewZB_body = nullptr;
+        body->freeRecording();
+        body->hide();
+        body->deleteLater();
+    }
     CloseLedgerPrintData();
 }
 

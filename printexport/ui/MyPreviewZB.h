@@ -6,6 +6,9 @@
 // "预览及打印" of the ledger print settings window, as its children, so that its modality
 // does not block them.
 //
+// The two end together: the page window's ✕, the toolbar's ✕ or Esc in either closes the
+// toolbar, which frees the page window and closes the print data.
+//
 // A page is drawn by the ledger print engine into a recording (a QPicture on a fresh
 // canvas) that is then played into the image. The page holds as many "汉" cells of the
 // ledger font across and down as the printer's page, drawn at screen resolution; without
@@ -44,12 +47,15 @@ public slots:
     void FormCreate();
     void FormShow();
 
+    // Lets go of the recording and the engine's binding to it (before the window goes).
+    void freeRecording();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void freeRecording();
     void makeRecording();
     QPixmap image_;
 };
@@ -95,6 +101,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void goToAccount(int accountNo);

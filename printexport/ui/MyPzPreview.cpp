@@ -2,6 +2,7 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPicture>
 #include <QtGui/QScreen>
 #include <QtGui/QShowEvent>
@@ -108,9 +109,19 @@ void TfrmPreview_body::showEvent(QShowEvent* event) {
 void TfrmPreview_body::FormShow() { FitFormToScreen(this); }
 
 void TfrmPreview_body::closeEvent(QCloseEvent* event) {
-    // Closing the page only hides it; the next page shown brings it back.
+    // The page closed by its ✕ ends the preview: a toolbar left alone would page through
+    // nothing. The toolbar's close frees this window once its handler has returned.
     event->ignore();
     hide();
+    if (frmPreview_top) frmPreview_top->close();
+}
+
+void TfrmPreview_body::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && frmPreview_top) {
+        frmPreview_top->close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TfrmPreview_body::DrawPreviewPage(bool ToPrinter, int PageNo) {
@@ -188,9 +199,22 @@ void TfrmPreview_top::closeEvent(QCloseEvent* event) {
     FormClose();
 }
 
+void TfrmPreview_top::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TfrmPreview_top::FormClose() {
-    delete frmPreview_body;
-    frmPreview_body = nullptr;
+    // The page window may be the one closing (its ✕ or Esc): it goes when its event is done.
+    if (TfrmPreview_body* body = frmPreview_body) {
+        frmPreview_body = nullptr;
+        freeRecording();
+        body->hide();
+        body->deleteLater();
+    }
     CloseVoucherPrintData();
 }
 

@@ -5,6 +5,9 @@
 // anew by every "打印预览" of the print settings window, as its children, so that the
 // settings window's modality does not block them.
 //
+// The two end together: the page window's ✕, the toolbar's ✕ or Esc in either closes the
+// toolbar, which frees the page window and closes the print data.
+//
 // A page is drawn by the voucher print engine into a recording (a QPicture on a fresh
 // canvas), which is then played into the image. The page has the printer page's size
 // counted in "汉" cells of the voucher font, drawn at screen resolution; without any
@@ -39,6 +42,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPixmap image_;
@@ -73,6 +77,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showPage();

@@ -186,6 +186,9 @@ bool QtPrinterDevice::EndRun(bool complete) {
     }
     if (!ok || !complete) QFile::remove(part_);
     if (!ok) ShowMsg("无法写入PDF文件：" + final_.toStdString());
+    // A run to "PDF 文件" shows nothing on paper: the user is told where it went.
+    else if (complete)
+        ShowMsg(PdfWrittenMessage(final_.toStdString()));
     return ok;
 }
 

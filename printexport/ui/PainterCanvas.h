@@ -7,11 +7,12 @@
 //   QtPrinterDevice the program's one printer (prn::printer()) as the engines see it: on
 //                   a paper printer every document is a job of its own; on "PDF 文件" a run
 //                   is one file of all its pages, written as "<file>.part" beside its
-//                   final name and renamed into place when the run ends complete. Its
-//                   canvas measures on the printer as it is now: it is made anew when the
-//                   printer or its resolution changed since it was made (never during a
-//                   run), so an engine that binds the canvas for every printed page lays
-//                   the page out for the printer that prints it.
+//                   final name, renamed into place when the run ends complete and named
+//                   to the user then. Its canvas measures on the printer as it is now:
+//                   it is made anew when the printer or its resolution changed since it
+//                   was made (never during a run), so an engine that binds the canvas
+//                   for every printed page lays the page out for the printer that
+//                   prints it.
 #include <QtCore/QString>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
@@ -20,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 

@@ -123,6 +123,7 @@ TEST(EnvironmentCheck, ReportsWhatTheMachineLacks) {
         bool libre;
         std::string interfering;
         std::vector<std::string> lines;
+        std::string windowless{};
     };
     std::vector<std::string> noPrinterNoProgram = {"", "", "●没有找到打印机，只能打印到 PDF 文件。",
                                                    ""};
@@ -151,6 +152,17 @@ TEST(EnvironmentCheck, ReportsWhatTheMachineLacks) {
           "●没有找到 LibreOffice：无法读入 .xls 表格（.xlsx "
           "不受影响），表格的打印预览将在电子表格程序中显示。",
           "", "你的机器满足本软件的要求！"}},
+        {"a LibreOffice that cannot open windows",
+         true,
+         "",
+         true,
+         "",
+         {"", "", "", "●你的机器里的电子表格程序不能打开窗口：",
+          "　LibreOffice Calc（libreoffice）：它是不带窗口的版本",
+          "　[开始设计]、[打开所选表]等需要在它的窗口里显示表格。",
+          "　请安装带窗口的 LibreOffice Calc（Debian：sudo apt-get install libreoffice-calc），",
+          "　或安装 WPS 表格。", ""},
+         "LibreOffice Calc（libreoffice）：它是不带窗口的版本"},
         {"a program that disturbs",
          true,
          "libreoffice",
@@ -165,6 +177,7 @@ TEST(EnvironmentCheck, ReportsWhatTheMachineLacks) {
         p.scratchFolder = tmp.path();
         p.printerInstalled = [&] { return c.printer; };
         p.spreadsheetProgram = [&] { return c.program; };
+        p.windowlessSpreadsheet = [&] { return c.windowless; };
         p.libreOfficeInstalled = [&] { return c.libre; };
         p.interferingProgram = [&] { return c.interfering; };
         int steps = 0;

@@ -123,7 +123,7 @@ void TfrmBackUp::FormCreate() {
         dir = WithSlash(dir);
         lblOldMemo->show();
         lblTo->setText(kit::q(dir));
-        if (!last.time.empty()) lblToTime->setText(kit::q(last.time));
+        if (!last.time.empty()) lblToTime->setText(kit::q(BackupTimeShown(last.time)));
         std::error_code ec;
         if (fs::is_directory(dir, ec)) TargetFolder() = dir;
     }

@@ -4,6 +4,7 @@
 // 格式设置 (the layouts offered by level, the decimals refused) and its export; and the
 // multi-column ledger 多栏明细账: the list, the start month, the rows, the analysis side
 // and order without a query, the refusals and the export.
+#include <QtPdf/QPdfDocument>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
@@ -19,9 +20,13 @@
 #include "books/ui/MyScJdy2Set.h"
 #include "books/ui/MyScMx3.h"
 #include "core/ui/MyFit2Screen.h"
+#include "core/ui/MyPrintUtils.h"
+#include "platform/print/Printer.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/workbook/Convert.h"
 #include "platform/workbook/Workbook.h"
+#include "shell/ui/MyPdfPreview.h"
 
 namespace {
 
@@ -201,6 +206,77 @@ TEST_F(SheetWindows, BalanceExportInTheChosenLayout) {
     // The format window keeps its title for the next use.
     ASSERT_TRUE(frmScJdy2Set);
     EXPECT_EQ(frmScJdy2Set->edtTitle->text(), QStringLiteral("余额表"));
+}
+
+TEST_F(SheetWindows, BalancePreviewAsTheUserClicksShowsTheTableOnOnePageAndPrintsItToPdf) {
+    if (!wb::libreOfficeAvailable()) GTEST_SKIP() << "the preview's PDF is made by LibreOffice";
+    book("样例");
+    prn::overrideSystemPrinters({});
+    prn::setPdfFolder(QString::fromStdString(root + "pdf"));
+    TfrmScJdy2 w;
+    showActive(w);
+    // The period typed, the set clicked in the list: the table of 辅助科目 with quantities.
+    QTest::mouseClick(w.edtY1, Qt::LeftButton);
+    QTest::keyClick(w.edtY1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.edtY1, QStringLiteral("2024"));
+    QTest::keyClick(w.edtY1, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w.edtM1);
+    QTest::keyClicks(w.edtM1, QStringLiteral("3"));
+    ASSERT_EQ(w.edtM1->text(), QStringLiteral("3"));
+    const QRect first = w.lstZT->visualItemRect(w.lstZT->item(0));
+    QTest::mouseClick(w.lstZT->viewport(), Qt::LeftButton, {}, first.center());
+    const int rows = w.StringGrid1->rowCount() - 1;
+    ASSERT_EQ(rows, 3) << "1001, 660201 and 660202 on screen";
+    // The month looked at again and left as it was: the table stays, and 预览及打印 takes it.
+    QTest::mouseClick(w.edtM1, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), w.edtM1);
+    int shownRows = -1;
+    onModal([&](QWidget* f) {
+        shownRows = w.StringGrid1->rowCount() - 1;
+        auto* set = static_cast<TfrmScJdy2Set*>(f);
+        set->rdoGrpGS->setItemIndex(8, true);  // 格式九: 21 figure columns, the widest
+        QTest::mouseClick(set->btnYes, Qt::LeftButton);
+    });
+    std::string pdf, title;
+    SetPdfPreviewHandler([&](const std::string& file, const std::string& shownAs) {
+        title = shownAs;
+        pdf = dir.dir() + "preview.pdf";
+        fs::copy_file(file, pdf);
+    });
+    rec.shown.clear();
+    QTest::mouseClick(w.btnPrint, Qt::LeftButton);
+    SetPdfPreviewHandler({});
+    EXPECT_EQ(shownRows, rows);
+    EXPECT_FALSE(saw(kTooFewToExportText));
+    ASSERT_FALSE(pdf.empty()) << rec.lastText();
+    EXPECT_EQ(title, "样例_2024年3月_借贷余一览表");
+    // Read back: one page, the title and every column on it.
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(QString::fromStdString(pdf)), QPdfDocument::Error::None);
+    EXPECT_EQ(doc.pageCount(), 1);
+    const QString page = doc.getAllText(0).text().simplified();
+    for (const char* text :
+         {"借贷余一览表", "单位名称：某某有限公司", "行号", "科目代码", "年初余额", "月初余额",
+          "借方月计", "贷方月计", "借方累计", "贷方累计", "月末余额", "1001", "660202", "合"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text << "\n" << page.toStdString();
+    // The preview window itself: titled after the table, its 打印 to "PDF 文件" writes the
+    // pages as one file and names it.
+    w.close();
+    TfrmPdfPreview preview;
+    ASSERT_TRUE(preview.loadFile(QString::fromStdString(pdf), QString::fromStdString(title)));
+    EXPECT_EQ(preview.windowTitle(), QString::fromStdString(title));
+    showActive(preview);
+    onModal([](QWidget* setup) {
+        EXPECT_EQ(setup->objectName(), QStringLiteral("PrinterSetupDialog1"));
+        vcl::control<QPushButton>(setup, QStringLiteral("btnOK"))->click();
+    });
+    rec.shown.clear();
+    QTest::mouseClick(preview.btnPrint, Qt::LeftButton);
+    const std::string written = root + "pdf/样例_2024年3月_借贷余一览表.pdf";
+    EXPECT_EQ(rec.lastText(), PdfWrittenMessage(written));
+    ASSERT_TRUE(fs::exists(written));
+    EXPECT_EQ(bytesOf(written), bytesOf(pdf));
+    prn::clearSystemPrintersOverride();
 }
 
 // ----- 多栏明细账 ------------------------------------------------------------------------------

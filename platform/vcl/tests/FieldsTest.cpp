@@ -112,3 +112,58 @@ TEST(Fields, InputMethodHints) {
     EXPECT_TRUE(f.edtY->testAttribute(Qt::WA_InputMethodEnabled));
     EXPECT_FALSE(f.edtY->inputMethodHints() & Qt::ImhLatinOnly);
 }
+
+TEST(Fields, AFieldEnteredByKeyboardOrCodeIsSelectedAClickOrAReturnPlacesTheCaret) {
+    Form f;
+    f.edtY->setText(QStringLiteral("2024"));
+    f.edtM->setText(QStringLiteral("12"));
+    f.edtY->setFocus();
+    QApplication::processEvents();
+    // Tab, and a move made by code after a key, select the field entered.
+    QTest::keyClick(f.edtY, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.edtM);
+    EXPECT_EQ(f.edtM->selectedText(), QStringLiteral("12"));
+    setOnKeyUp(f.edtM, [&](int& k, ShiftState) {
+        if (k == VK_RETURN) f.edtY->setFocus();
+    });
+    QTest::keyClick(f.edtM, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), f.edtY);
+    QTest::keyClick(f.edtY, Qt::Key_5);
+    EXPECT_EQ(f.edtY->text(), QStringLiteral("5"));
+    // A click places the caret where it falls.
+    f.edtM->deselect();
+    QTest::mouseClick(f.edtM, Qt::LeftButton, {}, QPoint(2, f.edtM->height() / 2));
+    EXPECT_EQ(QApplication::focusWidget(), f.edtM);
+    EXPECT_FALSE(f.edtM->hasSelectedText());
+    EXPECT_EQ(f.edtM->cursorPosition(), 0);
+    // Back from another window: the caret stays where it was.
+    f.edtM->setCursorPosition(1);
+    {
+        QWidget other;
+        showActive(other);
+        ASSERT_NE(QApplication::focusWidget(), f.edtM);
+        showActive(f.window);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), f.edtM);
+    EXPECT_FALSE(f.edtM->hasSelectedText());
+    EXPECT_EQ(f.edtM->cursorPosition(), 1);
+    // A box that places its own caret is left alone.
+    setAutoSelect(f.edtY, false);
+    f.edtY->setCursorPosition(0);
+    f.edtY->setFocus();
+    EXPECT_FALSE(f.edtY->hasSelectedText());
+}
+
+TEST(Fields, CtrlASelectsAllInAFieldThatTakesOnlyDigits) {
+    Form f;
+    setOnKeyPress(f.edtY, [](char32_t& k) {
+        if (k < '0' || k > '9') k = 0;
+    });
+    f.edtY->setText(QStringLiteral("2024"));
+    f.edtY->setFocus(Qt::MouseFocusReason);
+    f.edtY->setCursorPosition(4);
+    QTest::keyClick(f.edtY, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(f.edtY->selectedText(), QStringLiteral("2024"));
+    QTest::keyClick(f.edtY, Qt::Key_7);
+    EXPECT_EQ(f.edtY->text(), QStringLiteral("7"));
+}

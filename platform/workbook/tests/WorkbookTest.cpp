@@ -304,6 +304,33 @@ TEST(Workbook, FormatsWidthsMergesAndPageSetupReadBack) {
     EXPECT_EQ(again->sheet(3).pageSetup().printTitleRows(), "$1:$5");
 }
 
+TEST(Workbook, APrintoutFittedToPagesKeepsItAndAZoomEndsIt) {
+    auto book = Workbook::create();
+    Worksheet& ws = book->sheet(1);
+    ws.setValue(1, 1, "宽表");
+    PageSetup ps = ws.pageSetup();
+    EXPECT_EQ(ps.fitToPagesWide(), 0);
+    ps.setZoom(100);
+    ps.setFitToPages(1, 0);  // one page wide, as many down as the rows need
+    EXPECT_THROW(ps.setFitToPages(0, 0), WorkbookError);
+    book->sheet(2).pageSetup().setFitToPages(2, 3);
+    TempDir dir;
+    book->saveAs(dir.file("fit.xlsx"));
+    auto again = Workbook::open(dir.file("fit.xlsx"));
+    EXPECT_EQ(again->sheet(1).pageSetup().fitToPagesWide(), 1);
+    EXPECT_EQ(again->sheet(1).pageSetup().fitToPagesTall(), 0);
+    EXPECT_EQ(again->sheet(2).pageSetup().fitToPagesWide(), 2);
+    EXPECT_EQ(again->sheet(2).pageSetup().fitToPagesTall(), 3);
+    EXPECT_EQ(again->sheet(3).pageSetup().fitToPagesWide(), 0);
+    const std::string sheet = readParts(dir.file("fit.xlsx"))["xl/worksheets/sheet1.xml"];
+    EXPECT_NE(sheet.find("<pageSetUpPr fitToPage=\"1\"/>"), std::string::npos) << sheet;
+    EXPECT_LT(sheet.find("<sheetPr"), sheet.find("<dimension")) << sheet;
+    // A zoom set afterwards prints at that zoom again.
+    again->sheet(1).pageSetup().setZoom(80);
+    EXPECT_EQ(again->sheet(1).pageSetup().fitToPagesWide(), 0);
+    EXPECT_EQ(again->sheet(1).pageSetup().zoom(), 80);
+}
+
 TEST(Workbook, ErrorsAreReportedNotHidden) {
     TempDir dir;
     EXPECT_THROW(Workbook::open(dir.file("missing.xlsx")), WorkbookError);

@@ -13,6 +13,7 @@
 #include "books/LedgerPrint.h"
 #include "books/ui/MyScRjz2.h"
 #include "books/ui/MyScZz2.h"
+#include "core/ui/MyPrintUtils.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Keys.h"
 #include "printexport/ledgerprint/LedgerPrintEngine.h"
@@ -142,19 +143,26 @@ TEST_F(LedgerPrintWindow, PrintingAPageThenPagingDrawsForTheScreenAgainAndShowsT
     const QImage second = frmPreviewZB_body->PageImage().toImage();
     EXPECT_NE(first, second);
     EXPECT_EQ(second.size(), first.size()) << "a preview page, not a printer page";
-    // The page window closed only hides; the next page shows it again.
-    frmPreviewZB_body->close();
-    ASSERT_NE(frmPreviewZB_body, nullptr);
-    EXPECT_FALSE(frmPreviewZB_body->isVisible());
     frmPreviewZB_top->btnNextPg->click();
-    EXPECT_TRUE(frmPreviewZB_body->isVisible());
     // 12 rows and the 累计 rows of April to December: 5 pages.
     EXPECT_EQ(labels(), "科目：第1个，共1个 当前科目的页码：3/5");
-    // Closing the toolbar frees the page window and the data; closing again does nothing.
-    frmPreviewZB_top->close();
+    // The page window's ✕ closes the toolbar too, freeing the page window and the data;
+    // closing again does nothing.
+    frmPreviewZB_body->close();
+    EXPECT_FALSE(frmPreviewZB_top->isVisible());
     EXPECT_EQ(frmPreviewZB_body, nullptr);
     EXPECT_EQ(LedgerPrint.LedgerQuery, nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frmPreviewZB_top->FormClose();
+    // Esc on the page closes both as well.
+    w->btnOK->click();
+    ASSERT_NE(frmPreviewZB_body, nullptr);
+    showActive(*frmPreviewZB_body);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(frmPreviewZB_top->isVisible());
+    EXPECT_EQ(frmPreviewZB_body, nullptr);
+    EXPECT_EQ(LedgerPrint.LedgerQuery, nullptr);
     w->FormClose();
     w->FormClose();
 }
@@ -285,7 +293,9 @@ TEST_F(LedgerPrintWindow, AllAccountsToPdfIsOneFileOfEveryPage) {
     w->btnOK->click();
     ASSERT_NE(frmPreviewZB_top, nullptr);
     frmPreviewZB_top->btnPrn_Kms->click();
-    EXPECT_EQ(rec.shown.size(), 0u) << "no pause on the PDF printer";
+    // No pause on the PDF printer: the one message names the file written.
+    ASSERT_EQ(rec.shown.size(), 1u) << rec.lastText();
+    EXPECT_EQ(rec.lastText(), PdfWrittenMessage(pdfDir + "/甲账套_明细分类账_2024年1-12月.pdf"));
     ASSERT_EQ(pdfFiles(), std::vector<std::string>{"甲账套_明细分类账_2024年1-12月.pdf"});
     const Pdf pdf = readPdf(pdfDir + "/甲账套_明细分类账_2024年1-12月.pdf");
     ASSERT_EQ(pdf.pages, 3);

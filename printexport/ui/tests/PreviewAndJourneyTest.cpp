@@ -3,6 +3,7 @@
 // the way a new user goes: a voucher typed in 凭证输入, 打印凭证, 打印预览, 打印全部页; and
 // 凭证一览表's 打印 of a range.
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -12,6 +13,7 @@
 
 #include "PrintWindowFixture.h"
 #include "books/ui/MyScPz1.h"
+#include "core/ui/MyPrintUtils.h"
 #include "printexport/ui/PainterCanvas.h"
 #include "vouchers/EntryContext.h"
 #include "vouchers/VoucherGridLine.h"
@@ -72,15 +74,41 @@ TEST_F(Preview, PagesLabelAndTheLineBetweenSheets) {
     frmPreview_top->btnNext->click();
     EXPECT_EQ(VoucherPrint.PrintTarget, 1);
     EXPECT_FALSE(greenOnRow(frmPreview_body->PageImage().toImage(), VoucherPrint.SheetH / 2));
-    // Closing the page window only hides it; the next page shows it again.
-    frmPreview_body->close();
-    EXPECT_FALSE(frmPreview_body->isVisible());
-    frmPreview_top->btnFirst->click();
-    EXPECT_TRUE(frmPreview_body->isVisible());
     // Closing the toolbar frees the page window and the data.
     frmPreview_top->close();
     EXPECT_EQ(frmPreview_body, nullptr);
     EXPECT_EQ(VoucherPrint.VoucherLineQuery, nullptr);
+}
+
+TEST_F(Preview, ThePagesCloseBoxOrEscEndsTheWholePreview) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, 2);
+    TfrmPrintSet2* w = open(request("1", "1"));
+    // The page's ✕ takes the 打印预览 palette with it.
+    w->btnPreview->click();
+    ASSERT_NE(frmPreview_body, nullptr);
+    QPointer<TfrmPreview_body> page = frmPreview_body;
+    page->close();
+    EXPECT_FALSE(frmPreview_top->isVisible());
+    EXPECT_EQ(frmPreview_body, nullptr);
+    EXPECT_EQ(VoucherPrint.VoucherLineQuery, nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(page.isNull()) << "the page window is freed once its close is done";
+    EXPECT_TRUE(w->isVisible()) << "the settings stay";
+    // Esc where the keyboard is, on the page or on the palette, closes both.
+    for (const bool onPage : {true, false}) {
+        w->btnPreview->click();
+        ASSERT_NE(frmPreview_top, nullptr);
+        QWidget* window = onPage ? static_cast<QWidget*>(frmPreview_body) : frmPreview_top;
+        showActive(*window);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        ASSERT_EQ(QApplication::focusWidget()->window(), window);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(frmPreview_top->isVisible()) << onPage;
+        EXPECT_EQ(frmPreview_body, nullptr) << onPage;
+        EXPECT_EQ(VoucherPrint.VoucherLineQuery, nullptr) << onPage;
+    }
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(Preview, ARangeWithoutVouchersPreviewsAClearedPage) {
@@ -213,16 +241,24 @@ TEST_F(Journey, AVoucherTypedInIsPreviewedAndPrintedToPdf) {
     ASSERT_EQ(w.edtPzh->text(), QStringLiteral("1"));
 
     QString label;
+    std::string told;
     onModalNamed(QStringLiteral("frmPrintSet2"), [&](QWidget* dialog) {
         auto* set = static_cast<TfrmPrintSet2*>(dialog);
         set->btnPreview->click();
         label = frmPreview_top->lblPgNO->text();
+        rec.shown.clear();
         frmPreview_top->btnPrn_ALL->click();
+        told = rec.lastText();
         set->btnNO->click();
     });
     vcl::callHandler(&w, QStringLiteral("btnPrintClick"));
     EXPECT_EQ(label, QStringLiteral("第1页，共1页"));
-    const Pdf pdf = readPdf(pdfDir + "/甲账套_凭证_2024年3月_1-1号.pdf");
+    // The user is told the file the run wrote, and it is there.
+    const std::string file = pdfDir + "/甲账套_凭证_2024年3月_1-1号.pdf";
+    EXPECT_EQ(told, PdfWrittenMessage(file));
+    EXPECT_NE(told.find("甲账套_凭证_2024年3月_1-1号.pdf"), std::string::npos);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const Pdf pdf = readPdf(file);
     ASSERT_EQ(pdf.pages, 1);
     const std::string& t = pdf.text[0];
     EXPECT_NE(t.find("记 账 凭 证"), std::string::npos) << t;

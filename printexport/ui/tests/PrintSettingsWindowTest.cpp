@@ -10,6 +10,7 @@
 
 #include "PrintWindowFixture.h"
 #include "core/IniKeys.h"
+#include "core/ui/MyPrintUtils.h"
 #include "platform/vcl/Keys.h"
 
 namespace {
@@ -218,8 +219,10 @@ TEST_F(PrintSettings, PrintingWritesOneFileOfAllPages) {
     ASSERT_EQ(opener->PrintAction(), 2);
     opener->PrintVouchers(2);
     opener->CloseVoucherPrintData();
-    EXPECT_TRUE(rec.shown.empty()) << rec.lastText() << " (no pauses in a PDF run)";
+    // No pauses in a PDF run: the one message names the file written.
     const std::string file = "甲账套_凭证_2024年3月_1-3号.pdf";
+    ASSERT_EQ(rec.shown.size(), 1u) << rec.lastText();
+    EXPECT_EQ(rec.lastText(), PdfWrittenMessage(pdfDir + "/" + file));
     EXPECT_EQ(pdfFiles(), std::vector<std::string>{file});
     Pdf pdf = readPdf(pdfDir + "/" + file);
     ASSERT_EQ(pdf.pages, 5);

@@ -240,3 +240,12 @@ inline void onModalNamed(const QString& name, std::function<void(QWidget*)> act)
     };
     QTimer::singleShot(0, [poll] { (*poll)(); });
 }
+
+// Shows a window and makes it the active one, as a click on it would.
+inline void showActive(QWidget& w) {
+    w.show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    (void)QTest::qWaitForWindowActive(&w, 1000);
+    QApplication::processEvents();
+}

@@ -2,7 +2,9 @@
 // the shelf of workbooks, the environment check and the cleanup of account sets.
 #include <gtest/gtest.h>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -22,6 +24,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/workbook/Workbook.h"
+#include "testsupport/FakeLibreOffice.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/RenameFlagsShim.h"
 #include "testsupport/TempDir.h"
@@ -73,6 +76,17 @@ protected:
             {id, mc, dbname, paused ? 1 : 0, hidden ? 1 : 0});
         fs::copy_file(SysDataDir + "cwWrk.mdb", SysDataDir + dbname);
     }
+    // The text is the short date and long time of the Chinese desktop ("2026/12/14
+    // 4:17:36") and names the present minute.
+    static bool isBackupTimeOfNow(const QString& text) {
+        static const QRegularExpression form(
+            QStringLiteral("^\\d{4}/\\d{1,2}/\\d{1,2} \\d{1,2}:\\d{2}:\\d{2}$"));
+        if (!form.match(text).hasMatch()) return false;
+        const QStringList parts = text.split(QRegularExpression(QStringLiteral("[/ :]")));
+        const QDateTime written(QDate(parts[0].toInt(), parts[1].toInt(), parts[2].toInt()),
+                                QTime(parts[3].toInt(), parts[4].toInt(), parts[5].toInt()));
+        return std::abs(written.secsTo(QDateTime::currentDateTime())) < 60;
+    }
     static QStringList lines(const QPlainTextEdit* memo) {
         return memo->toPlainText().split(QLatin1Char('\n'));
     }
@@ -103,7 +117,7 @@ TEST_F(ToolWindows, ABackupIntoAChosenFolderIsRecordedAndShownNextTime) {
         EXPECT_EQ(started, "");  // no folder chosen before
         EXPECT_EQ(w.lblTo->text(), QString::fromStdString(elsewhere.dir()));
         EXPECT_EQ(w.lblOldMemo->text(), QStringLiteral("本次备份的位置与时间："));
-        EXPECT_FALSE(w.lblToTime->text().isEmpty());
+        EXPECT_TRUE(isBackupTimeOfNow(w.lblToTime->text())) << w.lblToTime->text().toStdString();
         w.btnStartClick();
         EXPECT_EQ(rec.lastText(), "备份结束！");
         EXPECT_FALSE(w.prgBar1->isVisibleTo(&w));
@@ -112,7 +126,7 @@ TEST_F(ToolWindows, ABackupIntoAChosenFolderIsRecordedAndShownNextTime) {
     const std::string ini = GetIniFileName();
     EXPECT_EQ(IniReadString(ini, "Dir", "BackUpDir", ""), elsewhere.dir());
     const std::string time = IniReadString(ini, "Dir", "BackUpTime", "");
-    EXPECT_FALSE(time.empty());
+    EXPECT_TRUE(isBackupTimeOfNow(QString::fromStdString(time))) << time;
     db::Database copy(elsewhere.file("sysdata/cw1.mdb"));
     EXPECT_EQ(copy.scalar("SELECT sum(jfJE) FROM pzGL").asFloat(), 88.0);
     EXPECT_TRUE(fs::exists(elsewhere.file("sysdata/cwSys.mdb")));
@@ -188,6 +202,21 @@ TEST_F(ToolWindows, OnAUsbDiskThatRefusesRenameFlagsBackupsAndShelfAdditionsSucc
     EXPECT_TRUE(fs::exists(OtherDir + "月报.xlsx"));
     TfrmQtXls::ChooseWorkbookToAdd() = {};
     EXPECT_GT(disk.refusals(), 0);
+}
+
+TEST_F(ToolWindows, TheLastBackupTimeIsShownAsTheChineseDesktopWritesIt) {
+    // A time an earlier version wrote in English is shown in the same form as a new one.
+    const std::string ini = GetIniFileName();
+    ASSERT_TRUE(IniWriteString(ini, "Dir", "BackUpDir", elsewhere.dir()));
+    for (const auto& [recorded, shown] : std::vector<std::pair<std::string, QString>>{
+             {"14 Dec 2026 04:17:36 UTC", QStringLiteral("2026/12/14 4:17:36")},
+             {"3 Jan 2025 16:05:09 CST", QStringLiteral("2025/1/3 16:05:09")},
+             {"2026/12/14 4:17:36", QStringLiteral("2026/12/14 4:17:36")},
+             {"上周五", QStringLiteral("上周五")}}) {
+        ASSERT_TRUE(IniWriteString(ini, "Dir", "BackUpTime", recorded));
+        TfrmBackUp w;
+        EXPECT_EQ(w.lblToTime->text(), shown) << recorded;
+    }
 }
 
 TEST_F(ToolWindows, TheShelfAddsListsAndDeletesWorkbooks) {
@@ -268,6 +297,30 @@ TEST_F(ToolWindows, TheEnvironmentCheckWritesWhatItFound) {
         found.contains(QStringLiteral("●你的机器里未安装 LibreOffice Calc、或 WPS 表格。")));
     EXPECT_FALSE(found.contains(QStringLiteral("你的机器满足本软件的要求！")));
     EXPECT_EQ(w.ProgressBar1->value(), w.ProgressBar1->maximum());
+}
+
+TEST_F(ToolWindows, TheEnvironmentCheckFindsASpreadsheetProgramThatCannotOpenWindows) {
+    // The machine as it is, but for its only spreadsheet program: a LibreOffice built
+    // without windows, as Debian's libreoffice-calc-nogui.
+    FakeLibreOffice calc(false);
+    const auto machine = TfrmQtChk::Probes();
+    TfrmQtChk::Probes() = [scratch = elsewhere.path()] {
+        return MachineEnvironmentProbes(scratch, [] { return true; });
+    };
+    TfrmQtChk w;
+    w.btnStartClick();
+    const QStringList found = lines(w.Memo1);
+    const int at = int(found.indexOf(QStringLiteral("●你的机器里的电子表格程序不能打开窗口：")));
+    ASSERT_GE(at, 0) << found.join('\n').toStdString();
+    EXPECT_TRUE(found.at(at + 1).startsWith(QStringLiteral("　LibreOffice Calc（libreoffice）：")));
+    EXPECT_TRUE(found.at(at + 1).contains(QStringLiteral("不带窗口")));
+    EXPECT_FALSE(found.contains(QStringLiteral("你的机器满足本软件的要求！")));
+    // The same machine with a LibreOffice that opens windows qualifies.
+    FakeLibreOffice withWindows(true);
+    w.btnStartClick();
+    EXPECT_TRUE(lines(w.Memo1).contains(QStringLiteral("你的机器满足本软件的要求！")))
+        << lines(w.Memo1).join('\n').toStdString();
+    TfrmQtChk::Probes() = machine;
 }
 
 TEST_F(ToolWindows, TheCleanupListsPausedSetsAndCompactsTheTickedOnes) {

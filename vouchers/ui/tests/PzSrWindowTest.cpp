@@ -531,3 +531,48 @@ TEST_F(PzSrWindow, TotalsStandOnTheGridsColumnEdgesAndTheColumnsFillTheGrid) {
     QApplication::processEvents();
     expectOnEdges("after a column was widened");
 }
+
+TEST_F(PzSrWindow, AHeaderFieldEnteredByKeyboardIsSelectedAndAClickPlacesTheCaret) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
+    TfrmPzSr w;
+    showActive(w);
+    call(w, "btnAdd1Click");
+    ASSERT_TRUE(w.edtD->isEnabled());
+    w.edtD->setText(QStringLiteral("1"));
+    // Enter in the month moves into the day, whose "1" the next digit replaces.
+    w.edtM->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w.edtD);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+    EXPECT_EQ(w.edtD->text(), QStringLiteral("5"));
+    // Ctrl+A selects the whole field, in every header field.
+    for (QLineEdit* field : {w.edtY, w.edtM, w.edtD, w.edtPzh, w.edtFjs}) {
+        field->setFocus();
+        QApplication::processEvents();
+        field->deselect();
+        field->setCursorPosition(field->text().size());
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(field->selectedText(), field->text()) << field->objectName().toStdString();
+        EXPECT_FALSE(field->text().isEmpty()) << field->objectName().toStdString();
+    }
+    // A click into a field places the caret where it was clicked and selects nothing.
+    w.edtY->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(w.edtY->text(), QStringLiteral("2024"));
+    QTest::mouseClick(w.edtD, Qt::LeftButton, {}, QPoint(2, w.edtD->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.edtD);
+    EXPECT_FALSE(w.edtD->hasSelectedText());
+    EXPECT_EQ(w.edtD->cursorPosition(), 0);
+    // The Up key back into the month selects it too, so a typed month replaces it.
+    QTest::keyClick(w.edtD, Qt::Key_Up);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w.edtM);
+    QTest::keyClick(w.edtM, Qt::Key_6);
+    EXPECT_EQ(w.edtM->text(), QStringLiteral("6"));
+    w.EntryModified = false;
+    w.close();
+}
