@@ -2,7 +2,6 @@
 // days held in the target month, the account and subject rules of other sets, the
 // untrusted files of another installation, and a run that is all or nothing.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -129,17 +128,7 @@ protected:
         r.policy = CopyPolicy::ToMonthEnd;
         return r;
     }
-    void rawSql(const db::Database& d, const std::string& sql) {
-        db::Database::close(d.path());
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(d.path().c_str(), &raw), SQLITE_OK);
-        char* err = nullptr;
-        const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &err);
-        const std::string message = err ? err : "";
-        sqlite3_free(err);
-        sqlite3_close(raw);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
-    }
+    void rawSql(const db::Database& d, const std::string& sql) { RawExec(d, sql); }
 };
 
 }  // namespace

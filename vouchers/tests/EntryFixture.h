@@ -5,7 +5,6 @@
 // plain grid and header. Messages are recorded; questions are answered from a queue
 // (Yes when it is empty), plain messages never take an answer.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <deque>
@@ -264,17 +263,7 @@ protected:
     }
     std::string cell(int col, int row) const { return grid.cell(col, row); }
     // Runs SQL beside the data layer (a trigger that makes a write fail).
-    void rawSql(const std::string& sql) {
-        db::Database::close(d_.path());
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(d_.path().c_str(), &raw), SQLITE_OK);
-        char* err = nullptr;
-        const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &err);
-        const std::string message = err ? err : "";
-        sqlite3_free(err);
-        sqlite3_close(raw);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
-    }
+    void rawSql(const std::string& sql) { RawExec(d_, sql); }
     std::string head(HeaderField f) const { return header.Text(f); }
     bool shown(const std::string& text) const {
         const auto t = rec.texts();

@@ -1,6 +1,5 @@
 // Starting, cancelling and deleting vouchers and lines, and moving voucher numbers.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "EntryFixture.h"
 #include "vouchers/VoucherSave.h"
@@ -15,17 +14,7 @@ protected:
         header.SetText(HeaderField::Number, std::to_string(pzh));
         LoadHeaderVoucher(*ctx);
     }
-    void rawExec(const std::string& sql) {
-        db::Database::close(d_.path());
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(d_.path().c_str(), &raw), SQLITE_OK);
-        char* err = nullptr;
-        const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &err);
-        const std::string message = err ? err : "";
-        sqlite3_free(err);
-        sqlite3_close(raw);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
-    }
+    void rawExec(const std::string& sql) { RawExec(d_, sql); }
     // The month's lines as "pzh:debit" in number and line order.
     Texts layout() {
         return rows(

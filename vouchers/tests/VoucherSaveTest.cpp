@@ -1,7 +1,6 @@
 // Saving a new or modified voucher: the checks before, the writes in one transaction, and
 // the window's state afterwards.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -33,17 +32,7 @@ protected:
     }
     bool save() { return SaveVoucher(*ctx, chooser); }
     // Runs SQL beside the data layer (a trigger that makes a write fail).
-    void rawExec(const std::string& sql) {
-        db::Database::close(d_.path());
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(d_.path().c_str(), &raw), SQLITE_OK);
-        char* err = nullptr;
-        const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &err);
-        const std::string message = err ? err : "";
-        sqlite3_free(err);
-        sqlite3_close(raw);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
-    }
+    void rawExec(const std::string& sql) { RawExec(d_, sql); }
     Texts column(const std::string& col, int pzh) {
         return rows("select " + col +
                         " as v from pzGL where year = 2024 and month = 5 and pzh = ? "
