@@ -1,7 +1,6 @@
 #pragma once
 // An account set (cw001.mdb) reachable by its bare name, as the card grids open it, with a
 // message recorder, the card look-ups and a way to make every write of a table fail.
-#include <sqlite3.h>
 
 #include <string>
 
@@ -33,17 +32,9 @@ protected:
     }
     // Makes every change of Table fail (a trigger the database layer cannot create).
     void failUpdatesOf(const std::string& table) {
-        db::Database::close(d_.path());
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(d_.path().c_str(), &raw), SQLITE_OK);
         const std::string sql = "CREATE TRIGGER fail_" + table + " BEFORE UPDATE ON " + table +
                                 " BEGIN SELECT RAISE(ABORT, 'injected failure'); END";
-        char* err = nullptr;
-        const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &err);
-        const std::string message = err ? err : "";
-        sqlite3_free(err);
-        sqlite3_close(raw);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
+        RawExec(d_, sql);
     }
 
     RecordingSink sink;

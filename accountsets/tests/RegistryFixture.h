@@ -3,7 +3,6 @@
 // and cwFrm.mdb (the template charts of data/templates loaded), and 报表/; SysDataDir and
 // ReportDir point there and messages go to a recorder. Sets are added as the creation
 // leaves them, or straight into ztGL for the lifecycle cases.
-#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -82,20 +81,12 @@ protected:
     }
     // Makes every insert into or update of Table in the database at Path fail.
     static void failWritesOf(const std::string& path, const std::string& table) {
-        db::Database::close(path);
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
         const std::string sql =
             "CREATE TRIGGER fail_ins_" + table + " BEFORE INSERT ON " + table +
             " BEGIN SELECT RAISE(ABORT, 'injected failure'); END; CREATE TRIGGER fail_upd_" +
             table + " BEFORE UPDATE ON " + table +
             " BEGIN SELECT RAISE(ABORT, 'injected failure'); END;";
-        char* err = nullptr;
-        const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &err);
-        const std::string message = err ? err : "";
-        sqlite3_free(err);
-        sqlite3_close(raw);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
+        RawExec(db::Database(path), sql);
     }
 
     std::string root_;
