@@ -304,12 +304,23 @@ void TfrmDemo::setDemoFlags(bool on) {
     ExportDemoMode = on;
 }
 
+void TfrmDemo::keepAbove(bool on) {
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    // A window whose flags change may be hidden by the toolkit on the way.
+    if (shown && !isVisible()) show();
+}
+
 void TfrmDemo::CompactDemoWindow() {
     if (!compact_) {
         savedBounds_ = QRect(pos(), size());
         boundsSaved_ = true;
     }
     compact_ = true;
+    // The scene's windows and the main window, activated below, open over the spot it takes: a
+    // stop link under them cannot be clicked, so it stays above while the scene runs.
+    keepAbove(true);
     const int h = sTxtStop->height() + 30;
     const int w = sTxtStop->width() + 5;
     setMinimumSize(0, 0);
@@ -332,6 +343,7 @@ void TfrmDemo::CompactDemoWindow() {
 
 void TfrmDemo::RestoreDemoWindow() {
     compact_ = false;
+    keepAbove(false);
     if (boundsSaved_) {
         resize(savedBounds_.size());
         move(savedBounds_.topLeft());

@@ -122,6 +122,8 @@ public:
     void ReportDemoFailure(const QString& what = {});
     void CompactDemoWindow();
     void RestoreDemoWindow();
+    // Keeps the window above every other while On (the compact stop window of a scene).
+    void keepAbove(bool on);
     bool compact() const { return compact_; }
     // Esc's work while a scene runs: the clock stops, and goes on at the next Esc with the
     // tick after the one it stopped at. Nothing while no scene runs.

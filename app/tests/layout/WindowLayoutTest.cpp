@@ -291,9 +291,15 @@ TEST_F(WindowLayout, TheDemonstrationsStopWindowLiesOnTheScreenAndTheSubtitleGoe
               main->frameGeometry().top() + std::max(0, demo->frameGeometry().height()))
         << "the stop window strays from the main window";
     ASSERT_TRUE(frmDemoMemo && frmDemoMemo->isVisible()) << "the scene showed no subtitle";
+    // The main window the scene activates covers the spot at the top of the screen: the stop
+    // window asks the window manager to keep it above, and only while the scene runs.
+    ASSERT_TRUE(demo->isVisible() && demo->windowHandle());
+    EXPECT_TRUE(demo->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     QTest::mouseClick(demo->sTxtStop, Qt::LeftButton);
     settle();
     EXPECT_FALSE(demo->compact());
+    EXPECT_TRUE(demo->isVisible());
+    EXPECT_FALSE(demo->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(frmDemoMemo && frmDemoMemo->isVisible()) << "the subtitle outlived the scene";
     found = CheckOnScreen(demo);
     EXPECT_TRUE(found.empty()) << DescribeOffenders(found);
