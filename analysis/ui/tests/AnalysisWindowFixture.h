@@ -29,6 +29,7 @@
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
+#include "testsupport/ui/UserInput.h"
 
 class AnalysisWindowTest : public ::testing::Test {
 protected:
@@ -72,10 +73,3 @@ protected:
     }
     std::string lastMessage() const { return rec.shown.empty() ? "" : rec.shown.back().text; }
 };
-
-inline void showActive(QWidget& w) {
-    w.show();
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
-    (void)QTest::qWaitForWindowActive(&w, 1000);
-}

@@ -36,6 +36,7 @@
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
+#include "testsupport/ui/UserInput.h"
 
 class BooksWindowTest : public ::testing::Test {
 protected:
@@ -139,13 +140,6 @@ protected:
         return false;
     }
 };
-
-inline void showActive(QWidget& w) {
-    w.show();
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
-    (void)QTest::qWaitForWindowActive(&w, 1000);
-}
 
 // Chooses the list entry whose item data (code or id) is Code and clicks it as the user
 // does: it becomes current, then the list's click handler runs.

@@ -12,15 +12,9 @@
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
 #include "testsupport/RecordingSink.h"
+#include "testsupport/ui/UserInput.h"
 
-namespace {
-void showActive(QWidget& w) {
-    w.show();
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
-    (void)QTest::qWaitForWindowActive(&w, 1000);
-}
-}  // namespace
+namespace {}  // namespace
 
 TEST(FieldChecks, BoundFiltersAndLeavingChecksBehaveAsTheSharedRoutines) {
     vcl::ensureApplication();

@@ -37,7 +37,7 @@
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
-#include "testsupport/ui/UserActions.h"
+#include "testsupport/ui/UserInput.h"
 
 class OpeningWindowTest : public ::testing::Test {
 protected:
@@ -177,13 +177,6 @@ protected:
     }
     bool sawContaining(const std::string& part) const { return rec.anyContains(part); }
 };
-
-inline void showActive(QWidget& w) {
-    w.show();
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
-    (void)QTest::qWaitForWindowActive(&w, 1000);
-}
 
 // Typing into the focused grid as the operator does: each character a key press; digits,
 // "-", "." and "=" only (QTest::keyClicks asserts on other text).

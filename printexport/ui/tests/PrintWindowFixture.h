@@ -36,6 +36,7 @@
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
+#include "testsupport/ui/UserInput.h"
 
 class PrintWindowTest : public ::testing::Test {
 protected:
@@ -242,10 +243,3 @@ inline void onModalNamed(const QString& name, std::function<void(QWidget*)> act)
 }
 
 // Shows a window and makes it the active one, as a click on it would.
-inline void showActive(QWidget& w) {
-    w.show();
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
-    (void)QTest::qWaitForWindowActive(&w, 1000);
-    QApplication::processEvents();
-}

@@ -14,7 +14,7 @@
 #include "VoucherWindowFixture.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/workbook/Workbook.h"
-#include "testsupport/ui/UserActions.h"
+#include "testsupport/ui/UserInput.h"
 #include "vouchers/ExchangeRates.h"
 #include "vouchers/SheetAreaLines.h"
 #include "vouchers/VoucherFetch.h"

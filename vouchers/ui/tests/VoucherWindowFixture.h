@@ -33,6 +33,7 @@
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
+#include "testsupport/ui/UserInput.h"
 #include "vouchers/VoucherGridLine.h"
 #include "vouchers/ui/MyPzSr.h"
 
@@ -146,13 +147,6 @@ protected:
         ASSERT_TRUE(IniWriteString(root + "cw.ini", section, key, value));
     }
 };
-
-inline void showActive(QWidget& w) {
-    w.show();
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
-    (void)QTest::qWaitForWindowActive(&w, 1000);
-}
 
 // Types Number into the window's number field as the operator does: a click into it, the
 // old text selected, the digits typed.
