@@ -14,6 +14,7 @@
 #include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/ui/MyFit2Screen.h"
 #include "core/ui/MyZtSelect.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 
 TfrmScZt* frmScZt = nullptr;
@@ -54,7 +55,7 @@ TfrmScZt::TfrmScZt(QWidget* owner) : QDialog(owner) {
     heading->addWidget(pnlZT_filter);
     Panel2 = kit::label(this, "Panel2", QStringLiteral("所选账套的状态与信息"));
     Panel2->setAlignment(Qt::AlignCenter);
-    lstZT = new QListWidget(this);
+    lstZT = new vcl::TListBox(this);
     lstZT->setObjectName(QStringLiteral("lstZT"));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -126,7 +127,7 @@ void TfrmScZt::btnCloseClick() { close(); }
 void TfrmScZt::lstZTClick() { Selector->ItemChosen(); }
 
 void TfrmScZt::showStatus(const std::optional<ChosenAccountSet>& chosen) {
-    if (lstZT->count() == 0 || !lstZT->currentItem()) return;
+    if (lstZT->count() == 0 || !vcl::chosenItem(lstZT)) return;
     Memo1->hide();
     Memo1->clear();
     // The status lists the whole registry row of the chosen set.

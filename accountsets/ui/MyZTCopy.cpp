@@ -201,7 +201,7 @@ TfrmZTCopy::TfrmZTCopy(QWidget* owner) : QDialog(owner) {
     current->addWidget(lblCurDir, 1);
     receive->addLayout(current);
     auto* lists = new QHBoxLayout;
-    lstCurZT = new QListWidget(TabSheet2);
+    lstCurZT = new vcl::TListBox(TabSheet2);
     lstCurZT->setObjectName(QStringLiteral("lstCurZT"));
     lists->addWidget(lstCurZT, 1);
     auto* other = new QVBoxLayout;

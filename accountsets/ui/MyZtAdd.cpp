@@ -189,7 +189,7 @@ TfrmZtAdd::TfrmZtAdd(QWidget* owner) : QDialog(owner) {
     {
         auto* body = new QGridLayout;
         body->addWidget(new QLabel(QStringLiteral("科目体系"), TabSheet3), 0, 0);
-        lstZD = new QListWidget(TabSheet3);
+        lstZD = new vcl::TListBox(TabSheet3);
         lstZD->setObjectName(QStringLiteral("lstZD"));
         body->addWidget(lstZD, 1, 0);
         chkPause_zd = new QCheckBox(QStringLiteral("显示已停用的会计制度"), TabSheet3);
@@ -486,7 +486,7 @@ void TfrmZtAdd::LoadSystemList() {
 void TfrmZtAdd::chkPause_zdClick() { LoadSystemList(); }
 
 void TfrmZtAdd::lstZDClick() {
-    QListWidgetItem* item = lstZD->currentItem();
+    QListWidgetItem* item = vcl::chosenItem(lstZD);
     if (!item) return;
     const std::string entry = kit::s(item->text());
     lblC3Memo->setText(item->text());
@@ -500,7 +500,7 @@ void TfrmZtAdd::lstZDClick() {
             TemplateWorkbookName = gbk::trim(system.bbXls);
             description = SystemDescription(gbk::trim(system.memo));
         }
-    const bool noSystem = lstZD->currentRow() == 0;
+    const bool noSystem = vcl::chosenRow(lstZD) == 0;
     EditC1->setEnabled(noSystem);
     PreviewQuery.clear();
     StringGrid1->clearCells(0, 1);
@@ -527,10 +527,10 @@ void TfrmZtAdd::lstZDClick() {
 }
 
 void TfrmZtAdd::StringGrid1DblClick() {
-    if (lstZD->currentRow() <= 0 || StringGrid1->row() != StringGrid1->rowCount() - 1) return;
+    if (vcl::chosenRow(lstZD) <= 0 || StringGrid1->row() != StringGrid1->rowCount() - 1) return;
     if (!CreateSpreadsheetApp(TemplateViewApp, true, true, false)) return;
     ShowMsg("即将打开该制度对应的报表模板，\r\r但仅供观看，绝不能做任何修改！");
-    const std::string path = TemplateViewPath(kit::s(lstZD->currentItem()->text()));
+    const std::string path = TemplateViewPath(kit::s(vcl::chosenItem(lstZD)->text()));
     try {
         // A copy is shown, so that nothing the user does reaches the template.
         wb::Workbook& book = TemplateViewApp->openWorkbook(path);
@@ -562,12 +562,12 @@ bool TfrmZtAdd::ValidateNewAccountSet() {
     EditB1->setText(q(gbk::trim(kit::s(EditB1->text()))));
     if (!CheckAlnumText("单位名称", kit::s(EditB1->text()), CharClass::Any, 8, 50, "-1", "-1"))
         return refuse(1, EditB1);
-    if (lstZD->currentRow() < 0) {
+    if (vcl::chosenRow(lstZD) < 0) {
         ShowMsg("请选择一个会计科目体系！");
         return refuse(2, nullptr);
     }
     // A rule typed without a system is the chart's rule for good: it must be usable.
-    if (lstZD->currentRow() == 0 && !checkCodingRule()) return refuse(2, EditC1);
+    if (vcl::chosenRow(lstZD) == 0 && !checkCodingRule()) return refuse(2, EditC1);
     return true;
 }
 
@@ -587,8 +587,8 @@ void TfrmZtAdd::ButtonD2Click() {
     set.dwsh = kit::s(EditB4->text());
     set.dwjz = kit::s(EditB5->text());
     set.kjgs = kit::s(EditC1->text());
-    set.systemEntry = kit::s(lstZD->currentItem()->text());
-    if (lstZD->currentRow() > 0) {
+    set.systemEntry = kit::s(vcl::chosenItem(lstZD)->text());
+    if (vcl::chosenRow(lstZD) > 0) {
         const int number = SystemNumberOfEntry(set.systemEntry);
         for (const AccountingSystemRow& system : SystemQuery)
             if (system.zdbh == number) {

@@ -17,6 +17,7 @@
 #include "core/MyRights.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 
 TfrmZtDel* frmZtDel = nullptr;
@@ -46,7 +47,7 @@ TfrmZtDel::TfrmZtDel(QWidget* owner) : QDialog(owner) {
 
     auto* body = new QGridLayout;
     Label2 = kit::label(this, "Label2", QString());
-    lstZT = new QListWidget(this);
+    lstZT = new vcl::TListBox(this);
     lstZT->setObjectName(QStringLiteral("lstZT"));
     Label3 = kit::label(this, "Label3", QStringLiteral("所选账套的相关信息："));
     Memo1 = new QPlainTextEdit(this);
@@ -131,7 +132,7 @@ void TfrmZtDel::clearChoices() {
 }
 
 void TfrmZtDel::lstZTClick() {
-    if (lstZT->count() == 0 || !lstZT->currentItem()) return;
+    if (lstZT->count() == 0 || !vcl::chosenItem(lstZT)) return;
     Selector->ItemChosen();
 }
 
@@ -156,7 +157,7 @@ void TfrmZtDel::Button1Click() {
     if (rdoDel->isChecked() && !HasRight(10, 16)) return;
     if (rdoPause->isChecked() && !HasRight(10, 17)) return;
     if (accountSetCount() == 0) return;
-    if (lstZT->currentRow() < 0 || !chosen_) {
+    if (vcl::chosenRow(lstZT) < 0 || !chosen_) {
         ShowMsg("请先选择一个账套。");
         return;
     }

@@ -66,7 +66,7 @@ const FieldSpec kFields[] = {
 // ----- The list -------------------------------------------------------------------------------
 
 TZtOrderList::TZtOrderList(TfrmZtModi* window, QWidget* parent)
-    : QListWidget(parent), window_(window) {
+    : vcl::TListBox(parent), window_(window) {
     setDragEnabled(true);
     setAcceptDrops(true);
     // Not a move: a drag that ends in a move has the view remove the dragged row, and the
@@ -264,7 +264,7 @@ void TfrmZtModi::lstZTClick() { Selector->ItemChosen(); }
 
 void TfrmZtModi::takeChosenSet(const std::optional<ChosenAccountSet>& chosen) {
     chkSetDefault->setChecked(false);
-    if (!lstZT->currentItem() || !chosen) return;
+    if (!vcl::chosenItem(lstZT) || !chosen) return;
     // The information window edits the whole registry row of the chosen set.
     const std::optional<AccountSetRecord> set = kit::RecordOfItem(AccountSetQuery, chosen->id);
     if (!set) return;
@@ -286,7 +286,7 @@ void TfrmZtModi::takeChosenSet(const std::optional<ChosenAccountSet>& chosen) {
 }
 
 void TfrmZtModi::lstZTDragDrop(int targetRow) {
-    QListWidgetItem* dragged = lstZT->currentItem();
+    QListWidgetItem* dragged = vcl::chosenItem(lstZT);
     QListWidgetItem* target = targetRow >= 0 ? lstZT->item(targetRow) : nullptr;
     if (dragged && target && dragged != target) {
         // The names and the sets they stand for change places; the colour follows the name.
@@ -308,7 +308,7 @@ void TfrmZtModi::lstZTDragDrop(int targetRow) {
 void TfrmZtModi::btnSaveClick() {
     // An order save leaves no set selected: the fields shown are then no set's to write,
     // and writing them would also clear every set's default mark.
-    if (!lstZT->currentItem() || AccountSetDbName.empty()) {
+    if (!vcl::chosenItem(lstZT) || AccountSetDbName.empty()) {
         ShowMsg("请选择一个账套");
         return;
     }

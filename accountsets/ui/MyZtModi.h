@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/MyDBUtils.h"
+#include "platform/vcl/Controls.h"
 #include "shell/ui/AccountSetSelector.h"
 #include "shell/ui/FunctionWindow.h"
 
@@ -24,7 +25,7 @@ class TfrmZtModi;
 // The list of sets: a dropped name changes places with the name under the mouse. A drag
 // only ever offers to copy, so the view never takes the dragged item out of the list
 // itself, whatever the drop did.
-class TZtOrderList : public QListWidget {
+class TZtOrderList : public vcl::TListBox {
     Q_OBJECT
 public:
     TZtOrderList(TfrmZtModi* window, QWidget* parent);

@@ -139,7 +139,7 @@ TfrmSc12M::TfrmSc12M(QWidget* owner)
     memKj_Fz->setObjectName(QStringLiteral("memKj_Fz"));
     memKj_Fz->setFrameShape(QFrame::NoFrame);
     memKj_Fz->setReadOnly(true);
-    lstKj_Fz = new QListWidget(TabSheet1);
+    lstKj_Fz = new vcl::TListBox(TabSheet1);
     lstKj_Fz->setObjectName(QStringLiteral("lstKj_Fz"));
     choice->addWidget(rdoGrpKj_Fz0, 1);
     choice->addWidget(chkLstKjkm1, 1);

@@ -19,6 +19,7 @@
 #include "core/ui/MyPrintUtils.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
@@ -74,7 +75,7 @@ TfrmScCrossTab::TfrmScCrossTab(QWidget* owner)
     head->addStretch(1);
     head->addWidget(pnlZT_filter);
     lv->addLayout(head);
-    lstZT = new QListWidget(left);
+    lstZT = new vcl::TListBox(left);
     lstZT->setObjectName(QStringLiteral("lstZT"));
     lv->addWidget(lstZT, 1);
     auto* period = new QHBoxLayout;

@@ -159,7 +159,7 @@ TfrmScTotal::TfrmScTotal(QWidget* owner)
         TabSheet1, "chkLastAsCol",
         QStringLiteral("最后一个勾选项目作为列名  ← 具体含义请点击下方的 [操作说明] 查看"), false);
     p1->addWidget(chkLastAsCol);
-    lstLastItem = new QListWidget(TabSheet1);
+    lstLastItem = new vcl::TListBox(TabSheet1);
     lstLastItem->setObjectName(QStringLiteral("lstLastItem"));
     lstLastItem->hide();
     p1->addStretch(1);

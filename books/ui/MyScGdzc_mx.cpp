@@ -244,7 +244,7 @@ void TfrmScGdzc_mx::LoadAssetCheckList() {
 
 void TfrmScGdzc_mx::FillAssetLedger() {
     ClearAssetLedgerGrid();
-    const int index = chkLstGdzc->currentRow();
+    const int index = vcl::chosenRow(chkLstGdzc);
     if (!DataReady() || !Ledger.Ledger || !Ledger.AssetList || index < 0) return;
     const std::optional<int> id = WholeNumber(ItemCode(chkLstGdzc, index));
     if (!id) return;

@@ -20,6 +20,7 @@
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/UpDown.h"
@@ -279,7 +280,7 @@ void TfrmScGdzc_pcb::rdoGrpLXClick() {
     }
     ClearAssetInventoryGrid();
     InitAssetInventoryGrid();
-    if (DataReady() && lstZT->currentRow() >= 0 && StringGrid1->isVisible()) {
+    if (DataReady() && vcl::chosenRow(lstZT) >= 0 && StringGrid1->isVisible()) {
         QueryAssetInventory();
         FillAssetInventory();
         chkLockToMcClick();
@@ -287,7 +288,7 @@ void TfrmScGdzc_pcb::rdoGrpLXClick() {
 }
 
 void TfrmScGdzc_pcb::chkDspZeroClick() {
-    if (!DataReady() || lstZT->currentRow() < 0) return;
+    if (!DataReady() || vcl::chosenRow(lstZT) < 0) return;
     ClearAssetInventoryGrid();
     QueryAssetInventory();
     FillAssetInventory();
@@ -392,7 +393,7 @@ void TfrmScGdzc_pcb::StringGrid1DblClick() {
 }
 
 void TfrmScGdzc_pcb::btnToXLSClick() {
-    if (!DataReady() || lstZT->currentRow() < 0) return;
-    ExportGridToXls(*StringGrid1, InventoryExportTitle(s(lstZT->currentItem()->text()), Layout()),
+    if (!DataReady() || vcl::chosenRow(lstZT) < 0) return;
+    ExportGridToXls(*StringGrid1, InventoryExportTitle(s(vcl::chosenItem(lstZT)->text()), Layout()),
                     "");
 }

@@ -238,7 +238,7 @@ void TfrmScMx3::edtFilter_KjkmKeyUp(int& key, vcl::ShiftState) {
 
 void TfrmScMx3::chkLstKjdmClick() {
     ShowNoData(false);
-    const int index = chkLstKjdm->currentRow();
+    const int index = vcl::chosenRow(chkLstKjdm);
     if (index < 0 || chkLstKjdm->checked(index)) return;
     SubjectItem = s(chkLstKjdm->item(index)->text());
     lblPanel3->setText(q(SubjectItem));
@@ -380,7 +380,7 @@ void TfrmScMx3::PreviewOrExportMultiColumn(bool exportIt) {
         ShowMsg(kMultiColumnChooseSetText);
         return;
     }
-    const int index = chkLstKjdm->currentRow();
+    const int index = vcl::chosenRow(chkLstKjdm);
     if (index < 0 || SubjectItem.empty()) {
         ShowMsg(kMultiColumnChooseItemText);
         return;

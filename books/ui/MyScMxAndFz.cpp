@@ -325,7 +325,7 @@ void TfrmScMxAndFz::fillGrid() {
 
 void TfrmScMxAndFz::chkLstKjdmClick() {
     ShowNoData(false);
-    const int index = chkLstKjdm->currentRow();
+    const int index = vcl::chosenRow(chkLstKjdm);
     if (index < 0 || chkLstKjdm->checked(index)) return;
     LedgerKindShown = 0;
     rdoGrpFzkmUse->setItemIndex(1);
@@ -373,10 +373,10 @@ void TfrmScMxAndFz::chkLstKjdmClick() {
 
 void TfrmScMxAndFz::chkLstFzdmClick() {
     ShowNoData(false);
-    const int index = chkLstFzdm->currentRow();
+    const int index = vcl::chosenRow(chkLstFzdm);
     if (index < 0 || chkLstFzdm->checked(index)) return;
     LedgerKindShown = 1;
-    QString caption = chkLstKjdm->currentItem() ? chkLstKjdm->currentItem()->text() : QString();
+    QString caption = vcl::chosenItem(chkLstKjdm) ? vcl::chosenItem(chkLstKjdm)->text() : QString();
     caption += QStringLiteral("--") + q(ItemName(chkLstFzdm, index));
     ShowLoading(true);
     const std::optional<int> id = WholeNumber(ItemCode(chkLstFzdm, index));
@@ -503,7 +503,7 @@ void TfrmScMxAndFz::btnPrintClick() {
 }
 
 void TfrmScMxAndFz::btnToXLSClick() {
-    const int account = chkLstKjdm->currentRow(), subject = chkLstFzdm->currentRow();
+    const int account = vcl::chosenRow(chkLstKjdm), subject = vcl::chosenRow(chkLstFzdm);
     if (!DataReady() || (account < 0 && subject < 0)) return;
     const int tickedA = TickedCount(chkLstKjdm), tickedS = TickedCount(chkLstFzdm);
     if (tickedA == 1 || tickedS == 1) {

@@ -63,7 +63,7 @@ TfrmScRjz2::TfrmScRjz2(QWidget* owner) : TOutputWindow(journalParts(), owner) {
         l->setFrameShape(QFrame::Panel);
         l->setAlignment(Qt::AlignCenter);
     }
-    lstKjdm = new QListWidget(this);
+    lstKjdm = new vcl::TListBox(this);
     lstKjdm->setObjectName(QStringLiteral("lstKjdm"));
     chkLstFzdm = new vcl::TCheckListBox(this);
     chkLstFzdm->setObjectName(QStringLiteral("chkLstFzdm"));
@@ -199,7 +199,7 @@ void TfrmScRjz2::FillHolderList() {
 // ----- Subjects and holders --------------------------------------------------------------------
 
 void TfrmScRjz2::lstKjdmClick() {
-    const int index = lstKjdm->currentRow();
+    const int index = vcl::chosenRow(lstKjdm);
     if (index < 0) return;
     Panel3->setText(lstKjdm->item(index)->text());
     Panel3->repaint();
@@ -220,9 +220,9 @@ void TfrmScRjz2::lstKjdmClick() {
 
 void TfrmScRjz2::chkLstFzdmClick() {
     ShowNoData(false);
-    const int index = chkLstFzdm->currentRow();
+    const int index = vcl::chosenRow(chkLstFzdm);
     if (index < 0 || chkLstFzdm->checked(index)) return;
-    const QString subject = lstKjdm->currentItem() ? lstKjdm->currentItem()->text() : QString();
+    const QString subject = vcl::chosenItem(lstKjdm) ? vcl::chosenItem(lstKjdm)->text() : QString();
     Panel3->setText(subject + QStringLiteral("--") + q(ItemName(chkLstFzdm, index)));
     ShowLoading(true);
     HolderId = ItemCode(chkLstFzdm, index);
@@ -241,7 +241,7 @@ void TfrmScRjz2::chkLstFzdmClick() {
 
 void TfrmScRjz2::QueryJournal() {
     CloseDbQuery(JournalQuery, true);
-    if (!DataReady() || lstKjdm->currentRow() < 0 || chkLstFzdm->currentRow() < 0) return;
+    if (!DataReady() || vcl::chosenRow(lstKjdm) < 0 || vcl::chosenRow(chkLstFzdm) < 0) return;
     const std::optional<LedgerPeriod> period = CurrentPeriod();
     const std::optional<int> id = WholeNumber(HolderId);
     if (!period || !id) return;
@@ -279,7 +279,7 @@ void TfrmScRjz2::btnPrintClick() {
         ShowMsg(kLedgerChooseSetFirst);
         return;
     }
-    if (lstKjdm->currentRow() < 0) {
+    if (vcl::chosenRow(lstKjdm) < 0) {
         ShowMsg(kLedgerChooseAccountFirst);
         return;
     }
@@ -311,9 +311,9 @@ void TfrmScRjz2::btnPrintClick() {
 }
 
 void TfrmScRjz2::btnToXLSClick() {
-    const int subject = lstKjdm->currentRow();
+    const int subject = vcl::chosenRow(lstKjdm);
     if (!DataReady() || subject < 0) return;
-    const int holder = chkLstFzdm->currentRow();
+    const int holder = vcl::chosenRow(chkLstFzdm);
     if (holder < 0) {
         ShowMsg(kClickAHolder);
         return;

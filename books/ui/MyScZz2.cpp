@@ -225,7 +225,7 @@ void TfrmScZz2::btnALLNOClick() { TickAll(chkLstKjdm, false); }
 
 void TfrmScZz2::chkLstKjdmClick() {
     ShowNoData(false);
-    const int index = chkLstKjdm->currentRow();
+    const int index = vcl::chosenRow(chkLstKjdm);
     if (index < 0 || chkLstKjdm->checked(index)) return;
     Panel3->setText(chkLstKjdm->item(index)->text());
     Panel3->repaint();
@@ -307,7 +307,7 @@ void TfrmScZz2::btnPrintClick() {
 }
 
 void TfrmScZz2::btnToXLSClick() {
-    const int index = chkLstKjdm->currentRow();
+    const int index = vcl::chosenRow(chkLstKjdm);
     if (!DataReady() || index < 0) return;
     const int ticked = TickedCount(chkLstKjdm);
     if (ticked == 1) {

@@ -25,6 +25,7 @@
 #include "core/ui/MyZtSelect.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/UpDown.h"
@@ -80,7 +81,7 @@ void TOutputWindow::buildFrame() {
         cmbZT->setObjectName(QStringLiteral("cmbZT"));
         cmbZT->setMinimumWidth(200);
     } else {
-        lstZT = new QListWidget(Panel1);
+        lstZT = new vcl::TListBox(Panel1);
         lstZT->setObjectName(QStringLiteral("lstZT"));
     }
     pnlZT_filter = kit::button(Panel1, "pnlZT_filter", QStringLiteral("搜"));

@@ -121,9 +121,9 @@ TfrmPzJc::TfrmPzJc(QWidget* owner) : QDialog(owner) {
     Panel6 = heading(this, "Panel6", QStringLiteral("记账年月"));
     chkLst = new vcl::TCheckListBox(this);
     chkLst->setObjectName(QStringLiteral("chkLst"));
-    lstYM0 = new QListWidget(this);
+    lstYM0 = new vcl::TListBox(this);
     lstYM0->setObjectName(QStringLiteral("lstYM0"));
-    lstYM1 = new QListWidget(this);
+    lstYM1 = new vcl::TListBox(this);
     lstYM1->setObjectName(QStringLiteral("lstYM1"));
     for (QListWidget* l : {lstYM0, lstYM1}) {
         l->setFixedWidth(80);
@@ -359,14 +359,14 @@ void TfrmPzJc::showChosenRow() {
     const int top = chkLst->verticalScrollBar()->value();
     lstYM0->verticalScrollBar()->setValue(top);
     lstYM1->verticalScrollBar()->setValue(top);
-    selectRow(chkLst->currentRow());
+    selectRow(vcl::chosenRow(chkLst));
 }
 
-void TfrmPzJc::lstYM0Click() { selectRow(lstYM0->currentRow()); }
-void TfrmPzJc::lstYM1Click() { selectRow(lstYM1->currentRow()); }
+void TfrmPzJc::lstYM0Click() { selectRow(vcl::chosenRow(lstYM0)); }
+void TfrmPzJc::lstYM1Click() { selectRow(vcl::chosenRow(lstYM1)); }
 
 void TfrmPzJc::chkLstClickCheck() {
-    const int row = chkLst->currentRow();
+    const int row = vcl::chosenRow(chkLst);
     if (row < 0 || !chkLst->checked(row) || row >= lstYM1->count()) return;
     const QString ym = lstYM1->item(row)->text();
     const int dot = ym.indexOf('.');

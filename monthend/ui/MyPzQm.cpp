@@ -181,9 +181,9 @@ TfrmPzQm::TfrmPzQm(QWidget* owner) : QDialog(owner) {
     Panel6 = heading(this, "Panel6", QStringLiteral("记账年月"));
     chkLst = new vcl::TCheckListBox(this);
     chkLst->setObjectName(QStringLiteral("chkLst"));
-    lstYM0 = new QListWidget(this);
+    lstYM0 = new vcl::TListBox(this);
     lstYM0->setObjectName(QStringLiteral("lstYM0"));
-    lstYM1 = new QListWidget(this);
+    lstYM1 = new vcl::TListBox(this);
     lstYM1->setObjectName(QStringLiteral("lstYM1"));
     lstYM1->setToolTip(
         QStringLiteral("这个[记账年月]是指输入凭证时的默认年月，\n"
@@ -454,15 +454,15 @@ void TfrmPzQm::showChosenRow() {
     const int top = chkLst->verticalScrollBar()->value();
     lstYM0->verticalScrollBar()->setValue(top);
     lstYM1->verticalScrollBar()->setValue(top);
-    selectRow(chkLst->currentRow());
+    selectRow(vcl::chosenRow(chkLst));
 }
 
-void TfrmPzQm::lstYM0Click() { selectRow(lstYM0->currentRow()); }
+void TfrmPzQm::lstYM0Click() { selectRow(vcl::chosenRow(lstYM0)); }
 
-void TfrmPzQm::lstYM1Click() { selectRow(lstYM1->currentRow()); }
+void TfrmPzQm::lstYM1Click() { selectRow(vcl::chosenRow(lstYM1)); }
 
 void TfrmPzQm::chkLstClickCheck() {
-    const int row = chkLst->currentRow();
+    const int row = vcl::chosenRow(chkLst);
     if (row < 0 || !chkLst->checked(row)) return;
     const std::optional<ChosenAccountSet> set = Selector->SetOfItem(row);
     if (!set) return;

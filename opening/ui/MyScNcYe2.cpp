@@ -17,6 +17,7 @@
 #include "opening/ui/EntryKit.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/UpDown.h"
 #include "platform/vcl/WindowKit.h"
 
@@ -257,7 +258,7 @@ void TfrmScNcYe2::StringGrid1Click() {
 }
 
 void TfrmScNcYe2::btnToXLSClick() {
-    if (!lstZT->currentItem() || !SetChosen()) return;
+    if (!vcl::chosenItem(lstZT) || !SetChosen()) return;
     // Named after the set whose balances the grid shows: after a search the list's
     // selection may stand on another set until one is clicked.
     ExportGridToXls(*StringGrid1, Set.name + "_初始余额表.xls", "");

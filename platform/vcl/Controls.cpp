@@ -1,55 +1,103 @@
 #include "platform/vcl/Controls.h"
 
 #include <QtCore/QEvent>
-#include <QtCore/QTimer>
+#include <QtCore/QPointer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionViewItem>
 #include <algorithm>
 
 namespace vcl {
 
-namespace {
+int chosenRow(const QListWidget* list) {
+    if (!list || !list->selectionModel()) return -1;
+    // Qt makes a row current without selecting it when the list takes the focus; only the
+    // highlight is the operator's choice.
+    if (QListWidgetItem* current = list->currentItem(); current && current->isSelected())
+        return list->row(current);
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.size() == 1 ? list->row(selected.front()) : -1;
+}
 
-// Watches a list for a key press and takes the change of its chosen item that the press
-// makes. The view moves its current item inside its own key handling, which comes after
-// the event filters; the press therefore arms the watcher, and the first change while armed
-// is the operator's. The watcher disarms on the key's release, and at the latest when the
-// event loop runs again, so that a row set by code afterwards never counts.
-class KeyChoiceWatcher : public QObject {
-public:
-    KeyChoiceWatcher(QListWidget* list, std::function<void()> chosen)
-        : QObject(list), list_(list), chosen_(std::move(chosen)) {
-        list->installEventFilter(this);
-        connect(list, &QListWidget::currentRowChanged, this, [this] { changed(); });
+QListWidgetItem* chosenItem(const QListWidget* list) {
+    const int row = chosenRow(list);
+    return row < 0 ? nullptr : list->item(row);
+}
+
+TListBox::TListBox(QWidget* parent) : QListWidget(parent) {}
+
+int TListBox::chosenRow() const { return vcl::chosenRow(this); }
+
+QListWidgetItem* TListBox::chosenItem() const { return vcl::chosenItem(this); }
+
+void TListBox::mousePressEvent(QMouseEvent* event) {
+    const bool onItem = indexAt(event->position().toPoint()).isValid();
+    if (event->button() != Qt::LeftButton || !onItem) {
+        // Only the left button on an item chooses; elsewhere the highlight stays where the
+        // window's display of the chosen item is (Qt would clear it on a press below the items).
+        if (event->button() == Qt::LeftButton) press_ = Press::Outside;
+        if (focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
     }
+    press_ = Press::OnItem;
+    QListWidget::mousePressEvent(event);
+}
 
-    bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() == QEvent::KeyPress) {
-            armed_ = true;
-            QTimer::singleShot(0, this, [this] { armed_ = false; });
-        } else if (ev->type() == QEvent::KeyRelease) {
-            armed_ = false;
-        }
-        return false;
+void TListBox::mouseMoveEvent(QMouseEvent* event) {
+    // A press outside the items that slides onto one chooses nothing on the way.
+    if (press_ == Press::Outside && (event->buttons() & Qt::LeftButton)) {
+        event->accept();
+        return;
     }
+    QListWidget::mouseMoveEvent(event);
+}
 
-private:
-    QListWidget* list_;
-    std::function<void()> chosen_;
-    bool armed_ = false;
-
-    void changed() {
-        if (!armed_ || !list_->currentItem()) return;
-        // Disarmed first: a handler that refills or moves the list by code runs nothing.
-        armed_ = false;
-        chosen_();
+void TListBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
     }
-};
+    const Press began = press_;
+    press_ = Press::None;
+    if (began == Press::Outside) {
+        event->accept();
+        return;
+    }
+    QPointer<TListBox> self(this);
+    QListWidget::mouseReleaseEvent(event);
+    if (self && began == Press::OnItem && chosenRow() >= 0 && onClick) onClick();
+}
 
-}  // namespace
+void TListBox::keyPressEvent(QKeyEvent* event) {
+    const QListWidgetItem* before = chosenItem();
+    QPointer<TListBox> self(this);
+    QListWidget::keyPressEvent(event);
+    if (!self) return;
+    const QListWidgetItem* after = chosenItem();
+    if (after && after != before && onClick) onClick();
+}
 
-void onItemChosenByKeys(QListWidget* list, std::function<void()> chosen) {
-    new KeyChoiceWatcher(list, std::move(chosen));
+void TListBox::focusInEvent(QFocusEvent* event) {
+    const bool hadCurrent = currentIndex().isValid();
+    QListWidget::focusInEvent(event);
+    // Qt gives a list that takes the focus a current first row that is not highlighted, and
+    // the arrows would then start from it; with nothing chosen the first arrow chooses the
+    // first item instead.
+    if (!hadCurrent && selectionModel() && currentIndex().isValid() &&
+        !selectionModel()->isSelected(currentIndex()))
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index,
+                                                               const QEvent* event) const {
+    const QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+    // Ctrl with a click or Space would take the highlight off the single chosen item.
+    if (selectionMode() == SingleSelection &&
+        (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
+        return QItemSelectionModel::NoUpdate;
+    return flags;
 }
 
 TProgressBar::TProgressBar(QWidget* parent) : QProgressBar(parent) {
@@ -68,7 +116,7 @@ void TProgressBar::stepBy(int delta) {
     setValue(std::clamp(value() + delta, minimum(), maximum()));
 }
 
-TCheckListBox::TCheckListBox(QWidget* parent) : QListWidget(parent) {
+TCheckListBox::TCheckListBox(QWidget* parent) : TListBox(parent) {
     // The item view toggles a box by writing the item's check state; that write, made while
     // the operator's input is handled, is the operator's tick.
     connect(model(), &QAbstractItemModel::dataChanged, this,

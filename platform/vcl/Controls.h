@@ -1,5 +1,6 @@
 #pragma once
 // Small controls whose behaviour the window code expects beyond Qt's own.
+#include <QtCore/QItemSelectionModel>
 #include <QtCore/QRect>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QProgressBar>
@@ -24,8 +25,50 @@ private:
     bool smooth_ = false;
 };
 
+// A list box as the window code reads it: the chosen item is the highlighted one, and the
+// window hears of every change of it that the operator makes, once.
+//
+// onClick runs when the operator lets go of the mouse button after pressing on an item (on the
+// item under the pointer then, also when the press slid to another row), and after a key that
+// moved the highlight (the arrows, Home, End, the page keys, a typed initial). A fill, a row
+// set by code and the focus arriving run nothing. A list that takes the focus with nothing
+// chosen highlights nothing, and the first arrow key then chooses the first item; a press
+// below the items, another mouse button or Ctrl never takes the highlight away, since a
+// window keeps showing what belongs to the item last chosen.
+class TListBox : public QListWidget {
+public:
+    explicit TListBox(QWidget* parent = nullptr);
+
+    std::function<void()> onClick;
+
+    // The highlighted item, or none (-1, nullptr): the item every button of the window acts on.
+    int chosenRow() const;
+    QListWidgetItem* chosenItem() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event = nullptr) const override;
+
+private:
+    // What the left button held down began: a choice that its release tells with onClick, or a
+    // press outside the items, whose moves and release choose nothing.
+    enum class Press { None, OnItem, Outside };
+    Press press_ = Press::None;
+};
+
+// The highlighted item of any list (a TListBox or a list a window wires itself): the selected
+// item of a single-choice list, never the mere current row Qt gives a list that takes the
+// focus. -1 / nullptr when nothing is highlighted.
+int chosenRow(const QListWidget* list);
+QListWidgetItem* chosenItem(const QListWidget* list);
+
 // A list whose items carry check boxes.
-class TCheckListBox : public QListWidget {
+class TCheckListBox : public TListBox {
 public:
     explicit TCheckListBox(QWidget* parent = nullptr);
     // Appends an unchecked item.
@@ -55,11 +98,5 @@ private:
     // operator's.
     bool operatorInput_ = false;
 };
-
-// Runs Chosen each time the operator moves a list's chosen item with the keys (the arrows,
-// Home, End, the page keys, a typed initial), once per change, as a list box tells its
-// window of a new selection. A row set by code, and the current row a list takes when it
-// gets the focus, run nothing; a mouse click is the list's itemClicked, not this.
-void onItemChosenByKeys(QListWidget* list, std::function<void()> chosen);
 
 }  // namespace vcl

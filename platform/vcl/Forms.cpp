@@ -256,6 +256,15 @@ bool insideRadioGroup(const QWidget* w) {
            qobject_cast<const TRadioGroup*>(w->parentWidget());
 }
 
+// A Click handler of a list that is not a TListBox would never hear of the operator's choice.
+QString plainListMisfit(const QString& name) {
+    return name + QStringLiteral("Click: the list must be a vcl::TListBox");
+}
+
+bool isPlainList(const QWidget* w) {
+    return qobject_cast<const QListWidget*>(w) && !dynamic_cast<const TListBox*>(w);
+}
+
 template <typename F>
 void setIfEmpty(F& slot, F handler) {
     if (!slot) slot = std::move(handler);
@@ -365,11 +374,12 @@ void connectHandlers(QWidget* window) {
             connect0(kSelect, c, &QComboBox::activated);
             connect0(kChange, c, &QComboBox::currentTextChanged);
         } else if (auto* l = qobject_cast<QListWidget*>(w)) {
-            // A list tells its window of the chosen item whether the operator clicked it or
-            // moved to it with the keys.
-            if (auto h = handler(kClick)) {
-                QObject::connect(l, &QListWidget::itemClicked, window, [h = *h] { h(); });
-                onItemChosenByKeys(l, [h = *h] { h(); });
+            // Only a list box knows when the operator changed its chosen item; a plain list's
+            // Click handler is reported (handlerSignatureErrors) and left unconnected.
+            if (auto* box = dynamic_cast<TListBox*>(l)) {
+                if (auto h = handler(kClick)) setIfEmpty(box->onClick, {[h = *h] { h(); }});
+            } else if (handler(kClick)) {
+                qCWarning(lcUi).noquote() << "handler not connected:" << plainListMisfit(name);
             }
             connect0(kDblClick, l, &QListWidget::itemDoubleClicked);
             if (auto* c = dynamic_cast<TCheckListBox*>(l))
@@ -412,7 +422,8 @@ QStringList handlerSignatureErrors(QWidget* window) {
         if (name.isEmpty() || insideRadioGroup(w)) continue;
         for (const EventShape* e : eventsOf(w)) {
             QString misfit;
-            handlerIndex(window, name + QLatin1String(e->suffix), *e, &misfit);
+            const int index = handlerIndex(window, name + QLatin1String(e->suffix), *e, &misfit);
+            if (index >= 0 && e == &kClick && isPlainList(w)) misfit = plainListMisfit(name);
             if (!misfit.isEmpty() && !errors.contains(misfit)) errors << misfit;
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/vcl/StringGrid.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtCore/QStringView>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -1801,8 +1802,9 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
                 const bool wasCurrent = c == col_ && r == row_;
                 const bool extend = (shift & ssShift) && (options_ & goRangeSelect);
                 moveCurrent(c, r, extend, true);
-                if (options_ & goRangeSelect) drag_ = Drag::Select;
-                if (onClick) onClick();
+                // The current cell follows the pointer while the button is held; the window
+                // hears of the click when it is let go, for the cell then current.
+                drag_ = Drag::Select;
                 if (wasCurrent && c == col_ && r == row_ && canEditCurrent() && !editorShown_ &&
                     !(shift & ssShift))
                     showEditor(false);
@@ -1887,6 +1889,10 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
         if (mouseToCell(pos, c, r) && c == fixedClickCol_ && r == fixedClickRow_ &&
             onFixedCellClick)
             onFixedCellClick(c, r);
+    } else if (d == Drag::Select && event->button() == Qt::LeftButton) {
+        QPointer<TStringGrid> self(this);
+        if (onClick) onClick();
+        if (!self) return;
     }
     if (onMouseUp) onMouseUp(event->button(), shiftStateOf(event->modifiers()), pos.x(), pos.y());
     event->accept();

@@ -212,6 +212,10 @@ public:
     std::function<void(int& key, ShiftState shift)> onKeyDown;
     std::function<void(char32_t& key)> onKeyPress;
     std::function<void(int& key, ShiftState shift)> onKeyUp;
+    // The operator let go of the mouse button after pressing on a body cell (also when the
+    // press slid to another cell: the current cell followed the pointer, each move asking
+    // onSelectCell), or moved the current cell with the keys or the wheel. A cell set by code
+    // runs no Click.
     std::function<void()> onClick;
     std::function<void()> onDblClick;
     std::function<void(Qt::MouseButton button, ShiftState shift, int x, int y)> onMouseDown;

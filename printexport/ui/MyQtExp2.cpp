@@ -119,9 +119,9 @@ TfrmQtExp2::TfrmQtExp2(QWidget* owner) : QDialog(owner) {
     Panel6 = heading(this, "Panel6", QStringLiteral("记账年月"));
     chkLst = new vcl::TCheckListBox(this);
     chkLst->setObjectName(QStringLiteral("chkLst"));
-    lstYM0 = new QListWidget(this);
+    lstYM0 = new vcl::TListBox(this);
     lstYM0->setObjectName(QStringLiteral("lstYM0"));
-    lstYM1 = new QListWidget(this);
+    lstYM1 = new vcl::TListBox(this);
     lstYM1->setObjectName(QStringLiteral("lstYM1"));
     for (QListWidget* l : {lstYM0, lstYM1}) {
         l->setFixedWidth(72);
@@ -311,7 +311,7 @@ TfrmQtExp2::TfrmQtExp2(QWidget* owner) : QDialog(owner) {
         const int top = chkLst->verticalScrollBar()->value();
         lstYM0->verticalScrollBar()->setValue(top);
         lstYM1->verticalScrollBar()->setValue(top);
-        selectRow(chkLst->currentRow());
+        selectRow(vcl::chosenRow(chkLst));
     };
     Selector->Fill(true);
     pnlZT->setText(QStringLiteral("选择账套( 共 %1 个)").arg(accountSetCount()));
@@ -413,12 +413,12 @@ void TfrmQtExp2::selectRow(int row) {
 
 void TfrmQtExp2::chkLstClick() { Selector->ItemChosen(); }
 
-void TfrmQtExp2::lstYM0Click() { selectRow(lstYM0->currentRow()); }
+void TfrmQtExp2::lstYM0Click() { selectRow(vcl::chosenRow(lstYM0)); }
 
-void TfrmQtExp2::lstYM1Click() { selectRow(lstYM1->currentRow()); }
+void TfrmQtExp2::lstYM1Click() { selectRow(vcl::chosenRow(lstYM1)); }
 
 void TfrmQtExp2::chkLstClickCheck() {
-    const int row = chkLst->currentRow();
+    const int row = vcl::chosenRow(chkLst);
     if (row < 0 || !chkLst->checked(row) || row >= lstYM1->count()) return;
     const QString period = lstYM1->item(row)->text();
     const int dot = period.indexOf(QLatin1Char('.'));

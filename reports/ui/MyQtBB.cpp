@@ -89,7 +89,7 @@ TfrmQtBB::TfrmQtBB(QWidget* owner) : QDialog(owner), OpenDialog1(chooseWorkbook)
     pnlBB = kit::label(this, "pnlBB", QString());
     pnlBB->setAlignment(Qt::AlignCenter);
     pnlBB->setMinimumHeight(30);
-    lstBB = new QListWidget(this);
+    lstBB = new vcl::TListBox(this);
     lstBB->setObjectName(QStringLiteral("lstBB"));
     shelf->addWidget(pnlBB);
     shelf->addWidget(lstBB, 1);
@@ -265,7 +265,7 @@ void TfrmQtBB::btnAddClick() {
 }
 
 void TfrmQtBB::btnRenameClick() {
-    QListWidgetItem* item = lstBB->currentItem();
+    QListWidgetItem* item = vcl::chosenItem(lstBB);
     if (!item) {
         ShowMsg("请先选择一张要更名的表。");
         return;
@@ -282,7 +282,7 @@ void TfrmQtBB::btnRenameClick() {
 }
 
 void TfrmQtBB::btnDelClick() {
-    QListWidgetItem* item = lstBB->currentItem();
+    QListWidgetItem* item = vcl::chosenItem(lstBB);
     if (!item) {
         ShowMsg("请先选择一张要删除的报表。");
         return;
@@ -298,7 +298,7 @@ void TfrmQtBB::btnDesignClick() {
         ShowMsg(kNothingToDesign);
         return;
     }
-    QListWidgetItem* item = lstBB->currentItem();
+    QListWidgetItem* item = vcl::chosenItem(lstBB);
     if (!item) {
         ShowMsg("请先选择一张表以便设计它。");
         return;
@@ -329,7 +329,7 @@ void TfrmQtBB::btnRunClick() {
         ShowMsg(kNothingToDesign);
         return;
     }
-    QListWidgetItem* item = lstBB->currentItem();
+    QListWidgetItem* item = vcl::chosenItem(lstBB);
     if (!item) {
         ShowMsg("请先选择一张表以便生成它。");
         return;

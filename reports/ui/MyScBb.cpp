@@ -13,6 +13,7 @@
 #include "core/ui/MyFit2Screen.h"
 #include "core/ui/MyIme.h"
 #include "platform/base/MessageSink.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WindowKit.h"
 #include "reports/GeneratedReports.h"
@@ -51,7 +52,7 @@ TfrmScBb::TfrmScBb(QWidget* owner) : QDialog(owner) {
     pnlZT_filter->setFixedSize(21, 21);
     heading->addWidget(pnlZT, 1);
     heading->addWidget(pnlZT_filter);
-    lstZT = new QListWidget(this);
+    lstZT = new vcl::TListBox(this);
     lstZT->setObjectName(QStringLiteral("lstZT"));
     auto* reportsHeading = new QHBoxLayout;
     Panel2 = kit::label(this, "Panel2", QString());
@@ -60,9 +61,9 @@ TfrmScBb::TfrmScBb(QWidget* owner) : QDialog(owner) {
     chkOrder->setObjectName(QStringLiteral("chkOrder"));
     reportsHeading->addWidget(Panel2, 1);
     reportsHeading->addWidget(chkOrder);
-    ListBox1 = new QListWidget(this);
+    ListBox1 = new vcl::TListBox(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox2 = new QListWidget(this);
+    ListBox2 = new vcl::TListBox(this);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
     grid->addLayout(heading, 0, 0);
     grid->addLayout(reportsHeading, 0, 1);
@@ -156,7 +157,7 @@ void TfrmScBb::copyInOrder() {
 void TfrmScBb::lstZTClick() { Selector->ItemChosen(); }
 
 void TfrmScBb::listReports(const std::optional<ChosenAccountSet>& chosen) {
-    if (!lstZT->currentItem() || !chosen) return;
+    if (!vcl::chosenItem(lstZT) || !chosen) return;
     SelectedId = chosen->id;
     ListBox2->clear();
     for (const std::string& name : GeneratedReportNames(SelectedId))
@@ -168,7 +169,7 @@ void TfrmScBb::listReports(const std::optional<ChosenAccountSet>& chosen) {
 void TfrmScBb::chkOrderClick() { copyInOrder(); }
 
 void TfrmScBb::btnQueryClick() {
-    QListWidgetItem* item = ListBox1->currentItem();
+    QListWidgetItem* item = vcl::chosenItem(ListBox1);
     if (!item) {
         ShowMsg(kChooseReport);
         return;
@@ -179,7 +180,7 @@ void TfrmScBb::btnQueryClick() {
 void TfrmScBb::ListBox1DblClick() { btnQueryClick(); }
 
 void TfrmScBb::btnDelClick() {
-    QListWidgetItem* item = ListBox1->currentItem();
+    QListWidgetItem* item = vcl::chosenItem(ListBox1);
     if (!item) {
         ShowMsg(kChooseReport);
         return;

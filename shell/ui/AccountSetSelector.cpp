@@ -63,7 +63,7 @@ int AccountSetSelector::Count() const { return itemCount(); }
 
 int AccountSetSelector::CurrentIndex() const {
     if (auto* list = qobject_cast<QListWidget*>(selector_))
-        return list->currentItem() ? list->currentRow() : -1;
+        return vcl::chosenItem(list) ? vcl::chosenRow(list) : -1;
     if (auto* combo = qobject_cast<QComboBox*>(selector_)) return combo->currentIndex();
     return -1;
 }

@@ -80,7 +80,7 @@ TfrmLoginAdm::TfrmLoginAdm(QWidget* owner) : QDialog(owner) {
         p->setAlignment(Qt::AlignCenter);
         p->setMinimumHeight(24);
     }
-    lstUsers = new QListWidget(this);
+    lstUsers = new vcl::TListBox(this);
     lstUsers->setObjectName(QStringLiteral("lstUsers"));
     lstUsers->setMaximumWidth(150);
     body->addWidget(Panel1, 0, 0);
@@ -361,7 +361,7 @@ TfrmUserQX::TfrmUserQX(QWidget* owner) : QDialog(owner) {
     lblQX = new QLabel(QStringLiteral("请设置："), this);
     lblQX->setObjectName(QStringLiteral("lblQX"));
     root->addWidget(lblQX, 0, 1);
-    lstUser = new QListWidget(this);
+    lstUser = new vcl::TListBox(this);
     lstUser->setObjectName(QStringLiteral("lstUser"));
     lstUser->setMaximumWidth(200);
     {

@@ -21,21 +21,55 @@ void showActive(QWidget& w) {
     QApplication::processEvents();
 }
 
-void ClickListItem(QListWidget* list, int row) {
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(row >= 0 && row < list->count()) << "no item " << row;
+namespace {
+
+QPoint itemTextPoint(QListWidget* list, int row) {
+    QListWidgetItem* item = list->item(row);
+    list->scrollToItem(item);
+    const QRect r = list->visualItemRect(item);
+    const int right = std::min(r.right(), list->viewport()->width() - 1);
+    return QPoint(right - 10, r.center().y());
+}
+
+// A click on a window brings it to the front and gives the list the keyboard.
+void bringListToFront(QListWidget* list) {
     if (!list->isVisible()) list->window()->show();
-    // A click on a window brings it to the front and gives the list the keyboard.
     if (!list->window()->isActiveWindow()) {
         list->window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(list->window()));
     }
     ASSERT_TRUE(list->isVisible()) << list->objectName().toStdString() << " is not on show";
-    QListWidgetItem* item = list->item(row);
-    list->scrollToItem(item);
-    const QRect r = list->visualItemRect(item);
-    const int right = std::min(r.right(), list->viewport()->width() - 1);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(right - 10, r.center().y()));
+}
+
+}  // namespace
+
+void ClickListItem(QListWidget* list, int row) {
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(row >= 0 && row < list->count()) << "no item " << row;
+    bringListToFront(list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemTextPoint(list, row));
+}
+
+void SlipListClick(QListWidget* list, int fromRow, int toRow) {
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(fromRow >= 0 && fromRow < list->count() && toRow >= 0 && toRow < list->count());
+    bringListToFront(list);
+    const QPoint from = itemTextPoint(list, fromRow);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(list->viewport(), from + QPoint(0, 2));
+    const QPoint to = itemTextPoint(list, toRow);
+    QTest::mouseMove(list->viewport(), to);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
+}
+
+void SlipGridClick(vcl::TStringGrid* grid, int col, int fromRow, int toCol, int toRow) {
+    ASSERT_NE(grid, nullptr);
+    const QPoint from = cellCentre(grid, col, fromRow);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(grid->viewport(), from + QPoint(0, 2));
+    const QPoint to = cellCentre(grid, toCol, toRow);
+    QTest::mouseMove(grid->viewport(), to);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
 }
 
 void PressKey(QWidget* expected, Qt::Key key, Qt::KeyboardModifiers modifiers) {

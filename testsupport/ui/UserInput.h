@@ -24,6 +24,14 @@ void showActive(QWidget& window);
 // visible part (a check list's box is left alone).
 void ClickListItem(QListWidget* list, int row);
 
+// A slipped click, as a hurried hand makes it: pressed on the text of item From, moved with the
+// button held onto item To and let go there (the list's window brought to the front first).
+void SlipListClick(QListWidget* list, int fromRow, int toRow);
+
+// The same over a string grid: pressed on a cell, moved with the button held and let go on
+// another.
+void SlipGridClick(vcl::TStringGrid* grid, int col, int fromRow, int toCol, int toRow);
+
 // A key typed as the user types it: delivered to the control that has the keyboard, which
 // must be Expected (a key meant for a list that lands in the search box beside it is a fault
 // the test reports, not one it hides).

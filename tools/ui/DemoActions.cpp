@@ -679,7 +679,7 @@ int TfrmDemo::ListCount(QWidget* window, const char* list) const {
 
 int TfrmDemo::ListIndex(QWidget* window, const char* list) const {
     QWidget* c = DemoControl(window, list);
-    if (auto* l = qobject_cast<QListWidget*>(c)) return l->currentRow();
+    if (auto* l = qobject_cast<QListWidget*>(c)) return vcl::chosenRow(l);
     if (auto* b = qobject_cast<QComboBox*>(c)) return b->currentIndex();
     throw DemoFailure(std::string("no list in ") + list);
 }

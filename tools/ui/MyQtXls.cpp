@@ -15,6 +15,7 @@
 #include "core/MyToXls.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WindowKit.h"
 #include "tools/Shelf.h"
@@ -48,7 +49,7 @@ TfrmQtXls::TfrmQtXls(QWidget* owner) : QDialog(owner) {
         p->setMinimumHeight(26);
         kit::paint(p, kit::kPanelGrey);
     }
-    lstXls = new QListWidget(this);
+    lstXls = new vcl::TListBox(this);
     lstXls->setObjectName(QStringLiteral("lstXls"));
     lstXls->setSortingEnabled(false);  // the shelf hands the names in order
     QFont listFont = lstXls->font();
@@ -137,7 +138,7 @@ void TfrmQtXls::btnAddClick() {
 }
 
 void TfrmQtXls::btnDelClick() {
-    QListWidgetItem* item = lstXls->currentItem();
+    QListWidgetItem* item = vcl::chosenItem(lstXls);
     if (!item || !item->isSelected()) {
         ShowMsg("请先选择一张表。");
         return;
@@ -155,7 +156,7 @@ void TfrmQtXls::btnDelClick() {
 }
 
 void TfrmQtXls::btnOpenClick() {
-    QListWidgetItem* item = lstXls->currentItem();
+    QListWidgetItem* item = vcl::chosenItem(lstXls);
     if (!item || !item->isSelected()) {
         ShowMsg("请先选择一张具体的表。");
         return;
@@ -166,7 +167,7 @@ void TfrmQtXls::btnOpenClick() {
 void TfrmQtXls::lstXlsDblClick() { btnOpenClick(); }
 
 void TfrmQtXls::lstXlsClick() {
-    QListWidgetItem* item = lstXls->currentItem();
+    QListWidgetItem* item = vcl::chosenItem(lstXls);
     if (!item || !item->isSelected()) return;
     Panel2->setText(item->text());
     if (!chkDspSht->isChecked()) return;

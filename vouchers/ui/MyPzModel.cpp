@@ -16,6 +16,7 @@
 #include "core/ui/MyIme.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Number.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
 #include "vouchers/VoucherGridLine.h"
@@ -54,7 +55,7 @@ TfrmPzModel::TfrmPzModel(QWidget* owner) : QDialog(owner) {
     auto* list = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(kit::label(this, "lblList", QStringLiteral("目前已有模板：")));
-    lstMC = new QListWidget(this);
+    lstMC = new vcl::TListBox(this);
     lstMC->setObjectName(QStringLiteral("lstMC"));
     lstMC->setMinimumWidth(200);
     left->addWidget(lstMC, 1);
@@ -170,7 +171,7 @@ void TfrmPzModel::emptyPreview() {
 }
 
 void TfrmPzModel::LoadTemplateToGrid() {
-    QListWidgetItem* item = lstMC->currentItem();
+    QListWidgetItem* item = vcl::chosenItem(lstMC);
     EntryContext* e = toolkit::VoucherEntry();
     if (!item || !e) return;
     const int bh = item->data(Qt::UserRole).toInt();
@@ -192,7 +193,7 @@ void TfrmPzModel::lstMCDblClick() {
 
 void TfrmPzModel::btnGetClick() {
     EntryContext* e = toolkit::VoucherEntry();
-    QListWidgetItem* item = lstMC->currentItem();
+    QListWidgetItem* item = vcl::chosenItem(lstMC);
     if (!item || !e) {
         ShowMsg(kChooseTemplate);
         return;
@@ -224,7 +225,7 @@ void TfrmPzModel::btnCancel0Click() { reject(); }
 void TfrmPzModel::btnCancel1Click() { reject(); }
 
 void TfrmPzModel::btnDelClick() {
-    QListWidgetItem* item = lstMC->currentItem();
+    QListWidgetItem* item = vcl::chosenItem(lstMC);
     if (!item) {
         ShowMsg(kChooseTemplate);
         return;

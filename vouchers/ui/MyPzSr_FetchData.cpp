@@ -18,6 +18,7 @@
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
@@ -138,7 +139,7 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(QWidget* owner) : QDialog(owner) {
                   {"先在左侧选择好[年、月、数据类别]，再双击以下某个项目，即可调出到左侧"});
     memItem->setMaximumHeight(70);
     panel->addWidget(memItem);
-    lstMC = new QListWidget(pnl_item);
+    lstMC = new vcl::TListBox(pnl_item);
     lstMC->setObjectName(QStringLiteral("lstMC"));
     panel->addWidget(lstMC, 1);
     auto* panelButtons = new QHBoxLayout;
@@ -354,7 +355,7 @@ void TfrmPzSr_FetchData::fillList() {
 }
 
 void TfrmPzSr_FetchData::lstMCDblClick() {
-    QListWidgetItem* item = lstMC->currentItem();
+    QListWidgetItem* item = vcl::chosenItem(lstMC);
     if (!item) return;
     const auto scheme = ReadFetchScheme(FetchDbName, item->data(Qt::UserRole).toInt());
     if (!scheme) return;
@@ -373,7 +374,7 @@ void TfrmPzSr_FetchData::lstMCDblClick() {
 }
 
 void TfrmPzSr_FetchData::btnRenameClick() {
-    QListWidgetItem* item = lstMC->currentItem();
+    QListWidgetItem* item = vcl::chosenItem(lstMC);
     if (!item) {
         ShowMsg(kNoEntry);
         return;
@@ -387,7 +388,7 @@ void TfrmPzSr_FetchData::btnRenameClick() {
 }
 
 void TfrmPzSr_FetchData::btnDelClick() {
-    QListWidgetItem* item = lstMC->currentItem();
+    QListWidgetItem* item = vcl::chosenItem(lstMC);
     if (!item) {
         ShowMsg(kNoEntry);
         return;

@@ -19,6 +19,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
@@ -126,7 +127,7 @@ TfrmPzSr_hdsy::TfrmPzSr_hdsy(QWidget* owner) : QDialog(owner) {
         pnl_1, "lbl_1_hdsy_sm2",
         QStringLiteral("如果没有合适的科目，可以任意选择一个，待生成凭证后，重新选择另外的科目"));
     lbl_1_wbkm = kit::label(pnl_1, "lbl_1_wbkm", QStringLiteral("勾选需结转汇兑损益的科目："));
-    chkLst_1_wbkm = new QListWidget(pnl_1);
+    chkLst_1_wbkm = new vcl::TListBox(pnl_1);
     chkLst_1_wbkm->setObjectName(QStringLiteral("chkLst_1_wbkm"));
     mem_1 =
         memo(pnl_1, "mem_1",

@@ -128,11 +128,12 @@ TEST_F(AnalysisFrameWindowTest, ResultGridsTakeDraggedWidthsAndHeights) {
         EXPECT_EQ(g.rowHeight(row), height + 20) << c.name;
 
         // A drag over two rows and two columns of figures selects them only where the
-        // window keeps range selection.
+        // window keeps range selection; elsewhere the current cell follows the pointer to the
+        // cell let go on.
         drag(g, g.cellRect(col, row).center(), g.cellRect(col2, row + 1).center());
         const vcl::GridRect sel = g.selection();
         const std::array<int, 4> corners{sel.left, sel.top, sel.right, sel.bottom};
-        const std::array<int, 4> one{col, row, col, row}, block{col, row, col2, row + 1};
+        const std::array<int, 4> one{col2, row + 1, col2, row + 1}, block{col, row, col2, row + 1};
         EXPECT_EQ(corners, c.rangeSelect ? block : one) << c.name;
         EXPECT_FALSE(g.hasOption(vcl::goEditing)) << c.name;
     }

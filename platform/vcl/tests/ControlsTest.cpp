@@ -1,8 +1,10 @@
 // The check list's tick event, which only the operator's own tick raises; a list's click
-// event, which a click and a move with the keys raise, once per change, and code does not.
+// event, which every gesture of the operator that chooses an item raises once (a click, a
+// press slid to another item, the keys, an initial) and code and the focus do not.
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 #include <functional>
 #include <vector>
@@ -89,78 +91,170 @@ TEST(CheckList, OnlyTheOperatorsOwnTickCallsTheTickHandler) {
     }
 }
 
-// A plain list and a check list wired by name, each click handler noting the row it saw.
+// A list box and a check list wired by name, each click handler noting the item chosen when
+// it ran, with a field in front of them that Tab leaves for the list.
 class TfrmLists : public QWidget {
     Q_OBJECT
 public:
     TfrmLists() {
         auto* layout = new QVBoxLayout(this);
-        lstKm = new QListWidget(this);
+        edtBefore = new QLineEdit(this);
+        edtBefore->setObjectName(QStringLiteral("edtBefore"));
+        lstKm = new TListBox(this);
         lstKm->setObjectName(QStringLiteral("lstKm"));
         chkLstKm = new TCheckListBox(this);
         chkLstKm->setObjectName(QStringLiteral("chkLstKm"));
-        for (const char* text : {"1001  库存现金", "1002  银行存款", "1122  应收账款",
-                                 "1405  库存商品", "2202  应付账款"}) {
+        plain = new QListWidget(this);
+        plain->setObjectName(QStringLiteral("plain"));
+        layout->addWidget(edtBefore);
+        layout->addWidget(lstKm);
+        layout->addWidget(chkLstKm);
+        layout->addWidget(plain);
+        resize(300, 600);
+        fill();
+        connectHandlers(this);
+    }
+    void fill() {
+        for (QListWidget* l :
+             {static_cast<QListWidget*>(lstKm), static_cast<QListWidget*>(chkLstKm)})
+            l->clear();
+        for (const char* text :
+             {"xj  库存现金", "yh  银行存款", "ys  应收账款", "kc  库存商品", "yf  应付账款"}) {
             lstKm->addItem(QString::fromUtf8(text));
             chkLstKm->addCheckItem(QString::fromUtf8(text));
         }
-        layout->addWidget(lstKm);
-        layout->addWidget(chkLstKm);
-        resize(300, 400);
-        connectHandlers(this);
     }
-    QListWidget* lstKm;
+    QLineEdit* edtBefore;
+    TListBox* lstKm;
     TCheckListBox* chkLstKm;
-    std::vector<int> seen;  // the current row each click handler call saw
+    QListWidget* plain;
+    std::vector<int> seen;  // the chosen row each click handler call saw
 public slots:
-    void lstKmClick() { seen.push_back(lstKm->currentRow()); }
-    void chkLstKmClick() { seen.push_back(chkLstKm->currentRow()); }
+    void lstKmClick() { seen.push_back(lstKm->chosenRow()); }
+    void chkLstKmClick() { seen.push_back(chkLstKm->chosenRow()); }
+    void plainClick() { seen.push_back(-2); }
 };
 
-TEST(Lists, TheClickHandlerRunsOncePerChoiceByMouseOrKeysAndNotForRowsSetByCode) {
+TEST(Lists, TheClickHandlerRunsOnceForEveryChoiceTheOperatorMakesAndTheChosenItemIsTheHighlight) {
     ensureApplication();
     TfrmLists w;
     showActive(w);
-    for (QListWidget* l : {w.lstKm, static_cast<QListWidget*>(w.chkLstKm)}) {
+    for (TListBox* l : {w.lstKm, static_cast<TListBox*>(w.chkLstKm)}) {
         SCOPED_TRACE(l->objectName().toStdString());
-        auto clickText = [l](int row) {
+        w.fill();
+        // The rest of the window is laid out as a user meets it: the field, then this list.
+        w.lstKm->setVisible(l == w.lstKm);
+        w.chkLstKm->setVisible(l == w.chkLstKm);
+        QWidget::setTabOrder(w.edtBefore, l);
+        QApplication::processEvents();
+        auto at = [l](int row) {
             const QRect r = l->visualItemRect(l->item(row));
-            QTest::mouseClick(l->viewport(), Qt::LeftButton, {},
-                              QPoint(r.right() - 10, r.center().y()));
+            return QPoint(r.right() - 10, r.center().y());
+        };
+        auto press = [l](QPoint p, Qt::MouseButton b = Qt::LeftButton,
+                         Qt::KeyboardModifiers m = {}) {
+            QTest::mousePress(l->viewport(), b, m, p);
+        };
+        auto release = [l](QPoint p, Qt::MouseButton b = Qt::LeftButton,
+                           Qt::KeyboardModifiers m = {}) {
+            QTest::mouseRelease(l->viewport(), b, m, p);
+        };
+        auto slip = [&](int from, int to) {
+            press(at(from));
+            QTest::mouseMove(l->viewport(), at(from) + QPoint(0, 3));
+            QTest::mouseMove(l->viewport(), at(to));
+            release(at(to));
         };
         auto key = [l](Qt::Key k) { QTest::keyClick(l, k); };
-        l->setCurrentRow(-1);
-        l->clearSelection();
         struct Case {
             const char* what;
             std::function<void()> act;
-            std::vector<int> seen;  // the rows the handler saw, one entry per run
+            std::vector<int> seen;  // the chosen row at each handler run
+            int chosen;             // the highlighted row afterwards
         } cases[] = {
-            {"the list takes the focus: a row may be current, nobody is chosen",
-             [&] { l->setFocus(Qt::TabFocusReason); },
-             {}},
-            {"a click on row 0", [&] { clickText(0); }, {0}},
-            {"Down", [&] { key(Qt::Key_Down); }, {1}},
-            {"Down again", [&] { key(Qt::Key_Down); }, {2}},
-            {"Up", [&] { key(Qt::Key_Up); }, {1}},
-            {"End", [&] { key(Qt::Key_End); }, {4}},
-            {"Down on the last row moves nothing", [&] { key(Qt::Key_Down); }, {}},
-            {"Home", [&] { key(Qt::Key_Home); }, {0}},
-            {"a click on row 1", [&] { clickText(1); }, {1}},
-            {"a click on the same row again", [&] { clickText(1); }, {1}},
-            {"rows set by code", [&] { l->setCurrentRow(3), l->setCurrentRow(0); }, {}},
-            {"Up on the first row, then a row set by code",
-             [&] { key(Qt::Key_Up), l->setCurrentRow(2); },
-             {}},
-            {"a list refilled by code", [&] { l->item(0)->setText(QStringLiteral("1001")); }, {}},
+            {"Tab from the field into the list with nothing chosen",
+             [&] {
+                 w.edtBefore->setFocus();
+                 QTest::keyClick(w.edtBefore, Qt::Key_Tab);
+                 ASSERT_EQ(QApplication::focusWidget(), l);
+             },
+             {},
+             -1},
+            {"Down then chooses the first item", [&] { key(Qt::Key_Down); }, {0}, 0},
+            {"a click on row 2",
+             [&] { QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(2)); },
+             {2},
+             2},
+            {"a click on the same row again",
+             [&] { QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(2)); },
+             {2},
+             2},
+            {"a slipped click: pressed on row 3, let go on row 4", [&] { slip(3, 4); }, {4}, 4},
+            {"pressed on row 1 and slid back onto row 0", [&] { slip(1, 0); }, {0}, 0},
+            {"Down", [&] { key(Qt::Key_Down); }, {1}, 1},
+            {"Up", [&] { key(Qt::Key_Up); }, {0}, 0},
+            {"Up on the first row moves nothing", [&] { key(Qt::Key_Up); }, {}, 0},
+            {"End", [&] { key(Qt::Key_End); }, {4}, 4},
+            {"Down on the last row moves nothing", [&] { key(Qt::Key_Down); }, {}, 4},
+            {"Home", [&] { key(Qt::Key_Home); }, {0}, 0},
+            {"Page Down", [&] { key(Qt::Key_PageDown); }, {4}, 4},
+            {"Page Up", [&] { key(Qt::Key_PageUp); }, {0}, 0},
+            {"an initial typed", [&] { QTest::keyClicks(l, QStringLiteral("k")); }, {3}, 3},
+            {"a press below the items keeps the choice",
+             [&] {
+                 const QPoint below(at(4).x(), l->visualItemRect(l->item(4)).bottom() + 20);
+                 ASSERT_FALSE(l->indexAt(below).isValid());
+                 QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, below);
+             },
+             {},
+             3},
+            {"a right click chooses nothing",
+             [&] { QTest::mouseClick(l->viewport(), Qt::RightButton, {}, at(1)); },
+             {},
+             3},
+            {"Ctrl and a click on the chosen row keeps it chosen",
+             [&] {
+                 press(at(3), Qt::LeftButton, Qt::ControlModifier);
+                 release(at(3), Qt::LeftButton, Qt::ControlModifier);
+             },
+             {3},
+             3},
+            {"Ctrl+Space keeps the chosen row",
+             [&] { QTest::keyClick(l, Qt::Key_Space, Qt::ControlModifier); },
+             {},
+             3},
+            {"rows set by code", [&] { l->setCurrentRow(1), l->setCurrentRow(2); }, {}, 2},
+            {"a list refilled by code", [&] { w.fill(); }, {}, -1},
+            {"the focus taken again after the fill highlights nothing",
+             [&] {
+                 w.edtBefore->setFocus();
+                 QTest::keyClick(w.edtBefore, Qt::Key_Tab);
+             },
+             {},
+             -1},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             w.seen.clear();
             c.act();
             EXPECT_EQ(w.seen, c.seen);
+            EXPECT_EQ(l->chosenRow(), c.chosen);
+            EXPECT_EQ(chosenRow(l), c.chosen);
+            // What is highlighted is what is chosen: one selected item at most, the chosen one.
+            const QList<QListWidgetItem*> highlighted = l->selectedItems();
+            EXPECT_EQ(highlighted.size(), c.chosen < 0 ? 0 : 1);
+            if (c.chosen >= 0 && !highlighted.isEmpty()) {
+                EXPECT_EQ(l->row(highlighted.front()), c.chosen);
+            }
         }
     }
+}
+
+TEST(Lists, APlainListsClickHandlerIsNamedAsUnconnected) {
+    ensureApplication();
+    TfrmLists w;
+    EXPECT_EQ(handlerSignatureErrors(&w),
+              QStringList{QStringLiteral("plainClick: the list must be a vcl::TListBox")});
 }
 
 #include "ControlsTest.moc"

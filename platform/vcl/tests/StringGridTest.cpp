@@ -219,6 +219,96 @@ TEST_F(GridTest, AVetoedCellCannotBeEnteredByKeyOrMouse) {
     EXPECT_EQ(clicks, 2);  // the refused click still counts as a click
 }
 
+TEST_F(GridTest, AClickIsToldWhenTheButtonIsLetGoForTheCellItWasLetGoOn) {
+    using Cell = std::pair<int, int>;
+    std::vector<Cell> selects, clicks;
+    int doubles = 0;
+    grid->onSelectCell = [&](int c, int r, bool&) { selects.emplace_back(c, r); };
+    grid->onClick = [&] { clicks.emplace_back(grid->col(), grid->row()); };
+    grid->onDblClick = [&] { ++doubles; };
+    auto press = [&](Cell at) {
+        sendMouse(QEvent::MouseButtonPress, centre(at.first, at.second), Qt::LeftButton,
+                  Qt::LeftButton);
+    };
+    auto move = [&](Cell at) {
+        sendMouse(QEvent::MouseMove, centre(at.first, at.second), Qt::NoButton, Qt::LeftButton);
+    };
+    auto release = [&](Cell at) {
+        sendMouse(QEvent::MouseButtonRelease, centre(at.first, at.second), Qt::LeftButton,
+                  Qt::NoButton);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<Cell> selects;  // the cells offered to the select handler, in order
+        std::vector<Cell> clicks;   // the current cell at each Click
+        Cell current;
+    } cases[] = {
+        {"a click on 1,2",
+         [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(1, 2)); },
+         {{1, 2}},
+         {{1, 2}},
+         {1, 2}},
+        {"pressed on 1,1 and held: the cell is entered, no click yet",
+         [&] {
+             press({1, 1});
+         },
+         {{1, 1}},
+         {},
+         {1, 1}},
+        {"moved with the button held over 1,2 onto 1,3",
+         [&] {
+             move({1, 2}), move({1, 3});
+         },
+         {{1, 2}, {1, 3}},
+         {},
+         {1, 3}},
+        {"let go there: one click, for the cell let go on",
+         [&] {
+             release({1, 3});
+         },
+         {},
+         {{1, 3}},
+         {1, 3}},
+        {"a slipped click onto the header row ends on the last body cell reached",
+         [&] {
+             press({2, 2}), move({2, 0}), release({2, 0});
+         },
+         {{2, 2}},
+         {{2, 2}},
+         {2, 2}},
+        {"Up", [&] { key(VK_UP); }, {{2, 1}}, {{2, 1}}, {2, 1}},
+        {"Right", [&] { key(VK_RIGHT); }, {{3, 1}}, {{3, 1}}, {3, 1}},
+        {"a cell set by code", [&] { grid->setCurrent(4, 3); }, {{4, 3}}, {}, {4, 3}},
+        {"a right click moves nothing",
+         [&] { QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, centre(1, 1)); },
+         {},
+         {},
+         {4, 3}},
+        {"a double click, as the mouse sends it: one click and the double click",
+         [&] {
+             const QPoint p = centre(5, 2);
+             sendMouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+             sendMouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+             sendMouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
+             sendMouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+         },
+         {{5, 2}},
+         {{5, 2}},
+         {5, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        selects.clear();
+        clicks.clear();
+        c.act();
+        EXPECT_EQ(selects, c.selects);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(std::make_pair(grid->col(), grid->row()), c.current);
+    }
+    EXPECT_EQ(doubles, 1);
+}
+
 TEST_F(GridTest, DraggingARowByItsNumberMovesItsData) {
     grid->setOptions(grid->options() | goRowMoving);
     for (int r = 1; r < 4; ++r) grid->setCell(1, r, "row" + std::to_string(r));
