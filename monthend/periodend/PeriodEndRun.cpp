@@ -128,18 +128,34 @@ void ReportMissingMonetaryAccounts(PeriodEndOutput& Form) {
                  "　　将现金、银行存款等科目的货币属性设为：是。"});
 }
 
-RangeCheck CheckPeriodEndRange(PeriodEndHost& Form, bool MultiMonth) {
-    const std::string L = MultiMonth ? "年月(指开始年月)" : "年月";
+bool CheckPeriodEndDatabase(PeriodEndOutput& Form) {
     if (PeriodEndDbName.empty()) {
         lines(Form,
               {"", "　▲严重错误：账套没有对应的数据库！", "　　处理方法：（严重！无法处理）！"});
-        return RangeCheck::Refused;
+        return false;
     }
-    if (!AccountSetDbExists(PeriodEndDbName, false)) {
-        lines(Form,
-              {"", "　▲严重错误：账套对应的数据库不存在！", "　　处理方法：（严重！无法处理）！"});
-        return RangeCheck::Refused;
+    switch (AccountSetDbStateOf(PeriodEndDbName)) {
+        case AccountSetDbState::Present:
+            return true;
+        case AccountSetDbState::BeingMade: {
+            const std::vector<std::string> message = AccountSetBeingMadeMessage(PeriodEndDbName);
+            Form.LogLine("");
+            Form.LogLine("　▲错误：" + message[0]);
+            for (size_t i = 1; i < message.size(); ++i) Form.LogLine("　　" + message[i]);
+            Form.LogLine("　　本次没有处理！");
+            return false;
+        }
+        case AccountSetDbState::Missing:
+            break;
     }
+    lines(Form,
+          {"", "　▲严重错误：账套对应的数据库不存在！", "　　处理方法：（严重！无法处理）！"});
+    return false;
+}
+
+RangeCheck CheckPeriodEndRange(PeriodEndHost& Form, bool MultiMonth) {
+    const std::string L = MultiMonth ? "年月(指开始年月)" : "年月";
+    if (!CheckPeriodEndDatabase(Form)) return RangeCheck::Refused;
     if (RangeEndYear - RangeStartYear > 3) {
         lines(Form, {"", "　▲错误：", "　　一次性处理最多不能超过 3 年！", "", "　　处理方法：",
                      "　　请重新输入右侧的起止年月，然后再处理。"});
@@ -375,6 +391,12 @@ PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& For
         ReportDefName = WorkbookFileName(ReportDefinitionName(PeriodEndSetId));
         ReportDefPath = ReportDefinitionPath(PeriodEndSetId);
         lines(Form, {"", "●账套之：" + PeriodEndSetName});
+        // A set without its database, or one another copy of the program is still making, is
+        // neither held nor looked at further; the range checks test it again once it is held.
+        if (!CheckPeriodEndDatabase(Form)) {
+            errors = true;
+            continue;
+        }
         ChosenAccountSet held;
         held.name = PeriodEndSetName;
         held.dbName = PeriodEndDbName;

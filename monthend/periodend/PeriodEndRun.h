@@ -19,7 +19,9 @@
 // month back whole, logs its error block and ends that set's run, its bookkeeping month
 // left at the failed month; the sets after it are processed. The month's vouchers and
 // the year's balances are looked over first: a value of an amount or quantity column that
-// is no number refuses the month, naming the row, and nothing is written. Another user
+// is no number refuses the month, naming the row, and nothing is written. A set without its
+// database, or one another copy of the program is still making, is refused before it is
+// held, each in its own words. Another user
 // writing the set (or the registry) is waited for up to the busy timeout; then the block
 // says so. While a set is processed the run holds it open (HoldAccountSetOpen), so no other
 // process deletes or replaces it meanwhile. Years, months and names reach the databases
@@ -68,8 +70,12 @@ enum class RangeCheck {
     Refused,   // a test failed; its "▲" block has been written
 };
 // The range tests of the set in the state; each refusal writes its block. MultiMonth names
-// the start "年月(指开始年月)" in the texts.
+// the start "年月(指开始年月)" in the texts. The first are CheckPeriodEndDatabase's.
 RangeCheck CheckPeriodEndRange(PeriodEndHost& Form, bool MultiMonth);
+// Whether the set in the state has its database to process: without a database name, or
+// with its file lost, the ▲严重错误 block; with only the staged file of a set another copy of
+// the program is still making, the block that says it is being made (the set lists' words).
+bool CheckPeriodEndDatabase(PeriodEndOutput& Form);
 // The block about a missing (Blank false) or blank (Blank true) report definition.
 void ReportMissingReportDefinition(PeriodEndOutput& Form, bool Blank);
 // The block about a set without monetary accounts, whose cash-flow formulas then count 0.
