@@ -169,7 +169,7 @@ TEST_F(DataCheckTest, AFailureRollsTheSetBackAndTheNextSetIsChecked) {
     run({first, second});
     SetFaultHook(before);
     ASSERT_GE(host.at(DataCheckRolledBackText), 0) << host.all();
-    EXPECT_EQ(host.lines[host.at(DataCheckRolledBackText) + 1], "　　磁盘已满");
+    EXPECT_EQ(host.lines[host.at(DataCheckRolledBackText) + 1], "　　数据库的信息：磁盘已满");
     EXPECT_EQ(rows(setDb(first), "select count(*) as n from pzGL where jfJE is null", {"n"}),
               Rows{"1"});
     EXPECT_EQ(rows(setDb(first), "select py from kjkmGL where dm = '1001'", {"py"}), Rows{""});

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,15 @@ public:
         return password;
     }
     bool has(const std::string& text) const { return count(text) > 0; }
+    // The lines that read in English (two words of Latin letters in a row, as a reason a
+    // program gives): every line a user reads is Chinese; a table's name alone may stand.
+    std::vector<std::string> englishLines() const {
+        static const std::regex english("[A-Za-z]+[ ,:]+[A-Za-z]+");
+        std::vector<std::string> out;
+        for (const auto& l : lines)
+            if (std::regex_search(l, english)) out.push_back(l);
+        return out;
+    }
     // The lines of a set: from its "●账套之：" line up to the empty line before the next
     // set's (or before the run's closing lines).
     std::vector<std::string> block(const std::string& setName) const {
