@@ -54,27 +54,42 @@ std::string DefaultAccountSetName(DbQuery& query) {
     return name;
 }
 
-bool AccountSetDbExists(const std::string& dbName, bool showMsg) {
+AccountSetDbState AccountSetDbStateOf(const std::string& dbName) {
     // A name in SysDataDir (a full path only when it lies there), matched without regard
     // to ASCII case where the exact name is missing; a name leading elsewhere is missing.
     const std::string path = ResolveDbPath(dbName, DbPathMode::InDataFolder);
     std::error_code ec;
-    const bool exists = !path.empty() && std::filesystem::is_regular_file(path, ec);
-    if (exists || !showMsg) return exists;
+    if (!path.empty() && std::filesystem::is_regular_file(path, ec))
+        return AccountSetDbState::Present;
     // A set another copy of the program is making has its registry row before its file
     // takes its name: the file is there under its staged name meanwhile, and not lost.
     const bool plainName = !dbName.empty() && dbName.find('/') == std::string::npos;
     if (plainName && FileExistsNoCase(SysDataDir, dbName + NewSetFileSuffix))
-        ShowMsg("该账套正在建立中（创建、复制或接收账套尚未完成）！\n\n文件夹：" + SysDataDir +
-                "  下的:" + dbName +
-                "  即将生成。\n\n请稍候片刻再选择该账套；若建立账套时程序意外中止，"
-                "重新启动本软件即可自动补全。");
-    else
+        return AccountSetDbState::BeingMade;
+    return AccountSetDbState::Missing;
+}
+
+std::vector<std::string> AccountSetBeingMadeMessage(const std::string& dbName) {
+    return {"该账套正在建立中（创建、复制或接收账套尚未完成）！",
+            "文件夹：" + SysDataDir + "  下的:" + dbName + "  即将生成。",
+            "请稍候片刻再选择该账套；若建立账套时程序意外中止，重新启动本软件即可自动补全。"};
+}
+
+bool AccountSetDbExists(const std::string& dbName, bool showMsg) {
+    const AccountSetDbState state = AccountSetDbStateOf(dbName);
+    if (state == AccountSetDbState::Present || !showMsg) return state == AccountSetDbState::Present;
+    if (state == AccountSetDbState::BeingMade) {
+        std::string text;
+        for (const std::string& paragraph : AccountSetBeingMadeMessage(dbName))
+            text += (text.empty() ? "" : "\n\n") + paragraph;
+        ShowMsg(text);
+    } else {
         ShowMsg(
             "账套所对应的数据库不存在!\n\n文件夹：" + SysDataDir + "  下的:" + dbName +
             "  丢失！\n\n" +
             "很可能是你在移动软件位置时遗漏了该文件，\n去源位置找到该文件并复制到本文件夹下即可。");
-    return exists;
+    }
+    return false;
 }
 
 int ChosenAccountSet::Level1Length() const {

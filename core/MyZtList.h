@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/MyDBUtils.h"
 #include "platform/db/UseLock.h"
@@ -23,8 +24,20 @@ std::string DefaultAccountSetName(DbQuery& query);
 // Whether the database file of an account set is present (a bare name is looked up
 // in SysDataDir); when it is not and showMsg is true, says so: that it is lost, or, while
 // its file is there under the name of a set being made (LeftoverFiles.h), that the set is
-// being made.
+// being made (AccountSetBeingMadeMessage).
 bool AccountSetDbExists(const std::string& dbName, bool showMsg);
+
+// The same test, telling a set being made from one whose database is lost, for the runs
+// that write what they find into their own log rather than a message box.
+enum class AccountSetDbState {
+    Present,
+    BeingMade,  // only its staged "<name>.new" is there: being created, copied or received
+    Missing,    // lost (or a name that leads outside the data folder)
+};
+AccountSetDbState AccountSetDbStateOf(const std::string& dbName);
+// The paragraphs of the message about a set being made, as the message box shows them one
+// after the other; a log writes them as its lines.
+std::vector<std::string> AccountSetBeingMadeMessage(const std::string& dbName);
 
 // The account set a window has chosen in its selector, as the windows use it: the row of
 // ztGL its item stands for. The registry's own editing works on the whole row

@@ -86,6 +86,9 @@ void AppendAutoVoucherLine(AutoVoucherRun& Window, int Year, int Month, int Day,
                                         .dfsl = dfsl});
 }
 
+const char* const FormulaDataUnreadableText =
+    "本月的公式数据（会计科目、辅助科目、余额和凭证）无法读取，数据库的信息见前面的提示框";
+
 void RemoveAutoVoucher(AutoVoucherRun& Window, int Pzh, int LastPzh) {
     Window.Set.exec("delete from pzGL where IsAuto <> 0 and year = ? and month = ? and pzh = ?",
                     {Window.Year, Window.Month, Pzh});
@@ -95,7 +98,7 @@ void RemoveAutoVoucher(AutoVoucherRun& Window, int Pzh, int LastPzh) {
             "where IsAuto <> 0 and year = ? and month = ? and pzh > ? and pzh <= ?",
             {Window.Year, Window.Month, Pzh, LastPzh});
     if (Window.Engine && !Window.Engine->Refresh())
-        throw std::runtime_error("the month could not be read again");
+        throw std::runtime_error(FormulaDataUnreadableText);
 }
 
 std::pair<double, double> AutoVoucherTotals(AutoVoucherRun& Window, int Pzh) {

@@ -73,6 +73,9 @@ void LogAutoRuleHint(CheckContext& C, const std::string& text, bool willDelete);
 void LogCarryForwardOrderHint(CheckContext& C, const std::string& ruleText);
 
 // ----- Stages -------------------------------------------------------------------------------
+// The set header, then whether the set's database is there to be checked: a set without one
+// gets its ▲严重错误 lines, a set another copy of the program is still making (only its
+// staged file there) the hint that says so; neither is looked at further.
 bool CheckSetDatabase(CheckContext& C);
 void CheckSetInfo(CheckContext& C);
 void ZeroNullFields(CheckContext& C);

@@ -8,6 +8,7 @@
 #include "core/MyZtList.h"
 #include "monthend/datacheck/DataCheck.h"
 #include "platform/base/MessageSink.h"
+#include "platform/db/Database.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
 
@@ -128,7 +129,9 @@ void CheckAccountSet(CheckContext& C, const AccountSetRecord& set) {
             C.Host->InnerFull();
         } catch (const std::exception& e) {
             C.Forget();
-            C.Log({"", DataCheckRolledBackText, "　　" + std::string(e.what())});
+            const bool database = dynamic_cast<const db::Error*>(&e) != nullptr;
+            C.Log({"", DataCheckRolledBackText,
+                   "　　" + std::string(database ? "数据库的信息：" : "") + e.what()});
         }
     }
     if (C.AttributeMismatchFound) attributeAdvice(C);

@@ -57,12 +57,23 @@ bool CheckSetDatabase(CheckContext& C) {
         C.Log({"　▲严重错误：账套没有对应的数据库！", "　　处理方法：（严重！无法处理）！"});
         return false;
     }
-    if (!AccountSetDbExists(C.DbName, false)) {
-        C.Log({"　▲严重错误：账套对应的数据库不存在！",
-               "　　产生原因：可能是手工移动软件时没有完整移动导致丢失。"});
-        return false;
+    switch (AccountSetDbStateOf(C.DbName)) {
+        case AccountSetDbState::Present:
+            return true;
+        case AccountSetDbState::BeingMade: {
+            // Another copy of the program is still writing it: nothing of it is looked at,
+            // and nothing is wrong with it.
+            const std::vector<std::string> message = AccountSetBeingMadeMessage(C.DbName);
+            C.Log("　△提示：" + message[0]);
+            for (size_t i = 1; i < message.size(); ++i) C.Log("　　" + message[i]);
+            return false;
+        }
+        case AccountSetDbState::Missing:
+            break;
     }
-    return true;
+    C.Log({"　▲严重错误：账套对应的数据库不存在！",
+           "　　产生原因：可能是手工移动软件时没有完整移动导致丢失。"});
+    return false;
 }
 
 void CheckSetInfo(CheckContext& C) {

@@ -1,5 +1,7 @@
 #include "monthend/periodend/AutoVoucherGeneration.h"
 
+#include <stdexcept>
+
 #include "core/IniDefaults.h"
 #include "core/MyDBUtils.h"
 #include "core/MyIniFile.h"
@@ -7,6 +9,7 @@
 #include "core/MyPubStatus.h"
 #include "monthend/AutoPzRules.h"
 #include "monthend/autovouchers/AssetVouchers.h"
+#include "monthend/autovouchers/AutoVoucherRun.h"
 #include "monthend/autovouchers/CarryForwardVouchers.h"
 #include "monthend/autovouchers/CustomRuleVouchers.h"
 #include "monthend/autovouchers/OffsetVouchers.h"
@@ -111,7 +114,7 @@ bool GenerateAutoVouchers(PeriodEndHost& Form) {
     // The monetary accounts are read before the data: their block stands either way.
     const bool monetary = !MonetaryAccounts.empty();
     if (!monetary) ReportMissingMonetaryAccounts(Form);
-    if (!ready) throw std::runtime_error("the formula data of the month could not be read");
+    if (!ready) throw std::runtime_error(FormulaDataUnreadableText);
     Form.InnerStep();
     if (noAutoVouchers) {
         Form.InnerFull();

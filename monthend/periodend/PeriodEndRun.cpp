@@ -63,6 +63,50 @@ bool reportDamagedRow(PeriodEndOutput& Form, const db::Database& set) {
     return true;
 }
 
+// The tables of the set a month reads, as its log names them: the chart, the subjects, the
+// balances and the lines the formula data are made of, and the rules of the automatic
+// vouchers.
+struct MonthTable {
+    const char* table;
+    const char* name;
+};
+const MonthTable kMonthTables[] = {
+    {"kjkmGL", "会计科目表"},
+    {"fzkmGL", "辅助科目表"},
+    {"yeGL", "余额表"},
+    {"pzGL", "凭证表"},
+    {"pzAutoMcGL2", "自动凭证设置表"},
+    {"pzAutoDyGL2", "自动凭证分录表"},
+    {"pzAutoMcGL2_1", "自动凭证税项表"},
+};
+
+// A table the month reads that the set lacks or whose rows cannot be read (another program
+// dropped it, a damaged copy lost it): the formula data and the rules would fail halfway,
+// and the month's block would tell only that nothing was generated. Its block names the
+// table; true when one was found. Another user writing the set is left to the month's own
+// message.
+bool reportUnreadableTable(PeriodEndOutput& Form, const db::Database& set) {
+    for (const MonthTable& t : kMonthTables) {
+        const std::string named = std::string(t.name) + "(" + t.table + ")";
+        std::vector<std::string> said;
+        try {
+            if (!set.tableExists(t.table))
+                said = {"　▲错误：账套数据中没有" + named + "，本月没有处理。"};
+            else
+                set.query("select * from [" + std::string(t.table) + "] where 1 = 0");
+        } catch (const db::Error& e) {
+            if (e.isBusy()) throw;
+            said = {"　▲错误：账套数据中的" + named + "无法读取，本月没有处理。",
+                    "　　数据库的信息：" + std::string(e.what())};
+        }
+        if (said.empty()) continue;
+        for (const std::string& line : said) Form.LogLine(line);
+        lines(Form, {"", "　　处理方法：", "　　请从最近一次的备份中恢复该账套，再运行本处。", ""});
+        return true;
+    }
+    return false;
+}
+
 // Writes a set's bookkeeping month; false after the database's message.
 bool writeBookMonth(int64_t id, int year, int month) {
     const std::string path = ResolveDbPath("cwSys.mdb");
@@ -128,18 +172,34 @@ void ReportMissingMonetaryAccounts(PeriodEndOutput& Form) {
                  "　　将现金、银行存款等科目的货币属性设为：是。"});
 }
 
-RangeCheck CheckPeriodEndRange(PeriodEndHost& Form, bool MultiMonth) {
-    const std::string L = MultiMonth ? "年月(指开始年月)" : "年月";
+bool CheckPeriodEndDatabase(PeriodEndOutput& Form) {
     if (PeriodEndDbName.empty()) {
         lines(Form,
               {"", "　▲严重错误：账套没有对应的数据库！", "　　处理方法：（严重！无法处理）！"});
-        return RangeCheck::Refused;
+        return false;
     }
-    if (!AccountSetDbExists(PeriodEndDbName, false)) {
-        lines(Form,
-              {"", "　▲严重错误：账套对应的数据库不存在！", "　　处理方法：（严重！无法处理）！"});
-        return RangeCheck::Refused;
+    switch (AccountSetDbStateOf(PeriodEndDbName)) {
+        case AccountSetDbState::Present:
+            return true;
+        case AccountSetDbState::BeingMade: {
+            const std::vector<std::string> message = AccountSetBeingMadeMessage(PeriodEndDbName);
+            Form.LogLine("");
+            Form.LogLine("　▲错误：" + message[0]);
+            for (size_t i = 1; i < message.size(); ++i) Form.LogLine("　　" + message[i]);
+            Form.LogLine("　　本次没有处理！");
+            return false;
+        }
+        case AccountSetDbState::Missing:
+            break;
     }
+    lines(Form,
+          {"", "　▲严重错误：账套对应的数据库不存在！", "　　处理方法：（严重！无法处理）！"});
+    return false;
+}
+
+RangeCheck CheckPeriodEndRange(PeriodEndHost& Form, bool MultiMonth) {
+    const std::string L = MultiMonth ? "年月(指开始年月)" : "年月";
+    if (!CheckPeriodEndDatabase(Form)) return RangeCheck::Refused;
     if (RangeEndYear - RangeStartYear > 3) {
         lines(Form, {"", "　▲错误：", "　　一次性处理最多不能超过 3 年！", "", "　　处理方法：",
                      "　　请重新输入右侧的起止年月，然后再处理。"});
@@ -242,7 +302,7 @@ MonthOutcome ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& 
         // commit as one, across the set's database and cwSys.mdb: a kill at any moment
         // leaves both as they were or both done.
         db::JointTransaction month(set, db::Database(ResolveDbPath("cwSys.mdb")), kSystemSchema);
-        if (reportDamagedRow(Form, set)) {
+        if (reportUnreadableTable(Form, set) || reportDamagedRow(Form, set)) {
             PeriodEndEngine().Free();
             return MonthOutcome::RolledBack;
         }
@@ -319,7 +379,10 @@ MonthOutcome ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& 
         else
             lines(Form, {"　▲错误：期末结转数据没有正确生成。", "", "　　处理方法：",
                          "　　先去[日常业务]－[凭证检查]处进行检查，再运行本处。"});
-        lines(Form, {"　　（" + std::string(e.what()) + "）", ""});
+        // The database's own words, said to be its; every other failure of the month says
+        // in its own words what could not be done.
+        lines(Form,
+              {"　　（" + std::string(failure ? "数据库的信息：" : "") + e.what() + "）", ""});
         return MonthOutcome::RolledBack;
     }
     if (!report.Publish(Form)) clean = false;
@@ -375,6 +438,12 @@ PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& For
         ReportDefName = WorkbookFileName(ReportDefinitionName(PeriodEndSetId));
         ReportDefPath = ReportDefinitionPath(PeriodEndSetId);
         lines(Form, {"", "●账套之：" + PeriodEndSetName});
+        // A set without its database, or one another copy of the program is still making, is
+        // neither held nor looked at further; the range checks test it again once it is held.
+        if (!CheckPeriodEndDatabase(Form)) {
+            errors = true;
+            continue;
+        }
         ChosenAccountSet held;
         held.name = PeriodEndSetName;
         held.dbName = PeriodEndDbName;

@@ -17,13 +17,16 @@
 // place; a month left open keeps its earlier one. A failure of the report is logged and
 // leaves the month done. A failure among the writes (the budget numbering's too) rolls the
 // month back whole, logs its error block and ends that set's run, its bookkeeping month
-// left at the failed month; the sets after it are processed. The month's vouchers and
-// the year's balances are looked over first: a value of an amount or quantity column that
-// is no number refuses the month, naming the row, and nothing is written. Another user
-// writing the set (or the registry) is waited for up to the busy timeout; then the block
-// says so. While a set is processed the run holds it open (HoldAccountSetOpen), so no other
-// process deletes or replaces it meanwhile. Years, months and names reach the databases
-// only as bound values.
+// left at the failed month; the sets after it are processed. The month's tables are looked
+// over first: one the set lacks or that cannot be read (the chart, the subjects, the
+// balances, the vouchers, the rules) refuses the month, naming the table, and so does a value
+// of an amount or quantity column of the month's vouchers or the year's balances that is no
+// number, naming the row; nothing is written then. A set without its database, or one
+// another copy of the program is still making, is refused before it is held, each in its
+// own words. Another user writing the set (or the registry) is waited for up to the busy
+// timeout; then the block says so. While a set is processed the run holds it open
+// (HoldAccountSetOpen), so no other process deletes or replaces it meanwhile. Years, months
+// and names reach the databases only as bound values.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -68,8 +71,12 @@ enum class RangeCheck {
     Refused,   // a test failed; its "▲" block has been written
 };
 // The range tests of the set in the state; each refusal writes its block. MultiMonth names
-// the start "年月(指开始年月)" in the texts.
+// the start "年月(指开始年月)" in the texts. The first are CheckPeriodEndDatabase's.
 RangeCheck CheckPeriodEndRange(PeriodEndHost& Form, bool MultiMonth);
+// Whether the set in the state has its database to process: without a database name, or
+// with its file lost, the ▲严重错误 block; with only the staged file of a set another copy of
+// the program is still making, the block that says it is being made (the set lists' words).
+bool CheckPeriodEndDatabase(PeriodEndOutput& Form);
 // The block about a missing (Blank false) or blank (Blank true) report definition.
 void ReportMissingReportDefinition(PeriodEndOutput& Form, bool Blank);
 // The block about a set without monetary accounts, whose cash-flow formulas then count 0.

@@ -40,6 +40,16 @@ public:
             if (lines[i].find(text) != std::string::npos) return int(i);
         return -1;
     }
+    // The lines a set's check wrote: from its "●账套之：" line up to the empty line before
+    // the next set's, or to the end of the log.
+    std::vector<std::string> block(const std::string& setName) const {
+        const int first = at("●账套之：" + setName);
+        if (first < 0) return {};
+        auto end = lines.begin() + first + 1;
+        while (end != lines.end() && end->find("●账套之：") == std::string::npos) ++end;
+        if (end != lines.end() && *(end - 1) == "") --end;
+        return {lines.begin() + first, end};
+    }
     std::string all() const {
         std::string s;
         for (const auto& l : lines) s += l + "\n";
@@ -89,6 +99,24 @@ protected:
     }
     db::Database setDb(int64_t id) const {
         return db::Database(SysDataDir + "cw" + std::to_string(id) + ".mdb");
+    }
+    // Puts a set's database back under the staged name its making writes it under, as a
+    // creation, copy or receipt killed (or still running) between the commit of the
+    // registry row and the rename leaves it. The staged name, below the folder.
+    std::string stageDatabase(int64_t id) {
+        const std::string file = "cw" + std::to_string(id) + ".mdb";
+        db::Database::close(SysDataDir + file);
+        std::filesystem::rename(SysDataDir + file, SysDataDir + file + ".new");
+        return "sysdata/" + file + ".new";
+    }
+    // The files of the data folder whose names begin with Prefix, in order.
+    std::vector<std::string> dataFiles(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(SysDataDir))
+            if (e.path().filename().string().starts_with(prefix))
+                out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
     }
     void option(const char* key, const std::string& value) {
         IniWriteString(root + "cw.ini", ini::runparams::Section, key, value);

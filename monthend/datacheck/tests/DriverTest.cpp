@@ -37,6 +37,42 @@ TEST_F(DataCheckTest, ASetWithoutItsFileIsNamedAndTheNextSetRuns) {
     EXPECT_TRUE(host.has("　☆本账套中年、月、凭证号最大的凭证是: 2024.3 #1"));
 }
 
+// A set whose making has not ended (another copy of the program creating, copying or
+// receiving it, or one killed before the rename that the next start completes) has its
+// registry row and only its staged database: it is being made, as the set lists say, not
+// lost; nothing of it is checked or changed. A set with neither file is still lost.
+TEST_F(DataCheckTest, ASetBeingMadeIsSkippedAsBeingMadeNotCalledLost) {
+    const int64_t made = addSet("建立中"), gone = addSet("丢失"), good = addSet("完好");
+    const std::string file = "cw" + std::to_string(made) + ".mdb";
+    Books{setDb(made)}.voucher(3, 2, "1001", "5001");  // a gap the check would name
+    const std::string staged = stageDatabase(made);
+    const std::string content = dir.read(staged);
+    const Rows registry = rows(sys(), "select * from ztGL where id = ?",
+                               {"mc", "dbname", "jzYear", "jzMonth"}, {made});
+    std::filesystem::remove(SysDataDir + "cw" + std::to_string(gone) + ".mdb");
+    Books{setDb(good)}.chart();
+
+    EXPECT_EQ(run({made, gone, good}, 2024, 3, 3), DataCheckResult::Done);
+    EXPECT_EQ(
+        host.block("建立中"),
+        (Rows{"●账套之：建立中", "", "　△提示：该账套正在建立中（创建、复制或接收账套尚未完成）！",
+              "　　文件夹：" + SysDataDir + "  下的:" + file + "  即将生成。",
+              "　　请稍候片刻再选择该账套；若建立账套时程序意外中止，"
+              "重新启动本软件即可自动补全。"}))
+        << host.all();
+    EXPECT_EQ(dir.read(staged), content);
+    EXPECT_EQ(dataFiles(file), Rows{file + ".new"});
+    EXPECT_EQ(rows(sys(), "select * from ztGL where id = ?", {"mc", "dbname", "jzYear", "jzMonth"},
+                   {made}),
+              registry);
+    EXPECT_EQ(host.block("丢失"),
+              (Rows{"●账套之：丢失", "", "　▲严重错误：账套对应的数据库不存在！",
+                    "　　产生原因：可能是手工移动软件时没有完整移动导致丢失。"}));
+    EXPECT_TRUE(host.has("●账套之：完好"));
+    EXPECT_EQ(host.count("中间断号"), 0);
+    EXPECT_EQ(rec.lastText(), DataCheckDoneText);
+}
+
 TEST_F(DataCheckTest, GapsAreNamedPerMonth) {
     const int64_t id = addSet("甲");
     Books b{setDb(id)};
@@ -133,7 +169,7 @@ TEST_F(DataCheckTest, AFailureRollsTheSetBackAndTheNextSetIsChecked) {
     run({first, second});
     SetFaultHook(before);
     ASSERT_GE(host.at(DataCheckRolledBackText), 0) << host.all();
-    EXPECT_EQ(host.lines[host.at(DataCheckRolledBackText) + 1], "　　磁盘已满");
+    EXPECT_EQ(host.lines[host.at(DataCheckRolledBackText) + 1], "　　数据库的信息：磁盘已满");
     EXPECT_EQ(rows(setDb(first), "select count(*) as n from pzGL where jfJE is null", {"n"}),
               Rows{"1"});
     EXPECT_EQ(rows(setDb(first), "select py from kjkmGL where dm = '1001'", {"py"}), Rows{""});

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,27 @@ public:
         return password;
     }
     bool has(const std::string& text) const { return count(text) > 0; }
+    // The lines that read in English (two words of Latin letters in a row, as a reason a
+    // program gives): every line a user reads is Chinese; a table's name alone may stand.
+    std::vector<std::string> englishLines() const {
+        static const std::regex english("[A-Za-z]+[ ,:]+[A-Za-z]+");
+        std::vector<std::string> out;
+        for (const auto& l : lines)
+            if (std::regex_search(l, english)) out.push_back(l);
+        return out;
+    }
+    // The lines of a set: from its "●账套之：" line up to the empty line before the next
+    // set's (or before the run's closing lines).
+    std::vector<std::string> block(const std::string& setName) const {
+        auto first = std::find(lines.begin(), lines.end(), "●账套之：" + setName);
+        if (first == lines.end()) return {};
+        auto end = first + 1;
+        while (end != lines.end() && end->find("●账套之：") == std::string::npos &&
+               *end != "--------------------------")
+            ++end;
+        if (end != lines.end() && *(end - 1) == "") --end;
+        return {first, end};
+    }
     int count(const std::string& text) const {
         int n = 0;
         for (const auto& l : lines) n += l.find(text) != std::string::npos;
@@ -121,6 +144,24 @@ protected:
     }
     db::Database setDb(int64_t id) const {
         return db::Database(SysDataDir + "cw" + std::to_string(id) + ".mdb");
+    }
+    // Puts a set's database back under the staged name its making writes it under, as a
+    // creation, copy or receipt killed (or still running) between the commit of the
+    // registry row and the rename leaves it. The staged name, below the folder.
+    std::string stageDatabase(int64_t id) {
+        const std::string file = "cw" + std::to_string(id) + ".mdb";
+        db::Database::close(SysDataDir + file);
+        std::filesystem::rename(SysDataDir + file, SysDataDir + file + ".new");
+        return "sysdata/" + file + ".new";
+    }
+    // The files of the data folder whose names begin with Prefix, in order.
+    std::vector<std::string> dataFiles(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(SysDataDir))
+            if (e.path().filename().string().starts_with(prefix))
+                out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
     }
     std::pair<int, int> bookMonth(int64_t id) const {
         auto rs = sys().query("select jzYear, jzMonth from ztGL where id = ?", {id});

@@ -106,6 +106,34 @@ TEST_F(PeriodEndTest, TheRangeChecksRefuseWithTheirBlocks) {
     EXPECT_TRUE(host.has("　▲严重错误：账套对应的数据库不存在！"));
 }
 
+// A set whose making has not ended (its registry row committed, its database still under the
+// staged name) is refused as being made, in the set lists' words, and left alone; a set
+// with neither file is still lost.
+TEST_F(PeriodEndTest, ASetBeingMadeIsRefusedAsBeingMadeNotCalledLost) {
+    const int64_t made = addSet("建立中", 2024, 1, 2024, 3),
+                  gone = addSet("丢失", 2024, 1, 2024, 3);
+    const std::string file = "cw" + std::to_string(made) + ".mdb";
+    const std::string staged = stageDatabase(made);
+    const std::string content = dir.read(staged);
+    std::filesystem::remove(SysDataDir + "cw" + std::to_string(gone) + ".mdb");
+
+    EXPECT_EQ(run({made, gone}, 2024, 3), PeriodEndResult::DoneWithErrors);
+    EXPECT_EQ(
+        host.block("建立中"),
+        (Rows{"●账套之：建立中", "", "　▲错误：该账套正在建立中（创建、复制或接收账套尚未完成）！",
+              "　　文件夹：" + SysDataDir + "  下的:" + file + "  即将生成。",
+              "　　请稍候片刻再选择该账套；若建立账套时程序意外中止，"
+              "重新启动本软件即可自动补全。",
+              "　　本次没有处理！"}));
+    EXPECT_EQ(host.block("丢失"),
+              (Rows{"●账套之：丢失", "", "　▲严重错误：账套对应的数据库不存在！",
+                    "　　处理方法：（严重！无法处理）！"}));
+    EXPECT_TRUE(shown(PeriodEndDoneErrorsText));
+    EXPECT_EQ(dir.read(staged), content);
+    EXPECT_EQ(dataFiles(file), Rows{file + ".new"});
+    EXPECT_EQ(bookMonth(made), std::make_pair(2024, 3));
+}
+
 TEST_F(PeriodEndTest, TheBookkeepingMonthMovesOnOrStays) {
     const int64_t id = addSet("甲", 2024, 1, 2024, 12);
     run({id}, 2024, 12);

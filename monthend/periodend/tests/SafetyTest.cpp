@@ -226,9 +226,48 @@ TEST_F(MonthSafety, EachNumberColumnTheMonthReadsIsLookedOverAndNamedInItsBlock)
             // (The formula data of the month read the whole year and refuse it in their own
             // words.)
             EXPECT_FALSE(host.has("已损坏")) << ::testing::PrintToString(host.lines);
+            EXPECT_EQ(host.englishLines(), Rows{});
         }
         books.d.exec("update " + std::string(c.table) + " set " + c.column + " = ? where id = ?",
                      {kept, row});
+    }
+}
+
+// A set one of whose tables is gone (another program dropped it, a damaged copy lost it), as
+// first met with its chart: the month is refused before anything is written, its block names
+// the table in Chinese words, and no line is empty after its mark or reads in English.
+TEST_F(MonthSafety, ATableTheMonthReadsThatIsGoneRefusesTheMonthNamingIt) {
+    struct Case {
+        const char* table;
+        const char* named;
+    } cases[] = {
+        {"kjkmGL", "会计科目表(kjkmGL)"},
+        {"fzkmGL", "辅助科目表(fzkmGL)"},
+        {"pzAutoDyGL2", "自动凭证分录表(pzAutoDyGL2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        books.d.exec("create table kept as select * from " + std::string(c.table));
+        books.d.exec("drop table " + std::string(c.table));
+        const Rows before = state();
+        rec.shown.clear();
+        EXPECT_EQ(run({id}, 2024, 3), PeriodEndResult::DoneWithErrors);
+        const auto at =
+            std::find(host.lines.begin(), host.lines.end(),
+                      "　▲错误：账套数据中没有" + std::string(c.named) + "，本月没有处理。");
+        ASSERT_NE(at, host.lines.end()) << ::testing::PrintToString(host.lines);
+        EXPECT_EQ(
+            std::vector<std::string>(at + 1, std::min(at + 5, host.lines.end())),
+            (Rows{"", "　　处理方法：", "　　请从最近一次的备份中恢复该账套，再运行本处。", ""}));
+        for (const std::string& line : host.lines) EXPECT_NE(line, "　▲错误：");
+        EXPECT_EQ(host.englishLines(), Rows{});
+        EXPECT_FALSE(host.has("期末结转数据没有正确生成"));
+        EXPECT_FALSE(host.has("货币性代码"));
+        // Said once, in the log: no box of the database's before the closing message.
+        EXPECT_EQ(rec.shown.size(), 1u);
+        EXPECT_TRUE(shown(PeriodEndDoneErrorsText));
+        EXPECT_EQ(state(), before);
+        books.d.exec("alter table kept rename to " + std::string(c.table));
     }
 }
 
