@@ -140,7 +140,8 @@ bool LoadQtTranslations() {
 
 int RunZanfeld() {
     if (!RunStartupChecks()) return 0;
-    // The installer asks whether anyone holds this before it replaces the program's files.
+    // The installer asks whether anyone holds this before it replaces the program's files,
+    // the backup whether anyone but this copy does.
     if (!winapi::holdRunLock(ExeDir + RunningLockName))
         LogPassedOver(lcApp(), "no running mark in " + ExeDir + RunningLockName);
     auto* mainWindow = new TfrmMain(nullptr);

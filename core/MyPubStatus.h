@@ -20,8 +20,9 @@ extern std::string OperatorRights;
 extern int ChineseImeIndex;
 extern bool ForceIme;
 
-// The file in the program's folder that each running copy holds a shared lock on
-// (winapi::holdRunLock), so the installer can tell that the program runs there.
+// The file in the program's folder that each running copy holds its run lock on
+// (winapi::holdRunLock), so the installer and the backup can tell that a copy runs there
+// (AnotherCopyRunsIn).
 extern const char* const RunningLockName;  // "Zanfeld.lock"
 
 void InitExeDir();

@@ -1,9 +1,12 @@
 #include "core/MyWinAPI.h"
 
 #include "core/IniDefaults.h"
+#include "core/MyFiles.h"
 #include "core/MyIniFile.h"
+#include "core/MyPubStatus.h"
 #include "platform/text/Gbk.h"
 #include "platform/winapi/Process.h"
+#include "platform/winapi/RunLock.h"
 
 namespace {
 
@@ -41,6 +44,10 @@ int CountRunningProcesses(const std::string& exeName) {
     for (const winapi::ProcessEntry& p : winapi::listProcesses())
         if (nameMatches(exeName, p.exeName)) ++n;
     return n;
+}
+
+bool AnotherCopyRunsIn(const std::string& folder) {
+    return winapi::isRunLockHeldByAnother(WithSlash(folder) + RunningLockName);
 }
 
 bool KillProcessesByName(const std::string& exeName) {

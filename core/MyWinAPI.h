@@ -10,6 +10,11 @@
 
 bool IsProcessRunning(const std::string& exeName);
 int CountRunningProcesses(const std::string& exeName);
+// Whether a copy of the program other than this process runs from Folder: it holds the run
+// lock on the lock file there (RunningLockName). Copies of other folders and other
+// installations, whatever their process names, do not count; the installer and the backup
+// both ask this.
+bool AnotherCopyRunsIn(const std::string& folder);
 // Ends every matching process of this user; the outcome of the last attempt, false when
 // none matched. Nothing in the program calls it for the user's spreadsheet programs.
 bool KillProcessesByName(const std::string& exeName);

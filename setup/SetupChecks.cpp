@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/MyPubStatus.h"
+#include "core/MyWinAPI.h"
 #include "platform/base/MessageSink.h"
 #include "setup/SetupFiles.h"
 
@@ -111,7 +112,7 @@ StartDecision refuse(std::string message, std::string folder = {}) {
 
 }  // namespace
 
-StartProbes MachineStartProbes() { return {ProgramRunsIn}; }
+StartProbes MachineStartProbes() { return {AnotherCopyRunsIn}; }
 
 std::string DefaultSetupFolder() { return withSlash(home()) + "Korvel财务/"; }
 

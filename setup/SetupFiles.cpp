@@ -12,7 +12,6 @@
 
 #include "core/MyPubStatus.h"
 #include "platform/winapi/Process.h"
-#include "platform/winapi/RunLock.h"
 
 namespace fs = std::filesystem;
 
@@ -203,10 +202,6 @@ bool CreateShellLink(const std::string& target, const std::string& linkFile, std
 }
 
 bool FindProc(const std::string& name) { return winapi::isProgramRunning(name); }
-
-bool ProgramRunsIn(const std::string& folder) {
-    return winapi::isRunLockHeld((fs::path(folder) / RunningLockName).string());
-}
 
 bool FolderHasAccountSets(const std::string& folder) {
     std::error_code ec;

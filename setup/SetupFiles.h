@@ -30,8 +30,6 @@ std::string DesktopEntryText(const std::string& name, const std::string& target,
 
 // Whether a process of that program runs ("Zanfeld", any letter case).
 bool FindProc(const std::string& name);
-// Whether a copy of the program runs from Folder (it holds its lock file there).
-bool ProgramRunsIn(const std::string& folder);
 
 // Whether Folder, or its sysdata/, holds an account-set database: a file "cw<1-9>*.mdb"
 // (letters in any case). False when Folder is no directory.

@@ -21,6 +21,7 @@
 #include "core/MyFiles.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "core/MyWinAPI.h"
 #include "platform/base/FaultPoint.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
@@ -438,8 +439,14 @@ BackupSource InstalledBackupSource() {
     return s;
 }
 
-bool CheckBackupTarget(const std::string& target, const BackupSource& source, int runningCopies) {
-    if (runningCopies > 1) {
+bool AnotherCopyRuns(const BackupSource& source) {
+    const std::string folder = fs::path(source.programFile).parent_path().string();
+    return !folder.empty() && AnotherCopyRunsIn(folder);
+}
+
+bool CheckBackupTarget(const std::string& target, const BackupSource& source,
+                       bool anotherCopyRuns) {
+    if (anotherCopyRuns) {
         ShowMsg(
             "备份时，不能同时运行多个【Korvel财务软件】，\n\n请退出其余的[Korvel财务软件]"
             "，再备份。");

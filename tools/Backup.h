@@ -35,11 +35,17 @@ BackupSource InstalledBackupSource();
 // sub-folders included, database journals and lock files left out) and the program file.
 int CountBackupSteps(const BackupSource& source);
 
-// The checks before a backup, in order, each showing its own message: more than one copy
-// of the program running, no target, a target that does not exist, a target inside the
-// installation (compared by real path), a root, mount root, home or desktop folder, and a
-// folder name the program would refuse at start. True when the target passes.
-bool CheckBackupTarget(const std::string& target, const BackupSource& source, int runningCopies);
+// The checks before a backup, in order, each showing its own message: another copy of the
+// program running from this installation (AnotherCopyRuns), no target, a target that does
+// not exist, a target inside the installation (compared by real path), a root, mount root,
+// home or desktop folder, and a folder name the program would refuse at start. True when
+// the target passes.
+bool CheckBackupTarget(const std::string& target, const BackupSource& source, bool anotherCopyRuns);
+// Whether a copy of the program other than this one runs from the folder of Source's
+// program file, the one the user can quit: the installer's check (AnotherCopyRunsIn).
+// Copies of other installations and other users, whatever their process names, do not
+// count.
+bool AnotherCopyRuns(const BackupSource& source);
 
 struct BackupResult {
     bool ok = false;

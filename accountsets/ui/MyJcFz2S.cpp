@@ -1,5 +1,8 @@
 #include "accountsets/ui/MyJcFz2S.h"
 
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextOption>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -7,6 +10,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "accountsets/ChartView.h"
 #include "accountsets/ui/AccountSetWindowKit.h"
@@ -50,33 +55,55 @@ const std::vector<Row> kKindRows[7] = {
 };
 
 // The check table of the general help: which kinds each attribute needs.
-std::vector<std::string> generalHelp() {
-    const char* const kinds[7] = {"户头", "实物", "项目", "部门", "单位", "固定资产", "摊销或预提"};
-    struct Line {
-        const char* attr;
-        std::vector<int> marks;
-    } table[9] = {{"1.户头", {0}},       {"2.日记账", {0, 4}}, {"3.实物", {1}},
-                  {"4.实物加数量", {1}}, {"5.项目", {2}},      {"6.部门", {3}},
-                  {"7.单位", {4}},       {"8.固定资产", {5}},  {"9.摊销或预提", {6}}};
-    // Half-width positions: the attribute column, then each kind with a blank after it.
-    auto pad = [](std::string text, int width) {
-        const int n = gbk::byteLength(text);
-        return text + std::string(size_t(std::max(width - n, 0)), ' ');
-    };
-    const int first = 15;
-    std::string heading = pad("核算属性", first);
-    for (const char* k : kinds) heading += pad(k, gbk::byteLength(k) + 2);
-    const std::string rule(76, '-');
+const char* const kKindNames[7] = {"户头", "实物",     "项目",      "部门",
+                                   "单位", "固定资产", "摊销或预提"};
+const char* const kTableHeading = "核算属性";
+const char* const kMark = "√";
+const struct KindTableLine {
+    const char* attr;
+    std::vector<int> marks;
+} kKindTable[9] = {{"1.户头", {0}},       {"2.日记账", {0, 4}}, {"3.实物", {1}},
+                   {"4.实物加数量", {1}}, {"5.项目", {2}},      {"6.部门", {3}},
+                   {"7.单位", {4}},       {"8.固定资产", {5}},  {"9.摊销或预提", {6}}};
+
+// The table's cells are separated by tabs, and the memo's tab stops are set from its font:
+// blanks cannot line the marks up under their headings, since a blank is no exact half of a
+// Chinese character in the fonts here. Each kind's heading and marks are centred on their
+// column's stop. Returns the table's width in pixels.
+qreal setKindTableTabs(QPlainTextEdit* memo) {
+    const QFontMetricsF fm(memo->font());
+    const qreal gap = fm.horizontalAdvance(QStringLiteral("  "));
+    qreal x = fm.horizontalAdvance(q(kTableHeading));
+    for (const KindTableLine& line : kKindTable)
+        x = std::max(x, fm.horizontalAdvance(q(line.attr)));
+    x += gap;
+    QList<QTextOption::Tab> tabs;
+    for (const char* kind : kKindNames) {
+        const qreal width = std::max(fm.horizontalAdvance(q(kind)), fm.horizontalAdvance(q(kMark)));
+        tabs << QTextOption::Tab(x + width / 2, QTextOption::CenterTab);
+        x += width + gap;
+    }
+    QTextOption option = memo->document()->defaultTextOption();
+    option.setTabs(tabs);
+    memo->document()->setDefaultTextOption(option);
+    return x - gap;
+}
+
+// The general help, its dashed rules RuleLength dashes long.
+std::vector<std::string> generalHelp(int ruleLength) {
+    std::string heading = kTableHeading;
+    for (const char* k : kKindNames) heading += std::string("\t") + k;
+    const std::string rule(size_t(std::max(ruleLength, 1)), '-');
     std::vector<std::string> out = {"●会计科目属性与辅助科目的对应关系", rule,
                                     "会计科目　　　　　　　需要输入的辅助科目", heading, rule};
-    for (const Line& line : table) {
-        std::string text = pad(line.attr, first);
-        for (int k = 0; k < 7; ++k) {
+    for (const KindTableLine& line : kKindTable) {
+        std::string text = line.attr;
+        const int last = *std::max_element(line.marks.begin(), line.marks.end());
+        for (int k = 0; k <= last; ++k) {
             const bool marked =
                 std::find(line.marks.begin(), line.marks.end(), k) != line.marks.end();
-            text += pad(marked ? "√" : "", gbk::byteLength(kinds[k]) + 2);
+            text += std::string("\t") + (marked ? kMark : "");
         }
-        while (!text.empty() && text.back() == ' ') text.pop_back();
         out.push_back(text);
     }
     out.push_back(rule);
@@ -279,8 +306,9 @@ TfrmJcFz2S::TfrmJcFz2S(QWidget* owner) : QDialog(owner) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    // A help text wraps at the box's edge rather than scrolling sideways.
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The help's table of kinds stands in columns: wrapped, its marks would fall under no
+    // heading.
+    kit::scrollSideways(Memo1);
     Memo1->setFont(vcl::designFont(QStringLiteral("宋体"), 15));
     right->addWidget(Label1);
     right->addWidget(Memo1, 1);
@@ -330,7 +358,9 @@ void TfrmJcFz2S::showEvent(QShowEvent* event) {
 
 void TfrmJcFz2S::FormShow() {
     FitFormToScreen(this);
-    kit::setLines(Memo1, generalHelp());
+    const qreal table = setKindTableTabs(Memo1);
+    const qreal dash = QFontMetricsF(Memo1->font()).horizontalAdvance(QLatin1Char('-'));
+    kit::setLines(Memo1, generalHelp(int(std::ceil(table / dash))));
     btnAddMore->setEnabled(false);
     btnAddExit->setEnabled(false);
     JcFz2SEditing = true;

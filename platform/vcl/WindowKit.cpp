@@ -99,6 +99,12 @@ void setLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
     memo->setPlainText(list.join(QChar('\n')));
 }
 
+void scrollSideways(QPlainTextEdit* memo) {
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setProperty(kScrollsSidewaysProperty, true);
+}
+
 void onFocusIn(QWidget* widget, std::function<void()> handler) {
     new FocusInFilter(widget, std::move(handler));
 }

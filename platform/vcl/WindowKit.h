@@ -1,6 +1,7 @@
 #pragma once
 // The window kit every window builds with: controls made with their component names, the
-// grey panels, text colours, the design fonts, multi-line texts, a handler run when a
+// grey panels, text colours, the design fonts, multi-line texts (wrapped, or unwrapped
+// with a horizontal scroll bar where the design has one), a handler run when a
 // field is entered, and a window that sees the keys its controls leave unhandled.
 #include <QtCore/QString>
 #include <QtGui/QColor>
@@ -38,6 +39,13 @@ void titleFont(QLabel* title, int pixelHeight, bool bold = true);
 
 // Lines into a multi-line text, one per line.
 void setLines(QPlainTextEdit* memo, const std::vector<std::string>& lines);
+
+// A multi-line text designed with a horizontal scroll bar: its lines stand unwrapped (a
+// table laid out in columns keeps its columns) and the bar is always there. The
+// memo says so in the property below, so that a check of the window's layout knows its
+// scrolling sideways is meant; other read-only texts wrap at their edge.
+void scrollSideways(QPlainTextEdit* memo);
+inline constexpr const char* kScrollsSidewaysProperty = "scrollsSideways";
 
 // Runs Handler whenever the widget receives the focus.
 void onFocusIn(QWidget* widget, std::function<void()> handler);

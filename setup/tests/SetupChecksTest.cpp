@@ -1,21 +1,14 @@
 // The checks of 开始 over folders typed as users type them, in both modes: what is refused
 // with which message, what is asked, what goes on, and the version rule of an upgrade.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <thread>
 
 #include "SetupFixture.h"
 #include "core/MyPubStatus.h"
-#include "platform/winapi/Process.h"
 #include "platform/winapi/RunLock.h"
 #include "setup/SetupChecks.h"
 #include "setup/SetupFiles.h"
 #include "testsupport/LiveChild.h"
+#include "testsupport/ProgramNamed.h"
 
 namespace {
 
@@ -137,31 +130,6 @@ TEST_F(StartChecks, AFolderNameTheProgramRefusesGetsItsMessage) {
         << d.message;
 }
 
-// A process of that name runs as long as the object lives: a copy of sleep named Zanfeld
-// in a folder of its own.
-class ProgramNamedZanfeld {
-public:
-    explicit ProgramNamedZanfeld(const std::string& folder) {
-        const std::string program = folder + "Zanfeld";
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy_file(winapi::findProgram("sleep"), program);
-        ::chmod(program.c_str(), 0755);
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("60"), nullptr};
-        if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
-    }
-    ~ProgramNamedZanfeld() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    ProgramNamedZanfeld(const ProgramNamedZanfeld&) = delete;
-    ProgramNamedZanfeld& operator=(const ProgramNamedZanfeld&) = delete;
-    bool started() const { return pid_ > 0; }
-
-private:
-    pid_t pid_ = -1;
-};
-
 TEST_F(StartChecks, OnlyACopyRunningFromTheFolderItselfIsRefused) {
     const std::string running = "请先退出正在运行的【Korvel财务软件】，\n\n否则无法成功安装或升级";
     installation("withsets", true);
@@ -169,11 +137,8 @@ TEST_F(StartChecks, OnlyACopyRunningFromTheFolderItselfIsRefused) {
     const StartProbes machine = MachineStartProbes();
 
     // Another user's copy, or another installation's, runs from a folder of its own.
-    ProgramNamedZanfeld elsewhere(at("elsewhere/"));
-    ASSERT_TRUE(elsewhere.started());
-    for (int i = 0; i < 500 && !winapi::isProgramRunning("Zanfeld"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(winapi::isProgramRunning("Zanfeld")) << "what the machine-wide check refused";
+    ProgramNamed elsewhere(at("elsewhere/"), "Zanfeld");
+    ASSERT_TRUE(elsewhere.listed()) << "what the machine-wide check refused";
     EXPECT_EQ(DecideStart("~/withsets", SetupMode::Upgrade, machine).kind, Kind::Go);
     EXPECT_EQ(DecideStart("~/nosets", SetupMode::Install, machine).kind, Kind::Ask);
 

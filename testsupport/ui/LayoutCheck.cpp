@@ -27,6 +27,7 @@
 #include <optional>
 
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/WindowKit.h"
 
 namespace {
 
@@ -225,6 +226,8 @@ void checkScrollsSideways(const QWidget* w, const QString& window,
     const auto* plain = qobject_cast<const QPlainTextEdit*>(w);
     const auto* rich = qobject_cast<const QTextEdit*>(w);
     if (!area || !((plain && plain->isReadOnly()) || (rich && rich->isReadOnly()))) return;
+    // A text designed with a horizontal scroll bar says so (a table laid out in columns).
+    if (w->property(kit::kScrollsSidewaysProperty).toBool()) return;
     const QScrollBar* bar = area->horizontalScrollBar();
     if (bar->maximum() <= 0) return;
     out.push_back({window, controlName(w),

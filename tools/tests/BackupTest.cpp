@@ -100,33 +100,32 @@ TEST_F(BackupTest, TheChecksRefuseInTheirOrderWithTheirMessages) {
     const char* home = std::getenv("HOME");
     struct Case {
         std::string target;
-        int running;
+        bool anotherCopy;     // another copy runs from the installation
         std::string message;  // "" when the target passes
     } cases[] = {
-        {target(), 2,
+        {target(), true,
          "备份时，不能同时运行多个【Korvel财务软件】，\n\n请退出其余的[Korvel财务软件]，再备份。"},
-        {"", 1, "请选择一个要备份的目标文件夹！"},
-        {tmp.file("removed/"), 1,
+        {"", false, "请选择一个要备份的目标文件夹！"},
+        {tmp.file("removed/"), false,
          tmp.file("removed/") + "\r\r该文件夹不存在，请重新选择一个要备份的文件夹！"},
-        {tmp.file("inst/其他/"), 1,
+        {tmp.file("inst/其他/"), false,
          "请不要将数据备份到Korvel财务系统目前所在的位置！\n\n请重新选择一个文件夹！"},
-        {tmp.file("inst"), 1,
+        {tmp.file("inst"), false,
          "请不要将数据备份到Korvel财务系统目前所在的位置！\n\n请重新选择一个文件夹！"},
-        {tmp.file("link-to-other"), 1,
+        {tmp.file("link-to-other"), false,
          "请不要将数据备份到Korvel财务系统目前所在的位置！\n\n请重新选择一个文件夹！"},
-        {"/", 1,
+        {"/", false,
          "请不要直接备份在某个盘符下【如：/】\n\n而应该备份在一个具体的文件夹下【如：~/Korvel财务/"
          "】"},
-        {home ? std::string(home) : std::string("/"), 1,
+        {home ? std::string(home) : std::string("/"), false,
          "请不要直接备份在某个盘符下【如：/】\n\n而应该备份在一个具体的文件夹下【如：~/Korvel财务/"
          "】"},
-        {target(), 1, ""},
-        {target(), 0, ""},
+        {target(), false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         sink.shown.clear();
-        EXPECT_EQ(CheckBackupTarget(c.target, source, c.running), c.message.empty());
+        EXPECT_EQ(CheckBackupTarget(c.target, source, c.anotherCopy), c.message.empty());
         if (c.message.empty()) {
             EXPECT_TRUE(sink.shown.empty());
         } else {
@@ -136,7 +135,7 @@ TEST_F(BackupTest, TheChecksRefuseInTheirOrderWithTheirMessages) {
     }
     // A name the copy could not start in gets the start's own refusal.
     sink.shown.clear();
-    EXPECT_FALSE(CheckBackupTarget(tmp.file("坏#名"), source, 1));
+    EXPECT_FALSE(CheckBackupTarget(tmp.file("坏#名"), source, false));
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_NE(sink.lastText().find("奇怪字符是  #"), std::string::npos) << sink.lastText();
 }

@@ -170,11 +170,8 @@ void TfrmBackUp::btnToDirClick() {
 
 void TfrmBackUp::btnStartClick() {
     const BackupSource source = InstalledBackupSource();
-    const std::string program = fs::path(source.programFile).filename().string();
     const std::string target = kit::s(lblTo->text());
-    if (!CheckBackupTarget(target, source,
-                           CountRunningProcesses(program.empty() ? "Zanfeld" : program)))
-        return;
+    if (!CheckBackupTarget(target, source, AnotherCopyRuns(source))) return;
     lblCurFile->show();
     prgBar1->show();
     // One step per file the copy takes, sub-folders' files included, so the bar fills once.

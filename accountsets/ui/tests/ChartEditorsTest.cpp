@@ -3,9 +3,14 @@
 // save, and the deletions.
 #include <gtest/gtest.h>
 
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollBar>
+#include <map>
 
 #include "ChartWindowFixture.h"
 #include "accountsets/ui/MyJcFz2DspKj.h"
@@ -379,6 +384,67 @@ TEST_F(ChartEditors, DeletingASubjectRefusesAUsedOne) {
     EXPECT_EQ(rec.lastText(), "删除成功！");
     EXPECT_EQ(column(window->StrGrd_fz, 1), (QStringList{QStringLiteral("甲公司")}));
     EXPECT_EQ(JcKjFzAuxKind, -22);
+}
+
+// The help beside the subject editor opens with a table of the kinds each attribute needs.
+// Read as the user reads it: every line of the help stands on one line of the box, which
+// scrolls sideways, and each √ lies within the width of the heading it stands under, as
+// the box's font draws them.
+TEST_F(ChartEditors, TheHelpTablesMarksStandUnderTheirKindsHeadings) {
+    // Each attribute's line -> the headings its marks stand under.
+    std::map<std::string, std::vector<std::string>> marks;
+    inAuxEditor([this] { QTest::mouseClick(window->btnAdd_fz, Qt::LeftButton); },
+                [&](TfrmJcFz2S* e) {
+                    QPlainTextEdit* memo = e->Memo1;
+                    EXPECT_TRUE(memo->horizontalScrollBar()->isVisible())
+                        << "the box has its horizontal scroll bar";
+                    auto* layout = memo->document()->documentLayout();
+                    QTextBlock heading;
+                    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
+                        layout->blockBoundingRect(b);  // lays the line out as it is shown
+                        EXPECT_EQ(b.layout()->lineCount(), 1)
+                            << "wrapped: " << b.text().toStdString();
+                        if (b.text().startsWith(QStringLiteral("核算属性"))) heading = b;
+                    }
+                    ASSERT_TRUE(heading.isValid());
+                    // Where a run of characters of a line is drawn, left and right edge.
+                    auto span = [](const QTextBlock& b, int from, int length) {
+                        const QTextLine line = b.layout()->lineForTextPosition(from);
+                        return std::pair(line.cursorToX(from), line.cursorToX(from + length));
+                    };
+                    const QStringList kinds = {"户头", "实物",     "项目",      "部门",
+                                               "单位", "固定资产", "摊销或预提"};
+                    for (QTextBlock b = heading.next(); b.isValid(); b = b.next()) {
+                        const QString text = b.text();
+                        if (text.isEmpty() || !text.front().isDigit()) continue;
+                        auto& under = marks[text.section(QLatin1Char('\t'), 0, 0).toStdString()];
+                        for (qsizetype at = text.indexOf(QStringLiteral("√")); at >= 0;
+                             at = text.indexOf(QStringLiteral("√"), at + 1)) {
+                            const auto [left, right] = span(b, int(at), 1);
+                            std::string found = "(none)";
+                            for (const QString& kind : kinds) {
+                                const int k = int(heading.text().indexOf(kind));
+                                const auto [hl, hr] = span(heading, k, int(kind.size()));
+                                if (left >= hl - 0.5 && right <= hr + 0.5)
+                                    found = kind.toStdString();
+                            }
+                            under.push_back(found);
+                        }
+                    }
+                    e->btnCancel->click();
+                });
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"1.户头", {"户头"}},
+        {"2.日记账", {"户头", "单位"}},
+        {"3.实物", {"实物"}},
+        {"4.实物加数量", {"实物"}},
+        {"5.项目", {"项目"}},
+        {"6.部门", {"部门"}},
+        {"7.单位", {"单位"}},
+        {"8.固定资产", {"固定资产"}},
+        {"9.摊销或预提", {"摊销或预提"}},
+    };
+    EXPECT_EQ(marks, expected);
 }
 
 TEST_F(ChartEditors, F6ShowsTheAccountsWithTheirAttributes) {

@@ -45,6 +45,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/WindowKit.h"
 #include "printexport/ui/PrintExportWindows.h"
 #include "reports/ui/ReportWindows.h"
 #include "shell/ui/FunctionWindow.h"
@@ -455,6 +456,16 @@ TEST(LayoutCheck, FindsEachFaultOnItsControlAndNothingElse) {
              m->setLineWrapMode(QPlainTextEdit::NoWrap);
              m->setPlainText(
                  QStringLiteral("●【固定资产】属性对核算的影响与其他属性类似。其特殊之处是："));
+             m->setGeometry(10, 150, 120, 60);
+         }},
+        // A table in columns of blanks, given a horizontal scroll bar by its window.
+        {"a help text whose window gave it a horizontal scroll bar", nullptr,
+         [](QWidget& w) {
+             auto* m = new QPlainTextEdit(&w);
+             m->setObjectName(QStringLiteral("Memo1"));
+             m->setReadOnly(true);
+             kit::scrollSideways(m);
+             m->setPlainText(QStringLiteral("核算属性       户头  实物  项目  部门  单位"));
              m->setGeometry(10, 150, 120, 60);
          }},
         // The grid's heading "行号" centred in a column too narrow for it reads "亍号".

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <set>
 
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
@@ -23,8 +24,11 @@
 #include "platform/db/Database.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/winapi/RunLock.h"
 #include "platform/workbook/Workbook.h"
 #include "testsupport/FakeLibreOffice.h"
+#include "testsupport/LiveChild.h"
+#include "testsupport/ProgramNamed.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/RenameFlagsShim.h"
 #include "testsupport/TempDir.h"
@@ -61,12 +65,16 @@ protected:
         });
         TfrmBackUp::TargetFolder().clear();
         std::ofstream(root + "Zanfeld", std::ios::binary) << "program";
+        // As the program does at its start: the backups below run beside their own mark.
+        ASSERT_TRUE(winapi::holdRunLock(runLock()));
     }
     void TearDown() override {
+        winapi::releaseRunLock(runLock());
         SetFolderBrowser({});
         scope.reset();
         LeaveTestFolder();
     }
+    std::string runLock() const { return root + RunningLockName; }
     db::Database sys() const { return db::Database(SysDataDir + "cwSys.mdb"); }
     void addSet(int64_t id, const std::string& mc, bool paused = false, bool hidden = false) {
         const std::string dbname = "cw" + std::to_string(id) + ".mdb";
@@ -86,6 +94,29 @@ protected:
         const QDateTime written(QDate(parts[0].toInt(), parts[1].toInt(), parts[2].toInt()),
                                 QTime(parts[3].toInt(), parts[4].toInt(), parts[5].toInt()));
         return std::abs(written.secsTo(QDateTime::currentDateTime())) < 60;
+    }
+    // The files a backup takes, by their names below Folder: the program, cw.ini and every
+    // file of the four data folders but database journals and lock files.
+    static std::set<std::string> backedUpFiles(const std::string& folder) {
+        std::set<std::string> out;
+        for (const char* file : {"Zanfeld", "cw.ini"})
+            if (fs::is_regular_file(folder + file)) out.insert(file);
+        for (const char* sub : {"sysdata", "报表", "快捷报表", "其他"}) {
+            if (!fs::is_directory(folder + sub)) continue;
+            for (const auto& e : fs::recursive_directory_iterator(folder + sub)) {
+                const std::string name = e.path().filename().string();
+                if (!e.is_regular_file() || name.ends_with("-journal") || name.ends_with(".lock"))
+                    continue;
+                out.insert(fs::relative(e.path(), folder).string());
+            }
+        }
+        return out;
+    }
+    // 开始备份 clicked into the folder the browser answers with.
+    void backUpInto(TfrmBackUp& w, const std::string& folder) {
+        browsed = folder;
+        QTest::mouseClick(w.btnToDir, Qt::LeftButton);
+        QTest::mouseClick(w.btnStart, Qt::LeftButton);
     }
     static QStringList lines(const QPlainTextEdit* memo) {
         return memo->toPlainText().split(QLatin1Char('\n'));
@@ -147,6 +178,56 @@ TEST_F(ToolWindows, ABackupIntoAChosenFolderIsRecordedAndShownNextTime) {
     again.btnStartClick();
     EXPECT_EQ(rec.lastText(),
               "请不要将数据备份到Korvel财务系统目前所在的位置！\n\n请重新选择一个文件夹！");
+}
+
+const std::string kAnotherCopyRuns =
+    "备份时，不能同时运行多个【Korvel财务软件】，\n\n请退出其余的[Korvel财务软件]，再备份。";
+
+TEST_F(ToolWindows, ProgramsNamedZanfeldOfOtherFoldersDoNotStopTheBackup) {
+    // Another user's copy and another installation's run under the program's name; the user
+    // cannot quit them, and they do not touch this installation.
+    addSet(1, "甲");
+    db::Database(SysDataDir + "cw1.mdb")
+        .exec("INSERT INTO pzGL (year, month, kjdm, jfJE) VALUES (2024, 1, '1001', 77)");
+    std::ofstream(ReportDir + "甲_2024年1月.xlsx", std::ios::binary) << "workbook";
+    fs::create_directories(OtherDir + "资料");
+    std::ofstream(OtherDir + "资料/说明.txt") << "notes";
+    TempDir others;
+    ProgramNamed otherUser(others.file("user2/Korvel财务/"), "Zanfeld");
+    ProgramNamed otherInstallation(others.file("旧版/"), "Zanfeld");
+    ASSERT_TRUE(otherUser.listed());
+    ASSERT_TRUE(otherInstallation.listed());
+    TfrmBackUp w;
+    w.show();
+    backUpInto(w, elsewhere.path());
+    EXPECT_EQ(rec.lastText(), "备份结束！");
+    EXPECT_EQ(backedUpFiles(elsewhere.dir()), backedUpFiles(root));
+    for (const char* file : {"sysdata/cw1.mdb", "报表/甲_2024年1月.xlsx", "其他/资料/说明.txt"})
+        EXPECT_TRUE(backedUpFiles(elsewhere.dir()).count(file)) << file;
+    db::Database copy(elsewhere.file("sysdata/cw1.mdb"));
+    EXPECT_EQ(copy.scalar("SELECT sum(jfJE) FROM pzGL").asFloat(), 77.0);
+    EXPECT_EQ(IniReadString(GetIniFileName(), "Dir", "BackUpDir", ""), elsewhere.dir());
+}
+
+TEST_F(ToolWindows, AnotherCopyRunningFromThisInstallationStopsTheBackup) {
+    addSet(1, "甲");
+    const std::string lock = runLock();
+    LiveChild copy([lock] { return std::string(winapi::holdRunLock(lock) ? "held" : ""); });
+    ASSERT_EQ(copy.answer(), "held");
+    TfrmBackUp w;
+    w.show();
+    backUpInto(w, elsewhere.path());
+    ASSERT_EQ(rec.shown.size(), 1u);
+    EXPECT_EQ(rec.lastText(), kAnotherCopyRuns);
+    EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "nothing written";
+    EXPECT_EQ(IniReadString(GetIniFileName(), "Dir", "BackUpDir", ""), "");
+    EXPECT_FALSE(w.prgBar1->isVisibleTo(&w));
+
+    // The user quits the other copy and tries again.
+    copy.kill();
+    QTest::mouseClick(w.btnStart, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "备份结束！");
+    EXPECT_EQ(backedUpFiles(elsewhere.dir()), backedUpFiles(root));
 }
 
 TEST_F(ToolWindows, TheBackupsProgressBarFillsOnceWithTheFilesItCopies) {
