@@ -1,4 +1,5 @@
-// The application's event dispatch, where an exception that escapes a handler ends.
+// The application's event dispatch, where an exception that escapes a handler ends and where
+// Enter on a focused button presses it.
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
