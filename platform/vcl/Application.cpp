@@ -3,6 +3,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QPointer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QWidget>
 #include <cstdlib>
 #include <exception>
@@ -10,6 +11,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
+#include "platform/vcl/ButtonKeys.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
@@ -66,7 +68,11 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         const bool focus = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
         QPointer<QObject> alive;
         if (placing || focus) alive = receiver;
-        const bool handled = QApplication::notify(receiver, event);
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        const bool handled =
+            key ? deliverKeyEvent(receiver, static_cast<QKeyEvent*>(event),
+                                  [&] { return QApplication::notify(receiver, event); })
+                : QApplication::notify(receiver, event);
         if (placing && alive) afterWindowEvent(receiver, event);
         if (focus && alive) autoSelectAfter(receiver, event);
         return handled;

@@ -8,7 +8,7 @@
 // the event loop goes on. Handlers are meant to catch what they can answer themselves;
 // this keeps a fault they did not foresee from ending the program and its unsaved work.
 // It is also where every top-level window is placed as it is first shown
-// (WindowPlacement.h).
+// (WindowPlacement.h), and where Enter on a focused button presses it (ButtonKeys.h).
 #include <QtWidgets/QApplication>
 
 namespace vcl {

@@ -30,7 +30,8 @@ void paint(QWidget* widget, const QColor& colour);
 // The colour of a widget's text (a label's caption, an edit's text).
 void setTextColour(QWidget* widget, const QColor& colour);
 QLabel* label(QWidget* parent, const char* name, const QString& text);
-// A button that never becomes the dialog's default (Enter moves between fields here).
+// A button that never becomes the dialog's default: Enter in a field moves between fields
+// here and presses no button; Enter on the focused button presses it (ButtonKeys.h).
 QPushButton* button(QWidget* parent, const char* name, const QString& text);
 QLineEdit* edit(QWidget* parent, const char* name, int maxLength);
 // The window's design font (宋体 of the given pixel height) and the title font.

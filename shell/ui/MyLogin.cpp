@@ -21,7 +21,6 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WindowKit.h"
-#include "shell/ui/ButtonKeys.h"
 #include "shell/ui/MyLoginAdm.h"
 #include "shell/ui/MyLoginPwd.h"
 #include "shell/ui/MyMainArt.h"
@@ -116,7 +115,6 @@ TfrmLogin::TfrmLogin(QWidget* owner) : QDialog(owner) {
     btnUsers = button("btnUsers", QStringLiteral("操作员管理"));
     btnClose = button("btnClose", QStringLiteral("退　出"));
     btnClose->setShortcut(QKeySequence(QStringLiteral("Alt+Z")));
-    PressFocusedButtonOnEnter(this);
     root->addWidget(Panel3);
 
     Panel4 = new QLabel(this);

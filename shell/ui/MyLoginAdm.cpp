@@ -18,7 +18,6 @@
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WindowKit.h"
-#include "shell/ui/ButtonKeys.h"
 
 TfrmUserQX* frmUserQX = nullptr;
 
@@ -163,7 +162,6 @@ TfrmLoginAdm::TfrmLoginAdm(QWidget* owner) : QDialog(owner) {
 
     vcl::connectHandlers(this);
     connect(this, &QDialog::finished, this, &TfrmLoginAdm::FormClose);
-    PressFocusedButtonOnEnter(this);
     resize(620, 400);
 
     // FormCreate.
@@ -385,7 +383,6 @@ TfrmUserQX::TfrmUserQX(QWidget* owner) : QDialog(owner) {
     connect(chkLstQX, &QListWidget::itemChanged, this, [this] {
         if (!filling_) chkLstQXClickCheck();
     });
-    PressFocusedButtonOnEnter(this);
     resize(620, 560);
 
     // FormCreate.

@@ -13,7 +13,6 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WindowKit.h"
-#include "shell/ui/ButtonKeys.h"
 
 std::string NewPassword;
 bool PasswordSaved = false;
@@ -48,7 +47,6 @@ TfrmLoginPwd::TfrmLoginPwd(QWidget* owner) : QDialog(owner) {
     buttons->addWidget(btnCancel);
     root->addLayout(buttons);
     vcl::connectHandlers(this);
-    PressFocusedButtonOnEnter(this);
     resize(300, 160);
     PasswordSaved = false;
     NewPassword.clear();

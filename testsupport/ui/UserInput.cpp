@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -80,7 +81,13 @@ void PressKey(QWidget* expected, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     };
     ASSERT_EQ(focus, expected) << "the keyboard is at " << name(focus) << ", not at "
                                << name(expected);
-    QTest::keyClick(focus, key, modifiers);
+    QPointer<QWidget> pressed = focus;
+    QTest::keyPress(focus, key, modifiers);
+    // The press may move the keyboard (Enter moving on, a button turning the page, a window
+    // closing): the release goes where the keyboard is now, as a real key-up does.
+    QWidget* now = QApplication::focusWidget();
+    if (!now) now = pressed;
+    if (now) QTest::keyRelease(now, key, modifiers);
 }
 
 void chooseInFileDialog(QAbstractButton* open, const std::string& path) {

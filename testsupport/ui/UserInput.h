@@ -32,9 +32,9 @@ void SlipListClick(QListWidget* list, int fromRow, int toRow);
 // another.
 void SlipGridClick(vcl::TStringGrid* grid, int col, int fromRow, int toCol, int toRow);
 
-// A key typed as the user types it: delivered to the control that has the keyboard, which
+// A key typed as the user types it: pressed on the control that has the keyboard, which
 // must be Expected (a key meant for a list that lands in the search box beside it is a fault
-// the test reports, not one it hides).
+// the test reports, not one it hides), and let go where the keyboard is after the press.
 void PressKey(QWidget* expected, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 
 // Clicks Open and answers the file dialog it shows: Path chosen and Enter, or Esc for an

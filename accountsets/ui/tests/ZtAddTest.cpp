@@ -273,6 +273,34 @@ TEST_F(ZtAdd, FieldsTakeDigitsMoveOnEnterAndHintTheirUse) {
     w.close();
 }
 
+// A name typed and Enter pressed until the keyboard is on 下一步: one more Enter turns the
+// page, and what is typed next lands in the first field of that page; the same again from
+// the last field of page 2.
+TEST_F(ZtAdd, EnterWalksThePageToNextAndPressesIt) {
+    TfrmZtAdd w;
+    showActive(w);
+    ASSERT_EQ(QApplication::focusWidget(), w.EditA1);
+    vcl::typeText(nullptr, QStringLiteral("测试账套"));
+    PressKey(w.EditA1, Qt::Key_Return);
+    PressKey(w.EditA2, Qt::Key_Return);
+    PressKey(w.EditA3, Qt::Key_Return);
+    PressKey(w.ButtonA1, Qt::Key_Return);
+    EXPECT_EQ(w.PageControl1->currentIndex(), 1);
+    ASSERT_EQ(QApplication::focusWidget(), w.EditB1);
+    vcl::typeText(nullptr, QStringLiteral("某某科技有限公司"));
+    EXPECT_EQ(w.EditA1->text(), QStringLiteral("测试账套"));
+    EXPECT_EQ(w.EditB1->text(), QStringLiteral("某某科技有限公司"));
+    EXPECT_EQ(w.EditB2->text(), QString());
+
+    for (QLineEdit* field : {w.EditB1, w.EditB2, w.EditB3, w.EditB4, w.EditB5})
+        PressKey(field, Qt::Key_Return);
+    PressKey(w.ButtonB2, Qt::Key_Return);
+    EXPECT_EQ(w.PageControl1->currentIndex(), 2);
+    // The key's release does not go on to 下一步 of the new page.
+    EXPECT_NE(QApplication::focusWidget(), w.ButtonC2);
+    w.close();
+}
+
 TEST_F(ZtAdd, ADoubleClickOnTheLastPreviewRowShowsACopyOfTheReportTemplate) {
     wb::Workbook::create()->saveAs(SysDataDir + "bbdy_zd51.xlsx");
     std::vector<std::vector<std::string>> launched;

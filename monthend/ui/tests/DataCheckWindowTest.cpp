@@ -26,6 +26,7 @@
 #include "platform/vcl/UpDown.h"
 #include "shell/ui/MyMain.h"
 #include "testsupport/ui/LayoutCheck.h"
+#include "testsupport/ui/UserInput.h"
 #include "vouchers/VoucherGridLine.h"
 #include "vouchers/ui/MyPzSr.h"
 #include "vouchers/ui/VoucherWindows.h"
@@ -374,6 +375,25 @@ TEST_F(DataCheckWindow, ARunKeepsItsControlsOffAndCannotStartTwice) {
     ASSERT_TRUE(seen);
     EXPECT_TRUE(w.btnStart->isEnabled());
     EXPECT_EQ(w.Memo1->toPlainText().count(QStringLiteral("●账套之：")), 5);
+    w.close();
+}
+
+// Enter walks the year and the months to 开始, and one more Enter runs the check, once.
+TEST_F(DataCheckWindow, EnterWalksTheFieldsToStartAndRunsTheCheckOnce) {
+    addSet("甲", 2024, 5);
+    TfrmPzJc w;
+    showActive(w);
+    QTest::mouseClick(w.edtY, Qt::LeftButton);
+    PressKey(w.edtY, Qt::Key_Return);
+    PressKey(w.edtM1, Qt::Key_Return);
+    PressKey(w.edtM2, Qt::Key_Return);
+    const size_t shown = rec.shown.size();
+    PressKey(w.btnStart, Qt::Key_Return);
+    ASSERT_EQ(rec.shown.size(), shown + 1);
+    EXPECT_EQ(rec.lastText(), DataCheckDoneText);
+    const QString log = w.Memo1->toPlainText();
+    EXPECT_EQ(log.count(QStringLiteral("●账套之：甲")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("本次检查共耗时")), 1);
     w.close();
 }
 

@@ -1,19 +1,30 @@
-// The application's event dispatch, where an exception that escapes a handler ends.
+// The application's event dispatch, where an exception that escapes a handler ends and where
+// Enter on a focused button presses it.
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 
 #include "TestMain.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/WindowKit.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 
@@ -101,6 +112,236 @@ TEST(EventDispatch, AnExceptionLeavingAHandlerIsLoggedShownAndTheProgramGoesOn) 
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(rec.shown.empty());
     InstallLogFile("");
+}
+
+// A window of the program's kind: fields whose Enter moves on when the key is let go (the
+// last one to a button), a button that turns to the next field as a page would, a button
+// that asks a question, one whose own key handler takes Enter, and the other kinds of button.
+class TfrmEnterKeys : public QDialog {
+public:
+    QLineEdit* edtName;
+    QLineEdit* edtNext;
+    QLineEdit* edtAfter;
+    QPushButton* btnGo;
+    QPushButton* btnAsk;
+    QPushButton* btnTaken;
+    QPushButton* btnOff;
+    QToolButton* tool;
+    QCheckBox* chk;
+    QRadioButton* rdo;
+    std::map<std::string, int> presses;  // clicks by button
+    int enterSeenByNext = 0;             // Enter key-downs edtNext's handler saw
+    int enterTakenByButton = 0;          // Enters btnTaken's own key handler took
+    MsgAnswer answer = MsgAnswer::Cancel;
+
+    TfrmEnterKeys() {
+        auto* layout = new QVBoxLayout(this);
+        edtName = kit::edit(this, "edtName", 0);
+        btnGo = kit::button(this, "btnGo", QStringLiteral("下一步"));
+        edtNext = kit::edit(this, "edtNext", 0);
+        edtAfter = kit::edit(this, "edtAfter", 0);
+        btnAsk = kit::button(this, "btnAsk", QStringLiteral("删除"));
+        btnTaken = kit::button(this, "btnTaken", QStringLiteral("过滤"));
+        btnOff = kit::button(this, "btnOff", QStringLiteral("保存"));
+        btnOff->setEnabled(false);
+        tool = new QToolButton(this);
+        tool->setObjectName(QStringLiteral("tool"));
+        tool->setFocusPolicy(Qt::StrongFocus);
+        chk = new QCheckBox(QStringLiteral("选项"), this);
+        chk->setObjectName(QStringLiteral("chk"));
+        rdo = new QRadioButton(QStringLiteral("单选"), this);
+        rdo->setObjectName(QStringLiteral("rdo"));
+        for (QWidget* w : std::initializer_list<QWidget*>{edtName, btnGo, edtNext, edtAfter, btnAsk,
+                                                          btnTaken, btnOff, tool, chk, rdo})
+            layout->addWidget(w);
+        for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{btnGo, btnAsk, btnTaken,
+                                                                          btnOff, tool, chk, rdo})
+            QObject::connect(b, &QAbstractButton::clicked, this,
+                             [this, b] { ++presses[b->objectName().toStdString()]; });
+        QObject::connect(btnGo, &QAbstractButton::clicked, this, [this] { edtNext->setFocus(); });
+        QObject::connect(btnAsk, &QAbstractButton::clicked, this, [this] {
+            answer = messageBox(this, QStringLiteral("t"), QStringLiteral("删除吗？"),
+                                MsgButtons::YesNo);
+        });
+        setOnKeyUp(edtName, [this](int& key, ShiftState) {
+            if (key == VK_RETURN) btnGo->setFocus();
+        });
+        setOnKeyDown(edtNext,
+                     [this](int& key, ShiftState) { enterSeenByNext += key == VK_RETURN; });
+        setOnKeyUp(edtNext, [this](int& key, ShiftState) {
+            if (key == VK_RETURN) edtAfter->setFocus();
+        });
+        setOnKeyPress(btnTaken, [this](char32_t& key) {
+            if (key != 13) return;
+            ++enterTakenByButton;
+            key = 0;
+        });
+    }
+    QWidget* focusOn(const char* name) {
+        QWidget* w = findControl(this, QString::fromLatin1(name));
+        w->setFocus();
+        QApplication::processEvents();
+        return w;
+    }
+};
+
+namespace {
+
+// A key as the keyboard sends it: pressed where the keyboard is, let go where it is then.
+void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QPointer<QWidget> pressed = QApplication::focusWidget();
+    ASSERT_NE(pressed, nullptr);
+    QTest::keyPress(pressed, key, modifiers);
+    QWidget* now = QApplication::focusWidget() ? QApplication::focusWidget() : pressed.data();
+    if (now) QTest::keyRelease(now, key, modifiers);
+    QApplication::processEvents();
+}
+
+// One half of a held key's repeats, sent where the keyboard is.
+void repeatEnter(QEvent::Type type) {
+    QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(QApplication::focusWidget(), &e);
+}
+
+std::string focusName() {
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName().toStdString() : "none";
+}
+
+}  // namespace
+
+TEST(EnterOnAButton, PressesTheFocusedPushButtonOnceAndLeavesOtherControlsAndKeysAsTheyWere) {
+    ensureApplication();
+    struct Case {
+        const char* focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::map<std::string, int> presses;
+        const char* focusAfter;
+    } cases[] = {
+        // The page turns, and the release of the key does not move on from its first field.
+        {"btnGo", Qt::Key_Return, {}, {{"btnGo", 1}}, "edtNext"},
+        {"btnGo", Qt::Key_Enter, Qt::KeypadModifier, {{"btnGo", 1}}, "edtNext"},
+        {"btnGo", Qt::Key_Space, {}, {{"btnGo", 1}}, "edtNext"},
+        {"btnGo", Qt::Key_Return, Qt::ShiftModifier, {}, "btnGo"},
+        {"btnGo", Qt::Key_Return, Qt::ControlModifier, {}, "btnGo"},
+        {"tool", Qt::Key_Return, {}, {{"tool", 1}}, "tool"},
+        {"chk", Qt::Key_Return, {}, {}, "chk"},
+        {"rdo", Qt::Key_Return, {}, {}, "rdo"},
+        // The button's own key handler takes Enter first: no press.
+        {"btnTaken", Qt::Key_Return, {}, {}, "btnTaken"},
+        // Enter in the field moves to the button and presses nothing.
+        {"edtName", Qt::Key_Return, {}, {}, "btnGo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.focus) + " key " + std::to_string(c.key) + " modifiers " +
+                     std::to_string(c.modifiers.toInt()));
+        TfrmEnterKeys w;
+        showActive(w);
+        ASSERT_EQ(w.focusOn(c.focus)->objectName().toStdString(), c.focus);
+        typeKey(c.key, c.modifiers);
+        EXPECT_EQ(w.presses, c.presses);
+        EXPECT_EQ(focusName(), c.focusAfter);
+        EXPECT_FALSE(w.chk->isChecked());
+        EXPECT_FALSE(w.rdo->isChecked());
+        EXPECT_EQ(w.enterTakenByButton, std::string(c.focus) == "btnTaken" ? 1 : 0);
+    }
+
+    // A disabled button does nothing, whatever reaches it.
+    TfrmEnterKeys w;
+    showActive(w);
+    QTest::keyClick(w.btnOff, Qt::Key_Return);
+    EXPECT_TRUE(w.presses.empty());
+}
+
+TEST(EnterOnAButton, AHeldEnterPressesOnceAndThenNothingUntilItIsLetGo) {
+    ensureApplication();
+    TfrmEnterKeys w;
+    showActive(w);
+    w.focusOn("edtName");
+    typeKey(Qt::Key_Return);
+    ASSERT_EQ(focusName(), "btnGo");
+    QTest::keyPress(w.btnGo, Qt::Key_Return);
+    EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnGo", 1}}));
+    ASSERT_EQ(focusName(), "edtNext");
+    for (int i = 0; i < 3; ++i) {
+        repeatEnter(QEvent::KeyRelease);
+        repeatEnter(QEvent::KeyPress);
+    }
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w.enterSeenByNext, 0);
+    EXPECT_EQ(focusName(), "edtNext");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    EXPECT_EQ(w.edtNext->text(), QStringLiteral("abc"));
+
+    // The next Enter is the field's again.
+    typeKey(Qt::Key_Return);
+    EXPECT_EQ(w.enterSeenByNext, 1);
+    EXPECT_EQ(focusName(), "edtAfter");
+
+    // A repeat of a key held since before the focus came to a button presses nothing.
+    w.focusOn("btnGo");
+    repeatEnter(QEvent::KeyPress);
+    QApplication::processEvents();
+    EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnGo", 1}}));
+}
+
+TEST(EnterOnAButton, TheQuestionTheButtonAsksIsAnsweredByTheNextEnterNotByTheHeldOne) {
+    ensureApplication();
+    struct Case {
+        bool toNo;  // Tab to 否 before Enter
+        MsgAnswer answer;
+    } cases[] = {{false, MsgAnswer::Yes}, {true, MsgAnswer::No}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toNo ? "to No" : "default");
+        TfrmEnterKeys w;
+        showActive(w);
+        w.focusOn("btnAsk");
+        bool stillOpenAfterRepeats = false;
+        QTimer::singleShot(0, &w, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            showActive(*box);
+            ASSERT_TRUE(box->isAncestorOf(QApplication::focusWidget())) << focusName();
+            for (int i = 0; i < 3; ++i) {
+                repeatEnter(QEvent::KeyRelease);
+                repeatEnter(QEvent::KeyPress);
+            }
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+            stillOpenAfterRepeats = box->isVisible();
+            if (c.toNo) typeKey(Qt::Key_Tab);
+            typeKey(Qt::Key_Return);
+            if (box->isVisible()) box->close();
+        });
+        QTest::keyPress(w.btnAsk, Qt::Key_Return);
+        EXPECT_TRUE(stillOpenAfterRepeats);
+        EXPECT_EQ(w.answer, c.answer);
+        EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnAsk", 1}}));
+    }
+}
+
+TEST(EnterOnAButton, ADialogsDefaultButtonTakesEnterFromAFieldButNotFromAnotherButton) {
+    ensureApplication();
+    for (const bool onOther : {false, true}) {
+        SCOPED_TRACE(onOther ? "on the other button" : "in the field");
+        QDialog dlg;
+        auto* layout = new QVBoxLayout(&dlg);
+        auto* edit = new QLineEdit(&dlg);
+        auto* ok = new QPushButton(QStringLiteral("确定"), &dlg);
+        ok->setDefault(true);
+        QPushButton* other = kit::button(&dlg, "btnOther", QStringLiteral("浏览"));
+        for (QWidget* w : std::initializer_list<QWidget*>{edit, ok, other}) layout->addWidget(w);
+        int okPresses = 0, otherPresses = 0;
+        QObject::connect(ok, &QAbstractButton::clicked, [&] { ++okPresses; });
+        QObject::connect(other, &QAbstractButton::clicked, [&] { ++otherPresses; });
+        showActive(dlg);
+        (onOther ? static_cast<QWidget*>(other) : edit)->setFocus();
+        QApplication::processEvents();
+        typeKey(Qt::Key_Return);
+        EXPECT_EQ(okPresses, onOther ? 0 : 1);
+        EXPECT_EQ(otherPresses, onOther ? 1 : 0);
+    }
 }
 
 #include "ApplicationTest.moc"

@@ -1,0 +1,87 @@
+#include "platform/vcl/ButtonKeys.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+namespace vcl {
+
+namespace {
+
+bool isEnter(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// From the press of Enter that pressed a button until that key is let go.
+bool enterSpent = false;
+
+QAbstractButton* pushButtonOf(QObject* receiver) {
+    if (auto* b = qobject_cast<QPushButton*>(receiver)) return b;
+    if (auto* b = qobject_cast<QToolButton*>(receiver)) return b;
+    return nullptr;
+}
+
+// Takes the key event as it passes from a button that left it unhandled to the button's
+// parent: the button is pressed instead of the window handling the key. Filters installed
+// last run first, so the window's own filters on that parent do not see it.
+class LeftByButton : public QObject {
+public:
+    LeftByButton(QWidget* parent, const QEvent* event) : parent_(parent), event_(event) {
+        parent->installEventFilter(this);
+    }
+    ~LeftByButton() override {
+        if (parent_) parent_->removeEventFilter(this);
+    }
+    LeftByButton(const LeftByButton&) = delete;
+    LeftByButton& operator=(const LeftByButton&) = delete;
+    bool left() const { return left_; }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event != event_) return false;
+        left_ = true;
+        return true;
+    }
+
+private:
+    QPointer<QWidget> parent_;
+    const QEvent* event_;
+    bool left_ = false;
+};
+
+}  // namespace
+
+bool deliverKeyEvent(QObject* receiver, QKeyEvent* event, const std::function<bool()>& deliver) {
+    if (!isEnter(event)) return deliver();
+    if (event->type() == QEvent::KeyRelease) {
+        if (!enterSpent) return deliver();
+        if (!event->isAutoRepeat()) enterSpent = false;
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress) return deliver();
+    if (!event->isAutoRepeat())
+        enterSpent = false;  // a new press: a release that never came (another program had
+                             // the keyboard) spends nothing more
+    else if (enterSpent)
+        return true;
+
+    QPointer<QAbstractButton> button = pushButtonOf(receiver);
+    const Qt::KeyboardModifiers shifts = event->modifiers() & ~Qt::KeypadModifier;
+    if (!button || shifts != Qt::NoModifier || !button->isEnabled() || !button->parentWidget())
+        return deliver();
+    bool left = false;
+    bool delivered = false;
+    {
+        LeftByButton watch(button->parentWidget(), event);
+        delivered = deliver();
+        left = watch.left();
+    }
+    if (!left) return delivered;
+    // A held key presses no button: the repeats that reach one are spent on nothing.
+    if (event->isAutoRepeat() || !button || !button->isEnabled() || !button->isVisible())
+        return true;
+    enterSpent = true;  // before the click: a question it asks gets the release
+    button->click();
+    return true;
+}
+
+}  // namespace vcl

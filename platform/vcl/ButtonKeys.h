@@ -1,0 +1,30 @@
+#pragma once
+// Enter on a focused push button (or tool button) presses it, in every window, as Space does
+// and as the desktop the windows were designed on did: the Enter chains of the windows end on
+// a button, and a second Enter presses it. Check boxes and radio buttons keep Enter as Qt has
+// it (it does nothing to them).
+//
+// The button's own key handlers and an application-wide key preview see the key first and may
+// take it (a key-press handler setting the character to 0); a button that leaves it unhandled is
+// pressed before the key passes on to its window, so the window's key preview and a dialog's
+// default button do not see it. A button Qt presses itself on Enter (a message box's buttons, any
+// button of a dialog that keeps Qt's auto-default) is left to Qt and pressed once. A disabled
+// button does nothing.
+//
+// One Enter presses once: the press of the key presses the button, and what follows of that
+// key (its auto-repeats and its release) is spent on it, wherever the focus has gone since (a
+// field on the next page, a question the button asked), so holding Enter neither presses
+// again nor answers the question, nor moves on from the next field with the key-up.
+#include <functional>
+
+class QKeyEvent;
+class QObject;
+
+namespace vcl {
+
+// The application's part (TApplication::notify): every key event passes through here with
+// the delivery the application would make (Deliver); returns what that delivery returned, or
+// true for a key spent on a button.
+bool deliverKeyEvent(QObject* receiver, QKeyEvent* event, const std::function<bool()>& deliver);
+
+}  // namespace vcl
