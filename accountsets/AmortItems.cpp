@@ -176,7 +176,8 @@ bool ValidateAmortGrid(IStringGrid& grid, bool setChosen) {
                     " 行");
             return false;
         }
-    return true;
+    return CardFiguresFit(grid, AmortMark,
+                          {{AmortMonthly, "每月摊提额"}, {AmortTotal, "提取总额"}});
 }
 
 bool SaveAmortItems(const std::string& dbName, const IStringGrid& grid) {

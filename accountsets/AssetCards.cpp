@@ -176,7 +176,8 @@ bool ValidateAssetGrid(IStringGrid& grid, bool setChosen, const CardSetQueries& 
             return false;
         }
     }
-    return true;
+    return CardFiguresFit(grid, AssetMark,
+                          {{AssetResidual, "每计量单位残值"}, {AssetMonthly, "月折旧额"}});
 }
 
 bool SaveAssetCards(const std::string& dbName, const IStringGrid& grid) {

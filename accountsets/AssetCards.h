@@ -56,8 +56,9 @@ const CardColumn& AssetGridColumn(int col);
 // card (one empty row when there is none), numbered in column 0.
 void LoadAssetGrid(IStringGrid& grid, CardSetQueries& queries);
 
-// Normalises the hidden columns of every data row and checks each row in order; the
-// first failure shows its message and gives false. False without a message when no set
+// Normalises the hidden columns of every data row and checks each row in order, then the
+// figures of the changed rows against the bound of a stored figure; the first failure
+// shows its message and gives false. False without a message when no set
 // is chosen ("请先选择一个账套！" first) or the grid holds no asset.
 bool ValidateAssetGrid(IStringGrid& grid, bool setChosen, const CardSetQueries& queries);
 

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 
+#include "core/MyCheckInput.h"
 #include "core/MyVer.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
@@ -72,6 +74,22 @@ bool CardSetQueries::SubjectNamed(std::string_view name, const std::vector<int>&
 double CardNumber(std::string_view text) {
     const std::optional<double> v = num::parse(text);
     return v && std::isfinite(*v) ? *v : 0.0;
+}
+
+bool CardFiguresFit(const IStringGrid& grid, int markCol,
+                    std::initializer_list<CardFigureCol> cols) {
+    for (int r = kCardFirstRow; r < grid.rowCount(); ++r) {
+        if (grid.cell(markCol, r) != "*") continue;
+        for (const CardFigureCol& c : cols) {
+            const std::string text = gbk::trim(grid.cell(c.col, r));
+            const std::optional<double> v = num::parse(text);
+            if (!v || FigureFits(VerRoundTo(*v, 2))) continue;
+            ShowMsg("第 " + CardRowNumber(r) + " 行的" +
+                    FigureOutOfRangeText(std::string("[") + c.heading + "]", text));
+            return false;
+        }
+    }
+    return true;
 }
 
 int CardWholeNumber(std::string_view text) {

@@ -12,6 +12,7 @@
 // error; the look-ups are read once when a set is opened and answer from memory.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -65,6 +66,15 @@ private:
 // The value of a number cell: a decimal number, or 0 for anything else (empty, a lone
 // sign or point, text, a value beyond the double range).
 double CardNumber(std::string_view text);
+// The amount cells Cols of every row marked changed (MarkCol) within the bound of a stored
+// figure (kFigureBound); false after the message naming the first row and column beyond
+// it ("第 n 行的[" heading "]超出了范围…").
+struct CardFigureCol {
+    int col;
+    const char* heading;
+};
+bool CardFiguresFit(const IStringGrid& grid, int markCol,
+                    std::initializer_list<CardFigureCol> cols);
 // The value of a whole-number cell: 0 unless the text is an optional sign and digits
 // within the range of the 16-bit column it goes to.
 int CardWholeNumber(std::string_view text);

@@ -1,5 +1,7 @@
 #include "core/MyCheckInput.h"
 
+#include <cmath>
+
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
@@ -159,4 +161,12 @@ void FilterNumericKey(const std::string& text, int selStart, int selLength, char
             if (selStart >= p && after >= maxDecimals) key = 0;
         }
     }
+}
+
+bool FigureFits(double value) { return std::fabs(value) < kFigureBound; }
+
+std::string FigureRangeText() { return "（-9999999999999.99～9999999999999.99）"; }
+
+std::string FigureOutOfRangeText(const std::string& what, const std::string& typed) {
+    return what + "超出了范围" + FigureRangeText() + "：" + typed;
 }

@@ -45,6 +45,19 @@ bool CheckFloatText(const std::string& caption, const std::string& text, double 
 bool TextsWithoutNul(
     std::initializer_list<std::pair<std::string_view, std::string_view>> captionsAndTexts);
 
+// A figure (amount, quantity, price, rate) that is typed, imported or picked is below this
+// in magnitude: 13 digits before the point, so that with its cents it stays within the 15
+// significant digits a figure is kept, summed and printed with. Beyond it a typed
+// 99999999999999.99 would be stored as 100000000000000, and a spreadsheet's 1E+308 would
+// reach the ledgers as a figure of hundreds of digits.
+constexpr double kFigureBound = 1e13;
+bool FigureFits(double value);
+// "（-9999999999999.99～9999999999999.99）"
+std::string FigureRangeText();
+// What + "超出了范围" + the range + "：" + Typed: the words a window refuses such a figure
+// with, after its own naming of the line and column.
+std::string FigureOutOfRangeText(const std::string& what, const std::string& typed);
+
 // Key filters: Key is the typed character; a swallowed key becomes 0.
 // Kind 0 passes all, 1 letters and digits, 2 letters, 3 digits; Esc and Backspace always pass.
 void FilterKeyByKind(CharClass kind, char32_t& key);

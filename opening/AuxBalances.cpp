@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "books/BooksQuery.h"
+#include "core/MyCheckInput.h"
 #include "core/MyPeriods.h"
 #include "core/MyStrGrdUtils.h"
 #include "core/MyVer.h"
@@ -30,6 +31,14 @@ std::string rowName(const IStringGrid& g, int row) {
 }
 
 bool marked(const IStringGrid& g, int row) { return TrimmedCell(g, acol::Mark, row) == "*"; }
+
+// A value column as a refusal names it: "年初余额的数量", "月初余额的总金额" …
+std::string figureName(int col, const AuxColumns& c) {
+    static const char* const pairs[] = {"年初余额", "月初借方累计", "月初贷方累计", "月初余额"};
+    const int pair = (col - acol::YearStartQty) / 2;
+    return std::string(pairs[pair]) + "的" +
+           (IsAuxQuantityColumn(col) ? c.label() : std::string("总金额"));
+}
 
 bool tidyRow(IStringGrid& g, int row) {
     bool changed = false;
@@ -285,10 +294,20 @@ SaveOutcome SaveAuxBalances(IStringGrid& g, const AuxAccount& a, const AuxColumn
         if (marked(g, r)) toStore.push_back(r);
     for (int r : toStore) {
         tidyRow(g, r);
+        const bool storesQty = c.withQty || (c.withCurrency && !AuxRowWithoutCurrency(g, r));
         for (int col = acol::YearStartQty; col <= acol::MonthStart; ++col) {
             const std::string text = TrimmedCell(g, col, r);
-            if (text.empty() || ReadsAsNumber(text)) continue;
-            ShowMsg(rowName(g, r) + " 的金额不是有效数字，请改正后再保存！");
+            if (text.empty()) continue;
+            if (!ReadsAsNumber(text)) {
+                ShowMsg(rowName(g, r) + " 的金额不是有效数字，请改正后再保存！");
+                return SaveOutcome::Refused;
+            }
+            const bool qty = IsAuxQuantityColumn(col);
+            if ((qty && !storesQty) ||
+                CellFigureFits(text, qty ? kQuantityDecimals : kAmountDecimals))
+                continue;
+            ShowMsg(rowName(g, r) + " 的" + FigureOutOfRangeText(figureName(col, c), text) +
+                    "\r\r请改正后再保存！");
             return SaveOutcome::Refused;
         }
     }

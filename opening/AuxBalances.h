@@ -110,7 +110,9 @@ bool AnyAuxRowMarked(const IStringGrid& grid);
 // The full check; the first failing test shows its message and answers false.
 bool CheckAuxBalances(IStringGrid& grid, const AuxAccount& account, bool noSubjects,
                       bool noStoredRow);
-// Stores the marked rows; the caller reloads and says "保存完毕" on Saved.
+// Stores the marked rows; the caller reloads and says "保存完毕" on Saved. A value that is
+// no number, or a stored one beyond the bound of a stored figure (kFigureBound; named by
+// its row and column), refuses the save before anything is written.
 SaveOutcome SaveAuxBalances(IStringGrid& grid, const AuxAccount& account, const AuxColumns& columns,
                             bool noSubjects);
 

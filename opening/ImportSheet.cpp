@@ -152,10 +152,6 @@ double ImportAmount(std::string_view text, int decimals) {
     return r == 0 ? 0.0 : r;  // "-0" is stored and shown as 0
 }
 
-bool FigureFits(double value) { return std::fabs(value) < kFigureBound; }
-
-std::string FigureRangeText() { return "（-9999999999999.99～9999999999999.99）"; }
-
 int CharacterCount(std::string_view text) {
     int n = 0;
     for (unsigned char c : text)
@@ -185,8 +181,7 @@ bool CellFit::number(int row, int col, const std::string& name) {
     if (!v)
         message_ = cellLead(row, name) + "的内容不是数字：" + t + CheckRowText(row);
     else if (!FigureFits(*v))
-        message_ = cellLead(row, name) + "的数超出了范围" + FigureRangeText() + "：" + t +
-                   CheckRowText(row);
+        message_ = FigureOutOfRangeText(cellLead(row, name) + "的数", t) + CheckRowText(row);
     return ok();
 }
 

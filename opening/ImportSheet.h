@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/MyCheckInput.h"
 #include "platform/db/Database.h"
 
 namespace wb {
@@ -63,14 +64,8 @@ std::optional<double> ImportDecimal(std::string_view text);
 // Never -0.
 double ImportAmount(std::string_view text, int decimals);
 
-// A figure (amount, quantity, price) an import or a picker stores is below this in
-// magnitude: 13 digits before the point, so that with its cents it stays within the 15
-// significant digits a figure is kept, summed and printed with. A spreadsheet's 1E+15 or
-// 1E+308 would otherwise reach the ledgers as a figure of hundreds of digits.
-constexpr double kFigureBound = 1e13;
-bool FigureFits(double value);
-// "（-9999999999999.99～9999999999999.99）"
-std::string FigureRangeText();
+// The bound of a figure an import or a picker stores (kFigureBound, FigureFits,
+// FigureRangeText) is core's, shared with the windows where figures are typed.
 
 // Characters of a UTF-8 text (what a Text(n) column counts).
 int CharacterCount(std::string_view text);

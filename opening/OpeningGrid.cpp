@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "books/BooksQuery.h"
+#include "core/MyCheckInput.h"
 #include "core/MyPeriods.h"
 #include "core/MyStrGrdUtils.h"
 #include "core/MyVer.h"
@@ -53,6 +54,12 @@ const char* const kSidesUnequalTail =
     "数据，则肯定不平\r如果再录入贷方余额的科目[如：实收资本]"
     "，则可平衡\r\r请检查所有的科目是否录入完整"
     "，或者录入的数据是否准确";
+
+// The headings of the amount columns 6 to 9, as a refusal names them.
+const std::unordered_map<int, std::string> kAmountHeadings = {{ocol::YearStart, "年初余额"},
+                                                              {ocol::Debits, "月初借方累计"},
+                                                              {ocol::Credits, "月初贷方累计"},
+                                                              {ocol::MonthStart, "月初余额"}};
 
 std::string rowName(const IStringGrid& g, int row) {
     return "第 " + TrimmedCell(g, ocol::RowNo, row) + " 行的科目：" +
@@ -178,6 +185,10 @@ bool ReadsAsNumber(const std::string& text) {
 double CellValue(const std::string& text, int decimals) {
     if (!ReadsAsNumber(text)) return 0;
     return VerRoundTo(num::parse(gbk::trim(text)).value_or(0), decimals);
+}
+
+bool CellFigureFits(const std::string& text, int decimals) {
+    return !ReadsAsNumber(text) || FigureFits(CellValue(text, decimals));
 }
 
 bool TidyOpeningRow(IStringGrid& g, int row) {
@@ -458,9 +469,16 @@ SaveOutcome SaveOpeningGrid(IStringGrid& g, const OpeningState& s, const std::st
         TidyOpeningRow(g, r);
         for (int c = ocol::YearStart; c <= ocol::MonthStart; ++c) {
             const std::string text = TrimmedCell(g, c, r);
-            if (text.empty() || ReadsAsNumber(text)) continue;
-            ShowMsg(rowName(g, r) + " 的金额不是有效数字，请改正后再保存！");
-            return SaveOutcome::Refused;
+            if (text.empty()) continue;
+            if (!ReadsAsNumber(text)) {
+                ShowMsg(rowName(g, r) + " 的金额不是有效数字，请改正后再保存！");
+                return SaveOutcome::Refused;
+            }
+            if (!CellFigureFits(text, kAmountDecimals)) {
+                ShowMsg(rowName(g, r) + " 的" + FigureOutOfRangeText(kAmountHeadings.at(c), text) +
+                        "\r\r请改正后再保存！");
+                return SaveOutcome::Refused;
+            }
         }
     }
     for (int r = kFirstAccountRow; r < g.rowCount(); ++r) {

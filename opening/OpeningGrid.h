@@ -79,6 +79,9 @@ std::string TidyNumberText(const std::string& text);
 bool ReadsAsNumber(const std::string& text);
 // The cell's value rounded to Decimals; text that is no number counts 0.
 double CellValue(const std::string& text, int decimals);
+// Whether a cell's figure, rounded to Decimals, is within the bound of a stored figure
+// (kFigureBound); a text that is no number is not refused here.
+bool CellFigureFits(const std::string& text, int decimals);
 // Tidies columns 6 to 9 of a row; true when a cell changed.
 bool TidyOpeningRow(IStringGrid& grid, int row);
 
@@ -151,8 +154,9 @@ bool CheckOpeningBalanceGrid(IStringGrid& grid, const OpeningState& state);
 
 enum class SaveOutcome { Refused, Cancelled, Failed, Saved };
 // Stores the marked rows of accounts without attribute into yeGL of the start period: the
-// refusals, the stop on an amount that is no number, the question about the first
-// unbalanced row, then one transaction. The caller reloads and says "保存完毕" on Saved.
+// refusals, the stop on an amount that is no number or beyond the bound of a stored figure
+// (naming the row and the column), the question about the first unbalanced row, then one
+// transaction. The caller reloads and says "保存完毕" on Saved.
 SaveOutcome SaveOpeningGrid(IStringGrid& grid, const OpeningState& state,
                             const std::string& dbName);
 

@@ -1,8 +1,11 @@
 #include "vouchers/ExchangeRates.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "core/MyCheckInput.h"
 #include "core/MyDBUtils.h"
+#include "core/MyVer.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
@@ -53,7 +56,28 @@ bool LoadRateGrid(IStringGrid& grid, const std::string& dbName) {
     return true;
 }
 
+namespace {
+// A typed rate beyond the bound of a stored figure: its message names the row, the
+// currency and the month; false then.
+bool ratesFit(const IStringGrid& grid) {
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        if (grid.cell(rcol::Mark, r) != "*") continue;
+        for (int m = 1; m <= 12; ++m) {
+            const std::string typed = gbk::trim(grid.cell(rcol::Currency + m, r));
+            const std::optional<double> v = num::parse(typed);
+            if (!v || FigureFits(VerRoundTo(*v, 4))) continue;
+            ShowMsg("第" + std::to_string(r) + "行[" + grid.cell(rcol::Currency, r) + "]的" +
+                    FigureOutOfRangeText(std::string(kRateGridHeaders[rcol::Currency + m]) + "汇率",
+                                         typed));
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
 bool SaveRateGrid(const IStringGrid& grid) {
+    if (!ratesFit(grid)) return false;
     const db::Database sys = EntryDatabase(kSys);
     try {
         auto rates = sys.query("select * from wbGL2 order by mc");

@@ -23,7 +23,9 @@ extern const char* const kRateGridHeaders[kRateGridCols];
 bool LoadRateGrid(IStringGrid& grid, const std::string& dbName);
 
 // Stores every row marked "*": each non-empty month cell as typed into its month. Rows
-// whose currency has no wbGL2 row are passed over. The marks stay.
+// whose currency has no wbGL2 row are passed over. The marks stay. A rate beyond the bound
+// of a stored figure (kFigureBound) refuses the save with its message naming the row, the
+// currency and the month; nothing is then written.
 bool SaveRateGrid(const IStringGrid& grid);
 
 // Deletes the first wbGL2 row of that currency name, if any (Ctrl+Delete in the grid).

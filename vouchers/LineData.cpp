@@ -1,9 +1,12 @@
 #include "vouchers/LineData.h"
 
 #include <cmath>
+#include <optional>
 
+#include "core/MyCheckInput.h"
 #include "core/MyStrGrdUtils.h"
 #include "core/MyVer.h"
+#include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
 #include "vouchers/VoucherData.h"
@@ -114,6 +117,9 @@ void RecalcLineAmount(LineFields& f, RecalcTrigger trigger, bool adjustment, boo
     double amount = VerRoundTo(LenientNumber(f.amount), 2);
     double quantity = VerRoundTo(LenientNumber(f.quantity), 4);
     double price = VerRoundTo(LenientNumber(f.price), 4);
+    // A figure beyond the bound stays as typed (written back it would lose its cents); the
+    // save names it.
+    if (!FigureFits(amount) || !FigureFits(quantity) || !FigureFits(price)) return;
     if (quantity != 0 && price != 0 && amount == 0) amount = VerRoundTo(quantity * price, 2);
     if ((trigger == RecalcTrigger::Amount || trigger == RecalcTrigger::Quantity) && quantity != 0)
         price = VerRoundTo(amount / quantity, 4);
@@ -131,7 +137,25 @@ void RecalcLineAmount(LineFields& f, RecalcTrigger trigger, bool adjustment, boo
     f.amount = num::text15(amount);
 }
 
-void SaveLineFields(LineDataValues& v, const LineFields& f) {
+LineField SaveLineFields(LineDataValues& v, const LineFields& f) {
+    const LineDataLayout layout = LayoutFor(v);
+    if (layout.numbers) {
+        const struct {
+            LineField field;
+            const std::string& text;
+            int decimals;
+            const std::string& caption;
+        } figures[] = {{LineField::Quantity, f.quantity, 4, layout.quantityCaption},
+                       {LineField::Price, f.price, 4, layout.priceCaption},
+                       {LineField::Amount, f.amount, 2, layout.amountCaption}};
+        for (const auto& figure : figures) {
+            const std::optional<double> typed = num::parse(Trimmed(figure.text));
+            if (!typed || FigureFits(VerRoundTo(*typed, figure.decimals))) continue;
+            ShowMsg("第" + std::to_string(v.row) + "行非法！\n\n" +
+                    FigureOutOfRangeText(figure.caption, Trimmed(figure.text)));
+            return figure.field;
+        }
+    }
     if (auto q = num::parse(Trimmed(f.quantity))) v.quantity = *q;
     if (auto p = num::parse(Trimmed(f.price))) v.price = *p;
     if (auto a = num::parse(Trimmed(f.amount))) v.amount = *a;
@@ -142,6 +166,7 @@ void SaveLineFields(LineDataValues& v, const LineFields& f) {
         LastExchangeRate = v.price;
     else
         LastUnitPrice = v.price;
+    return LineField::None;
 }
 
 double LastPriceFor(const LineDataValues& v) {

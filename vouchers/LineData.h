@@ -74,7 +74,8 @@ enum class RecalcTrigger { Amount = 1, Quantity = 2, Price = 3 };
 // the amount is the master figure: it is computed (quantity x price) only when it is 0;
 // leaving the amount or the quantity recomputes the price; leaving the price recomputes the
 // quantity (4 decimals on a stock line, 2 for a foreign amount) when it no longer fits
-// within 0.01. The fields are written back as shortest decimal texts.
+// within 0.01. The fields are written back as shortest decimal texts, unless one holds a
+// figure beyond the bound of a stored figure: then all three stay as typed.
 void RecalcLineAmount(LineFields& fields, RecalcTrigger trigger, bool adjustment, bool stockLine);
 
 // The last unit price and exchange rate saved in this run of the program (F7 in the price
@@ -83,8 +84,11 @@ extern double LastUnitPrice;
 extern double LastExchangeRate;
 // The dialog's save: the fields' texts read as numbers (a text that is no number keeps the
 // value handed in), quantity and price rounded to 4 decimals, amount to 2; the price is
-// remembered as the last rate (foreign line) or unit price.
-void SaveLineFields(LineDataValues& v, const LineFields& fields);
+// remembered as the last rate (foreign line) or unit price. A shown figure beyond the bound
+// of a stored figure (kFigureBound) refuses the save with its message naming the line and
+// the field: the values stay as handed in, and the field refused is returned for the focus.
+enum class LineField { None, Quantity, Price, Amount };
+LineField SaveLineFields(LineDataValues& v, const LineFields& fields);
 // The price F7 offers for the line.
 double LastPriceFor(const LineDataValues& v);
 

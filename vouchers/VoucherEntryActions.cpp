@@ -139,10 +139,13 @@ bool DeleteShownVoucher(EntryContext& ctx) {
             return false;
         }
     if (!ctx.VoucherQuery || !ctx.VoucherQuery->Active()) return false;
-    if (!HasRight(50, DeleteRightItem(OwnVoucher(ctx), monthClosed(ctx, key.year, key.month))))
-        return false;
+    // While adding, the voucher query still holds the voucher shown before 新增一笔: the one
+    // deleted here is the new voucher, the operator's own and without stored lines.
+    const bool adding = ctx.EntryMode == VoucherEntryMode::Adding;
+    const bool own = adding || OwnVoucher(ctx);
+    if (!HasRight(50, DeleteRightItem(own, monthClosed(ctx, key.year, key.month)))) return false;
     if (!AskYesNo("确实要删除本笔凭证吗？")) return false;
-    const bool stored = VoucherHasLines(ctx);
+    const bool stored = !adding && VoucherHasLines(ctx);
     if (stored && GeneratedVoucher(ctx))
         ShowMsg(
             "提醒：本号凭证为系统自动产生，即使需要重新结账，\n      "
@@ -150,7 +153,7 @@ bool DeleteShownVoucher(EntryContext& ctx) {
             "      在运行[日常业务]-[期末处理]时，系统将：\n    1)自动删除这些自动产生的凭证，\n"
             "      同时重新产生新的自动凭证；\n    2)对自动凭证重新编号。");
     if (ctx.EntryMode == VoucherEntryMode::Modifying) showKey(ctx, key);
-    if (ctx.EntryMode == VoucherEntryMode::Adding) {
+    if (adding) {
         // An unsaved voucher is only abandoned.
         ClearVoucherGrid(ctx);
     } else if (stored) {

@@ -23,9 +23,11 @@ bool StartAddingVoucher(EntryContext& ctx);
 bool StartModifyingVoucher(EntryContext& ctx);
 
 // "删除本笔&E": the shown voucher is deleted, or, on a number without lines, the gap is
-// closed when the operator says so; an unsaved new voucher is abandoned. While modifying,
-// the shown voucher is the one being modified, whatever number the header holds by then,
-// and the header shows its key again. True when the window went back to browsing.
+// closed when the operator says so. An unsaved new voucher is abandoned, and nothing else:
+// its right is that of the operator's own voucher, whoever made the voucher shown before
+// 新增一笔. While modifying, the shown voucher is the one being modified, whatever number
+// the header holds by then, and the header shows its key again. True when the window went
+// back to browsing.
 bool DeleteShownVoucher(EntryContext& ctx);
 
 // Deletes every stored line of the voucher query in one transaction; false after the

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/MyCheckInput.h"
 #include "core/MyPeriods.h"
 #include "core/MyStrGrdUtils.h"
 #include "core/MyVer.h"
@@ -32,12 +33,15 @@ std::string accountDescription(const IStringGrid& g, int row) {
            AttributeName(int(WholeNumber(g.cell(vcol::AccountAttr, row)).value_or(0)), false);
 }
 
-// Pass 1: amount texts cleaned of every character but those of a number.
+// Pass 1: amount texts cleaned of every character but those of a number. A text that
+// reads as a number as it stands needs no cleaning: the calculator writes 10^15 and more
+// as "1E15", which the cleaning would turn into 115.
 void cleanAmountTexts(EntryContext& ctx) {
     IStringGrid& g = ctx.grid;
     for (int r = 1; r <= ctx.LineCount(); ++r)
         for (int c : {vcol::Debit, vcol::Credit}) {
             std::string text = g.cell(c, r);
+            if (num::parse(text)) continue;
             if (keepOnlyNumberCharacters(text)) {
                 g.setCell(c, r, text);
                 g.setCell(vcol::Changed, r, "*");
@@ -57,6 +61,32 @@ bool incomeOrExpenseQuestion(int row) {
     return AskYesNo(text);
 }
 
+// The quantities and prices (foreign amounts and rates) of a line, as the line dialog or
+// a line producer left them, within the bound of a stored figure; false after the refusal,
+// the cursor on the side's amount, where F5 opens the dialog.
+bool quantitiesFit(EntryContext& ctx, int r) {
+    const IStringGrid& g = ctx.grid;
+    struct Figure {
+        int col, amountCol;
+        const char* words;
+    };
+    static const Figure figures[] = {{vcol::DebitQty, vcol::Debit, "借方数量(或外币)"},
+                                     {vcol::DebitPrice, vcol::Debit, "借方单价(或汇率)"},
+                                     {vcol::CreditQty, vcol::Credit, "贷方数量(或外币)"},
+                                     {vcol::CreditPrice, vcol::Credit, "贷方单价(或汇率)"}};
+    for (const Figure& f : figures) {
+        const std::optional<double> v = num::parse(TrimmedCell(g, f.col, r));
+        if (!v || FigureFits(VerRoundTo(*v, 4))) continue;
+        ShowMsg("第" + lineNo(r) + "行非法！" + kBlank +
+                FigureOutOfRangeText(f.words, TrimmedCell(g, f.col, r)) + "\n" +
+                (f.amountCol == vcol::Debit ? "请在借方处按 F5 重新输入！"
+                                            : "请在贷方处按 F5 重新输入！"));
+        ctx.view->MoveGridCursor(f.amountCol, r);
+        return false;
+    }
+    return true;
+}
+
 // Pass 2, one line; false after a refusal.
 bool checkLine(EntryContext& ctx, int r, double& debitSum, double& creditSum) {
     IStringGrid& g = ctx.grid;
@@ -73,8 +103,17 @@ bool checkLine(EntryContext& ctx, int r, double& debitSum, double& creditSum) {
             ctx.view->MoveGridCursor(amountCols[side], r);
             return false;
         }
+        // Beyond 13 digits before the point a figure loses its cents when it is stored.
+        const double rounded = VerRoundTo(*v, 2);
+        if (!FigureFits(rounded)) {
+            ShowMsg("第" + lineNo(r) + "行非法！" + kBlank +
+                    FigureOutOfRangeText(side == 0 ? "借方金额" : "贷方金额",
+                                         TrimmedCell(g, amountCols[side], r)));
+            ctx.view->MoveGridCursor(amountCols[side], r);
+            return false;
+        }
         amounts[side] = *v;
-        g.setCell(amountCols[side], r, num::text15(VerRoundTo(*v, 2)));
+        g.setCell(amountCols[side], r, num::text15(rounded));
     }
     const double debit = amounts[0], credit = amounts[1];
     if (debit == 0 && (g.cell(vcol::DebitQty, r) != "0" || g.cell(vcol::DebitPrice, r) != "0")) {
@@ -85,6 +124,7 @@ bool checkLine(EntryContext& ctx, int r, double& debitSum, double& creditSum) {
         g.setCell(vcol::CreditQty, r, "0");
         g.setCell(vcol::CreditPrice, r, "0");
     }
+    if (!quantitiesFit(ctx, r)) return false;
     debitSum += debit;
     creditSum += credit;
     if (debit == 0 && credit == 0) {

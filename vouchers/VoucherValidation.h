@@ -8,7 +8,9 @@
 
 // True when every line passes; false after a refusal (its message shown) or a No to the
 // income/expense question. An amount that is still no number after cleaning ("1/2",
-// "1-2") is refused with "借方金额为非法数值,请检查!" (贷方金额), cursor on the cell.
+// "1-2") is refused with "借方金额为非法数值,请检查!" (贷方金额), cursor on the cell; an
+// amount, quantity or price beyond the bound of a stored figure (kFigureBound) is refused
+// naming its line and column, its text kept as typed.
 bool ValidateVoucherLines(EntryContext& ctx);
 
 // Completeness of one cell of a line (columns 1 to 5; any other column is incomplete);

@@ -359,14 +359,28 @@ void TfrmPzSr2::edtFzmc2KeyUp(int& key, vcl::ShiftState) {
 // ----- Closing ------------------------------------------------------------------------------
 
 void TfrmPzSr2::btnSaveClick() {
-    LineDataValues& v = PzSr2Line;
+    // A refused save leaves the values as handed in, for 放弃 to give back.
+    LineDataValues v = PzSr2Line;
     v.adjustment = chkQmth->isChecked();
     v.counterId = pickedCounterId_;
     v.counterName = s(edtFzmc2->text());
     v.billType = s(cmbQtxx1->currentText());
     v.billNo = s(edtQtxx2->text());
-    SaveLineFields(v, {s(edtSL->text()), s(edtDJ->text()), s(edtJE->text())});
-    accept();
+    switch (SaveLineFields(v, {s(edtSL->text()), s(edtDJ->text()), s(edtJE->text())})) {
+        case LineField::None:
+            PzSr2Line = v;
+            accept();
+            return;
+        case LineField::Quantity:
+            edtSL->setFocus();
+            return;
+        case LineField::Price:
+            edtDJ->setFocus();
+            return;
+        case LineField::Amount:
+            edtJE->setFocus();
+            return;
+    }
 }
 
 void TfrmPzSr2::btnCancelClick() { reject(); }

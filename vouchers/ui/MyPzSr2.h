@@ -7,7 +7,8 @@
 // changes PzSr2Line, so 放弃 leaves every value of the line as it was.
 //
 // The rules (layout by the line's kind, recalculation, the balance line) are in
-// vouchers/LineData.h; the dialog writes no database and shows no message.
+// vouchers/LineData.h; the dialog writes no database. Its one message refuses a figure
+// beyond the bound of a stored figure on saving, and the dialog stays open on that field.
 #include <QtWidgets/QDialog>
 #include <optional>
 

@@ -3,12 +3,14 @@
 // currency, the January pair, and the save with the entry window reloading afterwards.
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <cmath>
 
 #include "OpeningWindowFixture.h"
 #include "opening/ui/MyJcYe3.h"
 #include "opening/ui/MyJcYe3_fz.h"
 #include "opening/ui/MyXlsToGrd2YE.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "testsupport/TypedFigures.h"
 
 namespace {
 
@@ -219,6 +221,59 @@ TEST_F(AuxWindow, AJanuaryStartHasTheYearStartPairOnly) {
 
 // From the entry window: F5 on the account, a row cleared and saved, and the entry window
 // back on the same account.
+// A subject's year-start quantity and amount typed with a January start, then 保存
+// clicked: a figure beyond the bound of a stored figure, in either column, is refused naming
+// the row and the column, and nothing is written; the bound's ends are stored exactly, a
+// typed "-0" as 0.
+TEST_F(AuxWindow, TypedFiguresBeyondTheBoundOfAStoredFigureAreRefusedNamingRowAndColumn) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 1});
+    chart(d);
+    const int64_t steel = subject(d, 3, "钢材", 0, "吨");
+    struct Case {
+        std::string label, quantity, amount;
+        std::string refusedColumn, refusedText;  // empty when accepted
+        double storedQuantity, storedAmount;
+    };
+    std::vector<Case> cases;
+    for (const TypedFigure& f : TypedFigures()) {
+        cases.push_back({std::string(f.label) + " as the amount", "1", f.keys,
+                         f.refused ? "年初余额的总金额" : "", f.keys, 1, f.stored});
+        cases.push_back({std::string(f.label) + " as the quantity", f.keys, "1",
+                         f.refused ? "年初余额的数量" : "", f.keys, f.stored, 1});
+    }
+    cases.push_back({"-0 as the quantity", "-0", "5", "", "", 0, 5});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        d.exec("delete from yeGL");
+        rec.shown.clear();
+        handOver("1403", "原材料", 4, 1);
+        TfrmJcYe3_fz w;
+        showActive(w);
+        const int row = rowOf(w, "钢材");
+        type(w, acol::YearStartQty, row, c.quantity);
+        type(w, acol::YearStart, row, c.amount);
+        QTest::mouseClick(w.btnSave, Qt::LeftButton);
+        if (!c.refusedColumn.empty()) {
+            EXPECT_EQ(rec.lastText(), "第 1 行的科目：钢材 吨 的" + c.refusedColumn +
+                                          FigureRefusedWords(c.refusedText) +
+                                          "\r\r请改正后再保存！");
+            EXPECT_TRUE(stored(d, 2024, 1).empty()) << "nothing written";
+            w.StringGrid1->setCell(acol::Mark, row, "");
+            continue;
+        }
+        EXPECT_EQ(rec.lastText(), "保存完毕");
+        const auto figure = [&](const char* column) {
+            return d.scalar(std::string("select ") + column + " from yeGL where fzdm1 = ?", {steel})
+                .asFloat();
+        };
+        EXPECT_EQ(figure("ncSL"), c.storedQuantity);
+        EXPECT_EQ(figure("SL"), c.storedQuantity);
+        EXPECT_EQ(figure("ncJE"), c.storedAmount);
+        EXPECT_EQ(figure("JE"), c.storedAmount);
+        EXPECT_EQ(std::signbit(figure("ncSL")), c.storedQuantity < 0) << "no negative zero";
+    }
+}
+
 TEST_F(AuxWindow, ClearingARowDeletesItAndTheEntryWindowReloadsOnTheAccount) {
     db::Database d = addSet({.mc = "甲账套", .beginMonth = 4});
     chart(d);

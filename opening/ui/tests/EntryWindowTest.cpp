@@ -9,6 +9,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <cmath>
 
 #include "OpeningWindowFixture.h"
 #include "opening/ui/EntryKit.h"
@@ -18,6 +19,7 @@
 #include "opening/ui/MyScNcYe2.h"
 #include "opening/ui/MyXlsToGrd2YE.h"
 #include "shell/ui/MyCalc.h"
+#include "testsupport/TypedFigures.h"
 
 namespace {
 
@@ -591,3 +593,57 @@ TEST_F(EntryWindow, WithoutAUsableSetEveryActionAsksForOne) {
 }
 
 }  // namespace
+
+// Year-start and start-month balances typed into an account's row, Enter after each, then
+// 保存 clicked: a figure beyond the bound of a stored figure is refused naming the row and
+// the column, and nothing is written; the bound's ends are stored to the cent, a typed
+// "-0" as 0.
+TEST_F(EntryWindow, TypedBalancesBeyondTheBoundOfAStoredFigureAreRefusedNamingRowAndColumn) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    struct Case {
+        std::string label;
+        std::vector<std::string> keys;  // 年初余额, 月初借方累计, 月初贷方累计, 月初余额
+        std::string refusedColumn;  // empty when accepted
+        double yearStart, debits;   // stored when accepted
+    };
+    std::vector<Case> cases;
+    for (const TypedFigure& f : TypedFigures())
+        cases.push_back(
+            {f.label, {f.keys, "0", "0", f.keys}, f.refused ? "年初余额" : "", f.stored, 0});
+    cases.push_back({"beyond the bound in the debits",
+                     {"100", "1000000000000000", "0", "100"},
+                     "月初借方累计",
+                     0,
+                     0});
+    cases.push_back({"-0", {"100", "-0", "0", "100"}, "", 100, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        d.exec("delete from yeGL");
+        rec.shown.clear();
+        TfrmJcYe3 w;
+        showActive(w);
+        typeRow(w, "1001", c.keys);
+        click(w.btnSave);
+        const auto rows = stored(d, 2024, 3);
+        if (!c.refusedColumn.empty()) {
+            const size_t col = c.refusedColumn == "年初余额" ? 0 : 1;
+            EXPECT_EQ(rec.lastText(), "第 1 行的科目：1001 库存现金 的" + c.refusedColumn +
+                                          FigureRefusedWords(c.keys[col]) + "\r\r请改正后再保存！");
+            EXPECT_TRUE(rows.empty()) << "nothing written";
+            EXPECT_EQ(cell(w, ocol::Mark, "1001"), "*");
+            w.StringGrid1->setCell(ocol::Mark, rowOf(w, "1001"), "");
+            continue;
+        }
+        EXPECT_EQ(rec.lastText(), "保存完毕");
+        ASSERT_EQ(rows.size(), 1u);
+        const auto figure = [&](const char* column) {
+            return d.scalar(std::string("select ") + column + " from yeGL where kjdm = '1001'")
+                .asFloat();
+        };
+        EXPECT_EQ(figure("ncJE"), c.yearStart);
+        EXPECT_EQ(figure("JE"), c.yearStart);
+        EXPECT_EQ(figure("jfjeLJ"), c.debits);
+        EXPECT_FALSE(std::signbit(figure("jfjeLJ"))) << "no negative zero";
+    }
+}

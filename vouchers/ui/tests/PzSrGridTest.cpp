@@ -8,6 +8,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMessageBox>
+#include <cmath>
 
 #include "VoucherWindowFixture.h"
 #include "accountsets/ui/AccountSetWindows.h"
@@ -17,6 +18,7 @@
 #include "shell/ui/MyCalc.h"
 #include "shell/ui/MySelect2.h"
 #include "shell/ui/MySelectKm2.h"
+#include "testsupport/TypedFigures.h"
 #include "vouchers/LineData.h"
 #include "vouchers/ui/MyPzSr2.h"
 
@@ -73,6 +75,27 @@ protected:
         Texts out;
         for (int c : cols) out.push_back(w.StringGrid1->cell(c, row));
         return out;
+    }
+    // A line's account typed by its code into the name column and taken with Enter.
+    static void typeAccount(TfrmPzSr& w, int row, const char* code) {
+        at(w, vcol::AccountName, row);
+        vcl::typeText(w.StringGrid1, QString::fromLatin1(code));
+        key(w, vcl::VK_RETURN);
+    }
+    static void typeAt(TfrmPzSr& w, int col, int row, const char* keys) {
+        at(w, col, row);
+        vcl::typeText(w.StringGrid1, QString::fromLatin1(keys));
+    }
+    // The stored figure of a column of a line of voucher 1 of May.
+    double storedFigure(const char* column, int line) {
+        return d
+            .scalar(std::string("select ") + column +
+                        " from pzGL where year = 2024 and month = 5 and pzh = 1 and XhinPzh = ?",
+                    {line})
+            .asFloat();
+    }
+    int storedLines() {
+        return int(d.scalar("select count(*) from pzGL where pzh = 1").asInteger());
     }
     // A line of an account with its subject, as the pickers leave it.
     void withSubject(TfrmPzSr& w, int row, const std::string& code, const std::string& subject,
@@ -896,4 +919,154 @@ TEST_F(PzSrGrid, ANewVoucherTypedAsANewUserWould) {
     });
     key(w, vcl::VK_F5);
     EXPECT_EQ(cells(w, 1, {4, 13, 14}), (Texts{"7", "2", "3.5"}));
+}
+
+// Amounts typed into a new voucher's debit, balanced by a credit typed on the second line,
+// then 保存 clicked: a figure beyond 13 digits before the point (whose cents a stored
+// figure cannot keep) is refused naming the line, with nothing written and the typed text
+// left as it was; the bound's ends are stored to the cent. A text the calculator writes
+// for 10^15 ("1E15") is refused as the figure it is, not read as 115; a typed "-0" is
+// stored as 0.
+TEST_F(PzSrGrid, TypedAmountsBeyondTheBoundOfAStoredFigureAreRefusedNamingTheLine) {
+    struct Case {
+        std::string label, debit, credit1, credit2;
+        bool refused;
+        double storedDebit;
+    };
+    std::vector<Case> cases;
+    for (const TypedFigure& f : TypedFigures())
+        cases.push_back({f.label, f.keys, "", f.keys, f.refused, f.stored});
+    cases.push_back({"the calculator's 1E15", "=1000000000000000", "", "1", true, 0});
+    cases.push_back({"-0 beside a debit", "100", "-0", "100", false, 100});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        d.exec("delete from pzGL");
+        rec.shown.clear();
+        TfrmPzSr w;
+        showActive(w);
+        QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
+        ASSERT_EQ(w.edtPzh->text(), QStringLiteral("1"));
+        typeAccount(w, 1, "1001");
+        std::string debit = c.debit;
+        if (debit[0] == '=') {
+            // "=" calls the calculator, whose total is sent into the cell.
+            const QString total = QString::fromStdString(debit.substr(1));
+            onModal([total](QWidget* calc) {
+                vcl::control<vcl::TStringGrid>(calc, QStringLiteral("StringGrid1"))
+                    ->setEditText(1, 1, total);
+                QTest::mouseClick(vcl::control<QPushButton>(calc, QStringLiteral("btnSend")),
+                                  Qt::LeftButton);
+            });
+            typeAt(w, vcol::Debit, 1, "=");
+            debit = "1E15";
+        } else {
+            typeAt(w, vcol::Debit, 1, debit.c_str());
+        }
+        if (!c.credit1.empty()) typeAt(w, vcol::Credit, 1, c.credit1.c_str());
+        QTest::mouseClick(w.btnAdd2, Qt::LeftButton);
+        typeAccount(w, 2, "1002");
+        typeAt(w, vcol::Credit, 2, c.credit2.c_str());
+        ASSERT_EQ(cell(w, vcol::Debit, 1), debit);
+        QTest::mouseClick(w.btnSave, Qt::LeftButton);
+        if (c.refused) {
+            EXPECT_EQ(rec.lastText(), "第1行非法！\n\n借方金额" + FigureRefusedWords(debit));
+            EXPECT_EQ(w.EntryMode, VoucherEntryMode::Adding);
+            EXPECT_EQ(cell(w, vcol::Debit, 1), debit) << "the typed figure stays as typed";
+            EXPECT_EQ(w.StringGrid1->row(), 1);
+            EXPECT_EQ(w.StringGrid1->col(), vcol::Debit);
+            EXPECT_EQ(storedLines(), 0) << "nothing written";
+            w.EntryModified = false;
+        } else {
+            EXPECT_EQ(rec.lastText(), "保存成功！");
+            ASSERT_EQ(storedLines(), 2);
+            EXPECT_EQ(storedFigure("jfJE", 1), c.storedDebit);
+            EXPECT_EQ(storedFigure("dfJE", 2), c.storedDebit);
+            EXPECT_EQ(storedFigure("dfJE", 1), 0.0);
+            EXPECT_FALSE(std::signbit(storedFigure("dfJE", 1))) << "no negative zero";
+            EXPECT_EQ(cell(w, vcol::Credit, 1), "0");
+        }
+    }
+}
+
+// A stock line's quantity, price or amount typed into the line dialog, then 保　存: a
+// figure beyond the bound is refused naming the line and the field, the dialog stays on
+// that field, and 放弃 gives back the line as it was; figures within it go into the line
+// and are stored with the voucher to the cent.
+TEST_F(PzSrGrid, TheLineDialogRefusesAFigureBeyondTheBoundNamingTheLineAndTheField) {
+    struct Case {
+        std::string label;
+        const char* field;  // where the figure is typed
+        std::string keys, caption;
+        bool refused;
+        double stored;
+    };
+    std::vector<Case> cases;
+    for (const TypedFigure& f : TypedFigures())
+        cases.push_back({f.label, "edtSL", f.keys, "借方数量", f.refused, f.stored});
+    cases.push_back({"a price beyond the bound", "edtDJ", "1000000000000000", "借方单价", true, 0});
+    cases.push_back(
+        {"an amount beyond the bound", "edtJE", "99999999999999.99", "借方金额", true, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        d.exec("delete from pzGL");
+        rec.shown.clear();
+        TfrmPzSr w;
+        showActive(w);
+        QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
+        withSubject(w, 1, "1405", "钢材", "", "");
+        at(w, vcol::Debit, 1);
+        QString focusAfterRefusal;
+        bool stayedOpen = false;
+        onModal([&](QWidget* dialog) {
+            dialog->activateWindow();
+            QApplication::setActiveWindow(dialog);
+            (void)QTest::qWaitForWindowActive(dialog, 1000);
+            auto* sl = vcl::control<QLineEdit>(dialog, QStringLiteral("edtSL"));
+            auto* dj = vcl::control<QLineEdit>(dialog, QStringLiteral("edtDJ"));
+            auto* je = vcl::control<QLineEdit>(dialog, QStringLiteral("edtJE"));
+            // Quantity, Enter, price, Enter, as the operator moves through the fields; the
+            // figure goes into its field, 1 into the quantity and price otherwise.
+            const bool inQuantity = std::string(c.field) == "edtSL";
+            const bool inPrice = std::string(c.field) == "edtDJ";
+            sl->setFocus();
+            sl->selectAll();
+            QTest::keyClicks(sl, inQuantity ? QString::fromStdString(c.keys) : QStringLiteral("1"));
+            QTest::keyClick(sl, Qt::Key_Return);
+            dj->selectAll();
+            QTest::keyClicks(dj, inPrice ? QString::fromStdString(c.keys) : QStringLiteral("1"));
+            QTest::keyClick(dj, Qt::Key_Return);
+            if (std::string(c.field) == "edtJE") {
+                je->selectAll();
+                QTest::keyClicks(je, QString::fromStdString(c.keys));
+            }
+            auto* save = vcl::control<QPushButton>(dialog, QStringLiteral("btnSave"));
+            QTest::mouseClick(save, Qt::LeftButton);
+            if (!dialog->isVisible()) return;
+            stayedOpen = true;
+            if (QWidget* f = QApplication::focusWidget()) focusAfterRefusal = f->objectName();
+            QTest::mouseClick(vcl::control<QPushButton>(dialog, QStringLiteral("btnCancel")),
+                              Qt::LeftButton);
+        });
+        key(w, vcl::VK_F5);
+        if (c.refused) {
+            EXPECT_TRUE(stayedOpen);
+            EXPECT_EQ(focusAfterRefusal, QString::fromLatin1(c.field));
+            EXPECT_EQ(rec.lastText(), "第1行非法！\n\n" + c.caption + FigureRefusedWords(c.keys));
+            EXPECT_EQ(cells(w, 1, {vcol::Debit, vcol::DebitQty, vcol::DebitPrice}),
+                      (Texts{"0", "0", "0"}))
+                << "the line as it was";
+            continue;
+        }
+        EXPECT_FALSE(stayedOpen) << rec.lastText();
+        EXPECT_EQ(cells(w, 1, {vcol::Debit, vcol::DebitQty, vcol::DebitPrice}),
+                  (Texts{c.keys, c.keys, "1"}));
+        QTest::mouseClick(w.btnAdd2, Qt::LeftButton);
+        typeAccount(w, 2, "1002");
+        typeAt(w, vcol::Credit, 2, c.keys.c_str());
+        QTest::mouseClick(w.btnSave, Qt::LeftButton);
+        EXPECT_EQ(rec.lastText(), "保存成功！");
+        EXPECT_EQ(storedFigure("jfSL", 1), c.stored);
+        EXPECT_EQ(storedFigure("jfDJ", 1), 1.0);
+        EXPECT_EQ(storedFigure("jfJE", 1), c.stored);
+    }
 }

@@ -244,6 +244,42 @@ TEST_F(PzSrWindow, AddSaveModifyCancelDelete) {
     EXPECT_EQ(stored(d, 1).size(), 2u);
 }
 
+// An operator who may delete only his own vouchers, 李四's voucher shown, 新增一笔 and
+// 删除本笔: the voucher being added is his own, so it is abandoned without a refusal, and
+// 李四's voucher, plain or generated, stays stored without a word about it.
+TEST_F(PzSrWindow, DeletingTheVoucherBeingAddedIsTheOperatorsOwnAndKeepsTheOneShownBefore) {
+    const std::string othersRefused =
+        "对不起！你没有【日常业务--删除别人输入的凭证(未结账月份)】的权限！";
+    const db::Database d = addSet({.mc = "甲账套"});
+    for (const bool generated : {false, true}) {
+        SCOPED_TRACE(generated ? "a generated voucher shown" : "a typed voucher shown");
+        d.exec("delete from pzGL");
+        voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}}, 5, generated, "李四");
+        // Logged in as 张三 with every right but deleting others' vouchers.
+        if (RightCodes.empty()) InitRightsTable();
+        OperatorRights.assign(RightCodes.size(), '1');
+        OperatorRights[size_t(RightPosition(56) - 1)] = '0';
+        TfrmPzSr w;
+        showActive(w);
+        ASSERT_EQ(text(w, "lblZD"), QStringLiteral("制单：李四"));
+        QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
+        ASSERT_EQ(w.EntryMode, VoucherEntryMode::Adding);
+        ASSERT_EQ(text(w, "edtPzh"), QStringLiteral("2"));
+        rec.shown.clear();
+        QTest::mouseClick(w.btnDel1, Qt::LeftButton);
+        for (const auto& shown : rec.shown)
+            EXPECT_EQ(shown.text.find(othersRefused), std::string::npos) << shown.text;
+        ASSERT_FALSE(rec.shown.empty());
+        EXPECT_EQ(rec.shown.front().text, "确实要删除本笔凭证吗？");
+        EXPECT_EQ(rec.shown.size(), 1u) << rec.lastText();
+        EXPECT_EQ(w.EntryMode, VoucherEntryMode::Browsing);
+        EXPECT_EQ(stored(d, 1), (Texts{"1001|10|0", "6001|0|10"}));
+        EXPECT_EQ(d.scalar("select count(*) from pzGL where zdRen = '李四'").asInteger(), 2);
+        w.close();
+        OperatorRights.clear();
+    }
+}
+
 TEST_F(PzSrWindow, ClosingAfterAChangeAsksAndYesKeepsTheWindow) {
     const db::Database d = addSet({.mc = "甲账套"});
     voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});

@@ -8,12 +8,14 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 
 #include "VoucherWindowFixture.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/workbook/Workbook.h"
+#include "testsupport/TypedFigures.h"
 #include "testsupport/ui/UserInput.h"
 #include "vouchers/ExchangeRates.h"
 #include "vouchers/SheetAreaLines.h"
@@ -784,4 +786,43 @@ TEST_F(ToolWindows, AToolWindowRestoredFromTheTaskBarKeepsWhatTheOperatorChose) 
     t->setWindowState(Qt::WindowNoState);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(column(preview, vcol::AccountName), (Texts{"管理费用", "库存现金"}));
+}
+
+// A month-end rate typed into the rate grid of step 2 and 保存 clicked: a rate beyond the
+// bound of a stored figure is refused naming the row, the currency and the month, and
+// nothing is written; rates within it are stored as typed, a "-0" as 0.
+TEST_F(ToolWindows, ATypedRateBeyondTheBoundOfAStoredFigureIsRefusedNamingItsRowAndMonth) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    d.exec("insert into fzkmGL (bh, mc, sx, wbMC) values (1, '美国客户', 1, '美元')");
+    std::vector<TypedFigure> cases = TypedFigures();
+    cases.push_back({"-0", "-0", false, 0});
+    sys().exec("insert into wbGL2 (mc) values ('美元')");
+    TfrmPzSr w;
+    w.FormShow();
+    call(&w, "btnAdd1Click");
+    for (const TypedFigure& c : cases) {
+        SCOPED_TRACE(c.label);
+        sys().exec("update wbGL2 set m5 = 6.5");
+        rec.shown.clear();
+        auto t = tool(w, "TfrmPzSr_hdsy");
+        showActive(*t);
+        QTest::mouseClick(ctl<TRadioGroup>(t.get(), "rdoGrp_step")->button(2), Qt::LeftButton);
+        auto* rates = ctl<vcl::TStringGrid>(t.get(), "StringGrid1");
+        ASSERT_EQ(rates->cell(rcol::Currency, 1), "美元");
+        rates->setFocus();
+        ASSERT_TRUE(rates->setCurrent(rcol::Currency + 5, 1));
+        rates->editor()->selectAll();
+        vcl::typeText(rates, QString::fromLatin1(c.keys));
+        ASSERT_EQ(rates->cell(rcol::Currency + 5, 1), c.keys);
+        QTest::mouseClick(ctl<QPushButton>(t.get(), "btnSave"), Qt::LeftButton);
+        const double stored = sys().scalar("select m5 from wbGL2 where mc = '美元'").asFloat();
+        if (c.refused) {
+            EXPECT_EQ(rec.lastText(), "第1行[美元]的五月汇率" + FigureRefusedWords(c.keys));
+            EXPECT_EQ(stored, 6.5) << "nothing written";
+        } else {
+            EXPECT_EQ(rec.lastText(), "保存完毕");
+            EXPECT_EQ(stored, c.stored);
+            EXPECT_EQ(std::signbit(stored), c.stored < 0) << "no negative zero";
+        }
+    }
 }
