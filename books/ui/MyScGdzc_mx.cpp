@@ -364,7 +364,10 @@ void TfrmScGdzc_mx::StringGrid1DblClick() {
 // ----- Export -----------------------------------------------------------------------------------
 
 void TfrmScGdzc_mx::btnToXLSClick() {
-    if (chkLstGdzc->count() == 0) return;
+    // After the search the combo shows the set the search left while the list still holds
+    // the assets of the set chosen before: the workbook, named after the combo's set, would
+    // hold another set's ledgers. Nothing is written until a set is chosen.
+    if (chkLstGdzc->count() == 0 || !SetHighlighted()) return;
     if (TickedCount(chkLstGdzc) == 0) {
         ShowMsg(kNoAssetTickedText);
         return;

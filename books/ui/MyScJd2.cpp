@@ -270,7 +270,8 @@ void TfrmScJd2::StringGrid1DblClick() {
 // ----- Preview and export ----------------------------------------------------------------------
 
 void TfrmScJd2::PreviewOrExportSummary(int mode) {
-    if (!SetChosen() || SummaryTooShort(*StringGrid1)) {
+    // After the search the highlighted set is not the one shown until it is clicked.
+    if (!SetHighlighted() || SummaryTooShort(*StringGrid1)) {
         ShowMsg(kNothingToShow);
         return;
     }

@@ -464,7 +464,8 @@ void TfrmScJdy2::ShowAttributeBalanceTable(int item) {
 // ----- Preview, export, help ----------------------------------------------------------------
 
 void TfrmScJdy2::PreviewOrExportBalanceTable(int mode) {
-    if (!SetChosen() || StringGrid1->rowCount() <= 2) {
+    // After the search the highlighted set is not the one shown until it is clicked.
+    if (!SetHighlighted() || StringGrid1->rowCount() <= 2) {
         ShowMsg(kTooFewToExportText);
         return;
     }

@@ -380,11 +380,16 @@ void TfrmScMx3::PreviewOrExportMultiColumn(bool exportIt) {
         ShowMsg(kMultiColumnChooseSetText);
         return;
     }
+    // The subject is the highlighted one; a ticked item shows no ledger and is no choice here.
     const int index = vcl::chosenRow(chkLstKjdm);
-    if (index < 0 || SubjectItem.empty()) {
+    if (index < 0 || SubjectItem.empty() || chkLstKjdm->checked(index)) {
         ShowMsg(kMultiColumnChooseItemText);
         return;
     }
+    // A tick taken off with the space bar leaves the highlight on a subject whose ledger its
+    // click did not show: it is shown now, as the click would.
+    if (StringGrid1->rowCount() >= 3 && s(chkLstKjdm->item(index)->text()) != SubjectItem)
+        chkLstKjdmClick();
     if (StringGrid1->rowCount() < 3) {
         ShowMsg(kMultiColumnNoContentText);
         return;

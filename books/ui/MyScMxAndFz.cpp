@@ -190,6 +190,7 @@ void TfrmScMxAndFz::ResetWindow(Reset kind) {
     LedgerKindShown = LedgerQueryKind = 0;
     CurrentCode.clear();
     CurrentName.clear();
+    CurrentItem.clear();
     CurrentAttr = CurrentFx = 0;
     CurrentAuxId = 0;
     CurrentAuxAttr = 0;
@@ -335,7 +336,8 @@ void TfrmScMxAndFz::chkLstKjdmClick() {
     chkDspSLWB->hide();
     lblFzkmNum->clear();
     ShowLoading(true);
-    Panel3->setText(chkLstKjdm->item(index)->text());
+    CurrentItem = chkLstKjdm->item(index)->text();
+    Panel3->setText(CurrentItem);
     Panel3->repaint();
     CurrentCode = ItemCode(chkLstKjdm, index);
     CurrentName = ItemName(chkLstKjdm, index);
@@ -376,8 +378,8 @@ void TfrmScMxAndFz::chkLstFzdmClick() {
     const int index = vcl::chosenRow(chkLstFzdm);
     if (index < 0 || chkLstFzdm->checked(index)) return;
     LedgerKindShown = 1;
-    QString caption = vcl::chosenItem(chkLstKjdm) ? vcl::chosenItem(chkLstKjdm)->text() : QString();
-    caption += QStringLiteral("--") + q(ItemName(chkLstFzdm, index));
+    // The subjects listed are the clicked account's, whatever the account list highlights now.
+    QString caption = CurrentItem + QStringLiteral("--") + q(ItemName(chkLstFzdm, index));
     ShowLoading(true);
     const std::optional<int> id = WholeNumber(ItemCode(chkLstFzdm, index));
     CurrentAuxId = id.value_or(0);
@@ -514,12 +516,23 @@ void TfrmScMxAndFz::btnToXLSClick() {
         ShowMsg(kSeveralTickedAtExport);
         return;
     }
+    // The workbook holds the ledger it is named after, that of the highlighted items. The
+    // subjects listed belong to the clicked account; an account highlighted since (its tick
+    // taken off by 全不选 or the space bar) names its own ledger. A ledger shown for other
+    // items is replaced first, as the click on the highlighted item would.
     const std::string title = s(lblTitle->text());
-    const std::string accountItem = account >= 0 ? s(chkLstKjdm->item(account)->text()) : "";
-    if (LedgerKindShown == 1 && subject >= 0)
-        ExportGrid({Set.name, title, accountItem, s(chkLstFzdm->item(subject)->text())}, title);
-    else
-        ExportGrid({Set.name, title, accountItem}, title);
+    const bool ledgerShown = LedgerQuery && LedgerQuery->Active();
+    const bool otherAccount = account >= 0 && ItemCode(chkLstKjdm, account) != CurrentCode;
+    if (LedgerKindShown == 1 && subject >= 0 && !otherAccount) {
+        const std::optional<int> id = WholeNumber(ItemCode(chkLstFzdm, subject));
+        if (ledgerShown && (LedgerQueryKind != 1 || !id || CurrentAuxId != *id)) chkLstFzdmClick();
+        ExportGrid({Set.name, title, s(CurrentItem), s(chkLstFzdm->item(subject)->text())}, title);
+        return;
+    }
+    // An account ledger needs its account highlighted: the subject alone names no file.
+    if (account < 0) return;
+    if (ledgerShown && (LedgerQueryKind != 0 || otherAccount)) chkLstKjdmClick();
+    ExportGrid({Set.name, title, s(chkLstKjdm->item(account)->text())}, title);
 }
 
 void TfrmScMxAndFz::btnHelpClick() { ShowHelpTopic(9, true); }

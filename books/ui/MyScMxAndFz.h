@@ -55,6 +55,9 @@ public:
     // ledger has no quantity columns to lay out.
     int LedgerQueryKind = 0;
     std::string CurrentCode, CurrentName;
+    // The clicked account's list item: the auxiliary list belongs to it, whatever the account
+    // list highlights later (a ticked account, or nothing after the account filter).
+    QString CurrentItem;
     int CurrentAttr = 0, CurrentFx = 0;
     int64_t CurrentAuxId = 0;
     int CurrentAuxAttr = 0;

@@ -219,6 +219,7 @@ void TfrmScPz4::StringGrid1DblClick() {
 }
 
 void TfrmScPz4::btnToXLSClick() {
-    if (!SetChosen()) return;
+    // After the search the highlighted set is not the one shown until it is clicked.
+    if (!SetHighlighted()) return;
     ExportGridToXls(*StringGrid1, Set.name + "_凭证相关信息.xls", "");
 }

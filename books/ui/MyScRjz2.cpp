@@ -327,6 +327,11 @@ void TfrmScRjz2::btnToXLSClick() {
         ShowMsg(kSeveralTickedAtExport);
         return;
     }
+    // The workbook holds the journal of the holder it is named after. Ticks taken off by 全不选
+    // or the space bar leave the highlight on a holder whose click did not show its journal
+    // (a ticked one's does not): it is shown now, as its click would.
+    if (JournalQuery && JournalQuery->Active() && HolderId != ItemCode(chkLstFzdm, holder))
+        chkLstFzdmClick();
     const std::string title = s(lblTitle->text());
     ExportGrid(
         {Set.name, title, s(lstKjdm->item(subject)->text()), s(chkLstFzdm->item(holder)->text())},

@@ -318,5 +318,10 @@ void TfrmScZz2::btnToXLSClick() {
         ShowMsg(kSeveralTickedAtExport);
         return;
     }
+    // The workbook holds the ledger of the account it is named after. Ticks taken off by
+    // 全不选 or the space bar leave the highlight on an account whose click did not show its
+    // ledger (a ticked one's does not): it is shown now, as its click would.
+    if (LedgerQuery && LedgerQuery->Active() && CurrentCode != ItemCode(chkLstKjdm, index))
+        chkLstKjdmClick();
     ExportGrid({Set.name, s(Title()), s(chkLstKjdm->item(index)->text())}, s(Title()));
 }

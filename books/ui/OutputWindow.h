@@ -106,6 +106,11 @@ public:
     bool SetChosen() const { return setChosen_; }
     // A set is chosen and its database is there.
     bool DataReady() const { return setChosen_ && Set.IsOpen(); }
+    // The chosen set is the one the selector highlights. Not so before a choice, nor after the
+    // search of a window that waits for the operator's click: the selector then highlights
+    // the set the search left (or nothing), while the window still shows the set chosen
+    // before.
+    bool SetHighlighted() const { return setChosen_ && !searchLeftSet_; }
 
     // The drawing of a cell, for the window and its tests.
     QString CellText(int col, int row) const;
@@ -212,6 +217,7 @@ protected:
 private:
     FrameParts parts_;
     bool setChosen_ = false;
+    bool searchLeftSet_ = false;
     bool closed_ = false;
     QSize designSize_;
     WindowKeyPreview* keyPreview_ = nullptr;

@@ -258,9 +258,10 @@ void TfrmScNcYe2::StringGrid1Click() {
 }
 
 void TfrmScNcYe2::btnToXLSClick() {
-    if (!vcl::chosenItem(lstZT) || !SetChosen()) return;
-    // Named after the set whose balances the grid shows: after a search the list's
-    // selection may stand on another set until one is clicked.
+    // After the search the list highlights the set the search left, while the grid still
+    // shows the balances of the set clicked before: nothing is written until a set is
+    // clicked, so that a file always holds the highlighted set's balances under its name.
+    if (!vcl::chosenItem(lstZT) || !SetHighlighted()) return;
     ExportGridToXls(*StringGrid1, Set.name + "_初始余额表.xls", "");
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/StringGrid.h"
 #include "testsupport/ui/InstallFolder.h"
 
@@ -49,6 +50,14 @@ void ClickListItem(QListWidget* list, int row) {
     ASSERT_TRUE(row >= 0 && row < list->count()) << "no item " << row;
     bringListToFront(list);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemTextPoint(list, row));
+}
+
+void ClickListBox(vcl::TCheckListBox* list, int row) {
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(row >= 0 && row < list->count()) << "no item " << row;
+    bringListToFront(list);
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->checkBoxRect(row).center());
 }
 
 void SlipListClick(QListWidget* list, int fromRow, int toRow) {

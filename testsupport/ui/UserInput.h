@@ -13,8 +13,9 @@ class QAbstractButton;
 class QListWidget;
 class QWidget;
 namespace vcl {
+class TCheckListBox;
 class TStringGrid;
-}
+}  // namespace vcl
 
 // Shows Window and makes it the active one, as a click on it does.
 void showActive(QWidget& window);
@@ -23,6 +24,10 @@ void showActive(QWidget& window);
 // and brought to the front first, the item scrolled into view, the click on its text within the
 // visible part (a check list's box is left alone).
 void ClickListItem(QListWidget* list, int row);
+
+// A click on the box of item Row of a check list, as the user ticks or unticks it (the list's
+// window brought to the front first, the item scrolled into view).
+void ClickListBox(vcl::TCheckListBox* list, int row);
 
 // A slipped click, as a hurried hand makes it: pressed on the text of item From, moved with the
 // button held onto item To and let go there (the list's window brought to the front first).

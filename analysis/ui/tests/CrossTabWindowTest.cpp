@@ -258,4 +258,39 @@ TEST_F(CrossTabWindowTest, PreviewClearsTheStatusLineAndShowsTheBusyLabelMeanwhi
     EXPECT_FALSE(w->lblLoading->isVisible());  // gone once the preview is up
 }
 
+// Fixture F's set and two empty ones, 空甲 and 空乙: pressed on 空乙, slid up to 测试账套 and let
+// go there after 空甲 was clicked: 测试账套's table is shown, and written under its name.
+TEST_F(CrossTabWindowTest, ASlippedClickShowsTheSetLetGoOn) {
+    bookF();
+    db::Database sys(SysDataDir + "cwSys.mdb");
+    for (const char* name : {"空甲", "空乙"}) {
+        sys.exec(
+            "insert into ztGL (mc, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, dwmc, "
+            "pause, IsSelect, bbMode) values (?, 'tmp.mdb', '4333', 2024, 3, 2024, 4, '某某', 0, "
+            "0, 82)",
+            {std::string(name)});
+        const int64_t id = sys.lastInsertId();
+        const std::string file = "cw" + std::to_string(id) + ".mdb";
+        sys.exec("update ztGL set dbname = ? where id = ?", {file, id});
+        std::filesystem::copy_file(SysDataDir + "cwWrk.mdb", SysDataDir + file);
+    }
+    w = std::make_unique<TfrmScCrossTab>();
+    showActive(*w);
+    w->edtY1->setText("2024");
+    w->edtM1->setText("3");
+    ASSERT_EQ(w->lstZT->count(), 3);
+    ClickListItem(w->lstZT, 1);
+    ASSERT_TRUE(w->Panel3->text().startsWith(QStringLiteral("空甲(")));
+    SlipListClick(w->lstZT, 2, 0);
+    EXPECT_TRUE(w->Panel3->text().startsWith(QStringLiteral("测试账套(")))
+        << w->Panel3->text().toStdString();
+    EXPECT_EQ(w->Table.LoadState, 4);
+    rec.shown.clear();
+    QTest::mouseClick(w->btnToXLS, Qt::LeftButton);
+    EXPECT_EQ(lastMessage(), "导出完毕！");
+    auto book = wb::Workbook::open(exportFolder + "/测试账套_2024年3月_科目交叉查询表.xlsx");
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->activeSheet().value(3, 2), "账套名称：测试账套");
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The opening-balance summary's set list walked with the keys (as after the account-set
-// search has listed every set): the set moved to is shown, and the export is named after it
-// and holds its balances, read back cell by cell.
+// search has listed every set), and clicked with a slip (pressed on one set, let go on
+// another): the set moved to is shown, and the export is named after it and holds its
+// balances, read back cell by cell.
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -25,17 +26,24 @@ protected:
         EXPECT_TRUE(std::filesystem::exists(path)) << fileName;
         return SheetRows(path, 2, 2, 7, 2);
     }
+    // 甲账套 (cash 100, a loan of 40) and 乙账套 (cash 55, capital 55), balances of 2024.
+    void twoSets() {
+        db::Database a = addSet({.mc = "甲账套", .fax = "default"});
+        chart(a);
+        opening(a, {.kjdm = "1001", .ncJE = 100, .JE = 100});
+        opening(a, {.kjdm = "2001", .ncJE = 40, .JE = 40});
+        db::Database b = addSet({.mc = "乙账套"});
+        chart(b);
+        opening(b, {.kjdm = "1001", .ncJE = 55, .JE = 55});
+        opening(b, {.kjdm = "3001", .ncJE = 55, .JE = 55});
+    }
 };
 
+const std::vector<std::string> kSecondSet{"1|2024|1001|库存现金|借方|55",
+                                          "2|2024|3001|实收资本|贷方|55"};
+
 TEST_F(SummaryKeys, TheSetMovedToWithTheKeysIsShownAndExported) {
-    db::Database a = addSet({.mc = "甲账套", .fax = "default"});
-    chart(a);
-    opening(a, {.kjdm = "1001", .ncJE = 100, .JE = 100});
-    opening(a, {.kjdm = "2001", .ncJE = 40, .JE = 40});
-    db::Database b = addSet({.mc = "乙账套"});
-    chart(b);
-    opening(b, {.kjdm = "1001", .ncJE = 55, .JE = 55});
-    opening(b, {.kjdm = "3001", .ncJE = 55, .JE = 55});
+    twoSets();
     TfrmScNcYe2 w;
     w.FixYear(2024);
     showActive(w);
@@ -48,9 +56,20 @@ TEST_F(SummaryKeys, TheSetMovedToWithTheKeysIsShownAndExported) {
     PressKey(w.lstZT, Qt::Key_Down);
     EXPECT_EQ(w.Panel3->text(), QStringLiteral("乙账套(启用年月：2024.3；记账年月：2024.3)"));
     EXPECT_EQ(w.StringGrid1->cell(2, 2), "3001");
-    EXPECT_EQ(
-        exported(w, "乙账套_初始余额表.xlsx"),
-        (std::vector<std::string>{"1|2024|1001|库存现金|借方|55", "2|2024|3001|实收资本|贷方|55"}));
+    EXPECT_EQ(exported(w, "乙账套_初始余额表.xlsx"), kSecondSet);
+}
+
+TEST_F(SummaryKeys, TheSetASlippedClickLetsGoOnIsShownAndExported) {
+    twoSets();
+    TfrmScNcYe2 w;
+    w.FixYear(2024);
+    showActive(w);
+    ClickListItem(w.lstZT, 0);
+    ASSERT_EQ(w.StringGrid1->cell(2, 2), "2001");
+    SlipListClick(w.lstZT, 0, 1);
+    EXPECT_EQ(w.Panel3->text(), QStringLiteral("乙账套(启用年月：2024.3；记账年月：2024.3)"));
+    EXPECT_EQ(w.StringGrid1->cell(2, 2), "3001");
+    EXPECT_EQ(exported(w, "乙账套_初始余额表.xlsx"), kSecondSet);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "OpeningWindowFixture.h"
 #include "opening/ui/MyJcYe3.h"
 #include "opening/ui/MyScNcYe2.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/UpDown.h"
 #include "shell/ui/MyZt_search.h"
 
@@ -142,7 +143,9 @@ TEST_F(SummaryWindow, OpenedFromTheEntryWithSixSetsItOffersNoSearch) {
 }
 
 // The search leaves the set to be clicked: Enter in the box shows nothing, whatever the
-// box left selected, and the list has the focus; the click then shows the set.
+// box left selected, and the list has the focus; the click then shows the set. Meanwhile the
+// list highlights the set the search left while the grid shows the set clicked before, and the
+// export writes neither set.
 TEST_F(SummaryWindow, TheSearchGivesTheListTheFocusAndShowsNothingUntilASetIsClicked) {
     sixSets();
     TfrmScNcYe2 w;
@@ -168,11 +171,10 @@ TEST_F(SummaryWindow, TheSearchGivesTheListTheFocusAndShowsNothingUntilASetIsCli
     EXPECT_EQ(w.StringGrid1->cell(2, 1), "1001") << "no summary of 乙账套 without a click";
     EXPECT_EQ(w.Panel3->text(), QStringLiteral("甲账套(启用年月：2024.3；记账年月：2024.3)"));
     EXPECT_EQ(w.focusWidget(), w.lstZT) << "the list has the window's focus";
-    // What is shown is exported under the name of the set shown.
+    ASSERT_EQ(vcl::chosenItem(w.lstZT)->text(), QStringLiteral("乙账套"));
     QTest::mouseClick(w.btnToXLS, Qt::LeftButton);
-    EXPECT_TRUE(std::filesystem::exists(exportFolder + "/甲账套_初始余额表.xlsx") ||
-                std::filesystem::exists(exportFolder + "/甲账套_初始余额表.xls"))
-        << rec.lastText();
+    EXPECT_TRUE(std::filesystem::is_empty(exportFolder)) << "neither 甲账套's balances under its "
+                                                            "name nor under 乙账套's";
     clickListed(w, QStringLiteral("乙账套"));
     EXPECT_EQ(w.StringGrid1->cell(2, 1), "2001");
 }

@@ -36,6 +36,7 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
 #include "testsupport/ui/LayoutCheck.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -206,6 +207,41 @@ TEST_F(FullExportWindow, StartExportsTheTickedSetAndShowsTheTime) {
     // A second start meets the old files.
     w.btnStart->click();
     EXPECT_NE(rec.lastText().find("存在一个旧的同名文件："), std::string::npos);
+    w.close();
+}
+
+// 甲 (kept to 2023) clicked, then a slipped click pressed on 甲 and let go on 乙: 乙 is
+// highlighted with its periods, the space bar ticks it and proposes its year, and 开始 writes
+// 乙's vouchers and nothing of 甲's.
+TEST_F(FullExportWindow, TheSetASlippedClickLetsGoOnIsTheOneTickedAndWritten) {
+    bookedSet("甲");
+    bookedSet("乙");
+    sys().exec("update ztGL set jzYear = 2023 where mc = '甲'");
+    TfrmQtExp2 w;
+    showActive(w);
+    ASSERT_EQ(texts(w.lstYM1), (QStringList{"2023.5", "2024.5"}));
+    ClickListItem(w.chkLst, 0);
+    SlipListClick(w.chkLst, 0, 1);
+    EXPECT_EQ(vcl::chosenRow(w.chkLst), 1);
+    EXPECT_EQ(vcl::chosenRow(w.lstYM0), 1);
+    EXPECT_EQ(vcl::chosenRow(w.lstYM1), 1);
+    PressKey(w.chkLst, Qt::Key_Space);
+    EXPECT_TRUE(w.chkLst->checked(1));
+    EXPECT_FALSE(w.chkLst->checked(0));
+    EXPECT_EQ(w.edtY->text(), QStringLiteral("2024"));
+
+    SetFolderBrowser([this](const std::string&) { return out; });
+    QTest::mouseClick(w.btnDir, Qt::LeftButton);
+    w.chkPZ->setChecked(true);
+    QTest::mouseClick(w.btnStart, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "导出完毕！");
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(out))
+        files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"乙_2024_凭证.xlsx"});
+    auto vouchers = wb::Workbook::open(out + "乙_2024_凭证.xlsx");
+    ASSERT_TRUE(vouchers);
+    EXPECT_EQ(vouchers->sheet(1).value(6, 2), "报销");
     w.close();
 }
 
