@@ -182,6 +182,16 @@ void placeNumber(Tokens& out, Token number) {
     out.push_back(std::move(number));
 }
 
+// Whether a token touches a number beside it without an operator between: another number,
+// or a name whose letter, digit or underscore meets the number (Right: the token follows it).
+bool glued(const Token* t, bool right) {
+    if (!t) return false;
+    if (t->kind == Kind::Number) return true;
+    if (t->kind != Kind::Other) return false;
+    const unsigned char c = static_cast<unsigned char>(right ? t->text.front() : t->text.back());
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 // Every * and / from the left. The first operator without a number on both sides ends
 // the pass (2*x*3 stays); a fault while computing ends it too, reported as failure with
 // the tokens as they stood at that operator. A fault reading an operand is raised.
@@ -202,6 +212,12 @@ bool mulDiv(Tokens& tokens, NumberForm form) {
         bool negate = false;
         for (; j < n && tokens[j].kind == Kind::Sign; ++j) negate ^= tokens[j].op() == '-';
         if (j >= n || tokens[j].kind != Kind::Number) break;
+        // A number run straight into a name or another number ("4E+114e", "x1", "9.9.1") is
+        // no operand of its own: the script reads the whole as a name or refuses it, and a
+        // result written back in plain digits could join its neighbour into a number.
+        if (glued(out.size() >= 2 ? &out[out.size() - 2] : nullptr, false) ||
+            glued(j + 1 < n ? &tokens[j + 1] : nullptr, true))
+            break;
         double left = out.back().value();
         double right = tokens[j].value();
         if (negate) right = -right;
@@ -243,7 +259,11 @@ void addSub(Tokens& tokens, NumberForm form) {
         size_t j = i + 1;
         bool negateRight = false;
         for (; j < n && tokens[j].kind == Kind::Sign; ++j) negateRight ^= tokens[j].op() == '-';
-        bool leftPlain = r < k || !before;
+        // Signs after a name ending in E ("5.3e-+-8", "-E-8") stay with what they follow: a
+        // result written after them in plain digits would read as that E's exponent.
+        const bool afterExponentLetter = before && before->kind == Kind::Other &&
+                                         (before->text.back() == 'e' || before->text.back() == 'E');
+        bool leftPlain = (r < k || !before) && !afterExponentLetter;
         bool rightPlain = j < n && tokens[j].kind == Kind::Number &&
                           (j + 1 == n || tokens[j + 1].kind == Kind::Sign);
         if (!leftPlain || !rightPlain) {
@@ -356,8 +376,11 @@ Reduction reduce(std::string_view expr, NumberForm form) {
         passes(inner);
         Tokens& outer = frames.back();
         const Token* before = outer.empty() ? nullptr : &outer.back();
-        bool replace = !before || before->kind == Kind::Open || before->kind == Kind::Sign ||
-                       before->kind == Kind::MulDiv;
+        // A bracket run straight into a number or a name after it ("(1+2)3") stays a bracket,
+        // as one after a number does: its value would join what follows.
+        bool replace = (!before || before->kind == Kind::Open || before->kind == Kind::Sign ||
+                        before->kind == Kind::MulDiv) &&
+                       !(i + 1 < n && glued(&tokens[i + 1], true));
         std::optional<Token> number = replace ? asNumber(inner) : std::nullopt;
         if (number) {
             placeNumber(outer, std::move(*number));

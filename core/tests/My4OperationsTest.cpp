@@ -234,6 +234,24 @@ TEST(Arithmetic, PlainNumbersCarryNoExponent) {
     std::string value, error;
     EXPECT_TRUE(EvaluateArithmetic("1/20000", value, error));
     EXPECT_EQ(value, "5E-5");
+
+    // A number run into a name or another number is left standing: a product written out in
+    // plain digits would otherwise join its neighbour (a name's "e", a ".131") into a number,
+    // and a name's digits would change.
+    for (const NumberForm form : {NumberForm::General, NumberForm::Plain}) {
+        const BracketReduction glued = ReduceBrackets("5E10/4E+114e-191+6.278e+87", form);
+        EXPECT_FALSE(ReadsAsNumber(glued.text)) << glued.text;
+        EXPECT_EQ(glued.text.substr(0, 12), "5E10/4E+114e");
+        EXPECT_EQ(ReduceBrackets("2*3x+1", form).text, "2*3x+1");
+        EXPECT_EQ(ReduceBrackets("x1*2", form).text, "x1*2");
+        EXPECT_FALSE(ReadsAsNumber(ReduceBrackets("112.55311*8.958e+257/54928.9.131", form).text));
+        EXPECT_FALSE(ReadsAsNumber(ReduceBrackets("1.2.3E-200*1", form).text));
+        EXPECT_FALSE(ReadsAsNumber(ReduceBrackets("5.3e-+-8.567E155+3/86+5/22*62", form).text));
+        EXPECT_FALSE(ReadsAsNumber(ReduceBrackets("-E-865298710*608221/0.000762-27", form).text));
+        EXPECT_EQ(ReduceBrackets("(1E300*1E-100)340.5", form).text.back(), '5');
+        EXPECT_FALSE(ReadsAsNumber(ReduceBrackets("(1E300*1E-100)340.5", form).text));
+        EXPECT_EQ(ReduceBrackets("(1+2)3", form).text, "(3)3");
+    }
 }
 
 // Cases that came out wrong while reporting success: an operand written with a point and
