@@ -168,8 +168,10 @@ BalanceSheetOptions TfrmScJdy2Set::Options() const {
 void TfrmScJdy2Set::ShowJdyHeaderSample() {
     const int item = rdoGrpGS->itemIndex();
     // 格式六 and 格式九 are wider than the box.
-    Memo1->setHorizontalScrollBarPolicy(item == 5 || item == 8 ? Qt::ScrollBarAlwaysOn
-                                                               : Qt::ScrollBarAlwaysOff);
+    const bool wide = item == 5 || item == 8;
+    Memo1->setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // The two widest headings are meant to be scrolled through sideways.
+    Memo1->setProperty(kit::kScrollsSidewaysProperty, wide);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     kit::setLines(Memo1, BalanceHeaderSample(item, JdySetSortFz, rdoGrpSW->itemIndex() == 1));
 }
