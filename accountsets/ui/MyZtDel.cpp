@@ -118,7 +118,6 @@ void TfrmZtDel::Button2Click() { close(); }
 
 void TfrmZtDel::refill() {
     Selector->Fill(true);
-    chosen_.reset();
     Memo1->clear();
 }
 
@@ -138,15 +137,10 @@ void TfrmZtDel::lstZTClick() {
 
 void TfrmZtDel::takeChosenSet(const std::optional<ChosenAccountSet>& set) {
     Memo1->clear();
-    chosen_ = set;
     // The summary lists the whole registry row of the chosen set.
-    if (const std::optional<AccountSetRecord> row = chosenRow())
+    if (!set) return;
+    if (const std::optional<AccountSetRecord> row = kit::RecordOfItem(AccountSetQuery, set->id))
         kit::setLines(Memo1, AccountSetSummaryLines(*row));
-}
-
-std::optional<AccountSetRecord> TfrmZtDel::chosenRow() {
-    if (!chosen_) return std::nullopt;
-    return kit::RecordOfItem(AccountSetQuery, chosen_->id);
 }
 
 void TfrmZtDel::Button1Click() {
@@ -157,7 +151,13 @@ void TfrmZtDel::Button1Click() {
     if (rdoDel->isChecked() && !HasRight(10, 16)) return;
     if (rdoPause->isChecked() && !HasRight(10, 17)) return;
     if (accountSetCount() == 0) return;
-    if (vcl::chosenRow(lstZT) < 0 || !chosen_) {
+    // The set is the highlighted one, read now: the memo beside the list shows what the
+    // operator's last choice told the window, and only the highlight is sure to be what the
+    // operator sees chosen.
+    const std::optional<ChosenAccountSet> chosen = Selector->Current();
+    const std::optional<AccountSetRecord> row =
+        chosen ? kit::RecordOfItem(AccountSetQuery, chosen->id) : std::nullopt;
+    if (!row) {
         ShowMsg("请先选择一个账套。");
         return;
     }
@@ -166,26 +166,23 @@ void TfrmZtDel::Button1Click() {
         return;
     }
     if (rdoPause->isChecked()) {
-        if (SetAccountSetPaused(chosen_->id, true) == FlagChange::Changed) {
+        if (SetAccountSetPaused(row->id, true) == FlagChange::Changed) {
             refill();
             ShowMsg("该账套已暂停使用，但仍可查询或恢复。");
         }
     } else if (rdoReuse->isChecked()) {
-        if (SetAccountSetPaused(chosen_->id, false) == FlagChange::Changed) {
+        if (SetAccountSetPaused(row->id, false) == FlagChange::Changed) {
             refill();
             ShowMsg("该账套已恢复，可以使用。");
         }
     } else {
-        deleteChosen();
+        deleteSet(*row);
         return;
     }
     clearChoices();
 }
 
-void TfrmZtDel::deleteChosen() {
-    const std::optional<AccountSetRecord> row = chosenRow();
-    if (!row) return;
-    const AccountSetRecord set = *row;
+void TfrmZtDel::deleteSet(const AccountSetRecord& set) {
     const std::string dbPath = AccountSetDbPath(set.dbname);
     std::error_code ec;
     const bool hasFile = !dbPath.empty() && std::filesystem::is_regular_file(dbPath, ec);

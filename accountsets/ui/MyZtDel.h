@@ -52,13 +52,12 @@ public slots:
     void Button2Click();
 
 private:
-    std::optional<ChosenAccountSet> chosen_;  // the set last clicked
-    // The chosen set's whole registry row, which the pause and the deletion work on.
-    std::optional<AccountSetRecord> chosenRow();
+    // Shows the chosen set's facts in the memo.
     void takeChosenSet(const std::optional<ChosenAccountSet>& set);
     void refill();
     void clearChoices();
-    void deleteChosen();
+    // Deletes the set of that registry row after the confirmation and the password.
+    void deleteSet(const AccountSetRecord& set);
 };
 
 extern TfrmZtDel* frmZtDel;

@@ -1,5 +1,6 @@
 #include "accountsets/ui/MyZtModi.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QShowEvent>
@@ -76,7 +77,25 @@ TZtOrderList::TZtOrderList(TfrmZtModi* window, QWidget* parent)
     setUniformItemSizes(true);
 }
 
-void TZtOrderList::startDrag(Qt::DropActions) { QListWidget::startDrag(Qt::CopyAction); }
+QVariant TZtOrderList::chosenSet() const {
+    const QListWidgetItem* item = chosenItem();
+    return item ? item->data(Qt::UserRole) : QVariant();
+}
+
+void TZtOrderList::mousePressEvent(QMouseEvent* event) {
+    chosenBeforePress_ = chosenSet();
+    vcl::TListBox::mousePressEvent(event);
+}
+
+void TZtOrderList::startDrag(Qt::DropActions) {
+    QPointer<TZtOrderList> self(this);
+    QListWidget::startDrag(Qt::CopyAction);
+    // The drag loop took the button's release: the list's own release, which tells the
+    // window of the choice, never comes.
+    if (!self) return;
+    const QVariant chosen = chosenSet();
+    if (chosen.isValid() && chosen != chosenBeforePress_ && onClick) onClick();
+}
 
 void TZtOrderList::dragEnterEvent(QDragEnterEvent* event) {
     if (event->source() == this)
@@ -307,8 +326,11 @@ void TfrmZtModi::lstZTDragDrop(int targetRow) {
 
 void TfrmZtModi::btnSaveClick() {
     // An order save leaves no set selected: the fields shown are then no set's to write,
-    // and writing them would also clear every set's default mark.
-    if (!vcl::chosenItem(lstZT) || AccountSetDbName.empty()) {
+    // and writing them would also clear every set's default mark. The fields are written to
+    // the highlighted set only, and only while they are its own.
+    const QListWidgetItem* chosen = vcl::chosenItem(lstZT);
+    if (!chosen || AccountSetDbName.empty() ||
+        chosen->data(Qt::UserRole).toLongLong() != AccountSetId) {
         ShowMsg("请选择一个账套");
         return;
     }

@@ -218,9 +218,9 @@ void TfrmLoginAdm::FillOperatorList() {
 }
 
 const OperatorRow* TfrmLoginAdm::locateSelected() const {
-    const QList<QListWidgetItem*> chosen = lstUsers->selectedItems();
-    if (chosen.isEmpty()) return nullptr;
-    return withCode(qryUsers, codeOf(chosen.front()));
+    const QListWidgetItem* chosen = vcl::chosenItem(lstUsers);
+    if (!chosen) return nullptr;
+    return withCode(qryUsers, codeOf(chosen));
 }
 
 void TfrmLoginAdm::lstUsersClick() {
@@ -247,10 +247,14 @@ void TfrmLoginAdm::btnAddClick() {
 }
 
 void TfrmLoginAdm::btnModiClick() {
-    if (!locateSelected() || selectedCode_.empty()) {
+    const OperatorRow* row = locateSelected();
+    if (!row) {
         ShowMsg("请选择一个操作员。");
         return;
     }
+    // The list stays disabled while the operator is modified: the highlighted operator is
+    // the one saved.
+    selectedCode_ = row->code;
     EditMode = 3;
     SetOperatorEditMode(3);
     edtBH->setFocus();
@@ -266,11 +270,13 @@ void TfrmLoginAdm::btnDelClick() {
         ShowMsg("只剩下一个操作员，不能再删除了。");
         return;
     }
-    if (selectedCode_.empty() || !locateSelected()) {
+    // The highlighted operator, read now, is the one deleted.
+    const OperatorRow* row = locateSelected();
+    if (!row) {
         ShowMsg("请选择一个操作员。");
         return;
     }
-    switch (DeleteOperator(selectedCode_)) {
+    switch (DeleteOperator(row->code)) {
         case OperatorDeletion::Deleted:
             break;
         case OperatorDeletion::LastOperator:
@@ -428,7 +434,7 @@ std::string TfrmUserQX::MergeRightStates(const std::string& states) const {
 }
 
 void TfrmUserQX::lstUserClick() {
-    QListWidgetItem* item = lstUser->selectedItems().value(0);
+    QListWidgetItem* item = vcl::chosenItem(lstUser);
     if (!item) return;
     lblQX->setText(QStringLiteral("请设置：") + item->text());
     // The code travels with the line: a code cut back out of padded text could be wrong.
@@ -443,11 +449,14 @@ void TfrmUserQX::lstUserClick() {
 }
 
 void TfrmUserQX::chkLstQXClickCheck() {
-    if (!lstUser->selectedItems().isEmpty() && !code_.empty()) btnSave->setEnabled(true);
+    if (vcl::chosenItem(lstUser) && !code_.empty()) btnSave->setEnabled(true);
 }
 
 void TfrmUserQX::btnSaveClick() {
-    if (code_.empty()) return;
+    // The boxes hold the rights of the operator last chosen; they are saved only for the
+    // highlighted one, and only while that is the same operator.
+    const std::string highlighted = codeOf(vcl::chosenItem(lstUser));
+    if (code_.empty() || highlighted != code_) return;
     std::string states;
     for (int i = 0; i < 72 && i < chkLstQX->count(); ++i)
         states += chkLstQX->checked(i) ? '1' : '0';

@@ -65,7 +65,7 @@ public slots:
     void btnCloseClick();
 
 private:
-    std::string selectedCode_;  // urGL.bh of the selected row as stored
+    std::string selectedCode_;  // urGL.bh, as stored, of the operator chosen and modified
     void SetOperatorEditMode(int mode);
     bool SaveOperatorRow(int mode);
     void FillOperatorList();

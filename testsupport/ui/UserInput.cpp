@@ -99,6 +99,18 @@ void PressKey(QWidget* expected, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     if (now) QTest::keyRelease(now, key, modifiers);
 }
 
+void TabInto(QWidget* target) {
+    ASSERT_NE(target, nullptr);
+    // More presses than any window has controls: a round that misses Target fails.
+    for (int i = 0; i < 60 && QApplication::focusWidget() != target; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "nothing has the keyboard";
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), target)
+        << target->objectName().toStdString() << " never took the keyboard";
+}
+
 void chooseInFileDialog(QAbstractButton* open, const std::string& path) {
     bool seen = false;
     onModal([&](QWidget* m) {

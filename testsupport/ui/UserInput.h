@@ -42,6 +42,10 @@ void SlipGridClick(vcl::TStringGrid* grid, int col, int fromRow, int toCol, int 
 // the test reports, not one it hides), and let go where the keyboard is after the press.
 void PressKey(QWidget* expected, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 
+// Tab typed where the keyboard is, again and again until Target has the keyboard, as a user
+// tabs into a control (the test fails when the keyboard never comes there).
+void TabInto(QWidget* target);
+
 // Clicks Open and answers the file dialog it shows: Path chosen and Enter, or Esc for an
 // empty Path.
 void chooseInFileDialog(QAbstractButton* open, const std::string& path);

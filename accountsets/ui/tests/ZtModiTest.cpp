@@ -326,3 +326,36 @@ TEST_F(ZtModiDrag, FourSetsReorderedByDraggingStayListedAndReopenInTheDraggedOrd
     again.show();
     EXPECT_EQ(order(again.lstZT), "丁账套 乙账套 甲账套 丙账套");
 }
+
+// A press on a set that the hand turns into a drag, let go outside the list, chooses the set
+// pressed on, as a click on it does: the fields show that set and 保存 writes them to it.
+TEST_F(ZtModiDrag, ADragLetGoOutsideTheListChoosesTheSetPressedOn) {
+    for (const char* name : {"甲账套", "乙账套", "丙账套"}) addSet({.mc = name});
+    auto w = std::make_unique<TfrmZtModi>();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QWidget* view = w->lstZT->viewport();
+    ASSERT_TRUE(RealClick(view, itemPoint(*w, "甲账套")));
+    ASSERT_EQ(w->Edit0->text(), QStringLiteral("甲账套"));
+
+    const RealDragResult r =
+        RealDrag(view, itemPoint(*w, "丙账套"), w->lblTitle, w->lblTitle->rect().center());
+    ASSERT_TRUE(r.released);
+    ASSERT_TRUE(r.dragLoop);
+    EXPECT_EQ(order(w->lstZT), "甲账套 乙账套 丙账套");
+    EXPECT_FALSE(TfrmZtModi::OrderChanged);
+    ASSERT_NE(vcl::chosenItem(w->lstZT), nullptr);
+    EXPECT_EQ(vcl::chosenItem(w->lstZT)->text(), QStringLiteral("丙账套"));
+    EXPECT_EQ(w->Edit0->text(), QStringLiteral("丙账套"));
+
+    ASSERT_TRUE(RealClick(w->Edit13, w->Edit13->rect().center()));
+    w->Edit13->insert(QStringLiteral("丙的备注"));
+    ASSERT_TRUE(RealClick(w->btnSave, w->btnSave->rect().center()));
+    EXPECT_EQ(rec.lastText(), "保存完毕！");
+    const auto remark = [this](const char* name) {
+        return sys().scalar("select bz from ztGL where mc = ?", {std::string(name)}).asString();
+    };
+    EXPECT_EQ(remark("丙账套"), "丙的备注");
+    EXPECT_EQ(remark("甲账套"), "");
+    EXPECT_EQ(remark("乙账套"), "");
+}
