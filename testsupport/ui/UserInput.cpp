@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -72,6 +73,27 @@ void SlipGridClick(vcl::TStringGrid* grid, int col, int fromRow, int toCol, int 
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
 }
 
+void TabInto(QWidget* control) {
+    ASSERT_NE(control, nullptr);
+    QWidget* window = control->window();
+    if (!window->isVisible()) window->show();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    const auto tabStop = [](const QWidget* w) {
+        return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
+    };
+    QWidget* before = control->previousInFocusChain();
+    while (before != control && !tabStop(before)) before = before->previousInFocusChain();
+    ASSERT_NE(before, control) << "nothing before " << control->objectName().toStdString();
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QWidget* landed = QApplication::focusWidget();
+    ASSERT_EQ(landed, control) << "Tab from " << before->objectName().toStdString() << " went to "
+                               << (landed ? landed->objectName().toStdString() : "nothing");
+}
+
 void PressKey(QWidget* expected, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QWidget* focus = QApplication::focusWidget();
     const auto name = [](const QWidget* w) {
@@ -128,3 +150,18 @@ QColor colourSeen(vcl::TStringGrid* g, int col, int row) {
     const QImage shot = g->viewport()->grab().toImage();
     return shot.pixelColor(g->cellRect(col, row).topLeft() + QPoint(4, 4));
 }
+
+UnexpectedModal::UnexpectedModal()
+    : watch_(std::make_unique<QTimer>()), before_(QApplication::activeModalWidget()) {
+    QObject::connect(watch_.get(), &QTimer::timeout, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == before_) return;
+        if (!seen_) title_ = modal->windowTitle();
+        seen_ = true;
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && modal->isAncestorOf(focus) ? focus : modal, Qt::Key_Escape);
+    });
+    watch_->start(10);
+}
+
+UnexpectedModal::~UnexpectedModal() = default;
