@@ -87,7 +87,10 @@ void TfrmJcAutoPz_set::buildTax() {
     StrGrd_6_mc2->setCell(0, 0, "行号");
     StrGrd_6_mc2->setCell(1, 0, "子摘要");
     StrGrd_6_mc2->setCell(2, 0, "id");
-    StrGrd_6_mc2->setOptions((vcl::kDefaultGridOptions | vcl::goRowMoving) & ~vcl::goEditing);
+    // A sub-entry is chosen by its row, one at a time: the row let go on is the one highlighted
+    // and the one shown.
+    StrGrd_6_mc2->setOptions((vcl::kDefaultGridOptions | vcl::goRowMoving | vcl::goRowSelect) &
+                             ~(vcl::goEditing | vcl::goRangeSelect));
     StrGrd_6_mc2->setDefaultDrawing(false);
     StrGrd_6_mc2->setFixedHeight(140);
     grid->addWidget(StrGrd_6_mc2, 1);

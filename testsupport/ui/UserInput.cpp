@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -33,14 +34,14 @@ QPoint itemTextPoint(QListWidget* list, int row) {
     return QPoint(right - 10, r.center().y());
 }
 
-// A click on a window brings it to the front and gives the list the keyboard.
-void bringListToFront(QListWidget* list) {
-    if (!list->isVisible()) list->window()->show();
-    if (!list->window()->isActiveWindow()) {
-        list->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(list->window()));
+// A click on a window brings it to the front and gives its control the keyboard.
+void bringToFront(QWidget* control) {
+    if (!control->isVisible()) control->window()->show();
+    if (!control->window()->isActiveWindow()) {
+        control->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(control->window()));
     }
-    ASSERT_TRUE(list->isVisible()) << list->objectName().toStdString() << " is not on show";
+    ASSERT_TRUE(control->isVisible()) << control->objectName().toStdString() << " is not on show";
 }
 
 }  // namespace
@@ -48,14 +49,14 @@ void bringListToFront(QListWidget* list) {
 void ClickListItem(QListWidget* list, int row) {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(row >= 0 && row < list->count()) << "no item " << row;
-    bringListToFront(list);
+    bringToFront(list);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemTextPoint(list, row));
 }
 
 void ClickListBox(vcl::TCheckListBox* list, int row) {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(row >= 0 && row < list->count()) << "no item " << row;
-    bringListToFront(list);
+    bringToFront(list);
     list->scrollToItem(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->checkBoxRect(row).center());
 }
@@ -63,7 +64,7 @@ void ClickListBox(vcl::TCheckListBox* list, int row) {
 void SlipListClick(QListWidget* list, int fromRow, int toRow) {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(fromRow >= 0 && fromRow < list->count() && toRow >= 0 && toRow < list->count());
-    bringListToFront(list);
+    bringToFront(list);
     const QPoint from = itemTextPoint(list, fromRow);
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
     QTest::mouseMove(list->viewport(), from + QPoint(0, 2));
@@ -82,6 +83,22 @@ void SlipGridClick(vcl::TStringGrid* grid, int col, int fromRow, int toCol, int 
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
 }
 
+void TabInto(QWidget* control) {
+    ASSERT_NE(control, nullptr);
+    bringToFront(control);
+    const auto tabStop = [](const QWidget* w) {
+        return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
+    };
+    QWidget* before = control->previousInFocusChain();
+    while (before != control && !tabStop(before)) before = before->previousInFocusChain();
+    ASSERT_NE(before, control) << "nothing before " << control->objectName().toStdString();
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QWidget* landed = QApplication::focusWidget();
+    ASSERT_EQ(landed, control) << "Tab from " << before->objectName().toStdString() << " went to "
+                               << (landed ? landed->objectName().toStdString() : "nothing");
+}
+
 void PressKey(QWidget* expected, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QWidget* focus = QApplication::focusWidget();
     const auto name = [](const QWidget* w) {
@@ -97,18 +114,6 @@ void PressKey(QWidget* expected, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QWidget* now = QApplication::focusWidget();
     if (!now) now = pressed;
     if (now) QTest::keyRelease(now, key, modifiers);
-}
-
-void TabInto(QWidget* target) {
-    ASSERT_NE(target, nullptr);
-    // More presses than any window has controls: a round that misses Target fails.
-    for (int i = 0; i < 60 && QApplication::focusWidget() != target; ++i) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr) << "nothing has the keyboard";
-        QTest::keyClick(focus, Qt::Key_Tab);
-    }
-    ASSERT_EQ(QApplication::focusWidget(), target)
-        << target->objectName().toStdString() << " never took the keyboard";
 }
 
 void chooseInFileDialog(QAbstractButton* open, const std::string& path) {
@@ -156,3 +161,18 @@ QColor colourSeen(vcl::TStringGrid* g, int col, int row) {
     const QImage shot = g->viewport()->grab().toImage();
     return shot.pixelColor(g->cellRect(col, row).topLeft() + QPoint(4, 4));
 }
+
+UnexpectedModal::UnexpectedModal()
+    : watch_(std::make_unique<QTimer>()), before_(QApplication::activeModalWidget()) {
+    QObject::connect(watch_.get(), &QTimer::timeout, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == before_) return;
+        if (!seen_) title_ = modal->windowTitle();
+        seen_ = true;
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && modal->isAncestorOf(focus) ? focus : modal, Qt::Key_Escape);
+    });
+    watch_->start(10);
+}
+
+UnexpectedModal::~UnexpectedModal() = default;

@@ -1,16 +1,21 @@
 #pragma once
 // What a user does to a window that the window tests repeat: bringing a window to the front,
-// a click on an item of a list, a key typed where the keyboard is, answering the file dialog
+// a click on an item of a list, a key typed where the keyboard is, a Tab into a control,
+// dismissing a window that should not have come up, answering the file dialog
 // an open button shows, dragging with the mouse over a string grid's cells or its header row
 // (press, move, release on the grid's viewport, which the grid handles itself), and the colour
 // a user sees in a grid cell, read off a grab of the grid.
 #include <QtCore/QPoint>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
 #include <QtCore/Qt>
 #include <QtGui/QColor>
+#include <memory>
 #include <string>
 
 class QAbstractButton;
 class QListWidget;
+class QTimer;
 class QWidget;
 namespace vcl {
 class TCheckListBox;
@@ -37,14 +42,15 @@ void SlipListClick(QListWidget* list, int fromRow, int toRow);
 // another.
 void SlipGridClick(vcl::TStringGrid* grid, int col, int fromRow, int toCol, int toRow);
 
+// The keyboard brought to Control with the Tab key, as a user tabs into it: the focus put on
+// the nearest control before it that Tab stops at (the window brought to the front first),
+// then Tab pressed there; the test fails when the focus does not land on Control.
+void TabInto(QWidget* control);
+
 // A key typed as the user types it: pressed on the control that has the keyboard, which
 // must be Expected (a key meant for a list that lands in the search box beside it is a fault
 // the test reports, not one it hides), and let go where the keyboard is after the press.
 void PressKey(QWidget* expected, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
-
-// Tab typed where the keyboard is, again and again until Target has the keyboard, as a user
-// tabs into a control (the test fails when the keyboard never comes there).
-void TabInto(QWidget* target);
 
 // Clicks Open and answers the file dialog it shows: Path chosen and Enter, or Esc for an
 // empty Path.
@@ -61,3 +67,22 @@ void dragArea(vcl::TStringGrid* grid, int col1, int row1, int col2, int row2);
 
 // The colour the user sees in a cell, clear of its text.
 QColor colourSeen(vcl::TStringGrid* grid, int col, int row);
+
+// A guard around a step that should open no window: while it lives, a modal window that comes
+// up is noted and dismissed with Esc, as a user dismisses a box they did not expect, so that a
+// fault shows as a failed check rather than a test that waits for ever.
+class UnexpectedModal {
+public:
+    UnexpectedModal();
+    ~UnexpectedModal();
+    UnexpectedModal(const UnexpectedModal&) = delete;
+    UnexpectedModal& operator=(const UnexpectedModal&) = delete;
+    bool seen() const { return seen_; }
+    QString title() const { return title_; }  // of the first one that came up
+
+private:
+    std::unique_ptr<QTimer> watch_;
+    QPointer<QWidget> before_;
+    bool seen_ = false;
+    QString title_;
+};

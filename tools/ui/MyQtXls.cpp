@@ -139,7 +139,7 @@ void TfrmQtXls::btnAddClick() {
 
 void TfrmQtXls::btnDelClick() {
     QListWidgetItem* item = vcl::chosenItem(lstXls);
-    if (!item || !item->isSelected()) {
+    if (!item) {
         ShowMsg("请先选择一张表。");
         return;
     }
@@ -150,6 +150,8 @@ void TfrmQtXls::btnDelClick() {
         return;
     }
     delete lstXls->takeItem(lstXls->row(item));
+    // None chosen, as the list box left it: Qt would choose the next workbook for a second 删除.
+    lstXls->setCurrentRow(-1);
     Memo1->clear();
     showCount();
     ShowMsg("删除成功！");
@@ -157,7 +159,7 @@ void TfrmQtXls::btnDelClick() {
 
 void TfrmQtXls::btnOpenClick() {
     QListWidgetItem* item = vcl::chosenItem(lstXls);
-    if (!item || !item->isSelected()) {
+    if (!item) {
         ShowMsg("请先选择一张具体的表。");
         return;
     }
@@ -168,7 +170,7 @@ void TfrmQtXls::lstXlsDblClick() { btnOpenClick(); }
 
 void TfrmQtXls::lstXlsClick() {
     QListWidgetItem* item = vcl::chosenItem(lstXls);
-    if (!item || !item->isSelected()) return;
+    if (!item) return;
     Panel2->setText(item->text());
     if (!chkDspSht->isChecked()) return;
     std::string error;

@@ -52,11 +52,11 @@ vcl::TStringGrid* makeGrid(QWidget* parent, const char* name) {
 }
 
 void drawText(vcl::TStringGrid* g, QPainter& canvas, int col, int row, const QRect& rect,
-              const QColor& fill, bool trim, bool centred) {
+              const QColor& fill, bool trim, bool centred, const QColor& ink = Qt::black) {
     const bool fixed = row < g->fixedRows() || col < g->fixedCols();
     canvas.fillRect(rect.adjusted(1, 1, -1, -1),
                     fixed ? g->palette().color(QPalette::Button) : fill);
-    canvas.setPen(Qt::black);
+    canvas.setPen(fixed ? QColor(Qt::black) : ink);
     std::string text = g->cell(col, row);
     if (trim) text = trimmed(text);
     vcl::TStringGrid::drawCellText(
@@ -221,6 +221,8 @@ void TfrmZfkjzd_setYSFL::FormShow() {
     LoadSetYsflGrids(3, 0);
     SetYsflMode = 0;
     modifyingBh_ = 0;
+    shownBh_ = 0;
+    highlightShownRule();
     ApplySetYsflMode();
 }
 
@@ -259,7 +261,9 @@ void TfrmZfkjzd_setYSFL::SetUpSetYsflGrids(int kind) {
             g->setColWidth(c, widths[c]);
         }
         FitGridToScreen(g);  // the columns grow with the fonts
-        g->setOptions(vcl::kDefaultGridOptions | vcl::goRowSelect);
+        // One rule is chosen at a time: a press slid over other rules highlights only the
+        // rule let go on.
+        g->setOptions((vcl::kDefaultGridOptions | vcl::goRowSelect) & ~vcl::goRangeSelect);
     }
     if (lines) {
         vcl::TStringGrid* g = StringGrid1;
@@ -356,6 +360,18 @@ int TfrmZfkjzd_setYSFL::selectedBh() const {
     return bh.empty() ? 0 : std::atoi(bh.c_str());
 }
 
+// After the list is filled again, or a click the mode refuses, the highlight goes back to the
+// rule the fields show (none when they show none, or a rule being added).
+void TfrmZfkjzd_setYSFL::highlightShownRule() {
+    const std::string bh = std::to_string(shownBh_);
+    for (int r = 1; shownBh_ != 0 && r < StrGrd_zy->rowCount(); ++r)
+        if (trimmed(StrGrd_zy->cell(zycol::Bh, r)) == bh) {
+            StrGrd_zy->setCurrent(zycol::Summary, r);
+            return;
+        }
+    StrGrd_zy->clearCurrentCell();
+}
+
 void TfrmZfkjzd_setYSFL::markRow(int row) {
     if (row >= ysfl::FirstRow) StringGrid1->setCell(ysfl::Mark, row, "*");
 }
@@ -365,10 +381,12 @@ void TfrmZfkjzd_setYSFL::markRow(int row) {
 void TfrmZfkjzd_setYSFL::StrGrd_zyClick() {
     if (SetYsflMode != 0) {
         ShowMsg("增加、修改时不要点击它！");
+        highlightShownRule();
         return;
     }
     const int row = StrGrd_zy->row();
     if (row < 1) return;
+    shownBh_ = selectedBh();
     edtZY0->setText(q(StrGrd_zy->cell(zycol::Summary, row)));
     edtZy_yes1->setText(q(StrGrd_zy->cell(zycol::KeySummary, row)));
     ClearSetYsflGrids(2);
@@ -386,7 +404,14 @@ void TfrmZfkjzd_setYSFL::StrGrd_zyDblClick() {
     OpenSetYsflData();
 }
 
-void TfrmZfkjzd_setYSFL::StrGrd_zyDrawCell(QPainter& canvas, int col, int row, const QRect& rect) {
+void TfrmZfkjzd_setYSFL::StrGrd_zyDrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                                           unsigned state) {
+    // The chosen rule stands out in the highlight colour, whatever its state.
+    if (state & vcl::gdSelected) {
+        drawText(StrGrd_zy, canvas, col, row, rect, palette().color(QPalette::Highlight), true,
+                 false, palette().color(QPalette::HighlightedText));
+        return;
+    }
     QColor fill = Qt::white;
     if (row > 0 && !trimmed(StrGrd_zy->cell(zycol::Bh, row)).empty()) {
         if (trimmed(StrGrd_zy->cell(zycol::AddMode, row)) != "0")
@@ -401,6 +426,7 @@ void TfrmZfkjzd_setYSFL::edtFilterChange() {
     if (SetYsflMode != 0) return;
     ClearSetYsflGrids(12);
     FillRuleList(*StrGrd_zy, SearchBudgetRules(book_.rules, s(edtFilter->text())));
+    highlightShownRule();
     StrGrd_zy->invalidateGrid();
 }
 
@@ -412,6 +438,8 @@ void TfrmZfkjzd_setYSFL::btnAddClick() {
     ClearSetYsflGrids(2);
     SetYsflMode = 1;
     modifyingBh_ = 0;
+    shownBh_ = 0;
+    highlightShownRule();
     ApplySetYsflMode();
 }
 
@@ -421,6 +449,7 @@ void TfrmZfkjzd_setYSFL::btnModiClick() {
         return;
     }
     modifyingBh_ = selectedBh();
+    shownBh_ = modifyingBh_;
     SetYsflMode = 3;
     ApplySetYsflMode();
 }
@@ -430,13 +459,16 @@ void TfrmZfkjzd_setYSFL::btnCancelClick() {
     if (SetYsflMode == 1) {
         edtZY0->clear();
         edtZy_yes1->clear();
+        shownBh_ = 0;
     } else if (const BudgetRule* r = book_.rule(modifyingBh_)) {
         edtZY0->setText(q(r->zy0));
         edtZy_yes1->setText(q(r->zyYes1));
+        shownBh_ = modifyingBh_;
     }
     ClearSetYsflGrids(2);
     SetYsflMode = 0;
     modifyingBh_ = 0;
+    highlightShownRule();
     ApplySetYsflMode();
 }
 
@@ -452,6 +484,7 @@ void TfrmZfkjzd_setYSFL::btnDelClick() {
     OpenSetYsflData();
     ClearSetYsflGrids(12);
     LoadSetYsflGrids(1, 0);
+    highlightShownRule();
     SetYsflMode = 0;
     ApplySetYsflMode();
 }
@@ -469,13 +502,10 @@ void TfrmZfkjzd_setYSFL::btnSaveClick() {
     StringGrid1->setCurrent(ysfl::Account, ysfl::FirstRow);
     SetYsflMode = 0;
     modifyingBh_ = 0;
+    shownBh_ = *saved;
     ApplySetYsflMode();
-    for (int r = 1; r < StrGrd_zy->rowCount(); ++r)
-        if (trimmed(StrGrd_zy->cell(zycol::Bh, r)) == std::to_string(*saved)) {
-            StrGrd_zy->setTopRow(1);
-            StrGrd_zy->setCurrent(zycol::Summary, r);
-            break;
-        }
+    StrGrd_zy->setTopRow(1);
+    highlightShownRule();
 }
 
 void TfrmZfkjzd_setYSFL::btnHelpClick() { ShowHelpTopic(511, true); }
@@ -489,6 +519,7 @@ void TfrmZfkjzd_setYSFL::reloadAfterSubWindow() {
     OpenSetYsflData();
     ClearSetYsflGrids(1);
     LoadSetYsflGrids(1, 0);
+    highlightShownRule();
 }
 
 void TfrmZfkjzd_setYSFL::btnCopyClick() {

@@ -9,7 +9,9 @@
 // groups and chart as read when shown (OpenSetYsflData) and writes only through that
 // unit, each save, delete or group save one transaction. Codes enter the grids only
 // through the pickers. The rule being modified is kept by its number from 修改 on, so a
-// click elsewhere in the list cannot change what is saved.
+// click elsewhere in the list cannot change what is saved; the list highlights one rule, the
+// one whose summary the fields show (none while a rule is added), also after it is filled
+// again, so the rule highlighted is the rule 修改 and 删除 work on.
 #include <QtWidgets/QDialog>
 #include <string>
 
@@ -87,7 +89,7 @@ public slots:
     void FormClose();
     void StrGrd_zyClick();
     void StrGrd_zyDblClick();
-    void StrGrd_zyDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
+    void StrGrd_zyDrawCell(QPainter& canvas, int col, int row, const QRect& rect, unsigned state);
     void StringGrid1SelectCell(int col, int row, bool& canSelect);
     void StringGrid1KeyDown(int& key, vcl::ShiftState shift);
     void StringGrid1KeyPress(char32_t& key);
@@ -128,6 +130,7 @@ protected:
 private:
     BudgetRuleBook book_;
     int modifyingBh_ = 0;
+    int shownBh_ = 0;  // the rule whose summary the fields show; 0 for none or a new one
     int createWidth_ = 0, createHeight_ = 0;
     std::string select2Db_;
     TfrmZfkjzd_copy* copy_ = nullptr;
@@ -135,6 +138,7 @@ private:
 
     void FormCreate();
     int selectedBh() const;
+    void highlightShownRule();
     void markRow(int row);
     void pickFinancial(vcl::TStringGrid* grid, int col, int row, bool groupGrid);
     void pickBudget(int row);

@@ -1,4 +1,5 @@
 // The rule editor, opened from the rule list and driven by its component names.
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -15,6 +16,7 @@
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "shell/ui/MySelectKm2.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -295,6 +297,37 @@ TEST_F(RuleEditor, TaxRuleSubEntriesAreStoredOrderedAndDeletedAtOnce) {
     EXPECT_EQ(set.scalar("select zy1||'|'||xh||'|'||num_kjdmStr from pzAutoMcGL2_1").asString(),
               "计提城建税|1|2221002,2221010,");
     EXPECT_EQ(list->StrGrd_mc->cellText(1, 1), QStringLiteral("计提税费类"));
+}
+
+// A hurried hand presses on the first sub-entry of a tax rule and lets go on the second: only
+// the second is highlighted, its fields are shown, and 删除分录 asks about it and deletes it.
+TEST_F(RuleEditor, ASlippedClickAmongTaxSubEntriesChoosesTheOneLetGoOn) {
+    set.exec(
+        "insert into pzAutoMcGL2 (xh, bh, LB, zy0, iWhere, iWhen, fjs) values (1, 1, '6', "
+        "'期末自动计提税费', 0, 0, 1)");
+    set.exec(
+        "insert into pzAutoMcGL2_1 (bh, xh, zy1, jf_Kjdm, df_Kjdm, num_kjdmStr, num_fetchMode) "
+        "values (1, 1, '计提企业所得税', '5801', '2221012', '2221002,', 3), (1, 2, '计提城建税', "
+        "'5403002', '2221014', '2221010,', 3)");
+    list->RefreshRuleList();
+    edit(
+        [&](TfrmJcAutoPz_set& e) {
+            vcl::TStringGrid* g = e.StrGrd_6_mc2;
+            ASSERT_EQ(g->cellText(1, 2), QStringLiteral("计提城建税"));
+            SlipGridClick(g, 1, 1, 1, 2);
+            EXPECT_EQ(e.edt_6_zy1->text(), QStringLiteral("计提城建税"));
+            const QColor highlight = g->palette().color(QPalette::Highlight);
+            EXPECT_EQ(colourSeen(g, 1, 2), highlight);
+            EXPECT_NE(colourSeen(g, 1, 1), highlight);
+            rec.shown.clear();
+            QTest::mouseClick(e.btn_6_del, Qt::LeftButton);
+            ASSERT_FALSE(rec.shown.empty());
+            EXPECT_EQ(rec.shown.front().text, "确实要删除分录：[计提城建税]吗？");
+            e.btnCancel->click();
+        },
+        QStringLiteral("期末自动计提税费"));
+    EXPECT_EQ(set.scalar("select group_concat(zy1) from pzAutoMcGL2_1").asString(),
+              "计提企业所得税");
 }
 
 }  // namespace

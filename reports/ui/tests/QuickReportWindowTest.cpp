@@ -23,6 +23,7 @@
 #include "reports/ui/ReportWindowKit.h"
 #include "reports/ui/ReportWindows.h"
 #include "testsupport/TemplateChart.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -216,6 +217,70 @@ TEST_F(QuickReportWindow, RenamingAndDeletingTakeTheGeneratedCopyAlong) {
     EXPECT_FALSE(exists(QuickReportDir + "快捷表_b.xlsx"));
     EXPECT_FALSE(exists(ReportDir + "快捷表_b.xlsx"));
     EXPECT_EQ(w.pnlBB->text(), QStringLiteral("现有表( 共 1 张)"));
+}
+
+// 快捷会计报表 opens with the keyboard on its shelf and no workbook chosen: each button that
+// acts on a workbook asks for one and nothing on disk changes. A workbook deleted or renamed
+// leaves none chosen, so a second press does not take its neighbour.
+TEST_F(QuickReportWindow, WithNoWorkbookChosenTheShelfButtonsAskForOne) {
+    const QStringList names = {QStringLiteral("快捷表_a.xlsx"), QStringLiteral("快捷表_b.xlsx"),
+                               QStringLiteral("快捷表_c.xlsx")};
+    for (const QString& name : names) {
+        wb::Workbook::create()->saveAs(QuickReportDir + name.toStdString());
+        std::ofstream(ReportDir + name.toStdString()) << "generated";
+    }
+    const auto onDisk = [](const std::string& folder) {
+        QStringList found;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().filename().string().find("快捷表_") != std::string::npos)
+                found << QString::fromStdString(e.path().filename().string());
+        found.sort();
+        return found;
+    };
+    TfrmQtBB w;
+    showActive(w);
+    ASSERT_EQ(items(w.lstBB), names);
+    ASSERT_EQ(QApplication::focusWidget(), w.lstBB);
+    struct Case {
+        QPushButton* button;
+        const char* message;
+    } cases[] = {
+        {w.btnDel, "请先选择一张要删除的报表。"},
+        {w.btnRename, "请先选择一张要更名的表。"},
+        {w.btnDesign, "请先选择一张表以便设计它。"},
+        {w.btnRun, "请先选择一张表以便生成它。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        UnexpectedModal prompt;
+        rec.shown.clear();
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(rec.lastText(), c.message);
+        EXPECT_EQ(rec.shown.size(), 1u);
+        EXPECT_FALSE(prompt.seen()) << prompt.title().toStdString();
+    }
+    EXPECT_TRUE(launched.empty());
+    EXPECT_EQ(onDisk(QuickReportDir), names);
+    EXPECT_EQ(onDisk(ReportDir), names);
+
+    // 快捷表_a chosen and deleted, then 删除 again.
+    clickItem(w.lstBB, names[0]);
+    QTest::mouseClick(w.btnDel, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "删除成功！");
+    QTest::mouseClick(w.btnDel, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "请先选择一张要删除的报表。");
+    // 快捷表_b chosen and renamed 快捷表_d, then 设计.
+    clickItem(w.lstBB, names[1]);
+    answerPrompt(QStringLiteral("快捷表_d"));
+    QTest::mouseClick(w.btnRename, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "更名成功！");
+    QTest::mouseClick(w.btnDesign, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "请先选择一张表以便设计它。");
+    EXPECT_TRUE(launched.empty());
+    const QStringList left = {names[2], QStringLiteral("快捷表_d.xlsx")};
+    EXPECT_EQ(items(w.lstBB), left);
+    EXPECT_EQ(onDisk(QuickReportDir), left);
+    EXPECT_EQ(onDisk(ReportDir), left);
 }
 
 TEST_F(QuickReportWindow, AddingCopiesAWorkbookFromElsewhereUnderThePrefix) {

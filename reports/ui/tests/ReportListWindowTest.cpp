@@ -6,10 +6,12 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 
 #include "ReportWindowFixture.h"
 #include "reports/ui/MyScBb.h"
 #include "shell/ui/MyCalc.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -27,6 +29,12 @@ protected:
         QStringList out;
         for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
         return out;
+    }
+    static int rowOf(const QListWidget* list, const QString& text) {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text() == text) return i;
+        ADD_FAILURE() << "no item " << text.toStdString();
+        return 0;
     }
 };
 
@@ -82,6 +90,46 @@ TEST_F(ReportListWindow, OpensACopyForViewingAndDeletesAfterAsking) {
     EXPECT_EQ(items(w.ListBox1), QStringList{QStringLiteral("报表_帐套1_200701.xlsx")});
     EXPECT_EQ(w.Panel2->text(),
               QStringLiteral("(共有 2 个，每个可能有多张报表)"));  // until clicked
+}
+
+// A hurried hand clicks 一号账套, then presses on 十一号账套 and lets go on 三号账套: the reports
+// listed are 三号账套's. Tabbed into, the report list chooses none, so 删除 and 确定 ask for a
+// report. The report clicked is the one deleted, and a second 删除 takes no other.
+TEST_F(ReportListWindow, TheHighlightedSetsReportsAreListedAndOnlyTheChosenOneIsDeleted) {
+    addSet(3, "三号账套");
+    wb::Workbook::create()->saveAs(ReportDir + "报表_帐套3_200705.xlsx");
+    TfrmScBb w;
+    showActive(w);
+    ClickListItem(w.lstZT, rowOf(w.lstZT, QStringLiteral("一号账套")));
+    SlipListClick(w.lstZT, rowOf(w.lstZT, QStringLiteral("十一号账套")),
+                  rowOf(w.lstZT, QStringLiteral("三号账套")));
+    ASSERT_EQ(w.lstZT->selectedItems().size(), 1);
+    EXPECT_EQ(w.lstZT->selectedItems()[0]->text(), QStringLiteral("三号账套"));
+    EXPECT_EQ(items(w.ListBox1), QStringList{QStringLiteral("报表_帐套3_200705.xlsx")});
+    EXPECT_EQ(w.Panel2->text(), QStringLiteral("(共有 1 个，每个可能有多张报表)"));
+
+    TabInto(w.ListBox1);
+    for (QPushButton* b : {w.btnDel, w.btnQuery}) {
+        rec.shown.clear();
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(rec.lastText(), "请先选择一个账套与具体的报表。")
+            << b->objectName().toStdString();
+        EXPECT_EQ(rec.shown.size(), 1u);
+    }
+    EXPECT_TRUE(launched.empty());
+    EXPECT_TRUE(exists(ReportDir + "报表_帐套3_200705.xlsx"));
+
+    // 一号账套's newest report clicked and deleted; a second 删除 finds none chosen.
+    ClickListItem(w.lstZT, rowOf(w.lstZT, QStringLiteral("一号账套")));
+    ClickListItem(w.ListBox1, rowOf(w.ListBox1, QStringLiteral("报表_帐套1_200712.xlsx")));
+    QTest::mouseClick(w.btnDel, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "删除成功！");
+    QTest::mouseClick(w.btnDel, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "请先选择一个账套与具体的报表。");
+    EXPECT_FALSE(exists(ReportDir + "报表_帐套1_200712.xlsx"));
+    for (const char* kept :
+         {"报表_帐套1_200701.xlsx", "报表_帐套11_200701.xlsx", "报表_帐套3_200705.xlsx"})
+        EXPECT_TRUE(exists(ReportDir + kept)) << kept;
 }
 
 TEST_F(ReportListWindow, TheEqualsKeyOpensTheCalculator) {

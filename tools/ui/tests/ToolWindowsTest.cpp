@@ -33,6 +33,7 @@
 #include "testsupport/RenameFlagsShim.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
+#include "testsupport/ui/UserInput.h"
 #include "tools/ui/MyBackUp.h"
 #include "tools/ui/MyQtChk.h"
 #include "tools/ui/MyQtClrDB.h"
@@ -355,6 +356,45 @@ TEST_F(ToolWindows, TheShelfAddsListsAndDeletesWorkbooks) {
     w.btnOpenClick();
     EXPECT_EQ(rec.lastText(), "请先选择一张具体的表。");
     TfrmQtXls::ChooseWorkbookToAdd() = {};
+}
+
+// The shelf tabbed into chooses no workbook: 删除所选表 and 打开所选表 ask for one and nothing
+// is deleted or opened. A workbook deleted leaves none chosen, so a second 删除 keeps the other.
+TEST_F(ToolWindows, TheShelfTabbedIntoDeletesAndOpensNothing) {
+    for (const char* name : {"a.xlsx", "b.xlsx"}) wb::Workbook::create()->saveAs(OtherDir + name);
+    std::vector<std::vector<std::string>> launched;
+    SetProgramLauncher([&](const std::vector<std::string>& argv, std::string*) {
+        launched.push_back(argv);
+        return true;
+    });
+    struct LauncherBack {
+        ~LauncherBack() { SetProgramLauncher({}); }
+    } launcherBack;
+    TfrmQtXls w;
+    showActive(w);
+    ASSERT_EQ(w.lstXls->count(), 2);
+    TabInto(w.lstXls);
+    const struct {
+        QPushButton* button;
+        const char* message;
+    } presses[] = {{w.btnDel, "请先选择一张表。"}, {w.btnOpen, "请先选择一张具体的表。"}};
+    for (const auto& p : presses) {
+        rec.shown.clear();
+        QTest::mouseClick(p.button, Qt::LeftButton);
+        EXPECT_EQ(rec.lastText(), p.message);
+        EXPECT_EQ(rec.shown.size(), 1u) << p.message;
+    }
+    EXPECT_TRUE(launched.empty());
+    EXPECT_TRUE(fs::exists(OtherDir + "a.xlsx"));
+    EXPECT_TRUE(fs::exists(OtherDir + "b.xlsx"));
+
+    ClickListItem(w.lstXls, 0);
+    QTest::mouseClick(w.btnDel, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "删除成功！");
+    QTest::mouseClick(w.btnDel, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "请先选择一张表。");
+    EXPECT_FALSE(fs::exists(OtherDir + "a.xlsx"));
+    EXPECT_TRUE(fs::exists(OtherDir + "b.xlsx"));
 }
 
 TEST_F(ToolWindows, TheEnvironmentCheckWritesWhatItFound) {

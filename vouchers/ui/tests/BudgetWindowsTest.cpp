@@ -15,6 +15,7 @@
 #include "shell/ui/MySelect2.h"
 #include "shell/ui/MySelectKm2.h"
 #include "testsupport/TemplateChart.h"
+#include "testsupport/ui/UserInput.h"
 #include "vouchers/BudgetRules.h"
 #include "vouchers/ui/MyZfkjzd_genPzh2.h"
 #include "vouchers/ui/MyZfkjzd_genYSFL.h"
@@ -126,6 +127,48 @@ protected:
         w->SetVoucherKey("cw1.mdb", "", "", "");
         w->show();
         return w;
+    }
+    // Rules A01, B01 and C01 (rows 1 to 3 of the list), each with two complete lines.
+    void threeRules() {
+        set.exec(
+            "insert into pz2pzMcGL (bh, zy0, addMode, py) values (1, 'A01 支付', 0, 'AZF'), "
+            "(2, 'B01 收入', 0, 'BSR'), (3, 'C01 上缴', 0, 'CSJ')");
+        for (int bh : {1, 2, 3})
+            set.exec(
+                "insert into pz2pzDyGL (bh, xh, jd, kjdm, jd2, kjdm2, je2Calc) values "
+                "(?, 1, '借', '500102', '借', '710101010201', '500102'), "
+                "(?, 2, '贷', '100201', '贷', '800102', '100201')",
+                {bh, bh});
+    }
+    // Each rule as stored: bh, summary, key summary, addMode, and its lines with their ids.
+    Texts storedRules() const {
+        Texts out;
+        auto rs = set.query(
+            "select bh, zy0, zy_yes1, addMode, (select group_concat(id || ':' || kjdm || '>' || "
+            "kjdm2, ',') from pz2pzDyGL l where l.bh = r.bh) as lines from pz2pzMcGL r order by "
+            "bh");
+        for (rs->First(); !rs->Eof(); rs->Next())
+            out.push_back(rs->AsString("bh") + "|" + rs->AsString("zy0") + "|" +
+                          rs->AsString("zy_yes1") + "|" + rs->AsString("addMode") + "|" +
+                          rs->AsString("lines"));
+        return out;
+    }
+    // The rows of the rule list the user sees highlighted.
+    static std::vector<int> highlighted(vcl::TStringGrid* list) {
+        const QColor highlight = list->palette().color(QPalette::Highlight);
+        std::vector<int> rows;
+        for (int r = 1; r < list->rowCount(); ++r)
+            if (colourSeen(list, zycol::Summary, r) == highlight) rows.push_back(r);
+        return rows;
+    }
+    static void clickCell(vcl::TStringGrid* g, int col, int row) {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, col, row));
+    }
+    // A click into a field, its text selected with Ctrl+A and Text typed key by key.
+    static void typeInto(QLineEdit* edit, const QString& text) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        PressKey(edit, Qt::Key_A, Qt::ControlModifier);
+        vcl::typeText(edit, text);
     }
 };
 
@@ -290,6 +333,85 @@ TEST_F(BudgetWindows, TheRuleWindowRefusesWhatItCannotSave) {
     w->edtFilter->setText(QStringLiteral("sr"));
     EXPECT_EQ(w->StrGrd_zy->cell(zycol::Summary, 1), "B01 收入");
     EXPECT_EQ(w->StrGrd_zy->rowCount(), 2);
+}
+
+// A hurried hand presses on rule B01 and lets go on C01: C01 is shown and highlighted, and
+// 修改 with a new summary typed writes C01. A slipped click on the list while modifying is
+// refused and leaves C01 highlighted; A01 and B01 stay as stored.
+TEST_F(BudgetWindows, ASlippedClickInTheRuleListModifiesTheRuleLetGoOn) {
+    threeRules();
+    const Texts before = storedRules();
+    auto w = ruleWindow();
+    showActive(*w);
+    vcl::TStringGrid* list = w->StrGrd_zy;
+    ASSERT_EQ(list->cell(zycol::Summary, 2), "B01 收入");
+    ASSERT_EQ(list->cell(zycol::Summary, 3), "C01 上缴");
+    SlipGridClick(list, zycol::Summary, 2, zycol::Summary, 3);
+    EXPECT_EQ(w->edtZY0->text(), QStringLiteral("C01 上缴"));
+    EXPECT_EQ(w->StringGrid1->cell(ysfl::Bh, ysfl::FirstRow), "3");
+    EXPECT_EQ(highlighted(list), std::vector<int>{3});
+
+    QTest::mouseClick(w->btnModi, Qt::LeftButton);
+    ASSERT_EQ(SetYsflMode, 3);
+    SlipGridClick(list, zycol::Summary, 1, zycol::Summary, 2);
+    EXPECT_EQ(rec.lastText(), "增加、修改时不要点击它！");
+    EXPECT_EQ(highlighted(list), std::vector<int>{3});
+    EXPECT_EQ(w->edtZY0->text(), QStringLiteral("C01 上缴"));
+
+    typeInto(w->edtZY0, QStringLiteral("C01 上缴财政"));
+    rec.shown.clear();
+    QTest::mouseClick(w->btnSave, Qt::LeftButton);
+    EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+    EXPECT_EQ(SetYsflMode, 0);
+    Texts expected = before;
+    expected[2] = "3|C01 上缴财政||3|" + before[2].substr(before[2].rfind('|') + 1);
+    EXPECT_EQ(storedRules(), expected);
+    EXPECT_EQ(list->cell(zycol::Summary, 3), "C01 上缴财政");
+    EXPECT_EQ(highlighted(list), std::vector<int>{3});
+}
+
+// The window fills its rule list again after a search and after a delete; the highlight then
+// stays only on the rule the fields show, so 修改 works on that rule or on none.
+TEST_F(BudgetWindows, AfterTheListIsFilledAgainOnlyTheRuleShownIsHighlighted) {
+    struct Case {
+        const char* what;
+        std::function<void(TfrmZfkjzd_setYSFL&)> act;
+        std::vector<int> highlighted;
+        int modeAfterModify;
+    } cases[] = {
+        {"a search that leaves B01 out",
+         [](TfrmZfkjzd_setYSFL& w) { typeInto(w.edtFilter, QStringLiteral("a")); },
+         {},
+         0},
+        {"a search that keeps B01",
+         [](TfrmZfkjzd_setYSFL& w) { typeInto(w.edtFilter, QStringLiteral("b")); },
+         {1},
+         3},
+        {"B01 deleted",
+         [](TfrmZfkjzd_setYSFL& w) { QTest::mouseClick(w.btnDel, Qt::LeftButton); },
+         {},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set.exec("delete from pz2pzMcGL");
+        set.exec("delete from pz2pzDyGL");
+        threeRules();
+        auto w = ruleWindow();
+        showActive(*w);
+        clickCell(w->StrGrd_zy, zycol::Summary, 2);
+        ASSERT_EQ(w->edtZY0->text(), QStringLiteral("B01 收入"));
+        c.act(*w);
+        EXPECT_EQ(highlighted(w->StrGrd_zy), c.highlighted);
+        rec.shown.clear();
+        QTest::mouseClick(w->btnModi, Qt::LeftButton);
+        EXPECT_EQ(SetYsflMode, c.modeAfterModify);
+        if (c.modeAfterModify == 0)
+            EXPECT_EQ(rec.lastText(), "请先点击选择左侧表格中要修改的项目！");
+        else
+            EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+        SetYsflMode = 0;
+    }
 }
 
 TEST_F(BudgetWindows, TheGroupsPanelRefusesAnAccountBesideItsSubAccount) {

@@ -684,6 +684,107 @@ TEST_F(ToolWindows, TheChosenTemplateIsCalledOnceWhicheverWayItIsChosen) {
     }
 }
 
+// 凭证模板 with no template chosen: opened to call one (the keyboard on the list as it opens) or
+// to save one and tabbed into the list. 删除 and 调出 ask for a template; the templates stored
+// and the voucher being entered stay as they were.
+TEST_F(ToolWindows, WithNoTemplateChosenDeleteAndCallAskForOne) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, {{"6602", 120, 0}, {"1001", 0, 120}});
+    d.exec("insert into pzModelMcGL (bh, mc) values (1, '报销'), (2, '收款')");
+    d.exec(
+        "insert into pzModelDyGL (bh, zy, kjdm, fzdm1, jfJE, dfJE) values (1, '报销', '6602', 0, "
+        "120, 0), (1, '报销', '1001', 0, 0, 120), (2, '收款', '1002', 0, 80, 0), (2, '收款', "
+        "'6001', 0, 0, 80)");
+    const auto templates = [&d] {
+        Texts out;
+        auto rs = d.query(
+            "select h.bh, h.mc, (select count(*) from pzModelDyGL l where l.bh = h.bh) as n "
+            "from pzModelMcGL h order by h.bh");
+        for (rs->First(); !rs->Eof(); rs->Next())
+            out.push_back(rs->AsString("bh") + "|" + rs->AsString("mc") + "|" + rs->AsString("n"));
+        return out;
+    };
+    const Texts stored = templates();
+    ASSERT_EQ(stored, (Texts{"1|报销|2", "2|收款|2"}));
+    struct Case {
+        const char* how;
+        int mode;
+        std::vector<const char*> buttons;
+    } cases[] = {
+        {"opened to call a template", 1, {"btnDel", "btnGet"}},
+        {"opened to save one, Tab into the list", 0, {"btnDel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        TfrmPzSr w;
+        w.FormShow();
+        if (c.mode == 1) call(&w, "btnAdd1Click");
+        const Texts lines = column(w.StringGrid1, vcol::AccountCode);
+        auto t = tool(w, "TfrmPzModel", c.mode);
+        showActive(*t);
+        auto* list = ctl<QListWidget>(t.get(), "lstMC");
+        ASSERT_EQ(list->count(), 2);
+        if (c.mode == 1)
+            EXPECT_EQ(QApplication::focusWidget(), list);
+        else
+            TabInto(list);
+        for (const char* button : c.buttons) {
+            rec.shown.clear();
+            QTest::mouseClick(ctl<QPushButton>(t.get(), button), Qt::LeftButton);
+            EXPECT_EQ(rec.shown.size(), 1u) << button;
+            EXPECT_EQ(rec.lastText(), "请在列表中选择一个模板") << button;
+        }
+        EXPECT_TRUE(t->isVisible());
+        EXPECT_EQ(column(w.StringGrid1, vcol::AccountCode), lines);
+        EXPECT_EQ(templates(), stored);
+        if (c.mode == 1) call(&w, "btnCancelClick");
+    }
+}
+
+// The saved fetch schemes tabbed into: none is chosen, so 删除 and 重命名 ask for one and the
+// schemes stay as stored.
+TEST_F(ToolWindows, FetchSchemesTabbedIntoAreNeitherDeletedNorRenamed) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    d.exec(
+        "insert into pzModelMcGL (bh, mc, py, wb) values (126, '计提三成', '0', '0'), (127, "
+        "'结转', '0', '1')");
+    d.exec(
+        "insert into pzModelDyGL (bh, zy, kjdm, fzdm1) values (126, 'a*0.3', '6602', 0), (127, "
+        "'a', '1001', 0)");
+    const auto schemes = [&d] {
+        Texts out;
+        auto rs = d.query(
+            "select h.bh, h.mc, (select count(*) from pzModelDyGL l where l.bh = h.bh) as n "
+            "from pzModelMcGL h order by h.bh");
+        for (rs->First(); !rs->Eof(); rs->Next())
+            out.push_back(rs->AsString("bh") + "|" + rs->AsString("mc") + "|" + rs->AsString("n"));
+        return out;
+    };
+    const Texts stored = schemes();
+    TfrmPzSr w;
+    w.FormShow();
+    call(&w, "btnAdd1Click");
+    auto t = tool(w, "TfrmPzSr_FetchData");
+    showActive(*t);
+    auto* panel = ctl<QFrame>(t.get(), "pnl_item");
+    if (!panel->isVisible())
+        QTest::mouseClick(ctl<QPushButton>(t.get(), "btnSlide"), Qt::LeftButton);
+    ASSERT_TRUE(panel->isVisible());
+    auto* list = ctl<QListWidget>(t.get(), "lstMC");
+    ASSERT_EQ(list->count(), 2);
+    TabInto(list);
+    for (const char* button : {"btnDel", "btnRename"}) {
+        UnexpectedModal nameBox;
+        rec.shown.clear();
+        QTest::mouseClick(ctl<QPushButton>(t.get(), button), Qt::LeftButton);
+        EXPECT_EQ(rec.shown.size(), 1u) << button;
+        EXPECT_EQ(rec.lastText(), "请在列表中选择一个") << button;
+        EXPECT_FALSE(nameBox.seen()) << button;
+    }
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(schemes(), stored);
+}
+
 TEST_F(ToolWindows, ChoosingAnAllocationMethodShowsItsControls) {
     addSet({.mc = "甲账套"});
     TfrmPzSr w;
