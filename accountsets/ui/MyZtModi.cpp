@@ -77,25 +77,7 @@ TZtOrderList::TZtOrderList(TfrmZtModi* window, QWidget* parent)
     setUniformItemSizes(true);
 }
 
-QVariant TZtOrderList::chosenSet() const {
-    const QListWidgetItem* item = chosenItem();
-    return item ? item->data(Qt::UserRole) : QVariant();
-}
-
-void TZtOrderList::mousePressEvent(QMouseEvent* event) {
-    chosenBeforePress_ = chosenSet();
-    vcl::TListBox::mousePressEvent(event);
-}
-
-void TZtOrderList::startDrag(Qt::DropActions) {
-    QPointer<TZtOrderList> self(this);
-    QListWidget::startDrag(Qt::CopyAction);
-    // The drag loop took the button's release: the list's own release, which tells the
-    // window of the choice, never comes.
-    if (!self) return;
-    const QVariant chosen = chosenSet();
-    if (chosen.isValid() && chosen != chosenBeforePress_ && onClick) onClick();
-}
+void TZtOrderList::startDrag(Qt::DropActions) { vcl::TListBox::startDrag(Qt::CopyAction); }
 
 void TZtOrderList::dragEnterEvent(QDragEnterEvent* event) {
     if (event->source() == this)

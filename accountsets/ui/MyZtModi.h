@@ -24,9 +24,8 @@ class TfrmZtModi;
 
 // The list of sets: a dropped name changes places with the name under the mouse. A drag
 // only ever offers to copy, so the view never takes the dragged item out of the list
-// itself, whatever the drop did. The press that began a drag chose the set pressed on, and
-// the window hears of it once the drag is over (dropped or let go elsewhere), when the set
-// highlighted then is another than before the press: the fields always show the set the
+// itself, whatever the drop did. The press that began a drag chose the set pressed on; the
+// list box tells the window once the drag is over, so the fields always show the set the
 // list highlights.
 class TZtOrderList : public vcl::TListBox {
     Q_OBJECT
@@ -35,7 +34,6 @@ public:
     QString defaultName;  // drawn on light green
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -43,8 +41,6 @@ protected:
 
 private:
     TfrmZtModi* window_;
-    QVariant chosenBeforePress_;  // the id of the set highlighted when the button went down
-    QVariant chosenSet() const;
 };
 
 class TfrmZtModi : public QDialog, public AccountSetListed {

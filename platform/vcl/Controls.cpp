@@ -42,7 +42,22 @@ void TListBox::mousePressEvent(QMouseEvent* event) {
         return;
     }
     press_ = Press::OnItem;
+    chosenBeforePress_ = chosenIndex();
     QListWidget::mousePressEvent(event);
+}
+
+QPersistentModelIndex TListBox::chosenIndex() const {
+    const QListWidgetItem* item = chosenItem();
+    return item ? QPersistentModelIndex(indexFromItem(item)) : QPersistentModelIndex();
+}
+
+void TListBox::startDrag(Qt::DropActions supportedActions) {
+    QPointer<TListBox> self(this);
+    QListWidget::startDrag(supportedActions);
+    if (!self) return;
+    press_ = Press::None;
+    const QPersistentModelIndex chosen = chosenIndex();
+    if (chosen.isValid() && chosen != chosenBeforePress_ && onClick) onClick();
 }
 
 void TListBox::mouseMoveEvent(QMouseEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 // Small controls whose behaviour the window code expects beyond Qt's own.
 #include <QtCore/QItemSelectionModel>
+#include <QtCore/QPersistentModelIndex>
 #include <QtCore/QRect>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QProgressBar>
@@ -54,11 +55,18 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(
         const QModelIndex& index, const QEvent* event = nullptr) const override;
 
+    // A press that starts a drag chose the item pressed on, and the drag loop takes the
+    // button's release: the choice is told once the drag is over, when the item then
+    // highlighted is another than before the press.
+    void startDrag(Qt::DropActions supportedActions) override;
+
 private:
     // What the left button held down began: a choice that its release tells with onClick, or a
     // press outside the items, whose moves and release choose nothing.
     enum class Press { None, OnItem, Outside };
     Press press_ = Press::None;
+    QPersistentModelIndex chosenBeforePress_;
+    QPersistentModelIndex chosenIndex() const;
 };
 
 // The highlighted item of any list (a TListBox or a list a window wires itself): the selected
