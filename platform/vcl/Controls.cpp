@@ -51,6 +51,14 @@ QPersistentModelIndex TListBox::chosenIndex() const {
     return item ? QPersistentModelIndex(indexFromItem(item)) : QPersistentModelIndex();
 }
 
+void TListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    const int chosen = chosenRow();
+    QListWidget::rowsAboutToBeRemoved(parent, start, end);
+    if (chosen < start || chosen > end || !selectionModel()) return;
+    selectionModel()->clearSelection();
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
 void TListBox::startDrag(Qt::DropActions supportedActions) {
     QPointer<TListBox> self(this);
     QListWidget::startDrag(supportedActions);

@@ -55,6 +55,9 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(
         const QModelIndex& index, const QEvent* event = nullptr) const override;
 
+    // When the chosen item is taken out of the list, none is chosen: Qt would highlight the
+    // next one, unseen by the window, for a second 删除 to take.
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     // A press that starts a drag chose the item pressed on, and the drag loop takes the
     // button's release: the choice is told once the drag is over, when the item then
     // highlighted is another than before the press.

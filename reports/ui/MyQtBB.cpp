@@ -65,13 +65,6 @@ void insertSorted(QListWidget* list, const QString& name) {
     list->insertItem(row, name);
 }
 
-// Removes the chosen entry and leaves none chosen, as the shelf's list box did; Qt would
-// choose the next entry, which a second 删除 or 设计 would then take unasked.
-void takeChosen(QListWidget* list, QListWidgetItem* item) {
-    delete list->takeItem(list->row(item));
-    list->setCurrentRow(-1);
-}
-
 QString chooseWorkbook(QWidget* parent) {
     return QFileDialog::getOpenFileName(parent, QString(), QString(),
                                         QStringLiteral("Excel 文件(*.xls *.xlsx *.XLS *.XLSX)"));
@@ -284,7 +277,7 @@ void TfrmQtBB::btnRenameClick() {
         typed = old;
     std::string renamed;
     if (!RenameQuickReport(s(old), s(typed), listed(), renamed) || renamed.empty()) return;
-    takeChosen(lstBB, item);
+    delete lstBB->takeItem(lstBB->row(item));
     insertSorted(lstBB, q(renamed));
 }
 
@@ -296,7 +289,7 @@ void TfrmQtBB::btnDelClick() {
     }
     if (!AskYesNo("确实要删除当前所选中的表吗？")) return;
     if (!DeleteQuickReport(s(item->text()))) return;
-    takeChosen(lstBB, item);
+    delete lstBB->takeItem(lstBB->row(item));
     showCount(true);
 }
 

@@ -192,8 +192,6 @@ void TfrmScBb::btnDelClick() {
         return;
     }
     delete ListBox1->takeItem(ListBox1->row(item));
-    // None chosen, as the list box left it: Qt would choose the next report for a second 删除.
-    ListBox1->setCurrentRow(-1);
     for (int i = 0; i < ListBox2->count(); ++i)
         if (ListBox2->item(i)->text() == name) {
             delete ListBox2->takeItem(i);

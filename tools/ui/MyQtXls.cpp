@@ -150,8 +150,6 @@ void TfrmQtXls::btnDelClick() {
         return;
     }
     delete lstXls->takeItem(lstXls->row(item));
-    // None chosen, as the list box left it: Qt would choose the next workbook for a second 删除.
-    lstXls->setCurrentRow(-1);
     Memo1->clear();
     showCount();
     ShowMsg("删除成功！");
