@@ -258,6 +258,28 @@ TEST(Lists, TheClickHandlerRunsOnceForEveryChoiceTheOperatorMakesAndTheChosenIte
     }
 }
 
+TEST(Lists, AListWithTheKeyboardAndNothingChosenFramesItsFirstItemWithoutHighlightingIt) {
+    ensureApplication();
+    TfrmLists w;
+    w.chkLstKm->hide();
+    showActive(w);
+    TListBox* l = w.lstKm;
+    const QRect first = l->visualItemRect(l->item(0));
+    auto seen = [&] {
+        QApplication::processEvents();
+        return l->viewport()->grab(first).toImage();
+    };
+    w.edtBefore->setFocus();
+    const QImage without = seen();
+    QTest::keyClick(w.edtBefore, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), l);
+    const QImage framed = seen();
+    EXPECT_NE(framed, without) << "no focus frame on the first item";
+    EXPECT_EQ(l->chosenRow(), -1);
+    w.edtBefore->setFocus();  // the frame goes with the keyboard
+    EXPECT_EQ(seen(), without);
+}
+
 TEST(Lists, APlainListsClickHandlerIsNamedAsUnconnected) {
     ensureApplication();
     TfrmLists w;
