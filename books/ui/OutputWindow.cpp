@@ -265,7 +265,6 @@ void TOutputWindow::setChosen(const std::optional<ChosenAccountSet>& chosen) {
     if (Selector->CurrentIndex() < 0) return;
     ResetWindow(Reset::NewSet);
     setChosen_ = chosen.has_value();
-    searchLeftSet_ = false;
     Set = chosen ? KeepChosenSet(*chosen) : ChosenAccountSet{};
     if (!setChosen_) return;
     if (parts_.yearFromSet) edtY1->setText(QString::number(Set.jzYear));
@@ -280,10 +279,7 @@ void TOutputWindow::setChosen(const std::optional<ChosenAccountSet>& chosen) {
 
 void TOutputWindow::pnlZT_filterClick() {
     Selector->Search(true, parts_.chooseAfterSearch);
-    if (!parts_.chooseAfterSearch) {
-        Set.dbName.clear();
-        searchLeftSet_ = true;
-    }
+    if (!parts_.chooseAfterSearch) Set.dbName.clear();
     Selector->Selector()->setFocus();
 }
 

@@ -110,7 +110,7 @@ public:
     // search of a window that waits for the operator's click: the selector then highlights
     // the set the search left (or nothing), while the window still shows the set chosen
     // before.
-    bool SetHighlighted() const { return setChosen_ && !searchLeftSet_; }
+    bool SetHighlighted() const { return setChosen_ && Selector->HighlightsTold(); }
 
     // The drawing of a cell, for the window and its tests.
     QString CellText(int col, int row) const;
@@ -217,7 +217,6 @@ protected:
 private:
     FrameParts parts_;
     bool setChosen_ = false;
-    bool searchLeftSet_ = false;
     bool closed_ = false;
     QSize designSize_;
     WindowKeyPreview* keyPreview_ = nullptr;

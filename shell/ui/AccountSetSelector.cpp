@@ -62,8 +62,7 @@ int AccountSetSelector::itemCount() const {
 int AccountSetSelector::Count() const { return itemCount(); }
 
 int AccountSetSelector::CurrentIndex() const {
-    if (auto* list = qobject_cast<QListWidget*>(selector_))
-        return vcl::chosenItem(list) ? vcl::chosenRow(list) : -1;
+    if (auto* list = qobject_cast<QListWidget*>(selector_)) return vcl::chosenRow(list);
     if (auto* combo = qobject_cast<QComboBox*>(selector_)) return combo->currentIndex();
     return -1;
 }
@@ -142,6 +141,18 @@ std::optional<ChosenAccountSet> AccountSetSelector::Current() { return SetOfItem
 
 std::optional<ChosenAccountSet> AccountSetSelector::ItemChosen() {
     const std::optional<ChosenAccountSet> set = Current();
+    told_ = set ? std::optional<int64_t>(set->id) : std::nullopt;
     if (onChosen) onChosen(set);
     return set;
+}
+
+bool AccountSetSelector::HighlightsTold() const {
+    const int index = CurrentIndex();
+    if (!told_ || index < 0) return false;
+    QVariant data;
+    if (auto* list = qobject_cast<QListWidget*>(selector_))
+        data = list->item(index)->data(Qt::UserRole);
+    else if (auto* combo = qobject_cast<QComboBox*>(selector_))
+        data = combo->itemData(index);
+    return idOf(data) == told_;
 }

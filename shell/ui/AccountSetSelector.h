@@ -78,6 +78,10 @@ public:
     std::optional<ChosenAccountSet> SetOfItem(int index);
     // The selected item's index, -1 when none.
     int CurrentIndex() const;
+    // Whether the highlighted item is the set last handed over (ItemChosen): not so before any
+    // choice, nor after a search that left the highlight on another set (or none) without
+    // choosing it, until the operator chooses.
+    bool HighlightsTold() const;
     void SetCurrentIndex(int index);
 
     QWidget* Selector() const { return selector_; }
@@ -95,5 +99,6 @@ private:
     QPointer<QListWidget> parallel_[2];
     DbQuery& query_;
     SearchBoxPlace place_ = SearchBoxPlace::BesideButton;
+    std::optional<int64_t> told_;  // the id of the set last handed over
     int itemCount() const;
 };
