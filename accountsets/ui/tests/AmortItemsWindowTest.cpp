@@ -272,48 +272,13 @@ TEST_F(AmortItemsWindow, F6ShowsTheItemsBalanceOnItsValueAccount) {
 // bound of a stored figure is refused naming the row and the column, and nothing is
 // written; the bound's ends are stored to the cent, a typed "-0" as 0.
 TEST_F(AmortItemsWindow, TypedFiguresBeyondTheBoundOfAStoredFigureAreRefusedNamingRowAndColumn) {
-    struct Case {
-        std::string label;
-        int col;
-        const char *column, *heading;
-        std::string keys;
-        bool refused;
-        double stored;
-    };
-    std::vector<Case> cases;
+    std::vector<TypedCardFigure> cases;
     for (const TypedFigure& f : TypedFigures())
         cases.push_back(
             {f.label, AmortMonthly, "f_per_per", "每月摊提额", f.keys, f.refused, f.stored});
     cases.push_back({"99999999999999.99 in total", AmortTotal, "f_resi_v", "提取总额",
                      "99999999999999.99", true, 0});
     cases.push_back({"-0 per month", AmortMonthly, "f_per_per", "每月摊提额", "-0", false, 0});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        set().exec("update fzkmGL set f_resi_v = 5, f_per_per = 5 where ID = ?", {interest});
-        rec.shown.clear();
-        TfrmJcFz2S_set_dtyt* w = open();
-        vcl::TStringGrid* g = w->StringGrid1;
-        const int row = gridRow(g, AmortName, QStringLiteral("利息"));
-        goTo(g, c.col, row);
-        g->editor()->selectAll();
-        type(g, QString::fromStdString(c.keys));
-        QTest::mouseClick(w->btnSave, Qt::LeftButton);
-        const double stored =
-            set()
-                .scalar(std::string("select ") + c.column + " from fzkmGL where ID = ?", {interest})
-                .asFloat();
-        if (c.refused) {
-            EXPECT_EQ(rec.lastText(), "第 " + std::to_string(row - 1) + " 行的[" + c.heading + "]" +
-                                          FigureRefusedWords(c.keys));
-            EXPECT_EQ(stored, 5.0) << "nothing written";
-            EXPECT_EQ(g->cell(c.col, row), c.keys);
-        } else {
-            EXPECT_EQ(rec.lastText().rfind("保存完毕！", 0), 0u) << rec.lastText();
-            EXPECT_EQ(stored, c.stored);
-            EXPECT_EQ(std::signbit(stored), c.stored < 0) << "no negative zero";
-        }
-        ClearCardMarks(*g, AmortMark);
-        delete cards;
-        cards = nullptr;
-    }
+    checkTypedCardFigures<TfrmJcFz2S_set_dtyt>(interest, AmortName, QStringLiteral("利息"),
+                                               AmortMark, cases);
 }

@@ -6,11 +6,16 @@
 // its cursor, press keys into its grid (or the editor open on it), and answer the pickers
 // and pop-ups the keys open.
 #include <QtGui/QImage>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "ChartWindowFixture.h"
 #include "accountsets/ui/MyJcFz2S_dsp_gdzc.h"
@@ -20,6 +25,7 @@
 #include "shell/ui/MyDspYE.h"
 #include "shell/ui/MySelect2.h"
 #include "shell/ui/MySelectKm2.h"
+#include "testsupport/TypedFigures.h"
 
 class CardWindows : public ChartWindow {
 protected:
@@ -163,6 +169,51 @@ protected:
         const QImage shot = g->viewport()->grab().toImage();
         const QRect r = g->cellRect(col, row);
         return shot.pixelColor(r.left() + 1, r.top() + 1);
+    }
+
+    // A figure typed into a card's cell over a value of 5, then 保存 clicked: beyond the bound
+    // of a stored figure it is refused naming the row and the column and nothing is written;
+    // otherwise it is stored as it reads (a "-0" as 0).
+    struct TypedCardFigure {
+        std::string label;
+        int col;
+        const char *column, *heading;
+        std::string keys;
+        bool refused;
+        double stored;
+    };
+    template <class Window>
+    void checkTypedCardFigures(int64_t id, int nameCol, const QString& name, int markCol,
+                               const std::vector<TypedCardFigure>& cases) {
+        for (const TypedCardFigure& c : cases) {
+            SCOPED_TRACE(c.label);
+            set().exec("update fzkmGL set f_resi_v = 5, f_per_per = 5 where ID = ?", {id});
+            rec.shown.clear();
+            Window* w = openCards<Window>();
+            vcl::TStringGrid* g = w->StringGrid1;
+            const int row = gridRow(g, nameCol, name);
+            goTo(g, c.col, row);
+            g->editor()->selectAll();
+            type(g, QString::fromStdString(c.keys));
+            QTest::mouseClick(w->btnSave, Qt::LeftButton);
+            const double stored =
+                set()
+                    .scalar(std::string("select ") + c.column + " from fzkmGL where ID = ?", {id})
+                    .asFloat();
+            if (c.refused) {
+                EXPECT_EQ(rec.lastText(), "第 " + std::to_string(row - 1) + " 行的[" + c.heading +
+                                              "]" + FigureRefusedWords(c.keys));
+                EXPECT_EQ(stored, 5.0) << "nothing written";
+                EXPECT_EQ(g->cell(c.col, row), c.keys);
+            } else {
+                EXPECT_EQ(rec.lastText().rfind("保存完毕！", 0), 0u) << rec.lastText();
+                EXPECT_EQ(stored, c.stored);
+                EXPECT_EQ(std::signbit(stored), c.stored < 0) << "no negative zero";
+            }
+            ClearCardMarks(*g, markCol);
+            delete cards;
+            cards = nullptr;
+        }
     }
 
     QDialog* cards = nullptr;
