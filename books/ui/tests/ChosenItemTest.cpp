@@ -277,38 +277,6 @@ TEST_F(ChosenItem, TheMultiColumnLedgerWritesTheSubjectHighlighted) {
     EXPECT_EQ(exportedFiles().size(), 1u) << "not 6602's ledger again while 1002 is highlighted";
 }
 
-// The windows that list the sets: pressed on 乙账套, slid to 丙账套 and let go: 丙账套 is the
-// set shown.
-TEST_F(ChosenItem, ASlippedClickInAListOfSetsShowsTheSetLetGoOn) {
-    addSet({.mc = "乙账套"});
-    addSet({.mc = "丙账套"});
-    struct Window {
-        const char* name;
-        std::function<std::unique_ptr<TOutputWindow>()> make;
-        const char* caption;
-    } windows[] = {
-        {"科目汇总表", [] { return std::make_unique<TfrmScJd2>(); }, "Panel3"},
-        {"科目借贷余一览表", [] { return std::make_unique<TfrmScJdy2>(); }, "Panel3"},
-        {"凭证相关信息", [] { return std::make_unique<TfrmScPz4>(); }, "Panel3"},
-        {"固定资产盘存表", [] { return std::make_unique<TfrmScGdzc_pcb>(); }, "pnl_ztInfo"},
-    };
-    for (const Window& window : windows) {
-        SCOPED_TRACE(window.name);
-        std::unique_ptr<TOutputWindow> w = window.make();
-        showActive(*w);
-        auto shown = [&] {
-            return vcl::control<QLabel>(w.get(), QString::fromLatin1(window.caption))->text();
-        };
-        ASSERT_EQ(w->lstZT->count(), 3);
-        ClickListItem(w->lstZT, 0);
-        EXPECT_TRUE(shown().contains(QStringLiteral("甲账套"))) << shown().toStdString();
-        SlipListClick(w->lstZT, 1, 2);
-        EXPECT_TRUE(shown().contains(QStringLiteral("丙账套"))) << shown().toStdString();
-        EXPECT_EQ(w->Set.name, "丙账套");
-        w->close();
-    }
-}
-
 // Five sets; 甲账套 shown, then the search for 乙账套, which leaves it listed alone with nothing
 // highlighted, and not shown until it is clicked: 导出 writes nothing (not 甲账套's figures,
 // which the grid still shows, for a set no longer highlighted); once 乙账套 is clicked it is

@@ -214,10 +214,12 @@ TEST_F(ListKeys, JournalWalkedWithTheArrowKeysShowsAndExportsEachHolder) {
 }
 
 // The windows that list the sets themselves (the subject summary, the balance table, the
-// voucher statistics, the asset inventory): the set moved to with the keys is the one shown.
-TEST_F(BooksWindowTest, TheListedSetMovedToWithTheKeysIsShown) {
+// voucher statistics, the asset inventory): the set the operator moves to, with the keys or
+// with a press slid from one set to another, is the one shown.
+TEST_F(BooksWindowTest, TheListedSetTheOperatorMovesToIsShown) {
     addSet({.mc = "甲账套", .fax = "default"});
     addSet({.mc = "乙账套"});
+    addSet({.mc = "丙账套"});
     struct Window {
         const char* name;
         std::function<std::unique_ptr<TOutputWindow>()> make;
@@ -228,21 +230,31 @@ TEST_F(BooksWindowTest, TheListedSetMovedToWithTheKeysIsShown) {
         {"凭证相关信息", [] { return std::make_unique<TfrmScPz4>(); }, "Panel3"},
         {"固定资产盘存表", [] { return std::make_unique<TfrmScGdzc_pcb>(); }, "pnl_ztInfo"},
     };
-    for (const Window& window : windows) {
-        SCOPED_TRACE(window.name);
-        std::unique_ptr<TOutputWindow> w = window.make();
-        showActive(*w);
-        auto shown = [&] {
-            return vcl::control<QLabel>(w.get(), QString::fromLatin1(window.caption))->text();
-        };
-        ASSERT_EQ(w->lstZT->count(), 2);
-        ClickListItem(w->lstZT, 0);
-        EXPECT_TRUE(shown().contains(QStringLiteral("甲账套"))) << shown().toStdString();
-        PressKey(w->lstZT, Qt::Key_Down);
-        EXPECT_TRUE(shown().contains(QStringLiteral("乙账套"))) << shown().toStdString();
-        EXPECT_EQ(w->Set.name, "乙账套");
-        w->close();
-    }
+    struct Gesture {
+        const char* what;
+        std::function<void(QListWidget*)> act;
+        const char* set;
+    } gestures[] = {
+        {"Down", [](QListWidget* l) { PressKey(l, Qt::Key_Down); }, "乙账套"},
+        {"pressed on 乙账套, let go on 丙账套", [](QListWidget* l) { SlipListClick(l, 1, 2); },
+         "丙账套"},
+    };
+    for (const Window& window : windows)
+        for (const Gesture& gesture : gestures) {
+            SCOPED_TRACE(std::string(window.name) + ": " + gesture.what);
+            std::unique_ptr<TOutputWindow> w = window.make();
+            showActive(*w);
+            auto shown = [&] {
+                return vcl::control<QLabel>(w.get(), QString::fromLatin1(window.caption))->text();
+            };
+            ASSERT_EQ(w->lstZT->count(), 3);
+            ClickListItem(w->lstZT, 0);
+            EXPECT_TRUE(shown().contains(QStringLiteral("甲账套"))) << shown().toStdString();
+            gesture.act(w->lstZT);
+            EXPECT_TRUE(shown().contains(QString::fromUtf8(gesture.set))) << shown().toStdString();
+            EXPECT_EQ(w->Set.name, gesture.set);
+            w->close();
+        }
 }
 
 }  // namespace
