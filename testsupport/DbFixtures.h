@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/schema/Schema.h"
 #include "platform/db/Database.h"
@@ -24,6 +26,25 @@ inline void RawExec(const db::Database& d, const std::string& sql) {
     sqlite3_free(err);
     sqlite3_close(raw);
     ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// Puts the database File of a data folder back under the staged name its making writes it
+// under (File + ".new"), as a creation, copy or receipt of a set killed (or still running)
+// between the commit of the registry row and the rename leaves it.
+inline void StageDatabase(const std::string& folder, const std::string& file) {
+    db::Database::close(folder + file);
+    std::filesystem::rename(folder + file, folder + file + ".new");
+}
+
+// The files of Folder whose names begin with Prefix, in order.
+inline std::vector<std::string> FilesBeginningWith(const std::string& folder,
+                                                   const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().starts_with(prefix))
+            out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 // A temporary folder that closes every database connection before it goes.

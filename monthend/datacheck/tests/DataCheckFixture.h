@@ -18,6 +18,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
+#include "testsupport/DbFixtures.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 
@@ -105,18 +106,12 @@ protected:
     // registry row and the rename leaves it. The staged name, below the folder.
     std::string stageDatabase(int64_t id) {
         const std::string file = "cw" + std::to_string(id) + ".mdb";
-        db::Database::close(SysDataDir + file);
-        std::filesystem::rename(SysDataDir + file, SysDataDir + file + ".new");
+        StageDatabase(SysDataDir, file);
         return "sysdata/" + file + ".new";
     }
     // The files of the data folder whose names begin with Prefix, in order.
     std::vector<std::string> dataFiles(const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(SysDataDir))
-            if (e.path().filename().string().starts_with(prefix))
-                out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
+        return FilesBeginningWith(SysDataDir, prefix);
     }
     void option(const char* key, const std::string& value) {
         IniWriteString(root + "cw.ini", ini::runparams::Section, key, value);

@@ -150,18 +150,12 @@ protected:
     // registry row and the rename leaves it. The staged name, below the folder.
     std::string stageDatabase(int64_t id) {
         const std::string file = "cw" + std::to_string(id) + ".mdb";
-        db::Database::close(SysDataDir + file);
-        std::filesystem::rename(SysDataDir + file, SysDataDir + file + ".new");
+        StageDatabase(SysDataDir, file);
         return "sysdata/" + file + ".new";
     }
     // The files of the data folder whose names begin with Prefix, in order.
     std::vector<std::string> dataFiles(const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(SysDataDir))
-            if (e.path().filename().string().starts_with(prefix))
-                out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
+        return FilesBeginningWith(SysDataDir, prefix);
     }
     std::pair<int, int> bookMonth(int64_t id) const {
         auto rs = sys().query("select jzYear, jzMonth from ztGL where id = ?", {id});
