@@ -50,6 +50,18 @@ int rowOf(vcl::TStringGrid* g, int col, const std::string& text) {
     return 0;
 }
 
+// The stored voucher templates (the fetch schemes are kept the same way), as
+// "number|name|line count", by number.
+Texts storedTemplates(const db::Database& d) {
+    Texts out;
+    auto rs = d.query(
+        "select h.bh, h.mc, (select count(*) from pzModelDyGL l where l.bh = h.bh) as n "
+        "from pzModelMcGL h order by h.bh");
+    for (rs->First(); !rs->Eof(); rs->Next())
+        out.push_back(rs->AsString("bh") + "|" + rs->AsString("mc") + "|" + rs->AsString("n"));
+    return out;
+}
+
 // A workbook whose first sheet holds Cells from A1, saved at Path; returns Path.
 std::string sheetBook(const std::string& path, const std::vector<std::vector<std::string>>& cells) {
     auto book = wb::Workbook::create();
@@ -695,16 +707,7 @@ TEST_F(ToolWindows, WithNoTemplateChosenDeleteAndCallAskForOne) {
         "insert into pzModelDyGL (bh, zy, kjdm, fzdm1, jfJE, dfJE) values (1, '报销', '6602', 0, "
         "120, 0), (1, '报销', '1001', 0, 0, 120), (2, '收款', '1002', 0, 80, 0), (2, '收款', "
         "'6001', 0, 0, 80)");
-    const auto templates = [&d] {
-        Texts out;
-        auto rs = d.query(
-            "select h.bh, h.mc, (select count(*) from pzModelDyGL l where l.bh = h.bh) as n "
-            "from pzModelMcGL h order by h.bh");
-        for (rs->First(); !rs->Eof(); rs->Next())
-            out.push_back(rs->AsString("bh") + "|" + rs->AsString("mc") + "|" + rs->AsString("n"));
-        return out;
-    };
-    const Texts stored = templates();
+    const Texts stored = storedTemplates(d);
     ASSERT_EQ(stored, (Texts{"1|报销|2", "2|收款|2"}));
     struct Case {
         const char* how;
@@ -736,7 +739,7 @@ TEST_F(ToolWindows, WithNoTemplateChosenDeleteAndCallAskForOne) {
         }
         EXPECT_TRUE(t->isVisible());
         EXPECT_EQ(column(w.StringGrid1, vcol::AccountCode), lines);
-        EXPECT_EQ(templates(), stored);
+        EXPECT_EQ(storedTemplates(d), stored);
         if (c.mode == 1) call(&w, "btnCancelClick");
     }
 }
@@ -751,16 +754,7 @@ TEST_F(ToolWindows, FetchSchemesTabbedIntoAreNeitherDeletedNorRenamed) {
     d.exec(
         "insert into pzModelDyGL (bh, zy, kjdm, fzdm1) values (126, 'a*0.3', '6602', 0), (127, "
         "'a', '1001', 0)");
-    const auto schemes = [&d] {
-        Texts out;
-        auto rs = d.query(
-            "select h.bh, h.mc, (select count(*) from pzModelDyGL l where l.bh = h.bh) as n "
-            "from pzModelMcGL h order by h.bh");
-        for (rs->First(); !rs->Eof(); rs->Next())
-            out.push_back(rs->AsString("bh") + "|" + rs->AsString("mc") + "|" + rs->AsString("n"));
-        return out;
-    };
-    const Texts stored = schemes();
+    const Texts stored = storedTemplates(d);
     TfrmPzSr w;
     w.FormShow();
     call(&w, "btnAdd1Click");
@@ -782,7 +776,7 @@ TEST_F(ToolWindows, FetchSchemesTabbedIntoAreNeitherDeletedNorRenamed) {
         EXPECT_FALSE(nameBox.seen()) << button;
     }
     EXPECT_EQ(list->count(), 2);
-    EXPECT_EQ(schemes(), stored);
+    EXPECT_EQ(storedTemplates(d), stored);
 }
 
 TEST_F(ToolWindows, ChoosingAnAllocationMethodShowsItsControls) {
