@@ -101,18 +101,6 @@ protected:
     db::Database setDb(int64_t id) const {
         return db::Database(SysDataDir + "cw" + std::to_string(id) + ".mdb");
     }
-    // Puts a set's database back under the staged name its making writes it under, as a
-    // creation, copy or receipt killed (or still running) between the commit of the
-    // registry row and the rename leaves it. The staged name, below the folder.
-    std::string stageDatabase(int64_t id) {
-        const std::string file = "cw" + std::to_string(id) + ".mdb";
-        StageDatabase(SysDataDir, file);
-        return "sysdata/" + file + ".new";
-    }
-    // The files of the data folder whose names begin with Prefix, in order.
-    std::vector<std::string> dataFiles(const std::string& prefix) const {
-        return FilesBeginningWith(SysDataDir, prefix);
-    }
     void option(const char* key, const std::string& value) {
         IniWriteString(root + "cw.ini", ini::runparams::Section, key, value);
     }

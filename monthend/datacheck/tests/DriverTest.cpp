@@ -45,7 +45,8 @@ TEST_F(DataCheckTest, ASetBeingMadeIsSkippedAsBeingMadeNotCalledLost) {
     const int64_t made = addSet("建立中"), gone = addSet("丢失"), good = addSet("完好");
     const std::string file = "cw" + std::to_string(made) + ".mdb";
     Books{setDb(made)}.voucher(3, 2, "1001", "5001");  // a gap the check would name
-    const std::string staged = stageDatabase(made);
+    StageDatabase(SysDataDir, file);
+    const std::string staged = "sysdata/" + file + ".new";
     const std::string content = dir.read(staged);
     const Rows registry = rows(sys(), "select * from ztGL where id = ?",
                                {"mc", "dbname", "jzYear", "jzMonth"}, {made});
@@ -61,7 +62,7 @@ TEST_F(DataCheckTest, ASetBeingMadeIsSkippedAsBeingMadeNotCalledLost) {
               "重新启动本软件即可自动补全。"}))
         << host.all();
     EXPECT_EQ(dir.read(staged), content);
-    EXPECT_EQ(dataFiles(file), Rows{file + ".new"});
+    EXPECT_EQ(FilesBeginningWith(SysDataDir, file), Rows{file + ".new"});
     EXPECT_EQ(rows(sys(), "select * from ztGL where id = ?", {"mc", "dbname", "jzYear", "jzMonth"},
                    {made}),
               registry);

@@ -113,7 +113,8 @@ TEST_F(PeriodEndTest, ASetBeingMadeIsRefusedAsBeingMadeNotCalledLost) {
     const int64_t made = addSet("建立中", 2024, 1, 2024, 3),
                   gone = addSet("丢失", 2024, 1, 2024, 3);
     const std::string file = "cw" + std::to_string(made) + ".mdb";
-    const std::string staged = stageDatabase(made);
+    StageDatabase(SysDataDir, file);
+    const std::string staged = "sysdata/" + file + ".new";
     const std::string content = dir.read(staged);
     std::filesystem::remove(SysDataDir + "cw" + std::to_string(gone) + ".mdb");
 
@@ -130,7 +131,7 @@ TEST_F(PeriodEndTest, ASetBeingMadeIsRefusedAsBeingMadeNotCalledLost) {
                     "　　处理方法：（严重！无法处理）！"}));
     EXPECT_TRUE(shown(PeriodEndDoneErrorsText));
     EXPECT_EQ(dir.read(staged), content);
-    EXPECT_EQ(dataFiles(file), Rows{file + ".new"});
+    EXPECT_EQ(FilesBeginningWith(SysDataDir, file), Rows{file + ".new"});
     EXPECT_EQ(bookMonth(made), std::make_pair(2024, 3));
 }
 
