@@ -222,7 +222,8 @@ void TfrmScRjz2::chkLstFzdmClick() {
     ShowNoData(false);
     const int index = vcl::chosenRow(chkLstFzdm);
     if (index < 0 || chkLstFzdm->checked(index)) return;
-    const QString subject = vcl::chosenItem(lstKjdm) ? vcl::chosenItem(lstKjdm)->text() : QString();
+    const QListWidgetItem* account = vcl::chosenItem(lstKjdm);
+    const QString subject = account ? account->text() : QString();
     Panel3->setText(subject + QStringLiteral("--") + q(ItemName(chkLstFzdm, index)));
     ShowLoading(true);
     HolderId = ItemCode(chkLstFzdm, index);
