@@ -274,9 +274,12 @@ void TfrmJcFz2S_set_dtyt::StringGrid1SelectCell(int col, int row, bool& canSelec
         canSelect = false;
         return;
     }
-    if (col == AmortKind && row >= kCardFirstRow)
+    if (col == AmortKind && row >= kCardFirstRow) {
+        // The list takes the press's release: the grid must not go on following the pointer.
+        StringGrid1->cancelMouseMode();
         // The list goes over the cell once the cursor stands on it.
         QTimer::singleShot(0, this, [this, row] { showKindList(row); });
+    }
 }
 
 void TfrmJcFz2S_set_dtyt::StringGrid1MouseDown(Qt::MouseButton, vcl::ShiftState, int x, int y) {

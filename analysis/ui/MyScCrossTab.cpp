@@ -309,6 +309,9 @@ void TfrmScCrossTab::chkLock2ColsClick() {
 void TfrmScCrossTab::StringGrid1MouseDown(Qt::MouseButton, vcl::ShiftState, int x, int y) {
     if (Table.LoadState != 4) return;
     StringGrid1->setToolTip(QString());
+    // A press on the edge between two captions sizes the column; a menu would take its release
+    // and end the sizing.
+    if (StringGrid1->sizingByMouse()) return;
     int col = -1, row = -1;
     if (!StringGrid1->mouseToCell(QPoint(x, y), col, row)) return;
     if (row > 2 || col < 2) return;

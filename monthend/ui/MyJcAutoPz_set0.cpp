@@ -105,6 +105,8 @@ void TfrmJcAutoPz_set::FillCustomAccountPicker() {
 
 void TfrmJcAutoPz_set::StrGrd_0_dySelectCell(int col, int row, bool&) {
     if (row < 1 || (col != 2 && col != 3)) return;
+    // The picker's list takes the press's release: the grid must not go on following the pointer.
+    StrGrd_0_dy->cancelMouseMode();
     QComboBox* picker = col == 2 ? cmbKjkm : cmbFzkm;
     StrGrd_0_dy->placeOverCell(picker, col, row);
     picker->setCurrentIndex(picker->findText(StrGrd_0_dy->cellText(col, row)));

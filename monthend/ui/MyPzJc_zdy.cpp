@@ -195,6 +195,8 @@ void TfrmPzJc_zdy::takeChosenSet(const std::optional<ChosenAccountSet>& set) {
 
 void TfrmPzJc_zdy::StringGrid1SelectCell(int col, int row, bool&) {
     if (row < 1 || (col != 1 && col != 2)) return;
+    // The picker's list takes the press's release: the grid must not go on following the pointer.
+    StringGrid1->cancelMouseMode();
     QComboBox* picker = col == 1 ? cmbKjkm : cmbLimit;
     StringGrid1->placeOverCell(picker, col, row);
     picker->setCurrentIndex(picker->findText(StringGrid1->cellText(col, row)));

@@ -1764,49 +1764,130 @@ int TStringGrid::sizingBoundaryRow(QPoint pos) const {
     return -1;
 }
 
+// ---------------------------------------------------------------- the mouse mode
+
+// A press holds the grid in a mode (following the pointer, sizing, moving) until its release.
+// A box, a dropped list or another window that comes up meanwhile takes the release and the
+// keyboard, and the grid would go on following the bare pointer: the next figure typed would
+// land in a cell the user never clicked. So the mode ends, as if cancelled, the moment
+// something else takes the release.
+class TStringGrid::MouseModeWatch : public QObject {
+public:
+    explicit MouseModeWatch(TStringGrid* grid) : QObject(grid), grid_(grid) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (grid_->takesMouseModeAway(watched, event)) grid_->cancelMouseMode();
+        return false;
+    }
+
+private:
+    TStringGrid* grid_;
+};
+
+void TStringGrid::beginMouseMode(Drag drag) {
+    drag_ = drag;
+    if (!modeWatch_) modeWatch_ = new MouseModeWatch(this);
+    qApp->installEventFilter(modeWatch_);
+}
+
+void TStringGrid::cancelMouseMode() {
+    const Drag d = drag_;
+    if (d == Drag::None) return;
+    drag_ = Drag::None;
+    if (modeWatch_) qApp->removeEventFilter(modeWatch_);
+    switch (d) {
+        case Drag::SizeCol:
+            setColWidth(dragSizeIndex_, dragSizeOrigin_);
+            break;
+        case Drag::SizeRow:
+            setRowHeight(dragSizeIndex_, dragSizeOrigin_);
+            break;
+        case Drag::MoveRow:
+        case Drag::MoveCol:
+            dragFrom_ = dragTo_ = -1;
+            invalidateGrid();
+            break;
+        case Drag::None:
+        case Drag::Select:
+        case Drag::FixedClick:
+            break;
+    }
+}
+
+bool TStringGrid::takesMouseModeAway(QObject* watched, QEvent* event) const {
+    if (drag_ == Drag::None || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    const bool ours = w == this || w == viewport() || (editor_ && w == editor());
+    switch (event->type()) {
+        case QEvent::WindowBlocked:
+            return w == window();
+        case QEvent::Show:
+            // A box or a list of its own: the pointer's release is now theirs. A tooltip is
+            // only a hint under the pointer.
+            return w->isWindow() && w != window() && w->windowType() != Qt::ToolTip;
+        case QEvent::FocusIn:
+            return !ours;
+        case QEvent::FocusOut: {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            return ours &&
+                   (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason);
+        }
+        case QEvent::MouseButtonRelease:
+            return !ours;
+        default:
+            return false;
+    }
+}
+
+void TStringGrid::hideEvent(QHideEvent* event) {
+    QAbstractScrollArea::hideEvent(event);
+    cancelMouseMode();
+}
+
 void TStringGrid::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const ShiftState shift = shiftStateOf(event->modifiers());
     if (!hasFocus() && !insideGrid_) setFocus(Qt::MouseFocusReason);
-    drag_ = Drag::None;
+    cancelMouseMode();
     pressPos_ = pos;
     if (event->button() == Qt::LeftButton) {
         int sizeCol = (options_ & goColSizing) ? sizingBoundaryCol(pos) : -1;
         int sizeRow = (options_ & goRowSizing) && sizeCol < 0 ? sizingBoundaryRow(pos) : -1;
         int c, r;
         if (sizeCol >= 0) {
-            drag_ = Drag::SizeCol;
             dragSizeIndex_ = sizeCol;
             dragSizeStart_ = pos.x();
             dragSizeOrigin_ = colWidth(sizeCol);
+            beginMouseMode(Drag::SizeCol);
         } else if (sizeRow >= 0) {
-            drag_ = Drag::SizeRow;
             dragSizeIndex_ = sizeRow;
             dragSizeStart_ = pos.y();
             dragSizeOrigin_ = rowHeight(sizeRow);
+            beginMouseMode(Drag::SizeRow);
         } else if (mouseToCell(pos, c, r)) {
             if (r < fixedRows_ || c < fixedCols_) {
                 fixedClickCol_ = c;
                 fixedClickRow_ = r;
                 dragFrom_ = dragTo_ = -1;
                 if (r < fixedRows_ && c >= fixedCols_ && (options_ & goColMoving)) {
-                    drag_ = Drag::MoveCol;
                     dragFrom_ = c;
+                    beginMouseMode(Drag::MoveCol);
                 } else if (c < fixedCols_ && r >= fixedRows_ && (options_ & goRowMoving)) {
-                    drag_ = Drag::MoveRow;
                     dragFrom_ = r;
+                    beginMouseMode(Drag::MoveRow);
                 } else {
-                    drag_ = Drag::FixedClick;
+                    beginMouseMode(Drag::FixedClick);
                 }
             } else {
                 const bool wasCurrent = c == col_ && r == row_;
                 const bool extend = (shift & ssShift) && (options_ & goRangeSelect);
-                moveCurrent(c, r, extend, true);
                 // The current cell follows the pointer while the button is held; the window
-                // hears of the click when it is let go, for the cell then current.
-                drag_ = Drag::Select;
-                if (wasCurrent && c == col_ && r == row_ && canEditCurrent() && !editorShown_ &&
-                    !(shift & ssShift))
+                // hears of the click when it is let go, for the cell then current. The mode
+                // starts before the cell is entered: a list or box that entering it brings up
+                // ends it again.
+                beginMouseMode(Drag::Select);
+                moveCurrent(c, r, extend, true);
+                if (drag_ == Drag::Select && wasCurrent && c == col_ && r == row_ &&
+                    canEditCurrent() && !editorShown_ && !(shift & ssShift))
                     showEditor(false);
             }
         }
@@ -1818,6 +1899,8 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
 void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     int c, r;
+    // The release went elsewhere, unseen: the pointer is back with no button held.
+    if (drag_ != Drag::None && !(event->buttons() & Qt::LeftButton)) cancelMouseMode();
     switch (drag_) {
         case Drag::None:
             if ((options_ & goColSizing) && sizingBoundaryCol(pos) >= 0)
@@ -1870,6 +1953,7 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const Drag d = drag_;
     drag_ = Drag::None;
+    if (modeWatch_) qApp->removeEventFilter(modeWatch_);
     if (d == Drag::MoveRow || d == Drag::MoveCol) {
         const int from = dragFrom_, to = dragTo_;
         dragFrom_ = dragTo_ = -1;

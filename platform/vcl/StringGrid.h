@@ -233,6 +233,16 @@ public:
     // window handlers are not called. Used by the editor and by code.
     void doGridKey(int key, ShiftState shift);
 
+    // Ends what a press started (following the pointer, sizing, moving a row or column) as if
+    // the button had never been let go on the grid: no Click, no header click, a size or move
+    // under way undone. The grid does it itself once the press's release can no longer reach
+    // it (a box or a list took it, the pointer comes back with no button held); a window that
+    // drops a list from a press may do it first.
+    void cancelMouseMode();
+    bool inMouseMode() const { return drag_ != Drag::None; }
+    // The press being handled sizes a column or a row (it was on an edge between them).
+    bool sizingByMouse() const { return drag_ == Drag::SizeCol || drag_ == Drag::SizeRow; }
+
     // Row number of the first/last visible body rows and columns.
     int firstBodyRow() const;
     int firstBodyCol() const;
@@ -255,6 +265,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -319,6 +330,12 @@ private:
     // Mouse gestures.
     enum class Drag { None, Select, MoveRow, MoveCol, SizeCol, SizeRow, FixedClick };
     Drag drag_ = Drag::None;
+    // Watches the whole application while a press's gesture lasts, for whatever takes the
+    // release away from the grid.
+    class MouseModeWatch;
+    MouseModeWatch* modeWatch_ = nullptr;
+    void beginMouseMode(Drag drag);
+    bool takesMouseModeAway(QObject* watched, QEvent* event) const;
     QPoint pressPos_;
     int dragFrom_ = -1, dragTo_ = -1, dragSizeIndex_ = -1, dragSizeStart_ = 0, dragSizeOrigin_ = 0;
     int fixedClickCol_ = -1, fixedClickRow_ = -1;

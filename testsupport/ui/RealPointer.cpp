@@ -123,3 +123,24 @@ bool RealClick(QWidget* widget, QPoint pos) {
     const QPoint p = screenPoint(widget, pos);
     return runSteps({[p] { moveTo(p); }, [] { button(true); }, [] { button(false); }}).released;
 }
+
+bool RealPressAndLetGo(QWidget* widget, QPoint pos) {
+    if (!HasRealPointer()) return false;
+    bringUp(widget);
+    const QPoint p = screenPoint(widget, pos);
+    // The idle ticks give what the press brings up the time to come up before the release.
+    return runSteps({[p] { moveTo(p); }, [] { button(true); }, [] {}, [] {}, [] {},
+                     [] { button(false); }})
+        .released;
+}
+
+bool RealMoves(QWidget* widget, const std::vector<QPoint>& points) {
+    if (!HasRealPointer()) return false;
+    std::vector<std::function<void()>> steps;
+    for (const QPoint& point : points) {
+        const QPoint p = screenPoint(widget, point);
+        steps.push_back([p] { moveTo(p); });
+        steps.push_back([] {});
+    }
+    return runSteps(std::move(steps)).released;
+}

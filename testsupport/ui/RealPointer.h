@@ -9,6 +9,7 @@
 // when one started, has ended), so what the test checks next is what the user then sees.
 #include <QtCore/QPoint>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -33,3 +34,11 @@ RealDragResult RealDrag(QWidget* source, QPoint from, QWidget* target, QPoint to
 
 // A click with the left button at Pos in Widget, through the real pointer.
 bool RealClick(QWidget* widget, QPoint pos);
+
+// A press with the left button at Pos in Widget and, a moment later, its release, wherever the
+// desktop then sends it (to a box or a list the press brought up, if one came). Returns once
+// the program has handled both and any box the press brought up has gone again.
+bool RealPressAndLetGo(QWidget* widget, QPoint pos);
+
+// The pointer moved with no button held to each of Points in Widget in turn.
+bool RealMoves(QWidget* widget, const std::vector<QPoint>& points);

@@ -176,3 +176,26 @@ UnexpectedModal::UnexpectedModal()
 }
 
 UnexpectedModal::~UnexpectedModal() = default;
+
+RealBoxes::RealBoxes(bool releaseIntoTheBox)
+    : releaseIntoTheBox_(releaseIntoTheBox), previous_(setMessageSink(this)) {}
+
+RealBoxes::~RealBoxes() { setMessageSink(previous_); }
+
+MsgAnswer RealBoxes::show(const std::string& title, const std::string& text, MsgButtons buttons) {
+    texts.push_back(text);
+    QWidget* before = QApplication::activeModalWidget();
+    auto* closer = new QTimer;
+    closer->setInterval(150);
+    QObject::connect(closer, &QTimer::timeout, [closer, before, this] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box == before) return;
+        closer->stop();
+        closer->deleteLater();
+        if (releaseIntoTheBox_) QTest::mouseRelease(box, Qt::LeftButton, {}, box->rect().center());
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && box->isAncestorOf(focus) ? focus : box, Qt::Key_Return);
+    });
+    closer->start();
+    return vcl::QtMessageSink::show(title, text, buttons);
+}

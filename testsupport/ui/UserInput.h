@@ -12,6 +12,10 @@
 #include <QtGui/QColor>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/base/MessageSink.h"
+#include "platform/vcl/Dialogs.h"
 
 class QAbstractButton;
 class QListWidget;
@@ -85,4 +89,23 @@ private:
     QPointer<QWidget> before_;
     bool seen_ = false;
     QString title_;
+};
+
+// The program's messages shown as real boxes while it lives, in place of the recording sink:
+// each comes up modal over its window, as on the desktop, and takes what the user does next.
+// A moment later the box gets the release of the press that brought it up (a user who pressed
+// on a cell lets go over the box; where the pointer is real, the real release is left to it)
+// and is closed with Enter. The texts shown are kept in order.
+class RealBoxes : public vcl::QtMessageSink {
+public:
+    explicit RealBoxes(bool releaseIntoTheBox = true);
+    ~RealBoxes() override;
+    RealBoxes(const RealBoxes&) = delete;
+    RealBoxes& operator=(const RealBoxes&) = delete;
+    MsgAnswer show(const std::string& title, const std::string& text, MsgButtons buttons) override;
+    std::vector<std::string> texts;
+
+private:
+    bool releaseIntoTheBox_;
+    MessageSink* previous_;
 };

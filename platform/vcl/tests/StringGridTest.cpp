@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 #include <functional>
@@ -14,6 +17,7 @@
 
 #include "TestMain.h"
 #include "platform/base/MessageSink.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StringGrid.h"
 #include "testsupport/RecordingSink.h"
 
@@ -307,6 +311,165 @@ TEST_F(GridTest, AClickIsToldWhenTheButtonIsLetGoForTheCellItWasLetGoOn) {
         EXPECT_EQ(std::make_pair(grid->col(), grid->row()), c.current);
     }
     EXPECT_EQ(doubles, 1);
+}
+
+// A press whose handler brings up a box or a list: the box takes the release, as on any
+// desktop, and the grid must be as if the press had been cancelled. Moves that come back with
+// no button held, and a release that comes late, move nothing and tell nothing.
+TEST_F(GridTest, APressWhoseReleaseABoxOrAListTookLeavesTheBarePointerMovingNothing) {
+    using Cell = std::pair<int, int>;
+    grid->setRowCount(6);
+    grid->setOptions(grid->options() | goColSizing | goRowMoving);
+    for (int r = 1; r < 6; ++r) grid->setCell(1, r, "row" + std::to_string(r));
+    std::vector<Cell> selects, clicks;
+    std::vector<std::pair<int, int>> rowMoves;
+    grid->onSelectCell = [&](int c, int r, bool&) { selects.emplace_back(c, r); };
+    grid->onClick = [&] { clicks.emplace_back(grid->col(), grid->row()); };
+    grid->onRowMoved = [&](int from, int to) { rowMoves.emplace_back(from, to); };
+
+    // The box is a real one: it comes up modal over the window, the release the user makes
+    // goes to it and it is closed a moment later.
+    QString boxText;
+    auto releaseIntoTheBoxAndCloseIt = [&] {
+        QTimer::singleShot(50, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            boxText = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+            QTest::mouseRelease(box, Qt::LeftButton, {}, box->rect().center());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+    };
+    // Moves as the system sends them once the button is up: through the window, the button
+    // state that of the pointer.
+    auto bareMovesOver = [&](std::initializer_list<Cell> cells) {
+        for (const Cell& at : cells)
+            QTest::mouseMove(grid->viewport(), centre(at.first, at.second));
+        for (const Cell& at : cells)
+            sendMouse(QEvent::MouseMove, centre(at.first, at.second), Qt::NoButton, Qt::NoButton);
+    };
+    auto lateRelease = [&](Cell at) {
+        sendMouse(QEvent::MouseButtonRelease, centre(at.first, at.second), Qt::LeftButton,
+                  Qt::NoButton);
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<Cell> selects;
+        std::vector<Cell> clicks;
+        Cell current;
+    } cases[] = {
+        {"a box shown by the press handler; then bare moves over other cells",
+         [&] {
+             grid->onMouseDown = [&](Qt::MouseButton, ShiftState, int, int) {
+                 grid->onMouseDown = nullptr;
+                 releaseIntoTheBoxAndCloseIt();
+                 messageBox(grid->window(), QStringLiteral("T"), QStringLiteral("按 F5 选择"),
+                            MsgButtons::Ok);
+             };
+             QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, centre(2, 2));
+             bareMovesOver({{3, 3}, {4, 4}, {5, 5}});
+         },
+         {{2, 2}},
+         {},
+         {2, 2}},
+        {"the same box, and a release that reaches the grid late",
+         [&] {
+             grid->onMouseDown = [&](Qt::MouseButton, ShiftState, int, int) {
+                 grid->onMouseDown = nullptr;
+                 releaseIntoTheBoxAndCloseIt();
+                 messageBox(grid->window(), QStringLiteral("T"), QStringLiteral("按 F5 选择"),
+                            MsgButtons::Ok);
+             };
+             QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, centre(3, 1));
+             lateRelease({3, 1});
+             bareMovesOver({{1, 4}});
+         },
+         {{3, 1}},
+         {},
+         {3, 1}},
+        {"a list dropped over the cell the press entered; the item chosen with the mouse",
+         [&] {
+             // As the windows drop their pickers: laid over the cell, focused, opened.
+             auto* list = new QComboBox(grid->window());
+             list->addItems({QStringLiteral("摊销类"), QStringLiteral("预提类")});
+             QObject::connect(list, &QComboBox::activated, grid, [&, list](int i) {
+                 grid->setCellText(4, 1, list->itemText(i));
+                 list->hide();
+             });
+             grid->onSelectCell = [&, list](int c, int r, bool&) {
+                 selects.emplace_back(c, r);
+                 if (c != 4) return;
+                 grid->placeOverCell(list, c, r);
+                 list->setCurrentIndex(-1);
+                 list->show();
+                 list->setFocus();
+                 list->showPopup();
+             };
+             QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, centre(4, 1));
+             QAbstractItemView* items = list->view();
+             const QPoint second = items->visualRect(list->model()->index(1, 0)).center();
+             // The release lands on the open list, then the item is clicked.
+             QTest::mouseRelease(items->viewport(), Qt::LeftButton, {}, second);
+             EXPECT_TRUE(items->isVisible());
+             if (items->isVisible())
+                 QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, second);
+             QApplication::processEvents();
+             grid->onSelectCell = [&](int c, int r, bool&) { selects.emplace_back(c, r); };
+             bareMovesOver({{4, 2}, {4, 3}, {2, 5}});
+         },
+         {{4, 1}},
+         {},
+         {4, 1}},
+        {"a press slid with the button held, its release lost, then bare moves",
+         [&] {
+             sendMouse(QEvent::MouseButtonPress, centre(1, 1), Qt::LeftButton, Qt::LeftButton);
+             sendMouse(QEvent::MouseMove, centre(1, 2), Qt::NoButton, Qt::LeftButton);
+             bareMovesOver({{2, 3}, {3, 4}});
+             lateRelease({3, 4});
+         },
+         {{1, 1}, {1, 2}},
+         {},
+         {1, 2}},
+        {"the next click still chooses the cell it is let go on",
+         [&] {
+             sendMouse(QEvent::MouseButtonPress, centre(2, 3), Qt::LeftButton, Qt::LeftButton);
+             sendMouse(QEvent::MouseMove, centre(3, 3), Qt::NoButton, Qt::LeftButton);
+             sendMouse(QEvent::MouseButtonRelease, centre(3, 3), Qt::LeftButton, Qt::NoButton);
+         },
+         {{2, 3}, {3, 3}},
+         {{3, 3}},
+         {3, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        selects.clear();
+        clicks.clear();
+        c.act();
+        EXPECT_EQ(selects, c.selects);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(std::make_pair(grid->col(), grid->row()), c.current);
+        EXPECT_FALSE(grid->inMouseMode());
+    }
+    EXPECT_EQ(boxText, QStringLiteral("按 F5 选择"));
+    EXPECT_EQ(grid->cell(4, 1), "预提类");  // the list's choice is written all the same
+
+    // Sizing and moving end the same way: what the lost release would have done is undone.
+    const QRect h = grid->cellRect(2, 0);
+    const QPoint edge(h.right() + 1, h.center().y());
+    const int width = grid->colWidth(2);
+    sendMouse(QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseMove, edge + QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(grid->colWidth(2), width + 30);
+    bareMovesOver({{4, 3}});
+    EXPECT_EQ(grid->colWidth(2), width);
+    sendMouse(QEvent::MouseButtonPress, centre(0, 4), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseMove, centre(0, 2), Qt::NoButton, Qt::LeftButton);
+    bareMovesOver({{0, 1}});
+    lateRelease({0, 1});
+    EXPECT_TRUE(rowMoves.empty());
+    EXPECT_EQ(grid->cell(1, 4), "row4");
+    EXPECT_FALSE(grid->inMouseMode());
 }
 
 TEST_F(GridTest, DraggingARowByItsNumberMovesItsData) {
