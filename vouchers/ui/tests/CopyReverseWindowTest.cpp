@@ -5,10 +5,10 @@
 #include <QtCore/QScopeGuard>
 #include <QtGui/QImage>
 #include <QtGui/QInputMethodEvent>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <functional>
 
+#include "OtherMenu.h"
 #include "VoucherWindowFixture.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TRadioGroup.h"
@@ -22,38 +22,6 @@ Texts column(vcl::TStringGrid* g, int col) {
     Texts out;
     for (int r = 1; r < g->rowCount(); ++r) out.push_back(g->cell(col, r));
     return out;
-}
-
-// Runs Act on the first widget Find returns once it is up (the handler that opens it is
-// still running when the test goes on); polls, as onModal does.
-void onceUp(std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [find, act, tries, weak = std::weak_ptr<std::function<void()>>(poll)] {
-        if (QWidget* w = find()) {
-            act(w);
-            return;
-        }
-        if (++*tries < 300)
-            if (auto p = weak.lock()) QTimer::singleShot(10, [p] { (*p)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-}
-
-// 其他快捷 clicked, and the menu's item Caption clicked once the menu has come up.
-void chooseFromOtherMenu(TfrmPzSr& w, const QString& caption, bool& chosen) {
-    onceUp([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
-           [caption, &chosen](QWidget* popup) {
-               auto* menu = static_cast<QMenu*>(popup);
-               for (QAction* item : menu->actions()) {
-                   if (item->text() != caption) continue;
-                   chosen = true;
-                   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-                   return;
-               }
-               menu->close();
-           });
-    QTest::mouseClick(w.btnOther, Qt::LeftButton);
 }
 
 // Chinese typed through the input method: the text it commits goes where the keyboard is.
