@@ -1,5 +1,6 @@
 #include "vouchers/ui/MyPzModel.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QCheckBox>
@@ -32,7 +33,12 @@ using kit::s;
 
 namespace {
 const char* const kChooseTemplate = "请在列表中选择一个模板";
-}
+// The preview's six columns as designed. Beside the template list they must stand whole in
+// a window that fits a 1024 x 768 screen: the amounts keep room for a total in the tens of
+// millions, while the summary and account columns are the least they may be and share
+// whatever the preview has beyond the six (a wider window widens them).
+const std::vector<int> kPreviewWidths = {28, 140, 140, 120, 120, 120};
+}  // namespace
 
 TfrmPzModel::TfrmPzModel(QWidget* owner) : QDialog(owner) {
     frmPzModel = this;
@@ -70,8 +76,11 @@ TfrmPzModel::TfrmPzModel(QWidget* owner) : QDialog(owner) {
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     std::vector<const char*> titles(kVoucherGridCols, "");
     for (int c = 0; c < 6; ++c) titles[size_t(c)] = kVoucherColumnHeaders[c];
-    toolkit::LayoutGrid(StringGrid1, titles, {28, 180, 180, 120, 120, 120}, 35);
+    toolkit::LayoutGrid(StringGrid1, titles, kPreviewWidths, 35);
+    leastSummaryWidth_ = StringGrid1->colWidth(vcol::Summary);
+    leastAccountWidth_ = StringGrid1->colWidth(vcol::AccountName);
     StringGrid1->setOption(vcl::goRowMoving, true);
+    StringGrid1->viewport()->installEventFilter(this);
     right->addWidget(StringGrid1, 1);
     auto* call = new QHBoxLayout;
     chkCallOut_ZY = new QCheckBox(QStringLiteral("调出摘要"), this);
@@ -95,7 +104,7 @@ TfrmPzModel::TfrmPzModel(QWidget* owner) : QDialog(owner) {
     StringGrid1->setDefaultDrawing(false);
     kit::onFocusIn(edtFilter, [] { ActivateLayoutNo(ChineseImeIndex); });
     vcl::connectHandlers(this);
-    resize(900, 460);
+    resize(980, 460);
     FitFormToScreen(this);
 }
 
@@ -119,6 +128,26 @@ void TfrmPzModel::StringGrid1DrawCell(QPainter& canvas, int col, int row, const 
         align = Qt::AlignRight | Qt::AlignVCenter;
     }
     vcl::TStringGrid::drawCellText(canvas, rect, q(text), align);
+}
+
+bool TfrmPzModel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == StringGrid1->viewport() && event->type() == QEvent::Resize) fillPreviewWidth();
+    return QDialog::eventFilter(watched, event);
+}
+
+// The preview fills its view: what the view gains or loses (a wider window, the scroll bar
+// of a long template) goes to the summary and account columns, never below their least.
+void TfrmPzModel::fillPreviewWidth() {
+    vcl::TStringGrid* g = StringGrid1;
+    int used = 0;
+    for (int c = 0; c < g->colCount(); ++c)
+        if (g->isColVisible(c)) used += g->colWidth(c) + g->gridLineWidth();
+    const int spare = g->viewport()->width() - used;
+    if (spare == 0) return;
+    g->setColWidth(vcol::Summary,
+                   std::max(leastSummaryWidth_, g->colWidth(vcol::Summary) + spare / 2));
+    g->setColWidth(vcol::AccountName, std::max(leastAccountWidth_,
+                                               g->colWidth(vcol::AccountName) + spare - spare / 2));
 }
 
 // A line dragged elsewhere keeps the line numbers in order.

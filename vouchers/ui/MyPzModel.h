@@ -64,11 +64,16 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fillList();
     void emptyPreview();
+    void fillPreviewWidth();
     int previewNumber_ = 0;  // the template the preview shows, 0 none
+    // The least widths of the preview's summary and account columns (as fitted to the screen).
+    int leastSummaryWidth_ = 0;
+    int leastAccountWidth_ = 0;
 };
 
 extern TfrmPzModel* frmPzModel;

@@ -247,8 +247,12 @@ void TfrmPzSr_CopyReverse::clearGrid() {
 
 void TfrmPzSr_CopyReverse::fillGrid(const std::vector<const VoucherHeadRow*>& rows) {
     vcl::TStringGrid* g = StringGrid1;
-    const bool visible = g->isVisible();
-    g->setVisible(false);
+    // The rows are written unseen and the list shows whole once they stand. The grid itself
+    // stays on show: the first fill comes while the window is still to be shown (the year
+    // handed over), when a visibility kept and put back would hide the list for good, and a
+    // grid hidden meanwhile would lose the keyboard.
+    QWidget* view = g->viewport();
+    view->setUpdatesEnabled(false);
     clearGrid();
     g->setRowCount(std::max<int>(2, int(rows.size()) + 1));
     std::vector<std::string> cells(6);
@@ -263,7 +267,8 @@ void TfrmPzSr_CopyReverse::fillGrid(const std::vector<const VoucherHeadRow*>& ro
         g->setRowCells(int(i) + 1, cells);
     }
     g->setCurrent(1, 1);
-    g->setVisible(visible);
+    view->setUpdatesEnabled(true);
+    g->invalidateGrid();
 }
 
 void TfrmPzSr_CopyReverse::StringGrid1DrawCell(QPainter& canvas, int col, int row,
