@@ -23,9 +23,11 @@
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
 #include "platform/vcl/Application.h"
+#include "platform/winapi/RunLock.h"
 #include "shell/ui/MyLogin.h"
 #include "shell/ui/MyMain.h"
 #include "shell/ui/WindowServices.h"
+#include "testsupport/LiveChild.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
@@ -278,6 +280,41 @@ TEST_F(StartupFolder, WhatKilledSavesAndConversionsLeftIsRemovedAtTheNextStart) 
         EXPECT_FALSE(fs::exists(root + d)) << d;
     for (const auto& f : kept) EXPECT_TRUE(fs::exists(root + f)) << f;
     EXPECT_TRUE(fs::is_symlink(root + "sysdata/cw2.mdb"));
+    if (savedTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
+}
+
+// Two logins share one installation. The first user's copy runs, writing its scratch; the
+// second user starts: what the first is writing stays, whatever that copy's process is
+// called, and only what is old enough to be nobody's goes. Once the first copy has ended,
+// the next start removes its scratch however fresh.
+TEST_F(StartupFolder, ScratchOfACopyRunningFromTheInstallationStaysAtAnotherStart) {
+    namespace fs = std::filesystem;
+    for (const char* folder : {"报表", "其他", "tmp"}) fs::create_directories(root + folder);
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(root + "tmp/"));
+    const std::vector<std::string> fresh = {"sysdata/cwTmp.mdb",
+                                            "sysdata/.~报表定义_帐套1.xlsx.Ab12Cd",
+                                            "报表/报表_帐套1_202403.xls.korvel-tmp.xlsx"};
+    const std::string old = "其他/.~科目余额表.xlsx.zzzzzz";
+    for (const auto& f : fresh) write(f, "being written");
+    write(old, "left over");
+    fs::last_write_time(root + old, fs::file_time_type::clock::now() - std::chrono::hours(48));
+
+    const std::string lock = root + RunningLockName;
+    LiveChild running([lock] { return std::string(winapi::holdRunLock(lock) ? "held" : ""); });
+    ASSERT_EQ(running.answer(), "held");
+    RecordingSink rec;
+    ScopedMessageSink scope(rec);
+    EXPECT_TRUE(RunStartupChecks());
+    for (const auto& f : fresh) EXPECT_TRUE(fs::exists(root + f)) << f;
+    EXPECT_FALSE(fs::exists(root + old)) << "a day-old leftover is nobody's";
+
+    running.kill();
+    EXPECT_TRUE(RunStartupChecks());
+    for (const auto& f : fresh) EXPECT_FALSE(fs::exists(root + f)) << f;
     if (savedTemp.isEmpty())
         qunsetenv("TMPDIR");
     else
