@@ -434,7 +434,7 @@ TEST(QtTexts, TheFolderBrowserSpeaksChinese) {
     if (!QFile::exists(folder + QStringLiteral("/qtbase_zh_CN.qm")))
         GTEST_SKIP() << "Qt's Chinese translations are not installed in " << folder.toStdString()
                      << " (Debian: qt6-translations-l10n)";
-    ASSERT_TRUE(LoadQtTranslations());
+    ASSERT_TRUE(vcl::loadQtTranslations());
     RecordingSink rec;
     ScopedMessageSink scope(rec);
     InstallWindowServices();  // the program's folder browser, as the export asks for a folder
