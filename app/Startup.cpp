@@ -1,9 +1,7 @@
 #include "app/Startup.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QLibraryInfo>
 #include <QtCore/QTimer>
-#include <QtCore/QTranslator>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -118,24 +116,6 @@ bool RunStartupChecks() {
 int CountReportTemplates(const std::string& sysDataDir) {
     QDir dir(QString::fromStdString(sysDataDir));
     return int(dir.entryList({QStringLiteral("bbdy_zd*.xlsx")}, QDir::Files).size());
-}
-
-bool LoadQtTranslations() {
-    // One translator for the program's run: the interface is Chinese whatever the
-    // desktop's language.
-    static QTranslator* qtTexts = nullptr;
-    if (qtTexts) return true;
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (!translator->load(QStringLiteral("qtbase_zh_CN"), folder)) {
-        LogPassedOver(lcApp(), "Qt's Chinese texts not found in " + folder.toStdString() +
-                                   "; its dialogs stay in English");
-        delete translator;
-        return false;
-    }
-    QCoreApplication::installTranslator(translator);
-    qtTexts = translator;
-    return true;
 }
 
 int RunZanfeld() {

@@ -16,10 +16,6 @@ int CountAccountSetDatabases(const std::string& sysDataDir);
 int CountReportTemplates(const std::string& sysDataDir);
 // The no-account-set hint shown over the main window after the login.
 extern const char* const NoAccountSetHint;
-// Qt's own texts (the file and folder dialogs, an edit box's menu) in Chinese, from the
-// translations of the Qt installation (Debian: qt6-translations-l10n). False, after a
-// log line, when they are not installed: those texts then stay in English.
-bool LoadQtTranslations();
 // The whole start: checks, windows, login, then the message loop; the process's exit code.
 // The QApplication must exist (and the window services be installed).
 int RunZanfeld();

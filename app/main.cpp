@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(
         QString::fromLatin1(kVersionMarker + sizeof "KORVEL-PROGRAM-VERSION:" - 1));
     QApplication::setFont(vcl::uiFont());
-    LoadQtTranslations();
+    vcl::loadQtTranslations();
     InstallWindowServices();
     RegisterShellWindows();
     InstallCallPoints();

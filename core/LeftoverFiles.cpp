@@ -10,12 +10,12 @@
 
 #include "core/MyFiles.h"
 #include "core/MyPubStatus.h"
+#include "core/MyWinAPI.h"
 #include "platform/base/Log.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
 #include "platform/winapi/OwnedFolder.h"
-#include "platform/winapi/Process.h"
 
 namespace fs = std::filesystem;
 
@@ -227,11 +227,10 @@ int RemoveLeftoverFiles(const std::vector<std::string>& folders, const std::stri
 
 int RemoveLeftoversAtStart() {
     const int settled = SettleNewSetFiles(SysDataDir, ReportDir);
-    bool another = false;
-    for (const winapi::ProcessEntry& p : winapi::listProcesses())
-        if (p.pid != ::getpid() && p.uid == ::getuid() &&
-            winapi::programNameMatches("Zanfeld", p.exeName))
-            another = true;
+    // Logins on one machine share an installation: a copy of another user, or one started
+    // under another program name, writes its scratch here too. Every copy holds the run
+    // lock of the program's folder, which tells them all; this start takes its own later.
+    const bool another = AnotherCopyRunsIn(ExeDir);
     std::error_code ec;
     const fs::path temp = fs::temp_directory_path(ec);
     return settled +

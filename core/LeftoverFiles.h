@@ -46,5 +46,6 @@ int SettleNewSetFiles(const std::string& sysData, const std::string& reports);
 
 // At start, once the data folders are known: the files of sets whose making was killed
 // (SettleNewSetFiles), and the leftovers of the installation and of the user's temporary
-// folder; while another Zanfeld of the user runs, only those a day old.
+// folder; while another copy runs from the program's folder (AnotherCopyRunsIn: any user's,
+// under any name), only those a day old.
 int RemoveLeftoversAtStart();

@@ -186,6 +186,7 @@ private:
     void drawCell(vcl::TStringGrid* grid, QPainter& p, int col, int row, const QRect& rect);
     void standardAuxHints();
     void reloadChart(bool resetOption);
+    void selectChartRow(int row);
     void selectChartCode(const QString& code);
     void selectRow(vcl::TStringGrid* grid, int row);
     void afterAuxEdit(int auxKind);

@@ -89,8 +89,16 @@ void TfrmJcKjFz::selectRow(vcl::TStringGrid* grid, int row) {
     grid->setCurrent(1, std::clamp(row, 1, last));  // a row that is gone changes nothing
 }
 
+// The cursor put on a chart row after a save or a delete moves as the operator's keys move
+// it: the right half then tells what the account there may use as it now is, not what the
+// row held before.
+void TfrmJcKjFz::selectChartRow(int row) {
+    selectRow(StrGrd_kj, row);
+    if (StrGrd_kj->hasCurrentCell()) StrGrd_kjClick();
+}
+
 void TfrmJcKjFz::selectChartCode(const QString& code) {
-    selectRow(StrGrd_kj, lastRowWith(StrGrd_kj, 1, s(code.trimmed())));
+    selectChartRow(lastRowWith(StrGrd_kj, 1, s(code.trimmed())));
 }
 
 void TfrmJcKjFz::reloadChart(bool resetOption) {
@@ -156,7 +164,7 @@ void TfrmJcKjFz::btnModi_kjClick() {
     editor->exec();
     if (JcKm2SOK == 1) {
         reloadChart(true);
-        selectRow(StrGrd_kj, row);
+        selectChartRow(row);
     }
     freeAccountEditor();
 }
@@ -222,7 +230,7 @@ void TfrmJcKjFz::btnDel_kjClick() {
     LoadCodingRule();
     if (!DeleteAccountAndChildren(*JcKjFzChartQuery, code, name)) return;
     reloadChart(true);
-    selectRow(StrGrd_kj, row);
+    selectChartRow(row);
     ShowMsg("删除成功！");
 }
 

@@ -23,9 +23,11 @@
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
 #include "platform/vcl/Application.h"
+#include "platform/winapi/RunLock.h"
 #include "shell/ui/MyLogin.h"
 #include "shell/ui/MyMain.h"
 #include "shell/ui/WindowServices.h"
+#include "testsupport/LiveChild.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
@@ -284,6 +286,41 @@ TEST_F(StartupFolder, WhatKilledSavesAndConversionsLeftIsRemovedAtTheNextStart) 
         qputenv("TMPDIR", savedTemp);
 }
 
+// Two logins share one installation. The first user's copy runs, writing its scratch; the
+// second user starts: what the first is writing stays, whatever that copy's process is
+// called, and only what is old enough to be nobody's goes. Once the first copy has ended,
+// the next start removes its scratch however fresh.
+TEST_F(StartupFolder, ScratchOfACopyRunningFromTheInstallationStaysAtAnotherStart) {
+    namespace fs = std::filesystem;
+    for (const char* folder : {"报表", "其他", "tmp"}) fs::create_directories(root + folder);
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(root + "tmp/"));
+    const std::vector<std::string> fresh = {"sysdata/cwTmp.mdb",
+                                            "sysdata/.~报表定义_帐套1.xlsx.Ab12Cd",
+                                            "报表/报表_帐套1_202403.xls.korvel-tmp.xlsx"};
+    const std::string old = "其他/.~科目余额表.xlsx.zzzzzz";
+    for (const auto& f : fresh) write(f, "being written");
+    write(old, "left over");
+    fs::last_write_time(root + old, fs::file_time_type::clock::now() - std::chrono::hours(48));
+
+    const std::string lock = root + RunningLockName;
+    LiveChild running([lock] { return std::string(winapi::holdRunLock(lock) ? "held" : ""); });
+    ASSERT_EQ(running.answer(), "held");
+    RecordingSink rec;
+    ScopedMessageSink scope(rec);
+    EXPECT_TRUE(RunStartupChecks());
+    for (const auto& f : fresh) EXPECT_TRUE(fs::exists(root + f)) << f;
+    EXPECT_FALSE(fs::exists(root + old)) << "a day-old leftover is nobody's";
+
+    running.kill();
+    EXPECT_TRUE(RunStartupChecks());
+    for (const auto& f : fresh) EXPECT_FALSE(fs::exists(root + f)) << f;
+    if (savedTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
+}
+
 TEST(StartupScreen, TooSmallScreensAreNamedByTheirShortDirection) {
     struct Case {
         int w, h;
@@ -397,7 +434,7 @@ TEST(QtTexts, TheFolderBrowserSpeaksChinese) {
     if (!QFile::exists(folder + QStringLiteral("/qtbase_zh_CN.qm")))
         GTEST_SKIP() << "Qt's Chinese translations are not installed in " << folder.toStdString()
                      << " (Debian: qt6-translations-l10n)";
-    ASSERT_TRUE(LoadQtTranslations());
+    ASSERT_TRUE(vcl::loadQtTranslations());
     RecordingSink rec;
     ScopedMessageSink scope(rec);
     InstallWindowServices();  // the program's folder browser, as the export asks for a folder

@@ -280,9 +280,11 @@ TfrmPzQm::TfrmPzQm(QWidget* owner) : QDialog(owner) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    // A help text wraps at the box's edge rather than scrolling sideways.
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // A log line is read whole: one that would wrap puts its last characters on a line of
+    // their own, read as a line of its own. A long line scrolls sideways instead.
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo1->setFont(vcl::designFont(QStringLiteral("宋体"), 15));
     right->addWidget(Memo1, 1);
     auto* progress = new QGridLayout;

@@ -1,8 +1,10 @@
 #include "platform/vcl/Application.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QLibraryInfo>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QPointer>
+#include <QtCore/QTranslator>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QWidget>
 #include <cstdlib>
@@ -98,6 +100,24 @@ QApplication& ensureApplication() {
 void preferX11Platform() {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+bool loadQtTranslations() {
+    // One translator for the process's run: the interface is Chinese whatever the
+    // desktop's language.
+    static QTranslator* qtTexts = nullptr;
+    if (qtTexts) return true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), folder)) {
+        LogPassedOver(lcApp(), "Qt's Chinese texts not found in " + folder.toStdString() +
+                                   "; its dialogs stay in English");
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    qtTexts = translator;
+    return true;
 }
 
 }  // namespace vcl

@@ -27,4 +27,11 @@ QApplication& ensureApplication();
 // Wayland desktops), since windows are placed and previews kept on top.
 void preferX11Platform();
 
+// Qt's own texts (the file and folder dialogs, an edit box's menu, the buttons of its
+// boxes) in Chinese, from the translations of the Qt installation (Debian:
+// qt6-translations-l10n), for the program and its installer alike. Once the application
+// exists; false, after a log line, when they are not installed: those texts then stay in
+// English.
+bool loadQtTranslations();
+
 }  // namespace vcl

@@ -5,6 +5,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -14,6 +15,7 @@
 
 #include "core/MyToXls.h"
 #include "platform/base/MessageSink.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/WindowKit.h"
@@ -287,3 +289,12 @@ void TForm1::sTxtStartMouseDown() { setBevel(sTxtStart, false); }
 void TForm1::sTxtStartMouseUp() { setBevel(sTxtStart, true); }
 void TForm1::sTxtExitMouseDown() { setBevel(sTxtExit, false); }
 void TForm1::sTxtExitMouseUp() { setBevel(sTxtExit, true); }
+
+void InstallSetupServices() {
+    vcl::loadQtTranslations();
+    SetFolderBrowser([](const std::string& prompt) {
+        const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(),
+                                                              QString::fromStdString(prompt));
+        return dir.isEmpty() ? std::string() : dir.toStdString();
+    });
+}

@@ -1,8 +1,6 @@
 // The setup program: no arguments; one window that installs or upgrades Korvel财务.
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QFileDialog>
 
-#include "core/MyToXls.h"
 #include "platform/base/Log.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
@@ -19,11 +17,7 @@ int main(int argc, char** argv) {
     QApplication::setFont(vcl::uiFont());
     vcl::QtMessageSink sink;
     setMessageSink(&sink);
-    SetFolderBrowser([](const std::string& prompt) {
-        const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(),
-                                                              QString::fromStdString(prompt));
-        return dir.isEmpty() ? std::string() : dir.toStdString();
-    });
+    InstallSetupServices();
     TForm1 form;
     form.show();
     return QApplication::exec();

@@ -502,3 +502,57 @@ TEST_F(ChartEditors, AUsedAccountsFirstAttributeTakesTheChosenSubjectAndColoursI
     EXPECT_EQ(window->AuxCellBackground(1, rowOf(window->StrGrd_fz, 1, QStringLiteral("其他"))),
               QColor(173, 216, 230));
 }
+
+// The operator clicks an account, opens 修改科目或设置属性, sets its attribute and saves; the
+// account stays the current row. The right half then tells what the account may use now,
+// and lists it, without another click on the row.
+TEST_F(ChartEditors, TheRightHalfDescribesTheAccountAsItIsOnceItsAttributeIsSaved) {
+    account("2202", "应付账款", true, 0, 1, 1);
+    subject(7, "甲公司");
+    choose(QStringLiteral("甲账套"));
+    struct Case {
+        const char* code;
+        int attribute;  // the button of 属性 the operator clicks
+        const char* hint1;
+        const char* hint2;
+        int kind;
+        QStringList names;
+    } cases[] = {
+        {"2202",
+         7,
+         "△[2202 应付账款]的属性为：【单位】",
+         "　　　　故可以使用以下【单位】中的所有名称",
+         4,
+         {QStringLiteral("甲公司")}},
+        {"1122",
+         0,
+         "△[1122 应收账款]未设置任何属性，",
+         "　　　　故不能使用以下任何的辅助科目",
+         -1,
+         {QString()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        clickCode(QString::fromLatin1(c.code));
+        const int row = window->StrGrd_kj->row();
+        onModalNamed(QStringLiteral("frmJcKm2S"), [&](QWidget* w) {
+            auto* e = static_cast<TfrmJcKm2S*>(w);
+            // On the button's circle: the box is wider than the button's caption.
+            QAbstractButton* attribute = e->rdoGrpSX->button(c.attribute);
+            QTest::mouseClick(attribute, Qt::LeftButton, {}, QPoint(7, attribute->height() / 2));
+            QTest::mouseClick(e->btnSave, Qt::LeftButton);
+            if (e->isVisible()) e->btnCancel->click();
+        });
+        QTest::mouseClick(window->btnModi_kj, Qt::LeftButton);
+        EXPECT_EQ(rec.lastText().rfind("修改成功！", 0), 0u) << rec.lastText();
+        ASSERT_EQ(window->StrGrd_kj->row(), row);
+        EXPECT_EQ(window->StrGrd_kj->cellText(1, row), QString::fromLatin1(c.code));
+        EXPECT_EQ(window->lblFz1->text().toStdString(), c.hint1);
+        EXPECT_EQ(window->lblFz2->text().toStdString(), c.hint2);
+        EXPECT_EQ(window->lblArrow->isVisible(), c.kind >= 0);
+        EXPECT_EQ(window->rdoGrpFzLb->itemIndex(), c.kind);
+        EXPECT_EQ(column(window->StrGrd_fz, 1), c.names);
+    }
+    EXPECT_EQ(value("select sx from kjkmGL where dm = '2202'"), "7");
+    EXPECT_EQ(value("select sx from kjkmGL where dm = '1122'"), "0");
+}

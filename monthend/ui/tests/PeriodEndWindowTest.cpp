@@ -1,6 +1,10 @@
 // The period-end window driven through its component names: the list of sets with their
 // periods, the month fields, the options, the run with its log and its refusals, and a new
 // user closing the demonstration's month through the main window.
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextLayout>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -8,6 +12,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollBar>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -180,6 +185,35 @@ TEST_F(PeriodEndWindow, TheRunLogsMovesTheMonthAndListsTheSetsAgain) {
     w.btnStart->click();
     EXPECT_EQ(texts(w.lstYM1), QStringList{QStringLiteral("2024.6")});
     EXPECT_EQ(sys().scalar("select jzMonth from ztGL where id = ?", {id}).asInteger(), 6);
+    w.close();
+}
+
+// A rule made for the year's end leaves a long line in May's log. Read as the operator
+// reads it, the line stands whole on one line of the box, which scrolls sideways to its end,
+// in place of "…本月没做(年末才" over a line "做)".
+TEST_F(PeriodEndWindow, ALongLogLineStandsOnOneLineAndScrollsSideways) {
+    const int64_t id = addSet("甲", 2024, 5);
+    db::Database(SysDataDir + "cw" + std::to_string(id) + ".mdb")
+        .exec(
+            "insert into pzAutoMcGL2 (xh, bh, LB, zy0, iWhere, iWhen, toKjdm, toKjfx, toUseYe, "
+            "bz) values (1, 1, '2', '年末将本年利润的余额结转到利润分配下的未分配利润', 0, 2, "
+            "'3104', 1, 0, '0')");
+    TfrmPzQm w;
+    w.show();  // the only set, ticked, its month in the fields
+    QTest::mouseClick(w.btnStart, Qt::LeftButton);
+    const QString line = QStringLiteral(
+        "　△提示：自动凭证 [年末将本年利润的余额结转到利润分配下的未分配利润]本月没做(年末才做)");
+    QPlainTextEdit* log = w.Memo1;
+    QTextBlock block = log->document()->firstBlock();
+    while (block.isValid() && block.text() != line) block = block.next();
+    ASSERT_TRUE(block.isValid()) << log->toPlainText().toStdString();
+    ASSERT_GT(log->fontMetrics().horizontalAdvance(line), log->viewport()->width())
+        << "the line is longer than the box is wide";
+    log->document()->documentLayout()->blockBoundingRect(block);  // laid out as when painted
+    EXPECT_EQ(block.layout()->lineCount(), 1);
+    EXPECT_EQ(log->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_GE(log->horizontalScrollBar()->maximum(),
+              log->fontMetrics().horizontalAdvance(line) - log->viewport()->width());
     w.close();
 }
 

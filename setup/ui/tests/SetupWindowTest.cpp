@@ -3,7 +3,11 @@
 // the question of a fresh install, and an installation that ends the program.
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
+#include <QtCore/QLibraryInfo>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -17,6 +21,7 @@
 #include "platform/vcl/TRadioGroup.h"
 #include "setup/ui/Unit1.h"
 #include "testsupport/RecordingSink.h"
+#include "testsupport/ui/InstallFolder.h"
 #include "testsupport/ui/LayoutCheck.h"
 
 namespace {
@@ -150,6 +155,41 @@ TEST_F(SetupWindow, TheBrowserFillsTheFolderAndTheBevelSinksWhilePressed) {
     EXPECT_NE(start->styleSheet().indexOf(QStringLiteral("border-style: none")), -1);
     QTest::mouseRelease(start, Qt::LeftButton);
     EXPECT_NE(start->styleSheet().indexOf(QStringLiteral("border-style: solid")), -1);
+}
+
+// 选择 as setup's start leaves it: Qt's folder dialog, with its captions in Chinese as the
+// program's own, not "Look in", "Directory", "Choose" and "Cancel".
+TEST_F(SetupWindow, TheFolderDialogSpeaksChinese) {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(folder + QStringLiteral("/qtbase_zh_CN.qm")))
+        GTEST_SKIP() << "Qt's Chinese translations are not installed in " << folder.toStdString()
+                     << " (Debian: qt6-translations-l10n)";
+    InstallSetupServices();
+    choose(0);
+    QStringList buttons, labels;
+    bool shown = false;
+    onModal([&](QWidget* dialog) {
+        shown = qobject_cast<QFileDialog*>(dialog) != nullptr;
+        for (const QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->isVisible() && !b->text().isEmpty()) buttons << b->text();
+        for (const QLabel* l : dialog->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty()) labels << l->text();
+        // Esc where the keyboard is in the dialog; the dialog itself when the keyboard has
+        // not reached it (the offscreen platform activates no window for it).
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && dialog->isAncestorOf(focus) ? focus : dialog, Qt::Key_Escape);
+    });
+    const QString before = ctl<QLineEdit>(form.get(), "Edit1")->text();
+    click("sTxtSelectDir");
+    ASSERT_TRUE(shown);
+    const std::string seen = (buttons + labels).join('|').toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("选择(&C)"))) << seen;
+    EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << seen;
+    EXPECT_TRUE(labels.contains(QStringLiteral("查找范围："))) << seen;
+    EXPECT_TRUE(labels.contains(QStringLiteral("目录："))) << seen;
+    for (const char* english : {"Look in", "Directory", "Choose", "Cancel"})
+        EXPECT_EQ(seen.find(english), std::string::npos) << english;
+    EXPECT_EQ(ctl<QLineEdit>(form.get(), "Edit1")->text(), before) << "cancelled";
 }
 
 TEST_F(SetupWindow, ARefusalLeavesTheWindowForAnotherTry) {
