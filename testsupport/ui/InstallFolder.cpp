@@ -43,10 +43,12 @@ void LeaveTestFolder() {
     db::Database::closeAll();
 }
 
-void onModal(std::function<void(QWidget*)> act) {
+std::shared_ptr<bool> onModal(std::function<void(QWidget*)> act) {
     auto tries = std::make_shared<int>(0);
+    auto stopped = std::make_shared<bool>(false);
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, tries, weak = std::weak_ptr<std::function<void()>>(poll)] {
+    *poll = [act, tries, stopped, weak = std::weak_ptr<std::function<void()>>(poll)] {
+        if (*stopped) return;
         if (QWidget* w = QApplication::activeModalWidget()) {
             act(w);
             return;
@@ -55,4 +57,5 @@ void onModal(std::function<void(QWidget*)> act) {
             if (auto p = weak.lock()) QTimer::singleShot(10, [p] { (*p)(); });
     };
     QTimer::singleShot(0, [poll] { (*poll)(); });
+    return stopped;
 }

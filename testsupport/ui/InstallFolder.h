@@ -4,6 +4,7 @@
 // program's path and folders point into it while the test runs, so what a window reads or
 // writes stays inside the test's temporary folder.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,7 @@ bool InstallTestFolder(const std::string& root, const InstallFolderOptions& opti
 void LeaveTestFolder();
 
 // Runs Act on the modal window once it is up; it polls, since a modal window opens inside
-// the handler that the test is still calling.
-void onModal(std::function<void(QWidget*)> act);
+// the handler that the test is still calling. The poll goes on for a few seconds when none
+// comes up: a step that may open no window stops it with the flag returned (set it true), or
+// a window the next step opens is taken for this one's.
+std::shared_ptr<bool> onModal(std::function<void(QWidget*)> act);

@@ -35,13 +35,15 @@ protected:
     bool launch(TfrmMain& main, int group, int tile, std::function<void(QWidget*)> act) {
         vcl::sendHover(main.groupLabels[size_t(group - 1)], true);
         bool opened = false;
-        onModal([&opened, act](QWidget* window) {
+        const std::shared_ptr<bool> stop = onModal([&opened, act](QWidget* window) {
             opened = true;
             act(window);
             if (window->isVisible()) window->close();
         });
         main.LaunchTile(tile);
         QApplication::processEvents();
+        // A tile that opened nothing must not leave its watch to take the next tile's window.
+        *stop = true;
         return opened;
     }
     QStringList selector(bool includePaused) {
