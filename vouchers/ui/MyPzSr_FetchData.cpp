@@ -204,7 +204,7 @@ void TfrmPzSr_FetchData::FormShow() {
 
 void TfrmPzSr_FetchData::FetchFigures() {
     const std::string y = s(edtY->text()), m = s(edtM->text());
-    if (!CheckTextLengthRange("年", y, 4, 4, "", ""))
+    if (!CheckTextLengthRange("年", y, 4, 4, "-1", "-1"))
         edtY->setFocus();
     else if (!CheckFloatText("月", m, 1, 12))
         edtM->setFocus();
