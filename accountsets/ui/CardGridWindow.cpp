@@ -160,6 +160,9 @@ void CardGridWindow::takeChosenSet(const std::optional<ChosenAccountSet>& set) {
     SetChosenSetName(setName_);
     LoadGrid();
     SelectKm2Reload = true;
+    // The first card is where the operator starts typing: the cursor and the keyboard go there.
+    StringGrid1->setCurrent(FirstEntryCol(), kCardFirstRow);
+    StringGrid1->setFocus();
 }
 
 // ----- The grid ---------------------------------------------------------------------------

@@ -91,6 +91,9 @@ protected:
     virtual int ColumnWidth(int col) const { return Column(col).width; }
     // Fills the grid from the set's queries.
     virtual void LoadGrid() = 0;
+    // The column where the keyboard starts on a card's row (where Enter goes on to from the
+    // end of the row above).
+    virtual int FirstEntryCol() const = 0;
     // The chosen set's name, for the window's unit variable.
     virtual void SetChosenSetName(const std::string& name) = 0;
     // A window's own colouring of a data cell; true when it decided the colours.

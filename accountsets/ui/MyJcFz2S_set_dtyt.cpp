@@ -128,6 +128,9 @@ const CardColumn& TfrmJcFz2S_set_dtyt::Column(int col) const { return AmortGridC
 
 void TfrmJcFz2S_set_dtyt::LoadGrid() { LoadAmortGrid(); }
 
+// The value account, where Enter starts a row too.
+int TfrmJcFz2S_set_dtyt::FirstEntryCol() const { return AmortValue; }
+
 void TfrmJcFz2S_set_dtyt::ClearGrid() {
     cmbLB->hide();
     kindRow_ = -1;

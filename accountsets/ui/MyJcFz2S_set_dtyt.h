@@ -46,6 +46,7 @@ public slots:
 protected:
     const CardColumn& Column(int col) const override;
     void LoadGrid() override;
+    int FirstEntryCol() const override;
     void ClearGrid() override;
     void SetChosenSetName(const std::string& name) override;
     bool SpecialCellColours(int col, int row, QColor& back, QColor& text) const override;

@@ -112,6 +112,9 @@ void TfrmJcFz2S_set_gdzc::chkDspNoUseClick() { SetGridColumns(); }
 
 void TfrmJcFz2S_set_gdzc::LoadGrid() { LoadAssetGrid(); }
 
+// The name is never typed here; the unit follows it.
+int TfrmJcFz2S_set_gdzc::FirstEntryCol() const { return AssetUnit; }
+
 void TfrmJcFz2S_set_gdzc::LoadAssetGrid() {
     if (!queries_.IsOpen()) return;
     StringGrid1->setUpdatesEnabled(false);

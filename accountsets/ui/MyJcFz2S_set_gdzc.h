@@ -44,6 +44,7 @@ protected:
     const CardColumn& Column(int col) const override;
     int ColumnWidth(int col) const override;
     void LoadGrid() override;
+    int FirstEntryCol() const override;
     void SetChosenSetName(const std::string& name) override;
 
 private:

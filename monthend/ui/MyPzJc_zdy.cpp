@@ -190,7 +190,9 @@ void TfrmPzJc_zdy::takeChosenSet(const std::optional<ChosenAccountSet>& set) {
         cmbKjkm->addItem(q(AccountPickerText(a.dm, a.mc)));
     ClearCustomCheckGrid();
     LoadCustomChecks();
+    // Row 1's message is where the operator goes on: the keyboard follows the cursor there.
     StringGrid1->setCurrent(3, 1);
+    StringGrid1->setFocus();
 }
 
 void TfrmPzJc_zdy::StringGrid1SelectCell(int col, int row, bool&) {

@@ -213,6 +213,8 @@ void TfrmJcYe3::setChosen(const std::optional<ChosenAccountSet>& chosen) {
     ClearOpeningGrid();
     LoadOpeningGrid();
     if (!Usable()) return;
+    // The cursor stands on the first entry cell: the keyboard goes there with it.
+    StringGrid1->setFocus();
     if (const std::optional<std::string> code =
             FirstDuplicatedOpeningCode(Set.dbName, Set.beginYear))
         ShowMsg(DuplicateRowsWarning(*code));

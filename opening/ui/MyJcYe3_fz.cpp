@@ -179,6 +179,8 @@ void TfrmJcYe3_fz::FormShow() {
     LayoutAuxGrid();
     ClearAuxGrid();
     LoadAuxBalanceGrid();
+    // The cursor stands on the first subject's first value: the keyboard goes there with it.
+    StringGrid1->setFocus();
     StringGrid1->invalidateGrid();
 }
 

@@ -198,20 +198,27 @@ void TfrmPzSr_FetchData::FormShow() {
     if (const auto y = WholeNumber(s(edtY->text()))) UpDownY->setPosition(int(*y));
     if (const auto m = WholeNumber(s(edtM->text()))) UpDownM->setPosition(int(*m));
     fillList();
-    FetchFigures();
+    const bool periodTaken = FetchFigures();
     StringGrid1->setCurrent(fcol::Quantity, 1);
+    // The keyboard goes where the cursor is shown, unless the year or month wants correcting.
+    if (periodTaken) StringGrid1->setFocus();
 }
 
-void TfrmPzSr_FetchData::FetchFigures() {
+bool TfrmPzSr_FetchData::FetchFigures() {
     const std::string y = s(edtY->text()), m = s(edtM->text());
-    if (!CheckTextLengthRange("年", y, 4, 4, "", ""))
+    bool taken = true;
+    if (!CheckTextLengthRange("年", y, 4, 4, "-1", "-1")) {
         edtY->setFocus();
-    else if (!CheckFloatText("月", m, 1, 12))
+        taken = false;
+    } else if (!CheckFloatText("月", m, 1, 12)) {
         edtM->setFocus();
+        taken = false;
+    }
     fetchedYear_ = edtY->text();
     fetchedMonth_ = edtM->text();
     OpenFetchFigures(Figures, FetchDbName, y, m);
     fillGrid();
+    return taken;
 }
 
 void TfrmPzSr_FetchData::fillGrid() {

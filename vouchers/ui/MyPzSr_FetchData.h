@@ -69,7 +69,9 @@ public:
 
 public slots:
     void FormShow();
-    void FetchFigures();
+    // Fetches the figures of the year and month as they stand; false when one of them failed
+    // its check (its message was shown and the keyboard put back into it).
+    bool FetchFigures();
     void edtYExit();
     void edtMExit();
     void cmbDataLBSelect();

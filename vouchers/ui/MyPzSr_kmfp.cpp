@@ -190,7 +190,11 @@ void TfrmPzSr_kmfp::FormShow() {
     OpenFetchFigures(Figures, KmfpDbName, KmfpYear, KmfpMonth);
     fill(StringGrid1, cmbJE_frm->currentIndex());
     fill(StringGrid2, cmbJE_to->currentIndex());
-    StringGrid1->setCurrent(fcol::Quantity, 1);
+    // The accounts to be allocated are chosen first: the cursor and the keyboard go to their
+    // first figure, the amount while the quantities are not shown.
+    StringGrid1->setCurrent(
+        StringGrid1->isColVisible(fcol::Quantity) ? fcol::Quantity : fcol::Amount, 1);
+    StringGrid1->setFocus();
 }
 
 void TfrmPzSr_kmfp::fill(vcl::TStringGrid* g, int kind) {
