@@ -58,12 +58,35 @@ void reportEscaped(QObject* receiver, QEvent* event, const std::string& what) {
     telling = false;
 }
 
+// What hiding a window hands its controls: the focus and the pointer leave them, they are
+// hidden, the window is deactivated. A window being destroyed gets none of it (Forms.h).
+bool hidingEvent(QEvent::Type type) {
+    switch (type) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::FocusAboutToChange:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::HoverEnter:
+        case QEvent::HoverLeave:
+        case QEvent::HoverMove:
+        case QEvent::Hide:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::ActivationChange:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
+        if (hidingEvent(event->type()) && windowBeingDestroyed(receiver)) return false;
         // A window may close and free itself while it handles its own show.
         const bool placing =
             event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange;

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "platform/text/Gbk.h"
+#include "platform/vcl/Forms.h"
 
 namespace vcl {
 
@@ -119,6 +120,8 @@ public:
 
     bool eventFilter(QObject*, QEvent* ev) override {
         if (ev->type() != QEvent::FocusOut || busy_ || !check_) return false;
+        // A window being destroyed checks nothing: the check reads its freed members.
+        if (windowBeingDestroyed(field_)) return false;
         const auto reason = static_cast<QFocusEvent*>(ev)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
             reason == Qt::MenuBarFocusReason)

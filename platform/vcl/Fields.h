@@ -45,7 +45,8 @@ EditState editStateOf(const QString& text, int selStartChars, int selLengthChars
 
 // The check run when the focus leaves the field for another control of the window
 // (not when another window or a menu takes it). A check that returns false has shown
-// its message; the focus then goes back to the field. Empty removes the check.
+// its message; the focus then goes back to the field. Empty removes the check. A window
+// being destroyed (Forms.h) runs no check.
 void setExitCheck(QWidget* field, std::function<bool()> check);
 
 // Edit boxes select their whole text when the focus comes to them by the keyboard or

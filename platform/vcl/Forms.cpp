@@ -1,5 +1,6 @@
 #include "platform/vcl/Forms.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QMetaMethod>
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
@@ -43,6 +44,28 @@ int findMethod(const QMetaObject* mo, const QString& name) {
         if (sameName(QString::fromLatin1(m.name()), name)) return i;
     }
     return -1;
+}
+
+// The most derived class each window wired by connectHandlers has been seen with. While an
+// object is destroyed its class falls back to each base in turn as their destructors run
+// (C++ calls a virtual function of an object being destroyed in the class whose destructor
+// runs), so a window now seen with a class below that one has run its own destructor.
+QHash<const QObject*, const QMetaObject*>& windowClasses() {
+    static QHash<const QObject*, const QMetaObject*> classes;
+    return classes;
+}
+
+// A base class's constructor may wire the window before the derived one has run: the record
+// moves on to the derived class once the window is seen with it.
+void noteWindowClass(QWidget* window) {
+    auto& classes = windowClasses();
+    const auto it = classes.find(window);
+    if (it == classes.end()) {
+        classes.insert(window, window->metaObject());
+        QObject::connect(window, &QObject::destroyed, [window] { windowClasses().remove(window); });
+    } else if (window->metaObject()->inherits(*it)) {
+        *it = window->metaObject();
+    }
 }
 
 struct Registry {
@@ -188,7 +211,7 @@ public:
     Invoker(QObject* window, int index) : window_(window), index_(index) {}
     template <typename... Args>
     void operator()(Args&... args) const {
-        if (!window_) return;
+        if (!window_ || windowBeingDestroyed(window_.data())) return;
         const HandlerCall call(window_.data(), index_);
         void* argv[] = {nullptr, static_cast<void*>(std::addressof(args))...};
         QMetaObject::metacall(window_.data(), QMetaObject::InvokeMetaMethod, index_, argv);
@@ -273,6 +296,7 @@ void setIfEmpty(F& slot, F handler) {
 }  // namespace
 
 void connectHandlers(QWidget* window) {
+    noteWindowClass(window);
     for (QWidget* w : window->findChildren<QWidget*>()) {
         const QString name = w->objectName();
         if (name.isEmpty() || insideRadioGroup(w)) continue;
@@ -403,6 +427,20 @@ void connectHandlers(QWidget* window) {
             if (auto h = handler(kKeyUp))
                 setOnKeyUp(w, [h = *h](int& key, ShiftState shift) { h(key, shift); });
     }
+}
+
+bool windowBeingDestroyed(const QObject* object) {
+    auto& classes = windowClasses();
+    if (classes.isEmpty()) return false;
+    for (const QObject* o = object; o; o = o->parent()) {
+        const auto it = classes.find(o);
+        if (it == classes.end()) continue;
+        const QMetaObject* now = o->metaObject();
+        if (now == *it) continue;
+        if (!now->inherits(*it)) return true;
+        *it = now;  // constructed further since it was wired
+    }
+    return false;
 }
 
 QString takeEscapedHandler(const QObject* receiver) {

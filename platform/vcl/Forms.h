@@ -58,6 +58,16 @@ QStringList handlerNames(const QObject* window);
 // control is wired once, however often this is called (windows that add controls later
 // call it again).
 void connectHandlers(QWidget* window);
+
+// Whether Object is, or lies inside, a window that connectHandlers wired and that is being
+// destroyed. A window's own destructor runs first; QWidget's, which comes after it, hides a
+// shown window (its controls lose the focus and the pointer, a field's exit fires) and frees
+// its controls. A handler run then works on a window whose members are already freed, so
+// none runs: the handlers connectHandlers wired check this, the field check (setExitCheck)
+// does, and the application (TApplication) hands the controls of such a window no focus,
+// pointer, visibility or activation event, which also keeps the exit events a window wires
+// itself from firing. The window's own destructor still runs with everything alive.
+bool windowBeingDestroyed(const QObject* object);
 // The name of the handler (as connectHandlers calls it) that an exception being dealt with
 // left, when that handler belongs to Receiver or a window holding it; empty otherwise. The
 // note is cleared: the application's event dispatch asks once, when it catches the

@@ -12,9 +12,13 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QVBoxLayout>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "TestMain.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Fonts.h"
@@ -121,6 +125,68 @@ public slots:
     void StringGrid1KeyDown(int key) { (void)key; }
     void StringGrid1SelectCell(int col, int row) { (void)col, (void)row; }
     void edtYKeyPress(int& key) { (void)key; }
+};
+
+// A window whose handlers note each call in a log that outlives it and in a list of its own, as
+// a window's handlers work on its members: a handler run on the half-destroyed window shows in
+// the log, and writes into freed memory (which the address sanitizer reports).
+class TfrmNoting : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmNoting(QStringList& log) : log_(log) {
+        setObjectName(QStringLiteral("frmNoting"));
+        seen_.reserve(64);
+        auto* layout = new QVBoxLayout(this);
+        edtName = new QLineEdit(this);
+        edtName->setObjectName(QStringLiteral("edtName"));
+        edtCode = new QLineEdit(this);
+        edtCode->setObjectName(QStringLiteral("edtCode"));
+        StringGrid1 = new TStringGrid(this);
+        StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+        StringGrid1->setColCount(3);
+        StringGrid1->setRowCount(4);
+        StringGrid1->setOptions(kDefaultGridOptions | goEditing);
+        lstItems = new TListBox(this);
+        lstItems->setObjectName(QStringLiteral("lstItems"));
+        lstItems->addItems({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+        btnOK = new QPushButton(QStringLiteral("确定"), this);
+        btnOK->setObjectName(QStringLiteral("btnOK"));
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{edtName, edtCode, StringGrid1, lstItems, btnOK})
+            layout->addWidget(w);
+        // Leaving the name is wired by the window itself, as windows wire a field's exit.
+        connect(edtName, &QLineEdit::editingFinished, this, [this] { edtNameExit(); });
+        setExitCheck(edtCode, [this] {
+            note(QStringLiteral("edtCode checked"));
+            return true;
+        });
+        connectHandlers(this);
+    }
+    QLineEdit* edtName;
+    QLineEdit* edtCode;
+    TStringGrid* StringGrid1;
+    TListBox* lstItems;
+    QPushButton* btnOK;
+
+public slots:
+    void edtNameExit() { note(QStringLiteral("edtNameExit")); }
+    void edtNameChange() { note(QStringLiteral("edtNameChange")); }
+    void edtCodeKeyDown(int&, vcl::ShiftState) { note(QStringLiteral("edtCodeKeyDown")); }
+    void StringGrid1Enter() { note(QStringLiteral("StringGrid1Enter")); }
+    void StringGrid1Exit() { note(QStringLiteral("StringGrid1Exit")); }
+    void StringGrid1SetEditText(int, int, const QString&) {
+        note(QStringLiteral("StringGrid1SetEditText"));
+    }
+    void lstItemsClick() { note(QStringLiteral("lstItemsClick")); }
+    void btnOKClick() { note(QStringLiteral("btnOKClick")); }
+
+private:
+    void note(const QString& what) {
+        seen_.push_back(what);
+        log_ << what;
+    }
+    QStringList& log_;
+    std::vector<QString> seen_;
 };
 
 namespace {
@@ -373,6 +439,66 @@ TEST(Forms, HandlersThatDoNotFitTheirEventAreNamedAndLeftUnconnected) {
     EXPECT_EQ(errors.size(), 3) << errors.join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("StringGrid1KeyDown: (int&, vcl::ShiftState)")));
     EXPECT_TRUE(errors.contains(QStringLiteral("edtYKeyPress: (char32_t&)")));
+}
+
+// A window destroyed while it is shown, with the keyboard in one of its controls after the
+// user worked there: its destructor has run when Qt hides it and frees its controls, so the
+// focus leaving that control runs none of the window's handlers. The same work followed by a
+// click elsewhere does run the control's exit handler, so the wiring is live.
+TEST(Forms, AWindowDestroyedWhileShownRunsNoHandlerOfItsControls) {
+    ensureApplication();
+    const auto typeInto = [](QWidget* control, const char* keys) {
+        QTest::mouseClick(control, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(keys));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TfrmNoting&)> work;
+        QStringList onLeaving;
+    } const cases[] = {
+        {"a field typed into",
+         [&](TfrmNoting& f) { typeInto(f.edtName, "3"); },
+         {QStringLiteral("edtNameExit")}},
+        {"a checked field typed into",
+         [&](TfrmNoting& f) { typeInto(f.edtCode, "7"); },
+         {QStringLiteral("edtCode checked")}},
+        {"a grid cell being typed",
+         [](TfrmNoting& f) {
+             QTest::mouseClick(f.StringGrid1->viewport(), Qt::LeftButton, {},
+                               f.StringGrid1->cellRect(1, 2).center());
+             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+         },
+         {QStringLiteral("StringGrid1Exit")}},
+        {"a list item chosen",
+         [](TfrmNoting& f) {
+             QTest::mouseClick(f.lstItems->viewport(), Qt::LeftButton, {},
+                               f.lstItems->visualItemRect(f.lstItems->item(1)).center());
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        for (const bool destroyed : {false, true}) {
+            QStringList log;
+            auto* form = new TfrmNoting(log);
+            const QPointer<TfrmNoting> guard(form);
+            showActive(*form);
+            c.work(*form);
+            ASSERT_FALSE(log.isEmpty()) << c.name << ": the work reached the window's handlers";
+            log.clear();
+            if (!destroyed) {
+                QTest::mouseClick(form->btnOK, Qt::LeftButton);
+                EXPECT_EQ(log.mid(0, c.onLeaving.size()), c.onLeaving) << c.name;
+                log.clear();
+            }
+            delete form;
+            EXPECT_TRUE(guard.isNull());
+            if (destroyed) {
+                EXPECT_TRUE(log.isEmpty())
+                    << c.name << ": " << log.join(QStringLiteral(", ")).toStdString();
+            }
+        }
+    }
 }
 
 class HoverProbe : public QWidget {

@@ -921,3 +921,24 @@ TEST_F(ToolWindows, ATypedRateBeyondTheBoundOfAStoredFigureIsRefusedNamingItsRow
         }
     }
 }
+
+// 批量提取科目及其数据 freed while it is on show, the keyboard in its year box and 3 typed
+// there: the box losing the keyboard as the window goes fetches nothing and says nothing; it
+// used to fetch on the half-freed window and bring the program down.
+TEST_F(ToolWindows, TheBatchFetchFreedWhileAYearIsBeingTypedFetchesNothing) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, {{"1001", 300, 0}, {"6001", 0, 300}});
+    TfrmPzSr w;
+    w.FormShow();
+    call(&w, "btnAdd1Click");
+    auto t = tool(w, "TfrmPzSr_FetchData");
+    showActive(*t);
+    auto* year = ctl<QLineEdit>(t.get(), "edtY");
+    TabInto(year);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
+    ASSERT_EQ(year->text(), QStringLiteral("3"));
+    ASSERT_TRUE(t->isVisible());
+    rec.shown.clear();
+    t.reset();
+    EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+}
