@@ -166,7 +166,11 @@ TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     structureChanged();
 }
 
-TStringGrid::~TStringGrid() = default;
+TStringGrid::~TStringGrid() {
+    // The widgets laid over cells are freed after the grid's members, with the viewport: their
+    // going must not reach the list of them, already gone.
+    for (const Placed& p : placed_) disconnect(p.widget, &QObject::destroyed, this, nullptr);
+}
 
 QSize TStringGrid::sizeHint() const { return QSize(320, 240); }
 
