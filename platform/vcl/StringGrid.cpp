@@ -1793,12 +1793,16 @@ void TStringGrid::beginMouseMode(Drag drag) {
     qApp->installEventFilter(modeWatch_);
 }
 
-void TStringGrid::cancelMouseMode() {
+TStringGrid::Drag TStringGrid::leaveMouseMode() {
     const Drag d = drag_;
-    if (d == Drag::None) return;
     drag_ = Drag::None;
     if (modeWatch_) qApp->removeEventFilter(modeWatch_);
-    switch (d) {
+    return d;
+}
+
+void TStringGrid::cancelMouseMode() {
+    if (drag_ == Drag::None) return;
+    switch (leaveMouseMode()) {
         case Drag::SizeCol:
             setColWidth(dragSizeIndex_, dragSizeOrigin_);
             break;
@@ -1955,9 +1959,7 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
 
 void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    const Drag d = drag_;
-    drag_ = Drag::None;
-    if (modeWatch_) qApp->removeEventFilter(modeWatch_);
+    const Drag d = leaveMouseMode();
     if (d == Drag::MoveRow || d == Drag::MoveCol) {
         const int from = dragFrom_, to = dragTo_;
         dragFrom_ = dragTo_ = -1;

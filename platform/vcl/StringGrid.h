@@ -335,6 +335,7 @@ private:
     class MouseModeWatch;
     MouseModeWatch* modeWatch_ = nullptr;
     void beginMouseMode(Drag drag);
+    Drag leaveMouseMode();  // the mode left
     bool takesMouseModeAway(QObject* watched, QEvent* event) const;
     QPoint pressPos_;
     int dragFrom_ = -1, dragTo_ = -1, dragSizeIndex_ = -1, dragSizeStart_ = 0, dragSizeOrigin_ = 0;

@@ -43,13 +43,13 @@ void LeaveTestFolder() {
     db::Database::closeAll();
 }
 
-std::shared_ptr<bool> onModal(std::function<void(QWidget*)> act) {
+std::shared_ptr<bool> onceUp(std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
     auto tries = std::make_shared<int>(0);
     auto stopped = std::make_shared<bool>(false);
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, tries, stopped, weak = std::weak_ptr<std::function<void()>>(poll)] {
+    *poll = [find, act, tries, stopped, weak = std::weak_ptr<std::function<void()>>(poll)] {
         if (*stopped) return;
-        if (QWidget* w = QApplication::activeModalWidget()) {
+        if (QWidget* w = find()) {
             act(w);
             return;
         }
@@ -58,4 +58,8 @@ std::shared_ptr<bool> onModal(std::function<void(QWidget*)> act) {
     };
     QTimer::singleShot(0, [poll] { (*poll)(); });
     return stopped;
+}
+
+std::shared_ptr<bool> onModal(std::function<void(QWidget*)> act) {
+    return onceUp([] { return QApplication::activeModalWidget(); }, std::move(act));
 }

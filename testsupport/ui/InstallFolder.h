@@ -26,8 +26,10 @@ bool InstallTestFolder(const std::string& root, const InstallFolderOptions& opti
 // so the temporary folder can be removed.
 void LeaveTestFolder();
 
-// Runs Act on the modal window once it is up; it polls, since a modal window opens inside
-// the handler that the test is still calling. The poll goes on for a few seconds when none
-// comes up: a step that may open no window stops it with the flag returned (set it true), or
-// a window the next step opens is taken for this one's.
+// Runs Act on the first widget Find returns once it is up; it polls, since a window (a modal
+// one, a menu) opens inside the handler that the test is still calling. The poll goes on for a
+// few seconds when none comes up: a step that may open no window stops it with the flag
+// returned (set it true), or a window the next step opens is taken for this one's.
+std::shared_ptr<bool> onceUp(std::function<QWidget*()> find, std::function<void(QWidget*)> act);
+// The same for the modal window.
 std::shared_ptr<bool> onModal(std::function<void(QWidget*)> act);

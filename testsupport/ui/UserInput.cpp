@@ -4,6 +4,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -81,6 +82,29 @@ void SlipGridClick(vcl::TStringGrid* grid, int col, int fromRow, int toCol, int 
     const QPoint to = cellCentre(grid, toCol, toRow);
     QTest::mouseMove(grid->viewport(), to);
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+}
+
+void BareMovesOver(vcl::TStringGrid* grid, std::initializer_list<std::pair<int, int>> cells) {
+    ASSERT_NE(grid, nullptr);
+    QWidget* view = grid->viewport();
+    for (const auto& [col, row] : cells) {
+        const QPoint at = cellCentre(grid, col, row);
+        QTest::mouseMove(view, at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), view->mapToGlobal(QPointF(at)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+    }
+    QApplication::processEvents();
+}
+
+void TypeWhereTheKeyboardIs(QWidget* window, const QString& text) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!QApplication::activePopupWidget() && (!modal || modal == window))
+        QApplication::setActiveWindow(window);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "nothing has the keyboard";
+    QTest::keyClicks(focus, text);
+    QApplication::processEvents();
 }
 
 void TabInto(QWidget* control) {

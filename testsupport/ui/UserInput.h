@@ -10,8 +10,10 @@
 #include <QtCore/QString>
 #include <QtCore/Qt>
 #include <QtGui/QColor>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/MessageSink.h"
@@ -62,6 +64,16 @@ void chooseInFileDialog(QAbstractButton* open, const std::string& path);
 
 // The centre of a cell on screen (the test fails when the cell is not on screen).
 QPoint cellCentre(vcl::TStringGrid* grid, int col, int row);
+
+// The pointer moved over the cells with no button held, as the system sends it once a press's
+// release went elsewhere: through the window system, and straight to the grid as well (offscreen,
+// the window system may hand a move to a window beneath a modal one).
+void BareMovesOver(vcl::TStringGrid* grid, std::initializer_list<std::pair<int, int>> cells);
+
+// Text typed as keys where the keyboard is. With no list or box up, Window is made the active one
+// first, as the window manager makes the window behind a closed box or list (offscreen, none
+// does).
+void TypeWhereTheKeyboardIs(QWidget* window, const QString& text);
 
 // Presses on Col's header, moves right of the last shown column and lets go there.
 void dropHeaderRightOfTheLast(vcl::TStringGrid* grid, int col);

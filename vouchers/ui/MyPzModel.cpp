@@ -131,23 +131,11 @@ void TfrmPzModel::StringGrid1DrawCell(QPainter& canvas, int col, int row, const 
 }
 
 bool TfrmPzModel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == StringGrid1->viewport() && event->type() == QEvent::Resize) fillPreviewWidth();
+    // What the view gains or loses (a wider window, the scroll bar of a long template) goes to
+    // the summary and account columns.
+    if (watched == StringGrid1->viewport() && event->type() == QEvent::Resize)
+        toolkit::FillVoucherGridWidth(StringGrid1, leastSummaryWidth_, leastAccountWidth_);
     return QDialog::eventFilter(watched, event);
-}
-
-// The preview fills its view: what the view gains or loses (a wider window, the scroll bar
-// of a long template) goes to the summary and account columns, never below their least.
-void TfrmPzModel::fillPreviewWidth() {
-    vcl::TStringGrid* g = StringGrid1;
-    int used = 0;
-    for (int c = 0; c < g->colCount(); ++c)
-        if (g->isColVisible(c)) used += g->colWidth(c) + g->gridLineWidth();
-    const int spare = g->viewport()->width() - used;
-    if (spare == 0) return;
-    g->setColWidth(vcol::Summary,
-                   std::max(leastSummaryWidth_, g->colWidth(vcol::Summary) + spare / 2));
-    g->setColWidth(vcol::AccountName, std::max(leastAccountWidth_,
-                                               g->colWidth(vcol::AccountName) + spare - spare / 2));
 }
 
 // A line dragged elsewhere keeps the line numbers in order.

@@ -69,7 +69,6 @@ protected:
 private:
     void fillList();
     void emptyPreview();
-    void fillPreviewWidth();
     int previewNumber_ = 0;  // the template the preview shows, 0 none
     // The least widths of the preview's summary and account columns (as fitted to the screen).
     int leastSummaryWidth_ = 0;

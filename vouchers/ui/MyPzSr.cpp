@@ -47,6 +47,7 @@
 #include "vouchers/ui/MyPzSr_DelSome.h"
 #include "vouchers/ui/MyPzSr_modiZD.h"
 #include "vouchers/ui/MyPzSr_setQuick.h"
+#include "vouchers/ui/ToolWindowKit.h"
 
 TfrmPzSr* frmPzSr = nullptr;
 bool VoucherDemoActive = false;
@@ -888,19 +889,8 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
 // columns, which never become narrower than designed (the grid scrolls instead). Columns
 // the operator dragged keep their widths until the window is resized.
 void TfrmPzSr::fillGridWidth() {
-    vcl::TStringGrid* g = StringGrid1;
-    if (g->colCount() < 6) return;
-    int used = 0;
-    for (int c = 0; c < g->colCount(); ++c)
-        if (g->isColVisible(c)) used += g->colWidth(c) + g->gridLineWidth();
-    const int spare = g->viewport()->width() - used;
-    if (spare == 0) return;
-    const int summary =
-        std::max(designColWidths_[vcol::Summary], g->colWidth(vcol::Summary) + spare / 2);
-    const int account = std::max(designColWidths_[vcol::AccountName],
-                                 g->colWidth(vcol::AccountName) + spare - spare / 2);
-    g->setColWidth(vcol::Summary, summary);
-    g->setColWidth(vcol::AccountName, account);
+    toolkit::FillVoucherGridWidth(StringGrid1, designColWidths_[vcol::Summary],
+                                  designColWidths_[vcol::AccountName]);
 }
 
 // The viewport x of each column's left edge and its shown width; a column scrolled out of

@@ -7,6 +7,7 @@
 #include "platform/text/Number.h"
 #include "platform/vcl/StringGrid.h"
 #include "vouchers/VoucherFetch.h"
+#include "vouchers/VoucherGridLine.h"
 #include "vouchers/ui/MyPzSr.h"
 
 namespace toolkit {
@@ -29,6 +30,20 @@ void LayoutGrid(vcl::TStringGrid* grid, const std::vector<const char*>& titles,
 
 int FittedWidth(int designed) {
     return ScreenFitEnabled && ScaleX > 1 ? int(designed * ScaleX) : designed;
+}
+
+void FillVoucherGridWidth(vcl::TStringGrid* grid, int leastSummary, int leastAccount) {
+    if (grid->colCount() <= vcol::AccountName || grid->colCount() <= vcol::Summary) return;
+    int used = 0;
+    for (int c = 0; c < grid->colCount(); ++c)
+        if (grid->isColVisible(c)) used += grid->colWidth(c) + grid->gridLineWidth();
+    const int spare = grid->viewport()->width() - used;
+    if (spare == 0) return;
+    const int summary = std::max(leastSummary, grid->colWidth(vcol::Summary) + spare / 2);
+    const int account =
+        std::max(leastAccount, grid->colWidth(vcol::AccountName) + spare - spare / 2);
+    grid->setColWidth(vcol::Summary, summary);
+    grid->setColWidth(vcol::AccountName, account);
 }
 
 void DrawFigureCell(const vcl::TStringGrid& grid, QPainter& canvas, int col, int row,

@@ -1,7 +1,7 @@
 #pragma once
 // What the voucher tool windows share: the voucher window they serve (the open frmPzSr,
 // whose entry context their lines go into), the layout of the fetch and allocation grids,
-// and the drawing of those grids' figures.
+// and the drawing of those grids' figures; and the width a voucher grid fills.
 #include <QtCore/QString>
 #include <string>
 #include <vector>
@@ -27,6 +27,11 @@ void LayoutGrid(vcl::TStringGrid* grid, const std::vector<const char*>& titles,
 // A column width of the design, grown as LayoutGrid grows the widths it is given: for a
 // column shown again later.
 int FittedWidth(int designed);
+
+// A voucher grid (the voucher window's, a template's preview) fills its view: what the view has
+// beyond its columns goes to the summary and account columns, and what it lacks is taken from
+// them, never below their least widths (the grid scrolls instead).
+void FillVoucherGridWidth(vcl::TStringGrid* grid, int leastSummary, int leastAccount);
 
 // Drawing of the fetch and allocation grids: amounts (Amount columns) "%12.2n", quantities
 // "%14.4n", ticked rows light green, the formula column light blue on ticked rows and in

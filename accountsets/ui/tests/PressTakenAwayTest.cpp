@@ -33,14 +33,6 @@ protected:
         return value("select ifnull(f_lb, '-') || ' ' || ifnull(f_m1, 0) from fzkmGL where ID = ?",
                      {id});
     }
-    // Typed where the keyboard is. The window behind a closed box is made the active one again,
-    // as the window manager makes it (here none does).
-    static void typeWhereTheKeyboardIs(QWidget* window, const QString& text) {
-        if (!QApplication::activeModalWidget()) QApplication::setActiveWindow(window);
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClicks(focus, text);
-    }
     static void save(TfrmJcFz2S_set_dtyt* w) { QTest::mouseClick(w->btnSave, Qt::LeftButton); }
     // The figures of both items' rows: the account, the first month and the amounts.
     static QStringList figures(const vcl::TStringGrid* g) {
@@ -51,12 +43,6 @@ protected:
     }
     int64_t interest = 0, decor = 0;
 };
-
-// The pointer comes back over other cells with no button held, as the system sends it.
-void bareMovesOver(vcl::TStringGrid* g, std::initializer_list<std::pair<int, int>> cells) {
-    for (const auto& [col, row] : cells) QTest::mouseMove(g->viewport(), cellCentre(g, col, row));
-    QApplication::processEvents();
-}
 
 }  // namespace
 
@@ -79,10 +65,10 @@ TEST_F(AmortPressTaken, TheKindListDroppedByAPressTakesTheReleaseAndTheBarePoint
     ASSERT_EQ(w->cmbLB->currentText(), QStringLiteral("预提类"));
 
     // The bare pointer over 利息's month, and an 8 typed.
-    bareMovesOver(g, {{5, 2}, {6, 2}});
+    BareMovesOver(g, {{5, 2}, {6, 2}});
     EXPECT_FALSE(g->inMouseMode());
     EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(3, 3));
-    typeWhereTheKeyboardIs(w, QStringLiteral("8"));
+    TypeWhereTheKeyboardIs(w, QStringLiteral("8"));
     EXPECT_EQ(figures(g), before);
     save(w);
     EXPECT_EQ(rec.lastText().rfind("保存完毕！", 0), 0u);
@@ -91,7 +77,7 @@ TEST_F(AmortPressTaken, TheKindListDroppedByAPressTakesTheReleaseAndTheBarePoint
 
     // A click on the month the user means still takes the figure there.
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, 6, 2));
-    typeWhereTheKeyboardIs(w, QStringLiteral("8"));
+    TypeWhereTheKeyboardIs(w, QStringLiteral("8"));
     save(w);
     EXPECT_EQ(stored(interest), "摊销类 8");
     EXPECT_EQ(stored(decor), "预提类 0");
@@ -107,11 +93,11 @@ TEST_F(AmortPressTaken, TheF5HintBoxTakesTheReleaseAndTheBarePointerMovesNothing
         QTest::mousePress(g->viewport(), Qt::LeftButton, {}, cellCentre(g, 1, 3));
         ASSERT_FALSE(boxes.texts.empty());
         EXPECT_EQ(boxes.texts.front(), "按 F5 可以弹出子窗口以便选择一个科目。");
-        bareMovesOver(g, {{5, 2}, {6, 2}, {7, 2}});
+        BareMovesOver(g, {{5, 2}, {6, 2}, {7, 2}});
         EXPECT_FALSE(g->inMouseMode());
         EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(1, 3));
         // A 5 typed where the keyboard is: in the account cell it is only the picker's hint.
-        typeWhereTheKeyboardIs(w, QStringLiteral("5"));
+        TypeWhereTheKeyboardIs(w, QStringLiteral("5"));
         QTest::qWait(300);
         EXPECT_EQ(boxes.texts.back(), "按F5 或双击 或回车，均可弹出子窗口以便选择一个科目。");
     }
@@ -149,7 +135,7 @@ TEST_F(AmortPressTakenRealPointer, TheF5HintBoxTakesTheReleaseAndTheBarePointerM
                               {cellCentre(g, 5, 2), cellCentre(g, 6, 2), cellCentre(g, 7, 2)}));
         EXPECT_FALSE(g->inMouseMode());
         EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(1, 3));
-        typeWhereTheKeyboardIs(w, QStringLiteral("5"));
+        TypeWhereTheKeyboardIs(w, QStringLiteral("5"));
         QTest::qWait(300);
     }
     EXPECT_EQ(figures(g), before);
@@ -160,7 +146,7 @@ TEST_F(AmortPressTakenRealPointer, TheF5HintBoxTakesTheReleaseAndTheBarePointerM
 
     // A real click on the month the user means takes the figure there.
     ASSERT_TRUE(RealClick(g->viewport(), cellCentre(g, 6, 2)));
-    typeWhereTheKeyboardIs(w, QStringLiteral("5"));
+    TypeWhereTheKeyboardIs(w, QStringLiteral("5"));
     save(w);
     EXPECT_EQ(stored(interest), "摊销类 5");
 }

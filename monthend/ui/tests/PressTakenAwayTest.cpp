@@ -3,7 +3,6 @@
 // the bare pointer. After the choice the pointer is moved with no button held over rows never
 // clicked and keys are typed where the keyboard is: they change no cell but the one pressed on,
 // and a figure typed after a click lands in the cell clicked.
-#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
@@ -51,28 +50,21 @@ void pressAndChoose(vcl::TStringGrid* g, int col, int row, QComboBox* picker, co
     QApplication::processEvents();
 }
 
-// The pointer comes back over the cells with no button held: moved through the window system,
-// and as the moves reach the grid (offscreen, the window system may hand them to the window
-// beneath a modal one).
-void bareMovesOver(vcl::TStringGrid* g, std::initializer_list<std::pair<int, int>> cells) {
-    for (const auto& [col, row] : cells) {
-        const QPoint at = cellCentre(g, col, row);
-        QTest::mouseMove(g->viewport(), at);
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), g->viewport()->mapToGlobal(QPointF(at)),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(g->viewport(), &move);
-    }
-    QApplication::processEvents();
-}
-
-// Typed where the keyboard is. With the list closed, its window is the active one again, as the
-// desktop makes it (the offscreen platform leaves a closed list active).
-void typeWhereTheKeyboardIs(QWidget* window, const QString& text) {
-    if (!QApplication::activePopupWidget()) QApplication::setActiveWindow(window);
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClicks(focus, text);
-    QApplication::processEvents();
+// Pressed on a cell whose picker drops, the item Text chosen from its list, then the bare
+// pointer over Moves and Typed typed where the keyboard is: the cell pressed on holds the choice,
+// the grid follows the pointer no more, and no other cell has changed.
+void chooseThenMoveBareAndType(QWidget* window, vcl::TStringGrid* g, int col, int row,
+                               QComboBox* picker, const QString& text,
+                               std::initializer_list<std::pair<int, int>> moves,
+                               const QString& typed) {
+    const QStringList before = cellsBut(g, col, row);
+    pressAndChoose(g, col, row, picker, text);
+    EXPECT_EQ(g->cellText(col, row), text);
+    BareMovesOver(g, moves);
+    EXPECT_FALSE(g->inMouseMode());
+    EXPECT_EQ(g->selection(), (vcl::GridRect{col, row, col, row}));
+    TypeWhereTheKeyboardIs(window, typed);
+    EXPECT_EQ(cellsBut(g, col, row), before);
 }
 
 class PickerPressTaken : public RuleWindows {};
@@ -90,19 +82,12 @@ TEST_F(PickerPressTaken, TheRuleEditorsAccountListTakesTheReleaseAndTheBarePoint
         e.rdoGrpLB->button(0)->click();
         vcl::TStringGrid* g = e.StrGrd_0_dy;
         const QString wages = e.cmbKjkm->itemText(e.cmbKjkm->findData(QStringLiteral("5602001")));
-        const QStringList before = cellsBut(g, 2, 1);
-
-        pressAndChoose(g, 2, 1, e.cmbKjkm, wages);
-        EXPECT_EQ(g->cellText(2, 1), wages);
-        bareMovesOver(g, {{3, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}});
-        EXPECT_FALSE(g->inMouseMode());
-        EXPECT_EQ(g->selection(), (vcl::GridRect{2, 1, 2, 1}));
-        typeWhereTheKeyboardIs(&e, QStringLiteral("100"));
-        EXPECT_EQ(cellsBut(g, 2, 1), before);
+        chooseThenMoveBareAndType(&e, g, 2, 1, e.cmbKjkm, wages,
+                                  {{3, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}}, QStringLiteral("100"));
 
         // Clicked on the first line's debit formula, the figure goes there.
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, 4, 1));
-        typeWhereTheKeyboardIs(&e, QStringLiteral("100"));
+        TypeWhereTheKeyboardIs(&e, QStringLiteral("100"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(g->cellText(4, 1), QStringLiteral("100"));
         EXPECT_EQ(g->cellText(4, 5), QString());
@@ -121,20 +106,12 @@ TEST_F(PickerPressTaken, TheCustomChecksAccountListTakesTheReleaseAndTheBarePoin
     z.cmbZT->setCurrentIndex(0);
     z.cmbZTSelect();
     vcl::TStringGrid* g = z.StringGrid1;
-    const QString cash = z.cmbKjkm->itemText(1);
-    const QStringList before = cellsBut(g, 1, 1);
-
-    pressAndChoose(g, 1, 1, z.cmbKjkm, cash);
-    EXPECT_EQ(g->cellText(1, 1), cash);
-    bareMovesOver(g, {{2, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}});
-    EXPECT_FALSE(g->inMouseMode());
-    EXPECT_EQ(g->selection(), (vcl::GridRect{1, 1, 1, 1}));
-    typeWhereTheKeyboardIs(&z, QStringLiteral("xyz"));
-    EXPECT_EQ(cellsBut(g, 1, 1), before);
+    chooseThenMoveBareAndType(&z, g, 1, 1, z.cmbKjkm, z.cmbKjkm->itemText(1),
+                              {{2, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}}, QStringLiteral("xyz"));
 
     // Clicked on the first row's message, the text goes there and is what is saved.
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, 3, 1));
-    typeWhereTheKeyboardIs(&z, QStringLiteral("xyz"));
+    TypeWhereTheKeyboardIs(&z, QStringLiteral("xyz"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     pressAndChoose(g, 2, 1, z.cmbLimit, z.cmbLimit->itemText(0));
     QTest::mouseClick(z.btnYes, Qt::LeftButton);

@@ -60,6 +60,27 @@ protected:
         QApplication::sendEvent(grid->viewport(), &ev);
     }
 
+    // A mouse gesture and what it must do: the cells offered to the select handler, in order,
+    // the current cell at each Click, and the current cell afterwards.
+    using Cell = std::pair<int, int>;
+    struct Gesture {
+        const char* what;
+        std::function<void()> act;
+        std::vector<Cell> selects;
+        std::vector<Cell> clicks;
+        Cell current;
+    };
+    // Makes the gesture with both records emptied first, and checks them.
+    void expectGesture(const Gesture& g, std::vector<Cell>& selects, std::vector<Cell>& clicks) {
+        SCOPED_TRACE(g.what);
+        selects.clear();
+        clicks.clear();
+        g.act();
+        EXPECT_EQ(selects, g.selects);
+        EXPECT_EQ(clicks, g.clicks);
+        EXPECT_EQ(std::make_pair(grid->col(), grid->row()), g.current);
+    }
+
     std::unique_ptr<QWidget> window;
     TStringGrid* grid = nullptr;
 };
@@ -224,7 +245,6 @@ TEST_F(GridTest, AVetoedCellCannotBeEnteredByKeyOrMouse) {
 }
 
 TEST_F(GridTest, AClickIsToldWhenTheButtonIsLetGoForTheCellItWasLetGoOn) {
-    using Cell = std::pair<int, int>;
     std::vector<Cell> selects, clicks;
     int doubles = 0;
     grid->onSelectCell = [&](int c, int r, bool&) { selects.emplace_back(c, r); };
@@ -241,13 +261,7 @@ TEST_F(GridTest, AClickIsToldWhenTheButtonIsLetGoForTheCellItWasLetGoOn) {
         sendMouse(QEvent::MouseButtonRelease, centre(at.first, at.second), Qt::LeftButton,
                   Qt::NoButton);
     };
-    struct Case {
-        const char* what;
-        std::function<void()> act;
-        std::vector<Cell> selects;  // the cells offered to the select handler, in order
-        std::vector<Cell> clicks;   // the current cell at each Click
-        Cell current;
-    } cases[] = {
+    const Gesture cases[] = {
         {"a click on 1,2",
          [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(1, 2)); },
          {{1, 2}},
@@ -301,15 +315,7 @@ TEST_F(GridTest, AClickIsToldWhenTheButtonIsLetGoForTheCellItWasLetGoOn) {
          {{5, 2}},
          {5, 2}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        selects.clear();
-        clicks.clear();
-        c.act();
-        EXPECT_EQ(selects, c.selects);
-        EXPECT_EQ(clicks, c.clicks);
-        EXPECT_EQ(std::make_pair(grid->col(), grid->row()), c.current);
-    }
+    for (const Gesture& c : cases) expectGesture(c, selects, clicks);
     EXPECT_EQ(doubles, 1);
 }
 
@@ -317,7 +323,6 @@ TEST_F(GridTest, AClickIsToldWhenTheButtonIsLetGoForTheCellItWasLetGoOn) {
 // desktop, and the grid must be as if the press had been cancelled. Moves that come back with
 // no button held, and a release that comes late, move nothing and tell nothing.
 TEST_F(GridTest, APressWhoseReleaseABoxOrAListTookLeavesTheBarePointerMovingNothing) {
-    using Cell = std::pair<int, int>;
     grid->setRowCount(6);
     grid->setOptions(grid->options() | goColSizing | goRowMoving);
     for (int r = 1; r < 6; ++r) grid->setCell(1, r, "row" + std::to_string(r));
@@ -352,13 +357,7 @@ TEST_F(GridTest, APressWhoseReleaseABoxOrAListTookLeavesTheBarePointerMovingNoth
                   Qt::NoButton);
     };
 
-    struct Case {
-        const char* what;
-        std::function<void()> act;
-        std::vector<Cell> selects;
-        std::vector<Cell> clicks;
-        Cell current;
-    } cases[] = {
+    const Gesture cases[] = {
         {"a box shown by the press handler; then bare moves over other cells",
          [&] {
              grid->onMouseDown = [&](Qt::MouseButton, ShiftState, int, int) {
@@ -441,15 +440,9 @@ TEST_F(GridTest, APressWhoseReleaseABoxOrAListTookLeavesTheBarePointerMovingNoth
          {{3, 3}},
          {3, 3}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        selects.clear();
-        clicks.clear();
-        c.act();
-        EXPECT_EQ(selects, c.selects);
-        EXPECT_EQ(clicks, c.clicks);
-        EXPECT_EQ(std::make_pair(grid->col(), grid->row()), c.current);
-        EXPECT_FALSE(grid->inMouseMode());
+    for (const Gesture& c : cases) {
+        expectGesture(c, selects, clicks);
+        EXPECT_FALSE(grid->inMouseMode()) << c.what;
     }
     EXPECT_EQ(boxText, QStringLiteral("按 F5 选择"));
     EXPECT_EQ(grid->cell(4, 1), "预提类");  // the list's choice is written all the same
