@@ -1,0 +1,390 @@
+// The grid's keys in the order the window's handlers expect (KeyDown, KeyPress, KeyUp), also
+// for keys typed into the cell editor, and the keyboard's coming and going.
+#include <QtCore/QCoreApplication>
+#include <QtGui/QClipboard>
+#include <QtGui/QFocusEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeySequence>
+#include <QtWidgets/QApplication>
+
+#include "platform/vcl/StringGrid.h"
+#include "platform/vcl/StringGridParts.h"
+
+namespace vcl {
+
+namespace {
+
+bool isPasteKey(const QKeyEvent* ke) {
+    return ke->matches(QKeySequence::Paste) ||
+           (ke->key() == Qt::Key_Insert && ke->modifiers() == Qt::ShiftModifier);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- keys
+
+bool TStringGrid::runKeyDown(int& vk, ShiftState shift) {
+    if (vk != 0 && onKeyDown) onKeyDown(vk, shift);
+    return vk != 0;
+}
+
+void TStringGrid::doGridKey(int key, ShiftState shift) {
+    const bool extend =
+        (shift & ssShift) && (options_ & goRangeSelect) && !(options_ & goRowSelect);
+    int c = col_, r = row_;
+    if (!hasCurrentCell()) {
+        // From "no current cell", a move key enters the first body cell.
+        switch (key) {
+            case VK_UP:
+            case VK_DOWN:
+            case VK_LEFT:
+            case VK_RIGHT:
+            case VK_PRIOR:
+            case VK_NEXT:
+            case VK_HOME:
+            case VK_END:
+                if (moveCurrent(firstBodyCol(), firstBodyRow(), false, true) && onClick) onClick();
+                return;
+            default:
+                break;
+        }
+    }
+    switch (key) {
+        case VK_UP:
+            r = nextVisibleRow(r, -1);
+            break;
+        case VK_DOWN:
+            r = nextVisibleRow(r, 1);
+            break;
+        case VK_LEFT:
+            if (options_ & goRowSelect) {
+                setLeftCol(nextVisibleCol(leftCol_, -1));
+                return;
+            }
+            c = nextVisibleCol(c, -1);
+            break;
+        case VK_RIGHT:
+            if (options_ & goRowSelect) {
+                setLeftCol(nextVisibleCol(leftCol_, 1));
+                return;
+            }
+            c = nextVisibleCol(c, 1);
+            break;
+        case VK_PRIOR:
+            for (int i = std::max(1, visibleRowCount()); i > 0; --i) r = nextVisibleRow(r, -1);
+            break;
+        case VK_NEXT:
+            for (int i = std::max(1, visibleRowCount()); i > 0; --i) r = nextVisibleRow(r, 1);
+            break;
+        case VK_HOME:
+            if (shift & ssCtrl) r = firstBodyRow();
+            c = firstBodyCol();
+            break;
+        case VK_END:
+            if (shift & ssCtrl)
+                for (int x = rowCount() - 1; x >= fixedRows_; --x)
+                    if (isRowVisible(x)) {
+                        r = x;
+                        break;
+                    }
+            for (int x = colCount_ - 1; x >= fixedCols_; --x)
+                if (isColVisible(x)) {
+                    c = x;
+                    break;
+                }
+            break;
+        case VK_TAB:
+            if (!(options_ & goTabs)) {
+                leaveByTab(!(shift & ssShift));
+                return;
+            }
+            if (shift & ssShift)
+                nextCellLeft(c, r);
+            else
+                nextCellRight(c, r);
+            if (moveCurrent(c, r, false, true) && onClick) onClick();
+            return;
+        case VK_F2:
+            if (canEditCurrent()) showEditor(false);
+            return;
+        case VK_ESCAPE:
+            if (editorShown_) {
+                hideEditor(false);
+                if ((options_ & goAlwaysShowEditor) && insideGrid_) showEditor(true);
+            }
+            return;
+        default:
+            return;
+    }
+    if (c == col_ && r == row_) {
+        if (!extend && (anchorCol_ != c || anchorRow_ != r)) {
+            anchorCol_ = c;
+            anchorRow_ = r;
+            invalidateGrid();
+        }
+        return;
+    }
+    if (moveCurrent(c, r, extend, true) && onClick) onClick();
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* ke) {
+    if (ke == passedUp_) {
+        // A key the editor had and left (a function key no handler took): it goes on to
+        // the window rather than back into the editor.
+        passedUp_ = nullptr;
+        ke->ignore();
+        return;
+    }
+    if (editorShown_ && editor_->isVisible()) {
+        // Keys sent to the grid while its editor is open belong to the editor; one it
+        // leaves has already gone on from there to the window.
+        QCoreApplication::sendEvent(editor_, ke);
+        ke->accept();
+        return;
+    }
+    int vk = virtualKeyOf(ke);
+    const ShiftState shift = shiftStateOf(ke->modifiers());
+    const bool downKept = runKeyDown(vk, shift);
+    const char32_t typed = keyCharOf(ke);
+    // A character typed on a cell opens the editor, which receives it (its key-press
+    // handler then sees the editor's caret and selection).
+    if (typed != 0 && typed != 13 && typed != 27 && typed != 9 && (typed >= 32 || typed == 8) &&
+        !(shift & ssCtrl) && canEditCurrent()) {
+        showEditor(true);
+        if (editorShown_) {
+            const EditorChangeScope keyed(this, EditorChange::Keyed);
+            char32_t ch = typed;
+            if (onKeyPress) onKeyPress(ch);
+            if (ch == 0) return;
+            if (ch == 8) {
+                editor_->backspace();
+            } else {
+                editor_->insert(QString::fromUcs4(&ch, 1));
+            }
+            editorTextChanged(editor_->text());
+            return;
+        }
+    }
+    if (downKept && vk != 0 && vk != VK_RETURN) doGridKey(vk, shift);
+    if (typed != 0) {
+        char32_t ch = typed;
+        if (onKeyPress) onKeyPress(ch);
+        if (ch == 13) {
+            if (enterAction_ == EnterAction::ToggleEditor && canEditCurrent() &&
+                !(options_ & goAlwaysShowEditor))
+                showEditor(true);
+            else if (enterAction_ == EnterAction::NextCell) {
+                int c = col_, r = row_;
+                if (hasCurrentCell() && nextCellRight(c, r) && moveCurrent(c, r, false, true) &&
+                    onClick)
+                    onClick();
+            }
+        }
+    }
+    ke->accept();
+}
+
+void TStringGrid::keyReleaseEvent(QKeyEvent* ke) {
+    if (ke->isAutoRepeat()) return;
+    if (editorShown_ && editor_->isVisible()) {
+        QCoreApplication::sendEvent(editor_, ke);
+        return;
+    }
+    int vk = virtualKeyOf(ke);
+    if (vk != 0 && onKeyUp) onKeyUp(vk, shiftStateOf(ke->modifiers()));
+    ke->accept();
+}
+
+bool TStringGrid::editorKeyPress(QKeyEvent* ke) {
+    int vk = virtualKeyOf(ke);
+    const ShiftState shift = shiftStateOf(ke->modifiers());
+    const int caret = editor_->cursorPosition();
+    const int len = int(editor_->text().size());
+    const bool noSel = !editor_->hasSelectedText();
+    bool toGrid = false;
+    switch (vk) {
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_ESCAPE:
+            toGrid = true;
+            break;
+        case VK_LEFT:
+        case VK_HOME:
+            toGrid = (shift & ssCtrl) || (noSel && caret == 0);
+            break;
+        case VK_RIGHT:
+        case VK_END:
+            toGrid = (shift & ssCtrl) || (noSel && caret == len);
+            break;
+        case VK_TAB:
+            toGrid = !(shift & ssAlt);
+            break;
+        case VK_DELETE:
+            toGrid = (shift & ssCtrl) != 0;
+            break;
+        case VK_INSERT:
+            toGrid = shift == 0;
+            break;
+        default:
+            break;
+    }
+    if (toGrid) {
+        if (runKeyDown(vk, shift)) doGridKey(vk, shift);
+        if (const char32_t typed = keyCharOf(ke); typed != 0 && onKeyPress) {
+            char32_t ch = typed;
+            onKeyPress(ch);
+        }
+        return true;
+    }
+    const int pressed = vk;
+    runKeyDown(vk, shift);
+    const char32_t typed = keyCharOf(ke);
+    if (typed != 0) {
+        char32_t ch = typed;
+        if (onKeyPress) onKeyPress(ch);
+        if (ch == 0) return true;
+        if (ch == 13) {
+            if (enterAction_ == EnterAction::NextCell) {
+                int c = col_, r = row_;
+                if (nextCellRight(c, r) && moveCurrent(c, r, false, true) && onClick) onClick();
+            } else if (enterAction_ == EnterAction::ToggleEditor &&
+                       !(options_ & goAlwaysShowEditor)) {
+                hideEditor(true);
+            }
+            return true;
+        }
+        if (!editorShown_) return true;  // a handler closed the editor
+        if (ch != typed) {
+            if (ch == 8)
+                editor_->backspace();
+            else
+                editor_->insert(QString::fromUcs4(&ch, 1));
+            editorTextChanged(editor_->text());
+            return true;
+        }
+        if (isPasteKey(ke)) {
+            typeIntoEditor(QGuiApplication::clipboard()->text(), TypingMode::Paste);
+            return true;
+        }
+        return false;
+    }
+    // A key the key-down handler swallowed (0) or turned into another (Delete into Enter)
+    // is not the editor's any more: it must not delete or move the caret.
+    if (vk != pressed) return true;
+    if (isPasteKey(ke)) {  // Shift+Insert, which types no character
+        if (editorShown_) typeIntoEditor(QGuiApplication::clipboard()->text(), TypingMode::Paste);
+        return true;
+    }
+    return false;
+}
+
+bool TStringGrid::editorKeyRelease(QKeyEvent* ke) {
+    if (ke->isAutoRepeat()) return false;
+    int vk = virtualKeyOf(ke);
+    if (vk != 0 && onKeyUp) onKeyUp(vk, shiftStateOf(ke->modifiers()));
+    return vk == 0 && virtualKeyOf(ke) != 0;
+}
+
+bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (editor_ && watched == editor_) {
+        switch (event->type()) {
+            case QEvent::KeyPress: {
+                passedUp_ = nullptr;
+                const EditorChangeScope keyed(this, EditorChange::Keyed);
+                return editorKeyPress(static_cast<QKeyEvent*>(event));
+            }
+            case QEvent::KeyRelease:
+                return editorKeyRelease(static_cast<QKeyEvent*>(event));
+            case QEvent::ShortcutOverride: {
+                // Keys the grid handles must not be taken as shortcuts of the window.
+                auto* ke = static_cast<QKeyEvent*>(event);
+                if (ke->key() == Qt::Key_Escape || ke->key() == Qt::Key_Return ||
+                    ke->key() == Qt::Key_Enter) {
+                    ke->accept();
+                    return true;
+                }
+                return false;
+            }
+            case QEvent::InputMethod: {
+                auto* ie = static_cast<QInputMethodEvent*>(event);
+                if (!onKeyPress || ie->commitString().isEmpty() || !editorShown_) return false;
+                typeInputMethodCommit(ie);
+                return true;
+            }
+            case QEvent::MouseButtonDblClick:
+                // A double click on the cell editor is a double click on the grid, as the
+                // classic in-place editor passed it on; the editor still selects its word.
+                if (onDblClick) onDblClick();
+                return false;
+            case QEvent::FocusIn:
+            case QEvent::FocusOut: {
+                const auto reason = static_cast<QFocusEvent*>(event)->reason();
+                if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+                    return false;
+                QWidget* now = QApplication::focusWidget();
+                const bool inside = now && (now == this || isAncestorOf(now));
+                if (inside != insideGrid_) {
+                    insideGrid_ = inside;
+                    if (inside && onEnter) onEnter();
+                    if (!inside && onExit) onExit();
+                    invalidateGrid();
+                }
+                return false;
+            }
+            default:
+                return false;
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void TStringGrid::leaveByTab(bool forward) {
+    // The chain is walked from the grid itself: its editor and scroll bars are part of
+    // the grid, not the next control.
+    QWidget* w = this;
+    for (;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == this) return;
+        if (isAncestorOf(w) || w->isWindow()) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window()) &&
+            w->window() == window())
+            break;
+    }
+    w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool TStringGrid::focusNextPrevChild(bool next) {
+    // With Tab moving between cells the grid keeps the Tab key.
+    if (options_ & goTabs) return false;
+    leaveByTab(next);
+    return true;
+}
+
+void TStringGrid::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    const auto reason = event->reason();
+    if (!insideGrid_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        insideGrid_ = true;
+        if (onEnter) onEnter();
+    }
+    insideGrid_ = true;
+    if ((options_ & goAlwaysShowEditor) && canEditCurrent()) showEditor(true);
+    invalidateGrid();
+}
+
+void TStringGrid::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    const auto reason = event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+    QWidget* now = QApplication::focusWidget();
+    const bool inside = now && (now == this || isAncestorOf(now));
+    if (!inside && insideGrid_) {
+        insideGrid_ = false;
+        if (onExit) onExit();
+    }
+    invalidateGrid();
+}
+
+}  // namespace vcl
