@@ -17,6 +17,7 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Keyboard.h"
 #include "platform/vcl/WindowPlacement.h"
 
 namespace vcl {
@@ -87,6 +88,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         if (hidingEvent(event->type()) && windowBeingDestroyed(receiver)) return false;
+        if (keyboardBeforeDelivery(receiver, event)) return true;
         // A window may close and free itself while it handles its own show.
         const bool placing =
             event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange;

@@ -30,6 +30,7 @@
 #include "platform/vcl/Keys.h"
 
 class QComboBox;
+class QFocusEvent;
 class QInputMethodEvent;
 class QKeyEvent;
 class QLineEdit;
@@ -198,10 +199,18 @@ public:
     void setEditorInputMethod(bool chineseAllowed);
     bool editorInputMethod() const { return editorIme_; }
 
+    // Lists laid over a cell. The column's cells are filled from the list from then on: the
+    // editor does not open in them and a typed character is not written there (the window's key
+    // handlers still hear it). While the list stands over the cell it has the keyboard; it is
+    // left, for the grid, by a click on the grid, by Tab, Enter or Esc, or by hiding it (the
+    // grid takes the keyboard back without hearing of an Exit or an Enter), and the window's own
+    // step on its leaving runs as the list hears of it.
     // A combo box dropped over a cell: choosing an item writes it with setEditText.
     QComboBox* dropComboOverCell(int col, int row, const QStringList& items, bool editable = false);
-    // Keeps any widget over a cell (placed now; moved when the grid scrolls).
-    void placeOverCell(QWidget* widget, int col, int row);
+    // Keeps any widget over a cell (placed now; moved when the grid scrolls), as high as the
+    // cell and as wide as the cell or, with OwnWidth, as wide as the widget is.
+    void placeOverCell(QWidget* widget, int col, int row, bool ownWidth = false);
+    bool isListColumn(int col) const;
 
     // --- Events (the window's handlers) ---
     std::function<void(QPainter& canvas, int col, int row, const QRect& rect, GridDrawState state)>
@@ -345,8 +354,14 @@ private:
     struct Placed {
         QWidget* widget;
         int col, row;
+        bool ownWidth;
     };
     std::vector<Placed> placed_;
+    std::vector<int> listCols_;  // columns a list was laid over
+    // The list laid over a cell when it has the keyboard.
+    QWidget* listWithKeyboard() const;
+    // Set while the editor is hidden: the keyboard coming back from it opens no editor again.
+    bool editorGoing_ = false;
 
     bool scrollDirty_ = true;
     bool positionQueued_ = false;
@@ -391,6 +406,9 @@ private:
     int sizingBoundaryRow(QPoint pos) const;
     void structureChanged();
     void leaveByTab(bool forward);
+    // The keyboard moved between the grid, its editor, the lists over its cells and the rest of
+    // the window: the window hears of it coming and going (Enter, Exit) once.
+    void keyboardMovedInside(const QFocusEvent* event);
 };
 
 }  // namespace vcl

@@ -62,7 +62,8 @@ void TStringGrid::paintCell(QPainter& p, int col, int row, const QRect& r, bool 
         onDrawCell(p, col, row, r, state);
         p.restore();
     }
-    if (defaultDrawing_ && (state & gdFocused) && !editorShown_ && !(options_ & goRowSelect)) {
+    // Over the window's own drawing too, as the desktop's grid draws it: the keys move this cell.
+    if ((state & gdFocused) && !editorShown_ && !(options_ & goRowSelect)) {
         QPen pen(fg, 1, Qt::DotLine);
         p.save();
         p.setPen(pen);

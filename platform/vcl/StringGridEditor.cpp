@@ -93,7 +93,16 @@ void TStringGrid::setEditorMode(bool on) {
 
 bool TStringGrid::canEditCurrent() const {
     return (options_ & goEditing) && !(options_ & goRowSelect) && hasCurrentCell() &&
-           isColVisible(col_) && isRowVisible(row_);
+           isColVisible(col_) && isRowVisible(row_) && !isListColumn(col_);
+}
+
+bool TStringGrid::isListColumn(int col) const {
+    return std::find(listCols_.begin(), listCols_.end(), col) != listCols_.end();
+}
+
+QWidget* TStringGrid::listWithKeyboard() const {
+    QWidget* f = window()->focusWidget();
+    return f && f != this && f != editor_ && viewport()->isAncestorOf(f) ? f : nullptr;
 }
 
 void TStringGrid::showEditor(bool selectAll) {
@@ -125,9 +134,11 @@ void TStringGrid::hideEditor(bool commit) {
     if (!commit && editor_->text() != editorOriginal_)
         setEditText(editor_->editCol, editor_->editRow, editorOriginal_);
     editorShown_ = false;
-    const bool hadFocus = editor_->hasFocus();
+    // The keyboard the editor had comes back to the grid (Keyboard.h), which must not open the
+    // editor again for it.
+    editorGoing_ = true;
     editor_->hide();
-    if (hadFocus) setFocus(Qt::OtherFocusReason);
+    editorGoing_ = false;
     invalidateGrid();
 }
 
@@ -151,7 +162,8 @@ void TStringGrid::positionPlaced() {
         if (r.isEmpty())
             it->widget->hide();
         else
-            it->widget->setGeometry(r);
+            it->widget->setGeometry(r.x(), r.y(), it->ownWidth ? it->widget->width() : r.width(),
+                                    r.height());
         ++it;
     }
     if (combo_ && combo_->isVisible()) {
@@ -385,6 +397,7 @@ QComboBox* TStringGrid::dropComboOverCell(int col, int row, const QStringList& i
         });
     }
     hideEditor(true);
+    if (!isListColumn(col)) listCols_.push_back(col);
     combo_->clear();
     combo_->addItems(items);
     combo_->setEditable(editable);
@@ -400,12 +413,14 @@ QComboBox* TStringGrid::dropComboOverCell(int col, int row, const QStringList& i
     return combo_;
 }
 
-void TStringGrid::placeOverCell(QWidget* widget, int col, int row) {
+void TStringGrid::placeOverCell(QWidget* widget, int col, int row, bool ownWidth) {
     if (widget->parentWidget() != viewport()) widget->setParent(viewport());
+    if (!isListColumn(col)) listCols_.push_back(col);
     auto it = std::find_if(placed_.begin(), placed_.end(),
                            [&](const Placed& p) { return p.widget == widget; });
     if (it == placed_.end()) {
-        placed_.push_back({widget, col, row});
+        placed_.push_back({widget, col, row, ownWidth});
+        widget->installEventFilter(this);
         connect(widget, &QObject::destroyed, this, [this, widget] {
             placed_.erase(std::remove_if(placed_.begin(), placed_.end(),
                                          [&](const Placed& p) { return p.widget == widget; }),
@@ -414,6 +429,7 @@ void TStringGrid::placeOverCell(QWidget* widget, int col, int row) {
     } else {
         it->col = col;
         it->row = row;
+        it->ownWidth = ownWidth;
     }
     widget->show();
     positionPlaced();

@@ -6,6 +6,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QApplication>
+#include <algorithm>
 
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/StringGridParts.h"
@@ -135,6 +136,18 @@ void TStringGrid::keyPressEvent(QKeyEvent* ke) {
         ke->ignore();
         return;
     }
+    if (listWithKeyboard()) {
+        // A key the list over a cell left to its parents: Enter and Esc leave the list for the
+        // grid (its leaving step runs); the others are not the grid's.
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter ||
+            ke->key() == Qt::Key_Escape) {
+            setFocus(Qt::OtherFocusReason);
+            ke->accept();
+        } else {
+            ke->ignore();
+        }
+        return;
+    }
     if (editorShown_ && editor_->isVisible()) {
         // Keys sent to the grid while its editor is open belong to the editor; one it
         // leaves has already gone on from there to the window.
@@ -186,6 +199,10 @@ void TStringGrid::keyPressEvent(QKeyEvent* ke) {
 
 void TStringGrid::keyReleaseEvent(QKeyEvent* ke) {
     if (ke->isAutoRepeat()) return;
+    if (listWithKeyboard()) {
+        ke->ignore();
+        return;
+    }
     if (editorShown_ && editor_->isVisible()) {
         QCoreApplication::sendEvent(editor_, ke);
         return;
@@ -319,25 +336,33 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
                 if (onDblClick) onDblClick();
                 return false;
             case QEvent::FocusIn:
-            case QEvent::FocusOut: {
-                const auto reason = static_cast<QFocusEvent*>(event)->reason();
-                if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-                    return false;
-                QWidget* now = QApplication::focusWidget();
-                const bool inside = now && (now == this || isAncestorOf(now));
-                if (inside != insideGrid_) {
-                    insideGrid_ = inside;
-                    if (inside && onEnter) onEnter();
-                    if (!inside && onExit) onExit();
-                    invalidateGrid();
-                }
+            case QEvent::FocusOut:
+                keyboardMovedInside(static_cast<QFocusEvent*>(event));
                 return false;
-            }
             default:
                 return false;
         }
     }
+    // A list laid over a cell is part of the grid: the keyboard going from it to another
+    // control leaves the grid.
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+        std::any_of(placed_.begin(), placed_.end(),
+                    [&](const Placed& p) { return p.widget == watched; }))
+        keyboardMovedInside(static_cast<QFocusEvent*>(event));
     return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void TStringGrid::keyboardMovedInside(const QFocusEvent* event) {
+    const auto reason = event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+    QWidget* now = QApplication::focusWidget();
+    const bool inside = now && (now == this || isAncestorOf(now));
+    if (inside != insideGrid_) {
+        insideGrid_ = inside;
+        if (inside && onEnter) onEnter();
+        if (!inside && onExit) onExit();
+        invalidateGrid();
+    }
 }
 
 void TStringGrid::leaveByTab(bool forward) {
@@ -356,6 +381,14 @@ void TStringGrid::leaveByTab(bool forward) {
 }
 
 bool TStringGrid::focusNextPrevChild(bool next) {
+    // The editor or a list over a cell hands the keyboard to the grid itself, never to the next
+    // control: when it is hidden or disabled (Qt hands it on as a Tab would), and when Tab leaves
+    // the list.
+    if (QWidget* f = window()->focusWidget(); f && f != this && isAncestorOf(f)) {
+        const bool going = !f->isEnabled() || !f->isVisible();
+        setFocus(going ? Qt::OtherFocusReason : next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
     // With Tab moving between cells the grid keeps the Tab key.
     if (options_ & goTabs) return false;
     leaveByTab(next);
@@ -370,7 +403,7 @@ void TStringGrid::focusInEvent(QFocusEvent* event) {
         if (onEnter) onEnter();
     }
     insideGrid_ = true;
-    if ((options_ & goAlwaysShowEditor) && canEditCurrent()) showEditor(true);
+    if (!editorGoing_ && (options_ & goAlwaysShowEditor) && canEditCurrent()) showEditor(true);
     invalidateGrid();
 }
 

@@ -121,7 +121,9 @@ bool TStringGrid::takesMouseModeAway(QObject* watched, QEvent* event) const {
             // only a hint under the pointer.
             return w->isWindow() && w != window() && w->windowType() != Qt::ToolTip;
         case QEvent::FocusIn:
-            return !ours;
+            // Another window or a popup took the keyboard; a move inside the grid's own window
+            // (the keyboard coming back from the editor) takes nothing away.
+            return !ours && w->window() != window();
         case QEvent::FocusOut: {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             return ours &&
@@ -142,7 +144,9 @@ void TStringGrid::hideEvent(QHideEvent* event) {
 void TStringGrid::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const ShiftState shift = shiftStateOf(event->modifiers());
-    if (!hasFocus() && !insideGrid_) setFocus(Qt::MouseFocusReason);
+    // A press on the grid takes the keyboard also from a list laid over a cell, which is thereby
+    // left.
+    if (!hasFocus() && !(editor_ && editor_->hasFocus())) setFocus(Qt::MouseFocusReason);
     cancelMouseMode();
     pressPos_ = pos;
     if (event->button() == Qt::LeftButton) {

@@ -2,8 +2,10 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
+#include <QtGui/QImage>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
@@ -11,6 +13,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/WindowKit.h"
 #include "testsupport/RecordingSink.h"
 
 using namespace vcl;
@@ -727,6 +731,215 @@ TEST_F(GridTest, TakenRowsHandOverTheirCellsAndStayBlank) {
     EXPECT_EQ(grid->editor()->text().toStdString(), "m");
     grid->takeRowCells(3);
     EXPECT_EQ(grid->editor()->text().toStdString(), "");
+}
+
+namespace {
+
+// The pointer as the user moves it over a grid: pressed on one cell, slid with the button held
+// over the cells between, let go on the last.
+void slide(TStringGrid* grid, std::initializer_list<std::pair<int, int>> cells) {
+    auto at = [grid](std::pair<int, int> c) { return grid->cellRect(c.first, c.second).center(); };
+    const auto first = *cells.begin();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at(first));
+    std::pair<int, int> last = first;
+    for (const auto& c : cells) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at(c)),
+                         grid->viewport()->mapToGlobal(QPointF(at(c))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &move);
+        last = c;
+    }
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at(last));
+}
+
+}  // namespace
+
+TEST_F(GridTest, AnEditingGridHearsEveryClickAndItsEditorsKeyboardComesBackToItAlone) {
+    // Fields before and after the grid in the chain, as a voucher's header and buttons stand.
+    auto* edtHead = kit::edit(window.get(), "edtHead", 0);
+    auto* edtNext = kit::edit(window.get(), "edtNext", 0);
+    auto* layout = static_cast<QVBoxLayout*>(window->layout());
+    layout->insertWidget(0, edtHead);
+    layout->addWidget(edtNext);
+    std::map<std::string, int> entered;
+    for (QLineEdit* e : {edtHead, edtNext})
+        kit::onFocusIn(e, [&, e] { ++entered[e->objectName().toStdString()]; });
+    int enters = 0, exits = 0;
+    std::vector<Cell> clicks;
+    grid->onEnter = [&] { ++enters; };
+    grid->onExit = [&] { ++exits; };
+    grid->onClick = [&] { clicks.emplace_back(grid->col(), grid->row()); };
+    for (const GridOptions extra : {GridOptions(0), GridOptions(goTabs)}) {
+        SCOPED_TRACE(extra ? "Tab moves between cells" : "Tab leaves the grid");
+        grid->setOptions(kDefaultGridOptions | goEditing | goAlwaysShowEditor | extra);
+        grid->clearCells(1, 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(2, 1));
+        ASSERT_TRUE(grid->editorMode());
+        enters = exits = 0;
+        entered.clear();
+        clicks.clear();
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            std::vector<Cell> clicks;
+            Cell current;
+        } steps[] = {
+            {"a click on another line",
+             [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(3, 2)); },
+             {{3, 2}},
+             {3, 2}},
+            {"a click back on the first",
+             [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(2, 1)); },
+             {{2, 1}},
+             {2, 1}},
+            {"a press slid over two cells and let go on a third",
+             [&] {
+                 slide(grid, {{1, 1}, {1, 2}, {4, 3}});
+             },
+             {{4, 3}},
+             {4, 3}},
+            {"the arrow keys", [&] { QTest::keyClick(keyTarget(), Qt::Key_Up); }, {{4, 2}}, {4, 2}},
+        };
+        for (const Step& st : steps) {
+            SCOPED_TRACE(st.what);
+            clicks.clear();
+            st.act();
+            QApplication::processEvents();
+            EXPECT_EQ(clicks, st.clicks);
+            EXPECT_EQ(Cell(grid->col(), grid->row()), st.current);
+            EXPECT_TRUE(grid->editorMode());
+            EXPECT_EQ(QApplication::focusWidget(), grid->editor());
+        }
+        // The figure typed next lands where the cursor is; no other control heard of the
+        // keyboard, and the grid was never left.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("58"));
+        EXPECT_EQ(grid->cell(4, 2), "58");
+        EXPECT_TRUE(entered.empty()) << entered.begin()->first;
+        EXPECT_EQ(enters, 0);
+        EXPECT_EQ(exits, 0);
+        edtNext->setFocus(Qt::MouseFocusReason);
+        entered.clear();
+    }
+}
+
+TEST_F(GridTest, AListLaidOverACellKeepsTheKeyboardUntilItIsLeftAndWritesItsChoiceThen) {
+    // As a window lays its direction list: over the cell selected, its own width, preset to the
+    // cell's text, focused and dropped; left, it is hidden and writes the item chosen.
+    auto* cmbFX = new QComboBox(grid->viewport());
+    cmbFX->setObjectName(QStringLiteral("cmbFX"));
+    cmbFX->addItems({QStringLiteral("借"), QStringLiteral("贷"), QStringLiteral("借或贷")});
+    cmbFX->resize(90, 20);
+    cmbFX->hide();
+    int exits = 0;
+    struct ExitStep : QObject {
+        std::function<void()> step;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            auto* combo = static_cast<QComboBox*>(o);
+            if (e->type() == QEvent::FocusOut && combo->isVisible() &&
+                static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
+                static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason &&
+                !combo->view()->isVisible())
+                step();
+            return false;
+        }
+    } exitStep;
+    exitStep.step = [&] {
+        ++exits;
+        cmbFX->hide();
+        if (cmbFX->currentIndex() >= 0)
+            grid->setCell(grid->col(), grid->row(), cmbFX->currentText().toStdString());
+    };
+    cmbFX->installEventFilter(&exitStep);
+    grid->onSelectCell = [&](int c, int r, bool&) {
+        if (c != 3) return;
+        grid->placeOverCell(cmbFX, c, r, true);
+        cmbFX->setCurrentIndex(cmbFX->findText(grid->cellText(c, r)));
+        cmbFX->raise();
+        cmbFX->setFocus();
+        cmbFX->showPopup();
+    };
+    grid->setOptions(kDefaultGridOptions | goEditing | goAlwaysShowEditor);
+    auto chooseByClick = [&](int item) {
+        QAbstractItemView* items = cmbFX->view();
+        ASSERT_TRUE(items->isVisible());
+        QTest::mouseClick(items->viewport(), Qt::LeftButton, {},
+                          items->visualRect(cmbFX->model()->index(item, 0)).center());
+        // The window behind the closed list is the active one again, as the window manager
+        // makes it (offscreen, none does).
+        showActive(*window);
+    };
+    struct Leave {
+        const char* what;
+        std::function<void()> act;
+        Cell current;
+    } leaves[] = {
+        {"a click on another cell",
+         [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(1, 2)); },
+         {1, 2}},
+        {"Tab", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }, {3, 1}},
+        {"Enter", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }, {3, 1}},
+        {"Esc", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, {3, 1}},
+    };
+    int item = 0;
+    for (const Leave& l : leaves) {
+        SCOPED_TRACE(l.what);
+        item = (item + 1) % 3;
+        grid->setCell(3, 1, "");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(1, 1));
+        exits = 0;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(3, 1));
+        chooseByClick(item);
+        // The list has the keyboard; nothing typed reaches the cell beneath it.
+        EXPECT_EQ(QApplication::focusWidget(), cmbFX);
+        EXPECT_FALSE(grid->editorMode());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+        EXPECT_EQ(grid->cell(3, 1), "");
+        l.act();
+        QApplication::processEvents();
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(grid->cellText(3, 1), cmbFX->itemText(item));
+        EXPECT_FALSE(cmbFX->isVisible());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(Cell(grid->col(), grid->row()), l.current);
+        EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == grid);
+        // On the list's column the keys type nothing: its cells come from the list.
+        if (grid->col() == 3) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9"));
+            EXPECT_EQ(grid->cellText(3, 1), cmbFX->itemText(item));
+            EXPECT_FALSE(grid->editorMode());
+        }
+    }
+    // Elsewhere the grid's editor still takes the keys.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(2, 2));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    EXPECT_EQ(grid->cell(2, 2), "7");
+}
+
+TEST_F(GridTest, AGridItsWindowDrawsStillShowsItsCurrentCellWhileItHasTheKeyboard) {
+    grid->setDefaultDrawing(false);
+    grid->onDrawCell = [](QPainter& canvas, int, int, const QRect& rect, GridDrawState) {
+        canvas.fillRect(rect, Qt::white);
+    };
+    auto* other = kit::edit(window.get(), "edtOther", 0);
+    window->layout()->addWidget(other);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(2, 2));
+    // Dark dots along the edge of the current cell, and on no other.
+    auto darkDotsOnEdge = [&](int col, int row) {
+        const QImage shot = grid->viewport()->grab().toImage();
+        const QRect r = grid->cellRect(col, row);
+        int dark = 0;
+        for (int y = r.top() + 1; y < r.bottom(); ++y) dark += qGray(shot.pixel(r.left(), y)) < 128;
+        return dark;
+    };
+    EXPECT_GT(darkDotsOnEdge(2, 2), 2);
+    EXPECT_EQ(darkDotsOnEdge(3, 2), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(darkDotsOnEdge(2, 2), 0);
+    EXPECT_GT(darkDotsOnEdge(3, 2), 2);
+    other->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(darkDotsOnEdge(3, 2), 0);
 }
 
 TEST_F(GridTest, OnlyCellsOnScreenAreDrawnWithTheirStates) {

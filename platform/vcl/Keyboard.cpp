@@ -1,0 +1,157 @@
+#include "platform/vcl/Keyboard.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QFocusEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QWidget>
+#include <algorithm>
+#include <vector>
+
+#include "platform/vcl/StringGrid.h"
+
+namespace vcl {
+
+namespace {
+
+bool holdsNoKeyboard(const QWidget* w) { return !w->isEnabled() || !w->isVisible(); }
+
+// The control Qt chose along the chain while the keyboard went to the owner instead: it never
+// had the keyboard, so it hears nothing of losing it.
+QPointer<QWidget> passedOver;
+
+void giveKeyboard(QWidget* owner, QWidget* passed) {
+    if (!owner) return;
+    const QPointer<QWidget> before = passedOver;
+    passedOver = passed;
+    owner->setFocus(Qt::OtherFocusReason);
+    passedOver = before;
+}
+
+// While a box is up its window is not active, and Qt hands the keyboard of a control disabled
+// then to the next one silently, by the window's focus child alone; the window's focus object
+// tells of each such change.
+class FocusChildWatch : public QObject {
+public:
+    FocusChildWatch(QWidget* window, QWindow* handle)
+        : QObject(handle), window_(window), last_(window->focusWidget()) {
+        connect(handle, &QWindow::focusObjectChanged, this, &FocusChildWatch::changed);
+    }
+
+private:
+    void changed(QObject* now) {
+        const QPointer<QWidget> before = last_;
+        last_ = qobject_cast<QWidget*>(now);
+        // In the active window the focus events carry the change (keyboardBeforeDelivery).
+        if (!window_ || window_->isActiveWindow()) return;
+        if (!before || !last_ || before == last_ || before->isWindow()) return;
+        if (before->window() != window_ || !holdsNoKeyboard(before)) return;
+        if (QWidget* owner = keyboardOwnerOf(before); owner != last_) giveKeyboard(owner, nullptr);
+    }
+
+    QPointer<QWidget> window_;
+    QPointer<QWidget> last_;
+};
+
+void watchFocusChild(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (!handle || handle->property("vclFocusChildWatched").toBool()) return;
+    handle->setProperty("vclFocusChildWatched", true);
+    new FocusChildWatch(window, handle);
+}
+
+// A grid's cell editor is the grid as far as keys go: a key pressed on a cell and let go in the
+// editor it opened is one key of one control.
+QWidget* keyControlOf(QWidget* w) {
+    QWidget* viewport = w->parentWidget();
+    auto* grid = viewport ? qobject_cast<TStringGrid*>(viewport->parentWidget()) : nullptr;
+    return grid && static_cast<QWidget*>(grid->editor()) == w ? grid : w;
+}
+
+// The keys held down and the control each was pressed on. A real key is known by its scan code,
+// the same for its press and its release whatever the shift keys did meanwhile.
+struct HeldKey {
+    qint64 code;
+    QPointer<QWidget> control;
+};
+std::vector<HeldKey> held;
+
+qint64 keyCodeOf(const QKeyEvent* k) {
+    return k->nativeScanCode() != 0 ? (qint64(1) << 32) | k->nativeScanCode() : qint64(k->key());
+}
+
+// True when the user's key event is spent on nothing: a release or a repeat that reaches another
+// control than the one its press came to.
+bool keyGoesAstray(QWidget* receiver, QKeyEvent* k) {
+    QWidget* control = keyControlOf(receiver);
+    const qint64 code = keyCodeOf(k);
+    auto it =
+        std::find_if(held.begin(), held.end(), [&](const HeldKey& h) { return h.code == code; });
+    if (k->type() == QEvent::KeyPress && !k->isAutoRepeat()) {
+        // Noted before the press is handled: a box or dialog it opens runs inside it, and the
+        // release comes there.
+        if (it == held.end())
+            held.push_back({code, control});
+        else
+            it->control = control;
+        return false;
+    }
+    const bool ours = it != held.end() && it->control && it->control == control;
+    if (k->type() == QEvent::KeyRelease && !k->isAutoRepeat() && it != held.end()) held.erase(it);
+    return !ours;
+}
+
+}  // namespace
+
+QWidget* keyboardOwnerOf(QWidget* widget) {
+    for (QWidget* p = widget->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (auto* grid = qobject_cast<TStringGrid*>(p); grid && !holdsNoKeyboard(grid)) return grid;
+    return widget->window();
+}
+
+bool keyboardBeforeDelivery(QObject* receiver, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* w = qobject_cast<QWidget*>(receiver);
+            if (!w || !event->spontaneous()) return false;
+            if (!keyGoesAstray(w, static_cast<QKeyEvent*>(event))) return false;
+            event->accept();
+            return true;
+        }
+        case QEvent::FocusAboutToChange:
+            return passedOver && receiver == passedOver;
+        case QEvent::FocusOut: {
+            if (passedOver && receiver == passedOver) return true;
+            // Qt hands the keyboard of a control disabled or hidden on along the chain, as a Tab
+            // would; the control taking it has not heard of it yet.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            auto* w = qobject_cast<QWidget*>(receiver);
+            if (!w || w->isWindow() || !holdsNoKeyboard(w)) return false;
+            if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
+            QWidget* next = QApplication::focusWidget();
+            if (!next || next == w) return false;
+            if (QWidget* owner = keyboardOwnerOf(w); owner != next) giveKeyboard(owner, next);
+            return false;
+        }
+        case QEvent::Hide: {
+            // Before Qt looks along the chain for a control to take the keyboard of the one
+            // being hidden (also while a box is up and the window holds it for later).
+            auto* w = qobject_cast<QWidget*>(receiver);
+            if (!w || w->isWindow() || !w->window()->isVisible()) return false;
+            QWidget* f = w->window()->focusWidget();
+            if (f && f != w->window() && (f == w || w->isAncestorOf(f)))
+                giveKeyboard(keyboardOwnerOf(w), nullptr);
+            return false;
+        }
+        case QEvent::Show:
+            if (auto* w = qobject_cast<QWidget*>(receiver); w && w->isWindow()) watchFocusChild(w);
+            return false;
+        default:
+            return false;
+    }
+}
+
+}  // namespace vcl

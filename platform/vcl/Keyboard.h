@@ -1,0 +1,31 @@
+#pragma once
+// Where the keyboard goes when the user did not send it, and where a key acts: the application's
+// part (TApplication::notify), for every window alike.
+//
+// A control hidden or disabled while it has the keyboard gives it to its owner, never to its
+// neighbour in the focus chain, where the neighbour's Enter or Exit step would run and the next
+// Enter would press the next button: a widget inside a string grid (its cell editor, a list laid
+// over a cell) gives it to the grid, which hears of no coming and going; any other control gives
+// it to its window, where no control takes keys until the window puts the keyboard somewhere (as
+// the desktop keeps it on the disabled control). The same holds while a box is up over the window:
+// the window, activated again, has the keyboard where it was given.
+//
+// A key acts only on the control that had its press: its release and the repeats of a held key
+// reach no other (a grid and its cell editor count as one control). A box brought up by a press
+// and closed with Enter leaves that Enter's release to nobody, and a function key that opened a
+// dialog does not act again in the dialog with its release. Only the user's keys are held to
+// this; keys sent by code (the demonstration's) go where they are sent.
+class QEvent;
+class QObject;
+class QWidget;
+
+namespace vcl {
+
+// Before Event is delivered to Receiver: true when it is spent here and must not be delivered.
+bool keyboardBeforeDelivery(QObject* receiver, QEvent* event);
+
+// The control that takes the keyboard when Widget can hold it no more: the nearest string grid
+// around it that is shown and enabled, else its window.
+QWidget* keyboardOwnerOf(QWidget* widget);
+
+}  // namespace vcl

@@ -1,0 +1,360 @@
+// Where the keyboard goes when the control that has it is disabled or hidden, and where a key's
+// release and repeats act: driven by the user's keys (spontaneous events, as the window system
+// delivers them) and by boxes that really come up.
+#include <gtest/gtest.h>
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtTest/QSpontaneKeyEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "TestMain.h"
+#include "platform/base/MessageSink.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Fields.h"
+#include "platform/vcl/StringGrid.h"
+#include "platform/vcl/WindowKit.h"
+
+using namespace vcl;
+
+namespace {
+
+std::string nameOf(const QWidget* w) {
+    if (!w) return "none";
+    return w->objectName().isEmpty() ? "window" : w->objectName().toStdString();
+}
+std::string focusName() { return nameOf(QApplication::focusWidget()); }
+
+// A window of the program's kind: a field, 保存 and 放弃 that end an entry, 操作说明 after them in
+// the chain, a filter field and a panel with a field of its own. Each control counts the times
+// the keyboard came to it (its Enter step) and each button its presses.
+class TfrmEntry : public QDialog {
+public:
+    QLineEdit* edtName;
+    QPushButton* btnSave;
+    QPushButton* btnHelp;
+    QLineEdit* edtFilter;
+    QWidget* pnlMore;
+    QLineEdit* edtMore;
+    std::map<std::string, int> entered;
+    std::map<std::string, int> presses;
+    std::function<void()> onSave;
+
+    TfrmEntry() {
+        auto* layout = new QVBoxLayout(this);
+        edtName = kit::edit(this, "edtName", 0);
+        btnSave = kit::button(this, "btnSave", QStringLiteral("保存"));
+        btnHelp = kit::button(this, "btnHelp", QStringLiteral("操作说明"));
+        edtFilter = kit::edit(this, "edtFilter", 0);
+        pnlMore = new QWidget(this);
+        pnlMore->setObjectName(QStringLiteral("pnlMore"));
+        auto* inner = new QVBoxLayout(pnlMore);
+        edtMore = kit::edit(pnlMore, "edtMore", 0);
+        inner->addWidget(edtMore);
+        for (QWidget* w :
+             {static_cast<QWidget*>(edtName), static_cast<QWidget*>(btnSave),
+              static_cast<QWidget*>(btnHelp), static_cast<QWidget*>(edtFilter), pnlMore})
+            layout->addWidget(w);
+        for (QWidget* w : {static_cast<QWidget*>(edtName), static_cast<QWidget*>(btnSave),
+                           static_cast<QWidget*>(btnHelp), static_cast<QWidget*>(edtFilter),
+                           static_cast<QWidget*>(edtMore)})
+            kit::onFocusIn(w, [this, w] { ++entered[nameOf(w)]; });
+        for (QPushButton* b : {btnSave, btnHelp})
+            QObject::connect(b, &QAbstractButton::clicked, this,
+                             [this, b] { ++presses[nameOf(b)]; });
+        QObject::connect(btnSave, &QAbstractButton::clicked, this, [this] {
+            if (onSave) onSave();
+        });
+    }
+    void focusOn(QWidget* w) {
+        w->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        entered.clear();
+    }
+};
+
+// A box as the program shows it, closed a moment later by Enter typed into it; with PressOnly
+// the box gets the key's press alone (its release comes where the keyboard is then).
+void boxClosedByEnter(QWidget* over, bool pressOnly = false) {
+    QTimer::singleShot(20, [pressOnly] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+        if (pressOnly)
+            QTest::keyPress(to, Qt::Key_Return);
+        else
+            QTest::keyClick(to, Qt::Key_Return);
+    });
+    messageBox(over, QStringLiteral("T"), QStringLiteral("保存成功！"), MsgButtons::Ok);
+}
+
+// The window active again once the box is gone, as the window manager makes it.
+void backTo(QWidget& w) {
+    showActive(w);
+    QTRY_VERIFY(w.isActiveWindow());
+}
+
+}  // namespace
+
+TEST(KeyboardOwner, AControlDisabledOrHiddenWithTheKeyboardLeavesItWithTheWindowNotTheNextControl) {
+    ensureApplication();
+    struct Case {
+        const char* what;
+        std::function<void(TfrmEntry&)> arrange;  // sets the window up and puts the keyboard
+        std::function<void(TfrmEntry&)> act;      // what the user does
+    } cases[] = {
+        {"保存 disables itself when pressed",
+         [](TfrmEntry& w) {
+             w.onSave = [&w] { w.btnSave->setEnabled(false); };
+             w.focusOn(w.btnSave);
+         },
+         [](TfrmEntry&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); }},
+        {"保存 disables itself, then says so in a box closed with Enter",
+         [](TfrmEntry& w) {
+             w.onSave = [&w] {
+                 w.btnSave->setEnabled(false);
+                 boxClosedByEnter(&w);
+             };
+             w.focusOn(w.btnSave);
+         },
+         [](TfrmEntry& w) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+             backTo(w);
+         }},
+        {"保存 says so in a box closed with Enter, then disables itself",
+         [](TfrmEntry& w) {
+             w.onSave = [&w] {
+                 boxClosedByEnter(&w);
+                 w.btnSave->setEnabled(false);
+             };
+             w.focusOn(w.btnSave);
+         },
+         [](TfrmEntry& w) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+             backTo(w);
+         }},
+        {"a field hidden while it has the keyboard",
+         [](TfrmEntry& w) {
+             setOnKeyDown(w.edtName, [&w](int& key, ShiftState) {
+                 if (key == VK_F3) w.edtName->hide();
+             });
+             w.focusOn(w.edtName);
+         },
+         [](TfrmEntry&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3); }},
+        {"a panel hidden with the field that has the keyboard",
+         [](TfrmEntry& w) {
+             setOnKeyDown(w.edtMore, [&w](int& key, ShiftState) {
+                 if (key == VK_F3) w.pnlMore->hide();
+             });
+             w.focusOn(w.edtMore);
+         },
+         [](TfrmEntry&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3); }},
+        {"a field hidden while a box is up",
+         [](TfrmEntry& w) {
+             w.onSave = [&w] {
+                 QTimer::singleShot(0, &w, [&w] { w.edtFilter->hide(); });
+                 boxClosedByEnter(&w);
+             };
+             w.focusOn(w.edtFilter);
+         },
+         [](TfrmEntry& w) {
+             w.btnSave->click();
+             backTo(w);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmEntry w;
+        showActive(w);
+        c.arrange(w);
+        c.act(w);
+        QApplication::processEvents();
+        // No control heard of the keyboard; it is the window's, and the next Enter presses
+        // nothing.
+        EXPECT_EQ(focusName(), "window");
+        EXPECT_TRUE(w.entered.empty()) << w.entered.begin()->first;
+        const int saves = w.presses["btnSave"];
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(w.presses["btnHelp"], 0);
+        EXPECT_EQ(w.presses["btnSave"], saves);
+        EXPECT_TRUE(w.isVisible());
+    }
+}
+
+TEST(KeyboardOwner, AWindowThatPutsTheKeyboardItselfKeepsItThere) {
+    ensureApplication();
+    // 增加 opens an entry: the window sends the keyboard to its first field, before or after
+    // turning the button off.
+    for (const bool firstTheField : {true, false}) {
+        SCOPED_TRACE(firstTheField ? "the field first" : "the button off first");
+        TfrmEntry w;
+        showActive(w);
+        w.onSave = [&] {
+            if (firstTheField) w.edtName->setFocus();
+            w.btnSave->setEnabled(false);
+            if (!firstTheField) w.edtName->setFocus();
+        };
+        w.focusOn(w.btnSave);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_EQ(focusName(), "edtName");
+        EXPECT_EQ(w.entered, (std::map<std::string, int>{{"edtName", 1}}));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        EXPECT_EQ(w.edtName->text(), QStringLiteral("abc"));
+        EXPECT_EQ(w.edtFilter->text(), QString());
+    }
+}
+
+TEST(KeyboardOwner, TabStillMovesAlongTheChain) {
+    ensureApplication();
+    TfrmEntry w;
+    showActive(w);
+    w.focusOn(w.edtName);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "btnSave");
+    EXPECT_EQ(w.entered, (std::map<std::string, int>{{"btnSave", 1}}));
+}
+
+namespace {
+
+// A key event as the window system delivers it, repeats included.
+void spontaneousKey(QWidget* to, QEvent::Type type, Qt::Key key, bool repeat = false) {
+    QKeyEvent e(type, key, Qt::NoModifier, QString(), repeat);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QApplication::instance()->notify(to, &e);
+}
+
+}  // namespace
+
+TEST(KeyWhereItWasPressed, AReleaseOrARepeatActsOnlyOnTheControlThatHadThePress) {
+    ensureApplication();
+    TfrmEntry w;
+    std::map<std::string, int> ups, downs;
+    for (QLineEdit* e : {w.edtName, w.edtFilter}) {
+        setOnKeyUp(e, [&, e](int& key, ShiftState) { ups[nameOf(e)] += key == VK_RETURN; });
+        setOnKeyDown(e, [&, e](int& key, ShiftState) { downs[nameOf(e)] += key == VK_RETURN; });
+    }
+    showActive(w);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::map<std::string, int> downs, ups;
+    } cases[] = {
+        {"pressed and let go in one field",
+         [&] { QTest::keyClick(w.edtName, Qt::Key_Return); },
+         {{"edtName", 1}},
+         {{"edtName", 1}}},
+        {"pressed in one field, let go in another",
+         [&] {
+             QTest::keyPress(w.edtName, Qt::Key_Return);
+             w.edtFilter->setFocus();
+             QTest::keyRelease(w.edtFilter, Qt::Key_Return);
+         },
+         {{"edtName", 1}},
+         {}},
+        {"held in one field, its repeats coming to another",
+         [&] {
+             QTest::keyPress(w.edtName, Qt::Key_Return);
+             w.edtFilter->setFocus();
+             for (int i = 0; i < 3; ++i) {
+                 spontaneousKey(w.edtFilter, QEvent::KeyRelease, Qt::Key_Return, true);
+                 spontaneousKey(w.edtFilter, QEvent::KeyPress, Qt::Key_Return, true);
+             }
+             QTest::keyRelease(w.edtFilter, Qt::Key_Return);
+         },
+         {{"edtName", 1}},
+         {}},
+        {"held in one field, its repeats there too",
+         [&] {
+             QTest::keyPress(w.edtName, Qt::Key_Return);
+             spontaneousKey(w.edtName, QEvent::KeyPress, Qt::Key_Return, true);
+             QTest::keyRelease(w.edtName, Qt::Key_Return);
+         },
+         {{"edtName", 2}},
+         {{"edtName", 1}}},
+        {"let go with no press that the program saw",
+         [&] { QTest::keyRelease(w.edtFilter, Qt::Key_Return); },
+         {},
+         {}},
+        {"keys sent by code go where they are sent",
+         [&] {
+             QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+             QApplication::sendEvent(w.edtFilter, &up);
+         },
+         {},
+         {{"edtFilter", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ups.clear();
+        downs.clear();
+        w.edtName->setFocus();
+        c.act();
+        EXPECT_EQ(downs, c.downs);
+        EXPECT_EQ(ups, c.ups);
+    }
+}
+
+TEST(KeyWhereItWasPressed, ADialogOrBoxAKeyBroughtUpTakesNothingFromThatKeysRelease) {
+    ensureApplication();
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* grid = new TStringGrid(&w);
+    grid->setObjectName(QStringLiteral("StringGrid1"));
+    layout->addWidget(grid);
+    grid->setColCount(3);
+    grid->setRowCount(3);
+    grid->setOptions(grid->options() | goEditing);
+    std::vector<int> gridUps;
+    grid->onKeyUp = [&](int& key, ShiftState) { gridUps.push_back(key); };
+    int dialogUps = 0;
+    int dialogsOpened = 0;
+    // F5 opens a dialog on its press, as the line dialog does; its field acts on F5's release,
+    // as the counterparty field opens its picker.
+    grid->onKeyDown = [&](int& key, ShiftState) {
+        if (key == VK_F5) {
+            QDialog dlg(&w);
+            ++dialogsOpened;
+            auto* field = kit::edit(&dlg, "edtFzmc2", 0);
+            (new QVBoxLayout(&dlg))->addWidget(field);
+            setOnKeyUp(field, [&](int& k, ShiftState) { dialogUps += k == VK_F5; });
+            QTimer::singleShot(20, &dlg, [&dlg, field] {
+                field->setFocus();
+                QTest::keyRelease(field, Qt::Key_F5);  // the release of the F5 that opened it
+                dlg.accept();
+            });
+            dlg.exec();
+        }
+        if (key == VK_F6) {
+            boxClosedByEnter(&w, true);  // the box takes Enter's press; its release comes here
+            QTest::keyRelease(grid, Qt::Key_Return);
+        }
+    };
+    showActive(w);
+    grid->setFocus();
+    grid->setCurrent(1, 1);
+    QTest::keyPress(grid, Qt::Key_F5);
+    backTo(w);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_EQ(dialogsOpened, 1);
+    EXPECT_EQ(dialogUps, 0);
+    EXPECT_EQ(gridUps, std::vector<int>{});  // F5's release came to the dialog, not the grid
+    QTest::keyClick(grid, Qt::Key_F6);
+    EXPECT_EQ(gridUps, std::vector<int>{VK_F6});  // Enter's release spent on nothing
+    backTo(w);
+
+    // A character typed on a cell opens the editor, which gets the key's release: one control.
+    gridUps.clear();
+    QTest::keyPress(grid, Qt::Key_7, Qt::NoModifier);
+    ASSERT_TRUE(grid->editorMode());
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_7);
+    EXPECT_EQ(gridUps, std::vector<int>{'7'});
+    EXPECT_EQ(grid->cell(1, 1), "7");
+}
