@@ -107,6 +107,15 @@ void TypeWhereTheKeyboardIs(QWidget* window, const QString& text) {
     QApplication::processEvents();
 }
 
+void LetGoWhereTheKeyboardIs(QWidget* window, Qt::Key key) {
+    ASSERT_NE(window, nullptr);
+    if (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == window)
+        QApplication::setActiveWindow(window);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyRelease(focus ? focus : window, key);
+    QApplication::processEvents();
+}
+
 void TabInto(QWidget* control) {
     ASSERT_NE(control, nullptr);
     bringToFront(control);
@@ -201,8 +210,10 @@ UnexpectedModal::UnexpectedModal()
 
 UnexpectedModal::~UnexpectedModal() = default;
 
-RealBoxes::RealBoxes(bool releaseIntoTheBox)
-    : releaseIntoTheBox_(releaseIntoTheBox), previous_(setMessageSink(this)) {}
+RealBoxes::RealBoxes(bool releaseIntoTheBox, bool enterPressOnly)
+    : releaseIntoTheBox_(releaseIntoTheBox),
+      enterPressOnly_(enterPressOnly),
+      previous_(setMessageSink(this)) {}
 
 RealBoxes::~RealBoxes() { setMessageSink(previous_); }
 
@@ -218,7 +229,11 @@ MsgAnswer RealBoxes::show(const std::string& title, const std::string& text, Msg
         closer->deleteLater();
         if (releaseIntoTheBox_) QTest::mouseRelease(box, Qt::LeftButton, {}, box->rect().center());
         QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus && box->isAncestorOf(focus) ? focus : box, Qt::Key_Return);
+        QWidget* into = focus && box->isAncestorOf(focus) ? focus : box;
+        if (enterPressOnly_)
+            QTest::keyPress(into, Qt::Key_Return);
+        else
+            QTest::keyClick(into, Qt::Key_Return);
     });
     closer->start();
     return vcl::QtMessageSink::show(title, text, buttons);

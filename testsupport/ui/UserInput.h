@@ -108,9 +108,12 @@ private:
 // A moment later the box gets the release of the press that brought it up (a user who pressed
 // on a cell lets go over the box; where the pointer is real, the real release is left to it)
 // and is closed with Enter. The texts shown are kept in order.
+//
+// With EnterPressOnly the box gets Enter's press alone: its release comes where the keyboard is
+// once the box is gone, which the test gives with LetGoWhereTheKeyboardIs.
 class RealBoxes : public vcl::QtMessageSink {
 public:
-    explicit RealBoxes(bool releaseIntoTheBox = true);
+    explicit RealBoxes(bool releaseIntoTheBox = true, bool enterPressOnly = false);
     ~RealBoxes() override;
     RealBoxes(const RealBoxes&) = delete;
     RealBoxes& operator=(const RealBoxes&) = delete;
@@ -119,5 +122,11 @@ public:
 
 private:
     bool releaseIntoTheBox_;
+    bool enterPressOnly_;
     MessageSink* previous_;
 };
+
+// The release of a key whose press a box or a window that has gone took: Window made the active
+// one again, as the window manager makes the window behind a closed box (offscreen, none does),
+// and the key let go where the keyboard is there.
+void LetGoWhereTheKeyboardIs(QWidget* window, Qt::Key key);

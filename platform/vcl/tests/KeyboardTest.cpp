@@ -99,7 +99,7 @@ void boxClosedByEnter(QWidget* over, bool pressOnly = false) {
 // The window active again once the box is gone, as the window manager makes it.
 void backTo(QWidget& w) {
     showActive(w);
-    QTRY_VERIFY(w.isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&w] { return w.isActiveWindow(); }));
 }
 
 }  // namespace
