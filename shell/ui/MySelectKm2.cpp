@@ -216,6 +216,9 @@ void TfrmSelectKm2::txtInputEnter() {
 }
 
 void TfrmSelectKm2::txtInputKeyDown(int& key, vcl::ShiftState) {
+    // A key pressed here is let go here: its release filters. (A release whose press came
+    // elsewhere may never come here at all: the first key typed must not be taken for it.)
+    ignoreKeyUp_ = false;
     switch (key) {
         case vcl::VK_RETURN:
             key = 0;

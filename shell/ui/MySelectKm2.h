@@ -82,6 +82,8 @@ private:
     std::string imeSelectKJ_;
     bool firstHintShown_ = false;  // [First] First_select_kj existed at creation
     bool helpShown_ = true;        // the next 操作说明 shows the hint
+    // The next key release in the input box is not its own (the key that opened the picker, ↑ or
+    // ← that brought the keyboard back from the list), until a key is pressed there.
     bool ignoreKeyUp_ = false;
     ModalRun modal_;
 

@@ -1,11 +1,14 @@
 // The calculator called with "=" from an amount cell of the opening-balance entry and
 // closed without a figure: the cell keeps what it held, and saving stores it.
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
 #include "OpeningWindowFixture.h"
 #include "opening/OpeningGrid.h"
 #include "opening/ui/MyJcYe3.h"
 #include "shell/ui/MyCalc.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -64,4 +67,33 @@ TEST_F(EntryCalculator, EnterOrSendOnAnEmptyCalculatorLeavesTheCellAsItWas) {
     QTest::mouseClick(w.btnSave, Qt::LeftButton);
     EXPECT_EQ(stored(d, 2024, 3),
               (std::vector<std::string>{"1001|0|500|0|0|500|0|0", "2001|0|500|0|0|500|0|0"}));
+}
+
+// The calculator closed by Enter's press on its last line: the release of that Enter comes to the
+// entry's grid, where Enter moves the cursor on; it moves nothing, and the figure sent stands in
+// the cell the "=" was typed in.
+TEST_F(EntryCalculator, TheCalculatorClosedByEnterLeavesTheCursorOnTheCellItFilled) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    TfrmJcYe3 w;
+    showActive(w);
+    const int loan = OpeningRowOfCode(*w.StringGrid1, "2001");
+    QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, {},
+                      cellCentre(w.StringGrid1, ocol::YearStart, loan));
+    ASSERT_EQ(w.StringGrid1->row(), loan);
+    bool sent = false;
+    onModal([&](QWidget* m) {
+        ASSERT_EQ(m, frmCalc);
+        showActive(*m);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // a new line
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);  // sends and closes
+        sent = !m->isVisible();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Equal);
+    EXPECT_TRUE(sent);
+    LetGoWhereTheKeyboardIs(&w, Qt::Key_Return);
+    EXPECT_EQ(std::make_pair(w.StringGrid1->col(), w.StringGrid1->row()),
+              std::make_pair(int(ocol::YearStart), loan));
+    EXPECT_EQ(w.StringGrid1->cell(ocol::YearStart, loan), "100");
 }

@@ -1,7 +1,9 @@
 // The account picker driven as the operator drives it, on the shipped 小企业会计准则 chart.
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <algorithm>
 #include <functional>
 
 #include "ShellWindowFixture.h"
@@ -11,6 +13,7 @@
 #include "platform/vcl/StringGrid.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MySelectKm2.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -193,6 +196,34 @@ TEST_F(AccountPicker, KeysMoveBetweenInputAndListAndTheReturningKeyDoesNotFilter
     w->StringGrid1DblClick();
     EXPECT_EQ(SelectKm2OK, 1);
     EXPECT_EQ(SelectKm2Query->AsString("dm"), third);
+}
+
+// The user's own keys: the release of the key that opened the picker was spent where it was
+// pressed and never comes to the input box, and ↑'s release stays in the list; the first key the
+// user types then filters at once.
+TEST_F(AccountPicker, TheFirstKeyTypedFiltersAlsoWhenTheOpeningKeysReleaseNeverCame) {
+    if (!frmSelectKm2) new TfrmSelectKm2(nullptr);
+    showActive(*frmSelectKm2);
+    TfrmSelectKm2* w = frmSelectKm2;
+    ASSERT_EQ(QApplication::focusWidget(), w->txtInput);
+    const size_t all = listedCodes().size();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+    const auto listed = listedCodes();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_LT(listed.size(), all);
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), "1001"), listed.end());
+    for (const std::string& code : listed) EXPECT_NE(code.find('2'), std::string::npos) << code;
+    // Into the list and back with ↑; the next key typed filters again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), w->StringGrid1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    ASSERT_EQ(QApplication::focusWidget(), w->txtInput);
+    EXPECT_EQ(listedCodes(), listed);
+    // The box's text came back selected: the key typed replaces it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+    const auto again = listedCodes();
+    EXPECT_NE(std::find(again.begin(), again.end(), "1001"), again.end());
+    for (const std::string& code : again) EXPECT_NE(code.find('1'), std::string::npos) << code;
 }
 
 TEST_F(AccountPicker, TheHintIsShownOncePerSettingsFileAndNeverInTheDemonstration) {
