@@ -283,6 +283,9 @@ void TfrmPzSr_addFzkm::btnAddClick() {
     StringGrid1->clearCurrentCell();
     AddFzkmMode = 1;
     applyMode(false);
+    // The button has turned itself off with the others; the entry it opened takes the keyboard,
+    // so the name typed next is the subject's, not a filter of the list.
+    edtMC->setFocus();
 }
 
 void TfrmPzSr_addFzkm::btnModiClick() {
@@ -303,6 +306,7 @@ void TfrmPzSr_addFzkm::btnModiClick() {
     }
     AddFzkmMode = 3;
     applyMode(false);
+    edtMC->setFocus();
 }
 
 void TfrmPzSr_addFzkm::btnDelClick() {

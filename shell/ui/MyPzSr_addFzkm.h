@@ -2,8 +2,9 @@
 // The subject upkeep inside the auxiliary-subject picker: the operator adds a subject of
 // the current line's category without leaving the voucher, and afterwards can list,
 // change, delete and filter the category's subjects. It opens ready to add one subject
-// (only the entry panel is seen); 不保存 or 显示更多功能 reveal the list. The rules are in
-// shell/AuxUpkeep.h; a subject in use is never deleted.
+// (only the entry panel is seen); 不保存 or 显示更多功能 reveal the list. 增加 and 修改 open the
+// entry again with the keyboard in its name. The rules are in shell/AuxUpkeep.h; a subject in
+// use is never deleted.
 #include <QtWidgets/QDialog>
 #include <cstdint>
 #include <string>
