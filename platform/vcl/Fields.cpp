@@ -129,15 +129,17 @@ public:
     void setCheck(std::function<bool()> check) { check_ = std::move(check); }
 
     bool eventFilter(QObject* obj, QEvent* ev) override {
+        // The closing control a check waits on hidden (its window gone): nothing waits any more.
+        if (obj != field_ && obj == waitingOn_ && ev->type() == QEvent::Hide) stopWaiting();
         if (ev->type() != QEvent::FocusOut || busy_ || !check_) return false;
         // A window being destroyed checks nothing: the check reads its freed members.
         if (windowBeingDestroyed(field_)) return false;
         const auto reason = static_cast<QFocusEvent*>(ev)->reason();
-        if (windowOrMenuReason(reason)) return false;
         if (obj != field_) {
-            leftClosingControl(obj);
+            leftClosingControl(obj, reason);
             return false;
         }
+        if (windowOrMenuReason(reason)) return false;
         if (!field_->isVisible()) return false;
         QWidget* now = QApplication::focusWidget();
         if (now && (now == field_ || field_->isAncestorOf(now))) return false;
@@ -182,10 +184,11 @@ private:
         waitingOn_ = nullptr;
     }
 
-    // The focus leaves the closing control the field's check waits on, for another control:
-    // of this window, it runs the check now, unless the focus came back to the field itself.
-    void leftClosingControl(QObject* control) {
-        if (control != waitingOn_) return;
+    // The focus leaves the closing control the field's check waits on: another window or a menu
+    // taking it for a while (a question the click asked), the check still waits; another control
+    // of this window taking it, the check runs now, unless the focus came back to the field.
+    void leftClosingControl(QObject* control, Qt::FocusReason reason) {
+        if (control != waitingOn_ || windowOrMenuReason(reason)) return;
         stopWaiting();
         if (!field_->isVisible()) return;
         QWidget* now = QApplication::focusWidget();

@@ -142,7 +142,8 @@ struct YearDialog {
 // handler closing or hiding it, the shortcut of its 退出, a click on 退出 (the press takes the
 // keyboard there before the click closes the window). Leaving the field for another control of
 // the window checks it and puts the keyboard back when it fails, also when the press on 退出 was
-// let go beside it and the user goes on to 确定 instead; coming back to the field checks nothing.
+// let go beside it and the user goes on to 确定 instead; coming back to the field checks nothing,
+// nor does the window opened again after 退出 closed it.
 TEST(Fields, AFieldIsCheckedWhenLeftForAnotherControlNeverAsItsWindowGoes) {
     struct Case {
         const char* way;
@@ -183,6 +184,14 @@ TEST(Fields, AFieldIsCheckedWhenLeftForAnotherControlNeverAsItsWindowGoes) {
              QTest::mouseClick(d.edtY, Qt::LeftButton);
          },
          true, 0},
+        {"a click on 退出, the window opened again and a click on the month",
+         [](YearDialog& d) {
+             QTest::mouseClick(d.btnClose, Qt::LeftButton);
+             ASSERT_FALSE(d.window.isVisible());
+             showActive(d.window);
+             QTest::mouseClick(d.edtM, Qt::LeftButton);
+         },
+         true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
@@ -193,7 +202,7 @@ TEST(Fields, AFieldIsCheckedWhenLeftForAnotherControlNeverAsItsWindowGoes) {
         QApplication::processEvents();
         EXPECT_EQ(d.window.isVisible(), c.windowStays);
         EXPECT_EQ(d.checks, c.checks);
-        if (c.windowStays) {
+        if (c.windowStays && c.checks > 0) {
             EXPECT_TRUE(
                 QTest::qWaitFor([&] { return QApplication::focusWidget() == d.edtY; }, 2000))
                 << "the keyboard is back in the year";
