@@ -5,12 +5,14 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <optional>
 
 #include "core/LeftoverFiles.h"
 #include "core/MyDBUpgrade.h"
 #include "core/MyFiles.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
+#include "core/MyZtList.h"
 #include "monthend/periodend/StagedReports.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
@@ -41,18 +43,6 @@ std::string ScreenSizeMessage(int width, int height) {
     return "你当前的屏幕分辨率为：" + std::to_string(width) + " * " + std::to_string(height) +
            "\r该分辨率" + direction + "太小了、以至于无法完整显示各个界面！\r\r" +
            "请将屏幕分辨率设置为大于或等于：" + "1024" + " * " + "768";
-}
-
-int CountAccountSetDatabases(const std::string& sysDataDir) {
-    QDir dir(QString::fromStdString(sysDataDir));
-    const QStringList files =
-        dir.entryList({QStringLiteral("cw*.mdb")}, QDir::Files | QDir::Hidden | QDir::System);
-    int count = 0;
-    for (const QString& f : files)
-        if (f != QLatin1String("cwFrm.mdb") && f != QLatin1String("cwSys.mdb") &&
-            f != QLatin1String("cwWrk.mdb"))
-            ++count;
-    return count;
 }
 
 bool RunStartupChecks() {
@@ -128,10 +118,12 @@ int RunZanfeld() {
     auto* login = new TfrmLogin(nullptr);
     // One line once the login window is up: what a support question asks first.
     QTimer::singleShot(0, login, [] {
+        const std::optional<int> sets = RegisteredAccountSetCount();
         qCInfo(lcApp).noquote() << "Zanfeld" << QCoreApplication::applicationVersion()
                                 << "running in" << QString::fromStdString(ExeDir) << "with"
-                                << CountAccountSetDatabases(SysDataDir) << "account sets and"
-                                << CountReportTemplates(SysDataDir) << "report templates";
+                                << (sets ? QString::number(*sets) : QStringLiteral("uncounted"))
+                                << "account sets and" << CountReportTemplates(SysDataDir)
+                                << "report templates";
     });
     login->exec();
     if (OperatorName.empty()) {
@@ -143,7 +135,8 @@ int RunZanfeld() {
     mainWindow->show();
     mainWindow->raise();
     mainWindow->activateWindow();
-    if (CountAccountSetDatabases(SysDataDir) == 0) ShowMsg(NoAccountSetHint);
+    // The sets the registry holds: a file named like a set's that no set owns is none.
+    if (RegisteredAccountSetCount() == 0) ShowMsg(NoAccountSetHint);
     delete login;
     const int rc = QApplication::exec();
     delete frmMain;

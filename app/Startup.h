@@ -10,11 +10,10 @@
 bool RunStartupChecks();
 // The screen-size warning for a screen of W x H pixels; empty when it is large enough.
 std::string ScreenSizeMessage(int width, int height);
-// Account-set databases in the folder: files cw*.mdb other than the three templates.
-int CountAccountSetDatabases(const std::string& sysDataDir);
 // Report templates in the folder: the files bbdy_zd*.xlsx.
 int CountReportTemplates(const std::string& sysDataDir);
-// The no-account-set hint shown over the main window after the login.
+// The hint shown over the main window after the login when the registry of account sets
+// (RegisteredAccountSetCount) holds none.
 extern const char* const NoAccountSetHint;
 // The whole start: checks, windows, login, then the message loop; the process's exit code.
 // The QApplication must exist (and the window services be installed).

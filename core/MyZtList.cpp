@@ -39,6 +39,16 @@ bool OpenAccountSetList(DbQuery& query, bool includePaused) {
     return true;
 }
 
+std::optional<int> RegisteredAccountSetCount() {
+    try {
+        return int(OpenDbFile("cwSys.mdb").scalar("select count(*) from ztGL").asInteger());
+    } catch (const std::exception& e) {
+        LogPassedOver(lcCore(),
+                      std::string("the account sets of cwSys.mdb cannot be counted: ") + e.what());
+        return std::nullopt;
+    }
+}
+
 std::string DefaultAccountSetName(DbQuery& query) {
     if (!query || !query->Active()) return {};
     std::string name;

@@ -17,6 +17,12 @@
 // the message that says why there is none, and false.
 bool OpenAccountSetList(DbQuery& query, bool includePaused);
 
+// How many account sets the registry holds: every ztGL row of cwSys.mdb, hidden and paused
+// sets too, for they are there to be shown again or resumed. Files named like a set's database
+// that no row names (a leftover cwTmp.mdb, a file whose set was deleted) are no sets. None,
+// after a log line, when the registry cannot be read.
+std::optional<int> RegisteredAccountSetCount();
+
 // The name of the first set marked as default, or "" when none is; the query is left
 // unfiltered on its first row.
 std::string DefaultAccountSetName(DbQuery& query);

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/Startup.h"
+#include "core/MyDBUpgrade.h"
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyToXls.h"
@@ -348,15 +349,6 @@ TEST(StartupScreen, TooSmallScreensAreNamedByTheirShortDirection) {
     }
 }
 
-TEST_F(StartupFolder, AccountSetDatabasesAreCountedBesideTheTemplates) {
-    EXPECT_EQ(CountAccountSetDatabases(root + "sysdata/"), 0);
-    write("sysdata/other.mdb", "");
-    EXPECT_EQ(CountAccountSetDatabases(root + "sysdata/"), 0);
-    write("sysdata/cw1.mdb", "");
-    EXPECT_EQ(CountAccountSetDatabases(root + "sysdata/"), 1);
-    EXPECT_EQ(CountAccountSetDatabases(root + "missing/"), 0);
-}
-
 // Calls Act once Ready holds (polling: the windows come up inside the start-up's loops).
 void when(std::function<bool()> ready, std::function<void()> act) {
     auto tries = std::make_shared<int>(0);
@@ -407,6 +399,79 @@ TEST_F(WholeRun, LoginShowsTheMainWindowAndClosingItOnTheFirstRemindsAndEnds) {
     ASSERT_GE(rec.shown.size(), 2u);
     EXPECT_EQ(rec.shown[rec.shown.size() - 2].text, NoAccountSetHint);
     EXPECT_NE(rec.lastText().find("（每月一日提示）"), std::string::npos);
+}
+
+// The hint that the system holds no account set follows the registry of sets: the scratch
+// cwTmp.mdb of another copy at work in the installation (the start leaves it to that copy) or
+// the file of a set deleted long ago is no set, and a set that is hidden or paused is one.
+// Each case logs in and closes the main window, as a user starting the program.
+TEST_F(WholeRun, TheNoSetHintFollowsTheRegistryNotTheFilesNamedLikeSets) {
+    struct Set {
+        const char* mc;
+        bool hidden, paused;
+    };
+    struct Case {
+        const char* name;
+        std::vector<const char*> files;
+        std::vector<Set> sets;
+        bool hint;
+    } const cases[] = {
+        {"another copy's scratch file alone", {"cwTmp.mdb"}, {}, true},
+        {"the file of a deleted set alone", {"cw7.mdb"}, {}, true},
+        {"one set beside another copy's scratch file",
+         {"cw1.mdb", "cwTmp.mdb"},
+         {{"甲账套", false, false}},
+         false},
+        {"one set, hidden and paused", {"cw1.mdb"}, {{"甲账套", true, true}}, false},
+    };
+    QApplication::setQuitOnLastWindowClosed(true);
+    const std::string lock = root + RunningLockName;
+    LiveChild anotherCopy([lock] { return std::string(winapi::holdRunLock(lock) ? "held" : ""); });
+    ASSERT_EQ(anotherCopy.answer(), "held");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const db::Database sys(root + "sysdata/cwSys.mdb");
+        sys.exec("delete from ztGL");
+        for (const char* file : c.files)
+            schema::CreateDatabase(schema::DbKind::Wrk, root + "sysdata/" + file);
+        int n = 0;
+        for (const Set& set : c.sets) {
+            ++n;
+            sys.exec(
+                "insert into ztGL (mc, dbname, kjgs, dwmc, IsSelect, pause, bbMode) "
+                "values (?, ?, '4222', ?, ?, ?, ?)",
+                {set.mc, "cw" + std::to_string(n) + ".mdb", set.mc, set.hidden ? 1 : 0,
+                 set.paused ? 1 : 0, DataVersion});
+        }
+        RecordingSink rec;
+        ScopedMessageSink scope(rec);
+        OperatorName.clear();
+        when([] { return frmLogin && frmLogin->isVisible(); },
+             [] {
+                 // Set-up: the login as the operator numbered 1 (its own tests type it).
+                 frmLogin->edtBH->setText(QStringLiteral("1"));
+                 frmLogin->btnOKClick();
+             });
+        bool mainShown = false;
+        when([] { return frmMain && frmMain->isVisible(); },
+             [&] {
+                 mainShown = true;
+                 frmMain->today = [] { return QDate(2026, 12, 2); };  // no backup reminder
+                 frmMain->removableDrive = [](const std::string&) { return false; };
+                 frmMain->close();
+             });
+        EXPECT_EQ(RunZanfeld(), 0);
+        EXPECT_TRUE(mainShown);
+        bool hinted = false;
+        for (const auto& s : rec.shown) hinted = hinted || s.text == NoAccountSetHint;
+        EXPECT_EQ(hinted, c.hint);
+        for (const char* file : c.files)
+            EXPECT_TRUE(std::filesystem::exists(root + "sysdata/" + file)) << file;
+        for (const char* file : c.files) {
+            db::Database::close(root + "sysdata/" + file);
+            remove(std::string("sysdata/") + file);
+        }
+    }
 }
 
 TEST_F(WholeRun, LeavingTheLoginEndsWithoutAMainWindow) {

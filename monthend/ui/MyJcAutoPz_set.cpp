@@ -216,6 +216,8 @@ void TfrmJcAutoPz_set::buildCommon() {
     buttons->setContentsMargins(0, 0, 0, 0);
     btnSave = kit::button(pnl_btn, "btnSave", QStringLiteral("保存"));
     btnCancel = kit::button(pnl_btn, "btnCancel", QStringLiteral("退出&Z"));
+    // The way out: pressing it checks no field (Fields.h).
+    vcl::setClosesWindow(btnCancel);
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);

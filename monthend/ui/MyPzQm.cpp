@@ -302,6 +302,8 @@ TfrmPzQm::TfrmPzQm(QWidget* owner) : QDialog(owner) {
     auto* buttons = new QHBoxLayout;
     btnStart = kit::button(this, "btnStart", QStringLiteral("开始"));
     btnClose = kit::button(this, "btnClose", QStringLiteral("退出&Z"));
+    // The way out: pressing it checks no field (Fields.h).
+    vcl::setClosesWindow(btnClose);
     for (QPushButton* b : {btnStart, btnClose}) b->setMinimumSize(105, 36);
     buttons->addStretch();
     buttons->addWidget(btnStart);

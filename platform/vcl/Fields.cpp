@@ -110,6 +110,16 @@ KeyEventsFilter* keyFilterOf(QWidget* w) {
     return new KeyEventsFilter(w);
 }
 
+// Marks a control that closes its window (setClosesWindow).
+const char* const kClosesWindow = "vclClosesWindow";
+
+bool closesWindow(const QWidget* w) { return w && w->property(kClosesWindow).toBool(); }
+
+bool windowOrMenuReason(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+           reason == Qt::MenuBarFocusReason;
+}
+
 class ExitCheckFilter : public QObject {
 public:
     ExitCheckFilter(QWidget* field, std::function<bool()> check)
@@ -118,17 +128,39 @@ public:
     }
     void setCheck(std::function<bool()> check) { check_ = std::move(check); }
 
-    bool eventFilter(QObject*, QEvent* ev) override {
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        // The closing control a check waits on hidden (its window gone): nothing waits any more.
+        if (obj != field_ && obj == waitingOn_ && ev->type() == QEvent::Hide) stopWaiting();
         if (ev->type() != QEvent::FocusOut || busy_ || !check_) return false;
         // A window being destroyed checks nothing: the check reads its freed members.
         if (windowBeingDestroyed(field_)) return false;
         const auto reason = static_cast<QFocusEvent*>(ev)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-            reason == Qt::MenuBarFocusReason)
+        if (obj != field_) {
+            leftClosingControl(obj, reason);
             return false;
+        }
+        if (windowOrMenuReason(reason)) return false;
         if (!field_->isVisible()) return false;
         QWidget* now = QApplication::focusWidget();
         if (now && (now == field_ || field_->isAncestorOf(now))) return false;
+        if (closesWindow(now) && now->window() == field_->window()) {
+            // The user is on the way out: the window goes with the control's click, and
+            // what the field holds no longer matters. Should the focus go on from there to
+            // another control of the window instead, the field is checked then.
+            waitOn(now);
+            return false;
+        }
+        runCheck();
+        return false;
+    }
+
+private:
+    QWidget* field_;
+    std::function<bool()> check_;
+    bool busy_ = false;
+    QPointer<QWidget> waitingOn_;
+
+    void runCheck() {
         busy_ = true;
         const bool ok = check_();
         busy_ = false;
@@ -140,13 +172,34 @@ public:
                 if (auto* e = qobject_cast<QLineEdit*>(f.data())) e->selectAll();
             });
         }
-        return false;
     }
 
-private:
-    QWidget* field_;
-    std::function<bool()> check_;
-    bool busy_ = false;
+    void waitOn(QWidget* control) {
+        stopWaiting();
+        waitingOn_ = control;
+        control->installEventFilter(this);
+    }
+    void stopWaiting() {
+        if (waitingOn_) waitingOn_->removeEventFilter(this);
+        waitingOn_ = nullptr;
+    }
+
+    // The focus leaves the closing control the field's check waits on: another window or a menu
+    // taking it for a while (a question the click asked), the check still waits; another control
+    // of this window taking it, the check runs now, unless the focus came back to the field.
+    void leftClosingControl(QObject* control, Qt::FocusReason reason) {
+        if (control != waitingOn_ || windowOrMenuReason(reason)) return;
+        stopWaiting();
+        if (!field_->isVisible()) return;
+        QWidget* now = QApplication::focusWidget();
+        if (!now || now->window() != field_->window()) return;
+        if (now == field_ || field_->isAncestorOf(now)) return;
+        if (closesWindow(now)) {
+            waitOn(now);
+            return;
+        }
+        runCheck();
+    }
 };
 
 }  // namespace
@@ -183,6 +236,8 @@ EditState editStateOf(const QLineEdit* edit) {
         return editStateOf(edit->text(), edit->selectionStart(), int(edit->selectedText().size()));
     return editStateOf(edit->text(), edit->cursorPosition(), 0);
 }
+
+void setClosesWindow(QWidget* control) { control->setProperty(kClosesWindow, true); }
 
 void setExitCheck(QWidget* field, std::function<bool()> check) {
     for (QObject* c : field->children()) {

@@ -46,8 +46,14 @@ EditState editStateOf(const QString& text, int selStartChars, int selLengthChars
 // The check run when the focus leaves the field for another control of the window
 // (not when another window or a menu takes it). A check that returns false has shown
 // its message; the focus then goes back to the field. Empty removes the check. A window
-// being destroyed (Forms.h) runs no check.
+// that closes or hides runs no check, whichever way it goes; nor does a window being
+// destroyed (Forms.h).
 void setExitCheck(QWidget* field, std::function<bool()> check);
+// Marks a control whose click closes its window (退出, 关闭, 取消): the focus coming to it
+// (a press on it, Tab) runs no field check, so a user leaving the window is not stopped by
+// what a field holds. The check of the field left waits: should the focus go on from the
+// control to another control of the window (back to the field excepted), it runs then.
+void setClosesWindow(QWidget* control);
 
 // Edit boxes select their whole text when the focus comes to them by the keyboard or
 // from code (Tab, Enter moving on, a failed check sending it back, the first field of a

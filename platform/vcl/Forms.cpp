@@ -55,6 +55,19 @@ QHash<const QObject*, const QMetaObject*>& windowClasses() {
     return classes;
 }
 
+// The end of a window's record. Qt tells a widget's end (destroyed) before it frees the
+// widget's children, and their focus and pointer leave them as they go: the record must last
+// until then. Made as the window's last child when its end is told, it is freed after every
+// control of the window, nested ones included, and takes the record with it.
+class WindowRecordEnd : public QObject {
+public:
+    explicit WindowRecordEnd(QObject* window) : QObject(window), window_(window) {}
+    ~WindowRecordEnd() override { windowClasses().remove(window_); }
+
+private:
+    const QObject* window_;
+};
+
 // A base class's constructor may wire the window before the derived one has run: the record
 // moves on to the derived class once the window is seen with it.
 void noteWindowClass(QWidget* window) {
@@ -62,7 +75,7 @@ void noteWindowClass(QWidget* window) {
     const auto it = classes.find(window);
     if (it == classes.end()) {
         classes.insert(window, window->metaObject());
-        QObject::connect(window, &QObject::destroyed, [window] { windowClasses().remove(window); });
+        QObject::connect(window, &QObject::destroyed, [window] { new WindowRecordEnd(window); });
     } else if (window->metaObject()->inherits(*it)) {
         *it = window->metaObject();
     }

@@ -66,7 +66,9 @@ void connectHandlers(QWidget* window);
 // none runs: the handlers connectHandlers wired check this, the field check (setExitCheck)
 // does, and the application (TApplication) hands the controls of such a window no focus,
 // pointer, visibility or activation event, which also keeps the exit events a window wires
-// itself from firing. The window's own destructor still runs with everything alive.
+// itself from firing. The window's own destructor still runs with everything alive. It holds
+// until the last of the window's controls is freed, so a wired form placed inside another
+// window and freed on its own (a page its host replaces) is covered as a window is.
 bool windowBeingDestroyed(const QObject* object);
 // The name of the handler (as connectHandlers calls it) that an exception being dealt with
 // left, when that handler belongs to Receiver or a window holding it; empty otherwise. The

@@ -291,6 +291,10 @@ void TForm1::sTxtExitMouseDown() { setBevel(sTxtExit, false); }
 void TForm1::sTxtExitMouseUp() { setBevel(sTxtExit, true); }
 
 void InstallSetupServices() {
+    // The application gets no display name: Qt appends it to the title of every window on the
+    // desktop, and the window already carries the program's one title (SetupCaption). Each of
+    // setup's message boxes carries SetupTitle itself.
+    QApplication::setApplicationName(QStringLiteral("setup"));
     vcl::loadQtTranslations();
     SetFolderBrowser([](const std::string& prompt) {
         const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(),

@@ -73,7 +73,7 @@ private:
 
 extern TForm1* Form1;
 
-// What setup's start puts in place once its application exists and before its window:
-// Qt's own texts in Chinese, as the program has them (its folder dialog is Qt's), and the
-// folder browser that 选择 opens.
+// What setup's start puts in place once its application exists and before its window: the
+// application's name, Qt's own texts in Chinese, as the program has them (its folder dialog
+// is Qt's), and the folder browser that 选择 opens.
 void InstallSetupServices();

@@ -5,15 +5,12 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Fonts.h"
-#include "setup/SetupPayload.h"
 #include "setup/ui/Unit1.h"
 
 int main(int argc, char** argv) {
     InstallLogHandler();
     vcl::preferX11Platform();
     vcl::TApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("setup"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(SetupTitle));
     QApplication::setFont(vcl::uiFont());
     vcl::QtMessageSink sink;
     setMessageSink(&sink);

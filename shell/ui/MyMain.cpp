@@ -9,8 +9,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTimer>
-#include <QtCore/QUrl>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -35,6 +33,7 @@
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WindowKit.h"
+#include "platform/winapi/ShellOpen.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyMainArt.h"
 
@@ -66,6 +65,14 @@ QStringList bulletLines(const std::vector<const char*>& lines, bool trailingBlan
         if (trailingBlank || i + 1 < lines.size()) out << QString();
     }
     return out;
+}
+
+// The manual is there but the desktop has nothing to show it with: where it is, so that the
+// user can open it by hand.
+std::string manualNotOpened(const std::string& manual) {
+    const std::string opener = "本机没有可以打开它的程序（网页浏览器）。";
+    return "无法打开操作手册！\r\r" + opener + "\r\r操作手册的文件为：\r" + manual +
+           "\r\r请用网页浏览器打开该文件。";
 }
 
 std::string readSmallFile(const std::string& path) {
@@ -780,7 +787,8 @@ void TfrmMain::lblOnlineHelpClick() {
                 " 中即可。");
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(q(manual)));
+    // A desktop with no program to show a web page (no browser) would otherwise show nothing.
+    if (!winapi::shellOpen(manual)) ShowMsg(manualNotOpened(manual));
 }
 
 // ----- Window events --------------------------------------------------------------------

@@ -118,6 +118,8 @@ TfrmPzSr2::TfrmPzSr2(QWidget* owner) : QDialog(owner) {
     btnSave = kit::button(Panel3, "btnSave", QStringLiteral("保　存&S"));
     btnSave->setGeometry(150, 6, 100, 28);
     btnCancel = kit::button(Panel3, "btnCancel", QStringLiteral("放　弃&Z"));
+    // The way out: pressing it checks no field (Fields.h).
+    vcl::setClosesWindow(btnCancel);
     btnCancel->setGeometry(310, 6, 100, 28);
 
     vcl::connectHandlers(this);

@@ -87,6 +87,8 @@ TfrmPzSr_CopyReverse::TfrmPzSr_CopyReverse(QWidget* owner) : QDialog(owner) {
     rdoGrp1->setMinimumSize(360, 44);
     btnYES = kit::button(this, "btnYES", QStringLiteral("确定&S"));
     btnNO = kit::button(this, "btnNO", QStringLiteral("取消&Z"));
+    // The way out: pressing it checks no field (Fields.h).
+    vcl::setClosesWindow(btnNO);
     lblMemo2 =
         kit::label(this, "lblMemo2", QStringLiteral("光标处在某行时，回车、或双击均为 [确定]"));
     bottom->addWidget(rdoGrp1);

@@ -9,6 +9,7 @@
 #include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
+#include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "vouchers/ui/ShortcutDialogKit.h"
 
@@ -34,6 +35,8 @@ TfrmPzSr_DelSome::TfrmPzSr_DelSome(QWidget* owner) : QDialog(owner) {
     root->addLayout(range);
     btnYES = kit::button(this, "btnYES", QStringLiteral("确认&S"));
     btnNO = kit::button(this, "btnNO", QStringLiteral("退出&Z"));
+    // The way out: pressing it checks no field (Fields.h).
+    vcl::setClosesWindow(btnNO);
     pzkit::addButtons(root, btnYES, btnNO);
     vcl::connectHandlers(this);
     pzkit::checkOnExit(edtY, pzkit::yearCheck(edtY, "[ 年 ]"));

@@ -20,6 +20,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
@@ -155,8 +156,19 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(QWidget* owner) : QDialog(owner) {
 
     StringGrid1->setDefaultDrawing(false);
     connect(btnSlide, &QPushButton::clicked, this, [this] { pnl_itemClick(); });
-    connect(edtY, &QLineEdit::editingFinished, this, [this] { edtYExit(); });
-    connect(edtM, &QLineEdit::editingFinished, this, [this] { edtMExit(); });
+    // Leaving the year or the month for another control of the window fetches; the window
+    // going (Esc, its close box, 退出) does not, nor does it check them: a user on the way out
+    // is not stopped by a year typed short. A fetch whose period fails puts the keyboard back
+    // into the field that failed itself.
+    vcl::setExitCheck(edtY, [this] {
+        edtYExit();
+        return true;
+    });
+    vcl::setExitCheck(edtM, [this] {
+        edtMExit();
+        return true;
+    });
+    vcl::setClosesWindow(btnClose);
     connect(UpDownY, &TUpDown::mouseUp, this, [this] { FetchFigures(); });
     connect(UpDownM, &TUpDown::mouseUp, this, [this] { FetchFigures(); });
     vcl::connectHandlers(this);

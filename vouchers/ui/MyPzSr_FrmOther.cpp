@@ -16,6 +16,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/WindowKit.h"
@@ -149,6 +150,8 @@ TfrmPzSr_FrmOther::TfrmPzSr_FrmOther(QWidget* owner) : QDialog(owner) {
     auto* buttons = new QHBoxLayout;
     btnYES = kit::button(this, "btnYES", QStringLiteral("确定&S"));
     btnNO = kit::button(this, "btnNO", QStringLiteral("退出&Z"));
+    // The way out: pressing it checks no field (Fields.h).
+    vcl::setClosesWindow(btnNO);
     buttons->addStretch(1);
     buttons->addWidget(btnYES);
     buttons->addWidget(btnNO);

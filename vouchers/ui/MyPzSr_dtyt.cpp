@@ -12,6 +12,7 @@
 #include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/MyCheckInput.h"
 #include "core/ui/MyFit2Screen.h"
+#include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/UpDown.h"
 #include "vouchers/Amortisation.h"
@@ -73,7 +74,13 @@ TfrmPzSr_dtyt::TfrmPzSr_dtyt(QWidget* owner) : QDialog(owner) {
     buttons->addWidget(btnYES);
     buttons->addWidget(btnNO);
     root->addLayout(buttons);
-    connect(edtPzh1, &QLineEdit::editingFinished, this, [this] { edtPzh1Exit(); });
+    // Checked when left for another control of the window, never as the window goes (Esc, its
+    // close box, 取消); the check puts the keyboard back itself.
+    vcl::setExitCheck(edtPzh1, [this] {
+        edtPzh1Exit();
+        return true;
+    });
+    vcl::setClosesWindow(btnNO);
     vcl::connectHandlers(this);
     resize(620, 560);
     FitFormToScreen(this);

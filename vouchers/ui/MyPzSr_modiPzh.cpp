@@ -80,6 +80,8 @@ TfrmPzSr_modiPzh::TfrmPzSr_modiPzh(QWidget* owner) : QDialog(owner) {
     auto* buttons = new QHBoxLayout(Panel2);
     btnYES = kit::button(Panel2, "btnYES", QStringLiteral("确定&S"));
     btnNO = kit::button(Panel2, "btnNO", QStringLiteral("取消&Z"));
+    // The way out: pressing it checks no field (Fields.h).
+    vcl::setClosesWindow(btnNO);
     buttons->addStretch(1);
     buttons->addWidget(btnYES);
     buttons->addWidget(btnNO);

@@ -147,8 +147,9 @@ TEST_F(AmortItemsWindow, AKindStillInItsListIsTheOneSavedByAltS) {
         w->cmbLBSelect();
         rec.shown.clear();
         QTest::keyClick(w->cmbLB, Qt::Key_S, Qt::AltModifier);
-        QTest::qWait(300);
-        ASSERT_FALSE(rec.shown.empty());
+        // Alt+S presses 保存 as a hand would, a moment later.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown.empty(); }, 5000))
+            << "Alt+S saved nothing";
         EXPECT_EQ(rec.lastText().rfind(c.said, 0), 0u) << rec.lastText();
         EXPECT_EQ(value("select ifnull(f_lb, '-') || ' ' || ifnull(f_per_per, 0.0) || ' ' || "
                         "ifnull(f_resi_v, 0.0) from fzkmGL where ID = ?",

@@ -54,10 +54,9 @@ TEST_F(AmortPressTaken, TheKindListDroppedByAPressTakesTheReleaseAndTheBarePoint
 
     // Pressed on 装修费's kind: the list drops over the cell and the release lands on it.
     QTest::mousePress(g->viewport(), Qt::LeftButton, {}, cellCentre(g, 3, 3));
-    QTest::qWait(50);
-    ASSERT_TRUE(w->cmbLB->isVisible());
     QAbstractItemView* items = w->cmbLB->view();
-    ASSERT_TRUE(items->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->cmbLB->isVisible() && items->isVisible(); }, 5000))
+        << "no list dropped over the kind";
     const QPoint accrue = items->visualRect(w->cmbLB->model()->index(1, 0)).center();
     QTest::mouseRelease(items->viewport(), Qt::LeftButton, {}, accrue);
     if (items->isVisible()) QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, accrue);
@@ -98,7 +97,9 @@ TEST_F(AmortPressTaken, TheF5HintBoxTakesTheReleaseAndTheBarePointerMovesNothing
         EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(1, 3));
         // A 5 typed where the keyboard is: in the account cell it is only the picker's hint.
         TypeWhereTheKeyboardIs(w, QStringLiteral("5"));
-        QTest::qWait(300);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return boxes.texts.size() >= 2 && !QApplication::activeModalWidget(); }, 5000))
+            << "the 5 brought up no hint";
         EXPECT_EQ(boxes.texts.back(), "按F5 或双击 或回车，均可弹出子窗口以便选择一个科目。");
     }
     EXPECT_EQ(figures(g), before);
@@ -136,7 +137,10 @@ TEST_F(AmortPressTakenRealPointer, TheF5HintBoxTakesTheReleaseAndTheBarePointerM
         EXPECT_FALSE(g->inMouseMode());
         EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(1, 3));
         TypeWhereTheKeyboardIs(w, QStringLiteral("5"));
-        QTest::qWait(300);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return boxes.texts.size() >= 2 && !QApplication::activeModalWidget(); }, 5000))
+            << "the 5 brought up no hint";
+        EXPECT_EQ(boxes.texts.back(), "按F5 或双击 或回车，均可弹出子窗口以便选择一个科目。");
     }
     EXPECT_EQ(figures(g), before);
     save(w);

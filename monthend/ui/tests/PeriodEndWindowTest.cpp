@@ -32,6 +32,7 @@
 #include "reports/ui/MyScBb.h"
 #include "reports/ui/ReportWindows.h"
 #include "shell/ui/MyMain.h"
+#include "testsupport/ui/UserInput.h"
 #include "vouchers/VoucherGridLine.h"
 #include "vouchers/ui/MyPzSr.h"
 #include "vouchers/ui/VoucherWindows.h"
@@ -241,6 +242,33 @@ TEST_F(PeriodEndWindow, ARefusedRunShowsNoProgressAndKeepsTheTicks) {
         EXPECT_EQ(texts(w.lstYM1), QStringList{QStringLiteral("2024.5")});
     }
     w.close();
+}
+
+// A month typed out of range: leaving it for another field says so and puts the keyboard back;
+// leaving the window with a click on 退出 closes it without a word about the month.
+TEST_F(PeriodEndWindow, AMonthTypedWrongIsToldOnLeavingItNotOnTheWayOut) {
+    addSet("甲", 2024, 5);
+    for (const bool wayOut : {false, true}) {
+        SCOPED_TRACE(wayOut ? "退出 clicked" : "the year clicked");
+        TfrmPzQm w;
+        showActive(w);
+        QTest::mouseClick(w.edtM, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), w.edtM);
+        w.edtM->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("13"));
+        rec.shown.clear();
+        QTest::mouseClick(wayOut ? static_cast<QWidget*>(w.btnClose) : w.edtY, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(w.isVisible(), !wayOut);
+        if (wayOut) {
+            EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+        } else {
+            ASSERT_EQ(rec.shown.size(), 1u);
+            EXPECT_NE(rec.lastText().find("[月]越界"), std::string::npos) << rec.lastText();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w.edtM; }));
+            w.close();
+        }
+    }
 }
 
 TEST_F(PeriodEndWindow, EarlyMonthsAskAMaskedPasswordWhileTheWindowWaits) {

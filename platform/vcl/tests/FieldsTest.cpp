@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QtGui/QWindow>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,110 @@ TEST(Fields, AFailedCheckOnLeavingKeepsTheFocusInTheField) {
     QApplication::processEvents();
     EXPECT_EQ(checks, 2);
     EXPECT_EQ(QApplication::focusWidget(), f.btnOK);
+}
+
+// A dialog with a checked year, a month, 确定 and 退出 (which closes it), shown and active with
+// 202 typed into the year, as a user leaves it half done.
+struct YearDialog {
+    AppReady app;
+    QDialog window;
+    QLineEdit* edtY;
+    QLineEdit* edtM;
+    QPushButton* btnOK;
+    QPushButton* btnClose;
+    int checks = 0;
+    YearDialog() {
+        auto* l = new QVBoxLayout(&window);
+        edtY = new QLineEdit(&window);
+        edtM = new QLineEdit(&window);
+        btnOK = new QPushButton(QStringLiteral("确定"), &window);
+        btnClose = new QPushButton(QStringLiteral("退出&Z"), &window);
+        for (QWidget* w : std::initializer_list<QWidget*>{edtY, edtM, btnOK, btnClose})
+            l->addWidget(w);
+        btnOK->setAutoDefault(false);
+        btnClose->setAutoDefault(false);
+        QObject::connect(btnClose, &QPushButton::clicked, &window, &QDialog::close);
+        setClosesWindow(btnClose);
+        setExitCheck(edtY, [this] {
+            ++checks;
+            return edtY->text().size() == 4;
+        });
+        showActive(window);
+        QTest::mouseClick(edtY, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("202"));
+    }
+};
+
+// However the window goes, a field's check does not run on the way out: Esc, the close box, a
+// handler closing or hiding it, the shortcut of its 退出, a click on 退出 (the press takes the
+// keyboard there before the click closes the window). Leaving the field for another control of
+// the window checks it and puts the keyboard back when it fails, also when the press on 退出 was
+// let go beside it and the user goes on to 确定 instead; coming back to the field checks nothing,
+// nor does the window opened again after 退出 closed it.
+TEST(Fields, AFieldIsCheckedWhenLeftForAnotherControlNeverAsItsWindowGoes) {
+    struct Case {
+        const char* way;
+        std::function<void(YearDialog&)> act;
+        bool windowStays;
+        int checks;
+    } const cases[] = {
+        {"Esc", [](YearDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+         false, 0},
+        {"the close box", [](YearDialog& d) { d.window.windowHandle()->close(); }, false, 0},
+        {"closed by a handler", [](YearDialog& d) { d.window.close(); }, false, 0},
+        {"hidden by a handler", [](YearDialog& d) { d.window.hide(); }, false, 0},
+        {"Alt+Z of 退出",
+         [](YearDialog& d) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::AltModifier);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !d.window.isVisible(); }, 5000));
+         },
+         false, 0},
+        {"a click on 退出", [](YearDialog& d) { QTest::mouseClick(d.btnClose, Qt::LeftButton); },
+         false, 0},
+        {"a click on 确定", [](YearDialog& d) { QTest::mouseClick(d.btnOK, Qt::LeftButton); }, true,
+         1},
+        {"Tab to the month",
+         [](YearDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }, true, 1},
+        {"a press on 退出 let go beside it, then a click on 确定",
+         [](YearDialog& d) {
+             QTest::mousePress(d.btnClose, Qt::LeftButton);
+             QTest::mouseRelease(d.btnClose, Qt::LeftButton, {}, QPoint(-20, -20));
+             ASSERT_TRUE(d.window.isVisible());
+             ASSERT_EQ(d.checks, 0);
+             QTest::mouseClick(d.btnOK, Qt::LeftButton);
+         },
+         true, 1},
+        {"a press on 退出 let go beside it, then a click back in the year",
+         [](YearDialog& d) {
+             QTest::mousePress(d.btnClose, Qt::LeftButton);
+             QTest::mouseRelease(d.btnClose, Qt::LeftButton, {}, QPoint(-20, -20));
+             QTest::mouseClick(d.edtY, Qt::LeftButton);
+         },
+         true, 0},
+        {"a click on 退出, the window opened again and a click on the month",
+         [](YearDialog& d) {
+             QTest::mouseClick(d.btnClose, Qt::LeftButton);
+             ASSERT_FALSE(d.window.isVisible());
+             showActive(d.window);
+             QTest::mouseClick(d.edtM, Qt::LeftButton);
+         },
+         true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        YearDialog d;
+        ASSERT_EQ(d.edtY->text(), QStringLiteral("202"));
+        ASSERT_EQ(QApplication::focusWidget(), d.edtY);
+        c.act(d);
+        QApplication::processEvents();
+        EXPECT_EQ(d.window.isVisible(), c.windowStays);
+        EXPECT_EQ(d.checks, c.checks);
+        if (c.windowStays && c.checks > 0) {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return QApplication::focusWidget() == d.edtY; }, 2000))
+                << "the keyboard is back in the year";
+        }
+    }
 }
 
 TEST(Fields, InputMethodHints) {

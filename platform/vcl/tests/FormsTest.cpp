@@ -133,7 +133,7 @@ public slots:
 class TfrmNoting : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmNoting(QStringList& log) : log_(log) {
+    explicit TfrmNoting(QStringList& log, QWidget* parent = nullptr) : QWidget(parent), log_(log) {
         setObjectName(QStringLiteral("frmNoting"));
         seen_.reserve(64);
         auto* layout = new QVBoxLayout(this);
@@ -441,26 +441,25 @@ TEST(Forms, HandlersThatDoNotFitTheirEventAreNamedAndLeftUnconnected) {
     EXPECT_TRUE(errors.contains(QStringLiteral("edtYKeyPress: (char32_t&)")));
 }
 
-// A window destroyed while it is shown, with the keyboard in one of its controls after the
-// user worked there: its destructor has run when Qt hides it and frees its controls, so the
-// focus leaving that control runs none of the window's handlers. The same work followed by a
-// click elsewhere does run the control's exit handler, so the wiring is live.
-TEST(Forms, AWindowDestroyedWhileShownRunsNoHandlerOfItsControls) {
-    ensureApplication();
+// What a user does in a control of TfrmNoting before its window goes, and the handlers that
+// leaving that control for another one then runs.
+struct WorkInAControl {
+    const char* name;
+    std::function<void(TfrmNoting&)> work;
+    QStringList onLeaving;
+};
+
+std::vector<WorkInAControl> workInEachKindOfControl() {
     const auto typeInto = [](QWidget* control, const char* keys) {
         QTest::mouseClick(control, Qt::LeftButton);
         QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(keys));
     };
-    struct Case {
-        const char* name;
-        std::function<void(TfrmNoting&)> work;
-        QStringList onLeaving;
-    } const cases[] = {
+    return {
         {"a field typed into",
-         [&](TfrmNoting& f) { typeInto(f.edtName, "3"); },
+         [=](TfrmNoting& f) { typeInto(f.edtName, "3"); },
          {QStringLiteral("edtNameExit")}},
         {"a checked field typed into",
-         [&](TfrmNoting& f) { typeInto(f.edtCode, "7"); },
+         [=](TfrmNoting& f) { typeInto(f.edtCode, "7"); },
          {QStringLiteral("edtCode checked")}},
         {"a grid cell being typed",
          [](TfrmNoting& f) {
@@ -477,7 +476,15 @@ TEST(Forms, AWindowDestroyedWhileShownRunsNoHandlerOfItsControls) {
          },
          {}},
     };
-    for (const Case& c : cases) {
+}
+
+// A window destroyed while it is shown, with the keyboard in one of its controls after the
+// user worked there: its destructor has run when Qt hides it and frees its controls, so the
+// focus leaving that control runs none of the window's handlers. The same work followed by a
+// click elsewhere does run the control's exit handler, so the wiring is live.
+TEST(Forms, AWindowDestroyedWhileShownRunsNoHandlerOfItsControls) {
+    ensureApplication();
+    for (const WorkInAControl& c : workInEachKindOfControl()) {
         for (const bool destroyed : {false, true}) {
             QStringList log;
             auto* form = new TfrmNoting(log);
@@ -497,6 +504,41 @@ TEST(Forms, AWindowDestroyedWhileShownRunsNoHandlerOfItsControls) {
                 EXPECT_TRUE(log.isEmpty())
                     << c.name << ": " << log.join(QStringLiteral(", ")).toStdString();
             }
+        }
+    }
+}
+
+// A wired form placed inside another window, as a page of it, and freed by that window while
+// it is shown, the keyboard in one of its controls: Qt tells the form's end (destroyed) before
+// it frees the form's controls, whose focus then leaves them; none of the form's handlers runs
+// on its freed members. The same work followed by a click on the host's own button runs the
+// control's exit handler, so the wiring is live.
+TEST(Forms, AFormInsideAnotherWindowFreedWhileShownRunsNoHandlerOfItsControls) {
+    ensureApplication();
+    for (const WorkInAControl& c : workInEachKindOfControl()) {
+        for (const bool destroyed : {false, true}) {
+            QWidget host;
+            auto* layout = new QVBoxLayout(&host);
+            QStringList log;
+            auto* form = new TfrmNoting(log, &host);
+            const QPointer<TfrmNoting> guard(form);
+            auto* btnHost = new QPushButton(QStringLiteral("下一页"), &host);
+            layout->addWidget(form);
+            layout->addWidget(btnHost);
+            showActive(host);
+            c.work(*form);
+            ASSERT_FALSE(log.isEmpty()) << c.name << ": the work reached the form's handlers";
+            log.clear();
+            if (!destroyed) {
+                QTest::mouseClick(btnHost, Qt::LeftButton);
+                EXPECT_EQ(log.mid(0, c.onLeaving.size()), c.onLeaving) << c.name;
+                continue;
+            }
+            delete form;
+            EXPECT_TRUE(guard.isNull());
+            EXPECT_TRUE(log.isEmpty())
+                << c.name << ": " << log.join(QStringLiteral(", ")).toStdString();
+            EXPECT_TRUE(host.isVisible());
         }
     }
 }

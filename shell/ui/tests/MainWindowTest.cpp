@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
@@ -11,12 +12,17 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QStyle>
 #include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "LauncherFixture.h"
 #include "core/MyRights.h"
 #include "platform/vcl/Forms.h"
+#include "platform/winapi/ShellOpen.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyMain.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -627,6 +633,36 @@ TEST_F(LauncherFolder, AppChangeAndAgentCustomiseTheHeader) {
     TfrmMain w;
     EXPECT_EQ(w.windowTitle().toStdString(), AppTitle);
     EXPECT_TRUE(w.lblOnlineHelp->isVisibleTo(&w));
+}
+
+// 操作手册 clicked with the manual in its place: the desktop is handed the manual's full path. A
+// desktop with no program to show it (no browser on the machine) leaves the user a message that
+// names the manual's file, so they can open it themselves; before, nothing was seen at all.
+TEST_F(LauncherFolder, TheManualLinkOpensTheManualOrNamesItsFile) {
+    const std::string manual = OtherDir + "quenbrook.html";
+    std::ofstream(manual) << "<html><body>操作手册</body></html>";
+    const auto unbind = qScopeGuard([] { winapi::setShellOpener({}); });
+    for (const bool desktopShowsIt : {true, false}) {
+        SCOPED_TRACE(desktopShowsIt ? "a desktop with a browser" : "a desktop without one");
+        std::vector<std::string> asked;
+        winapi::setShellOpener([&](const std::string& path) {
+            asked.push_back(path);
+            return desktopShowsIt;
+        });
+        TfrmMain w;
+        showActive(w);
+        rec.shown.clear();
+        QTest::mouseClick(w.lblOnlineHelp, Qt::LeftButton);
+        EXPECT_EQ(asked, std::vector<std::string>{manual});
+        if (desktopShowsIt) {
+            EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+        } else {
+            ASSERT_EQ(rec.shown.size(), 1u);
+            EXPECT_EQ(rec.lastText().rfind("无法打开操作手册！", 0), 0u) << rec.lastText();
+            EXPECT_NE(rec.lastText().find("\r" + manual + "\r"), std::string::npos)
+                << rec.lastText();
+        }
+    }
 }
 
 TEST_F(LauncherFolder, TheManualLinkSaysWhereTheMissingManualBelongs) {

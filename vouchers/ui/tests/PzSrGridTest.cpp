@@ -9,6 +9,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMessageBox>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "VoucherWindowFixture.h"
 #include "accountsets/ui/AccountSetWindows.h"
@@ -712,21 +714,30 @@ namespace {
 class TypedAhead {
 public:
     void key(int vk) {
-        QMetaObject::invokeMethod(
-            qApp,
-            [vk] {
-                if (QWidget* t = QApplication::focusWidget()) vcl::sendVirtualKey(t, vk);
-            },
-            Qt::QueuedConnection);
+        queue([vk] {
+            if (QWidget* t = QApplication::focusWidget()) vcl::sendVirtualKey(t, vk);
+        });
     }
     void text(const QString& text) {
         for (const QChar c : text)
-            QMetaObject::invokeMethod(
-                qApp,
-                [c] {
-                    if (QWidget* t = QApplication::focusWidget()) vcl::typeText(t, QString(c));
-                },
-                Qt::QueuedConnection);
+            queue([c] {
+                if (QWidget* t = QApplication::focusWidget()) vcl::typeText(t, QString(c));
+            });
+    }
+    // Every key typed ahead has been handled (a box a key brought up has gone again).
+    bool allHandled() const { return *pending_ == 0; }
+
+private:
+    std::shared_ptr<int> pending_ = std::make_shared<int>(0);
+    void queue(std::function<void()> type) {
+        ++*pending_;
+        QMetaObject::invokeMethod(
+            qApp,
+            [type = std::move(type), pending = pending_] {
+                type();
+                --*pending;
+            },
+            Qt::QueuedConnection);
     }
 };
 
@@ -841,9 +852,9 @@ TEST_F(PzSrGrid, AFirstVoucherTypedAheadKeepsEveryKeyThroughTheOneTimeHints) {
     typed.text(QStringLiteral("1002"));
     for (int cell = 0; cell < 3; ++cell) typed.key(vcl::VK_RETURN);
     typed.key(vcl::VK_SPACE);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes.size() >= 3 && boxes.settled(); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return typed.allHandled() && boxes.boxes.size() >= 3 && boxes.settled(); }, 10000))
         << boxes.boxes.size();
-    QTest::qWait(50);
     EXPECT_EQ(boxes.strayWindows, std::vector<std::string>{});
     ASSERT_EQ(boxes.boxes.size(), 3u);
     const char* const firstLines[] = {"如果需要在摘要处自动出现一种固定的输入法，",

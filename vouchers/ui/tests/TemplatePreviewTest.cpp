@@ -95,11 +95,14 @@ TEST_F(TemplatePreview, TheSixColumnsAndTheirAmountsStandWholeOnEveryScreen) {
             vcl::TStringGrid* g = t->StringGrid1;
             ASSERT_EQ(list->count(), 1);
             ClickListItem(list, 0);
-            QTest::qWait(50);  // the preview painted, its scroll bar come
             ASSERT_EQ(g->cell(vcol::AccountCode, 3), "1002");
             ASSERT_EQ(g->rowCount(), 16);
             looked = true;
-            EXPECT_TRUE(g->verticalScrollBar()->isVisible());
+            // The preview's scroll bar comes once the grid has laid out its rows; what that
+            // layout queued runs before the widths below are read, as the user sees them.
+            EXPECT_TRUE(QTest::qWaitFor([g] { return g->verticalScrollBar()->isVisible(); }, 5000))
+                << "the preview shows no scroll bar";
+            QApplication::processEvents();
             const QRect view = g->viewport()->rect();
             EXPECT_FALSE(g->horizontalScrollBar()->isVisible()) << "the preview scrolls sideways";
             for (int row = 0; row <= 3; ++row)

@@ -1,6 +1,7 @@
 // The voucher window's tool windows driven through their component names: created by
 // class name as the shortcut menu creates them, working on the open voucher window.
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
@@ -941,4 +942,66 @@ TEST_F(ToolWindows, TheBatchFetchFreedWhileAYearIsBeingTypedFetchesNothing) {
     rec.shown.clear();
     t.reset();
     EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+}
+
+// A tool window left half done: a field holding what its check refuses (批量提取's year typed
+// short, 摊销、预提's first number emptied) and the window closed as a user closes it. Nothing
+// is said on the way out, however it goes; leaving the field for another control of the window
+// still says it, so the check is there.
+TEST_F(ToolWindows, AToolClosedWithAFieldHalfTypedSaysNothingOnTheWayOut) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, {{"1001", 300, 0}, {"6001", 0, 300}});
+    struct Tool {
+        const char* className;
+        const char* field;
+        QString typed;
+        const char* closeButton;
+        std::string refusal;
+    } const tools[] = {
+        {"TfrmPzSr_FetchData", "edtY", QStringLiteral("202"), "btnClose", "年太短,请检查!"},
+        {"TfrmPzSr_dtyt", "edtPzh1", QString(), "btnNO", "凭证号为非法数值,请检查!"},
+    };
+    struct Way {
+        const char* name;
+        std::function<void(QWidget* window, QLineEdit* field, QPushButton* close)> act;
+        bool closes;
+    } const ways[] = {
+        {"Esc", [](QWidget*, QLineEdit* f, QPushButton*) { PressKey(f, Qt::Key_Escape); }, true},
+        {"the close box", [](QWidget* t, QLineEdit*, QPushButton*) { t->windowHandle()->close(); },
+         true},
+        {"a click on its close button",
+         [](QWidget*, QLineEdit*, QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }, true},
+        {"the close button's Alt+Z",
+         [](QWidget* t, QLineEdit* f, QPushButton*) {
+             QTest::keyClick(f, Qt::Key_Z, Qt::AltModifier);
+             ASSERT_TRUE(QTest::qWaitFor([t] { return !t->isVisible(); }, 5000));
+         },
+         true},
+        {"Tab", [](QWidget*, QLineEdit* f, QPushButton*) { PressKey(f, Qt::Key_Tab); }, false},
+    };
+    TfrmPzSr w;
+    w.FormShow();
+    call(&w, "btnAdd1Click");
+    for (const Tool& tool : tools) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(tool.className) + ", " + way.name);
+            auto t = this->tool(w, tool.className);
+            showActive(*t);
+            auto* field = ctl<QLineEdit>(t.get(), tool.field);
+            QTest::mouseClick(field, Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), field);
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QTest::keyClicks(field, tool.typed);
+            rec.shown.clear();
+            way.act(t.get(), field, ctl<QPushButton>(t.get(), tool.closeButton));
+            QApplication::processEvents();
+            EXPECT_EQ(t->isVisible(), !way.closes);
+            if (way.closes) {
+                EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+            } else {
+                EXPECT_EQ(rec.lastText(), tool.refusal);
+            }
+        }
+    }
 }

@@ -522,7 +522,9 @@ int periodEnd(const std::string& root, int seconds) {
     OperatorName = "管理员";
     int done = 0, busy = 0, runs = 0;
     const auto end = Clock::now() + std::chrono::seconds(seconds);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Once the user is saving, the month is closed again and again while it works.
+    while (Clock::now() < end && storedUnder("甲用户") == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     while (Clock::now() < end) {
         PeriodEndRequest request;
         request.sets.push_back({1, "甲", 2025, 3});

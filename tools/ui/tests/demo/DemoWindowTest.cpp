@@ -213,7 +213,11 @@ TEST_F(DemoRun, TheStopLinkStopsTheCreationSceneWhileItsWindowIsUp) {
     });
     QTest::mouseClick(demo->sTxtZTAdd, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return clicked && !creationWindow(); }, 60000));
-    QTest::qWait(100);
+    // Nothing of the scene follows once its window is closed: watched for a while, no tick, no
+    // message and no set come (the watch ends early on the first of them).
+    EXPECT_FALSE(QTest::qWaitFor(
+        [&] { return DemoSceneTick != stoppedAt || !answered.isEmpty() || demoSets() != 0; }, 300))
+        << "the scene went on after the stop";
     EXPECT_FALSE(clockAfter) << "the scene stopped at the click";
     EXPECT_FALSE(compactAfter) << "the full window is back";
     EXPECT_TRUE(windowStayed) << "the scene's window stays for the user";
