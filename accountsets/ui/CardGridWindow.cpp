@@ -160,9 +160,10 @@ void CardGridWindow::takeChosenSet(const std::optional<ChosenAccountSet>& set) {
     SetChosenSetName(setName_);
     LoadGrid();
     SelectKm2Reload = true;
-    // The first card is where the operator starts typing: the cursor and the keyboard go there.
+    // The first card is where the operator starts typing: the cursor goes there, and the
+    // keyboard with a chosen set (a step through the closed selector leaves it there).
     StringGrid1->setCurrent(FirstEntryCol(), kCardFirstRow);
-    StringGrid1->setFocus();
+    Selector->KeyboardAfterChoice(StringGrid1);
 }
 
 // ----- The grid ---------------------------------------------------------------------------

@@ -190,9 +190,10 @@ void TfrmPzJc_zdy::takeChosenSet(const std::optional<ChosenAccountSet>& set) {
         cmbKjkm->addItem(q(AccountPickerText(a.dm, a.mc)));
     ClearCustomCheckGrid();
     LoadCustomChecks();
-    // Row 1's message is where the operator goes on: the keyboard follows the cursor there.
+    // Row 1's message is where the operator goes on: the keyboard follows the cursor there once
+    // a set is chosen (a step through the closed selector leaves it there, for the next step).
     StringGrid1->setCurrent(3, 1);
-    StringGrid1->setFocus();
+    Selector->KeyboardAfterChoice(StringGrid1);
 }
 
 void TfrmPzJc_zdy::StringGrid1SelectCell(int col, int row, bool&) {

@@ -213,8 +213,9 @@ void TfrmJcYe3::setChosen(const std::optional<ChosenAccountSet>& chosen) {
     ClearOpeningGrid();
     LoadOpeningGrid();
     if (!Usable()) return;
-    // The cursor stands on the first entry cell: the keyboard goes there with it.
-    StringGrid1->setFocus();
+    // The cursor stands on the first entry cell: the keyboard goes there with a chosen set (a
+    // step through the closed selector leaves it there, for the next step).
+    Selector->KeyboardAfterChoice(StringGrid1);
     if (const std::optional<std::string> code =
             FirstDuplicatedOpeningCode(Set.dbName, Set.beginYear))
         ShowMsg(DuplicateRowsWarning(*code));

@@ -1,9 +1,13 @@
 #include "shell/ui/AccountSetSelector.h"
 
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QWidget>
+#include <utility>
 
 #include "core/ui/MyZtSelect.h"
 #include "platform/vcl/Controls.h"
@@ -18,7 +22,142 @@ std::optional<int64_t> idOf(const QVariant& data) {
     return data.toLongLong();
 }
 
+// A key that moves the closed drop-down list's choice by itself: the arrows (with Alt they drop
+// the list), Home, End, Page Up and Down, and a typed initial (a space drops the list).
+bool isStepKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers held = key.modifiers() & ~Qt::KeypadModifier;
+    switch (key.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return !(held & (Qt::AltModifier | Qt::ControlModifier));
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true;
+        default:
+            break;
+    }
+    const QString text = key.text();
+    return !(held & (Qt::AltModifier | Qt::ControlModifier)) && !text.isEmpty() &&
+           text.at(0).isPrint() && !text.at(0).isSpace();
+}
+
 }  // namespace
+
+// What the drop-down selector's own events tell of a choice. The closed list names the item a
+// step chose as it names one chosen from its dropped list, while it handles the key or the
+// wheel: only the event under way tells the two apart, so the watch marks such an event as it
+// arrives. The mark is spent by the choice it brings, and lapses with anything else the list is
+// given (a press, a key that drops it, the keyboard leaving) and once the events under way are
+// handled, so a step that moved nothing marks no later choice.
+//
+// A key that chooses in the dropped list (Enter) does so as the system first offers it around
+// (the shortcut check), before its press: the list closes under it, and the rest of that
+// keystroke, its press (of the same moment), repeats and release, would reach the control the
+// keyboard goes to with the set (the grid, whose Enter moves on a row). The watch spends that
+// rest wherever it comes, as a key acts only where it was pressed; any new key pressed ends the
+// spending (a box the choice brought up gets its keys).
+class SetChoiceWatch : public QObject {
+public:
+    explicit SetChoiceWatch(QComboBox* combo) : QObject(combo), combo_(combo) {
+        combo->installEventFilter(this);
+        // Asking for the list makes it now, so that this watch sees its keys before it acts.
+        QAbstractItemView* list = combo->view();
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
+        list_ = list;
+        viewport_ = list->viewport();
+    }
+
+    bool stepping = false;        // the closed list handles a step of its own
+    int listKey = 0;              // the key the dropped list is offered or handles, 0 when none
+    bool listKeyOffered = false;  // offered only: its press, of the same moment, is to come
+    quint64 listKeyTime = 0;
+
+    // The rest of the keystroke of Key, made at Time, goes nowhere.
+    void spendKeystroke(int key, bool pressToCome, quint64 time) {
+        spentKey_ = key;
+        pressToCome_ = pressToCome;
+        pressTime_ = time;
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (spentKey_ && spends(event)) return true;
+        if (watched == list_) {
+            const bool offered = event->type() == QEvent::ShortcutOverride;
+            if (offered || event->type() == QEvent::KeyPress) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                mark(listKey, key->key());
+                listKeyOffered = offered;
+                listKeyTime = key->timestamp();
+            }
+            return false;
+        }
+        if (watched == viewport_) {
+            if (event->type() == QEvent::MouseButtonPress) listKey = 0;  // the mouse chooses
+            return false;
+        }
+        if (watched != combo_) return false;
+        switch (event->type()) {
+            case QEvent::Wheel:
+                mark(stepping, true);
+                break;
+            case QEvent::KeyPress:
+                mark(stepping, isStepKey(*static_cast<QKeyEvent*>(event)));
+                break;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::FocusOut:
+            case QEvent::Hide:
+                mark(stepping, false);
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    template <class T>
+    void mark(T& what, T value) {
+        what = value;
+        if (value)
+            QMetaObject::invokeMethod(
+                this, [&what] { what = T{}; }, Qt::QueuedConnection);
+    }
+    bool spends(QEvent* event) {
+        const bool press = event->type() == QEvent::KeyPress;
+        if (!press && event->type() != QEvent::KeyRelease) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool same = key->key() == spentKey_;
+        bool spent = same && key->isAutoRepeat();
+        if (!spent && press) {
+            spent = same && std::exchange(pressToCome_, false) && key->timestamp() == pressTime_;
+            if (!spent) stopSpending();  // a new keystroke (or a release that never came)
+        } else if (!spent && same) {
+            spent = true;
+            stopSpending();
+        }
+        if (spent) event->accept();
+        return spent;
+    }
+    void stopSpending() {
+        spentKey_ = 0;
+        pressToCome_ = false;
+        qApp->removeEventFilter(this);
+    }
+
+    // Only compared with what an event is for (the list goes before its box).
+    const QObject* combo_;
+    const QObject* list_;
+    const QObject* viewport_;
+    int spentKey_ = 0;
+    bool pressToCome_ = false;
+    quint64 pressTime_ = 0;
+};
 
 AccountSetSelector::AccountSetSelector(QWidget* window, QWidget* selector, QWidget* searchButton,
                                        DbQuery& query)
@@ -26,7 +165,12 @@ AccountSetSelector::AccountSetSelector(QWidget* window, QWidget* selector, QWidg
       selector_(selector),
       button_(searchButton),
       searchTop_(selector),
-      query_(query) {}
+      query_(query) {
+    if (auto* combo = qobject_cast<QComboBox*>(selector)) watch_ = new SetChoiceWatch(combo);
+}
+
+// The watch lives on the drop-down list, which may outlive the selector in its window.
+AccountSetSelector::~AccountSetSelector() { delete watch_.data(); }
 
 void AccountSetSelector::setParallelLists(QListWidget* first, QListWidget* second) {
     parallel_[0] = first;
@@ -140,10 +284,21 @@ std::optional<ChosenAccountSet> AccountSetSelector::SetOfItem(int index) {
 std::optional<ChosenAccountSet> AccountSetSelector::Current() { return SetOfItem(CurrentIndex()); }
 
 std::optional<ChosenAccountSet> AccountSetSelector::ItemChosen() {
+    way_ = SetChoiceWay::Choice;
+    if (watch_) {
+        if (std::exchange(watch_->stepping, false)) way_ = SetChoiceWay::Step;
+        if (const int key = std::exchange(watch_->listKey, 0))
+            watch_->spendKeystroke(key, watch_->listKeyOffered, watch_->listKeyTime);
+    }
     const std::optional<ChosenAccountSet> set = Current();
     told_ = set ? std::optional<int64_t>(set->id) : std::nullopt;
     if (onChosen) onChosen(set);
     return set;
+}
+
+void AccountSetSelector::KeyboardAfterChoice(QWidget* control) const {
+    if (way_ == SetChoiceWay::Step || !control) return;
+    control->setFocus();
 }
 
 bool AccountSetSelector::HighlightsTold() const {

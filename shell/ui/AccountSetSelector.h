@@ -12,7 +12,10 @@
 //
 // Promises: the set handed over is read from the item's registry row in one place
 // (ChosenSetFromRow); an item that matches no row is handed over as none. Filling never
-// counts as the operator's choice: the selector's signals are quiet meanwhile.
+// counts as the operator's choice: the selector's signals are quiet meanwhile. The window
+// learns how the item was chosen: a step through the closed drop-down list (its arrow keys,
+// Home, End, Page Up and Down, a typed initial, the wheel) loads its set as any choice does,
+// but leaves the keyboard where it is, so that the next step goes on from there.
 #include <QtCore/QPointer>
 #include <functional>
 #include <optional>
@@ -24,6 +27,7 @@
 class QComboBox;
 class QListWidget;
 class QWidget;
+class SetChoiceWatch;
 
 // Where a set marked as default may stand for the window to choose it when shown: at any
 // position, or anywhere but first (a default set listed first leaves the choice to the
@@ -34,11 +38,19 @@ enum class DefaultSetPosition { Any, NotFirst };
 // window (the selector, the button or the heading above a list), or over the selector.
 enum class SearchBoxPlace { BesideButton, OverSelector };
 
+// How the item handed over was chosen: a step in the closed drop-down list (an arrow key,
+// Home, End, Page Up or Down, a typed initial, the wheel), or a choice (from the dropped
+// list by a click or Enter, from the search box, on showing, or by the window's code).
+enum class SetChoiceWay { Step, Choice };
+
 class AccountSetSelector : public ZtSearchHost {
 public:
     // Selector: the window's QComboBox, QListWidget or vcl::TCheckListBox; SearchButton:
     // its 搜 control; Query: the window's account-set query (a name the window keeps).
     AccountSetSelector(QWidget* window, QWidget* selector, QWidget* searchButton, DbQuery& query);
+    ~AccountSetSelector() override;
+    AccountSetSelector(const AccountSetSelector&) = delete;
+    AccountSetSelector& operator=(const AccountSetSelector&) = delete;
 
     // The notification: the set of the item the operator (or the window's showing, or the
     // search) chose; none when the item stands for no row.
@@ -78,6 +90,11 @@ public:
     std::optional<ChosenAccountSet> SetOfItem(int index);
     // The selected item's index, -1 when none.
     int CurrentIndex() const;
+    // How the set last handed over was chosen (while the notification runs: the set it tells).
+    SetChoiceWay ChoiceWay() const { return way_; }
+    // The keyboard goes to Control with a chosen set, where the window shows its cursor; after
+    // a step it stays where it is (in the selector, or wherever the wheel left it).
+    void KeyboardAfterChoice(QWidget* control) const;
     // Whether the highlighted item is the set last handed over (ItemChosen): not so before any
     // choice, nor after a search that left the highlight on another set (or none) without
     // choosing it, until the operator chooses.
@@ -100,5 +117,7 @@ private:
     DbQuery& query_;
     SearchBoxPlace place_ = SearchBoxPlace::BesideButton;
     std::optional<int64_t> told_;  // the id of the set last handed over
+    SetChoiceWay way_ = SetChoiceWay::Choice;
+    QPointer<SetChoiceWatch> watch_;  // on a drop-down list only
     int itemCount() const;
 };

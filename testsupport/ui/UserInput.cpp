@@ -97,6 +97,11 @@ void BareMovesOver(vcl::TStringGrid* grid, std::initializer_list<std::pair<int, 
     QApplication::processEvents();
 }
 
+bool KeyboardIn(const QWidget* control) {
+    QWidget* keyboard = QApplication::focusWidget();
+    return keyboard && control && (keyboard == control || control->isAncestorOf(keyboard));
+}
+
 void TypeWhereTheKeyboardIs(QWidget* window, const QString& text) {
     QWidget* modal = QApplication::activeModalWidget();
     if (!QApplication::activePopupWidget() && (!modal || modal == window))

@@ -70,6 +70,9 @@ QPoint cellCentre(vcl::TStringGrid* grid, int col, int row);
 // the window system may hand a move to a window beneath a modal one).
 void BareMovesOver(vcl::TStringGrid* grid, std::initializer_list<std::pair<int, int>> cells);
 
+// Whether the keyboard is in Control or in a part of it (a grid's cell editor).
+bool KeyboardIn(const QWidget* control);
+
 // Text typed as keys where the keyboard is. With no list or box up, Window is made the active one
 // first, as the window manager makes the window behind a closed box or list (offscreen, none
 // does).
