@@ -540,7 +540,9 @@ void TfrmPzSr::takeChosenSet(const std::optional<ChosenAccountSet>& found) {
     }
     ApplyEntryMode();
     ShowLineDetail();
-    edtY->setFocus();
+    // A chosen set gives the year the keyboard; a step through the closed selector leaves it
+    // there for the next step, which the year would take on to the month.
+    Selector->KeyboardAfterChoice(edtY);
 }
 
 void TfrmPzSr::pnlZT_filterClick() {

@@ -14,6 +14,7 @@
 #include "platform/vcl/UpDown.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyZt_search.h"
+#include "testsupport/ui/DropDownChoice.h"
 #include "vouchers/ui/MyPzSr_2pzhs_chg.h"
 #include "vouchers/ui/VoucherWindows.h"
 
@@ -610,5 +611,55 @@ TEST_F(PzSrWindow, AHeaderFieldEnteredByKeyboardIsSelectedAndAClickPlacesTheCare
     QTest::keyClick(w.edtM, Qt::Key_6);
     EXPECT_EQ(w.edtM->text(), QStringLiteral("6"));
     w.EntryModified = false;
+    w.close();
+}
+
+// 录入凭证 with three sets kept to different months, none chosen on showing. The steps through
+// the closed selector (Down, Down, the wheel, Home; StepThroughClosedSelector) open each set in
+// turn at its bookkeeping month, and the keyboard stays in the selector for each next step (the
+// year field, where a choice puts it, would take the next Down on to the month). A set chosen from
+// the dropped list then, with a click on its item or with the keys and Enter, gives the year field
+// the keyboard: Enter, Enter and a voucher number with Enter bring up that voucher of the set.
+TEST_F(PzSrWindow, StepsInTheClosedSelectorOpenTheSetsAndKeepTheKeyboardThere) {
+    const std::vector<std::string> months = {"3", "4", "5"};
+    for (std::size_t k = 0; k < months.size(); ++k) {
+        const int month = std::stoi(months[k]);
+        const db::Database d = addSet({.mc = std::string(k == 0   ? "甲"
+                                                         : k == 1 ? "乙"
+                                                                  : "丙") +
+                                             "账套",
+                                       .jzMonth = month});
+        const double amount = 100.0 * double(k + 1);
+        voucher(d, 1, {{"1001", amount, 0}, {"6001", 0, amount}}, month);
+        voucher(d, 2, {{"1002", 1, 0}, {"6001", 0, 1}}, month);
+    }
+    TfrmPzSr w;
+    showActive(w);
+    ASSERT_EQ(w.cmbZT->currentIndex(), -1);
+    ASSERT_NO_FATAL_FAILURE(StepThroughClosedSelector(
+        w.cmbZT, [&w] { return text(w, "edtM").toStdString(); }, months));
+    EXPECT_EQ(text(w, "edtPzh"), QStringLiteral("2")) << "a set opens at its month's last voucher";
+
+    struct Choice {
+        const char* way;
+        void (*choose)(QComboBox*, int);
+        int set;
+        const char* debit;
+    };
+    for (const Choice& c : {Choice{"a click on the item", ChooseFromDropDown, 0, "100"},
+                            Choice{"the keys and Enter", ChooseFromDropDownByKeys, 2, "300"}}) {
+        SCOPED_TRACE(c.way);
+        ASSERT_NO_FATAL_FAILURE(c.choose(w.cmbZT, c.set));
+        EXPECT_EQ(text(w, "edtM").toStdString(), months[std::size_t(c.set)]);
+        ASSERT_EQ(QApplication::focusWidget(), w.edtY);
+        for (QLineEdit* next : {w.edtM, w.edtPzh}) {
+            ASSERT_NO_FATAL_FAILURE(PressKey(QApplication::focusWidget(), Qt::Key_Return));
+            ASSERT_EQ(QApplication::focusWidget(), next);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+        ASSERT_NO_FATAL_FAILURE(PressKey(w.edtPzh, Qt::Key_Return));
+        EXPECT_EQ(text(w, "edtPzh"), QStringLiteral("1"));
+        EXPECT_EQ(column(w, vcol::Debit), (Texts{c.debit, "0"}));
+    }
     w.close();
 }
