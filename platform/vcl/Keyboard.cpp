@@ -8,6 +8,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/StringGrid.h"
@@ -82,21 +83,41 @@ qint64 keyCodeOf(const QKeyEvent* k) {
     return k->nativeScanCode() != 0 ? (qint64(1) << 32) | k->nativeScanCode() : qint64(k->key());
 }
 
-// True when the user's key event is spent on nothing: a release or a repeat that reaches another
-// control than the one its press came to.
+// A keystroke is first offered around as a possible shortcut, to the control the keyboard is on,
+// and only then pressed. A control that acts on the offer (a dropped list closes on Enter there and
+// hands the keyboard on) has had the keystroke: its press, wherever it comes, is that control's.
+struct OfferedKey {
+    qint64 code = 0;
+    quint64 time = 0;
+    QPointer<QWidget> control;
+};
+OfferedKey offered;
+
+void noteOffer(QWidget* receiver, const QKeyEvent* k) {
+    if (k->isAutoRepeat()) return;
+    offered = {keyCodeOf(k), k->timestamp(), keyControlOf(receiver)};
+}
+
+// True when the user's key event is spent on nothing: a press that comes to another control than
+// the one its keystroke was offered to, or a release or a repeat that comes to another control than
+// the one its press came to.
 bool keyGoesAstray(QWidget* receiver, QKeyEvent* k) {
     QWidget* control = keyControlOf(receiver);
     const qint64 code = keyCodeOf(k);
+    const OfferedKey offer = std::exchange(offered, OfferedKey{});
     auto it =
         std::find_if(held.begin(), held.end(), [&](const HeldKey& h) { return h.code == code; });
     if (k->type() == QEvent::KeyPress && !k->isAutoRepeat()) {
+        const bool offeredElsewhere =
+            offer.code == code && offer.time == k->timestamp() && offer.control != control;
+        QWidget* owner = offeredElsewhere ? offer.control.data() : control;
         // Noted before the press is handled: a box or dialog it opens runs inside it, and the
         // release comes there.
         if (it == held.end())
-            held.push_back({code, control});
+            held.push_back({code, owner});
         else
-            it->control = control;
-        return false;
+            it->control = owner;
+        return offeredElsewhere;
     }
     const bool ours = it != held.end() && it->control && it->control == control;
     if (k->type() == QEvent::KeyRelease && !k->isAutoRepeat() && it != held.end()) held.erase(it);
@@ -113,6 +134,10 @@ QWidget* keyboardOwnerOf(QWidget* widget) {
 
 bool keyboardBeforeDelivery(QObject* receiver, QEvent* event) {
     switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            if (auto* w = qobject_cast<QWidget*>(receiver))
+                noteOffer(w, static_cast<QKeyEvent*>(event));
+            return false;
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             auto* w = qobject_cast<QWidget*>(receiver);

@@ -2,8 +2,6 @@
 
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QAbstractItemView>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QWidget>
@@ -51,68 +49,29 @@ bool isStepKey(const QKeyEvent& key) {
 // arrives. The mark is spent by the choice it brings, and lapses with anything else the list is
 // given (a press, a key that drops it, the keyboard leaving) and once the events under way are
 // handled, so a step that moved nothing marks no later choice.
-//
-// A key that chooses in the dropped list (Enter) does so as the system first offers it around
-// (the shortcut check), before its press: the list closes under it, and the rest of that
-// keystroke, its press (of the same moment), repeats and release, would reach the control the
-// keyboard goes to with the set (the grid, whose Enter moves on a row). The watch spends that
-// rest wherever it comes, as a key acts only where it was pressed; any new key pressed ends the
-// spending (a box the choice brought up gets its keys).
 class SetChoiceWatch : public QObject {
 public:
     explicit SetChoiceWatch(QComboBox* combo) : QObject(combo), combo_(combo) {
         combo->installEventFilter(this);
-        // Asking for the list makes it now, so that this watch sees its keys before it acts.
-        QAbstractItemView* list = combo->view();
-        list->installEventFilter(this);
-        list->viewport()->installEventFilter(this);
-        list_ = list;
-        viewport_ = list->viewport();
     }
 
-    bool stepping = false;        // the closed list handles a step of its own
-    int listKey = 0;              // the key the dropped list is offered or handles, 0 when none
-    bool listKeyOffered = false;  // offered only: its press, of the same moment, is to come
-    quint64 listKeyTime = 0;
-
-    // The rest of the keystroke of Key, made at Time, goes nowhere.
-    void spendKeystroke(int key, bool pressToCome, quint64 time) {
-        spentKey_ = key;
-        pressToCome_ = pressToCome;
-        pressTime_ = time;
-        qApp->installEventFilter(this);
-    }
+    bool stepping = false;  // the closed list handles a step of its own
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (spentKey_ && spends(event)) return true;
-        if (watched == list_) {
-            const bool offered = event->type() == QEvent::ShortcutOverride;
-            if (offered || event->type() == QEvent::KeyPress) {
-                auto* key = static_cast<QKeyEvent*>(event);
-                mark(listKey, key->key());
-                listKeyOffered = offered;
-                listKeyTime = key->timestamp();
-            }
-            return false;
-        }
-        if (watched == viewport_) {
-            if (event->type() == QEvent::MouseButtonPress) listKey = 0;  // the mouse chooses
-            return false;
-        }
         if (watched != combo_) return false;
         switch (event->type()) {
             case QEvent::Wheel:
-                mark(stepping, true);
+                mark(true);
                 break;
             case QEvent::KeyPress:
-                mark(stepping, isStepKey(*static_cast<QKeyEvent*>(event)));
+                mark(isStepKey(*static_cast<QKeyEvent*>(event)));
                 break;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
             case QEvent::FocusOut:
             case QEvent::Hide:
-                mark(stepping, false);
+                mark(false);
                 break;
             default:
                 break;
@@ -121,42 +80,15 @@ protected:
     }
 
 private:
-    template <class T>
-    void mark(T& what, T value) {
-        what = value;
+    void mark(bool value) {
+        stepping = value;
         if (value)
             QMetaObject::invokeMethod(
-                this, [&what] { what = T{}; }, Qt::QueuedConnection);
-    }
-    bool spends(QEvent* event) {
-        const bool press = event->type() == QEvent::KeyPress;
-        if (!press && event->type() != QEvent::KeyRelease) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool same = key->key() == spentKey_;
-        bool spent = same && key->isAutoRepeat();
-        if (!spent && press) {
-            spent = same && std::exchange(pressToCome_, false) && key->timestamp() == pressTime_;
-            if (!spent) stopSpending();  // a new keystroke (or a release that never came)
-        } else if (!spent && same) {
-            spent = true;
-            stopSpending();
-        }
-        if (spent) event->accept();
-        return spent;
-    }
-    void stopSpending() {
-        spentKey_ = 0;
-        pressToCome_ = false;
-        qApp->removeEventFilter(this);
+                this, [this] { stepping = false; }, Qt::QueuedConnection);
     }
 
-    // Only compared with what an event is for (the list goes before its box).
+    // Only compared with what an event is for.
     const QObject* combo_;
-    const QObject* list_;
-    const QObject* viewport_;
-    int spentKey_ = 0;
-    bool pressToCome_ = false;
-    quint64 pressTime_ = 0;
 };
 
 AccountSetSelector::AccountSetSelector(QWidget* window, QWidget* selector, QWidget* searchButton,
@@ -284,12 +216,8 @@ std::optional<ChosenAccountSet> AccountSetSelector::SetOfItem(int index) {
 std::optional<ChosenAccountSet> AccountSetSelector::Current() { return SetOfItem(CurrentIndex()); }
 
 std::optional<ChosenAccountSet> AccountSetSelector::ItemChosen() {
-    way_ = SetChoiceWay::Choice;
-    if (watch_) {
-        if (std::exchange(watch_->stepping, false)) way_ = SetChoiceWay::Step;
-        if (const int key = std::exchange(watch_->listKey, 0))
-            watch_->spendKeystroke(key, watch_->listKeyOffered, watch_->listKeyTime);
-    }
+    way_ = watch_ && std::exchange(watch_->stepping, false) ? SetChoiceWay::Step
+                                                            : SetChoiceWay::Choice;
     const std::optional<ChosenAccountSet> set = Current();
     told_ = set ? std::optional<int64_t>(set->id) : std::nullopt;
     if (onChosen) onChosen(set);

@@ -8,6 +8,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtTest/QSpontaneKeyEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -87,7 +89,10 @@ void boxClosedByEnter(QWidget* over, bool pressOnly = false) {
     QTimer::singleShot(20, [pressOnly] {
         QWidget* box = QApplication::activeModalWidget();
         ASSERT_NE(box, nullptr);
-        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+        // The box is the active window, as the window manager makes it.
+        showActive(*box);
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* to = focus && box->isAncestorOf(focus) ? focus : box;
         if (pressOnly)
             QTest::keyPress(to, Qt::Key_Return);
         else
@@ -357,4 +362,46 @@ TEST(KeyWhereItWasPressed, ADialogOrBoxAKeyBroughtUpTakesNothingFromThatKeysRele
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_7);
     EXPECT_EQ(gridUps, std::vector<int>{'7'});
     EXPECT_EQ(grid->cell(1, 1), "7");
+}
+
+// Enter in a dropped list: the window system offers the keystroke around as a possible shortcut
+// first, to the list, which takes it there (chooses, closes, and its window sends the keyboard on),
+// and only then presses it, where the keyboard has gone. That press and its release are the list's.
+TEST(KeyWhereItWasPressed, AKeystrokeAListTookAsItWasOfferedActsNowhereElse) {
+    ensureApplication();
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* list = new QComboBox(&w);
+    list->addItems({QStringLiteral("甲账套"), QStringLiteral("乙账套")});
+    auto* next = kit::edit(&w, "edtNext", 0);
+    layout->addWidget(list);
+    layout->addWidget(next);
+    int downs = 0, ups = 0, chosen = -1;
+    setOnKeyDown(next, [&](int& key, ShiftState) { downs += key == VK_RETURN; });
+    setOnKeyUp(next, [&](int& key, ShiftState) { ups += key == VK_RETURN; });
+    QObject::connect(list, &QComboBox::activated, next, [&](int index) {
+        chosen = index;
+        next->setFocus();
+    });
+    showActive(w);
+    list->setFocus();
+    list->showPopup();
+    QAbstractItemView* items = list->view();
+    ASSERT_TRUE(QTest::qWaitFor([items] { return items->isVisible(); }));
+    items->setCurrentIndex(list->model()->index(1, 0));
+    QKeyEvent offer(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QSpontaneKeyEvent::setSpontaneous(&offer);
+    QApplication::instance()->notify(items, &offer);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_FALSE(items->isVisible());
+    backTo(w);
+    ASSERT_EQ(QApplication::focusWidget(), next);
+    spontaneousKey(next, QEvent::KeyPress, Qt::Key_Return);
+    spontaneousKey(next, QEvent::KeyRelease, Qt::Key_Return);
+    EXPECT_EQ(downs, 0);
+    EXPECT_EQ(ups, 0);
+    // A keystroke offered and pressed where the keyboard is acts there, as ever.
+    QTest::keyClick(next, Qt::Key_Return);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(ups, 1);
 }
