@@ -112,12 +112,16 @@ void TypeWhereTheKeyboardIs(QWidget* window, const QString& text) {
     QApplication::processEvents();
 }
 
+QWidget* KeyboardOf(QWidget* window) {
+    QWidget* f = window->focusWidget();
+    return f ? f : window;
+}
+
 void LetGoWhereTheKeyboardIs(QWidget* window, Qt::Key key) {
     ASSERT_NE(window, nullptr);
     if (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == window)
         QApplication::setActiveWindow(window);
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyRelease(focus ? focus : window, key);
+    QTest::keyRelease(KeyboardOf(window), key);
     QApplication::processEvents();
 }
 

@@ -129,6 +129,10 @@ private:
     MessageSink* previous_;
 };
 
+// The control of Window that its keys go to (Window itself when no control holds them), whether
+// or not the window manager has made it the active one yet.
+QWidget* KeyboardOf(QWidget* window);
+
 // The release of a key whose press a box or a window that has gone took: Window made the active
 // one again, as the window manager makes the window behind a closed box (offscreen, none does),
 // and the key let go where the keyboard is there.

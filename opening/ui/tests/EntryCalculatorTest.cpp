@@ -85,10 +85,11 @@ TEST_F(EntryCalculator, TheCalculatorClosedByEnterLeavesTheCursorOnTheCellItFill
     onModal([&](QWidget* m) {
         ASSERT_EQ(m, frmCalc);
         showActive(*m);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // a new line
-        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);  // sends and closes
+        QTest::keyClicks(KeyboardOf(m), QStringLiteral("100"));
+        QTest::keyClick(KeyboardOf(m), Qt::Key_Return);  // a new line
+        QTest::keyPress(KeyboardOf(m), Qt::Key_Return);  // sends and closes
         sent = !m->isVisible();
+        if (!sent) m->close();
     });
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Equal);
     EXPECT_TRUE(sent);

@@ -213,7 +213,7 @@ TEST_F(PzSrKeys, AHintBoxClosedByEntersPressLeavesTheCursorWhereTheUserPressed) 
            [&hint](QWidget* box) {
                hint = static_cast<QMessageBox*>(box)->text();
                showActive(*box);
-               QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
+               QTest::keyPress(KeyboardOf(box), Qt::Key_Return);
            });
     QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, {}, at(w, vcol::Summary, 1));
     ASSERT_TRUE(
@@ -244,7 +244,7 @@ TEST_F(PzSrKeys, F5OnAJournalLinesAmountOpensOneWindow) {
     onModal([&](QWidget* lineDialog) {
         showActive(*lineDialog);
         dialog = lineDialog->objectName();
-        if (QWidget* f = QApplication::focusWidget()) {
+        if (QWidget* f = KeyboardOf(lineDialog)) {
             focus = f->objectName();
             UnexpectedModal guard;
             QTest::keyRelease(f, Qt::Key_F5);  // the release of the F5 that opened the dialog
@@ -265,7 +265,7 @@ TEST_F(PzSrKeys, F5OnAJournalLinesAmountOpensOneWindow) {
             picker = unitPicker != lineDialog;
             unitPicker->close();
         });
-        if (QWidget* f = QApplication::focusWidget()) QTest::keyClick(f, Qt::Key_F5);
+        QTest::keyClick(KeyboardOf(lineDialog), Qt::Key_F5);
         closeLineDialog(lineDialog);
     });
     LetGoWhereTheKeyboardIs(&w, Qt::Key_F5);
@@ -282,7 +282,7 @@ TEST_F(PzSrKeys, APickerConfirmedByEnterInItsSearchBoxLeavesTheCursorOnTheAccoun
     QString typedInto;
     onModal([&typedInto](QWidget* picker) {
         showActive(*picker);
-        if (QWidget* f = QApplication::focusWidget()) {
+        if (QWidget* f = KeyboardOf(picker)) {
             typedInto = f->objectName();
             QTest::keyClicks(f, QStringLiteral("1001"));
             QTest::keyPress(f, Qt::Key_Return);
@@ -319,11 +319,9 @@ TEST_F(PzSrKeys, AWindowOpenedByEnterFromTheShortcutMenuTakesNothingFromItsRelea
     onModal([&](QWidget* renumber) {
         showActive(*renumber);
         opened = renumber->objectName() == QStringLiteral("frmPzSr_modiPzh");
-        if (QWidget* f = QApplication::focusWidget()) {
-            QTest::keyRelease(f, Qt::Key_Return);
-            QApplication::processEvents();
-        }
-        if (QWidget* f = QApplication::focusWidget()) focusAfter = f->objectName().toStdString();
+        QTest::keyRelease(KeyboardOf(renumber), Qt::Key_Return);
+        QApplication::processEvents();
+        focusAfter = KeyboardOf(renumber)->objectName().toStdString();
         renumber->close();
     });
     QTest::mouseClick(w.btnOther, Qt::LeftButton);
