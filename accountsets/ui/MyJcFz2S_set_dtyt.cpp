@@ -103,6 +103,9 @@ void TfrmJcFz2S_set_dtyt::FormCreate() {
     cmbLB->clear();
     cmbLB->addItems({q(AmortKindAmortise), q(AmortKindAccrue)});
     cmbLB->setCurrentIndex(-1);
+    // The kind column is the list's from the start: the cell editor never opens there, so
+    // nothing but the list writes a kind.
+    StringGrid1->placeOverCell(cmbLB, AmortKind, kCardFirstRow);
     cmbLB->hide();
     FitFormToScreen(this);
 }
@@ -202,7 +205,7 @@ void TfrmJcFz2S_set_dtyt::StringGrid1KeyDown(int& key, vcl::ShiftState) {
     if (row < 0) return;
     const int col = StringGrid1->col();
     if (col == AmortKind && key == vcl::VK_DELETE) {
-        // The cell's editor stays under the kind list; Delete must not cut a kind short.
+        // A kind is only ever chosen from the list: Delete takes nothing from it.
         key = 0;
         return;
     }
@@ -305,12 +308,12 @@ void TfrmJcFz2S_set_dtyt::showKindList(int row) {
     if (row >= StringGrid1->rowCount() || StringGrid1->col() != AmortKind ||
         StringGrid1->row() != row)
         return;
-    const QRect cell = StringGrid1->cellRect(AmortKind, row);
-    if (cell.isEmpty()) return;
+    if (StringGrid1->cellRect(AmortKind, row).isEmpty()) return;
     kindRow_ = row;
-    cmbLB->setGeometry(cell.x(), cell.y(), cell.width(), cmbLB->sizeHint().height());
     cmbLB->setCurrentIndex(cmbLB->findText(StringGrid1->cellText(AmortKind, row)));
-    cmbLB->show();
+    // Laid over the cell, it follows it as the grid scrolls and keeps the keyboard until a
+    // click on the grid, Tab, Enter or Esc leaves it.
+    StringGrid1->placeOverCell(cmbLB, AmortKind, row);
     cmbLB->raise();
     cmbLB->setFocus(Qt::OtherFocusReason);
     cmbLB->showPopup();
@@ -319,19 +322,21 @@ void TfrmJcFz2S_set_dtyt::showKindList(int row) {
 void TfrmJcFz2S_set_dtyt::cmbLBSelect() { MarkRow(kindRow_); }
 
 void TfrmJcFz2S_set_dtyt::cmbLBExit() {
+    // Left once only: hiding the list hands its keyboard to the grid, which it hears of as a
+    // leaving too.
+    const int row = kindRow_;
+    kindRow_ = -1;
     cmbLB->hide();
     // Written into the cell the list stood over, wherever the cursor has gone since.
-    if (cmbLB->currentIndex() >= 0 && kindRow_ >= kCardFirstRow &&
-        kindRow_ < StringGrid1->rowCount())
-        StringGrid1->setEditText(AmortKind, kindRow_, cmbLB->currentText());
-    kindRow_ = -1;
+    if (cmbLB->currentIndex() >= 0 && row >= kCardFirstRow && row < StringGrid1->rowCount())
+        StringGrid1->setEditText(AmortKind, row, cmbLB->currentText());
     StringGrid1->invalidateGrid();
 }
 
 bool TfrmJcFz2S_set_dtyt::eventFilter(QObject* watched, QEvent* event) {
-    // The list is left for another control of the window; its own drop-down and another
-    // window taking the keyboard leave it standing.
-    if (watched == cmbLB && event->type() == QEvent::FocusOut && cmbLB->isVisible()) {
+    // The list is left for another control of the window, or hidden as its cell scrolls out
+    // of sight; its own drop-down and another window taking the keyboard leave it standing.
+    if (watched == cmbLB && event->type() == QEvent::FocusOut && kindRow_ >= 0) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
             !cmbLB->view()->isVisible())
@@ -411,7 +416,7 @@ void TfrmJcFz2S_set_dtyt::showBalance(int row) {
 void TfrmJcFz2S_set_dtyt::btnSaveClick() {
     // Alt+S leaves the focus on the kind list: its choice goes into the cell before the
     // rows are checked and written, or it would be saved as the old kind and then lost.
-    if (cmbLB->isVisible()) cmbLBExit();
+    if (kindRow_ >= 0) cmbLBExit();
     const bool valid = ValidateAmortGrid();
     RefreshEditor();
     if (!valid || !SaveAmortItems(DbName(), *StringGrid1)) return;

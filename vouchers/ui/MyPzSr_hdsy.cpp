@@ -304,9 +304,12 @@ bool TfrmPzSr_hdsy::CheckExchangeSteps(int step) {
 void TfrmPzSr_hdsy::rdoGrp_stepClick() {
     const int step = rdoGrp_step->itemIndex();
     QFrame* const panels[4] = {pnl_0, pnl_1, pnl_2, pnl_3};
-    for (int i = 0; i < 4; ++i) panels[i]->setVisible(i == step);
+    // The step's panel is made the current one before it is shown: showing it lays out the
+    // panels' holder, which sizes its current panel only, and a panel shown while another was
+    // current stayed squeezed into its corner (the rate grid a few pixels high).
     if (step >= 0)
         static_cast<QStackedLayout*>(pnl_0->parentWidget()->layout())->setCurrentIndex(step);
+    for (int i = 0; i < 4; ++i) panels[i]->setVisible(i == step);
     btnSave->setVisible(step >= 1);
     btnSave->setText(step == 3 ? QStringLiteral("确定") : QStringLiteral("保存"));
 }

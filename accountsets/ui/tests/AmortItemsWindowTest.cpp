@@ -74,13 +74,11 @@ TEST_F(AmortItemsWindow, OpensWithItsColumnsAndAnItemWithoutKindIsAmortised) {
     g->setFocus();
     type(g, QStringLiteral("x"));
     EXPECT_EQ(g->cellText(3, 2), QStringLiteral("摊销类"));
-    // Nor deleted, cut or pasted over in the editor beneath the list.
+    // Nor deleted, cut or pasted over: no editor opens in the cell beneath the list.
     QApplication::clipboard()->setText(QStringLiteral("摊销"));
-    ASSERT_TRUE(g->editorMode());
-    g->editor()->selectAll();
+    EXPECT_FALSE(g->editorMode());
     press(g, vcl::VK_DELETE);
     ASSERT_EQ(g->col(), 3);
-    g->editor()->selectAll();
     QTest::keyClick(keyTarget(g), Qt::Key_X, Qt::ControlModifier);
     QTest::keyClick(keyTarget(g), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(g->cellText(3, 2), QStringLiteral("摊销类"));

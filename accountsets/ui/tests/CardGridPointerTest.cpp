@@ -1,0 +1,358 @@
+// The card windows 录入固定资产信息 and 录入摊销或预提的基本信息 under the user's mouse and keys:
+// each click puts the cursor on the cell clicked, a press slid over another cell puts it, and
+// the next figure typed, on the cell let go on, and the keyboard passes through no other
+// control of the window on the way (where it would run that control's Enter and Exit steps).
+// 录入摊销或预提的基本信息's kind list, laid over its cell, keeps the keyboard until the user
+// leaves it and follows its cell as the grid scrolls; the hint box a press on an empty account
+// cell brings up, closed with Enter, leaves the account the user then picks on the row pressed
+// on. What is saved is read back from the set's file.
+#include <QtGui/QWheelEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CardWindowFixture.h"
+#include "accountsets/AmortItems.h"
+#include "accountsets/AssetCards.h"
+#include "platform/vcl/Dialogs.h"
+#include "testsupport/ui/GridUnderThePointer.h"
+#include "testsupport/ui/UserInput.h"
+
+namespace {
+
+using Cell = GridCell;
+
+class CardGridsUnderThePointer : public CardWindows {
+protected:
+    void SetUp() override {
+        CardWindows::SetUp();
+        lathe = subject(13, "1号车床");
+        mill = subject(13, "2号铣床");
+        // Listed by value account, then name: 利息 before 装修费; neither has an account yet.
+        interest = subject(9, "利息");
+        decor = subject(9, "装修费");
+    }
+    int64_t lathe = 0, mill = 0, interest = 0, decor = 0;
+};
+
+}  // namespace
+
+// Each card window shown on its two cards (rows A and B): a click on B's cell, then on A's, puts
+// the cursor there; a press on A's cell slid over B's and let go on another of B's puts the
+// cursor and the figure typed there; the cells pressed and passed over keep what they held. Then
+// the user clicks into 查找 (the grid takes no typing while the search has the keyboard) and slides
+// back into the grid: the grid's click step gives it its typing back on the cell let go on, and
+// the figure typed lands there. Last, Delete on A's account (6602002 办公费) takes it away, the
+// window giving the cell its editor afresh. On the way the keyboard came to no control but 查找.
+// 保存 stores both figures and the emptied account on their cards.
+TEST_F(CardGridsUnderThePointer, ClicksAndSlidPressesPutTheCursorAndTheFigureWhereTheyEnd) {
+    struct Case {
+        const char* window;
+        std::function<CardGridWindow*()> open;
+        int nameCol;
+        QString a, b;  // the cards' names
+        int64_t idA = 0, idB = 0;
+        int colA, colB;             // clicked on row B, then on row A
+        Cell pressed, over, letGo;  // columns; rows 0 for A, 1 for B
+        QString figure;
+        Cell pressed2, over2, letGo2;
+        QString figure2;
+        int account;  // A's account column, where Delete empties the account
+        // The stored figure of B's let-go column and of A's second let-go column.
+        const char* columnB;
+        const char* columnA;
+        std::string storedB, storedA;
+    };
+    const std::vector<Case> cases = {
+        {"录入固定资产信息",
+         [this] { return openCards<TfrmJcFz2S_set_gdzc>(); },
+         AssetName,
+         QStringLiteral("1号车床"),
+         QStringLiteral("2号铣床"),
+         lathe,
+         mill,
+         AssetMonth,
+         AssetYear,
+         {AssetResidual, 0},
+         {AssetResidual, 1},
+         {AssetMonthly, 1},
+         QStringLiteral("25"),
+         {AssetYear, 1},
+         {AssetMonth, 1},
+         {AssetMonth, 0},
+         QStringLiteral("6"),
+         AssetAccount,
+         "f_per_per",
+         "f_m1",
+         "25",
+         "6"},
+        {"录入摊销或预提的基本信息",
+         [this] { return openCards<TfrmJcFz2S_set_dtyt>(); },
+         AmortName,
+         QStringLiteral("利息"),
+         QStringLiteral("装修费"),
+         interest,
+         decor,
+         AmortMonth,
+         AmortYear,
+         {AmortMonthly, 0},
+         {AmortMonthly, 1},
+         {AmortYear, 1},
+         QStringLiteral("2025"),
+         {AmortYear, 1},
+         {AmortMonth, 1},
+         {AmortMonth, 0},
+         QStringLiteral("4"),
+         AmortDebit,
+         "f_y1",
+         "f_m1",
+         "2025",
+         "4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        set().exec("update fzkmGL set f_kjdm = '6602002' where ID = ?", {c.idA});
+        CardGridWindow* w = c.open();
+        showActive(*w);
+        vcl::TStringGrid* g = w->StringGrid1;
+        const int rows[2] = {gridRow(g, c.nameCol, c.a), gridRow(g, c.nameCol, c.b)};
+        ASSERT_GT(rows[0], 0);
+        ASSERT_GT(rows[1], 0);
+        auto on = [&rows](Cell at) { return Cell{at.first, rows[at.second]}; };
+        KeyboardPassersBy passers(g);
+
+        for (const Cell& at : {Cell{c.colB, rows[1]}, Cell{c.colA, rows[0]}}) {
+            clickCell(g, at);
+            EXPECT_EQ(cursorOf(g), at);
+        }
+        const QString pressedHeld = g->cellText(on(c.pressed).first, on(c.pressed).second);
+        const QString overHeld = g->cellText(on(c.over).first, on(c.over).second);
+        slideOverCells(g, on(c.pressed), on(c.over), on(c.letGo));
+        EXPECT_FALSE(g->inMouseMode());
+        EXPECT_EQ(cursorOf(g), on(c.letGo));
+        TypeWhereTheKeyboardIs(w, c.figure);
+        EXPECT_EQ(g->cellText(on(c.letGo).first, on(c.letGo).second), c.figure);
+        EXPECT_EQ(g->cellText(on(c.pressed).first, on(c.pressed).second), pressedHeld);
+        EXPECT_EQ(g->cellText(on(c.over).first, on(c.over).second), overHeld);
+        EXPECT_EQ(passers.seen(), std::vector<std::string>{});
+
+        QTest::mouseClick(w->edtSearch, Qt::LeftButton);
+        ASSERT_TRUE(w->edtSearch->hasFocus());
+        slideOverCells(g, on(c.pressed2), on(c.over2), on(c.letGo2));
+        EXPECT_EQ(cursorOf(g), on(c.letGo2));
+        TypeWhereTheKeyboardIs(w, c.figure2);
+        EXPECT_EQ(g->cellText(on(c.letGo2).first, on(c.letGo2).second), c.figure2);
+        EXPECT_EQ(passers.seen(), std::vector<std::string>{"edtSearch QLineEdit"});
+
+        // Delete on A's account takes the account away and gives the cell its editor afresh.
+        clickCell(g, {c.account, rows[0]});
+        ASSERT_TRUE(g->cellText(c.account, rows[0]).startsWith(QStringLiteral("6602002")));
+        PressKey(QApplication::focusWidget(), Qt::Key_Delete);
+        EXPECT_EQ(g->cellText(c.account, rows[0]), QString());
+        EXPECT_EQ(cursorOf(g), Cell(c.account, rows[0]));
+        EXPECT_EQ(passers.seen(), std::vector<std::string>{"edtSearch QLineEdit"});
+
+        rec.shown.clear();
+        QTest::mouseClick(w->btnSave, Qt::LeftButton);
+        EXPECT_TRUE(rec.lastText().starts_with("保存完毕！")) << rec.lastText();
+        EXPECT_EQ(value(std::string("select ") + c.columnB + " from fzkmGL where ID = ?", {c.idB}),
+                  c.storedB);
+        EXPECT_EQ(value(std::string("select ") + c.columnA + " from fzkmGL where ID = ?", {c.idA}),
+                  c.storedA);
+        EXPECT_EQ(value("select ifnull(f_kjdm, '') from fzkmGL where ID = ?", {c.idA}), "");
+        delete cards;
+        cards = nullptr;
+    }
+}
+
+// 录入摊销或预提的基本信息: pressed on 利息's 借方会计科目, on a row without any account, the hint
+// "按 F5 可以弹出子窗口以便选择一个科目。" comes up as a real box over the window and takes the
+// press's release. Closed by Enter's press, the release of that Enter comes to the window after
+// the box has gone: it moves nothing (as the grid's Enter it moved the cursor a row down, onto
+// 装修费, where the pick then landed and was saved). F5 then opens the picker for the row pressed
+// on and 6602002 办公费 picked there stands on 利息's row, and 保存 stores it there; the same
+// when the box is closed by a click on its button.
+TEST_F(CardGridsUnderThePointer, TheHintBoxOfAPressLeavesTheAccountPickedOnTheRowPressedOn) {
+    struct Case {
+        const char* closedBy;
+        bool byEnter;
+    };
+    for (const Case& c : {Case{"Enter's press", true}, Case{"a click on its button", false}}) {
+        SCOPED_TRACE(c.closedBy);
+        set().exec("update fzkmGL set f_kjdm = null where bh = 9");
+        auto* w = openCards<TfrmJcFz2S_set_dtyt>();
+        showActive(*w);
+        vcl::TStringGrid* g = w->StringGrid1;
+        const int onInterest = gridRow(g, AmortName, QStringLiteral("利息"));
+        const int onDecor = gridRow(g, AmortName, QStringLiteral("装修费"));
+        ASSERT_EQ(onDecor, onInterest + 1);
+        const QPoint pressAt = cellCentre(g, AmortDebit, onInterest);
+        std::vector<std::string> said;
+        if (c.byEnter) {
+            RealBoxes boxes(true, true);
+            QTest::mousePress(g->viewport(), Qt::LeftButton, {}, pressAt);
+            said = boxes.texts;
+            ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 3000));
+            LetGoWhereTheKeyboardIs(w, Qt::Key_Return);
+        } else {
+            vcl::QtMessageSink real;
+            ScopedMessageSink scope(real);
+            onModal([&said](QWidget* m) {
+                auto* box = qobject_cast<QMessageBox*>(m);
+                ASSERT_NE(box, nullptr);
+                said.push_back(box->text().toStdString());
+                QTest::mouseRelease(box, Qt::LeftButton, {}, box->rect().center());
+                ASSERT_FALSE(box->buttons().isEmpty());
+                QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+            });
+            QTest::mousePress(g->viewport(), Qt::LeftButton, {}, pressAt);
+            QApplication::setActiveWindow(w);
+        }
+        EXPECT_EQ(said, std::vector<std::string>{"按 F5 可以弹出子窗口以便选择一个科目。"});
+        EXPECT_EQ(cursorOf(g), std::make_pair(int(AmortDebit), onInterest));
+
+        const auto offered = chooseAccount(QStringLiteral("6602002"));
+        PressKey(QApplication::focusWidget(), Qt::Key_F5);
+        EXPECT_TRUE(offered->shown);
+        EXPECT_TRUE(g->cellText(AmortDebit, onInterest).startsWith(QStringLiteral("6602002")))
+            << g->cellText(AmortDebit, onInterest).toStdString();
+        EXPECT_EQ(g->cellText(AmortDebit, onDecor), QString());
+        QApplication::setActiveWindow(w);
+        QTest::mouseClick(w->btnSave, Qt::LeftButton);
+        EXPECT_TRUE(rec.lastText().starts_with("保存完毕！")) << rec.lastText();
+        EXPECT_EQ(value("select ifnull(f_kjdm, '') from fzkmGL where ID = ?", {interest}),
+                  "6602002");
+        EXPECT_EQ(value("select ifnull(f_kjdm, '') from fzkmGL where ID = ?", {decor}), "");
+        delete cards;
+        cards = nullptr;
+    }
+}
+
+namespace {
+
+class KindList : public CardGridsUnderThePointer {
+protected:
+    // 录入摊销或预提的基本信息 shown, 装修费's 类别 clicked and 预提类 chosen in the list that
+    // drops there with Down and Enter: the list stands over the cell with the keyboard.
+    TfrmJcFz2S_set_dtyt* chooseAccrual() {
+        auto* w = openCards<TfrmJcFz2S_set_dtyt>();
+        showActive(*w);
+        vcl::TStringGrid* g = w->StringGrid1;
+        row = gridRow(g, AmortName, QStringLiteral("装修费"));
+        EXPECT_GT(row, 0);
+        clickCell(g, {AmortKind, row});
+        EXPECT_TRUE(QTest::qWaitFor([w] { return w->cmbLB->view()->isVisible(); }, 3000));
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Return})
+            PressKey(QApplication::focusWidget(), key);
+        EXPECT_TRUE(QTest::qWaitFor([w] { return !w->cmbLB->view()->isVisible(); }, 3000));
+        EXPECT_EQ(QApplication::focusWidget(), w->cmbLB);
+        EXPECT_EQ(w->cmbLB->currentText(), QStringLiteral("预提类"));
+        return w;
+    }
+    std::string stored() {
+        return value("select ifnull(f_lb, '-') || ' ' || ifnull(f_y1, 0) from fzkmGL where ID = ?",
+                     {decor});
+    }
+    int row = -1;
+};
+
+}  // namespace
+
+// The kind list keeps the keyboard while it stands over 装修费's 类别: a letter typed there types
+// nothing into the grid. Enter, Tab, Esc or a click on the grid leave it: it is gone, the kind
+// chosen stands in the cell and the grid has the keyboard, with the cursor on the kind (or on
+// the cell clicked). The cursor is then taken to 年 (Right, where it stood on the kind) and 7 is
+// typed: 保存 stores 预提类 and the year 7 on 装修费's card.
+TEST_F(KindList, TheListKeepsTheKeyboardUntilEnterTabEscOrAClickOnTheGridLeavesIt) {
+    struct Case {
+        const char* leftBy;
+        std::function<void(vcl::TStringGrid*, int row)> leave;
+        int cursorCol;
+    };
+    const auto key = [](Qt::Key k) {
+        return [k](vcl::TStringGrid* g, int) { PressKey(g->window()->focusWidget(), k); };
+    };
+    const std::vector<Case> cases = {
+        {"Enter", key(Qt::Key_Return), AmortKind},
+        {"Tab", key(Qt::Key_Tab), AmortKind},
+        {"Esc", key(Qt::Key_Escape), AmortKind},
+        {"a click on 年",
+         [](vcl::TStringGrid* g, int row) {
+             clickCell(g, {AmortYear, row});
+         },
+         AmortYear},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leftBy);
+        set().exec("update fzkmGL set f_lb = null, f_y1 = null where bh = 9");
+        TfrmJcFz2S_set_dtyt* w = chooseAccrual();
+        vcl::TStringGrid* g = w->StringGrid1;
+        KeyboardPassersBy passers(g);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        EXPECT_EQ(QApplication::focusWidget(), w->cmbLB);
+        EXPECT_EQ(g->cellText(AmortKind, row), QStringLiteral("摊销类"));
+
+        c.leave(g, row);
+        EXPECT_FALSE(w->cmbLB->isVisible());
+        EXPECT_EQ(g->cellText(AmortKind, row), QStringLiteral("预提类"));
+        EXPECT_EQ(cursorOf(g), std::make_pair(c.cursorCol, row));
+        QWidget* keys = QApplication::focusWidget();
+        EXPECT_TRUE(keys == g || keys == g->editor());
+        EXPECT_TRUE(w->isVisible());
+        if (c.cursorCol == AmortKind) PressKey(keys, Qt::Key_Right);
+        EXPECT_EQ(cursorOf(g), std::make_pair(int(AmortYear), row));
+        TypeWhereTheKeyboardIs(w, QStringLiteral("7"));
+        EXPECT_EQ(g->cellText(AmortYear, row), QStringLiteral("7"));
+        EXPECT_EQ(passers.seen(), std::vector<std::string>{});
+
+        QTest::mouseClick(w->btnSave, Qt::LeftButton);
+        EXPECT_TRUE(rec.lastText().starts_with("保存完毕！")) << rec.lastText();
+        EXPECT_EQ(stored(), "预提类 7");
+        delete cards;
+        cards = nullptr;
+    }
+}
+
+// The grid scrolled sideways while the kind list stands over 装修费's 类别 with the keyboard (a
+// sideways swipe over 利息's cells, which takes no keyboard): the list moves with its cell;
+// swiped on until the kind column is out of sight, the list is gone, the kind chosen stands in
+// the cell and the grid has the keyboard. 保存 stores the kind.
+TEST_F(KindList, TheListFollowsItsCellAsTheGridScrollsSideways) {
+    TfrmJcFz2S_set_dtyt* w = chooseAccrual();
+    vcl::TStringGrid* g = w->StringGrid1;
+    const int onInterest = gridRow(g, AmortName, QStringLiteral("利息"));
+    // A third of a wheel's notch sideways: one column on.
+    auto swipe = [g, onInterest] {
+        const QPoint at = cellCentre(g, AmortMonthly, onInterest);
+        QWheelEvent wheel(QPointF(at), QPointF(g->viewport()->mapToGlobal(at)), QPoint(),
+                          QPoint(-40, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(g->viewport(), &wheel);
+    };
+    const int left = g->leftCol();
+    const QRect before = w->cmbLB->geometry();
+    swipe();
+    ASSERT_EQ(g->leftCol(), left + 1);
+    const QRect cell = g->cellRect(AmortKind, row);
+    ASSERT_FALSE(cell.isEmpty());
+    ASSERT_NE(cell.x(), before.x());
+    EXPECT_EQ(QApplication::focusWidget(), w->cmbLB);
+    EXPECT_TRUE(w->cmbLB->isVisible());
+    EXPECT_EQ(w->cmbLB->geometry().topLeft(), cell.topLeft());
+    EXPECT_EQ(w->cmbLB->width(), cell.width());
+
+    for (int i = 0; i < 10 && !g->cellRect(AmortKind, row).isEmpty(); ++i) swipe();
+    ASSERT_TRUE(g->cellRect(AmortKind, row).isEmpty());
+    EXPECT_FALSE(w->cmbLB->isVisible());
+    EXPECT_EQ(g->cellText(AmortKind, row), QStringLiteral("预提类"));
+    QWidget* keys = QApplication::focusWidget();
+    EXPECT_TRUE(keys == g || keys == g->editor());
+    QTest::mouseClick(w->btnSave, Qt::LeftButton);
+    EXPECT_TRUE(rec.lastText().starts_with("保存完毕！")) << rec.lastText();
+    EXPECT_EQ(stored(), "预提类 0");
+}

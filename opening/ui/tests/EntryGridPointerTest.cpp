@@ -1,0 +1,167 @@
+// 录入初始余额 and 录入辅助科目的初始余额 under the user's mouse and keys: each click puts the
+// cursor on the cell clicked, a press slid over another cell puts it, and the next figure typed,
+// on the cell let go on, and the keyboard passes through no other control of the window on the
+// way (where it would run that control's Enter and Exit steps). After a click into 查找, which
+// takes the grid's typing away, the grid's click step gives it back on the cell let go on. What
+// is saved is read back from the set's file.
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "OpeningWindowFixture.h"
+#include "opening/AuxBalances.h"
+#include "opening/OpeningGrid.h"
+#include "opening/ui/MyJcYe3.h"
+#include "opening/ui/MyJcYe3_fz.h"
+#include "testsupport/ui/GridUnderThePointer.h"
+
+namespace {
+
+class EntryGridsUnderThePointer : public OpeningWindowTest {};
+
+// A window of the case, its grid, 查找 and 保存: what the gestures work on.
+struct Shown {
+    QWidget* window;
+    vcl::TStringGrid* grid;
+    QLineEdit* search;
+    QPushButton* save;
+};
+
+}  // namespace
+
+// A set started in March: 录入初始余额 on its chart, and 录入辅助科目的初始余额 opened by F5 on
+// 1002 银行存款 (a 户头 account) with its two bank accounts. On rows A and B: a click on B's cell,
+// then on A's, puts the cursor there; a press on A's cell slid over B's and let go on another of
+// B's puts the cursor and the figure typed there, and the cells pressed and passed over keep what
+// they held. Then a click into 查找 and a slide back into the grid: the figure typed lands on the
+// cell let go on. The keyboard came to no control but 查找 on the way. 保存 stores both figures.
+TEST_F(EntryGridsUnderThePointer, ClicksAndSlidPressesPutTheCursorAndTheFigureWhereTheyEnd) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    const int64_t icbc = subject(d, 1, "工行基本户");
+    const int64_t ccb = subject(d, 1, "建行一般户");
+    const std::string icbcId = std::to_string(icbc), ccbId = std::to_string(ccb);
+
+    using Gestures = std::function<void(const Shown&)>;
+    struct Case {
+        const char* window;
+        // Opens the window and runs the gestures on it.
+        std::function<void(const Gestures&)> run;
+        std::function<int(const vcl::TStringGrid*, const std::string&)> rowOf;
+        std::string a, b;               // the rows' code or name
+        int colA, colB;                 // clicked on row B, then on row A
+        GridCell pressed, over, letGo;  // columns; rows 0 for A, 1 for B
+        QString figure;
+        GridCell pressed2, over2, letGo2;
+        QString figure2;
+        std::vector<std::string> stored;  // yeGL of March
+    };
+    const auto entryRow = [](const vcl::TStringGrid* g, const std::string& code) {
+        return OpeningRowOfCode(*g, code);
+    };
+    const auto subjectRow = [](const vcl::TStringGrid* g, const std::string& name) {
+        for (int r = kFirstSubjectRow; r < g->rowCount(); ++r)
+            if (g->cell(acol::Name, r) == name) return r;
+        return -1;
+    };
+    const auto inEntry = [](const Gestures& gestures) {
+        TfrmJcYe3 w;
+        showActive(w);
+        gestures({&w, w.StringGrid1, w.edtSearch, w.btnSave});
+    };
+    const auto inAux = [](const Gestures& gestures) {
+        TfrmJcYe3 entry;
+        showActive(entry);
+        vcl::TStringGrid* g = entry.StringGrid1;
+        clickCell(g, {ocol::YearStart, OpeningRowOfCode(*g, "1002")});
+        bool opened = false;
+        onModal([&](QWidget* m) {
+            auto* w = dynamic_cast<TfrmJcYe3_fz*>(m);
+            ASSERT_NE(w, nullptr);
+            opened = true;
+            showActive(*w);
+            gestures({w, w->StringGrid1, w->edtSearch, w->btnSave});
+            QTest::mouseClick(w->btnClose, Qt::LeftButton);
+        });
+        PressKey(QApplication::focusWidget(), Qt::Key_F5);
+        EXPECT_TRUE(opened);
+    };
+    const std::vector<Case> cases = {
+        {"录入初始余额",
+         inEntry,
+         entryRow,
+         "1001",
+         "112201",
+         ocol::Debits,
+         ocol::YearStart,
+         {ocol::YearStart, 0},
+         {ocol::YearStart, 1},
+         {ocol::Debits, 1},
+         QStringLiteral("300"),
+         {ocol::Debits, 0},
+         {ocol::Credits, 0},
+         {ocol::Credits, 0},
+         QStringLiteral("45"),
+         {"1001|0|0|0|45|-45|0|0", "112201|0|0|300|0|300|0|0"}},
+        {"录入辅助科目的初始余额",
+         inAux,
+         subjectRow,
+         "工行基本户",
+         "建行一般户",
+         acol::Debits,
+         acol::YearStart,
+         {acol::YearStart, 0},
+         {acol::YearStart, 1},
+         {acol::Credits, 1},
+         QStringLiteral("40"),
+         {acol::Credits, 1},
+         {acol::Debits, 1},
+         {acol::Debits, 0},
+         QStringLiteral("15"),
+         {"1002|" + icbcId + "|0|15|0|0|0|0", "1002|" + ccbId + "|0|0|40|0|0|0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        d.exec("delete from yeGL");
+        c.run([&](const Shown& s) {
+            vcl::TStringGrid* g = s.grid;
+            const int rows[2] = {c.rowOf(g, c.a), c.rowOf(g, c.b)};
+            ASSERT_GT(rows[0], 0);
+            ASSERT_GT(rows[1], 0);
+            auto on = [&rows](GridCell at) { return GridCell{at.first, rows[at.second]}; };
+            auto text = [g](GridCell at) { return g->cellText(at.first, at.second); };
+            KeyboardPassersBy passers(g);
+
+            for (const GridCell& at : {GridCell{c.colB, rows[1]}, GridCell{c.colA, rows[0]}}) {
+                clickCell(g, at);
+                EXPECT_EQ(cursorOf(g), at);
+            }
+            const QString pressedHeld = text(on(c.pressed)), overHeld = text(on(c.over));
+            slideOverCells(g, on(c.pressed), on(c.over), on(c.letGo));
+            EXPECT_FALSE(g->inMouseMode());
+            EXPECT_EQ(cursorOf(g), on(c.letGo));
+            TypeWhereTheKeyboardIs(s.window, c.figure);
+            EXPECT_EQ(text(on(c.letGo)), c.figure);
+            EXPECT_EQ(text(on(c.pressed)), pressedHeld);
+            EXPECT_EQ(text(on(c.over)), overHeld);
+            EXPECT_EQ(passers.seen(), std::vector<std::string>{});
+
+            QTest::mouseClick(s.search, Qt::LeftButton);
+            ASSERT_TRUE(s.search->hasFocus());
+            slideOverCells(g, on(c.pressed2), on(c.over2), on(c.letGo2));
+            EXPECT_EQ(cursorOf(g), on(c.letGo2));
+            TypeWhereTheKeyboardIs(s.window, c.figure2);
+            EXPECT_EQ(text(on(c.letGo2)), c.figure2);
+            EXPECT_EQ(passers.seen(), std::vector<std::string>{"edtSearch QLineEdit"});
+
+            rec.shown.clear();
+            QTest::mouseClick(s.save, Qt::LeftButton);
+            EXPECT_EQ(rec.lastText(), "保存完毕");
+        });
+        EXPECT_EQ(stored(d, 2024, 3), c.stored);
+    }
+}
