@@ -105,7 +105,7 @@ void TfrmJcFz2S_set_dtyt::FormCreate() {
     cmbLB->setCurrentIndex(-1);
     // The kind column is the list's from the start: the cell editor never opens there, so
     // nothing but the list writes a kind.
-    StringGrid1->placeOverCell(cmbLB, AmortKind, kCardFirstRow);
+    StringGrid1->setListColumn(AmortKind);
     cmbLB->hide();
     FitFormToScreen(this);
 }

@@ -210,6 +210,8 @@ public:
     // Keeps any widget over a cell (placed now; moved when the grid scrolls), as high as the
     // cell and as wide as the cell or, with OwnWidth, as wide as the widget is.
     void placeOverCell(QWidget* widget, int col, int row, bool ownWidth = false);
+    // Marks a column as filled from a list before one is first laid over it.
+    void setListColumn(int col);
     bool isListColumn(int col) const;
 
     // --- Events (the window's handlers) ---

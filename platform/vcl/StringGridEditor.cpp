@@ -96,6 +96,12 @@ bool TStringGrid::canEditCurrent() const {
            isColVisible(col_) && isRowVisible(row_) && !isListColumn(col_);
 }
 
+void TStringGrid::setListColumn(int col) {
+    if (isListColumn(col)) return;
+    listCols_.push_back(col);
+    if (editorShown_ && editor_->editCol == col) hideEditor(true);
+}
+
 bool TStringGrid::isListColumn(int col) const {
     return std::find(listCols_.begin(), listCols_.end(), col) != listCols_.end();
 }
@@ -397,7 +403,7 @@ QComboBox* TStringGrid::dropComboOverCell(int col, int row, const QStringList& i
         });
     }
     hideEditor(true);
-    if (!isListColumn(col)) listCols_.push_back(col);
+    setListColumn(col);
     combo_->clear();
     combo_->addItems(items);
     combo_->setEditable(editable);
@@ -415,7 +421,7 @@ QComboBox* TStringGrid::dropComboOverCell(int col, int row, const QStringList& i
 
 void TStringGrid::placeOverCell(QWidget* widget, int col, int row, bool ownWidth) {
     if (widget->parentWidget() != viewport()) widget->setParent(viewport());
-    if (!isListColumn(col)) listCols_.push_back(col);
+    setListColumn(col);
     auto it = std::find_if(placed_.begin(), placed_.end(),
                            [&](const Placed& p) { return p.widget == widget; });
     if (it == placed_.end()) {
