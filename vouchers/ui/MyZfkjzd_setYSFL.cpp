@@ -13,6 +13,7 @@
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
@@ -188,6 +189,13 @@ void TfrmZfkjzd_setYSFL::FormCreate() {
     btn_km_no->setEnabled(false);
     pnl_km->setVisible(false);
     SetUpSetYsflGrids(123);
+    // The direction cells are filled from their lists alone: each list is laid over its column
+    // once now, so that the grid's editor never opens there, also before a list was first
+    // brought up (a key typed in the cell the keyboard reached by Tab is never a direction).
+    for (auto [combo, col] : {std::pair{cmbFX, ysfl::Jd}, std::pair{cmbFX2, ysfl::Jd2}}) {
+        StringGrid1->placeOverCell(combo, col, ysfl::FirstRow, true);
+        combo->hide();
+    }
     resize(1000, 700);
     FitFormToScreen(this);
     createWidth_ = width();
@@ -346,6 +354,10 @@ void TfrmZfkjzd_setYSFL::ApplySetYsflMode() {
         w->setEnabled(browsing);
     btnSave->setEnabled(!browsing);
     btnCancel->setEnabled(!browsing);
+    // Browsing lays no list over a cell: one still standing when a rule was saved or given up
+    // by its key goes without writing.
+    if (browsing)
+        for (QComboBox* c : {cmbFX, cmbFX2}) c->hide();
 }
 
 bool TfrmZfkjzd_setYSFL::ValidateBudgetRule(bool full) {
@@ -546,14 +558,17 @@ void TfrmZfkjzd_setYSFL::btnChangeClick() {
 
 // ----- Line grid ------------------------------------------------------------------------------
 
+// The list stands over the cell as wide as it is and as high as the cell; the grid keeps it
+// there and knows the column as one the list fills. Its choice goes into this cell whatever
+// the grid's cursor does meanwhile.
 void TfrmZfkjzd_setYSFL::placeCombo(QComboBox* combo, int col, int row) {
-    const QRect r = StringGrid1->cellRect(col, row);
-    combo->setGeometry(r.x(), r.y(), combo->width(), r.height());
+    listCol_ = col;
+    listRow_ = row;
+    StringGrid1->placeOverCell(combo, col, row, true);
     combo->setCurrentIndex(combo->findText(q(trimmed(StringGrid1->cell(col, row)))));
-    combo->show();
     combo->raise();
     combo->setFocus();
-    combo->showPopup();
+    if (isVisible()) combo->showPopup();
 }
 
 void TfrmZfkjzd_setYSFL::StringGrid1SelectCell(int col, int row, bool&) {
@@ -562,14 +577,27 @@ void TfrmZfkjzd_setYSFL::StringGrid1SelectCell(int col, int row, bool&) {
     if (col == ysfl::Jd2) placeCombo(cmbFX2, col, row);
 }
 
-void TfrmZfkjzd_setYSFL::cmbFXSelect() { markRow(StringGrid1->row()); }
-void TfrmZfkjzd_setYSFL::cmbFX2Select() { markRow(StringGrid1->row()); }
+// A choice marks its row and shows in the cell at once, so that the row holds it however the
+// list is then left (保存 pressed by its key while the list stands, the wheel moving the cursor);
+// leaving the list writes it again and hides it.
+void TfrmZfkjzd_setYSFL::cmbFXSelect() { takeDirection(cmbFX); }
+void TfrmZfkjzd_setYSFL::cmbFX2Select() { takeDirection(cmbFX2); }
+
+void TfrmZfkjzd_setYSFL::takeDirection(QComboBox* combo) {
+    if (listRow_ < ysfl::FirstRow) return;
+    markRow(listRow_);
+    writeDirection(combo);
+}
+
+void TfrmZfkjzd_setYSFL::writeDirection(QComboBox* combo) {
+    if (combo->currentIndex() >= 0 && listRow_ >= ysfl::FirstRow)
+        StringGrid1->setCell(listCol_, listRow_, s(combo->currentText()));
+    StringGrid1->invalidateGrid();
+}
 
 void TfrmZfkjzd_setYSFL::comboExit(QComboBox* combo) {
     combo->hide();
-    if (combo->currentIndex() >= 0 && StringGrid1->row() >= ysfl::FirstRow)
-        StringGrid1->setCell(StringGrid1->col(), StringGrid1->row(), s(combo->currentText()));
-    StringGrid1->invalidateGrid();
+    writeDirection(combo);
 }
 
 void TfrmZfkjzd_setYSFL::cmbFXExit() { comboExit(cmbFX); }
