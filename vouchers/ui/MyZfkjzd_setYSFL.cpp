@@ -453,6 +453,7 @@ void TfrmZfkjzd_setYSFL::btnAddClick() {
     shownBh_ = 0;
     highlightShownRule();
     ApplySetYsflMode();
+    takeKeysInSummary();
 }
 
 void TfrmZfkjzd_setYSFL::btnModiClick() {
@@ -464,7 +465,12 @@ void TfrmZfkjzd_setYSFL::btnModiClick() {
     shownBh_ = modifyingBh_;
     SetYsflMode = 3;
     ApplySetYsflMode();
+    takeKeysInSummary();
 }
+
+// The button just pressed is disabled by the mode; the keys go on in the entry it opened, at
+// its first field, not at whatever control follows the button.
+void TfrmZfkjzd_setYSFL::takeKeysInSummary() { edtZY0->setFocus(Qt::OtherFocusReason); }
 
 void TfrmZfkjzd_setYSFL::btnCancelClick() {
     if (!AskYesNo("确实不保存吗？")) return;

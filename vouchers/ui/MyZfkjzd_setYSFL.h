@@ -146,6 +146,7 @@ private:
     void pickAux(int row);
     void pickSource(int row);
     void placeCombo(QComboBox* combo, int col, int row);
+    void takeKeysInSummary();
     void takeDirection(QComboBox* combo);
     void writeDirection(QComboBox* combo);
     void comboExit(QComboBox* combo);

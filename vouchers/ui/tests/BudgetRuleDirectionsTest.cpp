@@ -255,6 +255,47 @@ TEST_F(BudgetRuleDirections, AKeyTypedInADirectionCellReachedByTabIsNeverADirect
     EXPECT_EQ(w->cmbFX->geometry().topLeft(), g->cellRect(ysfl::Jd, 3).topLeft());
 }
 
+// 增加 and 修改 put the keyboard in 预算分录的摘要, where the summary is typed; after 保存 and
+// 放弃 no button has it, so the next Enter presses nothing.
+TEST_F(BudgetRuleDirections, TheKeysGoOnInTheSummaryAndEnterPressesNoOtherButton) {
+    threeRules();
+    w = ruleWindow();
+    showActive(*w);
+    const auto enterPressesNothing = [&](const char* after) {
+        SCOPED_TRACE(after);
+        QWidget* k = keyboard();
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(qobject_cast<QPushButton*>(k), nullptr) << k->objectName().toStdString();
+        const int mode = SetYsflMode;
+        rec.shown.clear();
+        UnexpectedModal guard;
+        PressKey(k, Qt::Key_Return);
+        EXPECT_FALSE(guard.seen()) << guard.title().toStdString();
+        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+        EXPECT_EQ(SetYsflMode, mode);
+    };
+
+    QTest::mouseClick(w->btnAdd, Qt::LeftButton);
+    ASSERT_EQ(keyboard(), w->edtZY0);
+    TypeWhereTheKeyboardIs(w.get(), QStringLiteral("D01 new"));
+    EXPECT_EQ(w->edtZY0->text(), QStringLiteral("D01 new"));
+    rec.questions.push_back(MsgAnswer::Yes);
+    QTest::mouseClick(w->btnCancel, Qt::LeftButton);
+    ASSERT_EQ(SetYsflMode, 0);
+    enterPressesNothing("放弃");
+
+    clickCell(w->StrGrd_zy, zycol::Summary, 2);
+    QTest::mouseClick(w->btnModi, Qt::LeftButton);
+    ASSERT_EQ(SetYsflMode, 3);
+    ASSERT_EQ(keyboard(), w->edtZY0);
+    PressKey(w->edtZY0, Qt::Key_End);
+    TypeWhereTheKeyboardIs(w.get(), QStringLiteral("x"));
+    QTest::mouseClick(w->btnSave, Qt::LeftButton);
+    ASSERT_EQ(SetYsflMode, 0) << rec.lastText();
+    EXPECT_EQ(set.scalar("select zy0 from pz2pzMcGL where bh = 2").asString(), "B01 收入x");
+    enterPressesNothing("保存");
+}
+
 // ----- The same under Xvfb, with the real pointer ---------------------------------------------
 
 namespace {
