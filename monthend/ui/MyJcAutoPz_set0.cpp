@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "core/MyPeriods.h"
+#include "monthend/ui/HeldPressGuard.h"
 #include "monthend/ui/MyJcAutoPz.h"
 #include "monthend/ui/MyJcAutoPzSetKit.h"
 #include "monthend/ui/MyJcAutoPz_set.h"
@@ -81,6 +82,8 @@ void TfrmJcAutoPz_set::buildCustom() {
     cmbFzkm = setkit::combo(pnl_0, "cmbFzkm");
     new ExitFilter(cmbKjkm, [this] { cmbKjkmExit(); });
     new ExitFilter(cmbFzkm, [this] { cmbFzkmExit(); });
+    new HeldPressGuard(cmbKjkm);
+    new HeldPressGuard(cmbFzkm);
 }
 
 void TfrmJcAutoPz_set::StrGrd_0_dyDrawCell(QPainter& canvas, int col, int row, const QRect& rect,

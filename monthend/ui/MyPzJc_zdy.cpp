@@ -12,6 +12,7 @@
 
 #include "core/MyZtList.h"
 #include "core/ui/MyFit2Screen.h"
+#include "monthend/ui/HeldPressGuard.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
@@ -100,6 +101,8 @@ TfrmPzJc_zdy::TfrmPzJc_zdy(QWidget* owner) : QDialog(owner) {
     vcl::connectHandlers(this);
     new PickerExit(cmbKjkm, [this] { cmbKjkmExit(); });
     new PickerExit(cmbLimit, [this] { cmbLimitExit(); });
+    new HeldPressGuard(cmbKjkm);
+    new HeldPressGuard(cmbLimit);
     // A choice shows in the cell at once; the list stays over it with the keyboard until the
     // user leaves it (a click elsewhere, Tab, Enter, Esc), when its exit writes it and hides it.
     connect(cmbKjkm, QOverload<int>::of(&QComboBox::activated), this,

@@ -190,9 +190,9 @@ void holdAndLetGo(vcl::TStringGrid* g, int col, int row, QComboBox* list) {
 }  // namespace
 
 // 自定义类: a press held about a second on 会计科目 and let go there leaves the account list
-// over the cell with nothing new chosen; a click on it drops it, a click on an item chooses, a
-// "9" typed goes to the list and chooses nothing, and a click on the formula cell leaves the
-// list. 保存 stores the accounts chosen.
+// dropped over the cell with nothing chosen; a click on an item chooses, a "9" typed goes to the
+// list and chooses nothing, and a click on the formula cell leaves the list. 保存 stores the
+// accounts chosen.
 TEST_F(PickerChoiceRealPointer, APressHeldOnTheAccountCellLeavesItsListStanding) {
     db::Database set = createSet("测试账套");
     TfrmJcAutoPz list;
@@ -213,11 +213,8 @@ TEST_F(PickerChoiceRealPointer, APressHeldOnTheAccountCellLeavesItsListStanding)
             SCOPED_TRACE(row);
             ASSERT_NO_FATAL_FAILURE(holdAndLetGo(g, 2, row, accounts));
             EXPECT_TRUE(accounts->isVisible()) << "the list stays over the cell";
-            EXPECT_EQ(keyboard(), accounts);
+            ASSERT_TRUE(accounts->view()->isVisible()) << "the drop-down stays open";
             EXPECT_EQ(g->cellText(2, row), QString());
-            ASSERT_FALSE(accounts->view()->isVisible());
-            ASSERT_TRUE(RealClick(accounts, accounts->rect().center()));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return accounts->view()->isVisible(); }));
             const int item = row == 1 ? wages : fee;
             accounts->view()->scrollTo(accounts->model()->index(item, 0));
             ASSERT_TRUE(RealClick(accounts->view()->viewport(), itemPoint(accounts, item)));
@@ -239,4 +236,35 @@ TEST_F(PickerChoiceRealPointer, APressHeldOnTheAccountCellLeavesItsListStanding)
                          "'计提工会经费') order by zdy_XhInBH)")
                   .asString(),
               "5602001:1,2211006:2");
+}
+
+// 自定义检查: a press held on row 1's empty 限制方式 and let go there chooses no limit (the first
+// one lay under the pointer): the list stays dropped, the cell empty; Esc twice leaves it so, and
+// 保存 stores no restriction for the row, whose account has no limit, rather than one with a
+// limit the user never chose.
+TEST_F(PickerChoiceRealPointer, APressHeldOnAnEmptyLimitCellChoosesNoLimit) {
+    db::Database set = createSet("测试账套");
+    RegisterMonthEndWindows();
+    std::unique_ptr<QWidget> window(vcl::createWindow(QStringLiteral("TfrmPzJc_zdy")));
+    auto& z = *static_cast<TfrmPzJc_zdy*>(window.get());
+    showActive(z);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&z));
+    z.cmbZT->setCurrentIndex(0);
+    z.cmbZTSelect();
+    vcl::TStringGrid* g = z.StringGrid1;
+    ASSERT_TRUE(RealClick(g->viewport(), cellCentre(g, 1, 1)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return z.cmbKjkm->view()->isVisible(); }));
+    ASSERT_TRUE(RealClick(z.cmbKjkm->view()->viewport(), itemPoint(z.cmbKjkm, 1)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !z.cmbKjkm->view()->isVisible(); }));
+
+    ASSERT_NO_FATAL_FAILURE(holdAndLetGo(g, 2, 1, z.cmbLimit));
+    EXPECT_TRUE(z.cmbLimit->view()->isVisible()) << "the drop-down stays open";
+    EXPECT_EQ(g->cellText(2, 1), QString());
+    PressKey(keyboard(), Qt::Key_Escape);
+    PressKey(z.cmbLimit, Qt::Key_Escape);
+    EXPECT_FALSE(z.cmbLimit->isVisible());
+    EXPECT_EQ(g->cellText(1, 1), z.cmbKjkm->itemText(1));
+    EXPECT_EQ(g->cellText(2, 1), QString());
+    ASSERT_TRUE(RealClick(z.btnYes, z.btnYes->rect().center()));
+    EXPECT_EQ(set.scalar("select count(*) from pzCheckGL").asInteger(), 0);
 }

@@ -384,15 +384,23 @@ TEST_F(BudgetRuleDirectionsRealPointer, DirectionsChosenWithTheRealPointerAreSav
     ASSERT_TRUE(RealClick(g->viewport(), cellCentre(g, ysfl::Account, 3)));
     EXPECT_EQ(directions(), (Texts{"贷/贷", "贷/贷", "/", "/"}));
 
-    // Row 3's direction: a press held on the cell leaves the list over it, and the keys choose.
-    ASSERT_NO_FATAL_FAILURE(holdAndLetGo(g, ysfl::Jd, 3, fx));
-    EXPECT_TRUE(fx->isVisible());
-    EXPECT_EQ(keyboard(), fx);
+    // A press held on row 4's empty direction and let go there chooses nothing: the list stays
+    // dropped over the cell, which stays empty and unmarked; Esc twice leaves it so.
+    ASSERT_NO_FATAL_FAILURE(holdAndLetGo(g, ysfl::Jd, 4, fx));
+    EXPECT_TRUE(fx->view()->isVisible()) << "the drop-down stays open";
     EXPECT_EQ(directions(), (Texts{"贷/贷", "贷/贷", "/", "/"}));
-    if (!fx->view()->isVisible()) {
-        ASSERT_TRUE(RealClick(fx, fx->rect().center()));
-    }
-    ASSERT_TRUE(QTest::qWaitFor([fx] { return fx->view()->isVisible(); }));
+    EXPECT_EQ(g->cell(ysfl::Mark, 4), "");
+    PressKey(keyboard(), Qt::Key_Escape);
+    PressKey(fx, Qt::Key_Escape);
+    EXPECT_FALSE(fx->isVisible());
+    EXPECT_EQ(directions(), (Texts{"贷/贷", "贷/贷", "/", "/"}));
+    EXPECT_EQ(g->cell(ysfl::Mark, 4), "");
+
+    // Row 3's direction: the same held press on it, then the keys choose in the list it left
+    // dropped.
+    ASSERT_NO_FATAL_FAILURE(holdAndLetGo(g, ysfl::Jd, 3, fx));
+    ASSERT_TRUE(fx->view()->isVisible());
+    EXPECT_EQ(directions(), (Texts{"贷/贷", "贷/贷", "/", "/"}));
     arrowTo(fx, QStringLiteral("借或贷"));
     PressKey(keyboard(), Qt::Key_Return);
     ASSERT_TRUE(RealClick(g->viewport(), cellCentre(g, ysfl::Jd2, 3)));
