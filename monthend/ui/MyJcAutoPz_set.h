@@ -269,6 +269,8 @@ private:
     void pickCustomAccount();
     void pickCustomAuxiliary();
     void refillAuxPicker(const QString& accountText);
+    void takeAccountChoice();
+    void takeAuxChoice();
     bool saveCategory();  // the writers; false after their own message
     const std::vector<LeafAccount>& leaves();
     const std::vector<ChartAccount>& chartAccounts();

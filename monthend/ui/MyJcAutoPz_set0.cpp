@@ -1,6 +1,7 @@
 // The rule editor's custom formula rules (自定义类): the line grid with its account and
 // auxiliary pickers laid over the cell being edited (F5 opens the shared pickers there),
 // loading a stored rule, the check and the writers.
+#include <QtGui/QFocusEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 
 #include "core/MyPeriods.h"
+#include "monthend/ui/HeldPressGuard.h"
 #include "monthend/ui/MyJcAutoPz.h"
 #include "monthend/ui/MyJcAutoPzSetKit.h"
 #include "monthend/ui/MyJcAutoPz_set.h"
@@ -25,7 +27,8 @@ using kit::s;
 
 namespace {
 
-// Leaving a picker writes its choice, as its exit event does.
+// Leaving a picker writes its choice, as its exit event does. Its own dropped list and another
+// window taking the keyboard do not leave it.
 class ExitFilter : public QObject {
 public:
     ExitFilter(QWidget* w, std::function<void()> onExit) : QObject(w), onExit_(std::move(onExit)) {
@@ -34,7 +37,10 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusOut) {
             auto* c = static_cast<QComboBox*>(watched);
-            if (!c->view()->isVisible() && c->isVisible()) onExit_();
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (!c->view()->isVisible() && c->isVisible() &&
+                reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                onExit_();
         }
         return false;
     }
@@ -76,6 +82,8 @@ void TfrmJcAutoPz_set::buildCustom() {
     cmbFzkm = setkit::combo(pnl_0, "cmbFzkm");
     new ExitFilter(cmbKjkm, [this] { cmbKjkmExit(); });
     new ExitFilter(cmbFzkm, [this] { cmbFzkmExit(); });
+    new HeldPressGuard(cmbKjkm);
+    new HeldPressGuard(cmbFzkm);
 }
 
 void TfrmJcAutoPz_set::StrGrd_0_dyDrawCell(QPainter& canvas, int col, int row, const QRect& rect,
@@ -129,34 +137,35 @@ void TfrmJcAutoPz_set::refillAuxPicker(const QString& accountText) {
             cmbFzkm->addItem(q(a->mc), QVariant::fromValue(qlonglong(a->id)));
 }
 
-// A choice in a picker is written at once and the grid takes the keys again.
-void TfrmJcAutoPz_set::cmbKjkmSelect() {
-    cmbKjkmExit();
-    StrGrd_0_dy->setFocus();
-}
-
-void TfrmJcAutoPz_set::cmbFzkmSelect() {
-    cmbFzkmExit();
-    StrGrd_0_dy->setFocus();
-}
+// A choice shows in the cell at once; the list stays over it with the keyboard, as any list
+// over a cell does, until the user leaves it (a click elsewhere, Tab, Enter, Esc). The release of
+// a press held on the cell chooses the item the list opened on, which leaves the cell as it was.
+void TfrmJcAutoPz_set::cmbKjkmSelect() { takeAccountChoice(); }
+void TfrmJcAutoPz_set::cmbFzkmSelect() { takeAuxChoice(); }
 
 void TfrmJcAutoPz_set::cmbKjkmExit() {
-    const int row = StrGrd_0_dy->row();
-    if (cmbKjkm->currentIndex() < 0 || row < 1) {
-        cmbKjkm->hide();
-        return;
-    }
-    const QString text = cmbKjkm->currentText();
-    StrGrd_0_dy->setCellText(StrGrd_0_dy->col(), row, text);
-    refillAuxPicker(text);
+    takeAccountChoice();
     cmbKjkm->hide();
 }
 
 void TfrmJcAutoPz_set::cmbFzkmExit() {
+    takeAuxChoice();
+    cmbFzkm->hide();
+}
+
+// Nothing happens when no item is chosen.
+void TfrmJcAutoPz_set::takeAccountChoice() {
+    const int row = StrGrd_0_dy->row();
+    if (cmbKjkm->currentIndex() < 0 || row < 1) return;
+    const QString text = cmbKjkm->currentText();
+    StrGrd_0_dy->setCellText(StrGrd_0_dy->col(), row, text);
+    refillAuxPicker(text);
+}
+
+void TfrmJcAutoPz_set::takeAuxChoice() {
     const int row = StrGrd_0_dy->row();
     if (cmbFzkm->currentIndex() >= 0 && row >= 1)
         StrGrd_0_dy->setCellText(StrGrd_0_dy->col(), row, cmbFzkm->currentText());
-    cmbFzkm->hide();
 }
 
 // F5 in the account or auxiliary column opens the shared pickers.

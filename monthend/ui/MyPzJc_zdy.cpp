@@ -1,6 +1,7 @@
 #include "monthend/ui/MyPzJc_zdy.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
@@ -11,6 +12,7 @@
 
 #include "core/MyZtList.h"
 #include "core/ui/MyFit2Screen.h"
+#include "monthend/ui/HeldPressGuard.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
@@ -25,7 +27,8 @@ namespace {
 
 DbQuery CustomCheckSetQuery;
 
-// Leaving a picker writes its choice, as its exit event does.
+// Leaving a picker writes its choice, as its exit event does. Its own dropped list and another
+// window taking the keyboard do not leave it.
 class PickerExit : public QObject {
 public:
     PickerExit(QComboBox* c, std::function<void()> onExit)
@@ -34,8 +37,10 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* c = static_cast<QComboBox*>(watched);
-        if (event->type() == QEvent::FocusOut && !c->view()->isVisible() && c->isVisible())
-            onExit_();
+        if (event->type() != QEvent::FocusOut || c->view()->isVisible() || !c->isVisible())
+            return false;
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) onExit_();
         return false;
     }
 
@@ -96,14 +101,14 @@ TfrmPzJc_zdy::TfrmPzJc_zdy(QWidget* owner) : QDialog(owner) {
     vcl::connectHandlers(this);
     new PickerExit(cmbKjkm, [this] { cmbKjkmExit(); });
     new PickerExit(cmbLimit, [this] { cmbLimitExit(); });
-    connect(cmbKjkm, QOverload<int>::of(&QComboBox::activated), this, [this] {
-        cmbKjkmExit();
-        StringGrid1->setFocus();
-    });
-    connect(cmbLimit, QOverload<int>::of(&QComboBox::activated), this, [this] {
-        cmbLimitExit();
-        StringGrid1->setFocus();
-    });
+    new HeldPressGuard(cmbKjkm);
+    new HeldPressGuard(cmbLimit);
+    // A choice shows in the cell at once; the list stays over it with the keyboard until the
+    // user leaves it (a click elsewhere, Tab, Enter, Esc), when its exit writes it and hides it.
+    connect(cmbKjkm, QOverload<int>::of(&QComboBox::activated), this,
+            [this] { takeChoice(cmbKjkm, 1); });
+    connect(cmbLimit, QOverload<int>::of(&QComboBox::activated), this,
+            [this] { takeChoice(cmbLimit, 2); });
     connect(this, &QDialog::finished, this, &TfrmPzJc_zdy::FormClose);
 
     // FormCreate.
@@ -210,17 +215,20 @@ void TfrmPzJc_zdy::StringGrid1SelectCell(int col, int row, bool&) {
 }
 
 void TfrmPzJc_zdy::cmbKjkmExit() {
-    const int row = StringGrid1->row();
-    if (cmbKjkm->currentIndex() >= 0 && row >= 1)
-        StringGrid1->setCellText(1, row, cmbKjkm->currentText());
+    takeChoice(cmbKjkm, 1);
     cmbKjkm->hide();
 }
 
 void TfrmPzJc_zdy::cmbLimitExit() {
-    const int row = StringGrid1->row();
-    if (cmbLimit->currentIndex() >= 0 && row >= 1)
-        StringGrid1->setCellText(2, row, cmbLimit->currentText());
+    takeChoice(cmbLimit, 2);
     cmbLimit->hide();
+}
+
+// When an entry is chosen, its text goes into the current cell; otherwise the cell keeps its text.
+void TfrmPzJc_zdy::takeChoice(QComboBox* picker, int col) {
+    const int row = StringGrid1->row();
+    if (picker->currentIndex() >= 0 && row >= 1)
+        StringGrid1->setCellText(col, row, picker->currentText());
 }
 
 void TfrmPzJc_zdy::StringGrid1KeyDown(int& key, vcl::ShiftState shift) {

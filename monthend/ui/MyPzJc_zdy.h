@@ -64,4 +64,5 @@ private:
     std::vector<CustomCheckAccount> accounts_;
     void takeChosenSet(const std::optional<ChosenAccountSet>& set);
     void renumberRows();
+    void takeChoice(QComboBox* picker, int col);
 };

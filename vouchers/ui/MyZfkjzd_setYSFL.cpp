@@ -1,8 +1,12 @@
 #include "vouchers/ui/MyZfkjzd_setYSFL.h"
 
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -13,6 +17,8 @@
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
@@ -42,6 +48,52 @@ const QColor kOlive(128, 128, 0);
 const char* const kBrowsingOnly = "只有点击[增加]、或[修改]后才能操作！";
 const char* const kPickerHint = "按F5 或双击 或回车，均可弹出子窗口以便选择科目。";
 const char* const kGroupCaption = "对等科目表（含义见下方的[匹配规则的说明]）";
+
+// The release of a press that brought up a direction list's drop-down chooses an item only when
+// the pointer slid from where it was pressed: a press held on the cell (or on the list) and let go
+// where it came leaves the drop-down open with nothing chosen, as if the press had been cancelled,
+// where the toolkit would take the item under any release later than a double click ("借" for an
+// empty cell). A press slid onto an item and let go there chooses it.
+class HeldPressGuard : public QObject {
+public:
+    explicit HeldPressGuard(QComboBox* list)
+        : QObject(list), popup_(list->view()->window()), items_(list->view()->viewport()) {
+        popup_->installEventFilter(this);
+        items_->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+                if (watched == popup_)
+                    pressedAt_ = QGuiApplication::mouseButtons() & Qt::LeftButton
+                                     ? std::optional<QPoint>(QCursor::pos())
+                                     : std::nullopt;
+                return false;
+            case QEvent::MouseButtonPress:
+                pressedAt_.reset();  // a press of the user's own in the drop-down
+                return false;
+            case QEvent::MouseMove: {
+                const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+                if (pressedAt_ &&
+                    (at - *pressedAt_).manhattanLength() >= QApplication::startDragDistance())
+                    pressedAt_.reset();
+                return false;
+            }
+            case QEvent::MouseButtonRelease:
+                if (!pressedAt_) return false;
+                pressedAt_.reset();
+                return true;
+            default:
+                return false;
+        }
+    }
+
+private:
+    QWidget* popup_;
+    QWidget* items_;
+    std::optional<QPoint> pressedAt_;  // where the held press was, while it has not slid
+};
 
 std::string trimmed(const std::string& t) { return gbk::trim(t); }
 
@@ -159,6 +211,7 @@ TfrmZfkjzd_setYSFL::TfrmZfkjzd_setYSFL(QWidget* owner) : QDialog(owner) {
     for (QComboBox* c : {cmbFX, cmbFX2}) {
         c->hide();
         c->installEventFilter(this);
+        new HeldPressGuard(c);
     }
     pnl_zy->installEventFilter(this);
     vcl::connectHandlers(this);
@@ -188,6 +241,13 @@ void TfrmZfkjzd_setYSFL::FormCreate() {
     btn_km_no->setEnabled(false);
     pnl_km->setVisible(false);
     SetUpSetYsflGrids(123);
+    // The direction cells are filled from their lists alone: each list is laid over its column
+    // once now, so that the grid's editor never opens there, also before a list was first
+    // brought up (a key typed in the cell the keyboard reached by Tab is never a direction).
+    for (auto [combo, col] : {std::pair{cmbFX, ysfl::Jd}, std::pair{cmbFX2, ysfl::Jd2}}) {
+        StringGrid1->placeOverCell(combo, col, ysfl::FirstRow, true);
+        combo->hide();
+    }
     resize(1000, 700);
     FitFormToScreen(this);
     createWidth_ = width();
@@ -346,6 +406,10 @@ void TfrmZfkjzd_setYSFL::ApplySetYsflMode() {
         w->setEnabled(browsing);
     btnSave->setEnabled(!browsing);
     btnCancel->setEnabled(!browsing);
+    // Browsing lays no list over a cell: one still standing when a rule was saved or given up
+    // by its key goes without writing.
+    if (browsing)
+        for (QComboBox* c : {cmbFX, cmbFX2}) c->hide();
 }
 
 bool TfrmZfkjzd_setYSFL::ValidateBudgetRule(bool full) {
@@ -441,6 +505,7 @@ void TfrmZfkjzd_setYSFL::btnAddClick() {
     shownBh_ = 0;
     highlightShownRule();
     ApplySetYsflMode();
+    takeKeysInSummary();
 }
 
 void TfrmZfkjzd_setYSFL::btnModiClick() {
@@ -452,7 +517,12 @@ void TfrmZfkjzd_setYSFL::btnModiClick() {
     shownBh_ = modifyingBh_;
     SetYsflMode = 3;
     ApplySetYsflMode();
+    takeKeysInSummary();
 }
+
+// The button just pressed is disabled by the mode; the keys go on in the entry it opened, at
+// its first field, not at whatever control follows the button.
+void TfrmZfkjzd_setYSFL::takeKeysInSummary() { edtZY0->setFocus(Qt::OtherFocusReason); }
 
 void TfrmZfkjzd_setYSFL::btnCancelClick() {
     if (!AskYesNo("确实不保存吗？")) return;
@@ -546,14 +616,17 @@ void TfrmZfkjzd_setYSFL::btnChangeClick() {
 
 // ----- Line grid ------------------------------------------------------------------------------
 
+// The list stands over the cell as wide as it is and as high as the cell; the grid keeps it
+// there and knows the column as one the list fills. Its choice goes into this cell whatever
+// the grid's cursor does meanwhile.
 void TfrmZfkjzd_setYSFL::placeCombo(QComboBox* combo, int col, int row) {
-    const QRect r = StringGrid1->cellRect(col, row);
-    combo->setGeometry(r.x(), r.y(), combo->width(), r.height());
+    listCol_ = col;
+    listRow_ = row;
+    StringGrid1->placeOverCell(combo, col, row, true);
     combo->setCurrentIndex(combo->findText(q(trimmed(StringGrid1->cell(col, row)))));
-    combo->show();
     combo->raise();
     combo->setFocus();
-    combo->showPopup();
+    if (isVisible()) combo->showPopup();
 }
 
 void TfrmZfkjzd_setYSFL::StringGrid1SelectCell(int col, int row, bool&) {
@@ -562,14 +635,27 @@ void TfrmZfkjzd_setYSFL::StringGrid1SelectCell(int col, int row, bool&) {
     if (col == ysfl::Jd2) placeCombo(cmbFX2, col, row);
 }
 
-void TfrmZfkjzd_setYSFL::cmbFXSelect() { markRow(StringGrid1->row()); }
-void TfrmZfkjzd_setYSFL::cmbFX2Select() { markRow(StringGrid1->row()); }
+// A choice marks its row and shows in the cell at once, so that the row holds it however the
+// list is then left (保存 pressed by its key while the list stands, the wheel moving the cursor);
+// leaving the list writes it again and hides it.
+void TfrmZfkjzd_setYSFL::cmbFXSelect() { takeDirection(cmbFX); }
+void TfrmZfkjzd_setYSFL::cmbFX2Select() { takeDirection(cmbFX2); }
+
+void TfrmZfkjzd_setYSFL::takeDirection(QComboBox* combo) {
+    if (listRow_ < ysfl::FirstRow) return;
+    markRow(listRow_);
+    writeDirection(combo);
+}
+
+void TfrmZfkjzd_setYSFL::writeDirection(QComboBox* combo) {
+    if (combo->currentIndex() >= 0 && listRow_ >= ysfl::FirstRow)
+        StringGrid1->setCell(listCol_, listRow_, s(combo->currentText()));
+    StringGrid1->invalidateGrid();
+}
 
 void TfrmZfkjzd_setYSFL::comboExit(QComboBox* combo) {
     combo->hide();
-    if (combo->currentIndex() >= 0 && StringGrid1->row() >= ysfl::FirstRow)
-        StringGrid1->setCell(StringGrid1->col(), StringGrid1->row(), s(combo->currentText()));
-    StringGrid1->invalidateGrid();
+    writeDirection(combo);
 }
 
 void TfrmZfkjzd_setYSFL::cmbFXExit() { comboExit(cmbFX); }

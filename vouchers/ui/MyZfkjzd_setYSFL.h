@@ -131,6 +131,7 @@ private:
     BudgetRuleBook book_;
     int modifyingBh_ = 0;
     int shownBh_ = 0;  // the rule whose summary the fields show; 0 for none or a new one
+    int listCol_ = 0, listRow_ = 0;  // the cell a direction list was last laid over
     int createWidth_ = 0, createHeight_ = 0;
     std::string select2Db_;
     TfrmZfkjzd_copy* copy_ = nullptr;
@@ -145,6 +146,9 @@ private:
     void pickAux(int row);
     void pickSource(int row);
     void placeCombo(QComboBox* combo, int col, int row);
+    void takeKeysInSummary();
+    void takeDirection(QComboBox* combo);
+    void writeDirection(QComboBox* combo);
     void comboExit(QComboBox* combo);
     void reloadAfterSubWindow();
     void setGroupEditing(bool on);

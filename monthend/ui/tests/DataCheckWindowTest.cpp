@@ -14,6 +14,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
+#include "ListOverCell.h"
 #include "RuleWindowFixture.h"
 #include "core/IniKeys.h"
 #include "monthend/datacheck/DataCheck.h"
@@ -57,12 +58,13 @@ protected:
     std::string option(const char* key) {
         return IniReadString(GetIniFileName(), ini::runparams::Section, key, "absent");
     }
-    // Chooses the picker entry of a cell as a user does: the cell, then the entry.
+    // Chooses the picker entry of a cell as a user does: a click on the cell, one on the entry,
+    // and Enter to leave the list.
     static void pick(TfrmPzJc_zdy& w, int col, int row, const QString& text) {
-        w.StringGrid1->setCurrent(col, row);
         QComboBox* picker = col == 1 ? w.cmbKjkm : w.cmbLimit;
-        picker->setCurrentIndex(picker->findText(text));
-        col == 1 ? w.cmbKjkmExit() : w.cmbLimitExit();
+        ASSERT_NO_FATAL_FAILURE(
+            chooseFrom(w.StringGrid1, col, row, picker, picker->findText(text), Way::Click));
+        leaveByEnter(&w, picker);
     }
 };
 
@@ -198,11 +200,13 @@ TEST_F(DataCheckWindow, CustomChecksAreRefusedWithAGapSavedAndFoundByTheRun) {
                 "每一列都必须选择（或填写）才有效。\r3) "
                 "会计科目选择第一个空白行并保存、即删除本行。");
             EXPECT_EQ(d.scalar("select count(*) from pzCheckGL").asInteger(), 0);
-            // Ctrl+Delete empties row 3; then rows 1 and 2 hold what is saved.
-            z.StringGrid1->setCurrent(3, 3);
-            int key = vcl::VK_DELETE;
-            z.StringGrid1KeyDown(key, vcl::ssCtrl);
+            // Ctrl+Delete in row 3's message empties the row; then rows 1 and 2 hold what is
+            // saved.
+            QTest::mouseClick(z.StringGrid1->viewport(), Qt::LeftButton, {},
+                              cellCentre(z.StringGrid1, 3, 3));
+            PressKey(keyboard(), Qt::Key_Delete, Qt::ControlModifier);
             EXPECT_EQ(z.StringGrid1->cell(1, 3), "");
+            EXPECT_EQ(z.StringGrid1->cell(2, 3), "");
             pick(z, 1, 2, QString::fromStdString(AccountPickerText("1001", "库存现金")));
             pick(z, 2, 2, QStringLiteral("2 )借方不允许为负"));
             z.btnYes->click();

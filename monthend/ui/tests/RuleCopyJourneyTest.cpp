@@ -6,6 +6,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
+#include "ListOverCell.h"
 #include "RuleWindowFixture.h"
 #include "monthend/ui/MonthEndWindows.h"
 #include "monthend/ui/MyJcAutoPz.h"
@@ -119,10 +120,10 @@ TEST_F(RuleCopyWindow, NewUserSetsUpTheRulesOfASmallEnterprise) {
             ed.rdoGrpLB->button(0)->click();
             typeInto(ed.edtZY0, QStringLiteral("计提工会经费"));
             auto account = [&](int row, const char* code) {
-                ed.StrGrd_0_dy->setCurrent(2, row);
-                ed.cmbKjkm->hidePopup();
-                ed.cmbKjkm->setCurrentIndex(ed.cmbKjkm->findData(QString::fromLatin1(code)));
-                ed.cmbKjkmExit();
+                ASSERT_NO_FATAL_FAILURE(chooseFrom(ed.StrGrd_0_dy, 2, row, ed.cmbKjkm,
+                                                   ed.cmbKjkm->findData(QString::fromLatin1(code)),
+                                                   Way::Click));
+                leaveByEnter(&ed, ed.cmbKjkm);
             };
             account(1, "5602001");
             ed.StrGrd_0_dy->setCell(4, 1, "?cw(5602001,2)*0.02");

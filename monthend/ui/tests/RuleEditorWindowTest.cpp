@@ -8,6 +8,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 
+#include "ListOverCell.h"
 #include "RuleWindowFixture.h"
 #include "monthend/ui/MyJcAutoPz.h"
 #include "monthend/ui/MyJcAutoPz_set.h"
@@ -97,21 +98,18 @@ TEST_F(RuleEditor, CustomRuleOfTwoLinesThroughThePickers) {
         EXPECT_EQ(g->cellText(5, 0), QStringLiteral("贷方公式"));
 
         // The account picker laid over the cell, its item carrying the code.
-        g->setCurrent(2, 1);
-        ASSERT_TRUE(e.cmbKjkm->isVisibleTo(&e));
-        e.cmbKjkm->hidePopup();
-        e.cmbKjkm->setCurrentIndex(itemOf(e.cmbKjkm, "5602001"));
-        e.cmbKjkmExit();
+        ASSERT_NO_FATAL_FAILURE(
+            chooseFrom(g, 2, 1, e.cmbKjkm, itemOf(e.cmbKjkm, "5602001"), Way::Click));
+        leaveByEnter(&e, e.cmbKjkm);
         EXPECT_TRUE(g->cellText(2, 1).startsWith(QStringLiteral("5602001  ")));
         EXPECT_EQ(e.cmbFzkm->count(), 0) << "an account without attribute takes no subject";
         g->setCell(4, 1, "?cw(5602001,2)*0.02");
         e.btnSave->click();
         EXPECT_EQ(rec.lastText(), "符合要求的行数只有：1行！至少应该有两行有合法数据！");
 
-        g->setCurrent(2, 2);
-        e.cmbKjkm->hidePopup();
-        e.cmbKjkm->setCurrentIndex(itemOf(e.cmbKjkm, "2211006"));
-        e.cmbKjkmExit();
+        ASSERT_NO_FATAL_FAILURE(
+            chooseFrom(g, 2, 2, e.cmbKjkm, itemOf(e.cmbKjkm, "2211006"), Way::Click));
+        leaveByEnter(&e, e.cmbKjkm);
         g->setCell(5, 2, " 平衡数 ");
         e.btnSave->click();
         EXPECT_EQ(rec.lastText(), "保存成功！");

@@ -1,0 +1,270 @@
+// The lists laid over a grid cell in 自定义检查 and in the rule editor's 自定义类, chosen from as a
+// user chooses: a click on the item, a press on the cell slid onto the item, Down and Enter in
+// the dropped list, Down in the closed one. Keys typed after the choice change no cell a list
+// fills, and what 保存 stores is what was chosen, read back from the set's database.
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <functional>
+#include <memory>
+
+#include "ListOverCell.h"
+#include "RuleWindowFixture.h"
+#include "monthend/ui/MonthEndWindows.h"
+#include "monthend/ui/MyJcAutoPz.h"
+#include "monthend/ui/MyJcAutoPz_set.h"
+#include "monthend/ui/MyPzJc_zdy.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StringGrid.h"
+#include "platform/vcl/TRadioGroup.h"
+#include "testsupport/ui/RealPointer.h"
+#include "testsupport/ui/UserInput.h"
+#include "testsupport/ui/XTestInput.h"
+
+namespace {
+
+// A "9" typed while the list stands over the cell (no item begins with it), then Enter, which
+// leaves the list for the grid, and a "9" typed there: the cell keeps Text each time.
+void typeAfterTheChoice(QWidget* window, vcl::TStringGrid* g, int col, int row, QComboBox* list,
+                        const QString& text) {
+    TypeWhereTheKeyboardIs(window, QStringLiteral("9"));
+    EXPECT_EQ(keyboard(), list);
+    EXPECT_EQ(g->cellText(col, row), text);
+    PressKey(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(keyboard(), static_cast<QWidget*>(g));
+    TypeWhereTheKeyboardIs(window, QStringLiteral("9"));
+    EXPECT_EQ(g->cellText(col, row), text);
+}
+
+class PickerChoice : public RuleWindows {};
+
+}  // namespace
+
+// 自定义检查: four restrictions, each account and limit chosen another way and a "9" typed after
+// every choice, in the list and in the grid; the cells keep what was chosen and 保存 stores the
+// code and the mode's digit.
+TEST_F(PickerChoice, TheCustomChecksStoreTheLimitChosenWhateverIsTypedAfter) {
+    db::Database set = createSet("测试账套");
+    RegisterMonthEndWindows();
+    std::unique_ptr<QWidget> window(vcl::createWindow(QStringLiteral("TfrmPzJc_zdy")));
+    auto& z = *static_cast<TfrmPzJc_zdy*>(window.get());
+    showActive(z);
+    z.cmbZT->setCurrentIndex(0);
+    z.cmbZTSelect();
+    vcl::TStringGrid* g = z.StringGrid1;
+    const auto code = [&](int item) {
+        return z.cmbKjkm->itemText(item).left(20).trimmed().toStdString();
+    };
+    struct Case {
+        Way way;
+        int account, limit;
+    } cases[] = {
+        {Way::Click, 2, 1},
+        {Way::Slide, 3, 3},
+        {Way::KeysInDroppedList, 4, 2},
+        {Way::DownInClosedList, 1, 0},
+    };
+    std::string expected;
+    int row = 0;
+    for (const Case& c : cases) {
+        ++row;
+        SCOPED_TRACE(nameOf(c.way));
+        ASSERT_NO_FATAL_FAILURE(chooseFrom(g, 1, row, z.cmbKjkm, c.account, c.way));
+        typeAfterTheChoice(&z, g, 1, row, z.cmbKjkm, z.cmbKjkm->itemText(c.account));
+        ASSERT_NO_FATAL_FAILURE(chooseFrom(g, 2, row, z.cmbLimit, c.limit, c.way));
+        typeAfterTheChoice(&z, g, 2, row, z.cmbLimit, z.cmbLimit->itemText(c.limit));
+        expected += (expected.empty() ? "" : ";") + std::to_string(row) + " " + code(c.account) +
+                    " " + std::to_string(c.limit);
+    }
+    QTest::mouseClick(z.btnYes, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "保存完毕！");
+    EXPECT_EQ(set.scalar("select group_concat(xh || ' ' || kjdm || ' ' || op_limitMode, ';') "
+                         "from (select * from pzCheckGL order by xh)")
+                  .asString(),
+              expected);
+}
+
+// 自定义类: each line's account chosen another way and a "9" typed after the choice, in the list
+// and in the grid; the account cells keep the account chosen and 保存 stores its code.
+TEST_F(PickerChoice, TheCustomRuleStoresTheAccountsChosenWhateverIsTypedAfter) {
+    db::Database set = createSet("测试账套");
+    TfrmJcAutoPz list;
+    showActive(list);
+    bool opened = false;
+    std::vector<std::string> codes;
+    onModalNamed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* w) {
+        opened = true;
+        auto& e = *static_cast<TfrmJcAutoPz_set*>(w);
+        e.rdoGrpLB->button(0)->click();
+        typeInto(e.edtZY0, QStringLiteral("计提工会经费"));
+        vcl::TStringGrid* g = e.StrGrd_0_dy;
+        const int wages = e.cmbKjkm->findData(QStringLiteral("5602001"));
+        const int fee = e.cmbKjkm->findData(QStringLiteral("2211006"));
+        ASSERT_GT(wages, 1);
+        const struct {
+            Way way;
+            int account;
+            const char* formula;
+        } lines[] = {
+            {Way::Click, wages, "?cw(5602001,2)*0.02"},
+            {Way::Slide, fee, "?cw(2211006,2)"},
+            {Way::KeysInDroppedList, wages + 1, "1"},
+            {Way::DownInClosedList, 1, "2"},
+        };
+        int row = 0;
+        for (const auto& l : lines) {
+            ++row;
+            SCOPED_TRACE(nameOf(l.way));
+            ASSERT_NO_FATAL_FAILURE(chooseFrom(g, 2, row, e.cmbKjkm, l.account, l.way));
+            typeAfterTheChoice(&e, g, 2, row, e.cmbKjkm, e.cmbKjkm->itemText(l.account));
+            codes.push_back(e.cmbKjkm->itemData(l.account).toString().toStdString());
+            // The formula typed where the user clicks for it.
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, 4, row));
+            TypeWhereTheKeyboardIs(&e, QString::fromUtf8(l.formula));
+            PressKey(keyboard(), Qt::Key_Return);
+        }
+        QTest::mouseClick(e.btnSave, Qt::LeftButton);
+        EXPECT_EQ(rec.lastText(), "保存成功！");
+    });
+    list.btnAdd->click();
+    ASSERT_TRUE(opened);
+    auto rs = set.query(
+        "select zdy_Kjdm from pzAutoDyGL2 where bh = (select bh from pzAutoMcGL2 where zy0 = "
+        "'计提工会经费') order by zdy_XhInBH");
+    std::vector<std::string> stored;
+    for (rs->First(); !rs->Eof(); rs->Next()) stored.push_back(rs->AsString("zdy_Kjdm"));
+    EXPECT_EQ(stored, codes);
+}
+
+// ----- Under Xvfb, with the real pointer -------------------------------------------------------
+
+namespace {
+
+class PickerChoiceRealPointer : public PickerChoice {
+protected:
+    void SetUp() override {
+        PickerChoice::SetUp();
+        std::string why;
+        if (HasRealPointer(&why)) return;
+        if (RealPointerRequired()) FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+};
+
+// Notes the program getting a mouse button's release, wherever it goes.
+struct ReleaseSeen : QObject {
+    bool seen = false;
+    ReleaseSeen() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease) seen = true;
+        return false;
+    }
+};
+
+QPoint onScreen(QWidget* widget, QPoint pos) {
+    const QPoint p = widget->mapToGlobal(pos);
+    const qreal ratio = widget->devicePixelRatioF();
+    return QPoint(qRound(p.x() * ratio), qRound(p.y() * ratio));
+}
+
+// A press on a cell held about a second, let go where it was pressed; returns once the program
+// has the release.
+void holdAndLetGo(vcl::TStringGrid* g, int col, int row, QComboBox* list) {
+    const QPoint at = onScreen(g->viewport(), cellCentre(g, col, row));
+    XTestMovePointer(at.x(), at.y());
+    XTestLeftButton(true);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->isVisible(); }));
+    QTest::qWait(1000);  // the press held
+    ReleaseSeen release;
+    XTestLeftButton(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return release.seen; }));
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+// 自定义类: a press held about a second on 会计科目 and let go there leaves the account list
+// dropped over the cell with nothing chosen; a click on an item chooses, a "9" typed goes to the
+// list and chooses nothing, and a click on the formula cell leaves the list. 保存 stores the
+// accounts chosen.
+TEST_F(PickerChoiceRealPointer, APressHeldOnTheAccountCellLeavesItsListStanding) {
+    db::Database set = createSet("测试账套");
+    TfrmJcAutoPz list;
+    showActive(list);
+    bool opened = false;
+    onModalNamed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* w) {
+        opened = true;
+        auto& e = *static_cast<TfrmJcAutoPz_set*>(w);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+        e.rdoGrpLB->button(0)->click();
+        typeInto(e.edtZY0, QStringLiteral("计提工会经费"));
+        vcl::TStringGrid* g = e.StrGrd_0_dy;
+        QComboBox* accounts = e.cmbKjkm;
+        const int wages = accounts->findData(QStringLiteral("5602001"));
+        const int fee = accounts->findData(QStringLiteral("2211006"));
+
+        for (int row : {1, 2}) {
+            SCOPED_TRACE(row);
+            ASSERT_NO_FATAL_FAILURE(holdAndLetGo(g, 2, row, accounts));
+            EXPECT_TRUE(accounts->isVisible()) << "the list stays over the cell";
+            ASSERT_TRUE(accounts->view()->isVisible()) << "the drop-down stays open";
+            EXPECT_EQ(g->cellText(2, row), QString());
+            const int item = row == 1 ? wages : fee;
+            accounts->view()->scrollTo(accounts->model()->index(item, 0));
+            ASSERT_TRUE(RealClick(accounts->view()->viewport(), itemPoint(accounts, item)));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !accounts->view()->isVisible(); }));
+            TypeWhereTheKeyboardIs(&e, QStringLiteral("9"));
+            ASSERT_TRUE(RealClick(g->viewport(), cellCentre(g, 4, row)));
+            EXPECT_FALSE(accounts->isVisible());
+            EXPECT_EQ(g->cellText(2, row), accounts->itemText(item));
+            TypeWhereTheKeyboardIs(&e, QString::fromLatin1(row == 1 ? "1" : "2"));
+            PressKey(keyboard(), Qt::Key_Return);
+        }
+        ASSERT_TRUE(RealClick(e.btnSave, e.btnSave->rect().center()));
+        EXPECT_EQ(rec.lastText(), "保存成功！");
+    });
+    list.btnAdd->click();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(set.scalar("select group_concat(zdy_Kjdm || ':' || zdy_jfje, ',') from (select * "
+                         "from pzAutoDyGL2 where bh = (select bh from pzAutoMcGL2 where zy0 = "
+                         "'计提工会经费') order by zdy_XhInBH)")
+                  .asString(),
+              "5602001:1,2211006:2");
+}
+
+// 自定义检查: a press held on row 1's empty 限制方式 and let go there chooses no limit (the first
+// one lay under the pointer): the list stays dropped, the cell empty; Esc twice leaves it so, and
+// 保存 stores no restriction for the row, whose account has no limit, rather than one with a
+// limit the user never chose.
+TEST_F(PickerChoiceRealPointer, APressHeldOnAnEmptyLimitCellChoosesNoLimit) {
+    db::Database set = createSet("测试账套");
+    RegisterMonthEndWindows();
+    std::unique_ptr<QWidget> window(vcl::createWindow(QStringLiteral("TfrmPzJc_zdy")));
+    auto& z = *static_cast<TfrmPzJc_zdy*>(window.get());
+    showActive(z);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&z));
+    z.cmbZT->setCurrentIndex(0);
+    z.cmbZTSelect();
+    vcl::TStringGrid* g = z.StringGrid1;
+    ASSERT_TRUE(RealClick(g->viewport(), cellCentre(g, 1, 1)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return z.cmbKjkm->view()->isVisible(); }));
+    ASSERT_TRUE(RealClick(z.cmbKjkm->view()->viewport(), itemPoint(z.cmbKjkm, 1)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !z.cmbKjkm->view()->isVisible(); }));
+
+    ASSERT_NO_FATAL_FAILURE(holdAndLetGo(g, 2, 1, z.cmbLimit));
+    EXPECT_TRUE(z.cmbLimit->view()->isVisible()) << "the drop-down stays open";
+    EXPECT_EQ(g->cellText(2, 1), QString());
+    PressKey(keyboard(), Qt::Key_Escape);
+    PressKey(z.cmbLimit, Qt::Key_Escape);
+    EXPECT_FALSE(z.cmbLimit->isVisible());
+    EXPECT_EQ(g->cellText(1, 1), z.cmbKjkm->itemText(1));
+    EXPECT_EQ(g->cellText(2, 1), QString());
+    ASSERT_TRUE(RealClick(z.btnYes, z.btnYes->rect().center()));
+    EXPECT_EQ(set.scalar("select count(*) from pzCheckGL").asInteger(), 0);
+}
