@@ -11,7 +11,6 @@
 #include <cstdlib>
 
 #include "core/MyPeriods.h"
-#include "monthend/ui/HeldPressGuard.h"
 #include "monthend/ui/MyJcAutoPz.h"
 #include "monthend/ui/MyJcAutoPzSetKit.h"
 #include "monthend/ui/MyJcAutoPz_set.h"
@@ -77,13 +76,14 @@ void TfrmJcAutoPz_set::buildCustom() {
                   vcl::goDrawFocusSelected);
     g->setDefaultDrawing(false);
     g->setEnterAction(vcl::EnterAction::NextCell);
+    // The account and the auxiliary subject are chosen from their lists alone.
+    g->setListColumn(2);
+    g->setListColumn(3);
     box->addWidget(g, 1);
     cmbKjkm = setkit::combo(pnl_0, "cmbKjkm");
     cmbFzkm = setkit::combo(pnl_0, "cmbFzkm");
     new ExitFilter(cmbKjkm, [this] { cmbKjkmExit(); });
     new ExitFilter(cmbFzkm, [this] { cmbFzkmExit(); });
-    new HeldPressGuard(cmbKjkm);
-    new HeldPressGuard(cmbFzkm);
 }
 
 void TfrmJcAutoPz_set::StrGrd_0_dyDrawCell(QPainter& canvas, int col, int row, const QRect& rect,

@@ -12,7 +12,6 @@
 
 #include "core/MyZtList.h"
 #include "core/ui/MyFit2Screen.h"
-#include "monthend/ui/HeldPressGuard.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
@@ -79,6 +78,9 @@ TfrmPzJc_zdy::TfrmPzJc_zdy(QWidget* owner) : QDialog(owner) {
                             vcl::goTabs | vcl::goRowMoving | vcl::goRowSizing | vcl::goColSizing |
                             vcl::goDrawFocusSelected);
     StringGrid1->setDefaultDrawing(false);
+    // The account and the limit are chosen from their lists alone, never typed into the cell.
+    StringGrid1->setListColumn(1);
+    StringGrid1->setListColumn(2);
     root->addWidget(StringGrid1, 1);
     cmbKjkm = new QComboBox(StringGrid1);
     cmbKjkm->setObjectName(QStringLiteral("cmbKjkm"));
@@ -101,8 +103,6 @@ TfrmPzJc_zdy::TfrmPzJc_zdy(QWidget* owner) : QDialog(owner) {
     vcl::connectHandlers(this);
     new PickerExit(cmbKjkm, [this] { cmbKjkmExit(); });
     new PickerExit(cmbLimit, [this] { cmbLimitExit(); });
-    new HeldPressGuard(cmbKjkm);
-    new HeldPressGuard(cmbLimit);
     // A choice shows in the cell at once; the list stays over it with the keyboard until the
     // user leaves it (a click elsewhere, Tab, Enter, Esc), when its exit writes it and hides it.
     connect(cmbKjkm, QOverload<int>::of(&QComboBox::activated), this,

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/base/MessageSink.h"
+#include "platform/vcl/HeldPress.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/StringGridParts.h"
 
@@ -427,6 +428,7 @@ void TStringGrid::placeOverCell(QWidget* widget, int col, int row, bool ownWidth
     if (it == placed_.end()) {
         placed_.push_back({widget, col, row, ownWidth});
         widget->installEventFilter(this);
+        if (auto* list = qobject_cast<QComboBox*>(widget)) chooseOnlyBySlidPress(list);
         connect(widget, &QObject::destroyed, this, [this, widget] {
             placed_.erase(std::remove_if(placed_.begin(), placed_.end(),
                                          [&](const Placed& p) { return p.widget == widget; }),

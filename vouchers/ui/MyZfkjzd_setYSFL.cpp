@@ -1,12 +1,8 @@
 #include "vouchers/ui/MyZfkjzd_setYSFL.h"
 
-#include <QtGui/QCursor>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QAbstractItemView>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -17,8 +13,6 @@
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
-#include <utility>
 
 #include "core/ui/MyFit2Screen.h"
 #include "platform/base/MessageSink.h"
@@ -48,52 +42,6 @@ const QColor kOlive(128, 128, 0);
 const char* const kBrowsingOnly = "只有点击[增加]、或[修改]后才能操作！";
 const char* const kPickerHint = "按F5 或双击 或回车，均可弹出子窗口以便选择科目。";
 const char* const kGroupCaption = "对等科目表（含义见下方的[匹配规则的说明]）";
-
-// The release of a press that brought up a direction list's drop-down chooses an item only when
-// the pointer slid from where it was pressed: a press held on the cell (or on the list) and let go
-// where it came leaves the drop-down open with nothing chosen, as if the press had been cancelled,
-// where the toolkit would take the item under any release later than a double click ("借" for an
-// empty cell). A press slid onto an item and let go there chooses it.
-class HeldPressGuard : public QObject {
-public:
-    explicit HeldPressGuard(QComboBox* list)
-        : QObject(list), popup_(list->view()->window()), items_(list->view()->viewport()) {
-        popup_->installEventFilter(this);
-        items_->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::Show:
-                if (watched == popup_)
-                    pressedAt_ = QGuiApplication::mouseButtons() & Qt::LeftButton
-                                     ? std::optional<QPoint>(QCursor::pos())
-                                     : std::nullopt;
-                return false;
-            case QEvent::MouseButtonPress:
-                pressedAt_.reset();  // a press of the user's own in the drop-down
-                return false;
-            case QEvent::MouseMove: {
-                const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-                if (pressedAt_ &&
-                    (at - *pressedAt_).manhattanLength() >= QApplication::startDragDistance())
-                    pressedAt_.reset();
-                return false;
-            }
-            case QEvent::MouseButtonRelease:
-                if (!pressedAt_) return false;
-                pressedAt_.reset();
-                return true;
-            default:
-                return false;
-        }
-    }
-
-private:
-    QWidget* popup_;
-    QWidget* items_;
-    std::optional<QPoint> pressedAt_;  // where the held press was, while it has not slid
-};
 
 std::string trimmed(const std::string& t) { return gbk::trim(t); }
 
@@ -211,7 +159,6 @@ TfrmZfkjzd_setYSFL::TfrmZfkjzd_setYSFL(QWidget* owner) : QDialog(owner) {
     for (QComboBox* c : {cmbFX, cmbFX2}) {
         c->hide();
         c->installEventFilter(this);
-        new HeldPressGuard(c);
     }
     pnl_zy->installEventFilter(this);
     vcl::connectHandlers(this);
@@ -241,13 +188,11 @@ void TfrmZfkjzd_setYSFL::FormCreate() {
     btn_km_no->setEnabled(false);
     pnl_km->setVisible(false);
     SetUpSetYsflGrids(123);
-    // The direction cells are filled from their lists alone: each list is laid over its column
-    // once now, so that the grid's editor never opens there, also before a list was first
-    // brought up (a key typed in the cell the keyboard reached by Tab is never a direction).
-    for (auto [combo, col] : {std::pair{cmbFX, ysfl::Jd}, std::pair{cmbFX2, ysfl::Jd2}}) {
-        StringGrid1->placeOverCell(combo, col, ysfl::FirstRow, true);
-        combo->hide();
-    }
+    // The direction cells are filled from their lists alone: the grid's editor never opens
+    // there, also before a list was first brought up (a key typed in the cell the keyboard
+    // reached by Tab is never a direction).
+    StringGrid1->setListColumn(ysfl::Jd);
+    StringGrid1->setListColumn(ysfl::Jd2);
     resize(1000, 700);
     FitFormToScreen(this);
     createWidth_ = width();

@@ -1,10 +1,5 @@
-#pragma once
-// The release of a press that brought up a list's drop-down chooses an item only when the pointer
-// slid from where it was pressed. A press held on a cell (which laid the list over it and dropped
-// it) or on the list, and let go where it came, leaves the drop-down open with nothing chosen, as
-// if the press had been cancelled: the toolkit takes the item under any release that comes later
-// than a double click, which made a press held about a second choose the item the list opened on.
-// A press slid onto an item and let go there chooses that item.
+#include "platform/vcl/HeldPress.h"
+
 #include <QtCore/QEvent>
 #include <QtCore/QObject>
 #include <QtCore/QPoint>
@@ -16,10 +11,14 @@
 #include <QtWidgets/QComboBox>
 #include <optional>
 
+namespace vcl {
+namespace {
+
 class HeldPressGuard : public QObject {
 public:
     explicit HeldPressGuard(QComboBox* list)
         : QObject(list), popup_(list->view()->window()), items_(list->view()->viewport()) {
+        setObjectName(QStringLiteral("HeldPressGuard"));
         popup_->installEventFilter(this);
         items_->installEventFilter(this);
     }
@@ -56,3 +55,14 @@ private:
     QWidget* items_;
     std::optional<QPoint> pressedAt_;  // where the held press was, while it has not slid
 };
+
+}  // namespace
+
+void chooseOnlyBySlidPress(QComboBox* list) {
+    if (list->findChild<HeldPressGuard*>(QStringLiteral("HeldPressGuard"),
+                                         Qt::FindDirectChildrenOnly))
+        return;
+    new HeldPressGuard(list);
+}
+
+}  // namespace vcl
