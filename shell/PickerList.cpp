@@ -127,6 +127,9 @@ bool PositionQueryOn(db::RecordSet& query, std::string_view column, std::string_
 void FillPickerGrid(IStringGrid& grid, const PickerList& list, const std::vector<int>& rows,
                     std::span<const PickerPart> parts) {
     const int n = int(rows.size());
+    // Down to one data row first: a list refilled by typing starts on its first row, never on a
+    // row the earlier list had the cursor in.
+    grid.setRowCount(2);
     grid.setRowCount(std::max(2, n + 1));
     if (n == 0)
         for (int c = 0; c < grid.colCount(); ++c) grid.setCell(c, 1, "");

@@ -71,7 +71,8 @@ bool PositionQueryOn(db::RecordSet& query, std::string_view column, std::string_
 
 // A picker's grid showing the listed rows of the list: row r (from 1) holds the number r
 // and the texts of the parts in the order given, from column 1 on; the heading row stays.
-// Every listed row is written over what the grid held, rows beyond the list go, and an
-// empty list leaves one blank row.
+// The grid is first cut to one data row, as the grids of the pickers are refilled (the
+// cursor goes to row 1, and rows after it come back blank); every listed row is written over
+// what the grid held, rows beyond the list go, and an empty list leaves one blank row.
 void FillPickerGrid(IStringGrid& grid, const PickerList& list, const std::vector<int>& rows,
                     std::span<const PickerPart> parts);

@@ -137,7 +137,7 @@ TEST_F(SummaryList, TheGridShowsTheListedRowsNumberedWithTheCallersPartsAndNothi
     const std::vector<std::vector<std::string>> shown = {
         {"old", "old", "old", "old"},
         {"1", "提取备用金", "rbtw", "old"},
-        {"2", "提取现金", "rbgq", "old"},
+        {"2", "提取现金", "rbgq", ""},
     };
     ASSERT_EQ(grid.rowCount(), 3);
     for (int r = 0; r < 3; ++r) EXPECT_EQ(grid.rowCells(r), shown[size_t(r)]) << r;

@@ -226,6 +226,41 @@ TEST_F(AccountPicker, TheFirstKeyTypedFiltersAlsoWhenTheOpeningKeysReleaseNeverC
     for (const std::string& code : again) EXPECT_NE(code.find('1'), std::string::npos) << code;
 }
 
+// The row chosen last time comes back when the picker is shown again, but a list narrowed by
+// typing starts on its first row: Enter in the box after typing a code takes that code, never
+// whatever account stands where the old row was.
+TEST_F(AccountPicker, TypingAfterAnEarlierChoiceConfirmsTheFirstAccountListed) {
+    if (!frmSelectKm2) new TfrmSelectKm2(nullptr);
+    TfrmSelectKm2* w = frmSelectKm2;
+    for (const char* typed : {"1002", "1001"}) {
+        SCOPED_TRACE(typed);
+        // Into the whole list, five rows down, Enter: the sixth account.
+        showActive(*w);
+        ASSERT_EQ(QApplication::focusWidget(), w->txtInput);
+        PressKey(w->txtInput, Qt::Key_Down);
+        for (int i = 0; i < 5; ++i) PressKey(w->StringGrid1, Qt::Key_Down);
+        const std::string sixth = w->StringGrid1->cell(1, 6);
+        PressKey(w->StringGrid1, Qt::Key_Return);
+        ASSERT_EQ(SelectKm2OK, 1);
+        ASSERT_EQ(SelectKm2Query->AsString("dm"), sixth);
+
+        SelectKm2OK = 0;
+        showActive(*w);
+        ASSERT_EQ(QApplication::focusWidget(), w->txtInput);
+        EXPECT_EQ(w->StringGrid1->row(), 6);  // the remembered row, before any key
+        TypeWhereTheKeyboardIs(w, QString::fromLatin1(typed));
+        ASSERT_GE(listedCodes().size(), 6u);  // the old row is still a row of the list
+        EXPECT_EQ(listedCodes().front(), typed);
+        EXPECT_EQ(w->StringGrid1->row(), 1);
+        PressKey(w->txtInput, Qt::Key_Return);
+        ASSERT_EQ(SelectKm2OK, 1);
+        EXPECT_EQ(SelectKm2Query->AsString("dm"), typed);
+        EXPECT_EQ(SelectKm2Row, 1);
+        // The next showing lists every account again, the box emptied.
+        SelectKm2Reload = true;
+    }
+}
+
 TEST_F(AccountPicker, TheHintIsShownOncePerSettingsFileAndNeverInTheDemonstration) {
     SelectKm2DemoMode = false;
     const std::string ini = root + "cw.ini";
