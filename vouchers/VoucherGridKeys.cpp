@@ -105,6 +105,9 @@ void ApplyChosenAccount(EntryContext& ctx, int row, const ChosenAccount& account
     g.setCell(vcol::Side, row, std::to_string(account.fx));
     g.setCell(vcol::AccountName, row, account.mc);
     MarkLineChanged(ctx, row);
+    // The line's amounts went with its old account: the totals say so at once, not only when
+    // another amount is typed.
+    ShowVoucherTotals(ctx);
 }
 
 QuickEntry QuickAccountEntry(EntryContext& ctx, int row) {

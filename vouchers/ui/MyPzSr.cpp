@@ -801,7 +801,14 @@ void TfrmPzSr::btnDel1Click() {
 
 void TfrmPzSr::btnAdd2Click() {
     if (!setChosen() || browsing()) return;
-    AppendVoucherLine(Entry, StringGrid1->row());
+    // The cursor goes to another line, the new one or the first incomplete one: the panel and
+    // the balance tell of that line. The hint is the one the step left, or the column's.
+    if (AppendVoucherLine(Entry, StringGrid1->row()) > 0) {
+        ShowLineDetail();
+        ShowBalanceBeforeVoucher();
+    } else {
+        StringGrid1Click();
+    }
 }
 
 void TfrmPzSr::btnDel2Click() {
@@ -814,6 +821,8 @@ void TfrmPzSr::btnDel2Click() {
     StringGrid1->setFocus();
     StringGrid1->setCurrent(std::min(col + 1, int(vcol::Credit)), row);
     ShowVoucherTotals();
+    // Another line is under the cursor now.
+    StringGrid1Click();
 }
 
 void TfrmPzSr::btnSaveClick() {

@@ -304,6 +304,7 @@ private:
     void fillGridWidth();
     void placeTotals();
     void gridRegainsKeyboard();
+    void showAccountTaken();
     void gridCellInputMethod(int col);
     void openSummaryPicker(int row);
     void openAccountPicker(int row);

@@ -84,7 +84,10 @@ void TfrmPzSr::StringGrid1KeyDown(int& key, vcl::ShiftState) {
             if (f5) openSummaryPicker(row);
             break;
         case vcol::AccountName:
-            if (enter && QuickAccountEntry(Entry, row) == QuickEntry::Found) return;
+            if (enter && QuickAccountEntry(Entry, row) == QuickEntry::Found) {
+                showAccountTaken();
+                return;
+            }
             if (f5 || (enter && !LineCellComplete(Entry, vcol::AccountName, row)))
                 openAccountPicker(row);
             break;
@@ -175,6 +178,13 @@ void TfrmPzSr::openAccountPicker(int row) {
         Entry, row,
         {chosen.AsString("dm"), chosen.AsString("mc"), int(chosen.FieldByName("sx").AsInteger()),
          int(chosen.FieldByName("lb").AsInteger()), int(chosen.FieldByName("fx").AsInteger())});
+    showAccountTaken();
+}
+
+// The current line has a new account: its panel and its balance before the voucher tell of it.
+void TfrmPzSr::showAccountTaken() {
+    ShowLineDetail();
+    ShowBalanceBeforeVoucher();
 }
 
 void TfrmPzSr::openAuxPicker(int row) {

@@ -356,3 +356,62 @@ TEST_F(PzSrKeys, EnterAfterSaveOrCancelPressesNoOtherButton) {
         }
     }
 }
+
+// An amount typed before the account, the account then taken (by its code and Enter, or from
+// the picker): the line's amounts go with the old account, and the totals say so at once; the
+// panel tells of the account taken, and of the line 新增一行 puts the cursor on.
+TEST_F(PzSrKeys, TheTotalsAndTheLinePanelFollowAnAccountTakenAndALineAdded) {
+    TfrmPzSr w;
+    adding(w);
+    auto trimmed = [](const QLabel* l) { return l->text().trimmed().toStdString(); };
+    clickCell(w, vcol::AccountName, 1);
+    TypeWhereTheKeyboardIs(&w, QStringLiteral("1002"));
+    clickCell(w, vcol::Debit, 1);
+    TypeWhereTheKeyboardIs(&w, QStringLiteral("5000"));
+    EXPECT_EQ(trimmed(w.Panel3), "5,000.00");
+
+    clickCell(w, vcol::AccountName, 1);
+    PressKey(w.StringGrid1->editor(), Qt::Key_Return);
+    ASSERT_EQ(w.StringGrid1->cell(vcol::AccountCode, 1), "1002");
+    EXPECT_EQ(QString::fromStdString(w.StringGrid1->cell(vcol::Debit, 1)).toDouble(), 0);
+    EXPECT_EQ(trimmed(w.Panel3), "0.00");
+    EXPECT_EQ(trimmed(w.Panel4), "0.00");
+    EXPECT_EQ(trimmed(w.Panel9), "");
+    EXPECT_EQ(shown(w).code, "会计代码：1002");
+    EXPECT_EQ(shown(w).before, "至本笔前余额：0.00");
+
+    // 新增一行: the cursor is on line 2, which has no account yet; the hint is the one the
+    // button leaves.
+    clickCell(w, vcol::Debit, 1);
+    TypeWhereTheKeyboardIs(&w, QStringLiteral("7"));
+    QTest::mouseClick(w.btnAdd2, Qt::LeftButton);
+    ASSERT_EQ(cursor(w), std::make_pair(int(vcol::Summary), 2));
+    EXPECT_FALSE(w.lblKjdm->isVisible());
+    EXPECT_TRUE(!w.lblYE3->isVisible() || w.lblYE3->text().isEmpty()) << shown(w).before;
+    EXPECT_EQ(shown(w).hint, "若需对各行排序，可用鼠标按住行号并拖动到需要的位置即可。");
+
+    // Line 2's account from the picker: the cash stands at -507 before voucher 3.
+    clickCell(w, vcol::AccountName, 2);
+    onModal([](QWidget* picker) {
+        showActive(*picker);
+        if (QWidget* f = KeyboardOf(picker)) {
+            QTest::keyClicks(f, QStringLiteral("1001"));
+            QTest::keyClick(f, Qt::Key_Return);
+        }
+        if (picker->isVisible()) picker->close();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    ASSERT_EQ(w.StringGrid1->cell(vcol::AccountCode, 2), "1001");
+    EXPECT_EQ(shown(w).code, "会计代码：1001");
+    EXPECT_EQ(shown(w).before, "至本笔前余额：-507.00");
+
+    // 删当前行 on line 1: the cash line comes under the cursor, and the panel tells of it.
+    clickCell(w, vcol::Summary, 1);
+    ASSERT_EQ(shown(w).code, "会计代码：1002");
+    QTest::mouseClick(w.btnDel2, Qt::LeftButton);
+    ASSERT_EQ(w.StringGrid1->cell(vcol::AccountCode, 1), "1001");
+    EXPECT_EQ(cursor(w), std::make_pair(int(vcol::AccountName), 1));
+    EXPECT_EQ(shown(w).code, "会计代码：1001");
+    EXPECT_EQ(shown(w).before, "至本笔前余额：-507.00");
+    EXPECT_EQ(shown(w).hint, kAccountHint);
+}
