@@ -19,6 +19,17 @@ namespace vcl {
 
 namespace {
 
+// The code a field's key handlers hear for a key: a key the keyboard map has no code for that
+// typed a character (a layout's own letters, a character sent as it stands) is told as a
+// processed key, as the desktop tells of the keys an input method takes: the handlers that act
+// on any key's release (the filters) act on it too.
+int fieldKeyOf(const QKeyEvent* ke) {
+    const int vk = virtualKeyOf(ke);
+    if (vk != 0) return vk;
+    const QString text = ke->text();
+    return !text.isEmpty() && text.at(0).isPrint() ? VK_PROCESSKEY : 0;
+}
+
 // Runs the three key handlers around the widget's own key handling.
 class KeyEventsFilter : public QObject {
 public:
@@ -35,7 +46,7 @@ public:
             case QEvent::KeyRelease: {
                 auto* ke = static_cast<QKeyEvent*>(ev);
                 if (ke->isAutoRepeat() || !up) return false;
-                int vk = virtualKeyOf(ke);
+                int vk = fieldKeyOf(ke);
                 if (vk == 0) return false;
                 up(vk, shiftStateOf(ke->modifiers()));
                 return vk == 0;
@@ -57,14 +68,14 @@ private:
     }
 
     bool keyPress(QObject* obj, QKeyEvent* ke) {
-        int vk = virtualKeyOf(ke);
+        int vk = fieldKeyOf(ke);
         if (down && vk != 0) down(vk, shiftStateOf(ke->modifiers()));
         // Select-all is the box's command, not a typed character: a filter that takes
         // only digits must not swallow it.
-        if (ke->matches(QKeySequence::SelectAll)) return vk == 0 && virtualKeyOf(ke) != 0;
+        if (ke->matches(QKeySequence::SelectAll)) return vk == 0 && fieldKeyOf(ke) != 0;
         const char32_t typed = keyCharOf(ke);
         // Tab moves between the window's controls before a field sees it as a character.
-        if (typed == 9) return vk == 0 && virtualKeyOf(ke) != 0;
+        if (typed == 9) return vk == 0 && fieldKeyOf(ke) != 0;
         if (typed != 0) {
             char32_t ch = typed;
             if (press) press(ch);
@@ -77,24 +88,39 @@ private:
             }
             return false;
         }
-        return vk == 0 && virtualKeyOf(ke) != 0;  // a key-down handler swallowed it
+        return vk == 0 && fieldKeyOf(ke) != 0;  // a key-down handler swallowed it
     }
 
-    // Characters composed by an input method are typed characters too.
+    // Characters composed by an input method are typed characters too. The keys the method
+    // took never reach the field here; the desktop tells of them as processed keys, pressed
+    // before the text comes and let go after it, so the field's key handlers hear of the
+    // text as of any key typed (a filter box filters on what was composed).
     bool inputMethod(QObject* obj, QInputMethodEvent* ie) {
-        if (!press || ie->commitString().isEmpty()) return false;
+        if (ie->commitString().isEmpty() || (!press && !down && !up)) return false;
+        if (down) {
+            int vk = VK_PROCESSKEY;
+            down(vk, 0);
+        }
         QString kept;
         bool changed = false;
-        for (char32_t c : ie->commitString().toUcs4()) {
-            char32_t ch = c;
-            press(ch);
-            if (ch != c) changed = true;
-            if (ch != 0) kept += QString::fromUcs4(&ch, 1);
+        if (press)
+            for (char32_t c : ie->commitString().toUcs4()) {
+                char32_t ch = c;
+                press(ch);
+                if (ch != c) changed = true;
+                if (ch != 0) kept += QString::fromUcs4(&ch, 1);
+            }
+        if (changed) {
+            QInputMethodEvent replaced(ie->preeditString(), ie->attributes());
+            replaced.setCommitString(kept, ie->replacementStart(), ie->replacementLength());
+            pass(obj, &replaced);
+        } else {
+            pass(obj, ie);
         }
-        if (!changed) return false;
-        QInputMethodEvent replaced(ie->preeditString(), ie->attributes());
-        replaced.setCommitString(kept, ie->replacementStart(), ie->replacementLength());
-        pass(obj, &replaced);
+        if (up) {
+            int vk = VK_PROCESSKEY;
+            up(vk, 0);
+        }
         return true;
     }
 };

@@ -50,6 +50,7 @@ enum VirtualKey : int {
     VK_OEM_MINUS = 189,
     VK_OEM_PERIOD = 190,
     VK_OEM_2 = 191,
+    VK_PROCESSKEY = 229,  // a key an input method took, or one the keyboard map has no code for
 };
 // Letters and digits are their upper-case ASCII codes ('A' = 65, '0' = 48).
 

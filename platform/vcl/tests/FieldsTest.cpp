@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QtGui/QInputMethodEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -70,6 +73,36 @@ TEST(Fields, KeyPressSeesCaretAndSelectionInGbkBytesAndCanSwallowOrChange) {
     EXPECT_EQ(editStateOf(f.edtY).selLength, 6);
     EXPECT_EQ(order,
               (std::vector<std::string>{"down65", "press", "up65", "down66", "press", "up66"}));
+}
+
+// Text an input method composed reaches the field with no key of its own, and a character
+// sent as it stands has no key code: the handlers hear of both as a processed key, pressed
+// before the text and let go once it stands in the field, so a filter box filters on it.
+TEST(Fields, TextComposedOrTypedWithoutAKeyCodeIsToldAsAProcessedKey) {
+    Form f;
+    f.edtY->setFocus();
+    std::vector<std::string> order;
+    setOnKeyDown(f.edtY, [&](int& k, ShiftState) { order.push_back("down" + std::to_string(k)); });
+    setOnKeyUp(f.edtY, [&](int& k, ShiftState) {
+        order.push_back("up" + std::to_string(k) + ":" + f.edtY->text().toStdString());
+    });
+    setOnKeyPress(f.edtY, [&](char32_t& k) {
+        order.push_back("press");
+        if (k == U'金') k = 0;  // swallowed
+    });
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("现金"));
+    QApplication::sendEvent(f.edtY, &composed);
+    EXPECT_EQ(f.edtY->text(), QStringLiteral("现"));
+    EXPECT_EQ(order, (std::vector<std::string>{"down229", "press", "press", "up229:现"}));
+
+    order.clear();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key(0x91D1), Qt::NoModifier, QStringLiteral("款"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key(0x91D1), Qt::NoModifier, QStringLiteral("款"));
+    QApplication::sendEvent(f.edtY, &press);
+    QApplication::sendEvent(f.edtY, &release);
+    EXPECT_EQ(f.edtY->text(), QStringLiteral("现款"));
+    EXPECT_EQ(order, (std::vector<std::string>{"down229", "press", "up229:现款"}));
 }
 
 TEST(Fields, ASwallowedClipboardShortcutDoesNotPaste) {

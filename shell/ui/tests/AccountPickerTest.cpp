@@ -1,4 +1,5 @@
 // The account picker driven as the operator drives it, on the shipped 小企业会计准则 chart.
+#include <QtGui/QInputMethodEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -259,6 +260,30 @@ TEST_F(AccountPicker, TypingAfterAnEarlierChoiceConfirmsTheFirstAccountListed) {
         // The next showing lists every account again, the box emptied.
         SelectKm2Reload = true;
     }
+}
+
+// A part of a name typed in Chinese comes from the input method as composed text, with no key
+// of its own: the list is narrowed to it at once, and Enter takes the first account listed.
+TEST_F(AccountPicker, ANamePartComposedByTheInputMethodFiltersTheList) {
+    if (!frmSelectKm2) new TfrmSelectKm2(nullptr);
+    showActive(*frmSelectKm2);
+    TfrmSelectKm2* w = frmSelectKm2;
+    ASSERT_EQ(QApplication::focusWidget(), w->txtInput);
+    const size_t all = listedCodes().size();
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("现金"));
+    QApplication::sendEvent(QApplication::focusWidget(), &composed);
+    ASSERT_EQ(w->txtInput->text(), QStringLiteral("现金"));
+    const auto listed = listedCodes();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_LT(listed.size(), all);
+    EXPECT_EQ(listed.front(), "1001");
+    for (int r = 1; r <= int(listed.size()); ++r)
+        EXPECT_NE(w->StringGrid1->cell(4, r).find("现金"), std::string::npos)
+            << w->StringGrid1->cell(4, r);
+    PressKey(w->txtInput, Qt::Key_Return);
+    ASSERT_EQ(SelectKm2OK, 1);
+    EXPECT_EQ(SelectKm2Query->AsString("dm"), "1001");
 }
 
 TEST_F(AccountPicker, TheHintIsShownOncePerSettingsFileAndNeverInTheDemonstration) {
