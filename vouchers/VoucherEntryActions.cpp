@@ -222,8 +222,14 @@ bool CancelEntry(EntryContext& ctx) {
         // The voucher is shown again under its own key, which the next load compares with:
         // a number typed meanwhile would otherwise name this voucher.
         showKey(ctx, ctx.remembered);
-        LoadVoucherToGrid(ctx);
+    } else {
+        // The voucher read last is the one shown before adding, under another number (or moved
+        // by the shift the adding made): the number now shown, left empty, is read instead, so
+        // that 修改本笔 and 删除本笔 act on what the header names.
+        OpenVoucherLines(ctx, ctx.Head(HeaderField::Year), ctx.Head(HeaderField::Month),
+                         ctx.Head(HeaderField::Number), true);
     }
+    LoadVoucherToGrid(ctx);
     backToBrowsing(ctx);
     return true;
 }
