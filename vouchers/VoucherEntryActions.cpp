@@ -40,6 +40,15 @@ void backToBrowsing(EntryContext& ctx) {
     ctx.view->ApplyEntryMode();
 }
 
+// A new voucher abandoned leaves its number empty. The voucher read last is the one shown
+// before adding, under another number (or moved by the shift the adding made): the number now
+// shown is read and shown instead, so that 修改本笔 and 删除本笔 act on what the header names.
+void showNumberLeftEmpty(EntryContext& ctx) {
+    OpenVoucherLines(ctx, ctx.Head(HeaderField::Year), ctx.Head(HeaderField::Month),
+                     ctx.Head(HeaderField::Number), true);
+    LoadVoucherToGrid(ctx);
+}
+
 }  // namespace
 
 int AddRightItem(bool closedMonth) { return closedMonth ? 53 : 52; }
@@ -156,6 +165,7 @@ bool DeleteShownVoucher(EntryContext& ctx) {
     if (adding) {
         // An unsaved voucher is only abandoned.
         ClearVoucherGrid(ctx);
+        showNumberLeftEmpty(ctx);
     } else if (stored) {
         if (!DeleteStoredLines(ctx)) return false;
         ClearVoucherGrid(ctx);
@@ -222,14 +232,10 @@ bool CancelEntry(EntryContext& ctx) {
         // The voucher is shown again under its own key, which the next load compares with:
         // a number typed meanwhile would otherwise name this voucher.
         showKey(ctx, ctx.remembered);
+        LoadVoucherToGrid(ctx);
     } else {
-        // The voucher read last is the one shown before adding, under another number (or moved
-        // by the shift the adding made): the number now shown, left empty, is read instead, so
-        // that 修改本笔 and 删除本笔 act on what the header names.
-        OpenVoucherLines(ctx, ctx.Head(HeaderField::Year), ctx.Head(HeaderField::Month),
-                         ctx.Head(HeaderField::Number), true);
+        showNumberLeftEmpty(ctx);
     }
-    LoadVoucherToGrid(ctx);
     backToBrowsing(ctx);
     return true;
 }

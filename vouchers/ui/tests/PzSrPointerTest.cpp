@@ -416,27 +416,31 @@ TEST_F(PzSrKeys, TheTotalsAndTheLinePanelFollowAnAccountTakenAndALineAdded) {
     EXPECT_EQ(shown(w).hint, kAccountHint);
 }
 
-// A new voucher given up leaves its number empty: 修改本笔 and 删除本笔 there act on that empty
-// number, never on the voucher shown before 新增一笔 (or on the one a number shift moved).
+// A new voucher given up (放弃, or 删除本笔 while adding) leaves its number empty: 修改本笔 and
+// 删除本笔 there act on that empty number, never on the voucher shown before 新增一笔.
 TEST_F(PzSrKeys, AVoucherGivenUpWhileAddedLeavesNoOtherVoucherToChangeOrDelete) {
-    TfrmPzSr w;
-    adding(w);
-    clickCell(w, vcol::Summary, 1);
-    TypeWhereTheKeyboardIs(&w, QStringLiteral("abc"));
-    QTest::mouseClick(w.btnCancel, Qt::LeftButton);  // 确实要放弃吗？ Yes
-    ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Browsing);
-    EXPECT_EQ(w.edtPzh->text(), QStringLiteral("3"));
-    EXPECT_EQ(w.StringGrid1->cell(vcol::Summary, 1), "");
+    for (const bool byDelete : {false, true}) {
+        SCOPED_TRACE(byDelete ? "删除本笔" : "放弃");
+        TfrmPzSr w;
+        adding(w);
+        clickCell(w, vcol::Summary, 1);
+        TypeWhereTheKeyboardIs(&w, QStringLiteral("abc"));
+        rec.shown.clear();
+        QTest::mouseClick(byDelete ? w.btnDel1 : w.btnCancel, Qt::LeftButton);  // asked: Yes
+        ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Browsing);
+        EXPECT_EQ(w.edtPzh->text(), QStringLiteral("3"));
+        EXPECT_EQ(w.StringGrid1->cell(vcol::Summary, 1), "");
 
-    QTest::mouseClick(w.btnModi, Qt::LeftButton);
-    EXPECT_TRUE(rec.anyContains("若要修改凭证，需要先输入：年、月、凭证号"));
-    EXPECT_EQ(w.Entry.EntryMode, VoucherEntryMode::Browsing);
+        QTest::mouseClick(w.btnModi, Qt::LeftButton);
+        EXPECT_TRUE(rec.anyContains("若要修改凭证，需要先输入：年、月、凭证号"));
+        EXPECT_EQ(w.Entry.EntryMode, VoucherEntryMode::Browsing);
 
-    // 删除本笔: asked, then told number 3 is empty, and asked whether to close the gap: No.
-    rec.questions = {MsgAnswer::Yes, MsgAnswer::No};
-    QTest::mouseClick(w.btnDel1, Qt::LeftButton);
-    EXPECT_TRUE(rec.anyContains("当前凭证号 #3 为空"));
-    EXPECT_FALSE(rec.saw("删除完毕！"));
-    EXPECT_EQ(stored(d, 2), (Texts{"2202|7|0", "1001|0|7"}));
-    EXPECT_EQ(stored(d, 1), (Texts{"2202|0|30", "1001|0|500"}));
+        // 删除本笔: asked, then told number 3 is empty and asked whether to close the gap: No.
+        rec.questions = {MsgAnswer::Yes, MsgAnswer::No};
+        QTest::mouseClick(w.btnDel1, Qt::LeftButton);
+        EXPECT_TRUE(rec.anyContains("当前凭证号 #3 为空"));
+        EXPECT_FALSE(rec.saw("删除完毕！"));
+        EXPECT_EQ(stored(d, 2), (Texts{"2202|7|0", "1001|0|7"}));
+        EXPECT_EQ(stored(d, 1), (Texts{"2202|0|30", "1001|0|500"}));
+    }
 }
