@@ -193,6 +193,8 @@ TEST_F(BudgetRuleDirections, EachWayOfChoosingAndLeavingWritesTheCellPressedOnAn
     QTest::mouseClick(w->btnSave, Qt::LeftButton);
     EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
     EXPECT_EQ(SetYsflMode, 0);
+    // The rule saved stays shown with its lines.
+    EXPECT_EQ(directions(), (Texts{"贷/贷", "借或贷/借", "/", "/"}));
     EXPECT_EQ(storedLines(1), (Texts{"贷 500102 贷 710101010201", "借或贷 100201 借 800102"}));
     EXPECT_EQ(storedLines(2), (Texts{"借 500102 借 710101010201", "贷 100201 贷 800102"}));
 }
@@ -417,5 +419,7 @@ TEST_F(BudgetRuleDirectionsRealPointer, DirectionsChosenWithTheRealPointerAreSav
     ASSERT_TRUE(RealClick(w->btnSave, w->btnSave->rect().center()));
     EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
     EXPECT_EQ(SetYsflMode, 0);
+    // The rule saved stays shown with its lines.
+    EXPECT_EQ(directions(), (Texts{"贷/贷", "借或贷/借", "/", "/"}));
     EXPECT_EQ(storedLines(1), (Texts{"贷 500102 贷 710101010201", "借或贷 100201 借 800102"}));
 }
