@@ -47,6 +47,13 @@ public:
                 auto* ke = static_cast<QKeyEvent*>(ev);
                 if (ke->isAutoRepeat() || !up) return false;
                 int vk = fieldKeyOf(ke);
+                // The release of a key whose character the keyboard map lent it for that one
+                // press comes with neither code nor text: the key pressed tells what it was.
+                if (vk == 0 && ke->key() == 0 && ke->text().isEmpty() &&
+                    ke->nativeScanCode() != 0 && ke->nativeScanCode() == processedScanCode_) {
+                    vk = VK_PROCESSKEY;
+                    processedScanCode_ = 0;
+                }
                 if (vk == 0) return false;
                 up(vk, shiftStateOf(ke->modifiers()));
                 return vk == 0;
@@ -60,6 +67,7 @@ public:
 
 private:
     bool passing_ = false;
+    quint32 processedScanCode_ = 0;  // the key last pressed that had no code of its own
 
     void pass(QObject* obj, QEvent* ev) {
         passing_ = true;
@@ -69,6 +77,7 @@ private:
 
     bool keyPress(QObject* obj, QKeyEvent* ke) {
         int vk = fieldKeyOf(ke);
+        processedScanCode_ = vk == VK_PROCESSKEY ? ke->nativeScanCode() : 0;
         if (down && vk != 0) down(vk, shiftStateOf(ke->modifiers()));
         // Select-all is the box's command, not a typed character: a filter that takes
         // only digits must not swallow it.

@@ -103,6 +103,21 @@ TEST(Fields, TextComposedOrTypedWithoutAKeyCodeIsToldAsAProcessedKey) {
     QApplication::sendEvent(f.edtY, &release);
     EXPECT_EQ(f.edtY->text(), QStringLiteral("现款"));
     EXPECT_EQ(order, (std::vector<std::string>{"down229", "press", "up229:现款"}));
+
+    // A character the keyboard map lent a spare key for one press: its release comes with
+    // neither code nor text once the key is given back.
+    order.clear();
+    QKeyEvent lentPress(QEvent::KeyPress, Qt::Key(0x91D1), Qt::NoModifier, 200, 0, 0,
+                        QStringLiteral("额"));
+    QKeyEvent lentRelease(QEvent::KeyRelease, 0, Qt::NoModifier, 200, 0, 0, QString());
+    QApplication::sendEvent(f.edtY, &lentPress);
+    QApplication::sendEvent(f.edtY, &lentRelease);
+    EXPECT_EQ(order, (std::vector<std::string>{"down229", "press", "up229:现款额"}));
+    // Another key let go with neither code nor text is no key of the field's.
+    order.clear();
+    QKeyEvent stray(QEvent::KeyRelease, 0, Qt::NoModifier, 201, 0, 0, QString());
+    QApplication::sendEvent(f.edtY, &stray);
+    EXPECT_TRUE(order.empty());
 }
 
 TEST(Fields, ASwallowedClipboardShortcutDoesNotPaste) {
