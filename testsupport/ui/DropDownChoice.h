@@ -20,7 +20,8 @@
 
 #include "testsupport/ui/UserInput.h"
 
-inline void ChooseFromDropDown(QComboBox* box, int index) {
+// Box's window brought to the front and its list dropped by a click on the box.
+inline void DropByAClick(QComboBox* box, int index) {
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(index >= 0 && index < box->count()) << "no item " << index;
     if (!box->window()->isActiveWindow()) {
@@ -31,6 +32,11 @@ inline void ChooseFromDropDown(QComboBox* box, int index) {
     QAbstractItemView* list = box->view();
     ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }))
         << box->objectName().toStdString() << " dropped no list";
+}
+
+inline void ChooseFromDropDown(QComboBox* box, int index) {
+    ASSERT_NO_FATAL_FAILURE(DropByAClick(box, index));
+    QAbstractItemView* list = box->view();
     // A release that comes at once after the press that dropped the list is taken for the end
     // of that press, as on any desktop; a user's next click comes later.
     QTest::qWait(QApplication::doubleClickInterval() + 20);
@@ -63,16 +69,8 @@ inline void PressKeyWhereItGoes(Qt::Key key) {
 // Drops Box's list with a click and chooses item Index with the keys: the arrows move the
 // highlight from the item the list shows highlighted, Enter chooses.
 inline void ChooseFromDropDownByKeys(QComboBox* box, int index) {
-    ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(index >= 0 && index < box->count()) << "no item " << index;
-    if (!box->window()->isActiveWindow()) {
-        box->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
-    }
-    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    ASSERT_NO_FATAL_FAILURE(DropByAClick(box, index));
     QAbstractItemView* list = box->view();
-    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }))
-        << box->objectName().toStdString() << " dropped no list";
     // The list comes up in front and takes the keys; a user's first key comes once it is up.
     ASSERT_TRUE(QTest::qWaitForWindowActive(list->window()));
     QApplication::processEvents();

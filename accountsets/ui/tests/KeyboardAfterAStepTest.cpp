@@ -17,6 +17,7 @@
 #include "accountsets/ui/MyZTModiYM.h"
 #include "platform/vcl/Controls.h"
 #include "testsupport/ui/AfterAStep.h"
+#include "testsupport/ui/DropDownChoice.h"
 #include "testsupport/ui/UserInput.h"
 
 namespace {
@@ -31,10 +32,10 @@ protected:
         target = makeSet("甲账套");
         subject(7, "李四");
     }
-    static void chooseSet(QWidget* w, QComboBox* box, const char* handler, const QString& name) {
-        box->setCurrentIndex(box->findText(name));
+    // The set chosen from the selector's dropped list by a click on its item.
+    static void chooseSet(QComboBox* box, const QString& name) {
+        ASSERT_NO_FATAL_FAILURE(ChooseFromDropDown(box, box->findText(name)));
         ASSERT_EQ(box->currentText(), name);
-        ASSERT_TRUE(vcl::callHandler(w, QString::fromLatin1(handler)));
     }
     std::string names(int64_t id) {
         return set(id)
@@ -100,7 +101,7 @@ TEST_F(KeyboardAfterAStep, AnImportFromAnotherSetIsReportedAndTheWindowStaysOpen
         w.setTargetAccountSet(QString::fromStdString("cw" + std::to_string(target) + ".mdb"),
                               QStringLiteral("甲账套"));
         showActive(w);
-        chooseSet(&w, w.cmbZT_frm, "cmbZT_frmSelect", QStringLiteral("源账套"));
+        ASSERT_NO_FATAL_FAILURE(chooseSet(w.cmbZT_frm, QStringLiteral("源账套")));
         if (c.withBalance) {
             QTest::mouseClick(w.edtY, Qt::LeftButton);
             TypeWhereTheKeyboardIs(&w, QStringLiteral("2012"));
@@ -151,7 +152,7 @@ TEST_F(KeyboardAfterAStep, AChangedStartPeriodLeavesItsNextStepsToRead) {
         SCOPED_TRACE(c.what);
         TfrmZTModiYM w;
         showActive(w);
-        chooseSet(&w, w.cmbZT, "cmbZTSelect", QStringLiteral("甲账套"));
+        ASSERT_NO_FATAL_FAILURE(chooseSet(w.cmbZT, QStringLiteral("甲账套")));
         w.edtNewY->setText(c.year);
         w.edtNewM->setText(c.month);
         std::shared_ptr<bool> prompt = answerThePrompt();
@@ -175,11 +176,7 @@ TEST_F(KeyboardAfterAStep, AChangedStartPeriodLeavesItsNextStepsToRead) {
 // read-only memo nor presses 继续增加 or 退出 with the next Enter, and 继续增加 opens the name
 // again.
 TEST_F(KeyboardAfterAStep, TheSubjectEditorSavedOrGivenUpKeepsTheKeyboardOutOfItsMemo) {
-    struct Case {
-        const char* what;
-        Press how;
-        bool save;
-    } cases[] = {
+    const SaveOrNotCase cases[] = {
         {"保存 by Enter", Press::Enter, true},
         {"保存 by a click", Press::Click, true},
         {"放弃 by Space", Press::Space, false},
@@ -187,7 +184,7 @@ TEST_F(KeyboardAfterAStep, TheSubjectEditorSavedOrGivenUpKeepsTheKeyboardOutOfIt
     open();
     choose(QStringLiteral("甲账套"));
     int n = 0;
-    for (const Case& c : cases) {
+    for (const SaveOrNotCase& c : cases) {
         SCOPED_TRACE(c.what);
         ++n;
         bool seen = false;
