@@ -19,6 +19,13 @@ enum class Press { Click, Enter, Space };
 // A name for the table of cases: "a click", "Enter", "Space".
 const char* pressName(Press how);
 
+// A case of a table that presses a window's 保存 (Save) or its way out (放弃, 不保存) one way.
+struct SaveOrNotCase {
+    const char* what;
+    Press how;
+    bool save;
+};
+
 // Presses Button as the user does: the window brought to the front, then a click on it, or the
 // keyboard brought to it with Tab and Enter or Space pressed there (let go where the keyboard is
 // after the press, as a real key-up goes). Returns once the step the button runs is over, boxes

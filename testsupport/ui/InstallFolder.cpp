@@ -2,6 +2,7 @@
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,4 +63,13 @@ std::shared_ptr<bool> onceUp(std::function<QWidget*()> find, std::function<void(
 
 std::shared_ptr<bool> onModal(std::function<void(QWidget*)> act) {
     return onceUp([] { return QApplication::activeModalWidget(); }, std::move(act));
+}
+
+std::shared_ptr<bool> onModalNamed(const QString& name, std::function<void(QWidget*)> act) {
+    return onceUp(
+        [name]() -> QWidget* {
+            QWidget* w = QApplication::activeModalWidget();
+            return w && w->objectName() == name ? w : nullptr;
+        },
+        std::move(act));
 }

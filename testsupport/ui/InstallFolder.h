@@ -3,6 +3,7 @@
 // cw.ini (the default one), sysdata/ with cwSys.mdb, and 报表/, 快捷报表/, 其他/. The
 // program's path and folders point into it while the test runs, so what a window reads or
 // writes stays inside the test's temporary folder.
+#include <QtCore/QString>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,3 +34,6 @@ void LeaveTestFolder();
 std::shared_ptr<bool> onceUp(std::function<QWidget*()> find, std::function<void(QWidget*)> act);
 // The same for the modal window.
 std::shared_ptr<bool> onModal(std::function<void(QWidget*)> act);
+// The same for the modal window of that object name (another modal window may be up beneath
+// it, or come and go before it).
+std::shared_ptr<bool> onModalNamed(const QString& name, std::function<void(QWidget*)> act);

@@ -134,6 +134,27 @@ bool RealPressAndLetGo(QWidget* widget, QPoint pos) {
         .released;
 }
 
+bool RealHoldAndLetGo(QWidget* widget, QPoint pos, const std::function<bool()>& up, int heldMs) {
+    if (!HasRealPointer()) return false;
+    bringUp(widget);
+    moveTo(screenPoint(widget, pos));
+    button(true);
+    const bool cameUp = QTest::qWaitFor(up);
+    if (cameUp) QTest::qWait(heldMs);  // the press held
+    struct ReleaseSeen : QObject {
+        bool seen = false;
+        ReleaseSeen() { qApp->installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonRelease) seen = true;
+            return false;
+        }
+    } release;
+    button(false);
+    const bool released = QTest::qWaitFor([&] { return release.seen; });
+    QApplication::processEvents();
+    return cameUp && released;
+}
+
 bool RealMoves(QWidget* widget, const std::vector<QPoint>& points) {
     if (!HasRealPointer()) return false;
     std::vector<std::function<void()>> steps;

@@ -8,6 +8,7 @@
 // Promises: a drag returns only once the program has handled the release (the drag loop,
 // when one started, has ended), so what the test checks next is what the user then sees.
 #include <QtCore/QPoint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ bool RealClick(QWidget* widget, QPoint pos);
 // desktop then sends it (to a box or a list the press brought up, if one came). Returns once
 // the program has handled both and any box the press brought up has gone again.
 bool RealPressAndLetGo(QWidget* widget, QPoint pos);
+
+// A press with the left button at Pos in Widget, held once what it brings up is Up (a list it
+// drops) for about HeldMs, and let go where it was pressed. Returns once the program has the
+// release; false when Up never came or the release did not.
+bool RealHoldAndLetGo(QWidget* widget, QPoint pos, const std::function<bool()>& up,
+                      int heldMs = 1000);
 
 // The pointer moved with no button held to each of Points in Widget in turn.
 bool RealMoves(QWidget* widget, const std::vector<QPoint>& points);

@@ -107,22 +107,6 @@ protected:
     }
 };
 
-// Runs Act on the modal window of that object name once it is the active modal widget.
-inline void onModalNamed(const QString& name, std::function<void(QWidget*)> act) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [name, act, tries, weak = std::weak_ptr<std::function<void()>>(poll)] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->objectName() == name) {
-            act(w);
-            return;
-        }
-        if (++*tries < 500)
-            if (auto p = weak.lock()) QTimer::singleShot(10, [p] { (*p)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-}
-
 // Types Chinese text into a box (QTest's key clicks take ASCII only).
 inline void typeInto(QLineEdit* box, const QString& text) {
     box->setFocus();

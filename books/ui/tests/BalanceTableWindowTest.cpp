@@ -18,7 +18,7 @@
 namespace {
 
 // Runs Act on the next modal window of that component name once it is up.
-void onModalNamed(const QString& name, std::function<void(QWidget*)> act) {
+void onNextModalNamed(const QString& name, std::function<void(QWidget*)> act) {
     onModal([name, act](QWidget* w) {
         ASSERT_EQ(w->objectName(), name);
         act(w);
@@ -85,7 +85,7 @@ protected:
         bool quantityBox = false;
     };
     void captureView(Seen& seen) {
-        onModalNamed(QStringLiteral("frmDspMxAndFz"), [&seen](QWidget* view) {
+        onNextModalNamed(QStringLiteral("frmDspMxAndFz"), [&seen](QWidget* view) {
             seen.kind = DspMxKind;
             seen.auxId = DspMxFzId;
             seen.code = DspMxKjdm;
@@ -314,7 +314,7 @@ TEST_F(BalanceWindow, TheTickListShowsTheTickedSubjectsOnly) {
         f.btnYes->click();
     };
     int offered = 0;
-    onModalNamed(QStringLiteral("frmKjkmFilt"), [&](QWidget* list) {
+    onNextModalNamed(QStringLiteral("frmKjkmFilt"), [&](QWidget* list) {
         auto& f = *static_cast<TfrmKjkmFilt*>(list);
         offered = f.ChkLstKjkm->count();
         EXPECT_EQ(f.ChkLstKjkm->item(0)->text(), QStringLiteral("1001                库存现金"));
@@ -328,7 +328,7 @@ TEST_F(BalanceWindow, TheTickListShowsTheTickedSubjectsOnly) {
     EXPECT_TRUE(w.BalanceQuery->Filtered()) << "the ticked subjects stay chosen";
 
     // The next tick list offers only those; closing it changes nothing.
-    onModalNamed(QStringLiteral("frmKjkmFilt"), [&](QWidget* list) {
+    onNextModalNamed(QStringLiteral("frmKjkmFilt"), [&](QWidget* list) {
         offered = static_cast<TfrmKjkmFilt*>(list)->ChkLstKjkm->count();
         list->close();
     });
@@ -338,7 +338,7 @@ TEST_F(BalanceWindow, TheTickListShowsTheTickedSubjectsOnly) {
     EXPECT_EQ(w.StringGrid1->rowCount(), 3);
 
     // Confirmed with nothing ticked: the whole table again.
-    onModalNamed(QStringLiteral("frmKjkmFilt"), [&](QWidget* list) { tick(list, {}); });
+    onNextModalNamed(QStringLiteral("frmKjkmFilt"), [&](QWidget* list) { tick(list, {}); });
     w.ShowAttributeBalanceTable(9);
     EXPECT_EQ(w.StringGrid1->rowCount(), 9);
     EXPECT_FALSE(w.BalanceQuery->Filtered());
@@ -354,7 +354,7 @@ TEST_F(BalanceWindow, TickingTooManySubjectsIsRefused) {
     TfrmScJdy2 w;
     show(w);
     const int before = w.StringGrid1->rowCount();
-    onModalNamed(QStringLiteral("frmKjkmFilt"), [](QWidget* list) {
+    onNextModalNamed(QStringLiteral("frmKjkmFilt"), [](QWidget* list) {
         auto& f = *static_cast<TfrmKjkmFilt*>(list);
         for (int i = 0; i < f.ChkLstKjkm->count(); ++i)
             if (f.ChkLstKjkm->item(i)->text().startsWith(QLatin1Char('5')))

@@ -21,7 +21,7 @@
 
 namespace {
 
-void onModalNamed(const QString& name, std::function<void(QWidget*)> act) {
+void onNextModalNamed(const QString& name, std::function<void(QWidget*)> act) {
     onModal([name, act](QWidget* w) {
         ASSERT_EQ(w->objectName(), name);
         act(w);
@@ -97,7 +97,7 @@ TEST_F(SummariesJourney, ANewUserQueriesListsSummariesAndBalances) {
 
     // 凭证一览表: a word of the summary and an amount range.
     bool listed = false;
-    onModalNamed(QStringLiteral("frmScPz1"), [&](QWidget* window) {
+    onNextModalNamed(QStringLiteral("frmScPz1"), [&](QWidget* window) {
         auto& w = *static_cast<TfrmScPz1*>(window);
         w.edtZY->insert(QStringLiteral("办公"));
         w.edtJF1->setText(QStringLiteral("100"));
@@ -109,7 +109,7 @@ TEST_F(SummariesJourney, ANewUserQueriesListsSummariesAndBalances) {
         w.DBGrid1TitleClick(6);
         EXPECT_EQ(w.DBGrid1->DisplayText(6, 0), QStringLiteral("买办公桌"));
         w.DBGrid1->SetCurrent(0, 6);
-        onModalNamed(QStringLiteral("frmDspPz"), [&](QWidget* view) {
+        onNextModalNamed(QStringLiteral("frmDspPz"), [&](QWidget* view) {
             listed = vcl::control<QLabel>(view, QStringLiteral("lblPzh"))->text() ==
                      QStringLiteral("凭证号：1");
             vcl::sendVirtualKey(view, vcl::VK_ESCAPE);
@@ -122,7 +122,7 @@ TEST_F(SummariesJourney, ANewUserQueriesListsSummariesAndBalances) {
 
     // 凭证相关信息: the statistics one after another.
     QStringList firstCells;
-    onModalNamed(QStringLiteral("frmScPz4"), [&](QWidget* window) {
+    onNextModalNamed(QStringLiteral("frmScPz4"), [&](QWidget* window) {
         auto& w = *static_cast<TfrmScPz4*>(window);
         w.edtY1->setText(QStringLiteral("2024"));
         w.lstZTClick();
@@ -137,7 +137,7 @@ TEST_F(SummariesJourney, ANewUserQueriesListsSummariesAndBalances) {
 
     // 科目汇总表 at three levels.
     std::vector<int> rows;
-    onModalNamed(QStringLiteral("frmScJd2"), [&](QWidget* window) {
+    onNextModalNamed(QStringLiteral("frmScJd2"), [&](QWidget* window) {
         auto& w = *static_cast<TfrmScJd2*>(window);
         w.edtY1->setText(QStringLiteral("2024"));
         for (QRadioButton* b : {w.rdoFZ, w.rdoMX, w.rdoZZ}) {
@@ -152,7 +152,7 @@ TEST_F(SummariesJourney, ANewUserQueriesListsSummariesAndBalances) {
 
     // 科目借贷余一览表: 往来余额表... → 2.部门汇总表, then 自选科目表.
     std::vector<std::string> departments, ticked;
-    onModalNamed(QStringLiteral("frmScJdy2"), [&](QWidget* window) {
+    onNextModalNamed(QStringLiteral("frmScJdy2"), [&](QWidget* window) {
         auto& w = *static_cast<TfrmScJdy2*>(window);
         w.edtY1->setText(QStringLiteral("2024"));
         w.edtM1->setText(QStringLiteral("4"));
@@ -163,7 +163,7 @@ TEST_F(SummariesJourney, ANewUserQueriesListsSummariesAndBalances) {
         menu->close();
         menu->actions()[3]->trigger();
         departments = rowsOf(w.StringGrid1, 2, 3);
-        onModalNamed(QStringLiteral("frmKjkmFilt"), [](QWidget* list) {
+        onNextModalNamed(QStringLiteral("frmKjkmFilt"), [](QWidget* list) {
             auto& f = *static_cast<TfrmKjkmFilt*>(list);
             for (int i = 0; i < f.ChkLstKjkm->count(); ++i)
                 if (f.ChkLstKjkm->item(i)->data(Qt::UserRole).toString() == QStringLiteral("1001"))

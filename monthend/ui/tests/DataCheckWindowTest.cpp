@@ -119,7 +119,7 @@ TEST_F(DataCheckWindow, TheOptionsAreReadWrittenAndReset) {
     TfrmPzJc w;
     w.show();
     bool seen = false;
-    onModalNamed(QStringLiteral("frmPzJc_params"), [&](QWidget* win) {
+    onModalNamedThenClosed(QStringLiteral("frmPzJc_params"), [&](QWidget* win) {
         auto& p = *static_cast<TfrmPzJc_params*>(win);
         seen = true;
         // Nothing in cw.ini yet: the defaults.
@@ -151,7 +151,7 @@ TEST_F(DataCheckWindow, TheOptionsAreReadWrittenAndReset) {
     EXPECT_EQ(option(ini::runparams::CheckFzHt), "1");
 
     // 默认选择 then 退出: cw.ini stays as saved.
-    onModalNamed(QStringLiteral("frmPzJc_params"), [&](QWidget* win) {
+    onModalNamedThenClosed(QStringLiteral("frmPzJc_params"), [&](QWidget* win) {
         auto& p = *static_cast<TfrmPzJc_params*>(win);
         EXPECT_TRUE(p.box(ini::runparams::CheckClean)->isChecked());
         p.btnDefaultClick();
@@ -176,9 +176,9 @@ TEST_F(DataCheckWindow, CustomChecksAreRefusedWithAGapSavedAndFoundByTheRun) {
     TfrmPzJc w;
     w.show();
     bool edited = false;
-    onModalNamed(QStringLiteral("frmPzJc_params"), [&](QWidget* win) {
+    onModalNamedThenClosed(QStringLiteral("frmPzJc_params"), [&](QWidget* win) {
         auto& p = *static_cast<TfrmPzJc_params*>(win);
-        onModalNamed(QStringLiteral("frmPzJc_zdy"), [&](QWidget* ed) {
+        onModalNamedThenClosed(QStringLiteral("frmPzJc_zdy"), [&](QWidget* ed) {
             auto& z = *static_cast<TfrmPzJc_zdy*>(ed);
             z.btnYes->click();
             EXPECT_EQ(rec.lastText(), "请选择一个账套！");
@@ -287,7 +287,7 @@ TEST_F(DataCheckJourney, ADeletedVoucherLeavesAGapTheCheckCloses) {
     vcl::sendHover(main.groupLabels[2], true);
 
     bool deleted = false;
-    onModalNamed(QStringLiteral("frmPzSr"), [&](QWidget* win) {
+    onModalNamedThenClosed(QStringLiteral("frmPzSr"), [&](QWidget* win) {
         auto& w = *static_cast<TfrmPzSr*>(win);
         EXPECT_EQ(shownNumbers(w, {1, 2, 3}), (std::vector<int>{1, 2, 3}));
         shownNumbers(w, {2});
@@ -300,7 +300,7 @@ TEST_F(DataCheckJourney, ADeletedVoucherLeavesAGapTheCheckCloses) {
     ASSERT_TRUE(deleted);
 
     QString log;
-    onModalNamed(QStringLiteral("frmPzJc"), [&](QWidget* win) {
+    onModalNamedThenClosed(QStringLiteral("frmPzJc"), [&](QWidget* win) {
         auto& w = *static_cast<TfrmPzJc*>(win);
         EXPECT_EQ(ticked(w), 1);
         EXPECT_EQ(w.edtM2->text(), QStringLiteral("3"));
@@ -315,7 +315,7 @@ TEST_F(DataCheckJourney, ADeletedVoucherLeavesAGapTheCheckCloses) {
     EXPECT_TRUE(log.contains(QStringLiteral("　　2024.3#3 日常  5602006 ")));
     EXPECT_FALSE(log.contains(QStringLiteral("已经重排")));
 
-    onModalNamed(QStringLiteral("frmPzJc"), [&](QWidget* win) {
+    onModalNamedThenClosed(QStringLiteral("frmPzJc"), [&](QWidget* win) {
         auto& w = *static_cast<TfrmPzJc*>(win);
         w.chkSortPzh->click();
         w.btnStart->click();
@@ -326,7 +326,7 @@ TEST_F(DataCheckJourney, ADeletedVoucherLeavesAGapTheCheckCloses) {
     EXPECT_TRUE(log.contains(QStringLiteral("　☆3月份的凭证号已经重排。"))) << log.toStdString();
 
     std::vector<int> numbers;
-    onModalNamed(QStringLiteral("frmPzSr"), [&](QWidget* win) {
+    onModalNamedThenClosed(QStringLiteral("frmPzSr"), [&](QWidget* win) {
         numbers = shownNumbers(*static_cast<TfrmPzSr*>(win), {1, 2, 3});
         win->close();
     });
@@ -344,7 +344,7 @@ TEST_F(DataCheckWindow, OpenedFromItsTileTheWindowIsNamedInTheTaskList) {
     vcl::sendHover(main.groupLabels[2], true);
     QString title;
     bool ownWindow = false;
-    onModalNamed(QStringLiteral("frmPzJc"), [&](QWidget* win) {
+    onModalNamedThenClosed(QStringLiteral("frmPzJc"), [&](QWidget* win) {
         title = win->windowHandle() ? win->windowHandle()->title() : QString();
         ownWindow = win->isWindow() && !win->parentWidget();
         win->close();

@@ -113,7 +113,7 @@ protected:
                 TfrmJcAutoPz list;
                 list.show();
                 bool opened = false;
-                onModalNamed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* w) {
+                onModalNamedThenClosed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* w) {
                     opened = true;
                     auto& editor = *static_cast<TfrmJcAutoPz_set*>(w);
                     editor.rdoGrpLB->button(0)->click();  // 自定义类

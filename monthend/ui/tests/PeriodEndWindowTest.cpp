@@ -125,7 +125,7 @@ TEST_F(PeriodEndWindow, TheListShowsTheSetsWithTheirPeriods) {
     EXPECT_EQ(w.rdoGrpYM->button(1)->text(), QStringLiteral("处理完毕仍停留在本月 (指终止年月)"));
     w.chkLst->setChecked(0, true);
     sys().exec("update ztGL set pause = 1 where id = ?", {paused});
-    onModalNamed(QStringLiteral("frmZt_search"), [](QWidget* box) { box->close(); });
+    onModalNamedThenClosed(QStringLiteral("frmZt_search"), [](QWidget* box) { box->close(); });
     w.pnlZT_filter->click();
     EXPECT_EQ(w.chkLst->count(), 4);
     EXPECT_EQ(ticked(w), 0);
@@ -279,7 +279,7 @@ TEST_F(PeriodEndWindow, EarlyMonthsAskAMaskedPasswordWhileTheWindowWaits) {
     w.edtY->setText(QStringLiteral("2024"));
     w.edtM->setText(QStringLiteral("6"));
     bool asked = false;
-    onModalNamed(QStringLiteral("PasswordPrompt"), [&](QWidget* p) {
+    onModalNamedThenClosed(QStringLiteral("PasswordPrompt"), [&](QWidget* p) {
         asked = true;
         EXPECT_EQ(p->windowTitle(), QStringLiteral("请再次确认！"));
         auto* edit = vcl::control<QLineEdit>(p, QStringLiteral("edtValue"));
@@ -403,7 +403,7 @@ TEST_F(Demonstration, ANewUserClosesTheMonthAndFindsTheVouchersAndTheReport) {
     // 日常业务 - 期末处理: the only set is ticked with its month; 开始.
     vcl::sendHover(main.groupLabels[2], true);
     bool closed = false;
-    onModalNamed(QStringLiteral("frmPzQm"), [&](QWidget* win) {
+    onModalNamedThenClosed(QStringLiteral("frmPzQm"), [&](QWidget* win) {
         auto& w = *static_cast<TfrmPzQm*>(win);
         EXPECT_EQ(ticked(w), 1);
         EXPECT_EQ(w.edtY->text(), QStringLiteral("2024"));
@@ -423,7 +423,7 @@ TEST_F(Demonstration, ANewUserClosesTheMonthAndFindsTheVouchersAndTheReport) {
     // 凭证输入: vouchers 5 and 6 of March are the closing entries, marked as generated.
     using Lines = std::vector<std::string>;
     std::map<int, Lines> seen;
-    onModalNamed(QStringLiteral("frmPzSr"), [&](QWidget* win) {
+    onModalNamedThenClosed(QStringLiteral("frmPzSr"), [&](QWidget* win) {
         auto& w = *static_cast<TfrmPzSr*>(win);
         for (int pzh : {5, 6}) {
             w.edtPzh->setText(QString::number(pzh));
@@ -444,7 +444,7 @@ TEST_F(Demonstration, ANewUserClosesTheMonthAndFindsTheVouchersAndTheReport) {
     // 输出：基本 - 会计报表: the month's report is listed, with the demonstration's figures.
     vcl::sendHover(main.groupLabels[3], true);
     QStringList reports;
-    onModalNamed(QStringLiteral("frmScBb"), [&](QWidget* win) {
+    onModalNamedThenClosed(QStringLiteral("frmScBb"), [&](QWidget* win) {
         auto& w = *static_cast<TfrmScBb*>(win);
         w.lstZT->setCurrentRow(0);
         w.lstZTClick();

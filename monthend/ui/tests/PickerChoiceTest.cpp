@@ -24,7 +24,6 @@
 #include "platform/vcl/TRadioGroup.h"
 #include "testsupport/ui/RealPointer.h"
 #include "testsupport/ui/UserInput.h"
-#include "testsupport/ui/XTestInput.h"
 
 namespace {
 
@@ -98,7 +97,7 @@ TEST_F(PickerChoice, TheCustomRuleStoresTheAccountsChosenWhateverIsTypedAfter) {
     showActive(list);
     bool opened = false;
     std::vector<std::string> codes;
-    onModalNamed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* w) {
+    onModalNamedThenClosed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* w) {
         opened = true;
         auto& e = *static_cast<TfrmJcAutoPz_set*>(w);
         e.rdoGrpLB->button(0)->click();
@@ -157,34 +156,11 @@ protected:
     }
 };
 
-// Notes the program getting a mouse button's release, wherever it goes.
-struct ReleaseSeen : QObject {
-    bool seen = false;
-    ReleaseSeen() { qApp->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonRelease) seen = true;
-        return false;
-    }
-};
-
-QPoint onScreen(QWidget* widget, QPoint pos) {
-    const QPoint p = widget->mapToGlobal(pos);
-    const qreal ratio = widget->devicePixelRatioF();
-    return QPoint(qRound(p.x() * ratio), qRound(p.y() * ratio));
-}
-
 // A press on a cell held about a second, let go where it was pressed; returns once the program
 // has the release.
 void holdAndLetGo(vcl::TStringGrid* g, int col, int row, QComboBox* list) {
-    const QPoint at = onScreen(g->viewport(), cellCentre(g, col, row));
-    XTestMovePointer(at.x(), at.y());
-    XTestLeftButton(true);
-    ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->isVisible(); }));
-    QTest::qWait(1000);  // the press held
-    ReleaseSeen release;
-    XTestLeftButton(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return release.seen; }));
-    QApplication::processEvents();
+    ASSERT_TRUE(RealHoldAndLetGo(g->viewport(), cellCentre(g, col, row),
+                                 [list] { return list->view()->isVisible(); }));
 }
 
 }  // namespace
@@ -198,7 +174,7 @@ TEST_F(PickerChoiceRealPointer, APressHeldOnTheAccountCellLeavesItsListStanding)
     TfrmJcAutoPz list;
     showActive(list);
     bool opened = false;
-    onModalNamed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* w) {
+    onModalNamedThenClosed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* w) {
         opened = true;
         auto& e = *static_cast<TfrmJcAutoPz_set*>(w);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));

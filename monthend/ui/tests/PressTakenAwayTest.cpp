@@ -76,7 +76,7 @@ TEST_F(PickerPressTaken, TheRuleEditorsAccountListTakesTheReleaseAndTheBarePoint
     TfrmJcAutoPz list;
     list.show();
     bool opened = false;
-    onModalNamed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* w) {
+    onModalNamedThenClosed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* w) {
         opened = true;
         auto& e = *static_cast<TfrmJcAutoPz_set*>(w);
         e.rdoGrpLB->button(0)->click();

@@ -36,7 +36,7 @@ TEST_F(RuleCopyWindow, CopiesTickedTemplatesAndRefusesOtherCodingRules) {
     TfrmJcAutoPz list;
     list.show();
     bool opened = false;
-    onModalNamed(QStringLiteral("frmJcAutoPz_copy"), [&](QWidget* w) {
+    onModalNamedThenClosed(QStringLiteral("frmJcAutoPz_copy"), [&](QWidget* w) {
         opened = true;
         auto& c = *static_cast<TfrmJcAutoPz_copy*>(w);
         EXPECT_EQ(c.rdoGrpFrm->itemIndex(), 0) << "the window opens on the systems";
@@ -80,7 +80,7 @@ TEST_F(RuleCopyWindow, CopiesTickedTemplatesAndRefusesOtherCodingRules) {
     EXPECT_EQ(set.scalar("select count(*) from pzAutoMcGL2_1 where bh=14").asInteger(), 3);
 
     // From an account set: the set itself offers its rules.
-    onModalNamed(QStringLiteral("frmJcAutoPz_copy"), [&](QWidget* w) {
+    onModalNamedThenClosed(QStringLiteral("frmJcAutoPz_copy"), [&](QWidget* w) {
         auto& c = *static_cast<TfrmJcAutoPz_copy*>(w);
         c.rdoGrpFrm->button(1)->click();
         EXPECT_TRUE(c.lblkjgs_frm->text().isEmpty());
@@ -107,7 +107,7 @@ TEST_F(RuleCopyWindow, NewUserSetsUpTheRulesOfASmallEnterprise) {
     TfrmMain main;
     vcl::sendHover(main.groupLabels[1], true);
     bool opened = false;
-    onModalNamed(QStringLiteral("frmJcAutoPz"), [&](QWidget* w) {
+    onModalNamedThenClosed(QStringLiteral("frmJcAutoPz"), [&](QWidget* w) {
         opened = true;
         auto& list = *static_cast<TfrmJcAutoPz*>(w);
         vcl::TStringGrid* g = list.StrGrd_mc;
@@ -115,7 +115,7 @@ TEST_F(RuleCopyWindow, NewUserSetsUpTheRulesOfASmallEnterprise) {
         EXPECT_EQ(g->cellText(2, 1), QStringLiteral("期末自动结转收入"));
 
         // 计提工会经费: 2% of the month's wages, the union fee balancing.
-        onModalNamed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* e) {
+        onModalNamedThenClosed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* e) {
             auto& ed = *static_cast<TfrmJcAutoPz_set*>(e);
             ed.rdoGrpLB->button(0)->click();
             typeInto(ed.edtZY0, QStringLiteral("计提工会经费"));
@@ -137,7 +137,7 @@ TEST_F(RuleCopyWindow, NewUserSetsUpTheRulesOfASmallEnterprise) {
         EXPECT_EQ(g->cellText(2, 1), QStringLiteral("计提工会经费")) << "a new rule's order is 0";
 
         // A tax rule with one sub-entry.
-        onModalNamed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* e) {
+        onModalNamedThenClosed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* e) {
             auto& ed = *static_cast<TfrmJcAutoPz_set*>(e);
             ed.rdoGrpLB->button(6)->click();
             typeInto(ed.edtZY0, QStringLiteral("计提印花税"));
@@ -166,7 +166,7 @@ TEST_F(RuleCopyWindow, NewUserSetsUpTheRulesOfASmallEnterprise) {
         EXPECT_EQ(g->cellText(0, g->rowCount() - 1), QString::number(g->rowCount() - 1));
 
         // Copy 税6 from the templates.
-        onModalNamed(QStringLiteral("frmJcAutoPz_copy"), [&](QWidget* c) {
+        onModalNamedThenClosed(QStringLiteral("frmJcAutoPz_copy"), [&](QWidget* c) {
             auto& cp = *static_cast<TfrmJcAutoPz_copy*>(c);
             chooseSource(cp, 51);
             tickEntry(cp.chkLstAutoMc_frm, QStringLiteral("税6_"));

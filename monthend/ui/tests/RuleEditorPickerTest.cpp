@@ -38,14 +38,14 @@ protected:
         {
             TfrmJcAutoPz list;
             list.show();
-            onModalNamed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* w) {
+            onModalNamedThenClosed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* w) {
                 auto& e = *static_cast<TfrmJcAutoPz_set*>(w);
                 e.rdoGrpLB->button(0)->click();
                 vcl::TStringGrid* g = e.StrGrd_0_dy;
                 g->setCurrent(2, 1);
                 e.cmbKjkm->hidePopup();
                 e.cmbKjkm->hide();
-                onModalNamed(QStringLiteral("frmSelectKm2"), [&](QWidget* picker) {
+                onModalNamedThenClosed(QStringLiteral("frmSelectKm2"), [&](QWidget* picker) {
                     pickerShown = true;
                     auto* grid = static_cast<TfrmSelectKm2*>(picker)->StringGrid1;
                     for (int r = 1; r < grid->rowCount(); ++r)

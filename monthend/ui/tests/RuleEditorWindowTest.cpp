@@ -38,7 +38,7 @@ protected:
     // Opens the editor by 增加 (or 查看、修改 on the row of Summary) and runs Act in it.
     void edit(std::function<void(TfrmJcAutoPz_set&)> act, const QString& summary = {}) {
         bool opened = false;
-        onModalNamed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* w) {
+        onModalNamedThenClosed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* w) {
             opened = true;
             act(*static_cast<TfrmJcAutoPz_set*>(w));
         });

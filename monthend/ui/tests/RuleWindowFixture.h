@@ -77,22 +77,13 @@ protected:
     }
 };
 
-// Runs Act on the modal window of that objectName once it is up (polling, since it opens
-// inside a handler); the window is closed afterwards when Act left it open.
-inline void onModalNamed(const QString& name, std::function<void(QWidget*)> act) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [name, act, tries, weak = std::weak_ptr<std::function<void()>>(poll)] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->objectName() == name) {
-            act(w);
-            if (w->isVisible()) w->close();
-            return;
-        }
-        if (++*tries < 500)
-            if (auto p = weak.lock()) QTimer::singleShot(10, [p] { (*p)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
+// Runs Act on the modal window of that objectName once it is up; the window is closed
+// afterwards when Act left it open.
+inline void onModalNamedThenClosed(const QString& name, std::function<void(QWidget*)> act) {
+    onModalNamed(name, [act = std::move(act)](QWidget* w) {
+        act(w);
+        if (w->isVisible()) w->close();
+    });
 }
 
 // Types Chinese text into a box (QTest's key clicks take ASCII only).

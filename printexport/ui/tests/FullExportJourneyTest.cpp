@@ -45,21 +45,6 @@ std::string slurp(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void onModalNamed(const QString& name, std::function<void(QWidget*)> act) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [name, act, tries, weak = std::weak_ptr<std::function<void()>>(poll)] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->objectName() == name) {
-            act(w);
-            return;
-        }
-        if (++*tries < 500)
-            if (auto p = weak.lock()) QTimer::singleShot(10, [p] { (*p)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-}
-
 class FullExportJourney : public ::testing::Test {
 protected:
     TempDir dir;

@@ -225,21 +225,4 @@ protected:
     }
 };
 
-// Runs Act on the modal window of that name once it is up (a modal window may already be
-// up beneath it).
-inline void onModalNamed(const QString& name, std::function<void(QWidget*)> act) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [name, act, tries, weak = std::weak_ptr<std::function<void()>>(poll)] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->objectName() == name) {
-            act(w);
-            return;
-        }
-        if (++*tries < 500)
-            if (auto p = weak.lock()) QTimer::singleShot(10, [p] { (*p)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-}
-
 // Shows a window and makes it the active one, as a click on it would.

@@ -108,18 +108,14 @@ TEST_F(KeyboardAfterAStep, UpkeepAddAndChangeOpenTheEntryWithTheKeyboardInTheNam
 // window, and Enter pressed twice after them neither closes it through 退出&Z nor presses
 // anything else.
 TEST_F(KeyboardAfterAStep, UpkeepSaveOrNotLeavesTheKeyboardWithTheWindow) {
-    struct Case {
-        const char* what;
-        Press how;
-        bool save;
-    } cases[] = {
+    const SaveOrNotCase cases[] = {
         {"保存 by Enter", Press::Enter, true},
         {"保存 by a click", Press::Click, true},
         {"不保存 by Space", Press::Space, false},
         {"不保存 by Enter", Press::Enter, false},
     };
     int saved = 0, n = 0;
-    for (const Case& c : cases) {
+    for (const SaveOrNotCase& c : cases) {
         SCOPED_TRACE(c.what);
         ++n;
         AddFzkmMode = 1;
@@ -143,18 +139,14 @@ TEST_F(KeyboardAfterAStep, UpkeepSaveOrNotLeavesTheKeyboardWithTheWindow) {
 // 保存 and 放弃 of an operator's entry hide themselves: the next Enters open no rights editor
 // through 设置操作员权限 and leave the window as it is.
 TEST_F(KeyboardAfterAStep, OperatorSaveOrGiveUpPressesNoButtonAfterIt) {
-    struct Case {
-        const char* what;
-        Press how;
-        bool save;
-    } cases[] = {
+    const SaveOrNotCase cases[] = {
         {"保存 by Enter", Press::Enter, true},
         {"保存 by Space", Press::Space, true},
         {"放弃 by a click", Press::Click, false},
         {"放弃 by Enter", Press::Enter, false},
     };
     int code = 5;
-    for (const Case& c : cases) {
+    for (const SaveOrNotCase& c : cases) {
         SCOPED_TRACE(c.what);
         TfrmLoginAdm adm;
         showActive(adm);

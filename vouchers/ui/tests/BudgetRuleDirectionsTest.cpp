@@ -337,25 +337,9 @@ protected:
     // A press on a direction cell held about a second, let go where it was pressed; returns
     // once the program has the release.
     static void holdAndLetGo(vcl::TStringGrid* g, int col, int row, QComboBox* list) {
-        const QPoint at = onScreen(g->viewport(), cellCentre(g, col, row));
-        XTestMovePointer(at.x(), at.y());
-        XTestLeftButton(true);
-        ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->isVisible(); }));
-        QTest::qWait(1000);  // the press held
-        ReleaseSeen release;
-        XTestLeftButton(false);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return release.seen; }));
-        QApplication::processEvents();
+        ASSERT_TRUE(RealHoldAndLetGo(g->viewport(), cellCentre(g, col, row),
+                                     [list] { return list->view()->isVisible(); }));
     }
-    // Notes the program getting a mouse button's release, wherever it goes.
-    struct ReleaseSeen : QObject {
-        bool seen = false;
-        ReleaseSeen() { qApp->installEventFilter(this); }
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::MouseButtonRelease) seen = true;
-            return false;
-        }
-    };
 };
 
 }  // namespace

@@ -31,22 +31,6 @@ inline bool call(QWidget* w, const char* handler) {
     return vcl::callHandler(w, QString::fromLatin1(handler));
 }
 
-// Runs Act on the modal window of that object name once it is the active modal widget.
-inline void onModalNamed(const QString& name, std::function<void(QWidget*)> act) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [name, act, tries, weak = std::weak_ptr<std::function<void()>>(poll)] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->objectName() == name) {
-            act(w);
-            return;
-        }
-        if (++*tries < 500)
-            if (auto p = weak.lock()) QTimer::singleShot(10, [p] { (*p)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-}
-
 // The next picker of that name chooses the row whose column Col reads Text.
 inline void choose(const char* picker, int col, const std::string& text) {
     onModalNamed(QString::fromLatin1(picker), [col, text](QWidget* w) {
