@@ -43,18 +43,9 @@ protected:
         d.exec(
             "insert into fzkmGL (bh, mc, sx, dwmc, wbMC) values (3, '钢材', 0, '吨', ''), "
             "(1, '美国客户', 1, '', '美元'), (1, '丙公司', 0, '', ''), (7, '乙单位', 0, '', '')");
-        quiet();
+        allHintsShown();
     }
 
-    // Every one-time hint counts as shown.
-    void quiet() {
-        writeSetting(ini::runparams::Section, ini::runparams::ImeChn, "0");
-        for (const char* key :
-             {ini::first::PzUseCalc, ini::first::PzAddKj, ini::first::PzAddFz, ini::first::PzAddJe,
-              ini::first::PzModiZy, ini::first::PzModiKj, ini::first::PzModiFz,
-              ini::first::PzModiJe, ini::first::SelectKj, ini::first::SelectFz})
-            writeSetting(ini::first::Section, key, "1");
-    }
     int64_t subject(const std::string& mc) {
         return d.scalar("select id from fzkmGL where mc = ?", {mc}).asInteger();
     }

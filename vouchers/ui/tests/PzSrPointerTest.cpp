@@ -39,12 +39,7 @@ protected:
         // May: voucher 1 owes 30 more and pays 500 in cash, voucher 2 pays 7 of the debt.
         voucher(d, 1, {{"2202", 0, 30}, {"1001", 0, 500}});
         voucher(d, 2, {{"2202", 7, 0}, {"1001", 0, 7}});
-        writeSetting(ini::runparams::Section, ini::runparams::ImeChn, "0");
-        for (const char* key :
-             {ini::first::PzUseCalc, ini::first::PzAddKj, ini::first::PzAddFz, ini::first::PzAddJe,
-              ini::first::PzModiZy, ini::first::PzModiKj, ini::first::PzModiFz,
-              ini::first::PzModiJe, ini::first::SelectKj, ini::first::SelectFz})
-            writeSetting(ini::first::Section, key, "1");
+        allHintsShown();
     }
 
     // What the window shows of the line the cursor is on.

@@ -146,6 +146,15 @@ protected:
     void writeSetting(const char* section, const char* key, const std::string& value) {
         ASSERT_TRUE(IniWriteString(root + "cw.ini", section, key, value));
     }
+    // Every one-time hint of the voucher window and its pickers counts as shown.
+    void allHintsShown() {
+        writeSetting(ini::runparams::Section, ini::runparams::ImeChn, "0");
+        for (const char* key :
+             {ini::first::PzUseCalc, ini::first::PzAddKj, ini::first::PzAddFz, ini::first::PzAddJe,
+              ini::first::PzModiZy, ini::first::PzModiKj, ini::first::PzModiFz,
+              ini::first::PzModiJe, ini::first::SelectKj, ini::first::SelectFz})
+            writeSetting(ini::first::Section, key, "1");
+    }
 };
 
 // Types Number into the window's number field as the operator does: a click into it, the
