@@ -90,8 +90,6 @@ public:
     std::optional<ChosenAccountSet> SetOfItem(int index);
     // The selected item's index, -1 when none.
     int CurrentIndex() const;
-    // How the set last handed over was chosen (while the notification runs: the set it tells).
-    SetChoiceWay ChoiceWay() const { return way_; }
     // The keyboard goes to Control with a chosen set, where the window shows its cursor; after
     // a step it stays where it is (in the selector, or wherever the wheel left it).
     void KeyboardAfterChoice(QWidget* control) const;
