@@ -13,8 +13,9 @@ bool isEnter(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-// From the press of Enter that pressed a button until that key is let go.
-bool enterSpent = false;
+// From the press of Enter that pressed a button until that key is let go: its repeats press
+// nothing more.
+bool enterHeld = false;
 
 QAbstractButton* pushButtonOf(QObject* receiver) {
     if (auto* b = qobject_cast<QPushButton*>(receiver)) return b;
@@ -53,15 +54,14 @@ private:
 bool deliverKeyEvent(QObject* receiver, QKeyEvent* event, const std::function<bool()>& deliver) {
     if (!isEnter(event)) return deliver();
     if (event->type() == QEvent::KeyRelease) {
-        if (!enterSpent) return deliver();
-        if (!event->isAutoRepeat()) enterSpent = false;
-        return true;
+        if (!event->isAutoRepeat()) enterHeld = false;
+        return deliver();
     }
     if (event->type() != QEvent::KeyPress) return deliver();
     if (!event->isAutoRepeat())
-        enterSpent = false;  // a new press: a release that never came (another program had
-                             // the keyboard) spends nothing more
-    else if (enterSpent)
+        enterHeld = false;  // a new press: a release that never came (another program had the
+                            // keyboard) holds nothing more
+    else if (enterHeld)
         return true;
 
     QPointer<QAbstractButton> button = pushButtonOf(receiver);
@@ -79,7 +79,7 @@ bool deliverKeyEvent(QObject* receiver, QKeyEvent* event, const std::function<bo
     // A held key presses no button: the repeats that reach one are spent on nothing.
     if (event->isAutoRepeat() || !button || !button->isEnabled() || !button->isVisible())
         return true;
-    enterSpent = true;  // before the click: a question it asks gets the release
+    enterHeld = true;  // before the click: a question it asks gets the repeats
     button->click();
     return true;
 }

@@ -11,10 +11,10 @@
 // button of a dialog that keeps Qt's auto-default) is left to Qt and pressed once. A disabled
 // button does nothing.
 //
-// One Enter presses once: the press of the key presses the button, and what follows of that
-// key (its auto-repeats and its release) is spent on it, wherever the focus has gone since (a
-// field on the next page, a question the button asked), so holding Enter neither presses
-// again nor answers the question, nor moves on from the next field with the key-up.
+// One Enter presses once: the press of the key presses the button, and the repeats of that key
+// held down are spent on it, wherever the focus has gone since (a field on the next page, a
+// question the button asked), so holding Enter neither presses again nor answers the question.
+// Its release, as any key's, acts only where its press came (Keyboard.h).
 #include <functional>
 
 class QKeyEvent;

@@ -63,9 +63,13 @@ void watchFocusChild(QWidget* window) {
     new FocusChildWatch(window, handle);
 }
 
-// A grid's cell editor is the grid as far as keys go: a key pressed on a cell and let go in the
-// editor it opened is one key of one control.
+// The control a key event is for. A grid's cell editor is the grid as far as keys go: a key
+// pressed on a cell and let go in the editor it opened is one key of one control. A popup that
+// serves a field (a completion list dropped under it) is that field: Qt hands the list the keys
+// typed while it stands, and the list passes them on to the field.
 QWidget* keyControlOf(QWidget* w) {
+    if (QWidget* top = w->window(); top->windowType() == Qt::Popup && top->focusProxy())
+        return top->focusProxy();
     QWidget* viewport = w->parentWidget();
     auto* grid = viewport ? qobject_cast<TStringGrid*>(viewport->parentWidget()) : nullptr;
     return grid && static_cast<QWidget*>(grid->editor()) == w ? grid : w;
@@ -99,15 +103,17 @@ void noteOffer(QWidget* receiver, const QKeyEvent* k) {
 }
 
 // True when the user's key event is spent on nothing: a press that comes to another control than
-// the one its keystroke was offered to, or a release or a repeat that comes to another control than
-// the one its press came to.
+// the one a dropped list took its keystroke from as it was offered, or a release that comes to
+// another control than the one its press came to. The repeats of a held key act where the
+// keyboard is, as the window system sends them: a held Tab walks on along the fields.
 bool keyGoesAstray(QWidget* receiver, QKeyEvent* k) {
+    if (k->isAutoRepeat()) return false;
     QWidget* control = keyControlOf(receiver);
     const qint64 code = keyCodeOf(k);
     const OfferedKey offer = std::exchange(offered, OfferedKey{});
     auto it =
         std::find_if(held.begin(), held.end(), [&](const HeldKey& h) { return h.code == code; });
-    if (k->type() == QEvent::KeyPress && !k->isAutoRepeat()) {
+    if (k->type() == QEvent::KeyPress) {
         const bool offeredElsewhere =
             offer.code == code && offer.time == k->timestamp() && offer.control != control;
         QWidget* owner = offeredElsewhere ? offer.control.data() : control;
@@ -120,7 +126,7 @@ bool keyGoesAstray(QWidget* receiver, QKeyEvent* k) {
         return offeredElsewhere;
     }
     const bool ours = it != held.end() && it->control && it->control == control;
-    if (k->type() == QEvent::KeyRelease && !k->isAutoRepeat() && it != held.end()) held.erase(it);
+    if (it != held.end()) held.erase(it);
     return !ours;
 }
 

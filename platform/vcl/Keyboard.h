@@ -10,11 +10,15 @@
 // the desktop keeps it on the disabled control). The same holds while a box is up over the window:
 // the window, activated again, has the keyboard where it was given.
 //
-// A key acts only on the control that had its press: its release and the repeats of a held key
-// reach no other (a grid and its cell editor count as one control). A box brought up by a press
-// and closed with Enter leaves that Enter's release to nobody, and a function key that opened a
-// dialog does not act again in the dialog with its release. Only the user's keys are held to
-// this; keys sent by code (the demonstration's) go where they are sent.
+// A key's release acts only on the control that had its press (a grid and its cell editor count as
+// one control, and so do a field and the completion list dropped under it, which Qt hands the
+// keys typed while it stands). A box brought up by a press and closed with Enter leaves that
+// Enter's release to nobody, and a function key that opened a dialog does not act again in the
+// dialog with its release. A keystroke a dropped list takes as it is offered (Enter choosing an
+// item closes the list) is the list's, wherever its press comes. The repeats of a held key act
+// where the keyboard is, as the window system sends them: a held Tab walks on along the fields.
+// Only the user's keys are held to this; keys sent by code (the demonstration's) go where they
+// are sent.
 class QEvent;
 class QObject;
 class QWidget;

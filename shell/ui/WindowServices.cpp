@@ -79,18 +79,20 @@ vcl::QtMessageSink qtSink;
 
 }  // namespace
 
+std::string ChooseFolderInDialog(const std::string& prompt) {
+    const QString dir = QFileDialog::getExistingDirectory(
+        QApplication::activeWindow(), QString::fromStdString(prompt),
+        QString::fromStdString(FolderBrowserStart()));
+    return dir.isEmpty() ? std::string() : dir.toStdString();
+}
+
 void InstallWindowServices() {
     setMessageSink(&qtSink);
     SetClipboardWriter([](const std::string& text) {
         if (QClipboard* c = QGuiApplication::clipboard()) c->setText(QString::fromStdString(text));
     });
     SetProgressWindowMaker([] { return std::make_unique<ShellProgress>(); });
-    SetFolderBrowser([](const std::string& prompt) {
-        QString dir = QFileDialog::getExistingDirectory(
-            QApplication::activeWindow(), QString::fromStdString(prompt),
-            QString::fromStdString(FolderBrowserStart()));
-        return dir.isEmpty() ? std::string() : dir.toStdString();
-    });
+    SetFolderBrowser(ChooseFolderInDialog);
     SetBusyCursorHandler([](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -3,6 +3,7 @@
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -164,4 +165,86 @@ bool RealMoves(QWidget* widget, const std::vector<QPoint>& points) {
         steps.push_back([] {});
     }
     return runSteps(std::move(steps)).released;
+}
+
+namespace {
+
+unsigned long keysymOf(Qt::Key key) {
+    switch (key) {
+        case Qt::Key_Tab:
+            return 0xff09;
+        case Qt::Key_Return:
+            return 0xff0d;
+        case Qt::Key_Escape:
+            return 0xff1b;
+        case Qt::Key_Backspace:
+            return 0xff08;
+        case Qt::Key_Up:
+            return 0xff52;
+        case Qt::Key_Down:
+            return 0xff54;
+        case Qt::Key_F5:
+            return 0xffc2;
+        default:
+            // Latin-1 characters are their own key symbols.
+            return key >= 0x20 && key < 0x7f ? (unsigned long)(QChar(key).toLower().unicode()) : 0;
+    }
+}
+
+// Counts the key events the desktop hands the program's windows (each once, as its window gets
+// it, before Qt passes it on to a control).
+struct KeysSeen : QObject {
+    int presses = 0;
+    int releases = 0;
+    Qt::Key only;
+    explicit KeysSeen(Qt::Key key = Qt::Key_unknown) : only(key) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (!watched->isWindowType() || !e->spontaneous()) return false;
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (only != Qt::Key_unknown && k->key() != only) return false;
+        if (k->isAutoRepeat() && e->type() == QEvent::KeyRelease) return false;
+        (e->type() == QEvent::KeyPress ? presses : releases) += 1;
+        return false;
+    }
+};
+
+bool typeOne(unsigned long keysym, Qt::Key key) {
+    KeysSeen seen(key);
+    if (!XTestKey(keysym, true) || !XTestKey(keysym, false)) return false;
+    const bool handled = QTest::qWaitFor([&] { return seen.releases >= 1; });
+    QApplication::processEvents();
+    return handled;
+}
+
+}  // namespace
+
+bool RealKey(Qt::Key key) {
+    if (!HasRealPointer()) return false;
+    const unsigned long sym = keysymOf(key);
+    return sym != 0 && typeOne(sym, key);
+}
+
+bool RealType(const QString& text) {
+    if (!HasRealPointer()) return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7f) return false;
+        const Qt::Key key = c.isLetter() ? Qt::Key(c.toUpper().unicode()) : Qt::Key(c.unicode());
+        if (!typeOne(c.unicode(), key)) return false;
+    }
+    return true;
+}
+
+int RealHoldKey(Qt::Key key, int heldMs, unsigned delayMs, unsigned intervalMs) {
+    if (!HasRealPointer()) return 0;
+    const unsigned long sym = keysymOf(key);
+    if (sym == 0) return 0;
+    XTestAutoRepeat(delayMs, intervalMs);
+    KeysSeen seen(key);
+    XTestKey(sym, true);
+    QTest::qWait(heldMs);
+    XTestKey(sym, false);
+    (void)QTest::qWaitFor([&] { return seen.releases >= 1; });
+    QApplication::processEvents();
+    return seen.presses;
 }

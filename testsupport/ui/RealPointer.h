@@ -1,13 +1,15 @@
 #pragma once
-// A real pointer for the window tests that need one: drag and drop above all, which the
-// offscreen platform does not have. Under an X server (the tests registered to run under
-// their own Xvfb, cmake/XvfbTests.cmake) the pointer is moved and its button pressed
-// through the XTest extension, so the program gets the events a user's hand makes, through
-// the toolkit's own drag loop and drop handling, and a fault anywhere on that way shows.
+// A real pointer and keyboard for the window tests that need them: drag and drop above all, which
+// the offscreen platform does not have. Under an X server (the tests registered to run under their
+// own Xvfb, cmake/XvfbTests.cmake) the pointer is moved and its button pressed through the XTest
+// extension, so the program gets the events a user's hand makes, through the toolkit's own drag
+// loop and drop handling, and a fault anywhere on that way shows.
 //
 // Promises: a drag returns only once the program has handled the release (the drag loop,
 // when one started, has ended), so what the test checks next is what the user then sees.
 #include <QtCore/QPoint>
+#include <QtCore/QString>
+#include <QtCore/Qt>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,3 +51,14 @@ bool RealHoldAndLetGo(QWidget* widget, QPoint pos, const std::function<bool()>& 
 
 // The pointer moved with no button held to each of Points in Widget in turn.
 bool RealMoves(QWidget* widget, const std::vector<QPoint>& points);
+
+// Keys of the real keyboard, as a user's hand types them: each pressed and let go through XTest
+// where the desktop sends them (the window that has the keyboard, a popup that stands over it).
+// Text is plain ASCII. Returns once the program has handled them; false when a character has no
+// key on the keyboard map.
+bool RealType(const QString& text);
+bool RealKey(Qt::Key key);
+
+// A key held down for HeldMs with the server repeating it every IntervalMs after DelayMs, then let
+// go. Returns the number of presses the program got for it (the first and the repeats).
+int RealHoldKey(Qt::Key key, int heldMs, unsigned delayMs = 300, unsigned intervalMs = 100);

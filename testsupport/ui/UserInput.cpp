@@ -7,8 +7,11 @@
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCompleter>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <algorithm>
 #include <string>
@@ -16,6 +19,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/StringGrid.h"
 #include "testsupport/ui/InstallFolder.h"
+#include "testsupport/ui/RealPointer.h"
 
 void showActive(QWidget& w) {
     w.show();
@@ -171,6 +175,62 @@ void chooseInFileDialog(QAbstractButton* open, const std::string& path) {
     });
     QTest::mouseClick(open, Qt::LeftButton);
     EXPECT_TRUE(seen);
+}
+
+namespace {
+
+// One key, pressed and let go, as the desktop sends it to Window.
+void keyBy(KeysBy by, QWidget* window, Qt::Key key, const QString& text) {
+    if (by == KeysBy::RealKeyboard) {
+        EXPECT_TRUE(text.isEmpty() ? RealKey(key) : RealType(text));
+        return;
+    }
+    QTest::sendKeyEvent(QTest::Press, window->windowHandle(), key, text, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, window->windowHandle(), key, text, Qt::NoModifier);
+}
+
+Qt::Key keyOfCharacter(QChar c) {
+    return c.isLetter() && c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode())
+                                              : Qt::Key(c.unicode());
+}
+
+}  // namespace
+
+TypedPath typeIntoFileDialog(QAbstractButton* open, const QString& path, KeysBy by) {
+    TypedPath typed;
+    bool seen = false;
+    onModal([&](QWidget* m) {
+        auto* dialog = qobject_cast<QFileDialog*>(m);
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        showActive(*dialog);
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(field && dialog->isAncestorOf(field)) << "the keyboard is in no field";
+        QCompleter* completer = field->completer();
+        ASSERT_NE(completer, nullptr);
+        QAbstractItemView* list = completer->popup();
+        field->clear();
+        for (const QChar c : path) {
+            keyBy(by, dialog, keyOfCharacter(c), QString(c));
+            // The folder's entries come from a reader of their own; the list drops once they are
+            // in.
+            if (c == QLatin1Char('/') && !typed.listCameUp)
+                typed.listCameUp = QTest::qWaitFor([list] { return list->isVisible(); }, 2000);
+        }
+        typed.field = field->text();
+        if (list->isVisible()) {
+            keyBy(by, dialog, Qt::Key_Escape, {});
+            typed.listClosedByEsc = !list->isVisible() && dialog->isVisible();
+        }
+        keyBy(by, dialog, Qt::Key_Return, {});
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "Enter did not take the path: " << field->text().toStdString();
+            dialog->reject();
+        }
+    });
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_TRUE(seen);
+    return typed;
 }
 
 QPoint cellCentre(vcl::TStringGrid* g, int col, int row) {

@@ -62,6 +62,24 @@ void PressKey(QWidget* expected, Qt::Key key, Qt::KeyboardModifiers modifiers = 
 // empty Path.
 void chooseInFileDialog(QAbstractButton* open, const std::string& path);
 
+// How keys reach the program: sent to the window that has the keyboard, which Qt hands on as the
+// desktop's keys (into a popup that stands over it too), or typed on the real keyboard (the tests
+// that run under an X server of their own).
+enum class KeysBy { Window, RealKeyboard };
+
+// What typing a path into a file or folder dialog showed.
+struct TypedPath {
+    bool listCameUp = false;       // the completion list dropped under the field while typing
+    bool listClosedByEsc = false;  // Esc closed the list and left the dialog up
+    QString field;                 // what the field held when Enter was pressed
+};
+
+// Clicks Open and types Path into the file or folder dialog it shows, where the dialog puts the
+// keyboard (its file name or folder field), key by key; where the completion list stands at the
+// end it is closed with Esc; then Enter.
+TypedPath typeIntoFileDialog(QAbstractButton* open, const QString& path,
+                             KeysBy by = KeysBy::Window);
+
 // The centre of a cell on screen (the test fails when the cell is not on screen).
 QPoint cellCentre(vcl::TStringGrid* grid, int col, int row);
 

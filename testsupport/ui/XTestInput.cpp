@@ -1,7 +1,9 @@
 #include "testsupport/ui/XTestInput.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -34,5 +36,26 @@ void XTestMovePointer(int x, int y) {
 void XTestLeftButton(bool down) {
     if (!display()) return;
     XTestFakeButtonEvent(display(), 1, down ? True : False, CurrentTime);
+    XSync(display(), False);
+}
+
+bool XTestKey(unsigned long keysym, bool down) {
+    if (!display()) return false;
+    const KeyCode code = XKeysymToKeycode(display(), keysym);
+    if (code == 0) return false;
+    const bool shifted = XkbKeycodeToKeysym(display(), code, 0, 0) != keysym &&
+                         XkbKeycodeToKeysym(display(), code, 0, 1) == keysym;
+    const KeyCode shift = XKeysymToKeycode(display(), XK_Shift_L);
+    if (shifted && down) XTestFakeKeyEvent(display(), shift, True, CurrentTime);
+    XTestFakeKeyEvent(display(), code, down ? True : False, CurrentTime);
+    if (shifted && !down) XTestFakeKeyEvent(display(), shift, False, CurrentTime);
+    XSync(display(), False);
+    return true;
+}
+
+void XTestAutoRepeat(unsigned delayMs, unsigned intervalMs) {
+    if (!display()) return;
+    XAutoRepeatOn(display());
+    XkbSetAutoRepeatRate(display(), XkbUseCoreKbd, delayMs, intervalMs);
     XSync(display(), False);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The XTest input of the real pointer (RealPointer.h), apart from every Qt header: the X
-// headers define names (KeyPress, None, Bool …) that Qt's headers use otherwise.
+// The XTest input of the real pointer and keyboard (RealPointer.h), apart from every Qt header: the
+// X headers define names (KeyPress, None, Bool …) that Qt's headers use otherwise.
 
 // True when the program's X server (DISPLAY) can be reached and takes XTest input.
 bool XTestAvailable();
@@ -8,3 +8,9 @@ bool XTestAvailable();
 void XTestMovePointer(int x, int y);
 // Presses (Down) or releases the left button where the pointer is.
 void XTestLeftButton(bool down);
+// Presses (Down) or releases the key that types the X key symbol Keysym (Shift is pressed around
+// it when the symbol lies on the key's shifted level). False when no key of the keyboard map
+// types it.
+bool XTestKey(unsigned long keysym, bool down);
+// The server's own repeat of a held key: on, after DelayMs, every IntervalMs.
+void XTestAutoRepeat(unsigned delayMs, unsigned intervalMs);

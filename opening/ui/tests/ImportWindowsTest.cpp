@@ -20,6 +20,7 @@
 #include "opening/ui/OpeningWindows.h"
 #include "platform/vcl/Controls.h"
 #include "platform/workbook/Workbook.h"
+#include "testsupport/ui/RealPointer.h"
 
 namespace {
 
@@ -164,6 +165,50 @@ TEST_F(ImportWindows, TheVoucherImportNamesABadAmountAndAFileThatIsNoWorkbook) {
     EXPECT_FALSE(w.ShortcutResult().done);
     EXPECT_EQ(d.scalar("select count(*) from pzGL").asInteger(), 0);
     EXPECT_EQ(d.scalar("select count(*) from fzkmGL").asInteger(), 0);
+}
+
+// A path typed into the file chooser key by key: the completion list that drops under the field
+// as the first "/" is typed takes the keys that follow and hands them on, so the path lands whole;
+// Esc closes the list and leaves the chooser up; Enter takes the workbook.
+TEST_F(ImportWindows, APathTypedIntoTheFileChooserLandsWhole) {
+    voucherImportSet();
+    TfrmPzSr_FrmXLS w;
+    showActive(w);
+    const std::string path = workbook("typed.xlsx", {kVoucherHeader});
+    const TypedPath typed = typeIntoFileDialog(w.btnExcel, QString::fromStdString(path));
+    EXPECT_TRUE(typed.listCameUp);
+    EXPECT_TRUE(typed.listClosedByEsc);
+    EXPECT_EQ(typed.field, QString::fromStdString(path));
+    EXPECT_EQ(w.lblXlsFile->text(), QString::fromStdString(path));
+}
+
+namespace {
+
+// The same with the real keyboard under an X server of its own (ctest -L xvfb).
+class FileChooserRealKeys : public ImportWindows {
+protected:
+    void SetUp() override {
+        ImportWindows::SetUp();
+        std::string why;
+        if (HasRealPointer(&why)) return;
+        if (RealPointerRequired()) FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+};
+
+}  // namespace
+
+TEST_F(FileChooserRealKeys, APathTypedIntoTheFileChooserLandsWhole) {
+    voucherImportSet();
+    TfrmPzSr_FrmXLS w;
+    showActive(w);
+    const std::string path = workbook("typed.xlsx", {kVoucherHeader});
+    const TypedPath typed =
+        typeIntoFileDialog(w.btnExcel, QString::fromStdString(path), KeysBy::RealKeyboard);
+    EXPECT_TRUE(typed.listCameUp);
+    EXPECT_TRUE(typed.listClosedByEsc);
+    EXPECT_EQ(typed.field, QString::fromStdString(path));
+    EXPECT_EQ(w.lblXlsFile->text(), QString::fromStdString(path));
 }
 
 // A new user: 录入初始余额, 查看导入格式, the format filled in, 从Excel导入, 全面检测.

@@ -10,8 +10,10 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QCompleter>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 #include <functional>
@@ -238,7 +240,7 @@ void spontaneousKey(QWidget* to, QEvent::Type type, Qt::Key key, bool repeat = f
 
 }  // namespace
 
-TEST(KeyWhereItWasPressed, AReleaseOrARepeatActsOnlyOnTheControlThatHadThePress) {
+TEST(KeyWhereItWasPressed, AReleaseActsOnlyOnTheControlThatHadThePressARepeatWhereTheKeyboardIs) {
     ensureApplication();
     TfrmEntry w;
     std::map<std::string, int> ups, downs;
@@ -264,7 +266,7 @@ TEST(KeyWhereItWasPressed, AReleaseOrARepeatActsOnlyOnTheControlThatHadThePress)
          },
          {{"edtName", 1}},
          {}},
-        {"held in one field, its repeats coming to another",
+        {"held in one field, its repeats coming to another where the keyboard went",
          [&] {
              QTest::keyPress(w.edtName, Qt::Key_Return);
              w.edtFilter->setFocus();
@@ -274,7 +276,7 @@ TEST(KeyWhereItWasPressed, AReleaseOrARepeatActsOnlyOnTheControlThatHadThePress)
              }
              QTest::keyRelease(w.edtFilter, Qt::Key_Return);
          },
-         {{"edtName", 1}},
+         {{"edtName", 1}, {"edtFilter", 3}},
          {}},
         {"held in one field, its repeats there too",
          [&] {
@@ -404,4 +406,152 @@ TEST(KeyWhereItWasPressed, AKeystrokeAListTookAsItWasOfferedActsNowhereElse) {
     QTest::keyClick(next, Qt::Key_Return);
     EXPECT_EQ(downs, 1);
     EXPECT_EQ(ups, 1);
+}
+
+namespace {
+
+// A key as the window system sends it: to the window that has the keyboard, which hands it on as
+// Qt routes it (offered around first, then pressed where the keyboard is, or into a popup
+// that stands over the window).
+void keyToWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+void typeToWindow(QWidget* window, const QString& text) {
+    for (const QChar ch : text) {
+        const Qt::Key key = ch == '/'   ? Qt::Key_Slash
+                            : ch == '.' ? Qt::Key_Period
+                                        : Qt::Key(ch.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Press, window->windowHandle(), key, ch, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, window->windowHandle(), key, ch, Qt::NoModifier);
+    }
+}
+
+}  // namespace
+
+// A completion list that drops under a field while a path is typed takes each key Qt gives it
+// and hands it to the field: every key typed while it stands lands, and Esc closes it.
+TEST(KeysToPopups, KeysTypedWhileACompletionListStandsReachTheField) {
+    ensureApplication();
+    QDialog w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* path = kit::edit(&w, "edtPath", 0);
+    auto* next = kit::edit(&w, "edtNext", 0);
+    layout->addWidget(path);
+    layout->addWidget(next);
+    auto* completer =
+        new QCompleter(QStringList{QStringLiteral("/tmp/a.xlsx"), QStringLiteral("/tmp/ab.xlsx"),
+                                   QStringLiteral("/tmp/abc.xlsx")},
+                       &w);
+    path->setCompleter(completer);
+    showActive(w);
+    path->setFocus();
+    typeToWindow(&w, QStringLiteral("/tmp/a"));
+    QAbstractItemView* list = completer->popup();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+    typeToWindow(&w, QStringLiteral("bc.x"));
+    EXPECT_EQ(path->text(), QStringLiteral("/tmp/abc.x"));
+    keyToWindow(&w, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(w.isVisible());
+    typeToWindow(&w, QStringLiteral("lsx"));
+    EXPECT_EQ(path->text(), QStringLiteral("/tmp/abc.xlsx"));
+    EXPECT_EQ(QApplication::focusWidget(), path);
+
+    // An editable list completes what is typed into it from its items, in a list of its own.
+    auto* kind = new QComboBox(&w);
+    kind->setEditable(true);
+    kind->addItems({QStringLiteral("alpha"), QStringLiteral("alps"), QStringLiteral("beta")});
+    kind->setEditText({});
+    layout->addWidget(kind);
+    kind->show();
+    if (list->isVisible()) keyToWindow(&w, Qt::Key_Escape);
+    kind->setFocus();
+    typeToWindow(&w, QStringLiteral("al"));
+    typeToWindow(&w, QStringLiteral("ps"));
+    EXPECT_EQ(kind->currentText(), QStringLiteral("alps"));
+}
+
+// The popups the windows show, each driven by keys sent to the window that has the keyboard, as
+// the window system sends them: a dropped list (plain and editable) and a menu.
+TEST(KeysToPopups, DroppedListsAndMenusTakeTheirKeys) {
+    ensureApplication();
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable ? "editable" : "plain");
+        QDialog w;
+        auto* layout = new QVBoxLayout(&w);
+        auto* list = new QComboBox(&w);
+        list->setEditable(editable);
+        list->addItems(
+            {QStringLiteral("甲账套"), QStringLiteral("乙账套"), QStringLiteral("丙账套")});
+        layout->addWidget(list);
+        int chosen = -1;
+        QObject::connect(list, &QComboBox::activated, &w, [&](int index) { chosen = index; });
+        showActive(w);
+        list->setFocus();
+        keyToWindow(&w, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->isVisible(); }));
+        keyToWindow(&w, Qt::Key_Down);
+        keyToWindow(&w, Qt::Key_Down);
+        keyToWindow(&w, Qt::Key_Return);
+        EXPECT_FALSE(list->view()->isVisible());
+        EXPECT_EQ(chosen, 2);
+        EXPECT_EQ(list->currentIndex(), 2);
+    }
+    QDialog w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* button = kit::button(&w, "btnOther", QStringLiteral("其他快捷"));
+    layout->addWidget(button);
+    QMenu menu(&w);
+    QString chosen;
+    for (const char* text : {"保存当前行摘要", "复制当前凭证"})
+        QObject::connect(menu.addAction(QString::fromUtf8(text)), &QAction::triggered, &w,
+                         [&chosen, text] { chosen = QString::fromUtf8(text); });
+    QObject::connect(button, &QPushButton::clicked, &w,
+                     [&] { menu.popup(button->mapToGlobal(QPoint(0, button->height()))); });
+    showActive(w);
+    button->setFocus();
+    keyToWindow(&w, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&menu] { return menu.isVisible(); }));
+    keyToWindow(&w, Qt::Key_Down);
+    keyToWindow(&w, Qt::Key_Down);
+    keyToWindow(&w, Qt::Key_Return);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(chosen, QStringLiteral("复制当前凭证"));
+}
+
+namespace {
+
+// A key held down as the window system sends it to the window that has the keyboard: its press,
+// Repeats pairs of a repeat's release and press, and its release.
+void holdKey(QWidget* window, Qt::Key key, int repeats, const QString& text = {}) {
+    QWindow* handle = window->windowHandle();
+    QTest::simulateEvent(handle, true, key, Qt::NoModifier, text, false);
+    for (int i = 0; i < repeats; ++i) {
+        QTest::simulateEvent(handle, false, key, Qt::NoModifier, text, true);
+        QTest::simulateEvent(handle, true, key, Qt::NoModifier, text, true);
+    }
+    QTest::simulateEvent(handle, false, key, Qt::NoModifier, text, false);
+}
+
+}  // namespace
+
+// The desktop sends a held key's repeats to the control that has the keyboard then: a held Tab
+// walks on as far as as many presses of Tab would take it.
+TEST(KeyWhereItWasPressed, AHeldTabWalksAsFarAsAsManyPresses) {
+    ensureApplication();
+    for (const int repeats : {0, 1, 2}) {
+        SCOPED_TRACE(repeats);
+        TfrmEntry pressed;
+        showActive(pressed);
+        pressed.focusOn(pressed.edtName);
+        for (int i = 0; i <= repeats; ++i) keyToWindow(&pressed, Qt::Key_Tab);
+        const std::string walked = focusName();
+        TfrmEntry held;
+        showActive(held);
+        held.focusOn(held.edtName);
+        holdKey(&held, Qt::Key_Tab, repeats, QStringLiteral("\t"));
+        EXPECT_EQ(focusName(), walked);
+        EXPECT_NE(walked, "edtName");
+    }
 }

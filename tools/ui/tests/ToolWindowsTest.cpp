@@ -26,6 +26,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/winapi/RunLock.h"
 #include "platform/workbook/Workbook.h"
+#include "shell/ui/WindowServices.h"
 #include "testsupport/FakeLibreOffice.h"
 #include "testsupport/LiveChild.h"
 #include "testsupport/ProgramNamed.h"
@@ -33,6 +34,7 @@
 #include "testsupport/RenameFlagsShim.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
+#include "testsupport/ui/RealPointer.h"
 #include "testsupport/ui/UserInput.h"
 #include "tools/ui/MyBackUp.h"
 #include "tools/ui/MyQtChk.h"
@@ -118,6 +120,22 @@ protected:
         browsed = folder;
         QTest::mouseClick(w.btnToDir, Qt::LeftButton);
         QTest::mouseClick(w.btnStart, Qt::LeftButton);
+    }
+    // The folder Elsewhere typed into the chooser of ···, then 开始备份.
+    void backUpIntoATypedFolder(KeysBy by) {
+        SetFolderBrowser(ChooseFolderInDialog);
+        TfrmBackUp w;
+        showActive(w);
+        const QString folder = QString::fromStdString(elsewhere.path());
+        const TypedPath typed = typeIntoFileDialog(w.btnToDir, folder, by);
+        EXPECT_TRUE(typed.listCameUp);
+        EXPECT_TRUE(typed.listClosedByEsc);
+        EXPECT_EQ(typed.field, folder);
+        EXPECT_EQ(w.lblTo->text(), folder + '/');
+        QTest::mouseClick(w.btnStart, Qt::LeftButton);
+        EXPECT_EQ(rec.lastText(), "备份结束！");
+        EXPECT_FALSE(backedUpFiles(elsewhere.dir()).empty());
+        EXPECT_EQ(backedUpFiles(elsewhere.dir()), backedUpFiles(root));
     }
     static QStringList lines(const QPlainTextEdit* memo) {
         return memo->toPlainText().split(QLatin1Char('\n'));
@@ -229,6 +247,29 @@ TEST_F(ToolWindows, AnotherCopyRunningFromThisInstallationStopsTheBackup) {
     QTest::mouseClick(w.btnStart, Qt::LeftButton);
     EXPECT_EQ(rec.lastText(), "备份结束！");
     EXPECT_EQ(backedUpFiles(elsewhere.dir()), backedUpFiles(root));
+}
+
+// The folder typed into the folder chooser of ··· key by key, as a user types a path: the
+// completion list that drops under the field takes the keys that follow and hands them on, Esc
+// closes it, Enter takes the folder, and the backup is made there. Offscreen the keys go to the
+// chooser's window; under an X server of its own (ctest -L xvfb) the real keyboard types them.
+class BackupRealKeys : public ToolWindows {
+protected:
+    void SetUp() override {
+        ToolWindows::SetUp();
+        std::string why;
+        if (HasRealPointer(&why)) return;
+        if (RealPointerRequired()) FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+};
+
+TEST_F(ToolWindows, AFolderTypedIntoTheChooserTakesTheBackup) {
+    backUpIntoATypedFolder(KeysBy::Window);
+}
+
+TEST_F(BackupRealKeys, AFolderTypedIntoTheChooserTakesTheBackup) {
+    backUpIntoATypedFolder(KeysBy::RealKeyboard);
 }
 
 TEST_F(ToolWindows, TheBackupsProgressBarFillsOnceWithTheFilesItCopies) {

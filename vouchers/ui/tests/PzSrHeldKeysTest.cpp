@@ -1,0 +1,102 @@
+// A key held down in the voucher window: the desktop sends its repeats where the keyboard is, so
+// a held Tab walks on through the header as far as as many presses of Tab would, and stops
+// nowhere on the way. Offscreen the window system's keys are given to the window's own window
+// (press, repeats, release); under an X server of its own the real keyboard is held.
+#include <gtest/gtest.h>
+
+#include <QtGui/QWindow>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <string>
+
+#include "VoucherWindowFixture.h"
+#include "testsupport/ui/RealPointer.h"
+#include "testsupport/ui/UserInput.h"
+
+namespace {
+
+class PzSrHeldKeys : public VoucherWindowTest {
+protected:
+    void SetUp() override {
+        VoucherWindowTest::SetUp();
+        addSet({.mc = "甲账套"});
+        allHintsShown();
+    }
+    // 新增一笔, then a click into 年, as a user starts on the header.
+    static void addingFromTheYear(TfrmPzSr& w) {
+        showActive(w);
+        QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
+        ASSERT_EQ(w.EntryMode, VoucherEntryMode::Adding);
+        QTest::mouseClick(w.edtY, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), w.edtY);
+    }
+    static std::string keyboardAt() {
+        QWidget* f = QApplication::focusWidget();
+        return f ? f->objectName().toStdString() : "none";
+    }
+    // Where Presses presses of Tab, each let go before the next, take the keyboard from 年.
+    static std::string afterTabs(int presses) {
+        TfrmPzSr w;
+        addingFromTheYear(w);
+        for (int i = 0; i < presses; ++i) QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+        return keyboardAt();
+    }
+};
+
+}  // namespace
+
+TEST_F(PzSrHeldKeys, ATabHeldInTheHeaderWalksAsFarAsAsManyPresses) {
+    const std::string afterOne = afterTabs(1);
+    EXPECT_EQ(afterOne, "edtM");
+    for (const int repeats : {1, 3}) {
+        SCOPED_TRACE(repeats);
+        const std::string expected = afterTabs(repeats + 1);
+        ASSERT_NE(expected, afterOne) << "presses of Tab walk on";
+        TfrmPzSr w;
+        addingFromTheYear(w);
+        QWindow* handle = w.windowHandle();
+        QTest::simulateEvent(handle, true, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"),
+                             false);
+        for (int i = 0; i < repeats; ++i) {
+            QTest::simulateEvent(handle, false, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"),
+                                 true);
+            QTest::simulateEvent(handle, true, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"),
+                                 true);
+        }
+        QTest::simulateEvent(handle, false, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"),
+                             false);
+        EXPECT_EQ(keyboardAt(), expected);
+        EXPECT_EQ(w.EntryMode, VoucherEntryMode::Adding);
+    }
+}
+
+namespace {
+
+// The same with the real keyboard under an X server of its own (ctest -L xvfb).
+class PzSrRealKeys : public PzSrHeldKeys {
+protected:
+    void SetUp() override {
+        PzSrHeldKeys::SetUp();
+        std::string why;
+        if (HasRealPointer(&why)) return;
+        if (RealPointerRequired()) FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+};
+
+}  // namespace
+
+TEST_F(PzSrRealKeys, ATabHeldInTheHeaderWalksAsFarAsAsManyPresses) {
+    TfrmPzSr w;
+    addingFromTheYear(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // Held long enough for the server to repeat it a few times, not so long that it walks off
+    // the header.
+    const int presses = RealHoldKey(Qt::Key_Tab, 550, 300, 100);
+    ASSERT_GE(presses, 2) << "the server repeated the held key";
+    const std::string walked = keyboardAt();
+    w.close();
+    EXPECT_EQ(walked, afterTabs(presses));
+}
