@@ -33,7 +33,8 @@ void giveKeyboard(QWidget* owner, QWidget* passed) {
 
 // While a box is up its window is not active, and Qt hands the keyboard of a control disabled
 // then to the next one silently, by the window's focus child alone; the window's focus object
-// tells of each such change.
+// tells of each such change. (A control hidden then gives it up before Qt looks: the Hide step
+// below.)
 class FocusChildWatch : public QObject {
 public:
     FocusChildWatch(QWidget* window, QWindow* handle)
@@ -48,7 +49,7 @@ private:
         // In the active window the focus events carry the change (keyboardBeforeDelivery).
         if (!window_ || window_->isActiveWindow()) return;
         if (!before || !last_ || before == last_ || before->isWindow()) return;
-        if (before->window() != window_ || !holdsNoKeyboard(before)) return;
+        if (before->window() != window_ || before->isEnabled()) return;
         if (QWidget* owner = keyboardOwnerOf(before); owner != last_) giveKeyboard(owner, nullptr);
     }
 
@@ -156,11 +157,12 @@ bool keyboardBeforeDelivery(QObject* receiver, QEvent* event) {
             return passedOver && receiver == passedOver;
         case QEvent::FocusOut: {
             if (passedOver && receiver == passedOver) return true;
-            // Qt hands the keyboard of a control disabled or hidden on along the chain, as a Tab
-            // would; the control taking it has not heard of it yet.
+            // Qt hands the keyboard of a control disabled on along the chain, as a Tab would; the
+            // control taking it has not heard of it yet. (A control hidden gave it up before Qt
+            // looked: the Hide step below.)
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             auto* w = qobject_cast<QWidget*>(receiver);
-            if (!w || w->isWindow() || !holdsNoKeyboard(w)) return false;
+            if (!w || w->isWindow() || w->isEnabled()) return false;
             if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
             QWidget* next = QApplication::focusWidget();
             if (!next || next == w) return false;

@@ -381,12 +381,12 @@ void TStringGrid::leaveByTab(bool forward) {
 }
 
 bool TStringGrid::focusNextPrevChild(bool next) {
-    // The editor or a list over a cell hands the keyboard to the grid itself, never to the next
-    // control: when it is hidden or disabled (Qt hands it on as a Tab would), and when Tab leaves
-    // the list.
-    if (QWidget* f = window()->focusWidget(); f && f != this && isAncestorOf(f)) {
-        const bool going = !f->isEnabled() || !f->isVisible();
-        setFocus(going ? Qt::OtherFocusReason : next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // Tab leaves a list laid over a cell for the grid itself, never for the next control. (A part
+    // of the grid hidden or disabled with the keyboard gives it back to the grid through the
+    // application's keyboard rule, Keyboard.h.)
+    if (QWidget* f = window()->focusWidget();
+        f && f != this && isAncestorOf(f) && f->isVisible() && f->isEnabled()) {
+        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
     // With Tab moving between cells the grid keeps the Tab key.
@@ -409,14 +409,7 @@ void TStringGrid::focusInEvent(QFocusEvent* event) {
 
 void TStringGrid::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
-    const auto reason = event->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
-    QWidget* now = QApplication::focusWidget();
-    const bool inside = now && (now == this || isAncestorOf(now));
-    if (!inside && insideGrid_) {
-        insideGrid_ = false;
-        if (onExit) onExit();
-    }
+    keyboardMovedInside(event);
     invalidateGrid();
 }
 

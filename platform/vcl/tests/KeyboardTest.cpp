@@ -555,3 +555,30 @@ TEST(KeyWhereItWasPressed, AHeldTabWalksAsFarAsAsManyPresses) {
         EXPECT_NE(walked, "edtName");
     }
 }
+
+// A press on a cell holds the grid until its release; a box, a popup or another window that comes
+// up meanwhile takes the release away, but the keyboard moving inside the grid's own window (the
+// window's step on the press puts it in a field, or in a list it lays over the cell) does not:
+// the release still tells the window of the cell pressed.
+TEST(KeyboardInsideTheWindow, AHopOfTheKeyboardDuringAPressTakesNothingFromItsRelease) {
+    ensureApplication();
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* grid = new TStringGrid(&w);
+    grid->setColCount(3);
+    grid->setRowCount(4);
+    auto* field = kit::edit(&w, "edtNote", 0);
+    layout->addWidget(grid);
+    layout->addWidget(field);
+    int clicks = 0;
+    grid->onClick = [&] { ++clicks; };
+    grid->onMouseDown = [&](Qt::MouseButton, ShiftState, int, int) { field->setFocus(); };
+    showActive(w);
+    grid->setFocus();
+    const QPoint at = grid->cellRect(2, 2).center();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(std::make_pair(grid->col(), grid->row()), std::make_pair(2, 2));
+}
