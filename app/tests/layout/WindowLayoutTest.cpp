@@ -513,6 +513,17 @@ TEST(LayoutCheck, FindsEachFaultOnItsControlAndNothingElse) {
                  QStringLiteral("●【固定资产】属性对核算的影响与其他属性类似。其特殊之处是："));
              m->setGeometry(10, 150, 120, 60);
          }},
+        // Three help lines in a memo without scroll bars, one line high: two are cut.
+        {"a help text cut at its bottom", "Memo1",
+         [](QWidget& w) {
+             auto* m = new QPlainTextEdit(&w);
+             m->setObjectName(QStringLiteral("Memo1"));
+             m->setReadOnly(true);
+             m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             m->setPlainText(QStringLiteral("1) 录入账套名称的一部分\n2) 回车即返回\n3) 清空"));
+             m->setGeometry(10, 150, 200, QFontMetrics(m->font()).lineSpacing() + 8);
+         }},
         // A table in columns of blanks, given a horizontal scroll bar by its window.
         {"a help text whose window gave it a horizontal scroll bar", nullptr,
          [](QWidget& w) {
