@@ -166,6 +166,35 @@ TEST_F(BudgetRuleDirections, SaveByItsKeyWhileTheListStandsStoresTheChoice) {
     EXPECT_EQ(directions(), (Texts{"借/借", "借或贷/贷", "/", "/"}));
 }
 
+// A third line with a financial side and a 预算方向 but no budget account, the direction chosen
+// from its list, and 保存 pressed by its key while the list stands over that cell: the grid then
+// shows the rule as stored and read back (a direction without its budget account is not shown),
+// the same as after the rule is clicked again.
+TEST_F(BudgetRuleDirections, SaveByItsKeyOverALineWithoutBudgetAccountShowsTheRuleAsStored) {
+    ASSERT_NO_FATAL_FAILURE(modifyFirstRule());
+    const int row = ysfl::FirstRow + 2;
+    ASSERT_NO_FATAL_FAILURE(direction(*w, ysfl::Jd, row, QStringLiteral("借")));
+    goTo(g, ysfl::Account, row);
+    choose("frmSelect2", 1, "500102");
+    press(g, vcl::VK_F5);
+    ASSERT_EQ(g->cell(ysfl::Kjdm, row), "500102");
+    ASSERT_NO_FATAL_FAILURE(
+        chooseFrom(g, ysfl::Jd2, row, w->cmbFX2, QStringLiteral("借"), Way::Click));
+    ASSERT_EQ(directions(), (Texts{"借/借", "贷/贷", "借/借", "/"}));
+    QApplication::setActiveWindow(w.get());
+    rec.shown.clear();
+    PressKey(w->cmbFX2, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return SetYsflMode == 0; })) << rec.lastText();
+    EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+    EXPECT_FALSE(w->cmbFX2->isVisible());
+    EXPECT_EQ(storedLines(1),
+              (Texts{"借 500102 借 710101010201", "贷 100201 贷 800102", "借 500102 借 "}));
+    const Texts shown = directions();
+    EXPECT_EQ(shown, (Texts{"借/借", "贷/贷", "借/", "/"}));
+    clickCell(w->StrGrd_zy, zycol::Summary, 1);
+    EXPECT_EQ(directions(), shown) << "the rule read back";
+}
+
 // A new rule: the keyboard brought by Tab from 关键摘要 into the line grid, whose cursor stands on
 // row 2's direction before any list was brought up there: a key typed is never written as a
 // direction, and Down brings up the next row's list.
