@@ -275,7 +275,6 @@ void TfrmScJd2::PreviewOrExportSummary(int mode) {
         ShowMsg(kNothingToShow);
         return;
     }
-    ShowLoading(true);
     SummarySheetInputs in;
     in.auxiliaryLevel = Level() == SummaryLevel::Auxiliary;
     in.showQuantities = chkDspALL->isChecked();
@@ -285,10 +284,11 @@ void TfrmScJd2::PreviewOrExportSummary(int mode) {
     in.unitName = Set.unitName;
     in.vouchers = VoucherCountText;
     in.attachments = AttachmentCountText;
-    RunSheetOutput(ExcelApp, mode == 0 ? SheetOutputMode::Preview : SheetOutputMode::Export,
-                   SummaryExportTitle(Set.name),
-                   [&](wb::Worksheet& sheet) { BuildSummarySheet(sheet, *StringGrid1, in); });
-    ShowLoading(false);
+    RunSheetOutput(
+        ExcelApp, mode == 0 ? SheetOutputMode::Preview : SheetOutputMode::Export,
+        SummaryExportTitle(Set.name),
+        [&](wb::Worksheet& sheet) { BuildSummarySheet(sheet, *StringGrid1, in); },
+        [this](bool on) { ShowLoading(on); });
 }
 
 void TfrmScJd2::btnPrintClick() { PreviewOrExportSummary(0); }

@@ -483,16 +483,16 @@ void TfrmScJdy2::PreviewOrExportBalanceTable(int mode) {
     options.month = s(edtM1->text());
     options.unitName = Set.unitName;
     lblSum->clear();
-    ShowLoading(true);
-    RunSheetOutput(ExcelApp, mode == 0 ? SheetOutputMode::Preview : SheetOutputMode::Export,
-                   BalanceExportTitle(Set.name, options.year, options.month),
-                   [&](wb::Worksheet& sheet) {
-                       if (options.layout == kImportLayout)
-                           BuildOpeningImportSheet(sheet, *StringGrid1, options);
-                       else
-                           BuildBalanceSheet(sheet, *StringGrid1, options);
-                   });
-    ShowLoading(false);
+    RunSheetOutput(
+        ExcelApp, mode == 0 ? SheetOutputMode::Preview : SheetOutputMode::Export,
+        BalanceExportTitle(Set.name, options.year, options.month),
+        [&](wb::Worksheet& sheet) {
+            if (options.layout == kImportLayout)
+                BuildOpeningImportSheet(sheet, *StringGrid1, options);
+            else
+                BuildBalanceSheet(sheet, *StringGrid1, options);
+        },
+        [this](bool on) { ShowLoading(on); });
     repaint();
 }
 

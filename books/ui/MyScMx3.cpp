@@ -394,16 +394,16 @@ void TfrmScMx3::PreviewOrExportMultiColumn(bool exportIt) {
         ShowMsg(kMultiColumnNoContentText);
         return;
     }
-    ShowLoading(true);
     MultiColumnSheetInputs in;
     in.n = analysisCount();
     in.side = static_cast<AnalysisSide>(std::max(0, rdoFX->itemIndex()));
     in.unitName = Set.unitName;
     in.subjectItem = SubjectItem;
-    RunSheetOutput(ExcelApp, exportIt ? SheetOutputMode::Export : SheetOutputMode::Preview,
-                   MultiColumnExportTitle(s(cmbZT->currentText()), SubjectItem),
-                   [&](wb::Worksheet& sheet) { BuildMultiColumnSheet(sheet, *StringGrid1, in); });
-    ShowLoading(false);
+    RunSheetOutput(
+        ExcelApp, exportIt ? SheetOutputMode::Export : SheetOutputMode::Preview,
+        MultiColumnExportTitle(s(cmbZT->currentText()), SubjectItem),
+        [&](wb::Worksheet& sheet) { BuildMultiColumnSheet(sheet, *StringGrid1, in); },
+        [this](bool on) { ShowLoading(on); });
 }
 
 void TfrmScMx3::btnPrintClick() { PreviewOrExportMultiColumn(false); }

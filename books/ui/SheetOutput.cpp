@@ -18,10 +18,42 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// The window's hint that the sheet is being written: shown while this lives, and gone before
+// anything is told to the user meanwhile (the messages pass through here) or once ended.
+class BusyHint final : public MessageSink {
+public:
+    explicit BusyHint(const std::function<void(bool)>& show)
+        : show_(show), next_(messageSink()), scope_(*this) {
+        if (show_) show_(true);
+    }
+    ~BusyHint() override { end(); }
+    BusyHint(const BusyHint&) = delete;
+    BusyHint& operator=(const BusyHint&) = delete;
+    void end() {
+        if (!ended_ && show_) show_(false);
+        ended_ = true;
+    }
+    MsgAnswer show(const std::string& title, const std::string& text, MsgButtons buttons) override {
+        end();
+        return next_.show(title, text, buttons);
+    }
+    void showLater(const std::string& title, const std::string& text) override {
+        end();
+        next_.showLater(title, text);
+    }
+
+private:
+    const std::function<void(bool)>& show_;
+    MessageSink& next_;
+    ScopedMessageSink scope_;
+    bool ended_ = false;
+};
+
 }  // namespace
 
 void RunSheetOutput(SpreadsheetAppHandle& app, SheetOutputMode mode, const std::string& fileTitle,
-                    const std::function<void(wb::Worksheet&)>& build) {
+                    const std::function<void(wb::Worksheet&)>& build,
+                    const std::function<void(bool)>& showBusy) {
     const bool preview = mode == SheetOutputMode::Preview;
     std::string path;
     if (!preview) {
@@ -34,6 +66,7 @@ void RunSheetOutput(SpreadsheetAppHandle& app, SheetOutputMode mode, const std::
         ShowMsg(kSheetNeedPrinterText);
         return;
     }
+    BusyHint busyHint(showBusy);
     wb::Workbook& book = app->addWorkbook();
     try {
         WaitCursor busy;
@@ -45,6 +78,7 @@ void RunSheetOutput(SpreadsheetAppHandle& app, SheetOutputMode mode, const std::
         return;
     }
     if (preview) {
+        busyHint.end();
         try {
             // The preview is titled after the table it shows, as its export would be named.
             app->printPreview(fileTitle);

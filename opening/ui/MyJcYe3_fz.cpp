@@ -86,7 +86,7 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* owner) : QDialog(owner) {
     rdoGrpDspSLJE->setItems(
         {QStringLiteral("数量外币列"), QStringLiteral("金额列"), QStringLiteral("都显示")}, 3);
     rdoGrpDspSLJE->setItemIndex(2);
-    rdoGrpDspSLJE->setMinimumSize(300, 40);
+    rdoGrpDspSLJE->setMinimumWidth(300);
     lblSearch = kit::label(this, "lblSearch", QStringLiteral("查找内容："));
     edtSearch = kit::edit(this, "edtSearch", 0);
     edtSearch->setFixedWidth(140);
@@ -281,10 +281,25 @@ void TfrmJcYe3_fz::StringGrid1SetEditText(int col, int row, const QString&) {
     StringGrid1->invalidateGrid();
 }
 
+bool TfrmJcYe3_fz::takesNoEntry(int col, int row) const {
+    return row >= kFirstSubjectRow && !Columns.withQty && Columns.withCurrency &&
+           IsAuxQuantityColumn(col) && AuxRowWithoutCurrency(*StringGrid1, row);
+}
+
 void TfrmJcYe3_fz::StringGrid1SelectCell(int col, int row, bool& canSelect) {
     canSelect = row >= kFirstSubjectRow && IsAuxValueColumn(col);
     if (Account.january() && col > acol::YearStart) canSelect = false;
     if (Columns.amountsOnly() && IsAuxQuantityColumn(col)) canSelect = false;
+    if (!canSelect) return;
+    // The cursor may rest on a cell that takes no entry (the keys there are refused with
+    // their message), but the editor, which the grid always shows, does not open on it.
+    if (takesNoEntry(col, row) && StringGrid1->hasOption(vcl::goEditing)) {
+        editingHeld_ = true;
+        StringGrid1->setOptions(SearchingGridOptions());
+    } else if (!takesNoEntry(col, row) && editingHeld_) {
+        editingHeld_ = false;
+        StringGrid1->setOptions(EntryGridOptions());
+    }
 }
 
 void TfrmJcYe3_fz::StringGrid1KeyDown(int& key, vcl::ShiftState) {
@@ -356,9 +371,10 @@ void TfrmJcYe3_fz::StringGrid1KeyUp(int& key, vcl::ShiftState) {
 
 void TfrmJcYe3_fz::StringGrid1Click() {
     const int row = StringGrid1->row(), col = StringGrid1->col();
-    if (row >= kFirstSubjectRow && col >= acol::YearStartQty &&
-        StringGrid1->options() != EntryGridOptions())
-        StringGrid1->setOptions(EntryGridOptions());
+    if (row < kFirstSubjectRow || col < acol::YearStartQty) return;
+    editingHeld_ = takesNoEntry(col, row);
+    const vcl::GridOptions wanted = editingHeld_ ? SearchingGridOptions() : EntryGridOptions();
+    if (StringGrid1->options() != wanted) StringGrid1->setOptions(wanted);
 }
 
 void TfrmJcYe3_fz::StringGrid1Enter() { ActivateFirstLayout(); }
@@ -445,7 +461,11 @@ void TfrmJcYe3_fz::FormClose() {
 
 QString TfrmJcYe3_fz::CellText(int col, int row) const {
     const std::string text = gbk::trim(StringGrid1->cell(col, row));
-    if (row >= kAuxTotalRow && IsAuxValueColumn(col) && !text.empty() && ReadsAsNumber(text))
+    // A heading over one column of a pair is padded with blanks towards the other (hidden)
+    // column; drawn centred in its own column it shows whole without them.
+    if (row < kAuxTotalRow) return q(text);
+    if (takesNoEntry(col, row)) return QString();
+    if (IsAuxValueColumn(col) && !text.empty() && ReadsAsNumber(text))
         return q(gbk::trim(
             num::formatN(num::parse(text).value_or(0), IsAuxQuantityColumn(col) ? 4 : 2, 12)));
     return q(StringGrid1->cell(col, row));

@@ -116,6 +116,11 @@ protected:
 private:
     bool loading_ = false;
     bool tidying_ = false;
+    // Editing is off while the cursor stands on a cell that takes no entry (below).
+    bool editingHeld_ = false;
+    // The second-value cell of a subject without foreign currency, among subjects that have
+    // one: nothing shows in it and it takes nothing, so no editor opens there.
+    bool takesNoEntry(int col, int row) const;
     int choice() const;
     bool noSubjects() const;
     void reload();

@@ -160,15 +160,21 @@ void TStringGrid::keyPressEvent(QKeyEvent* ke) {
     const bool downKept = runKeyDown(vk, shift);
     const char32_t typed = keyCharOf(ke);
     // A character typed on a cell opens the editor, which receives it (its key-press
-    // handler then sees the editor's caret and selection).
+    // handler then sees the editor's caret and selection). A character the handler drops
+    // types nothing, so the editor it opened goes again: a read-only cell stays closed.
     if (typed != 0 && typed != 13 && typed != 27 && typed != 9 && (typed >= 32 || typed == 8) &&
         !(shift & ssCtrl) && canEditCurrent()) {
+        const int c = col_, r = row_;
         showEditor(true);
         if (editorShown_) {
             const EditorChangeScope keyed(this, EditorChange::Keyed);
             char32_t ch = typed;
             if (onKeyPress) onKeyPress(ch);
-            if (ch == 0) return;
+            if (ch == 0) {
+                if (editorShown_ && editor_->editCol == c && editor_->editRow == r)
+                    hideEditor(true);
+                return;
+            }
             if (ch == 8) {
                 editor_->backspace();
             } else {

@@ -3,11 +3,14 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QShowEvent>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <algorithm>
 #include <cmath>
 
 #include "core/MyPubStatus.h"
@@ -154,10 +157,28 @@ void TfrmZt_search::FormShow() {
     QStringList text;
     for (const auto& l : lines) text << QString::fromStdString(l);
     Memo1->setPlainText(text.join(QLatin1Char('\n')));
+    // The box is as wide and its memo as high as the hint needs: each line whole on one line of
+    // its own, laid out in the memo's font as the memo lays it out (the design's sizes held a
+    // narrower font).
+    const qreal margin = Memo1->document()->documentMargin();
+    qreal widest = 0, high = 0;
+    for (const QString& line : text) {
+        QTextLayout layout(line, Memo1->font());
+        layout.beginLayout();
+        QTextLine laid = layout.createLine();
+        laid.setLineWidth(1e6);
+        layout.endLayout();
+        widest = std::max(widest, laid.naturalTextWidth());
+        high += laid.height();
+    }
+    // One pixel more for the caret the memo keeps room for at the end of a line.
+    const int grow = std::max(0, int(std::ceil(widest + 2 * margin)) + 1 - Memo1->width());
     const int lineHeight = int(std::ceil(memoDesignHeight_ / 3.0));
-    Memo1->resize(Memo1->width(), lineHeight * int(lines.size()));
-    GroupBox1->resize(GroupBox1->width(), Memo1->geometry().bottom() + 1 + 5);
-    setFixedSize(width(), GroupBox1->height() + 5);
+    Memo1->resize(Memo1->width() + grow,
+                  std::max(lineHeight * int(lines.size()), int(std::ceil(high + 2 * margin))));
+    edtZT_filter->resize(edtZT_filter->width() + grow, edtZT_filter->height());
+    GroupBox1->resize(GroupBox1->width() + grow, Memo1->geometry().bottom() + 1 + 5);
+    setFixedSize(width() + grow, GroupBox1->height() + 5);
 }
 
 void TfrmZt_search::edtZT_filterChange() {

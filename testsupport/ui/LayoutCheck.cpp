@@ -1,9 +1,11 @@
 #include "testsupport/ui/LayoutCheck.h"
 
+#include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QPaintDevice>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
+#include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QAbstractSlider>
@@ -233,6 +235,33 @@ void checkScrollsSideways(const QWidget* w, const QString& window,
     out.push_back({window, controlName(w),
                    QStringLiteral("help text scrolls sideways by %1 px (box %2)")
                        .arg(bar->maximum())
+                       .arg(sizeText(w->size()))});
+}
+
+// A read-only text without a vertical scroll bar shows all of its lines: one that runs past the
+// bottom (a line wrapped in a memo sized for one line each) is cut where no bar reaches it.
+void checkCutAtTheBottom(const QWidget* w, const QString& window,
+                         std::vector<LayoutOffender>& out) {
+    const auto* plain = qobject_cast<const QPlainTextEdit*>(w);
+    const auto* rich = qobject_cast<const QTextEdit*>(w);
+    if (!((plain && plain->isReadOnly()) || (rich && rich->isReadOnly()))) return;
+    const auto* area = static_cast<const QAbstractScrollArea*>(w);
+    if (area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) return;
+    QTextDocument* doc = plain ? plain->document() : rich->document();
+    qreal need = doc->documentMargin();
+    if (plain) {
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            need += doc->documentLayout()->blockBoundingRect(b).height();
+    } else {
+        need = doc->size().height();
+    }
+    const int shown = area->viewport()->height();
+    if (need <= shown + 1) return;
+    out.push_back({window, controlName(w),
+                   QStringLiteral("help text needs %1 px high where %2 px show, with no scroll bar "
+                                  "(box %3)")
+                       .arg(int(std::ceil(need)))
+                       .arg(shown)
                        .arg(sizeText(w->size()))});
 }
 
@@ -494,6 +523,7 @@ void checkChildren(const QWidget* parent, const QWidget* window, const QString& 
             }
         }
         checkScrollsSideways(w, name, out);
+        checkCutAtTheBottom(w, name, out);
         if (box || coversText(w)) seen.push_back({w, box});
         // The controls inside a control (a radio group's buttons, a panel's labels), and
         // those on a scrolling window's content.

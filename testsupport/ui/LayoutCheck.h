@@ -5,11 +5,12 @@
 // margins left out of the room), no such text runs into a visible sibling, under a control
 // that hides it (an edit, a list, a progress bar) or past the edge of the panel that holds
 // it, a read-only text (a help text) wraps rather than scrolling sideways (unless the window
-// gave it a horizontal scroll bar: kit::scrollSideways), the texts a grid draws into its heading
-// rows and fixed columns (and into every cell of a grid whose columns grow to their texts) reach no
-// further than their cells, no control reaches past the window's edge or, on a scrolling window,
-// past its view sideways, and the window itself lies inside the screen's available area. A message
-// box lies on the screen, centred on the window that asked for it.
+// gave it a horizontal scroll bar: kit::scrollSideways) and, without a vertical scroll bar, shows
+// all of its lines, the texts a grid draws into its heading rows and fixed columns (and into every
+// cell of a grid whose columns grow to their texts) reach no further than their cells, no control
+// reaches past the window's edge or, on a scrolling window, past its view sideways, and the window
+// itself lies inside the screen's available area. A message box lies on the screen, centred on
+// the window that asked for it.
 //
 // It measures; it knows nothing of any window. Each offender names the window, the control
 // (its component name, or its class and text when it has none) and the sizes involved, so

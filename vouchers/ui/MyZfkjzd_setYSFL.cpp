@@ -316,7 +316,13 @@ void TfrmZfkjzd_setYSFL::SetUpSetYsflGrids(int kind) {
 
 void TfrmZfkjzd_setYSFL::ClearSetYsflGrids(int kind) {
     if (kind == 1 || kind == 12 || kind == 123) ClearRuleList(*StrGrd_zy);
-    if (kind == 2 || kind == 12 || kind == 123) ClearRuleLines(*StringGrid1);
+    if (kind == 2 || kind == 12 || kind == 123) {
+        // A list standing over a line belongs to the lines emptied here: it goes without writing,
+        // now and when the keyboard leaves it later, so the lines loaded next show as stored.
+        for (QComboBox* c : {cmbFX, cmbFX2}) c->hide();
+        listRow_ = -1;
+        ClearRuleLines(*StringGrid1);
+    }
     if (kind == 3 || kind == 123) ClearGroupGrid(*StrGrd_km);
     StrGrd_zy->invalidateGrid();
     StringGrid1->invalidateGrid();

@@ -20,6 +20,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
 #include <functional>
 #include <map>
@@ -39,12 +40,15 @@
 #include "core/MyPubStatus.h"
 #include "core/ui/MyFit2Screen.h"
 #include "monthend/ui/MonthEndWindows.h"
+#include "opening/ui/MyJcYe3_fz.h"
 #include "opening/ui/OpeningWindows.h"
 #include "platform/base/MessageSink.h"
+#include "platform/db/Database.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/WindowKit.h"
 #include "printexport/ui/PrintExportWindows.h"
 #include "reports/ui/ReportWindows.h"
@@ -347,6 +351,57 @@ TEST_F(WindowLayout, TheCleanupDoneBoxOpensOnItsWindowWhenNoWindowIsActive) {
     settle(5);
 }
 
+// 录入辅助科目的初始余额 shows the headings of its value columns in one of three choices ([显示]
+// 数量外币列, 金额列, 都显示), offered only for an account whose subjects carry quantities or a
+// foreign currency in a set started after January: the windows of the test above have neither,
+// so these headings are looked at here. Each choice clicked keeps every heading whole.
+TEST_F(WindowLayout, TheAuxiliaryOpeningsKeepTheirHeadingsWholeInEachColumnChoice) {
+    NewAccountSet n;
+    n.name = "乙账套";
+    n.beginYear = 2024;
+    n.beginMonth = 4;
+    n.unitName = "某某科技有限公司";
+    n.kjgs = "433333";
+    n.zdbh = 51;
+    n.systemEntry = "51    小企业会计准则(小规模、一般)";
+    const int64_t id = CreateAccountSet(n);
+    ASSERT_GT(id, 0) << rec.lastText();
+    const std::string dbName = "cw" + std::to_string(id) + ".mdb";
+    db::Database set(SysDataDir + dbName);
+    set.exec(
+        "insert into fzkmGL (bh, mc, py, sx, dwmc, wbMC) values (1, '工行户', 'ghh', 0, null, "
+        "null), "
+        "(1, '美元户', 'myh', 1, null, '美元'), (3, '钢材', 'gc', 0, '吨', null)");
+    const struct {
+        const char* code;
+        const char* name;
+        const char* attrName;
+        int attr;
+    } accounts[] = {{"1002", "银行存款", "日记账", 2}, {"1403", "原材料", "实物加数量", 4}};
+    std::vector<LayoutOffender> offenders;
+    for (const auto& a : accounts) {
+        TfrmJcYe3_fz w;
+        w.Prepare({n.name,
+                   {dbName, a.code, a.name, "借", a.attrName, std::to_string(a.attr), a.attr,
+                    n.beginYear, n.beginMonth}});
+        w.show();
+        settle();
+        ASSERT_TRUE(w.rdoGrpDspSLJE->isVisible()) << a.name;
+        for (int choice : {0, 1, 2}) {
+            QTest::mouseClick(w.rdoGrpDspSLJE->button(choice), Qt::LeftButton);
+            settle(5);
+            ASSERT_EQ(w.rdoGrpDspSLJE->itemIndex(), choice);
+            const QString what = QStringLiteral("%1, %2").arg(
+                QString::fromUtf8(a.name), w.rdoGrpDspSLJE->button(choice)->text());
+            for (const LayoutOffender& o : CheckLayout(&w))
+                offenders.push_back({what + QStringLiteral(" (") + o.window + QStringLiteral(")"),
+                                     o.control, o.fault});
+        }
+    }
+    EXPECT_TRUE(offenders.empty()) << "on " << screenName().toStdString() << ":\n"
+                                   << DescribeOffenders(offenders);
+}
+
 // Windows that do not place themselves open centred on the screen's available area, also
 // those whose layouts make them larger than the size they set for themselves.
 TEST_F(WindowLayout, WindowsThatDoNotPlaceThemselvesOpenCentred) {
@@ -457,6 +512,17 @@ TEST(LayoutCheck, FindsEachFaultOnItsControlAndNothingElse) {
              m->setPlainText(
                  QStringLiteral("●【固定资产】属性对核算的影响与其他属性类似。其特殊之处是："));
              m->setGeometry(10, 150, 120, 60);
+         }},
+        // Three help lines in a memo without scroll bars, one line high: two are cut.
+        {"a help text cut at its bottom", "Memo1",
+         [](QWidget& w) {
+             auto* m = new QPlainTextEdit(&w);
+             m->setObjectName(QStringLiteral("Memo1"));
+             m->setReadOnly(true);
+             m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             m->setPlainText(QStringLiteral("1) 录入账套名称的一部分\n2) 回车即返回\n3) 清空"));
+             m->setGeometry(10, 150, 200, QFontMetrics(m->font()).lineSpacing() + 8);
          }},
         // A table in columns of blanks, given a horizontal scroll bar by its window.
         {"a help text whose window gave it a horizontal scroll bar", nullptr,

@@ -208,6 +208,72 @@ TEST_F(SheetWindows, BalanceExportInTheChosenLayout) {
     EXPECT_EQ(frmScJdy2Set->edtTitle->text(), QStringLiteral("余额表"));
 }
 
+// The balance table exported as the user clicks: the hint "正在导出数据，请稍候......" shows
+// while the sheet is written and is gone when the user is told how it ended, "导出完毕！" or
+// "导出失败！" (a folder standing where the file goes); no message shows over it.
+TEST_F(SheetWindows, TheExportHintGoesWhenTheExportEnds) {
+    book("样例");
+    TfrmScJdy2 w;
+    showActive(w);
+    w.edtY1->setText(QStringLiteral("2024"));
+    w.edtM1->setText(QStringLiteral("3"));
+    w.rdoMX->click();
+    QTest::mouseClick(w.lstZT->viewport(), Qt::LeftButton, {},
+                      w.lstZT->visualItemRect(w.lstZT->item(0)).center());
+    ASSERT_GT(w.StringGrid1->rowCount(), 2);
+    // What the user reads on each message, and whether the hint stood under it.
+    struct HintUnderMessages : MessageSink {
+        QLabel* hint = nullptr;
+        MessageSink* next = nullptr;
+        std::vector<std::string> seen;
+        MsgAnswer show(const std::string& title, const std::string& text,
+                       MsgButtons buttons) override {
+            seen.push_back(text.substr(0, text.find('\n')) +
+                           (hint->isVisible() ? " over the hint" : ""));
+            return next->show(title, text, buttons);
+        }
+    } messages;
+    messages.hint = w.lblLoading;
+    messages.next = &rec;
+    ScopedMessageSink watching(messages);
+    // Whether the hint was shown on the way.
+    struct Shown : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            seen = seen || e->type() == QEvent::Show;
+            return false;
+        }
+    } shown;
+    w.lblLoading->installEventFilter(&shown);
+    const std::string file = exportFolder + "/样例_2024年3月_借贷余一览表.xlsx";
+    const struct {
+        const char* what;
+        bool folderInTheWay;
+        std::string said;
+    } cases[] = {
+        {"exported", false, "导出完毕！"},
+        {"failed", true, "导出失败！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        if (c.folderInTheWay) fs::create_directory(file);
+        messages.seen.clear();
+        shown.seen = false;
+        onModal([](QWidget* f) {
+            QTest::mouseClick(static_cast<TfrmScJdy2Set*>(f)->btnYes, Qt::LeftButton);
+        });
+        QTest::mouseClick(w.btnToXLS, Qt::LeftButton);
+        EXPECT_TRUE(shown.seen) << "the hint showed while the sheet was written";
+        ASSERT_FALSE(messages.seen.empty());
+        EXPECT_EQ(messages.seen.back(), c.said);
+        for (const std::string& m : messages.seen)
+            EXPECT_EQ(m.find("over the hint"), std::string::npos) << m;
+        EXPECT_FALSE(w.lblLoading->isVisible());
+    }
+    fs::remove_all(file);
+}
+
 TEST_F(SheetWindows, BalancePreviewAsTheUserClicksShowsTheTableOnOnePageAndPrintsItToPdf) {
     if (!wb::libreOfficeAvailable()) GTEST_SKIP() << "the preview's PDF is made by LibreOffice";
     book("样例");

@@ -14,7 +14,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
-#include "ListOverCell.h"
 #include "RuleWindowFixture.h"
 #include "core/IniKeys.h"
 #include "monthend/datacheck/DataCheck.h"
@@ -27,6 +26,7 @@
 #include "platform/vcl/UpDown.h"
 #include "shell/ui/MyMain.h"
 #include "testsupport/ui/LayoutCheck.h"
+#include "testsupport/ui/ListOverCell.h"
 #include "testsupport/ui/UserInput.h"
 #include "vouchers/VoucherGridLine.h"
 #include "vouchers/ui/MyPzSr.h"

@@ -1,6 +1,6 @@
 // The lists laid over a grid cell in 自定义检查 and in the rule editor's 自定义类, chosen from as a
 // user chooses: a click on the item, a press on the cell slid onto the item, Down and Enter in
-// the dropped list, Down in the closed one. Keys typed after the choice change no cell a list
+// the dropped list, the arrows in the closed one. Keys typed after the choice change no cell a list
 // fills, and what 保存 stores is what was chosen, read back from the set's database.
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 
-#include "ListOverCell.h"
 #include "RuleWindowFixture.h"
 #include "monthend/ui/MonthEndWindows.h"
 #include "monthend/ui/MyJcAutoPz.h"
@@ -22,6 +21,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "testsupport/ui/ListOverCell.h"
 #include "testsupport/ui/RealPointer.h"
 #include "testsupport/ui/UserInput.h"
 
@@ -67,7 +67,7 @@ TEST_F(PickerChoice, TheCustomChecksStoreTheLimitChosenWhateverIsTypedAfter) {
         {Way::Click, 2, 1},
         {Way::Slide, 3, 3},
         {Way::KeysInDroppedList, 4, 2},
-        {Way::DownInClosedList, 1, 0},
+        {Way::ArrowsInClosedList, 1, 0},
     };
     std::string expected;
     int row = 0;
@@ -114,7 +114,7 @@ TEST_F(PickerChoice, TheCustomRuleStoresTheAccountsChosenWhateverIsTypedAfter) {
             {Way::Click, wages, "?cw(5602001,2)*0.02"},
             {Way::Slide, fee, "?cw(2211006,2)"},
             {Way::KeysInDroppedList, wages + 1, "1"},
-            {Way::DownInClosedList, 1, "2"},
+            {Way::ArrowsInClosedList, 1, "2"},
         };
         int row = 0;
         for (const auto& l : lines) {

@@ -6,7 +6,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
-#include "ListOverCell.h"
 #include "RuleWindowFixture.h"
 #include "monthend/ui/MonthEndWindows.h"
 #include "monthend/ui/MyJcAutoPz.h"
@@ -16,6 +15,7 @@
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "shell/ui/MyMain.h"
+#include "testsupport/ui/ListOverCell.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 
-#include "ListOverCell.h"
 #include "RuleWindowFixture.h"
 #include "monthend/ui/MyJcAutoPz.h"
 #include "monthend/ui/MyJcAutoPz_set.h"
@@ -17,6 +16,7 @@
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "shell/ui/MySelectKm2.h"
+#include "testsupport/ui/ListOverCell.h"
 #include "testsupport/ui/UserInput.h"
 
 namespace {

@@ -1,7 +1,9 @@
 // The auxiliary entry TfrmJcYe3_fz: its columns for quantities, currencies or amounts only,
 // what a row that is off shows, the refusal of the currency column of a row without
 // currency, the January pair, and the save with the entry window reloading afterwards.
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <cmath>
 
@@ -173,7 +175,55 @@ TEST_F(AuxWindow, TheCurrencyColumnOfARowWithoutCurrencyTakesNothing) {
         << "its quantity columns stay as they were";
 }
 
-TEST_F(AuxWindow, APasteMarksItsRowForTheSaveOrIsRefusedInACurrencyCellWithoutCurrency) {
+// A bank account whose first subject by name, 工行户, has no foreign currency: the cursor stands
+// on its 外币 cell when the window shows and again after 保存 (by its key, the keyboard staying
+// in the grid) reloads the grid. Nothing shows there and no cell editor opens (the stored 0
+// included); a digit typed there is refused with its message, and Right goes on to its 总金额,
+// where the editor opens as ever.
+TEST_F(AuxWindow, TheCurrencyCellOfASubjectWithoutCurrencyNeverShowsAnEditor) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 4});
+    chart(d);
+    const int64_t plain = subject(d, 1, "工行户");
+    subject(d, 1, "美元户", 1, "", "美元");
+    opening(d, {.month = 4, .kjdm = "1002", .fzdm1 = plain, .kjsx = 2, .ncJE = 9, .JE = 9});
+    handOver("1002", "银行存款", 2, 4);
+    TfrmJcYe3_fz w;
+    showActive(w);
+    vcl::TStringGrid* g = w.StringGrid1;
+    const int row = rowOf(w, "工行户");
+    ASSERT_EQ(row, kFirstSubjectRow);
+    const auto onItsCurrencyCell = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(int(acol::YearStartQty), row));
+        EXPECT_FALSE(g->editorMode());
+        EXPECT_FALSE(g->editor() && g->editor()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), g);
+        EXPECT_TRUE(w.CellText(acol::YearStartQty, row).isEmpty()) << "nothing shows";
+    };
+    onItsCurrencyCell("shown");
+    // The row's year-start amount typed where the user clicks, and 保存 by its key, the keyboard
+    // staying in the grid (the row left off balance is saved on the answer Yes).
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, acol::YearStart, row));
+    ASSERT_TRUE(g->editorMode());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("30"));
+    PressKey(g->editor(), Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return rec.lastText() == "保存完毕"; })) << rec.lastText();
+    ASSERT_EQ(g->cell(acol::YearStartQty, row), "0") << "the stored figure is loaded";
+    onItsCurrencyCell("after 保存");
+    rec.shown.clear();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    EXPECT_EQ(rec.lastText(), "该行无外币，不能在外币列录入！");
+    EXPECT_EQ(g->cell(acol::YearStartQty, row), "0");
+    EXPECT_FALSE(g->editorMode());
+    g->setCell(acol::Mark, row, "");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(g->col(), acol::YearStart);
+    ASSERT_TRUE(g->editorMode());
+    EXPECT_EQ(g->editor()->text(), QStringLiteral("30"));
+    EXPECT_EQ(QApplication::focusWidget(), g->editor());
+}
+
+TEST_F(AuxWindow, APasteMarksItsRowForTheSaveOrIsNotTakenInACurrencyCellWithoutCurrency) {
     db::Database d = addSet({.mc = "甲账套", .beginMonth = 4});
     chart(d);
     const int64_t usd = subject(d, 1, "美元户", 1, "", "美元");
@@ -183,8 +233,15 @@ TEST_F(AuxWindow, APasteMarksItsRowForTheSaveOrIsRefusedInACurrencyCellWithoutCu
     TfrmJcYe3_fz w;
     showActive(w);
     const int plain = rowOf(w, "人民币户");
-    pasteInto(w.StringGrid1, acol::YearStartQty, plain, QStringLiteral("7"));
-    EXPECT_EQ(rec.lastText(), "该行无外币，不能在外币列录入！");
+    // The currency cell of the row without currency opens no editor to paste into: Ctrl+V there
+    // writes nothing (and the key is dropped without a word).
+    w.StringGrid1->setFocus();
+    ASSERT_TRUE(w.StringGrid1->setCurrent(acol::YearStartQty, plain));
+    ASSERT_FALSE(w.StringGrid1->editorMode());
+    QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_FALSE(w.StringGrid1->editorMode());
+    EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
     EXPECT_EQ(w.StringGrid1->cell(acol::YearStartQty, plain), "2");
     EXPECT_EQ(w.StringGrid1->cell(acol::Mark, plain), "");
     EXPECT_EQ(w.StringGrid1->cell(acol::YearStartQty, kAuxTotalRow), "2");

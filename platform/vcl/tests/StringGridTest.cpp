@@ -201,6 +201,56 @@ TEST_F(GridTest, AKeyTheKeyDownHandlerSwallowsOrTurnsIsNotTheEditorsAnyMore) {
     EXPECT_EQ(grid->cell(2, 1), "0");
 }
 
+// An editing grid whose window keeps column 3 read only (its key-press handler drops every
+// character there but Backspace, Enter and Esc) and refuses "!" anywhere with a word: a dropped
+// character typed on a closed cell opens no editor, leaves the cell as it was and the keyboard
+// with the grid, where Left then moves the cursor; a character let through opens the editor.
+TEST_F(GridTest, ACharacterTheKeyPressHandlerDropsOpensNoEditor) {
+    RecordingSink rec;
+    ScopedMessageSink scope{rec};
+    grid->setOptions(grid->options() | goEditing);
+    grid->setCell(3, 1, "500");
+    grid->setCell(2, 1, "70");
+    grid->onKeyPress = [this](char32_t& k) {
+        if (k == 8 || k == 13 || k == 27) return;
+        if (k == '!') {
+            k = 0;
+            ShowMsg("请先选中该行");
+        } else if (grid->col() == 3) {
+            k = 0;
+        }
+    };
+    const struct {
+        const char* what;
+        int col;
+        QString typed;
+        const char* said;
+    } dropped[] = {
+        {"a digit on the read-only column", 3, QStringLiteral("5"), ""},
+        {"a letter and a blank on the read-only column", 3, QStringLiteral("a "), ""},
+        {"a character refused with a word", 2, QStringLiteral("!"), "请先选中该行"},
+    };
+    for (const auto& c : dropped) {
+        SCOPED_TRACE(c.what);
+        rec.shown.clear();
+        ASSERT_TRUE(grid->setCurrent(c.col, 1));
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        EXPECT_FALSE(grid->editorMode());
+        EXPECT_FALSE(grid->editor() && grid->editor()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(grid->cell(3, 1), "500");
+        EXPECT_EQ(grid->cell(2, 1), "70");
+        EXPECT_EQ(rec.lastText(), c.said);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        EXPECT_EQ(grid->col(), c.col - 1) << "Left moves the cursor, not an editor's caret";
+    }
+    ASSERT_TRUE(grid->setCurrent(2, 1));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("8"));
+    EXPECT_TRUE(grid->editorMode());
+    EXPECT_EQ(grid->cell(2, 1), "8");
+}
+
 TEST_F(GridTest, EnterMovesOnToTheNextCellAndRow) {
     grid->setOptions(grid->options() | goEditing | goAlwaysShowEditor);
     grid->setEnterAction(EnterAction::NextCell);

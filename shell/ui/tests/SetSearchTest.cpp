@@ -1,8 +1,13 @@
 // The account-set search over a window's selector and the hidden lists kept with it.
 #include <gtest/gtest.h>
 
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QListWidget>
@@ -101,6 +106,28 @@ TEST_F(SetSearch, TypingNarrowsTheSelectorAndItsPeriodListsInStep) {
     // ↓ closes the box at once.
     vcl::sendVirtualKey(box->edtZT_filter, vcl::VK_DOWN);
     EXPECT_FALSE(box->isVisible());
+}
+
+// The box brought up over a window's selector shows its three help lines whole, each on a line of
+// its own and all of them inside the memo, which has no scroll bars.
+TEST_F(SetSearch, TheHelpLinesShowWhole) {
+    ComboHost host;
+    host.show();
+    TfrmZt_search* box = open(&host);
+    QPlainTextEdit* memo = box->Memo1;
+    QTextDocument* doc = memo->document();
+    ASSERT_EQ(doc->blockCount(), 3);
+    qreal bottom = doc->documentMargin();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        SCOPED_TRACE(b.text().toStdString());
+        EXPECT_EQ(b.layout()->lineCount(), 1) << "the line wraps";
+        const qreal natural = b.layout()->lineAt(0).naturalTextWidth();
+        EXPECT_LE(natural, memo->viewport()->width() - 2 * doc->documentMargin());
+        bottom += doc->documentLayout()->blockBoundingRect(b).height();
+    }
+    EXPECT_LE(bottom, memo->viewport()->height()) << "the last line is cut";
+    EXPECT_TRUE(box->rect().contains(memo->geometry().translated(box->GroupBox1->pos())));
+    EXPECT_TRUE(box->GroupBox1->rect().contains(memo->geometry()));
 }
 
 TEST_F(SetSearch, ACheckListLosesItsTicksAndAWindowWithoutSelectorIsLeftAlone) {

@@ -55,67 +55,6 @@ protected:
     }
 };
 
-// The keyboard is where the user left it: a key typed reaches that control.
-QWidget* keyboard() { return QApplication::focusWidget(); }
-
-struct Choosing {
-    const char* how;
-    // Brings up the list over the cell and moves its choice to Text.
-    std::function<void(vcl::TStringGrid*, int col, int row, QComboBox*, const QString&)> choose;
-};
-
-// Moves the highlight of a list (dropped or not) to Text with the arrow keys, as many as it
-// takes.
-void arrowTo(QComboBox* list, const QString& text) {
-    const int wanted = list->findText(text);
-    ASSERT_GE(wanted, 0) << text.toStdString();
-    QAbstractItemView* items = list->view();
-    const auto at = [&] {
-        return items->isVisible() ? items->currentIndex().row() : list->currentIndex();
-    };
-    for (int i = 0; i < list->count() && at() != wanted; ++i)
-        PressKey(keyboard(), at() < wanted ? Qt::Key_Down : Qt::Key_Up);
-    ASSERT_EQ(at(), wanted);
-}
-
-const Choosing kChoosing[] = {
-    {"a click on the item",
-     [](vcl::TStringGrid* g, int col, int row, QComboBox* list, const QString& text) {
-         clickCell(g, col, row);
-         ASSERT_NO_FATAL_FAILURE(waitDropped(list));
-         clickItem(list, text);
-     }},
-    {"a press slid onto the item",
-     [](vcl::TStringGrid* g, int col, int row, QComboBox* list, const QString& text) {
-         QTest::mousePress(g->viewport(), Qt::LeftButton, {}, cellCentre(g, col, row));
-         QAbstractItemView* items = list->view();
-         ASSERT_NO_FATAL_FAILURE(waitDropped(list));
-         const QPoint at = itemPoint(list, text);
-         QTest::mouseMove(items->viewport(), at);
-         // The stroke takes the hand longer than a double click: the release chooses.
-         QTest::qWait(QApplication::doubleClickInterval() + 50);
-         QTest::mouseRelease(items->viewport(), Qt::LeftButton, {}, at);
-         ASSERT_TRUE(QTest::qWaitFor([items] { return !items->isVisible(); }));
-     }},
-    {"Down and Enter in the dropped list",
-     [](vcl::TStringGrid* g, int col, int row, QComboBox* list, const QString& text) {
-         clickCell(g, col, row);
-         ASSERT_NO_FATAL_FAILURE(waitDropped(list));
-         arrowTo(list, text);
-         PressKey(keyboard(), Qt::Key_Return);
-         ASSERT_FALSE(list->view()->isVisible());
-     }},
-    {"the arrow keys in the closed list",
-     [](vcl::TStringGrid* g, int col, int row, QComboBox* list, const QString& text) {
-         clickCell(g, col, row);
-         ASSERT_NO_FATAL_FAILURE(waitDropped(list));
-         PressKey(keyboard(), Qt::Key_Escape);
-         ASSERT_FALSE(list->view()->isVisible());
-         ASSERT_EQ(keyboard(), list);
-         arrowTo(list, text);
-     }},
-};
-
 struct Leaving {
     const char* how;
     std::function<void(TfrmZfkjzd_setYSFL&, int row)> leave;
@@ -137,31 +76,21 @@ TEST_F(BudgetRuleDirections, EachWayOfChoosingAndLeavingWritesTheCellPressedOnAn
     ASSERT_NO_FATAL_FAILURE(modifyFirstRule());
     ASSERT_EQ(directions(), (Texts{"借/借", "贷/贷", "/", "/"}));
     struct Case {
-        const Choosing& choosing;
+        Way way;
         const Leaving& leaving;
         int col, row;
         QString text;
         Texts after;
     } cases[] = {
-        {kChoosing[0],
-         kLeaving[0],
-         ysfl::Jd,
-         2,
-         QStringLiteral("贷"),
-         {"贷/借", "贷/贷", "/", "/"}},
-        {kChoosing[1],
-         kLeaving[1],
-         ysfl::Jd2,
-         2,
-         QStringLiteral("贷"),
-         {"贷/贷", "贷/贷", "/", "/"}},
-        {kChoosing[2],
+        {Way::Click, kLeaving[0], ysfl::Jd, 2, QStringLiteral("贷"), {"贷/借", "贷/贷", "/", "/"}},
+        {Way::Slide, kLeaving[1], ysfl::Jd2, 2, QStringLiteral("贷"), {"贷/贷", "贷/贷", "/", "/"}},
+        {Way::KeysInDroppedList,
          kLeaving[2],
          ysfl::Jd,
          3,
          QStringLiteral("借或贷"),
          {"贷/贷", "借或贷/贷", "/", "/"}},
-        {kChoosing[3],
+        {Way::ArrowsInClosedList,
          kLeaving[0],
          ysfl::Jd2,
          3,
@@ -169,10 +98,10 @@ TEST_F(BudgetRuleDirections, EachWayOfChoosingAndLeavingWritesTheCellPressedOnAn
          {"贷/贷", "借或贷/借", "/", "/"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.choosing.how) + ", left by " + c.leaving.how);
+        SCOPED_TRACE(std::string(nameOf(c.way)) + ", left by " + c.leaving.how);
         QComboBox* list = listOf(c.col);
         g->setCell(ysfl::Mark, c.row, "");
-        ASSERT_NO_FATAL_FAILURE(c.choosing.choose(g, c.col, c.row, list, c.text));
+        ASSERT_NO_FATAL_FAILURE(chooseFrom(g, c.col, c.row, list, c.text, c.way));
         // The list stands over the cell with the keyboard, the choice already in the cell; a
         // key typed goes to the list.
         EXPECT_TRUE(list->isVisible());
@@ -235,6 +164,35 @@ TEST_F(BudgetRuleDirections, SaveByItsKeyWhileTheListStandsStoresTheChoice) {
     EXPECT_EQ(storedLines(1), (Texts{"借 500102 借 710101010201", "借或贷 100201 贷 800102"}));
     clickCell(g, ysfl::Account, 2);
     EXPECT_EQ(directions(), (Texts{"借/借", "借或贷/贷", "/", "/"}));
+}
+
+// A third line with a financial side and a 预算方向 but no budget account, the direction chosen
+// from its list, and 保存 pressed by its key while the list stands over that cell: the grid then
+// shows the rule as stored and read back (a direction without its budget account is not shown),
+// the same as after the rule is clicked again.
+TEST_F(BudgetRuleDirections, SaveByItsKeyOverALineWithoutBudgetAccountShowsTheRuleAsStored) {
+    ASSERT_NO_FATAL_FAILURE(modifyFirstRule());
+    const int row = ysfl::FirstRow + 2;
+    ASSERT_NO_FATAL_FAILURE(direction(*w, ysfl::Jd, row, QStringLiteral("借")));
+    goTo(g, ysfl::Account, row);
+    choose("frmSelect2", 1, "500102");
+    press(g, vcl::VK_F5);
+    ASSERT_EQ(g->cell(ysfl::Kjdm, row), "500102");
+    ASSERT_NO_FATAL_FAILURE(
+        chooseFrom(g, ysfl::Jd2, row, w->cmbFX2, QStringLiteral("借"), Way::Click));
+    ASSERT_EQ(directions(), (Texts{"借/借", "贷/贷", "借/借", "/"}));
+    QApplication::setActiveWindow(w.get());
+    rec.shown.clear();
+    PressKey(w->cmbFX2, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return SetYsflMode == 0; })) << rec.lastText();
+    EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+    EXPECT_FALSE(w->cmbFX2->isVisible());
+    EXPECT_EQ(storedLines(1),
+              (Texts{"借 500102 借 710101010201", "贷 100201 贷 800102", "借 500102 借 "}));
+    const Texts shown = directions();
+    EXPECT_EQ(shown, (Texts{"借/借", "贷/贷", "借/", "/"}));
+    clickCell(w->StrGrd_zy, zycol::Summary, 1);
+    EXPECT_EQ(directions(), shown) << "the rule read back";
 }
 
 // A new rule: the keyboard brought by Tab from 关键摘要 into the line grid, whose cursor stands on

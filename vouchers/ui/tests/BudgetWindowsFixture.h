@@ -2,10 +2,8 @@
 // A government-accounting set (the template chart of system 41, an auxiliary subject 办公室)
 // for the budget windows, with the rule window opened on it, its rules and lines read back
 // from the database, and the moves a user makes in it: a picker's row chosen, a cell clicked,
-// text typed into a field.
-#include <QtGui/QGuiApplication>
+// text typed into a field; the lists over the direction cells chosen from as ListOverCell.h does.
 #include <QtTest/QTest>
-#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <memory>
@@ -19,6 +17,7 @@
 #include "shell/ui/MySelect2.h"
 #include "shell/ui/MySelectKm2.h"
 #include "testsupport/TemplateChart.h"
+#include "testsupport/ui/ListOverCell.h"
 #include "testsupport/ui/UserInput.h"
 #include "vouchers/BudgetRules.h"
 #include "vouchers/ui/MyZfkjzd_setYSFL.h"
@@ -49,33 +48,6 @@ inline void choose(const char* picker, int col, const std::string& text) {
 // A click on a cell of a grid.
 inline void clickCell(vcl::TStringGrid* g, int col, int row) {
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, col, row));
-}
-
-// The middle of what shows of item Text in the list Combo dropped.
-inline QPoint itemPoint(QComboBox* combo, const QString& text) {
-    QAbstractItemView* items = combo->view();
-    const QModelIndex item = combo->model()->index(combo->findText(text), 0);
-    items->scrollTo(item);
-    return items->visualRect(item).intersected(items->viewport()->rect()).center();
-}
-
-// The list of Combo dropped by a press, once it is up and has the keys (the window system tells
-// of it a moment later).
-inline void waitDropped(QComboBox* combo) {
-    QWidget* popup = combo->view()->window();
-    ASSERT_TRUE(popup->isVisible()) << combo->objectName().toStdString() << " dropped no list";
-    ASSERT_TRUE(QTest::qWaitFor(
-        [popup] { return QGuiApplication::focusWindow() == popup->windowHandle(); }));
-}
-
-// A click on the item Text of the list Combo dropped; the list closes.
-inline void clickItem(QComboBox* combo, const QString& text) {
-    QAbstractItemView* items = combo->view();
-    ASSERT_GE(combo->findText(text), 0) << text.toStdString() << " not offered";
-    const QPoint at = itemPoint(combo, text);
-    QTest::mouseMove(items->viewport(), at);
-    QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, at);
-    ASSERT_TRUE(QTest::qWaitFor([items] { return !items->isVisible(); })) << "the list stays";
 }
 
 class BudgetWindows : public VoucherWindowTest {

@@ -1,7 +1,8 @@
 #pragma once
 // A list laid over a grid cell, chosen from as a user chooses: the press or click on the cell
-// that drops it, then a click on the item, a stroke from the cell onto the item, Down and Enter
-// in the dropped list, or Down in the closed one.
+// that drops it, then a click on the item, a stroke from the cell onto the item, the arrows and
+// Enter in the dropped list, or the arrows in the closed one; and Enter, which leaves the list for
+// the grid. Items are named by their index, or by their text where the list shows each once.
 #include <gtest/gtest.h>
 
 #include <QtGui/QGuiApplication>
@@ -23,6 +24,9 @@ inline QPoint itemPoint(QComboBox* list, int index) {
     items->scrollTo(item);
     return items->visualRect(item).intersected(items->viewport()->rect()).center();
 }
+inline QPoint itemPoint(QComboBox* list, const QString& text) {
+    return itemPoint(list, list->findText(text));
+}
 
 // The list a press dropped, once it is up and has the keys (the window system tells of it a
 // moment later).
@@ -33,8 +37,36 @@ inline void waitDropped(QComboBox* list) {
         [popup] { return QGuiApplication::focusWindow() == popup->windowHandle(); }));
 }
 
-// The ways a user chooses item Index from the list a cell of the grid brings up.
-enum class Way { Click, Slide, KeysInDroppedList, DownInClosedList };
+// A click on item Index of the dropped list; the list closes.
+inline void clickItem(QComboBox* list, int index) {
+    QAbstractItemView* items = list->view();
+    ASSERT_TRUE(index >= 0 && index < list->count()) << "no item " << index;
+    const QPoint at = itemPoint(list, index);
+    QTest::mouseMove(items->viewport(), at);
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([items] { return !items->isVisible(); })) << "the list stays";
+}
+inline void clickItem(QComboBox* list, const QString& text) {
+    ASSERT_GE(list->findText(text), 0) << text.toStdString() << " not offered";
+    clickItem(list, list->findText(text));
+}
+
+// The highlight of List, dropped or not, moved to item Index with the arrow keys pressed where
+// the keyboard is, as many as it takes.
+inline void arrowTo(QComboBox* list, int index) {
+    ASSERT_TRUE(index >= 0 && index < list->count()) << "no item " << index;
+    QAbstractItemView* items = list->view();
+    const auto at = [&] {
+        return items->isVisible() ? items->currentIndex().row() : list->currentIndex();
+    };
+    for (int i = 0; i < list->count() && at() != index; ++i)
+        PressKey(keyboard(), at() < index ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(at(), index);
+}
+inline void arrowTo(QComboBox* list, const QString& text) { arrowTo(list, list->findText(text)); }
+
+// The ways a user chooses an item from the list a cell of the grid brings up.
+enum class Way { Click, Slide, KeysInDroppedList, ArrowsInClosedList };
 
 inline const char* nameOf(Way way) {
     switch (way) {
@@ -43,9 +75,9 @@ inline const char* nameOf(Way way) {
         case Way::Slide:
             return "a press slid onto the item";
         case Way::KeysInDroppedList:
-            return "Down and Enter in the dropped list";
-        case Way::DownInClosedList:
-            return "Down in the closed list";
+            return "the arrows and Enter in the dropped list";
+        case Way::ArrowsInClosedList:
+            return "the arrow keys in the closed list";
     }
     return "";
 }
@@ -69,30 +101,28 @@ inline void chooseFrom(vcl::TStringGrid* g, int col, int row, QComboBox* list, i
         ASSERT_NO_FATAL_FAILURE(waitDropped(list));
     }
     switch (way) {
-        case Way::Click: {
-            const QPoint at = itemPoint(list, index);
-            QTest::mouseMove(items->viewport(), at);
-            QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, at);
+        case Way::Click:
+            ASSERT_NO_FATAL_FAILURE(clickItem(list, index));
             break;
-        }
         case Way::Slide:
             break;
         case Way::KeysInDroppedList:
-            for (int i = 0; i < list->count() && items->currentIndex().row() != index; ++i)
-                PressKey(keyboard(),
-                         items->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up);
-            ASSERT_EQ(items->currentIndex().row(), index);
+            ASSERT_NO_FATAL_FAILURE(arrowTo(list, index));
             PressKey(keyboard(), Qt::Key_Return);
             break;
-        case Way::DownInClosedList:
+        case Way::ArrowsInClosedList:
             PressKey(keyboard(), Qt::Key_Escape);
             ASSERT_FALSE(items->isVisible());
             ASSERT_EQ(keyboard(), list);
-            ASSERT_EQ(list->currentIndex() + 1, index) << "one Down away";
-            PressKey(list, Qt::Key_Down);
+            ASSERT_NO_FATAL_FAILURE(arrowTo(list, index));
             break;
     }
     ASSERT_TRUE(QTest::qWaitFor([items] { return !items->isVisible(); })) << "the list stays";
+}
+inline void chooseFrom(vcl::TStringGrid* g, int col, int row, QComboBox* list, const QString& text,
+                       Way way) {
+    ASSERT_GE(list->findText(text), 0) << text.toStdString() << " not offered";
+    chooseFrom(g, col, row, list, list->findText(text), way);
 }
 
 // Enter pressed on the list standing over a cell, which leaves it for the grid. Its window is
