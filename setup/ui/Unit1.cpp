@@ -215,8 +215,9 @@ void TForm1::FormShow() {
 void TForm1::FillSetupNotes() {
     const int choice = rdoGrp1 ? rdoGrp1->itemIndex() : -1;
     Memo1->hide();
-    Memo1->setVerticalScrollBarPolicy(choice == -1 || choice == 0 ? Qt::ScrollBarAlwaysOff
-                                                                  : Qt::ScrollBarAsNeeded);
+    // The product notes run past the memo in our fonts, taller than the design's: they take a
+    // scroll bar when they need it rather than lose their last lines.
+    Memo1->setVerticalScrollBarPolicy(choice == 0 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     kit::setLines(Memo1, SetupNotes(choice));
     Memo1->show();
 }
