@@ -15,9 +15,11 @@
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/ButtonKeys.h"
 #include "platform/vcl/Fields.h"
+#include "platform/vcl/FocusMarks.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keyboard.h"
+#include "platform/vcl/Pages.h"
 #include "platform/vcl/WindowPlacement.h"
 
 namespace vcl {
@@ -88,6 +90,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         if (hidingEvent(event->type()) && windowBeingDestroyed(receiver)) return false;
+        pagesBeforeDelivery(receiver, event);
+        focusMarksBeforeDelivery(receiver, event);
         if (keyboardBeforeDelivery(receiver, event)) return true;
         // A window may close and free itself while it handles its own show.
         const bool placing =

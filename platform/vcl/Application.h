@@ -9,8 +9,9 @@
 // this keeps a fault they did not foresee from ending the program and its unsaved work.
 // It is also where every top-level window is placed as it is first shown
 // (WindowPlacement.h), where Enter on a focused button presses it (ButtonKeys.h), where the
-// keyboard goes when the control that has it goes and where a key acts (Keyboard.h), and where
-// the controls of a window being destroyed stop hearing of the focus and the pointer leaving
+// keyboard goes when the control that has it goes and where a key acts (Keyboard.h), where it
+// goes when a window turns its page (Pages.h), how a window shows where it is (FocusMarks.h), and
+// where the controls of a window being destroyed stop hearing of the focus and the pointer leaving
 // them, so none of its handlers runs on its freed members (Forms.h, windowBeingDestroyed).
 #include <QtWidgets/QApplication>
 

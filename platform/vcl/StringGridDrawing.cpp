@@ -128,6 +128,21 @@ void TStringGrid::paintEvent(QPaintEvent*) {
             }
         }
     }
+    // With the keyboard and no current cell, the cell the first move key enters (its whole row
+    // where rows are chosen whole) wears the focus frame, so that the keyboard is seen there.
+    if (focus && !hasCurrentCell()) {
+        const int markRow = firstBodyRow(), markCol = firstBodyCol();
+        QRect mark;
+        for (const auto& [r, ry] : rowsOnScreen)
+            for (const auto& [c, cx] : cols)
+                if (r == markRow && (c == markCol || ((options_ & goRowSelect) && c >= fixedCols_)))
+                    mark |= QRect(cx, ry, colWidth(c), rowHeight(r));
+        if (!mark.isEmpty()) {
+            p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(mark.adjusted(0, 0, -1, -1));
+        }
+    }
     // Where a dragged row or column would land.
     if ((drag_ == Drag::MoveRow || drag_ == Drag::MoveCol) && dragTo_ >= 0) {
         p.setPen(QPen(palette().color(QPalette::Highlight), 2));

@@ -4,7 +4,10 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtGui/QInputMethodEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
@@ -99,6 +102,39 @@ void BareMovesOver(vcl::TStringGrid* grid, std::initializer_list<std::pair<int, 
         QApplication::sendEvent(view, &move);
     }
     QApplication::processEvents();
+}
+
+void KeyThroughTheWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->windowHandle(), nullptr) << "the window is not on the screen";
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+    QApplication::processEvents();
+}
+
+void TypeThroughTheWindow(QWidget* window, const QString& text) {
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->windowHandle(), nullptr) << "the window is not on the screen";
+    for (QChar c : text) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f) {
+            QTest::keyClick(window->windowHandle(), char(c.unicode()));
+        } else {
+            QWidget* keyboard = window->focusWidget();
+            ASSERT_NE(keyboard, nullptr) << "nothing has the keyboard";
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(keyboard, &commit);
+        }
+        QApplication::processEvents();
+    }
+}
+
+QRect ChangedArea(const QImage& before, const QImage& after) {
+    if (before.size() != after.size()) return QRect(QPoint(0, 0), after.size());
+    QRect area;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) area |= QRect(x, y, 1, 1);
+    return area;
 }
 
 bool KeyboardIn(const QWidget* control) {

@@ -7,6 +7,7 @@
 // a user sees in a grid cell, read off a grab of the grid.
 #include <QtCore/QPoint>
 #include <QtCore/QPointer>
+#include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/Qt>
 #include <QtGui/QColor>
@@ -20,6 +21,7 @@
 #include "platform/vcl/Dialogs.h"
 
 class QAbstractButton;
+class QImage;
 class QListWidget;
 class QTimer;
 class QWidget;
@@ -88,6 +90,15 @@ QPoint cellCentre(vcl::TStringGrid* grid, int col, int row);
 // the window system may hand a move to a window beneath a modal one).
 void BareMovesOver(vcl::TStringGrid* grid, std::initializer_list<std::pair<int, int>> cells);
 
+// A key pressed and let go as the window system delivers it: to Window's own window on the
+// screen, which hands it to the control that has the keyboard there (and Qt to a list or menu
+// standing over it). The release goes where the keyboard is after the press.
+void KeyThroughTheWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+
+// Text typed the same way: Latin letters, digits and signs as keys, any other character (Chinese)
+// as the input method commits it to the control that has the keyboard.
+void TypeThroughTheWindow(QWidget* window, const QString& text);
+
 // Whether the keyboard is in Control or in a part of it (a grid's cell editor).
 bool KeyboardIn(const QWidget* control);
 
@@ -95,6 +106,10 @@ bool KeyboardIn(const QWidget* control);
 // first, as the window manager makes the window behind a closed box or list (offscreen, none
 // does).
 void TypeWhereTheKeyboardIs(QWidget* window, const QString& text);
+
+// Where two pictures of a control (its grab) differ: what the user sees change, such as the mark
+// of the keyboard coming to it. Empty when they are alike.
+QRect ChangedArea(const QImage& before, const QImage& after);
 
 // Presses on Col's header, moves right of the last shown column and lets go there.
 void dropHeaderRightOfTheLast(vcl::TStringGrid* grid, int col);

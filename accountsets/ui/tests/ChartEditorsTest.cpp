@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QImage>
+#include <QtGui/QStyleHints>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollBar>
@@ -14,6 +17,8 @@
 
 #include "ChartWindowFixture.h"
 #include "accountsets/ui/MyJcFz2DspKj.h"
+#include "accountsets/ui/MyJcKm2S_sel1FzID.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -501,6 +506,31 @@ TEST_F(ChartEditors, AUsedAccountsFirstAttributeTakesTheChosenSubjectAndColoursI
     clickCode(QStringLiteral("2241"));
     EXPECT_EQ(window->AuxCellBackground(1, rowOf(window->StrGrd_fz, 1, QStringLiteral("其他"))),
               QColor(173, 216, 230));
+}
+
+// The question's note is read-only, yet the keyboard is seen when it comes there (the window
+// opens with it there; Shift+Tab from the list of subjects): the note shows its caret.
+TEST_F(ChartEditors, TheQuestionsNoteShowsItsCaretWhenTheKeyboardIsThere) {
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    QGuiApplication::styleHints()->setCursorFlashTime(0);  // a steady caret for the picture
+    TfrmJcKm2S_sel1FzID w({.code = "2241", .name = "其他应付款", .newAttr = 4, .subjects = {}});
+    showActive(w);
+    EXPECT_EQ(QApplication::focusWidget(), w.Memo1);
+    w.cmbFzkm->setFocus();
+    QApplication::processEvents();
+    const QImage without = w.Memo1->grab().toImage();
+    KeyThroughTheWindow(&w, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w.Memo1);
+    const QRect caret = ChangedArea(without, w.Memo1->grab().toImage());
+    EXPECT_FALSE(caret.isEmpty()) << "no caret";
+    EXPECT_TRUE(w.Memo1->cursorRect()
+                    .adjusted(-1, -1, 1, 1)
+                    .translated(w.Memo1->viewport()->pos())
+                    .contains(caret));
+    const QString text = w.Memo1->toPlainText();
+    TypeThroughTheWindow(&w, QStringLiteral("x"));
+    EXPECT_EQ(w.Memo1->toPlainText(), text);
+    QGuiApplication::styleHints()->setCursorFlashTime(flashTime);
 }
 
 // The operator clicks an account, opens 修改科目或设置属性, sets its attribute and saves; the

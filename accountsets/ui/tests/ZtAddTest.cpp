@@ -7,10 +7,13 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "WindowFixture.h"
 #include "accountsets/ui/MyZtAdd.h"
@@ -273,32 +276,102 @@ TEST_F(ZtAdd, FieldsTakeDigitsMoveOnEnterAndHintTheirUse) {
     w.close();
 }
 
-// A name typed and Enter pressed until the keyboard is on 下一步: one more Enter turns the
-// page, and what is typed next lands in the first field of that page; the same again from
-// the last field of page 2.
-TEST_F(ZtAdd, EnterWalksThePageToNextAndPressesIt) {
+// A set made with the keys alone, from the first field to 确定: Enter walks each page's fields
+// to 下一步 and presses it; the next page then shows with the keyboard on the page itself, where
+// Enter presses nothing (not the page's 上一步, which turned the page back), and Tab enters
+// the page. What was typed is what the registry and the new database hold.
+TEST_F(ZtAdd, ASetIsMadeWithTheKeysAloneFromTheFirstFieldToConfirm) {
     TfrmZtAdd w;
     showActive(w);
-    ASSERT_EQ(QApplication::focusWidget(), w.EditA1);
-    vcl::typeText(nullptr, QStringLiteral("测试账套"));
-    PressKey(w.EditA1, Qt::Key_Return);
-    PressKey(w.EditA2, Qt::Key_Return);
-    PressKey(w.EditA3, Qt::Key_Return);
-    PressKey(w.ButtonA1, Qt::Key_Return);
-    EXPECT_EQ(w.PageControl1->currentIndex(), 1);
-    ASSERT_EQ(QApplication::focusWidget(), w.EditB1);
-    vcl::typeText(nullptr, QStringLiteral("某某科技有限公司"));
-    EXPECT_EQ(w.EditA1->text(), QStringLiteral("测试账套"));
-    EXPECT_EQ(w.EditB1->text(), QStringLiteral("某某科技有限公司"));
-    EXPECT_EQ(w.EditB2->text(), QString());
+    std::vector<std::string> pressed;
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        QObject::connect(b, &QPushButton::clicked, &w,
+                         [&pressed, b] { pressed.push_back(b->objectName().toStdString()); });
+    const auto keyboardAt = [] {
+        QWidget* f = QApplication::focusWidget();
+        return f ? f->objectName().toStdString() : std::string("nothing");
+    };
+    const auto enter = [&w] { KeyThroughTheWindow(&w, Qt::Key_Return); };
+    const auto tab = [&w] { KeyThroughTheWindow(&w, Qt::Key_Tab); };
+    // 下一步 pressed with Enter turns to Page, and the Enters after it do nothing there.
+    const auto turnedTo = [&](QWidget* page) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        EXPECT_EQ(w.PageControl1->currentWidget(), page);
+        EXPECT_EQ(keyboardAt(), page->objectName().toStdString());
+        pressed.clear();
+        enter();
+        enter();
+        EXPECT_EQ(w.PageControl1->currentWidget(), page);
+        EXPECT_TRUE(pressed.empty()) << pressed.front();
+        EXPECT_TRUE(w.isVisible());
+    };
 
-    for (QLineEdit* field : {w.EditB1, w.EditB2, w.EditB3, w.EditB4, w.EditB5})
-        PressKey(field, Qt::Key_Return);
-    PressKey(w.ButtonB2, Qt::Key_Return);
-    EXPECT_EQ(w.PageControl1->currentIndex(), 2);
-    // The key's release does not go on to 下一步 of the new page.
-    EXPECT_NE(QApplication::focusWidget(), w.ButtonC2);
-    w.close();
+    ASSERT_EQ(keyboardAt(), "EditA1");
+    TypeThroughTheWindow(&w, QStringLiteral("键盘账套"));
+    enter();
+    ASSERT_EQ(keyboardAt(), "EditA2");
+    TypeThroughTheWindow(&w, QStringLiteral("2026"));
+    enter();
+    ASSERT_EQ(keyboardAt(), "EditA3");
+    TypeThroughTheWindow(&w, QStringLiteral("3"));
+    enter();
+    ASSERT_EQ(keyboardAt(), "ButtonA1");
+    enter();
+    turnedTo(w.TabSheet2);
+
+    tab();
+    ASSERT_EQ(keyboardAt(), "EditB1");
+    TypeThroughTheWindow(&w, QStringLiteral("某某科技有限公司"));
+    enter();
+    enter();
+    enter();
+    ASSERT_EQ(keyboardAt(), "EditB4");
+    TypeThroughTheWindow(&w, QStringLiteral("孙审核"));
+    enter();
+    enter();
+    ASSERT_EQ(keyboardAt(), "ButtonB2");
+    enter();
+    turnedTo(w.TabSheet3);
+
+    // The list of systems, nothing chosen in it: the first Down chooses ( 不选择 ), the next
+    // the first system; Enter goes on to 下一步.
+    tab();
+    ASSERT_EQ(keyboardAt(), "lstZD");
+    KeyThroughTheWindow(&w, Qt::Key_Down);
+    KeyThroughTheWindow(&w, Qt::Key_Down);
+    EXPECT_EQ(w.lblC3Memo->text(), QStringLiteral("51    小企业会计准则(小规模、一般)"));
+    enter();
+    ASSERT_EQ(keyboardAt(), "ButtonC2");
+    enter();
+    turnedTo(w.TabSheet4);
+
+    tab();
+    ASSERT_EQ(keyboardAt(), "ButtonD1");
+    tab();
+    ASSERT_EQ(keyboardAt(), "ButtonD2");
+    enter();
+    EXPECT_EQ(rec.lastText(), "创建完成！请按照系统的说明进行后续的建账工作。");
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+
+    const int64_t id =
+        sys().scalar("select ID from ztGL where mc = ?", {std::string("键盘账套")}).asInteger();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(column(id, "beginYear").asInteger(), 2026);
+    EXPECT_EQ(column(id, "beginMonth").asInteger(), 3);
+    EXPECT_EQ(column(id, "jzYear").asInteger(), 2026);
+    EXPECT_EQ(column(id, "jzMonth").asInteger(), 3);
+    EXPECT_EQ(column(id, "dwmc").asString(), "某某科技有限公司");
+    EXPECT_EQ(column(id, "dwzg").asString(), "");
+    EXPECT_EQ(column(id, "dwsh").asString(), "孙审核");
+    EXPECT_EQ(column(id, "kjgs").asString(), "433333");
+    EXPECT_EQ(column(id, "eMail").asString(), "ZD=51    小企业会计准则(小规模、一般)");
+    const std::string dbname = column(id, "dbname").asString();
+    EXPECT_EQ(dbname, "cw" + std::to_string(id) + ".mdb");
+    ASSERT_TRUE(exists(SysDataDir + dbname));
+    db::Database set(SysDataDir + dbname);
+    EXPECT_EQ(set.scalar("select count(*) from kjkmGL").asInteger(),
+              int64_t(w.PreviewQuery.size()));
+    EXPECT_EQ(set.scalar("select mc from kjkmGL where dm = '1001'").asString(), "库存现金");
 }
 
 TEST_F(ZtAdd, ADoubleClickOnTheLastPreviewRowShowsACopyOfTheReportTemplate) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -328,6 +329,26 @@ TEST_F(Login, EnterAndSpacePressTheFocusedButtonAndEnterMovesThroughTheFields) {
         }
         EXPECT_FALSE(administration && expected != "administration");
     }
+}
+
+// The operator's code typed, Enter, the empty password, Enter: 登录 has the keyboard and shows
+// it with its frame, as the button the next Enter presses.
+TEST_F(Login, EnterFromThePasswordToLoginShowsLoginsFrame) {
+    OperatorName.clear();
+    TfrmLogin login;
+    showActive(login);
+    ASSERT_EQ(QApplication::focusWidget(), login.edtBH);
+    TypeThroughTheWindow(&login, QStringLiteral("1"));
+    KeyThroughTheWindow(&login, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), login.edtMM);
+    const QImage without = login.btnOK->grab().toImage();
+    KeyThroughTheWindow(&login, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), login.btnOK);
+    const QRect frame = ChangedArea(without, login.btnOK->grab().toImage());
+    EXPECT_FALSE(frame.isEmpty()) << "登录 looks as it did without the keyboard";
+    EXPECT_TRUE(login.btnOK->rect().contains(frame));
+    KeyThroughTheWindow(&login, Qt::Key_Return);
+    EXPECT_EQ(OperatorName, "管理员");
 }
 
 TEST_F(Login, EnterOnAFocusedAdministrationButtonPressesItAndNowhereElse) {

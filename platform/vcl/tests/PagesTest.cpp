@@ -1,0 +1,215 @@
+// Where the keyboard goes when a window turns its page: to the page shown, where Enter presses
+// nothing and Tab enters the page's first control, unless the window puts it somewhere itself.
+// Keys go to the window system's window, which hands them to the control that has the keyboard.
+#include <gtest/gtest.h>
+
+#include <QtGui/QWindow>
+#include <QtTest/QTest>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "TestMain.h"
+#include "platform/vcl/WindowKit.h"
+
+using namespace vcl;
+
+namespace {
+
+enum class PageControl { Tabs, Stack };
+
+// A wizard of two pages: a field and 下一步 on the first, 上一步, a field and 确定 on the
+// second, and beside the pages a button that turns them too, all buttons the program's own
+// (no dialog default: Enter presses the button that has the keyboard, and no other). Each button
+// counts its presses.
+class TfrmTwoPages : public QDialog {
+public:
+    QTabWidget* tabs = nullptr;
+    QStackedWidget* stack = nullptr;
+    QWidget* page1;
+    QWidget* page2;
+    QLineEdit* edtA;
+    QPushButton* btnNext;
+    QPushButton* btnBack;
+    QLineEdit* edtB;
+    QPushButton* btnOK;
+    QPushButton* btnTurn;
+    std::map<std::string, int> presses;
+    // What 下一步 does: turn to the second page, unless a case says otherwise.
+    std::function<void()> onNext;
+
+    explicit TfrmTwoPages(PageControl kind) {
+        auto* root = new QVBoxLayout(this);
+        QWidget* control;
+        if (kind == PageControl::Tabs)
+            control = tabs = new QTabWidget(this);
+        else
+            control = stack = new QStackedWidget(this);
+        root->addWidget(control);
+        page1 = new QWidget(control);
+        page1->setObjectName(QStringLiteral("page1"));
+        page2 = new QWidget(control);
+        page2->setObjectName(QStringLiteral("page2"));
+        const auto button = [&](QWidget* parent, const char* name, const QString& text) {
+            QPushButton* b = kit::button(parent, name, text);
+            connect(b, &QPushButton::clicked, this, [this, name] { ++presses[name]; });
+            parent->layout()->addWidget(b);
+            return b;
+        };
+        new QVBoxLayout(page1);
+        edtA = kit::edit(page1, "edtA", 0);
+        page1->layout()->addWidget(edtA);
+        btnNext = button(page1, "btnNext", QStringLiteral("下一步"));
+        new QVBoxLayout(page2);
+        btnBack = button(page2, "btnBack", QStringLiteral("上一步"));
+        edtB = kit::edit(page2, "edtB", 0);
+        page2->layout()->addWidget(edtB);
+        btnOK = button(page2, "btnOK", QStringLiteral("确定"));
+        if (tabs) {
+            tabs->addTab(page1, QStringLiteral("第一步"));
+            tabs->addTab(page2, QStringLiteral("第二步"));
+        } else {
+            stack->addWidget(page1);
+            stack->addWidget(page2);
+        }
+        btnTurn = button(this, "btnTurn", QStringLiteral("翻页"));
+        onNext = [this] { turnTo(1); };
+        connect(btnNext, &QPushButton::clicked, this, [this] { onNext(); });
+        connect(btnBack, &QPushButton::clicked, this, [this] { turnTo(0); });
+        connect(btnTurn, &QPushButton::clicked, this, [this] { turnTo(1 - page()); });
+    }
+    void turnTo(int index) {
+        if (tabs)
+            tabs->setCurrentIndex(index);
+        else
+            stack->setCurrentIndex(index);
+    }
+    int page() const { return tabs ? tabs->currentIndex() : stack->currentIndex(); }
+};
+
+std::string nameOf(const QWidget* w) {
+    if (!w) return "none";
+    return w->objectName().isEmpty() ? "window" : w->objectName().toStdString();
+}
+std::string keyboardAt() { return nameOf(QApplication::focusWidget()); }
+
+// A key pressed and let go through the window system, which hands it to the control that has
+// the keyboard.
+void key(QWidget* window, Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(window->windowHandle(), k, modifiers);
+    QApplication::processEvents();
+}
+
+const char* kindName(PageControl kind) { return kind == PageControl::Tabs ? "tabs" : "stack"; }
+
+}  // namespace
+
+// 下一步 pressed with Enter: the second page shows with the keyboard on the page itself, where
+// the next Enter presses nothing (neither 上一步 nor a button that took Enter before); Tab
+// enters the page at its first control. The same on the way back, and for Space and for a
+// click on the tab.
+TEST(PageTurned, TheKeyboardGoesToThePageShownWhereEnterPressesNothingAndTabEntersIt) {
+    ensureApplication();
+    for (PageControl kind : {PageControl::Tabs, PageControl::Stack}) {
+        SCOPED_TRACE(kindName(kind));
+        TfrmTwoPages w(kind);
+        showActive(w);
+        w.edtA->setFocus();
+        key(&w, Qt::Key_Tab);
+        ASSERT_EQ(keyboardAt(), "btnNext");
+        key(&w, Qt::Key_Return);
+        EXPECT_EQ(w.page(), 1);
+        EXPECT_EQ(keyboardAt(), "page2");
+        key(&w, Qt::Key_Return);
+        key(&w, Qt::Key_Return);
+        EXPECT_EQ(w.page(), 1);
+        EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnNext", 1}}));
+        key(&w, Qt::Key_Tab);
+        EXPECT_EQ(keyboardAt(), "btnBack");
+
+        // Back with Space, then Enter and Tab on the first page.
+        key(&w, Qt::Key_Space);
+        EXPECT_EQ(w.page(), 0);
+        EXPECT_EQ(keyboardAt(), "page1");
+        key(&w, Qt::Key_Return);
+        EXPECT_EQ(w.page(), 0);
+        EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnNext", 1}, {"btnBack", 1}}));
+        key(&w, Qt::Key_Tab);
+        EXPECT_EQ(keyboardAt(), "edtA");
+
+        if (kind != PageControl::Tabs) continue;
+        // A click on the second tab while the keyboard is in the field.
+        QTabBar* bar = w.tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        EXPECT_EQ(w.page(), 1);
+        EXPECT_EQ(keyboardAt(), "page2");
+        // Ctrl+Tab from the page itself turns back to the first, which takes the keyboard.
+        key(&w, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(w.page(), 0);
+        EXPECT_EQ(keyboardAt(), "page1");
+        key(&w, Qt::Key_Return);
+        EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnNext", 1}, {"btnBack", 1}}));
+    }
+}
+
+// Where the window puts the keyboard itself, it stays: a field focused when the page shows, a
+// field focused before the page is turned, a check that sends the user back to a field of the
+// first page; and a page turned from beside the pages leaves the keyboard where it was.
+TEST(PageTurned, WhereTheWindowPutsTheKeyboardItStays) {
+    ensureApplication();
+    struct Case {
+        const char* what;
+        std::function<void(TfrmTwoPages&)> arrange;
+        const char* pressedOn;
+        int page;
+        const char* keyboardAfter;
+    } cases[] = {
+        {"a handler of the page's change focuses a field",
+         [](TfrmTwoPages& w) {
+             const auto focusB = [&w] {
+                 if (w.page() == 1) w.edtB->setFocus();
+             };
+             if (w.tabs) QObject::connect(w.tabs, &QTabWidget::currentChanged, &w, focusB);
+             if (w.stack) QObject::connect(w.stack, &QStackedWidget::currentChanged, &w, focusB);
+         },
+         "btnNext", 1, "edtB"},
+        {"the field is focused before the page turns",
+         [](TfrmTwoPages& w) {
+             w.onNext = [&w] {
+                 w.edtB->setFocus();
+                 w.turnTo(1);
+             };
+         },
+         "btnNext", 1, "edtB"},
+        {"a check sends the user back to the first page's field",
+         [](TfrmTwoPages& w) {
+             w.turnTo(1);
+             QObject::connect(w.btnOK, &QPushButton::clicked, &w, [&w] {
+                 w.turnTo(0);
+                 w.edtA->setFocus();
+             });
+         },
+         "btnOK", 0, "edtA"},
+        {"the page is turned from beside the pages", [](TfrmTwoPages&) {}, "btnTurn", 1, "btnTurn"},
+    };
+    for (PageControl kind : {PageControl::Tabs, PageControl::Stack})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kindName(kind)) + ": " + c.what);
+            TfrmTwoPages w(kind);
+            c.arrange(w);
+            showActive(w);
+            auto* pressed = w.findChild<QPushButton*>(QString::fromLatin1(c.pressedOn));
+            ASSERT_NE(pressed, nullptr);
+            pressed->setFocus();
+            key(&w, Qt::Key_Return);
+            EXPECT_EQ(w.page(), c.page);
+            EXPECT_EQ(keyboardAt(), c.keyboardAfter);
+        }
+}
