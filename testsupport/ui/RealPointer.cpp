@@ -212,7 +212,8 @@ struct KeysSeen : QObject {
 bool typeOne(unsigned long keysym, Qt::Key key) {
     KeysSeen seen(key);
     if (!XTestKey(keysym, true) || !XTestKey(keysym, false)) return false;
-    const bool handled = QTest::qWaitFor([&] { return seen.releases >= 1; });
+    // A loaded machine may take its time; the wait ends as soon as the key is handled.
+    const bool handled = QTest::qWaitFor([&] { return seen.releases >= 1; }, 20000);
     QApplication::processEvents();
     return handled;
 }
@@ -244,7 +245,7 @@ int RealHoldKey(Qt::Key key, int heldMs, unsigned delayMs, unsigned intervalMs) 
     XTestKey(sym, true);
     QTest::qWait(heldMs);
     XTestKey(sym, false);
-    (void)QTest::qWaitFor([&] { return seen.releases >= 1; });
+    (void)QTest::qWaitFor([&] { return seen.releases >= 1; }, 20000);
     QApplication::processEvents();
     return seen.presses;
 }

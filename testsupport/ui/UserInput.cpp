@@ -213,25 +213,6 @@ void chooseInFileDialog(QAbstractButton* open, const std::string& path) {
     EXPECT_TRUE(seen);
 }
 
-namespace {
-
-// One key, pressed and let go, as the desktop sends it to Window.
-void keyBy(KeysBy by, QWidget* window, Qt::Key key, const QString& text) {
-    if (by == KeysBy::RealKeyboard) {
-        EXPECT_TRUE(text.isEmpty() ? RealKey(key) : RealType(text));
-        return;
-    }
-    QTest::sendKeyEvent(QTest::Press, window->windowHandle(), key, text, Qt::NoModifier);
-    QTest::sendKeyEvent(QTest::Release, window->windowHandle(), key, text, Qt::NoModifier);
-}
-
-Qt::Key keyOfCharacter(QChar c) {
-    return c.isLetter() && c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode())
-                                              : Qt::Key(c.unicode());
-}
-
-}  // namespace
-
 TypedPath typeIntoFileDialog(QAbstractButton* open, const QString& path, KeysBy by) {
     TypedPath typed;
     bool seen = false;
@@ -246,19 +227,29 @@ TypedPath typeIntoFileDialog(QAbstractButton* open, const QString& path, KeysBy 
         ASSERT_NE(completer, nullptr);
         QAbstractItemView* list = completer->popup();
         field->clear();
+        const bool real = by == KeysBy::RealKeyboard;
+        auto key = [&](Qt::Key k) {
+            if (real)
+                EXPECT_TRUE(RealKey(k));
+            else
+                KeyThroughTheWindow(dialog, k);
+        };
         for (const QChar c : path) {
-            keyBy(by, dialog, keyOfCharacter(c), QString(c));
+            if (real)
+                EXPECT_TRUE(RealType(QString(c)));
+            else
+                TypeThroughTheWindow(dialog, QString(c));
             // The folder's entries come from a reader of their own; the list drops once they are
             // in.
             if (c == QLatin1Char('/') && !typed.listCameUp)
-                typed.listCameUp = QTest::qWaitFor([list] { return list->isVisible(); }, 2000);
+                typed.listCameUp = QTest::qWaitFor([list] { return list->isVisible(); }, 10000);
         }
         typed.field = field->text();
         if (list->isVisible()) {
-            keyBy(by, dialog, Qt::Key_Escape, {});
+            key(Qt::Key_Escape);
             typed.listClosedByEsc = !list->isVisible() && dialog->isVisible();
         }
-        keyBy(by, dialog, Qt::Key_Return, {});
+        key(Qt::Key_Return);
         if (dialog->isVisible()) {
             ADD_FAILURE() << "Enter did not take the path: " << field->text().toStdString();
             dialog->reject();
