@@ -169,6 +169,26 @@ TEST_F(PzSrRealPointer, EachClickOnALineAndASlidPressTellTheWindowOfTheCellLetGo
     EXPECT_EQ(g->cell(vcol::AccountName, 1), "应付账款");
 }
 
+// A press whose one-time hint comes up before the real release: the box takes the release, and
+// once it is closed the window tells of the line pressed.
+TEST_F(PzSrRealPointer, AHintBoxThatTakesTheReleaseLeavesThePanelsOnTheLinePressed) {
+    IniDeleteKey(root + "cw.ini", ini::first::Section, ini::first::PzAddKj);
+    TfrmPzSr w;
+    open(w, true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    vcl::TStringGrid* g = w.StringGrid1;
+    ASSERT_TRUE(RealClick(g->viewport(), at(w, vcol::Summary, 1)));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.lblKjdm->text() == QStringLiteral("会计代码：2202"); }));
+    RealBoxes boxes(false);
+    ASSERT_TRUE(RealPressAndLetGo(g->viewport(), at(w, vcol::AccountName, 2)));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0].rfind("输入会计科目的方法：", 0), 0u);
+    EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(int(vcol::AccountName), 2));
+    EXPECT_EQ(shown(w),
+              (Shown{"会计代码：1001", "1001　库存现金：", "至本笔前余额：-507.00", kAccountHint}));
+}
+
 namespace {
 
 // Keys as the user's hand gives them, where the keyboard is.
