@@ -204,9 +204,9 @@ bool ShowFirstUseHint(EntryContext& ctx, int col, int row, const std::string& in
         ctx.settings.imeChnSet = true;
     else
         ctx.settings.firstHintsShown.insert(h->key);
-    // Raised by a key or a click in the middle of its handling: the hint comes up once that
-    // is done, and the keys typed ahead land where they were typed.
-    ShowMsgLater(h->message);
+    // At the start of the key's or the click's handling: the hint explains what the key is
+    // about to do, before any window it opens.
+    ShowMsg(h->message);
     IniWriteString(iniName, h->section, h->key, h->value);
     return true;
 }

@@ -55,7 +55,7 @@ struct FirstUseHint {
     std::string message;
 };
 std::optional<FirstUseHint> DueFirstUseHint(const EntryContext& ctx, int col, int row);
-// Shows the due hint (once the event that raised it is handled, ShowMsgLater), writes its
-// key into cw.ini IniName and remembers it for the window's life. True when a hint was
-// raised.
+// Shows the due hint at once (called at the start of the grid's key-down and mouse-down
+// handling, so that it comes before what the key opens), writes its key into cw.ini IniName
+// and remembers it for the window's life. True when a hint was shown.
 bool ShowFirstUseHint(EntryContext& ctx, int col, int row, const std::string& iniName);

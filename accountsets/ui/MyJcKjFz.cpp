@@ -698,8 +698,8 @@ void TfrmJcKjFz::StrGrd_kjMouseDown(Qt::MouseButton button, vcl::ShiftState, int
     if (button != Qt::RightButton || cmbZT->currentIndex() < 0) return;
     int col = 0, row = 0;
     if (!StrGrd_kj->mouseToCell(QPoint(x, y), col, row) || row < 1) return;
+    // Another row becoming current runs the grid's click, as a click on it does.
     if (!StrGrd_kj->setCurrent(1, row)) return;
-    StrGrd_kjClick();  // as a click on the row
     const QString code = q(gbk::trim(StrGrd_kj->cell(1, row)));
     const QString name = q(gbk::trim(StrGrd_kj->cell(2, row)));
     if (code.isEmpty() && name.isEmpty()) return;

@@ -19,16 +19,9 @@ namespace vcl {
 
 namespace {
 
-// The code a field's key handlers hear for a key: a key the keyboard map has no code for that
-// typed a character (a layout's own letters, a character sent as it stands) is told as a
-// processed key, as the desktop tells of the keys an input method takes: the handlers that act
-// on any key's release (the filters) act on it too.
-int fieldKeyOf(const QKeyEvent* ke) {
-    const int vk = virtualKeyOf(ke);
-    if (vk != 0) return vk;
-    const QString text = ke->text();
-    return !text.isEmpty() && text.at(0).isPrint() ? VK_PROCESSKEY : 0;
-}
+// The code a field's key handlers hear for a key (handlerKeyOf): the handlers that act on any
+// key's release (the filters) act on a character without a code too.
+int fieldKeyOf(const QKeyEvent* ke) { return handlerKeyOf(ke); }
 
 // Runs the three key handlers around the widget's own key handling.
 class KeyEventsFilter : public QObject {

@@ -80,6 +80,13 @@ int virtualKeyOf(const QKeyEvent* event) {
     return 0;
 }
 
+int handlerKeyOf(const QKeyEvent* event) {
+    const int vk = virtualKeyOf(event);
+    if (vk != 0) return vk;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint() ? VK_PROCESSKEY : 0;
+}
+
 ShiftState shiftStateOf(Qt::KeyboardModifiers modifiers) {
     ShiftState s = 0;
     if (modifiers & Qt::ShiftModifier) s |= ssShift;

@@ -59,6 +59,11 @@ using ShiftState = unsigned;
 
 // The virtual key of a Qt key event (0 when it has none).
 int virtualKeyOf(const QKeyEvent* event);
+// The code a control's key handlers hear for a key: its virtual key, or, for a key the keyboard
+// map has no code for that types a character (a layout's own letters, a character sent as it
+// stands), the processed key, as the desktop tells of the keys an input method takes; 0 for
+// neither.
+int handlerKeyOf(const QKeyEvent* event);
 ShiftState shiftStateOf(Qt::KeyboardModifiers modifiers);
 // The character a key press types, as a key-press handler sees it: the text typed,
 // Enter 13, Backspace 8, Esc 27, Tab 9, Ctrl+letter 1..26; 0 when it types none.

@@ -553,7 +553,14 @@ bool TStringGrid::moveCurrent(int col, int row, bool extend, bool byUser) {
     return true;
 }
 
-bool TStringGrid::setCurrent(int col, int row) { return moveCurrent(col, row, false, false); }
+bool TStringGrid::setCurrent(int col, int row) {
+    const bool otherCell = col != col_ || row != row_;
+    if (!moveCurrent(col, row, false, false)) return false;
+    // The window hears of a cell its code moved to as of one the user moved to: the cell it
+    // shows a cursor on is the one it tells of (its hints, its panels).
+    if (otherCell && onClick) onClick();
+    return true;
+}
 
 void TStringGrid::clearCurrentCell() {
     hideEditor(true);

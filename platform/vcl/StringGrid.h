@@ -139,7 +139,9 @@ public:
     int row() const { return row_; }
     int col() const { return col_; }
     bool hasCurrentCell() const { return row_ >= 0 && col_ >= 0; }
-    // Moves to a cell as the user would: the selection veto may refuse; true when moved.
+    // Moves to a cell as the user would: the selection veto may refuse; true when moved. Another
+    // cell than the current one runs onClick once, as a move by the user does; the same cell,
+    // or one the veto refused, runs nothing.
     bool setCurrent(int col, int row);
     bool setRow(int row) { return setCurrent(col_ < 0 ? firstBodyCol() : col_, row); }
     bool setCol(int col) { return setCurrent(col, row_ < 0 ? firstBodyRow() : row_); }
@@ -225,8 +227,9 @@ public:
     std::function<void(int& key, ShiftState shift)> onKeyUp;
     // The operator let go of the mouse button after pressing on a body cell (also when the
     // press slid to another cell: the current cell followed the pointer, each move asking
-    // onSelectCell), or moved the current cell with the keys or the wheel. A cell set by code
-    // runs no Click.
+    // onSelectCell), or moved the current cell with the keys or the wheel; or code moved it to
+    // another cell (setCurrent, setRow, setCol). Each move runs it once. setSelection,
+    // clearCurrentCell and a cursor that follows rows removed or added run none.
     std::function<void()> onClick;
     std::function<void()> onDblClick;
     std::function<void(Qt::MouseButton button, ShiftState shift, int x, int y)> onMouseDown;

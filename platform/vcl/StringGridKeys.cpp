@@ -155,7 +155,7 @@ void TStringGrid::keyPressEvent(QKeyEvent* ke) {
         ke->accept();
         return;
     }
-    int vk = virtualKeyOf(ke);
+    int vk = handlerKeyOf(ke);
     const ShiftState shift = shiftStateOf(ke->modifiers());
     const bool downKept = runKeyDown(vk, shift);
     const char32_t typed = keyCharOf(ke);
@@ -213,13 +213,13 @@ void TStringGrid::keyReleaseEvent(QKeyEvent* ke) {
         QCoreApplication::sendEvent(editor_, ke);
         return;
     }
-    int vk = virtualKeyOf(ke);
+    int vk = handlerKeyOf(ke);
     if (vk != 0 && onKeyUp) onKeyUp(vk, shiftStateOf(ke->modifiers()));
     ke->accept();
 }
 
 bool TStringGrid::editorKeyPress(QKeyEvent* ke) {
-    int vk = virtualKeyOf(ke);
+    int vk = handlerKeyOf(ke);
     const ShiftState shift = shiftStateOf(ke->modifiers());
     const int caret = editor_->cursorPosition();
     const int len = int(editor_->text().size());
@@ -305,9 +305,9 @@ bool TStringGrid::editorKeyPress(QKeyEvent* ke) {
 
 bool TStringGrid::editorKeyRelease(QKeyEvent* ke) {
     if (ke->isAutoRepeat()) return false;
-    int vk = virtualKeyOf(ke);
+    int vk = handlerKeyOf(ke);
     if (vk != 0 && onKeyUp) onKeyUp(vk, shiftStateOf(ke->modifiers()));
-    return vk == 0 && virtualKeyOf(ke) != 0;
+    return vk == 0 && handlerKeyOf(ke) != 0;
 }
 
 bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
@@ -333,7 +333,14 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::InputMethod: {
                 auto* ie = static_cast<QInputMethodEvent*>(event);
                 if (!onKeyPress || ie->commitString().isEmpty() || !editorShown_) return false;
-                typeInputMethodCommit(ie);
+                // The keys the input method took are told as one processed key, pressed before
+                // its text comes and let go after, as the desktop tells of them: a window that
+                // acts on a cell's first key acts before the text lands.
+                int down = VK_PROCESSKEY;
+                runKeyDown(down, 0);
+                if (editorShown_) typeInputMethodCommit(ie);
+                int up = VK_PROCESSKEY;
+                if (onKeyUp) onKeyUp(up, 0);
                 return true;
             }
             case QEvent::MouseButtonDblClick:

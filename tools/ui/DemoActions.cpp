@@ -592,8 +592,8 @@ void TfrmDemo::SelectGridCell(QWidget* window, const char* grid, int col, int ro
     vcl::TStringGrid* g = DemoGrid(window, grid);
     if (row < 0 || row >= g->rowCount() || col < 0 || col >= g->colCount())
         throw DemoFailure(std::string("no cell to select in ") + grid);
+    // The grid runs its click when the cell changes, as for the user.
     g->setCurrent(col, row);
-    if (g->onClick) g->onClick();
 }
 
 void TfrmDemo::SetRadioIndex(QWidget* window, const char* group, int index) {

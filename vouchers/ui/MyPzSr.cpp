@@ -629,7 +629,17 @@ void TfrmPzSr::ShowColumnHint() {
 }
 
 void TfrmPzSr::MoveGridCursor(int col, int row) {
-    StringGrid1->setCurrent(col >= 0 ? col : std::max(StringGrid1->col(), 1), row);
+    cursorToCell(col >= 0 ? col : std::max(StringGrid1->col(), 1), row);
+}
+
+// The cursor put on a cell after a step that may have changed the lines (a refusal that names a
+// line, a line added or removed, lines fetched): the grid tells the window of another cell with
+// its click; on the cell it stands on already, the window looks at the cell again itself.
+void TfrmPzSr::cursorToCell(int col, int row) {
+    if (col == StringGrid1->col() && row == StringGrid1->row())
+        StringGrid1Click();
+    else
+        StringGrid1->setCurrent(col, row);
 }
 
 void TfrmPzSr::FocusGrid() { StringGrid1->setFocus(); }
@@ -801,14 +811,8 @@ void TfrmPzSr::btnDel1Click() {
 
 void TfrmPzSr::btnAdd2Click() {
     if (!setChosen() || browsing()) return;
-    // The cursor goes to another line, the new one or the first incomplete one: the panel and
-    // the balance tell of that line. The hint is the one the step left, or the column's.
-    if (AppendVoucherLine(Entry, StringGrid1->row()) > 0) {
-        ShowLineDetail();
-        ShowBalanceBeforeVoucher();
-    } else {
-        StringGrid1Click();
-    }
+    // The cursor goes to the new line or the first incomplete one, which the panels tell of.
+    AppendVoucherLine(Entry, StringGrid1->row());
 }
 
 void TfrmPzSr::btnDel2Click() {
@@ -819,10 +823,10 @@ void TfrmPzSr::btnDel2Click() {
     StringGrid1->setCurrent(col, row);
     if (top < StringGrid1->rowCount()) StringGrid1->setTopRow(top);
     StringGrid1->setFocus();
-    StringGrid1->setCurrent(std::min(col + 1, int(vcol::Credit)), row);
+    // Another line is under the cursor now, which the panels tell of also where the cursor
+    // has no column further right to go to.
+    cursorToCell(std::min(col + 1, int(vcol::Credit)), row);
     ShowVoucherTotals();
-    // Another line is under the cursor now.
-    StringGrid1Click();
 }
 
 void TfrmPzSr::btnSaveClick() {

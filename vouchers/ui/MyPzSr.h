@@ -174,7 +174,8 @@ public:
 
     // ----- The grid: pickers, balances (its events are among the handlers below) ---------
     void AutoBalanceLine(int row);
-    void ShowFirstUseHint();
+    // True when a hint was shown.
+    bool ShowFirstUseHint();
     void ShowBalanceBeforeVoucher();
     // The shortcut command "保存当前行摘要".
     void SaveLineSummary();
@@ -304,7 +305,8 @@ private:
     void fillGridWidth();
     void placeTotals();
     void gridRegainsKeyboard();
-    void showAccountTaken();
+    void showLineTaken();
+    void cursorToCell(int col, int row);
     void gridCellInputMethod(int col);
     void openSummaryPicker(int row);
     void openAccountPicker(int row);

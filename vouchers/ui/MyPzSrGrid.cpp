@@ -85,7 +85,7 @@ void TfrmPzSr::StringGrid1KeyDown(int& key, vcl::ShiftState) {
             break;
         case vcol::AccountName:
             if (enter && QuickAccountEntry(Entry, row) == QuickEntry::Found) {
-                showAccountTaken();
+                showLineTaken();
                 return;
             }
             if (f5 || (enter && !LineCellComplete(Entry, vcol::AccountName, row)))
@@ -117,7 +117,6 @@ void TfrmPzSr::StringGrid1KeyUp(int& key, vcl::ShiftState) {
     const EnterMove move = EnterReleased(Entry, StringGrid1->col(), StringGrid1->row());
     if (move.kind == EnterMove::MoveTo) {
         StringGrid1->setCurrent(move.col, move.row);
-        StringGrid1Click();
     } else if (move.kind == EnterMove::AddLine) {
         btnAdd2Click();
     }
@@ -178,11 +177,13 @@ void TfrmPzSr::openAccountPicker(int row) {
         Entry, row,
         {chosen.AsString("dm"), chosen.AsString("mc"), int(chosen.FieldByName("sx").AsInteger()),
          int(chosen.FieldByName("lb").AsInteger()), int(chosen.FieldByName("fx").AsInteger())});
-    showAccountTaken();
+    showLineTaken();
 }
 
-// The current line has a new account: its panel and its balance before the voucher tell of it.
-void TfrmPzSr::showAccountTaken() {
+// The current line took an account or a subject from a picker with the cursor where it was: its
+// panel and its balance before the voucher tell of what it holds now (a subject empties the
+// counterparty and the bill).
+void TfrmPzSr::showLineTaken() {
     ShowLineDetail();
     ShowBalanceBeforeVoucher();
 }
@@ -224,7 +225,9 @@ void TfrmPzSr::openAuxPicker(int row) {
     } else {
         chosen.push_back(current());
     }
-    ApplyChosenAuxes(Entry, row, chosen);
+    // Several subjects on the last line move the cursor to the first line's debit, which the
+    // grid tells of; one leaves it on the subject.
+    if (ApplyChosenAuxes(Entry, row, chosen) == 1) showLineTaken();
 }
 
 void TfrmPzSr::openLineDialog(int col, int row) {
@@ -354,7 +357,9 @@ void TfrmPzSr::StringGrid1MouseDown(Qt::MouseButton, vcl::ShiftState, int, int) 
         return;
     }
     if (!GridMayAct(Entry)) return;
-    ShowFirstUseHint();
+    // The press put the cursor on the cell; a hint box took the release, and with it the grid's
+    // click: the window tells of the cell pressed itself.
+    if (ShowFirstUseHint()) StringGrid1Click();
     if (Entry.EntryMode == VoucherEntryMode::Modifying) TakeLineSnapshot(Entry, StringGrid1->row());
 }
 
@@ -366,8 +371,8 @@ void TfrmPzSr::StringGrid1Click() {
 
 void TfrmPzSr::StringGrid1RowMoved(int, int) { GridRowMoved(Entry); }
 
-void TfrmPzSr::ShowFirstUseHint() {
-    ::ShowFirstUseHint(Entry, StringGrid1->col(), StringGrid1->row(), IniName);
+bool TfrmPzSr::ShowFirstUseHint() {
+    return ::ShowFirstUseHint(Entry, StringGrid1->col(), StringGrid1->row(), IniName);
 }
 
 void TfrmPzSr::ShowBalanceBeforeVoucher() {

@@ -427,11 +427,8 @@ void TfrmPzSr::runFetchOrAllocation(int command) {
         tool->SetShortcutRequest(toolRequest(command));
     ShowWindowModal(w.get());
     w.reset();
-    StringGrid1->setCurrent(vcol::Credit, StringGrid1->rowCount() - 1);
+    cursorToCell(vcol::Credit, StringGrid1->rowCount() - 1);
     StringGrid1->setFocus();
-    ShowColumnHint();
-    ShowLineDetail();
-    ShowBalanceBeforeVoucher();
     StringGrid1->invalidateGrid();
 }
 

@@ -381,7 +381,9 @@ void TfrmZfkjzd_setYSFL::highlightShownRule() {
     const std::string bh = std::to_string(shownBh_);
     for (int r = 1; shownBh_ != 0 && r < StrGrd_zy->rowCount(); ++r)
         if (trimmed(StrGrd_zy->cell(zycol::Bh, r)) == bh) {
+            highlighting_ = true;
             StrGrd_zy->setCurrent(zycol::Summary, r);
+            highlighting_ = false;
             return;
         }
     StrGrd_zy->clearCurrentCell();
@@ -394,6 +396,9 @@ void TfrmZfkjzd_setYSFL::markRow(int row) {
 // ----- Rule list ------------------------------------------------------------------------------
 
 void TfrmZfkjzd_setYSFL::StrGrd_zyClick() {
+    // The highlight put back on the rule the fields show chooses no rule (the list's click runs
+    // for a cursor moved by code too).
+    if (highlighting_) return;
     if (SetYsflMode != 0) {
         ShowMsg("增加、修改时不要点击它！");
         highlightShownRule();

@@ -130,7 +130,8 @@ protected:
 private:
     BudgetRuleBook book_;
     int modifyingBh_ = 0;
-    int shownBh_ = 0;  // the rule whose summary the fields show; 0 for none or a new one
+    int shownBh_ = 0;            // the rule whose summary the fields show; 0 for none or a new one
+    bool highlighting_ = false;  // the list's cursor goes back to the shown rule
     int listCol_ = 0, listRow_ = 0;  // the cell a direction list was last laid over
     int createWidth_ = 0, createHeight_ = 0;
     std::string select2Db_;

@@ -150,6 +150,24 @@ TEST_F(GridTest, KeyHandlersRunInTheClassicOrderAlsoInsideTheEditor) {
     key(VK_DELETE, ssCtrl);  // Ctrl+Delete typed into the editor reaches the key-down handler
     EXPECT_EQ(log,
               (std::vector<std::string>{"down 88", "press 120", "up 88", "down 46^", "up 46"}));
+
+    // Text an input method composed comes as the processed key, pressed before the text lands
+    // and let go after; so does a character sent with no key code of its own.
+    log.clear();
+    grid->onKeyDown = [&](int& k, ShiftState) {
+        log.push_back("down " + std::to_string(k) + " " + grid->cell(1, 1));
+    };
+    grid->onKeyUp = [&](int& k, ShiftState) {
+        log.push_back("up " + std::to_string(k) + " " + grid->cell(1, 1));
+    };
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("现金"));
+    QApplication::sendEvent(grid->editor(), &composed);
+    type(QStringLiteral("款"));
+    EXPECT_EQ(grid->cell(1, 1), "y现金款");
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"down 229 y", "press 29616", "press 37329", "up 229 y现金",
+                                        "down 229 y现金", "press 27454", "up 229 y现金款"}));
 }
 
 TEST_F(GridTest, AKeyTheEditorDoesNotUseReachesTheHandlerOnceAndThenTheWindow) {
@@ -351,7 +369,7 @@ TEST_F(GridTest, AClickIsToldWhenTheButtonIsLetGoForTheCellItWasLetGoOn) {
          {2, 2}},
         {"Up", [&] { key(VK_UP); }, {{2, 1}}, {{2, 1}}, {2, 1}},
         {"Right", [&] { key(VK_RIGHT); }, {{3, 1}}, {{3, 1}}, {3, 1}},
-        {"a cell set by code", [&] { grid->setCurrent(4, 3); }, {{4, 3}}, {}, {4, 3}},
+        {"a cell set by code", [&] { grid->setCurrent(4, 3); }, {{4, 3}}, {{4, 3}}, {4, 3}},
         {"a right click moves nothing",
          [&] { QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, centre(1, 1)); },
          {},
@@ -371,6 +389,63 @@ TEST_F(GridTest, AClickIsToldWhenTheButtonIsLetGoForTheCellItWasLetGoOn) {
     };
     for (const Gesture& c : cases) expectGesture(c, selects, clicks);
     EXPECT_EQ(doubles, 1);
+}
+
+// The cursor moved by code tells the window as a move by the user does: once, for another cell.
+// The same cell, a cell the window refuses, a selection set, the cursor taken away and a
+// cursor that follows removed rows tell nothing; the user's own moves still tell once each;
+// a click handler that moves the cursor on is heard once more, for the cell it moved to.
+TEST_F(GridTest, ACursorSetByCodeRunsTheClickOnceForAnotherCellOnly) {
+    grid->setRowCount(6);
+    std::vector<Cell> selects, clicks;
+    grid->onSelectCell = [&](int c, int r, bool& can) {
+        selects.emplace_back(c, r);
+        can = c != 2;
+    };
+    grid->onClick = [&] {
+        clicks.emplace_back(grid->col(), grid->row());
+        // Column 5 is passed over to column 4 by the window's code.
+        if (grid->col() == 5) grid->setCol(4);
+    };
+    auto wheel = [&](int delta) {
+        const QPoint at = centre(1, 1);
+        QWheelEvent ev(QPointF(at), grid->viewport()->mapToGlobal(QPointF(at)), QPoint(),
+                       QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &ev);
+    };
+    grid->setCurrent(1, 1);
+    const Gesture cases[] = {
+        {"another cell", [&] { grid->setCurrent(3, 2); }, {{3, 2}}, {{3, 2}}, {3, 2}},
+        {"the same cell", [&] { grid->setCurrent(3, 2); }, {{3, 2}}, {}, {3, 2}},
+        {"another row", [&] { grid->setRow(4); }, {{3, 4}}, {{3, 4}}, {3, 4}},
+        {"another column", [&] { grid->setCol(1); }, {{1, 4}}, {{1, 4}}, {1, 4}},
+        {"the row it is on", [&] { grid->setRow(4); }, {{1, 4}}, {}, {1, 4}},
+        {"a cell the window refuses", [&] { grid->setCurrent(2, 3); }, {{2, 3}}, {}, {1, 4}},
+        {"a selection set by code",
+         [&] {
+             grid->setSelection({3, 1, 4, 2});
+         },
+         {{3, 1}},
+         {},
+         {3, 1}},
+        {"the cursor taken away", [&] { grid->clearCurrentCell(); }, {}, {}, {-1, -1}},
+        {"a row set with no cursor", [&] { grid->setRow(5); }, {{1, 5}}, {{1, 5}}, {1, 5}},
+        {"the rows under the cursor removed", [&] { grid->setRowCount(4); }, {}, {}, {1, 3}},
+        {"the key Down", [&] { key(VK_DOWN); }, {}, {}, {1, 3}},
+        {"the key Up", [&] { key(VK_UP); }, {{1, 2}}, {{1, 2}}, {1, 2}},
+        {"the wheel", [&] { wheel(-120); }, {{1, 3}}, {{1, 3}}, {1, 3}},
+        {"a click",
+         [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(3, 1)); },
+         {{3, 1}},
+         {{3, 1}},
+         {3, 1}},
+        {"the key End onto the column the window passes over",
+         [&] { key(VK_END); },
+         {{5, 1}, {4, 1}},
+         {{5, 1}, {4, 1}},
+         {4, 1}},
+    };
+    for (const Gesture& c : cases) expectGesture(c, selects, clicks);
 }
 
 // A press whose handler brings up a box or a list: the box takes the release, as on any

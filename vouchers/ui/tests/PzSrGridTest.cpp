@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "VoucherWindowFixture.h"
 #include "accountsets/ui/AccountSetWindows.h"
@@ -129,11 +130,13 @@ TEST_F(PzSrGrid, SpaceMovesTheAmountOrBalancesTheLine) {
     EXPECT_EQ(cells(w, 1, {4, 5, 13, 14, 15, 16}), (Texts{"0", "100", "0", "0", "4", "25"}));
     EXPECT_EQ(w.StringGrid1->col(), vcol::Credit);
     EXPECT_EQ(w.Panel4->text(), QStringLiteral("      100.00"));
-    // Totals 300/200 and an empty line: Space in the credit gives 100, in the debit -100.
+    // Totals 300/200 and an empty line: Space in the credit gives 100, in the debit -100 (the
+    // other side reads "0": the cursor put on the line told the window of it, as a click does,
+    // and the window's look at the line fills its empty number cells).
     fillLine(w, 1, "1001", "300", "0");
     fillLine(w, 2, "1002", "0", "200");
     for (const auto& [col, expected] :
-         {std::pair{vcol::Credit, Texts{"", "100"}}, std::pair{vcol::Debit, Texts{"-100", ""}}}) {
+         {std::pair{vcol::Credit, Texts{"0", "100"}}, std::pair{vcol::Debit, Texts{"-100", "0"}}}) {
         fillLine(w, 3, "6602", "", "");
         w.ShowVoucherTotals();
         at(w, col, 3);
@@ -700,41 +703,8 @@ TEST_F(PzSrGrid, TheCurrentSummaryGoesIntoTheLibrary) {
 
 namespace {
 
-// The keyboard of a user typing ahead: every key is queued behind those before it before any
-// is handled, and goes, when its turn comes, to the widget that has the keyboard then.
-class TypedAhead {
-public:
-    void key(int vk) {
-        queue([vk] {
-            if (QWidget* t = QApplication::focusWidget()) vcl::sendVirtualKey(t, vk);
-        });
-    }
-    void text(const QString& text) {
-        for (const QChar c : text)
-            queue([c] {
-                if (QWidget* t = QApplication::focusWidget()) vcl::typeText(t, QString(c));
-            });
-    }
-    // Every key typed ahead has been handled (a box a key brought up has gone again).
-    bool allHandled() const { return *pending_ == 0; }
-
-private:
-    std::shared_ptr<int> pending_ = std::make_shared<int>(0);
-    void queue(std::function<void()> type) {
-        ++*pending_;
-        QMetaObject::invokeMethod(
-            qApp,
-            [type = std::move(type), pending = pending_] {
-                type();
-                --*pending;
-            },
-            Qt::QueuedConnection);
-    }
-};
-
 // Every message comes up as the program's message box (and is recorded); a watcher answers
-// each box as it appears, noting where the grid's keyboard stood when it came up and when it
-// had gone.
+// each box as it appears, noting where the grid's keyboard stood when it came up.
 class BoxesAnswered : public MessageSink {
 public:
     struct Place {
@@ -743,10 +713,14 @@ public:
         QString text;
         int caret = -1;
         bool operator==(const Place&) const = default;
+        friend void PrintTo(const Place& p, std::ostream* os) {
+            *os << "{" << p.col << "," << p.row << (p.editing ? " editing \"" : " \"")
+                << p.text.toStdString() << "\" caret " << p.caret << "}";
+        }
     };
     struct Box {
         std::string text;
-        Place before, after;
+        Place at;
     };
     std::vector<Box> boxes;
     std::vector<std::string> strayWindows;
@@ -760,17 +734,17 @@ public:
         rec_.shown.push_back({title, text, buttons});
         return qt_.show(title, text, buttons);
     }
+    // A message the program would show once the event at hand is handled comes up then.
     void showLater(const std::string& title, const std::string& text) override {
+        rec_.shown.push_back({title, text, MsgButtons::Ok});
         qt_.showLater(title, text);
     }
-    bool settled() const { return !QApplication::activeModalWidget() && !awaitingAfter_; }
 
 private:
     AnsweringSink& rec_;
     vcl::TStringGrid* grid_;
     vcl::QtMessageSink qt_;
     QTimer watch_;
-    bool awaitingAfter_ = false;
     QPointer<QMessageBox> current_;
 
     Place place() const {
@@ -786,11 +760,6 @@ private:
     }
     void look() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        // The box answered last has gone (another may be up already, after it).
-        if (awaitingAfter_ && (!box || box != current_)) {
-            boxes.back().after = place();
-            awaitingAfter_ = false;
-        }
         if (!box) {
             // A window the keys should not have opened (a picker, where a key went astray)
             // is closed, so that the test goes on to say what went where.
@@ -802,8 +771,7 @@ private:
         }
         if (box == current_) return;
         current_ = box;
-        boxes.push_back({box->text().toStdString(), place(), {}});
-        awaitingAfter_ = true;
+        boxes.push_back({box->text().toStdString(), place()});
         for (const char* name : {"btnOK", "btnYes"})
             if (auto* b = box->findChild<QPushButton*>(QString::fromLatin1(name))) {
                 b->click();
@@ -814,11 +782,11 @@ private:
 
 }  // namespace
 
-// A new user's first voucher typed at full speed, every key queued before the first is
-// handled: the three one-time hints it raises come up once the keys typed ahead are in,
-// each leaves the cell, its text and its caret as they were, and the voucher is saved with
-// what was typed.
-TEST_F(PzSrGrid, AFirstVoucherTypedAheadKeepsEveryKeyThroughTheOneTimeHints) {
+// A new user's first voucher typed key by key, each one-time hint answered as it comes up: each
+// of the three hints comes at the first key pressed in its cell, before that key acts (the cell
+// as it stood), every key then lands where it was typed, and the voucher is saved with what was
+// typed.
+TEST_F(PzSrGrid, AFirstVoucherKeepsEveryKeyThroughTheOneTimeHints) {
     IniDeleteKey(root + "cw.ini", ini::runparams::Section, ini::runparams::ImeChn);
     for (const char* key : {ini::first::PzAddKj, ini::first::PzUseCalc})
         IniDeleteKey(root + "cw.ini", ini::first::Section, key);
@@ -827,34 +795,36 @@ TEST_F(PzSrGrid, AFirstVoucherTypedAheadKeepsEveryKeyThroughTheOneTimeHints) {
     BoxesAnswered boxes(rec, w.StringGrid1);
     const ScopedMessageSink shown(boxes);
     call(w, "btnAdd1Click");
-    TypedAhead typed;
+    auto type = [&w](const char* keys) { TypeWhereTheKeyboardIs(&w, QString::fromLatin1(keys)); };
+    // Chinese comes as characters with no key code of their own.
+    auto typeChinese = [&w](const char* text) {
+        QApplication::setActiveWindow(&w);
+        vcl::typeText(QApplication::focusWidget(), QString::fromUtf8(text));
+    };
     // Enter from the year through the month, the day, the number and the attachments.
-    for (int field = 0; field < 5; ++field) typed.key(vcl::VK_RETURN);
-    typed.text(QStringLiteral("提取现金"));
-    typed.key(vcl::VK_RETURN);
-    typed.text(QStringLiteral("kcxj"));
-    typed.key(vcl::VK_RETURN);
-    typed.key(vcl::VK_RETURN);
-    typed.text(QStringLiteral("100"));
-    typed.key(vcl::VK_RETURN);
-    typed.key(vcl::VK_RETURN);
-    typed.text(QStringLiteral("存入银行"));
-    typed.key(vcl::VK_RETURN);
-    typed.text(QStringLiteral("1002"));
-    for (int cell = 0; cell < 3; ++cell) typed.key(vcl::VK_RETURN);
-    typed.key(vcl::VK_SPACE);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return typed.allHandled() && boxes.boxes.size() >= 3 && boxes.settled(); }, 10000))
-        << boxes.boxes.size();
+    for (int field = 0; field < 5; ++field) type("\r");
+    typeChinese("提取现金");
+    type("\r");
+    type("kcxj\r");
+    type("\r");
+    type("100\r");
+    type("\r");
+    typeChinese("存入银行");
+    type("\r");
+    type("1002\r\r\r");
+    type(" ");
     EXPECT_EQ(boxes.strayWindows, std::vector<std::string>{});
     ASSERT_EQ(boxes.boxes.size(), 3u);
-    const char* const firstLines[] = {"如果需要在摘要处自动出现一种固定的输入法，",
-                                      "输入会计科目的方法：",
-                                      "在借贷方处，按等号键 = 可以调出计算器"};
+    const struct {
+        const char* firstLine;
+        BoxesAnswered::Place at;
+    } hints[] = {{"如果需要在摘要处自动出现一种固定的输入法，", {vcol::Summary, 1, true, "", 0}},
+                 {"输入会计科目的方法：", {vcol::AccountName, 1, true, "", 0}},
+                 {"在借贷方处，按等号键 = 可以调出计算器", {vcol::Credit, 1, true, "0", 1}}};
     for (size_t i = 0; i < 3; ++i) {
         const BoxesAnswered::Box& b = boxes.boxes[i];
-        EXPECT_EQ(b.text.substr(0, b.text.find('\n')), firstLines[i]);
-        EXPECT_EQ(b.after, b.before) << i << ": the hint moved the keyboard";
+        EXPECT_EQ(b.text.substr(0, b.text.find('\n')), hints[i].firstLine);
+        EXPECT_EQ(b.at, hints[i].at) << i << ": the hint came after its key acted";
     }
     EXPECT_EQ(cells(w, 1, {vcol::Summary, vcol::AccountName, vcol::AccountCode, vcol::Debit}),
               (Texts{"提取现金", "库存现金", "1001", "100"}));

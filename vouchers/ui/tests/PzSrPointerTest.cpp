@@ -1,10 +1,13 @@
 // The voucher window under the user's mouse and keys while a voucher is added or modified: each
 // click on a line tells the window (the line's detail, its balance before the voucher, the
 // column's hint), a press slid to another cell puts the cursor where it is let go, a key acts
-// only where it was pressed, and a button that turns itself off presses no other.
+// only where it was pressed, and a button that turns itself off presses no other. A step that
+// moves the cursor (a refused 保存, 删当前行) tells of the line it moved to as a click does, and a
+// one-time hint comes at the press that brings it, before what the press opens.
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
+#include <QtGui/QInputMethodEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -164,6 +167,26 @@ TEST_F(PzSrRealPointer, EachClickOnALineAndASlidPressTellTheWindowOfTheCellLetGo
     TypeWhereTheKeyboardIs(&w, QStringLiteral("12"));
     EXPECT_EQ(g->cell(vcol::Debit, 2), "12");
     EXPECT_EQ(g->cell(vcol::AccountName, 1), "应付账款");
+}
+
+// A press whose one-time hint comes up before the real release: the box takes the release, and
+// once it is closed the window tells of the line pressed.
+TEST_F(PzSrRealPointer, AHintBoxThatTakesTheReleaseLeavesThePanelsOnTheLinePressed) {
+    IniDeleteKey(root + "cw.ini", ini::first::Section, ini::first::PzAddKj);
+    TfrmPzSr w;
+    open(w, true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    vcl::TStringGrid* g = w.StringGrid1;
+    ASSERT_TRUE(RealClick(g->viewport(), at(w, vcol::Summary, 1)));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.lblKjdm->text() == QStringLiteral("会计代码：2202"); }));
+    RealBoxes boxes(false);
+    ASSERT_TRUE(RealPressAndLetGo(g->viewport(), at(w, vcol::AccountName, 2)));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0].rfind("输入会计科目的方法：", 0), 0u);
+    EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(int(vcol::AccountName), 2));
+    EXPECT_EQ(shown(w),
+              (Shown{"会计代码：1001", "1001　库存现金：", "至本笔前余额：-507.00", kAccountHint}));
 }
 
 namespace {
@@ -438,4 +461,268 @@ TEST_F(PzSrKeys, AVoucherGivenUpWhileAddedLeavesNoOtherVoucherToChangeOrDelete) 
         EXPECT_EQ(stored(d, 2), (Texts{"2202|7|0", "1001|0|7"}));
         EXPECT_EQ(stored(d, 1), (Texts{"2202|0|30", "1001|0|500"}));
     }
+}
+
+namespace {
+
+const char* const kExtraDataHint = "按回车 或 F5 调出辅助账输入界面(回车仅有金额时有效)";
+
+// The voucher window with a journal account (1012, kept per holder) and a quantity account
+// (1405, kept in 吨) beside the chart, and two holders and a material to choose from.
+class PzSrPanels : public PzSrKeys {
+protected:
+    void SetUp() override {
+        PzSrKeys::SetUp();
+        d.exec(
+            "insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx, hb) values "
+            "('1405', '库存商品', 1, 1, 0, 0, 4, 0)");
+        d.exec(
+            "insert into fzkmGL (bh, mc, sx, dwmc) values (1, '乙公司', 0, ''), (3, '钢材', 0, "
+            "'吨')");
+    }
+    int64_t subject(const std::string& mc) {
+        return d.scalar("select id from fzkmGL where mc = ?", {mc}).asInteger();
+    }
+    // A line's subject as the picker leaves it.
+    void withSubject(TfrmPzSr& w, int row, const std::string& mc) {
+        vcl::TStringGrid* g = w.StringGrid1;
+        g->setCell(vcol::AuxName, row, mc);
+        g->setCell(vcol::AuxId, row, std::to_string(subject(mc)));
+    }
+    // A line's counterparty and bill as the line dialog leaves them.
+    void withCounterparty(TfrmPzSr& w, int row, const std::string& mc) {
+        vcl::TStringGrid* g = w.StringGrid1;
+        g->setCell(vcol::CounterId, row, std::to_string(subject(mc)));
+        g->setCell(vcol::CounterName, row, mc);
+        g->setCell(vcol::BillType, row, "支票");
+        g->setCell(vcol::BillNo, row, "No.8");
+    }
+    static std::vector<std::string> journal(TfrmPzSr& w) {
+        std::vector<std::string> out;
+        for (const QLabel* l : {w.lblRjz1, w.lblRjz2, w.lblRjz3})
+            out.push_back(l->isVisible() ? l->text().toStdString() : "(hidden)");
+        return out;
+    }
+};
+
+}  // namespace
+
+// A step that puts the cursor on a line tells of that line: a refused 保存 moves the cursor to
+// the line it refuses, and 删当前行 on the credit column leaves it on the line that came up
+// under it. The current-line panel, the balance before the voucher and the hint follow, as
+// for a click on that cell.
+TEST_F(PzSrPanels, EveryStepThatPutsTheCursorOnALineTellsOfThatLine) {
+    struct Step {
+        const char* what;
+        std::function<void(TfrmPzSr&)> line2;
+        std::pair<int, int> from;
+        QPushButton* TfrmPzSr::*button;
+        const char* message;  // the start of the refusal, if any
+        std::pair<int, int> to;
+        Shown seen;
+    } steps[] = {
+        {"保存 refused for a line without amounts",
+         [](TfrmPzSr& w) { fillLine(w, 2, "1001", "", ""); },
+         {vcol::Debit, 1},
+         &TfrmPzSr::btnSave,
+         "对[第 2 行]的提醒：",
+         {vcol::Debit, 2},
+         {"会计代码：1001", "1001　库存现金：", "至本笔前余额：-507.00", kAmountHint}},
+        {"保存 refused for a journal line without its counterparty",
+         [this](TfrmPzSr& w) {
+             fillLine(w, 2, "1012", "", "7");
+             withSubject(w, 2, "乙公司");
+         },
+         {vcol::Summary, 1},
+         &TfrmPzSr::btnSave,
+         "第2行非法！",
+         {vcol::Credit, 2},
+         {"会计代码：1012", "1012　乙公司：", "至本笔前余额：0.00", kExtraDataHint}},
+        {"删当前行 on the credit column",
+         [](TfrmPzSr& w) { fillLine(w, 2, "1001", "", "7"); },
+         {vcol::Credit, 1},
+         &TfrmPzSr::btnDel2,
+         nullptr,
+         {vcol::Credit, 1},
+         {"会计代码：1001", "1001　库存现金：", "至本笔前余额：-507.00", kAmountHint}},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        TfrmPzSr w;
+        adding(w);
+        fillLine(w, 1, "2202", "7", "");
+        st.line2(w);
+        clickCell(w, st.from.first, st.from.second);
+        ASSERT_EQ(shown(w).code, "会计代码：2202");
+        const size_t said = rec.shown.size();
+        QTest::mouseClick(w.*st.button, Qt::LeftButton);
+        if (st.message) {
+            ASSERT_EQ(rec.shown.size(), said + 1);
+            EXPECT_EQ(rec.lastText().rfind(st.message, 0), 0u) << rec.lastText();
+        }
+        EXPECT_EQ(cursor(w), st.to);
+        EXPECT_EQ(shown(w), st.seen);
+    }
+}
+
+// A subject taken from the picker for a journal line empties the line's counterparty and bill:
+// the panel shows them empty and the balance of the account with the subject; 保存 then asks
+// for the counterparty the panel shows missing.
+TEST_F(PzSrPanels, ASubjectTakenLeavesNoErasedCounterpartyOnThePanel) {
+    TfrmPzSr w;
+    adding(w);
+    fillLine(w, 1, "2202", "7", "");
+    fillLine(w, 2, "1012", "", "7");
+    withCounterparty(w, 2, "乙公司");
+    clickCell(w, vcol::AuxName, 2);
+    ASSERT_EQ(journal(w),
+              (std::vector<std::string>{"对方单位：乙公司", "票据类型：支票", "票据号码：No.8"}));
+    ASSERT_EQ(shown(w).before, "");  // no subject yet: no balance
+
+    onModalNamed(QStringLiteral("frmSelect2"), [](QWidget* picker) {
+        showActive(*picker);
+        auto* list = vcl::control<vcl::TStringGrid>(picker, QStringLiteral("StringGrid1"));
+        for (int r = 1; list && r < list->rowCount(); ++r)
+            if (list->cell(4, r) == "甲公司") {
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cellCentre(list, 4, r));
+                break;
+            }
+        if (picker->isVisible()) picker->close();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    ASSERT_EQ(w.StringGrid1->cell(vcol::AuxName, 2), "甲公司");
+    EXPECT_EQ(w.StringGrid1->cell(vcol::CounterId, 2), "0");
+    EXPECT_EQ(journal(w), (std::vector<std::string>{"对方单位：", "票据类型：", "票据号码："}));
+    EXPECT_EQ(shown(w), (Shown{"会计代码：1012", "1012　甲公司：", "至本笔前余额：0.00",
+                               "按回车 或 F5 调出辅助科目选择界面(回车仅新增时有效)"}));
+
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText().rfind("第2行非法！", 0), 0u) << rec.lastText();
+    EXPECT_NE(rec.lastText().find("需要录入额外的辅助账数据"), std::string::npos);
+    EXPECT_EQ(cursor(w), std::make_pair(int(vcol::Credit), 2));
+    EXPECT_EQ(journal(w), (std::vector<std::string>{"对方单位：", "票据类型：", "票据号码："}));
+    EXPECT_EQ(shown(w).hint, kExtraDataHint);
+}
+
+// A click whose press brings up a one-time hint: the box takes the release, and with it the
+// grid's click; once it is closed the panel, the balance and the hint tell of the line
+// pressed, and a second click on that cell tells of it still.
+TEST_F(PzSrPanels, AClickThatBringsAHintTellsOfTheLinePressed) {
+    IniDeleteKey(root + "cw.ini", ini::first::Section, ini::first::PzAddKj);
+    TfrmPzSr w;
+    adding(w);
+    fillLine(w, 1, "2202", "7", "");
+    fillLine(w, 2, "1001", "", "7");
+    clickCell(w, vcol::Summary, 1);
+    ASSERT_EQ(shown(w).code, "会计代码：2202");
+    const Shown cash{"会计代码：1001", "1001　库存现金：", "至本笔前余额：-507.00", kAccountHint};
+    RealBoxes boxes;
+    clickCell(w, vcol::AccountName, 2);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0].rfind("输入会计科目的方法：", 0), 0u);
+    EXPECT_EQ(shown(w), cash);
+    clickCell(w, vcol::AccountName, 2);
+    EXPECT_EQ(shown(w), cash);
+    EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
+// A key whose column has a one-time hint due: the hint comes first, at the key's press, and
+// then the picker or the line dialog the same key opens, left here with Esc; no box follows.
+TEST_F(PzSrPanels, AKeysHintComesBeforeTheWindowTheKeyOpens) {
+    struct Case {
+        const char* what;
+        const char* hintKey;
+        int col;
+        std::string code, subject, debit;
+        Qt::Key key;
+        const char* hint;
+        const char* window;
+    } cases[] = {
+        {"F5 on 辅助科目", ini::first::PzAddFz, vcol::AuxName, "1122", "", "7", Qt::Key_F5,
+         "输入辅助科目的方法：", "frmSelect2"},
+        {"Enter on 辅助科目", ini::first::PzAddFz, vcol::AuxName, "1122", "", "7", Qt::Key_Return,
+         "输入辅助科目的方法：", "frmSelect2"},
+        {"F5 on the debit of a line kept in quantities", ini::first::PzAddJe, vcol::Debit, "1405",
+         "钢材", "100", Qt::Key_F5, "输入【数量、单价】[或外币、汇率]的方法：", "frmPzSr2"},
+        {"Enter on the debit of a line kept in quantities", ini::first::PzAddJe, vcol::Debit,
+         "1405", "钢材", "100", Qt::Key_Return, "输入【数量、单价】[或外币、汇率]的方法：",
+         "frmPzSr2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IniDeleteKey(root + "cw.ini", ini::first::Section, c.hintKey);
+        TfrmPzSr w;
+        adding(w);
+        fillLine(w, 1, "2202", "", c.debit);
+        fillLine(w, 2, c.code, c.debit, "");
+        if (!c.subject.empty()) withSubject(w, 2, c.subject);
+        // The cell is reached by a key from the line above, whose column has no hint due.
+        clickCell(w, c.col, 1);
+        PressKey(QApplication::focusWidget(), Qt::Key_Down);
+        ASSERT_EQ(cursor(w), std::make_pair(c.col, 2));
+        // Real boxes, each answered with Enter once it is up; the window the key opens is
+        // left with Esc.
+        vcl::QtMessageSink real;
+        const ScopedMessageSink realBoxes(real);
+        std::vector<std::string> boxes, boxesBefore;
+        bool opened = false;
+        onModalNamed(QStringLiteral("MessageBox"), [&](QWidget* box) {
+            boxes.push_back(static_cast<QMessageBox*>(box)->text().toStdString());
+            showActive(*box);
+            QTest::keyClick(KeyboardOf(box), Qt::Key_Return);
+        });
+        onModalNamed(QString::fromLatin1(c.window), [&](QWidget* window) {
+            opened = true;
+            boxesBefore = boxes;
+            showActive(*window);
+            QTest::keyClick(KeyboardOf(window), Qt::Key_Escape);
+            if (window->isVisible()) window->close();
+        });
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        UnexpectedModal after;
+        QApplication::processEvents();
+        EXPECT_FALSE(after.seen()) << "a box after the window: " << after.title().toStdString();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(boxesBefore.size(), 1u);
+        if (!boxesBefore.empty()) {
+            EXPECT_EQ(boxesBefore[0].rfind(c.hint, 0), 0u) << boxesBefore[0];
+        }
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(cursor(w), std::make_pair(c.col, 2));
+    }
+}
+
+// Chinese typed first into 摘要 comes from the input method, as its processed key and then the
+// text: the 摘要 hint comes at that key, before the text lands; the text lands whole, and the
+// Enter that follows moves on to 会计科目 as any Enter does.
+TEST_F(PzSrPanels, TextComposedFirstIntoTheSummaryBringsItsHintBeforeItLands) {
+    IniDeleteKey(root + "cw.ini", ini::runparams::Section, ini::runparams::ImeChn);
+    TfrmPzSr w;
+    adding(w);
+    // From the year through the month, the day, the number and the attachments into 摘要.
+    for (int field = 0; field < 5; ++field) TypeWhereTheKeyboardIs(&w, QStringLiteral("\r"));
+    ASSERT_EQ(cursor(w), std::make_pair(int(vcol::Summary), 1));
+    ASSERT_TRUE(KeyboardIn(w.StringGrid1));
+    vcl::QtMessageSink real;
+    const ScopedMessageSink boxes(real);
+    QString hint;
+    std::string summaryThen = "(no box)";
+    onModalNamed(QStringLiteral("MessageBox"), [&](QWidget* box) {
+        hint = static_cast<QMessageBox*>(box)->text();
+        summaryThen = w.StringGrid1->cell(vcol::Summary, 1);
+        showActive(*box);
+        QTest::keyClick(KeyboardOf(box), Qt::Key_Return);
+    });
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("提取现金"));
+    QApplication::sendEvent(QApplication::focusWidget(), &composed);
+    EXPECT_TRUE(hint.startsWith(QStringLiteral("如果需要在摘要处自动出现一种固定的输入法，")))
+        << hint.toStdString();
+    EXPECT_EQ(summaryThen, "");
+    EXPECT_EQ(w.StringGrid1->cell(vcol::Summary, 1), "提取现金");
+    UnexpectedModal guard;
+    TypeWhereTheKeyboardIs(&w, QStringLiteral("\r"));
+    EXPECT_FALSE(guard.seen()) << guard.title().toStdString();
+    EXPECT_EQ(cursor(w), std::make_pair(int(vcol::AccountName), 1));
+    EXPECT_EQ(w.StringGrid1->cell(vcol::Summary, 1), "提取现金");
 }
