@@ -37,10 +37,6 @@ public:
         end();
         return next_.show(title, text, buttons);
     }
-    void showLater(const std::string& title, const std::string& text) override {
-        end();
-        next_.showLater(title, text);
-    }
 
 private:
     const std::function<void(bool)>& show_;

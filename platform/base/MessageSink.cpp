@@ -29,8 +29,6 @@ MessageSink* setMessageSink(MessageSink* sink) {
 
 void ShowMsg(const std::string& text) { messageSink().show(AppTitle, text, MsgButtons::Ok); }
 
-void ShowMsgLater(const std::string& text) { messageSink().showLater(AppTitle, text); }
-
 bool AskYesNo(const std::string& text) {
     return messageSink().show(AppTitle, text, MsgButtons::YesNo) == MsgAnswer::Yes;
 }

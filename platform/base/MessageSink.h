@@ -11,12 +11,6 @@ struct MessageSink {
     virtual ~MessageSink() = default;
     virtual MsgAnswer show(const std::string& title, const std::string& text,
                            MsgButtons buttons) = 0;
-    // A message that asks nothing and may wait (a one-time hint raised by a key): the window
-    // layer shows it once the event being handled has run to its end. Without windows it is
-    // shown at once.
-    virtual void showLater(const std::string& title, const std::string& text) {
-        show(title, text, MsgButtons::Ok);
-    }
 };
 
 // The application title every message box carries.
@@ -29,7 +23,6 @@ MessageSink* setMessageSink(MessageSink* sink);
 
 // Shorthands with the application title.
 void ShowMsg(const std::string& text);
-void ShowMsgLater(const std::string& text);
 bool AskYesNo(const std::string& text);
 
 // Installs a sink for the lifetime of the object.

@@ -1,6 +1,5 @@
 #include "platform/vcl/Dialogs.h"
 
-#include <QtCore/QPointer>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -11,7 +10,6 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
-#include <deque>
 
 namespace vcl {
 
@@ -115,133 +113,6 @@ MsgAnswer QtMessageSink::show(const std::string& title, const std::string& text,
                               MsgButtons buttons) {
     return messageBox(nullptr, QString::fromStdString(title), QString::fromStdString(text),
                       buttons);
-}
-
-void QtMessageSink::showLater(const std::string& title, const std::string& text) {
-    messageBoxLater(QString::fromStdString(title), QString::fromStdString(text));
-}
-
-namespace {
-
-// Where the keyboard is: the widget with the focus and, for an edit box, its text, caret and
-// selection.
-struct KeyboardPlace {
-    QPointer<QWidget> widget;
-    QString text;
-    int caret = 0, selStart = -1, selLength = 0;
-
-    static KeyboardPlace now() {
-        KeyboardPlace p;
-        p.widget = QApplication::focusWidget();
-        if (auto* edit = qobject_cast<QLineEdit*>(p.widget.data())) {
-            p.text = edit->text();
-            p.caret = edit->cursorPosition();
-            p.selStart = edit->selectionStart();
-            p.selLength = int(edit->selectedText().size());
-        }
-        return p;
-    }
-
-    void restore() const {
-        if (!widget || !widget->isVisible()) return;
-        widget->window()->activateWindow();
-        // As the window's own return to the front gives it: a grid keeps its editor open
-        // and an edit box its caret.
-        widget->setFocus(Qt::ActiveWindowFocusReason);
-        auto* edit = qobject_cast<QLineEdit*>(widget.data());
-        if (!edit || edit->text() != text) return;
-        if (selStart < 0 || selLength == 0)
-            edit->setCursorPosition(caret);
-        else if (caret == selStart)
-            edit->setSelection(selStart + selLength, -selLength);
-        else
-            edit->setSelection(selStart, selLength);
-    }
-};
-
-class LaterMessages : public QObject {
-public:
-    static LaterMessages* instance() {
-        static QPointer<LaterMessages> one;
-        if (!one) one = new LaterMessages(QCoreApplication::instance());
-        return one;
-    }
-
-    void add(const QString& title, const QString& text) {
-        pending_.push_back({title, text, QApplication::activeModalWidget()});
-        schedule();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == waitingFor_ && event->type() == QEvent::Hide) modalGone();
-        return false;
-    }
-
-private:
-    explicit LaterMessages(QObject* parent) : QObject(parent) {}
-
-    struct Pending {
-        QString title, text;
-        QPointer<QWidget> modal;  // the modal window when it was asked for
-    };
-    std::deque<Pending> pending_;
-    bool scheduled_ = false;
-    bool showing_ = false;
-    QPointer<QWidget> waitingFor_;
-
-    void schedule() {
-        if (scheduled_) return;
-        scheduled_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                scheduled_ = false;
-                next();
-            },
-            Qt::QueuedConnection);
-    }
-
-    void modalGone() {
-        if (waitingFor_) waitingFor_->removeEventFilter(this);
-        waitingFor_ = nullptr;
-        schedule();
-    }
-
-    void waitFor(QWidget* modal) {
-        if (waitingFor_ == modal) return;
-        if (waitingFor_) waitingFor_->removeEventFilter(this);
-        waitingFor_ = modal;
-        modal->installEventFilter(this);
-        connect(modal, &QObject::destroyed, this, &LaterMessages::modalGone, Qt::UniqueConnection);
-    }
-
-    void next() {
-        if (showing_ || pending_.empty()) return;
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != pending_.front().modal) {
-            waitFor(modal);
-            return;
-        }
-        const Pending shown = pending_.front();
-        pending_.pop_front();
-        showing_ = true;
-        const KeyboardPlace place = KeyboardPlace::now();
-        messageBox(nullptr, shown.title, shown.text, MsgButtons::Ok);
-        place.restore();
-        showing_ = false;
-        if (!pending_.empty()) schedule();
-    }
-};
-
-}  // namespace
-
-void messageBoxLater(const QString& title, const QString& text) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        messageBox(nullptr, title, text, MsgButtons::Ok);
-        return;
-    }
-    LaterMessages::instance()->add(title, text);
 }
 
 namespace {

@@ -19,18 +19,7 @@ MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
 class QtMessageSink : public MessageSink {
 public:
     MsgAnswer show(const std::string& title, const std::string& text, MsgButtons buttons) override;
-    // messageBoxLater.
-    void showLater(const std::string& title, const std::string& text) override;
 };
-
-// An OK message box shown once the event being handled has run to its end: posted behind
-// the events already waiting (keys typed ahead are handled first, where they were typed),
-// and, while a modal window other than the one that was modal when it was asked for is up
-// (a picker the same key opened), held until that window goes. Such messages come up one
-// after another in the order they were asked for. When the box closes, the keyboard is
-// given back where it was: the same widget, and for an edit box (a grid's cell editor) the
-// same caret and selection.
-void messageBoxLater(const QString& title, const QString& text);
 
 // A one-line prompt; false when cancelled. The password form masks what is typed.
 bool inputQuery(QWidget* parent, const QString& title, const QString& prompt, QString& value);

@@ -38,10 +38,6 @@ public:
         }
         return next_.show(title, text, buttons);
     }
-    // Shown after the typing: it refuses nothing.
-    void showLater(const std::string& title, const std::string& text) override {
-        next_.showLater(title, text);
-    }
 
 private:
     MessageSink& next_;

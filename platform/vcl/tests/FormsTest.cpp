@@ -262,68 +262,6 @@ TEST(Forms, MessageSinkShowsBoxesWithTitleTextAndAnswers) {
     EXPECT_EQ(a.text, QStringLiteral("完成！"));
 }
 
-// A message shown later, as a key's handler raises a one-time hint: it comes up after the
-// keys typed ahead, never over a modal window the same key opened, and gives the keyboard
-// back where it was.
-TEST(Forms, ALaterMessageComesAfterTheKeysAheadAndAWindowTheKeyOpened) {
-    ensureApplication();
-    QWidget w;
-    auto* edit = new QLineEdit(&w);
-    showActive(w);
-    edit->setFocus();
-    edit->setText(QStringLiteral("ab"));
-    struct Seen {
-        QString text, editText;
-        bool overPicker = false;
-    };
-    std::vector<Seen> seen;
-    QPointer<QDialog> picker;
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        seen.push_back({box->text(), edit->text(), picker && picker->isVisible()});
-        box->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
-    });
-    watch.start();
-    const auto typeAhead = [&](QChar c) {
-        QMetaObject::invokeMethod(
-            edit, [edit, c] { QTest::keyClick(edit, c.toLatin1()); }, Qt::QueuedConnection);
-    };
-    // A key whose handling raises the hint, and two keys typed before it is handled.
-    QMetaObject::invokeMethod(
-        edit, [] { messageBoxLater(QStringLiteral("t"), QStringLiteral("提示一")); },
-        Qt::QueuedConnection);
-    typeAhead(QLatin1Char('x'));
-    typeAhead(QLatin1Char('y'));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 1; }, 2000));
-    EXPECT_EQ(seen[0].text, QStringLiteral("提示一"));
-    EXPECT_EQ(seen[0].editText, QStringLiteral("abxy")) << "the keys ahead came first";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 1000))
-        << "the keyboard is given back to the window and its edit box";
-    EXPECT_EQ(edit->cursorPosition(), 4);
-    QTest::keyClick(edit, 'z');
-    EXPECT_EQ(edit->text(), QStringLiteral("abxyz"));
-
-    // A key that raises the hint and opens a picker: the hint waits until the picker goes.
-    QMetaObject::invokeMethod(
-        edit,
-        [&] {
-            messageBoxLater(QStringLiteral("t"), QStringLiteral("提示二"));
-            QDialog dialog(&w);
-            picker = &dialog;
-            QTimer::singleShot(50, &dialog, &QDialog::accept);
-            dialog.exec();
-        },
-        Qt::QueuedConnection);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 2000));
-    EXPECT_EQ(seen[1].text, QStringLiteral("提示二"));
-    EXPECT_FALSE(seen[1].overPicker);
-    EXPECT_EQ(picker, nullptr) << "the picker had closed";
-}
-
 // A short message and a prompt still leave their title bar room for the whole title.
 TEST(Forms, ShortBoxesAreWideEnoughForTheirTitle) {
     ensureApplication();

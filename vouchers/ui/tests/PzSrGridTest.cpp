@@ -734,11 +734,6 @@ public:
         rec_.shown.push_back({title, text, buttons});
         return qt_.show(title, text, buttons);
     }
-    // A message the program would show once the event at hand is handled comes up then.
-    void showLater(const std::string& title, const std::string& text) override {
-        rec_.shown.push_back({title, text, MsgButtons::Ok});
-        qt_.showLater(title, text);
-    }
 
 private:
     AnsweringSink& rec_;
