@@ -7,6 +7,8 @@
 //
 // Promises: a drag returns only once the program has handled the release (the drag loop,
 // when one started, has ended), so what the test checks next is what the user then sees.
+#include <gtest/gtest.h>
+
 #include <QtCore/QPoint>
 #include <QtCore/QString>
 #include <QtCore/Qt>
@@ -22,6 +24,16 @@ bool HasRealPointer(std::string* why = nullptr);
 // True where a real pointer must be there (the tests run through scripts/xvfb-test): a
 // test without one fails there instead of skipping, so a broken display is never a pass.
 bool RealPointerRequired();
+
+// In a fixture's SetUp, after the fixture it builds on: the test goes on where a real pointer is,
+// fails where one must be and is skipped elsewhere, saying what is missing.
+#define REQUIRE_REAL_POINTER()                             \
+    do {                                                   \
+        std::string whyNoPointer;                          \
+        if (HasRealPointer(&whyNoPointer)) break;          \
+        if (RealPointerRequired()) FAIL() << whyNoPointer; \
+        GTEST_SKIP() << whyNoPointer;                      \
+    } while (false)
 
 // What a drag did.
 struct RealDragResult {

@@ -144,10 +144,7 @@ class ZtDelRealPointer : public SetsOnDisk {
 protected:
     void SetUp() override {
         SetsOnDisk::SetUp();
-        std::string why;
-        if (HasRealPointer(&why)) return;
-        if (RealPointerRequired()) FAIL() << why;
-        GTEST_SKIP() << why;
+        REQUIRE_REAL_POINTER();
     }
     static QPoint itemPoint(QListWidget* list, int row) {
         return list->visualItemRect(list->item(row)).center();

@@ -115,10 +115,7 @@ class AmortPressTakenRealPointer : public AmortPressTaken {
 protected:
     void SetUp() override {
         AmortPressTaken::SetUp();
-        std::string why;
-        if (HasRealPointer(&why)) return;
-        if (RealPointerRequired()) FAIL() << why;
-        GTEST_SKIP() << why;
+        REQUIRE_REAL_POINTER();
     }
 };
 

@@ -57,10 +57,7 @@ class ZtModiDrag : public ZtModi {
 protected:
     void SetUp() override {
         ZtModi::SetUp();  // the application first: its platform says whether X is there
-        std::string why;
-        if (HasRealPointer(&why)) return;
-        if (RealPointerRequired()) FAIL() << why;
-        GTEST_SKIP() << why;
+        REQUIRE_REAL_POINTER();
     }
     // The centre of the item Name, in the list's viewport.
     static QPoint itemPoint(const TfrmZtModi& w, const char* name) {

@@ -149,10 +149,7 @@ class PickerChoiceRealPointer : public PickerChoice {
 protected:
     void SetUp() override {
         PickerChoice::SetUp();
-        std::string why;
-        if (HasRealPointer(&why)) return;
-        if (RealPointerRequired()) FAIL() << why;
-        GTEST_SKIP() << why;
+        REQUIRE_REAL_POINTER();
     }
 };
 

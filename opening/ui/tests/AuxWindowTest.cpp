@@ -235,8 +235,10 @@ TEST_F(AuxWindow, APasteMarksItsRowForTheSaveOrIsNotTakenInACurrencyCellWithoutC
     const int plain = rowOf(w, "人民币户");
     // The currency cell of the row without currency opens no editor to paste into: Ctrl+V there
     // writes nothing (and the key is dropped without a word).
-    w.StringGrid1->setFocus();
-    ASSERT_TRUE(w.StringGrid1->setCurrent(acol::YearStartQty, plain));
+    QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, {},
+                      cellCentre(w.StringGrid1, acol::YearStartQty, plain));
+    ASSERT_EQ(std::make_pair(w.StringGrid1->col(), w.StringGrid1->row()),
+              std::make_pair(int(acol::YearStartQty), plain));
     ASSERT_FALSE(w.StringGrid1->editorMode());
     QGuiApplication::clipboard()->setText(QStringLiteral("7"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);

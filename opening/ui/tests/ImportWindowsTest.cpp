@@ -189,10 +189,7 @@ class FileChooserRealKeys : public ImportWindows {
 protected:
     void SetUp() override {
         ImportWindows::SetUp();
-        std::string why;
-        if (HasRealPointer(&why)) return;
-        if (RealPointerRequired()) FAIL() << why;
-        GTEST_SKIP() << why;
+        REQUIRE_REAL_POINTER();
     }
 };
 

@@ -257,10 +257,7 @@ class BackupRealKeys : public ToolWindows {
 protected:
     void SetUp() override {
         ToolWindows::SetUp();
-        std::string why;
-        if (HasRealPointer(&why)) return;
-        if (RealPointerRequired()) FAIL() << why;
-        GTEST_SKIP() << why;
+        REQUIRE_REAL_POINTER();
     }
 };
 

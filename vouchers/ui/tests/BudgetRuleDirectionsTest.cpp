@@ -264,10 +264,7 @@ class BudgetRuleDirectionsRealPointer : public BudgetRuleDirections {
 protected:
     void SetUp() override {
         BudgetRuleDirections::SetUp();
-        std::string why;
-        if (HasRealPointer(&why)) return;
-        if (RealPointerRequired()) FAIL() << why;
-        GTEST_SKIP() << why;
+        REQUIRE_REAL_POINTER();
     }
     static QPoint onScreen(QWidget* widget, QPoint pos) {
         const QPoint p = widget->mapToGlobal(pos);

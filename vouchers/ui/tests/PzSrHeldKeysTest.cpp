@@ -79,10 +79,7 @@ class PzSrRealKeys : public PzSrHeldKeys {
 protected:
     void SetUp() override {
         PzSrHeldKeys::SetUp();
-        std::string why;
-        if (HasRealPointer(&why)) return;
-        if (RealPointerRequired()) FAIL() << why;
-        GTEST_SKIP() << why;
+        REQUIRE_REAL_POINTER();
     }
 };
 

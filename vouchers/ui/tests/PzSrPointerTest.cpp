@@ -136,10 +136,7 @@ class PzSrRealPointer : public PzSrPointer {
 protected:
     void SetUp() override {
         PzSrPointer::SetUp();
-        std::string why;
-        if (HasRealPointer(&why)) return;
-        if (RealPointerRequired()) FAIL() << why;
-        GTEST_SKIP() << why;
+        REQUIRE_REAL_POINTER();
     }
 };
 
