@@ -132,15 +132,19 @@ protected:
         OperatorRights.clear();
         OperatorIsAdmin = true;
         scope = std::make_unique<ScopedMessageSink>(rec);
+        ASSERT_GT(createSet("甲账套", 1), 0) << rec.lastText();
+    }
+    // A set of the small-enterprise system started in Month 2024, as the creation makes it.
+    static int64_t createSet(const char* name, int month) {
         NewAccountSet n;
-        n.name = "甲账套";
+        n.name = name;
         n.beginYear = 2024;
-        n.beginMonth = 1;
+        n.beginMonth = month;
         n.unitName = "某某科技有限公司";
         n.kjgs = "433333";
         n.zdbh = 51;
         n.systemEntry = "51    小企业会计准则(小规模、一般)";
-        ASSERT_GT(CreateAccountSet(n), 0) << rec.lastText();
+        return CreateAccountSet(n);
     }
     void TearDown() override {
         scope.reset();
@@ -356,15 +360,9 @@ TEST_F(WindowLayout, TheCleanupDoneBoxOpensOnItsWindowWhenNoWindowIsActive) {
 // foreign currency in a set started after January: the windows of the test above have neither,
 // so these headings are looked at here. Each choice clicked keeps every heading whole.
 TEST_F(WindowLayout, TheAuxiliaryOpeningsKeepTheirHeadingsWholeInEachColumnChoice) {
-    NewAccountSet n;
-    n.name = "乙账套";
-    n.beginYear = 2024;
-    n.beginMonth = 4;
-    n.unitName = "某某科技有限公司";
-    n.kjgs = "433333";
-    n.zdbh = 51;
-    n.systemEntry = "51    小企业会计准则(小规模、一般)";
-    const int64_t id = CreateAccountSet(n);
+    const char* const setName = "乙账套";
+    const int startMonth = 4;
+    const int64_t id = createSet(setName, startMonth);
     ASSERT_GT(id, 0) << rec.lastText();
     const std::string dbName = "cw" + std::to_string(id) + ".mdb";
     db::Database set(SysDataDir + dbName);
@@ -381,9 +379,9 @@ TEST_F(WindowLayout, TheAuxiliaryOpeningsKeepTheirHeadingsWholeInEachColumnChoic
     std::vector<LayoutOffender> offenders;
     for (const auto& a : accounts) {
         TfrmJcYe3_fz w;
-        w.Prepare({n.name,
-                   {dbName, a.code, a.name, "借", a.attrName, std::to_string(a.attr), a.attr,
-                    n.beginYear, n.beginMonth}});
+        w.Prepare(
+            {"乙账套",
+             {dbName, a.code, a.name, "借", a.attrName, std::to_string(a.attr), a.attr, 2024, 4}});
         w.show();
         settle();
         ASSERT_TRUE(w.rdoGrpDspSLJE->isVisible()) << a.name;
