@@ -128,6 +128,20 @@ void TypeThroughTheWindow(QWidget* window, const QString& text) {
     }
 }
 
+void HoldKeyThroughTheWindow(QWidget* window, Qt::Key key, int repeats) {
+    ASSERT_NE(window, nullptr);
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr) << "the window is not on the screen";
+    const QString text = key == Qt::Key_Tab ? QStringLiteral("\t") : QString();
+    QTest::simulateEvent(handle, true, key, Qt::NoModifier, text, false);
+    for (int i = 0; i < repeats; ++i) {
+        QTest::simulateEvent(handle, false, key, Qt::NoModifier, text, true);
+        QTest::simulateEvent(handle, true, key, Qt::NoModifier, text, true);
+    }
+    QTest::simulateEvent(handle, false, key, Qt::NoModifier, text, false);
+    QApplication::processEvents();
+}
+
 QRect ChangedArea(const QImage& before, const QImage& after) {
     if (before.size() != after.size()) return QRect(QPoint(0, 0), after.size());
     QRect area;

@@ -99,6 +99,10 @@ void KeyThroughTheWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mod
 // as the input method commits it to the control that has the keyboard.
 void TypeThroughTheWindow(QWidget* window, const QString& text);
 
+// A key held down as the window system sends it to Window's own window: its press, Repeats pairs
+// of a repeat's release and press (each handed where the keyboard is then), and its release.
+void HoldKeyThroughTheWindow(QWidget* window, Qt::Key key, int repeats);
+
 // Whether the keyboard is in Control or in a part of it (a grid's cell editor).
 bool KeyboardIn(const QWidget* control);
 

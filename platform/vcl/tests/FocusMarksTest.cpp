@@ -84,11 +84,6 @@ private:
     }
 };
 
-void key(QWidget* window, Qt::Key k) {
-    QTest::keyClick(window->windowHandle(), k);
-    QApplication::processEvents();
-}
-
 // Where two pictures of a control differ (empty when they are the same).
 QRect changedArea(const QImage& a, const QImage& b) {
     QRect area;
@@ -120,14 +115,14 @@ TEST(FocusMarks, TheControlThatHasTheKeyboardShowsItOnceAKeyWasPressedInTheWindo
         {"登录 reached with Enter from the password field", [](TfrmMarks& w) { return w.btnOK; },
          [](TfrmMarks& w) {
              w.edtPwd->setFocus();
-             key(&w, Qt::Key_Return);
+             keyToWindow(&w, Qt::Key_Return);
          },
          [](TfrmMarks& w) { return w.btnOK->rect(); }},
         {"a list with nothing chosen given the keyboard by a step run with Enter",
          [](TfrmMarks& w) { return w.lstItems; },
          [](TfrmMarks& w) {
              w.btnFill->setFocus();
-             key(&w, Qt::Key_Return);
+             keyToWindow(&w, Qt::Key_Return);
          },
          [](TfrmMarks& w) {
              return w.lstItems->visualItemRect(w.lstItems->item(0))
@@ -136,7 +131,7 @@ TEST(FocusMarks, TheControlThatHasTheKeyboardShowsItOnceAKeyWasPressedInTheWindo
         {"a read-only note tabbed into", [](TfrmMarks& w) { return w.memNote; },
          [](TfrmMarks& w) {
              w.btnRead->setFocus();
-             key(&w, Qt::Key_Tab);
+             keyToWindow(&w, Qt::Key_Tab);
          },
          [](TfrmMarks& w) {
              return w.memNote->cursorRect()
@@ -146,7 +141,7 @@ TEST(FocusMarks, TheControlThatHasTheKeyboardShowsItOnceAKeyWasPressedInTheWindo
         {"a list of rules with none chosen tabbed into", [](TfrmMarks& w) { return w.grdRules; },
          [](TfrmMarks& w) {
              w.memNote->setFocus();
-             key(&w, Qt::Key_Tab);
+             keyToWindow(&w, Qt::Key_Tab);
          },
          [](TfrmMarks& w) {
              return (w.grdRules->cellRect(0, 1) | w.grdRules->cellRect(2, 1))
@@ -155,7 +150,7 @@ TEST(FocusMarks, TheControlThatHasTheKeyboardShowsItOnceAKeyWasPressedInTheWindo
         {"a table with no current cell tabbed into", [](TfrmMarks& w) { return w.grdCells; },
          [](TfrmMarks& w) {
              w.grdRules->setFocus();
-             key(&w, Qt::Key_Tab);
+             keyToWindow(&w, Qt::Key_Tab);
          },
          [](TfrmMarks& w) {
              return w.grdCells->cellRect(0, 1).translated(w.grdCells->viewport()->pos());
@@ -208,15 +203,15 @@ TEST(FocusMarks, AReadOnlyNoteTakesItsCaretButNoText) {
     TfrmMarks w;
     showActive(w);
     w.btnRead->setFocus();
-    key(&w, Qt::Key_Tab);
+    keyToWindow(&w, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), w.memNote);
     const QString text = w.memNote->toPlainText();
-    key(&w, Qt::Key_Down);
-    key(&w, Qt::Key_Right);
+    keyToWindow(&w, Qt::Key_Down);
+    keyToWindow(&w, Qt::Key_Right);
     EXPECT_EQ(w.memNote->textCursor().blockNumber(), 1);
     EXPECT_EQ(w.memNote->textCursor().positionInBlock(), 1);
-    key(&w, Qt::Key_A);
-    key(&w, Qt::Key_Delete);
+    keyToWindow(&w, Qt::Key_A);
+    keyToWindow(&w, Qt::Key_Delete);
     EXPECT_EQ(w.memNote->toPlainText(), text);
     EXPECT_TRUE(w.memNote->isReadOnly());
 }

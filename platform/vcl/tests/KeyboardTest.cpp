@@ -408,27 +408,6 @@ TEST(KeyWhereItWasPressed, AKeystrokeAListTookAsItWasOfferedActsNowhereElse) {
     EXPECT_EQ(ups, 1);
 }
 
-namespace {
-
-// A key as the window system sends it: to the window that has the keyboard, which hands it on as
-// Qt routes it (offered around first, then pressed where the keyboard is, or into a popup
-// that stands over the window).
-void keyToWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-    QTest::keyClick(window->windowHandle(), key, modifiers);
-}
-
-void typeToWindow(QWidget* window, const QString& text) {
-    for (const QChar ch : text) {
-        const Qt::Key key = ch == '/'   ? Qt::Key_Slash
-                            : ch == '.' ? Qt::Key_Period
-                                        : Qt::Key(ch.toUpper().unicode());
-        QTest::sendKeyEvent(QTest::Press, window->windowHandle(), key, ch, Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, window->windowHandle(), key, ch, Qt::NoModifier);
-    }
-}
-
-}  // namespace
-
 // A completion list that drops under a field while a path is typed takes each key Qt gives it
 // and hands it to the field: every key typed while it stands lands, and Esc closes it.
 TEST(KeysToPopups, KeysTypedWhileACompletionListStandsReachTheField) {
@@ -520,22 +499,6 @@ TEST(KeysToPopups, DroppedListsAndMenusTakeTheirKeys) {
     EXPECT_EQ(chosen, QStringLiteral("复制当前凭证"));
 }
 
-namespace {
-
-// A key held down as the window system sends it to the window that has the keyboard: its press,
-// Repeats pairs of a repeat's release and press, and its release.
-void holdKey(QWidget* window, Qt::Key key, int repeats, const QString& text = {}) {
-    QWindow* handle = window->windowHandle();
-    QTest::simulateEvent(handle, true, key, Qt::NoModifier, text, false);
-    for (int i = 0; i < repeats; ++i) {
-        QTest::simulateEvent(handle, false, key, Qt::NoModifier, text, true);
-        QTest::simulateEvent(handle, true, key, Qt::NoModifier, text, true);
-    }
-    QTest::simulateEvent(handle, false, key, Qt::NoModifier, text, false);
-}
-
-}  // namespace
-
 // The desktop sends a held key's repeats to the control that has the keyboard then: a held Tab
 // walks on as far as as many presses of Tab would take it.
 TEST(KeyWhereItWasPressed, AHeldTabWalksAsFarAsAsManyPresses) {
@@ -550,7 +513,7 @@ TEST(KeyWhereItWasPressed, AHeldTabWalksAsFarAsAsManyPresses) {
         TfrmEntry held;
         showActive(held);
         held.focusOn(held.edtName);
-        holdKey(&held, Qt::Key_Tab, repeats, QStringLiteral("\t"));
+        holdKeyAtWindow(&held, Qt::Key_Tab, repeats, QStringLiteral("\t"));
         EXPECT_EQ(focusName(), walked);
         EXPECT_NE(walked, "edtName");
     }

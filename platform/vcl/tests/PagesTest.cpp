@@ -100,13 +100,6 @@ std::string nameOf(const QWidget* w) {
 }
 std::string keyboardAt() { return nameOf(QApplication::focusWidget()); }
 
-// A key pressed and let go through the window system, which hands it to the control that has
-// the keyboard.
-void key(QWidget* window, Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
-    QTest::keyClick(window->windowHandle(), k, modifiers);
-    QApplication::processEvents();
-}
-
 const char* kindName(PageControl kind) { return kind == PageControl::Tabs ? "tabs" : "stack"; }
 
 }  // namespace
@@ -122,26 +115,26 @@ TEST(PageTurned, TheKeyboardGoesToThePageShownWhereEnterPressesNothingAndTabEnte
         TfrmTwoPages w(kind);
         showActive(w);
         w.edtA->setFocus();
-        key(&w, Qt::Key_Tab);
+        keyToWindow(&w, Qt::Key_Tab);
         ASSERT_EQ(keyboardAt(), "btnNext");
-        key(&w, Qt::Key_Return);
+        keyToWindow(&w, Qt::Key_Return);
         EXPECT_EQ(w.page(), 1);
         EXPECT_EQ(keyboardAt(), "page2");
-        key(&w, Qt::Key_Return);
-        key(&w, Qt::Key_Return);
+        keyToWindow(&w, Qt::Key_Return);
+        keyToWindow(&w, Qt::Key_Return);
         EXPECT_EQ(w.page(), 1);
         EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnNext", 1}}));
-        key(&w, Qt::Key_Tab);
+        keyToWindow(&w, Qt::Key_Tab);
         EXPECT_EQ(keyboardAt(), "btnBack");
 
         // Back with Space, then Enter and Tab on the first page.
-        key(&w, Qt::Key_Space);
+        keyToWindow(&w, Qt::Key_Space);
         EXPECT_EQ(w.page(), 0);
         EXPECT_EQ(keyboardAt(), "page1");
-        key(&w, Qt::Key_Return);
+        keyToWindow(&w, Qt::Key_Return);
         EXPECT_EQ(w.page(), 0);
         EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnNext", 1}, {"btnBack", 1}}));
-        key(&w, Qt::Key_Tab);
+        keyToWindow(&w, Qt::Key_Tab);
         EXPECT_EQ(keyboardAt(), "edtA");
 
         if (kind != PageControl::Tabs) continue;
@@ -151,10 +144,10 @@ TEST(PageTurned, TheKeyboardGoesToThePageShownWhereEnterPressesNothingAndTabEnte
         EXPECT_EQ(w.page(), 1);
         EXPECT_EQ(keyboardAt(), "page2");
         // Ctrl+Tab from the page itself turns back to the first, which takes the keyboard.
-        key(&w, Qt::Key_Tab, Qt::ControlModifier);
+        keyToWindow(&w, Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_EQ(w.page(), 0);
         EXPECT_EQ(keyboardAt(), "page1");
-        key(&w, Qt::Key_Return);
+        keyToWindow(&w, Qt::Key_Return);
         EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnNext", 1}, {"btnBack", 1}}));
     }
 }
@@ -208,7 +201,7 @@ TEST(PageTurned, WhereTheWindowPutsTheKeyboardItStays) {
             auto* pressed = w.findChild<QPushButton*>(QString::fromLatin1(c.pressedOn));
             ASSERT_NE(pressed, nullptr);
             pressed->setFocus();
-            key(&w, Qt::Key_Return);
+            keyToWindow(&w, Qt::Key_Return);
             EXPECT_EQ(w.page(), c.page);
             EXPECT_EQ(keyboardAt(), c.keyboardAfter);
         }

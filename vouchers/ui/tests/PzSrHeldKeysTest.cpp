@@ -4,7 +4,6 @@
 // (press, repeats, release); under an X server of its own the real keyboard is held.
 #include <gtest/gtest.h>
 
-#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -40,7 +39,7 @@ protected:
     static std::string afterTabs(int presses) {
         TfrmPzSr w;
         addingFromTheYear(w);
-        for (int i = 0; i < presses; ++i) QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+        for (int i = 0; i < presses; ++i) KeyThroughTheWindow(&w, Qt::Key_Tab);
         return keyboardAt();
     }
 };
@@ -56,17 +55,7 @@ TEST_F(PzSrHeldKeys, ATabHeldInTheHeaderWalksAsFarAsAsManyPresses) {
         ASSERT_NE(expected, afterOne) << "presses of Tab walk on";
         TfrmPzSr w;
         addingFromTheYear(w);
-        QWindow* handle = w.windowHandle();
-        QTest::simulateEvent(handle, true, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"),
-                             false);
-        for (int i = 0; i < repeats; ++i) {
-            QTest::simulateEvent(handle, false, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"),
-                                 true);
-            QTest::simulateEvent(handle, true, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"),
-                                 true);
-        }
-        QTest::simulateEvent(handle, false, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"),
-                             false);
+        HoldKeyThroughTheWindow(&w, Qt::Key_Tab, repeats);
         EXPECT_EQ(keyboardAt(), expected);
         EXPECT_EQ(w.EntryMode, VoucherEntryMode::Adding);
     }
