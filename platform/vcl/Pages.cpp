@@ -51,9 +51,11 @@ void pageHidden(QWidget* page) {
     if (!stack) return;
     QWidget* keyboard = page->window()->focusWidget();
     if (!cleared && (!keyboard || !page->isAncestorOf(keyboard))) return;
-    // The keyboard leaves the page as it goes, as it leaves any control hidden under it.
+    // The keyboard leaves the page as it goes, as it leaves any control hidden under it (the
+    // application's keyboard rule hands it on); a page that held it itself has already lost it,
+    // and it is handed on here.
     QWidget* owner = keyboardOwnerOf(page);
-    owner->setFocus(Qt::OtherFocusReason);
+    if (cleared) owner->setFocus(Qt::OtherFocusReason);
     left = {stack, page, owner};
 }
 
