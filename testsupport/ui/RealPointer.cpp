@@ -1,9 +1,11 @@
 #include "testsupport/ui/RealPointer.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -196,6 +198,7 @@ unsigned long keysymOf(Qt::Key key) {
 struct KeysSeen : QObject {
     int presses = 0;
     int releases = 0;
+    QPointer<QWindow> pressedIn;
     Qt::Key only;
     explicit KeysSeen(Qt::Key key = Qt::Key_unknown) : only(key) { qApp->installEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* e) override {
@@ -205,6 +208,7 @@ struct KeysSeen : QObject {
         if (only != Qt::Key_unknown && k->key() != only) return false;
         if (k->isAutoRepeat() && e->type() == QEvent::KeyRelease) return false;
         (e->type() == QEvent::KeyPress ? presses : releases) += 1;
+        if (e->type() == QEvent::KeyPress && !pressedIn) pressedIn = static_cast<QWindow*>(watched);
         return false;
     }
 };
@@ -212,8 +216,16 @@ struct KeysSeen : QObject {
 bool typeOne(unsigned long keysym, Qt::Key key) {
     KeysSeen seen(key);
     if (!XTestKey(keysym, true) || !XTestKey(keysym, false)) return false;
-    // A loaded machine may take its time; the wait ends as soon as the key is handled.
-    const bool handled = QTest::qWaitFor([&] { return seen.releases >= 1; }, 20000);
+    // A loaded machine may take its time; the wait ends as soon as the key is handled. A press
+    // that closes its window (Enter taking a dialog) may be handled before the release has
+    // reached the program; the server then delivers the release to a window that is gone, and
+    // no window sees it, as with a user's key-up after a dialog closed.
+    const bool handled = QTest::qWaitFor(
+        [&] {
+            return seen.releases >= 1 ||
+                   (seen.presses >= 1 && (!seen.pressedIn || !seen.pressedIn->isVisible()));
+        },
+        20000);
     QApplication::processEvents();
     return handled;
 }
