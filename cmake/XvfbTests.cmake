@@ -2,7 +2,7 @@
 # and a real pointer exist only there (the offscreen platform has neither). A test folder
 # names their GoogleTest suites (korvel_add_tests(... XVFB_SUITES Suite ...)); those tests
 # are then left out of the program's offscreen tests and discovered a second time to run
-# through scripts/xvfb-test (xvfb-run -a, QT_QPA_PLATFORM=xcb), one ctest test each, with
+# through scripts/xvfb-test (an Xvfb of their own, QT_QPA_PLATFORM=xcb), one ctest test each, with
 # the label "xvfb" (ctest -L xvfb runs only them). The test program itself is the same.
 
 # The GoogleTest filter of Suites ("A.*:B.*"), in Out.
