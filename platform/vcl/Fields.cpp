@@ -19,10 +19,6 @@ namespace vcl {
 
 namespace {
 
-// The code a field's key handlers hear for a key (handlerKeyOf): the handlers that act on any
-// key's release (the filters) act on a character without a code too.
-int fieldKeyOf(const QKeyEvent* ke) { return handlerKeyOf(ke); }
-
 // Runs the three key handlers around the widget's own key handling.
 class KeyEventsFilter : public QObject {
 public:
@@ -39,7 +35,7 @@ public:
             case QEvent::KeyRelease: {
                 auto* ke = static_cast<QKeyEvent*>(ev);
                 if (ke->isAutoRepeat() || !up) return false;
-                int vk = fieldKeyOf(ke);
+                int vk = handlerKeyOf(ke);
                 // The release of a key whose character the keyboard map lent it for that one
                 // press comes with neither code nor text: the key pressed tells what it was.
                 if (vk == 0 && ke->key() == 0 && ke->text().isEmpty() &&
@@ -69,15 +65,15 @@ private:
     }
 
     bool keyPress(QObject* obj, QKeyEvent* ke) {
-        int vk = fieldKeyOf(ke);
+        int vk = handlerKeyOf(ke);
         processedScanCode_ = vk == VK_PROCESSKEY ? ke->nativeScanCode() : 0;
         if (down && vk != 0) down(vk, shiftStateOf(ke->modifiers()));
         // Select-all is the box's command, not a typed character: a filter that takes
         // only digits must not swallow it.
-        if (ke->matches(QKeySequence::SelectAll)) return vk == 0 && fieldKeyOf(ke) != 0;
+        if (ke->matches(QKeySequence::SelectAll)) return vk == 0 && handlerKeyOf(ke) != 0;
         const char32_t typed = keyCharOf(ke);
         // Tab moves between the window's controls before a field sees it as a character.
-        if (typed == 9) return vk == 0 && fieldKeyOf(ke) != 0;
+        if (typed == 9) return vk == 0 && handlerKeyOf(ke) != 0;
         if (typed != 0) {
             char32_t ch = typed;
             if (press) press(ch);
@@ -90,7 +86,7 @@ private:
             }
             return false;
         }
-        return vk == 0 && fieldKeyOf(ke) != 0;  // a key-down handler swallowed it
+        return vk == 0 && handlerKeyOf(ke) != 0;  // a key-down handler swallowed it
     }
 
     // Characters composed by an input method are typed characters too. The keys the method
