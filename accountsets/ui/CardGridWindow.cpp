@@ -19,6 +19,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
+#include "platform/vcl/TabOrder.h"
 
 using kit::q;
 using kit::s;
@@ -91,6 +92,9 @@ CardGridWindow::CardGridWindow(QWidget* owner, const GridShape& shape)
     btnSave->setGeometry(774, 5, 100, 26);
     btnCancel = kit::button(Panel2, "btnCancel", QStringLiteral("退出&Z"));
     btnCancel->setGeometry(882, 5, 100, 26);
+
+    // The notes and 导出 stand between the grid and 保存: Tab goes from the grid to 保存.
+    vcl::tabSequence({StringGrid1, btnSave});
 
     kit::onFocusIn(edtSearch, [this] { edtSearchEnter(); });
     connect(this, &QDialog::finished, this, [this] { ReleaseQueries(); });

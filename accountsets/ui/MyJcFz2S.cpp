@@ -26,6 +26,7 @@
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/TabOrder.h"
 
 TfrmJcFz2S* frmJcFz2S = nullptr;
 std::string JcFz2SDbName;
@@ -314,14 +315,10 @@ TfrmJcFz2S::TfrmJcFz2S(QWidget* owner) : QDialog(owner) {
     right->addWidget(Memo1, 1);
     root->addLayout(right, 1);
 
-    QWidget* previous = nullptr;
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             rdoGrpLB, edtMC, edtDwmc, edtAddress, edtBankDetail, edtBankNO, edtRen, edtTel, edtFax,
-             edtEMail, edtMemo, rdoGrpWB, edtWB2, btnSave, btnCancel, Memo1, btnAddMore,
-             btnAddExit}) {
-        if (previous) setTabOrder(previous, w);
-        previous = w;
-    }
+    // Tab order as designed: the fields, 保存 and 放弃, the notes, then the buttons beside them.
+    vcl::tabSequence({rdoGrpLB, edtMC, edtDwmc, edtAddress, edtBankDetail, edtBankNO, edtRen,
+                      edtTel, edtFax, edtEMail, edtMemo, rdoGrpWB, edtWB2, btnSave, btnCancel,
+                      Memo1, btnAddMore, btnAddExit});
     vcl::connectHandlers(this);
     for (int i = 0; i < rdoGrpWB->count(); ++i)
         kit::onFocusIn(rdoGrpWB->button(i), [this] { rdoGrpWBEnter(); });

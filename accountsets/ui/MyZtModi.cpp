@@ -23,6 +23,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TabOrder.h"
 
 TfrmZtModi* frmZtModi = nullptr;
 bool TfrmZtModi::OrderChanged = false;
@@ -181,14 +182,9 @@ TfrmZtModi::TfrmZtModi(QWidget* owner) : QDialog(owner) {
     Edit13 = edits[12];
     Edit10 = edits[13];
     for (QLineEdit* e : {Edit7, Edit8, Edit12, Edit10}) vcl::setLatinOnly(e);
-    // Tab order as designed: the edits, then the default box.
-    QWidget* previous = nullptr;
-    for (QWidget* w : std::initializer_list<QWidget*>{Edit0, Edit1, Edit2, Edit3, Edit4, Edit5,
-                                                      Edit6, Edit7, Edit8, Edit9, Edit11, Edit12,
-                                                      Edit13, Edit10, chkSetDefault}) {
-        if (previous) setTabOrder(previous, w);
-        previous = w;
-    }
+    // Tab order as designed: the edits, then the default box above them.
+    vcl::tabSequence({Edit0, Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit11,
+                      Edit12, Edit13, Edit10, chkSetDefault});
     body->addWidget(Panel3, 2);
     root->addLayout(body, 1);
     root->addWidget(Panel6);

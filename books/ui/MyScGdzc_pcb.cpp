@@ -23,6 +23,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/UpDown.h"
 #include "platform/vcl/WindowKit.h"
 
@@ -169,7 +170,7 @@ TfrmScGdzc_pcb::TfrmScGdzc_pcb(QWidget* owner) : TOutputWindow(pcbParts(), owner
     FormCreate();
     setToolTip(QString());
     kit::paint(pnl_zt, kit::kPanelGrey);
-    setTabOrder(StringGrid1, lstZT);
+    vcl::tabFirst(StringGrid1);
 }
 
 TfrmScGdzc_pcb::~TfrmScGdzc_pcb() {

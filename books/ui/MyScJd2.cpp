@@ -21,6 +21,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 
 TfrmScJd2* frmScJd2 = nullptr;
@@ -92,7 +93,7 @@ TfrmScJd2::TfrmScJd2(QWidget* owner) : TOutputWindow(jd2Parts(), owner) {
     resize(1018, 700);
     FormCreate();
     kit::paint(Panel4, kit::kPanelGrey);
-    setTabOrder(StringGrid1, lstZT);
+    vcl::tabFirst(StringGrid1);
 }
 
 TfrmScJd2::~TfrmScJd2() {

@@ -26,6 +26,7 @@
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Fields.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/UpDown.h"
 #include "platform/vcl/WindowKit.h"
 #include "shell/ui/MyHelp.h"
@@ -133,7 +134,7 @@ TfrmScJdy2::TfrmScJdy2(QWidget* owner) : TOutputWindow(jdy2Parts(), owner) {
     FormCreate();
     setToolTip(QString());
     kit::paint(Panel4, kit::kPanelGrey);
-    setTabOrder(StringGrid1, lstZT);
+    vcl::tabFirst(StringGrid1);
 }
 
 TfrmScJdy2::~TfrmScJdy2() {

@@ -19,6 +19,7 @@
 #include "core/ui/MyFit2Screen.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 
 TfrmScPz4* frmScPz4 = nullptr;
@@ -85,7 +86,7 @@ TfrmScPz4::TfrmScPz4(QWidget* owner) : TOutputWindow(pz4Parts(), owner) {
     FormCreate();
     kit::paint(Panel4, kit::kPanelGrey);
     StringGrid1->setToolTip(QString());
-    setTabOrder(StringGrid1, lstZT);
+    vcl::tabFirst(StringGrid1);
 }
 
 TfrmScPz4::~TfrmScPz4() {

@@ -25,6 +25,7 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/UpDown.h"
 #include "platform/vcl/WindowKit.h"
 #include "shell/ui/MyCalc.h"
@@ -217,6 +218,9 @@ TfrmPzJc::TfrmPzJc(QWidget* owner) : QDialog(owner) {
     root->addLayout(body, 1);
     resize(1010, 666);
 
+    // The notes and the run's log stand between the options and 开始; Tab goes from the options
+    // to 开始 and reaches the log last.
+    vcl::tabSequence({btnClose, Memo1});
     vcl::connectHandlers(this);
     connect(chkLst, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (filling_ || !item || item->checkState() != Qt::Checked) return;

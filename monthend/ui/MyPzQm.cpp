@@ -26,6 +26,7 @@
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/UpDown.h"
 #include "platform/vcl/WindowKit.h"
 
@@ -313,6 +314,9 @@ TfrmPzQm::TfrmPzQm(QWidget* owner) : QDialog(owner) {
     root->addLayout(body, 1);
     resize(1010, 666);
 
+    // The notes and the run's log stand between the options and 开始; Tab goes from the options
+    // to 开始 and reaches the log last.
+    vcl::tabSequence({btnClose, Memo1});
     vcl::connectHandlers(this);
     connect(chkLst, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (filling_ || !item || item->checkState() != Qt::Checked) return;

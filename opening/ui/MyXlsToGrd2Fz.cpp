@@ -15,6 +15,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 #include "vouchers/ui/PickerKit.h"
 
@@ -99,6 +100,9 @@ TfrmXlsToGrd2Fz::TfrmXlsToGrd2Fz(QWidget* owner) : QDialog(owner) {
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     root->addWidget(StringGrid1, 1);
     pickerkit::setUpAreaGrid(StringGrid1);
+    // 填入 stands among the options, above the grid whose chosen area it takes: Tab reaches it from
+    // the grid.
+    vcl::tabSequence({StringGrid1, btnYES});
     vcl::connectHandlers(this);
     resize(993, 667);
     FitFormToScreen(this);

@@ -16,6 +16,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 #include "vouchers/ui/PickerKit.h"
 
@@ -123,6 +124,9 @@ TfrmXlsToGrd2YE::TfrmXlsToGrd2YE(QWidget* owner) : QDialog(owner) {
     root->addWidget(StringGrid1, 1);
     pickerkit::setUpAreaGrid(StringGrid1);
     applyCaller();
+    // 填入 stands among the options, above the grid whose chosen area it takes: Tab reaches it from
+    // the grid.
+    vcl::tabSequence({StringGrid1, btnYES});
     vcl::connectHandlers(this);
     resize(993, 667);
     FitFormToScreen(this);

@@ -20,6 +20,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keyboard.h"
 #include "platform/vcl/Pages.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowPlacement.h"
 
 namespace vcl {
@@ -90,6 +91,10 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         if (hidingEvent(event->type()) && windowBeingDestroyed(receiver)) return false;
+        // The page rule must see a page hidden before the keyboard rule does: the keyboard rule
+        // hands the keyboard of a hidden control to its owner at once, and the page rule could
+        // then no longer tell that the keyboard was on the page, nor give it to the page shown
+        // next.
         pagesBeforeDelivery(receiver, event);
         focusMarksBeforeDelivery(receiver, event);
         if (keyboardBeforeDelivery(receiver, event)) return true;
@@ -97,14 +102,18 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         const bool placing =
             event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange;
         const bool focus = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
+        const bool ordering = event->type() == QEvent::Show ||
+                              event->type() == QEvent::ChildAdded ||
+                              event->type() == QEvent::FocusIn;
         QPointer<QObject> alive;
-        if (placing || focus) alive = receiver;
+        if (placing || focus || ordering) alive = receiver;
         const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
         const bool handled =
             key ? deliverKeyEvent(receiver, static_cast<QKeyEvent*>(event),
                                   [&] { return QApplication::notify(receiver, event); })
                 : QApplication::notify(receiver, event);
         if (placing && alive) afterWindowEvent(receiver, event);
+        if (ordering && alive) tabOrderAfterDelivery(receiver, event);
         if (focus && alive) autoSelectAfter(receiver, event);
         return handled;
     } catch (const std::exception& e) {

@@ -14,6 +14,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 #include "shell/ui/AccountSetSelector.h"
 
@@ -104,6 +105,9 @@ TfrmJcBBCopy::TfrmJcBBCopy(QWidget* owner) : QDialog(owner) {
     }
     root->addLayout(buttons);
 
+    // The notes stand between the choice and 确定; Tab goes from the choice to 确定 and reads
+    // the notes last.
+    vcl::tabSequence({btnNO, Memo1});
     vcl::connectHandlers(this);
     connect(this, &QDialog::finished, this, &TfrmJcBBCopy::FormClose);
     resize(560, 600);

@@ -25,6 +25,7 @@
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/UpDown.h"
 #include "shell/ui/MyHelp.h"
 #include "vouchers/VoucherFetch.h"
@@ -171,6 +172,9 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(QWidget* owner) : QDialog(owner) {
     vcl::setClosesWindow(btnClose);
     connect(UpDownY, &TUpDown::mouseUp, this, [this] { FetchFigures(); });
     connect(UpDownM, &TUpDown::mouseUp, this, [this] { FetchFigures(); });
+    // The buttons stand above the grid whose chosen rows they save and fill in: Tab reaches the
+    // grid first, and from it 填入凭证.
+    vcl::tabSequence({chkDspOnlySel, StringGrid1, btnWrite2PZ});
     vcl::connectHandlers(this);
     resize(1000, 640);
     FitFormToScreen(this);

@@ -17,6 +17,7 @@
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/TabOrder.h"
 #include "shell/ui/MyHelp.h"
 #include "vouchers/VoucherAlloc.h"
 #include "vouchers/VoucherFetch.h"
@@ -151,6 +152,9 @@ TfrmPzSr_kmfp::TfrmPzSr_kmfp(QWidget* owner) : QDialog(owner) {
     StringGrid2->setOption(vcl::goEditing, true);
     root->addWidget(StringGrid2, 1);
 
+    // The buttons stand in the top row, above the two grids they work on: Tab reaches them from
+    // the last grid, 计算 first.
+    vcl::tabSequence({StringGrid2, btnCalc, btnToPZ, btnClose});
     vcl::connectHandlers(this);
     showColumns();
     resize(1000, 700);

@@ -16,6 +16,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/TabOrder.h"
 #include "vouchers/ui/PickerKit.h"
 #include "vouchers/ui/ToolWindowKit.h"
 
@@ -92,6 +93,9 @@ TfrmXlsToGrd2PZ::TfrmXlsToGrd2PZ(QWidget* owner) : QDialog(owner) {
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     root->addWidget(StringGrid1, 1);
     pickerkit::setUpAreaGrid(StringGrid1);
+    // 填入 stands among the options, above the grid whose chosen area it takes: Tab reaches it from
+    // the grid.
+    vcl::tabSequence({StringGrid1, btnYES});
     vcl::connectHandlers(this);
     resize(900, 640);
     FitFormToScreen(this);

@@ -9,6 +9,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 #include "vouchers/BudgetNumbers.h"
 #include "vouchers/EntryContext.h"
@@ -32,6 +33,9 @@ TfrmZfkjzd_genPzh2::TfrmZfkjzd_genPzh2(QWidget* owner) : QDialog(owner) {
     btnYES = kit::button(this, "btnYES", QStringLiteral("确定&S"));
     btnNO = kit::button(this, "btnNO", QStringLiteral("取消&Z"));
     ysflkit::addButtons(root, btnYES, btnNO);
+    // The notes stand between the choice and 确定; Tab goes from the choice to 确定 and reads
+    // the notes last.
+    vcl::tabSequence({btnNO, Memo1});
     vcl::connectHandlers(this);
     FormCreate();
 }

@@ -23,6 +23,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 
@@ -62,6 +63,7 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
 #include "testsupport/ui/LayoutCheck.h"
+#include "testsupport/ui/TabOrderCheck.h"
 #include "tools/ui/MyDemo.h"
 #include "tools/ui/MyDemoMemo.h"
 #include "tools/ui/MyQtClrDB.h"
@@ -156,7 +158,8 @@ protected:
 
     // Shows the window as its launcher does and returns what the checks find; Shown tells
     // whether it stayed open to be looked at (a window may refuse and close at once).
-    std::vector<LayoutOffender> look(QWidget* window, bool& shown) {
+    using Check = std::function<std::vector<LayoutOffender>(QWidget* window)>;
+    std::vector<LayoutOffender> look(QWidget* window, bool& shown, const Check& check = {}) {
         std::vector<LayoutOffender> found;
         shown = false;
         if (!window) return found;
@@ -168,8 +171,12 @@ protected:
         }
         if (guard && guard->isVisible()) {
             shown = true;
-            found = CheckLayout(guard);
-            for (auto& o : CheckOnScreen(guard)) found.push_back(o);
+            if (check) {
+                found = check(guard);
+            } else {
+                found = CheckLayout(guard);
+                for (auto& o : CheckOnScreen(guard)) found.push_back(o);
+            }
             guard->hide();
         }
         delete guard.data();
@@ -187,21 +194,14 @@ QString screenName() {
 
 }  // namespace
 
-// The run is on the screen CTest asked for (its configuration file is named after the
-// size); a run on another screen would pass unseen.
-TEST_F(WindowLayout, RunsOnTheScreenItWasGiven) {
-    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("screen-(\\d+x\\d+)\\.json")).match(platform);
-    if (!m.hasMatch()) GTEST_SKIP() << "run outside CTest on " << screenName().toStdString();
-    EXPECT_EQ(screenName(), m.captured(1));
-}
+namespace {
 
-TEST_F(WindowLayout, EveryWindowKeepsItsTextsWholeAndLiesOnTheScreen) {
-    struct Made {
-        QString name;
-        std::function<QWidget*()> make;
-    };
+// Every window the program can open, made as the program makes it.
+struct Made {
+    QString name;
+    std::function<QWidget*()> make;
+};
+std::vector<Made> everyWindow() {
     std::vector<Made> windows;
     for (const QString& cls : vcl::registeredWindowClasses())
         windows.push_back({cls, [cls] { return vcl::createWindow(cls, nullptr); }});
@@ -225,6 +225,23 @@ TEST_F(WindowLayout, EveryWindowKeepsItsTextsWholeAndLiesOnTheScreen) {
     };
     windows.insert(windows.end(), direct.begin(), direct.end());
 
+    return windows;
+}
+
+}  // namespace
+
+// The run is on the screen CTest asked for (its configuration file is named after the
+// size); a run on another screen would pass unseen.
+TEST_F(WindowLayout, RunsOnTheScreenItWasGiven) {
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("screen-(\\d+x\\d+)\\.json")).match(platform);
+    if (!m.hasMatch()) GTEST_SKIP() << "run outside CTest on " << screenName().toStdString();
+    EXPECT_EQ(screenName(), m.captured(1));
+}
+
+TEST_F(WindowLayout, EveryWindowKeepsItsTextsWholeAndLiesOnTheScreen) {
+    const std::vector<Made> windows = everyWindow();
     std::vector<LayoutOffender> offenders;
     QStringList notShown;
     for (const Made& m : windows) {
@@ -238,6 +255,158 @@ TEST_F(WindowLayout, EveryWindowKeepsItsTextsWholeAndLiesOnTheScreen) {
         << "on " << screenName().toStdString() << ", " << offenders.size() << " offenders:\n"
         << DescribeOffenders(offenders);
     // A window that closes at once is not looked at: say which, so that none slips by.
+    EXPECT_TRUE(notShown.isEmpty())
+        << "not shown: " << notShown.join(QStringLiteral(", ")).toStdString();
+}
+
+namespace {
+
+// Where a window's design orders Tab otherwise than its reading order: the control that leads,
+// or the control that follows another.
+std::vector<TabException> sequence(std::initializer_list<const char*> names) {
+    std::vector<TabException> out;
+    const char* previous = nullptr;
+    for (const char* name : names) {
+        if (previous) out.push_back({QString::fromLatin1(name), QString::fromLatin1(previous)});
+        previous = name;
+    }
+    return out;
+}
+const std::map<QString, std::vector<TabException>> kTabExceptions = {
+    // The result grid first, as their designs give it.
+    {"TfrmScPz4", {{"StringGrid1", {}}}},
+    {"TfrmScJd2", {{"StringGrid1", {}}}},
+    {"TfrmScJdy2", {{"StringGrid1", {}}}},
+    {"TfrmScGdzc_pcb", {{"StringGrid1", {}}}},
+    // Orders their designs give: the default box after the edits above which it stands; the
+    // notes between 放弃 and the buttons beside them.
+    {"TfrmZtModi",
+     sequence({"Edit0", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8",
+               "Edit9", "Edit11", "Edit12", "Edit13", "Edit10", "chkSetDefault"})},
+    {"TfrmJcFz2S",
+     sequence({"rdoGrpLB", "edtMC", "edtDwmc", "edtAddress", "edtBankDetail", "edtBankNO", "edtRen",
+               "edtTel", "edtFax", "edtEMail", "edtMemo", "rdoGrpWB", "edtWB2", "btnSave",
+               "btnCancel", "Memo1", "btnAddMore", "btnAddExit"})},
+    // Buttons standing above the grids they act on come after them, the job's first.
+    {"TfrmPzSr_FetchData", sequence({"chkDspOnlySel", "StringGrid1", "btnWrite2PZ"})},
+    {"TfrmPzSr_kmfp", sequence({"StringGrid2", "btnCalc", "btnToPZ", "btnClose"})},
+    {"TfrmXlsToGrd2PZ", sequence({"StringGrid1", "btnYES"})},
+    {"TfrmXlsToGrd2Fz", sequence({"StringGrid1", "btnYES"})},
+    {"TfrmXlsToGrd2YE", sequence({"StringGrid1", "btnYES"})},
+    // Notes (and a run's log) standing between the last field and the button that does the
+    // job are read after the buttons; 保存 follows the grid past the notes and 导出.
+    {"TfrmJcBBCopy", sequence({"btnNO", "Memo1"})},
+    {"TfrmZfkjzd_genPzh2", sequence({"btnNO", "Memo1"})},
+    {"TfrmZfkjzd_genYSFL", sequence({"btnNO", "Memo1"})},
+    {"TfrmPzQm", sequence({"btnClose", "Memo1"})},
+    {"TfrmPzJc", sequence({"btnClose", "Memo1"})},
+    {"TfrmJcFz2S_set_dtyt", sequence({"StringGrid1", "btnSave"})},
+    {"TfrmJcFz2S_set_gdzc", sequence({"StringGrid1", "btnSave"})},
+};
+
+// The fields that buttons act on, reached before them, and the stop after the last field being
+// the button that does the window's job, in the windows users found walked otherwise.
+const std::multimap<QString, FieldsOfAButton> kFieldsOfButtons = {
+    {"TfrmPzSr_FrmXLS", {{"btnExcel", "edtY", "edtM1", "edtM2"}, "btnYES"}},
+    {"TfrmScJdy2", {{"edtY1", "edtM1", "GroupBox1", "chkDspALL", "chkSort"}, "lstZT"}},
+    {"TfrmScJdy2", {{"edtFilter"}, "btnFilter"}},
+    {"TfrmScGdzc_pcb", {{"edtY", "edtM", "rdoGrpLX", "chkDspZero"}, "lstZT"}},
+    {"TfrmScZz2", {{"edtFilter_Kjkm"}, "btnFilter_Kjkm"}},
+    {"TfrmScZz2",
+     {{"cmbZT", "edtY1", "edtM1", "edtM2", "chkDspYJLJ", "rdoGrpKjkmUse", "edtFilter_Kjkm",
+       "chkLstKjdm", "StringGrid1", "edtSearch"},
+      "btnPrint"}},
+    {"TfrmScMxAndFz", {{"edtFilter_Kjkm"}, "btnFilter_Kjkm"}},
+    {"TfrmScMxAndFz",
+     {{"cmbZT", "edtY1", "edtM1", "edtM2", "chkDspYJLJ", "rdoGrpKjkmUse", "edtFilter_Kjkm",
+       "chkLstKjdm", "StringGrid1", "edtSearch"},
+      "btnPrint"}},
+    {"TfrmScMx3", {{"edtFilter_Kjkm"}, "btnFilter_Kjkm"}},
+    {"TfrmScMx3",
+     {{"cmbZT", "edtY1", "edtM1", "edtM2", "rdoFX", "rdoSort", "rdoGrpKjkmUse", "edtFilter_Kjkm",
+       "chkLstKjdm"},
+      "btnPrint",
+      false}},
+    {"TfrmScRjz2",
+     {{"cmbZT", "edtY1", "edtM1", "edtM2", "lstKjdm", "chkLstFzdm", "StringGrid1"}, "btnPrint"}},
+    {"TfrmScGdzc_mx", {{"cmbZT", "edtY", "edtM1", "edtM2", "chkLstGdzc"}, "btnToXLS", false}},
+    {"TfrmScPz1",
+     {{"cmbZT", "edtY1", "edtM1", "edtM2", "edtPzh1", "edtPzh2", "edtZY", "edtKM", "edtFZ",
+       "edtJF1", "edtJF2", "edtDF1", "edtDF2"},
+      "btnQuery"}},
+    {"TfrmPzQm",
+     {{"edtY", "edtM", "rdoGrpYM", "chkSortPzh", "chkCloseExXlsWPS", "chkNotGenBB"}, "btnStart"}},
+    {"TfrmQtExp2",
+     {{"chkLst", "edtY", "edtM1", "edtM2", "chkPZ", "rdoGrpMode", "chkZZ", "chkMX1", "chkRjz",
+       "chkBB", "chkFM", "btnDir"},
+      "btnStart"}},
+    {"TfrmPzSr_CopyReverse", {{"cmbZT", "edtY", "StringGrid1", "rdoGrp1"}, "btnYES"}},
+    {"TfrmPzSr_FrmOther",
+     {{"edtY_frm", "edtM_frm", "edtPzh1_frm", "edtPzh2_frm", "edtY_to", "edtM_to", "rdoGrpEqu",
+       "chkDelOld"},
+      "btnYES"}},
+    {"TfrmPzSr_modiZD", {{"rdoGrpMode"}, "btnYES"}},
+    {"TfrmJcAutoPz_copy", {{"rdoGrpFrm", "cmbZT_frm", "chkLstAutoMc_frm"}, "btnYES"}},
+    {"TfrmJcKm2S",
+     {{"edtKjdm", "edtKmmc", "edtBZ", "rdoGrpLB", "rdoGrpFX", "rdoGrpHB", "rdoGrpSX"}, "btnSave"}},
+    {"TfrmZfkjzd_copy", {{"cmbZT_frm", "rdoGrpMode"}, "btnYES"}},
+    {"TfrmZfkjzd_genPzh2", {{"rdoGrp1"}, "btnYES"}},
+    {"TfrmZfkjzd_genYSFL", {{"rdoGrp1", "rdoGrp2"}, "btnYES"}},
+    {"TfrmJcBBCopy", {{"rdoFrmZD", "cmbFrmZD"}, "btnYES"}},
+    {"TfrmJcKjFz",
+     {{"cmbZT", "chkKJ_use", "StrGrd_kj", "rdoGrpKJ_dsp", "edtFilter_kj", "chkFZ_use", "rdoGrpFzLb",
+       "StrGrd_fz", "edtFilter_fz"},
+      "btnClose",
+      false}},
+    {"TfrmParams",
+     {{"chkFit2Screen", "rdoGrpWhichMode", "chkFontBold", "chkFontAdd1", "cmbFontName", "cmbIME",
+       "chkIME_force", "rdoGrpKJ_IME", "rdoGrpFZ_IME"},
+      "btnConfirm"}},
+    {"TfrmJcFz2S_set_gdzc", {{"cmbZT", "chkDspNoUse", "StringGrid1"}, "btnSave"}},
+    {"TfrmJcFz2S_set_dtyt", {{"cmbZT", "StringGrid1"}, "btnSave"}},
+    {"TfrmScNcYe2", {{"edtY1", "rdoZZ", "lstZT"}, "btnToXLS", false}},
+    {"TfrmPzSr", {{"cmbZT", "edtY", "edtM", "edtPzh", "StringGrid1"}, "btnPrint", false}},
+    {"TfrmPzSr_FetchData",
+     {{"edtY", "edtM", "cmbDataLB", "rdoGrpFX", "chkCalc", "chkDspOnlySel", "StringGrid1"},
+      "btnWrite2PZ"}},
+    {"TfrmPzSr_kmfp",
+     {{"cmbJE_frm", "StringGrid1", "rdoGrpMode", "cmbJE_to", "StringGrid2"}, "btnCalc"}},
+    {"TfrmXlsToGrd2PZ",
+     {{"btnOpenXLS", "rdoGrpFX", "chkAutoAddFz", "chkSLDJ", "StringGrid1"}, "btnYES"}},
+};
+
+}  // namespace
+
+// Every window is walked by Tab as its user reads it (TabOrderCheck.h), but where its design
+// orders otherwise (the first table above), and reaches the fields a button acts on before the
+// button (the second). With KORVEL_TAB_CHAINS set, every window's chain is printed.
+TEST_F(WindowLayout, EveryWindowIsWalkedByTabAsItsUserReadsIt) {
+    const bool print = !qEnvironmentVariableIsEmpty("KORVEL_TAB_CHAINS");
+    std::vector<LayoutOffender> offenders;
+    QStringList notShown;
+    for (const Made& m : everyWindow()) {
+        bool shown = false;
+        const auto exceptions = kTabExceptions.find(m.name);
+        const Check check = [&](QWidget* w) {
+            if (print)
+                std::cout << m.name.toStdString() << ": "
+                          << DescribeTabChain(TabChain(w)).toStdString() << "\n";
+            std::vector<LayoutOffender> found =
+                CheckTabOrder(w, exceptions == kTabExceptions.end() ? std::vector<TabException>{}
+                                                                    : exceptions->second);
+            const auto [from, to] = kFieldsOfButtons.equal_range(m.name);
+            for (auto rule = from; rule != to; ++rule)
+                for (auto& o : CheckFieldsBeforeButton(w, rule->second)) found.push_back(o);
+            return found;
+        };
+        for (const LayoutOffender& o : look(m.make(), shown, check))
+            offenders.push_back({m.name + QStringLiteral(" (") + o.window + QStringLiteral(")"),
+                                 o.control, o.fault});
+        if (!shown) notShown << m.name;
+    }
+    EXPECT_TRUE(offenders.empty())
+        << "on " << screenName().toStdString() << ", " << offenders.size() << " offenders:\n"
+        << DescribeOffenders(offenders);
     EXPECT_TRUE(notShown.isEmpty())
         << "not shown: " << notShown.join(QStringLiteral(", ")).toStdString();
 }

@@ -182,6 +182,34 @@ TEST_F(ImportWindows, APathTypedIntoTheFileChooserLandsWhole) {
     EXPECT_EQ(w.lblXlsFile->text(), QString::fromStdString(path));
 }
 
+// A user chooses the workbook with "...", then tabs on and types the period: Tab walks from "..."
+// through 年, 起始月 and 终止月 to 开始导入, and Enter there imports.
+TEST_F(ImportWindows, TabWalksFromTheWorkbookThroughThePeriodToTheImport) {
+    db::Database d = voucherImportSet();
+    TfrmPzSr_FrmXLS w;
+    showActive(w);
+    const std::string path = workbook(
+        "凭证.xlsx",
+        {kVoucherHeader,
+         {"2024", "4", "2", "1", "0", "提现", "1001", "", "", "", "50", "", "", "", "张会计"},
+         {"2024", "4", "2", "1", "0", "提现", "112201", "", "", "", "", "", "", "50", "张会计"}});
+    typeIntoFileDialog(w.btnExcel, QString::fromStdString(path));
+    ASSERT_EQ(w.lblXlsFile->text(), QString::fromStdString(path));
+    ASSERT_EQ(KeyboardOf(&w), w.btnExcel);
+    for (auto [field, text] : {std::pair{w.edtY, "2024"}, {w.edtM1, "4"}, {w.edtM2, "4"}}) {
+        KeyThroughTheWindow(&w, Qt::Key_Tab);
+        ASSERT_EQ(KeyboardOf(&w), field) << text;
+        TypeThroughTheWindow(&w, QString::fromUtf8(text));
+    }
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    ASSERT_EQ(KeyboardOf(&w), w.btnYES);
+    KeyThroughTheWindow(&w, Qt::Key_Return);
+    EXPECT_EQ(rec.lastText().rfind("导入完毕！共导入【1】份凭证", 0), 0u) << rec.lastText();
+    EXPECT_EQ(d.scalar("select count(*) from pzGL where year = 2024 and month = 4").asInteger(), 2);
+    EXPECT_EQ(d.scalar("select sum(jfJE) from pzGL where year = 2024 and month = 4").asFloat(),
+              50.0);
+}
+
 namespace {
 
 // The same with the real keyboard under an X server of its own (ctest -L xvfb).

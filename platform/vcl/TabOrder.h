@@ -1,0 +1,46 @@
+#pragma once
+// The order Tab walks a window in: one rule for every window, applied by the application
+// (TApplication::notify) each time a window is shown and whenever a shown window gains controls.
+//
+// Tab walks a window as its user reads it: each container's controls top to bottom and left to
+// right, as the window's layouts place them (a column laid out at the side is read as a column, a
+// panel as a whole), a radio group as one stop, where Tab lands on its chosen item. A control the
+// layouts do not place is read where its place on the screen puts it. Qt would walk the controls in
+// the order the code made them, so that a field made after the buttons came only after 退出. Enter
+// that moves on along the fields follows the same chain.
+//
+// A window names only where its order differs (the controls it wants first, or a sequence its
+// design fixes); the rule keeps those wherever it is applied again.
+//
+// A multi-line text passes Tab and Shift+Tab on, as a desktop memo does, unless its window makes
+// it want tabs: Qt's writable text typed a tab into itself, and Tab never left it.
+#include <QtCore/QList>
+#include <initializer_list>
+
+class QEvent;
+class QObject;
+class QWidget;
+
+namespace vcl {
+
+// After Event has been delivered to Receiver: a window shown, a control added to a shown window,
+// a radio button tabbed into.
+void tabOrderAfterDelivery(QObject* receiver, const QEvent* event);
+
+// Puts Window's Tab order right now (the application does this itself; a window that moves
+// controls between its layouts while it is shown calls it).
+void applyTabOrder(QWidget* window);
+
+// The controls Tab stops at, in the order the rule gives them (what applyTabOrder sets).
+QList<QWidget*> tabStopsInOrder(QWidget* window);
+
+// A window's exceptions; a control named may be a panel or a radio group, which stands for the
+// controls it holds. Control leads its window's Tab order.
+void tabFirst(QWidget* control);
+// Controls follow each other in this order, starting where the first stands.
+void tabSequence(std::initializer_list<QWidget*> controls);
+
+// A multi-line text (QPlainTextEdit, QTextEdit) that takes Tab as a character.
+void wantTabs(QWidget* memo);
+
+}  // namespace vcl

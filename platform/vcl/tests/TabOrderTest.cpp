@@ -1,0 +1,233 @@
+// Tab walks a window as its user reads it, whatever order its code made the controls in: each
+// container top to bottom and left to right, a column at the side as a column, a radio group as
+// one stop, controls no layout places where their places put them; a window's own exceptions
+// hold; a memo passes Tab on. Keys go to the window system's window, which hands them to the
+// control that has the keyboard, as the user's keys do.
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestMain.h"
+#include "platform/vcl/StringGrid.h"
+#include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/TabOrder.h"
+#include "platform/vcl/WindowKit.h"
+
+using namespace vcl;
+
+namespace {
+
+std::string focusName() {
+    QWidget* f = QApplication::focusWidget();
+    return f ? f->objectName().toStdString() : std::string("(none)");
+}
+
+// The controls the keyboard visits as Tab is pressed Count times from where it is.
+std::vector<std::string> walk(QWidget* window, int count,
+                              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    std::vector<std::string> seen;
+    for (int i = 0; i < count; ++i) {
+        keyToWindow(window, Qt::Key_Tab, modifiers);
+        seen.push_back(focusName());
+    }
+    return seen;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name) { return kit::edit(parent, name, 0); }
+
+// A query window as a window's code makes it: the buttons of the bottom row first (a frame
+// shared by many windows makes them), then the window's own controls. On the screen: the
+// period on top (年, 月), below it a column of account choices at the left (a filter with its
+// 过滤 button, a list) beside the result grid, and the bottom row 打印, 退出.
+class TfrmQuery : public QDialog {
+public:
+    QPushButton* btnPrint;
+    QPushButton* btnClose;
+    QLineEdit* edtY;
+    QLineEdit* edtM;
+    QLineEdit* edtFilter;
+    QPushButton* btnFilter;
+    QListWidget* lstKm;
+    TStringGrid* grid;
+
+    TfrmQuery() {
+        setObjectName(QStringLiteral("frmQuery"));
+        btnPrint = kit::button(this, "btnPrint", QStringLiteral("打印"));
+        btnClose = kit::button(this, "btnClose", QStringLiteral("退出"));
+        grid = new TStringGrid(this);
+        grid->setObjectName(QStringLiteral("grid"));
+        lstKm = new QListWidget(this);
+        lstKm->setObjectName(QStringLiteral("lstKm"));
+        btnFilter = kit::button(this, "btnFilter", QStringLiteral("过滤"));
+        edtFilter = edit(this, "edtFilter");
+        edtM = edit(this, "edtM");
+        edtY = edit(this, "edtY");
+
+        auto* root = new QVBoxLayout(this);
+        auto* period = new QHBoxLayout;
+        period->addWidget(new QLabel(QStringLiteral("年"), this));
+        period->addWidget(edtY);
+        period->addWidget(new QLabel(QStringLiteral("月"), this));
+        period->addWidget(edtM);
+        root->addLayout(period);
+        auto* middle = new QHBoxLayout;
+        auto* column = new QVBoxLayout;
+        auto* filter = new QHBoxLayout;
+        filter->addWidget(edtFilter);
+        filter->addWidget(btnFilter);
+        column->addLayout(filter);
+        column->addWidget(lstKm);
+        middle->addLayout(column);
+        middle->addWidget(grid, 1);
+        root->addLayout(middle, 1);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(btnPrint);
+        buttons->addWidget(btnClose);
+        root->addLayout(buttons);
+        resize(640, 420);
+    }
+};
+
+class TabOrder : public ::testing::Test {
+protected:
+    void SetUp() override { ensureApplication(); }
+};
+
+}  // namespace
+
+TEST_F(TabOrder, TabWalksTheFieldsAsTheyAreReadNotAsTheCodeMadeThem) {
+    TfrmQuery w;
+    showActive(w);
+    w.edtY->setFocus();
+    // The period, the column at the side as a column (the filter field before its button), the
+    // grid beside it, then the bottom row; and round again.
+    EXPECT_EQ(walk(&w, 8), (std::vector<std::string>{"edtM", "edtFilter", "btnFilter", "lstKm",
+                                                     "grid", "btnPrint", "btnClose", "edtY"}));
+    // Shift+Tab walks the same chain back.
+    EXPECT_EQ(walk(&w, 3, Qt::ShiftModifier),
+              (std::vector<std::string>{"btnClose", "btnPrint", "grid"}));
+}
+
+// A window shown with no control chosen gives the keyboard to its first stop in that order.
+TEST_F(TabOrder, AWindowShownWithNothingChosenStartsAtItsFirstField) {
+    TfrmQuery w;
+    showActive(w);
+    EXPECT_EQ(focusName(), "edtY");
+}
+
+// A grid of fields row by row, a form with each label before its field, a radio group as one
+// stop, and controls placed by hand among them where their places put them.
+TEST_F(TabOrder, GridsFormsRadioGroupsAndControlsPlacedByHand) {
+    QDialog w;
+    w.setObjectName(QStringLiteral("frmMixed"));
+    auto* root = new QVBoxLayout(&w);
+    // Made last to first.
+    auto* b2 = edit(&w, "b2");
+    auto* b1 = edit(&w, "b1");
+    auto* a2 = edit(&w, "a2");
+    auto* a1 = edit(&w, "a1");
+    auto* grid = new QGridLayout;
+    grid->addWidget(b2, 1, 1);
+    grid->addWidget(a2, 1, 0);
+    grid->addWidget(b1, 0, 1);
+    grid->addWidget(a1, 0, 0);
+    root->addLayout(grid);
+    auto* group = new TRadioGroup(QStringLiteral("方式"), &w);
+    group->setObjectName(QStringLiteral("rdoGrp"));
+    group->setItems({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}, 3);
+    group->setMinimumHeight(50);
+    auto* formBox = new QWidget(&w);
+    auto* form = new QFormLayout(formBox);
+    auto* f2 = edit(formBox, "f2");
+    auto* f1 = edit(formBox, "f1");
+    form->addRow(QStringLiteral("一"), f1);
+    form->addRow(QStringLiteral("二"), f2);
+    root->addWidget(formBox);
+    root->addWidget(group);
+    root->addSpacing(40);
+    w.resize(400, 320);
+    // Two buttons no layout places, in the room left at the bottom: the right one made first.
+    kit::button(&w, "btnRight", QStringLiteral("右"))->setGeometry(200, 320 - 34, 80, 28);
+    kit::button(&w, "btnLeft", QStringLiteral("左"))->setGeometry(100, 320 - 34, 80, 28);
+    showActive(w);
+    a1->setFocus();
+    EXPECT_EQ(walk(&w, 8), (std::vector<std::string>{"b1", "a2", "b2", "f1", "f2", "rdoGrp_0",
+                                                     "btnLeft", "btnRight"}));
+    // With an item chosen, Tab stops at it alone.
+    group->setItemIndex(2);
+    f2->setFocus();
+    EXPECT_EQ(walk(&w, 2), (std::vector<std::string>{"rdoGrp_2", "btnLeft"}));
+}
+
+// A window names where its design differs: the grid first, and a sequence of its own.
+TEST_F(TabOrder, AWindowsOwnExceptionsHold) {
+    TfrmQuery w;
+    tabFirst(w.grid);
+    tabSequence({w.lstKm, w.btnClose, w.edtFilter});
+    showActive(w);
+    EXPECT_EQ(focusName(), "grid");
+    EXPECT_EQ(walk(&w, 8), (std::vector<std::string>{"edtY", "edtM", "btnFilter", "lstKm",
+                                                     "btnClose", "edtFilter", "btnPrint", "grid"}));
+}
+
+// Controls a shown window makes later (a radio group given its items anew, a field added to a
+// layout) take their places in the walk once the window's step is done.
+TEST_F(TabOrder, ControlsAddedToAShownWindowTakeTheirPlaces) {
+    TfrmQuery w;
+    auto* group = new TRadioGroup(QString(), &w);
+    group->setObjectName(QStringLiteral("rdoGrp"));
+    group->setItems({QStringLiteral("甲"), QStringLiteral("乙")}, 2);
+    group->setMinimumHeight(40);
+    static_cast<QBoxLayout*>(w.layout())->insertWidget(1, group);
+    showActive(w);
+    group->setItems({QStringLiteral("甲（下月）"), QStringLiteral("乙（本月）")}, 2);
+    auto* edtD = edit(&w, "edtD");
+    static_cast<QBoxLayout*>(w.layout()->itemAt(0)->layout())->addWidget(edtD);
+    QApplication::processEvents();
+    w.edtM->setFocus();
+    EXPECT_EQ(walk(&w, 3), (std::vector<std::string>{"edtD", "rdoGrp_0", "edtFilter"}));
+}
+
+// A memo passes Tab and Shift+Tab on, typing nothing into itself; one its window makes want tabs
+// takes them as text.
+TEST_F(TabOrder, TabLeavesAMemoUnlessItWantsTabs) {
+    QDialog w;
+    auto* root = new QVBoxLayout(&w);
+    auto* before = edit(&w, "edtBefore");
+    auto* memo = new QPlainTextEdit(&w);
+    memo->setObjectName(QStringLiteral("Memo1"));
+    memo->setPlainText(QStringLiteral("说明"));
+    auto* tabs = new QPlainTextEdit(&w);
+    tabs->setObjectName(QStringLiteral("MemoTabs"));
+    wantTabs(tabs);
+    auto* close = kit::button(&w, "btnClose", QStringLiteral("退出"));
+    for (QWidget* c : {static_cast<QWidget*>(before), static_cast<QWidget*>(memo),
+                       static_cast<QWidget*>(close), static_cast<QWidget*>(tabs)})
+        root->addWidget(c);
+    showActive(w);
+    before->setFocus();
+    EXPECT_EQ(walk(&w, 2), (std::vector<std::string>{"Memo1", "btnClose"}));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("说明"));
+    EXPECT_EQ(walk(&w, 2, Qt::ShiftModifier), (std::vector<std::string>{"Memo1", "edtBefore"}));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("说明"));
+    tabs->setFocus();
+    keyToWindow(&w, Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "MemoTabs");
+    EXPECT_EQ(tabs->toPlainText(), QStringLiteral("\t"));
+}
