@@ -248,6 +248,28 @@ TEST_F(ZtModi, TheStatusWindowShowsTheDefaultSetAndListsPausedButNotHiddenSets) 
     EXPECT_TRUE(none.Memo1->toPlainText().isEmpty());
 }
 
+// 账套状态与信息's status text takes the keyboard as a text box does, but Tab and Shift+Tab leave
+// it: from the list through the status to 退出 and back, typing nothing into it.
+TEST_F(ZtModi, TabAndShiftTabLeaveTheStatusText) {
+    addSet({.mc = "甲账套"});
+    addSet({.mc = "乙账套"});
+    TfrmScZt w;
+    showActive(w);
+    ClickListItem(w.lstZT, 1);
+    const QString status = w.Memo1->toPlainText();
+    ASSERT_TRUE(status.contains(QStringLiteral("乙账套")));
+    ASSERT_EQ(KeyboardOf(&w), w.lstZT);
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    ASSERT_EQ(KeyboardOf(&w), w.Memo1);
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    EXPECT_EQ(KeyboardOf(&w), w.btnClose);
+    KeyThroughTheWindow(&w, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(KeyboardOf(&w), w.Memo1);
+    KeyThroughTheWindow(&w, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(KeyboardOf(&w), w.lstZT);
+    EXPECT_EQ(w.Memo1->toPlainText(), status);
+}
+
 // Another copy of the program has committed a new set's row and not yet given the set's
 // database its name: the set is being made, not lost.
 TEST_F(ZtModi, ASetBeingMadeElsewhereIsSaidToBeBeingMadeNotLost) {

@@ -14,6 +14,7 @@
 #include "platform/db/RecordSet.h"
 #include "platform/vcl/Controls.h"
 #include "shell/ui/MyHelp.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -148,6 +149,31 @@ TEST_F(BalanceWindow, TablesTotalsAndDrawing) {
     EXPECT_EQ(w.StringGrid1->rowCount(), 2);
     EXPECT_TRUE(w.lblNOData->isVisibleTo(&w));
     EXPECT_EQ(w.BalanceQuery, nullptr);
+}
+
+// The window opens with the keyboard on the grid, which leads its Tab order. A user tabs from it
+// into the year and on to the month with no button between, chooses 明细科目 with an arrow, tabs
+// on to the set list and clicks the set, as the window's line asks: the table shows.
+TEST_F(BalanceWindow, TabGoesFromTheYearToTheMonthAndOnToTheSetList) {
+    TfrmScJdy2 w;
+    showActive(w);
+    EXPECT_EQ(KeyboardOf(&w), w.StringGrid1);
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    ASSERT_EQ(KeyboardOf(&w), w.edtY1);
+    TypeThroughTheWindow(&w, QStringLiteral("2024"));
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    ASSERT_EQ(KeyboardOf(&w), w.edtM1);
+    TypeThroughTheWindow(&w, QStringLiteral("3"));
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    ASSERT_EQ(KeyboardOf(&w), w.rdoFZ);
+    KeyThroughTheWindow(&w, Qt::Key_Left);
+    ASSERT_TRUE(w.rdoMX->isChecked());
+    // The options of the subject level hide with it.
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    ASSERT_EQ(KeyboardOf(&w), w.lstZT);
+    ClickListItem(w.lstZT, 0);
+    EXPECT_EQ(w.edtY1->text(), QStringLiteral("2024"));
+    EXPECT_EQ(rowsOf(w.StringGrid1, 1, 10).front(), "1001|库存现金||借|100||165||165|-65");
 }
 
 TEST_F(BalanceWindow, TheFilterFieldNarrowsRenumbersAndTotals) {

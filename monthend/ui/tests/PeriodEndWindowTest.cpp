@@ -189,6 +189,32 @@ TEST_F(PeriodEndWindow, TheRunLogsMovesTheMonthAndListsTheSetsAgain) {
     w.close();
 }
 
+// A user tabs from the month to the choice, takes 处理完毕仍停留在本月 with an arrow, tabs on over
+// the options to 开始 and presses Enter: the choice comes before 开始, and the run keeps the month.
+TEST_F(PeriodEndWindow, TabReachesTheChoiceBefore开始AndEnterThereRunsIt) {
+    const int64_t id = addSet("甲", 2024, 5);
+    TfrmPzQm w;
+    showActive(w);
+    ASSERT_EQ(ticked(w), 1);
+    TabInto(w.edtY);
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    ASSERT_EQ(KeyboardOf(&w), w.edtM);
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    ASSERT_EQ(KeyboardOf(&w), w.rdoGrpYM->button(0));
+    KeyThroughTheWindow(&w, Qt::Key_Right);
+    ASSERT_EQ(w.rdoGrpYM->itemIndex(), 1);
+    for (QWidget* option :
+         {static_cast<QWidget*>(w.chkSortPzh), static_cast<QWidget*>(w.chkCloseExXlsWPS),
+          static_cast<QWidget*>(w.chkNotGenBB), static_cast<QWidget*>(w.btnStart)}) {
+        KeyThroughTheWindow(&w, Qt::Key_Tab);
+        ASSERT_EQ(KeyboardOf(&w), option) << option->objectName().toStdString();
+    }
+    KeyThroughTheWindow(&w, Qt::Key_Return);
+    EXPECT_TRUE(w.Memo1->toPlainText().contains(QStringLiteral("●账套之：甲")));
+    EXPECT_EQ(sys().scalar("select jzMonth from ztGL where id = ?", {id}).asInteger(), 5);
+    EXPECT_EQ(texts(w.lstYM1), QStringList{QStringLiteral("2024.5")});
+}
+
 // A rule made for the year's end leaves a long line in May's log. Read as the operator
 // reads it, the line stands whole on one line of the box, which scrolls sideways to its end,
 // in place of "…本月没做(年末才" over a line "做)".
