@@ -84,16 +84,6 @@ private:
     }
 };
 
-// Where two pictures of a control differ (empty when they are the same).
-QRect changedArea(const QImage& a, const QImage& b) {
-    QRect area;
-    if (a.size() != b.size()) return QRect(QPoint(0, 0), a.size());
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) area |= QRect(x, y, 1, 1);
-    return area;
-}
-
 QImage picture(QWidget* control) { return control->grab().toImage(); }
 
 }  // namespace
@@ -115,14 +105,14 @@ TEST(FocusMarks, TheControlThatHasTheKeyboardShowsItOnceAKeyWasPressedInTheWindo
         {"登录 reached with Enter from the password field", [](TfrmMarks& w) { return w.btnOK; },
          [](TfrmMarks& w) {
              w.edtPwd->setFocus();
-             keyToWindow(&w, Qt::Key_Return);
+             KeyThroughTheWindow(&w, Qt::Key_Return);
          },
          [](TfrmMarks& w) { return w.btnOK->rect(); }},
         {"a list with nothing chosen given the keyboard by a step run with Enter",
          [](TfrmMarks& w) { return w.lstItems; },
          [](TfrmMarks& w) {
              w.btnFill->setFocus();
-             keyToWindow(&w, Qt::Key_Return);
+             KeyThroughTheWindow(&w, Qt::Key_Return);
          },
          [](TfrmMarks& w) {
              return w.lstItems->visualItemRect(w.lstItems->item(0))
@@ -131,7 +121,7 @@ TEST(FocusMarks, TheControlThatHasTheKeyboardShowsItOnceAKeyWasPressedInTheWindo
         {"a read-only note tabbed into", [](TfrmMarks& w) { return w.memNote; },
          [](TfrmMarks& w) {
              w.btnRead->setFocus();
-             keyToWindow(&w, Qt::Key_Tab);
+             KeyThroughTheWindow(&w, Qt::Key_Tab);
          },
          [](TfrmMarks& w) {
              return w.memNote->cursorRect()
@@ -141,7 +131,7 @@ TEST(FocusMarks, TheControlThatHasTheKeyboardShowsItOnceAKeyWasPressedInTheWindo
         {"a list of rules with none chosen tabbed into", [](TfrmMarks& w) { return w.grdRules; },
          [](TfrmMarks& w) {
              w.memNote->setFocus();
-             keyToWindow(&w, Qt::Key_Tab);
+             KeyThroughTheWindow(&w, Qt::Key_Tab);
          },
          [](TfrmMarks& w) {
              return (w.grdRules->cellRect(0, 1) | w.grdRules->cellRect(2, 1))
@@ -150,7 +140,7 @@ TEST(FocusMarks, TheControlThatHasTheKeyboardShowsItOnceAKeyWasPressedInTheWindo
         {"a table with no current cell tabbed into", [](TfrmMarks& w) { return w.grdCells; },
          [](TfrmMarks& w) {
              w.grdRules->setFocus();
-             keyToWindow(&w, Qt::Key_Tab);
+             KeyThroughTheWindow(&w, Qt::Key_Tab);
          },
          [](TfrmMarks& w) {
              return w.grdCells->cellRect(0, 1).translated(w.grdCells->viewport()->pos());
@@ -164,7 +154,7 @@ TEST(FocusMarks, TheControlThatHasTheKeyboardShowsItOnceAKeyWasPressedInTheWindo
         const QImage without = picture(control);
         c.bring(w);
         ASSERT_EQ(QApplication::focusWidget(), control);
-        const QRect changed = changedArea(without, picture(control));
+        const QRect changed = ChangedArea(without, picture(control));
         EXPECT_FALSE(changed.isEmpty()) << "no mark";
         EXPECT_TRUE(c.markArea(w).contains(changed))
             << "marked at " << changed.x() << "," << changed.y() << " " << changed.width() << "x"
@@ -203,15 +193,15 @@ TEST(FocusMarks, AReadOnlyNoteTakesItsCaretButNoText) {
     TfrmMarks w;
     showActive(w);
     w.btnRead->setFocus();
-    keyToWindow(&w, Qt::Key_Tab);
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), w.memNote);
     const QString text = w.memNote->toPlainText();
-    keyToWindow(&w, Qt::Key_Down);
-    keyToWindow(&w, Qt::Key_Right);
+    KeyThroughTheWindow(&w, Qt::Key_Down);
+    KeyThroughTheWindow(&w, Qt::Key_Right);
     EXPECT_EQ(w.memNote->textCursor().blockNumber(), 1);
     EXPECT_EQ(w.memNote->textCursor().positionInBlock(), 1);
-    keyToWindow(&w, Qt::Key_A);
-    keyToWindow(&w, Qt::Key_Delete);
+    KeyThroughTheWindow(&w, Qt::Key_A);
+    KeyThroughTheWindow(&w, Qt::Key_Delete);
     EXPECT_EQ(w.memNote->toPlainText(), text);
     EXPECT_TRUE(w.memNote->isReadOnly());
 }
