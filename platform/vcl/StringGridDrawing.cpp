@@ -129,8 +129,11 @@ void TStringGrid::paintEvent(QPaintEvent*) {
         }
     }
     // With the keyboard and no current cell, the cell the first move key enters (its whole row
-    // where rows are chosen whole) wears the focus frame, so that the keyboard is seen there.
-    if (focus && !hasCurrentCell()) {
+    // where rows are chosen whole) wears the focus frame, so that the keyboard is seen there:
+    // once a key was pressed in the window, as every other control shows it (FocusMarks.h); a
+    // window used with the mouse alone shows no frames.
+    if (focus && !hasCurrentCell() &&
+        QWidget::window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         const int markRow = firstBodyRow(), markCol = firstBodyCol();
         QRect mark;
         for (const auto& [r, ry] : rowsOnScreen)

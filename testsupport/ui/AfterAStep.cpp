@@ -9,16 +9,6 @@
 
 #include "testsupport/ui/UserInput.h"
 
-namespace {
-
-std::string nameOf(const QWidget* w) {
-    if (!w) return "nothing";
-    return w->objectName().isEmpty() ? std::string(w->metaObject()->className())
-                                     : w->objectName().toStdString();
-}
-
-}  // namespace
-
 const char* pressName(Press how) {
     switch (how) {
         case Press::Click:
@@ -34,7 +24,7 @@ const char* pressName(Press how) {
 void PressButton(QAbstractButton* button, Press how) {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isVisible() && button->isEnabled())
-        << nameOf(button) << " cannot be pressed";
+        << ControlName(button) << " cannot be pressed";
     if (how == Press::Click) {
         showActive(*button->window());
         QTest::mouseClick(button, Qt::LeftButton);
@@ -52,7 +42,7 @@ AfterEnter EnterWhereTheKeyboardIs(QWidget* window, int times) {
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
         watches.push_back(
             QObject::connect(b, &QAbstractButton::clicked, window,
-                             [&out, name = nameOf(b)] { out.pressed.push_back(name); }));
+                             [&out, name = ControlName(b)] { out.pressed.push_back(name); }));
     {
         UnexpectedModal guard;
         for (int i = 0; i < times; ++i) {
@@ -60,7 +50,7 @@ AfterEnter EnterWhereTheKeyboardIs(QWidget* window, int times) {
             if (!QApplication::activePopupWidget() && (!modal || modal == window))
                 QApplication::setActiveWindow(window);
             QWidget* focus = QApplication::focusWidget();
-            if (i == 0) out.keyboardAt = focus == window ? "window" : nameOf(focus);
+            if (i == 0) out.keyboardAt = focus == window ? "window" : ControlName(focus);
             if (!focus) break;
             QPointer<QWidget> pressedOn = focus;
             QTest::keyPress(focus, Qt::Key_Return);

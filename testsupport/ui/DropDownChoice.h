@@ -117,11 +117,6 @@ inline void StepThroughClosedSelector(QComboBox* box, const std::function<std::s
     if (QApplication::focusWidget() != box) {
         ASSERT_NO_FATAL_FAILURE(TabInto(box));
     }
-    const auto keyboardAt = [] {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w->objectName().toStdString() + " " + w->metaObject()->className()
-                 : std::string("nothing");
-    };
     struct Step {
         const char* what;
         std::function<void()> take;
@@ -143,6 +138,6 @@ inline void StepThroughClosedSelector(QComboBox* box, const std::function<std::s
         EXPECT_EQ(box->currentIndex(), step.item);
         EXPECT_EQ(shown(), expected[std::size_t(step.item)]) << "the set chosen is the set shown";
         ASSERT_EQ(QApplication::focusWidget(), box)
-            << "the keyboard left the selector for " << keyboardAt();
+            << "the keyboard left the selector for " << KeyboardAt();
     }
 }

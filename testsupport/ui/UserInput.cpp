@@ -5,9 +5,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
-#include <QtGui/QInputMethodEvent>
 #include <QtGui/QMouseEvent>
-#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
@@ -23,14 +21,6 @@
 #include "platform/vcl/StringGrid.h"
 #include "testsupport/ui/InstallFolder.h"
 #include "testsupport/ui/RealPointer.h"
-
-void showActive(QWidget& w) {
-    w.show();
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
-    (void)QTest::qWaitForWindowActive(&w, 1000);
-    QApplication::processEvents();
-}
 
 namespace {
 
@@ -104,53 +94,6 @@ void BareMovesOver(vcl::TStringGrid* grid, std::initializer_list<std::pair<int, 
     QApplication::processEvents();
 }
 
-void KeyThroughTheWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
-    ASSERT_NE(window, nullptr);
-    ASSERT_NE(window->windowHandle(), nullptr) << "the window is not on the screen";
-    QTest::keyClick(window->windowHandle(), key, modifiers);
-    QApplication::processEvents();
-}
-
-void TypeThroughTheWindow(QWidget* window, const QString& text) {
-    ASSERT_NE(window, nullptr);
-    ASSERT_NE(window->windowHandle(), nullptr) << "the window is not on the screen";
-    for (QChar c : text) {
-        if (c.unicode() >= 0x20 && c.unicode() < 0x7f) {
-            QTest::keyClick(window->windowHandle(), char(c.unicode()));
-        } else {
-            QWidget* keyboard = window->focusWidget();
-            ASSERT_NE(keyboard, nullptr) << "nothing has the keyboard";
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QApplication::sendEvent(keyboard, &commit);
-        }
-        QApplication::processEvents();
-    }
-}
-
-void HoldKeyThroughTheWindow(QWidget* window, Qt::Key key, int repeats) {
-    ASSERT_NE(window, nullptr);
-    QWindow* handle = window->windowHandle();
-    ASSERT_NE(handle, nullptr) << "the window is not on the screen";
-    const QString text = key == Qt::Key_Tab ? QStringLiteral("\t") : QString();
-    QTest::simulateEvent(handle, true, key, Qt::NoModifier, text, false);
-    for (int i = 0; i < repeats; ++i) {
-        QTest::simulateEvent(handle, false, key, Qt::NoModifier, text, true);
-        QTest::simulateEvent(handle, true, key, Qt::NoModifier, text, true);
-    }
-    QTest::simulateEvent(handle, false, key, Qt::NoModifier, text, false);
-    QApplication::processEvents();
-}
-
-QRect ChangedArea(const QImage& before, const QImage& after) {
-    if (before.size() != after.size()) return QRect(QPoint(0, 0), after.size());
-    QRect area;
-    for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x)
-            if (before.pixel(x, y) != after.pixel(x, y)) area |= QRect(x, y, 1, 1);
-    return area;
-}
-
 bool KeyboardIn(const QWidget* control) {
     QWidget* keyboard = QApplication::focusWidget();
     return keyboard && control && (keyboard == control || control->isAncestorOf(keyboard));
@@ -190,19 +133,14 @@ void TabInto(QWidget* control) {
     ASSERT_NE(before, control) << "nothing before " << control->objectName().toStdString();
     before->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(before, Qt::Key_Tab);
-    QWidget* landed = QApplication::focusWidget();
-    ASSERT_EQ(landed, control) << "Tab from " << before->objectName().toStdString() << " went to "
-                               << (landed ? landed->objectName().toStdString() : "nothing");
+    ASSERT_EQ(QApplication::focusWidget(), control)
+        << "Tab from " << ControlName(before) << " went to " << KeyboardAt();
 }
 
 void PressKey(QWidget* expected, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QWidget* focus = QApplication::focusWidget();
-    const auto name = [](const QWidget* w) {
-        return w ? w->objectName().toStdString() + " " + w->metaObject()->className()
-                 : std::string("none");
-    };
-    ASSERT_EQ(focus, expected) << "the keyboard is at " << name(focus) << ", not at "
-                               << name(expected);
+    ASSERT_EQ(focus, expected) << "the keyboard is at " << KeyboardAt() << ", not at "
+                               << ControlName(expected);
     QPointer<QWidget> pressed = focus;
     QTest::keyPress(focus, key, modifiers);
     // The press may move the keyboard (Enter moving on, a button turning the page, a window

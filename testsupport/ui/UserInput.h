@@ -1,10 +1,11 @@
 #pragma once
-// What a user does to a window that the window tests repeat: bringing a window to the front,
-// a click on an item of a list, a key typed where the keyboard is, a Tab into a control,
-// dismissing a window that should not have come up, answering the file dialog
-// an open button shows, dragging with the mouse over a string grid's cells or its header row
-// (press, move, release on the grid's viewport, which the grid handles itself), and the colour
-// a user sees in a grid cell, read off a grab of the grid.
+// What a user does to a window that the window tests repeat, beside the gestures they share with
+// the platform's tests (testsupport/ui/gestures/Gestures.h: a window brought to the front, keys
+// through the window system, where a picture changed): a click on an item of a list, a key typed
+// where the keyboard is, a Tab into a control, dismissing a window that should not have come up,
+// answering the file dialog an open button shows, dragging with the mouse over a string grid's
+// cells or its header row (press, move, release on the grid's viewport, which the grid handles
+// itself), and the colour a user sees in a grid cell, read off a grab of the grid.
 #include <QtCore/QPoint>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
@@ -19,6 +20,7 @@
 
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Dialogs.h"
+#include "testsupport/ui/gestures/Gestures.h"
 
 class QAbstractButton;
 class QImage;
@@ -29,9 +31,6 @@ namespace vcl {
 class TCheckListBox;
 class TStringGrid;
 }  // namespace vcl
-
-// Shows Window and makes it the active one, as a click on it does.
-void showActive(QWidget& window);
 
 // A click on the text of item Row of a list, as the user makes it: the list's window shown
 // and brought to the front first, the item scrolled into view, the click on its text within the
@@ -90,19 +89,6 @@ QPoint cellCentre(vcl::TStringGrid* grid, int col, int row);
 // the window system may hand a move to a window beneath a modal one).
 void BareMovesOver(vcl::TStringGrid* grid, std::initializer_list<std::pair<int, int>> cells);
 
-// A key pressed and let go as the window system delivers it: to Window's own window on the
-// screen, which hands it to the control that has the keyboard there (and Qt to a list or menu
-// standing over it). The release goes where the keyboard is after the press.
-void KeyThroughTheWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
-
-// Text typed the same way: Latin letters, digits and signs as keys, any other character (Chinese)
-// as the input method commits it to the control that has the keyboard.
-void TypeThroughTheWindow(QWidget* window, const QString& text);
-
-// A key held down as the window system sends it to Window's own window: its press, Repeats pairs
-// of a repeat's release and press (each handed where the keyboard is then), and its release.
-void HoldKeyThroughTheWindow(QWidget* window, Qt::Key key, int repeats);
-
 // Whether the keyboard is in Control or in a part of it (a grid's cell editor).
 bool KeyboardIn(const QWidget* control);
 
@@ -110,10 +96,6 @@ bool KeyboardIn(const QWidget* control);
 // first, as the window manager makes the window behind a closed box or list (offscreen, none
 // does).
 void TypeWhereTheKeyboardIs(QWidget* window, const QString& text);
-
-// Where two pictures of a control (its grab) differ: what the user sees change, such as the mark
-// of the keyboard coming to it. Empty when they are alike.
-QRect ChangedArea(const QImage& before, const QImage& after);
 
 // Presses on Col's header, moves right of the last shown column and lets go there.
 void dropHeaderRightOfTheLast(vcl::TStringGrid* grid, int col);

@@ -203,11 +203,6 @@ void repeatEnter(QEvent::Type type) {
     QApplication::sendEvent(QApplication::focusWidget(), &e);
 }
 
-std::string focusName() {
-    QWidget* w = QApplication::focusWidget();
-    return w ? w->objectName().toStdString() : "none";
-}
-
 }  // namespace
 
 TEST(EnterOnAButton, PressesTheFocusedPushButtonOnceAndLeavesOtherControlsAndKeysAsTheyWere) {
@@ -241,7 +236,7 @@ TEST(EnterOnAButton, PressesTheFocusedPushButtonOnceAndLeavesOtherControlsAndKey
         ASSERT_EQ(w.focusOn(c.focus)->objectName().toStdString(), c.focus);
         typeKey(c.key, c.modifiers);
         EXPECT_EQ(w.presses, c.presses);
-        EXPECT_EQ(focusName(), c.focusAfter);
+        EXPECT_EQ(KeyboardAt(), c.focusAfter);
         EXPECT_FALSE(w.chk->isChecked());
         EXPECT_FALSE(w.rdo->isChecked());
         EXPECT_EQ(w.enterTakenByButton, std::string(c.focus) == "btnTaken" ? 1 : 0);
@@ -260,10 +255,10 @@ TEST(EnterOnAButton, AHeldEnterPressesOnceAndThenNothingUntilItIsLetGo) {
     showActive(w);
     w.focusOn("edtName");
     typeKey(Qt::Key_Return);
-    ASSERT_EQ(focusName(), "btnGo");
+    ASSERT_EQ(KeyboardAt(), "btnGo");
     QTest::keyPress(w.btnGo, Qt::Key_Return);
     EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnGo", 1}}));
-    ASSERT_EQ(focusName(), "edtNext");
+    ASSERT_EQ(KeyboardAt(), "edtNext");
     for (int i = 0; i < 3; ++i) {
         repeatEnter(QEvent::KeyRelease);
         repeatEnter(QEvent::KeyPress);
@@ -271,14 +266,14 @@ TEST(EnterOnAButton, AHeldEnterPressesOnceAndThenNothingUntilItIsLetGo) {
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(w.enterSeenByNext, 0);
-    EXPECT_EQ(focusName(), "edtNext");
+    EXPECT_EQ(KeyboardAt(), "edtNext");
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
     EXPECT_EQ(w.edtNext->text(), QStringLiteral("abc"));
 
     // The next Enter is the field's again.
     typeKey(Qt::Key_Return);
     EXPECT_EQ(w.enterSeenByNext, 1);
-    EXPECT_EQ(focusName(), "edtAfter");
+    EXPECT_EQ(KeyboardAt(), "edtAfter");
 
     // A repeat of a key held since before the focus came to a button presses nothing.
     w.focusOn("btnGo");
@@ -303,7 +298,7 @@ TEST(EnterOnAButton, TheQuestionTheButtonAsksIsAnsweredByTheNextEnterNotByTheHel
             QWidget* box = QApplication::activeModalWidget();
             ASSERT_NE(box, nullptr);
             showActive(*box);
-            ASSERT_TRUE(box->isAncestorOf(QApplication::focusWidget())) << focusName();
+            ASSERT_TRUE(box->isAncestorOf(QApplication::focusWidget())) << KeyboardAt();
             for (int i = 0; i < 3; ++i) {
                 repeatEnter(QEvent::KeyRelease);
                 repeatEnter(QEvent::KeyPress);

@@ -84,23 +84,36 @@ private:
     }
 };
 
-// Where two pictures of a control differ (empty when they are the same).
-QRect changedArea(const QImage& a, const QImage& b) {
-    QRect area;
-    if (a.size() != b.size()) return QRect(QPoint(0, 0), a.size());
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) area |= QRect(x, y, 1, 1);
-    return area;
+QImage picture(QWidget* control) { return control->grab().toImage(); }
+
+// Where Control shows that it has the keyboard, in its own coordinates: the whole button, the
+// first item of the list and the caret of the note (nothing is chosen in them), the first row of
+// the rules and the first cell of the table (the cells the first arrow key enters).
+QRect markArea(TfrmMarks& w, QWidget* control) {
+    if (control == w.lstItems)
+        return w.lstItems->visualItemRect(w.lstItems->item(0))
+            .translated(w.lstItems->viewport()->pos());
+    if (control == w.memNote)
+        return w.memNote->cursorRect()
+            .adjusted(-1, -1, 1, 1)
+            .translated(w.memNote->viewport()->pos());
+    if (control == w.grdRules)
+        return (w.grdRules->cellRect(0, 1) | w.grdRules->cellRect(2, 1))
+            .translated(w.grdRules->viewport()->pos());
+    if (control == w.grdCells)
+        return w.grdCells->cellRect(0, 1).translated(w.grdCells->viewport()->pos());
+    return control->rect();
 }
 
-QImage picture(QWidget* control) { return control->grab().toImage(); }
+std::string markedAt(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
+}
 
 }  // namespace
 
 // The keyboard brought to each kind of control the ways a user brings it: the control shows a
-// mark, and the mark lies where the keyboard acts (the button, the list's first item, the note's
-// caret, the first row or cell that the first arrow key enters).
+// mark, and the mark lies where the keyboard acts.
 TEST(FocusMarks, TheControlThatHasTheKeyboardShowsItOnceAKeyWasPressedInTheWindow) {
     ensureApplication();
     // A steady caret, so that the picture does not catch it between two blinks.
@@ -110,50 +123,32 @@ TEST(FocusMarks, TheControlThatHasTheKeyboardShowsItOnceAKeyWasPressedInTheWindo
         const char* what;
         std::function<QWidget*(TfrmMarks&)> control;
         std::function<void(TfrmMarks&)> bring;
-        std::function<QRect(TfrmMarks&)> markArea;  // in the control's coordinates
     } cases[] = {
         {"登录 reached with Enter from the password field", [](TfrmMarks& w) { return w.btnOK; },
          [](TfrmMarks& w) {
              w.edtPwd->setFocus();
-             keyToWindow(&w, Qt::Key_Return);
-         },
-         [](TfrmMarks& w) { return w.btnOK->rect(); }},
+             KeyThroughTheWindow(&w, Qt::Key_Return);
+         }},
         {"a list with nothing chosen given the keyboard by a step run with Enter",
          [](TfrmMarks& w) { return w.lstItems; },
          [](TfrmMarks& w) {
              w.btnFill->setFocus();
-             keyToWindow(&w, Qt::Key_Return);
-         },
-         [](TfrmMarks& w) {
-             return w.lstItems->visualItemRect(w.lstItems->item(0))
-                 .translated(w.lstItems->viewport()->pos());
+             KeyThroughTheWindow(&w, Qt::Key_Return);
          }},
         {"a read-only note tabbed into", [](TfrmMarks& w) { return w.memNote; },
          [](TfrmMarks& w) {
              w.btnRead->setFocus();
-             keyToWindow(&w, Qt::Key_Tab);
-         },
-         [](TfrmMarks& w) {
-             return w.memNote->cursorRect()
-                 .adjusted(-1, -1, 1, 1)
-                 .translated(w.memNote->viewport()->pos());
+             KeyThroughTheWindow(&w, Qt::Key_Tab);
          }},
         {"a list of rules with none chosen tabbed into", [](TfrmMarks& w) { return w.grdRules; },
          [](TfrmMarks& w) {
              w.memNote->setFocus();
-             keyToWindow(&w, Qt::Key_Tab);
-         },
-         [](TfrmMarks& w) {
-             return (w.grdRules->cellRect(0, 1) | w.grdRules->cellRect(2, 1))
-                 .translated(w.grdRules->viewport()->pos());
+             KeyThroughTheWindow(&w, Qt::Key_Tab);
          }},
         {"a table with no current cell tabbed into", [](TfrmMarks& w) { return w.grdCells; },
          [](TfrmMarks& w) {
              w.grdRules->setFocus();
-             keyToWindow(&w, Qt::Key_Tab);
-         },
-         [](TfrmMarks& w) {
-             return w.grdCells->cellRect(0, 1).translated(w.grdCells->viewport()->pos());
+             KeyThroughTheWindow(&w, Qt::Key_Tab);
          }},
     };
     for (const Case& c : cases) {
@@ -164,37 +159,49 @@ TEST(FocusMarks, TheControlThatHasTheKeyboardShowsItOnceAKeyWasPressedInTheWindo
         const QImage without = picture(control);
         c.bring(w);
         ASSERT_EQ(QApplication::focusWidget(), control);
-        const QRect changed = changedArea(without, picture(control));
+        const QRect changed = ChangedArea(without, picture(control));
         EXPECT_FALSE(changed.isEmpty()) << "no mark";
-        EXPECT_TRUE(c.markArea(w).contains(changed))
-            << "marked at " << changed.x() << "," << changed.y() << " " << changed.width() << "x"
-            << changed.height();
+        EXPECT_TRUE(markArea(w, control).contains(changed)) << "marked at " << markedAt(changed);
     }
     QGuiApplication::styleHints()->setCursorFlashTime(flashTime);
 }
 
-// A window that puts the keyboard on a button as it opens shows no frame while the user has only
-// looked at it; the first key pressed there (a shift key, which does nothing else) shows it.
-TEST(FocusMarks, AWindowShowsNoFrameUntilAKeyIsPressedInIt) {
+// A window that puts the keyboard on a control as it opens shows no mark while the user has only
+// looked at it; the first key pressed there (a shift key, which does nothing else) shows it, where
+// the keys act. Another window has seen no key yet.
+TEST(FocusMarks, AWindowShowsNoMarkUntilAKeyIsPressedInIt) {
     ensureApplication();
-    TfrmMarks w;
-    showActive(w);
-    const QImage without = picture(w.btnOK);
-    w.btnOK->setFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(picture(w.btnOK), without);
-    QTest::keyClick(w.windowHandle(), Qt::Key_Shift);
-    QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), w.btnOK);
-    EXPECT_NE(picture(w.btnOK), without);
+    const std::function<QWidget*(TfrmMarks&)> controls[] = {
+        [](TfrmMarks& w) { return w.btnOK; },
+        [](TfrmMarks& w) { return w.lstItems; },
+        [](TfrmMarks& w) { return w.grdRules; },
+        [](TfrmMarks& w) { return w.grdCells; },
+    };
+    for (const auto& controlOf : controls) {
+        TfrmMarks w;
+        showActive(w);
+        QWidget* control = controlOf(w);
+        SCOPED_TRACE(ControlName(control));
+        const QImage without = picture(control);
+        control->setFocus();
+        QApplication::processEvents();
+        const QRect early = ChangedArea(without, picture(control));
+        EXPECT_TRUE(early.isEmpty()) << "marked before any key at " << markedAt(early);
+        KeyThroughTheWindow(&w, Qt::Key_Shift);
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        const QRect changed = ChangedArea(without, picture(control));
+        EXPECT_FALSE(changed.isEmpty()) << "no mark after a key";
+        EXPECT_TRUE(markArea(w, control).contains(changed)) << "marked at " << markedAt(changed);
 
-    // Another window has seen no key yet.
-    TfrmMarks other;
-    showActive(other);
-    const QImage otherWithout = picture(other.btnOK);
-    other.btnOK->setFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(picture(other.btnOK), otherWithout);
+        TfrmMarks other;
+        showActive(other);
+        QWidget* otherControl = controlOf(other);
+        const QImage otherWithout = picture(otherControl);
+        otherControl->setFocus();
+        QApplication::processEvents();
+        const QRect elsewhere = ChangedArea(otherWithout, picture(otherControl));
+        EXPECT_TRUE(elsewhere.isEmpty()) << "marked in another window at " << markedAt(elsewhere);
+    }
 }
 
 // The note's caret moves with the arrow keys, and a typed key changes nothing in it.
@@ -203,15 +210,15 @@ TEST(FocusMarks, AReadOnlyNoteTakesItsCaretButNoText) {
     TfrmMarks w;
     showActive(w);
     w.btnRead->setFocus();
-    keyToWindow(&w, Qt::Key_Tab);
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), w.memNote);
     const QString text = w.memNote->toPlainText();
-    keyToWindow(&w, Qt::Key_Down);
-    keyToWindow(&w, Qt::Key_Right);
+    KeyThroughTheWindow(&w, Qt::Key_Down);
+    KeyThroughTheWindow(&w, Qt::Key_Right);
     EXPECT_EQ(w.memNote->textCursor().blockNumber(), 1);
     EXPECT_EQ(w.memNote->textCursor().positionInBlock(), 1);
-    keyToWindow(&w, Qt::Key_A);
-    keyToWindow(&w, Qt::Key_Delete);
+    KeyThroughTheWindow(&w, Qt::Key_A);
+    KeyThroughTheWindow(&w, Qt::Key_Delete);
     EXPECT_EQ(w.memNote->toPlainText(), text);
     EXPECT_TRUE(w.memNote->isReadOnly());
 }

@@ -31,12 +31,6 @@ using namespace vcl;
 
 namespace {
 
-std::string nameOf(const QWidget* w) {
-    if (!w) return "none";
-    return w->objectName().isEmpty() ? "window" : w->objectName().toStdString();
-}
-std::string focusName() { return nameOf(QApplication::focusWidget()); }
-
 // A window of the program's kind: a field, 保存 and 放弃 that end an entry, 操作说明 after them in
 // the chain, a filter field and a panel with a field of its own. Each control counts the times
 // the keyboard came to it (its Enter step) and each button its presses.
@@ -70,10 +64,10 @@ public:
         for (QWidget* w : {static_cast<QWidget*>(edtName), static_cast<QWidget*>(btnSave),
                            static_cast<QWidget*>(btnHelp), static_cast<QWidget*>(edtFilter),
                            static_cast<QWidget*>(edtMore)})
-            kit::onFocusIn(w, [this, w] { ++entered[nameOf(w)]; });
+            kit::onFocusIn(w, [this, w] { ++entered[ControlName(w)]; });
         for (QPushButton* b : {btnSave, btnHelp})
             QObject::connect(b, &QAbstractButton::clicked, this,
-                             [this, b] { ++presses[nameOf(b)]; });
+                             [this, b] { ++presses[ControlName(b)]; });
         QObject::connect(btnSave, &QAbstractButton::clicked, this, [this] {
             if (onSave) onSave();
         });
@@ -186,7 +180,7 @@ TEST(KeyboardOwner, AControlDisabledOrHiddenWithTheKeyboardLeavesItWithTheWindow
         QApplication::processEvents();
         // No control heard of the keyboard; it is the window's, and the next Enter presses
         // nothing.
-        EXPECT_EQ(focusName(), "window");
+        EXPECT_EQ(KeyboardAt(), "window");
         EXPECT_TRUE(w.entered.empty()) << w.entered.begin()->first;
         const int saves = w.presses["btnSave"];
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -211,7 +205,7 @@ TEST(KeyboardOwner, AWindowThatPutsTheKeyboardItselfKeepsItThere) {
         };
         w.focusOn(w.btnSave);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        EXPECT_EQ(focusName(), "edtName");
+        EXPECT_EQ(KeyboardAt(), "edtName");
         EXPECT_EQ(w.entered, (std::map<std::string, int>{{"edtName", 1}}));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
         EXPECT_EQ(w.edtName->text(), QStringLiteral("abc"));
@@ -225,7 +219,7 @@ TEST(KeyboardOwner, TabStillMovesAlongTheChain) {
     showActive(w);
     w.focusOn(w.edtName);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(focusName(), "btnSave");
+    EXPECT_EQ(KeyboardAt(), "btnSave");
     EXPECT_EQ(w.entered, (std::map<std::string, int>{{"btnSave", 1}}));
 }
 
@@ -245,8 +239,9 @@ TEST(KeyWhereItWasPressed, AReleaseActsOnlyOnTheControlThatHadThePressARepeatWhe
     TfrmEntry w;
     std::map<std::string, int> ups, downs;
     for (QLineEdit* e : {w.edtName, w.edtFilter}) {
-        setOnKeyUp(e, [&, e](int& key, ShiftState) { ups[nameOf(e)] += key == VK_RETURN; });
-        setOnKeyDown(e, [&, e](int& key, ShiftState) { downs[nameOf(e)] += key == VK_RETURN; });
+        setOnKeyUp(e, [&, e](int& key, ShiftState) { ups[ControlName(e)] += key == VK_RETURN; });
+        setOnKeyDown(e,
+                     [&, e](int& key, ShiftState) { downs[ControlName(e)] += key == VK_RETURN; });
     }
     showActive(w);
     struct Case {
@@ -425,15 +420,15 @@ TEST(KeysToPopups, KeysTypedWhileACompletionListStandsReachTheField) {
     path->setCompleter(completer);
     showActive(w);
     path->setFocus();
-    typeToWindow(&w, QStringLiteral("/tmp/a"));
+    TypeThroughTheWindow(&w, QStringLiteral("/tmp/a"));
     QAbstractItemView* list = completer->popup();
     ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
-    typeToWindow(&w, QStringLiteral("bc.x"));
+    TypeThroughTheWindow(&w, QStringLiteral("bc.x"));
     EXPECT_EQ(path->text(), QStringLiteral("/tmp/abc.x"));
-    keyToWindow(&w, Qt::Key_Escape);
+    KeyThroughTheWindow(&w, Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
     EXPECT_TRUE(w.isVisible());
-    typeToWindow(&w, QStringLiteral("lsx"));
+    TypeThroughTheWindow(&w, QStringLiteral("lsx"));
     EXPECT_EQ(path->text(), QStringLiteral("/tmp/abc.xlsx"));
     EXPECT_EQ(QApplication::focusWidget(), path);
 
@@ -444,10 +439,10 @@ TEST(KeysToPopups, KeysTypedWhileACompletionListStandsReachTheField) {
     kind->setEditText({});
     layout->addWidget(kind);
     kind->show();
-    if (list->isVisible()) keyToWindow(&w, Qt::Key_Escape);
+    if (list->isVisible()) KeyThroughTheWindow(&w, Qt::Key_Escape);
     kind->setFocus();
-    typeToWindow(&w, QStringLiteral("al"));
-    typeToWindow(&w, QStringLiteral("ps"));
+    TypeThroughTheWindow(&w, QStringLiteral("al"));
+    TypeThroughTheWindow(&w, QStringLiteral("ps"));
     EXPECT_EQ(kind->currentText(), QStringLiteral("alps"));
 }
 
@@ -468,11 +463,11 @@ TEST(KeysToPopups, DroppedListsAndMenusTakeTheirKeys) {
         QObject::connect(list, &QComboBox::activated, &w, [&](int index) { chosen = index; });
         showActive(w);
         list->setFocus();
-        keyToWindow(&w, Qt::Key_Down, Qt::AltModifier);
+        KeyThroughTheWindow(&w, Qt::Key_Down, Qt::AltModifier);
         ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->isVisible(); }));
-        keyToWindow(&w, Qt::Key_Down);
-        keyToWindow(&w, Qt::Key_Down);
-        keyToWindow(&w, Qt::Key_Return);
+        KeyThroughTheWindow(&w, Qt::Key_Down);
+        KeyThroughTheWindow(&w, Qt::Key_Down);
+        KeyThroughTheWindow(&w, Qt::Key_Return);
         EXPECT_FALSE(list->view()->isVisible());
         EXPECT_EQ(chosen, 2);
         EXPECT_EQ(list->currentIndex(), 2);
@@ -490,11 +485,11 @@ TEST(KeysToPopups, DroppedListsAndMenusTakeTheirKeys) {
                      [&] { menu.popup(button->mapToGlobal(QPoint(0, button->height()))); });
     showActive(w);
     button->setFocus();
-    keyToWindow(&w, Qt::Key_Space);
+    KeyThroughTheWindow(&w, Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitFor([&menu] { return menu.isVisible(); }));
-    keyToWindow(&w, Qt::Key_Down);
-    keyToWindow(&w, Qt::Key_Down);
-    keyToWindow(&w, Qt::Key_Return);
+    KeyThroughTheWindow(&w, Qt::Key_Down);
+    KeyThroughTheWindow(&w, Qt::Key_Down);
+    KeyThroughTheWindow(&w, Qt::Key_Return);
     EXPECT_FALSE(menu.isVisible());
     EXPECT_EQ(chosen, QStringLiteral("复制当前凭证"));
 }
@@ -508,13 +503,13 @@ TEST(KeyWhereItWasPressed, AHeldTabWalksAsFarAsAsManyPresses) {
         TfrmEntry pressed;
         showActive(pressed);
         pressed.focusOn(pressed.edtName);
-        for (int i = 0; i <= repeats; ++i) keyToWindow(&pressed, Qt::Key_Tab);
-        const std::string walked = focusName();
+        for (int i = 0; i <= repeats; ++i) KeyThroughTheWindow(&pressed, Qt::Key_Tab);
+        const std::string walked = KeyboardAt();
         TfrmEntry held;
         showActive(held);
         held.focusOn(held.edtName);
-        holdKeyAtWindow(&held, Qt::Key_Tab, repeats, QStringLiteral("\t"));
-        EXPECT_EQ(focusName(), walked);
+        HoldKeyThroughTheWindow(&held, Qt::Key_Tab, repeats);
+        EXPECT_EQ(KeyboardAt(), walked);
         EXPECT_NE(walked, "edtName");
     }
 }

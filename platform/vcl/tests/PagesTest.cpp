@@ -94,12 +94,6 @@ public:
     int page() const { return tabs ? tabs->currentIndex() : stack->currentIndex(); }
 };
 
-std::string nameOf(const QWidget* w) {
-    if (!w) return "none";
-    return w->objectName().isEmpty() ? "window" : w->objectName().toStdString();
-}
-std::string keyboardAt() { return nameOf(QApplication::focusWidget()); }
-
 const char* kindName(PageControl kind) { return kind == PageControl::Tabs ? "tabs" : "stack"; }
 
 }  // namespace
@@ -115,39 +109,39 @@ TEST(PageTurned, TheKeyboardGoesToThePageShownWhereEnterPressesNothingAndTabEnte
         TfrmTwoPages w(kind);
         showActive(w);
         w.edtA->setFocus();
-        keyToWindow(&w, Qt::Key_Tab);
-        ASSERT_EQ(keyboardAt(), "btnNext");
-        keyToWindow(&w, Qt::Key_Return);
+        KeyThroughTheWindow(&w, Qt::Key_Tab);
+        ASSERT_EQ(KeyboardAt(), "btnNext");
+        KeyThroughTheWindow(&w, Qt::Key_Return);
         EXPECT_EQ(w.page(), 1);
-        EXPECT_EQ(keyboardAt(), "page2");
-        keyToWindow(&w, Qt::Key_Return);
-        keyToWindow(&w, Qt::Key_Return);
+        EXPECT_EQ(KeyboardAt(), "page2");
+        KeyThroughTheWindow(&w, Qt::Key_Return);
+        KeyThroughTheWindow(&w, Qt::Key_Return);
         EXPECT_EQ(w.page(), 1);
         EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnNext", 1}}));
-        keyToWindow(&w, Qt::Key_Tab);
-        EXPECT_EQ(keyboardAt(), "btnBack");
+        KeyThroughTheWindow(&w, Qt::Key_Tab);
+        EXPECT_EQ(KeyboardAt(), "btnBack");
 
         // Back with Space, then Enter and Tab on the first page.
-        keyToWindow(&w, Qt::Key_Space);
+        KeyThroughTheWindow(&w, Qt::Key_Space);
         EXPECT_EQ(w.page(), 0);
-        EXPECT_EQ(keyboardAt(), "page1");
-        keyToWindow(&w, Qt::Key_Return);
+        EXPECT_EQ(KeyboardAt(), "page1");
+        KeyThroughTheWindow(&w, Qt::Key_Return);
         EXPECT_EQ(w.page(), 0);
         EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnNext", 1}, {"btnBack", 1}}));
-        keyToWindow(&w, Qt::Key_Tab);
-        EXPECT_EQ(keyboardAt(), "edtA");
+        KeyThroughTheWindow(&w, Qt::Key_Tab);
+        EXPECT_EQ(KeyboardAt(), "edtA");
 
         if (kind != PageControl::Tabs) continue;
         // A click on the second tab while the keyboard is in the field.
         QTabBar* bar = w.tabs->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
         EXPECT_EQ(w.page(), 1);
-        EXPECT_EQ(keyboardAt(), "page2");
+        EXPECT_EQ(KeyboardAt(), "page2");
         // Ctrl+Tab from the page itself turns back to the first, which takes the keyboard.
-        keyToWindow(&w, Qt::Key_Tab, Qt::ControlModifier);
+        KeyThroughTheWindow(&w, Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_EQ(w.page(), 0);
-        EXPECT_EQ(keyboardAt(), "page1");
-        keyToWindow(&w, Qt::Key_Return);
+        EXPECT_EQ(KeyboardAt(), "page1");
+        KeyThroughTheWindow(&w, Qt::Key_Return);
         EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnNext", 1}, {"btnBack", 1}}));
     }
 }
@@ -201,8 +195,8 @@ TEST(PageTurned, WhereTheWindowPutsTheKeyboardItStays) {
             auto* pressed = w.findChild<QPushButton*>(QString::fromLatin1(c.pressedOn));
             ASSERT_NE(pressed, nullptr);
             pressed->setFocus();
-            keyToWindow(&w, Qt::Key_Return);
+            KeyThroughTheWindow(&w, Qt::Key_Return);
             EXPECT_EQ(w.page(), c.page);
-            EXPECT_EQ(keyboardAt(), c.keyboardAfter);
+            EXPECT_EQ(KeyboardAt(), c.keyboardAfter);
         }
 }

@@ -32,18 +32,13 @@ using namespace vcl;
 
 namespace {
 
-std::string focusName() {
-    QWidget* f = QApplication::focusWidget();
-    return f ? f->objectName().toStdString() : std::string("(none)");
-}
-
 // The controls the keyboard visits as Tab is pressed Count times from where it is.
 std::vector<std::string> walk(QWidget* window, int count,
                               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     std::vector<std::string> seen;
     for (int i = 0; i < count; ++i) {
-        keyToWindow(window, Qt::Key_Tab, modifiers);
-        seen.push_back(focusName());
+        KeyThroughTheWindow(window, Qt::Key_Tab, modifiers);
+        seen.push_back(KeyboardAt());
     }
     return seen;
 }
@@ -128,7 +123,7 @@ TEST_F(TabOrder, TabWalksTheFieldsAsTheyAreReadNotAsTheCodeMadeThem) {
 TEST_F(TabOrder, AWindowShownWithNothingChosenStartsAtItsFirstField) {
     TfrmQuery w;
     showActive(w);
-    EXPECT_EQ(focusName(), "edtY");
+    EXPECT_EQ(KeyboardAt(), "edtY");
 }
 
 // A grid of fields row by row, a form with each label before its field, a radio group as one
@@ -181,7 +176,7 @@ TEST_F(TabOrder, AWindowsOwnExceptionsHold) {
     tabFirst(w.grid);
     tabSequence({w.lstKm, w.btnClose, w.edtFilter});
     showActive(w);
-    EXPECT_EQ(focusName(), "grid");
+    EXPECT_EQ(KeyboardAt(), "grid");
     EXPECT_EQ(walk(&w, 8), (std::vector<std::string>{"edtY", "edtM", "btnFilter", "lstKm",
                                                      "btnClose", "edtFilter", "btnPrint", "grid"}));
 }
@@ -227,7 +222,7 @@ TEST_F(TabOrder, TabLeavesAMemoUnlessItWantsTabs) {
     EXPECT_EQ(walk(&w, 2, Qt::ShiftModifier), (std::vector<std::string>{"Memo1", "edtBefore"}));
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("说明"));
     tabs->setFocus();
-    keyToWindow(&w, Qt::Key_Tab);
-    EXPECT_EQ(focusName(), "MemoTabs");
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    EXPECT_EQ(KeyboardAt(), "MemoTabs");
     EXPECT_EQ(tabs->toPlainText(), QStringLiteral("\t"));
 }
