@@ -49,10 +49,6 @@ protected:
         const auto at = [&](const char* col) { return WindowFolder::column(id, col).asString(); };
         return at("beginYear") + "." + at("beginMonth") + " " + at("jzYear") + "." + at("jzMonth");
     }
-    static std::string focusName() {
-        const QWidget* f = QApplication::focusWidget();
-        return f ? f->objectName().toStdString() : "nothing";
-    }
     int64_t source = 0, target = 0;
 };
 
@@ -205,7 +201,7 @@ TEST_F(KeyboardAfterAStep, TheSubjectEditorSavedOrGivenUpKeepsTheKeyboardOutOfIt
 
             // 继续增加 puts the keyboard into the emptied name, for the next subject.
             PressButton(e->btnAddMore, Press::Click);
-            EXPECT_EQ(focusName(), "edtMC");
+            EXPECT_EQ(KeyboardAt(), "edtMC");
             TypeWhereTheKeyboardIs(e, QStringLiteral("More%1").arg(n));
             EXPECT_EQ(e->edtMC->text(), QStringLiteral("More%1").arg(n));
             QTest::mouseClick(e->btnSave, Qt::LeftButton);

@@ -287,17 +287,13 @@ TEST_F(ZtAdd, ASetIsMadeWithTheKeysAloneFromTheFirstFieldToConfirm) {
     for (QPushButton* b : w.findChildren<QPushButton*>())
         QObject::connect(b, &QPushButton::clicked, &w,
                          [&pressed, b] { pressed.push_back(b->objectName().toStdString()); });
-    const auto keyboardAt = [] {
-        QWidget* f = QApplication::focusWidget();
-        return f ? f->objectName().toStdString() : std::string("nothing");
-    };
     const auto enter = [&w] { KeyThroughTheWindow(&w, Qt::Key_Return); };
     const auto tab = [&w] { KeyThroughTheWindow(&w, Qt::Key_Tab); };
     // 下一步 pressed with Enter turns to Page, and the Enters after it do nothing there.
     const auto turnedTo = [&](QWidget* page) {
         SCOPED_TRACE(page->objectName().toStdString());
         EXPECT_EQ(w.PageControl1->currentWidget(), page);
-        EXPECT_EQ(keyboardAt(), page->objectName().toStdString());
+        EXPECT_EQ(KeyboardAt(), page->objectName().toStdString());
         pressed.clear();
         enter();
         enter();
@@ -306,49 +302,49 @@ TEST_F(ZtAdd, ASetIsMadeWithTheKeysAloneFromTheFirstFieldToConfirm) {
         EXPECT_TRUE(w.isVisible());
     };
 
-    ASSERT_EQ(keyboardAt(), "EditA1");
+    ASSERT_EQ(KeyboardAt(), "EditA1");
     TypeThroughTheWindow(&w, QStringLiteral("键盘账套"));
     enter();
-    ASSERT_EQ(keyboardAt(), "EditA2");
+    ASSERT_EQ(KeyboardAt(), "EditA2");
     TypeThroughTheWindow(&w, QStringLiteral("2026"));
     enter();
-    ASSERT_EQ(keyboardAt(), "EditA3");
+    ASSERT_EQ(KeyboardAt(), "EditA3");
     TypeThroughTheWindow(&w, QStringLiteral("3"));
     enter();
-    ASSERT_EQ(keyboardAt(), "ButtonA1");
+    ASSERT_EQ(KeyboardAt(), "ButtonA1");
     enter();
     turnedTo(w.TabSheet2);
 
     tab();
-    ASSERT_EQ(keyboardAt(), "EditB1");
+    ASSERT_EQ(KeyboardAt(), "EditB1");
     TypeThroughTheWindow(&w, QStringLiteral("某某科技有限公司"));
     enter();
     enter();
     enter();
-    ASSERT_EQ(keyboardAt(), "EditB4");
+    ASSERT_EQ(KeyboardAt(), "EditB4");
     TypeThroughTheWindow(&w, QStringLiteral("孙审核"));
     enter();
     enter();
-    ASSERT_EQ(keyboardAt(), "ButtonB2");
+    ASSERT_EQ(KeyboardAt(), "ButtonB2");
     enter();
     turnedTo(w.TabSheet3);
 
     // The list of systems, nothing chosen in it: the first Down chooses ( 不选择 ), the next
     // the first system; Enter goes on to 下一步.
     tab();
-    ASSERT_EQ(keyboardAt(), "lstZD");
+    ASSERT_EQ(KeyboardAt(), "lstZD");
     KeyThroughTheWindow(&w, Qt::Key_Down);
     KeyThroughTheWindow(&w, Qt::Key_Down);
     EXPECT_EQ(w.lblC3Memo->text(), QStringLiteral("51    小企业会计准则(小规模、一般)"));
     enter();
-    ASSERT_EQ(keyboardAt(), "ButtonC2");
+    ASSERT_EQ(KeyboardAt(), "ButtonC2");
     enter();
     turnedTo(w.TabSheet4);
 
     tab();
-    ASSERT_EQ(keyboardAt(), "ButtonD1");
+    ASSERT_EQ(KeyboardAt(), "ButtonD1");
     tab();
-    ASSERT_EQ(keyboardAt(), "ButtonD2");
+    ASSERT_EQ(KeyboardAt(), "ButtonD2");
     enter();
     EXPECT_EQ(rec.lastText(), "创建完成！请按照系统的说明进行后续的建账工作。");
     EXPECT_EQ(w.result(), QDialog::Accepted);

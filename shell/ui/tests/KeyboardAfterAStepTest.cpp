@@ -49,10 +49,6 @@ protected:
     int64_t idOf(const std::string& name) {
         return set.scalar("select id from fzkmGL where bh = 1 and mc = ?", {name}).asInteger();
     }
-    static std::string focusName() {
-        const QWidget* f = QApplication::focusWidget();
-        return f ? f->objectName().toStdString() : "nothing";
-    }
 };
 
 }  // namespace
@@ -75,7 +71,7 @@ TEST_F(KeyboardAfterAStep, UpkeepAddAndChangeOpenTheEntryWithTheKeyboardInTheNam
 
         PressButton(w.btnAdd, how);
         EXPECT_EQ(w.mode(), 1);
-        EXPECT_EQ(focusName(), "edtMC");
+        EXPECT_EQ(KeyboardAt(), "edtMC");
         TypeWhereTheKeyboardIs(&w, added);
         EXPECT_EQ(w.edtMC->text().toStdString(), added.toStdString());
         EXPECT_EQ(w.edtFilter->text().toStdString(), "");
@@ -93,7 +89,7 @@ TEST_F(KeyboardAfterAStep, UpkeepAddAndChangeOpenTheEntryWithTheKeyboardInTheNam
                           cellCentre(w.StringGrid1, 1, row));
         PressButton(w.btnModi, how);
         EXPECT_EQ(w.mode(), 3);
-        EXPECT_EQ(focusName(), "edtMC");
+        EXPECT_EQ(KeyboardAt(), "edtMC");
         TypeWhereTheKeyboardIs(&w, renamed);
         EXPECT_EQ(w.edtMC->text().toStdString(), renamed.toStdString());
         EXPECT_EQ(w.edtFilter->text().toStdString(), "");
@@ -121,7 +117,7 @@ TEST_F(KeyboardAfterAStep, UpkeepSaveOrNotLeavesTheKeyboardWithTheWindow) {
         AddFzkmMode = 1;
         TfrmPzSr_addFzkm w;
         showActive(w);
-        ASSERT_EQ(focusName(), "edtMC") << "the entry opens at its name";
+        ASSERT_EQ(KeyboardAt(), "edtMC") << "the entry opens at its name";
         TypeWhereTheKeyboardIs(&w, QStringLiteral("Acme%1").arg(n));
         {
             RealBoxes boxes;
@@ -151,11 +147,11 @@ TEST_F(KeyboardAfterAStep, OperatorSaveOrGiveUpPressesNoButtonAfterIt) {
         TfrmLoginAdm adm;
         showActive(adm);
         PressButton(adm.btnAdd, Press::Click);
-        ASSERT_EQ(focusName(), "edtBH") << "增加 opens at the code";
+        ASSERT_EQ(KeyboardAt(), "edtBH") << "增加 opens at the code";
         const std::string bh = std::to_string(code++);
         TypeWhereTheKeyboardIs(&adm, QString::fromStdString(bh));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_EQ(focusName(), "edtMC");
+        ASSERT_EQ(KeyboardAt(), "edtMC");
         TypeWhereTheKeyboardIs(&adm, QStringLiteral("clerk") + QString::fromStdString(bh));
         PressButton(c.save ? adm.btnSave : adm.btnCancel, c.how);
         EXPECT_EQ(adm.EditMode, 0);

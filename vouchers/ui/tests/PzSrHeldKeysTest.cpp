@@ -31,16 +31,12 @@ protected:
         QTest::mouseClick(w.edtY, Qt::LeftButton);
         ASSERT_EQ(QApplication::focusWidget(), w.edtY);
     }
-    static std::string keyboardAt() {
-        QWidget* f = QApplication::focusWidget();
-        return f ? f->objectName().toStdString() : "none";
-    }
     // Where Presses presses of Tab, each let go before the next, take the keyboard from 年.
     static std::string afterTabs(int presses) {
         TfrmPzSr w;
         addingFromTheYear(w);
         for (int i = 0; i < presses; ++i) KeyThroughTheWindow(&w, Qt::Key_Tab);
-        return keyboardAt();
+        return KeyboardAt();
     }
 };
 
@@ -56,7 +52,7 @@ TEST_F(PzSrHeldKeys, ATabHeldInTheHeaderWalksAsFarAsAsManyPresses) {
         TfrmPzSr w;
         addingFromTheYear(w);
         HoldKeyThroughTheWindow(&w, Qt::Key_Tab, repeats);
-        EXPECT_EQ(keyboardAt(), expected);
+        EXPECT_EQ(KeyboardAt(), expected);
         EXPECT_EQ(w.EntryMode, VoucherEntryMode::Adding);
     }
 }
@@ -82,7 +78,7 @@ TEST_F(PzSrRealKeys, ATabHeldInTheHeaderWalksAsFarAsAsManyPresses) {
     // the header.
     const int presses = RealHoldKey(Qt::Key_Tab, 550, 300, 100);
     ASSERT_GE(presses, 2) << "the server repeated the held key";
-    const std::string walked = keyboardAt();
+    const std::string walked = KeyboardAt();
     w.close();
     EXPECT_EQ(walked, afterTabs(presses));
 }
