@@ -198,6 +198,8 @@ TfrmScPz1::TfrmScPz1(QWidget* owner) : TOutputWindow(pz1Parts(), owner) {
     connect(UpDownM2, &TUpDown::mouseUp, this, &TfrmScPz1::UpDownM2MouseUp);
     resize(1018, 700);
     FormCreate();
+    // The keyboard starts on the set, above the pages of conditions.
+    cmbZT->setFocus();
     setToolTip(QString::fromUtf8(kOutputWindowHint));
     DBGrid1->setToolTip(QString::fromUtf8(kLedgerGridHint));
     chkDspALL->setChecked(true);

@@ -79,6 +79,8 @@ TfrmJcAutoPz_copy::TfrmJcAutoPz_copy(QWidget* owner) : QDialog(owner) {
     resize(804, 586);
 
     vcl::connectHandlers(this);
+    // The keyboard starts on the source list, ahead of the choice of its kind.
+    cmbZT_frm->setFocus();
     connect(this, &QDialog::finished, this, &TfrmJcAutoPz_copy::FormClose);
     Selector = std::make_unique<AccountSetSelector>(this, cmbZT_frm, nullptr, sourceList_);
 

@@ -122,6 +122,8 @@ TfrmScNcYe2::TfrmScNcYe2(QWidget* owner) : TOutputWindow(summaryParts(), owner) 
 
     resize(1000, 660);
     FormCreate();
+    // The keyboard starts on the set list: a set clicked there shows the balances.
+    lstZT->setFocus();
     chkDspALL->hide();
     lblSlWb->hide();
 }

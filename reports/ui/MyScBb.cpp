@@ -87,6 +87,8 @@ TfrmScBb::TfrmScBb(QWidget* owner) : QDialog(owner) {
     root->addLayout(buttons);
 
     vcl::connectHandlers(this);
+    // The keyboard starts on the set list, where a set is chosen before anything else.
+    lstZT->setFocus();
     connect(this, &QDialog::finished, this, &TfrmScBb::FormClose);
     resize(760, 520);
 

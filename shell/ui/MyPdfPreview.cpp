@@ -47,6 +47,8 @@ TfrmPdfPreview::TfrmPdfPreview(QWidget* owner) : QDialog(owner), document_(new Q
     layout->addLayout(buttons);
     layout->addWidget(PdfView1, 1);
     vcl::connectHandlers(this);
+    // The keyboard starts on the pages, where the keys turn and scroll them.
+    PdfView1->setFocus();
     resize(900, 700);
 }
 

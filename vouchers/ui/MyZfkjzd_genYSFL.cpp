@@ -48,6 +48,8 @@ TfrmZfkjzd_genYSFL::TfrmZfkjzd_genYSFL(QWidget* owner) : QDialog(owner) {
     vcl::tabSequence({btnNO, Memo1});
     vcl::connectHandlers(this);
     FormCreate();
+    // The window opens with the keyboard on its notes; Tab goes on from them to the choice.
+    Memo1->setFocus();
 }
 
 TfrmZfkjzd_genYSFL::~TfrmZfkjzd_genYSFL() {

@@ -389,8 +389,10 @@ TEST_F(WindowLayout, EveryWindowIsWalkedByTabAsItsUserReadsIt) {
         const auto exceptions = kTabExceptions.find(m.name);
         const Check check = [&](QWidget* w) {
             if (print)
-                std::cout << m.name.toStdString() << ": "
-                          << DescribeTabChain(TabChain(w)).toStdString() << "\n";
+                std::cout << m.name.toStdString() << " (opens at "
+                          << (w->focusWidget() ? w->focusWidget()->objectName().toStdString()
+                                               : std::string("nothing"))
+                          << "): " << DescribeTabChain(TabChain(w)).toStdString() << "\n";
             std::vector<LayoutOffender> found =
                 CheckTabOrder(w, exceptions == kTabExceptions.end() ? std::vector<TabException>{}
                                                                     : exceptions->second);
