@@ -126,8 +126,9 @@ TEST_F(TabOrder, AWindowShownWithNothingChosenStartsAtItsFirstField) {
     EXPECT_EQ(KeyboardAt(), "edtY");
 }
 
-// A grid of fields row by row, a form with each label before its field, a radio group as one
-// stop, and controls placed by hand among them where their places put them.
+// A grid of fields row by row with a column at its side read after them, a form with each label
+// before its field, a radio group as one stop, and controls placed by hand where their places put
+// them.
 TEST_F(TabOrder, GridsFormsRadioGroupsAndControlsPlacedByHand) {
     QDialog w;
     w.setObjectName(QStringLiteral("frmMixed"));
@@ -137,8 +138,14 @@ TEST_F(TabOrder, GridsFormsRadioGroupsAndControlsPlacedByHand) {
     auto* b1 = edit(&w, "b1");
     auto* a2 = edit(&w, "a2");
     auto* a1 = edit(&w, "a1");
+    // A field with its button spanning both rows at the side: read as a column beside them.
+    auto* side = new QVBoxLayout;
+    auto* btnFind = kit::button(&w, "btnFind", QStringLiteral("过滤"));
+    side->addWidget(edit(&w, "edtFind"));
+    side->addWidget(btnFind);
     auto* grid = new QGridLayout;
     grid->addWidget(b2, 1, 1);
+    grid->addLayout(side, 0, 2, 2, 1);
     grid->addWidget(a2, 1, 0);
     grid->addWidget(b1, 0, 1);
     grid->addWidget(a1, 0, 0);
@@ -162,8 +169,8 @@ TEST_F(TabOrder, GridsFormsRadioGroupsAndControlsPlacedByHand) {
     kit::button(&w, "btnLeft", QStringLiteral("左"))->setGeometry(100, 320 - 34, 80, 28);
     showActive(w);
     a1->setFocus();
-    EXPECT_EQ(walk(&w, 8), (std::vector<std::string>{"b1", "a2", "b2", "f1", "f2", "rdoGrp_0",
-                                                     "btnLeft", "btnRight"}));
+    EXPECT_EQ(walk(&w, 10), (std::vector<std::string>{"b1", "a2", "b2", "edtFind", "btnFind", "f1",
+                                                      "f2", "rdoGrp_0", "btnLeft", "btnRight"}));
     // With an item chosen, Tab stops at it alone.
     group->setItemIndex(2);
     f2->setFocus();
