@@ -595,6 +595,7 @@ void TfrmJcKjFz::edtFilter_kjChange() {
     }
     rdoGrpKJ_dsp->setItemIndex(0);
     LoadChartGrid(edtFilter_kj->text());
+    chartRefilled();
 }
 
 void TfrmJcKjFz::edtFilter_kjKeyUp(int& key, vcl::ShiftState) {
@@ -614,6 +615,14 @@ void TfrmJcKjFz::rdoGrpKJ_dspClick() {
     edtFilter_kj->clear();
     filling_ = false;
     LoadChartGrid(QString());
+    chartRefilled();
+}
+
+// The cursor stays on its row while the filters fill the grid again (or goes up to the last
+// row left), and another account stands there now: the kind shown and the hint follow it, as
+// when the operator moves onto a row.
+void TfrmJcKjFz::chartRefilled() {
+    if (StrGrd_kj->hasCurrentCell()) StrGrd_kjClick();
 }
 
 void TfrmJcKjFz::edtFilter_fzChange() {

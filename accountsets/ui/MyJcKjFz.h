@@ -189,6 +189,8 @@ private:
     void selectChartRow(int row);
     void selectChartCode(const QString& code);
     void selectRow(vcl::TStringGrid* grid, int row);
+    // The chart grid filled again under the cursor: the right half tells of the row now there.
+    void chartRefilled();
     void afterAuxEdit(int auxKind);
     void afterBatchImport(int kindIndex);
     void loadUsedAux();
