@@ -110,3 +110,80 @@ TEST_F(ChartRowHint, AFilteredChartTellsOfTheAccountUnderTheCursor) {
         window = nullptr;
     }
 }
+
+// Deleting puts the cursor on the account that takes the deleted one's row (the last row when
+// the deleted one was last) and the right half tells of it, each deletion looking at the row
+// once: 1122 gives its row to 1601, the last 5001 leaves the cursor on 1602, the first 1001
+// gives row 1 to 1002 (no attribute: the arrow stays away) and 1002 with its children gives it
+// to 1601.
+TEST_F(ChartRowHint, ADeletionTellsOnceOfTheAccountTheCursorLandsOn) {
+    showChart();
+    const struct {
+        const char* deleted;
+        const char* landsOn;
+        std::string rightHalf;
+        int arrowShown;
+    } cases[] = {
+        {"1122", "1601",
+         "△[1601 固定资产]的属性为：【固定资产原值】|　　　　故可以使用以下【固定资产】中的所有名"
+         "称|5|1号机床",
+         1},
+        {"5001", "1602",
+         "△[1602 累计折旧]的属性为：【固定资产折旧】|　　　　故可以使用以下【固定资产】中的所有名"
+         "称|5|1号机床",
+         1},
+        {"1001", "1002",
+         "△[1002 银行存款]未设置任何属性，|　　　　故不能使用以下任何的辅助科目|-1|", 0},
+        {"1002", "1601",
+         "△[1601 固定资产]的属性为：【固定资产原值】|　　　　故可以使用以下【固定资产】中的所有名"
+         "称|5|1号机床",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        clickCode(QString::fromLatin1(c.deleted));
+        ShowCount arrow(window->lblArrow);
+        QTest::mouseClick(window->btnDel_kj, Qt::LeftButton);
+        ASSERT_EQ(rec.lastText(), "删除成功！");
+        const int row = window->StrGrd_kj->row();
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(window->StrGrd_kj->cellText(1, row), QString::fromLatin1(c.landsOn));
+        EXPECT_EQ(rightHalf(), c.rightHalf);
+        EXPECT_EQ(arrow.shown, c.arrowShown);
+    }
+    EXPECT_EQ(value("select count(*) from kjkmGL"), "2");
+}
+
+// A chart with no cursor yet (as a set opens) entered with Tab, or with a turn of the wheel over
+// it, puts the cursor on row 1, 1001 here given 日记账, and the right half tells of it.
+TEST_F(ChartRowHint, TheChartEnteredByTabOrTheWheelTellsOfRowOne) {
+    set().exec("update kjkmGL set sx = 2 where dm = '1001'");
+    const struct {
+        const char* how;
+        std::function<void(vcl::TStringGrid*)> enter;
+    } cases[] = {
+        {"Tab", [](vcl::TStringGrid* g) { TabInto(g); }},
+        {"the wheel",
+         [](vcl::TStringGrid* g) {
+             const QPoint at = g->viewport()->rect().center();
+             QWheelEvent wheel(QPointF(at), QPointF(g->viewport()->mapToGlobal(at)), QPoint(),
+                               QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                               false);
+             QApplication::sendEvent(g->viewport(), &wheel);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        showChart();
+        ASSERT_FALSE(window->StrGrd_kj->hasCurrentCell());
+        c.enter(window->StrGrd_kj);
+        EXPECT_EQ(window->StrGrd_kj->row(), 1);
+        EXPECT_EQ(
+            rightHalf(),
+            "△[1001 库存现金]的属性为：【日记账】|　　　　故可以使用以下【户头】中的所有名称|0|"
+            "工行基本户");
+        EXPECT_TRUE(window->lblArrow->isVisible());
+        delete window;
+        window = nullptr;
+    }
+}
