@@ -300,9 +300,14 @@ bool TfrmJcYe3::markedRows() const { return AnyOpeningRowMarked(*StringGrid1); }
 
 void TfrmJcYe3::putCursor(int col, int row) {
     if (row >= StringGrid1->rowCount()) return;
+    const bool sameCell = StringGrid1->col() == col && StringGrid1->row() == row;
     placing_ = true;
     StringGrid1->setCurrent(col, row);
     placing_ = false;
+    // The grid tells of another cell itself. The cursor may already stand there, where emptying
+    // the rows left it: the window looks at the cell again, so that a cell to type in takes
+    // typing whatever 查找 did before.
+    if (sameCell) StringGrid1Click();
 }
 
 void TfrmJcYe3::updateGridHint() {
