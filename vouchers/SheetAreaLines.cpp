@@ -235,6 +235,9 @@ SheetFillOutcome FillSheetAreaIntoVoucher(EntryContext& ctx, IStringGrid& area,
     }
     RenumberLines(g);
     ctx.EntryModified = true;
+    // The window stays open for further areas: the totals bar behind it tells of the lines
+    // at once.
+    ShowVoucherTotals(ctx);
     out.nextRow = row;
     ShowMsg("填入成功！\r\r你可以继续操作以便填入，或者退出。");
     return out;

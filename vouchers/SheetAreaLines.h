@@ -74,7 +74,7 @@ struct SheetFillOutcome {
 };
 // The checks, questions, subjects and lines of "填入凭证", from voucher row StartRow on
 // (the line the window was opened on, whose columns 21 to 24 the later lines copy).
-// Workbook: whether one was opened.
+// Workbook: whether one was opened. Lines written show in the voucher's totals at once.
 SheetFillOutcome FillSheetAreaIntoVoucher(EntryContext& ctx, IStringGrid& area,
                                           const AreaRect& rect, CategorySubjects& subjects,
                                           const SheetFillRequest& request, bool workbook,

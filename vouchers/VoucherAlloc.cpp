@@ -169,5 +169,6 @@ void WriteAllocationToVoucher(EntryContext& ctx, const IStringGrid& from, const 
     }
     RenumberLines(g);
     ctx.EntryModified = true;
+    ShowVoucherTotals(ctx);
     ShowMsg("填入完毕！");
 }

@@ -34,6 +34,7 @@ int AllocToVoucherLines(IStringGrid& g, const IStringGrid& rows, bool targets, b
 
 // Writes both groups (after the check in mode 2): OutDebit, "转出方向" "借方", puts the
 // allocated accounts first on the debit side; otherwise the targets come first, on the
-// debit side. Renumbers and sets the changed flag.
+// debit side. Renumbers, sets the changed flag and shows the voucher's totals before
+// "填入完毕！".
 void WriteAllocationToVoucher(EntryContext& ctx, const IStringGrid& from, const IStringGrid& to,
                               bool outDebit);

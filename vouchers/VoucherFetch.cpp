@@ -265,6 +265,9 @@ void WriteFetchToVoucher(EntryContext& ctx, const IStringGrid& grid, bool calc, 
     }
     RenumberLines(g);
     ctx.EntryModified = true;
+    // The totals bar tells of the lines as soon as they stand in the grid, not once the
+    // window that wrote them has gone.
+    ShowVoucherTotals(ctx);
     ShowMsg("填入完毕！");
 }
 

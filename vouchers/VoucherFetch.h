@@ -73,7 +73,8 @@ bool CheckFetchGrid(const IStringGrid& grid, int mode, bool calc);
 
 // Writes every ticked row as a line into the entry grid (after the check): a single empty
 // line is filled first, otherwise lines are appended; each line takes the summary of the
-// entry grid's first line. Credit: the side "贷方". Renumbers, sets the changed flag.
+// entry grid's first line. Credit: the side "贷方". Renumbers, sets the changed flag and
+// shows the voucher's totals before "填入完毕！".
 void WriteFetchToVoucher(EntryContext& ctx, const IStringGrid& grid, bool calc, bool credit);
 
 // The price of a written line: amount / quantity to 4 decimals for stock or asset

@@ -595,6 +595,7 @@ void TfrmJcKjFz::edtFilter_kjChange() {
     }
     rdoGrpKJ_dsp->setItemIndex(0);
     LoadChartGrid(edtFilter_kj->text());
+    chartRefilled();
 }
 
 void TfrmJcKjFz::edtFilter_kjKeyUp(int& key, vcl::ShiftState) {
@@ -614,6 +615,14 @@ void TfrmJcKjFz::rdoGrpKJ_dspClick() {
     edtFilter_kj->clear();
     filling_ = false;
     LoadChartGrid(QString());
+    chartRefilled();
+}
+
+// The cursor stays on its row while the filters fill the grid again (or goes up to the last
+// row left), and another account stands there now: the kind shown and the hint follow it, as
+// when the operator moves onto a row.
+void TfrmJcKjFz::chartRefilled() {
+    if (StrGrd_kj->hasCurrentCell()) StrGrd_kjClick();
 }
 
 void TfrmJcKjFz::edtFilter_fzChange() {
@@ -678,21 +687,23 @@ void TfrmJcKjFz::rdoGrpFzLbClick() {
 
 // ----- Mouse and keys ---------------------------------------------------------------------
 
-void TfrmJcKjFz::enterGrid(vcl::TStringGrid* grid) {
-    if (grid->hasCurrentCell() || grid->rowCount() < 2) return;
+bool TfrmJcKjFz::enterGrid(vcl::TStringGrid* grid) {
+    if (grid->hasCurrentCell() || grid->rowCount() < 2) return false;
     // Entered by a mouse press: the press chooses the row; scrolling to the top first
     // would put another row under the pointer.
-    if (QApplication::mouseButtons() != Qt::NoButton) return;
+    if (QApplication::mouseButtons() != Qt::NoButton) return false;
     grid->setTopRow(1);
-    grid->setCurrent(1, 1);
+    return grid->setCurrent(1, 1);
 }
 
 void TfrmJcKjFz::StrGrd_kjEnter() { enterGrid(StrGrd_kj); }
 void TfrmJcKjFz::StrGrd_fzEnter() { enterGrid(StrGrd_fz); }
 void TfrmJcKjFz::StrGrd_kjDblClick() { btnModi_kjClick(); }
 void TfrmJcKjFz::StrGrd_fzDblClick() { btnModi_fzClick(); }
-void TfrmJcKjFz::StrGrd_kjMouseWheelDown(bool&) { StrGrd_kjEnter(); }
-void TfrmJcKjFz::StrGrd_fzMouseWheelDown(bool&) { StrGrd_fzEnter(); }
+// The turn that brings the cursor to row 1 ends there: the grid's own step of the wheel
+// would take it on to row 2 before the operator saw row 1.
+void TfrmJcKjFz::StrGrd_kjMouseWheelDown(bool& handled) { handled = enterGrid(StrGrd_kj); }
+void TfrmJcKjFz::StrGrd_fzMouseWheelDown(bool& handled) { handled = enterGrid(StrGrd_fz); }
 
 void TfrmJcKjFz::StrGrd_kjMouseDown(Qt::MouseButton button, vcl::ShiftState, int x, int y) {
     if (button != Qt::RightButton || cmbZT->currentIndex() < 0) return;

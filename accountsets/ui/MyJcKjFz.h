@@ -182,13 +182,18 @@ private:
     void takeChosenSet(const std::optional<ChosenAccountSet>& set);
     bool setOpen() const;  // a set is chosen and its database known
     QString setName() const;
-    void enterGrid(vcl::TStringGrid* grid);
+    // Row 1 made current in a grid with no current row; true when it was.
+    bool enterGrid(vcl::TStringGrid* grid);
     void drawCell(vcl::TStringGrid* grid, QPainter& p, int col, int row, const QRect& rect);
     void standardAuxHints();
     void reloadChart(bool resetOption);
     void selectChartRow(int row);
     void selectChartCode(const QString& code);
-    void selectRow(vcl::TStringGrid* grid, int row);
+    // Puts the cursor on Row, column 1 (a row that is gone: the last); true when that is
+    // another cell than before, so that the grid ran its click.
+    bool selectRow(vcl::TStringGrid* grid, int row);
+    // The chart grid filled again under the cursor: the right half tells of the row now there.
+    void chartRefilled();
     void afterAuxEdit(int auxKind);
     void afterBatchImport(int kindIndex);
     void loadUsedAux();

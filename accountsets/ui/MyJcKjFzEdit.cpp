@@ -82,19 +82,22 @@ bool positionOnCode(db::RecordSet& chart, const std::string& code) {
 
 }  // namespace
 
-void TfrmJcKjFz::selectRow(vcl::TStringGrid* grid, int row) {
+bool TfrmJcKjFz::selectRow(vcl::TStringGrid* grid, int row) {
     const int last = grid->rowCount() - 1;
-    if (last < 1) return;
+    if (last < 1) return false;
     grid->setTopRow(1);
-    grid->setCurrent(1, std::clamp(row, 1, last));  // a row that is gone changes nothing
+    const int target = std::clamp(row, 1, last);  // a row that is gone changes nothing
+    const bool otherCell = grid->col() != 1 || grid->row() != target;
+    return grid->setCurrent(1, target) && otherCell;
 }
 
 // The cursor put on a chart row after a save or a delete moves as the operator's keys move
 // it: the right half then tells what the account there may use as it now is, not what the
-// row held before.
+// row held before. The grid tells of a move to another cell itself; the cell the cursor
+// already stood on (the reload kept it there) now holds another account or the same one
+// changed, which the window looks at again.
 void TfrmJcKjFz::selectChartRow(int row) {
-    selectRow(StrGrd_kj, row);
-    if (StrGrd_kj->hasCurrentCell()) StrGrd_kjClick();
+    if (!selectRow(StrGrd_kj, row) && StrGrd_kj->hasCurrentCell()) StrGrd_kjClick();
 }
 
 void TfrmJcKjFz::selectChartCode(const QString& code) {

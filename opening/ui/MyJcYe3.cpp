@@ -1,6 +1,7 @@
 #include "opening/ui/MyJcYe3.h"
 
 #include <QtGui/QCloseEvent>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QShowEvent>
@@ -44,6 +45,9 @@ namespace {
 
 const QColor kOlive(128, 128, 0);
 const QColor kSearchHit(192, 220, 192);
+// The grid keeps 2 pixels clear on each side of a cell's text; one more for the ink of the last
+// glyph, which may reach past its advance.
+constexpr int kCellTextMargins = 5;
 const char* const kGridHint = "目前不平，请点击下方 [全面检测] 查看原因！";
 
 std::string trimmedCell(const vcl::TStringGrid* g, int col, int row) {
@@ -242,6 +246,15 @@ void TfrmJcYe3::LayoutOpeningGrid() {
     for (int r = kFirstAccountRow; r < g->rowCount(); ++r)
         g->setCell(ocol::RowNo, r, std::to_string(r - kFirstAccountRow + 1));
     FitGridToScreen(g);
+    // The names of the total rows are the longest texts the 名称 column always shows: in our
+    // fonts the narrow design width of a set started after January cuts the last character of
+    // 余额方向为借方的科目合计, so the column takes their width (with the cell's margins).
+    const QFontMetrics metrics(g->font());
+    int needed = g->colWidth(ocol::Name);
+    for (int r = kDebitTotalRow; r <= kSetDifferenceRow; ++r)
+        needed = std::max(needed,
+                          metrics.horizontalAdvance(g->cellText(ocol::Name, r)) + kCellTextMargins);
+    g->setColWidth(ocol::Name, needed);
 }
 
 void TfrmJcYe3::ClearOpeningGrid() {
@@ -300,9 +313,14 @@ bool TfrmJcYe3::markedRows() const { return AnyOpeningRowMarked(*StringGrid1); }
 
 void TfrmJcYe3::putCursor(int col, int row) {
     if (row >= StringGrid1->rowCount()) return;
+    const bool sameCell = StringGrid1->col() == col && StringGrid1->row() == row;
     placing_ = true;
     StringGrid1->setCurrent(col, row);
     placing_ = false;
+    // The grid tells of another cell itself. The cursor may already stand there, where emptying
+    // the rows left it: the window looks at the cell again, so that a cell to type in takes
+    // typing whatever 查找 did before.
+    if (sameCell) StringGrid1Click();
 }
 
 void TfrmJcYe3::updateGridHint() {

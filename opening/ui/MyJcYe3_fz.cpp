@@ -244,9 +244,14 @@ void TfrmJcYe3_fz::LoadAuxBalanceGrid() {
         StringGrid1->setRowHeight(r, 30);
     loading_ = false;
     StringGrid1->setUpdatesEnabled(updates);
-    StringGrid1->setCurrent(
-        StringGrid1->isColVisible(acol::YearStartQty) ? acol::YearStartQty : acol::YearStart,
-        kFirstSubjectRow);
+    const int first =
+        StringGrid1->isColVisible(acol::YearStartQty) ? acol::YearStartQty : acol::YearStart;
+    // The grid tells of another cell itself. The cursor may already stand there, where emptying
+    // the rows left it: the window looks at the cell again, so that it takes typing (or not) as
+    // its subject's columns say, whatever 查找 did before.
+    const bool sameCell = StringGrid1->col() == first && StringGrid1->row() == kFirstSubjectRow;
+    StringGrid1->setCurrent(first, kFirstSubjectRow);
+    if (sameCell) StringGrid1Click();
     StringGrid1->invalidateGrid();
 }
 

@@ -15,6 +15,7 @@
 #include "OpeningWindowFixture.h"
 #include "opening/AuxBalances.h"
 #include "opening/OpeningGrid.h"
+#include "opening/ui/EntryKit.h"
 #include "opening/ui/MyJcYe3.h"
 #include "opening/ui/MyJcYe3_fz.h"
 #include "testsupport/ui/GridUnderThePointer.h"
@@ -163,5 +164,87 @@ TEST_F(EntryGridsUnderThePointer, ClicksAndSlidPressesPutTheCursorAndTheFigureWh
             EXPECT_EQ(rec.lastText(), "保存完毕");
         });
         EXPECT_EQ(stored(d, 2024, 3), c.stored);
+    }
+}
+
+// In each window a figure typed on row B, then a click into 查找, which takes the grid's typing
+// and its cell editor away, and 保存: the window reloads and puts its cursor back on its first
+// entry cell itself, from another column of the first row (where emptying the rows left it) or
+// from that very cell. The grid takes typing there again, with the editor shown on the cell as
+// the entry grid shows it, and the figure typed on B is stored.
+TEST_F(EntryGridsUnderThePointer, TheCursorPutBackAfterASaveTakesTypingAgain) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    subject(d, 1, "工行基本户");
+    const int64_t ccb = subject(d, 1, "建行一般户");
+    using Act = std::function<void(const Shown&)>;
+    const auto inEntry = [](const Act& act) {
+        TfrmJcYe3 w;
+        showActive(w);
+        act({&w, w.StringGrid1, w.edtSearch, w.btnSave});
+    };
+    const auto inAux = [](const Act& act) {
+        TfrmJcYe3 entry;
+        showActive(entry);
+        vcl::TStringGrid* g = entry.StringGrid1;
+        clickCell(g, {ocol::YearStart, OpeningRowOfCode(*g, "1002")});
+        bool opened = false;
+        onModal([&](QWidget* m) {
+            auto* w = dynamic_cast<TfrmJcYe3_fz*>(m);
+            ASSERT_NE(w, nullptr);
+            opened = true;
+            showActive(*w);
+            act({w, w->StringGrid1, w->edtSearch, w->btnSave});
+            QTest::mouseClick(w->btnClose, Qt::LeftButton);
+        });
+        PressKey(QApplication::focusWidget(), Qt::Key_F5);
+        EXPECT_TRUE(opened);
+    };
+    const auto entryRow = [](const vcl::TStringGrid* g, const std::string& code) {
+        return OpeningRowOfCode(*g, code);
+    };
+    const auto subjectRow = [](const vcl::TStringGrid* g, const std::string& name) {
+        for (int r = kFirstSubjectRow; r < g->rowCount(); ++r)
+            if (g->cell(acol::Name, r) == name) return r;
+        return -1;
+    };
+    const std::string entryB = "select ncJE + jfjeLJ from yeGL where kjdm = '112201'";
+    const std::string auxB = "select ncJE + jfjeLJ from yeGL where fzdm1 = " + std::to_string(ccb);
+    const struct {
+        const char* window;
+        std::function<void(const Act&)> run;
+        int bCol;
+        std::string bKey;  // the row's code or name
+        std::function<int(const vcl::TStringGrid*, const std::string&)> rowOf;
+        std::string bStored;  // reads back B's figure
+    } cases[] = {
+        {"录入初始余额, from another column", inEntry, ocol::Debits, "112201", entryRow, entryB},
+        {"录入初始余额, on the same cell", inEntry, ocol::YearStart, "112201", entryRow, entryB},
+        {"录入辅助科目的初始余额, from another column", inAux, acol::Debits, "建行一般户",
+         subjectRow, auxB},
+        {"录入辅助科目的初始余额, on the same cell", inAux, acol::YearStart, "建行一般户",
+         subjectRow, auxB},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        d.exec("delete from yeGL");
+        c.run([&](const Shown& s) {
+            vcl::TStringGrid* g = s.grid;
+            const GridCell first = cursorOf(g);
+            const GridCell b{c.bCol, c.rowOf(g, c.bKey)};
+            ASSERT_GT(b.second, 0);
+            clickCell(g, b);
+            TypeWhereTheKeyboardIs(s.window, QStringLiteral("300"));
+            ASSERT_EQ(g->cellText(b.first, b.second), QStringLiteral("300"));
+            QTest::mouseClick(s.search, Qt::LeftButton);
+            ASSERT_EQ(g->options(), SearchingGridOptions()) << "查找 takes the grid's typing away";
+
+            rec.shown.clear();
+            QTest::mouseClick(s.save, Qt::LeftButton);
+            ASSERT_EQ(rec.lastText(), "保存完毕");
+            EXPECT_EQ(cursorOf(g), first);
+            EXPECT_EQ(g->options(), EntryGridOptions());
+        });
+        EXPECT_EQ(d.scalar(c.bStored).asString(), "300");
     }
 }

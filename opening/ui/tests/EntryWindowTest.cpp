@@ -20,6 +20,8 @@
 #include "opening/ui/MyXlsToGrd2YE.h"
 #include "shell/ui/MyCalc.h"
 #include "testsupport/TypedFigures.h"
+#include "testsupport/ui/DropDownChoice.h"
+#include "testsupport/ui/LayoutCheck.h"
 
 namespace {
 
@@ -645,5 +647,34 @@ TEST_F(EntryWindow, TypedBalancesBeyondTheBoundOfAStoredFigureAreRefusedNamingRo
         EXPECT_EQ(figure("JE"), c.yearStart);
         EXPECT_EQ(figure("jfjeLJ"), c.debits);
         EXPECT_FALSE(std::signbit(figure("jfjeLJ"))) << "no negative zero";
+    }
+}
+
+// The total rows' names "余额方向为借方的科目合计" and "余额方向为贷方的科目合计" (and the
+// difference row's) show whole in the 名称 column, in the window's font, for a set started in
+// January (its wide columns) and one started later (its narrow ones): what the grid draws there
+// lies inside the cell.
+TEST_F(EntryWindow, TheTotalRowsNamesShowWholeInTheNameColumn) {
+    for (int beginMonth : {1, 3}) {
+        SCOPED_TRACE(beginMonth);
+        db::Database d =
+            addSet({.mc = "账套" + std::to_string(beginMonth), .beginMonth = beginMonth});
+        chart(d);
+        TfrmJcYe3 w;
+        showActive(w);
+        const QString name = QString::fromStdString("账套" + std::to_string(beginMonth));
+        ASSERT_NO_FATAL_FAILURE(ChooseFromDropDown(w.cmbZT, w.cmbZT->findText(name)));
+        ASSERT_EQ(w.StringGrid1->isColVisible(ocol::MonthStart), beginMonth != 1);
+        std::vector<QString> seen;
+        for (const GridTextDrawn& t : TextsDrawnInGrid(w.StringGrid1)) {
+            if (t.col != ocol::Name || t.row < kDebitTotalRow || t.row > kSetDifferenceRow)
+                continue;
+            seen.push_back(t.text);
+            const QRect cell = w.StringGrid1->cellRect(t.col, t.row);
+            EXPECT_GE(t.ink.left(), cell.left()) << t.text.toStdString();
+            EXPECT_LE(t.ink.right(), cell.right() + 1)
+                << t.text.toStdString() << " needs " << t.ink.width() << " px of " << cell.width();
+        }
+        EXPECT_EQ(seen.size(), 3u);
     }
 }

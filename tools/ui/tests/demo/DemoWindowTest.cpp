@@ -5,6 +5,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSlider>
@@ -12,9 +13,12 @@
 
 #include "DemoFixture.h"
 #include "monthend/datacheck/CheckContext.h"
+#include "opening/OpeningGrid.h"
+#include "opening/ui/MyJcYe3.h"
 #include "platform/vcl/StringGrid.h"
 #include "printexport/fullexport/ExportState.h"
 #include "testsupport/ui/LayoutCheck.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -345,6 +349,30 @@ TEST_F(DemoRun, PropertyStepsActAsTheOriginalControlsDid) {
                  DemoFailure);
     EXPECT_EQ(TfrmDemo::CharToVirtualKey(QLatin1Char('a')), 65);
     EXPECT_EQ(TfrmDemo::CharToVirtualKey(QLatin1Char('5')), 53);
+}
+
+// The scene that enters the opening balances shows the row of 3001 and then types its figure
+// there. Showing a row moves the cursor as the user's own move does, so the window hears of it:
+// 录入初始余额, whose typing a click into 查找 had taken away, takes the figure typed on the row
+// shown.
+TEST_F(DemoRun, AGridRowShownIsTheCursorsAndTakesTheFigureTypedThere) {
+    ASSERT_TRUE(play(&TfrmDemo::sTxtZTAddClick));
+    TfrmJcYe3 w;
+    showActive(w);
+    vcl::TStringGrid* g = w.StringGrid1;
+    const int row = OpeningRowOfCode(*g, "3001");
+    ASSERT_GT(row, g->row());
+    const int col = g->col();
+    QTest::mouseClick(w.edtSearch, Qt::LeftButton);
+    ASSERT_FALSE(g->hasOption(vcl::goEditing));
+
+    demo->ShowGridRow(&w, "StringGrid1", row);
+    EXPECT_EQ(g->row(), row);
+    EXPECT_EQ(g->col(), col);
+    EXPECT_EQ(g->topRow(), row);
+    for (QChar c : QStringLiteral("5000000")) demo->PostChar(&w, "StringGrid1", c);
+    QApplication::processEvents();
+    EXPECT_EQ(g->cellText(col, row), QStringLiteral("5000000"));
 }
 
 TEST_F(DemoRun, TheSubtitleStandsBesideThePointUnlessTheScreenEndsThere) {
