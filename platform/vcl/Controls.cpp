@@ -97,11 +97,18 @@ void TListBox::mouseReleaseEvent(QMouseEvent* event) {
 
 void TListBox::keyPressEvent(QKeyEvent* event) {
     const QListWidgetItem* before = chosenItem();
+    const bool space = event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier;
     QPointer<TListBox> self(this);
     QListWidget::keyPressEvent(event);
     if (!self) return;
     const QListWidgetItem* after = chosenItem();
     if (after && after != before && onClick) onClick();
+    // Space on the chosen item is the keyboard's click on it: a window that acts on a click of
+    // the item already chosen (a set clicked again to show it for a new period) is not out of
+    // the keyboard's reach. An item with a tick box is ticked by Space instead.
+    else if (space && after && after == before && !after->data(Qt::CheckStateRole).isValid() &&
+             onClick)
+        onClick();
 }
 
 void TListBox::focusInEvent(QFocusEvent* event) {

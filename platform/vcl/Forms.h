@@ -34,8 +34,9 @@ QStringList handlerNames(const QObject* window);
 //   track bar (slider)         Change (its position moved)
 //   combo box                  Select (an item chosen), Change (its text)
 //   list (TListBox)            Click (the operator changed the chosen item: a click, a press
-//                              slid to another item and let go, the keys; a row set by code
-//                              runs nothing), DblClick; a plain QListWidget gets no Click
+//                              slid to another item and let go, the keys; or clicked the chosen
+//                              one again: a click, Space; a row set by code runs nothing),
+//                              DblClick; a plain QListWidget gets no Click
 //   check list (TCheckListBox) Click and DblClick as a list, ClickCheck (the operator ticked
 //                              or unticked an item; its index may be taken)
 //   radio group (TRadioGroup)  Click

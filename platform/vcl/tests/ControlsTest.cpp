@@ -258,6 +258,30 @@ TEST(Lists, TheClickHandlerRunsOnceForEveryChoiceTheOperatorMakesAndTheChosenIte
     }
 }
 
+// Space on the chosen item clicks it again, as a click on it with the mouse does (a window asks
+// for a click on the set already chosen to show it anew); in a check list Space ticks instead.
+TEST(Lists, SpaceOnTheChosenItemIsTheKeyboardsClickButTicksACheckList) {
+    ensureApplication();
+    TfrmLists w;
+    showActive(w);
+    const struct {
+        TListBox* list;
+        std::vector<int> seenBySpace;
+        bool ticked;
+    } cases[] = {{w.lstKm, {0}, false}, {w.chkLstKm, {}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list->objectName().toStdString());
+        c.list->setFocus();
+        KeyThroughTheWindow(&w, Qt::Key_Down);
+        ASSERT_EQ(c.list->chosenRow(), 0);
+        w.seen.clear();
+        KeyThroughTheWindow(&w, Qt::Key_Space);
+        EXPECT_EQ(w.seen, c.seenBySpace);
+        EXPECT_EQ(c.list->chosenRow(), 0);
+        EXPECT_EQ(c.list->item(0)->checkState() == Qt::Checked, c.ticked);
+    }
+}
+
 TEST(Lists, AListWithTheKeyboardAndNothingChosenFramesItsFirstItemWithoutHighlightingIt) {
     ensureApplication();
     TfrmLists w;
