@@ -10,9 +10,10 @@
 // It is also where every top-level window is placed as it is first shown
 // (WindowPlacement.h), where Enter on a focused button presses it (ButtonKeys.h), where the
 // keyboard goes when the control that has it goes and where a key acts (Keyboard.h), where it
-// goes when a window turns its page (Pages.h), how a window shows where it is (FocusMarks.h), and
-// where the controls of a window being destroyed stop hearing of the focus and the pointer leaving
-// them, so none of its handlers runs on its freed members (Forms.h, windowBeingDestroyed).
+// goes when a window turns its page (Pages.h), how a window shows where it is (FocusMarks.h), the
+// order Tab walks each window in (TabOrder.h), and where the controls of a window being destroyed
+// stop hearing of the focus and the pointer leaving them, so none of its handlers runs on its
+// freed members (Forms.h, windowBeingDestroyed).
 #include <QtWidgets/QApplication>
 
 namespace vcl {

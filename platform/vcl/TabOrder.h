@@ -6,8 +6,9 @@
 // right, as the window's layouts place them (a column laid out at the side is read as a column, a
 // panel as a whole), a radio group as one stop, where Tab lands on its chosen item. A control the
 // layouts do not place is read where its place on the screen puts it. Qt would walk the controls in
-// the order the code made them, so that a field made after the buttons came only after 退出. Enter
-// that moves on along the fields follows the same chain.
+// the order the code made them, so that a field made after the buttons came only after 退出. A
+// window shown with no control chosen gives the keyboard to the first stop of this order, as the
+// desktop does. Qt's own dialogs (the file chooser, the message box) keep the order Qt gave them.
 //
 // A window names only where its order differs (the controls it wants first, or a sequence its
 // design fixes); the rule keeps those wherever it is applied again.
