@@ -102,9 +102,11 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         const bool placing =
             event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange;
         const bool focus = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
-        const bool ordering = event->type() == QEvent::Show ||
-                              event->type() == QEvent::ChildAdded ||
-                              event->type() == QEvent::FocusIn;
+        // Every object made with an owner is a child added; only a control can change a
+        // window's Tab order.
+        const bool ordering = event->type() == QEvent::Show || event->type() == QEvent::FocusIn ||
+                              (event->type() == QEvent::ChildAdded &&
+                               static_cast<QChildEvent*>(event)->child()->isWidgetType());
         QPointer<QObject> alive;
         if (placing || focus || ordering) alive = receiver;
         const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;

@@ -177,17 +177,21 @@ QString shownText(const QWidget* w) {
     return {};
 }
 
-QString controlName(const QWidget* w) {
+}  // namespace
+
+QString OffenderControlName(const QWidget* w) {
     if (!w->objectName().isEmpty()) return w->objectName();
     QString text = shownText(w).simplified();
     if (text.size() > 16) text = text.left(16) + QStringLiteral("…");
     return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), text);
 }
 
-QString windowName(const QWidget* w) {
+QString OffenderWindowName(const QWidget* w) {
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
                                      : w->objectName();
 }
+
+namespace {
 
 // Content inside a scrolling area is meant to run past what is in view.
 bool insideScrollArea(const QWidget* w, const QWidget* window) {
@@ -215,7 +219,7 @@ void checkText(const QWidget* w, const TextBox& box, const QString& window,
     const bool wide = box.need.width() > box.room.width();
     const bool tall = !title && box.need.height() - heightSlack(fm) > box.room.height();
     if (!wide && !tall) return;
-    out.push_back({window, controlName(w),
+    out.push_back({window, OffenderControlName(w),
                    QStringLiteral("%1 %2 needs %3 in a room of %4 (box %5)")
                        .arg(title ? QStringLiteral("title") : QStringLiteral("text"),
                             QStringLiteral("\"") + shownText(w).simplified() + QStringLiteral("\""),
@@ -232,7 +236,7 @@ void checkScrollsSideways(const QWidget* w, const QString& window,
     if (w->property(kit::kScrollsSidewaysProperty).toBool()) return;
     const QScrollBar* bar = area->horizontalScrollBar();
     if (bar->maximum() <= 0) return;
-    out.push_back({window, controlName(w),
+    out.push_back({window, OffenderControlName(w),
                    QStringLiteral("help text scrolls sideways by %1 px (box %2)")
                        .arg(bar->maximum())
                        .arg(sizeText(w->size()))});
@@ -257,7 +261,7 @@ void checkCutAtTheBottom(const QWidget* w, const QString& window,
     }
     const int shown = area->viewport()->height();
     if (need <= shown + 1) return;
-    out.push_back({window, controlName(w),
+    out.push_back({window, OffenderControlName(w),
                    QStringLiteral("help text needs %1 px high where %2 px show, with no scroll bar "
                                   "(box %3)")
                        .arg(int(std::ceil(need)))
@@ -413,7 +417,7 @@ void checkGridTexts(QWidget* w, const QString& window, std::vector<LayoutOffende
             if (!t.text.contains(QChar(0x2026)) && !cutByClip(t, slackY)) continue;
             where = QStringLiteral("heading");
         }
-        out.push_back({window, controlName(w),
+        out.push_back({window, OffenderControlName(w),
                        QStringLiteral("%1: text \"%2\" needs %3 px where %4 px show "
                                       "(drawn over %5..%6, clipped to %7..%8)")
                            .arg(where, t.text)
@@ -458,7 +462,7 @@ void checkInsideWindow(const QWidget* w, const QWidget* window, const QString& n
     if (insideScrollArea(w, window)) return;
     const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
     if (window->rect().contains(r) || !window->rect().intersects(r)) return;
-    out.push_back({name, controlName(w),
+    out.push_back({name, OffenderControlName(w),
                    QStringLiteral("at %1,%2 %3 reaches past the window's edge (window %4)")
                        .arg(r.x())
                        .arg(r.y())
@@ -479,11 +483,11 @@ void checkScrollsWindowSideways(const QWidget* w, const QString& name,
         const int right = c->x() + c->width() - offset;
         if (right <= view) continue;
         out.push_back(
-            {name, controlName(c),
+            {name, OffenderControlName(c),
              QStringLiteral("reaches %1 px past the view of %2 (%3 px wide): only scrolling the "
                             "window sideways shows it")
                  .arg(right - view)
-                 .arg(controlName(w))
+                 .arg(OffenderControlName(w))
                  .arg(view)});
     }
 }
@@ -511,7 +515,7 @@ void checkChildren(const QWidget* parent, const QWidget* window, const QString& 
                 // A control parked wholly out of view is not seen; one cut by the edge is.
                 if (area.intersects(ink) && !area.contains(ink))
                     out.push_back(
-                        {name, controlName(w),
+                        {name, OffenderControlName(w),
                          QStringLiteral("text at %1,%2 %3 runs past the edge of what holds it "
                                         "(in view: %4,%5 %6)")
                              .arg(ink.x())
@@ -550,9 +554,9 @@ void checkChildren(const QWidget* parent, const QWidget* window, const QString& 
             const QRect ra = area(a, frames), rb = area(b, frames);
             const QRect both = ra & rb;
             if (both.isEmpty()) continue;
-            out.push_back({name, controlName(a.w),
+            out.push_back({name, OffenderControlName(a.w),
                            QStringLiteral("runs into %1 over %2 at %3,%4")
-                               .arg(controlName(b.w), sizeText(both.size()))
+                               .arg(OffenderControlName(b.w), sizeText(both.size()))
                                .arg(both.x())
                                .arg(both.y())});
         }
@@ -563,7 +567,7 @@ void checkChildren(const QWidget* parent, const QWidget* window, const QString& 
 std::vector<LayoutOffender> CheckLayout(QWidget* window) {
     std::vector<LayoutOffender> out;
     if (!window) return out;
-    checkChildren(window, window, windowName(window), out);
+    checkChildren(window, window, OffenderWindowName(window), out);
     return out;
 }
 
@@ -573,7 +577,7 @@ std::vector<LayoutOffender> CheckOnScreen(QWidget* window) {
     const QRect frame = window->frameGeometry();
     const QRect area = window->screen()->availableGeometry();
     if (area.contains(frame)) return out;
-    out.push_back({windowName(window), QStringLiteral("(window)"),
+    out.push_back({OffenderWindowName(window), QStringLiteral("(window)"),
                    QStringLiteral("frame %1,%2 %3 lies past the available area %4,%5 %6")
                        .arg(frame.x())
                        .arg(frame.y())
@@ -599,11 +603,11 @@ std::vector<LayoutOffender> CheckMessageBoxPlace(QWidget* box, QWidget* asker) {
     constexpr int slack = 4;
     if (std::abs(want.x() - frame.x()) <= slack && std::abs(want.y() - frame.y()) <= slack)
         return out;
-    out.push_back({windowName(box), QStringLiteral("(message box)"),
+    out.push_back({OffenderWindowName(box), QStringLiteral("(message box)"),
                    QStringLiteral("opens at %1,%2 %3, not centred on %4 at %5,%6 %7 (%8,%9 wanted)")
                        .arg(frame.x())
                        .arg(frame.y())
-                       .arg(sizeText(frame.size()), windowName(asker))
+                       .arg(sizeText(frame.size()), OffenderWindowName(asker))
                        .arg(asker->frameGeometry().x())
                        .arg(asker->frameGeometry().y())
                        .arg(sizeText(asker->frameGeometry().size()))

@@ -32,6 +32,11 @@ struct LayoutOffender {
     QString fault;    // what is wrong, with the sizes
 };
 
+// The names offenders carry: a control's component name (its class and shown text when it has
+// none), a window's component name (its class when it has none).
+QString OffenderControlName(const QWidget* control);
+QString OffenderWindowName(const QWidget* window);
+
 // The offenders among the controls of a shown window (child windows excluded).
 std::vector<LayoutOffender> CheckLayout(QWidget* window);
 

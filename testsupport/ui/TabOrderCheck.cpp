@@ -10,14 +10,6 @@
 
 namespace {
 
-QString nameOfControl(const QWidget* w) {
-    if (!w->objectName().isEmpty()) return w->objectName();
-    QString text;
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
-    const QString cls = QString::fromLatin1(w->metaObject()->className());
-    return text.isEmpty() ? cls : cls + QStringLiteral(" \"") + text + QLatin1Char('"');
-}
-
 // The radio buttons Tab treats as one stop with Button: its exclusive group.
 QList<QWidget*> radioGroupOf(QRadioButton* button) {
     QList<QWidget*> members;
@@ -66,11 +58,6 @@ QList<qsizetype> stopsNamed(const QWidget* window, const QList<QWidget*>& chain,
     return at;
 }
 
-QString windowNameOf(const QWidget* window) {
-    return window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
-                                          : window->objectName();
-}
-
 }  // namespace
 
 QList<QWidget*> TabChain(QWidget* window) {
@@ -95,11 +82,12 @@ QList<QWidget*> TabChain(QWidget* window) {
 std::vector<LayoutOffender> CheckTabOrder(QWidget* window,
                                           const std::vector<TabException>& exceptions) {
     std::vector<LayoutOffender> out;
-    const QString windowName = windowNameOf(window);
+    const QString windowName = OffenderWindowName(window);
     const QList<QWidget*> chain = TabChain(window);
     auto block = [&](const QString& name) { return stopsNamed(window, chain, name); };
     auto at = [&chain](qsizetype i) {
-        return i >= 0 && i < chain.size() ? nameOfControl(chain[i]) : QStringLiteral("nothing");
+        return i >= 0 && i < chain.size() ? OffenderControlName(chain[i])
+                                          : QStringLiteral("nothing");
     };
     auto together = [](const QList<qsizetype>& b) { return b.back() - b.front() + 1 == b.size(); };
 
@@ -149,10 +137,10 @@ std::vector<LayoutOffender> CheckTabOrder(QWidget* window,
             while (k < pa.size() && k < pb.size() && pa[k] == pb[k]) ++k;
             if (k >= pa.size() || k >= pb.size()) continue;  // one holds the other
             if (readsBefore(pb[k]->geometry(), pa[k]->geometry()))
-                readLater << nameOfControl(rest[i]);
+                readLater << OffenderControlName(rest[i]);
         }
         if (!readLater.isEmpty())
-            out.push_back({windowName, nameOfControl(rest[j]),
+            out.push_back({windowName, OffenderControlName(rest[j]),
                            QStringLiteral("Tab reaches it after %1, which it reads before")
                                .arg(readLater.join(QStringLiteral(", ")))});
     }
@@ -170,8 +158,8 @@ std::vector<LayoutOffender> CheckTabOrder(QWidget* window,
         if (at.back() - at.front() + 1 == at.size()) continue;
         QStringList between;
         for (qsizetype i = at.front(); i < at.back(); ++i)
-            if (!at.contains(i)) between << nameOfControl(rest[i]);
-        out.push_back({windowName, nameOfControl(p),
+            if (!at.contains(i)) between << OffenderControlName(rest[i]);
+        out.push_back({windowName, OffenderControlName(p),
                        QStringLiteral("its controls are not walked together: %1 come between")
                            .arg(between.join(QStringLiteral(", ")))});
     }
@@ -180,13 +168,13 @@ std::vector<LayoutOffender> CheckTabOrder(QWidget* window,
 
 QString DescribeTabChain(const QList<QWidget*>& chain) {
     QStringList names;
-    for (const QWidget* w : chain) names << nameOfControl(w);
+    for (const QWidget* w : chain) names << OffenderControlName(w);
     return names.join(QStringLiteral(" → "));
 }
 
 std::vector<LayoutOffender> CheckFieldsBeforeButton(QWidget* window, const FieldsOfAButton& rule) {
     std::vector<LayoutOffender> out;
-    const QString windowName = windowNameOf(window);
+    const QString windowName = OffenderWindowName(window);
     const QList<QWidget*> chain = TabChain(window);
     const QList<qsizetype> button = stopsNamed(window, chain, rule.button);
     if (button.size() != 1) {
@@ -209,8 +197,8 @@ std::vector<LayoutOffender> CheckFieldsBeforeButton(QWidget* window, const Field
     if (rule.jobNext && last >= 0 && last + 1 != button.front())
         out.push_back({windowName, rule.button,
                        QStringLiteral("Tab from the last field, %1, reaches %2 first")
-                           .arg(nameOfControl(chain[last]), last + 1 < chain.size()
-                                                                ? nameOfControl(chain[last + 1])
-                                                                : QStringLiteral("nothing"))});
+                           .arg(OffenderControlName(chain[last]),
+                                last + 1 < chain.size() ? OffenderControlName(chain[last + 1])
+                                                        : QStringLiteral("nothing"))});
     return out;
 }

@@ -21,16 +21,7 @@ class ChartRowHint : public ChartWindow {
 protected:
     void SetUp() override {
         ChartWindow::SetUp();
-        makeSet("甲账套");
-        account("1001", "库存现金", true, 0, 0, 0, true);
-        account("1002", "银行存款", false, 0, 0, 0, true);
-        account("1002001", "工商银行", false, 2, 0, 0, true);
-        account("1002001001", "基本户", true, 2, 0, 0, true);
-        account("1002002", "农业银行", true, 2, 0, 0, true);
-        account("1122", "应收账款", true, 7);
-        account("1601", "固定资产", true, 14);
-        account("1602", "累计折旧", true, 13, 0, 1);
-        account("5001", "生产成本", true, 0, 4);
+        makeSmallChart();
         subject(1, "工行基本户");
         subject(7, "甲公司");
         subject(13, "1号机床");

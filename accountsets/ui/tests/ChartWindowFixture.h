@@ -47,6 +47,20 @@ protected:
             "insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx, hb) values (?, ?, ?, ?, ?, ?, ?, ?)",
             {dm, mc, jc, mj, lb, fx, sx, hb});
     }
+    // 甲账套 with a small chart: cash, a bank account with two banks (one with a sub-account),
+    // a receivable by unit, fixed assets with their depreciation, and production cost.
+    void makeSmallChart() {
+        makeSet("甲账套");
+        account("1001", "库存现金", true, 0, 0, 0, true);
+        account("1002", "银行存款", false, 0, 0, 0, true);
+        account("1002001", "工商银行", false, 2, 0, 0, true);
+        account("1002001001", "基本户", true, 2, 0, 0, true);
+        account("1002002", "农业银行", true, 2, 0, 0, true);
+        account("1122", "应收账款", true, 7);
+        account("1601", "固定资产", true, 14);
+        account("1602", "累计折旧", true, 13, 0, 1);
+        account("5001", "生产成本", true, 0, 4);
+    }
     int64_t subject(int bh, const std::string& mc, int sx = 0, const std::string& wbMC = "") {
         set().exec("insert into fzkmGL (bh, mc, sx, wbMC) values (?, ?, ?, ?)",
                    {bh, mc, sx, wbMC.empty() ? db::Value() : db::Value(wbMC)});

@@ -159,6 +159,9 @@ protected:
     // Shows the window as its launcher does and returns what the checks find; Shown tells
     // whether it stayed open to be looked at (a window may refuse and close at once).
     using Check = std::function<std::vector<LayoutOffender>(QWidget* window)>;
+    // Shows every window the program can open, looks at each with the check Make gives for it
+    // (by its name) and fails naming each offender and each window that closed at once.
+    void lookAtEveryWindow(const std::function<Check(const QString& name)>& make);
     std::vector<LayoutOffender> look(QWidget* window, bool& shown, const Check& check = {}) {
         std::vector<LayoutOffender> found;
         shown = false;
@@ -228,6 +231,24 @@ std::vector<Made> everyWindow() {
     return windows;
 }
 
+void WindowLayout::lookAtEveryWindow(const std::function<Check(const QString& name)>& make) {
+    std::vector<LayoutOffender> offenders;
+    QStringList notShown;
+    for (const Made& m : everyWindow()) {
+        bool shown = false;
+        for (const LayoutOffender& o : look(m.make(), shown, make(m.name)))
+            offenders.push_back({m.name + QStringLiteral(" (") + o.window + QStringLiteral(")"),
+                                 o.control, o.fault});
+        if (!shown) notShown << m.name;
+    }
+    EXPECT_TRUE(offenders.empty())
+        << "on " << screenName().toStdString() << ", " << offenders.size() << " offenders:\n"
+        << DescribeOffenders(offenders);
+    // A window that closes at once is not looked at: say which, so that none slips by.
+    EXPECT_TRUE(notShown.isEmpty())
+        << "not shown: " << notShown.join(QStringLiteral(", ")).toStdString();
+}
+
 }  // namespace
 
 // The run is on the screen CTest asked for (its configuration file is named after the
@@ -241,22 +262,7 @@ TEST_F(WindowLayout, RunsOnTheScreenItWasGiven) {
 }
 
 TEST_F(WindowLayout, EveryWindowKeepsItsTextsWholeAndLiesOnTheScreen) {
-    const std::vector<Made> windows = everyWindow();
-    std::vector<LayoutOffender> offenders;
-    QStringList notShown;
-    for (const Made& m : windows) {
-        bool shown = false;
-        for (const LayoutOffender& o : look(m.make(), shown))
-            offenders.push_back({m.name + QStringLiteral(" (") + o.window + QStringLiteral(")"),
-                                 o.control, o.fault});
-        if (!shown) notShown << m.name;
-    }
-    EXPECT_TRUE(offenders.empty())
-        << "on " << screenName().toStdString() << ", " << offenders.size() << " offenders:\n"
-        << DescribeOffenders(offenders);
-    // A window that closes at once is not looked at: say which, so that none slips by.
-    EXPECT_TRUE(notShown.isEmpty())
-        << "not shown: " << notShown.join(QStringLiteral(", ")).toStdString();
+    lookAtEveryWindow([](const QString&) { return Check(); });
 }
 
 namespace {
@@ -382,35 +388,23 @@ const std::multimap<QString, FieldsOfAButton> kFieldsOfButtons = {
 // button (the second). With KORVEL_TAB_CHAINS set, every window's chain is printed.
 TEST_F(WindowLayout, EveryWindowIsWalkedByTabAsItsUserReadsIt) {
     const bool print = !qEnvironmentVariableIsEmpty("KORVEL_TAB_CHAINS");
-    std::vector<LayoutOffender> offenders;
-    QStringList notShown;
-    for (const Made& m : everyWindow()) {
-        bool shown = false;
-        const auto exceptions = kTabExceptions.find(m.name);
-        const Check check = [&](QWidget* w) {
+    lookAtEveryWindow([print](const QString& name) -> Check {
+        return [print, name](QWidget* w) {
             if (print)
-                std::cout << m.name.toStdString() << " (opens at "
+                std::cout << name.toStdString() << " (opens at "
                           << (w->focusWidget() ? w->focusWidget()->objectName().toStdString()
                                                : std::string("nothing"))
                           << "): " << DescribeTabChain(TabChain(w)).toStdString() << "\n";
+            const auto exceptions = kTabExceptions.find(name);
             std::vector<LayoutOffender> found =
                 CheckTabOrder(w, exceptions == kTabExceptions.end() ? std::vector<TabException>{}
                                                                     : exceptions->second);
-            const auto [from, to] = kFieldsOfButtons.equal_range(m.name);
+            const auto [from, to] = kFieldsOfButtons.equal_range(name);
             for (auto rule = from; rule != to; ++rule)
                 for (auto& o : CheckFieldsBeforeButton(w, rule->second)) found.push_back(o);
             return found;
         };
-        for (const LayoutOffender& o : look(m.make(), shown, check))
-            offenders.push_back({m.name + QStringLiteral(" (") + o.window + QStringLiteral(")"),
-                                 o.control, o.fault});
-        if (!shown) notShown << m.name;
-    }
-    EXPECT_TRUE(offenders.empty())
-        << "on " << screenName().toStdString() << ", " << offenders.size() << " offenders:\n"
-        << DescribeOffenders(offenders);
-    EXPECT_TRUE(notShown.isEmpty())
-        << "not shown: " << notShown.join(QStringLiteral(", ")).toStdString();
+    });
 }
 
 // The full export's progress rows show only while it runs: their captions (the set's name,

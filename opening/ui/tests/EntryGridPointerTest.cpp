@@ -31,6 +31,43 @@ struct Shown {
     QLineEdit* search;
     QPushButton* save;
 };
+using Gestures = std::function<void(const Shown&)>;
+
+// 录入初始余额 shown, and the gestures run on it.
+void inEntry(const Gestures& gestures) {
+    TfrmJcYe3 w;
+    showActive(w);
+    gestures({&w, w.StringGrid1, w.edtSearch, w.btnSave});
+}
+
+// 录入辅助科目的初始余额 opened by F5 on 1002 银行存款 of 录入初始余额, and the gestures run on it.
+void inAux(const Gestures& gestures) {
+    TfrmJcYe3 entry;
+    showActive(entry);
+    vcl::TStringGrid* g = entry.StringGrid1;
+    clickCell(g, {ocol::YearStart, OpeningRowOfCode(*g, "1002")});
+    bool opened = false;
+    onModal([&](QWidget* m) {
+        auto* w = dynamic_cast<TfrmJcYe3_fz*>(m);
+        ASSERT_NE(w, nullptr);
+        opened = true;
+        showActive(*w);
+        gestures({w, w->StringGrid1, w->edtSearch, w->btnSave});
+        QTest::mouseClick(w->btnClose, Qt::LeftButton);
+    });
+    PressKey(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_TRUE(opened);
+}
+
+// The row of an account's code in 录入初始余额, of a subject's name in the auxiliary window.
+int entryRow(const vcl::TStringGrid* g, const std::string& code) {
+    return OpeningRowOfCode(*g, code);
+}
+int subjectRow(const vcl::TStringGrid* g, const std::string& name) {
+    for (int r = kFirstSubjectRow; r < g->rowCount(); ++r)
+        if (g->cell(acol::Name, r) == name) return r;
+    return -1;
+}
 
 }  // namespace
 
@@ -47,7 +84,6 @@ TEST_F(EntryGridsUnderThePointer, ClicksAndSlidPressesPutTheCursorAndTheFigureWh
     const int64_t ccb = subject(d, 1, "建行一般户");
     const std::string icbcId = std::to_string(icbc), ccbId = std::to_string(ccb);
 
-    using Gestures = std::function<void(const Shown&)>;
     struct Case {
         const char* window;
         // Opens the window and runs the gestures on it.
@@ -60,36 +96,6 @@ TEST_F(EntryGridsUnderThePointer, ClicksAndSlidPressesPutTheCursorAndTheFigureWh
         GridCell pressed2, over2, letGo2;
         QString figure2;
         std::vector<std::string> stored;  // yeGL of March
-    };
-    const auto entryRow = [](const vcl::TStringGrid* g, const std::string& code) {
-        return OpeningRowOfCode(*g, code);
-    };
-    const auto subjectRow = [](const vcl::TStringGrid* g, const std::string& name) {
-        for (int r = kFirstSubjectRow; r < g->rowCount(); ++r)
-            if (g->cell(acol::Name, r) == name) return r;
-        return -1;
-    };
-    const auto inEntry = [](const Gestures& gestures) {
-        TfrmJcYe3 w;
-        showActive(w);
-        gestures({&w, w.StringGrid1, w.edtSearch, w.btnSave});
-    };
-    const auto inAux = [](const Gestures& gestures) {
-        TfrmJcYe3 entry;
-        showActive(entry);
-        vcl::TStringGrid* g = entry.StringGrid1;
-        clickCell(g, {ocol::YearStart, OpeningRowOfCode(*g, "1002")});
-        bool opened = false;
-        onModal([&](QWidget* m) {
-            auto* w = dynamic_cast<TfrmJcYe3_fz*>(m);
-            ASSERT_NE(w, nullptr);
-            opened = true;
-            showActive(*w);
-            gestures({w, w->StringGrid1, w->edtSearch, w->btnSave});
-            QTest::mouseClick(w->btnClose, Qt::LeftButton);
-        });
-        PressKey(QApplication::focusWidget(), Qt::Key_F5);
-        EXPECT_TRUE(opened);
     };
     const std::vector<Case> cases = {
         {"录入初始余额",
@@ -177,42 +183,11 @@ TEST_F(EntryGridsUnderThePointer, TheCursorPutBackAfterASaveTakesTypingAgain) {
     chart(d);
     subject(d, 1, "工行基本户");
     const int64_t ccb = subject(d, 1, "建行一般户");
-    using Act = std::function<void(const Shown&)>;
-    const auto inEntry = [](const Act& act) {
-        TfrmJcYe3 w;
-        showActive(w);
-        act({&w, w.StringGrid1, w.edtSearch, w.btnSave});
-    };
-    const auto inAux = [](const Act& act) {
-        TfrmJcYe3 entry;
-        showActive(entry);
-        vcl::TStringGrid* g = entry.StringGrid1;
-        clickCell(g, {ocol::YearStart, OpeningRowOfCode(*g, "1002")});
-        bool opened = false;
-        onModal([&](QWidget* m) {
-            auto* w = dynamic_cast<TfrmJcYe3_fz*>(m);
-            ASSERT_NE(w, nullptr);
-            opened = true;
-            showActive(*w);
-            act({w, w->StringGrid1, w->edtSearch, w->btnSave});
-            QTest::mouseClick(w->btnClose, Qt::LeftButton);
-        });
-        PressKey(QApplication::focusWidget(), Qt::Key_F5);
-        EXPECT_TRUE(opened);
-    };
-    const auto entryRow = [](const vcl::TStringGrid* g, const std::string& code) {
-        return OpeningRowOfCode(*g, code);
-    };
-    const auto subjectRow = [](const vcl::TStringGrid* g, const std::string& name) {
-        for (int r = kFirstSubjectRow; r < g->rowCount(); ++r)
-            if (g->cell(acol::Name, r) == name) return r;
-        return -1;
-    };
     const std::string entryB = "select ncJE + jfjeLJ from yeGL where kjdm = '112201'";
     const std::string auxB = "select ncJE + jfjeLJ from yeGL where fzdm1 = " + std::to_string(ccb);
     const struct {
         const char* window;
-        std::function<void(const Act&)> run;
+        std::function<void(const Gestures&)> run;
         int bCol;
         std::string bKey;  // the row's code or name
         std::function<int(const vcl::TStringGrid*, const std::string&)> rowOf;
