@@ -17,6 +17,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TabOrder.h"
 
 TfrmJcKjFzFilt* frmJcKjFzFilt = nullptr;
 std::vector<DedicationCandidate> KjFzFiltList;
@@ -65,6 +66,7 @@ TfrmJcKjFzFilt::TfrmJcKjFzFilt(QWidget* owner) : QDialog(owner) {
     buttons->addWidget(btnYES);
     buttons->addWidget(btnNO);
     root->addLayout(buttons);
+    vcl::tabJob(btnYES);
     vcl::connectHandlers(this);
     connect(this, &QDialog::finished, this, &TfrmJcKjFzFilt::FormClose);
     resize(330, 417);

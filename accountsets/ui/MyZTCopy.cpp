@@ -30,6 +30,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TabOrder.h"
 #include "shell/ui/MyHelp.h"
 
 TfrmZTCopy* frmZTCopy = nullptr;
@@ -239,6 +240,9 @@ TfrmZTCopy::TfrmZTCopy(QWidget* owner) : QDialog(owner) {
     receiveButtons->addWidget(btnAccept);
     receiveButtons->addWidget(btnClose2);
     receive->addLayout(receiveButtons);
+
+    // From the last part to copy Tab goes to 开始复制, not to the help beside it.
+    vcl::tabJob(btnCopy);
 
     vcl::connectHandlers(this);
     connect(this, &QDialog::finished, this, &TfrmZTCopy::FormClose);

@@ -12,6 +12,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TabOrder.h"
 
 TfrmZtDel2* frmZtDel2 = nullptr;
 
@@ -41,6 +42,7 @@ TfrmZtDel2::TfrmZtDel2(QWidget* owner) : QDialog(owner) {
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);
     root->addLayout(buttons);
+    vcl::tabJob(btnSave);
     vcl::connectHandlers(this);
     resize(219, 376);
 

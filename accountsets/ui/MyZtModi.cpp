@@ -199,6 +199,9 @@ TfrmZtModi::TfrmZtModi(QWidget* owner) : QDialog(owner) {
     buttons->addWidget(btnSave);
     buttons->addWidget(btnClose);
     root->addLayout(buttons);
+    // From 设为默认 Tab goes to 保存; the sort buttons act on the set list, and Enter on one
+    // would drop what was typed for the chosen set.
+    vcl::tabJob(btnSave);
     vcl::connectHandlers(this);
     connect(this, &QDialog::finished, this, &TfrmZtModi::FormClose);
     resize(718, 556);

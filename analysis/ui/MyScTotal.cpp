@@ -25,6 +25,7 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/UpDown.h"
 #include "platform/vcl/WindowKit.h"
 
@@ -177,6 +178,8 @@ TfrmScTotal::TfrmScTotal(QWidget* owner)
     buttons->addStretch(1);
     for (QPushButton* b : {btnClear, btnConfirm, btnClose}) buttons->addWidget(b);
     p1->addLayout(buttons);
+    // From 最后一个勾选项目作为列 Tab goes to 确定, past the help and the clearing.
+    vcl::tabJob(btnConfirm);
 
     // ----- the result
     auto* p2 = new QVBoxLayout(TabSheet2);

@@ -78,9 +78,9 @@ TfrmJcAutoPz_copy::TfrmJcAutoPz_copy(QWidget* owner) : QDialog(owner) {
     root->addLayout(body, 1);
     resize(804, 586);
 
+    // The keyboard starts on the first stop, the kind of source: Tab then reaches the source and
+    // its rules before 确定.
     vcl::connectHandlers(this);
-    // The keyboard starts on the source list, ahead of the choice of its kind.
-    cmbZT_frm->setFocus();
     connect(this, &QDialog::finished, this, &TfrmJcAutoPz_copy::FormClose);
     Selector = std::make_unique<AccountSetSelector>(this, cmbZT_frm, nullptr, sourceList_);
 

@@ -16,6 +16,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 
 using kit::q;
@@ -159,6 +160,7 @@ TfrmPzJc_params::TfrmPzJc_params(QWidget* owner) : QDialog(owner) {
     for (QPushButton* b : {btnDefault, btnConfirm, btnCancel}) buttons->addWidget(b);
     root->addLayout(buttons);
     resize(713, 570);
+    vcl::tabJob(btnConfirm);
     vcl::connectHandlers(this);
 
     // FormCreate.

@@ -30,6 +30,7 @@
 #include "platform/text/Number.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyCalc.h"
@@ -180,6 +181,7 @@ void TfrmJcYe3::FormCreate() {
     Selector = std::make_unique<AccountSetSelector>(this, cmbZT, pnlZT_filter, ZtQuery);
     Selector->setSearchPlace(SearchBoxPlace::OverSelector);
     Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { setChosen(set); };
+    vcl::tabJob(btnSave);
     vcl::connectHandlers(this);
     LayoutOpeningGrid();
     FitFormToScreen(this);

@@ -24,6 +24,7 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 #include "shell/ui/MyCalc.h"
 
@@ -132,6 +133,7 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* owner) : QDialog(owner) {
     kit::paint(this, ButtonFaceColour());
     StringGrid1->setOptions(EntryGridOptions());
     kit::onFocusIn(edtSearch, [this] { edtSearchEnter(); });
+    vcl::tabJob(btnSave);
     vcl::connectHandlers(this);
     resize(980, 600);
     FitFormToScreen(this);

@@ -122,8 +122,8 @@ TfrmScNcYe2::TfrmScNcYe2(QWidget* owner) : TOutputWindow(summaryParts(), owner) 
 
     resize(1000, 660);
     FormCreate();
-    // The keyboard starts on the set list: a set clicked there shows the balances.
-    lstZT->setFocus();
+    // The keyboard starts on the first stop, the year (the level when the caller fixed the year):
+    // Tab reaches the level before the set list, where a set clicked shows the balances.
     chkDspALL->hide();
     lblSlWb->hide();
 }

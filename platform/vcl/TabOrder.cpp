@@ -12,9 +12,11 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTextEdit>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
 #include <algorithm>
 #include <utility>
@@ -29,6 +31,7 @@ namespace {
 const char* const kFirstProperty = "vclTabFirst";
 const char* const kAfterProperty = "vclTabAfter";
 const char* const kWantTabsProperty = "vclWantTabs";
+const char* const kJobProperty = "vclTabJob";
 const char* const kPendingProperty = "vclTabOrderPending";
 
 bool tabStop(const QWidget* w) {
@@ -254,6 +257,42 @@ void applyExceptions(const QWidget* window, QList<QWidget*>& stops) {
     }
 }
 
+// Whether W holds what a job may act on: not a button beside the fields (another job, help, a
+// sort, 退出), nor a note to read. A button that chooses a file or folder ("...") fills a field.
+bool field(const QWidget* w) {
+    auto* b = qobject_cast<const QAbstractButton*>(w);
+    if (b && !b->isCheckable() &&
+        (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w))) {
+        const QString text = b->text().trimmed();
+        return !text.isEmpty() && text.count(QLatin1Char('.')) + text.count(QChar(0x2026)) +
+                                          text.count(QChar(0x00B7)) ==
+                                      text.size();
+    }
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return !plain->isReadOnly();
+    if (auto* rich = qobject_cast<const QTextEdit*>(w)) return !rich->isReadOnly();
+    return true;
+}
+
+// The job's button right after the last field read before it, the other buttons between them
+// (help, sort, clear) after it. Fields read after it (another part of the window, below it) keep
+// their places.
+void placeJob(const QWidget* window, QList<QWidget*>& stops) {
+    for (QWidget* job : window->findChildren<QWidget*>()) {
+        if (!job->property(kJobProperty).toBool()) continue;
+        const QList<QWidget*> block = blockOf(job, stops);
+        if (block.isEmpty()) continue;
+        const qsizetype from = stops.indexOf(block.front());
+        QList<QWidget*> rest = stops;
+        for (QWidget* b : block) rest.removeOne(b);
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < from && i < rest.size(); ++i)
+            if (field(rest[i])) at = i;
+        for (qsizetype i = 0; i < block.size(); ++i) rest.insert(at + 1 + i, block[i]);
+        stops = rest;
+        return;
+    }
+}
+
 void passTabsOn(QWidget* window) {
     for (auto* memo : window->findChildren<QPlainTextEdit*>())
         if (!memo->property(kWantTabsProperty).toBool()) memo->setTabChangesFocus(true);
@@ -304,6 +343,7 @@ QList<QWidget*> tabStopsInOrder(QWidget* window) {
     QList<QWidget*> stops;
     collectStops(window, stops);
     applyExceptions(window, stops);
+    placeJob(window, stops);
     return stops;
 }
 
@@ -358,6 +398,8 @@ void tabOrderAfterDelivery(QObject* receiver, const QEvent* event) {
 }
 
 void tabFirst(QWidget* control) { control->setProperty(kFirstProperty, true); }
+
+void tabJob(QWidget* button) { button->setProperty(kJobProperty, true); }
 
 void tabSequence(std::initializer_list<QWidget*> controls) {
     QWidget* previous = nullptr;

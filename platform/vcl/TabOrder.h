@@ -11,7 +11,8 @@
 // desktop does. Qt's own dialogs (the file chooser, the message box) keep the order Qt gave them.
 //
 // A window names only where its order differs (the controls it wants first, or a sequence its
-// design fixes); the rule keeps those wherever it is applied again.
+// design fixes) and the button that does its job; the rule keeps those wherever it is applied
+// again.
 //
 // A multi-line text passes Tab and Shift+Tab on, as a desktop memo does, unless its window makes
 // it want tabs: Qt's writable text typed a tab into itself, and Tab never left it.
@@ -40,6 +41,12 @@ QList<QWidget*> tabStopsInOrder(QWidget* window);
 void tabFirst(QWidget* control);
 // Controls follow each other in this order, starting where the first stands.
 void tabSequence(std::initializer_list<QWidget*> controls);
+
+// Button does the window's job (确定, 保存, 开始导入 …): Tab reaches it right after the last field
+// read before it, ahead of the buttons standing between (help, sort and clear buttons, 退出).
+// Fields are the controls that hold what a job acts on: all but push buttons and read-only notes;
+// a push button that chooses a file or folder for a field ("...") is one of them.
+void tabJob(QWidget* button);
 
 // A multi-line text (QPlainTextEdit, QTextEdit) that takes Tab as a character.
 void wantTabs(QWidget* memo);

@@ -23,6 +23,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/print/Printer.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 #include "printexport/ui/MyPzPreview.h"
 #include "printexport/ui/PainterCanvas.h"
@@ -300,6 +301,8 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* owner) : QDialog(owner) {
         BindNumericFilter(this->*n.edit, 1, 0);
         BindFloatCheck(this->*n.edit, n.caption, n.min, n.max);
     }
+
+    vcl::tabJob(btnPrint);
 
     vcl::connectHandlers(this);
     FormCreate();

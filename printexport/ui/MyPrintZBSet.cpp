@@ -24,6 +24,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/print/Printer.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 #include "printexport/ledgerprint/LedgerPrintEngine.h"
 #include "printexport/ui/MyPreviewZB.h"
@@ -289,6 +290,8 @@ TfrmPrintZBSet::TfrmPrintZBSet(QWidget* owner) : QDialog(owner) {
         BindNumericFilter(this->*n.edit, 1, 0);
         BindFloatCheck(this->*n.edit, n.caption, n.min, n.max);
     }
+
+    vcl::tabJob(btnOK);
 
     vcl::connectHandlers(this);
     FormCreate();

@@ -15,6 +15,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 #include "reports/GeneratedReports.h"
 #include "reports/ui/ReportWindowKit.h"
@@ -85,6 +86,11 @@ TfrmScBb::TfrmScBb(QWidget* owner) : QDialog(owner) {
     buttons->addWidget(btnClose);
     for (QPushButton* b : {btnHelp, btnDel, btnQuery, btnClose}) b->setMinimumHeight(41);
     root->addLayout(buttons);
+
+    // The order of the reports is chosen above their list, after the set: Tab goes from the set
+    // to it and the reports, and then to 确定, ahead of the help and the deletion.
+    vcl::tabSequence({lstZT, chkOrder});
+    vcl::tabJob(btnQuery);
 
     vcl::connectHandlers(this);
     // The keyboard starts on the set list, where a set is chosen before anything else.

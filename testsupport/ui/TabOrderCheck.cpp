@@ -2,11 +2,22 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
+#include <QtGui/QWindow>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QWidget>
 #include <algorithm>
+#include <utility>
+
+#include "platform/base/MessageSink.h"
+#include "platform/vcl/Fields.h"
 
 namespace {
 
@@ -80,7 +91,8 @@ QList<QWidget*> TabChain(QWidget* window) {
 }
 
 std::vector<LayoutOffender> CheckTabOrder(QWidget* window,
-                                          const std::vector<TabException>& exceptions) {
+                                          const std::vector<TabException>& exceptions,
+                                          const QStringList& jobs) {
     std::vector<LayoutOffender> out;
     const QString windowName = OffenderWindowName(window);
     const QList<QWidget*> chain = TabChain(window);
@@ -94,13 +106,20 @@ std::vector<LayoutOffender> CheckTabOrder(QWidget* window,
     QSet<QWidget*> exempt;
     for (const TabException& e : exceptions) {
         const QList<qsizetype> control = block(e.control);
-        if (control.isEmpty()) {
-            // Hidden or disabled in the state shown: nothing to hold it to.
-            if (!window->findChild<QWidget*>(e.control))
-                out.push_back({windowName, e.control,
-                               QStringLiteral("named as an exception, but the window has none")});
+        if (!window->findChild<QWidget*>(e.control)) {
+            out.push_back({windowName, e.control,
+                           QStringLiteral("named as an exception, but the window has none")});
             continue;
         }
+        if (control.isEmpty() != !e.hiddenHere.isEmpty())
+            out.push_back(
+                {windowName, e.control,
+                 control.isEmpty()
+                     ? QStringLiteral("named as an exception, but Tab does not stop at it as the "
+                                      "window opens: nothing holds it")
+                     : QStringLiteral("named as hidden here (%1), but Tab stops at it")
+                           .arg(e.hiddenHere)});
+        if (control.isEmpty()) continue;
         for (qsizetype i : control) exempt.insert(chain[i]);
         if (!together(control))
             out.push_back(
@@ -111,17 +130,36 @@ std::vector<LayoutOffender> CheckTabOrder(QWidget* window,
                                QStringLiteral("should lead the Tab order; %1 leads").arg(at(0))});
             continue;
         }
-        const QList<qsizetype> anchor = block(e.anchor);
+        // A hidden anchor stands for the one it follows.
+        QString anchorName = e.anchor;
+        QList<qsizetype> anchor = block(anchorName);
+        for (int hops = 0; anchor.isEmpty() && hops < 64; ++hops) {
+            const auto before =
+                std::find_if(exceptions.begin(), exceptions.end(), [&](const TabException& x) {
+                    return x.control == anchorName && !x.hiddenHere.isEmpty();
+                });
+            if (before == exceptions.end()) break;
+            anchorName = before->anchor;
+            if (anchorName.isEmpty()) break;
+            anchor = block(anchorName);
+        }
         if (anchor.isEmpty()) {
-            if (!window->findChild<QWidget*>(e.anchor))
-                out.push_back({windowName, e.anchor,
-                               QStringLiteral("named as an anchor, but the window has none")});
+            out.push_back({windowName, e.anchor,
+                           window->findChild<QWidget*>(e.anchor)
+                               ? QStringLiteral("named as an anchor, but Tab does not stop at it "
+                                                "as the window opens: nothing holds what follows")
+                               : QStringLiteral("named as an anchor, but the window has none")});
         } else if (anchor.back() + 1 != control.front()) {
             out.push_back({windowName, e.control,
                            QStringLiteral("should follow %1; follows %2")
-                               .arg(e.anchor, at(control.front() - 1))});
+                               .arg(anchorName, at(control.front() - 1))});
         }
     }
+
+    // A list clicked to show what it is for stays where it reads.
+    for (const QString& job : jobs)
+        for (qsizetype i : block(job))
+            if (qobject_cast<QAbstractButton*>(chain[i])) exempt.insert(chain[i]);
 
     QList<QWidget*> rest;
     for (QWidget* w : chain)
@@ -172,33 +210,261 @@ QString DescribeTabChain(const QList<QWidget*>& chain) {
     return names.join(QStringLiteral(" → "));
 }
 
-std::vector<LayoutOffender> CheckFieldsBeforeButton(QWidget* window, const FieldsOfAButton& rule) {
+namespace {
+
+// Two places of the keyboard that are one stop: the same control, or two items of one radio group.
+bool sameStop(QWidget* a, QWidget* b) {
+    if (a == b) return true;
+    auto* radio = qobject_cast<QRadioButton*>(a);
+    return radio && qobject_cast<QRadioButton*>(b) && radioGroupOf(radio).contains(b);
+}
+
+qsizetype indexOfStop(const QList<QWidget*>& stops, QWidget* w) {
+    for (qsizetype i = 0; i < stops.size(); ++i)
+        if (sameStop(stops[i], w)) return i;
+    return -1;
+}
+
+QString nameOrNothing(const QWidget* w) {
+    return w ? OffenderControlName(w) : QStringLiteral("nothing");
+}
+
+// Passes the messages shown on to the sink in force, keeping the last: a field's check that
+// keeps the keyboard says why.
+class MessagesSeen : public MessageSink {
+public:
+    MessagesSeen() : previous_(setMessageSink(this)) {}
+    ~MessagesSeen() override { setMessageSink(previous_); }
+    MessagesSeen(const MessagesSeen&) = delete;
+    MessagesSeen& operator=(const MessagesSeen&) = delete;
+    MsgAnswer show(const std::string& title, const std::string& text, MsgButtons buttons) override {
+        last = QString::fromStdString(text).simplified();
+        return previous_ ? previous_->show(title, text, buttons) : MsgAnswer::Ok;
+    }
+    QString take() { return std::exchange(last, QString()); }
+    QString last;
+
+private:
+    MessageSink* previous_;
+};
+
+}  // namespace
+
+QWidget* StopHolding(QWidget* control) {
+    QWidget* stop = control;
+    for (QWidget* p = control ? control->parentWidget() : nullptr; p && !p->isWindow();
+         p = p->parentWidget()) {
+        const bool compound =
+            (qobject_cast<QAbstractScrollArea*>(p) && !qobject_cast<QScrollArea*>(p)) ||
+            qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p);
+        if (compound) stop = p;
+    }
+    return stop;
+}
+
+TabWalk WalkByTab(QWidget* window, bool backwards) {
+    TabWalk walk;
+    auto keyboard = [window]() -> QWidget* {
+        QWidget* f = QApplication::focusWidget();
+        return f && f->window() == window ? StopHolding(f) : nullptr;
+    };
+    // A press as the window system hands it on: Shift+Tab comes as Backtab with Shift held.
+    auto press = [window, backwards](Qt::KeyboardModifiers extra) {
+        QTest::keyClick(window->windowHandle(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        (backwards ? Qt::ShiftModifier : Qt::NoModifier) | extra);
+        QApplication::processEvents();
+    };
+    // What came up instead of the keyboard moving on (a list dropped over a grid's cell as Tab
+    // entered it, a window), closed; the name of it, or empty when nothing came up.
+    auto cameUp = [window]() {
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* popup = QApplication::activePopupWidget();
+        QWidget* other = popup ? popup : modal;
+        if (!other || other == window) return QString();
+        const QString name = OffenderWindowName(other);
+        other->close();
+        QApplication::processEvents();
+        return name;
+    };
+    // The stop the chain, as it stands now, puts after At (before it, going back): a step may
+    // change what Tab stops at (a list entered shows what belongs to its row).
+    auto chainGoesTo = [window, backwards](QWidget* at) -> QWidget* {
+        const QList<QWidget*> chain = TabChain(window);
+        const qsizetype i = indexOfStop(chain, at);
+        if (i < 0) return nullptr;
+        return chain[(i + (backwards ? chain.size() - 1 : 1)) % chain.size()];
+    };
+    const QString tab = backwards ? QStringLiteral("Shift+Tab") : QStringLiteral("Tab");
+    MessagesSeen messages;
+    QWidget* at = keyboard();
+    if (!window->windowHandle() || !at) {
+        walk.stuck = QStringLiteral("nothing in the window has the keyboard");
+        return walk;
+    }
+    walk.stops.push_back(at);
+    for (int presses = 0; presses < 400; ++presses) {
+        press(Qt::NoModifier);
+        const QString popup = cameUp();
+        QWidget* now = keyboard();
+        // A field's check that refuses what the window was opened with (a value its caller fills
+        // in) keeps the keyboard, or takes it back: the check is lifted, and the walk goes on.
+        if (const QString said = messages.take();
+            !said.isEmpty() && now && (now == at || indexOfStop(walk.stops, now) >= 0)) {
+            QWidget* field = QApplication::focusWidget();
+            walk.passedOver << QStringLiteral("%1 (\"%2\")").arg(OffenderControlName(field), said);
+            vcl::setExitCheck(field, {});
+            walk.stops.resize(indexOfStop(walk.stops, now) + 1);
+            at = walk.stops.back();
+            continue;
+        }
+        if (now == at && TabChain(window).size() == 1) return walk;
+        if (now == at || !popup.isEmpty()) {
+            // A control that takes Tab itself is left with Ctrl held.
+            press(Qt::ControlModifier);
+            const QString again = cameUp();
+            now = keyboard();
+            if (!again.isEmpty()) {
+                walk.stuck =
+                    QStringLiteral("Ctrl+%1 at %2 brings up %3").arg(tab, nameOrNothing(at), again);
+                return walk;
+            }
+            if (now == at) {
+                walk.stuck = QStringLiteral("neither %1 nor Ctrl+%1 takes the keyboard out of %2")
+                                 .arg(tab, nameOrNothing(at));
+                return walk;
+            }
+        }
+        if (!now) {
+            walk.stuck = QStringLiteral("%1 at %2 takes the keyboard out of the window")
+                             .arg(tab, nameOrNothing(at));
+            return walk;
+        }
+        if (QWidget* next = chainGoesTo(at); next && !sameStop(now, next) && walk.astray.isEmpty())
+            walk.astray = QStringLiteral("%1 from %2 reaches %3; the chain goes on to %4")
+                              .arg(tab, OffenderControlName(at), OffenderControlName(now),
+                                   OffenderControlName(next));
+        if (sameStop(now, walk.stops.front())) return walk;
+        if (indexOfStop(walk.stops, now) >= 0) {
+            walk.stuck = QStringLiteral("%1 at %2 goes back to %3 and never reaches %4")
+                             .arg(tab, nameOrNothing(at), nameOrNothing(now),
+                                  nameOrNothing(walk.stops.front()));
+            return walk;
+        }
+        walk.stops.push_back(now);
+        at = now;
+    }
+    walk.stuck = QStringLiteral("%1 does not come round").arg(tab);
+    return walk;
+}
+
+std::vector<LayoutOffender> CheckTabRound(QWidget* window, const QString& opensAt, TabWalk* walk) {
     std::vector<LayoutOffender> out;
     const QString windowName = OffenderWindowName(window);
     const QList<QWidget*> chain = TabChain(window);
-    const QList<qsizetype> button = stopsNamed(window, chain, rule.button);
+    QWidget* opened = QApplication::focusWidget();
+    opened = opened && opened->window() == window ? StopHolding(opened) : nullptr;
+    if (chain.isEmpty()) {
+        if (opened)
+            out.push_back({windowName, OffenderControlName(opened),
+                           QStringLiteral("has the keyboard, but Tab stops nowhere")});
+        return out;
+    }
+    const qsizetype start = opened ? indexOfStop(chain, opened) : -1;
+    if (start < 0) {
+        out.push_back({windowName, nameOrNothing(opened),
+                       QStringLiteral("has the keyboard as the window opens, but Tab never stops "
+                                      "there: the keyboard is where no key acts")});
+        return out;
+    }
+    if (opensAt.isEmpty() ? start != 0
+                          : !stopsNamed(window, chain, opensAt).contains(start) &&
+                                OffenderControlName(chain[start]) != opensAt)
+        out.push_back({windowName, OffenderControlName(opened),
+                       QStringLiteral("has the keyboard as the window opens, where %1 should")
+                           .arg(opensAt.isEmpty() ? OffenderControlName(chain.front()) +
+                                                        QStringLiteral(", the first stop,")
+                                                  : opensAt)});
+    // Where Tab lands in a radio group: on its chosen item.
+    auto landing = [&](QWidget* w) {
+        auto* radio = qobject_cast<QRadioButton*>(w);
+        if (!radio || radio->isChecked()) return;
+        for (QWidget* m : radioGroupOf(radio))
+            if (static_cast<QAbstractButton*>(m)->isChecked() && takesTab(m, window))
+                out.push_back({windowName, OffenderControlName(w),
+                               QStringLiteral("Tab lands on it, not on the chosen %1")
+                                   .arg(OffenderControlName(m))});
+    };
+    const TabWalk forward = WalkByTab(window, false);
+    if (walk) *walk = forward;
+    for (QWidget* w : forward.stops) landing(w);
+    if (!forward.astray.isEmpty())
+        out.push_back({windowName, OffenderControlName(forward.stops.front()), forward.astray});
+    if (!forward.stuck.isEmpty()) {
+        out.push_back({windowName, nameOrNothing(forward.stops.back()), forward.stuck});
+        return out;
+    }
+    // Every stop of the chain, as the walk leaves it.
+    QStringList missed;
+    for (QWidget* w : TabChain(window))
+        if (indexOfStop(forward.stops, w) < 0) missed << OffenderControlName(w);
+    if (!missed.isEmpty()) {
+        out.push_back({windowName, OffenderControlName(forward.stops.front()),
+                       QStringLiteral("Tab comes round to it without stopping at %1")
+                           .arg(missed.join(QStringLiteral(", ")))});
+        return out;
+    }
+    // Shift+Tab goes the same way back.
+    const TabWalk back = WalkByTab(window, true);
+    for (QWidget* w : back.stops) landing(w);
+    if (!back.astray.isEmpty())
+        out.push_back({windowName, OffenderControlName(back.stops.front()), back.astray});
+    if (!back.stuck.isEmpty())
+        out.push_back({windowName,
+                       nameOrNothing(back.stops.isEmpty() ? nullptr : back.stops.back()),
+                       back.stuck});
+    else if (back.stops.size() != forward.stops.size())
+        out.push_back({windowName, OffenderControlName(forward.stops.front()),
+                       QStringLiteral("Shift+Tab comes round in %1 stops, Tab in %2")
+                           .arg(back.stops.size())
+                           .arg(forward.stops.size())});
+    return out;
+}
+
+std::vector<LayoutOffender> CheckFieldsBeforeButton(QWidget* window, const FieldsOfAButton& rule,
+                                                    const QList<QWidget*>& round) {
+    std::vector<LayoutOffender> out;
+    const QString windowName = OffenderWindowName(window);
+    const QList<qsizetype> button = stopsNamed(window, round, rule.button);
     if (button.size() != 1) {
-        out.push_back({windowName, rule.button, QStringLiteral("Tab does not stop at it")});
+        out.push_back({windowName, rule.button,
+                       QStringLiteral("Tab from where the window opens does not stop at it")});
         return out;
     }
     qsizetype last = -1;
     for (const QString& field : rule.fields) {
-        const QList<qsizetype> at = stopsNamed(window, chain, field);
+        const QList<qsizetype> at = stopsNamed(window, round, field);
         if (at.isEmpty()) {
-            out.push_back({windowName, field, QStringLiteral("Tab does not stop at it")});
+            // A field the walk itself greyed out (a list entered shows what belongs to its row)
+            // is not one Tab could stop at.
+            if (!stopsNamed(window, TabChain(window), field).isEmpty() ||
+                !window->findChild<QWidget*>(field))
+                out.push_back(
+                    {windowName, field,
+                     QStringLiteral("Tab from where the window opens does not stop at it")});
             continue;
         }
         last = std::max(last, at.back());
         if (at.back() > button.front())
-            out.push_back(
-                {windowName, field,
-                 QStringLiteral("Tab reaches it after %1, which acts on it").arg(rule.button)});
+            out.push_back({windowName, field,
+                           QStringLiteral("Tab from where the window opens reaches it after %1, "
+                                          "which acts on it")
+                               .arg(rule.button)});
     }
     if (rule.jobNext && last >= 0 && last + 1 != button.front())
         out.push_back({windowName, rule.button,
                        QStringLiteral("Tab from the last field, %1, reaches %2 first")
-                           .arg(OffenderControlName(chain[last]),
-                                last + 1 < chain.size() ? OffenderControlName(chain[last + 1])
+                           .arg(OffenderControlName(round[last]),
+                                last + 1 < round.size() ? OffenderControlName(round[last + 1])
                                                         : QStringLiteral("nothing"))});
     return out;
 }

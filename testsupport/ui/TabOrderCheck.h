@@ -15,6 +15,7 @@
 // It measures; it knows nothing of any window, and nothing of how the program sets the order.
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <vector>
 
 #include "testsupport/ui/LayoutCheck.h"
@@ -26,24 +27,66 @@ QList<QWidget*> TabChain(QWidget* window);
 
 // An exception a window's design makes: Control first in the window, or right after Anchor. A
 // panel or a radio group named stands for the controls it holds, walked together.
+// Where Control is hidden in the state the window is checked in, HiddenHere says why (it is then
+// held to nothing, and an anchor it is stands for its own anchor); a control hidden without a
+// word is an offender, since nothing then holds it.
 struct TabException {
     QString control;
     QString anchor;  // empty: Control leads the window
+    QString hiddenHere = {};
 };
 
-// The offenders in a shown window's Tab chain, with its exceptions.
+// The offenders in a shown window's Tab chain, with its exceptions. The buttons that do the
+// window's job (Jobs) stand where the job puts them (CheckFieldsBeforeButton holds them), wherever
+// their row reads; a list named there stays where it reads.
 std::vector<LayoutOffender> CheckTabOrder(QWidget* window,
-                                          const std::vector<TabException>& exceptions = {});
+                                          const std::vector<TabException>& exceptions = {},
+                                          const QStringList& jobs = {});
 
 // The fields a button acts on, named: Tab reaches each of them (a panel or a group named stands for
-// what it holds) before the button; with JobNext, the button is the stop right after the last of
-// them, as the button that does the window's job is.
+// what it holds) before the button, walked from where the window opens (Round, the stops as
+// WalkByTab gives them); with JobNext, the button is the stop right after the last of them, as the
+// button that does the window's job is.
 struct FieldsOfAButton {
     std::vector<QString> fields;
     QString button;
     bool jobNext = true;
+    bool job = true;  // with JobNext: the button does the window's job (not one field's, as 过滤)
 };
-std::vector<LayoutOffender> CheckFieldsBeforeButton(QWidget* window, const FieldsOfAButton& rule);
+std::vector<LayoutOffender> CheckFieldsBeforeButton(QWidget* window, const FieldsOfAButton& rule,
+                                                    const QList<QWidget*>& round);
 
 // The chain as names ("cmbZT → edtY1 → …"), for messages.
 QString DescribeTabChain(const QList<QWidget*>& chain);
+
+// The round the keyboard makes when Tab is pressed (Shift+Tab with Backwards) through the window
+// system from where the keyboard is, as a user presses it, until it comes back: the control the
+// keyboard stands in after each press (a grid's editor counted as its grid, a list's frame as its
+// list), the first where it began. A control that keeps the keyboard on Tab (a grid moving between
+// its cells) is left with Ctrl+Tab, as its user leaves it. Where the keyboard goes nowhere, or a
+// window comes up, the walk ends there and Stuck says why.
+//
+// A field whose check refuses what the window opened with (a value its caller fills in) keeps the
+// keyboard: its check is lifted for the rest of the window's life, and PassedOver names it with
+// what the check said.
+// Astray tells of the first press that took the keyboard elsewhere than the chain, as it stood
+// then, goes on to.
+struct TabWalk {
+    QList<QWidget*> stops;
+    QString stuck;
+    QString astray;
+    QStringList passedOver;
+};
+TabWalk WalkByTab(QWidget* window, bool backwards = false);
+
+// The control the keyboard stands in as a stop of the Tab chain: a part of a grid or list (its
+// cell editor) is that control.
+QWidget* StopHolding(QWidget* control);
+
+// Where a shown and active window puts the keyboard as it opens, and the round Tab and Shift+Tab
+// make from there, against its chain (TabChain): the keyboard on one of its stops (OpensAt when
+// named, else its first), each press of Tab going on to the stop the chain then puts next (a step
+// may change what Tab stops at) and coming round through every stop, and Shift+Tab the same way
+// back. Walk receives the round Tab made.
+std::vector<LayoutOffender> CheckTabRound(QWidget* window, const QString& opensAt,
+                                          TabWalk* walk = nullptr);

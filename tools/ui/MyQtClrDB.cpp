@@ -10,6 +10,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 #include "tools/DataCleanup.h"
 #include "tools/ui/ToolsWindowKit.h"
@@ -49,6 +50,7 @@ TfrmQtClrDB::TfrmQtClrDB(QWidget* owner) : QDialog(owner) {
     buttons->addWidget(btnClose);
     for (QPushButton* b : {btnALLYes, btnALLNot, btnStart, btnClose}) b->setMinimumHeight(36);
     root->addLayout(buttons);
+    vcl::tabJob(btnStart);
     vcl::connectHandlers(this);
     connect(this, &QDialog::finished, this, &TfrmQtClrDB::FormClose);
     resize(641, 467);

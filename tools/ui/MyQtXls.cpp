@@ -17,6 +17,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 #include "tools/Shelf.h"
 
@@ -83,6 +84,7 @@ TfrmQtXls::TfrmQtXls(QWidget* owner) : QDialog(owner) {
         buttons->addWidget(b);
     }
     root->addLayout(buttons);
+    vcl::tabJob(btnOpen);
     vcl::connectHandlers(this);
     connect(this, &QDialog::finished, this, &TfrmQtXls::FormClose);
     resize(770, 565);

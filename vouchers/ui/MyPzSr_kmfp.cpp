@@ -152,8 +152,10 @@ TfrmPzSr_kmfp::TfrmPzSr_kmfp(QWidget* owner) : QDialog(owner) {
     StringGrid2->setOption(vcl::goEditing, true);
     root->addWidget(StringGrid2, 1);
 
-    // The buttons stand in the top row, above the two grids they work on: Tab reaches them from
-    // the last grid, 计算 first.
+    // The window opens with its cursor in the source grid: the grid leads, so that Tab from there
+    // reaches the source's kind and direction above it before 分配. The buttons stand in the top
+    // row, above the two grids they work on: Tab reaches them from the last grid, 分配 first.
+    vcl::tabFirst(StringGrid1);
     vcl::tabSequence({StringGrid2, btnCalc, btnToPZ, btnClose});
     vcl::connectHandlers(this);
     showColumns();

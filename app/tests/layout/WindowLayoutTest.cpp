@@ -26,6 +26,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "accountsets/AccountSetCreation.h"
 #include "accountsets/ui/AccountSetWindows.h"
@@ -134,7 +135,23 @@ protected:
         OperatorRights.clear();
         OperatorIsAdmin = true;
         scope = std::make_unique<ScopedMessageSink>(rec);
-        ASSERT_GT(createSet("甲账套", 1), 0) << rec.lastText();
+        const int64_t set = createSet("甲账套", 1);
+        ASSERT_GT(set, 0) << rec.lastText();
+        addAssetCard("cw" + std::to_string(set) + ".mdb");
+    }
+    // One fixed-asset card on the set's asset accounts, so that the asset windows show their
+    // grids (without one they show a note in their place).
+    static void addAssetCard(const std::string& dbName) {
+        db::Database d(SysDataDir + dbName);
+        d.exec("update kjkmGL set sx = 14 where dm = '1601002'");
+        d.exec("update kjkmGL set sx = 13 where dm = '1602'");
+        d.exec(
+            "insert into fzkmGL (bh, mc, py, sx, f_resi_v, f_y1, f_m1) "
+            "values (14, '数控车床', 'skcc', 0, 100, 2024, 1)");
+        d.exec(
+            "insert into yeGL (year, month, kjdm, fzdm1, kjsx, ncJE, JE, ncSL, SL) "
+            "values (2024, 1, '1601002', ?, 14, 120000, 120000, 1, 1)",
+            {d.lastInsertId()});
     }
     // A set of the small-enterprise system started in Month 2024, as the creation makes it.
     static int64_t createSet(const char* name, int month) {
@@ -278,8 +295,19 @@ std::vector<TabException> sequence(std::initializer_list<const char*> names) {
     }
     return out;
 }
+// A control of a sequence that the window checked here hides, and why.
+std::vector<TabException> hiding(
+    std::vector<TabException> exceptions,
+    std::initializer_list<std::pair<const char*, const char*>> hidden) {
+    for (const auto& [name, why] : hidden)
+        for (TabException& e : exceptions)
+            if (e.control == QLatin1String(name)) e.hiddenHere = QString::fromUtf8(why);
+    return exceptions;
+}
 const std::map<QString, std::vector<TabException>> kTabExceptions = {
-    // The result grid first, as their designs give it.
+    // The result grid first, as their designs give it; the source grid first, where the
+    // allocation opens with its cursor, so that its kind and direction above it come before
+    // 分配.
     {"TfrmScPz4", {{"StringGrid1", {}}}},
     {"TfrmScJd2", {{"StringGrid1", {}}}},
     {"TfrmScJdy2", {{"StringGrid1", {}}}},
@@ -287,15 +315,24 @@ const std::map<QString, std::vector<TabException>> kTabExceptions = {
     // Orders their designs give: the default box after the edits above which it stands; the
     // notes between 放弃 and the buttons beside them.
     {"TfrmZtModi",
-     sequence({"Edit0", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8",
-               "Edit9", "Edit11", "Edit12", "Edit13", "Edit10", "chkSetDefault"})},
+     hiding(sequence({"Edit0", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7",
+                      "Edit8", "Edit9", "Edit11", "Edit12", "Edit13", "Edit10", "chkSetDefault"}),
+            {{"Edit9", "the government sets' field, and the set here is a company's"}})},
     {"TfrmJcFz2S",
-     sequence({"rdoGrpLB", "edtMC", "edtDwmc", "edtAddress", "edtBankDetail", "edtBankNO", "edtRen",
-               "edtTel", "edtFax", "edtEMail", "edtMemo", "rdoGrpWB", "edtWB2", "btnSave",
-               "btnCancel", "Memo1", "btnAddMore", "btnAddExit"})},
+     hiding(sequence({"rdoGrpLB", "edtMC", "edtDwmc", "edtAddress", "edtBankDetail", "edtBankNO",
+                      "edtRen", "edtTel", "edtFax", "edtEMail", "edtMemo", "rdoGrpWB", "edtWB2",
+                      "btnSave", "btnCancel", "Memo1", "btnAddMore", "btnAddExit"}),
+            {{"edtWB2", "shown only for a subject kept in a foreign currency"},
+             {"btnAddMore", "shown only while a subject is added from a picker"},
+             {"btnAddExit", "shown only while a subject is added from a picker"}})},
     // Buttons standing above the grids they act on come after them, the job's first.
     {"TfrmPzSr_FetchData", sequence({"chkDspOnlySel", "StringGrid1", "btnWrite2PZ"})},
-    {"TfrmPzSr_kmfp", sequence({"StringGrid2", "btnCalc", "btnToPZ", "btnClose"})},
+    {"TfrmPzSr_kmfp",
+     [] {
+         auto order = sequence({"StringGrid2", "btnCalc", "btnToPZ", "btnClose"});
+         order.insert(order.begin(), {QStringLiteral("StringGrid1"), QString()});
+         return order;
+     }()},
     {"TfrmXlsToGrd2PZ", sequence({"StringGrid1", "btnYES"})},
     {"TfrmXlsToGrd2Fz", sequence({"StringGrid1", "btnYES"})},
     {"TfrmXlsToGrd2YE", sequence({"StringGrid1", "btnYES"})},
@@ -308,100 +345,245 @@ const std::map<QString, std::vector<TabException>> kTabExceptions = {
     {"TfrmPzJc", sequence({"btnClose", "Memo1"})},
     {"TfrmJcFz2S_set_dtyt", sequence({"StringGrid1", "btnSave"})},
     {"TfrmJcFz2S_set_gdzc", sequence({"StringGrid1", "btnSave"})},
+    // The reports' order is chosen above their list, right of the set list: read with the
+    // reports, after the set.
+    {"TfrmScBb", sequence({"lstZT", "chkOrder"})},
 };
 
-// The fields that buttons act on, reached before them, and the stop after the last field being
-// the button that does the window's job, in the windows users found walked otherwise.
+// The fields buttons act on, each reached before its button from where the window opens; the
+// button that does the window's job (JobNext) right after the last of them. Every window with a
+// job's button is named here, with the fields the job acts on (a list or a set clicked to show
+// the table stands for that button where a window has none); the other rows are buttons users
+// found walked before their fields.
 const std::multimap<QString, FieldsOfAButton> kFieldsOfButtons = {
+    // Settings and maintenance.
+    {"TfrmBackUp", {{"btnToDir"}, "btnStart"}},
+    {"TfrmCalc", {{"StringGrid1", "edtJG"}, "btnSend"}},
+    {"TfrmParams",
+     {{"chkFit2Screen", "rdoGrpWhichMode", "chkFontBold", "chkFontAdd1", "cmbFontName", "cmbIME",
+       "chkIME_force", "rdoGrpKJ_IME", "rdoGrpFZ_IME"},
+      "btnConfirm"}},
+    {"TfrmQtChk", {{}, "btnStart"}},
+    {"TfrmQtClrDB", {{"CheckListBox1"}, "btnStart"}},
+    {"TfrmQtXls", {{"lstXls", "chkDspSht"}, "btnOpen"}},
+    {"TfrmQtBB", {{"lstBB", "cmbZT", "edtY", "edtM"}, "btnRun"}},
+    {"TfrmLogin", {{"edtBH", "edtMM"}, "btnOK"}},
+    {"TfrmLoginPwd", {{"edtMM1", "edtMM2"}, "btnSave"}},
+    // Account sets, charts and opening balances.
+    {"TfrmZtAdd", {{"EditA1", "EditA2", "EditA3"}, "ButtonA1"}},
+    {"TfrmZTCopy",
+     {{"rdoCopy2", "edtZtmc0", "cmbZT", "edtBeginY0", "edtBeginM0", "chkBase", "chkKjkm", "chkFzkm",
+       "chkFzkm_NoYeNoCopy", "chkCsye", "chkQmpz", "chkBbsj"},
+      "btnCopy"}},
+    {"TfrmZtModi", {{"lstZT", "Edit0", "Edit10", "chkSetDefault"}, "btnSave"}},
+    {"TfrmZTModiYM", {{"cmbZT"}, "btnYES"}},
+    {"TfrmZtDel", {{"lstZT", "rdoPause"}, "Button1"}},
+    {"TfrmZtDel2", {{"CheckListBox1"}, "btnSave"}},
+    {"TfrmJcKm2S",
+     {{"edtKjdm", "edtKmmc", "edtBZ", "rdoGrpLB", "rdoGrpFX", "rdoGrpHB", "rdoGrpSX"}, "btnSave"}},
+    {"TfrmJcKm2S_set_sx", {{"cmbZT", "StringGrid1"}, "btnSave"}},
+    {"TfrmJcFz2S", {{"rdoGrpLB", "edtMC", "edtMemo", "rdoGrpWB"}, "btnSave"}},
+    {"TfrmJcFz2FrmQtZT", {{"cmbZT_frm", "chkHaveYE_frm", "edtY", "edtM"}, "btnYES"}},
+    {"TfrmJcFz2S_set_gdzc", {{"cmbZT", "chkDspNoUse", "StringGrid1"}, "btnSave"}},
+    {"TfrmJcFz2S_set_dtyt", {{"cmbZT", "StringGrid1"}, "btnSave"}},
+    {"TfrmJcKjFzFilt", {{"cmbKjkm", "chkLstFzkm"}, "btnYES"}},
+    {"TfrmKjkmFilt", {{"ChkLstKjkm"}, "btnYes"}},
+    {"TfrmJcKjFz",
+     {{"cmbZT", "chkKJ_use", "StrGrd_kj", "rdoGrpKJ_dsp", "edtFilter_kj", "chkFZ_use", "rdoGrpFzLb",
+       "StrGrd_fz", "edtFilter_fz"},
+      "btnClose",
+      false}},
+    {"TfrmJcYe3", {{"StringGrid1"}, "btnSave"}},
+    {"TfrmJcYe3_fz", {{"StringGrid1"}, "btnSave"}},
+    {"TfrmJcYE_FrmXLS", {{"btnExcel"}, "btnYES"}},
+    {"TfrmXlsToGrd2Fz", {{"btnOpenXLS", "rdoGrpFzLB", "chkMcUnit", "StringGrid1"}, "btnYES"}},
+    {"TfrmXlsToGrd2YE",
+     {{"btnOpenXLS", "chkAutoAddFz", "chkKj_Fz", "chkNC", "chkJF", "chkDF", "chkYC", "StringGrid1"},
+      "btnYES"}},
+    {"TfrmXlsToGrd2PZ",
+     {{"btnOpenXLS", "rdoGrpFX", "chkAutoAddFz", "chkSLDJ", "StringGrid1"}, "btnYES"}},
+    // Vouchers and their tools. The voucher window opens on its year: the set chosen before it
+    // is read last.
+    {"TfrmPzSr", {{"edtY", "edtM", "edtPzh", "StringGrid1"}, "btnPrint", false}},
+    {"TfrmPzSr2", {{}, "btnSave"}},
     {"TfrmPzSr_FrmXLS", {{"btnExcel", "edtY", "edtM1", "edtM2"}, "btnYES"}},
+    {"TfrmPzSr_CopyReverse", {{"edtFilter", "StringGrid1", "rdoGrp1"}, "btnYES"}},
+    {"TfrmPzSr_FrmOther",
+     {{"edtY_frm", "edtM_frm", "edtPzh1_frm", "edtPzh2_frm", "edtY_to", "edtM_to", "rdoGrpEqu",
+       "chkDelOld"},
+      "btnYES"}},
+    {"TfrmPzSr_modiZD", {{"rdoGrpMode"}, "btnYES"}},
+    {"TfrmPzSr_modiPzh", {{"edtM", "StringGrid1"}, "btnYES"}},
+    {"TfrmPzSr_SortPzh", {{"edtY", "edtM"}, "btnYes"}},
+    {"TfrmPzSr_DelSome", {{"edtY", "edtM", "edtPzh1", "edtPzh2"}, "btnYES"}},
+    {"TfrmPzSr_2pzhs_chg", {{"rdoGrp"}, "btnYes"}},
+    {"TfrmPzSr_addFzkm", {{"edtMC", "edtBZ"}, "btnYES"}},
+    {"TfrmPzSr_setQuick", {{"chkLst1"}, "btnYes"}},
+    {"TfrmPzSr_zj", {{}, "btnYES"}},
+    {"TfrmPzSr_FetchData",
+     {{"edtY", "edtM", "cmbDataLB", "rdoGrpFX", "chkCalc", "chkDspOnlySel", "StringGrid1"},
+      "btnWrite2PZ"}},
+    {"TfrmPzSr_kmfp",
+     {{"cmbJE_frm", "rdoGrpFX_frm", "StringGrid1", "rdoGrpMode", "cmbJE_to", "StringGrid2"},
+      "btnCalc"}},
+    {"TfrmSelect2", {{"txtInput", "StringGrid1"}, "btnConfirm"}},
+    {"TfrmSelectKm2", {{"txtInput", "StringGrid1"}, "btnConfirm"}},
+    {"TfrmZfkjzd_change", {{"edtDM_frm", "edtDM_to"}, "btnYES"}},
+    {"TfrmZfkjzd_copy", {{"cmbZT_frm", "rdoGrpMode"}, "btnYES"}},
+    {"TfrmZfkjzd_genPzh2", {{"rdoGrp1"}, "btnYES"}},
+    {"TfrmZfkjzd_genYSFL", {{"rdoGrp1", "rdoGrp2"}, "btnYES"}},
+    {"TfrmZfkjzd_setYSFL_je", {{"chkLstJE"}, "btnYES"}},
+    // Books: the set list shows the table where no button does.
+    {"TfrmScJd2", {{"edtY1", "edtM1", "edtM2", "rdoFZ", "chkDspALL"}, "lstZT"}},
     {"TfrmScJdy2", {{"edtY1", "edtM1", "GroupBox1", "chkDspALL", "chkSort"}, "lstZT"}},
-    {"TfrmScJdy2", {{"edtFilter"}, "btnFilter"}},
+    {"TfrmScJdy2", {{"edtFilter"}, "btnFilter", true, false}},
     {"TfrmScGdzc_pcb", {{"edtY", "edtM", "rdoGrpLX", "chkDspZero"}, "lstZT"}},
-    {"TfrmScZz2", {{"edtFilter_Kjkm"}, "btnFilter_Kjkm"}},
+    {"TfrmScNcYe2", {{"edtY1", "rdoZZ"}, "lstZT"}},
+    {"TfrmScNcYe2", {{"edtY1", "rdoZZ", "lstZT", "StringGrid1"}, "btnToXLS", false}},
+    {"TfrmScZz2", {{"edtFilter_Kjkm"}, "btnFilter_Kjkm", true, false}},
     {"TfrmScZz2",
      {{"cmbZT", "edtY1", "edtM1", "edtM2", "chkDspYJLJ", "rdoGrpKjkmUse", "edtFilter_Kjkm",
        "chkLstKjdm", "StringGrid1", "edtSearch"},
-      "btnPrint"}},
-    {"TfrmScMxAndFz", {{"edtFilter_Kjkm"}, "btnFilter_Kjkm"}},
+      "btnPrint",
+      false}},
+    {"TfrmScMxAndFz", {{"edtFilter_Kjkm"}, "btnFilter_Kjkm", true, false}},
     {"TfrmScMxAndFz",
      {{"cmbZT", "edtY1", "edtM1", "edtM2", "chkDspYJLJ", "rdoGrpKjkmUse", "edtFilter_Kjkm",
        "chkLstKjdm", "StringGrid1", "edtSearch"},
-      "btnPrint"}},
-    {"TfrmScMx3", {{"edtFilter_Kjkm"}, "btnFilter_Kjkm"}},
+      "btnPrint",
+      false}},
+    {"TfrmScMx3", {{"edtFilter_Kjkm"}, "btnFilter_Kjkm", true, false}},
     {"TfrmScMx3",
      {{"cmbZT", "edtY1", "edtM1", "edtM2", "rdoFX", "rdoSort", "rdoGrpKjkmUse", "edtFilter_Kjkm",
        "chkLstKjdm"},
       "btnPrint",
       false}},
     {"TfrmScRjz2",
-     {{"cmbZT", "edtY1", "edtM1", "edtM2", "lstKjdm", "chkLstFzdm", "StringGrid1"}, "btnPrint"}},
+     {{"cmbZT", "edtY1", "edtM1", "edtM2", "lstKjdm", "chkLstFzdm", "StringGrid1"},
+      "btnPrint",
+      false}},
     {"TfrmScGdzc_mx", {{"cmbZT", "edtY", "edtM1", "edtM2", "chkLstGdzc"}, "btnToXLS", false}},
     {"TfrmScPz1",
      {{"cmbZT", "edtY1", "edtM1", "edtM2", "edtPzh1", "edtPzh2", "edtZY", "edtKM", "edtFZ",
        "edtJF1", "edtJF2", "edtDF1", "edtDF2"},
       "btnQuery"}},
+    {"TfrmScBb", {{"lstZT", "chkOrder", "ListBox1"}, "btnQuery"}},
+    // Reports, analysis and the month's end.
+    {"TfrmJcBb", {{"cmbZT"}, "btnDesign"}},
+    {"TfrmJcBBCopy", {{"rdoFrmZD", "cmbFrmZD"}, "btnYES"}},
+    {"TfrmSc12M", {{"cmbZT", "edtY", "edtM", "rdoGrp12LX", "rdoGrpY_M", "rdoGrpKj_Fz"}, "btnYes"}},
+    {"TfrmScJxc", {{"cmbZT", "edtY", "edtM", "chkLstKm_sp", "chkLstKm_sr", "rdoGrpY_M"}, "btnYes"}},
+    {"TfrmScTotal",
+     {{"cmbZT", "edtY", "edtM1", "edtM2", "chkItem1", "chkItem7", "chkItem5_1j", "rdoGrpNum",
+       "edtDJ4", "chkLastAsCol"},
+      "btnConfirm"}},
+    {"TfrmScAllMxz", {{"cmbZT", "edtY", "edtM1", "edtM2"}, "btnConfirm"}},
+    {"TfrmScT_show", {{"cmbZT", "edtY", "edtM"}, "btnOK"}},
+    {"TfrmJcAutoPz_set", {{"rdoGrpLB"}, "btnSave"}},
+    {"TfrmJcAutoPz_copy", {{"rdoGrpFrm", "cmbZT_frm", "chkLstAutoMc_frm"}, "btnYES"}},
+    {"TfrmPzJc_params", {{"chkCheckZT_dwmc", "chkCheck_Clean", "chkCheckFZ_SameLB"}, "btnConfirm"}},
+    {"TfrmPzJc_zdy", {{"cmbZT", "StringGrid1"}, "btnYes"}},
+    {"TfrmPzJc",
+     {{"chkLst", "lstYM0", "lstYM1", "edtY", "edtM1", "edtM2", "chkSortPzh"}, "btnStart"}},
     {"TfrmPzQm",
-     {{"edtY", "edtM", "rdoGrpYM", "chkSortPzh", "chkCloseExXlsWPS", "chkNotGenBB"}, "btnStart"}},
+     {{"chkLst", "edtY", "edtM", "rdoGrpYM", "chkSortPzh", "chkCloseExXlsWPS", "chkNotGenBB"},
+      "btnStart"}},
     {"TfrmQtExp2",
      {{"chkLst", "edtY", "edtM1", "edtM2", "chkPZ", "rdoGrpMode", "chkZZ", "chkMX1", "chkRjz",
        "chkBB", "chkFM", "btnDir"},
       "btnStart"}},
-    {"TfrmPzSr_CopyReverse", {{"cmbZT", "edtY", "StringGrid1", "rdoGrp1"}, "btnYES"}},
-    {"TfrmPzSr_FrmOther",
-     {{"edtY_frm", "edtM_frm", "edtPzh1_frm", "edtPzh2_frm", "edtY_to", "edtM_to", "rdoGrpEqu",
-       "chkDelOld"},
-      "btnYES"}},
-    {"TfrmPzSr_modiZD", {{"rdoGrpMode"}, "btnYES"}},
-    {"TfrmJcAutoPz_copy", {{"rdoGrpFrm", "cmbZT_frm", "chkLstAutoMc_frm"}, "btnYES"}},
-    {"TfrmJcKm2S",
-     {{"edtKjdm", "edtKmmc", "edtBZ", "rdoGrpLB", "rdoGrpFX", "rdoGrpHB", "rdoGrpSX"}, "btnSave"}},
-    {"TfrmZfkjzd_copy", {{"cmbZT_frm", "rdoGrpMode"}, "btnYES"}},
-    {"TfrmZfkjzd_genPzh2", {{"rdoGrp1"}, "btnYES"}},
-    {"TfrmZfkjzd_genYSFL", {{"rdoGrp1", "rdoGrp2"}, "btnYES"}},
-    {"TfrmJcBBCopy", {{"rdoFrmZD", "cmbFrmZD"}, "btnYES"}},
-    {"TfrmJcKjFz",
-     {{"cmbZT", "chkKJ_use", "StrGrd_kj", "rdoGrpKJ_dsp", "edtFilter_kj", "chkFZ_use", "rdoGrpFzLb",
-       "StrGrd_fz", "edtFilter_fz"},
-      "btnClose",
-      false}},
-    {"TfrmParams",
-     {{"chkFit2Screen", "rdoGrpWhichMode", "chkFontBold", "chkFontAdd1", "cmbFontName", "cmbIME",
-       "chkIME_force", "rdoGrpKJ_IME", "rdoGrpFZ_IME"},
-      "btnConfirm"}},
-    {"TfrmJcFz2S_set_gdzc", {{"cmbZT", "chkDspNoUse", "StringGrid1"}, "btnSave"}},
-    {"TfrmJcFz2S_set_dtyt", {{"cmbZT", "StringGrid1"}, "btnSave"}},
-    {"TfrmScNcYe2", {{"edtY1", "rdoZZ", "lstZT"}, "btnToXLS", false}},
-    {"TfrmPzSr", {{"cmbZT", "edtY", "edtM", "edtPzh", "StringGrid1"}, "btnPrint", false}},
-    {"TfrmPzSr_FetchData",
-     {{"edtY", "edtM", "cmbDataLB", "rdoGrpFX", "chkCalc", "chkDspOnlySel", "StringGrid1"},
-      "btnWrite2PZ"}},
-    {"TfrmPzSr_kmfp",
-     {{"cmbJE_frm", "StringGrid1", "rdoGrpMode", "cmbJE_to", "StringGrid2"}, "btnCalc"}},
-    {"TfrmXlsToGrd2PZ",
-     {{"btnOpenXLS", "rdoGrpFX", "chkAutoAddFz", "chkSLDJ", "StringGrid1"}, "btnYES"}},
+    // Printing.
+    {"TfrmPrintSet2", {{"edtPaper", "edtY", "edtM", "edtPzh1", "edtPzh2", "cmbZoom"}, "btnPrint"}},
+    {"TfrmPrintZBSet", {{"edtPaper", "edtY", "edtM1", "edtM2", "cmbZoom"}, "btnOK"}},
+};
+
+// Where a window opens with the keyboard, when not on its first stop: where its design puts it.
+const std::map<QString, QString> kOpensAt = {
+    {"TfrmPzSr", "edtY"},
+    {"TfrmPzSr_CopyReverse", "edtFilter"},
+    {"TfrmPzSr_modiPzh", "edtM"},
+    {"TfrmJcYe3", "StringGrid1"},
+    {"TfrmJcYe3_fz", "StringGrid1"},
+    {"TfrmPdfPreview", "PdfView1"},
+    {"TfrmScPz1", "cmbZT"},
+    {"TfrmZtAdd", "EditA1"},
+    {"TfrmZfkjzd_genPzh2", "Memo1"},
+    {"TfrmZfkjzd_genYSFL", "Memo1"},
+};
+
+// The windows that have no button doing their job: each of their buttons is a step of its own
+// (a list of rules, of operators, a voucher), or they show what is chosen as it is chosen.
+const std::set<QString> kWithoutAJobButton = {
+    "TfrmDemo",      "TfrmDspMxAndFz",     "TfrmDspPz",
+    "TfrmDspYE",     "TfrmFuns_List",      "TfrmHelp",
+    "TfrmJcAutoPz",  "TfrmJcKjFz",         "TfrmPdfPreview",
+    "TfrmProgress",  "TfrmPzModel",        "TfrmPzSr",
+    "TfrmPzSr_dtyt", "TfrmPzSr_hdsy",      "TfrmScCrossTab",
+    "TfrmScGdzc_mx", "TfrmScMx3",          "TfrmScMxAndFz",
+    "TfrmScPz4",     "TfrmScRjz2",         "TfrmScZt",
+    "TfrmScZz2",     "TfrmZfkjzd_setYSFL", "TfrmZt_search",
+    "TfrmMain",      "TfrmLoginAdm",       "TfrmUserQX",
+    "TfrmNotYet",    "TfrmJcFz2DspKj",     "TfrmJcFz2S_dsp_gdzc",
+    "TfrmJcKjFzHow",
 };
 
 }  // namespace
 
 // Every window is walked by Tab as its user reads it (TabOrderCheck.h), but where its design
-// orders otherwise (the first table above), and reaches the fields a button acts on before the
-// button (the second). With KORVEL_TAB_CHAINS set, every window's chain is printed.
+// orders otherwise (the first table above); it opens with the keyboard on its first stop, or where
+// the third table says, and Tab from there comes round the chain, Shift+Tab the same way back; and
+// from there Tab reaches the fields a button acts on before the button, and the job's button right
+// after the last of them (the second table, which names the job's button of every window that has
+// one; the fourth names those that have none). With KORVEL_TAB_CHAINS set, every window's chain
+// and round are printed.
 TEST_F(WindowLayout, EveryWindowIsWalkedByTabAsItsUserReadsIt) {
     const bool print = !qEnvironmentVariableIsEmpty("KORVEL_TAB_CHAINS");
     lookAtEveryWindow([print](const QString& name) -> Check {
         return [print, name](QWidget* w) {
+            w->activateWindow();
+            QApplication::setActiveWindow(w);
+            settle(5);
+            std::vector<LayoutOffender> found;
+            if (!w->isActiveWindow()) {
+                found.push_back({name, QStringLiteral("window"),
+                                 QStringLiteral("not the active window once shown: no key "
+                                                "reaches it")});
+                return found;
+            }
+            const auto exceptions = kTabExceptions.find(name);
+            // The job's button stands where the job puts it, not where its row reads.
+            const auto [from, to] = kFieldsOfButtons.equal_range(name);
+            QStringList jobs;
+            for (auto rule = from; rule != to; ++rule)
+                if (rule->second.jobNext && rule->second.job) jobs << rule->second.button;
+            const bool job = !jobs.isEmpty();
+            const QString opensAt = kOpensAt.count(name) ? kOpensAt.at(name) : QString();
+            const QList<QWidget*> chain = TabChain(w);
+            found = CheckTabOrder(w,
+                                  exceptions == kTabExceptions.end() ? std::vector<TabException>{}
+                                                                     : exceptions->second,
+                                  jobs);
+            TabWalk walk;
+            for (auto& o : CheckTabRound(w, opensAt, &walk)) found.push_back(o);
+            const QList<QWidget*>& round = walk.stops;
             if (print)
                 std::cout << name.toStdString() << " (opens at "
-                          << (w->focusWidget() ? w->focusWidget()->objectName().toStdString()
-                                               : std::string("nothing"))
-                          << "): " << DescribeTabChain(TabChain(w)).toStdString() << "\n";
-            const auto exceptions = kTabExceptions.find(name);
-            std::vector<LayoutOffender> found =
-                CheckTabOrder(w, exceptions == kTabExceptions.end() ? std::vector<TabException>{}
-                                                                    : exceptions->second);
-            const auto [from, to] = kFieldsOfButtons.equal_range(name);
+                          << (round.isEmpty() ? std::string("nothing")
+                                              : OffenderControlName(round.front()).toStdString())
+                          << "): " << DescribeTabChain(chain).toStdString()
+                          << "\n  round: " << DescribeTabChain(round).toStdString()
+                          << (walk.passedOver.isEmpty()
+                                  ? std::string()
+                                  : "\n  checks lifted: " +
+                                        walk.passedOver.join(QStringLiteral(", ")).toStdString())
+                          << "\n";
             for (auto rule = from; rule != to; ++rule)
-                for (auto& o : CheckFieldsBeforeButton(w, rule->second)) found.push_back(o);
+                for (auto& o : CheckFieldsBeforeButton(w, rule->second, round)) found.push_back(o);
+            if (job == (kWithoutAJobButton.count(name) > 0))
+                found.push_back(
+                    {name, QStringLiteral("window"),
+                     job ? QStringLiteral("named both with a job's button and without one")
+                         : QStringLiteral("its job's button is not named (nor that it has none)")});
             return found;
         };
     });
