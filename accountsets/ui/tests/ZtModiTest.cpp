@@ -136,6 +136,38 @@ TEST_F(ZtModi, SavingWritesTheFieldsAndLeavesExactlyOneDefault) {
     EXPECT_EQ(column(2, "mc").asString(), "测试账套");
 }
 
+// A user tabs from the chosen set through its fields, typing a new name into the first, and on
+// from 设为默认: Tab lands on 保存, not on the sort buttons beside it (Enter on one of those
+// sorted the sets and dropped what was typed), and Enter there saves what was typed.
+TEST_F(ZtModi, TabFromTheDefaultBoxReachesSaveAndEnterThereSavesWhatWasTyped) {
+    addSet({.mc = "甲账套", .fax = "default"});
+    addSet({.mc = "乙账套"});
+    TfrmZtModi w;
+    showActive(w);
+    ASSERT_EQ(KeyboardAt(), "lstZT");
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    ASSERT_EQ(KeyboardAt(), "Edit0");
+    TypeThroughTheWindow(&w, QStringLiteral("甲公司账套"));
+    std::vector<std::string> walked;
+    while (walked.size() < 20 && KeyboardAt() != "chkSetDefault") {
+        KeyThroughTheWindow(&w, Qt::Key_Tab);
+        walked.push_back(KeyboardAt());
+    }
+    ASSERT_EQ(KeyboardAt(), "chkSetDefault");
+    for (const std::string& stop : walked)
+        EXPECT_TRUE(stop.rfind("Edit", 0) == 0 || stop == "chkSetDefault") << stop;
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    ASSERT_EQ(KeyboardAt(), "btnSave");
+    KeyThroughTheWindow(&w, Qt::Key_Return);
+    EXPECT_EQ(rec.lastText(), "保存完毕！");
+    EXPECT_EQ(column(1, "mc").asString(), "甲公司账套");
+    EXPECT_EQ(column(2, "mc").asString(), "乙账套");
+    EXPECT_EQ(faxes(), (Texts{"default", "_"}));
+    // Tab goes on to the sort buttons only after 保存.
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    EXPECT_EQ(KeyboardAt(), "btnOrder1");
+}
+
 TEST_F(ZtModi, ADropChangesPlacesAndTheSaveWritesOnlyTheOrderLeavingNoSetToSaveAgain) {
     addSet({.mc = "甲账套"});
     addSet({.mc = "乙账套"});

@@ -188,6 +188,39 @@ TEST_F(TabOrder, AWindowsOwnExceptionsHold) {
                                                      "btnClose", "edtFilter", "btnPrint", "grid"}));
 }
 
+// The button that does the window's job follows the last field read before it, ahead of the help
+// and clearing buttons beside it; a "..." button that chooses a file is one of the fields, a note
+// to read is not, and a field of another part read after the buttons keeps its place.
+TEST_F(TabOrder, TheJobsButtonFollowsTheLastFieldAheadOfTheButtonsBesideIt) {
+    QDialog w;
+    auto* root = new QVBoxLayout(&w);
+    root->addWidget(edit(&w, "edtName"));
+    root->addWidget(new QCheckBox(QStringLiteral("覆盖"), &w));
+    root->itemAt(1)->widget()->setObjectName(QStringLiteral("chkOption"));
+    auto* file = new QHBoxLayout;
+    file->addWidget(edit(&w, "edtFile"));
+    file->addWidget(kit::button(&w, "btnChoose", QStringLiteral("...")));
+    root->addLayout(file);
+    auto* note = new QPlainTextEdit(QStringLiteral("说明"), &w);
+    note->setObjectName(QStringLiteral("Memo1"));
+    note->setReadOnly(true);
+    root->addWidget(note);
+    auto* buttons = new QHBoxLayout;
+    auto* btnOK = kit::button(&w, "btnOK", QStringLiteral("确定"));
+    for (QPushButton* b : {kit::button(&w, "btnHelp", QStringLiteral("操作说明")),
+                           kit::button(&w, "btnClear", QStringLiteral("条件清空")), btnOK,
+                           kit::button(&w, "btnClose", QStringLiteral("退出"))})
+        buttons->addWidget(b);
+    root->addLayout(buttons);
+    root->addWidget(edit(&w, "edtOther"));
+    tabJob(btnOK);
+    showActive(w);
+    EXPECT_EQ(KeyboardAt(), "edtName");
+    EXPECT_EQ(walk(&w, 10),
+              (std::vector<std::string>{"chkOption", "edtFile", "btnChoose", "btnOK", "Memo1",
+                                        "btnHelp", "btnClear", "btnClose", "edtOther", "edtName"}));
+}
+
 // Controls a shown window makes later (a radio group given its items anew, a field added to a
 // layout) take their places in the walk once the window's step is done.
 TEST_F(TabOrder, ControlsAddedToAShownWindowTakeTheirPlaces) {
