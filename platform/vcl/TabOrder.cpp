@@ -401,6 +401,18 @@ void tabFirst(QWidget* control) { control->setProperty(kFirstProperty, true); }
 
 void tabJob(QWidget* button) { button->setProperty(kJobProperty, true); }
 
+void tabIntoWindow(QWidget* window, bool forward) {
+    QList<QWidget*> stops = tabStopsInOrder(window);
+    if (!forward) std::reverse(stops.begin(), stops.end());
+    window->raise();
+    window->activateWindow();
+    for (QWidget* w : stops)
+        if (w->isVisibleTo(window) && w->isEnabled()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+}
+
 void tabSequence(std::initializer_list<QWidget*> controls) {
     QWidget* previous = nullptr;
     for (QWidget* w : controls) {

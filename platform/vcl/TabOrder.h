@@ -48,6 +48,11 @@ void tabSequence(std::initializer_list<QWidget*> controls);
 // a push button that chooses a file or folder for a field ("...") is one of them.
 void tabJob(QWidget* button);
 
+// Makes Window the active one, with the keyboard on its first stop (its last one, Forward false),
+// as Tab leaving a control enters the next: a window that holds nothing for the keyboard (a page
+// shown beside its toolbar) passes Tab on to the window that serves it.
+void tabIntoWindow(QWidget* window, bool forward = true);
+
 // A multi-line text (QPlainTextEdit, QTextEdit) that takes Tab as a character.
 void wantTabs(QWidget* memo);
 

@@ -17,6 +17,7 @@
 #include "core/ui/MyPrintUtils.h"
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 #include "printexport/ledgerprint/LedgerPrintEngine.h"
 #include "printexport/ui/MyPzPreview.h"
@@ -108,6 +109,14 @@ void TfrmPreviewZB_body::closeEvent(QCloseEvent* event) {
     event->ignore();
     hide();
     if (frmPreviewZB_top) frmPreviewZB_top->close();
+}
+
+bool TfrmPreviewZB_body::focusNextPrevChild(bool next) {
+    if (frmPreviewZB_top && frmPreviewZB_top->isVisible()) {
+        vcl::tabIntoWindow(frmPreviewZB_top, next);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void TfrmPreviewZB_body::keyPressEvent(QKeyEvent* event) {

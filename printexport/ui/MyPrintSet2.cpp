@@ -540,6 +540,9 @@ void TfrmPrintSet2::ApplyVoucherPrintSettings(int Mode) {
     delete frmPreview_top;
     (new TfrmPreview_body(this))->showMaximized();
     (new TfrmPreview_top(this))->show();
+    // The last window shown has the keyboard, as on the desktop: the toolbar, where keys act on
+    // the pages.
+    vcl::tabIntoWindow(frmPreview_top);
     S.PreviewPPI = frmPreview_body->logicalDpiX();
     BindVoucherPreview(VoucherPreviewCanvas, VoucherPreviewWidth, VoucherPreviewHeight);
 }

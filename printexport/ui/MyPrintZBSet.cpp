@@ -469,6 +469,9 @@ void TfrmPrintZBSet::ApplyLedgerPrintSettings(bool Preview) {
     delete frmPreviewZB_top;
     (new TfrmPreviewZB_body(this))->showMaximized();
     (new TfrmPreviewZB_top(this))->show();
+    // The last window shown has the keyboard, as on the desktop: the toolbar, where keys act on
+    // the pages.
+    vcl::tabIntoWindow(frmPreviewZB_top);
     S.ScreenPpi = frmPreviewZB_body->logicalDpiX();
     frmPreviewZB_body->BindPreviewCanvas();
 }

@@ -18,6 +18,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/print/Printer.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 #include "printexport/ui/PainterCanvas.h"
 #include "printexport/voucherprint/VoucherPrint.h"
@@ -114,6 +115,14 @@ void TfrmPreview_body::closeEvent(QCloseEvent* event) {
     event->ignore();
     hide();
     if (frmPreview_top) frmPreview_top->close();
+}
+
+bool TfrmPreview_body::focusNextPrevChild(bool next) {
+    if (frmPreview_top && frmPreview_top->isVisible()) {
+        vcl::tabIntoWindow(frmPreview_top, next);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void TfrmPreview_body::keyPressEvent(QKeyEvent* event) {

@@ -43,6 +43,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The page holds nothing for the keyboard: Tab goes on to the toolbar that turns and prints
+    // it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QPixmap image_;

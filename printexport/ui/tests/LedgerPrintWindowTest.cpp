@@ -125,6 +125,40 @@ TEST_F(LedgerPrintWindow, ThePreviewStepsThroughAccountsAndPages) {
     EXPECT_EQ(LedgerPrint.LedgerQuery, nullptr);
 }
 
+// The preview opens with the keyboard on its toolbar, where keys turn the pages: Tab walks its
+// buttons and Enter presses one. The page holds nothing for the keyboard: Tab there (or Shift+Tab)
+// goes back to the toolbar's first (or last) button rather than doing nothing.
+TEST_F(LedgerPrintWindow, ThePreviewOpensWithTheKeyboardOnItsToolbarAndTabOnThePageGoesThere) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    lines(d, "1001", 1, 10);
+    TfrmPrintZBSet* w = open({{"1001", "库存现金"}});
+    w->edtLnsPerPg->setText(QStringLiteral("5"));
+    w->chkAddTo12LJ->setChecked(false);
+    showActive(*w);
+    QTest::mouseClick(w->btnOK, Qt::LeftButton);
+    ASSERT_NE(frmPreviewZB_top, nullptr);
+    ASSERT_TRUE(frmPreviewZB_body->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmPreviewZB_top, 2000));
+    QApplication::processEvents();
+    EXPECT_EQ(KeyboardAt(), "btnFirstKm");
+    for (int presses = 0; presses < 12 && KeyboardAt() != "btnNextPg"; ++presses)
+        KeyThroughTheWindow(frmPreviewZB_top, Qt::Key_Tab);
+    ASSERT_EQ(KeyboardAt(), "btnNextPg");
+    KeyThroughTheWindow(frmPreviewZB_top, Qt::Key_Return);
+    EXPECT_EQ(labels(), "科目：第1个，共1个 当前科目的页码：2/3");
+    // On the page, as after a click on it: Tab and Shift+Tab go to the toolbar.
+    for (const bool back : {false, true}) {
+        showActive(*frmPreviewZB_body);
+        ASSERT_EQ(QApplication::activeWindow(), frmPreviewZB_body);
+        KeyThroughTheWindow(frmPreviewZB_body, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                            back ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frmPreviewZB_top, 2000)) << back;
+        QApplication::processEvents();
+        EXPECT_EQ(KeyboardAt(), back ? "btnPrn_Kms" : "btnFirstKm");
+    }
+    EXPECT_EQ(labels(), "科目：第1个，共1个 当前科目的页码：2/3");
+}
+
 TEST_F(LedgerPrintWindow, PrintingAPageThenPagingDrawsForTheScreenAgainAndShowsTheWindow) {
     const db::Database d = addSet({.mc = "甲账套"});
     lines(d, "1001", 1, 10);

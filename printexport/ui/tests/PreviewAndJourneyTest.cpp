@@ -111,6 +111,31 @@ TEST_F(Preview, ThePagesCloseBoxOrEscEndsTheWholePreview) {
     EXPECT_TRUE(w->isVisible());
 }
 
+// The voucher preview too opens with the keyboard on its toolbar (its first button, 打印当前页),
+// and Tab on its page goes there.
+TEST_F(Preview, TheKeyboardIsOnTheToolbarAndTabOnThePageGoesThere) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, 7);
+    TfrmPrintSet2* w = open(request("1", "1"));
+    w->edtShtsPerPg->setText(QStringLiteral("1"));
+    showActive(*w);
+    QTest::mouseClick(w->btnPreview, Qt::LeftButton);
+    ASSERT_NE(frmPreview_top, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmPreview_top, 2000));
+    QApplication::processEvents();
+    EXPECT_EQ(KeyboardAt(), "btnPrn_Cur");
+    showActive(*frmPreview_body);
+    KeyThroughTheWindow(frmPreview_body, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmPreview_top, 2000));
+    QApplication::processEvents();
+    EXPECT_EQ(KeyboardAt(), "btnPrn_Cur");
+    for (int presses = 0; presses < 8 && KeyboardAt() != "btnNext"; ++presses)
+        KeyThroughTheWindow(frmPreview_top, Qt::Key_Tab);
+    ASSERT_EQ(KeyboardAt(), "btnNext");
+    KeyThroughTheWindow(frmPreview_top, Qt::Key_Return);
+    EXPECT_EQ(frmPreview_top->lblPgNO->text(), QStringLiteral("第2页，共2页"));
+}
+
 TEST_F(Preview, ARangeWithoutVouchersPreviewsAClearedPage) {
     addSet({.mc = "甲账套"});
     TfrmPrintSet2* w = open(request("5", "9"));
