@@ -5,6 +5,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <filesystem>
 
 #include "OpeningWindowFixture.h"
@@ -57,6 +58,34 @@ TEST_F(SummaryKeys, TheSetMovedToWithTheKeysIsShownAndExported) {
     EXPECT_EQ(w.Panel3->text(), QStringLiteral("乙账套(启用年月：2024.3；记账年月：2024.3)"));
     EXPECT_EQ(w.StringGrid1->cell(2, 2), "3001");
     EXPECT_EQ(exported(w, "乙账套_初始余额表.xlsx"), kSecondSet);
+}
+
+// Opened from the entry window, with its year fixed, the window has the keyboard on the level;
+// Tab goes from there to the set list, where the arrow shows a set, and only then to the table
+// and 导出到Excel, which Enter presses.
+TEST_F(SummaryKeys, FromWhereItOpensTabReachesTheLevelAndTheSetBeforeTheExport) {
+    twoSets();
+    TfrmScNcYe2 w;
+    w.FixYear(2024);
+    showActive(w);
+    ASSERT_EQ(KeyboardAt(), "rdoZZ");
+    KeyThroughTheWindow(&w, Qt::Key_Right);
+    ASSERT_EQ(KeyboardAt(), "rdoMX");
+    EXPECT_TRUE(w.rdoMX->isChecked());
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    ASSERT_EQ(KeyboardAt(), "lstZT");
+    KeyThroughTheWindow(&w, Qt::Key_Down);
+    EXPECT_EQ(w.Panel3->text(), QStringLiteral("甲账套(启用年月：2024.3；记账年月：2024.3)"));
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    EXPECT_EQ(KeyboardAt(), "StringGrid1");
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    ASSERT_EQ(KeyboardAt(), "btnToXLS");
+    rec.shown.clear();
+    KeyThroughTheWindow(&w, Qt::Key_Return);
+    EXPECT_EQ(rec.lastText().rfind("导出完毕！", 0), 0u) << rec.lastText();
+    EXPECT_EQ(SheetRows(exportFolder + "/甲账套_初始余额表.xlsx", 2, 2, 7, 2),
+              (std::vector<std::string>{"1|2024|1001|库存现金|借方|100",
+                                        "2|2024|2001|短期借款|贷方|40"}));
 }
 
 TEST_F(SummaryKeys, TheSetASlippedClickLetsGoOnIsShownAndExported) {
