@@ -11,8 +11,9 @@
 // grid takes Tab between its cells (goTabs): Tab then walks the cells the window lets it enter
 // (onSelectCell) in reading order, and goes on to the next control from the last of them (to the
 // previous one from the first, backwards); Ctrl+Tab and Ctrl+Shift+Tab leave from any cell, also
-// from the cell editor. A grid that leaves Tab to the window leaves it Ctrl+Tab as well, so that a
-// page control around it turns its page.
+// from the cell editor or a list laid over a cell. A grid that leaves Tab to the window leaves it
+// Ctrl+Tab as well, so that a page control around it turns its page. Shift+Tab passes on wherever
+// Tab does: a modifier key is told to the key-down handler only with the key it modifies.
 //
 // What reaches the editor other than by a key is held to the rules of typing. A paste
 // (the editor's menu, Ctrl+V, Shift+Insert, a middle click), a drop, text composed by an

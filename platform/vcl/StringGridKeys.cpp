@@ -410,12 +410,22 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
                 return false;
         }
     }
+    const bool placed = std::any_of(placed_.begin(), placed_.end(),
+                                    [&](const Placed& p) { return p.widget == watched; });
     // A list laid over a cell is part of the grid: the keyboard going from it to another
     // control leaves the grid.
-    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
-        std::any_of(placed_.begin(), placed_.end(),
-                    [&](const Placed& p) { return p.widget == watched; }))
+    if (placed && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         keyboardMovedInside(static_cast<QFocusEvent*>(event));
+    // Ctrl+Tab leaves a grid that takes Tab from a list over a cell too (the list, left, writes
+    // its choice); the list would take it as a letter to search for.
+    if (placed && event->type() == QEvent::KeyPress && (options_ & goTabs)) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const ShiftState shift = keyShiftOf(ke);
+        if (isCtrlTab(handlerKeyOf(ke), shift)) {
+            leaveByTab(!(shift & ssShift));
+            return true;
+        }
+    }
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 

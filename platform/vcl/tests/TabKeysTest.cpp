@@ -6,6 +6,7 @@
 // it (Tab with Shift) and as an X server does (Backtab with Shift).
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -85,7 +86,7 @@ public:
 // A grid with Tab between its cells keeps it (a refused cell is passed over), and lets the
 // keyboard out: Ctrl+Tab and Ctrl+Shift+Tab from any cell, Tab from the last cell and Shift+Tab
 // from the first, Tab where every cell after it is refused or where there is no cell at all;
-// with its cell editor open as with the grid itself.
+// with its cell editor open as with the grid itself, and from a list laid over a cell.
 TEST(TabKeys, AGridTakingTabLetsTheKeyboardOutWithCtrlTabAndPastItsEnds) {
     ensureApplication();
     struct Case {
@@ -124,6 +125,23 @@ TEST(TabKeys, AGridTakingTabLetsTheKeyboardOutWithCtrlTabAndPastItsEnds) {
                       std::string(c.keyboard) == "grid" && editor ? "InplaceEditor" : c.keyboard);
             EXPECT_EQ(Cell(w.grid->col(), w.grid->row()), c.at);
         }
+    // A list laid over a cell, with the keyboard, is let out by Ctrl+Tab too.
+    {
+        TfrmTabGrid w;
+        w.grid->setOptions(kDefaultGridOptions | goTabs);
+        auto* list = new QComboBox;
+        list->setObjectName(QStringLiteral("cmbOverCell"));
+        list->addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+        w.grid->onSelectCell = [&w, list](int col, int row, bool&) {
+            if (col == 2) w.grid->placeOverCell(list, col, row);
+        };
+        showActive(w);
+        w.clickCell({2, 1});
+        list->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(KeyboardAt(), "cmbOverCell");
+        press(&w, kCtrlTab);
+        EXPECT_EQ(KeyboardAt(), "edtAfter");
+    }
     // A grid with no row to enter passes Tab on.
     TfrmTabGrid w;
     w.grid->setOptions(kDefaultGridOptions | goTabs);
