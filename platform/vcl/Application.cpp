@@ -20,6 +20,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keyboard.h"
 #include "platform/vcl/Pages.h"
+#include "platform/vcl/TabKeys.h"
 #include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowPlacement.h"
 
@@ -98,6 +99,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         pagesBeforeDelivery(receiver, event);
         focusMarksBeforeDelivery(receiver, event);
         if (keyboardBeforeDelivery(receiver, event)) return true;
+        if (tabKeysBeforeDelivery(receiver, event)) return true;
         // A window may close and free itself while it handles its own show.
         const bool placing =
             event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange;

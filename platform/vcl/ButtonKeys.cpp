@@ -2,7 +2,10 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QToolButton>
 
 namespace vcl {
@@ -49,9 +52,44 @@ private:
     bool left_ = false;
 };
 
+bool isArrow(const QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether two radio buttons choose among the same items: one exclusive group, or (without a
+// group) exclusive neighbours in one container.
+bool sameChoice(const QRadioButton* a, const QRadioButton* b) {
+    if (QButtonGroup* group = a->group(); group && group->exclusive()) return b->group() == group;
+    return !b->group() && a->autoExclusive() && b->autoExclusive() &&
+           a->parentWidget() == b->parentWidget();
+}
+
+// An arrow in a radio group chooses the item it lands on, as a click on it does; Qt moves only
+// the focus frame while nothing is chosen, and nothing was chosen until Space.
+bool arrowInRadioGroup(QObject* receiver, const std::function<bool()>& deliver) {
+    QPointer<QRadioButton> from = qobject_cast<QRadioButton*>(receiver);
+    const bool delivered = deliver();
+    auto* now = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+    if (from && now && now != from && sameChoice(from, now) && !now->isChecked() &&
+        now->isEnabled())
+        now->click();
+    return delivered;
+}
+
 }  // namespace
 
 bool deliverKeyEvent(QObject* receiver, QKeyEvent* event, const std::function<bool()>& deliver) {
+    if (event->type() == QEvent::KeyPress && isArrow(event) &&
+        qobject_cast<QRadioButton*>(receiver))
+        return arrowInRadioGroup(receiver, deliver);
     if (!isEnter(event)) return deliver();
     if (event->type() == QEvent::KeyRelease) {
         if (!event->isAutoRepeat()) enterHeld = false;

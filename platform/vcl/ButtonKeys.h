@@ -15,6 +15,10 @@
 // held down are spent on it, wherever the focus has gone since (a field on the next page, a
 // question the button asked), so holding Enter neither presses again nor answers the question.
 // Its release, as any key's, acts only where its press came (Keyboard.h).
+//
+// An arrow in a radio group (a TRadioGroup, or exclusive radio buttons of the window's own)
+// chooses the item it lands on, as on the desktop, and the window hears of it as of a click. Qt
+// moved only the focus frame while nothing was chosen: nothing was chosen until Space.
 #include <functional>
 
 class QKeyEvent;

@@ -96,19 +96,32 @@ void TListBox::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TListBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        spacePressed(event);
+        return;
+    }
     const QListWidgetItem* before = chosenItem();
-    const bool space = event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier;
     QPointer<TListBox> self(this);
     QListWidget::keyPressEvent(event);
     if (!self) return;
     const QListWidgetItem* after = chosenItem();
     if (after && after != before && onClick) onClick();
-    // Space on the chosen item is the keyboard's click on it: a window that acts on a click of
-    // the item already chosen (a set clicked again to show it for a new period) is not out of
-    // the keyboard's reach. An item with a tick box is ticked by Space instead.
-    else if (space && after && after == before && !after->data(Qt::CheckStateRole).isValid() &&
-             onClick)
-        onClick();
+}
+
+void TListBox::spacePressed(QKeyEvent* event) {
+    event->accept();
+    // A held Space clicks (or ticks) once, as a held Enter presses a button once.
+    if (event->isAutoRepeat()) return;
+    const QModelIndex current = currentIndex();
+    // An item with a tick box is ticked by Space, as Qt has it.
+    if (current.isValid() && edit(current, AnyKeyPressed, event)) return;
+    // Otherwise Space is the keyboard's click on the current item: a window that acts on a
+    // click of the item already chosen (a set clicked again to show it for a new period) is not
+    // out of the keyboard's reach. Qt also searched the items for one starting with a blank,
+    // which took the highlight off the chosen item.
+    if (current.isValid() && selectionModel())
+        selectionModel()->select(current, selectionCommand(current, event));
+    if (chosenItem() && onClick) onClick();
 }
 
 void TListBox::focusInEvent(QFocusEvent* event) {

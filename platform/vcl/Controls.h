@@ -31,11 +31,12 @@ private:
 //
 // onClick runs when the operator lets go of the mouse button after pressing on an item (on the
 // item under the pointer then, also when the press slid to another row), and after a key that
-// moved the highlight (the arrows, Home, End, the page keys, a typed initial). A fill, a row
-// set by code and the focus arriving run nothing. A list that takes the focus with nothing
-// chosen highlights nothing, and the first arrow key then chooses the first item; a press
-// below the items, another mouse button or Ctrl never takes the highlight away, since a
-// window keeps showing what belongs to the item last chosen.
+// moved the highlight (the arrows, Home, End, the page keys, a typed initial), and on Space,
+// the keyboard's click on the current item (a held Space clicks once; a blank is no initial
+// to search for). A fill, a row set by code and the focus arriving run nothing. A list that
+// takes the focus with nothing chosen highlights nothing, and the first arrow key then
+// chooses the first item; a press below the items, another mouse button or Ctrl never takes
+// the highlight away, since a window keeps showing what belongs to the item last chosen.
 class TListBox : public QListWidget {
 public:
     explicit TListBox(QWidget* parent = nullptr);
@@ -74,6 +75,7 @@ private:
     Press press_ = Press::None;
     QPersistentModelIndex chosenBeforePress_;
     QPersistentModelIndex chosenIndex() const;
+    void spacePressed(QKeyEvent* event);
 };
 
 // The highlighted item of any list (a TListBox or a list a window wires itself): the selected
@@ -92,10 +94,10 @@ public:
     void setChecked(int index, bool on);
 
     // The operator ticked or unticked item Index: a click on its box, or Space on the
-    // current item. Ticks set by code (setChecked, a whole list ticked at once) call
-    // nothing, so a window's tick handler sees only what the operator did. A click on a
-    // box makes its item current first, as a click anywhere on the item does, and then
-    // clicks the item.
+    // current item (once for each press, however long it is held). Ticks set by code
+    // (setChecked, a whole list ticked at once) call nothing, so a window's tick handler sees
+    // only what the operator did. A click on a box makes its item current first, as a click
+    // anywhere on the item does, and then clicks the item.
     std::function<void(int index)> onClickCheck;
     // Where item Index draws its box, in the coordinates of the list's viewport; empty when
     // there is no such item. Tests and the demonstration click there.

@@ -131,6 +131,20 @@ bool keyGoesAstray(QWidget* receiver, QKeyEvent* k) {
     return !ours;
 }
 
+// An Alt key that no enabled control took for its letter (a shortcut takes it before it is
+// pressed on the control) types nothing: the key is pressed without its text, also where a list
+// dropped under a field hands it on to the field.
+class TypedText : public QKeyEvent {
+public:
+    static void clear(QKeyEvent* key) { key->*(&TypedText::m_text) = QString(); }
+};
+
+void altTypesNothing(QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !key->text().isEmpty())
+        TypedText::clear(key);
+}
+
 }  // namespace
 
 QWidget* keyboardOwnerOf(QWidget* widget) {
@@ -148,6 +162,7 @@ bool keyboardBeforeDelivery(QObject* receiver, QEvent* event) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             auto* w = qobject_cast<QWidget*>(receiver);
+            if (event->type() == QEvent::KeyPress) altTypesNothing(static_cast<QKeyEvent*>(event));
             if (!w || !event->spontaneous()) return false;
             if (!keyGoesAstray(w, static_cast<QKeyEvent*>(event))) return false;
             event->accept();

@@ -19,6 +19,10 @@
 // where the keyboard is, as the window system sends them: a held Tab walks on along the fields.
 // Only the user's keys are held to this; keys sent by code (the demonstration's) go where they
 // are sent.
+//
+// An Alt key with no enabled control for its letter types nothing, as on the desktop: Qt left a
+// letter whose control was greyed (退出&Z while adding) to the field that had the keyboard, which
+// typed it. The key itself still reaches the key-down handlers.
 class QEvent;
 class QObject;
 class QWidget;

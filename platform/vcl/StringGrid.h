@@ -7,6 +7,14 @@
 // owner drawing. Only what is on screen is painted, so long and wide grids cost what
 // is visible.
 //
+// Tab leaves the grid for the window's next control, Shift+Tab for the previous one, unless the
+// grid takes Tab between its cells (goTabs): Tab then walks the cells the window lets it enter
+// (onSelectCell) in reading order, and goes on to the next control from the last of them (to the
+// previous one from the first, backwards); Ctrl+Tab and Ctrl+Shift+Tab leave from any cell, also
+// from the cell editor or a list laid over a cell. A grid that leaves Tab to the window leaves it
+// Ctrl+Tab as well, so that a page control around it turns its page. Shift+Tab passes on wherever
+// Tab does: a modifier key is told to the key-down handler only with the key it modifies.
+//
 // What reaches the editor other than by a key is held to the rules of typing. A paste
 // (the editor's menu, Ctrl+V, Shift+Insert, a middle click), a drop, text composed by an
 // input method and text inserted by code are typed: character by character through the
@@ -406,11 +414,25 @@ private:
     bool editorKeyPress(QKeyEvent* ke);
     bool editorKeyRelease(QKeyEvent* ke);
     bool runKeyDown(int& vk, ShiftState shift);
+    // A modifier key (Shift, Ctrl, Alt) pressed on the grid is told to the key-down handler only
+    // with the key it modifies, just before it, or as it is let go alone: a key that passes on
+    // to the next control without reaching the handlers (Shift+Tab out of the grid) takes its
+    // modifiers along, as Tab alone does.
+    struct HeldModifier {
+        int key;
+        ShiftState shift;
+    };
+    std::vector<HeldModifier> heldModifiers_;
+    void holdModifier(int vk, ShiftState shift);
+    void tellHeldModifiers();
     bool canEditCurrent() const;
     int sizingBoundaryCol(QPoint pos) const;
     int sizingBoundaryRow(QPoint pos) const;
     void structureChanged();
     void leaveByTab(bool forward);
+    // Tab between cells: on to the next cell in reading order that the grid may move to (the
+    // previous one, backwards); false when there is none.
+    bool tabToCell(bool forward);
     // The keyboard moved between the grid, its editor, the lists over its cells and the rest of
     // the window: the window hears of it coming and going (Enter, Exit) once.
     void keyboardMovedInside(const QFocusEvent* event);

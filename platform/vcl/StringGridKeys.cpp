@@ -7,9 +7,12 @@
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QApplication>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/StringGridParts.h"
+#include "platform/vcl/TabKeys.h"
 
 namespace vcl {
 
@@ -20,13 +23,45 @@ bool isPasteKey(const QKeyEvent* ke) {
            (ke->key() == Qt::Key_Insert && ke->modifiers() == Qt::ShiftModifier);
 }
 
+bool isModifierKey(int vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
+
+// The shift state of a key as the handlers hear it: Backtab is Shift+Tab, whether the window
+// system says Shift with it or not.
+ShiftState keyShiftOf(const QKeyEvent* ke) {
+    ShiftState shift = shiftStateOf(ke->modifiers());
+    if (ke->key() == Qt::Key_Backtab) shift |= ssShift;
+    return shift;
+}
+
+// Ctrl+Tab (Ctrl+Shift+Tab) is the way out of a control that takes Tab itself; to any other it is
+// no key of its own, and a page control around it turns its page with it.
+bool isCtrlTab(int vk, ShiftState shift) {
+    return vk == VK_TAB && (shift & ssCtrl) && !(shift & ssAlt);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- keys
 
 bool TStringGrid::runKeyDown(int& vk, ShiftState shift) {
+    tellHeldModifiers();
     if (vk != 0 && onKeyDown) onKeyDown(vk, shift);
     return vk != 0;
+}
+
+void TStringGrid::holdModifier(int vk, ShiftState shift) {
+    for (const HeldModifier& h : heldModifiers_)
+        if (h.key == vk) return;
+    heldModifiers_.push_back({vk, shift});
+}
+
+void TStringGrid::tellHeldModifiers() {
+    const std::vector<HeldModifier> held = std::exchange(heldModifiers_, {});
+    if (!onKeyDown) return;
+    for (const HeldModifier& h : held) {
+        int key = h.key;
+        onKeyDown(key, h.shift);
+    }
 }
 
 void TStringGrid::doGridKey(int key, ShiftState shift) {
@@ -94,17 +129,14 @@ void TStringGrid::doGridKey(int key, ShiftState shift) {
                     break;
                 }
             break;
-        case VK_TAB:
-            if (!(options_ & goTabs)) {
-                leaveByTab(!(shift & ssShift));
-                return;
-            }
-            if (shift & ssShift)
-                nextCellLeft(c, r);
-            else
-                nextCellRight(c, r);
-            if (moveCurrent(c, r, false, true) && onClick) onClick();
+        case VK_TAB: {
+            // With Tab between cells, Ctrl+Tab lets the keyboard out from any cell, and so does
+            // Tab where it reaches no other cell.
+            const bool forward = !(shift & ssShift);
+            if (!(options_ & goTabs) || (shift & ssCtrl) || !tabToCell(forward))
+                leaveByTab(forward);
             return;
+        }
         case VK_F2:
             if (canEditCurrent()) showEditor(false);
             return;
@@ -156,8 +188,17 @@ void TStringGrid::keyPressEvent(QKeyEvent* ke) {
         return;
     }
     int vk = handlerKeyOf(ke);
-    const ShiftState shift = shiftStateOf(ke->modifiers());
+    const ShiftState shift = keyShiftOf(ke);
+    if (isModifierKey(vk)) {
+        if (!ke->isAutoRepeat()) holdModifier(vk, shift);
+        ke->accept();
+        return;
+    }
     const bool downKept = runKeyDown(vk, shift);
+    if (downKept && isCtrlTab(vk, shift) && !(options_ & goTabs)) {
+        ke->ignore();
+        return;
+    }
     const char32_t typed = keyCharOf(ke);
     // A character typed on a cell opens the editor, which receives it (its key-press
     // handler then sees the editor's caret and selection). A character the handler drops
@@ -214,13 +255,18 @@ void TStringGrid::keyReleaseEvent(QKeyEvent* ke) {
         return;
     }
     int vk = handlerKeyOf(ke);
-    if (vk != 0 && onKeyUp) onKeyUp(vk, shiftStateOf(ke->modifiers()));
+    if (isModifierKey(vk)) tellHeldModifiers();
+    if (vk != 0 && onKeyUp) onKeyUp(vk, keyShiftOf(ke));
     ke->accept();
 }
 
 bool TStringGrid::editorKeyPress(QKeyEvent* ke) {
     int vk = handlerKeyOf(ke);
-    const ShiftState shift = shiftStateOf(ke->modifiers());
+    const ShiftState shift = keyShiftOf(ke);
+    if (isModifierKey(vk)) {
+        if (!ke->isAutoRepeat()) holdModifier(vk, shift);
+        return false;
+    }
     const int caret = editor_->cursorPosition();
     const int len = int(editor_->text().size());
     const bool noSel = !editor_->hasSelectedText();
@@ -254,7 +300,14 @@ bool TStringGrid::editorKeyPress(QKeyEvent* ke) {
             break;
     }
     if (toGrid) {
-        if (runKeyDown(vk, shift)) doGridKey(vk, shift);
+        const bool downKept = runKeyDown(vk, shift);
+        if (downKept && isCtrlTab(vk, shift) && !(options_ & goTabs)) {
+            // Not the grid's key: on to the grid's owners, as from the grid itself.
+            passedUp_ = ke;
+            ke->ignore();
+            return true;
+        }
+        if (downKept) doGridKey(vk, shift);
         if (const char32_t typed = keyCharOf(ke); typed != 0 && onKeyPress) {
             char32_t ch = typed;
             onKeyPress(ch);
@@ -306,7 +359,8 @@ bool TStringGrid::editorKeyPress(QKeyEvent* ke) {
 bool TStringGrid::editorKeyRelease(QKeyEvent* ke) {
     if (ke->isAutoRepeat()) return false;
     int vk = handlerKeyOf(ke);
-    if (vk != 0 && onKeyUp) onKeyUp(vk, shiftStateOf(ke->modifiers()));
+    if (isModifierKey(vk)) tellHeldModifiers();
+    if (vk != 0 && onKeyUp) onKeyUp(vk, keyShiftOf(ke));
     return vk == 0 && handlerKeyOf(ke) != 0;
 }
 
@@ -356,20 +410,32 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
                 return false;
         }
     }
+    const bool placed = std::any_of(placed_.begin(), placed_.end(),
+                                    [&](const Placed& p) { return p.widget == watched; });
     // A list laid over a cell is part of the grid: the keyboard going from it to another
     // control leaves the grid.
-    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
-        std::any_of(placed_.begin(), placed_.end(),
-                    [&](const Placed& p) { return p.widget == watched; }))
+    if (placed && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         keyboardMovedInside(static_cast<QFocusEvent*>(event));
+    // Ctrl+Tab leaves a grid that takes Tab from a list over a cell too (the list, left, writes
+    // its choice); the list would take it as a letter to search for.
+    if (placed && event->type() == QEvent::KeyPress && (options_ & goTabs)) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const ShiftState shift = keyShiftOf(ke);
+        if (isCtrlTab(handlerKeyOf(ke), shift)) {
+            leaveByTab(!(shift & ssShift));
+            return true;
+        }
+    }
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void TStringGrid::keyboardMovedInside(const QFocusEvent* event) {
-    const auto reason = event->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
     QWidget* now = QApplication::focusWidget();
     const bool inside = now && (now == this || isAncestorOf(now));
+    // A modifier pressed here and not yet told is let go elsewhere.
+    if (!inside) heldModifiers_.clear();
+    const auto reason = event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
     if (inside != insideGrid_) {
         insideGrid_ = inside;
         if (inside && onEnter) onEnter();
@@ -381,16 +447,23 @@ void TStringGrid::keyboardMovedInside(const QFocusEvent* event) {
 void TStringGrid::leaveByTab(bool forward) {
     // The chain is walked from the grid itself: its editor and scroll bars are part of
     // the grid, not the next control.
-    QWidget* w = this;
-    for (;;) {
-        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == this) return;
-        if (isAncestorOf(w) || w->isWindow()) continue;
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window()) &&
-            w->window() == window())
-            break;
+    tabOutOf(this, forward);
+}
+
+bool TStringGrid::tabToCell(bool forward) {
+    int c = col_, r = row_;
+    if (!hasCurrentCell()) {
+        // From before the first cell, or after the last.
+        r = forward ? firstBodyRow() : nextVisibleRow(rowCount(), -1);
+        c = forward ? fixedCols_ - 1 : colCount_;
     }
-    w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // A cell the window refuses (onSelectCell) is passed over, as one hidden is.
+    while (forward ? nextCellRight(c, r) : nextCellLeft(c, r))
+        if (moveCurrent(c, r, false, true)) {
+            if (onClick) onClick();
+            return true;
+        }
+    return false;
 }
 
 bool TStringGrid::focusNextPrevChild(bool next) {

@@ -175,6 +175,8 @@ unsigned long keysymOf(Qt::Key key) {
     switch (key) {
         case Qt::Key_Tab:
             return 0xff09;
+        case Qt::Key_Backtab:
+            return 0xfe20;  // ISO_Left_Tab, on Tab's shifted level: Shift+Tab
         case Qt::Key_Return:
             return 0xff0d;
         case Qt::Key_Escape:

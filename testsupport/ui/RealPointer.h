@@ -66,8 +66,9 @@ bool RealMoves(QWidget* widget, const std::vector<QPoint>& points);
 
 // Keys of the real keyboard, as a user's hand types them: each pressed and let go through XTest
 // where the desktop sends them (the window that has the keyboard, a popup that stands over it).
-// Text is plain ASCII. Returns once the program has handled them; false when a character has no
-// key on the keyboard map.
+// Text is plain ASCII; Qt::Key_Backtab is Shift+Tab, Shift held around Tab as a hand does.
+// Returns once the program has handled them; false when a character has no key on the keyboard
+// map.
 bool RealType(const QString& text);
 bool RealKey(Qt::Key key);
 

@@ -1,6 +1,7 @@
 // The account editor and the auxiliary-subject editor as the chart window opens them:
-// their refusals, the presets of a sibling or child, the reloads and positions after a
-// save, and the deletions.
+// their refusals, the presets of a sibling or child, the keys of the auxiliary-subject editor
+// (an arrow choosing the kind, Alt with a greyed button's letter), the reloads and positions
+// after a save, and the deletions.
 #include <gtest/gtest.h>
 
 #include <QtGui/QAbstractTextDocumentLayout>
@@ -305,6 +306,35 @@ TEST_F(ChartEditors, SubjectNamesAreCheckedWithinTheirKind) {
     // The next account click reads the list again.
     clickCode(QStringLiteral("1122"));
     EXPECT_EQ(window->rdoGrpFzLb->itemIndex(), 4);
+}
+
+// 增加辅助科目 opens for adding with the kinds, none chosen, holding the keyboard. An arrow chooses
+// the kind it lands on, as a click does: the kind's help and its fields come with it. While adding,
+// 退出 (Alt+Z) is greyed, and Alt+Z, with the "z" the keyboard gives it, types nothing into 名称.
+TEST_F(ChartEditors, AddingASubjectAnArrowChoosesTheKindAndAltZTypesNothing) {
+    bool seen = false;
+    inAuxEditor([this] { window->btnAdd_fzClick(); },
+                [&](TfrmJcFz2S* e) {
+                    seen = true;
+                    showActive(*e);
+                    ASSERT_EQ(e->rdoGrpLB->itemIndex(), -1);
+                    ASSERT_FALSE(e->btnAddExit->isEnabled());
+                    ASSERT_EQ(KeyboardAt(), "rdoGrpLB_0");
+                    KeyThroughTheWindow(e, Qt::Key_Right);
+                    EXPECT_EQ(KeyboardAt(), "rdoGrpLB_1");
+                    EXPECT_EQ(e->rdoGrpLB->itemIndex(), 1);
+                    EXPECT_TRUE(e->Memo1->toPlainText().contains(
+                        QStringLiteral("●实物名称举例：25cm圆木；等等。")));
+                    EXPECT_TRUE(e->edtDwmc->isVisibleTo(e));
+                    EXPECT_FALSE(e->edtAddress->isVisibleTo(e));
+                    KeyThroughTheWindow(e, Qt::Key_Tab);
+                    ASSERT_EQ(KeyboardAt(), "edtMC");
+                    TypeThroughTheWindow(e, QStringLiteral("圆木"));
+                    KeyThroughTheWindow(e, Qt::Key_Z, Qt::AltModifier);
+                    EXPECT_EQ(e->edtMC->text(), QStringLiteral("圆木"));
+                    EXPECT_TRUE(e->isVisible());
+                });
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(ChartEditors, RenamingAUsedSubjectAsksAndNoKeepsTheEditorOpen) {

@@ -330,12 +330,25 @@ TEST_F(ZtAdd, ASetIsMadeWithTheKeysAloneFromTheFirstFieldToConfirm) {
     turnedTo(w.TabSheet3);
 
     // The list of systems, nothing chosen in it: the first Down chooses ( 不选择 ), the next
-    // the first system; Enter goes on to 下一步.
+    // the first system. Space on it, pressed or held, keeps it chosen with its preview and its
+    // coding rule: a blank is no initial to search for, though ( 不选择 ) starts with blanks.
+    // Enter goes on to 下一步.
     tab();
     ASSERT_EQ(KeyboardAt(), "lstZD");
     KeyThroughTheWindow(&w, Qt::Key_Down);
     KeyThroughTheWindow(&w, Qt::Key_Down);
     EXPECT_EQ(w.lblC3Memo->text(), QStringLiteral("51    小企业会计准则(小规模、一般)"));
+    const int previewRows = w.StringGrid1->rowCount();
+    ASSERT_GT(previewRows, 200);
+    for (const int repeats : {0, 4}) {
+        SCOPED_TRACE(repeats ? "Space held" : "Space");
+        HoldKeyThroughTheWindow(&w, Qt::Key_Space, repeats);
+        EXPECT_EQ(vcl::chosenRow(w.lstZD), 1);
+        EXPECT_EQ(w.lblC3Memo->text(), QStringLiteral("51    小企业会计准则(小规模、一般)"));
+        EXPECT_EQ(w.EditC1->text(), QStringLiteral("433333"));
+        EXPECT_EQ(w.StringGrid1->rowCount(), previewRows);
+        EXPECT_EQ(w.StringGrid1->cellText(1, 1), QStringLiteral("1001"));
+    }
     enter();
     ASSERT_EQ(KeyboardAt(), "ButtonC2");
     enter();

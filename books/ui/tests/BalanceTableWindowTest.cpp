@@ -1,7 +1,7 @@
 // 科目借贷余一览表 on screen: the table of each level, a zero subject kept, a negative balance
 // on light red, the column totals of a click, the filter field, the lock, the double click
-// into the ledger view by row and column, the year refused, and the attribute tables and
-// the tick list of 往来余额表... with their messages.
+// into the ledger view by row and column, the year refused, the set shown again by a held
+// Space, and the attribute tables and the tick list of 往来余额表... with their messages.
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -174,6 +174,31 @@ TEST_F(BalanceWindow, TabGoesFromTheYearToTheMonthAndOnToTheSetList) {
     ClickListItem(w.lstZT, 0);
     EXPECT_EQ(w.edtY1->text(), QStringLiteral("2024"));
     EXPECT_EQ(rowsOf(w.StringGrid1, 1, 10).front(), "1001|库存现金||借|100||165||165|-65");
+}
+
+// The only set, clicked, shows its table. Space on it asks for the table again, as a click on it
+// does; held a moment, it shows the set once, not once for each of the key's repeats.
+TEST_F(BalanceWindow, AHeldSpaceOnTheChosenSetShowsItOnce) {
+    TfrmScJdy2 w;
+    showActive(w);
+    w.edtY1->setText(QStringLiteral("2024"));
+    w.edtM1->setText(QStringLiteral("3"));
+    w.rdoMX->click();
+    int shown = 0;
+    const auto show = w.Selector->onChosen;
+    w.Selector->onChosen = [&](const std::optional<ChosenAccountSet>& set) {
+        ++shown;
+        show(set);
+    };
+    ClickListItem(w.lstZT, 0);
+    ASSERT_EQ(shown, 1);
+    const std::vector<std::string> table = rowsOf(w.StringGrid1, 1, 10);
+    ASSERT_EQ(table.front(), "1001|库存现金||借|100||165||165|-65");
+    shown = 0;
+    HoldKeyThroughTheWindow(&w, Qt::Key_Space, 5);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(KeyboardOf(&w), w.lstZT);
+    EXPECT_EQ(rowsOf(w.StringGrid1, 1, 10), table);
 }
 
 TEST_F(BalanceWindow, TheFilterFieldNarrowsRenumbersAndTotals) {

@@ -1,10 +1,11 @@
-// The application's event dispatch, where an exception that escapes a handler ends and where
-// Enter on a focused button presses it.
+// The application's event dispatch, where an exception that escapes a handler ends, where
+// Enter on a focused button presses it and where an arrow in a radio group chooses.
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
@@ -17,6 +18,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "TestMain.h"
 #include "platform/base/Log.h"
@@ -24,6 +26,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/WindowKit.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
@@ -336,6 +339,73 @@ TEST(EnterOnAButton, ADialogsDefaultButtonTakesEnterFromAFieldButNotFromAnotherB
         typeKey(Qt::Key_Return);
         EXPECT_EQ(okPresses, onOther ? 0 : 1);
         EXPECT_EQ(otherPresses, onOther ? 1 : 0);
+    }
+}
+
+// An arrow in a radio group chooses the item it lands on, as a click does, also while nothing is
+// chosen: a radio group (TRadioGroup), exclusive radio buttons side by side in a panel, and the
+// buttons of an exclusive button group, each with a field before it that Tab leaves for the
+// group. Each group's click handler notes the item chosen when it ran, once for each arrow.
+TEST(ArrowsInARadioGroup, ChooseTheItemTheyLandOnAndTheWindowHearsOfItAsOfAClick) {
+    ensureApplication();
+    enum class Kind { RadioGroup, Neighbours, ButtonGroup };
+    for (const Kind kind : {Kind::RadioGroup, Kind::Neighbours, Kind::ButtonGroup}) {
+        SCOPED_TRACE(int(kind));
+        QDialog w;
+        auto* layout = new QVBoxLayout(&w);
+        auto* before = kit::edit(&w, "edtBefore", 0);
+        layout->addWidget(before);
+        std::vector<QRadioButton*> items;
+        std::vector<int> heard;
+        const QStringList texts = {QStringLiteral("甲"), QStringLiteral("乙"),
+                                   QStringLiteral("丙")};
+        if (kind == Kind::RadioGroup) {
+            auto* group = new TRadioGroup(QStringLiteral("类别"), &w);
+            group->setObjectName(QStringLiteral("rdoGrp"));
+            group->setItems(texts, 1);
+            group->setMinimumHeight(100);
+            group->onClick = [&heard, group] { heard.push_back(group->itemIndex()); };
+            layout->addWidget(group);
+            for (int i = 0; i < group->count(); ++i) items.push_back(group->button(i));
+        } else {
+            auto* panel = new QWidget(&w);
+            auto* column = new QVBoxLayout(panel);
+            auto* buttons = kind == Kind::ButtonGroup ? new QButtonGroup(&w) : nullptr;
+            for (const QString& text : texts) {
+                auto* b = new QRadioButton(text, panel);
+                b->setObjectName(QStringLiteral("rdo") + QString::number(items.size()));
+                if (buttons) buttons->addButton(b);
+                column->addWidget(b);
+                const int index = int(items.size());
+                QObject::connect(b, &QAbstractButton::clicked, &w, [&heard, index, &items] {
+                    heard.push_back(items[size_t(index)]->isChecked() ? index : -1);
+                });
+                items.push_back(b);
+            }
+            layout->addWidget(panel);
+        }
+        layout->addWidget(kit::edit(&w, "edtAfter", 0));
+        showActive(w);
+        before->setFocus();
+        KeyThroughTheWindow(&w, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), items[0]);
+        auto chosen = [&] {
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i]->isChecked()) return int(i);
+            return -1;
+        };
+        ASSERT_EQ(chosen(), -1);
+        const struct {
+            Qt::Key key;
+            int chosen;
+        } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}};
+        for (const auto& step : steps) {
+            heard.clear();
+            KeyThroughTheWindow(&w, step.key);
+            EXPECT_EQ(QApplication::focusWidget(), items[size_t(step.chosen)]);
+            EXPECT_EQ(chosen(), step.chosen);
+            EXPECT_EQ(heard, std::vector<int>{step.chosen});
+        }
     }
 }
 

@@ -259,26 +259,40 @@ TEST(Lists, TheClickHandlerRunsOnceForEveryChoiceTheOperatorMakesAndTheChosenIte
 }
 
 // Space on the chosen item clicks it again, as a click on it with the mouse does (a window asks
-// for a click on the set already chosen to show it anew); in a check list Space ticks instead.
-TEST(Lists, SpaceOnTheChosenItemIsTheKeyboardsClickButTicksACheckList) {
+// for a click on the set already chosen to show it anew); in a check list Space ticks instead. A
+// blank is no initial to search for: the chosen item stays chosen beside one whose text starts
+// with blanks, as the list of charts offers "( 不选择 )". A held Space clicks, or ticks, once.
+TEST(Lists, SpaceOnTheChosenItemIsTheKeyboardsClickOnceButTicksACheckList) {
     ensureApplication();
     TfrmLists w;
+    const QString none = QStringLiteral("     ( 不选择 )");
+    w.lstKm->insertItem(0, none);
+    auto* blank = new QListWidgetItem(none);
+    blank->setFlags(blank->flags() | Qt::ItemIsUserCheckable);
+    blank->setCheckState(Qt::Unchecked);
+    w.chkLstKm->insertItem(0, blank);
     showActive(w);
     const struct {
         TListBox* list;
         std::vector<int> seenBySpace;
         bool ticked;
-    } cases[] = {{w.lstKm, {0}, false}, {w.chkLstKm, {}, true}};
+    } cases[] = {{w.lstKm, {2}, false}, {w.chkLstKm, {}, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list->objectName().toStdString());
         c.list->setFocus();
-        KeyThroughTheWindow(&w, Qt::Key_Down);
-        ASSERT_EQ(c.list->chosenRow(), 0);
+        for (int i = 0; i < 3; ++i) KeyThroughTheWindow(&w, Qt::Key_Down);
+        ASSERT_EQ(c.list->chosenRow(), 2);
         w.seen.clear();
         KeyThroughTheWindow(&w, Qt::Key_Space);
         EXPECT_EQ(w.seen, c.seenBySpace);
-        EXPECT_EQ(c.list->chosenRow(), 0);
-        EXPECT_EQ(c.list->item(0)->checkState() == Qt::Checked, c.ticked);
+        EXPECT_EQ(c.list->chosenRow(), 2);
+        EXPECT_EQ(c.list->item(2)->checkState() == Qt::Checked, c.ticked);
+        // Held with five repeats: one click, or the tick taken off once.
+        w.seen.clear();
+        HoldKeyThroughTheWindow(&w, Qt::Key_Space, 5);
+        EXPECT_EQ(w.seen, c.seenBySpace);
+        EXPECT_EQ(c.list->chosenRow(), 2);
+        EXPECT_EQ(c.list->item(2)->checkState(), Qt::Unchecked);
     }
 }
 

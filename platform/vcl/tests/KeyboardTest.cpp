@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "TestMain.h"
 #include "platform/base/MessageSink.h"
@@ -492,6 +493,49 @@ TEST(KeysToPopups, DroppedListsAndMenusTakeTheirKeys) {
     KeyThroughTheWindow(&w, Qt::Key_Return);
     EXPECT_FALSE(menu.isVisible());
     EXPECT_EQ(chosen, QStringLiteral("复制当前凭证"));
+}
+
+// An Alt key with no enabled control for its letter types nothing: neither into the field that
+// has the keyboard nor into a grid's cell, whose key-down handler still hears the key and whose
+// key-press handler hears no character. With the control enabled, Alt and its letter press it, as
+// ever. The keys come with the text the keyboard gives them ("z" with Alt+Z).
+TEST(AltKeys, AnAltKeyWithNoEnabledControlForItsLetterTypesNothing) {
+    ensureApplication();
+    QDialog w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* name = kit::edit(&w, "edtName", 0);
+    auto* grid = new TStringGrid(&w);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setOptions(kDefaultGridOptions | goEditing | goAlwaysShowEditor);
+    auto* exit = kit::button(&w, "btnExit", QStringLiteral("退出&Z"));
+    exit->setEnabled(false);
+    for (QWidget* c :
+         {static_cast<QWidget*>(name), static_cast<QWidget*>(grid), static_cast<QWidget*>(exit)})
+        layout->addWidget(c);
+    int exits = 0;
+    QObject::connect(exit, &QPushButton::clicked, &w, [&exits] { ++exits; });
+    std::vector<std::string> heard;
+    grid->onKeyDown = [&heard](int& key, ShiftState shift) {
+        heard.push_back("down " + std::to_string(key) + " " + std::to_string(shift));
+    };
+    grid->onKeyPress = [&heard](char32_t& ch) { heard.push_back("press " + std::to_string(ch)); };
+    showActive(w);
+
+    name->setFocus();
+    KeyThroughTheWindow(&w, Qt::Key_Z, Qt::AltModifier);
+    EXPECT_EQ(name->text(), QString());
+    grid->setFocus();
+    ASSERT_TRUE(grid->editorMode());
+    KeyThroughTheWindow(&w, Qt::Key_Z, Qt::AltModifier);
+    EXPECT_EQ(grid->editor()->text(), QString());
+    EXPECT_EQ(heard, (std::vector<std::string>{"down 18 2", "down 90 2"}));
+    EXPECT_EQ(exits, 0);
+
+    exit->setEnabled(true);
+    name->setFocus();
+    KeyThroughTheWindow(&w, Qt::Key_Z, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&exits] { return exits == 1; }));
+    EXPECT_EQ(name->text(), QString());
 }
 
 // The desktop sends a held key's repeats to the control that has the keyboard then: a held Tab

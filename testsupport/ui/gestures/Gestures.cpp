@@ -45,7 +45,10 @@ void HoldKeyThroughTheWindow(QWidget* window, Qt::Key key, int repeats) {
     ASSERT_NE(window, nullptr);
     QWindow* handle = window->windowHandle();
     ASSERT_NE(handle, nullptr) << "the window is not on the screen";
-    const QString text = key == Qt::Key_Tab ? QStringLiteral("\t") : QString();
+    // The text the key types, as the window system gives it with each press and release (a
+    // control that types or searches reads it, not the key).
+    const char typed = QTest::keyToAscii(key);
+    const QString text = typed != 0 ? QString(QChar::fromLatin1(typed)) : QString();
     QTest::simulateEvent(handle, true, key, Qt::NoModifier, text, false);
     for (int i = 0; i < repeats; ++i) {
         QTest::simulateEvent(handle, false, key, Qt::NoModifier, text, true);

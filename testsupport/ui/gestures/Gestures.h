@@ -17,7 +17,9 @@ void showActive(QWidget& window);
 
 // A key pressed and let go as the window system delivers it: to Window's own window on the
 // screen, which hands it to the control that has the keyboard there (and Qt to a list or menu
-// standing over it). The release goes where the keyboard is after the press.
+// standing over it). The release goes where the keyboard is after the press. A key that types a
+// character (Space, a letter, a digit …) comes with its text, with the modifiers too (Alt+Z
+// comes with "z", as under X).
 void KeyThroughTheWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 
 // Text typed the same way: Latin letters, digits and signs as keys, any other character (Chinese)
@@ -25,7 +27,8 @@ void KeyThroughTheWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mod
 void TypeThroughTheWindow(QWidget* window, const QString& text);
 
 // A key held down as the window system sends it to Window's own window: its press, Repeats pairs
-// of a repeat's release and press (each handed where the keyboard is then), and its release.
+// of a repeat's release and press (each handed where the keyboard is then), and its release, each
+// with the key's text as KeyThroughTheWindow gives it.
 void HoldKeyThroughTheWindow(QWidget* window, Qt::Key key, int repeats);
 
 // The name a test reports a control by: its component name; for a control without one, "window"

@@ -22,6 +22,7 @@
 #include "shell/ui/MySelect2.h"
 #include "shell/ui/MySelectKm2.h"
 #include "testsupport/TypedFigures.h"
+#include "testsupport/ui/RealPointer.h"
 #include "vouchers/LineData.h"
 #include "vouchers/ui/MyPzSr2.h"
 
@@ -114,6 +115,10 @@ protected:
             }
         ADD_FAILURE() << "not listed: " << text;
     }
+    // Tab from where the window puts the keyboard through the grid of an empty voucher, and
+    // Shift+Tab back (ShiftTabPassesThroughTheGridOfAnEmptyVoucherAsTabDoes).
+    void walkThroughAnEmptyVoucher(const std::function<void(QWidget*)>& tab,
+                                   const std::function<void(QWidget*)>& shiftTab);
 };
 
 }  // namespace
@@ -652,6 +657,66 @@ TEST_F(PzSrGrid, ClicksShowTheBalanceGuidanceAndDraggedLinesTheirNote) {
     const size_t shown = rec.shown.size();
     key(w, vcl::VK_DOWN);
     EXPECT_EQ(rec.shown.size(), shown + 1);
+}
+
+// Browsing an empty voucher, the grid answers a click or a key of its own with the guidance box,
+// but Tab and Shift+Tab only pass through it. Walked with Tab from where the window puts the
+// keyboard, through the header fields and the grid on to the stops after it, and back with
+// Shift+Tab, the keyboard meets the same controls in reverse, and no box comes up: Shift+Tab
+// leaves the grid for the field Tab came from, the mirror of Tab. Shift+Tab comes as Qt's tests
+// send it (Tab with Shift) and as an X server does (Backtab with Shift); under an X server of its
+// own, from the real keyboard.
+void PzSrGrid::walkThroughAnEmptyVoucher(const std::function<void(QWidget*)>& tab,
+                                         const std::function<void(QWidget*)>& shiftTab) {
+    TfrmPzSr w;
+    showActive(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Browsing);
+    ASSERT_EQ(w.StringGrid1->rowCount(), 2) << "an empty voucher";
+    const size_t boxes = rec.shown.size();
+    std::vector<std::string> walked{KeyboardAt()};
+    int afterGrid = -1;
+    for (int i = 0; i < 30 && afterGrid < 2; ++i) {
+        tab(&w);
+        walked.push_back(KeyboardAt());
+        if (afterGrid >= 0 || walked.back() == "StringGrid1") ++afterGrid;
+    }
+    ASSERT_EQ(afterGrid, 2) << "Tab never reached the grid";
+    std::vector<std::string> back{walked.back()};
+    for (size_t i = 1; i < walked.size(); ++i) {
+        shiftTab(&w);
+        back.push_back(KeyboardAt());
+    }
+    EXPECT_EQ(back, std::vector<std::string>(walked.rbegin(), walked.rend()));
+    EXPECT_EQ(rec.shown.size(), boxes) << rec.lastText();
+    w.close();
+}
+
+TEST_F(PzSrGrid, ShiftTabPassesThroughTheGridOfAnEmptyVoucherAsTabDoes) {
+    for (const Qt::Key shiftTab : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        SCOPED_TRACE(shiftTab == Qt::Key_Tab ? "Tab with Shift" : "Backtab with Shift");
+        walkThroughAnEmptyVoucher(
+            [](QWidget* w) { KeyThroughTheWindow(w, Qt::Key_Tab); },
+            [shiftTab](QWidget* w) { KeyThroughTheWindow(w, shiftTab, Qt::ShiftModifier); });
+    }
+}
+
+namespace {
+
+// The voucher grid with the real keyboard under an X server of its own (ctest -L xvfb).
+class PzSrGridRealKeys : public PzSrGrid {
+protected:
+    void SetUp() override {
+        PzSrGrid::SetUp();
+        REQUIRE_REAL_POINTER();
+    }
+};
+
+}  // namespace
+
+TEST_F(PzSrGridRealKeys, ShiftTabPassesThroughTheGridOfAnEmptyVoucherAsTabDoes) {
+    walkThroughAnEmptyVoucher([](QWidget*) { ASSERT_TRUE(RealKey(Qt::Key_Tab)); },
+                              [](QWidget*) { ASSERT_TRUE(RealKey(Qt::Key_Backtab)); });
 }
 
 TEST_F(PzSrGrid, AOneTimeHintShowsOnceAndAgainAfterItsKeyIsDeleted) {
