@@ -267,6 +267,13 @@ bool TStringGrid::editorKeyPress(QKeyEvent* ke) {
         if (!ke->isAutoRepeat()) holdModifier(vk, shift);
         return false;
     }
+    // A grid that leaves Tab to the window is left by Tab and Shift+Tab from its editor as from
+    // the grid itself, before its handlers hear of the key: a handler that takes every key (a
+    // window with no set chosen) would keep the keyboard.
+    if (vk == VK_TAB && !(options_ & goTabs) && !(shift & (ssCtrl | ssAlt))) {
+        leaveByTab(!(shift & ssShift));
+        return true;
+    }
     const int caret = editor_->cursorPosition();
     const int len = int(editor_->text().size());
     const bool noSel = !editor_->hasSelectedText();

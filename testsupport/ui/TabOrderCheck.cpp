@@ -78,6 +78,8 @@ QList<QWidget*> TabChain(QWidget* window) {
     for (QWidget* w = window->nextInFocusChain(); w && w != window && guard < 100000;
          w = w->nextInFocusChain(), ++guard) {
         if (w->window() != window || !takesTab(w, window) || grouped.contains(w)) continue;
+        // A part of a control (a grid's cell editor) is that control's stop.
+        if (QWidget* holder = StopHolding(w); holder != w && takesTab(holder, window)) continue;
         if (auto* radio = qobject_cast<QRadioButton*>(w)) {
             const QList<QWidget*> members = radioGroupOf(radio);
             for (QWidget* m : members) grouped.insert(m);
