@@ -241,8 +241,10 @@ TfrmZTCopy::TfrmZTCopy(QWidget* owner) : QDialog(owner) {
     receiveButtons->addWidget(btnClose2);
     receive->addLayout(receiveButtons);
 
-    // From the last part to copy Tab goes to 开始复制, not to the help beside it.
+    // From the last part to copy Tab goes to 开始复制, not to the help beside it; on the other page
+    // from the sets to receive to 开始接收.
     vcl::tabJob(btnCopy);
+    vcl::tabJob(btnAccept);
 
     vcl::connectHandlers(this);
     connect(this, &QDialog::finished, this, &TfrmZTCopy::FormClose);

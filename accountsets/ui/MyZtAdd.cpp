@@ -27,6 +27,7 @@
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/TabOrder.h"
 #include "platform/workbook/Workbook.h"
 
 TfrmZtAdd* frmZtAdd = nullptr;
@@ -281,6 +282,8 @@ TfrmZtAdd::TfrmZtAdd(QWidget* owner) : QDialog(owner) {
         row->addWidget(ButtonD2);
         row->addWidget(ButtonD3);
     }
+    // From the last field of each page Tab goes on to 下一步 (确定 on the last page), not back.
+    for (QPushButton* next : {ButtonA1, ButtonB2, ButtonC2, ButtonD2}) vcl::tabJob(next);
 
     vcl::connectHandlers(this);
     connect(this, &QDialog::finished, this, &TfrmZtAdd::FormClose);

@@ -15,6 +15,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
@@ -273,10 +274,17 @@ bool field(const QWidget* w) {
     return true;
 }
 
-// The job's button right after the last field read before it, the other buttons between them
-// (help, sort, clear) after it. Fields read after it (another part of the window, below it) keep
-// their places.
-void placeJob(const QWidget* window, QList<QWidget*>& stops) {
+// The page of a window of pages that holds W, or none.
+const QWidget* pageOf(const QWidget* w) {
+    for (; w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<const QStackedWidget*>(w->parentWidget())) return w;
+    return nullptr;
+}
+
+// Each job's button right after the last field read before it, the other buttons between them
+// (help, sort, clear, 上一步) after it. Fields read after it (another part of the window, below it)
+// keep their places. A window of pages has a job on each page (下一步, 确定).
+void placeJobs(const QWidget* window, QList<QWidget*>& stops) {
     for (QWidget* job : window->findChildren<QWidget*>()) {
         if (!job->property(kJobProperty).toBool()) continue;
         const QList<QWidget*> block = blockOf(job, stops);
@@ -284,12 +292,14 @@ void placeJob(const QWidget* window, QList<QWidget*>& stops) {
         const qsizetype from = stops.indexOf(block.front());
         QList<QWidget*> rest = stops;
         for (QWidget* b : block) rest.removeOne(b);
+        // The fields of its own page: a job acts on nothing another page holds.
+        const QWidget* part = pageOf(job);
         qsizetype at = -1;
         for (qsizetype i = 0; i < from && i < rest.size(); ++i)
-            if (field(rest[i])) at = i;
+            if (field(rest[i]) && (!part || part->isAncestorOf(rest[i]))) at = i;
+        if (at < 0) continue;
         for (qsizetype i = 0; i < block.size(); ++i) rest.insert(at + 1 + i, block[i]);
         stops = rest;
-        return;
     }
 }
 
@@ -343,7 +353,7 @@ QList<QWidget*> tabStopsInOrder(QWidget* window) {
     QList<QWidget*> stops;
     collectStops(window, stops);
     applyExceptions(window, stops);
-    placeJob(window, stops);
+    placeJobs(window, stops);
     return stops;
 }
 

@@ -276,6 +276,36 @@ TEST_F(ZtAdd, FieldsTakeDigitsMoveOnEnterAndHintTheirUse) {
     w.close();
 }
 
+// Tab from the last field of a page reaches 下一步 before 上一步 (Enter on which turned the page
+// back), and Shift+Tab goes the same way back.
+TEST_F(ZtAdd, TabFromAPagesLastFieldReachesNextBeforeBack) {
+    TfrmZtAdd w;
+    showActive(w);
+    ASSERT_EQ(KeyboardAt(), "EditA1");
+    TypeThroughTheWindow(&w, QStringLiteral("键盘账套"));
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    TypeThroughTheWindow(&w, QStringLiteral("2026"));
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    TypeThroughTheWindow(&w, QStringLiteral("3"));
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    ASSERT_EQ(KeyboardAt(), "ButtonA1");
+    KeyThroughTheWindow(&w, Qt::Key_Return);
+    ASSERT_EQ(w.PageControl1->currentWidget(), w.TabSheet2);
+    std::vector<std::string> walked;
+    for (int i = 0; i < 8; ++i) {
+        KeyThroughTheWindow(&w, Qt::Key_Tab);
+        walked.push_back(KeyboardAt());
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"EditB1", "EditB2", "EditB3", "EditB4", "EditB5",
+                                                "ButtonB2", "ButtonB1", "qt_tabwidget_tabbar"}));
+    KeyThroughTheWindow(&w, Qt::Key_Backtab, Qt::ShiftModifier);
+    KeyThroughTheWindow(&w, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(KeyboardAt(), "ButtonB2");
+    KeyThroughTheWindow(&w, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(KeyboardAt(), "EditB5");
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet2);
+}
+
 // A set made with the keys alone, from the first field to 确定: Enter walks each page's fields
 // to 下一步 and presses it; the next page then shows with the keyboard on the page itself, where
 // Enter presses nothing (not the page's 上一步, which turned the page back), and Tab enters

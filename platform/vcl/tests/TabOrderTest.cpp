@@ -17,6 +17,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <memory>
 #include <string>
@@ -219,6 +220,46 @@ TEST_F(TabOrder, TheJobsButtonFollowsTheLastFieldAheadOfTheButtonsBesideIt) {
     EXPECT_EQ(walk(&w, 10),
               (std::vector<std::string>{"chkOption", "edtFile", "btnChoose", "btnOK", "Memo1",
                                         "btnHelp", "btnClear", "btnClose", "edtOther", "edtName"}));
+}
+
+// A window of pages names the job of each (下一步): Tab reaches it from the last field of its own
+// page, before 上一步; a page with no field keeps its buttons as they read.
+TEST_F(TabOrder, EachPagesJobFollowsTheLastFieldOfItsOwnPage) {
+    QDialog w;
+    auto* root = new QVBoxLayout(&w);
+    auto* pages = new QStackedWidget(&w);
+    root->addWidget(pages);
+    std::vector<QPushButton*> nexts;
+    for (const char* name : {"A", "B", "C"}) {
+        auto* page = new QWidget(pages);
+        page->setObjectName(QStringLiteral("page%1").arg(QLatin1String(name)));
+        auto* column = new QVBoxLayout(page);
+        if (std::string(name) != "C")
+            column->addWidget(edit(page, ("edt" + std::string(name)).c_str()));
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(
+            kit::button(page, ("btnBack" + std::string(name)).c_str(), QStringLiteral("上一步")));
+        nexts.push_back(
+            kit::button(page, ("btnNext" + std::string(name)).c_str(), QStringLiteral("下一步")));
+        buttons->addWidget(nexts.back());
+        column->addLayout(buttons);
+        pages->addWidget(page);
+    }
+    for (QPushButton* next : nexts) tabJob(next);
+    showActive(w);
+    const std::vector<std::pair<int, std::vector<std::string>>> rounds = {
+        {0, {"btnNextA", "btnBackA", "edtA"}},
+        {1, {"btnNextB", "btnBackB", "edtB"}},
+        {2, {"btnNextC", "btnBackC"}},
+    };
+    for (const auto& [page, expected] : rounds) {
+        SCOPED_TRACE(page);
+        pages->setCurrentIndex(page);
+        QWidget* first = page == 2 ? static_cast<QWidget*>(w.findChild<QPushButton*>("btnBackC"))
+                                   : pages->currentWidget()->findChild<QLineEdit*>();
+        first->setFocus();
+        EXPECT_EQ(walk(&w, int(expected.size())), expected);
+    }
 }
 
 // Controls a shown window makes later (a radio group given its items anew, a field added to a
