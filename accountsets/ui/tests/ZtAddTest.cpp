@@ -282,7 +282,7 @@ TEST_F(ZtAdd, FieldsTakeDigitsMoveOnEnterAndHintTheirUse) {
 // the page. What was typed is what the registry and the new database hold.
 TEST_F(ZtAdd, ASetIsMadeWithTheKeysAloneFromTheFirstFieldToConfirm) {
     TfrmZtAdd w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     std::vector<std::string> pressed;
     for (QPushButton* b : w.findChildren<QPushButton*>())
         QObject::connect(b, &QPushButton::clicked, &w,

@@ -254,7 +254,7 @@ TEST_F(ZtModi, TabAndShiftTabLeaveTheStatusText) {
     addSet({.mc = "甲账套"});
     addSet({.mc = "乙账套"});
     TfrmScZt w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ClickListItem(w.lstZT, 1);
     const QString status = w.Memo1->toPlainText();
     ASSERT_TRUE(status.contains(QStringLiteral("乙账套")));

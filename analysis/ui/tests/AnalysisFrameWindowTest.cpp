@@ -98,7 +98,7 @@ TEST_F(AnalysisFrameWindowTest, ResultGridsTakeDraggedWidthsAndHeights) {
     };
     for (const Case& c : cases) {
         std::unique_ptr<TAnalysisWindow> w(c.make());
-        showActive(*w);
+        ASSERT_TRUE(showActive(*w));
         c.fill(w.get());
         vcl::TStringGrid& g = *w->StringGrid1;
         ASSERT_TRUE(g.isVisible()) << c.name << " " << lastMessage();

@@ -156,7 +156,7 @@ TEST_F(BalanceWindow, TablesTotalsAndDrawing) {
 // on to the set list and clicks the set, as the window's line asks: the table shows.
 TEST_F(BalanceWindow, TabGoesFromTheYearToTheMonthAndOnToTheSetList) {
     TfrmScJdy2 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     EXPECT_EQ(KeyboardOf(&w), w.StringGrid1);
     KeyThroughTheWindow(&w, Qt::Key_Tab);
     ASSERT_EQ(KeyboardOf(&w), w.edtY1);

@@ -386,7 +386,7 @@ TEST_F(DataCheckWindow, ARunKeepsItsControlsOffAndCannotStartTwice) {
 TEST_F(DataCheckWindow, EnterWalksTheFieldsToStartAndRunsTheCheckOnce) {
     addSet("甲", 2024, 5);
     TfrmPzJc w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     QTest::mouseClick(w.edtY, Qt::LeftButton);
     PressKey(w.edtY, Qt::Key_Return);
     PressKey(w.edtM1, Qt::Key_Return);

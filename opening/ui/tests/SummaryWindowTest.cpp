@@ -63,7 +63,7 @@ protected:
     // shown, which is closed afterwards.
     static void fromEntry(const std::function<void(TfrmScNcYe2*)>& act) {
         TfrmJcYe3 entry;
-        showActive(entry);
+        ASSERT_TRUE(showActive(entry));
         ASSERT_EQ(entry.cmbZT->currentText(), QStringLiteral("甲账套"));
         bool checked = false;
         onModal([&](QWidget* m) {
@@ -150,7 +150,7 @@ TEST_F(SummaryWindow, TheSearchGivesTheListTheFocusAndShowsNothingUntilASetIsCli
     sixSets();
     TfrmScNcYe2 w;
     w.FixYear(2024);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_TRUE(w.pnlZT_filter->isVisible());
     clickListed(w, QStringLiteral("甲账套"));
     ASSERT_EQ(w.StringGrid1->cell(2, 1), "1001");
@@ -186,7 +186,7 @@ TEST_F(SummaryWindow, ABadYearIsRefusedAndEmptiesTheGrid) {
     chart(d);
     opening(d, {.kjdm = "1001", .ncJE = 100, .JE = 100});
     TfrmScNcYe2 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.edtY1->setFocus();
     w.edtY1->selectAll();
     QTest::keyClicks(w.edtY1, "2024");
@@ -213,7 +213,7 @@ TEST_F(SummaryWindow, ItExportsTheShownGridUnderTheSetsName) {
     opening(d, {.kjdm = "3001", .ncJE = 100, .JE = 100});
     TfrmScNcYe2 w;
     w.FixYear(2024);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     clickSet(w);
     QTest::mouseClick(w.btnToXLS, Qt::LeftButton);
     EXPECT_TRUE(std::filesystem::exists(exportFolder + "/甲账套_初始余额表.xlsx") ||

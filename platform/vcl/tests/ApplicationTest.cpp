@@ -74,7 +74,7 @@ TEST(EventDispatch, AnExceptionLeavingAHandlerIsLoggedShownAndTheProgramGoesOn) 
     RecordingSink rec;
     ScopedMessageSink scope(rec);
     TfrmFaulty w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
 
     struct Case {
         const char* control;
@@ -232,7 +232,7 @@ TEST(EnterOnAButton, PressesTheFocusedPushButtonOnceAndLeavesOtherControlsAndKey
         SCOPED_TRACE(std::string(c.focus) + " key " + std::to_string(c.key) + " modifiers " +
                      std::to_string(c.modifiers.toInt()));
         TfrmEnterKeys w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         ASSERT_EQ(w.focusOn(c.focus)->objectName().toStdString(), c.focus);
         typeKey(c.key, c.modifiers);
         EXPECT_EQ(w.presses, c.presses);
@@ -244,7 +244,7 @@ TEST(EnterOnAButton, PressesTheFocusedPushButtonOnceAndLeavesOtherControlsAndKey
 
     // A disabled button does nothing, whatever reaches it.
     TfrmEnterKeys w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     QTest::keyClick(w.btnOff, Qt::Key_Return);
     EXPECT_TRUE(w.presses.empty());
 }
@@ -252,7 +252,7 @@ TEST(EnterOnAButton, PressesTheFocusedPushButtonOnceAndLeavesOtherControlsAndKey
 TEST(EnterOnAButton, AHeldEnterPressesOnceAndThenNothingUntilItIsLetGo) {
     ensureApplication();
     TfrmEnterKeys w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.focusOn("edtName");
     typeKey(Qt::Key_Return);
     ASSERT_EQ(KeyboardAt(), "btnGo");
@@ -291,14 +291,18 @@ TEST(EnterOnAButton, TheQuestionTheButtonAsksIsAnsweredByTheNextEnterNotByTheHel
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toNo ? "to No" : "default");
         TfrmEnterKeys w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         w.focusOn("btnAsk");
         bool stillOpenAfterRepeats = false;
         QTimer::singleShot(0, &w, [&] {
             QWidget* box = QApplication::activeModalWidget();
             ASSERT_NE(box, nullptr);
-            showActive(*box);
-            ASSERT_TRUE(box->isAncestorOf(QApplication::focusWidget())) << KeyboardAt();
+            ASSERT_TRUE(showActiveOrClose(*box));
+            if (!box->isAncestorOf(QApplication::focusWidget())) {
+                box->close();
+                FAIL() << "the keyboard is at " << KeyboardAt() << ", not in the box";
+            }
+        ASSERT_FALSE(HasFatalFailure());
             for (int i = 0; i < 3; ++i) {
                 repeatEnter(QEvent::KeyRelease);
                 repeatEnter(QEvent::KeyPress);
@@ -330,7 +334,7 @@ TEST(EnterOnAButton, ADialogsDefaultButtonTakesEnterFromAFieldButNotFromAnotherB
         int okPresses = 0, otherPresses = 0;
         QObject::connect(ok, &QAbstractButton::clicked, [&] { ++okPresses; });
         QObject::connect(other, &QAbstractButton::clicked, [&] { ++otherPresses; });
-        showActive(dlg);
+        ASSERT_TRUE(showActive(dlg));
         (onOther ? static_cast<QWidget*>(other) : edit)->setFocus();
         QApplication::processEvents();
         typeKey(Qt::Key_Return);

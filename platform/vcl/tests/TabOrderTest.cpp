@@ -108,7 +108,7 @@ protected:
 
 TEST_F(TabOrder, TabWalksTheFieldsAsTheyAreReadNotAsTheCodeMadeThem) {
     TfrmQuery w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.edtY->setFocus();
     // The period, the column at the side as a column (the filter field before its button), the
     // grid beside it, then the bottom row; and round again.
@@ -122,7 +122,7 @@ TEST_F(TabOrder, TabWalksTheFieldsAsTheyAreReadNotAsTheCodeMadeThem) {
 // A window shown with no control chosen gives the keyboard to its first stop in that order.
 TEST_F(TabOrder, AWindowShownWithNothingChosenStartsAtItsFirstField) {
     TfrmQuery w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     EXPECT_EQ(KeyboardAt(), "edtY");
 }
 
@@ -167,7 +167,7 @@ TEST_F(TabOrder, GridsFormsRadioGroupsAndControlsPlacedByHand) {
     // Two buttons no layout places, in the room left at the bottom: the right one made first.
     kit::button(&w, "btnRight", QStringLiteral("右"))->setGeometry(200, 320 - 34, 80, 28);
     kit::button(&w, "btnLeft", QStringLiteral("左"))->setGeometry(100, 320 - 34, 80, 28);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     a1->setFocus();
     EXPECT_EQ(walk(&w, 10), (std::vector<std::string>{"b1", "a2", "b2", "edtFind", "btnFind", "f1",
                                                       "f2", "rdoGrp_0", "btnLeft", "btnRight"}));
@@ -182,7 +182,7 @@ TEST_F(TabOrder, AWindowsOwnExceptionsHold) {
     TfrmQuery w;
     tabFirst(w.grid);
     tabSequence({w.lstKm, w.btnClose, w.edtFilter});
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     EXPECT_EQ(KeyboardAt(), "grid");
     EXPECT_EQ(walk(&w, 8), (std::vector<std::string>{"edtY", "edtM", "btnFilter", "lstKm",
                                                      "btnClose", "edtFilter", "btnPrint", "grid"}));
@@ -197,7 +197,7 @@ TEST_F(TabOrder, ControlsAddedToAShownWindowTakeTheirPlaces) {
     group->setItems({QStringLiteral("甲"), QStringLiteral("乙")}, 2);
     group->setMinimumHeight(40);
     static_cast<QBoxLayout*>(w.layout())->insertWidget(1, group);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     group->setItems({QStringLiteral("甲（下月）"), QStringLiteral("乙（本月）")}, 2);
     auto* edtD = edit(&w, "edtD");
     static_cast<QBoxLayout*>(w.layout()->itemAt(0)->layout())->addWidget(edtD);
@@ -222,7 +222,7 @@ TEST_F(TabOrder, TabLeavesAMemoUnlessItWantsTabs) {
     for (QWidget* c : {static_cast<QWidget*>(before), static_cast<QWidget*>(memo),
                        static_cast<QWidget*>(close), static_cast<QWidget*>(tabs)})
         root->addWidget(c);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     before->setFocus();
     EXPECT_EQ(walk(&w, 2), (std::vector<std::string>{"Memo1", "btnClose"}));
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("说明"));

@@ -157,7 +157,7 @@ TEST_F(LedgerPrintWindow, PrintingAPageThenPagingDrawsForTheScreenAgainAndShowsT
     // Esc on the page closes both as well.
     w->btnOK->click();
     ASSERT_NE(frmPreviewZB_body, nullptr);
-    showActive(*frmPreviewZB_body);
+    ASSERT_TRUE(showActive(*frmPreviewZB_body));
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(frmPreviewZB_top->isVisible());

@@ -100,7 +100,7 @@ TEST_F(Preview, ThePagesCloseBoxOrEscEndsTheWholePreview) {
         w->btnPreview->click();
         ASSERT_NE(frmPreview_top, nullptr);
         QWidget* window = onPage ? static_cast<QWidget*>(frmPreview_body) : frmPreview_top;
-        showActive(*window);
+        ASSERT_TRUE(showActive(*window));
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         ASSERT_EQ(QApplication::focusWidget()->window(), window);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

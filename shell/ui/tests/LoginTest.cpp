@@ -336,7 +336,7 @@ TEST_F(Login, EnterAndSpacePressTheFocusedButtonAndEnterMovesThroughTheFields) {
 TEST_F(Login, EnterFromThePasswordToLoginShowsLoginsFrame) {
     OperatorName.clear();
     TfrmLogin login;
-    showActive(login);
+    ASSERT_TRUE(showActive(login));
     ASSERT_EQ(QApplication::focusWidget(), login.edtBH);
     TypeThroughTheWindow(&login, QStringLiteral("1"));
     KeyThroughTheWindow(&login, Qt::Key_Return);

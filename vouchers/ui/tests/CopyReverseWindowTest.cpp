@@ -57,7 +57,7 @@ TEST_F(CopyReverseWindow, TheVoucherListShowsAndTheHighlightedVoucherIsCopied) {
     voucher(d, 2, {{"1002", 5000, 0}, {"1122", 0, 5000}}, 4);
     d.exec("update pzGL set zy = '收到货款' where pzh = 2");
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_EQ(w.cmbZT->currentText(), QStringLiteral("甲账套"));
     QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
     ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);

@@ -358,7 +358,7 @@ TEST_F(DemoRun, PropertyStepsActAsTheOriginalControlsDid) {
 TEST_F(DemoRun, AGridRowShownIsTheCursorsAndTakesTheFigureTypedThere) {
     ASSERT_TRUE(play(&TfrmDemo::sTxtZTAddClick));
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     vcl::TStringGrid* g = w.StringGrid1;
     const int row = OpeningRowOfCode(*g, "3001");
     ASSERT_GT(row, g->row());
