@@ -54,8 +54,7 @@ TEST_F(AnalysisFrameWindowTest, EscapeLeavesEveryWindowOpen) {
         onModal([&](QWidget* modal) {
             up = modal == w.get();
             // Through the window system, as the keyboard gives it: to the focused control.
-            QTest::keyClick(modal->windowHandle(), Qt::Key_Escape);
-            QApplication::processEvents();
+            KeyThroughTheWindow(modal, Qt::Key_Escape);
             openAfterEscape = modal->isVisible();
             modal->close();
         });

@@ -124,7 +124,7 @@ TEST_F(ScJxcWindowTest, EnterAndDownGoFromTheYearToTheMonthUpGoesBack) {
          {Step{Qt::Key_Return, w->edtM}, Step{Qt::Key_Up, w->edtY}, Step{Qt::Key_Down, w->edtM},
           Step{Qt::Key_Down, w->edtM}, Step{Qt::Key_Up, w->edtY}, Step{Qt::Key_Up, w->edtY},
           Step{Qt::Key_Enter, w->edtM}}) {
-        QTest::keyClick(w->windowHandle(), s.key);
+        KeyThroughTheWindow(w.get(), s.key);
         EXPECT_EQ(QApplication::focusWidget(), s.then) << QTest::toString(s.key);
     }
     EXPECT_TRUE(rec.shown.empty()) << lastMessage();  // the year and month are fine

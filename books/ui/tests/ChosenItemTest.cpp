@@ -3,7 +3,6 @@
 // filter, ticks taken off by 全不选 or the space bar, the account-set search. Each export is
 // read back: it is named after the item highlighted and holds that item's ledger, worked by
 // hand from the fixture's vouchers, or nothing is written.
-#include <QtGui/QInputMethodEvent>
 #include <QtWidgets/QComboBox>
 #include <filesystem>
 #include <functional>
@@ -76,10 +75,9 @@ protected:
         onModal([&](QWidget* m) {
             auto* box = dynamic_cast<TfrmZt_search*>(m);
             ASSERT_NE(box, nullptr);
-            QInputMethodEvent typed;
-            typed.setCommitString(text);
-            QApplication::sendEvent(box->edtZT_filter, &typed);
-            QTest::keyClick(box->edtZT_filter, Qt::Key_Return);
+            ASSERT_EQ(KeyboardOf(box), box->edtZT_filter);
+            TypeThroughTheWindow(box, text);
+            KeyThroughTheWindow(box, Qt::Key_Return);
             searched = true;
         });
         QTest::mouseClick(searchButton, Qt::LeftButton);

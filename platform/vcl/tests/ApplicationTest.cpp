@@ -2,7 +2,6 @@
 // Enter on a focused button presses it.
 #include <gtest/gtest.h>
 
-#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -187,16 +186,6 @@ public:
 
 namespace {
 
-// A key as the keyboard sends it: pressed where the keyboard is, let go where it is then.
-void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-    QPointer<QWidget> pressed = QApplication::focusWidget();
-    ASSERT_NE(pressed, nullptr);
-    QTest::keyPress(pressed, key, modifiers);
-    QWidget* now = QApplication::focusWidget() ? QApplication::focusWidget() : pressed.data();
-    if (now) QTest::keyRelease(now, key, modifiers);
-    QApplication::processEvents();
-}
-
 // One half of a held key's repeats, sent where the keyboard is.
 void repeatEnter(QEvent::Type type) {
     QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
@@ -234,7 +223,7 @@ TEST(EnterOnAButton, PressesTheFocusedPushButtonOnceAndLeavesOtherControlsAndKey
         TfrmEnterKeys w;
         ASSERT_TRUE(showActive(w));
         ASSERT_EQ(w.focusOn(c.focus)->objectName().toStdString(), c.focus);
-        typeKey(c.key, c.modifiers);
+        KeyThroughTheWindow(&w, c.key, c.modifiers);
         EXPECT_EQ(w.presses, c.presses);
         EXPECT_EQ(KeyboardAt(), c.focusAfter);
         EXPECT_FALSE(w.chk->isChecked());
@@ -254,7 +243,7 @@ TEST(EnterOnAButton, AHeldEnterPressesOnceAndThenNothingUntilItIsLetGo) {
     TfrmEnterKeys w;
     ASSERT_TRUE(showActive(w));
     w.focusOn("edtName");
-    typeKey(Qt::Key_Return);
+    KeyThroughTheWindow(&w, Qt::Key_Return);
     ASSERT_EQ(KeyboardAt(), "btnGo");
     QTest::keyPress(w.btnGo, Qt::Key_Return);
     EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnGo", 1}}));
@@ -271,7 +260,7 @@ TEST(EnterOnAButton, AHeldEnterPressesOnceAndThenNothingUntilItIsLetGo) {
     EXPECT_EQ(w.edtNext->text(), QStringLiteral("abc"));
 
     // The next Enter is the field's again.
-    typeKey(Qt::Key_Return);
+    KeyThroughTheWindow(&w, Qt::Key_Return);
     EXPECT_EQ(w.enterSeenByNext, 1);
     EXPECT_EQ(KeyboardAt(), "edtAfter");
 
@@ -302,18 +291,18 @@ TEST(EnterOnAButton, TheQuestionTheButtonAsksIsAnsweredByTheNextEnterNotByTheHel
                 box->close();
                 FAIL() << "the keyboard is at " << KeyboardAt() << ", not in the box";
             }
-        ASSERT_FALSE(HasFatalFailure());
             for (int i = 0; i < 3; ++i) {
                 repeatEnter(QEvent::KeyRelease);
                 repeatEnter(QEvent::KeyPress);
             }
             QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
             stillOpenAfterRepeats = box->isVisible();
-            if (c.toNo) typeKey(Qt::Key_Tab);
-            typeKey(Qt::Key_Return);
+            if (c.toNo) KeyThroughTheWindow(box, Qt::Key_Tab);
+            KeyThroughTheWindow(box, Qt::Key_Return);
             if (box->isVisible()) box->close();
         });
         QTest::keyPress(w.btnAsk, Qt::Key_Return);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(stillOpenAfterRepeats);
         EXPECT_EQ(w.answer, c.answer);
         EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnAsk", 1}}));
@@ -337,7 +326,7 @@ TEST(EnterOnAButton, ADialogsDefaultButtonTakesEnterFromAFieldButNotFromAnotherB
         ASSERT_TRUE(showActive(dlg));
         (onOther ? static_cast<QWidget*>(other) : edit)->setFocus();
         QApplication::processEvents();
-        typeKey(Qt::Key_Return);
+        KeyThroughTheWindow(&dlg, Qt::Key_Return);
         EXPECT_EQ(okPresses, onOther ? 0 : 1);
         EXPECT_EQ(otherPresses, onOther ? 1 : 0);
     }

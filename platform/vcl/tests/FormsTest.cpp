@@ -390,7 +390,7 @@ struct WorkInAControl {
 std::vector<WorkInAControl> workInEachKindOfControl() {
     const auto typeInto = [](QWidget* control, const char* keys) {
         QTest::mouseClick(control, Qt::LeftButton);
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(keys));
+        TypeThroughTheWindow(control->window(), QString::fromLatin1(keys));
     };
     return {
         {"a field typed into",
