@@ -341,7 +341,7 @@ struct KeysSeen : QObject {
 // Whether a key typed now reaches the program: the desktop gives keys to the window that has the
 // keyboard, and the toolkit drops those of a window that a modal one blocks (a dialog that has
 // come up but not yet been given the keyboard), unless a popup of the program has taken them.
-testing::AssertionResult keyboardReady(const std::string& key) {
+testing::AssertionResult keyboardThere(const std::string& key) {
     if (QApplication::activePopupWidget()) return testing::AssertionSuccess();
     QWindow* focus = QGuiApplication::focusWindow();
     if (!focus)
@@ -356,6 +356,21 @@ testing::AssertionResult keyboardReady(const std::string& key) {
                << "the keyboard is in the window " << WindowName(window) << ", which the modal "
                << WindowName(modal) << " blocks, to type " << key << " into";
     return testing::AssertionSuccess();
+}
+
+// The same, awaited: where the keyboard is may be changing hands (a list that has just closed
+// gives it back to the window beneath, a dialog just shown is given it).
+testing::AssertionResult keyboardReady(const std::string& key) {
+    testing::AssertionResult there = keyboardThere(key);
+    if (there) return there;
+    if (QTest::qWaitFor(
+            [&] {
+                there = keyboardThere(key);
+                return static_cast<bool>(there);
+            },
+            kStepMs))
+        return testing::AssertionSuccess();
+    return there;
 }
 
 testing::AssertionResult typeOne(unsigned long keysym, Qt::Key key, const std::string& name) {
