@@ -247,9 +247,7 @@ TEST_F(LedgerPrintWindow, BadRangesAndFieldsAreRefusedWithTheirMessages) {
         EXPECT_EQ(frmPreviewZB_top, nullptr) << "no preview";
     }
     // Leaving a field out of its range keeps the focus there.
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    (void)QTest::qWaitForWindowActive(w, 1000);
+    ASSERT_TRUE(showActive(*w));
     struct Leave {
         QLineEdit* TfrmPrintZBSet::*edit;
         const char* text;

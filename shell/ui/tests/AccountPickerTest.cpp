@@ -40,8 +40,7 @@ protected:
     }
     TfrmSelectKm2* open() {
         if (!frmSelectKm2) new TfrmSelectKm2(nullptr);
-        frmSelectKm2->show();
-        QApplication::setActiveWindow(frmSelectKm2);
+        EXPECT_TRUE(showActive(*frmSelectKm2));
         // The release of the key that opened the picker (F5 on the voucher line).
         vcl::sendKeyUp(frmSelectKm2->txtInput, vcl::VK_F5);
         return frmSelectKm2;
