@@ -26,7 +26,7 @@ void PressButton(QAbstractButton* button, Press how) {
     ASSERT_TRUE(button->isVisible() && button->isEnabled())
         << ControlName(button) << " cannot be pressed";
     if (how == Press::Click) {
-        showActive(*button->window());
+        ASSERT_TRUE(showActive(*button->window()));
         QTest::mouseClick(button, Qt::LeftButton);
         return;
     }

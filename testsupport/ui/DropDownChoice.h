@@ -24,10 +24,7 @@
 inline void DropByAClick(QComboBox* box, int index) {
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(index >= 0 && index < box->count()) << "no item " << index;
-    if (!box->window()->isActiveWindow()) {
-        box->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
-    }
+    ASSERT_TRUE(showActive(*box->window()));
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
     QAbstractItemView* list = box->view();
     ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }))

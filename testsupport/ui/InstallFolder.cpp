@@ -1,7 +1,11 @@
 #include "testsupport/ui/InstallFolder.h"
 
+#include <gtest/gtest.h>
+
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -51,7 +55,19 @@ std::shared_ptr<bool> onceUp(std::function<QWidget*()> find, std::function<void(
     *poll = [find, act, tries, stopped, weak = std::weak_ptr<std::function<void()>>(poll)] {
         if (*stopped) return;
         if (QWidget* w = find()) {
+            // A fatal failure in Act returns from Act alone: the window it leaves up would keep
+            // the step that opened it waiting for ever. It is closed, so the step returns and
+            // the test can stop.
+            const bool failedBefore = testing::Test::HasFatalFailure();
+            QPointer<QWidget> window = w;
             act(w);
+            if (!failedBefore && testing::Test::HasFatalFailure() && window &&
+                window->isVisible()) {
+                if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+                    dialog->reject();
+                else
+                    window->close();
+            }
             return;
         }
         if (++*tries < 300)

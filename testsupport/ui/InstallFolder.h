@@ -30,7 +30,9 @@ void LeaveTestFolder();
 // Runs Act on the first widget Find returns once it is up; it polls, since a window (a modal
 // one, a menu) opens inside the handler that the test is still calling. The poll goes on for a
 // few seconds when none comes up: a step that may open no window stops it with the flag
-// returned (set it true), or a window the next step opens is taken for this one's.
+// returned (set it true), or a window the next step opens is taken for this one's. When Act
+// fails the test fatally (an ASSERT in it returns from Act alone) and leaves the window up, the
+// window is closed, so that the step that opened it returns and the test can stop.
 std::shared_ptr<bool> onceUp(std::function<QWidget*()> find, std::function<void(QWidget*)> act);
 // The same for the modal window.
 std::shared_ptr<bool> onModal(std::function<void(QWidget*)> act);

@@ -1,21 +1,30 @@
 #include "testsupport/ui/RealPointer.h"
 
+#include <QtCore/QAbstractNativeEventFilter>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "testsupport/ui/XTestInput.h"
+#include "testsupport/ui/gestures/Gestures.h"
 
 namespace {
+
+// How long the program may take to read one step of the hand from the server on a loaded
+// machine; a step not read by then will not come.
+constexpr int kStepMs = 20000;
 
 QPoint screenPoint(QWidget* widget, QPoint pos) {
     // X takes device pixels.
@@ -24,37 +33,132 @@ QPoint screenPoint(QWidget* widget, QPoint pos) {
     return QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio));
 }
 
-void moveTo(QPoint p) { XTestMovePointer(p.x(), p.y()); }
+std::string text(QPoint p) { return std::to_string(p.x()) + "," + std::to_string(p.y()); }
 
-void button(bool down) { XTestLeftButton(down); }
+// The button pressed by a gesture and its release not yet read by the program.
+bool buttonDown = false;
 
-void bringUp(QWidget* widget) {
+// What of the real pointer the program has read from the server, counted as it comes in, before
+// the toolkit hands it on (a release that a modal box keeps from the window beneath counts too).
+struct PointerSeen : QAbstractNativeEventFilter {
+    int presses = 0;
+    int releases = 0;
+    int moves = 0;
+    PointerSeen() { qApp->installNativeEventFilter(this); }
+    ~PointerSeen() override { qApp->removeNativeEventFilter(this); }
+    PointerSeen(const PointerSeen&) = delete;
+    PointerSeen& operator=(const PointerSeen&) = delete;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        switch (XPointerEventOf(message)) {
+            case XPointerEvent::Pressed:
+                ++presses;
+                break;
+            case XPointerEvent::Released:
+                ++releases;
+                buttonDown = false;
+                break;
+            case XPointerEvent::Moved:
+                ++moves;
+                break;
+            case XPointerEvent::Other:
+                break;
+        }
+        return false;
+    }
+};
+
+// A window brought to the front as a click on it brings it: raised and made the active one (a
+// popup, a dropped list, is never active; the toolkit takes the pointer and keys for it).
+testing::AssertionResult bringUp(QWidget* widget) {
+    if (!widget) return testing::AssertionFailure() << "no control to act on";
     QWidget* window = widget->window();
+    if (!window->isVisible())
+        return testing::AssertionFailure()
+               << "the window " << WindowName(window) << " is not on show";
     window->raise();
-    window->activateWindow();
-    (void)QTest::qWaitForWindowExposed(window);
+    if (window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip) {
+        if (testing::AssertionResult active = showActive(*window); !active) return active;
+    }
+    if (!QTest::qWaitForWindowExposed(window, kStepMs))
+        return testing::AssertionFailure()
+               << "the window " << WindowName(window) << " is not drawn on the screen";
+    return testing::AssertionSuccess();
 }
+
+// One step of the hand.
+struct Step {
+    enum Kind { Move, Press, Release, Rest } kind;
+    QPoint at{};  // where a move goes, in device pixels of the screen
+};
 
 // Runs Steps one per tick of a timer, so that they go on inside the drag loop the toolkit
 // runs once a drag starts (a nested event loop that the test's own code does not return
-// from until the drop); then waits until that loop has ended.
-RealDragResult runSteps(std::vector<std::function<void()>> steps) {
+// from until the drop), each once the program has read the one before; then waits until that
+// loop has ended.
+RealDragResult runSteps(const std::vector<Step>& steps) {
     RealDragResult result;
+    PointerSeen seen;
     QThread* thread = QThread::currentThread();
     const int baseLevel = thread->loopLevel();
+    std::optional<QPoint> pointer;
+    if (int x = 0, y = 0; XTestPointerAt(x, y)) pointer = QPoint(x, y);
     size_t next = 0;
     int quietTicks = 0;
     bool ended = false;
+    std::function<bool()> arrived;  // whether the program has read the last step sent
+    std::string awaited;            // that step, for the message when it does not come
+    QElapsedTimer sent;
+    std::string failed;
     QTimer ticker;
     ticker.setInterval(20);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         if (thread->loopLevel() > baseLevel) result.dragLoop = true;
+        if (arrived && !arrived()) {
+            if (sent.elapsed() < kStepMs) return;
+            failed = "the program did not get " + awaited + " within " +
+                     std::to_string(kStepMs / 1000) + " s";
+            ended = true;
+            ticker.stop();
+            return;
+        }
+        arrived = nullptr;
         if (next < steps.size()) {
-            steps[next++]();
+            const Step& step = steps[next++];
+            sent.start();
+            switch (step.kind) {
+                case Step::Move: {
+                    // A move to where the pointer stands gives no event.
+                    if (pointer == step.at) break;
+                    const int before = seen.moves;
+                    XTestMovePointer(step.at.x(), step.at.y());
+                    pointer = step.at;
+                    arrived = [&seen, before] { return seen.moves > before; };
+                    awaited = "the pointer's move to " + text(step.at);
+                    break;
+                }
+                case Step::Press: {
+                    const int before = seen.presses;
+                    buttonDown = true;
+                    XTestLeftButton(true);
+                    arrived = [&seen, before] { return seen.presses > before; };
+                    awaited = "the press at " + text(pointer.value_or(QPoint()));
+                    break;
+                }
+                case Step::Release: {
+                    const int before = seen.releases;
+                    XTestLeftButton(false);
+                    arrived = [&seen, before] { return seen.releases > before; };
+                    awaited = "the release at " + text(pointer.value_or(QPoint()));
+                    break;
+                }
+                case Step::Rest:
+                    break;
+            }
             return;
         }
         // A tick outside the drag loop comes only after it has returned; a few of them give
-        // a release that started no drag the time to come back from the server.
+        // what the release set going (a box, a drop's own work) the time to come and go.
         quietTicks = thread->loopLevel() == baseLevel ? quietTicks + 1 : 0;
         if (quietTicks >= 3) {
             ended = true;
@@ -62,13 +166,28 @@ RealDragResult runSteps(std::vector<std::function<void()>> steps) {
         }
     });
     ticker.start();
-    result.released = QTest::qWaitFor([&] { return ended; }, 60000);
+    const bool done = QTest::qWaitFor([&] { return ended; }, 4 * kStepMs);
     ticker.stop();
-    // A drag that did not end leaves no button held for the next test.
-    if (!result.released) button(false);
+    if (!done && failed.empty())
+        failed = "a box or a loop the gesture started did not end within " +
+                 std::to_string(4 * kStepMs / 1000) + " s";
+    if (failed.empty()) {
+        result.released = testing::AssertionSuccess();
+    } else {
+        // A gesture that did not end leaves no button held for the next one.
+        XTestLeftButton(false);
+        buttonDown = false;
+        result.released = testing::AssertionFailure() << failed;
+    }
     // What the release set going (a drop's own work, a repaint) is done before the checks.
     QCoreApplication::processEvents();
     return result;
+}
+
+testing::AssertionResult pointerThere() {
+    std::string why;
+    if (HasRealPointer(&why)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << why;
 }
 
 }  // namespace
@@ -90,84 +209,90 @@ bool RealPointerRequired() {
 }
 
 RealDragResult RealDrag(QWidget* source, QPoint from, QWidget* target, QPoint to) {
-    if (!HasRealPointer()) return {};
-    bringUp(target);
-    bringUp(source);
+    RealDragResult result;
+    if (testing::AssertionResult there = pointerThere(); !there) {
+        result.released = there;
+        return result;
+    }
+    for (QWidget* w : {target, source}) {
+        if (testing::AssertionResult up = bringUp(w); !up) {
+            result.released = up;
+            return result;
+        }
+    }
     const QPoint start = screenPoint(source, from);
     const QPoint end = screenPoint(target, to);
     const int away = QApplication::startDragDistance() + 4;
-    std::vector<std::function<void()>> steps;
-    steps.push_back([start] { moveTo(start); });
-    steps.push_back([] { button(true); });
+    std::vector<Step> steps{{Step::Move, start}, {Step::Press}};
     // Past the drag distance first, so the drag starts near where it was pressed.
     const QPoint toward = end - start;
     const QPoint nudge = toward.manhattanLength() > 0 && std::abs(toward.x()) > std::abs(toward.y())
                              ? QPoint(toward.x() > 0 ? 1 : -1, 0)
                              : QPoint(0, toward.y() >= 0 ? 1 : -1);
-    for (int i = 1; i <= 3; ++i) {
-        const QPoint p = start + nudge * (away * i / 3);
-        steps.push_back([p] { moveTo(p); });
-    }
+    for (int i = 1; i <= 3; ++i) steps.push_back({Step::Move, start + nudge * (away * i / 3)});
     const QPoint leg = start + nudge * away;
     const int moves = 12;
-    for (int i = 1; i <= moves; ++i) {
-        const QPoint p = leg + (end - leg) * i / moves;
-        steps.push_back([p] { moveTo(p); });
-    }
+    for (int i = 1; i <= moves; ++i) steps.push_back({Step::Move, leg + (end - leg) * i / moves});
     // A rest over the target: the drop target answers each position before the drop.
-    for (int i = 0; i < 4; ++i) steps.push_back([end] { moveTo(end); });
-    steps.push_back([] { button(false); });
-    return runSteps(std::move(steps));
+    for (int i = 0; i < 4; ++i) steps.push_back({Step::Rest});
+    steps.push_back({Step::Release});
+    return runSteps(steps);
 }
 
-bool RealClick(QWidget* widget, QPoint pos) {
-    if (!HasRealPointer()) return false;
-    bringUp(widget);
-    const QPoint p = screenPoint(widget, pos);
-    return runSteps({[p] { moveTo(p); }, [] { button(true); }, [] { button(false); }}).released;
-}
-
-bool RealPressAndLetGo(QWidget* widget, QPoint pos) {
-    if (!HasRealPointer()) return false;
-    bringUp(widget);
-    const QPoint p = screenPoint(widget, pos);
-    // The idle ticks give what the press brings up the time to come up before the release.
-    return runSteps({[p] { moveTo(p); }, [] { button(true); }, [] {}, [] {}, [] {},
-                     [] { button(false); }})
+testing::AssertionResult RealClick(QWidget* widget, QPoint pos) {
+    if (testing::AssertionResult there = pointerThere(); !there) return there;
+    if (testing::AssertionResult up = bringUp(widget); !up) return up;
+    return runSteps({{Step::Move, screenPoint(widget, pos)}, {Step::Press}, {Step::Release}})
         .released;
 }
 
-bool RealHoldAndLetGo(QWidget* widget, QPoint pos, const std::function<bool()>& up, int heldMs) {
-    if (!HasRealPointer()) return false;
-    bringUp(widget);
-    moveTo(screenPoint(widget, pos));
-    button(true);
-    const bool cameUp = QTest::qWaitFor(up);
-    if (cameUp) QTest::qWait(heldMs);  // the press held
-    struct ReleaseSeen : QObject {
-        bool seen = false;
-        ReleaseSeen() { qApp->installEventFilter(this); }
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::MouseButtonRelease) seen = true;
-            return false;
-        }
-    } release;
-    button(false);
-    const bool released = QTest::qWaitFor([&] { return release.seen; });
-    QApplication::processEvents();
-    return cameUp && released;
+testing::AssertionResult RealPressAndLetGo(QWidget* widget, QPoint pos) {
+    if (testing::AssertionResult there = pointerThere(); !there) return there;
+    if (testing::AssertionResult up = bringUp(widget); !up) return up;
+    // The rests are the hand's pause between its press and its release; what the press brings
+    // up is up once the program has read the press.
+    return runSteps({{Step::Move, screenPoint(widget, pos)},
+                     {Step::Press},
+                     {Step::Rest},
+                     {Step::Rest},
+                     {Step::Rest},
+                     {Step::Release}})
+        .released;
 }
 
-bool RealMoves(QWidget* widget, const std::vector<QPoint>& points) {
-    if (!HasRealPointer()) return false;
-    std::vector<std::function<void()>> steps;
-    for (const QPoint& point : points) {
-        const QPoint p = screenPoint(widget, point);
-        steps.push_back([p] { moveTo(p); });
-        steps.push_back([] {});
-    }
-    return runSteps(std::move(steps)).released;
+testing::AssertionResult RealHoldAndLetGo(QWidget* widget, QPoint pos,
+                                          const std::function<bool()>& up, int heldMs) {
+    if (testing::AssertionResult there = pointerThere(); !there) return there;
+    if (testing::AssertionResult front = bringUp(widget); !front) return front;
+    const QPoint at = screenPoint(widget, pos);
+    if (RealDragResult moved = runSteps({{Step::Move, at}}); !moved.released) return moved.released;
+    PointerSeen seen;
+    buttonDown = true;
+    XTestLeftButton(true);
+    const bool cameUp = QTest::qWaitFor(up, kStepMs);
+    if (cameUp) QTest::qWait(heldMs);  // the press held
+    XTestLeftButton(false);
+    const bool released = QTest::qWaitFor([&] { return seen.releases >= 1; }, kStepMs);
+    buttonDown = false;
+    QApplication::processEvents();
+    if (!seen.presses)
+        return testing::AssertionFailure() << "the program did not get the press at " << text(at);
+    if (!cameUp)
+        return testing::AssertionFailure()
+               << "what the press at " << text(at) << " brings up did not come";
+    if (!released)
+        return testing::AssertionFailure() << "the program did not get the release at " << text(at);
+    return testing::AssertionSuccess();
 }
+
+testing::AssertionResult RealMoves(QWidget* widget, const std::vector<QPoint>& points) {
+    if (testing::AssertionResult there = pointerThere(); !there) return there;
+    std::vector<Step> steps;
+    for (const QPoint& point : points) steps.push_back({Step::Move, screenPoint(widget, point)});
+    return runSteps(steps).released;
+}
+
+bool RealButtonDown() { return buttonDown; }
 
 namespace {
 
@@ -215,9 +340,46 @@ struct KeysSeen : QObject {
     }
 };
 
-bool typeOne(unsigned long keysym, Qt::Key key) {
+// Whether a key typed now reaches the program: the desktop gives keys to the window that has the
+// keyboard, and the toolkit drops those of a window that a modal one blocks (a dialog that has
+// come up but not yet been given the keyboard), unless a popup of the program has taken them.
+testing::AssertionResult keyboardThere(const std::string& key) {
+    if (QApplication::activePopupWidget()) return testing::AssertionSuccess();
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus)
+        return testing::AssertionFailure()
+               << "no window of the program has the keyboard to type " << key << " into";
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == focus) window = w;
+    if (modal && window != modal && !(window && modal->isAncestorOf(window)))
+        return testing::AssertionFailure()
+               << "the keyboard is in the window " << WindowName(window) << ", which the modal "
+               << WindowName(modal) << " blocks, to type " << key << " into";
+    return testing::AssertionSuccess();
+}
+
+// The same, awaited: where the keyboard is may be changing hands (a list that has just closed
+// gives it back to the window beneath, a dialog just shown is given it).
+testing::AssertionResult keyboardReady(const std::string& key) {
+    testing::AssertionResult there = keyboardThere(key);
+    if (there) return there;
+    if (QTest::qWaitFor(
+            [&] {
+                there = keyboardThere(key);
+                return static_cast<bool>(there);
+            },
+            kStepMs))
+        return testing::AssertionSuccess();
+    return there;
+}
+
+testing::AssertionResult typeOne(unsigned long keysym, Qt::Key key, const std::string& name) {
+    if (testing::AssertionResult ready = keyboardReady(name); !ready) return ready;
     KeysSeen seen(key);
-    if (!XTestKey(keysym, true) || !XTestKey(keysym, false)) return false;
+    if (!XTestKey(keysym, true) || !XTestKey(keysym, false))
+        return testing::AssertionFailure() << "no key of the keyboard types " << name;
     // A loaded machine may take its time; the wait ends as soon as the key is handled. A press
     // that closes its window (Enter taking a dialog) may be handled before the release has
     // reached the program; the server then delivers the release to a window that is gone, and
@@ -227,39 +389,57 @@ bool typeOne(unsigned long keysym, Qt::Key key) {
             return seen.releases >= 1 ||
                    (seen.presses >= 1 && (!seen.pressedIn || !seen.pressedIn->isVisible()));
         },
-        20000);
+        kStepMs);
     QApplication::processEvents();
-    return handled;
+    if (handled) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the key " << name << " reached no window of the program within " << kStepMs / 1000
+           << " s ("
+           << (seen.presses ? "its press came, its release did not"
+                            : "neither its press nor its release came")
+           << ")";
 }
 
 }  // namespace
 
-bool RealKey(Qt::Key key) {
-    if (!HasRealPointer()) return false;
+testing::AssertionResult RealKey(Qt::Key key) {
+    if (testing::AssertionResult there = pointerThere(); !there) return there;
+    const std::string name = QKeySequence(key).toString().toStdString();
     const unsigned long sym = keysymOf(key);
-    return sym != 0 && typeOne(sym, key);
+    if (sym == 0) return testing::AssertionFailure() << "no key symbol for " << name;
+    return typeOne(sym, key, name);
 }
 
-bool RealType(const QString& text) {
-    if (!HasRealPointer()) return false;
+testing::AssertionResult RealType(const QString& text) {
+    if (testing::AssertionResult there = pointerThere(); !there) return there;
     for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() >= 0x7f) return false;
+        const std::string name = "\"" + QString(c).toStdString() + "\"";
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7f)
+            return testing::AssertionFailure() << name << " is not typed by one key";
         const Qt::Key key = c.isLetter() ? Qt::Key(c.toUpper().unicode()) : Qt::Key(c.unicode());
-        if (!typeOne(c.unicode(), key)) return false;
+        if (testing::AssertionResult typed = typeOne(c.unicode(), key, name); !typed) return typed;
     }
-    return true;
+    return testing::AssertionSuccess();
 }
 
-int RealHoldKey(Qt::Key key, int heldMs, unsigned delayMs, unsigned intervalMs) {
-    if (!HasRealPointer()) return 0;
+testing::AssertionResult RealHoldKey(Qt::Key key, int heldMs, int& presses, unsigned delayMs,
+                                     unsigned intervalMs) {
+    presses = 0;
+    if (testing::AssertionResult there = pointerThere(); !there) return there;
+    const std::string name = QKeySequence(key).toString().toStdString();
     const unsigned long sym = keysymOf(key);
-    if (sym == 0) return 0;
+    if (sym == 0) return testing::AssertionFailure() << "no key symbol for " << name;
+    if (testing::AssertionResult ready = keyboardReady(name); !ready) return ready;
     XTestAutoRepeat(delayMs, intervalMs);
     KeysSeen seen(key);
     XTestKey(sym, true);
-    QTest::qWait(heldMs);
+    QTest::qWait(heldMs);  // the key held
     XTestKey(sym, false);
-    (void)QTest::qWaitFor([&] { return seen.releases >= 1; }, 20000);
+    const bool released = QTest::qWaitFor([&] { return seen.releases >= 1; }, kStepMs);
     QApplication::processEvents();
-    return seen.presses;
+    presses = seen.presses;
+    if (released) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the release of the held " << name << " did not reach the program (" << presses
+           << " presses came)";
 }

@@ -35,9 +35,17 @@ bool RealPointerRequired();
         GTEST_SKIP() << whyNoPointer;                      \
     } while (false)
 
+// Each gesture brings the window it acts on to the front and makes it the active one, as a
+// user's click does, and goes on only once the window system has done so; each step of the hand
+// (a move, the press, the release, a key) waits until the program has read it from the server
+// before the next. A gesture that cannot be made or not finished (the window does not come, the
+// program does not get a step in time) returns at once with a failure saying what did not come,
+// and leaves no button or key held: the caller stops there (ASSERT_TRUE(RealClick(...))).
+
 // What a drag did.
 struct RealDragResult {
-    bool released = false;  // the button went up and the program handled it in time
+    // The button went up and the program handled it in time; else what did not come.
+    testing::AssertionResult released = testing::AssertionFailure();
     bool dragLoop = false;  // the toolkit's drag loop ran (a drag started)
 };
 
@@ -48,30 +56,40 @@ struct RealDragResult {
 RealDragResult RealDrag(QWidget* source, QPoint from, QWidget* target, QPoint to);
 
 // A click with the left button at Pos in Widget, through the real pointer.
-bool RealClick(QWidget* widget, QPoint pos);
+[[nodiscard]] testing::AssertionResult RealClick(QWidget* widget, QPoint pos);
 
 // A press with the left button at Pos in Widget and, a moment later, its release, wherever the
 // desktop then sends it (to a box or a list the press brought up, if one came). Returns once
 // the program has handled both and any box the press brought up has gone again.
-bool RealPressAndLetGo(QWidget* widget, QPoint pos);
+[[nodiscard]] testing::AssertionResult RealPressAndLetGo(QWidget* widget, QPoint pos);
 
 // A press with the left button at Pos in Widget, held once what it brings up is Up (a list it
 // drops) for about HeldMs, and let go where it was pressed. Returns once the program has the
-// release; false when Up never came or the release did not.
-bool RealHoldAndLetGo(QWidget* widget, QPoint pos, const std::function<bool()>& up,
-                      int heldMs = 1000);
+// release; a failure when Up never came or the release did not.
+[[nodiscard]] testing::AssertionResult RealHoldAndLetGo(QWidget* widget, QPoint pos,
+                                                        const std::function<bool()>& up,
+                                                        int heldMs = 1000);
 
 // The pointer moved with no button held to each of Points in Widget in turn.
-bool RealMoves(QWidget* widget, const std::vector<QPoint>& points);
+[[nodiscard]] testing::AssertionResult RealMoves(QWidget* widget,
+                                                 const std::vector<QPoint>& points);
+
+// Whether the real button is down as far as the program knows: from a gesture's press until the
+// program has read its release (a box that the press brought up waits for it, as a box on the
+// desktop gets the hand's release before the user answers it).
+bool RealButtonDown();
 
 // Keys of the real keyboard, as a user's hand types them: each pressed and let go through XTest
 // where the desktop sends them (the window that has the keyboard, a popup that stands over it).
-// Text is plain ASCII; Qt::Key_Backtab is Shift+Tab, Shift held around Tab as a hand does.
-// Returns once the program has handled them; false when a character has no key on the keyboard
-// map.
-bool RealType(const QString& text);
-bool RealKey(Qt::Key key);
+// Text is plain ASCII; Qt::Key_Backtab is Shift+Tab, Shift held around Tab as a hand does. Each
+// key is typed only when a window of the program that a modal window does not block has the
+// keyboard, and returns once the program has handled it; a failure says which key did not reach
+// the program, or that a character has no key on the keyboard map.
+[[nodiscard]] testing::AssertionResult RealType(const QString& text);
+[[nodiscard]] testing::AssertionResult RealKey(Qt::Key key);
 
 // A key held down for HeldMs with the server repeating it every IntervalMs after DelayMs, then let
-// go. Returns the number of presses the program got for it (the first and the repeats).
-int RealHoldKey(Qt::Key key, int heldMs, unsigned delayMs = 300, unsigned intervalMs = 100);
+// go. Presses is the number of presses the program got for it (the first and the repeats).
+[[nodiscard]] testing::AssertionResult RealHoldKey(Qt::Key key, int heldMs, int& presses,
+                                                   unsigned delayMs = 300,
+                                                   unsigned intervalMs = 100);

@@ -14,6 +14,7 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMessageBox>
 #include <algorithm>
 #include <string>
 
@@ -33,13 +34,11 @@ QPoint itemTextPoint(QListWidget* list, int row) {
 }
 
 // A click on a window brings it to the front and gives its control the keyboard.
-void bringToFront(QWidget* control) {
-    if (!control->isVisible()) control->window()->show();
-    if (!control->window()->isActiveWindow()) {
-        control->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(control->window()));
-    }
-    ASSERT_TRUE(control->isVisible()) << control->objectName().toStdString() << " is not on show";
+testing::AssertionResult bringToFront(QWidget* control) {
+    if (testing::AssertionResult active = showActive(*control->window()); !active) return active;
+    if (!control->isVisible())
+        return testing::AssertionFailure() << ControlName(control) << " is not on show";
+    return testing::AssertionSuccess();
 }
 
 }  // namespace
@@ -47,14 +46,14 @@ void bringToFront(QWidget* control) {
 void ClickListItem(QListWidget* list, int row) {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(row >= 0 && row < list->count()) << "no item " << row;
-    bringToFront(list);
+    ASSERT_TRUE(bringToFront(list));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemTextPoint(list, row));
 }
 
 void ClickListBox(vcl::TCheckListBox* list, int row) {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(row >= 0 && row < list->count()) << "no item " << row;
-    bringToFront(list);
+    ASSERT_TRUE(bringToFront(list));
     list->scrollToItem(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->checkBoxRect(row).center());
 }
@@ -62,7 +61,7 @@ void ClickListBox(vcl::TCheckListBox* list, int row) {
 void SlipListClick(QListWidget* list, int fromRow, int toRow) {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(fromRow >= 0 && fromRow < list->count() && toRow >= 0 && toRow < list->count());
-    bringToFront(list);
+    ASSERT_TRUE(bringToFront(list));
     const QPoint from = itemTextPoint(list, fromRow);
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
     QTest::mouseMove(list->viewport(), from + QPoint(0, 2));
@@ -124,7 +123,7 @@ void LetGoWhereTheKeyboardIs(QWidget* window, Qt::Key key) {
 
 void TabInto(QWidget* control) {
     ASSERT_NE(control, nullptr);
-    bringToFront(control);
+    ASSERT_TRUE(bringToFront(control));
     const auto tabStop = [](const QWidget* w) {
         return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
     };
@@ -167,30 +166,61 @@ void chooseInFileDialog(QAbstractButton* open, const std::string& path) {
 
 TypedPath typeIntoFileDialog(QAbstractButton* open, const QString& path, KeysBy by) {
     TypedPath typed;
-    bool seen = false;
+    typed.typedIn = testing::AssertionFailure() << "no file dialog came up";
     onModal([&](QWidget* m) {
         auto* dialog = qobject_cast<QFileDialog*>(m);
-        ASSERT_NE(dialog, nullptr);
-        seen = true;
-        showActive(*dialog);
+        if (!dialog) {
+            typed.typedIn = testing::AssertionFailure()
+                            << WindowName(m) << " came up, not a file dialog";
+            m->close();
+            return;
+        }
+        // Nothing is typed before the dialog has the keyboard in its field: a key typed sooner
+        // goes to the window beneath or nowhere, and the path lands cut.
+        const auto cannotType = [&](const testing::AssertionResult& why) {
+            typed.typedIn = testing::AssertionFailure()
+                            << "the file dialog cannot be typed into: " << why.message();
+            dialog->reject();
+        };
+        if (testing::AssertionResult active = showActive(*dialog); !active)
+            return cannotType(active);
         auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_TRUE(field && dialog->isAncestorOf(field)) << "the keyboard is in no field";
+        if (!field || !dialog->isAncestorOf(field))
+            return cannotType(testing::AssertionFailure()
+                              << "the keyboard is at " << KeyboardAt() << ", in no field of it");
         QCompleter* completer = field->completer();
-        ASSERT_NE(completer, nullptr);
+        if (!completer)
+            return cannotType(testing::AssertionFailure()
+                              << "its field " << ControlName(field) << " completes nothing");
         QAbstractItemView* list = completer->popup();
         field->clear();
+        // A box the dialog brings up over itself (a folder it cannot find) would wait for an
+        // answer: it is closed and named in the failure.
+        UnexpectedModal box;
+        const auto boxSeen = [&box] {
+            return box.seen() ? "; a box came up: " + box.title().toStdString() + " " +
+                                    box.text().toStdString()
+                              : std::string();
+        };
         const bool real = by == KeysBy::RealKeyboard;
-        auto key = [&](Qt::Key k) {
-            if (real)
-                EXPECT_TRUE(RealKey(k));
-            else
-                KeyThroughTheWindow(dialog, k);
+        const auto key = [&](Qt::Key k) {
+            if (real) return RealKey(k);
+            KeyThroughTheWindow(dialog, k);
+            return testing::AssertionSuccess();
         };
         for (const QChar c : path) {
-            if (real)
-                EXPECT_TRUE(RealType(QString(c)));
-            else
+            if (real) {
+                if (testing::AssertionResult one = RealType(QString(c)); !one) {
+                    typed.typedIn = testing::AssertionFailure()
+                                    << "typing " << path.toStdString() << " stopped after \""
+                                    << field->text().toStdString() << "\": " << one.message()
+                                    << boxSeen();
+                    dialog->reject();
+                    return;
+                }
+            } else {
                 TypeThroughTheWindow(dialog, QString(c));
+            }
             // The folder's entries come from a reader of their own; the list drops once they are
             // in.
             if (c == QLatin1Char('/') && !typed.listCameUp)
@@ -198,17 +228,24 @@ TypedPath typeIntoFileDialog(QAbstractButton* open, const QString& path, KeysBy 
         }
         typed.field = field->text();
         if (list->isVisible()) {
-            key(Qt::Key_Escape);
+            if (testing::AssertionResult esc = key(Qt::Key_Escape); !esc) {
+                typed.typedIn = esc;
+                dialog->reject();
+                return;
+            }
             typed.listClosedByEsc = !list->isVisible() && dialog->isVisible();
         }
-        key(Qt::Key_Return);
+        testing::AssertionResult enter = key(Qt::Key_Return);
         if (dialog->isVisible()) {
-            ADD_FAILURE() << "Enter did not take the path: " << field->text().toStdString();
+            typed.typedIn = testing::AssertionFailure()
+                            << "Enter did not take the path " << field->text().toStdString()
+                            << (enter ? "" : std::string("; ") + enter.message()) << boxSeen();
             dialog->reject();
+            return;
         }
+        typed.typedIn = testing::AssertionSuccess();
     });
     QTest::mouseClick(open, Qt::LeftButton);
-    EXPECT_TRUE(seen);
     return typed;
 }
 
@@ -248,7 +285,10 @@ UnexpectedModal::UnexpectedModal()
     QObject::connect(watch_.get(), &QTimer::timeout, [this] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == before_) return;
-        if (!seen_) title_ = modal->windowTitle();
+        if (!seen_) {
+            title_ = modal->windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) text_ = box->text();
+        }
         seen_ = true;
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus && modal->isAncestorOf(focus) ? focus : modal, Qt::Key_Escape);
@@ -273,6 +313,8 @@ MsgAnswer RealBoxes::show(const std::string& title, const std::string& text, Msg
     QObject::connect(closer, &QTimer::timeout, [closer, before, this] {
         QWidget* box = QApplication::activeModalWidget();
         if (!box || box == before) return;
+        // The hand's real release comes to the box first, as on the desktop.
+        if (!releaseIntoTheBox_ && RealButtonDown()) return;
         closer->stop();
         closer->deleteLater();
         if (releaseIntoTheBox_) QTest::mouseRelease(box, Qt::LeftButton, {}, box->rect().center());

@@ -6,6 +6,8 @@
 // answering the file dialog an open button shows, dragging with the mouse over a string grid's
 // cells or its header row (press, move, release on the grid's viewport, which the grid handles
 // itself), and the colour a user sees in a grid cell, read off a grab of the grid.
+#include <gtest/gtest.h>
+
 #include <QtCore/QPoint>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
@@ -70,16 +72,20 @@ enum class KeysBy { Window, RealKeyboard };
 
 // What typing a path into a file or folder dialog showed.
 struct TypedPath {
+    // The dialog came up, had the keyboard in its field, every key reached it and Enter took the
+    // path; else what did not come (the dialog is closed then, and the caller stops:
+    // ASSERT_TRUE(typed.typedIn)).
+    testing::AssertionResult typedIn = testing::AssertionFailure();
     bool listCameUp = false;       // the completion list dropped under the field while typing
     bool listClosedByEsc = false;  // Esc closed the list and left the dialog up
     QString field;                 // what the field held when Enter was pressed
 };
 
 // Clicks Open and types Path into the file or folder dialog it shows, where the dialog puts the
-// keyboard (its file name or folder field), key by key; where the completion list stands at the
-// end it is closed with Esc; then Enter.
-TypedPath typeIntoFileDialog(QAbstractButton* open, const QString& path,
-                             KeysBy by = KeysBy::Window);
+// keyboard (its file name or folder field), key by key, once the dialog is the active window;
+// where the completion list stands at the end it is closed with Esc; then Enter.
+[[nodiscard]] TypedPath typeIntoFileDialog(QAbstractButton* open, const QString& path,
+                                           KeysBy by = KeysBy::Window);
 
 // The centre of a cell on screen (the test fails when the cell is not on screen).
 QPoint cellCentre(vcl::TStringGrid* grid, int col, int row);
@@ -117,12 +123,14 @@ public:
     UnexpectedModal& operator=(const UnexpectedModal&) = delete;
     bool seen() const { return seen_; }
     QString title() const { return title_; }  // of the first one that came up
+    QString text() const { return text_; }    // of the first one, when it is a message box
 
 private:
     std::unique_ptr<QTimer> watch_;
     QPointer<QWidget> before_;
     bool seen_ = false;
     QString title_;
+    QString text_;
 };
 
 // The program's messages shown as real boxes while it lives, in place of the recording sink:

@@ -2,8 +2,10 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XI2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <xcb/xproto.h>
 
 namespace {
 
@@ -22,6 +24,18 @@ Display* display() {
     return d;
 }
 
+// The major opcode of the X input extension, which the toolkit reads the pointer through when the
+// server has it; -1 without it.
+int xinputOpcode() {
+    static const int opcode = [] {
+        int major = -1, event = 0, error = 0;
+        if (!display() || !XQueryExtension(display(), "XInputExtension", &major, &event, &error))
+            return -1;
+        return major;
+    }();
+    return opcode;
+}
+
 }  // namespace
 
 bool XTestAvailable() { return display() != nullptr; }
@@ -31,6 +45,15 @@ void XTestMovePointer(int x, int y) {
     XTestFakeMotionEvent(display(), -1, x, y, CurrentTime);
     // Done by the server (its events on their way to the program) on return.
     XSync(display(), False);
+}
+
+bool XTestPointerAt(int& x, int& y) {
+    if (!display()) return false;
+    Window root = 0, child = 0;
+    int winX = 0, winY = 0;
+    unsigned int mask = 0;
+    return XQueryPointer(display(), DefaultRootWindow(display()), &root, &child, &x, &y, &winX,
+                         &winY, &mask) == True;
 }
 
 void XTestLeftButton(bool down) {
@@ -58,4 +81,32 @@ void XTestAutoRepeat(unsigned delayMs, unsigned intervalMs) {
     XAutoRepeatOn(display());
     XkbSetAutoRepeatRate(display(), XkbUseCoreKbd, delayMs, intervalMs);
     XSync(display(), False);
+}
+
+XPointerEvent XPointerEventOf(const void* event) {
+    const auto* e = static_cast<const xcb_generic_event_t*>(event);
+    switch (e->response_type & 0x7f) {
+        case XCB_BUTTON_PRESS:
+            return XPointerEvent::Pressed;
+        case XCB_BUTTON_RELEASE:
+            return XPointerEvent::Released;
+        case XCB_MOTION_NOTIFY:
+            return XPointerEvent::Moved;
+        case XCB_GE_GENERIC: {
+            const auto* ge = static_cast<const xcb_ge_generic_event_t*>(event);
+            if (xinputOpcode() < 0 || ge->extension != xinputOpcode()) return XPointerEvent::Other;
+            switch (ge->event_type) {
+                case XI_ButtonPress:
+                    return XPointerEvent::Pressed;
+                case XI_ButtonRelease:
+                    return XPointerEvent::Released;
+                case XI_Motion:
+                    return XPointerEvent::Moved;
+                default:
+                    return XPointerEvent::Other;
+            }
+        }
+        default:
+            return XPointerEvent::Other;
+    }
 }

@@ -6,6 +6,8 @@
 bool XTestAvailable();
 // Moves the pointer to (X, Y) in device pixels of the screen.
 void XTestMovePointer(int x, int y);
+// Where the pointer is, in device pixels of the screen; false when the server cannot be reached.
+bool XTestPointerAt(int& x, int& y);
 // Presses (Down) or releases the left button where the pointer is.
 void XTestLeftButton(bool down);
 // Presses (Down) or releases the key that types the X key symbol Keysym (Shift is pressed around
@@ -14,3 +16,9 @@ void XTestLeftButton(bool down);
 bool XTestKey(unsigned long keysym, bool down);
 // The server's own repeat of a held key: on, after DelayMs, every IntervalMs.
 void XTestAutoRepeat(unsigned delayMs, unsigned intervalMs);
+
+// What an event the program read from the X server is, as far as the real pointer's waits need
+// to know (Event is the platform's native event, an xcb_generic_event_t): a press or a release of
+// a pointer button, a move of the pointer, or another event.
+enum class XPointerEvent { Other, Pressed, Released, Moved };
+XPointerEvent XPointerEventOf(const void* event);

@@ -119,7 +119,7 @@ TEST_F(CardGridsUnderThePointer, ClicksAndSlidPressesPutTheCursorAndTheFigureWhe
         SCOPED_TRACE(c.window);
         set().exec("update fzkmGL set f_kjdm = '6602002' where ID = ?", {c.idA});
         CardGridWindow* w = c.open();
-        showActive(*w);
+        ASSERT_TRUE(showActive(*w));
         vcl::TStringGrid* g = w->StringGrid1;
         const int rows[2] = {gridRow(g, c.nameCol, c.a), gridRow(g, c.nameCol, c.b)};
         ASSERT_GT(rows[0], 0);
@@ -187,7 +187,7 @@ TEST_F(CardGridsUnderThePointer, TheHintBoxOfAPressLeavesTheAccountPickedOnTheRo
         SCOPED_TRACE(c.closedBy);
         set().exec("update fzkmGL set f_kjdm = null where bh = 9");
         auto* w = openCards<TfrmJcFz2S_set_dtyt>();
-        showActive(*w);
+        ASSERT_TRUE(showActive(*w));
         vcl::TStringGrid* g = w->StringGrid1;
         const int onInterest = gridRow(g, AmortName, QStringLiteral("利息"));
         const int onDecor = gridRow(g, AmortName, QStringLiteral("装修费"));
@@ -242,7 +242,9 @@ protected:
     // drops there with Down and Enter: the list stands over the cell with the keyboard.
     TfrmJcFz2S_set_dtyt* chooseAccrual() {
         auto* w = openCards<TfrmJcFz2S_set_dtyt>();
-        showActive(*w);
+        const testing::AssertionResult active = showActive(*w);
+        EXPECT_TRUE(active);
+        if (!active) return nullptr;
         vcl::TStringGrid* g = w->StringGrid1;
         row = gridRow(g, AmortName, QStringLiteral("装修费"));
         EXPECT_GT(row, 0);
@@ -292,6 +294,7 @@ TEST_F(KindList, TheListKeepsTheKeyboardUntilEnterTabEscOrAClickOnTheGridLeavesI
         SCOPED_TRACE(c.leftBy);
         set().exec("update fzkmGL set f_lb = null, f_y1 = null where bh = 9");
         TfrmJcFz2S_set_dtyt* w = chooseAccrual();
+        ASSERT_NE(w, nullptr);
         vcl::TStringGrid* g = w->StringGrid1;
         KeyboardPassersBy passers(g);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
@@ -325,6 +328,7 @@ TEST_F(KindList, TheListKeepsTheKeyboardUntilEnterTabEscOrAClickOnTheGridLeavesI
 // the cell and the grid has the keyboard. 保存 stores the kind.
 TEST_F(KindList, TheListFollowsItsCellAsTheGridScrollsSideways) {
     TfrmJcFz2S_set_dtyt* w = chooseAccrual();
+    ASSERT_NE(w, nullptr);
     vcl::TStringGrid* g = w->StringGrid1;
     const int onInterest = gridRow(g, AmortName, QStringLiteral("利息"));
     // A third of a wheel's notch sideways: one column on.

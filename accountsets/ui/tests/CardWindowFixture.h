@@ -26,6 +26,7 @@
 #include "shell/ui/MySelect2.h"
 #include "shell/ui/MySelectKm2.h"
 #include "testsupport/TypedFigures.h"
+#include "testsupport/ui/UserInput.h"
 
 class CardWindows : public ChartWindow {
 protected:
@@ -69,9 +70,7 @@ protected:
         auto* w = new Window;
         cards = w;
         w->setPinnedAccountSet(setName);
-        w->show();
-        QApplication::setActiveWindow(w);
-        QApplication::processEvents();
+        EXPECT_TRUE(showActive(*w));
         return w;
     }
     // The row of the grid whose cell in Col reads Text; -1 when none.

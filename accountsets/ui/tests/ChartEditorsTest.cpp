@@ -316,7 +316,7 @@ TEST_F(ChartEditors, AddingASubjectAnArrowChoosesTheKindAndAltZTypesNothing) {
     inAuxEditor([this] { window->btnAdd_fzClick(); },
                 [&](TfrmJcFz2S* e) {
                     seen = true;
-                    showActive(*e);
+                    ASSERT_TRUE(showActive(*e));
                     ASSERT_EQ(e->rdoGrpLB->itemIndex(), -1);
                     ASSERT_FALSE(e->btnAddExit->isEnabled());
                     ASSERT_EQ(KeyboardAt(), "rdoGrpLB_0");
@@ -535,7 +535,7 @@ TEST_F(ChartEditors, TheQuestionsNoteShowsItsCaretWhenTheKeyboardIsThere) {
     const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
     QGuiApplication::styleHints()->setCursorFlashTime(0);  // a steady caret for the picture
     TfrmJcKm2S_sel1FzID w({.code = "2241", .name = "其他应付款", .newAttr = 4, .subjects = {}});
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     EXPECT_EQ(QApplication::focusWidget(), w.Memo1);
     w.cmbFzkm->setFocus();
     QApplication::processEvents();

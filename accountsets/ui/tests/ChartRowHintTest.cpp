@@ -28,7 +28,7 @@ protected:
     }
     void showChart() {
         open();
-        showActive(*window);
+        ASSERT_TRUE(showActive(*window));
     }
     // What the right half says, as "hint line 1|hint line 2|kind chosen|names listed".
     std::string rightHalf() const {
@@ -89,7 +89,7 @@ TEST_F(ChartRowHint, AFilteredChartTellsOfTheAccountUnderTheCursor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        showChart();
+        ASSERT_NO_FATAL_FAILURE(showChart());
         clickCode(QStringLiteral("1001"));
         ASSERT_EQ(window->lblFz1->text(), QStringLiteral("△[1001 库存现金]未设置任何属性，"));
         c.narrow(window);
@@ -108,7 +108,7 @@ TEST_F(ChartRowHint, AFilteredChartTellsOfTheAccountUnderTheCursor) {
 // gives row 1 to 1002 (no attribute: the arrow stays away) and 1002 with its children gives it
 // to 1601.
 TEST_F(ChartRowHint, ADeletionTellsOnceOfTheAccountTheCursorLandsOn) {
-    showChart();
+    ASSERT_NO_FATAL_FAILURE(showChart());
     const struct {
         const char* deleted;
         const char* landsOn;
@@ -165,7 +165,7 @@ TEST_F(ChartRowHint, TheChartEnteredByTabOrTheWheelTellsOfRowOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        showChart();
+        ASSERT_NO_FATAL_FAILURE(showChart());
         ASSERT_FALSE(window->StrGrd_kj->hasCurrentCell());
         c.enter(window->StrGrd_kj);
         EXPECT_EQ(window->StrGrd_kj->row(), 1);

@@ -116,7 +116,7 @@ TEST_F(ZtDelHighlight, ASlippedClickDeletesTheSetLetGoOnAndNoOther) {
 // nothing, and the first Down chooses the first set.
 TEST_F(ZtDelHighlight, TabbedIntoWithNothingChosenItActsOnNothingUntilAKeyChooses) {
     TfrmZtDel w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.Button2->setFocus();
     TabInto(w.lstZT);
     EXPECT_EQ(vcl::chosenRow(w.lstZT), -1);
@@ -201,7 +201,7 @@ protected:
 // set is made until a system, or "( 不选择 )", is chosen.
 TEST_F(ZtAddWalk, NothingChosenOnThePageOfSystemsIsRefusedAndTheFirstDownChoosesNoSystem) {
     TfrmZtAdd w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_EQ(QApplication::focusWidget(), w.EditA1);
     w.EditA1->insert(QStringLiteral("新账套"));
     press(w.ButtonA1);
@@ -251,7 +251,7 @@ protected:
         account("1405", "库存商品", true, 4);
         account("5001", "生产成本", true, 0, 4);
         open();
-        showActive(*window);
+        ASSERT_TRUE(showActive(*window));
     }
     std::vector<std::string> codes() {
         std::vector<std::string> out;

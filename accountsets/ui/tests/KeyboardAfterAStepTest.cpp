@@ -96,7 +96,7 @@ TEST_F(KeyboardAfterAStep, AnImportFromAnotherSetIsReportedAndTheWindowStaysOpen
         TfrmJcFz2FrmQtZT w;
         w.setTargetAccountSet(QString::fromStdString("cw" + std::to_string(target) + ".mdb"),
                               QStringLiteral("甲账套"));
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         ASSERT_NO_FATAL_FAILURE(chooseSet(w.cmbZT_frm, QStringLiteral("源账套")));
         if (c.withBalance) {
             QTest::mouseClick(w.edtY, Qt::LeftButton);
@@ -147,7 +147,7 @@ TEST_F(KeyboardAfterAStep, AChangedStartPeriodLeavesItsNextStepsToRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TfrmZTModiYM w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         ASSERT_NO_FATAL_FAILURE(chooseSet(w.cmbZT, QStringLiteral("甲账套")));
         w.edtNewY->setText(c.year);
         w.edtNewM->setText(c.month);

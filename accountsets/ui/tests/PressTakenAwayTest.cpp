@@ -25,8 +25,9 @@ protected:
     }
     TfrmJcFz2S_set_dtyt* open() {
         auto* w = openCards<TfrmJcFz2S_set_dtyt>();
-        showActive(*w);
-        return w;
+        const testing::AssertionResult active = showActive(*w);
+        EXPECT_TRUE(active);
+        return active ? w : nullptr;
     }
     // The month and kind the file holds for an item.
     std::string stored(int64_t id) {
@@ -48,6 +49,7 @@ protected:
 
 TEST_F(AmortPressTaken, TheKindListDroppedByAPressTakesTheReleaseAndTheBarePointerMovesNothing) {
     TfrmJcFz2S_set_dtyt* w = open();
+    ASSERT_NE(w, nullptr);
     vcl::TStringGrid* g = w->StringGrid1;
     ASSERT_EQ(g->cellText(2, 3), QStringLiteral("装修费"));
     const QStringList before = figures(g);
@@ -84,6 +86,7 @@ TEST_F(AmortPressTaken, TheKindListDroppedByAPressTakesTheReleaseAndTheBarePoint
 
 TEST_F(AmortPressTaken, TheF5HintBoxTakesTheReleaseAndTheBarePointerMovesNothing) {
     TfrmJcFz2S_set_dtyt* w = open();
+    ASSERT_NE(w, nullptr);
     vcl::TStringGrid* g = w->StringGrid1;
     const QStringList before = figures(g);
     {
@@ -121,6 +124,7 @@ protected:
 
 TEST_F(AmortPressTakenRealPointer, TheF5HintBoxTakesTheReleaseAndTheBarePointerMovesNothing) {
     TfrmJcFz2S_set_dtyt* w = open();
+    ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     vcl::TStringGrid* g = w->StringGrid1;
     const QStringList before = figures(g);

@@ -280,7 +280,7 @@ TEST_F(ZtAdd, FieldsTakeDigitsMoveOnEnterAndHintTheirUse) {
 // back), and Shift+Tab goes the same way back.
 TEST_F(ZtAdd, TabFromAPagesLastFieldReachesNextBeforeBack) {
     TfrmZtAdd w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_EQ(KeyboardAt(), "EditA1");
     TypeThroughTheWindow(&w, QStringLiteral("键盘账套"));
     KeyThroughTheWindow(&w, Qt::Key_Tab);
@@ -312,7 +312,7 @@ TEST_F(ZtAdd, TabFromAPagesLastFieldReachesNextBeforeBack) {
 // the page. What was typed is what the registry and the new database hold.
 TEST_F(ZtAdd, ASetIsMadeWithTheKeysAloneFromTheFirstFieldToConfirm) {
     TfrmZtAdd w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     std::vector<std::string> pressed;
     for (QPushButton* b : w.findChildren<QPushButton*>())
         QObject::connect(b, &QPushButton::clicked, &w,

@@ -143,7 +143,7 @@ TEST_F(ZtModi, TabFromTheDefaultBoxReachesSaveAndEnterThereSavesWhatWasTyped) {
     addSet({.mc = "甲账套", .fax = "default"});
     addSet({.mc = "乙账套"});
     TfrmZtModi w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_EQ(KeyboardAt(), "lstZT");
     KeyThroughTheWindow(&w, Qt::Key_Tab);
     ASSERT_EQ(KeyboardAt(), "Edit0");
@@ -286,7 +286,7 @@ TEST_F(ZtModi, TabAndShiftTabLeaveTheStatusText) {
     addSet({.mc = "甲账套"});
     addSet({.mc = "乙账套"});
     TfrmScZt w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ClickListItem(w.lstZT, 1);
     const QString status = w.Memo1->toPlainText();
     ASSERT_TRUE(status.contains(QStringLiteral("乙账套")));

@@ -16,12 +16,12 @@ protected:
     void open() {
         bookF();
         w = std::make_unique<TfrmScAllMxz>();
-        showActive(*w);
+        ASSERT_TRUE(showActive(*w));
     }
 };
 
 TEST_F(AllDetailWindowTest, ConfirmFilterAndOpenAVoucher) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(w->edtY->text(), QStringLiteral("2024"));
     w->btnConfirm->click();
     auto& g = *w->StringGrid1;
@@ -69,7 +69,7 @@ TEST_F(AllDetailWindowTest, NoSetNoList) {
     bookF();
     std::filesystem::remove(SysDataDir + dbName);
     w = std::make_unique<TfrmScAllMxz>();
-    showActive(*w);
+    ASSERT_TRUE(showActive(*w));
     EXPECT_TRUE(w->isVisible());
     rec.shown.clear();
     w->btnConfirm->click();

@@ -54,8 +54,7 @@ TEST_F(AnalysisFrameWindowTest, EscapeLeavesEveryWindowOpen) {
         onModal([&](QWidget* modal) {
             up = modal == w.get();
             // Through the window system, as the keyboard gives it: to the focused control.
-            QTest::keyClick(modal->windowHandle(), Qt::Key_Escape);
-            QApplication::processEvents();
+            KeyThroughTheWindow(modal, Qt::Key_Escape);
             openAfterEscape = modal->isVisible();
             modal->close();
         });
@@ -98,7 +97,7 @@ TEST_F(AnalysisFrameWindowTest, ResultGridsTakeDraggedWidthsAndHeights) {
     };
     for (const Case& c : cases) {
         std::unique_ptr<TAnalysisWindow> w(c.make());
-        showActive(*w);
+        ASSERT_TRUE(showActive(*w));
         c.fill(w.get());
         vcl::TStringGrid& g = *w->StringGrid1;
         ASSERT_TRUE(g.isVisible()) << c.name << " " << lastMessage();

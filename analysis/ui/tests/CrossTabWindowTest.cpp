@@ -23,7 +23,7 @@ protected:
     void open(const std::string& month) {
         bookF();
         w = std::make_unique<TfrmScCrossTab>();
-        showActive(*w);
+        ASSERT_TRUE(showActive(*w));
         w->edtY1->setText("2024");
         w->edtM1->setText(QString::fromStdString(month));
         w->lstZT->setCurrentRow(0);
@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(CrossTabWindowTest, UnitsShowReceivablesAndPayablesAndTheClickNamesTheCell) {
-    open("3");
+    ASSERT_NO_FATAL_FAILURE(open("3"));
     w->rdoGrpSX->setItemIndex(4, true);  // 单位
     EXPECT_EQ(w->Table.LoadState, 4);
     EXPECT_EQ((std::vector<std::string>{g().cell(3, 1), g().cell(6, 1), g().cell(9, 1)}),
@@ -63,7 +63,7 @@ TEST_F(CrossTabWindowTest, UnitsShowReceivablesAndPayablesAndTheClickNamesTheCel
 }
 
 TEST_F(CrossTabWindowTest, TheGroupPopupSwitchesOneGroup) {
-    open("4");
+    ASSERT_NO_FATAL_FAILURE(open("4"));
     w->rdoGrpSX->setItemIndex(4, true);
     const int yi = amountOf("乙公司"), ar = rowOf("应收账款");
     EXPECT_EQ(g().cell(yi, ar), "");
@@ -89,7 +89,7 @@ TEST_F(CrossTabWindowTest, TheGroupPopupSwitchesOneGroup) {
 }
 
 TEST_F(CrossTabWindowTest, GoodsDrillIntoTheLedgerOfTheCrossing) {
-    open("3");
+    ASSERT_NO_FATAL_FAILURE(open("3"));
     ASSERT_EQ(w->rdoGrpSX->itemIndex(), 1);  // 实物 at start
     ASSERT_EQ(w->rdoGrpJE_SL->itemIndex(), 1);
     const int g1 = amountOf("甲商品"), stock = rowOf("库存商品");
@@ -122,7 +122,7 @@ TEST_F(CrossTabWindowTest, GoodsDrillIntoTheLedgerOfTheCrossing) {
 }
 
 TEST_F(CrossTabWindowTest, ChangingTheMonthEmptiesTheTableUntilASetIsClicked) {
-    open("3");
+    ASSERT_NO_FATAL_FAILURE(open("3"));
     EXPECT_EQ(w->Table.LoadState, 4);
     w->UpDownM1->step(true);
     EXPECT_EQ(w->edtM1->text(), QStringLiteral("4"));
@@ -134,7 +134,7 @@ TEST_F(CrossTabWindowTest, ChangingTheMonthEmptiesTheTableUntilASetIsClicked) {
 }
 
 TEST_F(CrossTabWindowTest, ExportWritesTheSheetUnderTheSetsName) {
-    open("3");
+    ASSERT_NO_FATAL_FAILURE(open("3"));
     w->rdoGrpSX->setItemIndex(4, true);
     w->rdoGrpJE_SL->setItemIndex(0, true);
     w->btnToXLSClick();
@@ -163,7 +163,7 @@ TEST_F(CrossTabWindowTest, EightyThreeGroupsAreRefusedForExportEightyTwoPass) {
                 {i + 1, f.lastInsertId()});
         }
         w = std::make_unique<TfrmScCrossTab>();
-        showActive(*w);
+        ASSERT_TRUE(showActive(*w));
         w->edtY1->setText("2024");
         w->edtM1->setText("3");
         w->rdoGrpSX->setItemIndex(3);
@@ -178,7 +178,7 @@ TEST_F(CrossTabWindowTest, EightyThreeGroupsAreRefusedForExportEightyTwoPass) {
 }
 
 TEST_F(CrossTabWindowTest, PreviewShowsTheSheetsPageOnlyWithAPrinter) {
-    open("3");
+    ASSERT_NO_FATAL_FAILURE(open("3"));
     w->rdoGrpSX->setItemIndex(4, true);  // 单位
     w->rdoGrpJE_SL->setItemIndex(0, true);
     struct Case {
@@ -227,7 +227,7 @@ TEST_F(CrossTabWindowTest, PreviewShowsTheSheetsPageOnlyWithAPrinter) {
 }
 
 TEST_F(CrossTabWindowTest, PreviewClearsTheStatusLineAndShowsTheBusyLabelMeanwhile) {
-    open("3");
+    ASSERT_NO_FATAL_FAILURE(open("3"));
     w->rdoGrpSX->setItemIndex(4, true);  // 单位
     // A click on a figure names it in the status line.
     QTest::mouseClick(g().viewport(), Qt::LeftButton, {},
@@ -275,7 +275,7 @@ TEST_F(CrossTabWindowTest, ASlippedClickShowsTheSetLetGoOn) {
         std::filesystem::copy_file(SysDataDir + "cwWrk.mdb", SysDataDir + file);
     }
     w = std::make_unique<TfrmScCrossTab>();
-    showActive(*w);
+    ASSERT_TRUE(showActive(*w));
     w->edtY1->setText("2024");
     w->edtM1->setText("3");
     ASSERT_EQ(w->lstZT->count(), 3);

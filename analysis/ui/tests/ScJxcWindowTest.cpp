@@ -21,7 +21,7 @@ protected:
         f.exec("update kjkmGL set lb = 0 where dm = '1405'");
         f.exec("update kjkmGL set lb = 3 where dm = '5001'");
         w = std::make_unique<TfrmScJxc>();
-        showActive(*w);
+        ASSERT_TRUE(showActive(*w));
         w->cmbZT->setCurrentIndex(0);
         w->cmbZTSelect();
     }
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(ScJxcWindowTest, MarchTableWithDecimalsAndSalesSwitch) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_EQ(w->chkLstKm_sp->count(), 1);
     EXPECT_TRUE(
         w->chkLstKm_sp->item(0)->text().startsWith(QStringLiteral("1405                库存商品")));
@@ -72,7 +72,7 @@ TEST_F(ScJxcWindowTest, MarchTableWithDecimalsAndSalesSwitch) {
 }
 
 TEST_F(ScJxcWindowTest, AprilDrillsIntoTheRevenueLedgerFromTheProfit) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     w->chkLstKm_sp->setChecked(0, true);
     w->chkLstKm_sr->setChecked(0, true);
     runFor("4", 0);
@@ -113,7 +113,7 @@ TEST_F(ScJxcWindowTest, RunWithoutASetAsksForOne) {
 }
 
 TEST_F(ScJxcWindowTest, EnterAndDownGoFromTheYearToTheMonthUpGoesBack) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     QTest::mouseClick(w->edtY, Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), w->edtY);
     struct Step {
@@ -124,7 +124,7 @@ TEST_F(ScJxcWindowTest, EnterAndDownGoFromTheYearToTheMonthUpGoesBack) {
          {Step{Qt::Key_Return, w->edtM}, Step{Qt::Key_Up, w->edtY}, Step{Qt::Key_Down, w->edtM},
           Step{Qt::Key_Down, w->edtM}, Step{Qt::Key_Up, w->edtY}, Step{Qt::Key_Up, w->edtY},
           Step{Qt::Key_Enter, w->edtM}}) {
-        QTest::keyClick(w->windowHandle(), s.key);
+        KeyThroughTheWindow(w.get(), s.key);
         EXPECT_EQ(QApplication::focusWidget(), s.then) << QTest::toString(s.key);
     }
     EXPECT_TRUE(rec.shown.empty()) << lastMessage();  // the year and month are fine

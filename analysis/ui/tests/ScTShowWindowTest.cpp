@@ -18,7 +18,7 @@ protected:
     void open(const char* month, const char* year = "2024") {
         bookF();
         w = std::make_unique<TfrmScT_show>();
-        showActive(*w);
+        ASSERT_TRUE(showActive(*w));
         w->cmbZT->setCurrentIndex(0);
         w->cmbZTSelect();
         w->edtY->setText(year);
@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(ScTShowWindowTest, MarchBuildsNineTAccountsAndMarksAVoucher) {
-    open("3");
+    ASSERT_NO_FATAL_FAILURE(open("3"));
     ASSERT_EQ(w->TAccountGrids.size(), 9u);
     vcl::TStringGrid* bank = grid(1);
     ASSERT_TRUE(bank);
@@ -81,7 +81,7 @@ TEST_F(ScTShowWindowTest, MarchBuildsNineTAccountsAndMarksAVoucher) {
 }
 
 TEST_F(ScTShowWindowTest, FourAcrossExportsColumnsFiveApart) {
-    open("3");
+    ASSERT_NO_FATAL_FAILURE(open("3"));
     w->chkKms2Scr->click();
     EXPECT_TRUE(w->edtKMs->isEnabled());
     w->edtKMs->setText("4");
@@ -104,7 +104,7 @@ TEST_F(ScTShowWindowTest, FourAcrossExportsColumnsFiveApart) {
 }
 
 TEST_F(ScTShowWindowTest, AMonthWithoutRowsSaysSoAndLeavesNothingBusy) {
-    open("6", "2023");
+    ASSERT_NO_FATAL_FAILURE(open("6", "2023"));
     EXPECT_EQ(lastMessage(), "账套：测试账套\r\r本年月没有数据！请重选！");
     EXPECT_TRUE(w->TAccountGrids.empty());
     EXPECT_FALSE(w->Busy);
@@ -114,7 +114,7 @@ TEST_F(ScTShowWindowTest, AMonthWithoutRowsSaysSoAndLeavesNothingBusy) {
 }
 
 TEST_F(ScTShowWindowTest, TheWheelOverATAccountScrollsTheWindowOneLine) {
-    open("3");
+    ASSERT_NO_FATAL_FAILURE(open("3"));
     w->edtZoom->setText("300");  // one T-account across: they reach far below the window
     QScrollBar* bar = w->ScrollBox->verticalScrollBar();
     const int line = bar->singleStep();

@@ -18,7 +18,7 @@ protected:
     void open() {
         bookF();
         w = std::make_unique<TfrmScTotal>();
-        showActive(*w);
+        ASSERT_TRUE(showActive(*w));
         w->cmbZT->setCurrentIndex(0);
         w->cmbZTSelect();
         w->edtM1->setText("3");
@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(ScTotalWindowTest, PivotOfSubjectsByMonthWithChooserAndExport) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(w->edtY->text(), QStringLiteral("2024"));  // the set's booking year
     item(6)->click();
     item(1)->click();
@@ -97,7 +97,7 @@ TEST_F(ScTotalWindowTest, PivotOfSubjectsByMonthWithChooserAndExport) {
 }
 
 TEST_F(ScTotalWindowTest, MessagesOfTheRun) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     item(1)->click();
     w->edtM1->setText("5");
     w->edtM2->setText("6");
@@ -120,7 +120,7 @@ TEST_F(ScTotalWindowTest, MessagesOfTheRun) {
 }
 
 TEST_F(ScTotalWindowTest, MonthAndAccountPlainTable) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     item(1)->click();
     item(5)->click();
     w->btnConfirm->click();
@@ -138,7 +138,7 @@ TEST_F(ScTotalWindowTest, ASetWithoutItsDatabaseIsRefusedInAWordAndNothingOfItSh
     w = std::make_unique<TfrmScTotal>();
     const QString thisYear = w->edtY->text();
     ASSERT_NE(thisYear, QStringLiteral("2021"));
-    showActive(*w);  // the only set is chosen on showing
+    ASSERT_TRUE(showActive(*w));  // the only set is chosen on showing
     ASSERT_EQ(rec.shown.size(), 1u);
     EXPECT_EQ(lastMessage(), "账套所对应的数据库不存在!");
     EXPECT_EQ(w->lblJzYM->text().toStdString(), "");

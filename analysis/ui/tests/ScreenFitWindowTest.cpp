@@ -48,7 +48,7 @@ TEST_F(ScreenFitWindowTest, TwelveMonthRowsAndFigureColumnsKeepTheScreensSizeRun
     for (const auto& [fit, want] : settings()) {
         screen(fit);
         TfrmSc12M w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         auto& g = *w.StringGrid1;
         w.edtM->setText("4");
         w.rdoGrpY_M->setItemIndex(1, true);
@@ -75,7 +75,7 @@ TEST_F(ScreenFitWindowTest, CrossTableRowsAndColumnsFollowTheScreenThroughFormat
     for (const auto& [fit, want] : settings()) {
         screen(fit);
         TfrmScCrossTab w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         w.edtY1->setText("2024");
         w.edtM1->setText("3");
         w.lstZT->setCurrentRow(0);
@@ -110,7 +110,7 @@ TEST_F(ScreenFitWindowTest, DetailListAndStockTableRows) {
         screen(fit);
         {
             TfrmScAllMxz w;
-            showActive(w);
+            ASSERT_TRUE(showActive(w));
             w.btnConfirm->click();
             auto& g = *w.StringGrid1;
             ASSERT_GT(g.rowCount(), 2);
@@ -118,7 +118,7 @@ TEST_F(ScreenFitWindowTest, DetailListAndStockTableRows) {
         }
         {
             TfrmScJxc w;
-            showActive(w);
+            ASSERT_TRUE(showActive(w));
             w.cmbZT->setCurrentIndex(0);
             w.cmbZTSelect();
             w.chkLstKm_sp->setChecked(0, true);

@@ -24,7 +24,7 @@ protected:
     void open() {
         bookF();
         w = std::make_unique<TfrmSc12M>();
-        showActive(*w);  // the only set is chosen on showing
+        ASSERT_TRUE(showActive(*w));  // the only set is chosen on showing
     }
     int rowOfCode(const std::string& code) const {
         for (int r = 4; r < w->StringGrid1->rowCount(); ++r)
@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(TwelveMonthWindowTest, RequestRefusalsComeOneAtATime) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(w->edtY->text(), QStringLiteral("2024"));
     EXPECT_EQ(w->edtM->text(), QStringLiteral("4"));
     struct Case {
@@ -59,7 +59,7 @@ TEST_F(TwelveMonthWindowTest, RequestRefusalsComeOneAtATime) {
 }
 
 TEST_F(TwelveMonthWindowTest, MonthlyAccountsRunFiltersDrillAndExport) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     w->edtM->setText("4");
     w->rdoGrpY_M->setItemIndex(1, true);
     w->rdoGrpKj_Fz->setItemIndex(0, true);
@@ -116,7 +116,7 @@ TEST_F(TwelveMonthWindowTest, MonthlyAccountsRunFiltersDrillAndExport) {
 }
 
 TEST_F(TwelveMonthWindowTest, BarsStepPerPhaseAndKeysFillTheHiddenList) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     w->edtM->setText("4");
     w->rdoGrpY_M->setItemIndex(1, true);
     w->rdoGrpKj_Fz->setItemIndex(0, true);
@@ -152,7 +152,7 @@ TEST_F(TwelveMonthWindowTest, BarsStepPerPhaseAndKeysFillTheHiddenList) {
 // (the filters hide most columns and the measure row); the cell then clicked shows its
 // text level with the rest of its row, not at the top of the cell.
 TEST_F(TwelveMonthWindowTest, EdgeNumbersCountWhatIsShownAndTheClickedCellReadsInLine) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     w->edtM->setText("4");
     w->rdoGrpKj_Fz->setItemIndex(0, true);
     QTest::mouseClick(w->btnYes, Qt::LeftButton);

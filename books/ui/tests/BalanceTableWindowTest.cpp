@@ -156,7 +156,7 @@ TEST_F(BalanceWindow, TablesTotalsAndDrawing) {
 // on to the set list and clicks the set, as the window's line asks: the table shows.
 TEST_F(BalanceWindow, TabGoesFromTheYearToTheMonthAndOnToTheSetList) {
     TfrmScJdy2 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     EXPECT_EQ(KeyboardOf(&w), w.StringGrid1);
     KeyThroughTheWindow(&w, Qt::Key_Tab);
     ASSERT_EQ(KeyboardOf(&w), w.edtY1);
@@ -180,7 +180,7 @@ TEST_F(BalanceWindow, TabGoesFromTheYearToTheMonthAndOnToTheSetList) {
 // does; held a moment, it shows the set once, not once for each of the key's repeats.
 TEST_F(BalanceWindow, AHeldSpaceOnTheChosenSetShowsItOnce) {
     TfrmScJdy2 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.edtY1->setText(QStringLiteral("2024"));
     w.edtM1->setText(QStringLiteral("3"));
     w.rdoMX->click();

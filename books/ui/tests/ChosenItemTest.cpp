@@ -3,7 +3,6 @@
 // filter, ticks taken off by 全不选 or the space bar, the account-set search. Each export is
 // read back: it is named after the item highlighted and holds that item's ledger, worked by
 // hand from the fixture's vouchers, or nothing is written.
-#include <QtGui/QInputMethodEvent>
 #include <QtWidgets/QComboBox>
 #include <filesystem>
 #include <functional>
@@ -76,10 +75,9 @@ protected:
         onModal([&](QWidget* m) {
             auto* box = dynamic_cast<TfrmZt_search*>(m);
             ASSERT_NE(box, nullptr);
-            QInputMethodEvent typed;
-            typed.setCommitString(text);
-            QApplication::sendEvent(box->edtZT_filter, &typed);
-            QTest::keyClick(box->edtZT_filter, Qt::Key_Return);
+            ASSERT_EQ(KeyboardOf(box), box->edtZT_filter);
+            TypeThroughTheWindow(box, text);
+            KeyThroughTheWindow(box, Qt::Key_Return);
             searched = true;
         });
         QTest::mouseClick(searchButton, Qt::LeftButton);
@@ -94,7 +92,7 @@ TEST_F(ChosenItem, ASlippedClickShowsAndExportsTheLedgerOfTheAccountLetGoOn) {
     for (const Ledger& l : ledgers()) {
         SCOPED_TRACE(l.title);
         std::unique_ptr<TOutputWindow> w = l.make();
-        showActive(*w);
+        ASSERT_TRUE(showActive(*w));
         vcl::TCheckListBox* list = accounts(w.get());
         ClickListItem(list, itemOf(list, "1001"));
         SlipListClick(list, itemOf(list, l.bank), itemOf(list, "1122"));
@@ -116,7 +114,7 @@ TEST_F(ChosenItem, AFilterAndATabIntoTheListLeaveNothingToExport) {
     for (const Ledger& l : ledgers()) {
         SCOPED_TRACE(l.title);
         std::unique_ptr<TOutputWindow> w = l.make();
-        showActive(*w);
+        ASSERT_TRUE(showActive(*w));
         vcl::TCheckListBox* list = accounts(w.get());
         const char* bank = std::string(l.bank) == "1002" ? "1002" : "100201";
         ClickListItem(list, itemOf(list, bank));
@@ -163,7 +161,7 @@ TEST_F(ChosenItem, TicksTakenOffLeaveTheExportOnTheHighlightedLedger) {
         for (const Ledger& l : ledgers()) {
             SCOPED_TRACE(l.title);
             std::unique_ptr<TOutputWindow> w = l.make();
-            showActive(*w);
+            ASSERT_TRUE(showActive(*w));
             vcl::TCheckListBox* list = accounts(w.get());
             ClickListItem(list, itemOf(list, "1001"));
             ClickListBox(list, itemOf(list, "1122"));
@@ -178,7 +176,7 @@ TEST_F(ChosenItem, TicksTakenOffLeaveTheExportOnTheHighlightedLedger) {
         }
         // The journal of 1122: 甲公司's shown, 乙公司 ticked and unticked.
         TfrmScRjz2 w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         ClickListItem(w.lstKjdm, itemOf(w.lstKjdm, "1122"));
         ClickListItem(w.chkLstFzdm, itemOf(w.chkLstFzdm, std::to_string(jia)));
         ClickListBox(w.chkLstFzdm, itemOf(w.chkLstFzdm, std::to_string(yi)));
@@ -199,7 +197,7 @@ TEST_F(ChosenItem, TicksTakenOffLeaveTheExportOnTheHighlightedLedger) {
 // account filter has taken the highlight away, 乙公司's ledger is named after 1122.
 TEST_F(ChosenItem, TheDetailLedgersSubjectsBelongToTheAccountClicked) {
     TfrmScMxAndFz w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ClickListItem(w.chkLstKjdm, itemOf(w.chkLstKjdm, "1122"));
     ASSERT_EQ(w.chkLstFzdm->count(), 2);
     ClickListBox(w.chkLstKjdm, itemOf(w.chkLstKjdm, "2202"));
@@ -242,7 +240,7 @@ TEST_F(ChosenItem, TheMultiColumnLedgerWritesTheSubjectHighlighted) {
     line(d, {.month = 3, .day = 9, .pzh = 7, .xh = 1, .zy = "报销", .kjdm = "660201", .jfJE = 100});
     line(d, {.month = 3, .day = 9, .pzh = 7, .xh = 2, .zy = "报销", .kjdm = "660202", .jfJE = 50});
     TfrmScMx3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_EQ(w.chkLstKjdm->count(), 2);  // 1002, 6602
     ClickListItem(w.chkLstKjdm, itemOf(w.chkLstKjdm, "1002"));
     ClickListBox(w.chkLstKjdm, itemOf(w.chkLstKjdm, "6602"));
@@ -313,7 +311,7 @@ TEST_F(ChosenItem, TheSetTheSearchLeavesIsWrittenOnlyOnceClicked) {
     for (const Window& window : windows) {
         SCOPED_TRACE(window.name);
         std::unique_ptr<TOutputWindow> w = window.make();
-        showActive(*w);
+        ASSERT_TRUE(showActive(*w));
         ASSERT_EQ(w->Set.name, "甲账套");
         w->edtY1->setText(QStringLiteral("2024"));
         if (w->edtM1) w->edtM1->setText(QString::fromLatin1(window.month));
@@ -370,7 +368,7 @@ protected:
 // its asset (资产名称|计量单位|数量|单价|总原值|累计折旧|净值, no depreciation yet).
 TEST_F(ChosenAssets, TheInventoryOfTheSetLetGoOnIsWrittenUnderItsName) {
     TfrmScGdzc_pcb w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.edtY1->setText(QStringLiteral("2024"));
     w.edtM->setText(QStringLiteral("3"));
     ClickListItem(w.lstZT, 0);
@@ -391,7 +389,7 @@ TEST_F(ChosenAssets, TheInventoryOfTheSetLetGoOnIsWrittenUnderItsName) {
 TEST_F(ChosenAssets, TheAssetLedgersAreNotWrittenUnderTheSetTheSearchLeft) {
     for (const char* name : {"丙账套", "丁账套", "戊账套"}) addSet({.mc = name});
     TfrmScGdzc_mx w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_EQ(w.cmbZT->currentText(), QStringLiteral("甲账套"));
     ASSERT_EQ(w.chkLstGdzc->count(), 1);
     ClickListBox(w.chkLstGdzc, 0);

@@ -35,7 +35,7 @@ TEST_F(BooksWindowTest, TheCursorIsNormalWhileTheExportsMessagesAreUp) {
     CursorAtMessages seen;
     ScopedMessageSink scoped(seen);
     TfrmScZz2 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.chkLstKjdm->setCurrentRow(itemOf(w.chkLstKjdm, "1001"));
     w.chkLstKjdmClick();
     const std::string file = exportFolder + "/甲账套_总分类账_1001库存现金.xlsx";

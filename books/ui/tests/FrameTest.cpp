@@ -113,7 +113,7 @@ TEST_F(Frame, TheSearchButtonShowsFromFiveSetsAndNarrowsTheSelector) {
 TEST_F(Frame, PeriodFieldsRefuseBadValuesAndKeepTheFocus) {
     cashSet("甲账套");
     TfrmScZz2 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     auto leave = [&](QLineEdit* from, QLineEdit* to) {
         from->setFocus();
         QApplication::processEvents();
@@ -145,7 +145,7 @@ TEST_F(Frame, PeriodFieldsRefuseBadValuesAndKeepTheFocus) {
 TEST_F(Frame, AChangedYearOrMonthClearsTheLedgerUntilTheAccountIsClickedAgain) {
     cashSet("甲账套");
     TfrmScZz2 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     click(w, "1001");
     ASSERT_EQ(w.StringGrid1->cellText(4, 1), QStringLiteral("3"));
     w.edtM2->setFocus();

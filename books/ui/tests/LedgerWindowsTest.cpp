@@ -395,7 +395,7 @@ TEST_F(Ledgers, TotalsOnlyAfterUntickingSubjectsLaysOutTheLedgerShown) {
         SCOPED_TRACE(c.how);
         rec.shown.clear();
         TfrmScMxAndFz w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         clickAccount(w, "1405");
         ASSERT_EQ(w.chkLstFzdm->count(), 2);
         ASSERT_EQ(itemOf(w.chkLstFzdm, std::to_string(washer)), 1);

@@ -22,7 +22,7 @@ class ListKeys : public LedgerListsTest {};
 
 TEST_F(ListKeys, GeneralLedgerWalkedWithTheArrowKeysShowsAndExportsEachAccount) {
     TfrmScZz2 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     struct Step {
         Qt::Key key;  // Qt::Key_unknown: the first entry clicked
         const char* account;
@@ -67,7 +67,7 @@ TEST_F(ListKeys, GeneralLedgerWalkedWithTheArrowKeysShowsAndExportsEachAccount) 
 
 TEST_F(ListKeys, DetailLedgerWalkedWithTheArrowKeysShowsAndExportsEachAccountAndSubject) {
     TfrmScMxAndFz w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     struct Step {
         QListWidget* list;
         Qt::Key key;  // Qt::Key_unknown: the entry clicked
@@ -140,7 +140,7 @@ TEST_F(ListKeys, DetailLedgerWalkedWithTheArrowKeysShowsAndExportsEachAccountAnd
 // cash or receivable account shows no counterparty or bill columns.
 TEST_F(ListKeys, JournalWalkedWithTheArrowKeysShowsAndExportsEachHolder) {
     TfrmScRjz2 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_EQ(w.lstKjdm->count(), 3);  // 1001, 100201, 1122
     auto holderRow = [&w](int64_t id) { return itemOf(w.chkLstFzdm, std::to_string(id)); };
     auto holderFile = [](const char* subject, const char* holder, int64_t id) {
@@ -243,7 +243,7 @@ TEST_F(BooksWindowTest, TheListedSetTheOperatorMovesToIsShown) {
         for (const Gesture& gesture : gestures) {
             SCOPED_TRACE(std::string(window.name) + ": " + gesture.what);
             std::unique_ptr<TOutputWindow> w = window.make();
-            showActive(*w);
+            ASSERT_TRUE(showActive(*w));
             auto shown = [&] {
                 return vcl::control<QLabel>(w.get(), QString::fromLatin1(window.caption))->text();
             };

@@ -165,7 +165,7 @@ TEST_F(SheetWindows, FormatWindowOffersTheLayoutsOfTheLevel) {
     // Decimals outside 2..4 are refused and the field keeps the focus.
     ASSERT_TRUE(frmScJdy2Set);
     frmScJdy2Set->show();
-    showActive(*frmScJdy2Set);
+    ASSERT_TRUE(showActive(*frmScJdy2Set));
     frmScJdy2Set->edtDot_SL->setFocus();
     frmScJdy2Set->edtDot_SL->setText(QStringLiteral("5"));
     rec.shown.clear();
@@ -214,7 +214,7 @@ TEST_F(SheetWindows, BalanceExportInTheChosenLayout) {
 TEST_F(SheetWindows, TheExportHintGoesWhenTheExportEnds) {
     book("样例");
     TfrmScJdy2 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.edtY1->setText(QStringLiteral("2024"));
     w.edtM1->setText(QStringLiteral("3"));
     w.rdoMX->click();
@@ -280,7 +280,7 @@ TEST_F(SheetWindows, BalancePreviewAsTheUserClicksShowsTheTableOnOnePageAndPrint
     prn::overrideSystemPrinters({});
     prn::setPdfFolder(QString::fromStdString(root + "pdf"));
     TfrmScJdy2 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     // The period typed, the set clicked in the list: the table of 辅助科目 with quantities.
     QTest::mouseClick(w.edtY1, Qt::LeftButton);
     QTest::keyClick(w.edtY1, Qt::Key_A, Qt::ControlModifier);
@@ -331,7 +331,7 @@ TEST_F(SheetWindows, BalancePreviewAsTheUserClicksShowsTheTableOnOnePageAndPrint
     TfrmPdfPreview preview;
     ASSERT_TRUE(preview.loadFile(QString::fromStdString(pdf), QString::fromStdString(title)));
     EXPECT_EQ(preview.windowTitle(), QString::fromStdString(title));
-    showActive(preview);
+    ASSERT_TRUE(showActive(preview));
     onModal([](QWidget* setup) {
         EXPECT_EQ(setup->objectName(), QStringLiteral("PrinterSetupDialog1"));
         vcl::control<QPushButton>(setup, QStringLiteral("btnOK"))->click();
@@ -478,7 +478,7 @@ TEST_F(MultiColumnWindow, StartMonthIsAlwaysOne) {
     book("样例");
     TfrmScMx3 w;
     show(w);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.edtM1->setFocus();
     w.edtM1->setText(QStringLiteral("3"));
     w.edtM2->setFocus();

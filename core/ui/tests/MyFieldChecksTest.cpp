@@ -28,7 +28,7 @@ TEST(FieldChecks, BoundFiltersAndLeavingChecksBehaveAsTheSharedRoutines) {
     l->addWidget(edtY);
     l->addWidget(edtM);
     l->addWidget(edtJe);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     BindKindFilter(edtY, 3);
     BindNumericFilter(edtM, 1, 0);
     BindNumericFilter(edtJe, 3, 2);
@@ -60,7 +60,7 @@ TEST(FieldChecks, GridAmountCellsUseTheNumericFilterWithTheEditorsCaret) {
     grid.setRowCount(3);
     grid.setOptions(grid.options() | vcl::goEditing);
     grid.onKeyPress = [&grid](char32_t& k) { FilterGridNumericKey(&grid, k, 3, 2); };
-    showActive(grid);
+    ASSERT_TRUE(showActive(grid));
     grid.setFocus();
     grid.setCurrent(4, 1);
     vcl::typeText(nullptr, QStringLiteral("5a.129"));

@@ -386,7 +386,7 @@ TEST_F(DataCheckWindow, ARunKeepsItsControlsOffAndCannotStartTwice) {
 TEST_F(DataCheckWindow, EnterWalksTheFieldsToStartAndRunsTheCheckOnce) {
     addSet("甲", 2024, 5);
     TfrmPzJc w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     QTest::mouseClick(w.edtY, Qt::LeftButton);
     PressKey(w.edtY, Qt::Key_Return);
     PressKey(w.edtM1, Qt::Key_Return);
@@ -406,8 +406,7 @@ TEST_F(DataCheckWindow, EnterWalksTheFieldsToStartAndRunsTheCheckOnce) {
 TEST_F(DataCheckWindow, TheLastMonthsArrowsRefuseAMonthBeforeTheFirstAndNothingRuns) {
     addSet("甲", 2024, 5);
     TfrmPzJc w;
-    w.show();
-    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_EQ(w.edtM1->text(), QStringLiteral("1"));
     ASSERT_EQ(w.edtM2->text(), QStringLiteral("5"));
     for (int i = 0; i < 4; ++i) QTest::mouseClick(w.UpDownM1->upButton(), Qt::LeftButton);

@@ -21,6 +21,7 @@
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
+#include "testsupport/ui/UserInput.h"
 #include "vouchers/VoucherGridLine.h"
 #include "vouchers/ui/MyPzSr.h"
 
@@ -66,7 +67,7 @@ protected:
         switch (which) {
             case Grid::Voucher: {
                 TfrmPzSr w;
-                showActive(w);
+                ASSERT_TRUE(showActive(w));
                 ASSERT_TRUE(vcl::callHandler(&w, QStringLiteral("btnAdd1Click")));
                 act({w.StringGrid1,
                      [](const std::string& cell) {
@@ -81,7 +82,7 @@ protected:
             }
             case Grid::Opening: {
                 TfrmJcYe3 w;
-                showActive(w);
+                ASSERT_TRUE(showActive(w));
                 act({w.StringGrid1,
                      [&w](const std::string& code) {
                          return QPoint(ocol::YearStart, OpeningRowOfCode(*w.StringGrid1, code));
@@ -95,7 +96,7 @@ protected:
             case Grid::Cards: {
                 std::unique_ptr<TfrmJcFz2S_set_gdzc> w(new TfrmJcFz2S_set_gdzc);
                 w->setPinnedAccountSet(QStringLiteral("测试账套"));
-                showActive(*w);
+                ASSERT_TRUE(showActive(*w));
                 vcl::TStringGrid* g = w->StringGrid1;
                 int machine = -1;
                 for (int r = kCardFirstRow; r < g->rowCount(); ++r)
@@ -126,13 +127,6 @@ protected:
                 return;
             }
         }
-    }
-
-    static void showActive(QWidget& w) {
-        w.show();
-        w.activateWindow();
-        QApplication::setActiveWindow(&w);
-        QApplication::processEvents();
     }
 };
 
@@ -172,7 +166,7 @@ TEST_F(GridPaste, EveryGridTypesAPasteThroughItsKeyFilter) {
         {Grid::Rule, "借方公式", "", "?cw(5602001,2)*0.02\n第二行", "", "?cw(5602001,2)*0.02",
          nullptr},
     };
-    for (Grid which : {Grid::Voucher, Grid::Opening, Grid::Cards, Grid::Rule})
+    for (Grid which : {Grid::Voucher, Grid::Opening, Grid::Cards, Grid::Rule}) {
         withGrid(which, [&](const OpenGrid& open) {
             vcl::TStringGrid* g = open.grid;
             for (const Case& c : cases) {
@@ -205,11 +199,13 @@ TEST_F(GridPaste, EveryGridTypesAPasteThroughItsKeyFilter) {
                 }
             }
         });
+        ASSERT_FALSE(HasFatalFailure()) << "grid " << int(which);
+    }
 }
 
 TEST_F(GridPaste, APastedOpeningBalanceIsTotalledAndSavedAsATypedOne) {
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     vcl::TStringGrid* g = w.StringGrid1;
     const int cash = OpeningRowOfCode(*g, "1001");
     for (int col : {ocol::YearStart, ocol::MonthStart}) {

@@ -43,7 +43,7 @@ protected:
     }
     // The window shown with the default set chosen and 搜 offered.
     static void open(TfrmJcAutoPz& w) {
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         ASSERT_EQ(w.cmbZT->currentText(), QStringLiteral("测试账套"));
         ASSERT_TRUE(w.pnlZT_filter->isVisible());
     }
@@ -56,7 +56,7 @@ TEST_F(KeyboardAfterAStep, SortLeavesTheKeyboardWithTheWindowAndStartsNoSearch) 
     for (const Press how : {Press::Enter, Press::Space, Press::Click}) {
         SCOPED_TRACE(pressName(how));
         TfrmJcAutoPz w;
-        open(w);
+        ASSERT_NO_FATAL_FAILURE(open(w));
         {
             RealBoxes boxes;
             PressButton(w.btnSort, how);
@@ -96,7 +96,7 @@ TEST_F(KeyboardAfterAStep, SavingOrCancellingTheOrderLeavesTheWindowOpen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TfrmJcAutoPz w;
-        open(w);
+        ASSERT_NO_FATAL_FAILURE(open(w));
         w.StrGrd_mc->moveRow(4, 1);  // a row dragged to the top: sort mode
         ASSERT_TRUE(w.btnSort_save->isVisible());
         {

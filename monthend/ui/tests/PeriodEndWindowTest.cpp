@@ -194,7 +194,7 @@ TEST_F(PeriodEndWindow, TheRunLogsMovesTheMonthAndListsTheSetsAgain) {
 TEST_F(PeriodEndWindow, TabReachesTheChoiceBefore开始AndEnterThereRunsIt) {
     const int64_t id = addSet("甲", 2024, 5);
     TfrmPzQm w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_EQ(ticked(w), 1);
     TabInto(w.edtY);
     KeyThroughTheWindow(&w, Qt::Key_Tab);
@@ -277,7 +277,7 @@ TEST_F(PeriodEndWindow, AMonthTypedWrongIsToldOnLeavingItNotOnTheWayOut) {
     for (const bool wayOut : {false, true}) {
         SCOPED_TRACE(wayOut ? "退出 clicked" : "the year clicked");
         TfrmPzQm w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         QTest::mouseClick(w.edtM, Qt::LeftButton);
         ASSERT_EQ(QApplication::focusWidget(), w.edtM);
         w.edtM->selectAll();

@@ -53,7 +53,7 @@ TEST_F(PickerChoice, TheCustomChecksStoreTheLimitChosenWhateverIsTypedAfter) {
     RegisterMonthEndWindows();
     std::unique_ptr<QWidget> window(vcl::createWindow(QStringLiteral("TfrmPzJc_zdy")));
     auto& z = *static_cast<TfrmPzJc_zdy*>(window.get());
-    showActive(z);
+    ASSERT_TRUE(showActive(z));
     z.cmbZT->setCurrentIndex(0);
     z.cmbZTSelect();
     vcl::TStringGrid* g = z.StringGrid1;
@@ -94,7 +94,7 @@ TEST_F(PickerChoice, TheCustomChecksStoreTheLimitChosenWhateverIsTypedAfter) {
 TEST_F(PickerChoice, TheCustomRuleStoresTheAccountsChosenWhateverIsTypedAfter) {
     db::Database set = createSet("测试账套");
     TfrmJcAutoPz list;
-    showActive(list);
+    ASSERT_TRUE(showActive(list));
     bool opened = false;
     std::vector<std::string> codes;
     onModalNamedThenClosed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* w) {
@@ -169,7 +169,7 @@ void holdAndLetGo(vcl::TStringGrid* g, int col, int row, QComboBox* list) {
 TEST_F(PickerChoiceRealPointer, APressHeldOnTheAccountCellLeavesItsListStanding) {
     db::Database set = createSet("测试账套");
     TfrmJcAutoPz list;
-    showActive(list);
+    ASSERT_TRUE(showActive(list));
     bool opened = false;
     onModalNamedThenClosed(QStringLiteral("frmJcAutoPz_set"), [&](QWidget* w) {
         opened = true;
@@ -220,7 +220,7 @@ TEST_F(PickerChoiceRealPointer, APressHeldOnAnEmptyLimitCellChoosesNoLimit) {
     RegisterMonthEndWindows();
     std::unique_ptr<QWidget> window(vcl::createWindow(QStringLiteral("TfrmPzJc_zdy")));
     auto& z = *static_cast<TfrmPzJc_zdy*>(window.get());
-    showActive(z);
+    ASSERT_TRUE(showActive(z));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&z));
     z.cmbZT->setCurrentIndex(0);
     z.cmbZTSelect();

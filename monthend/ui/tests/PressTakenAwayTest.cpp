@@ -102,7 +102,7 @@ TEST_F(PickerPressTaken, TheCustomChecksAccountListTakesTheReleaseAndTheBarePoin
     RegisterMonthEndWindows();
     std::unique_ptr<QWidget> window(vcl::createWindow(QStringLiteral("TfrmPzJc_zdy")));
     auto& z = *static_cast<TfrmPzJc_zdy*>(window.get());
-    showActive(z);
+    ASSERT_TRUE(showActive(z));
     z.cmbZT->setCurrentIndex(0);
     z.cmbZTSelect();
     vcl::TStringGrid* g = z.StringGrid1;

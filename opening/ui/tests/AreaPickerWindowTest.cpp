@@ -53,7 +53,7 @@ TEST_F(AreaPicker, AColumnDroppedRightOfTheLastStandsBeforeTheMarksAndTheAreaIsS
         {{"年初", "代码"}, {"5000", "1001"}, {"300", "2001"}, {"7", "9999"}, {"5307", "合计"}});
     handOverCodes(1);
     TfrmXlsToGrd2YE w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     vcl::TStringGrid* g = w.StringGrid1;
     chooseInFileDialog(w.btnOpenXLS, file);
     ASSERT_EQ(w.lblXLS->text(), QString::fromStdString(file));
@@ -95,7 +95,7 @@ TEST_F(AreaPicker, ACancelledSecondChoiceKeepsTheWorkbookChosen) {
         workbook("area.xlsx", {{"代码", "年初", "月初"}, {"1001", "5000", "5200"}});
     handOverCodes(4);
     TfrmXlsToGrd2YE w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     chooseInFileDialog(w.btnOpenXLS, file);
     QTest::mouseClick(w.chkYC, Qt::LeftButton);
     dragArea(w.StringGrid1, 1, 2, 3, 2);
@@ -119,7 +119,7 @@ TEST_F(AreaPicker, TheSubjectPickerKeepsItsMarksAndItsWorkbookToo) {
     auto* w = dynamic_cast<TfrmXlsToGrd2Fz*>(window.get());
     ASSERT_NE(w, nullptr);
     w->setTargetAccountSet(QString::fromStdString(dbName), QStringLiteral("新公司"));
-    showActive(*w);
+    ASSERT_TRUE(showActive(*w));
     chooseInFileDialog(w->btnOpenXLS, file);
     QRadioButton* goods = nullptr;
     for (QRadioButton* b : w->rdoGrpFzLB->findChildren<QRadioButton*>())

@@ -67,7 +67,7 @@ TEST_F(AuxWindow, QuantitiesArePairedAndARowOffOnlyByQuantityShowsIt) {
                 .SL = 9});
     handOver("1403", "原材料", 4, 4);
     TfrmJcYe3_fz w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     EXPECT_EQ(w.lblTitle->text(), QStringLiteral("1403 原材料（属性＝实物加数量；余额方向＝借)"));
     EXPECT_EQ(shownValueColumns(w), (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_TRUE(w.rdoGrpDspSLJE->isVisibleTo(&w));
@@ -96,7 +96,7 @@ TEST_F(AuxWindow, ThePickerOpensWithRowsUnsavedAndSaysItIsNotProvidedYet) {
     subject(d, 3, "钢材", 0, "吨");
     handOver("1403", "原材料", 4, 4);
     TfrmJcYe3_fz w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     const std::pair<QPushButton*, const char*> captions[] = {{w.btnFetchFrmXLS, "取 Excel 局部数"},
                                                              {w.btnToXLS, "导出到Excel"},
                                                              {w.btnCheck, "全面检测"},
@@ -129,7 +129,7 @@ TEST_F(AuxWindow, SubjectsWithoutCurrencyLeaveAmountsOnly) {
     subject(d, 2, "建行一般户");
     handOver("1002", "银行存款", 2, 4);
     TfrmJcYe3_fz w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     EXPECT_EQ(shownValueColumns(w), (std::vector<int>{4, 6, 8, 10}));
     EXPECT_FALSE(w.rdoGrpDspSLJE->isVisibleTo(&w));
     EXPECT_FALSE(w.StringGrid1->isColVisible(acol::Unit));
@@ -156,7 +156,7 @@ TEST_F(AuxWindow, TheCurrencyColumnOfARowWithoutCurrencyTakesNothing) {
                 .SL = 2});
     handOver("1002", "银行存款", 2, 4);
     TfrmJcYe3_fz w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     EXPECT_EQ(w.StringGrid1->cell(acol::Unit, 0), "外币");
     EXPECT_EQ(w.StringGrid1->cell(acol::Unit, rowOf(w, "美元户")), "美元");
     const int row = rowOf(w, "人民币户");
@@ -188,7 +188,7 @@ TEST_F(AuxWindow, TheCurrencyCellOfASubjectWithoutCurrencyNeverShowsAnEditor) {
     opening(d, {.month = 4, .kjdm = "1002", .fzdm1 = plain, .kjsx = 2, .ncJE = 9, .JE = 9});
     handOver("1002", "银行存款", 2, 4);
     TfrmJcYe3_fz w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     vcl::TStringGrid* g = w.StringGrid1;
     const int row = rowOf(w, "工行户");
     ASSERT_EQ(row, kFirstSubjectRow);
@@ -231,7 +231,7 @@ TEST_F(AuxWindow, APasteMarksItsRowForTheSaveOrIsNotTakenInACurrencyCellWithoutC
     opening(d, {.month = 4, .kjdm = "1002", .fzdm1 = cny, .kjsx = 2, .ncSL = 2, .SL = 2});
     handOver("1002", "银行存款", 2, 4);
     TfrmJcYe3_fz w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     const int plain = rowOf(w, "人民币户");
     // The currency cell of the row without currency opens no editor to paste into: Ctrl+V there
     // writes nothing (and the key is dropped without a word).
@@ -266,7 +266,7 @@ TEST_F(AuxWindow, AJanuaryStartHasTheYearStartPairOnly) {
     const int64_t steel = subject(d, 3, "钢材", 0, "吨");
     handOver("1403", "原材料", 4, 1);
     TfrmJcYe3_fz w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     EXPECT_EQ(shownValueColumns(w), (std::vector<int>{3, 4}));
     EXPECT_FALSE(w.StringGrid1->isColVisible(acol::Difference));
     EXPECT_FALSE(w.rdoGrpDspSLJE->isVisibleTo(&w));
@@ -307,7 +307,7 @@ TEST_F(AuxWindow, TypedFiguresBeyondTheBoundOfAStoredFigureAreRefusedNamingRowAn
         rec.shown.clear();
         handOver("1403", "原材料", 4, 1);
         TfrmJcYe3_fz w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         const int row = rowOf(w, "钢材");
         type(w, acol::YearStartQty, row, c.quantity);
         type(w, acol::YearStart, row, c.amount);
@@ -341,7 +341,7 @@ TEST_F(AuxWindow, ClearingARowDeletesItAndTheEntryWindowReloadsOnTheAccount) {
     opening(d, {.month = 4, .kjdm = "1403", .fzdm1 = steel, .kjsx = 4, .ncJE = 100, .JE = 100});
     opening(d, {.month = 4, .kjdm = "1403", .fzdm1 = wood, .kjsx = 4, .ncJE = 50, .JE = 50});
     TfrmJcYe3 entry;
-    showActive(entry);
+    ASSERT_TRUE(showActive(entry));
     const int row = OpeningRowOfCode(*entry.StringGrid1, "1403");
     EXPECT_EQ(entry.StringGrid1->cell(ocol::YearStart, row), "150");
     entry.StringGrid1->setFocus();

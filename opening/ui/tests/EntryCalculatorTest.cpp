@@ -38,7 +38,7 @@ TEST_F(EntryCalculator, EnterOrSendOnAnEmptyCalculatorLeavesTheCellAsItWas) {
     chart(d);
     opening(d, {.kjdm = "1001", .ncJE = 500, .JE = 500});
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     const int cash = OpeningRowOfCode(*w.StringGrid1, "1001");
     const int loan = OpeningRowOfCode(*w.StringGrid1, "2001");
     const std::string before = w.StringGrid1->cell(ocol::YearStart, cash);
@@ -76,7 +76,7 @@ TEST_F(EntryCalculator, TheCalculatorClosedByEnterLeavesTheCursorOnTheCellItFill
     db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
     chart(d);
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     const int loan = OpeningRowOfCode(*w.StringGrid1, "2001");
     QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, {},
                       cellCentre(w.StringGrid1, ocol::YearStart, loan));
@@ -84,7 +84,7 @@ TEST_F(EntryCalculator, TheCalculatorClosedByEnterLeavesTheCursorOnTheCellItFill
     bool sent = false;
     onModal([&](QWidget* m) {
         ASSERT_EQ(m, frmCalc);
-        showActive(*m);
+        ASSERT_TRUE(showActive(*m));
         QTest::keyClicks(KeyboardOf(m), QStringLiteral("100"));
         QTest::keyClick(KeyboardOf(m), Qt::Key_Return);  // a new line
         QTest::keyPress(KeyboardOf(m), Qt::Key_Return);  // sends and closes
@@ -92,7 +92,7 @@ TEST_F(EntryCalculator, TheCalculatorClosedByEnterLeavesTheCursorOnTheCellItFill
         if (!sent) m->close();
     });
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Equal);
-    EXPECT_TRUE(sent);
+    ASSERT_TRUE(sent);
     LetGoWhereTheKeyboardIs(&w, Qt::Key_Return);
     EXPECT_EQ(std::make_pair(w.StringGrid1->col(), w.StringGrid1->row()),
               std::make_pair(int(ocol::YearStart), loan));

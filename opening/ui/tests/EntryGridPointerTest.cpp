@@ -36,27 +36,27 @@ using Gestures = std::function<void(const Shown&)>;
 // 录入初始余额 shown, and the gestures run on it.
 void inEntry(const Gestures& gestures) {
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     gestures({&w, w.StringGrid1, w.edtSearch, w.btnSave});
 }
 
 // 录入辅助科目的初始余额 opened by F5 on 1002 银行存款 of 录入初始余额, and the gestures run on it.
 void inAux(const Gestures& gestures) {
     TfrmJcYe3 entry;
-    showActive(entry);
+    ASSERT_TRUE(showActive(entry));
     vcl::TStringGrid* g = entry.StringGrid1;
     clickCell(g, {ocol::YearStart, OpeningRowOfCode(*g, "1002")});
     bool opened = false;
     onModal([&](QWidget* m) {
         auto* w = dynamic_cast<TfrmJcYe3_fz*>(m);
         ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(showActive(*w));
         opened = true;
-        showActive(*w);
         gestures({w, w->StringGrid1, w->edtSearch, w->btnSave});
         QTest::mouseClick(w->btnClose, Qt::LeftButton);
     });
     PressKey(QApplication::focusWidget(), Qt::Key_F5);
-    EXPECT_TRUE(opened);
+    ASSERT_TRUE(opened);
 }
 
 // The row of an account's code in 录入初始余额, of a subject's name in the auxiliary window.

@@ -70,7 +70,7 @@ TEST_F(EntryWindow, TypingShowsEachRowsDifferenceTheSidesTotalsAndTheHint) {
     db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
     chart(d);
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_TRUE(w.Usable()) << "the only set is chosen at once";
     EXPECT_EQ(w.lblYM->text(), QStringLiteral("△启用年月：2024年3月"));
     typeRow(w, "1001", {"100", "30", "10", "120"});
@@ -116,7 +116,7 @@ TEST_F(EntryWindow, PastedAmountsAreTidiedAtEveryStartMonth) {
     chart(addSet({.mc = "三月账套", .beginMonth = 3}));
     chart(addSet({.mc = "一月账套", .beginMonth = 1}));
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     for (int index : {0, 1}) {
         w.cmbZT->setCurrentIndex(index);
         w.cmbZTSelect();
@@ -134,7 +134,7 @@ TEST_F(EntryWindow, APasteMarksItsRowForTheSaveOrIsRefusedWhereTypingIs) {
     chart(d);
     opening(d, {.kjdm = "1403", .fzdm1 = 1, .kjsx = 4, .ncJE = 50, .JE = 50});
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     struct Case {
         const char* code;
         const char* message;
@@ -167,7 +167,7 @@ TEST_F(EntryWindow, APasteMarksItsRowForTheSaveOrIsRefusedWhereTypingIs) {
 TEST_F(EntryWindow, TheFullCheckAnswersWithTheFirstFaultOrThatAllIsRight) {
     chart(addSet({.mc = "甲账套", .beginMonth = 3}));
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     click(w.btnCheck);
     ASSERT_EQ(rec.shown.size(), 2u);
     EXPECT_EQ(rec.shown[0].text, "余额表为空！\r\r注：\r如果所有科目均无余额，则可以都不输入。");
@@ -198,7 +198,7 @@ TEST_F(EntryWindow, SavingAsksOnceDeletesZerosKeepsQuantitiesAndReloads) {
     opening(d, {.kjdm = "2001", .ncJE = 9, .JE = 9, .ncSL = 4, .SL = 4});
     opening(d, {.kjdm = "1001", .ncJE = 5, .JE = 5});
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     EXPECT_EQ(cell(w, ocol::YearStart, "2001"), "9");
     click(w.btnSave);
     EXPECT_EQ(rec.lastText(), "没有修改，不必保存！");
@@ -225,7 +225,7 @@ TEST_F(EntryWindow, AFailureMidwayLeavesTheRowsAndTheMarksAsTheyWere) {
     chart(d);
     opening(d, {.kjdm = "1001", .ncJE = 5, .JE = 5});
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     typeRow(w, "1001", {"100", "0", "0", "100"});
     typeRow(w, "3001", {"100", "0", "0", "100"});
     failStoresOf(d, "3001");
@@ -243,7 +243,7 @@ TEST_F(EntryWindow, AJanuaryStartShowsTheYearStartOnlyAndStoresItAsTheMonthStart
     db::Database d = addSet({.mc = "甲账套", .beginMonth = 1});
     chart(d);
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     for (int col : {ocol::Debits, ocol::Credits, ocol::MonthStart})
         EXPECT_FALSE(w.StringGrid1->isColVisible(col)) << col;
     EXPECT_EQ(w.StringGrid1->cell(ocol::Name, kSetDifferenceRow), "年初借贷差");
@@ -302,7 +302,7 @@ TEST_F(EntryWindow, TheMonthStartFollowsTheTypedYearStartAndMovements) {
         account(d, "1002", "银行存款");
         account(d, "4001", "实收资本", 1);
         TfrmJcYe3 w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         w.cmbZT->setCurrentIndex(
             w.cmbZT->findText(QString::fromStdString(name), Qt::MatchContains));
         w.cmbZTSelect();
@@ -340,7 +340,7 @@ TEST_F(EntryWindow, KeysOfTheGridKeepToTheirRows) {
     chart(d);
     opening(d, {.kjdm = "1002", .fzdm1 = 99, .kjsx = 2, .ncJE = 70, .JE = 70});
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     // Delete on a non-leaf row: its message, and the key becomes Enter.
     at(w, ocol::YearStart, rowOf(w, "1122"));
     int key = vcl::VK_DELETE;
@@ -397,7 +397,7 @@ TEST_F(EntryWindow, KeysOfTheGridKeepToTheirRows) {
 TEST_F(EntryWindow, TheGridsVetoAndKeysReachTheWindowByName) {
     chart(addSet({.mc = "甲账套", .beginMonth = 3}));
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_TRUE(w.Usable());
     w.StringGrid1->setFocus();
     const int cash = rowOf(w, "1001"), receivables = rowOf(w, "1122");
@@ -443,7 +443,7 @@ TEST_F(EntryWindow, EveryHandlerNamedAfterAControlFitsItsEvent) {
 TEST_F(EntryWindow, TheCalculatorsTotalGoesIntoTheCellAndMarksTheRow) {
     chart(addSet({.mc = "甲账套", .beginMonth = 3}));
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     at(w, ocol::Debits, rowOf(w, "1001"));
     onModal([](QWidget* m) {
         ASSERT_EQ(m, frmCalc);
@@ -465,7 +465,7 @@ TEST_F(EntryWindow, TwoAttributeFreeRowsOfOneAccountWarnAtEveryChoiceOfTheSet) {
     opening(d, {.kjdm = "2001", .ncJE = 1, .JE = 1});
     opening(d, {.kjdm = "2001", .ncJE = 2, .JE = 2});
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.cmbZTSelect();
     int warnings = 0;
     for (const auto& s : rec.shown)
@@ -480,7 +480,7 @@ TEST_F(EntryWindow, TwoAttributeFreeRowsOfOneAccountWarnAtEveryChoiceOfTheSet) {
 TEST_F(EntryWindow, ClosingWithUnsavedRowsAsksFirst) {
     chart(addSet({.mc = "甲账套", .beginMonth = 3}));
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     typeRow(w, "1001", {"5"});
     rec.answers = {MsgAnswer::Yes};
     click(w.btnClose);
@@ -498,7 +498,7 @@ TEST_F(EntryWindow, ClosingWithUnsavedRowsAsksFirst) {
 TEST_F(EntryWindow, TheImportButtonsRefuseThenOpenTheImportsByClassName) {
     db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     const std::pair<QPushButton*, const char*> captions[] = {{w.btnFrmGS, "查看导入格式"},
                                                              {w.btnFrmXLS, "从Excel导入"},
                                                              {w.btnFetchFrmXLS, "取 Excel 局部数"},
@@ -557,7 +557,7 @@ TEST_F(EntryWindow, TheImportDialogTakesItsSetThroughItsRequest) {
     chart(addSet({.mc = "甲账套", .beginMonth = 3}));
     sys().exec("update ztGL set jzMonth = 5");
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     OpeningImportTarget seen;
     onModal([&](QWidget* m) {
         if (m == made) seen = made->target;
@@ -579,7 +579,7 @@ TEST_F(EntryWindow, WithoutAUsableSetEveryActionAsksForOne) {
     addSet({.mc = "甲账套"});
     addSet({.mc = "乙账套"});
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     EXPECT_FALSE(w.Usable()) << "two sets, none the default";
     for (QPushButton* b : {w.btnCheck, w.btnSave, w.btnDisp, w.btnFrmGS, w.btnFrmXLS,
                            w.btnFetchFrmXLS, w.btnToXLS}) {
@@ -624,7 +624,7 @@ TEST_F(EntryWindow, TypedBalancesBeyondTheBoundOfAStoredFigureAreRefusedNamingRo
         d.exec("delete from yeGL");
         rec.shown.clear();
         TfrmJcYe3 w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         typeRow(w, "1001", c.keys);
         click(w.btnSave);
         const auto rows = stored(d, 2024, 3);
@@ -661,7 +661,7 @@ TEST_F(EntryWindow, TheTotalRowsNamesShowWholeInTheNameColumn) {
             addSet({.mc = "账套" + std::to_string(beginMonth), .beginMonth = beginMonth});
         chart(d);
         TfrmJcYe3 w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         const QString name = QString::fromStdString("账套" + std::to_string(beginMonth));
         ASSERT_NO_FATAL_FAILURE(ChooseFromDropDown(w.cmbZT, w.cmbZT->findText(name)));
         ASSERT_EQ(w.StringGrid1->isColVisible(ocol::MonthStart), beginMonth != 1);

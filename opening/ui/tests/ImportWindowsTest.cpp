@@ -75,7 +75,7 @@ TEST_F(ImportWindows, TheVoucherImportChecksItsFieldsRunsOnceAndHandsBackItsRang
     r.beginYear = 2024;
     r.beginMonth = 3;
     w.SetShortcutRequest(r);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     EXPECT_EQ(w.lblToZtMC->text(), QStringLiteral("甲账套"));
     EXPECT_EQ(w.lblYM->text(), QStringLiteral("[启用年月:2024.3 记账年月:2024.3]"));
     EXPECT_EQ(w.btnYES->text(), QStringLiteral("开始导入"));
@@ -118,7 +118,7 @@ TEST_F(ImportWindows, TheVoucherImportChecksItsFieldsRunsOnceAndHandsBackItsRang
 TEST_F(ImportWindows, AFailedVoucherImportLeavesTheButtonOn) {
     voucherImportSet();
     TfrmPzSr_FrmXLS w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.ChooseWorkbook(
         QString::fromStdString(workbook("a.xlsx", {kVoucherHeader, {"2024"}, {"2024"}})));
     w.edtY->setText(QStringLiteral("2024"));
@@ -136,7 +136,7 @@ TEST_F(ImportWindows, AFailedVoucherImportLeavesTheButtonOn) {
 TEST_F(ImportWindows, TheVoucherImportNamesABadAmountAndAFileThatIsNoWorkbook) {
     db::Database d = voucherImportSet();
     TfrmPzSr_FrmXLS w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     auto choose = [&](const std::string& path) {
         chooseInFileDialog(w.btnExcel, path);
         EXPECT_EQ(w.lblXlsFile->text(), QString::fromStdString(path));
@@ -173,9 +173,10 @@ TEST_F(ImportWindows, TheVoucherImportNamesABadAmountAndAFileThatIsNoWorkbook) {
 TEST_F(ImportWindows, APathTypedIntoTheFileChooserLandsWhole) {
     voucherImportSet();
     TfrmPzSr_FrmXLS w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     const std::string path = workbook("typed.xlsx", {kVoucherHeader});
     const TypedPath typed = typeIntoFileDialog(w.btnExcel, QString::fromStdString(path));
+    ASSERT_TRUE(typed.typedIn);
     EXPECT_TRUE(typed.listCameUp);
     EXPECT_TRUE(typed.listClosedByEsc);
     EXPECT_EQ(typed.field, QString::fromStdString(path));
@@ -187,13 +188,13 @@ TEST_F(ImportWindows, APathTypedIntoTheFileChooserLandsWhole) {
 TEST_F(ImportWindows, TabWalksFromTheWorkbookThroughThePeriodToTheImport) {
     db::Database d = voucherImportSet();
     TfrmPzSr_FrmXLS w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     const std::string path = workbook(
         "凭证.xlsx",
         {kVoucherHeader,
          {"2024", "4", "2", "1", "0", "提现", "1001", "", "", "", "50", "", "", "", "张会计"},
          {"2024", "4", "2", "1", "0", "提现", "112201", "", "", "", "", "", "", "50", "张会计"}});
-    typeIntoFileDialog(w.btnExcel, QString::fromStdString(path));
+    ASSERT_TRUE(typeIntoFileDialog(w.btnExcel, QString::fromStdString(path)).typedIn);
     ASSERT_EQ(w.lblXlsFile->text(), QString::fromStdString(path));
     ASSERT_EQ(KeyboardOf(&w), w.btnExcel);
     for (auto [field, text] : {std::pair{w.edtY, "2024"}, {w.edtM1, "4"}, {w.edtM2, "4"}}) {
@@ -226,10 +227,11 @@ protected:
 TEST_F(FileChooserRealKeys, APathTypedIntoTheFileChooserLandsWhole) {
     voucherImportSet();
     TfrmPzSr_FrmXLS w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     const std::string path = workbook("typed.xlsx", {kVoucherHeader});
     const TypedPath typed =
         typeIntoFileDialog(w.btnExcel, QString::fromStdString(path), KeysBy::RealKeyboard);
+    ASSERT_TRUE(typed.typedIn);
     EXPECT_TRUE(typed.listCameUp);
     EXPECT_TRUE(typed.listClosedByEsc);
     EXPECT_EQ(typed.field, QString::fromStdString(path));
@@ -243,7 +245,7 @@ TEST_F(ImportWindows, ANewUserImportsTheOpeningBalancesFromTheFormatWorkbook) {
     std::unique_ptr<QWidget> window(vcl::createWindow(QStringLiteral("TfrmJcYe3")));
     auto* w = dynamic_cast<TfrmJcYe3*>(window.get());
     ASSERT_NE(w, nullptr);
-    showActive(*w);
+    ASSERT_TRUE(showActive(*w));
     click(w->btnFrmGS);
     const std::string format = ReportDir + "导入格式（初始余额，启用月不是1月份）.xlsx";
     ASSERT_TRUE(std::filesystem::exists(format));
@@ -291,7 +293,7 @@ TEST_F(ImportWindows, ThePickerFillsYearAndMonthStartFromTheSelectedArea) {
                                                     {"9999", "1", "1"},
                                                     {"1001", "7", "7"}});
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     onModal([&](QWidget* m) {
         auto* p = dynamic_cast<TfrmXlsToGrd2YE*>(m);
         ASSERT_NE(p, nullptr);

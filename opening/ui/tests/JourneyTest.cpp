@@ -21,7 +21,7 @@ TEST_F(OpeningWindowTest, ANewUserEntersTheOpeningBalancesOfASetStartingInMarch)
     std::unique_ptr<QWidget> window(vcl::createWindow(QStringLiteral("TfrmJcYe3")));
     auto* w = dynamic_cast<TfrmJcYe3*>(window.get());
     ASSERT_NE(w, nullptr);
-    showActive(*w);
+    ASSERT_TRUE(showActive(*w));
     vcl::TStringGrid* g = w->StringGrid1;
 
     // The bank account has an attribute: F5 opens its subjects.

@@ -108,7 +108,7 @@ TEST_F(KeyboardAfterAStep, AnImportThatRanLeavesTheDialogOpen) {
             w->ChooseWorkbook(QString::fromStdString(workbook("余额.xlsx", rows)));
             im.start = w->btnYES;
         }
-        showActive(*im.dialog);
+        ASSERT_TRUE(showActive(*im.dialog));
         {
             RealBoxes boxes;
             PressButton(im.start, c.how);

@@ -33,7 +33,7 @@ TEST_F(OpeningWindowTest, TheSubjectPickerStoresNamesAndUnitsOfTheChosenCategory
     auto* w = dynamic_cast<TfrmXlsToGrd2Fz*>(window.get());
     ASSERT_NE(w, nullptr);
     w->setTargetAccountSet(QString::fromStdString(dbName), QStringLiteral("新公司"));
-    showActive(*w);
+    ASSERT_TRUE(showActive(*w));
     EXPECT_FALSE(w->subjectsStored());
     ASSERT_EQ(w->rdoGrpFzLB->count(), 7);
     EXPECT_EQ(w->rdoGrpFzLB->itemIndex(), -1);

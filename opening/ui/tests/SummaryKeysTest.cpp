@@ -47,7 +47,7 @@ TEST_F(SummaryKeys, TheSetMovedToWithTheKeysIsShownAndExported) {
     twoSets();
     TfrmScNcYe2 w;
     w.FixYear(2024);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_EQ(w.lstZT->count(), 2);
     ClickListItem(w.lstZT, 0);
     EXPECT_EQ(w.Panel3->text(), QStringLiteral("甲账套(启用年月：2024.3；记账年月：2024.3)"));
@@ -67,7 +67,7 @@ TEST_F(SummaryKeys, FromWhereItOpensTabReachesTheLevelAndTheSetBeforeTheExport) 
     twoSets();
     TfrmScNcYe2 w;
     w.FixYear(2024);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_EQ(KeyboardAt(), "rdoZZ");
     KeyThroughTheWindow(&w, Qt::Key_Right);
     ASSERT_EQ(KeyboardAt(), "rdoMX");
@@ -92,7 +92,7 @@ TEST_F(SummaryKeys, TheSetASlippedClickLetsGoOnIsShownAndExported) {
     twoSets();
     TfrmScNcYe2 w;
     w.FixYear(2024);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ClickListItem(w.lstZT, 0);
     ASSERT_EQ(w.StringGrid1->cell(2, 2), "2001");
     SlipListClick(w.lstZT, 0, 1);

@@ -1,7 +1,6 @@
 // The opening-balance summary TfrmScNcYe2 as the entry window opens it (查看汇总表): the
 // start year fixed, only its set listed, nothing until the set is clicked; the levels, the
 // start-month columns, the light coral of a negative balance and the column totals.
-#include <QtGui/QInputMethodEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -53,17 +52,11 @@ protected:
         opening(d, {.kjdm = "3001", .ncJE = 100, .JE = 100});
         return d;
     }
-    // Types into the search box as an input method commits Chinese text.
-    static void commit(QLineEdit* edit, const QString& text) {
-        QInputMethodEvent typed;
-        typed.setCommitString(text);
-        QApplication::sendEvent(edit, &typed);
-    }
     // 查看汇总表 clicked in the entry window on its default set 甲账套; Act works the summary
     // shown, which is closed afterwards.
     static void fromEntry(const std::function<void(TfrmScNcYe2*)>& act) {
         TfrmJcYe3 entry;
-        showActive(entry);
+        ASSERT_TRUE(showActive(entry));
         ASSERT_EQ(entry.cmbZT->currentText(), QStringLiteral("甲账套"));
         bool checked = false;
         onModal([&](QWidget* m) {
@@ -150,7 +143,7 @@ TEST_F(SummaryWindow, TheSearchGivesTheListTheFocusAndShowsNothingUntilASetIsCli
     sixSets();
     TfrmScNcYe2 w;
     w.FixYear(2024);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_TRUE(w.pnlZT_filter->isVisible());
     clickListed(w, QStringLiteral("甲账套"));
     ASSERT_EQ(w.StringGrid1->cell(2, 1), "1001");
@@ -158,12 +151,13 @@ TEST_F(SummaryWindow, TheSearchGivesTheListTheFocusAndShowsNothingUntilASetIsCli
     onModal([&](QWidget* m) {
         auto* box = dynamic_cast<TfrmZt_search*>(m);
         ASSERT_NE(box, nullptr);
-        commit(box->edtZT_filter, QStringLiteral("乙"));
+        ASSERT_EQ(KeyboardOf(box), box->edtZT_filter);
+        TypeThroughTheWindow(box, QStringLiteral("乙"));
         EXPECT_EQ(w.lstZT->count(), 1);
         // Emptied again: every set back, the first one selected.
-        QTest::keyClick(box->edtZT_filter, Qt::Key_Backspace);
+        KeyThroughTheWindow(box, Qt::Key_Backspace);
         EXPECT_EQ(w.lstZT->count(), 6);
-        QTest::keyClick(box->edtZT_filter, Qt::Key_Return);
+        KeyThroughTheWindow(box, Qt::Key_Return);
         searched = true;
     });
     QTest::mouseClick(w.pnlZT_filter, Qt::LeftButton);
@@ -186,7 +180,7 @@ TEST_F(SummaryWindow, ABadYearIsRefusedAndEmptiesTheGrid) {
     chart(d);
     opening(d, {.kjdm = "1001", .ncJE = 100, .JE = 100});
     TfrmScNcYe2 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.edtY1->setFocus();
     w.edtY1->selectAll();
     QTest::keyClicks(w.edtY1, "2024");
@@ -213,7 +207,7 @@ TEST_F(SummaryWindow, ItExportsTheShownGridUnderTheSetsName) {
     opening(d, {.kjdm = "3001", .ncJE = 100, .JE = 100});
     TfrmScNcYe2 w;
     w.FixYear(2024);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     clickSet(w);
     QTest::mouseClick(w.btnToXLS, Qt::LeftButton);
     EXPECT_TRUE(std::filesystem::exists(exportFolder + "/甲账套_初始余额表.xlsx") ||

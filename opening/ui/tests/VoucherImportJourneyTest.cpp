@@ -35,7 +35,7 @@ TEST_F(OpeningWindowTest, ANewUserImportsAVoucherFromTheVoucherWindowsShortcuts)
         book->saveAs(file);
     }
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     bool imported = false;
     onModal([&](QWidget* m) {
         auto* x = dynamic_cast<TfrmPzSr_FrmXLS*>(m);

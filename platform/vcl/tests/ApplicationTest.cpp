@@ -2,7 +2,6 @@
 // Enter on a focused button presses it and where an arrow in a radio group chooses.
 #include <gtest/gtest.h>
 
-#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QButtonGroup>
@@ -77,7 +76,7 @@ TEST(EventDispatch, AnExceptionLeavingAHandlerIsLoggedShownAndTheProgramGoesOn) 
     RecordingSink rec;
     ScopedMessageSink scope(rec);
     TfrmFaulty w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
 
     struct Case {
         const char* control;
@@ -190,16 +189,6 @@ public:
 
 namespace {
 
-// A key as the keyboard sends it: pressed where the keyboard is, let go where it is then.
-void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-    QPointer<QWidget> pressed = QApplication::focusWidget();
-    ASSERT_NE(pressed, nullptr);
-    QTest::keyPress(pressed, key, modifiers);
-    QWidget* now = QApplication::focusWidget() ? QApplication::focusWidget() : pressed.data();
-    if (now) QTest::keyRelease(now, key, modifiers);
-    QApplication::processEvents();
-}
-
 // One half of a held key's repeats, sent where the keyboard is.
 void repeatEnter(QEvent::Type type) {
     QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
@@ -235,9 +224,9 @@ TEST(EnterOnAButton, PressesTheFocusedPushButtonOnceAndLeavesOtherControlsAndKey
         SCOPED_TRACE(std::string(c.focus) + " key " + std::to_string(c.key) + " modifiers " +
                      std::to_string(c.modifiers.toInt()));
         TfrmEnterKeys w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         ASSERT_EQ(w.focusOn(c.focus)->objectName().toStdString(), c.focus);
-        typeKey(c.key, c.modifiers);
+        KeyThroughTheWindow(&w, c.key, c.modifiers);
         EXPECT_EQ(w.presses, c.presses);
         EXPECT_EQ(KeyboardAt(), c.focusAfter);
         EXPECT_FALSE(w.chk->isChecked());
@@ -247,7 +236,7 @@ TEST(EnterOnAButton, PressesTheFocusedPushButtonOnceAndLeavesOtherControlsAndKey
 
     // A disabled button does nothing, whatever reaches it.
     TfrmEnterKeys w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     QTest::keyClick(w.btnOff, Qt::Key_Return);
     EXPECT_TRUE(w.presses.empty());
 }
@@ -255,9 +244,9 @@ TEST(EnterOnAButton, PressesTheFocusedPushButtonOnceAndLeavesOtherControlsAndKey
 TEST(EnterOnAButton, AHeldEnterPressesOnceAndThenNothingUntilItIsLetGo) {
     ensureApplication();
     TfrmEnterKeys w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.focusOn("edtName");
-    typeKey(Qt::Key_Return);
+    KeyThroughTheWindow(&w, Qt::Key_Return);
     ASSERT_EQ(KeyboardAt(), "btnGo");
     QTest::keyPress(w.btnGo, Qt::Key_Return);
     EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnGo", 1}}));
@@ -274,7 +263,7 @@ TEST(EnterOnAButton, AHeldEnterPressesOnceAndThenNothingUntilItIsLetGo) {
     EXPECT_EQ(w.edtNext->text(), QStringLiteral("abc"));
 
     // The next Enter is the field's again.
-    typeKey(Qt::Key_Return);
+    KeyThroughTheWindow(&w, Qt::Key_Return);
     EXPECT_EQ(w.enterSeenByNext, 1);
     EXPECT_EQ(KeyboardAt(), "edtAfter");
 
@@ -294,25 +283,29 @@ TEST(EnterOnAButton, TheQuestionTheButtonAsksIsAnsweredByTheNextEnterNotByTheHel
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toNo ? "to No" : "default");
         TfrmEnterKeys w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         w.focusOn("btnAsk");
         bool stillOpenAfterRepeats = false;
         QTimer::singleShot(0, &w, [&] {
             QWidget* box = QApplication::activeModalWidget();
             ASSERT_NE(box, nullptr);
-            showActive(*box);
-            ASSERT_TRUE(box->isAncestorOf(QApplication::focusWidget())) << KeyboardAt();
+            ASSERT_TRUE(showActiveOrClose(*box));
+            if (!box->isAncestorOf(QApplication::focusWidget())) {
+                box->close();
+                FAIL() << "the keyboard is at " << KeyboardAt() << ", not in the box";
+            }
             for (int i = 0; i < 3; ++i) {
                 repeatEnter(QEvent::KeyRelease);
                 repeatEnter(QEvent::KeyPress);
             }
             QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
             stillOpenAfterRepeats = box->isVisible();
-            if (c.toNo) typeKey(Qt::Key_Tab);
-            typeKey(Qt::Key_Return);
+            if (c.toNo) KeyThroughTheWindow(box, Qt::Key_Tab);
+            KeyThroughTheWindow(box, Qt::Key_Return);
             if (box->isVisible()) box->close();
         });
         QTest::keyPress(w.btnAsk, Qt::Key_Return);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(stillOpenAfterRepeats);
         EXPECT_EQ(w.answer, c.answer);
         EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnAsk", 1}}));
@@ -333,10 +326,10 @@ TEST(EnterOnAButton, ADialogsDefaultButtonTakesEnterFromAFieldButNotFromAnotherB
         int okPresses = 0, otherPresses = 0;
         QObject::connect(ok, &QAbstractButton::clicked, [&] { ++okPresses; });
         QObject::connect(other, &QAbstractButton::clicked, [&] { ++otherPresses; });
-        showActive(dlg);
+        ASSERT_TRUE(showActive(dlg));
         (onOther ? static_cast<QWidget*>(other) : edit)->setFocus();
         QApplication::processEvents();
-        typeKey(Qt::Key_Return);
+        KeyThroughTheWindow(&dlg, Qt::Key_Return);
         EXPECT_EQ(okPresses, onOther ? 0 : 1);
         EXPECT_EQ(otherPresses, onOther ? 1 : 0);
     }
@@ -385,7 +378,7 @@ TEST(ArrowsInARadioGroup, ChooseTheItemTheyLandOnAndTheWindowHearsOfItAsOfAClick
             layout->addWidget(panel);
         }
         layout->addWidget(kit::edit(&w, "edtAfter", 0));
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         before->setFocus();
         KeyThroughTheWindow(&w, Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), items[0]);

@@ -40,7 +40,7 @@ public slots:
 TEST(CheckList, OnlyTheOperatorsOwnTickCallsTheTickHandler) {
     ensureApplication();
     TfrmTicks w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     TCheckListBox* l = w.chkLst;
     auto clickBox = [l](int row) {
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->checkBoxRect(row).center());
@@ -138,7 +138,7 @@ public slots:
 TEST(Lists, TheClickHandlerRunsOnceForEveryChoiceTheOperatorMakesAndTheChosenItemIsTheHighlight) {
     ensureApplication();
     TfrmLists w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     for (TListBox* l : {w.lstKm, static_cast<TListBox*>(w.chkLstKm)}) {
         SCOPED_TRACE(l->objectName().toStdString());
         w.fill();
@@ -271,7 +271,7 @@ TEST(Lists, SpaceOnTheChosenItemIsTheKeyboardsClickOnceButTicksACheckList) {
     blank->setFlags(blank->flags() | Qt::ItemIsUserCheckable);
     blank->setCheckState(Qt::Unchecked);
     w.chkLstKm->insertItem(0, blank);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     const struct {
         TListBox* list;
         std::vector<int> seenBySpace;
@@ -300,7 +300,7 @@ TEST(Lists, AListWithTheKeyboardAndNothingChosenFramesItsFirstItemWithoutHighlig
     ensureApplication();
     TfrmLists w;
     w.chkLstKm->hide();
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     TListBox* l = w.lstKm;
     const QRect first = l->visualItemRect(l->item(0));
     auto seen = [&] {

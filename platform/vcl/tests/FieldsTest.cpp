@@ -29,6 +29,7 @@ struct Form {
     QLineEdit* edtY;
     QLineEdit* edtM;
     QPushButton* btnOK;
+    testing::AssertionResult shown = testing::AssertionFailure();  // the window came up active
     Form() {
         ensureApplication();
         auto* l = new QVBoxLayout(&window);
@@ -40,7 +41,7 @@ struct Form {
         l->addWidget(edtY);
         l->addWidget(edtM);
         l->addWidget(btnOK);
-        showActive(window);
+        shown = showActive(window);
     }
 };
 
@@ -48,6 +49,7 @@ struct Form {
 
 TEST(Fields, KeyPressSeesCaretAndSelectionInGbkBytesAndCanSwallowOrChange) {
     Form f;
+    ASSERT_TRUE(f.shown);
     f.edtY->setFocus();
     f.edtY->setText(QStringLiteral("账套1"));
     f.edtY->setCursorPosition(2);
@@ -80,6 +82,7 @@ TEST(Fields, KeyPressSeesCaretAndSelectionInGbkBytesAndCanSwallowOrChange) {
 // before the text and let go once it stands in the field, so a filter box filters on it.
 TEST(Fields, TextComposedOrTypedWithoutAKeyCodeIsToldAsAProcessedKey) {
     Form f;
+    ASSERT_TRUE(f.shown);
     f.edtY->setFocus();
     std::vector<std::string> order;
     setOnKeyDown(f.edtY, [&](int& k, ShiftState) { order.push_back("down" + std::to_string(k)); });
@@ -122,6 +125,7 @@ TEST(Fields, TextComposedOrTypedWithoutAKeyCodeIsToldAsAProcessedKey) {
 
 TEST(Fields, ASwallowedClipboardShortcutDoesNotPaste) {
     Form f;
+    ASSERT_TRUE(f.shown);
     f.edtY->setFocus();
     QApplication::clipboard();
     setOnKeyPress(f.edtY, [](char32_t& k) {
@@ -134,6 +138,7 @@ TEST(Fields, ASwallowedClipboardShortcutDoesNotPaste) {
 
 TEST(Fields, AFailedCheckOnLeavingKeepsTheFocusInTheField) {
     Form f;
+    ASSERT_TRUE(f.shown);
     int checks = 0;
     setExitCheck(f.edtM, [&] {
         ++checks;
@@ -164,6 +169,7 @@ struct YearDialog {
     QPushButton* btnOK;
     QPushButton* btnClose;
     int checks = 0;
+    testing::AssertionResult shown = testing::AssertionFailure();  // the window came up active
     YearDialog() {
         auto* l = new QVBoxLayout(&window);
         edtY = new QLineEdit(&window);
@@ -180,7 +186,8 @@ struct YearDialog {
             ++checks;
             return edtY->text().size() == 4;
         });
-        showActive(window);
+        shown = showActive(window);
+        if (!shown) return;
         QTest::mouseClick(edtY, Qt::LeftButton);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("202"));
     }
@@ -236,7 +243,7 @@ TEST(Fields, AFieldIsCheckedWhenLeftForAnotherControlNeverAsItsWindowGoes) {
          [](YearDialog& d) {
              QTest::mouseClick(d.btnClose, Qt::LeftButton);
              ASSERT_FALSE(d.window.isVisible());
-             showActive(d.window);
+             ASSERT_TRUE(showActive(d.window));
              QTest::mouseClick(d.edtM, Qt::LeftButton);
          },
          true, 0},
@@ -244,9 +251,10 @@ TEST(Fields, AFieldIsCheckedWhenLeftForAnotherControlNeverAsItsWindowGoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         YearDialog d;
+        ASSERT_TRUE(d.shown);
         ASSERT_EQ(d.edtY->text(), QStringLiteral("202"));
         ASSERT_EQ(QApplication::focusWidget(), d.edtY);
-        c.act(d);
+        ASSERT_NO_FATAL_FAILURE(c.act(d));
         QApplication::processEvents();
         EXPECT_EQ(d.window.isVisible(), c.windowStays);
         EXPECT_EQ(d.checks, c.checks);
@@ -260,6 +268,7 @@ TEST(Fields, AFieldIsCheckedWhenLeftForAnotherControlNeverAsItsWindowGoes) {
 
 TEST(Fields, InputMethodHints) {
     Form f;
+    ASSERT_TRUE(f.shown);
     setLatinOnly(f.edtY);
     EXPECT_FALSE(f.edtY->testAttribute(Qt::WA_InputMethodEnabled));
     EXPECT_TRUE(f.edtY->inputMethodHints() & Qt::ImhLatinOnly);
@@ -270,6 +279,7 @@ TEST(Fields, InputMethodHints) {
 
 TEST(Fields, AFieldEnteredByKeyboardOrCodeIsSelectedAClickOrAReturnPlacesTheCaret) {
     Form f;
+    ASSERT_TRUE(f.shown);
     f.edtY->setText(QStringLiteral("2024"));
     f.edtM->setText(QStringLiteral("12"));
     f.edtY->setFocus();
@@ -295,9 +305,9 @@ TEST(Fields, AFieldEnteredByKeyboardOrCodeIsSelectedAClickOrAReturnPlacesTheCare
     f.edtM->setCursorPosition(1);
     {
         QWidget other;
-        showActive(other);
+        ASSERT_TRUE(showActive(other));
         ASSERT_NE(QApplication::focusWidget(), f.edtM);
-        showActive(f.window);
+        ASSERT_TRUE(showActive(f.window));
     }
     ASSERT_EQ(QApplication::focusWidget(), f.edtM);
     EXPECT_FALSE(f.edtM->hasSelectedText());
@@ -311,6 +321,7 @@ TEST(Fields, AFieldEnteredByKeyboardOrCodeIsSelectedAClickOrAReturnPlacesTheCare
 
 TEST(Fields, CtrlASelectsAllInAFieldThatTakesOnlyDigits) {
     Form f;
+    ASSERT_TRUE(f.shown);
     setOnKeyPress(f.edtY, [](char32_t& k) {
         if (k < '0' || k > '9') k = 0;
     });

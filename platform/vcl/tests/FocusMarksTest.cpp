@@ -154,7 +154,7 @@ TEST(FocusMarks, TheControlThatHasTheKeyboardShowsItOnceAKeyWasPressedInTheWindo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TfrmMarks w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         QWidget* control = c.control(w);
         const QImage without = picture(control);
         c.bring(w);
@@ -179,7 +179,7 @@ TEST(FocusMarks, AWindowShowsNoMarkUntilAKeyIsPressedInIt) {
     };
     for (const auto& controlOf : controls) {
         TfrmMarks w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         QWidget* control = controlOf(w);
         SCOPED_TRACE(ControlName(control));
         const QImage without = picture(control);
@@ -194,7 +194,7 @@ TEST(FocusMarks, AWindowShowsNoMarkUntilAKeyIsPressedInIt) {
         EXPECT_TRUE(markArea(w, control).contains(changed)) << "marked at " << markedAt(changed);
 
         TfrmMarks other;
-        showActive(other);
+        ASSERT_TRUE(showActive(other));
         QWidget* otherControl = controlOf(other);
         const QImage otherWithout = picture(otherControl);
         otherControl->setFocus();
@@ -208,7 +208,7 @@ TEST(FocusMarks, AWindowShowsNoMarkUntilAKeyIsPressedInIt) {
 TEST(FocusMarks, AReadOnlyNoteTakesItsCaretButNoText) {
     ensureApplication();
     TfrmMarks w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.btnRead->setFocus();
     KeyThroughTheWindow(&w, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), w.memNote);

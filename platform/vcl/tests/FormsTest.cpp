@@ -320,7 +320,7 @@ TEST(Forms, DesignFontsMapToTheInstalledFonts) {
 TEST(Forms, GridsRadioGroupsMouseControlsAndFieldsReachTheirHandlersByName) {
     ensureApplication();
     TfrmWired w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     TStringGrid* g = w.StringGrid1;
     g->setFocus();
     ASSERT_TRUE(g->setCurrent(1, 1));
@@ -390,7 +390,7 @@ struct WorkInAControl {
 std::vector<WorkInAControl> workInEachKindOfControl() {
     const auto typeInto = [](QWidget* control, const char* keys) {
         QTest::mouseClick(control, Qt::LeftButton);
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(keys));
+        TypeThroughTheWindow(control->window(), QString::fromLatin1(keys));
     };
     return {
         {"a field typed into",
@@ -427,7 +427,7 @@ TEST(Forms, AWindowDestroyedWhileShownRunsNoHandlerOfItsControls) {
             QStringList log;
             auto* form = new TfrmNoting(log);
             const QPointer<TfrmNoting> guard(form);
-            showActive(*form);
+            ASSERT_TRUE(showActive(*form));
             c.work(*form);
             ASSERT_FALSE(log.isEmpty()) << c.name << ": the work reached the window's handlers";
             log.clear();
@@ -463,7 +463,7 @@ TEST(Forms, AFormInsideAnotherWindowFreedWhileShownRunsNoHandlerOfItsControls) {
             auto* btnHost = new QPushButton(QStringLiteral("下一页"), &host);
             layout->addWidget(form);
             layout->addWidget(btnHost);
-            showActive(host);
+            ASSERT_TRUE(showActive(host));
             c.work(*form);
             ASSERT_FALSE(log.isEmpty()) << c.name << ": the work reached the form's handlers";
             log.clear();

@@ -87,7 +87,7 @@ void boxClosedByEnter(QWidget* over, bool pressOnly = false) {
         QWidget* box = QApplication::activeModalWidget();
         ASSERT_NE(box, nullptr);
         // The box is the active window, as the window manager makes it.
-        showActive(*box);
+        ASSERT_TRUE(showActiveOrClose(*box));
         QWidget* focus = QApplication::focusWidget();
         QWidget* to = focus && box->isAncestorOf(focus) ? focus : box;
         if (pressOnly)
@@ -100,7 +100,7 @@ void boxClosedByEnter(QWidget* over, bool pressOnly = false) {
 
 // The window active again once the box is gone, as the window manager makes it.
 void backTo(QWidget& w) {
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_TRUE(QTest::qWaitFor([&w] { return w.isActiveWindow(); }));
 }
 
@@ -123,25 +123,25 @@ TEST(KeyboardOwner, AControlDisabledOrHiddenWithTheKeyboardLeavesItWithTheWindow
          [](TfrmEntry& w) {
              w.onSave = [&w] {
                  w.btnSave->setEnabled(false);
-                 boxClosedByEnter(&w);
+                 ASSERT_NO_FATAL_FAILURE(boxClosedByEnter(&w));
              };
              w.focusOn(w.btnSave);
          },
          [](TfrmEntry& w) {
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-             backTo(w);
+             ASSERT_NO_FATAL_FAILURE(backTo(w));
          }},
         {"保存 says so in a box closed with Enter, then disables itself",
          [](TfrmEntry& w) {
              w.onSave = [&w] {
-                 boxClosedByEnter(&w);
+                 ASSERT_NO_FATAL_FAILURE(boxClosedByEnter(&w));
                  w.btnSave->setEnabled(false);
              };
              w.focusOn(w.btnSave);
          },
          [](TfrmEntry& w) {
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-             backTo(w);
+             ASSERT_NO_FATAL_FAILURE(backTo(w));
          }},
         {"a field hidden while it has the keyboard",
          [](TfrmEntry& w) {
@@ -163,19 +163,19 @@ TEST(KeyboardOwner, AControlDisabledOrHiddenWithTheKeyboardLeavesItWithTheWindow
          [](TfrmEntry& w) {
              w.onSave = [&w] {
                  QTimer::singleShot(0, &w, [&w] { w.edtFilter->hide(); });
-                 boxClosedByEnter(&w);
+                 ASSERT_NO_FATAL_FAILURE(boxClosedByEnter(&w));
              };
              w.focusOn(w.edtFilter);
          },
          [](TfrmEntry& w) {
              w.btnSave->click();
-             backTo(w);
+             ASSERT_NO_FATAL_FAILURE(backTo(w));
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TfrmEntry w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         c.arrange(w);
         c.act(w);
         QApplication::processEvents();
@@ -198,7 +198,7 @@ TEST(KeyboardOwner, AWindowThatPutsTheKeyboardItselfKeepsItThere) {
     for (const bool firstTheField : {true, false}) {
         SCOPED_TRACE(firstTheField ? "the field first" : "the button off first");
         TfrmEntry w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         w.onSave = [&] {
             if (firstTheField) w.edtName->setFocus();
             w.btnSave->setEnabled(false);
@@ -217,7 +217,7 @@ TEST(KeyboardOwner, AWindowThatPutsTheKeyboardItselfKeepsItThere) {
 TEST(KeyboardOwner, TabStillMovesAlongTheChain) {
     ensureApplication();
     TfrmEntry w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.focusOn(w.edtName);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(KeyboardAt(), "btnSave");
@@ -244,7 +244,7 @@ TEST(KeyWhereItWasPressed, AReleaseActsOnlyOnTheControlThatHadThePressARepeatWhe
         setOnKeyDown(e,
                      [&, e](int& key, ShiftState) { downs[ControlName(e)] += key == VK_RETURN; });
     }
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     struct Case {
         const char* what;
         std::function<void()> act;
@@ -340,18 +340,18 @@ TEST(KeyWhereItWasPressed, ADialogOrBoxAKeyBroughtUpTakesNothingFromThatKeysRele
             QTest::keyRelease(grid, Qt::Key_Return);
         }
     };
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     grid->setFocus();
     grid->setCurrent(1, 1);
     QTest::keyPress(grid, Qt::Key_F5);
-    backTo(w);
+    ASSERT_NO_FATAL_FAILURE(backTo(w));
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_F5);
     EXPECT_EQ(dialogsOpened, 1);
     EXPECT_EQ(dialogUps, 0);
     EXPECT_EQ(gridUps, std::vector<int>{});  // F5's release came to the dialog, not the grid
     QTest::keyClick(grid, Qt::Key_F6);
     EXPECT_EQ(gridUps, std::vector<int>{VK_F6});  // Enter's release spent on nothing
-    backTo(w);
+    ASSERT_NO_FATAL_FAILURE(backTo(w));
 
     // A character typed on a cell opens the editor, which gets the key's release: one control.
     gridUps.clear();
@@ -381,7 +381,7 @@ TEST(KeyWhereItWasPressed, AKeystrokeAListTookAsItWasOfferedActsNowhereElse) {
         chosen = index;
         next->setFocus();
     });
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     list->setFocus();
     list->showPopup();
     QAbstractItemView* items = list->view();
@@ -392,7 +392,7 @@ TEST(KeyWhereItWasPressed, AKeystrokeAListTookAsItWasOfferedActsNowhereElse) {
     QApplication::instance()->notify(items, &offer);
     EXPECT_EQ(chosen, 1);
     EXPECT_FALSE(items->isVisible());
-    backTo(w);
+    ASSERT_NO_FATAL_FAILURE(backTo(w));
     ASSERT_EQ(QApplication::focusWidget(), next);
     spontaneousKey(next, QEvent::KeyPress, Qt::Key_Return);
     spontaneousKey(next, QEvent::KeyRelease, Qt::Key_Return);
@@ -419,7 +419,7 @@ TEST(KeysToPopups, KeysTypedWhileACompletionListStandsReachTheField) {
                                    QStringLiteral("/tmp/abc.xlsx")},
                        &w);
     path->setCompleter(completer);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     path->setFocus();
     TypeThroughTheWindow(&w, QStringLiteral("/tmp/a"));
     QAbstractItemView* list = completer->popup();
@@ -462,7 +462,7 @@ TEST(KeysToPopups, DroppedListsAndMenusTakeTheirKeys) {
         layout->addWidget(list);
         int chosen = -1;
         QObject::connect(list, &QComboBox::activated, &w, [&](int index) { chosen = index; });
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         list->setFocus();
         KeyThroughTheWindow(&w, Qt::Key_Down, Qt::AltModifier);
         ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->isVisible(); }));
@@ -484,7 +484,7 @@ TEST(KeysToPopups, DroppedListsAndMenusTakeTheirKeys) {
                          [&chosen, text] { chosen = QString::fromUtf8(text); });
     QObject::connect(button, &QPushButton::clicked, &w,
                      [&] { menu.popup(button->mapToGlobal(QPoint(0, button->height()))); });
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     button->setFocus();
     KeyThroughTheWindow(&w, Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitFor([&menu] { return menu.isVisible(); }));
@@ -519,7 +519,7 @@ TEST(AltKeys, AnAltKeyWithNoEnabledControlForItsLetterTypesNothing) {
         heard.push_back("down " + std::to_string(key) + " " + std::to_string(shift));
     };
     grid->onKeyPress = [&heard](char32_t& ch) { heard.push_back("press " + std::to_string(ch)); };
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
 
     name->setFocus();
     KeyThroughTheWindow(&w, Qt::Key_Z, Qt::AltModifier);
@@ -545,12 +545,12 @@ TEST(KeyWhereItWasPressed, AHeldTabWalksAsFarAsAsManyPresses) {
     for (const int repeats : {0, 1, 2}) {
         SCOPED_TRACE(repeats);
         TfrmEntry pressed;
-        showActive(pressed);
+        ASSERT_TRUE(showActive(pressed));
         pressed.focusOn(pressed.edtName);
         for (int i = 0; i <= repeats; ++i) KeyThroughTheWindow(&pressed, Qt::Key_Tab);
         const std::string walked = KeyboardAt();
         TfrmEntry held;
-        showActive(held);
+        ASSERT_TRUE(showActive(held));
         held.focusOn(held.edtName);
         HoldKeyThroughTheWindow(&held, Qt::Key_Tab, repeats);
         EXPECT_EQ(KeyboardAt(), walked);
@@ -575,7 +575,7 @@ TEST(KeyboardInsideTheWindow, AHopOfTheKeyboardDuringAPressTakesNothingFromItsRe
     int clicks = 0;
     grid->onClick = [&] { ++clicks; };
     grid->onMouseDown = [&](Qt::MouseButton, ShiftState, int, int) { field->setFocus(); };
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     grid->setFocus();
     const QPoint at = grid->cellRect(2, 2).center();
     QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);

@@ -107,7 +107,7 @@ TEST(PageTurned, TheKeyboardGoesToThePageShownWhereEnterPressesNothingAndTabEnte
     for (PageControl kind : {PageControl::Tabs, PageControl::Stack}) {
         SCOPED_TRACE(kindName(kind));
         TfrmTwoPages w(kind);
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         w.edtA->setFocus();
         KeyThroughTheWindow(&w, Qt::Key_Tab);
         ASSERT_EQ(KeyboardAt(), "btnNext");
@@ -191,7 +191,7 @@ TEST(PageTurned, WhereTheWindowPutsTheKeyboardItStays) {
             SCOPED_TRACE(std::string(kindName(kind)) + ": " + c.what);
             TfrmTwoPages w(kind);
             c.arrange(w);
-            showActive(w);
+            ASSERT_TRUE(showActive(w));
             auto* pressed = w.findChild<QPushButton*>(QString::fromLatin1(c.pressedOn));
             ASSERT_NE(pressed, nullptr);
             pressed->setFocus();

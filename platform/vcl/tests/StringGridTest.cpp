@@ -43,7 +43,7 @@ protected:
         grid->setRowCount(4);
         for (int c = 0; c < 6; ++c) grid->setCell(c, 0, "H" + std::to_string(c));
         for (int r = 1; r < 4; ++r) grid->setCell(0, r, std::to_string(r));
-        showActive(*window);
+        ASSERT_TRUE(showActive(*window));
         grid->setFocus();
         QApplication::processEvents();
     }
@@ -991,7 +991,7 @@ TEST_F(GridTest, AListLaidOverACellKeepsTheKeyboardUntilItIsLeftAndWritesItsChoi
                           items->visualRect(cmbFX->model()->index(item, 0)).center());
         // The window behind the closed list is the active one again, as the window manager
         // makes it (offscreen, none does).
-        showActive(*window);
+        ASSERT_TRUE(showActive(*window));
     };
     struct Leave {
         const char* what;
@@ -1013,7 +1013,7 @@ TEST_F(GridTest, AListLaidOverACellKeepsTheKeyboardUntilItIsLeftAndWritesItsChoi
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(1, 1));
         exits = 0;
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(3, 1));
-        chooseByClick(item);
+        ASSERT_NO_FATAL_FAILURE(chooseByClick(item));
         // The list has the keyboard; nothing typed reaches the cell beneath it.
         EXPECT_EQ(QApplication::focusWidget(), cmbFX);
         EXPECT_FALSE(grid->editorMode());

@@ -114,7 +114,7 @@ TEST(TabKeys, AGridTakingTabLetsTheKeyboardOutWithCtrlTabAndPastItsEnds) {
             TfrmTabGrid w;
             w.grid->setOptions(kDefaultGridOptions | goTabs |
                                (editor ? goEditing | goAlwaysShowEditor : 0));
-            showActive(w);
+            ASSERT_TRUE(showActive(w));
             w.clickCell(c.from);
             ASSERT_EQ(Cell(w.grid->col(), w.grid->row()), c.from);
             ASSERT_EQ(QApplication::focusWidget(),
@@ -135,7 +135,7 @@ TEST(TabKeys, AGridTakingTabLetsTheKeyboardOutWithCtrlTabAndPastItsEnds) {
         w.grid->onSelectCell = [&w, list](int col, int row, bool&) {
             if (col == 2) w.grid->placeOverCell(list, col, row);
         };
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         w.clickCell({2, 1});
         list->setFocus(Qt::MouseFocusReason);
         ASSERT_EQ(KeyboardAt(), "cmbOverCell");
@@ -146,7 +146,7 @@ TEST(TabKeys, AGridTakingTabLetsTheKeyboardOutWithCtrlTabAndPastItsEnds) {
     TfrmTabGrid w;
     w.grid->setOptions(kDefaultGridOptions | goTabs);
     w.grid->setRowCount(1);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.grid->setFocus(Qt::MouseFocusReason);
     KeyThroughTheWindow(&w, Qt::Key_Tab);
     EXPECT_EQ(KeyboardAt(), "edtAfter");
@@ -165,7 +165,7 @@ TEST(TabKeys, AMemoThatWantsTabsLetsTheKeyboardOutWithCtrlTab) {
     for (QWidget* c :
          {static_cast<QWidget*>(before), static_cast<QWidget*>(memo), static_cast<QWidget*>(after)})
         layout->addWidget(c);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     const struct {
         Key key;
         const char* keyboard;
@@ -214,7 +214,7 @@ TEST(TabKeys, CtrlTabTurnsATabWidgetsPageFromAnyControlThatLeavesTabToTheWindow)
     tabs->addTab(page1, QStringLiteral("第一页"));
     tabs->addTab(page2, QStringLiteral("第二页"));
     w.resize(400, 500);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     const struct {
         QWidget* from;
         int page;              // the page shown afterwards
@@ -268,7 +268,7 @@ TEST(ShiftTab, PassesOnWhereverTabDoesAndTheGridsHandlersHearTheSameOfBoth) {
         SCOPED_TRACE(c.what);
         TfrmTabGrid w;
         w.grid->setOptions(kDefaultGridOptions | c.options);
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         w.clickCell({2, 1});
         w.heard.clear();
         press(&w, c.key);
@@ -281,7 +281,7 @@ TEST(ShiftTab, PassesOnWhereverTabDoesAndTheGridsHandlersHearTheSameOfBoth) {
     }
     // A Shift pressed and let go alone on the grid.
     TfrmTabGrid w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.clickCell({2, 1});
     w.heard.clear();
     KeyThroughTheWindow(&w, Qt::Key_Shift);

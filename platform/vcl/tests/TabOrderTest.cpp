@@ -109,7 +109,7 @@ protected:
 
 TEST_F(TabOrder, TabWalksTheFieldsAsTheyAreReadNotAsTheCodeMadeThem) {
     TfrmQuery w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.edtY->setFocus();
     // The period, the column at the side as a column (the filter field before its button), the
     // grid beside it, then the bottom row; and round again.
@@ -123,7 +123,7 @@ TEST_F(TabOrder, TabWalksTheFieldsAsTheyAreReadNotAsTheCodeMadeThem) {
 // A window shown with no control chosen gives the keyboard to its first stop in that order.
 TEST_F(TabOrder, AWindowShownWithNothingChosenStartsAtItsFirstField) {
     TfrmQuery w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     EXPECT_EQ(KeyboardAt(), "edtY");
 }
 
@@ -168,7 +168,7 @@ TEST_F(TabOrder, GridsFormsRadioGroupsAndControlsPlacedByHand) {
     // Two buttons no layout places, in the room left at the bottom: the right one made first.
     kit::button(&w, "btnRight", QStringLiteral("右"))->setGeometry(200, 320 - 34, 80, 28);
     kit::button(&w, "btnLeft", QStringLiteral("左"))->setGeometry(100, 320 - 34, 80, 28);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     a1->setFocus();
     EXPECT_EQ(walk(&w, 10), (std::vector<std::string>{"b1", "a2", "b2", "edtFind", "btnFind", "f1",
                                                       "f2", "rdoGrp_0", "btnLeft", "btnRight"}));
@@ -183,7 +183,7 @@ TEST_F(TabOrder, AWindowsOwnExceptionsHold) {
     TfrmQuery w;
     tabFirst(w.grid);
     tabSequence({w.lstKm, w.btnClose, w.edtFilter});
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     EXPECT_EQ(KeyboardAt(), "grid");
     EXPECT_EQ(walk(&w, 8), (std::vector<std::string>{"edtY", "edtM", "btnFilter", "lstKm",
                                                      "btnClose", "edtFilter", "btnPrint", "grid"}));
@@ -215,7 +215,7 @@ TEST_F(TabOrder, TheJobsButtonFollowsTheLastFieldAheadOfTheButtonsBesideIt) {
     root->addLayout(buttons);
     root->addWidget(edit(&w, "edtOther"));
     tabJob(btnOK);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     EXPECT_EQ(KeyboardAt(), "edtName");
     EXPECT_EQ(walk(&w, 10),
               (std::vector<std::string>{"chkOption", "edtFile", "btnChoose", "btnOK", "Memo1",
@@ -246,7 +246,7 @@ TEST_F(TabOrder, EachPagesJobFollowsTheLastFieldOfItsOwnPage) {
         pages->addWidget(page);
     }
     for (QPushButton* next : nexts) tabJob(next);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     const std::vector<std::pair<int, std::vector<std::string>>> rounds = {
         {0, {"btnNextA", "btnBackA", "edtA"}},
         {1, {"btnNextB", "btnBackB", "edtB"}},
@@ -271,7 +271,7 @@ TEST_F(TabOrder, ControlsAddedToAShownWindowTakeTheirPlaces) {
     group->setItems({QStringLiteral("甲"), QStringLiteral("乙")}, 2);
     group->setMinimumHeight(40);
     static_cast<QBoxLayout*>(w.layout())->insertWidget(1, group);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     group->setItems({QStringLiteral("甲（下月）"), QStringLiteral("乙（本月）")}, 2);
     auto* edtD = edit(&w, "edtD");
     static_cast<QBoxLayout*>(w.layout()->itemAt(0)->layout())->addWidget(edtD);
@@ -296,7 +296,7 @@ TEST_F(TabOrder, TabLeavesAMemoUnlessItWantsTabs) {
     for (QWidget* c : {static_cast<QWidget*>(before), static_cast<QWidget*>(memo),
                        static_cast<QWidget*>(close), static_cast<QWidget*>(tabs)})
         root->addWidget(c);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     before->setFocus();
     EXPECT_EQ(walk(&w, 2), (std::vector<std::string>{"Memo1", "btnClose"}));
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("说明"));

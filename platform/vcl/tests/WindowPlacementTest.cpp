@@ -38,13 +38,13 @@ TEST(WindowPlacement, AWindowThatDoesNotPlaceItselfOpensCentred) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget alone(nullptr, Qt::Window);
     alone.resize(300, 200);
-    showActive(alone);
+    ASSERT_TRUE(showActive(alone));
     EXPECT_LE((alone.frameGeometry().center() - area.center()).manhattanLength(), 2);
 
     QWidget owner(nullptr, Qt::Window);
     owner.resize(500, 400);
     owner.move(40, 60);
-    showActive(owner);
+    ASSERT_TRUE(showActive(owner));
     EXPECT_EQ(owner.pos(), QPoint(40, 60)) << "a window that placed itself keeps its place";
     QDialog child(&owner);
     child.resize(200, 100);
@@ -60,7 +60,7 @@ TEST(WindowPlacement, AWindowLiesInsideTheAvailableArea) {
     QWidget w(nullptr, Qt::Window);
     w.resize(300, 200);
     w.move(area.right() - 100, area.bottom() - 50);
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     EXPECT_TRUE(area.contains(w.frameGeometry()))
         << w.frameGeometry().x() << "," << w.frameGeometry().y();
 }
@@ -69,7 +69,7 @@ TEST(WindowPlacement, AnEmptyCaptionLeavesTheTitleBarEmpty) {
     ensureApplication();
     QCoreApplication::setApplicationName(QStringLiteral("Zanfeld"));
     QWidget blank(nullptr, Qt::Window);
-    showActive(blank);
+    ASSERT_TRUE(showActive(blank));
     ASSERT_NE(blank.windowHandle(), nullptr);
     EXPECT_EQ(blank.windowTitle(), QString());
     EXPECT_EQ(blank.windowHandle()->title().trimmed(), QString());

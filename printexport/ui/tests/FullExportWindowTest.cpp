@@ -218,7 +218,7 @@ TEST_F(FullExportWindow, TheSetASlippedClickLetsGoOnIsTheOneTickedAndWritten) {
     bookedSet("乙");
     sys().exec("update ztGL set jzYear = 2023 where mc = '甲'");
     TfrmQtExp2 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_EQ(texts(w.lstYM1), (QStringList{"2023.5", "2024.5"}));
     ClickListItem(w.chkLst, 0);
     SlipListClick(w.chkLst, 0, 1);

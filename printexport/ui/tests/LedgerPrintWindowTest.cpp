@@ -134,7 +134,7 @@ TEST_F(LedgerPrintWindow, ThePreviewOpensWithTheKeyboardOnItsToolbarAndTabOnTheP
     TfrmPrintZBSet* w = open({{"1001", "库存现金"}});
     w->edtLnsPerPg->setText(QStringLiteral("5"));
     w->chkAddTo12LJ->setChecked(false);
-    showActive(*w);
+    ASSERT_TRUE(showActive(*w));
     QTest::mouseClick(w->btnOK, Qt::LeftButton);
     ASSERT_NE(frmPreviewZB_top, nullptr);
     ASSERT_TRUE(frmPreviewZB_body->isVisible());
@@ -148,7 +148,7 @@ TEST_F(LedgerPrintWindow, ThePreviewOpensWithTheKeyboardOnItsToolbarAndTabOnTheP
     EXPECT_EQ(labels(), "科目：第1个，共1个 当前科目的页码：2/3");
     // On the page, as after a click on it: Tab and Shift+Tab go to the toolbar.
     for (const bool back : {false, true}) {
-        showActive(*frmPreviewZB_body);
+        ASSERT_TRUE(showActive(*frmPreviewZB_body));
         ASSERT_EQ(QApplication::activeWindow(), frmPreviewZB_body);
         KeyThroughTheWindow(frmPreviewZB_body, back ? Qt::Key_Backtab : Qt::Key_Tab,
                             back ? Qt::ShiftModifier : Qt::NoModifier);
@@ -191,7 +191,7 @@ TEST_F(LedgerPrintWindow, PrintingAPageThenPagingDrawsForTheScreenAgainAndShowsT
     // Esc on the page closes both as well.
     w->btnOK->click();
     ASSERT_NE(frmPreviewZB_body, nullptr);
-    showActive(*frmPreviewZB_body);
+    ASSERT_TRUE(showActive(*frmPreviewZB_body));
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(frmPreviewZB_top->isVisible());
@@ -281,9 +281,7 @@ TEST_F(LedgerPrintWindow, BadRangesAndFieldsAreRefusedWithTheirMessages) {
         EXPECT_EQ(frmPreviewZB_top, nullptr) << "no preview";
     }
     // Leaving a field out of its range keeps the focus there.
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    (void)QTest::qWaitForWindowActive(w, 1000);
+    ASSERT_TRUE(showActive(*w));
     struct Leave {
         QLineEdit* TfrmPrintZBSet::*edit;
         const char* text;

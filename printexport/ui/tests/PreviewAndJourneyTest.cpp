@@ -100,7 +100,7 @@ TEST_F(Preview, ThePagesCloseBoxOrEscEndsTheWholePreview) {
         w->btnPreview->click();
         ASSERT_NE(frmPreview_top, nullptr);
         QWidget* window = onPage ? static_cast<QWidget*>(frmPreview_body) : frmPreview_top;
-        showActive(*window);
+        ASSERT_TRUE(showActive(*window));
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         ASSERT_EQ(QApplication::focusWidget()->window(), window);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -118,13 +118,13 @@ TEST_F(Preview, TheKeyboardIsOnTheToolbarAndTabOnThePageGoesThere) {
     voucher(d, 1, 7);
     TfrmPrintSet2* w = open(request("1", "1"));
     w->edtShtsPerPg->setText(QStringLiteral("1"));
-    showActive(*w);
+    ASSERT_TRUE(showActive(*w));
     QTest::mouseClick(w->btnPreview, Qt::LeftButton);
     ASSERT_NE(frmPreview_top, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(frmPreview_top, 2000));
     QApplication::processEvents();
     EXPECT_EQ(KeyboardAt(), "btnPrn_Cur");
-    showActive(*frmPreview_body);
+    ASSERT_TRUE(showActive(*frmPreview_body));
     KeyThroughTheWindow(frmPreview_body, Qt::Key_Tab);
     ASSERT_TRUE(QTest::qWaitForWindowActive(frmPreview_top, 2000));
     QApplication::processEvents();

@@ -192,9 +192,7 @@ TEST_F(PrintSettings, RangeAndLeavingChecks) {
         EXPECT_EQ(frmPreview_body, nullptr);
     }
 
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    (void)QTest::qWaitForWindowActive(w, 1000);
+    ASSERT_TRUE(showActive(*w));
     w->edtLnsPerSht->setFocus();
     w->edtLnsPerSht->setText(QStringLiteral("1"));
     vcl::sendVirtualKey(w->edtLnsPerSht, vcl::VK_TAB);

@@ -238,7 +238,7 @@ TEST_F(QuickReportWindow, WithNoWorkbookChosenTheShelfButtonsAskForOne) {
         return found;
     };
     TfrmQtBB w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_EQ(items(w.lstBB), names);
     ASSERT_EQ(QApplication::focusWidget(), w.lstBB);
     struct Case {

@@ -99,7 +99,7 @@ TEST_F(ReportListWindow, TheHighlightedSetsReportsAreListedAndOnlyTheChosenOneIs
     addSet(3, "三号账套");
     wb::Workbook::create()->saveAs(ReportDir + "报表_帐套3_200705.xlsx");
     TfrmScBb w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ClickListItem(w.lstZT, rowOf(w.lstZT, QStringLiteral("一号账套")));
     SlipListClick(w.lstZT, rowOf(w.lstZT, QStringLiteral("十一号账套")),
                   rowOf(w.lstZT, QStringLiteral("三号账套")));

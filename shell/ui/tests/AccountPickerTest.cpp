@@ -40,8 +40,7 @@ protected:
     }
     TfrmSelectKm2* open() {
         if (!frmSelectKm2) new TfrmSelectKm2(nullptr);
-        frmSelectKm2->show();
-        QApplication::setActiveWindow(frmSelectKm2);
+        EXPECT_TRUE(showActive(*frmSelectKm2));
         // The release of the key that opened the picker (F5 on the voucher line).
         vcl::sendKeyUp(frmSelectKm2->txtInput, vcl::VK_F5);
         return frmSelectKm2;
@@ -204,7 +203,7 @@ TEST_F(AccountPicker, KeysMoveBetweenInputAndListAndTheReturningKeyDoesNotFilter
 // user types then filters at once.
 TEST_F(AccountPicker, TheFirstKeyTypedFiltersAlsoWhenTheOpeningKeysReleaseNeverCame) {
     if (!frmSelectKm2) new TfrmSelectKm2(nullptr);
-    showActive(*frmSelectKm2);
+    ASSERT_TRUE(showActive(*frmSelectKm2));
     TfrmSelectKm2* w = frmSelectKm2;
     ASSERT_EQ(QApplication::focusWidget(), w->txtInput);
     const size_t all = listedCodes().size();
@@ -236,7 +235,7 @@ TEST_F(AccountPicker, TypingAfterAnEarlierChoiceConfirmsTheFirstAccountListed) {
     for (const char* typed : {"1002", "1001"}) {
         SCOPED_TRACE(typed);
         // Into the whole list, five rows down, Enter: the sixth account.
-        showActive(*w);
+        ASSERT_TRUE(showActive(*w));
         ASSERT_EQ(QApplication::focusWidget(), w->txtInput);
         PressKey(w->txtInput, Qt::Key_Down);
         for (int i = 0; i < 5; ++i) PressKey(w->StringGrid1, Qt::Key_Down);
@@ -246,7 +245,7 @@ TEST_F(AccountPicker, TypingAfterAnEarlierChoiceConfirmsTheFirstAccountListed) {
         ASSERT_EQ(SelectKm2Query->AsString("dm"), sixth);
 
         SelectKm2OK = 0;
-        showActive(*w);
+        ASSERT_TRUE(showActive(*w));
         ASSERT_EQ(QApplication::focusWidget(), w->txtInput);
         EXPECT_EQ(w->StringGrid1->row(), 6);  // the remembered row, before any key
         TypeWhereTheKeyboardIs(w, QString::fromLatin1(typed));
@@ -266,7 +265,7 @@ TEST_F(AccountPicker, TypingAfterAnEarlierChoiceConfirmsTheFirstAccountListed) {
 // of its own: the list is narrowed to it at once, and Enter takes the first account listed.
 TEST_F(AccountPicker, ANamePartComposedByTheInputMethodFiltersTheList) {
     if (!frmSelectKm2) new TfrmSelectKm2(nullptr);
-    showActive(*frmSelectKm2);
+    ASSERT_TRUE(showActive(*frmSelectKm2));
     TfrmSelectKm2* w = frmSelectKm2;
     ASSERT_EQ(QApplication::focusWidget(), w->txtInput);
     const size_t all = listedCodes().size();

@@ -49,8 +49,8 @@ TEST_F(CalculatorUnderThePointer, ClicksAndSlidPressesPutTheCursorAndTheFigureWh
     bool shown = false;
     onModal([&](QWidget* m) {
         ASSERT_EQ(m, frmCalc);
+        ASSERT_TRUE(showActive(*m));
         shown = true;
-        showActive(*m);
         vcl::TStringGrid* g = frmCalc->StringGrid1;
         for (const char* figure : {"5", "6", "7"}) {
             TypeWhereTheKeyboardIs(m, QString::fromLatin1(figure));
@@ -81,6 +81,6 @@ TEST_F(CalculatorUnderThePointer, ClicksAndSlidPressesPutTheCursorAndTheFigureWh
         QTest::mouseClick(frmCalc->btnSend, Qt::LeftButton);
     });
     EXPECT_TRUE(RunCalculator(nullptr, {CalcMode::VoucherCell, 1, 1, &line}));
-    EXPECT_TRUE(shown);
+    ASSERT_TRUE(shown);
     EXPECT_EQ(line.cells[4], "30");
 }

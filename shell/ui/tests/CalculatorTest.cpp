@@ -12,6 +12,7 @@
 #include "platform/vcl/StringGrid.h"
 #include "shell/CalcLines.h"
 #include "shell/ui/MyCalc.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ protected:
         CalcError.clear();
         CalcSendTarget = &line;
         calc = new TfrmCalc(nullptr);
-        calc->show();
-        QApplication::setActiveWindow(calc);
+        ASSERT_TRUE(showActive(*calc));
     }
     void TearDown() override {
         delete calc;

@@ -8,6 +8,7 @@
 #include "platform/vcl/Keys.h"
 #include "shell/HelpTopics.h"
 #include "shell/ui/MyHelp.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -69,8 +70,7 @@ TEST_F(HelpWindow, ALeftWindowKeepsItsSizeAndTakesTheNextKeysCaption) {
 TEST_F(HelpWindow, EscClosesItFromTheTextArea) {
     if (!frmHelp) new TfrmHelp(nullptr);
     HelpTopic = 5;
-    frmHelp->show();
-    QApplication::setActiveWindow(frmHelp);
+    ASSERT_TRUE(showActive(*frmHelp));
     frmHelp->Memo1->setFocus();
     EXPECT_TRUE(frmHelp->Memo1->isReadOnly());
     vcl::sendVirtualKey(frmHelp->Memo1, vcl::VK_ESCAPE);

@@ -64,7 +64,7 @@ TEST_F(KeyboardAfterAStep, UpkeepAddAndChangeOpenTheEntryWithTheKeyboardInTheNam
         const QString renamed = QStringLiteral("Beta%1").arg(n);
         AddFzkmMode = 1;
         TfrmPzSr_addFzkm w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         PressButton(w.btnNO, Press::Click);  // 不保存: the list shows
         ASSERT_EQ(w.mode(), 0);
         const int before = int(listed(w).size());
@@ -116,7 +116,7 @@ TEST_F(KeyboardAfterAStep, UpkeepSaveOrNotLeavesTheKeyboardWithTheWindow) {
         ++n;
         AddFzkmMode = 1;
         TfrmPzSr_addFzkm w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         ASSERT_EQ(KeyboardAt(), "edtMC") << "the entry opens at its name";
         TypeWhereTheKeyboardIs(&w, QStringLiteral("Acme%1").arg(n));
         {
@@ -145,7 +145,7 @@ TEST_F(KeyboardAfterAStep, OperatorSaveOrGiveUpPressesNoButtonAfterIt) {
     for (const SaveOrNotCase& c : cases) {
         SCOPED_TRACE(c.what);
         TfrmLoginAdm adm;
-        showActive(adm);
+        ASSERT_TRUE(showActive(adm));
         PressButton(adm.btnAdd, Press::Click);
         ASSERT_EQ(KeyboardAt(), "edtBH") << "增加 opens at the code";
         const std::string bh = std::to_string(code++);
@@ -167,7 +167,7 @@ TEST_F(KeyboardAfterAStep, RightsSavedLeaveTheEditorOpen) {
     for (const Press how : {Press::Enter, Press::Click}) {
         SCOPED_TRACE(pressName(how));
         TfrmUserQX qx;
-        showActive(qx);
+        ASSERT_TRUE(showActive(qx));
         const QList<QListWidgetItem*> admin =
             qx.lstUser->findItems(QStringLiteral("1     管理员"), Qt::MatchExactly);
         ASSERT_EQ(admin.size(), 1);

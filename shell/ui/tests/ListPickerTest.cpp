@@ -9,6 +9,7 @@
 #include "platform/vcl/StringGrid.h"
 #include "shell/ui/MyPzSr_addFzkm.h"
 #include "shell/ui/MySelect2.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -61,8 +62,7 @@ protected:
         } else {
             new TfrmSelect2(nullptr);
         }
-        frmSelect2->show();
-        QApplication::setActiveWindow(frmSelect2);
+        EXPECT_TRUE(showActive(*frmSelect2));
         return frmSelect2;
     }
     std::vector<std::string> names() const {

@@ -47,9 +47,7 @@ void selectName(QListWidget* list, const QString& text) {
 
 // Shows a window as the active one, with the focus on its control of that name.
 void focusOn(QWidget* window, const char* name) {
-    window->show();
-    window->activateWindow();
-    QApplication::processEvents();
+    ASSERT_TRUE(showActive(*window));
     QWidget* control = vcl::findControl(window, QString::fromLatin1(name));
     ASSERT_NE(control, nullptr) << name;
     control->setFocus();
@@ -242,7 +240,7 @@ TEST_F(Login, TheRightsEditorShowsAndStoresTheRightsString) {
     sys().exec("update urGL set qx = ? where bh = '2'", {std::string(30, '0')});
     TfrmUserQX qx;
     // It starts with nobody selected, though the list, focused, has a current row.
-    focusOn(&qx, "lstUser");
+    ASSERT_NO_FATAL_FAILURE(focusOn(&qx, "lstUser"));
     EXPECT_TRUE(qx.lstUser->selectedItems().isEmpty());
     EXPECT_EQ(qx.lblQX->text(), QStringLiteral("请设置："));
     ASSERT_EQ(qx.chkLstQX->count(), 72);
@@ -302,7 +300,7 @@ TEST_F(Login, EnterAndSpacePressTheFocusedButtonAndEnterMovesThroughTheFields) {
         SCOPED_TRACE(std::string(c.focus) + " key " + std::to_string(c.key));
         OperatorName.clear();
         TfrmLogin login;
-        focusOn(&login, c.focus);
+        ASSERT_NO_FATAL_FAILURE(focusOn(&login, c.focus));
         bool administration = false;
         onModal([&](QWidget* w) {
             administration = qobject_cast<TfrmLoginAdm*>(w) != nullptr;
@@ -336,7 +334,7 @@ TEST_F(Login, EnterAndSpacePressTheFocusedButtonAndEnterMovesThroughTheFields) {
 TEST_F(Login, EnterFromThePasswordToLoginShowsLoginsFrame) {
     OperatorName.clear();
     TfrmLogin login;
-    showActive(login);
+    ASSERT_TRUE(showActive(login));
     ASSERT_EQ(QApplication::focusWidget(), login.edtBH);
     TypeThroughTheWindow(&login, QStringLiteral("1"));
     KeyThroughTheWindow(&login, Qt::Key_Return);
@@ -366,7 +364,7 @@ TEST_F(Login, EnterOnAFocusedAdministrationButtonPressesItAndNowhereElse) {
         adm.btnAddClick();
         adm.edtBH->setText(QStringLiteral("5"));
         adm.edtMC->setText(QStringLiteral("li"));
-        focusOn(&adm, c.focus);
+        ASSERT_NO_FATAL_FAILURE(focusOn(&adm, c.focus));
         vcl::sendVirtualKey(nullptr, vcl::VK_RETURN);
         EXPECT_EQ(adm.EditMode, c.modeAfter);
         EXPECT_EQ(sys().scalar("select count(*) from urGL where bh = '5'").asInteger(),

@@ -650,7 +650,7 @@ TEST_F(LauncherFolder, TheManualLinkOpensTheManualOrNamesItsFile) {
             return desktopShowsIt;
         });
         TfrmMain w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         rec.shown.clear();
         QTest::mouseClick(w.lblOnlineHelp, Qt::LeftButton);
         EXPECT_EQ(asked, std::vector<std::string>{manual});

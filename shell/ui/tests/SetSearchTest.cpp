@@ -18,6 +18,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Keys.h"
 #include "shell/ui/MyZt_search.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ protected:
     TfrmZt_search* open(QWidget* caller) {
         ZtSearchCaller = caller;
         if (!frmZt_search) new TfrmZt_search(nullptr);
-        frmZt_search->show();
-        QApplication::setActiveWindow(frmZt_search);
+        EXPECT_TRUE(showActive(*frmZt_search));
         return frmZt_search;
     }
 };

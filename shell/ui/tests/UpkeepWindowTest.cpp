@@ -11,6 +11,7 @@
 #include "platform/vcl/TRadioGroup.h"
 #include "shell/AuxSubjectUse.h"
 #include "shell/ui/MyPzSr_addFzkm.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -150,8 +151,7 @@ TEST_F(UpkeepWindow, BrowsingChangingFilteringAndDeletingOnlyWhatIsUnused) {
 TEST_F(UpkeepWindow, ASubjectSavedWhileTheListIsFilteredIsTheOneTheNextChangeLoads) {
     AddFzkmKind = "1";
     TfrmPzSr_addFzkm w;
-    w.show();
-    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(showActive(w));
     QTest::mouseClick(w.btnNO, Qt::LeftButton);  // 不保存: the list shows
     QTest::keyClicks(w.edtFilter, "abc");
     ASSERT_EQ(listed(w), (std::vector<std::string>{"ABC贸易"}));

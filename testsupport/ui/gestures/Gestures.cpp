@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QWindow>
@@ -9,12 +11,69 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
-void showActive(QWidget& w) {
-    w.show();
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
-    (void)QTest::qWaitForWindowActive(&w, 1000);
-    QApplication::processEvents();
+bool IsActiveWindow(const QWidget* window) {
+    // QWindow::isActive counts a dialog active while its owner has the keyboard: the keys would
+    // still go to the owner, which its modal dialog blocks.
+    return window && window->windowHandle() &&
+           QGuiApplication::focusWindow() == window->windowHandle() &&
+           QApplication::activeWindow() == window;
+}
+
+std::string WindowName(const QWidget* window) {
+    if (!window) return "none";
+    std::string name = window->objectName().isEmpty() ? window->metaObject()->className()
+                                                      : window->objectName().toStdString();
+    if (!window->windowTitle().isEmpty())
+        name += " \"" + window->windowTitle().toStdString() + "\"";
+    return name;
+}
+
+testing::AssertionResult showActive(QWidget& w) {
+    QWidget* window = w.window();
+    window->show();
+    // The window system may drop a request (under X, one stamped earlier than the last change
+    // of the keyboard's window) or answer it only once the window is mapped: it is asked again
+    // now and then until the window is the active one. What it has sent already (a list that
+    // has just closed, taking the keyboard with it) is handled before each look. The request
+    // goes to the window's own window: QWidget::activateWindow asks nothing for a dialog while
+    // its owner has the keyboard.
+    QElapsedTimer sinceAsked;
+    const bool active = QTest::qWaitFor(
+        [&] {
+            QApplication::processEvents();
+            if (IsActiveWindow(window)) return true;
+            QWindow* handle = window->windowHandle();
+            if (!handle || !window->isVisible()) return false;
+            if (QGuiApplication::focusWindow() == handle && !QApplication::activePopupWidget()) {
+                // The window system counts the keyboard in the window already (it kept it there
+                // while the window was hidden and shown again) and will not say so a second
+                // time: it is made sure of, and the widgets are told.
+                handle->requestActivate();
+                QApplication::setActiveWindow(window);
+                return IsActiveWindow(window);
+            }
+            if (!sinceAsked.isValid() || sinceAsked.elapsed() > 250) {
+                handle->requestActivate();
+                sinceAsked.start();
+            }
+            return false;
+        },
+        10000);
+    if (active) return testing::AssertionSuccess();
+    const QWindow* keyboard = QGuiApplication::focusWindow();
+    return testing::AssertionFailure()
+           << "the window " << WindowName(window) << " did not become the active one"
+           << (window->isVisible() ? "" : " (it is not on show)") << "; the keyboard is in "
+           << (keyboard ? "the window " + keyboard->title().toStdString() : "no window")
+           << (QApplication::activeModalWidget()
+                   ? ", a modal window " + WindowName(QApplication::activeModalWidget()) + " is up"
+                   : "");
+}
+
+testing::AssertionResult showActiveOrClose(QWidget& w) {
+    testing::AssertionResult active = showActive(w);
+    if (!active) w.window()->close();
+    return active;
 }
 
 void KeyThroughTheWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {

@@ -4,6 +4,8 @@
 // system delivers them, the name of the control that has the keyboard, and where a picture of a
 // control changed. It needs nothing above the platform, so the platform's tests and the window
 // tests (through testsupport/ui/UserInput.h) share one helper for each gesture.
+#include <gtest/gtest.h>
+
 #include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/Qt>
@@ -12,8 +14,24 @@
 class QImage;
 class QWidget;
 
-// Shows Window and makes it the active one, as a click on it does.
-void showActive(QWidget& window);
+// Shows Window and makes it the active one, as a click on it does, and waits until the window
+// system has made it so (under an X server that comes later than the request, and a key typed
+// before it reaches another window or none). Fails, naming the window that did not come and the
+// one that has the keyboard instead, when it is not active within a few seconds; the caller stops
+// there: ASSERT_TRUE(showActive(w)).
+[[nodiscard]] testing::AssertionResult showActive(QWidget& window);
+
+// The same for a window that has come up over the test inside the step that opened it (a modal
+// box shown from a timer): one that does not become the active one is closed too, so that the
+// step returns and the test can stop; an ASSERT in the timer returns from the timer alone.
+[[nodiscard]] testing::AssertionResult showActiveOrClose(QWidget& window);
+
+// Whether the window system has made Window the active one: its own window on the screen has
+// the keyboard (a dialog whose owner has it is not active yet, though Qt counts it so).
+bool IsActiveWindow(const QWidget* window);
+
+// A window as a test's message names it: its component name or class, and its title.
+std::string WindowName(const QWidget* window);
 
 // A key pressed and let go as the window system delivers it: to Window's own window on the
 // screen, which hands it to the control that has the keyboard there (and Qt to a list or menu

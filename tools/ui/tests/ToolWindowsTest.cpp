@@ -125,9 +125,10 @@ protected:
     void backUpIntoATypedFolder(KeysBy by) {
         SetFolderBrowser(ChooseFolderInDialog);
         TfrmBackUp w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         const QString folder = QString::fromStdString(elsewhere.path());
         const TypedPath typed = typeIntoFileDialog(w.btnToDir, folder, by);
+        ASSERT_TRUE(typed.typedIn);
         EXPECT_TRUE(typed.listCameUp);
         EXPECT_TRUE(typed.listClosedByEsc);
         EXPECT_EQ(typed.field, folder);
@@ -262,11 +263,11 @@ protected:
 };
 
 TEST_F(ToolWindows, AFolderTypedIntoTheChooserTakesTheBackup) {
-    backUpIntoATypedFolder(KeysBy::Window);
+    ASSERT_NO_FATAL_FAILURE(backUpIntoATypedFolder(KeysBy::Window));
 }
 
 TEST_F(BackupRealKeys, AFolderTypedIntoTheChooserTakesTheBackup) {
-    backUpIntoATypedFolder(KeysBy::RealKeyboard);
+    ASSERT_NO_FATAL_FAILURE(backUpIntoATypedFolder(KeysBy::RealKeyboard));
 }
 
 TEST_F(ToolWindows, TheBackupsProgressBarFillsOnceWithTheFilesItCopies) {
@@ -409,7 +410,7 @@ TEST_F(ToolWindows, TheShelfTabbedIntoDeletesAndOpensNothing) {
         ~LauncherBack() { SetProgramLauncher({}); }
     } launcherBack;
     TfrmQtXls w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_EQ(w.lstXls->count(), 2);
     TabInto(w.lstXls);
     const struct {

@@ -42,7 +42,7 @@ TEST_F(BudgetNumberWindow, AFailureKeepsTheDialogOpenAndEveryNumberAsItWas) {
         SCOPED_TRACE(choice);
         TfrmZfkjzd_genPzh2 w;
         w.SetVoucherKey(std::filesystem::path(set.path()).filename().string(), "2024", "5", "2");
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         QTest::mouseClick(w.rdoGrp1->button(choice), Qt::LeftButton);
         ASSERT_EQ(w.rdoGrp1->itemIndex(), choice);
         const size_t shown = rec.shown.size();
@@ -59,7 +59,7 @@ TEST_F(BudgetNumberWindow, AFailureKeepsTheDialogOpenAndEveryNumberAsItWas) {
     rawExec("DROP TRIGGER budgetNumberFails");
     TfrmZfkjzd_genPzh2 w;
     w.SetVoucherKey(std::filesystem::path(set.path()).filename().string(), "2024", "5", "2");
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     QTest::mouseClick(w.rdoGrp1->button(1), Qt::LeftButton);
     QTest::mouseClick(w.btnYES, Qt::LeftButton);
     EXPECT_EQ(rec.lastText().rfind("2024年5月的预算号生成完毕！", 0), 0u) << rec.lastText();

@@ -26,7 +26,7 @@ protected:
     void modifyFirstRule() {
         threeRules();
         w = ruleWindow();
-        showActive(*w);
+        ASSERT_TRUE(showActive(*w));
         g = w->StringGrid1;
         clickCell(w->StrGrd_zy, zycol::Summary, 1);
         ASSERT_EQ(w->edtZY0->text(), QStringLiteral("A01 支付"));
@@ -200,7 +200,7 @@ TEST_F(BudgetRuleDirections, SaveByItsKeyOverALineWithoutBudgetAccountShowsTheRu
 // direction, and Down brings up the next row's list.
 TEST_F(BudgetRuleDirections, AKeyTypedInADirectionCellReachedByTabIsNeverADirection) {
     w = ruleWindow();
-    showActive(*w);
+    ASSERT_TRUE(showActive(*w));
     g = w->StringGrid1;
     QTest::mouseClick(w->btnAdd, Qt::LeftButton);
     ASSERT_EQ(SetYsflMode, 1);
@@ -220,7 +220,7 @@ TEST_F(BudgetRuleDirections, AKeyTypedInADirectionCellReachedByTabIsNeverADirect
 TEST_F(BudgetRuleDirections, TheKeysGoOnInTheSummaryAndEnterPressesNoOtherButton) {
     threeRules();
     w = ruleWindow();
-    showActive(*w);
+    ASSERT_TRUE(showActive(*w));
     const auto enterPressesNothing = [&](const char* after) {
         SCOPED_TRACE(after);
         QWidget* k = keyboard();

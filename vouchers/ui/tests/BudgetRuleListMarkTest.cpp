@@ -26,7 +26,7 @@ testing::AssertionResult OnTheFirstRule(vcl::TStringGrid* list, const QRect& mar
 TEST_F(BudgetWindows, TheRuleListWithNoRuleChosenShowsTheKeyboardOnTheRuleTheArrowsChooseFirst) {
     threeRules();
     auto w = ruleWindow();
-    showActive(*w);
+    ASSERT_TRUE(showActive(*w));
     vcl::TStringGrid* list = w->StrGrd_zy;
     ASSERT_TRUE(highlighted(list).empty());
     w->edtFilter->setFocus();
@@ -49,7 +49,7 @@ TEST_F(BudgetWindows, TheRuleListWithNoRuleChosenShowsTheKeyboardOnTheRuleTheArr
 TEST_F(BudgetWindows, TheRuleListShowsNoFrameUntilAKeyIsPressedInTheWindow) {
     threeRules();
     auto w = ruleWindow();
-    showActive(*w);
+    ASSERT_TRUE(showActive(*w));
     vcl::TStringGrid* list = w->StrGrd_zy;
     ASSERT_EQ(QApplication::focusWidget(), list);
     ASSERT_TRUE(highlighted(list).empty());

@@ -178,7 +178,7 @@ TEST_F(BudgetWindows, ASlippedClickInTheRuleListModifiesTheRuleLetGoOn) {
     threeRules();
     const Texts before = storedRules();
     auto w = ruleWindow();
-    showActive(*w);
+    ASSERT_TRUE(showActive(*w));
     vcl::TStringGrid* list = w->StrGrd_zy;
     ASSERT_EQ(list->cell(zycol::Summary, 2), "B01 收入");
     ASSERT_EQ(list->cell(zycol::Summary, 3), "C01 上缴");
@@ -234,7 +234,7 @@ TEST_F(BudgetWindows, AfterTheListIsFilledAgainOnlyTheRuleShownIsHighlighted) {
         set.exec("delete from pz2pzDyGL");
         threeRules();
         auto w = ruleWindow();
-        showActive(*w);
+        ASSERT_TRUE(showActive(*w));
         clickCell(w->StrGrd_zy, zycol::Summary, 2);
         ASSERT_EQ(w->edtZY0->text(), QStringLiteral("B01 收入"));
         c.act(*w);

@@ -4,7 +4,6 @@
 // brings in the voucher the operator highlighted there.
 #include <QtCore/QScopeGuard>
 #include <QtGui/QImage>
-#include <QtGui/QInputMethodEvent>
 #include <QtWidgets/QMessageBox>
 #include <functional>
 
@@ -22,13 +21,6 @@ Texts column(vcl::TStringGrid* g, int col) {
     Texts out;
     for (int r = 1; r < g->rowCount(); ++r) out.push_back(g->cell(col, r));
     return out;
-}
-
-// Chinese typed through the input method: the text it commits goes where the keyboard is.
-void typeChinese(const QString& text) {
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(QApplication::focusWidget(), &commit);
 }
 
 // Whether the window shows its grid as the grid draws itself: on show, and the window's own
@@ -57,7 +49,7 @@ TEST_F(CopyReverseWindow, TheVoucherListShowsAndTheHighlightedVoucherIsCopied) {
     voucher(d, 2, {{"1002", 5000, 0}, {"1122", 0, 5000}}, 4);
     d.exec("update pzGL set zy = '收到货款' where pzh = 2");
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_EQ(w.cmbZT->currentText(), QStringLiteral("甲账套"));
     QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
     ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
@@ -96,7 +88,7 @@ TEST_F(CopyReverseWindow, TheVoucherListShowsAndTheHighlightedVoucherIsCopied) {
 
         // The summary search, then the search emptied and run with Enter.
         QTest::mouseClick(c->edtFilter, Qt::LeftButton);
-        typeChinese(QStringLiteral("货款"));
+        TypeThroughTheWindow(c, QStringLiteral("货款"));
         QTest::mouseClick(c->btnFilter, Qt::LeftButton);
         expectListed({"2"}, "after 查找摘要");
         QTest::mouseClick(c->edtFilter, Qt::LeftButton);

@@ -143,7 +143,7 @@ TEST_F(FillTotals, TheTotalsShowTheLinesATookFilledAsSoonAsTheyAreInTheVoucher) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item.toStdString());
         TfrmPzSr w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
         ASSERT_EQ(w.EntryMode, VoucherEntryMode::Adding);
         c.before(w);
@@ -155,15 +155,15 @@ TEST_F(FillTotals, TheTotalsShowTheLinesATookFilledAsSoonAsTheyAreInTheVoucher) 
         ScopedMessageSink scope(seen);
         bool opened = false, chosen = false;
         onModal([&](QWidget* tool) {
+            ASSERT_TRUE(showActive(*tool));
             opened = true;
-            showActive(*tool);
             c.fill(tool);
             // The sheet-area tool stays up for further areas until the operator leaves it.
             if (tool->isVisible()) KeyThroughTheWindow(tool, Qt::Key_Escape);
         });
         chooseFromOtherMenu(w, c.item, chosen);
         EXPECT_TRUE(chosen);
-        EXPECT_TRUE(opened);
+        ASSERT_TRUE(opened);
         EXPECT_EQ(seen.totalsWhenFilled, c.totalsWhenFilled) << seen.lastText();
         EXPECT_EQ(totalsSeen(w), c.totalsWhenFilled.back());
     }

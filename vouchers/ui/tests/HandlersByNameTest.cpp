@@ -67,7 +67,7 @@ TEST_F(HandlersByName, TheRenumberGridTakesDigitsInTheNewNumberColumnOnly) {
     for (int k = 1; k <= 2; ++k) voucher(d, k, {{"1001", 10, 0}, {"6001", 0, 10}});
     TfrmPzSr_modiPzh w;
     w.Prepare({dbNameOf("甲账套"), "甲账套", "", 2024, 5, "2024", "5"});
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     vcl::TStringGrid* g = w.StringGrid1;
     ASSERT_EQ(g->rowCount(), 3);
     g->setFocus();

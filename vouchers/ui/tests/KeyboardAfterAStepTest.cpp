@@ -51,13 +51,13 @@ TEST_F(KeyboardAfterAStep, DepreciationExplainsWhyNothingIsDueAndStaysOpenToBeRe
                 "13 where not exists (select 1 from kjkmGL where sx = 13)",
                 {std::string(c.accumulated)});
         TfrmPzSr w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
         ASSERT_EQ(w.EntryMode, VoucherEntryMode::Adding);
         bool opened = false, chosen = false;
         onModal([&](QWidget* tool) {
+            ASSERT_TRUE(showActive(*tool));
             opened = true;
-            showActive(*tool);
             auto* yes = vcl::control<QPushButton>(tool, QStringLiteral("btnYES"));
             auto* memo = vcl::control<QPlainTextEdit>(tool, QStringLiteral("Memo1"));
             ASSERT_TRUE(yes && memo);
@@ -71,7 +71,7 @@ TEST_F(KeyboardAfterAStep, DepreciationExplainsWhyNothingIsDueAndStaysOpenToBeRe
         });
         chooseFromOtherMenu(w, QStringLiteral("自动生成折旧凭证"), chosen);
         EXPECT_TRUE(chosen);
-        EXPECT_TRUE(opened);
+        ASSERT_TRUE(opened);
         // Nothing was written into the voucher being added.
         EXPECT_EQ(w.StringGrid1->cell(vcol::AccountCode, 1), "");
         EXPECT_EQ(w.StringGrid1->rowCount(), 2);

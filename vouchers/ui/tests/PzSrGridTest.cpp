@@ -125,7 +125,7 @@ protected:
 
 TEST_F(PzSrGrid, SpaceMovesTheAmountOrBalancesTheLine) {
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     call(w, "btnAdd1Click");
     fillLine(w, 1, "1405", "100", "0");
     w.StringGrid1->setCell(vcol::DebitQty, 1, "4");
@@ -153,7 +153,7 @@ TEST_F(PzSrGrid, SpaceMovesTheAmountOrBalancesTheLine) {
 
 TEST_F(PzSrGrid, EnterOnTheLastCreditAddsALineOnlyToAnUnbalancedVoucher) {
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     call(w, "btnAdd1Click");
     fillLine(w, 1, "1001", "50", "0");
     fillLine(w, 2, "6001", "0", "50");
@@ -181,7 +181,7 @@ TEST_F(PzSrGrid, EnterOnTheLastCreditAddsALineOnlyToAnUnbalancedVoucher) {
 
 TEST_F(PzSrGrid, ACodeOrInitialsAndEnterTakeTheAccountAChineseNameThePicker) {
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     call(w, "btnAdd1Click");
     for (const QString& typed : {QStringLiteral("1001"), QStringLiteral("KCXJ")}) {
         fillLine(w, 1, "6602", "70", "0");
@@ -216,7 +216,7 @@ TEST_F(PzSrGrid, ACodeOrInitialsAndEnterTakeTheAccountAChineseNameThePicker) {
 
 TEST_F(PzSrGrid, SubjectsPickedTogetherOnTheLastLineMakeALineEach) {
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     call(w, "btnAdd1Click");
     fillLine(w, 1, "1122", "90", "0");
     at(w, vcol::AuxName, 1);
@@ -259,7 +259,7 @@ TEST_F(PzSrGrid, SubjectsPickedOnAStoredLastLineAreStoredAsLinesOfTheirOwn) {
     d.exec("update pzGL set kjsx = 1 where kjdm = '1122'");  // as it was written
     {
         TfrmPzSr w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         call(w, "btnModiClick");
         ASSERT_EQ(w.EntryMode, VoucherEntryMode::Modifying);
         at(w, vcol::AuxName, 2);
@@ -278,7 +278,7 @@ TEST_F(PzSrGrid, SubjectsPickedOnAStoredLastLineAreStoredAsLinesOfTheirOwn) {
         EXPECT_EQ(rec.lastText(), "保存成功！");
     }
     TfrmPzSr again;
-    showActive(again);
+    ASSERT_TRUE(showActive(again));
     ASSERT_EQ(again.StringGrid1->rowCount(), 5);
     Texts lines;
     for (int r = 1; r <= 4; ++r) {
@@ -308,7 +308,7 @@ TEST_F(PzSrGrid, TheChartMaintainedFromThePickerLeavesTheModifiedVoucherInHand) 
         return out;
     };
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     // Modify the shown voucher, type another number into the number field, then F5 on the
     // account column and 增加、设置 in the picker: the chart window, closed, the picker
     // again, left with Esc.
@@ -378,7 +378,7 @@ TEST_F(PzSrGrid, TheChartMaintainedFromThePickerLeavesTheModifiedVoucherInHand) 
 TEST_F(PzSrGrid, TypingADigitEmptiesTheOtherSideAndAModifiedLineStaysMarked) {
     voucher(d, 1, {{"1001", 100, 0}, {"1002", 100, 0}, {"6001", 0, 200}});
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     call(w, "btnModiClick");
     ASSERT_EQ(w.EntryMode, VoucherEntryMode::Modifying);
     at(w, vcol::Debit, 2);
@@ -410,7 +410,7 @@ TEST_F(PzSrGrid, TypingADigitEmptiesTheOtherSideAndAModifiedLineStaysMarked) {
 
 TEST_F(PzSrGrid, AmountsAreDrawnFormattedRightAlignedAndBudgetLinesShaded) {
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     call(w, "btnAdd1Click");
     fillLine(w, 1, "1001", "1234567.5", "0");
     fillLine(w, 2, "1002", "0", "3");
@@ -467,7 +467,7 @@ TEST_F(PzSrGrid, AmountsAreDrawnFormattedRightAlignedAndBudgetLinesShaded) {
 
 TEST_F(PzSrGrid, F5PicksASummaryF6ShowsTheBalanceF7TheLedgerView) {
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     call(w, "btnAdd1Click");
     at(w, vcol::Summary, 1);
     bool ctrlDelNote = false;
@@ -514,7 +514,7 @@ TEST_F(PzSrGrid, F5PicksASummaryF6ShowsTheBalanceF7TheLedgerView) {
 
 TEST_F(PzSrGrid, TheLineDialogTakesQuantityAndPriceAndGivesBackOnlyWhatWasSaved) {
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     call(w, "btnAdd1Click");
     withSubject(w, 1, "1405", "钢材", "", "");
     at(w, vcol::Debit, 1);
@@ -564,7 +564,7 @@ TEST_F(PzSrGrid, TheLineDialogTakesQuantityAndPriceAndGivesBackOnlyWhatWasSaved)
 
 TEST_F(PzSrGrid, TheCalculatorSendsIntoTheCellAndKeepsItsLinesForTheSameLine) {
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     call(w, "btnAdd1Click");
     fillLine(w, 1, "1001", "0", "12");
     fillLine(w, 2, "1002", "0", "0");
@@ -621,7 +621,7 @@ TEST_F(PzSrGrid, ClicksShowTheBalanceGuidanceAndDraggedLinesTheirNote) {
     voucher(d, 1, {{"2202", 0, 30}, {"1001", 0, 500}});
     voucher(d, 2, {{"2202", 0, 7}, {"1001", 7, 0}});
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_EQ(w.edtPzh->text(), QStringLiteral("2"));
     at(w, vcol::Summary, 1);
     w.StringGrid1Click();
@@ -669,7 +669,7 @@ TEST_F(PzSrGrid, ClicksShowTheBalanceGuidanceAndDraggedLinesTheirNote) {
 void PzSrGrid::walkThroughAnEmptyVoucher(const std::function<void(QWidget*)>& tab,
                                          const std::function<void(QWidget*)>& shiftTab) {
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Browsing);
     ASSERT_EQ(w.StringGrid1->rowCount(), 2) << "an empty voucher";
@@ -723,7 +723,7 @@ TEST_F(PzSrGrid, AOneTimeHintShowsOnceAndAgainAfterItsKeyIsDeleted) {
     IniDeleteKey(root + "cw.ini", ini::first::Section, ini::first::PzAddKj);
     for (int round = 0; round < 3; ++round) {
         TfrmPzSr w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         call(w, "btnAdd1Click");
         at(w, vcol::AccountName, 1);
         const size_t before = rec.shown.size();
@@ -741,7 +741,7 @@ TEST_F(PzSrGrid, AOneTimeHintShowsOnceAndAgainAfterItsKeyIsDeleted) {
     IniDeleteKey(root + "cw.ini", ini::first::Section, ini::first::PzAddKj);
     VoucherDemoActive = true;
     TfrmPzSr demo;
-    showActive(demo);
+    ASSERT_TRUE(showActive(demo));
     demo.cmbZT->setCurrentIndex(0);
     call(demo, "cmbZTSelect");
     call(demo, "btnAdd1Click");
@@ -754,7 +754,7 @@ TEST_F(PzSrGrid, AOneTimeHintShowsOnceAndAgainAfterItsKeyIsDeleted) {
 
 TEST_F(PzSrGrid, TheCurrentSummaryGoesIntoTheLibrary) {
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     call(w, "btnAdd1Click");
     fillLine(w, 1, "1001", "1", "0");
     w.StringGrid1->setCell(vcol::Summary, 1, " 收到押金 ");
@@ -851,7 +851,7 @@ TEST_F(PzSrGrid, AFirstVoucherKeepsEveryKeyThroughTheOneTimeHints) {
     for (const char* key : {ini::first::PzAddKj, ini::first::PzUseCalc})
         IniDeleteKey(root + "cw.ini", ini::first::Section, key);
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     BoxesAnswered boxes(rec, w.StringGrid1);
     const ScopedMessageSink shown(boxes);
     call(w, "btnAdd1Click");
@@ -903,7 +903,7 @@ TEST_F(PzSrGrid, AFirstVoucherKeepsEveryKeyThroughTheOneTimeHints) {
 // A new user's first voucher, keys only where the user would use keys.
 TEST_F(PzSrGrid, ANewVoucherTypedAsANewUserWould) {
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     call(w, "btnAdd1Click");
     ASSERT_EQ(w.edtPzh->text(), QStringLiteral("1"));
     at(w, vcol::Summary, 1);
@@ -975,7 +975,7 @@ TEST_F(PzSrGrid, TypedAmountsBeyondTheBoundOfAStoredFigureAreRefusedNamingTheLin
         d.exec("delete from pzGL");
         rec.shown.clear();
         TfrmPzSr w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
         ASSERT_EQ(w.edtPzh->text(), QStringLiteral("1"));
         typeAccount(w, 1, "1001");
@@ -1043,7 +1043,7 @@ TEST_F(PzSrGrid, TheLineDialogRefusesAFigureBeyondTheBoundNamingTheLineAndTheFie
         d.exec("delete from pzGL");
         rec.shown.clear();
         TfrmPzSr w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
         withSubject(w, 1, "1405", "钢材", "", "");
         at(w, vcol::Debit, 1);

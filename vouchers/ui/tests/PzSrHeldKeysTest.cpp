@@ -25,32 +25,34 @@ protected:
     }
     // 新增一笔, then a click into 年, as a user starts on the header.
     static void addingFromTheYear(TfrmPzSr& w) {
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
         ASSERT_EQ(w.EntryMode, VoucherEntryMode::Adding);
         QTest::mouseClick(w.edtY, Qt::LeftButton);
         ASSERT_EQ(QApplication::focusWidget(), w.edtY);
     }
-    // Where Presses presses of Tab, each let go before the next, take the keyboard from 年.
-    static std::string afterTabs(int presses) {
+    // Where Presses presses of Tab, each let go before the next, take the keyboard from 年: At.
+    static void afterTabs(int presses, std::string& at) {
         TfrmPzSr w;
-        addingFromTheYear(w);
+        ASSERT_NO_FATAL_FAILURE(addingFromTheYear(w));
         for (int i = 0; i < presses; ++i) KeyThroughTheWindow(&w, Qt::Key_Tab);
-        return KeyboardAt();
+        at = KeyboardAt();
     }
 };
 
 }  // namespace
 
 TEST_F(PzSrHeldKeys, ATabHeldInTheHeaderWalksAsFarAsAsManyPresses) {
-    const std::string afterOne = afterTabs(1);
+    std::string afterOne;
+    ASSERT_NO_FATAL_FAILURE(afterTabs(1, afterOne));
     EXPECT_EQ(afterOne, "edtM");
     for (const int repeats : {1, 3}) {
         SCOPED_TRACE(repeats);
-        const std::string expected = afterTabs(repeats + 1);
+        std::string expected;
+        ASSERT_NO_FATAL_FAILURE(afterTabs(repeats + 1, expected));
         ASSERT_NE(expected, afterOne) << "presses of Tab walk on";
         TfrmPzSr w;
-        addingFromTheYear(w);
+        ASSERT_NO_FATAL_FAILURE(addingFromTheYear(w));
         HoldKeyThroughTheWindow(&w, Qt::Key_Tab, repeats);
         EXPECT_EQ(KeyboardAt(), expected);
         EXPECT_EQ(w.EntryMode, VoucherEntryMode::Adding);
@@ -72,13 +74,15 @@ protected:
 
 TEST_F(PzSrRealKeys, ATabHeldInTheHeaderWalksAsFarAsAsManyPresses) {
     TfrmPzSr w;
-    addingFromTheYear(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_NO_FATAL_FAILURE(addingFromTheYear(w));
     // Held long enough for the server to repeat it a few times, not so long that it walks off
     // the header.
-    const int presses = RealHoldKey(Qt::Key_Tab, 550, 300, 100);
+    int presses = 0;
+    ASSERT_TRUE(RealHoldKey(Qt::Key_Tab, 550, presses, 300, 100));
     ASSERT_GE(presses, 2) << "the server repeated the held key";
     const std::string walked = KeyboardAt();
     w.close();
-    EXPECT_EQ(walked, afterTabs(presses));
+    std::string expected;
+    ASSERT_NO_FATAL_FAILURE(afterTabs(presses, expected));
+    EXPECT_EQ(walked, expected);
 }

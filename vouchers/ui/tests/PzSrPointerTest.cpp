@@ -63,7 +63,7 @@ protected:
     // The voucher window opened on voucher 2 of May and put into adding (新增一笔, a new
     // voucher 3 with the two lines below) or modifying (修改本笔, voucher 2 as stored).
     void open(TfrmPzSr& w, bool adding) {
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         ASSERT_EQ(w.edtPzh->text(), QStringLiteral("2"));
         QTest::mouseClick(adding ? w.btnAdd1 : w.btnModi, Qt::LeftButton);
         if (adding) {
@@ -95,7 +95,7 @@ TEST_F(PzSrPointer, WhileAddingOrModifyingEachClickShowsItsLinesDetailBalanceAnd
     for (const Mode& m : modes) {
         SCOPED_TRACE(m.adding ? "adding" : "modifying");
         TfrmPzSr w;
-        open(w, m.adding);
+        ASSERT_NO_FATAL_FAILURE(open(w, m.adding));
         vcl::TStringGrid* g = w.StringGrid1;
         const Shown payables{"会计代码：2202", "2202　应付账款：", m.payables, ""};
         const Shown cash{"会计代码：1001", "1001　库存现金：", m.cash, ""};
@@ -142,7 +142,7 @@ protected:
 
 TEST_F(PzSrRealPointer, EachClickOnALineAndASlidPressTellTheWindowOfTheCellLetGoOn) {
     TfrmPzSr w;
-    open(w, true);
+    ASSERT_NO_FATAL_FAILURE(open(w, true));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     vcl::TStringGrid* g = w.StringGrid1;
     ASSERT_TRUE(RealClick(g->viewport(), at(w, vcol::AccountName, 2)));
@@ -171,7 +171,7 @@ TEST_F(PzSrRealPointer, EachClickOnALineAndASlidPressTellTheWindowOfTheCellLetGo
 TEST_F(PzSrRealPointer, AHintBoxThatTakesTheReleaseLeavesThePanelsOnTheLinePressed) {
     IniDeleteKey(root + "cw.ini", ini::first::Section, ini::first::PzAddKj);
     TfrmPzSr w;
-    open(w, true);
+    ASSERT_NO_FATAL_FAILURE(open(w, true));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     vcl::TStringGrid* g = w.StringGrid1;
     ASSERT_TRUE(RealClick(g->viewport(), at(w, vcol::Summary, 1)));
@@ -199,7 +199,7 @@ protected:
     }
     // A new voucher with the cursor put on a cell by a click.
     void adding(TfrmPzSr& w) {
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
         ASSERT_EQ(w.edtPzh->text(), QStringLiteral("3"));
     }
@@ -220,14 +220,14 @@ protected:
 TEST_F(PzSrKeys, AHintBoxClosedByEntersPressLeavesTheCursorWhereTheUserPressed) {
     IniDeleteKey(root + "cw.ini", ini::runparams::Section, ini::runparams::ImeChn);
     TfrmPzSr w;
-    adding(w);
+    ASSERT_NO_FATAL_FAILURE(adding(w));
     // The hint comes up as a real box once the click is handled; Enter's press closes it.
     RealBoxes boxes;
     QString hint;
     onceUp([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
            [&hint](QWidget* box) {
+               ASSERT_TRUE(showActive(*box));
                hint = static_cast<QMessageBox*>(box)->text();
-               showActive(*box);
                QTest::keyPress(KeyboardOf(box), Qt::Key_Return);
            });
     QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, {}, at(w, vcol::Summary, 1));
@@ -246,7 +246,7 @@ TEST_F(PzSrKeys, AHintBoxClosedByEntersPressLeavesTheCursorWhereTheUserPressed) 
 // window.
 TEST_F(PzSrKeys, F5OnAJournalLinesAmountOpensOneWindow) {
     TfrmPzSr w;
-    adding(w);
+    ASSERT_NO_FATAL_FAILURE(adding(w));
     fillLine(w, 1, "1012", "100", "");
     clickCell(w, vcol::Debit, 1);
     QString dialog, focus;
@@ -257,7 +257,7 @@ TEST_F(PzSrKeys, F5OnAJournalLinesAmountOpensOneWindow) {
         if (lineDialog->isVisible()) lineDialog->close();
     };
     onModal([&](QWidget* lineDialog) {
-        showActive(*lineDialog);
+        ASSERT_TRUE(showActive(*lineDialog));
         dialog = lineDialog->objectName();
         if (QWidget* f = KeyboardOf(lineDialog)) {
             focus = f->objectName();
@@ -269,13 +269,13 @@ TEST_F(PzSrKeys, F5OnAJournalLinesAmountOpensOneWindow) {
         closeLineDialog(lineDialog);
     });
     QTest::keyPress(QApplication::focusWidget(), Qt::Key_F5);
-    EXPECT_EQ(dialog, QStringLiteral("frmPzSr2"));
+    ASSERT_EQ(dialog, QStringLiteral("frmPzSr2"));
     EXPECT_EQ(focus, QStringLiteral("edtFzmc2"));
     EXPECT_FALSE(pickerToo);
     // The field's own F5, pressed and let go there, still opens the picker.
     bool picker = false;
     onModal([&](QWidget* lineDialog) {
-        showActive(*lineDialog);
+        ASSERT_TRUE(showActive(*lineDialog));
         onModal([&](QWidget* unitPicker) {
             picker = unitPicker != lineDialog;
             unitPicker->close();
@@ -292,11 +292,11 @@ TEST_F(PzSrKeys, F5OnAJournalLinesAmountOpensOneWindow) {
 // to the voucher's grid and moves nothing, as when the account is taken from the list.
 TEST_F(PzSrKeys, APickerConfirmedByEnterInItsSearchBoxLeavesTheCursorOnTheAccount) {
     TfrmPzSr w;
-    adding(w);
+    ASSERT_NO_FATAL_FAILURE(adding(w));
     clickCell(w, vcol::AccountName, 1);
     QString typedInto;
     onModal([&typedInto](QWidget* picker) {
-        showActive(*picker);
+        ASSERT_TRUE(showActive(*picker));
         if (QWidget* f = KeyboardOf(picker)) {
             typedInto = f->objectName();
             QTest::keyClicks(f, QStringLiteral("1001"));
@@ -305,7 +305,7 @@ TEST_F(PzSrKeys, APickerConfirmedByEnterInItsSearchBoxLeavesTheCursorOnTheAccoun
         if (picker->isVisible()) picker->close();
     });
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
-    EXPECT_EQ(typedInto, QStringLiteral("txtInput"));
+    ASSERT_EQ(typedInto, QStringLiteral("txtInput"));
     LetGoWhereTheKeyboardIs(&w, Qt::Key_Return);
     EXPECT_EQ(w.StringGrid1->cell(vcol::AccountName, 1), "库存现金");
     EXPECT_EQ(cursor(w), std::make_pair(int(vcol::AccountName), 1));
@@ -314,7 +314,7 @@ TEST_F(PzSrKeys, APickerConfirmedByEnterInItsSearchBoxLeavesTheCursorOnTheAccoun
 // 其他快捷's item chosen with Enter: the window it opens does not act on that Enter's release.
 TEST_F(PzSrKeys, AWindowOpenedByEnterFromTheShortcutMenuTakesNothingFromItsRelease) {
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     std::string focusAfter;
     bool opened = false;
     onceUp([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
@@ -332,7 +332,7 @@ TEST_F(PzSrKeys, AWindowOpenedByEnterFromTheShortcutMenuTakesNothingFromItsRelea
                    menu->close();
            });
     onModal([&](QWidget* renumber) {
-        showActive(*renumber);
+        ASSERT_TRUE(showActive(*renumber));
         opened = renumber->objectName() == QStringLiteral("frmPzSr_modiPzh");
         QTest::keyRelease(KeyboardOf(renumber), Qt::Key_Return);
         QApplication::processEvents();
@@ -350,7 +350,7 @@ TEST_F(PzSrKeys, EnterAfterSaveOrCancelPressesNoOtherButton) {
     for (const bool save : {false, true}) {
         SCOPED_TRACE(save ? "保存" : "放弃");
         TfrmPzSr w;
-        adding(w);
+        ASSERT_NO_FATAL_FAILURE(adding(w));
         fillLine(w, 1, "2202", "7", "");
         fillLine(w, 2, "1001", "", "7");
         w.EntryModified = true;
@@ -377,7 +377,7 @@ TEST_F(PzSrKeys, EnterAfterSaveOrCancelPressesNoOtherButton) {
 // panel tells of the account taken, and of the line 新增一行 puts the cursor on.
 TEST_F(PzSrKeys, TheTotalsAndTheLinePanelFollowAnAccountTakenAndALineAdded) {
     TfrmPzSr w;
-    adding(w);
+    ASSERT_NO_FATAL_FAILURE(adding(w));
     auto trimmed = [](const QLabel* l) { return l->text().trimmed().toStdString(); };
     clickCell(w, vcol::AccountName, 1);
     TypeWhereTheKeyboardIs(&w, QStringLiteral("1002"));
@@ -408,7 +408,7 @@ TEST_F(PzSrKeys, TheTotalsAndTheLinePanelFollowAnAccountTakenAndALineAdded) {
     // Line 2's account from the picker: the cash stands at -507 before voucher 3.
     clickCell(w, vcol::AccountName, 2);
     onModal([](QWidget* picker) {
-        showActive(*picker);
+        ASSERT_TRUE(showActive(*picker));
         if (QWidget* f = KeyboardOf(picker)) {
             QTest::keyClicks(f, QStringLiteral("1001"));
             QTest::keyClick(f, Qt::Key_Return);
@@ -437,7 +437,7 @@ TEST_F(PzSrKeys, AVoucherGivenUpWhileAddedLeavesNoOtherVoucherToChangeOrDelete) 
     for (const bool byDelete : {false, true}) {
         SCOPED_TRACE(byDelete ? "删除本笔" : "放弃");
         TfrmPzSr w;
-        adding(w);
+        ASSERT_NO_FATAL_FAILURE(adding(w));
         clickCell(w, vcol::Summary, 1);
         TypeWhereTheKeyboardIs(&w, QStringLiteral("abc"));
         rec.shown.clear();
@@ -546,7 +546,7 @@ TEST_F(PzSrPanels, EveryStepThatPutsTheCursorOnALineTellsOfThatLine) {
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);
         TfrmPzSr w;
-        adding(w);
+        ASSERT_NO_FATAL_FAILURE(adding(w));
         fillLine(w, 1, "2202", "7", "");
         st.line2(w);
         clickCell(w, st.from.first, st.from.second);
@@ -567,7 +567,7 @@ TEST_F(PzSrPanels, EveryStepThatPutsTheCursorOnALineTellsOfThatLine) {
 // for the counterparty the panel shows missing.
 TEST_F(PzSrPanels, ASubjectTakenLeavesNoErasedCounterpartyOnThePanel) {
     TfrmPzSr w;
-    adding(w);
+    ASSERT_NO_FATAL_FAILURE(adding(w));
     fillLine(w, 1, "2202", "7", "");
     fillLine(w, 2, "1012", "", "7");
     withCounterparty(w, 2, "乙公司");
@@ -577,7 +577,7 @@ TEST_F(PzSrPanels, ASubjectTakenLeavesNoErasedCounterpartyOnThePanel) {
     ASSERT_EQ(shown(w).before, "");  // no subject yet: no balance
 
     onModalNamed(QStringLiteral("frmSelect2"), [](QWidget* picker) {
-        showActive(*picker);
+        ASSERT_TRUE(showActive(*picker));
         auto* list = vcl::control<vcl::TStringGrid>(picker, QStringLiteral("StringGrid1"));
         for (int r = 1; list && r < list->rowCount(); ++r)
             if (list->cell(4, r) == "甲公司") {
@@ -607,7 +607,7 @@ TEST_F(PzSrPanels, ASubjectTakenLeavesNoErasedCounterpartyOnThePanel) {
 TEST_F(PzSrPanels, AClickThatBringsAHintTellsOfTheLinePressed) {
     IniDeleteKey(root + "cw.ini", ini::first::Section, ini::first::PzAddKj);
     TfrmPzSr w;
-    adding(w);
+    ASSERT_NO_FATAL_FAILURE(adding(w));
     fillLine(w, 1, "2202", "7", "");
     fillLine(w, 2, "1001", "", "7");
     clickCell(w, vcol::Summary, 1);
@@ -649,7 +649,7 @@ TEST_F(PzSrPanels, AKeysHintComesBeforeTheWindowTheKeyOpens) {
         SCOPED_TRACE(c.what);
         IniDeleteKey(root + "cw.ini", ini::first::Section, c.hintKey);
         TfrmPzSr w;
-        adding(w);
+        ASSERT_NO_FATAL_FAILURE(adding(w));
         fillLine(w, 1, "2202", "", c.debit);
         fillLine(w, 2, c.code, c.debit, "");
         if (!c.subject.empty()) withSubject(w, 2, c.subject);
@@ -665,13 +665,13 @@ TEST_F(PzSrPanels, AKeysHintComesBeforeTheWindowTheKeyOpens) {
         bool opened = false;
         onModalNamed(QStringLiteral("MessageBox"), [&](QWidget* box) {
             boxes.push_back(static_cast<QMessageBox*>(box)->text().toStdString());
-            showActive(*box);
+            ASSERT_TRUE(showActive(*box));
             QTest::keyClick(KeyboardOf(box), Qt::Key_Return);
         });
         onModalNamed(QString::fromLatin1(c.window), [&](QWidget* window) {
-            opened = true;
             boxesBefore = boxes;
-            showActive(*window);
+            ASSERT_TRUE(showActive(*window));
+            opened = true;
             QTest::keyClick(KeyboardOf(window), Qt::Key_Escape);
             if (window->isVisible()) window->close();
         });
@@ -679,7 +679,7 @@ TEST_F(PzSrPanels, AKeysHintComesBeforeTheWindowTheKeyOpens) {
         UnexpectedModal after;
         QApplication::processEvents();
         EXPECT_FALSE(after.seen()) << "a box after the window: " << after.title().toStdString();
-        EXPECT_TRUE(opened);
+        ASSERT_TRUE(opened);
         EXPECT_EQ(boxesBefore.size(), 1u);
         if (!boxesBefore.empty()) {
             EXPECT_EQ(boxesBefore[0].rfind(c.hint, 0), 0u) << boxesBefore[0];
@@ -695,7 +695,7 @@ TEST_F(PzSrPanels, AKeysHintComesBeforeTheWindowTheKeyOpens) {
 TEST_F(PzSrPanels, TextComposedFirstIntoTheSummaryBringsItsHintBeforeItLands) {
     IniDeleteKey(root + "cw.ini", ini::runparams::Section, ini::runparams::ImeChn);
     TfrmPzSr w;
-    adding(w);
+    ASSERT_NO_FATAL_FAILURE(adding(w));
     // From the year through the month, the day, the number and the attachments into 摘要.
     for (int field = 0; field < 5; ++field) TypeWhereTheKeyboardIs(&w, QStringLiteral("\r"));
     ASSERT_EQ(cursor(w), std::make_pair(int(vcol::Summary), 1));
@@ -705,15 +705,15 @@ TEST_F(PzSrPanels, TextComposedFirstIntoTheSummaryBringsItsHintBeforeItLands) {
     QString hint;
     std::string summaryThen = "(no box)";
     onModalNamed(QStringLiteral("MessageBox"), [&](QWidget* box) {
-        hint = static_cast<QMessageBox*>(box)->text();
         summaryThen = w.StringGrid1->cell(vcol::Summary, 1);
-        showActive(*box);
+        ASSERT_TRUE(showActive(*box));
+        hint = static_cast<QMessageBox*>(box)->text();
         QTest::keyClick(KeyboardOf(box), Qt::Key_Return);
     });
     QInputMethodEvent composed;
     composed.setCommitString(QStringLiteral("提取现金"));
     QApplication::sendEvent(QApplication::focusWidget(), &composed);
-    EXPECT_TRUE(hint.startsWith(QStringLiteral("如果需要在摘要处自动出现一种固定的输入法，")))
+    ASSERT_TRUE(hint.startsWith(QStringLiteral("如果需要在摘要处自动出现一种固定的输入法，")))
         << hint.toStdString();
     EXPECT_EQ(summaryThen, "");
     EXPECT_EQ(w.StringGrid1->cell(vcol::Summary, 1), "提取现金");

@@ -273,7 +273,7 @@ TEST_F(PzSrShortcuts, TheRangeUpdateReadsBackTheVoucherBeingModifiedNotATypedNum
     voucher(d, 2, {{"1002", 20, 0}, {"6001", 0, 20}}, 5, false, "王五");
     voucher(d, 3, {{"6602", 30, 0}, {"1001", 0, 30}}, 5, false, "王五");
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     QTest::mouseClick(w.btnFirst, Qt::LeftButton);
     ASSERT_EQ(w.edtPzh->text(), QStringLiteral("1"));
     QTest::mouseClick(w.btnModi, Qt::LeftButton);
@@ -663,7 +663,7 @@ TEST_F(PzSrShortcuts, ToolsOpenByClassName) {
 TEST_F(PzSrShortcuts, ANewUserPutsTwoCommandsOnThePanelCopiesAVoucherAndDeletesItByRange) {
     for (int k = 1; k <= 3; ++k) voucher(d, k, {{"1001", 10.0 * k, 0}, {"6001", 0, 10.0 * k}});
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     onModal([](QWidget* window) {
         auto* s = qobject_cast<TfrmPzSr_setQuick*>(window);
         for (int i = 0; i < s->chkLst1->count(); ++i) {

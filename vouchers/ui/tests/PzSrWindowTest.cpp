@@ -138,7 +138,7 @@ TEST_F(PzSrWindow, LeavingAHeaderFieldChecksItAndKeepsTheFocusOnFailure) {
     const db::Database d = addSet({.mc = "甲账套"});
     voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}}, 6);
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_FALSE(w.DbName.empty());
     w.edtY->setFocus();
     QApplication::processEvents();
@@ -261,7 +261,7 @@ TEST_F(PzSrWindow, DeletingTheVoucherBeingAddedIsTheOperatorsOwnAndKeepsTheOneSh
         OperatorRights.assign(RightCodes.size(), '1');
         OperatorRights[size_t(RightPosition(56) - 1)] = '0';
         TfrmPzSr w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         ASSERT_EQ(text(w, "lblZD"), QStringLiteral("制单：李四"));
         QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
         ASSERT_EQ(w.EntryMode, VoucherEntryMode::Adding);
@@ -285,14 +285,14 @@ TEST_F(PzSrWindow, ClosingAfterAChangeAsksAndYesKeepsTheWindow) {
     const db::Database d = addSet({.mc = "甲账套"});
     voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     call(w, "btnAdd1Click");
     call(w, "btnCloseClick");  // adding without a change closes without asking
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(rec.saw("你可能修改了数据,要保存吗?"));
 
     TfrmPzSr again;
-    showActive(again);
+    ASSERT_TRUE(showActive(again));
     call(again, "btnModiClick");
     again.StringGrid1->setCell(vcol::Summary, 1, "改");
     again.EntryModified = true;
@@ -493,7 +493,7 @@ TEST_F(PzSrWindow, ASetWhoseDatabaseIsGoneClosesTheWindow) {
     addSet({.mc = "乙账套"});
     std::filesystem::remove(SysDataDir + "cw2.mdb");
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     w.cmbZT->setCurrentIndex(1);
     call(w, "cmbZTSelect");
     EXPECT_TRUE(rec.shown.back().text.find("cw2.mdb") != std::string::npos);
@@ -527,7 +527,7 @@ TEST_F(PzSrWindow, OnANarrowScreenTheWindowOpensMaximised) {
 TEST_F(PzSrWindow, TotalsStandOnTheGridsColumnEdgesAndTheColumnsFillTheGrid) {
     addSet({.mc = "甲账套"});
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     vcl::TStringGrid* g = w.StringGrid1;
     const QWidget* view = g->viewport();
     // Window x of a column's left edge, and of where the next column would begin (the
@@ -573,7 +573,7 @@ TEST_F(PzSrWindow, AHeaderFieldEnteredByKeyboardIsSelectedAndAClickPlacesTheCare
     const db::Database d = addSet({.mc = "甲账套"});
     voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     call(w, "btnAdd1Click");
     ASSERT_TRUE(w.edtD->isEnabled());
     w.edtD->setText(QStringLiteral("1"));
@@ -634,7 +634,7 @@ TEST_F(PzSrWindow, StepsInTheClosedSelectorOpenTheSetsAndKeepTheKeyboardThere) {
         voucher(d, 2, {{"1002", 1, 0}, {"6001", 0, 1}}, month);
     }
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     ASSERT_EQ(w.cmbZT->currentIndex(), -1);
     ASSERT_NO_FATAL_FAILURE(StepThroughClosedSelector(
         w.cmbZT, [&w] { return text(w, "edtM").toStdString(); }, months));

@@ -83,7 +83,7 @@ TEST_F(TemplatePreview, TheSixColumnsAndTheirAmountsStandWholeOnEveryScreen) {
         SCOPED_TRACE(on);
         ScreenAs as(root + "cw.ini", screen.width, screen.height, screen.fit, screen.boldPlusOne);
         TfrmPzSr w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
         ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
         bool looked = false;

@@ -224,15 +224,15 @@ TEST_F(ToolGridsUnderThePointer, ClicksAndSlidPressesPutTheCursorAndTheFigureWhe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item.toStdString());
         TfrmPzSr w;
-        showActive(w);
+        ASSERT_TRUE(showActive(w));
         if (c.adding) {
             QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
             ASSERT_EQ(w.EntryMode, VoucherEntryMode::Adding);
         }
         bool opened = false, chosen = false;
         onModal([&](QWidget* tool) {
+            ASSERT_TRUE(showActive(*tool));
             opened = true;
-            showActive(*tool);
             vcl::TStringGrid* g = c.prepare(tool);
             ASSERT_NE(g, nullptr);
             std::vector<int> rows;
@@ -270,7 +270,7 @@ TEST_F(ToolGridsUnderThePointer, ClicksAndSlidPressesPutTheCursorAndTheFigureWhe
         });
         chooseFromOtherMenu(w, c.item, chosen);
         EXPECT_TRUE(chosen);
-        EXPECT_TRUE(opened);
+        ASSERT_TRUE(opened);
         QApplication::setActiveWindow(&w);
         c.check(w);
     }

@@ -122,8 +122,9 @@ protected:
         fillLine(w, 1, "1122", "0", "0");
         w.StringGrid1->setCurrent(vcol::Debit, 1);
         auto t = tool(w, "TfrmXlsToGrd2PZ");
-        showActive(*t);
-        return t;
+        const testing::AssertionResult active = showActive(*t);
+        EXPECT_TRUE(active);
+        return active ? std::move(t) : nullptr;
     }
 };
 
@@ -573,7 +574,7 @@ TEST_F(ToolWindows, ANewUserTakesASheetAreaIntoTheVoucherAndSavesAtOnce) {
         sheetBook(root + "其他/收款.xlsx", {{"单位", "金额"}, {"甲公司", "100"}, {"乙公司", "25"}});
 
     TfrmPzSr w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
     ASSERT_EQ(w.EntryMode, VoucherEntryMode::Adding);
     fillLine(w, 1, "1002", "125", "0");
@@ -725,7 +726,7 @@ TEST_F(ToolWindows, WithNoTemplateChosenDeleteAndCallAskForOne) {
         if (c.mode == 1) call(&w, "btnAdd1Click");
         const Texts lines = column(w.StringGrid1, vcol::AccountCode);
         auto t = tool(w, "TfrmPzModel", c.mode);
-        showActive(*t);
+        ASSERT_TRUE(showActive(*t));
         auto* list = ctl<QListWidget>(t.get(), "lstMC");
         ASSERT_EQ(list->count(), 2);
         if (c.mode == 1)
@@ -760,7 +761,7 @@ TEST_F(ToolWindows, FetchSchemesTabbedIntoAreNeitherDeletedNorRenamed) {
     w.FormShow();
     call(&w, "btnAdd1Click");
     auto t = tool(w, "TfrmPzSr_FetchData");
-    showActive(*t);
+    ASSERT_TRUE(showActive(*t));
     auto* panel = ctl<QFrame>(t.get(), "pnl_item");
     if (!panel->isVisible())
         QTest::mouseClick(ctl<QPushButton>(t.get(), "btnSlide"), Qt::LeftButton);
@@ -901,7 +902,7 @@ TEST_F(ToolWindows, ATypedRateBeyondTheBoundOfAStoredFigureIsRefusedNamingItsRow
         sys().exec("update wbGL2 set m5 = 6.5");
         rec.shown.clear();
         auto t = tool(w, "TfrmPzSr_hdsy");
-        showActive(*t);
+        ASSERT_TRUE(showActive(*t));
         QTest::mouseClick(ctl<TRadioGroup>(t.get(), "rdoGrp_step")->button(2), Qt::LeftButton);
         auto* rates = ctl<vcl::TStringGrid>(t.get(), "StringGrid1");
         ASSERT_EQ(rates->cell(rcol::Currency, 1), "美元");
@@ -933,7 +934,7 @@ TEST_F(ToolWindows, TheBatchFetchFreedWhileAYearIsBeingTypedFetchesNothing) {
     w.FormShow();
     call(&w, "btnAdd1Click");
     auto t = tool(w, "TfrmPzSr_FetchData");
-    showActive(*t);
+    ASSERT_TRUE(showActive(*t));
     auto* year = ctl<QLineEdit>(t.get(), "edtY");
     TabInto(year);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
@@ -986,7 +987,7 @@ TEST_F(ToolWindows, AToolClosedWithAFieldHalfTypedSaysNothingOnTheWayOut) {
         for (const Way& way : ways) {
             SCOPED_TRACE(std::string(tool.className) + ", " + way.name);
             auto t = this->tool(w, tool.className);
-            showActive(*t);
+            ASSERT_TRUE(showActive(*t));
             auto* field = ctl<QLineEdit>(t.get(), tool.field);
             QTest::mouseClick(field, Qt::LeftButton);
             ASSERT_EQ(QApplication::focusWidget(), field);

@@ -151,12 +151,12 @@ TEST_F(DemoRun, EscInTheSubtitlePausesAndTheNextTickFollows) {
     EXPECT_EQ(DemoSceneTick, 16);
 }
 
-// Esc as the user presses it: to the focused control, else to the modal window up.
+// Esc as the user presses it: through the window that has the keyboard, else the modal window up.
 void pressEsc() {
-    QWidget* w = QApplication::focusWidget();
-    if (!w) w = QApplication::activeModalWidget();
+    QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget()->window()
+                                             : QApplication::activeModalWidget();
     if (!w) w = QApplication::activeWindow();
-    if (w) QTest::keyClick(w, Qt::Key_Escape);
+    if (w) KeyThroughTheWindow(w, Qt::Key_Escape);
 }
 
 QWidget* creationWindow() {
@@ -358,7 +358,7 @@ TEST_F(DemoRun, PropertyStepsActAsTheOriginalControlsDid) {
 TEST_F(DemoRun, AGridRowShownIsTheCursorsAndTakesTheFigureTypedThere) {
     ASSERT_TRUE(play(&TfrmDemo::sTxtZTAddClick));
     TfrmJcYe3 w;
-    showActive(w);
+    ASSERT_TRUE(showActive(w));
     vcl::TStringGrid* g = w.StringGrid1;
     const int row = OpeningRowOfCode(*g, "3001");
     ASSERT_GT(row, g->row());
