@@ -15,7 +15,8 @@
 // again.
 //
 // A multi-line text passes Tab and Shift+Tab on, as a desktop memo does, unless its window makes
-// it want tabs: Qt's writable text typed a tab into itself, and Tab never left it.
+// it want tabs: Qt's writable text typed a tab into itself, and Tab never left it. One that wants
+// tabs is left with Ctrl+Tab (TabKeys.h).
 #include <QtCore/QList>
 #include <initializer_list>
 
