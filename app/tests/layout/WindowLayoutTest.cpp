@@ -65,6 +65,7 @@
 #include "testsupport/ui/InstallFolder.h"
 #include "testsupport/ui/LayoutCheck.h"
 #include "testsupport/ui/TabOrderCheck.h"
+#include "testsupport/ui/gestures/Gestures.h"
 #include "tools/ui/MyDemo.h"
 #include "tools/ui/MyDemoMemo.h"
 #include "tools/ui/MyQtClrDB.h"
@@ -540,14 +541,11 @@ TEST_F(WindowLayout, EveryWindowIsWalkedByTabAsItsUserReadsIt) {
     const bool print = !qEnvironmentVariableIsEmpty("KORVEL_TAB_CHAINS");
     lookAtEveryWindow([print](const QString& name) -> Check {
         return [print, name](QWidget* w) {
-            w->activateWindow();
-            QApplication::setActiveWindow(w);
-            settle(5);
             std::vector<LayoutOffender> found;
-            if (!w->isActiveWindow()) {
-                found.push_back({name, QStringLiteral("window"),
-                                 QStringLiteral("not the active window once shown: no key "
-                                                "reaches it")});
+            if (const testing::AssertionResult active = showActive(*w); !active) {
+                found.push_back(
+                    {name, QStringLiteral("window"),
+                     QString::fromUtf8(active.message()) + QStringLiteral(": no key reaches it")});
                 return found;
             }
             const auto exceptions = kTabExceptions.find(name);

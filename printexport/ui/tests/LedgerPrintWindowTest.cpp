@@ -138,8 +138,7 @@ TEST_F(LedgerPrintWindow, ThePreviewOpensWithTheKeyboardOnItsToolbarAndTabOnTheP
     QTest::mouseClick(w->btnOK, Qt::LeftButton);
     ASSERT_NE(frmPreviewZB_top, nullptr);
     ASSERT_TRUE(frmPreviewZB_body->isVisible());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frmPreviewZB_top, 2000));
-    QApplication::processEvents();
+    ASSERT_TRUE(BecomesActive(*frmPreviewZB_top));
     EXPECT_EQ(KeyboardAt(), "btnFirstKm");
     for (int presses = 0; presses < 12 && KeyboardAt() != "btnNextPg"; ++presses)
         KeyThroughTheWindow(frmPreviewZB_top, Qt::Key_Tab);
@@ -152,8 +151,7 @@ TEST_F(LedgerPrintWindow, ThePreviewOpensWithTheKeyboardOnItsToolbarAndTabOnTheP
         ASSERT_EQ(QApplication::activeWindow(), frmPreviewZB_body);
         KeyThroughTheWindow(frmPreviewZB_body, back ? Qt::Key_Backtab : Qt::Key_Tab,
                             back ? Qt::ShiftModifier : Qt::NoModifier);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frmPreviewZB_top, 2000)) << back;
-        QApplication::processEvents();
+        EXPECT_TRUE(BecomesActive(*frmPreviewZB_top)) << back;
         EXPECT_EQ(KeyboardAt(), back ? "btnPrn_Kms" : "btnFirstKm");
     }
     EXPECT_EQ(labels(), "科目：第1个，共1个 当前科目的页码：2/3");

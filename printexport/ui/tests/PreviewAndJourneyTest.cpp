@@ -121,13 +121,11 @@ TEST_F(Preview, TheKeyboardIsOnTheToolbarAndTabOnThePageGoesThere) {
     ASSERT_TRUE(showActive(*w));
     QTest::mouseClick(w->btnPreview, Qt::LeftButton);
     ASSERT_NE(frmPreview_top, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frmPreview_top, 2000));
-    QApplication::processEvents();
+    ASSERT_TRUE(BecomesActive(*frmPreview_top));
     EXPECT_EQ(KeyboardAt(), "btnPrn_Cur");
     ASSERT_TRUE(showActive(*frmPreview_body));
     KeyThroughTheWindow(frmPreview_body, Qt::Key_Tab);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frmPreview_top, 2000));
-    QApplication::processEvents();
+    ASSERT_TRUE(BecomesActive(*frmPreview_top));
     EXPECT_EQ(KeyboardAt(), "btnPrn_Cur");
     for (int presses = 0; presses < 8 && KeyboardAt() != "btnNext"; ++presses)
         KeyThroughTheWindow(frmPreview_top, Qt::Key_Tab);

@@ -70,6 +70,19 @@ testing::AssertionResult showActive(QWidget& w) {
                    : "");
 }
 
+testing::AssertionResult BecomesActive(QWidget& window) {
+    if (QTest::qWaitFor(
+            [&] {
+                QApplication::processEvents();
+                return IsActiveWindow(&window);
+            },
+            5000))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the window " << WindowName(&window) << " did not become the active one; "
+           << WindowName(QApplication::activeWindow()) << " is";
+}
+
 testing::AssertionResult showActiveOrClose(QWidget& w) {
     testing::AssertionResult active = showActive(w);
     if (!active) w.window()->close();

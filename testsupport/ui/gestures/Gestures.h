@@ -26,6 +26,11 @@ class QWidget;
 // step returns and the test can stop; an ASSERT in the timer returns from the timer alone.
 [[nodiscard]] testing::AssertionResult showActiveOrClose(QWidget& window);
 
+// Waits until the program has made Window the active one by itself (a window it brings to the
+// front, asked for nothing by the test), its events handled; fails naming the window that has the
+// keyboard instead when it is not within a few seconds.
+[[nodiscard]] testing::AssertionResult BecomesActive(QWidget& window);
+
 // Whether the window system has made Window the active one: its own window on the screen has
 // the keyboard (a dialog whose owner has it is not active yet, though Qt counts it so).
 bool IsActiveWindow(const QWidget* window);

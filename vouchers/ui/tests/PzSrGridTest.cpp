@@ -670,7 +670,6 @@ void PzSrGrid::walkThroughAnEmptyVoucher(const std::function<void(QWidget*)>& ta
                                          const std::function<void(QWidget*)>& shiftTab) {
     TfrmPzSr w;
     ASSERT_TRUE(showActive(w));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Browsing);
     ASSERT_EQ(w.StringGrid1->rowCount(), 2) << "an empty voucher";
     const size_t boxes = rec.shown.size();
