@@ -13,7 +13,8 @@
 // previous one from the first, backwards); Ctrl+Tab and Ctrl+Shift+Tab leave from any cell, also
 // from the cell editor or a list laid over a cell. A grid that leaves Tab to the window leaves it
 // Ctrl+Tab as well, so that a page control around it turns its page. Shift+Tab passes on wherever
-// Tab does: a modifier key is told to the key-down handler only with the key it modifies.
+// Tab does: a modifier key is told to the key-down handler only with the key it modifies. Tab moves
+// and types nothing: the key-press handlers hear no character of it.
 //
 // What reaches the editor other than by a key is held to the rules of typing. A paste
 // (the editor's menu, Ctrl+V, Shift+Insert, a middle click), a drop, text composed by an
@@ -212,9 +213,11 @@ public:
     // Lists laid over a cell. The column's cells are filled from the list from then on: the
     // editor does not open in them and a typed character is not written there (the window's key
     // handlers still hear it). While the list stands over the cell it has the keyboard; it is
-    // left, for the grid, by a click on the grid, by Tab, Enter or Esc, or by hiding it (the
-    // grid takes the keyboard back without hearing of an Exit or an Enter), and the window's own
-    // step on its leaving runs as the list hears of it.
+    // left, for the grid, by a click on the grid, by Enter or Esc, or by hiding it (the grid takes
+    // the keyboard back without hearing of an Exit or an Enter), and the window's own step on its
+    // leaving runs as the list hears of it. Tab, Shift+Tab, Ctrl+Tab and Ctrl+Shift+Tab leave it
+    // for the grid the same way and then go on as pressed on the cell (to the next cell, or on out
+    // of the grid), also from the list dropped from it, which closes keeping its highlighted item.
     // A combo box dropped over a cell: choosing an item writes it with setEditText.
     QComboBox* dropComboOverCell(int col, int row, const QStringList& items, bool editable = false);
     // Keeps any widget over a cell (placed now; moved when the grid scrolls), as high as the
@@ -293,6 +296,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct Row {
@@ -415,16 +419,35 @@ private:
     bool editorKeyRelease(QKeyEvent* ke);
     bool runKeyDown(int& vk, ShiftState shift);
     // A modifier key (Shift, Ctrl, Alt) pressed on the grid is told to the key-down handler only
-    // with the key it modifies, just before it, or as it is let go alone: a key that passes on
-    // to the next control without reaching the handlers (Shift+Tab out of the grid) takes its
-    // modifiers along, as Tab alone does.
+    // together with a key that reaches the handlers, just before it, or as it is let go alone
+    // here. A key that passes on without reaching them (Shift+Tab out of the grid, Alt+Z taken
+    // by the button of that letter) takes its modifiers along; one let go anywhere else (a box
+    // that came up meanwhile) is forgotten; nothing held is handed to a later key. Its release is
+    // told only when its press was.
     struct HeldModifier {
         int key;
         ShiftState shift;
     };
-    std::vector<HeldModifier> heldModifiers_;
+    std::vector<HeldModifier> heldModifiers_;  // pressed here, not yet told
+    // The modifiers held when a key was offered as a possible shortcut: told with that key when
+    // it is then pressed on the grid, gone when a shortcut took it.
+    struct OfferedKey {
+        int key = 0;
+        quint64 time = 0;
+        std::vector<HeldModifier> held;
+    };
+    OfferedKey offered_;
+    std::vector<HeldModifier> withKey_;  // to be told with the key being handled
+    std::vector<int> toldModifiers_;     // told as pressed, not yet as let go
     void holdModifier(int vk, ShiftState shift);
-    void tellHeldModifiers();
+    // A modifier let go on the grid: false when its press was never told (nor is its release).
+    bool modifierLetGo(int vk);
+    void noteOfferedKey(const QKeyEvent* ke);
+    // The modifiers to tell with Key, which is being pressed on the grid: those held for it and
+    // still down with it.
+    void takeModifiersFor(const QKeyEvent* ke);
+    void forgetModifiers();
+    void tellModifiersWithKey();
     bool canEditCurrent() const;
     int sizingBoundaryCol(QPoint pos) const;
     int sizingBoundaryRow(QPoint pos) const;
@@ -433,6 +456,12 @@ private:
     // Tab between cells: on to the next cell in reading order that the grid may move to (the
     // previous one, backwards); false when there is none.
     bool tabToCell(bool forward);
+    // A Tab key (with or without Shift and Ctrl) pressed in a list laid over a cell, or in the list
+    // dropped from it: the dropped list closes keeping its highlighted item, and the key goes on as
+    // pressed on the cell.
+    QComboBox* droppedListOf(const QObject* watched) const;
+    void closeKeepingHighlight(QComboBox* list);
+    void tabFromList(const QKeyEvent* ke);
     // The keyboard moved between the grid, its editor, the lists over its cells and the rest of
     // the window: the window hears of it coming and going (Enter, Exit) once.
     void keyboardMovedInside(const QFocusEvent* event);

@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringView>
 #include <QtCore/QTimer>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <algorithm>
 
@@ -424,7 +425,12 @@ void TStringGrid::placeOverCell(QWidget* widget, int col, int row, bool ownWidth
     if (it == placed_.end()) {
         placed_.push_back({widget, col, row, ownWidth});
         widget->installEventFilter(this);
-        if (auto* list = qobject_cast<QComboBox*>(widget)) chooseOnlyBySlidPress(list);
+        if (auto* list = qobject_cast<QComboBox*>(widget)) {
+            chooseOnlyBySlidPress(list);
+            // Tab in the list dropped from it: watched before the list's own handling, which
+            // swallows Tab.
+            list->view()->installEventFilter(this);
+        }
         connect(widget, &QObject::destroyed, this, [this, widget] {
             placed_.erase(std::remove_if(placed_.begin(), placed_.end(),
                                          [&](const Placed& p) { return p.widget == widget; }),

@@ -1,11 +1,14 @@
 // The grid's keys in the order the window's handlers expect (KeyDown, KeyPress, KeyUp), also
 // for keys typed into the cell editor, and the keyboard's coming and going.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeySequence>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -25,12 +28,36 @@ bool isPasteKey(const QKeyEvent* ke) {
 
 bool isModifierKey(int vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
 
+Qt::KeyboardModifier modifierFlagOf(int vk) {
+    switch (vk) {
+        case VK_SHIFT:
+            return Qt::ShiftModifier;
+        case VK_CONTROL:
+            return Qt::ControlModifier;
+        case VK_MENU:
+            return Qt::AltModifier;
+        default:
+            return Qt::NoModifier;
+    }
+}
+
 // The shift state of a key as the handlers hear it: Backtab is Shift+Tab, whether the window
 // system says Shift with it or not.
 ShiftState keyShiftOf(const QKeyEvent* ke) {
     ShiftState shift = shiftStateOf(ke->modifiers());
     if (ke->key() == Qt::Key_Backtab) shift |= ssShift;
     return shift;
+}
+
+// Tab and Shift+Tab move the keyboard: they type no character into a cell, and the key-press
+// handlers hear none.
+char32_t typedCharOf(const QKeyEvent* ke) {
+    return ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab ? 0 : keyCharOf(ke);
+}
+
+bool isTabKey(const QKeyEvent* ke) {
+    return (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) &&
+           !(ke->modifiers() & Qt::AltModifier);
 }
 
 // Ctrl+Tab (Ctrl+Shift+Tab) is the way out of a control that takes Tab itself; to any other it is
@@ -44,7 +71,7 @@ bool isCtrlTab(int vk, ShiftState shift) {
 // ---------------------------------------------------------------- keys
 
 bool TStringGrid::runKeyDown(int& vk, ShiftState shift) {
-    tellHeldModifiers();
+    tellModifiersWithKey();
     if (vk != 0 && onKeyDown) onKeyDown(vk, shift);
     return vk != 0;
 }
@@ -55,13 +82,58 @@ void TStringGrid::holdModifier(int vk, ShiftState shift) {
     heldModifiers_.push_back({vk, shift});
 }
 
-void TStringGrid::tellHeldModifiers() {
-    const std::vector<HeldModifier> held = std::exchange(heldModifiers_, {});
-    if (!onKeyDown) return;
+void TStringGrid::noteOfferedKey(const QKeyEvent* ke) {
+    if (isModifierKey(handlerKeyOf(ke))) return;
+    // The offer the cell editor leaves passes on up to the grid: one offer, not two.
+    if (offered_.key != ke->key() || offered_.time != ke->timestamp())
+        offered_ = {ke->key(), ke->timestamp(), {}};
+    for (const HeldModifier& h : std::exchange(heldModifiers_, {})) offered_.held.push_back(h);
+}
+
+void TStringGrid::takeModifiersFor(const QKeyEvent* ke) {
+    // A key sent by code comes without being offered first: what is held here goes with it.
+    const bool offered = offered_.key == ke->key() && offered_.time == ke->timestamp();
+    std::vector<HeldModifier> held =
+        offered ? std::move(offered_.held) : std::exchange(heldModifiers_, {});
+    offered_ = {};
+    heldModifiers_.clear();
+    withKey_.clear();
+    const Qt::KeyboardModifiers still =
+        ke->modifiers() | (ke->key() == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    for (const HeldModifier& h : held)
+        if (still & modifierFlagOf(h.key)) withKey_.push_back(h);
+}
+
+void TStringGrid::tellModifiersWithKey() {
+    const std::vector<HeldModifier> held = std::exchange(withKey_, {});
     for (const HeldModifier& h : held) {
+        if (std::find(toldModifiers_.begin(), toldModifiers_.end(), h.key) == toldModifiers_.end())
+            toldModifiers_.push_back(h.key);
         int key = h.key;
-        onKeyDown(key, h.shift);
+        if (onKeyDown) onKeyDown(key, h.shift);
     }
+}
+
+bool TStringGrid::modifierLetGo(int vk) {
+    // Pressed here and let go with no key between: told as pressed now.
+    const auto held = std::find_if(heldModifiers_.begin(), heldModifiers_.end(),
+                                   [vk](const HeldModifier& h) { return h.key == vk; });
+    if (held != heldModifiers_.end()) {
+        withKey_ = {*held};
+        heldModifiers_.erase(held);
+        tellModifiersWithKey();
+    }
+    const auto told = std::find(toldModifiers_.begin(), toldModifiers_.end(), vk);
+    if (told == toldModifiers_.end()) return false;
+    toldModifiers_.erase(told);
+    return true;
+}
+
+void TStringGrid::forgetModifiers() {
+    heldModifiers_.clear();
+    offered_ = {};
+    withKey_.clear();
+    toldModifiers_.clear();
 }
 
 void TStringGrid::doGridKey(int key, ShiftState shift) {
@@ -194,12 +266,14 @@ void TStringGrid::keyPressEvent(QKeyEvent* ke) {
         ke->accept();
         return;
     }
+    takeModifiersFor(ke);
+    const auto modifiersGo = qScopeGuard([this] { withKey_.clear(); });
     const bool downKept = runKeyDown(vk, shift);
     if (downKept && isCtrlTab(vk, shift) && !(options_ & goTabs)) {
         ke->ignore();
         return;
     }
-    const char32_t typed = keyCharOf(ke);
+    const char32_t typed = typedCharOf(ke);
     // A character typed on a cell opens the editor, which receives it (its key-press
     // handler then sees the editor's caret and selection). A character the handler drops
     // types nothing, so the editor it opened goes again: a read-only cell stays closed.
@@ -255,7 +329,10 @@ void TStringGrid::keyReleaseEvent(QKeyEvent* ke) {
         return;
     }
     int vk = handlerKeyOf(ke);
-    if (isModifierKey(vk)) tellHeldModifiers();
+    if (isModifierKey(vk) && !modifierLetGo(vk)) {
+        ke->accept();
+        return;
+    }
     if (vk != 0 && onKeyUp) onKeyUp(vk, keyShiftOf(ke));
     ke->accept();
 }
@@ -267,6 +344,8 @@ bool TStringGrid::editorKeyPress(QKeyEvent* ke) {
         if (!ke->isAutoRepeat()) holdModifier(vk, shift);
         return false;
     }
+    takeModifiersFor(ke);
+    const auto modifiersGo = qScopeGuard([this] { withKey_.clear(); });
     // A grid that leaves Tab to the window is left by Tab and Shift+Tab from its editor as from
     // the grid itself, before its handlers hear of the key: a handler that takes every key (a
     // window with no set chosen) would keep the keyboard.
@@ -315,7 +394,7 @@ bool TStringGrid::editorKeyPress(QKeyEvent* ke) {
             return true;
         }
         if (downKept) doGridKey(vk, shift);
-        if (const char32_t typed = keyCharOf(ke); typed != 0 && onKeyPress) {
+        if (const char32_t typed = typedCharOf(ke); typed != 0 && onKeyPress) {
             char32_t ch = typed;
             onKeyPress(ch);
         }
@@ -366,7 +445,7 @@ bool TStringGrid::editorKeyPress(QKeyEvent* ke) {
 bool TStringGrid::editorKeyRelease(QKeyEvent* ke) {
     if (ke->isAutoRepeat()) return false;
     int vk = handlerKeyOf(ke);
-    if (isModifierKey(vk)) tellHeldModifiers();
+    if (isModifierKey(vk) && !modifierLetGo(vk)) return false;
     if (vk != 0 && onKeyUp) onKeyUp(vk, keyShiftOf(ke));
     return vk == 0 && handlerKeyOf(ke) != 0;
 }
@@ -384,6 +463,7 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::ShortcutOverride: {
                 // Keys the grid handles must not be taken as shortcuts of the window.
                 auto* ke = static_cast<QKeyEvent*>(event);
+                noteOfferedKey(ke);
                 if (ke->key() == Qt::Key_Escape || ke->key() == Qt::Key_Return ||
                     ke->key() == Qt::Key_Enter) {
                     ke->accept();
@@ -423,13 +503,15 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
     // control leaves the grid.
     if (placed && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         keyboardMovedInside(static_cast<QFocusEvent*>(event));
-    // Ctrl+Tab leaves a grid that takes Tab from a list over a cell too (the list, left, writes
-    // its choice); the list would take it as a letter to search for.
-    if (placed && event->type() == QEvent::KeyPress && (options_ & goTabs)) {
+    if (event->type() == QEvent::KeyPress && isTabKey(static_cast<QKeyEvent*>(event))) {
         auto* ke = static_cast<QKeyEvent*>(event);
-        const ShiftState shift = keyShiftOf(ke);
-        if (isCtrlTab(handlerKeyOf(ke), shift)) {
-            leaveByTab(!(shift & ssShift));
+        if (placed) {
+            tabFromList(ke);
+            return true;
+        }
+        if (QComboBox* list = droppedListOf(watched)) {
+            closeKeepingHighlight(list);
+            tabFromList(ke);
             return true;
         }
     }
@@ -440,7 +522,7 @@ void TStringGrid::keyboardMovedInside(const QFocusEvent* event) {
     QWidget* now = QApplication::focusWidget();
     const bool inside = now && (now == this || isAncestorOf(now));
     // A modifier pressed here and not yet told is let go elsewhere.
-    if (!inside) heldModifiers_.clear();
+    if (!inside) forgetModifiers();
     const auto reason = event->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
     if (inside != insideGrid_) {
@@ -449,6 +531,41 @@ void TStringGrid::keyboardMovedInside(const QFocusEvent* event) {
         if (!inside && onExit) onExit();
         invalidateGrid();
     }
+}
+
+QComboBox* TStringGrid::droppedListOf(const QObject* watched) const {
+    for (const Placed& p : placed_)
+        if (auto* list = qobject_cast<QComboBox*>(p.widget); list && list->view() == watched)
+            return list->view()->isVisible() ? list : nullptr;
+    return nullptr;
+}
+
+void TStringGrid::closeKeepingHighlight(QComboBox* list) {
+    QAbstractItemView* view = list->view();
+    const QModelIndex highlighted = view->currentIndex();
+    if (highlighted.isValid() && highlighted.row() != list->currentIndex() &&
+        (highlighted.flags() & Qt::ItemIsEnabled)) {
+        // Chosen as Enter chooses it: the window hears of the choice as of any other.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &enter);
+    }
+    // The item already chosen is kept as it was: Tab passing through changes nothing.
+    if (view->isVisible()) list->hidePopup();
+}
+
+void TStringGrid::tabFromList(const QKeyEvent* ke) {
+    // The list is left for the grid (its leaving step writes the choice), and the key goes on as
+    // pressed on the cell: to the next cell, or out of the grid.
+    setFocus(Qt::OtherFocusReason);
+    QKeyEvent tab(QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text());
+    QCoreApplication::sendEvent(this, &tab);
+}
+
+bool TStringGrid::event(QEvent* event) {
+    // Every key is offered as a possible shortcut before it is pressed on the grid; one that a
+    // shortcut takes never comes, and the modifiers held for it go with it.
+    if (event->type() == QEvent::ShortcutOverride) noteOfferedKey(static_cast<QKeyEvent*>(event));
+    return QAbstractScrollArea::event(event);
 }
 
 void TStringGrid::leaveByTab(bool forward) {

@@ -268,9 +268,10 @@ protected:
 
 // The kind list keeps the keyboard while it stands over 装修费's 类别: a letter typed there types
 // nothing into the grid. Enter, Tab, Esc or a click on the grid leave it: it is gone, the kind
-// chosen stands in the cell and the grid has the keyboard, with the cursor on the kind (or on
-// the cell clicked). The cursor is then taken to 年 (Right, where it stood on the kind) and 7 is
-// typed: 保存 stores 预提类 and the year 7 on 装修费's card.
+// chosen stands in the cell and the grid has the keyboard, with the cursor on the kind (on the
+// cell clicked; on 年, the next cell, after Tab, which goes on as from the cell). The cursor is
+// then taken to 年 (Right, where it stood on the kind) and 7 is typed: 保存 stores 预提类 and the
+// year 7 on 装修费's card.
 TEST_F(KindList, TheListKeepsTheKeyboardUntilEnterTabEscOrAClickOnTheGridLeavesIt) {
     struct Case {
         const char* leftBy;
@@ -282,7 +283,7 @@ TEST_F(KindList, TheListKeepsTheKeyboardUntilEnterTabEscOrAClickOnTheGridLeavesI
     };
     const std::vector<Case> cases = {
         {"Enter", key(Qt::Key_Return), AmortKind},
-        {"Tab", key(Qt::Key_Tab), AmortKind},
+        {"Tab", key(Qt::Key_Tab), AmortYear},
         {"Esc", key(Qt::Key_Escape), AmortKind},
         {"a click on 年",
          [](vcl::TStringGrid* g, int row) {
@@ -359,4 +360,54 @@ TEST_F(KindList, TheListFollowsItsCellAsTheGridScrollsSideways) {
     QTest::mouseClick(w->btnSave, Qt::LeftButton);
     EXPECT_TRUE(rec.lastText().starts_with("保存完毕！")) << rec.lastText();
     EXPECT_EQ(stored(), "预提类 0");
+}
+
+// Each card window walked by Tab along a card's row from its name, as a user moves along it
+// without typing: through 会计科目 and 辅助科目 (and 录入摊销或预提的基本信息's kind, whose list
+// drops as the cursor reaches it and is passed through), past the last cell out of the grid, back
+// in with Shift+Tab, out again with Ctrl+Tab and back with Shift+Tab. No hint or check comes
+// up, nothing is marked changed, and 退出 closes the window without asking to save.
+TEST_F(CardGridsUnderThePointer, TabAlongARowTypesNothingSoLeavingAsksNothing) {
+    struct Case {
+        const char* window;
+        std::function<CardGridWindow*()> open;
+        int nameCol;
+        QString name;
+    };
+    const std::vector<Case> cases = {
+        {"录入固定资产信息", [this] { return openCards<TfrmJcFz2S_set_gdzc>(); }, AssetName,
+         QStringLiteral("1号车床")},
+        {"录入摊销或预提的基本信息", [this] { return openCards<TfrmJcFz2S_set_dtyt>(); }, AmortName,
+         QStringLiteral("装修费")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        CardGridWindow* w = c.open();
+        ASSERT_NE(w, nullptr);
+        vcl::TStringGrid* g = w->StringGrid1;
+        const int row = gridRow(g, c.nameCol, c.name);
+        ASSERT_GT(row, 0);
+        clickCell(g, {c.nameCol, row});
+        ASSERT_TRUE(KeyboardIn(g));
+        int tabs = 0;
+        while (KeyboardIn(g) && tabs < g->colCount()) {
+            KeyThroughTheWindow(w, Qt::Key_Tab);
+            ++tabs;
+            if (QApplication::activePopupWidget()) KeyThroughTheWindow(w, Qt::Key_Tab);
+        }
+        EXPECT_FALSE(KeyboardIn(g)) << "Tab past the row's last cell leaves the grid";
+        KeyThroughTheWindow(w, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(KeyboardIn(g));
+        KeyThroughTheWindow(w, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_FALSE(KeyboardIn(g));
+        KeyThroughTheWindow(w, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(KeyboardIn(g));
+        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+        QTest::mouseClick(w->btnCancel, Qt::LeftButton);
+        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+        EXPECT_FALSE(w->isVisible()) << "nothing changed: closes at once";
+        delete cards;
+        cards = nullptr;
+        rec.shown.clear();
+    }
 }

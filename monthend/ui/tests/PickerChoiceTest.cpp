@@ -89,6 +89,70 @@ TEST_F(PickerChoice, TheCustomChecksStoreTheLimitChosenWhateverIsTypedAfter) {
               expected);
 }
 
+// 自定义检查 by the keyboard alone, with each list dropped as the cursor reaches its cell:
+// Shift+Tab from the message back onto 限制 drops its list, Down highlights the next mode and Tab
+// closes the list keeping it and goes on to the message; Shift+Tab twice reaches 会计科目, whose
+// list drops, Down twice highlights another account and Shift+Tab keeps it and goes on out of the
+// grid, as from its first cell; Tab comes back in and on to 限制, whose list drops, and Ctrl+Tab
+// leaves the grid for 保存, where Enter stores the account and the mode chosen. No box comes up.
+TEST_F(PickerChoice, TabKeysPassThroughADroppedListKeepingTheItemItHighlights) {
+    db::Database set = createSet("测试账套");
+    RegisterMonthEndWindows();
+    std::unique_ptr<QWidget> window(vcl::createWindow(QStringLiteral("TfrmPzJc_zdy")));
+    auto& z = *static_cast<TfrmPzJc_zdy*>(window.get());
+    ASSERT_TRUE(showActive(z));
+    z.cmbZT->setCurrentIndex(0);
+    z.cmbZTSelect();
+    vcl::TStringGrid* g = z.StringGrid1;
+    ASSERT_TRUE(KeyboardIn(g));
+    ASSERT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(3, 1));
+    const auto dropped = [](QComboBox* list) {
+        return QTest::qWaitFor([list] { return list->view()->isVisible(); }, 3000);
+    };
+    UnexpectedModal noBox;
+
+    KeyThroughTheWindow(&z, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(dropped(z.cmbLimit));
+    KeyThroughTheWindow(&z, Qt::Key_Down);
+    const int mode = z.cmbLimit->view()->currentIndex().row();
+    ASSERT_GT(mode, 0);
+    KeyThroughTheWindow(&z, Qt::Key_Tab);
+    EXPECT_FALSE(z.cmbLimit->isVisible());
+    EXPECT_EQ(g->cellText(2, 1), z.cmbLimit->itemText(mode));
+    EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(3, 1));
+    EXPECT_TRUE(KeyboardIn(g));
+
+    KeyThroughTheWindow(&z, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(dropped(z.cmbLimit));
+    KeyThroughTheWindow(&z, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(dropped(z.cmbKjkm));
+    EXPECT_EQ(g->cellText(2, 1), z.cmbLimit->itemText(mode)) << "passed through, kept";
+    KeyThroughTheWindow(&z, Qt::Key_Down);
+    KeyThroughTheWindow(&z, Qt::Key_Down);
+    const int account = z.cmbKjkm->view()->currentIndex().row();
+    ASSERT_GT(account, 1);
+    KeyThroughTheWindow(&z, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FALSE(z.cmbKjkm->isVisible());
+    EXPECT_EQ(g->cellText(1, 1), z.cmbKjkm->itemText(account));
+    EXPECT_FALSE(KeyboardIn(g)) << "Shift+Tab from the first cell goes on out of the grid";
+
+    KeyThroughTheWindow(&z, Qt::Key_Tab);
+    EXPECT_TRUE(KeyboardIn(g)) << KeyboardAt();
+    KeyThroughTheWindow(&z, Qt::Key_Tab);
+    ASSERT_TRUE(dropped(z.cmbLimit));
+    KeyThroughTheWindow(&z, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(z.cmbLimit->isVisible());
+    EXPECT_EQ(KeyboardAt(), "btnYes");
+    EXPECT_EQ(g->cellText(1, 1), z.cmbKjkm->itemText(account));
+    EXPECT_EQ(g->cellText(2, 1), z.cmbLimit->itemText(mode));
+    KeyThroughTheWindow(&z, Qt::Key_Return);
+    EXPECT_EQ(rec.lastText(), "保存完毕！");
+    EXPECT_FALSE(noBox.seen()) << noBox.text().toStdString();
+    EXPECT_EQ(
+        set.scalar("select kjdm || ' ' || op_limitMode from pzCheckGL where xh = 1").asString(),
+        z.cmbKjkm->itemText(account).left(20).trimmed().toStdString() + " " + std::to_string(mode));
+}
+
 // 自定义类: each line's account chosen another way and a "9" typed after the choice, in the list
 // and in the grid; the account cells keep the account chosen and 保存 stores its code.
 TEST_F(PickerChoice, TheCustomRuleStoresTheAccountsChosenWhateverIsTypedAfter) {

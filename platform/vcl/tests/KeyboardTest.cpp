@@ -540,6 +540,70 @@ TEST(AltKeys, AnAltKeyWithNoEnabledControlForItsLetterTypesNothing) {
 
 // The desktop sends a held key's repeats to the control that has the keyboard then: a held Tab
 // walks on as far as as many presses of Tab would take it.
+// A modifier pressed on a grid reaches its key-down handler only together with a key that reaches
+// the grid (or let go there alone): Alt+Z that 退出&Z takes is the button's, Alt and all, and its
+// Alt is told neither then, nor as it is let go, nor with the next key. A modifier the next key
+// comes without was let go where the grid did not hear it, and is forgotten.
+TEST(ModifierKeys, AModifierReachesTheGridsHandlersOnlyWithAKeyThatReachesThem) {
+    ensureApplication();
+    struct Case {
+        const char* what;
+        std::function<void(QWidget*)> keys;
+        std::vector<std::string> heard;
+        int exits;
+    } cases[] = {
+        {"Alt+Z taken by 退出&Z, then Right",
+         [](QWidget* w) {
+             KeyThroughTheWindow(w, Qt::Key_Z, Qt::AltModifier);
+             KeyThroughTheWindow(w, Qt::Key_Right);
+         },
+         {"down 39 0", "up 39 0"},
+         1},
+        {"Alt pressed and let go alone",
+         [](QWidget* w) { KeyThroughTheWindow(w, Qt::Key_Alt); },
+         {"down 18 2", "up 18 2"},
+         0},
+        {"Ctrl+Home, which the grid takes",
+         [](QWidget* w) { KeyThroughTheWindow(w, Qt::Key_Home, Qt::ControlModifier); },
+         {"down 17 4", "down 36 4", "up 36 4", "up 17 0"},
+         0},
+        {"Alt pressed, let go unheard, then Right",
+         [](QWidget* w) {
+             QTest::simulateEvent(w->windowHandle(), true, Qt::Key_Alt, Qt::NoModifier, QString(),
+                                  false);
+             KeyThroughTheWindow(w, Qt::Key_Right);
+         },
+         {"down 39 0", "up 39 0"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog w;
+        auto* layout = new QVBoxLayout(&w);
+        auto* grid = new TStringGrid(&w);
+        grid->setObjectName(QStringLiteral("grid"));
+        auto* exit = kit::button(&w, "btnExit", QStringLiteral("退出&Z"));
+        layout->addWidget(grid);
+        layout->addWidget(exit);
+        int exits = 0;
+        QObject::connect(exit, &QPushButton::clicked, &w, [&exits] { ++exits; });
+        std::vector<std::string> heard;
+        grid->onKeyDown = [&heard](int& key, ShiftState shift) {
+            heard.push_back("down " + std::to_string(key) + " " + std::to_string(shift));
+        };
+        grid->onKeyUp = [&heard](int& key, ShiftState shift) {
+            heard.push_back("up " + std::to_string(key) + " " + std::to_string(shift));
+        };
+        ASSERT_TRUE(showActive(w));
+        grid->setFocus();
+        c.keys(&w);
+        // A button pressed by its letter clicks a moment later.
+        QTest::qWait(150);
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(exits, c.exits);
+    }
+}
+
 TEST(KeyWhereItWasPressed, AHeldTabWalksAsFarAsAsManyPresses) {
     ensureApplication();
     for (const int repeats : {0, 1, 2}) {

@@ -1041,6 +1041,91 @@ TEST_F(GridTest, AListLaidOverACellKeepsTheKeyboardUntilItIsLeftAndWritesItsChoi
     EXPECT_EQ(grid->cell(2, 2), "7");
 }
 
+// A list dropped over a cell as the cursor reaches it passes every Tab key on: the list closes,
+// the item it highlights written into the cell (the window hearing of the choice only when it is
+// another than the one chosen before), and the key goes on as pressed on the cell: Tab and
+// Shift+Tab to the next and previous cell of a grid with Tab between cells, Ctrl+Tab out of it,
+// and Tab out of a grid that leaves Tab to the window. Keys come through the window, so Qt hands
+// them to the dropped list first.
+TEST_F(GridTest, ATabKeyInAListDroppedOverACellClosesItKeepingItsItemAndGoesOnAsFromTheCell) {
+    auto* after = kit::edit(window.get(), "edtAfter", 0);
+    window->layout()->addWidget(after);
+    auto* list = new QComboBox(grid->viewport());
+    list->setObjectName(QStringLiteral("cmbFX"));
+    list->addItems({QStringLiteral("借"), QStringLiteral("贷"), QStringLiteral("借或贷")});
+    list->hide();
+    int chosen = 0;
+    QObject::connect(list, &QComboBox::activated, list, [&chosen] { ++chosen; });
+    // The window's step on leaving the list: hidden, its choice written into its cell.
+    struct ExitStep : QObject {
+        std::function<void()> step;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            auto* combo = static_cast<QComboBox*>(o);
+            if (e->type() == QEvent::FocusOut && combo->isVisible() &&
+                static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
+                static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason &&
+                !combo->view()->isVisible())
+                step();
+            return false;
+        }
+    } exitStep;
+    exitStep.step = [&] {
+        list->hide();
+        if (list->currentIndex() >= 0) grid->setCell(2, 1, list->currentText().toStdString());
+    };
+    list->installEventFilter(&exitStep);
+    grid->onSelectCell = [&](int c, int r, bool&) {
+        if (c != 2) return;
+        grid->placeOverCell(list, c, r);
+        list->setCurrentIndex(list->findText(grid->cellText(c, r)));
+        list->setFocus();
+        list->showPopup();
+    };
+    struct Case {
+        const char* what;
+        GridOptions options;
+        int downs;  // Down presses in the dropped list before the key
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::string cell;
+        int chosen;
+        Cell cursor;
+        const char* keyboard;
+    } cases[] = {
+        {"Tab, another item highlighted", goTabs, 1, Qt::Key_Tab, {}, "借或贷", 1, {3, 1}, "grid"},
+        {"Tab through, the item kept", goTabs, 0, Qt::Key_Tab, {}, "贷", 0, {3, 1}, "grid"},
+        {"Shift+Tab", goTabs, 1, Qt::Key_Backtab, Qt::ShiftModifier, "借或贷", 1, {1, 1}, "grid"},
+        {"Ctrl+Tab", goTabs, 1, Qt::Key_Tab, Qt::ControlModifier, "借或贷", 1, {2, 1}, "edtAfter"},
+        {"Tab, the grid leaving Tab to the window",
+         0,
+         1,
+         Qt::Key_Tab,
+         {},
+         "借或贷",
+         1,
+         {2, 1},
+         "edtAfter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->setOptions(kDefaultGridOptions | c.options);
+        grid->setCell(2, 1, "贷");
+        grid->setFocus();
+        grid->setCurrent(1, 1);
+        ASSERT_TRUE(showActive(*window));
+        KeyThroughTheWindow(window.get(), Qt::Key_Right);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->isVisible(); }, 3000));
+        chosen = 0;
+        for (int i = 0; i < c.downs; ++i) KeyThroughTheWindow(window.get(), Qt::Key_Down);
+        KeyThroughTheWindow(window.get(), c.key, c.modifiers);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(grid->cell(2, 1), c.cell);
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(Cell(grid->col(), grid->row()), c.cursor);
+        EXPECT_EQ(KeyboardAt(), std::string(c.keyboard) == "grid" ? "StringGrid1" : c.keyboard);
+    }
+}
+
 TEST_F(GridTest, AGridItsWindowDrawsStillShowsItsCurrentCellWhileItHasTheKeyboard) {
     grid->setDefaultDrawing(false);
     grid->onDrawCell = [](QPainter& canvas, int, int, const QRect& rect, GridDrawState) {

@@ -24,6 +24,7 @@
 #include "testsupport/TypedFigures.h"
 #include "testsupport/ui/RealPointer.h"
 #include "vouchers/LineData.h"
+#include "vouchers/VoucherGridKeys.h"
 #include "vouchers/ui/MyPzSr2.h"
 
 namespace {
@@ -697,6 +698,50 @@ TEST_F(PzSrGrid, ShiftTabPassesThroughTheGridOfAnEmptyVoucherAsTabDoes) {
         walkThroughAnEmptyVoucher(
             [](QWidget* w) { KeyThroughTheWindow(w, Qt::Key_Tab); },
             [shiftTab](QWidget* w) { KeyThroughTheWindow(w, shiftTab, Qt::ShiftModifier); });
+    }
+}
+
+// Browsing an empty voucher, every key of the grid's own answers with the guidance box; an Alt
+// key that a button takes for its letter is that button's, Alt and all. Alt pressed with the
+// keyboard in the grid, the letter, then Alt let go: the button does its work and no guidance
+// comes up, before it or after it.
+TEST_F(PzSrGrid, AnAltKeyTakenByAButtonTakesItsAltAlongOutOfTheEmptyVouchersGrid) {
+    const struct {
+        Qt::Key letter;
+        const char* button;
+    } cases[] = {
+        {Qt::Key_A, "新增一笔"},
+        {Qt::Key_E, "删除本笔"},
+        {Qt::Key_M, "修改本笔"},
+        {Qt::Key_Z, "退出"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto w = std::make_unique<TfrmPzSr>();
+        ASSERT_TRUE(showActive(*w));
+        ASSERT_EQ(w->Entry.EntryMode, VoucherEntryMode::Browsing);
+        ASSERT_EQ(w->StringGrid1->rowCount(), 2) << "an empty voucher";
+        for (int i = 0; i < 30 && !KeyboardIn(w->StringGrid1); ++i)
+            KeyThroughTheWindow(w.get(), Qt::Key_Tab);
+        ASSERT_TRUE(KeyboardIn(w->StringGrid1)) << "Tab never reached the grid";
+        rec.shown.clear();
+        KeyThroughTheWindow(w.get(), c.letter, Qt::AltModifier);
+        QTest::qWait(150);  // a button pressed by its letter clicks a moment later
+        QApplication::processEvents();
+        EXPECT_FALSE(rec.saw(kGridGuidance)) << "the guidance came up";
+        if (c.letter == Qt::Key_Z) {
+            EXPECT_FALSE(w->isVisible()) << "退出 did not close the window";
+        }
+        if (c.letter == Qt::Key_A) {
+            EXPECT_EQ(w->Entry.EntryMode, VoucherEntryMode::Adding);
+        }
+        // Nothing the grid held back reaches a later key: the next key it hears is its own.
+        if (w->isVisible() && KeyboardIn(w->StringGrid1)) {
+            rec.shown.clear();
+            KeyThroughTheWindow(w.get(), Qt::Key_Right);
+            EXPECT_LE(rec.shown.size(), 1u);
+        }
+        w->close();
     }
 }
 

@@ -371,6 +371,29 @@ TEST_F(ToolWindows, TheExchangeWizardKeepsChoiceAndRatesAndWritesTheDifference) 
     EXPECT_EQ(column(w.StringGrid1, vcol::AccountName), (Texts{"应收账款", "财务费用"}));
 }
 
+// 输入期末汇率 with no foreign currency in the set: Tab into the rate grid and along it moves the
+// keyboard without a word; a figure typed there is what gets "没有外币，请点击[说明]查看".
+TEST_F(ToolWindows, TabThroughTheRatesOfASetWithoutCurrencyIsNoTyping) {
+    addSet({.mc = "甲账套"});
+    TfrmPzSr w;
+    w.FormShow();
+    call(&w, "btnAdd1Click");
+    auto t = tool(w, "TfrmPzSr_hdsy");
+    ASSERT_TRUE(showActive(*t));
+    ctl<TRadioGroup>(t.get(), "rdoGrp_step")->setItemIndex(2, true);
+    auto* rates = ctl<vcl::TStringGrid>(t.get(), "StringGrid1");
+    ASSERT_TRUE(rates->isVisible());
+    rec.shown.clear();
+    for (int i = 0; i < 20 && !KeyboardIn(rates); ++i) KeyThroughTheWindow(t.get(), Qt::Key_Tab);
+    ASSERT_TRUE(KeyboardIn(rates)) << "Tab never reached the rates";
+    for (int i = 0; i < 4 && KeyboardIn(rates); ++i) KeyThroughTheWindow(t.get(), Qt::Key_Tab);
+    KeyThroughTheWindow(t.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+    ASSERT_TRUE(KeyboardIn(rates));
+    TypeWhereTheKeyboardIs(t.get(), QStringLiteral("5"));
+    EXPECT_TRUE(rec.saw("没有外币，请点击[说明]查看"));
+}
+
 TEST_F(ToolWindows, DepreciationAndAmortisationExplainWhenNothingIsDue) {
     const db::Database d = addSet({.mc = "甲账套"});
     TfrmPzSr w;
