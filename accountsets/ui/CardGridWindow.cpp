@@ -341,6 +341,12 @@ void CardGridWindow::StringGrid1Click() {
     if (StringGrid1->hasCurrentCell()) StringGrid1->setEditorMode(true);
 }
 
+void CardGridWindow::StringGrid1Enter() {
+    // The search took the grid's typing away; the keyboard coming back by any way (Tab, Shift+Tab,
+    // a click) brings it back, as a click on a cell does.
+    StringGrid1Click();
+}
+
 // ----- Leaving, export, size --------------------------------------------------------------
 
 void CardGridWindow::btnCancelClick() {

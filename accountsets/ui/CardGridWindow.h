@@ -3,7 +3,8 @@
 // 录入摊销或预提的基本信息 (TfrmJcFz2S_set_dtyt): the set selector pinned to the chart
 // window's set, the grid with two header rows whose captions run across pairs of
 // columns, the fixed columns switched by chkLockToMC, the search that colours matching
-// cells, the limits of what a cell takes, the question on leaving with changed rows,
+// cells (while it has the keyboard the grid takes no typing, until the keyboard comes back to the
+// grid), the limits of what a cell takes, the question on leaving with changed rows,
 // the export, and the layout that follows the window's size.
 //
 // Each window builds its own columns, keys, pickers and saving; this base only calls
@@ -68,6 +69,7 @@ public slots:
     void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                              vcl::GridDrawState state);
     void StringGrid1Click();
+    void StringGrid1Enter();
     void btnCancelClick();
     void btnToXLSClick();
     void FormResize();

@@ -377,7 +377,7 @@ void TfrmJcYe3::StringGrid1KeyDown(int& key, vcl::ShiftState) {
         } else if (kind == OpeningRowKind::WithAttribute) {
             ShowMsg(ref + "\r\r" + kAttributeRowUseF5);
             key = vcl::VK_RETURN;
-        } else {
+        } else if (StringGrid1->editorMode()) {
             StringGrid1->setCell(ocol::Mark, row, "*");
         }
         return;
@@ -410,7 +410,6 @@ void TfrmJcYe3::StringGrid1KeyPress(char32_t& key) {
     }
     const OpeningRowKind kind = KindOfOpeningRow(*StringGrid1, row);
     const std::string ref = OpeningRowRef(*StringGrid1, row);
-    if (kind == OpeningRowKind::Editable && key != 13) StringGrid1->setCell(ocol::Mark, row, "*");
     if (key == 8 && kind != OpeningRowKind::Editable) {
         ShowMsg(ref + "\r\r" +
                 (kind == OpeningRowKind::NonLeaf ? kNotLeafCannotChange : kAttributeRowUseF5));
@@ -433,6 +432,11 @@ void TfrmJcYe3::StringGrid1KeyPress(char32_t& key) {
         StringGrid1->editorMode() ? s(StringGrid1->editor()->text()) : StringGrid1->cell(col, row);
     FilterNumericKey(text, StringGrid1->editorSelStart(), StringGrid1->editorSelLength(), key,
                      NumericMode::Decimal, 2);
+    // Only a key that reaches the cell changes the row: one the filter dropped, or one the grid
+    // heard with no editor open (editing off while 查找 had the keyboard), typed nothing, and a
+    // row marked for it would let 保存 say done while storing nothing.
+    if (kind == OpeningRowKind::Editable && key != 0 && key != 13 && StringGrid1->editorMode())
+        StringGrid1->setCell(ocol::Mark, row, "*");
 }
 
 void TfrmJcYe3::StringGrid1KeyUp(int& key, vcl::ShiftState) {
@@ -460,7 +464,12 @@ void TfrmJcYe3::StringGrid1DblClick() {
     StringGrid1KeyDown(key, 0);
 }
 
-void TfrmJcYe3::StringGrid1Enter() { ActivateFirstLayout(); }
+void TfrmJcYe3::StringGrid1Enter() {
+    ActivateFirstLayout();
+    // 查找 took the grid's typing away; the keyboard coming back by any way (Tab, Shift+Tab, a
+    // click) brings it back wherever the cursor stands on an entry cell, as a click on a cell does.
+    StringGrid1Click();
+}
 
 void TfrmJcYe3::StringGrid1MouseMove() { updateGridHint(); }
 

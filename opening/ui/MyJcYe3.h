@@ -9,7 +9,9 @@
 // double click); the summary of what is stored opens from 查看汇总表; the workbook import,
 // its format and the sheet-area picker open by class name.
 //
-// Rows carry "*" in the hidden column 12 once changed; closing with such rows asks first.
+// Rows carry "*" in the hidden column 12 once a key changed them; closing with such rows asks
+// first. While 查找内容 has the keyboard the grid takes no typing; the keyboard coming back to the
+// grid, by whatever way, brings typing back on an entry cell.
 // The grid's kinds of rows and its arithmetic live in opening/OpeningGrid.h.
 #include <QtWidgets/QDialog>
 #include <memory>

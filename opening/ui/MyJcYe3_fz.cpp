@@ -318,7 +318,7 @@ void TfrmJcYe3_fz::StringGrid1KeyDown(int& key, vcl::ShiftState) {
         key = vcl::VK_RETURN;
         return;
     }
-    StringGrid1->setCell(acol::Mark, row, "*");
+    if (StringGrid1->editorMode()) StringGrid1->setCell(acol::Mark, row, "*");
 }
 
 void TfrmJcYe3_fz::StringGrid1KeyPress(char32_t& key) {
@@ -330,7 +330,6 @@ void TfrmJcYe3_fz::StringGrid1KeyPress(char32_t& key) {
         key = 0;
         return;
     }
-    if (key != 13) StringGrid1->setCell(acol::Mark, row, "*");
     if ((key == 8 || key == '-' || key == '.' || digit || key == '=') && Columns.withCurrency &&
         IsAuxQuantityColumn(col) && AuxRowWithoutCurrency(*StringGrid1, row)) {
         ShowMsg(kNoCurrencyInRow);
@@ -347,6 +346,9 @@ void TfrmJcYe3_fz::StringGrid1KeyPress(char32_t& key) {
         StringGrid1->editorMode() ? s(StringGrid1->editor()->text()) : StringGrid1->cell(col, row);
     FilterNumericKey(text, StringGrid1->editorSelStart(), StringGrid1->editorSelLength(), key,
                      NumericMode::Decimal, IsAuxQuantityColumn(col) ? 4 : 2);
+    // Only a key that reaches the cell changes the row (see the entry window).
+    if (key != 0 && key != 13 && StringGrid1->editorMode())
+        StringGrid1->setCell(acol::Mark, row, "*");
 }
 
 void TfrmJcYe3_fz::StringGrid1KeyUp(int& key, vcl::ShiftState) {
@@ -384,7 +386,12 @@ void TfrmJcYe3_fz::StringGrid1Click() {
     if (StringGrid1->options() != wanted) StringGrid1->setOptions(wanted);
 }
 
-void TfrmJcYe3_fz::StringGrid1Enter() { ActivateFirstLayout(); }
+void TfrmJcYe3_fz::StringGrid1Enter() {
+    ActivateFirstLayout();
+    // 查找 took the grid's typing away; the keyboard coming back by any way brings it back as a
+    // click on the cursor's cell does.
+    StringGrid1Click();
+}
 
 // ----- Options and search
 // ---------------------------------------------------------------------------------

@@ -208,7 +208,10 @@ void TStringGrid::setOptions(GridOptions options) {
     const bool editingOff = (options_ & goEditing) && !(options & goEditing);
     options_ = options;
     if (editingOff || (options_ & goRowSelect)) hideEditor(true);
-    if ((options_ & goAlwaysShowEditor) && (options_ & goEditing) && hasFocus()) showEditor(false);
+    // Editing switched on while the grid has the keyboard opens the editor as a move onto the cell
+    // does, its text selected: the figure typed next replaces the one shown rather than adding to
+    // it.
+    if ((options_ & goAlwaysShowEditor) && (options_ & goEditing) && hasFocus()) showEditor(true);
     invalidateGrid();
 }
 

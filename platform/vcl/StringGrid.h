@@ -16,6 +16,10 @@
 // Tab does: a modifier key is told to the key-down handler only with the key it modifies. Tab moves
 // and types nothing: the key-press handlers hear no character of it.
 //
+// A grid that always shows its editor opens it on the cell the cursor comes to, by a move (the
+// keys, Tab, Enter), by the keyboard coming into the grid or by editing switched on while the grid
+// has the keyboard, with the cell's text selected: a figure typed there replaces the one shown.
+//
 // What reaches the editor other than by a key is held to the rules of typing. A paste
 // (the editor's menu, Ctrl+V, Shift+Insert, a middle click), a drop, text composed by an
 // input method and text inserted by code are typed: character by character through the

@@ -16,12 +16,14 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -62,6 +64,7 @@
 #include "shell/ui/WindowServices.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/ui/GridEntryCheck.h"
 #include "testsupport/ui/InstallFolder.h"
 #include "testsupport/ui/LayoutCheck.h"
 #include "testsupport/ui/TabOrderCheck.h"
@@ -1025,5 +1028,106 @@ TEST_F(WindowLayout, Screenshots) {
         EXPECT_TRUE(w->grab().save(path)) << path.toStdString();
         delete w.data();
         RunLaunchCleanups();
+    }
+}
+
+// Every way into a grid that takes typing types into its cursor's cell (GridEntryCheck.h): each
+// entry grid of every window, entered each way on the window as it opens, takes a digit typed
+// through the window, or the window says why it refuses it. With KORVEL_GRID_ENTRY set, every
+// grid and way is printed with what the digit did.
+TEST_F(WindowLayout, EveryWayIntoAnEntryGridTypesIntoItsCell) {
+    const bool print = !qEnvironmentVariableIsEmpty("KORVEL_GRID_ENTRY");
+    std::vector<LayoutOffender> offenders;
+    int grids = 0, typedIn = 0;
+    for (const Made& m : everyWindow()) {
+        QList<int> taking;
+        bool shown = false;
+        look(m.make(), shown, [&](QWidget* w) {
+            taking = EntryGridsTakingTyping(w, rec);
+            return std::vector<LayoutOffender>{};
+        });
+        grids += int(taking.size());
+        for (const int g : taking)
+            for (const GridWayIn way : kEveryGridWayIn) {
+                GridEntry entry;
+                for (const LayoutOffender& o : look(m.make(), shown, [&](QWidget* w) {
+                         entry = CheckGridEntry(w, g, way, rec);
+                         return entry.offenders;
+                     }))
+                    offenders.push_back(
+                        {m.name + QStringLiteral(" (") + o.window + QStringLiteral(")"), o.control,
+                         o.fault});
+                if (!shown)
+                    offenders.push_back({m.name, QStringLiteral("window"),
+                                         QStringLiteral("closed before it could be entered")});
+                if (entry.skipped.isEmpty() && entry.offenders.empty()) ++typedIn;
+                if (print)
+                    std::cout << m.name.toStdString() << " / " << entry.grid.toStdString() << ", "
+                              << DescribeGridWayIn(way).toStdString() << ": "
+                              << (!entry.skipped.isEmpty()
+                                      ? "skipped, " + entry.skipped.toStdString()
+                                  : !entry.offenders.empty() ? std::string("OFFENDS")
+                                  : !entry.said.isEmpty() ? "refused, " + entry.said.toStdString()
+                                                          : std::string("typed in"))
+                              << "\n";
+            }
+    }
+    EXPECT_GT(grids, 0) << "no entry grid found in any window";
+    EXPECT_GT(typedIn, 0);
+    EXPECT_TRUE(offenders.empty())
+        << "on " << screenName().toStdString() << ", " << offenders.size() << " offenders:\n"
+        << DescribeOffenders(offenders);
+}
+
+// The check of the ways into entry grids: a sample window whose search field takes the grid's
+// typing away, given back by nothing but a click on another cell, is found for Tab from the search
+// field and for a click on the cursor's cell with the keyboard there; the same window whose grid
+// takes typing back as the keyboard comes in passes every way.
+TEST(GridEntryCheck, FindsAGridThatLosesTypingOnTheWayInAndPassesItMended) {
+    vcl::ensureApplication();
+    RecordingSink rec;
+    const ScopedMessageSink scope(rec);
+    for (const bool mended : {false, true}) {
+        SCOPED_TRACE(mended ? "mended" : "losing typing");
+        QStringList found;
+        for (const GridWayIn way : kEveryGridWayIn) {
+            QWidget window;
+            window.setObjectName(QStringLiteral("frmSample"));
+            auto* layout = new QVBoxLayout(&window);
+            QLineEdit* search = kit::edit(&window, "edtSearch", 0);
+            auto* g = new vcl::TStringGrid(&window);
+            g->setObjectName(QStringLiteral("StringGrid1"));
+            g->setColCount(3);
+            g->setRowCount(3);
+            g->setCell(1, 1, "5000");
+            const vcl::GridOptions entry =
+                vcl::kDefaultGridOptions | vcl::goEditing | vcl::goAlwaysShowEditor | vcl::goTabs;
+            g->setOptions(entry);
+            auto* save = new QPushButton(QStringLiteral("保存"), &window);
+            save->setObjectName(QStringLiteral("btnSave"));
+            for (QWidget* w : std::initializer_list<QWidget*>{search, g, save})
+                layout->addWidget(w);
+            kit::onFocusIn(search, [g, entry] {
+                g->setOptions(entry & ~unsigned(vcl::goEditing | vcl::goAlwaysShowEditor));
+            });
+            if (mended) g->onEnter = [g, entry] { g->setOptions(entry); };
+            window.resize(400, 300);
+            g->setFocus();
+            window.show();
+            settle(20);
+            ASSERT_EQ(EntryGrids(&window).size(), 1);
+            const GridEntry e = CheckGridEntry(&window, 0, way, rec);
+            EXPECT_TRUE(e.skipped.isEmpty()) << e.skipped.toStdString();
+            for (const LayoutOffender& o : e.offenders) {
+                EXPECT_EQ(o.window, QStringLiteral("frmSample"));
+                EXPECT_EQ(o.control, QStringLiteral("StringGrid1"));
+                EXPECT_TRUE(o.fault.startsWith(DescribeGridWayIn(way))) << o.fault.toStdString();
+                found << DescribeGridWayIn(way);
+            }
+        }
+        const QStringList faulty = {DescribeGridWayIn(GridWayIn::Tab),
+                                    DescribeGridWayIn(GridWayIn::Click)};
+        EXPECT_EQ(found, mended ? QStringList() : faulty);
+        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
     }
 }

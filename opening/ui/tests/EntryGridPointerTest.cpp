@@ -2,8 +2,9 @@
 // cursor on the cell clicked, a press slid over another cell puts it, and the next figure typed,
 // on the cell let go on, and the keyboard passes through no other control of the window on the
 // way (where it would run that control's Enter and Exit steps). After a click into 查找, which
-// takes the grid's typing away, the grid's click step gives it back on the cell let go on. What
-// is saved is read back from the set's file.
+// takes the grid's typing away, the grid's click step gives it back on the cell let go on; Tab
+// from 查找 gives it back as well, and a figure typed over a stored one replaces it. A key that
+// types nothing leaves its row unchanged for 保存. What is saved is read back from the set's file.
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -221,5 +222,95 @@ TEST_F(EntryGridsUnderThePointer, TheCursorPutBackAfterASaveTakesTypingAgain) {
             EXPECT_EQ(g->options(), EntryGridOptions());
         });
         EXPECT_EQ(d.scalar(c.bStored).asString(), "300");
+    }
+}
+
+namespace {
+
+// 保存 by the keys: Ctrl+Tab out of the grid, Tab on to 保存 and Enter on it.
+void saveByKeys(QWidget* window) {
+    KeyThroughTheWindow(window, Qt::Key_Tab, Qt::ControlModifier);
+    for (int i = 0; i < 30 && KeyboardAt() != "btnSave"; ++i)
+        KeyThroughTheWindow(window, Qt::Key_Tab);
+    ASSERT_EQ(KeyboardAt(), "btnSave");
+    KeyThroughTheWindow(window, Qt::Key_Return);
+}
+
+}  // namespace
+
+// In each window a click into 查找内容, which takes the grid's typing away, then Tab into the grid
+// (its cursor on the first entry cell, empty or showing a stored 3000), "5000" typed where the
+// keyboard is and 保存 by the keys: the cell shows 5000, 保存 says it is done, and the set's file
+// holds 5000 in place of what was stored.
+TEST_F(EntryGridsUnderThePointer, AFigureTypedAfterTabFromSearchReplacesTheCellsAndIsStored) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    const int64_t icbc = subject(d, 1, "工行基本户");
+    subject(d, 1, "建行一般户");
+    const struct {
+        const char* window;
+        std::function<void(const Gestures&)> run;
+        Opening before;
+        std::string read;  // the first entry cell's year-start figure as stored
+    } windows[] = {
+        {"录入初始余额",
+         inEntry,
+         {.kjdm = "1001", .ncJE = 3000, .JE = 3000},
+         "select ncJE from yeGL where kjdm = '1001'"},
+        {"录入辅助科目的初始余额",
+         inAux,
+         {.kjdm = "1002", .fzdm1 = icbc, .kjsx = 2, .ncJE = 3000, .JE = 3000},
+         "select ncJE from yeGL where fzdm1 = " + std::to_string(icbc)},
+    };
+    for (const auto& w : windows)
+        for (const bool storedBefore : {false, true}) {
+            SCOPED_TRACE(std::string(w.window) + (storedBefore ? ", over 3000" : ", empty"));
+            d.exec("delete from yeGL");
+            if (storedBefore) opening(d, w.before);
+            w.run([&](const Shown& s) {
+                vcl::TStringGrid* g = s.grid;
+                const GridCell first = cursorOf(g);
+                ASSERT_EQ(g->cellText(first.first, first.second),
+                          storedBefore ? QStringLiteral("3000") : QString());
+                QTest::mouseClick(s.search, Qt::LeftButton);
+                ASSERT_TRUE(s.search->hasFocus());
+                KeyThroughTheWindow(s.window, Qt::Key_Tab);
+                ASSERT_TRUE(KeyboardIn(g)) << "Tab from 查找内容 went to " << KeyboardAt();
+                ASSERT_EQ(cursorOf(g), first);
+                TypeThroughTheWindow(s.window, QStringLiteral("5000"));
+                EXPECT_EQ(g->cellText(first.first, first.second), QStringLiteral("5000"));
+                rec.shown.clear();
+                ASSERT_NO_FATAL_FAILURE(saveByKeys(s.window));
+                EXPECT_EQ(rec.lastText(), "保存完毕");
+                EXPECT_EQ(g->cellText(first.first, first.second), QStringLiteral("5000"));
+            });
+            EXPECT_EQ(d.scalar(w.read).asString(), "5000");
+        }
+}
+
+// A key the grid hears but the cell does not take ("." before any digit, which the amount's filter
+// drops without a word) changes nothing: 保存 then has nothing to store and says so, rather than
+// that it is done.
+TEST_F(EntryGridsUnderThePointer, AKeyThatTypesNothingLeavesNothingForTheSave) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    subject(d, 1, "工行基本户");
+    const struct {
+        const char* window;
+        std::function<void(const Gestures&)> run;
+    } windows[] = {{"录入初始余额", inEntry}, {"录入辅助科目的初始余额", inAux}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        w.run([&](const Shown& s) {
+            vcl::TStringGrid* g = s.grid;
+            const GridCell first = cursorOf(g);
+            ASSERT_TRUE(KeyboardIn(g));
+            TypeThroughTheWindow(s.window, QStringLiteral("."));
+            ASSERT_EQ(g->cellText(first.first, first.second), QString());
+            rec.shown.clear();
+            ASSERT_NO_FATAL_FAILURE(saveByKeys(s.window));
+            EXPECT_EQ(rec.lastText(), "没有修改，不必保存！");
+        });
+        EXPECT_EQ(stored(d, 2024, 3), std::vector<std::string>{});
     }
 }

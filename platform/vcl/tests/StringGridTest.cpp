@@ -947,6 +947,23 @@ TEST_F(GridTest, AnEditingGridHearsEveryClickAndItsEditorsKeyboardComesBackToItA
     }
 }
 
+// A window that takes typing away from its grid and gives it back from its click step, as the
+// cursor moves by the keys onto a stored figure: the editor opens with the figure selected, as it
+// does on any move, and the digit typed replaces it rather than joining it.
+TEST_F(GridTest, EditingSwitchedOnAsTheCursorMovesTakesTheFigureShownAsSelected) {
+    grid->setOptions(kDefaultGridOptions | goAlwaysShowEditor);
+    grid->setCell(1, 2, "5000");
+    ASSERT_TRUE(grid->setCurrent(1, 1));
+    grid->onClick = [this] { grid->setOptions(grid->options() | goEditing); };
+    ASSERT_TRUE(grid->hasFocus());
+    ASSERT_FALSE(grid->editorMode());
+    KeyThroughTheWindow(window.get(), Qt::Key_Down);
+    ASSERT_EQ(std::make_pair(grid->col(), grid->row()), std::make_pair(1, 2));
+    ASSERT_TRUE(grid->editorMode());
+    TypeThroughTheWindow(window.get(), QStringLiteral("4"));
+    EXPECT_EQ(grid->cell(1, 2), "4");
+}
+
 TEST_F(GridTest, AListLaidOverACellKeepsTheKeyboardUntilItIsLeftAndWritesItsChoiceThen) {
     // As a window lays its direction list: over the cell selected, its own width, preset to the
     // cell's text, focused and dropped; left, it is hidden and writes the item chosen.

@@ -1,0 +1,62 @@
+#pragma once
+// Whether every way a user brings the keyboard into a shown window's entry grid types into the
+// cell its cursor stands on. An entry grid is a string grid of the window that is shown and
+// enabled, with editing on and its cursor on a cell that takes typing (shown, with no list laid
+// over its column, and a digit typed with the keyboard put there lands or is refused with a word)
+// as the window opens. It is entered one way:
+//  - as the window opens, where the window gives it the keyboard itself;
+//  - Tab from the stop before it, or Shift+Tab from the stop after it;
+//  - Ctrl+Tab out of it and Ctrl+Shift+Tab back (Tab and Shift+Tab where those are the ways:
+//    a grid that leaves Tab to the window is left by Tab, and most controls go back by Shift+Tab);
+//  - a click on the cursor's cell, with the keyboard on the stop before it;
+//  - back from a message box that came up over the window while the grid had the keyboard;
+// and a digit is typed as a key through the window's own window, where Qt hands it on as the
+// desktop's keys. The digit must land in the cell the cursor then stands on (its text or its open
+// editor), or the window must say why it refuses: a message, or a window that comes up (a picker).
+// A digit gone nowhere without a word is an offender, named with the grid and the way in. A way
+// with nothing to start from (the grid is the window's only Tab stop; the window opens with the
+// keyboard elsewhere) is skipped.
+//
+// One way spoils the next (a digit typed, a field left), so each way is checked on a window as it
+// opens. It acts as a user acts and knows nothing of any window.
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <vector>
+
+#include "testsupport/ui/LayoutCheck.h"
+
+class QWidget;
+class RecordingSink;
+namespace vcl {
+class TStringGrid;
+}  // namespace vcl
+
+enum class GridWayIn { AsTheWindowOpens, Tab, ShiftTab, CtrlTabOutAndBack, Click, BackFromABox };
+inline constexpr GridWayIn kEveryGridWayIn[] = {
+    GridWayIn::AsTheWindowOpens,  GridWayIn::Tab,   GridWayIn::ShiftTab,
+    GridWayIn::CtrlTabOutAndBack, GridWayIn::Click, GridWayIn::BackFromABox};
+
+// The way as a report names it ("Tab from the stop before").
+QString DescribeGridWayIn(GridWayIn way);
+
+// The window's entry grids as it stands now, in a fixed order (the same on every window made
+// alike).
+QList<vcl::TStringGrid*> EntryGrids(QWidget* window);
+
+// Of those, the ones whose cursor's cell takes a digit typed with the keyboard put in the grid
+// (or whose window says why it refuses it), as numbers of EntryGrids: a cell that no way in lets
+// a user type into is none to check. It types into the window, which is spoilt for the ways.
+QList<int> EntryGridsTakingTyping(QWidget* window, const RecordingSink& messages);
+
+// What one way into one grid showed. Skipped says why the way does not apply; Said what the
+// window said for a digit it refused.
+struct GridEntry {
+    QString grid;
+    QString skipped;
+    QString said;
+    std::vector<LayoutOffender> offenders;
+};
+
+// Enters the window's entry grid number Index (EntryGrids) by Way and types a digit; Messages is
+// the sink the window's messages go to.
+GridEntry CheckGridEntry(QWidget* window, int index, GridWayIn way, const RecordingSink& messages);
