@@ -410,6 +410,41 @@ testing::AssertionResult RealKey(Qt::Key key) {
     return typeOne(sym, key, name);
 }
 
+testing::AssertionResult RealKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    if (modifiers == Qt::NoModifier) return RealKey(key);
+    if (testing::AssertionResult there = pointerThere(); !there) return there;
+    const std::string name = QKeySequence(QKeyCombination(modifiers, key)).toString().toStdString();
+    const unsigned long sym = keysymOf(key);
+    if (sym == 0) return testing::AssertionFailure() << "no key symbol for " << name;
+    if (testing::AssertionResult ready = keyboardReady(name); !ready) return ready;
+    // Shift_L, Control_L, Alt_L, pressed in this order and let go the other way round.
+    std::vector<std::pair<unsigned long, Qt::Key>> held;
+    if (modifiers & Qt::ShiftModifier) held.push_back({0xffe1, Qt::Key_Shift});
+    if (modifiers & Qt::ControlModifier) held.push_back({0xffe3, Qt::Key_Control});
+    if (modifiers & Qt::AltModifier) held.push_back({0xffe9, Qt::Key_Alt});
+    for (const auto& [modifier, qtKey] : held)
+        if (!XTestKey(modifier, true))
+            return testing::AssertionFailure() << "no key of the keyboard is " << name;
+    // The last modifier's release is the last event: once the program has read it, the chord is
+    // handled (a box it brought up gets it, or the window beneath once the box is gone).
+    KeysSeen pressed(key), last(held.back().second);
+    const bool typed = XTestKey(sym, true) && XTestKey(sym, false);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) XTestKey(it->first, false);
+    if (!typed) return testing::AssertionFailure() << "no key of the keyboard types " << name;
+    const bool handled = QTest::qWaitFor(
+        [&] {
+            return last.releases >= 1 || (pressed.presses >= 1 &&
+                                          (!pressed.pressedIn || !pressed.pressedIn->isVisible()));
+        },
+        kStepMs);
+    QApplication::processEvents();
+    if (handled) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the keys " << name << " reached no window of the program within " << kStepMs / 1000
+           << " s (" << pressed.presses << " presses of the key, " << last.releases
+           << " releases of its last modifier came)";
+}
+
 testing::AssertionResult RealType(const QString& text) {
     if (testing::AssertionResult there = pointerThere(); !there) return there;
     for (const QChar c : text) {

@@ -87,6 +87,10 @@ bool RealButtonDown();
 // the program, or that a character has no key on the keyboard map.
 [[nodiscard]] testing::AssertionResult RealType(const QString& text);
 [[nodiscard]] testing::AssertionResult RealKey(Qt::Key key);
+// A key with Modifiers (Shift, Ctrl, Alt), as a hand makes it: each modifier pressed, the key
+// pressed and let go, the modifiers let go; returns once the program has read the last release
+// (wherever the desktop then sends it: to a box the key brought up, or to the window beneath).
+[[nodiscard]] testing::AssertionResult RealKey(Qt::Key key, Qt::KeyboardModifiers modifiers);
 
 // A key held down for HeldMs with the server repeating it every IntervalMs after DelayMs, then let
 // go. Presses is the number of presses the program got for it (the first and the repeats).

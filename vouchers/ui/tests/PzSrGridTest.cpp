@@ -676,8 +676,11 @@ void PzSrGrid::walkThroughAnEmptyVoucher(const std::function<void(QWidget*)>& ta
     const size_t boxes = rec.shown.size();
     std::vector<std::string> walked{KeyboardAt()};
     int afterGrid = -1;
+    // A key that does not come (an ASSERT in the gesture returns from the gesture alone) stops the
+    // walk there, rather than every press after it waiting its time out.
     for (int i = 0; i < 30 && afterGrid < 2; ++i) {
         tab(&w);
+        if (HasFatalFailure()) return;
         walked.push_back(KeyboardAt());
         if (afterGrid >= 0 || walked.back() == "StringGrid1") ++afterGrid;
     }
@@ -685,6 +688,7 @@ void PzSrGrid::walkThroughAnEmptyVoucher(const std::function<void(QWidget*)>& ta
     std::vector<std::string> back{walked.back()};
     for (size_t i = 1; i < walked.size(); ++i) {
         shiftTab(&w);
+        if (HasFatalFailure()) return;
         back.push_back(KeyboardAt());
     }
     EXPECT_EQ(back, std::vector<std::string>(walked.rbegin(), walked.rend()));
@@ -761,6 +765,41 @@ protected:
 TEST_F(PzSrGridRealKeys, ShiftTabPassesThroughTheGridOfAnEmptyVoucherAsTabDoes) {
     walkThroughAnEmptyVoucher([](QWidget*) { ASSERT_TRUE(RealKey(Qt::Key_Tab)); },
                               [](QWidget*) { ASSERT_TRUE(RealKey(Qt::Key_Backtab)); });
+}
+
+// A voucher ended from the grid with the real keyboard, by 放弃 (Alt+Q, answered 是) or by 保存
+// (Alt+S), then the next one started with Alt+A: it starts in 年, and Enter there moves on to 月
+// as it always does. Nothing the grid held of the Alt keys reaches a later key, nor a box.
+TEST_F(PzSrGridRealKeys, AfterAnAltKeyFromTheGridEnterInTheNextVouchersYearMovesOn) {
+    for (const Qt::Key end : {Qt::Key_Q, Qt::Key_S}) {
+        SCOPED_TRACE(end == Qt::Key_Q ? "放弃" : "保存");
+        TfrmPzSr w;
+        ASSERT_TRUE(showActive(w));
+        // A button pressed by its letter clicks a moment after the key.
+        const auto inMode = [&w](VoucherEntryMode mode) {
+            return QTest::qWaitFor([&] { return w.Entry.EntryMode == mode; }, 3000);
+        };
+        ASSERT_TRUE(RealKey(Qt::Key_A, Qt::AltModifier));
+        ASSERT_TRUE(inMode(VoucherEntryMode::Adding));
+        ASSERT_EQ(KeyboardAt(), "edtY");
+        fillLine(w, 1, "1001", "100", "");
+        fillLine(w, 2, "6602", "", "100");
+        w.Entry.EntryModified = true;
+        for (int i = 0; i < 30 && !KeyboardIn(w.StringGrid1); ++i)
+            ASSERT_TRUE(RealKey(Qt::Key_Tab));
+        ASSERT_TRUE(KeyboardIn(w.StringGrid1)) << "Tab never reached the grid";
+        rec.shown.clear();
+        ASSERT_TRUE(RealKey(end, Qt::AltModifier));
+        ASSERT_TRUE(inMode(VoucherEntryMode::Browsing)) << rec.lastText();
+        ASSERT_TRUE(RealKey(Qt::Key_A, Qt::AltModifier));
+        ASSERT_TRUE(inMode(VoucherEntryMode::Adding));
+        ASSERT_EQ(KeyboardAt(), "edtY");
+        ASSERT_TRUE(RealKey(Qt::Key_Return));
+        EXPECT_EQ(KeyboardAt(), "edtM");
+        EXPECT_FALSE(rec.saw(kGridGuidance));
+        w.close();
+        d.exec("delete from pzGL");
+    }
 }
 
 TEST_F(PzSrGrid, AOneTimeHintShowsOnceAndAgainAfterItsKeyIsDeleted) {
