@@ -58,20 +58,24 @@ protected:
 struct Leaving {
     const char* how;
     std::function<void(TfrmZfkjzd_setYSFL&, int row)> leave;
+    // The keyboard stays in the grid; Tab goes on as from the cell, and this grid leaves Tab to
+    // the window: out of it.
+    bool inGrid = true;
 };
 
 const Leaving kLeaving[] = {
     {"a click on another cell",
      [](TfrmZfkjzd_setYSFL& w, int row) { clickCell(w.StringGrid1, ysfl::Account, row); }},
-    {"Tab", [](TfrmZfkjzd_setYSFL&, int) { PressKey(keyboard(), Qt::Key_Tab); }},
+    {"Tab", [](TfrmZfkjzd_setYSFL&, int) { PressKey(keyboard(), Qt::Key_Tab); }, false},
     {"Enter", [](TfrmZfkjzd_setYSFL&, int) { PressKey(keyboard(), Qt::Key_Return); }},
 };
 
 }  // namespace
 
 // Each way of choosing, each way of leaving: the cell pressed on shows the choice once the list
-// is left, its row is marked, a "5" typed while the list stands or after it is left changes no
-// direction, and 保存 stores the four directions chosen.
+// is left, its row is marked, a "5" typed while the list stands or after it is left for the grid
+// changes no direction (Tab goes on out of the grid, as from the cell), and 保存 stores the four
+// directions chosen.
 TEST_F(BudgetRuleDirections, EachWayOfChoosingAndLeavingWritesTheCellPressedOnAndSavesIt) {
     ASSERT_NO_FATAL_FAILURE(modifyFirstRule());
     ASSERT_EQ(directions(), (Texts{"借/借", "贷/贷", "/", "/"}));
@@ -112,9 +116,10 @@ TEST_F(BudgetRuleDirections, EachWayOfChoosingAndLeavingWritesTheCellPressedOnAn
         EXPECT_EQ(directions(), c.after);
         c.leaving.leave(*w, c.row);
         EXPECT_FALSE(list->isVisible());
-        EXPECT_TRUE(inGrid(keyboard())) << c.leaving.how;
+        EXPECT_EQ(inGrid(keyboard()), c.leaving.inGrid) << c.leaving.how;
         EXPECT_EQ(directions(), c.after);
         EXPECT_EQ(g->cell(ysfl::Mark, c.row), "*");
+        if (!c.leaving.inGrid) continue;
         TypeWhereTheKeyboardIs(w.get(), QStringLiteral("5"));
         EXPECT_EQ(directions(), c.after);
     }
