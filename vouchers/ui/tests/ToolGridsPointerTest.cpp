@@ -74,9 +74,8 @@ protected:
             if (g->cell(fcol::Code, r) == code) return r;
         return -1;
     }
-    // The voucher window W shown (a new voucher started in it when Adding) and 其他快捷's item
-    // Item chosen; Act runs on the tool it opens, made the active one as the window manager makes
-    // a window that comes up, and the tool is closed after.
+    // The voucher window W shown (a new voucher started in it when Adding), and 其他快捷's item
+    // Item chosen with Act run on the tool it opens (fromOtherMenu).
     static void withTool(TfrmPzSr& w, bool adding, const QString& item,
                          const std::function<void(QWidget* tool)>& act) {
         ASSERT_TRUE(showActive(w));
@@ -84,16 +83,7 @@ protected:
             QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
             ASSERT_EQ(w.EntryMode, VoucherEntryMode::Adding);
         }
-        bool opened = false, chosen = false;
-        onModal([&](QWidget* tool) {
-            ASSERT_TRUE(showActive(*tool));
-            opened = true;
-            act(tool);
-            if (tool->isVisible()) tool->close();
-        });
-        chooseFromOtherMenu(w, item, chosen);
-        EXPECT_TRUE(chosen);
-        ASSERT_TRUE(opened);
+        fromOtherMenu(w, item, act);
     }
 };
 
