@@ -57,7 +57,8 @@ bool readBefore(const QRect& a, const QRect& b) {
     return false;
 }
 
-// A part of a container to read: a control, or a nested layout that a grid places.
+// A part of a container to read: a control, or a nested layout that a grid places. Its place is
+// counted in pixels for a control no layout places, in cells for an item of a grid.
 struct Piece {
     QRect place;
     QWidget* widget = nullptr;
@@ -127,15 +128,16 @@ void readPieces(const std::vector<Piece>& pieces, std::vector<QWidget*>& out) {
     }
 }
 
-// A grid's items by the cells they fill, so that one spanning rows at the side is read as a
-// column beside them and a hidden one where its cells are.
+// A grid's items by the cells they fill (a place counted in cells, not pixels), so that one
+// spanning rows at the side is read as a column beside them and a hidden one where its cells are.
+// The cells are known from the moment an item is added; the pixels only once the grid has been
+// laid out, which a panel hidden as its window opens never is.
 void readGrid(QGridLayout* grid, std::vector<QWidget*>& out) {
     std::vector<Piece> pieces;
     for (int i = 0; i < grid->count(); ++i) {
         int row = 0, col = 0, rowSpan = 1, colSpan = 1;
         grid->getItemPosition(i, &row, &col, &rowSpan, &colSpan);
-        const QRect place = grid->cellRect(row, col).united(
-            grid->cellRect(row + std::max(rowSpan, 1) - 1, col + std::max(colSpan, 1) - 1));
+        const QRect place(col, row, std::max(colSpan, 1), std::max(rowSpan, 1));
         QLayoutItem* item = grid->itemAt(i);
         pieces.push_back({place, item->widget(), item->layout()});
     }

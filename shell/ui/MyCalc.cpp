@@ -15,6 +15,7 @@
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StringGrid.h"
+#include "platform/vcl/TabOrder.h"
 #include "shell/CalcLines.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/GridCells.h"
@@ -92,6 +93,11 @@ TfrmCalc::TfrmCalc(QWidget* owner) : QDialog(owner) {
     btnSend->setObjectName(QStringLiteral("btnSend"));
     btnSend->setGeometry(380, 290, 70, 21);
     for (auto* b : {btnClear, btnSend}) b->setAutoDefault(false);
+    // 清空 stands first in the bottom row, but Tab from the total reaches 送数 first: the job is
+    // to send the total, and clearing would throw the lines away. Without sending (送数 hidden),
+    // 清空 comes after the total.
+    vcl::tabJob(btnSend);
+    vcl::tabSequence({btnSend, btnClear});
     vcl::connectHandlers(this);
     // FormCreate.
     FitFormToScreen(this);

@@ -154,9 +154,11 @@ TfrmPzSr_kmfp::TfrmPzSr_kmfp(QWidget* owner) : QDialog(owner) {
 
     // The window opens with its cursor in the source grid: the grid leads, so that Tab from there
     // reaches the source's kind and direction above it before 分配. The buttons stand in the top
-    // row, above the two grids they work on: Tab reaches them from the last grid, 分配 first.
+    // row, above the two grids they work on: Tab reaches them from the last grid as the row reads,
+    // 分配 first as the job, and 操作说明 after it rather than among the fields.
     vcl::tabFirst(StringGrid1);
-    vcl::tabSequence({StringGrid2, btnCalc, btnToPZ, btnClose});
+    vcl::tabSequence({StringGrid2, btnHelp, btnCalc, btnToPZ, btnClose});
+    vcl::tabJob(btnCalc);
     vcl::connectHandlers(this);
     showColumns();
     resize(1000, 700);

@@ -29,6 +29,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "accountsets/AccountSetCreation.h"
 #include "accountsets/ui/AccountSetWindows.h"
@@ -329,11 +331,12 @@ const std::map<QString, std::vector<TabException>> kTabExceptions = {
             {{"edtWB2", "shown only for a subject kept in a foreign currency"},
              {"btnAddMore", "shown only while a subject is added from a picker"},
              {"btnAddExit", "shown only while a subject is added from a picker"}})},
-    // Buttons standing above the grids they act on come after them, the job's first.
+    // Buttons standing above the grids they act on come after them, the job's first (the help
+    // beside it after the job).
     {"TfrmPzSr_FetchData", sequence({"chkDspOnlySel", "StringGrid1", "btnWrite2PZ"})},
     {"TfrmPzSr_kmfp",
      [] {
-         auto order = sequence({"StringGrid2", "btnCalc", "btnToPZ", "btnClose"});
+         auto order = sequence({"StringGrid2", "btnCalc", "btnHelp", "btnToPZ", "btnClose"});
          order.insert(order.begin(), {QStringLiteral("StringGrid1"), QString()});
          return order;
      }()},
@@ -352,6 +355,9 @@ const std::map<QString, std::vector<TabException>> kTabExceptions = {
     // The reports' order is chosen above their list, right of the set list: read with the
     // reports, after the set.
     {"TfrmScBb", sequence({"lstZT", "chkOrder"})},
+    // The total is sent before the lines are cleared: 送数 right after the total, 清空 after it,
+    // though it stands first in their row.
+    {"TfrmCalc", sequence({"btnSend", "btnClear"})},
 };
 
 // The fields buttons act on, each reached before its button from where the window opens; the
@@ -994,6 +1000,56 @@ TEST(LayoutCheck, FindsWindowsAndMessageBoxesOutOfPlace) {
     settle(20);
     EXPECT_TRUE(CheckMessageBoxPlace(&box, &window).empty())
         << DescribeOffenders(CheckMessageBoxPlace(&box, &window));
+}
+
+// The Tab check's exceptions for controls a window hides as it opens: one hidden is held to
+// nothing only where its exception says why (else nothing would hold it, and it is an offender),
+// one said hidden but stopped at is an offender too, and a hidden control named as an anchor
+// stands for the control it follows itself. A sample window of three fields in a column and a
+// fourth hidden below them, Tab walking them as they read.
+TEST(TabOrderCheck, AHiddenExceptionIsHeldOnlyWhereItSaysWhyAndItsAnchorStandsForItsOwn) {
+    vcl::ensureApplication();
+    const QString why = QStringLiteral("shown only for a foreign currency");
+    const struct {
+        const char* what;
+        std::vector<TabException> exceptions;
+        std::vector<std::pair<const char*, const char*>> found;  // control, part of the fault
+    } cases[] = {
+        {"hidden with a reason, and followed", {{"edtH", "edtA", why}, {"edtB", "edtH"}}, {}},
+        {"hidden without a reason",
+         {{"edtH", "edtA"}},
+         {{"edtH", "Tab does not stop at it as the window opens: nothing holds it"}}},
+        {"said hidden, but shown",
+         {{"edtB", "edtA", why}},
+         {{"edtB", "named as hidden here (shown only for a foreign currency), but Tab stops"}}},
+        {"following a hidden anchor out of place",
+         {{"edtH", "edtA", why}, {"edtC", "edtH"}},
+         {{"edtC", "should follow edtA; follows edtB"}}},
+        {"following an anchor hidden without a reason",
+         {{"edtH", "edtA"}, {"edtB", "edtH"}},
+         {{"edtH", "nothing holds it"}, {"edtH", "named as an anchor, but Tab does not stop"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmSample"));
+        auto* column = new QVBoxLayout(&window);
+        for (const char* name : {"edtA", "edtB", "edtC", "edtH"}) {
+            auto* field = new QLineEdit(&window);
+            field->setObjectName(QString::fromLatin1(name));
+            column->addWidget(field);
+        }
+        window.findChild<QLineEdit*>(QStringLiteral("edtH"))->hide();
+        window.show();
+        settle(20);
+        const std::vector<LayoutOffender> found = CheckTabOrder(&window, c.exceptions);
+        ASSERT_EQ(found.size(), c.found.size()) << DescribeOffenders(found);
+        for (size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].control, QString::fromLatin1(c.found[i].first));
+            EXPECT_TRUE(found[i].fault.contains(QString::fromUtf8(c.found[i].second)))
+                << found[i].fault.toStdString();
+        }
+    }
 }
 
 // Not a check: with KORVEL_SCREENSHOTS set to a folder, the chart, voucher and opening

@@ -2,8 +2,9 @@
 // wants tabs): Ctrl+Tab and Ctrl+Shift+Tab, and Tab past the grid's last cell; Ctrl+Tab stays a
 // tab widget's page key everywhere else. Shift+Tab passes on wherever Tab does, the grid's key
 // handlers hearing of neither. Keys go to the window system's window, which hands them to the
-// control that has the keyboard, as the user's keys do; Shift+Tab comes both as Qt's tests send
-// it (Tab with Shift) and as an X server does (Backtab with Shift).
+// control that has the keyboard, as the user's keys do; Shift+Tab comes as Qt's tests send it
+// (Tab with Shift), as an X server does (Backtab with Shift), and as Backtab alone, the Shift flag
+// lost on the way (the grid hears it as Shift+Tab all the same).
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QComboBox>
@@ -37,6 +38,7 @@ struct Key {
 const Key kTab{"Tab", Qt::Key_Tab, {}};
 const Key kShiftTab{"Shift+Tab", Qt::Key_Tab, Qt::ShiftModifier};
 const Key kBacktab{"Backtab", Qt::Key_Backtab, Qt::ShiftModifier};
+const Key kBareBacktab{"Backtab without Shift", Qt::Key_Backtab, {}};
 const Key kCtrlTab{"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier};
 const Key kCtrlShiftTab{"Ctrl+Shift+Tab", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier};
 const Key kCtrlBacktab{"Ctrl+Backtab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier};
@@ -104,6 +106,8 @@ TEST(TabKeys, AGridTakingTabLetsTheKeyboardOutWithCtrlTabAndPastItsEnds) {
         {"Tab where the cells after it are refused", {1, 2}, kTab, {2, 3}, "edtAfter", {1, 2}},
         {"Shift+Tab on the first cell", {1, 1}, kShiftTab, {}, "edtBefore", {1, 1}},
         {"Backtab on the first cell", {1, 1}, kBacktab, {}, "edtBefore", {1, 1}},
+        {"Backtab without Shift goes back a cell", {2, 2}, kBareBacktab, {}, "grid", {1, 2}},
+        {"Backtab without Shift on the first cell", {1, 1}, kBareBacktab, {}, "edtBefore", {1, 1}},
         {"Ctrl+Tab", {2, 1}, kCtrlTab, {}, "edtAfter", {2, 1}},
         {"Ctrl+Shift+Tab", {2, 1}, kCtrlShiftTab, {}, "edtBefore", {2, 1}},
         {"Ctrl+Backtab", {2, 2}, kCtrlBacktab, {}, "edtBefore", {2, 2}},
@@ -238,8 +242,9 @@ TEST(TabKeys, CtrlTabTurnsATabWidgetsPageFromAnyControlThatLeavesTabToTheWindow)
 // Shift+Tab is Tab's mirror for the grid's key handlers: where Tab passes on to the next control
 // without reaching them (the grid itself has the keyboard and leaves Tab to the window), Shift+Tab
 // passes on to the previous one and they hear nothing, not even the Shift key; where Tab reaches
-// them (its cell editor is open, or Tab moves between cells) they hear Shift and Tab. A Shift
-// pressed and let go alone reaches them as the key it is.
+// them (its cell editor is open, or Tab moves between cells) they hear Shift and Tab; Backtab that
+// comes without the Shift flag is heard as Shift+Tab too. A Shift pressed and let go alone reaches
+// them as the key it is.
 TEST(ShiftTab, PassesOnWhereverTabDoesAndTheGridsHandlersHearTheSameOfBoth) {
     ensureApplication();
     const std::string shiftDown = "down 16 1", shiftUp = "up 16 0", tabDown = "down 9 0",
@@ -257,12 +262,22 @@ TEST(ShiftTab, PassesOnWhereverTabDoesAndTheGridsHandlersHearTheSameOfBoth) {
         {"its editor open: Tab", goEditing | goAlwaysShowEditor, kTab, "edtAfter", {}},
         {"its editor open: Shift+Tab", goEditing | goAlwaysShowEditor, kShiftTab, "edtBefore", {}},
         {"its editor open: Backtab", goEditing | goAlwaysShowEditor, kBacktab, "edtBefore", {}},
+        {"its editor open: Backtab without Shift",
+         goEditing | goAlwaysShowEditor,
+         kBareBacktab,
+         "edtBefore",
+         {}},
         {"Tab between cells: Tab", goTabs, kTab, "grid", {tabDown, "up 9 0"}},
         {"Tab between cells: Backtab",
          goTabs,
          kBacktab,
          "grid",
          {shiftDown, backDown, "up 9 1", shiftUp}},
+        {"Tab between cells: Backtab without Shift",
+         goTabs,
+         kBareBacktab,
+         "grid",
+         {backDown, "up 9 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -127,22 +127,18 @@ TEST_F(TabOrder, AWindowShownWithNothingChosenStartsAtItsFirstField) {
     EXPECT_EQ(KeyboardAt(), "edtY");
 }
 
-// A grid of fields row by row with a column at its side read after them, a form with each label
-// before its field, a radio group as one stop, and controls placed by hand where their places put
-// them.
-TEST_F(TabOrder, GridsFormsRadioGroupsAndControlsPlacedByHand) {
-    QDialog w;
-    w.setObjectName(QStringLiteral("frmMixed"));
-    auto* root = new QVBoxLayout(&w);
-    // Made last to first.
-    auto* b2 = edit(&w, "b2");
-    auto* b1 = edit(&w, "b1");
-    auto* a2 = edit(&w, "a2");
-    auto* a1 = edit(&w, "a1");
-    // A field with its button spanning both rows at the side: read as a column beside them.
+namespace {
+
+// Fields a1 b1 / a2 b2 in two rows of a grid, and a field with its button spanning both rows at
+// the side (edtFind, btnFind): read as a column beside them. Made and added last to first.
+QGridLayout* fieldsWithAColumnAtTheSide(QWidget* parent) {
+    auto* b2 = edit(parent, "b2");
+    auto* b1 = edit(parent, "b1");
+    auto* a2 = edit(parent, "a2");
+    auto* a1 = edit(parent, "a1");
     auto* side = new QVBoxLayout;
-    auto* btnFind = kit::button(&w, "btnFind", QStringLiteral("过滤"));
-    side->addWidget(edit(&w, "edtFind"));
+    auto* btnFind = kit::button(parent, "btnFind", QStringLiteral("过滤"));
+    side->addWidget(edit(parent, "edtFind"));
     side->addWidget(btnFind);
     auto* grid = new QGridLayout;
     grid->addWidget(b2, 1, 1);
@@ -150,7 +146,20 @@ TEST_F(TabOrder, GridsFormsRadioGroupsAndControlsPlacedByHand) {
     grid->addWidget(a2, 1, 0);
     grid->addWidget(b1, 0, 1);
     grid->addWidget(a1, 0, 0);
-    root->addLayout(grid);
+    return grid;
+}
+
+}  // namespace
+
+// A grid of fields row by row with a column at its side read after them, a form with each label
+// before its field, a radio group as one stop, and controls placed by hand where their places put
+// them.
+TEST_F(TabOrder, GridsFormsRadioGroupsAndControlsPlacedByHand) {
+    QDialog w;
+    w.setObjectName(QStringLiteral("frmMixed"));
+    auto* root = new QVBoxLayout(&w);
+    root->addLayout(fieldsWithAColumnAtTheSide(&w));
+    auto* a1 = w.findChild<QLineEdit*>(QStringLiteral("a1"));
     auto* group = new TRadioGroup(QStringLiteral("方式"), &w);
     group->setObjectName(QStringLiteral("rdoGrp"));
     group->setItems({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}, 3);
@@ -176,6 +185,26 @@ TEST_F(TabOrder, GridsFormsRadioGroupsAndControlsPlacedByHand) {
     group->setItemIndex(2);
     f2->setFocus();
     EXPECT_EQ(walk(&w, 2), (std::vector<std::string>{"rdoGrp_2", "btnLeft"}));
+}
+
+// A panel hidden as its window opens (settings shown only for one choice) is read by the cells its
+// grid puts its fields in, known before the grid is ever laid out: shown later, it is walked row
+// by row, the column at its side after the rows.
+TEST_F(TabOrder, APanelHiddenAsItsWindowOpensIsReadByItsGridsCells) {
+    QDialog w;
+    auto* root = new QVBoxLayout(&w);
+    auto* first = edit(&w, "edtFirst");
+    root->addWidget(first);
+    auto* panel = new QWidget(&w);
+    panel->setLayout(fieldsWithAColumnAtTheSide(panel));
+    root->addWidget(panel);
+    panel->hide();
+    ASSERT_TRUE(showActive(w));
+    panel->show();
+    QApplication::processEvents();
+    first->setFocus();
+    EXPECT_EQ(walk(&w, 7),
+              (std::vector<std::string>{"a1", "b1", "a2", "b2", "edtFind", "btnFind", "edtFirst"}));
 }
 
 // A window names where its design differs: the grid first, and a sequence of its own.

@@ -21,6 +21,7 @@
 #include "printexport/ui/MyPrintZBSet.h"
 #include "printexport/ui/PainterCanvas.h"
 #include "testsupport/ui/LayoutCheck.h"
+#include "testsupport/ui/RealPointer.h"
 
 namespace {
 
@@ -154,6 +155,40 @@ TEST_F(LedgerPrintWindow, ThePreviewOpensWithTheKeyboardOnItsToolbarAndTabOnTheP
         EXPECT_TRUE(BecomesActive(*frmPreviewZB_top)) << back;
         EXPECT_EQ(KeyboardAt(), back ? "btnPrn_Kms" : "btnFirstKm");
     }
+    EXPECT_EQ(labels(), "科目：第1个，共1个 当前科目的页码：2/3");
+}
+
+namespace {
+
+// Under an X server of its own, with no window manager, no window becomes the active one by
+// itself (offscreen, the last one shown does): the preview's toolbar has the keyboard only where
+// the settings window gives it there, and the keys of the real keyboard go where it is.
+class LedgerPreviewRealKeys : public LedgerPrintWindow {
+protected:
+    void SetUp() override {
+        LedgerPrintWindow::SetUp();
+        REQUIRE_REAL_POINTER();
+    }
+};
+
+}  // namespace
+
+// 确定 clicked: the preview opens with the keyboard on its toolbar's first button; the real Tab
+// walks the toolbar to 下一页 and Enter turns the page.
+TEST_F(LedgerPreviewRealKeys, ThePreviewOpensWithTheKeyboardOnItsToolbar) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    lines(d, "1001", 1, 10);
+    TfrmPrintZBSet* w = open({{"1001", "库存现金"}});
+    w->edtLnsPerPg->setText(QStringLiteral("5"));
+    w->chkAddTo12LJ->setChecked(false);
+    ASSERT_TRUE(RealClick(w->btnOK, w->btnOK->rect().center()));
+    ASSERT_NE(frmPreviewZB_top, nullptr);
+    ASSERT_TRUE(BecomesActive(*frmPreviewZB_top));
+    EXPECT_EQ(KeyboardAt(), "btnFirstKm");
+    for (int presses = 0; presses < 12 && KeyboardAt() != "btnNextPg"; ++presses)
+        ASSERT_TRUE(RealKey(Qt::Key_Tab));
+    ASSERT_EQ(KeyboardAt(), "btnNextPg");
+    ASSERT_TRUE(RealKey(Qt::Key_Return));
     EXPECT_EQ(labels(), "科目：第1个，共1个 当前科目的页码：2/3");
 }
 

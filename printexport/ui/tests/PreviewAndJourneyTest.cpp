@@ -15,6 +15,7 @@
 #include "books/ui/MyScPz1.h"
 #include "core/ui/MyPrintUtils.h"
 #include "printexport/ui/PainterCanvas.h"
+#include "testsupport/ui/RealPointer.h"
 #include "vouchers/EntryContext.h"
 #include "vouchers/VoucherGridLine.h"
 #include "vouchers/ui/MyPzSr.h"
@@ -131,6 +132,38 @@ TEST_F(Preview, TheKeyboardIsOnTheToolbarAndTabOnThePageGoesThere) {
         KeyThroughTheWindow(frmPreview_top, Qt::Key_Tab);
     ASSERT_EQ(KeyboardAt(), "btnNext");
     KeyThroughTheWindow(frmPreview_top, Qt::Key_Return);
+    EXPECT_EQ(frmPreview_top->lblPgNO->text(), QStringLiteral("第2页，共2页"));
+}
+
+namespace {
+
+// The real keyboard under an X server without a window manager, as for the ledger preview
+// (LedgerPreviewRealKeys): offscreen, the toolbar shown last would be made active anyway.
+class VoucherPreviewRealKeys : public PrintWindowTest {
+protected:
+    void SetUp() override {
+        PrintWindowTest::SetUp();
+        REQUIRE_REAL_POINTER();
+    }
+};
+
+}  // namespace
+
+// 打印预览 clicked: the preview opens with the keyboard on 打印当前页; the real Tab walks the
+// toolbar to 下一页 and Enter turns the page.
+TEST_F(VoucherPreviewRealKeys, ThePreviewOpensWithTheKeyboardOnItsToolbar) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, 7);
+    TfrmPrintSet2* w = open(request("1", "1"));
+    w->edtShtsPerPg->setText(QStringLiteral("1"));
+    ASSERT_TRUE(RealClick(w->btnPreview, w->btnPreview->rect().center()));
+    ASSERT_NE(frmPreview_top, nullptr);
+    ASSERT_TRUE(BecomesActive(*frmPreview_top));
+    EXPECT_EQ(KeyboardAt(), "btnPrn_Cur");
+    for (int presses = 0; presses < 8 && KeyboardAt() != "btnNext"; ++presses)
+        ASSERT_TRUE(RealKey(Qt::Key_Tab));
+    ASSERT_EQ(KeyboardAt(), "btnNext");
+    ASSERT_TRUE(RealKey(Qt::Key_Return));
     EXPECT_EQ(frmPreview_top->lblPgNO->text(), QStringLiteral("第2页，共2页"));
 }
 

@@ -114,6 +114,28 @@ TEST_F(Calculator, ExpressionsLettersAndTheRefusalToSendAnInvalidTotal) {
     EXPECT_EQ(CalcSent, 0);
 }
 
+// The total is sent before the lines are thrown away: from a figure typed, Tab goes through the
+// line's cells and leaves the grid for the total, then reaches 送数, and only then 清空, which
+// stands first in their row. Shift+Tab goes back to 送数, and Enter there sends the total into the
+// voucher line.
+TEST_F(Calculator, TabFromTheLinesReachesTheTotalThenSendThenClear) {
+    TypeThroughTheWindow(calc, QStringLiteral("12+3"));
+    ASSERT_EQ(calc->edtJG->text(), QStringLiteral("15"));
+    for (int presses = 0; presses < 4 && KeyboardIn(calc->StringGrid1); ++presses)
+        KeyThroughTheWindow(calc, Qt::Key_Tab);
+    EXPECT_EQ(KeyboardAt(), "edtJG");
+    KeyThroughTheWindow(calc, Qt::Key_Tab);
+    EXPECT_EQ(KeyboardAt(), "btnSend");
+    KeyThroughTheWindow(calc, Qt::Key_Tab);
+    EXPECT_EQ(KeyboardAt(), "btnClear");
+    KeyThroughTheWindow(calc, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(KeyboardAt(), "btnSend");
+    KeyThroughTheWindow(calc, Qt::Key_Return);
+    EXPECT_EQ(CalcSent, 1);
+    EXPECT_FALSE(calc->isVisible());
+    EXPECT_EQ(line.cells[4], "15");
+}
+
 TEST_F(Calculator, OutputWindowsCannotSend) {
     calc->close();
     CalcMode = CalcMode::NoSending;

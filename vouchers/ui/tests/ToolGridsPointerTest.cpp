@@ -5,7 +5,7 @@
 // on, and the keyboard passes through no other control of the tool on the way (where it would
 // run that control's Enter and Exit steps). What each tool writes is read back: the vouchers'
 // numbers and the rates from the files, the lines the tool puts into the voucher from the
-// voucher window.
+// voucher window. 科目分配, its rows ticked with the mouse, is also walked by Tab to its job.
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -73,6 +73,17 @@ protected:
         for (int r = 1; r < g->rowCount(); ++r)
             if (g->cell(fcol::Code, r) == code) return r;
         return -1;
+    }
+    // The voucher window W shown (a new voucher started in it when Adding), and 其他快捷's item
+    // Item chosen with Act run on the tool it opens (fromOtherMenu).
+    static void withTool(TfrmPzSr& w, bool adding, const QString& item,
+                         const std::function<void(QWidget* tool)>& act) {
+        ASSERT_TRUE(showActive(w));
+        if (adding) {
+            QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
+            ASSERT_EQ(w.EntryMode, VoucherEntryMode::Adding);
+        }
+        fromOtherMenu(w, item, act);
     }
 };
 
@@ -224,15 +235,7 @@ TEST_F(ToolGridsUnderThePointer, ClicksAndSlidPressesPutTheCursorAndTheFigureWhe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item.toStdString());
         TfrmPzSr w;
-        ASSERT_TRUE(showActive(w));
-        if (c.adding) {
-            QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
-            ASSERT_EQ(w.EntryMode, VoucherEntryMode::Adding);
-        }
-        bool opened = false, chosen = false;
-        onModal([&](QWidget* tool) {
-            ASSERT_TRUE(showActive(*tool));
-            opened = true;
+        ASSERT_NO_FATAL_FAILURE(withTool(w, c.adding, c.item, [&](QWidget* tool) {
             vcl::TStringGrid* g = c.prepare(tool);
             ASSERT_NE(g, nullptr);
             std::vector<int> rows;
@@ -266,12 +269,46 @@ TEST_F(ToolGridsUnderThePointer, ClicksAndSlidPressesPutTheCursorAndTheFigureWhe
 
             rec.shown.clear();
             c.write(tool);
-            if (tool->isVisible()) tool->close();
-        });
-        chooseFromOtherMenu(w, c.item, chosen);
-        EXPECT_TRUE(chosen);
-        ASSERT_TRUE(opened);
+        }));
         QApplication::setActiveWindow(&w);
         c.check(w);
     }
+}
+
+// 科目分配 walked by Tab from where it opens: the source grid, the fields above it and beside the
+// target grid, the target grid, then 分配, the job, and only after it 操作说明 (it came between
+// 方向 and the options below, as its row reads). The cash ticked above, the bank and the sales
+// below, 每个目标科目分摊同样的数额 chosen: Tab from the target grid lands on 分配, Enter there
+// shares the cash's 320 into 160 and 160, and Tab goes on to 操作说明.
+TEST_F(ToolGridsUnderThePointer, TheAllocationIsWalkedByTabToItsJobBeforeItsHelp) {
+    TfrmPzSr w;
+    withTool(
+        w, true, QStringLiteral("科目分配（一个或多个科目分配到另外多个科目）"),
+        [&](QWidget* tool) {
+            auto* k = static_cast<TfrmPzSr_kmfp*>(tool);
+            Texts round{KeyboardAt()};
+            for (int presses = 0; presses < 20; ++presses) {
+                KeyThroughTheWindow(tool, Qt::Key_Tab);
+                if (KeyboardAt() == round.front()) break;
+                round.push_back(KeyboardAt());
+            }
+            EXPECT_EQ(round, (Texts{"StringGrid1", "cmbJE_frm", "rdoGrpFX_frm_1", "chkDspOnlySel",
+                                    "chkDspSL", "rdoGrpMode_0", "cmbJE_to", "StringGrid2",
+                                    "btnCalc", "btnHelp", "btnToPZ", "btnClose"}));
+
+            QTest::mouseClick(k->rdoGrpMode->button(1), Qt::LeftButton);
+            tick(k->StringGrid1, rowOfCode(k->StringGrid1, "1001"));
+            for (const char* code : {"1002", "6001"})
+                tick(k->StringGrid2, rowOfCode(k->StringGrid2, code));
+            ASSERT_EQ(KeyboardAt(), "StringGrid2");
+            KeyThroughTheWindow(tool, Qt::Key_Tab);
+            EXPECT_EQ(KeyboardAt(), "btnCalc");
+            KeyThroughTheWindow(tool, Qt::Key_Return);
+            for (const char* code : {"1002", "6001"})
+                EXPECT_EQ(k->StringGrid2->cell(fcol::AmountResult, rowOfCode(k->StringGrid2, code)),
+                          "160")
+                    << code;
+            KeyThroughTheWindow(tool, Qt::Key_Tab);
+            EXPECT_EQ(KeyboardAt(), "btnHelp");
+        });
 }
