@@ -577,7 +577,8 @@ std::vector<LayoutOffender> CheckPagesTurned(QWidget* window) {
             settle();
             if (stack->currentIndex() == i)
                 landed(stack->currentWidget(),
-                       QStringLiteral("its page control (%1)").arg(OffenderControlName(stack)));
+                       QStringLiteral("its page control (%1)")
+                           .arg(OffenderControlName(tabs ? static_cast<QWidget*>(tabs) : stack)));
         }
         if (window->isVisible() && stack->currentIndex() != was) {
             if (tabs)

@@ -12,7 +12,12 @@
 // A window may differ where its design orders otherwise; such exceptions are named to the check,
 // which then holds the window to them and the rest of its controls to their reading order.
 //
-// It measures; it knows nothing of any window, and nothing of how the program sets the order.
+// The tabs of a page control that Tab reaches last, just before the page the window opens in, are
+// read where they stand, above their page.
+//
+// It measures; it knows nothing of any window, and nothing of how the program sets the order (only
+// which controls count as fields, as the program's Tab order counts them, for where a page turned
+// leaves the keyboard).
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
