@@ -80,11 +80,11 @@ QList<QAbstractButton*> itemsOf(QRadioButton* button) {
 }
 
 // An arrow in a radio group goes to the next item (Down, Right) or the previous one (Up, Left)
-// in the items' order, from the last round to the first and back, past items greyed out or
-// hidden, and chooses the item it lands on, as a click on it does. Qt went by the items' places
-// on the screen, so that Down in a group of two columns skipped to the item below, and stopped
-// at the ends; and it moved only the focus frame while nothing was chosen. The arrow is the
-// group's: it goes no further.
+// in the items' order, from the last to the first and from the first to the last, past items
+// greyed out or hidden, and chooses the item it lands on, as a click on it does. Qt went by the
+// items' places on the screen, so that Down in a group of two columns skipped to the item below,
+// and stopped at the ends; and it moved only the focus frame while nothing was chosen. The arrow
+// is spent on the group: Qt's own move never runs after it.
 bool arrowInRadioGroup(QRadioButton* from, const QKeyEvent* event,
                        const std::function<bool()>& deliver) {
     const QList<QAbstractButton*> items = itemsOf(from);

@@ -21,7 +21,8 @@
 // Up and Left to the previous one, from the last to the first and from the first to the last,
 // past items greyed out or hidden. The items' order is a TRadioGroup's, an exclusive button
 // group's order of adding, or the order in which the radio buttons of one container were made.
-// The arrow chooses the item it lands on, and the window hears of it as of a click. Qt went by
+// The arrow chooses the item it lands on, and the window hears of it as of a click; the arrow is
+// spent on the group, and the radio button's own key handlers do not see it. Qt went by
 // the items' places on the screen (Down in two columns went to the item below, not the next)
 // and stopped at the ends, and moved only the focus frame while nothing was chosen: nothing
 // was chosen until Space.

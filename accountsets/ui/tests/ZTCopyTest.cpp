@@ -70,7 +70,7 @@ TEST_F(ZTCopy, OpensOnItsFirstStopWhereTheFirstKeysAct) {
     EXPECT_EQ(KeyboardAt(), "rdoCopy2");
     KeyThroughTheWindow(&w, Qt::Key_Up);
     EXPECT_TRUE(w.rdoCopy1->isChecked());
-    EXPECT_FALSE(w.Panel1->isVisible()) << "a whole copy chooses no parts";
+    EXPECT_FALSE(w.Panel1->isVisible()) << "a whole copy hides what a partial copy chooses";
     KeyThroughTheWindow(&w, Qt::Key_Tab);
     ASSERT_EQ(KeyboardAt(), "edtZtmc0");
     TypeThroughTheWindow(&w, QStringLiteral("新的账套"));
