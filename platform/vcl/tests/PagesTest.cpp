@@ -245,9 +245,10 @@ TEST(PageTurned, TheFirstFieldIsWhatAJobActsOnAndAPageWithoutOneTakesTheKeyboard
     }
 }
 
-// Where the window puts the keyboard itself, it stays: a field focused when the page shows, a
-// field focused before the page is turned, a check that sends the user back to a field of the
-// first page; and a page turned from beside the pages leaves the keyboard where it was.
+// Where the window puts the keyboard itself, it stays: a control focused when the page shows
+// (another than the page's first field), a field focused before the page is turned, a check that
+// sends the user back to a field of the first page; and a page turned from beside the pages
+// leaves the keyboard where it was.
 TEST(PageTurned, WhereTheWindowPutsTheKeyboardItStays) {
     ensureApplication();
     struct Case {
