@@ -64,32 +64,55 @@ bool isArrow(const QKeyEvent* event) {
     }
 }
 
-// Whether two radio buttons choose among the same items: one exclusive group, or (without a
-// group) exclusive neighbours in one container.
-bool sameChoice(const QRadioButton* a, const QRadioButton* b) {
-    if (QButtonGroup* group = a->group(); group && group->exclusive()) return b->group() == group;
-    return !b->group() && a->autoExclusive() && b->autoExclusive() &&
-           a->parentWidget() == b->parentWidget();
+// The items Button chooses among, in their order: an exclusive group's buttons as they were
+// added (a TRadioGroup's items by index), or (without a group) the exclusive radio buttons of
+// its container as they were made. Empty when Button stands alone.
+QList<QAbstractButton*> itemsOf(QRadioButton* button) {
+    QList<QAbstractButton*> items;
+    if (QButtonGroup* group = button->group(); group && group->exclusive()) {
+        items = group->buttons();
+    } else if (!button->group() && button->autoExclusive() && button->parentWidget()) {
+        for (auto* r : button->parentWidget()->findChildren<QRadioButton*>(
+                 QString(), Qt::FindDirectChildrenOnly))
+            if (!r->group() && r->autoExclusive()) items.push_back(r);
+    }
+    return items.size() > 1 ? items : QList<QAbstractButton*>{};
 }
 
-// An arrow in a radio group chooses the item it lands on, as a click on it does; Qt moves only
-// the focus frame while nothing is chosen, and nothing was chosen until Space.
-bool arrowInRadioGroup(QObject* receiver, const std::function<bool()>& deliver) {
-    QPointer<QRadioButton> from = qobject_cast<QRadioButton*>(receiver);
-    const bool delivered = deliver();
-    auto* now = qobject_cast<QRadioButton*>(QApplication::focusWidget());
-    if (from && now && now != from && sameChoice(from, now) && !now->isChecked() &&
-        now->isEnabled())
-        now->click();
-    return delivered;
+// An arrow in a radio group goes to the next item (Down, Right) or the previous one (Up, Left)
+// in the items' order, from the last to the first and from the first to the last, past items
+// greyed out or hidden, and chooses the item it lands on, as a click on it does. Qt went by the
+// items' places on the screen, so that Down in a group of two columns skipped to the item below,
+// and stopped at the ends; and it moved only the focus frame while nothing was chosen. The arrow
+// is spent on the group: Qt's own move never runs after it.
+bool arrowInRadioGroup(QRadioButton* from, const QKeyEvent* event,
+                       const std::function<bool()>& deliver) {
+    const QList<QAbstractButton*> items = itemsOf(from);
+    const qsizetype at = items.indexOf(from);
+    if (at < 0) return deliver();
+    const bool forward = event->key() == Qt::Key_Down || event->key() == Qt::Key_Right;
+    const qsizetype n = items.size();
+    QPointer<QAbstractButton> to;
+    for (qsizetype step = 1; step < n && !to; ++step) {
+        QAbstractButton* b = items[(at + (forward ? step : n - step)) % n];
+        if (b->isVisible() && b->isEnabled() && b->window() == from->window()) to = b;
+    }
+    if (!to) return true;
+    // Chosen, then given the keyboard, as Qt does with an item it lands on; a window that sends
+    // the keyboard elsewhere as the item is chosen keeps it there.
+    QPointer<QRadioButton> was = from;
+    if (!to->isChecked()) to->click();
+    if (to && to->isVisible() && to->isEnabled() && was && was->hasFocus())
+        to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 }  // namespace
 
 bool deliverKeyEvent(QObject* receiver, QKeyEvent* event, const std::function<bool()>& deliver) {
-    if (event->type() == QEvent::KeyPress && isArrow(event) &&
-        qobject_cast<QRadioButton*>(receiver))
-        return arrowInRadioGroup(receiver, deliver);
+    if (auto* radio = qobject_cast<QRadioButton*>(receiver);
+        radio && event->type() == QEvent::KeyPress && isArrow(event))
+        return arrowInRadioGroup(radio, event, deliver);
     if (!isEnter(event)) return deliver();
     if (event->type() == QEvent::KeyRelease) {
         if (!event->isAutoRepeat()) enterHeld = false;

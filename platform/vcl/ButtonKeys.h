@@ -17,8 +17,15 @@
 // Its release, as any key's, acts only where its press came (Keyboard.h).
 //
 // An arrow in a radio group (a TRadioGroup, or exclusive radio buttons of the window's own)
-// chooses the item it lands on, as on the desktop, and the window hears of it as of a click. Qt
-// moved only the focus frame while nothing was chosen: nothing was chosen until Space.
+// goes in the items' order and comes round, as on the desktop: Down and Right to the next item,
+// Up and Left to the previous one, from the last to the first and from the first to the last,
+// past items greyed out or hidden. The items' order is a TRadioGroup's, an exclusive button
+// group's order of adding, or the order in which the radio buttons of one container were made.
+// The arrow chooses the item it lands on, and the window hears of it as of a click; the arrow is
+// spent on the group, and the radio button's own key handlers do not see it. Qt went by
+// the items' places on the screen (Down in two columns went to the item below, not the next)
+// and stopped at the ends, and moved only the focus frame while nothing was chosen: nothing
+// was chosen until Space.
 #include <functional>
 
 class QKeyEvent;

@@ -112,7 +112,14 @@ void TListBox::spacePressed(QKeyEvent* event) {
     event->accept();
     // A held Space clicks (or ticks) once, as a held Enter presses a button once.
     if (event->isAutoRepeat()) return;
-    const QModelIndex current = currentIndex();
+    QModelIndex current = currentIndex();
+    // With nothing current the focus frame stands on the first item (paintEvent): Space acts
+    // there, as on the item a frame shows anywhere else. Qt had no current item to act on, and
+    // Space did nothing.
+    if (!current.isValid() && count() > 0 && selectionModel()) {
+        current = indexFromItem(item(0));
+        selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    }
     // An item with a tick box is ticked by Space, as Qt has it.
     if (current.isValid() && edit(current, AnyKeyPressed, event)) return;
     // Otherwise Space is the keyboard's click on the current item: a window that acts on a

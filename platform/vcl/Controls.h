@@ -36,7 +36,9 @@ private:
 // to search for). A fill, a row set by code and the focus arriving run nothing. A list that
 // takes the focus with nothing chosen highlights nothing, and the first arrow key then
 // chooses the first item; a press below the items, another mouse button or Ctrl never takes
-// the highlight away, since a window keeps showing what belongs to the item last chosen.
+// the highlight away, since a window keeps showing what belongs to the item last chosen. The
+// focus frame stands on the item Space acts on: the current item, or the first one while none is
+// current (Space then chooses it, or ticks it in a check list, as a click does).
 class TListBox : public QListWidget {
 public:
     explicit TListBox(QWidget* parent = nullptr);

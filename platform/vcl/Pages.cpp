@@ -8,6 +8,7 @@
 #include <QtWidgets/QWidget>
 
 #include "platform/vcl/Keyboard.h"
+#include "platform/vcl/TabOrder.h"
 
 namespace vcl {
 
@@ -23,8 +24,8 @@ QStackedLayout* stackOf(const QWidget* widget) {
 
 // A page left with the keyboard on it, and where the keyboard waits for the page shown next.
 // A stacked layout hides the page it leaves before it shows the next one, and only then looks
-// for a control of the next page to take the keyboard; with the keyboard given to the page
-// shown as it comes up, the layout finds it there and moves it no further.
+// for a control of the next page to take the keyboard; with the keyboard given to the page's
+// first field (or the page) as it comes up, the layout finds it there and moves it no further.
 struct PageLeft {
     QPointer<QStackedLayout> stack;
     QPointer<QWidget> page;
@@ -69,7 +70,10 @@ void pageShown(QWidget* page) {
     // Anything that took the keyboard meanwhile (a control's exit step sending it to a field)
     // keeps it.
     if (page->window()->focusWidget() != was.waiting) return;
-    page->setFocus(Qt::OtherFocusReason);
+    if (QWidget* field = firstField(page))
+        field->setFocus(Qt::TabFocusReason);
+    else
+        page->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
@@ -260,9 +262,11 @@ void applyExceptions(const QWidget* window, QList<QWidget*>& stops) {
     }
 }
 
-// Whether W holds what a job may act on: not a button beside the fields (another job, help, a
-// sort, 退出), nor a note to read. A button that chooses a file or folder ("...") fills a field.
-bool field(const QWidget* w) {
+}  // namespace
+
+// Not a button beside the fields (another job, help, a sort, 退出), nor a note to read. A button
+// that chooses a file or folder ("...") fills a field.
+bool isField(const QWidget* w) {
     auto* b = qobject_cast<const QAbstractButton*>(w);
     if (b && !b->isCheckable() &&
         (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w))) {
@@ -275,6 +279,8 @@ bool field(const QWidget* w) {
     if (auto* rich = qobject_cast<const QTextEdit*>(w)) return !rich->isReadOnly();
     return true;
 }
+
+namespace {
 
 // The page of a window of pages that holds W, or none.
 const QWidget* pageOf(const QWidget* w) {
@@ -298,7 +304,7 @@ void placeJobs(const QWidget* window, QList<QWidget*>& stops) {
         const QWidget* part = pageOf(job);
         qsizetype at = -1;
         for (qsizetype i = 0; i < from && i < rest.size(); ++i)
-            if (field(rest[i]) && (!part || part->isAncestorOf(rest[i]))) at = i;
+            if (isField(rest[i]) && (!part || part->isAncestorOf(rest[i]))) at = i;
         if (at < 0) continue;
         for (qsizetype i = 0; i < block.size(); ++i) rest.insert(at + 1 + i, block[i]);
         stops = rest;
@@ -329,12 +335,8 @@ void applyLater(QWidget* window) {
     });
 }
 
-// Tab into a radio group lands on its chosen item, as on the desktop; Qt stops at the group's
-// first button, where Space would choose another item than the one shown chosen.
-void tabToTheChoice(QRadioButton* radio, const QEvent* event) {
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return;
-    if (radio->isChecked()) return;
+// The chosen item of Radio's group, shown and enabled, or none.
+QAbstractButton* choiceOf(QRadioButton* radio) {
     QList<QAbstractButton*> members;
     if (QButtonGroup* group = radio->group(); group && group->exclusive())
         members = group->buttons();
@@ -343,10 +345,20 @@ void tabToTheChoice(QRadioButton* radio, const QEvent* event) {
                  QString(), Qt::FindDirectChildrenOnly))
             if (r->autoExclusive()) members.push_back(r);
     for (QAbstractButton* b : members)
-        if (b->isChecked() && b->isVisible() && b->isEnabled()) {
-            b->setFocus(reason);
-            return;
-        }
+        if (b->isChecked() && b->isVisibleTo(radio->window()) && b->isEnabled()) return b;
+    return nullptr;
+}
+
+// Tab into a radio group lands on its chosen item, as on the desktop, and so does the keyboard a
+// window gives its first stop as it opens; Qt stops at the group's first button, where Space
+// would choose another item than the one shown chosen.
+void tabToTheChoice(QRadioButton* radio, const QEvent* event) {
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+        reason != Qt::ActiveWindowFocusReason)
+        return;
+    if (radio->isChecked()) return;
+    if (QAbstractButton* chosen = choiceOf(radio)) chosen->setFocus(reason);
 }
 
 }  // namespace
@@ -375,6 +387,12 @@ void applyTabOrder(QWidget* window) {
         chain += above;
         chain.push_back(stop);
     }
+    // A page control's tabs leading the window stand at the ring's end instead, just before the
+    // page they lead to, where Tab reaches them as before: the window opens in its page, not on
+    // the tabs, where a name typed at once was lost.
+    if (chain.size() > 1 && qobject_cast<QTabBar*>(chain.front()) &&
+        qobject_cast<QTabWidget*>(chain.front()->parentWidget()))
+        chain.push_back(chain.takeFirst());
     // The chain is a ring through the window; the stop after the window is the one Tab starts at
     // and the one a window shown with nothing chosen gives the keyboard to. Qt orders only
     // widgets that take the keyboard, so the window and the panels take it for the moment.
@@ -407,6 +425,18 @@ void tabOrderAfterDelivery(QObject* receiver, const QEvent* event) {
     if (!child->isWidgetType() || static_cast<QWidget*>(child)->isWindow()) return;
     QWidget* window = w->window();
     if (window->isVisible() && ruledWindow(window)) applyLater(window);
+}
+
+QWidget* firstField(QWidget* container) {
+    for (QWidget* w : tabStopsInOrder(container->window())) {
+        if (!container->isAncestorOf(w) || !w->isVisibleTo(container) || !w->isEnabled() ||
+            !isField(w))
+            continue;
+        auto* radio = qobject_cast<QRadioButton*>(w);
+        QAbstractButton* chosen = radio && !radio->isChecked() ? choiceOf(radio) : nullptr;
+        return chosen ? chosen : w;
+    }
+    return nullptr;
 }
 
 void tabFirst(QWidget* control) { control->setProperty(kFirstProperty, true); }

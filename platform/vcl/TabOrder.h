@@ -4,11 +4,15 @@
 //
 // Tab walks a window as its user reads it: each container's controls top to bottom and left to
 // right, as the window's layouts place them (a column laid out at the side is read as a column, a
-// panel as a whole), a radio group as one stop, where Tab lands on its chosen item. A control the
+// panel as a whole), a radio group as one stop, where Tab lands on its chosen item (and so does a
+// window opening on the group). A control the
 // layouts do not place is read where its place on the screen puts it. Qt would walk the controls in
 // the order the code made them, so that a field made after the buttons came only after 退出. A
 // window shown with no control chosen gives the keyboard to the first stop of this order, as the
-// desktop does. Qt's own dialogs (the file chooser, the message box) keep the order Qt gave them.
+// desktop does; the tabs of a page control that leads the window are not that stop: the window
+// opens in the page shown, and Tab from the last control of the window reaches the tabs before it
+// comes round to the page. Qt's own dialogs (the file chooser, the message box) keep the order Qt
+// gave them.
 //
 // A window names only where its order differs (the controls it wants first, or a sequence its
 // design fixes) and the button that does its job; the rule keeps those wherever it is applied
@@ -49,6 +53,11 @@ void tabSequence(std::initializer_list<QWidget*> controls);
 // Fields are the controls that hold what a job acts on: all but push buttons and read-only notes;
 // a push button that chooses a file or folder for a field ("...") is one of them.
 void tabJob(QWidget* button);
+// Whether W is a field, as tabJob counts them.
+bool isField(const QWidget* w);
+// The first field Tab reaches among the controls Container holds (a page), shown and enabled; in
+// a radio group, its chosen item, where Tab lands. None when Container holds no field.
+QWidget* firstField(QWidget* container);
 
 // Makes Window the active one, with the keyboard on its first stop (its last one, Forward false),
 // as Tab leaving a control enters the next: a window that holds nothing for the keyboard (a page

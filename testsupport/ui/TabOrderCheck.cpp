@@ -10,14 +10,19 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QWidget>
 #include <algorithm>
 #include <utility>
 
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Fields.h"
+#include "platform/vcl/TabOrder.h"
 
 namespace {
 
@@ -97,7 +102,12 @@ std::vector<LayoutOffender> CheckTabOrder(QWidget* window,
                                           const QStringList& jobs) {
     std::vector<LayoutOffender> out;
     const QString windowName = OffenderWindowName(window);
-    const QList<QWidget*> chain = TabChain(window);
+    QList<QWidget*> chain = TabChain(window);
+    // A page control's tabs that the ring reaches last, just before their page, where the window
+    // opens, are read where they stand: above the page.
+    if (chain.size() > 1 && qobject_cast<QTabBar*>(chain.back()) &&
+        qobject_cast<QTabWidget*>(chain.back()->parentWidget()))
+        chain.prepend(chain.takeLast());
     auto block = [&](const QString& name) { return stopsNamed(window, chain, name); };
     auto at = [&chain](qsizetype i) {
         return i >= 0 && i < chain.size() ? OffenderControlName(chain[i])
@@ -373,9 +383,20 @@ std::vector<LayoutOffender> CheckTabRound(QWidget* window, const QString& opensA
     }
     const qsizetype start = opened ? indexOfStop(chain, opened) : -1;
     if (start < 0) {
-        out.push_back({windowName, nameOrNothing(opened),
-                       QStringLiteral("has the keyboard as the window opens, but Tab never stops "
-                                      "there: the keyboard is where no key acts")});
+        // A page, a panel or the window itself: it holds controls, and shows the keyboard on
+        // none of them.
+        const bool holder = opened && std::any_of(chain.begin(), chain.end(), [opened](QWidget* w) {
+                                return opened->isAncestorOf(w);
+                            });
+        out.push_back(
+            {windowName, nameOrNothing(opened),
+             holder ? QStringLiteral("holds the keyboard itself as the window opens, a page or "
+                                     "panel that shows it nowhere; %1 should have it")
+                          .arg(opensAt.isEmpty() ? OffenderControlName(chain.front()) +
+                                                       QStringLiteral(", the first stop,")
+                                                 : opensAt)
+                    : QStringLiteral("has the keyboard as the window opens, but Tab never stops "
+                                     "there: the keyboard is where no key acts")});
         return out;
     }
     if (opensAt.isEmpty() ? start != 0
@@ -468,5 +489,104 @@ std::vector<LayoutOffender> CheckFieldsBeforeButton(QWidget* window, const Field
                            .arg(OffenderControlName(round[last]),
                                 last + 1 < round.size() ? OffenderControlName(round[last + 1])
                                                         : QStringLiteral("nothing"))});
+    return out;
+}
+
+namespace {
+
+// The page's first field, as Tab reaches it (a radio group's chosen item), or none.
+QWidget* firstFieldOf(QWidget* page, const QList<QWidget*>& chain) {
+    for (QWidget* w : chain)
+        if (page->isAncestorOf(w) && vcl::isField(w)) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<LayoutOffender> CheckPagesTurned(QWidget* window) {
+    std::vector<LayoutOffender> out;
+    const QString windowName = OffenderWindowName(window);
+    auto keyboard = [window]() -> QWidget* {
+        QWidget* f = QApplication::focusWidget();
+        return f && f->window() == window ? StopHolding(f) : nullptr;
+    };
+    // The keyboard after Page was turned to in the way How says: on its first field, or on the
+    // page when it has none.
+    auto landed = [&](QWidget* page, const QString& how) {
+        const QList<QWidget*> chain = TabChain(window);
+        QWidget* field = firstFieldOf(page, chain);
+        QWidget* now = keyboard();
+        if (field ? now && sameStop(now, field) : now == page) return;
+        out.push_back(
+            {windowName, OffenderControlName(page),
+             QStringLiteral("turned by %1, it leaves the keyboard on %2, where %3 should have it")
+                 .arg(how, nameOrNothing(now),
+                      field ? OffenderControlName(field) + QStringLiteral(", its first field,")
+                            : QStringLiteral("the page itself (it has no field)"))});
+    };
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+
+    // Each 下一步 from where the window opens, pressed with Enter as its user presses it.
+    for (int turns = 0; turns < 16; ++turns) {
+        QPushButton* next = nullptr;
+        for (auto* b : window->findChildren<QPushButton*>())
+            if (b->text().remove(QLatin1Char('&')).trimmed() == QStringLiteral("下一步") &&
+                b->isVisibleTo(window) && b->isEnabled())
+                next = b;
+        if (!next) break;
+        QWidget* page = nullptr;
+        for (auto* stack : window->findChildren<QStackedWidget*>())
+            if (stack->currentWidget() && stack->currentWidget()->isAncestorOf(next))
+                page = stack->currentWidget();
+        if (!page) break;
+        next->setFocus(Qt::TabFocusReason);
+        settle();
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        settle();
+        if (page->isVisibleTo(window) || !window->isVisible()) break;
+        for (auto* stack : window->findChildren<QStackedWidget*>())
+            if (stack->indexOf(page) >= 0 && stack->currentWidget())
+                landed(stack->currentWidget(), OffenderControlName(next));
+    }
+
+    // Each page turned by its page control while the keyboard is on the page shown (on its first
+    // stop, or on the page when it has none). A tab the user cannot choose (greyed, hidden) is
+    // not turned to.
+    for (auto* stack : window->findChildren<QStackedWidget*>()) {
+        if (!stack->isVisibleTo(window) || stack->count() < 2) continue;
+        auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget());
+        const int was = stack->currentIndex();
+        for (int i = 0; i < stack->count(); ++i) {
+            if (i == stack->currentIndex() || !window->isVisible()) continue;
+            if (tabs && (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i))) continue;
+            QWidget* from = stack->currentWidget();
+            QWidget* stop = nullptr;
+            for (QWidget* w : TabChain(window))
+                if (from && from->isAncestorOf(w) && !stop) stop = w;
+            if (stop)
+                stop->setFocus(Qt::TabFocusReason);
+            else if (from)
+                from->setFocus(Qt::OtherFocusReason);
+            settle();
+            if (tabs)
+                tabs->setCurrentIndex(i);
+            else
+                stack->setCurrentIndex(i);
+            settle();
+            if (stack->currentIndex() == i)
+                landed(stack->currentWidget(),
+                       QStringLiteral("its page control (%1)")
+                           .arg(OffenderControlName(tabs ? static_cast<QWidget*>(tabs) : stack)));
+        }
+        if (window->isVisible() && stack->currentIndex() != was) {
+            if (tabs)
+                tabs->setCurrentIndex(was);
+            else
+                stack->setCurrentIndex(was);
+            settle();
+        }
+    }
     return out;
 }

@@ -12,7 +12,12 @@
 // A window may differ where its design orders otherwise; such exceptions are named to the check,
 // which then holds the window to them and the rest of its controls to their reading order.
 //
-// It measures; it knows nothing of any window, and nothing of how the program sets the order.
+// The tabs of a page control that Tab reaches last, just before the page the window opens in, are
+// read where they stand, above their page.
+//
+// It measures; it knows nothing of any window, and nothing of how the program sets the order (only
+// which controls count as fields, as the program's Tab order counts them, for where a page turned
+// leaves the keyboard).
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -90,3 +95,11 @@ QWidget* StopHolding(QWidget* control);
 // back. Walk receives the round Tab made.
 std::vector<LayoutOffender> CheckTabRound(QWidget* window, const QString& opensAt,
                                           TabWalk* walk = nullptr);
+
+// Where the keyboard rests after each page of a window of pages is turned as the window turns it:
+// on that page's first field (a field as the program's Tab order counts them: not a push button,
+// not a note to read; a "..." chooser is one), as Tab reaches it, or on the page itself when it
+// has none. Turned by each 下一步 from where the window stands, pressed with Enter, and by each
+// page control (a tab widget's or any stack of pages) changing to each page the user can choose
+// while the keyboard is on the page shown. It turns the window's pages: a check to run last.
+std::vector<LayoutOffender> CheckPagesTurned(QWidget* window);

@@ -337,6 +337,54 @@ TEST_F(ChartEditors, AddingASubjectAnArrowChoosesTheKindAndAltZTypesNothing) {
     EXPECT_TRUE(seen);
 }
 
+// The arrows in a group of kinds go in the kinds' order and come round, whatever their places in
+// the group's columns. 增加辅助科目 lays its seven kinds in rows of four: Down from 户头 chooses
+// 实物, the kind after it (not 单位 below it), and Down from the last kind 摊销或预提 the first.
+// 修改会计科目 lays its categories in rows of three: Left from the first, 资产, chooses the last,
+// 费用, and Right from there 资产 again.
+TEST_F(ChartEditors, ArrowsInAGroupOfKindsGoInTheirOrderAndComeRound) {
+    bool seen = false;
+    inAuxEditor(
+        [this] { window->btnAdd_fzClick(); },
+        [&](TfrmJcFz2S* e) {
+            seen = true;
+            ASSERT_TRUE(showActive(*e));
+            ASSERT_EQ(KeyboardAt(), "rdoGrpLB_0");
+            KeyThroughTheWindow(e, Qt::Key_Space);
+            ASSERT_EQ(e->rdoGrpLB->itemIndex(), 0);
+            const struct {
+                Qt::Key key;
+                int kind;
+            } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Up, 0}, {Qt::Key_Up, 6}, {Qt::Key_Down, 0}};
+            for (const auto& step : steps) {
+                KeyThroughTheWindow(e, step.key);
+                EXPECT_EQ(e->rdoGrpLB->itemIndex(), step.kind);
+                EXPECT_EQ(KeyboardAt(), "rdoGrpLB_" + std::to_string(step.kind));
+            }
+            EXPECT_TRUE(e->Memo1->toPlainText().contains(QStringLiteral("●户头名称举例：")))
+                << "the kind's help comes with it";
+        });
+    EXPECT_TRUE(seen);
+
+    clickCode(QStringLiteral("1001"));
+    seen = false;
+    inAccountEditor("btnModi_kjClick", [&](TfrmJcKm2S* e) {
+        seen = true;
+        ASSERT_TRUE(showActive(*e));
+        ASSERT_EQ(e->rdoGrpLB->itemIndex(), 0);
+        e->edtBZ->setFocus();
+        KeyThroughTheWindow(e, Qt::Key_Tab);
+        ASSERT_EQ(KeyboardAt(), "rdoGrpLB_0");
+        KeyThroughTheWindow(e, Qt::Key_Left);
+        EXPECT_EQ(e->rdoGrpLB->itemIndex(), 5);
+        EXPECT_EQ(KeyboardAt(), "rdoGrpLB_5");
+        KeyThroughTheWindow(e, Qt::Key_Right);
+        EXPECT_EQ(e->rdoGrpLB->itemIndex(), 0);
+        EXPECT_EQ(KeyboardAt(), "rdoGrpLB_0");
+    });
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(ChartEditors, RenamingAUsedSubjectAsksAndNoKeepsTheEditorOpen) {
     const int64_t zhang = subject(7, "张三");
     const int64_t dollars = subject(1, "美元户", 1);

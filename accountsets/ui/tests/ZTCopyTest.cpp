@@ -20,6 +20,7 @@
 #include "platform/vcl/Controls.h"
 #include "shell/ui/MyLogin.h"
 #include "shell/ui/MyMain.h"
+#include "testsupport/ui/gestures/Gestures.h"
 
 namespace {
 
@@ -59,6 +60,22 @@ protected:
 };
 
 }  // namespace
+
+// The window opens in its first page on its first stop, the copy mode chosen (部分复制), not on
+// the page's tab, where the keys typed at once were lost: an arrow typed at once chooses the
+// other mode, and Tab goes on to the new set's name, where a name typed lands.
+TEST_F(ZTCopy, OpensOnItsFirstStopWhereTheFirstKeysAct) {
+    TfrmZTCopy w;
+    ASSERT_TRUE(showActive(w));
+    EXPECT_EQ(KeyboardAt(), "rdoCopy2");
+    KeyThroughTheWindow(&w, Qt::Key_Up);
+    EXPECT_TRUE(w.rdoCopy1->isChecked());
+    EXPECT_FALSE(w.Panel1->isVisible()) << "a whole copy hides what a partial copy chooses";
+    KeyThroughTheWindow(&w, Qt::Key_Tab);
+    ASSERT_EQ(KeyboardAt(), "edtZtmc0");
+    TypeThroughTheWindow(&w, QStringLiteral("新的账套"));
+    EXPECT_EQ(w.edtZtmc0->text(), QStringLiteral("新的账套"));
+}
 
 TEST_F(ZTCopy, TheCopyTabProposesANameAndTheBookkeepingMonthAndKeepsItsBoxesTogether) {
     TfrmZTCopy w;

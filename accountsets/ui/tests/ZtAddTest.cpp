@@ -291,15 +291,15 @@ TEST_F(ZtAdd, TabFromAPagesLastFieldReachesNextBeforeBack) {
     ASSERT_EQ(KeyboardAt(), "ButtonA1");
     KeyThroughTheWindow(&w, Qt::Key_Return);
     ASSERT_EQ(w.PageControl1->currentWidget(), w.TabSheet2);
+    ASSERT_EQ(KeyboardAt(), "EditB1");
     std::vector<std::string> walked;
     for (int i = 0; i < 8; ++i) {
         KeyThroughTheWindow(&w, Qt::Key_Tab);
         walked.push_back(KeyboardAt());
     }
-    EXPECT_EQ(walked, (std::vector<std::string>{"EditB1", "EditB2", "EditB3", "EditB4", "EditB5",
-                                                "ButtonB2", "ButtonB1", "qt_tabwidget_tabbar"}));
-    KeyThroughTheWindow(&w, Qt::Key_Backtab, Qt::ShiftModifier);
-    KeyThroughTheWindow(&w, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(walked, (std::vector<std::string>{"EditB2", "EditB3", "EditB4", "EditB5", "ButtonB2",
+                                                "ButtonB1", "qt_tabwidget_tabbar", "EditB1"}));
+    for (int i = 0; i < 3; ++i) KeyThroughTheWindow(&w, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(KeyboardAt(), "ButtonB2");
     KeyThroughTheWindow(&w, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(KeyboardAt(), "EditB5");
@@ -307,9 +307,11 @@ TEST_F(ZtAdd, TabFromAPagesLastFieldReachesNextBeforeBack) {
 }
 
 // A set made with the keys alone, from the first field to 确定: Enter walks each page's fields
-// to 下一步 and presses it; the next page then shows with the keyboard on the page itself, where
-// Enter presses nothing (not the page's 上一步, which turned the page back), and Tab enters
-// the page. What was typed is what the registry and the new database hold.
+// to 下一步 and presses it; the next page then shows with the keyboard in its first field, where
+// what is typed at once lands, and Enter does not turn the page back (nor press the page's
+// 上一步). The last page has no field: the keyboard stays on the page itself, where Enter presses
+// nothing and Tab enters the page. What was typed is what the registry and the new database
+// hold.
 TEST_F(ZtAdd, ASetIsMadeWithTheKeysAloneFromTheFirstFieldToConfirm) {
     TfrmZtAdd w;
     ASSERT_TRUE(showActive(w));
@@ -319,17 +321,12 @@ TEST_F(ZtAdd, ASetIsMadeWithTheKeysAloneFromTheFirstFieldToConfirm) {
                          [&pressed, b] { pressed.push_back(b->objectName().toStdString()); });
     const auto enter = [&w] { KeyThroughTheWindow(&w, Qt::Key_Return); };
     const auto tab = [&w] { KeyThroughTheWindow(&w, Qt::Key_Tab); };
-    // 下一步 pressed with Enter turns to Page, and the Enters after it do nothing there.
-    const auto turnedTo = [&](QWidget* page) {
+    // 下一步 pressed with Enter turns to Page, with the keyboard where KeyboardAt says.
+    const auto turnedTo = [&](QWidget* page, const char* keyboardAt) {
         SCOPED_TRACE(page->objectName().toStdString());
         EXPECT_EQ(w.PageControl1->currentWidget(), page);
-        EXPECT_EQ(KeyboardAt(), page->objectName().toStdString());
+        EXPECT_EQ(KeyboardAt(), keyboardAt);
         pressed.clear();
-        enter();
-        enter();
-        EXPECT_EQ(w.PageControl1->currentWidget(), page);
-        EXPECT_TRUE(pressed.empty()) << pressed.front();
-        EXPECT_TRUE(w.isVisible());
     };
 
     ASSERT_EQ(KeyboardAt(), "EditA1");
@@ -343,28 +340,27 @@ TEST_F(ZtAdd, ASetIsMadeWithTheKeysAloneFromTheFirstFieldToConfirm) {
     enter();
     ASSERT_EQ(KeyboardAt(), "ButtonA1");
     enter();
-    turnedTo(w.TabSheet2);
+    turnedTo(w.TabSheet2, "EditB1");
 
-    tab();
-    ASSERT_EQ(KeyboardAt(), "EditB1");
     TypeThroughTheWindow(&w, QStringLiteral("某某科技有限公司"));
+    EXPECT_EQ(w.EditB1->text(), QStringLiteral("某某科技有限公司"));
     enter();
     enter();
     enter();
     ASSERT_EQ(KeyboardAt(), "EditB4");
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet2);
     TypeThroughTheWindow(&w, QStringLiteral("孙审核"));
     enter();
     enter();
     ASSERT_EQ(KeyboardAt(), "ButtonB2");
+    EXPECT_TRUE(pressed.empty()) << pressed.front();
     enter();
-    turnedTo(w.TabSheet3);
+    turnedTo(w.TabSheet3, "lstZD");
 
     // The list of systems, nothing chosen in it: the first Down chooses ( 不选择 ), the next
     // the first system. Space on it, pressed or held, keeps it chosen with its preview and its
     // coding rule: a blank is no initial to search for, though ( 不选择 ) starts with blanks.
     // Enter goes on to 下一步.
-    tab();
-    ASSERT_EQ(KeyboardAt(), "lstZD");
     KeyThroughTheWindow(&w, Qt::Key_Down);
     KeyThroughTheWindow(&w, Qt::Key_Down);
     EXPECT_EQ(w.lblC3Memo->text(), QStringLiteral("51    小企业会计准则(小规模、一般)"));
@@ -381,8 +377,14 @@ TEST_F(ZtAdd, ASetIsMadeWithTheKeysAloneFromTheFirstFieldToConfirm) {
     }
     enter();
     ASSERT_EQ(KeyboardAt(), "ButtonC2");
+    EXPECT_TRUE(pressed.empty()) << pressed.front();
     enter();
-    turnedTo(w.TabSheet4);
+    turnedTo(w.TabSheet4, "TabSheet4");
+    enter();
+    enter();
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet4);
+    EXPECT_TRUE(pressed.empty()) << pressed.front();
+    EXPECT_TRUE(w.isVisible());
 
     tab();
     ASSERT_EQ(KeyboardAt(), "ButtonD1");

@@ -15,6 +15,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
@@ -23,6 +24,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <functional>
 #include <iostream>
@@ -586,6 +588,8 @@ TEST_F(WindowLayout, EveryWindowIsWalkedByTabAsItsUserReadsIt) {
                           << "\n";
             for (auto rule = from; rule != to; ++rule)
                 for (auto& o : CheckFieldsBeforeButton(w, rule->second, round)) found.push_back(o);
+            // Last: it turns the window's pages.
+            for (auto& o : CheckPagesTurned(w)) found.push_back(o);
             if (job == (kWithoutAJobButton.count(name) > 0))
                 found.push_back(
                     {name, QStringLiteral("window"),
@@ -1048,6 +1052,84 @@ TEST(TabOrderCheck, AHiddenExceptionIsHeldOnlyWhereItSaysWhyAndItsAnchorStandsFo
             EXPECT_EQ(found[i].control, QString::fromLatin1(c.found[i].first));
             EXPECT_TRUE(found[i].fault.contains(QString::fromUtf8(c.found[i].second)))
                 << found[i].fault.toStdString();
+        }
+    }
+}
+
+// The checks of where the keyboard rests, on a sample window of three pages: a field and 下一步 on
+// the first, 上一步, a field and 下一步 on the second, 上一步 and 确定 alone on the third. As the
+// program makes it, it passes: it opens in its field, and each page turned leaves the keyboard in
+// the page's field, or on the third page itself. Opened with the keyboard on its page, or turning
+// to a page that puts the keyboard on a button or on a page that has a field, it is found, on that
+// page.
+TEST(LayoutCheck, FindsTheKeyboardRestingWhereItDoesNotShow) {
+    vcl::ensureApplication();
+    const struct {
+        const char* what;
+        const char* opensOn;  // where the window puts the keyboard as it opens; nullptr: its own
+        int faultPage;        // the page whose turning puts the keyboard on Puts; -1: none
+        const char* puts;
+        const char* offender;  // nullptr: none
+    } cases[] = {
+        {"no fault", nullptr, -1, nullptr, nullptr},
+        {"opens on its page", "page1", -1, nullptr, "page1"},
+        {"the second page turned puts it on 上一步", nullptr, 1, "btnBack2", "page2"},
+        {"the second page turned keeps it on the page", nullptr, 1, "page2", "page2"},
+        {"the third page turned puts it on 确定", nullptr, 2, "btnOK", "page3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog w;
+        w.setObjectName(QStringLiteral("frmSample"));
+        auto* stack = new QStackedWidget(&w);
+        (new QVBoxLayout(&w))->addWidget(stack);
+        const auto page = [&](const char* name, std::initializer_list<QWidget*> controls) {
+            auto* p = new QWidget(stack);
+            p->setObjectName(QString::fromLatin1(name));
+            auto* column = new QVBoxLayout(p);
+            for (QWidget* control : controls) {
+                control->setParent(p);
+                column->addWidget(control);
+            }
+            stack->addWidget(p);
+            return p;
+        };
+        QPushButton* next1 = kit::button(nullptr, "btnNext1", QStringLiteral("下一步"));
+        QPushButton* back2 = kit::button(nullptr, "btnBack2", QStringLiteral("上一步"));
+        QPushButton* next2 = kit::button(nullptr, "btnNext2", QStringLiteral("下一步"));
+        QPushButton* back3 = kit::button(nullptr, "btnBack3", QStringLiteral("上一步"));
+        page("page1", {kit::edit(nullptr, "edtA", 0), next1});
+        page("page2", {back2, kit::edit(nullptr, "edtB", 0), next2});
+        page("page3", {back3, kit::button(nullptr, "btnOK", QStringLiteral("确定"))});
+        QObject::connect(next1, &QPushButton::clicked, stack,
+                         [stack] { stack->setCurrentIndex(1); });
+        QObject::connect(next2, &QPushButton::clicked, stack,
+                         [stack] { stack->setCurrentIndex(2); });
+        QObject::connect(back2, &QPushButton::clicked, stack,
+                         [stack] { stack->setCurrentIndex(0); });
+        QObject::connect(back3, &QPushButton::clicked, stack,
+                         [stack] { stack->setCurrentIndex(1); });
+        QObject::connect(stack, &QStackedWidget::currentChanged, &w, [&w, &c](int index) {
+            if (index == c.faultPage)
+                w.findChild<QWidget*>(QString::fromLatin1(c.puts))->setFocus();
+        });
+        ASSERT_TRUE(showActive(w));
+        if (c.opensOn) w.findChild<QWidget*>(QString::fromLatin1(c.opensOn))->setFocus();
+        settle(20);
+        std::vector<LayoutOffender> found = CheckTabRound(&w, QString());
+        for (auto& o : CheckPagesTurned(&w)) found.push_back(o);
+        if (!c.offender) {
+            EXPECT_TRUE(found.empty()) << DescribeOffenders(found);
+            continue;
+        }
+        ASSERT_FALSE(found.empty());
+        for (const LayoutOffender& o : found) {
+            EXPECT_EQ(o.window, QStringLiteral("frmSample"));
+            EXPECT_EQ(o.control, QString::fromLatin1(c.offender)) << DescribeOffenders(found);
+        }
+        if (c.opensOn) {
+            EXPECT_TRUE(found.front().fault.contains(QStringLiteral("page or panel")))
+                << found.front().fault.toStdString();
         }
     }
 }

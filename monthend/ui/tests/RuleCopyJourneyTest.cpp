@@ -1,10 +1,12 @@
 // The rule copy window, and the rules of a new small enterprise set as a new user sets
 // them up through the main window.
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <functional>
 
 #include "RuleWindowFixture.h"
 #include "monthend/ui/MonthEndWindows.h"
@@ -16,6 +18,7 @@
 #include "platform/vcl/TRadioGroup.h"
 #include "shell/ui/MyMain.h"
 #include "testsupport/ui/ListOverCell.h"
+#include "testsupport/ui/gestures/Gestures.h"
 
 namespace {
 
@@ -29,16 +32,26 @@ void chooseSource(TfrmJcAutoPz_copy& c, const QVariant& key) {
     c.cmbZT_frmSelect();
 }
 
-class RuleCopyWindow : public RuleWindows {};
+class RuleCopyWindow : public RuleWindows {
+protected:
+    // Runs Act in the copy window that List's 复制 opens.
+    static void inCopyWindow(TfrmJcAutoPz& list,
+                             const std::function<void(TfrmJcAutoPz_copy&)>& act) {
+        bool opened = false;
+        onModalNamedThenClosed(QStringLiteral("frmJcAutoPz_copy"), [&](QWidget* w) {
+            opened = true;
+            act(*static_cast<TfrmJcAutoPz_copy*>(w));
+        });
+        list.btnCopy->click();
+        ASSERT_TRUE(opened);
+    }
+};
 
 TEST_F(RuleCopyWindow, CopiesTickedTemplatesAndRefusesOtherCodingRules) {
     const db::Database set = createSet("测试账套");
     TfrmJcAutoPz list;
     list.show();
-    bool opened = false;
-    onModalNamedThenClosed(QStringLiteral("frmJcAutoPz_copy"), [&](QWidget* w) {
-        opened = true;
-        auto& c = *static_cast<TfrmJcAutoPz_copy*>(w);
+    inCopyWindow(list, [&](TfrmJcAutoPz_copy& c) {
         EXPECT_EQ(c.rdoGrpFrm->itemIndex(), 0) << "the window opens on the systems";
         EXPECT_EQ(c.lblZT_to->text(), QStringLiteral("测试账套"));
         EXPECT_EQ(c.lblKjgs_to->text(), QStringLiteral("433333"));
@@ -72,16 +85,13 @@ TEST_F(RuleCopyWindow, CopiesTickedTemplatesAndRefusesOtherCodingRules) {
         EXPECT_EQ(rec.lastText(), "复制完毕！");
         EXPECT_FALSE(c.isVisible());
     });
-    list.btnCopy->click();
-    ASSERT_TRUE(opened);
     EXPECT_EQ(list.StrGrd_mc->cellText(2, 1),
               QStringLiteral("复制_税6_期末自动计提城建、教育、地方教育附加"));
     EXPECT_EQ(list.StrGrd_mc->cellText(0, 1), QStringLiteral("0"));
     EXPECT_EQ(set.scalar("select count(*) from pzAutoMcGL2_1 where bh=14").asInteger(), 3);
 
     // From an account set: the set itself offers its rules.
-    onModalNamedThenClosed(QStringLiteral("frmJcAutoPz_copy"), [&](QWidget* w) {
-        auto& c = *static_cast<TfrmJcAutoPz_copy*>(w);
+    inCopyWindow(list, [&](TfrmJcAutoPz_copy& c) {
         c.rdoGrpFrm->button(1)->click();
         EXPECT_TRUE(c.lblkjgs_frm->text().isEmpty());
         ASSERT_EQ(c.cmbZT_frm->count(), 1);
@@ -91,11 +101,38 @@ TEST_F(RuleCopyWindow, CopiesTickedTemplatesAndRefusesOtherCodingRules) {
         tickEntry(c.chkLstAutoMc_frm, QStringLiteral("期末自动结转收入"));
         c.btnYES->click();
     });
-    list.btnCopy->click();
     EXPECT_EQ(set.scalar("select count(*) from pzAutoMcGL2 where zy0='复制_期末自动结转收入'")
                   .asInteger(),
               1);
     list.close();
+}
+
+// 从某制度复制: Tab from the chosen system into its rules, none current, frames the first rule;
+// Space ticks it, as a click on its box would, and 确定 copies that rule.
+TEST_F(RuleCopyWindow, SpaceOnTheFramedFirstRuleTicksItAndItIsCopied) {
+    const db::Database set = createSet("测试账套");
+    TfrmJcAutoPz list;
+    list.show();
+    inCopyWindow(list, [&](TfrmJcAutoPz_copy& c) {
+        ASSERT_TRUE(showActive(c));
+        chooseSource(c, 51);
+        ASSERT_EQ(c.chkLstAutoMc_frm->count(), 13);
+        c.cmbZT_frm->setFocus();
+        KeyThroughTheWindow(&c, Qt::Key_Tab);
+        ASSERT_EQ(KeyboardAt(), "chkLstAutoMc_frm");
+        KeyThroughTheWindow(&c, Qt::Key_Space);
+        EXPECT_TRUE(c.chkLstAutoMc_frm->checked(0));
+        for (int i = 1; i < c.chkLstAutoMc_frm->count(); ++i)
+            EXPECT_FALSE(c.chkLstAutoMc_frm->checked(i)) << i;
+        QTest::mouseClick(c.btnYES, Qt::LeftButton);
+        EXPECT_EQ(rec.lastText(), "复制完毕！");
+    });
+    EXPECT_EQ(set.scalar("select count(*) from pzAutoMcGL2 where zy0 = ?",
+                         {std::string("复制_税1_期末自动结转已交税金、销项、进项")})
+                  .asInteger(),
+              1);
+    EXPECT_EQ(set.scalar("select count(*) from pzAutoMcGL2 where zy0 like '复制_%'").asInteger(),
+              1);
 }
 
 // A new user opens 期末自动生成凭证的设置 from the main window on a new 小企业会计准则 set,

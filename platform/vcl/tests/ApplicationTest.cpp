@@ -7,6 +7,7 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -335,70 +336,116 @@ TEST(EnterOnAButton, ADialogsDefaultButtonTakesEnterFromAFieldButNotFromAnotherB
     }
 }
 
+namespace {
+
+enum class RadioKind { RadioGroup, Neighbours, ButtonGroup };
+
+// Count items of Kind as one radio group added to Layout, laid in Columns columns row by row: a
+// TRadioGroup's, radio buttons of one panel made in their order, or those of an exclusive button
+// group added in their order (made the other way round with MadeBackwards). Heard notes the item
+// chosen each time the window hears of a click.
+std::vector<QRadioButton*> radioItems(RadioKind kind, QDialog& w, QBoxLayout* layout, int count,
+                                      int columns, bool madeBackwards, std::vector<int>& heard) {
+    std::vector<QRadioButton*> items(size_t(count), nullptr);
+    if (kind == RadioKind::RadioGroup) {
+        auto* group = new TRadioGroup(QStringLiteral("类别"), &w);
+        QStringList texts;
+        for (int i = 0; i < count; ++i) texts << QStringLiteral("项") + QString::number(i);
+        group->setItems(texts, columns);
+        group->setMinimumHeight(40 * ((count + columns - 1) / columns));
+        group->onClick = [&heard, group] { heard.push_back(group->itemIndex()); };
+        layout->addWidget(group);
+        for (int i = 0; i < count; ++i) items[size_t(i)] = group->button(i);
+        return items;
+    }
+    auto* panel = new QWidget(&w);
+    auto* grid = new QGridLayout(panel);
+    auto* buttons = kind == RadioKind::ButtonGroup ? new QButtonGroup(&w) : nullptr;
+    for (int n = 0; n < count; ++n) {
+        const int i = madeBackwards ? count - 1 - n : n;
+        auto* b = new QRadioButton(QStringLiteral("项") + QString::number(i), panel);
+        b->setObjectName(QStringLiteral("rdo") + QString::number(i));
+        grid->addWidget(b, i / columns, i % columns);
+        QObject::connect(b, &QAbstractButton::clicked, &w,
+                         [&heard, b, i] { heard.push_back(b->isChecked() ? i : -1); });
+        items[size_t(i)] = b;
+    }
+    if (buttons)
+        for (QRadioButton* b : items) buttons->addButton(b);
+    layout->addWidget(panel);
+    return items;
+}
+
+// Where the arrows went: for each, the item that then has the keyboard and is chosen, and what
+// the window heard.
+void expectArrows(QDialog& w, const std::vector<QRadioButton*>& items, std::vector<int>& heard,
+                  std::initializer_list<std::pair<Qt::Key, int>> steps) {
+    for (const auto& [key, item] : steps) {
+        SCOPED_TRACE(item);
+        heard.clear();
+        KeyThroughTheWindow(&w, key);
+        EXPECT_EQ(QApplication::focusWidget(), items[size_t(item)]);
+        for (size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(items[i]->isChecked(), int(i) == item) << i;
+        EXPECT_EQ(heard, std::vector<int>{item});
+    }
+}
+
+const RadioKind kRadioKinds[] = {RadioKind::RadioGroup, RadioKind::Neighbours,
+                                 RadioKind::ButtonGroup};
+
+}  // namespace
+
 // An arrow in a radio group chooses the item it lands on, as a click does, also while nothing is
 // chosen: a radio group (TRadioGroup), exclusive radio buttons side by side in a panel, and the
 // buttons of an exclusive button group, each with a field before it that Tab leaves for the
 // group. Each group's click handler notes the item chosen when it ran, once for each arrow.
 TEST(ArrowsInARadioGroup, ChooseTheItemTheyLandOnAndTheWindowHearsOfItAsOfAClick) {
     ensureApplication();
-    enum class Kind { RadioGroup, Neighbours, ButtonGroup };
-    for (const Kind kind : {Kind::RadioGroup, Kind::Neighbours, Kind::ButtonGroup}) {
+    for (const RadioKind kind : kRadioKinds) {
         SCOPED_TRACE(int(kind));
         QDialog w;
         auto* layout = new QVBoxLayout(&w);
         auto* before = kit::edit(&w, "edtBefore", 0);
         layout->addWidget(before);
-        std::vector<QRadioButton*> items;
         std::vector<int> heard;
-        const QStringList texts = {QStringLiteral("甲"), QStringLiteral("乙"),
-                                   QStringLiteral("丙")};
-        if (kind == Kind::RadioGroup) {
-            auto* group = new TRadioGroup(QStringLiteral("类别"), &w);
-            group->setObjectName(QStringLiteral("rdoGrp"));
-            group->setItems(texts, 1);
-            group->setMinimumHeight(100);
-            group->onClick = [&heard, group] { heard.push_back(group->itemIndex()); };
-            layout->addWidget(group);
-            for (int i = 0; i < group->count(); ++i) items.push_back(group->button(i));
-        } else {
-            auto* panel = new QWidget(&w);
-            auto* column = new QVBoxLayout(panel);
-            auto* buttons = kind == Kind::ButtonGroup ? new QButtonGroup(&w) : nullptr;
-            for (const QString& text : texts) {
-                auto* b = new QRadioButton(text, panel);
-                b->setObjectName(QStringLiteral("rdo") + QString::number(items.size()));
-                if (buttons) buttons->addButton(b);
-                column->addWidget(b);
-                const int index = int(items.size());
-                QObject::connect(b, &QAbstractButton::clicked, &w, [&heard, index, &items] {
-                    heard.push_back(items[size_t(index)]->isChecked() ? index : -1);
-                });
-                items.push_back(b);
-            }
-            layout->addWidget(panel);
-        }
+        const std::vector<QRadioButton*> items = radioItems(kind, w, layout, 3, 1, false, heard);
         layout->addWidget(kit::edit(&w, "edtAfter", 0));
         ASSERT_TRUE(showActive(w));
         before->setFocus();
         KeyThroughTheWindow(&w, Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), items[0]);
-        auto chosen = [&] {
-            for (size_t i = 0; i < items.size(); ++i)
-                if (items[i]->isChecked()) return int(i);
-            return -1;
-        };
-        ASSERT_EQ(chosen(), -1);
-        const struct {
-            Qt::Key key;
-            int chosen;
-        } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}};
-        for (const auto& step : steps) {
-            heard.clear();
-            KeyThroughTheWindow(&w, step.key);
-            EXPECT_EQ(QApplication::focusWidget(), items[size_t(step.chosen)]);
-            EXPECT_EQ(chosen(), step.chosen);
-            EXPECT_EQ(heard, std::vector<int>{step.chosen});
-        }
+        for (QRadioButton* b : items) ASSERT_FALSE(b->isChecked());
+        expectArrows(w, items, heard, {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}});
+    }
+}
+
+// The arrows go in the items' order and come round, whatever the items' places: five items laid
+// in two columns row by row (the second item right of the first, the third below it), the third
+// greyed out and the fifth hidden. A radio group's items by index; radio buttons of one panel in
+// the order they were made; an exclusive button group's in the order they were added, made the
+// other way round. Each arrow chooses the item it lands on, and the window hears of it once.
+TEST(ArrowsInARadioGroup, GoInTheItemsOrderAndComeRoundPastItemsGreyedOrHidden) {
+    ensureApplication();
+    for (const RadioKind kind : kRadioKinds) {
+        SCOPED_TRACE(int(kind));
+        QDialog w;
+        auto* layout = new QVBoxLayout(&w);
+        std::vector<int> heard;
+        const std::vector<QRadioButton*> items =
+            radioItems(kind, w, layout, 5, 2, kind == RadioKind::ButtonGroup, heard);
+        items[2]->setEnabled(false);
+        items[4]->hide();
+        ASSERT_TRUE(showActive(w));
+        items[0]->setChecked(true);
+        items[0]->setFocus();
+        expectArrows(w, items, heard,
+                     {{Qt::Key_Down, 1},
+                      {Qt::Key_Right, 3},
+                      {Qt::Key_Down, 0},
+                      {Qt::Key_Up, 3},
+                      {Qt::Key_Left, 1},
+                      {Qt::Key_Left, 0}});
     }
 }
 

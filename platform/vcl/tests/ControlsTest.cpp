@@ -296,6 +296,40 @@ TEST(Lists, SpaceOnTheChosenItemIsTheKeyboardsClickOnceButTicksACheckList) {
     }
 }
 
+// A list entered by Tab with nothing chosen frames its first item, and Space acts on the item
+// framed: it chooses it in a list (the click handler sees it chosen), ticks it in a check list,
+// as a click would; the next Down goes on from it to the second item.
+TEST(Lists, SpaceOnTheFramedFirstItemWithNothingChosenActsOnIt) {
+    ensureApplication();
+    const struct {
+        const char* list;
+        std::vector<int> seenBySpace;
+        bool ticked;
+    } cases[] = {{"lstKm", {0}, false}, {"chkLstKm", {}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        TfrmLists w;
+        auto* l = w.findChild<TListBox*>(QString::fromLatin1(c.list));
+        ASSERT_NE(l, nullptr);
+        w.lstKm->setVisible(l == w.lstKm);
+        w.chkLstKm->setVisible(l == w.chkLstKm);
+        QWidget::setTabOrder(w.edtBefore, l);
+        ASSERT_TRUE(showActive(w));
+        w.edtBefore->setFocus();
+        KeyThroughTheWindow(&w, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), l);
+        ASSERT_EQ(l->chosenRow(), -1);
+        w.seen.clear();
+        KeyThroughTheWindow(&w, Qt::Key_Space);
+        EXPECT_EQ(w.seen, c.seenBySpace);
+        EXPECT_EQ(l->item(0)->checkState() == Qt::Checked, c.ticked);
+        EXPECT_EQ(l->currentRow(), 0);
+        EXPECT_EQ(l->chosenRow(), c.ticked ? -1 : 0);
+        KeyThroughTheWindow(&w, Qt::Key_Down);
+        EXPECT_EQ(l->chosenRow(), 1);
+    }
+}
+
 TEST(Lists, AListWithTheKeyboardAndNothingChosenFramesItsFirstItemWithoutHighlightingIt) {
     ensureApplication();
     TfrmLists w;

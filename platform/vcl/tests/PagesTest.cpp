@@ -1,13 +1,17 @@
-// Where the keyboard goes when a window turns its page: to the page shown, where Enter presses
-// nothing and Tab enters the page's first control, unless the window puts it somewhere itself.
+// Where the keyboard goes when a window turns its page: to the first field of the page shown, or
+// to the page itself when it has none, where Enter presses nothing; unless the window puts it
+// somewhere itself.
 // Keys go to the window system's window, which hands them to the control that has the keyboard.
 #include <gtest/gtest.h>
 
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
@@ -98,11 +102,11 @@ const char* kindName(PageControl kind) { return kind == PageControl::Tabs ? "tab
 
 }  // namespace
 
-// 下一步 pressed with Enter: the second page shows with the keyboard on the page itself, where
-// the next Enter presses nothing (neither 上一步 nor a button that took Enter before); Tab
-// enters the page at its first control. The same on the way back, and for Space and for a
-// click on the tab.
-TEST(PageTurned, TheKeyboardGoesToThePageShownWhereEnterPressesNothingAndTabEntersIt) {
+// 下一步 pressed with Enter: the second page shows with the keyboard in its first field (not on
+// 上一步 before it, a button), where a text typed at once lands and the next Enter presses nothing
+// (neither 上一步 nor a button that took Enter before). The same on the way back with Space, and
+// for a click on a tab.
+TEST(PageTurned, TheKeyboardGoesToTheFirstFieldOfThePageShown) {
     ensureApplication();
     for (PageControl kind : {PageControl::Tabs, PageControl::Stack}) {
         SCOPED_TRACE(kindName(kind));
@@ -113,42 +117,138 @@ TEST(PageTurned, TheKeyboardGoesToThePageShownWhereEnterPressesNothingAndTabEnte
         ASSERT_EQ(KeyboardAt(), "btnNext");
         KeyThroughTheWindow(&w, Qt::Key_Return);
         EXPECT_EQ(w.page(), 1);
-        EXPECT_EQ(KeyboardAt(), "page2");
+        EXPECT_EQ(KeyboardAt(), "edtB");
+        TypeThroughTheWindow(&w, QStringLiteral("乙方"));
+        EXPECT_EQ(w.edtB->text(), QStringLiteral("乙方"));
         KeyThroughTheWindow(&w, Qt::Key_Return);
         KeyThroughTheWindow(&w, Qt::Key_Return);
         EXPECT_EQ(w.page(), 1);
         EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnNext", 1}}));
-        KeyThroughTheWindow(&w, Qt::Key_Tab);
+        KeyThroughTheWindow(&w, Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(KeyboardAt(), "btnBack");
 
-        // Back with Space, then Enter and Tab on the first page.
+        // Back with Space, then a text and Enter on the first page.
         KeyThroughTheWindow(&w, Qt::Key_Space);
         EXPECT_EQ(w.page(), 0);
-        EXPECT_EQ(KeyboardAt(), "page1");
+        EXPECT_EQ(KeyboardAt(), "edtA");
+        TypeThroughTheWindow(&w, QStringLiteral("甲方"));
+        EXPECT_EQ(w.edtA->text(), QStringLiteral("甲方"));
         KeyThroughTheWindow(&w, Qt::Key_Return);
         EXPECT_EQ(w.page(), 0);
         EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnNext", 1}, {"btnBack", 1}}));
-        KeyThroughTheWindow(&w, Qt::Key_Tab);
-        EXPECT_EQ(KeyboardAt(), "edtA");
 
         if (kind != PageControl::Tabs) continue;
         // A click on the second tab while the keyboard is in the field.
         QTabBar* bar = w.tabs->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
         EXPECT_EQ(w.page(), 1);
-        EXPECT_EQ(KeyboardAt(), "page2");
-        // Ctrl+Tab from the page itself turns back to the first, which takes the keyboard.
-        KeyThroughTheWindow(&w, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(KeyboardAt(), "edtB");
+        // And back on the first tab.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
         EXPECT_EQ(w.page(), 0);
-        EXPECT_EQ(KeyboardAt(), "page1");
+        EXPECT_EQ(KeyboardAt(), "edtA");
         KeyThroughTheWindow(&w, Qt::Key_Return);
         EXPECT_EQ(w.presses, (std::map<std::string, int>{{"btnNext", 1}, {"btnBack", 1}}));
     }
 }
 
-// Where the window puts the keyboard itself, it stays: a field focused when the page shows, a
-// field focused before the page is turned, a check that sends the user back to a field of the
-// first page; and a page turned from beside the pages leaves the keyboard where it was.
+// The first field of the page shown is the first control Tab reaches there that holds what a job
+// acts on: past buttons beside the fields and a note to read, a "..." that chooses a file counts,
+// a greyed or hidden field does not, and in a radio group it is the chosen item. A page with no
+// field takes the keyboard itself, where Enter presses nothing.
+TEST(PageTurned, TheFirstFieldIsWhatAJobActsOnAndAPageWithoutOneTakesTheKeyboardItself) {
+    ensureApplication();
+    using Make = std::function<void(QWidget * page, QVBoxLayout * column)>;
+    const auto button = [](const char* name, const QString& text) {
+        return [name, text](QWidget* page, QVBoxLayout* column) {
+            column->addWidget(kit::button(page, name, text));
+        };
+    };
+    const auto edit = [](const char* name) {
+        return [name](QWidget* page, QVBoxLayout* column) {
+            column->addWidget(kit::edit(page, name, 0));
+        };
+    };
+    const Make note = [](QWidget* page, QVBoxLayout* column) {
+        auto* memo = new QPlainTextEdit(QStringLiteral("说明"), page);
+        memo->setObjectName(QStringLiteral("memNote"));
+        memo->setReadOnly(true);
+        column->addWidget(memo);
+    };
+    const Make greyedAndHidden = [](QWidget* page, QVBoxLayout* column) {
+        QLineEdit* greyed = kit::edit(page, "edtGreyed", 0);
+        greyed->setEnabled(false);
+        QLineEdit* hidden = kit::edit(page, "edtHidden", 0);
+        hidden->hide();
+        column->addWidget(greyed);
+        column->addWidget(hidden);
+    };
+    const Make radios = [](QWidget* page, QVBoxLayout* column) {
+        for (const char* name : {"rdoA", "rdoB", "rdoC"}) {
+            auto* r = new QRadioButton(QString::fromLatin1(name), page);
+            r->setObjectName(QString::fromLatin1(name));
+            column->addWidget(r);
+        }
+        page->findChild<QRadioButton*>(QStringLiteral("rdoB"))->setChecked(true);
+    };
+    const Make check = [](QWidget* page, QVBoxLayout* column) {
+        auto* box = new QCheckBox(QStringLiteral("含凭证"), page);
+        box->setObjectName(QStringLiteral("chkAll"));
+        column->addWidget(box);
+    };
+    const struct {
+        const char* what;
+        std::vector<Make> controls;
+        const char* keyboardAt;
+    } cases[] = {
+        {"a field after 上一步",
+         {button("btnBack", QStringLiteral("上一步")), edit("edtB")},
+         "edtB"},
+        {"a field after a note", {note, edit("edtB")}, "edtB"},
+        {"a chooser of a file",
+         {button("btnBack", QStringLiteral("上一步")), button("btnDir", QStringLiteral("...")),
+          edit("edtB")},
+         "btnDir"},
+        {"fields greyed and hidden before a check box", {greyedAndHidden, check}, "chkAll"},
+        {"a radio group", {radios, edit("edtB")}, "rdoB"},
+        {"buttons alone",
+         {button("btnBack", QStringLiteral("上一步")), button("btnOK", QStringLiteral("确定"))},
+         "page2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog w;
+        auto* root = new QVBoxLayout(&w);
+        auto* stack = new QStackedWidget(&w);
+        root->addWidget(stack);
+        auto* page1 = new QWidget(stack);
+        QPushButton* next = kit::button(page1, "btnNext", QStringLiteral("下一步"));
+        (new QVBoxLayout(page1))->addWidget(next);
+        auto* page2 = new QWidget(stack);
+        page2->setObjectName(QStringLiteral("page2"));
+        auto* column = new QVBoxLayout(page2);
+        for (const Make& make : c.controls) make(page2, column);
+        stack->addWidget(page1);
+        stack->addWidget(page2);
+        int presses = 0;
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            QObject::connect(b, &QPushButton::clicked, &w, [&presses] { ++presses; });
+        QObject::connect(next, &QPushButton::clicked, &w, [stack] { stack->setCurrentIndex(1); });
+        ASSERT_TRUE(showActive(w));
+        next->setFocus();
+        KeyThroughTheWindow(&w, Qt::Key_Return);
+        ASSERT_EQ(stack->currentIndex(), 1);
+        EXPECT_EQ(KeyboardAt(), c.keyboardAt);
+        presses = 0;
+        if (std::string(c.keyboardAt) == "page2") KeyThroughTheWindow(&w, Qt::Key_Return);
+        EXPECT_EQ(presses, 0);
+    }
+}
+
+// Where the window puts the keyboard itself, it stays: a control focused when the page shows
+// (another than the page's first field), a field focused before the page is turned, a check that
+// sends the user back to a field of the first page; and a page turned from beside the pages
+// leaves the keyboard where it was.
 TEST(PageTurned, WhereTheWindowPutsTheKeyboardItStays) {
     ensureApplication();
     struct Case {
@@ -158,15 +258,15 @@ TEST(PageTurned, WhereTheWindowPutsTheKeyboardItStays) {
         int page;
         const char* keyboardAfter;
     } cases[] = {
-        {"a handler of the page's change focuses a field",
+        {"a handler of the page's change focuses a control",
          [](TfrmTwoPages& w) {
              const auto focusB = [&w] {
-                 if (w.page() == 1) w.edtB->setFocus();
+                 if (w.page() == 1) w.btnOK->setFocus();
              };
              if (w.tabs) QObject::connect(w.tabs, &QTabWidget::currentChanged, &w, focusB);
              if (w.stack) QObject::connect(w.stack, &QStackedWidget::currentChanged, &w, focusB);
          },
-         "btnNext", 1, "edtB"},
+         "btnNext", 1, "btnOK"},
         {"the field is focused before the page turns",
          [](TfrmTwoPages& w) {
              w.onNext = [&w] {

@@ -188,8 +188,8 @@ TEST(TabKeys, AMemoThatWantsTabsLetsTheKeyboardOutWithCtrlTab) {
 }
 
 // In a tab widget Ctrl+Tab turns the page from the page's fields and from a grid that leaves Tab
-// to the window; a grid with Tab between its cells and a memo that wants tabs are let out to the
-// next stop instead, on the same page.
+// to the window, and the next page's first field takes the keyboard; a grid with Tab between its
+// cells and a memo that wants tabs are let out to the next stop instead, on the same page.
 TEST(TabKeys, CtrlTabTurnsATabWidgetsPageFromAnyControlThatLeavesTabToTheWindow) {
     ensureApplication();
     QDialog w;
@@ -224,8 +224,8 @@ TEST(TabKeys, CtrlTabTurnsATabWidgetsPageFromAnyControlThatLeavesTabToTheWindow)
         int page;              // the page shown afterwards
         const char* keyboard;  // where the keyboard is afterwards
     } cases[] = {
-        {edtA, 1, "page2"},
-        {plainGrid, 1, "page2"},
+        {edtA, 1, "edtC"},
+        {plainGrid, 1, "edtC"},
         {tabGrid, 0, "Memo1"},
         {memo, 0, "edtB"},
     };

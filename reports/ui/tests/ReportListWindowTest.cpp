@@ -9,6 +9,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "ReportWindowFixture.h"
+#include "platform/vcl/Controls.h"
 #include "reports/ui/MyScBb.h"
 #include "shell/ui/MyCalc.h"
 #include "testsupport/ui/UserInput.h"
@@ -130,6 +131,27 @@ TEST_F(ReportListWindow, TheHighlightedSetsReportsAreListedAndOnlyTheChosenOneIs
     for (const char* kept :
          {"报表_帐套1_200701.xlsx", "报表_帐套11_200701.xlsx", "报表_帐套3_200705.xlsx"})
         EXPECT_TRUE(exists(ReportDir + kept)) << kept;
+}
+
+// Tabbed into with nothing chosen, the report list frames its first report: Space there chooses
+// that report, as a click on it would, and 确定 opens it.
+TEST_F(ReportListWindow, SpaceOnTheFramedFirstReportChoosesItAndTheButtonsActOnIt) {
+    TfrmScBb w;
+    ASSERT_TRUE(showActive(w));
+    ASSERT_EQ(items(w.ListBox1), (QStringList{QStringLiteral("报表_帐套1_200712.xlsx"),
+                                              QStringLiteral("报表_帐套1_200701.xlsx")}));
+    TabInto(w.ListBox1);
+    ASSERT_EQ(vcl::chosenRow(w.ListBox1), -1);
+    KeyThroughTheWindow(&w, Qt::Key_Space);
+    EXPECT_EQ(vcl::chosenRow(w.ListBox1), 0);
+    QTest::mouseClick(w.btnQuery, Qt::LeftButton);
+    ASSERT_EQ(launched.size(), 1u) << rec.lastText();
+    // A copy for viewing, named after the report (a copy shown before keeps its name).
+    EXPECT_EQ(std::filesystem::path(launched.back().back())
+                  .filename()
+                  .string()
+                  .rfind("报表_帐套1_200712", 0),
+              0u);
 }
 
 TEST_F(ReportListWindow, TheEqualsKeyOpensTheCalculator) {

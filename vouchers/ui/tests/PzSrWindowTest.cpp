@@ -614,6 +614,28 @@ TEST_F(PzSrWindow, AHeaderFieldEnteredByKeyboardIsSelectedAndAClickPlacesTheCare
     w.close();
 }
 
+// Several sets and none chosen as the window opens: the first Down, sent to the window as the
+// user presses it, chooses the first set in the empty set box, and the window loads it (its
+// month, its last voucher).
+TEST_F(PzSrWindow, TheFirstDownInTheEmptySetBoxChoosesTheFirstSet) {
+    for (const auto& [name, month] : {std::pair{"甲账套", 3}, std::pair{"乙账套", 4}}) {
+        const db::Database d = addSet({.mc = name, .jzMonth = month});
+        voucher(d, 1, {{"1001", 100, 0}, {"6001", 0, 100}}, month);
+        voucher(d, 2, {{"1002", 1, 0}, {"6001", 0, 1}}, month);
+    }
+    TfrmPzSr w;
+    ASSERT_TRUE(showActive(w));
+    ASSERT_EQ(w.cmbZT->currentIndex(), -1);
+    EXPECT_EQ(KeyboardAt(), "cmbZT");
+    KeyThroughTheWindow(&w, Qt::Key_Down);
+    EXPECT_EQ(w.cmbZT->currentIndex(), 0);
+    EXPECT_EQ(w.cmbZT->currentText(), QStringLiteral("甲账套"));
+    EXPECT_EQ(text(w, "edtM"), QStringLiteral("3"));
+    EXPECT_EQ(text(w, "edtPzh"), QStringLiteral("2"));
+    EXPECT_EQ(KeyboardAt(), "cmbZT") << "a step leaves the keyboard in the set box";
+    w.close();
+}
+
 // 录入凭证 with three sets kept to different months, none chosen on showing. The steps through
 // the closed selector (Down, Down, the wheel, Home; StepThroughClosedSelector) open each set in
 // turn at its bookkeeping month, and the keyboard stays in the selector for each next step (the
