@@ -14,7 +14,9 @@
 // from the cell editor or a list laid over a cell. A grid that leaves Tab to the window leaves it
 // Ctrl+Tab as well, so that a page control around it turns its page. Shift+Tab passes on wherever
 // Tab does: a modifier key is told to the key-down handler only with the key it modifies. Tab moves
-// and types nothing: the key-press handlers hear no character of it.
+// and types nothing: the key-press handlers hear no character of it. The keyboard coming into the
+// grid while its cursor's row is hidden (a search showing only what matches) brings the cursor to
+// the nearest row shown, where what is typed lands.
 //
 // A grid that always shows its editor opens it on the cell the cursor comes to, by a move (the
 // keys, Tab, Enter), by the keyboard coming into the grid or by editing switched on while the grid
@@ -466,6 +468,9 @@ private:
     QComboBox* droppedListOf(const QObject* watched) const;
     void closeKeepingHighlight(QComboBox* list);
     void tabFromList(const QKeyEvent* ke);
+    // The cursor on a hidden row or column: moved to the nearest cell shown that the window lets
+    // it onto (in its column, below it first), as the user moves it; nothing when there is none.
+    void cursorIntoSight();
     // The keyboard moved between the grid, its editor, the lists over its cells and the rest of
     // the window: the window hears of it coming and going (Enter, Exit) once.
     void keyboardMovedInside(const QFocusEvent* event);

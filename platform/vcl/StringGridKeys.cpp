@@ -605,9 +605,34 @@ bool TStringGrid::focusNextPrevChild(bool next) {
     return true;
 }
 
+void TStringGrid::cursorIntoSight() {
+    if (!hasCurrentCell() || (isRowVisible(row_) && isColVisible(col_))) return;
+    int c = col_;
+    if (!isColVisible(c)) c = nextVisibleCol(c, 1);
+    if (!isColVisible(c)) c = nextVisibleCol(col_, -1);
+    if (!isColVisible(c)) return;
+    // The nearest row shown below the cursor's (above it, where none is below) that the window
+    // lets the cursor onto.
+    for (const int step : {1, -1})
+        for (int r = isRowVisible(row_) ? row_ - step : row_;;) {
+            const int next = nextVisibleRow(r, step);
+            if (next == r) break;
+            r = next;
+            if (moveCurrent(c, r, false, true)) {
+                if (onClick) onClick();
+                return;
+            }
+        }
+}
+
 void TStringGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     const auto reason = event->reason();
+    // Rows hidden while the keyboard was elsewhere (a search that shows only what matches) may
+    // hide the cursor's: the keyboard coming in brings it to the nearest cell shown, where what
+    // is typed then lands, and where the window's Enter step finds it.
+    if (!insideGrid_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        cursorIntoSight();
     if (!insideGrid_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
         insideGrid_ = true;
         if (onEnter) onEnter();

@@ -305,8 +305,16 @@ void placeJobs(const QWidget* window, QList<QWidget*>& stops) {
         qsizetype at = -1;
         for (qsizetype i = 0; i < from && i < rest.size(); ++i)
             if (isField(rest[i]) && (!part || part->isAncestorOf(rest[i]))) at = i;
-        if (at < 0) continue;
-        for (qsizetype i = 0; i < block.size(); ++i) rest.insert(at + 1 + i, block[i]);
+        // A page with no field keeps the keyboard on the page itself as it is turned to: Tab from
+        // there reaches its job first, not 上一步, where the next Enter would turn the page back.
+        qsizetype to = at + 1;
+        if (at < 0) {
+            to = -1;
+            for (qsizetype i = 0; part && i < from && i < rest.size() && to < 0; ++i)
+                if (part->isAncestorOf(rest[i])) to = i;
+            if (to < 0) continue;
+        }
+        for (qsizetype i = 0; i < block.size(); ++i) rest.insert(to + i, block[i]);
         stops = rest;
     }
 }

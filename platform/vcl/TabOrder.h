@@ -49,7 +49,7 @@ void tabSequence(std::initializer_list<QWidget*> controls);
 
 // Button does the window's job (确定, 保存, 开始导入 …; a window of pages names one on each page,
 // 下一步): Tab reaches it right after the last field read before it, ahead of the buttons standing
-// between (help, sort and clear buttons, 上一步, 退出).
+// between (help, sort and clear buttons, 上一步, 退出); on a page with no field, first of the page.
 // Fields are the controls that hold what a job acts on: all but push buttons and read-only notes;
 // a push button that chooses a file or folder for a field ("...") is one of them.
 void tabJob(QWidget* button);

@@ -386,8 +386,7 @@ TEST_F(ZtAdd, ASetIsMadeWithTheKeysAloneFromTheFirstFieldToConfirm) {
     EXPECT_TRUE(pressed.empty()) << pressed.front();
     EXPECT_TRUE(w.isVisible());
 
-    tab();
-    ASSERT_EQ(KeyboardAt(), "ButtonD1");
+    // From the page, which holds no field, Tab reaches 确定 first, not 上一步.
     tab();
     ASSERT_EQ(KeyboardAt(), "ButtonD2");
     enter();

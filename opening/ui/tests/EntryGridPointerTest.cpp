@@ -314,3 +314,49 @@ TEST_F(EntryGridsUnderThePointer, AKeyThatTypesNothingLeavesNothingForTheSave) {
         EXPECT_EQ(stored(d, 2024, 3), std::vector<std::string>{});
     }
 }
+
+// In each window, what is searched for in 查找内容 hides the row the cursor stands on (the first
+// entry row); Tab from there into the grid brings the cursor to the first row the search shows, and
+// "5000" typed lands there, as the user sees, and is what 保存 stores.
+TEST_F(EntryGridsUnderThePointer, AFigureTypedAfterASearchHidTheCursorsRowLandsOnARowShown) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    subject(d, 1, "工行基本户");
+    const int64_t ccb = subject(d, 1, "建行一般户");
+    const struct {
+        const char* window;
+        const char* search;
+        std::function<int(const vcl::TStringGrid*)> shownRow;
+        std::string read;
+    } windows[] = {
+        {"录入初始余额", "2001", [](const vcl::TStringGrid* g) { return entryRow(g, "2001"); },
+         "select ncJE from yeGL where kjdm = '2001'"},
+        {"录入辅助科目的初始余额", "建行",
+         [](const vcl::TStringGrid* g) { return subjectRow(g, "建行一般户"); },
+         "select ncJE from yeGL where fzdm1 = " + std::to_string(ccb)},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        d.exec("delete from yeGL");
+        const auto gestures = [&](const Shown& s) {
+            vcl::TStringGrid* g = s.grid;
+            const GridCell first = cursorOf(g);
+            QTest::mouseClick(s.search, Qt::LeftButton);
+            TypeThroughTheWindow(s.window, QString::fromUtf8(w.search));
+            ASSERT_FALSE(g->isRowVisible(first.second)) << "the search hides the cursor's row";
+            KeyThroughTheWindow(s.window, Qt::Key_Tab);
+            ASSERT_TRUE(KeyboardIn(g)) << "Tab from 查找内容 went to " << KeyboardAt();
+            EXPECT_EQ(cursorOf(g), GridCell(first.first, w.shownRow(g)));
+            TypeThroughTheWindow(s.window, QStringLiteral("5000"));
+            EXPECT_EQ(g->cellText(first.first, w.shownRow(g)), QStringLiteral("5000"));
+            rec.shown.clear();
+            ASSERT_NO_FATAL_FAILURE(saveByKeys(s.window));
+            EXPECT_EQ(rec.lastText(), "保存完毕");
+        };
+        if (std::string(w.window) == "录入初始余额")
+            inEntry(gestures);
+        else
+            inAux(gestures);
+        EXPECT_EQ(d.scalar(w.read).asString(), "5000");
+    }
+}

@@ -1143,6 +1143,45 @@ TEST_F(GridTest, ATabKeyInAListDroppedOverACellClosesItKeepingItsItemAndGoesOnAs
     }
 }
 
+// The cursor's row hidden while the keyboard is elsewhere (a search showing only what matches):
+// Tab into the grid brings the cursor to the nearest row shown below it that the window lets it
+// onto (above it where none is below), and a digit typed lands there. A cursor on a row shown
+// stays where it is.
+TEST_F(GridTest, TheKeyboardComingInBringsACursorOnAHiddenRowToTheNearestRowShown) {
+    auto* before = kit::edit(window.get(), "edtBefore", 0);
+    static_cast<QBoxLayout*>(window->layout())->insertWidget(0, before);
+    grid->setOptions(kDefaultGridOptions | goEditing | goAlwaysShowEditor);
+    struct Case {
+        const char* what;
+        std::vector<int> hidden;
+        Cell cursor, after;
+    } cases[] = {
+        {"hidden, a row shown below", {1}, {2, 1}, {2, 2}},
+        {"hidden, the row below refused", {2}, {2, 2}, {2, 1}},
+        {"hidden, none shown below", {3}, {2, 3}, {2, 2}},
+        {"shown", {2}, {2, 1}, {2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int r = 1; r < 4; ++r) {
+            grid->setRowHeight(r, grid->defaultRowHeight());
+            grid->setCell(2, r, "");
+        }
+        grid->onSelectCell = nullptr;
+        grid->setFocus();
+        ASSERT_TRUE(grid->setCurrent(c.cursor.first, c.cursor.second));
+        grid->onSelectCell = [](int, int row, bool& can) { can = row != 3; };
+        before->setFocus();
+        for (int r : c.hidden) grid->setRowHeight(r, 0);
+        ASSERT_TRUE(showActive(*window));
+        KeyThroughTheWindow(window.get(), Qt::Key_Tab);
+        ASSERT_TRUE(grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(Cell(grid->col(), grid->row()), c.after);
+        TypeThroughTheWindow(window.get(), QStringLiteral("7"));
+        EXPECT_EQ(grid->cell(c.after.first, c.after.second), "7");
+    }
+}
+
 TEST_F(GridTest, AGridItsWindowDrawsStillShowsItsCurrentCellWhileItHasTheKeyboard) {
     grid->setDefaultDrawing(false);
     grid->onDrawCell = [](QPainter& canvas, int, int, const QRect& rect, GridDrawState) {

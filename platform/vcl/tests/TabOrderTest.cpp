@@ -252,7 +252,8 @@ TEST_F(TabOrder, TheJobsButtonFollowsTheLastFieldAheadOfTheButtonsBesideIt) {
 }
 
 // A window of pages names the job of each (下一步): Tab reaches it from the last field of its own
-// page, before 上一步; a page with no field keeps its buttons as they read.
+// page, before 上一步; on a page with no field, which keeps the keyboard on itself as it is turned
+// to, Tab reaches the job first.
 TEST_F(TabOrder, EachPagesJobFollowsTheLastFieldOfItsOwnPage) {
     QDialog w;
     auto* root = new QVBoxLayout(&w);
@@ -284,7 +285,7 @@ TEST_F(TabOrder, EachPagesJobFollowsTheLastFieldOfItsOwnPage) {
     for (const auto& [page, expected] : rounds) {
         SCOPED_TRACE(page);
         pages->setCurrentIndex(page);
-        QWidget* first = page == 2 ? static_cast<QWidget*>(w.findChild<QPushButton*>("btnBackC"))
+        QWidget* first = page == 2 ? pages->currentWidget()
                                    : pages->currentWidget()->findChild<QLineEdit*>();
         first->setFocus();
         EXPECT_EQ(walk(&w, int(expected.size())), expected);
