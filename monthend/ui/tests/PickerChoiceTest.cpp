@@ -50,12 +50,9 @@ class PickerChoice : public RuleWindows {};
 // code and the mode's digit.
 TEST_F(PickerChoice, TheCustomChecksStoreTheLimitChosenWhateverIsTypedAfter) {
     db::Database set = createSet("测试账套");
-    RegisterMonthEndWindows();
-    std::unique_ptr<QWidget> window(vcl::createWindow(QStringLiteral("TfrmPzJc_zdy")));
+    std::unique_ptr<QWidget> window;
+    ASSERT_NO_FATAL_FAILURE(customChecksOnTheFirstSet(window));
     auto& z = *static_cast<TfrmPzJc_zdy*>(window.get());
-    ASSERT_TRUE(showActive(z));
-    z.cmbZT->setCurrentIndex(0);
-    z.cmbZTSelect();
     vcl::TStringGrid* g = z.StringGrid1;
     const auto code = [&](int item) {
         return z.cmbKjkm->itemText(item).left(20).trimmed().toStdString();
@@ -97,12 +94,9 @@ TEST_F(PickerChoice, TheCustomChecksStoreTheLimitChosenWhateverIsTypedAfter) {
 // leaves the grid for 保存, where Enter stores the account and the mode chosen. No box comes up.
 TEST_F(PickerChoice, TabKeysPassThroughADroppedListKeepingTheItemItHighlights) {
     db::Database set = createSet("测试账套");
-    RegisterMonthEndWindows();
-    std::unique_ptr<QWidget> window(vcl::createWindow(QStringLiteral("TfrmPzJc_zdy")));
+    std::unique_ptr<QWidget> window;
+    ASSERT_NO_FATAL_FAILURE(customChecksOnTheFirstSet(window));
     auto& z = *static_cast<TfrmPzJc_zdy*>(window.get());
-    ASSERT_TRUE(showActive(z));
-    z.cmbZT->setCurrentIndex(0);
-    z.cmbZTSelect();
     vcl::TStringGrid* g = z.StringGrid1;
     ASSERT_TRUE(KeyboardIn(g));
     ASSERT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(3, 1));

@@ -99,12 +99,9 @@ TEST_F(PickerPressTaken, TheRuleEditorsAccountListTakesTheReleaseAndTheBarePoint
 
 TEST_F(PickerPressTaken, TheCustomChecksAccountListTakesTheReleaseAndTheBarePointerMovesNothing) {
     db::Database set = createSet("测试账套");
-    RegisterMonthEndWindows();
-    std::unique_ptr<QWidget> window(vcl::createWindow(QStringLiteral("TfrmPzJc_zdy")));
+    std::unique_ptr<QWidget> window;
+    ASSERT_NO_FATAL_FAILURE(customChecksOnTheFirstSet(window));
     auto& z = *static_cast<TfrmPzJc_zdy*>(window.get());
-    ASSERT_TRUE(showActive(z));
-    z.cmbZT->setCurrentIndex(0);
-    z.cmbZTSelect();
     vcl::TStringGrid* g = z.StringGrid1;
     chooseThenMoveBareAndType(&z, g, 1, 1, z.cmbKjkm, z.cmbKjkm->itemText(1),
                               {{2, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}}, QStringLiteral("xyz"));

@@ -7,6 +7,7 @@
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "core/MyPubStatus.h"
 #include "core/TemplateLoad.h"
 #include "core/schema/Schema.h"
+#include "monthend/ui/MonthEndWindows.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
 #include "platform/vcl/Application.h"
@@ -26,6 +28,7 @@
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
+#include "testsupport/ui/gestures/Gestures.h"
 
 class RuleWindows : public ::testing::Test {
 protected:
@@ -70,6 +73,18 @@ protected:
         return db::Database(SysDataDir + "cw" + std::to_string(id) + ".mdb");
     }
     db::Database sys() const { return db::Database(SysDataDir + "cwSys.mdb"); }
+    // 自定义检查 made as the program makes it, shown active, with the first set listed chosen (its
+    // grid's cursor then on row 1's message); Window owns it.
+    void customChecksOnTheFirstSet(std::unique_ptr<QWidget>& window) {
+        RegisterMonthEndWindows();
+        window.reset(vcl::createWindow(QStringLiteral("TfrmPzJc_zdy")));
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(showActive(*window));
+        auto* sets = vcl::control<QComboBox>(window.get(), QStringLiteral("cmbZT"));
+        ASSERT_NE(sets, nullptr);
+        sets->setCurrentIndex(0);
+        ASSERT_TRUE(vcl::callHandler(window.get(), QStringLiteral("cmbZTSelect")));
+    }
     bool saw(const std::string& text) const {
         for (const auto& s : rec.shown)
             if (s.text == text) return true;

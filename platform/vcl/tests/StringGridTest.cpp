@@ -112,6 +112,22 @@ void amountFilter(TStringGrid* grid, char32_t& key) {
         key = 0;
 }
 
+// A window's step on leaving a list laid over a cell, as the windows wire theirs: run when the
+// list, standing and closed, loses the keyboard to another control (not to its own drop-down, nor
+// to another window).
+struct ListExitStep : QObject {
+    std::function<void()> step;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* combo = static_cast<QComboBox*>(o);
+        if (e->type() == QEvent::FocusOut && combo->isVisible() &&
+            static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
+            static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason &&
+            !combo->view()->isVisible())
+            step();
+        return false;
+    }
+};
+
 }  // namespace
 
 TEST_F(GridTest, TypingThroughANumericKeyFilterKeepsOnlyAWellFormedAmount) {
@@ -973,18 +989,7 @@ TEST_F(GridTest, AListLaidOverACellKeepsTheKeyboardUntilItIsLeftAndWritesItsChoi
     cmbFX->resize(90, 20);
     cmbFX->hide();
     int exits = 0;
-    struct ExitStep : QObject {
-        std::function<void()> step;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            auto* combo = static_cast<QComboBox*>(o);
-            if (e->type() == QEvent::FocusOut && combo->isVisible() &&
-                static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
-                static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason &&
-                !combo->view()->isVisible())
-                step();
-            return false;
-        }
-    } exitStep;
+    ListExitStep exitStep;
     exitStep.step = [&] {
         ++exits;
         cmbFX->hide();
@@ -1073,19 +1078,7 @@ TEST_F(GridTest, ATabKeyInAListDroppedOverACellClosesItKeepingItsItemAndGoesOnAs
     list->hide();
     int chosen = 0;
     QObject::connect(list, &QComboBox::activated, list, [&chosen] { ++chosen; });
-    // The window's step on leaving the list: hidden, its choice written into its cell.
-    struct ExitStep : QObject {
-        std::function<void()> step;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            auto* combo = static_cast<QComboBox*>(o);
-            if (e->type() == QEvent::FocusOut && combo->isVisible() &&
-                static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
-                static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason &&
-                !combo->view()->isVisible())
-                step();
-            return false;
-        }
-    } exitStep;
+    ListExitStep exitStep;
     exitStep.step = [&] {
         list->hide();
         if (list->currentIndex() >= 0) grid->setCell(2, 1, list->currentText().toStdString());
