@@ -285,8 +285,8 @@ TEST_F(TabOrder, EachPagesJobFollowsTheLastFieldOfItsOwnPage) {
     for (const auto& [page, expected] : rounds) {
         SCOPED_TRACE(page);
         pages->setCurrentIndex(page);
-        QWidget* first = page == 2 ? pages->currentWidget()
-                                   : pages->currentWidget()->findChild<QLineEdit*>();
+        QWidget* first =
+            page == 2 ? pages->currentWidget() : pages->currentWidget()->findChild<QLineEdit*>();
         first->setFocus();
         EXPECT_EQ(walk(&w, int(expected.size())), expected);
     }
