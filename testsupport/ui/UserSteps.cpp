@@ -2,6 +2,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStyle>
@@ -32,17 +33,18 @@ QString describe(const UserStep& step) {
     return QString();
 }
 
-// A press and a release on the middle of a control, as the user clicks it; on a radio button,
-// on the middle of its circle and caption, where a button wider than them takes a click.
+// A press and a release on the middle of a control, as the user clicks it; on a check box or a
+// radio button, on the middle of its box and caption, where one wider than them takes a click.
 void clickMiddle(QWidget* control) {
     QPoint at = control->rect().center();
-    if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+    auto* box = qobject_cast<QAbstractButton*>(control);
+    const bool check = qobject_cast<QCheckBox*>(control) != nullptr;
+    if (box && (check || qobject_cast<QRadioButton*>(control))) {
         QStyleOptionButton option;
-        option.initFrom(radio);
-        option.text = radio->text();
-        at = radio->style()
-                 ->subElementRect(QStyle::SE_RadioButtonClickRect, &option, radio)
-                 .center();
+        option.initFrom(box);
+        option.text = box->text();
+        const auto element = check ? QStyle::SE_CheckBoxClickRect : QStyle::SE_RadioButtonClickRect;
+        at = box->style()->subElementRect(element, &option, box).center();
     }
     QTest::mouseClick(control, Qt::LeftButton, {}, at);
 }

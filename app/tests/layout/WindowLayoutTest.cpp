@@ -1071,8 +1071,8 @@ QWidget* handedTheVoucherMonth(void (Tool::*take)(const Request&)) {
 }
 
 // The windows the program opens only with what their opener hands over, made here as their opener
-// makes them: 录入辅助科目的初始余额 for the fixture set's machines, whose card is its row; the
-// voucher window's tools for its set and month.
+// makes them: 录入辅助科目的初始余额 for the fixture set's 机器设备, whose asset card is its row;
+// the voucher window's tools for its set and month.
 const std::map<QString, std::function<QWidget*()>> kMadeAsTheirOpenerMakesThem = {
     {"TfrmPzSr_modiPzh", [] { return handedTheVoucherMonth(&TfrmPzSr_modiPzh::Prepare); }},
     {"TfrmPzSr_FetchData",
@@ -1108,6 +1108,9 @@ const std::map<QString, std::map<QString, QString>> kGridsTakingNoTyping = {
 // KORVEL_GRID_ENTRY set, every grid and way is printed with what the digit did.
 TEST_F(WindowLayout, EveryWayIntoAnEntryGridTypesIntoItsCell) {
     const bool print = !qEnvironmentVariableIsEmpty("KORVEL_GRID_ENTRY");
+    // A subject kept in a foreign currency, so that the exchange window's rates have a line.
+    db::Database(SysDataDir + ReadAllAccountSets().front().dbname)
+        .exec("insert into fzkmGL (bh, mc, py, sx, wbMC) values (1, '美元户', 'myh', 0, '美元')");
     std::vector<LayoutOffender> offenders;
     std::set<QString> windows;
     int grids = 0, typedIn = 0;
