@@ -121,6 +121,14 @@ QList<vcl::TStringGrid*> EntryGrids(QWidget* window) {
     return grids;
 }
 
+QStringList EditableGridNames(QWidget* window) {
+    QStringList names;
+    for (const vcl::TStringGrid* g : window->findChildren<vcl::TStringGrid*>())
+        if (g->window() == window && (g->hasOption(vcl::goEditing) || g->onSetEditText))
+            names << OffenderControlName(g);
+    return names;
+}
+
 QList<int> EntryGridsTakingTyping(QWidget* window, const RecordingSink& messages) {
     QList<int> taking;
     if (!showActive(*window)) return taking;
@@ -278,5 +286,87 @@ GridEntry CheckGridEntry(QWidget* window, int index, GridWayIn way, const Record
     const DigitTyped typed = typeADigit(window, grid, messages, saidBefore, cameUp.get());
     out.said = typed.said;
     if (!typed.fault.isEmpty()) offend(typed.fault);
+    return out;
+}
+
+WindowGridEntries CheckEveryGridOfAWindow(const OpenWindowAfresh& open,
+                                          const std::vector<std::vector<UserStep>>& steps,
+                                          const std::map<QString, QString>& takingNoTyping,
+                                          const RecordingSink& messages) {
+    WindowGridEntries out;
+    QString windowName;
+    const auto offend = [&](const QString& control, const QString& fault) {
+        out.offenders.push_back({windowName, control, fault});
+    };
+    std::vector<std::vector<UserStep>> states = {{}};
+    states.insert(states.end(), steps.begin(), steps.end());
+    QStringList grids, editable, checked;
+    for (const std::vector<UserStep>& state : states) {
+        const QString after =
+            state.empty() ? QString() : QStringLiteral(" after ") + DescribeUserSteps(state);
+        // The window opened afresh, the steps taken: Look runs only where they were.
+        const auto lookAfterTheSteps = [&](const std::function<void(QWidget*)>& look) {
+            return open([&](QWidget* w) {
+                windowName = OffenderWindowName(w);
+                if (const testing::AssertionResult taken = TakeUserSteps(w, state, messages);
+                    !taken) {
+                    offend(QStringLiteral("window"), QString::fromUtf8(taken.message()));
+                    return;
+                }
+                look(w);
+            });
+        };
+        QList<int> taking;
+        QStringList names;
+        const std::size_t offendersBefore = out.offenders.size();
+        if (!lookAfterTheSteps([&](QWidget* w) {
+                for (const vcl::TStringGrid* g : w->findChildren<vcl::TStringGrid*>())
+                    if (!grids.contains(OffenderControlName(g))) grids << OffenderControlName(g);
+                for (const QString& g : EditableGridNames(w))
+                    if (!editable.contains(g)) editable << g;
+                for (const vcl::TStringGrid* g : EntryGrids(w)) names << OffenderControlName(g);
+                taking = EntryGridsTakingTyping(w, messages);
+            }) ||
+            out.offenders.size() > offendersBefore)
+            continue;
+        if (!state.empty() && taking.isEmpty())
+            offend(QStringLiteral("window"), QStringLiteral("no grid takes typing") + after);
+        out.grids += int(taking.size());
+        for (const int g : taking) {
+            if (!checked.contains(names.value(g))) checked << names.value(g);
+            for (const GridWayIn way : kEveryGridWayIn) {
+                GridEntry entry;
+                if (!lookAfterTheSteps(
+                        [&](QWidget* w) { entry = CheckGridEntry(w, g, way, messages); })) {
+                    offend(QStringLiteral("window"),
+                           QStringLiteral("closed before it could be entered"));
+                    continue;
+                }
+                for (LayoutOffender& o : entry.offenders) {
+                    o.fault += after;
+                    out.offenders.push_back(o);
+                }
+                if (entry.skipped.isEmpty() && entry.offenders.empty()) ++out.typedIn;
+                out.ways << entry.grid + after + QStringLiteral(", ") + DescribeGridWayIn(way) +
+                                QStringLiteral(": ") +
+                                (!entry.skipped.isEmpty()
+                                     ? QStringLiteral("skipped, ") + entry.skipped
+                                 : !entry.offenders.empty() ? QStringLiteral("OFFENDS")
+                                 : !entry.said.isEmpty() ? QStringLiteral("refused, ") + entry.said
+                                                         : QStringLiteral("typed in"));
+            }
+        }
+    }
+    for (const QString& grid : editable)
+        if (!checked.contains(grid) && !takingNoTyping.count(grid))
+            offend(grid, QStringLiteral("an editable grid that takes typing in no state checked: "
+                                        "name the step that brings it about, or why there is "
+                                        "none"));
+    for (const auto& [grid, why] : takingNoTyping)
+        if (!grids.isEmpty() && !grids.contains(grid))
+            offend(grid, QStringLiteral("named as taking no typing, and no such grid"));
+        else if (checked.contains(grid))
+            offend(grid,
+                   QStringLiteral("named as taking no typing (%1), yet it takes typing").arg(why));
     return out;
 }

@@ -17,13 +17,24 @@
 // with nothing to start from (the grid is the window's only Tab stop; the window opens with the
 // keyboard elsewhere) is skipped.
 //
+// A grid that takes typing only once the user has taken a step (a mode chosen, a set picked, a
+// cell clicked in the one column that takes typing) is checked the same way on the window as the
+// step leaves it: "as the window opens" is then where the step leaves the keyboard. Every grid of
+// a window made to be typed in is held to being so checked in one state or another, or to a
+// reason given why it takes no typing: one that is neither is an offender, so that no grid slips
+// by for want of a step.
+//
 // One way spoils the next (a digit typed, a field left), so each way is checked on a window as it
-// opens. It acts as a user acts and knows nothing of any window.
+// opens (and as the step leaves it). It acts as a user acts and knows nothing of any window.
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "testsupport/ui/LayoutCheck.h"
+#include "testsupport/ui/UserSteps.h"
 
 class QWidget;
 class RecordingSink;
@@ -38,6 +49,12 @@ inline constexpr GridWayIn kEveryGridWayIn[] = {
 
 // The way as a report names it ("Tab from the stop before").
 QString DescribeGridWayIn(GridWayIn way);
+
+// The names of the window's grids made to be typed in, shown or not, in whatever cell the cursor
+// stands: editing on, or a handler taking the text typed into a cell (a grid whose editing comes
+// on in a state the user brings about). Every one of them is an entry grid in some state, or has
+// a reason to be none.
+QStringList EditableGridNames(QWidget* window);
 
 // The window's entry grids as it stands now, in a fixed order (the same on every window made
 // alike).
@@ -60,3 +77,26 @@ struct GridEntry {
 // Enters the window's entry grid number Index (EntryGrids) by Way and types a digit; Messages is
 // the sink the window's messages go to.
 GridEntry CheckGridEntry(QWidget* window, int index, GridWayIn way, const RecordingSink& messages);
+
+// Opens the window afresh, shown, runs Look on it and closes it; false when the window closed
+// before it could be looked at.
+using OpenWindowAfresh = std::function<bool(const std::function<void(QWidget* window)>& look)>;
+
+// What checking every grid of one window showed: the offenders, each grid and way with what the
+// digit did ("StringGrid1 after a click on btnAdd1, Tab from the stop before: typed in"), the
+// entry grids checked and the ways that typed into their cell.
+struct WindowGridEntries {
+    std::vector<LayoutOffender> offenders;
+    QStringList ways;
+    int grids = 0;
+    int typedIn = 0;
+};
+
+// Checks every way into every entry grid of the window Open opens: as it opens, and as each of
+// Steps leaves it (a state in which no grid takes typing is an offender). Every grid made to be
+// typed in that the window showed in those states must be among them, or named in TakingNoTyping
+// (its name, and why), which must name none that takes typing.
+WindowGridEntries CheckEveryGridOfAWindow(const OpenWindowAfresh& open,
+                                          const std::vector<std::vector<UserStep>>& steps,
+                                          const std::map<QString, QString>& takingNoTyping,
+                                          const RecordingSink& messages);

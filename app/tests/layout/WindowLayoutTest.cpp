@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "accountsets/AccountSetCreation.h"
+#include "accountsets/AccountSetRegistry.h"
 #include "accountsets/ui/AccountSetWindows.h"
 #include "accountsets/ui/MyJcFz2DspKj.h"
 #include "accountsets/ui/MyJcFz2S.h"
@@ -72,12 +73,17 @@
 #include "testsupport/ui/InstallFolder.h"
 #include "testsupport/ui/LayoutCheck.h"
 #include "testsupport/ui/TabOrderCheck.h"
+#include "testsupport/ui/UserSteps.h"
 #include "testsupport/ui/gestures/Gestures.h"
 #include "tools/ui/MyDemo.h"
 #include "tools/ui/MyDemoMemo.h"
 #include "tools/ui/MyQtClrDB.h"
 #include "tools/ui/ToolWindows.h"
 #include "vouchers/ui/MyPzSr2.h"
+#include "vouchers/ui/MyPzSr_FetchData.h"
+#include "vouchers/ui/MyPzSr_hdsy.h"
+#include "vouchers/ui/MyPzSr_kmfp.h"
+#include "vouchers/ui/MyPzSr_modiPzh.h"
 #include "vouchers/ui/VoucherWindows.h"
 
 namespace {
@@ -1169,47 +1175,122 @@ TEST_F(WindowLayout, Screenshots) {
     }
 }
 
+namespace {
+
+// The step a user takes before a window's editable grid takes typing, made with the user's own
+// events on each window the check opens (the ways in are then checked as the step leaves it). A
+// window with several such grids, each brought about by its own step, has a row for each.
+const std::multimap<QString, std::vector<UserStep>> kGridEntrySteps = {
+    {"TfrmPzSr", {ClickOn("btnAdd1")}},
+    {"TfrmPzJc_zdy", {ChooseItem("cmbZT", 0)}},
+    {"TfrmJcAutoPz_set", {ChooseItem("rdoGrpLB", 0)}},
+    {"TfrmPzSr_hdsy", {ChooseItem("rdoGrp_step", 2)}},
+    {"TfrmPzSr_kmfp",
+     {ChooseItem("rdoGrpMode", 2), DoubleClickCellUnder("StringGrid2", "会计科目", 1),
+      ClickCellUnder("StringGrid2", "录入", 1)}},
+    {"TfrmPzSr_FetchData",
+     {ClickOn("chkCalc"), DoubleClickCellUnder("StringGrid1", "会计科目", 1),
+      ClickCellUnder("StringGrid1", "算式", 1)}},
+    {"TfrmZfkjzd_setYSFL", {ClickOn("btnAdd"), ClickCellUnder("StringGrid1", "分录", 2)}},
+};
+
+// A voucher window's tool as the voucher window hands it the fixture's set and its first month.
+template <class Tool, class Request>
+QWidget* handedTheVoucherMonth(void (Tool::*take)(const Request&)) {
+    const AccountSetRecord set = ReadAllAccountSets().front();
+    Request request;
+    request.dbName = set.dbname;
+    request.setName = set.mc;
+    request.year = std::to_string(set.beginYear);
+    request.month = std::to_string(set.beginMonth);
+    auto* tool = new Tool(nullptr);
+    (tool->*take)(request);
+    return tool;
+}
+
+// The windows the program opens only with what their opener hands over, made here as their opener
+// makes them: 录入辅助科目的初始余额 for the fixture set's 机器设备, whose asset card is its row;
+// the voucher window's tools for its set and month.
+const std::map<QString, std::function<QWidget*()>> kMadeAsTheirOpenerMakesThem = {
+    {"TfrmPzSr_modiPzh", [] { return handedTheVoucherMonth(&TfrmPzSr_modiPzh::Prepare); }},
+    {"TfrmPzSr_FetchData",
+     [] { return handedTheVoucherMonth(&TfrmPzSr_FetchData::SetShortcutRequest); }},
+    {"TfrmPzSr_kmfp", [] { return handedTheVoucherMonth(&TfrmPzSr_kmfp::SetShortcutRequest); }},
+    {"TfrmPzSr_hdsy", [] { return handedTheVoucherMonth(&TfrmPzSr_hdsy::SetShortcutRequest); }},
+    {"TfrmJcYe3_fz",
+     [] {
+         const AccountSetRecord set = ReadAllAccountSets().front();
+         auto* w = new TfrmJcYe3_fz;
+         w->Prepare({set.mc,
+                     {set.dbname, "1601002", "机器设备", "借", "固定资产", "14", 14, set.beginYear,
+                      set.beginMonth}});
+         return w;
+     }},
+};
+
+// The editable grids that take no typing in any state the fixture reaches, and why.
+const std::map<QString, std::map<QString, QString>> kGridsTakingNoTyping = {
+    {"TfrmZfkjzd_setYSFL",
+     {{"StrGrd_km",
+       "its codes are only chosen with the account picker (F5, a double click, Enter "
+       "on an empty cell); a key typed is dropped"}}},
+};
+
+}  // namespace
+
 // Every way into a grid that takes typing types into its cursor's cell (GridEntryCheck.h): each
-// entry grid of every window, entered each way on the window as it opens, takes a digit typed
-// through the window, or the window says why it refuses it. With KORVEL_GRID_ENTRY set, every
-// grid and way is printed with what the digit did.
+// entry grid of every window, entered each way on the window as it opens (or as the step of the
+// first table above leaves it), takes a digit typed through the window, or the window says why it
+// refuses it. Every editable grid of every window is so checked, or named in the last table with
+// the reason it takes no typing here: a window added later is covered too. With
+// KORVEL_GRID_ENTRY set, every grid and way is printed with what the digit did.
 TEST_F(WindowLayout, EveryWayIntoAnEntryGridTypesIntoItsCell) {
     const bool print = !qEnvironmentVariableIsEmpty("KORVEL_GRID_ENTRY");
+    // A subject kept in a foreign currency, so that the exchange window's rates have a line.
+    db::Database(SysDataDir + ReadAllAccountSets().front().dbname)
+        .exec("insert into fzkmGL (bh, mc, py, sx, wbMC) values (1, '美元户', 'myh', 0, '美元')");
     std::vector<LayoutOffender> offenders;
+    std::set<QString> windows;
     int grids = 0, typedIn = 0;
     for (const Made& m : everyWindow()) {
-        QList<int> taking;
-        bool shown = false;
-        look(m.make(), shown, [&](QWidget* w) {
-            taking = EntryGridsTakingTyping(w, rec);
-            return std::vector<LayoutOffender>{};
-        });
-        grids += int(taking.size());
-        for (const int g : taking)
-            for (const GridWayIn way : kEveryGridWayIn) {
-                GridEntry entry;
-                for (const LayoutOffender& o : look(m.make(), shown, [&](QWidget* w) {
-                         entry = CheckGridEntry(w, g, way, rec);
-                         return entry.offenders;
-                     }))
-                    offenders.push_back(
-                        {m.name + QStringLiteral(" (") + o.window + QStringLiteral(")"), o.control,
-                         o.fault});
-                if (!shown)
-                    offenders.push_back({m.name, QStringLiteral("window"),
-                                         QStringLiteral("closed before it could be entered")});
-                if (entry.skipped.isEmpty() && entry.offenders.empty()) ++typedIn;
-                if (print)
-                    std::cout << m.name.toStdString() << " / " << entry.grid.toStdString() << ", "
-                              << DescribeGridWayIn(way).toStdString() << ": "
-                              << (!entry.skipped.isEmpty()
-                                      ? "skipped, " + entry.skipped.toStdString()
-                                  : !entry.offenders.empty() ? std::string("OFFENDS")
-                                  : !entry.said.isEmpty() ? "refused, " + entry.said.toStdString()
-                                                          : std::string("typed in"))
-                              << "\n";
-            }
+        windows.insert(m.name);
+        std::vector<std::vector<UserStep>> steps;
+        const auto [from, to] = kGridEntrySteps.equal_range(m.name);
+        for (auto row = from; row != to; ++row) steps.push_back(row->second);
+        const auto made = kMadeAsTheirOpenerMakesThem.find(m.name);
+        const std::function<QWidget*()> make =
+            made == kMadeAsTheirOpenerMakesThem.end() ? m.make : made->second;
+        const auto noTyping = kGridsTakingNoTyping.find(m.name);
+        const WindowGridEntries checked = CheckEveryGridOfAWindow(
+            [&](const std::function<void(QWidget*)>& check) {
+                bool shown = false;
+                look(make(), shown, [&](QWidget* w) {
+                    check(w);
+                    return std::vector<LayoutOffender>{};
+                });
+                return shown;
+            },
+            steps,
+            noTyping == kGridsTakingNoTyping.end() ? std::map<QString, QString>{}
+                                                   : noTyping->second,
+            rec);
+        for (const LayoutOffender& o : checked.offenders)
+            offenders.push_back({m.name + QStringLiteral(" (") + o.window + QStringLiteral(")"),
+                                 o.control, o.fault});
+        grids += checked.grids;
+        typedIn += checked.typedIn;
+        if (print)
+            for (const QString& way : checked.ways)
+                std::cout << m.name.toStdString() << " / " << way.toStdString() << "\n";
     }
+    // The tables name only windows there are.
+    QStringList named;
+    for (const auto& [name, row] : kGridEntrySteps) named << name;
+    for (const auto& [name, make] : kMadeAsTheirOpenerMakesThem) named << name;
+    for (const auto& [name, row] : kGridsTakingNoTyping) named << name;
+    for (const QString& name : named)
+        if (!windows.count(name))
+            offenders.push_back({name, QStringLiteral("window"), QStringLiteral("no such window")});
     EXPECT_GT(grids, 0) << "no entry grid found in any window";
     EXPECT_GT(typedIn, 0);
     EXPECT_TRUE(offenders.empty())
@@ -1266,6 +1347,113 @@ TEST(GridEntryCheck, FindsAGridThatLosesTypingOnTheWayInAndPassesItMended) {
         const QStringList faulty = {DescribeGridWayIn(GridWayIn::Tab),
                                     DescribeGridWayIn(GridWayIn::Click)};
         EXPECT_EQ(found, mended ? QStringList() : faulty);
+        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+    }
+}
+
+// The check of a whole window: a sample window whose grid takes typing only after 新增 is held to
+// a step or a reason; with the step, it is entered every way as the step leaves it, and a way that
+// loses typing after the step is found there; a reason given for a grid that takes typing, or a
+// step on a control the window lacks, is found too.
+TEST(GridEntryCheck, HoldsEveryEditableGridToAStepOrAReason) {
+    vcl::ensureApplication();
+    RecordingSink rec;
+    const ScopedMessageSink scope(rec);
+    const std::vector<std::vector<UserStep>> none, add = {{ClickOn("btnAdd")}},
+                                                   missing = {{ClickOn("btnNew")}};
+    const std::map<QString, QString> noReason,
+        reason = {{"StringGrid1", "its lines come from the picker alone"}};
+    const QString after = QStringLiteral(" after a click on btnAdd");
+    const QString uncovered = QStringLiteral("an editable grid that takes typing in no state");
+    const struct {
+        const char* what;
+        const std::vector<std::vector<UserStep>>& steps;
+        const std::map<QString, QString>& reasons;
+        bool losesTyping;    // the search field takes the grid's typing away
+        QStringList faults;  // "control: the fault's start … its end"
+    } cases[] = {
+        {"neither a step nor a reason",
+         none,
+         noReason,
+         false,
+         {QStringLiteral("StringGrid1: ") + uncovered}},
+        {"a reason", none, reason, false, {}},
+        {"the step", add, noReason, false, {}},
+        {"the step, and typing lost after it",
+         add,
+         noReason,
+         true,
+         {QStringLiteral("StringGrid1: ") + DescribeGridWayIn(GridWayIn::Tab) +
+              QStringLiteral(" … ") + after,
+          QStringLiteral("StringGrid1: ") + DescribeGridWayIn(GridWayIn::Click) +
+              QStringLiteral(" … ") + after}},
+        {"the step, and a reason all the same",
+         add,
+         reason,
+         false,
+         {QStringLiteral("StringGrid1: named as taking no typing")}},
+        {"a step on a control the window lacks",
+         missing,
+         noReason,
+         false,
+         {QStringLiteral("window: a click on btnNew: the window has no control by that name"),
+          QStringLiteral("StringGrid1: ") + uncovered}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto open = [&](const std::function<void(QWidget*)>& look) {
+            QWidget window;
+            window.setObjectName(QStringLiteral("frmSample"));
+            auto* layout = new QVBoxLayout(&window);
+            auto* btnAdd = new QPushButton(QStringLiteral("新增"), &window);
+            btnAdd->setObjectName(QStringLiteral("btnAdd"));
+            QLineEdit* search = kit::edit(&window, "edtSearch", 0);
+            auto* g = new vcl::TStringGrid(&window);
+            g->setObjectName(QStringLiteral("StringGrid1"));
+            g->setColCount(3);
+            g->setRowCount(3);
+            // Editing comes on with 新增 alone, as a voucher's lines do, and the keyboard goes to
+            // the grid.
+            g->onSetEditText = [](int, int, const QString&) {};
+            const vcl::GridOptions entry =
+                vcl::kDefaultGridOptions | vcl::goEditing | vcl::goAlwaysShowEditor | vcl::goTabs;
+            QObject::connect(btnAdd, &QPushButton::clicked, g, [g, entry] {
+                g->setOptions(entry);
+                g->setCurrent(1, 1);
+                g->setFocus();
+            });
+            if (c.losesTyping)
+                kit::onFocusIn(search, [g, entry] {
+                    g->setOptions(entry & ~unsigned(vcl::goEditing | vcl::goAlwaysShowEditor));
+                });
+            auto* save = new QPushButton(QStringLiteral("保存"), &window);
+            save->setObjectName(QStringLiteral("btnSave"));
+            for (QWidget* w : std::initializer_list<QWidget*>{btnAdd, search, g, save})
+                layout->addWidget(w);
+            window.resize(400, 300);
+            window.show();
+            settle(20);
+            look(&window);
+            return true;
+        };
+        const WindowGridEntries checked = CheckEveryGridOfAWindow(open, c.steps, c.reasons, rec);
+        QStringList faults;
+        for (const LayoutOffender& o : checked.offenders) {
+            EXPECT_EQ(o.window, QStringLiteral("frmSample"));
+            faults << o.control + QStringLiteral(": ") + o.fault;
+        }
+        ASSERT_EQ(faults.size(), c.faults.size()) << faults.join(QLatin1Char('\n')).toStdString();
+        for (int i = 0; i < faults.size(); ++i) {
+            const QStringList ends = c.faults[i].split(QStringLiteral(" … "));
+            EXPECT_TRUE(faults[i].startsWith(ends.front()) &&
+                        (ends.size() == 1 || faults[i].endsWith(ends.back())))
+                << faults[i].toStdString();
+        }
+        if (&c.steps == &add && !c.losesTyping) {
+            EXPECT_EQ(checked.typedIn, int(std::size(kEveryGridWayIn)))
+                << "every way typed in after the step:\n"
+                << checked.ways.join(QLatin1Char('\n')).toStdString();
+        }
         EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
     }
 }
