@@ -631,9 +631,8 @@ void TStringGrid::focusInEvent(QFocusEvent* event) {
     // Rows hidden while the keyboard was elsewhere (a search that shows only what matches) may
     // hide the cursor's: the keyboard coming in brings it to the nearest cell shown, where what
     // is typed then lands, and where the window's Enter step finds it.
-    if (!insideGrid_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-        cursorIntoSight();
     if (!insideGrid_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        cursorIntoSight();
         insideGrid_ = true;
         if (onEnter) onEnter();
     }
