@@ -52,8 +52,11 @@ std::shared_ptr<bool> onceUp(std::function<QWidget*()> find, std::function<void(
     auto tries = std::make_shared<int>(0);
     auto stopped = std::make_shared<bool>(false);
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [find, act, tries, stopped, weak = std::weak_ptr<std::function<void()>>(poll)] {
-        if (*stopped) return;
+    // A poll ends with the test that started it: one a test left waiting for a window that never
+    // came would act on the next test's window, with references into a stack long gone.
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    *poll = [find, act, tries, stopped, test, weak = std::weak_ptr<std::function<void()>>(poll)] {
+        if (*stopped || testing::UnitTest::GetInstance()->current_test_info() != test) return;
         if (QWidget* w = find()) {
             // A fatal failure in Act returns from Act alone: the window it leaves up would keep
             // the step that opened it waiting for ever. It is closed, so the step returns and

@@ -32,7 +32,8 @@ void LeaveTestFolder();
 // few seconds when none comes up: a step that may open no window stops it with the flag
 // returned (set it true), or a window the next step opens is taken for this one's. When Act
 // fails the test fatally (an ASSERT in it returns from Act alone) and leaves the window up, the
-// window is closed, so that the step that opened it returns and the test can stop.
+// window is closed, so that the step that opened it returns and the test can stop. The poll ends
+// with the test that started it.
 std::shared_ptr<bool> onceUp(std::function<QWidget*()> find, std::function<void(QWidget*)> act);
 // The same for the modal window.
 std::shared_ptr<bool> onModal(std::function<void(QWidget*)> act);
