@@ -27,6 +27,7 @@
 #include "platform/vcl/Forms.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/ui/DropDownChoice.h"
 #include "testsupport/ui/InstallFolder.h"
 #include "testsupport/ui/gestures/Gestures.h"
 
@@ -73,8 +74,9 @@ protected:
         return db::Database(SysDataDir + "cw" + std::to_string(id) + ".mdb");
     }
     db::Database sys() const { return db::Database(SysDataDir + "cwSys.mdb"); }
-    // 自定义检查 made as the program makes it, shown active, with the first set listed chosen (its
-    // grid's cursor then on row 1's message); Window owns it.
+    // 自定义检查 made as the program makes it, shown active, with the first set listed chosen by
+    // a click on its item in the dropped set list (its grid's cursor then on row 1's message);
+    // Window owns it.
     void customChecksOnTheFirstSet(std::unique_ptr<QWidget>& window) {
         RegisterMonthEndWindows();
         window.reset(vcl::createWindow(QStringLiteral("TfrmPzJc_zdy")));
@@ -82,8 +84,8 @@ protected:
         ASSERT_TRUE(showActive(*window));
         auto* sets = vcl::control<QComboBox>(window.get(), QStringLiteral("cmbZT"));
         ASSERT_NE(sets, nullptr);
-        sets->setCurrentIndex(0);
-        ASSERT_TRUE(vcl::callHandler(window.get(), QStringLiteral("cmbZTSelect")));
+        ASSERT_NO_FATAL_FAILURE(ChooseFromDropDown(sets, 0));
+        ASSERT_EQ(sets->currentIndex(), 0);
     }
     bool saw(const std::string& text) const {
         for (const auto& s : rec.shown)
