@@ -26,20 +26,21 @@ bool isPasteKey(const QKeyEvent* ke) {
            (ke->key() == Qt::Key_Insert && ke->modifiers() == Qt::ShiftModifier);
 }
 
-bool isModifierKey(int vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
-
-Qt::KeyboardModifier modifierFlagOf(int vk) {
+// The shift state a modifier key holds down; 0 for any other key.
+ShiftState shiftFlagOf(int vk) {
     switch (vk) {
         case VK_SHIFT:
-            return Qt::ShiftModifier;
+            return ssShift;
         case VK_CONTROL:
-            return Qt::ControlModifier;
+            return ssCtrl;
         case VK_MENU:
-            return Qt::AltModifier;
+            return ssAlt;
         default:
-            return Qt::NoModifier;
+            return 0;
     }
 }
+
+bool isModifierKey(int vk) { return shiftFlagOf(vk) != 0; }
 
 // The shift state of a key as the handlers hear it: Backtab is Shift+Tab, whether the window
 // system says Shift with it or not.
@@ -98,10 +99,9 @@ void TStringGrid::takeModifiersFor(const QKeyEvent* ke) {
     offered_ = {};
     heldModifiers_.clear();
     withKey_.clear();
-    const Qt::KeyboardModifiers still =
-        ke->modifiers() | (ke->key() == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    const ShiftState still = keyShiftOf(ke);
     for (const HeldModifier& h : held)
-        if (still & modifierFlagOf(h.key)) withKey_.push_back(h);
+        if (still & shiftFlagOf(h.key)) withKey_.push_back(h);
 }
 
 void TStringGrid::tellModifiersWithKey() {
