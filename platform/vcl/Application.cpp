@@ -100,6 +100,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         focusMarksBeforeDelivery(receiver, event);
         if (keyboardBeforeDelivery(receiver, event)) return true;
         if (tabKeysBeforeDelivery(receiver, event)) return true;
+        if (buttonKeyBeforeDelivery(receiver, event)) return true;
         // A window may close and free itself while it handles its own show.
         const bool placing =
             event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange;

@@ -109,6 +109,20 @@ bool arrowInRadioGroup(QRadioButton* from, const QKeyEvent* event,
 
 }  // namespace
 
+bool buttonKeyBeforeDelivery(QObject* receiver, QEvent* event) {
+    if (event->type() != QEvent::Shortcut) return false;
+    auto* button = qobject_cast<QAbstractButton*>(receiver);
+    const auto* key = static_cast<QShortcutEvent*>(event);
+    // Only the button's own key; one several buttons share is Qt's.
+    if (!button || key->isAmbiguous() || key->key() != button->shortcut()) return false;
+    if (!button->isEnabled()) return true;
+    if (button->isCheckable() && !qobject_cast<QPushButton*>(button) &&
+        !qobject_cast<QToolButton*>(button) && (button->focusPolicy() & Qt::TabFocus))
+        button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
+    return true;
+}
+
 bool deliverKeyEvent(QObject* receiver, QKeyEvent* event, const std::function<bool()>& deliver) {
     if (auto* radio = qobject_cast<QRadioButton*>(receiver);
         radio && event->type() == QEvent::KeyPress && isArrow(event))

@@ -26,8 +26,17 @@
 // the items' places on the screen (Down in two columns went to the item below, not the next)
 // and stopped at the ends, and moved only the focus frame while nothing was chosen: nothing
 // was chosen until Space.
+//
+// A button's key (its letter with Alt, or a key given to it) clicks it at once, as on the desktop,
+// and leaves the keyboard where it was; a check box or a radio button takes the keyboard as it is
+// clicked. Keys typed right after it are handled after the click, where the click leaves the
+// keyboard. Qt pressed the button for a moment first and clicked it later, having moved the
+// keyboard onto it: keys typed meanwhile (Enter, a day typed after Alt+A) went to the button or to
+// the field the click was about to leave. A key shared by several buttons of the window is left to
+// Qt, which moves the keyboard among them.
 #include <functional>
 
+class QEvent;
 class QKeyEvent;
 class QObject;
 
@@ -37,5 +46,8 @@ namespace vcl {
 // the delivery the application would make (Deliver); returns what that delivery returned, or
 // true for a key spent on a button.
 bool deliverKeyEvent(QObject* receiver, QKeyEvent* event, const std::function<bool()>& deliver);
+
+// The application's part before delivery: true for a button's key spent on clicking it.
+bool buttonKeyBeforeDelivery(QObject* receiver, QEvent* event);
 
 }  // namespace vcl

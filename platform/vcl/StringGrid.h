@@ -223,7 +223,9 @@ public:
     // the keyboard back without hearing of an Exit or an Enter), and the window's own step on its
     // leaving runs as the list hears of it. Tab, Shift+Tab, Ctrl+Tab and Ctrl+Shift+Tab leave it
     // for the grid the same way and then go on as pressed on the cell (to the next cell, or on out
-    // of the grid), also from the list dropped from it, which closes keeping its highlighted item.
+    // of the grid), also from the list dropped from it, which closes keeping the item the user
+    // highlighted in it (DroppedList.h), or what it held when nothing was: passed through, the list
+    // writes nothing.
     // A combo box dropped over a cell: choosing an item writes it with setEditText.
     QComboBox* dropComboOverCell(int col, int row, const QStringList& items, bool editable = false);
     // Keeps any widget over a cell (placed now; moved when the grid scrolls), as high as the

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/base/MessageSink.h"
+#include "platform/vcl/DroppedList.h"
 #include "platform/vcl/HeldPress.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/StringGridParts.h"
@@ -391,6 +392,7 @@ QComboBox* TStringGrid::dropComboOverCell(int col, int row, const QStringList& i
     if (!combo_) {
         combo_ = new QComboBox(viewport());
         combo_->setObjectName(QStringLiteral("CellCombo"));
+        chooseOnlyItemsTaken(combo_);
         connect(combo_, &QComboBox::activated, this, [this](int index) {
             const int c = combo_->property("gridCol").toInt();
             const int r = combo_->property("gridRow").toInt();
@@ -427,6 +429,7 @@ void TStringGrid::placeOverCell(QWidget* widget, int col, int row, bool ownWidth
         widget->installEventFilter(this);
         if (auto* list = qobject_cast<QComboBox*>(widget)) {
             chooseOnlyBySlidPress(list);
+            chooseOnlyItemsTaken(list);
             // Tab in the list dropped from it: watched before the list's own handling, which
             // swallows Tab.
             list->view()->installEventFilter(this);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/vcl/DroppedList.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/StringGridParts.h"
 #include "platform/vcl/TabKeys.h"
@@ -542,14 +543,14 @@ QComboBox* TStringGrid::droppedListOf(const QObject* watched) const {
 
 void TStringGrid::closeKeepingHighlight(QComboBox* list) {
     QAbstractItemView* view = list->view();
-    const QModelIndex highlighted = view->currentIndex();
-    if (highlighted.isValid() && highlighted.row() != list->currentIndex() &&
-        (highlighted.flags() & Qt::ItemIsEnabled)) {
+    // Only an item the user highlighted: the row the toolkit makes current unseen is none.
+    if (const int highlighted = highlightedItem(list);
+        highlighted >= 0 && highlighted != list->currentIndex()) {
         // Chosen as Enter chooses it: the window hears of the choice as of any other.
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(view, &enter);
     }
-    // The item already chosen is kept as it was: Tab passing through changes nothing.
+    // The item already chosen (or none) is kept as it was: Tab passing through changes nothing.
     if (view->isVisible()) list->hidePopup();
 }
 

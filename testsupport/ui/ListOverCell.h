@@ -52,12 +52,15 @@ inline void clickItem(QComboBox* list, const QString& text) {
 }
 
 // The highlight of List, dropped or not, moved to item Index with the arrow keys pressed where
-// the keyboard is, as many as it takes.
+// the keyboard is, as many as it takes. A dropped list's highlight is what shows: the row the
+// toolkit makes current without showing it is none.
 inline void arrowTo(QComboBox* list, int index) {
     ASSERT_TRUE(index >= 0 && index < list->count()) << "no item " << index;
     QAbstractItemView* items = list->view();
     const auto at = [&] {
-        return items->isVisible() ? items->currentIndex().row() : list->currentIndex();
+        if (!items->isVisible()) return list->currentIndex();
+        const QModelIndex current = items->currentIndex();
+        return items->selectionModel()->isSelected(current) ? current.row() : -1;
     };
     for (int i = 0; i < list->count() && at() != index; ++i)
         PressKey(keyboard(), at() < index ? Qt::Key_Down : Qt::Key_Up);

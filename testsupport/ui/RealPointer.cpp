@@ -445,6 +445,37 @@ testing::AssertionResult RealKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
            << " releases of its last modifier came)";
 }
 
+testing::AssertionResult RealKeysAtPace(const std::vector<QKeyCombination>& keys, int paceMs) {
+    if (testing::AssertionResult there = pointerThere(); !there) return there;
+    if (keys.empty()) return testing::AssertionSuccess();
+    const std::string name = "the keys typed at " + std::to_string(paceMs) + " ms a key";
+    if (testing::AssertionResult ready = keyboardReady(name); !ready) return ready;
+    KeysSeen last(keys.back().key());
+    for (const QKeyCombination& k : keys) {
+        const unsigned long sym = keysymOf(k.key());
+        if (sym == 0)
+            return testing::AssertionFailure()
+                   << "no key symbol for " << QKeySequence(k).toString().toStdString();
+        std::vector<unsigned long> held;
+        if (k.keyboardModifiers() & Qt::ShiftModifier) held.push_back(0xffe1);
+        if (k.keyboardModifiers() & Qt::ControlModifier) held.push_back(0xffe3);
+        if (k.keyboardModifiers() & Qt::AltModifier) held.push_back(0xffe9);
+        for (const unsigned long modifier : held) XTestKey(modifier, true);
+        const bool typed = XTestKey(sym, true) && XTestKey(sym, false);
+        for (auto it = held.rbegin(); it != held.rend(); ++it) XTestKey(*it, false);
+        if (!typed)
+            return testing::AssertionFailure()
+                   << "no key of the keyboard types " << QKeySequence(k).toString().toStdString();
+        QTest::qWait(paceMs);
+    }
+    const bool handled = QTest::qWaitFor([&] { return last.releases >= 1; }, kStepMs);
+    QApplication::processEvents();
+    if (handled) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the last of " << name << " reached no window of the program within "
+           << kStepMs / 1000 << " s";
+}
+
 testing::AssertionResult RealType(const QString& text) {
     if (testing::AssertionResult there = pointerThere(); !there) return there;
     for (const QChar c : text) {

@@ -92,6 +92,13 @@ bool RealButtonDown();
 // (wherever the desktop then sends it: to a box the key brought up, or to the window beneath).
 [[nodiscard]] testing::AssertionResult RealKey(Qt::Key key, Qt::KeyboardModifiers modifiers);
 
+// Keys typed at a quick hand's pace: each (with its modifiers, as RealKey makes them) pressed and
+// let go, and PaceMs later the next, whether or not the program has handled the one before, as a
+// hand that does not wait for the screen types. Returns once the program has read the last key's
+// release; a failure when it never came.
+[[nodiscard]] testing::AssertionResult RealKeysAtPace(const std::vector<QKeyCombination>& keys,
+                                                      int paceMs);
+
 // A key held down for HeldMs with the server repeating it every IntervalMs after DelayMs, then let
 // go. Presses is the number of presses the program got for it (the first and the repeats).
 [[nodiscard]] testing::AssertionResult RealHoldKey(Qt::Key key, int heldMs, int& presses,

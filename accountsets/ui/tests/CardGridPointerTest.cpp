@@ -367,6 +367,67 @@ TEST_F(KindList, TheListFollowsItsCellAsTheGridScrollsSideways) {
 // drops as the cursor reaches it and is passed through), past the last cell out of the grid, back
 // in with Shift+Tab, out again with Ctrl+Tab and back with Shift+Tab. No hint or check comes
 // up, nothing is marked changed, and 退出 closes the window without asking to save.
+// A set without amortisation items shows one empty row. Walked by Tab from where the window opens
+// through every cell of that row and on out of the grid, the kind list drops over the empty 类别
+// and Tab passes it by: the cell stays empty, no row is marked, and 退出 asks nothing and closes.
+// Shift+Tab back through the row from its monthly amount the same. With the first Down in the
+// dropped list, Tab writes the first kind, 摊销类, and marks the row, and 退出 asks whether to keep
+// it.
+TEST_F(CardGridsUnderThePointer,
+       TabThroughTheKindListOfAnEmptyRowWritesNothingSoLeavingAsksNothing) {
+    set().exec("delete from fzkmGL where bh = 9");
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool down;  // the first Down in the dropped list
+    } cases[] = {
+        {"Tab", Qt::Key_Tab, {}, false},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, false},
+        {"Tab, with the first Down", Qt::Key_Tab, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* w = openCards<TfrmJcFz2S_set_dtyt>();
+        vcl::TStringGrid* g = w->StringGrid1;
+        ASSERT_EQ(g->rowCount(), kCardFirstRow + 1) << "one empty row";
+        ASSERT_EQ(g->cellText(AmortName, kCardFirstRow), QString());
+        // Into the row at its first cell by Tab from where the window opens, or by a click on its
+        // monthly amount, for the walk back.
+        if (c.key == Qt::Key_Tab)
+            for (int i = 0; i < 20 && !KeyboardIn(g); ++i) KeyThroughTheWindow(w, Qt::Key_Tab);
+        else
+            clickCell(g, {AmortMonthly, kCardFirstRow});
+        ASSERT_TRUE(KeyboardIn(g)) << "never reached the grid";
+        bool dropped = false;
+        const auto inTheGrid = [w, g] {
+            return KeyboardIn(g) || w->cmbLB->hasFocus() || w->cmbLB->view()->isVisible();
+        };
+        for (int i = 0; i <= g->colCount() && inTheGrid(); ++i) {
+            if (w->cmbLB->view()->isVisible()) {
+                dropped = true;
+                if (c.down) KeyThroughTheWindow(w, Qt::Key_Down);
+            }
+            KeyThroughTheWindow(w, c.key, c.modifiers);
+            QApplication::processEvents();  // the list drops once the cursor stands on its cell
+        }
+        EXPECT_TRUE(dropped) << "the walk passed no kind list";
+        EXPECT_FALSE(KeyboardIn(g)) << "the walk stayed in the grid";
+        EXPECT_EQ(g->cellText(AmortKind, kCardFirstRow),
+                  c.down ? QStringLiteral("摊销类") : QString());
+        EXPECT_EQ(g->cellText(AmortMark, kCardFirstRow), c.down ? QStringLiteral("*") : QString());
+        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+        rec.answers = {MsgAnswer::No};
+        QTest::mouseClick(w->btnCancel, Qt::LeftButton);
+        EXPECT_EQ(rec.anyContains("你修改了内容，要保存吗？"), c.down) << rec.lastText();
+        EXPECT_FALSE(w->isVisible());
+        rec.answers.clear();
+        delete cards;
+        cards = nullptr;
+        rec.shown.clear();
+    }
+}
+
 TEST_F(CardGridsUnderThePointer, TabAlongARowTypesNothingSoLeavingAsksNothing) {
     struct Case {
         const char* window;

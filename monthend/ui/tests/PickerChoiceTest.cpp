@@ -87,11 +87,12 @@ TEST_F(PickerChoice, TheCustomChecksStoreTheLimitChosenWhateverIsTypedAfter) {
 }
 
 // 自定义检查 by the keyboard alone, with each list dropped as the cursor reaches its cell:
-// Shift+Tab from the message back onto 限制 drops its list, Down highlights the next mode and Tab
-// closes the list keeping it and goes on to the message; Shift+Tab twice reaches 会计科目, whose
-// list drops, Down twice highlights another account and Shift+Tab keeps it and goes on out of the
-// grid, as from its first cell; Tab comes back in and on to 限制, whose list drops, and Ctrl+Tab
-// leaves the grid for 保存, where Enter stores the account and the mode chosen. No box comes up.
+// Shift+Tab from the message back onto 限制 drops its list over the empty cell, the first Down
+// highlights the first mode and Tab closes the list keeping it and goes on to the message;
+// Shift+Tab twice reaches 会计科目, whose list drops on its empty entry, Down twice highlights the
+// second account and Shift+Tab keeps it and goes on out of the grid, as from its first cell; Tab
+// comes back in and on to 限制, whose list drops, and Ctrl+Tab leaves the grid for 保存, where
+// Enter stores the account and the mode chosen. No box comes up.
 TEST_F(PickerChoice, TabKeysPassThroughADroppedListKeepingTheItemItHighlights) {
     db::Database set = createSet("测试账套");
     std::unique_ptr<QWidget> window;
@@ -109,7 +110,7 @@ TEST_F(PickerChoice, TabKeysPassThroughADroppedListKeepingTheItemItHighlights) {
     ASSERT_TRUE(dropped(z.cmbLimit));
     KeyThroughTheWindow(&z, Qt::Key_Down);
     const int mode = z.cmbLimit->view()->currentIndex().row();
-    ASSERT_GT(mode, 0);
+    ASSERT_EQ(mode, 0) << "the first Down takes the first mode";
     KeyThroughTheWindow(&z, Qt::Key_Tab);
     EXPECT_FALSE(z.cmbLimit->isVisible());
     EXPECT_EQ(g->cellText(2, 1), z.cmbLimit->itemText(mode));
@@ -124,7 +125,7 @@ TEST_F(PickerChoice, TabKeysPassThroughADroppedListKeepingTheItemItHighlights) {
     KeyThroughTheWindow(&z, Qt::Key_Down);
     KeyThroughTheWindow(&z, Qt::Key_Down);
     const int account = z.cmbKjkm->view()->currentIndex().row();
-    ASSERT_GT(account, 1);
+    ASSERT_EQ(account, 2);
     KeyThroughTheWindow(&z, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_FALSE(z.cmbKjkm->isVisible());
     EXPECT_EQ(g->cellText(1, 1), z.cmbKjkm->itemText(account));
@@ -145,6 +146,66 @@ TEST_F(PickerChoice, TabKeysPassThroughADroppedListKeepingTheItemItHighlights) {
     EXPECT_EQ(
         set.scalar("select kjdm || ' ' || op_limitMode from pzCheckGL where xh = 1").asString(),
         z.cmbKjkm->itemText(account).left(20).trimmed().toStdString() + " " + std::to_string(mode));
+}
+
+// 自定义检查 passed through with nothing chosen: an account clicked in row 1, then Tab drops 限制
+// over its empty cell and Tab again goes on to the message with the cell still empty; a message
+// typed; Shift+Tab drops 限制 again and Shift+Tab passes it back to 会计科目, and Esc there leaves
+// the account as it was. 保存 stores nothing, the row lacking its mode. Then Shift+Tab from the
+// message drops 限制 and the first Down highlights the first mode, which Tab writes, and 保存
+// stores that mode, read back.
+TEST_F(PickerChoice, PassingThroughAnEmptyLimitChoosesNothingAndSaveStoresOnlyWhatWasChosen) {
+    db::Database set = createSet("测试账套");
+    std::unique_ptr<QWidget> window;
+    ASSERT_NO_FATAL_FAILURE(customChecksOnTheFirstSet(window));
+    auto& z = *static_cast<TfrmPzJc_zdy*>(window.get());
+    vcl::TStringGrid* g = z.StringGrid1;
+    const auto dropped = [](QComboBox* list) {
+        return QTest::qWaitFor([list] { return list->view()->isVisible(); }, 3000);
+    };
+    const auto cursor = [g] { return std::make_pair(g->col(), g->row()); };
+    UnexpectedModal noBox;
+    ASSERT_NO_FATAL_FAILURE(chooseFrom(g, 1, 1, z.cmbKjkm, 1, Way::Click));
+    const QString account = z.cmbKjkm->itemText(1);
+    ASSERT_EQ(g->cellText(1, 1), account);
+
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab}) KeyThroughTheWindow(&z, key);
+    EXPECT_EQ(cursor(), std::make_pair(3, 1));
+    EXPECT_EQ(g->cellText(2, 1), QString()) << "Tab through the dropped list";
+    TypeWhereTheKeyboardIs(&z, QStringLiteral("no cash out"));
+    KeyThroughTheWindow(&z, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(dropped(z.cmbLimit));
+    KeyThroughTheWindow(&z, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(dropped(z.cmbKjkm));
+    EXPECT_EQ(g->cellText(2, 1), QString()) << "Shift+Tab through the dropped list";
+    KeyThroughTheWindow(&z, Qt::Key_Escape);
+    KeyThroughTheWindow(&z, Qt::Key_Return);
+    EXPECT_FALSE(z.cmbKjkm->isVisible());
+    EXPECT_EQ(g->cellText(1, 1), account);
+    QTest::mouseClick(z.btnYes, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "保存完毕！");
+    EXPECT_EQ(set.scalar("select count(*) from pzCheckGL").asInteger(), 0)
+        << "a row without its mode is no check";
+
+    // 保存 reloads the grid: the row is as it was left.
+    ASSERT_EQ(g->cellText(3, 1), QString());
+    ASSERT_EQ(g->cellText(2, 1), QString());
+    ASSERT_NO_FATAL_FAILURE(chooseFrom(g, 1, 1, z.cmbKjkm, 1, Way::Click));
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab}) KeyThroughTheWindow(&z, key);
+    TypeWhereTheKeyboardIs(&z, QStringLiteral("no cash out"));
+    KeyThroughTheWindow(&z, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(dropped(z.cmbLimit));
+    KeyThroughTheWindow(&z, Qt::Key_Down);
+    KeyThroughTheWindow(&z, Qt::Key_Tab);
+    EXPECT_EQ(g->cellText(2, 1), z.cmbLimit->itemText(0));
+    EXPECT_EQ(cursor(), std::make_pair(3, 1));
+    QTest::mouseClick(z.btnYes, Qt::LeftButton);
+    EXPECT_EQ(rec.lastText(), "保存完毕！");
+    EXPECT_FALSE(noBox.seen()) << noBox.text().toStdString();
+    EXPECT_EQ(set.scalar("select group_concat(xh || ' ' || kjdm || ' ' || op_limitMode || ' ' || "
+                         "op_memo, ';') from pzCheckGL")
+                  .asString(),
+              "1 " + account.left(20).trimmed().toStdString() + " 0 no cash out");
 }
 
 // 自定义类: each line's account chosen another way and a "9" typed after the choice, in the list

@@ -9,6 +9,7 @@
 #include <QtTest/QSpontaneKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QCompleter>
 #include <QtWidgets/QDialog>
@@ -538,6 +539,70 @@ TEST(AltKeys, AnAltKeyWithNoEnabledControlForItsLetterTypesNothing) {
     EXPECT_EQ(name->text(), QString());
 }
 
+// A button's key clicks it at once and leaves the keyboard where it was (a check box takes it), so
+// keys typed right after it, with no pause for the event loop, land where the click leaves the
+// keyboard: the field it hands the keyboard to, or the field that had it. A greyed button's key
+// clicks nothing and types nothing. The button never holds the keyboard on the way.
+TEST(AltKeys, AButtonsKeyClicksItAtOnceAndKeysTypedRightAfterLandWhereTheClickLeavesTheKeyboard) {
+    ensureApplication();
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* control;  // what the key clicks
+        bool enabled;
+        std::string name, day;  // the fields' texts after the key and "15"
+        int clicks;
+        const char* keyboard;  // where the keyboard is afterwards
+    } cases[] = {
+        {"a button handing the keyboard on", Qt::Key_A, Qt::AltModifier, "btnAdd", true, "", "15",
+         1, "edtDay"},
+        {"a button leaving the keyboard", Qt::Key_J, Qt::AltModifier, "btnSum", true, "15", "", 1,
+         "edtName"},
+        {"a button's own key", Qt::Key_F5, {}, "btnSum5", true, "15", "", 1, "edtName"},
+        {"a greyed button", Qt::Key_J, Qt::AltModifier, "btnSum", false, "15", "", 0, "edtName"},
+        {"a check box", Qt::Key_H, Qt::AltModifier, "chkAll", true, "", "", 1, "chkAll"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog w;
+        auto* layout = new QVBoxLayout(&w);
+        auto* name = kit::edit(&w, "edtName", 0);
+        auto* day = kit::edit(&w, "edtDay", 0);
+        auto* add = kit::button(&w, "btnAdd", QStringLiteral("新增&A"));
+        auto* sum = kit::button(&w, "btnSum", QStringLiteral("合计&J"));
+        auto* sum5 = kit::button(&w, "btnSum5", QStringLiteral("合计"));
+        sum5->setShortcut(Qt::Key_F5);
+        auto* all = new QCheckBox(QStringLiteral("全部&H"), &w);
+        all->setObjectName(QStringLiteral("chkAll"));
+        for (QWidget* x : std::initializer_list<QWidget*>{name, day, add, sum, sum5, all})
+            layout->addWidget(x);
+        int clicks = 0;
+        bool buttonHadTheKeyboard = false;
+        for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{add, sum, sum5, all}) {
+            QObject::connect(b, &QAbstractButton::clicked, &w, [&clicks] { ++clicks; });
+            if (b->objectName() == QLatin1String(c.control)) b->setEnabled(c.enabled);
+            kit::onFocusIn(b, [&buttonHadTheKeyboard, b] {
+                if (!b->isCheckable()) buttonHadTheKeyboard = true;
+            });
+        }
+        QObject::connect(add, &QPushButton::clicked, day, [day] { day->setFocus(); });
+        ASSERT_TRUE(showActive(w));
+        name->setFocus();
+        KeyThroughTheWindow(&w, c.key, c.modifiers);
+        EXPECT_EQ(clicks, c.clicks) << "clicked at once";
+        if (std::string(c.control) != "chkAll") TypeThroughTheWindow(&w, QStringLiteral("15"));
+        EXPECT_EQ(name->text().toStdString(), c.name);
+        EXPECT_EQ(day->text().toStdString(), c.day);
+        EXPECT_EQ(KeyboardAt(), c.keyboard);
+        EXPECT_FALSE(buttonHadTheKeyboard);
+        if (std::string(c.control) == "chkAll") EXPECT_TRUE(all->isChecked());
+        // Nothing comes later of the key: no button stands pressed, waiting to click.
+        for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{add, sum, sum5, all})
+            EXPECT_FALSE(b->isDown()) << b->objectName().toStdString();
+    }
+}
+
 // The desktop sends a held key's repeats to the control that has the keyboard then: a held Tab
 // walks on as far as as many presses of Tab would take it.
 // A modifier pressed on a grid reaches its key-down handler only together with a key that reaches
@@ -597,8 +662,6 @@ TEST(ModifierKeys, AModifierReachesTheGridsHandlersOnlyWithAKeyThatReachesThem) 
         ASSERT_TRUE(showActive(w));
         grid->setFocus();
         c.keys(&w);
-        // A button pressed by its letter clicks a moment later.
-        QTest::qWait(150);
         EXPECT_EQ(heard, c.heard);
         EXPECT_EQ(exits, c.exits);
     }

@@ -1069,6 +1069,10 @@ TEST_F(GridTest, AListLaidOverACellKeepsTheKeyboardUntilItIsLeftAndWritesItsChoi
 // Shift+Tab to the next and previous cell of a grid with Tab between cells, Ctrl+Tab out of it,
 // and Tab out of a grid that leaves Tab to the window. Keys come through the window, so Qt hands
 // them to the dropped list first.
+// A Tab key in a list dropped over a cell closes it keeping the item the user highlighted, and goes
+// on as pressed on the cell. Passed through, the list writes nothing: the item the cell held stays,
+// and over an empty cell nothing is written (the toolkit makes the first row current unseen, and
+// that is no item taken). The first Down with nothing highlighted takes the first item.
 TEST_F(GridTest, ATabKeyInAListDroppedOverACellClosesItKeepingItsItemAndGoesOnAsFromTheCell) {
     auto* after = kit::edit(window.get(), "edtAfter", 0);
     window->layout()->addWidget(after);
@@ -1091,10 +1095,12 @@ TEST_F(GridTest, ATabKeyInAListDroppedOverACellClosesItKeepingItsItemAndGoesOnAs
         list->setFocus();
         list->showPopup();
     };
+    const Qt::KeyboardModifiers none = {};
     struct Case {
         const char* what;
         GridOptions options;
-        int downs;  // Down presses in the dropped list before the key
+        std::string before;  // the cell's text as the list drops over it
+        int downs;           // Down presses in the dropped list before the key
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         std::string cell;
@@ -1102,24 +1108,113 @@ TEST_F(GridTest, ATabKeyInAListDroppedOverACellClosesItKeepingItsItemAndGoesOnAs
         Cell cursor;
         const char* keyboard;
     } cases[] = {
-        {"Tab, another item highlighted", goTabs, 1, Qt::Key_Tab, {}, "借或贷", 1, {3, 1}, "grid"},
-        {"Tab through, the item kept", goTabs, 0, Qt::Key_Tab, {}, "贷", 0, {3, 1}, "grid"},
-        {"Shift+Tab", goTabs, 1, Qt::Key_Backtab, Qt::ShiftModifier, "借或贷", 1, {1, 1}, "grid"},
-        {"Ctrl+Tab", goTabs, 1, Qt::Key_Tab, Qt::ControlModifier, "借或贷", 1, {2, 1}, "edtAfter"},
-        {"Tab, the grid leaving Tab to the window",
-         0,
+        {"Tab, another item highlighted",
+         goTabs,
+         "贷",
          1,
          Qt::Key_Tab,
-         {},
+         none,
+         "借或贷",
+         1,
+         {3, 1},
+         "grid"},
+        {"Tab through, the item kept", goTabs, "贷", 0, Qt::Key_Tab, none, "贷", 0, {3, 1}, "grid"},
+        {"Shift+Tab",
+         goTabs,
+         "贷",
+         1,
+         Qt::Key_Backtab,
+         Qt::ShiftModifier,
+         "借或贷",
+         1,
+         {1, 1},
+         "grid"},
+        {"Ctrl+Tab",
+         goTabs,
+         "贷",
+         1,
+         Qt::Key_Tab,
+         Qt::ControlModifier,
          "借或贷",
          1,
          {2, 1},
          "edtAfter"},
+        {"Tab, the grid leaving Tab to the window",
+         0,
+         "贷",
+         1,
+         Qt::Key_Tab,
+         none,
+         "借或贷",
+         1,
+         {2, 1},
+         "edtAfter"},
+        {"Tab through an empty cell", goTabs, "", 0, Qt::Key_Tab, none, "", 0, {3, 1}, "grid"},
+        {"Shift+Tab through an empty cell",
+         goTabs,
+         "",
+         0,
+         Qt::Key_Backtab,
+         Qt::ShiftModifier,
+         "",
+         0,
+         {1, 1},
+         "grid"},
+        {"Ctrl+Tab through an empty cell",
+         goTabs,
+         "",
+         0,
+         Qt::Key_Tab,
+         Qt::ControlModifier,
+         "",
+         0,
+         {2, 1},
+         "edtAfter"},
+        {"Ctrl+Shift+Tab through an empty cell",
+         goTabs,
+         "",
+         0,
+         Qt::Key_Backtab,
+         Qt::ControlModifier | Qt::ShiftModifier,
+         "",
+         0,
+         {2, 1},
+         "edtAfter"},
+        {"Tab through an empty cell, the grid leaving Tab to the window",
+         0,
+         "",
+         0,
+         Qt::Key_Tab,
+         none,
+         "",
+         0,
+         {2, 1},
+         "edtAfter"},
+        {"the first Down over an empty cell, then Tab",
+         goTabs,
+         "",
+         1,
+         Qt::Key_Tab,
+         none,
+         "借",
+         1,
+         {3, 1},
+         "grid"},
+        {"two Downs over an empty cell, then Shift+Tab",
+         goTabs,
+         "",
+         2,
+         Qt::Key_Backtab,
+         Qt::ShiftModifier,
+         "贷",
+         1,
+         {1, 1},
+         "grid"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         grid->setOptions(kDefaultGridOptions | c.options);
-        grid->setCell(2, 1, "贷");
+        grid->setCell(2, 1, c.before);
         grid->setFocus();
         grid->setCurrent(1, 1);
         ASSERT_TRUE(showActive(*window));
@@ -1133,6 +1228,71 @@ TEST_F(GridTest, ATabKeyInAListDroppedOverACellClosesItKeepingItsItemAndGoesOnAs
         EXPECT_EQ(chosen, c.chosen);
         EXPECT_EQ(Cell(grid->col(), grid->row()), c.cursor);
         EXPECT_EQ(KeyboardAt(), std::string(c.keyboard) == "grid" ? "StringGrid1" : c.keyboard);
+    }
+}
+
+// A list dropped over an empty cell with nothing highlighted: Enter, F4 and Alt+Up close it
+// choosing nothing (the toolkit chose the first row it had made current unseen); an item the
+// pointer highlights, or one a key highlights, is what they choose.
+TEST_F(GridTest, AListDroppedOverAnEmptyCellChoosesOnlyAnItemTheUserHighlighted) {
+    auto* list = new QComboBox(grid->viewport());
+    list->setObjectName(QStringLiteral("cmbFX"));
+    list->addItems({QStringLiteral("借"), QStringLiteral("贷"), QStringLiteral("借或贷")});
+    list->hide();
+    QObject::connect(list, &QComboBox::activated, list, [&](int i) {
+        list->hide();
+        grid->setCell(2, 1, list->itemText(i).toStdString());
+        grid->setFocus();
+    });
+    grid->onSelectCell = [&](int c, int r, bool&) {
+        if (c != 2) return;
+        grid->placeOverCell(list, c, r);
+        list->setCurrentIndex(list->findText(grid->cellText(c, r)));
+        list->setFocus();
+        list->showPopup();
+    };
+    const auto hover = [list](int row) {
+        QAbstractItemView* view = list->view();
+        QTest::mouseMove(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
+    };
+    const struct {
+        const char* what;
+        std::function<void()> highlight;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::string cell;
+    } cases[] = {
+        {"Enter", [] {}, Qt::Key_Return, {}, ""},
+        {"F4", [] {}, Qt::Key_F4, {}, ""},
+        {"Alt+Up", [] {}, Qt::Key_Up, Qt::AltModifier, ""},
+        {"Enter on the item the pointer highlights",
+         [&] { hover(2); },
+         Qt::Key_Return,
+         {},
+         "借或贷"},
+        {"Enter after Up",
+         [&] { KeyThroughTheWindow(window.get(), Qt::Key_Up); },
+         Qt::Key_Return,
+         {},
+         "借"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->setCell(2, 1, "");
+        grid->setFocus();
+        grid->setCurrent(1, 1);
+        ASSERT_TRUE(showActive(*window));
+        KeyThroughTheWindow(window.get(), Qt::Key_Right);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->isVisible(); }, 3000));
+        c.highlight();
+        KeyThroughTheWindow(window.get(), c.key, c.modifiers);
+        EXPECT_FALSE(list->view()->isVisible());
+        EXPECT_EQ(grid->cell(2, 1), c.cell);
+        if (list->isVisible()) {
+            // Left as a user leaves it, so the next case starts from the grid.
+            KeyThroughTheWindow(window.get(), Qt::Key_Escape);
+            list->hide();
+        }
     }
 }
 

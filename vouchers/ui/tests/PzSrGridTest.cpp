@@ -730,8 +730,6 @@ TEST_F(PzSrGrid, AnAltKeyTakenByAButtonTakesItsAltAlongOutOfTheEmptyVouchersGrid
         ASSERT_TRUE(KeyboardIn(w->StringGrid1)) << "Tab never reached the grid";
         rec.shown.clear();
         KeyThroughTheWindow(w.get(), c.letter, Qt::AltModifier);
-        QTest::qWait(150);  // a button pressed by its letter clicks a moment later
-        QApplication::processEvents();
         EXPECT_FALSE(rec.saw(kGridGuidance)) << "the guidance came up";
         if (c.letter == Qt::Key_Z) {
             EXPECT_FALSE(w->isVisible()) << "退出 did not close the window";
@@ -746,6 +744,58 @@ TEST_F(PzSrGrid, AnAltKeyTakenByAButtonTakesItsAltAlongOutOfTheEmptyVouchersGrid
             EXPECT_LE(rec.shown.size(), 1u);
         }
         w->close();
+    }
+}
+
+// Alt+A, Enter, Enter and a day typed with no pause between the keys, as a quick hand types them:
+// 新增一笔 starts the voucher in 年 at once, each Enter moves on, and the day lands in 日, with 年
+// and 月 the bookkeeping month's as 新增一笔 put them. From 凭证号 as the window opens, from 年,
+// and right after a voucher ended from the grid by 放弃 (Alt+Q, answered 是) or by 保存 (Alt+S).
+TEST_F(PzSrGrid, AltAEnterEnterAndADayTypedWithNoPauseLandEachInItsField) {
+    const struct {
+        const char* what;
+        Qt::Key end;  // the Alt key that ends a voucher first, or none
+        const char* from;
+    } cases[] = {
+        {"from 凭证号", Qt::Key_unknown, "edtPzh"},
+        {"from 年", Qt::Key_unknown, "edtY"},
+        {"after 放弃", Qt::Key_Q, ""},
+        {"after 保存", Qt::Key_S, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmPzSr w;
+        ASSERT_TRUE(showActive(w));
+        if (c.end != Qt::Key_unknown) {
+            KeyThroughTheWindow(&w, Qt::Key_A, Qt::AltModifier);
+            ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
+            fillLine(w, 1, "1001", "100", "");
+            fillLine(w, 2, "6602", "", "100");
+            w.Entry.EntryModified = true;
+            for (int i = 0; i < 30 && !KeyboardIn(w.StringGrid1); ++i)
+                KeyThroughTheWindow(&w, Qt::Key_Tab);
+            ASSERT_TRUE(KeyboardIn(w.StringGrid1)) << "Tab never reached the grid";
+            KeyThroughTheWindow(&w, c.end, Qt::AltModifier);
+            ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Browsing) << rec.lastText();
+        } else {
+            auto* from = vcl::control<QWidget>(&w, QString::fromLatin1(c.from));
+            ASSERT_NE(from, nullptr);
+            QTest::mouseClick(from, Qt::LeftButton);
+            ASSERT_EQ(KeyboardAt(), c.from);
+        }
+        rec.shown.clear();
+        KeyThroughTheWindow(&w, Qt::Key_A, Qt::AltModifier);
+        KeyThroughTheWindow(&w, Qt::Key_Return);
+        KeyThroughTheWindow(&w, Qt::Key_Return);
+        TypeThroughTheWindow(&w, QStringLiteral("15"));
+        EXPECT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
+        EXPECT_EQ(w.edtY->text(), QStringLiteral("2024"));
+        EXPECT_EQ(w.edtM->text(), QStringLiteral("5"));
+        EXPECT_EQ(w.edtD->text(), QStringLiteral("15"));
+        EXPECT_EQ(KeyboardAt(), "edtD");
+        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+        w.close();
+        d.exec("delete from pzGL");
     }
 }
 
@@ -775,10 +825,8 @@ TEST_F(PzSrGridRealKeys, AfterAnAltKeyFromTheGridEnterInTheNextVouchersYearMoves
         SCOPED_TRACE(end == Qt::Key_Q ? "放弃" : "保存");
         TfrmPzSr w;
         ASSERT_TRUE(showActive(w));
-        // A button pressed by its letter clicks a moment after the key.
-        const auto inMode = [&w](VoucherEntryMode mode) {
-            return QTest::qWaitFor([&] { return w.Entry.EntryMode == mode; }, 3000);
-        };
+        // A button's key clicks it as the program reads the key.
+        const auto inMode = [&w](VoucherEntryMode mode) { return w.Entry.EntryMode == mode; };
         ASSERT_TRUE(RealKey(Qt::Key_A, Qt::AltModifier));
         ASSERT_TRUE(inMode(VoucherEntryMode::Adding));
         ASSERT_EQ(KeyboardAt(), "edtY");
@@ -1183,5 +1231,43 @@ TEST_F(PzSrGrid, TheLineDialogRefusesAFigureBeyondTheBoundNamingTheLineAndTheFie
         EXPECT_EQ(storedFigure("jfSL", 1), c.stored);
         EXPECT_EQ(storedFigure("jfDJ", 1), 1.0);
         EXPECT_EQ(storedFigure("jfJE", 1), c.stored);
+    }
+}
+
+// Alt+A, Enter, Enter and a day typed with the real keyboard at 30 ms a key, quicker than the
+// screen follows: the day lands in 日 and 年 and 月 are the bookkeeping month's, from 凭证号 as the
+// window opens and after a voucher ended from the grid by 放弃 (Alt+Q, answered 是) or by 保存.
+TEST_F(PzSrGridRealKeys, AltAEnterEnterAndADayTypedAt30MsAKeyLandEachInItsField) {
+    const std::vector<QKeyCombination> quick = {
+        QKeyCombination(Qt::AltModifier, Qt::Key_A), QKeyCombination(Qt::Key_Return),
+        QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_1), QKeyCombination(Qt::Key_5)};
+    for (const Qt::Key end : {Qt::Key_unknown, Qt::Key_Q, Qt::Key_S}) {
+        SCOPED_TRACE(end == Qt::Key_Q   ? "after 放弃"
+                     : end == Qt::Key_S ? "after 保存"
+                                        : "as it opens");
+        TfrmPzSr w;
+        ASSERT_TRUE(showActive(w));
+        if (end != Qt::Key_unknown) {
+            ASSERT_TRUE(RealKey(Qt::Key_A, Qt::AltModifier));
+            ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
+            fillLine(w, 1, "1001", "100", "");
+            fillLine(w, 2, "6602", "", "100");
+            w.Entry.EntryModified = true;
+            for (int i = 0; i < 30 && !KeyboardIn(w.StringGrid1); ++i)
+                ASSERT_TRUE(RealKey(Qt::Key_Tab));
+            ASSERT_TRUE(KeyboardIn(w.StringGrid1)) << "Tab never reached the grid";
+            ASSERT_TRUE(RealKey(end, Qt::AltModifier));
+            ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Browsing) << rec.lastText();
+        }
+        rec.shown.clear();
+        ASSERT_TRUE(RealKeysAtPace(quick, 30));
+        EXPECT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
+        EXPECT_EQ(w.edtY->text(), QStringLiteral("2024"));
+        EXPECT_EQ(w.edtM->text(), QStringLiteral("5"));
+        EXPECT_EQ(w.edtD->text(), QStringLiteral("15"));
+        EXPECT_EQ(KeyboardAt(), "edtD");
+        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+        w.close();
+        d.exec("delete from pzGL");
     }
 }
