@@ -1,5 +1,6 @@
 #include "platform/vcl/Dialogs.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -51,6 +52,28 @@ QWidget* ownerOfBox() {
     return nullptr;
 }
 
+// A button's letter typed in a box (Y, N, alone or with Alt) answers it at once, as on the
+// desktop. Qt pressed the button for a moment first and answered later, so that keys typed right
+// after the answer (Alt+A for the next voucher) reached the box, where they did nothing, instead of
+// the window the box answered for.
+class LettersAnswerAtOnce : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+            return false;
+        for (QAbstractButton* b : static_cast<QMessageBox*>(watched)->buttons()) {
+            const QKeySequence letter = b->shortcut();
+            if (letter.isEmpty() || letter[0].key() != key->key() || !b->isEnabled()) continue;
+            b->click();
+            return true;
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
@@ -98,7 +121,15 @@ MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
         grid->addItem(
             new QSpacerItem(titleRoom(title), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
             grid->rowCount(), 0, 1, grid->columnCount());
+    LettersAnswerAtOnce letters;
+    box.installEventFilter(&letters);
     box.exec();
+    // The window the box asked for is given the keyboard back as the box closes, as the desktop
+    // gives it back to a box's owner, so that keys typed right after the answer reach it (a
+    // window manager does this on its own; without one the keyboard stayed nowhere).
+    if (QWidget* owner = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+        owner && owner->isVisible() && !QApplication::activeModalWidget())
+        owner->activateWindow();
     QAbstractButton* clicked = box.clickedButton();
     if (clicked && clicked == yes) return MsgAnswer::Yes;
     if (clicked && clicked == no) return MsgAnswer::No;

@@ -10,7 +10,8 @@ class QWidget;
 
 namespace vcl {
 
-// A modal message box; the answer for the buttons shown.
+// A modal message box; the answer for the buttons shown. A button's letter (是 Y, 否 N), typed
+// alone or with Alt, answers at once, so keys typed right after it reach the window beneath.
 MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
                      MsgButtons buttons);
 

@@ -471,7 +471,9 @@ private:
     void closeKeepingHighlight(QComboBox* list);
     void tabFromList(const QKeyEvent* ke);
     // The cursor on a hidden row or column: moved to the nearest cell shown that the window lets
-    // it onto (in its column, below it first), as the user moves it; nothing when there is none.
+    // it onto (in its column, below it first); nothing when there is none. The keyboard coming in
+    // is no click: the window's Enter step, which follows, finds the cursor there, and a window
+    // whose click on an empty grid tells the user what to do first says nothing to a Tab.
     void cursorIntoSight();
     // The keyboard moved between the grid, its editor, the lists over its cells and the rest of
     // the window: the window hears of it coming and going (Enter, Exit) once.

@@ -619,10 +619,7 @@ void TStringGrid::cursorIntoSight() {
             const int next = nextVisibleRow(r, step);
             if (next == r) break;
             r = next;
-            if (moveCurrent(c, r, false, true)) {
-                if (onClick) onClick();
-                return;
-            }
+            if (moveCurrent(c, r, false, true)) return;
         }
 }
 

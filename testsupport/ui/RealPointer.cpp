@@ -12,9 +12,14 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "testsupport/ui/XTestInput.h"
@@ -445,35 +450,69 @@ testing::AssertionResult RealKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
            << " releases of its last modifier came)";
 }
 
-testing::AssertionResult RealKeysAtPace(const std::vector<QKeyCombination>& keys, int paceMs) {
-    if (testing::AssertionResult there = pointerThere(); !there) return there;
-    if (keys.empty()) return testing::AssertionSuccess();
-    const std::string name = "the keys typed at " + std::to_string(paceMs) + " ms a key";
-    if (testing::AssertionResult ready = keyboardReady(name); !ready) return ready;
-    KeysSeen last(keys.back().key());
-    for (const QKeyCombination& k : keys) {
-        const unsigned long sym = keysymOf(k.key());
-        if (sym == 0)
-            return testing::AssertionFailure()
-                   << "no key symbol for " << QKeySequence(k).toString().toStdString();
-        std::vector<unsigned long> held;
-        if (k.keyboardModifiers() & Qt::ShiftModifier) held.push_back(0xffe1);
-        if (k.keyboardModifiers() & Qt::ControlModifier) held.push_back(0xffe3);
-        if (k.keyboardModifiers() & Qt::AltModifier) held.push_back(0xffe9);
-        for (const unsigned long modifier : held) XTestKey(modifier, true);
-        const bool typed = XTestKey(sym, true) && XTestKey(sym, false);
-        for (auto it = held.rbegin(); it != held.rend(); ++it) XTestKey(*it, false);
-        if (!typed)
-            return testing::AssertionFailure()
-                   << "no key of the keyboard types " << QKeySequence(k).toString().toStdString();
-        QTest::qWait(paceMs);
+struct RealTyping::Hand {
+    std::vector<QKeyCombination> keys;
+    std::string refused;  // a key no key of the keyboard types
+    KeysSeen last;
+    std::atomic<bool> done = false;
+    std::thread thread;
+    explicit Hand(std::vector<QKeyCombination> k) : keys(std::move(k)), last(keys.back().key()) {}
+};
+
+RealTyping::RealTyping(std::vector<QKeyCombination> keys, int paceMs) {
+    if (keys.empty()) keys.push_back(QKeyCombination(Qt::Key_unknown));
+    hand_ = std::make_unique<Hand>(std::move(keys));
+    for (const QKeyCombination& k : hand_->keys)
+        if (keysymOf(k.key()) == 0 && hand_->refused.empty())
+            hand_->refused = QKeySequence(k).toString().toStdString();
+    if (!hand_->refused.empty() || !XTestAvailable()) {
+        hand_->done = true;
+        return;
     }
-    const bool handled = QTest::qWaitFor([&] { return last.releases >= 1; }, kStepMs);
+    // Its own thread: the program's may be held in a box one of the keys brought up, which a later
+    // key answers. The X connection is the hand's alone while it types.
+    hand_->thread = std::thread([hand = hand_.get(), paceMs] {
+        for (const QKeyCombination& k : hand->keys) {
+            std::vector<unsigned long> held;
+            if (k.keyboardModifiers() & Qt::ShiftModifier) held.push_back(0xffe1);
+            if (k.keyboardModifiers() & Qt::ControlModifier) held.push_back(0xffe3);
+            if (k.keyboardModifiers() & Qt::AltModifier) held.push_back(0xffe9);
+            for (const unsigned long modifier : held) XTestKey(modifier, true);
+            const unsigned long sym = keysymOf(k.key());
+            XTestKey(sym, true);
+            XTestKey(sym, false);
+            for (auto it = held.rbegin(); it != held.rend(); ++it) XTestKey(*it, false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(paceMs));
+        }
+        hand->done = true;
+    });
+}
+
+RealTyping::~RealTyping() {
+    if (hand_->thread.joinable()) hand_->thread.join();
+}
+
+testing::AssertionResult RealTyping::finished() {
+    if (!hand_->refused.empty())
+        return testing::AssertionFailure() << "no key symbol for " << hand_->refused;
+    if (!XTestAvailable()) return testing::AssertionFailure() << "no X server takes XTest input";
+    const bool handled =
+        QTest::qWaitFor([&] { return hand_->done && hand_->last.releases >= 1; }, kStepMs);
+    if (hand_->thread.joinable()) hand_->thread.join();
     QApplication::processEvents();
     if (handled) return testing::AssertionSuccess();
     return testing::AssertionFailure()
-           << "the last of " << name << " reached no window of the program within "
+           << "the last of the keys typed at a hand's pace reached no window of the program within "
            << kStepMs / 1000 << " s";
+}
+
+testing::AssertionResult RealKeysAtPace(const std::vector<QKeyCombination>& keys, int paceMs) {
+    if (testing::AssertionResult there = pointerThere(); !there) return there;
+    if (keys.empty()) return testing::AssertionSuccess();
+    if (testing::AssertionResult ready = keyboardReady("the keys typed at a hand's pace"); !ready)
+        return ready;
+    RealTyping typing(keys, paceMs);
+    return typing.finished();
 }
 
 testing::AssertionResult RealType(const QString& text) {

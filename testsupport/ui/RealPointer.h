@@ -13,6 +13,7 @@
 #include <QtCore/QString>
 #include <QtCore/Qt>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,8 +95,24 @@ bool RealButtonDown();
 
 // Keys typed at a quick hand's pace: each (with its modifiers, as RealKey makes them) pressed and
 // let go, and PaceMs later the next, whether or not the program has handled the one before, as a
-// hand that does not wait for the screen types. Returns once the program has read the last key's
-// release; a failure when it never came.
+// hand that does not wait for the screen types. The hand is of its own: it types on while the
+// program is busy, or waits in a box that one of the keys brought up (and a later key answers).
+class RealTyping {
+public:
+    // Starts typing at once; the program goes on meanwhile.
+    RealTyping(std::vector<QKeyCombination> keys, int paceMs);
+    ~RealTyping();  // waits for the hand to finish
+    RealTyping(const RealTyping&) = delete;
+    RealTyping& operator=(const RealTyping&) = delete;
+    // Awaited: the hand has typed every key and the program has read the last one's release; a
+    // failure says which key has no key on the keyboard, or that the last release never came.
+    [[nodiscard]] testing::AssertionResult finished();
+
+private:
+    struct Hand;
+    std::unique_ptr<Hand> hand_;
+};
+// The same, awaited at once.
 [[nodiscard]] testing::AssertionResult RealKeysAtPace(const std::vector<QKeyCombination>& keys,
                                                       int paceMs);
 

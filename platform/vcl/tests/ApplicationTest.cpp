@@ -313,6 +313,58 @@ TEST(EnterOnAButton, TheQuestionTheButtonAsksIsAnsweredByTheNextEnterNotByTheHel
     }
 }
 
+// A question a button's key asked, answered by a letter (Y alone, N with Alt): the box closes with
+// that answer as the key is read, not a moment later, so that the keys typed right after it reach
+// the window beneath: Alt+A clicks 新增 there, which gives 日 the keyboard, where "15" lands.
+TEST(ButtonLetters, ALetterAnswersABoxAtOnceAndTheKeysTypedAfterReachTheWindowBeneath) {
+    ensureApplication();
+    const struct {
+        Qt::Key letter;
+        Qt::KeyboardModifiers modifiers;
+        MsgAnswer answer;
+    } cases[] = {{Qt::Key_Y, {}, MsgAnswer::Yes}, {Qt::Key_N, Qt::AltModifier, MsgAnswer::No}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer == MsgAnswer::Yes ? "Y" : "Alt+N");
+        QDialog w;
+        auto* layout = new QVBoxLayout(&w);
+        auto* day = kit::edit(&w, "edtD", 0);
+        auto* quit = kit::button(&w, "btnQuit", QStringLiteral("放弃&Q"));
+        auto* add = kit::button(&w, "btnAdd", QStringLiteral("新增&A"));
+        for (QWidget* x : std::initializer_list<QWidget*>{day, quit, add}) layout->addWidget(x);
+        MsgAnswer answer = MsgAnswer::Cancel;
+        QObject::connect(quit, &QPushButton::clicked, &w, [&] {
+            answer = messageBox(&w, QStringLiteral("t"), QStringLiteral("确实要放弃吗？"),
+                                MsgButtons::YesNo);
+        });
+        QObject::connect(add, &QPushButton::clicked, day, [day] { day->setFocus(); });
+        ASSERT_TRUE(showActive(w));
+        quit->setFocus();
+        bool closedAtOnce = false;
+        // Answered once the box is up, from within its own loop.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box == &w) return;
+            poll.stop();
+            ASSERT_TRUE(showActiveOrClose(*box));
+            KeyThroughTheWindow(box, c.letter, c.modifiers);
+            closedAtOnce = !box->isVisible();
+            if (box->isVisible()) box->close();
+        });
+        poll.start(10);
+        KeyThroughTheWindow(&w, Qt::Key_Q, Qt::AltModifier);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(closedAtOnce);
+        EXPECT_EQ(answer, c.answer);
+        // The window beneath is given the keyboard back, as the desktop gives it.
+        ASSERT_TRUE(showActive(w));
+        KeyThroughTheWindow(&w, Qt::Key_A, Qt::AltModifier);
+        TypeThroughTheWindow(&w, QStringLiteral("15"));
+        EXPECT_EQ(day->text(), QStringLiteral("15"));
+        EXPECT_EQ(KeyboardAt(), "edtD");
+    }
+}
+
 TEST(EnterOnAButton, ADialogsDefaultButtonTakesEnterFromAFieldButNotFromAnotherButton) {
     ensureApplication();
     for (const bool onOther : {false, true}) {

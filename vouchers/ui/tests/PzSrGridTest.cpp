@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
@@ -1237,13 +1238,19 @@ TEST_F(PzSrGrid, TheLineDialogRefusesAFigureBeyondTheBoundNamingTheLineAndTheFie
 // Alt+A, Enter, Enter and a day typed with the real keyboard at 30 ms a key, quicker than the
 // screen follows: the day lands in 日 and 年 and 月 are the bookkeeping month's, from 凭证号 as the
 // window opens and after a voucher ended from the grid by 放弃 (Alt+Q, answered 是) or by 保存.
+// Last, 放弃's question comes up as the program's own box, and its 是 is typed as Y at the head of
+// the burst: the box answers at once and the rest of the burst reaches the window.
 TEST_F(PzSrGridRealKeys, AltAEnterEnterAndADayTypedAt30MsAKeyLandEachInItsField) {
     const std::vector<QKeyCombination> quick = {
         QKeyCombination(Qt::AltModifier, Qt::Key_A), QKeyCombination(Qt::Key_Return),
         QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_1), QKeyCombination(Qt::Key_5)};
-    for (const Qt::Key end : {Qt::Key_unknown, Qt::Key_Q, Qt::Key_S}) {
+    std::vector<QKeyCombination> answeredY = {QKeyCombination(Qt::Key_Y)};
+    answeredY.insert(answeredY.end(), quick.begin(), quick.end());
+    const Qt::Key answeredInTheBurst = Qt::Key_Y;
+    for (const Qt::Key end : {Qt::Key_unknown, Qt::Key_Q, Qt::Key_S, answeredInTheBurst}) {
         SCOPED_TRACE(end == Qt::Key_Q   ? "after 放弃"
                      : end == Qt::Key_S ? "after 保存"
+                     : end == Qt::Key_Y ? "放弃 answered by Y in the burst"
                                         : "as it opens");
         TfrmPzSr w;
         ASSERT_TRUE(showActive(w));
@@ -1256,11 +1263,48 @@ TEST_F(PzSrGridRealKeys, AltAEnterEnterAndADayTypedAt30MsAKeyLandEachInItsField)
             for (int i = 0; i < 30 && !KeyboardIn(w.StringGrid1); ++i)
                 ASSERT_TRUE(RealKey(Qt::Key_Tab));
             ASSERT_TRUE(KeyboardIn(w.StringGrid1)) << "Tab never reached the grid";
-            ASSERT_TRUE(RealKey(end, Qt::AltModifier));
-            ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Browsing) << rec.lastText();
+            if (end == answeredInTheBurst) {
+                // The question as the program's own box; anything after it only recorded, so
+                // that a key gone astray shows as a message rather than a box nobody answers.
+                struct QuestionAsABox : MessageSink {
+                    vcl::QtMessageSink box;
+                    RecordingSink& rest;
+                    bool asked = false;
+                    explicit QuestionAsABox(RecordingSink& r) : rest(r) {}
+                    MsgAnswer show(const std::string& title, const std::string& text,
+                                   MsgButtons buttons) override {
+                        if (asked) return rest.show(title, text, buttons);
+                        asked = true;
+                        return box.show(title, text, buttons);
+                    }
+                } question(rec);
+                const ScopedMessageSink realBox(question);
+                // Typed once the box Alt+Q brought up has the keyboard, as a hand types on seeing
+                // it: the hand goes on while the box waits for its Y.
+                std::unique_ptr<RealTyping> hand;
+                QTimer poll;
+                QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+                    QWidget* box = QApplication::activeModalWidget();
+                    if (!box || !box->isActiveWindow()) return;
+                    poll.stop();
+                    hand = std::make_unique<RealTyping>(answeredY, 30);
+                    // A box the hand's Y never reached is closed, so that the test ends.
+                    QTimer::singleShot(5000, box, [box] { box->close(); });
+                });
+                poll.start(10);
+                rec.shown.clear();
+                ASSERT_TRUE(RealKey(Qt::Key_Q, Qt::AltModifier));
+                ASSERT_NE(hand, nullptr) << "no box came up";
+                ASSERT_TRUE(hand->finished());
+            } else {
+                ASSERT_TRUE(RealKey(end, Qt::AltModifier));
+                ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Browsing) << rec.lastText();
+            }
         }
-        rec.shown.clear();
-        ASSERT_TRUE(RealKeysAtPace(quick, 30));
+        if (end != answeredInTheBurst) {
+            rec.shown.clear();
+            ASSERT_TRUE(RealKeysAtPace(quick, 30));
+        }
         EXPECT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
         EXPECT_EQ(w.edtY->text(), QStringLiteral("2024"));
         EXPECT_EQ(w.edtM->text(), QStringLiteral("5"));
