@@ -1298,7 +1298,8 @@ TEST_F(GridTest, AListDroppedOverAnEmptyCellChoosesOnlyAnItemTheUserHighlighted)
 
 // The cursor's row hidden while the keyboard is elsewhere (a search showing only what matches):
 // Tab into the grid brings the cursor to the nearest row shown below it that the window lets it
-// onto (above it where none is below), and a digit typed lands there. A cursor on a row shown
+// onto (above it where none is below), without a click the window would hear of, and a digit typed
+// lands there. A cursor on a row shown
 // stays where it is.
 TEST_F(GridTest, TheKeyboardComingInBringsACursorOnAHiddenRowToTheNearestRowShown) {
     auto* before = kit::edit(window.get(), "edtBefore", 0);
@@ -1327,9 +1328,13 @@ TEST_F(GridTest, TheKeyboardComingInBringsACursorOnAHiddenRowToTheNearestRowShow
         before->setFocus();
         for (int r : c.hidden) grid->setRowHeight(r, 0);
         ASSERT_TRUE(showActive(*window));
+        int clicks = 0;
+        grid->onClick = [&clicks] { ++clicks; };
         KeyThroughTheWindow(window.get(), Qt::Key_Tab);
+        grid->onClick = nullptr;
         ASSERT_TRUE(grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()));
         EXPECT_EQ(Cell(grid->col(), grid->row()), c.after);
+        EXPECT_EQ(clicks, 0) << "the keyboard coming in is no click";
         TypeThroughTheWindow(window.get(), QStringLiteral("7"));
         EXPECT_EQ(grid->cell(c.after.first, c.after.second), "7");
     }
