@@ -10,6 +10,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
@@ -22,6 +23,7 @@
 
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Fields.h"
+#include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TabOrder.h"
 
 namespace {
@@ -241,8 +243,35 @@ QString nameOrNothing(const QWidget* w) {
     return w ? OffenderControlName(w) : QStringLiteral("nothing");
 }
 
-// Passes the messages shown on to the sink in force, keeping the last: a field's check that
-// keeps the keyboard says why.
+// The list of the window dropped now over a cell of one of its grids, or none.
+QComboBox* listDroppedOverACell(const QWidget* window) {
+    QWidget* popup = QApplication::activePopupWidget();
+    auto* list = popup ? qobject_cast<QComboBox*>(popup->parentWidget()) : nullptr;
+    if (!list || list->window() != window) return nullptr;
+    return qobject_cast<vcl::TStringGrid*>(StopHolding(list)) ? list : nullptr;
+}
+
+// The cell a list laid over a grid stands on, as (column, row); (-1, -1) when none.
+QPoint cellUnder(const QComboBox* list) {
+    auto* grid = qobject_cast<vcl::TStringGrid*>(StopHolding(const_cast<QComboBox*>(list)));
+    int col = -1, row = -1;
+    if (!grid || !grid->mouseToCell(list->geometry().topLeft() + QPoint(2, 2), col, row))
+        return {-1, -1};
+    return {col, row};
+}
+
+// The presses of Tab a walk spends in a grid that keeps Tab: the cells of the rows it shows, every
+// column of each (Tab passes a row whole), one row's at least.
+int cellPressesAllowed(const vcl::TStringGrid* grid) {
+    int cols = 0, rows = 0;
+    for (int c = grid->fixedCols(); c < grid->colCount(); ++c) cols += grid->isColVisible(c);
+    for (int r = grid->fixedRows(); r < grid->rowCount(); ++r) rows += grid->isRowVisible(r);
+    rows = std::clamp(rows, 1, std::max(1, grid->visibleRowCount()));
+    return std::max(1, rows * cols);
+}
+
+// Passes the messages shown on to the sink in force, keeping those since they were last taken: a
+// field's check that keeps the keyboard says why (the last of them).
 class MessagesSeen : public MessageSink {
 public:
     MessagesSeen() : previous_(setMessageSink(this)) {}
@@ -250,11 +279,11 @@ public:
     MessagesSeen(const MessagesSeen&) = delete;
     MessagesSeen& operator=(const MessagesSeen&) = delete;
     MsgAnswer show(const std::string& title, const std::string& text, MsgButtons buttons) override {
-        last = QString::fromStdString(text).simplified();
+        shown << QString::fromStdString(text).simplified();
         return previous_ ? previous_->show(title, text, buttons) : MsgAnswer::Ok;
     }
-    QString take() { return std::exchange(last, QString()); }
-    QString last;
+    QStringList take() { return std::exchange(shown, QStringList()); }
+    QStringList shown;
 
 private:
     MessageSink* previous_;
@@ -274,26 +303,31 @@ QWidget* StopHolding(QWidget* control) {
     return stop;
 }
 
-TabWalk WalkByTab(QWidget* window, bool backwards) {
+TabWalk WalkByTab(QWidget* window, bool backwards, GridsWalked grids) {
     TabWalk walk;
+    const bool throughCells = grids == GridsWalked::ThroughTheirCells;
     auto keyboard = [window]() -> QWidget* {
         QWidget* f = QApplication::focusWidget();
         return f && f->window() == window ? StopHolding(f) : nullptr;
     };
     // A press as the window system hands it on: Shift+Tab comes as Backtab with Shift held.
-    auto press = [window, backwards](Qt::KeyboardModifiers extra) {
+    // Through a grid's cells, the window may drop a list over the cell a moment after the cursor
+    // came to it: that is waited for.
+    auto press = [window, backwards, throughCells](Qt::KeyboardModifiers extra) {
         QTest::keyClick(window->windowHandle(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
                         (backwards ? Qt::ShiftModifier : Qt::NoModifier) | extra);
         QApplication::processEvents();
+        if (throughCells) QApplication::processEvents();
     };
     // What came up instead of the keyboard moving on (a list dropped over a grid's cell as Tab
     // entered it, a window), closed; the name of it, or empty when nothing came up.
-    auto cameUp = [window]() {
+    auto cameUp = [window, &walk]() {
         QWidget* modal = QApplication::activeModalWidget();
         QWidget* popup = QApplication::activePopupWidget();
         QWidget* other = popup ? popup : modal;
         if (!other || other == window) return QString();
         const QString name = OffenderWindowName(other);
+        walk.cameUp << name;
         other->close();
         QApplication::processEvents();
         return name;
@@ -306,45 +340,93 @@ TabWalk WalkByTab(QWidget* window, bool backwards) {
         if (i < 0) return nullptr;
         return chain[(i + (backwards ? chain.size() - 1 : 1)) % chain.size()];
     };
+    // The grid whose cells the walk goes through while it holds the keyboard.
+    auto cellsOf = [throughCells](QWidget* stop) -> vcl::TStringGrid* {
+        auto* grid = qobject_cast<vcl::TStringGrid*>(stop);
+        return throughCells && grid && grid->hasOption(vcl::goTabs) ? grid : nullptr;
+    };
     const QString tab = backwards ? QStringLiteral("Shift+Tab") : QStringLiteral("Tab");
     MessagesSeen messages;
     QWidget* at = keyboard();
+    // A list dropped over a cell where the walk begins holds the keyboard for its grid.
+    QComboBox* dropped = throughCells ? listDroppedOverACell(window) : nullptr;
+    if (dropped) at = StopHolding(dropped);
     if (!window->windowHandle() || !at) {
         walk.stuck = QStringLiteral("nothing in the window has the keyboard");
         return walk;
     }
     walk.stops.push_back(at);
-    for (int presses = 0; presses < 400; ++presses) {
-        press(Qt::NoModifier);
-        const QString popup = cameUp();
-        QWidget* now = keyboard();
-        // A field's check that refuses what the window was opened with (a value its caller fills
-        // in) keeps the keyboard, or takes it back: the check is lifted, and the walk goes on.
-        if (const QString said = messages.take();
-            !said.isEmpty() && now && (now == at || indexOfStop(walk.stops, now) >= 0)) {
-            QWidget* field = QApplication::focusWidget();
-            walk.passedOver << QStringLiteral("%1 (\"%2\")").arg(OffenderControlName(field), said);
-            vcl::setExitCheck(field, {});
-            walk.stops.resize(indexOfStop(walk.stops, now) + 1);
-            at = walk.stops.back();
-            continue;
+    int cellPresses = 0;
+    int cellCap = cellsOf(at) ? cellPressesAllowed(cellsOf(at)) : 0;
+    // Leaves a control that takes Tab itself with Ctrl held; false, with Stuck said, when that
+    // brings up something or leaves the keyboard where it was.
+    auto leaveWithCtrl = [&](QWidget*& now) {
+        press(Qt::ControlModifier);
+        const QString again = cameUp();
+        now = keyboard();
+        if (!again.isEmpty()) {
+            walk.stuck =
+                QStringLiteral("Ctrl+%1 at %2 brings up %3").arg(tab, nameOrNothing(at), again);
+            return false;
         }
-        if (now == at && TabChain(window).size() == 1) return walk;
-        if (now == at || !popup.isEmpty()) {
-            // A control that takes Tab itself is left with Ctrl held.
-            press(Qt::ControlModifier);
-            const QString again = cameUp();
+        if (now == at) {
+            walk.stuck = QStringLiteral("neither %1 nor Ctrl+%1 takes the keyboard out of %2")
+                             .arg(tab, nameOrNothing(at));
+            return false;
+        }
+        return true;
+    };
+    for (int presses = 0; presses < 400; ++presses) {
+        // A list standing dropped over a cell gets the key, as Qt routes it: the list is passed.
+        if (dropped) {
+            const QPoint cell = cellUnder(dropped);
+            walk.listsPassed.push_back({OffenderControlName(dropped),
+                                        OffenderControlName(StopHolding(dropped)), cell.x(),
+                                        cell.y()});
+        }
+        press(Qt::NoModifier);
+        // A list the window drops over the cell Tab came to stands for its grid, and is left
+        // dropped for the next press to pass.
+        dropped = throughCells ? listDroppedOverACell(window) : nullptr;
+        QString popup;
+        QWidget* now = nullptr;
+        if (dropped) {
+            now = StopHolding(dropped);
+        } else {
+            popup = cameUp();
             now = keyboard();
-            if (!again.isEmpty()) {
-                walk.stuck =
-                    QStringLiteral("Ctrl+%1 at %2 brings up %3").arg(tab, nameOrNothing(at), again);
-                return walk;
+        }
+        if (vcl::TStringGrid* grid = cellsOf(at); grid && now == at && popup.isEmpty()) {
+            // On through the grid's cells, up to the cap.
+            messages.take();
+            if (++cellPresses < cellCap) {
+                --presses;
+                continue;
             }
-            if (now == at) {
-                walk.stuck = QStringLiteral("neither %1 nor Ctrl+%1 takes the keyboard out of %2")
-                                 .arg(tab, nameOrNothing(at));
-                return walk;
+            walk.gridsCapped << OffenderControlName(grid);
+            if (TabChain(window).size() == 1) return walk;
+            dropped = nullptr;
+            if (!leaveWithCtrl(now)) return walk;
+        } else {
+            // A field's check that refuses what the window was opened with (a value its caller
+            // fills in) keeps the keyboard, or takes it back: the check is lifted, and the walk
+            // goes on. The checks on leaving a field stand on edit boxes: a message as the
+            // keyboard comes round to a control of another kind is that control's own step.
+            if (const QStringList said = messages.take();
+                !said.isEmpty() && now && (now == at || indexOfStop(walk.stops, now) >= 0) &&
+                qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+                QWidget* field = QApplication::focusWidget();
+                walk.passedOver
+                    << QStringLiteral("%1 (\"%2\")").arg(OffenderControlName(field), said.back());
+                walk.refusals << said;
+                vcl::setExitCheck(field, {});
+                walk.stops.resize(indexOfStop(walk.stops, now) + 1);
+                at = walk.stops.back();
+                continue;
             }
+            if (now == at && TabChain(window).size() == 1) return walk;
+            // A control that takes Tab itself is left with Ctrl held.
+            if ((now == at || !popup.isEmpty()) && !leaveWithCtrl(now)) return walk;
         }
         if (!now) {
             walk.stuck = QStringLiteral("%1 at %2 takes the keyboard out of the window")
@@ -364,6 +446,8 @@ TabWalk WalkByTab(QWidget* window, bool backwards) {
         }
         walk.stops.push_back(now);
         at = now;
+        cellPresses = 0;
+        cellCap = cellsOf(at) ? cellPressesAllowed(cellsOf(at)) : 0;
     }
     walk.stuck = QStringLiteral("%1 does not come round").arg(tab);
     return walk;

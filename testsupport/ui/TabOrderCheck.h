@@ -73,16 +73,39 @@ QString DescribeTabChain(const QList<QWidget*>& chain);
 //
 // A field whose check refuses what the window opened with (a value its caller fills in) keeps the
 // keyboard: its check is lifted for the rest of the window's life, and PassedOver names it with
-// what the check said.
+// what the check said (Refusals holds every message shown at the presses so refused).
 // Astray tells of the first press that took the keyboard elsewhere than the chain, as it stood
 // then, goes on to.
+//
+// A grid that keeps Tab (moving between its cells) is left at once, or walked through its cells
+// (ThroughTheirCells): each press a cell on, in the grid, its cell editor or a list laid over a
+// cell, and a list the window drops over the cell Tab comes to is passed by the next press of Tab
+// too (a list dropped over a cell where the walk begins is where the keyboard is, in its grid),
+// until the grid lets the keyboard go. A walk spends in one grid at most as many presses as the
+// grid has cells in the rows it shows as the keyboard comes in (every column of a row, as Tab
+// passes a row whole; one row's at least), and then leaves it with Ctrl+Tab: the rows below are
+// alike, and a long grid would cost thousands of presses. ListsPassed names each list so passed,
+// GridsCapped each grid left at the cap, CameUp each list or window that came up in the walk's way
+// and was closed.
+enum class GridsWalked { LeftAtOnce, ThroughTheirCells };
+struct ListPassed {
+    QString list;
+    QString grid;
+    int col = -1;  // the cell the list was dropped over
+    int row = -1;
+};
 struct TabWalk {
     QList<QWidget*> stops;
     QString stuck;
     QString astray;
     QStringList passedOver;
+    QStringList refusals;
+    std::vector<ListPassed> listsPassed;
+    QStringList gridsCapped;
+    QStringList cameUp;
 };
-TabWalk WalkByTab(QWidget* window, bool backwards = false);
+TabWalk WalkByTab(QWidget* window, bool backwards = false,
+                  GridsWalked grids = GridsWalked::LeftAtOnce);
 
 // The control the keyboard stands in as a stop of the Tab chain: a part of a grid or list (its
 // cell editor) is that control.
