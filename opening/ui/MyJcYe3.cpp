@@ -177,7 +177,9 @@ void TfrmJcYe3::FormCreate() {
     kit::paint(cmbZT, ButtonFaceColour());
     StringGrid1->setToolTip(QString());
     StringGrid1->setOptions(EntryGridOptions());
+    // 查找 takes the grid's typing away; the keyboard coming back brings it back as a click does.
     kit::onFocusIn(edtSearch, [this] { edtSearchEnter(); });
+    StringGrid1->setEnterRunsClick(true);
     Selector = std::make_unique<AccountSetSelector>(this, cmbZT, pnlZT_filter, ZtQuery);
     Selector->setSearchPlace(SearchBoxPlace::OverSelector);
     Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { setChosen(set); };
@@ -464,12 +466,7 @@ void TfrmJcYe3::StringGrid1DblClick() {
     StringGrid1KeyDown(key, 0);
 }
 
-void TfrmJcYe3::StringGrid1Enter() {
-    ActivateFirstLayout();
-    // 查找 took the grid's typing away; the keyboard coming back by any way (Tab, Shift+Tab, a
-    // click) brings it back wherever the cursor stands on an entry cell, as a click on a cell does.
-    StringGrid1Click();
-}
+void TfrmJcYe3::StringGrid1Enter() { ActivateFirstLayout(); }
 
 void TfrmJcYe3::StringGrid1MouseMove() { updateGridHint(); }
 

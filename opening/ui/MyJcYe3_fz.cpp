@@ -132,7 +132,9 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* owner) : QDialog(owner) {
     // FormCreate.
     kit::paint(this, ButtonFaceColour());
     StringGrid1->setOptions(EntryGridOptions());
+    // 查找 takes the grid's typing away; the keyboard coming back brings it back as a click does.
     kit::onFocusIn(edtSearch, [this] { edtSearchEnter(); });
+    StringGrid1->setEnterRunsClick(true);
     vcl::tabJob(btnSave);
     vcl::connectHandlers(this);
     resize(980, 600);
@@ -386,12 +388,7 @@ void TfrmJcYe3_fz::StringGrid1Click() {
     if (StringGrid1->options() != wanted) StringGrid1->setOptions(wanted);
 }
 
-void TfrmJcYe3_fz::StringGrid1Enter() {
-    ActivateFirstLayout();
-    // 查找 took the grid's typing away; the keyboard coming back by any way brings it back as a
-    // click on the cursor's cell does.
-    StringGrid1Click();
-}
+void TfrmJcYe3_fz::StringGrid1Enter() { ActivateFirstLayout(); }
 
 // ----- Options and search
 // ---------------------------------------------------------------------------------

@@ -257,6 +257,13 @@ public:
     std::function<void()> onTopLeftChanged;
     std::function<void()> onEnter;
     std::function<void()> onExit;
+    // Whether the keyboard coming into the grid runs the click step too, after onEnter (by Tab,
+    // Shift+Tab, a click or a list over a cell left, not by the grid's window being made the active
+    // one again): for a window whose click decides whether the cursor's cell takes typing, and
+    // whose other control takes that typing away while it has the keyboard (a search switching
+    // editing off). The keyboard coming back, by whatever way, brings typing back as a click does.
+    bool enterRunsClick() const { return enterRunsClick_; }
+    void setEnterRunsClick(bool on) { enterRunsClick_ = on; }
     std::function<void(bool& handled)> onMouseWheelDown;
     std::function<void(bool& handled)> onMouseWheelUp;
 
@@ -358,6 +365,7 @@ private:
     // A key the editor left unhandled, on its way up to the grid and the window.
     const QKeyEvent* passedUp_ = nullptr;
     bool insideGrid_ = false;  // the focus is on the grid or its editor
+    bool enterRunsClick_ = false;
 
     // Mouse gestures.
     enum class Drag { None, Select, MoveRow, MoveCol, SizeCol, SizeRow, FixedClick };
@@ -474,6 +482,9 @@ private:
     // The keyboard moved between the grid, its editor, the lists over its cells and the rest of
     // the window: the window hears of it coming and going (Enter, Exit) once.
     void keyboardMovedInside(const QFocusEvent* event);
+    // The keyboard came in from elsewhere in the window: its Enter step, and its click step where
+    // the window asked for it.
+    void keyboardCameIn();
 };
 
 }  // namespace vcl
