@@ -379,8 +379,8 @@ void TfrmJcYe3::StringGrid1KeyDown(int& key, vcl::ShiftState) {
         } else if (kind == OpeningRowKind::WithAttribute) {
             ShowMsg(ref + "\r\r" + kAttributeRowUseF5);
             key = vcl::VK_RETURN;
-        } else if (StringGrid1->editorMode()) {
-            StringGrid1->setCell(ocol::Mark, row, "*");
+        } else {
+            MarkRowWhereTheKeyLands(*StringGrid1, ocol::Mark, row, kDeleteChar);
         }
         return;
     }
@@ -434,11 +434,8 @@ void TfrmJcYe3::StringGrid1KeyPress(char32_t& key) {
         StringGrid1->editorMode() ? s(StringGrid1->editor()->text()) : StringGrid1->cell(col, row);
     FilterNumericKey(text, StringGrid1->editorSelStart(), StringGrid1->editorSelLength(), key,
                      NumericMode::Decimal, 2);
-    // Only a key that reaches the cell changes the row: one the filter dropped, or one the grid
-    // heard with no editor open (editing off while 查找 had the keyboard), typed nothing, and a
-    // row marked for it would let 保存 say done while storing nothing.
-    if (kind == OpeningRowKind::Editable && key != 0 && key != 13 && StringGrid1->editorMode())
-        StringGrid1->setCell(ocol::Mark, row, "*");
+    if (kind == OpeningRowKind::Editable)
+        MarkRowWhereTheKeyLands(*StringGrid1, ocol::Mark, row, key);
 }
 
 void TfrmJcYe3::StringGrid1KeyUp(int& key, vcl::ShiftState) {

@@ -320,7 +320,7 @@ void TfrmJcYe3_fz::StringGrid1KeyDown(int& key, vcl::ShiftState) {
         key = vcl::VK_RETURN;
         return;
     }
-    if (StringGrid1->editorMode()) StringGrid1->setCell(acol::Mark, row, "*");
+    MarkRowWhereTheKeyLands(*StringGrid1, acol::Mark, row, kDeleteChar);
 }
 
 void TfrmJcYe3_fz::StringGrid1KeyPress(char32_t& key) {
@@ -348,9 +348,7 @@ void TfrmJcYe3_fz::StringGrid1KeyPress(char32_t& key) {
         StringGrid1->editorMode() ? s(StringGrid1->editor()->text()) : StringGrid1->cell(col, row);
     FilterNumericKey(text, StringGrid1->editorSelStart(), StringGrid1->editorSelLength(), key,
                      NumericMode::Decimal, IsAuxQuantityColumn(col) ? 4 : 2);
-    // Only a key that reaches the cell changes the row (see the entry window).
-    if (key != 0 && key != 13 && StringGrid1->editorMode())
-        StringGrid1->setCell(acol::Mark, row, "*");
+    MarkRowWhereTheKeyLands(*StringGrid1, acol::Mark, row, key);
 }
 
 void TfrmJcYe3_fz::StringGrid1KeyUp(int& key, vcl::ShiftState) {
