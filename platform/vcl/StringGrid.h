@@ -437,7 +437,9 @@ private:
     // here. A key that passes on without reaching them (Shift+Tab out of the grid, Alt+Z taken
     // by the button of that letter) takes its modifiers along; one let go anywhere else (a box
     // that came up meanwhile) is forgotten; nothing held is handed to a later key. Its release is
-    // told only when its press was.
+    // told only when its press was. A modifier counts once however many of its keys are down
+    // (both Shift keys) and however often the desktop repeats it: held once for a key, listed
+    // once as told, and let go once, as the application hands on one release of it.
     struct HeldModifier {
         int key;
         ShiftState shift;
@@ -450,7 +452,7 @@ private:
         quint64 time = 0;
         std::vector<HeldModifier> held;
     };
-    OfferedKey offered_;
+    OfferedKey offered_;  // never a modifier key: one offered stays held for the key after it
     std::vector<HeldModifier> withKey_;  // to be told with the key being handled
     std::vector<int> toldModifiers_;     // told as pressed, not yet as let go
     void holdModifier(int vk, ShiftState shift);
