@@ -96,7 +96,10 @@ CardGridWindow::CardGridWindow(QWidget* owner, const GridShape& shape)
     // The notes and 导出 stand between the grid and 保存: Tab goes from the grid to 保存.
     vcl::tabSequence({StringGrid1, btnSave});
 
+    // The search takes the grid's typing away; the keyboard coming back brings it back as a click
+    // does.
     kit::onFocusIn(edtSearch, [this] { edtSearchEnter(); });
+    StringGrid1->setEnterRunsClick(true);
     connect(this, &QDialog::finished, this, [this] { ReleaseQueries(); });
     Selector = std::make_unique<AccountSetSelector>(this, cmbZT, nullptr, ztQuery_);
     Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { takeChosenSet(set); };
@@ -339,12 +342,6 @@ void CardGridWindow::StringGrid1Click() {
     if ((StringGrid1->options() & wanted) == wanted) return;
     StringGrid1->setOptions(StringGrid1->options() | wanted);
     if (StringGrid1->hasCurrentCell()) StringGrid1->setEditorMode(true);
-}
-
-void CardGridWindow::StringGrid1Enter() {
-    // The search took the grid's typing away; the keyboard coming back by any way (Tab, Shift+Tab,
-    // a click) brings it back, as a click on a cell does.
-    StringGrid1Click();
 }
 
 // ----- Leaving, export, size --------------------------------------------------------------

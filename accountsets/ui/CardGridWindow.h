@@ -69,7 +69,6 @@ public slots:
     void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                              vcl::GridDrawState state);
     void StringGrid1Click();
-    void StringGrid1Enter();
     void btnCancelClick();
     void btnToXLSClick();
     void FormResize();

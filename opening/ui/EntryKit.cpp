@@ -18,6 +18,10 @@ vcl::GridOptions SearchingGridOptions() {
            vcl::goColSizing | vcl::goRowSizing;
 }
 
+void MarkRowWhereTheKeyLands(vcl::TStringGrid& grid, int markCol, int row, char32_t key) {
+    if (key != 0 && key != 13 && grid.editorMode()) grid.setCell(markCol, row, "*");
+}
+
 std::optional<std::string> RunEntryCalculator(QWidget* owner, int row) {
     if (!RunCalculator(owner, {CalcMode::CallerTakesResult, 0, row, nullptr}) || !frmCalc)
         return std::nullopt;

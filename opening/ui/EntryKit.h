@@ -1,9 +1,9 @@
 #pragma once
 // What the two opening-balance entry windows share: the grid options while entering and
-// while the search field has the focus, the calculator of an amount cell (it sends its
-// total back to the cell it was called from), the painting of one cell, and opening a
-// window of the workbook import by class name (the stand-in that says "此功能尚未提供"
-// until the import comes).
+// while the search field has the focus, the row marked changed by a key that lands in a cell, the
+// calculator of an amount cell (it sends its total back to the cell it was called from), the
+// painting of one cell, and opening a window of the workbook import by class name (the stand-in
+// that says "此功能尚未提供" until the import comes).
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <functional>
@@ -21,6 +21,16 @@ class QWidget;
 vcl::GridOptions EntryGridOptions();
 // While searching: no editing, column and row sizing on.
 vcl::GridOptions SearchingGridOptions();
+
+// Delete as a key-press step hears it.
+inline constexpr char32_t kDeleteChar = 127;
+
+// Marks Row changed ("*" in MarkCol) for a key that reaches the cursor's cell: Key, the character
+// the key-press step let through (0 where it dropped it; kDeleteChar for Delete), typed into the
+// cell's open editor. Enter types nothing, and neither does a key the grid heard with no editor
+// open (editing off while 查找 had the keyboard): a row marked for it would let 保存 say done
+// while storing nothing.
+void MarkRowWhereTheKeyLands(vcl::TStringGrid& grid, int markCol, int row, char32_t key);
 
 // "=" in an amount cell: the calculator as the opening-balance caller (kind 9), shown
 // modally. A calculator kept for another grid row is freed; the lines stay only when it was

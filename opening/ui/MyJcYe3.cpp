@@ -177,7 +177,9 @@ void TfrmJcYe3::FormCreate() {
     kit::paint(cmbZT, ButtonFaceColour());
     StringGrid1->setToolTip(QString());
     StringGrid1->setOptions(EntryGridOptions());
+    // 查找 takes the grid's typing away; the keyboard coming back brings it back as a click does.
     kit::onFocusIn(edtSearch, [this] { edtSearchEnter(); });
+    StringGrid1->setEnterRunsClick(true);
     Selector = std::make_unique<AccountSetSelector>(this, cmbZT, pnlZT_filter, ZtQuery);
     Selector->setSearchPlace(SearchBoxPlace::OverSelector);
     Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { setChosen(set); };
@@ -377,8 +379,8 @@ void TfrmJcYe3::StringGrid1KeyDown(int& key, vcl::ShiftState) {
         } else if (kind == OpeningRowKind::WithAttribute) {
             ShowMsg(ref + "\r\r" + kAttributeRowUseF5);
             key = vcl::VK_RETURN;
-        } else if (StringGrid1->editorMode()) {
-            StringGrid1->setCell(ocol::Mark, row, "*");
+        } else {
+            MarkRowWhereTheKeyLands(*StringGrid1, ocol::Mark, row, kDeleteChar);
         }
         return;
     }
@@ -432,11 +434,8 @@ void TfrmJcYe3::StringGrid1KeyPress(char32_t& key) {
         StringGrid1->editorMode() ? s(StringGrid1->editor()->text()) : StringGrid1->cell(col, row);
     FilterNumericKey(text, StringGrid1->editorSelStart(), StringGrid1->editorSelLength(), key,
                      NumericMode::Decimal, 2);
-    // Only a key that reaches the cell changes the row: one the filter dropped, or one the grid
-    // heard with no editor open (editing off while 查找 had the keyboard), typed nothing, and a
-    // row marked for it would let 保存 say done while storing nothing.
-    if (kind == OpeningRowKind::Editable && key != 0 && key != 13 && StringGrid1->editorMode())
-        StringGrid1->setCell(ocol::Mark, row, "*");
+    if (kind == OpeningRowKind::Editable)
+        MarkRowWhereTheKeyLands(*StringGrid1, ocol::Mark, row, key);
 }
 
 void TfrmJcYe3::StringGrid1KeyUp(int& key, vcl::ShiftState) {
@@ -464,12 +463,7 @@ void TfrmJcYe3::StringGrid1DblClick() {
     StringGrid1KeyDown(key, 0);
 }
 
-void TfrmJcYe3::StringGrid1Enter() {
-    ActivateFirstLayout();
-    // 查找 took the grid's typing away; the keyboard coming back by any way (Tab, Shift+Tab, a
-    // click) brings it back wherever the cursor stands on an entry cell, as a click on a cell does.
-    StringGrid1Click();
-}
+void TfrmJcYe3::StringGrid1Enter() { ActivateFirstLayout(); }
 
 void TfrmJcYe3::StringGrid1MouseMove() { updateGridHint(); }
 

@@ -132,7 +132,9 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* owner) : QDialog(owner) {
     // FormCreate.
     kit::paint(this, ButtonFaceColour());
     StringGrid1->setOptions(EntryGridOptions());
+    // 查找 takes the grid's typing away; the keyboard coming back brings it back as a click does.
     kit::onFocusIn(edtSearch, [this] { edtSearchEnter(); });
+    StringGrid1->setEnterRunsClick(true);
     vcl::tabJob(btnSave);
     vcl::connectHandlers(this);
     resize(980, 600);
@@ -318,7 +320,7 @@ void TfrmJcYe3_fz::StringGrid1KeyDown(int& key, vcl::ShiftState) {
         key = vcl::VK_RETURN;
         return;
     }
-    if (StringGrid1->editorMode()) StringGrid1->setCell(acol::Mark, row, "*");
+    MarkRowWhereTheKeyLands(*StringGrid1, acol::Mark, row, kDeleteChar);
 }
 
 void TfrmJcYe3_fz::StringGrid1KeyPress(char32_t& key) {
@@ -346,9 +348,7 @@ void TfrmJcYe3_fz::StringGrid1KeyPress(char32_t& key) {
         StringGrid1->editorMode() ? s(StringGrid1->editor()->text()) : StringGrid1->cell(col, row);
     FilterNumericKey(text, StringGrid1->editorSelStart(), StringGrid1->editorSelLength(), key,
                      NumericMode::Decimal, IsAuxQuantityColumn(col) ? 4 : 2);
-    // Only a key that reaches the cell changes the row (see the entry window).
-    if (key != 0 && key != 13 && StringGrid1->editorMode())
-        StringGrid1->setCell(acol::Mark, row, "*");
+    MarkRowWhereTheKeyLands(*StringGrid1, acol::Mark, row, key);
 }
 
 void TfrmJcYe3_fz::StringGrid1KeyUp(int& key, vcl::ShiftState) {
@@ -386,12 +386,7 @@ void TfrmJcYe3_fz::StringGrid1Click() {
     if (StringGrid1->options() != wanted) StringGrid1->setOptions(wanted);
 }
 
-void TfrmJcYe3_fz::StringGrid1Enter() {
-    ActivateFirstLayout();
-    // 查找 took the grid's typing away; the keyboard coming back by any way brings it back as a
-    // click on the cursor's cell does.
-    StringGrid1Click();
-}
+void TfrmJcYe3_fz::StringGrid1Enter() { ActivateFirstLayout(); }
 
 // ----- Options and search
 // ---------------------------------------------------------------------------------

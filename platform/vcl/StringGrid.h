@@ -259,6 +259,13 @@ public:
     std::function<void()> onTopLeftChanged;
     std::function<void()> onEnter;
     std::function<void()> onExit;
+    // Whether the keyboard coming into the grid runs the click step too, after onEnter (by Tab,
+    // Shift+Tab, a click or a list over a cell left, not by the grid's window being made the active
+    // one again): for a window whose click decides whether the cursor's cell takes typing, and
+    // whose other control takes that typing away while it has the keyboard (a search switching
+    // editing off). The keyboard coming back, by whatever way, brings typing back as a click does.
+    bool enterRunsClick() const { return enterRunsClick_; }
+    void setEnterRunsClick(bool on) { enterRunsClick_ = on; }
     std::function<void(bool& handled)> onMouseWheelDown;
     std::function<void(bool& handled)> onMouseWheelUp;
 
@@ -360,6 +367,7 @@ private:
     // A key the editor left unhandled, on its way up to the grid and the window.
     const QKeyEvent* passedUp_ = nullptr;
     bool insideGrid_ = false;  // the focus is on the grid or its editor
+    bool enterRunsClick_ = false;
 
     // Mouse gestures.
     enum class Drag { None, Select, MoveRow, MoveCol, SizeCol, SizeRow, FixedClick };
@@ -431,7 +439,9 @@ private:
     // here. A key that passes on without reaching them (Shift+Tab out of the grid, Alt+Z taken
     // by the button of that letter) takes its modifiers along; one let go anywhere else (a box
     // that came up meanwhile) is forgotten; nothing held is handed to a later key. Its release is
-    // told only when its press was.
+    // told only when its press was. A modifier counts once however many of its keys are down
+    // (both Shift keys) and however often the desktop repeats it: held once for a key, listed
+    // once as told, and let go once, as the application hands on one release of it.
     struct HeldModifier {
         int key;
         ShiftState shift;
@@ -444,7 +454,7 @@ private:
         quint64 time = 0;
         std::vector<HeldModifier> held;
     };
-    OfferedKey offered_;
+    OfferedKey offered_;  // never a modifier key: one offered stays held for the key after it
     std::vector<HeldModifier> withKey_;  // to be told with the key being handled
     std::vector<int> toldModifiers_;     // told as pressed, not yet as let go
     void holdModifier(int vk, ShiftState shift);
@@ -478,6 +488,9 @@ private:
     // The keyboard moved between the grid, its editor, the lists over its cells and the rest of
     // the window: the window hears of it coming and going (Enter, Exit) once.
     void keyboardMovedInside(const QFocusEvent* event);
+    // The keyboard came in from elsewhere in the window: its Enter step, and its click step where
+    // the window asked for it.
+    void keyboardCameIn();
 };
 
 }  // namespace vcl

@@ -528,7 +528,7 @@ void TStringGrid::keyboardMovedInside(const QFocusEvent* event) {
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
     if (inside != insideGrid_) {
         insideGrid_ = inside;
-        if (inside && onEnter) onEnter();
+        if (inside) keyboardCameIn();
         if (!inside && onExit) onExit();
         invalidateGrid();
     }
@@ -623,6 +623,11 @@ void TStringGrid::cursorIntoSight() {
         }
 }
 
+void TStringGrid::keyboardCameIn() {
+    if (onEnter) onEnter();
+    if (enterRunsClick_ && onClick) onClick();
+}
+
 void TStringGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     const auto reason = event->reason();
@@ -632,7 +637,7 @@ void TStringGrid::focusInEvent(QFocusEvent* event) {
     if (!insideGrid_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
         cursorIntoSight();
         insideGrid_ = true;
-        if (onEnter) onEnter();
+        keyboardCameIn();
     }
     insideGrid_ = true;
     if (!editorGoing_ && (options_ & goAlwaysShowEditor) && canEditCurrent()) showEditor(true);

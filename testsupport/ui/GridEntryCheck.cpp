@@ -300,7 +300,10 @@ WindowGridEntries CheckEveryGridOfAWindow(const OpenWindowAfresh& open,
     };
     std::vector<std::vector<UserStep>> states = {{}};
     states.insert(states.end(), steps.begin(), steps.end());
-    QStringList grids, editable, checked;
+    // Checked: entered every way in some state; typedInto: some way typed into its cell there;
+    // offended: some way lost the digit, which is its offender already.
+    QStringList grids, editable, checked, typedInto, offended;
+    std::map<QString, QString> refusals;  // what the window said, for a grid no way typed into
     for (const std::vector<UserStep>& state : states) {
         const QString after =
             state.empty() ? QString() : QStringLiteral(" after ") + DescribeUserSteps(state);
@@ -346,7 +349,16 @@ WindowGridEntries CheckEveryGridOfAWindow(const OpenWindowAfresh& open,
                     o.fault += after;
                     out.offenders.push_back(o);
                 }
-                if (entry.skipped.isEmpty() && entry.offenders.empty()) ++out.typedIn;
+                const bool typed =
+                    entry.skipped.isEmpty() && entry.offenders.empty() && entry.said.isEmpty();
+                if (typed) {
+                    ++out.typedIn;
+                    if (!typedInto.contains(entry.grid)) typedInto << entry.grid;
+                }
+                if (!entry.offenders.empty() && !offended.contains(entry.grid))
+                    offended << entry.grid;
+                if (!entry.said.isEmpty() && !refusals.count(entry.grid))
+                    refusals[entry.grid] = entry.said;
                 out.ways << entry.grid + after + QStringLiteral(", ") + DescribeGridWayIn(way) +
                                 QStringLiteral(": ") +
                                 (!entry.skipped.isEmpty()
@@ -362,10 +374,20 @@ WindowGridEntries CheckEveryGridOfAWindow(const OpenWindowAfresh& open,
             offend(grid, QStringLiteral("an editable grid that takes typing in no state checked: "
                                         "name the step that brings it about, or why there is "
                                         "none"));
+    // A grid whose every way in was refused with a word (or had nothing to start from) takes no
+    // typing, however politely: it is held to a reason as one never entered is. One whose digit
+    // went nowhere on some way is named for that way already.
+    for (const QString& grid : checked)
+        if (!typedInto.contains(grid) && !offended.contains(grid) && !takingNoTyping.count(grid))
+            offend(grid,
+                   QStringLiteral("no way in types into its cell (%1): name why it takes no "
+                                  "typing, or the step that brings it about")
+                       .arg(refusals.count(grid) ? QStringLiteral("refused, ") + refusals.at(grid)
+                                                 : QStringLiteral("every way skipped")));
     for (const auto& [grid, why] : takingNoTyping)
         if (!grids.isEmpty() && !grids.contains(grid))
             offend(grid, QStringLiteral("named as taking no typing, and no such grid"));
-        else if (checked.contains(grid))
+        else if (typedInto.contains(grid))
             offend(grid,
                    QStringLiteral("named as taking no typing (%1), yet it takes typing").arg(why));
     return out;

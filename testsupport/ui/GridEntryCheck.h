@@ -20,9 +20,9 @@
 // A grid that takes typing only once the user has taken a step (a mode chosen, a set picked, a
 // cell clicked in the one column that takes typing) is checked the same way on the window as the
 // step leaves it: "as the window opens" is then where the step leaves the keyboard. Every grid of
-// a window made to be typed in is held to being so checked in one state or another, or to a
-// reason given why it takes no typing: one that is neither is an offender, so that no grid slips
-// by for want of a step.
+// a window made to be typed in is held to some way typing into its cell in one state or another,
+// or to a reason given why it takes no typing: one that is neither is an offender, so that no grid
+// slips by for want of a step, nor because every way in was refused with a word.
 //
 // One way spoils the next (a digit typed, a field left), so each way is checked on a window as it
 // opens (and as the step leaves it). It acts as a user acts and knows nothing of any window.
@@ -94,8 +94,8 @@ struct WindowGridEntries {
 
 // Checks every way into every entry grid of the window Open opens: as it opens, and as each of
 // Steps leaves it (a state in which no grid takes typing is an offender). Every grid made to be
-// typed in that the window showed in those states must be among them, or named in TakingNoTyping
-// (its name, and why), which must name none that takes typing.
+// typed in that the window showed in those states must be typed into by some way in one of them,
+// or named in TakingNoTyping (its name, and why), which must name none that is typed into.
 WindowGridEntries CheckEveryGridOfAWindow(const OpenWindowAfresh& open,
                                           const std::vector<std::vector<UserStep>>& steps,
                                           const std::map<QString, QString>& takingNoTyping,

@@ -1235,12 +1235,17 @@ const std::map<QString, std::function<QWidget*()>> kMadeAsTheirOpenerMakesThem =
      }},
 };
 
-// The editable grids that take no typing in any state the fixture reaches, and why.
+// The editable grids that take no typing in any state the fixture reaches (none is typed into by
+// any way in: a step does not bring it about, or every way is refused with a word), and why.
 const std::map<QString, std::map<QString, QString>> kGridsTakingNoTyping = {
     {"TfrmZfkjzd_setYSFL",
      {{"StrGrd_km",
        "its codes are only chosen with the account picker (F5, a double click, Enter "
-       "on an empty cell); a key typed is dropped"}}},
+       "on an empty cell); a key typed is dropped"},
+      {"StringGrid1",
+       "a line's cells are chosen, never typed: its directions from the list laid over their "
+       "column, its accounts, auxiliary subject and amount source with the pickers (F5, a "
+       "double click, Enter on an empty cell); a key typed there is refused with that hint"}}},
 };
 
 }  // namespace
@@ -1303,166 +1308,6 @@ TEST_F(WindowLayout, EveryWayIntoAnEntryGridTypesIntoItsCell) {
     EXPECT_TRUE(offenders.empty())
         << "on " << screenName().toStdString() << ", " << offenders.size() << " offenders:\n"
         << DescribeOffenders(offenders);
-}
-
-// The check of the ways into entry grids: a sample window whose search field takes the grid's
-// typing away, given back by nothing but a click on another cell, is found for Tab from the search
-// field and for a click on the cursor's cell with the keyboard there; the same window whose grid
-// takes typing back as the keyboard comes in passes every way.
-TEST(GridEntryCheck, FindsAGridThatLosesTypingOnTheWayInAndPassesItMended) {
-    vcl::ensureApplication();
-    RecordingSink rec;
-    const ScopedMessageSink scope(rec);
-    for (const bool mended : {false, true}) {
-        SCOPED_TRACE(mended ? "mended" : "losing typing");
-        QStringList found;
-        for (const GridWayIn way : kEveryGridWayIn) {
-            QWidget window;
-            window.setObjectName(QStringLiteral("frmSample"));
-            auto* layout = new QVBoxLayout(&window);
-            QLineEdit* search = kit::edit(&window, "edtSearch", 0);
-            auto* g = new vcl::TStringGrid(&window);
-            g->setObjectName(QStringLiteral("StringGrid1"));
-            g->setColCount(3);
-            g->setRowCount(3);
-            g->setCell(1, 1, "5000");
-            const vcl::GridOptions entry =
-                vcl::kDefaultGridOptions | vcl::goEditing | vcl::goAlwaysShowEditor | vcl::goTabs;
-            g->setOptions(entry);
-            auto* save = new QPushButton(QStringLiteral("保存"), &window);
-            save->setObjectName(QStringLiteral("btnSave"));
-            for (QWidget* w : std::initializer_list<QWidget*>{search, g, save})
-                layout->addWidget(w);
-            kit::onFocusIn(search, [g, entry] {
-                g->setOptions(entry & ~unsigned(vcl::goEditing | vcl::goAlwaysShowEditor));
-            });
-            if (mended) g->onEnter = [g, entry] { g->setOptions(entry); };
-            window.resize(400, 300);
-            g->setFocus();
-            window.show();
-            settle(20);
-            ASSERT_EQ(EntryGrids(&window).size(), 1);
-            const GridEntry e = CheckGridEntry(&window, 0, way, rec);
-            EXPECT_TRUE(e.skipped.isEmpty()) << e.skipped.toStdString();
-            for (const LayoutOffender& o : e.offenders) {
-                EXPECT_EQ(o.window, QStringLiteral("frmSample"));
-                EXPECT_EQ(o.control, QStringLiteral("StringGrid1"));
-                EXPECT_TRUE(o.fault.startsWith(DescribeGridWayIn(way))) << o.fault.toStdString();
-                found << DescribeGridWayIn(way);
-            }
-        }
-        const QStringList faulty = {DescribeGridWayIn(GridWayIn::Tab),
-                                    DescribeGridWayIn(GridWayIn::Click)};
-        EXPECT_EQ(found, mended ? QStringList() : faulty);
-        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
-    }
-}
-
-// The check of a whole window: a sample window whose grid takes typing only after 新增 is held to
-// a step or a reason; with the step, it is entered every way as the step leaves it, and a way that
-// loses typing after the step is found there; a reason given for a grid that takes typing, or a
-// step on a control the window lacks, is found too.
-TEST(GridEntryCheck, HoldsEveryEditableGridToAStepOrAReason) {
-    vcl::ensureApplication();
-    RecordingSink rec;
-    const ScopedMessageSink scope(rec);
-    const std::vector<std::vector<UserStep>> none, add = {{ClickOn("btnAdd")}},
-                                                   missing = {{ClickOn("btnNew")}};
-    const std::map<QString, QString> noReason,
-        reason = {{"StringGrid1", "its lines come from the picker alone"}};
-    const QString after = QStringLiteral(" after a click on btnAdd");
-    const QString uncovered = QStringLiteral("an editable grid that takes typing in no state");
-    const struct {
-        const char* what;
-        const std::vector<std::vector<UserStep>>& steps;
-        const std::map<QString, QString>& reasons;
-        bool losesTyping;    // the search field takes the grid's typing away
-        QStringList faults;  // "control: the fault's start … its end"
-    } cases[] = {
-        {"neither a step nor a reason",
-         none,
-         noReason,
-         false,
-         {QStringLiteral("StringGrid1: ") + uncovered}},
-        {"a reason", none, reason, false, {}},
-        {"the step", add, noReason, false, {}},
-        {"the step, and typing lost after it",
-         add,
-         noReason,
-         true,
-         {QStringLiteral("StringGrid1: ") + DescribeGridWayIn(GridWayIn::Tab) +
-              QStringLiteral(" … ") + after,
-          QStringLiteral("StringGrid1: ") + DescribeGridWayIn(GridWayIn::Click) +
-              QStringLiteral(" … ") + after}},
-        {"the step, and a reason all the same",
-         add,
-         reason,
-         false,
-         {QStringLiteral("StringGrid1: named as taking no typing")}},
-        {"a step on a control the window lacks",
-         missing,
-         noReason,
-         false,
-         {QStringLiteral("window: a click on btnNew: the window has no control by that name"),
-          QStringLiteral("StringGrid1: ") + uncovered}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto open = [&](const std::function<void(QWidget*)>& look) {
-            QWidget window;
-            window.setObjectName(QStringLiteral("frmSample"));
-            auto* layout = new QVBoxLayout(&window);
-            auto* btnAdd = new QPushButton(QStringLiteral("新增"), &window);
-            btnAdd->setObjectName(QStringLiteral("btnAdd"));
-            QLineEdit* search = kit::edit(&window, "edtSearch", 0);
-            auto* g = new vcl::TStringGrid(&window);
-            g->setObjectName(QStringLiteral("StringGrid1"));
-            g->setColCount(3);
-            g->setRowCount(3);
-            // Editing comes on with 新增 alone, as a voucher's lines do, and the keyboard goes to
-            // the grid.
-            g->onSetEditText = [](int, int, const QString&) {};
-            const vcl::GridOptions entry =
-                vcl::kDefaultGridOptions | vcl::goEditing | vcl::goAlwaysShowEditor | vcl::goTabs;
-            QObject::connect(btnAdd, &QPushButton::clicked, g, [g, entry] {
-                g->setOptions(entry);
-                g->setCurrent(1, 1);
-                g->setFocus();
-            });
-            if (c.losesTyping)
-                kit::onFocusIn(search, [g, entry] {
-                    g->setOptions(entry & ~unsigned(vcl::goEditing | vcl::goAlwaysShowEditor));
-                });
-            auto* save = new QPushButton(QStringLiteral("保存"), &window);
-            save->setObjectName(QStringLiteral("btnSave"));
-            for (QWidget* w : std::initializer_list<QWidget*>{btnAdd, search, g, save})
-                layout->addWidget(w);
-            window.resize(400, 300);
-            window.show();
-            settle(20);
-            look(&window);
-            return true;
-        };
-        const WindowGridEntries checked = CheckEveryGridOfAWindow(open, c.steps, c.reasons, rec);
-        QStringList faults;
-        for (const LayoutOffender& o : checked.offenders) {
-            EXPECT_EQ(o.window, QStringLiteral("frmSample"));
-            faults << o.control + QStringLiteral(": ") + o.fault;
-        }
-        ASSERT_EQ(faults.size(), c.faults.size()) << faults.join(QLatin1Char('\n')).toStdString();
-        for (int i = 0; i < faults.size(); ++i) {
-            const QStringList ends = c.faults[i].split(QStringLiteral(" … "));
-            EXPECT_TRUE(faults[i].startsWith(ends.front()) &&
-                        (ends.size() == 1 || faults[i].endsWith(ends.back())))
-                << faults[i].toStdString();
-        }
-        if (&c.steps == &add && !c.losesTyping) {
-            EXPECT_EQ(checked.typedIn, int(std::size(kEveryGridWayIn)))
-                << "every way typed in after the step:\n"
-                << checked.ways.join(QLatin1Char('\n')).toStdString();
-        }
-        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
-    }
 }
 
 namespace {

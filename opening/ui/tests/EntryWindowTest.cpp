@@ -575,6 +575,9 @@ TEST_F(EntryWindow, TheImportDialogTakesItsSetThroughItsRequest) {
     EXPECT_EQ(JcYeXlsDbName, dbName);
 }
 
+// With no set chosen, each button, a key of the grid's own and the search ask for a set; a Shift
+// pressed and let go alone in the grid (as a user switches the input method) is no action, and
+// asks nothing.
 TEST_F(EntryWindow, WithoutAUsableSetEveryActionAsksForOne) {
     addSet({.mc = "甲账套"});
     addSet({.mc = "乙账套"});
@@ -590,6 +593,9 @@ TEST_F(EntryWindow, WithoutAUsableSetEveryActionAsksForOne) {
     w.StringGrid1->setFocus();
     keyInto(w.StringGrid1, vcl::VK_F5);
     EXPECT_EQ(rec.lastText(), "请先选择一个账套！");
+    rec.shown.clear();
+    KeyThroughTheWindow(&w, Qt::Key_Shift);
+    EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
     w.edtSearch->insert(QStringLiteral("现金"));
     EXPECT_EQ(rec.lastText(), "请先选择一个有效账套！");
 }

@@ -605,17 +605,58 @@ TEST(AltKeys, AButtonsKeyClicksItAtOnceAndKeysTypedRightAfterLandWhereTheClickLe
 
 // The desktop sends a held key's repeats to the control that has the keyboard then: a held Tab
 // walks on as far as as many presses of Tab would take it.
+namespace {
+
+// A key pressed (Down) or let go as the window system sends it to the window that has the
+// keyboard, with the modifiers held as it comes; Repeat for the repeats of a key held down.
+struct KeyEvent {
+    bool down;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool repeat = false;
+};
+
+void sendKeys(QWidget* window, std::initializer_list<KeyEvent> keys) {
+    for (const KeyEvent& k : keys) {
+        QTest::simulateEvent(window->windowHandle(), k.down, k.key, k.modifiers, QString(),
+                             k.repeat);
+        QApplication::processEvents();
+    }
+}
+
+}  // namespace
+
 // A modifier pressed on a grid reaches its key-down handler only together with a key that reaches
 // the grid (or let go there alone): Alt+Z that 退出&Z takes is the button's, Alt and all, and its
 // Alt is told neither then, nor as it is let go, nor with the next key. A modifier the next key
-// comes without was let go where the grid did not hear it, and is forgotten.
+// comes without was let go where the grid did not hear it, and is forgotten. Every modifier held
+// for a key is told with it (Ctrl and Shift both), each once, however many keys hold it (both
+// Shift keys) and however often the desktop repeats it; a press told for a key with it stays told
+// until it is let go, and one told before the keyboard went to another window is forgotten there:
+// neither is told again when a shortcut takes the next Alt key. The cell editor, opened by a key
+// or open already, hears them as the grid does.
 TEST(ModifierKeys, AModifierReachesTheGridsHandlersOnlyWithAKeyThatReachesThem) {
     ensureApplication();
+    // Shift held down for Home and End, the desktop repeating it between them.
+    const Qt::KeyboardModifiers none, shift = Qt::ShiftModifier, alt = Qt::AltModifier;
+    const auto shiftRepeatingOverHomeAndEnd = [=](QWidget* w) {
+        sendKeys(w, {{true, Qt::Key_Shift, none},
+                     {true, Qt::Key_Home, shift},
+                     {false, Qt::Key_Home, shift},
+                     {false, Qt::Key_Shift, shift, true},
+                     {true, Qt::Key_Shift, none, true},
+                     {false, Qt::Key_Shift, shift, true},
+                     {true, Qt::Key_Shift, none, true},
+                     {true, Qt::Key_End, shift},
+                     {false, Qt::Key_End, shift},
+                     {false, Qt::Key_Shift, shift}});
+    };
     struct Case {
         const char* what;
         std::function<void(QWidget*)> keys;
         std::vector<std::string> heard;
         int exits;
+        GridOptions options = 0;
     } cases[] = {
         {"Alt+Z taken by 退出&Z, then Right",
          [](QWidget* w) {
@@ -640,6 +681,72 @@ TEST(ModifierKeys, AModifierReachesTheGridsHandlersOnlyWithAKeyThatReachesThem) 
          },
          {"down 39 0", "up 39 0"},
          0},
+        {"Ctrl+Shift+Home, which the grid takes",
+         [](QWidget* w) {
+             KeyThroughTheWindow(w, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         {"down 16 1", "down 17 5", "down 36 5", "up 36 5", "up 17 1", "up 16 0"},
+         0},
+        {"both Shift keys held, then Home",
+         [=](QWidget* w) {
+             sendKeys(w, {{true, Qt::Key_Shift, none},
+                          {true, Qt::Key_Shift, shift},
+                          {true, Qt::Key_Home, shift},
+                          {false, Qt::Key_Home, shift},
+                          {false, Qt::Key_Shift, shift},
+                          {false, Qt::Key_Shift, shift}});
+         },
+         {"down 16 1", "down 36 1", "up 36 1", "up 16 0"},
+         0},
+        {"both Alt keys rolled over Home and End, then Alt+Z taken by 退出&Z",
+         [=](QWidget* w) {
+             sendKeys(w, {{true, Qt::Key_Alt, none},
+                          {true, Qt::Key_Home, alt},
+                          {false, Qt::Key_Home, alt},
+                          {true, Qt::Key_Alt, alt},
+                          {true, Qt::Key_End, alt},
+                          {false, Qt::Key_End, alt},
+                          {false, Qt::Key_Alt, alt},
+                          {false, Qt::Key_Alt, alt}});
+             KeyThroughTheWindow(w, Qt::Key_Z, Qt::AltModifier);
+         },
+         {"down 18 2", "down 36 2", "up 36 2", "down 18 0", "down 35 2", "up 35 2", "up 18 0"},
+         1},
+        {"Shift held over Home and End, repeating between them",
+         shiftRepeatingOverHomeAndEnd,
+         {"down 16 1", "down 36 1", "up 36 1", "down 35 1", "up 35 1", "up 16 0"},
+         0},
+        {"the same in the cell editor",
+         shiftRepeatingOverHomeAndEnd,
+         {"down 16 1", "down 36 1", "up 36 1", "down 35 1", "up 35 1", "up 16 0"},
+         0,
+         goEditing | goAlwaysShowEditor},
+        {"Shift+A opening the cell editor",
+         [](QWidget* w) { KeyThroughTheWindow(w, Qt::Key_A, Qt::ShiftModifier); },
+         {"down 16 1", "down 65 1", "up 65 1", "up 16 0"},
+         0,
+         goEditing},
+        {"Alt+Z taken by 退出&Z in the cell editor, then Right",
+         [](QWidget* w) {
+             KeyThroughTheWindow(w, Qt::Key_Z, Qt::AltModifier);
+             KeyThroughTheWindow(w, Qt::Key_Right);
+         },
+         {"down 39 0", "up 39 0"},
+         1,
+         goEditing | goAlwaysShowEditor},
+        {"Alt+Home, Alt let go in another window made the active one, then Alt+Z taken by 退出&Z",
+         [=](QWidget* w) {
+             sendKeys(w, {{true, Qt::Key_Alt, none},
+                          {true, Qt::Key_Home, alt},
+                          {false, Qt::Key_Home, alt}});
+             QWidget other;
+             ASSERT_TRUE(showActive(other));
+             sendKeys(&other, {{false, Qt::Key_Alt, alt}});
+             ASSERT_TRUE(showActive(*w));
+             KeyThroughTheWindow(w, Qt::Key_Z, Qt::AltModifier);
+         },
+         {"down 18 2", "down 36 2", "up 36 2"},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -659,6 +766,7 @@ TEST(ModifierKeys, AModifierReachesTheGridsHandlersOnlyWithAKeyThatReachesThem) 
         grid->onKeyUp = [&heard](int& key, ShiftState shift) {
             heard.push_back("up " + std::to_string(key) + " " + std::to_string(shift));
         };
+        grid->setOptions(kDefaultGridOptions | c.options);
         ASSERT_TRUE(showActive(w));
         grid->setFocus();
         c.keys(&w);

@@ -11,6 +11,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 #include <functional>
 #include <map>
@@ -1409,6 +1410,89 @@ TEST_F(GridTest, EnterAndExitOnceForGridAndEditorTogetherAndTabRules) {
     EXPECT_EQ(QApplication::focusWidget(), other);
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(enters, 1);
+}
+
+// A window whose search takes the grid's typing away (editing off while it has the keyboard) and
+// whose click step gives it back asks the grid to run the click step as the keyboard comes in:
+// after the Enter step, by Tab from the search and by Shift+Tab from the button after the grid, so
+// that a figure typed next lands in the cursor's cell. The window made the active one again, the
+// keyboard still in the grid, runs neither step. Unasked, the keyboard comes back by Tab to a
+// grid that types nothing.
+TEST_F(GridTest, TheKeyboardComingInRunsTheClickStepWhereTheWindowAsksForIt) {
+    auto* search = kit::edit(window.get(), "edtSearch", 0);
+    auto* save = kit::button(window.get(), "btnSave", QStringLiteral("保存"));
+    auto* layout = static_cast<QVBoxLayout*>(window->layout());
+    layout->insertWidget(0, search);
+    layout->addWidget(save);
+    const GridOptions entry = kDefaultGridOptions | goEditing | goAlwaysShowEditor;
+    kit::onFocusIn(search,
+                   [&] { grid->setOptions(entry & ~unsigned(goEditing | goAlwaysShowEditor)); });
+    std::vector<std::string> steps;
+    grid->onEnter = [&] { steps.push_back("enter"); };
+    grid->onClick = [&] {
+        steps.push_back("click");
+        grid->setOptions(entry);
+    };
+    QWidget other;
+    const struct {
+        const char* what;
+        bool asks;
+        std::function<void()> in;
+        std::vector<std::string> steps;
+        bool typed;
+    } cases[] = {
+        {"Tab from the search",
+         true,
+         [&] {
+             search->setFocus();
+             KeyThroughTheWindow(window.get(), Qt::Key_Tab);
+         },
+         {"enter", "click"},
+         true},
+        {"Shift+Tab from 保存 after the search",
+         true,
+         [&] {
+             search->setFocus();
+             save->setFocus();
+             KeyThroughTheWindow(window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+         },
+         {"enter", "click"},
+         true},
+        {"the window made the active one again",
+         true,
+         [&] {
+             ASSERT_TRUE(showActive(other));
+             ASSERT_TRUE(showActive(*window));
+         },
+         {},
+         true},
+        {"Tab from the search, unasked",
+         false,
+         [&] {
+             search->setFocus();
+             KeyThroughTheWindow(window.get(), Qt::Key_Tab);
+         },
+         {"enter"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->setEnterRunsClick(c.asks);
+        grid->setOptions(entry);
+        grid->setCell(2, 1, "5000");
+        grid->setCurrent(2, 1);
+        grid->setFocus();
+        QApplication::processEvents();
+        steps.clear();
+        c.in();
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(steps, c.steps);
+        ASSERT_TRUE(grid->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == grid);
+        TypeThroughTheWindow(window.get(), QStringLiteral("7"));
+        const QString shown = grid->editorMode() ? grid->editor()->text() : grid->cellText(2, 1);
+        EXPECT_EQ(shown, c.typed ? QStringLiteral("7") : QStringLiteral("5000"));
+    }
 }
 
 TEST_F(GridTest, RightClickLeavesTheCellAndHeaderEdgesResizeColumns) {
