@@ -603,8 +603,6 @@ TEST(AltKeys, AButtonsKeyClicksItAtOnceAndKeysTypedRightAfterLandWhereTheClickLe
     }
 }
 
-// The desktop sends a held key's repeats to the control that has the keyboard then: a held Tab
-// walks on as far as as many presses of Tab would take it.
 namespace {
 
 // A key pressed (Down) or let go as the window system sends it to the window that has the
@@ -775,6 +773,8 @@ TEST(ModifierKeys, AModifierReachesTheGridsHandlersOnlyWithAKeyThatReachesThem) 
     }
 }
 
+// The desktop sends a held key's repeats to the control that has the keyboard then: a held Tab
+// walks on as far as as many presses of Tab would take it.
 TEST(KeyWhereItWasPressed, AHeldTabWalksAsFarAsAsManyPresses) {
     ensureApplication();
     for (const int repeats : {0, 1, 2}) {
