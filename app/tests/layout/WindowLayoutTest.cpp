@@ -225,7 +225,35 @@ protected:
         settle(5);
         return found;
     }
+    // The window Make makes, shown afresh for a check that looks at it and closes it itself.
+    OpenWindowAfresh afresh(const std::function<QWidget*()>& make) {
+        return [this, make](const std::function<void(QWidget*)>& check) {
+            bool shown = false;
+            look(make(), shown, [&](QWidget* w) {
+                check(w);
+                return std::vector<LayoutOffender>{};
+            });
+            return shown;
+        };
+    }
 };
+
+// Each offender a check found in the window Name made, named after it.
+void addOffendersOf(const QString& name, const std::vector<LayoutOffender>& found,
+                    std::vector<LayoutOffender>& offenders) {
+    for (const LayoutOffender& o : found)
+        offenders.push_back(
+            {name + QStringLiteral(" (") + o.window + QStringLiteral(")"), o.control, o.fault});
+}
+
+// A window a table names that the program does not have is an offender: the table would hold
+// nothing to anything.
+void addWindowsNotThere(const QStringList& named, const std::set<QString>& windows,
+                        std::vector<LayoutOffender>& offenders) {
+    for (const QString& name : named)
+        if (!windows.count(name))
+            offenders.push_back({name, QStringLiteral("window"), QStringLiteral("no such window")});
+}
 
 // The screen this run was given, as "1366x768".
 QString screenName() {
@@ -274,9 +302,7 @@ void WindowLayout::lookAtEveryWindow(const std::function<Check(const QString& na
     QStringList notShown;
     for (const Made& m : everyWindow()) {
         bool shown = false;
-        for (const LayoutOffender& o : look(m.make(), shown, make(m.name)))
-            offenders.push_back({m.name + QStringLiteral(" (") + o.window + QStringLiteral(")"),
-                                 o.control, o.fault});
+        addOffendersOf(m.name, look(m.make(), shown, make(m.name)), offenders);
         if (!shown) notShown << m.name;
     }
     EXPECT_TRUE(offenders.empty())
@@ -1274,21 +1300,11 @@ TEST_F(WindowLayout, EveryWayIntoAnEntryGridTypesIntoItsCell) {
             made == kMadeAsTheirOpenerMakesThem.end() ? m.make : made->second;
         const auto noTyping = kGridsTakingNoTyping.find(m.name);
         const WindowGridEntries checked = CheckEveryGridOfAWindow(
-            [&](const std::function<void(QWidget*)>& check) {
-                bool shown = false;
-                look(make(), shown, [&](QWidget* w) {
-                    check(w);
-                    return std::vector<LayoutOffender>{};
-                });
-                return shown;
-            },
-            steps,
+            afresh(make), steps,
             noTyping == kGridsTakingNoTyping.end() ? std::map<QString, QString>{}
                                                    : noTyping->second,
             rec);
-        for (const LayoutOffender& o : checked.offenders)
-            offenders.push_back({m.name + QStringLiteral(" (") + o.window + QStringLiteral(")"),
-                                 o.control, o.fault});
+        addOffendersOf(m.name, checked.offenders, offenders);
         grids += checked.grids;
         typedIn += checked.typedIn;
         if (print)
@@ -1300,9 +1316,7 @@ TEST_F(WindowLayout, EveryWayIntoAnEntryGridTypesIntoItsCell) {
     for (const auto& [name, row] : kGridEntrySteps) named << name;
     for (const auto& [name, make] : kMadeAsTheirOpenerMakesThem) named << name;
     for (const auto& [name, row] : kGridsTakingNoTyping) named << name;
-    for (const QString& name : named)
-        if (!windows.count(name))
-            offenders.push_back({name, QStringLiteral("window"), QStringLiteral("no such window")});
+    addWindowsNotThere(named, windows, offenders);
     EXPECT_GT(grids, 0) << "no entry grid found in any window";
     EXPECT_GT(typedIn, 0);
     EXPECT_TRUE(offenders.empty())
@@ -1370,19 +1384,10 @@ TEST_F(WindowLayout, WalkingAWindowByTabAndClosingItChangesNothing) {
             make = made->second;
         const auto writes = kWrittenOnClose.find(m.name);
         const WindowWalks walked = CheckWalksOfAWindow(
-            [&](const std::function<void(QWidget*)>& check) {
-                bool shown = false;
-                look(make(), shown, [&](QWidget* w) {
-                    check(w);
-                    return std::vector<LayoutOffender>{};
-                });
-                return shown;
-            },
-            steps, writes == kWrittenOnClose.end() ? std::vector<WrittenOnClose>{} : writes->second,
-            root, rec);
-        for (const LayoutOffender& o : walked.offenders)
-            offenders.push_back({m.name + QStringLiteral(" (") + o.window + QStringLiteral(")"),
-                                 o.control, o.fault});
+            afresh(make), steps,
+            writes == kWrittenOnClose.end() ? std::vector<WrittenOnClose>{} : writes->second, root,
+            rec);
+        addOffendersOf(m.name, walked.offenders, offenders);
         if (print)
             for (const QString& round : walked.rounds)
                 std::cout << m.name.toStdString() << " / " << round.toStdString() << "\n";
@@ -1392,9 +1397,7 @@ TEST_F(WindowLayout, WalkingAWindowByTabAndClosingItChangesNothing) {
     for (const auto& [name, make] : kWalkedAsTheirOpenerMakesThem) named << name;
     for (const auto& [name, row] : kWalkSteps) named << name;
     for (const auto& [name, row] : kWrittenOnClose) named << name;
-    for (const QString& name : named)
-        if (!windows.count(name))
-            offenders.push_back({name, QStringLiteral("window"), QStringLiteral("no such window")});
+    addWindowsNotThere(named, windows, offenders);
     EXPECT_TRUE(offenders.empty())
         << "on " << screenName().toStdString() << ", " << offenders.size() << " offenders:\n"
         << DescribeOffenders(offenders);

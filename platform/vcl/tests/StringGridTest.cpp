@@ -50,6 +50,23 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
+    // The list of directions a window lays over column 2's cell as the cursor comes onto it,
+    // dropped, on the item the cell holds (none for an empty cell).
+    QComboBox* directionsOverColumn2() {
+        auto* list = new QComboBox(grid->viewport());
+        list->setObjectName(QStringLiteral("cmbFX"));
+        list->addItems({QStringLiteral("借"), QStringLiteral("贷"), QStringLiteral("借或贷")});
+        list->hide();
+        grid->onSelectCell = [this, list](int c, int r, bool&) {
+            if (c != 2) return;
+            grid->placeOverCell(list, c, r);
+            list->setCurrentIndex(list->findText(grid->cellText(c, r)));
+            list->setFocus();
+            list->showPopup();
+        };
+        return list;
+    }
+
     // Where the keyboard goes now: the editor when it is open, else the grid.
     QWidget* keyTarget() const {
         QWidget* f = QApplication::focusWidget();
@@ -1077,10 +1094,7 @@ TEST_F(GridTest, AListLaidOverACellKeepsTheKeyboardUntilItIsLeftAndWritesItsChoi
 TEST_F(GridTest, ATabKeyInAListDroppedOverACellClosesItKeepingItsItemAndGoesOnAsFromTheCell) {
     auto* after = kit::edit(window.get(), "edtAfter", 0);
     window->layout()->addWidget(after);
-    auto* list = new QComboBox(grid->viewport());
-    list->setObjectName(QStringLiteral("cmbFX"));
-    list->addItems({QStringLiteral("借"), QStringLiteral("贷"), QStringLiteral("借或贷")});
-    list->hide();
+    QComboBox* list = directionsOverColumn2();
     int chosen = 0;
     QObject::connect(list, &QComboBox::activated, list, [&chosen] { ++chosen; });
     ListExitStep exitStep;
@@ -1089,13 +1103,6 @@ TEST_F(GridTest, ATabKeyInAListDroppedOverACellClosesItKeepingItsItemAndGoesOnAs
         if (list->currentIndex() >= 0) grid->setCell(2, 1, list->currentText().toStdString());
     };
     list->installEventFilter(&exitStep);
-    grid->onSelectCell = [&](int c, int r, bool&) {
-        if (c != 2) return;
-        grid->placeOverCell(list, c, r);
-        list->setCurrentIndex(list->findText(grid->cellText(c, r)));
-        list->setFocus();
-        list->showPopup();
-    };
     const Qt::KeyboardModifiers none = {};
     struct Case {
         const char* what;
@@ -1236,22 +1243,12 @@ TEST_F(GridTest, ATabKeyInAListDroppedOverACellClosesItKeepingItsItemAndGoesOnAs
 // choosing nothing (the toolkit chose the first row it had made current unseen); an item the
 // pointer highlights, or one a key highlights, is what they choose.
 TEST_F(GridTest, AListDroppedOverAnEmptyCellChoosesOnlyAnItemTheUserHighlighted) {
-    auto* list = new QComboBox(grid->viewport());
-    list->setObjectName(QStringLiteral("cmbFX"));
-    list->addItems({QStringLiteral("借"), QStringLiteral("贷"), QStringLiteral("借或贷")});
-    list->hide();
+    QComboBox* list = directionsOverColumn2();
     QObject::connect(list, &QComboBox::activated, list, [&](int i) {
         list->hide();
         grid->setCell(2, 1, list->itemText(i).toStdString());
         grid->setFocus();
     });
-    grid->onSelectCell = [&](int c, int r, bool&) {
-        if (c != 2) return;
-        grid->placeOverCell(list, c, r);
-        list->setCurrentIndex(list->findText(grid->cellText(c, r)));
-        list->setFocus();
-        list->showPopup();
-    };
     const auto hover = [list](int row) {
         QAbstractItemView* view = list->view();
         QTest::mouseMove(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());

@@ -54,6 +54,17 @@ protected:
         return d.scalar("select id from fzkmGL where mc = ?", {mc}).asInteger();
     }
 
+    // A voucher being added, dated the 15th of the bookkeeping month (May 2024) as typed, with the
+    // keyboard in 日 and nothing said on the way.
+    void expectANewVoucherOnThe15th(const TfrmPzSr& w) const {
+        EXPECT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
+        EXPECT_EQ(w.edtY->text(), QStringLiteral("2024"));
+        EXPECT_EQ(w.edtM->text(), QStringLiteral("5"));
+        EXPECT_EQ(w.edtD->text(), QStringLiteral("15"));
+        EXPECT_EQ(KeyboardAt(), "edtD");
+        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+    }
+
     static bool call(TfrmPzSr& w, const char* handler) {
         return vcl::callHandler(&w, QString::fromLatin1(handler));
     }
@@ -789,12 +800,7 @@ TEST_F(PzSrGrid, AltAEnterEnterAndADayTypedWithNoPauseLandEachInItsField) {
         KeyThroughTheWindow(&w, Qt::Key_Return);
         KeyThroughTheWindow(&w, Qt::Key_Return);
         TypeThroughTheWindow(&w, QStringLiteral("15"));
-        EXPECT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
-        EXPECT_EQ(w.edtY->text(), QStringLiteral("2024"));
-        EXPECT_EQ(w.edtM->text(), QStringLiteral("5"));
-        EXPECT_EQ(w.edtD->text(), QStringLiteral("15"));
-        EXPECT_EQ(KeyboardAt(), "edtD");
-        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+        expectANewVoucherOnThe15th(w);
         w.close();
         d.exec("delete from pzGL");
     }
@@ -1305,12 +1311,7 @@ TEST_F(PzSrGridRealKeys, AltAEnterEnterAndADayTypedAt30MsAKeyLandEachInItsField)
             rec.shown.clear();
             ASSERT_TRUE(RealKeysAtPace(quick, 30));
         }
-        EXPECT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
-        EXPECT_EQ(w.edtY->text(), QStringLiteral("2024"));
-        EXPECT_EQ(w.edtM->text(), QStringLiteral("5"));
-        EXPECT_EQ(w.edtD->text(), QStringLiteral("15"));
-        EXPECT_EQ(KeyboardAt(), "edtD");
-        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+        expectANewVoucherOnThe15th(w);
         w.close();
         d.exec("delete from pzGL");
     }
