@@ -596,7 +596,9 @@ TEST(AltKeys, AButtonsKeyClicksItAtOnceAndKeysTypedRightAfterLandWhereTheClickLe
         EXPECT_EQ(day->text().toStdString(), c.day);
         EXPECT_EQ(KeyboardAt(), c.keyboard);
         EXPECT_FALSE(buttonHadTheKeyboard);
-        if (std::string(c.control) == "chkAll") EXPECT_TRUE(all->isChecked());
+        if (std::string(c.control) == "chkAll") {
+            EXPECT_TRUE(all->isChecked());
+        }
         // Nothing comes later of the key: no button stands pressed, waiting to click.
         for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{add, sum, sum5, all})
             EXPECT_FALSE(b->isDown()) << b->objectName().toStdString();
