@@ -26,13 +26,12 @@
 #include <utility>
 
 #include "platform/base/MessageSink.h"
-#include "platform/db/Database.h"
-#include "platform/db/RecordSet.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TabOrder.h"
 #include "testsupport/RecordingSink.h"
+#include "testsupport/TableRows.h"
 #include "testsupport/ui/TabOrderCheck.h"
 #include "testsupport/ui/UserInput.h"
 
@@ -344,34 +343,13 @@ struct Write {
     QString change;
 };
 
-// The rows of each table of a database held as Bytes, each row its values in order, sorted.
+// The rows of each table of a database held as Bytes (RowsOfEveryTable), read from a copy at Path.
 std::map<std::string, std::vector<std::string>> tableRows(const QByteArray& bytes,
                                                           const QString& path) {
-    std::map<std::string, std::vector<std::string>> tables;
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return tables;
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
     f.close();
-    {
-        const db::Database d(path.toStdString());
-        const auto names = d.query(
-            "select name from sqlite_master where type = 'table' and name not like "
-            "'sqlite%'");
-        for (names->First(); !names->Eof(); names->Next()) {
-            const std::string table = names->Fields(0).AsString();
-            std::vector<std::string>& rows = tables[table];
-            const auto rs = d.query("select * from [" + table + "]");
-            for (rs->First(); !rs->Eof(); rs->Next()) {
-                std::string row;
-                for (int i = 0; i < rs->FieldCount(); ++i) {
-                    if (i > 0) row += " | ";
-                    row += rs->Fields(i).IsNull() ? "null" : rs->Fields(i).AsString();
-                }
-                rows.push_back(std::move(row));
-            }
-            std::sort(rows.begin(), rows.end());
-        }
-    }
-    db::Database::close(path.toStdString());
+    auto tables = RowsOfEveryTable(path.toStdString());
     QFile::remove(path);
     return tables;
 }
