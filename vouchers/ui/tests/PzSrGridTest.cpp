@@ -128,6 +128,21 @@ protected:
             }
         ADD_FAILURE() << "not listed: " << text;
     }
+    // Alt+A, a balanced voucher of two lines in hand (marked modified), and Tab on until the
+    // keyboard is in the grid: a voucher to end from the grid. Key sends one key as the test
+    // sends keys, a failure when it could not.
+    using SendKey = std::function<testing::AssertionResult(Qt::Key, Qt::KeyboardModifiers)>;
+    void twoLinesInHandFromTheGrid(TfrmPzSr& w, const SendKey& key) {
+        ASSERT_TRUE(key(Qt::Key_A, Qt::AltModifier));
+        ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
+        ASSERT_EQ(KeyboardAt(), "edtY");
+        fillLine(w, 1, "1001", "100", "");
+        fillLine(w, 2, "6602", "", "100");
+        w.Entry.EntryModified = true;
+        for (int i = 0; i < 30 && !KeyboardIn(w.StringGrid1); ++i)
+            ASSERT_TRUE(key(Qt::Key_Tab, Qt::NoModifier));
+        ASSERT_TRUE(KeyboardIn(w.StringGrid1)) << "Tab never reached the grid";
+    }
     // Tab from where the window puts the keyboard through the grid of an empty voucher, and
     // Shift+Tab back (ShiftTabPassesThroughTheGridOfAnEmptyVoucherAsTabDoes).
     void walkThroughAnEmptyVoucher(const std::function<void(QWidget*)>& tab,
@@ -779,14 +794,11 @@ TEST_F(PzSrGrid, AltAEnterEnterAndADayTypedWithNoPauseLandEachInItsField) {
         TfrmPzSr w;
         ASSERT_TRUE(showActive(w));
         if (c.end != Qt::Key_unknown) {
-            KeyThroughTheWindow(&w, Qt::Key_A, Qt::AltModifier);
-            ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
-            fillLine(w, 1, "1001", "100", "");
-            fillLine(w, 2, "6602", "", "100");
-            w.Entry.EntryModified = true;
-            for (int i = 0; i < 30 && !KeyboardIn(w.StringGrid1); ++i)
-                KeyThroughTheWindow(&w, Qt::Key_Tab);
-            ASSERT_TRUE(KeyboardIn(w.StringGrid1)) << "Tab never reached the grid";
+            ASSERT_NO_FATAL_FAILURE(
+                twoLinesInHandFromTheGrid(w, [&w](Qt::Key k, Qt::KeyboardModifiers m) {
+                    KeyThroughTheWindow(&w, k, m);
+                    return testing::AssertionSuccess();
+                }));
             KeyThroughTheWindow(&w, c.end, Qt::AltModifier);
             ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Browsing) << rec.lastText();
         } else {
@@ -807,6 +819,11 @@ TEST_F(PzSrGrid, AltAEnterEnterAndADayTypedWithNoPauseLandEachInItsField) {
 }
 
 namespace {
+
+// One key with the real keyboard, as twoLinesInHandFromTheGrid sends it.
+testing::AssertionResult realKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    return RealKey(key, modifiers);
+}
 
 // The voucher grid with the real keyboard under an X server of its own (ctest -L xvfb).
 class PzSrGridRealKeys : public PzSrGrid {
@@ -834,15 +851,7 @@ TEST_F(PzSrGridRealKeys, AfterAnAltKeyFromTheGridEnterInTheNextVouchersYearMoves
         ASSERT_TRUE(showActive(w));
         // A button's key clicks it as the program reads the key.
         const auto inMode = [&w](VoucherEntryMode mode) { return w.Entry.EntryMode == mode; };
-        ASSERT_TRUE(RealKey(Qt::Key_A, Qt::AltModifier));
-        ASSERT_TRUE(inMode(VoucherEntryMode::Adding));
-        ASSERT_EQ(KeyboardAt(), "edtY");
-        fillLine(w, 1, "1001", "100", "");
-        fillLine(w, 2, "6602", "", "100");
-        w.Entry.EntryModified = true;
-        for (int i = 0; i < 30 && !KeyboardIn(w.StringGrid1); ++i)
-            ASSERT_TRUE(RealKey(Qt::Key_Tab));
-        ASSERT_TRUE(KeyboardIn(w.StringGrid1)) << "Tab never reached the grid";
+        ASSERT_NO_FATAL_FAILURE(twoLinesInHandFromTheGrid(w, realKey));
         rec.shown.clear();
         ASSERT_TRUE(RealKey(end, Qt::AltModifier));
         ASSERT_TRUE(inMode(VoucherEntryMode::Browsing)) << rec.lastText();
@@ -1261,14 +1270,7 @@ TEST_F(PzSrGridRealKeys, AltAEnterEnterAndADayTypedAt30MsAKeyLandEachInItsField)
         TfrmPzSr w;
         ASSERT_TRUE(showActive(w));
         if (end != Qt::Key_unknown) {
-            ASSERT_TRUE(RealKey(Qt::Key_A, Qt::AltModifier));
-            ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
-            fillLine(w, 1, "1001", "100", "");
-            fillLine(w, 2, "6602", "", "100");
-            w.Entry.EntryModified = true;
-            for (int i = 0; i < 30 && !KeyboardIn(w.StringGrid1); ++i)
-                ASSERT_TRUE(RealKey(Qt::Key_Tab));
-            ASSERT_TRUE(KeyboardIn(w.StringGrid1)) << "Tab never reached the grid";
+            ASSERT_NO_FATAL_FAILURE(twoLinesInHandFromTheGrid(w, realKey));
             if (end == answeredInTheBurst) {
                 // The question as the program's own box; anything after it only recorded, so
                 // that a key gone astray shows as a message rather than a box nobody answers.
