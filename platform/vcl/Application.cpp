@@ -14,6 +14,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/ButtonKeys.h"
+#include "platform/vcl/DroppedList.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/FocusMarks.h"
 #include "platform/vcl/Fonts.h"
@@ -98,6 +99,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         // next.
         pagesBeforeDelivery(receiver, event);
         focusMarksBeforeDelivery(receiver, event);
+        droppedListRulesBeforeDelivery(receiver, event);
         if (keyboardBeforeDelivery(receiver, event)) return true;
         if (tabKeysBeforeDelivery(receiver, event)) return true;
         if (buttonKeyBeforeDelivery(receiver, event)) return true;

@@ -8,7 +8,8 @@
 // the event loop goes on. Handlers are meant to catch what they can answer themselves;
 // this keeps a fault they did not foresee from ending the program and its unsaved work.
 // It is also where every top-level window is placed as it is first shown
-// (WindowPlacement.h), where Enter on a focused button and an arrow in a radio group act
+// (WindowPlacement.h), where every drop-down list gets its rules as it is made ready for show
+// (DroppedList.h), where Enter on a focused button and an arrow in a radio group act
 // (ButtonKeys.h), where the keyboard goes when the control that has it goes and where a key acts
 // (Keyboard.h), where it goes when a window turns its page (Pages.h), how a window shows where it
 // is (FocusMarks.h), the order Tab walks each window in (TabOrder.h), the way out of a control

@@ -2,9 +2,14 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+
+#include "platform/vcl/HeldPress.h"
+#include "platform/vcl/Keyboard.h"
 
 namespace vcl {
 namespace {
@@ -29,6 +34,11 @@ bool firstMove(const QKeyEvent* ke) {
            !(ke->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier));
 }
 
+bool isTab(const QKeyEvent* ke) {
+    return (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) &&
+           !(ke->modifiers() & Qt::AltModifier);
+}
+
 QModelIndex firstChoosable(const QAbstractItemView* view, const QComboBox* list) {
     const QAbstractItemModel* model = view->model();
     for (int r = 0; model && r < model->rowCount(view->rootIndex()); ++r) {
@@ -38,19 +48,41 @@ QModelIndex firstChoosable(const QAbstractItemView* view, const QComboBox* list)
     return {};
 }
 
+// A key pressed anew on Target, as it came.
+void pressOn(QWidget* target, const QKeyEvent* ke) {
+    QKeyEvent again(QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
+                    ushort(ke->count()));
+    QCoreApplication::sendEvent(target, &again);
+}
+
 class TakenOnly : public QObject {
 public:
-    explicit TakenOnly(QComboBox* list) : QObject(list), list_(list), view_(list->view()) {
+    explicit TakenOnly(QComboBox* list)
+        : QObject(list), list_(list), view_(list->view()), popup_(view_->window()) {
         setObjectName(QStringLiteral("TakenOnly"));
         // Installed after the drop-down's own watcher, so it is asked first.
         view_->installEventFilter(this);
+        if (popup_ && popup_ != view_) popup_->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == popup_ && watched != view_) {
+            // A drop-down asked of a list that is not on show would stand away from it (at the
+            // screen's corner) and take the keys meant for where the keyboard is.
+            if (event->type() == QEvent::Show && list_ && !list_->isVisible())
+                QMetaObject::invokeMethod(
+                    list_, [list = list_] { closeNotShown(list); }, Qt::QueuedConnection);
+            return false;
+        }
         if (watched != view_ || !view_->isVisible()) return false;
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
             return false;
         auto* ke = static_cast<QKeyEvent*>(event);
+        if (!list_->isVisible()) return keyForAListNotShown(ke);
+        if (isTab(ke)) {
+            if (event->type() == QEvent::KeyPress) tabOut(ke);
+            return event->type() == QEvent::KeyPress;
+        }
         if (highlightedItem(list_) >= 0) return false;
         if (closesTaking(ke)) {
             // The drop-down takes these as they are offered as shortcuts, before their press.
@@ -67,8 +99,41 @@ public:
     }
 
 private:
-    QComboBox* list_;
+    // Closed keeping only what the user highlighted; the key goes on as pressed on the closed
+    // list, whose owner (a grid it stands over) or the Tab order takes it on.
+    void tabOut(const QKeyEvent* ke) {
+        const QPointer<QComboBox> list = list_;
+        QWidget* window = list->window();
+        closeKeepingHighlight(list);
+        // A window may hide the list as it takes the choice; the keyboard has then gone to the
+        // list's owner (Keyboard.h), and the key goes on from there. A box the choice raised is
+        // no place for it.
+        QWidget* from = list && list->isVisible() && list->isEnabled()
+                            ? static_cast<QWidget*>(list.data())
+                            : QApplication::focusWidget();
+        if (from && from != view_ && from->window() == window) pressOn(from, ke);
+    }
+
+    // The drop-down closed; the keyboard it took goes back to the list's owner, as the keyboard of
+    // a control hidden goes (Keyboard.h), where the toolkit left it nowhere.
+    static void closeNotShown(QComboBox* list) {
+        list->hidePopup();
+        QWidget* keyboard = QApplication::focusWidget();
+        if ((!keyboard || !keyboard->isVisible()) && list->window()->isActiveWindow())
+            if (QWidget* owner = keyboardOwnerOf(list)) owner->setFocus(Qt::OtherFocusReason);
+    }
+
+    bool keyForAListNotShown(QKeyEvent* ke) {
+        if (ke->type() != QEvent::KeyPress) return false;
+        closeNotShown(list_);
+        QWidget* keyboard = QApplication::focusWidget();
+        if (keyboard && keyboard != view_ && keyboard != list_) pressOn(keyboard, ke);
+        return true;
+    }
+
+    QPointer<QComboBox> list_;
     QAbstractItemView* view_;
+    QWidget* popup_;
 };
 
 }  // namespace
@@ -79,6 +144,14 @@ void chooseOnlyItemsTaken(QComboBox* list) {
     new TakenOnly(list);
 }
 
+void droppedListRulesBeforeDelivery(QObject* receiver, const QEvent* event) {
+    if (event->type() != QEvent::Polish) return;
+    auto* list = qobject_cast<QComboBox*>(receiver);
+    if (!list) return;
+    chooseOnlyItemsTaken(list);
+    chooseOnlyBySlidPress(list);
+}
+
 int highlightedItem(const QComboBox* list) {
     const QAbstractItemView* view = list->view();
     const QModelIndex current = view->currentIndex();
@@ -86,6 +159,20 @@ int highlightedItem(const QComboBox* list) {
         !view->selectionModel()->isSelected(current))
         return -1;
     return current.row();
+}
+
+void closeKeepingHighlight(QComboBox* list) {
+    if (!list) return;
+    QAbstractItemView* view = list->view();
+    // Only an item the user highlighted: the row the toolkit makes current unseen is none.
+    if (const int highlighted = highlightedItem(list);
+        highlighted >= 0 && highlighted != list->currentIndex()) {
+        // Chosen as Enter chooses it: the window hears of the choice as of any other.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &enter);
+    }
+    // The item already chosen (or none) is kept as it was: Tab passing through changes nothing.
+    if (list && view->isVisible()) list->hidePopup();
 }
 
 }  // namespace vcl

@@ -477,8 +477,6 @@ private:
     // A Tab key (with or without Shift and Ctrl) pressed in a list laid over a cell, or in the list
     // dropped from it: the dropped list closes keeping its highlighted item, and the key goes on as
     // pressed on the cell.
-    QComboBox* droppedListOf(const QObject* watched) const;
-    void closeKeepingHighlight(QComboBox* list);
     void tabFromList(const QKeyEvent* ke);
     // The cursor on a hidden row or column: moved to the nearest cell shown that the window lets
     // it onto (in its column, below it first); nothing when there is none. The keyboard coming in

@@ -393,6 +393,8 @@ QComboBox* TStringGrid::dropComboOverCell(int col, int row, const QStringList& i
         combo_ = new QComboBox(viewport());
         combo_->setObjectName(QStringLiteral("CellCombo"));
         chooseOnlyItemsTaken(combo_);
+        // Tab pressed on it (as its dropped list passes Tab on) goes on from its cell.
+        combo_->installEventFilter(this);
         connect(combo_, &QComboBox::activated, this, [this](int index) {
             const int c = combo_->property("gridCol").toInt();
             const int r = combo_->property("gridRow").toInt();
@@ -430,9 +432,6 @@ void TStringGrid::placeOverCell(QWidget* widget, int col, int row, bool ownWidth
         if (auto* list = qobject_cast<QComboBox*>(widget)) {
             chooseOnlyBySlidPress(list);
             chooseOnlyItemsTaken(list);
-            // Tab in the list dropped from it: watched before the list's own handling, which
-            // swallows Tab.
-            list->view()->installEventFilter(this);
         }
         connect(widget, &QObject::destroyed, this, [this, widget] {
             placed_.erase(std::remove_if(placed_.begin(), placed_.end(),
@@ -444,6 +443,10 @@ void TStringGrid::placeOverCell(QWidget* widget, int col, int row, bool ownWidth
         it->row = row;
         it->ownWidth = ownWidth;
     }
+    // A window lays its list as the cursor comes onto the cell, before the grid has scrolled to
+    // it: laid from where the cell stood, off the screen, the list was hidden and dropped at the
+    // screen's corner.
+    ensureVisible(col, row);
     widget->show();
     positionPlaced();
 }

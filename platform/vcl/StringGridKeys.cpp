@@ -403,6 +403,13 @@ bool TStringGrid::editorKeyPress(QKeyEvent* ke) {
     }
     const int pressed = vk;
     runKeyDown(vk, shift);
+    // Select-all is the editor's command, not a typed character, as in a field (Fields.cpp): an
+    // amount cell's filter that takes only digits swallowed it, and the next digit was added to
+    // the figure instead of replacing it.
+    if (ke->matches(QKeySequence::SelectAll)) {
+        if (vk == pressed && editorShown_) editor_->selectAll();
+        return true;
+    }
     const char32_t typed = keyCharOf(ke);
     if (typed != 0) {
         char32_t ch = typed;
@@ -506,12 +513,8 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
         keyboardMovedInside(static_cast<QFocusEvent*>(event));
     if (event->type() == QEvent::KeyPress && isTabKey(static_cast<QKeyEvent*>(event))) {
         auto* ke = static_cast<QKeyEvent*>(event);
-        if (placed) {
-            tabFromList(ke);
-            return true;
-        }
-        if (QComboBox* list = droppedListOf(watched)) {
-            closeKeepingHighlight(list);
+        // A dropped list closes on Tab and presses it on itself (DroppedList.h); it comes here.
+        if (placed || (combo_ && watched == combo_)) {
             tabFromList(ke);
             return true;
         }
@@ -532,26 +535,6 @@ void TStringGrid::keyboardMovedInside(const QFocusEvent* event) {
         if (!inside && onExit) onExit();
         invalidateGrid();
     }
-}
-
-QComboBox* TStringGrid::droppedListOf(const QObject* watched) const {
-    for (const Placed& p : placed_)
-        if (auto* list = qobject_cast<QComboBox*>(p.widget); list && list->view() == watched)
-            return list->view()->isVisible() ? list : nullptr;
-    return nullptr;
-}
-
-void TStringGrid::closeKeepingHighlight(QComboBox* list) {
-    QAbstractItemView* view = list->view();
-    // Only an item the user highlighted: the row the toolkit makes current unseen is none.
-    if (const int highlighted = highlightedItem(list);
-        highlighted >= 0 && highlighted != list->currentIndex()) {
-        // Chosen as Enter chooses it: the window hears of the choice as of any other.
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &enter);
-    }
-    // The item already chosen (or none) is kept as it was: Tab passing through changes nothing.
-    if (view->isVisible()) list->hidePopup();
 }
 
 void TStringGrid::tabFromList(const QKeyEvent* ke) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/DroppedList.h"
 #include "testsupport/ui/UserInput.h"
 
 // Box's window brought to the front and its list dropped by a click on the box.
@@ -64,7 +65,8 @@ inline void PressKeyWhereItGoes(Qt::Key key) {
 }
 
 // Drops Box's list with a click and chooses item Index with the keys: the arrows move the
-// highlight from the item the list shows highlighted, Enter chooses.
+// highlight from the item the list shows highlighted (the first Down to the first item when none
+// is), Enter chooses.
 inline void ChooseFromDropDownByKeys(QComboBox* box, int index) {
     ASSERT_NO_FATAL_FAILURE(DropByAClick(box, index));
     QAbstractItemView* list = box->view();
@@ -73,7 +75,8 @@ inline void ChooseFromDropDownByKeys(QComboBox* box, int index) {
     QApplication::processEvents();
     ASSERT_TRUE(KeyReceiver() == list || list->isAncestorOf(KeyReceiver()))
         << "the keys do not go into the dropped list";
-    int at = list->currentIndex().isValid() ? list->currentIndex().row() : -1;
+    // From the item the list shows highlighted; with none, the first Down highlights the first.
+    int at = vcl::highlightedItem(box);
     for (; at < index; ++at) {
         ASSERT_NO_FATAL_FAILURE(PressKeyWhereItGoes(Qt::Key_Down));
     }

@@ -1,5 +1,6 @@
 // The rule editor, opened from the rule list and driven by its component names.
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -329,3 +330,41 @@ TEST_F(RuleEditor, ASlippedClickAmongTaxSubEntriesChoosesTheOneLetGoOn) {
 }
 
 }  // namespace
+
+// 取数方式 of a new tax entry, never chosen, dropped by F4 and left by Enter: nothing is chosen,
+// and 保存 refuses the entry as it refuses a list never touched, storing nothing. Dropped again,
+// the first Down highlights the first mode and Enter takes it. Enter took the first mode unseen,
+// and 保存 stored a mode nobody chose.
+TEST_F(RuleEditor, AnUnchosenFetchModeLeftByEnterStaysUnchosenAndSavingRefusesTheEntry) {
+    edit([&](TfrmJcAutoPz_set& e) {
+        ASSERT_TRUE(showActive(e));
+        e.rdoGrpLB->button(6)->click();
+        e.btn_6_add->click();
+        typeInto(e.edt_6_zy1, QStringLiteral("计提城建税"));
+        e.cmb_6_FL_jf->setCurrentIndex(itemOf(e.cmb_6_FL_jf, "5403002"));
+        e.cmb_6_FL_df->setCurrentIndex(itemOf(e.cmb_6_FL_df, "2221014"));
+        tick(e.chkLst_6_num_km, "2221002");
+        e.cmb_6_num_calcM->setCurrentIndex(3);
+        e.edt_6_num_P1->setText(QStringLiteral("7"));
+        QComboBox* fetch = e.cmb_6_num_fetchM;
+        ASSERT_EQ(fetch->currentIndex(), -1);
+        ASSERT_NO_FATAL_FAILURE(TabInto(fetch));
+        const auto drop = [&] {
+            KeyThroughTheWindow(&e, Qt::Key_F4);
+            return QTest::qWaitFor([fetch] { return fetch->view()->isVisible(); });
+        };
+        ASSERT_TRUE(drop());
+        KeyThroughTheWindow(&e, Qt::Key_Return);
+        EXPECT_FALSE(fetch->view()->isVisible());
+        EXPECT_EQ(fetch->currentIndex(), -1);
+        EXPECT_EQ(fetch->currentText(), QString());
+        QTest::mouseClick(e.btnSave, Qt::LeftButton);
+        EXPECT_EQ(rec.lastText(), "右侧[分录金额]页的取数方式、计算模式，都必须选择！");
+        EXPECT_EQ(count("select count(*) from pzAutoMcGL2_1"), 0);
+        ASSERT_NO_FATAL_FAILURE(TabInto(fetch));
+        ASSERT_TRUE(drop());
+        KeyThroughTheWindow(&e, Qt::Key_Down);
+        KeyThroughTheWindow(&e, Qt::Key_Return);
+        EXPECT_EQ(fetch->currentIndex(), 0);
+    });
+}

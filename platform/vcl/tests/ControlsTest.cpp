@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "TestMain.h"
@@ -360,3 +364,72 @@ TEST(Lists, APlainListsClickHandlerIsNamedAsUnconnected) {
 }
 
 #include "ControlsTest.moc"
+
+// A drop-down list standing on its own, as every list of the program is made (the application
+// gives it its rules): dropped with F4 with nothing chosen, it highlights nothing; Enter, F4 and
+// Alt+Up then close it choosing nothing; the first Down highlights the first item; Tab and
+// Shift+Tab close it keeping only an item the user highlighted and go on to the next control or
+// the one before; Esc keeps what was chosen before. The window hears of a choice only when one is
+// made. Enter, F4 and Alt+Down took the first item unseen, and Tab did nothing.
+TEST(DroppedLists, AListOnItsOwnChoosesOnlyAnItemTheUserHighlighted) {
+    ensureApplication();
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* before = new QLineEdit(&w);
+    before->setObjectName(QStringLiteral("edtBefore"));
+    auto* list = new QComboBox(&w);
+    list->setObjectName(QStringLiteral("cmbMode"));
+    list->addItems({QStringLiteral("01) 0----月末余额"), QStringLiteral("02) 1----本月发生"),
+                    QStringLiteral("03) 2----本年累计")});
+    auto* after = new QLineEdit(&w);
+    after->setObjectName(QStringLiteral("edtAfter"));
+    for (QWidget* x : std::initializer_list<QWidget*>{before, list, after}) layout->addWidget(x);
+    int heard = 0;
+    QObject::connect(list, &QComboBox::activated, list, [&heard] { ++heard; });
+    const Qt::KeyboardModifiers none = {};
+    const struct {
+        const char* what;
+        int chosenBefore;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        int chosen;
+        const char* keyboard;
+    } cases[] = {
+        {"Enter", -1, {{Qt::Key_Return, none}}, -1, "cmbMode"},
+        {"F4", -1, {{Qt::Key_F4, none}}, -1, "cmbMode"},
+        {"Alt+Up", -1, {{Qt::Key_Up, Qt::AltModifier}}, -1, "cmbMode"},
+        {"Alt+Down", -1, {{Qt::Key_Down, Qt::AltModifier}}, -1, "cmbMode"},
+        {"Down, Enter", -1, {{Qt::Key_Down, none}, {Qt::Key_Return, none}}, 0, "cmbMode"},
+        {"Up, Enter", -1, {{Qt::Key_Up, none}, {Qt::Key_Return, none}}, 0, "cmbMode"},
+        {"Down, Down, Enter",
+         -1,
+         {{Qt::Key_Down, none}, {Qt::Key_Down, none}, {Qt::Key_Return, none}},
+         1,
+         "cmbMode"},
+        {"Tab", -1, {{Qt::Key_Tab, none}}, -1, "edtAfter"},
+        {"Down, Tab", -1, {{Qt::Key_Down, none}, {Qt::Key_Tab, none}}, 0, "edtAfter"},
+        {"Down, Shift+Tab",
+         -1,
+         {{Qt::Key_Down, none}, {Qt::Key_Backtab, Qt::ShiftModifier}},
+         0,
+         "edtBefore"},
+        {"Down, Esc", -1, {{Qt::Key_Down, none}, {Qt::Key_Escape, none}}, -1, "cmbMode"},
+        {"chosen before: Down, Esc", 2, {{Qt::Key_Up, none}, {Qt::Key_Escape, none}}, 2, "cmbMode"},
+        {"chosen before: Tab", 2, {{Qt::Key_Tab, none}}, 2, "edtAfter"},
+        {"chosen before: Up, Tab", 2, {{Qt::Key_Up, none}, {Qt::Key_Tab, none}}, 1, "edtAfter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->setCurrentIndex(c.chosenBefore);
+        heard = 0;
+        ASSERT_TRUE(showActive(w));
+        list->setFocus();
+        KeyThroughTheWindow(&w, Qt::Key_F4);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->isVisible(); }));
+        for (const auto& [key, modifiers] : c.keys) KeyThroughTheWindow(&w, key, modifiers);
+        QApplication::processEvents();
+        EXPECT_FALSE(list->view()->isVisible());
+        EXPECT_EQ(list->currentIndex(), c.chosen);
+        EXPECT_EQ(heard, c.chosen != c.chosenBefore ? 1 : 0);
+        EXPECT_EQ(KeyboardAt(), c.keyboard);
+    }
+}

@@ -13,6 +13,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -1716,4 +1717,105 @@ TEST_F(GridPasteTest, ComposedTextIsTypedOneCharacterAfterAnother) {
     EXPECT_EQ(seen, (std::vector<std::string>{"", "一", "一", "一二", "一二三"}));
     EXPECT_EQ(said(), (std::vector<std::string>{"不收这个字"}));
     EXPECT_EQ(told, (std::vector<std::string>{"2,1=一二三"}));
+}
+
+// Ctrl+A in a cell being typed in selects its text, as in every field, whatever the cell's filter
+// takes: the next digit replaces the figure (an amount filter swallowed Ctrl+A's character, and
+// "55", Ctrl+A, "7" gave "557"). A key-down handler that keeps the key for itself keeps it.
+TEST_F(GridTest, CtrlASelectsTheTextOfTheCellBeingTypedInWhateverItsFilterTakes) {
+    grid->setOptions(grid->options() | goEditing);
+    const struct {
+        const char* what;
+        std::function<void(char32_t&)> filter;
+        bool keptByKeyDown;
+        std::string cell;
+    } cases[] = {
+        {"no filter", nullptr, false, "7"},
+        {"an amount filter", [this](char32_t& k) { amountFilter(grid, k); }, false, "7"},
+        {"a key-down handler keeping Ctrl+A", [this](char32_t& k) { amountFilter(grid, k); }, true,
+         "557"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->onKeyPress = c.filter;
+        grid->onKeyDown = [&c](int& k, ShiftState shift) {
+            if (c.keptByKeyDown && k == 'A' && (shift & ssCtrl)) k = 0;
+        };
+        grid->setCell(2, 1, "");
+        ASSERT_TRUE(grid->setCurrent(2, 1));
+        ASSERT_TRUE(showActive(*window));
+        TypeThroughTheWindow(window.get(), QStringLiteral("55"));
+        ASSERT_TRUE(grid->editorMode());
+        KeyThroughTheWindow(window.get(), Qt::Key_A, Qt::ControlModifier);
+        TypeThroughTheWindow(window.get(), QStringLiteral("7"));
+        EXPECT_EQ(grid->cell(2, 1), c.cell);
+        KeyThroughTheWindow(window.get(), Qt::Key_Escape);
+        grid->onKeyDown = nullptr;
+    }
+    grid->onKeyPress = nullptr;
+}
+
+// A grid scrolled sideways to its last column, then Home: the list the window lays over the first
+// column's cell as the cursor comes onto it lies over that cell, on show, and drops under it. It
+// was laid from where the cell stood before the grid scrolled back, off the screen: hidden, its
+// drop-down stood at the screen's corner, and the keys typed into it still wrote its item.
+TEST_F(GridTest, AListLaidAsTheCursorComesBackFromAColumnScrolledAwayLiesOverItsCell) {
+    for (int c = 1; c < 6; ++c) grid->setColWidth(c, 220);
+    grid->setOptions(grid->options() | goEditing);
+    auto* list = new QComboBox(grid->viewport());
+    list->setObjectName(QStringLiteral("cmbFX"));
+    list->addItems({QStringLiteral("借"), QStringLiteral("贷")});
+    list->hide();
+    ASSERT_TRUE(grid->setCurrent(2, 1));
+    grid->onSelectCell = [this, list](int c, int r, bool&) {
+        if (c != 1) return;
+        grid->placeOverCell(list, c, r, true);
+        list->setCurrentIndex(list->findText(grid->cellText(c, r)));
+        list->setFocus();
+        list->showPopup();
+    };
+    ASSERT_TRUE(showActive(*window));
+    grid->setFocus();
+    KeyThroughTheWindow(window.get(), Qt::Key_End);
+    ASSERT_EQ(grid->col(), 5);
+    ASSERT_GT(grid->leftCol(), 1) << "the grid scrolled sideways";
+    KeyThroughTheWindow(window.get(), Qt::Key_Home);
+    ASSERT_EQ(grid->col(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->isVisible(); }));
+    EXPECT_TRUE(list->isVisible());
+    const QRect cell = grid->cellRect(1, 1);
+    EXPECT_FALSE(cell.isEmpty());
+    EXPECT_EQ(list->geometry().topLeft(), cell.topLeft());
+    const QRect dropped = list->view()->window()->geometry();
+    const QPoint under = list->mapToGlobal(QPoint(0, 0));
+    EXPECT_LE(std::abs(dropped.left() - under.x()), 4) << "the drop-down stands under the list";
+    EXPECT_GE(dropped.top(), under.y());
+    KeyThroughTheWindow(window.get(), Qt::Key_Escape);
+}
+
+// A list that is not on show (hidden by its window, its cell scrolled away) drops nothing when its
+// window asks it to: a drop-down would stand away from it and take the keys. The keys go where the
+// keyboard is.
+TEST_F(GridTest, AListNotOnShowDropsNothingAndTakesNoKey) {
+    grid->setOptions(grid->options() | goEditing);
+    auto* list = new QComboBox(grid->viewport());
+    list->addItems({QStringLiteral("借"), QStringLiteral("贷")});
+    list->setCurrentIndex(-1);
+    list->hide();
+    int chosen = 0;
+    QObject::connect(list, &QComboBox::activated, list, [&chosen] { ++chosen; });
+    ASSERT_TRUE(showActive(*window));
+    grid->setFocus();
+    list->showPopup();
+    QTest::qWait(50);
+    EXPECT_FALSE(list->view()->isVisible());
+    // The window is the active one again, as the desktop leaves it (offscreen, a drop-down shown
+    // and hidden at once leaves none active).
+    ASSERT_TRUE(showActive(*window));
+    EXPECT_EQ(QApplication::focusWidget(), grid) << "the keyboard is where it was";
+    KeyThroughTheWindow(window.get(), Qt::Key_Down);
+    KeyThroughTheWindow(window.get(), Qt::Key_Return);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_EQ(grid->row(), 2) << "Down moved the grid's cursor";
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QRadioButton>
@@ -684,4 +685,51 @@ TEST_F(PzSrWindow, StepsInTheClosedSelectorOpenTheSetsAndKeepTheKeyboardThere) {
         EXPECT_EQ(column(w, vcol::Debit), (Texts{c.debit, "0"}));
     }
     w.close();
+}
+
+// Two sets, none chosen: 选择账套, which has the keyboard, dropped by F4 or Alt+Down highlights
+// nothing. Enter then chooses no set; the first Down highlights the first set, which Enter takes,
+// and so does Tab, moving on. Enter with nothing highlighted opened the first set, and the first
+// Down went to the second.
+TEST_F(PzSrWindow, TheSetSelectorDroppedWithNothingChosenTakesOnlyTheSetTheUserHighlights) {
+    addSet({.mc = "甲账套"});
+    addSet({.mc = "乙账套"});
+    const struct {
+        const char* what;
+        Qt::Key drop;
+        Qt::KeyboardModifiers dropModifiers;
+        std::vector<Qt::Key> keys;
+        const char* chosen;
+    } cases[] = {
+        {"F4, Enter", Qt::Key_F4, {}, {Qt::Key_Return}, ""},
+        {"Alt+Down, Enter", Qt::Key_Down, Qt::AltModifier, {Qt::Key_Return}, ""},
+        {"F4, F4", Qt::Key_F4, {}, {Qt::Key_F4}, ""},
+        {"F4, Down, Enter", Qt::Key_F4, {}, {Qt::Key_Down, Qt::Key_Return}, "甲账套"},
+        {"F4, Down, Down, Enter",
+         Qt::Key_F4,
+         {},
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+         "乙账套"},
+        {"F4, Down, Tab", Qt::Key_F4, {}, {Qt::Key_Down, Qt::Key_Tab}, "甲账套"},
+        {"F4, Down, Esc", Qt::Key_F4, {}, {Qt::Key_Down, Qt::Key_Escape}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmPzSr w;
+        ASSERT_TRUE(showActive(w));
+        ASSERT_EQ(w.cmbZT->currentIndex(), -1);
+        ASSERT_EQ(KeyboardAt(), "cmbZT");
+        KeyThroughTheWindow(&w, c.drop, c.dropModifiers);
+        ASSERT_TRUE(QTest::qWaitFor([&w] { return w.cmbZT->view()->isVisible(); }));
+        for (Qt::Key k : c.keys) KeyThroughTheWindow(&w, k);
+        QApplication::processEvents();
+        EXPECT_FALSE(w.cmbZT->view()->isVisible());
+        EXPECT_EQ(w.cmbZT->currentText(), QString::fromUtf8(c.chosen));
+        EXPECT_EQ(w.DbName.empty(), *c.chosen == '\0');
+        if (c.keys.back() == Qt::Key_Tab) {
+            EXPECT_NE(KeyboardAt(), "cmbZT") << "Tab moves on from the chosen set";
+        } else if (*c.chosen == '\0') {
+            EXPECT_EQ(KeyboardAt(), "cmbZT");
+        }
+    }
 }
