@@ -20,6 +20,7 @@
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keyboard.h"
+#include "platform/vcl/KeysTypedAhead.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TabKeys.h"
 #include "platform/vcl/TabOrder.h"
@@ -88,7 +89,9 @@ bool hidingEvent(QEvent::Type type) {
 
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    handleKeysWhereTheKeyboardIs();
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -11,7 +11,8 @@
 // (WindowPlacement.h), where every drop-down list gets its rules as it is made ready for show
 // (DroppedList.h), where Enter on a focused button and an arrow in a radio group act
 // (ButtonKeys.h), where the keyboard goes when the control that has it goes and where a key acts
-// (Keyboard.h), where it goes when a window turns its page (Pages.h), how a window shows where it
+// (Keyboard.h), where keys typed ahead of the program go (KeysTypedAhead.h), where it goes when a
+// window turns its page (Pages.h), how a window shows where it
 // is (FocusMarks.h), the order Tab walks each window in (TabOrder.h), the way out of a control
 // that takes Tab itself (TabKeys.h), and where the controls of a window being destroyed stop
 // hearing of the focus and the pointer leaving them, so none of its handlers runs on its freed

@@ -1,5 +1,6 @@
 #include "testsupport/ui/gestures/Gestures.h"
 
+#include <QtGui/qpa/qwindowsysteminterface.h>
 #include <gtest/gtest.h>
 
 #include <QtCore/QElapsedTimer>
@@ -10,6 +11,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+#include <iterator>
+#include <utility>
 
 bool IsActiveWindow(const QWidget* window) {
     // QWindow::isActive counts a dialog active while its owner has the keyboard: the keys would
@@ -94,6 +97,66 @@ void KeyThroughTheWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mod
     ASSERT_NE(window->windowHandle(), nullptr) << "the window is not on the screen";
     QTest::keyClick(window->windowHandle(), key, modifiers);
     QApplication::processEvents();
+}
+
+namespace {
+
+// One press or release put on the window system's queue for Window.
+void queueKey(QWindow* window, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers,
+              const QString& text) {
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, type, key, modifiers, text);
+}
+
+// The text a key types, as the window system gives it (a letter with Shift in capitals).
+QString textOf(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) return QStringLiteral("\r");
+    if (key == Qt::Key_Tab) return QStringLiteral("\t");
+    if (key == Qt::Key_Escape) return QString(QChar(0x1b));
+    if (key == Qt::Key_Backspace) return QString(QChar(0x08));
+    const char typed = QTest::keyToAscii(key);
+    if (typed == 0 || (modifiers & Qt::ControlModifier)) return QString();
+    const QString text(QChar::fromLatin1(typed));
+    return modifiers & Qt::ShiftModifier ? text.toUpper() : text;
+}
+
+}  // namespace
+
+void QueueKeysThroughTheWindow(QWidget* window, std::initializer_list<TypedKey> keys) {
+    ASSERT_NE(window, nullptr);
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr) << "the window is not on the screen";
+    const std::pair<Qt::KeyboardModifier, Qt::Key> modifierKeys[] = {
+        {Qt::ShiftModifier, Qt::Key_Shift},
+        {Qt::ControlModifier, Qt::Key_Control},
+        {Qt::AltModifier, Qt::Key_Alt}};
+    for (const TypedKey& k : keys) {
+        Qt::KeyboardModifiers held;
+        for (const auto& [modifier, modifierKey] : modifierKeys)
+            if (k.modifiers & modifier) {
+                held |= modifier;
+                queueKey(handle, QEvent::KeyPress, modifierKey, held, QString());
+            }
+        const QString text = textOf(k.key, k.modifiers);
+        queueKey(handle, QEvent::KeyPress, k.key, k.modifiers, text);
+        queueKey(handle, QEvent::KeyRelease, k.key, k.modifiers, text);
+        for (auto it = std::rbegin(modifierKeys); it != std::rend(modifierKeys); ++it)
+            if (k.modifiers & it->first) {
+                queueKey(handle, QEvent::KeyRelease, it->second, held, QString());
+                held &= ~it->first;
+            }
+    }
+}
+
+void QueueTextThroughTheWindow(QWidget* window, const QString& text) {
+    for (QChar c : text) {
+        ASSERT_TRUE(c.unicode() >= 0x20 && c.unicode() < 0x7f) << "not a key of the keyboard";
+        const char ch = char(c.unicode());
+        Qt::Key key = Qt::Key(QChar(ch).toUpper().unicode());
+        Qt::KeyboardModifiers modifiers;
+        if (ch >= 'A' && ch <= 'Z') modifiers = Qt::ShiftModifier;
+        QueueKeysThroughTheWindow(window, {{key, modifiers}});
+    }
 }
 
 void TypeThroughTheWindow(QWidget* window, const QString& text) {

@@ -9,6 +9,7 @@
 #include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/Qt>
+#include <initializer_list>
 #include <string>
 
 class QImage;
@@ -44,6 +45,19 @@ std::string WindowName(const QWidget* window);
 // character (Space, a letter, a digit …) comes with its text, with the modifiers too (Alt+Z
 // comes with "z", as under X).
 void KeyThroughTheWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+
+// Keys typed ahead of the program, as the window system queues them: each addressed to Window's
+// own window (the one that has the keyboard as they are typed: give the window it had when the
+// first was typed), every key pressed and let go (a modifier pressed before its key and let go
+// after it), none read until the program next looks at its events (the caller's wait, or the loop
+// of a box a step brings up). Letters, digits and signs come with the text they type.
+struct TypedKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = {};
+};
+void QueueKeysThroughTheWindow(QWidget* window, std::initializer_list<TypedKey> keys);
+// Latin text queued so, a key for each character.
+void QueueTextThroughTheWindow(QWidget* window, const QString& text);
 
 // Text typed the same way: Latin letters, digits and signs as keys, any other character (Chinese)
 // as the input method commits it to the control that has the keyboard.

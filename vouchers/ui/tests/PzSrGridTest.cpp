@@ -2,6 +2,7 @@
 // dialogs and views they open found by their component names, the cells read back.
 #include <gtest/gtest.h>
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
@@ -1317,4 +1318,172 @@ TEST_F(PzSrGridRealKeys, AltAEnterEnterAndADayTypedAt30MsAKeyLandEachInItsField)
         w.close();
         d.exec("delete from pzGL");
     }
+}
+
+namespace {
+
+Texts shownTexts(const RecordingSink& rec) {
+    Texts texts;
+    for (const auto& s : rec.shown) texts.push_back(s.text);
+    return texts;
+}
+
+// The program's own boxes, each shown modal and answered only by what the user types; the texts
+// are recorded as they come. One still standing after a few seconds (no key answered it) is
+// closed, so that the test ends, and noted.
+class BoxesAnsweredByKeys : public MessageSink {
+public:
+    explicit BoxesAnsweredByKeys(AnsweringSink& rec) : rec_(rec) {
+        QObject::connect(&watch_, &QTimer::timeout, [this] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box != standing_) {
+                standing_ = box;
+                since_.start();
+                return;
+            }
+            if (since_.elapsed() < 4000) return;
+            leftStanding.push_back(qobject_cast<QMessageBox*>(box)
+                                       ? qobject_cast<QMessageBox*>(box)->text().toStdString()
+                                       : box->objectName().toStdString());
+            box->close();
+        });
+        watch_.start(20);
+    }
+    MsgAnswer show(const std::string& title, const std::string& text, MsgButtons buttons) override {
+        rec_.shown.push_back({title, text, buttons});
+        return box_.show(title, text, buttons);
+    }
+    std::vector<std::string> leftStanding;
+
+private:
+    AnsweringSink& rec_;
+    vcl::QtMessageSink box_;
+    QTimer watch_;
+    QPointer<QWidget> standing_;
+    QElapsedTimer since_;
+};
+
+}  // namespace
+
+// A voucher ended by Alt+S and Enter typed in one burst, and the next voucher typed right behind
+// it, all before the program read a key (queued as the window system queues them, for the window
+// that had the keyboard as they were typed): the Enter answers 保存成功！, and the next voucher is
+// dated, filled and saved as typed. The toolkit dropped the Enter (the box blocked the window it
+// was addressed to), and the next voucher went into the box and the browsing window.
+TEST_F(PzSrGrid, AVoucherEndedByAltSAndEnterTypedAheadAndTheNextTypedBehindAreStoredAsTyped) {
+    TfrmPzSr w;
+    ASSERT_TRUE(showActive(w));
+    KeyThroughTheWindow(&w, Qt::Key_A, Qt::AltModifier);
+    ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
+    fillLine(w, 1, "1001", "100", "");
+    fillLine(w, 2, "1002", "", "100");
+    w.Entry.EntryModified = true;
+    BoxesAnsweredByKeys boxes(rec);
+    const ScopedMessageSink shown(boxes);
+    rec.shown.clear();
+    const auto keys = [&w](std::initializer_list<TypedKey> k) { QueueKeysThroughTheWindow(&w, k); };
+    const auto text = [&w](const char* t) {
+        QueueTextThroughTheWindow(&w, QString::fromLatin1(t));
+    };
+    keys({{Qt::Key_S, Qt::AltModifier}, {Qt::Key_Return}});
+    // The next voucher: 年, 月 by Enter, 日 typed, on through 号 and 附件 into the grid.
+    keys({{Qt::Key_A, Qt::AltModifier}, {Qt::Key_Return}, {Qt::Key_Return}});
+    text("16");
+    keys({{Qt::Key_Return}, {Qt::Key_Return}, {Qt::Key_Return}});
+    text("xj");
+    keys({{Qt::Key_Return}});
+    text("1001");
+    keys({{Qt::Key_Return}, {Qt::Key_Return}});
+    text("250.5");
+    keys({{Qt::Key_Return}, {Qt::Key_Return}});
+    text("ck");
+    keys({{Qt::Key_Return}});
+    text("1002");
+    keys({{Qt::Key_Return}, {Qt::Key_Return}, {Qt::Key_Return}, {Qt::Key_Space}});
+    keys({{Qt::Key_S, Qt::AltModifier}, {Qt::Key_Return}});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QApplication::processEvents();
+            return stored(d, 2).size() == 2 && !QApplication::activeModalWidget() &&
+                   w.Entry.EntryMode == VoucherEntryMode::Browsing;
+        },
+        15000));
+    EXPECT_TRUE(boxes.leftStanding.empty()) << boxes.leftStanding.front();
+    EXPECT_EQ(shownTexts(rec), (Texts{"保存成功！", "保存成功！"}));
+    EXPECT_EQ(stored(d, 1), (Texts{"1001|100|0", "1002|0|100"}));
+    EXPECT_EQ(stored(d, 2), (Texts{"1001|250.5|0", "1002|0|250.5"}));
+    EXPECT_EQ(d.scalar("select min(day) || '/' || max(day) from pzGL where pzh = 2").asString(),
+              "16/16");
+    auto rs = d.query("select zy from pzGL where pzh = 2 order by XhinPzh");
+    Texts summaries;
+    for (rs->First(); !rs->Eof(); rs->Next()) summaries.push_back(rs->AsString("zy"));
+    EXPECT_EQ(summaries, (Texts{"xj", "ck"}));
+}
+
+// 放弃 by Alt+Q, its question answered by Y, Alt+A and a day, all typed before the program read a
+// key: the question is answered, 新增 starts the next voucher only once 放弃 has taken the answer
+// (read inside the question, it began a voucher that 放弃 then wiped), and the day lands in 日.
+TEST_F(PzSrGrid, AltQYAltAAndADayTypedAheadGiveUpTheVoucherAndStartTheNext) {
+    TfrmPzSr w;
+    ASSERT_TRUE(showActive(w));
+    ASSERT_NO_FATAL_FAILURE(twoLinesInHandFromTheGrid(w, [&w](Qt::Key k, Qt::KeyboardModifiers m) {
+        KeyThroughTheWindow(&w, k, m);
+        return testing::AssertionSuccess();
+    }));
+    BoxesAnsweredByKeys boxes(rec);
+    const ScopedMessageSink shown(boxes);
+    rec.shown.clear();
+    QueueKeysThroughTheWindow(&w, {{Qt::Key_Q, Qt::AltModifier},
+                                   {Qt::Key_Y},
+                                   {Qt::Key_A, Qt::AltModifier},
+                                   {Qt::Key_Return},
+                                   {Qt::Key_Return}});
+    QueueTextThroughTheWindow(&w, QStringLiteral("15"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QApplication::processEvents();
+            return w.edtD->text() == QStringLiteral("15");
+        },
+        8000));
+    EXPECT_TRUE(boxes.leftStanding.empty()) << boxes.leftStanding.front();
+    ASSERT_EQ(rec.shown.size(), 1u);
+    rec.shown.clear();
+    expectANewVoucherOnThe15th(w);
+    EXPECT_EQ(stored(d, 1), Texts{});
+}
+
+// Alt+S and Enter typed on the real keyboard at 12 ms a key, twenty vouchers in a row: each time
+// the Enter, typed while 保存 works or before the box has the keyboard, closes 保存成功！.
+TEST_F(PzSrGridRealKeys, TheEnterTypedRightAfterAltSClosesTheSavedBoxEveryTime) {
+    TfrmPzSr w;
+    ASSERT_TRUE(showActive(w));
+    BoxesAnsweredByKeys boxes(rec);
+    const ScopedMessageSink shown(boxes);
+    const std::vector<QKeyCombination> saveAndEnter = {QKeyCombination(Qt::AltModifier, Qt::Key_S),
+                                                       QKeyCombination(Qt::Key_Return)};
+    int closed = 0;
+    for (int i = 1; i <= 20; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(showActive(w));
+        ASSERT_TRUE(RealKey(Qt::Key_A, Qt::AltModifier));
+        ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
+        fillLine(w, 1, "1001", std::to_string(i), "");
+        fillLine(w, 2, "1002", "", std::to_string(i));
+        w.Entry.EntryModified = true;
+        rec.shown.clear();
+        ASSERT_TRUE(RealKeysAtPace(saveAndEnter, 12));
+        const bool done = QTest::qWaitFor(
+            [&] {
+                QApplication::processEvents();
+                return !QApplication::activeModalWidget() &&
+                       w.Entry.EntryMode == VoucherEntryMode::Browsing;
+            },
+            6000);
+        if (done && boxes.leftStanding.empty()) ++closed;
+        boxes.leftStanding.clear();
+        EXPECT_EQ(shownTexts(rec), Texts{"保存成功！"});
+        EXPECT_EQ(stored(d, i),
+                  (Texts{"1001|" + std::to_string(i) + "|0", "1002|0|" + std::to_string(i)}));
+    }
+    EXPECT_EQ(closed, 20);
 }

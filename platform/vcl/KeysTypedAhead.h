@@ -1,0 +1,28 @@
+#pragma once
+// A key is handled where the keyboard is when the program reads it, as on the desktop, not where it
+// was when it was typed. The window system queues each key for the window that had the keyboard
+// as it was typed; the program reads the queue when it is free again. Keys typed while the program
+// worked (a voucher being saved) or before the window manager gave a box it raised the keyboard
+// were addressed to the window the box now blocks, and the toolkit dropped them: the Enter that
+// should close 保存成功！ was lost, and the next voucher typed behind it went nowhere. A key
+// addressed to a window that a modal window (a box, a picker, a question, a dialog) blocks goes to
+// that modal window, which is made the active one first, so the key lands where it puts the
+// keyboard; a key addressed to a window that has gone or is hidden (a box just answered) goes to
+// the window that has the keyboard now.
+//
+// Once a box is answered, the keys typed after the answer wait until the program has taken the
+// answer (the box's own loop has returned to the step that asked) and then reach the window
+// beneath, in the order typed: read at once, inside the box's ending loop, they ran the window's
+// steps in the middle of the step still waiting for the answer (Alt+A after 放弃's 是 started a
+// voucher that 放弃 then wiped).
+//
+// Under X a key typed into a window the program has since destroyed (a box gone before its keys
+// were read) is handed on as addressed to the window that has the keyboard; the toolkit dropped
+// it. Keys a test sends straight to a window (not through the queue) go where they are sent.
+
+namespace vcl {
+
+// Installed once, with the application object (TApplication).
+void handleKeysWhereTheKeyboardIs();
+
+}  // namespace vcl
