@@ -176,6 +176,17 @@ bool ValidateAmortGrid(IStringGrid& grid, bool setChosen) {
                     " 行");
             return false;
         }
+    // A first month beyond the year is stored as typed, but never comes: the item would never
+    // be due. An empty month (0) is an item not set up yet, which saves as it is.
+    for (int r = kCardFirstRow; r <= last; ++r) {
+        const int month = CardWholeNumber(grid.cell(AmortMonth, r));
+        if (month != 0 && (month < 1 || month > 12)) {
+            ShowMsg("开始摊提的月份有错！\n\n月份只能是 1 到 12，不能是：" +
+                    gbk::trim(grid.cell(AmortMonth, r)) + "\n\n请见：第 " + CardRowNumber(r) +
+                    " 行");
+            return false;
+        }
+    }
     return CardFiguresFit(grid, AmortMark,
                           {{AmortMonthly, "每月摊提额"}, {AmortTotal, "提取总额"}});
 }

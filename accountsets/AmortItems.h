@@ -62,8 +62,9 @@ void LoadAmortGrid(IStringGrid& grid, CardSetQueries& queries);
 
 // Normalises the hidden columns of every data row and checks the rows: first every
 // row's accounts against their subjects, then every row's account attributes, then
-// every accrual's monthly amount against its total, then the figures of the changed rows
-// against the bound of a stored figure; the first failure shows its message
+// every accrual's monthly amount against its total, then every row's first month (empty,
+// or 1 to 12), then the figures of the changed rows against the bound of a stored
+// figure; the first failure shows its message
 // and gives false. False without a message when the grid holds no item
 // ("请先选择一个账套！" first when no set is chosen).
 bool ValidateAmortGrid(IStringGrid& grid, bool setChosen);

@@ -246,6 +246,26 @@ std::string PeriodCaption(const ChosenAccountSet& set) {
            ";记账年月:" + std::to_string(set.jzYear) + "." + std::to_string(set.jzMonth) + "]";
 }
 
+namespace {
+
+// Nothing of a set whose database cannot be read stays open or shown, nor of the set shown
+// before it: the window is as with no set chosen, its header and lines empty.
+SetOpening dropUnreadableSet(EntryContext& ctx) {
+    CloseDbQuery(ctx.VoucherQuery, true);
+    CloseDbQuery(ctx.NumberQuery, true);
+    ctx.lists.Close();
+    CloseAccountSetForEntry(ctx);
+    ClearVoucherGrid(ctx);
+    for (HeaderField field : {HeaderField::Year, HeaderField::Month, HeaderField::Day,
+                              HeaderField::Number, HeaderField::Attachments})
+        ctx.SetHead(field, "");
+    ctx.DebitTotal = ctx.CreditTotal = 0;
+    ctx.view->TotalsShown({});
+    return SetOpening::Unreadable;
+}
+
+}  // namespace
+
 SetOpening OpenAccountSetForEntry(EntryContext& ctx, const ChosenAccountSet& chosen) {
     ctx.EntryMode = VoucherEntryMode::Browsing;
     ctx.EntryModified = false;
@@ -259,15 +279,25 @@ SetOpening OpenAccountSetForEntry(EntryContext& ctx, const ChosenAccountSet& cho
         ctx.set = {};
         return SetOpening::Taken;
     }
-    ctx.SetHead(HeaderField::Year, std::to_string(ctx.set.jzYear));
-    ctx.SetHead(HeaderField::Month, std::to_string(ctx.set.jzMonth));
+    // Each read stops the opening at its failure, which the data layer has said once: a file
+    // that is no database, or lacks a table, is not said again by every read after it.
+    const int year = ctx.set.jzYear, month = ctx.set.jzMonth;
+    if (!OpenNumberQuery(ctx.NumberQuery, ctx.set.dbName, year, month))
+        return dropUnreadableSet(ctx);
+    int number = 1;
+    if (ctx.NumberQuery->RecordCount() > 0) {
+        ctx.NumberQuery->First();
+        number = int(ctx.NumberQuery->FieldByName("pzhMax").AsInteger());
+    }
+    CloseDbQuery(ctx.VoucherQuery, true);
+    if (!OpenVoucherLineQuery(ctx.VoucherQuery, ctx.set.dbName, year, month, number,
+                              ctx.settings.storedOrder) ||
+        !ctx.lists.OpenAccounts(ctx.set.dbName) || !ctx.lists.OpenAuxiliaries(ctx.set.dbName))
+        return dropUnreadableSet(ctx);
+    ctx.SetHead(HeaderField::Year, std::to_string(year));
+    ctx.SetHead(HeaderField::Month, std::to_string(month));
     ctx.SetHead(HeaderField::Day, "1");
-    const std::optional<int> last = MonthMaxNumber(ctx, ctx.set.jzYear, ctx.set.jzMonth);
-    ctx.SetHead(HeaderField::Number, std::to_string(last.value_or(1)));
-    OpenVoucherLines(ctx, ctx.Head(HeaderField::Year), ctx.Head(HeaderField::Month),
-                     ctx.Head(HeaderField::Number), false);
-    if (!ctx.lists.OpenAccounts(ctx.set.dbName)) return SetOpening::ListFailed;
-    if (!ctx.lists.OpenAuxiliaries(ctx.set.dbName)) return SetOpening::ListFailed;
+    ctx.SetHead(HeaderField::Number, std::to_string(number));
     LoadVoucherToGrid(ctx);
     return SetOpening::Opened;
 }

@@ -59,9 +59,12 @@ std::string PeriodCaption(const ChosenAccountSet& set);
 // it (HoldAccountSetOpen; while another process holds it exclusively, the message naming
 // the set and Taken: the window closes too), the header goes to its bookkeeping month with
 // day 1 and the month's last voucher number (1 when the month has none), the account and
-// auxiliary lists are opened (ListFailed after the data layer's message) and that voucher
-// is shown. The window is browsing afterwards in every case.
-enum class SetOpening { Opened, DatabaseMissing, ListFailed, Taken };
+// auxiliary lists are opened and that voucher is shown. A database that cannot be read (a file
+// that is no database, a table missing) stops the opening at the first read that fails, after
+// the data layer's message (said once): Unreadable, the window's state emptied as with no set
+// (CloseAccountSetForEntry), its header and lines empty, nothing of the set shown before left.
+// The window is browsing afterwards in every case.
+enum class SetOpening { Opened, DatabaseMissing, Unreadable, Taken };
 SetOpening OpenAccountSetForEntry(EntryContext& ctx, const ChosenAccountSet& chosen);
 // No set: the window's state emptied (the selector holds no choice).
 void CloseAccountSetForEntry(EntryContext& ctx);

@@ -135,6 +135,29 @@ TEST_F(AmortItemsTest, TheChecksRunOverAllRowsOneKindAfterTheOther) {
     }
 }
 
+// The first month of an item is empty (not set up yet) or a month of the year; any other,
+// stored before or typed, is refused naming its row, whether the row was changed or not.
+TEST_F(AmortItemsTest, TheFirstMonthIsEmptyOrAMonthOfTheYear) {
+    named(9, "甲项目", "a");
+    named(9, "乙项目", "b");
+    PlainStringGrid g = loaded();
+    const struct {
+        const char* month;
+        bool passes;
+    } cases[] = {{"", true},    {"0", true},   {"1", true},   {"12", true},
+                 {"13", false}, {"99", false}, {"-1", false}, {"0013", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.month);
+        sink.shown.clear();
+        g.setCell(AmortMonth, 3, c.month);
+        EXPECT_EQ(ValidateAmortGrid(g, true), c.passes);
+        EXPECT_EQ(sink.lastText(),
+                  c.passes ? ""
+                           : std::string("开始摊提的月份有错！\n\n月份只能是 1 到 12，不能是：") +
+                                 c.month + "\n\n请见：第 2 行");
+    }
+}
+
 TEST_F(AmortItemsTest, AnEmptySetAndNoSetCheckNothing) {
     PlainStringGrid g = loaded();
     EXPECT_EQ(g.rowCount(), 3);

@@ -463,7 +463,22 @@ void TfrmJcYe3::StringGrid1DblClick() {
     StringGrid1KeyDown(key, 0);
 }
 
-void TfrmJcYe3::StringGrid1Enter() { ActivateFirstLayout(); }
+void TfrmJcYe3::StringGrid1Enter() {
+    ActivateFirstLayout();
+    // The auxiliary window's save leaves the cursor on 属性, where no figure goes: the keyboard
+    // coming into the grid (by Tab from 查找内容) brings it to the first figure column of its row,
+    // or of the nearest row shown where a search hid that one, so that what is typed lands.
+    const int col = StringGrid1->col(), row = StringGrid1->row();
+    if (!Usable() || !StringGrid1->hasCurrentCell() || IsAmountColumn(col) ||
+        row < kFirstAccountRow)
+        return;
+    int target = StringGrid1->isRowVisible(row) ? row : -1;
+    for (int r = row + 1; target < 0 && r < StringGrid1->rowCount(); ++r)
+        if (StringGrid1->isRowVisible(r)) target = r;
+    for (int r = row - 1; target < 0 && r >= kFirstAccountRow; --r)
+        if (StringGrid1->isRowVisible(r)) target = r;
+    if (target >= 0) putCursor(ocol::YearStart, target);
+}
 
 void TfrmJcYe3::StringGrid1MouseMove() { updateGridHint(); }
 

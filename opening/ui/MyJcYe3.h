@@ -11,7 +11,8 @@
 //
 // Rows carry "*" in the hidden column 12 once a key changed them; closing with such rows asks
 // first. While 查找内容 has the keyboard the grid takes no typing; the keyboard coming back to the
-// grid, by whatever way, brings typing back on an entry cell.
+// grid, by whatever way, brings typing back on an entry cell (the first of the cursor's row where
+// the cursor stood on a cell that takes no figure, as the auxiliary window's save leaves it).
 // The grid's kinds of rows and its arithmetic live in opening/OpeningGrid.h.
 #include <QtWidgets/QDialog>
 #include <memory>

@@ -521,14 +521,18 @@ void TfrmPzSr::takeChosenSet(const std::optional<ChosenAccountSet>& found) {
         CloseWindow();
         return;
     }
+    if (opened == SetOpening::Unreadable) {
+        // The set stays named in the selector, with nothing of it or of the set before shown;
+        // every step on it is refused as with no set chosen.
+        lblJzYM->clear();
+        pnl_zfkjzd->hide();
+        ApplyEntryMode();
+        return;
+    }
     lblJzYM->setText(q(PeriodCaption(Entry.set)));
     SelectKm2DbName = DbName;
     SelectKm2SetName = Entry.set.name;
     SelectKm2Reload = true;
-    if (opened == SetOpening::ListFailed) {
-        ApplyEntryMode();
-        return;
-    }
     SelectKm2MaxLevel = Entry.lists.MaxLevel();
     if (Select2Query && Select2Query->Active()) {
         try {

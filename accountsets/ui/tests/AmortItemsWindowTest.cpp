@@ -281,3 +281,46 @@ TEST_F(AmortItemsWindow, TypedFiguresBeyondTheBoundOfAStoredFigureAreRefusedNami
     checkTypedCardFigures<TfrmJcFz2S_set_dtyt>(interest, AmortName, QStringLiteral("利息"),
                                                AmortMark, cases);
 }
+
+// A start month typed into an item as the user types it (a click on the item's 月 cell, the
+// digits through the window), then 保存 clicked: a month outside 1 to 12 would make the item
+// never due, so it is refused naming the row and nothing is written; a month within is stored.
+TEST_F(AmortItemsWindow, AStartMonthOutsideTheYearIsRefusedNamingItsRow) {
+    const struct {
+        const char* item;
+        const char* year;
+        const char* month;
+        std::string said;    // the message, or the start of it
+        std::string stored;  // f_y1 f_m1 read back
+    } cases[] = {
+        {"利息", "2024", "13",
+         "开始摊提的月份有错！\n\n月份只能是 1 到 12，不能是：13\n\n请见：第 1 行", "0 0"},
+        {"装修费", "2024", "99",
+         "开始摊提的月份有错！\n\n月份只能是 1 到 12，不能是：99\n\n请见：第 2 行", "0 0"},
+        {"装修费", "2024", "12", "保存完毕！", "2024 12"},
+        {"利息", "2025", "1", "保存完毕！", "2025 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.month);
+        rec.shown.clear();
+        TfrmJcFz2S_set_dtyt* w = open();
+        vcl::TStringGrid* g = w->StringGrid1;
+        const int row = gridRow(g, AmortName, QString::fromUtf8(c.item));
+        ASSERT_GT(row, 0);
+        const int64_t id = g->cellText(AmortId, row).toLongLong();
+        for (const auto& [col, keys] :
+             {std::pair{AmortYear, c.year}, std::pair{AmortMonth, c.month}}) {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, col, row));
+            ASSERT_TRUE(KeyboardIn(g));
+            ASSERT_EQ(g->col(), col);
+            TypeThroughTheWindow(w, QString::fromLatin1(keys));
+            ASSERT_EQ(g->editor()->text(), QString::fromLatin1(keys));
+        }
+        QTest::mouseClick(w->btnSave, Qt::LeftButton);
+        EXPECT_EQ(rec.lastText().rfind(c.said, 0), 0u) << rec.lastText();
+        EXPECT_EQ(value("select f_y1 || ' ' || f_m1 from fzkmGL where ID = ?", {id}), c.stored);
+        ClearCardMarks(*g, AmortMark);
+        delete cards;
+        cards = nullptr;
+    }
+}

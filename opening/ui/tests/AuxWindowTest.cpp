@@ -367,4 +367,78 @@ TEST_F(AuxWindow, ClearingARowDeletesItAndTheEntryWindowReloadsOnTheAccount) {
     EXPECT_EQ(entry.StringGrid1->col(), ocol::Attribute);
 }
 
+// 录入辅助科目的初始余额 saved and closed leaves the entry window's cursor on the account's 属性,
+// where no figure goes. The user then searches an account in 查找内容 and goes into the grid with
+// Tab: the cursor comes onto the first figure column of the row found (of its own row, where the
+// search shows it), the figures typed land there, and 保存 stores them; on the account with an
+// attribute itself a figure typed is refused with the window's word for such a row.
+TEST_F(AuxWindow, AfterTheAuxiliarySaveASearchedRowTakesTheFiguresTypedOnTab) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 1});
+    chart(d);
+    const std::string bankSubject = std::to_string(subject(d, 1, "工行基本户"));
+    const struct {
+        const char* search;
+        const char* code;
+        const char* figures;
+        std::string saved;   // what 保存 says
+        std::string stored;  // kjdm|fzdm1|ncJE|jfjeLJ|dfjeLJ|JE|ncSL|SL
+    } cases[] = {
+        {"1001", "1001", "500", "保存完毕", "1001|0|500|0|0|500|0|0"},
+        {"短期", "2001", "80", "保存完毕", "2001|0|80|0|0|80|0|0"},
+        {"银行", "1002", "5", "没有修改，不必保存！", "1002|" + bankSubject + "|300|0|0|300|0|0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        TfrmJcYe3 entry;
+        ASSERT_TRUE(showActive(entry));
+        vcl::TStringGrid* g = entry.StringGrid1;
+        const int bank = OpeningRowOfCode(*g, "1002");
+        ASSERT_GT(bank, 0);
+        onModal([this](QWidget* m) {
+            auto* aux = dynamic_cast<TfrmJcYe3_fz*>(m);
+            ASSERT_NE(aux, nullptr);
+            vcl::TStringGrid* ag = aux->StringGrid1;
+            QTest::mouseClick(ag->viewport(), Qt::LeftButton, {},
+                              cellCentre(ag, acol::YearStart, kFirstSubjectRow));
+            ASSERT_TRUE(ag->editorMode());
+            TypeThroughTheWindow(aux, QStringLiteral("300"));
+            QTest::mouseClick(aux->btnSave, Qt::LeftButton);
+            EXPECT_EQ(rec.lastText(), "保存完毕");
+            QTest::mouseClick(aux->btnClose, Qt::LeftButton);
+        });
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, ocol::YearStart, bank));
+        ASSERT_EQ(g->row(), bank);
+        KeyThroughTheWindow(&entry, Qt::Key_F5);
+        ASSERT_EQ(AuxSaved, 1) << rec.lastText();
+        ASSERT_EQ(g->row(), bank);
+        ASSERT_EQ(g->col(), ocol::Attribute) << "the auxiliary save puts the cursor on 属性";
+
+        // The window behind the closed one is the active one again, as the desktop makes it.
+        ASSERT_TRUE(showActive(entry));
+        QTest::mouseClick(entry.edtSearch, Qt::LeftButton);
+        ASSERT_TRUE(KeyboardIn(entry.edtSearch));
+        TypeThroughTheWindow(&entry, QString::fromUtf8(c.search));
+        KeyThroughTheWindow(&entry, Qt::Key_Tab);
+        ASSERT_TRUE(KeyboardIn(g));
+        const int row = OpeningRowOfCode(*g, c.code);
+        EXPECT_EQ(g->row(), row);
+        EXPECT_EQ(g->col(), ocol::YearStart);
+        rec.shown.clear();
+        TypeThroughTheWindow(&entry, QString::fromLatin1(c.figures));
+        if (row == bank) {
+            EXPECT_EQ(rec.lastText(),
+                      "本行科目：1002 银行存款\r\r" + std::string(kAttributeRowUseF5));
+        } else {
+            EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+            EXPECT_EQ(g->cell(ocol::YearStart, row), c.figures);
+        }
+        QTest::mouseClick(entry.btnSave, Qt::LeftButton);
+        EXPECT_EQ(rec.lastText(), c.saved);
+        std::string storedRow;
+        for (const std::string& r : stored(d, 2024, 1))
+            if (r.rfind(std::string(c.code) + "|", 0) == 0) storedRow = r;
+        EXPECT_EQ(storedRow, c.stored);
+    }
+}
+
 }  // namespace

@@ -503,6 +503,74 @@ TEST_F(PzSrWindow, ASetWhoseDatabaseIsGoneClosesTheWindow) {
     EXPECT_FALSE(w.isVisible());
 }
 
+// Two sets, 甲账套 sound and 乙账套 whose database cannot be read, chosen in the set box as a user
+// chooses them: 甲 first, then 乙. The failure is said once, and nothing of 甲 stays under 乙's
+// name: no period, no header, no lines, totals or signers. The buttons that act on a set are
+// disabled, as with no set chosen, and those left enabled say that a set must be chosen. 甲 chosen
+// again comes back whole.
+TEST_F(PzSrWindow, ASetThatCannotBeReadChosenAfterAnotherShowsNothingOfTheOther) {
+    const struct {
+        const char* damage;
+        void (*spoil)(const std::string& file);
+        void (*choose)(QComboBox*, int);
+    } cases[] = {
+        {"the file overwritten with garbage",
+         [](const std::string& file) {
+             std::filesystem::remove(file);
+             std::ofstream(file, std::ios::binary) << std::string(8192, 'Z');
+         },
+         ChooseFromDropDown},
+        {"the voucher table missing",
+         [](const std::string& file) { db::Database(file).exec("drop table pzGL"); },
+         ChooseFromDropDownByKeys},
+        {"the chart missing",
+         [](const std::string& file) { db::Database(file).exec("drop table kjkmGL"); },
+         ChooseFromDropDown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        sys().exec("delete from ztGL");
+        voucher(addSet({.mc = "甲账套"}), 2, {{"1001", 20, 0}, {"6001", 0, 20}});
+        addSet({.mc = "乙账套"});
+        const std::string spoilt =
+            SysDataDir + sys().scalar("select dbname from ztGL where mc = '乙账套'").asString();
+        c.spoil(spoilt);
+        rec.shown.clear();
+        TfrmPzSr w;
+        ASSERT_TRUE(showActive(w));
+        ASSERT_EQ(w.cmbZT->currentIndex(), -1);
+        ASSERT_NO_FATAL_FAILURE(c.choose(w.cmbZT, 0));
+        ASSERT_EQ(text(w, "edtPzh"), QStringLiteral("2"));
+        ASSERT_EQ(column(w, vcol::Debit), (Texts{"20", "0"}));
+        ASSERT_TRUE(rec.shown.empty()) << rec.lastText();
+
+        ASSERT_NO_FATAL_FAILURE(c.choose(w.cmbZT, 1));
+        EXPECT_EQ(rec.shown.size(), 1u) << "the failure is said once";
+        EXPECT_NE(rec.lastText().find(spoilt), std::string::npos) << rec.lastText();
+        EXPECT_EQ(w.cmbZT->currentText(), QStringLiteral("乙账套"));
+        ASSERT_EQ(column(w, vcol::AccountCode), (Texts{""})) << "甲's voucher stays on screen";
+        for (const char* name : {"lblJzYM", "edtY", "edtM", "edtD", "edtPzh", "edtFjs", "Panel3",
+                                 "Panel4", "lblZD", "lblModiZD"})
+            EXPECT_EQ(text(w, name), QString()) << name;
+        for (const char* name : {"edtY", "btnFirst", "btnLast", "btnAdd1", "btnModi", "btnDel1"})
+            EXPECT_FALSE(enabled(w, name)) << name;
+        for (QPushButton* button : {w.btnOther, w.btnPrint}) {
+            rec.shown.clear();
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(rec.lastText(), "请先选择一个账套！") << button->objectName().toStdString();
+        }
+
+        rec.shown.clear();
+        ASSERT_NO_FATAL_FAILURE(c.choose(w.cmbZT, 0));
+        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+        EXPECT_EQ(text(w, "lblJzYM"), QStringLiteral("[启用年月:2023.1;记账年月:2024.5]"));
+        EXPECT_EQ(text(w, "edtPzh"), QStringLiteral("2"));
+        EXPECT_EQ(column(w, vcol::Debit), (Texts{"20", "0"}));
+        EXPECT_TRUE(enabled(w, "btnModi"));
+        w.close();
+    }
+}
+
 TEST_F(PzSrWindow, TheTileOpensTheVoucherWindowByItsClassName) {
     RegisterVoucherWindows();
     addSet({.mc = "甲账套"});
