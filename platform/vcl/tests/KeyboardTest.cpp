@@ -821,3 +821,43 @@ TEST(KeyboardInsideTheWindow, AHopOfTheKeyboardDuringAPressTakesNothingFromItsRe
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(std::make_pair(grid->col(), grid->row()), std::make_pair(2, 2));
 }
+
+// A key two buttons of a window share (保存&S and 设置&S) is left to Qt, as on the desktop: each
+// press of it moves the keyboard to the next of them, round again, and none is clicked, then or
+// later. The field the keyboard left keeps its text; the key types nothing anywhere.
+TEST(AltKeys, AKeyTwoButtonsShareClicksNeitherAndMovesTheKeyboardAmongThem) {
+    ensureApplication();
+    QDialog w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* name = kit::edit(&w, "edtName", 0);
+    auto* save = kit::button(&w, "btnSave", QStringLiteral("保存&S"));
+    auto* setUp = kit::button(&w, "btnSetUp", QStringLiteral("设置&S"));
+    auto* add = kit::button(&w, "btnAdd", QStringLiteral("新增&A"));
+    for (QWidget* x : std::initializer_list<QWidget*>{name, save, setUp, add}) layout->addWidget(x);
+    std::map<std::string, int> clicks;
+    for (QPushButton* b : {save, setUp, add})
+        QObject::connect(b, &QAbstractButton::clicked, &w,
+                         [&clicks, b] { ++clicks[ControlName(b)]; });
+    ASSERT_TRUE(showActive(w));
+    name->setFocus();
+    TypeThroughTheWindow(&w, QStringLiteral("15"));
+
+    std::vector<std::string> keyboard;
+    for (int i = 0; i < 3; ++i) {
+        KeyThroughTheWindow(&w, Qt::Key_S, Qt::AltModifier);
+        keyboard.push_back(KeyboardAt());
+    }
+    EXPECT_EQ(clicks, (std::map<std::string, int>{}));
+    ASSERT_EQ(keyboard.size(), 3u);
+    EXPECT_TRUE(keyboard[0] == "btnSave" || keyboard[0] == "btnSetUp") << keyboard[0];
+    EXPECT_TRUE(keyboard[1] == "btnSave" || keyboard[1] == "btnSetUp") << keyboard[1];
+    EXPECT_NE(keyboard[0], keyboard[1]);
+    EXPECT_EQ(keyboard[2], keyboard[0]);
+    EXPECT_EQ(name->text(), QStringLiteral("15"));
+    // Nothing comes later of the key: no button stands pressed, waiting to click.
+    for (QPushButton* b : {save, setUp}) EXPECT_FALSE(b->isDown()) << ControlName(b);
+
+    // A key of one button alone still clicks it at once.
+    KeyThroughTheWindow(&w, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(clicks, (std::map<std::string, int>{{"btnAdd", 1}}));
+}
