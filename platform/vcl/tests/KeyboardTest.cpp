@@ -861,3 +861,82 @@ TEST(AltKeys, AKeyTwoButtonsShareClicksNeitherAndMovesTheKeyboardAmongThem) {
     KeyThroughTheWindow(&w, Qt::Key_A, Qt::AltModifier);
     EXPECT_EQ(clicks, (std::map<std::string, int>{{"btnAdd", 1}}));
 }
+
+namespace {
+
+// The window the window system has given the keyboard, where a user's next key goes; none when
+// no window on show has it.
+QWidget* windowWithTheKeyboard() {
+    const QWindow* keyboard = QGuiApplication::focusWindow();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (keyboard && w->windowHandle() == keyboard && w->isVisible()) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+// A question 放弃&Q asks, answered as a user answers it (a letter, Enter on its default button,
+// Esc, a click on 否): as the box closes, the window it asked for is given the keyboard back, so
+// that "15" typed right after, sent to whichever window has the keyboard then, lands in the field
+// it had before the question, with nothing between to give the window the keyboard by hand
+// (offscreen, no window manager does).
+TEST(KeyboardAfterABox, TheKeysTypedRightAfterTheAnswerReachTheWindowItAskedFor) {
+    ensureApplication();
+    const struct {
+        const char* what;
+        std::function<void(QWidget* box)> answer;
+        MsgAnswer answered;
+    } cases[] = {
+        {"Y", [](QWidget* box) { KeyThroughTheWindow(box, Qt::Key_Y); }, MsgAnswer::Yes},
+        {"Enter", [](QWidget* box) { KeyThroughTheWindow(box, Qt::Key_Return); }, MsgAnswer::Yes},
+        {"Esc", [](QWidget* box) { KeyThroughTheWindow(box, Qt::Key_Escape); }, MsgAnswer::No},
+        {"a click on 否",
+         [](QWidget* box) {
+             auto* no = box->findChild<QPushButton*>(QStringLiteral("btnNo"));
+             ASSERT_NE(no, nullptr);
+             QTest::mouseClick(no, Qt::LeftButton);
+         },
+         MsgAnswer::No},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog w;
+        auto* layout = new QVBoxLayout(&w);
+        auto* day = kit::edit(&w, "edtD", 0);
+        auto* quit = kit::button(&w, "btnQuit", QStringLiteral("放弃&Q"));
+        layout->addWidget(day);
+        layout->addWidget(quit);
+        MsgAnswer answer = MsgAnswer::Cancel;
+        QObject::connect(quit, &QPushButton::clicked, &w, [&] {
+            answer = messageBox(&w, QStringLiteral("t"), QStringLiteral("确实要放弃吗？"),
+                                MsgButtons::YesNo);
+        });
+        ASSERT_TRUE(showActive(w));
+        day->setFocus();
+        bool answered = false;
+        // Answered once the box is up and has the keyboard, from within its own loop.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box == &w) return;
+            poll.stop();
+            ASSERT_TRUE(showActiveOrClose(*box));
+            c.answer(box);
+            answered = !box->isVisible();
+            if (box->isVisible()) box->close();
+        });
+        poll.start(10);
+        KeyThroughTheWindow(&w, Qt::Key_Q, Qt::AltModifier);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(answer, c.answered);
+        QWidget* keyboard = windowWithTheKeyboard();
+        if (keyboard != &w) {
+            ADD_FAILURE() << "the keyboard is in " << WindowName(keyboard) << ", not the window";
+            continue;
+        }
+        TypeThroughTheWindow(keyboard, QStringLiteral("15"));
+        EXPECT_EQ(day->text(), QStringLiteral("15"));
+        EXPECT_EQ(KeyboardAt(), "edtD");
+    }
+}
