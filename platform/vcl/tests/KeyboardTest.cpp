@@ -940,3 +940,75 @@ TEST(KeyboardAfterABox, TheKeysTypedRightAfterTheAnswerReachTheWindowItAskedFor)
         EXPECT_EQ(KeyboardAt(), "edtD");
     }
 }
+
+// A modifier whose press went with a key a shortcut took (Alt with the Z that 退出&Z takes) is
+// spent there: held on for the next key, or let go and pressed again for it, it is told with that
+// key once, as pressed for it, and never again for the key the shortcut took; the same with the
+// shortcut taking its key twice first, and in the cell editor. The keys come as the window system
+// sends them, each press and release with the modifiers held then.
+TEST(ModifierKeys, AModifierAShortcutTookWithItsKeyIsNotToldAgainWithTheNextKey) {
+    ensureApplication();
+    const Qt::KeyboardModifiers none, alt = Qt::AltModifier;
+    const std::vector<KeyEvent> altDown = {{true, Qt::Key_Alt, none}};
+    const std::vector<KeyEvent> altUp = {{false, Qt::Key_Alt, alt}};
+    const std::vector<KeyEvent> altZTaken = {{true, Qt::Key_Z, alt}, {false, Qt::Key_Z, alt}};
+    const std::vector<KeyEvent> altHome = {{true, Qt::Key_Home, alt}, {false, Qt::Key_Home, alt}};
+    // The presses and releases of the parts, one after another.
+    const auto keys = [](std::initializer_list<std::vector<KeyEvent>> parts) {
+        std::vector<KeyEvent> all;
+        for (const std::vector<KeyEvent>& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct Case {
+        const char* what;
+        std::vector<KeyEvent> keys;
+        std::vector<std::string> heard;
+        int exits;
+        GridOptions options = 0;
+    } cases[] = {
+        {"Alt held over Alt+Z taken by 退出&Z and on to Home",
+         keys({altDown, altZTaken, altHome, altUp}),
+         {"down 36 2", "up 36 2"},
+         1},
+        {"Alt held over Alt+Z taken twice and on to Home",
+         keys({altDown, altZTaken, altZTaken, altHome, altUp}),
+         {"down 36 2", "up 36 2"},
+         2},
+        {"Alt let go after Alt+Z taken, and pressed again for Home",
+         keys({altDown, altZTaken, altUp, altDown, altHome, altUp}),
+         {"down 18 2", "down 36 2", "up 36 2", "up 18 0"},
+         1},
+        {"Alt held over Alt+Z taken and on to Home, in the cell editor",
+         keys({altDown, altZTaken, altHome, altUp}),
+         {"down 36 2", "up 36 2"},
+         1,
+         goEditing | goAlwaysShowEditor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog w;
+        auto* layout = new QVBoxLayout(&w);
+        auto* grid = new TStringGrid(&w);
+        grid->setObjectName(QStringLiteral("grid"));
+        auto* exit = kit::button(&w, "btnExit", QStringLiteral("退出&Z"));
+        layout->addWidget(grid);
+        layout->addWidget(exit);
+        int exits = 0;
+        QObject::connect(exit, &QPushButton::clicked, &w, [&exits] { ++exits; });
+        std::vector<std::string> heard;
+        grid->onKeyDown = [&heard](int& key, ShiftState shift) {
+            heard.push_back("down " + std::to_string(key) + " " + std::to_string(shift));
+        };
+        grid->onKeyUp = [&heard](int& key, ShiftState shift) {
+            heard.push_back("up " + std::to_string(key) + " " + std::to_string(shift));
+        };
+        grid->setOptions(kDefaultGridOptions | c.options);
+        ASSERT_TRUE(showActive(w));
+        grid->setFocus();
+        for (const KeyEvent& k : c.keys) sendKeys(&w, {k});
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(exits, c.exits);
+        EXPECT_TRUE(QApplication::focusWidget() == grid ||
+                    grid->isAncestorOf(QApplication::focusWidget()));
+    }
+}
