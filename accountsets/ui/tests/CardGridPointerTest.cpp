@@ -472,3 +472,47 @@ TEST_F(CardGridsUnderThePointer, TabAlongARowTypesNothingSoLeavingAsksNothing) {
         rec.shown.clear();
     }
 }
+
+// Enter on a card's cell types nothing: pressed on a card's first year, it leaves the cell as it
+// was and the card unmarked, opens nothing, and 退出 asks nothing and closes.
+TEST_F(CardGridsUnderThePointer, EnterAlongACardTypesNothingSoLeavingAsksNothing) {
+    struct Case {
+        const char* window;
+        std::function<CardGridWindow*()> open;
+        int nameCol, enterCol, markCol;
+        QString name;
+    };
+    const std::vector<Case> cases = {
+        {"录入固定资产信息", [this] { return openCards<TfrmJcFz2S_set_gdzc>(); }, AssetName,
+         AssetYear, AssetMark, QStringLiteral("1号车床")},
+        {"录入摊销或预提的基本信息", [this] { return openCards<TfrmJcFz2S_set_dtyt>(); }, AmortName,
+         AmortYear, AmortMark, QStringLiteral("装修费")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        CardGridWindow* w = c.open();
+        ASSERT_NE(w, nullptr);
+        vcl::TStringGrid* g = w->StringGrid1;
+        const int row = gridRow(g, c.nameCol, c.name);
+        ASSERT_GT(row, 0);
+        clickCell(g, {c.enterCol, row});
+        ASSERT_EQ(cursorOf(g), Cell(c.enterCol, row));
+        ASSERT_TRUE(KeyboardIn(g));
+        ASSERT_TRUE(g->editorMode());
+        const QString held = g->cellText(c.enterCol, row);
+        {
+            const UnexpectedModal none;
+            KeyThroughTheWindow(w, Qt::Key_Return);
+            EXPECT_FALSE(none.seen()) << none.title().toStdString();
+        }
+        EXPECT_EQ(g->cellText(c.enterCol, row), held);
+        EXPECT_EQ(g->cellText(c.markCol, row), QString());
+        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+        QTest::mouseClick(w->btnCancel, Qt::LeftButton);
+        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+        EXPECT_FALSE(w->isVisible()) << "nothing changed: closes at once";
+        delete cards;
+        cards = nullptr;
+        rec.shown.clear();
+    }
+}

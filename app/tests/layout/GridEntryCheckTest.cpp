@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QFocusEvent>
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/MessageSink.h"
@@ -387,3 +389,72 @@ TEST(GridEntryCheck, HoldsEveryEditableGridToAStepOrAReason) {
         }
     }
 }
+
+namespace {
+
+// A window's key step that hears each key pressed in the window before its controls do (as a
+// window previewing its keys hears it), wherever the keyboard is in the window: Step runs on the
+// press of every key Matches picks. It lives as long as the window.
+class KeyPreview : public QObject {
+public:
+    KeyPreview(QWidget* window, std::function<bool(const QKeyEvent*)> matches,
+               std::function<void()> step)
+        : QObject(window), window_(window), matches_(std::move(matches)), step_(std::move(step)) {
+        qApp->installEventFilter(this);
+    }
+    ~KeyPreview() override { qApp->removeEventFilter(this); }
+    KeyPreview(const KeyPreview&) = delete;
+    KeyPreview& operator=(const KeyPreview&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == window_ && matches_(static_cast<QKeyEvent*>(event))) step_();
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<bool(const QKeyEvent*)> matches_;
+    std::function<void()> step_;
+};
+
+bool backtab(const QKeyEvent* ke) { return ke->key() == Qt::Key_Backtab; }
+bool withCtrl(const QKeyEvent* ke) { return (ke->modifiers() & Qt::ControlModifier) != 0; }
+
+// The window takes a key for a step back of its own that ends the grid's typing, and only a click
+// on a cell gives it back; mended, the keyboard coming into the grid gives it back as well.
+LosingTyping typingEndedByAKeyPressed(const char* name, std::vector<GridWayIn> lostOn,
+                                      std::function<bool(const QKeyEvent*)> key) {
+    const auto losing = [key](SampleEntryWindow& w) {
+        new KeyPreview(&w.window, key, [&w] { w.typing = false; });
+        w.grid->onClick = [&w] { w.typing = true; };
+    };
+    return {name, std::move(lostOn), losing, [losing](SampleEntryWindow& w) {
+                losing(w);
+                typingWithTheKeyboard(w);
+            }};
+}
+
+// Each way that brings the keyboard into the grid by a key, lost by a window whose step runs on
+// the press of that key itself: the keyboard put in the grid by code, with the reason the key
+// would give, runs no such step, so only the keys really pressed show the loss. Shift+Tab ends
+// typing: lost by Shift+Tab from the stop after the grid, and on the way back after Ctrl+Tab took
+// the keyboard out to 保存, which is Shift+Tab too (a button leaves Ctrl+Shift+Tab to Qt, which
+// does nothing with it). Ctrl+Shift+Tab ends typing: lost on that way back alone, where it is
+// pressed first.
+const LosingTyping kLosingTypingOnAKeyPressed[] = {
+    typingEndedByAKeyPressed("ShiftTabPressed", {GridWayIn::ShiftTab, GridWayIn::CtrlTabOutAndBack},
+                             [](const QKeyEvent* ke) { return backtab(ke) && !withCtrl(ke); }),
+    typingEndedByAKeyPressed("CtrlShiftTabPressed", {GridWayIn::CtrlTabOutAndBack},
+                             [](const QKeyEvent* ke) { return backtab(ke) && withCtrl(ke); }),
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(EachKeyPressed, GridEntryCheckWay,
+                         ::testing::ValuesIn(kLosingTypingOnAKeyPressed),
+                         [](const ::testing::TestParamInfo<LosingTyping>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -360,3 +360,58 @@ TEST_F(EntryGridsUnderThePointer, AFigureTypedAfterASearchHidTheCursorsRowLandsO
         EXPECT_EQ(d.scalar(w.read).asString(), "5000");
     }
 }
+
+// Keys that land in no cell change no row, so that 保存 has nothing to store and says so, rather
+// than that it is done: Enter pressed along the entry cells (it moves on and types nothing), and a
+// figure and Delete typed while the grid has the keyboard with no cell open (查找 matched nothing
+// and hid every row, the cursor's too: no editor opens on a row not shown). The row stays unmarked
+// in each window, and the set's file gets nothing.
+TEST_F(EntryGridsUnderThePointer, KeysThatLandInNoCellLeaveNothingForTheSave) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    subject(d, 1, "工行基本户");
+    const struct {
+        const char* window;
+        std::function<void(const Gestures&)> run;
+        int markCol;
+    } windows[] = {{"录入初始余额", inEntry, ocol::Mark},
+                   {"录入辅助科目的初始余额", inAux, acol::Mark}};
+    const struct {
+        const char* what;
+        std::function<void(const Shown&)> keys;
+    } ways[] = {
+        {"Enter along the entry cells",
+         [](const Shown& s) {
+             ASSERT_TRUE(KeyboardIn(s.grid));
+             ASSERT_TRUE(s.grid->editorMode());
+             for (int i = 0; i < 3; ++i) KeyThroughTheWindow(s.window, Qt::Key_Return);
+             ASSERT_TRUE(KeyboardIn(s.grid));
+         }},
+        {"5000 and Delete with no cell open",
+         [](const Shown& s) {
+             QTest::mouseClick(s.search, Qt::LeftButton);
+             TypeThroughTheWindow(s.window, QStringLiteral("zzzz"));
+             KeyThroughTheWindow(s.window, Qt::Key_Tab);
+             ASSERT_TRUE(KeyboardIn(s.grid)) << "Tab from 查找内容 went to " << KeyboardAt();
+             ASSERT_FALSE(s.grid->isRowVisible(s.grid->row()));
+             ASSERT_FALSE(s.grid->editorMode());
+             TypeThroughTheWindow(s.window, QStringLiteral("5000"));
+             KeyThroughTheWindow(s.window, Qt::Key_Delete);
+             ASSERT_TRUE(KeyboardIn(s.grid));
+         }},
+    };
+    for (const auto& w : windows)
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(w.window) + ", " + way.what);
+            d.exec("delete from yeGL");
+            w.run([&](const Shown& s) {
+                const int row = s.grid->row();
+                ASSERT_NO_FATAL_FAILURE(way.keys(s));
+                EXPECT_EQ(s.grid->cellText(w.markCol, row), QString());
+                rec.shown.clear();
+                ASSERT_NO_FATAL_FAILURE(saveByKeys(s.window));
+                EXPECT_EQ(rec.lastText(), "没有修改，不必保存！");
+            });
+            EXPECT_EQ(stored(d, 2024, 3), std::vector<std::string>{});
+        }
+}

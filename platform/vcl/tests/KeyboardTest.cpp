@@ -821,3 +821,194 @@ TEST(KeyboardInsideTheWindow, AHopOfTheKeyboardDuringAPressTakesNothingFromItsRe
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(std::make_pair(grid->col(), grid->row()), std::make_pair(2, 2));
 }
+
+// A key two buttons of a window share (保存&S and 设置&S) is left to Qt, as on the desktop: each
+// press of it moves the keyboard to the next of them, round again, and none is clicked, then or
+// later. The field the keyboard left keeps its text; the key types nothing anywhere.
+TEST(AltKeys, AKeyTwoButtonsShareClicksNeitherAndMovesTheKeyboardAmongThem) {
+    ensureApplication();
+    QDialog w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* name = kit::edit(&w, "edtName", 0);
+    auto* save = kit::button(&w, "btnSave", QStringLiteral("保存&S"));
+    auto* setUp = kit::button(&w, "btnSetUp", QStringLiteral("设置&S"));
+    auto* add = kit::button(&w, "btnAdd", QStringLiteral("新增&A"));
+    for (QWidget* x : std::initializer_list<QWidget*>{name, save, setUp, add}) layout->addWidget(x);
+    std::map<std::string, int> clicks;
+    for (QPushButton* b : {save, setUp, add})
+        QObject::connect(b, &QAbstractButton::clicked, &w,
+                         [&clicks, b] { ++clicks[ControlName(b)]; });
+    ASSERT_TRUE(showActive(w));
+    name->setFocus();
+    TypeThroughTheWindow(&w, QStringLiteral("15"));
+
+    std::vector<std::string> keyboard;
+    for (int i = 0; i < 3; ++i) {
+        KeyThroughTheWindow(&w, Qt::Key_S, Qt::AltModifier);
+        keyboard.push_back(KeyboardAt());
+    }
+    EXPECT_EQ(clicks, (std::map<std::string, int>{}));
+    ASSERT_EQ(keyboard.size(), 3u);
+    EXPECT_TRUE(keyboard[0] == "btnSave" || keyboard[0] == "btnSetUp") << keyboard[0];
+    EXPECT_TRUE(keyboard[1] == "btnSave" || keyboard[1] == "btnSetUp") << keyboard[1];
+    EXPECT_NE(keyboard[0], keyboard[1]);
+    EXPECT_EQ(keyboard[2], keyboard[0]);
+    EXPECT_EQ(name->text(), QStringLiteral("15"));
+    // Nothing comes later of the key: no button stands pressed, waiting to click.
+    for (QPushButton* b : {save, setUp}) EXPECT_FALSE(b->isDown()) << ControlName(b);
+
+    // A key of one button alone still clicks it at once.
+    KeyThroughTheWindow(&w, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(clicks, (std::map<std::string, int>{{"btnAdd", 1}}));
+}
+
+namespace {
+
+// The window the window system has given the keyboard, where a user's next key goes; none when
+// no window on show has it.
+QWidget* windowWithTheKeyboard() {
+    const QWindow* keyboard = QGuiApplication::focusWindow();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (keyboard && w->windowHandle() == keyboard && w->isVisible()) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+// A question 放弃&Q asks, answered as a user answers it (a letter, Enter on its default button,
+// Esc, a click on 否): as the box closes, the window it asked for is given the keyboard back, so
+// that "15" typed right after, sent to whichever window has the keyboard then, lands in the field
+// it had before the question, with nothing between to give the window the keyboard by hand
+// (offscreen, no window manager does).
+TEST(KeyboardAfterABox, TheKeysTypedRightAfterTheAnswerReachTheWindowItAskedFor) {
+    ensureApplication();
+    const struct {
+        const char* what;
+        std::function<void(QWidget* box)> answer;
+        MsgAnswer answered;
+    } cases[] = {
+        {"Y", [](QWidget* box) { KeyThroughTheWindow(box, Qt::Key_Y); }, MsgAnswer::Yes},
+        {"Enter", [](QWidget* box) { KeyThroughTheWindow(box, Qt::Key_Return); }, MsgAnswer::Yes},
+        {"Esc", [](QWidget* box) { KeyThroughTheWindow(box, Qt::Key_Escape); }, MsgAnswer::No},
+        {"a click on 否",
+         [](QWidget* box) {
+             auto* no = box->findChild<QPushButton*>(QStringLiteral("btnNo"));
+             ASSERT_NE(no, nullptr);
+             QTest::mouseClick(no, Qt::LeftButton);
+         },
+         MsgAnswer::No},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog w;
+        auto* layout = new QVBoxLayout(&w);
+        auto* day = kit::edit(&w, "edtD", 0);
+        auto* quit = kit::button(&w, "btnQuit", QStringLiteral("放弃&Q"));
+        layout->addWidget(day);
+        layout->addWidget(quit);
+        MsgAnswer answer = MsgAnswer::Cancel;
+        QObject::connect(quit, &QPushButton::clicked, &w, [&] {
+            answer = messageBox(&w, QStringLiteral("t"), QStringLiteral("确实要放弃吗？"),
+                                MsgButtons::YesNo);
+        });
+        ASSERT_TRUE(showActive(w));
+        day->setFocus();
+        bool answered = false;
+        // Answered once the box is up and has the keyboard, from within its own loop.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box == &w) return;
+            poll.stop();
+            ASSERT_TRUE(showActiveOrClose(*box));
+            c.answer(box);
+            answered = !box->isVisible();
+            if (box->isVisible()) box->close();
+        });
+        poll.start(10);
+        KeyThroughTheWindow(&w, Qt::Key_Q, Qt::AltModifier);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(answer, c.answered);
+        QWidget* keyboard = windowWithTheKeyboard();
+        if (keyboard != &w) {
+            ADD_FAILURE() << "the keyboard is in " << WindowName(keyboard) << ", not the window";
+            continue;
+        }
+        TypeThroughTheWindow(keyboard, QStringLiteral("15"));
+        EXPECT_EQ(day->text(), QStringLiteral("15"));
+        EXPECT_EQ(KeyboardAt(), "edtD");
+    }
+}
+
+// A modifier whose press went with a key a shortcut took (Alt with the Z that 退出&Z takes) is
+// spent there: held on for the next key, or let go and pressed again for it, it is told with that
+// key once, as pressed for it, and never again for the key the shortcut took; the same with the
+// shortcut taking its key twice first, and in the cell editor. The keys come as the window system
+// sends them, each press and release with the modifiers held then.
+TEST(ModifierKeys, AModifierAShortcutTookWithItsKeyIsNotToldAgainWithTheNextKey) {
+    ensureApplication();
+    const Qt::KeyboardModifiers none, alt = Qt::AltModifier;
+    const std::vector<KeyEvent> altDown = {{true, Qt::Key_Alt, none}};
+    const std::vector<KeyEvent> altUp = {{false, Qt::Key_Alt, alt}};
+    const std::vector<KeyEvent> altZTaken = {{true, Qt::Key_Z, alt}, {false, Qt::Key_Z, alt}};
+    const std::vector<KeyEvent> altHome = {{true, Qt::Key_Home, alt}, {false, Qt::Key_Home, alt}};
+    // The presses and releases of the parts, one after another.
+    const auto keys = [](std::initializer_list<std::vector<KeyEvent>> parts) {
+        std::vector<KeyEvent> all;
+        for (const std::vector<KeyEvent>& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct Case {
+        const char* what;
+        std::vector<KeyEvent> keys;
+        std::vector<std::string> heard;
+        int exits;
+        GridOptions options = 0;
+    } cases[] = {
+        {"Alt held over Alt+Z taken by 退出&Z and on to Home",
+         keys({altDown, altZTaken, altHome, altUp}),
+         {"down 36 2", "up 36 2"},
+         1},
+        {"Alt held over Alt+Z taken twice and on to Home",
+         keys({altDown, altZTaken, altZTaken, altHome, altUp}),
+         {"down 36 2", "up 36 2"},
+         2},
+        {"Alt let go after Alt+Z taken, and pressed again for Home",
+         keys({altDown, altZTaken, altUp, altDown, altHome, altUp}),
+         {"down 18 2", "down 36 2", "up 36 2", "up 18 0"},
+         1},
+        {"Alt held over Alt+Z taken and on to Home, in the cell editor",
+         keys({altDown, altZTaken, altHome, altUp}),
+         {"down 36 2", "up 36 2"},
+         1,
+         goEditing | goAlwaysShowEditor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog w;
+        auto* layout = new QVBoxLayout(&w);
+        auto* grid = new TStringGrid(&w);
+        grid->setObjectName(QStringLiteral("grid"));
+        auto* exit = kit::button(&w, "btnExit", QStringLiteral("退出&Z"));
+        layout->addWidget(grid);
+        layout->addWidget(exit);
+        int exits = 0;
+        QObject::connect(exit, &QPushButton::clicked, &w, [&exits] { ++exits; });
+        std::vector<std::string> heard;
+        grid->onKeyDown = [&heard](int& key, ShiftState shift) {
+            heard.push_back("down " + std::to_string(key) + " " + std::to_string(shift));
+        };
+        grid->onKeyUp = [&heard](int& key, ShiftState shift) {
+            heard.push_back("up " + std::to_string(key) + " " + std::to_string(shift));
+        };
+        grid->setOptions(kDefaultGridOptions | c.options);
+        ASSERT_TRUE(showActive(w));
+        grid->setFocus();
+        for (const KeyEvent& k : c.keys) sendKeys(&w, {k});
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(exits, c.exits);
+        EXPECT_TRUE(QApplication::focusWidget() == grid ||
+                    grid->isAncestorOf(QApplication::focusWidget()));
+    }
+}
