@@ -1818,87 +1818,87 @@ TEST_F(GridTest, AListNotOnShowDropsNothingAndTakesNoKey) {
     EXPECT_EQ(chosen, 0);
     EXPECT_EQ(list->currentIndex(), -1);
     EXPECT_EQ(grid->row(), 2) << "Down moved the grid's cursor";
+}
 
-    // Esc in a list dropped over a cell closes its drop-down taking nothing: an item highlighted
-    // there (by Down, or by the pointer resting on it) is no choice. The window hears of none, the
-    // list still shows the item chosen before (or none), and the cell keeps what it held, also once
-    // the list is left for the grid. The same for a list the window lays over the cell as the
-    // cursor reaches it, and for one the grid drops over a cell itself. Keys come through the
-    // window, so Qt hands them to the drop-down first.
-    TEST_F(GridTest, EscInAListDroppedOverACellTakesNothingAndTheCellKeepsWhatItHeld) {
-        const auto hover = [](QComboBox* list, int item) {
-            QAbstractItemView* view = list->view();
-            QTest::mouseMove(view->viewport(),
-                             view->visualRect(view->model()->index(item, 0)).center());
-        };
-        const auto down = [this](QComboBox*) { KeyThroughTheWindow(window.get(), Qt::Key_Down); };
-        const struct {
-            const char* what;
-            std::string before;  // the cell's text as the list drops over it
-            std::function<void(QComboBox*)> highlight;
-        } cases[] = {
-            {"Down over 贷", "贷", down},
-            {"the pointer on 借或贷 over 贷", "贷", [&](QComboBox* l) { hover(l, 2); }},
-            {"the first Down over an empty cell", "", down},
-            {"the pointer on 借 over an empty cell", "", [&](QComboBox* l) { hover(l, 0); }},
-        };
+// Esc in a list dropped over a cell closes its drop-down taking nothing: an item highlighted
+// there (by Down, or by the pointer resting on it) is no choice. The window hears of none, the
+// list still shows the item chosen before (or none), and the cell keeps what it held, also once
+// the list is left for the grid. The same for a list the window lays over the cell as the
+// cursor reaches it, and for one the grid drops over a cell itself. Keys come through the
+// window, so Qt hands them to the drop-down first.
+TEST_F(GridTest, EscInAListDroppedOverACellTakesNothingAndTheCellKeepsWhatItHeld) {
+    const auto hover = [](QComboBox* list, int item) {
+        QAbstractItemView* view = list->view();
+        QTest::mouseMove(view->viewport(),
+                         view->visualRect(view->model()->index(item, 0)).center());
+    };
+    const auto down = [this](QComboBox*) { KeyThroughTheWindow(window.get(), Qt::Key_Down); };
+    const struct {
+        const char* what;
+        std::string before;  // the cell's text as the list drops over it
+        std::function<void(QComboBox*)> highlight;
+    } cases[] = {
+        {"Down over 贷", "贷", down},
+        {"the pointer on 借或贷 over 贷", "贷", [&](QComboBox* l) { hover(l, 2); }},
+        {"the first Down over an empty cell", "", down},
+        {"the pointer on 借 over an empty cell", "", [&](QComboBox* l) { hover(l, 0); }},
+    };
 
-        QComboBox* list = directionsOverColumn2();
-        int chosen = 0;
-        QObject::connect(list, &QComboBox::activated, list, [&chosen] { ++chosen; });
-        ListExitStep exitStep;
-        exitStep.step = [&] {
-            list->hide();
-            if (list->currentIndex() >= 0) grid->setCell(2, 1, list->currentText().toStdString());
-        };
-        list->installEventFilter(&exitStep);
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string("laid by the window, ") + c.what);
-            grid->setCell(2, 1, c.before);
-            grid->setFocus();
-            grid->setCurrent(1, 1);
-            ASSERT_TRUE(showActive(*window));
-            KeyThroughTheWindow(window.get(), Qt::Key_Right);
-            ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->isVisible(); }, 3000));
-            chosen = 0;
-            c.highlight(list);
-            KeyThroughTheWindow(window.get(), Qt::Key_Escape);
-            EXPECT_FALSE(list->view()->isVisible());
-            EXPECT_EQ(chosen, 0);
-            EXPECT_EQ(list->currentText().toStdString(), c.before);
-            EXPECT_EQ(grid->cell(2, 1), c.before);
-            // Left for the grid as a user leaves it, by Esc again: its leaving step writes the item
-            // it shows.
-            KeyThroughTheWindow(window.get(), Qt::Key_Escape);
-            EXPECT_EQ(KeyboardAt(), "StringGrid1");
-            EXPECT_EQ(grid->cell(2, 1), c.before);
-            EXPECT_EQ(chosen, 0);
-        }
-
-        grid->onSelectCell = nullptr;
-        std::vector<std::string> heard;
-        grid->onSetEditText = [&heard](int col, int row, const QString& text) {
-            heard.push_back(std::to_string(col) + "," + std::to_string(row) + "=" +
-                            text.toStdString());
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string("dropped by the grid, ") + c.what);
-            grid->setCell(3, 1, c.before);
-            grid->setFocus();
-            grid->setCurrent(3, 1);
-            ASSERT_TRUE(showActive(*window));
-            heard.clear();
-            QComboBox* combo = grid->dropComboOverCell(
-                3, 1, {QStringLiteral("借"), QStringLiteral("贷"), QStringLiteral("借或贷")});
-            ASSERT_EQ(KeyboardAt(), "CellCombo");
-            KeyThroughTheWindow(window.get(), Qt::Key_Down, Qt::AltModifier);
-            ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, 3000));
-            c.highlight(combo);
-            KeyThroughTheWindow(window.get(), Qt::Key_Escape);
-            EXPECT_FALSE(combo->view()->isVisible());
-            EXPECT_EQ(combo->currentText().toStdString(), c.before);
-            EXPECT_EQ(grid->cell(3, 1), c.before);
-            EXPECT_EQ(heard, std::vector<std::string>{});
-            combo->hide();
-        }
+    QComboBox* list = directionsOverColumn2();
+    int chosen = 0;
+    QObject::connect(list, &QComboBox::activated, list, [&chosen] { ++chosen; });
+    ListExitStep exitStep;
+    exitStep.step = [&] {
+        list->hide();
+        if (list->currentIndex() >= 0) grid->setCell(2, 1, list->currentText().toStdString());
+    };
+    list->installEventFilter(&exitStep);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("laid by the window, ") + c.what);
+        grid->setCell(2, 1, c.before);
+        grid->setFocus();
+        grid->setCurrent(1, 1);
+        ASSERT_TRUE(showActive(*window));
+        KeyThroughTheWindow(window.get(), Qt::Key_Right);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->isVisible(); }, 3000));
+        chosen = 0;
+        c.highlight(list);
+        KeyThroughTheWindow(window.get(), Qt::Key_Escape);
+        EXPECT_FALSE(list->view()->isVisible());
+        EXPECT_EQ(chosen, 0);
+        EXPECT_EQ(list->currentText().toStdString(), c.before);
+        EXPECT_EQ(grid->cell(2, 1), c.before);
+        // Left for the grid as a user leaves it, by Esc again: its leaving step writes the item
+        // it shows.
+        KeyThroughTheWindow(window.get(), Qt::Key_Escape);
+        EXPECT_EQ(KeyboardAt(), "StringGrid1");
+        EXPECT_EQ(grid->cell(2, 1), c.before);
+        EXPECT_EQ(chosen, 0);
     }
+
+    grid->onSelectCell = nullptr;
+    std::vector<std::string> heard;
+    grid->onSetEditText = [&heard](int col, int row, const QString& text) {
+        heard.push_back(std::to_string(col) + "," + std::to_string(row) + "=" + text.toStdString());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("dropped by the grid, ") + c.what);
+        grid->setCell(3, 1, c.before);
+        grid->setFocus();
+        grid->setCurrent(3, 1);
+        ASSERT_TRUE(showActive(*window));
+        heard.clear();
+        QComboBox* combo = grid->dropComboOverCell(
+            3, 1, {QStringLiteral("借"), QStringLiteral("贷"), QStringLiteral("借或贷")});
+        ASSERT_EQ(KeyboardAt(), "CellCombo");
+        KeyThroughTheWindow(window.get(), Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, 3000));
+        c.highlight(combo);
+        KeyThroughTheWindow(window.get(), Qt::Key_Escape);
+        EXPECT_FALSE(combo->view()->isVisible());
+        EXPECT_EQ(combo->currentText().toStdString(), c.before);
+        EXPECT_EQ(grid->cell(3, 1), c.before);
+        EXPECT_EQ(heard, std::vector<std::string>{});
+        combo->hide();
+    }
+}
