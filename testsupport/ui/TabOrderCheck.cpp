@@ -251,6 +251,13 @@ QComboBox* listDroppedOverACell(const QWidget* window) {
     return qobject_cast<vcl::TStringGrid*>(StopHolding(list)) ? list : nullptr;
 }
 
+// Whether the keyboard at Control is in a list (or the field of one).
+bool inAList(const QWidget* control) {
+    for (const QWidget* w = control; w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<const QComboBox*>(w)) return true;
+    return false;
+}
+
 // The cell a list laid over a grid stands on, as (column, row); (-1, -1) when none.
 QPoint cellUnder(const QComboBox* list) {
     auto* grid = qobject_cast<vcl::TStringGrid*>(StopHolding(const_cast<QComboBox*>(list)));
@@ -303,21 +310,27 @@ QWidget* StopHolding(QWidget* control) {
     return stop;
 }
 
-TabWalk WalkByTab(QWidget* window, bool backwards, GridsWalked grids) {
+TabWalk WalkByTab(QWidget* window, bool backwards, GridsWalked grids,
+                  const std::function<bool()>& look) {
     TabWalk walk;
     const bool throughCells = grids == GridsWalked::ThroughTheirCells;
     auto keyboard = [window]() -> QWidget* {
         QWidget* f = QApplication::focusWidget();
         return f && f->window() == window ? StopHolding(f) : nullptr;
     };
-    // A press as the window system hands it on: Shift+Tab comes as Backtab with Shift held.
-    // Through a grid's cells, the window may drop a list over the cell a moment after the cursor
-    // came to it: that is waited for.
-    auto press = [window, backwards, throughCells](Qt::KeyboardModifiers extra) {
-        QTest::keyClick(window->windowHandle(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
-                        (backwards ? Qt::ShiftModifier : Qt::NoModifier) | extra);
+    // A key as the window system hands it on, Look asked after it. Through a grid's cells, the
+    // window may drop a list over the cell a moment after the cursor came to it: that is waited
+    // for.
+    auto pressKey = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(window->windowHandle(), key, modifiers);
         QApplication::processEvents();
         if (throughCells) QApplication::processEvents();
+        if (look && look()) walk.looked = true;
+    };
+    // Shift+Tab comes as Backtab with Shift held.
+    auto press = [&](Qt::KeyboardModifiers extra) {
+        pressKey(backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                 (backwards ? Qt::ShiftModifier : Qt::NoModifier) | extra);
     };
     // What came up instead of the keyboard moving on (a list dropped over a grid's cell as Tab
     // entered it, a window), closed; the name of it, or empty when nothing came up.
@@ -356,12 +369,41 @@ TabWalk WalkByTab(QWidget* window, bool backwards, GridsWalked grids) {
         return walk;
     }
     walk.stops.push_back(at);
+    if (look && look()) {
+        walk.looked = true;
+        return walk;
+    }
     int cellPresses = 0;
     int cellCap = cellsOf(at) ? cellPressesAllowed(cellsOf(at)) : 0;
+    // Backwards through the cells of the grid at At from its last (where the walk begins in it,
+    // and where Shift+Tab brings the keyboard in); a list over the cell takes the keys (End would
+    // choose its last item), and is passed first from where it stands. False, with Stuck said (or
+    // Look ended the walk), when the walk ends there.
+    auto toLastCell = [&]() {
+        if (!backwards || !cellsOf(at) || dropped || inAList(QApplication::focusWidget()))
+            return true;
+        pressKey(Qt::Key_End, Qt::ControlModifier);
+        if (walk.looked) return false;
+        dropped = listDroppedOverACell(window);
+        if (dropped) return true;
+        if (const QString popup = cameUp(); !popup.isEmpty()) {
+            walk.stuck =
+                QStringLiteral("Ctrl+End at %1 brings up %2").arg(OffenderControlName(at), popup);
+            return false;
+        }
+        if (keyboard() != at) {
+            walk.stuck = QStringLiteral("Ctrl+End at %1 takes the keyboard to %2")
+                             .arg(OffenderControlName(at), nameOrNothing(keyboard()));
+            return false;
+        }
+        return true;
+    };
+    if (!toLastCell()) return walk;
     // Leaves a control that takes Tab itself with Ctrl held; false, with Stuck said, when that
-    // brings up something or leaves the keyboard where it was.
+    // brings up something or leaves the keyboard where it was (or Look ended the walk).
     auto leaveWithCtrl = [&](QWidget*& now) {
         press(Qt::ControlModifier);
+        if (walk.looked) return false;
         const QString again = cameUp();
         now = keyboard();
         if (!again.isEmpty()) {
@@ -385,6 +427,7 @@ TabWalk WalkByTab(QWidget* window, bool backwards, GridsWalked grids) {
                                         cell.y()});
         }
         press(Qt::NoModifier);
+        if (walk.looked) return walk;
         // A list the window drops over the cell Tab came to stands for its grid, and is left
         // dropped for the next press to pass.
         dropped = throughCells ? listDroppedOverACell(window) : nullptr;
@@ -438,6 +481,9 @@ TabWalk WalkByTab(QWidget* window, bool backwards, GridsWalked grids) {
                               .arg(tab, OffenderControlName(at), OffenderControlName(now),
                                    OffenderControlName(next));
         if (sameStop(now, walk.stops.front())) return walk;
+        // A walk that began on the window itself (the control that had the keyboard went with a
+        // step) has come round where it reaches a stop it passed.
+        if (walk.stops.front() == window && indexOfStop(walk.stops, now) >= 0) return walk;
         if (indexOfStop(walk.stops, now) >= 0) {
             walk.stuck = QStringLiteral("%1 at %2 goes back to %3 and never reaches %4")
                              .arg(tab, nameOrNothing(at), nameOrNothing(now),
@@ -448,6 +494,7 @@ TabWalk WalkByTab(QWidget* window, bool backwards, GridsWalked grids) {
         at = now;
         cellPresses = 0;
         cellCap = cellsOf(at) ? cellPressesAllowed(cellsOf(at)) : 0;
+        if (!toLastCell()) return walk;
     }
     walk.stuck = QStringLiteral("%1 does not come round").arg(tab);
     return walk;

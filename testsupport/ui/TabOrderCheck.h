@@ -21,6 +21,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 #include <vector>
 
 #include "testsupport/ui/LayoutCheck.h"
@@ -67,9 +68,11 @@ QString DescribeTabChain(const QList<QWidget*>& chain);
 // The round the keyboard makes when Tab is pressed (Shift+Tab with Backwards) through the window
 // system from where the keyboard is, as a user presses it, until it comes back: the control the
 // keyboard stands in after each press (a grid's editor counted as its grid, a list's frame as its
-// list), the first where it began. A control that keeps the keyboard on Tab (a grid moving between
-// its cells) is left with Ctrl+Tab, as its user leaves it. Where the keyboard goes nowhere, or a
-// window comes up, the walk ends there and Stuck says why.
+// list), the first where it began (where the window itself holds the keyboard, the control that
+// had it gone with a step, the round has come round where it reaches a stop it passed). A
+// control that keeps the keyboard on Tab (a grid moving between its cells) is left with Ctrl+Tab,
+// as its user leaves it. Where the keyboard goes nowhere, or a window comes up, the walk ends
+// there and Stuck says why.
 //
 // A field whose check refuses what the window opened with (a value its caller fills in) keeps the
 // keyboard: its check is lifted for the rest of the window's life, and PassedOver names it with
@@ -86,7 +89,16 @@ QString DescribeTabChain(const QList<QWidget*>& chain);
 // passes a row whole; one row's at least), and then leaves it with Ctrl+Tab: the rows below are
 // alike, and a long grid would cost thousands of presses. ListsPassed names each list so passed,
 // GridsCapped each grid left at the cap, CameUp each list or window that came up in the walk's way
-// and was closed.
+// and was closed. Shift+Tab brings the keyboard into a grid where its cursor stood (most often its
+// first cell, where the next Shift+Tab would leave at once): walked through its cells, the grid's
+// last cell is gone to first with Ctrl+End, as one who walks a grid backwards starts from its end,
+// and the cells are walked back from there up to the same cap; so is a grid the walk begins in (a
+// list over the cell where the keyboard is, dropped or not, is passed first, from where it
+// stands).
+//
+// Look, where given, is asked before the first press and after each press (the keyboard where
+// the press left it, a list dropped over a cell still up): true ends the walk there, with Looked
+// set.
 enum class GridsWalked { LeftAtOnce, ThroughTheirCells };
 struct ListPassed {
     QString list;
@@ -103,9 +115,11 @@ struct TabWalk {
     std::vector<ListPassed> listsPassed;
     QStringList gridsCapped;
     QStringList cameUp;
+    bool looked = false;
 };
 TabWalk WalkByTab(QWidget* window, bool backwards = false,
-                  GridsWalked grids = GridsWalked::LeftAtOnce);
+                  GridsWalked grids = GridsWalked::LeftAtOnce,
+                  const std::function<bool()>& look = {});
 
 // The control the keyboard stands in as a stop of the Tab chain: a part of a grid or list (its
 // cell editor) is that control.

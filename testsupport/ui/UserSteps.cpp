@@ -19,7 +19,8 @@ namespace {
 QString describe(const UserStep& step) {
     switch (step.kind) {
         case UserStep::Kind::Click:
-            return QStringLiteral("a click on %1").arg(step.control);
+            return QStringLiteral("a click on %1").arg(step.control) +
+                   (step.reads.isEmpty() ? QString() : QStringLiteral(" (its message read)"));
         case UserStep::Kind::Choose:
             return QStringLiteral("item %1 of %2 chosen").arg(step.item).arg(step.control);
         case UserStep::Kind::ClickCell:
@@ -105,21 +106,35 @@ testing::AssertionResult takeStep(QWidget* window, const UserStep& step) {
 }  // namespace
 
 UserStep ClickOn(const char* control) {
-    return {UserStep::Kind::Click, QString::fromUtf8(control), -1, QString(), 1};
+    return {UserStep::Kind::Click, QString::fromUtf8(control), -1, QString(), 1, QString()};
+}
+
+UserStep ClickOnAndRead(const char* control, const char* message) {
+    UserStep step = ClickOn(control);
+    step.reads = QString::fromUtf8(message);
+    return step;
 }
 
 UserStep ChooseItem(const char* control, int item) {
-    return {UserStep::Kind::Choose, QString::fromUtf8(control), item, QString(), 1};
+    return {UserStep::Kind::Choose, QString::fromUtf8(control), item, QString(), 1, QString()};
 }
 
 UserStep ClickCellUnder(const char* grid, const char* heading, int row) {
-    return {UserStep::Kind::ClickCell, QString::fromUtf8(grid), -1, QString::fromUtf8(heading),
-            row};
+    return {UserStep::Kind::ClickCell,
+            QString::fromUtf8(grid),
+            -1,
+            QString::fromUtf8(heading),
+            row,
+            QString()};
 }
 
 UserStep DoubleClickCellUnder(const char* grid, const char* heading, int row) {
-    return {UserStep::Kind::DoubleClickCell, QString::fromUtf8(grid), -1,
-            QString::fromUtf8(heading), row};
+    return {UserStep::Kind::DoubleClickCell,
+            QString::fromUtf8(grid),
+            -1,
+            QString::fromUtf8(heading),
+            row,
+            QString()};
 }
 
 QString DescribeUserSteps(const std::vector<UserStep>& steps) {
@@ -138,9 +153,11 @@ testing::AssertionResult TakeUserSteps(QWidget* window, const std::vector<UserSt
         const QString what = describe(step);
         if (!taken)
             return testing::AssertionFailure() << what.toStdString() << ": " << taken.message();
-        if (messages.shown.size() > saidBefore)
-            return testing::AssertionFailure()
-                   << what.toStdString() << " brought up \"" << messages.shown.back().text << "\"";
+        for (std::size_t i = saidBefore; i < messages.shown.size(); ++i)
+            if (step.reads.isEmpty() ||
+                !QString::fromStdString(messages.shown[i].text).startsWith(step.reads))
+                return testing::AssertionFailure()
+                       << what.toStdString() << " brought up \"" << messages.shown[i].text << "\"";
         if (cameUp.seen())
             return testing::AssertionFailure()
                    << what.toStdString() << " brought up " << cameUp.title().toStdString();

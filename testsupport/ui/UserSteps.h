@@ -6,7 +6,9 @@
 // by a click and its item clicked), never by calling the window's handler, so that a step reaches
 // the window by the wiring a user's does. A step that cannot be made as named (no such control, or
 // one hidden or disabled, no such item or column) fails, saying which; so does one that brings
-// up a message or a window, which the user then has to answer first.
+// up a message or a window, which the user then has to answer first, but for a message the step
+// names as one it brings up on purpose (a button that says how to go on), which the user reads and
+// closes.
 #include <gtest/gtest.h>
 
 #include <QtCore/QString>
@@ -22,9 +24,12 @@ struct UserStep {
     int item = -1;    // Choose: the radio button or the list's entry, from 0
     QString heading;  // on a cell: the column's heading, in one of its fixed rows
     int row = 1;      // on a cell
+    QString reads;    // the start of the message the step brings up on purpose, if any
 };
 
 UserStep ClickOn(const char* control);
+// A click on Control that brings up a message beginning with Message, read and closed.
+UserStep ClickOnAndRead(const char* control, const char* message);
 UserStep ChooseItem(const char* control, int item);
 UserStep ClickCellUnder(const char* grid, const char* heading, int row);
 UserStep DoubleClickCellUnder(const char* grid, const char* heading, int row);

@@ -34,9 +34,29 @@
 //
 // The same holds for a Shift+Tab round, on the window opened afresh (one walk spoils the next), as
 // it opens and as each of the user's steps given leaves it; a window where Tab stops nowhere is
-// only closed. Each offender names the control and what changed, in which round ("StringGrid1:
-// row 2 col 2 (限制方式): '' → '0 )不允许记入借方' during a Tab round, where Tab passed cmbLimit
-// dropped over it"). It acts as a user acts and knows nothing of any window.
+// only closed. Shift+Tab brings the keyboard into a grid where its cursor stood, most often on its
+// first cell, where the next Shift+Tab would leave it: the round goes to the grid's last cell with
+// Ctrl+End and walks its cells back from there, up to the same cap (so in a grid it begins in), so
+// that it passes the lists over cells the Tab round passes.
+//
+// And it holds for a walk of each grid the rounds reach by its keys: on the window opened afresh,
+// a Tab round from where the keyboard is until it comes into the grid, then End, Home, Down, Up,
+// Page Down, Page Up, Right and Left pressed where the keyboard is, and out by Ctrl+Tab (the walk
+// ends sooner where a key takes the keyboard out of the grid). The keys move the grid's cursor,
+// and a move chooses nothing: a list laid over a cell that shows there and has the keyboard takes
+// the arrows as its own, so the walk passes it by Tab first, as the Tab round does; a list that
+// does not show over its cell is none of the cell's to the user, and gets the keys as they come.
+// A change the walk makes says after which of its keys it first showed.
+//
+// In every round and walk, a list laid over a cell that shows (itself, or its dropped part) while
+// it has the keyboard must lie within the rectangle of its cell (the cell the grid's cursor is on)
+// on the grid's viewport, wider only to the right, and its dropped part must hang from it as the
+// toolkit drops a list. Messages said alike at several keys of a round are told once, with how
+// many times.
+//
+// Each offender names the control and what changed, in which round ("StringGrid1: row 2 col 2
+// (限制方式): '' → '0 )不允许记入借方' during a Tab round, where Tab passed cmbLimit dropped over
+// it"). It acts as a user acts and knows nothing of any window.
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <string>
@@ -54,6 +74,10 @@ inline constexpr WalkRound kEveryWalkRound[] = {WalkRound::Tab, WalkRound::Shift
 // The round as a report names it ("a Tab round").
 QString DescribeWalkRound(WalkRound round);
 
+// The walk of a grid by its keys as a report names it ("a walk of StringGrid1 by arrows, Home,
+// End, Page Up and Page Down").
+QString DescribeGridKeysWalk(const QString& grid);
+
 // What a window writes on closing though the user changed nothing: a database's table
 // ("sysdata/cwSys.mdb gnLog") or a key of cw.ini ("cw.ini [Section] Key"), as the check names a
 // write, and why the window writes it.
@@ -70,10 +94,11 @@ struct WindowWalks {
     QStringList rounds;
 };
 
-// Walks the window Open opens afresh, shown, each round (kEveryWalkRound), as it opens and as each
-// of Steps leaves it, and closes it. InstallRoot is the installation the program works in (the
-// folder holding cw.ini and sysdata/); Messages the sink the window's messages go to. Writes names
-// what the window writes on closing on purpose; one named that no close wrote is an offender too.
+// Walks the window Open opens afresh, shown, each round (kEveryWalkRound) and each grid the rounds
+// reach by its keys, as it opens and as each of Steps leaves it, and closes it. InstallRoot is the
+// installation the program works in (the folder holding cw.ini and sysdata/); Messages the sink the
+// window's messages go to. Writes names what the window writes on closing on purpose; one named
+// that no close wrote is an offender too.
 WindowWalks CheckWalksOfAWindow(const OpenWindowAfresh& open,
                                 const std::vector<std::vector<UserStep>>& steps,
                                 const std::vector<WrittenOnClose>& writes,

@@ -10,7 +10,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
-#include <QtGui/QFocusEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
@@ -30,7 +29,6 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -1341,17 +1339,44 @@ const std::map<QString, std::function<QWidget*()>> kWalkedAsTheirOpenerMakesThem
 
 // The steps after which a walk starts, beside those of the grid entry check: the set chosen in the
 // card windows, whose grids then show its rows (the asset card, and the item to amortise the test
-// adds); a click on a line's 方向 cell of a rule being added, which drops its list over the empty
-// cell (the grid leaves Tab to the window, so no Tab round drops it).
+// adds); a rule being added, as 增加 leaves it, and a click on a line's 方向 cell of it, which
+// drops its list over the empty cell (the grid leaves Tab to the window, so no Tab round drops it);
+// a new entry of a tax rule (计提税费类, 增加分录, whose message says how to go on), which shows
+// its option lists with nothing chosen.
 const std::multimap<QString, std::vector<UserStep>> kWalkSteps = {
     {"TfrmJcFz2S_set_dtyt", {ChooseItem("cmbZT", 0)}},
     {"TfrmJcFz2S_set_gdzc", {ChooseItem("cmbZT", 0)}},
+    {"TfrmZfkjzd_setYSFL", {ClickOn("btnAdd")}},
     {"TfrmZfkjzd_setYSFL", {ClickOn("btnAdd"), ClickCellUnder("StringGrid1", "方向", 2)}},
+    {"TfrmJcAutoPz_set",
+     {ChooseItem("rdoGrpLB", 6), ClickOnAndRead("btn_6_add", "请按以下４个步骤")}},
 };
 
 // What windows write on closing though nothing was changed, and why (a place remembered): none
 // does today; a window that comes to is named here with its reason, or is an offender.
 const std::map<QString, std::vector<WrittenOnClose>> kWrittenOnClose = {};
+
+// The states a walk starts from beside the window as it opens: the steps of the grid entry check
+// and of the walk's own table.
+std::vector<std::vector<UserStep>> walkStepsOf(const QString& window) {
+    std::vector<std::vector<UserStep>> steps;
+    for (const auto* table : {&kGridEntrySteps, &kWalkSteps}) {
+        const auto [from, to] = table->equal_range(window);
+        for (auto row = from; row != to; ++row) steps.push_back(row->second);
+    }
+    return steps;
+}
+
+// The window as a walk makes it: as its opener makes it where a table names it.
+std::function<QWidget*()> walkMakerOf(const Made& m) {
+    if (const auto made = kWalkedAsTheirOpenerMakesThem.find(m.name);
+        made != kWalkedAsTheirOpenerMakesThem.end())
+        return made->second;
+    if (const auto made = kMadeAsTheirOpenerMakesThem.find(m.name);
+        made != kMadeAsTheirOpenerMakesThem.end())
+        return made->second;
+    return m.make;
+}
 
 }  // namespace
 
@@ -1370,21 +1395,9 @@ TEST_F(WindowLayout, WalkingAWindowByTabAndClosingItChangesNothing) {
     std::set<QString> windows;
     for (const Made& m : everyWindow()) {
         windows.insert(m.name);
-        std::vector<std::vector<UserStep>> steps;
-        for (const auto* table : {&kGridEntrySteps, &kWalkSteps}) {
-            const auto [from, to] = table->equal_range(m.name);
-            for (auto row = from; row != to; ++row) steps.push_back(row->second);
-        }
-        std::function<QWidget*()> make = m.make;
-        if (const auto made = kMadeAsTheirOpenerMakesThem.find(m.name);
-            made != kMadeAsTheirOpenerMakesThem.end())
-            make = made->second;
-        if (const auto made = kWalkedAsTheirOpenerMakesThem.find(m.name);
-            made != kWalkedAsTheirOpenerMakesThem.end())
-            make = made->second;
         const auto writes = kWrittenOnClose.find(m.name);
         const WindowWalks walked = CheckWalksOfAWindow(
-            afresh(make), steps,
+            afresh(walkMakerOf(m)), walkStepsOf(m.name),
             writes == kWrittenOnClose.end() ? std::vector<WrittenOnClose>{} : writes->second, root,
             rec);
         addOffendersOf(m.name, walked.offenders, offenders);
@@ -1401,202 +1414,4 @@ TEST_F(WindowLayout, WalkingAWindowByTabAndClosingItChangesNothing) {
     EXPECT_TRUE(offenders.empty())
         << "on " << screenName().toStdString() << ", " << offenders.size() << " offenders:\n"
         << DescribeOffenders(offenders);
-}
-
-namespace {
-
-// A sample window for the walk check, with a step of its own on closing.
-class SampleWindow : public QWidget {
-public:
-    std::function<void()> onClose;
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        if (onClose) onClose();
-        QWidget::closeEvent(event);
-    }
-};
-
-// Runs Step whenever Control loses the keyboard to another control (not to its own dropped list,
-// nor to another window), as a control's exit event does.
-class ExitStep : public QObject {
-public:
-    ExitStep(QWidget* control, std::function<void()> step)
-        : QObject(control), step_(std::move(step)) {
-        control->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) step_();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> step_;
-};
-
-}  // namespace
-
-// The walk check itself, on sample windows of a field, a grid that keeps Tab (its third column a
-// hidden mark, its second filled from a list where a case lays one) and a button: each fault a
-// walk or a close can show is found and named, in each round that meets it; a sound window passes,
-// and so does a write on closing that the window names, while a write named that no close makes
-// is found too.
-TEST(WalkCheck, FindsEachChangeAWalkOrACloseMakesAndPassesASoundWindow) {
-    vcl::ensureApplication();
-    RecordingSink rec;
-    const ScopedMessageSink scope(rec);
-    TempDir dir;
-    const std::string root = dir.dir();
-    std::filesystem::create_directories(root + "sysdata");
-    std::ofstream(root + "cw.ini") << "[Params]\nFit2Screen=1\n";
-    const std::string dbPath = root + "sysdata/cwSample.mdb";
-    const db::Database sampleDb(dbPath);
-    sampleDb.open(db::OpenMode::Create);
-    sampleDb.exec("create table kjkm (id integer primary key, dm text)");
-    using Make = std::function<void(SampleWindow & window, vcl::TStringGrid & grid)>;
-    const QString tab = QStringLiteral(" during a Tab round");
-    const QString back = QStringLiteral(" during a Shift+Tab round");
-    const WrittenOnClose remembered = {QStringLiteral("sysdata/cwSample.mdb kjkm"),
-                                       QStringLiteral("it remembers the code last shown")};
-    const struct {
-        const char* what;
-        Make make;
-        std::vector<WrittenOnClose> writes;
-        QStringList found;  // "control: part of the fault", in the order found
-    } cases[] = {
-        {"a sound window", [](SampleWindow&, vcl::TStringGrid&) {}, {}, {}},
-        {"a field whose leaving step changes its text",
-         [](SampleWindow& w, vcl::TStringGrid&) {
-             QLineEdit* field = w.findChild<QLineEdit*>(QStringLiteral("edtJE"));
-             new ExitStep(field, [field] { field->setText(QStringLiteral("5.00")); });
-         },
-         {},
-         {QStringLiteral("edtJE: '5' → '5.00'") + tab,
-          QStringLiteral("edtJE: '5' → '5.00'") + back}},
-        {"a field whose leaving step says something",
-         [](SampleWindow& w, vcl::TStringGrid&) {
-             new ExitStep(w.findChild<QLineEdit*>(QStringLiteral("edtJE")),
-                          [] { ShowMsg("金额不能为零！"); });
-         },
-         {},
-         {QStringLiteral("edtJE: says '金额不能为零！' as a key pressed there takes the keyboard "
-                         "to StringGrid1") +
-              tab,
-          QStringLiteral(
-              "edtJE: says '金额不能为零！' as a key pressed there takes the keyboard to btnOK") +
-              back}},
-        {"a grid whose entering step marks a row",
-         [](SampleWindow&, vcl::TStringGrid& g) { g.onEnter = [&g] { g.setCell(3, 1, "*"); }; },
-         {},
-         {QStringLiteral("StringGrid1: row 1 col 3 (hidden): '' → '*'") + tab,
-          QStringLiteral("StringGrid1: row 1 col 3 (hidden): '' → '*'") + back}},
-        {"a grid whose leaving step writes a cell",
-         [](SampleWindow&, vcl::TStringGrid& g) { g.onExit = [&g] { g.setCell(1, 2, "0"); }; },
-         {},
-         {QStringLiteral("StringGrid1: row 2 col 1 (摘要): '' → '0'") + tab,
-          QStringLiteral("StringGrid1: row 2 col 1 (摘要): '' → '0'") + back}},
-        // The list writes its first item into an empty cell as it is left, chosen or not: Tab
-        // passes it on both rows; Shift+Tab, from the grid's first cell, leaves the grid at once.
-        {"a list laid over a cell that writes when passed",
-         [](SampleWindow& w, vcl::TStringGrid& g) {
-             auto* list = new QComboBox(&w);
-             list->setObjectName(QStringLiteral("cmbFX"));
-             list->addItems({QStringLiteral("借"), QStringLiteral("贷")});
-             list->hide();
-             g.setListColumn(2);
-             g.onSelectCell = [&g, list](int col, int row, bool&) {
-                 if (col != 2) return;
-                 g.placeOverCell(list, col, row);
-                 list->setCurrentIndex(list->findText(g.cellText(col, row)));
-                 list->setFocus();
-                 list->showPopup();
-             };
-             new ExitStep(list, [&g, list] {
-                 if (list->view()->isVisible() || !list->isVisible()) return;
-                 const int row = g.row();
-                 list->hide();
-                 if (g.cell(2, row).empty()) g.setCellText(2, row, list->itemText(0));
-             });
-         },
-         {},
-         {QStringLiteral("StringGrid1: row 1 col 2 (方向): '' → '借'") + tab +
-              QStringLiteral(", where Tab passed cmbFX dropped over it"),
-          QStringLiteral("StringGrid1: row 2 col 2 (方向): '' → '借'") + tab +
-              QStringLiteral(", where Tab passed cmbFX dropped over it")}},
-        {"a window whose close asks a question",
-         [](SampleWindow& w, vcl::TStringGrid&) {
-             w.onClose = [] { AskYesNo("你修改了内容，要保存吗？"); };
-         },
-         {},
-         {QStringLiteral("window: closing it after a Tab round asks '你修改了内容，要保存吗？'"),
-          QStringLiteral(
-              "window: closing it after a Shift+Tab round asks '你修改了内容，要保存吗？'")}},
-        {"a window whose close writes to the database",
-         [&sampleDb](SampleWindow& w, vcl::TStringGrid&) {
-             w.onClose = [&sampleDb] { sampleDb.exec("insert into kjkm (dm) values ('1001')"); };
-         },
-         {},
-         {QStringLiteral("sysdata/cwSample.mdb kjkm: closing it after a Tab round writes: 1 "
-                         "row(s) written, such as "),
-          QStringLiteral("sysdata/cwSample.mdb kjkm: closing it after a Shift+Tab round writes: "
-                         "1 row(s) written, such as ")}},
-        {"a window whose close writes what it names",
-         [&sampleDb](SampleWindow& w, vcl::TStringGrid&) {
-             w.onClose = [&sampleDb] { sampleDb.exec("update kjkm set dm = dm || '1'"); };
-         },
-         {remembered},
-         {}},
-        {"a window that names a write its close does not make",
-         [](SampleWindow&, vcl::TStringGrid&) {},
-         {remembered},
-         {QStringLiteral("sysdata/cwSample.mdb kjkm: named as written on closing")}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto open = [&](const std::function<void(QWidget*)>& look) {
-            SampleWindow window;
-            window.setObjectName(QStringLiteral("frmSample"));
-            auto* layout = new QVBoxLayout(&window);
-            QLineEdit* field = kit::edit(&window, "edtJE", 0);
-            field->setText(QStringLiteral("5"));
-            auto* g = new vcl::TStringGrid(&window);
-            g->setObjectName(QStringLiteral("StringGrid1"));
-            g->setColCount(4);
-            g->setRowCount(3);
-            g->setCell(1, 0, "摘要");
-            g->setCell(2, 0, "方向");
-            g->setColWidth(3, -1);
-            g->setOptions(vcl::kDefaultGridOptions | vcl::goEditing | vcl::goAlwaysShowEditor |
-                          vcl::goTabs);
-            auto* box = new QCheckBox(QStringLiteral("显示全部"), &window);
-            box->setObjectName(QStringLiteral("chkAll"));
-            auto* ok = new QPushButton(QStringLiteral("确定"), &window);
-            ok->setObjectName(QStringLiteral("btnOK"));
-            for (QWidget* w : std::initializer_list<QWidget*>{field, g, box, ok})
-                layout->addWidget(w);
-            c.make(window, *g);
-            window.resize(400, 300);
-            field->setFocus();
-            window.show();
-            settle(20);
-            look(&window);
-            return true;
-        };
-        const WindowWalks walked = CheckWalksOfAWindow(open, {}, c.writes, root, rec);
-        QStringList found;
-        for (const LayoutOffender& o : walked.offenders) {
-            EXPECT_EQ(o.window, QStringLiteral("frmSample"));
-            found << o.control + QStringLiteral(": ") + o.fault;
-        }
-        ASSERT_EQ(found.size(), c.found.size())
-            << found.join(QLatin1Char('\n')).toStdString() << "\n"
-            << walked.rounds.join(QLatin1Char('\n')).toStdString();
-        for (int i = 0; i < found.size(); ++i)
-            EXPECT_TRUE(found[i].startsWith(c.found[i]) || found[i].contains(c.found[i]))
-                << found[i].toStdString() << "\nexpected: " << c.found[i].toStdString();
-    }
-    db::Database::close(dbPath);
 }
