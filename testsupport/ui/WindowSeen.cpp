@@ -463,4 +463,19 @@ vcl::TStringGrid* gridUnder(const QComboBox* list) {
     return qobject_cast<vcl::TStringGrid*>(StopHolding(const_cast<QComboBox*>(list)));
 }
 
+int firstChoosable(const QComboBox* list) {
+    const QAbstractItemModel* model = list->model();
+    for (int r = 0; model && r < list->count(); ++r) {
+        const Qt::ItemFlags flags =
+            model->index(r, list->modelColumn(), list->rootModelIndex()).flags();
+        if ((flags & Qt::ItemIsEnabled) && (flags & Qt::ItemIsSelectable)) return r;
+    }
+    return -1;
+}
+
+QString itemNamed(const QComboBox* list, int index) {
+    if (index < 0 || index >= list->count()) return QStringLiteral("nothing");
+    return QStringLiteral("item %1 %2").arg(index).arg(quoted(list->itemText(index)));
+}
+
 }  // namespace windowseen

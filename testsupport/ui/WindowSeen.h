@@ -1,13 +1,13 @@
 #pragma once
 // What a user sees of a shown window and what the installation under it holds, for the checks
-// that act on a window as a user acts and hold it to changing nothing (WalkCheck.h): every field's
-// text, every list's choice (a drop-down list's item and text, a list box's highlighted item and
-// ticks), check boxes and radio buttons, every cell of every string grid (hidden columns too), the
-// windows shown and the messages said at a key; every row of the installation's databases
-// (sysdata/*.mdb, table by table, not byte by byte) and every line of cw.ini. Between two looks it
-// says what changed as a report names it ("StringGrid1: row 2 col 2 (方向): '' → '借'"). And a
-// window closed by its title bar as a user closes it, a key pressed where the keyboard is, and the
-// list the keyboard is in.
+// that act on a window as a user acts and hold it to changing nothing (WalkCheck.h,
+// DroppedListCheck.h): every field's text, every list's choice (a drop-down list's item and text,
+// a list box's highlighted item and ticks), check boxes and radio buttons, every cell of every
+// string grid (hidden columns too), the windows shown and the messages said at a key; every row
+// of the installation's databases (sysdata/*.mdb, table by table, not byte by byte) and every line
+// of cw.ini. Between two looks it says what changed as a report names it ("StringGrid1: row 2
+// col 2 (方向): '' → '借'"). And a window closed by its title bar as a user closes it, a key
+// pressed where the keyboard is, and the list the keyboard is in.
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -139,5 +139,11 @@ QComboBox* listWithTheKeyboard(const QWidget* window);
 
 // The grid List is laid over, or none for a list that stands on its own.
 vcl::TStringGrid* gridUnder(const QComboBox* list);
+
+// The item a user can choose first in List (enabled and selectable), or -1.
+int firstChoosable(const QComboBox* list);
+
+// An item of a list as a report names it: "item 0 '甲账套'", "nothing".
+QString itemNamed(const QComboBox* list, int index);
 
 }  // namespace windowseen

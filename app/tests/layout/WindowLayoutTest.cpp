@@ -73,6 +73,7 @@
 #include "shell/ui/WindowServices.h"
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/ui/DroppedListCheck.h"
 #include "testsupport/ui/GridEntryCheck.h"
 #include "testsupport/ui/InstallFolder.h"
 #include "testsupport/ui/LayoutCheck.h"
@@ -1411,6 +1412,32 @@ TEST_F(WindowLayout, WalkingAWindowByTabAndClosingItChangesNothing) {
     for (const auto& [name, row] : kWalkSteps) named << name;
     for (const auto& [name, row] : kWrittenOnClose) named << name;
     addWindowsNotThere(named, windows, offenders);
+    EXPECT_TRUE(offenders.empty())
+        << "on " << screenName().toStdString() << ", " << offenders.size() << " offenders:\n"
+        << DescribeOffenders(offenders);
+}
+
+// Every drop-down list showing nothing chosen chooses only what the user takes
+// (DroppedListCheck.h): each list a Tab round meets with nothing chosen, on every window made and
+// stepped as the walk makes it, dropped with the keyboard and left by Enter chooses nothing and
+// changes nothing, and dropped, Down, Enter takes its first item. The fixture has a second set,
+// so that a set selector's second item is not its first. With KORVEL_DROPS set, every list
+// checked is printed with what each way did.
+TEST_F(WindowLayout, EveryListDroppedWithNothingChosenTakesOnlyWhatTheUserTakes) {
+    const bool print = !qEnvironmentVariableIsEmpty("KORVEL_DROPS");
+    ASSERT_GT(createSet("乙账套", 1), 0) << rec.lastText();
+    std::vector<LayoutOffender> offenders;
+    int lists = 0;
+    for (const Made& m : everyWindow()) {
+        const WindowDrops dropped = CheckListsDroppedWithNothingChosen(
+            afresh(walkMakerOf(m)), walkStepsOf(m.name), root, rec);
+        addOffendersOf(m.name, dropped.offenders, offenders);
+        lists += int(dropped.lists.size());
+        if (print)
+            for (const QString& list : dropped.lists)
+                std::cout << m.name.toStdString() << " / " << list.toStdString() << "\n";
+    }
+    EXPECT_GT(lists, 0) << "no list with nothing chosen met in any window";
     EXPECT_TRUE(offenders.empty())
         << "on " << screenName().toStdString() << ", " << offenders.size() << " offenders:\n"
         << DescribeOffenders(offenders);

@@ -1,0 +1,214 @@
+// The check of the lists dropped with nothing chosen (DroppedListCheck.h) on sample windows of a
+// field, a list standing on its own, a grid that keeps Tab with a list laid over its second column,
+// and a button. The lists behave as the platform makes them (chooseOnlyItemsTaken): each fault is
+// one a window makes with a step of its own, found and named; a sound window passes.
+#include <gtest/gtest.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QFocusEvent>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/MessageSink.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/DroppedList.h"
+#include "platform/vcl/StringGrid.h"
+#include "platform/vcl/WindowKit.h"
+#include "testsupport/RecordingSink.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/ui/DroppedListCheck.h"
+#include "testsupport/ui/LayoutCheck.h"
+
+namespace {
+
+void settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A list with steps of its window's own as its list drops and as it closes.
+class SampleList : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> onDropped, onClosed;
+    void showPopup() override {
+        QComboBox::showPopup();
+        if (onDropped) onDropped();
+    }
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        if (onClosed) onClosed();
+    }
+};
+
+// Keeps the keys a user drops a list with from reaching it, as a window that takes them for
+// its own does.
+class DropKeysTaken : public QObject {
+public:
+    explicit DropKeysTaken(QWidget* control) : QObject(control) {
+        control->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool drops =
+            key->key() == Qt::Key_F4 || ((key->modifiers() & Qt::AltModifier) &&
+                                         (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up));
+        if (drops) key->accept();
+        return drops;
+    }
+};
+
+struct Sample {
+    SampleList* kind = nullptr;  // the list standing on its own
+    SampleList* fx = nullptr;    // the list laid over the grid's second column
+    vcl::TStringGrid* grid = nullptr;
+};
+
+}  // namespace
+
+// Each way a list with nothing chosen can take what the user did not (Enter takes an item, Down
+// then Enter takes another than the first), change the window as it is dropped and left, or not
+// drop at all, is found on the list that does it, standing on its own or laid over a cell; a
+// sound window passes.
+TEST(DroppedListCheck, FindsEachListThatTakesWhatTheUserDidNotAndPassesASoundWindow) {
+    vcl::ensureApplication();
+    RecordingSink rec;
+    const ScopedMessageSink scope(rec);
+    TempDir dir;
+    const std::string root = dir.dir();
+    std::filesystem::create_directories(root + "sysdata");
+    const std::string ini = root + "cw.ini";
+    std::ofstream(ini) << "[Params]\nFit2Screen=1\n";
+    int drops = 0;
+    const struct {
+        const char* what;
+        std::function<void(QWidget& window, Sample& sample)> make;
+        QStringList found;  // "control: part of the fault", in the order found
+    } cases[] = {
+        {"a sound window", [](QWidget&, Sample&) {}, {}},
+        {"a list that takes its first item as it closes with nothing chosen",
+         [](QWidget&, Sample& s) {
+             s.kind->onClosed = [list = s.kind] {
+                 if (list->currentIndex() < 0) list->setCurrentIndex(0);
+             };
+         },
+         {QStringLiteral("cmbKind: dropped with nothing chosen (by F4, after 1 press of Tab), "
+                         "Enter takes item 0 '现金'")}},
+        {"a list that highlights an item as it drops",
+         [](QWidget&, Sample& s) {
+             s.kind->onDropped = [list = s.kind] {
+                 list->view()->setCurrentIndex(list->model()->index(1, 0));
+             };
+         },
+         {QStringLiteral("cmbKind: dropped with nothing chosen (by F4, after 1 press of Tab), "
+                         "Enter takes item 1 '银行'"),
+          QStringLiteral(
+              "cmbKind: dropped with nothing chosen (by F4, after 1 press of Tab), "
+              "Down then Enter takes item 2 '其他', not the first item, item 0 '现金'")}},
+        {"a list whose drop marks a row, says something and writes cw.ini",
+         [&ini, &drops](QWidget&, Sample& s) {
+             s.kind->onDropped = [grid = s.grid, &ini, &drops] {
+                 grid->setCell(3, 1, "*");
+                 ShowMsg("请选择结算方式");
+                 std::ofstream(ini) << "[Params]\nFit2Screen=1\n[Drop]\nTimes=" << ++drops << "\n";
+             };
+         },
+         {QStringLiteral("cmbKind: StringGrid1: row 1 col 3 (hidden): '' → '*' as cmbKind was "
+                         "dropped with nothing chosen (by F4, after 1 press of Tab) and left by "
+                         "Enter"),
+          QStringLiteral("cmbKind: says '请选择结算方式' as cmbKind was dropped"),
+          QStringLiteral("cmbKind: cw.ini [Drop] Times written: ")}},
+        {"a list over a cell that takes its first item as it closes with nothing chosen",
+         [](QWidget&, Sample& s) {
+             s.fx->onClosed = [list = s.fx] {
+                 if (list->currentIndex() < 0) list->setCurrentIndex(0);
+             };
+         },
+         {QStringLiteral("cmbFX: dropped with nothing chosen (dropped as the keyboard came, after "
+                         "3 presses of Tab, over StringGrid1 row 1 col 2), Enter takes item 0 "
+                         "'借'")}},
+        {"a list the keyboard cannot drop",
+         [](QWidget&, Sample& s) { new DropKeysTaken(s.kind); },
+         {QStringLiteral("cmbKind: shows nothing chosen (after 1 press of Tab), and neither F4 nor "
+                         "Alt+Down drops it")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto open = [&](const std::function<void(QWidget*)>& look) {
+            QWidget window;
+            window.setObjectName(QStringLiteral("frmSample"));
+            auto* layout = new QVBoxLayout(&window);
+            QLineEdit* field = kit::edit(&window, "edtJE", 0);
+            Sample sample;
+            sample.kind = new SampleList(&window);
+            sample.kind->setObjectName(QStringLiteral("cmbKind"));
+            sample.kind->addItems(
+                {QStringLiteral("现金"), QStringLiteral("银行"), QStringLiteral("其他")});
+            sample.kind->setCurrentIndex(-1);
+            vcl::chooseOnlyItemsTaken(sample.kind);
+            auto* g = new vcl::TStringGrid(&window);
+            sample.grid = g;
+            g->setObjectName(QStringLiteral("StringGrid1"));
+            g->setColCount(4);
+            g->setRowCount(3);
+            g->setCell(1, 0, "摘要");
+            g->setCell(2, 0, "方向");
+            g->setColWidth(3, -1);
+            g->setOptions(vcl::kDefaultGridOptions | vcl::goEditing | vcl::goAlwaysShowEditor |
+                          vcl::goTabs);
+            sample.fx = new SampleList(&window);
+            sample.fx->setObjectName(QStringLiteral("cmbFX"));
+            sample.fx->addItems({QStringLiteral("借"), QStringLiteral("贷")});
+            sample.fx->hide();
+            g->setListColumn(2);
+            g->onSelectCell = [g, list = sample.fx](int col, int row, bool&) {
+                if (col != 2) return;
+                g->placeOverCell(list, col, row);
+                list->setCurrentIndex(list->findText(g->cellText(col, row)));
+                list->setFocus();
+                list->showPopup();
+            };
+            auto* ok = new QPushButton(QStringLiteral("确定"), &window);
+            ok->setObjectName(QStringLiteral("btnOK"));
+            for (QWidget* w : std::initializer_list<QWidget*>{field, sample.kind, g, ok})
+                layout->addWidget(w);
+            c.make(window, sample);
+            window.resize(400, 300);
+            field->setFocus();
+            window.show();
+            settle(20);
+            look(&window);
+            return true;
+        };
+        const WindowDrops dropped = CheckListsDroppedWithNothingChosen(open, {}, root, rec);
+        EXPECT_EQ(dropped.lists.size(), 2) << dropped.lists.join(QLatin1Char('\n')).toStdString();
+        QStringList found;
+        for (const LayoutOffender& o : dropped.offenders) {
+            EXPECT_EQ(o.window, QStringLiteral("frmSample"));
+            found << o.control + QStringLiteral(": ") + o.fault;
+        }
+        EXPECT_EQ(found.size(), c.found.size())
+            << found.join(QLatin1Char('\n')).toStdString() << "\n"
+            << dropped.lists.join(QLatin1Char('\n')).toStdString();
+        if (found.size() != c.found.size()) continue;
+        for (int i = 0; i < found.size(); ++i)
+            EXPECT_TRUE(found[i].startsWith(c.found[i]))
+                << found[i].toStdString() << "\nexpected: " << c.found[i].toStdString();
+    }
+}
