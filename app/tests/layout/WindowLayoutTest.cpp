@@ -1357,6 +1357,55 @@ const std::multimap<QString, std::vector<UserStep>> kWalkSteps = {
 // does today; a window that comes to is named here with its reason, or is an offender.
 const std::map<QString, std::vector<WrittenOnClose>> kWrittenOnClose = {};
 
+// What a walk of a grid by its keys meets on purpose, and why. A key that moves a grid's cursor is
+// a click on the cell it moves to, and these windows' click steps (or key steps) say or do this at
+// every key, as their designs have them; an entry no walk meets is an offender too. Each names the
+// window, the control and how the change the check reports begins.
+struct DoneByGridKeys {
+    QString window, control, fault, why;
+};
+const std::vector<DoneByGridKeys> kDoneByGridKeys = {
+    {"TfrmPzSr", "StringGrid1", "says '若要查询一笔",
+     "every key in the grid of a voucher being browsed, the arrows too, shows the guidance"},
+    {"TfrmPzSr", "StringGrid1", "row 1 col ",
+     "the column hint a move shows first turns the empty figure cells of the cursor's line into 0, "
+     "as every reader of a line does (they show no figure)"},
+    {"TfrmPzSr", "StringGrid1", "and ", "the same, for the line's other figure cells"},
+    {"TfrmPzSr", "StringGrid1", "says '如果需要在摘要处",
+     "a one-time hint, at the first key in a new voucher's grid"},
+    {"TfrmPzSr", "StringGrid1", "says '在借贷方处",
+     "a one-time hint, at the first key in an amount cell"},
+    {"TfrmPzSr", "cw.ini [First] First_pz_use_calc", "", "the one-time hint is noted as shown"},
+    {"TfrmPzSr", "cw.ini [RunParams] IME_chn", "", "the one-time hint is noted as shown"},
+    {"TfrmScGdzc_pcb", "StringGrid1", "says '录入年月、然后点击一个账套名称才能显示数据！'",
+     "a click on the grid with no month shown says how to show one"},
+    {"TfrmScJd2", "StringGrid1", "says '录入年月、然后点击一个账套名称才能显示数据！'",
+     "a click on the grid with no month shown says how to show one"},
+    {"TfrmZfkjzd_setYSFL", "StrGrd_zy", "says '增加、修改时不要点击它！'",
+     "a click on a rule is refused while a rule is being added or modified"},
+};
+
+// The offenders of Window without what its grids' keys do on purpose; Met counts the table's
+// entries met.
+std::vector<LayoutOffender> withoutWhatGridKeysDoOnPurpose(const QString& window,
+                                                           const std::vector<LayoutOffender>& found,
+                                                           std::set<size_t>& met) {
+    std::vector<LayoutOffender> kept;
+    for (const LayoutOffender& o : found) {
+        bool onPurpose = false;
+        for (size_t i = 0; i < kDoneByGridKeys.size(); ++i) {
+            const DoneByGridKeys& d = kDoneByGridKeys[i];
+            if (d.window == window && o.control == d.control && o.fault.startsWith(d.fault) &&
+                o.fault.contains(QStringLiteral("a walk of "))) {
+                onPurpose = true;
+                met.insert(i);
+            }
+        }
+        if (!onPurpose) kept.push_back(o);
+    }
+    return kept;
+}
+
 // The states a walk starts from beside the window as it opens: the steps of the grid entry check
 // and of the walk's own table.
 std::vector<std::vector<UserStep>> walkStepsOf(const QString& window) {
@@ -1394,6 +1443,7 @@ TEST_F(WindowLayout, WalkingAWindowByTabAndClosingItChangesNothing) {
         .exec("insert into fzkmGL (bh, mc, py, sx) values (9, '预付房租', 'yffz', 0)");
     std::vector<LayoutOffender> offenders;
     std::set<QString> windows;
+    std::set<size_t> met;
     for (const Made& m : everyWindow()) {
         windows.insert(m.name);
         const auto writes = kWrittenOnClose.find(m.name);
@@ -1401,16 +1451,24 @@ TEST_F(WindowLayout, WalkingAWindowByTabAndClosingItChangesNothing) {
             afresh(walkMakerOf(m)), walkStepsOf(m.name),
             writes == kWrittenOnClose.end() ? std::vector<WrittenOnClose>{} : writes->second, root,
             rec);
-        addOffendersOf(m.name, walked.offenders, offenders);
+        addOffendersOf(m.name, withoutWhatGridKeysDoOnPurpose(m.name, walked.offenders, met),
+                       offenders);
         if (print)
             for (const QString& round : walked.rounds)
                 std::cout << m.name.toStdString() << " / " << round.toStdString() << "\n";
     }
+    for (size_t i = 0; i < kDoneByGridKeys.size(); ++i)
+        if (!met.count(i))
+            offenders.push_back({kDoneByGridKeys[i].window, kDoneByGridKeys[i].control,
+                                 QStringLiteral("named as done by its grid's keys on purpose, "
+                                                "which no walk met: ") +
+                                     kDoneByGridKeys[i].fault});
     // The tables name only windows there are.
     QStringList named;
     for (const auto& [name, make] : kWalkedAsTheirOpenerMakesThem) named << name;
     for (const auto& [name, row] : kWalkSteps) named << name;
     for (const auto& [name, row] : kWrittenOnClose) named << name;
+    for (const DoneByGridKeys& d : kDoneByGridKeys) named << d.window;
     addWindowsNotThere(named, windows, offenders);
     EXPECT_TRUE(offenders.empty())
         << "on " << screenName().toStdString() << ", " << offenders.size() << " offenders:\n"
