@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
+#include <cstdlib>
 #include <functional>
 
 #include "BudgetWindowsFixture.h"
@@ -218,6 +219,36 @@ TEST_F(BudgetRuleDirections, AKeyTypedInADirectionCellReachedByTabIsNeverADirect
     PressKey(keyboard(), Qt::Key_Down);
     EXPECT_TRUE(w->cmbFX->view()->isVisible());
     EXPECT_EQ(w->cmbFX->geometry().topLeft(), g->cellRect(ysfl::Jd, 3).topLeft());
+}
+
+// A new rule, the keyboard brought by Tab into the line grid: End takes the cursor to the line's
+// last column, the grid scrolling sideways, and Home back to its direction, where the window lays
+// its list: the list lies over line 1's direction cell, on show, and drops under it; Esc leaves
+// the line as it was. Laid from where the cell stood before the grid scrolled back, it dropped at
+// the screen's corner (offscreen not at all), and Down and Tab still wrote 借 into line 1.
+TEST_F(BudgetRuleDirections, EndAndHomeLayTheDirectionListOverTheCellTheCursorComesBackTo) {
+    w = ruleWindow();
+    ASSERT_TRUE(showActive(*w));
+    g = w->StringGrid1;
+    QTest::mouseClick(w->btnAdd, Qt::LeftButton);
+    ASSERT_EQ(SetYsflMode, 1);
+    QTest::mouseClick(w->edtZy_yes1, Qt::LeftButton);
+    PressKey(w->edtZy_yes1, Qt::Key_Tab);
+    ASSERT_TRUE(inGrid(keyboard()));
+    PressKey(keyboard(), Qt::Key_End);
+    ASSERT_GT(g->leftCol(), ysfl::Jd) << "the grid scrolled sideways to the line's last column";
+    PressKey(keyboard(), Qt::Key_Home);
+    ASSERT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(ysfl::Jd, ysfl::FirstRow));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return w->cmbFX->view()->isVisible(); }));
+    EXPECT_TRUE(w->cmbFX->isVisible());
+    EXPECT_EQ(w->cmbFX->geometry().topLeft(), g->cellRect(ysfl::Jd, ysfl::FirstRow).topLeft());
+    const QRect dropped = w->cmbFX->view()->window()->geometry();
+    const QPoint under = w->cmbFX->mapToGlobal(QPoint(0, 0));
+    EXPECT_LE(std::abs(dropped.left() - under.x()), 4) << "the list drops under itself";
+    EXPECT_GE(dropped.top(), under.y());
+    PressKey(keyboard(), Qt::Key_Escape);
+    EXPECT_EQ(directions(), (Texts{"/", "/", "/", "/"}));
+    EXPECT_EQ(g->cell(ysfl::Mark, ysfl::FirstRow), "");
 }
 
 // 增加 and 修改 put the keyboard in 预算分录的摘要, where the summary is typed; after 保存 and
