@@ -19,26 +19,17 @@
 #include <string>
 #include <vector>
 
+#include "CheckSamples.h"
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/DroppedList.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/WindowKit.h"
 #include "testsupport/RecordingSink.h"
-#include "testsupport/TempDir.h"
 #include "testsupport/ui/DroppedListCheck.h"
 #include "testsupport/ui/LayoutCheck.h"
 
 namespace {
-
-void settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 // A list with steps of its window's own as its list drops and as it closes.
 class SampleList : public QComboBox {
@@ -90,11 +81,9 @@ TEST(DroppedListCheck, FindsEachListThatTakesWhatTheUserDidNotAndPassesASoundWin
     vcl::ensureApplication();
     RecordingSink rec;
     const ScopedMessageSink scope(rec);
-    TempDir dir;
-    const std::string root = dir.dir();
-    std::filesystem::create_directories(root + "sysdata");
-    const std::string ini = root + "cw.ini";
-    std::ofstream(ini) << "[Params]\nFit2Screen=1\n";
+    const SampleInstallation folder;
+    const std::string& root = folder.root;
+    const std::string& ini = folder.ini;
     int drops = 0;
     const struct {
         const char* what;
@@ -198,17 +187,9 @@ TEST(DroppedListCheck, FindsEachListThatTakesWhatTheUserDidNotAndPassesASoundWin
         };
         const WindowDrops dropped = CheckListsDroppedWithNothingChosen(open, {}, root, rec);
         EXPECT_EQ(dropped.lists.size(), 2) << dropped.lists.join(QLatin1Char('\n')).toStdString();
-        QStringList found;
-        for (const LayoutOffender& o : dropped.offenders) {
-            EXPECT_EQ(o.window, QStringLiteral("frmSample"));
-            found << o.control + QStringLiteral(": ") + o.fault;
-        }
-        EXPECT_EQ(found.size(), c.found.size())
-            << found.join(QLatin1Char('\n')).toStdString() << "\n"
-            << dropped.lists.join(QLatin1Char('\n')).toStdString();
-        if (found.size() != c.found.size()) continue;
-        for (int i = 0; i < found.size(); ++i)
-            EXPECT_TRUE(found[i].startsWith(c.found[i]))
-                << found[i].toStdString() << "\nexpected: " << c.found[i].toStdString();
+        ExpectFoundInTheSample(dropped.offenders, c.found, dropped.lists,
+                               [](const QString& found, const QString& expected) {
+                                   return found.startsWith(expected);
+                               });
     }
 }

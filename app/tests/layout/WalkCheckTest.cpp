@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "CheckSamples.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/Database.h"
 #include "platform/vcl/Application.h"
@@ -31,20 +32,10 @@
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/WindowKit.h"
 #include "testsupport/RecordingSink.h"
-#include "testsupport/TempDir.h"
 #include "testsupport/ui/LayoutCheck.h"
 #include "testsupport/ui/WalkCheck.h"
 
 namespace {
-
-void settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 // A sample window for the walk check, with a step of its own on closing.
 class SampleWindow : public QWidget {
@@ -124,11 +115,9 @@ TEST(WalkCheck, FindsEachChangeAWalkOrACloseMakesAndPassesASoundWindow) {
     vcl::ensureApplication();
     RecordingSink rec;
     const ScopedMessageSink scope(rec);
-    TempDir dir;
-    const std::string root = dir.dir();
-    std::filesystem::create_directories(root + "sysdata");
-    const std::string ini = root + "cw.ini";
-    std::ofstream(ini) << "[Params]\nFit2Screen=1\n";
+    const SampleInstallation folder;
+    const std::string& root = folder.root;
+    const std::string& ini = folder.ini;
     const std::string dbPath = root + "sysdata/cwSample.mdb";
     const db::Database sampleDb(dbPath);
     sampleDb.open(db::OpenMode::Create);
@@ -425,18 +414,7 @@ TEST(WalkCheck, FindsEachChangeAWalkOrACloseMakesAndPassesASoundWindow) {
             return true;
         };
         const WindowWalks walked = CheckWalksOfAWindow(open, {}, c.writes, root, rec);
-        QStringList found;
-        for (const LayoutOffender& o : walked.offenders) {
-            EXPECT_EQ(o.window, QStringLiteral("frmSample"));
-            found << o.control + QStringLiteral(": ") + o.fault;
-        }
-        EXPECT_EQ(found.size(), c.found.size())
-            << found.join(QLatin1Char('\n')).toStdString() << "\n"
-            << walked.rounds.join(QLatin1Char('\n')).toStdString();
-        if (found.size() != c.found.size()) continue;
-        for (int i = 0; i < found.size(); ++i)
-            EXPECT_TRUE(matches(found[i], c.found[i]))
-                << found[i].toStdString() << "\nexpected: " << c.found[i].toStdString();
+        ExpectFoundInTheSample(walked.offenders, c.found, walked.rounds, matches);
     }
     db::Database::close(dbPath);
 }

@@ -37,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include "CheckSamples.h"
 #include "accountsets/AccountSetCreation.h"
 #include "accountsets/AccountSetRegistry.h"
 #include "accountsets/ui/AccountSetWindows.h"
@@ -93,16 +94,6 @@
 #include "vouchers/ui/VoucherWindows.h"
 
 namespace {
-
-// Lets the window settle: its show handlers, the layouts, the timers started at once.
-void settle(int ms = 60) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 // Closes any modal window that a window under test opens by itself (a question or a
 // picker raised while it is shown), so that no test waits on a window nobody answers.

@@ -624,6 +624,31 @@ void sendKeys(QWidget* window, std::initializer_list<KeyEvent> keys) {
     }
 }
 
+// A window of a grid that tells each key its handlers hear ("down 36 2": the key, the shift
+// state), and a button 退出&Z that counts its clicks.
+struct GridHearingKeys {
+    QDialog window;
+    TStringGrid* grid = new TStringGrid(&window);
+    std::vector<std::string> heard;
+    int exits = 0;
+
+    explicit GridHearingKeys(GridOptions options) {
+        auto* layout = new QVBoxLayout(&window);
+        grid->setObjectName(QStringLiteral("grid"));
+        auto* exit = kit::button(&window, "btnExit", QStringLiteral("退出&Z"));
+        layout->addWidget(grid);
+        layout->addWidget(exit);
+        QObject::connect(exit, &QPushButton::clicked, &window, [this] { ++exits; });
+        grid->onKeyDown = [this](int& key, ShiftState shift) {
+            heard.push_back("down " + std::to_string(key) + " " + std::to_string(shift));
+        };
+        grid->onKeyUp = [this](int& key, ShiftState shift) {
+            heard.push_back("up " + std::to_string(key) + " " + std::to_string(shift));
+        };
+        grid->setOptions(kDefaultGridOptions | options);
+    }
+};
+
 }  // namespace
 
 // A modifier pressed on a grid reaches its key-down handler only together with a key that reaches
@@ -750,25 +775,12 @@ TEST(ModifierKeys, AModifierReachesTheGridsHandlersOnlyWithAKeyThatReachesThem) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QDialog w;
-        auto* layout = new QVBoxLayout(&w);
-        auto* grid = new TStringGrid(&w);
-        grid->setObjectName(QStringLiteral("grid"));
-        auto* exit = kit::button(&w, "btnExit", QStringLiteral("退出&Z"));
-        layout->addWidget(grid);
-        layout->addWidget(exit);
-        int exits = 0;
-        QObject::connect(exit, &QPushButton::clicked, &w, [&exits] { ++exits; });
-        std::vector<std::string> heard;
-        grid->onKeyDown = [&heard](int& key, ShiftState shift) {
-            heard.push_back("down " + std::to_string(key) + " " + std::to_string(shift));
-        };
-        grid->onKeyUp = [&heard](int& key, ShiftState shift) {
-            heard.push_back("up " + std::to_string(key) + " " + std::to_string(shift));
-        };
-        grid->setOptions(kDefaultGridOptions | c.options);
+        GridHearingKeys keysHeard(c.options);
+        QDialog& w = keysHeard.window;
+        const std::vector<std::string>& heard = keysHeard.heard;
+        const int& exits = keysHeard.exits;
         ASSERT_TRUE(showActive(w));
-        grid->setFocus();
+        keysHeard.grid->setFocus();
         c.keys(&w);
         EXPECT_EQ(heard, c.heard);
         EXPECT_EQ(exits, c.exits);
@@ -986,29 +998,16 @@ TEST(ModifierKeys, AModifierAShortcutTookWithItsKeyIsNotToldAgainWithTheNextKey)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QDialog w;
-        auto* layout = new QVBoxLayout(&w);
-        auto* grid = new TStringGrid(&w);
-        grid->setObjectName(QStringLiteral("grid"));
-        auto* exit = kit::button(&w, "btnExit", QStringLiteral("退出&Z"));
-        layout->addWidget(grid);
-        layout->addWidget(exit);
-        int exits = 0;
-        QObject::connect(exit, &QPushButton::clicked, &w, [&exits] { ++exits; });
-        std::vector<std::string> heard;
-        grid->onKeyDown = [&heard](int& key, ShiftState shift) {
-            heard.push_back("down " + std::to_string(key) + " " + std::to_string(shift));
-        };
-        grid->onKeyUp = [&heard](int& key, ShiftState shift) {
-            heard.push_back("up " + std::to_string(key) + " " + std::to_string(shift));
-        };
-        grid->setOptions(kDefaultGridOptions | c.options);
+        GridHearingKeys keysHeard(c.options);
+        QDialog& w = keysHeard.window;
+        const std::vector<std::string>& heard = keysHeard.heard;
+        const int& exits = keysHeard.exits;
         ASSERT_TRUE(showActive(w));
-        grid->setFocus();
+        keysHeard.grid->setFocus();
         for (const KeyEvent& k : c.keys) sendKeys(&w, {k});
         EXPECT_EQ(heard, c.heard);
         EXPECT_EQ(exits, c.exits);
-        EXPECT_TRUE(QApplication::focusWidget() == grid ||
-                    grid->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_TRUE(QApplication::focusWidget() == keysHeard.grid ||
+                    keysHeard.grid->isAncestorOf(QApplication::focusWidget()));
     }
 }

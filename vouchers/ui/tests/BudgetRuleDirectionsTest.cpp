@@ -34,6 +34,17 @@ protected:
         QTest::mouseClick(w->btnModi, Qt::LeftButton);
         ASSERT_EQ(SetYsflMode, 3);
     }
+    // A new rule (增加), the keyboard brought by Tab from 关键摘要 into the line grid.
+    void newRuleWithTheKeyboardInTheLineGrid() {
+        w = ruleWindow();
+        ASSERT_TRUE(showActive(*w));
+        g = w->StringGrid1;
+        QTest::mouseClick(w->btnAdd, Qt::LeftButton);
+        ASSERT_EQ(SetYsflMode, 1);
+        QTest::mouseClick(w->edtZy_yes1, Qt::LeftButton);
+        PressKey(w->edtZy_yes1, Qt::Key_Tab);
+        ASSERT_TRUE(inGrid(keyboard()));
+    }
     // The grid itself or its cell editor: the keyboard left a list for the grid.
     bool inGrid(QWidget* k) const { return k == g || k == g->editor(); }
     QComboBox* listOf(int col) const { return col == ysfl::Jd ? w->cmbFX : w->cmbFX2; }
@@ -205,14 +216,7 @@ TEST_F(BudgetRuleDirections, SaveByItsKeyOverALineWithoutBudgetAccountShowsTheRu
 // row 2's direction before any list was brought up there: a key typed is never written as a
 // direction, and Down brings up the next row's list.
 TEST_F(BudgetRuleDirections, AKeyTypedInADirectionCellReachedByTabIsNeverADirection) {
-    w = ruleWindow();
-    ASSERT_TRUE(showActive(*w));
-    g = w->StringGrid1;
-    QTest::mouseClick(w->btnAdd, Qt::LeftButton);
-    ASSERT_EQ(SetYsflMode, 1);
-    QTest::mouseClick(w->edtZy_yes1, Qt::LeftButton);
-    PressKey(w->edtZy_yes1, Qt::Key_Tab);
-    ASSERT_TRUE(inGrid(keyboard()));
+    ASSERT_NO_FATAL_FAILURE(newRuleWithTheKeyboardInTheLineGrid());
     ASSERT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(ysfl::Jd, ysfl::FirstRow));
     TypeWhereTheKeyboardIs(w.get(), QStringLiteral("5"));
     EXPECT_EQ(directions(), (Texts{"/", "/", "/", "/"}));
@@ -227,14 +231,7 @@ TEST_F(BudgetRuleDirections, AKeyTypedInADirectionCellReachedByTabIsNeverADirect
 // the line as it was. Laid from where the cell stood before the grid scrolled back, it dropped at
 // the screen's corner (offscreen not at all), and Down and Tab still wrote 借 into line 1.
 TEST_F(BudgetRuleDirections, EndAndHomeLayTheDirectionListOverTheCellTheCursorComesBackTo) {
-    w = ruleWindow();
-    ASSERT_TRUE(showActive(*w));
-    g = w->StringGrid1;
-    QTest::mouseClick(w->btnAdd, Qt::LeftButton);
-    ASSERT_EQ(SetYsflMode, 1);
-    QTest::mouseClick(w->edtZy_yes1, Qt::LeftButton);
-    PressKey(w->edtZy_yes1, Qt::Key_Tab);
-    ASSERT_TRUE(inGrid(keyboard()));
+    ASSERT_NO_FATAL_FAILURE(newRuleWithTheKeyboardInTheLineGrid());
     PressKey(keyboard(), Qt::Key_End);
     ASSERT_GT(g->leftCol(), ysfl::Jd) << "the grid scrolled sideways to the line's last column";
     PressKey(keyboard(), Qt::Key_Home);
