@@ -8,8 +8,6 @@
 #include <algorithm>
 
 #include "platform/base/MessageSink.h"
-#include "platform/vcl/DroppedList.h"
-#include "platform/vcl/HeldPress.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/StringGridParts.h"
 
@@ -392,7 +390,6 @@ QComboBox* TStringGrid::dropComboOverCell(int col, int row, const QStringList& i
     if (!combo_) {
         combo_ = new QComboBox(viewport());
         combo_->setObjectName(QStringLiteral("CellCombo"));
-        chooseOnlyItemsTaken(combo_);
         // Tab pressed on it (as its dropped list passes Tab on) goes on from its cell.
         combo_->installEventFilter(this);
         connect(combo_, &QComboBox::activated, this, [this](int index) {
@@ -428,11 +425,9 @@ void TStringGrid::placeOverCell(QWidget* widget, int col, int row, bool ownWidth
                            [&](const Placed& p) { return p.widget == widget; });
     if (it == placed_.end()) {
         placed_.push_back({widget, col, row, ownWidth});
+        // A list laid here has the rules of every dropped list (DroppedList.h) from the
+        // application, as it is made ready for show.
         widget->installEventFilter(this);
-        if (auto* list = qobject_cast<QComboBox*>(widget)) {
-            chooseOnlyBySlidPress(list);
-            chooseOnlyItemsTaken(list);
-        }
         connect(widget, &QObject::destroyed, this, [this, widget] {
             placed_.erase(std::remove_if(placed_.begin(), placed_.end(),
                                          [&](const Placed& p) { return p.widget == widget; }),

@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/vcl/DroppedList.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/StringGridParts.h"
 #include "platform/vcl/TabKeys.h"
