@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "AskingWindow.h"
 #include "TestMain.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
@@ -325,37 +326,19 @@ TEST(ButtonLetters, ALetterAnswersABoxAtOnceAndTheKeysTypedAfterReachTheWindowBe
     } cases[] = {{Qt::Key_Y, {}, MsgAnswer::Yes}, {Qt::Key_N, Qt::AltModifier, MsgAnswer::No}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer == MsgAnswer::Yes ? "Y" : "Alt+N");
-        QDialog w;
-        auto* layout = new QVBoxLayout(&w);
-        auto* day = kit::edit(&w, "edtD", 0);
-        auto* quit = kit::button(&w, "btnQuit", QStringLiteral("放弃&Q"));
+        AskingWindow asking;
+        QDialog& w = asking.window;
+        QLineEdit* day = asking.day;
         auto* add = kit::button(&w, "btnAdd", QStringLiteral("新增&A"));
-        for (QWidget* x : std::initializer_list<QWidget*>{day, quit, add}) layout->addWidget(x);
-        MsgAnswer answer = MsgAnswer::Cancel;
-        QObject::connect(quit, &QPushButton::clicked, &w, [&] {
-            answer = messageBox(&w, QStringLiteral("t"), QStringLiteral("确实要放弃吗？"),
-                                MsgButtons::YesNo);
-        });
+        asking.layout->addWidget(add);
         QObject::connect(add, &QPushButton::clicked, day, [day] { day->setFocus(); });
         ASSERT_TRUE(showActive(w));
-        quit->setFocus();
-        bool closedAtOnce = false;
-        // Answered once the box is up, from within its own loop.
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &w, [&] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (!box || box == &w) return;
-            poll.stop();
-            ASSERT_TRUE(showActiveOrClose(*box));
-            KeyThroughTheWindow(box, c.letter, c.modifiers);
-            closedAtOnce = !box->isVisible();
-            if (box->isVisible()) box->close();
-        });
-        poll.start(10);
-        KeyThroughTheWindow(&w, Qt::Key_Q, Qt::AltModifier);
+        asking.quit->setFocus();
+        const bool closedAtOnce = AnswerTheQuestion(
+            asking, [&c](QWidget* box) { KeyThroughTheWindow(box, c.letter, c.modifiers); });
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(closedAtOnce);
-        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(asking.answer, c.answer);
         // The window beneath is given the keyboard back, as the desktop gives it.
         ASSERT_TRUE(showActive(w));
         KeyThroughTheWindow(&w, Qt::Key_A, Qt::AltModifier);

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "AskingWindow.h"
 #include "TestMain.h"
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Dialogs.h"
@@ -912,43 +913,21 @@ TEST(KeyboardAfterABox, TheKeysTypedRightAfterTheAnswerReachTheWindowItAskedFor)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QDialog w;
-        auto* layout = new QVBoxLayout(&w);
-        auto* day = kit::edit(&w, "edtD", 0);
-        auto* quit = kit::button(&w, "btnQuit", QStringLiteral("放弃&Q"));
-        layout->addWidget(day);
-        layout->addWidget(quit);
-        MsgAnswer answer = MsgAnswer::Cancel;
-        QObject::connect(quit, &QPushButton::clicked, &w, [&] {
-            answer = messageBox(&w, QStringLiteral("t"), QStringLiteral("确实要放弃吗？"),
-                                MsgButtons::YesNo);
-        });
+        AskingWindow asking;
+        QDialog& w = asking.window;
         ASSERT_TRUE(showActive(w));
-        day->setFocus();
-        bool answered = false;
-        // Answered once the box is up and has the keyboard, from within its own loop.
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &w, [&] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (!box || box == &w) return;
-            poll.stop();
-            ASSERT_TRUE(showActiveOrClose(*box));
-            c.answer(box);
-            answered = !box->isVisible();
-            if (box->isVisible()) box->close();
-        });
-        poll.start(10);
-        KeyThroughTheWindow(&w, Qt::Key_Q, Qt::AltModifier);
+        asking.day->setFocus();
+        const bool answered = AnswerTheQuestion(asking, c.answer);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(answered);
-        EXPECT_EQ(answer, c.answered);
+        EXPECT_EQ(asking.answer, c.answered);
         QWidget* keyboard = windowWithTheKeyboard();
         if (keyboard != &w) {
             ADD_FAILURE() << "the keyboard is in " << WindowName(keyboard) << ", not the window";
             continue;
         }
         TypeThroughTheWindow(keyboard, QStringLiteral("15"));
-        EXPECT_EQ(day->text(), QStringLiteral("15"));
+        EXPECT_EQ(asking.day->text(), QStringLiteral("15"));
         EXPECT_EQ(KeyboardAt(), "edtD");
     }
 }

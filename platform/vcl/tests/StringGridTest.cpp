@@ -68,6 +68,10 @@ protected:
         return list;
     }
 
+    // The same list, hidden as it is left (the keyboard going to another control) and writing the
+    // item chosen into row 1's cell then; Chosen counts the choices the window hears of.
+    QComboBox* directionsWrittenAsLeft(int& chosen);
+
     // Where the keyboard goes now: the editor when it is open, else the grid.
     QWidget* keyTarget() const {
         QWidget* f = QApplication::focusWidget();
@@ -146,6 +150,19 @@ struct ListExitStep : QObject {
         return false;
     }
 };
+
+QComboBox* GridTest::directionsWrittenAsLeft(int& chosen) {
+    QComboBox* list = directionsOverColumn2();
+    QObject::connect(list, &QComboBox::activated, list, [&chosen] { ++chosen; });
+    auto* exitStep = new ListExitStep;
+    exitStep->setParent(list);
+    exitStep->step = [this, list] {
+        list->hide();
+        if (list->currentIndex() >= 0) grid->setCell(2, 1, list->currentText().toStdString());
+    };
+    list->installEventFilter(exitStep);
+    return list;
+}
 
 }  // namespace
 
@@ -1095,15 +1112,8 @@ TEST_F(GridTest, AListLaidOverACellKeepsTheKeyboardUntilItIsLeftAndWritesItsChoi
 TEST_F(GridTest, ATabKeyInAListDroppedOverACellClosesItKeepingItsItemAndGoesOnAsFromTheCell) {
     auto* after = kit::edit(window.get(), "edtAfter", 0);
     window->layout()->addWidget(after);
-    QComboBox* list = directionsOverColumn2();
     int chosen = 0;
-    QObject::connect(list, &QComboBox::activated, list, [&chosen] { ++chosen; });
-    ListExitStep exitStep;
-    exitStep.step = [&] {
-        list->hide();
-        if (list->currentIndex() >= 0) grid->setCell(2, 1, list->currentText().toStdString());
-    };
-    list->installEventFilter(&exitStep);
+    QComboBox* list = directionsWrittenAsLeft(chosen);
     const Qt::KeyboardModifiers none = {};
     struct Case {
         const char* what;
@@ -1844,15 +1854,8 @@ TEST_F(GridTest, EscInAListDroppedOverACellTakesNothingAndTheCellKeepsWhatItHeld
         {"the pointer on 借 over an empty cell", "", [&](QComboBox* l) { hover(l, 0); }},
     };
 
-    QComboBox* list = directionsOverColumn2();
     int chosen = 0;
-    QObject::connect(list, &QComboBox::activated, list, [&chosen] { ++chosen; });
-    ListExitStep exitStep;
-    exitStep.step = [&] {
-        list->hide();
-        if (list->currentIndex() >= 0) grid->setCell(2, 1, list->currentText().toStdString());
-    };
-    list->installEventFilter(&exitStep);
+    QComboBox* list = directionsWrittenAsLeft(chosen);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("laid by the window, ") + c.what);
         grid->setCell(2, 1, c.before);
