@@ -152,12 +152,21 @@ void LoadHeaderVoucher(EntryContext& ctx) {
     LoadVoucherToGrid(ctx);
 }
 
-std::optional<int> MonthMaxNumber(EntryContext& ctx, int year, int month) {
-    if (!OpenNumberQuery(ctx.NumberQuery, ctx.set.dbName, year, month)) return std::nullopt;
+bool ReadMonthMaxNumber(EntryContext& ctx, int year, int month, std::optional<int>& number) {
+    number.reset();
+    if (!OpenNumberQuery(ctx.NumberQuery, ctx.set.dbName, year, month)) return false;
     db::RecordSet& q = *ctx.NumberQuery;
-    if (q.RecordCount() == 0) return std::nullopt;
-    q.First();
-    return int(q.FieldByName("pzhMax").AsInteger());
+    if (q.RecordCount() > 0) {
+        q.First();
+        number = int(q.FieldByName("pzhMax").AsInteger());
+    }
+    return true;
+}
+
+std::optional<int> MonthMaxNumber(EntryContext& ctx, int year, int month) {
+    std::optional<int> number;
+    ReadMonthMaxNumber(ctx, year, month, number);
+    return number;
 }
 
 bool NavigateVouchers(EntryContext& ctx, Navigation step) {
@@ -282,13 +291,9 @@ SetOpening OpenAccountSetForEntry(EntryContext& ctx, const ChosenAccountSet& cho
     // Each read stops the opening at its failure, which the data layer has said once: a file
     // that is no database, or lacks a table, is not said again by every read after it.
     const int year = ctx.set.jzYear, month = ctx.set.jzMonth;
-    if (!OpenNumberQuery(ctx.NumberQuery, ctx.set.dbName, year, month))
-        return dropUnreadableSet(ctx);
-    int number = 1;
-    if (ctx.NumberQuery->RecordCount() > 0) {
-        ctx.NumberQuery->First();
-        number = int(ctx.NumberQuery->FieldByName("pzhMax").AsInteger());
-    }
+    std::optional<int> last;
+    if (!ReadMonthMaxNumber(ctx, year, month, last)) return dropUnreadableSet(ctx);
+    const int number = last.value_or(1);
     CloseDbQuery(ctx.VoucherQuery, true);
     if (!OpenVoucherLineQuery(ctx.VoucherQuery, ctx.set.dbName, year, month, number,
                               ctx.settings.storedOrder) ||

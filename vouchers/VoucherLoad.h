@@ -34,6 +34,8 @@ void LoadHeaderVoucher(EntryContext& ctx);
 // The month's highest voucher number from Pzh_YMPzhSum (the number query is read
 // afresh); none when the month has no voucher or the query failed (its message shown).
 std::optional<int> MonthMaxNumber(EntryContext& ctx, int year, int month);
+// The same, telling a failed query (false) from a month with no voucher (true, Number none).
+bool ReadMonthMaxNumber(EntryContext& ctx, int year, int month, std::optional<int>& number);
 
 // The four navigation buttons. Each returns true when it loaded a voucher.
 enum class Navigation { First, Previous, Next, Last };
