@@ -29,9 +29,25 @@ bool closesTaking(const QKeyEvent* ke) {
     }
 }
 
-bool firstMove(const QKeyEvent* ke) {
-    return (ke->key() == Qt::Key_Down || ke->key() == Qt::Key_Up) &&
-           !(ke->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier));
+// Keys that, with nothing highlighted, highlight an item as on the desktop: End the last a user can
+// choose, the others the first. The toolkit, finding no current row to move from, took the first
+// for some (End included) and did nothing for Home.
+enum class FirstMove { None, First, Last };
+FirstMove firstMove(const QKeyEvent* ke) {
+    if (ke->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier))
+        return FirstMove::None;
+    switch (ke->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+        case Qt::Key_Home:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return FirstMove::First;
+        case Qt::Key_End:
+            return FirstMove::Last;
+        default:
+            return FirstMove::None;
+    }
 }
 
 bool isTab(const QKeyEvent* ke) {
@@ -39,9 +55,11 @@ bool isTab(const QKeyEvent* ke) {
            !(ke->modifiers() & Qt::AltModifier);
 }
 
-QModelIndex firstChoosable(const QAbstractItemView* view, const QComboBox* list) {
+QModelIndex choosable(const QAbstractItemView* view, const QComboBox* list, FirstMove which) {
     const QAbstractItemModel* model = view->model();
-    for (int r = 0; model && r < model->rowCount(view->rootIndex()); ++r) {
+    const int rows = model ? model->rowCount(view->rootIndex()) : 0;
+    for (int n = 0; n < rows; ++n) {
+        const int r = which == FirstMove::Last ? rows - 1 - n : n;
         const QModelIndex i = model->index(r, list->modelColumn(), view->rootIndex());
         if ((i.flags() & Qt::ItemIsEnabled) && (i.flags() & Qt::ItemIsSelectable)) return i;
     }
@@ -90,28 +108,36 @@ public:
             if (event->type() == QEvent::KeyPress) list_->hidePopup();
             return true;
         }
-        if (event->type() == QEvent::KeyPress && firstMove(ke)) {
-            if (const QModelIndex first = firstChoosable(view_, list_); first.isValid())
-                view_->setCurrentIndex(first);
+        if (const FirstMove move = firstMove(ke);
+            event->type() == QEvent::KeyPress && move != FirstMove::None) {
+            if (const QModelIndex item = choosable(view_, list_, move); item.isValid())
+                view_->setCurrentIndex(item);
             return true;
         }
         return false;
     }
 
 private:
-    // Closed keeping only what the user highlighted; the key goes on as pressed on the closed
-    // list, whose owner (a grid it stands over) or the Tab order takes it on.
+    // Closed keeping only what the user highlighted. Where the window's choice put the keyboard
+    // (the grid, the next field), it stays: the Tab has done its part in taking the choice, and
+    // going on from there wrapped round to the list or passed the field the choice chose.
+    // Otherwise the key goes on as pressed on the closed list, and the Tab order takes it on; a
+    // list the choice hid has given the keyboard to its owner (Keyboard.h), which goes on from
+    // where the list stood (a grid, from its cell).
     void tabOut(const QKeyEvent* ke) {
         const QPointer<QComboBox> list = list_;
         QWidget* window = list->window();
         closeKeepingHighlight(list);
-        // A window may hide the list as it takes the choice; the keyboard has then gone to the
-        // list's owner (Keyboard.h), and the key goes on from there. A box the choice raised is
-        // no place for it.
-        QWidget* from = list && list->isVisible() && list->isEnabled()
-                            ? static_cast<QWidget*>(list.data())
-                            : QApplication::focusWidget();
-        if (from && from != view_ && from->window() == window) pressOn(from, ke);
+        if (!list) return;
+        QWidget* keyboard = QApplication::focusWidget();
+        QWidget* from = nullptr;
+        if (list->isVisible() && list->isEnabled()) {
+            if (!keyboard || keyboard == list || keyboard == view_) from = list;
+        } else if (keyboard && keyboard == keyboardOwnerOf(list)) {
+            from = keyboard;
+        }
+        // A box the choice raised is no place for it either.
+        if (from && from->window() == window) pressOn(from, ke);
     }
 
     // The drop-down closed; the keyboard it took goes back to the list's owner, as the keyboard of

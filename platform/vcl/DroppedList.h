@@ -6,12 +6,13 @@
 // that first row (a set selector opened the first set, an unchosen option list stored a mode
 // nobody highlighted, past the window's own refusal of an unchosen item), and the first Down went
 // to the second row. As on the desktop:
-// - dropped with nothing chosen, nothing is highlighted; the first Down (and Up) with nothing
-//   highlighted highlights the first item that can be chosen;
+// - dropped with nothing chosen, nothing is highlighted; the first Down (Up, Home, Page Up, Page
+//   Down) with nothing highlighted highlights the first item that can be chosen, End the last;
 // - Enter, F4, Alt+Down and Alt+Up with nothing highlighted close it choosing nothing;
 // - Tab and Shift+Tab (with Ctrl too) close it keeping only an item the user highlighted, chosen as
-//   Enter chooses it, and the key goes on as pressed on the closed list (to the next control, or,
-//   over a cell, to the grid); the toolkit swallowed Tab in a dropped list;
+//   Enter chooses it; where the window's choice puts the keyboard (its grid, the next field), it
+//   stays; otherwise the key goes on as pressed on the closed list (to the next control, or, over
+//   a cell, to the grid); the toolkit swallowed Tab in a dropped list;
 // - Esc closes it keeping what was chosen before;
 // - a list that is not on show (its cell scrolled away, hidden by its window) drops nothing: a
 //   drop-down asked of it closes at once, and the keys typed meanwhile go where the keyboard is.

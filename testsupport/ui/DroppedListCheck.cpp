@@ -73,14 +73,24 @@ struct ListToCheck {
     QString reached;
 };
 
-// The two ways a list with nothing chosen is dropped and left.
-enum class Leave { Enter, DownEnter };
+// The three ways a list with nothing chosen is dropped and left.
+enum class Leave { Enter, DownEnter, DownTab };
+
+// Where the keyboard stood once Down, Enter had taken the first item (AfterChoice: the list
+// itself, or where the window's choice put it) and once a Tab was pressed after that (AfterTab):
+// where Down, Tab must leave it, the one or the other.
+struct KeyboardAfterChoice {
+    QString afterChoice;
+    QString afterTab;
+};
 
 // One way on the list the keyboard has just come to, on the shown window: the faults, and what
-// the way did for the reader (Did).
+// the way did for the reader (Did). The Down, Enter way notes where the keyboard went (Went), and
+// the Down, Tab way, which comes after it, holds the list to it.
 std::vector<LayoutOffender> dropAndLeave(QWidget* window, QComboBox* list, Leave way,
                                          const ListToCheck& what, const QString& after,
-                                         const std::string& installRoot, QString& did) {
+                                         const std::string& installRoot, QString& did,
+                                         KeyboardAfterChoice& went) {
     std::vector<LayoutOffender> out;
     const QString windowName = OffenderWindowName(window);
     const QString listName = what.name;
@@ -97,6 +107,12 @@ std::vector<LayoutOffender> dropAndLeave(QWidget* window, QComboBox* list, Leave
     QObject heard;
     QObject::connect(list, &QComboBox::activated, &heard, [&taken](int i) { taken.push_back(i); });
     QString droppedBy;
+    const bool overCell = gridUnder(list) != nullptr;
+    const QString gridName = overCell ? OffenderControlName(gridUnder(list)) : QString();
+    const QString leftBy = way == Leave::DownTab ? QStringLiteral("Tab") : QStringLiteral("Enter");
+    int now = -1;
+    QString tabbedTo;    // Down, Tab: where the keyboard went
+    int afterDown = -1;  // Down, Tab: the list's item once a Down was pressed after it
     QStringList cameUp;
     QString boxSeen;
     std::vector<MessagesNoted::Said> said;
@@ -129,15 +145,28 @@ std::vector<LayoutOffender> dropAndLeave(QWidget* window, QComboBox* list, Leave
                     [popup] { return QGuiApplication::focusWindow() == popup->windowHandle(); },
                     1000))
                 QApplication::processEvents();
-            if (way == Leave::DownEnter) keyWhereTheKeyboardIs(window, Qt::Key_Down);
-            keyWhereTheKeyboardIs(window, Qt::Key_Return);
+            if (way != Leave::Enter) keyWhereTheKeyboardIs(window, Qt::Key_Down);
+            keyWhereTheKeyboardIs(window, way == Leave::DownTab ? Qt::Key_Tab : Qt::Key_Return);
             settle(5);
             if (guard && guard->view()->isVisible()) {
-                offend(listName, QStringLiteral(
-                                     "dropped with nothing chosen (%1, %2), stays dropped at Enter")
-                                     .arg(droppedBy, what.reached + after));
+                offend(listName,
+                       QStringLiteral("dropped with nothing chosen (%1, %2), stays dropped at %3")
+                           .arg(droppedBy, what.reached + after, leftBy));
                 guard->hidePopup();
                 settle(2);
+            }
+            now = !taken.empty() ? taken.front() : guard ? guard->currentIndex() : -1;
+            if (way == Leave::DownEnter) {
+                went.afterChoice = keyboardStopName();
+                keyWhereTheKeyboardIs(window, Qt::Key_Tab);
+                settle(5);
+                went.afterTab = keyboardStopName();
+            } else if (way == Leave::DownTab) {
+                tabbedTo = keyboardStopName();
+                // The next key is for where the keyboard went, not for the list.
+                keyWhereTheKeyboardIs(window, Qt::Key_Down);
+                settle(5);
+                afterDown = guard ? guard->currentIndex() : -1;
             }
         }
         said = noted.said;
@@ -152,9 +181,8 @@ std::vector<LayoutOffender> dropAndLeave(QWidget* window, QComboBox* list, Leave
                              .arg(reached));
         return out;
     }
-    const int now = !taken.empty() ? taken.front() : guard ? guard->currentIndex() : -1;
     const QString keys =
-        way == Leave::Enter ? QStringLiteral("Enter") : QStringLiteral("Down then Enter");
+        way == Leave::Enter ? QStringLiteral("Enter") : QStringLiteral("Down then ") + leftBy;
     const QString itemTaken = guard ? itemNamed(guard, now) : QStringLiteral("(the list is gone)");
     did = QStringLiteral("%1, %2: takes %3").arg(droppedBy, keys, itemTaken);
     const QString dropped = QStringLiteral("dropped with nothing chosen (%1, %2), %3 takes %4")
@@ -162,6 +190,32 @@ std::vector<LayoutOffender> dropAndLeave(QWidget* window, QComboBox* list, Leave
     if (way == Leave::DownEnter) {
         if (now != first)
             offend(listName, dropped + QStringLiteral(", not the first item, %1").arg(firstItem));
+        return out;
+    }
+    if (way == Leave::DownTab) {
+        did += QStringLiteral(", the keyboard on ") + tabbedTo;
+        if (now != first) {
+            offend(listName, dropped + QStringLiteral(", not the first item, %1").arg(firstItem));
+            return out;
+        }
+        // Where the window's choice put the keyboard, it stays; where the list kept it (or, over a
+        // cell, gave it back to its grid as it closed), the Tab goes on as from the list's place.
+        const bool kept =
+            went.afterChoice == listName || (overCell && went.afterChoice == gridName);
+        const QString expected = kept ? went.afterTab : went.afterChoice;
+        if (!overCell && tabbedTo == listName)
+            offend(listName, dropped + QStringLiteral(", and leaves the keyboard on the list"));
+        else if (!expected.isEmpty() && tabbedTo != expected)
+            offend(listName,
+                   dropped + QStringLiteral(", and leaves the keyboard on %1, not on %2 where %3")
+                                 .arg(tabbedTo, expected,
+                                      kept ? QStringLiteral("Tab goes from the list once it is "
+                                                            "chosen")
+                                           : QStringLiteral("the window's choice puts it")));
+        // Over a cell the next Down moves the grid's cursor, and the list to the next row's cell.
+        if (!overCell && guard && afterDown != now)
+            offend(listName, dropped + QStringLiteral("; the Down pressed after it then takes %1")
+                                           .arg(itemNamed(guard, afterDown)));
         return out;
     }
     // Enter with nothing highlighted: nothing chosen, nothing else changed.
@@ -263,7 +317,8 @@ WindowDrops CheckListsDroppedWithNothingChosen(const OpenWindowAfresh& open,
 
     for (const ListToCheck& list : lists) {
         QStringList did;
-        for (const Leave way : {Leave::Enter, Leave::DownEnter}) {
+        KeyboardAfterChoice went;
+        for (const Leave way : {Leave::Enter, Leave::DownEnter, Leave::DownTab}) {
             // A list the keys do not drop is told once.
             if (!did.isEmpty() && did.back().startsWith(QStringLiteral("neither"))) break;
             inState(list.state, [&](QWidget* window) {
@@ -284,7 +339,7 @@ WindowDrops CheckListsDroppedWithNothingChosen(const OpenWindowAfresh& open,
                 }
                 QString what;
                 for (LayoutOffender& o :
-                     dropAndLeave(window, found, way, list, after, installRoot, what))
+                     dropAndLeave(window, found, way, list, after, installRoot, what, went))
                     out.offenders.push_back(std::move(o));
                 did << what;
             });

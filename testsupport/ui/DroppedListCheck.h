@@ -10,7 +10,12 @@
 //    nothing: the list still shows nothing chosen, and the window's fields, lists and cells, the
 //    installation's databases and cw.ini are as they were, no message said, no box or window up;
 //  - dropped, Down, Enter: the first Down highlights the first item a user can choose, and Enter
-//    must take it.
+//    must take it;
+//  - dropped, Down, Tab: Tab must take the first item too and leave the keyboard where the
+//    window's choice puts it (where Down, Enter left it), or, where the choice leaves it on the
+//    list, where a Tab pressed then takes it; never on the list itself, and a Down pressed next is
+//    not the list's (a list over a cell, which the grid's cursor lays over other cells, is not
+//    held to these last two).
 // Keys go to the window that has the keyboard, so Qt routes them into the dropped list as the
 // desktop does. Each offender names the list, how it was reached and dropped and what it took
 // ("cmbZT: dropped with nothing chosen (by F4, after 1 press of Tab), Enter takes item 0

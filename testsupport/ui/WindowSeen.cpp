@@ -439,6 +439,8 @@ std::vector<LayoutOffender> closeByTitleBar(QWidget* window, const QString& clos
     return out;
 }
 
+QString keyboardStopName() { return stopNamed(QApplication::focusWidget()); }
+
 void keyWhereTheKeyboardIs(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QWindow* keyboard = QGuiApplication::focusWindow();
     if (!keyboard) keyboard = window->windowHandle();

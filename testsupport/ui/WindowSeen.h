@@ -134,6 +134,10 @@ std::vector<LayoutOffender> closeByTitleBar(QWidget* window, const QString& clos
 // (a dropped list's, where one is up; Window's otherwise), which Qt hands on as the desktop's.
 void keyWhereTheKeyboardIs(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 
+// The stop of the Tab chain the keyboard is on now, as a report names it (a list's dropped part
+// counts as its list; "window" where no control has it).
+QString keyboardStopName();
+
 // The list of Window the keyboard is in now (in its field, or in its dropped part), or none.
 QComboBox* listWithTheKeyboard(const QWidget* window);
 

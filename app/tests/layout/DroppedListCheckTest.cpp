@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractItemView>
@@ -65,6 +66,29 @@ public:
     }
 };
 
+// Takes a Tab pressed in the list's dropped part as a window of its own would: chooses the item
+// highlighted, as Enter does, and sends the Tab on from wherever its choice put the keyboard.
+class TabOnFromTheChoice : public QObject {
+public:
+    explicit TabOnFromTheChoice(QComboBox* list) : QObject(list), list_(list) {
+        list->view()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_Tab)
+            return false;
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(list_->view(), &enter);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        if (QWidget* keyboard = QApplication::focusWidget())
+            QApplication::sendEvent(keyboard, &tab);
+        return true;
+    }
+
+private:
+    QComboBox* list_;
+};
+
 struct Sample {
     SampleList* kind = nullptr;  // the list standing on its own
     SampleList* fx = nullptr;    // the list laid over the grid's second column
@@ -107,9 +131,10 @@ TEST(DroppedListCheck, FindsEachListThatTakesWhatTheUserDidNotAndPassesASoundWin
          },
          {QStringLiteral("cmbKind: dropped with nothing chosen (by F4, after 1 press of Tab), "
                          "Enter takes item 1 '银行'"),
-          QStringLiteral(
-              "cmbKind: dropped with nothing chosen (by F4, after 1 press of Tab), "
-              "Down then Enter takes item 2 '其他', not the first item, item 0 '现金'")}},
+          QStringLiteral("cmbKind: dropped with nothing chosen (by F4, after 1 press of Tab), "
+                         "Down then Enter takes item 2 '其他', not the first item, item 0 '现金'"),
+          QStringLiteral("cmbKind: dropped with nothing chosen (by F4, after 1 press of Tab), "
+                         "Down then Tab takes item 2 '其他', not the first item, item 0 '现金'")}},
         {"a list whose drop marks a row, says something and writes cw.ini",
          [&ini, &drops](QWidget&, Sample& s) {
              s.kind->onDropped = [grid = s.grid, &ini, &drops] {
@@ -132,6 +157,37 @@ TEST(DroppedListCheck, FindsEachListThatTakesWhatTheUserDidNotAndPassesASoundWin
          {QStringLiteral("cmbFX: dropped with nothing chosen (dropped as the keyboard came, after "
                          "3 presses of Tab, over StringGrid1 row 1 col 2), Enter takes item 0 "
                          "'借'")}},
+        {"a list whose choice puts the keyboard before it, where its Tab goes on from",
+         [](QWidget& w, Sample& s) {
+             QObject::connect(s.kind, &QComboBox::activated, &w,
+                              [&w] { w.findChild<QWidget*>(QStringLiteral("edtJE"))->setFocus(); });
+             new TabOnFromTheChoice(s.kind);
+         },
+         {QStringLiteral("cmbKind: dropped with nothing chosen (by F4, after 1 press of Tab), "
+                         "Down then Tab takes item 0 '现金', and leaves the keyboard on the list"),
+          QStringLiteral("cmbKind: dropped with nothing chosen (by F4, after 1 press of Tab), "
+                         "Down then Tab takes item 0 '现金'; the Down pressed after it then takes "
+                         "item 1 '银行'")}},
+        {"a list whose choice puts the keyboard on the button, where its Tab goes on from",
+         [](QWidget& w, Sample& s) {
+             QObject::connect(s.kind, &QComboBox::activated, &w,
+                              [&w] { w.findChild<QWidget*>(QStringLiteral("btnOK"))->setFocus(); });
+             new TabOnFromTheChoice(s.kind);
+         },
+         {QStringLiteral("cmbKind: dropped with nothing chosen (by F4, after 1 press of Tab), "
+                         "Down then Tab takes item 0 '现金', and leaves the keyboard on edtJE, not "
+                         "on btnOK where the window's choice puts it")}},
+        {"a list whose choice sends the keyboard back to it later",
+         [](QWidget& w, Sample& s) {
+             QObject::connect(s.kind, &QComboBox::activated, &w, [list = s.kind] {
+                 QTimer::singleShot(0, list, [list] { list->setFocus(); });
+             });
+         },
+         {QStringLiteral("cmbKind: dropped with nothing chosen (by F4, after 1 press of Tab), "
+                         "Down then Tab takes item 0 '现金', and leaves the keyboard on the list"),
+          QStringLiteral("cmbKind: dropped with nothing chosen (by F4, after 1 press of Tab), "
+                         "Down then Tab takes item 0 '现金'; the Down pressed after it then takes "
+                         "item 1 '银行'")}},
         {"a list the keyboard cannot drop",
          [](QWidget&, Sample& s) { new DropKeysTaken(s.kind); },
          {QStringLiteral("cmbKind: shows nothing chosen (after 1 press of Tab), and neither F4 nor "

@@ -367,7 +367,8 @@ TEST(Lists, APlainListsClickHandlerIsNamedAsUnconnected) {
 
 // A drop-down list standing on its own, as every list of the program is made (the application
 // gives it its rules): dropped with F4 with nothing chosen, it highlights nothing; Enter, F4 and
-// Alt+Up then close it choosing nothing; the first Down highlights the first item; Tab and
+// Alt+Up then close it choosing nothing; the first Down (Up, Home, Page Up, Page Down) highlights
+// the first item, End the last (Home did nothing, End took the first); Tab and
 // Shift+Tab close it keeping only an item the user highlighted and go on to the next control or
 // the one before; Esc keeps what was chosen before. The window hears of a choice only when one is
 // made. Enter, F4 and Alt+Down took the first item unseen, and Tab did nothing.
@@ -400,6 +401,10 @@ TEST(DroppedLists, AListOnItsOwnChoosesOnlyAnItemTheUserHighlighted) {
         {"Alt+Down", -1, {{Qt::Key_Down, Qt::AltModifier}}, -1, "cmbMode"},
         {"Down, Enter", -1, {{Qt::Key_Down, none}, {Qt::Key_Return, none}}, 0, "cmbMode"},
         {"Up, Enter", -1, {{Qt::Key_Up, none}, {Qt::Key_Return, none}}, 0, "cmbMode"},
+        {"Home, Enter", -1, {{Qt::Key_Home, none}, {Qt::Key_Return, none}}, 0, "cmbMode"},
+        {"Page Up, Enter", -1, {{Qt::Key_PageUp, none}, {Qt::Key_Return, none}}, 0, "cmbMode"},
+        {"End, Enter", -1, {{Qt::Key_End, none}, {Qt::Key_Return, none}}, 2, "cmbMode"},
+        {"Page Down, Enter", -1, {{Qt::Key_PageDown, none}, {Qt::Key_Return, none}}, 0, "cmbMode"},
         {"Down, Down, Enter",
          -1,
          {{Qt::Key_Down, none}, {Qt::Key_Down, none}, {Qt::Key_Return, none}},
@@ -431,5 +436,67 @@ TEST(DroppedLists, AListOnItsOwnChoosesOnlyAnItemTheUserHighlighted) {
         EXPECT_EQ(list->currentIndex(), c.chosen);
         EXPECT_EQ(heard, c.chosen != c.chosenBefore ? 1 : 0);
         EXPECT_EQ(KeyboardAt(), c.keyboard);
+    }
+}
+
+// A window whose choice puts the keyboard somewhere (the set selector's choice puts it in the grid,
+// or in the year field): Down, Tab takes the first item and leaves the keyboard where the choice
+// put it. Going on from there took it a stop further, or round to the list itself, where the next
+// Down chose another item. Where the choice moves no keyboard, Tab goes on from the list.
+TEST(DroppedLists, TabOutOfAListLeavesTheKeyboardWhereTheWindowsChoicePutsIt) {
+    ensureApplication();
+    const Qt::KeyboardModifiers none = {};
+    const struct {
+        const char* what;
+        const char* choicePutsItOn;  // nullptr: the choice moves no keyboard
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* keyboard;
+    } cases[] = {
+        {"Tab, the choice moves nothing", nullptr, Qt::Key_Tab, none, "edtYear"},
+        {"Shift+Tab, the choice moves nothing", nullptr, Qt::Key_Backtab, Qt::ShiftModifier,
+         "edtFind"},
+        {"Tab, the choice puts it in the year", "edtYear", Qt::Key_Tab, none, "edtYear"},
+        {"Tab, the choice puts it in the grid", "grdLines", Qt::Key_Tab, none, "grdLines"},
+        {"Shift+Tab, the choice puts it in the grid", "grdLines", Qt::Key_Backtab,
+         Qt::ShiftModifier, "grdLines"},
+        {"Tab, the choice puts it before the list", "edtFind", Qt::Key_Tab, none, "edtFind"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget w;
+        auto* layout = new QVBoxLayout(&w);
+        auto* find = new QLineEdit(&w);
+        find->setObjectName(QStringLiteral("edtFind"));
+        auto* list = new QComboBox(&w);
+        list->setObjectName(QStringLiteral("cmbZT"));
+        list->addItems({QStringLiteral("甲公司"), QStringLiteral("乙公司")});
+        list->setCurrentIndex(-1);
+        auto* year = new QLineEdit(&w);
+        year->setObjectName(QStringLiteral("edtYear"));
+        auto* month = new QLineEdit(&w);
+        month->setObjectName(QStringLiteral("edtMonth"));
+        auto* grid = new QLineEdit(&w);
+        grid->setObjectName(QStringLiteral("grdLines"));
+        for (QWidget* x : std::initializer_list<QWidget*>{find, list, year, month, grid})
+            layout->addWidget(x);
+        if (c.choicePutsItOn)
+            QObject::connect(list, &QComboBox::activated, &w, [&w, name = c.choicePutsItOn] {
+                w.findChild<QWidget*>(QString::fromLatin1(name))->setFocus();
+            });
+        ASSERT_TRUE(showActive(w));
+        list->setFocus();
+        KeyThroughTheWindow(&w, Qt::Key_F4);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->isVisible(); }));
+        KeyThroughTheWindow(&w, Qt::Key_Down);
+        KeyThroughTheWindow(&w, c.key, c.modifiers);
+        QApplication::processEvents();
+        EXPECT_FALSE(list->view()->isVisible());
+        EXPECT_EQ(list->currentIndex(), 0);
+        EXPECT_EQ(KeyboardAt(), c.keyboard);
+        // The next Down is the place's own, not a new choice of the list.
+        KeyThroughTheWindow(&w, Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_EQ(list->currentIndex(), 0);
     }
 }

@@ -757,8 +757,9 @@ TEST_F(PzSrWindow, StepsInTheClosedSelectorOpenTheSetsAndKeepTheKeyboardThere) {
 
 // Two sets, none chosen: 选择账套, which has the keyboard, dropped by F4 or Alt+Down highlights
 // nothing. Enter then chooses no set; the first Down highlights the first set, which Enter takes,
-// and so does Tab, moving on. Enter with nothing highlighted opened the first set, and the first
-// Down went to the second.
+// and so do Tab and Shift+Tab, leaving the keyboard in 年 where the choice puts it. Enter with
+// nothing highlighted opened the first set, and the first Down went to the second; Tab went on
+// from 年 to 月.
 TEST_F(PzSrWindow, TheSetSelectorDroppedWithNothingChosenTakesOnlyTheSetTheUserHighlights) {
     addSet({.mc = "甲账套"});
     addSet({.mc = "乙账套"});
@@ -779,6 +780,7 @@ TEST_F(PzSrWindow, TheSetSelectorDroppedWithNothingChosenTakesOnlyTheSetTheUserH
          {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
          "乙账套"},
         {"F4, Down, Tab", Qt::Key_F4, {}, {Qt::Key_Down, Qt::Key_Tab}, "甲账套"},
+        {"F4, Down, Shift+Tab", Qt::Key_F4, {}, {Qt::Key_Down, Qt::Key_Backtab}, "甲账套"},
         {"F4, Down, Esc", Qt::Key_F4, {}, {Qt::Key_Down, Qt::Key_Escape}, ""},
     };
     for (const auto& c : cases) {
@@ -789,13 +791,17 @@ TEST_F(PzSrWindow, TheSetSelectorDroppedWithNothingChosenTakesOnlyTheSetTheUserH
         ASSERT_EQ(KeyboardAt(), "cmbZT");
         KeyThroughTheWindow(&w, c.drop, c.dropModifiers);
         ASSERT_TRUE(QTest::qWaitFor([&w] { return w.cmbZT->view()->isVisible(); }));
-        for (Qt::Key k : c.keys) KeyThroughTheWindow(&w, k);
+        for (Qt::Key k : c.keys)
+            KeyThroughTheWindow(&w, k, k == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
         QApplication::processEvents();
         EXPECT_FALSE(w.cmbZT->view()->isVisible());
         EXPECT_EQ(w.cmbZT->currentText(), QString::fromUtf8(c.chosen));
         EXPECT_EQ(w.DbName.empty(), *c.chosen == '\0');
-        if (c.keys.back() == Qt::Key_Tab) {
-            EXPECT_NE(KeyboardAt(), "cmbZT") << "Tab moves on from the chosen set";
+        if (c.keys.back() == Qt::Key_Tab || c.keys.back() == Qt::Key_Backtab) {
+            EXPECT_EQ(KeyboardAt(), "edtY") << "where choosing the set puts the keyboard";
+            // The next key is the year's, not a second choice of set.
+            KeyThroughTheWindow(&w, Qt::Key_Down);
+            EXPECT_EQ(w.cmbZT->currentText(), QString::fromUtf8(c.chosen));
         } else if (*c.chosen == '\0') {
             EXPECT_EQ(KeyboardAt(), "cmbZT");
         }
