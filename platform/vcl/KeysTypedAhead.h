@@ -16,13 +16,26 @@
 // steps in the middle of the step still waiting for the answer (Alt+A after 放弃's 是 started a
 // voucher that 放弃 then wiped).
 //
+// What the user did after keys that wait (a click, the wheel) waits behind them, in the order done.
+//
 // Under X a key typed into a window the program has since destroyed (a box gone before its keys
 // were read) is handed on as addressed to the window that has the keyboard; the toolkit dropped
-// it. Keys a test sends straight to a window (not through the queue) go where they are sent.
+// it. A window that has the keyboard as it goes (a box answered, a window closed) gives it to the
+// window that takes it next before it leaves the screen, so that the server always has a window of
+// the program for the keys typed while the window manager has not yet moved the keyboard on. Keys
+// a test sends straight to a window (not through the queue) go where they are sent.
+//
+// The queue and the event loop are read through the toolkit's own structures, whose layout only
+// the release the program was built against is known to have: with another release the routing
+// stays off, the log says so, and keys go as the toolkit sends them.
 
 namespace vcl {
 
 // Installed once, with the application object (TApplication).
 void handleKeysWhereTheKeyboardIs();
+
+// Whether the routing can read the structures of the Qt release RunningQt ("6.4.2"); when not,
+// a line in the log says why it stays off.
+bool typedAheadRoutingFits(const char* runningQt);
 
 }  // namespace vcl

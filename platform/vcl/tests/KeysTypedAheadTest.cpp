@@ -1,10 +1,12 @@
 // Keys typed ahead of the program, queued by the window system for the window that had the keyboard
 // as they were typed and read once the program is free: they answer the box a step raises, and
 // those typed after the answer reach the window beneath once the step has taken the answer.
+#include <QtGui/qpa/qwindowsysteminterface.h>
 #include <gtest/gtest.h>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
@@ -21,6 +23,7 @@
 #include "TestMain.h"
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/KeysTypedAhead.h"
 #include "platform/vcl/WindowKit.h"
 
 using namespace vcl;
@@ -216,4 +219,94 @@ TEST(KeysTypedAhead, ADialogAStepOpensTakesTheKeysTypedWhileItCameUp) {
     EXPECT_TRUE(readUntil([&] { return code->text() == QStringLiteral("1001"); }))
         << "the field holds '" << code->text().toStdString() << "'";
     EXPECT_TRUE(standing.texts().empty()) << "left standing: " << joined(standing.texts());
+}
+
+namespace {
+
+// A press and release of the left button at the middle of Control, put on the window system's
+// queue behind what is there, as the window system queues a click made there.
+void queueClick(QWidget* control) {
+    QWindow* window = control->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPointF local = control->mapTo(control->window(), control->rect().center());
+    const QPointF global = control->mapToGlobal(control->rect().center());
+    for (const auto& [type, buttons] :
+         {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+          std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}})
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, local, global, buttons, Qt::LeftButton, type);
+}
+
+}  // namespace
+
+// Alt+Q, Y, a key and a click on 新增, all before the program read any: the key and the click come
+// after the answer has been taken, in the order made. The click, read at once inside the question's
+// ending, ran 新增 before 放弃 had taken the answer, and ahead of the key typed before it.
+TEST(KeysTypedAhead, AClickAfterKeysThatWaitForAnAnswerWaitsBehindThem) {
+    ensureApplication();
+    Desk desk;
+    ASSERT_TRUE(showActive(desk.window));
+    desk.day->setText(QStringLiteral("9"));
+    desk.day->setFocus();
+    const BoxLeftStanding standing;
+    QueueKeysThroughTheWindow(&desk.window, {{Qt::Key_Q, Qt::AltModifier}, {Qt::Key_Y}});
+    QueueTextThroughTheWindow(&desk.window, QStringLiteral("7"));
+    ASSERT_NO_FATAL_FAILURE(queueClick(desk.window.findChild<QWidget*>(QStringLiteral("btnAdd"))));
+    EXPECT_TRUE(readUntil([&] { return desk.log.size() >= 3; }));
+    EXPECT_TRUE(standing.texts().empty()) << "left standing: " << joined(standing.texts());
+    EXPECT_EQ(joined(desk.log), "asked, given up, new");
+    EXPECT_EQ(desk.day->text(), QStringLiteral("7"));
+}
+
+// Keys typed after an answer wait for the step that asked; a key typed as that step reads the
+// window system's queue again (to show its progress) comes after them, not before.
+TEST(KeysTypedAhead, AKeyTypedWhileKeysWaitComesAfterThem) {
+    ensureApplication();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QLineEdit* day = kit::edit(&window, "edtD", 0);
+    auto* quit = kit::button(&window, "btnQuit", QStringLiteral("放弃&Q"));
+    layout->addWidget(day);
+    layout->addWidget(quit);
+    QObject::connect(quit, &QPushButton::clicked, &window, [&] {
+        if (messageBox(&window, QStringLiteral("t"), QStringLiteral("确实要放弃吗？"),
+                       MsgButtons::YesNo) != MsgAnswer::Yes)
+            return;
+        day->clear();
+        QueueTextThroughTheWindow(&window, QStringLiteral("3"));
+        QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
+    });
+    ASSERT_TRUE(showActive(window));
+    day->setFocus();
+    const BoxLeftStanding standing;
+    QueueKeysThroughTheWindow(&window, {{Qt::Key_Q, Qt::AltModifier}, {Qt::Key_Y}});
+    QueueTextThroughTheWindow(&window, QStringLiteral("12"));
+    EXPECT_TRUE(readUntil([&] { return day->text().size() >= 3; }))
+        << "the field holds '" << day->text().toStdString() << "'";
+    EXPECT_EQ(day->text(), QStringLiteral("123"));
+    EXPECT_TRUE(standing.texts().empty()) << "left standing: " << joined(standing.texts());
+}
+
+// The routing reads the toolkit's own structures, laid out as in the release the program was built
+// with: with another, it stays off and says so in the log.
+TEST(KeysTypedAhead, TheRoutingTakesOnlyTheReleaseItWasBuiltWith) {
+    ensureApplication();
+    QStringList logged;
+    static QStringList* sink = nullptr;
+    sink = &logged;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            if (sink) *sink << text;
+        });
+    const bool built = typedAheadRoutingFits(QT_VERSION_STR);
+    const bool other = typedAheadRoutingFits("6.99.0");
+    qInstallMessageHandler(previous);
+    sink = nullptr;
+    EXPECT_TRUE(built);
+    EXPECT_FALSE(other);
+    ASSERT_EQ(logged.size(), 1) << logged.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(logged.front().contains(QStringLiteral("built with Qt " QT_VERSION_STR)))
+        << logged.front().toStdString();
+    EXPECT_TRUE(logged.front().contains(QStringLiteral("runs with Qt 6.99.0")))
+        << logged.front().toStdString();
 }

@@ -1487,3 +1487,69 @@ TEST_F(PzSrGridRealKeys, TheEnterTypedRightAfterAltSClosesTheSavedBoxEveryTime) 
     }
     EXPECT_EQ(closed, 20);
 }
+
+namespace {
+
+// The voucher grid with the real keyboard under an X server of its own with a window manager on it
+// (ctest -L xvfb), which maps each box and moves the keyboard between the windows as a desktop's
+// does.
+class PzSrWindowManagerKeys : public PzSrGrid {
+protected:
+    void SetUp() override {
+        PzSrGrid::SetUp();
+        REQUIRE_REAL_POINTER();
+    }
+};
+
+}  // namespace
+
+// 放弃 and the next voucher typed in one burst at 12 ms a key, fifty vouchers in a row: Alt+Q, Y
+// answering its question, Alt+A, Enter, Enter and the day. The keys typed while the question
+// leaves the screen and before the window manager has given the keyboard back land where they
+// were meant each time: the voucher is given up and the next starts on the 15th. The server, its
+// keyboard left with no window of the program as the box went, dropped Alt+A and the rest now and
+// then.
+TEST_F(PzSrWindowManagerKeys, KeysTypedWhileTheQuestionOfGivingUpClosesLandEveryTime) {
+    TfrmPzSr w;
+    ASSERT_TRUE(showActive(w));
+    BoxesAnsweredByKeys boxes(rec);
+    const ScopedMessageSink shown(boxes);
+    const std::vector<QKeyCombination> burst = {QKeyCombination(Qt::AltModifier, Qt::Key_Q),
+                                                QKeyCombination(Qt::Key_Y),
+                                                QKeyCombination(Qt::AltModifier, Qt::Key_A),
+                                                QKeyCombination(Qt::Key_Return),
+                                                QKeyCombination(Qt::Key_Return),
+                                                QKeyCombination(Qt::Key_1),
+                                                QKeyCombination(Qt::Key_5)};
+    ASSERT_TRUE(RealKey(Qt::Key_A, Qt::AltModifier));
+    int landed = 0;
+    for (int i = 1; i <= 50; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
+        fillLine(w, 1, "1001", std::to_string(i), "");
+        fillLine(w, 2, "1002", "", std::to_string(i));
+        w.Entry.EntryModified = true;
+        rec.shown.clear();
+        ASSERT_TRUE(RealKeysAtPace(burst, 12));
+        const bool done = QTest::qWaitFor(
+            [&] {
+                QApplication::processEvents();
+                return !QApplication::activeModalWidget() && w.edtD->text() == QStringLiteral("15");
+            },
+            6000);
+        const bool asExpected =
+            done && boxes.leftStanding.empty() && w.Entry.EntryMode == VoucherEntryMode::Adding &&
+            KeyboardAt() == "edtD" && shownTexts(rec) == Texts{"确实要放弃吗？"};
+        EXPECT_TRUE(asExpected) << "日 holds '" << w.edtD->text().toStdString() << "', keyboard on "
+                                << KeyboardAt() << ", said: " << rec.lastText();
+        if (asExpected) ++landed;
+        boxes.leftStanding.clear();
+        EXPECT_EQ(d.scalar("select count(*) from pzGL").asString(), "0");
+        // A burst gone astray leaves the window as it left it; the next starts from a new voucher.
+        if (!asExpected && w.Entry.EntryMode != VoucherEntryMode::Adding) {
+            ASSERT_TRUE(showActive(w));
+            ASSERT_TRUE(RealKey(Qt::Key_A, Qt::AltModifier));
+        }
+    }
+    EXPECT_EQ(landed, 50);
+}
