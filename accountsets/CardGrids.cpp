@@ -108,6 +108,29 @@ int CardWholeNumber(std::string_view text) {
     return value < -32768 || value > 32767 ? 0 : int(value);
 }
 
+bool CardMonthsFit(const IStringGrid& grid, std::initializer_list<CardMonthCol> cols,
+                   CardCell* wrong) {
+    for (int r = kCardFirstRow; r < grid.rowCount(); ++r)
+        for (const CardMonthCol& c : cols) {
+            const std::string text = gbk::trim(grid.cell(c.col, r));
+            if (text.empty()) continue;
+            const int month = CardWholeNumber(text);
+            if (month >= 1 && month <= 12) continue;
+            ShowMsg(std::string(c.words) + "的月份有错！\n\n月份只能是 1 到 12，不能是：" + text +
+                    "\n\n请见：第 " + CardRowNumber(r) + " 行");
+            if (wrong) *wrong = {c.col, r};
+            return false;
+        }
+    return true;
+}
+
+std::string CardPeriodText(const db::Value& value) {
+    if (value.isNull()) return {};
+    const std::string text = value.asString();
+    const std::optional<double> number = num::parse(gbk::trimView(text));
+    return number && *number == 0 ? std::string() : text;
+}
+
 std::string CardIdText(const db::Value& value) {
     const int64_t id = value.isNull() ? 0 : value.asInteger();
     return std::to_string(id);

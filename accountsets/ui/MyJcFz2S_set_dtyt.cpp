@@ -149,7 +149,10 @@ void TfrmJcFz2S_set_dtyt::LoadAmortGrid() {
 }
 
 bool TfrmJcFz2S_set_dtyt::ValidateAmortGrid() {
-    return ::ValidateAmortGrid(*StringGrid1, SetChosen());
+    CardCell wrong;
+    if (::ValidateAmortGrid(*StringGrid1, SetChosen(), &wrong)) return true;
+    ShowRefusedCell(wrong);
+    return false;
 }
 
 bool TfrmJcFz2S_set_dtyt::SpecialCellColours(int col, int row, QColor& back, QColor& text) const {

@@ -124,7 +124,20 @@ void TfrmJcFz2S_set_gdzc::LoadAssetGrid() {
 }
 
 bool TfrmJcFz2S_set_gdzc::ValidateAssetGrid() {
-    return ::ValidateAssetGrid(*StringGrid1, SetChosen(), queries_);
+    CardCell wrong;
+    if (::ValidateAssetGrid(*StringGrid1, SetChosen(), queries_, &wrong)) return true;
+    ShowRefusedCell(wrong);
+    return false;
+}
+
+void TfrmJcFz2S_set_gdzc::ShowRefusedCell(const CardCell& cell) {
+    // A purchase month refused while the descriptive columns are switched off: they are shown,
+    // or the row named would not show what is wrong with it.
+    if (cell.col >= 0 && !StringGrid1->isColVisible(cell.col) && !chkDspNoUse->isChecked()) {
+        chkDspNoUse->setChecked(true);
+        chkDspNoUseClick();
+    }
+    CardGridWindow::ShowRefusedCell(cell);
 }
 
 // ----- Keys -------------------------------------------------------------------------------
