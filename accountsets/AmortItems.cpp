@@ -180,8 +180,13 @@ bool ValidateAmortGrid(IStringGrid& grid, bool setChosen, CardCell* wrong) {
             return false;
         }
     // A first month beyond the year is stored as typed, but never comes: the item would never
-    // be due. An empty month is an item not set up yet, which saves as it is.
-    if (!CardMonthsFit(grid, {{AmortMonth, "开始摊提"}}, wrong)) return false;
+    // be due; a first year of fewer than four digits (24 for 2024) makes it due at once. An empty
+    // year or month is an item not set up yet, which saves as it is.
+    if (!CardPeriodsFit(grid,
+                        {{AmortYear, CardPeriodPart::Year, "开始摊提"},
+                         {AmortMonth, CardPeriodPart::Month, "开始摊提"}},
+                        wrong))
+        return false;
     return CardFiguresFit(grid, AmortMark,
                           {{AmortMonthly, "每月摊提额"}, {AmortTotal, "提取总额"}});
 }

@@ -184,8 +184,15 @@ bool ValidateAssetGrid(IStringGrid& grid, bool setChosen, const CardSetQueries& 
         }
     }
     // A start month beyond the year is stored as typed but never comes: the card would never be
-    // due. A purchase month is held to the same months.
-    if (!CardMonthsFit(grid, {{AssetMonth, "开始折旧"}, {AssetBuyMonth, "购买"}}, wrong))
+    // due; a start year of fewer than four digits (24 for 2024) makes it due at once. A purchase
+    // year and month are held to the same.
+    using P = CardPeriodPart;
+    if (!CardPeriodsFit(grid,
+                        {{AssetYear, P::Year, "开始折旧"},
+                         {AssetMonth, P::Month, "开始折旧"},
+                         {AssetBuyYear, P::Year, "购买"},
+                         {AssetBuyMonth, P::Month, "购买"}},
+                        wrong))
         return false;
     return CardFiguresFit(grid, AssetMark,
                           {{AssetResidual, "每计量单位残值"}, {AssetMonthly, "月折旧额"}});

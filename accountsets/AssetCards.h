@@ -57,9 +57,10 @@ const CardColumn& AssetGridColumn(int col);
 void LoadAssetGrid(IStringGrid& grid, CardSetQueries& queries);
 
 // Normalises the hidden columns of every data row and checks each row's account and subject in
-// order, then every row's start and purchase month (empty, or 1 to 12), then the figures of
-// the changed rows against the bound of a stored figure; the first failure shows its message
-// and gives false (a month refused leaves its cell in Wrong). False without a message when no
+// order, then every row's start and purchase year and month (empty, or a year of four digits
+// and a month 1 to 12), then the figures of the changed rows against the bound of a stored
+// figure; the first failure shows its message and gives false (a year or month refused leaves
+// its cell in Wrong). False without a message when no
 // set is chosen ("请先选择一个账套！" first) or the grid holds no asset.
 bool ValidateAssetGrid(IStringGrid& grid, bool setChosen, const CardSetQueries& queries,
                        CardCell* wrong = nullptr);

@@ -167,6 +167,35 @@ TEST_F(AmortItemsTest, TheFirstMonthIsEmptyOrAMonthOfTheYear) {
     }
 }
 
+// The first year of an item is empty (not set up yet) or a year of four digits; a year of fewer
+// (24 for 2024, a typed 0), typed or stored before, is refused naming its row, before its month.
+TEST_F(AmortItemsTest, TheFirstYearIsEmptyOrAYearOfFourDigits) {
+    named(9, "甲项目", "a");
+    const int64_t second = named(9, "乙项目", "b");
+    settle(second, "f_y1 = 24, f_m1 = 13", {});
+    PlainStringGrid g = loaded();
+    EXPECT_FALSE(ValidateAmortGrid(g, true));
+    EXPECT_EQ(sink.lastText(),
+              "开始摊提的年份有错！\n\n年份只能是 1000 到 9999，不能是：24\n\n请见：第 2 行");
+    g.setCell(AmortMonth, 3, "1");
+    const struct {
+        const char* year;
+        bool passes;
+    } cases[] = {{"", true},    {"1000", true}, {"2024", true},  {"9999", true}, {"0", false},
+                 {"24", false}, {"999", false}, {"0024", false}, {"-1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        sink.shown.clear();
+        g.setCell(AmortYear, 3, c.year);
+        EXPECT_EQ(ValidateAmortGrid(g, true), c.passes);
+        EXPECT_EQ(sink.lastText(),
+                  c.passes
+                      ? ""
+                      : std::string("开始摊提的年份有错！\n\n年份只能是 1000 到 9999，不能是：") +
+                            c.year + "\n\n请见：第 2 行");
+    }
+}
+
 TEST_F(AmortItemsTest, AnEmptySetAndNoSetCheckNothing) {
     PlainStringGrid g = loaded();
     EXPECT_EQ(g.rowCount(), 3);

@@ -264,6 +264,47 @@ TEST_F(AssetCardsTest, TheStartAndPurchaseMonthsAreEmptyOrAMonthOfTheYear) {
               (Rows{"0|0|0", "2024|12|0"}));
 }
 
+// A card's start year and purchase year are empty (none given) or a year of four digits; a year
+// of fewer (24 for 2024, a typed 0), typed or stored before, would be stored as it reads (a card
+// due from the year 24 is due at once) and is refused naming its row. Each year is checked before
+// its month.
+TEST_F(AssetCardsTest, TheStartAndPurchaseYearsAreEmptyOrAYearOfFourDigits) {
+    named(13, "车床", "cc");
+    const int64_t mill = named(13, "铣床", "xc");
+    d_.exec("update fzkmGL set f_y1 = 24, f_m1 = 13 where ID = ?", {mill});
+    PlainStringGrid g = loaded();
+    ASSERT_EQ(g.cell(AssetName, 3), "铣床");
+    EXPECT_EQ(g.cell(AssetBuyYear, 2), "") << "a stored 0 is no year";
+    EXPECT_FALSE(ValidateAssetGrid(g, true, queries));
+    EXPECT_EQ(sink.lastText(),
+              "开始折旧的年份有错！\n\n年份只能是 1000 到 9999，不能是：24\n\n请见：第 2 行");
+
+    const struct {
+        int col;
+        const char* words;
+    } columns[] = {{AssetYear, "开始折旧"}, {AssetBuyYear, "购买"}};
+    const struct {
+        const char* year;
+        bool passes;
+    } cases[] = {{"", true},    {"1000", true}, {"2024", true},  {"9999", true}, {"0", false},
+                 {"24", false}, {"999", false}, {"0024", false}, {"-1", false}};
+    for (const auto& column : columns)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(column.words) + " " + c.year);
+            sink.shown.clear();
+            g.setCell(AssetYear, 3, "2024");
+            g.setCell(AssetMonth, 3, "6");
+            g.setCell(AssetBuyYear, 3, "2023");
+            g.setCell(column.col, 3, c.year);
+            EXPECT_EQ(ValidateAssetGrid(g, true, queries), c.passes);
+            EXPECT_EQ(sink.lastText(),
+                      c.passes ? ""
+                               : std::string(column.words) +
+                                     "的年份有错！\n\n年份只能是 1000 到 9999，不能是：" + c.year +
+                                     "\n\n请见：第 2 行");
+        }
+}
+
 TEST_F(AssetCardsTest, APickLeavesTheAccountOrSubjectAndDeleteTakesThemAway) {
     PlainStringGrid g = grid();
     putRow(g, 2, 1, "车床", "6602001", "6", "6602001  管理费用  折旧费", "一车间", "5");

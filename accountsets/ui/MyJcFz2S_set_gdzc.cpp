@@ -131,8 +131,8 @@ bool TfrmJcFz2S_set_gdzc::ValidateAssetGrid() {
 }
 
 void TfrmJcFz2S_set_gdzc::ShowRefusedCell(const CardCell& cell) {
-    // A purchase month refused while the descriptive columns are switched off: they are shown,
-    // or the row named would not show what is wrong with it.
+    // A purchase year or month refused while the descriptive columns are switched off: they are
+    // shown, or the row named would not show what is wrong with it.
     if (cell.col >= 0 && !StringGrid1->isColVisible(cell.col) && !chkDspNoUse->isChecked()) {
         chkDspNoUse->setChecked(true);
         chkDspNoUseClick();

@@ -22,8 +22,8 @@ public:
     QLabel* Label1;
     QCheckBox* chkDspNoUse;
 
-    // Fills the grid from the asset query; checks every row (true when all pass; a month
-    // refused takes the cursor and the keyboard to its cell).
+    // Fills the grid from the asset query; checks every row (true when all pass; a year or
+    // month refused takes the cursor and the keyboard to its cell).
     void LoadAssetGrid();
     bool ValidateAssetGrid();
 

@@ -349,12 +349,13 @@ TEST_F(AssetCardsWindow, TypedFiguresBeyondTheBoundOfAStoredFigureAreRefusedNami
                                                AssetMark, cases);
 }
 
-// A start month or a purchase month typed into a card as the user types it (a click on the card's
-// 月 cell, the digits through the window, or Backspace over the month held), then 保存 pressed
-// (clicked, or Alt+S): a month outside 1 to 12, a typed 0 too, would leave the card never due (a
-// month 13, 0) or tell of no month, so it is refused naming the row and nothing is written; a
+// A start or purchase month or year typed into a card as the user types it (a click on the
+// card's 月 or 年 cell, the digits through the window, or Backspace over the month held), then
+// 保存 pressed (clicked, or Alt+S): a month outside 1 to 12, a typed 0 too, would leave the card
+// never due (a month 13, 0) or tell of no month, and a year of fewer than four digits (24 for
+// 2024) would make it due at once, so each is refused naming the row and nothing is written; a
 // month within, or none, is stored (none as 0).
-TEST_F(AssetCardsWindow, AMonthOutsideTheYearIsRefusedNamingItsRow) {
+TEST_F(AssetCardsWindow, AMonthOrYearOutOfRangeIsRefusedNamingItsRow) {
     const struct {
         const char* asset;
         int col;
@@ -372,6 +373,11 @@ TEST_F(AssetCardsWindow, AMonthOutsideTheYearIsRefusedNamingItsRow) {
         {"1号机床", AssetMonth, "12", false, "保存完毕！", "2024 12 3"},
         {"1号机床", AssetMonth, "", true, "保存完毕！", "2024 0 3"},
         {"铣床", AssetBuyMonth, "12", false, "保存完毕！", "0 0 12"},
+        {"1号机床", AssetYear, "24", false,
+         "开始折旧的年份有错！\n\n年份只能是 1000 到 9999，不能是：24\n\n请见：第 1 行",
+         "2024 5 3"},
+        {"铣床", AssetYear, "0", true,
+         "开始折旧的年份有错！\n\n年份只能是 1000 到 9999，不能是：0\n\n请见：第 2 行", "0 0 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.asset) + " " + std::to_string(c.col) + " " + c.keys);

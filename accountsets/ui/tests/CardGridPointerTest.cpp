@@ -270,8 +270,8 @@ protected:
 // nothing into the grid. Enter, Tab, Esc or a click on the grid leave it: it is gone, the kind
 // chosen stands in the cell and the grid has the keyboard, with the cursor on the kind (on the
 // cell clicked; on 年, the next cell, after Tab, which goes on as from the cell). The cursor is
-// then taken to 年 (Right, where it stood on the kind) and 7 is typed: 保存 stores 预提类 and the
-// year 7 on 装修费's card.
+// then taken to 年 (Right, where it stood on the kind) and 2026 is typed: 保存 stores 预提类 and
+// the year 2026 on 装修费's card.
 TEST_F(KindList, TheListKeepsTheKeyboardUntilEnterTabEscOrAClickOnTheGridLeavesIt) {
     struct Case {
         const char* leftBy;
@@ -311,13 +311,13 @@ TEST_F(KindList, TheListKeepsTheKeyboardUntilEnterTabEscOrAClickOnTheGridLeavesI
         EXPECT_TRUE(w->isVisible());
         if (c.cursorCol == AmortKind) PressKey(keys, Qt::Key_Right);
         EXPECT_EQ(cursorOf(g), std::make_pair(int(AmortYear), row));
-        TypeWhereTheKeyboardIs(w, QStringLiteral("7"));
-        EXPECT_EQ(g->cellText(AmortYear, row), QStringLiteral("7"));
+        TypeWhereTheKeyboardIs(w, QStringLiteral("2026"));
+        EXPECT_EQ(g->cellText(AmortYear, row), QStringLiteral("2026"));
         EXPECT_EQ(passers.seen(), std::vector<std::string>{});
 
         QTest::mouseClick(w->btnSave, Qt::LeftButton);
         EXPECT_TRUE(rec.lastText().starts_with("保存完毕！")) << rec.lastText();
-        EXPECT_EQ(stored(), "预提类 7");
+        EXPECT_EQ(stored(), "预提类 2026");
         delete cards;
         cards = nullptr;
     }
