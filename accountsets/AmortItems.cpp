@@ -93,8 +93,9 @@ void LoadAmortGrid(IStringGrid& grid, CardSetQueries& queries) {
         const std::string kind = items.AsString("f_lb");
         cells[AmortKind] = gbk::trim(kind).empty() ? AmortKindAmortise : kind;
         cells[AmortMemo] = items.AsString("bz");
-        cells[AmortYear] = items.AsString("f_y1");
-        cells[AmortMonth] = items.AsString("f_m1");
+        // A year or month not given is stored as 0; shown as nothing, it is told from a 0 typed.
+        cells[AmortYear] = CardPeriodText(items["f_y1"]);
+        cells[AmortMonth] = CardPeriodText(items["f_m1"]);
         cells[AmortMonthly] = items.AsString("f_per_per");
         cells[AmortTotal] = items.AsString("f_resi_v");
         cells[AmortId] = items.AsString("ID");
@@ -131,7 +132,7 @@ void LoadAmortGrid(IStringGrid& grid, CardSetQueries& queries) {
         grid.setCell(AmortNo, r, CardRowNumber(r));
 }
 
-bool ValidateAmortGrid(IStringGrid& grid, bool setChosen) {
+bool ValidateAmortGrid(IStringGrid& grid, bool setChosen, CardCell* wrong) {
     if (!setChosen) {
         ShowMsg("请先选择一个账套！");
         return false;
@@ -142,8 +143,10 @@ bool ValidateAmortGrid(IStringGrid& grid, bool setChosen) {
         return false;
 
     for (int r = kCardFirstRow; r <= last; ++r) {
-        for (int c : {AmortYear, AmortMonth, AmortMonthly, AmortTotal, AmortValueKjsx,
-                      AmortDebitKjsx, AmortCreditKjsx, AmortId, AmortDebitFzdm, AmortCreditFzdm})
+        // The first year and month stay empty when not given: a 0 there would read as a month
+        // typed as 0 at the next save.
+        for (int c : {AmortMonthly, AmortTotal, AmortValueKjsx, AmortDebitKjsx, AmortCreditKjsx,
+                      AmortId, AmortDebitFzdm, AmortCreditFzdm})
             if (grid.cell(c, r).empty()) grid.setCell(c, r, "0");
         for (int c : {AmortValueKjdm, AmortDebitKjdm, AmortCreditKjdm})
             if (grid.cell(c, r) == "0") grid.setCell(c, r, "");
@@ -177,16 +180,13 @@ bool ValidateAmortGrid(IStringGrid& grid, bool setChosen) {
             return false;
         }
     // A first month beyond the year is stored as typed, but never comes: the item would never
-    // be due. An empty month (0) is an item not set up yet, which saves as it is.
-    for (int r = kCardFirstRow; r <= last; ++r) {
-        const int month = CardWholeNumber(grid.cell(AmortMonth, r));
-        if (month != 0 && (month < 1 || month > 12)) {
-            ShowMsg("开始摊提的月份有错！\n\n月份只能是 1 到 12，不能是：" +
-                    gbk::trim(grid.cell(AmortMonth, r)) + "\n\n请见：第 " + CardRowNumber(r) +
-                    " 行");
-            return false;
-        }
-    }
+    // be due; a first year of fewer than four digits (24 for 2024) makes it due at once. An empty
+    // year or month is an item not set up yet, which saves as it is.
+    if (!CardPeriodsFit(grid,
+                        {{AmortYear, CardPeriodPart::Year, "开始摊提"},
+                         {AmortMonth, CardPeriodPart::Month, "开始摊提"}},
+                        wrong))
+        return false;
     return CardFiguresFit(grid, AmortMark,
                           {{AmortMonthly, "每月摊提额"}, {AmortTotal, "提取总额"}});
 }

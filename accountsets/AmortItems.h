@@ -62,12 +62,13 @@ void LoadAmortGrid(IStringGrid& grid, CardSetQueries& queries);
 
 // Normalises the hidden columns of every data row and checks the rows: first every
 // row's accounts against their subjects, then every row's account attributes, then
-// every accrual's monthly amount against its total, then every row's first month (empty,
-// or 1 to 12), then the figures of the changed rows against the bound of a stored
-// figure; the first failure shows its message
-// and gives false. False without a message when the grid holds no item
+// every accrual's monthly amount against its total, then every row's first year and month
+// (empty, or a year of four digits and a month 1 to 12), then the figures of the changed rows
+// against the bound of a stored figure; the first failure shows its message and gives false (a
+// year or month refused leaves its cell in Wrong). False without a message when the grid holds no
+// item
 // ("请先选择一个账套！" first when no set is chosen).
-bool ValidateAmortGrid(IStringGrid& grid, bool setChosen);
+bool ValidateAmortGrid(IStringGrid& grid, bool setChosen, CardCell* wrong = nullptr);
 
 // Writes the item columns of every row marked changed into fzkmGL of the set's
 // database. False after the message that says what failed; nothing is then written.

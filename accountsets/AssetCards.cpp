@@ -94,6 +94,11 @@ void LoadAssetGrid(IStringGrid& grid, CardSetQueries& queries) {
             {AssetMaker, "f_firm"},      {AssetBuyYear, "f_buy_y"}, {AssetBuyMonth, "f_buy_m"},
             {AssetUseYears, "f_use_y"},  {AssetDepart, "f_depart"}, {AssetStatus, "f_status"}};
         for (const auto& [col, field] : shown) cells[size_t(col)] = cards.AsString(field);
+        // A year or month not given is stored as 0; shown as nothing, it is told from a 0 typed.
+        for (const auto& [col, field] :
+             {std::pair{AssetYear, "f_y1"}, std::pair{AssetMonth, "f_m1"},
+              std::pair{AssetBuyYear, "f_buy_y"}, std::pair{AssetBuyMonth, "f_buy_m"}})
+            cells[size_t(col)] = CardPeriodText(cards[field]);
 
         const std::string kjdm = CardCodeText(cards["f_kjdm"]);
         if (const CardAccount* account = queries.Account(kjdm)) {
@@ -117,7 +122,8 @@ void LoadAssetGrid(IStringGrid& grid, CardSetQueries& queries) {
         grid.setCell(AssetNo, r, CardRowNumber(r));
 }
 
-bool ValidateAssetGrid(IStringGrid& grid, bool setChosen, const CardSetQueries& queries) {
+bool ValidateAssetGrid(IStringGrid& grid, bool setChosen, const CardSetQueries& queries,
+                       CardCell* wrong) {
     if (!setChosen) {
         ShowMsg("请先选择一个账套！");
         return false;
@@ -143,8 +149,9 @@ bool ValidateAssetGrid(IStringGrid& grid, bool setChosen, const CardSetQueries& 
         if (subject.empty())
             for (int c : {AssetFzdm, AssetFzsx}) grid.setCell(c, r, "0");
         if (grid.cell(AssetKjdm, r) == "0") grid.setCell(AssetKjdm, r, "");
-        for (int c :
-             {AssetFzdm, AssetKjsx, AssetFzsx, AssetYear, AssetMonth, AssetResidual, AssetMonthly})
+        // The start year and month stay empty when not given: a 0 there would read as a month
+        // typed as 0 at the next save.
+        for (int c : {AssetFzdm, AssetKjsx, AssetFzsx, AssetResidual, AssetMonthly})
             if (grid.cell(c, r).empty()) grid.setCell(c, r, "0");
     }
 
@@ -176,6 +183,17 @@ bool ValidateAssetGrid(IStringGrid& grid, bool setChosen, const CardSetQueries& 
             return false;
         }
     }
+    // A start month beyond the year is stored as typed but never comes: the card would never be
+    // due; a start year of fewer than four digits (24 for 2024) makes it due at once. A purchase
+    // year and month are held to the same.
+    using P = CardPeriodPart;
+    if (!CardPeriodsFit(grid,
+                        {{AssetYear, P::Year, "开始折旧"},
+                         {AssetMonth, P::Month, "开始折旧"},
+                         {AssetBuyYear, P::Year, "购买"},
+                         {AssetBuyMonth, P::Month, "购买"}},
+                        wrong))
+        return false;
     return CardFiguresFit(grid, AssetMark,
                           {{AssetResidual, "每计量单位残值"}, {AssetMonthly, "月折旧额"}});
 }

@@ -56,11 +56,14 @@ const CardColumn& AssetGridColumn(int col);
 // card (one empty row when there is none), numbered in column 0.
 void LoadAssetGrid(IStringGrid& grid, CardSetQueries& queries);
 
-// Normalises the hidden columns of every data row and checks each row in order, then the
-// figures of the changed rows against the bound of a stored figure; the first failure
-// shows its message and gives false. False without a message when no set
-// is chosen ("请先选择一个账套！" first) or the grid holds no asset.
-bool ValidateAssetGrid(IStringGrid& grid, bool setChosen, const CardSetQueries& queries);
+// Normalises the hidden columns of every data row and checks each row's account and subject in
+// order, then every row's start and purchase year and month (empty, or a year of four digits
+// and a month 1 to 12), then the figures of the changed rows against the bound of a stored
+// figure; the first failure shows its message and gives false (a year or month refused leaves
+// its cell in Wrong). False without a message when no
+// set is chosen ("请先选择一个账套！" first) or the grid holds no asset.
+bool ValidateAssetGrid(IStringGrid& grid, bool setChosen, const CardSetQueries& queries,
+                       CardCell* wrong = nullptr);
 
 // Writes the card columns of every row marked changed into fzkmGL of the set's
 // database. False after the message that says what failed; nothing is then written.

@@ -108,6 +108,32 @@ int CardWholeNumber(std::string_view text) {
     return value < -32768 || value > 32767 ? 0 : int(value);
 }
 
+bool CardPeriodsFit(const IStringGrid& grid, std::initializer_list<CardPeriodCol> cols,
+                    CardCell* wrong) {
+    for (int r = kCardFirstRow; r < grid.rowCount(); ++r)
+        for (const CardPeriodCol& c : cols) {
+            const std::string text = gbk::trim(grid.cell(c.col, r));
+            if (text.empty()) continue;
+            const int value = CardWholeNumber(text);
+            const bool year = c.part == CardPeriodPart::Year;
+            if (year ? value >= 1000 && value <= 9999 : value >= 1 && value <= 12) continue;
+            ShowMsg(std::string(c.words) +
+                    (year ? "的年份有错！\n\n年份只能是 1000 到 9999，不能是："
+                          : "的月份有错！\n\n月份只能是 1 到 12，不能是：") +
+                    text + "\n\n请见：第 " + CardRowNumber(r) + " 行");
+            if (wrong) *wrong = {c.col, r};
+            return false;
+        }
+    return true;
+}
+
+std::string CardPeriodText(const db::Value& value) {
+    if (value.isNull()) return {};
+    const std::string text = value.asString();
+    const std::optional<double> number = num::parse(gbk::trimView(text));
+    return number && *number == 0 ? std::string() : text;
+}
+
 std::string CardIdText(const db::Value& value) {
     const int64_t id = value.isNull() ? 0 : value.asInteger();
     return std::to_string(id);

@@ -78,6 +78,29 @@ bool CardFiguresFit(const IStringGrid& grid, int markCol,
 // The value of a whole-number cell: 0 unless the text is an optional sign and digits
 // within the range of the 16-bit column it goes to.
 int CardWholeNumber(std::string_view text);
+// A cell of a card grid (column, row); -1 for none.
+struct CardCell {
+    int col = -1;
+    int row = -1;
+};
+// A year or month cell of a card (a start, a purchase), which of the two it holds, and the words
+// that name it in a refusal ("开始折旧", "购买").
+enum class CardPeriodPart { Year, Month };
+struct CardPeriodCol {
+    int col;
+    CardPeriodPart part;
+    const char* words;
+};
+// The year and month cells Cols of every data row, row by row in the order given, each empty
+// (none given) or a year of four digits (1000 to 9999) or a month of the year (1 to 12); false
+// after the message on the first that is neither ("开始折旧的月份有错！\n\n月份只能是 1 到 12，
+// 不能是：13\n\n请见：第 1 行", "…的年份有错！\n\n年份只能是 1000 到 9999，不能是：24…"),
+// whose cell is then in Wrong. A 0 is no year or month: one not given is an empty cell.
+bool CardPeriodsFit(const IStringGrid& grid, std::initializer_list<CardPeriodCol> cols,
+                    CardCell* wrong = nullptr);
+// The text of a stored year or month for its cell: empty for none (null or 0), so that a 0
+// typed is told from a month not given.
+std::string CardPeriodText(const db::Value& value);
 // The text of a stored id for a hidden column: the number, "0" for null or 0.
 std::string CardIdText(const db::Value& value);
 // The text of a stored code, trimmed, as the first 20 bytes the look-up compares.

@@ -136,15 +136,24 @@ TEST_F(AmortItemsTest, TheChecksRunOverAllRowsOneKindAfterTheOther) {
 }
 
 // The first month of an item is empty (not set up yet) or a month of the year; any other,
-// stored before or typed, is refused naming its row, whether the row was changed or not.
+// stored before or typed, is refused naming its row, whether the row was changed or not. A typed
+// 0 is no month of the year; a stored 0 is a month not given: it loads as an empty cell, and the
+// check leaves an empty month empty for the next save.
 TEST_F(AmortItemsTest, TheFirstMonthIsEmptyOrAMonthOfTheYear) {
     named(9, "甲项目", "a");
-    named(9, "乙项目", "b");
+    const int64_t second = named(9, "乙项目", "b");
+    settle(second, "f_y1 = 2024, f_m1 = 13", {});
     PlainStringGrid g = loaded();
+    EXPECT_EQ(g.cell(AmortYear, 2), "") << "a stored 0 is no year";
+    EXPECT_EQ(g.cell(AmortMonth, 2), "") << "a stored 0 is no month";
+    EXPECT_FALSE(ValidateAmortGrid(g, true));
+    EXPECT_EQ(sink.lastText(),
+              "开始摊提的月份有错！\n\n月份只能是 1 到 12，不能是：13\n\n请见：第 2 行");
+    EXPECT_EQ(g.cell(AmortMonth, 2), "") << "an empty month stays empty";
     const struct {
         const char* month;
         bool passes;
-    } cases[] = {{"", true},    {"0", true},   {"1", true},   {"12", true},
+    } cases[] = {{"", true},    {"0", false},  {"00", false}, {"1", true},    {"12", true},
                  {"13", false}, {"99", false}, {"-1", false}, {"0013", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.month);
@@ -155,6 +164,35 @@ TEST_F(AmortItemsTest, TheFirstMonthIsEmptyOrAMonthOfTheYear) {
                   c.passes ? ""
                            : std::string("开始摊提的月份有错！\n\n月份只能是 1 到 12，不能是：") +
                                  c.month + "\n\n请见：第 2 行");
+    }
+}
+
+// The first year of an item is empty (not set up yet) or a year of four digits; a year of fewer
+// (24 for 2024, a typed 0), typed or stored before, is refused naming its row, before its month.
+TEST_F(AmortItemsTest, TheFirstYearIsEmptyOrAYearOfFourDigits) {
+    named(9, "甲项目", "a");
+    const int64_t second = named(9, "乙项目", "b");
+    settle(second, "f_y1 = 24, f_m1 = 13", {});
+    PlainStringGrid g = loaded();
+    EXPECT_FALSE(ValidateAmortGrid(g, true));
+    EXPECT_EQ(sink.lastText(),
+              "开始摊提的年份有错！\n\n年份只能是 1000 到 9999，不能是：24\n\n请见：第 2 行");
+    g.setCell(AmortMonth, 3, "1");
+    const struct {
+        const char* year;
+        bool passes;
+    } cases[] = {{"", true},    {"1000", true}, {"2024", true},  {"9999", true}, {"0", false},
+                 {"24", false}, {"999", false}, {"0024", false}, {"-1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        sink.shown.clear();
+        g.setCell(AmortYear, 3, c.year);
+        EXPECT_EQ(ValidateAmortGrid(g, true), c.passes);
+        EXPECT_EQ(sink.lastText(),
+                  c.passes
+                      ? ""
+                      : std::string("开始摊提的年份有错！\n\n年份只能是 1000 到 9999，不能是：") +
+                            c.year + "\n\n请见：第 2 行");
     }
 }
 

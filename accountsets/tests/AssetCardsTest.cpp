@@ -198,13 +198,111 @@ TEST_F(AssetCardsTest, TheCheckTidiesTheHiddenColumnsOfEveryRow) {
     for (int row : {2, 3, 4}) {
         EXPECT_EQ(g.cell(AssetAccount, row), "");
         EXPECT_EQ(g.cell(AssetKjdm, row), "");
-        for (int col : {AssetFzdm, AssetKjsx, AssetFzsx, AssetYear, AssetMonth, AssetResidual})
+        for (int col : {AssetFzdm, AssetKjsx, AssetFzsx, AssetResidual})
             EXPECT_EQ(g.cell(col, row), "0") << col << " " << row;
+        // A year or month not given stays empty: a 0 there would be a month typed as 0.
+        for (int col : {AssetYear, AssetMonth})
+            EXPECT_EQ(g.cell(col, row), "") << col << " " << row;
     }
     EXPECT_EQ(g.cell(AssetMonthly, 3), "80");
     EXPECT_EQ(
         AssetSaveNote(g),
         "\n\n注：\n折旧计入的科目没有选择！[如：第 1 行]\n可以不选择，但这样的资产将不予折旧");
+}
+
+// A card's start month and purchase month are empty (none given) or a month of the year; any
+// other, typed or stored before and loaded, is refused naming its row, changed or not, and nothing
+// is stored. A stored 0 is no month: it loads as an empty cell, so that a typed 0 is told from it,
+// and the check leaves an empty month empty for the next save.
+TEST_F(AssetCardsTest, TheStartAndPurchaseMonthsAreEmptyOrAMonthOfTheYear) {
+    const int64_t lathe = named(13, "车床", "cc");
+    const int64_t mill = named(13, "铣床", "xc");
+    d_.exec("update fzkmGL set f_y1 = 2024, f_m1 = 13, f_buy_m = 7 where ID = ?", {mill});
+    PlainStringGrid g = loaded();
+    ASSERT_EQ(g.cell(AssetName, 3), "铣床");
+    EXPECT_EQ(g.cell(AssetMonth, 2), "") << "a stored 0 is no month";
+    EXPECT_EQ(g.cell(AssetBuyMonth, 2), "");
+    EXPECT_EQ(g.cell(AssetBuyMonth, 3), "7");
+    EXPECT_FALSE(ValidateAssetGrid(g, true, queries));
+    EXPECT_EQ(sink.lastText(),
+              "开始折旧的月份有错！\n\n月份只能是 1 到 12，不能是：13\n\n请见：第 2 行");
+    EXPECT_EQ(g.cell(AssetMonth, 2), "") << "an empty month stays empty";
+    EXPECT_EQ(g.cell(AssetBuyMonth, 2), "");
+
+    const struct {
+        int col;
+        const char* words;
+    } columns[] = {{AssetMonth, "开始折旧"}, {AssetBuyMonth, "购买"}};
+    const struct {
+        const char* month;
+        bool passes;
+    } cases[] = {{"", true},    {"1", true},   {"12", true},  {"012", true}, {"0", false},
+                 {"00", false}, {"13", false}, {"99", false}, {"-1", false}, {"0013", false}};
+    for (const auto& column : columns)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(column.words) + " " + c.month);
+            sink.shown.clear();
+            g.setCell(AssetMonth, 3, "6");
+            g.setCell(AssetBuyMonth, 3, "6");
+            g.setCell(column.col, 3, c.month);
+            g.setCell(AssetMark, 3, "*");
+            EXPECT_EQ(ValidateAssetGrid(g, true, queries), c.passes);
+            EXPECT_EQ(sink.lastText(), c.passes
+                                           ? ""
+                                           : std::string(column.words) +
+                                                 "的月份有错！\n\n月份只能是 1 到 12，不能是：" +
+                                                 c.month + "\n\n请见：第 2 行");
+        }
+    // What passes is stored: an empty month as 0, none.
+    g.setCell(AssetMonth, 3, "12");
+    g.setCell(AssetBuyMonth, 3, "");
+    g.setCell(AssetMark, 2, "*");
+    ASSERT_TRUE(ValidateAssetGrid(g, true, queries)) << sink.lastText();
+    ASSERT_TRUE(SaveAssetCards("cw001.mdb", g));
+    EXPECT_EQ(rows("select * from fzkmGL where ID in (?, ?) order by ID", {lathe, mill},
+                   {"f_y1", "f_m1", "f_buy_m"}),
+              (Rows{"0|0|0", "2024|12|0"}));
+}
+
+// A card's start year and purchase year are empty (none given) or a year of four digits; a year
+// of fewer (24 for 2024, a typed 0), typed or stored before, would be stored as it reads (a card
+// due from the year 24 is due at once) and is refused naming its row. Each year is checked before
+// its month.
+TEST_F(AssetCardsTest, TheStartAndPurchaseYearsAreEmptyOrAYearOfFourDigits) {
+    named(13, "车床", "cc");
+    const int64_t mill = named(13, "铣床", "xc");
+    d_.exec("update fzkmGL set f_y1 = 24, f_m1 = 13 where ID = ?", {mill});
+    PlainStringGrid g = loaded();
+    ASSERT_EQ(g.cell(AssetName, 3), "铣床");
+    EXPECT_EQ(g.cell(AssetBuyYear, 2), "") << "a stored 0 is no year";
+    EXPECT_FALSE(ValidateAssetGrid(g, true, queries));
+    EXPECT_EQ(sink.lastText(),
+              "开始折旧的年份有错！\n\n年份只能是 1000 到 9999，不能是：24\n\n请见：第 2 行");
+
+    const struct {
+        int col;
+        const char* words;
+    } columns[] = {{AssetYear, "开始折旧"}, {AssetBuyYear, "购买"}};
+    const struct {
+        const char* year;
+        bool passes;
+    } cases[] = {{"", true},    {"1000", true}, {"2024", true},  {"9999", true}, {"0", false},
+                 {"24", false}, {"999", false}, {"0024", false}, {"-1", false}};
+    for (const auto& column : columns)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(column.words) + " " + c.year);
+            sink.shown.clear();
+            g.setCell(AssetYear, 3, "2024");
+            g.setCell(AssetMonth, 3, "6");
+            g.setCell(AssetBuyYear, 3, "2023");
+            g.setCell(column.col, 3, c.year);
+            EXPECT_EQ(ValidateAssetGrid(g, true, queries), c.passes);
+            EXPECT_EQ(sink.lastText(),
+                      c.passes ? ""
+                               : std::string(column.words) +
+                                     "的年份有错！\n\n年份只能是 1000 到 9999，不能是：" + c.year +
+                                     "\n\n请见：第 2 行");
+        }
 }
 
 TEST_F(AssetCardsTest, APickLeavesTheAccountOrSubjectAndDeleteTakesThemAway) {

@@ -218,6 +218,12 @@ void CardGridWindow::RefreshEditor() {
     StringGrid1->setEditorMode(true);
 }
 
+void CardGridWindow::ShowRefusedCell(const CardCell& cell) {
+    if (cell.col < 0 || cell.row < kCardFirstRow || cell.row >= StringGrid1->rowCount()) return;
+    StringGrid1->setFocus(Qt::OtherFocusReason);
+    StringGrid1->setCurrent(cell.col, cell.row);
+}
+
 int CardGridWindow::NextVisibleCol(int col) const {
     for (int c = col + 1; c < StringGrid1->colCount(); ++c)
         if (StringGrid1->isColVisible(c)) return c;

@@ -113,6 +113,9 @@ protected:
     // The common part of a key typed into the grid: the limit of text and digit cells and
     // the numeric filters. Key becomes 0 when refused.
     void FilterTypedKey(int col, char32_t& key);
+    // The cell a refused save names (a year or month out of range): the cursor and the keyboard go
+    // there, so that the operator types the right value where the message points.
+    virtual void ShowRefusedCell(const CardCell& cell);
     // The next visible column right of Col in the row, -1 when none.
     int NextVisibleCol(int col) const;
 

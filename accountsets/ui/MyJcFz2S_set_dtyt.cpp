@@ -149,7 +149,10 @@ void TfrmJcFz2S_set_dtyt::LoadAmortGrid() {
 }
 
 bool TfrmJcFz2S_set_dtyt::ValidateAmortGrid() {
-    return ::ValidateAmortGrid(*StringGrid1, SetChosen());
+    CardCell wrong;
+    if (::ValidateAmortGrid(*StringGrid1, SetChosen(), &wrong)) return true;
+    ShowRefusedCell(wrong);
+    return false;
 }
 
 bool TfrmJcFz2S_set_dtyt::SpecialCellColours(int col, int row, QColor& back, QColor& text) const {
@@ -179,21 +182,21 @@ void TfrmJcFz2S_set_dtyt::StringGrid1KeyPress(char32_t& key) {
     const int row = CurrentDataRow();
     if (row < 0) return;
     const int col = StringGrid1->col();
-    if (key != 13) MarkRow(row);
     if (isPickerCol(col)) {
         if (key != 13 && !StringGrid1->cell(AmortName, row).empty()) ShowMsg(CardPickerKeyHint);
         if (key != 8) key = 0;
-        return;
-    }
-    if (col == AmortKind) {
+    } else if (col == AmortKind) {
         // The kind is chosen from the list over the cell, never typed, cut or pasted.
         if (key != 13) key = 0;
-        return;
+    } else {
+        if (col == AmortTotal && key >= U'1' && key <= U'9' &&
+            StringGrid1->cell(AmortKind, row) == AmortKindAmortise)
+            ShowMsg(AmortTotalIgnoredHint);
+        FilterTypedKey(col, key);
     }
-    if (col == AmortTotal && key >= U'1' && key <= U'9' &&
-        StringGrid1->cell(AmortKind, row) == AmortKindAmortise)
-        ShowMsg(AmortTotalIgnoredHint);
-    FilterTypedKey(col, key);
+    // Only a key that goes into the cell changes the item: one the cell refuses leaves it as
+    // it was, and leaving then asks nothing.
+    if (key != 0 && key != 13) MarkRow(row);
 }
 
 void TfrmJcFz2S_set_dtyt::StringGrid1KeyDown(int& key, vcl::ShiftState) {
@@ -319,7 +322,14 @@ void TfrmJcFz2S_set_dtyt::showKindList(int row) {
     cmbLB->showPopup();
 }
 
-void TfrmJcFz2S_set_dtyt::cmbLBSelect() { MarkRow(kindRow_); }
+void TfrmJcFz2S_set_dtyt::cmbLBSelect() {
+    // Taking the kind the cell already holds (Enter on the item the list opened on) changes
+    // nothing, and leaving must not ask to save it.
+    if (kindRow_ < kCardFirstRow || kindRow_ >= StringGrid1->rowCount()) return;
+    if (cmbLB->currentIndex() >= 0 &&
+        cmbLB->currentText() != StringGrid1->cellText(AmortKind, kindRow_))
+        MarkRow(kindRow_);
+}
 
 void TfrmJcFz2S_set_dtyt::cmbLBExit() {
     // Left once only: hiding the list hands its keyboard to the grid, which it hears of as a

@@ -24,7 +24,8 @@ public:
     QLabel* lblSM1;
     QComboBox* cmbLB;
 
-    // Fills the grid from the item query; checks every row (true when all pass).
+    // Fills the grid from the item query; checks every row (true when all pass; a year or
+    // month refused takes the cursor and the keyboard to its cell).
     void LoadAmortGrid();
     bool ValidateAmortGrid();
 

@@ -124,7 +124,20 @@ void TfrmJcFz2S_set_gdzc::LoadAssetGrid() {
 }
 
 bool TfrmJcFz2S_set_gdzc::ValidateAssetGrid() {
-    return ::ValidateAssetGrid(*StringGrid1, SetChosen(), queries_);
+    CardCell wrong;
+    if (::ValidateAssetGrid(*StringGrid1, SetChosen(), queries_, &wrong)) return true;
+    ShowRefusedCell(wrong);
+    return false;
+}
+
+void TfrmJcFz2S_set_gdzc::ShowRefusedCell(const CardCell& cell) {
+    // A purchase year or month refused while the descriptive columns are switched off: they are
+    // shown, or the row named would not show what is wrong with it.
+    if (cell.col >= 0 && !StringGrid1->isColVisible(cell.col) && !chkDspNoUse->isChecked()) {
+        chkDspNoUse->setChecked(true);
+        chkDspNoUseClick();
+    }
+    CardGridWindow::ShowRefusedCell(cell);
 }
 
 // ----- Keys -------------------------------------------------------------------------------
@@ -134,7 +147,6 @@ void TfrmJcFz2S_set_gdzc::StringGrid1KeyPress(char32_t& key) {
     const int row = CurrentDataRow();
     if (row < 0) return;
     const int col = StringGrid1->col();
-    if (key != 13) MarkRow(row);
     if (isPickerCol(col)) {
         // Backspace empties the cell itself, so it is no question of how to pick.
         if (key != 13 && key != 8 && !StringGrid1->cell(AssetName, row).empty() &&
@@ -142,9 +154,12 @@ void TfrmJcFz2S_set_gdzc::StringGrid1KeyPress(char32_t& key) {
             StringGrid1->cell(AssetSubject, row).empty())
             ShowMsg(CardPickerKeyHint);
         if (key != 8) key = 0;
-        return;
+    } else {
+        FilterTypedKey(col, key);
     }
-    FilterTypedKey(col, key);
+    // Only a key that goes into the cell changes the card: one the cell refuses leaves it as
+    // it was, and leaving then asks nothing.
+    if (key != 0 && key != 13) MarkRow(row);
 }
 
 void TfrmJcFz2S_set_gdzc::StringGrid1KeyDown(int& key, vcl::ShiftState) {

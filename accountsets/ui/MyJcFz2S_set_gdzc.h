@@ -22,7 +22,8 @@ public:
     QLabel* Label1;
     QCheckBox* chkDspNoUse;
 
-    // Fills the grid from the asset query; checks every row (true when all pass).
+    // Fills the grid from the asset query; checks every row (true when all pass; a year or
+    // month refused takes the cursor and the keyboard to its cell).
     void LoadAssetGrid();
     bool ValidateAssetGrid();
 
@@ -44,6 +45,7 @@ protected:
     const CardColumn& Column(int col) const override;
     int ColumnWidth(int col) const override;
     void LoadGrid() override;
+    void ShowRefusedCell(const CardCell& cell) override;
     int FirstEntryCol() const override;
     void SetChosenSetName(const std::string& name) override;
 

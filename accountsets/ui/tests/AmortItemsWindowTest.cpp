@@ -282,10 +282,12 @@ TEST_F(AmortItemsWindow, TypedFiguresBeyondTheBoundOfAStoredFigureAreRefusedNami
                                                AmortMark, cases);
 }
 
-// A start month typed into an item as the user types it (a click on the item's 月 cell, the
-// digits through the window), then 保存 clicked: a month outside 1 to 12 would make the item
-// never due, so it is refused naming the row and nothing is written; a month within is stored.
-TEST_F(AmortItemsWindow, AStartMonthOutsideTheYearIsRefusedNamingItsRow) {
+// A start year and month typed into an item as the user types them (a click on the item's 年 and
+// 月 cells, the digits through the window), then 保存 clicked: a month outside 1 to 12 (a typed 0
+// too) would make the item never due, and a year of fewer than four digits (24 for 2024) due at
+// once, so each is refused naming the row and nothing is written; a month within, or none, is
+// stored.
+TEST_F(AmortItemsWindow, AStartMonthOrYearOutOfRangeIsRefusedNamingItsRow) {
     const struct {
         const char* item;
         const char* year;
@@ -299,6 +301,14 @@ TEST_F(AmortItemsWindow, AStartMonthOutsideTheYearIsRefusedNamingItsRow) {
          "开始摊提的月份有错！\n\n月份只能是 1 到 12，不能是：99\n\n请见：第 2 行", "0 0"},
         {"装修费", "2024", "12", "保存完毕！", "2024 12"},
         {"利息", "2025", "1", "保存完毕！", "2025 1"},
+        // A typed 0 is no month of the year; a month left empty is none, stored as 0.
+        {"装修费", "2024", "0",
+         "开始摊提的月份有错！\n\n月份只能是 1 到 12，不能是：0\n\n请见：第 2 行", "2024 12"},
+        {"装修费", "2024", "", "保存完毕！", "2024 0"},
+        {"利息", "24", "5",
+         "开始摊提的年份有错！\n\n年份只能是 1000 到 9999，不能是：24\n\n请见：第 1 行", "2025 1"},
+        {"利息", "0", "5",
+         "开始摊提的年份有错！\n\n年份只能是 1000 到 9999，不能是：0\n\n请见：第 1 行", "2025 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " " + c.month);
@@ -313,7 +323,11 @@ TEST_F(AmortItemsWindow, AStartMonthOutsideTheYearIsRefusedNamingItsRow) {
             QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, col, row));
             ASSERT_TRUE(KeyboardIn(g));
             ASSERT_EQ(g->col(), col);
-            TypeThroughTheWindow(w, QString::fromLatin1(keys));
+            // Nothing to type: Backspace over what the cell holds.
+            if (*keys)
+                TypeThroughTheWindow(w, QString::fromLatin1(keys));
+            else
+                KeyThroughTheWindow(w, Qt::Key_Backspace);
             ASSERT_EQ(g->editor()->text(), QString::fromLatin1(keys));
         }
         QTest::mouseClick(w->btnSave, Qt::LeftButton);

@@ -222,9 +222,10 @@ TEST_F(AssetCardsWindow, CellsTakeWhatTheirColumnsHold) {
     EXPECT_EQ(g->cellText(9, 2), memo);
     type(g, QStringLiteral("x"));
     EXPECT_EQ(g->cellText(9, 2), memo);
-    goTo(g, 11, 2);
+    // Four digits at most (the start year here: a month of four digits is refused on saving).
+    goTo(g, 10, 2);
     type(g, QStringLiteral("123456"));
-    EXPECT_EQ(g->cellText(11, 2), QStringLiteral("1234"));
+    EXPECT_EQ(g->cellText(10, 2), QStringLiteral("1234"));
     goTo(g, 8, 2);
     g->editor()->insert(QString(60, QChar('m')));
     EXPECT_EQ(g->cellText(8, 2).size(), 50);
@@ -232,9 +233,10 @@ TEST_F(AssetCardsWindow, CellsTakeWhatTheirColumnsHold) {
     goTo(g, 13, 2);
     type(g, QStringLiteral("-"));
     w->btnSaveClick();
-    EXPECT_EQ(value("select f_per_per || ' ' || length(dwmc) || ' ' || bz from fzkmGL where ID = ?",
+    EXPECT_EQ(value("select f_y1 || ' ' || f_per_per || ' ' || length(dwmc) || ' ' || bz from "
+                    "fzkmGL where ID = ?",
                     {lathe}),
-              "0.0 50 " + memo.toStdString());
+              "1234 0.0 50 " + memo.toStdString());
 }
 
 TEST_F(AssetCardsWindow, LeavingWithChangesAsksAndNoSaveWritesNothing) {
@@ -345,4 +347,113 @@ TEST_F(AssetCardsWindow, TypedFiguresBeyondTheBoundOfAStoredFigureAreRefusedNami
     cases.push_back({"-0 per month", AssetMonthly, "f_per_per", "月折旧额", "-0", false, 0});
     checkTypedCardFigures<TfrmJcFz2S_set_gdzc>(lathe, AssetName, QStringLiteral("1号机床"),
                                                AssetMark, cases);
+}
+
+// A start or purchase month or year typed into a card as the user types it (a click on the
+// card's 月 or 年 cell, the digits through the window, or Backspace over the month held), then
+// 保存 pressed (clicked, or Alt+S): a month outside 1 to 12, a typed 0 too, would leave the card
+// never due (a month 13, 0) or tell of no month, and a year of fewer than four digits (24 for
+// 2024) would make it due at once, so each is refused naming the row and nothing is written; a
+// month within, or none, is stored (none as 0).
+TEST_F(AssetCardsWindow, AMonthOrYearOutOfRangeIsRefusedNamingItsRow) {
+    const struct {
+        const char* asset;
+        int col;
+        const char* keys;  // empty: Backspace over what the cell holds
+        bool altS;
+        std::string said;    // the message, or the start of it
+        std::string stored;  // f_y1 f_m1 f_buy_m read back
+    } cases[] = {
+        {"1号机床", AssetMonth, "13", false,
+         "开始折旧的月份有错！\n\n月份只能是 1 到 12，不能是：13\n\n请见：第 1 行", "2024 5 3"},
+        {"铣床", AssetMonth, "0", true,
+         "开始折旧的月份有错！\n\n月份只能是 1 到 12，不能是：0\n\n请见：第 2 行", "0 0 0"},
+        {"1号机床", AssetBuyMonth, "13", true,
+         "购买的月份有错！\n\n月份只能是 1 到 12，不能是：13\n\n请见：第 1 行", "2024 5 3"},
+        {"1号机床", AssetMonth, "12", false, "保存完毕！", "2024 12 3"},
+        {"1号机床", AssetMonth, "", true, "保存完毕！", "2024 0 3"},
+        {"铣床", AssetBuyMonth, "12", false, "保存完毕！", "0 0 12"},
+        {"1号机床", AssetYear, "24", false,
+         "开始折旧的年份有错！\n\n年份只能是 1000 到 9999，不能是：24\n\n请见：第 1 行",
+         "2024 5 3"},
+        {"铣床", AssetYear, "0", true,
+         "开始折旧的年份有错！\n\n年份只能是 1000 到 9999，不能是：0\n\n请见：第 2 行", "0 0 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.asset) + " " + std::to_string(c.col) + " " + c.keys);
+        set().exec("update fzkmGL set f_y1 = 2024, f_m1 = 5, f_buy_m = 3 where ID = ?", {lathe});
+        set().exec("update fzkmGL set f_y1 = 0, f_m1 = 0, f_buy_m = 0 where ID = ?", {mill});
+        rec.shown.clear();
+        TfrmJcFz2S_set_gdzc* w = open();
+        vcl::TStringGrid* g = w->StringGrid1;
+        const int row = gridRow(g, AssetName, QString::fromUtf8(c.asset));
+        ASSERT_GT(row, 0);
+        const int64_t id = g->cellText(AssetId, row).toLongLong();
+        if (c.col == AssetBuyMonth) {
+            // The descriptive columns shown, the purchase month is reached by Tab along the row.
+            QTest::mouseClick(w->chkDspNoUse, Qt::LeftButton);
+            ASSERT_TRUE(g->isColVisible(c.col));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, AssetMonthly, row));
+            for (int col = AssetMonthly; col < c.col; ++col) KeyThroughTheWindow(w, Qt::Key_Tab);
+        } else {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, c.col, row));
+        }
+        ASSERT_TRUE(KeyboardIn(g));
+        ASSERT_EQ(g->col(), c.col);
+        if (*c.keys)
+            TypeThroughTheWindow(w, QString::fromLatin1(c.keys));
+        else
+            KeyThroughTheWindow(w, Qt::Key_Backspace);
+        ASSERT_EQ(g->editor()->text(), QString::fromLatin1(c.keys));
+        if (c.altS)
+            KeyThroughTheWindow(w, Qt::Key_S, Qt::AltModifier);
+        else
+            QTest::mouseClick(w->btnSave, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown.empty(); }, 5000)) << "nothing said";
+        EXPECT_EQ(rec.lastText().rfind(c.said, 0), 0u) << rec.lastText();
+        EXPECT_EQ(
+            value("select f_y1 || ' ' || f_m1 || ' ' || f_buy_m from fzkmGL where ID = ?", {id}),
+            c.stored);
+        ClearCardMarks(*g, AssetMark);
+        delete cards;
+        cards = nullptr;
+    }
+}
+
+// A card whose purchase month was stored as 13 (before months were checked), its descriptive
+// columns switched off as the window opens: the user types a start month and saves with Alt+S.
+// The month 13 is refused naming its row; the descriptive columns come into sight with the
+// cursor and the keyboard on the month, so the 11 the user then types lands there, and 保存
+// stores it with the start month.
+TEST_F(AssetCardsWindow, AStoredMonthRefusedInAHiddenColumnIsBroughtIntoSight) {
+    set().exec("update fzkmGL set f_y1 = 2024, f_buy_m = 13 where ID = ?", {lathe});
+    TfrmJcFz2S_set_gdzc* w = open();
+    vcl::TStringGrid* g = w->StringGrid1;
+    const int row = gridRow(g, AssetName, QStringLiteral("1号机床"));
+    ASSERT_GT(row, 0);
+    ASSERT_FALSE(g->isColVisible(AssetBuyMonth));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, AssetMonth, row));
+    TypeThroughTheWindow(w, QStringLiteral("6"));
+    rec.shown.clear();
+    KeyThroughTheWindow(w, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown.empty(); }, 5000)) << "nothing said";
+    EXPECT_EQ(rec.lastText(),
+              "购买的月份有错！\n\n月份只能是 1 到 12，不能是：13\n\n请见：第 1 行");
+    EXPECT_EQ(value("select f_m1 || ' ' || f_buy_m from fzkmGL where ID = ?", {lathe}), "0 13");
+    EXPECT_TRUE(w->chkDspNoUse->isChecked());
+    EXPECT_TRUE(g->isColVisible(AssetBuyMonth));
+    EXPECT_FALSE(g->cellRect(AssetBuyMonth, row).isEmpty()) << "scrolled into sight";
+    EXPECT_EQ(g->col(), int(AssetBuyMonth));
+    EXPECT_EQ(g->row(), row);
+    EXPECT_TRUE(KeyboardIn(g));
+
+    TypeThroughTheWindow(w, QStringLiteral("11"));
+    EXPECT_EQ(g->cellText(AssetBuyMonth, row), QStringLiteral("11"));
+    rec.shown.clear();
+    KeyThroughTheWindow(w, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown.empty(); }, 5000)) << "nothing said";
+    EXPECT_EQ(rec.lastText().rfind("保存完毕！", 0), 0u) << rec.lastText();
+    EXPECT_EQ(
+        value("select f_y1 || ' ' || f_m1 || ' ' || f_buy_m from fzkmGL where ID = ?", {lathe}),
+        "2024 6 11");
 }

@@ -270,8 +270,8 @@ protected:
 // nothing into the grid. Enter, Tab, Esc or a click on the grid leave it: it is gone, the kind
 // chosen stands in the cell and the grid has the keyboard, with the cursor on the kind (on the
 // cell clicked; on 年, the next cell, after Tab, which goes on as from the cell). The cursor is
-// then taken to 年 (Right, where it stood on the kind) and 7 is typed: 保存 stores 预提类 and the
-// year 7 on 装修费's card.
+// then taken to 年 (Right, where it stood on the kind) and 2026 is typed: 保存 stores 预提类 and
+// the year 2026 on 装修费's card.
 TEST_F(KindList, TheListKeepsTheKeyboardUntilEnterTabEscOrAClickOnTheGridLeavesIt) {
     struct Case {
         const char* leftBy;
@@ -311,13 +311,13 @@ TEST_F(KindList, TheListKeepsTheKeyboardUntilEnterTabEscOrAClickOnTheGridLeavesI
         EXPECT_TRUE(w->isVisible());
         if (c.cursorCol == AmortKind) PressKey(keys, Qt::Key_Right);
         EXPECT_EQ(cursorOf(g), std::make_pair(int(AmortYear), row));
-        TypeWhereTheKeyboardIs(w, QStringLiteral("7"));
-        EXPECT_EQ(g->cellText(AmortYear, row), QStringLiteral("7"));
+        TypeWhereTheKeyboardIs(w, QStringLiteral("2026"));
+        EXPECT_EQ(g->cellText(AmortYear, row), QStringLiteral("2026"));
         EXPECT_EQ(passers.seen(), std::vector<std::string>{});
 
         QTest::mouseClick(w->btnSave, Qt::LeftButton);
         EXPECT_TRUE(rec.lastText().starts_with("保存完毕！")) << rec.lastText();
-        EXPECT_EQ(stored(), "预提类 7");
+        EXPECT_EQ(stored(), "预提类 2026");
         delete cards;
         cards = nullptr;
     }
@@ -514,5 +514,123 @@ TEST_F(CardGridsUnderThePointer, EnterAlongACardTypesNothingSoLeavingAsksNothing
         delete cards;
         cards = nullptr;
         rec.shown.clear();
+    }
+}
+
+// What changes nothing marks no card, so 退出 asks nothing and closes the window: keys the cell
+// refuses, typed through the window (a "." and a letter in a year or month, a letter in an
+// amount, a letter in an account cell, which only a pick fills), and in 录入摊销或预提的基本信息
+// the kind list dropped over a card's 类别 left with Enter on the kind it already shows, then
+// Enter out of the list and a letter on the kind cell there. Each is looked at by itself (the
+// card's mark is read after it). What changes a card still asks: a figure typed, another kind
+// chosen (Down, Enter) in the list.
+TEST_F(CardGridsUnderThePointer, KeysAndChoicesThatChangeNothingLeaveTheCardUnmarked) {
+    using Step = std::function<void(CardGridWindow*, int row)>;
+    // Keys typed into a cell clicked on; Refused: the cell keeps what it held.
+    const auto typed = [](int col, const char* keys, bool refused = true) -> Step {
+        return [col, keys, refused](CardGridWindow* w, int row) {
+            vcl::TStringGrid* g = w->StringGrid1;
+            clickCell(g, {col, row});
+            ASSERT_EQ(cursorOf(g), Cell(col, row));
+            const QString held = g->cellText(col, row);
+            TypeThroughTheWindow(w, QString::fromLatin1(keys));
+            if (refused) {
+                EXPECT_EQ(g->cellText(col, row), held) << col << " took " << keys;
+            }
+        };
+    };
+    // Keys typed on the cell the cursor stands on, which keeps what it held.
+    const auto typedHere = [](const char* keys) -> Step {
+        return [keys](CardGridWindow* w, int row) {
+            vcl::TStringGrid* g = w->StringGrid1;
+            ASSERT_TRUE(KeyboardIn(g));
+            const QString held = g->cellText(g->col(), row);
+            TypeThroughTheWindow(w, QString::fromLatin1(keys));
+            EXPECT_EQ(g->cellText(g->col(), row), held) << g->col() << " took " << keys;
+        };
+    };
+    // The list dropped over the kind cell, Down pressed Downs times and Enter, then Enter out of
+    // it.
+    const auto kind = [](int downs) -> Step {
+        return [downs](CardGridWindow* cw, int row) {
+            auto* w = static_cast<TfrmJcFz2S_set_dtyt*>(cw);
+            clickCell(w->StringGrid1, {AmortKind, row});
+            ASSERT_TRUE(QTest::qWaitFor([w] { return w->cmbLB->view()->isVisible(); }, 3000));
+            for (int i = 0; i < downs; ++i) KeyThroughTheWindow(w, Qt::Key_Down);
+            KeyThroughTheWindow(w, Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([w] { return !w->cmbLB->view()->isVisible(); }, 3000));
+            ASSERT_EQ(QApplication::focusWidget(), w->cmbLB);
+            KeyThroughTheWindow(w, Qt::Key_Return);
+            EXPECT_FALSE(w->cmbLB->isVisible());
+            EXPECT_TRUE(KeyboardIn(w->StringGrid1));
+            EXPECT_EQ(cursorOf(w->StringGrid1), Cell(AmortKind, row));
+        };
+    };
+    struct Case {
+        const char* window;
+        std::function<CardGridWindow*()> open;
+        int nameCol, markCol;
+        QString name;
+        std::vector<std::pair<const char*, Step>> nothing;  // one after the other
+        std::vector<Step> changes;                          // each on a window opened afresh
+    };
+    const std::vector<Case> cases = {
+        {"录入固定资产信息",
+         [this] { return openCards<TfrmJcFz2S_set_gdzc>(); },
+         AssetName,
+         AssetMark,
+         QStringLiteral("1号车床"),
+         {{". in 年", typed(AssetYear, ".")},
+          {"x in 年", typed(AssetYear, "x")},
+          {"- in 月", typed(AssetMonth, "-")},
+          {"x in 月折旧额", typed(AssetMonthly, "x")},
+          {"a in 会计科目", typed(AssetAccount, "a")}},
+         {typed(AssetMonthly, "5", false)}},
+        {"录入摊销或预提的基本信息",
+         [this] { return openCards<TfrmJcFz2S_set_dtyt>(); },
+         AmortName,
+         AmortMark,
+         QStringLiteral("装修费"),
+         {{"Enter on the kind shown", kind(0)},
+          {"x on 类别, the list left", typedHere("x")},
+          {". in 年", typed(AmortYear, ".")},
+          {"x in 月", typed(AmortMonth, "x")},
+          {"x in 每月摊提额", typed(AmortMonthly, "x")},
+          {"a in 借方会计科目", typed(AmortDebit, "a")}},
+         {typed(AmortMonthly, "5", false), kind(1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        CardGridWindow* w = c.open();
+        ASSERT_NE(w, nullptr);
+        vcl::TStringGrid* g = w->StringGrid1;
+        const int row = gridRow(g, c.nameCol, c.name);
+        ASSERT_GT(row, 0);
+        for (const auto& [what, step] : c.nothing) {
+            SCOPED_TRACE(what);
+            step(w, row);
+            EXPECT_EQ(g->cellText(c.markCol, row), QString()) << "marked changed";
+            ClearCardMarks(*g, c.markCol);  // each step is judged by itself
+        }
+        rec.answers = {MsgAnswer::No};
+        QTest::mouseClick(w->btnCancel, Qt::LeftButton);
+        EXPECT_FALSE(rec.anyContains("你修改了内容，要保存吗？")) << rec.lastText();
+        EXPECT_FALSE(w->isVisible()) << "nothing changed: closes at once";
+        delete cards;
+        cards = nullptr;
+        rec.shown.clear();
+
+        for (const Step& change : c.changes) {
+            w = c.open();
+            change(w, gridRow(w->StringGrid1, c.nameCol, c.name));
+            rec.answers = {MsgAnswer::No};
+            QTest::mouseClick(w->btnCancel, Qt::LeftButton);
+            EXPECT_TRUE(rec.anyContains("你修改了内容，要保存吗？"));
+            EXPECT_FALSE(w->isVisible()) << "No closes the window";
+            delete cards;
+            cards = nullptr;
+            rec.shown.clear();
+            rec.answers.clear();
+        }
     }
 }

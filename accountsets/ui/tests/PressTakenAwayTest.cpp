@@ -106,9 +106,11 @@ TEST_F(AmortPressTaken, TheF5HintBoxTakesTheReleaseAndTheBarePointerMovesNothing
         EXPECT_EQ(boxes.texts.back(), "按F5 或双击 或回车，均可弹出子窗口以便选择一个科目。");
     }
     EXPECT_EQ(figures(g), before);
+    EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(1, 3))
+        << "typed on the row pressed";
     save(w);
-    // The key marked the row pressed on as changed: its kind is written, its month is still none.
-    EXPECT_EQ(stored(decor), "摊销类 0");
+    // The key, which an account cell does not take, changed neither row: neither is written.
+    EXPECT_EQ(stored(decor), "- 0");
     EXPECT_EQ(stored(interest), "- 0");
 }
 
@@ -144,9 +146,11 @@ TEST_F(AmortPressTakenRealPointer, TheF5HintBoxTakesTheReleaseAndTheBarePointerM
         EXPECT_EQ(boxes.texts.back(), "按F5 或双击 或回车，均可弹出子窗口以便选择一个科目。");
     }
     EXPECT_EQ(figures(g), before);
+    EXPECT_EQ(std::make_pair(g->col(), g->row()), std::make_pair(1, 3))
+        << "typed on the row pressed";
     save(w);
-    // The key marked the row pressed on as changed: its kind is written, its month is still none.
-    EXPECT_EQ(stored(decor), "摊销类 0");
+    // The key, which an account cell does not take, changed neither row: neither is written.
+    EXPECT_EQ(stored(decor), "- 0");
     EXPECT_EQ(stored(interest), "- 0");
 
     // A real click on the month the user means takes the figure there.
