@@ -359,12 +359,17 @@ void TfrmJcYe3::StringGrid1SetEditText(int col, int row, const QString&) {
 
 void TfrmJcYe3::StringGrid1SelectCell(int col, int row, bool& canSelect) {
     if (placing_) return;
-    canSelect = IsAmountColumn(col) && row >= kFirstAccountRow;
+    // With no set there are no accounts, only the grid's empty last row: no cell to stand on, so
+    // Tab, which walks the cells, finds none and leaves the grid.
+    canSelect = Usable() && IsAmountColumn(col) && row >= kFirstAccountRow;
 }
 
-void TfrmJcYe3::StringGrid1KeyDown(int& key, vcl::ShiftState) {
+void TfrmJcYe3::StringGrid1KeyDown(int& key, vcl::ShiftState shift) {
     if (key == vcl::VK_SHIFT || key == vcl::VK_CONTROL || key == vcl::VK_MENU) return;
     if (!Usable()) {
+        // Tab (with Shift, with Ctrl) only takes the keyboard on, as out of the voucher window's
+        // grid: refused, it kept the keyboard here, and only Alt+Z or the mouse got out.
+        if (key == vcl::VK_TAB && !(shift & vcl::ssAlt)) return;
         ShowMsg(kChooseSetFirstOpening);
         key = 0;
         return;
