@@ -1,7 +1,9 @@
 #include "opening/ui/EntryKit.h"
 
+#include <QtGui/QFocusEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <utility>
 
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyCalc.h"
@@ -16,6 +18,33 @@ vcl::GridOptions EntryGridOptions() {
 vcl::GridOptions SearchingGridOptions() {
     return (EntryGridOptions() & ~unsigned(vcl::goEditing | vcl::goAlwaysShowEditor)) |
            vcl::goColSizing | vcl::goRowSizing;
+}
+
+KeyboardInOnHiddenRow::KeyboardInOnHiddenRow(vcl::TStringGrid* grid) : QObject(grid), grid_(grid) {
+    grid->installEventFilter(this);
+}
+
+bool KeyboardInOnHiddenRow::take() { return std::exchange(hidden_, false); }
+
+bool KeyboardInOnHiddenRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != grid_) return false;
+    if (event->type() == QEvent::FocusIn) {
+        // Seen before the grid brings its cursor into sight; the window being made the active one
+        // again and a popup closing bring no keyboard in, and a click chooses its cell itself.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        hidden_ = reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason &&
+                  reason != Qt::PopupFocusReason && grid_->hasCurrentCell() &&
+                  !grid_->isRowVisible(grid_->row());
+    } else if (event->type() == QEvent::FocusOut) {
+        hidden_ = false;
+    }
+    return false;
+}
+
+int FirstRowShown(const vcl::TStringGrid& grid, int first) {
+    for (int r = first; r < grid.rowCount(); ++r)
+        if (grid.isRowVisible(r)) return r;
+    return -1;
 }
 
 void MarkRowWhereTheKeyLands(vcl::TStringGrid& grid, int markCol, int row, char32_t key) {

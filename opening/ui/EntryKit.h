@@ -1,9 +1,11 @@
 #pragma once
 // What the two opening-balance entry windows share: the grid options while entering and
-// while the search field has the focus, the row marked changed by a key that lands in a cell, the
+// while the search field has the focus, where the keyboard coming back from the search puts the
+// cursor, the row marked changed by a key that lands in a cell, the
 // calculator of an amount cell (it sends its total back to the cell it was called from), the
 // painting of one cell, and opening a window of the workbook import by class name (the stand-in
 // that says "此功能尚未提供" until the import comes).
+#include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <functional>
@@ -21,6 +23,29 @@ class QWidget;
 vcl::GridOptions EntryGridOptions();
 // While searching: no editing, column and row sizing on.
 vcl::GridOptions SearchingGridOptions();
+
+// Notes whether the keyboard comes into Grid by a key (Tab from 查找内容, Shift+Tab) or from code
+// while the search hides the cursor's row. The grid itself brings the cursor to the nearest row
+// shown below, an account or subject the user did not look for, maybe far from the one found and
+// out of sight; the window's Enter step, which the grid runs as the keyboard comes in, asks here
+// once and puts the cursor on the first row the search shows instead. A click picks its own cell
+// and is no such coming in.
+class KeyboardInOnHiddenRow : public QObject {
+public:
+    explicit KeyboardInOnHiddenRow(vcl::TStringGrid* grid);
+    // Whether the keyboard, coming in now, found the cursor's row hidden; false once asked.
+    bool take();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    vcl::TStringGrid* grid_;
+    bool hidden_ = false;
+};
+
+// The first row from First on that Grid shows; -1 when it shows none.
+int FirstRowShown(const vcl::TStringGrid& grid, int first);
 
 // Delete as a key-press step hears it.
 inline constexpr char32_t kDeleteChar = 127;

@@ -180,6 +180,7 @@ void TfrmJcYe3::FormCreate() {
     // 查找 takes the grid's typing away; the keyboard coming back brings it back as a click does.
     kit::onFocusIn(edtSearch, [this] { edtSearchEnter(); });
     StringGrid1->setEnterRunsClick(true);
+    keysIn_ = new KeyboardInOnHiddenRow(StringGrid1);
     Selector = std::make_unique<AccountSetSelector>(this, cmbZT, pnlZT_filter, ZtQuery);
     Selector->setSearchPlace(SearchBoxPlace::OverSelector);
     Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { setChosen(set); };
@@ -358,12 +359,17 @@ void TfrmJcYe3::StringGrid1SetEditText(int col, int row, const QString&) {
 
 void TfrmJcYe3::StringGrid1SelectCell(int col, int row, bool& canSelect) {
     if (placing_) return;
-    canSelect = IsAmountColumn(col) && row >= kFirstAccountRow;
+    // With no set there are no accounts, only the grid's empty last row: no cell to stand on, so
+    // Tab, which walks the cells, finds none and leaves the grid.
+    canSelect = Usable() && IsAmountColumn(col) && row >= kFirstAccountRow;
 }
 
-void TfrmJcYe3::StringGrid1KeyDown(int& key, vcl::ShiftState) {
+void TfrmJcYe3::StringGrid1KeyDown(int& key, vcl::ShiftState shift) {
     if (key == vcl::VK_SHIFT || key == vcl::VK_CONTROL || key == vcl::VK_MENU) return;
     if (!Usable()) {
+        // Tab (with Shift, with Ctrl) only takes the keyboard on, as out of the voucher window's
+        // grid: refused, it kept the keyboard here, and only Alt+Z or the mouse got out.
+        if (key == vcl::VK_TAB && !(shift & vcl::ssAlt)) return;
         ShowMsg(kChooseSetFirstOpening);
         key = 0;
         return;
@@ -465,19 +471,25 @@ void TfrmJcYe3::StringGrid1DblClick() {
 
 void TfrmJcYe3::StringGrid1Enter() {
     ActivateFirstLayout();
-    // The auxiliary window's save leaves the cursor on 属性, where no figure goes: the keyboard
-    // coming into the grid (by Tab from 查找内容) brings it to the first figure column of its row,
-    // or of the nearest row shown where a search hid that one, so that what is typed lands.
+    const bool cameOnHiddenRow = keysIn_->take();
     const int col = StringGrid1->col(), row = StringGrid1->row();
-    if (!Usable() || !StringGrid1->hasCurrentCell() || IsAmountColumn(col) ||
-        row < kFirstAccountRow)
-        return;
-    int target = StringGrid1->isRowVisible(row) ? row : -1;
-    for (int r = row + 1; target < 0 && r < StringGrid1->rowCount(); ++r)
-        if (StringGrid1->isRowVisible(r)) target = r;
-    for (int r = row - 1; target < 0 && r >= kFirstAccountRow; --r)
-        if (StringGrid1->isRowVisible(r)) target = r;
-    if (target >= 0) putCursor(ocol::YearStart, target);
+    if (!Usable() || !StringGrid1->hasCurrentCell() || row < kFirstAccountRow) return;
+    int target = -1;
+    if (cameOnHiddenRow) {
+        // The search hid the cursor's account: the keyboard coming in by Tab goes to the first
+        // account found, where the user looks, rather than to the nearest one shown below.
+        target = FirstRowShown(*StringGrid1, kFirstAccountRow);
+    } else if (!IsAmountColumn(col)) {
+        // The auxiliary window's save leaves the cursor on 属性, where no figure goes: the
+        // keyboard coming into the grid brings it to the first figure column of its row, or of
+        // the nearest row shown where a search hid that one, so that what is typed lands.
+        target = StringGrid1->isRowVisible(row) ? row : -1;
+        for (int r = row + 1; target < 0 && r < StringGrid1->rowCount(); ++r)
+            if (StringGrid1->isRowVisible(r)) target = r;
+        for (int r = row - 1; target < 0 && r >= kFirstAccountRow; --r)
+            if (StringGrid1->isRowVisible(r)) target = r;
+    }
+    if (target >= 0) putCursor(IsAmountColumn(col) ? col : ocol::YearStart, target);
 }
 
 void TfrmJcYe3::StringGrid1MouseMove() { updateGridHint(); }

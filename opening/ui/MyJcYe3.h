@@ -12,7 +12,10 @@
 // Rows carry "*" in the hidden column 12 once a key changed them; closing with such rows asks
 // first. While 查找内容 has the keyboard the grid takes no typing; the keyboard coming back to the
 // grid, by whatever way, brings typing back on an entry cell (the first of the cursor's row where
-// the cursor stood on a cell that takes no figure, as the auxiliary window's save leaves it).
+// the cursor stood on a cell that takes no figure, as the auxiliary window's save leaves it). Where
+// the search hid the cursor's row, the keyboard coming back by a key brings the cursor to the
+// first account the search shows. With no set chosen the grid's keys ask for one, but Tab takes
+// the keyboard on.
 // The grid's kinds of rows and its arithmetic live in opening/OpeningGrid.h.
 #include <QtWidgets/QDialog>
 #include <memory>
@@ -26,6 +29,7 @@
 #include "platform/vcl/StringGrid.h"
 #include "shell/ui/AccountSetSelector.h"
 
+class KeyboardInOnHiddenRow;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -123,6 +127,7 @@ private:
     bool tidying_ = false;
     bool placing_ = false;  // the code puts the cursor where no click may go
     bool closed_ = false;
+    KeyboardInOnHiddenRow* keysIn_ = nullptr;
     void FormCreate();
     OpeningState state() const;
     bool accountsEmpty() const;

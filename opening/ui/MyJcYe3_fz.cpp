@@ -135,6 +135,7 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* owner) : QDialog(owner) {
     // 查找 takes the grid's typing away; the keyboard coming back brings it back as a click does.
     kit::onFocusIn(edtSearch, [this] { edtSearchEnter(); });
     StringGrid1->setEnterRunsClick(true);
+    keysIn_ = new KeyboardInOnHiddenRow(StringGrid1);
     vcl::tabJob(btnSave);
     vcl::connectHandlers(this);
     resize(980, 600);
@@ -386,7 +387,14 @@ void TfrmJcYe3_fz::StringGrid1Click() {
     if (StringGrid1->options() != wanted) StringGrid1->setOptions(wanted);
 }
 
-void TfrmJcYe3_fz::StringGrid1Enter() { ActivateFirstLayout(); }
+void TfrmJcYe3_fz::StringGrid1Enter() {
+    ActivateFirstLayout();
+    // The search hid the cursor's subject: the keyboard coming in by Tab goes to the first subject
+    // found, where the user looks, rather than to the nearest one shown below.
+    if (!keysIn_->take() || !StringGrid1->hasCurrentCell()) return;
+    const int first = FirstRowShown(*StringGrid1, kFirstSubjectRow);
+    if (first >= 0) StringGrid1->setCurrent(StringGrid1->col(), first);
+}
 
 // ----- Options and search
 // ---------------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 // through Prepare (which writes the Aux* values below) and reloads its own grid when
 // AuxSaved is 1 afterwards.
 // 保存 stores the changed rows into yeGL in one transaction; the sheet-area picker opens by
-// class name. The grid's arithmetic lives in opening/AuxBalances.h.
+// class name. The grid's arithmetic lives in opening/AuxBalances.h. Where 查找内容 hid the
+// cursor's row, the keyboard coming back into the grid by a key brings the cursor to the first
+// subject the search shows.
 #include <QtWidgets/QDialog>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
 
+class KeyboardInOnHiddenRow;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -118,6 +121,7 @@ private:
     bool tidying_ = false;
     // Editing is off while the cursor stands on a cell that takes no entry (below).
     bool editingHeld_ = false;
+    KeyboardInOnHiddenRow* keysIn_ = nullptr;
     // The second-value cell of a subject without foreign currency, among subjects that have
     // one: nothing shows in it and it takes nothing, so no editor opens there.
     bool takesNoEntry(int col, int row) const;

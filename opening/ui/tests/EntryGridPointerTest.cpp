@@ -3,8 +3,9 @@
 // on the cell let go on, and the keyboard passes through no other control of the window on the
 // way (where it would run that control's Enter and Exit steps). After a click into 查找, which
 // takes the grid's typing away, the grid's click step gives it back on the cell let go on; Tab
-// from 查找 gives it back as well, and a figure typed over a stored one replaces it. A key that
-// types nothing leaves its row unchanged for 保存. What is saved is read back from the set's file.
+// from 查找 gives it back as well, and a figure typed over a stored one replaces it; where the
+// search hid the cursor's row, on the first row the search shows. A key that types nothing leaves
+// its row unchanged for 保存. What is saved is read back from the set's file.
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -19,6 +20,7 @@
 #include "opening/ui/EntryKit.h"
 #include "opening/ui/MyJcYe3.h"
 #include "opening/ui/MyJcYe3_fz.h"
+#include "testsupport/TemplateChart.h"
 #include "testsupport/ui/GridUnderThePointer.h"
 
 namespace {
@@ -358,6 +360,99 @@ TEST_F(EntryGridsUnderThePointer, AFigureTypedAfterASearchHidTheCursorsRowLandsO
         else
             inAux(gestures);
         EXPECT_EQ(d.scalar(w.read).asString(), "5000");
+    }
+}
+
+// 录入初始余额 over the chart the program ships (小企业会计准则), started in January: the cursor
+// brought down onto an account's 年初余额 with the keys, an account searched for in 查找内容, Tab
+// into the grid, "55" and Enter. Where the search hid the cursor's account, 55 lands on the first
+// account the search shows, in sight, not on the nearest one shown below the cursor (1101002 债券
+// for 1002, 1621001 for 1001 from further down, where 1001 was scrolled away); where the search
+// shows the cursor's account, the cursor stays. 保存 by the keys stores 55 on that account.
+TEST_F(EntryGridsUnderThePointer, AFigureTypedAfterASearchAndTabLandsOnTheFirstAccountShown) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 1});
+    std::string error;
+    ASSERT_GT(BookTemplateChart(d, 51, error), 0) << error;
+    const struct {
+        const char* cursor;  // the account the cursor is brought onto
+        const char* search;
+        const char* lands;  // the account the figure lands on
+    } cases[] = {
+        {"1101001", "1002", "1002"},
+        {"1605002", "1001", "1001"},
+        {"1101002", "1002", "1101002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cursor) + ", searched " + c.search);
+        d.exec("delete from yeGL");
+        TfrmJcYe3 w;
+        ASSERT_TRUE(showActive(w));
+        vcl::TStringGrid* g = w.StringGrid1;
+        ASSERT_TRUE(KeyboardIn(g));
+        const int from = entryRow(g, c.cursor), to = entryRow(g, c.lands);
+        ASSERT_GT(from, 0);
+        ASSERT_GT(to, 0);
+        for (int i = 0; i < 100 && g->row() < from; ++i) KeyThroughTheWindow(&w, Qt::Key_Down);
+        ASSERT_EQ(cursorOf(g), GridCell(ocol::YearStart, from));
+        QTest::mouseClick(w.edtSearch, Qt::LeftButton);
+        TypeThroughTheWindow(&w, QString::fromLatin1(c.search));
+        ASSERT_EQ(g->isRowVisible(from), from == to);
+        KeyThroughTheWindow(&w, Qt::Key_Tab);
+        ASSERT_TRUE(KeyboardIn(g)) << "Tab from 查找内容 went to " << KeyboardAt();
+        EXPECT_EQ(cursorOf(g), GridCell(ocol::YearStart, to))
+            << "on " << g->cell(ocol::Code, g->row());
+        EXPECT_FALSE(g->cellRect(ocol::YearStart, to).isEmpty()) << c.lands << " is out of sight";
+        TypeThroughTheWindow(&w, QStringLiteral("55"));
+        KeyThroughTheWindow(&w, Qt::Key_Return);
+        EXPECT_EQ(g->cell(ocol::YearStart, to), "55");
+        rec.shown.clear();
+        ASSERT_NO_FATAL_FAILURE(saveByKeys(&w));
+        EXPECT_EQ(rec.lastText(), "保存完毕");
+        EXPECT_EQ(stored(d, 2024, 1),
+                  std::vector<std::string>{std::string(c.lands) + "|0|55|0|0|55|0|0"});
+    }
+}
+
+// The same in 录入辅助科目的初始余额 (F5 on 1002 银行存款): its subjects in name order 工行基本户,
+// 建行一般户, 农行工资户, the cursor clicked onto one, "工" searched, Tab, "55" and Enter. From
+// 建行一般户, which the search hides, 55 lands on 工行基本户, the first subject shown, not on
+// 农行工资户 below; 农行工资户, which the search shows, keeps the cursor. 保存 stores 55 there.
+TEST_F(EntryGridsUnderThePointer, AFigureTypedAfterASearchAndTabLandsOnTheFirstSubjectShown) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 1});
+    chart(d);
+    const int64_t icbc = subject(d, 1, "工行基本户");
+    subject(d, 1, "建行一般户");
+    const int64_t abc = subject(d, 1, "农行工资户");
+    const struct {
+        const char* cursor;
+        const char* lands;
+        int64_t landsId;
+    } cases[] = {{"建行一般户", "工行基本户", icbc}, {"农行工资户", "农行工资户", abc}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cursor);
+        d.exec("delete from yeGL");
+        inAux([&](const Shown& s) {
+            vcl::TStringGrid* g = s.grid;
+            const int from = subjectRow(g, c.cursor), to = subjectRow(g, c.lands);
+            ASSERT_GT(from, 0);
+            ASSERT_GT(to, 0);
+            clickCell(g, {acol::YearStart, from});
+            QTest::mouseClick(s.search, Qt::LeftButton);
+            TypeThroughTheWindow(s.window, QStringLiteral("工"));
+            ASSERT_EQ(g->isRowVisible(from), from == to);
+            KeyThroughTheWindow(s.window, Qt::Key_Tab);
+            ASSERT_TRUE(KeyboardIn(g)) << "Tab from 查找内容 went to " << KeyboardAt();
+            EXPECT_EQ(cursorOf(g), GridCell(acol::YearStart, to))
+                << "on " << g->cell(acol::Name, g->row());
+            TypeThroughTheWindow(s.window, QStringLiteral("55"));
+            KeyThroughTheWindow(s.window, Qt::Key_Return);
+            EXPECT_EQ(g->cell(acol::YearStart, to), "55");
+            rec.shown.clear();
+            ASSERT_NO_FATAL_FAILURE(saveByKeys(s.window));
+            EXPECT_EQ(rec.lastText(), "保存完毕");
+        });
+        EXPECT_EQ(stored(d, 2024, 1),
+                  std::vector<std::string>{"1002|" + std::to_string(c.landsId) + "|55|0|0|55|0|0"});
     }
 }
 
