@@ -258,6 +258,8 @@ private:
     bool customFilled_ = false, salesCostFilled_ = false, carryForwardFilled_ = false,
          offsetFilled_ = false, taxFilled_ = false;
     bool shownOnce_ = false;
+    // The keyboard to the sub-entry's first step, 子摘要.
+    void toFirstStep();
 
     void buildCommon();
     void buildCustom();

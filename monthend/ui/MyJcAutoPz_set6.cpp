@@ -414,6 +414,13 @@ bool noEntries(const vcl::TStringGrid* g) {
 }
 }  // namespace
 
+// 增加分录 and 修改分录 grey out the grid and its buttons, the one pressed among them, and send the
+// user through the steps below: the keyboard goes to the first, 子摘要, and is there once their
+// box is answered, rather than left with the window where no control takes keys.
+void TfrmJcAutoPz_set::toFirstStep() {
+    if (edt_6_zy1->isVisible() && edt_6_zy1->isEnabled()) edt_6_zy1->setFocus(Qt::OtherFocusReason);
+}
+
 void TfrmJcAutoPz_set::btn_6_addClick() {
     rdoGrpLB->setEnabled(false);
     SelectedTaxEntryId = "0";
@@ -421,6 +428,7 @@ void TfrmJcAutoPz_set::btn_6_addClick() {
     ClearTaxEntryFields();
     ShowTaxEntryPanels(1);
     EnableTaxEntryGrid(false);
+    toFirstStep();
     ShowMsg(
         "请按以下４个步骤填写完整后保存！  \r\r可以在本处增加多次，每次生成一个子分录，\r"
         "则期末处理后将生成在同一笔凭证上。");
@@ -450,6 +458,7 @@ void TfrmJcAutoPz_set::btn_6_modiClick() {
         id != "0") {
         RuleEditMode = 2;
         EnableTaxEntryGrid(false);
+        toFirstStep();
         ShowMsg("请对以下各个选项修改后保存！");
     } else {
         ShowMsg("请先点击选择一个要修改的分录！");

@@ -4,6 +4,8 @@
 // after a save, and the deletions.
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QImage>
 #include <QtGui/QStyleHints>
@@ -12,6 +14,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollBar>
 #include <map>
@@ -19,6 +22,8 @@
 #include "ChartWindowFixture.h"
 #include "accountsets/ui/MyJcFz2DspKj.h"
 #include "accountsets/ui/MyJcKm2S_sel1FzID.h"
+#include "platform/vcl/Dialogs.h"
+#include "testsupport/ui/LayoutCheck.h"
 #include "testsupport/ui/UserInput.h"
 
 namespace {
@@ -383,6 +388,92 @@ TEST_F(ChartEditors, ArrowsInAGroupOfKindsGoInTheirOrderAndComeRound) {
         EXPECT_EQ(KeyboardAt(), "rdoGrpLB_0");
     });
     EXPECT_TRUE(seen);
+}
+
+namespace {
+
+// The program's boxes shown for real while it lives: each is measured, once up, against the
+// window that asked (the modal window beneath it), and closed with Enter, which answers Yes to
+// a question.
+class BoxesMeasured {
+public:
+    BoxesMeasured() : scope_(sink_) {
+        QObject::connect(&watch_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box == last_) return;
+            last_ = box;
+            QWidget* asker = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+            texts.push_back(box->text().toStdString());
+            for (const LayoutOffender& o :
+                 CheckMessageBoxPlace(box, editor ? editor.data() : asker))
+                away += (o.fault + QStringLiteral("\n")).toStdString();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        watch_.start(20);
+    }
+    QPointer<QWidget> editor;  // the window the boxes must stand over
+    std::vector<std::string> texts;
+    std::string away;  // how the boxes stood away from it
+
+private:
+    vcl::QtMessageSink sink_;
+    ScopedMessageSink scope_;
+    QTimer watch_;
+    QPointer<QMessageBox> last_;
+};
+
+}  // namespace
+
+// The auxiliary-subject editor's boxes open over the editor, wherever it has been moved, as any
+// window's boxes do: a refusal and 保存成功！ while adding, the question and 保存成功！ while
+// modifying (a user saw 保存成功！ of 增加辅助科目 open at the screen's corner, away from it).
+TEST_F(ChartEditors, TheSubjectEditorsBoxesOpenOverTheEditor) {
+    voucherLine("1122", subject(7, "张三"));
+    const struct {
+        const char* what;
+        bool add;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"增加辅助科目", true, {"请选择一个辅助科目类别。", "保存成功！"}},
+        {"修改辅助科目",
+         false,
+         {"将【张三】改为【张三丰】\n\n以前用过的这个旧名称也将全部变成改后的名称，确定吗？",
+          "保存成功！"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxesMeasured boxes;
+        inAuxEditor(
+            [&] {
+                if (c.add) {
+                    QTest::mouseClick(window->btnAdd_fz, Qt::LeftButton);
+                } else {
+                    window->rdoGrpFzLb->button(4)->click();
+                    click(window->StrGrd_fz, rowOf(window->StrGrd_fz, 1, QStringLiteral("张三")));
+                    QTest::mouseClick(window->btnModi_fz, Qt::LeftButton);
+                }
+            },
+            [&](TfrmJcFz2S* e) {
+                ASSERT_TRUE(showActive(*e));
+                // Moved by the user near the screen's top left corner, away from its centre.
+                e->move(e->screen()->availableGeometry().topLeft() + QPoint(40, 30));
+                QTest::qWait(20);
+                boxes.editor = e;
+                if (c.add) {
+                    QTest::mouseClick(e->btnSave, Qt::LeftButton);
+                    QTest::mouseClick(e->rdoGrpLB->button(4), Qt::LeftButton);
+                    typeInto(e->edtMC, QStringLiteral("李四"));
+                } else {
+                    typeInto(e->edtMC, QStringLiteral("张三丰"));
+                }
+                QTest::mouseClick(e->btnSave, Qt::LeftButton);
+            });
+        EXPECT_EQ(boxes.texts, c.said);
+        EXPECT_EQ(boxes.away, "");
+    }
+    EXPECT_EQ(
+        value("select group_concat(mc) from (select mc from fzkmGL where bh = 7 order by id)"),
+        "张三丰,李四");
 }
 
 TEST_F(ChartEditors, RenamingAUsedSubjectAsksAndNoKeepsTheEditorOpen) {

@@ -17,10 +17,15 @@
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "shell/ui/MySelectKm2.h"
+#include "testsupport/ui/AfterAStep.h"
 #include "testsupport/ui/ListOverCell.h"
 #include "testsupport/ui/UserInput.h"
 
 namespace {
+
+const char* const kAddSaid =
+    "请按以下４个步骤填写完整后保存！  \r\r可以在本处增加多次，每次生成一个子分录，\r"
+    "则期末处理后将生成在同一笔凭证上。";
 
 class RuleEditor : public RuleWindows {
 protected:
@@ -327,6 +332,68 @@ TEST_F(RuleEditor, ASlippedClickAmongTaxSubEntriesChoosesTheOneLetGoOn) {
         QStringLiteral("期末自动计提税费"));
     EXPECT_EQ(set.scalar("select group_concat(zy1) from pzAutoMcGL2_1").asString(),
               "计提企业所得税");
+}
+
+// 增加分录 and 修改分录 turn the sub-entry grid and its buttons off, the pressed one too, and say
+// what to fill in below; once their box is closed the keyboard is in the sub-entry's first field,
+// 子摘要, where the four steps begin, and what the user types lands there. It stayed with the
+// window, where nothing takes keys, so the first keys typed went nowhere. Each is pressed as a
+// user presses it and its box comes up for real.
+TEST_F(RuleEditor, AfterTheBoxOfAddingOrModifyingASubEntryTheKeyboardIsInItsSummary) {
+    set.exec(
+        "insert into pzAutoMcGL2 (xh, bh, LB, zy0, iWhere, iWhen, fjs) values (1, 1, '6', "
+        "'期末自动计提税费', 0, 0, 1)");
+    set.exec(
+        "insert into pzAutoMcGL2_1 (bh, xh, zy1, jf_Kjdm, df_Kjdm, num_kjdmStr, num_fetchMode) "
+        "values (1, 1, '计提城建税', '5403002', '2221014', '2221010,', 3)");
+    list->RefreshRuleList();
+    const struct Case {
+        const char* what;
+        bool modify;
+        Press how;
+        const char* said;
+        QString before;  // the summary shown before typing
+    } cases[] = {
+        {"增加分录 by a click", false, Press::Click, kAddSaid, {}},
+        {"增加分录 by Enter", false, Press::Enter, kAddSaid, {}},
+        {"增加分录 by Space", false, Press::Space, kAddSaid, {}},
+        {"修改分录 by a click", true, Press::Click, "请对以下各个选项修改后保存！",
+         QStringLiteral("计提城建税")},
+        {"修改分录 by Enter", true, Press::Enter, "请对以下各个选项修改后保存！",
+         QStringLiteral("计提城建税")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        edit(
+            [&](TfrmJcAutoPz_set& e) {
+                ASSERT_TRUE(showActive(e));
+                if (c.modify) {
+                    // The sub-entry shown, as a click on its row shows it.
+                    e.StrGrd_6_mc2->setCurrent(1, 1);
+                    e.StrGrd_6_mc2Click();
+                } else {
+                    QRadioButton* tax = e.rdoGrpLB->button(6);
+                    QTest::mouseClick(tax, Qt::LeftButton, {}, QPoint(8, tax->height() / 2));
+                    ASSERT_EQ(e.rdoGrpLB->itemIndex(), 6);
+                }
+                ASSERT_EQ(e.edt_6_zy1->text(), c.before);
+                {
+                    RealBoxes boxes;
+                    PressButton(c.modify ? e.btn_6_modi : e.btn_6_add, c.how);
+                    EXPECT_EQ(boxes.texts, std::vector<std::string>{c.said});
+                }
+                ASSERT_TRUE(showActive(e));
+                QWidget* at = QApplication::focusWidget();
+                ASSERT_NE(at, nullptr);
+                EXPECT_TRUE(at->isVisible() && at->isEnabled()) << ControlName(at);
+                EXPECT_EQ(at, e.edt_6_zy1) << ControlName(at);
+                TypeWhereTheKeyboardIs(&e, QStringLiteral("abc"));
+                EXPECT_TRUE(e.edt_6_zy1->text().endsWith(QStringLiteral("abc")))
+                    << e.edt_6_zy1->text().toStdString();
+                e.btnCancel->click();
+            },
+            c.modify ? QStringLiteral("期末自动计提税费") : QString());
+    }
 }
 
 }  // namespace

@@ -174,15 +174,16 @@ protected:
 }  // namespace
 
 // 确定 clicked: the preview opens with the keyboard on its toolbar's first button; the real Tab
-// walks the toolbar to 下一页 and Enter turns the page.
+// walks the toolbar to 下一页 and Enter turns the page. The click waits for what it needs rather
+// than for a time (a loaded machine once saw a click on 确定 open no preview).
 TEST_F(LedgerPreviewRealKeys, ThePreviewOpensWithTheKeyboardOnItsToolbar) {
     const db::Database d = addSet({.mc = "甲账套"});
     lines(d, "1001", 1, 10);
     TfrmPrintZBSet* w = open({{"1001", "库存现金"}});
     w->edtLnsPerPg->setText(QStringLiteral("5"));
     w->chkAddTo12LJ->setChecked(false);
-    ASSERT_TRUE(RealClick(w->btnOK, w->btnOK->rect().center()));
-    ASSERT_NE(frmPreviewZB_top, nullptr);
+    ASSERT_TRUE(RealClickOpening(
+        w->btnOK, [] { return static_cast<QWidget*>(frmPreviewZB_top); }, rec));
     ASSERT_TRUE(BecomesActive(*frmPreviewZB_top));
     EXPECT_EQ(KeyboardAt(), "btnFirstKm");
     for (int presses = 0; presses < 12 && KeyboardAt() != "btnNextPg"; ++presses)

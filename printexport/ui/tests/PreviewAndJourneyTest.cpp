@@ -156,8 +156,8 @@ TEST_F(VoucherPreviewRealKeys, ThePreviewOpensWithTheKeyboardOnItsToolbar) {
     voucher(d, 1, 7);
     TfrmPrintSet2* w = open(request("1", "1"));
     w->edtShtsPerPg->setText(QStringLiteral("1"));
-    ASSERT_TRUE(RealClick(w->btnPreview, w->btnPreview->rect().center()));
-    ASSERT_NE(frmPreview_top, nullptr);
+    ASSERT_TRUE(RealClickOpening(
+        w->btnPreview, [] { return static_cast<QWidget*>(frmPreview_top); }, rec));
     ASSERT_TRUE(BecomesActive(*frmPreview_top));
     EXPECT_EQ(KeyboardAt(), "btnPrn_Cur");
     for (int presses = 0; presses < 8 && KeyboardAt() != "btnNext"; ++presses)

@@ -8,9 +8,11 @@
 
 #include <QtCore/QRectF>
 #include <QtCore/QTimer>
+#include <QtGui/QWindow>
 #include <QtPdf/QPdfDocument>
 #include <QtPdf/QPdfSelection>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <algorithm>
 #include <filesystem>
@@ -36,7 +38,51 @@
 #include "testsupport/RecordingSink.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ui/InstallFolder.h"
+#include "testsupport/ui/RealPointer.h"
 #include "testsupport/ui/UserInput.h"
+
+// A button that opens a window (a preview's 确定, 打印预览) clicked with the real pointer, each
+// step awaited rather than timed: its window on show, the active one and drawn; the pointer come
+// over the button as the program sees it; the press and the release read and the button's click
+// heard; then the window the click opens (Opened gives it, or none yet) on show and drawn. A
+// loaded machine takes its time at any of them. A failure says which did not come, and what the
+// program had under the pointer or said instead.
+inline testing::AssertionResult RealClickOpening(QAbstractButton* button,
+                                                 const std::function<QWidget*()>& opened,
+                                                 const RecordingSink& said) {
+    constexpr int kWaitMs = 20000;
+    if (!button) return testing::AssertionFailure() << "no button to click";
+    QWidget* window = button->window();
+    if (testing::AssertionResult up = showActive(*window); !up) return up;
+    if (!QTest::qWaitForWindowExposed(window, kWaitMs))
+        return testing::AssertionFailure() << WindowName(window) << " is not drawn on the screen";
+    const QPoint centre = button->rect().center();
+    if (testing::AssertionResult moved = RealMoves(button, {centre}); !moved) return moved;
+    if (!QTest::qWaitFor([button] { return button->underMouse(); }, kWaitMs)) {
+        const QWidget* under = QApplication::widgetAt(button->mapToGlobal(centre));
+        return testing::AssertionFailure()
+               << "the pointer went to " << ControlName(button) << ", but the program has "
+               << (under ? ControlName(under) : std::string("nothing")) << " under it";
+    }
+    int clicks = 0;
+    const QMetaObject::Connection heard =
+        QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+    testing::AssertionResult clicked = RealClick(button, centre);
+    if (clicked && !QTest::qWaitFor([&clicks] { return clicks > 0; }, kWaitMs))
+        clicked = testing::AssertionFailure()
+                  << ControlName(button) << " got the press and the release but no click";
+    QObject::disconnect(heard);
+    if (!clicked) return clicked;
+    const auto up = [&opened] {
+        QWidget* w = opened();
+        return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
+    };
+    if (!QTest::qWaitFor(up, kWaitMs))
+        return testing::AssertionFailure()
+               << ControlName(button) << " was clicked, but no window came up"
+               << (said.shown.empty() ? std::string() : "; the program said " + said.lastText());
+    return testing::AssertionSuccess();
+}
 
 class PrintWindowTest : public ::testing::Test {
 protected:
