@@ -7,6 +7,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QToolButton>
+#include <algorithm>
 
 namespace vcl {
 
@@ -81,7 +82,8 @@ QList<QAbstractButton*> itemsOf(QRadioButton* button) {
 
 // An arrow in a radio group goes to the next item (Down, Right) or the previous one (Up, Left)
 // in the items' order, from the last to the first and from the first to the last, past items
-// greyed out or hidden, and chooses the item it lands on, as a click on it does. Qt went by the
+// greyed out or hidden, and chooses the item it lands on, as a click on it does; with nothing
+// chosen yet, the first arrow (Down or Up alike) chooses the first item. Qt went by the
 // items' places on the screen, so that Down in a group of two columns skipped to the item below,
 // and stopped at the ends; and it moved only the focus frame while nothing was chosen. The arrow
 // is spent on the group: Qt's own move never runs after it.
@@ -92,10 +94,21 @@ bool arrowInRadioGroup(QRadioButton* from, const QKeyEvent* event,
     if (at < 0) return deliver();
     const bool forward = event->key() == Qt::Key_Down || event->key() == Qt::Key_Right;
     const qsizetype n = items.size();
+    const auto choosable = [from](const QAbstractButton* b) {
+        return b->isVisible() && b->isEnabled() && b->window() == from->window();
+    };
     QPointer<QAbstractButton> to;
+    if (std::none_of(items.begin(), items.end(),
+                     [](const QAbstractButton* b) { return b->isChecked(); })) {
+        // Nothing chosen yet: the first arrow, whichever, chooses the first item, as a dropped
+        // list's first Down takes its first; the keyboard stood on an item only as where it came
+        // into the group.
+        for (QAbstractButton* b : items)
+            if (!to && choosable(b)) to = b;
+    }
     for (qsizetype step = 1; step < n && !to; ++step) {
         QAbstractButton* b = items[(at + (forward ? step : n - step)) % n];
-        if (b->isVisible() && b->isEnabled() && b->window() == from->window()) to = b;
+        if (choosable(b)) to = b;
     }
     if (!to) return true;
     // Chosen, then given the keyboard, as Qt does with an item it lands on; a window that sends

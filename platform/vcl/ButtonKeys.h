@@ -19,7 +19,9 @@
 // An arrow in a radio group (a TRadioGroup, or exclusive radio buttons of the window's own)
 // goes in the items' order and comes round, as on the desktop: Down and Right to the next item,
 // Up and Left to the previous one, from the last to the first and from the first to the last,
-// past items greyed out or hidden. The items' order is a TRadioGroup's, an exclusive button
+// past items greyed out or hidden; while nothing is chosen the first arrow, Down or Up alike,
+// chooses the group's first item, as a dropped list's first Down takes its first (from the first
+// item Down went on to the second). The items' order is a TRadioGroup's, an exclusive button
 // group's order of adding, or the order in which the radio buttons of one container were made.
 // The arrow chooses the item it lands on, and the window hears of it as of a click; the arrow is
 // spent on the group, and the radio button's own key handlers do not see it. Qt went by

@@ -384,13 +384,17 @@ void applyTabOrder(QWidget* window) {
     const QList<QWidget*> stops = tabStopsInOrder(window);
     if (stops.isEmpty()) return;
     // Each panel stands just before its first control, so that the keyboard given to a panel
-    // itself (a page turned) goes on into it with Tab.
+    // itself (a page turned) goes on into it with Tab. A control that hands the keyboard to a part
+    // of its own (a page control to its tabs) stands just before that part: left where it was
+    // made, Tab reached it from elsewhere and jumped to the part, round a ring that left out the
+    // controls between.
     QList<QWidget*> chain;
     QSet<QWidget*> placed;
     for (QWidget* stop : stops) {
         QList<QWidget*> above;
         for (QWidget* p = stop->parentWidget(); p && p != window; p = p->parentWidget())
-            if (!placed.contains(p) && !p->focusProxy()) above.prepend(p);
+            if (!placed.contains(p) && (!p->focusProxy() || p->focusProxy() == stop))
+                above.prepend(p);
         for (QWidget* p : above) placed.insert(p);
         chain += above;
         chain.push_back(stop);
@@ -398,9 +402,11 @@ void applyTabOrder(QWidget* window) {
     // A page control's tabs leading the window stand at the ring's end instead, just before the
     // page they lead to, where Tab reaches them as before: the window opens in its page, not on
     // the tabs, where a name typed at once was lost.
-    if (chain.size() > 1 && qobject_cast<QTabBar*>(chain.front()) &&
-        qobject_cast<QTabWidget*>(chain.front()->parentWidget()))
+    if (chain.size() > 2 && qobject_cast<QTabWidget*>(chain.front()) &&
+        qobject_cast<QTabBar*>(chain[1]) && chain[1]->parentWidget() == chain.front()) {
         chain.push_back(chain.takeFirst());
+        chain.push_back(chain.takeFirst());
+    }
     // The chain is a ring through the window; the stop after the window is the one Tab starts at
     // and the one a window shown with nothing chosen gives the keyboard to. Qt orders only
     // widgets that take the keyboard, so the window and the panels take it for the moment.

@@ -313,9 +313,10 @@ TEST_F(ChartEditors, SubjectNamesAreCheckedWithinTheirKind) {
     EXPECT_EQ(window->rdoGrpFzLb->itemIndex(), 4);
 }
 
-// 增加辅助科目 opens for adding with the kinds, none chosen, holding the keyboard. An arrow chooses
-// the kind it lands on, as a click does: the kind's help and its fields come with it. While adding,
-// 退出 (Alt+Z) is greyed, and Alt+Z, with the "z" the keyboard gives it, types nothing into 名称.
+// 增加辅助科目 opens for adding with the kinds, none chosen, holding the keyboard. The first arrow
+// chooses the first kind, the next the kind it lands on, as a click does: the kind's help and its
+// fields come with it. While adding, 退出 (Alt+Z) is greyed, and Alt+Z, with the "z" the keyboard
+// gives it, types nothing into 名称.
 TEST_F(ChartEditors, AddingASubjectAnArrowChoosesTheKindAndAltZTypesNothing) {
     bool seen = false;
     inAuxEditor([this] { window->btnAdd_fzClick(); },
@@ -325,6 +326,9 @@ TEST_F(ChartEditors, AddingASubjectAnArrowChoosesTheKindAndAltZTypesNothing) {
                     ASSERT_EQ(e->rdoGrpLB->itemIndex(), -1);
                     ASSERT_FALSE(e->btnAddExit->isEnabled());
                     ASSERT_EQ(KeyboardAt(), "rdoGrpLB_0");
+                    KeyThroughTheWindow(e, Qt::Key_Right);
+                    EXPECT_EQ(KeyboardAt(), "rdoGrpLB_0");
+                    EXPECT_EQ(e->rdoGrpLB->itemIndex(), 0) << "the first arrow takes the first";
                     KeyThroughTheWindow(e, Qt::Key_Right);
                     EXPECT_EQ(KeyboardAt(), "rdoGrpLB_1");
                     EXPECT_EQ(e->rdoGrpLB->itemIndex(), 1);

@@ -1333,13 +1333,15 @@ const std::map<QString, std::function<QWidget*()>> kWalkedAsTheirOpenerMakesThem
 // card windows, whose grids then show its rows (the asset card, and the item to amortise the test
 // adds); a rule being added, as 增加 leaves it, and a click on a line's 方向 cell of it, which
 // drops its list over the empty cell (the grid leaves Tab to the window, so no Tab round drops it);
-// a new entry of a tax rule (计提税费类, 增加分录, whose message says how to go on), which shows
-// its option lists with nothing chosen.
+// a tax rule (计提税费类), with its grid of sub-entries, and a new entry of it (增加分录, whose
+// message says how to go on), which shows its option lists with nothing chosen and its page
+// control beside them.
 const std::multimap<QString, std::vector<UserStep>> kWalkSteps = {
     {"TfrmJcFz2S_set_dtyt", {ChooseItem("cmbZT", 0)}},
     {"TfrmJcFz2S_set_gdzc", {ChooseItem("cmbZT", 0)}},
     {"TfrmZfkjzd_setYSFL", {ClickOn("btnAdd")}},
     {"TfrmZfkjzd_setYSFL", {ClickOn("btnAdd"), ClickCellUnder("StringGrid1", "方向", 2)}},
+    {"TfrmJcAutoPz_set", {ChooseItem("rdoGrpLB", 6)}},
     {"TfrmJcAutoPz_set",
      {ChooseItem("rdoGrpLB", 6), ClickOnAndRead("btn_6_add", "请按以下４个步骤")}},
 };

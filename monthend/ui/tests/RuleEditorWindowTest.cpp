@@ -334,6 +334,31 @@ TEST_F(RuleEditor, ASlippedClickAmongTaxSubEntriesChoosesTheOneLetGoOn) {
               "计提企业所得税");
 }
 
+// A new rule's categories, none chosen: the first arrow in them, Down or Up, chooses the first,
+// 自定义类, and shows its panel, as the desktop's radio groups do; the next Down goes on to the
+// second. Down from the unchosen first category chose the second, 销售成本结转类.
+TEST_F(RuleEditor, TheFirstArrowInTheUnchosenCategoriesChoosesTheFirst) {
+    for (const Qt::Key first : {Qt::Key_Down, Qt::Key_Up}) {
+        SCOPED_TRACE(first == Qt::Key_Down ? "Down" : "Up");
+        edit([&](TfrmJcAutoPz_set& e) {
+            ASSERT_TRUE(showActive(e));
+            QRadioButton* custom = e.rdoGrpLB->button(0);
+            ASSERT_EQ(e.rdoGrpLB->itemIndex(), -1);
+            ASSERT_NO_FATAL_FAILURE(TabInto(custom));
+            PressKey(custom, first);
+            EXPECT_EQ(e.rdoGrpLB->itemIndex(), 0);
+            EXPECT_EQ(RuleCategory, 0);
+            EXPECT_TRUE(e.pnl_0->isVisibleTo(&e));
+            EXPECT_FALSE(e.pnl_1->isVisibleTo(&e));
+            PressKey(custom, Qt::Key_Down);
+            EXPECT_EQ(e.rdoGrpLB->itemIndex(), 1);
+            EXPECT_TRUE(e.pnl_1->isVisibleTo(&e));
+            EXPECT_EQ(e.edtZY0->text(), QStringLiteral("期末自动结转销售成本"));
+            e.btnCancel->click();
+        });
+    }
+}
+
 // 增加分录 and 修改分录 turn the sub-entry grid and its buttons off, the pressed one too, and say
 // what to fill in below; once their box is closed the keyboard is in the sub-entry's first field,
 // 子摘要, where the four steps begin, and what the user types lands there. It stayed with the

@@ -431,28 +431,34 @@ const RadioKind kRadioKinds[] = {RadioKind::RadioGroup, RadioKind::Neighbours,
 
 }  // namespace
 
-// An arrow in a radio group chooses the item it lands on, as a click does, also while nothing is
-// chosen: a radio group (TRadioGroup), exclusive radio buttons side by side in a panel, and the
-// buttons of an exclusive button group, each with a field before it that Tab leaves for the
-// group. Each group's click handler notes the item chosen when it ran, once for each arrow.
+// An arrow in a radio group chooses the item it lands on, as a click does: a radio group
+// (TRadioGroup), exclusive radio buttons side by side in a panel, and the buttons of an exclusive
+// button group, each with a field before it that Tab leaves for the group. While nothing is
+// chosen, the first arrow, Down or Up alike, chooses the first item, as on the desktop (Down chose
+// the second, Up the last). Each group's click handler notes the item chosen when it ran, once for
+// each arrow.
 TEST(ArrowsInARadioGroup, ChooseTheItemTheyLandOnAndTheWindowHearsOfItAsOfAClick) {
     ensureApplication();
-    for (const RadioKind kind : kRadioKinds) {
-        SCOPED_TRACE(int(kind));
-        QDialog w;
-        auto* layout = new QVBoxLayout(&w);
-        auto* before = kit::edit(&w, "edtBefore", 0);
-        layout->addWidget(before);
-        std::vector<int> heard;
-        const std::vector<QRadioButton*> items = radioItems(kind, w, layout, 3, 1, false, heard);
-        layout->addWidget(kit::edit(&w, "edtAfter", 0));
-        ASSERT_TRUE(showActive(w));
-        before->setFocus();
-        KeyThroughTheWindow(&w, Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), items[0]);
-        for (QRadioButton* b : items) ASSERT_FALSE(b->isChecked());
-        expectArrows(w, items, heard, {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}});
-    }
+    for (const RadioKind kind : kRadioKinds)
+        for (const Qt::Key first : {Qt::Key_Down, Qt::Key_Up}) {
+            SCOPED_TRACE(int(kind));
+            SCOPED_TRACE(first == Qt::Key_Down ? "Down first" : "Up first");
+            QDialog w;
+            auto* layout = new QVBoxLayout(&w);
+            auto* before = kit::edit(&w, "edtBefore", 0);
+            layout->addWidget(before);
+            std::vector<int> heard;
+            const std::vector<QRadioButton*> items =
+                radioItems(kind, w, layout, 3, 1, false, heard);
+            layout->addWidget(kit::edit(&w, "edtAfter", 0));
+            ASSERT_TRUE(showActive(w));
+            before->setFocus();
+            KeyThroughTheWindow(&w, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), items[0]);
+            for (QRadioButton* b : items) ASSERT_FALSE(b->isChecked());
+            expectArrows(w, items, heard,
+                         {{first, 0}, {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}});
+        }
 }
 
 // The arrows go in the items' order and come round, whatever the items' places: five items laid

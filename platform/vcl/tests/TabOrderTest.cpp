@@ -18,7 +18,9 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -336,4 +338,41 @@ TEST_F(TabOrder, TabLeavesAMemoUnlessItWantsTabs) {
     KeyThroughTheWindow(&w, Qt::Key_Tab);
     EXPECT_EQ(KeyboardAt(), "MemoTabs");
     EXPECT_EQ(tabs->toPlainText(), QStringLiteral("\t"));
+}
+
+// A page control made before the fields beside it (as 计提税费类's panel makes its pages first):
+// Tab walks the fields, the tabs, the page and the buttons and comes round to the first field.
+// Left where it was made, the page control was reached from the last button and handed the
+// keyboard to its tabs, round a ring that never came back to the fields.
+TEST_F(TabOrder, APageControlMadeFirstDoesNotCutTheRoundShort) {
+    QDialog w;
+    w.setObjectName(QStringLiteral("frmRule"));
+    auto* pages = new QTabWidget(&w);
+    pages->setObjectName(QStringLiteral("pageCtrl"));
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tabNum"));
+    auto* inPage = new QVBoxLayout(page);
+    inPage->addWidget(edit(page, "edtRate"));
+    pages->addTab(page, QStringLiteral("取数"));
+    QLineEdit* summary = edit(&w, "edtZy");
+    QLineEdit* days = edit(&w, "edtFjs");
+    QPushButton* save = kit::button(&w, "btnSave", QStringLiteral("保存"));
+    QPushButton* cancel = kit::button(&w, "btnCancel", QStringLiteral("取消"));
+    auto* root = new QVBoxLayout(&w);
+    auto* middle = new QHBoxLayout;
+    auto* fields = new QVBoxLayout;
+    fields->addWidget(summary);
+    fields->addWidget(days);
+    middle->addLayout(fields);
+    middle->addWidget(pages);
+    root->addLayout(middle);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    root->addLayout(buttons);
+    ASSERT_TRUE(showActive(w));
+    summary->setFocus();
+    const std::vector<std::string> round = walk(&w, 6);
+    EXPECT_EQ(round.back(), "edtZy") << "the round: " << ::testing::PrintToString(round);
+    EXPECT_EQ(std::count(round.begin(), round.end(), "edtFjs"), 1);
 }
