@@ -12,6 +12,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -72,6 +73,33 @@ struct PointerSeen : QAbstractNativeEventFilter {
         return false;
     }
 };
+
+}  // namespace
+
+testing::AssertionResult ShowActiveAsAUserWould(QWidget& window) {
+    testing::AssertionResult active = showActive(window);
+    if (active || !HasRealPointer()) return active;
+    // The middle of the title bar the window manager put over it (or of its top border).
+    const QWidget* w = window.window();
+    const QRect frame = w->frameGeometry();
+    const QRect inner = w->geometry();
+    const int barHeight = std::max(1, inner.top() - frame.top());
+    const qreal scale = w->devicePixelRatioF();
+    const QPoint bar(frame.center().x(), frame.top() + barHeight / 2);
+    XTestMovePointer(int(bar.x() * scale), int(bar.y() * scale));
+    XTestLeftButton(true);
+    XTestLeftButton(false);
+    if (QTest::qWaitFor(
+            [w] {
+                QApplication::processEvents();
+                return IsActiveWindow(w);
+            },
+            10000))
+        return testing::AssertionSuccess();
+    return active << "; nor after a click on its title bar";
+}
+
+namespace {
 
 // A window brought to the front as a click on it brings it: raised and made the active one (a
 // popup, a dropped list, is never active; the toolkit takes the pointer and keys for it).

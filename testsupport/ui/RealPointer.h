@@ -56,6 +56,10 @@ struct RealDragResult {
 // the button goes up. The windows must be shown; they are raised first.
 RealDragResult RealDrag(QWidget* source, QPoint from, QWidget* target, QPoint to);
 
+// Window shown and made the active one, as showActive does; where the window manager of a loaded
+// desktop does not give it the keyboard in time, a user clicks its title bar, and so does this.
+[[nodiscard]] testing::AssertionResult ShowActiveAsAUserWould(QWidget& window);
+
 // A click with the left button at Pos in Widget, through the real pointer.
 [[nodiscard]] testing::AssertionResult RealClick(QWidget* widget, QPoint pos);
 

@@ -37,6 +37,8 @@ struct Desk {
     QWidget window;
     QLineEdit* day = nullptr;
     std::vector<std::string> log;
+    // What 放弃 does once it has cleared the field, given up.
+    std::function<void()> afterGivingUp;
 
     Desk() {
         window.setObjectName(QStringLiteral("frmDesk"));
@@ -60,7 +62,9 @@ struct Desk {
             const MsgAnswer a = messageBox(&window, QStringLiteral("t"),
                                            QStringLiteral("确实要放弃吗？"), MsgButtons::YesNo);
             log.push_back(a == MsgAnswer::Yes ? "given up" : "kept");
-            if (a == MsgAnswer::Yes) day->clear();
+            if (a != MsgAnswer::Yes) return;
+            day->clear();
+            if (afterGivingUp) afterGivingUp();
         });
         QObject::connect(add, &QPushButton::clicked, &window, [this] {
             log.push_back("new");
@@ -262,29 +266,22 @@ TEST(KeysTypedAhead, AClickAfterKeysThatWaitForAnAnswerWaitsBehindThem) {
 // window system's queue again (to show its progress) comes after them, not before.
 TEST(KeysTypedAhead, AKeyTypedWhileKeysWaitComesAfterThem) {
     ensureApplication();
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    QLineEdit* day = kit::edit(&window, "edtD", 0);
-    auto* quit = kit::button(&window, "btnQuit", QStringLiteral("放弃&Q"));
-    layout->addWidget(day);
-    layout->addWidget(quit);
-    QObject::connect(quit, &QPushButton::clicked, &window, [&] {
-        if (messageBox(&window, QStringLiteral("t"), QStringLiteral("确实要放弃吗？"),
-                       MsgButtons::YesNo) != MsgAnswer::Yes)
-            return;
-        day->clear();
-        QueueTextThroughTheWindow(&window, QStringLiteral("3"));
+    Desk desk;
+    desk.afterGivingUp = [&desk] {
+        QueueTextThroughTheWindow(&desk.window, QStringLiteral("3"));
         QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
-    });
-    ASSERT_TRUE(showActive(window));
-    day->setFocus();
+    };
+    ASSERT_TRUE(showActive(desk.window));
+    desk.day->setText(QStringLiteral("9"));
+    desk.day->setFocus();
     const BoxLeftStanding standing;
-    QueueKeysThroughTheWindow(&window, {{Qt::Key_Q, Qt::AltModifier}, {Qt::Key_Y}});
-    QueueTextThroughTheWindow(&window, QStringLiteral("12"));
-    EXPECT_TRUE(readUntil([&] { return day->text().size() >= 3; }))
-        << "the field holds '" << day->text().toStdString() << "'";
-    EXPECT_EQ(day->text(), QStringLiteral("123"));
+    QueueKeysThroughTheWindow(&desk.window, {{Qt::Key_Q, Qt::AltModifier}, {Qt::Key_Y}});
+    QueueTextThroughTheWindow(&desk.window, QStringLiteral("12"));
+    EXPECT_TRUE(readUntil([&] { return desk.day->text().size() >= 3; }))
+        << "the field holds '" << desk.day->text().toStdString() << "'";
+    EXPECT_EQ(desk.day->text(), QStringLiteral("123"));
     EXPECT_TRUE(standing.texts().empty()) << "left standing: " << joined(standing.texts());
+    EXPECT_EQ(joined(desk.log), "asked, given up");
 }
 
 // The routing reads the toolkit's own structures, laid out as in the release the program was built

@@ -101,7 +101,7 @@ TEST(KeysUnderAWindowManager, KeysTypedAsABoxGoesReachTheWindowBeneathBeforeTheM
     ASSERT_NE(manager, nullptr)
         << "runs under a window manager: scripts/xvfb-test --window-manager";
     AskingWindow w;
-    ASSERT_TRUE(showActive(w.window));
+    ASSERT_TRUE(ShowActiveAsAUserWould(w.window));
     w.day->setFocus();
     std::unique_ptr<WindowManagerHeld> held;
     bool answered = false;

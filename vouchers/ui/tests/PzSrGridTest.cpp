@@ -1511,7 +1511,7 @@ protected:
 // then.
 TEST_F(PzSrWindowManagerKeys, KeysTypedWhileTheQuestionOfGivingUpClosesLandEveryTime) {
     TfrmPzSr w;
-    ASSERT_TRUE(showActive(w));
+    ASSERT_TRUE(ShowActiveAsAUserWould(w));
     BoxesAnsweredByKeys boxes(rec);
     const ScopedMessageSink shown(boxes);
     const std::vector<QKeyCombination> burst = {QKeyCombination(Qt::AltModifier, Qt::Key_Q),
@@ -1547,7 +1547,7 @@ TEST_F(PzSrWindowManagerKeys, KeysTypedWhileTheQuestionOfGivingUpClosesLandEvery
         EXPECT_EQ(d.scalar("select count(*) from pzGL").asString(), "0");
         // A burst gone astray leaves the window as it left it; the next starts from a new voucher.
         if (!asExpected && w.Entry.EntryMode != VoucherEntryMode::Adding) {
-            ASSERT_TRUE(showActive(w));
+            ASSERT_TRUE(ShowActiveAsAUserWould(w));
             ASSERT_TRUE(RealKey(Qt::Key_A, Qt::AltModifier));
         }
     }
