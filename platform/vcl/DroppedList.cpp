@@ -150,7 +150,12 @@ private:
     }
 
     bool keyForAListNotShown(QKeyEvent* ke) {
-        if (ke->type() != QEvent::KeyPress) return false;
+        // Taken as a key, not a shortcut: offered as one, Enter would choose the row the toolkit
+        // made current unseen before the press could be sent where the keyboard is.
+        if (ke->type() == QEvent::ShortcutOverride) {
+            ke->accept();
+            return true;
+        }
         closeNotShown(list_);
         QWidget* keyboard = QApplication::focusWidget();
         if (keyboard && keyboard != view_ && keyboard != list_) pressOn(keyboard, ke);

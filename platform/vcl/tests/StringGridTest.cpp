@@ -1830,6 +1830,31 @@ TEST_F(GridTest, AListNotOnShowDropsNothingAndTakesNoKey) {
     EXPECT_EQ(grid->row(), 2) << "Down moved the grid's cursor";
 }
 
+// A key typed ahead, come before the drop-down of a list not on show is closed, goes where the
+// keyboard is too: Enter with nothing highlighted takes nothing, though the toolkit offers it to
+// the drop-down as a shortcut first.
+TEST_F(GridTest, AKeyTypedBeforeAListNotOnShowClosesTakesNothing) {
+    grid->setOptions(grid->options() | goEditing);
+    auto* list = new QComboBox(grid->viewport());
+    list->addItems({QStringLiteral("借"), QStringLiteral("贷")});
+    list->setCurrentIndex(-1);
+    list->hide();
+    int chosen = 0;
+    QObject::connect(list, &QComboBox::activated, list, [&chosen] { ++chosen; });
+    ASSERT_TRUE(showActive(*window));
+    grid->setFocus();
+    list->showPopup();
+    KeyThroughTheWindow(window.get(), Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_FALSE(list->view()->isVisible());
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(list->currentIndex(), -1);
+    ASSERT_TRUE(showActive(*window));
+    QWidget* keyboard = QApplication::focusWidget();
+    EXPECT_TRUE(keyboard == grid || grid->isAncestorOf(keyboard))
+        << "the keyboard is in the grid, where it was: " << KeyboardAt();
+}
+
 // Esc in a list dropped over a cell closes its drop-down taking nothing: an item highlighted
 // there (by Down, or by the pointer resting on it) is no choice. The window hears of none, the
 // list still shows the item chosen before (or none), and the cell keeps what it held, also once
