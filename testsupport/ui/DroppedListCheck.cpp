@@ -134,7 +134,11 @@ std::vector<LayoutOffender> dropAndLeave(QWidget* window, QComboBox* list, Leave
                     droppedBy = QString::fromLatin1(d.name);
                     break;
                 }
-                cameUp << closeWindowsCameUp(shownBefore);
+                // Closed as a user closes it, who then clicks back on the window and goes on.
+                if (const QStringList came = closeWindowsCameUp(shownBefore); !came.isEmpty()) {
+                    cameUp << came;
+                    if (QApplication::activeWindow() != window && showActive(*window)) settle(2);
+                }
                 if (!guard) break;
             }
         }

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CheckSamples.h"
@@ -37,14 +38,51 @@ class SampleList : public QComboBox {
 public:
     using QComboBox::QComboBox;
     std::function<void()> onDropped, onClosed;
+    // Asked as the list would close: true keeps it dropped.
+    std::function<bool()> staysDropped;
     void showPopup() override {
         QComboBox::showPopup();
         if (onDropped) onDropped();
     }
     void hidePopup() override {
+        if (staysDropped && staysDropped()) return;
         QComboBox::hidePopup();
         if (onClosed) onClosed();
     }
+    // Hides the list's field and leaves its dropped part up.
+    void hideFieldOnly() {
+        const auto keep = std::exchange(staysDropped, [] { return true; });
+        hide();
+        staysDropped = keep;
+    }
+};
+
+// A window of the sample's own, that takes the keyboard when it comes up.
+QWidget* otherWindow(QWidget& w) {
+    auto* other = new QWidget(&w, Qt::Window);
+    other->setObjectName(QStringLiteral("frmOther"));
+    other->resize(200, 100);
+    return other;
+}
+
+// Brings up Other at F4 on Control, and keeps the key from the control.
+class F4BringsUp : public QObject {
+public:
+    F4BringsUp(QWidget* control, QWidget* other) : QObject(control), other_(other) {
+        control->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F4) return false;
+        key->accept();
+        if (event->type() == QEvent::KeyPress) other_->show();
+        return true;
+    }
+
+private:
+    QWidget* other_;
 };
 
 // Keeps the keys a user drops a list with from reaching it, as a window that takes them for
@@ -188,6 +226,39 @@ TEST(DroppedListCheck, FindsEachListThatTakesWhatTheUserDidNotAndPassesASoundWin
           QStringLiteral("cmbKind: dropped with nothing chosen (by F4, after 1 press of Tab), "
                          "Down then Tab takes item 0 '现金'; the Down pressed after it then takes "
                          "item 1 '银行'")}},
+        // A window that comes up is closed as a user closes it, who goes back to the window.
+        {"a list whose F4 brings up a window, dropped by Alt+Down",
+         [](QWidget& w, Sample& s) { new F4BringsUp(s.kind, otherWindow(w)); },
+         {QStringLiteral("cmbKind: frmOther came up as cmbKind was dropped with nothing chosen "
+                         "(by Alt+Down, after 1 press of Tab) and left by Enter")}},
+        {"a list that brings up a window as it closes with nothing highlighted",
+         [](QWidget& w, Sample& s) {
+             s.kind->onClosed = [list = s.kind, other = otherWindow(w)] {
+                 if (vcl::highlightedItem(list) < 0) other->show();
+             };
+         },
+         {QStringLiteral("cmbKind: frmOther came up as cmbKind was dropped with nothing chosen "
+                         "(by F4, after 1 press of Tab) and left by Enter")}},
+        {"a list that stays dropped at Enter with nothing highlighted",
+         [](QWidget&, Sample& s) {
+             s.kind->staysDropped = [list = s.kind, once = true]() mutable {
+                 return vcl::highlightedItem(list) < 0 && std::exchange(once, false);
+             };
+         },
+         {QStringLiteral("cmbKind: dropped with nothing chosen (by F4, after 1 press of Tab), "
+                         "stays dropped at Enter")}},
+        // A list over a cell whose field hides as its dropped part shows is met all the same, and
+        // checked.
+        {"a list over a cell that hides its field as it drops",
+         [](QWidget&, Sample& s) { s.fx->onDropped = [list = s.fx] { list->hideFieldOnly(); }; },
+         // The keys then go to the grid (a list not on show passes them to its owner): Enter
+         // takes nothing, and Down takes no first item either.
+         {QStringLiteral("cmbFX: dropped with nothing chosen (dropped as the keyboard came, after "
+                         "3 presses of Tab, over StringGrid1 row 1 col 2), Down then Enter takes "
+                         "nothing, not the first item, item 0 '借'"),
+          QStringLiteral("cmbFX: dropped with nothing chosen (dropped as the keyboard came, after "
+                         "3 presses of Tab, over StringGrid1 row 1 col 2), Down then Tab takes "
+                         "nothing, not the first item, item 0 '借'")}},
         {"a list the keyboard cannot drop",
          [](QWidget&, Sample& s) { new DropKeysTaken(s.kind); },
          {QStringLiteral("cmbKind: shows nothing chosen (after 1 press of Tab), and neither F4 nor "

@@ -93,9 +93,30 @@ Control* addBelow(SampleWindow& w, Control* control, const char* name) {
 
 QLineEdit* fieldOf(SampleWindow& w) { return w.findChild<QLineEdit*>(QStringLiteral("edtJE")); }
 
+// A list that can hide its field and keep its dropped part up, as a list the toolkit does not
+// close with its field would.
+class FieldHidingList : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void hideFieldOnly() {
+        keepDropped_ = true;
+        hide();
+        keepDropped_ = false;
+    }
+    void hidePopup() override {
+        if (keepDropped_) return;
+        QComboBox::hidePopup();
+        if (onClosed) onClosed();
+    }
+    std::function<void()> onClosed;
+
+private:
+    bool keepDropped_ = false;
+};
+
 // The sample's list of directions, laid over the grid's second column, hidden until a case lays it.
-QComboBox* directions(SampleWindow& w, vcl::TStringGrid& g) {
-    auto* list = new QComboBox(&w);
+FieldHidingList* directions(SampleWindow& w, vcl::TStringGrid& g) {
+    auto* list = new FieldHidingList(&w);
     list->setObjectName(QStringLiteral("cmbFX"));
     list->addItems({QStringLiteral("借"), QStringLiteral("贷")});
     list->hide();
@@ -291,6 +312,18 @@ TEST(WalkCheck, FindsEachChangeAWalkOrACloseMakesAndPassesASoundWindow) {
               back,
           QStringLiteral("cmbFX: shown 60×20 at (0,0) in the grid, off its cell row 1 col 2 ⋯") +
               keys}},
+        {"a list laid over a cell that shows on its cell, not dropped",
+         [](SampleWindow& w, vcl::TStringGrid& g) {
+             QComboBox* list = directions(w, g);
+             g.onSelectCell = [&g, list](int col, int row, bool&) {
+                 if (col != 2) return;
+                 g.placeOverCell(list, col, row);
+                 list->setFocus();
+             };
+             new ExitStep(list, [list] { list->hide(); });
+         },
+         {},
+         {}},
         {"a list laid over a cell that drops away from its cell",
          [](SampleWindow& w, vcl::TStringGrid& g) {
              QComboBox* list = directions(w, g);
@@ -313,6 +346,57 @@ TEST(WalkCheck, FindsEachChangeAWalkOrACloseMakesAndPassesASoundWindow) {
           QStringLiteral("cmbFX: dropped ⋯ on the screen, away from its cell row 2 col 2 ⋯") + back,
           QStringLiteral("cmbFX: dropped ⋯ on the screen, away from its cell row 1 col 2 ⋯") +
               keys}},
+        // A list whose field hides as its dropped part shows is still met over its cell: where
+        // the hidden field stands, and passed there.
+        {"a list laid over a cell that hides its field as it drops, off its cell",
+         [](SampleWindow& w, vcl::TStringGrid& g) {
+             FieldHidingList* list = directions(w, g);
+             g.onSelectCell = [&g, list](int col, int row, bool&) {
+                 if (col != 2) return;
+                 g.placeOverCell(list, col, row);
+                 list->setGeometry(0, 0, 60, 20);
+                 list->setFocus();
+                 list->showPopup();
+                 list->hideFieldOnly();
+             };
+         },
+         {},
+         {QStringLiteral("cmbFX: dropped, itself hidden, 60×20 at (0,0) in the grid, off its cell "
+                         "row 1 col 2 ⋯") +
+              tab,
+          QStringLiteral("cmbFX: dropped, itself hidden, 60×20 at (0,0) in the grid, off its cell "
+                         "row 2 col 2 ⋯") +
+              back,
+          QStringLiteral("cmbFX: dropped, itself hidden, 60×20 at (0,0) in the grid, off its cell "
+                         "row 1 col 2 ⋯") +
+              keys}},
+        {"a list laid over a cell that hides its field as it drops and writes when passed",
+         [](SampleWindow& w, vcl::TStringGrid& g) {
+             FieldHidingList* list = directions(w, g);
+             g.onSelectCell = [&g, list](int col, int row, bool&) {
+                 if (col != 2) return;
+                 g.placeOverCell(list, col, row);
+                 list->setFocus();
+                 list->showPopup();
+                 list->hideFieldOnly();
+             };
+             list->onClosed = [&g, list] {
+                 const int row = g.row();
+                 if (g.cell(2, row).empty()) g.setCellText(2, row, list->itemText(0));
+             };
+         },
+         {},
+         {QStringLiteral("StringGrid1: row 1 col 2 (方向): '' → '借'") + tab +
+              QStringLiteral(", where Tab passed cmbFX dropped over it"),
+          QStringLiteral("StringGrid1: row 2 col 2 (方向): '' → '借'") + tab +
+              QStringLiteral(", where Tab passed cmbFX dropped over it"),
+          QStringLiteral("StringGrid1: row 1 col 2 (方向): '' → '借'") + back +
+              QStringLiteral(", where Shift+Tab passed cmbFX dropped over it"),
+          QStringLiteral("StringGrid1: row 2 col 2 (方向): '' → '借'") + back +
+              QStringLiteral(", where Shift+Tab passed cmbFX dropped over it"),
+          QStringLiteral("StringGrid1: row 1 col 2 (方向): '' → '借'") + keys +
+              QStringLiteral(", where Tab passed cmbFX dropped over it, first seen after End, "
+                             "Tab")}},
         // What comes up: the window takes the keyboard, and the round stops there.
         {"a field whose leaving step brings up a window",
          [](SampleWindow& w, vcl::TStringGrid&) {
@@ -328,6 +412,35 @@ TEST(WalkCheck, FindsEachChangeAWalkOrACloseMakesAndPassesASoundWindow) {
           QStringLiteral("window: frmOther came up") + back,
           QStringLiteral("edtJE: a Shift+Tab round stopped: Shift+Tab at edtJE takes the keyboard "
                          "out of the window")}},
+        // A window a key of the grid's walk brings up is closed there, and the walk goes on
+        // in the grid: what a later key does is found too.
+        {"a grid whose End brings up a window and whose Page Down marks a row",
+         [](SampleWindow& w, vcl::TStringGrid& g) {
+             auto* other = new QWidget(&w, Qt::Window);
+             other->setObjectName(QStringLiteral("frmOther"));
+             other->resize(200, 100);
+             g.onKeyDown = [&g, other, shown = false](int& key, vcl::ShiftState shift) mutable {
+                 if (key == vcl::VK_END && !(shift & vcl::ssCtrl) && !shown) {
+                     shown = true;
+                     other->show();
+                 }
+                 if (key == vcl::VK_NEXT) g.setCell(3, 1, "*");
+             };
+         },
+         {},
+         {QStringLiteral("StringGrid1: row 1 col 3 (hidden): '' → '*'") + keys +
+              QStringLiteral(", first seen after End, Home, Down, Up, Page Down"),
+          QStringLiteral("window: frmOther came up") + keys}},
+        {"a grid whose Page Down drops a list standing beside it",
+         [](SampleWindow& w, vcl::TStringGrid& g) {
+             auto* list = addBelow(w, new QComboBox(&w), "cmbKind");
+             list->addItems({QStringLiteral("现金"), QStringLiteral("银行")});
+             g.onKeyDown = [list](int& key, vcl::ShiftState) {
+                 if (key == vcl::VK_NEXT) list->showPopup();
+             };
+         },
+         {},
+         {QStringLiteral("window: QComboBoxPrivateContainer came up") + keys}},
         // What is written as the window is walked, and as it closes.
         {"a field whose leaving step writes cw.ini",
          [&ini, &leftTimes](SampleWindow& w, vcl::TStringGrid&) {
