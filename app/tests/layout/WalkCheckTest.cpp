@@ -151,6 +151,19 @@ TEST(WalkCheck, FindsEachChangeAWalkOrACloseMakesAndPassesASoundWindow) {
     const WrittenOnClose remembered = {QStringLiteral("sysdata/cwSample.mdb kjkm"),
                                        QStringLiteral("it remembers the code last shown")};
     int leftTimes = 0;
+    // What a list laid over the second column that writes its first item into an empty cell as
+    // it is passed is found doing.
+    const QStringList writtenWherePassed = {
+        QStringLiteral("StringGrid1: row 1 col 2 (方向): '' → '借'") + tab +
+            QStringLiteral(", where Tab passed cmbFX dropped over it"),
+        QStringLiteral("StringGrid1: row 2 col 2 (方向): '' → '借'") + tab +
+            QStringLiteral(", where Tab passed cmbFX dropped over it"),
+        QStringLiteral("StringGrid1: row 1 col 2 (方向): '' → '借'") + back +
+            QStringLiteral(", where Shift+Tab passed cmbFX dropped over it"),
+        QStringLiteral("StringGrid1: row 2 col 2 (方向): '' → '借'") + back +
+            QStringLiteral(", where Shift+Tab passed cmbFX dropped over it"),
+        QStringLiteral("StringGrid1: row 1 col 2 (方向): '' → '借'") + keys +
+            QStringLiteral(", where Tab passed cmbFX dropped over it, first seen after End, Tab")};
     const struct {
         const char* what;
         Make make;
@@ -272,17 +285,7 @@ TEST(WalkCheck, FindsEachChangeAWalkOrACloseMakesAndPassesASoundWindow) {
              });
          },
          {},
-         {QStringLiteral("StringGrid1: row 1 col 2 (方向): '' → '借'") + tab +
-              QStringLiteral(", where Tab passed cmbFX dropped over it"),
-          QStringLiteral("StringGrid1: row 2 col 2 (方向): '' → '借'") + tab +
-              QStringLiteral(", where Tab passed cmbFX dropped over it"),
-          QStringLiteral("StringGrid1: row 1 col 2 (方向): '' → '借'") + back +
-              QStringLiteral(", where Shift+Tab passed cmbFX dropped over it"),
-          QStringLiteral("StringGrid1: row 2 col 2 (方向): '' → '借'") + back +
-              QStringLiteral(", where Shift+Tab passed cmbFX dropped over it"),
-          QStringLiteral("StringGrid1: row 1 col 2 (方向): '' → '借'") + keys +
-              QStringLiteral(", where Tab passed cmbFX dropped over it, first seen after End, "
-                             "Tab")}},
+         writtenWherePassed},
         // A key of the grid's walk alone: End, not Ctrl+End, marks the row.
         {"a grid whose End marks a row",
          [](SampleWindow&, vcl::TStringGrid& g) {
@@ -386,17 +389,7 @@ TEST(WalkCheck, FindsEachChangeAWalkOrACloseMakesAndPassesASoundWindow) {
              };
          },
          {},
-         {QStringLiteral("StringGrid1: row 1 col 2 (方向): '' → '借'") + tab +
-              QStringLiteral(", where Tab passed cmbFX dropped over it"),
-          QStringLiteral("StringGrid1: row 2 col 2 (方向): '' → '借'") + tab +
-              QStringLiteral(", where Tab passed cmbFX dropped over it"),
-          QStringLiteral("StringGrid1: row 1 col 2 (方向): '' → '借'") + back +
-              QStringLiteral(", where Shift+Tab passed cmbFX dropped over it"),
-          QStringLiteral("StringGrid1: row 2 col 2 (方向): '' → '借'") + back +
-              QStringLiteral(", where Shift+Tab passed cmbFX dropped over it"),
-          QStringLiteral("StringGrid1: row 1 col 2 (方向): '' → '借'") + keys +
-              QStringLiteral(", where Tab passed cmbFX dropped over it, first seen after End, "
-                             "Tab")}},
+         writtenWherePassed},
         // What comes up: the window takes the keyboard, and the round stops there.
         {"a field whose leaving step brings up a window",
          [](SampleWindow& w, vcl::TStringGrid&) {
