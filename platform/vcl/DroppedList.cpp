@@ -153,6 +153,7 @@ private:
         // Taken as a key, not a shortcut: offered as one, Enter would choose the row the toolkit
         // made current unseen before the press could be sent where the keyboard is.
         if (ke->type() == QEvent::ShortcutOverride) {
+            if (!closesTaking(ke)) return false;
             ke->accept();
             return true;
         }
