@@ -483,9 +483,7 @@ void TfrmJcYe3::StringGrid1Enter() {
         // The auxiliary window's save leaves the cursor on 属性, where no figure goes: the
         // keyboard coming into the grid brings it to the first figure column of its row, or of
         // the nearest row shown where a search hid that one, so that what is typed lands.
-        target = StringGrid1->isRowVisible(row) ? row : -1;
-        for (int r = row + 1; target < 0 && r < StringGrid1->rowCount(); ++r)
-            if (StringGrid1->isRowVisible(r)) target = r;
+        target = FirstRowShown(*StringGrid1, row);
         for (int r = row - 1; target < 0 && r >= kFirstAccountRow; --r)
             if (StringGrid1->isRowVisible(r)) target = r;
     }

@@ -107,8 +107,9 @@ std::vector<LayoutOffender> dropAndLeave(QWidget* window, QComboBox* list, Leave
     QObject heard;
     QObject::connect(list, &QComboBox::activated, &heard, [&taken](int i) { taken.push_back(i); });
     QString droppedBy;
-    const bool overCell = gridUnder(list) != nullptr;
-    const QString gridName = overCell ? OffenderControlName(gridUnder(list)) : QString();
+    const vcl::TStringGrid* grid = gridUnder(list);
+    const bool overCell = grid != nullptr;
+    const QString gridName = overCell ? OffenderControlName(grid) : QString();
     const QString leftBy = way == Leave::DownTab ? QStringLiteral("Tab") : QStringLiteral("Enter");
     int now = -1;
     QString tabbedTo;    // Down, Tab: where the keyboard went
@@ -134,11 +135,7 @@ std::vector<LayoutOffender> dropAndLeave(QWidget* window, QComboBox* list, Leave
                     droppedBy = QString::fromLatin1(d.name);
                     break;
                 }
-                // Closed as a user closes it, who then clicks back on the window and goes on.
-                if (const QStringList came = closeWindowsCameUp(shownBefore); !came.isEmpty()) {
-                    cameUp << came;
-                    if (QApplication::activeWindow() != window && showActive(*window)) settle(2);
-                }
+                cameUp << closeWindowsCameUpBackTo(window, shownBefore);
                 if (!guard) break;
             }
         }

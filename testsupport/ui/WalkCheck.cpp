@@ -246,11 +246,7 @@ Walker byGridKeys(const QString& gridName) {
                     settle(2);
                 }
             }
-            // Closed as a user closes it, who then clicks back on the walked window and goes on.
-            if (const QStringList came = closeWindowsCameUp(shownBefore); !came.isEmpty()) {
-                walk.cameUp << came;
-                if (QApplication::activeWindow() != window && showActive(*window)) settle(2);
-            }
+            walk.cameUp << closeWindowsCameUpBackTo(window, shownBefore);
             if (passedOut()) return walked;
         }
         passLists();

@@ -223,6 +223,13 @@ QStringList closeWindowsCameUp(const std::set<QWidget*>& before) {
     return names;
 }
 
+QStringList closeWindowsCameUpBackTo(QWidget* window, const std::set<QWidget*>& before) {
+    const QStringList names = closeWindowsCameUp(before);
+    if (!names.isEmpty() && QApplication::activeWindow() != window && showActive(*window))
+        settle(2);
+    return names;
+}
+
 namespace {
 
 // The control a key pressed now goes to, as a stop of the Tab chain: a list dropped from a control

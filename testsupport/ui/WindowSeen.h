@@ -76,6 +76,9 @@ std::set<QWidget*> windowsShown();
 // Each window shown now that was not before, closed as a user closes one that should not have
 // come up; their names.
 QStringList closeWindowsCameUp(const std::set<QWidget*>& before);
+// The same, where the user then goes back to Window (a click on it makes it the active one again)
+// and goes on there.
+QStringList closeWindowsCameUpBackTo(QWidget* window, const std::set<QWidget*>& before);
 
 // A box that came up, as a report names it: its title, and its text when it is a message box.
 QString boxName(const UnexpectedModal& box);

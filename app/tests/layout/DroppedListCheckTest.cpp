@@ -127,6 +127,15 @@ private:
     QComboBox* list_;
 };
 
+// The window's choice on List puts the keyboard on its control named Control, and a Tab in the
+// dropped part goes on from there.
+void choiceSendsTheKeyboardTo(QWidget& w, QComboBox* list, const char* control) {
+    QObject::connect(list, &QComboBox::activated, &w, [&w, control] {
+        w.findChild<QWidget*>(QString::fromLatin1(control))->setFocus();
+    });
+    new TabOnFromTheChoice(list);
+}
+
 struct Sample {
     SampleList* kind = nullptr;  // the list standing on its own
     SampleList* fx = nullptr;    // the list laid over the grid's second column
@@ -196,22 +205,14 @@ TEST(DroppedListCheck, FindsEachListThatTakesWhatTheUserDidNotAndPassesASoundWin
                          "3 presses of Tab, over StringGrid1 row 1 col 2), Enter takes item 0 "
                          "'借'")}},
         {"a list whose choice puts the keyboard before it, where its Tab goes on from",
-         [](QWidget& w, Sample& s) {
-             QObject::connect(s.kind, &QComboBox::activated, &w,
-                              [&w] { w.findChild<QWidget*>(QStringLiteral("edtJE"))->setFocus(); });
-             new TabOnFromTheChoice(s.kind);
-         },
+         [](QWidget& w, Sample& s) { choiceSendsTheKeyboardTo(w, s.kind, "edtJE"); },
          {QStringLiteral("cmbKind: dropped with nothing chosen (by F4, after 1 press of Tab), "
                          "Down then Tab takes item 0 '现金', and leaves the keyboard on the list"),
           QStringLiteral("cmbKind: dropped with nothing chosen (by F4, after 1 press of Tab), "
                          "Down then Tab takes item 0 '现金'; the Down pressed after it then takes "
                          "item 1 '银行'")}},
         {"a list whose choice puts the keyboard on the button, where its Tab goes on from",
-         [](QWidget& w, Sample& s) {
-             QObject::connect(s.kind, &QComboBox::activated, &w,
-                              [&w] { w.findChild<QWidget*>(QStringLiteral("btnOK"))->setFocus(); });
-             new TabOnFromTheChoice(s.kind);
-         },
+         [](QWidget& w, Sample& s) { choiceSendsTheKeyboardTo(w, s.kind, "btnOK"); },
          {QStringLiteral("cmbKind: dropped with nothing chosen (by F4, after 1 press of Tab), "
                          "Down then Tab takes item 0 '现金', and leaves the keyboard on edtJE, not "
                          "on btnOK where the window's choice puts it")}},

@@ -124,6 +124,24 @@ FieldHidingList* directions(SampleWindow& w, vcl::TStringGrid& g) {
     return list;
 }
 
+// How a case lays its list as the grid's cursor comes to a cell of the second column: over the
+// cell (or at the grid's corner, off it), given the keyboard, and dropped, its field then hidden.
+struct Laid {
+    bool offCell = false;
+    bool dropped = false;
+    bool fieldHidden = false;
+};
+void layAtTheCursor(vcl::TStringGrid& g, FieldHidingList* list, Laid how) {
+    g.onSelectCell = [&g, list, how](int col, int row, bool&) {
+        if (col != 2) return;
+        g.placeOverCell(list, col, row);
+        if (how.offCell) list->setGeometry(0, 0, 60, 20);
+        list->setFocus();
+        if (how.dropped) list->showPopup();
+        if (how.fieldHidden) list->hideFieldOnly();
+    };
+}
+
 }  // namespace
 
 // Each fault a round, a walk of a grid by its keys or a close can show is found and named, in each
@@ -299,13 +317,8 @@ TEST(WalkCheck, FindsEachChangeAWalkOrACloseMakesAndPassesASoundWindow) {
         // Where a list over a cell shows.
         {"a list laid over a cell that shows off its cell",
          [](SampleWindow& w, vcl::TStringGrid& g) {
-             QComboBox* list = directions(w, g);
-             g.onSelectCell = [&g, list](int col, int row, bool&) {
-                 if (col != 2) return;
-                 g.placeOverCell(list, col, row);
-                 list->setGeometry(0, 0, 60, 20);
-                 list->setFocus();
-             };
+             FieldHidingList* list = directions(w, g);
+             layAtTheCursor(g, list, {.offCell = true});
              new ExitStep(list, [list] { list->hide(); });
          },
          {},
@@ -317,12 +330,8 @@ TEST(WalkCheck, FindsEachChangeAWalkOrACloseMakesAndPassesASoundWindow) {
               keys}},
         {"a list laid over a cell that shows on its cell, not dropped",
          [](SampleWindow& w, vcl::TStringGrid& g) {
-             QComboBox* list = directions(w, g);
-             g.onSelectCell = [&g, list](int col, int row, bool&) {
-                 if (col != 2) return;
-                 g.placeOverCell(list, col, row);
-                 list->setFocus();
-             };
+             FieldHidingList* list = directions(w, g);
+             layAtTheCursor(g, list, {});
              new ExitStep(list, [list] { list->hide(); });
          },
          {},
@@ -353,15 +362,8 @@ TEST(WalkCheck, FindsEachChangeAWalkOrACloseMakesAndPassesASoundWindow) {
         // the hidden field stands, and passed there.
         {"a list laid over a cell that hides its field as it drops, off its cell",
          [](SampleWindow& w, vcl::TStringGrid& g) {
-             FieldHidingList* list = directions(w, g);
-             g.onSelectCell = [&g, list](int col, int row, bool&) {
-                 if (col != 2) return;
-                 g.placeOverCell(list, col, row);
-                 list->setGeometry(0, 0, 60, 20);
-                 list->setFocus();
-                 list->showPopup();
-                 list->hideFieldOnly();
-             };
+             layAtTheCursor(g, directions(w, g),
+                            {.offCell = true, .dropped = true, .fieldHidden = true});
          },
          {},
          {QStringLiteral("cmbFX: dropped, itself hidden, 60×20 at (0,0) in the grid, off its cell "
@@ -376,13 +378,7 @@ TEST(WalkCheck, FindsEachChangeAWalkOrACloseMakesAndPassesASoundWindow) {
         {"a list laid over a cell that hides its field as it drops and writes when passed",
          [](SampleWindow& w, vcl::TStringGrid& g) {
              FieldHidingList* list = directions(w, g);
-             g.onSelectCell = [&g, list](int col, int row, bool&) {
-                 if (col != 2) return;
-                 g.placeOverCell(list, col, row);
-                 list->setFocus();
-                 list->showPopup();
-                 list->hideFieldOnly();
-             };
+             layAtTheCursor(g, list, {.dropped = true, .fieldHidden = true});
              list->onClosed = [&g, list] {
                  const int row = g.row();
                  if (g.cell(2, row).empty()) g.setCellText(2, row, list->itemText(0));

@@ -72,6 +72,10 @@ protected:
     // item chosen into row 1's cell then; Chosen counts the choices the window hears of.
     QComboBox* directionsWrittenAsLeft(int& chosen);
 
+    // A list of directions in the grid that is not on show, nothing chosen, on the window shown
+    // active with the keyboard in the editing grid; Chosen counts the choices the window hears of.
+    QComboBox* directionsNotOnShow(int& chosen);
+
     // Where the keyboard goes now: the editor when it is open, else the grid.
     QWidget* keyTarget() const {
         QWidget* f = QApplication::focusWidget();
@@ -150,6 +154,18 @@ struct ListExitStep : QObject {
         return false;
     }
 };
+
+QComboBox* GridTest::directionsNotOnShow(int& chosen) {
+    grid->setOptions(grid->options() | goEditing);
+    auto* list = new QComboBox(grid->viewport());
+    list->addItems({QStringLiteral("借"), QStringLiteral("贷")});
+    list->setCurrentIndex(-1);
+    list->hide();
+    QObject::connect(list, &QComboBox::activated, list, [&chosen] { ++chosen; });
+    EXPECT_TRUE(showActive(*window));
+    grid->setFocus();
+    return list;
+}
 
 QComboBox* GridTest::directionsWrittenAsLeft(int& chosen) {
     QComboBox* list = directionsOverColumn2();
@@ -1807,15 +1823,8 @@ TEST_F(GridTest, AListLaidAsTheCursorComesBackFromAColumnScrolledAwayLiesOverIts
 // window asks it to: a drop-down would stand away from it and take the keys. The keys go where the
 // keyboard is.
 TEST_F(GridTest, AListNotOnShowDropsNothingAndTakesNoKey) {
-    grid->setOptions(grid->options() | goEditing);
-    auto* list = new QComboBox(grid->viewport());
-    list->addItems({QStringLiteral("借"), QStringLiteral("贷")});
-    list->setCurrentIndex(-1);
-    list->hide();
     int chosen = 0;
-    QObject::connect(list, &QComboBox::activated, list, [&chosen] { ++chosen; });
-    ASSERT_TRUE(showActive(*window));
-    grid->setFocus();
+    QComboBox* list = directionsNotOnShow(chosen);
     list->showPopup();
     QTest::qWait(50);
     EXPECT_FALSE(list->view()->isVisible());
@@ -1834,15 +1843,8 @@ TEST_F(GridTest, AListNotOnShowDropsNothingAndTakesNoKey) {
 // keyboard is too: Enter with nothing highlighted takes nothing, though the toolkit offers it to
 // the drop-down as a shortcut first.
 TEST_F(GridTest, AKeyTypedBeforeAListNotOnShowClosesTakesNothing) {
-    grid->setOptions(grid->options() | goEditing);
-    auto* list = new QComboBox(grid->viewport());
-    list->addItems({QStringLiteral("借"), QStringLiteral("贷")});
-    list->setCurrentIndex(-1);
-    list->hide();
     int chosen = 0;
-    QObject::connect(list, &QComboBox::activated, list, [&chosen] { ++chosen; });
-    ASSERT_TRUE(showActive(*window));
-    grid->setFocus();
+    QComboBox* list = directionsNotOnShow(chosen);
     list->showPopup();
     KeyThroughTheWindow(window.get(), Qt::Key_Return);
     QTest::qWait(50);
