@@ -18,12 +18,8 @@
 //
 // What the user did after keys that wait (a click, the wheel) waits behind them, in the order done.
 //
-// Under X a key typed into a window the program has since destroyed (a box gone before its keys
-// were read) is handed on as addressed to the window that has the keyboard; the toolkit dropped
-// it. A window that has the keyboard as it goes (a box answered, a window closed) gives it to the
-// window that takes it next before it leaves the screen, so that the server always has a window of
-// the program for the keys typed while the window manager has not yet moved the keyboard on. Keys
-// a test sends straight to a window (not through the queue) go where they are sent.
+// Under X the server's side of the keyboard (a window going hands it on, no window of the program
+// takes it from another program) is KeyboardUnderX's, installed with this.
 //
 // The queue and the event loop are read through the toolkit's own structures, whose layout only
 // the release the program was built against is known to have: with another release the routing

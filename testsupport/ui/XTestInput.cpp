@@ -14,6 +14,9 @@ namespace {
 Display* display() {
     static Display* d = [] {
         Display* opened = XOpenDisplay(nullptr);
+        // A window asked about that has gone (another program's, a box of the program's) is an
+        // answer, not a reason to end the test program, as the library's own handler would.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         int event = 0, error = 0, major = 0, minor = 0;
         if (opened && !XTestQueryExtension(opened, &event, &error, &major, &minor)) {
             XCloseDisplay(opened);
@@ -109,4 +112,19 @@ XPointerEvent XPointerEventOf(const void* event) {
         default:
             return XPointerEvent::Other;
     }
+}
+
+unsigned long XTestKeyboardWindow() {
+    if (!display()) return 0;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display(), &focus, &revert);
+    return focus;
+}
+
+bool XTestWindowViewable(unsigned long window) {
+    if (!display()) return false;
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display(), Window(window), &attributes) &&
+           attributes.map_state == IsViewable;
 }

@@ -22,3 +22,9 @@ void XTestAutoRepeat(unsigned delayMs, unsigned intervalMs);
 // a pointer button, a move of the pointer, or another event.
 enum class XPointerEvent { Other, Pressed, Released, Moved };
 XPointerEvent XPointerEventOf(const void* event);
+
+// The window the server sends keys to now (0 for none, 1 for the window under the pointer), as
+// the server says, whatever the program has read; 0 when the server cannot be reached.
+unsigned long XTestKeyboardWindow();
+// Whether Window is on the screen (mapped, and its parents too).
+bool XTestWindowViewable(unsigned long window);

@@ -4,22 +4,25 @@
 // box goes and the window manager has not yet given the keyboard on. These run under an X server
 // of their own (scripts/xvfb-test), the last with a window manager on it.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
-#include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "AskingWindow.h"
 #include "TestMain.h"
+#include "platform/vcl/KeyboardUnderX.h"
+#include "testsupport/ui/OtherProgram.h"
 #include "testsupport/ui/RealPointer.h"
+#include "testsupport/ui/WindowManagerHeld.h"
 #include "testsupport/ui/XTestInput.h"
 
 namespace {
@@ -40,32 +43,6 @@ bool readUntil(const std::function<bool()>& done, int ms = 3000) {
             return done();
         },
         ms);
-}
-
-// The window manager held still (stopped) while it lives, as a loaded desktop is slow to move the
-// keyboard on; let go again however the test ends.
-class WindowManagerHeld {
-public:
-    explicit WindowManagerHeld(pid_t manager) : manager_(manager) { ::kill(manager_, SIGSTOP); }
-    ~WindowManagerHeld() { ::kill(manager_, SIGCONT); }
-    WindowManagerHeld(const WindowManagerHeld&) = delete;
-    WindowManagerHeld& operator=(const WindowManagerHeld&) = delete;
-
-private:
-    pid_t manager_;
-};
-
-// A point of the screen over none of Windows, where a key sent to the window under the pointer
-// reaches no window of the program.
-QPoint awayFrom(std::initializer_list<const QWidget*> windows) {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
-    for (const QPoint corner : {screen.bottomRight(), screen.bottomLeft(), screen.topRight()}) {
-        bool over = false;
-        for (const QWidget* w : windows) over = over || w->frameGeometry().contains(corner);
-        if (!over) return QPoint(int(corner.x() * scale), int(corner.y() * scale));
-    }
-    return {};
 }
 
 }  // namespace
@@ -90,6 +67,15 @@ TEST(KeysUnderX, AKeyGivenToAWindowSinceDestroyedReachesTheWindowThatHasTheKeybo
         << "the field holds '" << w.day->text().toStdString() << "'";
 }
 
+// The toolkit's requests for the keyboard reach the program's own stand-ins, which stamp them with
+// the time of the user's last input: a program built without their names exported made them with
+// the server's current time, and every window took the keyboard from another program again.
+TEST(KeysUnderX, TheToolkitsRequestsForTheKeyboardAreStamped) {
+    vcl::ensureApplication();
+    REQUIRE_REAL_POINTER();
+    EXPECT_TRUE(vcl::keyboardRequestsStamped());
+}
+
 // A box answered, and keys typed at once, while the window manager, slow on a loaded desktop, has
 // not yet given the keyboard back to the window beneath (held still here, and the pointer over no
 // window of the program): they reach the window beneath. The server, its keyboard left with no
@@ -97,8 +83,7 @@ TEST(KeysUnderX, AKeyGivenToAWindowSinceDestroyedReachesTheWindowThatHasTheKeybo
 TEST(KeysUnderAWindowManager, KeysTypedAsABoxGoesReachTheWindowBeneathBeforeTheManagerMovesOn) {
     vcl::ensureApplication();
     REQUIRE_REAL_POINTER();
-    const char* manager = std::getenv("KORVEL_WINDOW_MANAGER_PID");
-    ASSERT_NE(manager, nullptr)
+    ASSERT_NE(TheWindowManager(), 0)
         << "runs under a window manager: scripts/xvfb-test --window-manager";
     AskingWindow w;
     ASSERT_TRUE(ShowActiveAsAUserWould(w.window));
@@ -111,8 +96,8 @@ TEST(KeysUnderAWindowManager, KeysTypedAsABoxGoesReachTheWindowBeneathBeforeTheM
         if (!box || box == &w.window || QGuiApplication::focusWindow() != box->windowHandle())
             return;
         poll.stop();
-        held = std::make_unique<WindowManagerHeld>(pid_t(std::atoi(manager)));
-        const QPoint away = awayFrom({&w.window, box});
+        held = std::make_unique<WindowManagerHeld>(TheWindowManager());
+        const QPoint away = AwayFrom({&w.window, box});
         XTestMovePointer(away.x(), away.y());
         answered = XTestKey('y', true) && XTestKey('y', false);
         // A box the key never reached is closed, so that the test ends.
@@ -126,4 +111,409 @@ TEST(KeysUnderAWindowManager, KeysTypedAsABoxGoesReachTheWindowBeneathBeforeTheM
     const bool landed = readUntil([&] { return w.day->text() == QStringLiteral("42"); });
     held.reset();
     EXPECT_TRUE(landed) << "the field holds '" << w.day->text().toStdString() << "'";
+}
+
+namespace {
+
+// X's own numbers of the keys pressed by name (the X headers stay apart from Qt's).
+constexpr unsigned long kReturnKey = 0xff0d;
+constexpr unsigned long kAltKey = 0xffe9;
+
+void pressAndLetGo(unsigned long keysym) {
+    XTestKey(keysym, true);
+    XTestKey(keysym, false);
+}
+
+// Alt+Q typed on the real keyboard: Alt held around the Q.
+void altQ() {
+    XTestKey(kAltKey, true);
+    pressAndLetGo('q');
+    XTestKey(kAltKey, false);
+}
+
+// The server sends keys to Window's own window now.
+bool serverKeyboardOn(const QWidget* window) {
+    return window->windowHandle() && XTestKeyboardWindow() == window->winId();
+}
+
+// Another program's window, beside the program's, and clear of it.
+const QRect kOtherPlace(860, 660, 360, 300);
+
+// Alt+Q on W; once its question is up and the server sends keys to it, Act runs within the
+// question's own loop, the program reading nothing while it runs. A question the act left standing
+// is closed a while later, so the test goes on. True when Act ran.
+bool withTheQuestionUp(AskingWindow& w, const std::function<void(QWidget* box)>& act) {
+    bool acted = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &w.window, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box == &w.window || QGuiApplication::focusWindow() != box->windowHandle() ||
+            !serverKeyboardOn(box))
+            return;
+        poll.stop();
+        act(box);
+        acted = true;
+        QTimer::singleShot(5000, box, [box] { box->close(); });
+    });
+    poll.start(10);
+    KeyThroughTheWindow(&w.window, Qt::Key_Q, Qt::AltModifier);
+    return acted;
+}
+
+// The program reads what the server has for it a while, as it does once it is free again.
+void readAWhile(int ms = 300) { QTest::qWait(ms); }
+
+// The user comes back to the program's window with a click into its field, and the window manager
+// gives it the keyboard.
+testing::AssertionResult backInto(AskingWindow& w) {
+    const qreal scale = w.window.devicePixelRatioF();
+    const QPoint at = w.day->mapToGlobal(w.day->rect().center());
+    XTestMovePointer(int(at.x() * scale), int(at.y() * scale));
+    XTestLeftButton(true);
+    XTestLeftButton(false);
+    if (!readUntil([&] { return serverKeyboardOn(&w.window) && IsActiveWindow(&w.window); }, 5000))
+        return testing::AssertionFailure()
+               << "a click into 日 did not give its window the keyboard";
+    // A hand takes a moment before it clicks elsewhere: a second click within a moment of the
+    // first, on another window, the window manager took for no click at all.
+    readAWhile(200);
+    return testing::AssertionSuccess();
+}
+
+// Which window of the program the server sends keys to, as a failure names it.
+std::string keyboardHolder() {
+    const unsigned long id = XTestKeyboardWindow();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() && w->winId() == id)
+            return "the program's " + WindowName(w) + (w->isVisible() ? "" : " (hidden)");
+    return "window " + std::to_string(id);
+}
+
+// A run of the same user's steps, each tried Times times: how many landed as they should.
+struct Tries {
+    int landed = 0;
+    std::string firstMiss;
+    void note(bool asExpected, int i, const std::string& what) {
+        if (asExpected)
+            ++landed;
+        else if (firstMiss.empty())
+            firstMiss = "try " + std::to_string(i) + ": " + what;
+    }
+};
+
+// The program's window and, beside it, another program's, the program's with the keyboard.
+class ProgramBesideAnother : public testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_REAL_POINTER();
+        ASSERT_NE(TheWindowManager(), 0)
+            << "runs under a window manager: scripts/xvfb-test --window-manager";
+        ASSERT_TRUE(other.started());
+        w.window.move(40, 40);
+        ASSERT_TRUE(ShowActiveAsAUserWould(w.window));
+        ASSERT_TRUE(backInto(w));
+    }
+
+    // The application comes first: the windows below need it.
+    struct Application {
+        Application() { vcl::ensureApplication(); }
+    } application_;
+    OtherProgram other{kOtherPlace};
+    AskingWindow w;
+};
+
+}  // namespace
+
+// The user answers the question with Enter and at once clicks another program on the desktop,
+// before the program has read the answer: the other program keeps the keyboard, and what the user
+// types next goes there. The program, given the keyboard back to the question's owner as it closed,
+// asked the window manager for it with the time of then, and took it from the other program.
+TEST_F(ProgramBesideAnother, AnotherProgramClickedRightAfterAnAnswerKeepsTheKeyboard) {
+    Tries tries;
+    for (int i = 1; i <= 20; ++i) {
+        ASSERT_TRUE(backInto(w));
+        w.day->clear();
+        w.answer = MsgAnswer::Cancel;
+        testing::AssertionResult clicked = testing::AssertionSuccess();
+        ASSERT_TRUE(withTheQuestionUp(w, [&](QWidget*) {
+            pressAndLetGo(kReturnKey);
+            clicked = other.clickedByTheUser();
+        }));
+        ASSERT_TRUE(clicked);
+        readAWhile();
+        const bool kept = other.hasTheKeyboard();
+        const testing::AssertionResult typed = other.typedInto(QStringLiteral("7"));
+        readAWhile(50);
+        tries.note(w.answer == MsgAnswer::Yes && kept && typed && w.day->text().isEmpty(), i,
+                   std::string(kept ? "" : "the program took the keyboard back; ") +
+                       (typed ? "" : typed.message()) + " 日 holds '" +
+                       w.day->text().toStdString() + "'");
+    }
+    EXPECT_EQ(tries.landed, 20) << tries.firstMiss;
+}
+
+// As a loaded desktop's window manager is slow to act (held still here), the user answers the
+// question and clicks another program while the question goes: once the window manager acts on the
+// click, the other program has the keyboard and the 7 typed next goes there. The program handed
+// the keyboard on to the question's owner with the server's time of then, later than the click, and
+// the window manager's word for the click, stamped with the click's time, was refused: the 7 landed
+// in the program's 日.
+TEST_F(ProgramBesideAnother, AnotherProgramClickedWhileABoxGoesGetsTheKeyboardOnceTheManagerActs) {
+    Tries tries;
+    for (int i = 1; i <= 20; ++i) {
+        ASSERT_TRUE(backInto(w));
+        w.day->clear();
+        w.answer = MsgAnswer::Cancel;
+        std::unique_ptr<WindowManagerHeld> held;
+        ASSERT_TRUE(withTheQuestionUp(w, [&](QWidget*) {
+            held = std::make_unique<WindowManagerHeld>(TheWindowManager());
+            pressAndLetGo(kReturnKey);
+            ASSERT_TRUE(other.click());
+        }));
+        readAWhile();
+        held.reset();
+        const bool gone = readUntil([&] { return other.hasTheKeyboard(); }, 5000);
+        const testing::AssertionResult typed = other.typedInto(QStringLiteral("7"));
+        readAWhile(50);
+        tries.note(w.answer == MsgAnswer::Yes && gone && typed && w.day->text().isEmpty(), i,
+                   std::string(gone ? "" : "the keyboard stayed with the program; ") +
+                       (typed ? "" : typed.message()) + " 日 holds '" +
+                       w.day->text().toStdString() + "'");
+    }
+    EXPECT_EQ(tries.landed, 20) << tries.firstMiss;
+}
+
+// The program busy while the user types into it (a figure, Alt+Q, Enter answering the question it
+// will ask, another figure), then clicks another program and types there: when the program reads
+// its keys, they act in it as typed (the question asked and answered, both figures in 日), and the
+// other program keeps the keyboard: the question, and then the window beneath, took it back, and
+// the user's typing there went into the program.
+TEST_F(ProgramBesideAnother, KeysReadAfterTheUserWentElsewhereActInTheProgramAndTakeNoKeyboard) {
+    Tries tries;
+    for (int i = 1; i <= 20; ++i) {
+        ASSERT_TRUE(backInto(w));
+        w.day->clear();
+        w.day->setFocus();
+        w.answer = MsgAnswer::Cancel;
+        testing::AssertionResult away = testing::AssertionSuccess();
+        testing::AssertionResult typedThere = testing::AssertionSuccess();
+        // The program is busy while this step runs: it reads nothing until it returns.
+        QTimer::singleShot(0, &w.window, [&] {
+            pressAndLetGo('1');
+            altQ();
+            pressAndLetGo(kReturnKey);
+            pressAndLetGo('2');
+            away = other.clickedByTheUser();
+            if (away) typedThere = other.typedInto(QStringLiteral("ab"));
+        });
+        readAWhile(50);
+        ASSERT_TRUE(away);
+        ASSERT_TRUE(typedThere);
+        readUntil([&] { return w.day->text().size() >= 2; }, 5000);
+        readAWhile();
+        const bool kept = other.hasTheKeyboard();
+        const testing::AssertionResult typed = other.typedInto(QStringLiteral("c"));
+        readAWhile(50);
+        tries.note(w.answer == MsgAnswer::Yes && w.day->text() == QStringLiteral("12") && kept &&
+                       typed && !QApplication::activeModalWidget(),
+                   i,
+                   std::string(kept ? "" : "the program took the keyboard back; ") +
+                       (typed ? "" : typed.message()) + " 日 holds '" +
+                       w.day->text().toStdString() + "'");
+    }
+    EXPECT_EQ(tries.landed, 20) << tries.firstMiss;
+}
+
+// While the user works in another program, the program raises a box of its own (an export's
+// 导出完毕！): it comes up without the keyboard and waits; the keys typed go on reaching the other
+// program, and the user answers the box on coming back. The box took the keyboard as it came up.
+TEST_F(ProgramBesideAnother, ABoxRaisedWhileTheUserIsInAnotherProgramWaitsWithoutTheKeyboard) {
+    Tries tries;
+    for (int i = 1; i <= 20; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(backInto(w));
+        ASSERT_TRUE(other.clickedByTheUser()) << keyboardHolder();
+        // The user works there a while before the program raises its box.
+        readAWhile(1200);
+        bool keptWhileUp = false;
+        testing::AssertionResult typed = testing::AssertionSuccess();
+        bool answeredOnComingBack = false;
+        QTimer::singleShot(0, &w.window, [&] {
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, &w.window, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                if (!box || box == &w.window || !XTestWindowViewable(box->winId())) return;
+                poll.stop();
+                // The window manager has had its say on the box as it came up.
+                readAWhile(300);
+                keptWhileUp = other.hasTheKeyboard();
+                typed = other.typedInto(QStringLiteral("d"));
+                answeredOnComingBack = box->isVisible();
+                auto* yes = box->findChild<QWidget*>(QStringLiteral("btnYes"));
+                if (!yes) {
+                    box->close();
+                    return;
+                }
+                const qreal scale = box->devicePixelRatioF();
+                const QPoint at = yes->mapToGlobal(yes->rect().center());
+                XTestMovePointer(int(at.x() * scale), int(at.y() * scale));
+                XTestLeftButton(true);
+                XTestLeftButton(false);
+                QTimer::singleShot(5000, box, [box] { box->close(); });
+            });
+            poll.start(10);
+            w.answer = vcl::messageBox(&w.window, QStringLiteral("t"), QStringLiteral("导出完毕！"),
+                                       MsgButtons::YesNo);
+        });
+        readUntil([&] { return w.answer == MsgAnswer::Yes; }, 10000);
+        readAWhile(50);
+        tries.note(keptWhileUp && typed && answeredOnComingBack && w.answer == MsgAnswer::Yes, i,
+                   std::string(keptWhileUp ? "" : "the box took the keyboard; ") +
+                       (typed ? "" : typed.message()) +
+                       (w.answer == MsgAnswer::Yes ? "" : " the box was not answered by a click"));
+        w.answer = MsgAnswer::Cancel;
+    }
+    EXPECT_EQ(tries.landed, 20) << tries.firstMiss;
+}
+
+// With no other program clicked, the question's owner has the keyboard again once the question is
+// answered, as before: the 7 typed next lands in 日.
+TEST_F(ProgramBesideAnother, WithNoClickElsewhereTheOwnerGetsTheKeyboardBack) {
+    Tries tries;
+    for (int i = 1; i <= 20; ++i) {
+        ASSERT_TRUE(backInto(w));
+        w.day->clear();
+        w.answer = MsgAnswer::Cancel;
+        ASSERT_TRUE(withTheQuestionUp(w, [&](QWidget*) {
+            pressAndLetGo(kReturnKey);
+            pressAndLetGo('7');
+        }));
+        readUntil([&] { return !w.day->text().isEmpty(); }, 3000);
+        readAWhile(50);
+        tries.note(w.answer == MsgAnswer::Yes && w.day->text() == QStringLiteral("7") &&
+                       serverKeyboardOn(&w.window) && other.typed().isEmpty(),
+                   i,
+                   "日 holds '" + w.day->text().toStdString() + "', the other program got '" +
+                       other.typed().toStdString() + "'");
+    }
+    EXPECT_EQ(tries.landed, 20) << tries.firstMiss;
+}
+
+namespace {
+
+// A second window of the program with a field of its own (a ledger beside the voucher window).
+struct SecondWindow {
+    QDialog window;
+    QVBoxLayout* layout = new QVBoxLayout(&window);
+    QLineEdit* field = new QLineEdit(&window);
+    SecondWindow() {
+        window.setObjectName(QStringLiteral("frmSecond"));
+        field->setObjectName(QStringLiteral("edtSecond"));
+        layout->addWidget(field);
+    }
+};
+
+// A question of Owner's, raised while the keyboard is elsewhere in the program; once it has the
+// server's keyboard, the window manager is held still and Act runs within the question's loop.
+bool withOwnersQuestionUp(QWidget* owner, std::unique_ptr<WindowManagerHeld>& held,
+                          const std::function<void()>& act) {
+    bool acted = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, owner, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box->parentWidget() != owner || !serverKeyboardOn(box) ||
+            QGuiApplication::focusWindow() != box->windowHandle())
+            return;
+        poll.stop();
+        held = std::make_unique<WindowManagerHeld>(TheWindowManager());
+        act();
+        acted = true;
+        QTimer::singleShot(5000, box, [box] { box->close(); });
+    });
+    poll.start(10);
+    vcl::messageBox(owner, QStringLiteral("t"), QStringLiteral("确实要放弃吗？"),
+                    MsgButtons::YesNo);
+    return acted;
+}
+
+}  // namespace
+
+// A question of one window raised while another window of the program had the keyboard (a ledger
+// beside the voucher window that asks): answered while the window manager is slow, the keyboard
+// goes to the window the question stood over, as the desktop gives it back to a box's owner, and
+// the 7 typed next lands in its 日, not in the window that had the keyboard before.
+TEST(KeysUnderAWindowManager, AnAnsweredQuestionHandsTheKeyboardToItsOwnerBeforeAnEarlierWindow) {
+    vcl::ensureApplication();
+    REQUIRE_REAL_POINTER();
+    ASSERT_NE(TheWindowManager(), 0)
+        << "runs under a window manager: scripts/xvfb-test --window-manager";
+    AskingWindow w;
+    SecondWindow second;
+    w.window.move(40, 40);
+    second.window.move(600, 40);
+    ASSERT_TRUE(ShowActiveAsAUserWould(w.window));
+    ASSERT_TRUE(ShowActiveAsAUserWould(second.window));
+    second.field->setFocus();
+    std::unique_ptr<WindowManagerHeld> held;
+    ASSERT_TRUE(withOwnersQuestionUp(&w.window, held, [] { pressAndLetGo('y'); }));
+    // Typed once the question has gone: it goes where the server now sends keys, and the desktop
+    // shows the window it sends them to as the one with the keyboard.
+    readAWhile(100);
+    const std::string holder = keyboardHolder();
+    pressAndLetGo('7');
+    const bool landed =
+        readUntil([&] { return !w.day->text().isEmpty() || !second.field->text().isEmpty(); });
+    held.reset();
+    EXPECT_TRUE(landed);
+    EXPECT_EQ(holder, "the program's " + WindowName(&w.window));
+    EXPECT_EQ(w.day->text(), QStringLiteral("7"));
+    EXPECT_EQ(second.field->text(), QString());
+}
+
+// A question over a window that a modal window of the program blocks (a picker open over the
+// voucher window): answered while the window manager is slow, the server's keyboard goes to the
+// modal window, where the user's keys act, not to the blocked window beneath it.
+TEST(KeysUnderAWindowManager, AnAnsweredQuestionHandsTheKeyboardToTheModalWindowOverItsOwner) {
+    vcl::ensureApplication();
+    REQUIRE_REAL_POINTER();
+    ASSERT_NE(TheWindowManager(), 0)
+        << "runs under a window manager: scripts/xvfb-test --window-manager";
+    AskingWindow w;
+    w.window.move(40, 40);
+    ASSERT_TRUE(ShowActiveAsAUserWould(w.window));
+    SecondWindow picker;
+    picker.window.setParent(&w.window, Qt::Dialog);
+    picker.window.setWindowModality(Qt::ApplicationModal);
+    picker.window.move(600, 40);
+    ASSERT_TRUE(ShowActiveAsAUserWould(picker.window));
+    picker.field->setFocus();
+    std::unique_ptr<WindowManagerHeld> held;
+    ASSERT_TRUE(withOwnersQuestionUp(&w.window, held, [] { pressAndLetGo('y'); }));
+    const bool toThePicker = readUntil([&] { return serverKeyboardOn(&picker.window); });
+    const bool toTheOwner = serverKeyboardOn(&w.window);
+    pressAndLetGo('7');
+    readUntil([&] { return !picker.field->text().isEmpty(); });
+    held.reset();
+    EXPECT_TRUE(toThePicker) << (toTheOwner ? "the blocked window has the server's keyboard"
+                                            : "the server's keyboard is elsewhere");
+    EXPECT_EQ(picker.field->text(), QStringLiteral("7"));
+    picker.window.hide();
+}
+
+// The program started while the user is in another program (from a terminal, say): before the
+// user's first input to it, its first window comes up with the keyboard, as the program the user
+// just asked for.
+TEST(KeysUnderAWindowManager, TheProgramsFirstWindowComesUpWithTheKeyboard) {
+    vcl::ensureApplication();
+    REQUIRE_REAL_POINTER();
+    ASSERT_NE(TheWindowManager(), 0)
+        << "runs under a window manager: scripts/xvfb-test --window-manager";
+    OtherProgram other(kOtherPlace);
+    ASSERT_TRUE(other.started());
+    ASSERT_TRUE(other.clickedByTheUser());
+    AskingWindow w;
+    w.window.move(40, 40);
+    w.window.show();
+    EXPECT_TRUE(readUntil([&] { return serverKeyboardOn(&w.window); }, 5000))
+        << "the keyboard is on " << keyboardHolder();
 }

@@ -25,6 +25,8 @@
 #include "shell/ui/MySelectKm2.h"
 #include "testsupport/TypedFigures.h"
 #include "testsupport/ui/RealPointer.h"
+#include "testsupport/ui/WindowManagerHeld.h"
+#include "testsupport/ui/XTestInput.h"
 #include "vouchers/LineData.h"
 #include "vouchers/VoucherGridKeys.h"
 #include "vouchers/ui/MyPzSr2.h"
@@ -1552,4 +1554,71 @@ TEST_F(PzSrWindowManagerKeys, KeysTypedWhileTheQuestionOfGivingUpClosesLandEvery
         }
     }
     EXPECT_EQ(landed, 50);
+}
+
+// The same burst while the window manager, slow on a loaded desktop, is held still from the moment
+// the question has the keyboard, the pointer resting on no window of the program: the question
+// answered, the window going hands the keyboard back to the voucher window itself, and Alt+A,
+// Enter, Enter and the day land there, twenty times in a row. The server, its keyboard left with
+// the question as it left the screen, sent them to no window of the program.
+TEST_F(PzSrWindowManagerKeys, KeysTypedAsTheQuestionGoesLandWhileTheWindowManagerIsSlow) {
+    ASSERT_NE(TheWindowManager(), 0)
+        << "runs under a window manager: scripts/xvfb-test --window-manager";
+    TfrmPzSr w;
+    ASSERT_TRUE(ShowActiveAsAUserWould(w));
+    BoxesAnsweredByKeys boxes(rec);
+    const ScopedMessageSink shown(boxes);
+    const std::vector<QKeyCombination> rest = {
+        QKeyCombination(Qt::Key_Y),      QKeyCombination(Qt::AltModifier, Qt::Key_A),
+        QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Return),
+        QKeyCombination(Qt::Key_1),      QKeyCombination(Qt::Key_5)};
+    ASSERT_TRUE(RealKey(Qt::Key_A, Qt::AltModifier));
+    int landed = 0;
+    for (int i = 1; i <= 20; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(ShowActiveAsAUserWould(w));
+        ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
+        fillLine(w, 1, "1001", std::to_string(i), "");
+        fillLine(w, 2, "1002", "", std::to_string(i));
+        w.Entry.EntryModified = true;
+        rec.shown.clear();
+        std::unique_ptr<WindowManagerHeld> held;
+        std::unique_ptr<RealTyping> hand;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box == &w || XTestKeyboardWindow() != box->winId()) return;
+            poll.stop();
+            held = std::make_unique<WindowManagerHeld>(TheWindowManager());
+            const QPoint away = AwayFrom({&w, box});
+            XTestMovePointer(away.x(), away.y());
+            hand = std::make_unique<RealTyping>(rest, 12);
+        });
+        poll.start(10);
+        ASSERT_TRUE(RealKeysAtPace({QKeyCombination(Qt::AltModifier, Qt::Key_Q)}, 12));
+        const bool done = QTest::qWaitFor(
+            [&] {
+                QApplication::processEvents();
+                return hand && !QApplication::activeModalWidget() &&
+                       w.edtD->text() == QStringLiteral("15");
+            },
+            6000);
+        if (hand) {
+            EXPECT_TRUE(hand->finished());
+        }
+        held.reset();
+        const bool asExpected =
+            done && boxes.leftStanding.empty() && w.Entry.EntryMode == VoucherEntryMode::Adding &&
+            KeyboardAt() == "edtD" && shownTexts(rec) == Texts{"确实要放弃吗？"};
+        EXPECT_TRUE(asExpected) << "日 holds '" << w.edtD->text().toStdString() << "', keyboard on "
+                                << KeyboardAt() << ", said: " << rec.lastText();
+        if (asExpected) ++landed;
+        boxes.leftStanding.clear();
+        EXPECT_EQ(d.scalar("select count(*) from pzGL").asString(), "0");
+        if (!asExpected && w.Entry.EntryMode != VoucherEntryMode::Adding) {
+            ASSERT_TRUE(ShowActiveAsAUserWould(w));
+            ASSERT_TRUE(RealKey(Qt::Key_A, Qt::AltModifier));
+        }
+    }
+    EXPECT_EQ(landed, 20);
 }

@@ -1,0 +1,458 @@
+#include "platform/vcl/KeyboardUnderX.h"
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QtGui/qpa/qwindowsysteminterface.h>
+#include <dlfcn.h>
+#include <xcb/xcb.h>
+
+#include <QtCore/QAbstractNativeEventFilter>
+#include <QtCore/QByteArray>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPlatformSurfaceEvent>
+#include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/base/Log.h"
+#include "platform/vcl/KeyboardWindows.h"
+
+namespace {
+
+// The library's own calls, which the stand-ins below hand on to.
+template <typename Call>
+Call libraryCall(const char* name) {
+    return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
+}
+
+using SetInputFocus = xcb_void_cookie_t (*)(xcb_connection_t*, uint8_t, xcb_window_t,
+                                            xcb_timestamp_t);
+using SendEvent = xcb_void_cookie_t (*)(xcb_connection_t*, uint8_t, xcb_window_t, uint32_t,
+                                        const char*);
+using ChangeProperty = xcb_void_cookie_t (*)(xcb_connection_t*, uint8_t, xcb_window_t, xcb_atom_t,
+                                             xcb_atom_t, uint8_t, uint32_t, const void*);
+using GrabKeyboard = xcb_grab_keyboard_cookie_t (*)(xcb_connection_t*, uint8_t, xcb_window_t,
+                                                    xcb_timestamp_t, uint8_t, uint8_t);
+
+SetInputFocus librarySetInputFocus() {
+    static const auto call = libraryCall<SetInputFocus>("xcb_set_input_focus");
+    return call;
+}
+SendEvent librarySendEvent() {
+    static const auto call = libraryCall<SendEvent>("xcb_send_event");
+    return call;
+}
+ChangeProperty libraryChangeProperty() {
+    static const auto call = libraryCall<ChangeProperty>("xcb_change_property");
+    return call;
+}
+GrabKeyboard libraryGrabKeyboard() {
+    static const auto call = libraryCall<GrabKeyboard>("xcb_grab_keyboard");
+    return call;
+}
+
+// X times are milliseconds that wrap around; A is later than B within half the circle.
+bool later(xcb_timestamp_t a, xcb_timestamp_t b) { return int32_t(a - b) > 0; }
+
+// The program's side of the server, known once it is installed.
+struct Server {
+    xcb_connection_t* connection = nullptr;
+    uint32_t idBase = 0;  // the ids of the program's own windows
+    uint32_t idMask = 0;
+    xcb_atom_t activeWindow = XCB_NONE;  // _NET_ACTIVE_WINDOW
+    xcb_atom_t userTime = XCB_NONE;      // _NET_WM_USER_TIME
+    xcb_atom_t protocols = XCB_NONE;     // WM_PROTOCOLS
+    xcb_atom_t takeFocus = XCB_NONE;     // WM_TAKE_FOCUS
+    xcb_atom_t managerCheck = XCB_NONE;  // _NET_SUPPORTING_WM_CHECK
+    uint8_t inputExtension = 0;          // the major opcode of the input extension, 0 without
+    // A window of the program never shown: a grab refused is asked for on it, which the server
+    // answers as a grab on a window not viewable, so the toolkit hears no and goes on.
+    xcb_window_t neverShown = XCB_NONE;
+    // The time of the user's last input to the program; none before the first.
+    xcb_timestamp_t lastInput = XCB_CURRENT_TIME;
+    bool inputSeen = false;
+};
+
+Server& server() {
+    static Server s;
+    return s;
+}
+
+bool ofTheProgram(xcb_connection_t* c) { return c && c == server().connection; }
+
+xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    if (!reply) return XCB_NONE;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
+// The window the server sends keys to now.
+xcb_window_t serverKeyboard() {
+    xcb_connection_t* c = server().connection;
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!reply) return XCB_NONE;
+    const xcb_window_t focus = reply->focus;
+    std::free(reply);
+    return focus;
+}
+
+bool windowOfTheProgram(xcb_window_t window) {
+    return (window & ~server().idMask) == server().idBase;
+}
+
+// The window the window manager says it runs as (where it puts the keyboard when it gives it to no
+// window of the desktop), or none.
+xcb_window_t windowManagersOwn() {
+    xcb_connection_t* c = server().connection;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    auto screens = xcb_setup_roots_iterator(setup);
+    if (!screens.rem || server().managerCheck == XCB_NONE) return XCB_NONE;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, screens.data->root, server().managerCheck, XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    if (!reply) return XCB_NONE;
+    xcb_window_t own = XCB_NONE;
+    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        own = *static_cast<xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return own;
+}
+
+// The server's keyboard with no window: none, the window under the pointer, a root window, or the
+// window manager's own placeholder.
+bool noWindow(xcb_window_t focus) {
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT) return true;
+    const xcb_setup_t* setup = xcb_get_setup(server().connection);
+    for (auto screens = xcb_setup_roots_iterator(setup); screens.rem; xcb_screen_next(&screens))
+        if (screens.data->root == focus) return true;
+    return !windowOfTheProgram(focus) && focus == windowManagersOwn();
+}
+
+bool anotherProgramsWindow(xcb_window_t focus) {
+    return !windowOfTheProgram(focus) && !noWindow(focus);
+}
+
+bool anotherProgramHasTheKeyboard() { return anotherProgramsWindow(serverKeyboard()); }
+
+// Whether a request for the keyboard for Window is made: not while the server's keyboard is on
+// another program's window, and not where it is on Window already (there is nothing to ask the
+// window manager for, and a request still on its way to a window manager slow to act would undo
+// the click on another program it has yet to act on).
+bool asked(xcb_window_t window) {
+    const xcb_window_t focus = serverKeyboard();
+    return focus != window && !anotherProgramsWindow(focus);
+}
+
+// Before the user's first input the program's start is what the user last did: its requests go
+// as the toolkit makes them.
+bool stamping() { return server().inputSeen; }
+
+void noteInput(xcb_timestamp_t time) {
+    Server& s = server();
+    if (time == XCB_CURRENT_TIME) return;
+    if (!s.inputSeen || later(time, s.lastInput)) s.lastInput = time;
+    s.inputSeen = true;
+}
+
+}  // namespace
+
+// The stand-ins: the toolkit's calls reach these first (their names are exported from the
+// program), and only the program's own connection is looked at.
+extern "C" {
+
+xcb_void_cookie_t xcb_set_input_focus(xcb_connection_t* c, uint8_t revert_to, xcb_window_t focus,
+                                      xcb_timestamp_t time) {
+    if (ofTheProgram(c) && stamping()) {
+        if (!asked(focus)) return xcb_no_operation(c);
+        time = server().lastInput;
+    }
+    return librarySetInputFocus()(c, revert_to, focus, time);
+}
+
+xcb_void_cookie_t xcb_send_event(xcb_connection_t* c, uint8_t propagate, xcb_window_t destination,
+                                 uint32_t event_mask, const char* event) {
+    if (ofTheProgram(c) && stamping() && event && (event[0] & ~0x80) == XCB_CLIENT_MESSAGE) {
+        xcb_client_message_event_t message;
+        std::memcpy(&message, event, sizeof message);
+        if (message.type == server().activeWindow && message.format == 32) {
+            if (!asked(message.window)) return xcb_no_operation(c);
+            message.data.data32[1] = server().lastInput;
+            return librarySendEvent()(c, propagate, destination, event_mask,
+                                      reinterpret_cast<const char*>(&message));
+        }
+    }
+    return librarySendEvent()(c, propagate, destination, event_mask, event);
+}
+
+xcb_void_cookie_t xcb_change_property(xcb_connection_t* c, uint8_t mode, xcb_window_t window,
+                                      xcb_atom_t property, xcb_atom_t type, uint8_t format,
+                                      uint32_t data_len, const void* data) {
+    if (ofTheProgram(c) && property == server().userTime && property != XCB_NONE && format == 32 &&
+        data_len == 1 && data && stamping()) {
+        uint32_t time = 0;
+        std::memcpy(&time, data, sizeof time);
+        // 0 asks that the window not be given the keyboard as it comes up, and stays so.
+        if (time != 0) time = anotherProgramHasTheKeyboard() ? 0 : server().lastInput;
+        return libraryChangeProperty()(c, mode, window, property, type, format, data_len, &time);
+    }
+    return libraryChangeProperty()(c, mode, window, property, type, format, data_len, data);
+}
+
+xcb_grab_keyboard_cookie_t xcb_grab_keyboard(xcb_connection_t* c, uint8_t owner_events,
+                                             xcb_window_t grab_window, xcb_timestamp_t time,
+                                             uint8_t pointer_mode, uint8_t keyboard_mode) {
+    if (ofTheProgram(c) && stamping()) {
+        if (anotherProgramHasTheKeyboard() && server().neverShown != XCB_NONE)
+            grab_window = server().neverShown;
+        time = server().lastInput;
+    }
+    return libraryGrabKeyboard()(c, owner_events, grab_window, time, pointer_mode, keyboard_mode);
+}
+
+}  // extern "C"
+
+namespace vcl {
+namespace {
+
+// Under X: the window of the program the server knows as Id, or none (one gone, or another
+// program's).
+QWindow* windowOfServerId(xcb_window_t id) {
+    for (QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && xcb_window_t(w->winId()) == id) return w;
+    return nullptr;
+}
+
+// What the server tells the program: the time of each input of the user's (keys, buttons, touches,
+// and the window manager's word that a window of the program is given the keyboard, which carries
+// the time of the user's click or key that gave it), and the keys addressed to a window gone.
+class ServerEventsRead : public QAbstractNativeEventFilter {
+public:
+    explicit ServerEventsRead(bool routing) : routing_(routing) {}
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t") return false;
+        auto* generic = static_cast<xcb_generic_event_t*>(message);
+        switch (generic->response_type & ~0x80) {
+            case XCB_KEY_PRESS:
+            case XCB_KEY_RELEASE: {
+                auto* key = static_cast<xcb_key_press_event_t*>(message);
+                noteInput(key->time);
+                if (routing_) toAWindowThatIsThere(key);
+                break;
+            }
+            case XCB_BUTTON_PRESS:
+            case XCB_BUTTON_RELEASE:
+                noteInput(static_cast<xcb_button_press_event_t*>(message)->time);
+                break;
+            case XCB_CLIENT_MESSAGE: {
+                auto* m = static_cast<xcb_client_message_event_t*>(message);
+                if (m->type == server().protocols && m->format == 32 &&
+                    m->data.data32[0] == server().takeFocus)
+                    noteInput(m->data.data32[1]);
+                break;
+            }
+            case XCB_GE_GENERIC:
+                noteInputOfTheExtension(message);
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    // The input extension's pointer and key events (the toolkit reads the pointer through it):
+    // their kind and time stand where every such event has them.
+    static void noteInputOfTheExtension(const void* message) {
+        struct DeviceEvent {
+            uint8_t responseType;
+            uint8_t extension;
+            uint16_t sequence;
+            uint32_t length;
+            uint16_t eventType;
+            uint16_t deviceId;
+            uint32_t time;
+        };
+        DeviceEvent e;
+        std::memcpy(&e, message, sizeof e);
+        if (server().inputExtension == 0 || e.extension != server().inputExtension) return;
+        // Key press and release, button press and release, touch begin and end.
+        switch (e.eventType) {
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+            case 18:
+            case 20:
+                noteInput(e.time);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // A key addressed to a window of the program that is gone (a box destroyed before its keys
+    // were read) is handed on as addressed to a window that is there, which the typed-ahead
+    // routing sends on to the keyboard's window; the platform would drop it.
+    static void toAWindowThatIsThere(xcb_key_press_event_t* key) {
+        if (windowOfServerId(key->event)) return;
+        if (QWindow* to = keyboard::windowWithTheKeyboard(nullptr); to && to->handle())
+            key->event = xcb_window_t(to->winId());
+    }
+
+    bool routing_;
+};
+
+// The window that takes the keyboard once Going has gone: the window it stood over (its owner, or
+// the modal window that blocks that owner), else the modal window still up, else the window that
+// had the keyboard before it.
+QWindow* windowTakingTheKeyboardAfter(QWindow* going) {
+    const auto shown = [going](QWindow* w) {
+        return w && w != going && w->isVisible() && w->handle();
+    };
+    for (QWindow* owner = going->transientParent(); owner; owner = owner->transientParent()) {
+        if (!shown(owner)) continue;
+        QWindow* blocking = nullptr;
+        if (!keyboard::blocked(owner, &blocking)) return owner;
+        if (shown(blocking)) return blocking;
+        // The window going still counts as the modal one over its owner as it goes: the keyboard
+        // goes to the modal window up beneath it.
+        for (QWindow* modal : keyboard::modalWindows())
+            if (shown(modal)) return modal;
+        return owner;
+    }
+    for (QWindow* modal : keyboard::modalWindows())
+        if (shown(modal)) return modal;
+    for (const QPointer<QWindow>& w : keyboard::history())
+        if (shown(w)) return w;
+    return nullptr;
+}
+
+// Under X the window manager moves the keyboard between windows, in its own time; where it has not
+// yet moved it on from a window that has gone, the server sends the keys typed meanwhile to no
+// window of the program (the window under the pointer, which may be a frame, the desktop, another
+// program), and they were lost: the Alt+A after 放弃's Y, the Enter answering the next box. So, as
+// the desktop's owner takes the keyboard as its box goes, a window of the program that has the
+// keyboard gives it to the window that takes it next while it is still on the screen, as it is
+// hidden or destroyed; the request carries the time of the user's last input, so a click on
+// another program meanwhile wins. Where the server's keyboard stays with another window of the
+// program, the toolkit is told it is there: it counted the window going as the one with the
+// keyboard, and would count none.
+class KeyboardHandedOnAsAWindowGoes : public QObject {
+public:
+    KeyboardHandedOnAsAWindowGoes() : QObject(qApp) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!watched->isWindowType()) return false;
+        auto* window = static_cast<QWindow*>(watched);
+        // Every window is told as it is shown; it is told it goes before the server unmaps it, and
+        // looked at again once it has (Hide) and as it is destroyed.
+        if (event->type() == QEvent::Show)
+            connect(window, &QWindow::visibleChanged, this,
+                    &KeyboardHandedOnAsAWindowGoes::visibleChanged, Qt::UniqueConnection);
+        else if (event->type() == QEvent::Hide ||
+                 (event->type() == QEvent::PlatformSurface &&
+                  static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                      QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed))
+            going(window);
+        return false;
+    }
+
+private:
+    void visibleChanged(bool visible) {
+        if (!visible)
+            if (auto* window = qobject_cast<QWindow*>(sender())) going(window);
+    }
+
+    // Windows the window manager maps and gives the keyboard to (not lists, menus, tips).
+    static bool managed(const QWindow* window) {
+        const Qt::WindowType type = window->type();
+        return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop &&
+               !(window->flags() & Qt::X11BypassWindowManagerHint);
+    }
+
+    void going(QWindow* window) {
+        if (!window->handle() || !managed(window)) return;
+        // The server's word, not the toolkit's: under load the toolkit may not yet have read where
+        // the window manager has put the keyboard.
+        if (serverKeyboard() != xcb_window_t(window->winId())) return;
+        if (QWindow* next = windowTakingTheKeyboardAfter(window)) giveTheKeyboard(next);
+    }
+
+    void giveTheKeyboard(QWindow* to) {
+        // Stamped by the stand-in, as every request for the keyboard is.
+        xcb_set_input_focus(server().connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(to->winId()),
+                            XCB_CURRENT_TIME);
+        xcb_flush(server().connection);
+        toldWhereTheKeyboardIs(to);
+    }
+
+    // The server tells nothing where the keyboard stays where it was, and the toolkit, which counts
+    // the window going as the one with the keyboard until it is gone, then counts none: it is told,
+    // once the window has gone, where the keyboard is.
+    void toldWhereTheKeyboardIs(QWindow* to) {
+        QTimer::singleShot(0, this, [to = QPointer<QWindow>(to)] {
+            if (to && to->isVisible() && QGuiApplication::focusWindow() != to &&
+                !QApplication::activePopupWidget() && serverKeyboard() == xcb_window_t(to->winId()))
+                QWindowSystemInterface::handleWindowActivated<
+                    QWindowSystemInterface::SynchronousDelivery>(to, Qt::ActiveWindowFocusReason);
+        });
+    }
+};
+
+// Whether the program's own calls reach the stand-ins above rather than the library's: they do
+// only when the program exports their names, which the library's callers then find first.
+bool standInsReached() {
+    return dlsym(RTLD_DEFAULT, "xcb_send_event") == reinterpret_cast<void*>(&::xcb_send_event) &&
+           dlsym(RTLD_DEFAULT, "xcb_set_input_focus") ==
+               reinterpret_cast<void*>(&::xcb_set_input_focus);
+}
+
+}  // namespace
+
+bool keyboardRequestsStamped() { return server().connection && standInsReached(); }
+
+void handleTheKeyboardUnderX(bool routing) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    Server& s = server();
+    xcb_connection_t* c = x11->connection();
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    s.idBase = setup->resource_id_base;
+    s.idMask = setup->resource_id_mask;
+    s.activeWindow = atomNamed(c, "_NET_ACTIVE_WINDOW");
+    s.userTime = atomNamed(c, "_NET_WM_USER_TIME");
+    s.protocols = atomNamed(c, "WM_PROTOCOLS");
+    s.takeFocus = atomNamed(c, "WM_TAKE_FOCUS");
+    s.managerCheck = atomNamed(c, "_NET_SUPPORTING_WM_CHECK");
+    if (xcb_query_extension_reply_t* input =
+            xcb_query_extension_reply(c, xcb_query_extension(c, 15, "XInputExtension"), nullptr)) {
+        if (input->present) s.inputExtension = input->major_opcode;
+        std::free(input);
+    }
+    if (auto screens = xcb_setup_roots_iterator(setup); screens.rem) {
+        s.neverShown = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, s.neverShown, screens.data->root, -1, -1, 1, 1,
+                          0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_flush(c);
+    }
+    s.connection = c;
+    if (!standInsReached())
+        qCWarning(lcUi).noquote() << QStringLiteral(
+            "the program's requests for the keyboard go unstamped: its X calls are not exported "
+            "(a program built without the names of KeyboardUnderX.symbols)");
+    qApp->installNativeEventFilter(new ServerEventsRead(routing));
+    // The hand-on reads which window blocks another, known only through the toolkit's structures.
+    if (routing) qApp->installEventFilter(new KeyboardHandedOnAsAWindowGoes);
+}
+
+}  // namespace vcl
