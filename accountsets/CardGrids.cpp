@@ -108,19 +108,26 @@ int CardWholeNumber(std::string_view text) {
     return value < -32768 || value > 32767 ? 0 : int(value);
 }
 
+bool CardPeriodFits(CardPeriodPart part, int64_t value) {
+    return part == CardPeriodPart::Year ? value >= 1000 && value <= 9999
+                                        : value >= 1 && value <= 12;
+}
+
+std::string CardPeriodRuleText(CardPeriodPart part, std::string_view written) {
+    return (part == CardPeriodPart::Year ? "年份只能是 1000 到 9999，不能是："
+                                         : "月份只能是 1 到 12，不能是：") +
+           std::string(written);
+}
+
 bool CardPeriodsFit(const IStringGrid& grid, std::initializer_list<CardPeriodCol> cols,
                     CardCell* wrong) {
     for (int r = kCardFirstRow; r < grid.rowCount(); ++r)
         for (const CardPeriodCol& c : cols) {
             const std::string text = gbk::trim(grid.cell(c.col, r));
-            if (text.empty()) continue;
-            const int value = CardWholeNumber(text);
-            const bool year = c.part == CardPeriodPart::Year;
-            if (year ? value >= 1000 && value <= 9999 : value >= 1 && value <= 12) continue;
+            if (text.empty() || CardPeriodFits(c.part, CardWholeNumber(text))) continue;
             ShowMsg(std::string(c.words) +
-                    (year ? "的年份有错！\n\n年份只能是 1000 到 9999，不能是："
-                          : "的月份有错！\n\n月份只能是 1 到 12，不能是：") +
-                    text + "\n\n请见：第 " + CardRowNumber(r) + " 行");
+                    (c.part == CardPeriodPart::Year ? "的年份有错！\n\n" : "的月份有错！\n\n") +
+                    CardPeriodRuleText(c.part, text) + "\n\n请见：第 " + CardRowNumber(r) + " 行");
             if (wrong) *wrong = {c.col, r};
             return false;
         }

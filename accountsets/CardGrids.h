@@ -3,7 +3,8 @@
 // amortisation and accrual items (AmortItems.h): the look-ups of one account set that
 // turn the codes and ids a card stores into the names the grid shows, the reading of
 // the numbers typed into cells, the limits that keep a typed cell within what its
-// column can hold, and the saving of the changed rows.
+// column can hold, the years and months a card may hold (the card import holds its
+// workbook cells to them too), and the saving of the changed rows.
 //
 // Both grids have two header rows; their data rows begin at row 2 and a row's number
 // as the operator sees it is its index minus one. Cells are text as the grid holds it.
@@ -91,6 +92,14 @@ struct CardPeriodCol {
     CardPeriodPart part;
     const char* words;
 };
+// Whether a year or month a card holds is one: a year of four digits (1000 to 9999), a month
+// of the year (1 to 12). A 0 is neither: a year or month not given is an empty cell, which
+// the callers pass before they ask. Every door that writes a card's year or month (the card
+// windows, the card import) holds it to this.
+bool CardPeriodFits(CardPeriodPart part, int64_t value);
+// What a refused year or month breaks, with the value as its cell holds it ("月份只能是 1 到
+// 12，不能是：13", "年份只能是 1000 到 9999，不能是：24"): each door frames it in its own words.
+std::string CardPeriodRuleText(CardPeriodPart part, std::string_view written);
 // The year and month cells Cols of every data row, row by row in the order given, each empty
 // (none given) or a year of four digits (1000 to 9999) or a month of the year (1 to 12); false
 // after the message on the first that is neither ("开始折旧的月份有错！\n\n月份只能是 1 到 12，

@@ -2,9 +2,14 @@
 // category. A subject is found by category and name; a new one is added with its initials,
 // an existing one keeps its name, initials and sx unless the row sets it; only the columns
 // present in row 1 are written. One transaction per run.
+//
+// A card's years and months are held to what the card window takes (accountsets/CardGrids):
+// a month nobody can reach (13, 0) or a year that is not one (202) would be stored and the
+// card left out of the depreciation without a word.
 #include <functional>
 #include <unordered_map>
 
+#include "accountsets/CardGrids.h"
 #include "core/MyDBUtils.h"
 #include "opening/ImportSheet.h"
 #include "opening/MyToXls2.h"
@@ -103,6 +108,35 @@ bool checkTargets(const ImportSheet& sheet, int kindCol, int nameCol,
     return fit.ok();
 }
 
+// The year and month columns of a card. 最后折旧年 and 最后折旧月 are not in the card window,
+// but they are a year and a month too, and a stored depreciation query reads them.
+struct PeriodColumn {
+    const char* label;
+    CardPeriodPart part;
+};
+const PeriodColumn kCardPeriods[] = {
+    {"开始折旧年", CardPeriodPart::Year}, {"开始折旧月", CardPeriodPart::Month},
+    {"最后折旧年", CardPeriodPart::Year}, {"最后折旧月", CardPeriodPart::Month},
+    {"购买年", CardPeriodPart::Year},     {"购买月", CardPeriodPart::Month}};
+
+// Each present year or month cell, row by row, is empty (not given, stored as 0 as ever) or
+// reads as a year or month a card can hold. A cell that reads 0 but is not empty (a 0 typed,
+// "-1", a word) is refused: it was written, and it is no year or month.
+bool checkCardPeriods(const ImportSheet& sheet, const std::map<std::string, int>& col) {
+    for (int r = 2; r <= sheet.rows; ++r)
+        for (const PeriodColumn& p : kCardPeriods) {
+            const auto found = col.find(p.label);
+            if (found == col.end() || !found->second) continue;
+            const std::string& text = sheet.text(r, found->second);
+            if (text.empty() || CardPeriodFits(p.part, LeadingWholeNumber(text))) continue;
+            ShowMsg("【" + std::string(p.label) + "】的内容有错！\r\r" +
+                    CardPeriodRuleText(p.part, text) + "\r\r问题出现在：第 " + std::to_string(r) +
+                    " 行");
+            return false;
+        }
+    return true;
+}
+
 // Adds or updates one subject per row, all rows or none.
 bool writeSubjects(const ImportSheet& sheet, const std::string& dbName, int kindCol, int nameCol,
                    const std::function<int(const std::string&)>& categoryOf,
@@ -179,6 +213,7 @@ bool ImportAssetCardsFromXls(const std::string& FileName, const std::string& DbN
             sheet, col[kKind], col[kName], [](const std::string& k) { return k == "固定资产"; },
             "【类别】的内容只能是：固定资产", "名称　"))
         return false;
+    if (!checkCardPeriods(sheet, col)) return false;
     if (!checkTargets(sheet, col[kKind], col[kName], targets)) return false;
     if (!writeSubjects(
             sheet, DbName, col[kKind], col[kName], [](const std::string&) { return 13; }, targets))

@@ -11,7 +11,9 @@
 // longer than its column, a whole number beyond a 16-bit column, a day its month lacks,
 // an amount that is no number such as "12元" or has more than 13 digits before the point,
 // an error value) are refused after the import's own checks, naming row and column; a
-// voucher line's amounts are examined so before they are tested for being both 0. Empty
+// voucher line's amounts are examined so before they are tested for being both 0. A
+// card's years and months are held to what the card window takes, after the card import's
+// own checks: empty, or a year 1000 to 9999, a month 1 to 12 (a 0 written is refused). Empty
 // cells read 0. A file whose bytes are no workbook (a picture named .xls) is refused as no
 // Excel file before it is read.
 //

@@ -1,9 +1,11 @@
 // The format workbooks, and the asset-card and auxiliary-subject imports into fzkmGL.
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 
 #include "ImportFixture.h"
+#include "accountsets/AssetCards.h"
 
 class CardImportTest : public ImportTest {
 protected:
@@ -109,10 +111,10 @@ TEST_F(CardImportTest, NeighbouringNamesAreRefusedOthersUpdateOneCard) {
 
 TEST_F(CardImportTest, CardCellsThatTheColumnsCannotHoldAreRefused) {
     EXPECT_FALSE(ImportAssetCardsFromXls(
-        workbook("a.xlsx", {{"类别", "名称", "开始折旧年"}, {"固定资产", "车", "70000"}}), kDb));
+        workbook("a.xlsx", {{"类别", "名称", "预计使用年限"}, {"固定资产", "车", "70000"}}), kDb));
     EXPECT_EQ(rec.lastText(),
               "Excel 文件第 2 "
-              "行【开始折旧年】列的数超出了范围（-32768～32767）：70000\r\r请检查：第 2 行");
+              "行【预计使用年限】列的数超出了范围（-32768～32767）：70000\r\r请检查：第 2 行");
     EXPECT_FALSE(ImportAssetCardsFromXls(
         workbook("b.xlsx", {{"类别", "名称"}, {"固定资产", std::string(51, 'x')}}), kDb));
     EXPECT_NE(rec.lastText().find("【名称】列的内容超过了 50 个字"), std::string::npos);
@@ -120,6 +122,99 @@ TEST_F(CardImportTest, CardCellsThatTheColumnsCannotHoldAreRefused) {
         workbook("c.xlsx", {{"类别", "名称"}, {"固定资产", "车"}, {"实物", "车"}}), kDb));
     EXPECT_EQ(rec.lastText(), "【类别】的内容只能是：固定资产\r\r问题出现在：第 3 行");
     EXPECT_EQ(count("select count(*) from fzkmGL"), 0);
+}
+
+// Every year and month column a card takes from a workbook, with a good value for each.
+const std::vector<std::string> kPeriodHead = {
+    "类别", "名称", "开始折旧年", "开始折旧月", "最后折旧年", "最后折旧月", "购买年", "购买月"};
+const std::vector<std::string> kGoodPeriods = {"2024", "5", "2030", "12", "2023", "11"};
+
+TEST_F(CardImportTest, AYearOrMonthNoCardCanHoldRefusesTheWholeImport) {
+    const int64_t kept = subject(13, "车床");
+    d_.exec("update fzkmGL set f_y1 = 2023, f_m1 = 6, f_buy_y = 2022, f_buy_m = 9 where ID = ?",
+            {kept});
+    auto everything = [&] {
+        return rows("select * from fzkmGL order by ID", {},
+                    {"bh", "mc", "f_y1", "f_m1", "f_y2", "f_m2", "f_buy_y", "f_buy_m"});
+    };
+    const Rows before = everything();
+    const std::string month = "月份只能是 1 到 12，不能是：";
+    const std::string year = "年份只能是 1000 到 9999，不能是：";
+    struct Case {
+        const char* column;
+        const char* cell;
+        std::string rule;
+    } cases[] = {
+        {"开始折旧月", "13", month + "13"},      {"开始折旧月", "0", month + "0"},
+        {"开始折旧月", "-1", month + "-1"},      {"开始折旧月", "三月", month + "三月"},
+        {"开始折旧年", "202", year + "202"},     {"开始折旧年", "20244", year + "20244"},
+        {"开始折旧年", "70000", year + "70000"}, {"开始折旧年", "0", year + "0"},
+        {"购买月", "13", month + "13"},          {"购买年", "24", year + "24"},
+        {"最后折旧月", "0", month + "0"},        {"最后折旧年", "999", year + "999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.cell);
+        // The existing card updated in row 2, a new one in row 3, the fault in row 4.
+        Sheet s = {kPeriodHead, {"固定资产", "车床"}, {"固定资产", "铣床"}, {"固定资产", "刨床"}};
+        for (size_t r = 1; r < s.size(); ++r)
+            s[r].insert(s[r].end(), kGoodPeriods.begin(), kGoodPeriods.end());
+        const auto at = std::find(kPeriodHead.begin(), kPeriodHead.end(), c.column);
+        s[3][size_t(at - kPeriodHead.begin())] = c.cell;
+        rec.shown.clear();
+        EXPECT_FALSE(ImportAssetCardsFromXls(workbook("periods.xlsx", s), kDb));
+        EXPECT_EQ(texts(),
+                  (std::vector<std::string>{"【" + std::string(c.column) + "】的内容有错！\r\r" +
+                                            c.rule + "\r\r问题出现在：第 4 行"}));
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+TEST_F(CardImportTest, AYearAndMonthWithinTheirRangeOrLeftEmptyAreImported) {
+    const Sheet s = {kPeriodHead,
+                     {"固定资产", "甲", "2014年", "12", "", "", "1000", "1"},
+                     {"固定资产", "乙", "", "", "9999", "12", " 2020 ", "6月"}};
+    EXPECT_TRUE(ImportAssetCardsFromXls(workbook("periods.xlsx", s), kDb));
+    EXPECT_EQ(rec.lastText(), "导入完毕！可以点击界面上的各个类别查看数据。");
+    EXPECT_EQ(rows("select * from fzkmGL order by ID", {},
+                   {"mc", "f_y1", "f_m1", "f_y2", "f_m2", "f_buy_y", "f_buy_m"}),
+              (Rows{"甲|2014|12|0|0|1000|1", "乙|0|0|9999|12|2020|6"}));
+}
+
+// The card window and the import hold a card's start and purchase to one rule: what the one
+// refuses the other refuses, in the same words.
+TEST_F(CardImportTest, TheImportRefusesTheYearsAndMonthsTheCardWindowRefuses) {
+    subject(13, "车床");
+    CardSetQueries queries;
+    ASSERT_TRUE(queries.Open(kDb, AssetCardsSql));
+    const std::pair<const char*, int> columns[] = {{"开始折旧年", AssetYear},
+                                                   {"开始折旧月", AssetMonth},
+                                                   {"购买年", AssetBuyYear},
+                                                   {"购买月", AssetBuyMonth}};
+    auto paragraph = [](const std::string& text, const std::string& breakText) {
+        const size_t from = text.find(breakText);
+        if (from == std::string::npos) return std::string();
+        const size_t begin = from + breakText.size();
+        return text.substr(begin, text.find(breakText, begin) - begin);
+    };
+    for (const auto& [name, col] : columns)
+        for (const char* value : {"", "0", "1", "12", "13", "99", "202", "999", "1000", "2024",
+                                  "9999", "10000", "20244"}) {
+            SCOPED_TRACE(std::string(name) + " " + value);
+            PlainStringGrid grid(kAssetGridCols, kCardFirstRow + 1, kCardFirstRow);
+            LoadAssetGrid(grid, queries);
+            grid.setCell(col, kCardFirstRow, value);
+            grid.setCell(AssetMark, kCardFirstRow, "*");
+            rec.shown.clear();
+            const bool windowTakes = ValidateAssetGrid(grid, true, queries);
+            const std::string windowSaid = rec.lastText();
+            rec.shown.clear();
+            const bool importTakes = ImportAssetCardsFromXls(
+                workbook("one.xlsx", {{"类别", "名称", name}, {"固定资产", "车床", value}}), kDb);
+            EXPECT_EQ(importTakes, windowTakes);
+            if (!windowTakes) {
+                EXPECT_EQ(paragraph(rec.lastText(), "\r\r"), paragraph(windowSaid, "\n\n"));
+            }
+        }
 }
 
 TEST_F(CardImportTest, AuxSubjectsFollowTheirCategoryText) {

@@ -7,11 +7,13 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
 #include "OpeningWindowFixture.h"
 #include "accountsets/ChartImports.h"
+#include "accountsets/ui/MyJcKjFz.h"
 #include "opening/MyToXls2.h"
 #include "opening/ui/MyJcYE_FrmXLS.h"
 #include "opening/ui/MyJcYe3.h"
@@ -165,6 +167,61 @@ TEST_F(ImportWindows, TheVoucherImportNamesABadAmountAndAFileThatIsNoWorkbook) {
     EXPECT_FALSE(w.ShortcutResult().done);
     EXPECT_EQ(d.scalar("select count(*) from pzGL").asInteger(), 0);
     EXPECT_EQ(d.scalar("select count(*) from fzkmGL").asInteger(), 0);
+}
+
+// 从外部 Excel 文件导入固定资产 of the chart window's 其他快捷, as the user met it: nine cards,
+// seven of them starting or bought in a month or year no card can hold. The box names the
+// first of them by row and column, and no card is added or changed.
+TEST_F(ImportWindows, CardsStartingInAMonthNoCardCanHoldAreRefusedFromTheChartWindow) {
+    db::Database d = addSet({.mc = "甲账套"});
+    chart(d);
+    const int64_t kept = subject(d, 13, "车床");
+    d.exec("update fzkmGL set f_y1 = 2023, f_m1 = 6, f_per_per = 100 where ID = ?", {kept});
+    const std::string book = workbook(
+        "固定资产.xlsx",
+        {{"类别", "名称", "计量单位", "开始折旧年", "开始折旧月", "月折旧额", "购买年", "购买月"},
+         {"固定资产", "车床", "台", "2024", "1", "100", "", ""},
+         {"固定资产", "铣床", "台", "2024", "13", "100", "", ""},
+         {"固定资产", "刨床", "台", "2024", "0", "100", "", ""},
+         {"固定资产", "磨床", "台", "2024", "-1", "100", "", ""},
+         {"固定资产", "钻床", "台", "202", "3", "100", "", ""},
+         {"固定资产", "镗床", "台", "20244", "3", "100", "", ""},
+         {"固定资产", "冲床", "台", "2024", "3", "100", "2023", "13"},
+         {"固定资产", "锯床", "台", "2024", "3", "100", "", "0"},
+         {"固定资产", "叉车", "台", "2024", "2", "100", "", ""}});
+    auto cards = [&d] {
+        std::vector<std::string> out;
+        auto rs = d.query("select * from fzkmGL order by ID");
+        for (rs->First(); !rs->Eof(); rs->Next()) {
+            std::string row;
+            for (const char* c : {"bh", "mc", "dwmc", "f_y1", "f_m1", "f_per_per", "f_buy_m"})
+                row += (row.empty() ? "" : "|") + (*rs)[c].asString();
+            out.push_back(row);
+        }
+        return out;
+    };
+    const std::vector<std::string> before = cards();
+
+    TfrmJcKjFz chartWindow;
+    chartWindow.setPinnedAccountSet(QStringLiteral("甲账套"));
+    const std::shared_ptr<void> unpin(nullptr, [](void*) { JcKjFzSetName.clear(); });
+    ASSERT_TRUE(showActive(chartWindow));
+    onModalNamed(QStringLiteral("OpenDialog1"), [book](QWidget* w) {
+        auto* dialog = static_cast<QFileDialog*>(w);
+        dialog->selectFile(QString::fromStdString(book));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    RealBoxes boxes;
+    QTest::mouseClick(chartWindow.btnOther, Qt::LeftButton);
+    QMenu* menu = chartWindow.JcKjFzShortcutMenu;
+    ASSERT_TRUE(menu && menu->isVisible());
+    QAction* item = menu->actions().at(6);
+    ASSERT_EQ(item->text(), QStringLiteral("从外部 Excel 文件导入固定资产"));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{
+                               "【开始折旧月】的内容有错！\r\r月份只能是 1 到 12，不能是：13\r\r"
+                               "问题出现在：第 3 行"}));
+    EXPECT_EQ(cards(), before);
 }
 
 // A path typed into the file chooser key by key: the completion list that drops under the field
