@@ -47,11 +47,10 @@ const tpl::TemplateData& templateData() {
     return data;
 }
 
-std::vector<int> systemNumbers() {
-    std::vector<int> out;
-    for (const auto& s : templateData().systems) out.push_back(s.zdbh);
-    return out;
-}
+// The shipped systems, in the order of their list. Named here rather than read from the
+// data folder: the test runner lists the cases where the folder cannot be found, and a
+// list read from it there would leave every case out.
+const int kSystems[] = {51, 1, 55, 41, 6, 7, 31, 9, 10, 14, 12, 16, 18, 19, 27, 24, 25, 28, 20, 22};
 
 double numberOf(const std::string& text) {
     if (text.empty()) return 0;
@@ -371,10 +370,16 @@ TEST_P(SystemTemplate, FormulasNameItsChartAndTheStatementsAgree) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySystem, SystemTemplate, ::testing::ValuesIn(systemNumbers()),
+INSTANTIATE_TEST_SUITE_P(EverySystem, SystemTemplate, ::testing::ValuesIn(kSystems),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "System" + std::to_string(info.param);
                          });
+
+TEST(ReportTemplateText, EveryShippedSystemIsChecked) {
+    std::vector<int> shipped;
+    for (const auto& s : templateData().systems) shipped.push_back(s.zdbh);
+    EXPECT_EQ(shipped, std::vector<int>(std::begin(kSystems), std::end(kSystems)));
+}
 
 TEST(ReportTemplateText, ExpressionsBecomeTheFormulasOfEachPeriod) {
     struct Case {
