@@ -84,7 +84,18 @@ bool parseItem(const std::string& text, Item& item, std::string& error) {
 
 struct Term {
     char sign = '+';
-    enum Kind { Balance, Opening, Debit, Credit, In, Out, InRest, OutRest, Line } kind = Balance;
+    enum Kind {
+        Balance,
+        Opening,
+        Before,  // the balance the column's vouchers start from (a debit-side account)
+        Debit,
+        Credit,
+        In,
+        Out,
+        InRest,
+        OutRest,
+        Line
+    } kind = Balance;
     std::string code;  // a code, a comma list (in, out) or a line number
     char part = 0;     // '>' debit-side parts, '<' credit-side parts turned positive
 };
@@ -151,8 +162,11 @@ bool parseTerms(const std::string& expression, std::vector<Term>& terms, std::st
                 return false;
             }
         } else {
-            if (i < e.size() && (e[i] == 'o' || e[i] == 'd' || e[i] == 'c')) {
-                t.kind = e[i] == 'o' ? Term::Opening : e[i] == 'd' ? Term::Debit : Term::Credit;
+            if (i < e.size() && (e[i] == 'o' || e[i] == 'b' || e[i] == 'd' || e[i] == 'c')) {
+                t.kind = e[i] == 'o'   ? Term::Opening
+                         : e[i] == 'b' ? Term::Before
+                         : e[i] == 'd' ? Term::Debit
+                                       : Term::Credit;
                 ++i;
             }
             if (!digits(t.code)) {
@@ -160,7 +174,7 @@ bool parseTerms(const std::string& expression, std::vector<Term>& terms, std::st
                 return false;
             }
             if (i < e.size() && (e[i] == '>' || e[i] == '<')) {
-                if (t.kind == Term::Debit || t.kind == Term::Credit) {
+                if (t.kind == Term::Debit || t.kind == Term::Credit || t.kind == Term::Before) {
                     error = "movements have no debit or credit parts";
                     return false;
                 }
@@ -176,35 +190,53 @@ std::string cwCall(const std::string& code, int item) {
     return "cw(" + code + "," + std::to_string(item) + ")";
 }
 
-bool termFormula(const Term& t, Period p, const CashRests& rests, std::string& out,
-                 std::string& error) {
+// A term's formula is one call or a few, each added or taken away.
+using Pieces = std::vector<std::pair<char, std::string>>;
+
+bool termFormula(const Term& t, Period p, const CashRests& rests, Pieces& out, std::string& error) {
     const int split = t.part == '>' ? 100 : t.part == '<' ? 300 : 0;
     const bool movements = p == Period::Month || p == Period::Year;
     switch (t.kind) {
         case Term::Balance:
-            out = cwCall(t.code, split + (p == Period::Start ? 1 : 6));
+            out = {{'+', cwCall(t.code, split + (p == Period::Start ? 1 : 6))}};
             return true;
         case Term::Opening:
             if (!movements) break;
-            out = cwCall(t.code, split + (p == Period::Month ? 13 : 1));
+            out = {{'+', cwCall(t.code, split + (p == Period::Month ? 13 : 1))}};
+            return true;
+        case Term::Before:
+            if (!movements) break;
+            if (p == Period::Month) {
+                out = {{'+', cwCall(t.code, 13)}};
+                return true;
+            }
+            // The cash flows of the year come from its vouchers, and a set started after
+            // January holds none before its start month: the year's line starts from the
+            // balance at the end less the vouchers' debits and plus their credits, which is
+            // the year-start balance in any later year and the start-month balance in the
+            // first (the cumulative items 4 and 5 would take the accumulations brought in
+            // with the opening balances too).
+            out = {{'+', cwCall(t.code, 6)}, {'-', cwCall(t.code, 34)}, {'+', cwCall(t.code, 35)}};
             return true;
         case Term::Debit:
         case Term::Credit:
             if (!movements) break;
-            out = cwCall(t.code, (p == Period::Month ? 2 : 4) + (t.kind == Term::Credit ? 1 : 0));
+            out = {{'+', cwCall(t.code,
+                                (p == Period::Month ? 2 : 4) + (t.kind == Term::Credit ? 1 : 0))}};
             return true;
         case Term::In:
         case Term::Out:
             if (!movements) break;
-            out = std::string(p == Period::Month ? "本年本月" : "本年累计") +
-                  (t.kind == Term::In ? "流入(" : "流出(") + t.code + ")";
+            out = {{'+', std::string(p == Period::Month ? "本年本月" : "本年累计") +
+                             (t.kind == Term::In ? "流入(" : "流出(") + t.code + ")"}};
             return true;
         case Term::InRest:
         case Term::OutRest: {
             if (!movements) break;
             const std::string name = std::string(p == Period::Month ? "本年本月" : "本年累计") +
                                      (t.kind == Term::InRest ? "流入(" : "流出(");
-            out = name + ")-" + name + (t.kind == Term::InRest ? rests.in : rests.out) + ")";
+            out = {{'+', name + ")"},
+                   {'-', name + (t.kind == Term::InRest ? rests.in : rests.out) + ")"}};
             return true;
         }
         case Term::Line:
@@ -298,13 +330,15 @@ bool AmountFormula(const std::string& expression, Period period, std::string& fo
     if (!parseTerms(expression, terms, error)) return false;
     formula.clear();
     for (const Term& t : terms) {
-        std::string part;
-        if (!termFormula(t, period, rests, part, error)) return false;
-        if (t.sign == '-')
-            formula += '-';
-        else if (!formula.empty())
-            formula += '+';
-        formula += part;
+        Pieces pieces;
+        if (!termFormula(t, period, rests, pieces, error)) return false;
+        for (const auto& [sign, call] : pieces) {
+            if ((sign == '-') != (t.sign == '-'))
+                formula += '-';
+            else if (!formula.empty())
+                formula += '+';
+            formula += call;
+        }
     }
     return true;
 }

@@ -6,7 +6,9 @@
 // leaves debited, expenses leave credited, as the carry-forward rules make them), no cell
 // shows "(公式错误)" or "?", the balance sheet balances in both columns, the income
 // statement's result is the net credit of the surplus accounts for the month and the
-// year, and the cash flow's net increase is the change of the monetary balances.
+// year, and the cash flow's net increase is the change of the monetary balances; in a set
+// started after January the cash flow's closing cash is the cash the books hold, in the
+// year column too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,11 +49,12 @@ const tpl::TemplateData& templateData() {
     return data;
 }
 
-std::vector<int> systemNumbers() {
-    std::vector<int> out;
-    for (const auto& s : templateData().systems) out.push_back(s.zdbh);
-    return out;
-}
+// The shipped systems, in the order of their list. Named here rather than read from the
+// data folder: the test runner lists the cases where the folder cannot be found, and a
+// list read from it there would leave every case out.
+const int kSystems[] = {51, 1, 55, 41, 6, 7, 31, 9, 10, 14, 12, 16, 18, 19, 27, 24, 25, 28, 20, 22};
+// Those whose statements hold a cash-flow statement.
+const int kCashFlowSystems[] = {51, 1, 41, 6, 10, 14, 12, 16, 18, 19, 20};
 
 double numberOf(const std::string& text) {
     if (text.empty()) return 0;
@@ -371,10 +374,123 @@ TEST_P(SystemTemplate, FormulasNameItsChartAndTheStatementsAgree) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySystem, SystemTemplate, ::testing::ValuesIn(systemNumbers()),
+// The same books as a set started in March that brought January and February in as
+// accumulations of its opening balances: February's vouchers become the cumulative debits
+// and credits of the March opening rows, and the year's cash flows come from March's
+// vouchers alone. The year column still ends at the cash the books hold.
+class SystemCashFlow : public SystemTemplate {};
+
+TEST_P(SystemCashFlow, AFirstYearStartedAfterJanuaryEndsAtTheCash) {
+    const int zdbh = GetParam();
+    const std::string path = sourceDir() + "/data/reports/bbdy_zd" + std::to_string(zdbh) + ".txt";
+    rpt::Template tpl;
+    std::string error;
+    ASSERT_TRUE(rpt::ParseTemplate(slurp(path), tpl, error)) << path << ": " << error;
+    std::vector<rpt::Cell> cells;
+    ASSERT_TRUE(rpt::LayOutTemplate(tpl, cells, error)) << error;
+
+    const Booked booked = book(zdbh, tpl.surplus, tpl.closedInto, tpl.closedCosts);
+    {
+        db::Transaction t(d_);
+        for (const auto& a : booked.leaves) {
+            auto february = d_.query(
+                "select coalesce(sum(jfJE), 0) as d, coalesce(sum(dfJE), 0) as c from pzGL "
+                "where year = 2024 and month = 2 and kjdm = ?",
+                {a.dm});
+            const double debit = february->FieldByName("d").AsFloat(),
+                         credit = february->FieldByName("c").AsFloat();
+            if (debit == 0 && credit == 0) continue;
+            const double net = a.fx == 0 ? debit - credit : credit - debit;
+            if (d_.scalar("select count(*) from yeGL where kjdm = ? and fzdm1 = 0", {a.dm})
+                    .asInteger() == 0)
+                opening({.kjdm = a.dm});
+            d_.exec(
+                "update yeGL set jfjeLJ = ?, dfjeLJ = ?, JE = ncJE + ? where kjdm = ? and "
+                "fzdm1 = 0",
+                {debit, credit, net, a.dm});
+        }
+        d_.exec("update yeGL set month = 3");
+        d_.exec("delete from pzGL where month = 2");
+        t.commit();
+    }
+    // The cash by hand: every monetary account is a debit-side one.
+    double start = 0, end = 0, yearStart = 0;
+    for (const auto& a : booked.leaves) {
+        if (!a.hb) continue;
+        ASSERT_EQ(a.fx, 0) << a.dm;
+        yearStart +=
+            d_.scalar("select coalesce(sum(ncJE), 0) from yeGL where kjdm = ?", {a.dm}).asFloat();
+        start +=
+            d_.scalar("select coalesce(sum(ncJE + jfjeLJ - dfjeLJ), 0) from yeGL where kjdm = ?",
+                      {a.dm})
+                .asFloat();
+        end += d_.scalar(
+                     "select coalesce(sum(jfJE - dfJE), 0) from pzGL where year = 2024 and "
+                     "kjdm = ?",
+                     {a.dm})
+                   .asFloat();
+    }
+    end += start;
+    ASSERT_GT(std::abs(start - yearStart), 1) << "February moved no cash";
+
+    const std::string source = temp_.file("bbdy.xlsx"), report = temp_.file("report.xlsx");
+    rpt::BuildTemplateWorkbook(tpl)->saveAs(source);
+    FormulaEngine engine;
+    FormulaContext context;
+    context.DbName = "cw001.mdb";
+    context.ReportYear = 2024;
+    context.ReportMonth = 3;
+    context.RangeFirstMonth = 1;
+    context.RangeLastMonth = 3;
+    context.SetStartYear = 2024;
+    context.SetStartMonth = 3;
+    context.MonetaryAccounts = booked.monetary;
+    context.SystemKind = zdbh == 41 ? 1 : 0;
+    ASSERT_TRUE(engine.Prepare(context));
+    ASSERT_EQ(FillReportCopy(engine, source, report, ScanSheets::All, nullptr, error),
+              ReportCopyResult::Done)
+        << error;
+    auto filled = wb::Workbook::open(report);
+    std::map<std::string, std::map<rpt::Period, double>> tagged;
+    for (const rpt::Cell& c : cells)
+        if (!c.tag.empty())
+            tagged[c.tag][c.period] = numberOf(filled->sheet(c.sheet).value(c.row, c.col));
+    ASSERT_TRUE(tagged.count("cashend")) << "no closing cash line";
+    for (rpt::Period p : {rpt::Period::Month, rpt::Period::Year}) {
+        SCOPED_TRACE(p == rpt::Period::Month ? "month" : "year");
+        EXPECT_NEAR(tagged["cashnet"][p], moneyChange(booked.monetary, 3), 0.005);
+        EXPECT_NEAR(tagged["cashend"][p], end, 0.005);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySystem, SystemTemplate, ::testing::ValuesIn(kSystems),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "System" + std::to_string(info.param);
                          });
+INSTANTIATE_TEST_SUITE_P(EverySystem, SystemCashFlow, ::testing::ValuesIn(kCashFlowSystems),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "System" + std::to_string(info.param);
+                         });
+
+TEST(ReportTemplateText, EveryShippedSystemIsChecked) {
+    std::vector<int> shipped, cashFlows;
+    for (const auto& s : templateData().systems) {
+        shipped.push_back(s.zdbh);
+        const std::string path =
+            sourceDir() + "/data/reports/bbdy_zd" + std::to_string(s.zdbh) + ".txt";
+        rpt::Template tpl;
+        std::vector<rpt::Cell> cells;
+        std::string error;
+        ASSERT_TRUE(rpt::ParseTemplate(slurp(path), tpl, error)) << path << ": " << error;
+        ASSERT_TRUE(rpt::LayOutTemplate(tpl, cells, error)) << error;
+        if (std::any_of(cells.begin(), cells.end(),
+                        [](const rpt::Cell& c) { return c.tag == "cashnet"; }))
+            cashFlows.push_back(s.zdbh);
+    }
+    EXPECT_EQ(shipped, std::vector<int>(std::begin(kSystems), std::end(kSystems)));
+    EXPECT_EQ(cashFlows,
+              std::vector<int>(std::begin(kCashFlowSystems), std::end(kCashFlowSystems)));
+}
 
 TEST(ReportTemplateText, ExpressionsBecomeTheFormulasOfEachPeriod) {
     struct Case {
@@ -391,10 +507,18 @@ TEST(ReportTemplateText, ExpressionsBecomeTheFormulasOfEachPeriod) {
         {"c5001-d5401", rpt::Period::Year, "cw(5001,5)-cw(5401,4)"},
         {"o1001+o1002", rpt::Period::Month, "cw(1001,13)+cw(1002,13)"},
         {"o1001", rpt::Period::Year, "cw(1001,1)"},
+        {"b1001+b1002", rpt::Period::Month, "cw(1001,13)+cw(1002,13)"},
+        {"b1001+b1002", rpt::Period::Year,
+         "cw(1001,6)-cw(1001,34)+cw(1001,35)+cw(1002,6)-cw(1002,34)+cw(1002,35)"},
+        {"1002-b1001", rpt::Period::Year, "cw(1002,6)-cw(1001,6)+cw(1001,34)-cw(1001,35)"},
+        {"-inrest", rpt::Period::Month, "-本年本月流入()+本年本月流入()"},
         {"in(5001,1122)-out()", rpt::Period::Month, "本年本月流入(5001,1122)-本年本月流出()"},
         {"in(5001)", rpt::Period::Year, "本年累计流入(5001)"},
         {"c5001", rpt::Period::End, nullptr},
         {"in(5001)", rpt::Period::Start, nullptr},
+        {"b1001", rpt::Period::End, nullptr},
+        {"b1001", rpt::Period::Start, nullptr},
+        {"b1001>", rpt::Period::Year, nullptr},
         {"#1+#2", rpt::Period::End, nullptr},
         {"1001 1002", rpt::Period::End, nullptr},
         {"d1122>", rpt::Period::Month, nullptr},
