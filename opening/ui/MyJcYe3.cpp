@@ -184,6 +184,7 @@ void TfrmJcYe3::FormCreate() {
     Selector = std::make_unique<AccountSetSelector>(this, cmbZT, pnlZT_filter, ZtQuery);
     Selector->setSearchPlace(SearchBoxPlace::OverSelector);
     Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { setChosen(set); };
+    Selector->AskBeforeLoadingOver([this] { return markedRows(); }, kAskSaveOnClose);
     vcl::tabJob(btnSave);
     vcl::connectHandlers(this);
     LayoutOpeningGrid();
