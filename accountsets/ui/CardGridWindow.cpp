@@ -30,6 +30,8 @@ const QColor kMatchGreen(192, 220, 192);
 constexpr int kDesignWidth = 1000;
 constexpr int kDesignHeight = 640;
 constexpr int kBottomGap = 18;
+// Asked before changes not saved are left: by 退出, or by another set chosen.
+const char* const kAskSaveOnLeaving = "你修改了内容，要保存吗？";
 
 QFrame* panel(QWidget* parent, const char* name, const QRect& geometry) {
     auto* p = new QFrame(parent);
@@ -103,6 +105,8 @@ CardGridWindow::CardGridWindow(QWidget* owner, const GridShape& shape)
     connect(this, &QDialog::finished, this, [this] { ReleaseQueries(); });
     Selector = std::make_unique<AccountSetSelector>(this, cmbZT, nullptr, ztQuery_);
     Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { takeChosenSet(set); };
+    Selector->AskBeforeLoadingOver([this] { return AnyCardMarked(*StringGrid1, shape_.markCol); },
+                                   kAskSaveOnLeaving);
 }
 
 CardGridWindow::~CardGridWindow() { ReleaseQueries(); }
@@ -353,7 +357,7 @@ void CardGridWindow::StringGrid1Click() {
 // ----- Leaving, export, size --------------------------------------------------------------
 
 void CardGridWindow::btnCancelClick() {
-    if (AnyCardMarked(*StringGrid1, shape_.markCol) && AskYesNo("你修改了内容，要保存吗？")) return;
+    if (AnyCardMarked(*StringGrid1, shape_.markCol) && AskYesNo(kAskSaveOnLeaving)) return;
     close();
 }
 

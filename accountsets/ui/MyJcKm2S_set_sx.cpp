@@ -35,6 +35,8 @@ const QColor kSkyBlue(166, 202, 240);
 const QColor kSilver(192, 192, 192);
 const QColor kMoneyGreen(192, 220, 192);
 const char* const kTick = "√";
+// Asked before marks not saved are lost: by closing, or by another set chosen.
+const char* const kAskSaveMarks = "你已经更改了属性，是否先保存？";
 
 const char* const kTitles[19] = {"行号",   "会计代码", "科目名称", "方向",    "末级",
                                  "（无）", "户头",     "日记账",   "实物",    "数量",
@@ -120,6 +122,7 @@ TfrmJcKm2S_set_sx::TfrmJcKm2S_set_sx(QWidget* owner) : QDialog(owner) {
     lblMemo1->setText(QStringLiteral("△双击设置科目属性；灰色标记的科目表示该科目已经用过"));
     Selector = std::make_unique<AccountSetSelector>(this, cmbZT, nullptr, SetSxZtQuery);
     Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { takeChosenSet(set); };
+    Selector->AskBeforeLoadingOver([this] { return HasMarks(); }, kAskSaveMarks);
     FitFormToScreen(this);
 }
 
@@ -161,7 +164,7 @@ void TfrmJcKm2S_set_sx::FormClose() {
 void TfrmJcKm2S_set_sx::reject() {
     // FormCloseQuery: marks not saved are lost only when the operator says so. The title
     // bar and close() reach this through the dialog's close event, the Escape key directly.
-    if (isVisible() && HasMarks() && AskYesNo("你已经更改了属性，是否先保存？")) return;
+    if (isVisible() && HasMarks() && AskYesNo(kAskSaveMarks)) return;
     QDialog::reject();
 }
 

@@ -3,8 +3,10 @@
 #include <QtGui/QFocusEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <utility>
 
+#include "platform/text/Gbk.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyCalc.h"
 #include "vouchers/ui/LaterWindows.h"
@@ -45,6 +47,23 @@ int FirstRowShown(const vcl::TStringGrid& grid, int first) {
     for (int r = first; r < grid.rowCount(); ++r)
         if (grid.isRowVisible(r)) return r;
     return -1;
+}
+
+int RowSoughtBySearch(const vcl::TStringGrid& grid, int first, int keyCol,
+                      const std::string& searched) {
+    const std::string wanted = gbk::asciiLower(gbk::trim(searched));
+    int beginning = -1;
+    for (int r = first; r < grid.rowCount() && !wanted.empty(); ++r) {
+        if (!grid.isRowVisible(r)) continue;
+        const std::string key = gbk::asciiLower(gbk::trim(grid.cell(keyCol, r)));
+        if (key == wanted) return r;
+        if (beginning < 0 && key.compare(0, wanted.size(), wanted) == 0) beginning = r;
+    }
+    return beginning >= 0 ? beginning : FirstRowShown(grid, first);
+}
+
+void EnterEndsTheEdit(vcl::TStringGrid& grid) {
+    if (grid.editorMode()) grid.editor()->selectAll();
 }
 
 void MarkRowWhereTheKeyLands(vcl::TStringGrid& grid, int markCol, int row, char32_t key) {

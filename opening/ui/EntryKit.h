@@ -1,10 +1,10 @@
 #pragma once
 // What the two opening-balance entry windows share: the grid options while entering and
 // while the search field has the focus, where the keyboard coming back from the search puts the
-// cursor, the row marked changed by a key that lands in a cell, the
-// calculator of an amount cell (it sends its total back to the cell it was called from), the
-// painting of one cell, and opening a window of the workbook import by class name (the stand-in
-// that says "此功能尚未提供" until the import comes).
+// cursor, Enter ending an edit where it moves nowhere, the row marked changed by a key that lands
+// in a cell, the calculator of an amount cell (it sends its total back to the cell it was called
+// from), the painting of one cell, and opening a window of the workbook import by class name (the
+// stand-in that says "此功能尚未提供" until the import comes).
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtGui/QColor>
@@ -28,8 +28,8 @@ vcl::GridOptions SearchingGridOptions();
 // while the search hides the cursor's row. The grid itself brings the cursor to the nearest row
 // shown below, an account or subject the user did not look for, maybe far from the one found and
 // out of sight; the window's Enter step, which the grid runs as the keyboard comes in, asks here
-// once and puts the cursor on the first row the search shows instead. A click picks its own cell
-// and is no such coming in.
+// once and puts the cursor on the row sought (RowSoughtBySearch) instead. A click picks its own
+// cell and is no such coming in.
 class KeyboardInOnHiddenRow : public QObject {
 public:
     explicit KeyboardInOnHiddenRow(vcl::TStringGrid* grid);
@@ -46,6 +46,19 @@ private:
 
 // The first row from First on that Grid shows; -1 when it shows none.
 int FirstRowShown(const vcl::TStringGrid& grid, int first);
+
+// The row a search for Searched points the keyboard to, from row First on: the row whose key
+// (KeyCol: the code, the name) is the text searched for, else the first whose key begins with it,
+// else the first row shown. The search keeps every row that holds the text anywhere, so the first
+// row shown may be another's (3001 searched shows 1403001 first). Case is ignored in ASCII, as
+// the search ignores it; -1 when no row is shown.
+int RowSoughtBySearch(const vcl::TStringGrid& grid, int first, int keyCol,
+                      const std::string& searched);
+
+// Enter where the cursor stays (no row shown below, the last figure of a row that goes on no
+// further): the edit ends all the same. The figure stays in its cell, selected in the editor the
+// grid always shows, so that the next figure typed takes its place rather than joining it.
+void EnterEndsTheEdit(vcl::TStringGrid& grid);
 
 // Delete as a key-press step hears it.
 inline constexpr char32_t kDeleteChar = 127;

@@ -184,6 +184,7 @@ void TfrmJcYe3::FormCreate() {
     Selector = std::make_unique<AccountSetSelector>(this, cmbZT, pnlZT_filter, ZtQuery);
     Selector->setSearchPlace(SearchBoxPlace::OverSelector);
     Selector->onChosen = [this](const std::optional<ChosenAccountSet>& set) { setChosen(set); };
+    Selector->AskBeforeLoadingOver([this] { return markedRows(); }, kAskSaveOnClose);
     vcl::tabJob(btnSave);
     vcl::connectHandlers(this);
     LayoutOpeningGrid();
@@ -448,13 +449,15 @@ void TfrmJcYe3::StringGrid1KeyUp(int& key, vcl::ShiftState) {
     if (key != vcl::VK_RETURN || !StringGrid1->hasOption(vcl::goEditing)) return;
     const int row = StringGrid1->row(), col = StringGrid1->col();
     if (row < kFirstAccountRow) return;
-    int next = row + 1;
-    while (next < StringGrid1->rowCount() && !StringGrid1->isRowVisible(next)) ++next;
+    bool moved = false;
     if (Set.beginMonth == 1 || col == ocol::MonthStart) {
-        if (next < StringGrid1->rowCount()) StringGrid1->setCurrent(ocol::YearStart, next);
+        // On over the rows shown: a search hides the others.
+        const int next = FirstRowShown(*StringGrid1, row + 1);
+        if (next >= 0) moved = StringGrid1->setCurrent(ocol::YearStart, next);
     } else if (col >= ocol::YearStart && col < ocol::MonthStart) {
-        StringGrid1->setCurrent(col + 1, row);
+        moved = StringGrid1->setCurrent(col + 1, row);
     }
+    if (!moved) EnterEndsTheEdit(*StringGrid1);
 }
 
 void TfrmJcYe3::StringGrid1Click() {
@@ -474,20 +477,23 @@ void TfrmJcYe3::StringGrid1Enter() {
     const bool cameOnHiddenRow = keysIn_->take();
     const int col = StringGrid1->col(), row = StringGrid1->row();
     if (!Usable() || !StringGrid1->hasCurrentCell() || row < kFirstAccountRow) return;
-    int target = -1;
     if (cameOnHiddenRow) {
-        // The search hid the cursor's account: the keyboard coming in by Tab goes to the first
-        // account found, where the user looks, rather than to the nearest one shown below.
-        target = FirstRowShown(*StringGrid1, kFirstAccountRow);
-    } else if (!IsAmountColumn(col)) {
-        // The auxiliary window's save leaves the cursor on 属性, where no figure goes: the
-        // keyboard coming into the grid brings it to the first figure column of its row, or of
-        // the nearest row shown where a search hid that one, so that what is typed lands.
-        target = FirstRowShown(*StringGrid1, row);
-        for (int r = row - 1; target < 0 && r >= kFirstAccountRow; --r)
-            if (StringGrid1->isRowVisible(r)) target = r;
+        // The search hid the cursor's account: the keyboard coming in by Tab goes to the account
+        // sought (the code typed, else the first the search shows), where the user looks, and to
+        // its 年初余额, where an account's figures begin, not to the column the last one ended on.
+        const int target =
+            RowSoughtBySearch(*StringGrid1, kFirstAccountRow, ocol::Code, s(edtSearch->text()));
+        if (target >= 0) putCursor(ocol::YearStart, target);
+        return;
     }
-    if (target >= 0) putCursor(IsAmountColumn(col) ? col : ocol::YearStart, target);
+    if (IsAmountColumn(col)) return;
+    // The auxiliary window's save leaves the cursor on 属性, where no figure goes: the keyboard
+    // coming into the grid brings it to the first figure column of its row, or of the nearest row
+    // shown where a search hid that one, so that what is typed lands.
+    int target = FirstRowShown(*StringGrid1, row);
+    for (int r = row - 1; target < 0 && r >= kFirstAccountRow; --r)
+        if (StringGrid1->isRowVisible(r)) target = r;
+    if (target >= 0) putCursor(ocol::YearStart, target);
 }
 
 void TfrmJcYe3::StringGrid1MouseMove() { updateGridHint(); }

@@ -14,8 +14,10 @@
 // grid, by whatever way, brings typing back on an entry cell (the first of the cursor's row where
 // the cursor stood on a cell that takes no figure, as the auxiliary window's save leaves it). Where
 // the search hid the cursor's row, the keyboard coming back by a key brings the cursor to the
-// first account the search shows. With no set chosen the grid's keys ask for one, but Tab takes
-// the keyboard on.
+// 年初余额 of the account sought: the code typed, else the first code beginning with it, else the
+// first account the search shows. Enter ends the figure typed also where the cursor moves nowhere.
+// Another set chosen over rows not saved asks first, as closing does. With no set chosen the
+// grid's keys ask for one, but Tab takes the keyboard on.
 // The grid's kinds of rows and its arithmetic live in opening/OpeningGrid.h.
 #include <QtWidgets/QDialog>
 #include <memory>

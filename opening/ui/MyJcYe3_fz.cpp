@@ -249,8 +249,7 @@ void TfrmJcYe3_fz::LoadAuxBalanceGrid() {
         StringGrid1->setRowHeight(r, 30);
     loading_ = false;
     StringGrid1->setUpdatesEnabled(updates);
-    const int first =
-        StringGrid1->isColVisible(acol::YearStartQty) ? acol::YearStartQty : acol::YearStart;
+    const int first = firstEntryCol();
     // The grid tells of another cell itself. The cursor may already stand there, where emptying
     // the rows left it: the window looks at the cell again, so that it takes typing (or not) as
     // its subject's columns say, whatever 查找 did before.
@@ -258,6 +257,10 @@ void TfrmJcYe3_fz::LoadAuxBalanceGrid() {
     StringGrid1->setCurrent(first, kFirstSubjectRow);
     if (sameCell) StringGrid1Click();
     StringGrid1->invalidateGrid();
+}
+
+int TfrmJcYe3_fz::firstEntryCol() const {
+    return StringGrid1->isColVisible(acol::YearStartQty) ? acol::YearStartQty : acol::YearStart;
 }
 
 void TfrmJcYe3_fz::reload() {
@@ -357,26 +360,27 @@ void TfrmJcYe3_fz::StringGrid1KeyUp(int& key, vcl::ShiftState) {
     const int row = StringGrid1->row(), col = StringGrid1->col();
     if (row < kFirstSubjectRow) return;
     const int firstEntry = Columns.amountsOnly() ? acol::YearStart : acol::YearStartQty;
-    int next = row + 1;
-    while (next < StringGrid1->rowCount() && !StringGrid1->isRowVisible(next)) ++next;
-    const bool lastRow = next >= StringGrid1->rowCount();
+    // On over the rows shown: a search hides the others.
+    const int next = FirstRowShown(*StringGrid1, row + 1);
+    bool moved = false;
     switch (choice()) {
         case 0:
             if (col == acol::YearStartQty || col == acol::DebitsQty || col == acol::CreditsQty)
-                StringGrid1->setCurrent(col + 2, row);
+                moved = StringGrid1->setCurrent(col + 2, row);
             break;
         case 1:
             if (col == acol::YearStart || col == acol::Debits || col == acol::Credits)
-                StringGrid1->setCurrent(col + 2, row);
+                moved = StringGrid1->setCurrent(col + 2, row);
             break;
         default:
             if (Account.january() || col >= acol::MonthStart) {
-                if (!lastRow) StringGrid1->setCurrent(firstEntry, next);
+                if (next >= 0) moved = StringGrid1->setCurrent(firstEntry, next);
             } else {
-                StringGrid1->setCurrent(col + (Columns.amountsOnly() ? 2 : 1), row);
+                moved = StringGrid1->setCurrent(col + (Columns.amountsOnly() ? 2 : 1), row);
             }
             break;
     }
+    if (!moved) EnterEndsTheEdit(*StringGrid1);
 }
 
 void TfrmJcYe3_fz::StringGrid1Click() {
@@ -389,11 +393,13 @@ void TfrmJcYe3_fz::StringGrid1Click() {
 
 void TfrmJcYe3_fz::StringGrid1Enter() {
     ActivateFirstLayout();
-    // The search hid the cursor's subject: the keyboard coming in by Tab goes to the first subject
-    // found, where the user looks, rather than to the nearest one shown below.
+    // The search hid the cursor's subject: the keyboard coming in by Tab goes to the subject
+    // sought (the name typed, else the first the search shows), where the user looks, and to its
+    // year-start figure, where a subject's figures begin, not to the column the last one ended on.
     if (!keysIn_->take() || !StringGrid1->hasCurrentCell()) return;
-    const int first = FirstRowShown(*StringGrid1, kFirstSubjectRow);
-    if (first >= 0) StringGrid1->setCurrent(StringGrid1->col(), first);
+    const int target =
+        RowSoughtBySearch(*StringGrid1, kFirstSubjectRow, acol::Name, s(edtSearch->text()));
+    if (target >= 0) StringGrid1->setCurrent(firstEntryCol(), target);
 }
 
 // ----- Options and search

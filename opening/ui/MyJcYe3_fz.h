@@ -8,7 +8,8 @@
 // 保存 stores the changed rows into yeGL in one transaction; the sheet-area picker opens by
 // class name. The grid's arithmetic lives in opening/AuxBalances.h. Where 查找内容 hid the
 // cursor's row, the keyboard coming back into the grid by a key brings the cursor to the first
-// subject the search shows.
+// figure of the subject sought: the name typed, else the first name beginning with it, else the
+// first subject the search shows. Enter ends the figure typed also where the cursor moves nowhere.
 #include <QtWidgets/QDialog>
 #include <string>
 
@@ -125,6 +126,8 @@ private:
     // The second-value cell of a subject without foreign currency, among subjects that have
     // one: nothing shows in it and it takes nothing, so no editor opens there.
     bool takesNoEntry(int col, int row) const;
+    // The year-start column shown: the second value's where there is one, else the amount's.
+    int firstEntryCol() const;
     int choice() const;
     bool noSubjects() const;
     void reload();

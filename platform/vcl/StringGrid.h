@@ -16,7 +16,7 @@
 // Tab does: a modifier key is told to the key-down handler only with the key it modifies. Tab moves
 // and types nothing: the key-press handlers hear no character of it. The keyboard coming into the
 // grid while its cursor's row is hidden (a search showing only what matches) brings the cursor to
-// the nearest row shown, where what is typed lands.
+// the nearest row shown, where what is typed lands; by a click, only where the click chose no cell.
 //
 // A grid that always shows its editor opens it on the cell the cursor comes to, by a move (the
 // keys, Tab, Enter), by the keyboard coming into the grid or by editing switched on while the grid
@@ -480,8 +480,10 @@ private:
     void tabFromList(const QKeyEvent* ke);
     // The cursor on a hidden row or column: moved to the nearest cell shown that the window lets
     // it onto (in its column, below it first); nothing when there is none. The keyboard coming in
-    // is no click: the window's Enter step, which follows, finds the cursor there, and a window
-    // whose click on an empty grid tells the user what to do first says nothing to a Tab.
+    // by a key is no click: the window's Enter step, which follows, finds the cursor there, and a
+    // window whose click on an empty grid tells the user what to do first says nothing to a Tab.
+    // The keyboard coming in by a click leaves it to the press, which chooses its own cell, and
+    // brings it into sight after the press only where the press chose none.
     void cursorIntoSight();
     // The keyboard moved between the grid, its editor, the lists over its cells and the rest of
     // the window: the window hears of it coming and going (Enter, Exit) once.

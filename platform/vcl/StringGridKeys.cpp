@@ -615,9 +615,16 @@ void TStringGrid::focusInEvent(QFocusEvent* event) {
     const auto reason = event->reason();
     // Rows hidden while the keyboard was elsewhere (a search that shows only what matches) may
     // hide the cursor's: the keyboard coming in brings it to the nearest cell shown, where what
-    // is typed then lands, and where the window's Enter step finds it.
+    // is typed then lands, and where the window's Enter step finds it. A press brings the
+    // keyboard in before it is handled: brought into sight now, the cursor would scroll the grid
+    // under the pointer and the press choose another cell. It comes into sight once the press is
+    // handled, only where the press chose no cell (one the window refuses, a scroll bar).
     if (!insideGrid_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-        cursorIntoSight();
+        if (reason == Qt::MouseFocusReason)
+            QMetaObject::invokeMethod(
+                this, [this] { cursorIntoSight(); }, Qt::QueuedConnection);
+        else
+            cursorIntoSight();
         insideGrid_ = true;
         keyboardCameIn();
     }

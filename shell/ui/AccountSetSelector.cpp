@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/ui/MyZtSelect.h"
+#include "platform/base/MessageSink.h"
 #include "platform/vcl/Controls.h"
 
 namespace {
@@ -113,7 +114,13 @@ QListWidget* AccountSetSelector::ZtParallelList(int which) {
     return which == 0 || which == 1 ? parallel_[which].data() : nullptr;
 }
 
+void AccountSetSelector::AskBeforeLoadingOver(std::function<bool()> unsaved, std::string question) {
+    unsaved_ = std::move(unsaved);
+    question_ = std::move(question);
+}
+
 bool AccountSetSelector::Fill(bool includePaused) {
+    includePaused_ = includePaused;
     bool listed = false;
     {
         const QSignalBlocker quiet(selector_);
@@ -218,10 +225,35 @@ std::optional<ChosenAccountSet> AccountSetSelector::Current() { return SetOfItem
 std::optional<ChosenAccountSet> AccountSetSelector::ItemChosen() {
     way_ = watch_ && std::exchange(watch_->stepping, false) ? SetChoiceWay::Step
                                                             : SetChoiceWay::Choice;
+    if (keepsTheSetShown()) return std::nullopt;
     const std::optional<ChosenAccountSet> set = Current();
     told_ = set ? std::optional<int64_t>(set->id) : std::nullopt;
     if (onChosen) onChosen(set);
     return set;
+}
+
+int AccountSetSelector::indexOfSet(int64_t id) const {
+    if (auto* list = qobject_cast<QListWidget*>(selector_)) {
+        for (int i = 0; i < list->count(); ++i)
+            if (idOf(list->item(i)->data(Qt::UserRole)) == id) return i;
+    } else if (auto* combo = qobject_cast<QComboBox*>(selector_)) {
+        for (int i = 0; i < combo->count(); ++i)
+            if (idOf(combo->itemData(i)) == id) return i;
+    }
+    return -1;
+}
+
+bool AccountSetSelector::keepsTheSetShown() {
+    if (!told_ || !unsaved_ || !unsaved_() || !AskYesNo(question_)) return false;
+    // The box took the keyboard, and the release of the key or the press that chose: the selector
+    // goes back, quietly, to the set whose rows stay, and the keyboard with it.
+    if (indexOfSet(*told_) < 0) Fill(includePaused_);
+    {
+        const QSignalBlocker quiet(selector_);
+        SetCurrentIndex(indexOfSet(*told_));
+    }
+    if (selector_) selector_->setFocus();
+    return true;
 }
 
 void AccountSetSelector::KeyboardAfterChoice(QWidget* control) const {

@@ -16,9 +16,15 @@
 // learns how the item was chosen: a step through the closed drop-down list (its arrow keys,
 // Home, End, Page Up and Down, a typed initial, the wheel) loads its set as any choice does,
 // but leaves the keyboard where it is, so that the next step goes on from there.
+//
+// A window whose rows hold typing not yet saved says so here, with the question its closing asks:
+// a choice that would load a set over them (another set, or the same one read again) asks it
+// first. 是 keeps the set shown and what was typed: the selector shows that set again, nothing is
+// loaded, and the keyboard is back in the selector. 否 loads the set chosen.
 #include <QtCore/QPointer>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "core/MyDBUtils.h"
 #include "core/MyZtList.h"
@@ -58,6 +64,10 @@ public:
     // Runs after every fill (the window's set count caption, its parallel lists).
     std::function<void()> onFilled;
 
+    // Unsaved tells whether the window's rows hold typing not yet saved; Question is what the
+    // window asks before closing over it (Yes keeps it).
+    void AskBeforeLoadingOver(std::function<bool()> unsaved, std::string question);
+
     // The hidden lists whose item i belongs to the selector's item i (lstYM0, lstYM1).
     void setParallelLists(QListWidget* first, QListWidget* second);
     // The control whose top the search box's top follows (default: the selector).
@@ -82,7 +92,7 @@ public:
     bool Search(bool includePaused, bool chooseAfter = true);
 
     // The selected item was chosen (the window's cmbZTSelect or lstZTClick): reads its set
-    // and notifies. Returns the set handed over.
+    // and notifies. Returns the set handed over; none where the window kept its set and typing.
     std::optional<ChosenAccountSet> ItemChosen();
     // The set of the selected item, without notifying; none when no item is selected.
     std::optional<ChosenAccountSet> Current();
@@ -117,5 +127,12 @@ private:
     std::optional<int64_t> told_;  // the id of the set last handed over
     SetChoiceWay way_ = SetChoiceWay::Choice;
     QPointer<SetChoiceWatch> watch_;  // on a drop-down list only
+    bool includePaused_ = false;      // of the last fill
+    std::function<bool()> unsaved_;
+    std::string question_;
     int itemCount() const;
+    // The question asked over typing not saved, answered Yes: the selector shows the set last
+    // handed over again, refilled where a search left it out.
+    bool keepsTheSetShown();
+    int indexOfSet(int64_t id) const;
 };

@@ -4,12 +4,15 @@
 // way (where it would run that control's Enter and Exit steps). After a click into 查找, which
 // takes the grid's typing away, the grid's click step gives it back on the cell let go on; Tab
 // from 查找 gives it back as well, and a figure typed over a stored one replaces it; where the
-// search hid the cursor's row, on the first row the search shows. A key that types nothing leaves
-// its row unchanged for 保存. What is saved is read back from the set's file.
+// search hid the cursor's row, on the first figure of the row sought (the code or name typed, else
+// the first row the search shows), while a click keeps the cell it chose. Enter ends each figure,
+// also where it moves nowhere. A key that types nothing leaves its row unchanged for 保存. What is
+// saved is read back from the set's file.
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -453,6 +456,257 @@ TEST_F(EntryGridsUnderThePointer, AFigureTypedAfterASearchAndTabLandsOnTheFirstS
         });
         EXPECT_EQ(stored(d, 2024, 1),
                   std::vector<std::string>{"1002|" + std::to_string(c.landsId) + "|55|0|0|55|0|0"});
+    }
+}
+
+// 录入初始余额 over the shipped chart, started in March: Enter along 1001's row brings the cursor
+// to its 月初余额, where an account's figures end; then an account is searched for in 查找内容
+// (the search keeps every account whose code or name holds the text), Tab into the grid and "55".
+// The search hid the cursor's account: 55 lands in 年初余额 of the account whose code was typed
+// whole ("3001" shows 1403001 原料及主要材料 first), else of the first whose code begins with it
+// ("300"), else of the first account shown ("银行"), in sight. 保存 by the keys stores it there,
+// with the 月初余额 that follows it.
+TEST_F(EntryGridsUnderThePointer,
+       AFigureTypedAfterASearchAndTabLandsInTheYearStartOfTheCodeSought) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    std::string error;
+    ASSERT_GT(BookTemplateChart(d, 51, error), 0) << error;
+    const struct {
+        const char* search;
+        const char* lands;
+    } cases[] = {{"3001", "3001"}, {"300", "3001"}, {"银行", "1002"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        d.exec("delete from yeGL");
+        inEntry([&](const Shown& s) {
+            vcl::TStringGrid* g = s.grid;
+            ASSERT_TRUE(KeyboardIn(g));
+            const int from = g->row(), to = entryRow(g, c.lands);
+            ASSERT_GT(to, 0);
+            for (int i = 0; i < 3; ++i) KeyThroughTheWindow(s.window, Qt::Key_Return);
+            ASSERT_EQ(cursorOf(g), GridCell(ocol::MonthStart, from));
+            QTest::mouseClick(s.search, Qt::LeftButton);
+            TypeThroughTheWindow(s.window, QString::fromUtf8(c.search));
+            ASSERT_FALSE(g->isRowVisible(from));
+            KeyThroughTheWindow(s.window, Qt::Key_Tab);
+            ASSERT_TRUE(KeyboardIn(g)) << "Tab from 查找内容 went to " << KeyboardAt();
+            EXPECT_EQ(cursorOf(g), GridCell(ocol::YearStart, to))
+                << "on " << g->cell(ocol::Code, g->row());
+            EXPECT_FALSE(g->cellRect(ocol::YearStart, to).isEmpty())
+                << c.lands << " is out of sight";
+            TypeThroughTheWindow(s.window, QStringLiteral("55"));
+            EXPECT_EQ(g->cell(ocol::YearStart, to), "55");
+            rec.shown.clear();
+            ASSERT_NO_FATAL_FAILURE(saveByKeys(s.window));
+            EXPECT_EQ(rec.lastText(), "保存完毕");
+        });
+        EXPECT_EQ(stored(d, 2024, 3),
+                  std::vector<std::string>{std::string(c.lands) + "|0|55|0|0|55|0|0"});
+    }
+}
+
+// The same in 录入辅助科目的初始余额 by name (F5 on 1002 银行存款, started in March, amounts only):
+// its subjects in name order 工行基本户, 基本户, 农行工资户; the cursor clicked onto the last
+// figure of one, a subject searched for, Tab, "55". 55 lands in 年初余额 of the subject whose name
+// was typed whole ("基本户", which 工行基本户 holds too), else of the first whose name begins with
+// it
+// ("基本"), else of the first subject shown ("行", from 基本户, which it hides).
+TEST_F(EntryGridsUnderThePointer,
+       AFigureTypedAfterASearchAndTabLandsInTheYearStartOfTheNameSought) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 3});
+    chart(d);
+    const int64_t icbc = subject(d, 1, "工行基本户");
+    const int64_t basic = subject(d, 1, "基本户");
+    subject(d, 1, "农行工资户");
+    const struct {
+        const char* cursor;
+        const char* search;
+        const char* lands;
+        int64_t landsId;
+    } cases[] = {{"农行工资户", "基本户", "基本户", basic},
+                 {"农行工资户", "基本", "基本户", basic},
+                 {"基本户", "行", "工行基本户", icbc}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        d.exec("delete from yeGL");
+        inAux([&](const Shown& s) {
+            vcl::TStringGrid* g = s.grid;
+            const int from = subjectRow(g, c.cursor), to = subjectRow(g, c.lands);
+            ASSERT_GT(from, 0);
+            ASSERT_GT(to, 0);
+            clickCell(g, {acol::MonthStart, from});
+            QTest::mouseClick(s.search, Qt::LeftButton);
+            TypeThroughTheWindow(s.window, QString::fromUtf8(c.search));
+            ASSERT_FALSE(g->isRowVisible(from));
+            KeyThroughTheWindow(s.window, Qt::Key_Tab);
+            ASSERT_TRUE(KeyboardIn(g)) << "Tab from 查找内容 went to " << KeyboardAt();
+            EXPECT_EQ(cursorOf(g), GridCell(acol::YearStart, to))
+                << "on " << g->cell(acol::Name, g->row());
+            TypeThroughTheWindow(s.window, QStringLiteral("55"));
+            EXPECT_EQ(g->cell(acol::YearStart, to), "55");
+            rec.shown.clear();
+            ASSERT_NO_FATAL_FAILURE(saveByKeys(s.window));
+            EXPECT_EQ(rec.lastText(), "保存完毕");
+        });
+        EXPECT_EQ(stored(d, 2024, 3),
+                  std::vector<std::string>{"1002|" + std::to_string(c.landsId) + "|55|0|0|0|0|0"});
+    }
+}
+
+// Figures typed each followed by Enter after a search and Tab: Enter goes on over the rows the
+// search shows (the next shown row's first figure with a January start; the next figure of the
+// row, then the next shown row, otherwise), and where no row below is shown the figure stays
+// entered and the next one typed takes its place, never joining it (8000 Enter 80000 gave
+// "800080000" in 月初余额). Each window's cells read as typed and 保存 stores them.
+TEST_F(EntryGridsUnderThePointer, EnterEndsEachFigureTypedOverASearch) {
+    struct Landed {
+        std::string row;  // the account's code or the subject's name
+        int col;
+        const char* text;
+    };
+    struct Case {
+        const char* what;
+        int beginMonth;
+        bool aux;
+        const char* search;
+        std::vector<const char*> figures;  // each typed and followed by Enter
+        std::vector<Landed> cells;
+        std::vector<std::string> stored;  // yeGL of the start month; "@" for the subject's id
+    };
+    const std::vector<Case> cases = {
+        {"录入初始余额 from January, four accounts shown",
+         1,
+         false,
+         "3001",
+         {"11", "22", "33", "44"},
+         {{"3001", ocol::YearStart, "11"},
+          {"5403001", ocol::YearStart, "22"},
+          {"5603001", ocol::YearStart, "44"}},
+         {"3001|0|11|0|0|11|0|0", "5403001|0|22|0|0|22|0|0", "5603001|0|44|0|0|44|0|0"}},
+        {"录入初始余额 from March, one account shown",
+         3,
+         false,
+         "实收资本",
+         {"100000", "30000", "10000", "8000", "80000"},
+         {{"3001", ocol::YearStart, "100000"},
+          {"3001", ocol::Debits, "30000"},
+          {"3001", ocol::Credits, "10000"},
+          {"3001", ocol::MonthStart, "80000"}},
+         {"3001|0|100000|30000|10000|80000|0|0"}},
+        {"录入辅助科目的初始余额 from March, one subject shown",
+         3,
+         true,
+         "农行",
+         {"1000", "300", "100", "120", "1200"},
+         {{"农行工资户", acol::YearStart, "1000"},
+          {"农行工资户", acol::Debits, "300"},
+          {"农行工资户", acol::Credits, "100"},
+          {"农行工资户", acol::MonthStart, "1200"}},
+         {"1002|@|1000|300|100|1200|0|0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sys().exec("delete from ztGL");
+        db::Database d = addSet({.mc = "甲账套", .beginMonth = c.beginMonth});
+        int64_t abc = 0;
+        if (c.aux) {
+            chart(d);
+            subject(d, 1, "工行基本户");
+            abc = subject(d, 1, "农行工资户");
+        } else {
+            std::string error;
+            ASSERT_GT(BookTemplateChart(d, 51, error), 0) << error;
+        }
+        const auto gestures = [&](const Shown& s) {
+            vcl::TStringGrid* g = s.grid;
+            QTest::mouseClick(s.search, Qt::LeftButton);
+            TypeThroughTheWindow(s.window, QString::fromUtf8(c.search));
+            KeyThroughTheWindow(s.window, Qt::Key_Tab);
+            ASSERT_TRUE(KeyboardIn(g)) << "Tab from 查找内容 went to " << KeyboardAt();
+            for (const char* figure : c.figures) {
+                TypeThroughTheWindow(s.window, QString::fromLatin1(figure));
+                KeyThroughTheWindow(s.window, Qt::Key_Return);
+            }
+            for (const Landed& l : c.cells) {
+                const int row = c.aux ? subjectRow(g, l.row) : entryRow(g, l.row);
+                ASSERT_GT(row, 0) << l.row;
+                EXPECT_EQ(g->cell(l.col, row), l.text) << l.row << " column " << l.col;
+            }
+            rec.shown.clear();
+            ASSERT_NO_FATAL_FAILURE(saveByKeys(s.window));
+            EXPECT_EQ(rec.lastText(), "保存完毕");
+        };
+        if (c.aux)
+            inAux(gestures);
+        else
+            inEntry(gestures);
+        std::vector<std::string> expected;
+        for (std::string row : c.stored) {
+            if (const size_t at = row.find('@'); at != std::string::npos)
+                row.replace(at, 1, std::to_string(abc));
+            expected.push_back(row);
+        }
+        EXPECT_EQ(stored(d, 2024, c.beginMonth), expected);
+    }
+}
+
+// 录入初始余额 over the shipped chart: "2202" searched and Tab bring the cursor onto 2202
+// 应付账款; the search emptied again, the user scrolls the grid with its scroll bar to the top or
+// the bottom, and "1" searched hides 2202 and shows most of the chart. A click on the 年初余额 of
+// an account in sight puts the cursor there and "77" typed lands there, though the account a key
+// would bring the keyboard to (1001, the first code beginning with "1") and the nearest one the
+// grid shows below 2202 may be out of sight: brought there as the click brought the keyboard in,
+// the cursor scrolled the grid under the pointer and the click chose another account.
+TEST_F(EntryGridsUnderThePointer, AClickWhileTheSearchHidesTheCursorsRowKeepsTheCellClicked) {
+    db::Database d = addSet({.mc = "甲账套", .beginMonth = 1});
+    std::string error;
+    ASSERT_GT(BookTemplateChart(d, 51, error), 0) << error;
+    for (const bool nearTheBottom : {false, true}) {
+        SCOPED_TRACE(nearTheBottom ? "near the bottom" : "near the top");
+        inEntry([&](const Shown& s) {
+            vcl::TStringGrid* g = s.grid;
+            const auto search = [&s](const QString& text) {
+                QTest::mouseClick(s.search, Qt::LeftButton);
+                KeyThroughTheWindow(s.window, Qt::Key_A, Qt::ControlModifier);
+                if (text.isEmpty())
+                    KeyThroughTheWindow(s.window, Qt::Key_Backspace);
+                else
+                    TypeThroughTheWindow(s.window, text);
+            };
+            search(QStringLiteral("2202"));
+            KeyThroughTheWindow(s.window, Qt::Key_Tab);
+            const int hidden = entryRow(g, "2202");
+            ASSERT_EQ(cursorOf(g), GridCell(ocol::YearStart, hidden));
+            search(QString());
+            // A click on the bar beside its handle turns a page, as far as the end wanted.
+            QScrollBar* bar = g->verticalScrollBar();
+            const QPoint pageUp(bar->width() / 2, bar->width() + 4);
+            const QPoint pageDown(bar->width() / 2, bar->height() - bar->width() - 4);
+            for (int i = 0; i < 50 && (nearTheBottom ? bar->value() < bar->maximum()
+                                                     : bar->value() > bar->minimum());
+                 ++i)
+                QTest::mouseClick(bar, Qt::LeftButton, {}, nearTheBottom ? pageDown : pageUp);
+            ASSERT_EQ(cursorOf(g), GridCell(ocol::YearStart, hidden));
+            search(QStringLiteral("1"));
+            ASSERT_FALSE(g->isRowVisible(hidden));
+            ASSERT_TRUE(bar->isVisible()) << "the accounts shown fit in the grid";
+            // The last account wholly in sight that takes a figure.
+            int clicked = -1;
+            for (int r = g->rowCount() - 1; r >= kFirstAccountRow && clicked < 0; --r) {
+                const QRect cell = g->cellRect(ocol::YearStart, r);
+                if (g->isRowVisible(r) && !cell.isEmpty() && g->viewport()->rect().contains(cell) &&
+                    KindOfOpeningRow(*g, r) == OpeningRowKind::Editable)
+                    clicked = r;
+            }
+            ASSERT_GT(clicked, 0);
+            const std::string code = g->cell(ocol::Code, clicked);
+            clickCell(g, {ocol::YearStart, clicked});
+            ASSERT_TRUE(KeyboardIn(g));
+            TypeThroughTheWindow(s.window, QStringLiteral("77"));
+            EXPECT_EQ(cursorOf(g), GridCell(ocol::YearStart, clicked))
+                << "clicked " << code << ", on " << g->cell(ocol::Code, g->row());
+            EXPECT_EQ(g->cell(ocol::YearStart, clicked), "77") << code;
+        });
     }
 }
 

@@ -1365,6 +1365,47 @@ TEST_F(GridTest, TheKeyboardComingInBringsACursorOnAHiddenRowToTheNearestRowShow
     }
 }
 
+// The cursor's row hidden while the keyboard is elsewhere, and the grid scrolled up away from it
+// and from the nearest row shown below it: a click on a cell shown puts the cursor on that cell and
+// a digit typed lands there. Brought into sight as the click brings the keyboard in, the cursor
+// scrolled the grid under the pointer and the press chose another cell. A click on a cell the
+// window refuses chooses none: the cursor comes into sight as a key would bring it.
+TEST_F(GridTest, AClickWhileTheCursorsRowIsHiddenPutsTheCursorOnTheCellClicked) {
+    auto* before = kit::edit(window.get(), "edtBefore", 0);
+    static_cast<QBoxLayout*>(window->layout())->insertWidget(0, before);
+    grid->setOptions(kDefaultGridOptions | goEditing | goAlwaysShowEditor);
+    grid->setRowCount(60);
+    const struct {
+        const char* what;
+        Cell clicked, after;
+    } cases[] = {
+        {"a cell shown", {2, 3}, {2, 3}},
+        {"a cell refused", {1, 3}, {2, 31}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int r = 1; r < grid->rowCount(); ++r) {
+            grid->setRowHeight(r, grid->defaultRowHeight());
+            grid->setCell(2, r, "");
+        }
+        grid->onSelectCell = nullptr;
+        grid->setFocus();
+        ASSERT_TRUE(grid->setCurrent(2, 30));
+        before->setFocus();
+        grid->setRowHeight(30, 0);
+        grid->onSelectCell = [](int col, int, bool& can) { can = col != 1; };
+        grid->setTopRow(1);
+        ASSERT_TRUE(showActive(*window));
+        ASSERT_TRUE(grid->cellRect(2, 31).isEmpty()) << "the row below the cursor's is in sight";
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(c.clicked.first, 3));
+        QApplication::processEvents();  // the user's next step comes once the click is handled
+        EXPECT_EQ(Cell(grid->col(), grid->row()), c.after);
+        TypeThroughTheWindow(window.get(), QStringLiteral("7"));
+        EXPECT_EQ(grid->cell(c.after.first, c.after.second), "7");
+    }
+    grid->onSelectCell = nullptr;
+}
+
 TEST_F(GridTest, AGridItsWindowDrawsStillShowsItsCurrentCellWhileItHasTheKeyboard) {
     grid->setDefaultDrawing(false);
     grid->onDrawCell = [](QPainter& canvas, int, int, const QRect& rect, GridDrawState) {
