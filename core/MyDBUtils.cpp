@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "core/DbCompact.h"
 #include "core/IniDefaults.h"
@@ -140,7 +141,34 @@ std::string DbErrorText(const std::string& providerText, const std::string& path
 }
 
 void ShowDbError(const std::string& providerText, const std::string& path) {
-    ShowMsg(DbErrorText(providerText, path));
+    ShowDbFailure(DbErrorText(providerText, path));
+}
+
+namespace {
+
+int failureHolds = 0;  // the DbFailuresSaidOnce alive
+std::optional<std::string> failureHeld;
+
+}  // namespace
+
+void ShowDbFailure(const std::string& text) {
+    if (failureHolds == 0) {
+        ShowMsg(text);
+        return;
+    }
+    if (!failureHeld) {
+        failureHeld = text;
+        return;
+    }
+    LogPassedOver(lcDb(), "said once already: " + Abbreviated(text, 400));
+}
+
+DbFailuresSaidOnce::DbFailuresSaidOnce() { ++failureHolds; }
+
+DbFailuresSaidOnce::~DbFailuresSaidOnce() {
+    if (--failureHolds > 0) return;
+    if (const std::optional<std::string> text = std::exchange(failureHeld, std::nullopt))
+        ShowMsg(*text);
 }
 
 std::string DbSubjectText(const std::string& path) {
@@ -202,7 +230,7 @@ std::string DbErrorText(const std::exception& error, const std::string& path,
 }
 
 void ShowDbError(const std::exception& error, const std::string& path, const std::string& lead) {
-    ShowMsg(DbErrorText(error, path, lead));
+    ShowDbFailure(DbErrorText(error, path, lead));
 }
 
 bool OpenDbConnection(DbConn& Conn, const std::string& DbName) {

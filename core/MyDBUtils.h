@@ -88,6 +88,25 @@ std::string DbErrorText(const std::exception& error, const std::string& path,
                         const std::string& lead = {});
 void ShowDbError(const std::exception& error, const std::string& path,
                  const std::string& lead = {});
+// ----- A failure said once ----------------------------------------------------------------
+
+// Says Text, a failure to reach a database (the messages of ShowDbError, an account set's file
+// lost): at once, or held while a DbFailuresSaidOnce lives.
+void ShowDbFailure(const std::string& text);
+
+// While one lives, the failures said through ShowDbFailure are held rather than shown; as the
+// outermost one ends, the first of them is shown and the others are logged. A window that takes a
+// chosen set reads it through several loaders, each of which says the failure of a set that
+// cannot be read: held, one choice says it once, and only after the window has dropped what it
+// showed of the set before, so the box never stands over that set's content under the new name.
+class DbFailuresSaidOnce {
+public:
+    DbFailuresSaidOnce();
+    ~DbFailuresSaidOnce();
+    DbFailuresSaidOnce(const DbFailuresSaidOnce&) = delete;
+    DbFailuresSaidOnce& operator=(const DbFailuresSaidOnce&) = delete;
+};
+
 // Who a database file is to the user: "账套【name】" for an account set's cw<id>.mdb (its
 // registry name; its file name when cwSys.mdb cannot tell), "系统数据库（cwSys.mdb）" and
 // the like for the shipped ones, "数据库文件 <name>" otherwise.

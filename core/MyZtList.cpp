@@ -92,9 +92,9 @@ bool AccountSetDbExists(const std::string& dbName, bool showMsg) {
         std::string text;
         for (const std::string& paragraph : AccountSetBeingMadeMessage(dbName))
             text += (text.empty() ? "" : "\n\n") + paragraph;
-        ShowMsg(text);
+        ShowDbFailure(text);
     } else {
-        ShowMsg(
+        ShowDbFailure(
             "账套所对应的数据库不存在!\n\n文件夹：" + SysDataDir + "  下的:" + dbName +
             "  丢失！\n\n" +
             "很可能是你在移动软件位置时遗漏了该文件，\n去源位置找到该文件并复制到本文件夹下即可。");

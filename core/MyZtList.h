@@ -30,7 +30,8 @@ std::string DefaultAccountSetName(DbQuery& query);
 // Whether the database file of an account set is present (a bare name is looked up
 // in SysDataDir); when it is not and showMsg is true, says so: that it is lost, or, while
 // its file is there under the name of a set being made (LeftoverFiles.h), that the set is
-// being made (AccountSetBeingMadeMessage).
+// being made (AccountSetBeingMadeMessage), as a failure to reach the set's database
+// (ShowDbFailure: held while a window takes the set chosen).
 bool AccountSetDbExists(const std::string& dbName, bool showMsg);
 
 // The same test, telling a set being made from one whose database is lost, for the runs

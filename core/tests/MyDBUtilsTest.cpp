@@ -12,6 +12,7 @@
 #include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/MyVer.h"
+#include "core/MyZtList.h"
 #include "platform/base/MessageSink.h"
 #include "testsupport/KillPoints.h"
 #include "testsupport/RecordingSink.h"
@@ -244,6 +245,58 @@ TEST_F(DbUtilsTest, ADamagedDatabaseIsReportedWithWhatToDo) {
         const std::string located = "\n\n●财务数据所在位置：\n\n" + SysDataDir + c.file;
         EXPECT_EQ(text.substr(text.find(located)), located + (c.damaged ? advice : "")) << text;
     }
+}
+
+// A window taking a chosen set reads it through several loaders. While a hold lives, the failures
+// they meet are not shown: as the outermost hold ends, the first of them is shown, once, and the
+// others are not (an account set's file lost among them); a hold that met none shows nothing.
+// Outside a hold each is shown at once.
+TEST_F(DbUtilsTest, FailuresMetWhileHeldAreSaidOnceAsTheHoldEnds) {
+    tmp.write("sysdata/cwBad.mdb", std::string(4096, 'z'));
+    const auto fail = [](const std::string& file) {
+        DbQuery q;
+        EXPECT_FALSE(OpenDbQuery(q, file, "select * from pzGL"));
+    };
+    const std::string bad = "●错误信息：\n\nfile is not a database";
+    {
+        const DbFailuresSaidOnce outer;
+        {
+            const DbFailuresSaidOnce inner;
+            fail("cwBad.mdb");
+        }
+        fail("cw99.mdb");
+        DbConn conn;
+        EXPECT_FALSE(OpenDbConnection(conn, "cwBad.mdb"));
+        EXPECT_TRUE(sink.shown.empty()) << sink.lastText();
+    }
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.lastText().rfind(bad, 0), 0u) << sink.lastText();
+    EXPECT_EQ(sink.shown[0].title, AppTitle);
+
+    // An account set's file lost is such a failure too.
+    sink.shown.clear();
+    {
+        const DbFailuresSaidOnce lost;
+        EXPECT_FALSE(AccountSetDbExists("cw98.mdb", true));
+        fail("cwBad.mdb");
+        EXPECT_TRUE(sink.shown.empty()) << sink.lastText();
+    }
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.lastText().rfind("账套所对应的数据库不存在!", 0), 0u) << sink.lastText();
+
+    sink.shown.clear();
+    {
+        const DbFailuresSaidOnce sound;
+        DbQuery q;
+        EXPECT_TRUE(OpenDbQuery(q, "cw1.mdb", "select * from pzGL"));
+    }
+    EXPECT_TRUE(sink.shown.empty()) << sink.lastText();
+
+    fail("cw99.mdb");
+    fail("cwBad.mdb");
+    ASSERT_EQ(sink.shown.size(), 2u);
+    EXPECT_NE(sink.shown[0].text.find("cw99.mdb"), std::string::npos);
+    EXPECT_EQ(sink.shown[1].text.rfind(bad, 0), 0u);
 }
 
 TEST_F(DbUtilsTest, OpenDbQueryBindsByTheDeclaredParameterCount) {

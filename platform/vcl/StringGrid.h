@@ -11,12 +11,14 @@
 // grid takes Tab between its cells (goTabs): Tab then walks the cells the window lets it enter
 // (onSelectCell) in reading order, and goes on to the next control from the last of them (to the
 // previous one from the first, backwards); Ctrl+Tab and Ctrl+Shift+Tab leave from any cell, also
-// from the cell editor or a list laid over a cell. A grid that leaves Tab to the window leaves it
-// Ctrl+Tab as well, so that a page control around it turns its page. Shift+Tab passes on wherever
-// Tab does: a modifier key is told to the key-down handler only with the key it modifies. Tab moves
-// and types nothing: the key-press handlers hear no character of it. The keyboard coming into the
-// grid while its cursor's row is hidden (a search showing only what matches) brings the cursor to
-// the nearest row shown, where what is typed lands; by a click, only where the click chose no cell.
+// from the cell editor or a list laid over a cell. Ctrl+Tab lets the keyboard out of every grid:
+// one that leaves Tab to the window is left by Ctrl+Tab and Ctrl+Shift+Tab as by Tab and
+// Shift+Tab, before its handlers hear of them, but where a page control around it turns its page
+// with them (the grid then leaves them to it). Shift+Tab passes on wherever Tab does: a modifier
+// key is told to the key-down handler only with the key it modifies. Tab moves and types nothing:
+// the key-press handlers hear no character of it. The keyboard coming into the grid while its
+// cursor's row is hidden (a search showing only what matches) brings the cursor to the nearest row
+// shown, where what is typed lands; by a click, only where the click chose no cell.
 //
 // A grid that always shows its editor opens it on the cell the cursor comes to, by a move (the
 // keys, Tab, Enter), by the keyboard coming into the grid or by editing switched on while the grid

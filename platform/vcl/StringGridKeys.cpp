@@ -9,6 +9,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QTabWidget>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -65,6 +66,14 @@ bool isTabKey(const QKeyEvent* ke) {
 // no key of its own, and a page control around it turns its page with it.
 bool isCtrlTab(int vk, ShiftState shift) {
     return vk == VK_TAB && (shift & ssCtrl) && !(shift & ssAlt);
+}
+
+// A tab widget around the grid that turns its page with Ctrl+Tab: one of two pages or more.
+bool pageTurnerAround(const QWidget* grid) {
+    for (const QWidget* w = grid->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (const auto* pages = qobject_cast<const QTabWidget*>(w); pages && pages->count() > 1)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -268,6 +277,14 @@ void TStringGrid::keyPressEvent(QKeyEvent* ke) {
     }
     takeModifiersFor(ke);
     const auto modifiersGo = qScopeGuard([this] { withKey_.clear(); });
+    // Ctrl+Tab leaves a grid that leaves Tab to the window as Tab does, before its handlers hear
+    // of it (a handler that takes every key, as a window that only browses does, kept the
+    // keyboard): it is the way out of every grid, whether Tab moves between its cells or not.
+    if (isCtrlTab(vk, shift) && !(options_ & goTabs) && !pageTurnerAround(this)) {
+        leaveByTab(!(shift & ssShift));
+        ke->accept();
+        return;
+    }
     const bool downKept = runKeyDown(vk, shift);
     if (downKept && isCtrlTab(vk, shift) && !(options_ & goTabs)) {
         ke->ignore();
@@ -348,8 +365,10 @@ bool TStringGrid::editorKeyPress(QKeyEvent* ke) {
     const auto modifiersGo = qScopeGuard([this] { withKey_.clear(); });
     // A grid that leaves Tab to the window is left by Tab and Shift+Tab from its editor as from
     // the grid itself, before its handlers hear of the key: a handler that takes every key (a
-    // window with no set chosen) would keep the keyboard.
-    if (vk == VK_TAB && !(options_ & goTabs) && !(shift & (ssCtrl | ssAlt))) {
+    // window with no set chosen) would keep the keyboard. So it is by Ctrl+Tab, but where a page
+    // control around it turns its page with that.
+    if (vk == VK_TAB && !(options_ & goTabs) && !(shift & ssAlt) &&
+        (!(shift & ssCtrl) || !pageTurnerAround(this))) {
         leaveByTab(!(shift & ssShift));
         return true;
     }

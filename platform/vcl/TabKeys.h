@@ -6,8 +6,10 @@
 // themselves, and the keyboard was caught there: no key reached the window's other controls.
 // Ctrl+Tab and Ctrl+Shift+Tab let it out to the next and previous stops of the window's Tab
 // chain, as on the desktop (the grid does this itself, from any cell and from its cell editor,
-// and lets Tab out where it reaches no other cell: StringGrid.h). Everywhere else Ctrl+Tab stays
-// Qt's: a tab widget around the control that has the keyboard turns its page with it.
+// and lets Tab out where it reaches no other cell: StringGrid.h). A grid that leaves Tab to the
+// window is left by Ctrl+Tab all the same, as a user who meets grids of both kinds expects of any
+// grid. Everywhere else Ctrl+Tab stays Qt's: a tab widget around the control that has the keyboard
+// turns its page with it.
 class QEvent;
 class QObject;
 class QWidget;

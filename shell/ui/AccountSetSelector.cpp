@@ -228,7 +228,7 @@ std::optional<ChosenAccountSet> AccountSetSelector::ItemChosen() {
     if (keepsTheSetShown()) return std::nullopt;
     const std::optional<ChosenAccountSet> set = Current();
     told_ = set ? std::optional<int64_t>(set->id) : std::nullopt;
-    if (onChosen) onChosen(set);
+    tellChosen(set);
     return set;
 }
 
@@ -254,6 +254,14 @@ bool AccountSetSelector::keepsTheSetShown() {
     }
     if (selector_) selector_->setFocus();
     return true;
+}
+
+// Each loader of the window that cannot read the set would say so: the set's failure is said once,
+// and once the window has taken the set, so the box never stands over what it showed before.
+void AccountSetSelector::tellChosen(const std::optional<ChosenAccountSet>& set) {
+    if (!onChosen) return;
+    const DbFailuresSaidOnce once;
+    onChosen(set);
 }
 
 void AccountSetSelector::KeyboardAfterChoice(QWidget* control) const {

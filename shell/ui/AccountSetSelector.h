@@ -11,7 +11,9 @@
 // own work on a chosen set is in its notification handler.
 //
 // Promises: the set handed over is read from the item's registry row in one place
-// (ChosenSetFromRow); an item that matches no row is handed over as none. Filling never
+// (ChosenSetFromRow); an item that matches no row is handed over as none. A set whose database
+// cannot be reached is said once for one choice, however many of the window's loaders meet the
+// failure, and after the window has taken the set (DbFailuresSaidOnce). Filling never
 // counts as the operator's choice: the selector's signals are quiet meanwhile. The window
 // learns how the item was chosen: a step through the closed drop-down list (its arrow keys,
 // Home, End, Page Up and Down, a typed initial, the wheel) loads its set as any choice does,
@@ -135,4 +137,5 @@ private:
     // handed over again, refilled where a search left it out.
     bool keepsTheSetShown();
     int indexOfSet(int64_t id) const;
+    void tellChosen(const std::optional<ChosenAccountSet>& set);
 };

@@ -105,7 +105,7 @@ QString DescribeGridWayIn(GridWayIn way) {
         case GridWayIn::ShiftTab:
             return QStringLiteral("Shift+Tab from the stop after");
         case GridWayIn::CtrlTabOutAndBack:
-            return QStringLiteral("out by Ctrl+Tab (Tab) and back by Ctrl+Shift+Tab (Shift+Tab)");
+            return QStringLiteral("out by Ctrl+Tab and back by Ctrl+Shift+Tab (Shift+Tab)");
         case GridWayIn::Click:
             return QStringLiteral("a click on the cursor's cell");
         case GridWayIn::BackFromABox:
@@ -233,11 +233,11 @@ GridEntry CheckGridEntry(QWidget* window, int index, GridWayIn way, const Record
             }
             if (!inTheGrid()) return out;
             cameUp = std::make_unique<UnexpectedModal>();
-            // Ctrl+Tab leaves a grid that takes Tab between its cells; Tab leaves any other.
+            // Ctrl+Tab leaves every grid, whether Tab moves between its cells or leaves it: a user
+            // who meets grids of both kinds knows no other way out of them all.
             KeyThroughTheWindow(window, Qt::Key_Tab, Qt::ControlModifier);
-            if (KeyboardIn(grid)) KeyThroughTheWindow(window, Qt::Key_Tab);
             if (KeyboardIn(grid)) {
-                offend(QStringLiteral("neither Ctrl+Tab nor Tab takes the keyboard out"));
+                offend(QStringLiteral("Ctrl+Tab does not take the keyboard out"));
                 return out;
             }
             const QString outAt = keyboardName();

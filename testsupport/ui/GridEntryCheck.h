@@ -6,8 +6,8 @@
 // as the window opens. It is entered one way:
 //  - as the window opens, where the window gives it the keyboard itself;
 //  - Tab from the stop before it, or Shift+Tab from the stop after it;
-//  - Ctrl+Tab out of it and Ctrl+Shift+Tab back (Tab and Shift+Tab where those are the ways:
-//    a grid that leaves Tab to the window is left by Tab, and most controls go back by Shift+Tab);
+//  - Ctrl+Tab out of it (the way out of every grid, also of one that leaves Tab to the window)
+//    and Ctrl+Shift+Tab back (Shift+Tab where that is the way: most controls go back by it);
 //  - a click on the cursor's cell, with the keyboard on the stop before it;
 //  - back from a message box that came up over the window while the grid had the keyboard;
 // and a digit is typed as a key through the window's own window, where Qt hands it on as the

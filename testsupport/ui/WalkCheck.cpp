@@ -159,11 +159,12 @@ QWidget* keyboardStop(QWidget* window) {
 
 // A walk of the grid named Grid by its keys: a Tab round from where the keyboard is (through the
 // cells of the grids before it) until it comes into the grid, then each of kGridKeys pressed where
-// the keyboard is, and out by Ctrl+Tab, as the cap leaves a grid. A list laid over a cell that
-// shows there and has the keyboard takes the arrows as its own choice, not the grid's: it is passed
-// first by Tab, as a Tab round passes it. A list that does not show over its cell is no list of the
-// cell to the user, and gets the keys the user meant for the grid. The walk ends where a key takes
-// the keyboard out of the grid.
+// the keyboard is, and out by Ctrl+Tab, as the cap leaves a grid (where it does not take the
+// keyboard out, the walk stops there). A list laid over a cell that shows there and has the
+// keyboard takes the arrows as its own choice, not the grid's: it is passed first by Tab, as a Tab
+// round passes it. A list that does not show over its cell is no list of the cell to the user, and
+// gets the keys the user meant for the grid. The walk ends where a key takes the keyboard out of
+// the grid.
 Walker byGridKeys(const QString& gridName) {
     return [gridName](QWidget* window, const std::function<void()>& look,
                       const std::function<bool()>& changed) {
@@ -252,8 +253,13 @@ Walker byGridKeys(const QString& gridName) {
         passLists();
         if (passedOut()) return walked;
         press(Qt::Key_Tab, Qt::ControlModifier, QStringLiteral("Ctrl+Tab"));
-        if (QWidget* now = keyboardStop(window)) walk.stops.push_back(now);
+        QWidget* now = keyboardStop(window);
+        if (now) walk.stops.push_back(now);
         walked.keys = pressed.join(QStringLiteral(", "));
+        // Ctrl+Tab is the way out of every grid, also of one that leaves Tab to the window; where
+        // the window has another stop, a grid it leaves the keyboard in holds its user there.
+        if (now == grid && TabChain(window).size() > 1)
+            walk.stuck = QStringLiteral("Ctrl+Tab leaves the keyboard in %1").arg(gridName);
         return walked;
     };
 }

@@ -42,10 +42,12 @@
 // And it holds for a walk of each grid the rounds reach by its keys: on the window opened afresh,
 // a Tab round from where the keyboard is until it comes into the grid, then End, Home, Down, Up,
 // Page Down, Page Up, Right and Left pressed where the keyboard is, and out by Ctrl+Tab (the walk
-// ends sooner where a key takes the keyboard out of the grid). The keys move the grid's cursor,
-// and a move chooses nothing: a list laid over a cell that shows there and has the keyboard takes
-// the arrows as its own, so the walk passes it by Tab first, as the Tab round does; a list that
-// does not show over its cell is none of the cell's to the user, and gets the keys as they come.
+// ends sooner where a key takes the keyboard out of the grid). Ctrl+Tab is the way out of every
+// grid, whether Tab moves between its cells or leaves it: a grid that Ctrl+Tab does not leave, in a
+// window with another stop, stops the walk there. The keys move the grid's cursor, and a move
+// chooses nothing: a list laid over a cell that shows there and has the keyboard takes the arrows
+// as its own, so the walk passes it by Tab first, as the Tab round does; a list that does not show
+// over its cell is none of the cell's to the user, and gets the keys as they come.
 // A change the walk makes says after which of its keys it first showed.
 //
 // In every round and walk, a list laid over a cell that shows (itself, or its dropped part) while

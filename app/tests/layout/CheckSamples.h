@@ -1,13 +1,17 @@
 #pragma once
 // What the window checks' tests share: letting a shown window settle, the sample installation a
-// check's self-test runs in (sysdata/ and a cw.ini, which the checks compare), and the offenders a
-// check found in a sample window set against those its case expects.
+// check's self-test runs in (sysdata/ and a cw.ini, which the checks compare), a sample window's
+// step that keeps Ctrl+Tab, and the offenders a check found in a sample window set against those
+// its case expects.
 #include <gtest/gtest.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +30,31 @@ inline void settle(int ms = 60) {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+// A window's key step that keeps Ctrl+Tab and Ctrl+Shift+Tab from the controls of the window, as a
+// window whose grid takes every key would; it lives as long as the window.
+class CtrlTabKept : public QObject {
+public:
+    explicit CtrlTabKept(QWidget* window) : QObject(window), window_(window) {
+        qApp->installEventFilter(this);
+    }
+    ~CtrlTabKept() override { qApp->removeEventFilter(this); }
+    CtrlTabKept(const CtrlTabKept&) = delete;
+    CtrlTabKept& operator=(const CtrlTabKept&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* w = qobject_cast<QWidget*>(watched);
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        return w && w->window() == window_ &&
+               (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) &&
+               (ke->modifiers() & Qt::ControlModifier);
+    }
+
+private:
+    QWidget* window_;
+};
 
 // An installation folder of the self-tests: sysdata/ and a cw.ini of one line.
 struct SampleInstallation {

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "CheckSamples.h"
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/StringGrid.h"
@@ -458,3 +459,32 @@ INSTANTIATE_TEST_SUITE_P(EachKeyPressed, GridEntryCheckWay,
                          [](const ::testing::TestParamInfo<LosingTyping>& info) {
                              return std::string(info.param.name);
                          });
+
+// Ctrl+Tab is the way out of every entry grid, also of one that leaves Tab to the window: the
+// check finds the grid a window keeps the keyboard in on Ctrl+Tab (where Tab alone would let it
+// out), and passes the same grid left by Ctrl+Tab, typing coming back with the keyboard.
+TEST(GridEntryCheck, HoldsAGridThatLeavesTabToTheWindowToCtrlTab) {
+    vcl::ensureApplication();
+    RecordingSink rec;
+    const ScopedMessageSink scope(rec);
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "Ctrl+Tab kept in the grid" : "Ctrl+Tab left to the grid");
+        SampleEntryWindow sample;
+        sample.grid->setCell(1, 1, "5000");
+        sample.grid->setOptions(kSampleEntry & ~unsigned(vcl::goTabs));
+        if (kept) new CtrlTabKept(&sample.window);
+        sample.grid->setFocus();
+        sample.show();
+        const GridEntry e = CheckGridEntry(&sample.window, 0, GridWayIn::CtrlTabOutAndBack, rec);
+        EXPECT_TRUE(e.skipped.isEmpty()) << e.skipped.toStdString();
+        QStringList found;
+        for (const LayoutOffender& o : e.offenders)
+            found << o.control + QStringLiteral(": ") + o.fault;
+        EXPECT_EQ(found,
+                  kept ? QStringList{QStringLiteral("StringGrid1: ") +
+                                     DescribeGridWayIn(GridWayIn::CtrlTabOutAndBack) +
+                                     QStringLiteral(": Ctrl+Tab does not take the keyboard out")}
+                       : QStringList());
+        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+    }
+}

@@ -386,6 +386,17 @@ TEST(WalkCheck, FindsEachChangeAWalkOrACloseMakesAndPassesASoundWindow) {
          },
          {},
          writtenWherePassed},
+        // Ctrl+Tab is the way out of every grid: one that leaves Tab to the window, which its
+        // rounds pass by Tab, is left by Ctrl+Tab at the end of the walk by its keys, and a
+        // window that keeps it there holds the user in the grid.
+        {"a grid that leaves Tab to the window, whose window keeps Ctrl+Tab in it",
+         [](SampleWindow& w, vcl::TStringGrid& g) {
+             g.setOption(vcl::goTabs, false);
+             new CtrlTabKept(&w);
+         },
+         {},
+         {QStringLiteral("StringGrid1: a walk of StringGrid1 by arrows, Home, End, Page Up and "
+                         "Page Down stopped: Ctrl+Tab leaves the keyboard in StringGrid1")}},
         // What comes up: the window takes the keyboard, and the round stops there.
         {"a field whose leaving step brings up a window",
          [](SampleWindow& w, vcl::TStringGrid&) {

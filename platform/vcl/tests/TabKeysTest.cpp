@@ -156,6 +156,61 @@ TEST(TabKeys, AGridTakingTabLetsTheKeyboardOutWithCtrlTabAndPastItsEnds) {
     EXPECT_EQ(KeyboardAt(), "edtAfter");
 }
 
+// A grid that leaves Tab to the window is left by Ctrl+Tab and Ctrl+Shift+Tab too, as a user who
+// leaves other grids by them expects: from the grid itself, from its cell editor and from a list
+// laid over a cell, to where Tab and Shift+Tab go, also where the window's key step takes every
+// key (a window that only browses); the grid's handlers hear nothing of the keys.
+TEST(TabKeys, AGridLeavingTabToTheWindowIsLeftByCtrlTabToo) {
+    ensureApplication();
+    const GridOptions editing = goEditing | goAlwaysShowEditor;
+    const struct {
+        const char* where;
+        GridOptions options;
+        bool list;
+        bool takesEveryKey;
+    } places[] = {
+        {"the grid", 0, false, false},
+        {"its cell editor", editing, false, false},
+        {"a list laid over the cell", 0, true, false},
+        {"the grid whose key step takes every key", 0, false, true},
+        {"its cell editor, the key step taking every key", editing, false, true},
+    };
+    const struct {
+        Key key;
+        const char* keyboard;
+    } keys[] = {{kCtrlTab, "edtAfter"}, {kCtrlShiftTab, "edtBefore"}, {kCtrlBacktab, "edtBefore"}};
+    for (const auto& p : places)
+        for (const auto& k : keys) {
+            SCOPED_TRACE(std::string(p.where) + ": " + k.key.name);
+            TfrmTabGrid w;
+            w.grid->setOptions(kDefaultGridOptions | p.options);
+            if (p.takesEveryKey)
+                w.grid->onKeyDown = [&w](int& key, ShiftState shift) {
+                    w.heard.push_back("down " + std::to_string(key) + " " + std::to_string(shift));
+                    key = 0;
+                };
+            auto* list = new QComboBox;
+            list->setObjectName(QStringLiteral("cmbOverCell"));
+            list->addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+            list->hide();
+            if (p.list)
+                w.grid->onSelectCell = [&w, list](int col, int row, bool&) {
+                    if (col == 2) w.grid->placeOverCell(list, col, row);
+                };
+            ASSERT_TRUE(showActive(w));
+            w.clickCell({2, 1});
+            if (p.list) list->setFocus(Qt::MouseFocusReason);
+            ASSERT_EQ(KeyboardAt(), p.list                    ? "cmbOverCell"
+                                    : (p.options & goEditing) ? "InplaceEditor"
+                                                              : "grid");
+            w.heard.clear();
+            press(&w, k.key);
+            EXPECT_EQ(KeyboardAt(), k.keyboard);
+            EXPECT_EQ(w.heard, std::vector<std::string>{});
+            if (!p.list) delete list;
+        }
+}
+
 // A memo that wants tabs types Tab into itself; Ctrl+Tab and Ctrl+Shift+Tab leave it.
 TEST(TabKeys, AMemoThatWantsTabsLetsTheKeyboardOutWithCtrlTab) {
     ensureApplication();

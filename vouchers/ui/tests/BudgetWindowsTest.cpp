@@ -378,3 +378,62 @@ TEST_F(BudgetWindows, TheCopyWindowLeftOnceStillCopiesWhenShownAgain) {
         EXPECT_EQ(copied(), copies) << way.how;
     }
 }
+
+// 平行分录匹配规则的设置 with the groups panel shown and being edited, a rule shown, and then while
+// a rule is added: Ctrl+Tab takes the keyboard out of each of its grids to where Tab takes it, and
+// Ctrl+Shift+Tab to where Shift+Tab takes it, as out of any grid of the program. Each grid is
+// entered by a click on a cell, as a user enters it: the rule list, the line grid (on an account,
+// where adding opens its cell editor, and on a direction, where adding drops its list over the
+// cell) and the groups grid.
+TEST_F(BudgetWindows, CtrlTabLeavesEachGridOfTheRuleWindowAsTabDoes) {
+    threeRules();
+    auto w = ruleWindow();
+    ASSERT_TRUE(showActive(*w));
+    QTest::mouseClick(w->chk_km, Qt::LeftButton, {}, QPoint(8, w->chk_km->height() / 2));
+    ASSERT_TRUE(w->pnl_km->isVisible());
+    QTest::mouseClick(w->btn_km_edit, Qt::LeftButton);
+    clickCell(w->StrGrd_zy, zycol::Summary, 1);
+    ASSERT_EQ(w->edtZY0->text(), QStringLiteral("A01 支付"));
+    struct Place {
+        vcl::TStringGrid* grid;
+        int col, row;
+    };
+    const Place ruleList{w->StrGrd_zy, zycol::Summary, 2};
+    const Place account{w->StringGrid1, ysfl::Account, ysfl::FirstRow};
+    const Place direction{w->StringGrid1, ysfl::Jd, ysfl::FirstRow};
+    const Place groups{w->StrGrd_km, 1, 2};
+    const struct {
+        Qt::KeyboardModifiers shift;
+        const char* keys;
+    } ways[] = {{{}, "Ctrl+Tab"}, {Qt::ShiftModifier, "Ctrl+Shift+Tab"}};
+    const auto leaveEach = [&](const char* state, std::initializer_list<Place> places) {
+        for (const Place& p : places)
+            for (const auto& way : ways) {
+                SCOPED_TRACE(std::string(state) + ", " + ControlName(p.grid) + " col " +
+                             std::to_string(p.col) + ": " + way.keys);
+                const Qt::Key key = way.shift ? Qt::Key_Backtab : Qt::Key_Tab;
+                const auto into = [&] {
+                    ASSERT_TRUE(showActive(*w));
+                    clickCell(p.grid, p.col, p.row);
+                    QApplication::processEvents();
+                    ASSERT_TRUE(KeyboardIn(p.grid) || QApplication::activePopupWidget())
+                        << "the click left the keyboard at " << KeyboardAt();
+                };
+                ASSERT_NO_FATAL_FAILURE(into());
+                KeyThroughTheWindow(w.get(), key, way.shift);
+                const std::string tabbedTo = KeyboardAt();
+                ASSERT_FALSE(KeyboardIn(p.grid)) << "Tab keeps the keyboard in the grid";
+                ASSERT_NO_FATAL_FAILURE(into());
+                KeyThroughTheWindow(w.get(), key, way.shift | Qt::ControlModifier);
+                EXPECT_EQ(KeyboardAt(), tabbedTo);
+                EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a list stays dropped";
+            }
+    };
+    leaveEach("browsing", {ruleList, account, groups});
+    QTest::mouseClick(w->btnAdd, Qt::LeftButton);
+    ASSERT_EQ(SetYsflMode, 1);
+    rec.shown.clear();
+    leaveEach("adding", {account, direction, groups});
+    EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+    EXPECT_EQ(storedRules().size(), 3u);
+}
