@@ -4,11 +4,13 @@
 #include <QtGui/qpa/qwindowsysteminterface.h>
 #include <dlfcn.h>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QByteArray>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtCore/QSocketNotifier>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPlatformSurfaceEvent>
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/base/Log.h"
 #include "platform/vcl/KeyboardWindows.h"
@@ -75,6 +78,10 @@ struct Server {
     // The time of the user's last input to the program; none before the first.
     xcb_timestamp_t lastInput = XCB_CURRENT_TIME;
     bool inputSeen = false;
+    // The time of the last press (a key, a button, a touch, the window manager's word that a
+    // window of the program is given the keyboard) the program has read.
+    xcb_timestamp_t lastPress = XCB_CURRENT_TIME;
+    int pressesAtLastPress = 0;  // within its millisecond
 };
 
 Server& server() {
@@ -140,25 +147,131 @@ bool anotherProgramsWindow(xcb_window_t focus) {
     return !windowOfTheProgram(focus) && !noWindow(focus);
 }
 
-bool anotherProgramHasTheKeyboard() { return anotherProgramsWindow(serverKeyboard()); }
+// The user's presses anywhere on the desktop (keys, buttons, touches), which the server reports
+// raw to any program that asks, whatever window they go to; read on a connection of their own, so
+// that they are known up to now whatever the toolkit has read of its own queue. Without the input
+// extension none are known.
+class PressesAnywhere {
+public:
+    void open(const char* display) {
+        c_ = xcb_connect(display, nullptr);
+        if (!c_ || xcb_connection_has_error(c_)) return close();
+        const xcb_query_extension_reply_t* input = xcb_get_extension_data(c_, &xcb_input_id);
+        if (!input || !input->present) return close();
+        opcode_ = input->major_opcode;
+        xcb_input_xi_query_version_reply_t* version =
+            xcb_input_xi_query_version_reply(c_, xcb_input_xi_query_version(c_, 2, 2), nullptr);
+        const bool two = version && version->major_version >= 2;
+        std::free(version);
+        if (!two) return close();
+        struct {
+            xcb_input_event_mask_t head;
+            uint32_t bits;
+        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+               XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                   XCB_INPUT_XI_EVENT_MASK_RAW_TOUCH_BEGIN};
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        if (xcb_generic_error_t* error = xcb_request_check(
+                c_, xcb_input_xi_select_events_checked(c_, root, 1, &mask.head))) {
+            std::free(error);
+            return close();
+        }
+        // Read as they come, so that they do not pile up between two questions.
+        notifier_ =
+            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c_), QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { read(); });
+    }
 
-// Whether a request for the keyboard for Window is made: not while the server's keyboard is on
-// another program's window, and not where it is on Window already (there is nothing to ask the
-// window manager for, and a request still on its way to a window manager slow to act would undo
-// the click on another program it has yet to act on).
+    bool known() const { return c_ != nullptr; }
+
+    // Whether the user has pressed anything since the Count presses at Time the program read, as
+    // the server knows now (a hand quick enough presses twice within a millisecond).
+    bool pressedSince(xcb_timestamp_t time, int count) {
+        // Whatever the server generated before it answers has reached the connection by then.
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        read();
+        return seen_ && (later(latest_, time) || (latest_ == time && atLatest_ > count));
+    }
+
+private:
+    void read() {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+            if ((e->response_type & ~0x80) == XCB_GE_GENERIC) {
+                const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(e);
+                if (raw->extension == opcode_ && (raw->event_type == XCB_INPUT_RAW_KEY_PRESS ||
+                                                  raw->event_type == XCB_INPUT_RAW_BUTTON_PRESS ||
+                                                  raw->event_type == XCB_INPUT_RAW_TOUCH_BEGIN)) {
+                    if (seen_ && raw->time == latest_) {
+                        ++atLatest_;
+                    } else if (!seen_ || later(raw->time, latest_)) {
+                        latest_ = raw->time;
+                        atLatest_ = 1;
+                    }
+                    seen_ = true;
+                }
+            }
+            std::free(e);
+        }
+        if (xcb_connection_has_error(c_)) close();
+    }
+
+    void close() {
+        notifier_.reset();
+        if (c_) xcb_disconnect(c_);
+        c_ = nullptr;
+    }
+
+    xcb_connection_t* c_ = nullptr;
+    uint8_t opcode_ = 0;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    xcb_timestamp_t latest_ = XCB_CURRENT_TIME;
+    int atLatest_ = 0;  // presses at that time
+    bool seen_ = false;
+};
+
+PressesAnywhere& pressesAnywhere() {
+    static PressesAnywhere presses;
+    return presses;
+}
+
+// The user went to another program: the server's keyboard is on another program's window, and
+// the user has pressed a key or a button since the last press the program read (the click that
+// took the keyboard there, the keys typed there). A window manager that gave another program the
+// keyboard of its own accord, as a window of the program went with no window of the program to
+// take it (the login window closing before the main window is up), took the user nowhere: the
+// program's next window still asks for the keyboard the user's last press asked for.
+bool userWentElsewhere(xcb_window_t focus) {
+    if (!anotherProgramsWindow(focus)) return false;
+    PressesAnywhere& presses = pressesAnywhere();
+    return !presses.known() ||
+           presses.pressedSince(server().lastPress, server().pressesAtLastPress);
+}
+
+bool userIsElsewhere() { return userWentElsewhere(serverKeyboard()); }
+
+// Whether a request for the keyboard for Window is made: not while the user is in another program,
+// and not where the keyboard is on Window already (there is nothing to ask the window manager for,
+// and a request still on its way to a window manager slow to act would undo the click on another
+// program it has yet to act on).
 bool asked(xcb_window_t window) {
     const xcb_window_t focus = serverKeyboard();
-    return focus != window && !anotherProgramsWindow(focus);
+    return focus != window && !userWentElsewhere(focus);
 }
 
 // Before the user's first input the program's start is what the user last did: its requests go
 // as the toolkit makes them.
 bool stamping() { return server().inputSeen; }
 
-void noteInput(xcb_timestamp_t time) {
+void noteInput(xcb_timestamp_t time, bool press) {
     Server& s = server();
     if (time == XCB_CURRENT_TIME) return;
     if (!s.inputSeen || later(time, s.lastInput)) s.lastInput = time;
+    if (press && s.inputSeen && time == s.lastPress) {
+        ++s.pressesAtLastPress;
+    } else if (press && (!s.inputSeen || later(time, s.lastPress))) {
+        s.lastPress = time;
+        s.pressesAtLastPress = 1;
+    }
     s.inputSeen = true;
 }
 
@@ -200,7 +313,7 @@ xcb_void_cookie_t xcb_change_property(xcb_connection_t* c, uint8_t mode, xcb_win
         uint32_t time = 0;
         std::memcpy(&time, data, sizeof time);
         // 0 asks that the window not be given the keyboard as it comes up, and stays so.
-        if (time != 0) time = anotherProgramHasTheKeyboard() ? 0 : server().lastInput;
+        if (time != 0) time = userIsElsewhere() ? 0 : server().lastInput;
         return libraryChangeProperty()(c, mode, window, property, type, format, data_len, &time);
     }
     return libraryChangeProperty()(c, mode, window, property, type, format, data_len, data);
@@ -210,8 +323,7 @@ xcb_grab_keyboard_cookie_t xcb_grab_keyboard(xcb_connection_t* c, uint8_t owner_
                                              xcb_window_t grab_window, xcb_timestamp_t time,
                                              uint8_t pointer_mode, uint8_t keyboard_mode) {
     if (ofTheProgram(c) && stamping()) {
-        if (anotherProgramHasTheKeyboard() && server().neverShown != XCB_NONE)
-            grab_window = server().neverShown;
+        if (userIsElsewhere() && server().neverShown != XCB_NONE) grab_window = server().neverShown;
         time = server().lastInput;
     }
     return libraryGrabKeyboard()(c, owner_events, grab_window, time, pointer_mode, keyboard_mode);
@@ -244,19 +356,20 @@ public:
             case XCB_KEY_PRESS:
             case XCB_KEY_RELEASE: {
                 auto* key = static_cast<xcb_key_press_event_t*>(message);
-                noteInput(key->time);
+                noteInput(key->time, (generic->response_type & ~0x80) == XCB_KEY_PRESS);
                 if (routing_) toAWindowThatIsThere(key);
                 break;
             }
             case XCB_BUTTON_PRESS:
             case XCB_BUTTON_RELEASE:
-                noteInput(static_cast<xcb_button_press_event_t*>(message)->time);
+                noteInput(static_cast<xcb_button_press_event_t*>(message)->time,
+                          (generic->response_type & ~0x80) == XCB_BUTTON_PRESS);
                 break;
             case XCB_CLIENT_MESSAGE: {
                 auto* m = static_cast<xcb_client_message_event_t*>(message);
                 if (m->type == server().protocols && m->format == 32 &&
                     m->data.data32[0] == server().takeFocus)
-                    noteInput(m->data.data32[1]);
+                    noteInput(m->data.data32[1], true);
                 break;
             }
             case XCB_GE_GENERIC:
@@ -284,15 +397,16 @@ private:
         DeviceEvent e;
         std::memcpy(&e, message, sizeof e);
         if (server().inputExtension == 0 || e.extension != server().inputExtension) return;
-        // Key press and release, button press and release, touch begin and end.
         switch (e.eventType) {
-            case 2:
-            case 3:
-            case 4:
-            case 5:
-            case 18:
-            case 20:
-                noteInput(e.time);
+            case XCB_INPUT_KEY_PRESS:
+            case XCB_INPUT_BUTTON_PRESS:
+            case XCB_INPUT_TOUCH_BEGIN:
+                noteInput(e.time, true);
+                break;
+            case XCB_INPUT_KEY_RELEASE:
+            case XCB_INPUT_BUTTON_RELEASE:
+            case XCB_INPUT_TOUCH_END:
+                noteInput(e.time, false);
                 break;
             default:
                 break;
@@ -343,9 +457,8 @@ QWindow* windowTakingTheKeyboardAfter(QWindow* going) {
 // the desktop's owner takes the keyboard as its box goes, a window of the program that has the
 // keyboard gives it to the window that takes it next while it is still on the screen, as it is
 // hidden or destroyed; the request carries the time of the user's last input, so a click on
-// another program meanwhile wins. Where the server's keyboard stays with another window of the
-// program, the toolkit is told it is there: it counted the window going as the one with the
-// keyboard, and would count none.
+// another program meanwhile wins. A window going that has not the server's keyboard asks for none:
+// a request stamped with the user's time could not outrank a window manager's later word anyway.
 class KeyboardHandedOnAsAWindowGoes : public QObject {
 public:
     KeyboardHandedOnAsAWindowGoes() : QObject(qApp) {}
@@ -446,6 +559,7 @@ void handleTheKeyboardUnderX(bool routing) {
         xcb_flush(c);
     }
     s.connection = c;
+    pressesAnywhere().open(nullptr);
     if (!standInsReached())
         qCWarning(lcUi).noquote() << QStringLiteral(
             "the program's requests for the keyboard go unstamped: its X calls are not exported "

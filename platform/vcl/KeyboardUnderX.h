@@ -10,20 +10,22 @@
 // carries the time of the user's last input to the program, never the server's current time, as
 // the X conventions ask: a click on another program that the window manager has not yet acted on
 // then wins over the program's request, whatever order the two reach the server in. And none is
-// made while the server's keyboard is on another program's window: a box raised there (an export's
-// 导出完毕！, the answer to keys read late) comes up without the keyboard and waits for the user to
-// come back, the window a typed-ahead key lands in takes it only within the program, and the keys
-// the user types into the other program stay there. Before the user's first input the program's
-// start is the user's last word: the first windows come up as the toolkit shows them.
+// made while the user is in another program (the server's keyboard is on another program's window,
+// and the user has pressed a key or a button since the last press the program read): a box raised
+// then (an export's 导出完毕！, the answer to keys read late) comes up without the keyboard and
+// waits for the user to come back, the window a typed-ahead key lands in takes it only within the
+// program, and the keys the user types into the other program stay there. Where the window manager
+// gave another program the keyboard of its own accord (a window of the program went, with no window
+// of the program to take it), the user went nowhere, and the program's next window asks for it as
+// the user's last press did. Before the user's first input the program's start is the user's last
+// word: the first windows come up as the toolkit shows them.
 //
 // A window of the program that has the keyboard as it goes (a box answered, a window closed) gives
 // it to the window that takes it next before it leaves the screen, so that the server always has a
 // window of the program for the keys typed while the window manager has not yet moved the keyboard
-// on; where the window manager gives the keyboard to a window of the program that has gone from
-// view, it is given on at once. A key typed into a window the program has since destroyed (a box
-// gone before its keys were read) is handed on as addressed to the window that has the keyboard;
-// the toolkit dropped it. Keys a test sends straight to a window (not through the server) go where
-// they are sent.
+// on. A key typed into a window the program has since destroyed (a box gone before its keys were
+// read) is handed on as addressed to the window that has the keyboard; the toolkit dropped it. Keys
+// a test sends straight to a window (not through the server) go where they are sent.
 //
 // The toolkit makes its requests through the X client library: the program stands in for the few
 // calls that ask for the keyboard (their names are exported from each program, see

@@ -500,10 +500,13 @@ TEST(KeysUnderAWindowManager, AnAnsweredQuestionHandsTheKeyboardToTheModalWindow
     picker.window.hide();
 }
 
-// The program started while the user is in another program (from a terminal, say): before the
-// user's first input to it, its first window comes up with the keyboard, as the program the user
-// just asked for.
-TEST(KeysUnderAWindowManager, TheProgramsFirstWindowComesUpWithTheKeyboard) {
+// A login window closes before the main window is up (the main window is slow to make): the window
+// manager, left with no window of the program, gives the keyboard to another program of the
+// desktop; the main window, shown and made active as the answer to the user's Enter, takes it back,
+// the user having gone nowhere, and the 7 typed next lands in it. Asking for the keyboard only
+// while no other program had it, the program left it with the other program, and the user's typing
+// went there.
+TEST(KeysUnderAWindowManager, TheWindowAfterALoginTakesTheKeyboardTheManagerGaveAwayMeanwhile) {
     vcl::ensureApplication();
     REQUIRE_REAL_POINTER();
     ASSERT_NE(TheWindowManager(), 0)
@@ -511,9 +514,28 @@ TEST(KeysUnderAWindowManager, TheProgramsFirstWindowComesUpWithTheKeyboard) {
     OtherProgram other(kOtherPlace);
     ASSERT_TRUE(other.started());
     ASSERT_TRUE(other.clickedByTheUser());
-    AskingWindow w;
-    w.window.move(40, 40);
-    w.window.show();
-    EXPECT_TRUE(readUntil([&] { return serverKeyboardOn(&w.window); }, 5000))
+    SecondWindow login;
+    SecondWindow main;
+    login.window.move(40, 40);
+    main.window.move(300, 200);
+    bool handedToTheOther = false;
+    QObject::connect(login.field, &QLineEdit::returnPressed, &login.window, [&] {
+        login.window.hide();
+        handedToTheOther = readUntil([&] { return other.hasTheKeyboard(); });
+        main.window.show();
+        main.window.raise();
+        main.window.activateWindow();
+    });
+    ASSERT_TRUE(ShowActiveAsAUserWould(login.window));
+    login.field->setFocus();
+    readAWhile(200);
+    pressAndLetGo(kReturnKey);
+    ASSERT_TRUE(readUntil([&] { return main.window.isVisible(); }));
+    EXPECT_TRUE(handedToTheOther) << "the window manager kept the keyboard on " << keyboardHolder();
+    EXPECT_TRUE(readUntil([&] { return serverKeyboardOn(&main.window); }))
         << "the keyboard is on " << keyboardHolder();
+    pressAndLetGo('7');
+    readUntil([&] { return !main.field->text().isEmpty(); });
+    EXPECT_EQ(main.field->text(), QStringLiteral("7"));
+    EXPECT_EQ(other.typed(), QString());
 }
