@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "platform/base/Log.h"
 #include "platform/vcl/KeyboardWindows.h"
@@ -177,9 +176,8 @@ public:
             return close();
         }
         // Read as they come, so that they do not pile up between two questions.
-        notifier_ =
-            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c_), QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { read(); });
+        notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c_), QSocketNotifier::Read, qApp);
+        QObject::connect(notifier_, &QSocketNotifier::activated, [this] { read(); });
     }
 
     bool known() const { return c_ != nullptr; }
@@ -216,14 +214,18 @@ private:
     }
 
     void close() {
-        notifier_.reset();
+        // It may be telling of its socket as the connection breaks: it goes once it has told.
+        if (notifier_) {
+            notifier_->setEnabled(false);
+            notifier_->deleteLater();
+        }
         if (c_) xcb_disconnect(c_);
         c_ = nullptr;
     }
 
     xcb_connection_t* c_ = nullptr;
     uint8_t opcode_ = 0;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    QPointer<QSocketNotifier> notifier_;
     xcb_timestamp_t latest_ = XCB_CURRENT_TIME;
     int atLatest_ = 0;  // presses at that time
     bool seen_ = false;
