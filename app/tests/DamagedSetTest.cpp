@@ -32,6 +32,7 @@
 #include "accountsets/ui/AccountSetWindows.h"
 #include "analysis/ui/AnalysisWindows.h"
 #include "app/CallPoints.h"
+#include "app/EveryWindow.h"
 #include "books/ui/BooksWindows.h"
 #include "core/MyPubStatus.h"
 #include "core/ui/MyFit2Screen.h"
@@ -162,18 +163,7 @@ protected:
 
     static void SetUpTestSuite() {
         vcl::ensureApplication();
-        InstallWindowServices();
-        RegisterShellWindows();
-        InstallCallPoints();
-        RegisterAccountSetWindows();
-        RegisterVoucherWindows();
-        RegisterBooksWindows();
-        RegisterOpeningWindows();
-        RegisterReportWindows();
-        RegisterMonthEndWindows();
-        RegisterPrintExportWindows();
-        RegisterAnalysisWindows();
-        RegisterToolWindows();
+        RegisterEveryWindow();
     }
 
     void SetUp() override {

@@ -25,37 +25,9 @@
 
 namespace {
 
-// The library's own calls, which the stand-ins below hand on to.
-template <typename Call>
-Call libraryCall(const char* name) {
-    return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
-}
-
-using SetInputFocus = xcb_void_cookie_t (*)(xcb_connection_t*, uint8_t, xcb_window_t,
-                                            xcb_timestamp_t);
-using SendEvent = xcb_void_cookie_t (*)(xcb_connection_t*, uint8_t, xcb_window_t, uint32_t,
-                                        const char*);
-using ChangeProperty = xcb_void_cookie_t (*)(xcb_connection_t*, uint8_t, xcb_window_t, xcb_atom_t,
-                                             xcb_atom_t, uint8_t, uint32_t, const void*);
-using GrabKeyboard = xcb_grab_keyboard_cookie_t (*)(xcb_connection_t*, uint8_t, xcb_window_t,
-                                                    xcb_timestamp_t, uint8_t, uint8_t);
-
-SetInputFocus librarySetInputFocus() {
-    static const auto call = libraryCall<SetInputFocus>("xcb_set_input_focus");
-    return call;
-}
-SendEvent librarySendEvent() {
-    static const auto call = libraryCall<SendEvent>("xcb_send_event");
-    return call;
-}
-ChangeProperty libraryChangeProperty() {
-    static const auto call = libraryCall<ChangeProperty>("xcb_change_property");
-    return call;
-}
-GrabKeyboard libraryGrabKeyboard() {
-    static const auto call = libraryCall<GrabKeyboard>("xcb_grab_keyboard");
-    return call;
-}
+// In a stand-in below: the library's own call of the same name, which it hands on to.
+#define LIBRARY_CALL(call) \
+    static const auto library = reinterpret_cast<decltype(&::call)>(dlsym(RTLD_NEXT, #call))
 
 // X times are milliseconds that wrap around; A is later than B within half the circle.
 bool later(xcb_timestamp_t a, xcb_timestamp_t b) { return int32_t(a - b) > 0; }
@@ -90,13 +62,17 @@ Server& server() {
 
 bool ofTheProgram(xcb_connection_t* c) { return c && c == server().connection; }
 
-xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    if (!reply) return XCB_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
+// The atoms of Names into Atoms, asked for together: one wait for the server, not one each.
+template <size_t N>
+void atomsNamed(xcb_connection_t* c, const char* const (&names)[N], xcb_atom_t* const (&atoms)[N]) {
+    xcb_intern_atom_cookie_t cookies[N];
+    for (size_t i = 0; i < N; ++i)
+        cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
+    for (size_t i = 0; i < N; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+        *atoms[i] = reply ? reply->atom : XCB_NONE;
+        std::free(reply);
+    }
 }
 
 // The window the server sends keys to now.
@@ -285,50 +261,57 @@ extern "C" {
 
 xcb_void_cookie_t xcb_set_input_focus(xcb_connection_t* c, uint8_t revert_to, xcb_window_t focus,
                                       xcb_timestamp_t time) {
+    LIBRARY_CALL(xcb_set_input_focus);
     if (ofTheProgram(c) && stamping()) {
         if (!asked(focus)) return xcb_no_operation(c);
         time = server().lastInput;
     }
-    return librarySetInputFocus()(c, revert_to, focus, time);
+    return library(c, revert_to, focus, time);
 }
 
 xcb_void_cookie_t xcb_send_event(xcb_connection_t* c, uint8_t propagate, xcb_window_t destination,
                                  uint32_t event_mask, const char* event) {
+    LIBRARY_CALL(xcb_send_event);
     if (ofTheProgram(c) && stamping() && event && (event[0] & ~0x80) == XCB_CLIENT_MESSAGE) {
         xcb_client_message_event_t message;
         std::memcpy(&message, event, sizeof message);
         if (message.type == server().activeWindow && message.format == 32) {
             if (!asked(message.window)) return xcb_no_operation(c);
             message.data.data32[1] = server().lastInput;
-            return librarySendEvent()(c, propagate, destination, event_mask,
-                                      reinterpret_cast<const char*>(&message));
+            return library(c, propagate, destination, event_mask,
+                           reinterpret_cast<const char*>(&message));
         }
     }
-    return librarySendEvent()(c, propagate, destination, event_mask, event);
+    return library(c, propagate, destination, event_mask, event);
 }
 
 xcb_void_cookie_t xcb_change_property(xcb_connection_t* c, uint8_t mode, xcb_window_t window,
                                       xcb_atom_t property, xcb_atom_t type, uint8_t format,
                                       uint32_t data_len, const void* data) {
+    LIBRARY_CALL(xcb_change_property);
     if (ofTheProgram(c) && property == server().userTime && property != XCB_NONE && format == 32 &&
         data_len == 1 && data && stamping()) {
         uint32_t time = 0;
         std::memcpy(&time, data, sizeof time);
-        // 0 asks that the window not be given the keyboard as it comes up, and stays so.
-        if (time != 0) time = userIsElsewhere() ? 0 : server().lastInput;
-        return libraryChangeProperty()(c, mode, window, property, type, format, data_len, &time);
+        // 0 asks that the window not be given the keyboard as it comes up, and stays so. The time
+        // of a key just read (the toolkit tells it of every key press) is the user's last input
+        // already, typed into the program: it goes as it is, without a question to the server.
+        if (time != 0 && time != server().lastInput)
+            time = userIsElsewhere() ? 0 : server().lastInput;
+        return library(c, mode, window, property, type, format, data_len, &time);
     }
-    return libraryChangeProperty()(c, mode, window, property, type, format, data_len, data);
+    return library(c, mode, window, property, type, format, data_len, data);
 }
 
 xcb_grab_keyboard_cookie_t xcb_grab_keyboard(xcb_connection_t* c, uint8_t owner_events,
                                              xcb_window_t grab_window, xcb_timestamp_t time,
                                              uint8_t pointer_mode, uint8_t keyboard_mode) {
+    LIBRARY_CALL(xcb_grab_keyboard);
     if (ofTheProgram(c) && stamping()) {
         if (userIsElsewhere() && server().neverShown != XCB_NONE) grab_window = server().neverShown;
         time = server().lastInput;
     }
-    return libraryGrabKeyboard()(c, owner_events, grab_window, time, pointer_mode, keyboard_mode);
+    return library(c, owner_events, grab_window, time, pointer_mode, keyboard_mode);
 }
 
 }  // extern "C"
@@ -385,30 +368,20 @@ public:
 
 private:
     // The input extension's pointer and key events (the toolkit reads the pointer through it):
-    // their kind and time stand where every such event has them.
+    // every such event has its kind and time where a button's press has them.
     static void noteInputOfTheExtension(const void* message) {
-        struct DeviceEvent {
-            uint8_t responseType;
-            uint8_t extension;
-            uint16_t sequence;
-            uint32_t length;
-            uint16_t eventType;
-            uint16_t deviceId;
-            uint32_t time;
-        };
-        DeviceEvent e;
-        std::memcpy(&e, message, sizeof e);
-        if (server().inputExtension == 0 || e.extension != server().inputExtension) return;
-        switch (e.eventType) {
+        const auto* e = static_cast<const xcb_input_button_press_event_t*>(message);
+        if (server().inputExtension == 0 || e->extension != server().inputExtension) return;
+        switch (e->event_type) {
             case XCB_INPUT_KEY_PRESS:
             case XCB_INPUT_BUTTON_PRESS:
             case XCB_INPUT_TOUCH_BEGIN:
-                noteInput(e.time, true);
+                noteInput(e->time, true);
                 break;
             case XCB_INPUT_KEY_RELEASE:
             case XCB_INPUT_BUTTON_RELEASE:
             case XCB_INPUT_TOUCH_END:
-                noteInput(e.time, false);
+                noteInput(e->time, false);
                 break;
             default:
                 break;
@@ -544,16 +517,13 @@ void handleTheKeyboardUnderX(bool routing) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     s.idBase = setup->resource_id_base;
     s.idMask = setup->resource_id_mask;
-    s.activeWindow = atomNamed(c, "_NET_ACTIVE_WINDOW");
-    s.userTime = atomNamed(c, "_NET_WM_USER_TIME");
-    s.protocols = atomNamed(c, "WM_PROTOCOLS");
-    s.takeFocus = atomNamed(c, "WM_TAKE_FOCUS");
-    s.managerCheck = atomNamed(c, "_NET_SUPPORTING_WM_CHECK");
-    if (xcb_query_extension_reply_t* input =
-            xcb_query_extension_reply(c, xcb_query_extension(c, 15, "XInputExtension"), nullptr)) {
-        if (input->present) s.inputExtension = input->major_opcode;
-        std::free(input);
-    }
+    atomsNamed(c,
+               {"_NET_ACTIVE_WINDOW", "_NET_WM_USER_TIME", "WM_PROTOCOLS", "WM_TAKE_FOCUS",
+                "_NET_SUPPORTING_WM_CHECK"},
+               {&s.activeWindow, &s.userTime, &s.protocols, &s.takeFocus, &s.managerCheck});
+    if (const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
+        input && input->present)
+        s.inputExtension = input->major_opcode;
     if (auto screens = xcb_setup_roots_iterator(setup); screens.rem) {
         s.neverShown = xcb_generate_id(c);
         xcb_create_window(c, XCB_COPY_FROM_PARENT, s.neverShown, screens.data->root, -1, -1, 1, 1,

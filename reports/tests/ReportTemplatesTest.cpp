@@ -62,6 +62,16 @@ double numberOf(const std::string& text) {
     return v ? *v : std::nan("");
 }
 
+// The figures of a filled report's tagged cells, by tag and period.
+using Tagged = std::map<std::string, std::map<rpt::Period, double>>;
+Tagged taggedFigures(const std::vector<rpt::Cell>& cells, wb::Workbook& filled) {
+    Tagged tagged;
+    for (const rpt::Cell& c : cells)
+        if (!c.tag.empty())
+            tagged[c.tag][c.period] = numberOf(filled.sheet(c.sheet).value(c.row, c.col));
+    return tagged;
+}
+
 class SystemTemplate : public AccountSetTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
@@ -85,6 +95,33 @@ protected:
         ++pzh;
         line({.year = 2024, .month = month, .pzh = pzh, .xh = 1, .kjdm = debit, .jfJE = amount});
         line({.year = 2024, .month = month, .pzh = pzh, .xh = 2, .kjdm = credit, .dfJE = amount});
+    }
+
+    // Tpl's report of March 2024 filled as period end fills it, on the set of system Zdbh started
+    // in StartMonth 2024 whose cash accounts are Monetary, into Filled.
+    void fillMarch(const rpt::Template& tpl, int zdbh, int startMonth,
+                   const std::vector<std::string>& monetary,
+                   std::unique_ptr<wb::Workbook>& filled) {
+        const std::string source = temp_.file("bbdy.xlsx"), report = temp_.file("report.xlsx");
+        rpt::BuildTemplateWorkbook(tpl)->saveAs(source);
+        FormulaEngine engine;
+        FormulaContext context;
+        context.DbName = "cw001.mdb";
+        context.UnitName = "测试单位";
+        context.ReportYear = 2024;
+        context.ReportMonth = 3;
+        context.RangeFirstMonth = 1;
+        context.RangeLastMonth = 3;
+        context.SetStartYear = 2024;
+        context.SetStartMonth = startMonth;
+        context.MonetaryAccounts = monetary;
+        context.SystemKind = zdbh == 41 ? 1 : 0;
+        ASSERT_TRUE(engine.Prepare(context));
+        std::string error;
+        ASSERT_EQ(FillReportCopy(engine, source, report, ScanSheets::All, nullptr, error),
+                  ReportCopyResult::Done)
+            << error;
+        filled = wb::Workbook::open(report);
     }
 
     // The chart, the opening balances, two months of vouchers and their closing entries.
@@ -318,26 +355,8 @@ TEST_P(SystemTemplate, FormulasNameItsChartAndTheStatementsAgree) {
 
     // The statements on a set of the system.
     const Booked booked = book(zdbh, tpl.surplus, tpl.closedInto, tpl.closedCosts);
-    const std::string source = temp_.file("bbdy.xlsx"), report = temp_.file("report.xlsx");
-    rpt::BuildTemplateWorkbook(tpl)->saveAs(source);
-    FormulaEngine engine;
-    FormulaContext context;
-    context.DbName = "cw001.mdb";
-    context.UnitName = "测试单位";
-    context.ReportYear = 2024;
-    context.ReportMonth = 3;
-    context.RangeFirstMonth = 1;
-    context.RangeLastMonth = 3;
-    context.SetStartYear = 2024;
-    context.SetStartMonth = 1;
-    context.MonetaryAccounts = booked.monetary;
-    context.SystemKind = zdbh == 41 ? 1 : 0;
-    ASSERT_TRUE(engine.Prepare(context));
-    ASSERT_EQ(FillReportCopy(engine, source, report, ScanSheets::All, nullptr, error),
-              ReportCopyResult::Done)
-        << error;
-
-    auto filled = wb::Workbook::open(report);
+    std::unique_ptr<wb::Workbook> filled;
+    ASSERT_NO_FATAL_FAILURE(fillMarch(tpl, zdbh, 1, booked.monetary, filled));
     ASSERT_EQ(filled->sheetCount(), int(tpl.sheets.size()));
     for (int s = 1; s <= filled->sheetCount(); ++s) {
         wb::Worksheet& sheet = filled->sheet(s);
@@ -353,10 +372,7 @@ TEST_P(SystemTemplate, FormulasNameItsChartAndTheStatementsAgree) {
     }
 
     // The tagged lines.
-    std::map<std::string, std::map<rpt::Period, double>> tagged;
-    for (const rpt::Cell& c : cells)
-        if (!c.tag.empty())
-            tagged[c.tag][c.period] = numberOf(filled->sheet(c.sheet).value(c.row, c.col));
+    Tagged tagged = taggedFigures(cells, *filled);
     ASSERT_TRUE(tagged.count("assets") && tagged.count("claims")) << "no balance sheet totals";
     for (rpt::Period p : {rpt::Period::End, rpt::Period::Start}) {
         ASSERT_TRUE(tagged["assets"].count(p));
@@ -433,28 +449,9 @@ TEST_P(SystemCashFlow, AFirstYearStartedAfterJanuaryEndsAtTheCash) {
     end += start;
     ASSERT_GT(std::abs(start - yearStart), 1) << "February moved no cash";
 
-    const std::string source = temp_.file("bbdy.xlsx"), report = temp_.file("report.xlsx");
-    rpt::BuildTemplateWorkbook(tpl)->saveAs(source);
-    FormulaEngine engine;
-    FormulaContext context;
-    context.DbName = "cw001.mdb";
-    context.ReportYear = 2024;
-    context.ReportMonth = 3;
-    context.RangeFirstMonth = 1;
-    context.RangeLastMonth = 3;
-    context.SetStartYear = 2024;
-    context.SetStartMonth = 3;
-    context.MonetaryAccounts = booked.monetary;
-    context.SystemKind = zdbh == 41 ? 1 : 0;
-    ASSERT_TRUE(engine.Prepare(context));
-    ASSERT_EQ(FillReportCopy(engine, source, report, ScanSheets::All, nullptr, error),
-              ReportCopyResult::Done)
-        << error;
-    auto filled = wb::Workbook::open(report);
-    std::map<std::string, std::map<rpt::Period, double>> tagged;
-    for (const rpt::Cell& c : cells)
-        if (!c.tag.empty())
-            tagged[c.tag][c.period] = numberOf(filled->sheet(c.sheet).value(c.row, c.col));
+    std::unique_ptr<wb::Workbook> filled;
+    ASSERT_NO_FATAL_FAILURE(fillMarch(tpl, zdbh, 3, booked.monetary, filled));
+    Tagged tagged = taggedFigures(cells, *filled);
     ASSERT_TRUE(tagged.count("cashend")) << "no closing cash line";
     for (rpt::Period p : {rpt::Period::Month, rpt::Period::Year}) {
         SCOPED_TRACE(p == rpt::Period::Month ? "month" : "year");
@@ -679,29 +676,14 @@ TEST_F(DemonstrationSet, TheStatementsOfTheDemonstrationData) {
     rpt::Template tpl;
     ASSERT_TRUE(rpt::ParseTemplate(slurp(sourceDir() + "/data/reports/bbdy_zd51.txt"), tpl, error))
         << error;
-    const std::string source = temp_.file("bbdy.xlsx"), report = temp_.file("report.xlsx");
-    rpt::BuildTemplateWorkbook(tpl)->saveAs(source);
-    FormulaEngine engine;
-    FormulaContext context;
-    context.DbName = "cw001.mdb";
-    context.ReportYear = 2024;
-    context.ReportMonth = 3;
-    context.RangeLastMonth = 3;
-    context.SetStartYear = 2024;
-    context.SetStartMonth = 3;
+    std::vector<std::string> monetary;
     for (const auto& a : templateData().accounts.at(51))
-        if (a.hb) context.MonetaryAccounts.push_back(a.dm);
-    ASSERT_TRUE(engine.Prepare(context));
-    ASSERT_EQ(FillReportCopy(engine, source, report, ScanSheets::All, nullptr, error),
-              ReportCopyResult::Done)
-        << error;
-    auto filled = wb::Workbook::open(report);
+        if (a.hb) monetary.push_back(a.dm);
+    std::unique_ptr<wb::Workbook> filled;
+    ASSERT_NO_FATAL_FAILURE(fillMarch(tpl, 51, 3, monetary, filled));
     std::vector<rpt::Cell> cells;
     ASSERT_TRUE(rpt::LayOutTemplate(tpl, cells, error));
-    std::map<std::string, std::map<rpt::Period, double>> v;
-    for (const rpt::Cell& c : cells)
-        if (!c.tag.empty())
-            v[c.tag][c.period] = numberOf(filled->sheet(c.sheet).value(c.row, c.col));
+    Tagged v = taggedFigures(cells, *filled);
     EXPECT_DOUBLE_EQ(v["assets"][rpt::Period::End], 7252900);
     EXPECT_DOUBLE_EQ(v["liabilities"][rpt::Period::End], 308500);
     EXPECT_DOUBLE_EQ(v["equity"][rpt::Period::End], 6944400);

@@ -48,6 +48,7 @@
 #include "accountsets/ui/MyJcKm2S.h"
 #include "analysis/ui/AnalysisWindows.h"
 #include "app/CallPoints.h"
+#include "app/EveryWindow.h"
 #include "books/ui/BooksWindows.h"
 #include "books/ui/MyKjkmFilt.h"
 #include "core/MyPubStatus.h"
@@ -121,18 +122,7 @@ protected:
 
     static void SetUpTestSuite() {
         vcl::ensureApplication();
-        InstallWindowServices();
-        RegisterShellWindows();
-        InstallCallPoints();
-        RegisterAccountSetWindows();
-        RegisterVoucherWindows();
-        RegisterBooksWindows();
-        RegisterOpeningWindows();
-        RegisterReportWindows();
-        RegisterMonthEndWindows();
-        RegisterPrintExportWindows();
-        RegisterAnalysisWindows();
-        RegisterToolWindows();
+        RegisterEveryWindow();
     }
 
     void SetUp() override {

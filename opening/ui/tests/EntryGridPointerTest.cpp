@@ -241,6 +241,25 @@ void saveByKeys(QWidget* window) {
     KeyThroughTheWindow(window, Qt::Key_Return);
 }
 
+// Tab from 查找内容 into Grid: the keyboard comes in on At (the row named by LabelCol where not).
+void tabIntoGrid(QWidget* window, vcl::TStringGrid* grid, GridCell at, int labelCol) {
+    KeyThroughTheWindow(window, Qt::Key_Tab);
+    ASSERT_TRUE(KeyboardIn(grid)) << "Tab from 查找内容 went to " << KeyboardAt();
+    EXPECT_EQ(cursorOf(grid), at) << "on " << grid->cell(labelCol, grid->row());
+}
+
+// "55" typed where the keyboard is (and Enter after it, where Enter): it stands in At, and 保存 by
+// the keys says it is done.
+void fiftyFiveSaved(QWidget* window, vcl::TStringGrid* grid, GridCell at, bool enter,
+                    RecordingSink& rec) {
+    TypeThroughTheWindow(window, QStringLiteral("55"));
+    if (enter) KeyThroughTheWindow(window, Qt::Key_Return);
+    EXPECT_EQ(grid->cell(at.first, at.second), "55");
+    rec.shown.clear();
+    ASSERT_NO_FATAL_FAILURE(saveByKeys(window));
+    EXPECT_EQ(rec.lastText(), "保存完毕");
+}
+
 }  // namespace
 
 // In each window a click into 查找内容, which takes the grid's typing away, then Tab into the grid
@@ -400,17 +419,9 @@ TEST_F(EntryGridsUnderThePointer, AFigureTypedAfterASearchAndTabLandsOnTheFirstA
         QTest::mouseClick(w.edtSearch, Qt::LeftButton);
         TypeThroughTheWindow(&w, QString::fromLatin1(c.search));
         ASSERT_EQ(g->isRowVisible(from), from == to);
-        KeyThroughTheWindow(&w, Qt::Key_Tab);
-        ASSERT_TRUE(KeyboardIn(g)) << "Tab from 查找内容 went to " << KeyboardAt();
-        EXPECT_EQ(cursorOf(g), GridCell(ocol::YearStart, to))
-            << "on " << g->cell(ocol::Code, g->row());
+        ASSERT_NO_FATAL_FAILURE(tabIntoGrid(&w, g, GridCell(ocol::YearStart, to), ocol::Code));
         EXPECT_FALSE(g->cellRect(ocol::YearStart, to).isEmpty()) << c.lands << " is out of sight";
-        TypeThroughTheWindow(&w, QStringLiteral("55"));
-        KeyThroughTheWindow(&w, Qt::Key_Return);
-        EXPECT_EQ(g->cell(ocol::YearStart, to), "55");
-        rec.shown.clear();
-        ASSERT_NO_FATAL_FAILURE(saveByKeys(&w));
-        EXPECT_EQ(rec.lastText(), "保存完毕");
+        ASSERT_NO_FATAL_FAILURE(fiftyFiveSaved(&w, g, GridCell(ocol::YearStart, to), true, rec));
         EXPECT_EQ(stored(d, 2024, 1),
                   std::vector<std::string>{std::string(c.lands) + "|0|55|0|0|55|0|0"});
     }
@@ -443,16 +454,10 @@ TEST_F(EntryGridsUnderThePointer, AFigureTypedAfterASearchAndTabLandsOnTheFirstS
             QTest::mouseClick(s.search, Qt::LeftButton);
             TypeThroughTheWindow(s.window, QStringLiteral("工"));
             ASSERT_EQ(g->isRowVisible(from), from == to);
-            KeyThroughTheWindow(s.window, Qt::Key_Tab);
-            ASSERT_TRUE(KeyboardIn(g)) << "Tab from 查找内容 went to " << KeyboardAt();
-            EXPECT_EQ(cursorOf(g), GridCell(acol::YearStart, to))
-                << "on " << g->cell(acol::Name, g->row());
-            TypeThroughTheWindow(s.window, QStringLiteral("55"));
-            KeyThroughTheWindow(s.window, Qt::Key_Return);
-            EXPECT_EQ(g->cell(acol::YearStart, to), "55");
-            rec.shown.clear();
-            ASSERT_NO_FATAL_FAILURE(saveByKeys(s.window));
-            EXPECT_EQ(rec.lastText(), "保存完毕");
+            ASSERT_NO_FATAL_FAILURE(
+                tabIntoGrid(s.window, g, GridCell(acol::YearStart, to), acol::Name));
+            ASSERT_NO_FATAL_FAILURE(
+                fiftyFiveSaved(s.window, g, GridCell(acol::YearStart, to), true, rec));
         });
         EXPECT_EQ(stored(d, 2024, 1),
                   std::vector<std::string>{"1002|" + std::to_string(c.landsId) + "|55|0|0|55|0|0"});
@@ -488,17 +493,12 @@ TEST_F(EntryGridsUnderThePointer,
             QTest::mouseClick(s.search, Qt::LeftButton);
             TypeThroughTheWindow(s.window, QString::fromUtf8(c.search));
             ASSERT_FALSE(g->isRowVisible(from));
-            KeyThroughTheWindow(s.window, Qt::Key_Tab);
-            ASSERT_TRUE(KeyboardIn(g)) << "Tab from 查找内容 went to " << KeyboardAt();
-            EXPECT_EQ(cursorOf(g), GridCell(ocol::YearStart, to))
-                << "on " << g->cell(ocol::Code, g->row());
+            ASSERT_NO_FATAL_FAILURE(
+                tabIntoGrid(s.window, g, GridCell(ocol::YearStart, to), ocol::Code));
             EXPECT_FALSE(g->cellRect(ocol::YearStart, to).isEmpty())
                 << c.lands << " is out of sight";
-            TypeThroughTheWindow(s.window, QStringLiteral("55"));
-            EXPECT_EQ(g->cell(ocol::YearStart, to), "55");
-            rec.shown.clear();
-            ASSERT_NO_FATAL_FAILURE(saveByKeys(s.window));
-            EXPECT_EQ(rec.lastText(), "保存完毕");
+            ASSERT_NO_FATAL_FAILURE(
+                fiftyFiveSaved(s.window, g, GridCell(ocol::YearStart, to), false, rec));
         });
         EXPECT_EQ(stored(d, 2024, 3),
                   std::vector<std::string>{std::string(c.lands) + "|0|55|0|0|55|0|0"});
@@ -538,15 +538,10 @@ TEST_F(EntryGridsUnderThePointer,
             QTest::mouseClick(s.search, Qt::LeftButton);
             TypeThroughTheWindow(s.window, QString::fromUtf8(c.search));
             ASSERT_FALSE(g->isRowVisible(from));
-            KeyThroughTheWindow(s.window, Qt::Key_Tab);
-            ASSERT_TRUE(KeyboardIn(g)) << "Tab from 查找内容 went to " << KeyboardAt();
-            EXPECT_EQ(cursorOf(g), GridCell(acol::YearStart, to))
-                << "on " << g->cell(acol::Name, g->row());
-            TypeThroughTheWindow(s.window, QStringLiteral("55"));
-            EXPECT_EQ(g->cell(acol::YearStart, to), "55");
-            rec.shown.clear();
-            ASSERT_NO_FATAL_FAILURE(saveByKeys(s.window));
-            EXPECT_EQ(rec.lastText(), "保存完毕");
+            ASSERT_NO_FATAL_FAILURE(
+                tabIntoGrid(s.window, g, GridCell(acol::YearStart, to), acol::Name));
+            ASSERT_NO_FATAL_FAILURE(
+                fiftyFiveSaved(s.window, g, GridCell(acol::YearStart, to), false, rec));
         });
         EXPECT_EQ(stored(d, 2024, 3),
                   std::vector<std::string>{"1002|" + std::to_string(c.landsId) + "|55|0|0|0|0|0"});

@@ -1501,6 +1501,33 @@ protected:
         PzSrGrid::SetUp();
         REQUIRE_REAL_POINTER();
     }
+
+    // The voucher of try I, two lines typed, for the burst to give up.
+    void voucherToGiveUp(TfrmPzSr& w, int i) {
+        fillLine(w, 1, "1001", std::to_string(i), "");
+        fillLine(w, 2, "1002", "", std::to_string(i));
+        w.Entry.EntryModified = true;
+        rec.shown.clear();
+    }
+
+    // A burst ended (Done: the program came to the next voucher on the 15th in time): counted in
+    // Landed where the voucher was given up and the next started on the 15th, the keyboard in 日,
+    // the question asked once. A burst gone astray leaves the window as it left it; the next
+    // starts from a new voucher.
+    void burstEnded(TfrmPzSr& w, BoxesAnsweredByKeys& boxes, bool done, int& landed) {
+        const bool asExpected =
+            done && boxes.leftStanding.empty() && w.Entry.EntryMode == VoucherEntryMode::Adding &&
+            KeyboardAt() == "edtD" && shownTexts(rec) == Texts{"确实要放弃吗？"};
+        EXPECT_TRUE(asExpected) << "日 holds '" << w.edtD->text().toStdString() << "', keyboard on "
+                                << KeyboardAt() << ", said: " << rec.lastText();
+        if (asExpected) ++landed;
+        boxes.leftStanding.clear();
+        EXPECT_EQ(d.scalar("select count(*) from pzGL").asString(), "0");
+        if (!asExpected && w.Entry.EntryMode != VoucherEntryMode::Adding) {
+            ASSERT_TRUE(ShowActiveAsAUserWould(w));
+            ASSERT_TRUE(RealKey(Qt::Key_A, Qt::AltModifier));
+        }
+    }
 };
 
 }  // namespace
@@ -1528,10 +1555,7 @@ TEST_F(PzSrWindowManagerKeys, KeysTypedWhileTheQuestionOfGivingUpClosesLandEvery
     for (int i = 1; i <= 50; ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
-        fillLine(w, 1, "1001", std::to_string(i), "");
-        fillLine(w, 2, "1002", "", std::to_string(i));
-        w.Entry.EntryModified = true;
-        rec.shown.clear();
+        voucherToGiveUp(w, i);
         ASSERT_TRUE(RealKeysAtPace(burst, 12));
         const bool done = QTest::qWaitFor(
             [&] {
@@ -1539,19 +1563,8 @@ TEST_F(PzSrWindowManagerKeys, KeysTypedWhileTheQuestionOfGivingUpClosesLandEvery
                 return !QApplication::activeModalWidget() && w.edtD->text() == QStringLiteral("15");
             },
             6000);
-        const bool asExpected =
-            done && boxes.leftStanding.empty() && w.Entry.EntryMode == VoucherEntryMode::Adding &&
-            KeyboardAt() == "edtD" && shownTexts(rec) == Texts{"确实要放弃吗？"};
-        EXPECT_TRUE(asExpected) << "日 holds '" << w.edtD->text().toStdString() << "', keyboard on "
-                                << KeyboardAt() << ", said: " << rec.lastText();
-        if (asExpected) ++landed;
-        boxes.leftStanding.clear();
-        EXPECT_EQ(d.scalar("select count(*) from pzGL").asString(), "0");
-        // A burst gone astray leaves the window as it left it; the next starts from a new voucher.
-        if (!asExpected && w.Entry.EntryMode != VoucherEntryMode::Adding) {
-            ASSERT_TRUE(ShowActiveAsAUserWould(w));
-            ASSERT_TRUE(RealKey(Qt::Key_A, Qt::AltModifier));
-        }
+        burstEnded(w, boxes, done, landed);
+        if (HasFatalFailure()) return;
     }
     EXPECT_EQ(landed, 50);
 }
@@ -1578,10 +1591,7 @@ TEST_F(PzSrWindowManagerKeys, KeysTypedAsTheQuestionGoesLandWhileTheWindowManage
         SCOPED_TRACE(i);
         ASSERT_TRUE(ShowActiveAsAUserWould(w));
         ASSERT_EQ(w.Entry.EntryMode, VoucherEntryMode::Adding);
-        fillLine(w, 1, "1001", std::to_string(i), "");
-        fillLine(w, 2, "1002", "", std::to_string(i));
-        w.Entry.EntryModified = true;
-        rec.shown.clear();
+        voucherToGiveUp(w, i);
         std::unique_ptr<WindowManagerHeld> held;
         std::unique_ptr<RealTyping> hand;
         QTimer poll;
@@ -1607,18 +1617,8 @@ TEST_F(PzSrWindowManagerKeys, KeysTypedAsTheQuestionGoesLandWhileTheWindowManage
             EXPECT_TRUE(hand->finished());
         }
         held.reset();
-        const bool asExpected =
-            done && boxes.leftStanding.empty() && w.Entry.EntryMode == VoucherEntryMode::Adding &&
-            KeyboardAt() == "edtD" && shownTexts(rec) == Texts{"确实要放弃吗？"};
-        EXPECT_TRUE(asExpected) << "日 holds '" << w.edtD->text().toStdString() << "', keyboard on "
-                                << KeyboardAt() << ", said: " << rec.lastText();
-        if (asExpected) ++landed;
-        boxes.leftStanding.clear();
-        EXPECT_EQ(d.scalar("select count(*) from pzGL").asString(), "0");
-        if (!asExpected && w.Entry.EntryMode != VoucherEntryMode::Adding) {
-            ASSERT_TRUE(ShowActiveAsAUserWould(w));
-            ASSERT_TRUE(RealKey(Qt::Key_A, Qt::AltModifier));
-        }
+        burstEnded(w, boxes, done, landed);
+        if (HasFatalFailure()) return;
     }
     EXPECT_EQ(landed, 20);
 }
