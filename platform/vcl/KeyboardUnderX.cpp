@@ -436,7 +436,10 @@ QWindow* windowTakingTheKeyboardAfter(QWindow* going) {
 // a request stamped with the user's time could not outrank a window manager's later word anyway.
 class KeyboardHandedOnAsAWindowGoes : public QObject {
 public:
-    KeyboardHandedOnAsAWindowGoes() : QObject(qApp) {}
+    KeyboardHandedOnAsAWindowGoes() : QObject(qApp) {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this,
+                &KeyboardHandedOnAsAWindowGoes::focusWindowChanged);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!watched->isWindowType()) return false;
@@ -458,6 +461,28 @@ private:
     void visibleChanged(bool visible) {
         if (!visible)
             if (auto* window = qobject_cast<QWindow*>(sender())) going(window);
+    }
+
+    // The toolkit reads the server's word on the keyboard in its own time: a word about a box that
+    // keys typed ahead have answered and taken off the screen meanwhile (the window manager gave it
+    // the keyboard late) comes after the box has gone, and the toolkit then counts the box, or no
+    // window, as the one with the keyboard, while the server keeps it on the window beneath and
+    // tells nothing more: the program counted itself inactive, and the shortcuts typed next (Alt+A
+    // for the next voucher) did nothing. Once the toolkit's word has settled, it is told where the
+    // server has the keyboard.
+    void focusWindowChanged(QWindow* now) {
+        if (now && now->isVisible() && now->handle()) return;
+        QTimer::singleShot(0, this, [] {
+            QWindow* focus = QGuiApplication::focusWindow();
+            if ((focus && focus->isVisible() && focus->handle()) ||
+                QApplication::activePopupWidget())
+                return;
+            QWindow* holder = windowOfServerId(serverKeyboard());
+            if (holder && holder->isVisible() && managed(holder))
+                QWindowSystemInterface::handleWindowActivated<
+                    QWindowSystemInterface::SynchronousDelivery>(holder,
+                                                                 Qt::ActiveWindowFocusReason);
+        });
     }
 
     // Windows the window manager maps and gives the keyboard to (not lists, menus, tips).

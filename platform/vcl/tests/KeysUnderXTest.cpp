@@ -3,6 +3,7 @@
 // another: a key the server gave a window the program has since destroyed, and keys typed while a
 // box goes and the window manager has not yet given the keyboard on. These run under an X server
 // of their own (scripts/xvfb-test), the last with a window manager on it.
+#include <QtGui/qpa/qwindowsysteminterface.h>
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
@@ -74,6 +75,35 @@ TEST(KeysUnderX, TheToolkitsRequestsForTheKeyboardAreStamped) {
     vcl::ensureApplication();
     REQUIRE_REAL_POINTER();
     EXPECT_TRUE(vcl::keyboardRequestsStamped());
+}
+
+// The toolkit reads a word of the server's late: the keyboard on a box that keys typed ahead have
+// since answered and taken off the screen (the window manager gave it late), read once the box is
+// gone, so the toolkit counts no window as having the keyboard while the server keeps it on the
+// window beneath and tells nothing more. The window is active again, so that its shortcuts act,
+// and keys typed next reach its field; the program stayed inactive.
+TEST(KeysUnderX, AWordOfTheServerReadLateLeavesTheKeyboardWithTheWindowThatHasIt) {
+    vcl::ensureApplication();
+    REQUIRE_REAL_POINTER();
+    AskingWindow w;
+    ASSERT_TRUE(showActive(w.window));
+    w.day->setFocus();
+    ASSERT_TRUE(
+        readUntil([&] { return QGuiApplication::focusWindow() == w.window.windowHandle(); }));
+    auto box = std::make_unique<QDialog>(&w.window);
+    box->show();
+    ASSERT_TRUE(readUntil([&] { return box->windowHandle() && box->windowHandle()->handle(); }));
+    // The word as the toolkit reads it: the box has the keyboard; then the box goes.
+    QWindowSystemInterface::handleWindowActivated(box->windowHandle(), Qt::ActiveWindowFocusReason);
+    box.reset();
+    EXPECT_TRUE(readUntil([&] {
+        return QGuiApplication::focusWindow() == w.window.windowHandle();
+    })) << "the toolkit counts "
+        << (QGuiApplication::focusWindow() ? "another" : "no") << " window as having the keyboard";
+    ASSERT_NO_FATAL_FAILURE(typeOnTheServer("42"));
+    EXPECT_TRUE(readUntil([&] { return w.day->text() == QStringLiteral("42"); }))
+        << "the field holds '" << w.day->text().toStdString() << "'";
+    EXPECT_EQ(QApplication::activeWindow(), &w.window);
 }
 
 // A box answered, and keys typed at once, while the window manager, slow on a loaded desktop, has
