@@ -474,14 +474,9 @@ private:
         if (now && now->isVisible() && now->handle()) return;
         QTimer::singleShot(0, this, [] {
             QWindow* focus = QGuiApplication::focusWindow();
-            if ((focus && focus->isVisible() && focus->handle()) ||
-                QApplication::activePopupWidget())
-                return;
-            QWindow* holder = windowOfServerId(serverKeyboard());
-            if (holder && holder->isVisible() && managed(holder))
-                QWindowSystemInterface::handleWindowActivated<
-                    QWindowSystemInterface::SynchronousDelivery>(holder,
-                                                                 Qt::ActiveWindowFocusReason);
+            if (focus && focus->isVisible() && focus->handle()) return;
+            if (QWindow* holder = windowOfServerId(serverKeyboard()); holder && managed(holder))
+                toolkitToldTheKeyboardIsOn(holder);
         });
     }
 
@@ -513,11 +508,17 @@ private:
     // once the window has gone, where the keyboard is.
     void toldWhereTheKeyboardIs(QWindow* to) {
         QTimer::singleShot(0, this, [to = QPointer<QWindow>(to)] {
-            if (to && to->isVisible() && QGuiApplication::focusWindow() != to &&
-                !QApplication::activePopupWidget() && serverKeyboard() == xcb_window_t(to->winId()))
-                QWindowSystemInterface::handleWindowActivated<
-                    QWindowSystemInterface::SynchronousDelivery>(to, Qt::ActiveWindowFocusReason);
+            if (to) toolkitToldTheKeyboardIsOn(to);
         });
+    }
+
+    // The toolkit counts To as having the keyboard, where the server has it on To and no list of
+    // the program is dropped (a list holds the keyboard itself).
+    static void toolkitToldTheKeyboardIsOn(QWindow* to) {
+        if (to->isVisible() && QGuiApplication::focusWindow() != to &&
+            !QApplication::activePopupWidget() && serverKeyboard() == xcb_window_t(to->winId()))
+            QWindowSystemInterface::handleWindowActivated<
+                QWindowSystemInterface::SynchronousDelivery>(to, Qt::ActiveWindowFocusReason);
     }
 };
 
