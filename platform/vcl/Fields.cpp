@@ -2,11 +2,13 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
@@ -137,7 +139,37 @@ KeyEventsFilter* keyFilterOf(QWidget* w) {
 // Marks a control that closes its window (setClosesWindow).
 const char* const kClosesWindow = "vclClosesWindow";
 
-bool closesWindow(const QWidget* w) { return w && w->property(kClosesWindow).toBool(); }
+// A button captioned 退出, 关闭 or 取消, with or without its letter ("退出&Z", "取消(&C)"), only
+// closes its window in every window of the program; a window that gives such a caption to a button
+// doing more says so (setClosesWindow(button, false)).
+bool captionClosesWindow(const QWidget* w) {
+    const auto* button = qobject_cast<const QAbstractButton*>(w);
+    if (!button) return false;
+    QString caption = button->text().trimmed();
+    caption.remove(QRegularExpression(QStringLiteral("\\(&[A-Za-z0-9]\\)$|&[A-Za-z0-9]?$")));
+    caption.remove(QChar('&'));
+    return caption == QStringLiteral("退出") || caption == QStringLiteral("关闭") ||
+           caption == QStringLiteral("取消");
+}
+
+bool closesWindow(const QWidget* w) {
+    if (!w) return false;
+    const QVariant marked = w->property(kClosesWindow);
+    return marked.isValid() ? marked.toBool() : captionClosesWindow(w);
+}
+
+bool userMoveReason(Qt::FocusReason reason) {
+    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+           reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+// The field a failed check is sending the keyboard back to, until it has it. A field the keyboard
+// only passes through on its way there was never left by the user: checking it would refuse it
+// too and send the keyboard back to it in turn, and two wrong fields would take turns for ever.
+QPointer<QWidget> returningTo;
+// The window whose check is running (its message up): the focus moving in it meanwhile is not the
+// user leaving a field.
+QPointer<QWidget> checkingWindow;
 
 bool windowOrMenuReason(Qt::FocusReason reason) {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
@@ -155,7 +187,10 @@ public:
     bool eventFilter(QObject* obj, QEvent* ev) override {
         // The closing control a check waits on hidden (its window gone): nothing waits any more.
         if (obj != field_ && obj == waitingOn_ && ev->type() == QEvent::Hide) stopWaiting();
-        if (ev->type() != QEvent::FocusOut || busy_ || !check_) return false;
+        if (obj == field_ && ev->type() == QEvent::FocusIn && returningTo == field_)
+            returningTo = nullptr;
+        if (ev->type() != QEvent::FocusOut || !check_) return false;
+        if (checkingWindow && checkingWindow == field_->window()) return false;
         // A window being destroyed checks nothing: the check reads its freed members.
         if (windowBeingDestroyed(field_)) return false;
         const auto reason = static_cast<QFocusEvent*>(ev)->reason();
@@ -167,6 +202,7 @@ public:
         if (!field_->isVisible()) return false;
         QWidget* now = QApplication::focusWidget();
         if (now && (now == field_ || field_->isAncestorOf(now))) return false;
+        if (passingThrough(now, reason)) return false;
         if (closesWindow(now) && now->window() == field_->window()) {
             // The user is on the way out: the window goes with the control's click, and
             // what the field holds no longer matters. Should the focus go on from there to
@@ -181,21 +217,29 @@ public:
 private:
     QWidget* field_;
     std::function<bool()> check_;
-    bool busy_ = false;
     QPointer<QWidget> waitingOn_;
 
+    // The keyboard leaving this field for a refused field it is being sent back to. A move of the
+    // user's own (a click, Tab) is a leaving, whatever is under way.
+    bool passingThrough(const QWidget* now, Qt::FocusReason reason) const {
+        if (!returningTo || returningTo == field_ || userMoveReason(reason)) return false;
+        if (!returningTo->isVisible() || returningTo->window() != field_->window()) return false;
+        return now && (now == returningTo || returningTo->isAncestorOf(now));
+    }
+
     void runCheck() {
-        busy_ = true;
+        QPointer<QWidget> f = field_;
+        QPointer<QWidget> outer = checkingWindow;
+        checkingWindow = field_->window();
         const bool ok = check_();
-        busy_ = false;
-        if (!ok) {
-            QPointer<QWidget> f = field_;
-            QTimer::singleShot(0, f, [f] {
-                if (!f) return;
-                f->setFocus(Qt::OtherFocusReason);
-                if (auto* e = qobject_cast<QLineEdit*>(f.data())) e->selectAll();
-            });
-        }
+        checkingWindow = outer;
+        if (ok || !f) return;
+        returningTo = f;
+        QTimer::singleShot(0, f, [f] {
+            if (!f) return;
+            f->setFocus(Qt::OtherFocusReason);
+            if (auto* e = qobject_cast<QLineEdit*>(f.data())) e->selectAll();
+        });
     }
 
     void waitOn(QWidget* control) {
@@ -261,7 +305,7 @@ EditState editStateOf(const QLineEdit* edit) {
     return editStateOf(edit->text(), edit->cursorPosition(), 0);
 }
 
-void setClosesWindow(QWidget* control) { control->setProperty(kClosesWindow, true); }
+void setClosesWindow(QWidget* control, bool closes) { control->setProperty(kClosesWindow, closes); }
 
 void setExitCheck(QWidget* field, std::function<bool()> check) {
     for (QObject* c : field->children()) {

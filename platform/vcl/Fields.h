@@ -43,17 +43,20 @@ EditState editStateOf(const QLineEdit* edit);
 // The same for a text and a selection given in characters (UTF-16 units).
 EditState editStateOf(const QString& text, int selStartChars, int selLengthChars);
 
-// The check run when the focus leaves the field for another control of the window
+// The check run when the user leaves the field for another control of the window
 // (not when another window or a menu takes it). A check that returns false has shown
-// its message; the focus then goes back to the field. Empty removes the check. A window
-// that closes or hides runs no check, whichever way it goes; nor does a window being
-// destroyed (Forms.h).
+// its message; the focus then goes back to the field, its text selected. The fields the
+// keyboard passes through on its way back (the one a Tab had reached) are not left by the
+// user and run no check; nor does any field while a check runs. Empty removes the check.
+// A window that closes or hides runs no check, whichever way it goes; nor does a window
+// being destroyed (Forms.h).
 void setExitCheck(QWidget* field, std::function<bool()> check);
-// Marks a control whose click closes its window (退出, 关闭, 取消): the focus coming to it
-// (a press on it, Tab) runs no field check, so a user leaving the window is not stopped by
-// what a field holds. The check of the field left waits: should the focus go on from the
-// control to another control of the window (back to the field excepted), it runs then.
-void setClosesWindow(QWidget* control);
+// Marks a control whose click closes its window: the focus coming to it (a press on it, Tab)
+// runs no field check, so a user leaving the window is not stopped by what a field holds.
+// The check of the field left waits: should the focus go on from the control to another
+// control of the window (back to the field excepted), it runs then. Every button captioned
+// 退出, 关闭 or 取消 is such a control unless its window says otherwise (closes false).
+void setClosesWindow(QWidget* control, bool closes = true);
 
 // Edit boxes select their whole text when the focus comes to them by the keyboard or
 // from code (Tab, Enter moving on, a failed check sending it back, the first field of a

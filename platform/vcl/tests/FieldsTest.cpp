@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWindow>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "TestMain.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Fields.h"
 
 using namespace vcl;
@@ -332,4 +334,169 @@ TEST(Fields, CtrlASelectsAllInAFieldThatTakesOnlyDigits) {
     EXPECT_EQ(f.edtY->selectedText(), QStringLiteral("2024"));
     QTest::keyClick(f.edtY, Qt::Key_7);
     EXPECT_EQ(f.edtY->text(), QStringLiteral("7"));
+}
+
+namespace {
+
+// A year (four digits) and a month (1 to 12), both checked as they are left and both wrong as a
+// range dialog opens empty, then 确定 and 退出&Z, which only closes the window and is not marked so
+// by the window: its caption says it. Each refusal is told through Tell, which a test makes a
+// recorded message or a real box.
+struct TwoCheckedFields {
+    AppReady app;
+    QDialog window;
+    QLineEdit* edtY = new QLineEdit(&window);
+    QLineEdit* edtM = new QLineEdit(&window);
+    QPushButton* btnOK = new QPushButton(QStringLiteral("确定"), &window);
+    QPushButton* btnClose = new QPushButton(QStringLiteral("退出&Z"), &window);
+    std::vector<std::string> refused;  // the field each refusal named, in order
+    std::function<void(const QString&)> tell = [](const QString&) {};
+    testing::AssertionResult shown = testing::AssertionFailure();
+
+    // The window opens with the keyboard in the year, or in the month when StartInMonth.
+    explicit TwoCheckedFields(const QString& year = {}, const QString& month = {},
+                              bool startInMonth = false) {
+        auto* l = new QVBoxLayout(&window);
+        edtY->setObjectName(QStringLiteral("edtY"));
+        edtM->setObjectName(QStringLiteral("edtM"));
+        for (QWidget* w : std::initializer_list<QWidget*>{edtY, edtM, btnOK, btnClose})
+            l->addWidget(w);
+        btnOK->setAutoDefault(false);
+        btnClose->setAutoDefault(false);
+        QObject::connect(btnClose, &QPushButton::clicked, &window, &QDialog::close);
+        edtY->setText(year);
+        edtM->setText(month);
+        setExitCheck(edtY, [this] {
+            if (edtY->text().size() == 4) return true;
+            refused.push_back("年");
+            tell(QStringLiteral("[ 年 ]太短,请检查!"));
+            return false;
+        });
+        setExitCheck(edtM, [this] {
+            const int m = edtM->text().toInt();
+            if (m >= 1 && m <= 12) return true;
+            refused.push_back("月");
+            tell(QStringLiteral("[ 月 ]为非法数值,请检查!"));
+            return false;
+        });
+        (startInMonth ? edtM : edtY)->setFocus();
+        shown = showActive(window);
+    }
+    // Events handled for a second more, as a user waits to see whether another box comes.
+    void aSecondLater() { QTest::qWait(1000); }
+};
+
+}  // namespace
+
+// Two fields both wrong: leaving one by Tab, Shift+Tab or a click on the other refuses the field
+// left, once, and puts the keyboard back in it with its text selected. The field the keyboard
+// passed through was never left by the user: it is checked when the user leaves it later.
+TEST(Fields, OfTwoWrongFieldsOnlyTheOneLeftIsRefusedOnceAndTheOtherWhenItIsLeft) {
+    struct Case {
+        const char* way;
+        const char* from;
+        std::function<void(TwoCheckedFields&)> leave;
+    } const cases[] = {
+        {"Tab from the year", "年",
+         [](TwoCheckedFields&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
+        {"Shift+Tab from the month", "月",
+         [](TwoCheckedFields&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab); }},
+        {"a click on the month from the year", "年",
+         [](TwoCheckedFields& d) { QTest::mouseClick(d.edtM, Qt::LeftButton); }},
+        {"a click on the year from the month", "月",
+         [](TwoCheckedFields& d) { QTest::mouseClick(d.edtY, Qt::LeftButton); }},
+        {"a click on 确定 from the year", "年",
+         [](TwoCheckedFields& d) { QTest::mouseClick(d.btnOK, Qt::LeftButton); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        const bool fromMonth = std::string(c.from) == "月";
+        TwoCheckedFields d(QString(), QStringLiteral("13"), fromMonth);
+        ASSERT_TRUE(d.shown);
+        QLineEdit* left = fromMonth ? d.edtM : d.edtY;
+        QLineEdit* other = fromMonth ? d.edtY : d.edtM;
+        ASSERT_EQ(QApplication::focusWidget(), left);
+        c.leave(d);
+        d.aSecondLater();
+        EXPECT_EQ(d.refused, std::vector<std::string>{c.from}) << "one refusal, of the field left";
+        EXPECT_EQ(QApplication::focusWidget(), left) << "the keyboard is back in the field left";
+        EXPECT_EQ(left->selectedText(), left->text());
+        // The user puts it right and goes on: the other field, left in turn, is refused then.
+        QTest::keyClicks(left, left == d.edtY ? QStringLiteral("2024") : QStringLiteral("7"));
+        QTest::keyClick(left, left == d.edtY ? Qt::Key_Tab : Qt::Key_Backtab);
+        ASSERT_EQ(QApplication::focusWidget(), other);
+        QTest::keyClick(other, other == d.edtY ? Qt::Key_Tab : Qt::Key_Backtab);
+        d.aSecondLater();
+        const std::string otherName = other == d.edtY ? "年" : "月";
+        EXPECT_EQ(d.refused, (std::vector<std::string>{c.from, otherName}));
+        EXPECT_EQ(QApplication::focusWidget(), other);
+    }
+}
+
+// The same with the refusal in a real box, answered by Enter, by Esc or by its close box: each
+// answer closes it alike, and no second box follows.
+TEST(Fields, ARefusalInARealBoxAnsweredAnyWayBringsNoOtherBox) {
+    struct Case {
+        const char* answer;
+        std::function<void(QWidget* box)> act;
+    } const cases[] = {
+        {"Enter", [](QWidget* box) { KeyThroughTheWindow(box, Qt::Key_Return); }},
+        {"Esc", [](QWidget* box) { KeyThroughTheWindow(box, Qt::Key_Escape); }},
+        {"its close box", [](QWidget* box) { CloseBoxClicked(box); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        TwoCheckedFields d;
+        ASSERT_TRUE(d.shown);
+        int boxes = 0;
+        d.tell = [&](const QString& text) {
+            ++boxes;
+            if (boxes > 5) return;  // the trap: stop it so that the test ends
+            QTimer::singleShot(50, &d.window, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                ASSERT_TRUE(box);
+                ASSERT_TRUE(showActiveOrClose(*box));
+                c.act(box);
+            });
+            messageBox(&d.window, QStringLiteral("t"), text, MsgButtons::Ok);
+        };
+        QTest::mouseClick(d.edtY, Qt::LeftButton);
+        KeyThroughTheWindow(&d.window, Qt::Key_Tab);
+        d.aSecondLater();
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(d.refused, std::vector<std::string>{"年"});
+        EXPECT_EQ(QApplication::focusWidget(), d.edtY);
+        EXPECT_TRUE(d.window.isVisible());
+    }
+}
+
+// A button captioned 退出, 关闭 or 取消 closes its window whatever a field holds, though its window
+// did not mark it; one its window marks as doing more is checked as any control.
+TEST(Fields, AButtonCaptionedToCloseClosesTheWindowWhateverAFieldHolds) {
+    for (const QString& caption : {QStringLiteral("退出&Z"), QStringLiteral("关闭"),
+                                   QStringLiteral("取消(&C)"), QStringLiteral("取消")}) {
+        SCOPED_TRACE(caption.toStdString());
+        TwoCheckedFields d;
+        ASSERT_TRUE(d.shown);
+        d.btnClose->setText(caption);
+        QTest::mouseClick(d.edtY, Qt::LeftButton);
+        QTest::mouseClick(d.btnClose, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(d.window.isVisible());
+        EXPECT_TRUE(d.refused.empty());
+    }
+    TwoCheckedFields d;
+    ASSERT_TRUE(d.shown);
+    d.btnClose->setText(QStringLiteral("取消排序"));
+    QTest::mouseClick(d.edtY, Qt::LeftButton);
+    QTest::mouseClick(d.btnClose, Qt::LeftButton);
+    d.aSecondLater();
+    EXPECT_EQ(d.refused, std::vector<std::string>{"年"});
+    TwoCheckedFields marked;
+    ASSERT_TRUE(marked.shown);
+    setClosesWindow(marked.btnClose, false);
+    QTest::mouseClick(marked.edtY, Qt::LeftButton);
+    QTest::mouseClick(marked.btnClose, Qt::LeftButton);
+    marked.aSecondLater();
+    EXPECT_EQ(marked.refused, std::vector<std::string>{"年"});
 }
