@@ -56,12 +56,20 @@ QWidget* ownerOfBox() {
 // desktop. Qt pressed the button for a moment first and answered later, so that keys typed right
 // after the answer (Alt+A for the next voucher) reached the box, where they did nothing, instead of
 // the window the box answered for.
+// A question of only 是 and 否 has no way out but its answer: Esc and the title bar's close do
+// nothing, as a user backing out with them must not have 否 chosen for him (否 throws typing away).
 class LettersAnswerAtOnce : public QObject {
 public:
-    using QObject::QObject;
+    LettersAnswerAtOnce(QObject* parent, bool answerRequired)
+        : QObject(parent), answerRequired_(answerRequired) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (answerRequired_ && event->type() == QEvent::Close && event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
         if (event->type() != QEvent::KeyPress) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (answerRequired_ && key->matches(QKeySequence::Cancel)) return true;
         if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
             return false;
         for (QAbstractButton* b : static_cast<QMessageBox*>(watched)->buttons()) {
@@ -72,6 +80,9 @@ public:
         }
         return false;
     }
+
+private:
+    bool answerRequired_;
 };
 
 }  // namespace
@@ -112,16 +123,13 @@ MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
     if (no) no->setObjectName(QStringLiteral("btnNo"));
     if (cancel) cancel->setObjectName(QStringLiteral("btnCancel"));
     box.setDefaultButton(ok ? ok : yes);
-    if (cancel)
-        box.setEscapeButton(cancel);
-    else if (no)
-        box.setEscapeButton(no);
+    if (cancel) box.setEscapeButton(cancel);
     // Last: the box lays itself out anew whenever its text, icon or buttons change.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(
             new QSpacerItem(titleRoom(title), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
             grid->rowCount(), 0, 1, grid->columnCount());
-    LettersAnswerAtOnce letters;
+    LettersAnswerAtOnce letters(nullptr, buttons == MsgButtons::YesNo);
     box.installEventFilter(&letters);
     box.exec();
     // The window the box asked for is given the keyboard back as the box closes, as the desktop
@@ -134,7 +142,8 @@ MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
     if (clicked && clicked == yes) return MsgAnswer::Yes;
     if (clicked && clicked == no) return MsgAnswer::No;
     if (clicked && clicked == ok) return MsgAnswer::Ok;
-    // Closed without a button: the escape answer.
+    // Closed without a button (by the program, a question of 是 and 否 takes no Esc): the escape
+    // answer.
     if (cancel) return MsgAnswer::Cancel;
     if (no) return MsgAnswer::No;
     return MsgAnswer::Ok;

@@ -12,6 +12,8 @@ namespace vcl {
 
 // A modal message box; the answer for the buttons shown. A button's letter (是 Y, 否 N), typed
 // alone or with Alt, answers at once, so keys typed right after it reach the window beneath.
+// Esc and the title bar's close answer 取消 where the box has it and close a box of only 确定;
+// a question of only 是 and 否 takes neither and waits for its answer.
 MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
                      MsgButtons buttons);
 

@@ -291,7 +291,10 @@ UnexpectedModal::UnexpectedModal()
         }
         seen_ = true;
         QWidget* focus = QApplication::focusWidget();
+        QPointer<QWidget> stands = modal;
         QTest::keyClick(focus && modal->isAncestorOf(focus) ? focus : modal, Qt::Key_Escape);
+        // A question of only 是 and 否 takes no Esc: the test closes it itself.
+        if (stands && stands->isVisible()) stands->close();
     });
     watch_->start(10);
 }

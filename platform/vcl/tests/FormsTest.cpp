@@ -5,6 +5,7 @@
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -260,6 +261,70 @@ TEST(Forms, MessageSinkShowsBoxesWithTitleTextAndAnswers) {
     a.pressLater(QStringLiteral("btnOK"));
     EXPECT_EQ(sink.show("t", "完成！", MsgButtons::Ok), MsgAnswer::Ok);
     EXPECT_EQ(a.text, QStringLiteral("完成！"));
+}
+
+// Esc and the title bar's close, on every kind of box: a question of only 是 and 否 stays up at
+// both and waits for its answer (N, Y, or Enter on its default 是), since 否 throws typing away;
+// a box with 取消 takes them as 取消, and a box of only 确定 closes on them.
+TEST(Forms, EscAndTheCloseBoxAnswerOnlyWhereTheBoxHasAWayOut) {
+    ensureApplication();
+    const auto escape = [](QWidget* box) { KeyThroughTheWindow(box, Qt::Key_Escape); };
+    const auto closeBox = [](QWidget* box) { CloseBoxClicked(box); };
+    const struct Case {
+        const char* what;
+        MsgButtons buttons;
+        std::vector<std::function<void(QWidget*)>> steps;  // each with the box up
+        bool standsAfterFirst;
+        MsgAnswer answer;
+    } cases[] = {
+        {"是/否, Esc then N",
+         MsgButtons::YesNo,
+         {escape, [](QWidget* box) { KeyThroughTheWindow(box, Qt::Key_N); }},
+         true,
+         MsgAnswer::No},
+        {"是/否, its close then Y",
+         MsgButtons::YesNo,
+         {closeBox, [](QWidget* box) { KeyThroughTheWindow(box, Qt::Key_Y); }},
+         true,
+         MsgAnswer::Yes},
+        {"是/否, Esc, its close, then Enter",
+         MsgButtons::YesNo,
+         {escape, closeBox, [](QWidget* box) { KeyThroughTheWindow(box, Qt::Key_Return); }},
+         true,
+         MsgAnswer::Yes},
+        {"是/否/取消, Esc", MsgButtons::YesNoCancel, {escape}, false, MsgAnswer::Cancel},
+        {"是/否/取消, its close", MsgButtons::YesNoCancel, {closeBox}, false, MsgAnswer::Cancel},
+        {"确定/取消, Esc", MsgButtons::OkCancel, {escape}, false, MsgAnswer::Cancel},
+        {"确定, Esc", MsgButtons::Ok, {escape}, false, MsgAnswer::Ok},
+        {"确定, its close", MsgButtons::Ok, {closeBox}, false, MsgAnswer::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget owner;
+        ASSERT_TRUE(showActive(owner));
+        std::vector<bool> standing;  // after each step
+        size_t next = 0;
+        QTimer steps;
+        QObject::connect(&steps, &QTimer::timeout, &owner, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->isVisible() || !IsActiveWindow(box)) return;
+            if (next > 0) standing.push_back(true);
+            if (next == c.steps.size()) {
+                box->close();  // a step meant to answer left it standing: end the test's wait
+                return;
+            }
+            c.steps[next++](box);
+        });
+        steps.start(30);
+        const MsgAnswer answer =
+            messageBox(&owner, QStringLiteral("t"),
+                       QStringLiteral("你已经录入了数据，是否先保存？"), c.buttons);
+        steps.stop();
+        EXPECT_EQ(next, c.steps.size()) << "every step found the box up";
+        EXPECT_EQ(standing.size(), c.steps.size() - 1) << "the box stood after all but the last";
+        EXPECT_EQ(!standing.empty(), c.standsAfterFirst);
+        EXPECT_EQ(answer, c.answer);
+    }
 }
 
 // A short message and a prompt still leave their title bar room for the whole title.

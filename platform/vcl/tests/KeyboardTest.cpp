@@ -889,7 +889,7 @@ QWidget* windowWithTheKeyboard() {
 }  // namespace
 
 // A question 放弃&Q asks, answered as a user answers it (a letter, Enter on its default button,
-// Esc, a click on 否): as the box closes, the window it asked for is given the keyboard back, so
+// a click on 否): as the box closes, the window it asked for is given the keyboard back, so
 // that "15" typed right after, sent to whichever window has the keyboard then, lands in the field
 // it had before the question, with nothing between to give the window the keyboard by hand
 // (offscreen, no window manager does).
@@ -902,7 +902,7 @@ TEST(KeyboardAfterABox, TheKeysTypedRightAfterTheAnswerReachTheWindowItAskedFor)
     } cases[] = {
         {"Y", [](QWidget* box) { KeyThroughTheWindow(box, Qt::Key_Y); }, MsgAnswer::Yes},
         {"Enter", [](QWidget* box) { KeyThroughTheWindow(box, Qt::Key_Return); }, MsgAnswer::Yes},
-        {"Esc", [](QWidget* box) { KeyThroughTheWindow(box, Qt::Key_Escape); }, MsgAnswer::No},
+        {"N", [](QWidget* box) { KeyThroughTheWindow(box, Qt::Key_N); }, MsgAnswer::No},
         {"a click on 否",
          [](QWidget* box) {
              auto* no = box->findChild<QPushButton*>(QStringLiteral("btnNo"));

@@ -92,6 +92,12 @@ testing::AssertionResult showActiveOrClose(QWidget& w) {
     return active;
 }
 
+void CloseBoxClicked(QWidget* window) {
+    ASSERT_TRUE(window && window->windowHandle());
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window->windowHandle());
+}
+
 void KeyThroughTheWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->windowHandle(), nullptr) << "the window is not on the screen";

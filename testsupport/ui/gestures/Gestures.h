@@ -46,6 +46,11 @@ std::string WindowName(const QWidget* window);
 // comes with "z", as under X).
 void KeyThroughTheWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 
+// The close button of Window's title bar clicked, as the window system tells the program of it:
+// a close the program did not ask for, which a window may refuse. (QWindow::close is the program
+// closing its own window.)
+void CloseBoxClicked(QWidget* window);
+
 // Keys typed ahead of the program, as the window system queues them: each addressed to Window's
 // own window (the one that has the keyboard as they are typed: give the window it had when the
 // first was typed), every key pressed and let go (a modifier pressed before its key and let go
