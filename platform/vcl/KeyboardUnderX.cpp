@@ -8,6 +8,7 @@
 
 #include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QByteArray>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QSocketNotifier>
@@ -16,9 +17,13 @@
 #include <QtGui/QPlatformSurfaceEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "platform/base/Log.h"
 #include "platform/vcl/KeyboardWindows.h"
@@ -42,6 +47,7 @@ struct Server {
     xcb_atom_t protocols = XCB_NONE;     // WM_PROTOCOLS
     xcb_atom_t takeFocus = XCB_NONE;     // WM_TAKE_FOCUS
     xcb_atom_t managerCheck = XCB_NONE;  // _NET_SUPPORTING_WM_CHECK
+    xcb_atom_t wmState = XCB_NONE;       // WM_STATE
     uint8_t inputExtension = 0;          // the major opcode of the input extension, 0 without
     // A window of the program never shown: a grab refused is asked for on it, which the server
     // answers as a grab on a window not viewable, so the toolkit hears no and goes on.
@@ -53,6 +59,10 @@ struct Server {
     // window of the program is given the keyboard) the program has read.
     xcb_timestamp_t lastPress = XCB_CURRENT_TIME;
     int pressesAtLastPress = 0;  // within its millisecond
+    // The latest time the server has told the program of, in any event that carries one (a
+    // property changed, the pointer moved, an input); none before the first.
+    xcb_timestamp_t latestSeen = XCB_CURRENT_TIME;
+    bool timeSeen = false;
 };
 
 Server& server() {
@@ -153,7 +163,9 @@ public:
         }
         // Read as they come, so that they do not pile up between two questions.
         notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c_), QSocketNotifier::Read, qApp);
-        QObject::connect(notifier_, &QSocketNotifier::activated, [this] { read(); });
+        QObject::connect(notifier_, &QSocketNotifier::activated, [this] {
+            if (read() && listener_) listener_();
+        });
     }
 
     bool known() const { return c_ != nullptr; }
@@ -167,8 +179,23 @@ public:
         return seen_ && (later(latest_, time) || (latest_ == time && atLatest_ > count));
     }
 
+    // The pointer's buttons pressed anywhere so far, as far as read: a count that grows with each.
+    unsigned buttonsPressed() {
+        read();
+        return buttons_;
+    }
+    // The same for every press (keys, buttons, touches).
+    unsigned pressesSoFar() {
+        read();
+        return presses_;
+    }
+    // Told as presses anywhere are read (at most one listener).
+    void onPress(std::function<void()> listener) { listener_ = std::move(listener); }
+
 private:
-    void read() {
+    // Whether a press was among the events read.
+    bool read() {
+        bool pressed = false;
         while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
             if ((e->response_type & ~0x80) == XCB_GE_GENERIC) {
                 const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(e);
@@ -182,11 +209,15 @@ private:
                         atLatest_ = 1;
                     }
                     seen_ = true;
+                    if (raw->event_type == XCB_INPUT_RAW_BUTTON_PRESS) ++buttons_;
+                    ++presses_;
+                    pressed = true;
                 }
             }
             std::free(e);
         }
         if (xcb_connection_has_error(c_)) close();
+        return pressed;
     }
 
     void close() {
@@ -205,6 +236,9 @@ private:
     xcb_timestamp_t latest_ = XCB_CURRENT_TIME;
     int atLatest_ = 0;  // presses at that time
     bool seen_ = false;
+    unsigned buttons_ = 0;
+    unsigned presses_ = 0;
+    std::function<void()> listener_;
 };
 
 PressesAnywhere& pressesAnywhere() {
@@ -240,9 +274,24 @@ bool asked(xcb_window_t window) {
 // as the toolkit makes them.
 bool stamping() { return server().inputSeen; }
 
+// A request made before the user's first input with no time of its own (the hand-on as a window
+// goes) carries the latest time the program has seen: with the server's current time it would
+// outrank every later request stamped with the user's time, which the server would then refuse.
+xcb_timestamp_t unstampedTime(xcb_timestamp_t time) {
+    return time == XCB_CURRENT_TIME && server().timeSeen ? server().latestSeen : time;
+}
+
+void noteSeen(xcb_timestamp_t time) {
+    Server& s = server();
+    if (time == XCB_CURRENT_TIME) return;
+    if (!s.timeSeen || later(time, s.latestSeen)) s.latestSeen = time;
+    s.timeSeen = true;
+}
+
 void noteInput(xcb_timestamp_t time, bool press) {
     Server& s = server();
     if (time == XCB_CURRENT_TIME) return;
+    noteSeen(time);
     if (!s.inputSeen || later(time, s.lastInput)) s.lastInput = time;
     if (press && s.inputSeen && time == s.lastPress) {
         ++s.pressesAtLastPress;
@@ -265,6 +314,8 @@ xcb_void_cookie_t xcb_set_input_focus(xcb_connection_t* c, uint8_t revert_to, xc
     if (ofTheProgram(c) && stamping()) {
         if (!asked(focus)) return xcb_no_operation(c);
         time = server().lastInput;
+    } else if (ofTheProgram(c)) {
+        time = unstampedTime(time);
     }
     return library(c, revert_to, focus, time);
 }
@@ -278,6 +329,14 @@ xcb_void_cookie_t xcb_send_event(xcb_connection_t* c, uint8_t propagate, xcb_win
         if (message.type == server().activeWindow && message.format == 32) {
             if (!asked(message.window)) return xcb_no_operation(c);
             message.data.data32[1] = server().lastInput;
+            return library(c, propagate, destination, event_mask,
+                           reinterpret_cast<const char*>(&message));
+        }
+    } else if (ofTheProgram(c) && event && (event[0] & ~0x80) == XCB_CLIENT_MESSAGE) {
+        xcb_client_message_event_t message;
+        std::memcpy(&message, event, sizeof message);
+        if (message.type == server().activeWindow && message.format == 32) {
+            message.data.data32[1] = unstampedTime(message.data.data32[1]);
             return library(c, propagate, destination, event_mask,
                            reinterpret_cast<const char*>(&message));
         }
@@ -296,8 +355,13 @@ xcb_void_cookie_t xcb_change_property(xcb_connection_t* c, uint8_t mode, xcb_win
         // 0 asks that the window not be given the keyboard as it comes up, and stays so. The time
         // of a key just read (the toolkit tells it of every key press) is the user's last input
         // already, typed into the program: it goes as it is, without a question to the server.
+        // While the user is in another program a window coming up carries the time of the last
+        // press the program read, older than the press that took the user there: a window manager
+        // then leaves the keyboard where the user put it. (0 is no time to the window manager: a
+        // window of its own, such as the main window after a login, it gave the keyboard all the
+        // same.)
         if (time != 0 && time != server().lastInput)
-            time = userIsElsewhere() ? 0 : server().lastInput;
+            time = userIsElsewhere() ? server().lastPress : server().lastInput;
         return library(c, mode, window, property, type, format, data_len, &time);
     }
     return library(c, mode, window, property, type, format, data_len, data);
@@ -310,6 +374,8 @@ xcb_grab_keyboard_cookie_t xcb_grab_keyboard(xcb_connection_t* c, uint8_t owner_
     if (ofTheProgram(c) && stamping()) {
         if (userIsElsewhere() && server().neverShown != XCB_NONE) grab_window = server().neverShown;
         time = server().lastInput;
+    } else if (ofTheProgram(c)) {
+        time = unstampedTime(time);
     }
     return library(c, owner_events, grab_window, time, pointer_mode, keyboard_mode);
 }
@@ -327,6 +393,77 @@ QWindow* windowOfServerId(xcb_window_t id) {
     return nullptr;
 }
 
+// A window of the program shown while the user is in another program (the main window coming up
+// after a login, the user having clicked a terminal meanwhile) comes up taking no keyboard: a
+// window manager gives a new window of its own the keyboard whatever time it carries, and the keys
+// the user typed into the other program went into it. It is shown as a window that takes no
+// keyboard, and takes it once the user comes to it: a click on it, the window manager giving it
+// the keyboard (its word to a window that does not take it itself), or the keyboard reaching it
+// anyhow. Boxes and dialogs over a window of the program wait already: a window manager gives a
+// window beside the one the user works in no keyboard.
+class WindowsShownWhileTheUserIsElsewhere : public QObject {
+public:
+    WindowsShownWhileTheUserIsElsewhere() : QObject(qApp) {
+        qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+            if (now) userCameTo(now, XCB_CURRENT_TIME);
+        });
+    }
+
+    // The user came to Window (a press on it, the window manager's word): one that waits takes the
+    // keyboard now, with the time of the user's coming.
+    void userCameTo(QWindow* window, xcb_timestamp_t time) {
+        const auto it = std::find_if(waiting_.begin(), waiting_.end(),
+                                     [window](const Waiting& w) { return w.window == window; });
+        if (it == waiting_.end()) return;
+        waiting_.erase(it);
+        window->setFlags(window->flags() & ~Qt::WindowDoesNotAcceptFocus);
+        if (time == XCB_CURRENT_TIME || !window->isVisible()) return;
+        // Stamped by the stand-in with the time of the user's coming, just noted.
+        xcb_set_input_focus(server().connection, XCB_INPUT_FOCUS_PARENT,
+                            xcb_window_t(window->winId()), time);
+        xcb_flush(server().connection);
+    }
+    void userCameTo(xcb_window_t id, xcb_timestamp_t time) {
+        if (!waiting_.empty())
+            if (QWindow* window = windowOfServerId(id)) userCameTo(window, time);
+    }
+    // The window manager's word that it gives Id the keyboard: the user's coming where the user
+    // has pressed something since the window came up (a click on it, the keys that cycle the
+    // windows); the word it sends of its own accord as the window comes up is not.
+    void keyboardGivenTo(xcb_window_t id, xcb_timestamp_t time) {
+        if (waiting_.empty()) return;
+        QWindow* window = windowOfServerId(id);
+        const auto it = std::find_if(waiting_.begin(), waiting_.end(),
+                                     [window](const Waiting& w) { return w.window == window; });
+        if (it != waiting_.end() && pressesAnywhere().pressesSoFar() != it->pressesWhenShown)
+            userCameTo(window, time);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Told before the server maps the window.
+        if (event->type() != QEvent::Show || !watched->isWindowType()) return false;
+        auto* window = static_cast<QWindow*>(watched);
+        const Qt::WindowType type = window->type();
+        if ((type != Qt::Window && type != Qt::Dialog) || window->transientParent() ||
+            (window->flags() & Qt::WindowDoesNotAcceptFocus) || !stamping() || !userIsElsewhere())
+            return false;
+        std::erase_if(waiting_, [](const Waiting& w) { return !w.window; });
+        waiting_.push_back({window, pressesAnywhere().pressesSoFar()});
+        window->setFlags(window->flags() | Qt::WindowDoesNotAcceptFocus);
+        return false;
+    }
+
+private:
+    struct Waiting {
+        QPointer<QWindow> window;
+        unsigned pressesWhenShown;
+    };
+    std::vector<Waiting> waiting_;
+};
+
+WindowsShownWhileTheUserIsElsewhere* windowsWaiting = nullptr;
+
 // What the server tells the program: the time of each input of the user's (keys, buttons, touches,
 // and the window manager's word that a window of the program is given the keyboard, which carries
 // the time of the user's click or key that gave it), and the keys addressed to a window gone.
@@ -337,6 +474,7 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "xcb_generic_event_t") return false;
         auto* generic = static_cast<xcb_generic_event_t*>(message);
+        noteTimeOf(generic);
         switch (generic->response_type & ~0x80) {
             case XCB_KEY_PRESS:
             case XCB_KEY_RELEASE: {
@@ -346,15 +484,22 @@ public:
                 break;
             }
             case XCB_BUTTON_PRESS:
-            case XCB_BUTTON_RELEASE:
-                noteInput(static_cast<xcb_button_press_event_t*>(message)->time,
-                          (generic->response_type & ~0x80) == XCB_BUTTON_PRESS);
+            case XCB_BUTTON_RELEASE: {
+                const auto* button = static_cast<xcb_button_press_event_t*>(message);
+                const bool press = (generic->response_type & ~0x80) == XCB_BUTTON_PRESS;
+                noteInput(button->time, press);
+                if (press && windowsWaiting)
+                    windowsWaiting->userCameTo(button->event, button->time);
                 break;
+            }
             case XCB_CLIENT_MESSAGE: {
                 auto* m = static_cast<xcb_client_message_event_t*>(message);
                 if (m->type == server().protocols && m->format == 32 &&
-                    m->data.data32[0] == server().takeFocus)
+                    m->data.data32[0] == server().takeFocus) {
                     noteInput(m->data.data32[1], true);
+                    if (windowsWaiting)
+                        windowsWaiting->keyboardGivenTo(m->window, m->data.data32[1]);
+                }
                 break;
             }
             case XCB_GE_GENERIC:
@@ -367,6 +512,27 @@ public:
     }
 
 private:
+    // The time an event carries, where it carries one.
+    static void noteTimeOf(const xcb_generic_event_t* e) {
+        switch (e->response_type & ~0x80) {
+            case XCB_KEY_PRESS:
+            case XCB_KEY_RELEASE:
+            case XCB_BUTTON_PRESS:
+            case XCB_BUTTON_RELEASE:
+            case XCB_MOTION_NOTIFY:
+            case XCB_ENTER_NOTIFY:
+            case XCB_LEAVE_NOTIFY:
+                // These share the layout of a key's press up to its time.
+                noteSeen(reinterpret_cast<const xcb_key_press_event_t*>(e)->time);
+                break;
+            case XCB_PROPERTY_NOTIFY:
+                noteSeen(reinterpret_cast<const xcb_property_notify_event_t*>(e)->time);
+                break;
+            default:
+                break;
+        }
+    }
+
     // The input extension's pointer and key events (the toolkit reads the pointer through it):
     // every such event has its kind and time where a button's press has them.
     static void noteInputOfTheExtension(const void* message) {
@@ -377,11 +543,16 @@ private:
             case XCB_INPUT_BUTTON_PRESS:
             case XCB_INPUT_TOUCH_BEGIN:
                 noteInput(e->time, true);
+                if (e->event_type != XCB_INPUT_KEY_PRESS && windowsWaiting)
+                    windowsWaiting->userCameTo(e->event, e->time);
                 break;
             case XCB_INPUT_KEY_RELEASE:
             case XCB_INPUT_BUTTON_RELEASE:
             case XCB_INPUT_TOUCH_END:
                 noteInput(e->time, false);
+                break;
+            case XCB_INPUT_MOTION:
+                noteSeen(e->time);
                 break;
             default:
                 break;
@@ -398,6 +569,104 @@ private:
     }
 
     bool routing_;
+};
+
+// Whether the window manager still manages Window, the server's id of a window of the program: it
+// has it in a state of its own (normal or iconic) and has not yet acted on its going. A window
+// destroyed is managed no more.
+bool managedByTheWindowManager(xcb_window_t window) {
+    xcb_connection_t* c = server().connection;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, server().wmState, server().wmState, 0, 1), nullptr);
+    if (!reply) return false;
+    bool managed = false;
+    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        managed = *static_cast<uint32_t*>(xcb_get_property_value(reply)) != 0;  // not withdrawn
+    std::free(reply);
+    return managed;
+}
+
+// A window manager moves the keyboard on from a window of the program that goes in steps of its
+// own, in its own time: it may give the window the keyboard after the program has taken it off the
+// screen, the server then sends keys to the window under the pointer, and the window manager,
+// acting on the window's going, first puts the keyboard on a window of its own before it gives it
+// to the window beneath. On a loaded desktop that takes tens of milliseconds, and the keys the user
+// typed meanwhile (Alt+A after a question's Y) went nowhere. So as a window of the program that has
+// the keyboard goes, the program holds the keyboard for the window that takes it next until the
+// window manager has done with the window going and the keyboard is on a window again (the
+// program's or, where the window manager gave it away, another program's): the keys typed meanwhile
+// come to the program, which sends them where its keyboard is. A press of the pointer's button
+// anywhere ends the hold at once (the user may be going to another program), and so does a second;
+// none is taken while the user is in another program (the stand-in makes the grab fail then).
+class KeysHeldWhileTheManagerMovesOn : public QObject {
+public:
+    KeysHeldWhileTheManagerMovesOn() : QObject(qApp) {
+        connect(&check_, &QTimer::timeout, this, &KeysHeldWhileTheManagerMovesOn::check);
+        pressesAnywhere().onPress([this] {
+            if (held_ && pressesAnywhere().buttonsPressed() != buttonsAtHold_) release();
+        });
+    }
+
+    void holdFor(QWindow* to, xcb_window_t going) {
+        going_ = going;
+        settledChecks_ = 0;
+        if (held_) return;
+        // A list or menu of the toolkit's holds the keyboard itself, and lets go of it as it
+        // closes.
+        if (QApplication::activePopupWidget()) return;
+        xcb_connection_t* c = server().connection;
+        // Stamped by the stand-in, as every request for the keyboard is.
+        xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+            c,
+            xcb_grab_keyboard(c, 1, xcb_window_t(to->winId()), XCB_CURRENT_TIME,
+                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        held_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        if (!held_) return;
+        buttonsAtHold_ = pressesAnywhere().buttonsPressed();
+        since_.start();
+        check_.start(10);
+    }
+
+private:
+    void check() {
+        // The toolkit's own grab (a list dropped meanwhile) has taken the place of this one.
+        if (!held_ || QApplication::activePopupWidget()) return stop();
+        if (since_.elapsed() > kLongestHoldMs ||
+            pressesAnywhere().buttonsPressed() != buttonsAtHold_)
+            return release();
+        const xcb_window_t focus = serverKeyboard();
+        QWindow* ours = windowOfServerId(focus);
+        const bool onAWindow = (ours && ours->isVisible()) || anotherProgramsWindow(focus);
+        settledChecks_ = onAWindow && !managedByTheWindowManager(going_) ? settledChecks_ + 1 : 0;
+        // Twice in a row: the window manager's last word on the window going may still be on
+        // its way after the first.
+        if (settledChecks_ >= 2) release();
+    }
+
+    void release() {
+        // A list dropped meanwhile holds the keyboard by a grab of the toolkit's own, which took
+        // the place of this one: it is the list's to let go.
+        if (!QApplication::activePopupWidget()) {
+            xcb_ungrab_keyboard(server().connection, XCB_CURRENT_TIME);
+            xcb_flush(server().connection);
+        }
+        stop();
+    }
+
+    void stop() {
+        held_ = false;
+        check_.stop();
+    }
+
+    static constexpr int kLongestHoldMs = 1500;
+    QTimer check_;
+    QElapsedTimer since_;
+    bool held_ = false;
+    xcb_window_t going_ = XCB_NONE;
+    unsigned buttonsAtHold_ = 0;
+    int settledChecks_ = 0;
 };
 
 // The window that takes the keyboard once Going has gone: the window it stood over (its owner, or
@@ -439,6 +708,8 @@ public:
     KeyboardHandedOnAsAWindowGoes() : QObject(qApp) {
         connect(qApp, &QGuiApplication::focusWindowChanged, this,
                 &KeyboardHandedOnAsAWindowGoes::focusWindowChanged);
+        settle_.setSingleShot(true);
+        connect(&settle_, &QTimer::timeout, this, &KeyboardHandedOnAsAWindowGoes::settle);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -472,12 +743,34 @@ private:
     // server has the keyboard.
     void focusWindowChanged(QWindow* now) {
         if (now && now->isVisible() && now->handle()) return;
-        QTimer::singleShot(0, this, [] {
-            QWindow* focus = QGuiApplication::focusWindow();
-            if (focus && focus->isVisible() && focus->handle()) return;
-            if (QWindow* holder = windowOfServerId(serverKeyboard()); holder && managed(holder))
-                toolkitToldTheKeyboardIsOn(holder);
-        });
+        settleTries_ = 0;
+        settle_.start(0);
+    }
+
+    // Where the server has the keyboard on no window yet (the window manager still moving it on),
+    // it is looked at again a while: the window manager's word that puts it on a window of the
+    // program may come as a change the toolkit hears nothing of (the keyboard back on the window
+    // the toolkit last counted gone).
+    void settle() {
+        QWindow* focus = QGuiApplication::focusWindow();
+        if (focus && focus->isVisible() && focus->handle()) return;
+        const xcb_window_t server = serverKeyboard();
+        if (QWindow* holder = windowOfServerId(server); holder && managed(holder)) {
+            toolkitToldTheKeyboardIsOn(holder);
+            return;
+        }
+        if (noWindow(server) && ++settleTries_ < kSettleTries) settle_.start(kSettleEveryMs);
+    }
+
+    // A modal window (a box, a dialog) takes the keyboard as it comes up, whether or not the
+    // window manager has yet given it.
+    static bool hadTheKeyboard(QWindow* window, xcb_window_t id) {
+        if (window->modality() != Qt::NonModal) return true;
+        if (QGuiApplication::focusWindow() == window) return true;
+        if (QWidget* active = QApplication::activeWindow();
+            active && active->windowHandle() == window)
+            return true;
+        return serverKeyboard() == id;
     }
 
     // Windows the window manager maps and gives the keyboard to (not lists, menus, tips).
@@ -489,6 +782,11 @@ private:
 
     void going(QWindow* window) {
         if (!window->handle() || !managed(window)) return;
+        const xcb_window_t id = xcb_window_t(window->winId());
+        // A modal window, the window the toolkit counts as having the keyboard, or the one the
+        // server gives keys to: the window manager has yet to move the keyboard on from it.
+        if (hadTheKeyboard(window, id))
+            if (QWindow* next = windowTakingTheKeyboardAfter(window)) keysHeld_.holdFor(next, id);
         // The server's word, not the toolkit's: under load the toolkit may not yet have read where
         // the window manager has put the keyboard.
         if (serverKeyboard() != xcb_window_t(window->winId())) return;
@@ -520,6 +818,12 @@ private:
             QWindowSystemInterface::handleWindowActivated<
                 QWindowSystemInterface::SynchronousDelivery>(to, Qt::ActiveWindowFocusReason);
     }
+
+    static constexpr int kSettleEveryMs = 20;
+    static constexpr int kSettleTries = 100;
+    QTimer settle_;
+    int settleTries_ = 0;
+    KeysHeldWhileTheManagerMovesOn keysHeld_;
 };
 
 // Whether the program's own calls reach the stand-ins above rather than the library's: they do
@@ -543,10 +847,11 @@ void handleTheKeyboardUnderX(bool routing) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     s.idBase = setup->resource_id_base;
     s.idMask = setup->resource_id_mask;
-    atomsNamed(c,
-               {"_NET_ACTIVE_WINDOW", "_NET_WM_USER_TIME", "WM_PROTOCOLS", "WM_TAKE_FOCUS",
-                "_NET_SUPPORTING_WM_CHECK"},
-               {&s.activeWindow, &s.userTime, &s.protocols, &s.takeFocus, &s.managerCheck});
+    atomsNamed(
+        c,
+        {"_NET_ACTIVE_WINDOW", "_NET_WM_USER_TIME", "WM_PROTOCOLS", "WM_TAKE_FOCUS",
+         "_NET_SUPPORTING_WM_CHECK", "WM_STATE"},
+        {&s.activeWindow, &s.userTime, &s.protocols, &s.takeFocus, &s.managerCheck, &s.wmState});
     if (const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
         input && input->present)
         s.inputExtension = input->major_opcode;
@@ -562,6 +867,7 @@ void handleTheKeyboardUnderX(bool routing) {
         qCWarning(lcUi).noquote() << QStringLiteral(
             "the program's requests for the keyboard go unstamped: its X calls are not exported "
             "(a program built without the names of KeyboardUnderX.symbols)");
+    windowsWaiting = new WindowsShownWhileTheUserIsElsewhere;
     qApp->installNativeEventFilter(new ServerEventsRead(routing));
     // The hand-on reads which window blocks another, known only through the toolkit's structures.
     if (routing) qApp->installEventFilter(new KeyboardHandedOnAsAWindowGoes);

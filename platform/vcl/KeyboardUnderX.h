@@ -18,12 +18,19 @@
 // gave another program the keyboard of its own accord (a window of the program went, with no window
 // of the program to take it), the user went nowhere, and the program's next window asks for it as
 // the user's last press did. Before the user's first input the program's start is the user's last
-// word: the first windows come up as the toolkit shows them.
+// word: the first windows come up as the toolkit shows them, and a request made then with no time
+// of its own carries the latest time the program has seen. A window that is no box over another
+// (the main window after a login) shown while the user is in another program comes up taking no
+// keyboard, since a window manager gives such a window the keyboard whatever time it carries; it
+// takes it once the user comes to it (a click on it, the window manager's word after a key or
+// click of the user's).
 //
 // A window of the program that has the keyboard as it goes (a box answered, a window closed) gives
 // it to the window that takes it next before it leaves the screen, so that the server always has a
 // window of the program for the keys typed while the window manager has not yet moved the keyboard
-// on. A key typed into a window the program has since destroyed (a box gone before its keys were
+// on; and the program holds the keyboard for that window until the window manager has done with
+// the window going (a window manager gives the going window the keyboard late, or leaves it on no
+// window for a while), unless the user presses a button meanwhile. A key typed into a window the program has since destroyed (a box gone before its keys were
 // read) is handed on as addressed to the window that has the keyboard; the toolkit dropped it. Keys
 // a test sends straight to a window (not through the server) go where they are sent.
 //

@@ -122,6 +122,21 @@ unsigned long XTestKeyboardWindow() {
     return focus;
 }
 
+void XTestKeyboardToNoWindow() {
+    if (!display()) return;
+    XSetInputFocus(display(), PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(display(), False);
+}
+
+bool XTestKeyboardHeld() {
+    if (!display()) return false;
+    const int status = XGrabKeyboard(display(), DefaultRootWindow(display()), False, GrabModeAsync,
+                                     GrabModeAsync, CurrentTime);
+    if (status == GrabSuccess) XUngrabKeyboard(display(), CurrentTime);
+    XSync(display(), False);
+    return status == AlreadyGrabbed;
+}
+
 bool XTestWindowViewable(unsigned long window) {
     if (!display()) return false;
     XWindowAttributes attributes;

@@ -26,5 +26,10 @@ XPointerEvent XPointerEventOf(const void* event);
 // The window the server sends keys to now (0 for none, 1 for the window under the pointer), as
 // the server says, whatever the program has read; 0 when the server cannot be reached.
 unsigned long XTestKeyboardWindow();
+// The server's keyboard put on no window (the window under the pointer gets the keys), as a window
+// manager leaves it for a moment while it moves it on from a window that went.
+void XTestKeyboardToNoWindow();
+// Whether a program holds the whole keyboard now (a grab): no other program could take it.
+bool XTestKeyboardHeld();
 // Whether Window is on the screen (mapped, and its parents too).
 bool XTestWindowViewable(unsigned long window);

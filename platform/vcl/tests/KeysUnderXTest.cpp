@@ -13,10 +13,12 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "AskingWindow.h"
 #include "TestMain.h"
@@ -141,6 +143,47 @@ TEST(KeysUnderAWindowManager, KeysTypedAsABoxGoesReachTheWindowBeneathBeforeTheM
     const bool landed = readUntil([&] { return w.day->text() == QStringLiteral("42"); });
     held.reset();
     EXPECT_TRUE(landed) << "the field holds '" << w.day->text().toStdString() << "'";
+}
+
+// A box answered, and the window manager, acting on its going in steps of its own, puts the
+// keyboard on no window for a while before it gives it to the window beneath (held still here in
+// that state, the pointer over no window of the program): the keys typed meanwhile reach the window
+// beneath. The server sent them to the window under the pointer, and the Alt+A after a question's Y
+// was lost now and then on a loaded desktop.
+TEST(KeysUnderAWindowManager,
+     KeysTypedWhileTheManagerLeavesTheKeyboardOnNoWindowReachTheWindowBeneath) {
+    vcl::ensureApplication();
+    REQUIRE_REAL_POINTER();
+    ASSERT_NE(TheWindowManager(), 0)
+        << "runs under a window manager: scripts/xvfb-test --window-manager";
+    AskingWindow w;
+    ASSERT_TRUE(ShowActiveAsAUserWould(w.window));
+    w.day->setFocus();
+    QPoint away;
+    std::unique_ptr<WindowManagerHeld> held;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &w.window, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box == &w.window || XTestKeyboardWindow() != box->winId()) return;
+        poll.stop();
+        away = AwayFrom({&w.window, box});
+        held = std::make_unique<WindowManagerHeld>(TheWindowManager());
+        XTestKey('y', true);
+        XTestKey('y', false);
+        QTimer::singleShot(3000, box, [box] { box->close(); });
+    });
+    poll.start(10);
+    KeyThroughTheWindow(&w.window, Qt::Key_Q, Qt::AltModifier);
+    ASSERT_EQ(w.answer, MsgAnswer::Yes);
+    // The window manager's step: the keyboard on no window, the pointer away from the program.
+    XTestMovePointer(away.x(), away.y());
+    XTestKeyboardToNoWindow();
+    ASSERT_NO_FATAL_FAILURE(typeOnTheServer("42"));
+    const bool landed = readUntil([&] { return w.day->text() == QStringLiteral("42"); });
+    held.reset();
+    EXPECT_TRUE(landed) << "the field holds '" << w.day->text().toStdString() << "'";
+    // Once the window manager has done with the box, the program holds the keyboard no more.
+    EXPECT_TRUE(readUntil([] { return !XTestKeyboardHeld(); }, 3000));
 }
 
 namespace {
@@ -568,4 +611,80 @@ TEST(KeysUnderAWindowManager, TheWindowAfterALoginTakesTheKeyboardTheManagerGave
     readUntil([&] { return !main.field->text().isEmpty(); });
     EXPECT_EQ(main.field->text(), QStringLiteral("7"));
     EXPECT_EQ(other.typed(), QString());
+}
+
+// The user logs in with Enter and, while the main window is still being made, clicks another
+// program of the desktop and types there: the other program keeps the keyboard and gets what the
+// user typed, twenty times in a row. The main window came up carrying no time the window manager
+// could weigh against the click, was given the keyboard, and took the user's typing. With no click
+// elsewhere, the main window takes the keyboard as the answer to the Enter.
+TEST(KeysUnderAWindowManager, AnotherProgramClickedBeforeTheMainWindowIsUpKeepsTheKeyboard) {
+    vcl::ensureApplication();
+    REQUIRE_REAL_POINTER();
+    ASSERT_NE(TheWindowManager(), 0)
+        << "runs under a window manager: scripts/xvfb-test --window-manager";
+    OtherProgram other(kOtherPlace);
+    ASSERT_TRUE(other.started());
+    // A login whose Enter hides it and shows the main window some time later, the program busy
+    // meanwhile (reading nothing); ClickElsewhere: the user clicks the other program meanwhile.
+    const auto logIn = [&](SecondWindow& login, SecondWindow& main, bool clickElsewhere) {
+        login.window.move(40, 40);
+        main.window.move(300, 200);
+        testing::AssertionResult clicked = testing::AssertionSuccess();
+        QObject::connect(login.field, &QLineEdit::returnPressed, &login.window, [&] {
+            login.window.hide();
+            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+            if (clickElsewhere) clicked = other.click();
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            main.window.show();
+            main.window.raise();
+            main.window.activateWindow();
+        });
+        // The user, in the other program since the last try, comes back with a click into the
+        // login window's field as it comes up.
+        login.window.show();
+        if (!QTest::qWaitForWindowExposed(&login.window, 5000))
+            return testing::AssertionFailure() << "the login window did not come up";
+        const qreal scale = login.window.devicePixelRatioF();
+        const QPoint at = login.field->mapToGlobal(login.field->rect().center());
+        XTestMovePointer(int(at.x() * scale), int(at.y() * scale));
+        XTestLeftButton(true);
+        XTestLeftButton(false);
+        if (!readUntil(
+                [&] { return serverKeyboardOn(&login.window) && IsActiveWindow(&login.window); },
+                5000))
+            return testing::AssertionFailure()
+                   << "a click into the login window did not give it the keyboard; it is on "
+                   << keyboardHolder();
+        readAWhile(200);
+        pressAndLetGo(kReturnKey);
+        if (!readUntil([&] { return main.window.isVisible(); }))
+            return testing::AssertionFailure() << "the main window did not come up";
+        readAWhile(500);
+        return clicked;
+    };
+    Tries tries;
+    for (int i = 1; i <= 20; ++i) {
+        SecondWindow login;
+        SecondWindow main;
+        ASSERT_TRUE(logIn(login, main, true));
+        const bool kept = other.hasTheKeyboard();
+        const testing::AssertionResult typed = other.typedInto(QStringLiteral("7"));
+        readAWhile(50);
+        tries.note(kept && typed && main.field->text().isEmpty(), i,
+                   std::string(kept ? "" : "the keyboard is on " + keyboardHolder() + "; ") +
+                       (typed ? "" : typed.message()) + " the main window's field holds '" +
+                       main.field->text().toStdString() + "'");
+    }
+    EXPECT_EQ(tries.landed, 20) << tries.firstMiss;
+    SecondWindow login;
+    SecondWindow main;
+    const QString typedBefore = other.typed();
+    ASSERT_TRUE(logIn(login, main, false));
+    EXPECT_TRUE(readUntil([&] { return serverKeyboardOn(&main.window); }))
+        << "the keyboard is on " << keyboardHolder();
+    pressAndLetGo('7');
+    readUntil([&] { return !main.field->text().isEmpty(); });
+    EXPECT_EQ(main.field->text(), QStringLiteral("7"));
+    EXPECT_EQ(other.typed(), typedBefore);
 }
