@@ -174,13 +174,13 @@ bool CellFit::value(int row, int col, const std::string& name) {
     return ok();
 }
 
-bool CellFit::number(int row, int col, const std::string& name) {
+bool CellFit::number(int row, int col, const std::string& name, int decimals) {
     if (!value(row, col, name) || col < 1) return ok();
     const std::string& t = sheet_.text(row, col);
     const std::optional<double> v = ImportDecimal(t);
     if (!v)
         message_ = cellLead(row, name) + "的内容不是数字：" + t + CheckRowText(row);
-    else if (!FigureFits(*v))
+    else if (!FigureFits(decimals == kAsWritten ? *v : ImportAmount(t, decimals)))
         message_ = FigureOutOfRangeText(cellLead(row, name) + "的数", t) + CheckRowText(row);
     return ok();
 }
@@ -287,6 +287,22 @@ std::string AttributeFault(const std::unordered_map<std::string, int>& leaves, A
                std::to_string(row) + " 行" + "\r\r" + "　　　　并补充该行【辅助科目名称】的内容。";
     if (sx != 0) aux.plan(AttributeCategory(sx), auxName);
     return {};
+}
+
+std::string AuxNameCharactersFault(const std::string& auxName, int row) {
+    if (auxName.find_first_of("*%") == std::string::npos) return {};
+    return "辅助科目名称不能含有以下字符：*  % " + CheckRowText(row);
+}
+
+std::string NewAuxNameCharactersFault(const std::unordered_map<std::string, int>& leaves,
+                                      const AuxLookup& aux, const std::string& code,
+                                      const std::string& auxName, int row) {
+    const int sx = leaves.at(code);
+    if (sx == 0) return {};
+    const AuxLookup::Subject* s = aux.find(AttributeCategory(sx), auxName);
+    // A planned subject has no id until the run stores it.
+    if (s && s->id != 0) return {};
+    return AuxNameCharactersFault(auxName, row);
 }
 
 AuxLookup::Subject RowSubject(const std::unordered_map<std::string, int>& leaves,

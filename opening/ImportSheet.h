@@ -78,8 +78,11 @@ public:
     // An error value in the column.
     bool value(int row, int col, const std::string& name);
     // A non-empty cell that is no number once commas are removed, or a figure beyond
-    // kFigureBound.
-    bool number(int row, int col, const std::string& name);
+    // kFigureBound as it will be stored: rounded to Decimals (ImportAmount), or as written
+    // for a column stored unrounded. 9999999999999.996 in a cell kept as text fits as written
+    // but is stored as 10000000000000, which the windows refuse.
+    static constexpr int kAsWritten = -1;
+    bool number(int row, int col, const std::string& name, int decimals = kAsWritten);
     // A whole number beyond min..max (the cell's leading number).
     bool whole(int row, int col, const std::string& name, int64_t min, int64_t max);
     // A text longer than Width characters.
@@ -135,6 +138,14 @@ std::string LeafAccountFault(const std::unordered_map<std::string, int>& leaves,
                              const std::string& code, int row);
 std::string AttributeFault(const std::unordered_map<std::string, int>& leaves, AuxLookup& aux,
                            const std::string& code, const std::string& auxName, int row);
+// A name with "*" or "%", which the auxiliary-subject editor refuses (routines that look
+// names up go wrong on them): the fault's message, or "" for a name without them.
+std::string AuxNameCharactersFault(const std::string& auxName, int row);
+// The same for the row's subject only when the run adds it (after AttributeFault planned it):
+// a subject the set holds already is used as it is, as the voucher window picks it.
+std::string NewAuxNameCharactersFault(const std::unordered_map<std::string, int>& leaves,
+                                      const AuxLookup& aux, const std::string& code,
+                                      const std::string& auxName, int row);
 
 // The id and sx the row's auxiliary subject gives (0, 0 for an account without attribute).
 AuxLookup::Subject RowSubject(const std::unordered_map<std::string, int>& leaves,
