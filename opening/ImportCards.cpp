@@ -5,10 +5,17 @@
 //
 // A card's years and months are held to what the card window takes (accountsets/CardGrids):
 // a month nobody can reach (13, 0) or a year that is not one (202) would be stored and the
-// card left out of the depreciation without a word.
+// card left out of the depreciation without a word. So are its expected life (four digits, no
+// sign) and its amounts, stored as the window saves them, rounded to cents.
+//
+// A subject is held to what the auxiliary-subject editor (accountsets/AuxSubjectEditor) saves:
+// a name with "*" or "%", a name its kind holds in another spelling, a foreign currency without
+// its name would be stored, and the editor could not save the subject again. A card the set
+// holds already is updated whatever its name, as the card window saves its data.
 #include <functional>
 #include <unordered_map>
 
+#include "accountsets/AuxSubjects.h"
 #include "accountsets/CardGrids.h"
 #include "core/MyDBUtils.h"
 #include "opening/ImportSheet.h"
@@ -22,6 +29,12 @@ const char* const kName = "名称";
 const char* const kTooFew = "要导入的 Excel 文件的第一张 sheet 的行数[少于2行]太少，不予导入！";
 const char* const kKeysMissing = "要导入的 Excel 文件的第一行必须存在以下２列：类别、名称";
 const char* const kDone = "导入完毕！可以点击界面上的各个类别查看数据。";
+const char* const kForeign = "核算属性";
+
+// The card window keeps its amounts to cents and takes an expected life of four digits.
+constexpr int kCardAmountDecimals = 2;
+static_assert(kCardDigitsMax == 4, "预计使用年限 is held to the digits the card window takes");
+constexpr int64_t kLastUseYears = 9999;
 
 // One fzkmGL column a row may set.
 struct Target {
@@ -32,16 +45,15 @@ struct Target {
     int width = 0;  // text columns
     // Whether the row's 类别 text lets the column be written (empty: always).
     std::function<bool(const std::string&)> applies;
+    int64_t least = -32768, most = 32767;  // whole numbers
 };
 
 db::Value targetValue(const Target& t, const std::string& cell) {
     switch (t.kind) {
         case Target::Kind::Whole:
             return db::Value(LeadingWholeNumber(cell));
-        case Target::Kind::Amount: {
-            const std::optional<double> v = ImportDecimal(cell);
-            return db::Value(v && *v != 0 ? *v : 0.0);  // "-0" is stored as 0
-        }
+        case Target::Kind::Amount:
+            return db::Value(ImportAmount(cell, kCardAmountDecimals));
         case Target::Kind::Foreign:
             return db::Value(cell == "外币" ? 1 : 0);
         default:
@@ -78,8 +90,8 @@ bool checkKeys(const ImportSheet& sheet, int kindCol, int nameCol,
     return true;
 }
 
-// The cells of the targets a row writes: texts within their width, numbers that are numbers,
-// whole numbers within 16 bits.
+// The cells of the targets a row writes: texts within their width, amounts that are numbers
+// within the books' bound as they are stored, whole numbers within their range.
 bool checkTargets(const ImportSheet& sheet, int kindCol, int nameCol,
                   const std::vector<Target>& targets) {
     CellFit fit(sheet);
@@ -93,10 +105,10 @@ bool checkTargets(const ImportSheet& sheet, int kindCol, int nameCol,
                     fit.width(r, t.sheetCol, t.label, t.width);
                     break;
                 case Target::Kind::Whole:
-                    fit.whole(r, t.sheetCol, t.label, -32768, 32767);
+                    fit.whole(r, t.sheetCol, t.label, t.least, t.most);
                     break;
                 case Target::Kind::Amount:
-                    fit.number(r, t.sheetCol, t.label);
+                    fit.number(r, t.sheetCol, t.label, kCardAmountDecimals);
                     break;
                 case Target::Kind::Foreign:
                     fit.value(r, t.sheetCol, t.label);
@@ -134,6 +146,29 @@ bool checkCardPeriods(const ImportSheet& sheet, const std::map<std::string, int>
                     " 行");
             return false;
         }
+    return true;
+}
+
+// The set's subjects with those the rows add, planned row by row; Fault judges each row
+// against them (before the row's subject is planned) and gives its message or "".
+bool checkSubjects(const ImportSheet& sheet, const std::string& dbName, int kindCol, int nameCol,
+                   const std::function<int(const std::string&)>& categoryOf,
+                   const std::function<std::string(const AuxLookup&, int row)>& fault) {
+    AuxLookup aux;
+    try {
+        aux.load(OpenDbFile(dbName));
+    } catch (const std::exception& e) {
+        ShowImportDbError(e, dbName);
+        return false;
+    }
+    for (int r = 2; r <= sheet.rows; ++r) {
+        const std::string message = fault(aux, r);
+        if (!message.empty()) {
+            ShowMsg(message);
+            return false;
+        }
+        aux.plan(categoryOf(sheet.text(r, kindCol)), sheet.text(r, nameCol));
+    }
     return true;
 }
 
@@ -187,20 +222,21 @@ bool ImportAssetCardsFromXls(const std::string& FileName, const std::string& DbN
     if (!opened) return false;
     const ImportSheet& sheet = *opened;
     using K = Target::Kind;
-    std::vector<Target> targets = {{"dwmc", 0, "计量单位", K::Text, 50, {}},
-                                   {"f_y1", 0, "开始折旧年", K::Whole, 0, {}},
-                                   {"f_m1", 0, "开始折旧月", K::Whole, 0, {}},
-                                   {"f_y2", 0, "最后折旧年", K::Whole, 0, {}},
-                                   {"f_m2", 0, "最后折旧月", K::Whole, 0, {}},
-                                   {"f_buy_y", 0, "购买年", K::Whole, 0, {}},
-                                   {"f_buy_m", 0, "购买月", K::Whole, 0, {}},
-                                   {"f_use_y", 0, "预计使用年限", K::Whole, 0, {}},
-                                   {"f_per_per", 0, "月折旧额", K::Amount, 0, {}},
-                                   {"f_resi_v", 0, "预计残值", K::Amount, 0, {}},
-                                   {"f_no", 0, "资产编号", K::Text, 20, {}},
-                                   {"f_lb", 0, "资产类别", K::Text, 20, {}},
-                                   {"f_firm", 0, "生产厂家", K::Text, 40, {}},
-                                   {"bz", 0, "备注", K::Text, 20, {}}};
+    std::vector<Target> targets = {
+        {"dwmc", 0, "计量单位", K::Text, 50, {}},
+        {"f_y1", 0, "开始折旧年", K::Whole, 0, {}},
+        {"f_m1", 0, "开始折旧月", K::Whole, 0, {}},
+        {"f_y2", 0, "最后折旧年", K::Whole, 0, {}},
+        {"f_m2", 0, "最后折旧月", K::Whole, 0, {}},
+        {"f_buy_y", 0, "购买年", K::Whole, 0, {}},
+        {"f_buy_m", 0, "购买月", K::Whole, 0, {}},
+        {"f_use_y", 0, "预计使用年限", K::Whole, 0, {}, 0, kLastUseYears},
+        {"f_per_per", 0, "月折旧额", K::Amount, 0, {}},
+        {"f_resi_v", 0, "预计残值", K::Amount, 0, {}},
+        {"f_no", 0, "资产编号", K::Text, 20, {}},
+        {"f_lb", 0, "资产类别", K::Text, 20, {}},
+        {"f_firm", 0, "生产厂家", K::Text, 40, {}},
+        {"bz", 0, "备注", K::Text, 20, {}}};
     std::vector<std::string> names = {kKind, kName};
     for (const Target& t : targets) names.push_back(t.label);
     std::map<std::string, int> col = ScanImportHeader(sheet, names);
@@ -215,9 +251,19 @@ bool ImportAssetCardsFromXls(const std::string& FileName, const std::string& DbN
         return false;
     if (!checkCardPeriods(sheet, col)) return false;
     if (!checkTargets(sheet, col[kKind], col[kName], targets)) return false;
-    if (!writeSubjects(
-            sheet, DbName, col[kKind], col[kName], [](const std::string&) { return 13; }, targets))
+    // A card the run adds is named as the auxiliary-subject editor would name it.
+    const auto asset = [](const std::string&) { return int(AuxAsset); };
+    if (!checkSubjects(sheet, DbName, col[kKind], col[kName], asset,
+                       [&](const AuxLookup& aux, int r) {
+                           const std::string& name = sheet.text(r, col[kName]);
+                           if (aux.find(AuxAsset, name)) return std::string();
+                           std::string fault = AuxNameCharactersFault(name, r);
+                           if (fault.empty())
+                               fault = AuxNameTakenFault(aux, AuxAsset, name, r, kName);
+                           return fault;
+                       }))
         return false;
+    if (!writeSubjects(sheet, DbName, col[kKind], col[kName], asset, targets)) return false;
     ShowMsg(kDone);
     return true;
 }
@@ -232,10 +278,30 @@ int auxCategoryOf(const std::string& kind) {
     return it == categories.end() ? 0 : it->second;
 }
 
+// Whether a row's 核算属性 is written: the 类别 text 实物 has none (实物加数量 has).
+bool foreignWritten(const std::string& kind) { return kind != "实物"; }
+
 std::function<bool(const std::string&)> kindsOf(std::vector<std::string> kinds) {
     return [kinds = std::move(kinds)](const std::string& k) {
         return std::find(kinds.begin(), kinds.end(), k) != kinds.end();
     };
+}
+
+// 外币 in 核算属性 makes the subject one kept in a foreign currency (sx 1). The editor offers
+// that only to 户头, 项目, 部门 and 单位, and saves it only with the currency's name, which
+// the workbook has no column for: a subject the set holds with its currency's name keeps it.
+std::string foreignCurrencyFault(const AuxLookup& aux, const std::string& kind,
+                                 const std::string& name, int row) {
+    if (!kindsOf({"户头", "日记账", "日记帐", "项目", "部门", "单位"})(kind))
+        return CellFaultText(row, kForeign, "：【" + kind + "】类别的辅助科目不能选择外币核算！");
+    AuxSubject held;
+    held.sx = 1;
+    if (const AuxLookup::Subject* s = aux.find(auxCategoryOf(kind), name)) held.wbMC = s->wbMC;
+    if (AuxCurrencyComplete(held)) return {};
+    return CellFaultText(
+        row, kForeign,
+        "：选择了外币，就必须输入外币名称！\r"
+        "导入时无法输入外币名称，请在【修改辅助科目】中选择外币核算并输入外币名称。");
 }
 
 }  // namespace
@@ -245,7 +311,7 @@ bool ImportAuxSubjectsFromXls(const std::string& FileName, const std::string& Db
     if (!opened) return false;
     const ImportSheet& sheet = *opened;
     std::map<std::string, int> col = ScanImportHeader(
-        sheet, {kKind, kName, "核算属性", "计量单位", "地址", "开户行", "账号", "帐号", "联系人",
+        sheet, {kKind, kName, kForeign, "计量单位", "地址", "开户行", "账号", "帐号", "联系人",
                 "电话", "传真", "EMail", "Email", "电子邮件", "备注"});
     if (!col[kKind] || !col[kName]) {
         ShowMsg(kKeysMissing);
@@ -258,8 +324,7 @@ bool ImportAuxSubjectsFromXls(const std::string& FileName, const std::string& Db
     const int bankNo = std::max(col["账号"], col["帐号"]);
     const int eMail = std::max({col["EMail"], col["Email"], col["电子邮件"]});
     const std::vector<Target> targets = {
-        {"sx", col["核算属性"], "核算属性", K::Foreign, 0,
-         [](const std::string& k) { return k != "实物"; }},
+        {"sx", col[kForeign], kForeign, K::Foreign, 0, foreignWritten},
         {"dwmc", col["计量单位"], "计量单位", K::Text, 50, kindsOf({"实物"})},
         {"address", col["地址"], "地址", K::Text, 50, kindsOf({"单位"})},
         {"bankdetail", col["开户行"], "开户行", K::Text, 30, unitAndHolder},
@@ -276,6 +341,20 @@ bool ImportAuxSubjectsFromXls(const std::string& FileName, const std::string& Db
             "类别、名称　"))
         return false;
     if (!checkTargets(sheet, col[kKind], col[kName], targets)) return false;
+    // Each subject as the auxiliary-subject editor would save it: it refuses a name with "*"
+    // or "%" also when the subject is only changed.
+    if (!checkSubjects(
+            sheet, DbName, col[kKind], col[kName], auxCategoryOf, [&](const AuxLookup& aux, int r) {
+                const std::string& kind = sheet.text(r, col[kKind]);
+                const std::string& name = sheet.text(r, col[kName]);
+                std::string fault = AuxNameCharactersFault(name, r);
+                if (fault.empty())
+                    fault = AuxNameTakenFault(aux, auxCategoryOf(kind), name, r, kName);
+                if (fault.empty() && foreignWritten(kind) && sheet.text(r, col[kForeign]) == "外币")
+                    fault = foreignCurrencyFault(aux, kind, name, r);
+                return fault;
+            }))
+        return false;
     if (!writeSubjects(sheet, DbName, col[kKind], col[kName], auxCategoryOf, targets)) return false;
     ShowMsg(kDone);
     return true;

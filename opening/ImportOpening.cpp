@@ -26,6 +26,10 @@ const char* const kSL = "月初数量余额";
 const std::vector<std::string> kNames = {kMark, kCode, kAux,  kNcJE, kNcSL, kJfJE,
                                          kDfJE, kJE,   kJfSL, kDfSL, kSL};
 
+// The figure columns with the decimals they are stored with.
+const std::pair<const char*, int> kFigures[] = {{kNcJE, 2}, {kNcSL, 4}, {kJfJE, 2}, {kDfJE, 2},
+                                                {kJE, 2},   {kJfSL, 4}, {kDfSL, 4}, {kSL, 4}};
+
 const char* const kHeaderMissing =
     "要导入的 Excel 文件的第一行必须存在以下列名：\r\r"
     "会计科目代码、辅助科目名称、年初余额、年初数量余额\r\r"
@@ -91,8 +95,9 @@ bool ImportOpeningBalancesFromXls(const std::string& FileName, const std::string
         if (passedOver(r)) continue;
         const std::string& name = cell(r, kAux);
         ReportRow(r, R, rowLabel(r, name));
-        if (name.find('*') != std::string::npos || name.find('%') != std::string::npos) {
-            ShowMsg("辅助科目名称不能含有以下字符：*  % " + CheckRowText(r));
+        const std::string fault = AuxNameCharactersFault(name, r);
+        if (!fault.empty()) {
+            ShowMsg(fault);
             return false;
         }
     }
@@ -161,8 +166,9 @@ bool ImportOpeningBalancesFromXls(const std::string& FileName, const std::string
     for (int r = 2; r <= R && fit.ok(); ++r) {
         if (passedOver(r)) continue;
         fit.width(r, col[kAux], kAux, 50);
-        for (const char* n : {kNcJE, kNcSL, kJfJE, kDfJE, kJE, kJfSL, kDfSL, kSL})
-            if (!january || n == kNcJE || n == kNcSL) fit.number(r, col[n], n);
+        // Each figure as it will be stored, rounded, as the balance windows hold it.
+        for (const auto& [n, decimals] : kFigures)
+            if (!january || n == kNcJE || n == kNcSL) fit.number(r, col[n], n, decimals);
     }
     if (!fit.ok()) {
         ShowMsg(fit.message());

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 
+#include "accountsets/AuxSubjects.h"
 #include "core/MyDBUtils.h"
 #include "core/MyPeriods.h"
 #include "core/MyStrUtils.h"
@@ -174,13 +175,13 @@ bool CellFit::value(int row, int col, const std::string& name) {
     return ok();
 }
 
-bool CellFit::number(int row, int col, const std::string& name) {
+bool CellFit::number(int row, int col, const std::string& name, int decimals) {
     if (!value(row, col, name) || col < 1) return ok();
     const std::string& t = sheet_.text(row, col);
     const std::optional<double> v = ImportDecimal(t);
     if (!v)
         message_ = cellLead(row, name) + "的内容不是数字：" + t + CheckRowText(row);
-    else if (!FigureFits(*v))
+    else if (!FigureFits(decimals == kAsWritten ? *v : ImportAmount(t, decimals)))
         message_ = FigureOutOfRangeText(cellLead(row, name) + "的数", t) + CheckRowText(row);
     return ok();
 }
@@ -208,6 +209,10 @@ void CellFit::fault(int row, const std::string& text) {
     if (ok()) message_ = "Excel 文件第 " + std::to_string(row) + " 行：" + text + CheckRowText(row);
 }
 
+std::string CellFaultText(int row, const std::string& name, const std::string& text) {
+    return cellLead(row, name) + text + CheckRowText(row);
+}
+
 bool DayExists(int year, int month, int day) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12 || day < 1) return false;
@@ -228,13 +233,24 @@ std::string AuxLookup::key(int bh, const std::string& name) {
     return std::to_string(bh) + '\x1f' + name;
 }
 
+std::string AuxLookup::editorKey(int bh, const std::string& name) {
+    // Equal under the collation the editor's query compares with (ASCII letters without case).
+    return std::to_string(AuxMainKind(bh)) + '\x1f' + gbk::asciiLower(gbk::trim(name));
+}
+
 void AuxLookup::load(const db::Database& d) {
     byKey_.clear();
+    heldByEditorKey_.clear();
     planned_.clear();
-    auto rs = d.query("select id, bh, mc, sx from fzkmGL order by id");
-    for (rs->First(); !rs->Eof(); rs->Next())
-        byKey_.emplace(key(int((*rs)["bh"].asInteger()), (*rs)["mc"].asString()),
-                       Subject{(*rs)["id"].asInteger(), int((*rs)["sx"].asInteger())});
+    auto rs = d.query("select id, bh, mc, sx, wbMC from fzkmGL order by id");
+    for (rs->First(); !rs->Eof(); rs->Next()) {
+        const int bh = int((*rs)["bh"].asInteger());
+        const std::string mc = (*rs)["mc"].asString();
+        byKey_.emplace(key(bh, mc),
+                       Subject{(*rs)["id"].asInteger(), int((*rs)["sx"].asInteger()),
+                               (*rs)["wbMC"].isNull() ? std::string() : (*rs)["wbMC"].asString()});
+        heldByEditorKey_.emplace(editorKey(bh, mc), mc);
+    }
 }
 
 const AuxLookup::Subject* AuxLookup::find(int bh, const std::string& name) const {
@@ -242,8 +258,15 @@ const AuxLookup::Subject* AuxLookup::find(int bh, const std::string& name) const
     return it == byKey_.end() ? nullptr : &it->second;
 }
 
+const std::string* AuxLookup::nameHeld(int bh, const std::string& name) const {
+    auto it = heldByEditorKey_.find(editorKey(bh, name));
+    return it == heldByEditorKey_.end() ? nullptr : &it->second;
+}
+
 void AuxLookup::plan(int bh, const std::string& name) {
-    if (byKey_.emplace(key(bh, name), Subject{}).second) planned_.emplace_back(bh, name);
+    if (!byKey_.emplace(key(bh, name), Subject{}).second) return;
+    planned_.emplace_back(bh, name);
+    heldByEditorKey_.emplace(editorKey(bh, name), name);
 }
 
 int64_t InsertAuxSubject(const db::Database& d, int bh, const std::string& name,
@@ -287,6 +310,32 @@ std::string AttributeFault(const std::unordered_map<std::string, int>& leaves, A
                std::to_string(row) + " 行" + "\r\r" + "　　　　并补充该行【辅助科目名称】的内容。";
     if (sx != 0) aux.plan(AttributeCategory(sx), auxName);
     return {};
+}
+
+std::string AuxNameCharactersFault(const std::string& auxName, int row) {
+    if (auxName.find_first_of("*%") == std::string::npos) return {};
+    return "辅助科目名称不能含有以下字符：*  % " + CheckRowText(row);
+}
+
+std::string AuxNameTakenFault(const AuxLookup& aux, int bh, const std::string& name, int row,
+                              const std::string& column) {
+    if (aux.find(bh, name)) return {};
+    const std::string* held = aux.nameHeld(bh, name);
+    if (!held) return {};
+    return CellFaultText(
+        row, column,
+        "：[" + AuxKindName(bh) + "]类别里已经有了[" + gbk::trim(*held) + "]，不能再增加了！");
+}
+
+std::string NewAuxNameCharactersFault(const std::unordered_map<std::string, int>& leaves,
+                                      const AuxLookup& aux, const std::string& code,
+                                      const std::string& auxName, int row) {
+    const int sx = leaves.at(code);
+    if (sx == 0) return {};
+    const AuxLookup::Subject* s = aux.find(AttributeCategory(sx), auxName);
+    // A planned subject has no id until the run stores it.
+    if (s && s->id != 0) return {};
+    return AuxNameCharactersFault(auxName, row);
 }
 
 AuxLookup::Subject RowSubject(const std::unordered_map<std::string, int>& leaves,

@@ -3,7 +3,8 @@
 // the start of a run (suffix, existence, the layer's refusals, too few rows), the header
 // scan, the reading of whole numbers and amounts, the cell checks that run after an
 // import's own (error values, numbers, 16-bit columns, column widths, days), and the
-// accounts and auxiliary subjects of a set found by hashed lookup.
+// accounts and auxiliary subjects of a set found by hashed lookup, with the names the
+// auxiliary-subject editor would count as taken.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -78,8 +79,11 @@ public:
     // An error value in the column.
     bool value(int row, int col, const std::string& name);
     // A non-empty cell that is no number once commas are removed, or a figure beyond
-    // kFigureBound.
-    bool number(int row, int col, const std::string& name);
+    // kFigureBound as it will be stored: rounded to Decimals (ImportAmount), or as written
+    // for a column stored unrounded. 9999999999999.996 in a cell kept as text fits as written
+    // but is stored as 10000000000000, which the windows refuse.
+    static constexpr int kAsWritten = -1;
+    bool number(int row, int col, const std::string& name, int decimals = kAsWritten);
     // A whole number beyond min..max (the cell's leading number).
     bool whole(int row, int col, const std::string& name, int64_t min, int64_t max);
     // A text longer than Width characters.
@@ -96,6 +100,10 @@ private:
 
 bool DayExists(int year, int month, int day);
 
+// A fault of the cell of Row in column Name found by an import's own check, worded as the
+// cell checks word theirs: "Excel 文件第 n 行【Name】列" + Text + "\r\r请检查：第 n 行".
+std::string CellFaultText(int row, const std::string& name, const std::string& text);
+
 // "\r\r请检查：第 n 行"
 std::string CheckRowText(int row);
 
@@ -108,9 +116,14 @@ public:
     struct Subject {
         int64_t id = 0;  // 0 until a run's new subject is stored
         int sx = 0;
+        std::string wbMC{};  // the foreign currency's name, as stored
     };
     void load(const db::Database& d);
     const Subject* find(int bh, const std::string& name) const;
+    // The name of a subject, held or planned, that the auxiliary-subject editor counts as
+    // Name within the kind of Bh: partners (1/2, 3/4, 13/14) as one kind, names trimmed and
+    // ASCII letters without case, as it refuses a name taken. Null when there is none.
+    const std::string* nameHeld(int bh, const std::string& name) const;
     // Adds (bh, name) as a subject to be stored; the existing one when there is one.
     void plan(int bh, const std::string& name);
     // Stores the planned subjects (bh, mc, sx 0, py, wb) and gives them their ids.
@@ -119,7 +132,9 @@ public:
 
 private:
     static std::string key(int bh, const std::string& name);
+    static std::string editorKey(int bh, const std::string& name);
     std::unordered_map<std::string, Subject> byKey_;
+    std::unordered_map<std::string, std::string> heldByEditorKey_;
     std::vector<std::pair<int, std::string>> planned_;
 };
 
@@ -135,6 +150,19 @@ std::string LeafAccountFault(const std::unordered_map<std::string, int>& leaves,
                              const std::string& code, int row);
 std::string AttributeFault(const std::unordered_map<std::string, int>& leaves, AuxLookup& aux,
                            const std::string& code, const std::string& auxName, int row);
+// A name with "*" or "%", which the auxiliary-subject editor refuses (routines that look
+// names up go wrong on them): the fault's message, or "" for a name without them.
+std::string AuxNameCharactersFault(const std::string& auxName, int row);
+// The same for the row's subject only when the run adds it (after AttributeFault planned it):
+// a subject the set holds already is used as it is, as the voucher window picks it.
+std::string NewAuxNameCharactersFault(const std::unordered_map<std::string, int>& leaves,
+                                      const AuxLookup& aux, const std::string& code,
+                                      const std::string& auxName, int row);
+// A subject the run adds (none of category Bh is named exactly Name) whose name the editor
+// counts as one its kind holds already (AuxLookup::nameHeld): the editor's refusal for the
+// cell of Row in column Column, or "" for a name that is free or names a subject exactly.
+std::string AuxNameTakenFault(const AuxLookup& aux, int bh, const std::string& name, int row,
+                              const std::string& column);
 
 // The id and sx the row's auxiliary subject gives (0, 0 for an account without attribute).
 AuxLookup::Subject RowSubject(const std::unordered_map<std::string, int>& leaves,

@@ -1,5 +1,9 @@
 // The voucher import: every row of sheet 1 is examined, the rows of the chosen year and
 // months become pzGL lines, all in one transaction with the auxiliary subjects they need.
+//
+// A line is held to what 凭证输入 saves (vouchers/VoucherSave and the fields of its window):
+// what the window refuses would otherwise be stored and counted by the books, while the
+// window could neither show the voucher nor save it again.
 #include <set>
 #include <tuple>
 
@@ -37,6 +41,13 @@ const char* const kHeaderMissing =
     "此外，1)即使每行都没有内容，这些列名也必须存在；\r　　　2)允许有其他名称的多余的列名。";
 
 using Key = std::tuple<int, int, int>;
+
+// What the voucher window takes: a number from 1 within its 16-bit column, an attachment
+// count of 0 or more, a year of four digits.
+constexpr int64_t kFirstNumber = 1, kLastNumber = 32767;
+constexpr int64_t kLastAttachments = 32767;
+constexpr int64_t kFirstYear = 1000, kLastYear = 9999;
+constexpr int kAmountDecimals = 2, kQuantityDecimals = 4;
 
 }  // namespace
 
@@ -87,6 +98,13 @@ bool ImportVouchersFromXls(const std::string& FileName, const std::string& DbNam
             ShowMsg("以下几列的内容不能为 0：年、月、凭证号！" + CheckRowText(r));
             return false;
         }
+        // A voucher numbered -1 would be counted by the books and by the balance before a
+        // voucher, but 凭证输入 starts at number 1 and its field takes digits only.
+        CellFit number(sheet);
+        if (!number.whole(r, col[kNo], kNo, kFirstNumber, kLastNumber)) {
+            ShowMsg(number.message());
+            return false;
+        }
         if (m < 1 || m > 12) {
             ShowMsg("月份非法[不在 1--12 之间]！" + CheckRowText(r));
             return false;
@@ -98,12 +116,14 @@ bool ImportVouchersFromXls(const std::string& FileName, const std::string& DbNam
         // An amount that is no number or no figure the books take is named as itself, not
         // taken for an empty one.
         CellFit amounts(sheet);
-        if (!amounts.number(r, col[kJfJE], kJfJE) || !amounts.number(r, col[kDfJE], kDfJE)) {
+        if (!amounts.number(r, col[kJfJE], kJfJE, kAmountDecimals) ||
+            !amounts.number(r, col[kDfJE], kDfJE, kAmountDecimals)) {
             ShowMsg(amounts.message());
             return false;
         }
         // Compared as they will be stored: 0.004 is stored as 0.
-        if (ImportAmount(cell(r, kJfJE), 2) == 0 && ImportAmount(cell(r, kDfJE), 2) == 0) {
+        if (ImportAmount(cell(r, kJfJE), kAmountDecimals) == 0 &&
+            ImportAmount(cell(r, kDfJE), kAmountDecimals) == 0) {
             ShowMsg("借贷方金额不能都是0或空！" + CheckRowText(r));
             return false;
         }
@@ -148,7 +168,9 @@ bool ImportVouchersFromXls(const std::string& FileName, const std::string& DbNam
 
     ReportStage(7, "检测会计科目与辅助科目是否匹配：");
     for (int r = 2; r <= R; ++r) {
-        const std::string fault = AttributeFault(leaves, aux, cell(r, kCode), cell(r, kAux), r);
+        std::string fault = AttributeFault(leaves, aux, cell(r, kCode), cell(r, kAux), r);
+        if (fault.empty())
+            fault = NewAuxNameCharactersFault(leaves, aux, cell(r, kCode), cell(r, kAux), r);
         if (!fault.empty()) {
             ShowMsg(fault);
             return false;
@@ -175,14 +197,17 @@ bool ImportVouchersFromXls(const std::string& FileName, const std::string& DbNam
     ReportStage(9, "检测各列内容是否合适：");
     CellFit fit(sheet);
     for (int r = 2; r <= R && fit.ok(); ++r) {
-        fit.whole(r, col[kY], kY, 1, 32767);
+        // A year beyond four digits is refused also on a row outside the range, as every
+        // row's month and day are.
+        fit.whole(r, col[kY], kY, kFirstYear, kLastYear);
         fit.whole(r, col[kM], kM, 1, 12);
-        fit.whole(r, col[kNo], kNo, -32768, 32767);
-        fit.whole(r, col[kFjs], kFjs, -32768, 32767);
+        fit.whole(r, col[kFjs], kFjs, 0, kLastAttachments);
         fit.value(r, col[kD], kD);
         fit.width(r, col[kZy], kZy, 40);
         fit.width(r, col[kAux], kAux, 50);
-        for (const char* n : {kJfSL, kJfDJ, kJfJE, kDfSL, kDfDJ, kDfJE}) fit.number(r, col[n], n);
+        for (const char* n : {kJfSL, kJfDJ, kJfJE, kDfSL, kDfDJ, kDfJE})
+            fit.number(r, col[n], n,
+                       n == kJfJE || n == kDfJE ? kAmountDecimals : kQuantityDecimals);
         fit.width(r, col[kZd], kZd, 8);
         if (fit.ok() && HasLeadingWholeNumber(cell(r, kD))) {
             const int64_t y = LeadingWholeNumber(cell(r, kY));
@@ -226,10 +251,13 @@ bool ImportVouchersFromXls(const std::string& FileName, const std::string& DbNam
                 "jfDJ, jfJE, dfSL, dfDJ, dfJE, zdRen, XhinPzh) "
                 "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {y, m, day, no, int(LeadingWholeNumber(cell(r, kFjs))), text(kZy), code,
-                 leaves.at(code), subject.id, subject.sx, ImportAmount(cell(r, kJfSL), 4),
-                 ImportAmount(cell(r, kJfDJ), 4), ImportAmount(cell(r, kJfJE), 2),
-                 ImportAmount(cell(r, kDfSL), 4), ImportAmount(cell(r, kDfDJ), 4),
-                 ImportAmount(cell(r, kDfJE), 2), text(kZd), std::min(place, 32767)});
+                 leaves.at(code), subject.id, subject.sx,
+                 ImportAmount(cell(r, kJfSL), kQuantityDecimals),
+                 ImportAmount(cell(r, kJfDJ), kQuantityDecimals),
+                 ImportAmount(cell(r, kJfJE), kAmountDecimals),
+                 ImportAmount(cell(r, kDfSL), kQuantityDecimals),
+                 ImportAmount(cell(r, kDfDJ), kQuantityDecimals),
+                 ImportAmount(cell(r, kDfJE), kAmountDecimals), text(kZd), std::min(place, 32767)});
         }
         batch.commit();
     } catch (const std::exception& e) {

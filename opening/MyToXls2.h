@@ -9,13 +9,17 @@
 // account set as it was (missing auxiliary subjects are added with the rows, never
 // before). Every refusal names the sheet row; cells the database could not hold (a text
 // longer than its column, a whole number beyond a 16-bit column, a day its month lacks,
-// an amount that is no number such as "12元" or has more than 13 digits before the point,
-// an error value) are refused after the import's own checks, naming row and column; a
-// voucher line's amounts are examined so before they are tested for being both 0. A
-// card's years and months are held to what the card window takes, after the card import's
-// own checks: empty, or a year 1000 to 9999, a month 1 to 12 (a 0 written is refused). Empty
-// cells read 0. A file whose bytes are no workbook (a picture named .xls) is refused as no
-// Excel file before it is read.
+// an amount that is no number such as "12元" or has more than 13 digits before the point
+// once rounded as it is stored, an error value) are refused after the import's own checks,
+// naming row and column; a voucher line's amounts are examined so before they are tested
+// for being both 0. A voucher line is held to what the voucher window saves: its number
+// from 1 to 32767 (checked with the year and month, so -1 never reaches the database), its
+// attachments from 0, its year of four digits; an auxiliary subject the voucher import adds
+// has no "*" or "%" in its name, as the subject editor refuses them. A card's years and
+// months are held to what the card window takes, after the card import's own checks: empty,
+// or a year 1000 to 9999, a month 1 to 12 (a 0 written is refused). Empty cells read 0. A
+// file whose bytes are no workbook (a picture named .xls) is refused as no Excel file before
+// it is read.
 //
 // Workbooks are .xlsx, or .xls (in any letter case) converted by the workbook layer; the
 // path is never changed. Only the opening-balance import writes into the user's file: the

@@ -1,11 +1,14 @@
 // The format workbooks, and the asset-card and auxiliary-subject imports into fzkmGL.
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 
 #include "ImportFixture.h"
 #include "accountsets/AssetCards.h"
+#include "accountsets/AuxSubjectEditor.h"
+#include "accountsets/AuxSubjects.h"
 
 class CardImportTest : public ImportTest {
 protected:
@@ -112,9 +115,9 @@ TEST_F(CardImportTest, NeighbouringNamesAreRefusedOthersUpdateOneCard) {
 TEST_F(CardImportTest, CardCellsThatTheColumnsCannotHoldAreRefused) {
     EXPECT_FALSE(ImportAssetCardsFromXls(
         workbook("a.xlsx", {{"类别", "名称", "预计使用年限"}, {"固定资产", "车", "70000"}}), kDb));
-    EXPECT_EQ(rec.lastText(),
-              "Excel 文件第 2 "
-              "行【预计使用年限】列的数超出了范围（-32768～32767）：70000\r\r请检查：第 2 行");
+    EXPECT_EQ(
+        rec.lastText(),
+        "Excel 文件第 2 行【预计使用年限】列的数超出了范围（0～9999）：70000\r\r请检查：第 2 行");
     EXPECT_FALSE(ImportAssetCardsFromXls(
         workbook("b.xlsx", {{"类别", "名称"}, {"固定资产", std::string(51, 'x')}}), kDb));
     EXPECT_NE(rec.lastText().find("【名称】列的内容超过了 50 个字"), std::string::npos);
@@ -221,6 +224,8 @@ TEST_F(CardImportTest, AuxSubjectsFollowTheirCategoryText) {
     const int64_t holder = subject(1, "工行户");
     d_.exec("update fzkmGL set bankNo = '1', py = 'old' where ID = ?", {holder});
     const int64_t goods = subject(3, "电视机");
+    // Held with its currency's name, which 外币 needs (the workbook has no column for it).
+    d_.exec("update fzkmGL set wbMC = '美元' where ID = ?", {subject(1, "美元户")});
     const Sheet s = {{"类别", "名称", "核算属性", "计量单位", "账号", "备注", "Email"},
                      {"户头", "美元户", "外币", "", "622", "", ""},
                      {"实物", "电视机", "外币", "台", "", "", ""},
@@ -230,7 +235,7 @@ TEST_F(CardImportTest, AuxSubjectsFollowTheirCategoryText) {
     EXPECT_EQ(rows("select * from fzkmGL order by ID", {},
                    {"bh", "mc", "sx", "dwmc", "bankNo", "bz", "eMail", "py"}),
               (Rows{"1|工行户|0|null|1|现金日记|null|old", "3|电视机|0|台|null|null|null|null",
-                    "1|美元户|1|null|622|null|null|myh", "7|甲公司|0|null|null|客户|a@b.cn|jgs"}));
+                    "1|美元户|1|null|622|null|null|null", "7|甲公司|0|null|null|客户|a@b.cn|jgs"}));
     (void)goods;
     EXPECT_FALSE(ImportAuxSubjectsFromXls(
         workbook("bad.xlsx", {{"类别", "名称"}, {"单位", "甲"}, {"客户", "乙"}}), kDb));
@@ -245,4 +250,258 @@ TEST_F(CardImportTest, AuxSubjectsFollowTheirCategoryText) {
         kDb));
     EXPECT_NE(rec.lastText().find("【联系人】列的内容超过了 8 个字"), std::string::npos);
     EXPECT_EQ(count("select count(*) from fzkmGL where mc = '丁'"), 0);
+}
+
+namespace {
+
+const std::string kRowThree = "Excel 文件第 3 行";
+const std::string kCheckThree = "\r\r请检查：第 3 行";
+const std::string kCharacters = "辅助科目名称不能含有以下字符：*  % " + kCheckThree;
+std::string takenInRowThree(const std::string& kind, const std::string& held) {
+    return kRowThree + "【名称】列：[" + kind + "]类别里已经有了[" + held + "]，不能再增加了！" +
+           kCheckThree;
+}
+
+}  // namespace
+
+// Cells the card window would not take (its expected life takes four digits, no sign; its
+// amounts are kept to cents) and names of new cards the auxiliary-subject editor would not
+// save, each in row 3 between two sound rows: the whole import is refused naming the row and
+// the column, and the set holds what it held.
+TEST_F(CardImportTest, CellsTheCardWindowRefusesRefuseTheWholeCardImport) {
+    subject(13, "ABC");
+    subject(14, "刨床");  // the partner kind of 固定资产
+    subject(13, "磨床 ");
+    auto everything = [&] {
+        return rows("select * from fzkmGL order by ID", {},
+                    {"bh", "mc", "f_use_y", "f_per_per", "f_resi_v"});
+    };
+    const Rows before = everything();
+    const std::string figures = "列的数超出了范围（-9999999999999.99～9999999999999.99）：";
+    struct Case {
+        const char* what;
+        size_t column;  // in the sheet row
+        std::string cell;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a life below 0", 2, "-1",
+         kRowThree + "【预计使用年限】列的数超出了范围（0～9999）：-1" + kCheckThree},
+        {"a life of five digits", 2, "10000",
+         kRowThree + "【预计使用年限】列的数超出了范围（0～9999）：10000" + kCheckThree},
+        // Typed into cells kept as text: a number cell holds 15 digits only.
+        {"a depreciation stored as 10000000000000", 3, "'9999999999999.996",
+         kRowThree + "【月折旧额】" + figures + "9999999999999.996" + kCheckThree},
+        {"a residual stored as -10000000000000", 4, "'-9,999,999,999,999.996",
+         kRowThree + "【预计残值】" + figures + "-9,999,999,999,999.996" + kCheckThree},
+        {"a new card named with *", 1, "乙*床", kCharacters},
+        {"a new card named with %", 1, "50%钻床", kCharacters},
+        {"a card held in capitals", 1, "abc", takenInRowThree("固定资产", "ABC")},
+        {"a card held under the partner kind", 1, "刨床", takenInRowThree("固定资产", "刨床")},
+        {"a card held with a blank after it", 1, "磨床", takenInRowThree("固定资产", "磨床")},
+        {"a card of row 2 in other capitals", 1, "车床a", takenInRowThree("固定资产", "车床A")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sheet s = {{"类别", "名称", "预计使用年限", "月折旧额", "预计残值"},
+                   {"固定资产", "车床A", "10", "100", "5"},
+                   {"固定资产", "钻床", "10", "100", "5"},
+                   {"固定资产", "ABC", "5", "", ""}};
+        s[2][c.column] = c.cell;
+        rec.shown.clear();
+        EXPECT_FALSE(ImportAssetCardsFromXls(workbook("cards.xlsx", s), kDb));
+        EXPECT_EQ(texts(), (std::vector<std::string>{c.message}));
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+// What the card window takes at its edges is imported: a life of 0 and of 9999, the largest
+// amount as stored (rounded to cents, as the window keeps it; a tie to the even cent, as the
+// imports round), a card held already whatever its name (the card window saves its data), a
+// new one named with the full-width ％ the editor suggests.
+TEST_F(CardImportTest, ValuesAtTheEdgesOfWhatTheCardWindowTakesAreImported) {
+    subject(13, "50%车床");
+    subject(13, "ABC");
+    const Sheet s = {{"类别", "名称", "预计使用年限", "月折旧额", "预计残值"},
+                     {"固定资产", "50%车床", "9999", "'9999999999999.994", "0.125"},
+                     {"固定资产", "ABC", "0", "'-9,999,999,999,999.994", "-0.004"},
+                     {"固定资产", "50％铣床", "", "1,234.567", "0.135"}};
+    EXPECT_TRUE(ImportAssetCardsFromXls(workbook("cards.xlsx", s), kDb)) << rec.lastText();
+    EXPECT_EQ(rows("select bh, mc, f_use_y, f_resi_v, f_per_per = 9999999999999.99 as top, "
+                   "f_per_per = -9999999999999.99 as bottom from fzkmGL order by ID",
+                   {}, {"bh", "mc", "f_use_y", "f_resi_v", "top", "bottom"}),
+              (Rows{"13|50%车床|9999|0.12|1|0", "13|ABC|0|0|0|1", "13|50％铣床|0|0.14|0|0"}));
+    EXPECT_EQ(rows("select f_per_per from fzkmGL where mc = '50％铣床'", {}, {"f_per_per"}),
+              (Rows{"1234.57"}));
+    EXPECT_FALSE(std::signbit(d_.scalar("select f_resi_v from fzkmGL where mc = 'ABC'").asFloat()))
+        << "a minus zero is stored as 0";
+}
+
+// The card window's save and the import, over one held card, hold a monthly depreciation to
+// one rule: the one takes it exactly when the other does, and both store the same figure.
+TEST_F(CardImportTest, TheImportStoresTheDepreciationTheCardWindowSaves) {
+    subject(13, "车床");
+    for (const char* typed :
+         {"5000", "-12.5", "0.01", "0.004", "-0.004", "1234.56", "9999999999999.99",
+          "9999999999999.994", "9999999999999.996", "-9999999999999.996", "10000000000000"}) {
+        SCOPED_TRACE(typed);
+        auto monthly = [&] { return d_.scalar("select f_per_per from fzkmGL").asFloat(); };
+        d_.exec("update fzkmGL set f_per_per = 7");
+        CardSetQueries queries;
+        ASSERT_TRUE(queries.Open(kDb, AssetCardsSql));
+        PlainStringGrid grid(kAssetGridCols, kCardFirstRow + 1, kCardFirstRow);
+        LoadAssetGrid(grid, queries);
+        grid.setCell(AssetMonthly, kCardFirstRow, typed);
+        grid.setCell(AssetMark, kCardFirstRow, "*");
+        rec.shown.clear();
+        const bool windowTakes =
+            ValidateAssetGrid(grid, true, queries) && SaveAssetCards(kDb, grid);
+        queries.Close();
+        const double windowStored = monthly();
+        d_.exec("update fzkmGL set f_per_per = 7");
+        rec.shown.clear();
+        const bool importTakes = ImportAssetCardsFromXls(
+            workbook("one.xlsx", {{"类别", "名称", "月折旧额"},
+                                  {"固定资产", "车床", std::string("'") + typed}}),
+            kDb);
+        EXPECT_EQ(importTakes, windowTakes) << rec.lastText();
+        EXPECT_EQ(monthly(), windowStored);
+    }
+}
+
+// Subjects the auxiliary-subject editor would not save, each in row 3 between two sound rows:
+// a name with "*" or "%" (also of a subject held already: the editor refuses to save it
+// changed), a name its kind holds in other capitals, with a blank, under the partner kind or
+// in an earlier row, and 外币 where the editor would refuse it (without the currency's name,
+// which the workbook has no column for, or on a kind it offers no foreign currency for). The
+// whole import is refused naming the row and the column, and the set holds what it held.
+TEST_F(CardImportTest, CellsTheSubjectEditorRefusesRefuseTheWholeAuxImport) {
+    subject(7, "ABC");
+    subject(2, "工行户");  // the partner kind of 户头
+    subject(7, "50%客户");
+    subject(7, "乙公司");
+    subject(6, "财务部 ");
+    subject(1, "港币户", 1);  // foreign, its currency never named
+    auto everything = [&] {
+        return rows("select * from fzkmGL order by ID", {}, {"bh", "mc", "sx", "wbMC", "bz"});
+    };
+    const Rows before = everything();
+    const std::string currency =
+        kRowThree +
+        "【核算属性】列：选择了外币，就必须输入外币名称！\r导入时无法输入外币名称，请在【修改辅助科"
+        "目】中选择外币核算并输入外币名称。" +
+        kCheckThree;
+    auto noCurrencyFor = [](const std::string& kind) {
+        return kRowThree + "【核算属性】列：【" + kind + "】类别的辅助科目不能选择外币核算！" +
+               kCheckThree;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> row;  // 类别, 名称, 核算属性
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a new name with *", {"单位", "乙*公司", ""}, kCharacters},
+        {"a new name with %", {"部门", "50%部", ""}, kCharacters},
+        {"a held name with %", {"单位", "50%客户", ""}, kCharacters},
+        {"a name held in capitals", {"单位", "abc", ""}, takenInRowThree("单位", "ABC")},
+        {"a name held under the partner kind",
+         {"户头", "工行户", ""},
+         takenInRowThree("户头", "工行户")},
+        {"the same as 日记账", {"日记账", "工行户", ""}, takenInRowThree("户头", "工行户")},
+        {"a name held with a blank after it",
+         {"部门", "财务部", ""},
+         takenInRowThree("部门", "财务部")},
+        {"a name of row 2 in other capitals",
+         {"单位", "ACME", ""},
+         takenInRowThree("单位", "Acme")},
+        {"外币 on a new subject", {"户头", "美元户", "外币"}, currency},
+        {"外币 on a held subject", {"单位", "乙公司", "外币"}, currency},
+        {"外币 on a held foreign subject without its currency",
+         {"户头", "港币户", "外币"},
+         currency},
+        {"外币 on 实物加数量", {"实物加数量", "钢材", "外币"}, noCurrencyFor("实物加数量")},
+        {"外币 on 摊销或预提", {"摊销或预提", "网络费", "外币"}, noCurrencyFor("摊销或预提")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Sheet s = {{"类别", "名称", "核算属性", "备注"},
+                         {"单位", "Acme", "", "客户"},
+                         {c.row[0], c.row[1], c.row[2], "新"},
+                         {"项目", "ABC", "", ""}};
+        rec.shown.clear();
+        EXPECT_FALSE(ImportAuxSubjectsFromXls(workbook("fz.xlsx", s), kDb));
+        EXPECT_EQ(texts(), (std::vector<std::string>{c.message}));
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+// What the editor saves is imported: 外币 on a subject held with its currency's name (also
+// when an earlier row left it sx 0), the name of a subject held exactly, a name another kind
+// holds in other capitals, the full-width ％ the editor suggests, 外币 on 实物 (not written)
+// and any other 核算属性 text (not foreign).
+TEST_F(CardImportTest, ValuesAtTheEdgesOfWhatTheSubjectEditorTakesAreImported) {
+    d_.exec("update fzkmGL set wbMC = '美元' where ID = ?", {subject(1, "美元户")});
+    d_.exec("update fzkmGL set wbMC = '欧元' where ID = ?", {subject(5, "欧元项目", 1)});
+    subject(7, "ABC");
+    const Sheet s = {{"类别", "名称", "核算属性", "备注"},
+                     {"户头", "美元户", "外币", "美元"},
+                     {"项目", "欧元项目", "外币", ""},
+                     {"单位", "ABC", "", "老客户"},
+                     {"项目", "abc", "", ""},
+                     {"单位", "50％客户", "", ""},
+                     {"实物", "电视机", "外币", ""},
+                     {"部门", "销售部", "人民币", ""}};
+    EXPECT_TRUE(ImportAuxSubjectsFromXls(workbook("fz.xlsx", s), kDb)) << rec.lastText();
+    EXPECT_EQ(rows("select * from fzkmGL order by ID", {}, {"bh", "mc", "sx", "wbMC", "bz"}),
+              (Rows{"1|美元户|1|美元|美元", "5|欧元项目|1|欧元|null", "7|ABC|0|null|老客户",
+                    "5|abc|0|null|null", "7|50％客户|0|null|null", "3|电视机|0|null|null",
+                    "6|销售部|0|null|null"}));
+}
+
+// The editor's checks and the import, over one set, hold a subject's name and its foreign
+// currency to one rule: a new subject the editor adds (or a held one it saves changed), the
+// import takes exactly when the editor does.
+TEST_F(CardImportTest, TheAuxImportRefusesTheNamesAndCurrenciesTheSubjectEditorRefuses) {
+    subject(7, "ABC");
+    subject(7, "50%客户");
+    subject(2, "工行户");
+    const int64_t lastHeld = subject(5, "Lab");
+    struct Case {
+        int kindIndex;  // 户头 0, 项目 2, 单位 4
+        const char* kind;
+        const char* name;
+    };
+    const Case cases[] = {{4, "单位", "甲公司"},   {4, "单位", "乙*公司"}, {4, "单位", "50%公司"},
+                          {4, "单位", "50％公司"}, {4, "单位", "abc"},     {4, "单位", "ABC"},
+                          {4, "单位", "50%客户"},  {0, "户头", "工行户"},  {0, "户头", "美元户"},
+                          {2, "项目", "abc"},      {2, "项目", "LAB"},     {2, "项目", "Lab"}};
+    int taken = 0;
+    for (const Case& c : cases)
+        for (const bool foreign : {false, true}) {
+            SCOPED_TRACE(std::string(c.kind) + " " + c.name + (foreign ? " 外币" : ""));
+            const db::Value held =
+                d_.scalar("select ID from fzkmGL where bh = ? and mc = ? collate binary",
+                          {db::Value(AuxKindAtIndex(c.kindIndex)), db::Value(std::string(c.name))});
+            AuxSubjectForm form;
+            form.kindIndex = c.kindIndex;
+            form.name = c.name;
+            form.foreign = foreign ? 0 : 1;
+            rec.shown.clear();
+            const bool editorTakes =
+                held.isNull() ? ValidateAuxSubjectForm(kDb, 0, form, 0, "")
+                              : ValidateAuxSubjectForm(kDb, 2, form, held.asInteger(), c.name);
+            taken += editorTakes;
+            rec.shown.clear();
+            EXPECT_EQ(ImportAuxSubjectsFromXls(
+                          workbook("one.xlsx", {{"类别", "名称", "核算属性"},
+                                                {c.kind, c.name, foreign ? "外币" : ""}}),
+                          kDb),
+                      editorTakes)
+                << rec.lastText();
+            d_.exec("delete from fzkmGL where ID > ?", {lastHeld});
+            d_.exec("update fzkmGL set sx = 0");
+        }
+    // Both sides of the rule were met.
+    EXPECT_EQ(taken, 6);
 }

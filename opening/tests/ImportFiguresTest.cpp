@@ -144,6 +144,41 @@ TEST_F(ImportFigures, AnAssetCardsDepreciationIsTakenOnlyWithinTheBooksFigures) 
     }
 }
 
+// An opening balance is held to the bound as it is stored, rounded to cents, as the balance
+// windows hold it when they save: 9999999999999.996 in a cell kept as text (a number cell
+// holds 15 digits only) fits as written but is stored as 10000000000000; .994 is stored as
+// 9999999999999.99.
+TEST_F(ImportFigures, AnOpeningBalanceIsHeldToTheBoundAsItIsStoredRounded) {
+    const std::vector<std::string> header = {
+        "会计科目代码", "辅助科目名称", "年初余额",         "年初数量余额",     "月初借方累计",
+        "月初贷方累计", "月初余额",     "月初借方数量累计", "月初贷方数量累计", "月初数量余额"};
+    struct Case {
+        const char* column;
+        size_t at;
+        const char* typed;
+    };
+    for (const Case& c :
+         {Case{"年初余额", 2, "9999999999999.996"}, Case{"月初借方累计", 4, "-9999999999999.996"},
+          Case{"月初余额", 6, "9,999,999,999,999.999"}}) {
+        std::vector<std::string> row = {"2001", "", "1", "", "", "", "1"};
+        row[c.at] = std::string("'") + c.typed;
+        EXPECT_FALSE(ImportOpeningBalancesFromXls(
+            workbook("ye.xlsx", {header, {"1001", "", "1", "", "", "", "1"}, row}), kDb));
+        EXPECT_EQ(rec.lastText(), std::string("Excel 文件第 3 行【") + c.column + "】列" + kRange +
+                                      c.typed + "\r\r请检查：第 3 行");
+        EXPECT_EQ(count("select count(*) from yeGL"), 0) << c.column;
+    }
+    EXPECT_TRUE(ImportOpeningBalancesFromXls(
+        workbook("ye.xlsx", {header,
+                             {"1001", "", "'9999999999999.994", "", "", "", "'9999999999999.994"},
+                             {"2001", "", "'9999999999999.994", "", "", "", "'9999999999999.994"}}),
+        kDb))
+        << rec.lastText();
+    EXPECT_EQ(count("select count(*) from yeGL where ncJE = 9999999999999.99 and JE = "
+                    "9999999999999.99"),
+              2);
+}
+
 // A picture saved under a workbook's name is named as no Excel file by every import,
 // before it reaches the converter (which made an empty sheet of it).
 TEST_F(ImportFigures, APictureNamedAsAWorkbookIsNoExcelFile) {

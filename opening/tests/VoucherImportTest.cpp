@@ -3,6 +3,11 @@
 
 #include "ImportFixture.h"
 #include "opening/ImportSheet.h"
+#include "vouchers/EntryContext.h"
+#include "vouchers/VoucherEntryActions.h"
+#include "vouchers/VoucherGridLine.h"
+#include "vouchers/VoucherLoad.h"
+#include "vouchers/VoucherSave.h"
 
 namespace {
 
@@ -148,7 +153,7 @@ TEST_F(VoucherImportTest, RowsAreRefusedByThePassesInOrder) {
              "\r\r请检查：第 2 行"},
         {"a number beyond 16 bits",
          {sheetLine("2024", "5", "1", "40000", "1001", "", "5", "")},
-         "Excel 文件第 2 行【凭证号】列的数超出了范围（-32768～32767）：40000\r\r请检查：第 2 行"},
+         "Excel 文件第 2 行【凭证号】列的数超出了范围（1～32767）：40000\r\r请检查：第 2 行"},
     };
     // A sheet needs two lines at least; the second one is sound.
     const auto sound = sheetLine("2024", "5", "1", "9", "1001", "", "", "1");
@@ -241,4 +246,208 @@ TEST_F(VoucherImportTest, AFaultOnTheLastOfManyLinesNamesItsRow) {
     EXPECT_EQ(rec.lastText(),
               "Excel 文件第 100001 行【借方金额】列的内容不是数字：abc\r\r请检查：第 100001 行");
     EXPECT_EQ(count("select count(*) from pzGL"), 0);
+}
+
+// As the user met it: vouchers numbered -1 and -25 were stored, 导入完毕！ said, and 凭证输入
+// could not show them while the books counted them. The whole import is refused, naming the
+// row and the column, and the set stays as it was: no line, no auxiliary subject added.
+TEST_F(VoucherImportTest, AVoucherNumberBelowOneRefusesTheWholeImport) {
+    Line kept;
+    kept.year = 2024;
+    kept.month = 5;
+    kept.pzh = 7;
+    kept.kjdm = "1001";
+    kept.jfJE = 3;
+    line(kept);
+    kept.xh = 2;
+    kept.jfJE = 0;
+    kept.dfJE = 3;
+    line(kept);
+    const Rows before = lines();
+    ASSERT_EQ(count("select count(*) from pzGL"), 2);
+    // Voucher 1 sound, with a subject the run would add; the second voucher in rows 4 and 5.
+    auto body = [](const std::string& number) {
+        return Sheet{sheetLine("2024", "5", "1", "1", "1122", "乙公司", "5", ""),
+                     sheetLine("2024", "5", "1", "1", "1001", "", "", "5"),
+                     sheetLine("2024", "5", "2", number, "1001", "", "8", ""),
+                     sheetLine("2024", "5", "2", number, "1001", "", "", "8")};
+    };
+    for (const std::string number : {"-1", "-25"}) {
+        SCOPED_TRACE(number);
+        rec.shown.clear();
+        EXPECT_FALSE(run(body(number)));
+        EXPECT_EQ(
+            texts(),
+            (std::vector<std::string>{"Excel 文件第 4 行【凭证号】列的数超出了范围（1～32767）：" +
+                                      number + "\r\r请检查：第 4 行"}));
+        EXPECT_EQ(count("select count(*) from pzGL"), 2);
+        EXPECT_EQ(lines(), before);
+        EXPECT_EQ(count("select count(*) from fzkmGL"), 0);
+        EXPECT_FALSE(ImportDone);
+    }
+
+    rec.shown.clear();
+    EXPECT_TRUE(run(body("2")));
+    EXPECT_EQ(rec.lastText().rfind("导入完毕！共导入【2】份凭证", 0), 0u) << rec.lastText();
+    const std::string yi = std::to_string(
+        d_.scalar("select id from fzkmGL where bh = 7 and mc = '乙公司'").asInteger());
+    EXPECT_EQ(lines(), (Rows{before[0], before[1], "2024|5|1|1|1|1122|" + yi + "|5|0",
+                             "2024|5|1|1|2|1001|0|0|5", "2024|5|2|2|1|1001|0|8|0",
+                             "2024|5|2|2|2|1001|0|0|8"}));
+}
+
+// The other cells 凭证输入 or its subject editor would not take, each in row 3 between two
+// sound lines: the whole import is refused naming the row and the column, nothing is stored.
+TEST_F(VoucherImportTest, CellsTheVoucherWindowRefusesRefuseTheWholeImport) {
+    const std::string lead = "Excel 文件第 3 行";
+    const std::string tail = "\r\r请检查：第 3 行";
+    const std::string figures = "列的数超出了范围（-9999999999999.99～9999999999999.99）：";
+    const std::string characters = "辅助科目名称不能含有以下字符：*  % " + tail;
+    struct Case {
+        const char* what;
+        size_t column;  // in the sheet line
+        std::string cell;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"attachments below 0", 4, "-1",
+         lead + "【附件数】列的数超出了范围（0～32767）：-1" + tail},
+        {"attachments beyond the column", 4, "40000",
+         lead + "【附件数】列的数超出了范围（0～32767）：40000" + tail},
+        {"a number beyond the column", 3, "32768",
+         lead + "【凭证号】列的数超出了范围（1～32767）：32768" + tail},
+        {"a number far below 1", 3, "-40000",
+         lead + "【凭证号】列的数超出了范围（1～32767）：-40000" + tail},
+        {"a year of five digits on a row outside the range", 0, "20244",
+         lead + "【年】列的数超出了范围（1000～9999）：20244" + tail},
+        // Typed into cells kept as text: a number cell holds 15 digits only.
+        {"a debit stored as 10000000000000", 11, "'9999999999999.996",
+         lead + "【借方金额】" + figures + "9999999999999.996" + tail},
+        {"a credit stored as -10000000000000", 14, "'-9,999,999,999,999.996",
+         lead + "【贷方金额】" + figures + "-9,999,999,999,999.996" + tail},
+        {"a new subject named with *", 8, "乙*公司", characters},
+        {"a new subject named with %", 8, "50%客户", characters},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sheet body = {sheetLine("2024", "5", "1", "1", "1001", "", "5", ""),
+                      sheetLine("2024", "5", "1", "1", "1122", "乙公司", "5", ""),
+                      sheetLine("2024", "5", "1", "1", "1001", "", "", "10")};
+        body[1][c.column] = c.cell;
+        rec.shown.clear();
+        EXPECT_FALSE(run(body));
+        EXPECT_EQ(texts(), (std::vector<std::string>{c.message}));
+        EXPECT_EQ(count("select count(*) from pzGL"), 0);
+        EXPECT_EQ(count("select count(*) from fzkmGL"), 0);
+    }
+}
+
+// What 凭证输入 takes at its edges is imported as written: number 32767, attachments 0 and
+// 32767, the largest amount a line holds, a four-digit year on a row outside the range
+// (examined, not written), and a subject the set holds already whose name has a "%": the
+// window picks it from its list, so the import uses it too.
+TEST_F(VoucherImportTest, ValuesAtTheEdgesOfWhatTheVoucherWindowTakesAreImported) {
+    const int64_t held = subject(7, "50%客户");
+    Sheet body = {sheetLine("2024", "5", "31", "32767", "1122", "50%客户", "9999999999999.99", ""),
+                  sheetLine("2024", "5", "31", "32767", "1001", "", "", "9,999,999,999,999.99"),
+                  sheetLine("9999", "5", "1", "1", "1001", "", "1", "")};
+    body[0][4] = "0";
+    body[1][4] = "32767";
+    EXPECT_TRUE(run(body)) << rec.lastText();
+    EXPECT_EQ(rows("select year, month, day, pzh, fjs, kjdm, fzdm1, "
+                   "jfJE = 9999999999999.99 as jf, dfJE = 9999999999999.99 as df from pzGL "
+                   "order by ID",
+                   {}, {"year", "month", "day", "pzh", "fjs", "kjdm", "fzdm1", "jf", "df"}),
+              (Rows{"2024|5|31|32767|0|1122|" + std::to_string(held) + "|1|0",
+                    "2024|5|31|32767|32767|1001|0|0|1"}));
+    EXPECT_EQ(count("select count(*) from fzkmGL"), 1);
+}
+
+namespace {
+
+// Answers 凭证输入's renumbering question, which a new number never asks.
+struct NoRenumbering : RenumberChooser {
+    RenumberChoice ChooseRenumbering(const std::string&, const std::string&, int, int) override {
+        return RenumberChoice::GiveUp;
+    }
+};
+
+}  // namespace
+
+// 凭证输入's save and the import, over the same set, hold a voucher's number and day to one
+// rule: for each value the one stores the voucher exactly when the other does.
+TEST_F(VoucherImportTest, TheImportRefusesTheNumbersAndDaysTheVoucherWindowRefuses) {
+    OperatorName = "张三";
+    const std::shared_ptr<void> noOperator(nullptr, [](void*) { OperatorName.clear(); });
+    ImportMonthFrom = ImportMonthTo = 6;
+    // Two cash lines of 5 saved through the window's logic, with the header given.
+    auto windowSaves = [&](const std::string& day, const std::string& number) {
+        PlainStringGrid grid(kVoucherGridCols, 2, 1, 1);
+        PlainVoucherHeader header;
+        EntryContext ctx(grid, header);
+        ChosenAccountSet set;
+        set.name = "测试账套";
+        set.dbName = kDb;
+        set.beginYear = 2024;
+        set.beginMonth = 4;
+        set.jzYear = 2024;
+        set.jzMonth = 6;
+        if (OpenAccountSetForEntry(ctx, set) != SetOpening::Opened || !StartAddingVoucher(ctx)) {
+            ADD_FAILURE() << "the set was not opened for entry: " << rec.lastText();
+            return false;
+        }
+        const std::pair<HeaderField, std::string> head[] = {{HeaderField::Year, "2024"},
+                                                            {HeaderField::Month, "6"},
+                                                            {HeaderField::Day, day},
+                                                            {HeaderField::Number, number},
+                                                            {HeaderField::Attachments, "1"}};
+        for (const auto& [field, text] : head) header.SetText(field, text);
+        grid.setRowCount(3);
+        for (int row : {1, 2}) {
+            // As the account list fills a line of 1001, which has no attribute.
+            std::vector<std::string> c(kVoucherGridCols);
+            for (int zero : {vcol::Debit, vcol::Credit, vcol::AccountAttr, vcol::AuxId,
+                             vcol::AuxAttr, vcol::CounterId, vcol::DebitQty, vcol::DebitPrice,
+                             vcol::CreditQty, vcol::CreditPrice, vcol::StoredAccountAttr,
+                             vcol::StoredAuxAttr, vcol::Category, vcol::Side})
+                c[size_t(zero)] = "0";
+            c[vcol::LineNo] = std::to_string(row);
+            c[vcol::Summary] = "摘要";
+            c[vcol::AccountName] = "库存现金";
+            c[vcol::AccountCode] = "1001";
+            c[row == 1 ? vcol::Debit : vcol::Credit] = "5";
+            c[vcol::Changed] = "*";
+            grid.setRowCells(row, c);
+        }
+        ctx.EntryModified = true;
+        NoRenumbering chooser;
+        const bool saved = SaveVoucher(ctx, chooser);
+        CloseAccountSetForEntry(ctx);
+        return saved;
+    };
+    struct Case {
+        const char* day;
+        const char* number;
+    };
+    const Case cases[] = {{"1", "-25"},   {"1", "-1"},    {"1", "0"},     {"1", "1"},
+                          {"1", "32767"}, {"1", "32768"}, {"1", "40000"}, {"-3", "1"},
+                          {"0", "1"},     {"30", "1"},    {"31", "1"},    {"32", "1"}};
+    int saved = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("day ") + c.day + ", number " + c.number);
+        rec.shown.clear();
+        const bool window = windowSaves(c.day, c.number);
+        saved += window;
+        EXPECT_EQ(count("select count(*) from pzGL"), window ? 2 : 0) << rec.lastText();
+        d_.exec("delete from pzGL");
+        rec.shown.clear();
+        EXPECT_EQ(run({sheetLine("2024", "6", c.day, c.number, "1001", "", "5", ""),
+                       sheetLine("2024", "6", c.day, c.number, "1001", "", "", "5")}),
+                  window)
+            << rec.lastText();
+        EXPECT_EQ(count("select count(*) from pzGL"), window ? 2 : 0);
+        d_.exec("delete from pzGL");
+    }
+    // Both sides of the rule were met.
+    EXPECT_EQ(saved, 3);
 }
