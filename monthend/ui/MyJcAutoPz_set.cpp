@@ -9,7 +9,11 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "core/MyCheckInput.h"
 #include "core/ui/MyFit2Screen.h"
@@ -67,6 +71,25 @@ const char* const kDefaultSummary[7] = {"",
                                         "期末自动计提税费"};
 
 int intOf(const QLineEdit* e) { return e->text().trimmed().toInt(); }
+
+// The width a field needs to show Digits digits whole in its own font, the cursor after them
+// included, with its frame and margins as its style draws them.
+int widthForDigits(const QLineEdit* e, int digits) {
+    const QFontMetricsF fm(e->font());
+    const int cursor = e->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, e);
+    constexpr int kFieldMargin = 2;  // the field keeps its text this far in on either side
+    const QMargins text = e->textMargins();
+    const int inside = int(std::ceil(fm.horizontalAdvance(QString(digits, QLatin1Char('0'))))) + 1 +
+                       cursor + 2 * kFieldMargin + text.left() + text.right();
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth =
+        e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.state |= QStyle::State_Sunken;
+    return e->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(inside, fm.height()), e)
+        .width();
+}
 
 }  // namespace
 
@@ -152,8 +175,6 @@ void TfrmJcAutoPz_set::buildCommon() {
 
     pnl_mc = new QWidget(this);
     pnl_mc->setObjectName(QStringLiteral("pnl_mc"));
-    auto* mc = new QHBoxLayout(pnl_mc);
-    mc->setContentsMargins(0, 0, 0, 0);
     edtZY0 = kit::edit(pnl_mc, "edtZY0", 40);
     vcl::setChineseAllowed(edtZY0);
     edtZY0->setMinimumWidth(240);
@@ -176,13 +197,11 @@ void TfrmJcAutoPz_set::buildCommon() {
     lbl_YM2 = kit::label(pnl_period, "lbl_YM2", QStringLiteral("─→结束年月："));
     edt_Y2 = kit::edit(pnl_period, "edt_Y2", 4);
     edt_M2 = kit::edit(pnl_period, "edt_M2", 2);
-    for (QLineEdit* e : {edt_Y1, edt_M1, edt_Y2, edt_M2}) {
-        e->setFixedWidth(e->maxLength() == 4 ? 48 : 30);
-        vcl::setLatinOnly(e);
-    }
+    for (QLineEdit* e : {edt_Y1, edt_M1, edt_Y2, edt_M2}) vcl::setLatinOnly(e);
     for (QWidget* w :
          std::initializer_list<QWidget*>{lbl_YM1, edt_Y1, edt_M1, lbl_YM2, edt_Y2, edt_M2})
         period->addWidget(w);
+    fitPeriodFields();
     rdoGrpWhen = new TRadioGroup(QStringLiteral("生成时间"), pnl_mc);
     rdoGrpWhen->setObjectName(QStringLiteral("rdoGrpWhen"));
     rdoGrpWhen->setItems({QStringLiteral("月末"), QStringLiteral("季末"), QStringLiteral("年末"),
@@ -190,15 +209,28 @@ void TfrmJcAutoPz_set::buildCommon() {
                          4);
     rdoGrpWhen->setItemIndex(0);
     rdoGrpWhen->setMinimumSize(230, 44);
-    mc->addWidget(new QLabel(QStringLiteral("凭证摘要："), pnl_mc));
-    mc->addWidget(edtZY0);
-    mc->addWidget(new QLabel(QStringLiteral("附件数："), pnl_mc));
-    mc->addWidget(edtFjs);
-    mc->addWidget(new QLabel(QStringLiteral("有效区间："), pnl_mc));
-    mc->addWidget(cmb_period);
-    mc->addWidget(pnl_period);
-    mc->addStretch();
-    mc->addWidget(rdoGrpWhen);
+    // Two rows, read in the order of one: the summary and the attachments, then the validity
+    // with its period and the timing. In a single row the period's fields need more than the
+    // window's width, and the layout pressed them into each other and cut the last at the edge.
+    const std::vector<std::vector<QWidget*>> rows = {
+        {new QLabel(QStringLiteral("凭证摘要："), pnl_mc), edtZY0,
+         new QLabel(QStringLiteral("附件数："), pnl_mc), edtFjs},
+        {new QLabel(QStringLiteral("有效区间："), pnl_mc), cmb_period, pnl_period, nullptr,
+         rdoGrpWhen},
+    };
+    auto* mc = new QVBoxLayout(pnl_mc);
+    mc->setContentsMargins(0, 0, 0, 0);
+    mc->setSpacing(2);
+    for (const std::vector<QWidget*>& row : rows) {
+        auto* line = new QHBoxLayout;
+        for (QWidget* w : row) {
+            if (w)
+                line->addWidget(w, w == edtZY0 ? 1 : 0);
+            else
+                line->addStretch();  // the timing keeps to the right edge
+        }
+        mc->addLayout(line);
+    }
     root->addWidget(pnl_mc);
 
     for (QWidget** p : {&pnl_0, &pnl_1, &pnl_2, &pnl_3, &pnl_4, &pnl_5, &pnl_6}) {
@@ -239,6 +271,15 @@ void TfrmJcAutoPz_set::buildCommon() {
                       [this] { return CheckFloatText("开始月", s(edt_M1->text()), 1, 12); });
     vcl::setExitCheck(edt_M2,
                       [this] { return CheckFloatText("结束月", s(edt_M2->text()), 1, 12); });
+}
+
+void TfrmJcAutoPz_set::fitPeriodFields() {
+    // The design's widths, or wider where the screen's fonts (enlarged, bold) need more: a year
+    // and a month are read whole. Run again once the window has its fonts for the screen.
+    for (QLineEdit* e : {edt_Y1, edt_M1, edt_Y2, edt_M2}) {
+        const int design = e->maxLength() == 4 ? 48 : 30;
+        e->setFixedWidth(std::max({design, e->minimumWidth(), widthForDigits(e, e->maxLength())}));
+    }
 }
 
 void TfrmJcAutoPz_set::edtFjsKeyPress(char32_t& key) {
@@ -364,6 +405,7 @@ void TfrmJcAutoPz_set::showEvent(QShowEvent* event) {
 void TfrmJcAutoPz_set::FormShow() {
     OpenRuleEditorData();
     FitFormToScreen(this);
+    fitPeriodFields();
     if (RuleEditMode == 2) {
         LoadCustomLines();
         LoadSalesCostRule();

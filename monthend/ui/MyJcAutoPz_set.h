@@ -268,6 +268,7 @@ private:
     void fillOptionLists();
     void showCategoryPanel(int category);
     void loadValidity();
+    void fitPeriodFields();  // the year and month fields as wide as their digits need
     void pickCustomAccount();
     void pickCustomAuxiliary();
     void refillAuxPicker(const QString& accountText);

@@ -27,6 +27,7 @@
 #include <QtWidgets/QTextEdit>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/WindowKit.h"
@@ -455,6 +456,46 @@ bool coversText(const QWidget* w) {
            qobject_cast<const QAbstractSlider*>(w);
 }
 
+// The room a field leaves the characters typed into it, as it draws them.
+int fieldTextRoom(const QLineEdit* e) {
+    // As the field draws itself: its style's contents, less its text margins and the margin it
+    // keeps either side of the text.
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth =
+        e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    if (e->isReadOnly()) opt.state |= QStyle::State_ReadOnly;
+    opt.features = QStyleOptionFrame::None;
+    constexpr int kFieldMargin = 2;
+    const QRect contents = e->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &opt, e)
+                               .marginsRemoved(e->textMargins());
+    return contents.width() - 2 * kFieldMargin;
+}
+
+// What Count digits need in a field's font, with the cursor after them.
+int digitsNeed(const QLineEdit* e, int count) {
+    const QFontMetricsF fm(e->font());
+    const int cursor = e->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, e);
+    return int(std::ceil(fm.horizontalAdvance(QString(count, QLatin1Char('0'))))) + 1 + cursor;
+}
+
+// A field for Count characters shows as many digits whole.
+void checkFieldRoom(const QLineEdit* e, const QString& window, std::vector<LayoutOffender>& out) {
+    const int count = e->maxLength();
+    const int need = digitsNeed(e, count), room = fieldTextRoom(e);
+    if (need <= room) return;
+    out.push_back({window, OffenderControlName(e),
+                   QStringLiteral("field for %1 characters needs %2 px for as many digits where "
+                                  "%3 px show (box %4)")
+                       .arg(count)
+                       .arg(need)
+                       .arg(room)
+                       .arg(sizeText(e->size()))});
+}
+
 // A control reaching past the window's edge is cut there; content of a scrolling window
 // that lies past its view sideways is reached only by scrolling the whole window.
 void checkInsideWindow(const QWidget* w, const QWidget* window, const QString& name,
@@ -541,7 +582,8 @@ void checkChildren(const QWidget* parent, const QWidget* window, const QString& 
         for (size_t j = i + 1; j < seen.size(); ++j) {
             const Seen& a = seen[i];
             const Seen& b = seen[j];
-            if (!a.box && !b.box) continue;
+            // Two boxes the user types in or reads may not cover each other either.
+            if (!a.box && !b.box && !(isInputControl(a.w) && isInputControl(b.w))) continue;
             // A shadow drawn under its own text.
             if (a.box && b.box && shownText(a.w) == shownText(b.w)) continue;
             const auto* ga = qobject_cast<const QGroupBox*>(a.w);
@@ -563,6 +605,46 @@ void checkChildren(const QWidget* parent, const QWidget* window, const QString& 
 }
 
 }  // namespace
+
+std::vector<LayoutOffender> CheckShownWhole(QWidget* window,
+                                            const std::vector<QWidget*>& controls) {
+    std::vector<LayoutOffender> out;
+    const QString name = OffenderWindowName(window);
+    std::vector<std::pair<const QWidget*, QRect>> shown;
+    for (const QWidget* w : controls) {
+        if (!w->isVisibleTo(window) || !window->isVisible()) {
+            out.push_back({name, OffenderControlName(w), QStringLiteral("not shown")});
+            continue;
+        }
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        const QRect area = visibleArea(w, window);
+        if (!area.contains(r))
+            out.push_back({name, OffenderControlName(w),
+                           QStringLiteral("at %1,%2 %3 is cut by what holds it (in view: %4,%5 %6)")
+                               .arg(r.x())
+                               .arg(r.y())
+                               .arg(sizeText(r.size()))
+                               .arg(area.x())
+                               .arg(area.y())
+                               .arg(sizeText(area.size()))});
+        if (const std::optional<TextBox> box = textBox(w)) checkText(w, *box, name, out);
+        // A field of no set length (32767, the toolkit's default) has no digits to hold.
+        if (auto* e = qobject_cast<const QLineEdit*>(w); e && e->maxLength() < 32767)
+            checkFieldRoom(e, name, out);
+        shown.emplace_back(w, r);
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const QRect both = shown[i].second & shown[j].second;
+            if (both.isEmpty()) continue;
+            out.push_back({name, OffenderControlName(shown[i].first),
+                           QStringLiteral("overlaps %1 over %2 at %3,%4")
+                               .arg(OffenderControlName(shown[j].first), sizeText(both.size()))
+                               .arg(both.x())
+                               .arg(both.y())});
+        }
+    return out;
+}
 
 std::vector<LayoutOffender> CheckLayout(QWidget* window) {
     std::vector<LayoutOffender> out;

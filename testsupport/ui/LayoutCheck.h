@@ -4,13 +4,13 @@
 // its text in its own font (a button's bevel, a check box's indicator and the label's
 // margins left out of the room), no such text runs into a visible sibling, under a control
 // that hides it (an edit, a list, a progress bar) or past the edge of the panel that holds
-// it, a read-only text (a help text) wraps rather than scrolling sideways (unless the window
-// gave it a horizontal scroll bar: kit::scrollSideways) and, without a vertical scroll bar, shows
-// all of its lines, the texts a grid draws into its heading rows and fixed columns (and into every
-// cell of a grid whose columns grow to their texts) reach no further than their cells, no control
-// reaches past the window's edge or, on a scrolling window, past its view sideways, and the window
-// itself lies inside the screen's available area. A message box lies on the screen, centred on
-// the window that asked for it.
+// it, no two such boxes the user types in or reads lie over each other, a read-only text (a help
+// text) wraps rather than scrolling sideways (unless the window gave it a horizontal scroll bar:
+// kit::scrollSideways) and, without a vertical scroll bar, shows all of its lines, the texts a grid
+// draws into its heading rows and fixed columns (and into every cell of a grid whose columns grow
+// to their texts) reach no further than their cells, no control reaches past the window's edge or,
+// on a scrolling window, past its view sideways, and the window itself lies inside the screen's
+// available area. A message box lies on the screen, centred on the window that asked for it.
 //
 // It measures; it knows nothing of any window. Each offender names the window, the control
 // (its component name, or its class and text when it has none) and the sizes involved, so
@@ -39,6 +39,13 @@ QString OffenderWindowName(const QWidget* window);
 
 // The offenders among the controls of a shown window (child windows excluded).
 std::vector<LayoutOffender> CheckLayout(QWidget* window);
+
+// Whether the named controls of a shown window are seen whole: each shown, lying inside what
+// holds it and inside the window, none overlapping another (compared where they lie in the
+// window, whatever panel holds each), a text with room for itself and a field with room for as
+// many digits as it takes (its maximum length), in its font, the cursor after them included: a
+// field narrower scrolls its figure, and the user reads a part of it.
+std::vector<LayoutOffender> CheckShownWhole(QWidget* window, const std::vector<QWidget*>& controls);
 
 // The window's frame against the available area of the screen it is on; empty when it lies
 // inside.

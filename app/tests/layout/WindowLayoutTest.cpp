@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "CheckSamples.h"
+#include "RuleEditorMade.h"
 #include "accountsets/AccountSetCreation.h"
 #include "accountsets/AccountSetRegistry.h"
 #include "accountsets/ui/AccountSetWindows.h"
@@ -51,6 +52,8 @@
 #include "app/EveryWindow.h"
 #include "books/ui/BooksWindows.h"
 #include "books/ui/MyKjkmFilt.h"
+#include "core/IniKeys.h"
+#include "core/MyIniFile.h"
 #include "core/MyPubStatus.h"
 #include "core/ui/MyFit2Screen.h"
 #include "monthend/ui/MonthEndWindows.h"
@@ -307,6 +310,91 @@ TEST_F(WindowLayout, RunsOnTheScreenItWasGiven) {
 
 TEST_F(WindowLayout, EveryWindowKeepsItsTextsWholeAndLiesOnTheScreen) {
     lookAtEveryWindow([](const QString&) { return Check(); });
+}
+
+namespace {
+
+// The panels a window shows only in a state the user brings about, and the state, brought about
+// as the user does (UserSteps.h), or by the setting that shows them (written before the window is
+// made, as the settings window writes it, and put back once it is made). A window opens without
+// them, so the look above never sees them.
+struct ShownInAState {
+    const char* window;
+    std::vector<UserStep> steps;
+    const char* setting = nullptr;  // a key of [RunParams] set to "1" while the window is made
+    std::function<QWidget*()> make = {};  // as its opener makes it; none: as the program does
+};
+const std::vector<ShownInAState> kShownInAState = {
+    // A rule being added: the header shows with a category, and the period's beginning and end
+    // with the kind of validity that asks for both; the header over the panels of the first and
+    // the last category.
+    {"TfrmJcAutoPz_set",
+     {ChooseItem("rdoGrpLB", 0), ChooseItem("cmb_period", 3)},
+     nullptr,
+     RuleEditorForANewRule},
+    {"TfrmJcAutoPz_set",
+     {ChooseItem("rdoGrpLB", 6), ChooseItem("cmb_period", 3)},
+     nullptr,
+     RuleEditorForANewRule},
+    // The copy's own start month, with the copy chosen as a new set's beginning.
+    {"TfrmZTCopy", {ClickOn("rdoCopy2")}},
+    // The range of vouchers whose maker is changed, with that mode chosen.
+    {"TfrmPzSr_modiZD", {ChooseItem("rdoGrpMode", 1)}},
+    // The end of the months closed at once, with several months a run set.
+    {"TfrmPzQm", {}, ini::runparams::QmMultiMon},
+};
+
+}  // namespace
+
+// Each window of the table above, in the state that shows its panel, keeps its texts whole and
+// its fields wide enough for their digits, and lies on the screen, as every window does as it
+// opens.
+TEST_F(WindowLayout, EveryPanelShownInAStateKeepsItsTextsWhole) {
+    std::map<QString, std::function<QWidget*()>> makers;
+    for (const Made& m : everyWindow()) makers.emplace(m.name, m.make);
+    std::vector<LayoutOffender> offenders;
+    std::set<QString> windows;
+    QStringList named;
+    for (const ShownInAState& row : kShownInAState) {
+        const QString name = QString::fromLatin1(row.window);
+        named << name;
+        const auto maker = makers.find(name);
+        if (maker == makers.end()) continue;
+        windows.insert(name);
+        const QString state = row.setting ? QStringLiteral("with %1 set").arg(row.setting)
+                                          : DescribeUserSteps(row.steps);
+        const std::function<QWidget*()>& make = row.make ? row.make : maker->second;
+        QWidget* w = nullptr;
+        if (row.setting) {
+            IniWriteString(GetIniFileName(), ini::runparams::Section, row.setting, "1");
+            w = make();
+            IniWriteString(GetIniFileName(), ini::runparams::Section, row.setting, "0");
+        } else {
+            w = make();
+        }
+        bool shown = false;
+        const std::vector<LayoutOffender> found = look(w, shown, [&](QWidget* window) {
+            std::vector<LayoutOffender> out;
+            if (const testing::AssertionResult taken = TakeUserSteps(window, row.steps, rec);
+                !taken) {
+                out.push_back({name, QStringLiteral("window"),
+                               QString::fromUtf8(taken.message()) +
+                                   QStringLiteral(": the state was not reached")});
+                return out;
+            }
+            settle(20);
+            out = CheckLayout(window);
+            for (auto& o : CheckOnScreen(window)) out.push_back(o);
+            return out;
+        });
+        addOffendersOf(name + QStringLiteral(", ") + state, found, offenders);
+        if (!shown)
+            offenders.push_back({name, QStringLiteral("window"), QStringLiteral("closed at once")});
+    }
+    addWindowsNotThere(named, windows, offenders);
+    EXPECT_TRUE(offenders.empty())
+        << "on " << screenName().toStdString() << ", " << offenders.size() << " offenders:\n"
+        << DescribeOffenders(offenders);
 }
 
 namespace {
@@ -947,6 +1035,11 @@ TEST(LayoutCheck, FindsEachFaultOnItsControlAndNothingElse) {
          }},
         // The T-account window's top panel, wider than the window: only scrolling the whole
         // window sideways shows its right end, and the T-accounts scroll away with it.
+        {"a field lying over the field beside it", "edtY1",
+         [](QWidget& w) {
+             kit::edit(&w, "edtY1", 0)->setGeometry(150, 150, 60, 24);
+             kit::edit(&w, "edtM1", 0)->setGeometry(190, 150, 40, 24);
+         }},
         {"a scrolling window's top panel wider than its view", "pnl_set",
          [](QWidget& w) {
              auto* area = new QScrollArea(&w);
@@ -981,6 +1074,62 @@ TEST(LayoutCheck, FindsEachFaultOnItsControlAndNothingElse) {
         ASSERT_EQ(found.size(), 1u) << c.what << ":\n" << DescribeOffenders(found);
         EXPECT_EQ(found[0].window, QStringLiteral("frmSample")) << c.what;
         EXPECT_EQ(found[0].control, QString::fromLatin1(c.control)) << c.what;
+    }
+}
+
+// The check of named controls seen whole, on a sample window of two panels side by side, a caption
+// and a year's field in the first, a month's field in the second: as made, they pass. The second
+// panel moved over the first's field, the first panel made too narrow for its field, the month's
+// field too narrow for two digits and the month's field hidden are each found, on the control
+// that offends, compared where the controls lie in the window.
+TEST(LayoutCheck, FindsNamedControlsNotShownWhole) {
+    vcl::ensureApplication();
+    const struct {
+        const char* what;
+        std::function<void(QWidget& first, QWidget& second, QLineEdit& month)> spoil;
+        const char* control;  // nullptr: no offender
+        const char* fault;
+    } cases[] = {
+        {"as made", [](QWidget&, QWidget&, QLineEdit&) {}, nullptr, ""},
+        {"the second panel over the first's field",
+         [](QWidget&, QWidget& second, QLineEdit&) { second.move(second.x() - 30, second.y()); },
+         "edtY", "overlaps edtM"},
+        {"the first panel too narrow for its field",
+         [](QWidget& first, QWidget&, QLineEdit&) { first.resize(first.width() - 30, 40); }, "edtY",
+         "is cut by what holds it"},
+        {"the month's field too narrow for two digits",
+         [](QWidget&, QWidget&, QLineEdit& month) { month.setFixedWidth(12); }, "edtM", "needs"},
+        {"the month's field hidden", [](QWidget&, QWidget&, QLineEdit& month) { month.hide(); },
+         "edtM", "not shown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmSample"));
+        window.resize(400, 120);
+        auto* first = new QWidget(&window);
+        first->setGeometry(10, 10, 200, 40);
+        QLabel* caption = kit::label(first, "lblYM", QStringLiteral("开始年月："));
+        caption->setGeometry(0, 8, caption->sizeHint().width(), 24);
+        QLineEdit* year = kit::edit(first, "edtY", 4);
+        year->setGeometry(120, 8, 70, 24);
+        auto* second = new QWidget(&window);
+        second->setGeometry(220, 10, 100, 40);
+        QLineEdit* month = kit::edit(second, "edtM", 2);
+        month->setGeometry(0, 8, 50, 24);
+        window.show();
+        settle(20);
+        c.spoil(*first, *second, *month);
+        settle(20);
+        const std::vector<LayoutOffender> found = CheckShownWhole(&window, {caption, year, month});
+        if (!c.control) {
+            EXPECT_TRUE(found.empty()) << DescribeOffenders(found);
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << DescribeOffenders(found);
+        EXPECT_EQ(found[0].control, QString::fromLatin1(c.control));
+        EXPECT_TRUE(found[0].fault.contains(QString::fromLatin1(c.fault)))
+            << found[0].fault.toStdString();
     }
 }
 
