@@ -3,6 +3,7 @@
 #include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
+#include <QtCore/QProcess>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -323,6 +325,44 @@ testing::AssertionResult RealMoves(QWidget* widget, const std::vector<QPoint>& p
     std::vector<Step> steps;
     for (const QPoint& point : points) steps.push_back({Step::Move, screenPoint(widget, point)});
     return runSteps(steps).released;
+}
+
+std::optional<QPoint> CloseButtonOf(const QWidget* window) {
+    const QWidget* w = window->window();
+    const QRect frame = w->frameGeometry();
+    const QRect inner = w->geometry();
+    const int bar = inner.top() - frame.top();
+    const int border = inner.left() - frame.left();
+    if (bar <= border) return std::nullopt;
+    const QPoint middle(frame.right() - border - bar / 2, frame.top() + bar / 2);
+    const qreal scale = w->devicePixelRatioF();
+    return QPoint(qRound(middle.x() * scale), qRound(middle.y() * scale));
+}
+
+testing::AssertionResult RealClickOnCloseButton(QWidget* window) {
+    if (testing::AssertionResult there = pointerThere(); !there) return there;
+    QPointer<QWidget> w = window->window();
+    const std::optional<QPoint> button = CloseButtonOf(w);
+    if (!button)
+        return testing::AssertionFailure()
+               << "the window " << WindowName(w) << " has no title bar to close it by";
+    XTestMovePointer(button->x(), button->y());
+    if (const QString shot = qEnvironmentVariable("KORVEL_CLOSE_BUTTON_SHOT"); !shot.isEmpty()) {
+        QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-window"), QStringLiteral("root"), shot});
+        std::fprintf(stderr, "close button of %s at %d,%d (frame %d,%d %dx%d), screen in %s\n",
+                     WindowName(w).c_str(), button->x(), button->y(), w->frameGeometry().x(),
+                     w->frameGeometry().y(), w->frameGeometry().width(),
+                     w->frameGeometry().height(), qPrintable(shot));
+    }
+    // The window manager acts on a press and a release both on the button.
+    XTestLeftButton(true);
+    XTestLeftButton(false);
+    if (QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kStepMs))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "a click on the close button of " << WindowName(w) << " at " << text(*button)
+           << " left it on the screen for " << kStepMs / 1000 << " s";
 }
 
 bool RealButtonDown() { return buttonDown; }
