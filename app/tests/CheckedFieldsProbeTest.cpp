@@ -195,8 +195,11 @@ protected:
             }
             if (seen->told.empty()) continue;  // Left takes this value
             QString said;
-            for (const std::string& t : seen->told)
-                said += QStringLiteral(" '") + QString::fromStdString(t) + QLatin1Char('\'');
+            // Of a trap's thousands, the first few.
+            for (size_t i = 0; i < seen->told.size() && i < 4; ++i)
+                said += QStringLiteral(" '") + QString::fromStdString(seen->told[i]) +
+                        QLatin1Char('\'');
+            if (seen->told.size() > 4) said += QStringLiteral(" …");
             printed << window + QStringLiteral(": ") + how + with + QStringLiteral(": said") +
                            said + QStringLiteral(", keyboard on ") +
                            QString::fromStdString(seen->keyboardAt);

@@ -27,7 +27,6 @@
 #include "accountsets/AccountSetRegistry.h"
 #include "accountsets/ui/ChartShortcutWindows.h"
 #include "layout/EveryWindowFixture.h"
-#include "monthend/ui/MyJcAutoPz.h"
 #include "opening/ui/MyPzSr_FrmXLS.h"
 #include "testsupport/ui/RealPointer.h"
 #include "testsupport/ui/TwoWrongFields.h"
@@ -45,7 +44,8 @@ struct NamedWindow {
     OpenWindowAfresh open;
     TwoCheckedFields fields;
     std::vector<LeftBy> ways;
-    bool underX = true;  // one of the ledger windows stands for all under X
+    bool underX = true;             // one of the ledger windows stands for all under X
+    const char* opensIn = nullptr;  // the field the window opens with the keyboard in, if any
 };
 
 const std::vector<LeftBy> kEveryWay = {LeftBy::Tab, LeftBy::ShiftTab, LeftBy::ClickOnTheOther,
@@ -131,7 +131,9 @@ protected:
              {{"edtY_frm", "[ 年 ]", std::nullopt, "2024"},
               {"edtM_frm", "[ 月 ]", std::nullopt, "1"},
               "btnNO"},
-             kFromTheFirst},
+             kFromTheFirst,
+             true,
+             "edtY_frm"},
             {"从其他账套导入辅助科目",
              shown([] {
                  QWidget* w = vcl::createWindow(QStringLiteral("TfrmJcFz2FrmQtZT"), nullptr);
@@ -228,6 +230,9 @@ TEST_F(TwoWrongFields, LeavingOneRefusesItOnceAndTheOtherWhenTheUserLeavesIt) {
             bool done = false;
             const bool opened = w.open([&](QWidget* window) {
                 const ScopedMessageSink shownHere(told);
+                if (w.opensIn) {
+                    EXPECT_EQ(KeyboardAt(), w.opensIn) << "where the window opens";
+                }
                 EXPECT_TRUE(LeaveOneOfTwoWrongFields(window, w.fields, way, by, told, true));
                 done = true;
             });

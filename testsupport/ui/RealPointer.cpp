@@ -342,8 +342,21 @@ std::optional<QPoint> CloseButtonOf(const QWidget* window) {
 testing::AssertionResult RealClickOnCloseButton(QWidget* window) {
     if (testing::AssertionResult there = pointerThere(); !there) return there;
     QPointer<QWidget> w = window->window();
-    const std::optional<QPoint> button = CloseButtonOf(w);
-    if (!button)
+    // On a loaded desktop the window manager tells of the frame it put round a window a while
+    // after the window has the keyboard, and may still move it: the button is where the frame
+    // stands still.
+    std::optional<QPoint> button;
+    const bool framed = QTest::qWaitFor(
+        [&] {
+            if (!w) return false;
+            const std::optional<QPoint> before = CloseButtonOf(w);
+            QTest::qWait(50);
+            if (!w) return false;
+            button = CloseButtonOf(w);
+            return button && button == before;
+        },
+        kStepMs);
+    if (!framed)
         return testing::AssertionFailure()
                << "the window " << WindowName(w) << " has no title bar to close it by";
     XTestMovePointer(button->x(), button->y());

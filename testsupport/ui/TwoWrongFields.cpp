@@ -47,10 +47,14 @@ testing::AssertionResult clickOn(QWidget* control, KeysBy by) {
     return testing::AssertionSuccess();
 }
 
-// The texts shown from the Before'th on, one a line.
+// The texts shown from the Before'th on, one a line; of a trap's thousands, the first few.
 std::string listed(const std::vector<std::string>& texts, size_t before = 0) {
+    constexpr size_t kShown = 6;
     std::ostringstream out;
-    for (size_t i = before; i < texts.size(); ++i) out << "\n    '" << texts[i] << "'";
+    for (size_t i = before; i < texts.size() && i < before + kShown; ++i)
+        out << "\n    '" << texts[i] << "'";
+    if (texts.size() > before + kShown)
+        out << "\n    and " << texts.size() - before - kShown << " more";
     return out.str();
 }
 
