@@ -329,14 +329,13 @@ testing::AssertionResult RealMoves(QWidget* widget, const std::vector<QPoint>& p
 
 std::optional<QPoint> CloseButtonOf(const QWidget* window) {
     const QWidget* w = window->window();
-    const QRect frame = w->frameGeometry();
-    const QRect inner = w->geometry();
-    const int bar = inner.top() - frame.top();
-    const int border = inner.left() - frame.left();
-    if (bar <= border) return std::nullopt;
-    const QPoint middle(frame.right() - border - bar / 2, frame.top() + bar / 2);
-    const qreal scale = w->devicePixelRatioF();
-    return QPoint(qRound(middle.x() * scale), qRound(middle.y() * scale));
+    XWindowFrame frame;
+    if (!w->windowHandle() || !XTestFrameOf(w->winId(), frame)) return std::nullopt;
+    const int bar = frame.top;
+    if (bar <= frame.left) return std::nullopt;
+    const int right = frame.x + frame.width + frame.right - 1;
+    const int top = frame.y - frame.top;
+    return QPoint(right - frame.left - bar / 2, top + bar / 2);
 }
 
 testing::AssertionResult RealClickOnCloseButton(QWidget* window) {
@@ -363,10 +362,8 @@ testing::AssertionResult RealClickOnCloseButton(QWidget* window) {
     if (const QString shot = qEnvironmentVariable("KORVEL_CLOSE_BUTTON_SHOT"); !shot.isEmpty()) {
         QProcess::execute(QStringLiteral("import"),
                           {QStringLiteral("-window"), QStringLiteral("root"), shot});
-        std::fprintf(stderr, "close button of %s at %d,%d (frame %d,%d %dx%d), screen in %s\n",
-                     WindowName(w).c_str(), button->x(), button->y(), w->frameGeometry().x(),
-                     w->frameGeometry().y(), w->frameGeometry().width(),
-                     w->frameGeometry().height(), qPrintable(shot));
+        std::fprintf(stderr, "close button of %s at %d,%d, screen in %s\n", WindowName(w).c_str(),
+                     button->x(), button->y(), qPrintable(shot));
     }
     // The window manager acts on a press and a release both on the button.
     XTestLeftButton(true);

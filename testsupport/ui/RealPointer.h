@@ -83,9 +83,10 @@ RealDragResult RealDrag(QWidget* source, QPoint from, QWidget* target, QPoint to
 // The close button (×) of the title bar the window manager drew over Window, in device pixels of
 // the screen: openbox draws it at the right end of the bar, a square a little lower than the bar,
 // inset from the frame's right edge by the frame's border and the bar's padding; its middle lies
-// half the bar's height in from that edge and half down the bar. Measured on the frame geometry
-// the toolkit reports for the window (the frame's extents the window manager announced). Empty
-// where no window manager framed the window (no bar above it).
+// half the bar's height in from that edge and half down the bar. Measured on the frame as the
+// server knows it (the window's place and the extents the window manager announced on it): the
+// toolkit's own frame geometry lags on a loaded desktop, where the window manager tells of the
+// frame after the window has the keyboard. Empty where no window manager framed the window yet.
 std::optional<QPoint> CloseButtonOf(const QWidget* window);
 
 // A click on that close button through the real pointer, as a user closes a window by its title
