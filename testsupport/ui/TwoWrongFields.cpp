@@ -40,9 +40,30 @@ testing::AssertionResult type(QWidget* window, const QString& text, KeysBy by) {
     return testing::AssertionSuccess();
 }
 
+// On a loaded desktop the window manager may place a window a while after it is shown, and the
+// toolkit hear of the move later still: a real click aimed where the toolkit thinks a control
+// stands lands on another. The hand waits until the toolkit knows where the window is.
+bool windowPlaced(QWidget* window) {
+    return QTest::qWaitFor(
+        [window] {
+            int x = 0, y = 0;
+            if (!window->windowHandle() || !XTestWindowOrigin(window->winId(), x, y)) return true;
+            const QPoint known = window->mapToGlobal(QPoint(0, 0));
+            const qreal scale = window->devicePixelRatioF();
+            return QPoint(qRound(known.x() * scale), qRound(known.y() * scale)) == QPoint(x, y);
+        },
+        5000);
+}
+
 testing::AssertionResult clickOn(QWidget* control, KeysBy by) {
     const QPoint middle = control->rect().center();
-    if (by == KeysBy::RealKeyboard) return RealClick(control, middle);
+    if (by == KeysBy::RealKeyboard) {
+        if (!windowPlaced(control->window()))
+            return testing::AssertionFailure()
+                   << "the toolkit never learnt where " << WindowName(control->window())
+                   << " stands, to click " << nameOf(control);
+        return RealClick(control, middle);
+    }
     QTest::mouseClick(control, Qt::LeftButton, {}, middle);
     return testing::AssertionSuccess();
 }

@@ -130,6 +130,13 @@ bool XTestWindowViewable(unsigned long window) {
            attributes.map_state == IsViewable;
 }
 
+bool XTestWindowOrigin(unsigned long window, int& x, int& y) {
+    if (!display()) return false;
+    Window child = 0;
+    return XTranslateCoordinates(display(), Window(window), DefaultRootWindow(display()), 0, 0, &x,
+                                 &y, &child);
+}
+
 bool XTestFrameOf(unsigned long window, XWindowFrame& frame) {
     if (!display()) return false;
     const Atom extents = XInternAtom(display(), "_NET_FRAME_EXTENTS", True);
@@ -152,10 +159,8 @@ bool XTestFrameOf(unsigned long window, XWindowFrame& frame) {
     if (data) XFree(data);
     if (!announced) return false;
     XWindowAttributes attributes;
-    Window child = 0;
     if (!XGetWindowAttributes(display(), Window(window), &attributes) ||
-        !XTranslateCoordinates(display(), Window(window), DefaultRootWindow(display()), 0, 0,
-                               &frame.x, &frame.y, &child))
+        !XTestWindowOrigin(window, frame.x, frame.y))
         return false;
     frame.width = attributes.width;
     frame.height = attributes.height;

@@ -29,6 +29,9 @@ unsigned long XTestKeyboardWindow();
 // Whether Window is on the screen (mapped, and its parents too).
 bool XTestWindowViewable(unsigned long window);
 
+// Where Window's own area stands on the screen now, as the server knows it, in device pixels.
+bool XTestWindowOrigin(unsigned long window, int& x, int& y);
+
 // Where the frame a window manager put round Window stands, as the server knows it now, in device
 // pixels of the screen: the window's own area (Left, Top, Width, Height) and the frame's extents
 // the window manager announced on it (_NET_FRAME_EXTENTS). False where the server cannot be reached
