@@ -180,6 +180,9 @@ TfrmZTCopy::TfrmZTCopy(QWidget* owner) : QDialog(owner) {
     btnHelp = kit::button(TabSheet1, "btnHelp", QStringLiteral("操作说明"));
     btnCopy = kit::button(TabSheet1, "btnCopy", QStringLiteral("开始复制"));
     btnClose = kit::button(TabSheet1, "btnClose", QStringLiteral("退　出&Z"));
+    // Only closes the window: the way out checks no field, though its spaced caption is not the
+    // plain 退出 the platform knows by itself (Fields.h).
+    vcl::setClosesWindow(btnClose);
     copyButtons->addWidget(btnHelp);
     copyButtons->addStretch();
     copyButtons->addWidget(btnCopy);

@@ -144,6 +144,9 @@ void TOutputWindow::buildFrame() {
         buttons->addWidget(btnHelp);
     }
     btnClose = kit::button(Panel5, "btnClose", QStringLiteral("退　出&Z"));
+    // Only closes the window: the way out checks no field, though its spaced caption is not the
+    // plain 退出 the platform knows by itself (Fields.h).
+    vcl::setClosesWindow(btnClose);
     buttons->addWidget(btnClose);
 }
 

@@ -183,6 +183,7 @@ public:
         field->installEventFilter(this);
     }
     void setCheck(std::function<bool()> check) { check_ = std::move(check); }
+    bool hasCheck() const { return bool(check_); }
 
     bool eventFilter(QObject* obj, QEvent* ev) override {
         // The closing control a check waits on hidden (its window gone): nothing waits any more.
@@ -315,6 +316,12 @@ void setExitCheck(QWidget* field, std::function<bool()> check) {
         }
     }
     if (check) new ExitCheckFilter(field, std::move(check));
+}
+
+bool hasExitCheck(const QWidget* field) {
+    for (QObject* c : field->children())
+        if (auto* f = dynamic_cast<ExitCheckFilter*>(c)) return f->hasCheck();
+    return false;
 }
 
 namespace {

@@ -51,6 +51,8 @@ EditState editStateOf(const QString& text, int selStartChars, int selLengthChars
 // A window that closes or hides runs no check, whichever way it goes; nor does a window
 // being destroyed (Forms.h).
 void setExitCheck(QWidget* field, std::function<bool()> check);
+// Whether the field has such a check.
+bool hasExitCheck(const QWidget* field);
 // Marks a control whose click closes its window: the focus coming to it (a press on it, Tab)
 // runs no field check, so a user leaving the window is not stopped by what a field holds.
 // The check of the field left waits: should the focus go on from the control to another

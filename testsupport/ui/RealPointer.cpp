@@ -3,6 +3,7 @@
 #include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
+#include <QtCore/QProcess>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -323,6 +325,54 @@ testing::AssertionResult RealMoves(QWidget* widget, const std::vector<QPoint>& p
     std::vector<Step> steps;
     for (const QPoint& point : points) steps.push_back({Step::Move, screenPoint(widget, point)});
     return runSteps(steps).released;
+}
+
+std::optional<QPoint> CloseButtonOf(const QWidget* window) {
+    const QWidget* w = window->window();
+    XWindowFrame frame;
+    if (!w->windowHandle() || !XTestFrameOf(w->winId(), frame)) return std::nullopt;
+    const int bar = frame.top;
+    if (bar <= frame.left) return std::nullopt;
+    const int right = frame.x + frame.width + frame.right - 1;
+    const int top = frame.y - frame.top;
+    return QPoint(right - frame.left - bar / 2, top + bar / 2);
+}
+
+testing::AssertionResult RealClickOnCloseButton(QWidget* window) {
+    if (testing::AssertionResult there = pointerThere(); !there) return there;
+    QPointer<QWidget> w = window->window();
+    // On a loaded desktop the window manager tells of the frame it put round a window a while
+    // after the window has the keyboard, and may still move it: the button is where the frame
+    // stands still.
+    std::optional<QPoint> button;
+    const bool framed = QTest::qWaitFor(
+        [&] {
+            if (!w) return false;
+            const std::optional<QPoint> before = CloseButtonOf(w);
+            QTest::qWait(50);
+            if (!w) return false;
+            button = CloseButtonOf(w);
+            return button && button == before;
+        },
+        kStepMs);
+    if (!framed)
+        return testing::AssertionFailure()
+               << "the window " << WindowName(w) << " has no title bar to close it by";
+    XTestMovePointer(button->x(), button->y());
+    if (const QString shot = qEnvironmentVariable("KORVEL_CLOSE_BUTTON_SHOT"); !shot.isEmpty()) {
+        QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-window"), QStringLiteral("root"), shot});
+        std::fprintf(stderr, "close button of %s at %d,%d, screen in %s\n", WindowName(w).c_str(),
+                     button->x(), button->y(), qPrintable(shot));
+    }
+    // The window manager acts on a press and a release both on the button.
+    XTestLeftButton(true);
+    XTestLeftButton(false);
+    if (QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kStepMs))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "a click on the close button of " << WindowName(w) << " at " << text(*button)
+           << " left it on the screen for " << kStepMs / 1000 << " s";
 }
 
 bool RealButtonDown() { return buttonDown; }

@@ -14,6 +14,7 @@
 #include <QtCore/Qt>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,22 @@ RealDragResult RealDrag(QWidget* source, QPoint from, QWidget* target, QPoint to
 // The pointer moved with no button held to each of Points in Widget in turn.
 [[nodiscard]] testing::AssertionResult RealMoves(QWidget* widget,
                                                  const std::vector<QPoint>& points);
+
+// The close button (×) of the title bar the window manager drew over Window, in device pixels of
+// the screen: openbox draws it at the right end of the bar, a square a little lower than the bar,
+// inset from the frame's right edge by the frame's border and the bar's padding; its middle lies
+// half the bar's height in from that edge and half down the bar. Measured on the frame as the
+// server knows it (the window's place and the extents the window manager announced on it): the
+// toolkit's own frame geometry lags on a loaded desktop, where the window manager tells of the
+// frame after the window has the keyboard. Empty where no window manager framed the window yet.
+std::optional<QPoint> CloseButtonOf(const QWidget* window);
+
+// A click on that close button through the real pointer, as a user closes a window by its title
+// bar: the window manager, not the program, takes the click and asks the program to close the
+// window. Returns once the window has gone from the screen, or a failure saying that it stayed.
+// With KORVEL_CLOSE_BUTTON_SHOT naming a PNG file, the screen is saved there first (import, from
+// ImageMagick), the point's place printed, for a reader to see that it lies on the ×.
+[[nodiscard]] testing::AssertionResult RealClickOnCloseButton(QWidget* window);
 
 // Whether the real button is down as far as the program knows: from a gesture's press until the
 // program has read its release (a box that the press brought up waits for it, as a box on the

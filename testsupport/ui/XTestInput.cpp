@@ -1,6 +1,7 @@
 #include "testsupport/ui/XTestInput.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XI2.h>
 #include <X11/extensions/XTest.h>
@@ -142,4 +143,41 @@ bool XTestWindowViewable(unsigned long window) {
     XWindowAttributes attributes;
     return XGetWindowAttributes(display(), Window(window), &attributes) &&
            attributes.map_state == IsViewable;
+}
+
+bool XTestWindowOrigin(unsigned long window, int& x, int& y) {
+    if (!display()) return false;
+    Window child = 0;
+    return XTranslateCoordinates(display(), Window(window), DefaultRootWindow(display()), 0, 0, &x,
+                                 &y, &child);
+}
+
+bool XTestFrameOf(unsigned long window, XWindowFrame& frame) {
+    if (!display()) return false;
+    const Atom extents = XInternAtom(display(), "_NET_FRAME_EXTENTS", True);
+    if (extents == 0) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display(), Window(window), extents, 0, 4, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) != Success)
+        return false;
+    const bool announced = data && format == 32 && count == 4;
+    if (announced) {
+        const auto* sides = reinterpret_cast<const long*>(data);
+        frame.left = int(sides[0]);
+        frame.right = int(sides[1]);
+        frame.top = int(sides[2]);
+        frame.bottom = int(sides[3]);
+    }
+    if (data) XFree(data);
+    if (!announced) return false;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display(), Window(window), &attributes) ||
+        !XTestWindowOrigin(window, frame.x, frame.y))
+        return false;
+    frame.width = attributes.width;
+    frame.height = attributes.height;
+    return true;
 }

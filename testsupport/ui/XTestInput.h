@@ -33,3 +33,16 @@ void XTestKeyboardToNoWindow();
 bool XTestKeyboardHeld();
 // Whether Window is on the screen (mapped, and its parents too).
 bool XTestWindowViewable(unsigned long window);
+
+// Where Window's own area stands on the screen now, as the server knows it, in device pixels.
+bool XTestWindowOrigin(unsigned long window, int& x, int& y);
+
+// Where the frame a window manager put round Window stands, as the server knows it now, in device
+// pixels of the screen: the window's own area (Left, Top, Width, Height) and the frame's extents
+// the window manager announced on it (_NET_FRAME_EXTENTS). False where the server cannot be reached
+// or no frame has been announced yet.
+struct XWindowFrame {
+    int x = 0, y = 0, width = 0, height = 0;
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+bool XTestFrameOf(unsigned long window, XWindowFrame& frame);

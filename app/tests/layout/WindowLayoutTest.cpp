@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "CheckSamples.h"
+#include "EveryWindowFixture.h"
 #include "RuleEditorMade.h"
 #include "accountsets/AccountSetCreation.h"
 #include "accountsets/AccountSetRegistry.h"
@@ -99,126 +100,11 @@
 
 namespace {
 
-// Closes any modal window that a window under test opens by itself (a question or a
-// picker raised while it is shown), so that no test waits on a window nobody answers.
-class ModalCloser {
-public:
-    explicit ModalCloser(QWidget* keep) : keep_(keep) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal != keep_) modal->close();
-        });
-        timer_.start(20);
-    }
-
-private:
-    QPointer<QWidget> keep_;
-    QTimer timer_;
-};
-
-class WindowLayout : public ::testing::Test {
+class WindowLayout : public EveryWindowTest {
 protected:
-    TempDir dir;
-    std::string root;
-    RecordingSink rec;
-    std::unique_ptr<ScopedMessageSink> scope;
-
-    static void SetUpTestSuite() {
-        vcl::ensureApplication();
-        RegisterEveryWindow();
-    }
-
-    void SetUp() override {
-        root = dir.dir();
-        std::string error;
-        ASSERT_TRUE(InstallTestFolder(root, {.formDb = true}, error)) << error;
-        LoadScreenSettings();
-        OperatorName = "管理员";
-        OperatorCode = "1";
-        OperatorPassword.clear();
-        OperatorRights.clear();
-        OperatorIsAdmin = true;
-        scope = std::make_unique<ScopedMessageSink>(rec);
-        const int64_t set = createSet("甲账套", 1);
-        ASSERT_GT(set, 0) << rec.lastText();
-        addAssetCard("cw" + std::to_string(set) + ".mdb");
-    }
-    // One fixed-asset card on the set's asset accounts, so that the asset windows show their
-    // grids (without one they show a note in their place).
-    static void addAssetCard(const std::string& dbName) {
-        db::Database d(SysDataDir + dbName);
-        d.exec("update kjkmGL set sx = 14 where dm = '1601002'");
-        d.exec("update kjkmGL set sx = 13 where dm = '1602'");
-        d.exec(
-            "insert into fzkmGL (bh, mc, py, sx, f_resi_v, f_y1, f_m1) "
-            "values (14, '数控车床', 'skcc', 0, 100, 2024, 1)");
-        d.exec(
-            "insert into yeGL (year, month, kjdm, fzdm1, kjsx, ncJE, JE, ncSL, SL) "
-            "values (2024, 1, '1601002', ?, 14, 120000, 120000, 1, 1)",
-            {d.lastInsertId()});
-    }
-    // A set of the small-enterprise system started in Month 2024, as the creation makes it.
-    static int64_t createSet(const char* name, int month) {
-        NewAccountSet n;
-        n.name = name;
-        n.beginYear = 2024;
-        n.beginMonth = month;
-        n.unitName = "某某科技有限公司";
-        n.kjgs = "433333";
-        n.zdbh = 51;
-        n.systemEntry = "51    小企业会计准则(小规模、一般)";
-        return CreateAccountSet(n);
-    }
-    void TearDown() override {
-        scope.reset();
-        OperatorName.clear();
-        OperatorCode.clear();
-        OperatorIsAdmin = false;
-        LeaveTestFolder();
-    }
-
-    // Shows the window as its launcher does and returns what the checks find; Shown tells
-    // whether it stayed open to be looked at (a window may refuse and close at once).
-    using Check = std::function<std::vector<LayoutOffender>(QWidget* window)>;
     // Shows every window the program can open, looks at each with the check Make gives for it
     // (by its name) and fails naming each offender and each window that closed at once.
     void lookAtEveryWindow(const std::function<Check(const QString& name)>& make);
-    std::vector<LayoutOffender> look(QWidget* window, bool& shown, const Check& check = {}) {
-        std::vector<LayoutOffender> found;
-        shown = false;
-        if (!window) return found;
-        QPointer<QWidget> guard(window);
-        {
-            ModalCloser closer(window);
-            window->show();
-            settle();
-        }
-        if (guard && guard->isVisible()) {
-            shown = true;
-            if (check) {
-                found = check(guard);
-            } else {
-                found = CheckLayout(guard);
-                for (auto& o : CheckOnScreen(guard)) found.push_back(o);
-            }
-            guard->hide();
-        }
-        delete guard.data();
-        RunLaunchCleanups();
-        settle(5);
-        return found;
-    }
-    // The window Make makes, shown afresh for a check that looks at it and closes it itself.
-    OpenWindowAfresh afresh(const std::function<QWidget*()>& make) {
-        return [this, make](const std::function<void(QWidget*)>& check) {
-            bool shown = false;
-            look(make(), shown, [&](QWidget* w) {
-                check(w);
-                return std::vector<LayoutOffender>{};
-            });
-            return shown;
-        };
-    }
 };
 
 // Each offender a check found in the window Name made, named after it.
@@ -247,38 +133,6 @@ QString screenName() {
 }  // namespace
 
 namespace {
-
-// Every window the program can open, made as the program makes it.
-struct Made {
-    QString name;
-    std::function<QWidget*()> make;
-};
-std::vector<Made> everyWindow() {
-    std::vector<Made> windows;
-    for (const QString& cls : vcl::registeredWindowClasses())
-        windows.push_back({cls, [cls] { return vcl::createWindow(cls, nullptr); }});
-    // The windows the program makes without the registry: the shell's own and those a
-    // window opens from its buttons.
-    const std::vector<Made> direct = {
-        {"TfrmMain", [] { return new TfrmMain(nullptr); }},
-        {"TfrmLogin", [] { return new TfrmLogin(nullptr); }},
-        {"TfrmLoginAdm", [] { return new TfrmLoginAdm(nullptr); }},
-        {"TfrmUserQX", [] { return new TfrmUserQX(nullptr); }},
-        {"TfrmLoginPwd", [] { return new TfrmLoginPwd(nullptr); }},
-        {"TfrmNotYet",
-         [] { return new TfrmNotYet(QStringLiteral("TfrmNotYet"), QStringLiteral("科目汇总表")); }},
-        {"TfrmJcKm2S", [] { return new TfrmJcKm2S(nullptr); }},
-        {"TfrmJcFz2S", [] { return new TfrmJcFz2S(nullptr); }},
-        {"TfrmJcFz2DspKj", [] { return new TfrmJcFz2DspKj(nullptr); }},
-        {"TfrmJcFz2S_dsp_gdzc", [] { return new TfrmJcFz2S_dsp_gdzc(nullptr); }},
-        {"TfrmJcKjFzHow", [] { return new TfrmJcKjFzHow(nullptr); }},
-        {"TfrmKjkmFilt", [] { return new TfrmKjkmFilt(nullptr); }},
-        {"TfrmPzSr2", [] { return new TfrmPzSr2(nullptr); }},
-    };
-    windows.insert(windows.end(), direct.begin(), direct.end());
-
-    return windows;
-}
 
 void WindowLayout::lookAtEveryWindow(const std::function<Check(const QString& name)>& make) {
     std::vector<LayoutOffender> offenders;
