@@ -139,13 +139,14 @@ KeyEventsFilter* keyFilterOf(QWidget* w) {
 // Marks a control that closes its window (setClosesWindow).
 const char* const kClosesWindow = "vclClosesWindow";
 
-// A button captioned 退出, 关闭 or 取消, with or without its letter ("退出&Z", "取消(&C)"), only
-// closes its window in every window of the program; a window that gives such a caption to a button
-// doing more says so (setClosesWindow(button, false)).
+// A button captioned 退出, 关闭 or 取消, with or without its letter and the blanks that spread it
+// ("退出&Z", "退　出&Z", "取消(&C)"), only closes its window in every window of the program; a
+// window that gives such a caption to a button doing more says so (setClosesWindow(button, false)).
 bool captionClosesWindow(const QWidget* w) {
     const auto* button = qobject_cast<const QAbstractButton*>(w);
     if (!button) return false;
-    QString caption = button->text().trimmed();
+    QString caption = button->text();
+    caption.removeIf([](QChar c) { return c.isSpace(); });  // the full-width blank too
     caption.remove(QRegularExpression(QStringLiteral("\\(&[A-Za-z0-9]\\)$|&[A-Za-z0-9]?$")));
     caption.remove(QChar('&'));
     return caption == QStringLiteral("退出") || caption == QStringLiteral("关闭") ||

@@ -473,8 +473,9 @@ TEST(Fields, ARefusalInARealBoxAnsweredAnyWayBringsNoOtherBox) {
 // A button captioned 退出, 关闭 or 取消 closes its window whatever a field holds, though its window
 // did not mark it; one its window marks as doing more is checked as any control.
 TEST(Fields, AButtonCaptionedToCloseClosesTheWindowWhateverAFieldHolds) {
-    for (const QString& caption : {QStringLiteral("退出&Z"), QStringLiteral("关闭"),
-                                   QStringLiteral("取消(&C)"), QStringLiteral("取消")}) {
+    for (const QString& caption :
+         {QStringLiteral("退出&Z"), QStringLiteral("关闭"), QStringLiteral("取消(&C)"),
+          QStringLiteral("取消"), QStringLiteral("退　出&Z")}) {
         SCOPED_TRACE(caption.toStdString());
         TwoCheckedFields d;
         ASSERT_TRUE(d.shown);
