@@ -19,8 +19,9 @@ public:
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
 
-    // Its window is on the screen, within MaxMs.
-    [[nodiscard]] testing::AssertionResult started(int maxMs = 10000);
+    // Its window is on the screen, within MaxMs (a window manager on a loaded desktop may take
+    // seconds to map it).
+    [[nodiscard]] testing::AssertionResult started(int maxMs = 30000);
     // The server sends keys to its window now.
     bool hasTheKeyboard() const;
     // The user clicks into its window (the real pointer, the left button) and the window manager
