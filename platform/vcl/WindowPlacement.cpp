@@ -45,6 +45,18 @@ bool mayShrink(const QWidget* w) {
     return s.width() >= 1024 && s.height() >= 768;
 }
 
+// Puts a window's frame, of the given margins, at At. A window the system has made is placed by
+// its inside: moved as a whole, it would be offset by the frame the toolkit knows of it, which is
+// none until the window manager has framed it, and the frame would land above and left of At.
+void moveFrameTo(QWidget* w, QPoint at, const QMargins& margins) {
+    if (!w->testAttribute(Qt::WA_WState_Created)) {
+        if (at != w->pos()) w->move(at);
+        return;
+    }
+    const QPoint inside = at + QPoint(margins.left(), margins.top());
+    if (inside != w->geometry().topLeft()) w->setGeometry(QRect(inside, w->size()));
+}
+
 // Moves (and if need be shrinks) a window so that its frame of the given margins lies
 // inside its screen's available area, centred on Centre.
 void putWindow(QWidget* w, QPoint centre, const QMargins& margins) {
@@ -59,7 +71,14 @@ void putWindow(QWidget* w, QPoint centre, const QMargins& margins) {
             w->minimumHeight() > client.height() ? client.height() : w->minimumHeight());
         w->resize(client);
     }
-    if (placed.topLeft() != w->pos()) w->move(placed.topLeft());
+    moveFrameTo(w, placed.topLeft(), margins);
+}
+
+// Where a window that did not place itself opens: centred on its owner window when that is
+// shown, else on the area it may lie in.
+QPoint centreFor(const QWidget* w) {
+    const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    return owner && owner->isVisible() ? owner->frameGeometry().center() : areaFor(w).center();
 }
 
 void placeAtFirstShow(QWidget* w) {
@@ -67,23 +86,29 @@ void placeAtFirstShow(QWidget* w) {
     w->setProperty(kPlacedProperty, true);
     if (!isFreeToPlace(w) || areaFor(w).isEmpty()) return;
     const QMargins margins = expectedFrameMargins(w);
-    QPoint centre;
-    if (w->testAttribute(Qt::WA_Moved)) {
-        centre = QRect(w->pos(), w->size().grownBy(margins)).center();
-    } else {
-        const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-        centre =
-            owner && owner->isVisible() ? owner->frameGeometry().center() : areaFor(w).center();
-    }
+    const bool centred = !w->testAttribute(Qt::WA_Moved);
+    const QPoint centre =
+        centred ? centreFor(w) : QRect(w->pos(), w->size().grownBy(margins)).center();
     putWindow(w, centre, margins);
-    // Once framed, the real title bar may be taller than the one expected.
-    QTimer::singleShot(kFramedAfterMs, w, [guard = QPointer<QWidget>(w)] {
-        if (!guard || !guard->isVisible() || !isFreeToPlace(guard)) return;
-        const QRect frame = guard->frameGeometry();
-        const QRect area = areaFor(guard);
-        if (area.isEmpty() || area.contains(frame)) return;
-        putWindow(guard, frame.center(), expectedFrameMargins(guard));
-    });
+    // Once framed, the real title bar may be taller than the one expected; and a window shown
+    // before the window manager had framed any of the program's (the first box of a start, over
+    // a main window shown that moment) was placed with no frame known, on its owner's inside.
+    QTimer::singleShot(
+        kFramedAfterMs, w,
+        [guard = QPointer<QWidget>(w), centred, margins, inside = w->geometry().topLeft()] {
+            if (!guard || !guard->isVisible() || !isFreeToPlace(guard)) return;
+            const QWindow* handle = guard->windowHandle();
+            const QMargins real = handle ? handle->frameMargins() : QMargins();
+            if (centred && !real.isNull() && guard->geometry().topLeft() == inside &&
+                (real.left() != margins.left() || real.top() != margins.top())) {
+                putWindow(guard, centreFor(guard), real);
+                return;
+            }
+            const QRect frame = guard->frameGeometry();
+            const QRect area = areaFor(guard);
+            if (area.isEmpty() || area.contains(frame)) return;
+            putWindow(guard, frame.center(), expectedFrameMargins(guard));
+        });
 }
 
 // An empty caption would make the platform show the program file's name instead.

@@ -8,9 +8,11 @@
 //    the design size (1024 × 768) or larger, while a smaller screen keeps the design;
 //  - a window whose caption is empty shows an empty title bar, not the name of the
 //    program file that the platform would otherwise put there.
-// The frame a window manager adds is known only after the window is mapped; the place is
-// checked again once it is, so a title bar taller than guessed cannot push the window's
-// bottom edge off the screen.
+// The frame a window manager adds is known only after the window is mapped: a window is
+// placed by the frame its shown windows have, and checked again once it is framed, so a
+// title bar taller than guessed cannot push the window's bottom edge off the screen, and a
+// window centred before any window of the program was framed (the first box of a start) is
+// centred again on its owner's frame.
 #include <QtCore/QMargins>
 #include <QtCore/QRect>
 #include <optional>

@@ -1,14 +1,24 @@
 // Where top-level windows open: one that does not place itself is centred on its owner or
 // the screen, every one lies inside the screen's available area, and an empty caption
-// leaves the title bar empty.
+// leaves the title bar empty. The last tests run under a window manager (scripts/xvfb-test
+// --window-manager), which frames each window only once it is shown.
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QMessageBox>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "TestMain.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/WindowPlacement.h"
+#include "testsupport/ui/RealPointer.h"
+#include "testsupport/ui/WindowManagerHeld.h"
 
 using namespace vcl;
 
@@ -77,4 +87,148 @@ TEST(WindowPlacement, AnEmptyCaptionLeavesTheTitleBarEmpty) {
     EXPECT_EQ(blank.windowHandle()->title(), QStringLiteral("快捷会计报表"));
     blank.setWindowTitle(QString());
     EXPECT_EQ(blank.windowHandle()->title().trimmed(), QString());
+}
+
+namespace {
+
+// Once the window manager has framed Window and the placement has looked at the frame it got.
+bool framedAndSettled(QWidget* window) {
+    const bool framed = QTest::qWaitFor(
+        [window] {
+            QApplication::processEvents();
+            return window->isVisible() && window->windowHandle() &&
+                   !window->windowHandle()->frameMargins().isNull();
+        },
+        5000);
+    QTest::qWait(600);
+    return framed;
+}
+
+// The frame the window manager drew around Window: its inside with the margins the window
+// manager gave it (the toolkit's own frame rectangle lags behind a move now and then).
+QRect frameSeen(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return handle ? window->geometry().marginsAdded(handle->frameMargins()) : QRect();
+}
+
+// How far the middle of Frame lies from Centre, as a failure names it.
+std::string offBy(const QRect& frame, QPoint centre) {
+    const QPoint d = frame.center() - centre;
+    return "frame " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " +
+           std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + ", its middle " +
+           std::to_string(d.x()) + "," + std::to_string(d.y()) + " away";
+}
+
+// Centred as far as whole pixels allow: a frame of odd size has no pixel in its middle.
+bool centredOn(const QRect& frame, QPoint centre) {
+    return (frame.center() - centre).manhattanLength() <= 2;
+}
+
+// A window of the program, with a title, placed where it says.
+std::unique_ptr<QWidget> ownerAt(QPoint at) {
+    auto w = std::make_unique<QWidget>(nullptr, Qt::Window);
+    w->setWindowTitle(QStringLiteral("账套管理"));
+    w->resize(640, 420);
+    w->move(at);
+    return w;
+}
+
+// The frame of the box a window raises, as the user sees it once the window manager has framed
+// it; the box is then answered. Raise shows the box (it returns once the box is answered); a
+// window manager Held is let go once the box is up.
+QRect boxFrame(const std::function<void()>& raise, std::unique_ptr<WindowManagerHeld>& held) {
+    QRect frame;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        poll.stop();
+        held.reset();
+        framedAndSettled(box);
+        frame = frameSeen(box);
+        box->close();
+    });
+    poll.start(20);
+    raise();
+    return frame;
+}
+
+}  // namespace
+
+// A box raised by a window opens centred on the window, frame on frame, as the window manager
+// shows both: on a window the user has been working in, and on a window just shown, before the
+// window manager has framed any window of the program, as a hint of the program's start comes up
+// over its main window the moment that is shown (the window manager held still meanwhile, as a
+// desktop busy with a program's first start is slow to frame it). Placed by its inside, the box
+// stood higher than its window's middle by its title bar; placed by the frame of no window, by
+// more.
+TEST(WindowPlacementUnderAWindowManager, ABoxOpensCentredOnTheWindowThatRaisedIt) {
+    ensureApplication();
+    REQUIRE_REAL_POINTER();
+    ASSERT_NE(TheWindowManager(), 0)
+        << "runs under a window manager: scripts/xvfb-test --window-manager";
+    const struct {
+        const char* what;
+        bool framedFirst;
+    } cases[] = {
+        {"on a window the user works in", true},
+        {"on a window shown just now, none framed yet", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QWidget> owner = ownerAt({90, 60});
+        std::unique_ptr<WindowManagerHeld> held;
+        if (c.framedFirst) {
+            ASSERT_TRUE(ShowActiveAsAUserWould(*owner));
+            ASSERT_TRUE(framedAndSettled(owner.get()));
+        } else {
+            held = std::make_unique<WindowManagerHeld>(TheWindowManager());
+            owner->show();
+            owner->raise();
+            owner->activateWindow();
+        }
+        const QRect box = boxFrame(
+            [] {
+                messageBox(nullptr, QStringLiteral("Korvel财务系统"),
+                           QStringLiteral("单位名称太短,请检查!"), MsgButtons::Ok);
+            },
+            held);
+        held.reset();
+        ASSERT_TRUE(framedAndSettled(owner.get()));
+        ASSERT_FALSE(box.isEmpty()) << "no box came up";
+        const QRect ownerFrame = frameSeen(owner.get());
+        EXPECT_TRUE(centredOn(box, ownerFrame.center()))
+            << "the box's " << offBy(box, ownerFrame.center()) << " from its window's middle";
+    }
+}
+
+// The same for a window that is no box: a dialog opens centred on its owner, a window without an
+// owner (a function window of the main window) on the screen's available area.
+TEST(WindowPlacementUnderAWindowManager, AWindowOpensCentredOnItsOwnerOrTheScreen) {
+    ensureApplication();
+    REQUIRE_REAL_POINTER();
+    ASSERT_NE(TheWindowManager(), 0)
+        << "runs under a window manager: scripts/xvfb-test --window-manager";
+    std::unique_ptr<QWidget> owner = ownerAt({90, 60});
+    ASSERT_TRUE(ShowActiveAsAUserWould(*owner));
+    ASSERT_TRUE(framedAndSettled(owner.get()));
+    const QRect area = owner->screen()->availableGeometry();
+    const struct {
+        const char* what;
+        QWidget* parent;
+    } cases[] = {
+        {"a dialog of a window", owner.get()},
+        {"a window without an owner", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog dialog(c.parent);
+        dialog.setWindowTitle(QStringLiteral("创建新账套"));
+        dialog.resize(420, 260);
+        dialog.show();
+        ASSERT_TRUE(framedAndSettled(&dialog));
+        const QPoint centre = c.parent ? frameSeen(owner.get()).center() : area.center();
+        EXPECT_TRUE(centredOn(frameSeen(&dialog), centre))
+            << "the window's " << offBy(frameSeen(&dialog), centre) << " from the middle";
+    }
 }
