@@ -30,9 +30,10 @@
 // window of the program for the keys typed while the window manager has not yet moved the keyboard
 // on; and the program holds the keyboard for that window until the window manager has done with
 // the window going (a window manager gives the going window the keyboard late, or leaves it on no
-// window for a while), unless the user presses a button meanwhile. A key typed into a window the program has since destroyed (a box gone before its keys were
-// read) is handed on as addressed to the window that has the keyboard; the toolkit dropped it. Keys
-// a test sends straight to a window (not through the server) go where they are sent.
+// window for a while), unless the user presses a button meanwhile. A key typed into a window the
+// program has since destroyed (a box gone before its keys were read) is handed on as addressed to
+// the window that has the keyboard; the toolkit dropped it. Keys a test sends straight to a window
+// (not through the server) go where they are sent.
 //
 // The toolkit makes its requests through the X client library: the program stands in for the few
 // calls that ask for the keyboard (their names are exported from each program, see
