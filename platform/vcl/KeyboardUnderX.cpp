@@ -59,6 +59,9 @@ struct Server {
     // window of the program is given the keyboard) the program has read.
     xcb_timestamp_t lastPress = XCB_CURRENT_TIME;
     int pressesAtLastPress = 0;  // within its millisecond
+    // The window the window manager last gave its word to, where that word is among the presses
+    // at the last press.
+    xcb_window_t wordAtLastPressTo = XCB_NONE;
     // The latest time the server has told the program of, in any event that carries one (a
     // property changed, the pointer moved, an input); none before the first.
     xcb_timestamp_t latestSeen = XCB_CURRENT_TIME;
@@ -252,14 +255,25 @@ PressesAnywhere& pressesAnywhere() {
 // keyboard of its own accord, as a window of the program went with no window of the program to
 // take it (the login window closing before the main window is up), took the user nowhere: the
 // program's next window still asks for the keyboard the user's last press asked for.
-bool userWentElsewhere(xcb_window_t focus) {
+//
+// The window manager's word that it gives a window the keyboard stands for the press that moved it
+// to act, which the program reads no other way (a click on the window's title bar): a press read
+// for that window, whose requests it answers. To any other window it stands for none: a late word
+// to a question, stamped with a click on another program that came within the millisecond of the
+// Enter that answered the question, counted that click as read, and the question's owner took the
+// keyboard back from the program the user went to.
+bool userWentElsewhere(xcb_window_t focus, xcb_window_t forWindow) {
     if (!anotherProgramsWindow(focus)) return false;
+    const Server& s = server();
+    const bool wordForAnother = s.wordAtLastPressTo != XCB_NONE && s.wordAtLastPressTo != forWindow;
     PressesAnywhere& presses = pressesAnywhere();
     return !presses.known() ||
-           presses.pressedSince(server().lastPress, server().pressesAtLastPress);
+           presses.pressedSince(s.lastPress, s.pressesAtLastPress - (wordForAnother ? 1 : 0));
 }
 
-bool userIsElsewhere() { return userWentElsewhere(serverKeyboard()); }
+bool userIsElsewhere(xcb_window_t forWindow) {
+    return userWentElsewhere(serverKeyboard(), forWindow);
+}
 
 // Whether a request for the keyboard for Window is made: not while the user is in another program,
 // and not where the keyboard is on Window already (there is nothing to ask the window manager for,
@@ -267,7 +281,7 @@ bool userIsElsewhere() { return userWentElsewhere(serverKeyboard()); }
 // program it has yet to act on).
 bool asked(xcb_window_t window) {
     const xcb_window_t focus = serverKeyboard();
-    return focus != window && !userWentElsewhere(focus);
+    return focus != window && !userWentElsewhere(focus, window);
 }
 
 // Before the user's first input the program's start is what the user last did: its requests go
@@ -288,17 +302,23 @@ void noteSeen(xcb_timestamp_t time) {
     s.timeSeen = true;
 }
 
-void noteInput(xcb_timestamp_t time, bool press) {
+enum class Input { Press, Release, KeyboardGiven };
+
+// KeyboardGiven: the window manager's word that it gives To the keyboard.
+void noteInput(xcb_timestamp_t time, Input input, xcb_window_t to = XCB_NONE) {
     Server& s = server();
     if (time == XCB_CURRENT_TIME) return;
     noteSeen(time);
     if (!s.inputSeen || later(time, s.lastInput)) s.lastInput = time;
+    const bool press = input != Input::Release;
     if (press && s.inputSeen && time == s.lastPress) {
         ++s.pressesAtLastPress;
     } else if (press && (!s.inputSeen || later(time, s.lastPress))) {
         s.lastPress = time;
         s.pressesAtLastPress = 1;
+        s.wordAtLastPressTo = XCB_NONE;
     }
+    if (input == Input::KeyboardGiven && time == s.lastPress) s.wordAtLastPressTo = to;
     s.inputSeen = true;
 }
 
@@ -361,7 +381,7 @@ xcb_void_cookie_t xcb_change_property(xcb_connection_t* c, uint8_t mode, xcb_win
         // window of its own, such as the main window after a login, it gave the keyboard all the
         // same.)
         if (time != 0 && time != server().lastInput)
-            time = userIsElsewhere() ? server().lastPress : server().lastInput;
+            time = userIsElsewhere(window) ? server().lastPress : server().lastInput;
         return library(c, mode, window, property, type, format, data_len, &time);
     }
     return library(c, mode, window, property, type, format, data_len, data);
@@ -372,7 +392,8 @@ xcb_grab_keyboard_cookie_t xcb_grab_keyboard(xcb_connection_t* c, uint8_t owner_
                                              uint8_t pointer_mode, uint8_t keyboard_mode) {
     LIBRARY_CALL(xcb_grab_keyboard);
     if (ofTheProgram(c) && stamping()) {
-        if (userIsElsewhere() && server().neverShown != XCB_NONE) grab_window = server().neverShown;
+        if (userIsElsewhere(grab_window) && server().neverShown != XCB_NONE)
+            grab_window = server().neverShown;
         time = server().lastInput;
     } else if (ofTheProgram(c)) {
         time = unstampedTime(time);
@@ -428,16 +449,24 @@ public:
         if (!waiting_.empty())
             if (QWindow* window = windowOfServerId(id)) userCameTo(window, time);
     }
-    // The window manager's word that it gives Id the keyboard: the user's coming where the user
-    // has pressed something since the window came up (a click on it, the keys that cycle the
-    // windows); the word it sends of its own accord as the window comes up is not.
-    void keyboardGivenTo(xcb_window_t id, xcb_timestamp_t time) {
-        if (waiting_.empty()) return;
+    // Whether the window manager's word that it gives Id the keyboard stands for a press of the
+    // user's: for a window that waits, only where the user has pressed something since it came up
+    // (a click on it, the keys that cycle the windows); the word it sends of its own accord as the
+    // window comes up carries no press of the user's, only a time later than the click that took
+    // the user elsewhere, and noted as the user's it made the program's next requests (the box
+    // the main window raises as it comes up after a login) outrank that click.
+    bool wordOfTheUsers(xcb_window_t id) const {
+        if (waiting_.empty()) return true;
         QWindow* window = windowOfServerId(id);
         const auto it = std::find_if(waiting_.begin(), waiting_.end(),
                                      [window](const Waiting& w) { return w.window == window; });
-        if (it != waiting_.end() && pressesAnywhere().pressesSoFar() != it->pressesWhenShown)
-            userCameTo(window, time);
+        return it == waiting_.end() || pressesAnywhere().pressesSoFar() != it->pressesWhenShown;
+    }
+    // The window manager's word that it gives Id the keyboard, one of the user's: a window that
+    // waits takes it.
+    void keyboardGivenTo(xcb_window_t id, xcb_timestamp_t time) {
+        if (!waiting_.empty())
+            if (QWindow* window = windowOfServerId(id)) userCameTo(window, time);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -446,7 +475,8 @@ public:
         auto* window = static_cast<QWindow*>(watched);
         const Qt::WindowType type = window->type();
         if ((type != Qt::Window && type != Qt::Dialog) || window->transientParent() ||
-            (window->flags() & Qt::WindowDoesNotAcceptFocus) || !stamping() || !userIsElsewhere())
+            (window->flags() & Qt::WindowDoesNotAcceptFocus) || !stamping() ||
+            !userIsElsewhere(window->handle() ? xcb_window_t(window->winId()) : XCB_NONE))
             return false;
         std::erase_if(waiting_, [](const Waiting& w) { return !w.window; });
         waiting_.push_back({window, pressesAnywhere().pressesSoFar()});
@@ -479,7 +509,9 @@ public:
             case XCB_KEY_PRESS:
             case XCB_KEY_RELEASE: {
                 auto* key = static_cast<xcb_key_press_event_t*>(message);
-                noteInput(key->time, (generic->response_type & ~0x80) == XCB_KEY_PRESS);
+                noteInput(key->time, (generic->response_type & ~0x80) == XCB_KEY_PRESS
+                                         ? Input::Press
+                                         : Input::Release);
                 if (routing_) toAWindowThatIsThere(key);
                 break;
             }
@@ -487,7 +519,7 @@ public:
             case XCB_BUTTON_RELEASE: {
                 const auto* button = static_cast<xcb_button_press_event_t*>(message);
                 const bool press = (generic->response_type & ~0x80) == XCB_BUTTON_PRESS;
-                noteInput(button->time, press);
+                noteInput(button->time, press ? Input::Press : Input::Release);
                 if (press && windowsWaiting)
                     windowsWaiting->userCameTo(button->event, button->time);
                 break;
@@ -495,8 +527,9 @@ public:
             case XCB_CLIENT_MESSAGE: {
                 auto* m = static_cast<xcb_client_message_event_t*>(message);
                 if (m->type == server().protocols && m->format == 32 &&
-                    m->data.data32[0] == server().takeFocus) {
-                    noteInput(m->data.data32[1], true);
+                    m->data.data32[0] == server().takeFocus &&
+                    (!windowsWaiting || windowsWaiting->wordOfTheUsers(m->window))) {
+                    noteInput(m->data.data32[1], Input::KeyboardGiven, m->window);
                     if (windowsWaiting)
                         windowsWaiting->keyboardGivenTo(m->window, m->data.data32[1]);
                 }
@@ -542,14 +575,14 @@ private:
             case XCB_INPUT_KEY_PRESS:
             case XCB_INPUT_BUTTON_PRESS:
             case XCB_INPUT_TOUCH_BEGIN:
-                noteInput(e->time, true);
+                noteInput(e->time, Input::Press);
                 if (e->event_type != XCB_INPUT_KEY_PRESS && windowsWaiting)
                     windowsWaiting->userCameTo(e->event, e->time);
                 break;
             case XCB_INPUT_KEY_RELEASE:
             case XCB_INPUT_BUTTON_RELEASE:
             case XCB_INPUT_TOUCH_END:
-                noteInput(e->time, false);
+                noteInput(e->time, Input::Release);
                 break;
             case XCB_INPUT_MOTION:
                 noteSeen(e->time);

@@ -35,6 +35,9 @@ void OtherProgram::read(int waitMs) {
                 QRect(words[2].toInt(), words[3].toInt(), words[4].toInt(), words[5].toInt());
         } else if (words.value(0) == QLatin1String("key")) {
             typed_ += line.mid(4);
+        } else if (words.value(0) == QLatin1String("press") && words.size() == 2) {
+            lastPressTime_ = words[1].toULong();
+            ++presses_;
         }
     }
 }
@@ -61,6 +64,7 @@ testing::AssertionResult OtherProgram::click() {
     read(0);
     if (geometry_.isEmpty())
         return testing::AssertionFailure() << "the other program has no window";
+    pressesBeforeTheClick_ = presses_;
     const QPoint at = geometry_.center();
     XTestMovePointer(at.x(), at.y());
     XTestLeftButton(true);
@@ -79,6 +83,12 @@ testing::AssertionResult OtherProgram::clickedByTheUser(int maxMs) {
            << "the click did not give the other program the keyboard "
               "(the server's keyboard is on window "
            << XTestKeyboardWindow() << ", the other program's is " << window_ << ")";
+}
+
+unsigned long OtherProgram::timeOfTheClick(int maxMs) {
+    const QDeadlineTimer deadline(maxMs);
+    while (presses_ == pressesBeforeTheClick_ && !deadline.hasExpired()) read(10);
+    return presses_ == pressesBeforeTheClick_ ? 0 : lastPressTime_;
 }
 
 QString OtherProgram::typed() {

@@ -29,6 +29,9 @@ public:
     [[nodiscard]] testing::AssertionResult clickedByTheUser(int maxMs = 5000);
     // The same click, not awaited (a window manager held still acts on it only once let go).
     [[nodiscard]] testing::AssertionResult click();
+    // The server's time of the press of the last click into it, once it has told it, within
+    // MaxMs; 0 where it has not.
+    unsigned long timeOfTheClick(int maxMs = 5000);
     // What was typed into it so far.
     QString typed();
     // Text typed into it on the real keyboard, then awaited there, within MaxMs; the program
@@ -43,4 +46,7 @@ private:
     QRect geometry_;
     QString typed_;
     QString output_;
+    unsigned long lastPressTime_ = 0;
+    int presses_ = 0;
+    int pressesBeforeTheClick_ = 0;
 };

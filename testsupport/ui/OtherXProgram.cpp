@@ -5,7 +5,8 @@
 //   other_x_program X Y WIDTH HEIGHT
 //
 // Lines written: "window ID X Y WIDTH HEIGHT" once the window is on the screen (its place on the
-// screen, in pixels), "key TEXT" for each key typed into it that types something, "focus in" and
+// screen, in pixels), "key TEXT" for each key typed into it that types something, "press TIME"
+// for each press of a pointer's button on it (the server's time of the press), "focus in" and
 // "focus out" as the keyboard comes and goes. It ends when its standard input is closed (the test
 // that started it has gone) or the server goes.
 #include <X11/Xlib.h>
@@ -70,8 +71,9 @@ int main(int argc, char** argv) {
     hints.flags = InputHint;
     hints.input = True;
     XSetWMHints(display, window, &hints);
-    XSelectInput(display, window,
-                 KeyPressMask | FocusChangeMask | StructureNotifyMask | ExposureMask);
+    XSelectInput(
+        display, window,
+        KeyPressMask | ButtonPressMask | FocusChangeMask | StructureNotifyMask | ExposureMask);
     XMapWindow(display, window);
     XFlush(display);
 
@@ -93,6 +95,9 @@ int main(int argc, char** argv) {
                     if (n > 0) say("key %s", text);
                     break;
                 }
+                case ButtonPress:
+                    say("press %lu", static_cast<unsigned long>(event.xbutton.time));
+                    break;
                 case FocusIn:
                     if (event.xfocus.detail != NotifyPointer) say("focus in");
                     break;

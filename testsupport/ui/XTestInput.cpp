@@ -129,6 +129,19 @@ void XTestKeyboardToNoWindow() {
     XSync(display(), False);
 }
 
+void XTestKeyboardGivenTo(unsigned long window, unsigned long time) {
+    if (!display()) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display(), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display(), "WM_TAKE_FOCUS", False));
+    event.xclient.data.l[1] = long(time);
+    XSendEvent(display(), window, False, NoEventMask, &event);
+    XSync(display(), False);
+}
+
 bool XTestKeyboardHeld() {
     if (!display()) return false;
     const int status = XGrabKeyboard(display(), DefaultRootWindow(display()), False, GrabModeAsync,

@@ -29,6 +29,9 @@ unsigned long XTestKeyboardWindow();
 // The server's keyboard put on no window (the window under the pointer gets the keys), as a window
 // manager leaves it for a moment while it moves it on from a window that went.
 void XTestKeyboardToNoWindow();
+// The window manager's word to Window that it gives it the keyboard (WM_TAKE_FOCUS), stamped with
+// Time, as a window manager sends it.
+void XTestKeyboardGivenTo(unsigned long window, unsigned long time);
 // Whether a program holds the whole keyboard now (a grab): no other program could take it.
 bool XTestKeyboardHeld();
 // Whether Window is on the screen (mapped, and its parents too).

@@ -5,13 +5,18 @@
 // of their own (scripts/xvfb-test), the last with a window manager on it.
 #include <QtGui/qpa/qwindowsysteminterface.h>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <QtCore/QAbstractNativeEventFilter>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 #include <chrono>
 #include <cstdlib>
@@ -325,6 +330,76 @@ TEST_F(ProgramBesideAnother, AnotherProgramClickedRightAfterAnAnswerKeepsTheKeyb
     EXPECT_EQ(tries.landed, 20) << tries.firstMiss;
 }
 
+namespace {
+
+// Once the program has read a window manager's word to Box stamped Time (WM_TAKE_FOCUS), Box is
+// answered 是, as the program answers a question whose answer it read before the word.
+class AnsweredAfterTheWord : public QAbstractNativeEventFilter {
+public:
+    AnsweredAfterTheWord(QWidget* box, unsigned long time)
+        : box_(box), window_(xcb_window_t(box->winId())), time_(xcb_timestamp_t(time)) {
+        qApp->installNativeEventFilter(this);
+    }
+    ~AnsweredAfterTheWord() override { qApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & ~0x80) != XCB_CLIENT_MESSAGE) return false;
+        const auto* m = static_cast<const xcb_client_message_event_t*>(message);
+        if (m->window != window_ || m->format != 32 || m->data.data32[1] != time_) return false;
+        QTimer::singleShot(0, box_, [box = box_] {
+            for (QPushButton* b : box->findChildren<QPushButton*>())
+                if (b->text().startsWith(QStringLiteral("是"))) return b->click();
+        });
+        return false;
+    }
+
+private:
+    QPointer<QWidget> box_;
+    xcb_window_t window_;
+    xcb_timestamp_t time_;
+};
+
+}  // namespace
+
+// The user clicks another program while the question is up, and a window manager late to act gives
+// the question its word that it has the keyboard, stamped with that click's time (as one did where
+// the click came within the millisecond of the Enter that answered the question, on a busy
+// desktop); the question then goes. The other program keeps the keyboard, and the 7 typed next goes
+// there: the program counted the word as a press of its own, so the click as one it had read, and
+// gave the keyboard back to the question's owner, which took it from the other program.
+TEST_F(ProgramBesideAnother, AManagersLateWordStampedWithAClickElsewhereTakesNoKeyboardBack) {
+    Tries tries;
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(backInto(w));
+        w.day->clear();
+        w.answer = MsgAnswer::Cancel;
+        testing::AssertionResult clicked = testing::AssertionSuccess();
+        unsigned long clickTime = 0;
+        std::unique_ptr<AnsweredAfterTheWord> answered;
+        ASSERT_TRUE(withTheQuestionUp(w, [&](QWidget* box) {
+            clicked = other.clickedByTheUser();
+            clickTime = other.timeOfTheClick();
+            if (!clicked || clickTime == 0) return;
+            answered = std::make_unique<AnsweredAfterTheWord>(box, clickTime);
+            XTestKeyboardGivenTo(box->winId(), clickTime);
+        }));
+        ASSERT_TRUE(clicked);
+        ASSERT_NE(clickTime, 0u) << "the other program did not tell the time of the click";
+        readAWhile();
+        answered.reset();
+        const bool kept = other.hasTheKeyboard();
+        const testing::AssertionResult typed = other.typedInto(QStringLiteral("7"));
+        readAWhile(50);
+        tries.note(w.answer == MsgAnswer::Yes && kept && typed && w.day->text().isEmpty(), i,
+                   std::string(kept ? "" : "the program took the keyboard back; ") +
+                       (typed ? "" : typed.message()) + " 日 holds '" +
+                       w.day->text().toStdString() + "'");
+    }
+    EXPECT_EQ(tries.landed, 5) << tries.firstMiss;
+}
+
 // As a loaded desktop's window manager is slow to act (held still here), the user answers the
 // question and clicks another program while the question goes: once the window manager acts on the
 // click, the other program has the keyboard and the 7 typed next goes there. The program handed
@@ -615,8 +690,10 @@ TEST(KeysUnderAWindowManager, TheWindowAfterALoginTakesTheKeyboardTheManagerGave
 
 // The user logs in with Enter and, while the main window is still being made, clicks another
 // program of the desktop and types there: the other program keeps the keyboard and gets what the
-// user typed, twenty times in a row. The main window came up carrying no time the window manager
-// could weigh against the click, was given the keyboard, and took the user's typing. With no click
+// user typed, twenty times in a row, also where the main window raises a box as it comes up (the
+// hint of a first run). The main window came up carrying no time the window manager could weigh
+// against the click, was given the keyboard, and took the user's typing; and the window manager's
+// word to it as it came up, taken for the user's, let its box take the keyboard. With no click
 // elsewhere, the main window takes the keyboard as the answer to the Enter.
 TEST(KeysUnderAWindowManager, AnotherProgramClickedBeforeTheMainWindowIsUpKeepsTheKeyboard) {
     vcl::ensureApplication();
@@ -627,7 +704,9 @@ TEST(KeysUnderAWindowManager, AnotherProgramClickedBeforeTheMainWindowIsUpKeepsT
     ASSERT_TRUE(other.started());
     // A login whose Enter hides it and shows the main window some time later, the program busy
     // meanwhile (reading nothing); ClickElsewhere: the user clicks the other program meanwhile.
-    const auto logIn = [&](SecondWindow& login, SecondWindow& main, bool clickElsewhere) {
+    bool boxUp = false;
+    const auto logIn = [&](SecondWindow& login, SecondWindow& main, bool clickElsewhere,
+                           bool withABox) {
         login.window.move(40, 40);
         main.window.move(300, 200);
         testing::AssertionResult clicked = testing::AssertionSuccess();
@@ -639,6 +718,18 @@ TEST(KeysUnderAWindowManager, AnotherProgramClickedBeforeTheMainWindowIsUpKeepsT
             main.window.show();
             main.window.raise();
             main.window.activateWindow();
+            // Not waited on: the test goes on while it is up, as the user does.
+            if (withABox)
+                QTimer::singleShot(0, &main.window, [&] {
+                    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("t"),
+                                                QStringLiteral("还没有账套"), QMessageBox::Ok,
+                                                &main.window);
+                    box->setAttribute(Qt::WA_DeleteOnClose);
+                    box->setWindowModality(Qt::ApplicationModal);
+                    QObject::connect(box, &QObject::destroyed, [&] { boxUp = false; });
+                    box->show();
+                    boxUp = true;
+                });
         });
         // The user, in the other program since the last try, comes back with a click into the
         // login window's field as it comes up.
@@ -658,29 +749,34 @@ TEST(KeysUnderAWindowManager, AnotherProgramClickedBeforeTheMainWindowIsUpKeepsT
                    << keyboardHolder();
         readAWhile(200);
         pressAndLetGo(kReturnKey);
-        if (!readUntil([&] { return main.window.isVisible(); }))
+        if (!readUntil([&] { return main.window.isVisible() && (!withABox || boxUp); }))
             return testing::AssertionFailure() << "the main window did not come up";
         readAWhile(500);
         return clicked;
     };
-    Tries tries;
-    for (int i = 1; i <= 20; ++i) {
-        SecondWindow login;
-        SecondWindow main;
-        ASSERT_TRUE(logIn(login, main, true));
-        const bool kept = other.hasTheKeyboard();
-        const testing::AssertionResult typed = other.typedInto(QStringLiteral("7"));
-        readAWhile(50);
-        tries.note(kept && typed && main.field->text().isEmpty(), i,
-                   std::string(kept ? "" : "the keyboard is on " + keyboardHolder() + "; ") +
-                       (typed ? "" : typed.message()) + " the main window's field holds '" +
-                       main.field->text().toStdString() + "'");
+    for (const bool withABox : {false, true}) {
+        Tries tries;
+        for (int i = 1; i <= 20; ++i) {
+            SecondWindow login;
+            SecondWindow main;
+            ASSERT_TRUE(logIn(login, main, true, withABox));
+            const bool kept = other.hasTheKeyboard();
+            const testing::AssertionResult typed = other.typedInto(QStringLiteral("7"));
+            readAWhile(50);
+            tries.note(kept && typed && main.field->text().isEmpty(), i,
+                       std::string(kept ? "" : "the keyboard is on " + keyboardHolder() + "; ") +
+                           (typed ? "" : typed.message()) + " the main window's field holds '" +
+                           main.field->text().toStdString() + "'");
+            // The box goes before its window does.
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+            ASSERT_TRUE(readUntil([&] { return !boxUp; }));
+        }
+        EXPECT_EQ(tries.landed, 20) << (withABox ? "with a box: " : "") << tries.firstMiss;
     }
-    EXPECT_EQ(tries.landed, 20) << tries.firstMiss;
     SecondWindow login;
     SecondWindow main;
     const QString typedBefore = other.typed();
-    ASSERT_TRUE(logIn(login, main, false));
+    ASSERT_TRUE(logIn(login, main, false, false));
     EXPECT_TRUE(readUntil([&] { return serverKeyboardOn(&main.window); }))
         << "the keyboard is on " << keyboardHolder();
     pressAndLetGo('7');
