@@ -48,6 +48,7 @@ struct Server {
     xcb_atom_t takeFocus = XCB_NONE;     // WM_TAKE_FOCUS
     xcb_atom_t managerCheck = XCB_NONE;  // _NET_SUPPORTING_WM_CHECK
     xcb_atom_t wmState = XCB_NONE;       // WM_STATE
+    xcb_atom_t clientList = XCB_NONE;    // _NET_CLIENT_LIST
     uint8_t inputExtension = 0;          // the major opcode of the input extension, 0 without
     // A window of the program never shown: a grab refused is asked for on it, which the server
     // answers as a grab on a window not viewable, so the toolkit hears no and goes on.
@@ -59,6 +60,7 @@ struct Server {
     // window of the program is given the keyboard) the program has read.
     xcb_timestamp_t lastPress = XCB_CURRENT_TIME;
     int pressesAtLastPress = 0;  // within its millisecond
+    int buttonsAtLastPress = 0;  // of them, the pointer's buttons pressed
     // The window the window manager last gave its word to, where that word is among the presses
     // at the last press.
     xcb_window_t wordAtLastPressTo = XCB_NONE;
@@ -182,6 +184,16 @@ public:
         return seen_ && (later(latest_, time) || (latest_ == time && atLatest_ > count));
     }
 
+    // Whether a pointer's button was pressed anywhere since the Count button presses at Time the
+    // program read, as the server knows now.
+    bool buttonPressedSince(xcb_timestamp_t time, int count) {
+        if (!c_) return false;
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        read();
+        return buttonSeen_ &&
+               (later(latestButton_, time) || (latestButton_ == time && buttonsAtLatest_ > count));
+    }
+
     // The pointer's buttons pressed anywhere so far, as far as read: a count that grows with each.
     unsigned buttonsPressed() {
         read();
@@ -212,7 +224,16 @@ private:
                         atLatest_ = 1;
                     }
                     seen_ = true;
-                    if (raw->event_type == XCB_INPUT_RAW_BUTTON_PRESS) ++buttons_;
+                    if (raw->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+                        ++buttons_;
+                        if (buttonSeen_ && raw->time == latestButton_) {
+                            ++buttonsAtLatest_;
+                        } else if (!buttonSeen_ || later(raw->time, latestButton_)) {
+                            latestButton_ = raw->time;
+                            buttonsAtLatest_ = 1;
+                        }
+                        buttonSeen_ = true;
+                    }
                     ++presses_;
                     pressed = true;
                 }
@@ -241,6 +262,9 @@ private:
     bool seen_ = false;
     unsigned buttons_ = 0;
     unsigned presses_ = 0;
+    xcb_timestamp_t latestButton_ = XCB_CURRENT_TIME;
+    int buttonsAtLatest_ = 0;  // button presses at that time
+    bool buttonSeen_ = false;
     std::function<void()> listener_;
 };
 
@@ -305,7 +329,8 @@ void noteSeen(xcb_timestamp_t time) {
 enum class Input { Press, Release, KeyboardGiven };
 
 // KeyboardGiven: the window manager's word that it gives To the keyboard.
-void noteInput(xcb_timestamp_t time, Input input, xcb_window_t to = XCB_NONE) {
+// Button: a press of the pointer's button (or a touch).
+void noteInput(xcb_timestamp_t time, Input input, xcb_window_t to = XCB_NONE, bool button = false) {
     Server& s = server();
     if (time == XCB_CURRENT_TIME) return;
     noteSeen(time);
@@ -313,9 +338,11 @@ void noteInput(xcb_timestamp_t time, Input input, xcb_window_t to = XCB_NONE) {
     const bool press = input != Input::Release;
     if (press && s.inputSeen && time == s.lastPress) {
         ++s.pressesAtLastPress;
+        if (button) ++s.buttonsAtLastPress;
     } else if (press && (!s.inputSeen || later(time, s.lastPress))) {
         s.lastPress = time;
         s.pressesAtLastPress = 1;
+        s.buttonsAtLastPress = button ? 1 : 0;
         s.wordAtLastPressTo = XCB_NONE;
     }
     if (input == Input::KeyboardGiven && time == s.lastPress) s.wordAtLastPressTo = to;
@@ -519,7 +546,7 @@ public:
             case XCB_BUTTON_RELEASE: {
                 const auto* button = static_cast<xcb_button_press_event_t*>(message);
                 const bool press = (generic->response_type & ~0x80) == XCB_BUTTON_PRESS;
-                noteInput(button->time, press ? Input::Press : Input::Release);
+                noteInput(button->time, press ? Input::Press : Input::Release, XCB_NONE, true);
                 if (press && windowsWaiting)
                     windowsWaiting->userCameTo(button->event, button->time);
                 break;
@@ -575,7 +602,7 @@ private:
             case XCB_INPUT_KEY_PRESS:
             case XCB_INPUT_BUTTON_PRESS:
             case XCB_INPUT_TOUCH_BEGIN:
-                noteInput(e->time, Input::Press);
+                noteInput(e->time, Input::Press, XCB_NONE, e->event_type != XCB_INPUT_KEY_PRESS);
                 if (e->event_type != XCB_INPUT_KEY_PRESS && windowsWaiting)
                     windowsWaiting->userCameTo(e->event, e->time);
                 break;
@@ -605,16 +632,32 @@ private:
 };
 
 // Whether the window manager still manages Window, the server's id of a window of the program: it
-// has it in a state of its own (normal or iconic) and has not yet acted on its going. A window
-// destroyed is managed no more.
+// has it in a state of its own (normal or iconic), or still lists it among the windows it manages
+// (_NET_CLIENT_LIST), which it changes only once it has acted on the window's going. A window the
+// program destroyed has no state left to read: taken for one the window manager had done with, it
+// ended the hold at once, and the keys typed while the window manager then put the keyboard on no
+// window were lost.
 bool managedByTheWindowManager(xcb_window_t window) {
     xcb_connection_t* c = server().connection;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         c, xcb_get_property(c, 0, window, server().wmState, server().wmState, 0, 1), nullptr);
-    if (!reply) return false;
     bool managed = false;
-    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
         managed = *static_cast<uint32_t*>(xcb_get_property_value(reply)) != 0;  // not withdrawn
+    std::free(reply);
+    if (managed || server().clientList == XCB_NONE) return managed;
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    if (!screens.rem) return false;
+    reply = xcb_get_property_reply(c,
+                                   xcb_get_property(c, 0, screens.data->root, server().clientList,
+                                                    XCB_ATOM_WINDOW, 0, 1u << 16),
+                                   nullptr);
+    if (!reply) return false;
+    if (reply->format == 32) {
+        const auto* listed = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        managed = std::find(listed, listed + count, window) != listed + count;
+    }
     std::free(reply);
     return managed;
 }
@@ -647,6 +690,12 @@ public:
         // A list or menu of the toolkit's holds the keyboard itself, and lets go of it as it
         // closes.
         if (QApplication::activePopupWidget()) return;
+        // A click anywhere since the last press the program read (on another program, as the box
+        // went): the window manager puts the keyboard where the click went, and a hold, lasting
+        // until it has done with the window going, would take the keys typed there.
+        if (server().inputSeen &&
+            pressesAnywhere().buttonPressedSince(server().lastPress, server().buttonsAtLastPress))
+            return;
         xcb_connection_t* c = server().connection;
         // Stamped by the stand-in, as every request for the keyboard is.
         xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
@@ -880,11 +929,11 @@ void handleTheKeyboardUnderX(bool routing) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     s.idBase = setup->resource_id_base;
     s.idMask = setup->resource_id_mask;
-    atomsNamed(
-        c,
-        {"_NET_ACTIVE_WINDOW", "_NET_WM_USER_TIME", "WM_PROTOCOLS", "WM_TAKE_FOCUS",
-         "_NET_SUPPORTING_WM_CHECK", "WM_STATE"},
-        {&s.activeWindow, &s.userTime, &s.protocols, &s.takeFocus, &s.managerCheck, &s.wmState});
+    atomsNamed(c,
+               {"_NET_ACTIVE_WINDOW", "_NET_WM_USER_TIME", "WM_PROTOCOLS", "WM_TAKE_FOCUS",
+                "_NET_SUPPORTING_WM_CHECK", "WM_STATE", "_NET_CLIENT_LIST"},
+               {&s.activeWindow, &s.userTime, &s.protocols, &s.takeFocus, &s.managerCheck,
+                &s.wmState, &s.clientList});
     if (const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
         input && input->present)
         s.inputExtension = input->major_opcode;

@@ -180,6 +180,9 @@ TEST(KeysUnderAWindowManager,
     poll.start(10);
     KeyThroughTheWindow(&w.window, Qt::Key_Q, Qt::AltModifier);
     ASSERT_EQ(w.answer, MsgAnswer::Yes);
+    // The program reads what the server has for it while the user's hand moves on; the box it
+    // destroyed is still the window manager's to act on.
+    QTest::qWait(200);
     // The window manager's step: the keyboard on no window, the pointer away from the program.
     XTestMovePointer(away.x(), away.y());
     XTestKeyboardToNoWindow();
