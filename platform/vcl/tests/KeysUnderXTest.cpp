@@ -295,6 +295,18 @@ protected:
         ASSERT_TRUE(backInto(w));
     }
 
+    // Try I of Tries, the question answered 是: it landed where the other program still has the
+    // keyboard, the 7 the user types next goes there, and 日 stays empty.
+    void noteTheOtherProgramKeptTheKeyboard(Tries& tries, int i) {
+        const bool kept = other.hasTheKeyboard();
+        const testing::AssertionResult typed = other.typedInto(QStringLiteral("7"));
+        readAWhile(50);
+        tries.note(w.answer == MsgAnswer::Yes && kept && typed && w.day->text().isEmpty(), i,
+                   std::string(kept ? "" : "the program took the keyboard back; ") +
+                       (typed ? "" : typed.message()) + " 日 holds '" +
+                       w.day->text().toStdString() + "'");
+    }
+
     // The application comes first: the windows below need it.
     struct Application {
         Application() { vcl::ensureApplication(); }
@@ -322,13 +334,7 @@ TEST_F(ProgramBesideAnother, AnotherProgramClickedRightAfterAnAnswerKeepsTheKeyb
         }));
         ASSERT_TRUE(clicked);
         readAWhile();
-        const bool kept = other.hasTheKeyboard();
-        const testing::AssertionResult typed = other.typedInto(QStringLiteral("7"));
-        readAWhile(50);
-        tries.note(w.answer == MsgAnswer::Yes && kept && typed && w.day->text().isEmpty(), i,
-                   std::string(kept ? "" : "the program took the keyboard back; ") +
-                       (typed ? "" : typed.message()) + " 日 holds '" +
-                       w.day->text().toStdString() + "'");
+        noteTheOtherProgramKeptTheKeyboard(tries, i);
     }
     EXPECT_EQ(tries.landed, 20) << tries.firstMiss;
 }
@@ -392,13 +398,7 @@ TEST_F(ProgramBesideAnother, AManagersLateWordStampedWithAClickElsewhereTakesNoK
         ASSERT_NE(clickTime, 0u) << "the other program did not tell the time of the click";
         readAWhile();
         answered.reset();
-        const bool kept = other.hasTheKeyboard();
-        const testing::AssertionResult typed = other.typedInto(QStringLiteral("7"));
-        readAWhile(50);
-        tries.note(w.answer == MsgAnswer::Yes && kept && typed && w.day->text().isEmpty(), i,
-                   std::string(kept ? "" : "the program took the keyboard back; ") +
-                       (typed ? "" : typed.message()) + " 日 holds '" +
-                       w.day->text().toStdString() + "'");
+        noteTheOtherProgramKeptTheKeyboard(tries, i);
     }
     EXPECT_EQ(tries.landed, 5) << tries.firstMiss;
 }
