@@ -326,16 +326,17 @@ void noteSeen(xcb_timestamp_t time) {
     s.timeSeen = true;
 }
 
-enum class Input { Press, Release, KeyboardGiven };
+// ButtonPress: a press of the pointer's button or a touch.
+enum class Input { KeyPress, ButtonPress, Release, KeyboardGiven };
 
 // KeyboardGiven: the window manager's word that it gives To the keyboard.
-// Button: a press of the pointer's button (or a touch).
-void noteInput(xcb_timestamp_t time, Input input, xcb_window_t to = XCB_NONE, bool button = false) {
+void noteInput(xcb_timestamp_t time, Input input, xcb_window_t to = XCB_NONE) {
     Server& s = server();
     if (time == XCB_CURRENT_TIME) return;
     noteSeen(time);
     if (!s.inputSeen || later(time, s.lastInput)) s.lastInput = time;
     const bool press = input != Input::Release;
+    const bool button = input == Input::ButtonPress;
     if (press && s.inputSeen && time == s.lastPress) {
         ++s.pressesAtLastPress;
         if (button) ++s.buttonsAtLastPress;
@@ -537,7 +538,7 @@ public:
             case XCB_KEY_RELEASE: {
                 auto* key = static_cast<xcb_key_press_event_t*>(message);
                 noteInput(key->time, (generic->response_type & ~0x80) == XCB_KEY_PRESS
-                                         ? Input::Press
+                                         ? Input::KeyPress
                                          : Input::Release);
                 if (routing_) toAWindowThatIsThere(key);
                 break;
@@ -546,7 +547,7 @@ public:
             case XCB_BUTTON_RELEASE: {
                 const auto* button = static_cast<xcb_button_press_event_t*>(message);
                 const bool press = (generic->response_type & ~0x80) == XCB_BUTTON_PRESS;
-                noteInput(button->time, press ? Input::Press : Input::Release, XCB_NONE, true);
+                noteInput(button->time, press ? Input::ButtonPress : Input::Release);
                 if (press && windowsWaiting)
                     windowsWaiting->userCameTo(button->event, button->time);
                 break;
@@ -602,7 +603,8 @@ private:
             case XCB_INPUT_KEY_PRESS:
             case XCB_INPUT_BUTTON_PRESS:
             case XCB_INPUT_TOUCH_BEGIN:
-                noteInput(e->time, Input::Press, XCB_NONE, e->event_type != XCB_INPUT_KEY_PRESS);
+                noteInput(e->time, e->event_type == XCB_INPUT_KEY_PRESS ? Input::KeyPress
+                                                                        : Input::ButtonPress);
                 if (e->event_type != XCB_INPUT_KEY_PRESS && windowsWaiting)
                     windowsWaiting->userCameTo(e->event, e->time);
                 break;
