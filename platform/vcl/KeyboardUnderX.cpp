@@ -8,10 +8,8 @@
 
 #include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QByteArray>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
-#include <QtCore/QSocketNotifier>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPlatformSurfaceEvent>
@@ -19,51 +17,39 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/base/Log.h"
 #include "platform/vcl/KeyboardWindows.h"
+#include "platform/vcl/PressesAnywhere.h"
 
 namespace {
+
+using vcl::underx::later;
+using vcl::underx::PressesAnywhere;
+using vcl::underx::PressesSeen;
 
 // In a stand-in below: the library's own call of the same name, which it hands on to.
 #define LIBRARY_CALL(call) \
     static const auto library = reinterpret_cast<decltype(&::call)>(dlsym(RTLD_NEXT, #call))
 
-// X times are milliseconds that wrap around; A is later than B within half the circle.
-bool later(xcb_timestamp_t a, xcb_timestamp_t b) { return int32_t(a - b) > 0; }
-
 // The program's side of the server, known once it is installed.
 struct Server {
     xcb_connection_t* connection = nullptr;
-    uint32_t idBase = 0;  // the ids of the program's own windows
-    uint32_t idMask = 0;
+    vcl::underx::ProgramOnTheServer program;
     xcb_atom_t activeWindow = XCB_NONE;  // _NET_ACTIVE_WINDOW
     xcb_atom_t userTime = XCB_NONE;      // _NET_WM_USER_TIME
     xcb_atom_t protocols = XCB_NONE;     // WM_PROTOCOLS
     xcb_atom_t takeFocus = XCB_NONE;     // WM_TAKE_FOCUS
-    xcb_atom_t managerCheck = XCB_NONE;  // _NET_SUPPORTING_WM_CHECK
-    xcb_atom_t wmState = XCB_NONE;       // WM_STATE
-    xcb_atom_t clientList = XCB_NONE;    // _NET_CLIENT_LIST
     uint8_t inputExtension = 0;          // the major opcode of the input extension, 0 without
     // A window of the program never shown: a grab refused is asked for on it, which the server
     // answers as a grab on a window not viewable, so the toolkit hears no and goes on.
     xcb_window_t neverShown = XCB_NONE;
-    // The time of the user's last input to the program; none before the first.
-    xcb_timestamp_t lastInput = XCB_CURRENT_TIME;
-    bool inputSeen = false;
-    // The time of the last press (a key, a button, a touch, the window manager's word that a
-    // window of the program is given the keyboard) the program has read.
-    xcb_timestamp_t lastPress = XCB_CURRENT_TIME;
-    int pressesAtLastPress = 0;  // within its millisecond
-    int buttonsAtLastPress = 0;  // of them, the pointer's buttons pressed
-    // The window the window manager last gave its word to, where that word is among the presses
-    // at the last press.
-    xcb_window_t wordAtLastPressTo = XCB_NONE;
     // The latest time the server has told the program of, in any event that carries one (a
     // property changed, the pointer moved, an input); none before the first.
     xcb_timestamp_t latestSeen = XCB_CURRENT_TIME;
@@ -76,6 +62,46 @@ Server& server() {
 }
 
 bool ofTheProgram(xcb_connection_t* c) { return c && c == server().connection; }
+
+PressesAnywhere& presses() { return PressesAnywhere::instance(); }
+
+// The presses the program read from its own windows (keys; buttons and touches): the latest, and
+// the times of the last few of each kind, by which a press seen anywhere is told as one the program
+// read (a key and a click elsewhere may come within one millisecond).
+class PressesRead {
+public:
+    enum Kind { Key, Pointer };
+    void note(xcb_timestamp_t time, Kind kind) {
+        if (!seen_ || later(time, last_)) last_ = time;
+        seen_ = true;
+        Recent& recent = recent_[kind];
+        recent.times[recent.next] = time;
+        recent.next = (recent.next + 1) % recent.times.size();
+        recent.count = std::min(recent.count + 1, recent.times.size());
+    }
+    bool any() const { return seen_; }
+    xcb_timestamp_t last() const { return last_; }
+    bool read(xcb_timestamp_t time, Kind kind) const {
+        const Recent& recent = recent_[kind];
+        const auto end = recent.times.begin() + long(recent.count);
+        return std::find(recent.times.begin(), end, time) != end;
+    }
+
+private:
+    struct Recent {
+        std::array<xcb_timestamp_t, 32> times{};
+        size_t next = 0;
+        size_t count = 0;
+    };
+    bool seen_ = false;
+    xcb_timestamp_t last_ = XCB_CURRENT_TIME;
+    std::array<Recent, 2> recent_{};
+};
+
+PressesRead& pressesRead() {
+    static PressesRead read;
+    return read;
+}
 
 // The atoms of Names into Atoms, asked for together: one wait for the server, not one each.
 template <size_t N>
@@ -102,252 +128,94 @@ xcb_window_t serverKeyboard() {
 }
 
 bool windowOfTheProgram(xcb_window_t window) {
-    return (window & ~server().idMask) == server().idBase;
+    return window != XCB_NONE && (window & ~server().program.idMask) == server().program.idBase;
 }
 
-// The window the window manager says it runs as (where it puts the keyboard when it gives it to no
-// window of the desktop), or none.
-xcb_window_t windowManagersOwn() {
-    xcb_connection_t* c = server().connection;
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    auto screens = xcb_setup_roots_iterator(setup);
-    if (!screens.rem || server().managerCheck == XCB_NONE) return XCB_NONE;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, screens.data->root, server().managerCheck, XCB_ATOM_WINDOW, 0, 1),
-        nullptr);
-    if (!reply) return XCB_NONE;
-    xcb_window_t own = XCB_NONE;
-    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-        own = *static_cast<xcb_window_t*>(xcb_get_property_value(reply));
-    std::free(reply);
-    return own;
-}
-
-// The server's keyboard with no window: none, the window under the pointer, a root window, or the
-// window manager's own placeholder.
 bool noWindow(xcb_window_t focus) {
-    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT) return true;
-    const xcb_setup_t* setup = xcb_get_setup(server().connection);
-    for (auto screens = xcb_setup_roots_iterator(setup); screens.rem; xcb_screen_next(&screens))
-        if (screens.data->root == focus) return true;
-    return !windowOfTheProgram(focus) && focus == windowManagersOwn();
+    return vcl::underx::keyboardOnNoWindow(server().connection, focus, server().program);
 }
 
 bool anotherProgramsWindow(xcb_window_t focus) {
     return !windowOfTheProgram(focus) && !noWindow(focus);
 }
 
-// The user's presses anywhere on the desktop (keys, buttons, touches), which the server reports
-// raw to any program that asks, whatever window they go to; read on a connection of their own, so
-// that they are known up to now whatever the toolkit has read of its own queue. Without the input
-// extension none are known.
-class PressesAnywhere {
-public:
-    void open(const char* display) {
-        c_ = xcb_connect(display, nullptr);
-        if (!c_ || xcb_connection_has_error(c_)) return close();
-        const xcb_query_extension_reply_t* input = xcb_get_extension_data(c_, &xcb_input_id);
-        if (!input || !input->present) return close();
-        opcode_ = input->major_opcode;
-        xcb_input_xi_query_version_reply_t* version =
-            xcb_input_xi_query_version_reply(c_, xcb_input_xi_query_version(c_, 2, 2), nullptr);
-        const bool two = version && version->major_version >= 2;
-        std::free(version);
-        if (!two) return close();
-        struct {
-            xcb_input_event_mask_t head;
-            uint32_t bits;
-        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-               XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
-                   XCB_INPUT_XI_EVENT_MASK_RAW_TOUCH_BEGIN};
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        if (xcb_generic_error_t* error = xcb_request_check(
-                c_, xcb_input_xi_select_events_checked(c_, root, 1, &mask.head))) {
-            std::free(error);
-            return close();
-        }
-        // Read as they come, so that they do not pile up between two questions.
-        notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c_), QSocketNotifier::Read, qApp);
-        QObject::connect(notifier_, &QSocketNotifier::activated, [this] {
-            if (read() && listener_) listener_();
-        });
-    }
-
-    bool known() const { return c_ != nullptr; }
-
-    // Whether the user has pressed anything since the Count presses at Time the program read, as
-    // the server knows now (a hand quick enough presses twice within a millisecond).
-    bool pressedSince(xcb_timestamp_t time, int count) {
-        // Whatever the server generated before it answers has reached the connection by then.
-        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-        read();
-        return seen_ && (later(latest_, time) || (latest_ == time && atLatest_ > count));
-    }
-
-    // Whether a pointer's button was pressed anywhere since the Count button presses at Time the
-    // program read, as the server knows now.
-    bool buttonPressedSince(xcb_timestamp_t time, int count) {
-        if (!c_) return false;
-        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-        read();
-        return buttonSeen_ &&
-               (later(latestButton_, time) || (latestButton_ == time && buttonsAtLatest_ > count));
-    }
-
-    // The pointer's buttons pressed anywhere so far, as far as read: a count that grows with each.
-    unsigned buttonsPressed() {
-        read();
-        return buttons_;
-    }
-    // The same for every press (keys, buttons, touches).
-    unsigned pressesSoFar() {
-        read();
-        return presses_;
-    }
-    // Told as presses anywhere are read (at most one listener).
-    void onPress(std::function<void()> listener) { listener_ = std::move(listener); }
-
-private:
-    // Whether a press was among the events read.
-    bool read() {
-        bool pressed = false;
-        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-            if ((e->response_type & ~0x80) == XCB_GE_GENERIC) {
-                const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(e);
-                if (raw->extension == opcode_ && (raw->event_type == XCB_INPUT_RAW_KEY_PRESS ||
-                                                  raw->event_type == XCB_INPUT_RAW_BUTTON_PRESS ||
-                                                  raw->event_type == XCB_INPUT_RAW_TOUCH_BEGIN)) {
-                    if (seen_ && raw->time == latest_) {
-                        ++atLatest_;
-                    } else if (!seen_ || later(raw->time, latest_)) {
-                        latest_ = raw->time;
-                        atLatest_ = 1;
-                    }
-                    seen_ = true;
-                    if (raw->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
-                        ++buttons_;
-                        if (buttonSeen_ && raw->time == latestButton_) {
-                            ++buttonsAtLatest_;
-                        } else if (!buttonSeen_ || later(raw->time, latestButton_)) {
-                            latestButton_ = raw->time;
-                            buttonsAtLatest_ = 1;
-                        }
-                        buttonSeen_ = true;
-                    }
-                    ++presses_;
-                    pressed = true;
-                }
-            }
-            std::free(e);
-        }
-        if (xcb_connection_has_error(c_)) close();
-        return pressed;
-    }
-
-    void close() {
-        // It may be telling of its socket as the connection breaks: it goes once it has told.
-        if (notifier_) {
-            notifier_->setEnabled(false);
-            notifier_->deleteLater();
-        }
-        if (c_) xcb_disconnect(c_);
-        c_ = nullptr;
-    }
-
-    xcb_connection_t* c_ = nullptr;
-    uint8_t opcode_ = 0;
-    QPointer<QSocketNotifier> notifier_;
-    xcb_timestamp_t latest_ = XCB_CURRENT_TIME;
-    int atLatest_ = 0;  // presses at that time
-    bool seen_ = false;
-    unsigned buttons_ = 0;
-    unsigned presses_ = 0;
-    xcb_timestamp_t latestButton_ = XCB_CURRENT_TIME;
-    int buttonsAtLatest_ = 0;  // button presses at that time
-    bool buttonSeen_ = false;
-    std::function<void()> listener_;
-};
-
-PressesAnywhere& pressesAnywhere() {
-    static PressesAnywhere presses;
-    return presses;
-}
-
-// The user went to another program: the server's keyboard is on another program's window, and
-// the user has pressed a key or a button since the last press the program read (the click that
-// took the keyboard there, the keys typed there). A window manager that gave another program the
-// keyboard of its own accord, as a window of the program went with no window of the program to
-// take it (the login window closing before the main window is up), took the user nowhere: the
-// program's next window still asks for the keyboard the user's last press asked for.
-//
-// The window manager's word that it gives a window the keyboard stands for the press that moved it
-// to act, which the program reads no other way (a click on the window's title bar): a press read
-// for that window, whose requests it answers. To any other window it stands for none: a late word
-// to a question, stamped with a click on another program that came within the millisecond of the
-// Enter that answered the question, counted that click as read, and the question's owner took the
-// keyboard back from the program the user went to.
-bool userWentElsewhere(xcb_window_t focus, xcb_window_t forWindow) {
-    if (!anotherProgramsWindow(focus)) return false;
-    const Server& s = server();
-    const bool wordForAnother = s.wordAtLastPressTo != XCB_NONE && s.wordAtLastPressTo != forWindow;
-    PressesAnywhere& presses = pressesAnywhere();
-    return !presses.known() ||
-           presses.pressedSince(s.lastPress, s.pressesAtLastPress - (wordForAnother ? 1 : 0));
-}
-
-bool userIsElsewhere(xcb_window_t forWindow) {
-    return userWentElsewhere(serverKeyboard(), forWindow);
-}
-
-// Whether a request for the keyboard for Window is made: not while the user is in another program,
-// and not where the keyboard is on Window already (there is nothing to ask the window manager for,
-// and a request still on its way to a window manager slow to act would undo the click on another
-// program it has yet to act on).
-bool asked(xcb_window_t window) {
-    const xcb_window_t focus = serverKeyboard();
-    return focus != window && !userWentElsewhere(focus, window);
-}
-
-// Before the user's first input the program's start is what the user last did: its requests go
+// Before the user's first press the program's start is what the user last did: its requests go
 // as the toolkit makes them.
-bool stamping() { return server().inputSeen; }
+bool stamping() { return pressesRead().any(); }
 
-// A request made before the user's first input with no time of its own (the hand-on as a window
+// Rule 1: where the user is. The latest of the user's moves counts: one that took the user
+// elsewhere (a pointer press the program did not read, made over no window of the program; the
+// window manager's keys, after which another program has the server's keyboard) against one in the
+// program (a press the program read, a pointer press over one of its windows, the window manager's
+// keys bringing the keyboard to one of them). A move elsewhere within the millisecond of one in the
+// program wins: the press elsewhere is the later in the hand. A key typed on its own takes the user
+// nowhere.
+bool userIsElsewhere() {
+    if (!stamping() || !presses().known()) return false;
+    const PressesSeen seen = presses().upToNow();
+    const PressesRead& read = pressesRead();
+    std::optional<xcb_timestamp_t> elsewhere;
+    std::optional<xcb_timestamp_t> inTheProgram;
+    const auto latest = [](std::optional<xcb_timestamp_t>& move, xcb_timestamp_t time) {
+        if (!move || later(time, *move)) move = time;
+    };
+    if (read.any()) latest(inTheProgram, read.last());
+    if (seen.pointerPressedOverTheProgram)
+        latest(inTheProgram, seen.lastPointerPressOverTheProgram);
+    if (seen.pointerPressed && !seen.latestPointerPressOverTheProgram &&
+        !read.read(seen.lastPointerPress, PressesRead::Pointer))
+        latest(elsewhere, seen.lastPointerPress);
+    if (seen.modifiedKeyPressed && !read.read(seen.lastModifiedKeyPress, PressesRead::Key)) {
+        const xcb_timestamp_t key = seen.lastModifiedKeyPress;
+        const bool latestMove =
+            (!elsewhere || later(key, *elsewhere)) && (!inTheProgram || later(key, *inTheProgram));
+        if (latestMove) {
+            const xcb_window_t focus = serverKeyboard();
+            if (anotherProgramsWindow(focus))
+                latest(elsewhere, key);
+            else if (windowOfTheProgram(focus))
+                latest(inTheProgram, key);
+        }
+    }
+    return elsewhere && (!inTheProgram || !later(*inTheProgram, *elsewhere));
+}
+
+// Rule 2: the time every request for the keyboard carries.
+xcb_timestamp_t lastPressInTheProgram() {
+    xcb_timestamp_t time = pressesRead().last();
+    const PressesSeen seen = presses().soFar();
+    if (seen.pointerPressedOverTheProgram && later(seen.lastPointerPressOverTheProgram, time))
+        time = seen.lastPointerPressOverTheProgram;
+    return time;
+}
+
+// A request made before the user's first press with no time of its own (the hand-on as a window
 // goes) carries the latest time the program has seen: with the server's current time it would
 // outrank every later request stamped with the user's time, which the server would then refuse.
 xcb_timestamp_t unstampedTime(xcb_timestamp_t time) {
     return time == XCB_CURRENT_TIME && server().timeSeen ? server().latestSeen : time;
 }
 
+// Rule 3: whether a request for the keyboard for Window is made: not while the user is elsewhere,
+// and not where the keyboard is on Window already (there is nothing to ask the window manager for,
+// and a request still on its way to a window manager slow to act would undo the click on another
+// program it has yet to act on).
+bool mayAsk(xcb_window_t window) { return serverKeyboard() != window && !userIsElsewhere(); }
+
+// The requests the program makes on its own behalf that the stand-ins pass as they are: the hold's
+// grab (made while the hold's watch is locked), and a waiting window taking the keyboard the user
+// came to it with (rule 4), stamped with the time of the user's coming.
+struct OwnRequest {
+    bool hold = false;
+    bool usersComing = false;
+};
+thread_local OwnRequest ownRequest;
+
 void noteSeen(xcb_timestamp_t time) {
     Server& s = server();
     if (time == XCB_CURRENT_TIME) return;
     if (!s.timeSeen || later(time, s.latestSeen)) s.latestSeen = time;
     s.timeSeen = true;
-}
-
-// ButtonPress: a press of the pointer's button or a touch.
-enum class Input { KeyPress, ButtonPress, Release, KeyboardGiven };
-
-// KeyboardGiven: the window manager's word that it gives To the keyboard.
-void noteInput(xcb_timestamp_t time, Input input, xcb_window_t to = XCB_NONE) {
-    Server& s = server();
-    if (time == XCB_CURRENT_TIME) return;
-    noteSeen(time);
-    if (!s.inputSeen || later(time, s.lastInput)) s.lastInput = time;
-    const bool press = input != Input::Release;
-    const bool button = input == Input::ButtonPress;
-    if (press && s.inputSeen && time == s.lastPress) {
-        ++s.pressesAtLastPress;
-        if (button) ++s.buttonsAtLastPress;
-    } else if (press && (!s.inputSeen || later(time, s.lastPress))) {
-        s.lastPress = time;
-        s.pressesAtLastPress = 1;
-        s.buttonsAtLastPress = button ? 1 : 0;
-        s.wordAtLastPressTo = XCB_NONE;
-    }
-    if (input == Input::KeyboardGiven && time == s.lastPress) s.wordAtLastPressTo = to;
-    s.inputSeen = true;
 }
 
 }  // namespace
@@ -359,9 +227,9 @@ extern "C" {
 xcb_void_cookie_t xcb_set_input_focus(xcb_connection_t* c, uint8_t revert_to, xcb_window_t focus,
                                       xcb_timestamp_t time) {
     LIBRARY_CALL(xcb_set_input_focus);
-    if (ofTheProgram(c) && stamping()) {
-        if (!asked(focus)) return xcb_no_operation(c);
-        time = server().lastInput;
+    if (ofTheProgram(c) && stamping() && !ownRequest.usersComing) {
+        if (!mayAsk(focus)) return xcb_no_operation(c);
+        time = lastPressInTheProgram();
     } else if (ofTheProgram(c)) {
         time = unstampedTime(time);
     }
@@ -371,25 +239,19 @@ xcb_void_cookie_t xcb_set_input_focus(xcb_connection_t* c, uint8_t revert_to, xc
 xcb_void_cookie_t xcb_send_event(xcb_connection_t* c, uint8_t propagate, xcb_window_t destination,
                                  uint32_t event_mask, const char* event) {
     LIBRARY_CALL(xcb_send_event);
-    if (ofTheProgram(c) && stamping() && event && (event[0] & ~0x80) == XCB_CLIENT_MESSAGE) {
-        xcb_client_message_event_t message;
-        std::memcpy(&message, event, sizeof message);
-        if (message.type == server().activeWindow && message.format == 32) {
-            if (!asked(message.window)) return xcb_no_operation(c);
-            message.data.data32[1] = server().lastInput;
-            return library(c, propagate, destination, event_mask,
-                           reinterpret_cast<const char*>(&message));
-        }
-    } else if (ofTheProgram(c) && event && (event[0] & ~0x80) == XCB_CLIENT_MESSAGE) {
-        xcb_client_message_event_t message;
-        std::memcpy(&message, event, sizeof message);
-        if (message.type == server().activeWindow && message.format == 32) {
-            message.data.data32[1] = unstampedTime(message.data.data32[1]);
-            return library(c, propagate, destination, event_mask,
-                           reinterpret_cast<const char*>(&message));
-        }
+    if (!ofTheProgram(c) || !event || (event[0] & ~0x80) != XCB_CLIENT_MESSAGE)
+        return library(c, propagate, destination, event_mask, event);
+    xcb_client_message_event_t message;
+    std::memcpy(&message, event, sizeof message);
+    if (message.type != server().activeWindow || message.format != 32)
+        return library(c, propagate, destination, event_mask, event);
+    if (stamping()) {
+        if (!mayAsk(message.window)) return xcb_no_operation(c);
+        message.data.data32[1] = lastPressInTheProgram();
+    } else {
+        message.data.data32[1] = unstampedTime(message.data.data32[1]);
     }
-    return library(c, propagate, destination, event_mask, event);
+    return library(c, propagate, destination, event_mask, reinterpret_cast<const char*>(&message));
 }
 
 xcb_void_cookie_t xcb_change_property(xcb_connection_t* c, uint8_t mode, xcb_window_t window,
@@ -400,16 +262,8 @@ xcb_void_cookie_t xcb_change_property(xcb_connection_t* c, uint8_t mode, xcb_win
         data_len == 1 && data && stamping()) {
         uint32_t time = 0;
         std::memcpy(&time, data, sizeof time);
-        // 0 asks that the window not be given the keyboard as it comes up, and stays so. The time
-        // of a key just read (the toolkit tells it of every key press) is the user's last input
-        // already, typed into the program: it goes as it is, without a question to the server.
-        // While the user is in another program a window coming up carries the time of the last
-        // press the program read, older than the press that took the user there: a window manager
-        // then leaves the keyboard where the user put it. (0 is no time to the window manager: a
-        // window of its own, such as the main window after a login, it gave the keyboard all the
-        // same.)
-        if (time != 0 && time != server().lastInput)
-            time = userIsElsewhere(window) ? server().lastPress : server().lastInput;
+        // 0 asks that the window not be given the keyboard as it comes up, and stays so.
+        if (time != 0) time = lastPressInTheProgram();
         return library(c, mode, window, property, type, format, data_len, &time);
     }
     return library(c, mode, window, property, type, format, data_len, data);
@@ -419,12 +273,18 @@ xcb_grab_keyboard_cookie_t xcb_grab_keyboard(xcb_connection_t* c, uint8_t owner_
                                              xcb_window_t grab_window, xcb_timestamp_t time,
                                              uint8_t pointer_mode, uint8_t keyboard_mode) {
     LIBRARY_CALL(xcb_grab_keyboard);
-    if (ofTheProgram(c) && stamping()) {
-        if (userIsElsewhere(grab_window) && server().neverShown != XCB_NONE)
-            grab_window = server().neverShown;
-        time = server().lastInput;
-    } else if (ofTheProgram(c)) {
-        time = unstampedTime(time);
+    if (ofTheProgram(c)) {
+        bool refused = false;
+        if (stamping()) {
+            refused = !ownRequest.hold && userIsElsewhere() && server().neverShown != XCB_NONE;
+            if (refused) grab_window = server().neverShown;
+            time = lastPressInTheProgram();
+        } else {
+            time = unstampedTime(time);
+        }
+        // A list or menu of the toolkit's grabs the keyboard itself, in place of a hold; a grab
+        // refused leaves none to take its place, and the hold goes with it.
+        if (!ownRequest.hold) presses().holdTakenOver(!refused);
     }
     return library(c, owner_events, grab_window, time, pointer_mode, keyboard_mode);
 }
@@ -442,14 +302,15 @@ QWindow* windowOfServerId(xcb_window_t id) {
     return nullptr;
 }
 
-// A window of the program shown while the user is in another program (the main window coming up
-// after a login, the user having clicked a terminal meanwhile) comes up taking no keyboard: a
-// window manager gives a new window of its own the keyboard whatever time it carries, and the keys
-// the user typed into the other program went into it. It is shown as a window that takes no
-// keyboard, and takes it once the user comes to it: a click on it, the window manager giving it
-// the keyboard (its word to a window that does not take it itself), or the keyboard reaching it
-// anyhow. Boxes and dialogs over a window of the program wait already: a window manager gives a
-// window beside the one the user works in no keyboard.
+// Rule 4: a window of the program shown while the user is in another program (the main window
+// coming up after a login, the user having clicked a terminal meanwhile; a box a key raised, read
+// only after the user's click elsewhere) comes up taking no keyboard: a window manager gives a new
+// window of its own the keyboard whatever time it carries, and one slow to act gives a box the
+// keyboard while it still counts its owner as the window the user works in, after the click it has
+// yet to act on; the keys the user typed into the other program then went into the window. It is
+// shown as a window that takes no keyboard, and takes it once the user comes to it: a click on it,
+// the window manager's word to it after a press of the user's (a click on its owner, which a box
+// blocks), or the keyboard reaching it anyhow.
 class WindowsShownWhileTheUserIsElsewhere : public QObject {
 public:
     WindowsShownWhileTheUserIsElsewhere() : QObject(qApp) {
@@ -462,52 +323,48 @@ public:
     // The user came to Window (a press on it, the window manager's word): one that waits takes the
     // keyboard now, with the time of the user's coming.
     void userCameTo(QWindow* window, xcb_timestamp_t time) {
-        const auto it = std::find_if(waiting_.begin(), waiting_.end(),
-                                     [window](const Waiting& w) { return w.window == window; });
+        const auto it = waiting(window);
         if (it == waiting_.end()) return;
         waiting_.erase(it);
         window->setFlags(window->flags() & ~Qt::WindowDoesNotAcceptFocus);
         if (time == XCB_CURRENT_TIME || !window->isVisible()) return;
-        // Stamped by the stand-in with the time of the user's coming, just noted.
+        ownRequest.usersComing = true;
         xcb_set_input_focus(server().connection, XCB_INPUT_FOCUS_PARENT,
                             xcb_window_t(window->winId()), time);
+        ownRequest.usersComing = false;
         xcb_flush(server().connection);
     }
     void userCameTo(xcb_window_t id, xcb_timestamp_t time) {
         if (!waiting_.empty())
             if (QWindow* window = windowOfServerId(id)) userCameTo(window, time);
     }
-    // Whether the window manager's word that it gives Id the keyboard stands for a press of the
-    // user's: for a window that waits, only where the user has pressed something since it came up
-    // (a click on it, the keys that cycle the windows); the word it sends of its own accord as the
-    // window comes up carries no press of the user's, only a time later than the click that took
-    // the user elsewhere, and noted as the user's it made the program's next requests (the box
-    // the main window raises as it comes up after a login) outrank that click.
-    bool wordOfTheUsers(xcb_window_t id) const {
-        if (waiting_.empty()) return true;
-        QWindow* window = windowOfServerId(id);
-        const auto it = std::find_if(waiting_.begin(), waiting_.end(),
-                                     [window](const Waiting& w) { return w.window == window; });
-        return it == waiting_.end() || pressesAnywhere().pressesSoFar() != it->pressesWhenShown;
-    }
-    // The window manager's word that it gives Id the keyboard, one of the user's: a window that
-    // waits takes it.
+
+    // The window manager's word that it gives Id the keyboard, stamped Time: for a window that
+    // waits, the user's coming only where the user has pressed something since it came up (a click
+    // on its title bar, the keys that cycle the windows), and not where it carries the time of a
+    // click elsewhere. The word a window manager sends of its own accord as the window comes up
+    // carries no press of the user's, only a time later than the click that took the user
+    // elsewhere.
     void keyboardGivenTo(xcb_window_t id, xcb_timestamp_t time) {
-        if (!waiting_.empty())
-            if (QWindow* window = windowOfServerId(id)) userCameTo(window, time);
+        if (waiting_.empty()) return;
+        QWindow* window = windowOfServerId(id);
+        const auto it = waiting(window);
+        if (it == waiting_.end()) return;
+        const PressesSeen seen = presses().upToNow();
+        if (seen.presses == it->pressesWhenShown) return;
+        if (seen.pointerPressed && !seen.latestPointerPressOverTheProgram &&
+            seen.lastPointerPress == time)
+            return;
+        userCameTo(window, time);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         // Told before the server maps the window.
         if (event->type() != QEvent::Show || !watched->isWindowType()) return false;
         auto* window = static_cast<QWindow*>(watched);
-        const Qt::WindowType type = window->type();
-        if ((type != Qt::Window && type != Qt::Dialog) || window->transientParent() ||
-            (window->flags() & Qt::WindowDoesNotAcceptFocus) || !stamping() ||
-            !userIsElsewhere(window->handle() ? xcb_window_t(window->winId()) : XCB_NONE))
-            return false;
+        if (!waitsForTheUser(window)) return false;
         std::erase_if(waiting_, [](const Waiting& w) { return !w.window; });
-        waiting_.push_back({window, pressesAnywhere().pressesSoFar()});
+        waiting_.push_back({window, presses().soFar().presses});
         window->setFlags(window->flags() | Qt::WindowDoesNotAcceptFocus);
         return false;
     }
@@ -517,14 +374,26 @@ private:
         QPointer<QWindow> window;
         unsigned pressesWhenShown;
     };
+
+    static bool waitsForTheUser(const QWindow* window) {
+        const Qt::WindowType type = window->type();
+        return (type == Qt::Window || type == Qt::Dialog) &&
+               !(window->flags() & Qt::WindowDoesNotAcceptFocus) && userIsElsewhere();
+    }
+
+    std::vector<Waiting>::iterator waiting(const QWindow* window) {
+        return std::find_if(waiting_.begin(), waiting_.end(),
+                            [window](const Waiting& w) { return window && w.window == window; });
+    }
+
     std::vector<Waiting> waiting_;
 };
 
 WindowsShownWhileTheUserIsElsewhere* windowsWaiting = nullptr;
 
-// What the server tells the program: the time of each input of the user's (keys, buttons, touches,
-// and the window manager's word that a window of the program is given the keyboard, which carries
-// the time of the user's click or key that gave it), and the keys addressed to a window gone.
+// What the server tells the program: the time of each press of the user's read from its windows
+// (keys, buttons, touches), the times of the rest, the window manager's word to a window that
+// waits, and the keys addressed to a window gone.
 class ServerEventsRead : public QAbstractNativeEventFilter {
 public:
     explicit ServerEventsRead(bool routing) : routing_(routing) {}
@@ -534,33 +403,26 @@ public:
         auto* generic = static_cast<xcb_generic_event_t*>(message);
         noteTimeOf(generic);
         switch (generic->response_type & ~0x80) {
-            case XCB_KEY_PRESS:
-            case XCB_KEY_RELEASE: {
+            case XCB_KEY_PRESS: {
                 auto* key = static_cast<xcb_key_press_event_t*>(message);
-                noteInput(key->time, (generic->response_type & ~0x80) == XCB_KEY_PRESS
-                                         ? Input::KeyPress
-                                         : Input::Release);
+                pressesRead().note(key->time, PressesRead::Key);
                 if (routing_) toAWindowThatIsThere(key);
                 break;
             }
-            case XCB_BUTTON_PRESS:
-            case XCB_BUTTON_RELEASE: {
+            case XCB_KEY_RELEASE:
+                if (routing_) toAWindowThatIsThere(static_cast<xcb_key_press_event_t*>(message));
+                break;
+            case XCB_BUTTON_PRESS: {
                 const auto* button = static_cast<xcb_button_press_event_t*>(message);
-                const bool press = (generic->response_type & ~0x80) == XCB_BUTTON_PRESS;
-                noteInput(button->time, press ? Input::ButtonPress : Input::Release);
-                if (press && windowsWaiting)
-                    windowsWaiting->userCameTo(button->event, button->time);
+                pressesRead().note(button->time, PressesRead::Pointer);
+                if (windowsWaiting) windowsWaiting->userCameTo(button->event, button->time);
                 break;
             }
             case XCB_CLIENT_MESSAGE: {
                 auto* m = static_cast<xcb_client_message_event_t*>(message);
                 if (m->type == server().protocols && m->format == 32 &&
-                    m->data.data32[0] == server().takeFocus &&
-                    (!windowsWaiting || windowsWaiting->wordOfTheUsers(m->window))) {
-                    noteInput(m->data.data32[1], Input::KeyboardGiven, m->window);
-                    if (windowsWaiting)
-                        windowsWaiting->keyboardGivenTo(m->window, m->data.data32[1]);
-                }
+                    m->data.data32[0] == server().takeFocus && windowsWaiting)
+                    windowsWaiting->keyboardGivenTo(m->window, m->data.data32[1]);
                 break;
             }
             case XCB_GE_GENERIC:
@@ -603,16 +465,16 @@ private:
             case XCB_INPUT_KEY_PRESS:
             case XCB_INPUT_BUTTON_PRESS:
             case XCB_INPUT_TOUCH_BEGIN:
-                noteInput(e->time, e->event_type == XCB_INPUT_KEY_PRESS ? Input::KeyPress
-                                                                        : Input::ButtonPress);
+                noteSeen(e->time);
+                pressesRead().note(e->time, e->event_type == XCB_INPUT_KEY_PRESS
+                                                ? PressesRead::Key
+                                                : PressesRead::Pointer);
                 if (e->event_type != XCB_INPUT_KEY_PRESS && windowsWaiting)
                     windowsWaiting->userCameTo(e->event, e->time);
                 break;
             case XCB_INPUT_KEY_RELEASE:
             case XCB_INPUT_BUTTON_RELEASE:
             case XCB_INPUT_TOUCH_END:
-                noteInput(e->time, Input::Release);
-                break;
             case XCB_INPUT_MOTION:
                 noteSeen(e->time);
                 break;
@@ -621,8 +483,8 @@ private:
         }
     }
 
-    // A key addressed to a window of the program that is gone (a box destroyed before its keys
-    // were read) is handed on as addressed to a window that is there, which the typed-ahead
+    // Rule 6: a key addressed to a window of the program that is gone (a box destroyed before its
+    // keys were read) is handed on as addressed to a window that is there, which the typed-ahead
     // routing sends on to the keyboard's window; the platform would drop it.
     static void toAWindowThatIsThere(xcb_key_press_event_t* key) {
         if (windowOfServerId(key->event)) return;
@@ -631,126 +493,6 @@ private:
     }
 
     bool routing_;
-};
-
-// Whether the window manager still manages Window, the server's id of a window of the program: it
-// has it in a state of its own (normal or iconic), or still lists it among the windows it manages
-// (_NET_CLIENT_LIST), which it changes only once it has acted on the window's going. A window the
-// program destroyed has no state left to read: taken for one the window manager had done with, it
-// ended the hold at once, and the keys typed while the window manager then put the keyboard on no
-// window were lost.
-bool managedByTheWindowManager(xcb_window_t window) {
-    xcb_connection_t* c = server().connection;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, server().wmState, server().wmState, 0, 1), nullptr);
-    bool managed = false;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-        managed = *static_cast<uint32_t*>(xcb_get_property_value(reply)) != 0;  // not withdrawn
-    std::free(reply);
-    if (managed || server().clientList == XCB_NONE) return managed;
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-    if (!screens.rem) return false;
-    reply = xcb_get_property_reply(c,
-                                   xcb_get_property(c, 0, screens.data->root, server().clientList,
-                                                    XCB_ATOM_WINDOW, 0, 1u << 16),
-                                   nullptr);
-    if (!reply) return false;
-    if (reply->format == 32) {
-        const auto* listed = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-        const int count = xcb_get_property_value_length(reply) / 4;
-        managed = std::find(listed, listed + count, window) != listed + count;
-    }
-    std::free(reply);
-    return managed;
-}
-
-// A window manager moves the keyboard on from a window of the program that goes in steps of its
-// own, in its own time: it may give the window the keyboard after the program has taken it off the
-// screen, the server then sends keys to the window under the pointer, and the window manager,
-// acting on the window's going, first puts the keyboard on a window of its own before it gives it
-// to the window beneath. On a loaded desktop that takes tens of milliseconds, and the keys the user
-// typed meanwhile (Alt+A after a question's Y) went nowhere. So as a window of the program that has
-// the keyboard goes, the program holds the keyboard for the window that takes it next until the
-// window manager has done with the window going and the keyboard is on a window again (the
-// program's or, where the window manager gave it away, another program's): the keys typed meanwhile
-// come to the program, which sends them where its keyboard is. A press of the pointer's button
-// anywhere ends the hold at once (the user may be going to another program), and so does a second;
-// none is taken while the user is in another program (the stand-in makes the grab fail then).
-class KeysHeldWhileTheManagerMovesOn : public QObject {
-public:
-    KeysHeldWhileTheManagerMovesOn() : QObject(qApp) {
-        connect(&check_, &QTimer::timeout, this, &KeysHeldWhileTheManagerMovesOn::check);
-        pressesAnywhere().onPress([this] {
-            if (held_ && pressesAnywhere().buttonsPressed() != buttonsAtHold_) release();
-        });
-    }
-
-    void holdFor(QWindow* to, xcb_window_t going) {
-        going_ = going;
-        settledChecks_ = 0;
-        if (held_) return;
-        // A list or menu of the toolkit's holds the keyboard itself, and lets go of it as it
-        // closes.
-        if (QApplication::activePopupWidget()) return;
-        // A click anywhere since the last press the program read (on another program, as the box
-        // went): the window manager puts the keyboard where the click went, and a hold, lasting
-        // until it has done with the window going, would take the keys typed there.
-        if (server().inputSeen &&
-            pressesAnywhere().buttonPressedSince(server().lastPress, server().buttonsAtLastPress))
-            return;
-        xcb_connection_t* c = server().connection;
-        // Stamped by the stand-in, as every request for the keyboard is.
-        xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
-            c,
-            xcb_grab_keyboard(c, 1, xcb_window_t(to->winId()), XCB_CURRENT_TIME,
-                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-            nullptr);
-        held_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-        std::free(reply);
-        if (!held_) return;
-        buttonsAtHold_ = pressesAnywhere().buttonsPressed();
-        since_.start();
-        check_.start(10);
-    }
-
-private:
-    void check() {
-        // The toolkit's own grab (a list dropped meanwhile) has taken the place of this one.
-        if (!held_ || QApplication::activePopupWidget()) return stop();
-        if (since_.elapsed() > kLongestHoldMs ||
-            pressesAnywhere().buttonsPressed() != buttonsAtHold_)
-            return release();
-        const xcb_window_t focus = serverKeyboard();
-        QWindow* ours = windowOfServerId(focus);
-        const bool onAWindow = (ours && ours->isVisible()) || anotherProgramsWindow(focus);
-        settledChecks_ = onAWindow && !managedByTheWindowManager(going_) ? settledChecks_ + 1 : 0;
-        // Twice in a row: the window manager's last word on the window going may still be on
-        // its way after the first.
-        if (settledChecks_ >= 2) release();
-    }
-
-    void release() {
-        // A list dropped meanwhile holds the keyboard by a grab of the toolkit's own, which took
-        // the place of this one: it is the list's to let go.
-        if (!QApplication::activePopupWidget()) {
-            xcb_ungrab_keyboard(server().connection, XCB_CURRENT_TIME);
-            xcb_flush(server().connection);
-        }
-        stop();
-    }
-
-    void stop() {
-        held_ = false;
-        check_.stop();
-    }
-
-    static constexpr int kLongestHoldMs = 1500;
-    QTimer check_;
-    QElapsedTimer since_;
-    bool held_ = false;
-    xcb_window_t going_ = XCB_NONE;
-    unsigned buttonsAtHold_ = 0;
-    int settledChecks_ = 0;
 };
 
 // The window that takes the keyboard once Going has gone: the window it stood over (its owner, or
@@ -778,15 +520,34 @@ QWindow* windowTakingTheKeyboardAfter(QWindow* going) {
     return nullptr;
 }
 
+// Rule 5, the hold: the keyboard held for To, the window taking it after Going, while the window
+// manager has yet to finish with Going; the thread reading the presses anywhere lets go of it.
+void heldWhileTheManagerMovesOn(QWindow* to, xcb_window_t going) {
+    // A list or menu of the toolkit's holds the keyboard itself, and lets go of it as it closes.
+    if (QApplication::activePopupWidget() || userIsElsewhere()) return;
+    presses().hold(going, [to] {
+        xcb_connection_t* c = server().connection;
+        ownRequest.hold = true;
+        // Stamped by the stand-in, as every request for the keyboard is.
+        xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+            c,
+            xcb_grab_keyboard(c, 1, xcb_window_t(to->winId()), XCB_CURRENT_TIME,
+                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        ownRequest.hold = false;
+        const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        return granted;
+    });
+}
+
 // Under X the window manager moves the keyboard between windows, in its own time; where it has not
 // yet moved it on from a window that has gone, the server sends the keys typed meanwhile to no
 // window of the program (the window under the pointer, which may be a frame, the desktop, another
 // program), and they were lost: the Alt+A after 放弃's Y, the Enter answering the next box. So, as
 // the desktop's owner takes the keyboard as its box goes, a window of the program that has the
 // keyboard gives it to the window that takes it next while it is still on the screen, as it is
-// hidden or destroyed; the request carries the time of the user's last input, so a click on
-// another program meanwhile wins. A window going that has not the server's keyboard asks for none:
-// a request stamped with the user's time could not outrank a window manager's later word anyway.
+// hidden or destroyed (rule 5), and the keyboard is held for that window meanwhile.
 class KeyboardHandedOnAsAWindowGoes : public QObject {
 public:
     KeyboardHandedOnAsAWindowGoes() : QObject(qApp) {
@@ -867,18 +628,17 @@ private:
     void going(QWindow* window) {
         if (!window->handle() || !managed(window)) return;
         const xcb_window_t id = xcb_window_t(window->winId());
+        QWindow* next = windowTakingTheKeyboardAfter(window);
         // A modal window, the window the toolkit counts as having the keyboard, or the one the
         // server gives keys to: the window manager has yet to move the keyboard on from it.
-        if (hadTheKeyboard(window, id))
-            if (QWindow* next = windowTakingTheKeyboardAfter(window)) keysHeld_.holdFor(next, id);
+        if (next && hadTheKeyboard(window, id)) heldWhileTheManagerMovesOn(next, id);
         // The server's word, not the toolkit's: under load the toolkit may not yet have read where
         // the window manager has put the keyboard.
-        if (serverKeyboard() != xcb_window_t(window->winId())) return;
-        if (QWindow* next = windowTakingTheKeyboardAfter(window)) giveTheKeyboard(next);
+        if (next && serverKeyboard() == id) handedOn(next);
     }
 
-    void giveTheKeyboard(QWindow* to) {
-        // Stamped by the stand-in, as every request for the keyboard is.
+    // Rule 5, the hand-on: stamped by the stand-in, as every request for the keyboard is.
+    void handedOn(QWindow* to) {
         xcb_set_input_focus(server().connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(to->winId()),
                             XCB_CURRENT_TIME);
         xcb_flush(server().connection);
@@ -907,7 +667,6 @@ private:
     static constexpr int kSettleTries = 100;
     QTimer settle_;
     int settleTries_ = 0;
-    KeysHeldWhileTheManagerMovesOn keysHeld_;
 };
 
 // Whether the program's own calls reach the stand-ins above rather than the library's: they do
@@ -918,9 +677,18 @@ bool standInsReached() {
                reinterpret_cast<void*>(&::xcb_set_input_focus);
 }
 
+// The name of the display the toolkit opened (its -display option, else $DISPLAY), for the
+// program's own connection to the same server.
+QByteArray displayTheToolkitOpened(QNativeInterface::QX11Application* x11) {
+    if (const char* name = underx::displayNameOf(x11->display())) return QByteArray(name);
+    return qgetenv("DISPLAY");
+}
+
 }  // namespace
 
 bool keyboardRequestsStamped() { return server().connection && standInsReached(); }
+
+bool pressesAnywhereKnown() { return underx::PressesAnywhere::instance().known(); }
 
 void handleTheKeyboardUnderX(bool routing) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
@@ -929,13 +697,14 @@ void handleTheKeyboardUnderX(bool routing) {
     Server& s = server();
     xcb_connection_t* c = x11->connection();
     const xcb_setup_t* setup = xcb_get_setup(c);
-    s.idBase = setup->resource_id_base;
-    s.idMask = setup->resource_id_mask;
+    s.program.toolkit = c;
+    s.program.idBase = setup->resource_id_base;
+    s.program.idMask = setup->resource_id_mask;
     atomsNamed(c,
                {"_NET_ACTIVE_WINDOW", "_NET_WM_USER_TIME", "WM_PROTOCOLS", "WM_TAKE_FOCUS",
                 "_NET_SUPPORTING_WM_CHECK", "WM_STATE", "_NET_CLIENT_LIST"},
-               {&s.activeWindow, &s.userTime, &s.protocols, &s.takeFocus, &s.managerCheck,
-                &s.wmState, &s.clientList});
+               {&s.activeWindow, &s.userTime, &s.protocols, &s.takeFocus, &s.program.managerCheck,
+                &s.program.wmState, &s.program.clientList});
     if (const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
         input && input->present)
         s.inputExtension = input->major_opcode;
@@ -946,7 +715,13 @@ void handleTheKeyboardUnderX(bool routing) {
         xcb_flush(c);
     }
     s.connection = c;
-    pressesAnywhere().open(nullptr);
+    const QByteArray display = displayTheToolkitOpened(x11);
+    if (!presses().start(display.isEmpty() ? nullptr : display.constData(), s.program))
+        qCWarning(lcUi).noquote() << QStringLiteral(
+            "the user's presses on the desktop are not known (the X server refused the program's "
+            "connection for them, or has no input extension 2.2): the program takes the keyboard "
+            "as if no other program were beside it");
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { presses().stop(); });
     if (!standInsReached())
         qCWarning(lcUi).noquote() << QStringLiteral(
             "the program's requests for the keyboard go unstamped: its X calls are not exported "

@@ -7,6 +7,7 @@
 // program is busy.
 #include <gtest/gtest.h>
 
+#include <QtCore/QPoint>
 #include <QtCore/QProcess>
 #include <QtCore/QRect>
 #include <QtCore/QString>
@@ -19,24 +20,26 @@ public:
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
 
-    // Its window is on the screen, within MaxMs (a window manager on a loaded desktop may take
-    // seconds to map it).
-    [[nodiscard]] testing::AssertionResult started(int maxMs = 30000);
+    // Its window is on the screen, as it says and the server shows: waited for as long as it runs
+    // (a window manager on a heavily loaded desktop may take long to map it), up to MaxMs.
+    [[nodiscard]] testing::AssertionResult started(int maxMs = 300000);
     // The server sends keys to its window now.
     bool hasTheKeyboard() const;
+    // The middle of its window on the screen, in device pixels (once started).
+    QPoint middle() const { return geometry_.center(); }
     // The user clicks into its window (the real pointer, the left button) and the window manager
     // gives it the keyboard, within MaxMs; the program under test reads nothing meanwhile.
-    [[nodiscard]] testing::AssertionResult clickedByTheUser(int maxMs = 5000);
+    [[nodiscard]] testing::AssertionResult clickedByTheUser(int maxMs = 30000);
     // The same click, not awaited (a window manager held still acts on it only once let go).
     [[nodiscard]] testing::AssertionResult click();
     // The server's time of the press of the last click into it, once it has told it, within
     // MaxMs; 0 where it has not.
-    unsigned long timeOfTheClick(int maxMs = 5000);
+    unsigned long timeOfTheClick(int maxMs = 30000);
     // What was typed into it so far.
     QString typed();
     // Text typed into it on the real keyboard, then awaited there, within MaxMs; the program
     // under test reads nothing meanwhile.
-    [[nodiscard]] testing::AssertionResult typedInto(const QString& text, int maxMs = 5000);
+    [[nodiscard]] testing::AssertionResult typedInto(const QString& text, int maxMs = 30000);
 
 private:
     void read(int waitMs);

@@ -16,13 +16,15 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/WindowKit.h"
 
-// A field 日 (edtD) and 放弃&Q (btnQuit), whose click asks "确实要放弃吗？" and keeps the answer.
+// A field 日 (edtD) and 放弃&Q (btnQuit), whose click asks "确实要放弃吗？" and keeps the answer;
+// the work the answer starts, where a test gives it, runs once the box has gone.
 struct AskingWindow {
     QDialog window;
     QVBoxLayout* layout = new QVBoxLayout(&window);
     QLineEdit* day = kit::edit(&window, "edtD", 0);
     QPushButton* quit = kit::button(&window, "btnQuit", QStringLiteral("放弃&Q"));
     MsgAnswer answer = MsgAnswer::Cancel;
+    std::function<void()> workAfterTheAnswer;
 
     AskingWindow() {
         layout->addWidget(day);
@@ -30,6 +32,7 @@ struct AskingWindow {
         QObject::connect(quit, &QPushButton::clicked, &window, [this] {
             answer = vcl::messageBox(&window, QStringLiteral("t"), QStringLiteral("确实要放弃吗？"),
                                      MsgButtons::YesNo);
+            if (workAfterTheAnswer) workAfterTheAnswer();
         });
     }
 };

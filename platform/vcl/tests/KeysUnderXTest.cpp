@@ -8,7 +8,11 @@
 #include <xcb/xcb.h>
 
 #include <QtCore/QAbstractNativeEventFilter>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
@@ -18,12 +22,16 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AskingWindow.h"
 #include "TestMain.h"
@@ -786,4 +794,331 @@ TEST(KeysUnderAWindowManager, AnotherProgramClickedBeforeTheMainWindowIsUpKeepsT
     readUntil([&] { return !main.field->text().isEmpty(); });
     EXPECT_EQ(main.field->text(), QStringLiteral("7"));
     EXPECT_EQ(other.typed(), typedBefore);
+}
+
+namespace {
+
+// The program started apart (vcl_program_started_apart) with its display on its command line and
+// none in its environment, as `env -u DISPLAY Zanfeld -display :N` starts it; what it says read as
+// it says it.
+class ProgramStartedApart {
+public:
+    ProgramStartedApart() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString display = environment.value(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(PROGRAM_STARTED_APART),
+                       {QStringLiteral("-display"), display});
+    }
+    ~ProgramStartedApart() {
+        if (process_.state() != QProcess::NotRunning) process_.kill();
+        process_.waitForFinished(3000);
+    }
+
+    // The line it says that starts with Start, within MaxMs: the rest of it; none where it did not.
+    std::optional<QString> said(const QString& start, int maxMs = 60000) {
+        const QDeadlineTimer deadline(maxMs);
+        while (true) {
+            for (const QString& line : lines_)
+                if (line.startsWith(start)) return line.mid(start.size()).trimmed();
+            if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) return {};
+            process_.waitForReadyRead(20);
+            output_ += QString::fromUtf8(process_.readAllStandardOutput());
+            const int end = output_.lastIndexOf(QLatin1Char('\n'));
+            if (end >= 0) {
+                lines_ += output_.left(end).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                output_ = output_.mid(end + 1);
+            }
+        }
+    }
+
+    // It ended of its own accord, with 0, within MaxMs.
+    testing::AssertionResult endedWell(int maxMs = 30000) {
+        if (!process_.waitForFinished(maxMs))
+            return testing::AssertionFailure() << "it is still running";
+        if (process_.exitStatus() != QProcess::NormalExit)
+            return testing::AssertionFailure() << "it crashed";
+        if (process_.exitCode() != 0)
+            return testing::AssertionFailure() << "it ended with " << process_.exitCode();
+        return testing::AssertionSuccess();
+    }
+
+private:
+    QProcess process_;
+    QString output_;
+    QStringList lines_;
+};
+
+// Every place the server has for a client taken, but one: the next program to connect is the last
+// the server takes. The places are given back as it goes.
+class ServerAllButFull {
+public:
+    ServerAllButFull() {
+        for (int i = 0; i < 4096; ++i) {
+            xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+            if (xcb_connection_has_error(c)) {
+                xcb_disconnect(c);
+                break;
+            }
+            // Taken once the server has answered it.
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+            taken_.push_back(c);
+        }
+        if (!taken_.empty()) {
+            xcb_disconnect(taken_.back());
+            taken_.pop_back();
+        }
+    }
+    ~ServerAllButFull() {
+        for (xcb_connection_t* c : taken_) xcb_disconnect(c);
+    }
+    ServerAllButFull(const ServerAllButFull&) = delete;
+    ServerAllButFull& operator=(const ServerAllButFull&) = delete;
+
+    bool full() const { return !taken_.empty(); }
+
+private:
+    std::vector<xcb_connection_t*> taken_;
+};
+
+}  // namespace
+
+// The program started with its display on its command line and none in its environment, once with
+// its own connection for the user's presses anywhere open on that display, once with the server
+// refusing that connection (it had no place left for it): either way the question it asks is
+// answered by Enter and the program ends well. It opened that connection from the environment, and
+// without it the first box answered crashed the program.
+TEST(KeysUnderAWindowManager, TheProgramStartedWithItsDisplayOnItsCommandLineAnswersItsBox) {
+    vcl::ensureApplication();
+    REQUIRE_REAL_POINTER();
+    ASSERT_NE(TheWindowManager(), 0)
+        << "runs under a window manager: scripts/xvfb-test --window-manager";
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the connection for presses refused" : "the connection open");
+        std::optional<ServerAllButFull> full;
+        if (refused) {
+            full.emplace();
+            ASSERT_TRUE(full->full()) << "the server took every connection asked for";
+        }
+        ProgramStartedApart program;
+        const std::optional<QString> presses = program.said(QStringLiteral("presses "));
+        ASSERT_TRUE(presses) << "the program did not start";
+        EXPECT_EQ(*presses, refused ? QStringLiteral("unknown") : QStringLiteral("known"));
+        const std::optional<QString> question = program.said(QStringLiteral("question "));
+        ASSERT_TRUE(question) << "the program asked nothing";
+        const unsigned long id = question->toULong();
+        ASSERT_TRUE(readUntil([&] { return XTestKeyboardWindow() == id; }, 30000))
+            << "the question never had the keyboard";
+        pressAndLetGo(kReturnKey);
+        EXPECT_EQ(program.said(QStringLiteral("answer ")), std::optional(QStringLiteral("yes")));
+        EXPECT_TRUE(program.endedWell());
+    }
+}
+
+// The user answers a question with Enter, and the answer starts work that reads nothing for two
+// seconds (a reload, a recount, a write after 是). Meanwhile the user clicks another program and
+// types a 7 there: it reaches the other program, and the program's 日 stays empty. The program held
+// the whole desktop's keyboard as the box went and only its own loop let go of it: the 7 landed in
+// 日, five times of five.
+TEST_F(ProgramBesideAnother, AnotherProgramClickedWhileTheProgramWorksAfterAnAnswerGetsTheKeys) {
+    Tries tries;
+    for (int i = 1; i <= 10; ++i) {
+        ASSERT_TRUE(backInto(w));
+        w.day->clear();
+        w.answer = MsgAnswer::Cancel;
+        testing::AssertionResult clicked = testing::AssertionSuccess();
+        testing::AssertionResult typed = testing::AssertionSuccess();
+        w.workAfterTheAnswer = [&] {
+            QElapsedTimer work;
+            work.start();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            clicked = other.clickedByTheUser();
+            if (clicked) typed = other.typedInto(QStringLiteral("7"));
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::max<qint64>(0, 2000 - work.elapsed())));
+        };
+        ASSERT_TRUE(withTheQuestionUp(w, [&](QWidget*) { pressAndLetGo(kReturnKey); }));
+        w.workAfterTheAnswer = nullptr;
+        ASSERT_TRUE(clicked);
+        readAWhile();
+        tries.note(w.answer == MsgAnswer::Yes && typed && w.day->text().isEmpty() &&
+                       other.hasTheKeyboard(),
+                   i,
+                   std::string(typed ? "" : typed.message()) + " 日 holds '" +
+                       w.day->text().toStdString() + "'" +
+                       (other.hasTheKeyboard() ? "" : "; the keyboard is on " + keyboardHolder()));
+    }
+    EXPECT_EQ(tries.landed, 10) << tries.firstMiss;
+}
+
+// The same work after an answer, with no click elsewhere: the program holds the desktop's keyboard
+// only while the window manager moves it on from the box, not while the program works, so the
+// window manager's own keys act meanwhile; and the 7 typed once the work is done lands in 日.
+TEST_F(ProgramBesideAnother, WorkAfterAnAnswerHoldsNoKeyboardOnceTheManagerHasMovedOn) {
+    Tries tries;
+    for (int i = 1; i <= 10; ++i) {
+        ASSERT_TRUE(backInto(w));
+        w.day->clear();
+        w.answer = MsgAnswer::Cancel;
+        bool heldWhileWorking = true;
+        w.workAfterTheAnswer = [&] {
+            QElapsedTimer work;
+            work.start();
+            while (heldWhileWorking && work.elapsed() < 1000) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                heldWhileWorking = XTestKeyboardHeld();
+            }
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::max<qint64>(0, 2000 - work.elapsed())));
+        };
+        ASSERT_TRUE(withTheQuestionUp(w, [&](QWidget*) { pressAndLetGo(kReturnKey); }));
+        w.workAfterTheAnswer = nullptr;
+        pressAndLetGo('7');
+        readUntil([&] { return !w.day->text().isEmpty(); });
+        tries.note(w.answer == MsgAnswer::Yes && !heldWhileWorking &&
+                       w.day->text() == QStringLiteral("7") && other.typed().isEmpty(),
+                   i,
+                   std::string(heldWhileWorking ? "the keyboard was held while the program worked; "
+                                                : "") +
+                       "日 holds '" + w.day->text().toStdString() + "', the other program got '" +
+                       other.typed().toStdString() + "'");
+    }
+    EXPECT_EQ(tries.landed, 10) << tries.firstMiss;
+}
+
+// A key raises a box (Alt+Q, as Alt+S raises a refusal at once) and the user clicks another program
+// 30 ms later, the window manager slow to act (held for 0.3 s, as a busy desktop's is): the other
+// program keeps the keyboard, and the Enter typed next goes there and answers nothing. The program,
+// busy a moment, raised the box after the click and asked for its keyboard while the window manager
+// had not yet moved it, the window manager let it once it acted, and the Enter answered the
+// question (确实要放弃吗？ gave up the voucher being typed).
+TEST_F(ProgramBesideAnother, AnotherProgramClickedJustAfterAKeyRaisedABoxKeepsTheKeyboard) {
+    Tries tries;
+    const QPoint there = other.middle();
+    // The first twenty the program reads the key at once; the next twenty it is busy a moment, as
+    // on a loaded machine, and raises the box only after the click.
+    for (int i = 1; i <= 40; ++i) {
+        const bool busy = i > 20;
+        ASSERT_TRUE(backInto(w));
+        w.day->clear();
+        w.answer = MsgAnswer::Cancel;
+        std::atomic<bool> done = false;
+        bool looked = false;
+        bool kept = false;
+        bool boxStillUp = false;
+        bool enterThere = false;
+        testing::AssertionResult typed = testing::AssertionSuccess();
+        auto held = std::make_unique<WindowManagerHeld>(TheWindowManager());
+        if (busy)
+            QTimer::singleShot(0, &w.window,
+                               [] { std::this_thread::sleep_for(std::chrono::milliseconds(120)); });
+        // The user's hand, while the program reads what it will: the program's own loop takes no
+        // part in it.
+        std::thread hand([&] {
+            altQ();
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            XTestMovePointer(there.x(), there.y());
+            XTestLeftButton(true);
+            XTestLeftButton(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(270));
+            done = true;
+        });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &w.window, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!done || !box || box == &w.window) return;
+            poll.stop();
+            hand.join();
+            held.reset();
+            readAWhile(300);
+            kept = other.hasTheKeyboard();
+            const QString before = other.typed();
+            pressAndLetGo(kReturnKey);
+            enterThere = readUntil([&] { return other.typed() == before + QLatin1Char('\r'); });
+            typed = other.typedInto(QStringLiteral("7"));
+            readAWhile(100);
+            boxStillUp = box->isVisible();
+            looked = true;
+            box->close();
+        });
+        poll.start(10);
+        readUntil([&] { return looked; }, 15000);
+        poll.stop();
+        if (hand.joinable()) hand.join();
+        held.reset();
+        ASSERT_TRUE(looked) << "the box never came";
+        readAWhile(100);
+        tries.note(
+            kept && typed && boxStillUp && w.answer != MsgAnswer::Yes && w.day->text().isEmpty(), i,
+            std::string(kept ? "" : "the keyboard is on " + keyboardHolder() + "; ") +
+                (typed ? "" : typed.message()) +
+                (boxStillUp ? "" : "; the Enter answered the box") + " 日 holds '" +
+                w.day->text().toStdString() + "'");
+    }
+    EXPECT_EQ(tries.landed, 40) << tries.firstMiss;
+}
+
+// The user logs in with Enter and types on at once (a key 50 ms later, as a hand quick on the
+// keyboard does), the pointer resting over another program the window manager gives the keyboard
+// to as the login window goes: the main window, up a moment later, has the keyboard, and what the
+// user types next lands in it. The key typed while the window manager handed the keyboard on by
+// itself was taken for the user going to the other program, and the main window waited without
+// the keyboard, nineteen times of nineteen.
+TEST(KeysUnderAWindowManager, TheMainWindowHasTheKeyboardAfterALoginTypedOnAtOnce) {
+    vcl::ensureApplication();
+    REQUIRE_REAL_POINTER();
+    ASSERT_NE(TheWindowManager(), 0)
+        << "runs under a window manager: scripts/xvfb-test --window-manager";
+    OtherProgram other(kOtherPlace);
+    ASSERT_TRUE(other.started());
+    ASSERT_TRUE(other.clickedByTheUser());
+    Tries tries;
+    for (int i = 1; i <= 20; ++i) {
+        SecondWindow login;
+        SecondWindow main;
+        login.window.move(40, 40);
+        main.window.move(300, 200);
+        QObject::connect(login.field, &QLineEdit::returnPressed, &login.window, [&] {
+            login.window.hide();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            pressAndLetGo('1');
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            main.window.show();
+            main.window.raise();
+            main.window.activateWindow();
+        });
+        // The user comes to the login window with a click into its field, then rests the pointer
+        // over the other program.
+        login.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&login.window, 30000));
+        const qreal scale = login.window.devicePixelRatioF();
+        const QPoint at = login.field->mapToGlobal(login.field->rect().center());
+        XTestMovePointer(int(at.x() * scale), int(at.y() * scale));
+        XTestLeftButton(true);
+        XTestLeftButton(false);
+        ASSERT_TRUE(readUntil(
+            [&] { return serverKeyboardOn(&login.window) && IsActiveWindow(&login.window); },
+            30000))
+            << "a click into the login window did not give it the keyboard; it is on "
+            << keyboardHolder();
+        XTestMovePointer(other.middle().x(), other.middle().y());
+        readAWhile(200);
+        pressAndLetGo(kReturnKey);
+        ASSERT_TRUE(readUntil([&] { return main.window.isVisible(); }));
+        const bool has = readUntil([&] { return serverKeyboardOn(&main.window); }, 3000);
+        const QString typedBefore = other.typed();
+        pressAndLetGo('8');
+        readUntil([&] { return !main.field->text().isEmpty(); }, 3000);
+        tries.note(has && main.field->text() == QStringLiteral("8") && other.typed() == typedBefore,
+                   i,
+                   (has ? std::string() : "the keyboard is on " + keyboardHolder() + "; ") +
+                       "the main window's field holds '" + main.field->text().toStdString() +
+                       "', the other program got '" +
+                       other.typed().mid(typedBefore.size()).toStdString() + "'");
+        // The other program has the keyboard again before the next login, as the user left it.
+        ASSERT_TRUE(other.clickedByTheUser());
+    }
+    EXPECT_EQ(tries.landed, 20) << tries.firstMiss;
 }
