@@ -180,11 +180,11 @@ void TfrmJcFz2FrmQtZT::btnYESClick() {
         }
         // The month's end is read only for a period the boxes accept.
         if (!checkYear()) {
-            edtY->setFocus();
+            vcl::sendKeyboardTo(edtY);
             return;
         }
         if (!checkMonth()) {
-            edtM->setFocus();
+            vcl::sendKeyboardTo(edtM);
             return;
         }
         choice.year = edtY->text().trimmed().toInt();

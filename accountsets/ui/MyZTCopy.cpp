@@ -380,7 +380,7 @@ bool TfrmZTCopy::ValidateCopyForm() {
     const std::string name = gbk::trim(s(edtZtmc0->text()));
     edtZtmc0->setText(q(name));
     if (!CheckAlnumText("新账套的名称", name, CharClass::Any, 2, 20, "-1", "-1")) {
-        edtZtmc0->setFocus();
+        vcl::sendKeyboardTo(edtZtmc0);
         return false;
     }
     bool failed = false;
@@ -388,7 +388,7 @@ bool TfrmZTCopy::ValidateCopyForm() {
     if (failed) return false;
     if (clash) {
         ShowMsg(CopyNameClashMessage);
-        edtZtmc0->setFocus();
+        vcl::sendKeyboardTo(edtZtmc0);
         return false;
     }
     if (rdoCopy2->isChecked()) {
@@ -398,11 +398,11 @@ bool TfrmZTCopy::ValidateCopyForm() {
         }
         // The boxes are checked when left; a copy never starts from a period they refuse.
         if (!checkBeginYear()) {
-            edtBeginY0->setFocus();
+            vcl::sendKeyboardTo(edtBeginY0);
             return false;
         }
         if (!checkBeginMonth()) {
-            edtBeginM0->setFocus();
+            vcl::sendKeyboardTo(edtBeginM0);
             return false;
         }
     }

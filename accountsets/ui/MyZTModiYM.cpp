@@ -209,11 +209,11 @@ void TfrmZTModiYM::btnYESClick() {
     }
     // Nothing is read from a field that holds no whole number of its range.
     if (!checkNewYear()) {
-        edtNewY->setFocus();
+        vcl::sendKeyboardTo(edtNewY);
         return;
     }
     if (!checkNewMonth()) {
-        edtNewM->setFocus();
+        vcl::sendKeyboardTo(edtNewM);
         return;
     }
     DescribeStartMonthChange(11);

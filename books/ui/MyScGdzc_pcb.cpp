@@ -324,7 +324,7 @@ bool TfrmScGdzc_pcb::edtMExit() {
 void TfrmScGdzc_pcb::UpDownMChanging() { ClearAssetInventoryGrid(); }
 
 void TfrmScGdzc_pcb::UpDownMClick() {
-    if (!edtMExit()) edtM->setFocus();
+    if (!edtMExit()) vcl::sendKeyboardTo(edtM);
 }
 
 // ----- Grid ---------------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "books/ui/MyScJd2.h"
 
-#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -21,6 +20,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
+#include "platform/vcl/Fields.h"
 #include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 
@@ -209,8 +209,8 @@ bool TfrmScJd2::edtM1Exit() {
 bool TfrmScJd2::edtM2Exit() {
     const bool ok = CheckEndMonthField(s(edtM2->text()), s(edtM1->text()));
     ClearResult();
-    if (!ok) QTimer::singleShot(0, edtM1, [this] { edtM1->setFocus(); });
-    return true;
+    if (!ok) vcl::sendKeyboardTo(edtM1);
+    return ok;
 }
 
 // ----- Grid -----------------------------------------------------------------------------------

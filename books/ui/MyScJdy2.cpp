@@ -300,7 +300,7 @@ void TfrmScJdy2::UpDownM1Changing() {
 }
 
 void TfrmScJdy2::UpDownM1Click() {
-    if (!edtM1Exit()) edtM1->setFocus();
+    if (!edtM1Exit()) vcl::sendKeyboardTo(edtM1);
 }
 
 // ----- Grid ---------------------------------------------------------------------------------

@@ -200,11 +200,11 @@ bool TfrmScJdy2Set::edtDot_DJExit() {
 void TfrmScJdy2Set::btnYesClick() {
     // The decimals are checked again: 确定 may be clicked while a field still holds a bad value.
     if (!edtDot_SLExit()) {
-        edtDot_SL->setFocus();
+        vcl::sendKeyboardTo(edtDot_SL);
         return;
     }
     if (!edtDot_DJExit()) {
-        edtDot_DJ->setFocus();
+        vcl::sendKeyboardTo(edtDot_DJ);
         return;
     }
     JdySetOK = 1;

@@ -254,7 +254,7 @@ void TfrmScPz1::edtDF1KeyUp(int& key, vcl::ShiftState) { stepFrom(edtDF1, key); 
 void TfrmScPz1::edtDF2KeyUp(int& key, vcl::ShiftState) { stepFrom(edtDF2, key); }
 
 void TfrmScPz1::UpDownM2MouseUp() {
-    if (!edtM2Exit()) edtM2->setFocus();
+    if (!edtM2Exit()) vcl::sendKeyboardTo(edtM2);
 }
 
 void TfrmScPz1::ResetWindow(Reset kind) {

@@ -1,6 +1,5 @@
 #include "books/ui/MyScPz4.h"
 
-#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
@@ -19,6 +18,7 @@
 #include "core/ui/MyFit2Screen.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
+#include "platform/vcl/Fields.h"
 #include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
 
@@ -202,8 +202,8 @@ bool TfrmScPz4::edtM1Exit() {
 bool TfrmScPz4::edtM2Exit() {
     const bool ok = CheckEndMonthField(s(edtM2->text()), s(edtM1->text()));
     ClearResult();
-    if (!ok) QTimer::singleShot(0, edtM1, [this] { edtM1->setFocus(); });
-    return true;
+    if (!ok) vcl::sendKeyboardTo(edtM1);
+    return ok;
 }
 
 // ----- Voucher and export --------------------------------------------------------------------

@@ -345,7 +345,7 @@ void TOutputWindow::UpDownY1Changing() {
 }
 
 void TOutputWindow::UpDownY1MouseUp() {
-    if (!edtY1Exit()) edtY1->setFocus();
+    if (!edtY1Exit()) vcl::sendKeyboardTo(edtY1);
 }
 
 std::optional<LedgerPeriod> TOutputWindow::CurrentPeriod() const {

@@ -489,7 +489,7 @@ bool TfrmJcAutoPz_set::ValidateRuleHeader() {
     edt_M2->setText(q(in.m2));
     if (c.ok) return true;
     ShowMsg(c.message);
-    if (c.focusSummary) edtZY0->setFocus();
+    if (c.focusSummary) vcl::sendKeyboardTo(edtZY0);
     return false;
 }
 

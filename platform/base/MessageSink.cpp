@@ -1,5 +1,6 @@
 #include "platform/base/MessageSink.h"
 
+#include <atomic>
 #include <iostream>
 
 const char* const AppTitle = "Korvel财务系统 V3.94.6";
@@ -16,6 +17,7 @@ struct StderrSink : MessageSink {
 
 StderrSink defaultSink;
 MessageSink* current = &defaultSink;
+std::atomic<unsigned long> told{0};
 
 }  // namespace
 
@@ -27,8 +29,16 @@ MessageSink* setMessageSink(MessageSink* sink) {
     return previous == &defaultSink ? nullptr : previous;
 }
 
-void ShowMsg(const std::string& text) { messageSink().show(AppTitle, text, MsgButtons::Ok); }
+unsigned long messagesTold() { return told.load(); }
+
+void noteMessageTold() { ++told; }
+
+void ShowMsg(const std::string& text) {
+    noteMessageTold();
+    messageSink().show(AppTitle, text, MsgButtons::Ok);
+}
 
 bool AskYesNo(const std::string& text) {
+    noteMessageTold();
     return messageSink().show(AppTitle, text, MsgButtons::YesNo) == MsgAnswer::Yes;
 }

@@ -25,6 +25,12 @@ MessageSink* setMessageSink(MessageSink* sink);
 void ShowMsg(const std::string& text);
 bool AskYesNo(const std::string& text);
 
+// How many messages the program has told the user so far: each ShowMsg and AskYesNo, and each box
+// a window shows itself (which notes it). The window layer reads it to tell whether the handling of
+// one event said something to the user.
+unsigned long messagesTold();
+void noteMessageTold();
+
 // Installs a sink for the lifetime of the object.
 class ScopedMessageSink {
 public:

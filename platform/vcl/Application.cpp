@@ -95,6 +95,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
+        // Outermost, so that it sees every event handled inside another's handling.
+        const FieldsAroundDelivery fields(receiver, event);
+        if (fields.spent()) return true;
         if (hidingEvent(event->type()) && windowBeingDestroyed(receiver)) return false;
         // The page rule must see a page hidden before the keyboard rule does: the keyboard rule
         // hands the keyboard of a hidden control to its owner at once, and the page rule could

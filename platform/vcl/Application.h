@@ -14,9 +14,10 @@
 // (Keyboard.h), where keys typed ahead of the program go (KeysTypedAhead.h), where it goes when a
 // window turns its page (Pages.h), how a window shows where it
 // is (FocusMarks.h), the order Tab walks each window in (TabOrder.h), the way out of a control
-// that takes Tab itself (TabKeys.h), and where the controls of a window being destroyed stop
-// hearing of the focus and the pointer leaving them, so none of its handlers runs on its freed
-// members (Forms.h, windowBeingDestroyed).
+// that takes Tab itself (TabKeys.h), which moves of the keyboard are the program's and what a
+// click that left a refused field does (Fields.h), and where the controls of a window being
+// destroyed stop hearing of the focus and the pointer leaving them, so none of its handlers runs on
+// its freed members (Forms.h, windowBeingDestroyed).
 #include <QtWidgets/QApplication>
 
 namespace vcl {

@@ -89,6 +89,7 @@ private:
 
 MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
                      MsgButtons buttons) {
+    noteMessageTold();
     if (!parent) parent = ownerOfBox();
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("MessageBox"));

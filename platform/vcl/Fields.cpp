@@ -3,17 +3,22 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QWidget>
 #include <algorithm>
+#include <vector>
 
+#include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Forms.h"
 
@@ -164,6 +169,11 @@ bool userMoveReason(Qt::FocusReason reason) {
            reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
 }
 
+bool windowOrMenuReason(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+           reason == Qt::MenuBarFocusReason;
+}
+
 // The field a failed check is sending the keyboard back to, until it has it. A field the keyboard
 // only passes through on its way there was never left by the user: checking it would refuse it
 // too and send the keyboard back to it in turn, and two wrong fields would take turns for ever.
@@ -171,10 +181,55 @@ QPointer<QWidget> returningTo;
 // The window whose check is running (its message up): the focus moving in it meanwhile is not the
 // user leaving a field.
 QPointer<QWidget> checkingWindow;
+// The field a running check named by sendKeyboardTo, to go to should the check refuse.
+QPointer<QWidget> namedByCheck;
+bool checkRunning = false;
 
-bool windowOrMenuReason(Qt::FocusReason reason) {
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-           reason == Qt::MenuBarFocusReason;
+// The events being delivered now, one inside the handling of another (a box's keys inside the
+// click that raised it), and the count of messages told as the outermost of them began.
+int deliveries = 0;
+unsigned long toldBefore = 0;
+
+// A move of the keyboard that the program makes after it told the user something while handling
+// the event under way: it sends the user where the message points.
+bool programsMove(Qt::FocusReason reason) {
+    return !userMoveReason(reason) && deliveries > 0 && messagesTold() != toldBefore;
+}
+
+// The presses of a mouse button being delivered to a control, the latest last (a press on a box
+// raised by an earlier press's refusal comes inside it), each with whether a field it left
+// refused; and whether the rest of a refused click (its moves with the button held, its release)
+// is being spent.
+struct PressUnderWay {
+    const QEvent* event;
+    bool refused = false;
+};
+std::vector<PressUnderWay> presses;
+bool spendingClick = false;
+
+// Keeps a press that left a refused field from the control it came to: Qt gives the keyboard to
+// the control pressed (where the field's check runs and refuses) before it hands it the press.
+class RefusedPressFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* ev) override {
+        const QEvent::Type type = ev->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) return false;
+        if (presses.empty() || presses.back().event != ev || !presses.back().refused) return false;
+        spendingClick = true;
+        return true;
+    }
+};
+
+void spendRefusedPresses() {
+    static QPointer<RefusedPressFilter> filter;
+    if (filter || !qApp) return;
+    filter = new RefusedPressFilter(qApp);
+    qApp->installEventFilter(filter);
+}
+
+void refusedByThePress(Qt::FocusReason reason) {
+    if (reason == Qt::MouseFocusReason && !presses.empty()) presses.back().refused = true;
 }
 
 class ExitCheckFilter : public QObject {
@@ -182,6 +237,7 @@ public:
     ExitCheckFilter(QWidget* field, std::function<bool()> check)
         : QObject(field), field_(field), check_(std::move(check)) {
         field->installEventFilter(this);
+        spendRefusedPresses();
     }
     void setCheck(std::function<bool()> check) { check_ = std::move(check); }
     bool hasCheck() const { return bool(check_); }
@@ -192,15 +248,13 @@ public:
         if (obj == field_ && ev->type() == QEvent::FocusIn && returningTo == field_)
             returningTo = nullptr;
         if (ev->type() != QEvent::FocusOut || !check_) return false;
-        if (checkingWindow && checkingWindow == field_->window()) return false;
-        // A window being destroyed checks nothing: the check reads its freed members.
-        if (windowBeingDestroyed(field_)) return false;
+        if (!checkable()) return false;
         const auto reason = static_cast<QFocusEvent*>(ev)->reason();
         if (obj != field_) {
             leftClosingControl(obj, reason);
             return false;
         }
-        if (windowOrMenuReason(reason)) return false;
+        if (windowOrMenuReason(reason) || programsMove(reason)) return false;
         if (!field_->isVisible()) return false;
         QWidget* now = QApplication::focusWidget();
         if (now && (now == field_ || field_->isAncestorOf(now))) return false;
@@ -212,14 +266,28 @@ public:
             waitOn(now);
             return false;
         }
-        runCheck();
+        runCheck(reason);
         return false;
+    }
+
+    // A press on a page tab while the keyboard is in the field: the user leaves it though the tab
+    // takes no keyboard. False when the field is refused.
+    bool leftForAPageTab() {
+        if (!check_ || !checkable() || !field_->isVisible()) return true;
+        return runCheck(Qt::MouseFocusReason);
     }
 
 private:
     QWidget* field_;
     std::function<bool()> check_;
     QPointer<QWidget> waitingOn_;
+
+    // No other check of the window is running, and the window is not being destroyed (the check
+    // would read its freed members).
+    bool checkable() const {
+        if (checkingWindow && checkingWindow == field_->window()) return false;
+        return !windowBeingDestroyed(field_);
+    }
 
     // The keyboard leaving this field for a refused field it is being sent back to. A move of the
     // user's own (a click, Tab) is a leaving, whatever is under way.
@@ -229,18 +297,31 @@ private:
         return now && (now == returningTo || returningTo->isAncestorOf(now));
     }
 
-    void runCheck() {
+    bool runCheck(Qt::FocusReason reason) {
         QPointer<QWidget> f = field_;
         QPointer<QWidget> outer = checkingWindow;
+        const bool outerRunning = checkRunning;
         checkingWindow = field_->window();
+        checkRunning = true;
+        namedByCheck = nullptr;
         const bool ok = check_();
+        QPointer<QWidget> named = namedByCheck;
+        namedByCheck = nullptr;
+        checkRunning = outerRunning;
         checkingWindow = outer;
-        if (ok || !f) return;
-        returningTo = f;
-        QTimer::singleShot(0, f, [f] {
-            if (!f) return;
-            f->setFocus(Qt::OtherFocusReason);
-            if (auto* e = qobject_cast<QLineEdit*>(f.data())) e->selectAll();
+        if (!ok && f) refusedByThePress(reason);
+        if (named || (!ok && f)) sendAfterTheCheck(named ? named : f);
+        return ok || !f;
+    }
+
+    // The keyboard goes to To once the focus event that ran the check is done with.
+    static void sendAfterTheCheck(QWidget* to) {
+        returningTo = to;
+        QTimer::singleShot(0, to, [to = QPointer<QWidget>(to)] {
+            if (!to) return;
+            to->setFocus(Qt::OtherFocusReason);
+            if (to->hasFocus()) returningTo = nullptr;
+            if (auto* e = qobject_cast<QLineEdit*>(to.data())) e->selectAll();
         });
     }
 
@@ -256,11 +337,12 @@ private:
 
     // The focus leaves the closing control the field's check waits on: another window or a menu
     // taking it for a while (a question the click asked), the check still waits; another control
-    // of this window taking it, the check runs now, unless the focus came back to the field.
+    // of this window taking it, the check runs now, unless the focus came back to the field or the
+    // program moved it.
     void leftClosingControl(QObject* control, Qt::FocusReason reason) {
         if (control != waitingOn_ || windowOrMenuReason(reason)) return;
         stopWaiting();
-        if (!field_->isVisible()) return;
+        if (programsMove(reason) || !field_->isVisible()) return;
         QWidget* now = QApplication::focusWidget();
         if (!now || now->window() != field_->window()) return;
         if (now == field_ || field_->isAncestorOf(now)) return;
@@ -268,9 +350,29 @@ private:
             waitOn(now);
             return;
         }
-        runCheck();
+        runCheck(reason);
     }
 };
+
+ExitCheckFilter* exitCheckOf(const QWidget* field) {
+    for (QObject* c : field->children())
+        if (auto* f = dynamic_cast<ExitCheckFilter*>(c)) return f->hasCheck() ? f : nullptr;
+    return nullptr;
+}
+
+// A press on a tab of a page control other than the one shown, in the window where the keyboard
+// is in a checked field: false when the field refuses to be left.
+bool pageTabPressLeaves(QWidget* receiver, const QMouseEvent* press) {
+    auto* bar = qobject_cast<QTabBar*>(receiver);
+    if (!bar || press->button() != Qt::LeftButton || !bar->isEnabled()) return true;
+    const int tab = bar->tabAt(press->position().toPoint());
+    if (tab < 0 || tab == bar->currentIndex() || !bar->isTabEnabled(tab)) return true;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != bar->window() || bar->isAncestorOf(focus)) return true;
+    for (QWidget* w = focus; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (ExitCheckFilter* f = exitCheckOf(w)) return f->leftForAPageTab();
+    return true;
+}
 
 }  // namespace
 
@@ -308,6 +410,58 @@ EditState editStateOf(const QLineEdit* edit) {
 }
 
 void setClosesWindow(QWidget* control, bool closes) { control->setProperty(kClosesWindow, closes); }
+
+void sendKeyboardTo(QWidget* field) {
+    if (!field) return;
+    if (checkRunning) {
+        namedByCheck = field;
+        return;
+    }
+    returningTo = field;
+    field->setFocus(Qt::OtherFocusReason);
+    if (field->hasFocus()) returningTo = nullptr;
+    if (auto* e = qobject_cast<QLineEdit*>(field)) e->selectAll();
+}
+
+FieldsAroundDelivery::FieldsAroundDelivery(QObject* receiver, QEvent* event) {
+    if (QThread::currentThread() != receiver->thread() || !qApp ||
+        QThread::currentThread() != qApp->thread())
+        return;
+    counted_ = true;
+    if (deliveries++ == 0) toldBefore = messagesTold();
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn && receiver == returningTo) returningTo = nullptr;
+    if (!receiver->isWidgetType() || !event->spontaneous()) return;
+    auto* widget = static_cast<QWidget*>(receiver);
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            spendingClick = false;
+            pressed_ = true;
+            presses.push_back({event});
+            if (!pageTabPressLeaves(widget, static_cast<QMouseEvent*>(event))) {
+                presses.back().refused = true;
+                spendingClick = true;
+                spent_ = true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (!spendingClick) break;
+            spent_ = true;
+            if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) spendingClick = false;
+            break;
+        case QEvent::MouseMove:
+            spent_ = spendingClick && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+            break;
+        default:
+            break;
+    }
+}
+
+FieldsAroundDelivery::~FieldsAroundDelivery() {
+    if (pressed_ && !presses.empty()) presses.pop_back();
+    if (counted_) --deliveries;
+}
 
 void setExitCheck(QWidget* field, std::function<bool()> check) {
     for (QObject* c : field->children()) {

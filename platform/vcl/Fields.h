@@ -44,21 +44,58 @@ EditState editStateOf(const QLineEdit* edit);
 EditState editStateOf(const QString& text, int selStartChars, int selLengthChars);
 
 // The check run when the user leaves the field for another control of the window
-// (not when another window or a menu takes it). A check that returns false has shown
-// its message; the focus then goes back to the field, its text selected. The fields the
-// keyboard passes through on its way back (the one a Tab had reached) are not left by the
-// user and run no check; nor does any field while a check runs. Empty removes the check.
+// (not when another window or a menu takes it): by Tab or Shift+Tab, by a click elsewhere, or by
+// a key whose handler moves the keyboard on (Enter going to the next field). A click on a page
+// tab leaves the field too, though the tab takes no keyboard: the page turned would hide it. A
+// check that returns false has shown its message; the focus then goes back to the field, its text
+// selected, or to the field the check named by sendKeyboardTo. A click that left the field
+// refused does nothing else: its press and its release reach no control (no list drops, no page
+// turns, no box is ticked, no button is clicked). The fields the keyboard passes through on its way
+// back (the one a Tab had reached) are not left by the user and run no check; nor does any field
+// while a check runs. Empty removes the check.
 // A window that closes or hides runs no check, whichever way it goes; nor does a window
 // being destroyed (Forms.h).
+//
+// The program moving the keyboard is not the user leaving a field. The rule: a move made by code
+// while the program handles one event, after it has told the user something in handling that same
+// event (a message, a box), sends the user where that message points and checks no field it
+// leaves. So an action that checks its fields and puts the keyboard into the one it refuses says
+// one thing and leaves the keyboard there, while a key handler that moves on with no word (Enter
+// in a field) is the user leaving the field, which is checked.
 void setExitCheck(QWidget* field, std::function<bool()> check);
 // Whether the field has such a check.
 bool hasExitCheck(const QWidget* field);
+// The program sends the keyboard to Field, a field it refuses, its text selected: no check runs
+// for the field the keyboard leaves, nor for any it passes through on the way. Called by an action
+// that checked the fields itself, it puts the keyboard into the field its message named. Called by
+// a field's check, it names the field the keyboard goes to once the check is done, in place of the
+// field checked when the check refuses (a wrong end of a range sending the user to its start).
+void sendKeyboardTo(QWidget* field);
 // Marks a control whose click closes its window: the focus coming to it (a press on it, Tab)
 // runs no field check, so a user leaving the window is not stopped by what a field holds.
 // The check of the field left waits: should the focus go on from the control to another
 // control of the window (back to the field excepted), it runs then. Every button captioned
 // 退出, 关闭 or 取消 is such a control unless its window says otherwise (closes false).
 void setClosesWindow(QWidget* control, bool closes = true);
+
+// The application's part (TApplication::notify), around the delivery of every event: it counts
+// the events being handled one inside another, so that a move of the keyboard is known for the
+// program's (above), and it spends what is left of a click that left a refused field (its press,
+// its moves with the button held, its release). Made before the event is delivered; spent() tells
+// that the event goes nowhere.
+class FieldsAroundDelivery {
+public:
+    FieldsAroundDelivery(QObject* receiver, QEvent* event);
+    ~FieldsAroundDelivery();
+    FieldsAroundDelivery(const FieldsAroundDelivery&) = delete;
+    FieldsAroundDelivery& operator=(const FieldsAroundDelivery&) = delete;
+    bool spent() const { return spent_; }
+
+private:
+    bool counted_ = false;
+    bool pressed_ = false;
+    bool spent_ = false;
+};
 
 // Edit boxes select their whole text when the focus comes to them by the keyboard or
 // from code (Tab, Enter moving on, a failed check sending it back, the first field of a

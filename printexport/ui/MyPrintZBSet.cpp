@@ -23,6 +23,7 @@
 #include "core/ui/MyPrintUtils.h"
 #include "platform/base/MessageSink.h"
 #include "platform/print/Printer.h"
+#include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TabOrder.h"
 #include "platform/vcl/WindowKit.h"
@@ -485,7 +486,7 @@ void TfrmPrintZBSet::btnOKClick() {
     // A start after the end would select nothing and print blank pages without a word.
     const int first = wholeNumber(edtM1->text()).value_or(1);
     if (!CheckFloatText("终止月", s(edtM2->text().trimmed()), first, 12)) {
-        edtM2->setFocus();
+        vcl::sendKeyboardTo(edtM2);
         return;
     }
     ApplyLedgerPrintSettings(true);

@@ -50,7 +50,7 @@ void checkOnExit(QLineEdit* field, FieldCheck check) { vcl::setExitCheck(field, 
 bool allPass(std::initializer_list<std::pair<QLineEdit*, FieldCheck>> checks) {
     for (const auto& [field, check] : checks)
         if (!check()) {
-            field->setFocus();
+            vcl::sendKeyboardTo(field);
             return false;
         }
     return true;

@@ -37,7 +37,8 @@ FieldCheck numberCheck(QLineEdit* field, const std::string& caption, double min,
 
 // Installs the check on leaving the field.
 void checkOnExit(QLineEdit* field, FieldCheck check);
-// Runs the checks in order; the first failing field takes the focus. True when all pass.
+// Runs the checks in order; the keyboard goes to the first failing field, whose message is the one
+// the user sees (no other field's check runs as the keyboard leaves it). True when all pass.
 bool allPass(std::initializer_list<std::pair<QLineEdit*, FieldCheck>> checks);
 
 // The field's whole number (0 when it holds none; call after its check passed).

@@ -22,6 +22,7 @@
 #include "accountsets/ui/MyJcKm2S_set_sx.h"
 #include "platform/vcl/Controls.h"
 #include "shell/PickerQueries.h"
+#include "testsupport/ui/UserInput.h"
 
 namespace {
 
@@ -287,4 +288,56 @@ TEST_F(ShortcutWindows, ASetNotInTheSelectorLeavesItOpenToChoose) {
     w.cmbZT->setCurrentIndex(0);
     w.cmbZTSelect();
     EXPECT_EQ(w.StringGrid1->rowCount(), 2) << "an empty chart leaves one empty row";
+}
+
+// 从其他账套导入辅助科目 with a year too short and the month 13. 确定 clicked from the month leaves
+// the month, which is refused, once, and the click goes no further: nothing is imported, nothing
+// more is said. Clicked from the list of sets, 确定 checks both fields itself and says one thing,
+// of the year, putting the keyboard there. Users met the month's message, then the year's from
+// 确定.
+TEST_F(ShortcutWindows, ImportingWithAWrongYearAndMonthSaysOneThing) {
+    makeSet("源账套");
+    subject(7, "张三");
+    makeSet("甲账套");
+    openOn(QStringLiteral("甲账套"));
+    window->rdoGrpFzLb->setItemIndex(2, true);
+    struct Case {
+        const char* from;
+        bool fromTheMonth;
+        const char* refused;
+    } const cases[] = {
+        {"确定 clicked from the month", true, "[ 月 ]"},
+        {"确定 clicked from the list of sets", false, "[ 年 ]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        bool opened = false;
+        onModalNamed(QStringLiteral("frmJcFz2FrmQtZT"), [&](QWidget* modal) {
+            opened = true;
+            auto* w = static_cast<TfrmJcFz2FrmQtZT*>(modal);
+            ASSERT_TRUE(showActive(*w));
+            chooseItem(w->cmbZT_frm, QStringLiteral("源账套"));
+            w->cmbZT_frmSelect();
+            w->cmbZT_frm->setFocus();
+            w->edtY->setText(QStringLiteral("202"));  // as it stands pasted, not yet left
+            if (c.fromTheMonth) {
+                QTest::mouseClick(w->edtM, Qt::LeftButton);
+                TypeThroughTheWindow(w, QStringLiteral("13"));
+            } else {
+                w->edtM->setText(QStringLiteral("13"));
+            }
+            rec.shown.clear();
+            QTest::mouseClick(w->btnYES, Qt::LeftButton);
+            QTest::qWait(1000);  // as a user waits to see whether another box comes
+            EXPECT_EQ(rec.shown.size(), 1u) << "the last: " << rec.lastText();
+            EXPECT_TRUE(rec.anyContains(c.refused)) << rec.lastText();
+            EXPECT_EQ(QApplication::focusWidget(), c.fromTheMonth ? w->edtM : w->edtY)
+                << KeyboardAt();
+            EXPECT_TRUE(w->btnYES->isEnabled()) << "nothing was imported";
+            EXPECT_FALSE(w->subjectsStored());
+            w->close();
+        });
+        window->RunChartShortcut(3);
+        EXPECT_TRUE(opened);
+    }
 }

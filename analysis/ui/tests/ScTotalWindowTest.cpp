@@ -1,6 +1,9 @@
 // The universal summary's window on fixture F, driven through its controls: the order
 // labels, the pivot run, the measure boxes, the column chooser and the export read back.
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
+#include <functional>
 
 #include "AnalysisWindowFixture.h"
 #include "analysis/ui/MyScGridColHide.h"
@@ -150,3 +153,44 @@ TEST_F(ScTotalWindowTest, ASetWithoutItsDatabaseIsRefusedInAWordAndNothingOfItSh
 }
 
 }  // namespace
+
+// The year made wrong, a click on the list of sets or on the page tab 输出汇总结果 says one thing,
+// of the year, and does nothing else: no list drops, no page turns (the year would be hidden with
+// the keyboard unable to come back); the keyboard is back in the year with its text selected.
+TEST_F(ScTotalWindowTest, AClickLeavingAWrongYearDropsNoListAndTurnsNoPage) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    struct Case {
+        const char* what;
+        std::function<void()> click;
+        std::function<bool()> acted;
+    } const cases[] = {
+        {"the list of sets", [this] { QTest::mouseClick(w->cmbZT, Qt::LeftButton); },
+         [this] {
+             const bool dropped = w->cmbZT->view()->isVisible();
+             if (dropped) w->cmbZT->hidePopup();
+             return dropped;
+         }},
+        {"the page tab",
+         [this] {
+             QTabBar* bar = w->PageControl1->tabBar();
+             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+         },
+         [this] { return w->PageControl1->currentWidget() != w->TabSheet1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec.shown.clear();
+        QTest::mouseClick(w->edtY, Qt::LeftButton);
+        KeyThroughTheWindow(w.get(), Qt::Key_A, Qt::ControlModifier);
+        TypeThroughTheWindow(w.get(), QStringLiteral("202"));
+        ASSERT_EQ(w->edtY->text(), QStringLiteral("202"));
+        c.click();
+        QTest::qWait(1000);  // as a user waits to see whether another box comes
+        ASSERT_EQ(rec.shown.size(), 1u) << "the last: " << rec.lastText();
+        EXPECT_TRUE(rec.anyContains("年")) << rec.lastText();
+        EXPECT_FALSE(c.acted()) << "the click went on after the message";
+        EXPECT_EQ(QApplication::focusWidget(), w->edtY) << KeyboardAt();
+        EXPECT_EQ(w->edtY->selectedText(), QStringLiteral("202"));
+        TypeThroughTheWindow(w.get(), QStringLiteral("2024"));
+    }
+}

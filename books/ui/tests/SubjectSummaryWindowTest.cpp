@@ -165,3 +165,26 @@ TEST_F(SummaryWindow, PreviewAndExportCheckTheGridFirst) {
 }
 
 }  // namespace
+
+// 终止月 before 起始月 is refused and the keyboard goes into 起始月, where the window puts the user
+// right for either month. Left by a click on the year, which the user had emptied, it says one
+// thing: the year the keyboard passed through is not checked, and the click does nothing else.
+// Users met the year's message after the 终止月's, and the keyboard in the year.
+TEST_F(SummaryWindow, AnEndBeforeTheStartSaysOneThingAndSendsTheKeyboardToTheStart) {
+    TfrmScJd2 w;
+    show(w);
+    ASSERT_TRUE(showActive(w));
+    w.edtM2->setFocus();  // the user is in 终止月, the year emptied, 起始月 5
+    w.edtY1->setText(QString());
+    w.edtM1->setText(QStringLiteral("5"));
+    rec.shown.clear();
+    KeyThroughTheWindow(&w, Qt::Key_A, Qt::ControlModifier);
+    TypeThroughTheWindow(&w, QStringLiteral("3"));
+    ASSERT_EQ(w.edtM2->text(), QStringLiteral("3"));
+    QTest::mouseClick(w.edtY1, Qt::LeftButton);
+    QTest::qWait(1000);  // as a user waits to see whether another box comes
+    ASSERT_EQ(rec.shown.size(), 1u) << "the last: " << rec.lastText();
+    EXPECT_TRUE(rec.anyContains("终止月")) << rec.lastText();
+    EXPECT_EQ(QApplication::focusWidget(), w.edtM1) << KeyboardAt();
+    EXPECT_EQ(w.edtM1->selectedText(), QStringLiteral("5"));
+}

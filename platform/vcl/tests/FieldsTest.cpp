@@ -4,16 +4,23 @@
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWindow>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "TestMain.h"
+#include "platform/base/MessageSink.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Fields.h"
 
@@ -500,4 +507,247 @@ TEST(Fields, AButtonCaptionedToCloseClosesTheWindowWhateverAFieldHolds) {
     QTest::mouseClick(marked.btnClose, Qt::LeftButton);
     marked.aSecondLater();
     EXPECT_EQ(marked.refused, std::vector<std::string>{"年"});
+}
+
+namespace {
+
+// The messages told, noted in order; each handed on to a real box when Boxes is set, a box Enter
+// answers as soon as it is up.
+class ToldHere : public MessageSink {
+public:
+    std::vector<std::string> texts;
+    bool boxes = false;
+    MsgAnswer show(const std::string& title, const std::string& text, MsgButtons buttons) override {
+        texts.push_back(text);
+        if (!boxes || texts.size() > 5) return MsgAnswer::Ok;  // past five: a trap, let it end
+        QTimer::singleShot(50, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_TRUE(box);
+            ASSERT_TRUE(showActiveOrClose(*box));
+            KeyThroughTheWindow(box, Qt::Key_Return);
+        });
+        return messageBox(nullptr, QString::fromStdString(title), QString::fromStdString(text),
+                          buttons);
+    }
+    // The messages that name Part.
+    bool onlyOne(const std::string& part) const {
+        return texts.size() == 1 && texts.front().find(part) != std::string::npos;
+    }
+};
+
+// A window of two pages. On the first, a checked year (four digits) and month (1 to 12), a
+// drop-down list, a tick box that greys the year as 页面水平居中 greys the left margin, and 确认&S,
+// which checks both fields again as an action does (the year first) and sends the keyboard into
+// the field it refuses; the second page holds a note. Refusals are told through the message sink.
+struct ActionWindow {
+    AppReady app;
+    ToldHere told;
+    ScopedMessageSink scope{told};
+    QWidget window;
+    QTabWidget* pages = new QTabWidget(&window);
+    QWidget* first = new QWidget;
+    QLineEdit* edtY = new QLineEdit(first);
+    QLineEdit* edtM = new QLineEdit(first);
+    QComboBox* cmbKind = new QComboBox(first);
+    QCheckBox* chkCenter = new QCheckBox(QStringLiteral("页面水平居中"), first);
+    QPushButton* btnYes = new QPushButton(QStringLiteral("确认&S"), first);
+    // How 确认 sends the keyboard to the field it refuses.
+    std::function<void(QWidget*)> sendTo = [](QWidget* f) { sendKeyboardTo(f); };
+    int confirmed = 0;
+    testing::AssertionResult shown = testing::AssertionFailure();
+
+    ActionWindow(const QString& year, const QString& month, QLineEdit* ActionWindow::*startIn) {
+        auto* l = new QVBoxLayout(first);
+        edtY->setObjectName(QStringLiteral("edtY"));
+        edtM->setObjectName(QStringLiteral("edtM"));
+        cmbKind->addItems({QStringLiteral("记"), QStringLiteral("收"), QStringLiteral("付")});
+        for (QWidget* w : std::initializer_list<QWidget*>{edtY, edtM, cmbKind, chkCenter, btnYes})
+            l->addWidget(w);
+        btnYes->setAutoDefault(false);
+        pages->addTab(first, QStringLiteral("设置汇总的条件"));
+        pages->addTab(new QLabel(QStringLiteral("结果")), QStringLiteral("输出汇总结果"));
+        (new QVBoxLayout(&window))->addWidget(pages);
+        QObject::connect(chkCenter, &QCheckBox::toggled, edtY,
+                         [this](bool on) { edtY->setEnabled(!on); });
+        QObject::connect(btnYes, &QPushButton::clicked, &window, [this] {
+            if (!yearRight()) return sendTo(edtY);
+            if (!monthRight()) return sendTo(edtM);
+            ++confirmed;
+        });
+        edtY->setText(year);
+        edtM->setText(month);
+        setExitCheck(edtY, [this] { return yearRight(); });
+        setExitCheck(edtM, [this] { return monthRight(); });
+        (this->*startIn)->setFocus();
+        shown = showActive(window);
+    }
+    bool yearRight() {
+        if (edtY->text().size() == 4) return true;
+        ShowMsg("[ 年 ]太短,请检查!");
+        return false;
+    }
+    bool monthRight() {
+        const int m = edtM->text().toInt();
+        if (m >= 1 && m <= 12) return true;
+        ShowMsg("[ 月 ]为非法数值,请检查!");
+        return false;
+    }
+    // Events handled for a second more, as a user waits to see whether another box comes.
+    static void aSecondLater() { QTest::qWait(1000); }
+};
+
+}  // namespace
+
+// An action that checks its fields itself (确认 by its key, the keyboard in a wrong month, the year
+// empty) says one thing, of the year, and leaves the keyboard there with its text selected: the
+// keyboard it sends there leaves the month without checking it, whether the action sends it by
+// sendKeyboardTo or by a plain setFocus after its message. Users met both messages, and the
+// keyboard in the month that the first message did not name.
+TEST(Fields, AnActionsOwnCheckSaysOneThingAndLeavesTheKeyboardInTheFieldItNames) {
+    struct Case {
+        const char* way;
+        std::function<void(QWidget*)> sendTo;
+    } const cases[] = {
+        {"sendKeyboardTo", [](QWidget* f) { sendKeyboardTo(f); }},
+        {"setFocus after the message", [](QWidget* f) { f->setFocus(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        ActionWindow w(QString(), QStringLiteral("13"), &ActionWindow::edtM);
+        ASSERT_TRUE(w.shown);
+        w.sendTo = c.sendTo;
+        ASSERT_EQ(QApplication::focusWidget(), w.edtM);
+        KeyThroughTheWindow(&w.window, Qt::Key_S, Qt::AltModifier);
+        w.aSecondLater();
+        EXPECT_TRUE(w.told.onlyOne("年")) << testing::PrintToString(w.told.texts);
+        EXPECT_EQ(QApplication::focusWidget(), w.edtY) << KeyboardAt();
+        EXPECT_EQ(w.confirmed, 0);
+        // Put right, the year is left for the month, which is refused as the user leaves it.
+        QTest::keyClicks(w.edtY, QStringLiteral("2024"));
+        KeyThroughTheWindow(&w.window, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), w.edtM);
+        KeyThroughTheWindow(&w.window, Qt::Key_Backtab, Qt::ShiftModifier);
+        w.aSecondLater();
+        EXPECT_EQ(w.told.texts.size(), 2u);
+        EXPECT_EQ(QApplication::focusWidget(), w.edtM);
+        EXPECT_EQ(w.edtM->selectedText(), QStringLiteral("13"));
+    }
+}
+
+// A key handler moving on with no word (Enter in the year going to the month, as window code does
+// with setFocus) is the user leaving the field: a wrong year is refused there, once; a right one
+// lets the keyboard on without a word.
+TEST(Fields, EnterMovingOnByCodeIsTheUserLeavingTheField) {
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "a right year" : "a wrong year");
+        ActionWindow w(right ? QStringLiteral("2024") : QStringLiteral("202"), QStringLiteral("13"),
+                       &ActionWindow::edtY);
+        ASSERT_TRUE(w.shown);
+        setOnKeyUp(w.edtY, [&](int& k, ShiftState) {
+            if (k == VK_RETURN) w.edtM->setFocus();
+        });
+        KeyThroughTheWindow(&w.window, Qt::Key_Return);
+        w.aSecondLater();
+        EXPECT_EQ(w.told.texts.size(), right ? 0u : 1u);
+        EXPECT_EQ(QApplication::focusWidget(), right ? w.edtM : w.edtY) << KeyboardAt();
+    }
+}
+
+// A check that refuses and names another field (the wrong end of a range sending the user to its
+// start) sends the keyboard there, once the check is done, with its text selected; the field the
+// user's click reached on the way (a wrong year) is not checked, and the click does nothing else.
+TEST(Fields, ACheckNamingAnotherFieldSendsTheKeyboardThereAndChecksNoOther) {
+    ActionWindow w(QString(), QStringLiteral("5"), &ActionWindow::edtM);
+    ASSERT_TRUE(w.shown);
+    auto* edtM2 = new QLineEdit(w.first);
+    w.first->layout()->addWidget(edtM2);
+    edtM2->show();
+    setExitCheck(edtM2, [&] {
+        if (edtM2->text().toInt() >= w.edtM->text().toInt()) return true;
+        ShowMsg("[ 终止月 ]越界");
+        sendKeyboardTo(w.edtM);
+        return false;
+    });
+    QTest::mouseClick(edtM2, Qt::LeftButton);
+    QTest::keyClicks(edtM2, QStringLiteral("3"));
+    ASSERT_TRUE(w.told.texts.empty());
+    QTest::mouseClick(w.edtY, Qt::LeftButton);
+    w.aSecondLater();
+    EXPECT_TRUE(w.told.onlyOne("终止月")) << testing::PrintToString(w.told.texts);
+    EXPECT_EQ(QApplication::focusWidget(), w.edtM) << KeyboardAt();
+    EXPECT_EQ(w.edtM->selectedText(), QStringLiteral("5"));
+}
+
+namespace {
+
+// A control a click goes to, what it did when the click went on, and how it is put back.
+struct ClickedControl {
+    const char* kind;
+    std::function<void(ActionWindow&)> click;
+    std::function<bool(ActionWindow&)> acted;
+};
+
+const std::vector<ClickedControl>& everyKindOfControl() {
+    static const std::vector<ClickedControl> kinds = {
+        {"a drop-down list", [](ActionWindow& w) { QTest::mouseClick(w.cmbKind, Qt::LeftButton); },
+         [](ActionWindow& w) {
+             const bool dropped = w.cmbKind->view()->isVisible();
+             if (dropped) w.cmbKind->hidePopup();
+             return dropped;
+         }},
+        {"a page tab",
+         [](ActionWindow& w) {
+             QTabBar* bar = w.pages->tabBar();
+             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+         },
+         [](ActionWindow& w) { return w.pages->currentIndex() != 0; }},
+        {"a tick box", [](ActionWindow& w) { QTest::mouseClick(w.chkCenter, Qt::LeftButton); },
+         [](ActionWindow& w) { return w.chkCenter->isChecked(); }},
+        {"a push button", [](ActionWindow& w) { QTest::mouseClick(w.btnYes, Qt::LeftButton); },
+         [](ActionWindow& w) { return w.confirmed > 0; }},
+    };
+    return kinds;
+}
+
+// The year made wrong by the user (a click into it, 202 typed), then Kind clicked: one message, of
+// the year, nothing else done, the keyboard back in the year with its text selected. Put right, the
+// same click acts (the test sees it act).
+void clickLeavingAWrongYear(const ClickedControl& kind, bool boxes) {
+    ActionWindow w(QStringLiteral("2024"), QStringLiteral("5"), &ActionWindow::edtM);
+    ASSERT_TRUE(w.shown);
+    w.told.boxes = boxes;
+    QTest::mouseClick(w.edtY, Qt::LeftButton);
+    w.edtY->selectAll();
+    QTest::keyClicks(w.edtY, QStringLiteral("202"));
+    kind.click(w);
+    w.aSecondLater();
+    EXPECT_TRUE(w.told.onlyOne("年")) << testing::PrintToString(w.told.texts);
+    EXPECT_FALSE(kind.acted(w)) << "the click went on after the message";
+    EXPECT_TRUE(w.edtY->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w.edtY) << KeyboardAt();
+    EXPECT_EQ(w.edtY->selectedText(), QStringLiteral("202"));
+    QTest::keyClicks(w.edtY, QStringLiteral("2025"));
+    kind.click(w);
+    QApplication::processEvents();
+    EXPECT_EQ(w.told.texts.size(), 1u);
+    EXPECT_TRUE(kind.acted(w)) << "the year put right, the click acts";
+}
+
+}  // namespace
+
+// A click that leaves a refused field does nothing else: no list drops, no page turns, no box is
+// ticked (one that greys the field would keep the keyboard from going back), no button is clicked.
+TEST(Fields, AClickThatLeavesARefusedFieldDoesNothingElse) {
+    for (const ClickedControl& kind : everyKindOfControl()) {
+        SCOPED_TRACE(kind.kind);
+        clickLeavingAWrongYear(kind, false);
+    }
+}
+
+// The same with the refusal in a real box, up while the press is under way and answered by Enter.
+TEST(Fields, AClickThatLeavesARefusedFieldDoesNothingElseWithTheMessageInARealBox) {
+    for (const ClickedControl& kind : everyKindOfControl()) {
+        SCOPED_TRACE(kind.kind);
+        clickLeavingAWrongYear(kind, true);
+    }
 }

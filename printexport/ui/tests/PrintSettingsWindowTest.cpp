@@ -313,3 +313,26 @@ TEST_F(PrintSettings, FitsTheSmallScreenWithEveryCaptionWholeAndExplainsItself) 
 }
 
 }  // namespace
+
+// The left margin made wrong, a click on 页面水平居中 says one thing, of the margin, and leaves the
+// tick as it was: ticked, it would grey the margin, and the keyboard could not go back into it.
+TEST_F(PrintSettings, AClickOnATickLeavingAWrongMarginLeavesTheTickAsItWas) {
+    addSet({.mc = "甲账套"});
+    TfrmPrintSet2* w = open(request("1", "1"));
+    ASSERT_TRUE(showActive(*w));
+    ASSERT_TRUE(w->edtLeft->isEnabled());
+    const bool ticked = w->chkCenter_W->isChecked();
+    QTest::mouseClick(w->edtLeft, Qt::LeftButton);
+    KeyThroughTheWindow(w, Qt::Key_A, Qt::ControlModifier);
+    TypeThroughTheWindow(w, QStringLiteral("101"));
+    ASSERT_EQ(w->edtLeft->text(), QStringLiteral("101"));
+    rec.shown.clear();
+    QTest::mouseClick(w->chkCenter_W, Qt::LeftButton);
+    QTest::qWait(1000);  // as a user waits to see whether another box comes
+    ASSERT_EQ(rec.shown.size(), 1u) << "the last: " << rec.lastText();
+    EXPECT_TRUE(rec.anyContains("左边边距")) << rec.lastText();
+    EXPECT_EQ(w->chkCenter_W->isChecked(), ticked);
+    EXPECT_TRUE(w->edtLeft->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->edtLeft) << KeyboardAt();
+    EXPECT_EQ(w->edtLeft->selectedText(), QStringLiteral("101"));
+}

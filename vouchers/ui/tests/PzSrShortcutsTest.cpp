@@ -786,3 +786,49 @@ TEST_F(PzSrShortcuts, AFoundVoucherWindowWhoseSetIsGoneSaysSoAndCloses) {
     EXPECT_EQ(w.StringGrid1->rowCount(), rows);
     std::filesystem::rename(path + ".away", path);
 }
+
+// 按凭证日期重排凭证号 and 批量删除凭证 opened with the year empty, the user in a second wrong
+// field (the month typed 13, the first number emptied), 确认 by Alt+S: 确认 checks its fields again
+// and says one thing, of the year, and the keyboard goes into the year. Users met two messages, the
+// year's and then the other field's, with the keyboard left in the other field.
+TEST_F(PzSrShortcuts, ConfirmingWithTheYearEmptySaysOneThingAndLeavesTheKeyboardInTheYear) {
+    voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
+    TfrmPzSr_SortPzh sort;
+    sort.Prepare({d.path(), "甲账套", "[启用年月:2023.1 记账年月:2024.5]", "", "5"});
+    TfrmPzSr_DelSome del;
+    del.Prepare({"甲账套", "[启用年月:2023.1 记账年月:2024.5]", "", "5"});
+    struct Case {
+        const char* window;
+        QDialog* dialog;
+        QLineEdit* year;
+        QLineEdit* wrong;  // where the user is, made wrong by what is typed
+        QString typed;
+    } const cases[] = {
+        {"按凭证日期重排凭证号", &sort, sort.edtY, sort.edtM, QStringLiteral("13")},
+        {"批量删除凭证", &del, del.edtY, del.edtPzh1, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        rec.shown.clear();
+        c.wrong->setFocus();  // the dialog opens with the keyboard there
+        ASSERT_TRUE(showActive(*c.dialog));
+        ASSERT_EQ(QApplication::focusWidget(), c.wrong);
+        KeyThroughTheWindow(c.dialog, Qt::Key_A, Qt::ControlModifier);
+        if (c.typed.isEmpty())
+            KeyThroughTheWindow(c.dialog, Qt::Key_Backspace);
+        else
+            TypeThroughTheWindow(c.dialog, c.typed);
+        ASSERT_EQ(c.wrong->text(), c.typed);
+        ASSERT_TRUE(rec.shown.empty());
+        KeyThroughTheWindow(c.dialog, Qt::Key_S, Qt::AltModifier);
+        QTest::qWait(1000);  // as a user waits to see whether another box comes
+        ASSERT_EQ(rec.shown.size(), 1u) << "the last: " << rec.lastText();
+        EXPECT_TRUE(rec.anyContains("年")) << rec.lastText();
+        EXPECT_EQ(QApplication::focusWidget(), c.year) << KeyboardAt();
+        EXPECT_TRUE(c.dialog->isVisible());
+        c.dialog->close();
+    }
+    EXPECT_FALSE(sort.Done());
+    EXPECT_FALSE(del.Confirmed());
+    EXPECT_EQ(numbers(), (Texts{"1"}));
+}
