@@ -61,6 +61,13 @@ db::Value targetValue(const Target& t, const std::string& cell) {
     }
 }
 
+// No cell of the columns read is a formula of unknown result, which would read as empty.
+bool knownFormulas(const ImportSheet& sheet, const std::map<std::string, int>& col) {
+    const std::string fault = UnknownFormulaFault(sheet, col);
+    if (!fault.empty()) ShowMsg(fault);
+    return fault.empty();
+}
+
 // The shared checks of both imports, in their order: empty keys (the left column of the two
 // first), the category, neighbouring repeats.
 bool checkKeys(const ImportSheet& sheet, int kindCol, int nameCol,
@@ -245,6 +252,7 @@ bool ImportAssetCardsFromXls(const std::string& FileName, const std::string& DbN
         return false;
     }
     for (Target& t : targets) t.sheetCol = col[t.label];
+    if (!knownFormulas(sheet, col)) return false;
     if (!checkKeys(
             sheet, col[kKind], col[kName], [](const std::string& k) { return k == "固定资产"; },
             "【类别】的内容只能是：固定资产", "名称　"))
@@ -317,6 +325,7 @@ bool ImportAuxSubjectsFromXls(const std::string& FileName, const std::string& Db
         ShowMsg(kKeysMissing);
         return false;
     }
+    if (!knownFormulas(sheet, col)) return false;
     using K = Target::Kind;
     const auto unitAndHolder = kindsOf({"单位", "户头"});
     const auto unitAndProject = kindsOf({"单位", "项目"});

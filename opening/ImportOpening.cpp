@@ -76,6 +76,15 @@ bool ImportOpeningBalancesFromXls(const std::string& FileName, const std::string
     auto rowLabel = [&](int r, const std::string& what) {
         return "第" + std::to_string(r) + "行：" + what;
     };
+    // The columns the rows are read from (a January start takes no month-start figures),
+    // before anything reads a formula of unknown result as empty.
+    std::map<std::string, int> read = col;
+    if (january)
+        for (const char* n : {kJfJE, kDfJE, kJE, kJfSL, kDfSL, kSL}) read.erase(n);
+    if (const std::string fault = UnknownFormulaFault(sheet, read, passedOver); !fault.empty()) {
+        ShowMsg(fault);
+        return false;
+    }
 
     ReportStage(3, "检查本行是否有空列：");
     for (int r = 2; r <= R; ++r) {

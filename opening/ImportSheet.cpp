@@ -20,6 +20,30 @@ namespace {
 
 const std::string kNothing;
 
+std::string cellLead(int row, const std::string& name) {
+    return "Excel 文件第 " + std::to_string(row) + " 行【" + name + "】列";
+}
+
+// What a refusal of a formula of unknown result says after naming its cell (Lead).
+std::string unknownFormulaText(const std::string& lead, const std::string& formula, int row) {
+    // A formula of a screenful is named by its start.
+    constexpr size_t kShown = 60;
+    std::string shown;
+    size_t characters = 0;
+    for (size_t i = 0; i < formula.size(); ++i) {
+        const bool starts = (static_cast<unsigned char>(formula[i]) & 0xC0) != 0x80;
+        if (starts && ++characters > kShown) {
+            shown += "…";
+            break;
+        }
+        shown += formula[i];
+    }
+    return lead + "是公式 " + shown +
+           "，文件中没有存下它的结果，本系统也算不出来，无法导入！\r\r"
+           "请用 Excel 或 WPS 打开该文件并保存一次（公式的结果随之存入文件），再导入。" +
+           CheckRowText(row);
+}
+
 std::string endingLower(const std::string& name, size_t n) {
     return name.size() < n ? std::string() : gbk::asciiLower(name.substr(name.size() - n));
 }
@@ -30,7 +54,13 @@ bool ImportSheet::isError(int row, int col) const {
     if (row < 1 || row > int(cells.size())) return false;
     const auto& r = cells[size_t(row - 1)];
     if (col < 1 || col > int(r.size())) return false;
-    return !r[size_t(col - 1)].has_value();
+    return !r[size_t(col - 1)].has_value() && !unknownFormula(row, col);
+}
+
+const std::string* ImportSheet::unknownFormula(int row, int col) const {
+    if (unknownFormulas.empty()) return nullptr;
+    auto it = unknownFormulas.find({row, col});
+    return it == unknownFormulas.end() ? nullptr : &it->second;
 }
 
 const std::string& ImportSheet::text(int row, int col) const {
@@ -75,6 +105,8 @@ std::optional<ImportSheet> OpenImportSheet(const std::string& fileName, int minR
             for (int c = 1; c <= used; ++c) {
                 std::optional<std::string> v = ws.tryValue(r, c);
                 row[size_t(c - 1)] = v ? std::optional<std::string>(gbk::trim(*v)) : std::nullopt;
+                if (!v && ws.kind(r, c) == wb::CellKind::Unknown)
+                    sheet.unknownFormulas.emplace(std::make_pair(r, c), ws.formula(r, c));
             }
         }
         if (keepBook) sheet.book = std::move(book);
@@ -84,6 +116,14 @@ std::optional<ImportSheet> OpenImportSheet(const std::string& fileName, int minR
     }
     if (sheet.rows < minRows) {
         ShowMsg(tooFew);
+        return std::nullopt;
+    }
+    // The first, by row, may stand among the column names.
+    if (auto first = sheet.unknownFormulas.begin();
+        first != sheet.unknownFormulas.end() && first->first.first == 1) {
+        ShowMsg(unknownFormulaText(
+            "Excel 文件第 1 行第 " + wb::columnLetters(first->first.second) + " 列", first->second,
+            1));
         return std::nullopt;
     }
     return sheet;
@@ -118,6 +158,21 @@ std::map<std::string, int> ScanImportHeader(const ImportSheet& sheet,
         if (it != found.end()) it->second = c;
     }
     return found;
+}
+
+std::string UnknownFormulaFault(const ImportSheet& sheet, const std::map<std::string, int>& columns,
+                                const std::function<bool(int row)>& skip) {
+    std::map<int, const std::string*> names;  // column -> its name
+    for (const auto& [name, col] : columns)
+        if (col > 0) names.emplace(col, &name);
+    // In order of row, then column.
+    for (const auto& [at, formula] : sheet.unknownFormulas) {
+        const auto [row, col] = at;
+        auto named = names.find(col);
+        if (row < 2 || named == names.end() || (skip && skip(row))) continue;
+        return unknownFormulaText(cellLead(row, *named->second), formula, row);
+    }
+    return {};
 }
 
 int64_t LeadingWholeNumber(std::string_view text) {
@@ -162,16 +217,12 @@ int CharacterCount(std::string_view text) {
 
 std::string CheckRowText(int row) { return "\r\r请检查：第 " + std::to_string(row) + " 行"; }
 
-namespace {
-std::string cellLead(int row, const std::string& name) {
-    return "Excel 文件第 " + std::to_string(row) + " 行【" + name + "】列";
-}
-}  // namespace
-
 bool CellFit::value(int row, int col, const std::string& name) {
     if (!ok() || col < 1) return ok();
     if (sheet_.isError(row, col))
         message_ = cellLead(row, name) + "是错误值，无法导入！" + CheckRowText(row);
+    else if (const std::string* formula = sheet_.unknownFormula(row, col))
+        message_ = unknownFormulaText(cellLead(row, name), *formula, row);
     return ok();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // What the workbook imports share below their own rules: sheet 1 read once into memory,
 // the start of a run (suffix, existence, the layer's refusals, too few rows), the header
-// scan, the reading of whole numbers and amounts, the cell checks that run after an
-// import's own (error values, numbers, 16-bit columns, column widths, days), and the
-// accounts and auxiliary subjects of a set found by hashed lookup, with the names the
-// auxiliary-subject editor would count as taken.
+// scan, the refusal of formulas whose result is unknown before any of their cells is read,
+// the reading of whole numbers and amounts, the cell checks that run after an import's own
+// (error values, numbers, 16-bit columns, column widths, days), and the accounts and
+// auxiliary subjects of a set found by hashed lookup, with the names the auxiliary-subject
+// editor would count as taken.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,24 +24,32 @@ class Workbook;
 }
 
 // Sheet 1 of a workbook: rows 1..rows and columns 1..cols (the used columns + 2, as the
-// imports count them), each cell's trimmed text; nullopt for an error value.
+// imports count them), each cell's trimmed text; nullopt for an error value and for a
+// formula of unknown result: one the file holds no result for (a workbook written by a
+// script) that the workbook layer cannot compute either (a function outside its language,
+// another workbook, a circle). Such formulas are kept apart with their text.
 struct ImportSheet {
     std::string path;
     int rows = 0;
     int cols = 0;
     std::vector<std::vector<std::optional<std::string>>> cells;
+    std::map<std::pair<int, int>, std::string> unknownFormulas;  // (row, col) -> "=..."
     // The workbook itself, when the caller asked to keep it (to write into it afterwards).
     std::shared_ptr<wb::Workbook> book;
 
     bool isError(int row, int col) const;
-    // The trimmed text; "" for an error value, an empty cell or a place outside the sheet.
+    // The formula of a cell of unknown result; null for any other cell.
+    const std::string* unknownFormula(int row, int col) const;
+    // The trimmed text; "" for an error value, a formula of unknown result, an empty cell
+    // or a place outside the sheet.
     const std::string& text(int row, int col) const;
 };
 
 // Trims the name, refuses one whose suffix is not .xls or .xlsx (in any case), that does
 // not exist or whose bytes are no workbook a spreadsheet program reads (a picture named
 // .xls), opens it (the layer's message when it cannot) and reads sheet 1; below MinRows
-// rows TooFew is shown. Nullopt after the message.
+// rows TooFew is shown, and a formula of unknown result in row 1, where every import reads
+// its column names, is refused. Nullopt after the message.
 std::optional<ImportSheet> OpenImportSheet(const std::string& fileName, int minRows,
                                            const std::string& tooFew, bool keepBook = false);
 
@@ -53,6 +63,13 @@ bool MayBeWorkbookFile(const std::string& path);
 // column of a name wins. Column 0 for a name not found.
 std::map<std::string, int> ScanImportHeader(const ImportSheet& sheet,
                                             const std::vector<std::string>& names);
+
+// The first formula of unknown result (by row, then column) below row 1 in the columns
+// Columns names (column 0: not in the sheet), on a row Skip does not pass over: its message
+// naming the row and the column, or "" when there is none. An import runs it on the
+// columns it reads before it reads any of their cells, which would otherwise read empty.
+std::string UnknownFormulaFault(const ImportSheet& sheet, const std::map<std::string, int>& columns,
+                                const std::function<bool(int row)>& skip = {});
 
 // A whole number from the start of the text (after blanks and a sign); 0 when it does not
 // begin with a digit. Saturates far beyond any column's range.
@@ -76,7 +93,7 @@ int CharacterCount(std::string_view text);
 class CellFit {
 public:
     explicit CellFit(const ImportSheet& sheet) : sheet_(sheet) {}
-    // An error value in the column.
+    // An error value or a formula of unknown result in the column.
     bool value(int row, int col, const std::string& name);
     // A non-empty cell that is no number once commas are removed, or a figure beyond
     // kFigureBound as it will be stored: rounded to Decimals (ImportAmount), or as written

@@ -67,6 +67,10 @@ bool ImportVouchersFromXls(const std::string& FileName, const std::string& DbNam
             ShowMsg(kHeaderMissing);
             return false;
         }
+    if (const std::string fault = UnknownFormulaFault(sheet, col); !fault.empty()) {
+        ShowMsg(fault);
+        return false;
+    }
     auto cell = [&](int r, const char* name) -> const std::string& {
         return sheet.text(r, col[name]);
     };

@@ -10,7 +10,8 @@
 // first and write nothing; its writes then run in one transaction. Keys are bound values.
 // Value cells are read as the imports read them (commas removed; empty reads 0); a value
 // that is no number, or a figure beyond what the imports take, is refused, naming its row
-// and column.
+// and column, and so is any cell of the area the workbook could not be read at (an error
+// value, a formula of unknown result), which the grid holds as " ".
 #include <string>
 
 #include "platform/text/StringGrid.h"

@@ -84,7 +84,9 @@ std::optional<std::string> Worksheet::tryValue(int row, int col) const {
     d_->load();
     const CellData* c = d_->findCell(row, col);
     if (!c) return std::string();
-    FValue v = d_->book->cellValue(*d_, row, col);
+    const std::optional<FValue> known = d_->book->cellValue(*d_, row, col);
+    if (!known) return std::nullopt;
+    const FValue& v = *known;
     switch (v.type) {
         case FValue::Blank:
             return std::string();
@@ -103,14 +105,19 @@ std::optional<std::string> Worksheet::tryValue(int row, int col) const {
 
 std::string Worksheet::value(int row, int col) const {
     auto v = tryValue(row, col);
-    if (!v) throw CellValueError("单元格 " + cellAddress(row, col) + " 的值是错误值，无法读取");
-    return *v;
+    if (v) return *v;
+    if (kind(row, col) == CellKind::Unknown)
+        throw CellValueError("单元格 " + cellAddress(row, col) + " 的公式 " + formula(row, col) +
+                             " 没有存下结果，也无法计算，无法读取");
+    throw CellValueError("单元格 " + cellAddress(row, col) + " 的值是错误值，无法读取");
 }
 
 CellKind Worksheet::kind(int row, int col) const {
     d_->load();
     if (!d_->findCell(row, col)) return CellKind::Empty;
-    FValue v = d_->book->cellValue(*d_, row, col);
+    const std::optional<FValue> known = d_->book->cellValue(*d_, row, col);
+    if (!known) return CellKind::Unknown;
+    const FValue& v = *known;
     switch (v.type) {
         case FValue::Blank:
             return CellKind::Empty;

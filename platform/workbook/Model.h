@@ -27,6 +27,8 @@
 
 namespace wb::detail {
 
+class Evaluator;
+
 inline constexpr const char* NsMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 inline constexpr const char* NsRel =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -503,6 +505,7 @@ struct Workbook::Impl {
     void markChanged() {
         changed = true;
         saved = false;
+        reader.reset();
     }
     int indexOf(const Worksheet::Impl* s) const {
         // The sheet's last known place first: it is asked for the sheet being written,
@@ -563,15 +566,26 @@ struct Workbook::Impl {
     FValue storedValue(const CellData& cell);
     std::string formulaText(Worksheet::Impl& s, int row, const CellData& cell);
     // Whether a formula cell's value is computed rather than taken as stored: ours
-    // always; the user's while saving a sheet that changed, when a cell it may depend
-    // on changed or the file stored no result for it.
+    // always; the user's where the file stored no result for it (a workbook written by a
+    // script), and while saving a sheet that changed, where a cell it may depend on
+    // changed. An array formula's result is only ever the stored one.
     bool computes(const Worksheet::Impl& s, const CellData& c) const {
         return c.hasFormula && c.ex().fType != "array" && c.ex().fType != "dataTable" &&
-               (c.ours || (recomputeAll && s.dirty && (c.stale || c.type == CellData::Blank)));
+               (c.ours || c.type == CellData::Blank || (recomputeAll && s.dirty && c.stale));
+    }
+    // A formula whose value is neither stored nor computed: an array formula without a
+    // result.
+    static bool resultUnseen(const CellData& c) {
+        return c.hasFormula && c.type == CellData::Blank;
     }
     bool recomputeAll = false;
-    // The value of a cell as the spreadsheet shows it now.
-    FValue cellValue(Worksheet::Impl& s, int r, int c);
+    // The value of a cell as the spreadsheet shows it now; nullopt when it is a formula
+    // whose result the file does not hold and that cannot be computed here (a function
+    // outside our language, another workbook, a circle).
+    std::optional<FValue> cellValue(Worksheet::Impl& s, int r, int c);
+    // The values of formulas computed for reading since the last change: a column of
+    // formulas that name the one above is then read in one pass, not once per cell.
+    std::shared_ptr<detail::Evaluator> reader;
     // Stores the computed value of every computing formula of the changed sheets.
     void recompute();
     // Marks the user's formulas that may depend on a changed cell (Stale.cpp), and their

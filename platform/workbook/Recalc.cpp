@@ -1,5 +1,6 @@
 // Values of formulas: the stored result of the user's formulas, the computed value of
-// ours (and of the user's on a sheet being saved after a change).
+// ours (and of the user's where the file stored no result, or on a sheet being saved
+// after a change).
 //
 // Formulas refer to formulas, sometimes in chains a hundred thousand cells long (a
 // running balance down a ledger), so a formula is never computed by recursing into the
@@ -57,6 +58,10 @@ struct CellKeyHash {
         return static_cast<size_t>(h ^ (h >> 29));
     }
 };
+
+}  // namespace
+
+namespace detail {
 
 class Evaluator {
 public:
@@ -185,7 +190,12 @@ private:
         return book_.sheetByName(name);
     }
     FValue valueOf(Worksheet::Impl& t, int r, const RowData& row, const CellData& o) {
-        if (!book_.computes(t, o)) return book_.storedValue(o);
+        if (!book_.computes(t, o)) {
+            // Nothing is known of an array formula the file holds no result for: a formula
+            // over it is not computed from a blank.
+            if (Workbook::Impl::resultUnseen(o)) *failed_ = true;
+            return book_.storedValue(o);
+        }
         CellKey k{&t, r, o.col};
         const Entry* e = table_.find(row, &o);
         if (e && e->done) {
@@ -374,7 +384,7 @@ private:
     FormulaContext ctx_ = makeContext();
 };
 
-}  // namespace
+}  // namespace detail
 
 FValue Workbook::Impl::storedValue(const CellData& c) {
     switch (c.type) {
@@ -407,14 +417,21 @@ std::string Workbook::Impl::formulaText(Worksheet::Impl& s, int row, const CellD
     return ownFormula(formulaShapes, cell, row);
 }
 
-FValue Workbook::Impl::cellValue(Worksheet::Impl& s, int r, int c) {
+std::optional<FValue> Workbook::Impl::cellValue(Worksheet::Impl& s, int r, int c) {
     s.load();
     const CellData* cell = s.findCell(r, c);
-    if (!cell) return {};
-    if (computes(s, *cell)) {
-        auto v = guarded(s.part, [&] { return Evaluator(*this).value(s, r, c); });
-        return v ? *v : FValue{};
-    }
+    if (!cell) return FValue{};
+    if (computes(s, *cell))
+        return guarded(s.part, [&] {
+            // Kept until the next change; one cut short by a failure is not kept.
+            if (!reader) reader = std::make_shared<Evaluator>(*this);
+            std::shared_ptr<Evaluator> held = reader;
+            reader.reset();
+            std::optional<FValue> v = held->value(s, r, c);
+            reader = std::move(held);
+            return v;
+        });
+    if (resultUnseen(*cell)) return std::nullopt;
     return storedValue(*cell);
 }
 
@@ -490,6 +507,9 @@ constexpr unsigned MaxPassThreads = 8;
 }  // namespace
 
 void Workbook::Impl::recompute() {
+    // What was computed for reading is not what a save computes (the stale formulas are
+    // computed here only), and the values stored below are read as stored afterwards.
+    reader.reset();
     recomputeAll = true;
     std::vector<PassRow> rowsList;
     size_t cellTotal = 0;
@@ -600,6 +620,7 @@ void Workbook::Impl::recompute() {
         }
     }
     recomputeAll = false;
+    reader.reset();
 }
 
 }  // namespace wb

@@ -7,7 +7,11 @@
 // as in the spreadsheet (row 1, column A = 1).
 //
 // Cells are read as the spreadsheet's `Value` turned into text: formula cells give their
-// stored result, numbers their 15-significant-digit text. Cells are written as typed
+// stored result, numbers their 15-significant-digit text. A formula the file holds no
+// result for (workbooks written by scripts store none) gives the value our evaluator
+// computes for it, as the spreadsheet computes it on load; one it cannot compute (a
+// function outside its language, another workbook, a circle) is never read as empty: its
+// kind is Unknown and it has no text. Cells are written as typed
 // text the way the spreadsheet takes typed input: numeric text becomes a number (unless
 // the cell is text-formatted), a leading apostrophe keeps the rest as text, a leading
 // "=" makes a formula, empty text clears the value.
@@ -94,7 +98,8 @@ enum class VAlign { Bottom, Center, Top, Justify, Distributed };
 enum class LineStyle { None, Thin, Medium, Thick, Dashed, Dotted, Double, Hair };
 enum class Edge { Left, Top, Bottom, Right, InsideVertical, InsideHorizontal };
 enum class Orientation { Portrait = 1, Landscape = 2 };
-enum class CellKind { Empty, Number, Text, Boolean, Error };
+// Unknown: a formula whose result the file does not hold and that cannot be computed here.
+enum class CellKind { Empty, Number, Text, Boolean, Error, Unknown };
 
 // The spreadsheet's paper codes used by the program.
 namespace paper {
@@ -242,9 +247,10 @@ public:
     int usedColumnCount() const;
 
     // Value as text (see the file comment). Empty cells give "". Throws CellValueError
-    // for an error cell.
+    // for an error cell and for a formula of unknown result.
     std::string value(int row, int col) const;
-    // The same, nullopt for an error cell.
+    // The same, nullopt for an error cell and for a formula of unknown result (kind()
+    // tells them apart).
     std::optional<std::string> tryValue(int row, int col) const;
     CellKind kind(int row, int col) const;
     // Formula text with its leading "=", or "" for a cell without a formula.

@@ -22,6 +22,7 @@
 #include "opening/ui/OpeningWindows.h"
 #include "platform/vcl/Controls.h"
 #include "platform/workbook/Workbook.h"
+#include "testsupport/ProducerFixtures.h"
 #include "testsupport/ui/RealPointer.h"
 
 namespace {
@@ -336,6 +337,57 @@ TEST_F(ImportWindows, ANewUserImportsTheOpeningBalancesFromTheFormatWorkbook) {
     EXPECT_EQ(w->StringGrid1->cell(ocol::MonthStart, OpeningRowOfCode(*w->StringGrid1, "1001")),
               "5200");
     click(w->btnCheck);
+    EXPECT_EQ(rec.lastText(), "数据正确！");
+}
+
+// 从Excel导入 of a workbook a script wrote, its balances given by formulas that carry no
+// result: a formula the program cannot compute refuses the import naming its cell, with
+// nothing stored; the others are stored as the figures they give.
+TEST_F(ImportWindows, OpeningBalancesOfAScriptsWorkbookAreTheFiguresItsFormulasGive) {
+    db::Database d = addSet({.mc = "新公司", .beginMonth = 4});
+    chart(d);
+    TfrmJcYe3 w;
+    ASSERT_TRUE(showActive(w));
+    const std::vector<std::string> header = {"会计科目代码",     "会计科目名称", "辅助科目名称",
+                                             "年初余额",         "年初数量余额", "月初借方累计",
+                                             "月初贷方累计",     "月初余额",     "月初借方数量累计",
+                                             "月初贷方数量累计", "月初数量余额"};
+    const std::string lookedUp = root + "查找.xlsx";
+    producer::writeScript(lookedUp, {header,
+                                     {"1001", "现金", "", "5000", "", "300", "100", "5200"},
+                                     {"3001", "实收资本", "", "=VLOOKUP(A3,价目!A:B,2,0)", "",
+                                      "100", "300", "5200"}});
+    const std::string computed = root + "脚本.xlsx";
+    producer::writeScript(computed,
+                          {header,
+                           {"1001", "现金", "", "=2000+3000", "", "=150*2", "=100", "=D2+F2-G2"},
+                           {"3001", "实收资本", "", "=D2", "", "=G2", "=F2", "=D3-F3+G3"}});
+    for (const std::string& file : {lookedUp, computed}) {
+        onModal([&](QWidget* m) {
+            auto* dlg = dynamic_cast<TfrmJcYE_FrmXLS*>(m);
+            ASSERT_NE(dlg, nullptr);
+            dlg->ChooseWorkbook(QString::fromStdString(file));
+            click(dlg->btnYES);
+            click(dlg->btnNO);
+        });
+        click(w.btnFrmXLS);
+        if (file == lookedUp) {
+            EXPECT_TRUE(
+                saw("Excel 文件第 3 行【年初余额】列是公式 =VLOOKUP(A3,价目!A:B,2,0)，"
+                    "文件中没有存下它的结果，本系统也算不出来，无法导入！\r\r"
+                    "请用 Excel 或 WPS 打开该文件并保存一次（公式的结果随之存入文件），"
+                    "再导入。\r\r请检查：第 3 行"))
+                << rec.lastText();
+            EXPECT_TRUE(stored(d, 2024, 4).empty());
+        }
+    }
+    // 2000 + 3000 = 5000, 150 * 2 = 300, 5000 + 300 - 100 = 5200; the capital's side mirrors it.
+    EXPECT_TRUE(sawContaining("导入或更新完毕！共涉及【2】条记录。")) << rec.lastText();
+    EXPECT_EQ(stored(d, 2024, 4), (std::vector<std::string>{"1001|0|5000|300|100|5200|0|0",
+                                                            "3001|0|5000|100|300|5200|0|0"}));
+    EXPECT_EQ(w.StringGrid1->cell(ocol::MonthStart, OpeningRowOfCode(*w.StringGrid1, "1001")),
+              "5200");
+    click(w.btnCheck);
     EXPECT_EQ(rec.lastText(), "数据正确！");
 }
 

@@ -13,10 +13,10 @@
 #include <fstream>
 
 #include "HostileFiles.h"
-#include "ProducerFixtures.h"
 #include "platform/workbook/Convert.h"
 #include "platform/workbook/Files.h"
 #include "platform/workbook/Workbook.h"
+#include "testsupport/ProducerFixtures.h"
 
 using namespace wb;
 
@@ -204,8 +204,8 @@ TEST(FileSafety, FormulasNestedBeyondReasonAreLeftToTheSpreadsheet) {
     ws.setValue(5, 1, "填");
     book->save();  // computes the formulas without a stored result
     auto again = Workbook::open(path);
-    EXPECT_EQ(again->sheet(1).kind(1, 1), CellKind::Empty);
-    EXPECT_EQ(again->sheet(1).kind(1, 2), CellKind::Empty);
+    EXPECT_EQ(again->sheet(1).kind(1, 1), CellKind::Unknown);
+    EXPECT_EQ(again->sheet(1).kind(1, 2), CellKind::Unknown);
     EXPECT_EQ(again->sheet(1).value(5, 1), "填");
 }
 

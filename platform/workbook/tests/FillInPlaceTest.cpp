@@ -154,7 +154,7 @@ TEST(FillInPlace, UsersFormulasOverFilledCellsAreBroughtUpToDate) {
     auto before = readParts(path);
     auto book = Workbook::open(path);  // the formulas are now the user's
     EXPECT_EQ(book->sheet(2).value(1, 1), "10");
-    EXPECT_EQ(book->sheet(2).kind(1, 2), CellKind::Empty);  // never computed by us
+    EXPECT_EQ(book->sheet(2).kind(1, 2), CellKind::Unknown);  // never computed by us
     book->sheet(1).setValue(1, 1, "7");
     book->save();
     auto after = readParts(path);
@@ -163,7 +163,7 @@ TEST(FillInPlace, UsersFormulasOverFilledCellsAreBroughtUpToDate) {
     EXPECT_EQ(again->sheet(1).value(1, 2), "8");
     EXPECT_EQ(again->sheet(2).value(1, 1), "14");  // names the changed sheet
     EXPECT_EQ(again->sheet(3).value(1, 1), "15");  // names a sheet that names it
-    EXPECT_EQ(again->sheet(2).kind(1, 2), CellKind::Empty);
+    EXPECT_EQ(again->sheet(2).kind(1, 2), CellKind::Unknown);
     EXPECT_EQ(again->sheet(2).formula(1, 2), "=VLOOKUP(5,Sheet1!A1:B1,2,0)");
 }
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "TestFiles.h"
 #include "platform/workbook/Convert.h"
+#include "testsupport/PackageParts.h"
 
 namespace fixture {
 

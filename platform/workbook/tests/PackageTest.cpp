@@ -12,11 +12,11 @@
 #include <pugixml.hpp>
 #include <vector>
 
-#include "TestFiles.h"
 #include "platform/workbook/Convert.h"
 #include "platform/workbook/Files.h"
 #include "platform/workbook/Package.h"
 #include "platform/workbook/Workbook.h"
+#include "testsupport/PackageParts.h"
 
 using namespace wb;
 using wb::detail::Package;

@@ -10,9 +10,9 @@
 #include <functional>
 #include <sstream>
 
-#include "ProducerFixtures.h"
 #include "platform/workbook/Convert.h"
 #include "platform/workbook/Workbook.h"
+#include "testsupport/ProducerFixtures.h"
 
 using namespace wb;
 
@@ -372,7 +372,7 @@ const Case Cases[] = {
          EXPECT_EQ(ws.value(3, 2), "0");
          EXPECT_EQ(ws.kind(4, 2), CellKind::Error);
          EXPECT_EQ(ws.value(5, 2), "x,y,x");
-         EXPECT_EQ(ws.kind(6, 2), CellKind::Empty);
+         EXPECT_EQ(ws.kind(6, 2), CellKind::Unknown);  // its result dropped, as it should be
          EXPECT_EQ(ws.value(7, 2), "4");
      },
      [](const auto& original, const auto& saved) {

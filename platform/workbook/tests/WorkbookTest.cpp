@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "TestFiles.h"
 #include "platform/workbook/Workbook.h"
+#include "testsupport/PackageParts.h"
 
 using namespace wb;
 
@@ -381,7 +381,7 @@ TEST(Workbook, CircularAndVeryLongChainsLeaveTheValueToTheSpreadsheet) {
     book->saveAs(dir.file("c.xlsx"));
     auto again = Workbook::open(dir.file("c.xlsx"));
     Worksheet& rs = again->activeSheet();
-    EXPECT_EQ(rs.kind(1, 1), CellKind::Empty);
+    EXPECT_EQ(rs.kind(1, 1), CellKind::Unknown);  // saved without a result, not read as empty
     EXPECT_EQ(rs.formula(1, 1), "=A2+1");
     EXPECT_EQ(rs.value(2999, 3), "1");  // the short end of the chain is computed
     EXPECT_EQ(rs.value(2000, 3), "1000");

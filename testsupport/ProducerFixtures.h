@@ -3,13 +3,17 @@
 // strings and styles written with a namespace prefix, the strict namespaces, dates
 // counted from 1904, date formats defined under numbers below 164, formulas with stored
 // results our evaluator does not compute, rows with a height but no custom-height flag,
-// entry names with backslashes. One sheet, "Sheet1", in each.
+// entry names with backslashes; and as scripts write them, every formula without its
+// result. One sheet, "Sheet1", in each.
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/Xml.h"
+#include "testsupport/PackageParts.h"
 
 namespace producer {
 
@@ -142,6 +146,40 @@ inline void write(const std::string& path, const Book& b) {
         p = q;
     }
     writeParts(path, p);
+}
+
+// A library that writes the package and computes nothing leaves every formula without its
+// result: openpyxl as an empty <v></v>, others with no <v> at all. A spreadsheet computes
+// such formulas when it opens the file.
+enum class Result { EmptyValue, NoValue };
+
+// Rows from A1 as a script writes them: "=..." a formula without its result, text that
+// reads whole as a number a number, anything else an inline text; "" no cell.
+inline void writeScript(const std::string& path, const std::vector<std::vector<std::string>>& rows,
+                        Result result = Result::EmptyValue) {
+    Book b;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const std::string number = std::to_string(r + 1);
+        b.sheetData += "<row r=\"" + number + "\">";
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            const std::string& typed = rows[r][c];
+            if (typed.empty()) continue;
+            const std::string ref = wb::columnLetters(int(c) + 1) + number;
+            char* end = nullptr;
+            std::strtod(typed.c_str(), &end);
+            if (typed[0] == '=')
+                b.sheetData += "<c r=\"" + ref + "\"><f>" +
+                               wb::detail::escapeText(typed.substr(1)) + "</f>" +
+                               (result == Result::EmptyValue ? "<v></v>" : "") + "</c>";
+            else if (*end == '\0')
+                b.sheetData += "<c r=\"" + ref + "\" t=\"n\"><v>" + typed + "</v></c>";
+            else
+                b.sheetData += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" +
+                               wb::detail::escapeText(typed) + "</t></is></c>";
+        }
+        b.sheetData += "</row>";
+    }
+    write(path, b);
 }
 
 }  // namespace producer
