@@ -1,5 +1,7 @@
 #include "vouchers/VoucherLoad.h"
 
+#include <algorithm>
+
 #include "core/MyCheckInput.h"
 #include "core/MyPubStatus.h"
 #include "core/MyZtList.h"
@@ -178,6 +180,19 @@ bool CheckHeaderNumber(const std::string& text) {
         return false;
     }
     return true;
+}
+
+bool ShowablePeriod(const std::string& year, const std::string& month) {
+    const std::string y = Trimmed(year);
+    const auto m = WholeNumber(month);
+    return y.size() == 4 &&
+           std::all_of(y.begin(), y.end(), [](char c) { return c >= '0' && c <= '9'; }) && m &&
+           *m >= 1 && *m <= 12;
+}
+
+bool ShowableNumber(const std::string& number) {
+    const auto n = WholeNumber(number);
+    return n && (*n == 0 || VoucherNumberFits(*n));
 }
 
 bool NavigateVouchers(EntryContext& ctx, Navigation step) {

@@ -42,6 +42,12 @@ bool ReadMonthMaxNumber(EntryContext& ctx, int year, int month, std::optional<in
 // message naming the range). False after the message.
 bool CheckHeaderNumber(const std::string& text);
 
+// Whether a key handed back by another window is one the header shows as its own fields
+// take it when left: a year of four digits, a month 1 to 12 and a number 0 to 32767, each a
+// whole number. Says nothing.
+bool ShowablePeriod(const std::string& year, const std::string& month);
+bool ShowableNumber(const std::string& number);
+
 // The four navigation buttons. Each returns true when it loaded a voucher. "下笔" from 32767
 // goes nowhere, with the message naming the numbers' range.
 enum class Navigation { First, Previous, Next, Last };

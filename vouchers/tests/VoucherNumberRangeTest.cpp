@@ -185,7 +185,7 @@ TEST_F(NumberRange, TheLastNumberIsAVouchersOwn) {
     EXPECT_EQ(stored(32767), (Texts{"1002|7|0", "6001|0|7"}));
 }
 
-TEST_F(NumberRange, TheNumberFieldTakesNoNumberPastTheLast) {
+TEST_F(NumberRange, TheNumberFieldAndAHandedBackKeyAreHeldToWhatTheHeaderShows) {
     struct Case {
         std::string text;
         bool passes;
@@ -197,5 +197,15 @@ TEST_F(NumberRange, TheNumberFieldTakesNoNumberPastTheLast) {
         rec.shown.clear();
         EXPECT_EQ(CheckHeaderNumber(c.text), c.passes) << c.text;
         EXPECT_EQ(rec.lastText(), c.said) << c.text;
+        EXPECT_EQ(ShowableNumber(c.text), c.passes) << c.text;
     }
+    struct Period {
+        std::string year, month;
+        bool shown;
+    };
+    for (const Period& p :
+         {Period{"2024", "12", true}, Period{"2024", "1", true}, Period{"12", "3", false},
+          Period{"20245", "3", false}, Period{"2024", "13", false}, Period{"2024", "0", false},
+          Period{"2024", "", false}, Period{"-024", "3", false}})
+        EXPECT_EQ(ShowablePeriod(p.year, p.month), p.shown) << p.year << "." << p.month;
 }

@@ -7,8 +7,11 @@
 
 #include <QtWidgets/QApplication>
 
+#include "OtherMenu.h"
 #include "VoucherWindowFixture.h"
+#include "platform/vcl/TRadioGroup.h"
 #include "testsupport/ui/UserInput.h"
+#include "vouchers/ui/MyPzSr_FrmOther.h"
 
 namespace {
 
@@ -147,4 +150,51 @@ TEST_F(PzSrNumberRange, ANumberPast32767TypedIsRefusedWhereItIsTyped) {
     EXPECT_FALSE(databaseTextShown());
     EXPECT_EQ(lines(), before);
     w.close();
+}
+
+// The copy dialog hands its target period back when it closes, as the import does: a year
+// typed half after the copy is no period, and the voucher window keeps its own.
+TEST_F(PzSrNumberRange, TheCopyDialogHandsBackOnlyAPeriodTheWindowShows) {
+    struct Case {
+        const char* typed;  // into 年 of the target after the copy; none: left as it was
+        QString year, month, number;
+    };
+    for (const Case& c :
+         {Case{"12", QStringLiteral("2024"), QStringLiteral("5"), QStringLiteral("2")},
+          Case{nullptr, QStringLiteral("2024"), QStringLiteral("6"), QStringLiteral("1")}}) {
+        SCOPED_TRACE(c.typed ? c.typed : "as copied");
+        TfrmPzSr w;
+        ASSERT_TRUE(showActive(w));
+        browseTo(w, QStringLiteral("2"));
+        fromOtherMenu(w, QStringLiteral("从本账套中批量复制、移动凭证"), [&](QWidget* tool) {
+            auto* o = qobject_cast<TfrmPzSr_FrmOther*>(tool);
+            ASSERT_NE(o, nullptr);
+            for (auto [field, text] : {std::pair{o->edtY_frm, "2024"},
+                                       {o->edtM_frm, "5"},
+                                       {o->edtPzh1_frm, "1"},
+                                       {o->edtPzh2_frm, "1"},
+                                       {o->edtY_to, "2024"},
+                                       {o->edtM_to, "6"}}) {
+                QTest::mouseClick(field, Qt::LeftButton);
+                field->selectAll();
+                TypeWhereTheKeyboardIs(o, QString::fromUtf8(text));
+            }
+            QTest::mouseClick(o->btnYES, Qt::LeftButton);
+            ASSERT_TRUE(o->Copied()) << rec.lastText();
+            if (c.typed) {
+                QTest::mouseClick(o->edtY_to, Qt::LeftButton);
+                o->edtY_to->selectAll();
+                TypeWhereTheKeyboardIs(o, QString::fromUtf8(c.typed));
+            }
+            QTest::mouseClick(o->btnNO, Qt::LeftButton);
+        });
+        EXPECT_EQ(d.scalar("select count(*) from pzGL where month = 6").asInteger(), 2);
+        EXPECT_EQ(w.edtY->text(), c.year);
+        EXPECT_EQ(w.edtM->text(), c.month);
+        EXPECT_EQ(w.edtPzh->text(), c.number);
+        EXPECT_EQ(w.StringGrid1->cell(vcol::Debit, 1),
+                  c.number == QStringLiteral("2") ? "20" : "10");
+        w.close();
+        d.exec("delete from pzGL where month = 6");
+    }
 }
