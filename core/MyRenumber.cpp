@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/MyDBUtils.h"
+#include "core/VoucherNumbers.h"
 #include "platform/db/RecordSet.h"
 
 namespace {
@@ -64,6 +66,12 @@ bool RenumberMonthVouchers(const std::string& DbName, int Year, int Month, bool 
     std::vector<std::pair<int64_t, int64_t>> order;  // (earliest day, old number)
     for (const auto& [old, day] : firstDay) order.emplace_back(day, old);
     std::sort(order.begin(), order.end());
+    // A month of more vouchers than numbers (old numbers of 0 and below count too) cannot be
+    // numbered 1 to n: it is refused before any line moves.
+    if (order.size() > size_t(kLastVoucherNumber))
+        throw VoucherNumbersFull(std::to_string(Year) + "年" + std::to_string(Month) + "月有 " +
+                                 std::to_string(order.size()) + " 份凭证，重排后的凭证号将超过 " +
+                                 std::to_string(kLastVoucherNumber) + "，凭证号没有重排！");
     std::map<int64_t, int64_t> newNumber;
     for (size_t i = 0; i < order.size(); ++i) newNumber[order[i].second] = int64_t(i) + 1;
 

@@ -9,5 +9,7 @@
 // carry several days counts by its earliest), equal dates by their old numbers; true even
 // for a month without vouchers.
 // The whole month is renumbered in one transaction: a failed write leaves every number as
-// it was and raises the database layer's error to the caller. Shows no message.
+// it was and raises the database layer's error to the caller. A month of more than 32767
+// vouchers has no numbers for them all: VoucherNumbersFull, whose text the user reads, before
+// anything is written. Shows no message.
 bool RenumberMonthVouchers(const std::string& DbName, int Year, int Month, bool ByDate);

@@ -6,6 +6,7 @@
 
 #include "core/MyPubStatus.h"
 #include "core/MyVer.h"
+#include "core/VoucherNumbers.h"
 #include "platform/base/MessageSink.h"
 #include "vouchers/VoucherData.h"
 #include "vouchers/VoucherLineTable.h"
@@ -26,6 +27,9 @@ std::vector<std::string> AmortNumberRangeLines(int count, const std::string& yea
     if (!n) return lines;
     const std::string suffix = count <= 1 ? "号" : "～" + std::to_string(*n + count - 1) + "号";
     lines.push_back("将占用凭证号：" + year + "年" + month + "月" + first + suffix);
+    // Said where the numbers are proposed, before 确定 refuses them.
+    if (!VoucherNumberFits(*n) || !VoucherNumberFits(*n + std::max(count, 1) - 1))
+        lines.push_back(kVoucherNumberRange);
     return lines;
 }
 
@@ -67,8 +71,15 @@ AmortResult GenerateAmortVouchers(const ChosenAccountSet& set, const std::string
             read("select * from dtyt_df", "kjdm_df", "fzdm_df", "dfJE");
         // Every number this run writes is checked, also when more vouchers are due now than
         // when the range was shown: a taken number would merge two vouchers into one.
-        const int last = first + std::max(count, int(due.size())) - 1;
-        for (int n = first; n <= last; ++n)
+        const int64_t last = int64_t(first) + std::max(count, int(due.size())) - 1;
+        if (!VoucherNumberFits(first) || !VoucherNumberFits(last)) {
+            const std::string upTo = last > first ? "～" + std::to_string(last) : std::string();
+            ShowMsg(std::string(kVoucherNumberRange) + "\r\r将占用的凭证号：" + year + "年" +
+                    month + "月" + std::to_string(first) + upTo +
+                    "号，无法生成！\r\r请重新输入起始凭证号");
+            return AmortResult::OutOfRange;
+        }
+        for (int n = first; n <= int(last); ++n)
             if (d.scalar("select count(*) from pzGL where year = ? and month = ? and pzh = ?",
                          {y, m, n})
                     .asInteger() > 0) {

@@ -12,7 +12,7 @@
 int AmortVouchersDue(const std::string& dbName, const std::string& year, const std::string& month);
 
 // The lines of mem_pzh for a count and the first number as typed: an empty first number
-// shows only the count line.
+// shows only the count line; numbers past 32767 add the line naming the numbers' range.
 std::vector<std::string> AmortNumberRangeLines(int count, const std::string& year,
                                                const std::string& month, const std::string& first);
 
@@ -20,10 +20,11 @@ std::vector<std::string> AmortNumberRangeLines(int count, const std::string& yea
 // "项目", cut as the voucher window cuts summaries.
 std::string AmortSummary(const std::string& kind, const std::string& accountName);
 
-enum class AmortResult { NumberTaken, Written, Failed };
+enum class AmortResult { NumberTaken, OutOfRange, Written, Failed };
 // Writes the vouchers due now, numbered from First on, of the month (day 1, no
 // attachments), signed by the operator and the set's signers. Count is what
 // AmortVouchersDue found when the range was shown; every number written, and at least
-// First .. First + Count - 1, must be free.
+// First .. First + Count - 1, must be free, and lie from 1 to 32767 (OutOfRange after the
+// message naming that range).
 AmortResult GenerateAmortVouchers(const ChosenAccountSet& set, const std::string& year,
                                   const std::string& month, int first, int count);

@@ -5,6 +5,7 @@
 #include "core/MyDBUtils.h"
 #include "core/MyPubStatus.h"
 #include "core/MyRenumber.h"
+#include "core/VoucherNumbers.h"
 #include "platform/base/MessageSink.h"
 #include "vouchers/VoucherData.h"
 
@@ -50,6 +51,9 @@ bool DeleteVoucherRange(const std::string& dbName, int year, int month, int firs
 bool RenumberMonthByDate(const std::string& dbName, int year, int month) {
     try {
         return RenumberMonthVouchers(dbName, year, month, true);
+    } catch (const VoucherNumbersFull& full) {
+        ShowMsg(full.what());
+        return false;
     } catch (const std::exception& e) {
         ShowDbError(e, EntryDatabase(dbName).path());
         return false;

@@ -25,5 +25,6 @@ bool UpdateSignersOfRange(const std::string& dbName, int year, int month, int fi
 bool DeleteVoucherRange(const std::string& dbName, int year, int month, int first, int last);
 
 // The vouchers of the month numbered 1, 2, 3 ... in the order of their day (core's
-// RenumberMonthVouchers by date). True when renumbered; false after the database's message.
+// RenumberMonthVouchers by date). True when renumbered; false after the database's message,
+// or after the message naming the numbers' range for a month of more than 32767 vouchers.
 bool RenumberMonthByDate(const std::string& dbName, int year, int month);

@@ -2,6 +2,7 @@
 
 #include "core/MyRights.h"
 #include "core/MyVer.h"
+#include "core/VoucherNumbers.h"
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Number.h"
@@ -51,13 +52,19 @@ bool startFromShown(EntryContext& ctx, bool reverse) {
                   "\n然后你只要修改年、月、凭证号并保存即可。"))
         return false;
     if (!HasRight(50, 52)) return false;
+    const std::optional<int> max = MonthMaxNumber(ctx, ctx.set.jzYear, ctx.set.jzMonth);
+    if (max && !VoucherNumberFits(int64_t(*max) + 1)) {
+        ShowMsg(std::string(kVoucherNumberRange) + "\n\n" + std::to_string(ctx.set.jzYear) + "年" +
+                std::to_string(ctx.set.jzMonth) + "月已有第 " + std::to_string(*max) +
+                " 号凭证，新凭证无法编号，没有" + verb + "。");
+        return false;
+    }
 
     ctx.EntryMode = VoucherEntryMode::Adding;
     ctx.EntryModified = true;
     ctx.DebitTotal = ctx.CreditTotal = 0;
     ctx.view->TotalsShown({});
     ctx.view->ApplyEntryMode();
-    const std::optional<int> max = MonthMaxNumber(ctx, ctx.set.jzYear, ctx.set.jzMonth);
     ctx.SetHead(HeaderField::Year, std::to_string(ctx.set.jzYear));
     ctx.SetHead(HeaderField::Month, std::to_string(ctx.set.jzMonth));
     ctx.SetHead(HeaderField::Number, std::to_string(max ? *max + 1 : 1));

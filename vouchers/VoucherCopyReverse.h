@@ -18,7 +18,9 @@
 #include "vouchers/EntryContext.h"
 
 // True when the window now adds the copied (reversed) voucher; false after a refusal or
-// No (the window as it was).
+// No (the window as it was). The new voucher is numbered after the bookkeeping month's last:
+// when that is 32767, the last number a voucher can carry, the command is refused naming the
+// range.
 bool CopyCurrentVoucher(EntryContext& ctx);
 bool ReverseCurrentVoucher(EntryContext& ctx);
 

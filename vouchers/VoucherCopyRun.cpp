@@ -9,11 +9,14 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/MyDBUtils.h"
 #include "core/MyFiles.h"
 #include "core/MyPeriods.h"
 #include "core/MyStrUtils.h"
+#include "core/VoucherNumbers.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "platform/db/RecordSet.h"
@@ -241,18 +244,33 @@ bool VoucherCopyRun::CopyVoucherRange() {
     const bool moving = req_.kind == 3 && req_.moveOld;
     if (!moving) prepareLineCopy();
 
+    // Every voucher's number is settled before any is written: one that would leave the
+    // numbers a voucher can carry refuses the whole run.
     int64_t highest = taken.empty() ? 0 : *taken.rbegin();
-    if (progress_.itemsBegin) progress_.itemsBegin(int(sourceNumbers.size()));
+    std::vector<std::pair<int64_t, int64_t>> plan;  // (source number, number given)
     for (int64_t n : sourceNumbers) {
-        if (progress_.itemDone) progress_.itemDone();
         int64_t given = n;
         if (taken.count(n)) {
             if (req_.policy == CopyPolicy::SkipTaken) continue;
             do given = ++highest;
             while (taken.count(given));
         }
+        if (!VoucherNumberFits(given)) {
+            ShowMsg(std::string(kVoucherNumberRange) + kCR + kCR + "源凭证 " + std::to_string(n) +
+                    " 号在目标 " + req_.toYear + "年" + req_.toMonth + "月将编为 " +
+                    std::to_string(given) + " 号，全部凭证都没有被复制");
+            return false;
+        }
         taken.insert(given);
-        CopyOneVoucher(toYear_, toMonth_, int(given), int(n));
+        plan.emplace_back(n, given);
+    }
+    if (progress_.itemsBegin) progress_.itemsBegin(int(sourceNumbers.size()));
+    size_t next = 0;
+    for (int64_t n : sourceNumbers) {
+        if (progress_.itemDone) progress_.itemDone();
+        if (next == plan.size() || plan[next].first != n) continue;  // skipped as taken
+        CopyOneVoucher(toYear_, toMonth_, int(plan[next].second), int(n));
+        ++next;
     }
     return true;
 }

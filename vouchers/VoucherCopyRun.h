@@ -8,7 +8,8 @@
 // lines must be a leaf of the target with the same attribute; auxiliary subjects are
 // matched by category and exact name, and the target gets those it lacks. Numbers already
 // used in the target month follow the policy: copy nothing, skip that voucher, or give it
-// the next number after the month's highest.
+// the next number after the month's highest. A voucher whose number in the target would
+// leave 1 to 32767 (the numbers a voucher can carry) refuses the whole run, naming the range.
 //
 // Promises: nothing is written before every check has passed, and the run (the subjects
 // it adds, every line it copies or moves) is one transaction: a failure, or the policy

@@ -1,6 +1,9 @@
 #include "vouchers/VoucherData.h"
 
 #include <memory>
+#include <string>
+
+#include "core/VoucherNumbers.h"
 
 db::Database EntryDatabase(const std::string& dbName) {
     std::string path;
@@ -77,6 +80,26 @@ std::optional<int> CountVoucherLines(const std::string& dbName, int year, int mo
 void ShiftNumbersOfMonth(const db::Database& d, int year, int month, int from, int step) {
     d.exec("UPDATE pzGL SET [pzh]=[pzh]+? WHERE (year=?) and (month=?) and (pzh>=?)",
            {step, year, month, from});
+}
+
+bool RoomToShiftUpIn(const db::Database& d, int year, int month, int from, int except) {
+    const db::Value highest =
+        d.scalar("select max(pzh) from pzGL where year = ? and month = ? and pzh >= ? and pzh <> ?",
+                 {year, month, from, except});
+    return highest.isNull() || VoucherNumberFits(highest.asInteger() + 1);
+}
+
+std::string NoRoomToShiftText(int year, int month) {
+    return std::string(kVoucherNumberRange) + "\n\n" + std::to_string(year) + "年" +
+           std::to_string(month) + "月已有第 " + std::to_string(kLastVoucherNumber) +
+           " 号凭证，其后的凭证号无法再后移一位。\n\n凭证号没有被移动！";
+}
+
+void InsertVoucherBefore(const db::Database& d, int year, int month, int a, int b) {
+    d.exec(
+        "UPDATE pzGL SET [pzh]=(CASE WHEN pzh=? THEN ? ELSE pzh+1 END) "
+        "WHERE (year=?) and (month=?) and (pzh>=? or pzh=?)",
+        {a, b, year, month, b, a});
 }
 
 void MoveVoucherNumber(const db::Database& d, int year, int month, int a, int b) {

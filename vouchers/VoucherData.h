@@ -49,7 +49,15 @@ std::vector<StoredLineFigures> StoredLineFiguresIn(const db::Database& d, int ye
 // Renumbering statements, each run inside the caller's transaction; they raise db::Error.
 // Every voucher of the month from From on, up (+1) or down (-1) by one.
 void ShiftNumbersOfMonth(const db::Database& d, int year, int month, int from, int step);
+// Whether every voucher of the month numbered From or above, but Except, can move up by one
+// and still carry a number (none of them is 32767). Raises db::Error.
+bool RoomToShiftUpIn(const db::Database& d, int year, int month, int from, int except = 0);
+// What a move up that has no room says: the range, the month's last number, nothing moved.
+std::string NoRoomToShiftText(int year, int month);
 // The lines of number A get number B.
 void MoveVoucherNumber(const db::Database& d, int year, int month, int a, int b);
+// Voucher A is put before voucher B: B and every voucher after it but A move up by one, and
+// A takes B's number, in one statement (no number passes through one it does not keep).
+void InsertVoucherBefore(const db::Database& d, int year, int month, int a, int b);
 // Numbers A and B change places in one statement: no line is parked anywhere.
 void SwapVoucherNumbers(const db::Database& d, int year, int month, int a, int b);

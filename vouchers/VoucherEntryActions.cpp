@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/MyRights.h"
+#include "core/VoucherNumbers.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "vouchers/VoucherGridLine.h"
@@ -62,25 +63,36 @@ int ModifyRightItem(bool ownVoucher, bool closedMonth) {
 bool StartAddingVoucher(EntryContext& ctx) {
     if (!ctx.set.IsOpen()) return false;
     if (!HasRight(50, AddRightItem(headerMonthClosed(ctx)))) return false;
+    const auto year = WholeNumber(ctx.Head(HeaderField::Year));
+    const auto month = WholeNumber(ctx.Head(HeaderField::Month));
+    const std::optional<int> max =
+        year && month ? MonthMaxNumber(ctx, int(*year), int(*month)) : std::nullopt;
+    const auto shown = WholeNumber(ctx.Head(HeaderField::Number));
+    const int64_t highest = max.value_or(0);
+    const bool beforeShown = shown && highest > *shown;
+    const int64_t after = shown ? *shown : highest;
+    // The number after the one shown (or the month's last) is no voucher's: nothing starts.
+    if (max.has_value() && !beforeShown && !VoucherNumberFits(after + 1)) {
+        ShowMsg(std::string(kVoucherNumberRange) + kBlank + ctx.Head(HeaderField::Year) + "年" +
+                ctx.Head(HeaderField::Month) + "月第 " + std::to_string(after) +
+                " 号之后已没有凭证号，无法新增凭证。" + kBlank +
+                "可先输入本月未用的凭证号，再点击【新增一笔】。");
+        return false;
+    }
     ctx.EntryMode = VoucherEntryMode::Adding;
     ctx.EntryModified = false;
     ctx.DebitTotal = ctx.CreditTotal = 0;
     ctx.view->TotalsShown({});
     ctx.view->ApplyEntryMode();
-    const auto year = WholeNumber(ctx.Head(HeaderField::Year));
-    const auto month = WholeNumber(ctx.Head(HeaderField::Month));
-    const std::optional<int> max =
-        year && month ? MonthMaxNumber(ctx, int(*year), int(*month)) : std::nullopt;
-    if (max) {
-        const auto shown = WholeNumber(ctx.Head(HeaderField::Number));
-        if (shown && *max > *shown) {
+    if (max.has_value()) {
+        if (beforeShown) {
             if (AskYesNo("选择 Yes，则：在当前号：" + ctx.Head(HeaderField::Number) +
                          "号前插入新凭证，" + kBlank +
                          "　　　　　　　并将所有后续凭证号后移一位；" + kBlank +
                          "选择 No ，则：自己输入所要增加的凭证号。"))
                 ShiftVoucherNumbers(ctx, int(*shown), ShiftDirection::Up);
         } else {
-            ctx.SetHead(HeaderField::Number, std::to_string((shown ? *shown : *max) + 1));
+            ctx.SetHead(HeaderField::Number, std::to_string(after + 1));
         }
     }
     ctx.SetHead(HeaderField::Attachments, "0");

@@ -15,7 +15,10 @@ int DeleteRightItem(bool ownVoucher, bool closedMonth);  // 54 .. 57
 int ModifyRightItem(bool ownVoucher, bool closedMonth);  // 58 .. 61
 
 // "新增一笔&A": a new voucher after the shown one, or before it (the later numbers moved up
-// at once) when the operator says so. True when adding started.
+// at once) when the operator says so. True when adding started. A number after the shown one
+// past 32767 is refused, naming the range, and the window keeps browsing; an insertion with
+// no room to move the later numbers up moves none (ShiftVoucherNumbers) and the number field
+// keeps the shown number for the operator to change.
 bool StartAddingVoucher(EntryContext& ctx);
 
 // "修改本笔&M": the shown voucher becomes editable; the header is remembered for the save's

@@ -1,7 +1,11 @@
 #include "vouchers/VoucherLoad.h"
 
+#include <algorithm>
+
+#include "core/MyCheckInput.h"
 #include "core/MyPubStatus.h"
 #include "core/MyZtList.h"
+#include "core/VoucherNumbers.h"
 #include "platform/base/MessageSink.h"
 #include "vouchers/VoucherData.h"
 #include "vouchers/VoucherGridLine.h"
@@ -169,6 +173,28 @@ std::optional<int> MonthMaxNumber(EntryContext& ctx, int year, int month) {
     return number;
 }
 
+bool CheckHeaderNumber(const std::string& text) {
+    if (!CheckFloatText("凭证号", text, 0, -1)) return false;
+    if (const auto n = WholeNumber(text); n && *n > 0 && !VoucherNumberFits(*n)) {
+        ShowMsg(kVoucherNumberRange);
+        return false;
+    }
+    return true;
+}
+
+bool ShowablePeriod(const std::string& year, const std::string& month) {
+    const std::string y = Trimmed(year);
+    const auto m = WholeNumber(month);
+    return y.size() == 4 &&
+           std::all_of(y.begin(), y.end(), [](char c) { return c >= '0' && c <= '9'; }) && m &&
+           *m >= 1 && *m <= 12;
+}
+
+bool ShowableNumber(const std::string& number) {
+    const auto n = WholeNumber(number);
+    return n && (*n == 0 || VoucherNumberFits(*n));
+}
+
 bool NavigateVouchers(EntryContext& ctx, Navigation step) {
     if (!ctx.set.IsOpen()) return false;
     const std::string yearText = ctx.Head(HeaderField::Year);
@@ -209,6 +235,10 @@ bool NavigateVouchers(EntryContext& ctx, Navigation step) {
     const int64_t pzhMax = ctx.NumberQuery->FieldByName("pzhMax").AsInteger();
     if (number && *number == pzhMax) {
         ShowMsg(numberText + "# 已经是" + yearText + "年" + monthText + "月的最大凭证号！");
+        return false;
+    }
+    if (step == Navigation::Next && !VoucherNumberFits(*number + 1)) {
+        ShowMsg(kVoucherNumberRange);
         return false;
     }
     ctx.SetHead(HeaderField::Number,

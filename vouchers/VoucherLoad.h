@@ -37,7 +37,19 @@ std::optional<int> MonthMaxNumber(EntryContext& ctx, int year, int month);
 // The same, telling a failed query (false) from a month with no voucher (true, Number none).
 bool ReadMonthMaxNumber(EntryContext& ctx, int year, int month, std::optional<int>& number);
 
-// The four navigation buttons. Each returns true when it loaded a voucher.
+// The number field's check when it is left: a number ("凭证号为非法数值,请检查!"), not below 0
+// ("[凭证号]越界，应大于：[0]！"), and no higher than a voucher's last number, 32767 (the
+// message naming the range). False after the message.
+bool CheckHeaderNumber(const std::string& text);
+
+// Whether a key handed back by another window is one the header shows as its own fields
+// take it when left: a year of four digits, a month 1 to 12 and a number 0 to 32767, each a
+// whole number. Says nothing.
+bool ShowablePeriod(const std::string& year, const std::string& month);
+bool ShowableNumber(const std::string& number);
+
+// The four navigation buttons. Each returns true when it loaded a voucher. "下笔" from 32767
+// goes nowhere, with the message naming the numbers' range.
 enum class Navigation { First, Previous, Next, Last };
 bool NavigateVouchers(EntryContext& ctx, Navigation step);
 

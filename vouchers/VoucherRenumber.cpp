@@ -17,12 +17,15 @@ void reportNotMoved(const db::Database& d, const db::Error& failure) {
 }
 
 // Runs the moves of one renumbering in one transaction; the database's failure, if any.
+// Moves returns false to write nothing (a move up that has no room).
 template <typename Moves>
-std::optional<db::Error> inOneTransaction(const db::Database& d, Moves moves) {
+std::optional<db::Error> inOneTransaction(const db::Database& d, Moves moves, bool& moved) {
+    moved = false;
     try {
         db::Transaction t(d);
-        moves();
+        if (!moves()) return std::nullopt;
         t.commit();
+        moved = true;
         return std::nullopt;
     } catch (const db::Error& e) {
         return e;
@@ -51,16 +54,27 @@ bool ShiftVoucherNumbers(EntryContext& ctx, int from, ShiftDirection direction) 
     if (!OpenNumberList(ctx.NumberList, ctx.set.dbName, int(*year), int(*month))) return false;
     if (ctx.NumberList->RecordCount() == 0) return false;
     const db::Database d = EntryDatabase(ctx.set.dbName);
-    const std::optional<db::Error> failure = inOneTransaction(d, [&] {
-        ShiftNumbersOfMonth(d, int(*year), int(*month), from,
-                            direction == ShiftDirection::Up ? 1 : -1);
-    });
-    rereadNumbers(ctx, int(*year), int(*month));
+    const int y = int(*year), m = int(*month);
+    const bool up = direction == ShiftDirection::Up;
+    bool moved = false;
+    const std::optional<db::Error> failure = inOneTransaction(
+        d,
+        [&] {
+            if (up && !RoomToShiftUpIn(d, y, m, from)) return false;
+            ShiftNumbersOfMonth(d, y, m, from, up ? 1 : -1);
+            return true;
+        },
+        moved);
+    rereadNumbers(ctx, y, m);
     ctx.SetHead(HeaderField::Number, std::to_string(from));
     OpenVoucherLines(ctx, yearText, monthText, std::to_string(from), true);
     if (direction == ShiftDirection::Down) LoadVoucherToGrid(ctx);
     if (failure) {
         reportNotMoved(d, *failure);
+        return false;
+    }
+    if (!moved) {
+        ShowMsg(NoRoomToShiftText(y, m));
         return false;
     }
     ShowMsg(kMoved);
@@ -83,22 +97,32 @@ bool ChangeVoucherNumber(EntryContext& ctx, RenumberChooser& chooser) {
         choice != RenumberChoice::Merge)
         return false;
     const db::Database d = EntryDatabase(ctx.set.dbName);
-    const std::optional<db::Error> failure = inOneTransaction(d, [&] {
-        switch (choice) {
-            case RenumberChoice::Swap:
-                SwapVoucherNumbers(d, y, m, o, t);
-                break;
-            case RenumberChoice::InsertBefore:
-                ShiftNumbersOfMonth(d, y, m, t, 1);
-                MoveVoucherNumber(d, y, m, t > o ? o : o + 1, t);
-                break;
-            default:
-                MoveVoucherNumber(d, y, m, o, t);
-                break;
-        }
-    });
+    bool moved = false;
+    const std::optional<db::Error> failure = inOneTransaction(
+        d,
+        [&] {
+            switch (choice) {
+                case RenumberChoice::Swap:
+                    SwapVoucherNumbers(d, y, m, o, t);
+                    break;
+                case RenumberChoice::InsertBefore:
+                    // The voucher moved does not move up with the others.
+                    if (!RoomToShiftUpIn(d, y, m, t, o)) return false;
+                    InsertVoucherBefore(d, y, m, o, t);
+                    break;
+                default:
+                    MoveVoucherNumber(d, y, m, o, t);
+                    break;
+            }
+            return true;
+        },
+        moved);
     if (failure) {
         reportNotMoved(d, *failure);
+        return false;
+    }
+    if (!moved) {
+        ShowMsg(NoRoomToShiftText(y, m));
         return false;
     }
     if (choice == RenumberChoice::InsertBefore) ShowMsg(kMoved);

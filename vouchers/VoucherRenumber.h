@@ -6,7 +6,9 @@
 // merged, as the operator chooses.
 //
 // Each move runs in one transaction: a failure changes no number, says "凭证号没有被移动！"
-// with the database's message, and the window keeps its mode. A swap is one statement
+// with the database's message, and the window keeps its mode. A move up that would carry a
+// voucher past 32767, the last number a voucher can have, moves none and says so, naming the
+// range. A swap is one statement
 // that parks no line anywhere, so no other line set (an old number-0 one) is mixed in.
 #include "vouchers/EntryContext.h"
 

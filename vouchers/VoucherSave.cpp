@@ -13,6 +13,7 @@
 #include "core/MyPubStatus.h"
 #include "core/MyRights.h"
 #include "core/MyVer.h"
+#include "core/VoucherNumbers.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
 #include "vouchers/VoucherData.h"
@@ -72,6 +73,12 @@ std::optional<Key> readHeader(EntryContext& ctx) {
     int values[4];
     for (int i = 0; i < 4; ++i) {
         const auto v = WholeNumber(ctx.Head(fields[i].first));
+        // A number past the last a voucher can carry is told by its range (0 and below are
+        // step 8's).
+        if (v && fields[i].first == HeaderField::Number && *v > 0 && !VoucherNumberFits(*v)) {
+            ShowMsg(kVoucherNumberRange);
+            return std::nullopt;
+        }
         if (!v || *v < INT16_MIN || *v > INT16_MAX) {
             ShowMsg(std::string(fields[i].second) + "为非法数值,请检查!");
             return std::nullopt;
@@ -150,13 +157,24 @@ bool dropOneLineVoucher(EntryContext& ctx, const Key& key) {
 }
 
 // Step 9's question about a taken number; true when the operator chooses to insert the
-// voucher before the one that has it.
-bool insertBeforeTaken(EntryContext& ctx) {
-    return AskYesNo("该凭证号（" + ctx.Head(HeaderField::Year) + "." +
-                    ctx.Head(HeaderField::Month) + "#" + ctx.Head(HeaderField::Number) +
-                    "）已经存在！你可以：" + kBlank + "选择 Yes，则：插在原来的该号凭证的前面" +
-                    kBlank + "　　　　　　　并将所有后续凭证号后移；" + kBlank +
-                    "选择 No ，则：重新输入凭证号再保存。");
+// voucher before the one that has it and the later vouchers have room to move up.
+bool insertBeforeTaken(EntryContext& ctx, const Key& key) {
+    if (!AskYesNo("该凭证号（" + ctx.Head(HeaderField::Year) + "." + ctx.Head(HeaderField::Month) +
+                  "#" + ctx.Head(HeaderField::Number) + "）已经存在！你可以：" + kBlank +
+                  "选择 Yes，则：插在原来的该号凭证的前面" + kBlank +
+                  "　　　　　　　并将所有后续凭证号后移；" + kBlank +
+                  "选择 No ，则：重新输入凭证号再保存。"))
+        return false;
+    // Told before the lines are checked; the write asks again inside its transaction.
+    const db::Database d = EntryDatabase(ctx.set.dbName);
+    try {
+        if (RoomToShiftUpIn(d, key.year, key.month, key.number)) return true;
+    } catch (const db::Error& e) {
+        ShowDbError(e, d.path());
+        return false;
+    }
+    ShowMsg(NoRoomToShiftText(key.year, key.month));
+    return false;
 }
 
 // How the number of the voucher is settled inside the write.
@@ -246,6 +264,10 @@ WriteOutcome writeLines(EntryContext& ctx, const Key& key, NumberPlan plan, bool
             const int64_t taken = CountVoucherLinesIn(d, key.year, key.month, key.number);
             if (taken > 0 && plan == NumberPlan::MustBeFree) return WriteOutcome::NumberTaken;
             if (taken > 0) {
+                if (!RoomToShiftUpIn(d, key.year, key.month, key.number)) {
+                    ShowMsg(NoRoomToShiftText(key.year, key.month));
+                    return WriteOutcome::Failed;
+                }
                 ShiftNumbersOfMonth(d, key.year, key.month, key.number, 1);
                 shifted = true;
             }
@@ -387,7 +409,7 @@ bool SaveVoucher(EntryContext& ctx, RenumberChooser& chooser) {
             CountVoucherLines(ctx.set.dbName, key.year, key.month, key.number);
         if (!taken) return false;
         if (*taken > 0) {
-            if (!insertBeforeTaken(ctx)) return false;
+            if (!insertBeforeTaken(ctx, key)) return false;
             plan = NumberPlan::InsertBefore;
         }
     }
@@ -423,7 +445,7 @@ bool SaveVoucher(EntryContext& ctx, RenumberChooser& chooser) {
         if (written == WriteOutcome::Written) break;
         if (written == WriteOutcome::Failed) return false;
         if (adding) {
-            if (!insertBeforeTaken(ctx)) return false;
+            if (!insertBeforeTaken(ctx, key)) return false;
             plan = NumberPlan::InsertBefore;
         } else {
             bool finished = false;
@@ -449,7 +471,9 @@ bool SaveVoucher(EntryContext& ctx, RenumberChooser& chooser) {
     ctx.EntryMode = VoucherEntryMode::Browsing;
     ctx.EntryModified = false;
     ctx.view->ApplyEntryMode();
-    if (adding && ctx.settings.autoAddPZ && !ctx.view->DemoActive()) {
+    // After the month's last number no voucher follows: the save is told as without AutoAddPZ.
+    if (adding && ctx.settings.autoAddPZ && !ctx.view->DemoActive() &&
+        VoucherNumberFits(int64_t(key.number) + 1)) {
         ctx.view->StartNewVoucher();
         return true;
     }

@@ -20,6 +20,10 @@
 // insert before it, or for a modification its refusals and the renumbering choice).
 // Inserting before a taken number moves the later vouchers up inside that same transaction,
 // after the lines have been checked: a refusal or a failure moves none of them.
+//
+// A number is a voucher's only from 1 to 32767: a number typed above it, and an insertion
+// that would push the month's voucher 32767 further, are refused with the message naming
+// that range, before anything is written.
 #include "core/MyPeriods.h"
 #include "vouchers/EntryContext.h"
 #include "vouchers/VoucherRenumber.h"

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "core/MyVer.h"
+#include "core/VoucherNumbers.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Number.h"
 #include "reports/FormulaEngine.h"
@@ -45,6 +47,11 @@ void AppendAutoVoucherLine(AutoVoucherRun& Window, int Year, int Month, int Day,
                            int XhInPzh, int Fjs, int64_t Fzdm1, int Fzsx, int Kjsx,
                            const std::string& Kjdm, const std::string& Zy, double Jfsl, double Jfdj,
                            double Jfje, double Dfsl, double Dfdj, double Dfje, int BzFlag) {
+    // The month's numbers are used up: the line is not written, and the month is refused.
+    if (!VoucherNumberFits(Pzh))
+        throw VoucherNumbersFull(std::to_string(Year) + "年" + std::to_string(Month) +
+                                 "月的凭证号已经用到 " + std::to_string(kLastVoucherNumber) +
+                                 "，自动凭证 [" + Zy + "] 无法再编号。");
     const double jfsl = VerRoundTo(Jfsl, 4), jfdj = VerRoundTo(Jfdj, 4), jfje = VerRoundTo(Jfje, 2);
     const double dfsl = VerRoundTo(Dfsl, 4), dfdj = VerRoundTo(Dfdj, 4), dfje = VerRoundTo(Dfje, 2);
     Window.Set.exec(

@@ -72,7 +72,9 @@ private:
 
 // Writes one line of an automatic voucher (IsAuto true) with the run's signers; BzFlag 1
 // stores bz "1", which marks a line that carries an amount without its quantity. The
-// summary is cut to the 40 characters the column holds.
+// summary is cut to the 40 characters the column holds. A Pzh past the numbers a voucher can
+// carry (1 to 32767) writes nothing and raises VoucherNumbersFull, which no generator holds
+// back: the month is refused whole.
 void AppendAutoVoucherLine(AutoVoucherRun& Window, int Year, int Month, int Day, int Pzh,
                            int XhInPzh, int Fjs, int64_t Fzdm1, int Fzsx, int Kjsx,
                            const std::string& Kjdm, const std::string& Zy, double Jfsl, double Jfdj,

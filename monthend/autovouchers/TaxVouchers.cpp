@@ -5,6 +5,7 @@
 
 #include "core/MyCommFrms.h"
 #include "core/MyVer.h"
+#include "core/VoucherNumbers.h"
 #include "platform/base/Log.h"
 #include "platform/text/Gbk.h"
 #include "reports/FormulaEngine.h"
@@ -134,6 +135,8 @@ int GenerateTaxVoucher(AutoVoucherRun& Window, const std::vector<TaxRuleEntry>& 
                                   e.df_Kjsx, e.df_Kjdm, e.zy1, 0, 0, 0, 0, 0, y, 0);
             written = true;
         }
+    } catch (const VoucherNumbersFull&) {
+        throw;
     } catch (const std::exception& e) {
         // The rule's error block tells the user; the cause is kept here.
         LogPassedOver(lcCore(), "tax voucher [" + Zy0 + "]: " + e.what());

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/MyRenumber.h"
+#include "core/VoucherNumbers.h"
 #include "monthend/datacheck/DataCheck.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
@@ -65,9 +66,13 @@ void CheckBusinessLogic(CheckContext& C) {
 
 void RenumberCheckedMonths(CheckContext& C) {
     for (int m = C.MonthFrom; m <= C.MonthTo; ++m) {
-        if (RenumberMonthVouchers(C.DbName, C.Year, m, false)) {
-            C.Log("　☆" + std::to_string(m) + "月份的凭证号已经重排。");
-            C.Forget();
+        try {
+            if (RenumberMonthVouchers(C.DbName, C.Year, m, false)) {
+                C.Log("　☆" + std::to_string(m) + "月份的凭证号已经重排。");
+                C.Forget();
+            }
+        } catch (const VoucherNumbersFull& full) {
+            C.Log({"", "　▲错误：" + full.Detail(), std::string("　　") + kVoucherNumberRange});
         }
         if (C.SetKind == 1) NumberBudgetVouchersOfMonthIn(C.Db, C.Year, m);
     }

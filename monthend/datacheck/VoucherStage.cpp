@@ -5,6 +5,7 @@
 
 #include "core/MyPeriods.h"
 #include "core/MyVer.h"
+#include "core/VoucherNumbers.h"
 #include "monthend/datacheck/DataCheck.h"
 #include "platform/db/RecordSet.h"
 #include "platform/text/Gbk.h"
@@ -27,6 +28,16 @@ void movePeriodlessLines(CheckContext& C) {
     for (groups->First(); !groups->Eof(); groups->Next()) {
         const int y = int(asInt(*groups, "year")), m = int(asInt(*groups, "month")),
                   p = int(asInt(*groups, "pzh"));
+        if (!VoucherNumberFits(int64_t(next) + 1)) {
+            // The bookkeeping month has no number left for them: the lines stay where they
+            // are, and the log says why.
+            C.Log({"",
+                   "　▲错误：凭证表(pzGL)中年月不存在的凭证 " + VoucherRef(y, m, p) +
+                       " 没有移入记账月份：" + VoucherRef(C.BookYear, C.BookMonth, next) +
+                       " 之后已没有凭证号。",
+                   std::string("　　") + kVoucherNumberRange});
+            continue;
+        }
         ++next;
         const int64_t n = C.Apply("pzGL", "update pzGL set year = ?, month = ?, pzh = ?",
                                   "year = ? and month = ? and pzh = ?",

@@ -7,6 +7,7 @@
 #include "core/MyIniFile.h"
 #include "core/MyPeriods.h"
 #include "core/MyPubStatus.h"
+#include "core/VoucherNumbers.h"
 #include "monthend/AutoPzRules.h"
 #include "monthend/autovouchers/AssetVouchers.h"
 #include "monthend/autovouchers/AutoVoucherRun.h"
@@ -81,6 +82,40 @@ int keepBalancedVouchers(AutoVoucherRun& run, int from, int to, const std::strin
     return to;
 }
 
+// The vouchers of one rule of Category, numbered after LastPzh; the last number in use
+// afterwards.
+int generateRule(AutoVoucherRun& run, const AutoPzRuleRecord& r, char category,
+                 const std::vector<RuleLine>& lines, const std::vector<TaxRuleEntry>& entries,
+                 int lastPzh) {
+    const int Y = run.Year, M = run.Month, day = run.Day;
+    switch (category) {
+        case '0':
+            return GenerateCustomVoucher(run, lines, Y, M, day, lastPzh, r.fjs, r.zy0);
+        case '1':
+            return GenerateSalesCostVoucher(run, Y, M, day, lastPzh, r.fjs, r.zy0, r.km_sp, r.km_sr,
+                                            r.km_cb, r.km_cb_Fzdm1, r.km_dj);
+        case '2':
+            if (r.toUseYe == 0 || r.toUseYe == 2)
+                return GenerateBalanceCarryForward(run, lines, Y, M, day, lastPzh, r.fjs, r.zy0,
+                                                   r.toKjdm, r.toKjfx, r.toFzdm1, r.toUseYe, r.bz);
+            if (r.toUseYe == 1)
+                return GenerateAmountCarryForward(run, lines, Y, M, day, lastPzh, r.fjs, r.zy0,
+                                                  r.toKjdm, r.toKjfx, r.toFzdm1);
+            return lastPzh;
+        case '3':
+            return GenerateDepreciationVoucher(run, Y, M, day, lastPzh, r.fjs, r.zy0, r.bz);
+        case '4':
+            return GenerateOffsetVoucher(run, Y, M, day, lastPzh, r.fjs, r.zy0, r.km_sp, r.toKjdm,
+                                         r.toKjfx);
+        case '5':
+            return GenerateAmortisationVoucher(run, Y, M, day, lastPzh, r.fjs, r.zy0, r.bz);
+        case '6':
+            return GenerateTaxVoucher(run, entries, Y, M, day, lastPzh, r.fjs, r.zy0);
+        default:
+            return lastPzh;
+    }
+}
+
 }  // namespace
 
 bool GenerateAutoVouchers(PeriodEndHost& Form) {
@@ -144,7 +179,6 @@ bool GenerateAutoVouchers(PeriodEndHost& Form) {
         return monetary;
     }
 
-    const int day = run.Day;
     int recNo = 0;
     for (const AutoPzRuleRecord& r : rules) {
         Form.InnerLabel("自动凭证" + text(++recNo) + "：");
@@ -184,38 +218,13 @@ bool GenerateAutoVouchers(PeriodEndHost& Form) {
         }
 
         const int before = lastPzh;
-        switch (category) {
-            case '0':
-                lastPzh = GenerateCustomVoucher(run, lines, Y, M, day, lastPzh, r.fjs, r.zy0);
-                break;
-            case '1':
-                lastPzh = GenerateSalesCostVoucher(run, Y, M, day, lastPzh, r.fjs, r.zy0, r.km_sp,
-                                                   r.km_sr, r.km_cb, r.km_cb_Fzdm1, r.km_dj);
-                break;
-            case '2':
-                if (r.toUseYe == 0 || r.toUseYe == 2)
-                    lastPzh =
-                        GenerateBalanceCarryForward(run, lines, Y, M, day, lastPzh, r.fjs, r.zy0,
-                                                    r.toKjdm, r.toKjfx, r.toFzdm1, r.toUseYe, r.bz);
-                else if (r.toUseYe == 1)
-                    lastPzh = GenerateAmountCarryForward(run, lines, Y, M, day, lastPzh, r.fjs,
-                                                         r.zy0, r.toKjdm, r.toKjfx, r.toFzdm1);
-                break;
-            case '3':
-                lastPzh = GenerateDepreciationVoucher(run, Y, M, day, lastPzh, r.fjs, r.zy0, r.bz);
-                break;
-            case '4':
-                lastPzh = GenerateOffsetVoucher(run, Y, M, day, lastPzh, r.fjs, r.zy0, r.km_sp,
-                                                r.toKjdm, r.toKjfx);
-                break;
-            case '5':
-                lastPzh = GenerateAmortisationVoucher(run, Y, M, day, lastPzh, r.fjs, r.zy0, r.bz);
-                break;
-            case '6':
-                lastPzh = GenerateTaxVoucher(run, entries, Y, M, day, lastPzh, r.fjs, r.zy0);
-                break;
-            default:
-                break;
+        try {
+            lastPzh = generateRule(run, r, category, lines, entries, lastPzh);
+        } catch (const VoucherNumbersFull&) {
+            // Told by the rule's name, which the log's reader finds in the rules' window.
+            throw VoucherNumbersFull(PeriodEndYearText + "年" + PeriodEndMonthText +
+                                     "月的凭证号已经用到 " + text(kLastVoucherNumber) +
+                                     "，自动凭证 [" + r.zy0 + "] 无法再编号。");
         }
         lastPzh = keepBalancedVouchers(run, before + 1, lastPzh, r.zy0);
         Form.InnerStep();

@@ -14,6 +14,7 @@
 #include "core/MyRenumber.h"
 #include "core/MyRights.h"
 #include "core/MyZtList.h"
+#include "core/VoucherNumbers.h"
 #include "monthend/periodend/AutoVoucherGeneration.h"
 #include "monthend/periodend/MonthReport.h"
 #include "monthend/periodend/NextYearOpening.h"
@@ -359,6 +360,7 @@ MonthOutcome ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& 
         // The month stands as it was before; the engine's data held its lines.
         PeriodEndEngine().Free();
         const auto* failure = dynamic_cast<const db::Error*>(&e);
+        const auto* full = dynamic_cast<const VoucherNumbersFull*>(&e);
         if (failure && failure->isBusy())
             lines(Form,
                   {"　▲错误：期末结转数据没有写入：账套【" + PeriodEndSetName +
@@ -369,6 +371,9 @@ MonthOutcome ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& 
                      failure ? DbFailureAdvice(*failure, set.path()) : std::string();
                  !advice.empty())
             lines(Form, {"　▲错误：期末结转数据没有写入。", "　　" + advice});
+        else if (full)
+            lines(Form, {"　▲错误：" + full->Detail(), std::string("　　") + kVoucherNumberRange,
+                         "　　期末结转数据没有写入，本月没有处理。"});
         else if (step == Step::BudgetNumbers)
             lines(Form, {"　▲错误：预算号没有正确生成，本月没有处理。", "", "　　处理方法：",
                          "　　先去[日常业务]－[凭证检查]处进行检查，再运行本处。"});
@@ -381,8 +386,11 @@ MonthOutcome ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& 
                          "　　先去[日常业务]－[凭证检查]处进行检查，再运行本处。"});
         // The database's own words, said to be its; every other failure of the month says
         // in its own words what could not be done.
-        lines(Form,
-              {"　　（" + std::string(failure ? "数据库的信息：" : "") + e.what() + "）", ""});
+        if (full)
+            lines(Form, {""});
+        else
+            lines(Form,
+                  {"　　（" + std::string(failure ? "数据库的信息：" : "") + e.what() + "）", ""});
         return MonthOutcome::RolledBack;
     }
     if (!report.Publish(Form)) clean = false;

@@ -105,6 +105,36 @@ TEST_F(BatchEdits, RenumberingByDateOrdersByDayThenOldNumber) {
     EXPECT_TRUE(rec.shown.empty());
 }
 
+TEST_F(BatchEdits, AMonthOfMoreVouchersThanNumbersIsNotRenumberedAtAll) {
+    // 32768 vouchers, numbered 0 (left by an interrupted renumbering) to 32767, the later
+    // ones dated earlier: numbered 1 to n by date, the last would need 32768.
+    d_.exec(
+        "with recursive n(x) as (select 0 union all select x + 1 from n where x < 32767) "
+        "insert into pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, jfJE) "
+        "select 2024, 5, 28 - x / 2000, x, 1, '摘要', '1001', 1 from n");
+    auto sum = [&] {
+        return d_.scalar("select sum(pzh * day) from pzGL where year = 2024 and month = 5")
+            .asInteger();
+    };
+    const int64_t before = sum();
+    EXPECT_FALSE(RenumberMonthByDate("cw001.mdb", 2024, 5));
+    EXPECT_EQ(rec.lastText(),
+              "凭证号必须在 1～32767 之间！\n\n2024年5月有 32768 份凭证，重排后的凭证号将超过 "
+              "32767，凭证号没有重排！");
+    EXPECT_EQ(sum(), before);
+    EXPECT_EQ(d_.scalar("select count(distinct pzh) from pzGL").asInteger(), 32768);
+    // One fewer fits: 32767 vouchers are numbered 1 to 32767.
+    d_.exec("delete from pzGL where pzh = 0");
+    rec.shown.clear();
+    ASSERT_TRUE(RenumberMonthByDate("cw001.mdb", 2024, 5));
+    EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+    EXPECT_EQ(d_.scalar("select min(pzh) from pzGL").asInteger(), 1);
+    EXPECT_EQ(d_.scalar("select max(pzh) from pzGL").asInteger(), 32767);
+    // The latest-dated voucher (old 1, day 28) is numbered last, the earliest first.
+    EXPECT_EQ(d_.scalar("select day from pzGL where pzh = 32767").asInteger(), 28);
+    EXPECT_EQ(d_.scalar("select day from pzGL where pzh = 1").asInteger(), 12);
+}
+
 TEST_F(BatchEdits, RenumberingAMonthThatCannotBeReadTellsItOnce) {
     vouchers(2);
     d_.exec("alter table pzGL rename to pzGL_away");

@@ -172,6 +172,54 @@ TEST_F(CopyRun, NumbersGivenInARunCountAsTaken) {
     EXPECT_EQ(count(target, "select count(*) from pzGL"), 6);
 }
 
+TEST_F(CopyRun, ARunThatWouldNumberAVoucherPast32767CopiesNothing) {
+    // May holds 1 to 3; June holds 1, 2 and 32766. Copying or moving May's 1 to 3 to the end
+    // of June gives 1 -> 32767 and 2 -> 32768: refused whole, 3 (free in June) included, and
+    // a subject the run added for a foreign source goes back with it.
+    struct Case {
+        int kind;
+        bool move;
+    };
+    for (const Case& c : {Case{3, false}, Case{3, true}, Case{2, false}}) {
+        SCOPED_TRACE(std::to_string(c.kind) + (c.move ? " move" : " copy"));
+        for (const db::Database* d : {&target, &source}) {
+            d->exec("delete from pzGL");
+            d->exec("delete from fzkmGL");
+        }
+        const db::Database& from = c.kind == 3 ? target : source;
+        vouchers(from, 5, 2);
+        voucher(from, {.pzh = 3, .kjdm = "1122", .fzdm1 = subject(from, 1, "新客户"), .kjsx = 1});
+        voucher(target, {.month = 6, .pzh = 1, .je = 1});
+        voucher(target, {.month = 6, .pzh = 2, .je = 3});
+        voucher(target, {.month = 6, .pzh = 32766, .je = 2});
+        const Texts may = amounts(from, 5), june = amounts(target, 6);
+        const int64_t subjects = count(target, "select count(*) from fzkmGL");
+        rec.shown.clear();
+        VoucherCopyRequest r = request(c.kind, 1, 3, 5, 6);
+        r.moveOld = c.move;
+        // Told as a policy that copies nothing is: the refusal, then the run's end.
+        EXPECT_EQ(RunVoucherCopy(r).copied, 0);
+        ASSERT_EQ(rec.shown.size(), 2u) << rec.lastText();
+        EXPECT_EQ(rec.shown[0].text,
+                  "凭证号必须在 1～32767 之间！\r\r源凭证 2 号在目标 2024年6月将编为 32768 "
+                  "号，全部凭证都没有被复制");
+        EXPECT_EQ(rec.lastText(), "复制完毕！共复制【0】份凭证。");
+        EXPECT_EQ(amounts(from, 5), may);
+        EXPECT_EQ(amounts(target, 6), june);
+        EXPECT_EQ(count(target, "select count(*) from fzkmGL"), subjects);
+    }
+    // With June's last at 32765 the same copy fits exactly: 1 -> 32766, 2 -> 32767, and 3
+    // keeps its number.
+    target.exec("delete from pzGL");
+    vouchers(target, 5, 3);
+    voucher(target, {.month = 6, .pzh = 1, .je = 1});
+    voucher(target, {.month = 6, .pzh = 2, .je = 3});
+    voucher(target, {.month = 6, .pzh = 32765, .je = 2});
+    ASSERT_TRUE(RunVoucherCopy(request(3, 1, 3, 5, 6)).done) << rec.lastText();
+    EXPECT_EQ(amounts(target, 6),
+              (Texts{"1:1", "2:3", "3:300", "32765:2", "32766:100", "32767:200"}));
+}
+
 TEST_F(CopyRun, ADayBeyondTheTargetMonthBecomesItsLastDay) {
     voucher(target, {.month = 1, .day = 31});
     struct Case {

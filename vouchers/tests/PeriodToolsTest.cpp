@@ -311,6 +311,22 @@ TEST_F(Amortise, ATakenNumberOrAFailureWritesNothing) {
     EXPECT_EQ(stored().size(), 1u);
 }
 
+TEST_F(Amortise, NumbersPast32767AreRefusedWhereTheyAreShownAndWriteNothing) {
+    // Two vouchers are due: from 32767 the second would be 32768.
+    EXPECT_EQ(AmortNumberRangeLines(2, "2024", "1", "32767"),
+              (Texts{"", "本期可以摊销或预提的凭证数有：2 份",
+                     "将占用凭证号：2024年1月32767～32768号", "凭证号必须在 1～32767 之间！"}));
+    EXPECT_EQ(AmortNumberRangeLines(1, "2024", "1", "32767").size(), 3u);
+    EXPECT_EQ(GenerateAmortVouchers(set, "2024", "1", 32767, 2), AmortResult::OutOfRange);
+    EXPECT_EQ(rec.texts().back(),
+              "凭证号必须在 1～32767 之间！\r\r将占用的凭证号：2024年1月32767～32768号，无法生成！"
+              "\r\r请重新输入起始凭证号");
+    EXPECT_TRUE(stored().empty());
+    ASSERT_EQ(GenerateAmortVouchers(set, "2024", "1", 32766, 2), AmortResult::Written);
+    EXPECT_EQ(rows("select distinct pzh from pzGL order by pzh", {}, {"pzh"}),
+              (Texts{"32766", "32767"}));
+}
+
 // ----- Sheet area ---------------------------------------------------------------------------
 
 class SheetArea_ : public PeriodTools {

@@ -92,9 +92,10 @@ TEST_F(Actions, AFailedRenumberingMovesNoNumber) {
     vouchers(8);
     open();
     const Texts before = layout();
-    // The insert's second statement fails: the shift before it is undone too.
+    // The insert fails at the voucher it moves, whose lines come after those it moved up: the
+    // lines moved before are moved back too.
     rawExec(
-        "CREATE TRIGGER refuse BEFORE UPDATE ON pzGL WHEN OLD.pzh = 7 AND NEW.pzh = 2 "
+        "CREATE TRIGGER refuse BEFORE UPDATE ON pzGL WHEN OLD.pzh = 6 AND NEW.pzh = 2 "
         "BEGIN SELECT RAISE(ABORT, 'locked'); END");
     renumber(6, 2, RenumberChoice::InsertBefore);
     EXPECT_EQ(rec.lastText().substr(0, std::string("凭证号没有被移动！").size()),

@@ -762,9 +762,7 @@ bool TfrmPzSr::edtMExit() {
 bool TfrmPzSr::edtDExit() {
     return leaveHeaderField(CheckFloatText("日", s(edtD->text()), 1, 31), false);
 }
-bool TfrmPzSr::edtPzhExit() {
-    return leaveHeaderField(CheckFloatText("凭证号", s(edtPzh->text()), 0, -1), true);
-}
+bool TfrmPzSr::edtPzhExit() { return leaveHeaderField(CheckHeaderNumber(s(edtPzh->text())), true); }
 bool TfrmPzSr::edtFjsExit() {
     return leaveHeaderField(CheckFloatText("附件数", s(edtFjs->text()), 0, -1), false);
 }

@@ -224,9 +224,14 @@ void TfrmPzSr::reopenEntryLists() {
 
 void TfrmPzSr::goToVoucher(const std::string& year, const std::string& month,
                            const std::string& number) {
-    edtY->setText(q(year));
-    edtM->setText(q(month));
-    edtPzh->setText(q(number));
+    // The window that closed hands back what its fields hold when it closes, which may be
+    // no period at all (a year typed half, then 退出): the header takes only a key its own
+    // fields would take, else it keeps its own and shows that voucher as it now stands.
+    if (ShowablePeriod(year, month)) {
+        edtY->setText(q(year));
+        edtM->setText(q(month));
+        edtPzh->setText(q(ShowableNumber(number) ? number : std::string("1")));
+    }
     reloadHeaderVoucher();
 }
 

@@ -11,7 +11,9 @@
 
 #include "accountsets/ui/AccountSetWindowKit.h"
 #include "core/MyCheckInput.h"
+#include "core/VoucherNumbers.h"
 #include "core/ui/MyFit2Screen.h"
+#include "platform/base/MessageSink.h"
 #include "platform/vcl/Fields.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/UpDown.h"
@@ -161,7 +163,14 @@ void TfrmPzSr_dtyt::ShowAmortNumberRange() {
 void TfrmPzSr_dtyt::edtPzh1Change() { ShowAmortNumberRange(); }
 
 void TfrmPzSr_dtyt::edtPzh1Exit() {
-    if (!CheckFloatText("凭证号", s(edtPzh1->text()), 1, 1e15)) edtPzh1->setFocus();
+    if (!CheckFloatText("凭证号", s(edtPzh1->text()), 1, 1e15)) {
+        edtPzh1->setFocus();
+        return;
+    }
+    if (const auto n = WholeNumber(s(edtPzh1->text())); n && !VoucherNumberFits(*n)) {
+        ShowMsg(kVoucherNumberRange);
+        edtPzh1->setFocus();
+    }
 }
 
 void TfrmPzSr_dtyt::btnYESClick() {

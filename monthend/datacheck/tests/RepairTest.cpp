@@ -194,6 +194,31 @@ TEST_F(DataCheckTest, LinesOfAnImpossiblePeriodBecomeANewVoucherOfTheBookMonth) 
     EXPECT_TRUE(host.has("已移入记账月份，成为 2024.5 #9")) << host.all();
 }
 
+TEST_F(DataCheckTest, LinesOfAnImpossiblePeriodStayWhereTheBookMonthHasNoNumberLeft) {
+    const int64_t id = addSet("甲", 2024, 5);
+    Books b{setDb(id)};
+    b.chart();
+    b.voucher(5, 1, "1001", "5001");
+    b.voucher(5, 32766, "1001", "5001");
+    b.voucher(13, 2, "1001", "5001", 30);
+    b.voucher(0, 2, "1001", "5001", 40);
+    run({id}, 2024, 5, 5);
+    auto d = setDb(id);
+    // Month 0 comes first and takes the last number; month 13 has none left and stays.
+    EXPECT_EQ(rows(d,
+                   "select month, pzh, sum(jfJE) as s from pzGL where jfJE in (30, 40) "
+                   "group by month, pzh order by month, pzh",
+                   {"month", "pzh", "s"}),
+              (Rows{"5|32767|40", "13|2|30"}));
+    EXPECT_TRUE(host.has("已移入记账月份，成为 2024.5 #32767")) << host.all();
+    EXPECT_TRUE(
+        host.has("　▲错误：凭证表(pzGL)中年月不存在的凭证 2024.13 #2 没有移入记账月份：2024.5 "
+                 "#32767 之后已没有凭证号。"))
+        << host.all();
+    EXPECT_TRUE(host.has("　　凭证号必须在 1～32767 之间！")) << host.all();
+    EXPECT_FALSE(host.has("CHECK")) << host.all();
+}
+
 // A code typed with a blank after it, in the chart and wherever the account was used: the
 // chart's code is trimmed, and with it the balances, lines, rules, budget rows and asset
 // items that hold it, so none of them is lost as belonging to no account.

@@ -116,6 +116,26 @@ TEST_F(Generation, AFailingRuleRollsTheMonthBackWhole) {
     EXPECT_EQ(bookMonth(id), std::make_pair(2024, 3));
 }
 
+TEST_F(Generation, AMonthWhoseNumbersAreUsedUpIsRolledBackNamingTheRange) {
+    books.carryForward(1, "结转损益", {"6001", "6401"}, "4103", 1);
+    ASSERT_EQ(run({id}, 2024, 3), PeriodEndResult::Done);
+    const Rows before = autoVouchers();
+    ASSERT_EQ(before, (Rows{"3|8|6001|10000|0", "3|8|6401|-6000|0", "3|8|4103|0|4000"}));
+    sys().exec("update ztGL set jzMonth = 3 where id = ?", {id});
+    // A manual voucher numbered 32767: the carry-forward would be 32768.
+    books.voucher(2024, 3, 32767, {{"1001", 1, 0}, {"1002", 0, 1}});
+    host.lines.clear();
+    ASSERT_EQ(run({id}, 2024, 3), PeriodEndResult::DoneWithErrors);
+    EXPECT_TRUE(
+        host.has("　▲错误：2024年3月的凭证号已经用到 32767，自动凭证 [结转损益] 无法再编号。"));
+    EXPECT_TRUE(host.has("　　凭证号必须在 1～32767 之间！"));
+    EXPECT_TRUE(host.has("　　期末结转数据没有写入，本月没有处理。"));
+    EXPECT_TRUE(host.englishLines().empty()) << host.englishLines().front();
+    // The month stands as before the run: the old automatic vouchers, the bookkeeping month.
+    EXPECT_EQ(autoVouchers(), before);
+    EXPECT_EQ(bookMonth(id), std::make_pair(2024, 3));
+}
+
 TEST_F(Generation, WithoutManualLinesTheSettingCanHoldTheRulesBack) {
     books.carryForward(1, "结转", {"6001"}, "4103", 1);
     books.voucher(2024, 4, 1, {{"1001", 0, 5}, {"6001", 5, 0}});  // a line of April

@@ -1,5 +1,6 @@
 // As a new user: 凭证输入 → 其他快捷 → 从Excel导入凭证, a workbook of one voucher imported
-// into the set the voucher window shows, which then shows that voucher.
+// into the set the voucher window shows, which then shows that voucher; and the period the
+// voucher window takes back from the dialog when it closes.
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -10,6 +11,8 @@
 #include "opening/ui/MyPzSr_FrmXLS.h"
 #include "opening/ui/OpeningWindows.h"
 #include "platform/workbook/Workbook.h"
+#include "testsupport/ui/UserInput.h"
+#include "vouchers/VoucherGridLine.h"
 #include "vouchers/VoucherShortcuts.h"
 #include "vouchers/ui/MyPzSr.h"
 
@@ -65,6 +68,82 @@ TEST_F(OpeningWindowTest, ANewUserImportsAVoucherFromTheVoucherWindowsShortcuts)
     EXPECT_EQ(w.edtM->text(), QStringLiteral("3"));
     EXPECT_EQ(w.edtPzh->text(), QStringLiteral("1"));
     w.close();
+}
+
+}  // namespace
+
+namespace {
+
+// As the user met it: a sound import, then 年 typed as 12 and 退出. The dialog hands its
+// fields back as they stand when it closes; the voucher window takes only a period it can
+// show, and keeps its own otherwise.
+TEST_F(OpeningWindowTest, TheVoucherWindowTakesOnlyAPeriodItCanShowFromTheImport) {
+    RegisterOpeningWindows();
+    db::Database d = addSet({.mc = "新公司", .beginMonth = 3});
+    chart(d);
+    d.exec(
+        "insert into pzGL (year, month, day, pzh, XhinPzh, fjs, zy, kjdm, jfJE, dfJE, zdRen) "
+        "values (2024, 3, 1, 1, 1, 0, '提现', '1001', 30, 0, '张三'), "
+        "(2024, 3, 1, 1, 2, 0, '提现', '3001', 0, 30, '张三')");
+    const std::string file = workbook(
+        "凭证.xlsx",
+        {{"年", "月", "日", "凭证号", "附件数", "摘要", "会计科目代码", "辅助科目名称", "借方数量",
+          "借方单价", "借方金额", "贷方数量", "贷方单价", "贷方金额", "制单人"},
+         {"2024", "4", "5", "1", "2", "收到投资", "1001", "", "", "", "800", "", "", "", "张三"},
+         {"2024", "4", "5", "1", "2", "收到投资", "3001", "", "", "", "", "", "", "800", "张三"}});
+    struct Case {
+        const char* yearTyped;  // into 年 after the import
+        QString year, month, number;
+        std::string debit;  // of the voucher shown's first line
+    };
+    for (const Case& c :
+         {Case{"12", QStringLiteral("2024"), QStringLiteral("3"), QStringLiteral("1"), "30"},
+          Case{"2025", QStringLiteral("2025"), QStringLiteral("4"), QStringLiteral("1"), ""},
+          Case{"2024", QStringLiteral("2024"), QStringLiteral("4"), QStringLiteral("1"), "800"}}) {
+        SCOPED_TRACE(c.yearTyped);
+        d.exec("delete from pzGL where month = 4");
+        TfrmPzSr w;
+        ASSERT_TRUE(showActive(w));
+        ASSERT_EQ(w.edtM->text(), QStringLiteral("3"));
+        bool imported = false, closed = false;
+        onModalNamed(QStringLiteral("frmPzSr_FrmXLS"), [&](QWidget* m) {
+            auto* x = dynamic_cast<TfrmPzSr_FrmXLS*>(m);
+            ASSERT_NE(x, nullptr);
+            ASSERT_TRUE(showActive(*x));
+            x->ChooseWorkbook(QString::fromStdString(file));
+            auto type = [&](QLineEdit* field, const char* text) {
+                QTest::mouseClick(field, Qt::LeftButton);
+                ASSERT_EQ(KeyboardOf(x), field);
+                field->selectAll();
+                TypeThroughTheWindow(x, QString::fromUtf8(text));
+                ASSERT_EQ(field->text(), QString::fromUtf8(text));
+            };
+            type(x->edtY, "2024");
+            type(x->edtM1, "4");
+            type(x->edtM2, "4");
+            QTest::mouseClick(x->btnYES, Qt::LeftButton);
+            imported = !x->btnYES->isEnabled();
+            type(x->edtY, c.yearTyped);
+            QTest::mouseClick(x->btnNO, Qt::LeftButton);
+            closed = !x->isVisible();
+            if (!closed) x->close();
+        });
+        QTimer::singleShot(0, [] {
+            if (QMenu* menu = PzSrOtherMenu) {
+                menu->actions().at(shortcut::ImportXls)->trigger();
+                menu->close();
+            }
+        });
+        QTest::mouseClick(w.btnOther, Qt::LeftButton);
+        ASSERT_TRUE(imported) << rec.lastText();
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(d.scalar("select count(*) from pzGL where month = 4").asInteger(), 2);
+        EXPECT_EQ(w.edtY->text(), c.year);
+        EXPECT_EQ(w.edtM->text(), c.month);
+        EXPECT_EQ(w.edtPzh->text(), c.number);
+        EXPECT_EQ(w.StringGrid1->cell(vcol::Debit, 1), c.debit);
+        w.close();
+    }
 }
 
 }  // namespace
