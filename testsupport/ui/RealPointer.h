@@ -58,7 +58,8 @@ struct RealDragResult {
 RealDragResult RealDrag(QWidget* source, QPoint from, QWidget* target, QPoint to);
 
 // Window shown and made the active one, as showActive does; where the window manager of a loaded
-// desktop does not give it the keyboard in time, a user clicks its title bar, and so does this.
+// desktop does not give it the keyboard in time, or where it waits for the user (shown while the
+// user was in another program), a user clicks its title bar, and so does this.
 [[nodiscard]] testing::AssertionResult ShowActiveAsAUserWould(QWidget& window);
 
 // A click with the left button at Pos in Widget, through the real pointer.

@@ -459,12 +459,7 @@ TEST(Fields, ARefusalInARealBoxAnsweredAnyWayBringsNoOtherBox) {
         d.tell = [&](const QString& text) {
             ++boxes;
             if (boxes > 5) return;  // the trap: stop it so that the test ends
-            QTimer::singleShot(50, &d.window, [&] {
-                QWidget* box = QApplication::activeModalWidget();
-                ASSERT_TRUE(box);
-                ASSERT_TRUE(showActiveOrClose(*box));
-                c.act(box);
-            });
+            AnswerTheBoxOnceUp(c.answer, c.act);
             messageBox(&d.window, QStringLiteral("t"), text, MsgButtons::Ok);
         };
         QTest::mouseClick(d.edtY, Qt::LeftButton);
@@ -520,12 +515,7 @@ public:
     MsgAnswer show(const std::string& title, const std::string& text, MsgButtons buttons) override {
         texts.push_back(text);
         if (!boxes || texts.size() > 5) return MsgAnswer::Ok;  // past five: a trap, let it end
-        QTimer::singleShot(50, [] {
-            QWidget* box = QApplication::activeModalWidget();
-            ASSERT_TRUE(box);
-            ASSERT_TRUE(showActiveOrClose(*box));
-            KeyThroughTheWindow(box, Qt::Key_Return);
-        });
+        AnswerTheBoxOnceUp(text, [](QWidget* box) { KeyThroughTheWindow(box, Qt::Key_Return); });
         return messageBox(nullptr, QString::fromStdString(title), QString::fromStdString(text),
                           buttons);
     }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QInputMethodEvent>
@@ -90,6 +92,35 @@ testing::AssertionResult showActiveOrClose(QWidget& w) {
     testing::AssertionResult active = showActive(w);
     if (!active) w.window()->close();
     return active;
+}
+
+void AnswerTheBoxOnceUp(const std::string& what, const std::function<void(QWidget* box)>& answer) {
+    auto* poll = new QTimer(qApp);
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, what, answer] {
+        QWidget* box = QApplication::activeModalWidget();
+        const bool timedOut = waited->elapsed() > 10000;
+        if (!box && !timedOut) return;
+        poll->stop();
+        poll->deleteLater();
+        delete waited;
+        if (!box) {
+            ADD_FAILURE() << "no box came up for " << what;
+            return;
+        }
+        if (!showActiveOrClose(*box)) {
+            ADD_FAILURE() << "the box for " << what << " never became the active one";
+            return;
+        }
+        answer(box);
+        QTimer::singleShot(5000, box, [box = QPointer<QWidget>(box), what] {
+            if (!box || !box->isVisible()) return;
+            ADD_FAILURE() << "the answer for " << what << " left its box standing";
+            box->close();
+        });
+    });
+    poll->start(10);
 }
 
 void CloseBoxClicked(QWidget* window) {

@@ -9,6 +9,7 @@
 #include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/Qt>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -26,6 +27,13 @@ class QWidget;
 // box shown from a timer): one that does not become the active one is closed too, so that the
 // step returns and the test can stop; an ASSERT in the timer returns from the timer alone.
 [[nodiscard]] testing::AssertionResult showActiveOrClose(QWidget& window);
+
+// Once the modal box a step is about to bring up is up and active (within a few seconds), Answer
+// acts on it from within the box's own loop, as a user answers it. A test waiting on a box fails,
+// it never hangs: a box that never came up is a failure, and one the answer left standing is
+// closed a few seconds later with a failure naming What, so that the step that raised it returns.
+// Call it just before the step.
+void AnswerTheBoxOnceUp(const std::string& what, const std::function<void(QWidget* box)>& answer);
 
 // Waits until the program has made Window the active one by itself (a window it brings to the
 // front, asked for nothing by the test), its events handled; fails naming the window that has the
