@@ -30,21 +30,6 @@ std::unordered_map<std::string, std::pair<int64_t, int>> subjectsOf(const db::Da
 
 std::string keyName(int caller) { return caller == 1 ? "会计科目代码" : "辅助科目名称"; }
 
-// A cell of the area the workbook layer could not read (an error value, or a formula the
-// file holds no result for that cannot be computed either) stands in the grid as " ": the
-// first is refused, naming its row and column, rather than read as empty or 0.
-bool unreadableCellRefused(const IStringGrid& grid, const AreaRect& rect) {
-    for (int r = rect.top; r <= rect.bottom; ++r)
-        for (int c = rect.left; c <= rect.right; ++c)
-            if (grid.cell(c, r) == " ") {
-                ShowMsg("所选区域第" + std::to_string(r) + "行、第" + std::to_string(c) +
-                        "列的内容无法读取（是错误值，或是文件中没有存下结果、本系统也算不出来的"
-                        "公式）！\r\r无法填入！");
-                return true;
-            }
-    return false;
-}
-
 }  // namespace
 
 bool FirstDuplicateKey(const IStringGrid& grid, const AreaRect& rect, int& first, int& second) {
@@ -138,7 +123,7 @@ PickOutcome StorePickedBalances(IStringGrid& grid, const AreaRect& rect,
         ShowMsg("本会计科目不是[实物]或[固定资产]，故不能选择 [数量] 选项");
         return out;
     }
-    if (unreadableCellRefused(grid, rect)) return out;
+    if (UnreadableAreaCellRefused(grid, rect)) return out;
     MarkBalanceRows(grid, rect, target);
     const int m = MarkerColumn(grid);
     bool anyKey = false, anyUnmarked = false, allMissing = true, someMissingNamed = false;
@@ -337,7 +322,7 @@ PickOutcome StorePickedSubjects(IStringGrid& grid, const AreaRect& rect, const s
             return out;
         }
     }
-    if (unreadableCellRefused(grid, rect)) return out;
+    if (UnreadableAreaCellRefused(grid, rect)) return out;
     MarkSubjectRows(grid, rect, dbName, bh);
     const int m = MarkerColumn(grid);
     bool anyName = false, anyMissing = false;

@@ -91,6 +91,18 @@ const std::pair<int64_t, int>* CategorySubjects::Find(const std::string& name) c
 
 int MarkerColumn(const IStringGrid& grid) { return grid.colCount() - 1; }
 
+bool UnreadableAreaCellRefused(const IStringGrid& grid, const AreaRect& rect) {
+    for (int r = rect.top; r <= rect.bottom; ++r)
+        for (int c = rect.left; c <= rect.right; ++c)
+            if (grid.cell(c, r) == " ") {
+                ShowMsg("所选区域第" + std::to_string(r) + "行、第" + std::to_string(c) +
+                        "列的内容无法读取（是错误值，或是文件中没有存下结果、本系统也算不出来的"
+                        "公式）！\r\r无法填入！");
+                return true;
+            }
+    return false;
+}
+
 void ClearAreaMarks(IStringGrid& grid) {
     const int m = MarkerColumn(grid);
     for (int r = 1; r < grid.rowCount(); ++r) grid.setCell(m, r, {});
@@ -124,6 +136,7 @@ SheetFillOutcome FillSheetAreaIntoVoucher(EntryContext& ctx, IStringGrid& area,
         ShowMsg("至少应该选择两列，才能填入凭证。具体含义请见界面上方的说明！");
         return out;
     }
+    if (UnreadableAreaCellRefused(area, rect)) return out;
     bool allEmpty = true, allMarked = true, someUnknown = false;
     for (int r = rect.top; r <= rect.bottom; ++r) {
         if (!name(r).empty()) allEmpty = false;

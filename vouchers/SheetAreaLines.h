@@ -54,6 +54,11 @@ private:
     std::vector<std::pair<std::string, std::pair<int64_t, int>>> byName_;
 };
 
+// Whether a cell of Rect is one the workbook layer could not read (" " in the grid: an error
+// value, or a formula the file holds no result for that cannot be computed here): the first is
+// refused, naming its row and column, rather than read as empty or 0.
+bool UnreadableAreaCellRefused(const IStringGrid& grid, const AreaRect& rect);
+
 // Clears the marker column, then marks "*" every area row whose trimmed name is empty or
 // no subject of the category.
 int MarkerColumn(const IStringGrid& grid);

@@ -8,6 +8,7 @@
 #include "core/schema/Schema.h"
 #include "platform/workbook/Convert.h"
 #include "platform/workbook/Workbook.h"
+#include "testsupport/ProducerFixtures.h"
 #include "vouchers/Amortisation.h"
 #include "vouchers/DepreciationLines.h"
 #include "vouchers/ExchangeDiff.h"
@@ -403,6 +404,34 @@ TEST_F(SheetArea_, QuantitiesWithPricesOrAmountsBecomeLinesOfTheAccount) {
     // Two rows of one name.
     EXPECT_FALSE(fill({2, 5, 1, 3}, false).filled);
     EXPECT_TRUE(shown("所选区域的名称有重名！请检查：\r\r第2行与第5行均为：钢材"));
+}
+
+// A workbook written by a script holds its formulas without their results: a figure the workbook
+// layer computes is written into the voucher line as worked out by hand; a cell it cannot read
+// refuses the whole fill, naming its row and column, and writes no line. It was read as 0.
+TEST_F(SheetArea_, AScriptsFormulasFillTheirFiguresAndAnUnreadableOneFillsNothing) {
+    open();
+    StartAddingVoucher(*ctx);
+    grid.setCell(vcol::AccountName, 1, "库存商品");
+    grid.setCell(vcol::Category, 1, "0");
+    const std::string path = (dir_ / "script.xlsx").string();
+    producer::writeScript(path, {{"名称", "数量", "金额"},
+                                 {"钢材", "=1+2", "=B2*2.5"},
+                                 {"铝材", "4", "=VLOOKUP(A3,A1:C2,3,0)"}});
+    const auto a = ReadSheetArea(path);
+    ASSERT_TRUE(a);
+    load(*a);
+    ASSERT_TRUE(subjects.Open("cw001.mdb", 4));
+    EXPECT_FALSE(fill({2, 3, 1, 3}, false).filled);
+    EXPECT_TRUE(
+        shown("所选区域第3行、第3列的内容无法读取（是错误值，或是文件中没有存下结果、"
+              "本系统也算不出来的公式）！\r\r无法填入！"));
+    EXPECT_EQ(grid.cell(vcol::AuxName, 1), "");
+    // 3 for 3 * 2.5 = 7.5.
+    ASSERT_TRUE(fill({2, 2, 1, 3}, false).filled);
+    EXPECT_EQ(grid.cell(vcol::AuxName, 1), "钢材");
+    EXPECT_EQ(grid.cell(vcol::DebitQty, 1), "3");
+    EXPECT_EQ(grid.cell(vcol::Debit, 1), "7.5");
 }
 
 TEST_F(SheetArea_, AnXlsGivesTheSameAreaAsItsXlsx) {
