@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QTimer>
@@ -29,7 +28,6 @@
 #include "platform/vcl/WindowPlacement.h"
 #include "testsupport/ui/RealPointer.h"
 #include "testsupport/ui/WindowManagerHeld.h"
-#include "testsupport/ui/XTestInput.h"
 
 using namespace vcl;
 
@@ -272,37 +270,6 @@ private:
     std::vector<pid_t> children_;
 };
 
-// The frame the window manager drew round Window as the server knows it: where the server has
-// the window and the extents the window manager announced on it. Empty before it is framed.
-QRect frameOnServer(const QWidget* window) {
-    XWindowFrame f;
-    if (!window->windowHandle() || !XTestFrameOf(window->winId(), f)) return {};
-    const qreal scale = window->devicePixelRatioF();
-    return QRect(qRound((f.x - f.left) / scale), qRound((f.y - f.top) / scale),
-                 qRound((f.width + f.left + f.right) / scale),
-                 qRound((f.height + f.top + f.bottom) / scale));
-}
-
-// The same once the window is framed and its frame has stood still a while, as the user sees
-// it from then on; empty when it was never framed.
-QRect settledFrameOnServer(const QWidget* window) {
-    QRect last;
-    QElapsedTimer still;
-    still.start();
-    const bool settled = QTest::qWaitFor(
-        [&] {
-            QApplication::processEvents();
-            const QRect now = frameOnServer(window);
-            if (now != last) {
-                last = now;
-                still.restart();
-            }
-            return !last.isEmpty() && still.elapsed() >= 800;
-        },
-        12000);
-    return settled ? last : QRect();
-}
-
 enum class Shown { Box, LongBox, Dialog, BoxAsItsWindowComesUp };
 
 struct FirstShowing {
@@ -333,7 +300,7 @@ void showFirst(const FirstShowing& c) {
         main->setWindowTitle(QStringLiteral("Korvel财务系统"));
         main->resize(1000, 700);
         ASSERT_TRUE(ShowActiveAsAUserWould(*main));
-        ASSERT_FALSE(settledFrameOnServer(main.get()).isEmpty())
+        ASSERT_FALSE(SettledFrameOnServer(main.get()).isEmpty())
             << "the main window was never framed";
     }
     std::unique_ptr<QWidget> owner = ownerAt({90, 60});
@@ -345,7 +312,7 @@ void showFirst(const FirstShowing& c) {
         owner->activateWindow();
     } else {
         ASSERT_TRUE(ShowActiveAsAUserWould(*owner));
-        ASSERT_FALSE(settledFrameOnServer(owner.get()).isEmpty()) << "the window was never framed";
+        ASSERT_FALSE(SettledFrameOnServer(owner.get()).isEmpty()) << "the window was never framed";
     }
     QRect shownFrame;
     if (c.shown == Shown::Dialog) {
@@ -353,7 +320,7 @@ void showFirst(const FirstShowing& c) {
         dialog.setWindowTitle(QStringLiteral("格式设置"));
         dialog.resize(420, 260);
         dialog.show();
-        shownFrame = settledFrameOnServer(&dialog);
+        shownFrame = SettledFrameOnServer(&dialog);
     } else {
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -363,7 +330,7 @@ void showFirst(const FirstShowing& c) {
             // A loaded desktop's window manager frames the box and its window a while after they
             // are shown.
             if (held) QTimer::singleShot(1200, &poll, [&] { held.reset(); });
-            shownFrame = settledFrameOnServer(box);
+            shownFrame = SettledFrameOnServer(box);
             box->close();
         });
         poll.start(10);
@@ -379,7 +346,7 @@ void showFirst(const FirstShowing& c) {
     }
     held.reset();
     ASSERT_FALSE(shownFrame.isEmpty()) << "it was never framed";
-    const QRect ownerFrame = settledFrameOnServer(owner.get());
+    const QRect ownerFrame = SettledFrameOnServer(owner.get());
     ASSERT_FALSE(ownerFrame.isEmpty()) << "its window was never framed";
     EXPECT_TRUE(centredOn(shownFrame, ownerFrame.center()))
         << offBy(shownFrame, ownerFrame.center()) << " from the middle of its window's frame "
