@@ -18,6 +18,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TRadioGroup.h"
 #include "platform/vcl/WindowKit.h"
+#include "platform/vcl/WindowPlacement.h"
 
 TfrmScJdy2Set* frmScJdy2Set = nullptr;
 int JdySetOK = 0;
@@ -148,8 +149,8 @@ void TfrmScJdy2Set::CentreOver(QWidget* form) {
         CenterFormOnScreen(this);
         return;
     }
-    const QRect r = form->frameGeometry();
-    move(r.center() - QPoint(width() / 2, height() / 2));
+    // By the size the box has once shown: it grows as it is first laid out in the screen's fonts.
+    vcl::centreOn(this, form);
 }
 
 BalanceSheetOptions TfrmScJdy2Set::Options() const {

@@ -1,21 +1,31 @@
 #include "platform/vcl/WindowPlacement.h"
 
+#include <xcb/xcb.h>
+
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace vcl {
 
 namespace {
 
 const char* const kPlacedProperty = "_korvel_placed";
-// A window manager has mapped and framed a new window well within this time.
-constexpr int kFramedAfterMs = 300;
+const char* const kCentredOnProperty = "_korvel_centred_on";
+const char* const kCentreAtShowProperty = "_korvel_centre_at_show";
+// A window manager frames a new window within this time, also on a loaded desktop; the placement
+// looks this often whether it has.
+constexpr int kFramedWithinMs = 5000;
+constexpr int kLookEveryMs = 40;
 
 // Plain windows, dialogs and tool windows; menus, tool tips, pop-ups and splash screens
 // place themselves.
@@ -31,6 +41,66 @@ bool isFreeToPlace(const QWidget* w) {
 
 std::optional<QRect> namedScreen;
 
+xcb_connection_t* serverOf() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t frameExtentsAtom(xcb_connection_t* c) {
+    static xcb_atom_t atom = XCB_NONE;
+    if (atom != XCB_NONE) return atom;
+    const char name[] = "_NET_FRAME_EXTENTS";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr),
+        &std::free);
+    if (reply) atom = reply->atom;
+    return atom;
+}
+
+// The frame the window manager put round Handle, as it announced it on the window: none before it
+// has framed the window. Without an X server, the frame the toolkit knows.
+std::optional<QMargins> announcedFrame(const QWindow* handle) {
+    if (!handle || !handle->handle()) return std::nullopt;
+    xcb_connection_t* c = serverOf();
+    if (!c) {
+        const QMargins m = handle->frameMargins();
+        return m.isNull() ? std::nullopt : std::optional<QMargins>(m);
+    }
+    const xcb_atom_t extents = frameExtentsAtom(c);
+    if (extents == XCB_NONE) return std::nullopt;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(
+            c,
+            xcb_get_property(c, 0, xcb_window_t(handle->winId()), extents, XCB_ATOM_CARDINAL, 0, 4),
+            nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+        return std::nullopt;
+    const auto* side = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    const qreal scale = handle->devicePixelRatio();
+    // Left, right, top, bottom.
+    return QMargins(qRound(side[0] / scale), qRound(side[2] / scale), qRound(side[1] / scale),
+                    qRound(side[3] / scale));
+}
+
+// Where Window's inside stands as the server knows it now; the toolkit reads the window manager's
+// moves in its own time. The toolkit's word where the server cannot be asked.
+QRect insideOnServer(const QWidget* w) {
+    const QWindow* handle = w->windowHandle();
+    xcb_connection_t* c = serverOf();
+    if (!c || !handle || !handle->handle()) return w->geometry();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
+        xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, xcb_window_t(handle->winId()), screen->root, 0, 0),
+            nullptr),
+        &std::free);
+    if (!reply) return w->geometry();
+    const qreal scale = handle->devicePixelRatio();
+    return QRect(QPoint(qRound(reply->dst_x / scale), qRound(reply->dst_y / scale)), w->size());
+}
+
 // Where the window may lie: the named screen, else the available area of its own.
 QRect areaFor(const QWidget* w) {
     if (namedScreen) return *namedScreen;
@@ -43,6 +113,17 @@ bool mayShrink(const QWidget* w) {
     const QSize s = namedScreen ? namedScreen->size()
                                 : (w->screen() ? w->screen()->geometry().size() : QSize());
     return s.width() >= 1024 && s.height() >= 768;
+}
+
+// The frame of a shown window as the server knows it once the window manager has framed it (its
+// inside where the server has it, and the extents announced on it); before that, where the
+// program asked it to stand and the frame it is expected to get. The toolkit's own frame
+// rectangle lacks the frame now and then: it takes the extents in only as the window moves or is
+// resized, and a window framed where it asked to stand does neither.
+QRect frameKnown(const QWidget* w) {
+    if (const std::optional<QMargins> real = announcedFrame(w->windowHandle()))
+        return insideOnServer(w).marginsAdded(*real);
+    return w->geometry().marginsAdded(expectedFrameMargins(w));
 }
 
 // Puts a window's frame, of the given margins, at At. A window the system has made is placed by
@@ -74,11 +155,60 @@ void putWindow(QWidget* w, QPoint centre, const QMargins& margins) {
     moveFrameTo(w, placed.topLeft(), margins);
 }
 
-// Where a window that did not place itself opens: centred on its owner window when that is
-// shown, else on the area it may lie in.
+void placeAtFirstShow(QWidget* w);
+
+// The window W is centred on: the one named for it, else its owner window.
+QWidget* centredOn(const QWidget* w) {
+    if (QObject* named = w->property(kCentredOnProperty).value<QPointer<QObject>>().data())
+        if (named->isWidgetType()) return static_cast<QWidget*>(named)->window();
+    return w->parentWidget() ? w->parentWidget()->window() : nullptr;
+}
+
+// Where a window that did not place itself opens: centred on the window it belongs to when that
+// is shown, else on the area it may lie in. A box that window raises as it comes up (from its own
+// show) is centred where that window will stand, which is placed first.
 QPoint centreFor(const QWidget* w) {
-    const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-    return owner && owner->isVisible() ? owner->frameGeometry().center() : areaFor(w).center();
+    QWidget* owner = centredOn(w);
+    if (!owner || !owner->isVisible()) return areaFor(w).center();
+    if (isPlaced(owner)) placeAtFirstShow(owner);
+    return frameKnown(owner).center();
+}
+
+// Looks a while after a window is first shown until the window manager has framed it: the frame
+// it got may differ from the one expected (a box that cannot be resized has a thinner bottom
+// edge); a window placed before the window manager had framed any of the program's was placed
+// with no frame known; a window whose owner the window manager had not framed yet was centred on
+// where the owner was to stand; the window may have grown as its layout settled. A window
+// centred on its owner is then centred on the owner's frame as the server knows it, and every
+// window is kept inside the area. On a loaded desktop the window manager frames a window long
+// after it is shown.
+void settleOnceFramed(QWidget* w, bool centred) {
+    auto* look = new QTimer(w);
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    QObject::connect(look, &QTimer::timeout, w, [w, look, since, centred] {
+        const bool late = since->elapsed() > kFramedWithinMs;
+        if (!w->isVisible() || !isFreeToPlace(w)) {
+            look->deleteLater();
+            return;
+        }
+        const std::optional<QMargins> real = announcedFrame(w->windowHandle());
+        const QWidget* owner = centred ? centredOn(w) : nullptr;
+        const bool ownerFramed =
+            !owner || !owner->isVisible() || announcedFrame(owner->windowHandle());
+        if ((!real || !ownerFramed) && !late) return;
+        look->deleteLater();
+        const QMargins margins = real ? *real : expectedFrameMargins(w);
+        if (centred) {
+            putWindow(w, centreFor(w), margins);
+            return;
+        }
+        const QRect frame = w->geometry().marginsAdded(margins);
+        const QRect area = areaFor(w);
+        if (area.isEmpty() || area.contains(frame)) return;
+        putWindow(w, frame.center(), margins);
+    });
+    look->start(kLookEveryMs);
 }
 
 void placeAtFirstShow(QWidget* w) {
@@ -90,25 +220,16 @@ void placeAtFirstShow(QWidget* w) {
     const QPoint centre =
         centred ? centreFor(w) : QRect(w->pos(), w->size().grownBy(margins)).center();
     putWindow(w, centre, margins);
-    // Once framed, the real title bar may be taller than the one expected; and a window shown
-    // before the window manager had framed any of the program's (the first box of a start, over
-    // a main window shown that moment) was placed with no frame known, on its owner's inside.
-    QTimer::singleShot(
-        kFramedAfterMs, w,
-        [guard = QPointer<QWidget>(w), centred, margins, inside = w->geometry().topLeft()] {
-            if (!guard || !guard->isVisible() || !isFreeToPlace(guard)) return;
-            const QWindow* handle = guard->windowHandle();
-            const QMargins real = handle ? handle->frameMargins() : QMargins();
-            if (centred && !real.isNull() && guard->geometry().topLeft() == inside &&
-                (real.left() != margins.left() || real.top() != margins.top())) {
-                putWindow(guard, centreFor(guard), real);
-                return;
-            }
-            const QRect frame = guard->frameGeometry();
-            const QRect area = areaFor(guard);
-            if (area.isEmpty() || area.contains(frame)) return;
-            putWindow(guard, frame.center(), expectedFrameMargins(guard));
-        });
+    settleOnceFramed(w, centred);
+}
+
+// A window shown again that is to be centred on a window (centreOn) is centred by the size it
+// has now, once its show handler has sized it.
+void centreAtShow(QWidget* w) {
+    w->setProperty(kCentreAtShowProperty, false);
+    if (!isFreeToPlace(w) || areaFor(w).isEmpty()) return;
+    putWindow(w, centreFor(w), expectedFrameMargins(w));
+    settleOnceFramed(w, true);
 }
 
 // An empty caption would make the platform show the program file's name instead.
@@ -127,7 +248,11 @@ void afterWindowEvent(QObject* receiver, const QEvent* event) {
     if (!receiver->isWidgetType()) return;
     auto* w = static_cast<QWidget*>(receiver);
     if (!isPlaced(w)) return;
-    if (type == QEvent::Show) placeAtFirstShow(w);
+    if (type == QEvent::Show) {
+        if (w->property(kPlacedProperty).toBool() && w->property(kCentreAtShowProperty).toBool())
+            centreAtShow(w);
+        placeAtFirstShow(w);
+    }
     blankEmptyTitle(w);
 }
 
@@ -147,19 +272,23 @@ QRect placeFrame(QSize frame, QPoint centre, const QRect& area, bool shrink) {
 
 QMargins expectedFrameMargins(const QWidget* window) {
     if (window->windowFlags() & Qt::FramelessWindowHint) return {};
-    auto framed = [](const QWidget* w) {
-        const QWindow* handle = w->windowHandle();
-        return handle ? handle->frameMargins() : QMargins();
-    };
-    const QMargins own = framed(window);
-    if (!own.isNull()) return own;
+    // Read from the server: asked before the window is framed, the toolkit works out none and
+    // keeps to it, and the window's own frame rectangle then lacks the frame once it is framed.
+    if (const std::optional<QMargins> own = announcedFrame(window->windowHandle())) return *own;
     for (const QWidget* other : QApplication::topLevelWidgets()) {
         if (other == window || !other->isVisible() || !isPlaced(other)) continue;
         if (other->windowFlags() & Qt::FramelessWindowHint) continue;
-        const QMargins m = framed(other);
-        if (!m.isNull()) return m;
+        if (const std::optional<QMargins> m = announcedFrame(other->windowHandle())) return *m;
     }
     return {};
+}
+
+void centreOn(QWidget* window, QWidget* over) {
+    window->setProperty(kCentredOnProperty, QVariant::fromValue(QPointer<QObject>(over)));
+    // Not shown yet: its first showing centres it, by the size it has then.
+    if (!window->property(kPlacedProperty).toBool()) return;
+    window->setProperty(kCentreAtShowProperty, true);
+    if (window->isVisible()) centreAtShow(window);
 }
 
 }  // namespace vcl

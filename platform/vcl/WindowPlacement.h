@@ -9,10 +9,12 @@
 //  - a window whose caption is empty shows an empty title bar, not the name of the
 //    program file that the platform would otherwise put there.
 // The frame a window manager adds is known only after the window is mapped: a window is
-// placed by the frame its shown windows have, and checked again once it is framed, so a
-// title bar taller than guessed cannot push the window's bottom edge off the screen, and a
-// window centred before any window of the program was framed (the first box of a start) is
-// centred again on its owner's frame.
+// placed by the frame its shown windows have, and checked again once it is framed (on a
+// loaded desktop, seconds later), so a title bar taller than guessed cannot push the window's
+// bottom edge off the screen, and a window centred before any window of the program or its
+// owner was framed (the first box of a start) is centred again on its owner's frame. The
+// owner's frame is the one the server knows (where the server has the window, and the extents
+// the window manager announced on it), not the toolkit's, which lacks the frame now and then.
 #include <QtCore/QMargins>
 #include <QtCore/QRect>
 #include <optional>
@@ -37,8 +39,15 @@ void setPlacementScreen(std::optional<QRect> screen);
 // Area: centred on Centre, then pushed inside with its top-left corner kept on the area.
 QRect placeFrame(QSize frame, QPoint centre, const QRect& area, bool shrink);
 
-// The frame margins a window will get: its own once known, else those of a shown window of
-// the application (one window manager frames them alike).
+// The frame margins a window will get: its own once the window manager has announced them,
+// else those of a shown window of the application (one window manager frames them alike).
 QMargins expectedFrameMargins(const QWidget* window);
+
+// Window opens centred on Over, its frame on Over's frame as the server knows it, instead of on
+// its owner: for a window without an owner that belongs to a window all the same. Its first
+// showing centres it by the size it has then (a window grows as it is first laid out in the
+// screen's fonts, and centred by its size before, it stood low); shown before, it is centred at
+// once.
+void centreOn(QWidget* window, QWidget* over);
 
 }  // namespace vcl

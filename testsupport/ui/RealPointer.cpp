@@ -347,6 +347,32 @@ std::optional<QPoint> CloseButtonOf(const QWidget* window) {
     return QPoint(right - frame.left - bar / 2, top + bar / 2);
 }
 
+QRect SettledFrameOnServer(const QWidget* window) {
+    auto frameNow = [window] {
+        XWindowFrame f;
+        if (!window->windowHandle() || !XTestFrameOf(window->winId(), f)) return QRect();
+        const qreal scale = window->devicePixelRatioF();
+        return QRect(qRound((f.x - f.left) / scale), qRound((f.y - f.top) / scale),
+                     qRound((f.width + f.left + f.right) / scale),
+                     qRound((f.height + f.top + f.bottom) / scale));
+    };
+    QRect last;
+    QElapsedTimer still;
+    still.start();
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            QApplication::processEvents();
+            const QRect now = frameNow();
+            if (now != last) {
+                last = now;
+                still.restart();
+            }
+            return !last.isEmpty() && still.elapsed() >= 800;
+        },
+        12000);
+    return settled ? last : QRect();
+}
+
 testing::AssertionResult RealClickOnCloseButton(QWidget* window) {
     if (testing::AssertionResult there = pointerThere(); !there) return there;
     QPointer<QWidget> w = window->window();

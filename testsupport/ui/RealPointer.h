@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QPoint>
+#include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/Qt>
 #include <functional>
@@ -89,6 +90,12 @@ RealDragResult RealDrag(QWidget* source, QPoint from, QWidget* target, QPoint to
 // toolkit's own frame geometry lags on a loaded desktop, where the window manager tells of the
 // frame after the window has the keyboard. Empty where no window manager framed the window yet.
 std::optional<QPoint> CloseButtonOf(const QWidget* window);
+
+// The frame the window manager drew round Window as the server knows it (the window's place and
+// the extents announced on it), in the toolkit's pixels, once it is framed and the frame has stood
+// still a while (the program may still centre a window anew once it is framed), as the user sees
+// it from then on. Empty where it was not framed within seconds.
+QRect SettledFrameOnServer(const QWidget* window);
 
 // A click on that close button through the real pointer, as a user closes a window by its title
 // bar: the window manager, not the program, takes the click and asks the program to close the

@@ -2,10 +2,12 @@
 // on light red, the column totals of a click, the filter field, the lock, the double click
 // into the ledger view by row and column, the year refused, the set shown again by a held
 // Space, and the attribute tables and the tick list of 往来余额表... with their messages.
+#include <QtGui/QScreen>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <cstdlib>
 
 #include "BooksWindowFixture.h"
 #include "books/ui/MyDspMxAndFz.h"
@@ -447,3 +449,47 @@ TEST_F(BalanceWindow, PreviewExportAndHelp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The box's frame and the window's, when the box comes up at a click on 导出到Excel.
+struct FormatBoxSeen {
+    QRect box, window;
+};
+
+FormatBoxSeen formatBoxAtAClick(TfrmScJdy2& w) {
+    FormatBoxSeen seen;
+    onModal([&](QWidget* format) {
+        seen.box = format->frameGeometry();
+        seen.window = w.frameGeometry();
+        vcl::control<QPushButton>(format, QStringLiteral("btnNO"))->click();
+    });
+    QTest::mouseClick(w.btnToXLS, Qt::LeftButton, {}, w.btnToXLS->rect().center());
+    return seen;
+}
+
+}  // namespace
+
+// 格式设置 opens centred on the window each time, its first showing of the run too: it grows as it
+// is first laid out in the screen's fonts, and centred by the size it had before, it stood low.
+TEST_F(BalanceWindow, TheFormatBoxOpensCentredOnTheWindowFromItsFirstShowing) {
+    TfrmScJdy2 w;
+    show(w);
+    ASSERT_TRUE(showActive(w));
+    // The test's screen is narrower than the window: the box is centred on it across as far as
+    // the screen allows.
+    const QRect screen = w.screen()->availableGeometry();
+    for (const char* showing : {"first", "second"}) {
+        SCOPED_TRACE(showing);
+        const FormatBoxSeen seen = formatBoxAtAClick(w);
+        ASSERT_FALSE(seen.box.isEmpty()) << "格式设置 did not come up";
+        EXPECT_LE(std::abs(seen.box.center().y() - seen.window.center().y()), 1)
+            << "its middle " << seen.box.center().y() - seen.window.center().y()
+            << " lower than the window's";
+        const bool across = std::abs(seen.box.center().x() - seen.window.center().x()) <= 1 ||
+                            seen.box.left() == screen.left() || seen.box.right() == screen.right();
+        EXPECT_TRUE(across && screen.contains(seen.box))
+            << "its frame " << seen.box.x() << "," << seen.box.y() << " " << seen.box.width() << "x"
+            << seen.box.height() << ", the window's middle " << seen.window.center().x();
+    }
+}

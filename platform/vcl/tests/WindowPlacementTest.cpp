@@ -3,16 +3,25 @@
 // leaves the title bar empty. The last tests run under a window manager (scripts/xvfb-test
 // --window-manager), which frames each window only once it is shown.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QtCore/QPointer>
+#include <QtCore/QProcess>
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMessageBox>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "TestMain.h"
 #include "platform/vcl/Dialogs.h"
@@ -230,5 +239,158 @@ TEST(WindowPlacementUnderAWindowManager, AWindowOpensCentredOnItsOwnerOrTheScree
         const QPoint centre = c.parent ? frameSeen(owner.get()).center() : area.center();
         EXPECT_TRUE(centredOn(frameSeen(&dialog), centre))
             << "the window's " << offBy(frameSeen(&dialog), centre) << " from the middle";
+    }
+}
+
+namespace {
+
+// Every core of the machine kept busy while it lives, as on the loaded desktops where boxes
+// opened in the corner: processes of their own that only count, ended however the test ends.
+class MachineLoaded {
+public:
+    MachineLoaded() {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < cores; ++i) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                volatile unsigned long counted = 0;
+                for (;;) counted = counted + 1;
+            }
+            if (child > 0) children_.push_back(child);
+        }
+    }
+    ~MachineLoaded() {
+        for (const pid_t child : children_) ::kill(child, SIGKILL);
+        for (const pid_t child : children_) ::waitpid(child, nullptr, 0);
+    }
+    MachineLoaded(const MachineLoaded&) = delete;
+    MachineLoaded& operator=(const MachineLoaded&) = delete;
+
+private:
+    std::vector<pid_t> children_;
+};
+
+enum class Shown { Box, LongBox, Dialog, BoxAsItsWindowComesUp };
+
+struct FirstShowing {
+    const char* what;
+    Shown shown;
+};
+
+const FirstShowing kFirstShowings[] = {
+    {"a box over the window the user works in", Shown::Box},
+    {"a box of a long text, its lines wrapped", Shown::LongBox},
+    {"a dialog of the window the user works in", Shown::Dialog},
+    {"a box raised as its window comes up, the window manager slow to frame both",
+     Shown::BoxAsItsWindowComesUp},
+};
+
+const char* const kFirstShowingVariable = "KORVEL_FIRST_SHOWING";
+
+// One first showing, in a run of its own on a loaded machine: the window the box or dialog belongs
+// to is one of the program's, placed by itself before it is shown as the program's windows are,
+// over the program's main window (framed already, but where the window manager is slow to frame);
+// the box the first of the run, raised as the program raises its boxes (on the window the user is
+// in). Its frame and its window's, as the server has them once they have settled.
+void showFirst(const FirstShowing& c) {
+    MachineLoaded loaded;
+    std::unique_ptr<QWidget> main;
+    if (c.shown != Shown::BoxAsItsWindowComesUp) {
+        main = std::make_unique<QWidget>(nullptr, Qt::Window);
+        main->setWindowTitle(QStringLiteral("Korvel财务系统"));
+        main->resize(1000, 700);
+        ASSERT_TRUE(ShowActiveAsAUserWould(*main));
+        ASSERT_FALSE(SettledFrameOnServer(main.get()).isEmpty())
+            << "the main window was never framed";
+    }
+    std::unique_ptr<QWidget> owner = ownerAt({90, 60});
+    std::unique_ptr<WindowManagerHeld> held;
+    if (c.shown == Shown::BoxAsItsWindowComesUp) {
+        held = std::make_unique<WindowManagerHeld>(TheWindowManager());
+        owner->show();
+        owner->raise();
+        owner->activateWindow();
+    } else {
+        ASSERT_TRUE(ShowActiveAsAUserWould(*owner));
+        ASSERT_FALSE(SettledFrameOnServer(owner.get()).isEmpty()) << "the window was never framed";
+    }
+    QRect shownFrame;
+    if (c.shown == Shown::Dialog) {
+        QDialog dialog(owner.get());
+        dialog.setWindowTitle(QStringLiteral("格式设置"));
+        dialog.resize(420, 260);
+        dialog.show();
+        shownFrame = SettledFrameOnServer(&dialog);
+    } else {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            poll.stop();
+            // A loaded desktop's window manager frames the box and its window a while after they
+            // are shown.
+            if (held) QTimer::singleShot(1200, &poll, [&] { held.reset(); });
+            shownFrame = SettledFrameOnServer(box);
+            box->close();
+        });
+        poll.start(10);
+        const QString text =
+            c.shown == Shown::LongBox
+                ? QStringLiteral(
+                      "系统中没有账套，你可以：\n\n１、在【账套管理－－创建新账套】处创建一"
+                      "个账套；或者先从另一个安装了本系统的文件夹里接收一个账套，接收后"
+                      "再按需要修改它的启用年月和单位信息；\n\n２、点击左下【看演示、学"
+                      "操作】，先学习如何操作本软件。")
+                : QStringLiteral("保存完毕");
+        messageBox(nullptr, QStringLiteral("Korvel财务系统"), text, MsgButtons::Ok);
+    }
+    held.reset();
+    ASSERT_FALSE(shownFrame.isEmpty()) << "it was never framed";
+    const QRect ownerFrame = SettledFrameOnServer(owner.get());
+    ASSERT_FALSE(ownerFrame.isEmpty()) << "its window was never framed";
+    EXPECT_TRUE(centredOn(shownFrame, ownerFrame.center()))
+        << offBy(shownFrame, ownerFrame.center()) << " from the middle of its window's frame "
+        << ownerFrame.x() << "," << ownerFrame.y() << " " << ownerFrame.width() << "x"
+        << ownerFrame.height();
+}
+
+}  // namespace
+
+// The first box or dialog of a run opens centred on the window it belongs to, frame on frame as
+// the server has them, on a loaded machine. Each runs in a run of its own (this test program
+// started again for it). A box raised on a window the program had placed where the window manager
+// then framed it was centred on the window's inside, which the toolkit knew without its frame, and
+// stood low by half the title bar; a box shown before the window manager had framed any window, and
+// framed later than the placement looked, kept the place worked out with no frame; a box's frame
+// with a thinner bottom edge than its window's was not looked at again.
+TEST(WindowPlacementUnderAWindowManager, EveryFirstShowingOpensCentredOnItsWindow) {
+    ensureApplication();
+    REQUIRE_REAL_POINTER();
+    ASSERT_NE(TheWindowManager(), 0)
+        << "runs under a window manager: scripts/xvfb-test --window-manager";
+    if (const char* which = std::getenv(kFirstShowingVariable)) {
+        const FirstShowing& c = kFirstShowings[std::atoi(which)];
+        SCOPED_TRACE(c.what);
+        showFirst(c);
+        return;
+    }
+    const QString self =
+        QStringLiteral("--gtest_filter=") +
+        QString::fromLatin1(
+            testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+        '.' + QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
+    for (std::size_t i = 0; i < std::size(kFirstShowings); ++i) {
+        SCOPED_TRACE(kFirstShowings[i].what);
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kFirstShowingVariable), QString::number(i));
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(), {self});
+        const bool ended = run.waitForFinished(90000);
+        if (!ended) run.kill();
+        const QString said = QString::fromUtf8(run.readAll());
+        EXPECT_TRUE(ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0)
+            << said.toStdString();
     }
 }
