@@ -87,8 +87,7 @@ testing::AssertionResult ShowActiveAsAUserWould(QWidget& window) {
                        (handle->flags() & Qt::WindowDoesNotAcceptFocus) &&
                        QTest::qWaitForWindowExposed(window.window(), 10000);
     testing::AssertionResult active =
-        waits ? testing::AssertionFailure() << "the window waits for the user"
-              : showActive(window);
+        waits ? testing::AssertionFailure() << "the window waits for the user" : showActive(window);
     if (active || !HasRealPointer()) return active;
     // The middle of the title bar the window manager put over it (or of its top border).
     const QWidget* w = window.window();
