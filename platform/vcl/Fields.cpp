@@ -186,14 +186,30 @@ QPointer<QWidget> namedByCheck;
 bool checkRunning = false;
 
 // The events being delivered now, one inside the handling of another (a box's keys inside the
-// click that raised it), and the count of messages told as the outermost of them began.
-int deliveries = 0;
-unsigned long toldBefore = 0;
+// click that raised it, a whole modal window's events inside the click that opened it), each with
+// the count of messages told as it began.
+struct Delivery {
+    QEvent::Type type;
+    unsigned long toldBefore;
+};
+std::vector<Delivery> deliveries;
+
+// The focus events a move of the keyboard sends, delivered inside the handling of the event that
+// moved it.
+bool focusEvent(QEvent::Type type) {
+    return type == QEvent::FocusOut || type == QEvent::FocusIn ||
+           type == QEvent::FocusAboutToChange;
+}
 
 // A move of the keyboard that the program makes after it told the user something while handling
-// the event under way: it sends the user where the message points.
+// the event under way (the innermost being delivered, its focus events aside): it sends the user
+// where the message points. The events of a modal window come each inside the one that opened it,
+// so a message told earlier in the window's life says nothing of this move.
 bool programsMove(Qt::FocusReason reason) {
-    return !userMoveReason(reason) && deliveries > 0 && messagesTold() != toldBefore;
+    if (userMoveReason(reason)) return false;
+    for (auto d = deliveries.rbegin(); d != deliveries.rend(); ++d)
+        if (!focusEvent(d->type)) return messagesTold() != d->toldBefore;
+    return false;
 }
 
 // The presses of a mouse button being delivered to a control, the latest last (a press on a box
@@ -428,8 +444,8 @@ FieldsAroundDelivery::FieldsAroundDelivery(QObject* receiver, QEvent* event) {
         QThread::currentThread() != qApp->thread())
         return;
     counted_ = true;
-    if (deliveries++ == 0) toldBefore = messagesTold();
     const QEvent::Type type = event->type();
+    deliveries.push_back({type, messagesTold()});
     if (type == QEvent::FocusIn && receiver == returningTo) returningTo = nullptr;
     if (!receiver->isWidgetType() || !event->spontaneous()) return;
     auto* widget = static_cast<QWidget*>(receiver);
@@ -460,7 +476,7 @@ FieldsAroundDelivery::FieldsAroundDelivery(QObject* receiver, QEvent* event) {
 
 FieldsAroundDelivery::~FieldsAroundDelivery() {
     if (pressed_ && !presses.empty()) presses.pop_back();
-    if (counted_) --deliveries;
+    if (counted_) deliveries.pop_back();
 }
 
 void setExitCheck(QWidget* field, std::function<bool()> check) {

@@ -643,6 +643,30 @@ TEST(Fields, EnterMovingOnByCodeIsTheUserLeavingTheField) {
     }
 }
 
+// A modal window's events are all handled inside the click that opened it: a message the window
+// told earlier in its life (a refusal answered long before) does not make a later Enter moving on
+// the program's move. The wrong year is still refused as the user leaves it.
+TEST(Fields, AMessageToldEarlierInAModalWindowsLifeLeavesLaterFieldsChecked) {
+    ActionWindow w(QStringLiteral("202"), QStringLiteral("13"), &ActionWindow::edtY);
+    ASSERT_TRUE(w.shown);
+    setOnKeyUp(w.edtY, [&](int& k, ShiftState) {
+        if (k == VK_RETURN) w.edtM->setFocus();
+    });
+    bool ran = false;
+    // The window's life, run inside the handling of one event as a modal window's loop is.
+    QTimer::singleShot(0, &w.window, [&] {
+        ShowMsg("凭证号已存在");
+        QTest::qWait(50);
+        KeyThroughTheWindow(&w.window, Qt::Key_Return);
+        w.aSecondLater();
+        ran = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }, 10000));
+    ASSERT_EQ(w.told.texts.size(), 2u) << testing::PrintToString(w.told.texts);
+    EXPECT_NE(w.told.texts[1].find("年"), std::string::npos);
+    EXPECT_EQ(QApplication::focusWidget(), w.edtY) << KeyboardAt();
+}
+
 // A check that refuses and names another field (the wrong end of a range sending the user to its
 // start) sends the keyboard there, once the check is done, with its text selected; the field the
 // user's click reached on the way (a wrong year) is not checked, and the click does nothing else.
