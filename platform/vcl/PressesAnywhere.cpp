@@ -208,6 +208,14 @@ void PressesAnywhere::State::note(const xcb_input_raw_key_press_event_t* raw) {
             // The wheel turned takes the user nowhere.
             const bool wheel = raw->event_type == XCB_INPUT_RAW_BUTTON_PRESS && raw->detail >= 4 &&
                                raw->detail <= 7;
+            // The user may be going to another program: the hold ends at once, before the server
+            // is asked where the pointer is, so that a key typed there as soon as the window
+            // manager has moved the keyboard finds no hold (on a busy machine the window manager
+            // may act on the press before this thread has asked).
+            if (!wheel) {
+                std::lock_guard hold(holdLock);
+                if (holding) letGo();
+            }
             const bool over = !wheel && pointerOverTheProgram();
             {
                 std::lock_guard lock(seenLock);
@@ -222,9 +230,6 @@ void PressesAnywhere::State::note(const xcb_input_raw_key_press_event_t* raw) {
                     seen.lastPointerPressOverTheProgram = raw->time;
                 }
             }
-            // The user may be going to another program: the hold ends at once.
-            std::lock_guard hold(holdLock);
-            if (holding) letGo();
             return;
         }
         default:

@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
     XMapWindow(display, window);
     XFlush(display);
 
+    // A window manager just started may drop a request to map made while it was taking the screen
+    // (the window then never came, with the manager idle): asked again until the window is mapped.
+    bool mapped = false;
+    constexpr int kAskAgainMs = 500;
     pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     for (;;) {
         while (XPending(display)) {
@@ -84,6 +88,9 @@ int main(int argc, char** argv) {
             XNextEvent(display, &event);
             switch (event.type) {
                 case MapNotify:
+                    mapped = true;
+                    sayWhereItIs(display, window);
+                    break;
                 case ConfigureNotify:
                     sayWhereItIs(display, window);
                     break;
@@ -108,7 +115,13 @@ int main(int argc, char** argv) {
                     break;
             }
         }
-        if (poll(watched, 2, -1) < 0) continue;
+        const int ready = poll(watched, 2, mapped ? -1 : kAskAgainMs);
+        if (ready == 0 && !mapped) {
+            XMapWindow(display, window);
+            XFlush(display);
+            continue;
+        }
+        if (ready < 0) continue;
         if (watched[1].revents) {
             char ignored[64];
             if (read(STDIN_FILENO, ignored, sizeof ignored) <= 0) break;
