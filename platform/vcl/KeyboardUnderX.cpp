@@ -218,6 +218,9 @@ void noteSeen(xcb_timestamp_t time) {
     s.timeSeen = true;
 }
 
+// Defined with the waiting windows below.
+void refusedWhileTheUserIsElsewhere(xcb_window_t window);
+
 }  // namespace
 
 // The stand-ins: the toolkit's calls reach these first (their names are exported from the
@@ -228,7 +231,10 @@ xcb_void_cookie_t xcb_set_input_focus(xcb_connection_t* c, uint8_t revert_to, xc
                                       xcb_timestamp_t time) {
     LIBRARY_CALL(xcb_set_input_focus);
     if (ofTheProgram(c) && stamping() && !ownRequest.usersComing) {
-        if (!mayAsk(focus)) return xcb_no_operation(c);
+        if (!mayAsk(focus)) {
+            refusedWhileTheUserIsElsewhere(focus);
+            return xcb_no_operation(c);
+        }
         time = lastPressInTheProgram();
     } else if (ofTheProgram(c)) {
         time = unstampedTime(time);
@@ -246,7 +252,10 @@ xcb_void_cookie_t xcb_send_event(xcb_connection_t* c, uint8_t propagate, xcb_win
     if (message.type != server().activeWindow || message.format != 32)
         return library(c, propagate, destination, event_mask, event);
     if (stamping()) {
-        if (!mayAsk(message.window)) return xcb_no_operation(c);
+        if (!mayAsk(message.window)) {
+            refusedWhileTheUserIsElsewhere(message.window);
+            return xcb_no_operation(c);
+        }
         message.data.data32[1] = lastPressInTheProgram();
     } else {
         message.data.data32[1] = unstampedTime(message.data.data32[1]);
@@ -352,10 +361,29 @@ public:
         if (it == waiting_.end()) return;
         const PressesSeen seen = presses().upToNow();
         if (seen.presses == it->pressesWhenShown) return;
+        // The user's latest move took them to another program: the word comes of the window
+        // manager's own accord (it frames and focuses a new window after acting on the click).
+        if (userIsElsewhere()) return;
         if (seen.pointerPressed && !seen.latestPointerPressOverTheProgram &&
             seen.lastPointerPress == time)
             return;
         userCameTo(window, time);
+    }
+
+    // A window shown as the user was still in the program, whose request for the keyboard found
+    // the user gone to another program meanwhile (the click came as it was being shown): it waits
+    // as one shown then would, unless it has the keyboard already. The window manager, slow to
+    // act, would otherwise give it the keyboard after acting on the click.
+    void waitFromNow(xcb_window_t id) {
+        QWindow* window = windowOfServerId(id);
+        if (!window || waiting(window) != waiting_.end() || window->isActive()) return;
+        const Qt::WindowType type = window->type();
+        if ((type != Qt::Window && type != Qt::Dialog) ||
+            (window->flags() & Qt::WindowDoesNotAcceptFocus))
+            return;
+        std::erase_if(waiting_, [](const Waiting& w) { return !w.window; });
+        waiting_.push_back({window, presses().soFar().presses});
+        window->setFlags(window->flags() | Qt::WindowDoesNotAcceptFocus);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -733,3 +761,11 @@ void handleTheKeyboardUnderX(bool routing) {
 }
 
 }  // namespace vcl
+
+namespace {
+
+void refusedWhileTheUserIsElsewhere(xcb_window_t window) {
+    if (vcl::windowsWaiting && userIsElsewhere()) vcl::windowsWaiting->waitFromNow(window);
+}
+
+}  // namespace
