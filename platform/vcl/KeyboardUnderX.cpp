@@ -10,6 +10,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPlatformSurfaceEvent>
@@ -764,8 +765,11 @@ void handleTheKeyboardUnderX(bool routing) {
 
 namespace {
 
+// Only the program's own thread touches its windows: a request made elsewhere is dropped all the
+// same.
 void refusedWhileTheUserIsElsewhere(xcb_window_t window) {
-    if (vcl::windowsWaiting && userIsElsewhere()) vcl::windowsWaiting->waitFromNow(window);
+    if (!vcl::windowsWaiting || QThread::currentThread() != vcl::windowsWaiting->thread()) return;
+    if (userIsElsewhere()) vcl::windowsWaiting->waitFromNow(window);
 }
 
 }  // namespace
