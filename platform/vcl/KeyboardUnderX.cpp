@@ -377,24 +377,14 @@ public:
     // act, would otherwise give it the keyboard after acting on the click.
     void waitFromNow(xcb_window_t id) {
         QWindow* window = windowOfServerId(id);
-        if (!window || waiting(window) != waiting_.end() || window->isActive()) return;
-        const Qt::WindowType type = window->type();
-        if ((type != Qt::Window && type != Qt::Dialog) ||
-            (window->flags() & Qt::WindowDoesNotAcceptFocus))
-            return;
-        std::erase_if(waiting_, [](const Waiting& w) { return !w.window; });
-        waiting_.push_back({window, presses().soFar().presses});
-        window->setFlags(window->flags() | Qt::WindowDoesNotAcceptFocus);
+        if (window && mayWait(window) && !window->isActive()) startWaiting(window);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         // Told before the server maps the window.
         if (event->type() != QEvent::Show || !watched->isWindowType()) return false;
         auto* window = static_cast<QWindow*>(watched);
-        if (!waitsForTheUser(window)) return false;
-        std::erase_if(waiting_, [](const Waiting& w) { return !w.window; });
-        waiting_.push_back({window, presses().soFar().presses});
-        window->setFlags(window->flags() | Qt::WindowDoesNotAcceptFocus);
+        if (waitsForTheUser(window)) startWaiting(window);
         return false;
     }
 
@@ -404,10 +394,21 @@ private:
         unsigned pressesWhenShown;
     };
 
-    static bool waitsForTheUser(const QWindow* window) {
+    // A plain window or a dialog that takes the keyboard (a waiting one takes none).
+    static bool mayWait(const QWindow* window) {
         const Qt::WindowType type = window->type();
         return (type == Qt::Window || type == Qt::Dialog) &&
-               !(window->flags() & Qt::WindowDoesNotAcceptFocus) && userIsElsewhere();
+               !(window->flags() & Qt::WindowDoesNotAcceptFocus);
+    }
+
+    static bool waitsForTheUser(const QWindow* window) {
+        return mayWait(window) && userIsElsewhere();
+    }
+
+    void startWaiting(QWindow* window) {
+        std::erase_if(waiting_, [](const Waiting& w) { return !w.window; });
+        waiting_.push_back({window, presses().soFar().presses});
+        window->setFlags(window->flags() | Qt::WindowDoesNotAcceptFocus);
     }
 
     std::vector<Waiting>::iterator waiting(const QWindow* window) {

@@ -187,11 +187,11 @@ void settleOnceFramed(QWidget* w, bool centred) {
     // With no window manager there is no frame to wait for: the one look, once the window's
     // layout has settled, comes before anything else can move it. Waited for, it would take back
     // a move the program or the user made meanwhile.
-    if (!serverOf()) look->setSingleShot(true);
+    const bool noFrameToCome = !serverOf();
     auto since = std::make_shared<QElapsedTimer>();
     since->start();
-    QObject::connect(look, &QTimer::timeout, w, [w, look, since, centred] {
-        const bool late = look->isSingleShot() || since->elapsed() > kFramedWithinMs;
+    QObject::connect(look, &QTimer::timeout, w, [w, look, since, centred, noFrameToCome] {
+        const bool late = noFrameToCome || since->elapsed() > kFramedWithinMs;
         if (!w->isVisible() || !isFreeToPlace(w)) {
             look->deleteLater();
             return;
@@ -212,7 +212,7 @@ void settleOnceFramed(QWidget* w, bool centred) {
         if (area.isEmpty() || area.contains(frame)) return;
         putWindow(w, frame.center(), margins);
     });
-    look->start(look->isSingleShot() ? 0 : kLookEveryMs);
+    look->start(noFrameToCome ? 0 : kLookEveryMs);
 }
 
 void placeAtFirstShow(QWidget* w) {

@@ -89,8 +89,7 @@ int main(int argc, char** argv) {
             switch (event.type) {
                 case MapNotify:
                     mapped = true;
-                    sayWhereItIs(display, window);
-                    break;
+                    [[fallthrough]];
                 case ConfigureNotify:
                     sayWhereItIs(display, window);
                     break;

@@ -996,9 +996,7 @@ TEST(LayoutCheck, FindsWindowsAndMessageBoxesOutOfPlace) {
     window.setObjectName(QStringLiteral("frmSample"));
     window.resize(300, 40);
     window.show();
-    // The placement looks at a window shown until it is framed, and keeps it on the screen then:
-    // the window is moved off it only once that is done.
-    settle(300);
+    settle(20);
     window.move(area.left() + 10, area.top() - window.frameGeometry().height() + 12);
     settle(20);
     const std::vector<LayoutOffender> above = CheckOnScreen(&window);
@@ -1014,7 +1012,7 @@ TEST(LayoutCheck, FindsWindowsAndMessageBoxesOutOfPlace) {
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setText(QStringLiteral("清理完毕！"));
     box.show();
-    settle(300);
+    settle(20);
     QRect centred(QPoint(0, 0), box.frameGeometry().size());
     centred.moveCenter(area.center());
     box.move(centred.topLeft());
