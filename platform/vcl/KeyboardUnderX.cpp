@@ -326,7 +326,9 @@ public:
     WindowsShownWhileTheUserIsElsewhere() : QObject(qApp) {
         qApp->installEventFilter(this);
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
-            if (now) userCameTo(now, XCB_CURRENT_TIME);
+            if (!now) return;
+            std::erase(comingUp_, now);
+            userCameTo(now, XCB_CURRENT_TIME);
         });
     }
 
@@ -377,14 +379,30 @@ public:
     // act, would otherwise give it the keyboard after acting on the click.
     void waitFromNow(xcb_window_t id) {
         QWindow* window = windowOfServerId(id);
-        if (window && mayWait(window) && !window->isActive()) startWaiting(window);
+        if (window && withoutTheKeyboard(window)) startWaiting(window);
+    }
+
+    // The user pressed a pointer's button over no window of the program: the windows still coming
+    // up (not yet on the screen) wait from now, before the window manager maps them. One slow to
+    // act maps a box shown just before the click after acting on it, and gives it the keyboard
+    // while it still counts the box's owner as the window the user works in; the box's own request
+    // for the keyboard, which would find the user gone, is made only once it is mapped, too late.
+    void userPressedElsewhere() {
+        std::vector<QPointer<QWindow>> comingUp;
+        comingUp.swap(comingUp_);
+        if (comingUp.empty() || !userIsElsewhere()) return;
+        for (const QPointer<QWindow>& window : comingUp)
+            if (window && !window->isExposed() && withoutTheKeyboard(window)) startWaiting(window);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         // Told before the server maps the window.
         if (event->type() != QEvent::Show || !watched->isWindowType()) return false;
         auto* window = static_cast<QWindow*>(watched);
-        if (waitsForTheUser(window)) startWaiting(window);
+        if (waitsForTheUser(window))
+            startWaiting(window);
+        else if (mayWait(window))
+            comingUp(window);
         return false;
     }
 
@@ -405,7 +423,23 @@ private:
         return mayWait(window) && userIsElsewhere();
     }
 
+    // A window shown that may wait and has not the keyboard: neither the toolkit's word nor the
+    // server's puts it there. (A box counts as active while its owner is, keyboard or not.)
+    static bool withoutTheKeyboard(const QWindow* window) {
+        return window->isVisible() && window->handle() && mayWait(window) &&
+               QGuiApplication::focusWindow() != window &&
+               serverKeyboard() != xcb_window_t(window->winId());
+    }
+
+    void comingUp(QWindow* window) {
+        std::erase_if(comingUp_, [window](const QPointer<QWindow>& w) {
+            return !w || w == window || !w->isVisible() || w->isExposed();
+        });
+        comingUp_.push_back(window);
+    }
+
     void startWaiting(QWindow* window) {
+        std::erase(comingUp_, window);
         std::erase_if(waiting_, [](const Waiting& w) { return !w.window; });
         waiting_.push_back({window, presses().soFar().presses});
         window->setFlags(window->flags() | Qt::WindowDoesNotAcceptFocus);
@@ -417,6 +451,8 @@ private:
     }
 
     std::vector<Waiting> waiting_;
+    // Windows shown as the user was in the program, not yet on the screen nor given the keyboard.
+    std::vector<QPointer<QWindow>> comingUp_;
 };
 
 WindowsShownWhileTheUserIsElsewhere* windowsWaiting = nullptr;
@@ -746,7 +782,15 @@ void handleTheKeyboardUnderX(bool routing) {
     }
     s.connection = c;
     const QByteArray display = displayTheToolkitOpened(x11);
-    if (!presses().start(display.isEmpty() ? nullptr : display.constData(), s.program))
+    windowsWaiting = new WindowsShownWhileTheUserIsElsewhere;
+    // Told on the thread that read the press (the presses' own, which ends as the program quits);
+    // the windows are looked at on the program's, once the press is counted.
+    const auto pressedElsewhere = [waiting = windowsWaiting] {
+        QMetaObject::invokeMethod(
+            waiting, [waiting] { waiting->userPressedElsewhere(); }, Qt::QueuedConnection);
+    };
+    if (!presses().start(display.isEmpty() ? nullptr : display.constData(), s.program,
+                         pressedElsewhere))
         qCWarning(lcUi).noquote() << QStringLiteral(
             "the user's presses on the desktop are not known (the X server refused the program's "
             "connection for them, or has no input extension 2.2): the program takes the keyboard "
@@ -756,7 +800,6 @@ void handleTheKeyboardUnderX(bool routing) {
         qCWarning(lcUi).noquote() << QStringLiteral(
             "the program's requests for the keyboard go unstamped: its X calls are not exported "
             "(a program built without the names of KeyboardUnderX.symbols)");
-    windowsWaiting = new WindowsShownWhileTheUserIsElsewhere;
     qApp->installNativeEventFilter(new ServerEventsRead(routing));
     // The hand-on reads which window blocks another, known only through the toolkit's structures.
     if (routing) qApp->installEventFilter(new KeyboardHandedOnAsAWindowGoes);

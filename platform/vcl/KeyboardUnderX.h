@@ -41,11 +41,13 @@
 //    key read after the user's click elsewhere) comes up taking no keyboard (waitsForTheUser): a
 //    window manager gives a new window the keyboard whatever it carries, and one slow to act gives
 //    a box the keyboard while it still counts the box's owner as the window the user works in. So
-//    does a window shown as the click came, whose request for the keyboard found the user gone
-//    (waitFromNow). It takes the keyboard once the user comes to it: a press on it, or the window
-//    manager's word to it after a press of the user's since it came up that left the user in the
-//    program, stamped with that word's time (userCameTo); a word that comes while the user's latest
-//    move took them elsewhere is the window manager's own.
+//    does a window shown just before a click elsewhere that has not yet had the keyboard, from the
+//    click on (userPressedElsewhere: a window manager slow to act maps it after acting on the
+//    click), and one whose request for the keyboard found the user gone (waitFromNow). It takes the
+//    keyboard once the user comes to it: a press on it, or the window manager's word to it after a
+//    press of the user's since it came up that left the user in the program, stamped with that
+//    word's time (userCameTo); a word that comes while the user's latest move took them elsewhere
+//    is the window manager's own.
 // 5. A window of the program that has the keyboard as it goes (a box answered, a window closed)
 //    hands it to the window that takes it next before it leaves the screen (handedOn), so the
 //    window manager has nothing to move; and the program holds the keyboard for that window while

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vcl::underx {
@@ -87,6 +88,8 @@ struct PressesAnywhere::State {
     xcb_window_t root = XCB_NONE;
     std::vector<xcb_keycode_t> altOrSuper;  // the keys of the Alt and Super modifiers
     std::vector<xcb_keycode_t> heldDown;    // of them, those held now
+
+    std::function<void()> pressedElsewhere;
 
     std::atomic<bool> broken{false};
     std::atomic<bool> stopping{false};
@@ -230,6 +233,7 @@ void PressesAnywhere::State::note(const xcb_input_raw_key_press_event_t* raw) {
                     seen.lastPointerPressOverTheProgram = raw->time;
                 }
             }
+            if (!over && pressedElsewhere) pressedElsewhere();
             return;
         }
         default:
@@ -307,10 +311,12 @@ PressesAnywhere& PressesAnywhere::instance() {
     return *presses;
 }
 
-bool PressesAnywhere::start(const char* displayName, const ProgramOnTheServer& program) {
+bool PressesAnywhere::start(const char* displayName, const ProgramOnTheServer& program,
+                            std::function<void()> pressedElsewhere) {
     if (state_) return known();
     auto* state = new State;
     state->program = program;
+    state->pressedElsewhere = std::move(pressedElsewhere);
     if (!state->openOn(displayName)) {
         if (state->c) xcb_disconnect(state->c);
         if (state->wake >= 0) ::close(state->wake);

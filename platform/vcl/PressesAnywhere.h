@@ -64,7 +64,11 @@ public:
 
     // Opens the connection on DisplayName (the display the toolkit opened) and starts reading;
     // false where the server refuses the connection or lacks the input extension 2.2.
-    bool start(const char* displayName, const ProgramOnTheServer& program);
+    // PressedElsewhere is called at each press of a pointer's button placed over no window of the
+    // program, once it is counted, on whichever thread read it (mostly the thread's own; the
+    // program's where it asked up to now).
+    bool start(const char* displayName, const ProgramOnTheServer& program,
+               std::function<void()> pressedElsewhere);
     // Whether presses are known: started, and the connection not broken since.
     bool known() const;
     // Everything the server has reported up to now: one question to the server, so that a press

@@ -3,6 +3,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XI2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -156,6 +157,14 @@ bool XTestWindowViewable(unsigned long window) {
     XWindowAttributes attributes;
     return XGetWindowAttributes(display(), Window(window), &attributes) &&
            attributes.map_state == IsViewable;
+}
+
+bool XTestWindowAsksForTheKeyboard(unsigned long window) {
+    if (!display()) return true;
+    XWMHints* hints = XGetWMHints(display(), Window(window));
+    const bool asks = !hints || !(hints->flags & InputHint) || hints->input;
+    if (hints) XFree(hints);
+    return asks;
 }
 
 bool XTestWindowOrigin(unsigned long window, int& x, int& y) {

@@ -36,6 +36,9 @@ void XTestKeyboardGivenTo(unsigned long window, unsigned long time);
 bool XTestKeyboardHeld();
 // Whether Window is on the screen (mapped, and its parents too).
 bool XTestWindowViewable(unsigned long window);
+// Whether Window asks the window manager to give it the keyboard as it comes up, as the window
+// manager reads it when it maps the window (its input hint: no hints ask for it).
+bool XTestWindowAsksForTheKeyboard(unsigned long window);
 
 // Where Window's own area stands on the screen now, as the server knows it, in device pixels.
 bool XTestWindowOrigin(unsigned long window, int& x, int& y);

@@ -990,10 +990,13 @@ TEST_F(ProgramBesideAnother, WorkAfterAnAnswerHoldsNoKeyboardOnceTheManagerHasMo
 
 // A key raises a box (Alt+Q, as Alt+S raises a refusal at once) and the user clicks another program
 // 30 ms later, the window manager slow to act (held for 0.3 s, as a busy desktop's is): the other
-// program keeps the keyboard, and the Enter typed next goes there and answers nothing. The program,
-// busy a moment, raised the box after the click and asked for its keyboard while the window manager
-// had not yet moved it, the window manager let it once it acted, and the Enter answered the
-// question (确实要放弃吗？ gave up the voucher being typed).
+// program keeps the keyboard, and the Enter typed next goes there and answers nothing; the window
+// manager, once it acts, finds the box asking for no keyboard. The program, busy a moment, raised
+// the box after the click and asked for its keyboard while the window manager had not yet moved
+// it, the window manager let it once it acted, and the Enter answered the question (确实要放弃吗？
+// gave up the voucher being typed). A box raised just before the click was mapped by the window
+// manager after it acted on the click and given the keyboard, its owner still counted as the
+// window the user works in (1 try in 800 beside a full load).
 TEST_F(ProgramBesideAnother, AnotherProgramClickedJustAfterAKeyRaisedABoxKeepsTheKeyboard) {
     Tries tries;
     const QPoint there = other.middle();
@@ -1009,6 +1012,7 @@ TEST_F(ProgramBesideAnother, AnotherProgramClickedJustAfterAKeyRaisedABoxKeepsTh
         bool kept = false;
         bool boxStillUp = false;
         bool enterThere = false;
+        bool asked = true;
         testing::AssertionResult typed = testing::AssertionSuccess();
         auto held = std::make_unique<WindowManagerHeld>(TheWindowManager());
         if (busy)
@@ -1031,6 +1035,8 @@ TEST_F(ProgramBesideAnother, AnotherProgramClickedJustAfterAKeyRaisedABoxKeepsTh
             if (!done || !box || box == &w.window) return;
             poll.stop();
             hand.join();
+            // What the window manager reads of the box as it maps it, once it acts.
+            asked = !readUntil([&] { return !XTestWindowAsksForTheKeyboard(box->winId()); }, 1000);
             held.reset();
             readAWhile(300);
             kept = other.hasTheKeyboard();
@@ -1050,12 +1056,14 @@ TEST_F(ProgramBesideAnother, AnotherProgramClickedJustAfterAKeyRaisedABoxKeepsTh
         held.reset();
         ASSERT_TRUE(looked) << "the box never came";
         readAWhile(100);
-        tries.note(
-            kept && typed && boxStillUp && w.answer != MsgAnswer::Yes && w.day->text().isEmpty(), i,
-            std::string(kept ? "" : "the keyboard is on " + keyboardHolder() + "; ") +
-                (typed ? "" : typed.message()) +
-                (boxStillUp ? "" : "; the Enter answered the box") + " 日 holds '" +
-                w.day->text().toStdString() + "'");
+        tries.note(!asked && kept && typed && boxStillUp && w.answer != MsgAnswer::Yes &&
+                       w.day->text().isEmpty(),
+                   i,
+                   std::string(asked ? "the box asked the window manager for the keyboard; " : "") +
+                       (kept ? "" : "the keyboard is on " + keyboardHolder() + "; ") +
+                       (typed ? "" : typed.message()) +
+                       (boxStillUp ? "" : "; the Enter answered the box") + " 日 holds '" +
+                       w.day->text().toStdString() + "'");
     }
     EXPECT_EQ(tries.landed, 40) << tries.firstMiss;
 }
