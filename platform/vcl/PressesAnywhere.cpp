@@ -300,6 +300,11 @@ void PressesAnywhere::State::run() {
         read();
         if (broken) break;
         checkTheHold();
+        // A press that came while the check waited on the server's answers is in the connection's
+        // queue already, where the poll does not see it: read now, not a poll's wait later (a key
+        // typed in another program at once found the hold still on, on a loaded machine).
+        read();
+        if (broken) break;
     }
     std::lock_guard lock(holdLock);
     if (holding) letGo();

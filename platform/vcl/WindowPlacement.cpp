@@ -200,7 +200,12 @@ void settleOnceFramed(QWidget* w, bool centred) {
         const QWidget* owner = centred ? centredOn(w) : nullptr;
         const bool ownerFramed =
             !owner || !owner->isVisible() || announcedFrame(owner->windowHandle());
-        if ((!real || !ownerFramed) && !late) return;
+        // A window made while the window manager was slow reports, as it is framed, the size it
+        // was made with (a box 100x30) until the window manager has acted on the size the program
+        // gave it as it showed: placed by that size, the box stood off its window's middle.
+        const bool sizedAsGiven =
+            w->size() == w->size().expandedTo(w->minimumSize()).boundedTo(w->maximumSize());
+        if ((!real || !ownerFramed || !sizedAsGiven) && !late) return;
         look->deleteLater();
         const QMargins margins = real ? *real : expectedFrameMargins(w);
         if (centred) {
