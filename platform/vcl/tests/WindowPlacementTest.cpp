@@ -2,12 +2,15 @@
 // the screen, every one lies inside the screen's available area, and an empty caption
 // leaves the title bar empty. The last tests run under a window manager (scripts/xvfb-test
 // --window-manager), which frames each window only once it is shown.
+#include <QtGui/qpa/qwindowsysteminterface.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
+#include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QTimer>
@@ -28,6 +31,7 @@
 #include "platform/vcl/WindowPlacement.h"
 #include "testsupport/ui/RealPointer.h"
 #include "testsupport/ui/WindowManagerHeld.h"
+#include "testsupport/ui/XTestInput.h"
 
 using namespace vcl;
 
@@ -209,6 +213,87 @@ TEST(WindowPlacementUnderAWindowManager, ABoxOpensCentredOnTheWindowThatRaisedIt
         EXPECT_TRUE(centredOn(box, ownerFrame.center()))
             << "the box's " << offBy(box, ownerFrame.center()) << " from its window's middle";
     }
+}
+
+namespace {
+
+// While it lives, the window system reports Window at Size whenever it tells of the window's
+// place or size, as a window manager slow to act reports a box made while it was held at the size
+// the box was made with.
+class SizeReportedStale : public QAbstractNativeEventFilter {
+public:
+    SizeReportedStale(QWindow* window, QSize size)
+        : window_(window),
+          id_(xcb_window_t(window->winId())),
+          size_(size),
+          given_(window->geometry().size()) {
+        qApp->installNativeEventFilter(this);
+        QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+            window_, QRect(window_->geometry().topLeft(), size_));
+    }
+    // The window manager gives the window its own size at last.
+    ~SizeReportedStale() override {
+        qApp->removeNativeEventFilter(this);
+        if (window_)
+            QWindowSystemInterface::handleGeometryChange<
+                QWindowSystemInterface::SynchronousDelivery>(
+                window_, QRect(window_->geometry().topLeft(), given_));
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        auto* e = static_cast<xcb_generic_event_t*>(message);
+        if ((e->response_type & ~0x80) != XCB_CONFIGURE_NOTIFY) return false;
+        auto* configured = static_cast<xcb_configure_notify_event_t*>(message);
+        if (configured->window != id_) return false;
+        configured->width = uint16_t(size_.width());
+        configured->height = uint16_t(size_.height());
+        return false;
+    }
+
+private:
+    QPointer<QWindow> window_;
+    xcb_window_t id_;
+    QSize size_;
+    QSize given_;  // the size the program gave the window
+};
+
+}  // namespace
+
+// A box the window system reports, as it is framed, at the size it was made with (a window manager
+// slow to act frames a box made while it was held at that size, and gives it the size the program
+// gave it as it showed a moment later): it opens centred by its own size. Placed by the size
+// reported first, the box stood off its window's middle by 97,27.
+TEST(WindowPlacementUnderAWindowManager, ABoxReportedAtTheSizeItWasMadeWithOpensCentredByItsOwn) {
+    ensureApplication();
+    REQUIRE_REAL_POINTER();
+    ASSERT_NE(TheWindowManager(), 0)
+        << "runs under a window manager: scripts/xvfb-test --window-manager";
+    std::unique_ptr<QWidget> owner = ownerAt({90, 60});
+    ASSERT_TRUE(ShowActiveAsAUserWould(*owner));
+    ASSERT_TRUE(framedAndSettled(owner.get()));
+    QRect box;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        XWindowFrame framed;
+        if (!shown || !shown->isVisible() || !XTestFrameOf(shown->winId(), framed)) return;
+        poll.stop();
+        {
+            // As soon as the window manager has framed it, before the placement looks again.
+            SizeReportedStale stale(shown->windowHandle(), QSize(100, 30));
+            QTest::qWait(300);
+        }
+        framedAndSettled(shown);
+        box = frameSeen(shown);
+        shown->close();
+    });
+    poll.start(0);
+    messageBox(nullptr, QStringLiteral("Korvel财务系统"), QStringLiteral("单位名称太短,请检查!"),
+               MsgButtons::Ok);
+    ASSERT_FALSE(box.isEmpty()) << "no box came up";
+    const QRect ownerFrame = frameSeen(owner.get());
+    EXPECT_TRUE(centredOn(box, ownerFrame.center()))
+        << "the box's " << offBy(box, ownerFrame.center()) << " from its window's middle";
 }
 
 // The same for a window that is no box: a dialog opens centred on its owner, a window without an
