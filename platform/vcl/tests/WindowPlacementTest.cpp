@@ -277,9 +277,13 @@ TEST(WindowPlacementUnderAWindowManager, ABoxReportedAtTheSizeItWasMadeWithOpens
         auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         XWindowFrame framed;
         if (!shown || !shown->isVisible() || !XTestFrameOf(shown->winId(), framed)) return;
+        // The window manager has framed it and given it its size on the server: what it reports
+        // later says so, as the report held back below does.
+        const qreal scale = shown->devicePixelRatioF();
+        if (QSize(framed.width, framed.height) != (QSizeF(shown->size()) * scale).toSize()) return;
         poll.stop();
         {
-            // As soon as the window manager has framed it, before the placement looks again.
+            // As soon as it is so, before the placement looks again.
             SizeReportedStale stale(shown->windowHandle(), QSize(100, 30));
             QTest::qWait(300);
         }
