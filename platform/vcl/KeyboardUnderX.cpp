@@ -388,9 +388,10 @@ public:
     // while it still counts the box's owner as the window the user works in; the box's own request
     // for the keyboard, which would find the user gone, is made only once it is mapped, too late.
     void userPressedElsewhere() {
+        // A press in the program since leaves the windows coming up for the next press elsewhere.
+        if (comingUp_.empty() || !userIsElsewhere()) return;
         std::vector<QPointer<QWindow>> comingUp;
         comingUp.swap(comingUp_);
-        if (comingUp.empty() || !userIsElsewhere()) return;
         for (const QPointer<QWindow>& window : comingUp)
             if (window && !window->isExposed() && withoutTheKeyboard(window)) startWaiting(window);
     }
