@@ -146,6 +146,14 @@ std::unique_ptr<QWidget> ownerAt(QPoint at) {
     return w;
 }
 
+// The window the user works in, shown and framed by the window manager; none where it was never
+// framed.
+std::unique_ptr<QWidget> ownerWorkedIn() {
+    std::unique_ptr<QWidget> owner = ownerAt({90, 60});
+    if (!ShowActiveAsAUserWould(*owner) || !framedAndSettled(owner.get())) return nullptr;
+    return owner;
+}
+
 // The frame of the box a window raises, as the user sees it once the window manager has framed
 // it; the box is then answered. Raise shows the box (it returns once the box is answered); a
 // window manager Held is let go once the box is up.
@@ -268,9 +276,8 @@ TEST(WindowPlacementUnderAWindowManager, ABoxReportedAtTheSizeItWasMadeWithOpens
     REQUIRE_REAL_POINTER();
     ASSERT_NE(TheWindowManager(), 0)
         << "runs under a window manager: scripts/xvfb-test --window-manager";
-    std::unique_ptr<QWidget> owner = ownerAt({90, 60});
-    ASSERT_TRUE(ShowActiveAsAUserWould(*owner));
-    ASSERT_TRUE(framedAndSettled(owner.get()));
+    std::unique_ptr<QWidget> owner = ownerWorkedIn();
+    ASSERT_TRUE(owner) << "the window was never framed";
     QRect box;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -307,9 +314,8 @@ TEST(WindowPlacementUnderAWindowManager, AWindowOpensCentredOnItsOwnerOrTheScree
     REQUIRE_REAL_POINTER();
     ASSERT_NE(TheWindowManager(), 0)
         << "runs under a window manager: scripts/xvfb-test --window-manager";
-    std::unique_ptr<QWidget> owner = ownerAt({90, 60});
-    ASSERT_TRUE(ShowActiveAsAUserWould(*owner));
-    ASSERT_TRUE(framedAndSettled(owner.get()));
+    std::unique_ptr<QWidget> owner = ownerWorkedIn();
+    ASSERT_TRUE(owner) << "the window was never framed";
     const QRect area = owner->screen()->availableGeometry();
     const struct {
         const char* what;
