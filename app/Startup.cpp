@@ -125,6 +125,8 @@ int RunZanfeld() {
                                 << "account sets and" << CountReportTemplates(SysDataDir)
                                 << "report templates";
     });
+    // The main window comes up and takes the keyboard before the login window leaves.
+    login->FollowedBy(mainWindow);
     login->exec();
     if (OperatorName.empty()) {
         delete mainWindow;
@@ -132,13 +134,16 @@ int RunZanfeld() {
         return 0;
     }
     login->hide();
-    mainWindow->show();
-    mainWindow->raise();
-    mainWindow->activateWindow();
+    if (!login->GaveWay()) {
+        mainWindow->show();
+        mainWindow->raise();
+        mainWindow->activateWindow();
+    }
     // The sets the registry holds: a file named like a set's that no set owns is none.
     if (RegisteredAccountSetCount() == 0) ShowMsg(NoAccountSetHint);
     delete login;
-    const int rc = QApplication::exec();
+    // Closed as it came up, before the login window had left: its closing ended the run.
+    const int rc = mainWindow->isVisible() ? QApplication::exec() : 0;
     delete frmMain;
     return rc;
 }

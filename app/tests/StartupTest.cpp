@@ -384,7 +384,9 @@ TEST_F(WholeRun, LoginShowsTheMainWindowAndClosingItOnTheFirstRemindsAndEnds) {
              frmLogin->btnOKClick();
          });
     bool mainShown = false;
-    when([] { return frmMain && frmMain->isVisible(); },
+    // The main window closed once it is up and the login window has given way to it and gone,
+    // as the user meets it.
+    when([] { return frmMain && frmMain->isVisible() && !frmLogin; },
          [&] {
              mainShown = true;
              frmMain->today = [] { return QDate(2026, 12, 1); };
@@ -453,7 +455,7 @@ TEST_F(WholeRun, TheNoSetHintFollowsTheRegistryNotTheFilesNamedLikeSets) {
                  frmLogin->btnOKClick();
              });
         bool mainShown = false;
-        when([] { return frmMain && frmMain->isVisible(); },
+        when([] { return frmMain && frmMain->isVisible() && !(frmLogin && frmLogin->isVisible()); },
              [&] {
                  mainShown = true;
                  frmMain->today = [] { return QDate(2026, 12, 2); };  // no backup reminder

@@ -11,6 +11,7 @@
 
 #include "opening/MyToXls2.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/KeysTypedAhead.h"
 #include "platform/vcl/WindowKit.h"
 
 namespace importkit {
@@ -117,7 +118,12 @@ bool runWithProgress(Controls& c, QLabel* stage, QLabel* row, bool letEventsRun,
         if (letEventsRun) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     SetImportProgress(std::move(p));
-    const bool done = run();
+    bool done = false;
+    {
+        // The import reads no key while it runs: a refusal it raises takes none typed meanwhile.
+        const vcl::WorkReadingNoKeys noKeys;
+        done = run();
+    }
     SetImportProgress({});
     if (done) {
         c.prgBar1->setValue(c.prgBar1->maximum());

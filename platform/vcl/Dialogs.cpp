@@ -12,6 +12,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "platform/vcl/KeysTypedAhead.h"
+
 namespace vcl {
 
 int titleRoom(const QString& title) {
@@ -90,6 +92,7 @@ private:
 MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
                      MsgButtons buttons) {
     noteMessageTold();
+    const KeysTypedDuringTheWorkSpent spent;
     if (!parent) parent = ownerOfBox();
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("MessageBox"));
@@ -160,6 +163,7 @@ namespace {
 
 bool prompt(QWidget* parent, const QString& title, const QString& label, QString& value,
             bool masked) {
+    const KeysTypedDuringTheWorkSpent spent;
     if (!parent) parent = ownerOfBox();
     QDialog dlg(parent);
     dlg.setObjectName(masked ? QStringLiteral("PasswordPrompt") : QStringLiteral("InputPrompt"));

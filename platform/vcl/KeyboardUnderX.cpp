@@ -1,6 +1,7 @@
 #include "platform/vcl/KeyboardUnderX.h"
 
 #include <QtGui/qguiapplication_platform.h>
+#include <QtGui/qpa/qplatformnativeinterface.h>
 #include <QtGui/qpa/qwindowsysteminterface.h>
 #include <dlfcn.h>
 #include <xcb/xcb.h>
@@ -10,51 +11,40 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
-#include <QtCore/QThread>
-#include <QtCore/QTimer>
+#include <QtCore/QVariant>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPlatformSurfaceEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QWidget>
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <vector>
 
 #include "platform/base/Log.h"
 #include "platform/vcl/KeyboardWindows.h"
-#include "platform/vcl/PressesAnywhere.h"
 
 namespace {
-
-using vcl::underx::later;
-using vcl::underx::PressesAnywhere;
-using vcl::underx::PressesSeen;
 
 // In a stand-in below: the library's own call of the same name, which it hands on to.
 #define LIBRARY_CALL(call) \
     static const auto library = reinterpret_cast<decltype(&::call)>(dlsym(RTLD_NEXT, #call))
 
+// X times are milliseconds that wrap around; A is later than B within half the circle.
+bool later(xcb_timestamp_t a, xcb_timestamp_t b) { return int32_t(a - b) > 0; }
+
 // The program's side of the server, known once it is installed.
 struct Server {
     xcb_connection_t* connection = nullptr;
-    vcl::underx::ProgramOnTheServer program;
     xcb_atom_t activeWindow = XCB_NONE;  // _NET_ACTIVE_WINDOW
-    xcb_atom_t userTime = XCB_NONE;      // _NET_WM_USER_TIME
-    xcb_atom_t protocols = XCB_NONE;     // WM_PROTOCOLS
-    xcb_atom_t takeFocus = XCB_NONE;     // WM_TAKE_FOCUS
+    xcb_atom_t managerCheck = XCB_NONE;  // _NET_SUPPORTING_WM_CHECK
     uint8_t inputExtension = 0;          // the major opcode of the input extension, 0 without
-    // A window of the program never shown: a grab refused is asked for on it, which the server
-    // answers as a grab on a window not viewable, so the toolkit hears no and goes on.
-    xcb_window_t neverShown = XCB_NONE;
-    // The latest time the server has told the program of, in any event that carries one (a
-    // property changed, the pointer moved, an input); none before the first.
+    // The latest time the server has told the program of, in any event that carries one.
     xcb_timestamp_t latestSeen = XCB_CURRENT_TIME;
     bool timeSeen = false;
+    // The latest press of the user's the program read from its own windows.
+    xcb_timestamp_t lastPress = XCB_CURRENT_TIME;
+    bool pressRead = false;
 };
 
 Server& server() {
@@ -64,57 +54,42 @@ Server& server() {
 
 bool ofTheProgram(xcb_connection_t* c) { return c && c == server().connection; }
 
-PressesAnywhere& presses() { return PressesAnywhere::instance(); }
-
-// The presses the program read from its own windows (keys; buttons and touches): the latest, and
-// the times of the last few of each kind, by which a press seen anywhere is told as one the program
-// read (a key and a click elsewhere may come within one millisecond).
-class PressesRead {
-public:
-    enum Kind { Key, Pointer };
-    void note(xcb_timestamp_t time, Kind kind) {
-        if (!seen_ || later(time, last_)) last_ = time;
-        seen_ = true;
-        Recent& recent = recent_[kind];
-        recent.times[recent.next] = time;
-        recent.next = (recent.next + 1) % recent.times.size();
-        recent.count = std::min(recent.count + 1, recent.times.size());
-    }
-    bool any() const { return seen_; }
-    xcb_timestamp_t last() const { return last_; }
-    bool read(xcb_timestamp_t time, Kind kind) const {
-        const Recent& recent = recent_[kind];
-        const auto end = recent.times.begin() + long(recent.count);
-        return std::find(recent.times.begin(), end, time) != end;
-    }
-
-private:
-    struct Recent {
-        std::array<xcb_timestamp_t, 32> times{};
-        size_t next = 0;
-        size_t count = 0;
-    };
-    bool seen_ = false;
-    xcb_timestamp_t last_ = XCB_CURRENT_TIME;
-    std::array<Recent, 2> recent_{};
-};
-
-PressesRead& pressesRead() {
-    static PressesRead read;
-    return read;
+void noteSeen(xcb_timestamp_t time) {
+    Server& s = server();
+    if (time == XCB_CURRENT_TIME) return;
+    if (!s.timeSeen || later(time, s.latestSeen)) s.latestSeen = time;
+    s.timeSeen = true;
 }
 
-// The atoms of Names into Atoms, asked for together: one wait for the server, not one each.
-template <size_t N>
-void atomsNamed(xcb_connection_t* c, const char* const (&names)[N], xcb_atom_t* const (&atoms)[N]) {
-    xcb_intern_atom_cookie_t cookies[N];
-    for (size_t i = 0; i < N; ++i)
-        cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
-    for (size_t i = 0; i < N; ++i) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
-        *atoms[i] = reply ? reply->atom : XCB_NONE;
-        std::free(reply);
-    }
+void notePress(xcb_timestamp_t time) {
+    Server& s = server();
+    noteSeen(time);
+    if (!s.pressRead || later(time, s.lastPress)) s.lastPress = time;
+    s.pressRead = true;
+}
+
+// Before the user's first press the program's start is what the user last did: its requests go
+// as the toolkit makes them.
+bool stamping() { return server().pressRead; }
+
+// Rule 1: the time of the user's last press in the program. The window manager's word that it
+// gives a window of the program the keyboard is none of the user's: it may carry the time of a
+// click on another program it acted on in the same moment.
+xcb_timestamp_t lastPressInTheProgram() { return server().lastPress; }
+
+// A request made before the user's first press with no time of its own carries the latest time the
+// program has seen: with the server's current time it would outrank every later request stamped
+// with the user's time, which the server would then refuse.
+xcb_timestamp_t unstampedTime(xcb_timestamp_t time) {
+    return time == XCB_CURRENT_TIME && server().timeSeen ? server().latestSeen : time;
+}
+
+// Under X: the window of the program the server knows as Id, or none (one gone, or another
+// program's).
+QWindow* windowOfServerId(xcb_window_t id) {
+    for (QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && xcb_window_t(w->winId()) == id) return w;
+    return nullptr;
 }
 
 // The window the server sends keys to now.
@@ -128,99 +103,53 @@ xcb_window_t serverKeyboard() {
     return focus;
 }
 
-bool windowOfTheProgram(xcb_window_t window) {
-    return window != XCB_NONE && (window & ~server().program.idMask) == server().program.idBase;
-}
-
-bool noWindow(xcb_window_t focus) {
-    return vcl::underx::keyboardOnNoWindow(server().connection, focus, server().program);
-}
-
-bool anotherProgramsWindow(xcb_window_t focus) {
-    return !windowOfTheProgram(focus) && !noWindow(focus);
-}
-
-// Before the user's first press the program's start is what the user last did: its requests go
-// as the toolkit makes them.
-bool stamping() { return pressesRead().any(); }
-
-// Rule 1: where the user is. The latest of the user's moves counts: one that took the user
-// elsewhere (a pointer press the program did not read, made over no window of the program; the
-// window manager's keys, after which another program has the server's keyboard) against one in the
-// program (a press the program read, a pointer press over one of its windows, the window manager's
-// keys bringing the keyboard to one of them). A move elsewhere within the millisecond of one in the
-// program wins: the press elsewhere is the later in the hand. A key typed on its own takes the user
-// nowhere.
-bool userIsElsewhere() {
-    if (!stamping() || !presses().known()) return false;
-    const PressesSeen seen = presses().upToNow();
-    const PressesRead& read = pressesRead();
-    std::optional<xcb_timestamp_t> elsewhere;
-    std::optional<xcb_timestamp_t> inTheProgram;
-    const auto latest = [](std::optional<xcb_timestamp_t>& move, xcb_timestamp_t time) {
-        if (!move || later(time, *move)) move = time;
-    };
-    if (read.any()) latest(inTheProgram, read.last());
-    if (seen.pointerPressedOverTheProgram)
-        latest(inTheProgram, seen.lastPointerPressOverTheProgram);
-    if (seen.pointerPressed && !seen.latestPointerPressOverTheProgram &&
-        !read.read(seen.lastPointerPress, PressesRead::Pointer))
-        latest(elsewhere, seen.lastPointerPress);
-    if (seen.modifiedKeyPressed && !read.read(seen.lastModifiedKeyPress, PressesRead::Key)) {
-        const xcb_timestamp_t key = seen.lastModifiedKeyPress;
-        const bool latestMove =
-            (!elsewhere || later(key, *elsewhere)) && (!inTheProgram || later(key, *inTheProgram));
-        if (latestMove) {
-            const xcb_window_t focus = serverKeyboard();
-            if (anotherProgramsWindow(focus))
-                latest(elsewhere, key);
-            else if (windowOfTheProgram(focus))
-                latest(inTheProgram, key);
-        }
+// The server's keyboard on no window at all: none, the window under the pointer, a root window, or
+// the window manager's own (where it puts the keyboard when it gives it to none).
+bool keyboardOnNoWindow(xcb_window_t focus) {
+    xcb_connection_t* c = server().connection;
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT) return true;
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(c)); screens.rem;
+         xcb_screen_next(&screens)) {
+        if (screens.data->root == focus) return true;
+        if (server().managerCheck == XCB_NONE) continue;
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c,
+                                   xcb_get_property(c, 0, screens.data->root, server().managerCheck,
+                                                    XCB_ATOM_WINDOW, 0, 1),
+                                   nullptr);
+        const bool managers = reply && reply->format == 32 &&
+                              xcb_get_property_value_length(reply) >= 4 &&
+                              *static_cast<xcb_window_t*>(xcb_get_property_value(reply)) == focus;
+        std::free(reply);
+        if (managers) return true;
     }
-    return elsewhere && (!inTheProgram || !later(*inTheProgram, *elsewhere));
+    return false;
 }
 
-// Rule 2: the time every request for the keyboard carries.
-xcb_timestamp_t lastPressInTheProgram() {
-    xcb_timestamp_t time = pressesRead().last();
-    const PressesSeen seen = presses().soFar();
-    if (seen.pointerPressedOverTheProgram && later(seen.lastPointerPressOverTheProgram, time))
-        time = seen.lastPointerPressOverTheProgram;
+// The server's time now, by a round trip through the toolkit (it changes a property and reads the
+// time of its change); none where it cannot tell.
+std::optional<xcb_timestamp_t> serverTimeNow() {
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    if (!native) return {};
+    const auto time = xcb_timestamp_t(quintptr(native->nativeResourceForScreen(
+        QByteArrayLiteral("gettimestamp"), QGuiApplication::primaryScreen())));
+    if (time == XCB_CURRENT_TIME) return {};
     return time;
 }
 
-// A request made before the user's first press with no time of its own (the hand-on as a window
-// goes) carries the latest time the program has seen: with the server's current time it would
-// outrank every later request stamped with the user's time, which the server would then refuse.
-xcb_timestamp_t unstampedTime(xcb_timestamp_t time) {
-    return time == XCB_CURRENT_TIME && server().timeSeen ? server().latestSeen : time;
+// Rule 2: the time a request for the keyboard carries. Where no window at all has the server's
+// keyboard (the program's last window went, and the window manager gave it to none), nobody's keys
+// can go astray, but the window manager's own move to no window may be later than the user's last
+// press: the request then carries the server's time read before the program saw the keyboard on no
+// window, so that a click on another program after that still wins.
+xcb_timestamp_t stampFor(xcb_timestamp_t asked) {
+    if (!stamping()) return unstampedTime(asked);
+    const xcb_timestamp_t last = lastPressInTheProgram();
+    if (!keyboardOnNoWindow(serverKeyboard())) return last;
+    const std::optional<xcb_timestamp_t> now = serverTimeNow();
+    if (!now || !keyboardOnNoWindow(serverKeyboard())) return last;
+    return later(*now, last) ? *now : last;
 }
-
-// Rule 3: whether a request for the keyboard for Window is made: not while the user is elsewhere,
-// and not where the keyboard is on Window already (there is nothing to ask the window manager for,
-// and a request still on its way to a window manager slow to act would undo the click on another
-// program it has yet to act on).
-bool mayAsk(xcb_window_t window) { return serverKeyboard() != window && !userIsElsewhere(); }
-
-// The requests the program makes on its own behalf that the stand-ins pass as they are: the hold's
-// grab (made while the hold's watch is locked), and a waiting window taking the keyboard the user
-// came to it with (rule 4), stamped with the time of the user's coming.
-struct OwnRequest {
-    bool hold = false;
-    bool usersComing = false;
-};
-thread_local OwnRequest ownRequest;
-
-void noteSeen(xcb_timestamp_t time) {
-    Server& s = server();
-    if (time == XCB_CURRENT_TIME) return;
-    if (!s.timeSeen || later(time, s.latestSeen)) s.latestSeen = time;
-    s.timeSeen = true;
-}
-
-// Defined with the waiting windows below.
-void refusedWhileTheUserIsElsewhere(xcb_window_t window);
 
 }  // namespace
 
@@ -228,21 +157,16 @@ void refusedWhileTheUserIsElsewhere(xcb_window_t window);
 // program), and only the program's own connection is looked at.
 extern "C" {
 
+// Rule 2: stamped.
 xcb_void_cookie_t xcb_set_input_focus(xcb_connection_t* c, uint8_t revert_to, xcb_window_t focus,
                                       xcb_timestamp_t time) {
     LIBRARY_CALL(xcb_set_input_focus);
-    if (ofTheProgram(c) && stamping() && !ownRequest.usersComing) {
-        if (!mayAsk(focus)) {
-            refusedWhileTheUserIsElsewhere(focus);
-            return xcb_no_operation(c);
-        }
-        time = lastPressInTheProgram();
-    } else if (ofTheProgram(c)) {
-        time = unstampedTime(time);
-    }
+    if (ofTheProgram(c)) time = stampFor(time);
     return library(c, revert_to, focus, time);
 }
 
+// Rule 2, askTheServer: the toolkit's activation of a window of the program becomes a request to
+// the server, stamped, for a window on the screen; the toolkit makes it once the window is mapped.
 xcb_void_cookie_t xcb_send_event(xcb_connection_t* c, uint8_t propagate, xcb_window_t destination,
                                  uint32_t event_mask, const char* event) {
     LIBRARY_CALL(xcb_send_event);
@@ -252,51 +176,14 @@ xcb_void_cookie_t xcb_send_event(xcb_connection_t* c, uint8_t propagate, xcb_win
     std::memcpy(&message, event, sizeof message);
     if (message.type != server().activeWindow || message.format != 32)
         return library(c, propagate, destination, event_mask, event);
-    if (stamping()) {
-        if (!mayAsk(message.window)) {
-            refusedWhileTheUserIsElsewhere(message.window);
-            return xcb_no_operation(c);
-        }
-        message.data.data32[1] = lastPressInTheProgram();
-    } else {
+    if (!stamping()) {
         message.data.data32[1] = unstampedTime(message.data.data32[1]);
+        return library(c, propagate, destination, event_mask,
+                       reinterpret_cast<const char*>(&message));
     }
-    return library(c, propagate, destination, event_mask, reinterpret_cast<const char*>(&message));
-}
-
-xcb_void_cookie_t xcb_change_property(xcb_connection_t* c, uint8_t mode, xcb_window_t window,
-                                      xcb_atom_t property, xcb_atom_t type, uint8_t format,
-                                      uint32_t data_len, const void* data) {
-    LIBRARY_CALL(xcb_change_property);
-    if (ofTheProgram(c) && property == server().userTime && property != XCB_NONE && format == 32 &&
-        data_len == 1 && data && stamping()) {
-        uint32_t time = 0;
-        std::memcpy(&time, data, sizeof time);
-        // 0 asks that the window not be given the keyboard as it comes up, and stays so.
-        if (time != 0) time = lastPressInTheProgram();
-        return library(c, mode, window, property, type, format, data_len, &time);
-    }
-    return library(c, mode, window, property, type, format, data_len, data);
-}
-
-xcb_grab_keyboard_cookie_t xcb_grab_keyboard(xcb_connection_t* c, uint8_t owner_events,
-                                             xcb_window_t grab_window, xcb_timestamp_t time,
-                                             uint8_t pointer_mode, uint8_t keyboard_mode) {
-    LIBRARY_CALL(xcb_grab_keyboard);
-    if (ofTheProgram(c)) {
-        bool refused = false;
-        if (stamping()) {
-            refused = !ownRequest.hold && userIsElsewhere() && server().neverShown != XCB_NONE;
-            if (refused) grab_window = server().neverShown;
-            time = lastPressInTheProgram();
-        } else {
-            time = unstampedTime(time);
-        }
-        // A list or menu of the toolkit's grabs the keyboard itself, in place of a hold; a grab
-        // refused leaves none to take its place, and the hold goes with it.
-        if (!ownRequest.hold) presses().holdTakenOver(!refused);
-    }
-    return library(c, owner_events, grab_window, time, pointer_mode, keyboard_mode);
+    const QWindow* window = windowOfServerId(message.window);
+    if (!window || !window->isVisible()) return xcb_no_operation(c);
+    return xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, message.window, XCB_CURRENT_TIME);
 }
 
 }  // extern "C"
@@ -304,262 +191,47 @@ xcb_grab_keyboard_cookie_t xcb_grab_keyboard(xcb_connection_t* c, uint8_t owner_
 namespace vcl {
 namespace {
 
-// Under X: the window of the program the server knows as Id, or none (one gone, or another
-// program's).
-QWindow* windowOfServerId(xcb_window_t id) {
-    for (QWindow* w : QGuiApplication::allWindows())
-        if (w->handle() && xcb_window_t(w->winId()) == id) return w;
-    return nullptr;
+// Windows the window manager maps and gives the keyboard to (not lists, menus, tips).
+bool managed(const QWindow* window) {
+    const Qt::WindowType type = window->type();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop &&
+           !(window->flags() & Qt::X11BypassWindowManagerHint);
 }
 
-// Rule 4: a window of the program shown while the user is in another program (the main window
-// coming up after a login, the user having clicked a terminal meanwhile; a box a key raised, read
-// only after the user's click elsewhere) comes up taking no keyboard: a window manager gives a new
-// window of its own the keyboard whatever time it carries, and one slow to act gives a box the
-// keyboard while it still counts its owner as the window the user works in, after the click it has
-// yet to act on; the keys the user typed into the other program then went into the window. It is
-// shown as a window that takes no keyboard, and takes it once the user comes to it: a click on it,
-// the window manager's word to it after a press of the user's (a click on its owner, which a box
-// blocks), or the keyboard reaching it anyhow.
-class WindowsShownWhileTheUserIsElsewhere : public QObject {
+// A plain window or a dialog that takes the keyboard.
+bool takesTheKeyboard(const QWindow* window) {
+    const Qt::WindowType type = window->type();
+    return (type == Qt::Window || type == Qt::Dialog) &&
+           !(window->flags() & Qt::WindowDoesNotAcceptFocus);
+}
+
+// Rule 3: a window shown after the user's first press comes up asking the window manager not to
+// give it the keyboard (the toolkit writes its user time 0), and asks the server for it once it is
+// mapped (the toolkit waits for the map to ask), stamped. A window the program shows on purpose
+// without the keyboard keeps to that.
+class ComesUpAsking : public QObject {
 public:
-    WindowsShownWhileTheUserIsElsewhere() : QObject(qApp) {
-        qApp->installEventFilter(this);
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
-            if (!now) return;
-            std::erase(comingUp_, now);
-            userCameTo(now, XCB_CURRENT_TIME);
-        });
-    }
-
-    // The user came to Window (a press on it, the window manager's word): one that waits takes the
-    // keyboard now, with the time of the user's coming.
-    void userCameTo(QWindow* window, xcb_timestamp_t time) {
-        const auto it = waiting(window);
-        if (it == waiting_.end()) return;
-        waiting_.erase(it);
-        window->setFlags(window->flags() & ~Qt::WindowDoesNotAcceptFocus);
-        if (time == XCB_CURRENT_TIME || !window->isVisible()) return;
-        ownRequest.usersComing = true;
-        xcb_set_input_focus(server().connection, XCB_INPUT_FOCUS_PARENT,
-                            xcb_window_t(window->winId()), time);
-        ownRequest.usersComing = false;
-        xcb_flush(server().connection);
-    }
-    void userCameTo(xcb_window_t id, xcb_timestamp_t time) {
-        if (!waiting_.empty())
-            if (QWindow* window = windowOfServerId(id)) userCameTo(window, time);
-    }
-
-    // The window manager's word that it gives Id the keyboard, stamped Time: for a window that
-    // waits, the user's coming only where the user has pressed something since it came up (a click
-    // on its title bar, the keys that cycle the windows), and not where it carries the time of a
-    // click elsewhere. The word a window manager sends of its own accord as the window comes up
-    // carries no press of the user's, only a time later than the click that took the user
-    // elsewhere.
-    void keyboardGivenTo(xcb_window_t id, xcb_timestamp_t time) {
-        if (waiting_.empty()) return;
-        QWindow* window = windowOfServerId(id);
-        const auto it = waiting(window);
-        if (it == waiting_.end()) return;
-        const PressesSeen seen = presses().upToNow();
-        if (seen.presses == it->pressesWhenShown) return;
-        // The user's latest move took them to another program: the word comes of the window
-        // manager's own accord (it frames and focuses a new window after acting on the click).
-        if (userIsElsewhere()) return;
-        if (seen.pointerPressed && !seen.latestPointerPressOverTheProgram &&
-            seen.lastPointerPress == time)
-            return;
-        userCameTo(window, time);
-    }
-
-    // A window shown as the user was still in the program, whose request for the keyboard found
-    // the user gone to another program meanwhile (the click came as it was being shown): it waits
-    // as one shown then would, unless it has the keyboard already. The window manager, slow to
-    // act, would otherwise give it the keyboard after acting on the click.
-    void waitFromNow(xcb_window_t id) {
-        QWindow* window = windowOfServerId(id);
-        if (window && withoutTheKeyboard(window)) startWaiting(window);
-    }
-
-    // The user pressed a pointer's button over no window of the program: the windows still coming
-    // up (not yet on the screen) wait from now, before the window manager maps them. One slow to
-    // act maps a box shown just before the click after acting on it, and gives it the keyboard
-    // while it still counts the box's owner as the window the user works in; the box's own request
-    // for the keyboard, which would find the user gone, is made only once it is mapped, too late.
-    void userPressedElsewhere() {
-        // A press in the program since leaves the windows coming up for the next press elsewhere.
-        if (comingUp_.empty() || !userIsElsewhere()) return;
-        std::vector<QPointer<QWindow>> comingUp;
-        comingUp.swap(comingUp_);
-        for (const QPointer<QWindow>& window : comingUp)
-            if (window && !window->isExposed() && withoutTheKeyboard(window)) startWaiting(window);
-    }
+    ComesUpAsking() : QObject(qApp) { qApp->installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         // Told before the server maps the window.
-        if (event->type() != QEvent::Show || !watched->isWindowType()) return false;
-        auto* window = static_cast<QWindow*>(watched);
-        if (waitsForTheUser(window))
-            startWaiting(window);
-        else if (mayWait(window))
-            comingUp(window);
+        if (event->type() != QEvent::Show || !watched->isWindowType() || !stamping()) return false;
+        comesUpAsking(static_cast<QWindow*>(watched));
         return false;
     }
 
 private:
-    struct Waiting {
-        QPointer<QWindow> window;
-        unsigned pressesWhenShown;
-    };
-
-    // A plain window or a dialog that takes the keyboard (a waiting one takes none).
-    static bool mayWait(const QWindow* window) {
-        const Qt::WindowType type = window->type();
-        return (type == Qt::Window || type == Qt::Dialog) &&
-               !(window->flags() & Qt::WindowDoesNotAcceptFocus);
+    static void comesUpAsking(QWindow* window) {
+        if (!managed(window) || !takesTheKeyboard(window)) return;
+        static constexpr const char* kWithoutActivating = "_q_showWithoutActivating";
+        static constexpr const char* kAsks = "vclComesUpAsking";
+        const bool onPurpose =
+            window->property(kWithoutActivating).toBool() && !window->property(kAsks).toBool();
+        if (onPurpose) return;
+        window->setProperty(kAsks, true);
+        window->setProperty(kWithoutActivating, true);
+        window->requestActivate();
     }
-
-    static bool waitsForTheUser(const QWindow* window) {
-        return mayWait(window) && userIsElsewhere();
-    }
-
-    // A window shown that may wait and has not the keyboard: neither the toolkit's word nor the
-    // server's puts it there. (A box counts as active while its owner is, keyboard or not.)
-    static bool withoutTheKeyboard(const QWindow* window) {
-        return window->isVisible() && window->handle() && mayWait(window) &&
-               QGuiApplication::focusWindow() != window &&
-               serverKeyboard() != xcb_window_t(window->winId());
-    }
-
-    void comingUp(QWindow* window) {
-        std::erase_if(comingUp_, [window](const QPointer<QWindow>& w) {
-            return !w || w == window || !w->isVisible() || w->isExposed();
-        });
-        comingUp_.push_back(window);
-    }
-
-    void startWaiting(QWindow* window) {
-        std::erase(comingUp_, window);
-        std::erase_if(waiting_, [](const Waiting& w) { return !w.window; });
-        waiting_.push_back({window, presses().soFar().presses});
-        window->setFlags(window->flags() | Qt::WindowDoesNotAcceptFocus);
-    }
-
-    std::vector<Waiting>::iterator waiting(const QWindow* window) {
-        return std::find_if(waiting_.begin(), waiting_.end(),
-                            [window](const Waiting& w) { return window && w.window == window; });
-    }
-
-    std::vector<Waiting> waiting_;
-    // Windows shown as the user was in the program, not yet on the screen nor given the keyboard.
-    std::vector<QPointer<QWindow>> comingUp_;
-};
-
-WindowsShownWhileTheUserIsElsewhere* windowsWaiting = nullptr;
-
-// What the server tells the program: the time of each press of the user's read from its windows
-// (keys, buttons, touches), the times of the rest, the window manager's word to a window that
-// waits, and the keys addressed to a window gone.
-class ServerEventsRead : public QAbstractNativeEventFilter {
-public:
-    explicit ServerEventsRead(bool routing) : routing_(routing) {}
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (eventType != "xcb_generic_event_t") return false;
-        auto* generic = static_cast<xcb_generic_event_t*>(message);
-        noteTimeOf(generic);
-        switch (generic->response_type & ~0x80) {
-            case XCB_KEY_PRESS: {
-                auto* key = static_cast<xcb_key_press_event_t*>(message);
-                pressesRead().note(key->time, PressesRead::Key);
-                if (routing_) toAWindowThatIsThere(key);
-                break;
-            }
-            case XCB_KEY_RELEASE:
-                if (routing_) toAWindowThatIsThere(static_cast<xcb_key_press_event_t*>(message));
-                break;
-            case XCB_BUTTON_PRESS: {
-                const auto* button = static_cast<xcb_button_press_event_t*>(message);
-                pressesRead().note(button->time, PressesRead::Pointer);
-                if (windowsWaiting) windowsWaiting->userCameTo(button->event, button->time);
-                break;
-            }
-            case XCB_CLIENT_MESSAGE: {
-                auto* m = static_cast<xcb_client_message_event_t*>(message);
-                if (m->type == server().protocols && m->format == 32 &&
-                    m->data.data32[0] == server().takeFocus && windowsWaiting)
-                    windowsWaiting->keyboardGivenTo(m->window, m->data.data32[1]);
-                break;
-            }
-            case XCB_GE_GENERIC:
-                noteInputOfTheExtension(message);
-                break;
-            default:
-                break;
-        }
-        return false;
-    }
-
-private:
-    // The time an event carries, where it carries one.
-    static void noteTimeOf(const xcb_generic_event_t* e) {
-        switch (e->response_type & ~0x80) {
-            case XCB_KEY_PRESS:
-            case XCB_KEY_RELEASE:
-            case XCB_BUTTON_PRESS:
-            case XCB_BUTTON_RELEASE:
-            case XCB_MOTION_NOTIFY:
-            case XCB_ENTER_NOTIFY:
-            case XCB_LEAVE_NOTIFY:
-                // These share the layout of a key's press up to its time.
-                noteSeen(reinterpret_cast<const xcb_key_press_event_t*>(e)->time);
-                break;
-            case XCB_PROPERTY_NOTIFY:
-                noteSeen(reinterpret_cast<const xcb_property_notify_event_t*>(e)->time);
-                break;
-            default:
-                break;
-        }
-    }
-
-    // The input extension's pointer and key events (the toolkit reads the pointer through it):
-    // every such event has its kind and time where a button's press has them.
-    static void noteInputOfTheExtension(const void* message) {
-        const auto* e = static_cast<const xcb_input_button_press_event_t*>(message);
-        if (server().inputExtension == 0 || e->extension != server().inputExtension) return;
-        switch (e->event_type) {
-            case XCB_INPUT_KEY_PRESS:
-            case XCB_INPUT_BUTTON_PRESS:
-            case XCB_INPUT_TOUCH_BEGIN:
-                noteSeen(e->time);
-                pressesRead().note(e->time, e->event_type == XCB_INPUT_KEY_PRESS
-                                                ? PressesRead::Key
-                                                : PressesRead::Pointer);
-                if (e->event_type != XCB_INPUT_KEY_PRESS && windowsWaiting)
-                    windowsWaiting->userCameTo(e->event, e->time);
-                break;
-            case XCB_INPUT_KEY_RELEASE:
-            case XCB_INPUT_BUTTON_RELEASE:
-            case XCB_INPUT_TOUCH_END:
-            case XCB_INPUT_MOTION:
-                noteSeen(e->time);
-                break;
-            default:
-                break;
-        }
-    }
-
-    // Rule 6: a key addressed to a window of the program that is gone (a box destroyed before its
-    // keys were read) is handed on as addressed to a window that is there, which the typed-ahead
-    // routing sends on to the keyboard's window; the platform would drop it.
-    static void toAWindowThatIsThere(xcb_key_press_event_t* key) {
-        if (windowOfServerId(key->event)) return;
-        if (QWindow* to = keyboard::windowWithTheKeyboard(nullptr); to && to->handle())
-            key->event = xcb_window_t(to->winId());
-    }
-
-    bool routing_;
 };
 
 // The window that takes the keyboard once Going has gone: the window it stood over (its owner, or
@@ -587,153 +259,154 @@ QWindow* windowTakingTheKeyboardAfter(QWindow* going) {
     return nullptr;
 }
 
-// Rule 5, the hold: the keyboard held for To, the window taking it after Going, while the window
-// manager has yet to finish with Going; the thread reading the presses anywhere lets go of it.
-void heldWhileTheManagerMovesOn(QWindow* to, xcb_window_t going) {
-    // A list or menu of the toolkit's holds the keyboard itself, and lets go of it as it closes.
-    if (QApplication::activePopupWidget() || userIsElsewhere()) return;
-    presses().hold(going, [to] {
-        xcb_connection_t* c = server().connection;
-        ownRequest.hold = true;
-        // Stamped by the stand-in, as every request for the keyboard is.
-        xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
-            c,
-            xcb_grab_keyboard(c, 1, xcb_window_t(to->winId()), XCB_CURRENT_TIME,
-                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-            nullptr);
-        ownRequest.hold = false;
-        const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-        std::free(reply);
-        return granted;
-    });
-}
-
-// Under X the window manager moves the keyboard between windows, in its own time; where it has not
-// yet moved it on from a window that has gone, the server sends the keys typed meanwhile to no
-// window of the program (the window under the pointer, which may be a frame, the desktop, another
-// program), and they were lost: the Alt+A after 放弃's Y, the Enter answering the next box. So, as
-// the desktop's owner takes the keyboard as its box goes, a window of the program that has the
-// keyboard gives it to the window that takes it next while it is still on the screen, as it is
-// hidden or destroyed (rule 5), and the keyboard is held for that window meanwhile.
+// Rule 4: a window of the program that has the server's keyboard as it is hidden or destroyed
+// gives it to the window that takes it next while it is still on the screen. The window manager
+// moves the keyboard on from a window that has gone in its own time, and the keys typed meanwhile
+// went to no window of the program (the window under the pointer, a frame, another program): the
+// Alt+A after 放弃's Y, the Enter answering the next box.
 class KeyboardHandedOnAsAWindowGoes : public QObject {
 public:
-    KeyboardHandedOnAsAWindowGoes() : QObject(qApp) {
-        connect(qApp, &QGuiApplication::focusWindowChanged, this,
-                &KeyboardHandedOnAsAWindowGoes::focusWindowChanged);
-        settle_.setSingleShot(true);
-        connect(&settle_, &QTimer::timeout, this, &KeyboardHandedOnAsAWindowGoes::settle);
-    }
+    KeyboardHandedOnAsAWindowGoes() : QObject(qApp) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!watched->isWindowType()) return false;
         auto* window = static_cast<QWindow*>(watched);
         // Every window is told as it is shown; it is told it goes before the server unmaps it, and
-        // looked at again once it has (Hide) and as it is destroyed.
+        // as it is destroyed.
         if (event->type() == QEvent::Show)
             connect(window, &QWindow::visibleChanged, this,
                     &KeyboardHandedOnAsAWindowGoes::visibleChanged, Qt::UniqueConnection);
-        else if (event->type() == QEvent::Hide ||
-                 (event->type() == QEvent::PlatformSurface &&
-                  static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
-                      QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed))
-            going(window);
+        else if (event->type() == QEvent::PlatformSurface &&
+                 static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                     QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+            handedOn(window);
         return false;
     }
 
 private:
     void visibleChanged(bool visible) {
         if (!visible)
-            if (auto* window = qobject_cast<QWindow*>(sender())) going(window);
+            if (auto* window = qobject_cast<QWindow*>(sender())) handedOn(window);
     }
 
-    // The toolkit reads the server's word on the keyboard in its own time: a word about a box that
-    // keys typed ahead have answered and taken off the screen meanwhile (the window manager gave it
-    // the keyboard late) comes after the box has gone, and the toolkit then counts the box, or no
-    // window, as the one with the keyboard, while the server keeps it on the window beneath and
-    // tells nothing more: the program counted itself inactive, and the shortcuts typed next (Alt+A
-    // for the next voucher) did nothing. Once the toolkit's word has settled, it is told where the
-    // server has the keyboard.
-    void focusWindowChanged(QWindow* now) {
-        if (now && now->isVisible() && now->handle()) return;
-        settleTries_ = 0;
-        settle_.start(0);
-    }
-
-    // Where the server has the keyboard on no window yet (the window manager still moving it on),
-    // it is looked at again a while: the window manager's word that puts it on a window of the
-    // program may come as a change the toolkit hears nothing of (the keyboard back on the window
-    // the toolkit last counted gone).
-    void settle() {
-        QWindow* focus = QGuiApplication::focusWindow();
-        if (focus && focus->isVisible() && focus->handle()) return;
-        const xcb_window_t server = serverKeyboard();
-        if (QWindow* holder = windowOfServerId(server); holder && managed(holder)) {
-            toolkitToldTheKeyboardIsOn(holder);
-            return;
-        }
-        if (noWindow(server) && ++settleTries_ < kSettleTries) settle_.start(kSettleEveryMs);
-    }
-
-    // A modal window (a box, a dialog) takes the keyboard as it comes up, whether or not the
-    // window manager has yet given it.
-    static bool hadTheKeyboard(QWindow* window, xcb_window_t id) {
-        if (window->modality() != Qt::NonModal) return true;
-        if (QGuiApplication::focusWindow() == window) return true;
-        if (QWidget* active = QApplication::activeWindow();
-            active && active->windowHandle() == window)
-            return true;
-        return serverKeyboard() == id;
-    }
-
-    // Windows the window manager maps and gives the keyboard to (not lists, menus, tips).
-    static bool managed(const QWindow* window) {
-        const Qt::WindowType type = window->type();
-        return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop &&
-               !(window->flags() & Qt::X11BypassWindowManagerHint);
-    }
-
-    void going(QWindow* window) {
-        if (!window->handle() || !managed(window)) return;
-        const xcb_window_t id = xcb_window_t(window->winId());
-        QWindow* next = windowTakingTheKeyboardAfter(window);
-        // A modal window, the window the toolkit counts as having the keyboard, or the one the
-        // server gives keys to: the window manager has yet to move the keyboard on from it.
-        if (next && hadTheKeyboard(window, id)) heldWhileTheManagerMovesOn(next, id);
-        // The server's word, not the toolkit's: under load the toolkit may not yet have read where
-        // the window manager has put the keyboard.
-        if (next && serverKeyboard() == id) handedOn(next);
-    }
-
-    // Rule 5, the hand-on: stamped by the stand-in, as every request for the keyboard is.
-    void handedOn(QWindow* to) {
-        xcb_set_input_focus(server().connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(to->winId()),
-                            XCB_CURRENT_TIME);
+    // The server's word, not the toolkit's: under load the toolkit may not yet have read where the
+    // window manager has put the keyboard. Stamped by the stand-in, as every request is.
+    static void handedOn(QWindow* going) {
+        if (!going->handle() || !managed(going)) return;
+        if (serverKeyboard() != xcb_window_t(going->winId())) return;
+        QWindow* next = windowTakingTheKeyboardAfter(going);
+        if (!next) return;
+        xcb_set_input_focus(server().connection, XCB_INPUT_FOCUS_PARENT,
+                            xcb_window_t(next->winId()), XCB_CURRENT_TIME);
         xcb_flush(server().connection);
-        toldWhereTheKeyboardIs(to);
     }
+};
 
-    // The server tells nothing where the keyboard stays where it was, and the toolkit, which counts
-    // the window going as the one with the keyboard until it is gone, then counts none: it is told,
-    // once the window has gone, where the keyboard is.
-    void toldWhereTheKeyboardIs(QWindow* to) {
-        QTimer::singleShot(0, this, [to = QPointer<QWindow>(to)] {
-            if (to) toolkitToldTheKeyboardIsOn(to);
+// The toolkit reads the server's word on the keyboard in its own time: a word that a box had it,
+// read after keys typed ahead answered the box and took it off the screen, leaves the toolkit
+// counting no window as having the keyboard while the server has it on the window beneath and
+// tells nothing more (the keyboard never left it). The program counted itself inactive, and the
+// shortcuts typed next (Alt+A for the next voucher) did nothing. Where the toolkit counts no
+// window, it is told where the server has the keyboard, once it has read all it had.
+class ToolkitToldWhereTheKeyboardIs : public QObject {
+public:
+    ToolkitToldWhereTheKeyboardIs() : QObject(qApp) {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+            if (now && now->isVisible()) return;
+            QMetaObject::invokeMethod(this, &ToolkitToldWhereTheKeyboardIs::tell,
+                                      Qt::QueuedConnection);
         });
     }
 
-    // The toolkit counts To as having the keyboard, where the server has it on To and no list of
-    // the program is dropped (a list holds the keyboard itself).
-    static void toolkitToldTheKeyboardIsOn(QWindow* to) {
-        if (to->isVisible() && QGuiApplication::focusWindow() != to &&
-            !QApplication::activePopupWidget() && serverKeyboard() == xcb_window_t(to->winId()))
-            QWindowSystemInterface::handleWindowActivated<
-                QWindowSystemInterface::SynchronousDelivery>(to, Qt::ActiveWindowFocusReason);
+private:
+    static void tell() {
+        if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus->isVisible()) return;
+        QWindow* holder = windowOfServerId(serverKeyboard());
+        if (!holder || !holder->isVisible() || !managed(holder) || keyboard::blocked(holder) ||
+            QApplication::activePopupWidget())
+            return;
+        QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+            holder, Qt::ActiveWindowFocusReason);
+    }
+};
+
+// What the server tells the program: the time of each press of the user's read from its windows
+// (keys, buttons, touches), the times of the rest, and the keys addressed to a window gone.
+class ServerEventsRead : public QAbstractNativeEventFilter {
+public:
+    explicit ServerEventsRead(bool routing) : routing_(routing) {}
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t") return false;
+        auto* generic = static_cast<xcb_generic_event_t*>(message);
+        switch (generic->response_type & ~0x80) {
+            case XCB_KEY_PRESS: {
+                auto* key = static_cast<xcb_key_press_event_t*>(message);
+                notePress(key->time);
+                if (routing_) toAWindowThatIsThere(key);
+                break;
+            }
+            case XCB_KEY_RELEASE: {
+                auto* key = static_cast<xcb_key_press_event_t*>(message);
+                noteSeen(key->time);
+                if (routing_) toAWindowThatIsThere(key);
+                break;
+            }
+            case XCB_BUTTON_PRESS:
+                notePress(static_cast<xcb_button_press_event_t*>(message)->time);
+                break;
+            case XCB_BUTTON_RELEASE:
+            case XCB_MOTION_NOTIFY:
+            case XCB_ENTER_NOTIFY:
+            case XCB_LEAVE_NOTIFY:
+                // These share the layout of a key's press up to its time.
+                noteSeen(static_cast<xcb_key_press_event_t*>(message)->time);
+                break;
+            case XCB_PROPERTY_NOTIFY:
+                noteSeen(static_cast<xcb_property_notify_event_t*>(message)->time);
+                break;
+            case XCB_GE_GENERIC:
+                noteInputOfTheExtension(message);
+                break;
+            default:
+                break;
+        }
+        return false;
     }
 
-    static constexpr int kSettleEveryMs = 20;
-    static constexpr int kSettleTries = 100;
-    QTimer settle_;
-    int settleTries_ = 0;
+private:
+    // The input extension's pointer and key events (the toolkit reads the pointer through it):
+    // every such event has its kind and time where a button's press has them.
+    static void noteInputOfTheExtension(const void* message) {
+        const auto* e = static_cast<const xcb_input_button_press_event_t*>(message);
+        if (server().inputExtension == 0 || e->extension != server().inputExtension) return;
+        switch (e->event_type) {
+            case XCB_INPUT_KEY_PRESS:
+            case XCB_INPUT_BUTTON_PRESS:
+            case XCB_INPUT_TOUCH_BEGIN:
+                notePress(e->time);
+                break;
+            case XCB_INPUT_KEY_RELEASE:
+            case XCB_INPUT_BUTTON_RELEASE:
+            case XCB_INPUT_TOUCH_END:
+            case XCB_INPUT_MOTION:
+                noteSeen(e->time);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Rule 6: a key addressed to a window of the program that is gone (a box destroyed before its
+    // keys were read) is handed on as addressed to a window that is there, which the typed-ahead
+    // routing sends on to the keyboard's window; the platform would drop it.
+    static void toAWindowThatIsThere(xcb_key_press_event_t* key) {
+        if (windowOfServerId(key->event)) return;
+        if (QWindow* to = keyboard::windowWithTheKeyboard(nullptr); to && to->handle())
+            key->event = xcb_window_t(to->winId());
+    }
+
+    bool routing_;
 };
 
 // Whether the program's own calls reach the stand-ins above rather than the library's: they do
@@ -744,18 +417,31 @@ bool standInsReached() {
                reinterpret_cast<void*>(&::xcb_set_input_focus);
 }
 
-// The name of the display the toolkit opened (its -display option, else $DISPLAY), for the
-// program's own connection to the same server.
-QByteArray displayTheToolkitOpened(QNativeInterface::QX11Application* x11) {
-    if (const char* name = underx::displayNameOf(x11->display())) return QByteArray(name);
-    return qgetenv("DISPLAY");
+// The atoms of Names into Atoms, asked for together: one wait for the server, not one each.
+template <size_t N>
+void atomsNamed(xcb_connection_t* c, const char* const (&names)[N], xcb_atom_t* const (&atoms)[N]) {
+    xcb_intern_atom_cookie_t cookies[N];
+    for (size_t i = 0; i < N; ++i)
+        cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
+    for (size_t i = 0; i < N; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+        *atoms[i] = reply ? reply->atom : XCB_NONE;
+        std::free(reply);
+    }
 }
 
 }  // namespace
 
-bool keyboardRequestsStamped() { return server().connection && standInsReached(); }
+namespace keyboard {
 
-bool pressesAnywhereKnown() { return underx::PressesAnywhere::instance().known(); }
+QWindow* windowTheSystemSendsKeysTo() {
+    if (!server().connection) return nullptr;
+    return windowOfServerId(serverKeyboard());
+}
+
+}  // namespace keyboard
+
+bool keyboardRequestsStamped() { return server().connection && standInsReached(); }
 
 void handleTheKeyboardUnderX(bool routing) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
@@ -763,58 +449,23 @@ void handleTheKeyboardUnderX(bool routing) {
     if (!x11 || !x11->connection()) return;
     Server& s = server();
     xcb_connection_t* c = x11->connection();
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    s.program.toolkit = c;
-    s.program.idBase = setup->resource_id_base;
-    s.program.idMask = setup->resource_id_mask;
-    atomsNamed(c,
-               {"_NET_ACTIVE_WINDOW", "_NET_WM_USER_TIME", "WM_PROTOCOLS", "WM_TAKE_FOCUS",
-                "_NET_SUPPORTING_WM_CHECK", "WM_STATE", "_NET_CLIENT_LIST"},
-               {&s.activeWindow, &s.userTime, &s.protocols, &s.takeFocus, &s.program.managerCheck,
-                &s.program.wmState, &s.program.clientList});
+    atomsNamed(c, {"_NET_ACTIVE_WINDOW", "_NET_SUPPORTING_WM_CHECK"},
+               {&s.activeWindow, &s.managerCheck});
     if (const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
         input && input->present)
         s.inputExtension = input->major_opcode;
-    if (auto screens = xcb_setup_roots_iterator(setup); screens.rem) {
-        s.neverShown = xcb_generate_id(c);
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, s.neverShown, screens.data->root, -1, -1, 1, 1,
-                          0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_flush(c);
-    }
     s.connection = c;
-    const QByteArray display = displayTheToolkitOpened(x11);
-    windowsWaiting = new WindowsShownWhileTheUserIsElsewhere;
-    // Told on the thread that read the press (the presses' own, which ends as the program quits);
-    // the windows are looked at on the program's, once the press is counted.
-    const auto pressedElsewhere = [waiting = windowsWaiting] {
-        QMetaObject::invokeMethod(
-            waiting, [waiting] { waiting->userPressedElsewhere(); }, Qt::QueuedConnection);
-    };
-    if (!presses().start(display.isEmpty() ? nullptr : display.constData(), s.program,
-                         pressedElsewhere))
-        qCWarning(lcUi).noquote() << QStringLiteral(
-            "the user's presses on the desktop are not known (the X server refused the program's "
-            "connection for them, or has no input extension 2.2): the program takes the keyboard "
-            "as if no other program were beside it");
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { presses().stop(); });
     if (!standInsReached())
         qCWarning(lcUi).noquote() << QStringLiteral(
             "the program's requests for the keyboard go unstamped: its X calls are not exported "
             "(a program built without the names of KeyboardUnderX.symbols)");
     qApp->installNativeEventFilter(new ServerEventsRead(routing));
+    new ComesUpAsking;
     // The hand-on reads which window blocks another, known only through the toolkit's structures.
-    if (routing) qApp->installEventFilter(new KeyboardHandedOnAsAWindowGoes);
+    if (routing) {
+        qApp->installEventFilter(new KeyboardHandedOnAsAWindowGoes);
+        new ToolkitToldWhereTheKeyboardIs;
+    }
 }
 
 }  // namespace vcl
-
-namespace {
-
-// Only the program's own thread touches its windows: a request made elsewhere is dropped all the
-// same.
-void refusedWhileTheUserIsElsewhere(xcb_window_t window) {
-    if (!vcl::windowsWaiting || QThread::currentThread() != vcl::windowsWaiting->thread()) return;
-    if (userIsElsewhere()) vcl::windowsWaiting->waitFromNow(window);
-}
-
-}  // namespace

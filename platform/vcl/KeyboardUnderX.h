@@ -1,70 +1,47 @@
 #pragma once
-// The keyboard as the X server and the window manager deal it out: only the window manager moves
-// it between the programs of the desktop, in its own time, and a program asks for it for one of its
-// own windows. What the program may do, for every window alike, judged by what the user sees: keys
-// typed into another program never land in this one; keys typed into this program are never lost;
-// a window the user's own action in the program brings up (the main window after a login, a box)
-// has the keyboard unless the user went to another program since.
+// The keyboard as the X server and the window manager deal it out: the window manager moves it
+// between the programs of the desktop, and the server grants a program's request for it only
+// where the keyboard has not moved since the time the request carries. What the program may do,
+// for every window alike, judged by what the user sees: keys typed into another program never land
+// in this one; keys typed into this program are never lost; a window the user's own action in the
+// program brings up has the keyboard unless the user went to another program since; and the user's
+// return by a click or by the window manager's keys gives the program the keyboard at once.
 //
-// The model: who may take the keyboard, when, and stamped with which time. Each rule is one
-// function of KeyboardUnderX.cpp, named after it.
+// The model keeps to the desktop's own conventions: the server decides by timestamps, and nothing
+// here is right only if a thread or the event loop runs in time. Each rule is one function of
+// KeyboardUnderX.cpp, named after it.
 //
-// 1. Where the user is (userIsElsewhere). The user is in the program unless their latest move took
-//    them elsewhere: a press of a pointer's button (or a touch) that the program did not read and
-//    made with the pointer over no window of the program (nor over the frame a window manager drew
-//    round one), or a key pressed with Alt or Super held that the program did not read, after which
-//    the server's keyboard is on another program's window (the window manager's keys). A press the
-//    program reads, a press over one of its windows, or the window manager's keys bringing the
-//    keyboard to one of them bring the user back; the latest move counts. A key pressed on its own
-//    takes the user nowhere: typed while the window manager hands the keyboard on by itself (the
-//    login window gone, the main window not yet up, another program given the keyboard meanwhile),
-//    it was meant for the program. Presses anywhere are known from a connection of the program's
-//    own on the display the toolkit opened (PressesAnywhere.h), as they happen; without it (the
-//    server refused it, or it broke) the user is always in the program, as with no other program
-//    beside it.
-// 2. The time of the user's last press in the program (lastPressInTheProgram): the latest key or
-//    button press the program read from its own windows, or a press made over one of them (a click
-//    on a title bar). Every request for the keyboard the program makes (the toolkit's activation of
-//    a window, the time a new window asks to be given it with, a window going that hands it on, a
-//    list's grab, the hold) carries that time, never a later one, as the X conventions ask: a click
-//    on another program that the window manager has not yet acted on then wins over the request,
-//    whatever order the two reach the server in. The window manager's word that it gives a window
-//    the keyboard is no press of the user's: it may carry a time later than a click elsewhere.
-//    Before the user's first press the program's start is the user's last word: requests go as the
-//    toolkit makes them, with the latest time the program has seen in place of the server's current
-//    time (stamping, unstampedTime).
-// 3. No request is made while the user is elsewhere, nor for a window that has the server's
-// keyboard
-//    already (mayAsk): a box raised while the user is in another program comes up without the
-//    keyboard and waits for the user to come back; the keys the user types there stay there.
-// 4. A window shown while the user is elsewhere (the main window after a login, a box raised by a
-//    key read after the user's click elsewhere) comes up taking no keyboard (waitsForTheUser): a
-//    window manager gives a new window the keyboard whatever it carries, and one slow to act gives
-//    a box the keyboard while it still counts the box's owner as the window the user works in. So
-//    does a window shown just before a click elsewhere that has not yet had the keyboard, from the
-//    click on (userPressedElsewhere: a window manager slow to act maps it after acting on the
-//    click), and one whose request for the keyboard found the user gone (waitFromNow). It takes the
-//    keyboard once the user comes to it: a press on it, or the window manager's word to it after a
-//    press of the user's since it came up that left the user in the program, stamped with that
-//    word's time (userCameTo); a word that comes while the user's latest move took them elsewhere
-//    is the window manager's own.
-// 5. A window of the program that has the keyboard as it goes (a box answered, a window closed)
-//    hands it to the window that takes it next before it leaves the screen (handedOn), so the
-//    window manager has nothing to move; and the program holds the keyboard for that window while
-//    the window manager has not done with the window going (its steps may leave the keyboard on no
-//    window for a while), so keys typed meanwhile come to the program, which sends them where its
-//    keyboard is (heldWhileTheManagerMovesOn). The hold ends at a press of a pointer's button
-//    anywhere, once the window manager has done, or after 1.5 s, whatever the program is doing: the
-//    thread reading the presses anywhere lets go of it. None is taken while the user is elsewhere
-//    nor where presses anywhere are not known.
+// 1. The time of the user's last press in the program (lastPressInTheProgram): the latest key or
+//    button press the program read from its own windows. The window manager's word that it gives
+//    one of them the keyboard is none of the user's. Before the user's first press the program's
+//    start is the user's last word, and requests go as the toolkit makes them.
+// 2. Every request for the keyboard the program makes carries that time, never a later one
+//    (stamped): a click on another program since then wins, whatever order the two reach the
+//    server in. Where no window at all has the keyboard (the program's last window went and the
+//    window manager gave it to none), the request carries the server's time read before the
+//    program saw so (stampFor): nobody's keys can go astray, and a click elsewhere after it wins.
+//    The toolkit asks the window manager to activate a window (_NET_ACTIVE_WINDOW), which some
+//    window managers grant whatever time it carries and others judge by the time of the last window
+//    they gave the keyboard; the program asks the server instead (askTheServer).
+// 3. A window the program shows comes up asking the window manager not to give it the keyboard as
+//    it maps it (its user time 0) and asks the server for it itself once it is on the screen,
+//    stamped (comesUpAsking): the window manager's rule for new windows, which gives them the
+//    keyboard whatever the user did since, no longer decides. It stays a window that takes the
+//    keyboard: a click on it or the window manager's keys give it at once.
+// 4. A window of the program that has the keyboard as it goes (a box answered, a window closed)
+//    hands it to the window that takes it next before it leaves the screen (handedOn): the server
+//    moves it at once, so keys typed on reach that window, not one the window manager picks.
+// 5. A window that gives way to another (the login window to the main window) leaves the screen
+//    only once the other has the keyboard, or once the keyboard went elsewhere (GiveWay.h): the
+//    window manager, left with no window of the program meanwhile, would give the keyboard to the
+//    window under the pointer.
 // 6. A key the server gave a window the program has since destroyed (a box gone before its keys
 //    were read) is handed on as addressed to the window that has the keyboard; the toolkit dropped
-//    it. Keys a test sends straight to a window (not through the server) go where they are sent.
+//    it (toAWindowThatIsThere). Keys a test sends straight to a window go where they are sent.
 //
-// The toolkit makes its requests through the X client library: the program stands in for the few
+// The toolkit makes its requests through the X client library: the program stands in for the two
 // calls that ask for the keyboard (their names are exported from each program, see
-// KeyboardUnderX.symbols) and hands each on, stamped, to the library's own.
-
+// KeyboardUnderX.symbols) and hands each on to the library's own, stamped.
 namespace vcl {
 
 // Installed with the typed-ahead routing, by handleKeysWhereTheKeyboardIs; does nothing but under
@@ -75,9 +52,5 @@ void handleTheKeyboardUnderX(bool routing);
 // Whether the program's requests for the keyboard go through its own stand-ins (a program built
 // without the exported names makes them unstamped; the log says so at start).
 bool keyboardRequestsStamped();
-
-// Whether the user's presses anywhere on the desktop are known (the program's own connection for
-// them is open): without it the program works as with no other program beside it.
-bool pressesAnywhereKnown();
 
 }  // namespace vcl

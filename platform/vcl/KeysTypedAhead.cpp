@@ -3,6 +3,7 @@
 #include <QtCore/private/qeventloop_p.h>
 #include <QtCore/private/qthread_p.h>
 #include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformnativeinterface.h>
 #include <QtGui/qpa/qwindowsysteminterface.h>
 #include <QtGui/qpa/qwindowsysteminterface_p.h>
 
@@ -81,10 +82,14 @@ std::vector<QWindow*> modalWindows() {
 }
 
 QWindow* windowWithTheKeyboard(QWindow* addressed) {
+    if (QWindow* next = givingWayTo(addressed); next && canTakeKeys(next)) return next;
     if (canTakeKeys(addressed)) return addressed;
     if (QWidget* modal = QApplication::activeModalWidget();
         modal && modal->isVisible() && modal->windowHandle())
         return modal->windowHandle();
+    if (QWindow* system = windowTheSystemSendsKeysTo();
+        system && system != addressed && canTakeKeys(system))
+        return system;
     QWindow* focus = QGuiApplication::focusWindow();
     if (focus && focus != addressed && canTakeKeys(focus)) return focus;
     if (QWidget* active = QApplication::activeWindow(); active && active->windowHandle() &&
@@ -130,9 +135,32 @@ Wsi::WindowSystemEvent* copyOfInput(const Wsi::WindowSystemEvent* e) {
     }
 }
 
+// The work reading no keys that runs, and the moment up to which the keys typed are spent, in the
+// clock the window system stamps its input with (under X the server's; else the toolkit's own).
+int workReadingNoKeys = 0;
+bool keysSpent = false;
+quint32 keysSpentUntil = 0;
+
+quint32 inputClockNow() {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface())
+            return quint32(quintptr(native->nativeResourceForScreen(
+                QByteArrayLiteral("gettimestamp"), QGuiApplication::primaryScreen())));
+        return 0;
+    }
+    return quint32(Wsi::eventTime.elapsed());
+}
+
+// A key typed before the moment the keys were spent up to (the clocks wrap around). One stamped
+// with that very millisecond may have been typed at the box.
+bool spent(const Wsi::KeyEvent* key) {
+    return keysSpent && int32_t(quint32(key->timestamp) - keysSpentUntil) < 0;
+}
+
 class KeysWhereTheKeyboardIs : public QWindowSystemEventHandler {
 public:
     bool sendEvent(Wsi::WindowSystemEvent* event) override {
+        if (event->type == Wsi::Key && spent(static_cast<Wsi::KeyEvent*>(event))) return true;
         if (!held_.empty()) {
             // Whatever the user did after the keys that wait (a press of the mouse, the wheel, a
             // key) comes after them: read at once, a click landed before the keys typed ahead of
@@ -206,6 +234,22 @@ private:
 };
 
 }  // namespace
+
+WorkReadingNoKeys::WorkReadingNoKeys() { ++workReadingNoKeys; }
+
+WorkReadingNoKeys::~WorkReadingNoKeys() { --workReadingNoKeys; }
+
+KeysTypedDuringTheWorkSpent::KeysTypedDuringTheWorkSpent()
+    : spent_(keysSpent), until_(keysSpentUntil) {
+    if (workReadingNoKeys == 0) return;
+    keysSpentUntil = inputClockNow();
+    keysSpent = true;
+}
+
+KeysTypedDuringTheWorkSpent::~KeysTypedDuringTheWorkSpent() {
+    keysSpent = spent_;
+    keysSpentUntil = until_;
+}
 
 bool typedAheadRoutingFits(const char* runningQt) {
     if (qstrcmp(runningQt, QT_VERSION_STR) == 0) return true;

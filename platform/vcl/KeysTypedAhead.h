@@ -30,6 +30,32 @@ namespace vcl {
 // Installed once, with the application object (TApplication).
 void handleKeysWhereTheKeyboardIs();
 
+// Work that reads no input while it runs (an import with its progress shown), while this lives: a
+// box it raises takes no key typed before the box came up. Those were typed at the work, waiting
+// (an Esc pressed to hurry it), not at a box the user had not seen; read by the box, they answered
+// it unseen. Nests.
+class WorkReadingNoKeys {
+public:
+    WorkReadingNoKeys();
+    ~WorkReadingNoKeys();
+    WorkReadingNoKeys(const WorkReadingNoKeys&) = delete;
+    WorkReadingNoKeys& operator=(const WorkReadingNoKeys&) = delete;
+};
+
+// While a box is up, from before it comes up: where such work runs, the keys typed up to then are
+// spent, and reach nothing when they are read.
+class KeysTypedDuringTheWorkSpent {
+public:
+    KeysTypedDuringTheWorkSpent();
+    ~KeysTypedDuringTheWorkSpent();
+    KeysTypedDuringTheWorkSpent(const KeysTypedDuringTheWorkSpent&) = delete;
+    KeysTypedDuringTheWorkSpent& operator=(const KeysTypedDuringTheWorkSpent&) = delete;
+
+private:
+    bool spent_;
+    unsigned until_;
+};
+
 // Whether the routing can read the structures of the Qt release RunningQt ("6.4.2"); when not,
 // a line in the log says why it stays off.
 bool typedAheadRoutingFits(const char* runningQt);

@@ -20,6 +20,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/text/Gbk.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/GiveWay.h"
 #include "platform/vcl/WindowKit.h"
 #include "shell/ui/MyLoginAdm.h"
 #include "shell/ui/MyLoginPwd.h"
@@ -278,7 +279,12 @@ void TfrmLogin::btnOKClick() {
     using namespace ini::runparams;
     ChineseImeIndex = std::atoi(IniReadSetting(iniName_, {Section, ImeChn}).c_str());
     ForceIme = IniReadSetting(iniName_, {Section, ImeForce}) == "1";
-    close();
+    if (next_) {
+        gaveWay_ = true;
+        vcl::giveWay(this, next_, [this] { close(); });
+    } else {
+        close();
+    }
 }
 
 void TfrmLogin::btnPwdClick() {

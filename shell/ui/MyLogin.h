@@ -2,6 +2,7 @@
 // The login window: an operator logs in by code and password before the main window is
 // shown; it is also the way to password change and operator administration. Operators
 // are read and written through MyOperators; passwords are compared through their hash.
+#include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ public:
     // The operators, read when the window opens and again after administration.
     std::vector<OperatorRow> qryOperators;
 
+    // The window that follows a login (the main window): once an operator has logged in it comes
+    // up and takes the keyboard before this window leaves the screen. Without one the window just
+    // closes.
+    void FollowedBy(QWidget* next) { next_ = next; }
+    // Whether an operator logged in and the window gave way to the one that follows.
+    bool GaveWay() const { return gaveWay_; }
+
 public slots:
     void FormShow();
     void FormClose();
@@ -57,6 +65,8 @@ private:
     bool foundAdmin_ = false;
     bool closed_ = false;
     bool fitted_ = false;  // fitting scales the current geometry: once per window
+    QPointer<QWidget> next_;
+    bool gaveWay_ = false;
     // The database's text when the operator table could not be read: then nobody logs
     // in and nobody reaches the administration.
     std::string unreadable_;

@@ -12,6 +12,7 @@
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/KeysTypedAhead.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyCalc.h"
 #include "shell/ui/MyDspYE.h"
@@ -67,6 +68,8 @@ public:
 
 private:
     QPointer<TfrmProgress> window_;
+    // The run reads no key while its progress shows: a box it raises takes none typed meanwhile.
+    vcl::WorkReadingNoKeys noKeys_;
     void paint() {
         if (window_ && window_->isVisible()) {
             window_->repaint();

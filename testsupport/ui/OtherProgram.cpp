@@ -2,6 +2,8 @@
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QStringList>
+#include <chrono>
+#include <thread>
 
 #include "testsupport/ui/XTestInput.h"
 
@@ -65,6 +67,10 @@ testing::AssertionResult OtherProgram::click() {
     if (geometry_.isEmpty())
         return testing::AssertionFailure() << "the other program has no window";
     pressesBeforeTheClick_ = presses_;
+    // A hand takes some milliseconds from a key to the mouse. The server's clock counts whole
+    // milliseconds: a key and a click within one carry the same time, and no request stamped with
+    // the key's time can then lose to the click.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const QPoint at = geometry_.center();
     XTestMovePointer(at.x(), at.y());
     XTestLeftButton(true);

@@ -79,15 +79,9 @@ struct PointerSeen : QAbstractNativeEventFilter {
 }  // namespace
 
 testing::AssertionResult ShowActiveAsAUserWould(QWidget& window) {
-    // A window shown while the user is in another program waits for the user to come to it, and
-    // asking the window system to make it active does nothing: the user clicks it.
-    window.window()->show();
-    const QWindow* handle = window.window()->windowHandle();
-    const bool waits = HasRealPointer() && handle &&
-                       (handle->flags() & Qt::WindowDoesNotAcceptFocus) &&
-                       QTest::qWaitForWindowExposed(window.window(), 10000);
-    testing::AssertionResult active =
-        waits ? testing::AssertionFailure() << "the window waits for the user" : showActive(window);
+    // A window shown while the user is in another program does not take the keyboard from it,
+    // and asking the window system to make it active does nothing: the user clicks it.
+    testing::AssertionResult active = showActive(window);
     if (active || !HasRealPointer()) return active;
     // The middle of the title bar the window manager put over it (or of its top border).
     const QWidget* w = window.window();

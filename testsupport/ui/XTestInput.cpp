@@ -159,12 +159,43 @@ bool XTestWindowViewable(unsigned long window) {
            attributes.map_state == IsViewable;
 }
 
-bool XTestWindowAsksForTheKeyboard(unsigned long window) {
+namespace {
+
+// The one 32-bit value of Window's property Name, of type Type; false where it has none.
+bool propertyValue(Window window, const char* name, Atom type, unsigned long& value) {
+    const Atom property = XInternAtom(display(), name, True);
+    if (property == 0) return false;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display(), window, property, 0, 1, False, type, &actual, &format, &count,
+                           &after, &data) != Success)
+        return false;
+    const bool has = data && format == 32 && count == 1;
+    if (has) value = *reinterpret_cast<const unsigned long*>(data);
+    if (data) XFree(data);
+    return has;
+}
+
+}  // namespace
+
+bool XTestWindowComesUpWithoutTheKeyboard(unsigned long window) {
+    if (!display()) return false;
+    unsigned long timeWindow = window;
+    unsigned long named = 0;
+    if (propertyValue(Window(window), "_NET_WM_USER_TIME_WINDOW", XA_WINDOW, named))
+        timeWindow = named;
+    unsigned long time = 1;
+    return propertyValue(Window(timeWindow), "_NET_WM_USER_TIME", XA_CARDINAL, time) && time == 0;
+}
+
+bool XTestWindowTakesTheKeyboard(unsigned long window) {
     if (!display()) return true;
     XWMHints* hints = XGetWMHints(display(), Window(window));
-    const bool asks = !hints || !(hints->flags & InputHint) || hints->input;
+    const bool takes = !hints || !(hints->flags & InputHint) || hints->input;
     if (hints) XFree(hints);
-    return asks;
+    return takes;
 }
 
 bool XTestWindowOrigin(unsigned long window, int& x, int& y) {

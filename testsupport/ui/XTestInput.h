@@ -36,9 +36,13 @@ void XTestKeyboardGivenTo(unsigned long window, unsigned long time);
 bool XTestKeyboardHeld();
 // Whether Window is on the screen (mapped, and its parents too).
 bool XTestWindowViewable(unsigned long window);
-// Whether Window asks the window manager to give it the keyboard as it comes up, as the window
-// manager reads it when it maps the window (its input hint: no hints ask for it).
-bool XTestWindowAsksForTheKeyboard(unsigned long window);
+// Whether Window asks the window manager not to give it the keyboard as it maps it, as the window
+// manager reads it then: its user time (_NET_WM_USER_TIME, on the window or on the window it names
+// for it) is 0.
+bool XTestWindowComesUpWithoutTheKeyboard(unsigned long window);
+// Whether Window takes the keyboard when the window manager gives it (its input hint: no hints
+// take it).
+bool XTestWindowTakesTheKeyboard(unsigned long window);
 
 // Where Window's own area stands on the screen now, as the server knows it, in device pixels.
 bool XTestWindowOrigin(unsigned long window, int& x, int& y);

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -306,4 +307,54 @@ TEST(KeysTypedAhead, TheRoutingTakesOnlyTheReleaseItWasBuiltWith) {
         << logged.front().toStdString();
     EXPECT_TRUE(logged.front().contains(QStringLiteral("runs with Qt 6.99.0")))
         << logged.front().toStdString();
+}
+
+// Work that reads no keys runs a while (an import), and the user, waiting, presses Esc and types a
+// digit; the work then refuses in a box. With the work marked so, the box stays up until a key
+// typed once it is up answers it, and the keys typed meanwhile reach nothing: the Esc typed while
+// waiting closed the refusal unseen. Work not marked so is a step whose keys typed ahead answer its
+// box.
+TEST(KeysTypedAhead, KeysTypedWhileWorkReadingNoKeysRunsAnswerNoBoxItRaises) {
+    ensureApplication();
+    const struct {
+        bool marked;
+        MsgAnswer answer;
+        const char* day;
+    } cases[] = {{true, MsgAnswer::Ok, ""}, {false, MsgAnswer::Cancel, "7"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marked ? "marked" : "not marked");
+        Desk desk;
+        auto* import = kit::button(&desk.window, "btnImport", QStringLiteral("导入&I"));
+        desk.window.layout()->addWidget(import);
+        ASSERT_TRUE(showActive(desk.window));
+        desk.day->setFocus();
+        MsgAnswer answer = MsgAnswer::No;
+        QObject::connect(import, &QPushButton::clicked, &desk.window, [&] {
+            std::optional<WorkReadingNoKeys> noKeys;
+            if (c.marked) noKeys.emplace();
+            QueueKeysThroughTheWindow(&desk.window, {{Qt::Key_Escape}, {Qt::Key_7}});
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            answer = messageBox(&desk.window, QStringLiteral("t"), QStringLiteral("导入失败！"),
+                                MsgButtons::OkCancel);
+        });
+        // Once the box has been up a while, the user answers it with Enter.
+        QTimer poll;
+        QElapsedTimer up;
+        QObject::connect(&poll, &QTimer::timeout, &desk.window, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box == &desk.window) return;
+            if (!up.isValid()) up.start();
+            if (up.elapsed() < 200) return;
+            poll.stop();
+            QueueKeysThroughTheWindow(box, {{Qt::Key_Return}});
+        });
+        poll.start(10);
+        const BoxLeftStanding standing;
+        KeyThroughTheWindow(&desk.window, Qt::Key_I, Qt::AltModifier);
+        readUntil([&] { return answer != MsgAnswer::No; });
+        poll.stop();
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(desk.day->text(), QString::fromLatin1(c.day));
+        EXPECT_TRUE(standing.texts().empty()) << "left standing: " << joined(standing.texts());
+    }
 }

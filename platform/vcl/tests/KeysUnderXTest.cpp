@@ -35,6 +35,7 @@
 
 #include "AskingWindow.h"
 #include "TestMain.h"
+#include "platform/vcl/GiveWay.h"
 #include "platform/vcl/KeyboardUnderX.h"
 #include "testsupport/ui/OtherProgram.h"
 #include "testsupport/ui/RealPointer.h"
@@ -51,6 +52,9 @@ void typeOnTheServer(const char* digits) {
         ASSERT_TRUE(XTestKey(static_cast<unsigned char>(*c), false));
     }
 }
+
+// The program reads what the server has for it a while, as it does once it is free again.
+void readAWhile(int ms = 300) { QTest::qWait(ms); }
 
 bool readUntil(const std::function<bool()>& done, int ms = 3000) {
     return QTest::qWaitFor(
@@ -156,50 +160,12 @@ TEST(KeysUnderAWindowManager, KeysTypedAsABoxGoesReachTheWindowBeneathBeforeTheM
     const bool landed = readUntil([&] { return w.day->text() == QStringLiteral("42"); });
     held.reset();
     EXPECT_TRUE(landed) << "the field holds '" << w.day->text().toStdString() << "'";
-}
-
-// A box answered, and the window manager, acting on its going in steps of its own, puts the
-// keyboard on no window for a while before it gives it to the window beneath (held still here in
-// that state, the pointer over no window of the program): the keys typed meanwhile reach the window
-// beneath. The server sent them to the window under the pointer, and the Alt+A after a question's Y
-// was lost now and then on a loaded desktop.
-TEST(KeysUnderAWindowManager,
-     KeysTypedWhileTheManagerLeavesTheKeyboardOnNoWindowReachTheWindowBeneath) {
-    vcl::ensureApplication();
-    REQUIRE_REAL_POINTER();
-    ASSERT_NE(TheWindowManager(), 0)
-        << "runs under a window manager: scripts/xvfb-test --window-manager";
-    AskingWindow w;
-    ASSERT_TRUE(ShowActiveAsAUserWould(w.window));
-    w.day->setFocus();
-    QPoint away;
-    std::unique_ptr<WindowManagerHeld> held;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &w.window, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box || box == &w.window || XTestKeyboardWindow() != box->winId()) return;
-        poll.stop();
-        away = AwayFrom({&w.window, box});
-        held = std::make_unique<WindowManagerHeld>(TheWindowManager());
-        XTestKey('y', true);
-        XTestKey('y', false);
-        QTimer::singleShot(3000, box, [box] { box->close(); });
-    });
-    poll.start(10);
-    KeyThroughTheWindow(&w.window, Qt::Key_Q, Qt::AltModifier);
-    ASSERT_EQ(w.answer, MsgAnswer::Yes);
-    // The program reads what the server has for it while the user's hand moves on; the box it
-    // destroyed is still the window manager's to act on.
-    QTest::qWait(200);
-    // The window manager's step: the keyboard on no window, the pointer away from the program.
-    XTestMovePointer(away.x(), away.y());
-    XTestKeyboardToNoWindow();
-    ASSERT_NO_FATAL_FAILURE(typeOnTheServer("42"));
-    const bool landed = readUntil([&] { return w.day->text() == QStringLiteral("42"); });
-    held.reset();
-    EXPECT_TRUE(landed) << "the field holds '" << w.day->text().toStdString() << "'";
-    // Once the window manager has done with the box, the program holds the keyboard no more.
-    EXPECT_TRUE(readUntil([] { return !XTestKeyboardHeld(); }, 3000));
+    // The window manager, acting at last, finds the keyboard where the program put it and leaves
+    // it there: a key typed once it has acted lands in the same field.
+    readAWhile(300);
+    ASSERT_NO_FATAL_FAILURE(typeOnTheServer("5"));
+    EXPECT_TRUE(readUntil([&] { return w.day->text() == QStringLiteral("425"); }))
+        << "the field holds '" << w.day->text().toStdString() << "'";
 }
 
 namespace {
@@ -228,29 +194,43 @@ bool serverKeyboardOn(const QWidget* window) {
 // Another program's window, beside the program's, and clear of it.
 const QRect kOtherPlace(860, 660, 360, 300);
 
-// Alt+Q on W; once its question is up and the server sends keys to it, Act runs within the
-// question's own loop, the program reading nothing while it runs. A question the act left standing
-// is closed a while later, so the test goes on. True when Act ran.
-bool withTheQuestionUp(AskingWindow& w, const std::function<void(QWidget* box)>& act) {
+// Raise raises a box and returns once it is answered; Act runs within the box's own loop once the
+// box (the modal window IsTheBox takes for it) is up and the server sends keys to it, the program
+// reading nothing while it runs. A box the act left standing is closed a while later, so the test
+// goes on; so is one that never has the keyboard, and the test fails rather than waits for ever.
+// True when Act ran.
+bool onceTheBoxHasTheKeyboard(QObject* context, const std::function<bool(QWidget*)>& isTheBox,
+                              const std::function<void(QWidget* box)>& act,
+                              const std::function<void()>& raise) {
     bool acted = false;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &w.window, [&] {
+    QElapsedTimer waited;
+    QObject::connect(&poll, &QTimer::timeout, context, [&] {
         QWidget* box = QApplication::activeModalWidget();
-        if (!box || box == &w.window || QGuiApplication::focusWindow() != box->windowHandle() ||
-            !serverKeyboardOn(box))
+        if (!box || !isTheBox(box)) return;
+        if (QGuiApplication::focusWindow() != box->windowHandle() || !serverKeyboardOn(box)) {
+            if (!waited.isValid()) waited.start();
+            if (waited.elapsed() < 10000) return;
+            poll.stop();
+            box->close();
             return;
+        }
         poll.stop();
         act(box);
         acted = true;
         QTimer::singleShot(5000, box, [box] { box->close(); });
     });
     poll.start(10);
-    KeyThroughTheWindow(&w.window, Qt::Key_Q, Qt::AltModifier);
+    raise();
     return acted;
 }
 
-// The program reads what the server has for it a while, as it does once it is free again.
-void readAWhile(int ms = 300) { QTest::qWait(ms); }
+// Alt+Q on W, and Act once its question has the keyboard (onceTheBoxHasTheKeyboard).
+bool withTheQuestionUp(AskingWindow& w, const std::function<void(QWidget* box)>& act) {
+    return onceTheBoxHasTheKeyboard(
+        &w.window, [&](QWidget* box) { return box != &w.window; }, act,
+        [&] { KeyThroughTheWindow(&w.window, Qt::Key_Q, Qt::AltModifier); });
+}
 
 // The user comes back to the program's window with a click into its field, and the window manager
 // gives it the keyboard.
@@ -576,23 +556,16 @@ struct SecondWindow {
 // server's keyboard, the window manager is held still and Act runs within the question's loop.
 bool withOwnersQuestionUp(QWidget* owner, std::unique_ptr<WindowManagerHeld>& held,
                           const std::function<void()>& act) {
-    bool acted = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, owner, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box || box->parentWidget() != owner || !serverKeyboardOn(box) ||
-            QGuiApplication::focusWindow() != box->windowHandle())
-            return;
-        poll.stop();
-        held = std::make_unique<WindowManagerHeld>(TheWindowManager());
-        act();
-        acted = true;
-        QTimer::singleShot(5000, box, [box] { box->close(); });
-    });
-    poll.start(10);
-    vcl::messageBox(owner, QStringLiteral("t"), QStringLiteral("确实要放弃吗？"),
-                    MsgButtons::YesNo);
-    return acted;
+    return onceTheBoxHasTheKeyboard(
+        owner, [owner](QWidget* box) { return box->parentWidget() == owner; },
+        [&](QWidget*) {
+            held = std::make_unique<WindowManagerHeld>(TheWindowManager());
+            act();
+        },
+        [owner] {
+            vcl::messageBox(owner, QStringLiteral("t"), QStringLiteral("确实要放弃吗？"),
+                            MsgButtons::YesNo);
+        });
 }
 
 }  // namespace
@@ -659,46 +632,6 @@ TEST(KeysUnderAWindowManager, AnAnsweredQuestionHandsTheKeyboardToTheModalWindow
     picker.window.hide();
 }
 
-// A login window closes before the main window is up (the main window is slow to make): the window
-// manager, left with no window of the program, gives the keyboard to another program of the
-// desktop; the main window, shown and made active as the answer to the user's Enter, takes it back,
-// the user having gone nowhere, and the 7 typed next lands in it. Asking for the keyboard only
-// while no other program had it, the program left it with the other program, and the user's typing
-// went there.
-TEST(KeysUnderAWindowManager, TheWindowAfterALoginTakesTheKeyboardTheManagerGaveAwayMeanwhile) {
-    vcl::ensureApplication();
-    REQUIRE_REAL_POINTER();
-    ASSERT_NE(TheWindowManager(), 0)
-        << "runs under a window manager: scripts/xvfb-test --window-manager";
-    OtherProgram other(kOtherPlace);
-    ASSERT_TRUE(other.started());
-    ASSERT_TRUE(other.clickedByTheUser());
-    SecondWindow login;
-    SecondWindow main;
-    login.window.move(40, 40);
-    main.window.move(300, 200);
-    bool handedToTheOther = false;
-    QObject::connect(login.field, &QLineEdit::returnPressed, &login.window, [&] {
-        login.window.hide();
-        handedToTheOther = readUntil([&] { return other.hasTheKeyboard(); });
-        main.window.show();
-        main.window.raise();
-        main.window.activateWindow();
-    });
-    ASSERT_TRUE(ShowActiveAsAUserWould(login.window));
-    login.field->setFocus();
-    readAWhile(200);
-    pressAndLetGo(kReturnKey);
-    ASSERT_TRUE(readUntil([&] { return main.window.isVisible(); }));
-    EXPECT_TRUE(handedToTheOther) << "the window manager kept the keyboard on " << keyboardHolder();
-    EXPECT_TRUE(readUntil([&] { return serverKeyboardOn(&main.window); }))
-        << "the keyboard is on " << keyboardHolder();
-    pressAndLetGo('7');
-    readUntil([&] { return !main.field->text().isEmpty(); });
-    EXPECT_EQ(main.field->text(), QStringLiteral("7"));
-    EXPECT_EQ(other.typed(), QString());
-}
-
 // The user logs in with Enter and, while the main window is still being made, clicks another
 // program of the desktop and types there: the other program keeps the keyboard and gets what the
 // user typed, twenty times in a row, also where the main window raises a box as it comes up (the
@@ -713,8 +646,8 @@ TEST(KeysUnderAWindowManager, AnotherProgramClickedBeforeTheMainWindowIsUpKeepsT
         << "runs under a window manager: scripts/xvfb-test --window-manager";
     OtherProgram other(kOtherPlace);
     ASSERT_TRUE(other.started());
-    // A login whose Enter hides it and shows the main window some time later, the program busy
-    // meanwhile (reading nothing); ClickElsewhere: the user clicks the other program meanwhile.
+    // A login whose Enter gives way to the main window some time later, the program busy meanwhile
+    // (reading nothing); ClickElsewhere: the user clicks the other program meanwhile.
     bool boxUp = false;
     const auto logIn = [&](SecondWindow& login, SecondWindow& main, bool clickElsewhere,
                            bool withABox) {
@@ -722,13 +655,10 @@ TEST(KeysUnderAWindowManager, AnotherProgramClickedBeforeTheMainWindowIsUpKeepsT
         main.window.move(300, 200);
         testing::AssertionResult clicked = testing::AssertionSuccess();
         QObject::connect(login.field, &QLineEdit::returnPressed, &login.window, [&] {
-            login.window.hide();
             std::this_thread::sleep_for(std::chrono::milliseconds(120));
             if (clickElsewhere) clicked = other.click();
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            main.window.show();
-            main.window.raise();
-            main.window.activateWindow();
+            vcl::giveWay(&login.window, &main.window, [&] { login.window.hide(); });
             // Not waited on: the test goes on while it is up, as the user does.
             if (withABox)
                 QTimer::singleShot(0, &main.window, [&] {
@@ -886,26 +816,26 @@ private:
 }  // namespace
 
 // The program started with its display on its command line and none in its environment, once with
-// its own connection for the user's presses anywhere open on that display, once with the server
-// refusing that connection (it had no place left for it): either way the question it asks is
-// answered by Enter and the program ends well. It opened that connection from the environment, and
-// without it the first box answered crashed the program.
+// room on the server, once with every other place of the server taken: either way its requests for
+// the keyboard are stamped, the question it asks is answered by Enter and the program ends well. A
+// program that opened a second connection of its own from the environment crashed at the first box
+// answered.
 TEST(KeysUnderAWindowManager, TheProgramStartedWithItsDisplayOnItsCommandLineAnswersItsBox) {
     vcl::ensureApplication();
     REQUIRE_REAL_POINTER();
     ASSERT_NE(TheWindowManager(), 0)
         << "runs under a window manager: scripts/xvfb-test --window-manager";
-    for (const bool refused : {false, true}) {
-        SCOPED_TRACE(refused ? "the connection for presses refused" : "the connection open");
+    for (const bool crowded : {false, true}) {
+        SCOPED_TRACE(crowded ? "the server full but for the program" : "the server with room");
         std::optional<ServerAllButFull> full;
-        if (refused) {
+        if (crowded) {
             full.emplace();
             ASSERT_TRUE(full->full()) << "the server took every connection asked for";
         }
         ProgramStartedApart program;
-        const std::optional<QString> presses = program.said(QStringLiteral("presses "));
-        ASSERT_TRUE(presses) << "the program did not start";
-        EXPECT_EQ(*presses, refused ? QStringLiteral("unknown") : QStringLiteral("known"));
+        const std::optional<QString> requests = program.said(QStringLiteral("requests "));
+        ASSERT_TRUE(requests) << "the program did not start";
+        EXPECT_EQ(*requests, QStringLiteral("stamped"));
         const std::optional<QString> question = program.said(QStringLiteral("question "));
         ASSERT_TRUE(question) << "the program asked nothing";
         const unsigned long id = question->toULong();
@@ -991,12 +921,13 @@ TEST_F(ProgramBesideAnother, WorkAfterAnAnswerHoldsNoKeyboardOnceTheManagerHasMo
 // A key raises a box (Alt+Q, as Alt+S raises a refusal at once) and the user clicks another program
 // 30 ms later, the window manager slow to act (held for 0.3 s, as a busy desktop's is): the other
 // program keeps the keyboard, and the Enter typed next goes there and answers nothing; the window
-// manager, once it acts, finds the box asking for no keyboard. The program, busy a moment, raised
-// the box after the click and asked for its keyboard while the window manager had not yet moved
-// it, the window manager let it once it acted, and the Enter answered the question (确实要放弃吗？
-// gave up the voucher being typed). A box raised just before the click was mapped by the window
-// manager after it acted on the click and given the keyboard, its owner still counted as the
-// window the user works in (1 try in 800 beside a full load).
+// manager, once it acts, finds the box asking not to be given the keyboard as it maps it, and the
+// box's own request for it, stamped with the Alt+Q's time, loses to the click. The program, busy a
+// moment, raised the box after the click and asked for its keyboard while the window manager had
+// not yet moved it, the window manager let it once it acted, and the Enter answered the question
+// (确实要放弃吗？ gave up the voucher being typed). A box raised just before the click was mapped
+// by the window manager after it acted on the click and given the keyboard, its owner still counted
+// as the window the user works in (1 try in 800 beside a full load).
 TEST_F(ProgramBesideAnother, AnotherProgramClickedJustAfterAKeyRaisedABoxKeepsTheKeyboard) {
     Tries tries;
     const QPoint there = other.middle();
@@ -1035,8 +966,10 @@ TEST_F(ProgramBesideAnother, AnotherProgramClickedJustAfterAKeyRaisedABoxKeepsTh
             if (!done || !box || box == &w.window) return;
             poll.stop();
             hand.join();
-            // What the window manager reads of the box as it maps it, once it acts.
-            asked = !readUntil([&] { return !XTestWindowAsksForTheKeyboard(box->winId()); }, 1000);
+            // What the window manager reads of the box as it maps it, once it acts: not to be given
+            // the keyboard, and a window that takes it when given.
+            asked = !XTestWindowComesUpWithoutTheKeyboard(box->winId()) ||
+                    !XTestWindowTakesTheKeyboard(box->winId());
             held.reset();
             readAWhile(300);
             kept = other.hasTheKeyboard();
@@ -1059,7 +992,9 @@ TEST_F(ProgramBesideAnother, AnotherProgramClickedJustAfterAKeyRaisedABoxKeepsTh
         tries.note(!asked && kept && typed && boxStillUp && w.answer != MsgAnswer::Yes &&
                        w.day->text().isEmpty(),
                    i,
-                   std::string(asked ? "the box asked the window manager for the keyboard; " : "") +
+                   std::string(asked ? "the box asked the window manager for the keyboard as it "
+                                       "maps it, or takes none; "
+                                     : "") +
                        (kept ? "" : "the keyboard is on " + keyboardHolder() + "; ") +
                        (typed ? "" : typed.message()) +
                        (boxStillUp ? "" : "; the Enter answered the box") + " 日 holds '" +
@@ -1069,11 +1004,12 @@ TEST_F(ProgramBesideAnother, AnotherProgramClickedJustAfterAKeyRaisedABoxKeepsTh
 }
 
 // The user logs in with Enter and types on at once (a key 50 ms later, as a hand quick on the
-// keyboard does), the pointer resting over another program the window manager gives the keyboard
-// to as the login window goes: the main window, up a moment later, has the keyboard, and what the
-// user types next lands in it. The key typed while the window manager handed the keyboard on by
-// itself was taken for the user going to the other program, and the main window waited without
-// the keyboard, nineteen times of nineteen.
+// keyboard does), the pointer resting over another program of the desktop, while the main window is
+// still being made: the login window gives way to it and leaves the screen only once it has the
+// keyboard, so the key typed meanwhile and the keys typed next land in the main window, none in the
+// other program. The login window left first: the window manager, left with no window of the
+// program, gave the keyboard to the other program under the pointer, and the key typed then went
+// there (5 logins of 23).
 TEST(KeysUnderAWindowManager, TheMainWindowHasTheKeyboardAfterALoginTypedOnAtOnce) {
     vcl::ensureApplication();
     REQUIRE_REAL_POINTER();
@@ -1086,16 +1022,22 @@ TEST(KeysUnderAWindowManager, TheMainWindowHasTheKeyboardAfterALoginTypedOnAtOnc
     for (int i = 1; i <= 20; ++i) {
         SecondWindow login;
         SecondWindow main;
+        login.window.setObjectName(QStringLiteral("frmLogin"));
+        main.window.setObjectName(QStringLiteral("frmMain"));
         login.window.move(40, 40);
         main.window.move(300, 200);
+        bool gone = false;
+        bool leftFirst = false;
         QObject::connect(login.field, &QLineEdit::returnPressed, &login.window, [&] {
-            login.window.hide();
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            vcl::giveWay(&login.window, &main.window, [&] {
+                leftFirst = !serverKeyboardOn(&main.window);
+                login.window.hide();
+                gone = true;
+            });
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             pressAndLetGo('1');
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            main.window.show();
-            main.window.raise();
-            main.window.activateWindow();
         });
         // The user comes to the login window with a click into its field, then rests the pointer
         // over the other program.
@@ -1113,15 +1055,20 @@ TEST(KeysUnderAWindowManager, TheMainWindowHasTheKeyboardAfterALoginTypedOnAtOnc
             << keyboardHolder();
         XTestMovePointer(other.middle().x(), other.middle().y());
         readAWhile(200);
-        pressAndLetGo(kReturnKey);
-        ASSERT_TRUE(readUntil([&] { return main.window.isVisible(); }));
-        const bool has = readUntil([&] { return serverKeyboardOn(&main.window); }, 3000);
         const QString typedBefore = other.typed();
+        pressAndLetGo(kReturnKey);
+        const bool left = readUntil([&] { return gone; }, 5000);
+        const bool has = readUntil([&] { return serverKeyboardOn(&main.window); }, 3000);
         pressAndLetGo('8');
-        readUntil([&] { return !main.field->text().isEmpty(); }, 3000);
-        tries.note(has && main.field->text() == QStringLiteral("8") && other.typed() == typedBefore,
+        readUntil([&] { return main.field->text().size() >= 2; }, 3000);
+        tries.note(left && !leftFirst && has && main.field->text() == QStringLiteral("18") &&
+                       other.typed() == typedBefore,
                    i,
-                   (has ? std::string() : "the keyboard is on " + keyboardHolder() + "; ") +
+                   std::string(left ? "" : "the login window stayed; ") +
+                       (leftFirst ? "the login window left before the main window had the "
+                                    "keyboard; "
+                                  : "") +
+                       (has ? std::string() : "the keyboard is on " + keyboardHolder() + "; ") +
                        "the main window's field holds '" + main.field->text().toStdString() +
                        "', the other program got '" +
                        other.typed().mid(typedBefore.size()).toStdString() + "'");
@@ -1129,4 +1076,152 @@ TEST(KeysUnderAWindowManager, TheMainWindowHasTheKeyboardAfterALoginTypedOnAtOnc
         ASSERT_TRUE(other.clickedByTheUser());
     }
     EXPECT_EQ(tries.landed, 20) << tries.firstMiss;
+}
+
+namespace {
+
+constexpr unsigned long kTabKey = 0xff09;
+
+// The window manager's keys that bring the window used before back (Alt+Tab), Alt held a moment
+// around the Tab as a hand holds it: the window manager takes the keyboard for itself at the Tab
+// and chooses at the Alt's release, which it misses where it comes before it has taken it.
+void altTab() {
+    XTestKey(kAltKey, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    pressAndLetGo(kTabKey);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    XTestKey(kAltKey, false);
+}
+
+}  // namespace
+
+// The user logs in with Enter and clicks another program at once; the main window comes up while
+// the user works there, and leaves the other program the keyboard. Then the user comes back with
+// the window manager's keys (Alt+Tab) and types a line: the main window has the keyboard at once,
+// and the line lands in it, none of it in the other program. The main window came up as a window
+// that takes no keyboard and waited for a click: the window manager's keys raised it, the keyboard
+// stayed in the other program, and the line went there.
+TEST(KeysUnderAWindowManager, TheWindowManagersKeysBringTheUserBackToTheMainWindow) {
+    vcl::ensureApplication();
+    REQUIRE_REAL_POINTER();
+    ASSERT_NE(TheWindowManager(), 0)
+        << "runs under a window manager: scripts/xvfb-test --window-manager";
+    OtherProgram other(kOtherPlace);
+    ASSERT_TRUE(other.started());
+    ASSERT_TRUE(other.clickedByTheUser());
+    Tries tries;
+    for (int i = 1; i <= 10; ++i) {
+        SecondWindow login;
+        SecondWindow main;
+        login.window.setObjectName(QStringLiteral("frmLogin"));
+        main.window.setObjectName(QStringLiteral("frmMain"));
+        login.window.move(40, 40);
+        main.window.move(300, 200);
+        bool gone = false;
+        testing::AssertionResult clicked = testing::AssertionSuccess();
+        QObject::connect(login.field, &QLineEdit::returnPressed, &login.window, [&] {
+            // The click on the other program comes as the main window is being made.
+            clicked = other.clickedByTheUser();
+            vcl::giveWay(&login.window, &main.window, [&] {
+                login.window.hide();
+                gone = true;
+            });
+        });
+        login.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&login.window, 30000));
+        const qreal scale = login.window.devicePixelRatioF();
+        const QPoint at = login.field->mapToGlobal(login.field->rect().center());
+        XTestMovePointer(int(at.x() * scale), int(at.y() * scale));
+        XTestLeftButton(true);
+        XTestLeftButton(false);
+        ASSERT_TRUE(readUntil(
+            [&] { return serverKeyboardOn(&login.window) && IsActiveWindow(&login.window); },
+            30000))
+            << "a click into the login window did not give it the keyboard; it is on "
+            << keyboardHolder();
+        readAWhile(200);
+        pressAndLetGo(kReturnKey);
+        ASSERT_TRUE(readUntil([&] { return gone; }, 5000)) << "the login window stayed";
+        ASSERT_TRUE(clicked);
+        readAWhile();
+        const bool keptWhileUp = other.hasTheKeyboard();
+        const QString typedBefore = other.typed();
+        altTab();
+        const bool back = readUntil([&] { return serverKeyboardOn(&main.window); }, 3000);
+        typeOnTheServer("123");
+        readUntil([&] { return main.field->text().size() >= 3; }, 3000);
+        tries.note(keptWhileUp && back && main.field->text() == QStringLiteral("123") &&
+                       other.typed() == typedBefore,
+                   i,
+                   std::string(keptWhileUp ? "" : "the main window took the keyboard; ") +
+                       (back ? "" : "Alt+Tab left the keyboard on " + keyboardHolder() + "; ") +
+                       "the main window's field holds '" + main.field->text().toStdString() +
+                       "', the other program got '" +
+                       other.typed().mid(typedBefore.size()).toStdString() + "'");
+        ASSERT_TRUE(other.clickedByTheUser());
+    }
+    EXPECT_EQ(tries.landed, 10) << tries.firstMiss;
+}
+
+// A key raises a question (Alt+Q) just before the user clicks another program, the window manager
+// slow to act (held for 0.3 s): the other program has the keyboard once it acts. The user then
+// comes back with the window manager's keys (Alt+Tab) and types Enter: the question is answered,
+// and nothing reaches the other program. The question came up as a window that takes no keyboard:
+// the window manager's keys gave it none, and the Enter went to the other program.
+TEST_F(ProgramBesideAnother, AQuestionRaisedJustBeforeAClickElsewhereIsAnsweredAfterAltTab) {
+    Tries tries;
+    const QPoint there = other.middle();
+    for (int i = 1; i <= 10; ++i) {
+        ASSERT_TRUE(backInto(w));
+        w.day->clear();
+        w.answer = MsgAnswer::Cancel;
+        std::atomic<bool> done = false;
+        bool looked = false;
+        bool away = false;
+        bool back = false;
+        QString typedThere;
+        auto held = std::make_unique<WindowManagerHeld>(TheWindowManager());
+        std::thread hand([&] {
+            altQ();
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            XTestMovePointer(there.x(), there.y());
+            XTestLeftButton(true);
+            XTestLeftButton(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(270));
+            done = true;
+        });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &w.window, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!done || !box || box == &w.window) return;
+            poll.stop();
+            hand.join();
+            held.reset();
+            away = readUntil([&] { return other.hasTheKeyboard(); }, 3000);
+            readAWhile(200);
+            const QString before = other.typed();
+            altTab();
+            back = readUntil([&] { return !other.hasTheKeyboard(); }, 3000);
+            pressAndLetGo(kReturnKey);
+            readUntil([&] { return !box->isVisible(); }, 3000);
+            typedThere = other.typed().mid(before.size());
+            looked = true;
+            // A question the Enter never reached is closed, so that the test goes on.
+            QTimer::singleShot(2000, box, [box] { box->close(); });
+        });
+        poll.start(10);
+        readUntil([&] { return looked; }, 15000);
+        poll.stop();
+        if (hand.joinable()) hand.join();
+        held.reset();
+        ASSERT_TRUE(looked) << "the question never came";
+        readUntil([&] { return !QApplication::activeModalWidget(); }, 5000);
+        tries.note(
+            away && back && w.answer == MsgAnswer::Yes && typedThere.isEmpty(), i,
+            std::string(away ? "" : "the click left the keyboard on " + keyboardHolder() + "; ") +
+                (back ? "" : "Alt+Tab left the keyboard in the other program; ") +
+                (w.answer == MsgAnswer::Yes ? "" : "the question was not answered; ") +
+                "the other program got '" + typedThere.toStdString() + "'");
+    }
+    EXPECT_EQ(tries.landed, 10) << tries.firstMiss;
 }

@@ -5,9 +5,9 @@
 //
 //   vcl_program_started_apart [TOOLKIT OPTIONS...]
 //
-// Lines written, one each: "presses known" or "presses unknown" (whether its own connection for the
-// user's presses anywhere opened), "question ID" once the question is on the screen (the server's
-// id of its window), and "answer yes" or "answer no" once it is answered.
+// Lines written, one each: "requests stamped" or "requests unstamped" (whether its requests for the
+// keyboard reach its own stand-ins, its X calls exported), "question ID" once the question is on
+// the screen (the server's id of its window), and "answer yes" or "answer no" once it is answered.
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -32,7 +32,7 @@ void say(const QByteArray& line) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     vcl::TApplication app(argc, argv);
-    say(vcl::pressesAnywhereKnown() ? "presses known" : "presses unknown");
+    say(vcl::keyboardRequestsStamped() ? "requests stamped" : "requests unstamped");
     QDialog window;
     window.setObjectName(QStringLiteral("frmApart"));
     auto* layout = new QVBoxLayout(&window);

@@ -129,6 +129,17 @@ void CloseBoxClicked(QWidget* window) {
         window->windowHandle());
 }
 
+void WheelThroughTheWindow(QWidget* control, QPoint at, int delta) {
+    ASSERT_NE(control, nullptr);
+    QWidget* window = control->window();
+    ASSERT_NE(window->windowHandle(), nullptr) << "the window is not on the screen";
+    QWindowSystemInterface::handleWheelEvent(
+        window->windowHandle(), QPointF(control->mapTo(window, at)),
+        QPointF(control->mapToGlobal(at)), QPoint(), QPoint(0, delta));
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QApplication::processEvents();
+}
+
 void KeyThroughTheWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->windowHandle(), nullptr) << "the window is not on the screen";

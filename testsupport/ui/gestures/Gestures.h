@@ -6,6 +6,7 @@
 // tests (through testsupport/ui/UserInput.h) share one helper for each gesture.
 #include <gtest/gtest.h>
 
+#include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/Qt>
@@ -53,6 +54,11 @@ std::string WindowName(const QWidget* window);
 // character (Space, a letter, a digit …) comes with its text, with the modifiers too (Alt+Z
 // comes with "z", as under X).
 void KeyThroughTheWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+
+// The mouse wheel turned with the pointer at At over Control (Delta in eighths of a degree, 120 a
+// notch, negative turning it towards the user), as the window system sends it: to Control's window
+// on the screen, which hands it to the control under the pointer.
+void WheelThroughTheWindow(QWidget* control, QPoint at, int delta);
 
 // The close button of Window's title bar clicked, as the window system tells the program of it:
 // a close the program did not ask for, which a window may refuse. (QWindow::close is the program
