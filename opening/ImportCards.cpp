@@ -75,13 +75,19 @@ bool checkKeys(const ImportSheet& sheet, int kindCol, int nameCol,
                const std::string& kindFault, const std::string& repeatLead) {
     const int R = sheet.rows;
     for (int c : {std::min(kindCol, nameCol), std::max(kindCol, nameCol)})
-        for (int r = 2; r <= R; ++r)
-            if (sheet.isError(r, c) || sheet.text(r, c).empty()) {
+        for (int r = 2; r <= R; ++r) {
+            // An error value (#N/A, #DIV/0! ...) is named as one, not as an empty cell.
+            if (sheet.isError(r, c)) {
+                ShowMsg(ErrorValueText(r, c == kindCol ? kKind : kName));
+                return false;
+            }
+            if (sheet.text(r, c).empty()) {
                 ShowMsg("以下２列的内容不能为空：类别、名称\r\r问题出现在：第 " +
                         std::to_string(r) + " 行" + "\r" + "\r" + "注：系统检测出总行数＝" +
                         std::to_string(R));
                 return false;
             }
+        }
     for (int r = 2; r <= R; ++r)
         if (!kindKnown(sheet.text(r, kindCol))) {
             ShowMsg(kindFault + "\r\r问题出现在：第 " + std::to_string(r) + " 行");
@@ -227,7 +233,7 @@ bool writeSubjects(const ImportSheet& sheet, const std::string& dbName, int kind
 bool ImportAssetCardsFromXls(const std::string& FileName, const std::string& DbName) {
     std::optional<ImportSheet> opened = OpenImportSheet(FileName, 2, kTooFew);
     if (!opened) return false;
-    const ImportSheet& sheet = *opened;
+    ImportSheet& sheet = *opened;
     using K = Target::Kind;
     std::vector<Target> targets = {
         {"dwmc", 0, "计量单位", K::Text, 50, {}},
@@ -252,6 +258,7 @@ bool ImportAssetCardsFromXls(const std::string& FileName, const std::string& DbN
         return false;
     }
     for (Target& t : targets) t.sheetCol = col[t.label];
+    if (!ReadImportColumns(sheet, col)) return false;
     if (!knownFormulas(sheet, col)) return false;
     if (!checkKeys(
             sheet, col[kKind], col[kName], [](const std::string& k) { return k == "固定资产"; },
@@ -317,7 +324,7 @@ std::string foreignCurrencyFault(const AuxLookup& aux, const std::string& kind,
 bool ImportAuxSubjectsFromXls(const std::string& FileName, const std::string& DbName) {
     std::optional<ImportSheet> opened = OpenImportSheet(FileName, 2, kTooFew);
     if (!opened) return false;
-    const ImportSheet& sheet = *opened;
+    ImportSheet& sheet = *opened;
     std::map<std::string, int> col = ScanImportHeader(
         sheet, {kKind, kName, kForeign, "计量单位", "地址", "开户行", "账号", "帐号", "联系人",
                 "电话", "传真", "EMail", "Email", "电子邮件", "备注"});
@@ -325,6 +332,7 @@ bool ImportAuxSubjectsFromXls(const std::string& FileName, const std::string& Db
         ShowMsg(kKeysMissing);
         return false;
     }
+    if (!ReadImportColumns(sheet, col)) return false;
     if (!knownFormulas(sheet, col)) return false;
     using K = Target::Kind;
     const auto unitAndHolder = kindsOf({"单位", "户头"});

@@ -47,9 +47,9 @@ bool ImportOpeningBalancesFromXls(const std::string& FileName, const std::string
     ImportDone = false;
     ReportStage(1, "打开 Excel 文件：");
     std::optional<ImportSheet> opened = OpenImportSheet(
-        FileName, 2, "要导入的 Excel 文件的第一张 sheet 的行数[少于2行]太少，不予导入！", true);
+        FileName, 2, "要导入的 Excel 文件的第一张 sheet 的行数[少于2行]太少，不予导入！");
     if (!opened) return false;
-    const ImportSheet& sheet = *opened;
+    ImportSheet& sheet = *opened;
     const int R = sheet.rows;
     const bool january = ImportBeginMonth == 1;
 
@@ -81,6 +81,7 @@ bool ImportOpeningBalancesFromXls(const std::string& FileName, const std::string
     std::map<std::string, int> read = col;
     if (january)
         for (const char* n : {kJfJE, kDfJE, kJE, kJfSL, kDfSL, kSL}) read.erase(n);
+    if (!ReadImportColumns(sheet, read)) return false;
     if (const std::string fault = UnknownFormulaFault(sheet, read, passedOver); !fault.empty()) {
         ShowMsg(fault);
         return false;
@@ -90,7 +91,11 @@ bool ImportOpeningBalancesFromXls(const std::string& FileName, const std::string
     for (int r = 2; r <= R; ++r) {
         if (passedOver(r)) continue;
         ReportRow(r, R, rowLabel(r, cell(r, kCode)));
-        if (sheet.isError(r, col[kCode]) || cell(r, kCode).empty()) {
+        if (sheet.isError(r, col[kCode])) {
+            ShowMsg(ErrorValueText(r, kCode));
+            return false;
+        }
+        if (cell(r, kCode).empty()) {
             ShowMsg("以下列的内容不能为空：会计科目代码\r\r请检查：第 " + std::to_string(r) +
                     " 行" + "\r\r" + "请注意：如果该行确实无数据，可将其整行删除，再导入！ " +
                     "\r\r" + "对于导入 Excel 文件的格式要求请看右侧的说明。" + "\r\r" +

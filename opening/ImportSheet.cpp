@@ -1,10 +1,12 @@
 #include "opening/ImportSheet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 
 #include "accountsets/AuxSubjects.h"
 #include "core/MyDBUtils.h"
@@ -50,11 +52,18 @@ std::string endingLower(const std::string& name, size_t n) {
 
 }  // namespace
 
+const std::optional<std::string>* ImportSheet::find(int row, int col) const {
+    auto c = columns.find(col);
+    if (c == columns.end()) return nullptr;
+    const std::vector<int>& rows = c->second.rows;
+    auto it = std::lower_bound(rows.begin(), rows.end(), row);
+    if (it == rows.end() || *it != row) return nullptr;
+    return &c->second.texts[size_t(it - rows.begin())];
+}
+
 bool ImportSheet::isError(int row, int col) const {
-    if (row < 1 || row > int(cells.size())) return false;
-    const auto& r = cells[size_t(row - 1)];
-    if (col < 1 || col > int(r.size())) return false;
-    return !r[size_t(col - 1)].has_value() && !unknownFormula(row, col);
+    const std::optional<std::string>* cell = find(row, col);
+    return cell && !*cell && !unknownFormula(row, col);
 }
 
 const std::string* ImportSheet::unknownFormula(int row, int col) const {
@@ -64,15 +73,33 @@ const std::string* ImportSheet::unknownFormula(int row, int col) const {
 }
 
 const std::string& ImportSheet::text(int row, int col) const {
-    if (row < 1 || row > int(cells.size())) return kNothing;
-    const auto& r = cells[size_t(row - 1)];
-    if (col < 1 || col > int(r.size())) return kNothing;
-    const auto& cell = r[size_t(col - 1)];
-    return cell ? *cell : kNothing;
+    const std::optional<std::string>* cell = find(row, col);
+    return cell && *cell ? **cell : kNothing;
 }
 
+namespace {
+
+// Reads the cells the sheet holds in rows row1..row2 of columns col1..col2 into the sheet,
+// each column's rows after those read before.
+void readCells(ImportSheet& sheet, int row1, int col1, int row2, int col2) {
+    wb::Worksheet& ws = sheet.book->sheet(1);
+    for (const wb::CellPlace& at : ws.cellsIn(row1, col1, row2, col2)) {
+        std::optional<std::string> v = ws.tryValue(at.row, at.col);
+        if (v) v = gbk::trim(*v);
+        if (v && v->empty()) continue;  // reads as a cell that is not there
+        if (!v && ws.kind(at.row, at.col) == wb::CellKind::Unknown)
+            sheet.unknownFormulas.emplace(std::make_pair(at.row, at.col),
+                                          ws.formula(at.row, at.col));
+        ImportSheet::Column& column = sheet.columns[at.col];
+        column.rows.push_back(at.row);
+        column.texts.push_back(std::move(v));
+    }
+}
+
+}  // namespace
+
 std::optional<ImportSheet> OpenImportSheet(const std::string& fileName, int minRows,
-                                           const std::string& tooFew, bool keepBook) {
+                                           const std::string& tooFew) {
     const std::string name = gbk::trim(fileName);
     // The suffix is judged without case; the path itself is used as the user wrote it.
     if (endingLower(name, 4) != ".xls" && endingLower(name, 5) != ".xlsx") {
@@ -93,25 +120,14 @@ std::optional<ImportSheet> OpenImportSheet(const std::string& fileName, int minR
     ImportSheet sheet;
     sheet.path = name;
     try {
-        std::unique_ptr<wb::Workbook> book = wb::Workbook::open(name);
-        wb::Worksheet& ws = book->sheet(1);
+        sheet.book = wb::Workbook::open(name);
+        wb::Worksheet& ws = sheet.book->sheet(1);
         sheet.rows = ws.usedRowCount();
         const int used = ws.usedColumnCount();
         sheet.cols = used + 2;
-        sheet.cells.resize(size_t(sheet.rows));
-        for (int r = 1; r <= sheet.rows; ++r) {
-            auto& row = sheet.cells[size_t(r - 1)];
-            row.resize(size_t(used));
-            for (int c = 1; c <= used; ++c) {
-                std::optional<std::string> v = ws.tryValue(r, c);
-                row[size_t(c - 1)] = v ? std::optional<std::string>(gbk::trim(*v)) : std::nullopt;
-                if (!v && ws.kind(r, c) == wb::CellKind::Unknown)
-                    sheet.unknownFormulas.emplace(std::make_pair(r, c), ws.formula(r, c));
-            }
-        }
-        if (keepBook) sheet.book = std::move(book);
+        readCells(sheet, 1, 1, 1, used);
     } catch (const std::exception& e) {
-        ShowMsg(e.what());
+        ShowMsg(wb::readFailureText(e, name));
         return std::nullopt;
     }
     if (sheet.rows < minRows) {
@@ -127,6 +143,19 @@ std::optional<ImportSheet> OpenImportSheet(const std::string& fileName, int minR
         return std::nullopt;
     }
     return sheet;
+}
+
+bool ReadImportColumns(ImportSheet& sheet, const std::map<std::string, int>& columns) {
+    std::set<int> read;
+    for (const auto& [name, col] : columns)
+        if (col > 0) read.insert(col);
+    try {
+        for (int col : read) readCells(sheet, 2, col, sheet.rows, col);
+    } catch (const std::exception& e) {
+        ShowMsg(wb::readFailureText(e, sheet.path));
+        return false;
+    }
+    return true;
 }
 
 bool MayBeWorkbookFile(const std::string& path) {
@@ -220,7 +249,7 @@ std::string CheckRowText(int row) { return "\r\r请检查：第 " + std::to_stri
 bool CellFit::value(int row, int col, const std::string& name) {
     if (!ok() || col < 1) return ok();
     if (sheet_.isError(row, col))
-        message_ = cellLead(row, name) + "是错误值，无法导入！" + CheckRowText(row);
+        message_ = ErrorValueText(row, name);
     else if (const std::string* formula = sheet_.unknownFormula(row, col))
         message_ = unknownFormulaText(cellLead(row, name), *formula, row);
     return ok();
@@ -262,6 +291,10 @@ void CellFit::fault(int row, const std::string& text) {
 
 std::string CellFaultText(int row, const std::string& name, const std::string& text) {
     return cellLead(row, name) + text + CheckRowText(row);
+}
+
+std::string ErrorValueText(int row, const std::string& name) {
+    return CellFaultText(row, name, "是错误值，无法导入！");
 }
 
 bool DayExists(int year, int month, int day) {

@@ -1,7 +1,10 @@
 #pragma once
-// What the workbook imports share below their own rules: sheet 1 read once into memory,
-// the start of a run (suffix, existence, the layer's refusals, too few rows), the header
-// scan, the refusal of formulas whose result is unknown before any of their cells is read,
+// What the workbook imports share below their own rules: sheet 1 read into memory, row 1
+// when it is opened and then the columns the import reads (sparsely: a stray cell at
+// XFD1048576 costs one cell, not the rectangle up to it, and a formula in a column the
+// import does not read is never computed), the start of a run (suffix, existence, the
+// layer's refusals, too few rows), the header scan, the refusal of formulas whose result
+// is unknown before any of their cells is read,
 // the reading of whole numbers and amounts, the cell checks that run after an import's own
 // (error values, numbers, 16-bit columns, column widths, days), and the accounts and
 // auxiliary subjects of a set found by hashed lookup, with the names the auxiliary-subject
@@ -24,19 +27,28 @@ class Workbook;
 }
 
 // Sheet 1 of a workbook: rows 1..rows and columns 1..cols (the used columns + 2, as the
-// imports count them), each cell's trimmed text; nullopt for an error value and for a
-// formula of unknown result: one the file holds no result for (a workbook written by a
+// imports count them), each cell read its trimmed text; nullopt for an error value and for
+// a formula of unknown result: one the file holds no result for (a workbook written by a
 // script) that the workbook layer cannot compute either (a function outside its language,
-// another workbook, a circle). Such formulas are kept apart with their text.
+// another workbook, a circle). Such formulas are kept apart with their text. The cells read
+// are row 1 and the columns given to ReadImportColumns; every other cell reads empty.
 struct ImportSheet {
     std::string path;
     int rows = 0;
     int cols = 0;
-    std::vector<std::vector<std::optional<std::string>>> cells;
+    // The cells read that are not empty, by column: their rows in order, and their texts.
+    struct Column {
+        std::vector<int> rows;
+        std::vector<std::optional<std::string>> texts;
+    };
+    std::map<int, Column> columns;
     std::map<std::pair<int, int>, std::string> unknownFormulas;  // (row, col) -> "=..."
-    // The workbook itself, when the caller asked to keep it (to write into it afterwards).
+    // The workbook, held for the run: its columns are read once the import knows them,
+    // and the opening-balance import writes its marks into it.
     std::shared_ptr<wb::Workbook> book;
 
+    // The cell read at (row, col); null for one that reads empty.
+    const std::optional<std::string>* find(int row, int col) const;
     bool isError(int row, int col) const;
     // The formula of a cell of unknown result; null for any other cell.
     const std::string* unknownFormula(int row, int col) const;
@@ -47,11 +59,17 @@ struct ImportSheet {
 
 // Trims the name, refuses one whose suffix is not .xls or .xlsx (in any case), that does
 // not exist or whose bytes are no workbook a spreadsheet program reads (a picture named
-// .xls), opens it (the layer's message when it cannot) and reads sheet 1; below MinRows
-// rows TooFew is shown, and a formula of unknown result in row 1, where every import reads
-// its column names, is refused. Nullopt after the message.
+// .xls), opens it (the layer's message when it cannot) and reads row 1 of sheet 1; below
+// MinRows rows TooFew is shown, and a formula of unknown result in row 1, where every
+// import reads its column names, is refused. Nullopt after the message.
 std::optional<ImportSheet> OpenImportSheet(const std::string& fileName, int minRows,
-                                           const std::string& tooFew, bool keepBook = false);
+                                           const std::string& tooFew);
+
+// Reads rows 2 to the last of the columns Columns names (column 0: not in the sheet): the
+// cells the sheet holds there, computing the formulas among them and what they refer to,
+// and nothing else. False after the layer's message when a cell cannot be read (a text
+// longer than a cell holds, a formula longer than a spreadsheet takes).
+bool ReadImportColumns(ImportSheet& sheet, const std::map<std::string, int>& columns);
 
 // Whether the file's first bytes may be a workbook: an .xlsx package, an .xls compound file,
 // an old .xls of records without the compound wrapper, or text (the HTML, XML and
@@ -120,6 +138,9 @@ bool DayExists(int year, int month, int day);
 // A fault of the cell of Row in column Name found by an import's own check, worded as the
 // cell checks word theirs: "Excel 文件第 n 行【Name】列" + Text + "\r\r请检查：第 n 行".
 std::string CellFaultText(int row, const std::string& name, const std::string& text);
+// The refusal of an error value (#N/A, #DIV/0! ...) in the cell of Row in column Name, as
+// CellFit::value words it: a required cell holding one is no empty cell.
+std::string ErrorValueText(int row, const std::string& name);
 
 // "\r\r请检查：第 n 行"
 std::string CheckRowText(int row);

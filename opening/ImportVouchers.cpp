@@ -57,7 +57,7 @@ bool ImportVouchersFromXls(const std::string& FileName, const std::string& DbNam
     std::optional<ImportSheet> opened = OpenImportSheet(
         FileName, 3, "要导入的 Excel 文件的第一张 sheet 的行数[少于3行]太少，不予导入！");
     if (!opened) return false;
-    const ImportSheet& sheet = *opened;
+    ImportSheet& sheet = *opened;
     const int R = sheet.rows;
 
     ReportStage(2, "检查列名：");
@@ -67,6 +67,7 @@ bool ImportVouchersFromXls(const std::string& FileName, const std::string& DbNam
             ShowMsg(kHeaderMissing);
             return false;
         }
+    if (!ReadImportColumns(sheet, col)) return false;
     if (const std::string fault = UnknownFormulaFault(sheet, col); !fault.empty()) {
         ShowMsg(fault);
         return false;
@@ -83,7 +84,11 @@ bool ImportVouchersFromXls(const std::string& FileName, const std::string& DbNam
     for (const auto& [c, name] : required)
         for (int r = 2; r <= R; ++r) {
             ReportRow(r, R, "第" + std::to_string(r) + "行：" + sheet.text(r, c));
-            if (sheet.isError(r, c) || sheet.text(r, c).empty()) {
+            if (sheet.isError(r, c)) {
+                ShowMsg(ErrorValueText(r, name));
+                return false;
+            }
+            if (sheet.text(r, c).empty()) {
                 ShowMsg("以下几列的内容不能为空：年、月、凭证号、会计科目代码\r\r请检查：第 " +
                         std::to_string(r) + " 行" + "\r\r" +
                         "请注意：如果该行确实无数据，可将其整行删除，再导入！ " + "\r\r" +

@@ -1,7 +1,12 @@
 #include "reports/ReportWorkbooks.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <limits>
+#include <new>
+#include <set>
 #include <vector>
 
 #include "core/MyFiles.h"
@@ -27,11 +32,14 @@ class SheetScan {
 public:
     SheetScan(FormulaEngine& engine, wb::Worksheet& sheet, ReportProgress* progress)
         : engine_(engine), sheet_(sheet), progress_(progress), values_(kValueSlots) {
-        rows_ = sheet.usedRowCount() + kRowMargin;
-        columns_ = sheet.usedColumnCount() + kColumnMargin;
+        rows_ = std::min(sheet.usedRowCount() + kRowMargin, wb::MaxRows);
+        columns_ = std::min(sheet.usedColumnCount() + kColumnMargin, wb::MaxColumns);
         sequences_ = progress && progress->ShowsSequences() ? progress : nullptr;
     }
-    int cells() const { return rows_ * columns_; }
+    // The cells of the scan area (as many as an int counts).
+    int cells() const {
+        return int(std::min<int64_t>(int64_t(rows_) * columns_, std::numeric_limits<int>::max()));
+    }
 
     // A value is written as it would be typed, except that a text beginning with "=" (a
     // name, a remark) stays text instead of becoming a spreadsheet formula.
@@ -40,19 +48,49 @@ public:
             sheet_.setText(r, c, value);
         else
             sheet_.setValue(r, c, value);
+        // A cell of the area the scan has still to come to is read there, as it now reads.
+        if (c >= column_ && c <= columns_ && r <= rows_ && (c > column_ || r > row_))
+            written_[size_t(c)].insert(r);
     }
 
+    // Every cell of the area in its turn, column by column, each from the top. Only the
+    // cells the sheet holds, and those the scan writes, can hold a formula: the others are
+    // passed over as read, so that one stray cell far out (XFD1048576) costs its column and
+    // row, not the 17 billion cells of the rectangle up to it.
     void run() {
-        for (int c = 1; c <= columns_; ++c)
-            for (int r = 1; r <= rows_; ++r) {
+        std::vector<std::vector<int>> held(size_t(columns_) + 1);
+        for (const wb::CellPlace& at : sheet_.cellsIn(1, 1, rows_, columns_))
+            held[size_t(at.col)].push_back(at.row);  // each column's rows come in order
+        written_.assign(size_t(columns_) + 1, {});
+        for (int c = 1; c <= columns_; ++c) {
+            column_ = c;
+            row_ = 0;
+            const std::vector<int>& rows = held[size_t(c)];
+            size_t next = 0;
+            for (;;) {
+                while (next < rows.size() && rows[next] <= row_) ++next;
+                int r = next < rows.size() ? rows[next] : rows_ + 1;
+                auto w = written_[size_t(c)].upper_bound(row_);
+                if (w != written_[size_t(c)].end()) r = std::min(r, *w);
+                r = std::min(r, rows_ + 1);
+                passedOver(r - row_ - 1);
+                if (r > rows_) break;
+                row_ = r;
                 if (cell(r, c) == Next::Column) break;
                 if (progress_) progress_->CellDone();
             }
+            std::set<int>().swap(written_[size_t(c)]);
+        }
     }
 
 private:
     enum class Next { Cell, Column };
     enum class Layout { Down, Across };
+
+    // Cells the scan comes to that hold nothing: read as empty, they are done.
+    void passedOver(int n) {
+        if (n > 0 && progress_) progress_->CellsDone(n);
+    }
 
     Next cell(int r, int c) {
         const std::optional<std::string> text = sheet_.tryValue(r, c);
@@ -127,6 +165,9 @@ private:
     SequenceProgress* sequences_ = nullptr;
     std::vector<std::string> values_;
     int rows_ = 0, columns_ = 0;
+    int row_ = 0, column_ = 0;  // the cell the scan is at
+    // The rows written in each column of the area, for the scan to come to.
+    std::vector<std::set<int>> written_;
 };
 
 }  // namespace
@@ -163,6 +204,9 @@ ScanResult ScanReportSheets(FormulaEngine& engine, wb::Workbook& book, ScanSheet
         }
         if (progress) progress->ScanEnds();
         book.activate(1);
+    } catch (const std::bad_alloc& e) {
+        errorText = wb::readFailureText(e, book.path());
+        return ScanResult::Failed;
     } catch (const std::exception& e) {
         errorText = e.what();
         return ScanResult::Failed;
@@ -197,7 +241,7 @@ ReportCopyResult FillReportCopy(FormulaEngine& engine, const std::string& source
         book = wb::Workbook::open(source);
     } catch (const std::exception& e) {
         engine.Free();
-        errorText = e.what();
+        errorText = wb::readFailureText(e, source);
         return ReportCopyResult::SourceUnreadable;
     }
     switch (ScanReportSheets(engine, *book, sheets, progress, errorText, target)) {

@@ -7,12 +7,15 @@
 // month report by scanning every sheet of the account set's report definition.
 //
 // Promises: the scan area of a sheet runs from A1 to 15 rows and 10 columns past the last
-// used row and column; columns are walked left to right and each from the top. A formula
+// used row and column (within the sheet); columns are walked left to right and each from the
+// top, reading only the cells the sheet holds or the scan wrote, so a scan costs what the
+// sheet holds and not the area a stray cell stretches. A formula
 // longer than 1000 bytes (GBK, as the workbooks were made for) is evaluated from its first
 // 1000; one that fails leaves "(公式错误)"; a value "0" leaves the cell empty. The engine's data
 // are released on every exit, and the workbook is written only when the whole scan succeeded
 // (through a temporary file and a rename, so an earlier report stays whole until the new one is
 // complete). Workbook text never runs as code: formulas go only to the report formula engine.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,6 +28,11 @@ public:
     // A sheet's scan begins: its number (1-based) and the number of cells it scans.
     virtual void SheetBegins(int sheet, int cells) = 0;
     virtual void CellDone() = 0;
+    // N cells done at once: cells that hold nothing, passed over (a stray cell far out
+    // stretches the scan area to billions of them). Counted one by one unless overridden.
+    virtual void CellsDone(int64_t n) {
+        for (int64_t i = 0; i < n; ++i) CellDone();
+    }
     // Whether the sequences report their rows (quick reports do, period end does not).
     virtual bool ShowsSequences() const { return false; }
     void Begin(int, const std::string&) override {}

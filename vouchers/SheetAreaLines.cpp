@@ -12,6 +12,37 @@
 #include "vouchers/VoucherData.h"
 #include "vouchers/VoucherGridLine.h"
 
+const std::string& SheetArea::cell(int row, int col) const {
+    static const std::string empty;
+    if (row < 1 || row > rows) return empty;
+    const auto first = cells.begin() + std::ptrdiff_t(rowCells[size_t(row - 1)]);
+    const auto last = cells.begin() + std::ptrdiff_t(rowCells[size_t(row)]);
+    auto it = std::lower_bound(first, last, col, [](const Cell& c, int v) { return c.col < v; });
+    return it != last && it->col == col ? it->text : empty;
+}
+
+namespace {
+
+// The refusal of a used range too large for the area grid, naming the cells that stretch it:
+// the first of its last row and the first of its last column (one cell when they are one).
+std::string areaTooLargeText(const std::string& path, wb::Worksheet& sheet, int rows, int cols) {
+    const std::vector<wb::CellPlace> lastRow = sheet.cellsIn(rows, 1, rows, cols);
+    const std::vector<wb::CellPlace> lastCol = sheet.cellsIn(1, cols, rows, cols);
+    std::string far;
+    if (!lastRow.empty()) far = wb::cellAddress(lastRow.front().row, lastRow.front().col);
+    if (!lastCol.empty() && !(!lastRow.empty() && lastCol.front() == lastRow.front()))
+        far +=
+            (far.empty() ? "" : " 和 ") + wb::cellAddress(lastCol.front().row, lastCol.front().col);
+    return "Excel 文件：" + path + "\r\r第一张工作表的已用区域有 " + std::to_string(rows) +
+           " 行、" + std::to_string(cols) + " 列（延伸到单元格 " + far +
+           "），太大，无法列出！\r\r" +
+           "请用 Excel 或 WPS "
+           "删除已用区域中多余的行、列（或只把要选取的区域复制到一个新的文件中），" +
+           "保存后再选取。";
+}
+
+}  // namespace
+
 std::optional<SheetArea> ReadSheetArea(const std::string& path) {
     try {
         std::unique_ptr<wb::Workbook> book = wb::Workbook::open(path);
@@ -20,19 +51,28 @@ std::optional<SheetArea> ReadSheetArea(const std::string& path) {
         SheetArea a;
         a.rows = sheet.usedRowCount();
         a.cols = sheet.usedColumnCount();
+        // The grid holds every cell of the used range; a range stretched by a stray cell is
+        // refused before anything is made for it.
+        if ((long long)(a.rows + 1) * (a.cols + 2) > kAreaGridCells) {
+            ShowMsg(areaTooLargeText(path, sheet, a.rows, a.cols));
+            return std::nullopt;
+        }
         for (int c = 1; c <= a.cols; ++c)
             a.columnWidths.push_back(std::max(1.0, sheet.columnWidth(c)));
         for (int r = 1; r <= a.rows; ++r) a.rowHeights.push_back(std::max(1.0, sheet.rowHeight(r)));
-        a.cells.assign(size_t(a.rows), std::vector<std::string>(size_t(a.cols)));
-        for (int r = 1; r <= a.rows; ++r)
-            for (int c = 1; c <= a.cols; ++c) {
-                const std::optional<std::string> v = sheet.tryValue(r, c);
-                a.cells[size_t(r - 1)][size_t(c - 1)] = v ? gbk::trim(*v) : std::string(" ");
-            }
+        a.rowCells.assign(size_t(a.rows) + 1, 0);
+        for (const wb::CellPlace& at : sheet.cellsIn(1, 1, a.rows, a.cols)) {
+            const std::optional<std::string> v = sheet.tryValue(at.row, at.col);
+            std::string text = v ? gbk::trim(*v) : std::string(" ");
+            if (text.empty()) continue;
+            a.cells.push_back({at.col, std::move(text)});
+            ++a.rowCells[size_t(at.row)];
+        }
+        for (size_t r = 1; r < a.rowCells.size(); ++r) a.rowCells[r] += a.rowCells[r - 1];
         book->setSaved(true);
         return a;
     } catch (const std::exception& e) {
-        ShowMsg(e.what());
+        ShowMsg(wb::readFailureText(e, path));
         return std::nullopt;
     }
 }
@@ -47,8 +87,8 @@ void SheetAreaToGrid(const SheetArea& area, IStringGrid& grid) {
     for (int r = 1; r <= area.rows; ++r) {
         row.assign(size_t(cols), std::string());
         row[0] = std::to_string(r);
-        for (int c = 1; c <= area.cols; ++c)
-            row[size_t(c)] = area.cells[size_t(r - 1)][size_t(c - 1)];
+        for (size_t i = area.rowCells[size_t(r - 1)]; i < area.rowCells[size_t(r)]; ++i)
+            row[size_t(area.cells[i].col)] = area.cells[i].text;
         grid.setRowCells(r, row);
     }
 }

@@ -17,12 +17,27 @@
 #include "vouchers/EntryContext.h"
 
 struct SheetArea {
-    int rows = 0, cols = 0;                       // the used range counted from A1
-    std::vector<double> columnWidths;             // sheet units, at least 1
-    std::vector<double> rowHeights;               // points, at least 1
-    std::vector<std::vector<std::string>> cells;  // [row-1][col-1], trimmed; unreadable " "
+    int rows = 0, cols = 0;            // the used range counted from A1
+    std::vector<double> columnWidths;  // sheet units, at least 1
+    std::vector<double> rowHeights;    // points, at least 1
+    // The cells that read other than empty, by row and then column: trimmed, an unreadable
+    // one " ". Each row's cells in rowCells[row - 1] .. rowCells[row] - 1.
+    struct Cell {
+        int col = 0;
+        std::string text;
+        bool operator==(const Cell&) const = default;
+    };
+    std::vector<Cell> cells;
+    std::vector<size_t> rowCells;  // rows + 1 entries
+    // The text of a cell ("" for one that reads empty).
+    const std::string& cell(int row, int col) const;
 };
-// Sheet 1 of the workbook; nullopt after the workbook layer's message.
+// The most cells (rows x columns, with the grid's two columns more) an area grid takes: a
+// sheet of 100,000 rows and 18 columns. The grid holds every cell of its rows, so a used
+// range stretched by one stray cell at XFD1048576 would take hundreds of gigabytes.
+inline constexpr long long kAreaGridCells = 2000000;
+// Sheet 1 of the workbook; nullopt after the workbook layer's message, and after a refusal
+// naming the file and the cells that stretch its used range beyond kAreaGridCells.
 std::optional<SheetArea> ReadSheetArea(const std::string& path);
 
 // The area grid: R data rows and C data columns (sheet row r in grid row r, column c in

@@ -1,5 +1,7 @@
 #include "monthend/periodend/MonthReport.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <memory>
 
@@ -16,13 +18,24 @@ class ScanProgress : public ReportProgress {
 public:
     explicit ScanProgress(PeriodEndHost& form) : form_(form) {}
     void SheetBegins(int sheet, int cells) override {
-        form_.InnerRange(cells);
+        cells_ = std::max(cells, 1);
+        done_ = shown_ = 0;
+        form_.InnerRange(int(std::min<int64_t>(cells_, kSteps)));
         form_.InnerLabel(SheetLabelText(sheet));
     }
-    void CellDone() override { form_.InnerStep(); }
+    void CellDone() override { CellsDone(1); }
+    // The bar moves a step per cell up to kSteps cells, and in proportion beyond: a scan
+    // area stretched by a stray cell far out has billions, passed over a column at a time.
+    void CellsDone(int64_t n) override {
+        done_ = std::min(done_ + n, cells_);
+        const int64_t due = cells_ <= kSteps ? done_ : done_ * kSteps / cells_;
+        for (; shown_ < due; ++shown_) form_.InnerStep();
+    }
 
 private:
+    static constexpr int64_t kSteps = 10000;
     PeriodEndHost& form_;
+    int64_t cells_ = 1, done_ = 0, shown_ = 0;
 };
 
 void reportFailed(PeriodEndHost& form, const std::string& cause) {

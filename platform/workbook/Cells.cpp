@@ -65,6 +65,40 @@ void Worksheet::Impl::clearValue(int r, int c) {
     it->num = 0;
 }
 
+size_t spreadsheetLength(std::string_view text) {
+    size_t n = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) ++n;  // a character starts here
+        if (c >= 0xF0) ++n;           // beyond the first plane: two units
+    }
+    return n;
+}
+
+std::string readFailureText(const std::exception& error, const std::string& path) {
+    if (dynamic_cast<const WorkbookError*>(&error)) return error.what();
+    if (dynamic_cast<const std::bad_alloc*>(&error) ||
+        dynamic_cast<const std::length_error*>(&error))
+        return "内存不足，无法读取 Excel 文件：" + path + "！";
+    return "无法读取 Excel 文件：" + path + "（" + error.what() + "）！";
+}
+
+namespace {
+
+// A text read from a cell, refused where it is longer than a cell can hold: only a file
+// no spreadsheet wrote has one, and what it holds beyond that is no figure or name a user
+// typed.
+void checkTextLength(const Worksheet::Impl& s, int row, int col, const FValue& v) {
+    if (v.type != FValue::Str || v.str.size() <= size_t(MaxTextLength)) return;
+    const size_t n = spreadsheetLength(v.str);
+    if (n <= size_t(MaxTextLength)) return;
+    throw WorkbookError("工作表 " + std::string(s.sheetNode.attribute("name").value()) +
+                        " 的单元格 " + cellAddress(row, col) + " 中的文字长达 " +
+                        std::to_string(n) + " 个字，超过了电子表格一个单元格所能容纳的 " +
+                        std::to_string(MaxTextLength) + " 个字，无法读取！");
+}
+
+}  // namespace
+
 int Worksheet::usedRowCount() const {
     d_->load();
     for (auto it = d_->rows.rbegin(); it != d_->rows.rend(); ++it)
@@ -80,6 +114,18 @@ int Worksheet::usedColumnCount() const {
     return std::max(1, m);
 }
 
+std::vector<CellPlace> Worksheet::cellsIn(int row1, int col1, int row2, int col2) const {
+    d_->load();
+    std::vector<CellPlace> out;
+    for (auto it = d_->rows.lower_bound(row1); it != d_->rows.end() && it->first <= row2; ++it) {
+        const std::vector<CellData>& cells = it->second.cells;
+        auto c = std::lower_bound(cells.begin(), cells.end(), col1,
+                                  [](const CellData& x, int v) { return x.col < v; });
+        for (; c != cells.end() && c->col <= col2; ++c) out.push_back({it->first, c->col});
+    }
+    return out;
+}
+
 std::optional<std::string> Worksheet::tryValue(int row, int col) const {
     d_->load();
     const CellData* c = d_->findCell(row, col);
@@ -87,6 +133,7 @@ std::optional<std::string> Worksheet::tryValue(int row, int col) const {
     const std::optional<FValue> known = d_->book->cellValue(*d_, row, col);
     if (!known) return std::nullopt;
     const FValue& v = *known;
+    checkTextLength(*d_, row, col, v);
     switch (v.type) {
         case FValue::Blank:
             return std::string();
@@ -118,6 +165,7 @@ CellKind Worksheet::kind(int row, int col) const {
     const std::optional<FValue> known = d_->book->cellValue(*d_, row, col);
     if (!known) return CellKind::Unknown;
     const FValue& v = *known;
+    checkTextLength(*d_, row, col, v);
     switch (v.type) {
         case FValue::Blank:
             return CellKind::Empty;

@@ -684,6 +684,19 @@ std::string toText(const FValue& v) {
     }
 }
 
+// a & b. A text longer than a cell holds is #VALUE!, as the spreadsheet gives it: a text
+// doubled forty times (A2=A1&A1, A3=A2&A2, ...) would otherwise take all the memory there is.
+FValue joined(const FValue& a, const FValue& b) {
+    std::string x = toText(a);
+    const std::string y = toText(b);
+    // A UTF-16 unit takes at most three bytes of UTF-8: more bytes than that are too long.
+    if (x.size() + y.size() > 3 * size_t(MaxTextLength)) return FValue::error("#VALUE!");
+    x += y;
+    if (x.size() > size_t(MaxTextLength) && spreadsheetLength(x) > size_t(MaxTextLength))
+        return FValue::error("#VALUE!");
+    return FValue::text(std::move(x));
+}
+
 int typeRank(const FValue& v) { return v.type == FValue::Num ? 0 : v.type == FValue::Str ? 1 : 2; }
 
 bool compared(int c, char op) {
@@ -806,7 +819,7 @@ struct Walker {
                     FValue b = eval(next);
                     if (op == '&') {
                         if (isError(a)) continue;
-                        a = isError(b) ? std::move(b) : FValue::text(toText(a) + toText(b));
+                        a = isError(b) ? std::move(b) : joined(a, b);
                     } else if (op == '+' || op == '-' || op == '*' || op == '/' || op == '^') {
                         a = arith(a, b, op);
                     } else {
@@ -913,6 +926,17 @@ struct Walker {
             if (a.kind == Node::Arg::Missing) continue;
             if (a.kind == Node::Arg::Range) {
                 const RangeRef range = rangeOf(a.at);
+                // Totals the context keeps are taken whole where that gives what adding
+                // cell by cell gives: a sum only while nothing is added yet (0 + the sum
+                // is the same additions in the same order), a least or greatest always.
+                RangeTotals kept;
+                if (ctx.totals && (n.fn != Fn::Sum || r == 0) &&
+                    ctx.totals(toks[size_t(a.at)].sheet, range, kept)) {
+                    if (kept.error) return FValue::error(*kept.error);
+                    if (kept.any)
+                        take(n.fn == Fn::Sum ? kept.sum : n.fn == Fn::Min ? kept.min : kept.max);
+                    continue;
+                }
                 FValue err;
                 bool bad = false;
                 ctx.eachCell(toks[size_t(a.at)].sheet, range, [&](const FValue& v) {

@@ -25,13 +25,26 @@ struct FValue {
     static FValue error(std::string code) { return {Err, 0, std::move(code)}; }
 };
 
+// What SUM, MIN and MAX take from the cells of a range, in the order eachCell gives them:
+// the sum of the numbers (added one after the other from 0), the least and the greatest,
+// whether there was any, and the first error met.
+struct RangeTotals {
+    double sum = 0, min = 0, max = 0;
+    bool any = false;
+    std::optional<std::string> error;
+};
+
 struct FormulaContext {
     // Value of one cell; sheet is empty for the formula's own sheet.
     std::function<FValue(const std::string& sheet, int row, int col)> cell;
-    // Calls fn for every non-blank cell of the range (in any order).
+    // Calls fn for every cell the range holds, by row and then by column.
     std::function<void(const std::string& sheet, const RangeRef& r,
                        const std::function<void(const FValue&)>& fn)>
         eachCell;
+    // The totals of a range where the context keeps them (a running total down a column,
+    // =SUM(K$2:Kn) on every row, reads the rows above once rather than once per row);
+    // false where it keeps none: the range is then read through eachCell. May be empty.
+    std::function<bool(const std::string& sheet, const RangeRef& r, RangeTotals& out)> totals;
 };
 
 // Value of formula (without "="); nullopt when it uses something outside the language

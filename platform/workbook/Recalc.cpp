@@ -6,6 +6,10 @@
 // running balance down a ledger), so a formula is never computed by recursing into the
 // ones it names: each is tried with the values known so far, the formulas it still needs
 // go on an explicit stack above it, and it is tried again once they have values.
+//
+// A running total =SUM(K$2:Kn) on every row reads the rows above once, not once per row:
+// the totals of a range are kept row by row from its first row. What a run reads of ranges
+// is bounded, so that no workbook keeps a reader for more than seconds.
 #include <algorithm>
 #include <cstdint>
 #include <exception>
@@ -189,24 +193,51 @@ private:
         if (name.empty()) return sheet_;
         return book_.sheetByName(name);
     }
-    FValue valueOf(Worksheet::Impl& t, int r, const RowData& row, const CellData& o) {
+    // What a formula reading a cell finds there: a value, a formula not computed yet
+    // (Missing), one waiting below on the stack for what it reads (Active: a circle), or
+    // one whose value cannot be known here (Unknown).
+    enum class Found { Value, Missing, Active, Unknown };
+    Found find(Worksheet::Impl& t, int r, const RowData& row, const CellData& o, FValue& out) {
         if (!book_.computes(t, o)) {
             // Nothing is known of an array formula the file holds no result for: a formula
             // over it is not computed from a blank.
-            if (Workbook::Impl::resultUnseen(o)) *failed_ = true;
-            return book_.storedValue(o);
+            if (Workbook::Impl::resultUnseen(o)) return Found::Unknown;
+            out = book_.storedValue(o);
+            return Found::Value;
         }
-        CellKey k{&t, r, o.col};
         const Entry* e = table_.find(row, &o);
         if (e && e->done) {
-            if (!e->known) *failed_ = true;
-            return e->known ? *result(k, *e) : FValue{};
+            if (!e->known) return Found::Unknown;
+            out = *result(CellKey{&t, r, o.col}, *e);
+            return Found::Value;
         }
-        if (e && e->active)
-            *failed_ = true;  // a circle
-        else
-            missing_->push_back(k);
+        return e && e->active ? Found::Active : Found::Missing;
+    }
+    FValue valueOf(Worksheet::Impl& t, int r, const RowData& row, const CellData& o) {
+        FValue v;
+        switch (find(t, r, row, o, v)) {
+            case Found::Value:
+                return v;
+            case Found::Missing:
+                missing_->push_back(CellKey{&t, r, o.col});
+                return {};
+            case Found::Active:  // a circle
+            case Found::Unknown:
+                *failed_ = true;
+                return {};
+        }
         return {};
+    }
+    // N more rows or cells of a range read. A workbook whose formulas read more of ranges
+    // than kVisitBudget in one run (sums of a hundred thousand rows, each from a different
+    // row) has the formulas past it left uncomputed, as those outside the model's language
+    // are: the spreadsheet computes them when it opens the file, and a reader names them
+    // within seconds rather than working for hours.
+    bool withinBudget(size_t n = 1) {
+        visits_ = std::min(visits_ + n, kVisitBudget + 1);
+        if (visits_ <= kVisitBudget) return true;
+        *failed_ = true;
+        return false;
     }
     FormulaContext makeContext() {
         FormulaContext ctx;
@@ -233,6 +264,7 @@ private:
             // are listed once for the totals of one table's columns, and the cells a few
             // rows ahead asked for early: a row and its cells are far apart in memory,
             // and waiting for each in turn was most of a total's time.
+            if (!withinBudget(0)) return;
             const std::vector<RowSpan>& rows = rowsOf(*t, ref.row1, ref.row2);
             constexpr size_t ahead = 8;
             for (size_t i = 0; i < rows.size(); ++i) {
@@ -243,12 +275,136 @@ private:
                 if (o == end || o->col != ref.col1)
                     o = std::lower_bound(span.cells, end, ref.col1,
                                          [](const CellData& x, int v) { return x.col < v; });
-                for (; o != end && o->col <= ref.col2; ++o)
+                for (; o != end && o->col <= ref.col2; ++o) {
+                    if (!withinBudget()) return;
                     fn(valueOf(*t, span.number, *span.row, *o));
+                }
             }
+        };
+        ctx.totals = [this](const std::string& sheet, const RangeRef& ref, RangeTotals& out) {
+            Worksheet::Impl* t = sheetOf(sheet);
+            if (!t) return false;  // eachCell tells of the missing sheet
+            t->load();
+            return totals(*t, ref, out);
         };
         return ctx;
     }
+
+    // Ranges read again and again from one first row, each a row further (a running total
+    // =SUM(K$2:Kn) down a sheet): their totals are kept row by row from that first row, so
+    // that each formula adds its last row to what the one above found, and the rows are
+    // read once, not once per formula. The totals after a row are what adding the cells
+    // one by one from the first row gives, in the same order: the same figures, to the
+    // last bit.
+    struct RangeKey {
+        const Worksheet::Impl* sheet;
+        int row1, col1, col2;
+        bool operator==(const RangeKey&) const = default;
+    };
+    struct RangeKeyHash {
+        size_t operator()(const RangeKey& k) const {
+            uint64_t h = reinterpret_cast<uintptr_t>(k.sheet);
+            h = h * 0x9E3779B97F4A7C15ULL ^ uint64_t(uint32_t(k.row1));
+            h = h * 0x9E3779B97F4A7C15ULL ^ (uint64_t(uint32_t(k.col1)) << 20 ^ uint32_t(k.col2));
+            return static_cast<size_t>(h ^ (h >> 29));
+        }
+    };
+    struct Kept {
+        double sum = 0, min = 0, max = 0;
+        bool any = false;
+        bool error = false;    // the range's first error met: Memo::error
+        bool unknown = false;  // a cell whose value cannot be known: so is the formula's
+    };
+    struct Memo {
+        int nextRow = 0;          // the rows above are added in
+        Kept now;                 // after all of them
+        std::vector<int> rows;    // the rows added that hold a cell of the columns
+        std::vector<Kept> after;  // what was kept after each of them
+        std::string error;
+    };
+    // A range shorter than this is read cell by cell: keeping it would cost more.
+    static constexpr int kMemoRows = 32;
+    // The rows kept over all ranges: a sheet whose totals all start on different rows
+    // (each summed down to the last row) reads its ranges cell by cell past this.
+    static constexpr size_t kMemoEntries = size_t(2) << 20;
+
+    bool totals(Worksheet::Impl& t, const RangeRef& ref, RangeTotals& out) {
+        if (ref.row2 - ref.row1 < kMemoRows) return false;
+        const RangeKey key{&t, ref.row1, ref.col1, ref.col2};
+        auto it = memos_.find(key);
+        if (it == memos_.end()) {
+            if (memoEntries_ >= kMemoEntries) return false;
+            it = memos_.emplace(key, Memo{}).first;
+            it->second.nextRow = ref.row1;
+        }
+        Memo& m = it->second;
+        if (ref.row2 >= m.nextRow && !extend(t, m, ref)) return true;  // the try is spent
+        // What was kept after the last row at or above the range's last.
+        const auto past = std::upper_bound(m.rows.begin(), m.rows.end(), ref.row2);
+        const Kept k = past == m.rows.begin() ? Kept{} : m.after[size_t(past - m.rows.begin()) - 1];
+        if (k.unknown) *failed_ = true;
+        out.sum = k.sum;
+        out.min = k.min;
+        out.max = k.max;
+        out.any = k.any;
+        if (k.error) out.error = m.error;
+        return true;
+    }
+    // Adds the rows from m.nextRow down to ref.row2; false where a cell of them still needs
+    // computing (listed as missing, and added in at the next try) or the formula cannot be
+    // computed (a circle, the budget spent).
+    bool extend(Worksheet::Impl& t, Memo& m, const RangeRef& ref) {
+        for (auto it = t.rows.lower_bound(m.nextRow); it != t.rows.end() && it->first <= ref.row2;
+             ++it) {
+            if (!withinBudget()) return false;
+            const std::vector<CellData>& cells = it->second.cells;
+            auto o = std::lower_bound(cells.begin(), cells.end(), ref.col1,
+                                      [](const CellData& x, int v) { return x.col < v; });
+            if (o == cells.end() || o->col > ref.col2) continue;
+            Kept k = m.now;
+            std::string error;
+            for (; o != cells.end() && o->col <= ref.col2; ++o) {
+                if (!withinBudget()) return false;
+                FValue v;
+                switch (find(t, it->first, it->second, *o, v)) {
+                    case Found::Missing:
+                        missing_->push_back(CellKey{&t, it->first, o->col});
+                        return false;
+                    case Found::Active:
+                        *failed_ = true;
+                        return false;
+                    case Found::Unknown:
+                        k.unknown = true;
+                        break;
+                    case Found::Value:
+                        if (k.error) break;
+                        if (v.type == FValue::Err) {
+                            k.error = true;
+                            error = std::move(v.str);
+                        } else if (v.type == FValue::Num) {
+                            k.sum += v.num;
+                            k.min = k.any ? std::min(k.min, v.num) : v.num;
+                            k.max = k.any ? std::max(k.max, v.num) : v.num;
+                            k.any = true;
+                        }
+                        break;
+                }
+            }
+            if (k.error && !m.now.error) m.error = std::move(error);
+            m.rows.push_back(it->first);
+            m.after.push_back(k);
+            m.now = k;
+            m.nextRow = it->first + 1;
+            ++memoEntries_;
+        }
+        m.nextRow = std::max(m.nextRow, ref.row2 + 1);
+        return true;
+    }
+    std::unordered_map<RangeKey, Memo, RangeKeyHash> memos_;
+    size_t memoEntries_ = 0;
+    // The rows and cells of ranges a reader may read in a run (a few seconds' work).
+    static constexpr size_t kVisitBudget = size_t(32) << 20;
+    size_t visits_ = 0;
 
     // A row of a range, its cells at hand.
     struct RowSpan {
@@ -272,6 +428,7 @@ private:
             spans_.push_back({it->first, &it->second, it->second.cells.data(),
                               it->second.cells.size(),
                               it->second.cells.empty() ? 0 : it->second.cells.front().col});
+        visits_ = std::min(visits_ + spans_.size(), kVisitBudget + 1);  // the rows walked
         spansSheet_ = &t;
         spansRow1_ = row1;
         spansRow2_ = row2;

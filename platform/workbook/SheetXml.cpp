@@ -240,6 +240,17 @@ void Worksheet::Impl::read() {
                     }
                     if (cd.ex().fType == "shared" && !cd.ex().fRef.empty() && cd.ex().fSi >= 0)
                         sharedMasters[cd.ex().fSi] = {rowNo, cc};
+                    // A spreadsheet takes no longer formula; what one holds beyond it is no
+                    // formula a user wrote, and reading it is left to no one.
+                    if (cd.formula.size() > size_t(MaxFormulaLength)) {
+                        const size_t n = spreadsheetLength(cd.formula);
+                        if (n > size_t(MaxFormulaLength))
+                            throw WorkbookError(
+                                "工作表 " + std::string(sheetNode.attribute("name").value()) +
+                                " 的单元格 " + cellAddress(rowNo, cc) + " 中的公式长达 " +
+                                std::to_string(n) + " 个字符，超过了电子表格所允许的 " +
+                                std::to_string(MaxFormulaLength) + " 个字符，无法读取！");
+                    }
                 } else if (ln == "is") {
                     std::string text;
                     bool rich = false;

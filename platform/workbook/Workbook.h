@@ -50,6 +50,19 @@ struct CellValueError : WorkbookError {
 
 inline constexpr int MaxRows = 1048576;
 inline constexpr int MaxColumns = 16384;
+// What a spreadsheet lets one cell hold: a text of at most 32,767 characters, a formula of
+// at most 8,192 (counted as the spreadsheet counts them, in UTF-16 units). A formula whose
+// text would grow longer gives #VALUE!, as the spreadsheet's does; a file that holds more
+// was written by no spreadsheet and is refused, naming the cell.
+inline constexpr int MaxTextLength = 32767;
+inline constexpr int MaxFormulaLength = 8192;
+
+// The characters of a UTF-8 text as the spreadsheet counts them (UTF-16 units).
+size_t spreadsheetLength(std::string_view text);
+
+// What a failure to read a workbook tells the user: the model's own message, or, for the
+// memory exhausted and the standard library's other failures, a sentence naming the file.
+std::string readFailureText(const std::exception& error, const std::string& path);
 
 // Column letters of 1..16384 ("A".."XFD"); empty outside.
 std::string columnLetters(int col);
@@ -73,6 +86,12 @@ struct RangeRef {
 std::optional<RangeRef> parseRange(std::string_view address);
 // The spreadsheet's Address text: "$B$4:$K$10", "$B$4", "$1:$4", "$A:$C".
 std::string rangeAddress(const RangeRef& r);
+
+// A cell the sheet holds.
+struct CellPlace {
+    int row = 0, col = 0;
+    bool operator==(const CellPlace&) const = default;
+};
 
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
@@ -245,12 +264,19 @@ public:
     // or a format); 1 for an empty sheet, as the spreadsheet reports it.
     int usedRowCount() const;
     int usedColumnCount() const;
+    // The cells the sheet holds (a value, a formula or only a format) within rows
+    // row1..row2 and columns col1..col2, by row and then by column. A reader walks these
+    // rather than the rectangle: one stray cell at XFD1048576 makes the used range 17
+    // billion cells, while the file holds a few.
+    std::vector<CellPlace> cellsIn(int row1, int col1, int row2, int col2) const;
 
     // Value as text (see the file comment). Empty cells give "". Throws CellValueError
     // for an error cell and for a formula of unknown result.
     std::string value(int row, int col) const;
     // The same, nullopt for an error cell and for a formula of unknown result (kind()
-    // tells them apart).
+    // tells them apart). A text longer than MaxTextLength, which only a file no
+    // spreadsheet wrote can hold, throws WorkbookError naming the cell (also from value()
+    // and kind()).
     std::optional<std::string> tryValue(int row, int col) const;
     CellKind kind(int row, int col) const;
     // Formula text with its leading "=", or "" for a cell without a formula.
@@ -314,8 +340,8 @@ public:
     // is installed (see Convert.h); otherwise WorkbookError says so. An empty or cut
     // short file, or one made to exhaust the memory (a zip bomb, sizes its directory
     // makes up), is refused with WorkbookError; so is a sheet with row numbers or cell
-    // addresses outside the sheet, when it is first read. Every failure reaches the
-    // caller as WorkbookError.
+    // addresses outside the sheet, or a formula longer than MaxFormulaLength, when it is
+    // first read. Every failure reaches the caller as WorkbookError.
     static std::unique_ptr<Workbook> open(const std::string& path);
     ~Workbook();
     Workbook(const Workbook&) = delete;

@@ -3,7 +3,9 @@
 // say, and its strings shared), on the fixture set for May 2024.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -197,6 +199,53 @@ TEST_F(ReportScanTest, AFailedScanWritesNothingAndReleasesTheEngine) {
     auto copy = wb::Workbook::open(temp_.file("报表/old.xlsx"));
     EXPECT_EQ(copy->sheet(1).value(1, 1), "6930");
     EXPECT_EQ(copy->sheet(5).value(28, 2), "?1+2");
+}
+
+// A report workbook whose used range one stray cell stretches to XFD1048576: the scan reads
+// the cells the sheet holds and those it writes (the last value of a sequence, named like a
+// formula, is met below it as ever), fills a formula in the far column, and tells the empty
+// cells of its 17 billion as passed over, a column at a time.
+TEST_F(ReportScanTest, AStrayCellFarOutCostsWhatTheSheetHolds) {
+    const std::string path = temp_.file("stray.xlsx");
+    {
+        auto book = wb::Workbook::create();
+        wb::Worksheet& ws = book->sheet(1);
+        ws.setText(1, 1, "?1+2");
+        ws.setText(3, 2, "?辅助科目名称序列(单位)");  // 21 values: rows 3 to 23
+        ws.setText(5, wb::MaxColumns, "?2+2");
+        ws.setText(wb::MaxRows, wb::MaxColumns, "x");
+        book->saveAs(path);
+    }
+    prepare();
+    auto book = wb::Workbook::open(path);
+    struct Counter : ReportProgress {
+        int area = 0, calls = 0;
+        int64_t done = 0;
+        void SheetBegins(int, int cells) override { area = cells; }
+        void CellDone() override {
+            ++done;
+            ++calls;
+        }
+        void CellsDone(int64_t n) override {
+            done += n;
+            ++calls;
+        }
+    } progress;
+    std::string error;
+    ASSERT_EQ(ScanReportSheets(engine_, *book, ScanSheets::First, &progress, error),
+              ScanResult::Done)
+        << error;
+    auto saved = wb::Workbook::open(path);
+    wb::Worksheet& ws = saved->sheet(1);
+    EXPECT_EQ(ws.value(1, 1), "3");
+    EXPECT_EQ(ws.value(3, 2), "单位0");
+    EXPECT_EQ(ws.value(22, 2), "单位19");
+    EXPECT_EQ(ws.value(23, 2), "2");  // "?1+1" written there, and met
+    EXPECT_EQ(ws.value(5, wb::MaxColumns), "4");
+    EXPECT_EQ(ws.value(wb::MaxRows, wb::MaxColumns), "x");
+    EXPECT_EQ(progress.area, std::numeric_limits<int>::max());
+    EXPECT_EQ(progress.done, int64_t(wb::MaxRows) * wb::MaxColumns);
+    EXPECT_LT(progress.calls, 100000);
 }
 
 // A scan that stops midway leaves the report as it was and hands back, unsaved, the

@@ -28,14 +28,21 @@ void ScanProgressBars::SheetBegins(int sheet, int cells) {
     }
 }
 
-void ScanProgressBars::CellDone() {
-    cells_->setValue(std::min(++done_, cells_->maximum()));
+void ScanProgressBars::CellDone() { CellsDone(1); }
+
+void ScanProgressBars::CellsDone(int64_t n) {
+    const int64_t before = done_;
+    done_ += n;
+    cells_->setValue(int(std::min<int64_t>(done_, cells_->maximum())));
+    repaintEvery64(before);
+}
+
+void ScanProgressBars::repaintEvery64(int64_t before) {
     // A repaint per cell would cost more than the scan; every 64th is enough to watch.
-    if (done_ % 64 == 0) {
-        cells_->repaint();
-        if (sequences_) sequences_->repaint();
-        if (sequenceLabel_) sequenceLabel_->repaint();
-    }
+    if (done_ / 64 == before / 64) return;
+    cells_->repaint();
+    if (sequences_) sequences_->repaint();
+    if (sequenceLabel_) sequenceLabel_->repaint();
 }
 
 void ScanProgressBars::Begin(int steps, const std::string& caption) {

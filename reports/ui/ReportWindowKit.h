@@ -26,6 +26,7 @@ public:
         : cells_(cells), sequences_(sequences), sequenceLabel_(sequenceLabel), sheet_(sheetLabel) {}
     void SheetBegins(int sheet, int cells) override;
     void CellDone() override;
+    void CellsDone(int64_t n) override;
     bool ShowsSequences() const override { return sequences_ != nullptr; }
     void Begin(int steps, const std::string& caption) override;
     void Step() override;
@@ -36,7 +37,8 @@ private:
     vcl::TProgressBar* sequences_;
     QLabel* sequenceLabel_;
     QLabel* sheet_;
-    int done_ = 0;
+    int64_t done_ = 0;
+    void repaintEvery64(int64_t before);
 };
 
 // Calls Handler with the virtual key of every key pressed in the window or any control of

@@ -443,7 +443,7 @@ TEST_F(SheetArea_, AnXlsGivesTheSameAreaAsItsXlsx) {
     const auto b = ReadSheetArea(xls);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->cells, b->cells);
-    EXPECT_EQ(b->cells[1][2], "8.5");
+    EXPECT_EQ(b->cell(2, 3), "8.5");
 }
 
 }  // namespace

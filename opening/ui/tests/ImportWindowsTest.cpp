@@ -170,6 +170,63 @@ TEST_F(ImportWindows, TheVoucherImportNamesABadAmountAndAFileThatIsNoWorkbook) {
     EXPECT_EQ(d.scalar("select count(*) from fzkmGL").asInteger(), 0);
 }
 
+// A sound sheet of two lines with one stray cell at XFD1048576, chosen in the file dialog as
+// the user chose it: the box names the first empty row and the row count (it was a bare
+// "std::bad_alloc" after the memory ran out), nothing is written, the button stays on. The
+// balance picker's file refuses the sheet naming the cell that stretches it, and its grid
+// keeps what it showed.
+TEST_F(ImportWindows, AStrayCellAtTheSheetsLastCellIsNamedNotExhaustingTheMemory) {
+    db::Database d = voucherImportSet();
+    const std::string path = root + "凭证.xlsx";
+    {
+        auto book = wb::Workbook::create();
+        wb::Worksheet& ws = book->sheet(1);
+        const std::vector<std::vector<std::string>> rows = {
+            kVoucherHeader,
+            {"2024", "4", "2", "1", "0", "提现", "1001", "", "", "", "50", "", "", "", "张会计"},
+            {"2024", "4", "2", "1", "0", "提现", "1002", "", "", "", "", "", "", "50", "张会计"}};
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].size(); ++c)
+                if (!rows[r][c].empty()) ws.setValue(int(r) + 1, int(c) + 1, rows[r][c]);
+        ws.setValue(wb::MaxRows, wb::MaxColumns, "x");
+        book->saveAs(path);
+    }
+    {
+        TfrmPzSr_FrmXLS w;
+        ASSERT_TRUE(showActive(w));
+        chooseInFileDialog(w.btnExcel, path);
+        for (auto [edit, text] : {std::pair{w.edtY, "2024"}, {w.edtM1, "4"}, {w.edtM2, "4"}}) {
+            edit->setFocus();
+            QTest::keyClicks(edit, text);
+        }
+        click(w.btnYES);
+        EXPECT_EQ(rec.lastText(),
+                  "以下几列的内容不能为空：年、月、凭证号、会计科目代码\r\r请检查：第 4 行\r\r"
+                  "请注意：如果该行确实无数据，可将其整行删除，再导入！ \r\r"
+                  "对于导入 Excel 文件的格式要求请看右侧的说明。\r\r注：系统检测出总行数＝1048576");
+        EXPECT_TRUE(w.btnYES->isEnabled());
+        EXPECT_EQ(d.scalar("select count(*) from pzGL").asInteger(), 0);
+    }
+    TfrmJcYe3 w;
+    ASSERT_TRUE(showActive(w));
+    onModal([&](QWidget* m) {
+        auto* p = dynamic_cast<TfrmXlsToGrd2YE*>(m);
+        ASSERT_NE(p, nullptr);
+        const int rows = p->StringGrid1->rowCount();
+        chooseInFileDialog(p->btnOpenXLS, path);
+        EXPECT_TRUE(p->lblXLS->text().isEmpty());
+        EXPECT_EQ(rec.lastText().rfind("Excel 文件：" + path +
+                                           "\r\r第一张工作表的已用区域有 1048576 行、16384 列"
+                                           "（延伸到单元格 XFD1048576），太大，无法列出！",
+                                       0),
+                  0u)
+            << rec.lastText();
+        EXPECT_EQ(p->StringGrid1->rowCount(), rows);
+        p->close();
+    });
+    click(w.btnFetchFrmXLS);
+}
+
 // 从外部 Excel 文件导入固定资产 of the chart window's 其他快捷, as the user met it: nine cards,
 // seven of them starting or bought in a month or year no card can hold. The box names the
 // first of them by row and column, and no card is added or changed.

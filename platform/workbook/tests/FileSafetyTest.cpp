@@ -190,8 +190,9 @@ TEST(FileSafety, SixtyThousandColumnEntriesAreReadAsTheRunTheyMakeUp) {
 TEST(FileSafety, FormulasNestedBeyondReasonAreLeftToTheSpreadsheet) {
     TempDir dir;
     std::string path = dir.file("nested.xlsx");
-    std::string parens = std::string(100000, '(') + "1" + std::string(100000, ')');
-    std::string signs = std::string(100000, '-') + "1";
+    // Nested thousands of levels deep, within the 8,192 characters of a formula.
+    std::string parens = std::string(4000, '(') + "1" + std::string(4000, ')');
+    std::string signs = std::string(8000, '-') + "1";
     hostile::withSheet(
         path, "<sheetData><row r=\"1\"><c r=\"A1\"><f>" + parens + "</f></c><c r=\"B1\"><f>" +
                   signs +

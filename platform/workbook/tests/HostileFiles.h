@@ -1,17 +1,52 @@
 #pragma once
 // Workbooks made to harm or cut short, written byte by byte so that their zip directory
 // can say what it likes: a zip bomb, a part whose directory claims 4 GB, one that claims
-// less than it holds, 60,000 column entries, row numbers of 0 or below. Used by the
-// tests and by bench/HostileBench.
+// less than it holds, 60,000 column entries, row numbers of 0 or below; and the cells of
+// a sheet as a script writes them (formulas without their results), for the small files
+// that asked unbounded memory or time of a reader. Used by the tests and by the benchmarks.
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/workbook/Workbook.h"
+
 namespace hostile {
+
+// The <sheetData> of a sheet, row by row: numbers, inline texts, formulas without their
+// result and stored errors, each placed by its address. Rows are started in ascending order.
+struct SheetText {
+    std::string rows;
+    int row = 0;
+    void startRow(int r) {
+        if (row) rows += "</row>";
+        rows += "<row r=\"" + std::to_string(r) + "\">";
+        row = r;
+    }
+    void number(int col, double v) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g", v);
+        rows += "<c r=\"" + wb::cellAddress(row, col) + "\"><v>" + buf + "</v></c>";
+    }
+    // Text as it stands in the XML: escape what needs it.
+    void text(int col, const std::string& t) {
+        rows += "<c r=\"" + wb::cellAddress(row, col) + "\" t=\"inlineStr\"><is><t>" + t +
+                "</t></is></c>";
+    }
+    void formula(int col, const std::string& f) {
+        rows += "<c r=\"" + wb::cellAddress(row, col) + "\"><f>" + f + "</f></c>";
+    }
+    void error(int col, const std::string& code) {
+        rows += "<c r=\"" + wb::cellAddress(row, col) + "\" t=\"e\"><v>" + code + "</v></c>";
+    }
+    std::string xml() const {
+        return "<sheetData>" + rows + (row ? "</row>" : "") + "</sheetData>";
+    }
+};
 
 struct Entry {
     std::string name;
