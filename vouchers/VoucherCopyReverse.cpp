@@ -46,19 +46,19 @@ bool startFromShown(EntryContext& ctx, bool reverse) {
                 "。");
         return false;
     }
-    const std::string y = ctx.Head(HeaderField::Year), m = ctx.Head(HeaderField::Month),
-                      n = ctx.Head(HeaderField::Number);
+    // The voucher on the screen, whose lines the grid holds, also when the header holds a
+    // period or number typed and not yet left: the reversal's summary names it.
+    const HeaderTexts shown = ShownVoucherKey(ctx);
+    const std::string &y = shown.year, &m = shown.month, &n = shown.number;
     if (!AskYesNo(std::string(w.ask) + y + "." + m + "#" + n + "）？\n\n" + w.result +
                   "\n然后你只要修改年、月、凭证号并保存即可。"))
         return false;
     if (!HasRight(50, 52)) return false;
+    // The operator chooses the new voucher's year, month and number before saving it: a
+    // bookkeeping month whose numbers are used up to 32767 proposes none, and only a save
+    // into that month past 32767 is refused.
     const std::optional<int> max = MonthMaxNumber(ctx, ctx.set.jzYear, ctx.set.jzMonth);
-    if (max && !VoucherNumberFits(int64_t(*max) + 1)) {
-        ShowMsg(std::string(kVoucherNumberRange) + "\n\n" + std::to_string(ctx.set.jzYear) + "年" +
-                std::to_string(ctx.set.jzMonth) + "月已有第 " + std::to_string(*max) +
-                " 号凭证，新凭证无法编号，没有" + verb + "。");
-        return false;
-    }
+    const bool monthFull = max && !VoucherNumberFits(int64_t(*max) + 1);
 
     ctx.EntryMode = VoucherEntryMode::Adding;
     ctx.EntryModified = true;
@@ -67,7 +67,8 @@ bool startFromShown(EntryContext& ctx, bool reverse) {
     ctx.view->ApplyEntryMode();
     ctx.SetHead(HeaderField::Year, std::to_string(ctx.set.jzYear));
     ctx.SetHead(HeaderField::Month, std::to_string(ctx.set.jzMonth));
-    ctx.SetHead(HeaderField::Number, std::to_string(max ? *max + 1 : 1));
+    ctx.SetHead(HeaderField::Number,
+                monthFull ? std::string() : std::to_string(max ? *max + 1 : 1));
     ctx.SetHead(HeaderField::Attachments, "0");
     ctx.view->FocusHeader(HeaderField::Year);
 
@@ -82,6 +83,10 @@ bool startFromShown(EntryContext& ctx, bool reverse) {
         negateCell(g, vcol::CreditQty, r, 4);
         g.setCell(vcol::Summary, r, ReversalSummary(y, m, n));
     }
+    if (monthFull)
+        ShowMsg(std::string(kVoucherNumberRange) + "\n\n" + std::to_string(ctx.set.jzYear) + "年" +
+                std::to_string(ctx.set.jzMonth) + "月已有第 " + std::to_string(*max) +
+                " 号凭证，新凭证在该月无法编号。\n\n请输入新凭证的年、月和凭证号，再保存。");
     return true;
 }
 

@@ -18,9 +18,11 @@
 #include "vouchers/EntryContext.h"
 
 // True when the window now adds the copied (reversed) voucher; false after a refusal or
-// No (the window as it was). The new voucher is numbered after the bookkeeping month's last:
-// when that is 32767, the last number a voucher can carry, the command is refused naming the
-// range.
+// No (the window as it was). The voucher copied is the one on the screen (ShownVoucherKey),
+// also when the header holds a key typed and not yet left. The new voucher is numbered after
+// the bookkeeping month's last: when that is 32767, the last number a voucher can carry, the
+// number is left empty and a message naming the range asks for the new voucher's year, month
+// and number, which the operator picks anyway before saving.
 bool CopyCurrentVoucher(EntryContext& ctx);
 bool ReverseCurrentVoucher(EntryContext& ctx);
 

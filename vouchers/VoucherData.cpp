@@ -77,9 +77,29 @@ std::optional<int> CountVoucherLines(const std::string& dbName, int year, int mo
     }
 }
 
-void ShiftNumbersOfMonth(const db::Database& d, int year, int month, int from, int step) {
-    d.exec("UPDATE pzGL SET [pzh]=[pzh]+? WHERE (year=?) and (month=?) and (pzh>=?)",
-           {step, year, month, from});
+bool ShiftNumbersUpIn(const db::Database& d, int year, int month, int from) {
+    if (!RoomToShiftUpIn(d, year, month, from)) return false;
+    d.exec("UPDATE pzGL SET [pzh]=[pzh]+1 WHERE (year=?) and (month=?) and (pzh>=?)",
+           {year, month, from});
+    return true;
+}
+
+bool CloseNumberGapIn(const db::Database& d, int year, int month, int gap) {
+    if (gap < kFirstVoucherNumber || CountVoucherLinesIn(d, year, month, gap) > 0) return false;
+    d.exec("UPDATE pzGL SET [pzh]=[pzh]-1 WHERE (year=?) and (month=?) and (pzh>?)",
+           {year, month, gap});
+    return true;
+}
+
+std::string GapNotClosedText(int year, int month, int gap) {
+    if (gap < kFirstVoucherNumber)
+        return std::string(kVoucherNumberRange) + "\n\n凭证号没有被移动！";
+    return VoucherKeyCaption(year, month, gap) +
+           " 已有凭证，不是空号，其后的凭证号不能前移。\n\n凭证号没有被移动！";
+}
+
+std::string VoucherKeyCaption(int year, int month, int number) {
+    return std::to_string(year) + "年" + std::to_string(month) + "月 #" + std::to_string(number);
 }
 
 bool RoomToShiftUpIn(const db::Database& d, int year, int month, int from, int except) {

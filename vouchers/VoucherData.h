@@ -47,8 +47,19 @@ std::vector<StoredLineFigures> StoredLineFiguresIn(const db::Database& d, int ye
                                                    int pzh);
 
 // Renumbering statements, each run inside the caller's transaction; they raise db::Error.
-// Every voucher of the month from From on, up (+1) or down (-1) by one.
-void ShiftNumbersOfMonth(const db::Database& d, int year, int month, int from, int step);
+// Every voucher of the month numbered From or above moves up by one, which leaves From empty.
+// Refused (false, nothing written) when one of them is 32767 and would leave the range.
+bool ShiftNumbersUpIn(const db::Database& d, int year, int month, int from);
+// Closes the gap at Gap: every voucher of the month numbered above it moves down by one.
+// Refused (false, nothing written) unless Gap is a voucher number (1 or more) under which the
+// month holds no line: moved onto a taken number the vouchers would merge with the one there,
+// and from 1 one of them would be numbered 0. Counted inside the caller's transaction, so a
+// voucher stored there since the number was shown empty is never merged.
+bool CloseNumberGapIn(const db::Database& d, int year, int month, int gap);
+// What a refused gap closing says: the number is no voucher's, or it holds a voucher.
+std::string GapNotClosedText(int year, int month, int gap);
+// "2024年1月 #2": a voucher named by its period and number in the questions and messages.
+std::string VoucherKeyCaption(int year, int month, int number);
 // Whether every voucher of the month numbered From or above, but Except, can move up by one
 // and still carry a number (none of them is 32767). Raises db::Error.
 bool RoomToShiftUpIn(const db::Database& d, int year, int month, int from, int except = 0);

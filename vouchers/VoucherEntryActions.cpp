@@ -8,6 +8,7 @@
 #include "core/VoucherNumbers.h"
 #include "platform/base/Log.h"
 #include "platform/base/MessageSink.h"
+#include "vouchers/VoucherData.h"
 #include "vouchers/VoucherGridLine.h"
 #include "vouchers/VoucherLoad.h"
 #include "vouchers/VoucherRenumber.h"
@@ -34,6 +35,39 @@ void showKey(EntryContext& ctx, const HeaderTexts& key) {
     ctx.SetHead(HeaderField::Month, key.month);
     ctx.SetHead(HeaderField::Number, key.number);
 }
+
+// The header names the shown voucher again where a field holds another period or number,
+// typed and not yet left (an Alt key clicks its button and leaves the field as it is); a
+// field that names the same number keeps its text.
+void showShownKey(EntryContext& ctx, const HeaderTexts& key) {
+    for (const auto& [field, text] :
+         {std::pair{HeaderField::Year, &key.year}, std::pair{HeaderField::Month, &key.month},
+          std::pair{HeaderField::Number, &key.number}}) {
+        const auto shown = WholeNumber(*text);
+        if (!shown || WholeNumber(ctx.Head(field)) != shown) ctx.SetHead(field, *text);
+    }
+}
+
+// A whole number of a key that an int holds.
+std::optional<int> keyNumber(const std::string& text) {
+    const auto n = WholeNumber(text);
+    if (!n || *n < -2147483647 || *n > 2147483647) return std::nullopt;
+    return int(*n);
+}
+
+}  // namespace
+
+std::string VoucherKeyCaption(const HeaderTexts& key) {
+    const auto y = keyNumber(key.year), m = keyNumber(key.month), n = keyNumber(key.number);
+    if (y && m && n) return VoucherKeyCaption(*y, *m, *n);
+    return Trimmed(key.year) + "年" + Trimmed(key.month) + "月 #" + Trimmed(key.number);
+}
+
+std::string DeleteVoucherQuestion(const HeaderTexts& key) {
+    return "确实要删除本笔凭证（" + VoucherKeyCaption(key) + "）吗？";
+}
+
+namespace {
 
 void backToBrowsing(EntryContext& ctx) {
     ctx.EntryMode = VoucherEntryMode::Browsing;
@@ -63,11 +97,17 @@ int ModifyRightItem(bool ownVoucher, bool closedMonth) {
 bool StartAddingVoucher(EntryContext& ctx) {
     if (!ctx.set.IsOpen()) return false;
     if (!HasRight(50, AddRightItem(headerMonthClosed(ctx)))) return false;
-    const auto year = WholeNumber(ctx.Head(HeaderField::Year));
-    const auto month = WholeNumber(ctx.Head(HeaderField::Month));
-    const std::optional<int> max =
-        year && month ? MonthMaxNumber(ctx, int(*year), int(*month)) : std::nullopt;
     const auto shown = WholeNumber(ctx.Head(HeaderField::Number));
+    // A number typed and not yet left (an Alt key leaves the field unchecked) that no voucher
+    // can carry: said as the field says it, and nothing starts or moves.
+    if (shown && !VoucherNumberFits(*shown)) {
+        ShowMsg(kVoucherNumberRange);
+        return false;
+    }
+    const auto year = keyNumber(ctx.Head(HeaderField::Year));
+    const auto month = keyNumber(ctx.Head(HeaderField::Month));
+    const std::optional<int> max =
+        year && month ? MonthMaxNumber(ctx, *year, *month) : std::nullopt;
     const int64_t highest = max.value_or(0);
     const bool beforeShown = shown && highest > *shown;
     const int64_t after = shown ? *shown : highest;
@@ -90,7 +130,7 @@ bool StartAddingVoucher(EntryContext& ctx) {
                          "号前插入新凭证，" + kBlank +
                          "　　　　　　　并将所有后续凭证号后移一位；" + kBlank +
                          "选择 No ，则：自己输入所要增加的凭证号。"))
-                ShiftVoucherNumbers(ctx, int(*shown), ShiftDirection::Up);
+                ShiftVoucherNumbers(ctx, *year, *month, int(*shown), ShiftDirection::Up);
         } else {
             ctx.SetHead(HeaderField::Number, std::to_string(after + 1));
         }
@@ -108,7 +148,9 @@ bool StartModifyingVoucher(EntryContext& ctx) {
             "若要修改凭证，需要先输入：年、月、凭证号，\n找到要修改的凭证，再点击【修改本笔】按钮"
             "。");
     if (!VoucherHasLines(ctx)) return false;
-    if (!HasRight(50, ModifyRightItem(OwnVoucher(ctx), headerMonthClosed(ctx)))) return false;
+    const HeaderTexts shown = ShownVoucherKey(ctx);
+    if (!HasRight(50, ModifyRightItem(OwnVoucher(ctx), monthClosed(ctx, shown.year, shown.month))))
+        return false;
     if (GeneratedVoucher(ctx)) {
         ShowMsg(
             "本号凭证为系统自动产生的，不能修改！\n\n注：在运行[日常业务]-[期末处理]时，系统将：\n"
@@ -118,6 +160,9 @@ bool StartModifyingVoucher(EntryContext& ctx) {
     }
     ctx.EntryMode = VoucherEntryMode::Modifying;
     ctx.EntryModified = false;
+    // The voucher modified is the one on the screen: the save compares the header with its key
+    // and writes its lines under what the header then holds.
+    showShownKey(ctx, shown);
     ctx.remembered = {ctx.Head(HeaderField::Year), ctx.Head(HeaderField::Month),
                       ctx.Head(HeaderField::Number), ctx.Head(HeaderField::Day),
                       ctx.Head(HeaderField::Attachments)};
@@ -153,6 +198,8 @@ bool DeleteStoredLines(EntryContext& ctx) {
 }
 
 bool DeleteShownVoucher(EntryContext& ctx) {
+    // The voucher on the screen, whatever the header's fields hold unsaved: its lines are those
+    // of the voucher query, and its number is the gap closed when it has none.
     const HeaderTexts key = ShownVoucherKey(ctx);
     for (const std::string* text : {&key.year, &key.month, &key.number})
         if (Trimmed(*text).empty()) {
@@ -165,7 +212,7 @@ bool DeleteShownVoucher(EntryContext& ctx) {
     const bool adding = ctx.EntryMode == VoucherEntryMode::Adding;
     const bool own = adding || OwnVoucher(ctx);
     if (!HasRight(50, DeleteRightItem(own, monthClosed(ctx, key.year, key.month)))) return false;
-    if (!AskYesNo("确实要删除本笔凭证吗？")) return false;
+    if (!AskYesNo(DeleteVoucherQuestion(key))) return false;
     const bool stored = !adding && VoucherHasLines(ctx);
     if (stored && GeneratedVoucher(ctx))
         ShowMsg(
@@ -173,22 +220,24 @@ bool DeleteShownVoucher(EntryContext& ctx) {
             "即重做[期末处理]，也不必手工删除。\n\n"
             "      在运行[日常业务]-[期末处理]时，系统将：\n    1)自动删除这些自动产生的凭证，\n"
             "      同时重新产生新的自动凭证；\n    2)对自动凭证重新编号。");
-    if (ctx.EntryMode == VoucherEntryMode::Modifying) showKey(ctx, key);
     if (adding) {
         // An unsaved voucher is only abandoned.
         ClearVoucherGrid(ctx);
         showNumberLeftEmpty(ctx);
-    } else if (stored) {
-        if (!DeleteStoredLines(ctx)) return false;
-        ClearVoucherGrid(ctx);
-        ShowMsg("删除完毕！");
     } else {
-        ClearVoucherGrid(ctx);
-        const std::string number = key.number;
-        if (AskYesNo("当前凭证号 #" + number + " 为空 " + kBlank +
-                     "是否要将本号之后的所有凭证号都前移一位？"))
-            if (const auto from = WholeNumber(number))
-                ShiftVoucherNumbers(ctx, int(*from), ShiftDirection::Down);
+        showShownKey(ctx, key);
+        if (stored) {
+            if (!DeleteStoredLines(ctx)) return false;
+            ClearVoucherGrid(ctx);
+            ShowMsg("删除完毕！");
+        } else {
+            ClearVoucherGrid(ctx);
+            const auto y = keyNumber(key.year), m = keyNumber(key.month), n = keyNumber(key.number);
+            if (AskYesNo("当前凭证号 " + VoucherKeyCaption(key) + " 为空 " + kBlank +
+                         "是否要将本号之后的所有凭证号都前移一位？") &&
+                y && m && n)
+                ShiftVoucherNumbers(ctx, *y, *m, *n, ShiftDirection::Down);
+        }
     }
     backToBrowsing(ctx);
     return true;

@@ -14,24 +14,35 @@ int AddRightItem(bool closedMonth);                      // 52, 53
 int DeleteRightItem(bool ownVoucher, bool closedMonth);  // 54 .. 57
 int ModifyRightItem(bool ownVoucher, bool closedMonth);  // 58 .. 61
 
-// "新增一笔&A": a new voucher after the shown one, or before it (the later numbers moved up
-// at once) when the operator says so. True when adding started. A number after the shown one
-// past 32767 is refused, naming the range, and the window keeps browsing; an insertion with
-// no room to move the later numbers up moves none (ShiftVoucherNumbers) and the number field
-// keeps the shown number for the operator to change.
+// "新增一笔&A": a new voucher of the header's period after the number the header holds, or
+// before it (the later numbers moved up at once) when the operator says so. True when adding
+// started. A number in the header that no voucher can carry (typed and not yet left: 0, or
+// past 32767) is refused with "凭证号必须在 1～32767 之间！" and nothing starts; a number after
+// the shown one past 32767 is refused, naming the range, and the window keeps browsing; an
+// insertion with no room to move the later numbers up moves none (ShiftVoucherNumbers) and
+// the number field keeps the shown number for the operator to change.
 bool StartAddingVoucher(EntryContext& ctx);
 
-// "修改本笔&M": the shown voucher becomes editable; the header is remembered for the save's
-// change tests. True when modifying started.
+// "修改本笔&M": the voucher on the screen (ShownVoucherKey) becomes editable, and the header
+// names it again where a field held another period or number typed and not yet left; the
+// header is remembered for the save's change tests. True when modifying started.
 bool StartModifyingVoucher(EntryContext& ctx);
 
-// "删除本笔&E": the shown voucher is deleted, or, on a number without lines, the gap is
-// closed when the operator says so. An unsaved new voucher is abandoned, and nothing else:
-// its right is that of the operator's own voucher, whoever made the voucher shown before
-// 新增一笔. While modifying, the shown voucher is the one being modified, whatever number
-// the header holds by then, and the header shows its key again. True when the window went
-// back to browsing.
+// "删除本笔&E": the voucher on the screen (ShownVoucherKey), whatever the header's fields hold
+// unsaved, is deleted, or, when it has no lines, the gap at its number is closed in its own
+// month when the operator says so (the shift refuses a number that holds lines by then). The
+// questions name its period and number ("确实要删除本笔凭证（2024年1月 #2）吗？", "当前凭证号
+// 2024年1月 #2 为空 ..."), and the header shows its key again. An unsaved new voucher is
+// abandoned, and nothing else: its right is that of the operator's own voucher, whoever made
+// the voucher shown before 新增一笔. While modifying, the shown voucher is the one being
+// modified, whatever number the header holds by then. True when the window went back to
+// browsing.
 bool DeleteShownVoucher(EntryContext& ctx);
+
+// "2024年1月 #2": the voucher of Key, named in the questions of a deletion.
+std::string VoucherKeyCaption(const HeaderTexts& key);
+// "确实要删除本笔凭证（2024年1月 #2）吗？".
+std::string DeleteVoucherQuestion(const HeaderTexts& key);
 
 // Deletes every stored line of the voucher query in one transaction; false after the
 // database's message (the query then shows what the file holds).

@@ -139,9 +139,17 @@ void LoadVoucherToGrid(EntryContext& ctx) {
 
 HeaderTexts ShownVoucherKey(const EntryContext& ctx) {
     if (ctx.EntryMode == VoucherEntryMode::Modifying) return ctx.remembered;
-    return {ctx.Head(HeaderField::Year), ctx.Head(HeaderField::Month),
-            ctx.Head(HeaderField::Number), ctx.Head(HeaderField::Day),
-            ctx.Head(HeaderField::Attachments)};
+    HeaderTexts key = {ctx.Head(HeaderField::Year), ctx.Head(HeaderField::Month),
+                       ctx.Head(HeaderField::Number), ctx.Head(HeaderField::Day),
+                       ctx.Head(HeaderField::Attachments)};
+    if (ctx.EntryMode == VoucherEntryMode::Browsing) {
+        // What the last load read; a key typed since and not yet left (an Alt key leaves the
+        // field as it is) names no voucher on the screen.
+        key.year = ctx.remembered.year;
+        key.month = ctx.remembered.month;
+        key.number = ctx.remembered.number;
+    }
+    return key;
 }
 
 void ReopenShownVoucherLines(EntryContext& ctx) {
@@ -182,12 +190,17 @@ bool CheckHeaderNumber(const std::string& text) {
     return true;
 }
 
+bool CheckHeaderYear(const std::string& text, bool tell) {
+    // A caption of "-1" makes the same checks say nothing.
+    const std::string caption = tell ? "年" : "-1";
+    return CheckTextLengthRange(caption, text, 4, 4, "-1", "-1") &&
+           CheckAlnumText(caption, text, CharClass::Digits, -1, -1, "-1", "-1") &&
+           CheckFloatText(caption, text, 1, -1);
+}
+
 bool ShowablePeriod(const std::string& year, const std::string& month) {
-    const std::string y = Trimmed(year);
     const auto m = WholeNumber(month);
-    return y.size() == 4 &&
-           std::all_of(y.begin(), y.end(), [](char c) { return c >= '0' && c <= '9'; }) && m &&
-           *m >= 1 && *m <= 12;
+    return CheckHeaderYear(year, false) && m && *m >= 1 && *m <= 12;
 }
 
 bool ShowableNumber(const std::string& number) {

@@ -21,9 +21,11 @@ void OpenVoucherLines(EntryContext& ctx, const std::string& year, const std::str
 // Shows the voucher query in the grid and the header and returns the window to browsing.
 void LoadVoucherToGrid(EntryContext& ctx);
 
-// The key of the voucher the window shows: while a voucher is modified, the one being
-// modified, whatever the header fields hold by then (a number typed there is its new
-// number, which only the save gives it); otherwise the header's key.
+// The key of the voucher the window shows, whatever the header fields hold unsaved: while
+// browsing, the key the last load read (a period or number typed and not yet left names no
+// voucher on the screen); while a voucher is modified, the one being modified (a number typed
+// there is its new number, which only the save gives it); while adding, the header's key,
+// the new voucher's. Day and attachments are the header's.
 HeaderTexts ShownVoucherKey(const EntryContext& ctx);
 // The stored lines of that voucher read again (OpenVoucherLines forced).
 void ReopenShownVoucherLines(EntryContext& ctx);
@@ -42,9 +44,14 @@ bool ReadMonthMaxNumber(EntryContext& ctx, int year, int month, std::optional<in
 // message naming the range). False after the message.
 bool CheckHeaderNumber(const std::string& text);
 
+// The year field's check when it is left: four characters ("年太短,请检查!",
+// "年太长,请检查!"), digits only, naming a year ("[年]越界，应大于：[1]！" for 0000). With
+// Tell false the same check says nothing.
+bool CheckHeaderYear(const std::string& text, bool tell = true);
+
 // Whether a key handed back by another window is one the header shows as its own fields
-// take it when left: a year of four digits, a month 1 to 12 and a number 0 to 32767, each a
-// whole number. Says nothing.
+// take it when left: a year its year field takes (CheckHeaderYear), a month 1 to 12 and a
+// number 0 to 32767, each a whole number. Says nothing.
 bool ShowablePeriod(const std::string& year, const std::string& month);
 bool ShowableNumber(const std::string& number);
 

@@ -43,38 +43,33 @@ int GapAfterInsert(int oldNumber, int newNumber) {
     return newNumber >= oldNumber ? oldNumber : oldNumber + 1;
 }
 
-bool ShiftVoucherNumbers(EntryContext& ctx, int from, ShiftDirection direction) {
-    const std::string yearText = ctx.Head(HeaderField::Year);
-    const std::string monthText = ctx.Head(HeaderField::Month);
-    const auto year = WholeNumber(yearText), month = WholeNumber(monthText);
-    if (!year || !month) {
-        ShowMsg(kNotMoved);
-        return false;
-    }
-    if (!OpenNumberList(ctx.NumberList, ctx.set.dbName, int(*year), int(*month))) return false;
+bool ShiftVoucherNumbers(EntryContext& ctx, int year, int month, int from,
+                         ShiftDirection direction) {
+    if (!OpenNumberList(ctx.NumberList, ctx.set.dbName, year, month)) return false;
     if (ctx.NumberList->RecordCount() == 0) return false;
     const db::Database d = EntryDatabase(ctx.set.dbName);
-    const int y = int(*year), m = int(*month);
     const bool up = direction == ShiftDirection::Up;
     bool moved = false;
     const std::optional<db::Error> failure = inOneTransaction(
         d,
         [&] {
-            if (up && !RoomToShiftUpIn(d, y, m, from)) return false;
-            ShiftNumbersOfMonth(d, y, m, from, up ? 1 : -1);
-            return true;
+            return up ? ShiftNumbersUpIn(d, year, month, from)
+                      : CloseNumberGapIn(d, year, month, from);
         },
         moved);
-    rereadNumbers(ctx, y, m);
-    ctx.SetHead(HeaderField::Number, std::to_string(from));
-    OpenVoucherLines(ctx, yearText, monthText, std::to_string(from), true);
-    if (direction == ShiftDirection::Down) LoadVoucherToGrid(ctx);
+    rereadNumbers(ctx, year, month);
+    const std::string y = std::to_string(year), m = std::to_string(month), n = std::to_string(from);
+    ctx.SetHead(HeaderField::Year, y);
+    ctx.SetHead(HeaderField::Month, m);
+    ctx.SetHead(HeaderField::Number, n);
+    OpenVoucherLines(ctx, y, m, n, true);
+    if (!up) LoadVoucherToGrid(ctx);
     if (failure) {
         reportNotMoved(d, *failure);
         return false;
     }
     if (!moved) {
-        ShowMsg(NoRoomToShiftText(y, m));
+        ShowMsg(up ? NoRoomToShiftText(year, month) : GapNotClosedText(year, month, from));
         return false;
     }
     ShowMsg(kMoved);

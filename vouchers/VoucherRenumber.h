@@ -1,14 +1,15 @@
 #pragma once
-// Moving voucher numbers of the month the header shows: every voucher from a number on up
-// or down by one (to open a number for an inserted voucher, or to close a gap), and the
-// settling of a modification that only changes a voucher's number onto a taken one: the
-// two vouchers change places, the voucher is inserted before the other, or the two are
-// merged, as the operator chooses.
+// Moving voucher numbers of one month: every voucher from a number on up by one (to open a
+// number for an inserted voucher) or every voucher after an empty number down by one (to
+// close that gap), and the settling of a modification that only changes a voucher's number
+// onto a taken one: the two vouchers change places, the voucher is inserted before the other,
+// or the two are merged, as the operator chooses.
 //
 // Each move runs in one transaction: a failure changes no number, says "凭证号没有被移动！"
 // with the database's message, and the window keeps its mode. A move up that would carry a
 // voucher past 32767, the last number a voucher can have, moves none and says so, naming the
-// range. A swap is one statement
+// range. Closing a gap moves nothing unless the number is empty in that month when the move
+// runs, so no two vouchers are merged by it and none is numbered 0. A swap is one statement
 // that parks no line anywhere, so no other line set (an old number-0 one) is mixed in.
 #include "vouchers/EntryContext.h"
 
@@ -28,11 +29,14 @@ public:
 int GapAfterInsert(int oldNumber, int newNumber);
 
 enum class ShiftDirection { Up = 0, Down = 1 };
-// Moves every voucher of the header's month numbered From or above by one. A month
-// without lines: nothing, no message. Afterwards the number query and list are read again
-// and the voucher query stands on From; moving down shows the voucher that now carries
-// From. Reports "凭证号移动成功！". True when the numbers moved.
-bool ShiftVoucherNumbers(EntryContext& ctx, int from, ShiftDirection direction);
+// Up: every voucher of (Year, Month) numbered From or above moves up by one. Down: From must
+// be an empty number of that month (else nothing moves and GapNotClosedText says why), and
+// every voucher numbered above it moves down by one. A month without lines: nothing, no
+// message. Afterwards the number query and list are read again, the header holds Year,
+// Month and From and the voucher query stands on From; moving down (or refusing to) shows
+// the voucher that carries From. Reports "凭证号移动成功！". True when the numbers moved.
+bool ShiftVoucherNumbers(EntryContext& ctx, int year, int month, int from,
+                         ShiftDirection direction);
 
 // The modification's number change onto a taken number: the header's number is the new
 // one, the number remembered when the modification started the old one. After a swap,

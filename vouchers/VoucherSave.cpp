@@ -142,12 +142,20 @@ bool dropOneLineVoucher(EntryContext& ctx, const Key& key) {
         return true;
     }
     // Emptying a stored voucher in a modification deletes it: only with the right to
-    // delete it and after the same question the delete button asks.
+    // delete it and after the same question the delete button asks. The voucher deleted is the
+    // one being modified, whatever period or number the header was given meanwhile: its right
+    // and its question are of its own period, and the header names it again afterwards.
     ShowMsg("凭证不完整：只有一行，没有保存！");
-    if (!HasRight(50, DeleteRightItem(OwnVoucher(ctx), PeriodClosed(ctx, key.year, key.month))))
-        return false;
-    if (!AskYesNo("确实要删除本笔凭证吗？")) return false;
+    const HeaderTexts shown = ctx.remembered;
+    const auto year = WholeNumber(shown.year), month = WholeNumber(shown.month);
+    const bool closed = year && month ? PeriodClosed(ctx, int(*year), int(*month))
+                                      : PeriodClosed(ctx, key.year, key.month);
+    if (!HasRight(50, DeleteRightItem(OwnVoucher(ctx), closed))) return false;
+    if (!AskYesNo(DeleteVoucherQuestion(shown))) return false;
     if (!DeleteStoredLines(ctx)) return false;
+    ctx.SetHead(HeaderField::Year, shown.year);
+    ctx.SetHead(HeaderField::Month, shown.month);
+    ctx.SetHead(HeaderField::Number, shown.number);
     ClearVoucherGrid(ctx);
     ctx.EntryMode = VoucherEntryMode::Browsing;
     ctx.EntryModified = false;
@@ -264,11 +272,10 @@ WriteOutcome writeLines(EntryContext& ctx, const Key& key, NumberPlan plan, bool
             const int64_t taken = CountVoucherLinesIn(d, key.year, key.month, key.number);
             if (taken > 0 && plan == NumberPlan::MustBeFree) return WriteOutcome::NumberTaken;
             if (taken > 0) {
-                if (!RoomToShiftUpIn(d, key.year, key.month, key.number)) {
+                if (!ShiftNumbersUpIn(d, key.year, key.month, key.number)) {
                     ShowMsg(NoRoomToShiftText(key.year, key.month));
                     return WriteOutcome::Failed;
                 }
-                ShiftNumbersOfMonth(d, key.year, key.month, key.number, 1);
                 shifted = true;
             }
         }

@@ -99,11 +99,14 @@ const char* const FormulaDataUnreadableText =
 void RemoveAutoVoucher(AutoVoucherRun& Window, int Pzh, int LastPzh) {
     Window.Set.exec("delete from pzGL where IsAuto <> 0 and year = ? and month = ? and pzh = ?",
                     {Window.Year, Window.Month, Pzh});
+    // The later vouchers of the run move down only into a number the delete left empty: a
+    // voucher of the user's there would take their lines.
     if (LastPzh > Pzh)
         Window.Set.exec(
             "update pzGL set pzh = pzh - 1 "
-            "where IsAuto <> 0 and year = ? and month = ? and pzh > ? and pzh <= ?",
-            {Window.Year, Window.Month, Pzh, LastPzh});
+            "where IsAuto <> 0 and year = ? and month = ? and pzh > ? and pzh <= ? "
+            "and not exists (select 1 from pzGL where year = ? and month = ? and pzh = ?)",
+            {Window.Year, Window.Month, Pzh, LastPzh, Window.Year, Window.Month, Pzh});
     if (Window.Engine && !Window.Engine->Refresh())
         throw std::runtime_error(FormulaDataUnreadableText);
 }

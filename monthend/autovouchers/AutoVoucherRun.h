@@ -82,9 +82,9 @@ void AppendAutoVoucherLine(AutoVoucherRun& Window, int Year, int Month, int Day,
 
 // Takes the automatic voucher Pzh of the run's month out of pzGL again (a voucher that
 // failed or does not balance), moves the automatic vouchers after it up to LastPzh one
-// number down, and has the engine read the month anew. Throws db::Error, or
-// std::runtime_error with FormulaDataUnreadableText when the engine cannot read the month
-// again.
+// number down where that left Pzh empty (never into a voucher stored there), and has the engine
+// read the month anew. Throws db::Error, or std::runtime_error with FormulaDataUnreadableText when
+// the engine cannot read the month again.
 void RemoveAutoVoucher(AutoVoucherRun& Window, int Pzh, int LastPzh);
 // Why a month stops when the formula engine cannot read its data (the engine has shown the
 // database's message): the reason its log gives, as the user reads it.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "EntryFixture.h"
+#include "vouchers/VoucherData.h"
 #include "vouchers/VoucherSave.h"
 
 namespace {
@@ -37,18 +38,17 @@ protected:
 TEST_F(Actions, ShiftingOpensOrClosesANumber) {
     vouchers(5);
     open();
-    ASSERT_TRUE(ShiftVoucherNumbers(*ctx, 3, ShiftDirection::Up));
+    ASSERT_TRUE(ShiftVoucherNumbers(*ctx, 2024, 5, 3, ShiftDirection::Up));
     EXPECT_EQ(rec.lastText(), "凭证号移动成功！");
     EXPECT_EQ(numbers(), (Texts{"1", "2", "4", "5", "6"}));
     EXPECT_FALSE(VoucherHasLines(*ctx));  // number 3 is free
-    ASSERT_TRUE(ShiftVoucherNumbers(*ctx, 3, ShiftDirection::Down));
+    ASSERT_TRUE(ShiftVoucherNumbers(*ctx, 2024, 5, 3, ShiftDirection::Down));
     EXPECT_EQ(numbers(), (Texts{"1", "2", "3", "4", "5"}));
     EXPECT_EQ(head(HeaderField::Number), "3");
     EXPECT_EQ(cell(vcol::Debit, 1), "300");  // the voucher that now carries 3 is shown
     // A month without lines: nothing, no message.
-    header.SetText(HeaderField::Month, "9");
     rec.shown.clear();
-    EXPECT_FALSE(ShiftVoucherNumbers(*ctx, 1, ShiftDirection::Up));
+    EXPECT_FALSE(ShiftVoucherNumbers(*ctx, 2024, 9, 1, ShiftDirection::Up));
     EXPECT_TRUE(rec.shown.empty());
 }
 
@@ -118,7 +118,7 @@ TEST_F(Actions, AFailedRenumberingMovesNoNumber) {
         "CREATE TRIGGER refuse BEFORE UPDATE ON pzGL WHEN OLD.pzh = 8 "
         "BEGIN SELECT RAISE(ABORT, 'locked'); END");
     ctx->EntryMode = VoucherEntryMode::Browsing;
-    EXPECT_FALSE(ShiftVoucherNumbers(*ctx, 3, ShiftDirection::Up));
+    EXPECT_FALSE(ShiftVoucherNumbers(*ctx, 2024, 5, 3, ShiftDirection::Up));
     EXPECT_EQ(layout(), before);
 }
 
@@ -135,7 +135,9 @@ TEST_F(Actions, DeletingAVoucherLeavesAGapThatASecondDeleteCloses) {
     EXPECT_EQ(grid.rowCount(), 2);
     // On the empty number: the later vouchers move down and the new 2 is shown.
     ASSERT_TRUE(DeleteShownVoucher(*ctx));
-    EXPECT_TRUE(rec.asked("当前凭证号 #2 为空 \n\n是否要将本号之后的所有凭证号都前移一位？"));
+    EXPECT_TRUE(rec.asked("确实要删除本笔凭证（2024年5月 #2）吗？"));
+    EXPECT_TRUE(
+        rec.asked("当前凭证号 2024年5月 #2 为空 \n\n是否要将本号之后的所有凭证号都前移一位？"));
     EXPECT_EQ(numbers(), (Texts{"1", "2"}));
     EXPECT_EQ(cell(vcol::Debit, 1), "300");
     EXPECT_EQ(ctx->EntryMode, VoucherEntryMode::Browsing);
@@ -146,9 +148,101 @@ TEST_F(Actions, DeletingAVoucherLeavesAGapThatASecondDeleteCloses) {
     EXPECT_FALSE(DeleteShownVoucher(*ctx));
     EXPECT_NE(rec.lastText().find("的权限！"), std::string::npos);
     OperatorRights.clear();
+    // A number emptied and not yet left names no other voucher: the one shown is asked of.
+    header.SetText(HeaderField::Number, " ");
+    rec.questions = {MsgAnswer::No};
+    EXPECT_FALSE(DeleteShownVoucher(*ctx));
+    EXPECT_EQ(rec.lastText(), "确实要删除本笔凭证（2024年5月 #2）吗？");
+    // A new voucher whose number is blank is refused first.
+    header.SetText(HeaderField::Number, "2");
+    ASSERT_TRUE(StartAddingVoucher(*ctx));
     header.SetText(HeaderField::Number, " ");
     EXPECT_FALSE(DeleteShownVoucher(*ctx));
     EXPECT_EQ(rec.lastText(), "请注意：年、月、凭证号都不能为空！");
+}
+
+// The move that closes a gap, whoever calls it: it runs only where the number is empty in that
+// month when it runs, and leaves every other month alone. Moved onto a taken number, the
+// vouchers after it were merged with the one there; from 1, voucher 1 was numbered 0.
+TEST_F(Actions, ClosingAGapRefusesANumberThatIsNotEmpty) {
+    struct Case {
+        int gap;
+        bool closed;
+        Texts may;  // "pzh|debit" afterwards
+        std::string said;
+    };
+    const std::string notMoved = "\n\n凭证号没有被移动！";
+    const Texts asBefore{"1|100", "3|300", "4|400"};
+    for (const Case& c :
+         {Case{2, true, {"1|100", "2|300", "3|400"}, "凭证号移动成功！"},
+          Case{1, false, asBefore,
+               "2024年5月 #1 已有凭证，不是空号，其后的凭证号不能前移。" + notMoved},
+          Case{3, false, asBefore,
+               "2024年5月 #3 已有凭证，不是空号，其后的凭证号不能前移。" + notMoved},
+          Case{0, false, asBefore, "凭证号必须在 1～32767 之间！" + notMoved},
+          Case{-1, false, asBefore, "凭证号必须在 1～32767 之间！" + notMoved}}) {
+        SCOPED_TRACE(c.gap);
+        d_.exec("delete from pzGL");
+        for (int k : {1, 3, 4}) voucher(k, {{"1001", 100.0 * k, 0}, {"6001", 0, 100.0 * k}});
+        vouchers(3, 6);
+        open();
+        // The data layer's own move, inside a transaction of its caller.
+        {
+            db::Transaction t(d_);
+            EXPECT_EQ(CloseNumberGapIn(d_, 2024, 5, c.gap), c.closed);
+        }  // rolled back
+        EXPECT_EQ(rows("select pzh, jfJE from pzGL where month = 5 and jfJE <> 0 order by pzh", {},
+                       {"pzh", "jfJE"}),
+                  asBefore);
+        rec.shown.clear();
+        EXPECT_EQ(ShiftVoucherNumbers(*ctx, 2024, 5, c.gap, ShiftDirection::Down), c.closed);
+        EXPECT_EQ(rec.lastText(), c.said);
+        EXPECT_EQ(rows("select pzh, jfJE from pzGL where month = 5 and jfJE <> 0 order by pzh", {},
+                       {"pzh", "jfJE"}),
+                  c.may);
+        EXPECT_EQ(numbers(6), (Texts{"1", "2", "3"}));
+        // The voucher that carries the number is shown, under its key.
+        EXPECT_EQ(head(HeaderField::Number), std::to_string(c.gap));
+        EXPECT_EQ(ShownVoucherKey(*ctx).number, std::to_string(c.gap));
+    }
+}
+
+// Another user stores a voucher under the empty number after the window showed it empty: Yes to
+// closing the gap moves nothing, and that voucher is shown.
+TEST_F(Actions, AVoucherStoredInTheGapMeanwhileIsNotMergedByClosingIt) {
+    vouchers(3);
+    open();
+    show(2);
+    ASSERT_TRUE(DeleteShownVoucher(*ctx));  // the gap
+    ASSERT_FALSE(VoucherHasLines(*ctx));
+    voucher(2, {{"1002", 7, 0}, {"6001", 0, 7}}, 5, "李四");
+    rec.shown.clear();
+    ASSERT_TRUE(DeleteShownVoucher(*ctx));
+    EXPECT_TRUE(rec.asked("当前凭证号 2024年5月 #2 为空"));
+    EXPECT_EQ(rec.lastText(),
+              "2024年5月 #2 已有凭证，不是空号，其后的凭证号不能前移。\n\n凭证号没有被移动！");
+    EXPECT_EQ(layout(), (Texts{"1|100", "2|7", "3|300"}));
+    EXPECT_EQ(cell(vcol::Debit, 1), "7");
+}
+
+// While browsing, the voucher deleted and the gap closed are those of the last load, whatever
+// the header holds typed and not yet left.
+TEST_F(Actions, DeletingActsOnTheVoucherLoadedNotOnTheHeadersText) {
+    vouchers(3);
+    vouchers(3, 6);
+    open();
+    show(2);
+    ASSERT_TRUE(DeleteShownVoucher(*ctx));
+    header.SetText(HeaderField::Month, "6");
+    header.SetText(HeaderField::Number, "1");
+    rec.shown.clear();
+    ASSERT_TRUE(DeleteShownVoucher(*ctx));
+    EXPECT_TRUE(rec.asked("确实要删除本笔凭证（2024年5月 #2）吗？"));
+    EXPECT_TRUE(rec.asked("当前凭证号 2024年5月 #2 为空"));
+    EXPECT_EQ(layout(), (Texts{"1|100", "2|300"}));
+    EXPECT_EQ(numbers(6), (Texts{"1", "2", "3"}));
+    EXPECT_EQ(head(HeaderField::Month), "5");
+    EXPECT_EQ(head(HeaderField::Number), "2");
 }
 
 TEST_F(Actions, AFailedDeletionKeepsEveryLine) {

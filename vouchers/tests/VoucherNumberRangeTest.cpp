@@ -16,6 +16,9 @@ using Texts = std::vector<std::string>;
 const std::string kRange = "凭证号必须在 1～32767 之间！";
 const std::string kNoRoomIn2024May =
     kRange + "\n\n2024年5月已有第 32767 号凭证，其后的凭证号无法再后移一位。\n\n凭证号没有被移动！";
+const std::string kMonthFullForACopy =
+    "\n\n2024年5月已有第 32767 "
+    "号凭证，新凭证在该月无法编号。\n\n请输入新凭证的年、月和凭证号，再保存。";
 
 class NumberRange : public EntryTest {
 protected:
@@ -121,20 +124,21 @@ TEST_F(NumberRange, NoStepOfVoucherEntryMakesANumberPastTheLast) {
              EXPECT_FALSE(SaveVoucher(*ctx, chooser));
          },
          kRange, VoucherEntryMode::Modifying},
+        // The copy starts all the same: its number is left for the operator to choose.
         {"复制出新凭证 into the bookkeeping month",
          [&] {
              show(2);
-             EXPECT_FALSE(CopyCurrentVoucher(*ctx));
+             EXPECT_TRUE(CopyCurrentVoucher(*ctx));
+             EXPECT_EQ(head(HeaderField::Number), "");
          },
-         kRange + "\n\n2024年5月已有第 32767 号凭证，新凭证无法编号，没有复制。",
-         VoucherEntryMode::Browsing},
+         kRange + kMonthFullForACopy, VoucherEntryMode::Adding},
         {"冲销出新凭证 into the bookkeeping month",
          [&] {
              show(2);
-             EXPECT_FALSE(ReverseCurrentVoucher(*ctx));
+             EXPECT_TRUE(ReverseCurrentVoucher(*ctx));
+             EXPECT_EQ(head(HeaderField::Number), "");
          },
-         kRange + "\n\n2024年5月已有第 32767 号凭证，新凭证无法编号，没有冲销。",
-         VoucherEntryMode::Browsing},
+         kRange + kMonthFullForACopy, VoucherEntryMode::Adding},
     };
     const Texts may = layout(5), june = layout(6);
     ASSERT_EQ(may, (Texts{"1|100", "2|200", "3|300", "32767|9"}));
@@ -206,6 +210,7 @@ TEST_F(NumberRange, TheNumberFieldAndAHandedBackKeyAreHeldToWhatTheHeaderShows) 
     for (const Period& p :
          {Period{"2024", "12", true}, Period{"2024", "1", true}, Period{"12", "3", false},
           Period{"20245", "3", false}, Period{"2024", "13", false}, Period{"2024", "0", false},
-          Period{"2024", "", false}, Period{"-024", "3", false}})
+          Period{"2024", "", false}, Period{"-024", "3", false}, Period{"0000", "4", false},
+          Period{"0001", "4", true}, Period{" 2024", "4", false}})
         EXPECT_EQ(ShowablePeriod(p.year, p.month), p.shown) << p.year << "." << p.month;
 }

@@ -98,6 +98,9 @@ TEST_F(Saving, TheHeaderAndThePeriodAreCheckedFirst) {
     };
     open();
     for (const Case& c : cases) {
+        // Browsing an empty voucher of the bookkeeping month (a number left as 0 by the case
+        // before is no place for a new voucher).
+        setHeader("2024", "5", "1", "1");
         ASSERT_TRUE(StartAddingVoucher(*ctx));
         setHeader(c.year, c.month, c.day, c.number);
         produce(1, {.kjdm = "1001", .jf = "1"});
@@ -477,7 +480,7 @@ TEST_F(Saving, AOneLineVoucherWithoutAccountIsDroppedOrDeleted) {
     emptyVoucher2();
     rec.questions = {MsgAnswer::No};
     EXPECT_FALSE(save());
-    EXPECT_TRUE(rec.asked("确实要删除本笔凭证吗？"));
+    EXPECT_TRUE(rec.asked("确实要删除本笔凭证（2024年5月 #2）吗？"));
     EXPECT_EQ(ctx->EntryMode, VoucherEntryMode::Modifying);
     EXPECT_EQ(numbers(), (Texts{"1", "2"}));
 

@@ -753,9 +753,7 @@ bool TfrmPzSr::leaveHeaderField(bool passed, bool loads) {
     return passed;
 }
 
-bool TfrmPzSr::edtYExit() {
-    return leaveHeaderField(CheckTextLengthRange("年", s(edtY->text()), 4, 4, "-1", "-1"), true);
-}
+bool TfrmPzSr::edtYExit() { return leaveHeaderField(CheckHeaderYear(s(edtY->text())), true); }
 bool TfrmPzSr::edtMExit() {
     return leaveHeaderField(CheckFloatText("月", s(edtM->text()), 1, 12), true);
 }
@@ -1011,9 +1009,11 @@ void TfrmPzSr::btnPrintClick() {
         r.dbName = DbName;
         r.unitName = Entry.set.unitName;
         r.setName = s(cmbZT->currentText());
-        r.year = s(edtY->text());
-        r.month = s(edtM->text());
-        r.firstNumber = r.lastNumber = s(edtPzh->text());
+        // The voucher on the screen, also when a field holds a key typed and not yet left.
+        const HeaderTexts shown = ShownVoucherKey(Entry);
+        r.year = shown.year;
+        r.month = shown.month;
+        r.firstNumber = r.lastNumber = shown.number;
         print->SetPrintRequest(r);
     }
     ShowWindowModal(printSettings_);

@@ -2,6 +2,9 @@
 // generator writes a line of it or holds the refusal back as a rule's own error; the refusal
 // names the range and reaches the month, which goes back whole.
 #include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "GeneratorFixture.h"
 #include "core/VoucherNumbers.h"
@@ -63,4 +66,36 @@ TEST_F(GeneratorTest, AVoucherPastTheLastNumberIsRefusedByEveryGenerator) {
         d_.exec("delete from pzGL where IsAuto <> 0");
         engine_.Free();
     }
+}
+
+// A generated voucher taken out again moves the run's later vouchers down into its number only
+// where taking it out left that number empty: a voucher of the user's stored under the same
+// number (written by hand into the run's range) keeps its lines, and the later generated vouchers
+// keep theirs. The later ones moved down into it and became one voucher with it.
+TEST_F(GeneratorTest, AVoucherTakenOutAgainMovesNoLaterOneIntoAVoucherOfTheUsers) {
+    AutoVoucherRun& r = run();
+    for (int pzh : {101, 102, 103})
+        for (const auto& [kjdm, debit, credit] :
+             {std::tuple{"6602", 100.0, 0.0}, std::tuple{"1001", 0.0, 100.0}})
+            AppendAutoVoucherLine(r, 2024, 3, 31, pzh, 1, 0, 0, 0, 0, kjdm, "自动", 0, 0, debit, 0,
+                                  0, credit, 0);
+    const auto numbers = [this] {
+        std::vector<std::string> seen;
+        auto rs = d_.query(
+            "select pzh, IsAuto, count(*) as n from pzGL where year = 2024 and month = 3 "
+            "and pzh > 100 group by pzh, IsAuto order by pzh, IsAuto");
+        for (rs->First(); !rs->Eof(); rs->Next())
+            seen.push_back(std::to_string(rs->FieldByName("pzh").AsInteger()) +
+                           (rs->FieldByName("IsAuto").AsInteger() ? "a" : "u") + "x" +
+                           std::to_string(rs->FieldByName("n").AsInteger()));
+        return seen;
+    };
+    // The user's voucher under 101, beside the generated one.
+    voucher(3, 101, {{"1002", 50, 0}, {"1001", 0, 50}});
+    RemoveAutoVoucher(r, 101, 103);
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"101ux2", "102ax2", "103ax2"}));
+    // With the number empty once the generated voucher is out, the later ones move down.
+    d_.exec("delete from pzGL where IsAuto = 0 and pzh = 101");
+    RemoveAutoVoucher(r, 102, 103);
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"102ax2"}));
 }

@@ -74,9 +74,9 @@ TEST_F(OpeningWindowTest, ANewUserImportsAVoucherFromTheVoucherWindowsShortcuts)
 
 namespace {
 
-// As the user met it: a sound import, then 年 typed as 12 and 退出. The dialog hands its
-// fields back as they stand when it closes; the voucher window takes only a period it can
-// show, and keeps its own otherwise.
+// As the user met it: a sound import, then 年 typed as 12 (or 0000) and 退出. The dialog hands
+// its fields back as they stand when it closes; the voucher window takes only a period its own
+// fields would take, and keeps its own otherwise.
 TEST_F(OpeningWindowTest, TheVoucherWindowTakesOnlyAPeriodItCanShowFromTheImport) {
     RegisterOpeningWindows();
     db::Database d = addSet({.mc = "新公司", .beginMonth = 3});
@@ -98,6 +98,8 @@ TEST_F(OpeningWindowTest, TheVoucherWindowTakesOnlyAPeriodItCanShowFromTheImport
     };
     for (const Case& c :
          {Case{"12", QStringLiteral("2024"), QStringLiteral("3"), QStringLiteral("1"), "30"},
+          // Four digits, but no year: the voucher window's own year field refuses it too.
+          Case{"0000", QStringLiteral("2024"), QStringLiteral("3"), QStringLiteral("1"), "30"},
           Case{"2025", QStringLiteral("2025"), QStringLiteral("4"), QStringLiteral("1"), ""},
           Case{"2024", QStringLiteral("2024"), QStringLiteral("4"), QStringLiteral("1"), "800"}}) {
         SCOPED_TRACE(c.yearTyped);

@@ -400,7 +400,7 @@ TEST_F(PzSrGrid, TheChartMaintainedFromThePickerLeavesTheModifiedVoucherInHand) 
     ASSERT_EQ(w.edtPzh->text(), QStringLiteral("7"));
     modifyTypeAndMaintainChart(QStringLiteral("2"));
     QTest::mouseClick(w.btnDel1, Qt::LeftButton);
-    EXPECT_TRUE(rec.saw("确实要删除本笔凭证吗？"));
+    EXPECT_TRUE(rec.saw("确实要删除本笔凭证（2024年5月 #7）吗？"));
     EXPECT_EQ(rec.lastText(), "删除完毕！");
     EXPECT_EQ(allLines(), (Texts{"2|1002|20|0", "2|6001|0|20"}));
     EXPECT_EQ(w.edtPzh->text(), QStringLiteral("7"));

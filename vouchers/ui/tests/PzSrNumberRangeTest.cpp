@@ -161,6 +161,7 @@ TEST_F(PzSrNumberRange, TheCopyDialogHandsBackOnlyAPeriodTheWindowShows) {
     };
     for (const Case& c :
          {Case{"12", QStringLiteral("2024"), QStringLiteral("5"), QStringLiteral("2")},
+          Case{"0000", QStringLiteral("2024"), QStringLiteral("5"), QStringLiteral("2")},
           Case{nullptr, QStringLiteral("2024"), QStringLiteral("6"), QStringLiteral("1")}}) {
         SCOPED_TRACE(c.typed ? c.typed : "as copied");
         TfrmPzSr w;

@@ -453,7 +453,7 @@ TEST_F(PzSrKeys, AVoucherGivenUpWhileAddedLeavesNoOtherVoucherToChangeOrDelete) 
         // 删除本笔: asked, then told number 3 is empty and asked whether to close the gap: No.
         rec.questions = {MsgAnswer::Yes, MsgAnswer::No};
         QTest::mouseClick(w.btnDel1, Qt::LeftButton);
-        EXPECT_TRUE(rec.anyContains("当前凭证号 #3 为空"));
+        EXPECT_TRUE(rec.anyContains("当前凭证号 2024年5月 #3 为空"));
         EXPECT_FALSE(rec.saw("删除完毕！"));
         EXPECT_EQ(stored(d, 2), (Texts{"2202|7|0", "1001|0|7"}));
         EXPECT_EQ(stored(d, 1), (Texts{"2202|0|30", "1001|0|500"}));

@@ -365,7 +365,7 @@ TEST_F(PzSrShortcuts, DeletingARangeLeavesAGap) {
         del->btnNOClick();
     });
     fromMenu(w, shortcut::DeleteRange);
-    EXPECT_EQ(rec.lastText(), "[[ 月 ]]越界，应在：[0]与[12]之间！");
+    EXPECT_EQ(rec.lastText(), "[ 月 ]越界，应在：[0]与[12]之间！");
     EXPECT_EQ(numbers(), (Texts{"1", "2", "6", "7"}));
 }
 

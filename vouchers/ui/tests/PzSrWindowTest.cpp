@@ -149,6 +149,12 @@ TEST_F(PzSrWindow, LeavingAHeaderFieldChecksItAndKeepsTheFocusOnFailure) {
     QApplication::processEvents();
     EXPECT_EQ(rec.lastText(), "年太短,请检查!");
     EXPECT_EQ(QApplication::focusWidget(), w.edtY);
+    // Four digits that name no year.
+    w.edtY->setText(QStringLiteral("0000"));
+    w.edtM->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(rec.lastText(), "[年]越界，应大于：[1]！");
+    EXPECT_EQ(QApplication::focusWidget(), w.edtY);
     w.edtY->setText(QStringLiteral("2024"));
     // Typing takes digits only; Enter moves on and the month is checked on leaving.
     w.edtM->setFocus();
@@ -272,7 +278,7 @@ TEST_F(PzSrWindow, DeletingTheVoucherBeingAddedIsTheOperatorsOwnAndKeepsTheOneSh
         for (const auto& shown : rec.shown)
             EXPECT_EQ(shown.text.find(othersRefused), std::string::npos) << shown.text;
         ASSERT_FALSE(rec.shown.empty());
-        EXPECT_EQ(rec.shown.front().text, "确实要删除本笔凭证吗？");
+        EXPECT_EQ(rec.shown.front().text, "确实要删除本笔凭证（2024年5月 #2）吗？");
         EXPECT_EQ(rec.shown.size(), 1u) << rec.lastText();
         EXPECT_EQ(w.EntryMode, VoucherEntryMode::Browsing);
         EXPECT_EQ(stored(d, 1), (Texts{"1001|10|0", "6001|0|10"}));
