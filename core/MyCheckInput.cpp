@@ -16,6 +16,20 @@ bool fail(const std::string& caption, const std::string& message) {
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// A bound as a user writes it: a whole number in its digits (1000000000000000, not 1E15).
+std::string boundText(double value) {
+    if (std::floor(value) == value && std::fabs(value) < 1e18)
+        return std::to_string(static_cast<long long>(value));
+    return num::text15(value);
+}
+
+// The caption between the brackets a range message puts it in; one that already stands in its
+// own brackets ("[ 月 ]", as several windows name their fields) is not bracketed twice.
+std::string bracketed(const std::string& caption) {
+    if (caption.size() >= 2 && caption.front() == '[' && caption.back() == ']') return caption;
+    return "[" + caption + "]";
+}
+
 constexpr char32_t kEsc = 27;
 constexpr char32_t kBackspace = 8;
 
@@ -34,9 +48,9 @@ bool CheckTextLengthRange(const std::string& caption, const std::string& text, i
     bool above = hasMax && gbk::compareBytes(text, maxText) > 0;
     if (hasMin && hasMax && (below || above))
         return fail(caption,
-                    "[" + caption + "]越界，应在：[" + minText + "]与[" + maxText + "]之间！");
-    if (below) return fail(caption, "[" + caption + "]越界，应大于：[" + minText + "]！");
-    if (above) return fail(caption, "[" + caption + "]越界，应小于：[" + maxText + "]！");
+                    bracketed(caption) + "越界，应在：[" + minText + "]与[" + maxText + "]之间！");
+    if (below) return fail(caption, bracketed(caption) + "越界，应大于：[" + minText + "]！");
+    if (above) return fail(caption, bracketed(caption) + "越界，应小于：[" + maxText + "]！");
     return true;
 }
 
@@ -77,12 +91,12 @@ bool CheckFloatText(const std::string& caption, const std::string& text, double 
     double v = *value;
     bool hasMin = minValue != -1, hasMax = maxValue != -1;
     if (hasMin && hasMax && (v < minValue || v > maxValue))
-        return fail(caption, "[" + caption + "]越界，应在：[" + num::text15(minValue) + "]与[" +
-                                 num::text15(maxValue) + "]之间！");
+        return fail(caption, bracketed(caption) + "越界，应在：[" + boundText(minValue) + "]与[" +
+                                 boundText(maxValue) + "]之间！");
     if (hasMin && v < minValue)
-        return fail(caption, "[" + caption + "]越界，应大于：[" + num::text15(minValue) + "]！");
+        return fail(caption, bracketed(caption) + "越界，应大于：[" + boundText(minValue) + "]！");
     if (hasMax && v > maxValue)
-        return fail(caption, "[" + caption + "]越界，应小于：[" + num::text15(maxValue) + "]！");
+        return fail(caption, bracketed(caption) + "越界，应小于：[" + boundText(maxValue) + "]！");
     return true;
 }
 

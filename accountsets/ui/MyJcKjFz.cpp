@@ -64,6 +64,7 @@ const QColor kMoneyGreen(192, 220, 192);
 const QColor kSkyBlue(166, 202, 240);
 
 const char* const kGridHint = "右键点击即可增、删、改科目";
+const char* const kChooseUsableSet = "请先选择一个有效账套！";
 
 QLabel* helpLink(QWidget* parent, const char* name, const QString& caption, const QColor& back,
                  const QColor& text, bool bold) {
@@ -587,12 +588,11 @@ void TfrmJcKjFz::chkFZ_useClick() {
 
 // ----- Filters ----------------------------------------------------------------------------
 
+// With no set open there is nothing to filter: what is typed stays in the box and nothing is said
+// while the user types, so that no key typed behind a message is lost in its box; 过滤 (or Enter)
+// says so.
 void TfrmJcKjFz::edtFilter_kjChange() {
-    if (filling_) return;
-    if (!setOpen()) {
-        ShowMsg("请先选择一个有效账套！");
-        return;
-    }
+    if (filling_ || !setOpen()) return;
     rdoGrpKJ_dsp->setItemIndex(0);
     LoadChartGrid(edtFilter_kj->text());
     chartRefilled();
@@ -603,6 +603,10 @@ void TfrmJcKjFz::edtFilter_kjKeyUp(int& key, vcl::ShiftState) {
 }
 
 void TfrmJcKjFz::btnFilter_kjClick() {
+    if (!setOpen()) {
+        ShowMsg(kChooseUsableSet);
+        return;
+    }
     const QString text = q(gbk::trim(s(edtFilter_kj->text())));
     if (text != edtFilter_kj->text())
         edtFilter_kj->setText(text);  // runs the filter
@@ -626,11 +630,7 @@ void TfrmJcKjFz::chartRefilled() {
 }
 
 void TfrmJcKjFz::edtFilter_fzChange() {
-    if (filling_) return;
-    if (!setOpen()) {
-        ShowMsg("请先选择一个有效账套！");
-        return;
-    }
+    if (filling_ || !setOpen()) return;
     LoadAuxGrid(edtFilter_fz->text());
 }
 
@@ -639,6 +639,10 @@ void TfrmJcKjFz::edtFilter_fzKeyUp(int& key, vcl::ShiftState) {
 }
 
 void TfrmJcKjFz::btnFilter_fzClick() {
+    if (!setOpen()) {
+        ShowMsg(kChooseUsableSet);
+        return;
+    }
     const QString text = q(gbk::trim(s(edtFilter_fz->text())));
     if (text != edtFilter_fz->text())
         edtFilter_fz->setText(text);

@@ -60,8 +60,8 @@ const std::vector<SentElsewhere> kSentElsewhere = {
      "a wrong 终止月 is refused against 起始月, and 凭证相关信息 puts the keyboard into 起始月 for "
      "either month"},
     {"TfrmPzSr_FetchData", "edtM", "edtY",
-     "leaving the month fetches the figures again and says why none came, letting the keyboard go "
-     "on: it refuses nothing"},
+     "leaving the month fetches the figures again, which checks the year first, and puts the "
+     "keyboard into the year it refuses"},
 };
 
 // What a field is made wrong with: emptied, or a value typed that checks of years, months and

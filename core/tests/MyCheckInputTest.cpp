@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/MyCheckInput.h"
 #include "platform/base/MessageSink.h"
 #include "testsupport/RecordingSink.h"
@@ -40,6 +42,9 @@ TEST_F(ChecksTest, FloatRanges) {
         {"0.4", 0.5, 9999, false, "[月]越界，应在：[0.5]与[9999]之间！"},
         {" 5 ", 1, 12, true, ""},
         {"1e1", 1, 12, true, ""},
+        // A bound is written as a user writes the number, not as 1E15.
+        {"0", 1, 1e15, false, "[月]越界，应在：[1]与[1000000000000000]之间！"},
+        {"2e15", -1, 1e15, false, "[月]越界，应小于：[1000000000000000]！"},
     };
     for (const auto& c : cases) {
         auto [ok, msg] = run(CheckFloatText("月", c.text, c.min, c.max));
@@ -49,6 +54,34 @@ TEST_F(ChecksTest, FloatRanges) {
     auto [ok, msg] = run(CheckFloatText("-1", "13", 1, 12));
     EXPECT_FALSE(ok);
     EXPECT_EQ(msg, "");
+}
+
+// A caption that stands in its own brackets, as windows name their fields ("[ 新启用月 ]"), is
+// put in none again: users read "[[ 新启用月 ]]越界".
+TEST_F(ChecksTest, ACaptionInItsOwnBracketsIsNotBracketedTwice) {
+    struct Case {
+        const char* what;
+        std::function<bool()> check;
+        const char* msg;
+    } const cases[] = {
+        {"a month out of range", [] { return CheckFloatText("[ 新启用月 ]", "13", 1, 12); },
+         "[ 新启用月 ]越界，应在：[1]与[12]之间！"},
+        {"a month no number", [] { return CheckFloatText("[ 新启用月 ]", "", 1, 12); },
+         "[ 新启用月 ]为非法数值,请检查!"},
+        {"a whole number below",
+         [] { return CheckNumberText("[ 新启用年 ]", "999", NumericMode::Digits, 0, 1000, 9999); },
+         "[ 新启用年 ]越界，应在：[1000]与[9999]之间！"},
+        {"a text past its limit",
+         [] { return CheckTextLengthRange("[ 年 ]", "9", -1, -1, "1", "3"); },
+         "[ 年 ]越界，应在：[1]与[3]之间！"},
+        {"a plain caption", [] { return CheckFloatText("月", "13", 1, 12); },
+         "[月]越界，应在：[1]与[12]之间！"},
+    };
+    for (const Case& c : cases) {
+        auto [ok, msg] = run(c.check());
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_EQ(msg, c.msg) << c.what;
+    }
 }
 
 TEST_F(ChecksTest, TextLengthsAndTextLimits) {

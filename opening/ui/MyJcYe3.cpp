@@ -50,6 +50,7 @@ const QColor kSearchHit(192, 220, 192);
 // glyph, which may reach past its advance.
 constexpr int kCellTextMargins = 5;
 const char* const kGridHint = "目前不平，请点击下方 [全面检测] 查看原因！";
+const char* const kChooseUsableSet = "请先选择一个有效账套！";
 
 std::string trimmedCell(const vcl::TStringGrid* g, int col, int row) {
     return gbk::trim(g->cell(col, row));
@@ -531,11 +532,11 @@ void TfrmJcYe3::openAuxWindow(int row) {
 // ----- Search
 // --------------------------------------------------------------------------------------------
 
+// With no set chosen there is nothing to search: what is typed stays in the box and nothing is said
+// while the user types, so that no key typed behind a message is lost in its box; Enter, where the
+// user asks for the search, says so (edtSearchKeyUp).
 void TfrmJcYe3::edtSearchChange() {
-    if (!Usable()) {
-        ShowMsg("请先选择一个有效账套！");
-        return;
-    }
+    if (!Usable()) return;
     const std::string wanted = gbk::asciiLower(gbk::trim(s(edtSearch->text())));
     for (int r = kFirstAccountRow; r < StringGrid1->rowCount(); ++r) {
         bool show = true;
@@ -547,6 +548,10 @@ void TfrmJcYe3::edtSearchChange() {
         StringGrid1->setRowHeight(r, show ? 30 : 0);
     }
     StringGrid1->invalidateGrid();
+}
+
+void TfrmJcYe3::edtSearchKeyUp(int& key, vcl::ShiftState) {
+    if (key == vcl::VK_RETURN && !Usable()) ShowMsg(kChooseUsableSet);
 }
 
 void TfrmJcYe3::edtSearchEnter() { StringGrid1->setOptions(SearchingGridOptions()); }

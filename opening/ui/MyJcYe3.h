@@ -107,6 +107,7 @@ public slots:
     void StringGrid1MouseMove();
     void StringGrid1MouseDown() {}
     void edtSearchChange();
+    void edtSearchKeyUp(int& key, vcl::ShiftState shift);
     void edtSearchEnter();
     void btnCheckClick();
     void btnSaveClick();

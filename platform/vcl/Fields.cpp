@@ -10,12 +10,15 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/base/MessageSink.h"
@@ -212,13 +215,16 @@ bool programsMove(Qt::FocusReason reason) {
     return false;
 }
 
-// The presses of a mouse button being delivered to a control, the latest last (a press on a box
-// raised by an earlier press's refusal comes inside it), each with whether a field it left
-// refused; and whether the rest of a refused click (its moves with the button held, its release)
-// is being spent.
+// The presses of a mouse button and the turns of the wheel being delivered to a control, the latest
+// last (a press on a box raised by an earlier press's refusal comes inside it), each with whether a
+// field it left refused; and whether the rest of a refused click (its moves with the button held,
+// its release) is being spent.
 struct PressUnderWay {
     const QEvent* event;
     bool refused = false;
+    // A wheel turn: Qt hands the control under the pointer a copy of the event the window system
+    // sent, so it is known by its kind, not by its address.
+    bool wheel = false;
 };
 std::vector<PressUnderWay> presses;
 bool spendingClick = false;
@@ -230,8 +236,10 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject*, QEvent* ev) override {
         const QEvent::Type type = ev->type();
+        if (presses.empty() || !presses.back().refused) return false;
+        if (type == QEvent::Wheel) return presses.back().wheel;
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) return false;
-        if (presses.empty() || presses.back().event != ev || !presses.back().refused) return false;
+        if (presses.back().event != ev) return false;
         spendingClick = true;
         return true;
     }
@@ -244,9 +252,13 @@ void spendRefusedPresses() {
     qApp->installEventFilter(filter);
 }
 
+// A press or a wheel turn gives the keyboard to the control under the pointer for a mouse reason.
 void refusedByThePress(Qt::FocusReason reason) {
     if (reason == Qt::MouseFocusReason && !presses.empty()) presses.back().refused = true;
 }
+
+class ExitCheckFilter;
+ExitCheckFilter* exitCheckOf(const QWidget* field);
 
 class ExitCheckFilter : public QObject {
 public:
@@ -317,7 +329,13 @@ private:
         QPointer<QWidget> f = field_;
         QPointer<QWidget> outer = checkingWindow;
         const bool outerRunning = checkRunning;
-        checkingWindow = field_->window();
+        QWidget* window = field_->window();
+        // Where the window's keyboard is going as the check begins: the control the user went to
+        // (the field itself when the user only pressed a page tab). A modal box the check raises
+        // leaves it so, as the window gets the keyboard back where it had it.
+        const QPointer<QWidget> goingTo = window->focusWidget();
+        const unsigned long toldBefore = messagesTold();
+        checkingWindow = window;
         checkRunning = true;
         namedByCheck = nullptr;
         const bool ok = check_();
@@ -325,9 +343,32 @@ private:
         namedByCheck = nullptr;
         checkRunning = outerRunning;
         checkingWindow = outer;
-        if (!ok && f) refusedByThePress(reason);
-        if (named || (!ok && f)) sendAfterTheCheck(named ? named : f);
-        return ok || !f;
+        if (!f) return true;
+        // A check that put the keyboard back itself (into the field, or into another field after
+        // its message) has refused, whatever it answered: the user is where it sent them, and the
+        // click or the wheel that left the field is spent.
+        if (ok && !named) named = movedByTheCheck(goingTo, messagesTold() != toldBefore);
+        if (ok && !named) return true;
+        refusedByThePress(reason);
+        sendAfterTheCheck(named ? named : f);
+        return false;
+    }
+
+    // The field of the window the check gave the keyboard back to, away from where the user was
+    // taking it: this field or another checked one; none otherwise (a control the window's own
+    // rules hand the keyboard on to, as a radio group to its chosen item when the window is made
+    // the active one again after a box, is no field put back). Read from the window, which knows
+    // where its keyboard goes also while a box the check raised is still handing it back. A page
+    // tab takes no keyboard: the keyboard stays in the field as its check runs, and a check that
+    // tells the user something there keeps them in it.
+    QWidget* movedByTheCheck(const QWidget* goingTo, bool told) const {
+        QWidget* now = field_->window()->focusWidget();
+        if (!now || !now->isVisible() || !now->isEnabled()) return nullptr;
+        if (now == goingTo) return now == field_ && told ? now : nullptr;
+        if (goingTo && goingTo->isAncestorOf(now)) return nullptr;  // a control's own part
+        for (QWidget* w = now; w && w != field_->window(); w = w->parentWidget())
+            if (w == field_ || exitCheckOf(w)) return now;
+        return nullptr;
     }
 
     // The keyboard goes to To once the focus event that ran the check is done with.
@@ -376,18 +417,43 @@ ExitCheckFilter* exitCheckOf(const QWidget* field) {
     return nullptr;
 }
 
-// A press on a tab of a page control other than the one shown, in the window where the keyboard
-// is in a checked field: false when the field refuses to be left.
-bool pageTabPressLeaves(QWidget* receiver, const QMouseEvent* press) {
-    auto* bar = qobject_cast<QTabBar*>(receiver);
-    if (!bar || press->button() != Qt::LeftButton || !bar->isEnabled()) return true;
-    const int tab = bar->tabAt(press->position().toPoint());
-    if (tab < 0 || tab == bar->currentIndex() || !bar->isTabEnabled(tab)) return true;
+// The page of Bar shown in place of the current one, in the window where the keyboard is in a
+// checked field: false when the field refuses to be left.
+bool pageTurnLeaves(const QTabBar* bar) {
     QWidget* focus = QApplication::focusWidget();
     if (!focus || focus->window() != bar->window() || bar->isAncestorOf(focus)) return true;
     for (QWidget* w = focus; w; w = w->isWindow() ? nullptr : w->parentWidget())
         if (ExitCheckFilter* f = exitCheckOf(w)) return f->leftForAPageTab();
     return true;
+}
+
+// A press on a tab of a page control other than the one shown: false when the field that has the
+// keyboard refuses to be left.
+bool pageTabPressLeaves(QWidget* receiver, const QMouseEvent* press) {
+    auto* bar = qobject_cast<QTabBar*>(receiver);
+    if (!bar || press->button() != Qt::LeftButton || !bar->isEnabled()) return true;
+    const int tab = bar->tabAt(press->position().toPoint());
+    if (tab < 0 || tab == bar->currentIndex() || !bar->isTabEnabled(tab)) return true;
+    return pageTurnLeaves(bar);
+}
+
+// The wheel turned over the tabs of a page control, which turns to the next page the wheel's way
+// (the tabs take no keyboard with it): false when the field that has the keyboard refuses to be
+// left.
+bool pageTabWheelLeaves(QWidget* receiver, const QWheelEvent* wheel) {
+    auto* bar = qobject_cast<QTabBar*>(receiver);
+    if (!bar || !bar->isEnabled() ||
+        !bar->style()->styleHint(QStyle::SH_TabBar_AllowWheelScrolling, nullptr, bar))
+        return true;
+    const QPoint delta = wheel->angleDelta();
+    const int turn = std::abs(delta.y()) > std::abs(delta.x()) ? delta.y() : delta.x();
+    if (turn == 0) return true;
+    const int step = turn > 0 ? -1 : 1;
+    bool another = false;
+    for (int tab = bar->currentIndex() + step; tab >= 0 && tab < bar->count() && !another;
+         tab += step)
+        another = bar->isTabEnabled(tab) && bar->isTabVisible(tab);
+    return !another || pageTurnLeaves(bar);
 }
 
 }  // namespace
@@ -468,6 +534,16 @@ FieldsAroundDelivery::FieldsAroundDelivery(QObject* receiver, QEvent* event) {
             break;
         case QEvent::MouseMove:
             spent_ = spendingClick && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+            break;
+        case QEvent::Wheel:
+            // A wheel turned over a control that takes the keyboard with it (a drop-down list)
+            // leaves the field as a click does; over a page tab it turns the page.
+            pressed_ = true;
+            presses.push_back({event, false, true});
+            if (!pageTabWheelLeaves(widget, static_cast<QWheelEvent*>(event))) {
+                presses.back().refused = true;
+                spent_ = true;
+            }
             break;
         default:
             break;

@@ -43,16 +43,20 @@ EditState editStateOf(const QLineEdit* edit);
 // The same for a text and a selection given in characters (UTF-16 units).
 EditState editStateOf(const QString& text, int selStartChars, int selLengthChars);
 
-// The check run when the user leaves the field for another control of the window
-// (not when another window or a menu takes it): by Tab or Shift+Tab, by a click elsewhere, or by
-// a key whose handler moves the keyboard on (Enter going to the next field). A click on a page
-// tab leaves the field too, though the tab takes no keyboard: the page turned would hide it. A
-// check that returns false has shown its message; the focus then goes back to the field, its text
-// selected, or to the field the check named by sendKeyboardTo. A click that left the field
-// refused does nothing else: its press and its release reach no control (no list drops, no page
-// turns, no box is ticked, no button is clicked). The fields the keyboard passes through on its way
-// back (the one a Tab had reached) are not left by the user and run no check; nor does any field
-// while a check runs. Empty removes the check.
+// The check run when the user leaves the field for another control of the window (not when
+// another window or a menu takes it): by Tab or Shift+Tab, by a click elsewhere, by a key whose
+// handler moves the keyboard on (Enter going to the next field), or by the wheel turned over a
+// control that takes the keyboard with it (a drop-down list). A click on a page tab, or the wheel
+// turned over the tabs, leaves the field too, though the tabs take no keyboard: the page turned
+// would hide it. A check that returns false has shown its message; the focus then goes back to the
+// field, its text selected, or to the field the check named by sendKeyboardTo. A check that puts
+// the keyboard back itself (setFocus into the field, or into another checked field) has refused as
+// well, whatever it returns: the keyboard stays where it put it. A click or a wheel turn that left
+// the field refused does nothing else: its press and its release, or the turn, reach no control
+// (no list drops or changes its item, no page turns, no box is ticked, no button is clicked, no
+// grid moves its cell or opens its editor). The fields the keyboard passes through on its way back
+// (the one a Tab had reached) are not left by the user and run no check; nor does any field while
+// a check runs. Empty removes the check.
 // A window that closes or hides runs no check, whichever way it goes; nor does a window
 // being destroyed (Forms.h).
 //
@@ -81,8 +85,8 @@ void setClosesWindow(QWidget* control, bool closes = true);
 // The application's part (TApplication::notify), around the delivery of every event: it counts
 // the events being handled one inside another, so that a move of the keyboard is known for the
 // program's (above), and it spends what is left of a click that left a refused field (its press,
-// its moves with the button held, its release). Made before the event is delivered; spent() tells
-// that the event goes nowhere.
+// its moves with the button held, its release) and a wheel turn that left one. Made before the
+// event is delivered; spent() tells that the event goes nowhere.
 class FieldsAroundDelivery {
 public:
     FieldsAroundDelivery(QObject* receiver, QEvent* event);

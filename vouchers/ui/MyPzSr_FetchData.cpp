@@ -159,16 +159,10 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(QWidget* owner) : QDialog(owner) {
     connect(btnSlide, &QPushButton::clicked, this, [this] { pnl_itemClick(); });
     // Leaving the year or the month for another control of the window fetches; the window
     // going (Esc, its close box, 退出) does not, nor does it check them: a user on the way out
-    // is not stopped by a year typed short. A fetch whose period fails puts the keyboard back
-    // into the field that failed itself.
-    vcl::setExitCheck(edtY, [this] {
-        edtYExit();
-        return true;
-    });
-    vcl::setExitCheck(edtM, [this] {
-        edtMExit();
-        return true;
-    });
+    // is not stopped by a year typed short. A period that fails refuses the field left, and the
+    // keyboard goes into the field that failed; the click that left it does nothing else.
+    vcl::setExitCheck(edtY, [this] { return edtYExit(); });
+    vcl::setExitCheck(edtM, [this] { return edtMExit(); });
     vcl::setClosesWindow(btnClose);
     connect(UpDownY, &TUpDown::mouseUp, this, [this] { FetchFigures(); });
     connect(UpDownM, &TUpDown::mouseUp, this, [this] { FetchFigures(); });
@@ -220,19 +214,23 @@ void TfrmPzSr_FetchData::FormShow() {
     if (periodTaken) StringGrid1->setFocus();
 }
 
+bool TfrmPzSr_FetchData::yearRight() {
+    if (CheckTextLengthRange("年", s(edtY->text()), 4, 4, "-1", "-1")) return true;
+    vcl::sendKeyboardTo(edtY);
+    return false;
+}
+
+bool TfrmPzSr_FetchData::monthRight() {
+    if (CheckFloatText("月", s(edtM->text()), 1, 12)) return true;
+    vcl::sendKeyboardTo(edtM);
+    return false;
+}
+
 bool TfrmPzSr_FetchData::FetchFigures() {
-    const std::string y = s(edtY->text()), m = s(edtM->text());
-    bool taken = true;
-    if (!CheckTextLengthRange("年", y, 4, 4, "-1", "-1")) {
-        edtY->setFocus();
-        taken = false;
-    } else if (!CheckFloatText("月", m, 1, 12)) {
-        edtM->setFocus();
-        taken = false;
-    }
+    const bool taken = yearRight() && monthRight();
     fetchedYear_ = edtY->text();
     fetchedMonth_ = edtM->text();
-    OpenFetchFigures(Figures, FetchDbName, y, m);
+    OpenFetchFigures(Figures, FetchDbName, s(fetchedYear_), s(fetchedMonth_));
     fillGrid();
     return taken;
 }
@@ -252,13 +250,13 @@ void TfrmPzSr_FetchData::fillGrid() {
     Filling = false;
 }
 
-// Leaving a field fetches again only when its text changed since the last fetch: the
-// field also loses the focus to a message or a prompt, which must not lose the ticks.
-void TfrmPzSr_FetchData::edtYExit() {
-    if (edtY->text() != fetchedYear_) FetchFigures();
+// Leaving a field fetches again only when its text changed since the last fetch, so that the
+// ticks are kept; a field left as it was is still checked, as a wrong one was fetched too.
+bool TfrmPzSr_FetchData::edtYExit() {
+    return edtY->text() != fetchedYear_ ? FetchFigures() : yearRight();
 }
-void TfrmPzSr_FetchData::edtMExit() {
-    if (edtM->text() != fetchedMonth_) FetchFigures();
+bool TfrmPzSr_FetchData::edtMExit() {
+    return edtM->text() != fetchedMonth_ ? FetchFigures() : monthRight();
 }
 void TfrmPzSr_FetchData::cmbDataLBSelect() { fillGrid(); }
 

@@ -70,10 +70,11 @@ public:
 public slots:
     void FormShow();
     // Fetches the figures of the year and month as they stand; false when one of them failed
-    // its check (its message was shown and the keyboard put back into it).
+    // its check (its message was shown and the keyboard sent into it).
     bool FetchFigures();
-    void edtYExit();
-    void edtMExit();
+    // Leaving the year or the month: false when the period is refused.
+    bool edtYExit();
+    bool edtMExit();
     void cmbDataLBSelect();
     void chkCalcClick();
     void chkDspOnlySelClick();
@@ -102,6 +103,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The year, the month checked as a fetch checks them; false, with the message shown and the
+    // keyboard sent into the field, when it is wrong.
+    bool yearRight();
+    bool monthRight();
     void fillList();
     void fillGrid();
     void showFormulaColumns();

@@ -77,11 +77,8 @@ TfrmPzSr_dtyt::TfrmPzSr_dtyt(QWidget* owner) : QDialog(owner) {
     buttons->addWidget(btnNO);
     root->addLayout(buttons);
     // Checked when left for another control of the window, never as the window goes (Esc, its
-    // close box, 取消); the check puts the keyboard back itself.
-    vcl::setExitCheck(edtPzh1, [this] {
-        edtPzh1Exit();
-        return true;
-    });
+    // close box, 取消).
+    vcl::setExitCheck(edtPzh1, [this] { return edtPzh1Exit(); });
     vcl::setClosesWindow(btnNO);
     vcl::connectHandlers(this);
     resize(620, 560);
@@ -162,22 +159,23 @@ void TfrmPzSr_dtyt::ShowAmortNumberRange() {
 
 void TfrmPzSr_dtyt::edtPzh1Change() { ShowAmortNumberRange(); }
 
-void TfrmPzSr_dtyt::edtPzh1Exit() {
-    if (!CheckFloatText("凭证号", s(edtPzh1->text()), 1, 1e15)) {
-        edtPzh1->setFocus();
-        return;
-    }
-    if (const auto n = WholeNumber(s(edtPzh1->text())); n && !VoucherNumberFits(*n)) {
+// A number of at least 1 with no upper bound of its own; one past the numbers a voucher can
+// take (however many digits) is refused naming them.
+bool TfrmPzSr_dtyt::edtPzh1Exit() {
+    const std::string text = s(edtPzh1->text());
+    if (!CheckFloatText("凭证号", text, 1, -1)) return false;
+    if (const auto n = WholeNumber(text); !n || !VoucherNumberFits(*n)) {
         ShowMsg(kVoucherNumberRange);
-        edtPzh1->setFocus();
+        return false;
     }
+    return true;
 }
 
 void TfrmPzSr_dtyt::btnYESClick() {
     AmortGeneratedCount = 0;
     ShowAmortNumberRange();
     if (AmortFirstPzh < 1) {
-        edtPzh1Exit();
+        if (!edtPzh1Exit()) vcl::sendKeyboardTo(edtPzh1);
         return;
     }
     EntryContext* e = toolkit::VoucherEntry();

@@ -47,7 +47,7 @@ public:
 public slots:
     void FormShow();
     void edtPzh1Change();
-    void edtPzh1Exit();
+    bool edtPzh1Exit();
     void btnYESClick();
     void btnNOClick();
     void ShowAmortNumberRange();

@@ -221,9 +221,23 @@ TEST_F(ChartScreen, ASetWithoutItsDatabaseFileLeavesNothingUsable) {
         ASSERT_TRUE(vcl::callHandler(window, QString::fromLatin1(c.handler))) << c.handler;
         EXPECT_EQ(rec.lastText(), c.message) << c.handler;
     }
-    rec.shown.clear();
-    QTest::keyClicks(window->edtFilter_kj, "1");
-    EXPECT_EQ(rec.lastText(), "请先选择一个有效账套！");
+    // The filters say so where the user asks for a filter (Enter, 过滤), not at each key typed, so
+    // that no key typed behind the message is lost in its box.
+    for (auto [box, button] : {std::pair{window->edtFilter_kj, window->btnFilter_kj},
+                               std::pair{window->edtFilter_fz, window->btnFilter_fz}}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        rec.shown.clear();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClicks(box, "1001");
+        EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+        EXPECT_EQ(box->text(), QStringLiteral("1001"));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(rec.shown.size(), 1u);
+        EXPECT_EQ(rec.lastText(), "请先选择一个有效账套！");
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(rec.shown.size(), 2u);
+        EXPECT_EQ(rec.lastText(), "请先选择一个有效账套！");
+    }
 }
 
 TEST_F(ChartScreen, RightClicksOfferTheRowsActions) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -8,6 +10,7 @@
 #include "WindowFixture.h"
 #include "accountsets/ui/MyZTModiYM.h"
 #include "core/MyOperators.h"
+#include "testsupport/ui/gestures/Gestures.h"
 
 namespace {
 
@@ -102,7 +105,7 @@ TEST_F(ZTModiYM, ALaterStartWithEarlierVouchersAWrongPasswordAndBadFieldsChangeN
         std::string message;
     } bad[] = {
         {QStringLiteral("201"), QStringLiteral("1"), "[ 新启用年 ]太短,请检查!"},
-        {QStringLiteral("2012"), QStringLiteral("13"), "[[ 新启用月 ]]越界，应在：[1]与[12]之间！"},
+        {QStringLiteral("2012"), QStringLiteral("13"), "[ 新启用月 ]越界，应在：[1]与[12]之间！"},
         {QStringLiteral("2012"), QString(), "[ 新启用月 ]为非法数值,请检查!"}};
     for (const Case& c : bad) {
         TfrmZTModiYM w;
@@ -115,6 +118,35 @@ TEST_F(ZTModiYM, ALaterStartWithEarlierVouchersAWrongPasswordAndBadFieldsChangeN
     EXPECT_EQ(periods(), "2012.3 2012.3");
     EXPECT_EQ(set.scalar("select count(*) from yeGL where year = 2012 and month = 3").asInteger(),
               1);
+}
+
+// The new month typed 13 as a user types it, then the mouse wheel turned over the set list: the
+// month's own message, once, in brackets of its own ("[[ 新启用月 ]]" was read), the keyboard
+// back in the month, and the set left as it was. Users met the wheel changing the set behind the
+// message.
+TEST_F(ZTModiYM, AWrongMonthLeftByTheWheelOverTheSetsSaysOneThingAndKeepsTheSet) {
+    addSet({.mc = "丙账套", .beginYear = 2013, .beginMonth = 5});
+    TfrmZTModiYM w;
+    ASSERT_TRUE(showActive(w));
+    ASSERT_GE(w.cmbZT->count(), 2);
+    choose(w, QStringLiteral("测试账套"));
+    QTest::mouseClick(w.edtNewM, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), w.edtNewM);
+    w.edtNewM->selectAll();
+    QTest::keyClicks(w.edtNewM, "13");
+    rec.shown.clear();
+    const int set = w.cmbZT->currentIndex();
+    for (const int turn : {-120, 120}) {
+        WheelThroughTheWindow(w.cmbZT, w.cmbZT->rect().center(), turn);
+        QTest::qWait(100);
+    }
+    ASSERT_EQ(rec.shown.size(), 2u) << "one message for each turn";
+    for (const auto& said : rec.shown)
+        EXPECT_EQ(said.text, "[ 新启用月 ]越界，应在：[1]与[12]之间！");
+    EXPECT_EQ(w.cmbZT->currentIndex(), set);
+    EXPECT_EQ(w.edtOldY->text(), QStringLiteral("2012"));
+    EXPECT_EQ(QApplication::focusWidget(), w.edtNewM) << KeyboardAt();
+    EXPECT_EQ(w.edtNewM->selectedText(), QStringLiteral("13"));
 }
 
 // As for the deletion, the password counts the answer's first ten characters.

@@ -575,9 +575,9 @@ TEST_F(EntryWindow, TheImportDialogTakesItsSetThroughItsRequest) {
     EXPECT_EQ(JcYeXlsDbName, dbName);
 }
 
-// With no set chosen, each button, a key of the grid's own and the search ask for a set; a Shift
-// pressed and let go alone in the grid (as a user switches the input method) is no action, and
-// asks nothing.
+// With no set chosen, each button, a key of the grid's own and Enter in the search ask for a set; a
+// Shift pressed and let go alone in the grid (as a user switches the input method) is no action,
+// and asks nothing.
 TEST_F(EntryWindow, WithoutAUsableSetEveryActionAsksForOne) {
     addSet({.mc = "甲账套"});
     addSet({.mc = "乙账套"});
@@ -596,8 +596,33 @@ TEST_F(EntryWindow, WithoutAUsableSetEveryActionAsksForOne) {
     rec.shown.clear();
     KeyThroughTheWindow(&w, Qt::Key_Shift);
     EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+    w.edtSearch->setFocus();
     w.edtSearch->insert(QStringLiteral("现金"));
+    EXPECT_TRUE(rec.shown.empty()) << rec.lastText();
+    KeyThroughTheWindow(&w, Qt::Key_Return);
     EXPECT_EQ(rec.lastText(), "请先选择一个有效账套！");
+}
+
+// With several sets and none chosen, a word typed into 查找内容 at a typist's pace stays there
+// whole: users met a message at the first key and the keys behind it lost in its box. The search
+// asks for a set where the user asks for the search, with Enter, once; the word stays.
+TEST_F(EntryWindow, KeysTypedIntoTheSearchWithNoSetChosenAreNotLostBehindAMessage) {
+    addSet({.mc = "甲账套"});
+    addSet({.mc = "乙账套"});
+    TfrmJcYe3 w;
+    ASSERT_TRUE(showActive(w));
+    ASSERT_FALSE(w.Usable());
+    RealBoxes boxes;
+    QTest::mouseClick(w.edtSearch, Qt::LeftButton);
+    ASSERT_TRUE(KeyboardIn(w.edtSearch));
+    QueueTextThroughTheWindow(&w, QStringLiteral("xianjin"));
+    QTest::qWait(500);
+    EXPECT_TRUE(boxes.texts.empty()) << testing::PrintToString(boxes.texts);
+    EXPECT_EQ(w.edtSearch->text(), QStringLiteral("xianjin"));
+    KeyThroughTheWindow(&w, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 5000));
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"请先选择一个有效账套！"});
+    EXPECT_EQ(w.edtSearch->text(), QStringLiteral("xianjin"));
 }
 
 }  // namespace

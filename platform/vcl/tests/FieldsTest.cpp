@@ -12,6 +12,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -23,6 +24,8 @@
 #include "platform/base/MessageSink.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Fields.h"
+#include "platform/vcl/StringGrid.h"
+#include "platform/vcl/TRadioGroup.h"
 
 using namespace vcl;
 
@@ -525,10 +528,16 @@ public:
     }
 };
 
+// How a window's check of the year refuses: by its answer, or as windows built on the design's
+// exit events do, putting the keyboard back into the field itself after its message and answering
+// that all is well (批量取数, 自动摊提).
+enum class YearRefusal { Answered, KeyboardPutBack };
+
 // A window of two pages. On the first, a checked year (four digits) and month (1 to 12), a
-// drop-down list, a tick box that greys the year as 页面水平居中 greys the left margin, and 确认&S,
+// drop-down list, a tick box that greys the year as 页面水平居中 greys the left margin, 确认&S,
 // which checks both fields again as an action does (the year first) and sends the keyboard into
-// the field it refuses; the second page holds a note. Refusals are told through the message sink.
+// the field it refuses, a radio group of sides and a grid whose cells can be edited; the second
+// page holds a note. Refusals are told through the message sink.
 struct ActionWindow {
     AppReady app;
     ToldHere told;
@@ -541,6 +550,9 @@ struct ActionWindow {
     QComboBox* cmbKind = new QComboBox(first);
     QCheckBox* chkCenter = new QCheckBox(QStringLiteral("页面水平居中"), first);
     QPushButton* btnYes = new QPushButton(QStringLiteral("确认&S"), first);
+    TRadioGroup* rdoSide = new TRadioGroup(QStringLiteral("填入凭证的方向："), first);
+    TStringGrid* grid = new TStringGrid(first);
+    YearRefusal refusal = YearRefusal::Answered;
     // How 确认 sends the keyboard to the field it refuses.
     std::function<void(QWidget*)> sendTo = [](QWidget* f) { sendKeyboardTo(f); };
     int confirmed = 0;
@@ -551,7 +563,16 @@ struct ActionWindow {
         edtY->setObjectName(QStringLiteral("edtY"));
         edtM->setObjectName(QStringLiteral("edtM"));
         cmbKind->addItems({QStringLiteral("记"), QStringLiteral("收"), QStringLiteral("付")});
-        for (QWidget* w : std::initializer_list<QWidget*>{edtY, edtM, cmbKind, chkCenter, btnYes})
+        rdoSide->setItems({QStringLiteral("借方"), QStringLiteral("贷方")}, 2);
+        rdoSide->setItemIndex(1);
+        grid->setColCount(3);
+        grid->setRowCount(4);
+        grid->setFixedRows(1);
+        grid->setFixedCols(1);
+        grid->setOption(goEditing, true);
+        grid->setCurrent(1, 1);
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{edtY, edtM, cmbKind, chkCenter, btnYes, rdoSide, grid})
             l->addWidget(w);
         btnYes->setAutoDefault(false);
         pages->addTab(first, QStringLiteral("设置汇总的条件"));
@@ -566,7 +587,11 @@ struct ActionWindow {
         });
         edtY->setText(year);
         edtM->setText(month);
-        setExitCheck(edtY, [this] { return yearRight(); });
+        setExitCheck(edtY, [this] {
+            if (refusal == YearRefusal::Answered) return yearRight();
+            if (!yearRight()) edtY->setFocus();
+            return true;
+        });
         setExitCheck(edtM, [this] { return monthRight(); });
         (this->*startIn)->setFocus();
         shown = showActive(window);
@@ -701,6 +726,10 @@ struct ClickedControl {
     std::function<bool(ActionWindow&)> acted;
 };
 
+// On the mark of a tick box or a radio button, where a click takes whatever the width its layout
+// gave it.
+QPoint onItsMark(const QWidget* button) { return QPoint(8, button->height() / 2); }
+
 const std::vector<ClickedControl>& everyKindOfControl() {
     static const std::vector<ClickedControl> kinds = {
         {"a drop-down list", [](ActionWindow& w) { QTest::mouseClick(w.cmbKind, Qt::LeftButton); },
@@ -715,10 +744,42 @@ const std::vector<ClickedControl>& everyKindOfControl() {
              QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
          },
          [](ActionWindow& w) { return w.pages->currentIndex() != 0; }},
-        {"a tick box", [](ActionWindow& w) { QTest::mouseClick(w.chkCenter, Qt::LeftButton); },
+        {"a tick box",
+         [](ActionWindow& w) {
+             QTest::mouseClick(w.chkCenter, Qt::LeftButton, {}, onItsMark(w.chkCenter));
+         },
          [](ActionWindow& w) { return w.chkCenter->isChecked(); }},
         {"a push button", [](ActionWindow& w) { QTest::mouseClick(w.btnYes, Qt::LeftButton); },
          [](ActionWindow& w) { return w.confirmed > 0; }},
+        {"a radio button",
+         [](ActionWindow& w) {
+             QTest::mouseClick(w.rdoSide->button(0), Qt::LeftButton, {},
+                               onItsMark(w.rdoSide->button(0)));
+         },
+         [](ActionWindow& w) { return w.rdoSide->itemIndex() != 1; }},
+        {"another cell of a grid",
+         [](ActionWindow& w) {
+             QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {},
+                               w.grid->cellRect(2, 2).center());
+         },
+         [](ActionWindow& w) { return w.grid->col() != 1 || w.grid->row() != 1; }},
+        {"the current cell of a grid",
+         [](ActionWindow& w) {
+             QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {},
+                               w.grid->cellRect(1, 1).center());
+         },
+         [](ActionWindow& w) { return w.grid->editor() && w.grid->editor()->isVisible(); }},
+        {"the wheel over a drop-down list",
+         [](ActionWindow& w) {
+             WheelThroughTheWindow(w.cmbKind, w.cmbKind->rect().center(), -120);
+         },
+         [](ActionWindow& w) { return w.cmbKind->currentIndex() != 0; }},
+        {"the wheel over the page tabs",
+         [](ActionWindow& w) {
+             QTabBar* bar = w.pages->tabBar();
+             WheelThroughTheWindow(bar, bar->tabRect(0).center(), -120);
+         },
+         [](ActionWindow& w) { return w.pages->currentIndex() != 0; }},
     };
     return kinds;
 }
@@ -726,10 +787,12 @@ const std::vector<ClickedControl>& everyKindOfControl() {
 // The year made wrong by the user (a click into it, 202 typed), then Kind clicked: one message, of
 // the year, nothing else done, the keyboard back in the year with its text selected. Put right, the
 // same click acts (the test sees it act).
-void clickLeavingAWrongYear(const ClickedControl& kind, bool boxes) {
+void clickLeavingAWrongYear(const ClickedControl& kind, bool boxes,
+                            YearRefusal refusal = YearRefusal::Answered) {
     ActionWindow w(QStringLiteral("2024"), QStringLiteral("5"), &ActionWindow::edtM);
     ASSERT_TRUE(w.shown);
     w.told.boxes = boxes;
+    w.refusal = refusal;
     QTest::mouseClick(w.edtY, Qt::LeftButton);
     w.edtY->selectAll();
     QTest::keyClicks(w.edtY, QStringLiteral("202"));
@@ -764,4 +827,16 @@ TEST(Fields, AClickThatLeavesARefusedFieldDoesNothingElseWithTheMessageInARealBo
         SCOPED_TRACE(kind.kind);
         clickLeavingAWrongYear(kind, true);
     }
+}
+
+// A check that puts the keyboard back into its field itself after its message and answers that all
+// is well, as windows built on the design's exit events do, has refused all the same: the click or
+// the wheel turn that left the field does nothing else, with the message recorded and in a real
+// box. Users met the tick ticked, the list dropped, a second message from the button clicked.
+TEST(Fields, ACheckThatPutsTheKeyboardBackItselfHasRefused) {
+    for (const bool boxes : {false, true})
+        for (const ClickedControl& kind : everyKindOfControl()) {
+            SCOPED_TRACE(std::string(kind.kind) + (boxes ? ", in a real box" : ""));
+            clickLeavingAWrongYear(kind, boxes, YearRefusal::KeyboardPutBack);
+        }
 }

@@ -23,6 +23,8 @@
 #include "vouchers/VoucherFetch.h"
 #include "vouchers/VoucherShortcuts.h"
 #include "vouchers/ui/LaterWindows.h"
+#include "vouchers/ui/MyPzSr_FetchData.h"
+#include "vouchers/ui/MyPzSr_dtyt.h"
 #include "vouchers/ui/MyXlsToGrd2PZ.h"
 #include "vouchers/ui/VoucherWindows.h"
 
@@ -1027,5 +1029,183 @@ TEST_F(ToolWindows, AToolClosedWithAFieldHalfTypedSaysNothingOnTheWayOut) {
                 EXPECT_EQ(rec.lastText(), tool.refusal);
             }
         }
+    }
+}
+
+namespace {
+
+// What a user does with the mouse in a tool window after typing a wrong value, and whether it
+// acted. Acted is asked once the step is over, with whether a modal window came up meanwhile and
+// the messages said (the refusal first).
+struct ToolClick {
+    const char* what;
+    std::function<void(QWidget* tool)> click;
+    std::function<bool(QWidget* tool, bool modalSeen, const std::vector<std::string>& said)> acted;
+};
+
+}  // namespace
+
+// 批量取数 with 13 typed into 年 as a user types it, then a click or a wheel turn on another
+// control of the window: "年太短,请检查!" once, the keyboard back in 年 with 13 selected, and the
+// click does nothing else. Users met each of these act after the message: a tick ticked, the side
+// changed, 数据类别's list dropped or turned, 操作说明 opened, 保存该设置's own message, the grid's
+// cursor moved by a click or a double click.
+TEST_F(ToolWindows, ABatchFetchWithAWrongYearDoesNothingElseOnAClick) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    voucher(d, 1, {{"1001", 300, 0}, {"1002", 500, 0}, {"6001", 0, 800}});
+    auto fetch = [](QWidget* t) { return static_cast<TfrmPzSr_FetchData*>(t); };
+    auto cellAt = [](vcl::TStringGrid* g, int col, int row) {
+        return g->cellRect(col, row).center();
+    };
+    auto anyTicked = [](vcl::TStringGrid* g) {
+        for (int r = 1; r < g->rowCount(); ++r)
+            if (!g->cell(fcol::Tick, r).empty()) return true;
+        return false;
+    };
+    const ToolClick clicks[] = {
+        {"the tick 对数据进行四则运算",
+         [&](QWidget* t) { QTest::mouseClick(fetch(t)->chkCalc, Qt::LeftButton); },
+         [&](QWidget* t, bool, const auto&) { return fetch(t)->chkCalc->isChecked(); }},
+        {"the tick 仅显示已选中的科目",
+         [&](QWidget* t) { QTest::mouseClick(fetch(t)->chkDspOnlySel, Qt::LeftButton); },
+         [&](QWidget* t, bool, const auto&) { return fetch(t)->chkDspOnlySel->isChecked(); }},
+        {"the radio 借方",
+         [&](QWidget* t) { QTest::mouseClick(fetch(t)->rdoGrpFX->button(0), Qt::LeftButton); },
+         [&](QWidget* t, bool, const auto&) { return fetch(t)->rdoGrpFX->itemIndex() != 1; }},
+        {"数据类别's list",
+         [&](QWidget* t) { QTest::mouseClick(fetch(t)->cmbDataLB, Qt::LeftButton); },
+         [&](QWidget* t, bool, const auto&) {
+             const bool dropped = fetch(t)->cmbDataLB->view()->isVisible();
+             fetch(t)->cmbDataLB->hidePopup();
+             return dropped;
+         }},
+        {"the wheel over 数据类别's list",
+         [&](QWidget* t) {
+             QComboBox* kind = fetch(t)->cmbDataLB;
+             WheelThroughTheWindow(kind, kind->rect().center(), -120);
+         },
+         [&](QWidget* t, bool, const auto&) {
+             return fetch(t)->cmbDataLB->currentText() != QStringLiteral("月末余额");
+         }},
+        {"操作说明", [&](QWidget* t) { QTest::mouseClick(fetch(t)->btnHelp, Qt::LeftButton); },
+         [](QWidget*, bool modalSeen, const auto&) { return modalSeen; }},
+        {"保存该设置", [&](QWidget* t) { QTest::mouseClick(fetch(t)->btnSave, Qt::LeftButton); },
+         [](QWidget*, bool modalSeen, const auto& said) {
+             return modalSeen || std::any_of(said.begin(), said.end(), [](const std::string& m) {
+                        return m != "年太短,请检查!";
+                    });
+         }},
+        {"a cell of the grid",
+         [&](QWidget* t) {
+             vcl::TStringGrid* g = fetch(t)->StringGrid1;
+             QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellAt(g, fcol::Amount, 1));
+         },
+         [&](QWidget* t, bool, const auto&) {
+             const vcl::TStringGrid* g = fetch(t)->StringGrid1;
+             return g->row() != 1 || g->col() != fcol::Quantity;
+         }},
+        {"a double click on a row of the grid",
+         [&](QWidget* t) {
+             vcl::TStringGrid* g = fetch(t)->StringGrid1;
+             QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellAt(g, fcol::AccountName, 1));
+         },
+         [&](QWidget* t, bool, const auto&) {
+             vcl::TStringGrid* g = fetch(t)->StringGrid1;
+             return anyTicked(g) || g->row() != 1 || g->col() != fcol::Quantity;
+         }},
+    };
+    TfrmPzSr w;
+    w.FormShow();
+    call(&w, "btnAdd1Click");
+    for (const ToolClick& c : clicks) {
+        SCOPED_TRACE(c.what);
+        auto t = tool(w, "TfrmPzSr_FetchData");
+        ASSERT_TRUE(showActive(*t));
+        TfrmPzSr_FetchData* f = fetch(t.get());
+        ASSERT_EQ(f->StringGrid1->row(), 1);
+        ASSERT_EQ(f->StringGrid1->col(), fcol::Quantity);
+        QTest::mouseClick(f->edtY, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), f->edtY);
+        f->edtY->selectAll();
+        QTest::keyClicks(f->edtY, "13");
+        rec.shown.clear();
+        bool modalSeen = false;
+        {
+            const UnexpectedModal modal;
+            c.click(t.get());
+            QTest::qWait(200);
+            modalSeen = modal.seen();
+        }
+        std::vector<std::string> said;
+        for (const auto& m : rec.shown) said.push_back(m.text);
+        EXPECT_EQ(said, std::vector<std::string>{"年太短,请检查!"});
+        EXPECT_FALSE(c.acted(t.get(), modalSeen, said)) << "the click went on after the message";
+        EXPECT_EQ(QApplication::focusWidget(), f->edtY) << KeyboardAt();
+        EXPECT_EQ(f->edtY->selectedText(), QStringLiteral("13"));
+        // Put right, the same click acts.
+        QTest::keyClicks(f->edtY, "2024");
+        rec.shown.clear();
+        {
+            const UnexpectedModal modal;
+            c.click(t.get());
+            QTest::qWait(200);
+            modalSeen = modal.seen();
+        }
+        said.clear();
+        for (const auto& m : rec.shown) said.push_back(m.text);
+        EXPECT_TRUE(c.acted(t.get(), modalSeen, said)) << "the year put right, the click acts";
+    }
+}
+
+// 自动摊提 with its first number emptied or typed 0, then 确定 clicked: one message, as the
+// number's check says it (at least 1, no upper bound of its own), the keyboard back in the number,
+// and 确定 does nothing; a number past those a voucher can take is refused naming them.
+TEST_F(ToolWindows, AnAmortisationWithAWrongFirstNumberDoesNothingElseOnAClick) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    d.exec(
+        "insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx) values ('1801', '长期待摊费用', 1, 1, 0, "
+        "0, 9)");
+    d.exec(
+        "insert into fzkmGL (bh, mc, f_lb, f_no, f_kjdm, f_fzdm1, f_tmp, f_per_per, f_resi_v, "
+        "f_y1, f_m1) "
+        "values (9, '装修费', '摊销类', '1801', '6602', 0, '1801', 80, 0, 2024, 1)");
+    const int64_t item = d.lastInsertId();
+    d.exec("update fzkmGL set f_fzdm0 = ID where ID = ?", {item});
+    d.exec(
+        "insert into yeGL (year, month, kjdm, fzdm1, ncJE, JE) values (2024, 1, '1801', ?, 500, "
+        "500)",
+        {item});
+    voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
+    struct Case {
+        QString typed;
+        std::string message;
+    } const cases[] = {
+        {QString(), "凭证号为非法数值,请检查!"},
+        {QStringLiteral("0"), "[凭证号]越界，应大于：[1]！"},
+        {QStringLiteral("40000"), "凭证号必须在 1～32767 之间！"},
+        {QStringLiteral("99999999999999999999"), "凭证号必须在 1～32767 之间！"},
+    };
+    TfrmPzSr w;
+    w.FormShow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        auto t = tool(w, "TfrmPzSr_dtyt");
+        ASSERT_TRUE(showActive(*t));
+        auto* first = ctl<QLineEdit>(t.get(), "edtPzh1");
+        auto* yes = ctl<QPushButton>(t.get(), "btnYES");
+        ASSERT_TRUE(yes->isEnabled());
+        QTest::mouseClick(first, Qt::LeftButton);
+        first->selectAll();
+        QTest::keyClick(first, Qt::Key_Backspace);
+        QTest::keyClicks(first, c.typed);
+        rec.shown.clear();
+        QTest::mouseClick(yes, Qt::LeftButton);
+        QTest::qWait(100);
+        ASSERT_EQ(rec.shown.size(), 1u) << rec.lastText();
+        EXPECT_EQ(rec.lastText(), c.message);
+        EXPECT_EQ(QApplication::focusWidget(), first) << KeyboardAt();
+        EXPECT_TRUE(t->isVisible());
+        EXPECT_EQ(dynamic_cast<ShortcutToolWindow*>(t.get())->ShortcutResult().count, 0);
+        EXPECT_EQ(stored(d, 2), Texts{}) << "nothing written";
     }
 }
