@@ -552,6 +552,25 @@ struct SecondWindow {
     }
 };
 
+// The user, in another program, comes back to a window as it comes up with a click into its
+// field: shown, then clicked, and it has the server's keyboard.
+testing::AssertionResult shownAndClickedInto(SecondWindow& second, int ms) {
+    second.window.show();
+    if (!QTest::qWaitForWindowExposed(&second.window, ms))
+        return testing::AssertionFailure() << "the window did not come up";
+    const qreal scale = second.window.devicePixelRatioF();
+    const QPoint at = second.field->mapToGlobal(second.field->rect().center());
+    XTestMovePointer(int(at.x() * scale), int(at.y() * scale));
+    XTestLeftButton(true);
+    XTestLeftButton(false);
+    if (!readUntil(
+            [&] { return serverKeyboardOn(&second.window) && IsActiveWindow(&second.window); },
+            ms))
+        return testing::AssertionFailure()
+               << "a click into the window did not give it the keyboard; it is on "
+               << keyboardHolder();
+    return testing::AssertionSuccess();
+}
 // A question of Owner's, raised while the keyboard is elsewhere in the program; once it has the
 // server's keyboard, the window manager is held still and Act runs within the question's loop.
 bool withOwnersQuestionUp(QWidget* owner, std::unique_ptr<WindowManagerHeld>& held,
@@ -674,20 +693,8 @@ TEST(KeysUnderAWindowManager, AnotherProgramClickedBeforeTheMainWindowIsUpKeepsT
         });
         // The user, in the other program since the last try, comes back with a click into the
         // login window's field as it comes up.
-        login.window.show();
-        if (!QTest::qWaitForWindowExposed(&login.window, 5000))
-            return testing::AssertionFailure() << "the login window did not come up";
-        const qreal scale = login.window.devicePixelRatioF();
-        const QPoint at = login.field->mapToGlobal(login.field->rect().center());
-        XTestMovePointer(int(at.x() * scale), int(at.y() * scale));
-        XTestLeftButton(true);
-        XTestLeftButton(false);
-        if (!readUntil(
-                [&] { return serverKeyboardOn(&login.window) && IsActiveWindow(&login.window); },
-                5000))
-            return testing::AssertionFailure()
-                   << "a click into the login window did not give it the keyboard; it is on "
-                   << keyboardHolder();
+        if (testing::AssertionResult in = shownAndClickedInto(login, 5000); !in)
+            return in << " (the login window)";
         readAWhile(200);
         pressAndLetGo(kReturnKey);
         if (!readUntil([&] { return main.window.isVisible() && (!withABox || boxUp); }))
@@ -1041,18 +1048,7 @@ TEST(KeysUnderAWindowManager, TheMainWindowHasTheKeyboardAfterALoginTypedOnAtOnc
         });
         // The user comes to the login window with a click into its field, then rests the pointer
         // over the other program.
-        login.window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&login.window, 30000));
-        const qreal scale = login.window.devicePixelRatioF();
-        const QPoint at = login.field->mapToGlobal(login.field->rect().center());
-        XTestMovePointer(int(at.x() * scale), int(at.y() * scale));
-        XTestLeftButton(true);
-        XTestLeftButton(false);
-        ASSERT_TRUE(readUntil(
-            [&] { return serverKeyboardOn(&login.window) && IsActiveWindow(&login.window); },
-            30000))
-            << "a click into the login window did not give it the keyboard; it is on "
-            << keyboardHolder();
+        ASSERT_TRUE(shownAndClickedInto(login, 30000)) << "the login window";
         XTestMovePointer(other.middle().x(), other.middle().y());
         readAWhile(200);
         const QString typedBefore = other.typed();
@@ -1127,18 +1123,7 @@ TEST(KeysUnderAWindowManager, TheWindowManagersKeysBringTheUserBackToTheMainWind
                 gone = true;
             });
         });
-        login.window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&login.window, 30000));
-        const qreal scale = login.window.devicePixelRatioF();
-        const QPoint at = login.field->mapToGlobal(login.field->rect().center());
-        XTestMovePointer(int(at.x() * scale), int(at.y() * scale));
-        XTestLeftButton(true);
-        XTestLeftButton(false);
-        ASSERT_TRUE(readUntil(
-            [&] { return serverKeyboardOn(&login.window) && IsActiveWindow(&login.window); },
-            30000))
-            << "a click into the login window did not give it the keyboard; it is on "
-            << keyboardHolder();
+        ASSERT_TRUE(shownAndClickedInto(login, 30000)) << "the login window";
         readAWhile(200);
         pressAndLetGo(kReturnKey);
         ASSERT_TRUE(readUntil([&] { return gone; }, 5000)) << "the login window stayed";
