@@ -32,7 +32,10 @@ function(korvel_discover_xvfb_tests target)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     TEST_FILTER "${filter}"
+    # None takes a minute even on a loaded machine: one that runs ten is stuck (a box no step
+    # answers), and fails rather than holding the whole run.
     PROPERTIES LABELS xvfb
+               TIMEOUT 600
                ENVIRONMENT "QT_QPA_PLATFORM=xcb"
                ENVIRONMENT_MODIFICATION "KORVEL_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
   set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR "${emulator}")

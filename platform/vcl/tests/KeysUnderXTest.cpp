@@ -65,6 +65,26 @@ bool readUntil(const std::function<bool()>& done, int ms = 3000) {
         ms);
 }
 
+// A real click in the middle of Control, aimed where the server has its window now: on a loaded
+// machine the toolkit may not yet have heard where the window manager put the window, and a click
+// aimed where it thinks the control stands landed on another (放弃 beneath 日, whose question
+// then waited for an answer no step of the test gave).
+void clickInTheMiddleOf(QWidget* control) {
+    QWidget* window = control->window();
+    const qreal scale = control->devicePixelRatioF();
+    const QPoint middle = control->rect().center();
+    QPoint at = control->mapToGlobal(middle);
+    at = QPoint(int(at.x() * scale), int(at.y() * scale));
+    int x = 0, y = 0;
+    if (window->windowHandle() && XTestWindowOrigin(window->winId(), x, y)) {
+        const QPoint inWindow = control->mapTo(window, middle);
+        at = QPoint(x + int(inWindow.x() * scale), y + int(inWindow.y() * scale));
+    }
+    XTestMovePointer(at.x(), at.y());
+    XTestLeftButton(true);
+    XTestLeftButton(false);
+}
+
 }  // namespace
 
 // A key the server gave a window of the program (a box that had the keyboard) which the program
@@ -235,14 +255,23 @@ bool withTheQuestionUp(AskingWindow& w, const std::function<void(QWidget* box)>&
 // The user comes back to the program's window with a click into its field, and the window manager
 // gives it the keyboard.
 testing::AssertionResult backInto(AskingWindow& w) {
-    const qreal scale = w.window.devicePixelRatioF();
-    const QPoint at = w.day->mapToGlobal(w.day->rect().center());
-    XTestMovePointer(int(at.x() * scale), int(at.y() * scale));
-    XTestLeftButton(true);
-    XTestLeftButton(false);
+    // A click that slipped onto 放弃 raises its question, whose loop would wait for ever: the
+    // question is closed and the step fails.
+    bool slipped = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &w.window, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box == &w.window) return;
+        slipped = true;
+        box->close();
+    });
+    watch.start(50);
+    clickInTheMiddleOf(w.day);
     if (!readUntil([&] { return serverKeyboardOn(&w.window) && IsActiveWindow(&w.window); }, 5000))
         return testing::AssertionFailure()
                << "a click into 日 did not give its window the keyboard";
+    if (slipped)
+        return testing::AssertionFailure() << "the click meant for 日 raised a question";
     // A hand takes a moment before it clicks elsewhere: a second click within a moment of the
     // first, on another window, the window manager took for no click at all.
     readAWhile(200);
@@ -493,11 +522,7 @@ TEST_F(ProgramBesideAnother, ABoxRaisedWhileTheUserIsInAnotherProgramWaitsWithou
                     box->close();
                     return;
                 }
-                const qreal scale = box->devicePixelRatioF();
-                const QPoint at = yes->mapToGlobal(yes->rect().center());
-                XTestMovePointer(int(at.x() * scale), int(at.y() * scale));
-                XTestLeftButton(true);
-                XTestLeftButton(false);
+                clickInTheMiddleOf(yes);
                 QTimer::singleShot(5000, box, [box] { box->close(); });
             });
             poll.start(10);
@@ -558,11 +583,7 @@ testing::AssertionResult shownAndClickedInto(SecondWindow& second, int ms) {
     second.window.show();
     if (!QTest::qWaitForWindowExposed(&second.window, ms))
         return testing::AssertionFailure() << "the window did not come up";
-    const qreal scale = second.window.devicePixelRatioF();
-    const QPoint at = second.field->mapToGlobal(second.field->rect().center());
-    XTestMovePointer(int(at.x() * scale), int(at.y() * scale));
-    XTestLeftButton(true);
-    XTestLeftButton(false);
+    clickInTheMiddleOf(second.field);
     if (!readUntil(
             [&] { return serverKeyboardOn(&second.window) && IsActiveWindow(&second.window); },
             ms))
