@@ -34,12 +34,7 @@ namespace {
 // machine; a step not read by then will not come.
 constexpr int kStepMs = 20000;
 
-QPoint screenPoint(QWidget* widget, QPoint pos) {
-    // X takes device pixels.
-    const QPoint logical = widget->mapToGlobal(pos);
-    const qreal ratio = widget->devicePixelRatioF();
-    return QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio));
-}
+QPoint screenPoint(QWidget* widget, QPoint pos) { return RealScreenPoint(widget, pos); }
 
 std::string text(QPoint p) { return std::to_string(p.x()) + "," + std::to_string(p.y()); }
 
@@ -77,6 +72,19 @@ struct PointerSeen : QAbstractNativeEventFilter {
 };
 
 }  // namespace
+
+QPoint RealScreenPoint(QWidget* widget, QPoint pos) {
+    // X takes device pixels.
+    const qreal ratio = widget->devicePixelRatioF();
+    QWidget* window = widget->window();
+    int x = 0, y = 0;
+    if (window->windowHandle() && XTestWindowOrigin(window->winId(), x, y)) {
+        const QPoint inWindow = widget->mapTo(window, pos);
+        return QPoint(x + qRound(inWindow.x() * ratio), y + qRound(inWindow.y() * ratio));
+    }
+    const QPoint logical = widget->mapToGlobal(pos);
+    return QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio));
+}
 
 testing::AssertionResult ShowActiveAsAUserWould(QWidget& window) {
     // A window shown while the user is in another program does not take the keyboard from it,

@@ -63,6 +63,11 @@ RealDragResult RealDrag(QWidget* source, QPoint from, QWidget* target, QPoint to
 // user was in another program), a user clicks its title bar, and so does this.
 [[nodiscard]] testing::AssertionResult ShowActiveAsAUserWould(QWidget& window);
 
+// Where Pos in Widget stands on the screen, in device pixels, as the server has its window now:
+// on a loaded desktop the toolkit may hear late where the window manager put a window, and a
+// click aimed where the toolkit thinks a control stands lands on another. Every gesture aims so.
+QPoint RealScreenPoint(QWidget* widget, QPoint pos);
+
 // A click with the left button at Pos in Widget, through the real pointer.
 [[nodiscard]] testing::AssertionResult RealClick(QWidget* widget, QPoint pos);
 

@@ -70,16 +70,7 @@ bool readUntil(const std::function<bool()>& done, int ms = 3000) {
 // aimed where it thinks the control stands landed on another (放弃 beneath 日, whose question
 // then waited for an answer no step of the test gave).
 void clickInTheMiddleOf(QWidget* control) {
-    QWidget* window = control->window();
-    const qreal scale = control->devicePixelRatioF();
-    const QPoint middle = control->rect().center();
-    QPoint at = control->mapToGlobal(middle);
-    at = QPoint(int(at.x() * scale), int(at.y() * scale));
-    int x = 0, y = 0;
-    if (window->windowHandle() && XTestWindowOrigin(window->winId(), x, y)) {
-        const QPoint inWindow = control->mapTo(window, middle);
-        at = QPoint(x + int(inWindow.x() * scale), y + int(inWindow.y() * scale));
-    }
+    const QPoint at = RealScreenPoint(control, control->rect().center());
     XTestMovePointer(at.x(), at.y());
     XTestLeftButton(true);
     XTestLeftButton(false);
@@ -270,8 +261,7 @@ testing::AssertionResult backInto(AskingWindow& w) {
     if (!readUntil([&] { return serverKeyboardOn(&w.window) && IsActiveWindow(&w.window); }, 5000))
         return testing::AssertionFailure()
                << "a click into 日 did not give its window the keyboard";
-    if (slipped)
-        return testing::AssertionFailure() << "the click meant for 日 raised a question";
+    if (slipped) return testing::AssertionFailure() << "the click meant for 日 raised a question";
     // A hand takes a moment before it clicks elsewhere: a second click within a moment of the
     // first, on another window, the window manager took for no click at all.
     readAWhile(200);
@@ -585,8 +575,7 @@ testing::AssertionResult shownAndClickedInto(SecondWindow& second, int ms) {
         return testing::AssertionFailure() << "the window did not come up";
     clickInTheMiddleOf(second.field);
     if (!readUntil(
-            [&] { return serverKeyboardOn(&second.window) && IsActiveWindow(&second.window); },
-            ms))
+            [&] { return serverKeyboardOn(&second.window) && IsActiveWindow(&second.window); }, ms))
         return testing::AssertionFailure()
                << "a click into the window did not give it the keyboard; it is on "
                << keyboardHolder();
