@@ -65,15 +65,25 @@ bool readUntil(const std::function<bool()>& done, int ms = 3000) {
         ms);
 }
 
-// A real click in the middle of Control, aimed where the server has its window now: on a loaded
-// machine the toolkit may not yet have heard where the window manager put the window, and a click
-// aimed where it thinks the control stands landed on another (放弃 beneath 日, whose question
-// then waited for an answer no step of the test gave).
-void clickInTheMiddleOf(QWidget* control) {
-    const QPoint at = RealScreenPoint(control, control->rect().center());
-    XTestMovePointer(at.x(), at.y());
+// A real click in the middle of Control, pressed only once the program has read that the pointer
+// is over it: on a loaded machine the window manager may still move a window just shown, and a
+// click aimed where it stood landed on another control (放弃 beneath 日, whose question then
+// waited for an answer no step of the test gave). The hand aims again while it is not there.
+testing::AssertionResult clickInTheMiddleOf(QWidget* control) {
+    const bool over = readUntil(
+        [&] {
+            const QPoint at = RealScreenPoint(control, control->rect().center());
+            XTestMovePointer(at.x(), at.y());
+            QTest::qWait(20);
+            return control->underMouse();
+        },
+        5000);
+    if (!over)
+        return testing::AssertionFailure()
+               << "the pointer never came over " << control->objectName().toStdString();
     XTestLeftButton(true);
     XTestLeftButton(false);
+    return testing::AssertionSuccess();
 }
 
 }  // namespace
@@ -257,7 +267,7 @@ testing::AssertionResult backInto(AskingWindow& w) {
         box->close();
     });
     watch.start(50);
-    clickInTheMiddleOf(w.day);
+    if (testing::AssertionResult clicked = clickInTheMiddleOf(w.day); !clicked) return clicked;
     if (!readUntil([&] { return serverKeyboardOn(&w.window) && IsActiveWindow(&w.window); }, 5000))
         return testing::AssertionFailure()
                << "a click into 日 did not give its window the keyboard";
@@ -512,7 +522,10 @@ TEST_F(ProgramBesideAnother, ABoxRaisedWhileTheUserIsInAnotherProgramWaitsWithou
                     box->close();
                     return;
                 }
-                clickInTheMiddleOf(yes);
+                if (!clickInTheMiddleOf(yes)) {
+                    box->close();
+                    return;
+                }
                 QTimer::singleShot(5000, box, [box] { box->close(); });
             });
             poll.start(10);
@@ -573,7 +586,8 @@ testing::AssertionResult shownAndClickedInto(SecondWindow& second, int ms) {
     second.window.show();
     if (!QTest::qWaitForWindowExposed(&second.window, ms))
         return testing::AssertionFailure() << "the window did not come up";
-    clickInTheMiddleOf(second.field);
+    if (testing::AssertionResult clicked = clickInTheMiddleOf(second.field); !clicked)
+        return clicked;
     if (!readUntil(
             [&] { return serverKeyboardOn(&second.window) && IsActiveWindow(&second.window); }, ms))
         return testing::AssertionFailure()
