@@ -37,29 +37,10 @@ struct Run {
 
 // Runs work in a child; its time, its peak resident memory and what it reported.
 Run measure(const std::function<std::string()>& work) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        std::string out = work();
-        if (::write(fds[1], out.data(), out.size()) < 0) _exit(2);
-        _exit(0);
-    }
-    ::close(fds[1]);
-    std::string out;
-    char buf[512];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
-    ::close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    Run r;
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.peakMb = double(usage.ru_maxrss) / 1024;
-    r.outcome = WIFEXITED(status) ? out : "ended by a signal";
-    return r;
+    const auto start = std::chrono::steady_clock::now();
+    const hostile::ChildRun child = hostile::inAChild(work);
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            child.peakMb, child.out};
 }
 
 std::string openAndRead(const std::string& path) {

@@ -124,12 +124,6 @@ unsigned long XTestKeyboardWindow() {
     return focus;
 }
 
-void XTestKeyboardToNoWindow() {
-    if (!display()) return;
-    XSetInputFocus(display(), PointerRoot, RevertToPointerRoot, CurrentTime);
-    XSync(display(), False);
-}
-
 void XTestKeyboardGivenTo(unsigned long window, unsigned long time) {
     if (!display()) return;
     XEvent event{};

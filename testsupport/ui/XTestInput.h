@@ -26,9 +26,6 @@ XPointerEvent XPointerEventOf(const void* event);
 // The window the server sends keys to now (0 for none, 1 for the window under the pointer), as
 // the server says, whatever the program has read; 0 when the server cannot be reached.
 unsigned long XTestKeyboardWindow();
-// The server's keyboard put on no window (the window under the pointer gets the keys), as a window
-// manager leaves it for a moment while it moves it on from a window that went.
-void XTestKeyboardToNoWindow();
 // The window manager's word to Window that it gives it the keyboard (WM_TAKE_FOCUS), stamped with
 // Time, as a window manager sends it.
 void XTestKeyboardGivenTo(unsigned long window, unsigned long time);

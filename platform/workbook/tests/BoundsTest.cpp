@@ -45,41 +45,9 @@ std::string readRefusal(Worksheet& ws, int row, int col) {
 }
 
 // What Read returns, run in a child process whose address space may grow by at most
-// Headroom bytes: "out of memory" where it could not stay within them. A reader that builds
-// what it should not fails here at once rather than after taking the machine's memory.
+// Headroom bytes: "out of memory" where it could not stay within them.
 std::string withinMemory(size_t headroom, const std::function<std::string()>& read) {
-    int fds[2];
-    if (::pipe(fds) != 0) return "no pipe";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        long pages = 0;
-        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-            std::fclose(f);
-        }
-        const rlim_t now = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
-        const rlimit limit{now + headroom, now + headroom};
-        ::setrlimit(RLIMIT_AS, &limit);
-        std::string out;
-        try {
-            out = read();
-        } catch (const std::bad_alloc&) {
-            out = "out of memory";
-        } catch (const std::exception& e) {
-            out = std::string("error: ") + e.what();
-        }
-        if (::write(fds[1], out.data(), out.size()) < 0) _exit(2);
-        _exit(0);
-    }
-    ::close(fds[1]);
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? out : "ended by a signal";
+    return hostile::inAChild(read, headroom).out;
 }
 
 }  // namespace

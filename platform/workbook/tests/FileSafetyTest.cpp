@@ -44,32 +44,7 @@ std::string refusal(const std::string& path) {
 // The same, in a child process whose address space may grow by at most `headroom` bytes
 // beyond what it starts with.
 std::string refusalWithin(const std::string& path, size_t headroom) {
-    int fds[2];
-    if (::pipe(fds) != 0) return "no pipe";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        long pages = 0;
-        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-            std::fclose(f);
-        }
-        rlim_t now = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
-        rlimit limit{now + headroom, now + headroom};
-        ::setrlimit(RLIMIT_AS, &limit);
-        std::string why = refusal(path);
-        if (::write(fds[1], why.data(), why.size()) < 0) _exit(2);
-        _exit(0);
-    }
-    ::close(fds[1]);
-    std::string why;
-    char buf[512];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) why.append(buf, size_t(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status)) return "child ended by signal " + std::to_string(WTERMSIG(status));
-    return why;
+    return hostile::inAChild([&] { return refusal(path); }, headroom).out;
 }
 
 // A small workbook as we save it.

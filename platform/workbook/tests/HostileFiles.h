@@ -4,12 +4,18 @@
 // less than it holds, 60,000 column entries, row numbers of 0 or below; and the cells of
 // a sheet as a script writes them (formulas without their results), for the small files
 // that asked unbounded memory or time of a reader. Used by the tests and by the benchmarks.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -233,6 +239,56 @@ inline std::string manyColumns(int entries) {
         cols += "<col min=\"1\" max=\"16384\" width=\"" + std::to_string(10 + i % 7) +
                 "\" customWidth=\"1\"/>";
     return cols + "</cols><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>";
+}
+
+// What a reader did in a child process: what it reported (or why it reported nothing) and its
+// peak resident memory.
+struct ChildRun {
+    std::string out;
+    double peakMb = 0;
+};
+
+// Runs Work in a child process, whose address space may grow by at most Headroom bytes beyond what
+// it starts with where Headroom is given: a reader that builds what it should not fails there at
+// once ("out of memory") rather than after taking the machine's memory.
+inline ChildRun inAChild(const std::function<std::string()>& work, size_t headroom = 0) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {"no pipe"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (headroom > 0) {
+            long pages = 0;
+            if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+                std::fclose(f);
+            }
+            const rlim_t now = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
+            const rlimit limit{now + headroom, now + headroom};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+        std::string out;
+        try {
+            out = work();
+        } catch (const std::bad_alloc&) {
+            out = "out of memory";
+        } catch (const std::exception& e) {
+            out = std::string("error: ") + e.what();
+        }
+        if (::write(fds[1], out.data(), out.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    ::close(fds[1]);
+    ChildRun run;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) run.out.append(buf, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    run.peakMb = double(usage.ru_maxrss) / 1024;
+    if (!WIFEXITED(status)) run.out = "child ended by signal " + std::to_string(WTERMSIG(status));
+    return run;
 }
 
 }  // namespace hostile

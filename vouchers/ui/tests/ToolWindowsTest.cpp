@@ -432,8 +432,9 @@ TEST_F(ToolWindows, DepreciationAndAmortisationExplainWhenNothingIsDue) {
     EXPECT_EQ(dynamic_cast<ShortcutToolWindow*>(dt.get())->ShortcutResult().count, 0);
 }
 
-TEST_F(ToolWindows, AmortisationVouchersAreWrittenUnderTheProposedNumbers) {
-    const db::Database d = addSet({.mc = "甲账套"});
+// 1801 长期待摊费用 with one amortisation item, 装修费, of 500 at the start of 2024, 80 a month
+// into 6602 from January.
+static void addAmortisationItem(const db::Database& d) {
     d.exec(
         "insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx) values ('1801', '长期待摊费用', 1, 1, 0, "
         "0, 9)");
@@ -447,6 +448,11 @@ TEST_F(ToolWindows, AmortisationVouchersAreWrittenUnderTheProposedNumbers) {
         "insert into yeGL (year, month, kjdm, fzdm1, ncJE, JE) values (2024, 1, '1801', ?, 500, "
         "500)",
         {item});
+}
+
+TEST_F(ToolWindows, AmortisationVouchersAreWrittenUnderTheProposedNumbers) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    addAmortisationItem(d);
     voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
     TfrmPzSr w;
     w.FormShow();
@@ -1162,19 +1168,7 @@ TEST_F(ToolWindows, ABatchFetchWithAWrongYearDoesNothingElseOnAClick) {
 // and 确定 does nothing; a number past those a voucher can take is refused naming them.
 TEST_F(ToolWindows, AnAmortisationWithAWrongFirstNumberDoesNothingElseOnAClick) {
     const db::Database d = addSet({.mc = "甲账套"});
-    d.exec(
-        "insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx) values ('1801', '长期待摊费用', 1, 1, 0, "
-        "0, 9)");
-    d.exec(
-        "insert into fzkmGL (bh, mc, f_lb, f_no, f_kjdm, f_fzdm1, f_tmp, f_per_per, f_resi_v, "
-        "f_y1, f_m1) "
-        "values (9, '装修费', '摊销类', '1801', '6602', 0, '1801', 80, 0, 2024, 1)");
-    const int64_t item = d.lastInsertId();
-    d.exec("update fzkmGL set f_fzdm0 = ID where ID = ?", {item});
-    d.exec(
-        "insert into yeGL (year, month, kjdm, fzdm1, ncJE, JE) values (2024, 1, '1801', ?, 500, "
-        "500)",
-        {item});
+    addAmortisationItem(d);
     voucher(d, 1, {{"1001", 10, 0}, {"6001", 0, 10}});
     struct Case {
         QString typed;
