@@ -580,6 +580,18 @@ struct SecondWindow {
     }
 };
 
+// A login window and the main window it gives way to, apart on the screen as the program's are.
+struct LoginAndMain {
+    SecondWindow login;
+    SecondWindow main;
+    LoginAndMain() {
+        login.window.setObjectName(QStringLiteral("frmLogin"));
+        main.window.setObjectName(QStringLiteral("frmMain"));
+        login.window.move(40, 40);
+        main.window.move(300, 200);
+    }
+};
+
 // The user, in another program, comes back to a window as it comes up with a click into its
 // field: shown, then clicked, and it has the server's keyboard.
 testing::AssertionResult shownAndClickedInto(SecondWindow& second, int ms) {
@@ -1051,12 +1063,9 @@ TEST(KeysUnderAWindowManager, TheMainWindowHasTheKeyboardAfterALoginTypedOnAtOnc
     ASSERT_TRUE(other.clickedByTheUser());
     Tries tries;
     for (int i = 1; i <= 20; ++i) {
-        SecondWindow login;
-        SecondWindow main;
-        login.window.setObjectName(QStringLiteral("frmLogin"));
-        main.window.setObjectName(QStringLiteral("frmMain"));
-        login.window.move(40, 40);
-        main.window.move(300, 200);
+        LoginAndMain windows;
+        SecondWindow& login = windows.login;
+        SecondWindow& main = windows.main;
         bool gone = false;
         bool leftFirst = false;
         QObject::connect(login.field, &QLineEdit::returnPressed, &login.window, [&] {
@@ -1131,12 +1140,9 @@ TEST(KeysUnderAWindowManager, TheWindowManagersKeysBringTheUserBackToTheMainWind
     ASSERT_TRUE(other.clickedByTheUser());
     Tries tries;
     for (int i = 1; i <= 10; ++i) {
-        SecondWindow login;
-        SecondWindow main;
-        login.window.setObjectName(QStringLiteral("frmLogin"));
-        main.window.setObjectName(QStringLiteral("frmMain"));
-        login.window.move(40, 40);
-        main.window.move(300, 200);
+        LoginAndMain windows;
+        SecondWindow& login = windows.login;
+        SecondWindow& main = windows.main;
         bool gone = false;
         testing::AssertionResult clicked = testing::AssertionSuccess();
         QObject::connect(login.field, &QLineEdit::returnPressed, &login.window, [&] {
