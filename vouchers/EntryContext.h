@@ -20,6 +20,7 @@
 #include "core/MyDBUtils.h"
 #include "core/MyZtList.h"
 #include "platform/text/StringGrid.h"
+#include "vouchers/LoadedVoucher.h"
 
 // 0 browsing, 1 adding, 3 modifying (no other value is used).
 enum class VoucherEntryMode { Browsing = 0, Adding = 1, Modifying = 3 };
@@ -175,8 +176,14 @@ struct EntryContext {
     EntryLists lists;
     HeaderTexts remembered;  // key of the last load; the whole header at modify start
     DbQuery VoucherQuery;    // the shown voucher's stored lines
-    DbQuery NumberQuery;     // the month's row of Pzh_YMPzhSum
-    DbQuery NumberList;      // the month's (id, pzh), by pzh
+    // The shown voucher's lines as the last load read them: what its save, deletion and
+    // renumbering act on (LoadedVoucher.h).
+    LoadedVoucher loaded;
+    // While a reversal of the shown voucher is being added: the voucher reversed as read, which
+    // its save checks is still what the new voucher's summary names.
+    std::optional<LoadedVoucher> reversedSource;
+    DbQuery NumberQuery;  // the month's row of Pzh_YMPzhSum
+    DbQuery NumberList;   // the month's (id, pzh), by pzh
     double DebitTotal = 0, CreditTotal = 0;
     int ModiZDOK = 0;
     SignerChoice signerChoice = SignerChoice::CurrentVoucher;

@@ -49,7 +49,31 @@ bool startFromShown(EntryContext& ctx, bool reverse) {
     // The voucher on the screen, whose lines the grid holds, also when the header holds a
     // period or number typed and not yet left: the reversal's summary names it.
     const HeaderTexts shown = ShownVoucherKey(ctx);
-    const std::string &y = shown.year, &m = shown.month, &n = shown.number;
+    std::string y = shown.year, m = shown.month, n = shown.number;
+    // A reversal names its voucher and negates what the grid shows of it: the voucher is named
+    // where its lines stand now (another user may have moved it since it was shown), and while
+    // a line of it was changed, added or deleted meanwhile, or it was deleted, nothing starts.
+    std::optional<LoadedVoucher> source;
+    if (reverse && ctx.loaded.known && !ctx.loaded.lines.empty()) {
+        const db::Database d = EntryDatabase(ctx.set.dbName);
+        VoucherStanding now;
+        try {
+            now = StandingOfIn(d, ctx.loaded, true);
+        } catch (const db::Error& e) {
+            ShowDbError(e, d.path());
+            return false;
+        }
+        if (now.standing != Standing::AsRead && now.standing != Standing::Moved) {
+            ShowMsg(WhatAnotherUserDid(ctx.loaded, now) + "，没有冲销！\n\n" +
+                    "请重新找到该凭证，看过后再冲销。");
+            return false;
+        }
+        source = ctx.loaded;
+        source->key = now.where;
+        y = std::to_string(now.where.year);
+        m = std::to_string(now.where.month);
+        n = std::to_string(now.where.number);
+    }
     if (!AskYesNo(std::string(w.ask) + y + "." + m + "#" + n + "）？\n\n" + w.result +
                   "\n然后你只要修改年、月、凭证号并保存即可。"))
         return false;
@@ -62,6 +86,8 @@ bool startFromShown(EntryContext& ctx, bool reverse) {
 
     ctx.EntryMode = VoucherEntryMode::Adding;
     ctx.EntryModified = true;
+    // The save of the reversal checks that the voucher it names is still the one reversed.
+    ctx.reversedSource = source;
     ctx.DebitTotal = ctx.CreditTotal = 0;
     ctx.view->TotalsShown({});
     ctx.view->ApplyEntryMode();

@@ -5,7 +5,10 @@
 // The shown voucher (the shortcut commands 复制出新凭证1 and 冲销出新凭证1): its lines become
 // the start of a new voucher of the bookkeeping month, as they are or as a red reversal on
 // the same sides (amounts and quantities negated, prices kept, every summary naming the
-// reversed voucher).
+// reversed voucher). A reversal names the voucher where its lines stand when it starts
+// (another user may have moved it since it was shown) and is refused while another user has
+// changed or deleted it; its save then writes only while the voucher reversed still stands
+// there unchanged (EntryContext::reversedSource).
 //
 // A stored voucher of any set of this installation (TfrmPzSr_CopyReverse): its lines are
 // placed into the grid, replacing a grid of a single line or below the lines there; names,

@@ -58,12 +58,12 @@ int64_t CountVoucherLinesIn(const db::Database& d, int year, int month, int pzh)
 std::vector<StoredLineFigures> StoredLineFiguresIn(const db::Database& d, int year, int month,
                                                    int pzh) {
     const auto q =
-        d.query("select kjdm, jfJE, dfJE from pzGL where year = ? and month = ? and pzh = ?",
+        d.query("select id, kjdm, jfJE, dfJE from pzGL where year = ? and month = ? and pzh = ?",
                 {year, month, pzh});
     std::vector<StoredLineFigures> out;
     for (q->First(); !q->Eof(); q->Next())
         out.push_back({q->AsString("kjdm"), q->FieldByName("jfJE").AsFloat(),
-                       q->FieldByName("dfJE").AsFloat()});
+                       q->FieldByName("dfJE").AsFloat(), q->FieldByName("id").AsInteger()});
     return out;
 }
 

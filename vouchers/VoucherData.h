@@ -37,11 +37,12 @@ std::optional<int> CountVoucherLines(const std::string& dbName, int year, int mo
 // The same count on an open database, inside the caller's transaction; raises db::Error.
 int64_t CountVoucherLinesIn(const db::Database& d, int year, int month, int pzh);
 
-// What a stored line of a voucher holds of account and amounts, read on an open database
-// inside the caller's transaction; raises db::Error.
+// What a stored line of a voucher holds of account and amounts, with its id, read on an open
+// database inside the caller's transaction; raises db::Error.
 struct StoredLineFigures {
     std::string kjdm;
     double jf = 0, df = 0;
+    int64_t id = 0;
 };
 std::vector<StoredLineFigures> StoredLineFiguresIn(const db::Database& d, int year, int month,
                                                    int pzh);

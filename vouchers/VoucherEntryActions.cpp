@@ -121,6 +121,7 @@ bool StartAddingVoucher(EntryContext& ctx) {
     }
     ctx.EntryMode = VoucherEntryMode::Adding;
     ctx.EntryModified = false;
+    ctx.reversedSource.reset();
     ctx.DebitTotal = ctx.CreditTotal = 0;
     ctx.view->TotalsShown({});
     ctx.view->ApplyEntryMode();
@@ -129,8 +130,13 @@ bool StartAddingVoucher(EntryContext& ctx) {
             if (AskYesNo("选择 Yes，则：在当前号：" + ctx.Head(HeaderField::Number) +
                          "号前插入新凭证，" + kBlank +
                          "　　　　　　　并将所有后续凭证号后移一位；" + kBlank +
-                         "选择 No ，则：自己输入所要增加的凭证号。"))
-                ShiftVoucherNumbers(ctx, *year, *month, int(*shown), ShiftDirection::Up);
+                         "选择 No ，则：自己输入所要增加的凭证号。")) {
+                // Inserted before the voucher shown: it must still be the one at its number.
+                const VoucherKey at = {*year, *month, int(*shown)};
+                const bool showsIt = ctx.loaded.known && ctx.loaded.key == at;
+                ShiftVoucherNumbers(ctx, *year, *month, int(*shown), ShiftDirection::Up,
+                                    showsIt ? &ctx.loaded : nullptr);
+            }
         } else {
             ctx.SetHead(HeaderField::Number, std::to_string(after + 1));
         }
@@ -172,35 +178,71 @@ bool StartModifyingVoucher(EntryContext& ctx) {
     return true;
 }
 
-bool DeleteStoredLines(EntryContext& ctx) {
-    if (!ctx.VoucherQuery) return true;
-    db::RecordSet& q = *ctx.VoucherQuery;
-    const db::Database d = q.database();
+namespace {
+
+HeaderTexts textsOf(const VoucherKey& key) {
+    return {
+        std::to_string(key.year), std::to_string(key.month), std::to_string(key.number), {}, {}};
+}
+
+// What a deletion says when another user changed the voucher, moved it again since the question
+// named it, or deleted it: nothing is deleted.
+std::string notDeletedText(const LoadedVoucher& read, const VoucherStanding& now) {
+    if (now.standing == Standing::Gone) return WhatAnotherUserDid(read, now) + "。";
+    return WhatAnotherUserDid(read, now) + "，没有删除！" + kBlank +
+           "请重新找到该凭证，看过后再删除。";
+}
+
+}  // namespace
+
+std::optional<VoucherKey> WhereShownVoucherStands(EntryContext& ctx) {
+    const db::Database d = EntryDatabase(ctx.set.dbName);
+    VoucherStanding now;
+    try {
+        now = StandingOfIn(d, ctx.loaded, false);
+    } catch (const db::Error& e) {
+        ShowDbError(e, d.path());
+        return std::nullopt;
+    }
+    if (now.standing == Standing::AsRead || now.standing == Standing::Moved) return now.where;
+    ShowMsg(notDeletedText(ctx.loaded, now));
+    return std::nullopt;
+}
+
+bool DeleteStoredLines(EntryContext& ctx, const VoucherKey& where) {
+    const db::Database d = EntryDatabase(ctx.set.dbName);
+    VoucherStanding now;
+    bool deleted = false;
     try {
         db::Transaction t(d);
-        while (q.RecordCount() > 0) {
-            q.First();
-            q.Delete();
+        now = StandingOfIn(d, ctx.loaded, false);
+        if ((now.standing == Standing::AsRead || now.standing == Standing::Moved) &&
+            now.where == where) {
+            DeleteLinesReadIn(d, ctx.loaded);
+            t.commit();
+            deleted = true;
         }
-        t.commit();
-        return true;
     } catch (const db::Error& e) {
-        try {
-            q.Requery();
-        } catch (const db::Error& again) {
-            LogPassedOver(lcDb(), std::string("the voucher's lines are closed, not read again: ") +
-                                      again.what());
-            CloseDbQuery(ctx.VoucherQuery, true);
-        }
         ShowDbError(e, d.path());
         return false;
     }
+    if (!deleted) {
+        ShowMsg(notDeletedText(ctx.loaded, now));
+        return false;
+    }
+    // The number deleted is shown, as it now stands: the header names it and the voucher read
+    // there is its empty number (a second 删除本笔 closes the gap there).
+    const HeaderTexts key = textsOf(where);
+    showShownKey(ctx, key);
+    OpenVoucherLines(ctx, key.year, key.month, key.number, true);
+    LoadVoucherToGrid(ctx);
+    return true;
 }
 
 bool DeleteShownVoucher(EntryContext& ctx) {
     // The voucher on the screen, whatever the header's fields hold unsaved: its lines are those
-    // of the voucher query, and its number is the gap closed when it has none.
-    const HeaderTexts key = ShownVoucherKey(ctx);
+    // the window read, and its number is the gap closed when it has none.
+    HeaderTexts key = ShownVoucherKey(ctx);
     for (const std::string* text : {&key.year, &key.month, &key.number})
         if (Trimmed(*text).empty()) {
             ShowMsg("请注意：年、月、凭证号都不能为空！");
@@ -210,10 +252,20 @@ bool DeleteShownVoucher(EntryContext& ctx) {
     // While adding, the voucher query still holds the voucher shown before 新增一笔: the one
     // deleted here is the new voucher, the operator's own and without stored lines.
     const bool adding = ctx.EntryMode == VoucherEntryMode::Adding;
+    const bool stored = !adding && !ctx.loaded.lines.empty();
+    // A stored voucher is asked about, and deleted, where its lines stand now: another user
+    // may have moved it since it was shown (a gap closed before it, a voucher inserted).
+    std::optional<VoucherKey> where;
+    if (stored) {
+        where = WhereShownVoucherStands(ctx);
+        if (!where) return false;
+        key.year = std::to_string(where->year);
+        key.month = std::to_string(where->month);
+        key.number = std::to_string(where->number);
+    }
     const bool own = adding || OwnVoucher(ctx);
     if (!HasRight(50, DeleteRightItem(own, monthClosed(ctx, key.year, key.month)))) return false;
     if (!AskYesNo(DeleteVoucherQuestion(key))) return false;
-    const bool stored = !adding && VoucherHasLines(ctx);
     if (stored && GeneratedVoucher(ctx))
         ShowMsg(
             "提醒：本号凭证为系统自动产生，即使需要重新结账，\n      "
@@ -224,20 +276,17 @@ bool DeleteShownVoucher(EntryContext& ctx) {
         // An unsaved voucher is only abandoned.
         ClearVoucherGrid(ctx);
         showNumberLeftEmpty(ctx);
+    } else if (stored) {
+        if (!DeleteStoredLines(ctx, *where)) return false;
+        ShowMsg("删除完毕！");
     } else {
         showShownKey(ctx, key);
-        if (stored) {
-            if (!DeleteStoredLines(ctx)) return false;
-            ClearVoucherGrid(ctx);
-            ShowMsg("删除完毕！");
-        } else {
-            ClearVoucherGrid(ctx);
-            const auto y = keyNumber(key.year), m = keyNumber(key.month), n = keyNumber(key.number);
-            if (AskYesNo("当前凭证号 " + VoucherKeyCaption(key) + " 为空 " + kBlank +
-                         "是否要将本号之后的所有凭证号都前移一位？") &&
-                y && m && n)
-                ShiftVoucherNumbers(ctx, *y, *m, *n, ShiftDirection::Down);
-        }
+        ClearVoucherGrid(ctx);
+        const auto y = keyNumber(key.year), m = keyNumber(key.month), n = keyNumber(key.number);
+        if (AskYesNo("当前凭证号 " + VoucherKeyCaption(key) + " 为空 " + kBlank +
+                     "是否要将本号之后的所有凭证号都前移一位？") &&
+            y && m && n)
+            ShiftVoucherNumbers(ctx, *y, *m, *n, ShiftDirection::Down);
     }
     backToBrowsing(ctx);
     return true;
@@ -291,8 +340,12 @@ bool CancelEntry(EntryContext& ctx) {
     ClearVoucherGrid(ctx);
     if (modifying) {
         // The voucher is shown again under its own key, which the next load compares with:
-        // a number typed meanwhile would otherwise name this voucher.
+        // a number typed meanwhile would otherwise name this voucher. It is read again: another
+        // user may have changed the month meanwhile (a save refused for that says so), and what
+        // the window shows and acts on next is what the file holds under that key now.
         showKey(ctx, ctx.remembered);
+        OpenVoucherLines(ctx, ctx.remembered.year, ctx.remembered.month, ctx.remembered.number,
+                         true);
         LoadVoucherToGrid(ctx);
     } else {
         showNumberLeftEmpty(ctx);

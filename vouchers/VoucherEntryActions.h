@@ -6,7 +6,13 @@
 // and changes nothing.
 //
 // A deletion removes the voucher's lines in one transaction: a failure keeps every line
-// and the window's mode, and shows the database's message.
+// and the window's mode, and shows the database's message. The lines removed are those the
+// window read (by their ids), wherever another user may have moved them since: the question
+// names the voucher where they stand, and the transaction deletes them only while they still
+// stand there together, with no other line under that key. A voucher another user changed
+// (a line added or deleted) or deleted is not deleted, and the message says so, naming it.
+#include <optional>
+
 #include "vouchers/EntryContext.h"
 
 // Rights items of group 50.
@@ -32,11 +38,12 @@ bool StartModifyingVoucher(EntryContext& ctx);
 // unsaved, is deleted, or, when it has no lines, the gap at its number is closed in its own
 // month when the operator says so (the shift refuses a number that holds lines by then). The
 // questions name its period and number ("确实要删除本笔凭证（2024年1月 #2）吗？", "当前凭证号
-// 2024年1月 #2 为空 ..."), and the header shows its key again. An unsaved new voucher is
-// abandoned, and nothing else: its right is that of the operator's own voucher, whoever made
-// the voucher shown before 新增一笔. While modifying, the shown voucher is the one being
-// modified, whatever number the header holds by then. True when the window went back to
-// browsing.
+// 2024年1月 #2 为空 ..."), and the header shows its key again. A stored voucher is named and
+// deleted where its lines stand now (WhereShownVoucherStands), also when another user moved
+// it since it was shown. An unsaved new voucher is abandoned, and nothing else: its right is
+// that of the operator's own voucher, whoever made the voucher shown before 新增一笔. While
+// modifying, the shown voucher is the one being modified, whatever number the header holds by
+// then. True when the window went back to browsing.
 bool DeleteShownVoucher(EntryContext& ctx);
 
 // "2024年1月 #2": the voucher of Key, named in the questions of a deletion.
@@ -44,9 +51,17 @@ std::string VoucherKeyCaption(const HeaderTexts& key);
 // "确实要删除本笔凭证（2024年1月 #2）吗？".
 std::string DeleteVoucherQuestion(const HeaderTexts& key);
 
-// Deletes every stored line of the voucher query in one transaction; false after the
-// database's message (the query then shows what the file holds).
-bool DeleteStoredLines(EntryContext& ctx);
+// Where the lines of the shown voucher, as the window read them, stand now: their key while
+// they are still together and alone under one (where they were read, or where another user
+// moved them). None after the message saying what another user did instead (changed the
+// voucher's lines, or deleted it) and that nothing was deleted, or after the database's.
+std::optional<VoucherKey> WhereShownVoucherStands(EntryContext& ctx);
+
+// Deletes the lines the window read of the shown voucher, by id, in one transaction that finds
+// them still together and alone under Where (the key its question named); then the header
+// names Where and the window shows that number, now empty. False, nothing deleted and the
+// window as it was, after the database's message or the message saying what another user did.
+bool DeleteStoredLines(EntryContext& ctx, const VoucherKey& where);
 
 // "新增一行&1": refuses while a line has no account code (the cursor goes to the first such
 // line); otherwise appends a line that takes the summary of the line CurrentRow. Returns
@@ -59,5 +74,6 @@ int AppendVoucherLine(EntryContext& ctx, int currentRow);
 int RemoveVoucherLine(EntryContext& ctx, int row);
 
 // "放弃&Q": after "确实要放弃吗？", a modification shows the stored voucher again under its
-// own key and adding leaves an empty voucher. True when the window went back to browsing.
+// own key, read again (another user may have written meanwhile), and adding leaves an empty
+// voucher. True when the window went back to browsing.
 bool CancelEntry(EntryContext& ctx);

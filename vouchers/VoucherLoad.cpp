@@ -44,15 +44,27 @@ void LoadVoucherToGrid(EntryContext& ctx) {
     ctx.remembered.month = ctx.Head(HeaderField::Month);
     ctx.remembered.number = ctx.Head(HeaderField::Number);
     ClearVoucherGrid(ctx);
+    // Whatever was being added is gone with the load, a reversal's source too.
+    ctx.reversedSource.reset();
+    ctx.loaded = {};
     db::RecordSet* q = ctx.VoucherQuery.get();
     if (!q || !q->Active() || q->RecordCount() == 0) {
-        // An empty voucher: nothing of the last one stays in the totals.
+        // An empty voucher: nothing of the last one stays in the totals. Its number was read
+        // empty, under the key requested.
+        if (q && q->Active()) {
+            const auto y = WholeNumber(ctx.remembered.year), m = WholeNumber(ctx.remembered.month),
+                       n = WholeNumber(ctx.remembered.number);
+            if (y && m && n) ctx.loaded = {true, {int(*y), int(*m), int(*n)}, {}};
+        }
         ctx.DebitTotal = ctx.CreditTotal = 0;
         ctx.view->TotalsShown({});
         ctx.view->VoucherLoaded({});
         return;
     }
     q->First();
+    const VoucherKey key = {int(q->FieldByName("year").AsInteger()),
+                            int(q->FieldByName("month").AsInteger()),
+                            int(q->FieldByName("pzh").AsInteger())};
     ctx.SetHead(HeaderField::Year, q->AsString("year"));
     ctx.SetHead(HeaderField::Month, q->AsString("month"));
     ctx.SetHead(HeaderField::Day, q->AsString("day"));
@@ -133,6 +145,9 @@ void LoadVoucherToGrid(EntryContext& ctx) {
         g.setRowCells(r, cells);
     }
     ctx.GridFilling = false;
+    // The lines the window now shows, by their ids: what a save, a deletion or a renumbering
+    // of this voucher acts on, wherever another user may move them meanwhile.
+    ctx.loaded = ReadLoadedVoucher(*q, key);
     ctx.view->VoucherLoaded(head);
     ShowVoucherTotals(ctx);
 }
@@ -155,6 +170,13 @@ HeaderTexts ShownVoucherKey(const EntryContext& ctx) {
 void ReopenShownVoucherLines(EntryContext& ctx) {
     const HeaderTexts key = ShownVoucherKey(ctx);
     OpenVoucherLines(ctx, key.year, key.month, key.number, true);
+    // The chart maintained meanwhile may have rewritten the lines (an account's data moved to
+    // its new sub-account, a subject filled in): while they still are the voucher read, alone
+    // under its key, what they hold now is what the save compares with. Lines gone, added or
+    // moved keep the reading the window showed, which the save then refuses.
+    if (!ctx.VoucherQuery || !ctx.VoucherQuery->Active() || !ctx.loaded.known) return;
+    LoadedVoucher now = ReadLoadedVoucher(*ctx.VoucherQuery, ctx.loaded.key);
+    if (!ctx.loaded.lines.empty() && SameLines(now, ctx.loaded)) ctx.loaded = std::move(now);
 }
 
 void LoadHeaderVoucher(EntryContext& ctx) {
@@ -354,5 +376,7 @@ void CloseAccountSetForEntry(EntryContext& ctx) {
     ctx.EntryMode = VoucherEntryMode::Browsing;
     ctx.EntryModified = false;
     ctx.remembered = {};
+    ctx.loaded = {};
+    ctx.reversedSource.reset();
     ctx.set = {};
 }

@@ -18,7 +18,9 @@ void ClearVoucherGrid(EntryContext& ctx);
 void OpenVoucherLines(EntryContext& ctx, const std::string& year, const std::string& month,
                       const std::string& number, bool force);
 
-// Shows the voucher query in the grid and the header and returns the window to browsing.
+// Shows the voucher query in the grid and the header and returns the window to browsing. The
+// lines shown are remembered by their ids as the voucher read (EntryContext::loaded), or its
+// number as read empty; a reversal being added is dropped.
 void LoadVoucherToGrid(EntryContext& ctx);
 
 // The key of the voucher the window shows, whatever the header fields hold unsaved: while
@@ -27,7 +29,9 @@ void LoadVoucherToGrid(EntryContext& ctx);
 // there is its new number, which only the save gives it); while adding, the header's key,
 // the new voucher's. Day and attachments are the header's.
 HeaderTexts ShownVoucherKey(const EntryContext& ctx);
-// The stored lines of that voucher read again (OpenVoucherLines forced).
+// The stored lines of that voucher read again (OpenVoucherLines forced). While they are still
+// the lines read, alone under its key, what they hold now becomes what was read (the chart
+// maintained from a picker may have rewritten them); otherwise the reading stays as it was.
 void ReopenShownVoucherLines(EntryContext& ctx);
 
 // OpenVoucherLines (not forced) on the header's key, ClearVoucherGrid, LoadVoucherToGrid.

@@ -43,16 +43,24 @@ int GapAfterInsert(int oldNumber, int newNumber) {
     return newNumber >= oldNumber ? oldNumber : oldNumber + 1;
 }
 
-bool ShiftVoucherNumbers(EntryContext& ctx, int year, int month, int from,
-                         ShiftDirection direction) {
+bool ShiftVoucherNumbers(EntryContext& ctx, int year, int month, int from, ShiftDirection direction,
+                         const LoadedVoucher* atFrom) {
     if (!OpenNumberList(ctx.NumberList, ctx.set.dbName, year, month)) return false;
     if (ctx.NumberList->RecordCount() == 0) return false;
     const db::Database d = EntryDatabase(ctx.set.dbName);
     const bool up = direction == ShiftDirection::Up;
     bool moved = false;
+    std::optional<VoucherStanding> notThere;  // the voucher at From as another user left it
     const std::optional<db::Error> failure = inOneTransaction(
         d,
         [&] {
+            if (atFrom && !atFrom->lines.empty()) {
+                const VoucherStanding now = StandingOfIn(d, *atFrom, false);
+                if (now.standing != Standing::AsRead) {
+                    notThere = now;
+                    return false;
+                }
+            }
             return up ? ShiftNumbersUpIn(d, year, month, from)
                       : CloseNumberGapIn(d, year, month, from);
         },
@@ -66,6 +74,10 @@ bool ShiftVoucherNumbers(EntryContext& ctx, int year, int month, int from,
     if (!up) LoadVoucherToGrid(ctx);
     if (failure) {
         reportNotMoved(d, *failure);
+        return false;
+    }
+    if (notThere) {
+        ShowMsg(WhatAnotherUserDid(*atFrom, *notThere) + "，" + kNotMoved);
         return false;
     }
     if (!moved) {
@@ -93,9 +105,17 @@ bool ChangeVoucherNumber(EntryContext& ctx, RenumberChooser& chooser) {
         return false;
     const db::Database d = EntryDatabase(ctx.set.dbName);
     bool moved = false;
+    std::optional<VoucherStanding> notAsRead;  // the voucher modified as another user left it
     const std::optional<db::Error> failure = inOneTransaction(
         d,
         [&] {
+            // The voucher renumbered is the one read for the modification, still whole and
+            // alone under its old number: the moves below name numbers, not lines.
+            const VoucherStanding now = StandingOfIn(d, ctx.loaded, false);
+            if (now.standing != Standing::AsRead || !(now.where == VoucherKey{y, m, o})) {
+                notAsRead = now;
+                return false;
+            }
             switch (choice) {
                 case RenumberChoice::Swap:
                     SwapVoucherNumbers(d, y, m, o, t);
@@ -114,6 +134,11 @@ bool ChangeVoucherNumber(EntryContext& ctx, RenumberChooser& chooser) {
         moved);
     if (failure) {
         reportNotMoved(d, *failure);
+        return false;
+    }
+    if (notAsRead) {
+        ShowMsg(WhatAnotherUserDid(ctx.loaded, *notAsRead) + "，" + kNotMoved + "\n\n" +
+                "你录入的内容仍在屏幕上；请点【放弃】，重新找到该凭证后再改号。");
         return false;
     }
     if (!moved) {

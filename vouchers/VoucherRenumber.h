@@ -32,14 +32,20 @@ enum class ShiftDirection { Up = 0, Down = 1 };
 // Up: every voucher of (Year, Month) numbered From or above moves up by one. Down: From must
 // be an empty number of that month (else nothing moves and GapNotClosedText says why), and
 // every voucher numbered above it moves down by one. A month without lines: nothing, no
-// message. Afterwards the number query and list are read again, the header holds Year,
-// Month and From and the voucher query stands on From; moving down (or refusing to) shows
-// the voucher that carries From. Reports "凭证号移动成功！". True when the numbers moved.
-bool ShiftVoucherNumbers(EntryContext& ctx, int year, int month, int from,
-                         ShiftDirection direction);
+// message. With AtFrom, the voucher the window read at From (inserting before the voucher
+// shown), nothing moves unless its lines still stand there, together and alone, when the move
+// runs: another user may have moved it meanwhile, and the message says so, naming it.
+// Afterwards the number query and list are read again, the header holds Year, Month and From
+// and the voucher query stands on From; moving down (or refusing to) shows the voucher that
+// carries From. Reports "凭证号移动成功！". True when the numbers moved.
+bool ShiftVoucherNumbers(EntryContext& ctx, int year, int month, int from, ShiftDirection direction,
+                         const LoadedVoucher* atFrom = nullptr);
 
 // The modification's number change onto a taken number: the header's number is the new
-// one, the number remembered when the modification started the old one. After a swap,
-// an insert or a merge the window browses the voucher now numbered New; giving up (or a
-// failure) leaves it modifying with the header as typed. True when numbers moved.
+// one, the number remembered when the modification started the old one. The voucher moved
+// is the one the window read: nothing moves unless its lines still stand under the old
+// number, together and alone, when the moves run (else the message names what another user
+// did to it). After a swap, an insert or a merge the window browses the voucher now numbered
+// New; giving up (or a refusal or a failure) leaves it modifying with the header as typed.
+// True when numbers moved.
 bool ChangeVoucherNumber(EntryContext& ctx, RenumberChooser& chooser);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -132,7 +133,7 @@ bool settleHeaderChange(EntryContext& ctx, const Key& key, RenumberChooser& choo
 }
 
 // Step 11: a voucher of one line without an account.
-bool dropOneLineVoucher(EntryContext& ctx, const Key& key) {
+bool dropOneLineVoucher(EntryContext& ctx) {
     if (ctx.EntryMode == VoucherEntryMode::Adding) {
         ClearVoucherGrid(ctx);
         ShowMsg("凭证不完整：只有一行，没有保存！");
@@ -143,20 +144,18 @@ bool dropOneLineVoucher(EntryContext& ctx, const Key& key) {
     }
     // Emptying a stored voucher in a modification deletes it: only with the right to
     // delete it and after the same question the delete button asks. The voucher deleted is the
-    // one being modified, whatever period or number the header was given meanwhile: its right
-    // and its question are of its own period, and the header names it again afterwards.
+    // one being modified, whatever period or number the header was given meanwhile, where its
+    // lines stand now: its right and its question are of that period and number, and the
+    // header names it afterwards.
     ShowMsg("凭证不完整：只有一行，没有保存！");
-    const HeaderTexts shown = ctx.remembered;
-    const auto year = WholeNumber(shown.year), month = WholeNumber(shown.month);
-    const bool closed = year && month ? PeriodClosed(ctx, int(*year), int(*month))
-                                      : PeriodClosed(ctx, key.year, key.month);
+    const std::optional<VoucherKey> where = WhereShownVoucherStands(ctx);
+    if (!where) return false;
+    const bool closed = PeriodClosed(ctx, where->year, where->month);
     if (!HasRight(50, DeleteRightItem(OwnVoucher(ctx), closed))) return false;
-    if (!AskYesNo(DeleteVoucherQuestion(shown))) return false;
-    if (!DeleteStoredLines(ctx)) return false;
-    ctx.SetHead(HeaderField::Year, shown.year);
-    ctx.SetHead(HeaderField::Month, shown.month);
-    ctx.SetHead(HeaderField::Number, shown.number);
-    ClearVoucherGrid(ctx);
+    if (!AskYesNo("确实要删除本笔凭证（" +
+                  VoucherKeyCaption(where->year, where->month, where->number) + "）吗？"))
+        return false;
+    if (!DeleteStoredLines(ctx, *where)) return false;
     ctx.EntryMode = VoucherEntryMode::Browsing;
     ctx.EntryModified = false;
     ctx.view->ApplyEntryMode();
@@ -211,17 +210,21 @@ int lineClaimingAStoredRowTwice(const EntryContext& ctx, int& first) {
     return 0;
 }
 
-// The voucher as the file holds it inside the write equals the grid: as many lines, and
-// the same accounts with the same amounts (in any order, as the query's order setting
-// may differ from the grid's).
-bool storedAsEntered(EntryContext& ctx, const db::Database& d, const Key& key) {
+// The voucher as the file holds it inside the write equals the grid: its lines are those the
+// write kept and appended (Written, by id), no other line stands under its key, and they hold
+// the same accounts with the same amounts (in any order, as the query's order setting may
+// differ from the grid's).
+bool storedAsEntered(EntryContext& ctx, const db::Database& d, const Key& key,
+                     const std::unordered_set<int64_t>& written) {
     std::vector<StoredLineFigures> entered;
     for (int line = 1; line <= ctx.LineCount(); ++line)
         entered.push_back({Trimmed(ctx.grid.cell(vcol::AccountCode, line)),
                            LenientNumber(ctx.grid.cell(vcol::Debit, line)),
                            LenientNumber(ctx.grid.cell(vcol::Credit, line))});
     std::vector<StoredLineFigures> stored = StoredLineFiguresIn(d, key.year, key.month, key.number);
-    if (entered.size() != stored.size()) return false;
+    if (entered.size() != stored.size() || stored.size() != written.size()) return false;
+    for (const StoredLineFigures& s : stored)
+        if (!written.count(s.id)) return false;
     // Amounts to the cent: an unchanged line keeps a stored amount that the check rounded
     // in the grid only.
     for (StoredLineFigures& s : stored) s.kjdm = Trimmed(s.kjdm);
@@ -242,18 +245,43 @@ bool storedAsEntered(EntryContext& ctx, const db::Database& d, const Key& key) {
     return true;
 }
 
+// The voucher modified, or the one a reversal names, as another user left it: nothing was
+// written, and the grid and the header keep what the operator typed.
+std::string notSavedText(const LoadedVoucher& read, const VoucherStanding& now, bool reversal) {
+    if (reversal)
+        return "冲销的原凭证 " + WhatAnotherUserDid(read, now) + "，本次保存没有写入任何内容！" +
+               kBlank + "请点【放弃】，重新找到原凭证后再冲销。";
+    return WhatAnotherUserDid(read, now) + "，本次保存没有写入任何内容！" + kBlank +
+           "你录入的内容仍在屏幕上，可先记下或复制；再点【放弃】，重新找到该凭证后修改。";
+}
+
+// The lines of the voucher being modified, by the ids the window read (none for a new
+// voucher): the record set the save writes through.
+std::shared_ptr<db::RecordSet> linesToWrite(const db::Database& d, const LoadedVoucher* read) {
+    auto rs = std::make_shared<db::RecordSet>(d);
+    std::string marks;
+    db::Params ids;
+    if (read)
+        for (const LoadedLine& line : read->lines) {
+            marks += marks.empty() ? "?" : ", ?";
+            ids.emplace_back(line.id);
+        }
+    rs->SetSql(marks.empty() ? std::string("select * from pzGL where 0 = 1")
+                             : "select * from pzGL where id in (" + marks + ")");
+    rs->SetParams(ids);
+    rs->Open();
+    return rs;
+}
+
 // Steps 13 and 14 in one transaction, which begins as the file's writer: the number is
 // counted again inside it, so no other process can store a voucher under it between the
-// count and the lines. Shifted tells whether later vouchers moved up to make room.
+// count and the lines. A modification writes only while the lines the window read are still
+// the voucher, unchanged and alone under the key it was read under, and acts on them by id;
+// a reversal only while the voucher reversed still is. Shifted tells whether later vouchers
+// moved up to make room.
 WriteOutcome writeLines(EntryContext& ctx, const Key& key, NumberPlan plan, bool& shifted) {
     shifted = false;
     const bool adding = ctx.EntryMode == VoucherEntryMode::Adding;
-    if (adding && !OpenVoucherLineQuery(ctx.VoucherQuery, ctx.set.dbName, key.year, key.month,
-                                        key.number, ctx.settings.storedOrder))
-        return WriteOutcome::Failed;
-    if (!ctx.VoucherQuery) return WriteOutcome::Failed;
-    db::RecordSet& q = *ctx.VoucherQuery;
-    const db::Database d = q.database();
     if (!adding) {
         int first = 0;
         if (const int twice = lineClaimingAStoredRowTwice(ctx, first)) {
@@ -264,94 +292,103 @@ WriteOutcome writeLines(EntryContext& ctx, const Key& key, NumberPlan plan, bool
             return WriteOutcome::Failed;
         }
     }
+    // What must still stand as the window read it.
+    const LoadedVoucher* mustStand = !adding              ? &ctx.loaded
+                                     : ctx.reversedSource ? &*ctx.reversedSource
+                                                          : nullptr;
+    enum class Step { Written, NumberTaken, NoRoom, NotAsRead, ReadBackDiffers };
+    Step step = Step::Written;
+    VoucherStanding now;
+    const db::Database d = EntryDatabase(ctx.set.dbName);
     int failedLine = 0;
-    bool readBackDiffers = false;
     try {
         db::Transaction t(d);
-        if (plan != NumberPlan::AsIs) {
-            const int64_t taken = CountVoucherLinesIn(d, key.year, key.month, key.number);
-            if (taken > 0 && plan == NumberPlan::MustBeFree) return WriteOutcome::NumberTaken;
-            if (taken > 0) {
-                if (!ShiftNumbersUpIn(d, key.year, key.month, key.number)) {
-                    ShowMsg(NoRoomToShiftText(key.year, key.month));
-                    return WriteOutcome::Failed;
-                }
-                shifted = true;
+        step = [&] {
+            if (mustStand) {
+                now = StandingOfIn(d, *mustStand, true);
+                if (now.standing != Standing::AsRead) return Step::NotAsRead;
             }
-        }
-        auto append = [&](int line) {
-            failedLine = line;
-            q.Append();
-            WriteVoucherLine(ctx, q, line, true);
-            q.Post();
-        };
-        if (adding) {
-            for (int line = 1; line <= ctx.LineCount(); ++line) append(line);
-        } else {
-            // What the file holds now, not what was read when the voucher was shown: a row
-            // deleted meanwhile must not be taken as there to edit.
-            q.Requery();
-            std::unordered_set<std::string> named;
-            for (int line = 1; line <= ctx.LineCount(); ++line)
-                named.insert(Trimmed(ctx.grid.cell(vcol::LineId, line)));
-            for (q.First(); !q.Eof();) {
-                if (named.count(q.AsString("ID")))
-                    q.Next();
-                else
-                    q.Delete();
-            }
-            for (int line = 1; line <= ctx.LineCount(); ++line) {
-                const std::string id = Trimmed(ctx.grid.cell(vcol::LineId, line));
-                const auto storedId = WholeNumber(id);
-                const bool stored = !id.empty() && storedId && q.Locate("ID", {*storedId});
-                if (!stored) {
-                    // A new line, or one whose stored row has gone: it is stored anew.
-                    append(line);
-                } else if (Trimmed(ctx.grid.cell(vcol::Changed, line)) == "*") {
-                    failedLine = line;
-                    q.Edit();
-                    WriteVoucherLine(ctx, q, line, false);
-                    q.Post();
+            if (plan != NumberPlan::AsIs) {
+                const int64_t taken = CountVoucherLinesIn(d, key.year, key.month, key.number);
+                if (taken > 0 && plan == NumberPlan::MustBeFree) return Step::NumberTaken;
+                if (taken > 0) {
+                    if (!ShiftNumbersUpIn(d, key.year, key.month, key.number)) return Step::NoRoom;
+                    shifted = true;
                 }
             }
-        }
-        failedLine = 0;
-        if (storedAsEntered(ctx, d, key))
-            t.commit();
-        else
-            readBackDiffers = true;
+            const std::shared_ptr<db::RecordSet> rs = linesToWrite(d, adding ? nullptr : mustStand);
+            db::RecordSet& q = *rs;
+            std::unordered_set<int64_t> written;
+            auto append = [&](int line) {
+                failedLine = line;
+                q.Append();
+                WriteVoucherLine(ctx, q, line, true);
+                q.Post();
+                written.insert(q.FieldByName("ID").AsInteger());
+            };
+            if (adding) {
+                for (int line = 1; line <= ctx.LineCount(); ++line) append(line);
+            } else {
+                // The lines read that no grid line names any more are deleted.
+                std::unordered_set<std::string> named;
+                for (int line = 1; line <= ctx.LineCount(); ++line)
+                    named.insert(Trimmed(ctx.grid.cell(vcol::LineId, line)));
+                for (q.First(); !q.Eof();) {
+                    if (named.count(q.AsString("ID")))
+                        q.Next();
+                    else
+                        q.Delete();
+                }
+                for (int line = 1; line <= ctx.LineCount(); ++line) {
+                    const std::string id = Trimmed(ctx.grid.cell(vcol::LineId, line));
+                    const auto storedId = WholeNumber(id);
+                    const bool stored = !id.empty() && storedId && q.Locate("ID", {*storedId});
+                    if (!stored) {
+                        // A new line, or one that names a line of no voucher read here (brought
+                        // from another): it is stored anew.
+                        append(line);
+                        continue;
+                    }
+                    written.insert(*storedId);
+                    if (Trimmed(ctx.grid.cell(vcol::Changed, line)) == "*") {
+                        failedLine = line;
+                        q.Edit();
+                        WriteVoucherLine(ctx, q, line, false);
+                        q.Post();
+                    }
+                }
+            }
+            failedLine = 0;
+            return storedAsEntered(ctx, d, key, written) ? Step::Written : Step::ReadBackDiffers;
+        }();
+        if (step == Step::Written) t.commit();
     } catch (const db::Error& e) {
-        if (q.state() != db::RecordSet::State::Browse) q.Cancel();
-        // The record set shows what the file holds again.
-        try {
-            q.Requery();
-        } catch (const db::Error& again) {
-            LogPassedOver(lcDb(), std::string("the voucher's lines are closed, not read again: ") +
-                                      again.what());
-            CloseDbQuery(ctx.VoucherQuery, true);
-        }
         shifted = false;
         ShowDbError(e, d.path(),
                     failedLine > 0 ? "第" + std::to_string(failedLine) + "行：" : std::string());
         if (failedLine > 0) ctx.view->MoveGridCursor(-1, failedLine);
         return WriteOutcome::Failed;
     }
-    if (readBackDiffers) {
-        // Rolled back as the transaction ended: the record set shows the file again.
-        qCWarning(lcDb).noquote() << "voucher"
-                                  << QString::fromStdString(ctx.Head(HeaderField::Number))
-                                  << "read back unlike its grid inside the save: rolled back";
-        shifted = false;
-        try {
-            q.Requery();
-        } catch (const db::Error& again) {
-            LogPassedOver(lcDb(), std::string("the voucher's lines are closed, not read again: ") +
-                                      again.what());
-            CloseDbQuery(ctx.VoucherQuery, true);
-        }
-        ShowMsg(std::string("保存后读回的凭证与录入的不一致（行数、会计科目或金额），") +
-                "本次保存已撤销，什么也没有写入！" + kBlank + "请检查各行后再保存。");
-        return WriteOutcome::Failed;
+    // Every refusal was rolled back as the transaction ended, before anything is said.
+    if (step != Step::Written) shifted = false;
+    switch (step) {
+        case Step::Written:
+            break;
+        case Step::NumberTaken:
+            return WriteOutcome::NumberTaken;
+        case Step::NoRoom:
+            ShowMsg(NoRoomToShiftText(key.year, key.month));
+            return WriteOutcome::Failed;
+        case Step::NotAsRead:
+            ShowMsg(notSavedText(*mustStand, now, adding));
+            return WriteOutcome::Failed;
+        case Step::ReadBackDiffers:
+            qCWarning(lcDb).noquote()
+                << "voucher" << QString::fromStdString(ctx.Head(HeaderField::Number))
+                << "read back unlike its grid inside the save: rolled back";
+            ShowMsg(std::string("保存后读回的凭证与录入的不一致（行数、会计科目或金额），") +
+                    "本次保存已撤销，什么也没有写入！" + kBlank + "请检查各行后再保存。");
+            return WriteOutcome::Failed;
     }
     if (!adding) ctx.ModiZDOK = 0;
     return WriteOutcome::Written;
@@ -438,7 +475,7 @@ bool SaveVoucher(EntryContext& ctx, RenumberChooser& chooser) {
     }
     // 11.
     if (ctx.LineCount() == 1 && Trimmed(ctx.grid.cell(vcol::AccountCode, 1)).empty())
-        return dropOneLineVoucher(ctx, key);
+        return dropOneLineVoucher(ctx);
     // 12.
     if (!ValidateVoucherLines(ctx)) {
         ctx.view->FocusGrid();
@@ -466,9 +503,12 @@ bool SaveVoucher(EntryContext& ctx, RenumberChooser& chooser) {
         OpenNumberList(ctx.NumberList, ctx.set.dbName, key.year, key.month);
         ShowMsg("凭证号移动成功！");
     }
-    // 15.
+    // 15. The voucher saved is the one read now, also when the next is started at once.
     OpenVoucherLines(ctx, ctx.Head(HeaderField::Year), ctx.Head(HeaderField::Month),
                      ctx.Head(HeaderField::Number), true);
+    ctx.reversedSource.reset();
+    if (ctx.VoucherQuery && ctx.VoucherQuery->Active())
+        ctx.loaded = ReadLoadedVoucher(*ctx.VoucherQuery, {key.year, key.month, key.number});
     // 16.
     if (ctx.view->TakePickerListsChanged()) {
         ctx.lists.OpenAccounts(ctx.set.dbName);

@@ -21,6 +21,16 @@
 // Inserting before a taken number moves the later vouchers up inside that same transaction,
 // after the lines have been checked: a refusal or a failure moves none of them.
 //
+// A modification acts on the lines the window read (their ids, EntryContext::loaded): the
+// write transaction first finds them still the voucher under the key they were read under,
+// whole and alone and unchanged, then deletes, edits and appends by id, and reads back exactly
+// the lines it kept and appended. Where another user closed a gap or inserted a voucher
+// before it (it moved), changed, added or deleted a line of it, or deleted it, nothing is
+// written and the message names the voucher and what became of it ("2024年1月 #3 已被其他用户
+// 改为 2024年1月 #2，本次保存没有写入任何内容！"); the grid and the header keep what the operator
+// typed and the window stays modifying, so it can be copied before 放弃. A reversal's save is
+// refused the same way while the voucher it reverses is no longer as it was read.
+//
 // A number is a voucher's only from 1 to 32767: a number typed above it, and an insertion
 // that would push the month's voucher 32767 further, are refused with the message naming
 // that range, before anything is written.

@@ -326,13 +326,22 @@ TEST_F(Saving, AModificationRewritesWhatChanged) {
               (Texts{"1001|1|李四|0|0", "2202|3|李四|0|0", "1002|3|王五|0|0"}));
     EXPECT_EQ(stored(1), (Texts{"1001|30|0", "2202|0|50", "1002|20|0"}));
 
-    // A changed line whose stored row has gone meanwhile is stored anew, not skipped.
+    // A changed line whose stored row another user deleted meanwhile: the voucher is no longer
+    // the one read, and nothing is written (the line is neither skipped nor stored anew).
     modify(1);
     grid.setCell(vcol::Summary, 1, "改过");
     grid.setCell(vcol::Changed, 1, "*");
     d_.exec("delete from pzGL where kjdm = '1001'");
-    ASSERT_TRUE(save()) << rec.lastText();
-    EXPECT_EQ(column("zy", 1), (Texts{"改过", "摘要", "摘要"}));
+    EXPECT_FALSE(save());
+    EXPECT_TRUE(
+        rec.lastText().starts_with("2024年5月 #1 已被其他用户修改，本次保存没有写入任何内容！"))
+        << rec.lastText();
+    EXPECT_EQ(ctx->EntryMode, VoucherEntryMode::Modifying);
+    EXPECT_EQ(column("zy", 1), (Texts{"摘要", "摘要"}));
+    // 放弃 shows the voucher as the file holds it now.
+    ASSERT_TRUE(CancelEntry(*ctx));
+    EXPECT_EQ(ctx->LineCount(), 2);
+    EXPECT_EQ(cell(vcol::AccountCode, 1), "2202");
 }
 
 TEST_F(Saving, EveryGridLineIsStoredAsItsOwnRowOrNothingIs) {
