@@ -125,7 +125,31 @@ bool CheckRenumbering(IStringGrid& g, int jzYear, int jzMonth, int year, int mon
     return true;
 }
 
-bool WriteRenumbering(const std::string& dbName, int year, int month, const IStringGrid& g) {
+bool ReadRenumberMonth(const std::string& dbName, int year, int month,
+                       std::vector<VoucherHeadRow>& vouchers, LoadedMonth& lines) {
+    vouchers.clear();
+    lines = {year, month, {}};
+    DbQuery q;
+    if (!OpenBoundQuery(q, dbName,
+                        "SELECT id, pzh, zy, zdRen FROM pzGL WHERE (year=?) and (month=?) "
+                        "ORDER BY pzh, id",
+                        {year, month}))
+        return false;
+    const int id = q->FieldIndex("id"), pzh = q->FieldIndex("pzh"), zy = q->FieldIndex("zy"),
+              zd = q->FieldIndex("zdRen");
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int number = int(q->Fields(pzh).AsInteger());
+        lines.lines.emplace_back(q->Fields(id).AsInteger(), number);
+        // A voucher's row shows its line of lowest id, the first of its number here.
+        if (vouchers.empty() || vouchers.back().pzh != number)
+            vouchers.push_back(
+                {year, month, number, q->Fields(zy).AsString(), q->Fields(zd).AsString()});
+    }
+    return true;
+}
+
+bool WriteRenumbering(const std::string& dbName, int year, int month, const IStringGrid& g,
+                      const LoadedMonth& read) {
     std::map<int64_t, int64_t> changes;  // old number -> new number
     for (int r = 1; r < g.rowCount(); ++r) {
         if (!isVoucherRow(g, r)) continue;
@@ -134,26 +158,34 @@ bool WriteRenumbering(const std::string& dbName, int year, int month, const IStr
         if (from && to) changes[*from] = *to;
     }
     const db::Database d = EntryDatabase(dbName);
+    bool asRead = true;
     try {
         db::BatchScope batch(d);
-        // The lines of each changed voucher, by id: a line that already carries a negative
-        // number (or any other number) is never mixed in.
-        std::vector<std::pair<int64_t, int64_t>> moves;  // id, new number
-        auto lines =
-            d.query("SELECT id, pzh FROM pzGL WHERE (year=?) and (month=?) ORDER BY pzh, id",
-                    {year, month});
-        const int id = lines->FieldIndex("id"), pzh = lines->FieldIndex("pzh");
-        for (lines->First(); !lines->Eof(); lines->Next()) {
-            auto it = changes.find(lines->Fields(pzh).AsInteger());
-            if (it != changes.end()) moves.emplace_back(lines->Fields(id).AsInteger(), it->second);
+        // The lines of each changed voucher as the list was read, by id: a line that already
+        // carries a negative number (or any other number) is never mixed in, and a month
+        // another user changed meanwhile is not written at all.
+        asRead = read.year == year && read.month == month && MonthAsReadIn(d, read);
+        if (asRead) {
+            std::vector<std::pair<int64_t, int64_t>> moves;  // id, new number
+            for (const auto& [line, number] : read.lines) {
+                auto it = changes.find(number);
+                if (it != changes.end()) moves.emplace_back(line, it->second);
+            }
+            for (const auto& [line, to] : moves)
+                d.exec("UPDATE pzGL SET pzh=? WHERE id=?", {-to, line});
+            for (const auto& [line, to] : moves)
+                d.exec("UPDATE pzGL SET pzh=? WHERE id=?", {to, line});
+            batch.commit();
         }
-        for (const auto& [line, to] : moves)
-            d.exec("UPDATE pzGL SET pzh=? WHERE id=?", {-to, line});
-        for (const auto& [line, to] : moves) d.exec("UPDATE pzGL SET pzh=? WHERE id=?", {to, line});
-        batch.commit();
-        return true;
     } catch (const std::exception& e) {
         ShowDbError(e, d.path());
         return false;
     }
+    if (!asRead) {
+        ShowMsg(std::to_string(year) + "年" + std::to_string(month) +
+                "月的凭证已被其他用户改动（增加、删除或改号），凭证号没有修改！\n\n"
+                "你填的新号仍在表中；请记下后重新选择月份，刷新列表后再改。");
+        return false;
+    }
+    return true;
 }

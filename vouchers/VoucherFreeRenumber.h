@@ -8,10 +8,17 @@
 // meet an occupied number, and both passes are one transaction: a failure leaves every
 // number as it was. Only the numbers this renumbering parks are taken back from the
 // negative, never another line's.
+//
+// The checks judge the numbers the list shows, and the writing moves the lines read when
+// the list was filled, by id: it runs only while the month still holds exactly those lines
+// under those numbers. Where another user saved, deleted or renumbered a voucher of the
+// month meanwhile, nothing is written and the message says so, naming the month; the typed
+// numbers stay in the list.
 #include <string>
 #include <vector>
 
 #include "platform/text/StringGrid.h"
+#include "vouchers/LoadedVoucher.h"
 #include "vouchers/VoucherCopyReverse.h"
 
 // Columns of the renumbering grid.
@@ -41,6 +48,14 @@ void FillRenumberGrid(IStringGrid& grid, const std::vector<VoucherHeadRow>& vouc
 // bookkeeping month.
 bool CheckRenumbering(IStringGrid& grid, int jzYear, int jzMonth, int year, int month);
 
-// Writes the checked grid's new numbers into the lines of (Year, Month) in one
-// transaction. False after the database's message (nothing written).
-bool WriteRenumbering(const std::string& dbName, int year, int month, const IStringGrid& grid);
+// The month as the list shows it, in one read: its vouchers (one row each, with the summary
+// and maker of its line of lowest id) and every line's id and number. False after the
+// database's message (both empty).
+bool ReadRenumberMonth(const std::string& dbName, int year, int month,
+                       std::vector<VoucherHeadRow>& vouchers, LoadedMonth& lines);
+
+// Writes the checked grid's new numbers into the lines Read of (Year, Month) in one
+// transaction, while the month still holds exactly them. False after the database's message,
+// or after the message that another user changed the month's vouchers (nothing written).
+bool WriteRenumbering(const std::string& dbName, int year, int month, const IStringGrid& grid,
+                      const LoadedMonth& read);

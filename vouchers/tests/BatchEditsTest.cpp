@@ -31,11 +31,13 @@ protected:
 class FreeRenumbering : public EntryTest {
 protected:
     PlainStringGrid rgrid{kRenumberGridCols, 2, 1, 1};
+    LoadedMonth read;  // the month's lines as the list was filled
     void fill(int month = 5) {
         std::vector<VoucherHeadRow> heads;
-        ASSERT_TRUE(ReadVoucherHeads("cw001.mdb", 2024, month, heads));
+        ASSERT_TRUE(ReadRenumberMonth("cw001.mdb", 2024, month, heads, read));
         FillRenumberGrid(rgrid, heads);
     }
+    bool write() { return WriteRenumbering("cw001.mdb", 2024, 5, rgrid, read); }
     Texts col(int c) const {
         Texts out;
         for (int r = 1; r < rgrid.rowCount(); ++r) out.push_back(rgrid.cell(c, r));
@@ -213,7 +215,7 @@ TEST_F(FreeRenumbering, ASwapExchangesTheVouchersAndKeepsEveryLineId) {
     fill();
     type({"2", "3", "1"});
     ASSERT_TRUE(check());
-    ASSERT_TRUE(WriteRenumbering("cw001.mdb", 2024, 5, rgrid));
+    ASSERT_TRUE(write());
     EXPECT_EQ(layout(), (Texts{"2|100", "2|100", "3|200", "3|200", "1|300", "1|300"}));
     EXPECT_EQ(rows("select id from pzGL order by id", {}, {"id"}), ids);
 }
@@ -229,11 +231,56 @@ TEST_F(FreeRenumbering, AFailureInTheSecondPassLeavesEveryNumber) {
     rawSql(
         "CREATE TRIGGER refuse BEFORE UPDATE ON pzGL WHEN OLD.pzh < 0 AND NEW.pzh > 0 "
         "BEGIN SELECT RAISE(ABORT, 'locked'); END");
-    EXPECT_FALSE(WriteRenumbering("cw001.mdb", 2024, 5, rgrid));
+    EXPECT_FALSE(write());
     EXPECT_TRUE(rec.anyContains("locked"));
     EXPECT_EQ(layout(), before);
     rawSql("DROP TRIGGER refuse");
     // Written, a line that carried a negative number of its own keeps it.
-    ASSERT_TRUE(WriteRenumbering("cw001.mdb", 2024, 5, rgrid));
+    ASSERT_TRUE(write());
     EXPECT_EQ(layout(), (Texts{"1|100", "1|100", "2|200", "2|200", "4|300", "4|300", "-2|9"}));
+}
+
+// The list filled, new numbers typed and checked, and then another user changes the month
+// before 确定: the numbers typed named the vouchers the list showed, so nothing is written and
+// the list keeps them. (Written by the numbers typed, voucher 1 became 3 beside another 3, or
+// the voucher that took a closed gap's number was moved in another's place.)
+TEST_F(FreeRenumbering, AMonthAnotherUserChangedMeanwhileIsNotRenumbered) {
+    const std::string changed =
+        "2024年5月的凭证已被其他用户改动（增加、删除或改号），凭证号没有修改！\n\n"
+        "你填的新号仍在表中；请记下后重新选择月份，刷新列表后再改。";
+    struct Case {
+        const char* race;
+        std::string sql;  // what the other user wrote
+    };
+    for (const Case& c :
+         {Case{"a gap closed", "update pzGL set pzh = pzh - 1 where month = 5 and pzh > 2"},
+          Case{"a voucher saved",
+               "insert into pzGL (year, month, pzh, kjdm, jfJE) values "
+               "(2024, 5, 5, '1001', 9)"},
+          Case{"a voucher deleted", "delete from pzGL where month = 5 and pzh = 4"},
+          Case{"a line added",
+               "insert into pzGL (year, month, pzh, kjdm, jfJE) values "
+               "(2024, 5, 1, '1002', 9)"}}) {
+        SCOPED_TRACE(c.race);
+        d_.exec("delete from pzGL");
+        for (int k : {1, 3, 4}) voucher(k, {{"1001", 100.0 * k, 0}, {"6001", 0, 100.0 * k}});
+        fill();
+        type({"3", "", "1", "2"});  // 1 and 3 change places, 4 becomes 2
+        ASSERT_TRUE(check());
+        d_.exec(c.sql);
+        const Texts before = layout();
+        rec.shown.clear();
+        EXPECT_FALSE(write());
+        EXPECT_EQ(rec.lastText(), changed);
+        EXPECT_EQ(layout(), before);
+        EXPECT_EQ(col(rncol::NewNumber), (Texts{"3", "", "1", "2"}));
+    }
+    // Filled again, the same numbers are written.
+    d_.exec("delete from pzGL");
+    for (int k : {1, 3, 4}) voucher(k, {{"1001", 100.0 * k, 0}, {"6001", 0, 100.0 * k}});
+    fill();
+    type({"3", "", "1", "2"});
+    ASSERT_TRUE(check());
+    ASSERT_TRUE(write());
+    EXPECT_EQ(layout(), (Texts{"3|100", "3|100", "1|300", "1|300", "2|400", "2|400"}));
 }

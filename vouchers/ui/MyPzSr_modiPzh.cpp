@@ -169,8 +169,9 @@ void TfrmPzSr_modiPzh::ReloadRenumberGrid() {
     std::vector<VoucherHeadRow> heads;
     loadedYear_ = year ? int(*year) : 0;
     loadedMonth_ = month ? int(*month) : 0;
+    loadedLines_ = {loadedYear_, loadedMonth_, {}};
     if (year && month && !ModiPzhDbName.empty())
-        ReadVoucherHeads(ModiPzhDbName, loadedYear_, loadedMonth_, heads);
+        ReadRenumberMonth(ModiPzhDbName, loadedYear_, loadedMonth_, heads, loadedLines_);
     FillRenumberGrid(*StringGrid1, heads);
     StringGrid1->setCurrent(rncol::NewNumber, 1);
     StringGrid1->invalidateGrid();
@@ -235,7 +236,8 @@ void TfrmPzSr_modiPzh::btnYESClick() {
         StringGrid1->invalidateGrid();
         return;
     }
-    if (!WriteRenumbering(ModiPzhDbName, loadedYear_, loadedMonth_, *StringGrid1)) return;
+    if (!WriteRenumbering(ModiPzhDbName, loadedYear_, loadedMonth_, *StringGrid1, loadedLines_))
+        return;
     ShowMsg("修改完毕！");
     ModiPzhOK = 1;
     accept();

@@ -12,6 +12,7 @@
 
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StringGrid.h"
+#include "vouchers/LoadedVoucher.h"
 
 class QLabel;
 class QLineEdit;
@@ -79,6 +80,7 @@ protected:
 
 private:
     int loadedYear_ = 0, loadedMonth_ = 0;  // the month the grid shows
+    LoadedMonth loadedLines_;               // its lines as read when the grid was filled
     void FormCreate();
 };
 
